@@ -1,0 +1,23 @@
+#pragma once
+// What the link object needs of the serial port: the serial-port component implements it, and tests
+// put a recording port or a pseudo-terminal behind it.
+#include <QByteArray>
+#include <cstdint>
+
+namespace rudavi {
+
+class LinkPort {
+public:
+    virtual ~LinkPort() = default;
+    virtual bool IsOpen() const = 0;
+    // Opens the port with its configured settings; a failure throws the port's exception.
+    virtual void Open() = 0;
+    // Discards what is waiting in the input and output buffers.
+    virtual void ClearBuffers() = 0;
+    // Reads up to `count` bytes that have arrived; returns how many were read (0 when none).
+    virtual int ReadBytes(uint8_t* buffer, int count) = 0;
+    // Writes all the bytes or throws: a frame is never cut short on the line.
+    virtual void WriteBytes(const QByteArray& bytes) = 0;
+};
+
+} // namespace rudavi
