@@ -13,6 +13,8 @@ function(rudavi_test name)
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} rudavi_testsupport GTest::gtest GTest::gmock)
+  # Tables of cases leave trailing fields at their defaults.
+  target_compile_options(${name} PRIVATE -Wno-missing-field-initializers)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;RUDAVI_SOURCE_DIR=${CMAKE_SOURCE_DIR};RUDAVI_BIN_DIR=${RUDAVI_BIN_DIR}"

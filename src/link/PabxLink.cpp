@@ -1,0 +1,297 @@
+#include "link/PabxLink.h"
+
+#include "link/ConsoleNetwork.h"
+#include "link/PabxFrame.h"
+#include "link/ReplyTimer.h"
+
+#include <QLoggingCategory>
+#include <exception>
+
+Q_LOGGING_CATEGORY(lcLink, "rudavi.link")
+
+namespace rudavi {
+
+namespace {
+
+// Frames of these commands carry no address byte: their data follow the command at once. An address
+// byte of exactly 255 is accepted in its place.
+bool HasNoAddressByte(uint8_t command) {
+    return command == 37 || command == 38 || command == 39 || command == 46 || command == 53;
+}
+
+bool IsControlCode(uint8_t b) { return b == kLinkAck || b == kLinkNak || b == kLinkEnd; }
+
+bool PortWritable(const PabxLink& link) {
+    return link.host.IsSerialMaster() && link.port != nullptr && link.port->IsOpen();
+}
+
+// A failed write leaves the frame at the head of the queue: the reply timer sends it again.
+void WriteToPort(PabxLink& link, const QByteArray& bytes) {
+    if (!PortWritable(link)) return;
+    try {
+        link.port->WriteBytes(bytes);
+    } catch (const std::exception& e) {
+        qCWarning(lcLink) << "write to the exchange failed:" << e.what();
+    }
+}
+
+void AppendDataByte(PabxLink& link, uint8_t b) {
+    if (link.rxLength > 0) {
+        link.rxData.append(static_cast<char>(b));
+        link.rxSum = static_cast<uint8_t>(link.rxSum + b);
+        link.rxState = link.rxData.size() >= link.rxLength ? 4 : 3;
+    } else {
+        // No data: this byte is the checksum.
+        link.rxSum = static_cast<uint8_t>(link.rxSum + b);
+        link.rxState = 5;
+    }
+}
+
+void HandleGoodFrame(PabxLink& link) {
+    SendLinkControl(link, kLinkAck);
+
+    const uint8_t address = link.rxAddress;
+    // The server station takes every frame until the link-up gives it its extension slot.
+    if (address == kBroadcastAddress || address == link.ownAddress || link.ownAddress == kServerStationAddress)
+        link.host.DispatchPabxMessage(link);
+
+    if (!link.host.IsSerialMaster() || link.onLine != 1) return;
+    QByteArray text;
+    text.reserve(link.rxData.size() + 1);
+    text.append(static_cast<char>(link.rxCommand));
+    text.append(link.rxData);
+    ConsoleNetwork& net = link.host.Network();
+    if (address == kBroadcastAddress)
+        net.BroadcastToNetworkClients(text, kNetMsgPabx);
+    else if (address != link.ownAddress)
+        net.SendToNetwork(text, kNetMsgPabx, address);
+    else if (net.IsRemoteLinkConnected())
+        net.SendToNetwork(text, kNetMsgPabx, address);
+}
+
+void RunFollowUp(PabxLink& link, uint8_t code) {
+    const bool end = code == kLinkEnd;
+    LinkHost& host = link.host;
+    switch (link.lastCommand) {
+    case 10: // link hello: the exchange is asked for its identification next
+        SendPabxCommand(link, 56, {}, kBroadcastAddress);
+        break;
+    case 14: // start of an image write
+        host.ComTimer().Enable();
+        if (end) host.OnE2promWriteDone();
+        break;
+    case 16: // one block of the image
+        if (end)
+            host.OnE2promWriteDone();
+        else if (!link.lastData.isEmpty())
+            host.OnE2promBlockAcked(static_cast<uint8_t>(link.lastData.at(0)) < 128);
+        break;
+    case 17: // request of the voice messages
+        if (end) host.OnMessageUploadDone();
+        break;
+    case 19: // start of a voice-message sending
+        host.ComTimer().Enable();
+        if (end) host.FinishMessageSending();
+        break;
+    case 20: // one voice-message block
+        if (end) {
+            host.FinishMessageSending();
+        } else {
+            host.SendNextMessageBlock();
+            if (host.IsSerialMaster()) host.Network().SendToRequestingClient("ntSendMsgP", kNetMsgProceed);
+        }
+        break;
+    case 28: // last command of the link-up
+        host.InitStateTablesFromImage(link, true);
+        break;
+    case 69: // the exchange ends the list: ask for the state of every number code
+        if (end)
+            for (int address = 0; address <= 200; ++address)
+                SendPabxCommand(link, 11, {}, static_cast<uint8_t>(address));
+        break;
+    case 77: // start of an image read
+        if (end)
+            host.OnE2promWriteDone();
+        else
+            link.e2pBlock = kSignatureBlock;
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+PabxLink::PabxLink(LinkHost& owner, LinkPort* serialPort, uint8_t address, bool sendHello)
+    : host(owner), port(serialPort), ownAddress(address) {
+    boardTypes.fill(255);
+    if (host.IsSerialMaster() && port != nullptr && !port->IsOpen()) {
+        port->Open();
+        port->ClearBuffers();
+        onLine = port->IsOpen() ? 1 : 0;
+    }
+    if (sendHello) SendPabxCommand(*this, 10, {}, kBroadcastAddress);
+}
+
+void ReadLinkBytes(PabxLink& link, int count) {
+    if (link.port == nullptr) return;
+    uint8_t buffer[256];
+    while (count > 0) {
+        const int got = link.port->ReadBytes(buffer, std::min(count, static_cast<int>(sizeof buffer)));
+        if (got <= 0) return;
+        for (int i = 0; i < got; ++i) ReceiveLinkByte(link, buffer[i]);
+        count -= got;
+    }
+}
+
+void ReceiveLinkByte(PabxLink& link, uint8_t b) {
+    switch (link.rxState) {
+    case 0:
+        if (b < 250 || IsControlCode(b)) {
+            link.rxLength = b;
+            link.rxSum = b;
+            link.rxData.clear();
+            link.rxState = 1;
+        }
+        // 250, 254 and 255 cannot start a frame: skipped, the machine waits for the next byte.
+        break;
+    case 1:
+        link.rxState = 0;
+        if (b == kFrameEnd) {
+            link.rxCommand = link.rxLength;
+            if (IsControlCode(link.rxLength)) OnLinkAckNak(link, link.rxLength);
+            // any other length byte followed by the terminator is dropped
+        } else if (b < kCommandLimit) {
+            link.rxCommand = b;
+            link.rxSum = static_cast<uint8_t>(link.rxSum + b);
+            link.rxState = 2;
+        }
+        break;
+    case 2:
+        if (HasNoAddressByte(link.rxCommand)) {
+            link.rxAddress = kBroadcastAddress;
+            if (b == kBroadcastAddress) {
+                link.rxSum = static_cast<uint8_t>(link.rxSum + b);
+                link.rxState = 3;
+            } else {
+                AppendDataByte(link, b);
+            }
+        } else if (static_cast<int>(b) > link.host.ExtensionCount() && b != kBroadcastAddress &&
+                   b != kListeningAddress && b != kClientStationAddress) {
+            link.rxState = 0;
+        } else {
+            link.rxAddress = b;
+            link.rxSum = static_cast<uint8_t>(link.rxSum + b);
+            link.rxState = 3;
+        }
+        break;
+    case 3:
+        AppendDataByte(link, b);
+        break;
+    case 4:
+        link.rxSum = static_cast<uint8_t>(link.rxSum + b);
+        link.rxState = 5;
+        break;
+    case 5:
+        link.rxState = 0;
+        if (b != kFrameEnd) break; // no terminator: dropped, the exchange repeats on its own time-out
+        if (link.rxSum == 0)
+            HandleGoodFrame(link);
+        else
+            SendLinkControl(link, kLinkNak);
+        break;
+    default:
+        link.rxState = 0;
+        break;
+    }
+}
+
+void FeedLinkString(PabxLink& link, const QByteArray& text) {
+    if (text.isEmpty()) return;
+    const uint8_t first = static_cast<uint8_t>(text.at(0));
+    if (IsControlCode(first)) {
+        OnLinkAckNak(link, first);
+        return;
+    }
+    link.rxCommand = first;
+    link.rxData = text.mid(1);
+    link.host.DispatchPabxMessage(link);
+}
+
+void SendLinkControl(PabxLink& link, uint8_t code) {
+    WriteByteToPabx(link, code);
+    WriteByteToPabx(link, kFrameEnd);
+}
+
+void WriteByteToPabx(PabxLink& link, uint8_t byte) { WriteToPort(link, QByteArray(1, static_cast<char>(byte))); }
+
+bool SendPabxCommand(PabxLink& link, uint8_t command, const QByteArray& data, uint8_t address) {
+    if (data.size() > kMaxFrameData || command >= kCommandLimit) {
+        qCWarning(lcLink) << "command" << command << "with" << data.size()
+                          << "data bytes cannot be framed; not sent";
+        return false;
+    }
+    if (!link.host.IsSerialMaster()) {
+        QByteArray text;
+        text.append(static_cast<char>(command));
+        text.append(data);
+        link.host.Network().SendToNetwork(text, kNetMsgPabx, kBroadcastAddress);
+        return true;
+    }
+    if (address == kAllStations) return true;
+    const bool wasEmpty = link.sendQueue.empty();
+    link.sendQueue.push_back({command, data, address == kBroadcastAddress ? link.ownAddress : address});
+    if (wasEmpty) {
+        TransmitQueueHead(link);
+        link.host.ComTimer().Enable();
+    }
+    return true;
+}
+
+bool SendToPabx(PabxLink* link, uint8_t command, const QByteArray& data) {
+    if (link == nullptr) return false;
+    return SendPabxCommand(*link, command, data, kBroadcastAddress);
+}
+
+void TransmitQueueHead(PabxLink& link) {
+    if (link.sendQueue.empty()) return;
+    const PabxQueueEntry& head = link.sendQueue.front();
+    // Entries were checked when queued, so the frame can always be built.
+    if (const auto frame = BuildPabxFrame(head.command, head.address, head.data)) WriteToPort(link, *frame);
+}
+
+void PopSendQueue(PabxLink& link) {
+    if (link.sendQueue.empty()) return;
+    link.sendQueue.pop_front();
+    if (!link.sendQueue.empty()) {
+        TransmitQueueHead(link);
+        link.host.ComTimer().Enable();
+    }
+}
+
+void OnLinkAckNak(PabxLink& link, uint8_t code) {
+    LinkHost& host = link.host;
+    host.ComTimer().Disable();
+    if (!link.sendQueue.empty()) {
+        link.lastCommand = link.sendQueue.front().command;
+        link.lastData = link.sendQueue.front().data;
+    }
+    if (host.IsSerialMaster()) {
+        if (code == kLinkNak || code == 0) {
+            // No limit to the repetitions: the operator ends them by closing the link.
+            TransmitQueueHead(link);
+            host.ComTimer().Enable();
+            if (code == 0 && host.ModemMode()) link.rxState = 0;
+            return;
+        }
+        if (code == kLinkAck || code == kLinkEnd) {
+            if (!link.sendQueue.empty() && link.sendQueue.front().address != link.ownAddress)
+                host.Network().SendToNetwork(QByteArray(1, static_cast<char>(code)), kNetMsgPabx,
+                                             link.sendQueue.front().address);
+            PopSendQueue(link);
+        }
+    }
+    if (code == kLinkAck || code == kLinkEnd) RunFollowUp(link, code);
+}
+
+} // namespace rudavi

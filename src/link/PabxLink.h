@@ -1,0 +1,90 @@
+#pragma once
+// The link object: the one way the program talks to the exchange while the link is open. It assembles
+// the frames the exchange sends byte by byte, answers each, hands the good ones to the dispatcher and,
+// on the server station, passes them on to the client stations; it keeps the send queue, of which only
+// the head is ever on the wire.
+//
+// Owned by the main window from link open to link close. Runs on the UI thread only: the serial port's
+// event thread hands received bytes over to the UI thread before they reach it.
+#include "link/LinkHost.h"
+#include "link/LinkPort.h"
+
+#include <QByteArray>
+#include <array>
+#include <cstdint>
+#include <deque>
+
+namespace rudavi {
+
+// Link addresses of the PC before the link-up gives it its extension slot.
+constexpr uint8_t kServerStationAddress = 253;
+constexpr uint8_t kClientStationAddress = 252;
+constexpr uint8_t kListeningAddress = 250;
+// The image read expects the signature block next.
+constexpr uint32_t kSignatureBlock = 255;
+
+// One queued command.
+struct PabxQueueEntry {
+    uint8_t command = 0;
+    QByteArray data;
+    uint8_t address = 0;
+};
+
+class PabxLink {
+public:
+    // On the server station an unopened port is opened here (its exception reaches the caller) and
+    // emptied; `onLine` then says whether it is open. With `sendHello` command 10 is queued.
+    PabxLink(LinkHost& host, LinkPort* port, uint8_t ownAddress, bool sendHello);
+    PabxLink(const PabxLink&) = delete;
+    PabxLink& operator=(const PabxLink&) = delete;
+
+    LinkHost& host;
+    LinkPort* port;
+
+    // Receive state machine.
+    uint8_t rxState = 0;
+    uint8_t rxLength = 0;
+    uint8_t rxCommand = 0;
+    uint8_t rxAddress = 0;
+    QByteArray rxData;
+    uint8_t rxSum = 0;
+
+    uint32_t e2pBlock = 0;
+    uint8_t ownAddress;
+    std::array<uint8_t, 6> familyFlags{};
+    std::array<uint8_t, 3> serviceFlags{};
+    uint8_t onLine = 0;
+    uint8_t configCurrent = 1;
+    uint8_t askingReload = 0;
+    uint32_t variant = 0;
+    uint32_t FacilityReplyTag = 0;
+    std::array<uint8_t, 16> boardTypes;
+
+    // Send queue: entries are appended at the back; the front is the head on the wire.
+    std::deque<PabxQueueEntry> sendQueue;
+    uint8_t lastCommand = 0;
+    QByteArray lastData;
+
+    // The payload of the last call record taken, so that a repeated record is not stored twice.
+    QByteArray LastBilhete;
+};
+
+// Receive side.
+void ReadLinkBytes(PabxLink& link, int count);
+void ReceiveLinkByte(PabxLink& link, uint8_t byte);
+void FeedLinkString(PabxLink& link, const QByteArray& text);
+void SendLinkControl(PabxLink& link, uint8_t code);
+
+// Send side.
+// Queues a command (server station) or sends it to the server station (client station). Returns false,
+// and logs, when the data cannot be framed; nothing is then queued or sent.
+bool SendPabxCommand(PabxLink& link, uint8_t command, const QByteArray& data, uint8_t address);
+// The one entry point for every subsystem: does nothing without a link object.
+bool SendToPabx(PabxLink* link, uint8_t command, const QByteArray& data);
+void TransmitQueueHead(PabxLink& link);
+void PopSendQueue(PabxLink& link);
+// `code` is 0xFB, 0xFC or 0xFD from the exchange (or relayed by the server), or 0 from the reply timer.
+void OnLinkAckNak(PabxLink& link, uint8_t code);
+void WriteByteToPabx(PabxLink& link, uint8_t byte);
+
+} // namespace rudavi

@@ -1,0 +1,119 @@
+#pragma once
+// The link's surroundings for tests: a host that records every call into one ordered event log, a
+// reply timer fired by hand, a recording console network, and an in-process port wired to the fake
+// exchange. Events read like "write FB FE", "net 2 to 17: FB", "dispatch 5 @3: 01 02".
+#include "link/ConsoleNetwork.h"
+#include "link/LinkHost.h"
+#include "link/LinkPort.h"
+#include "link/PabxLink.h"
+#include "link/ReplyTimer.h"
+#include "support/Bytes.h"
+#include "support/FakeExchange.h"
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace rudavi::test {
+
+using EventLog = std::vector<std::string>;
+
+class ManualReplyTimer : public ReplyTimer {
+public:
+    void Enable() override { enabled = true; }
+    void Disable() override { enabled = false; }
+    bool IsEnabled() const override { return enabled; }
+    bool enabled = false;
+};
+
+class RecordingNetwork : public ConsoleNetwork {
+public:
+    explicit RecordingNetwork(EventLog& log) : log_(log) {}
+    void SendToNetwork(const QByteArray& text, uint8_t type, uint8_t station) override {
+        log_.push_back("net " + std::to_string(type) + " to " + std::to_string(station) + ": " + ToHex(text));
+    }
+    void BroadcastToNetworkClients(const QByteArray& text, uint8_t type) override {
+        log_.push_back("net " + std::to_string(type) + " to all: " + ToHex(text));
+    }
+    bool IsRemoteLinkConnected() const override { return remoteLinkConnected; }
+    void SendToRequestingClient(const QByteArray& text, uint8_t type) override {
+        if (hasRequestingClient)
+            log_.push_back("net " + std::to_string(type) + " to requester: " + text.toStdString());
+    }
+    bool remoteLinkConnected = false;
+    bool hasRequestingClient = false;
+
+private:
+    EventLog& log_;
+};
+
+// The PC's side of an in-process line: what the link writes reaches the exchange, what the exchange
+// sends waits in `input` until the link reads it.
+class ExchangePort : public LinkPort {
+public:
+    ExchangePort(EventLog& log, FakeExchange& exchange) : log_(log), exchange_(exchange) {
+        exchange_.SetSink([this](const QByteArray& bytes) { input.append(bytes); });
+    }
+    bool IsOpen() const override { return open; }
+    void Open() override {
+        if (failOpen) throw std::runtime_error("cannot open");
+        open = true;
+        log_.push_back("open");
+    }
+    void ClearBuffers() override {
+        input.clear();
+        log_.push_back("clear");
+    }
+    int ReadBytes(uint8_t* buffer, int count) override {
+        const int n = std::min<int>(count, static_cast<int>(input.size()));
+        std::copy_n(input.constData(), n, reinterpret_cast<char*>(buffer));
+        input.remove(0, n);
+        return n;
+    }
+    void WriteBytes(const QByteArray& bytes) override {
+        if (failWrites) throw std::runtime_error("line down");
+        log_.push_back("write " + ToHex(bytes));
+        exchange_.Receive(bytes);
+    }
+    QByteArray input;
+    bool open = false;
+    bool failOpen = false;
+    bool failWrites = false;
+
+private:
+    EventLog& log_;
+    FakeExchange& exchange_;
+};
+
+class FakeLinkHost : public LinkHost {
+public:
+    FakeLinkHost() : network(log) {}
+    bool IsSerialMaster() const override { return serialMaster; }
+    int ExtensionCount() const override { return extensionCount; }
+    bool ModemMode() const override { return modemMode; }
+    ReplyTimer& ComTimer() override { return timer; }
+    ConsoleNetwork& Network() override { return network; }
+    void DispatchPabxMessage(PabxLink& link) override {
+        log.push_back("dispatch " + std::to_string(link.rxCommand) + " @" + std::to_string(link.rxAddress) +
+                      ": " + ToHex(link.rxData));
+    }
+    void InitStateTablesFromImage(PabxLink&, bool redraw) override {
+        log.push_back(std::string("init state tables") + (redraw ? " redraw" : ""));
+    }
+    void OnE2promWriteDone() override { log.push_back("e2prom write done"); }
+    void OnE2promBlockAcked(bool sendNext) override {
+        log.push_back(sendNext ? "e2prom next block" : "e2prom finish");
+    }
+    void OnMessageUploadDone() override { log.push_back("message upload done"); }
+    void FinishMessageSending() override { log.push_back("finish message sending"); }
+    void SendNextMessageBlock() override { log.push_back("next message block"); }
+
+    EventLog log;
+    ManualReplyTimer timer;
+    RecordingNetwork network;
+    bool serialMaster = true;
+    int extensionCount = 72;
+    bool modemMode = false;
+};
+
+} // namespace rudavi::test
