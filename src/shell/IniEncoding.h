@@ -1,0 +1,16 @@
+// Text encoding of settings and language files. We write UTF-8. Files copied from an old Windows
+// installation hold Windows-1252 ("ANSI") text; such a file is recognised by bytes that are not valid
+// UTF-8 and is read as Windows-1252 instead.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace rudavi {
+
+bool IsValidUtf8(const QByteArray& bytes);
+QString Windows1252ToString(const QByteArray& bytes);
+// The file's bytes as UTF-8: unchanged when already valid UTF-8, else converted from Windows-1252.
+QByteArray IniBytesToUtf8(const QByteArray& bytes);
+
+}  // namespace rudavi

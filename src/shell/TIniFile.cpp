@@ -1,0 +1,213 @@
+#include "shell/TIniFile.h"
+
+#include "shell/AtomicFileWriter.h"
+#include "shell/IniDocument.h"
+#include "shell/IniEncoding.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+// Values are handed over as UTF-8 already, so the library needs no converter of its own; its template
+// code is compiled here, in the one file that uses it. CSimpleIniA compares names without ASCII case.
+#define SI_NO_CONVERSION
+#define SI_IMPLEMENTATION
+#include <SimpleIni.h>
+#include <list>
+#include <sys/stat.h>
+
+namespace rudavi {
+
+namespace {
+
+// What identifies one version of the file on disk; a read parses the file again only when it changed.
+struct FileStamp {
+    bool exists = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    long long mtimeNs = 0;
+    long long ctimeNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp StampOf(const QString& fileName) {
+    FileStamp stamp;
+    struct stat st {};
+    if (::stat(QFile::encodeName(fileName).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return stamp;
+    stamp.exists = true;
+    stamp.dev = st.st_dev;
+    stamp.ino = st.st_ino;
+    stamp.size = st.st_size;
+    stamp.mtimeNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    stamp.ctimeNs = static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec;
+    return stamp;
+}
+
+QByteArray ReadFileBytes(const QString& fileName, bool* ok) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *ok = false;
+        return {};
+    }
+    *ok = true;
+    return file.readAll();
+}
+
+QByteArray Utf8(const QString& s) { return s.toUtf8(); }
+
+}  // namespace
+
+struct TIniFile::Snapshot {
+    FileStamp stamp;
+    CSimpleIniA ini{/*isUtf8=*/true, /*multiKey=*/true, /*multiLine=*/false};
+};
+
+TIniFile::TIniFile(QString fileName) : fileName_(std::move(fileName)) {}
+TIniFile::~TIniFile() = default;
+TIniFile::TIniFile(TIniFile&&) noexcept = default;
+TIniFile& TIniFile::operator=(TIniFile&&) noexcept = default;
+
+bool TIniFile::Exists() const { return StampOf(fileName_).exists; }
+
+std::shared_ptr<const TIniFile::Snapshot> TIniFile::Load() const {
+    const FileStamp stamp = StampOf(fileName_);
+    if (cache_ && cache_->stamp == stamp) return cache_;
+    auto snap = std::make_shared<Snapshot>();
+    snap->stamp = stamp;
+    snap->ini.SetQuotes(true);  // the profile functions strip the quotes around a value
+    if (stamp.exists) {
+        bool ok = false;
+        const QByteArray utf8 = IniBytesToUtf8(ReadFileBytes(fileName_, &ok));
+        if (ok) snap->ini.LoadData(utf8.constData(), static_cast<size_t>(utf8.size()));
+        else snap->stamp = FileStamp{};  // unreadable now: read it again next time
+    }
+    cache_ = snap;
+    return snap;
+}
+
+QString TIniFile::ReadString(const QString& section, const QString& ident, const QString& def) const {
+    const auto snap = Load();
+    const char* value = snap->ini.GetValue(Utf8(section).constData(), Utf8(ident).constData(), nullptr);
+    return value ? QString::fromUtf8(value) : def;
+}
+
+bool TIniFile::ParseInteger(const QString& text, int* value) {
+    const QString s = text.trimmed();
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) {
+        negative = s[i] == u'-';
+        ++i;
+    }
+    int base = 10;
+    if (i < s.size() && s[i] == u'$') {
+        base = 16;
+        ++i;
+    } else if (i + 1 < s.size() && s[i] == u'0' && (s[i + 1] == u'x' || s[i + 1] == u'X')) {
+        base = 16;
+        i += 2;
+    }
+    if (i >= s.size()) return false;
+    unsigned long long magnitude = 0;
+    for (; i < s.size(); ++i) {
+        const char16_t c = s[i].unicode();
+        int digit = -1;
+        if (c >= u'0' && c <= u'9') digit = c - u'0';
+        else if (c >= u'a' && c <= u'f') digit = c - u'a' + 10;
+        else if (c >= u'A' && c <= u'F') digit = c - u'A' + 10;
+        if (digit < 0 || digit >= base) return false;
+        magnitude = magnitude * base + digit;
+        if (magnitude > 0xFFFFFFFFULL) return false;
+    }
+    long long result = negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
+    if (base == 16 && result > 0x7FFFFFFFLL) result -= 0x100000000LL;  // "$FFFFFFFF" is -1
+    if (result < INT32_MIN || result > INT32_MAX) return false;
+    *value = static_cast<int>(result);
+    return true;
+}
+
+int TIniFile::ReadInteger(const QString& section, const QString& ident, int def) const {
+    int value = 0;
+    return ParseInteger(ReadString(section, ident, QString()), &value) ? value : def;
+}
+
+bool TIniFile::ReadBool(const QString& section, const QString& ident, bool def) const {
+    return ReadInteger(section, ident, def ? 1 : 0) != 0;
+}
+
+QStringList TIniFile::ReadSection(const QString& section) const {
+    const auto snap = Load();
+    CSimpleIniA::TNamesDepend keys;
+    snap->ini.GetAllKeys(Utf8(section).constData(), keys);
+    keys.sort(CSimpleIniA::Entry::LoadOrder());
+    QStringList names;
+    QList<QByteArray> seen;
+    for (const auto& key : keys) {
+        const QByteArray name(key.pItem);
+        bool duplicate = false;
+        for (const QByteArray& s : seen) duplicate = duplicate || IniDocument::SameName(s, name);
+        if (duplicate) continue;
+        seen.append(name);
+        names.append(QString::fromUtf8(name));
+    }
+    return names;
+}
+
+QStringList TIniFile::ReadSections() const {
+    const auto snap = Load();
+    CSimpleIniA::TNamesDepend sections;
+    snap->ini.GetAllSections(sections);
+    sections.sort(CSimpleIniA::Entry::LoadOrder());
+    QStringList names;
+    for (const auto& s : sections) {
+        if (*s.pItem) names.append(QString::fromUtf8(s.pItem));
+    }
+    return names;
+}
+
+bool TIniFile::SectionExists(const QString& section) const {
+    return Load()->ini.GetSection(Utf8(section).constData()) != nullptr;
+}
+
+bool TIniFile::ValueExists(const QString& section, const QString& ident) const {
+    return Load()->ini.GetValue(Utf8(section).constData(), Utf8(ident).constData(), nullptr) != nullptr;
+}
+
+void TIniFile::Update(const std::function<void(IniDocument&)>& edit) {
+    QByteArray bytes;
+    if (StampOf(fileName_).exists) {
+        bool ok = false;
+        bytes = ReadFileBytes(fileName_, &ok);
+        if (!ok) throw EIniFileException(QStringLiteral("Cannot read \"%1\"").arg(fileName_).toStdString());
+    }
+    IniDocument doc = IniDocument::FromBytes(IniBytesToUtf8(bytes));
+    edit(doc);
+    const QByteArray out = doc.ToBytes();
+    cache_.reset();
+    if (out == bytes) return;  // nothing changed: the file stays as it is (or absent)
+    QDir().mkpath(QFileInfo(fileName_).absolutePath());
+    QString error;
+    if (!AtomicFileWriter::WriteWhole(fileName_, out, &error, 0600)) throw EIniFileException(error.toStdString());
+}
+
+void TIniFile::WriteString(const QString& section, const QString& ident, const QString& value) {
+    Update([&](IniDocument& doc) { doc.WriteString(section, ident, value); });
+}
+
+void TIniFile::WriteInteger(const QString& section, const QString& ident, int value) {
+    Update([&](IniDocument& doc) { doc.WriteInteger(section, ident, value); });
+}
+
+void TIniFile::WriteBool(const QString& section, const QString& ident, bool value) {
+    Update([&](IniDocument& doc) { doc.WriteBool(section, ident, value); });
+}
+
+void TIniFile::DeleteKey(const QString& section, const QString& ident) {
+    Update([&](IniDocument& doc) { doc.DeleteKey(section, ident); });
+}
+
+void TIniFile::EraseSection(const QString& section) {
+    Update([&](IniDocument& doc) { doc.EraseSection(section); });
+}
+
+}  // namespace rudavi
