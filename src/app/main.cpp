@@ -1,7 +1,8 @@
 // Rudavi: operator console, exchange programmer and call accounting beside a small PABX.
+#include "shell/ProgramFolder.h"
+
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QDir>
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
@@ -16,8 +17,13 @@ int main(int argc, char* argv[]) {
     parser.addOption(dataOption);
     parser.process(app);
 
-    const QString folder = parser.isSet(dataOption) ? QDir(parser.value(dataOption)).absolutePath() : QString();
-    std::printf("Rudavi %s: the main window is not built yet.%s%s\n", RUDAVI_VERSION,
-                folder.isEmpty() ? "" : " Program folder: ", folder.toLocal8Bit().constData());
+    const rudavi::ProgramFolder folder(rudavi::ProgramFolder::ChooseRoot(parser.value(dataOption)));
+    const auto prepared = folder.Prepare(rudavi::ProgramFolder::ShippedDataDir());
+    if (!prepared.ok) {
+        std::fprintf(stderr, "Rudavi: %s\n", prepared.error.toLocal8Bit().constData());
+        return 1;
+    }
+    std::printf("Rudavi %s: the main window is not built yet. Program folder: %s\n", RUDAVI_VERSION,
+                folder.Root().toLocal8Bit().constData());
     return 0;
 }
