@@ -1,0 +1,31 @@
+// Arbitrary bytes from the line into the receive state machine, with the send queue busy, so that
+// answers, follow-ups and dispatches all run. The first three bytes choose the station: the model's
+// extension count, the own address, and the flags (server station, on line, modem).
+#include "support/NullLinkHost.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+using namespace rudavi;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 3) return 0;
+    test::NullLinkHost host;
+    host.extensions = data[0] % 201;
+    host.master = data[2] & 1;
+    host.modem = data[2] & 4;
+    test::SinkPort port;
+    PabxLink link(host, &port, data[1], false);
+    link.onLine = (data[2] & 2) ? 1 : 0;
+    SendPabxCommand(link, 69, {}, 255);
+    SendPabxCommand(link, 16, QByteArray(1, static_cast<char>(data[2])), 255);
+    SendPabxCommand(link, 10, {}, 17);
+    for (size_t i = 3; i < size; ++i) {
+        ReceiveLinkByte(link, data[i]);
+        // A length byte of 0xFD not followed by the terminator announces 253 data bytes.
+        if (link.rxState > 5 || link.rxData.size() > 253) abort();
+        if (data[i] == 0xFA) OnLinkAckNak(link, 0); // now and then, the reply timer
+    }
+    return 0;
+}

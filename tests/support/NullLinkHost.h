@@ -1,0 +1,74 @@
+#pragma once
+// A link host, port, timer and network that do nothing but check what passes through them: for the
+// fuzz targets and the benchmarks, where a recording fake would cost more than the code it measures.
+#include "link/ConsoleNetwork.h"
+#include "link/LinkHost.h"
+#include "link/LinkPort.h"
+#include "link/PabxLink.h"
+#include "link/ReplyTimer.h"
+
+#include <cstdlib>
+
+namespace rudavi::test {
+
+class NullTimer : public ReplyTimer {
+public:
+    void Enable() override {}
+    void Disable() override {}
+    bool IsEnabled() const override { return false; }
+};
+
+class NullNetwork : public ConsoleNetwork {
+public:
+    void SendToNetwork(const QByteArray& text, uint8_t, uint8_t) override { Check(text); }
+    void BroadcastToNetworkClients(const QByteArray& text, uint8_t) override { Check(text); }
+    bool IsRemoteLinkConnected() const override { return true; }
+    void SendToRequestingClient(const QByteArray& text, uint8_t) override { Check(text); }
+    // Whatever is relayed must fit a network message, whose payload length is one byte.
+    static void Check(const QByteArray& text) {
+        if (text.isEmpty() || text.size() > 255) abort();
+    }
+};
+
+class SinkPort : public LinkPort {
+public:
+    bool IsOpen() const override { return true; }
+    void Open() override {}
+    void ClearBuffers() override {}
+    int ReadBytes(uint8_t*, int) override { return 0; }
+    void WriteBytes(const QByteArray& bytes) override {
+        // The PC writes single control bytes or whole frames it could frame.
+        if (bytes.isEmpty() || bytes.size() > 249 + 5) abort();
+        ++writes;
+    }
+    long writes = 0;
+};
+
+class NullLinkHost : public LinkHost {
+public:
+    bool IsSerialMaster() const override { return master; }
+    int ExtensionCount() const override { return extensions; }
+    bool ModemMode() const override { return modem; }
+    ReplyTimer& ComTimer() override { return timer; }
+    ConsoleNetwork& Network() override { return network; }
+    void DispatchPabxMessage(PabxLink& link) override {
+        // A dispatched frame holds exactly the data its length byte announced.
+        if (link.rxData.size() != link.rxLength) abort();
+        ++dispatched;
+    }
+    void InitStateTablesFromImage(PabxLink&, bool) override {}
+    void OnE2promWriteDone() override {}
+    void OnE2promBlockAcked(bool) override {}
+    void OnMessageUploadDone() override {}
+    void FinishMessageSending() override {}
+    void SendNextMessageBlock() override {}
+
+    bool master = true;
+    bool modem = false;
+    int extensions = 72;
+    long dispatched = 0;
+    NullTimer timer;
+    NullNetwork network;
+};
+
+} // namespace rudavi::test
