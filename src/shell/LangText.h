@@ -1,0 +1,55 @@
+// LangText: the language-text holder. It keeps the chosen language file open (a TIniFile on it) for
+// the whole run; every caption and message of the program is looked up through it by (number,
+// section). "ini/lang.ini" names the file of each language number in its section [LangFile]; a number
+// without an entry uses "lang_por.ini". A missing file, section or key gives the empty text, never an
+// error. The main window owns one holder; the settings dialog reopens it in place when the user picks
+// another language. QtCore only; user-interface thread.
+#pragma once
+
+#include "shell/LangSection.h"
+#include "shell/ProgramFolder.h"
+#include "shell/TIniFile.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace rudavi {
+
+class LangText {
+public:
+    LangText(ProgramFolder folder, int number);
+    ~LangText();
+    LangText(const LangText&) = delete;
+    LangText& operator=(const LangText&) = delete;
+
+    // (Re)opens the language file of language `number` (any integer; -1 when none is chosen).
+    void OpenLanguageFile(int number);
+    // The text of key `number` in `section`; empty when the key or the section is missing.
+    QString GetLangText(int number, LangSection section) const;
+    // The same by section index; an index outside 0..38 gives the empty text.
+    QString GetLangText(int number, int section) const;
+
+    // The question asked before an image of an older layout is converted (GMss 53), read when the
+    // file is opened. The owner hands it to the configuration image.
+    const QString& ConversionQuestion() const { return conversionQuestion_; }
+    // The full name of the open language file.
+    QString FileName() const;
+
+    // The file name (relative to "ini/") that "ini/lang.ini" gives for a language number.
+    static QString LanguageFileName(const ProgramFolder& folder, int number);
+    // The languages offered to the user: the values of [Langs] in "ini/lang.ini", in file order; the
+    // position in this list is the language number.
+    static QStringList LanguageNames(const ProgramFolder& folder);
+
+private:
+    ProgramFolder folder_;
+    std::unique_ptr<TIniFile> file_;
+    QString conversionQuestion_;
+};
+
+// The splash window's loading text (GMss 7 of the language chosen in "ini/rudavi.ini"), read before
+// the main window and its holder exist.
+QString ReadSplashText(const ProgramFolder& folder);
+
+}  // namespace rudavi
