@@ -5,20 +5,11 @@
 // tested without the window. User-interface thread.
 #pragma once
 
+#include "shell/MonitoringView.h"
+
 #include <QString>
 
 namespace rudavi {
-
-enum class MonitoringView {
-    Ramais,           // all extensions (TRamais)
-    Troncos,          // all trunks (TTroncos)
-    Grupos,           // groups (TGrupos)
-    FilaL,            // attendant queue (TFilaL)
-    Feixes,           // trunk groups (TFeixes)
-    AllPlacas,        // boards picture (TAllPlacas)
-    HuntGroupBoard,   // hunt-group board n = 0..14 (TRpG)
-    TrunkGroupBoard,  // trunk-group board n = 0..10 (TTpF)
-};
 
 class MainWindowCaptions {
 public:

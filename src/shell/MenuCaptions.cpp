@@ -64,8 +64,8 @@ constexpr std::array<ControlHintEntry, 13> kControlHints{{
     {"ImageInternet", 58, LangSection::GMss},
 }};
 
-constexpr int kHuntGroupBoards = 15;
-constexpr int kTrunkGroupBoards = 11;
+constexpr int kHuntGroupBoards = kHuntGroupBoardCount;
+constexpr int kTrunkGroupBoards = kTrunkGroupBoardCount;
 
 }  // namespace
 

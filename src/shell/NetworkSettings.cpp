@@ -1,0 +1,37 @@
+#include "shell/NetworkSettings.h"
+
+#include "shell/IniDocument.h"
+
+namespace rudavi {
+
+namespace {
+const QString kBase = QStringLiteral("Base");
+const QString kCfg = QStringLiteral("CFG");
+}  // namespace
+
+NetDatabaseLogin NetDatabaseLogin::Load(const TIniFile& file) {
+    return {file.ReadString(kBase, QStringLiteral("user"), QString()),
+            file.ReadString(kBase, QStringLiteral("pwd"), QString())};
+}
+
+void NetDatabaseLogin::Store(TIniFile& file) const {
+    file.Update([this](IniDocument& doc) {
+        doc.WriteString(kBase, QStringLiteral("user"), user);
+        doc.WriteString(kBase, QStringLiteral("pwd"), pwdScrambled);
+    });
+}
+
+void NetDatabaseLogin::StorePassword(TIniFile& file, const QString& pwdScrambled) {
+    file.WriteString(kBase, QStringLiteral("pwd"), pwdScrambled);
+}
+
+RemoteLinkSettings RemoteLinkSettings::Load(const TIniFile& file, const QString& hostDefault) {
+    RemoteLinkSettings s;
+    s.IDInternet = file.ReadString(kCfg, QStringLiteral("IDInternet"), s.IDInternet);
+    s.PortaInternetServidor = file.ReadString(kCfg, QStringLiteral("PortaInternetServidor"), s.PortaInternetServidor);
+    s.PortaInternetCliente = file.ReadString(kCfg, QStringLiteral("PortaInternetCliente"), s.PortaInternetCliente);
+    s.HostInternet = file.ReadString(kCfg, QStringLiteral("HostInternet"), hostDefault);
+    return s;
+}
+
+}  // namespace rudavi
