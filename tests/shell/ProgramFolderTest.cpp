@@ -114,8 +114,7 @@ TEST_F(SeedTest, AFolderThatCannotBeCreatedIsReported) {
 }
 
 TEST(ShippedDataTest, TheBuildShipsTheLanguageFilesBesideTheProgram) {
-    const QString bin = qEnvironmentVariable("RUDAVI_BIN_DIR");
-    if (bin.isEmpty()) GTEST_SKIP() << "run through ctest";
+    const QString bin = QStringLiteral(RUDAVI_BIN_DIR);
     EXPECT_TRUE(QFile::exists(bin + "/data/ini/lang.ini"));
     EXPECT_TRUE(QFile::exists(bin + "/data/ini/lang_por.ini"));
 }
