@@ -110,4 +110,4 @@ bool AtomicFileWriter::WriteWhole(const QString& path, const QByteArray& bytes, 
     return ok;
 }
 
-}  // namespace rudavi
+} // namespace rudavi

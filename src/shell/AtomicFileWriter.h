@@ -49,4 +49,4 @@ private:
     QString error_;
 };
 
-}  // namespace rudavi
+} // namespace rudavi

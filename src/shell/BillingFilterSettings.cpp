@@ -6,9 +6,13 @@ namespace rudavi {
 
 namespace {
 const QString kFiltro = QStringLiteral("Filtro");
-QString OpKey(int i) { return QStringLiteral("Op") + QString::number(i + 1); }
-QString FilKey(int i) { return QStringLiteral("Fil") + QString::number(i); }
-}  // namespace
+QString OpKey(int i) {
+    return QStringLiteral("Op") + QString::number(i + 1);
+}
+QString FilKey(int i) {
+    return QStringLiteral("Fil") + QString::number(i);
+}
+} // namespace
 
 BillingFilterSettings BillingFilterSettings::Load(const TIniFile& file) {
     BillingFilterSettings s;
@@ -39,4 +43,4 @@ void BillingFilterSettings::StoreAreaCode(TIniFile& file, const QString& ddd) {
     file.WriteString(QStringLiteral("CFG"), QStringLiteral("ddd"), ddd);
 }
 
-}  // namespace rudavi
+} // namespace rudavi

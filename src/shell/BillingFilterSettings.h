@@ -16,12 +16,12 @@ struct BillingFilterSettings {
     std::array<bool, 5> Op{};
     // "Fil0".."Fil5": the numbers of the list in list order; empty past the end of the list.
     std::array<QString, kNumberCount> Fil;
-    int loc = 0;  // 1 local, 2 long distance, 0 none
-    int dir = 0;  // 1 incoming, 2 outgoing, 0 none
-    int tip = 0;  // 1 night service, 2 transfer, 3 trunk-to-trunk transfer, 4 private line, 5 not answered
-    int or1 = 0;  // 1 ascending, 2 descending, 0 none
-    int or2 = 0;  // 1 DATA, 2 DURACAO, 3 TEMPO, 0 none
-    QString ddd;  // [CFG] "ddd": the local area code
+    int loc = 0; // 1 local, 2 long distance, 0 none
+    int dir = 0; // 1 incoming, 2 outgoing, 0 none
+    int tip = 0; // 1 night service, 2 transfer, 3 trunk-to-trunk transfer, 4 private line, 5 not answered
+    int or1 = 0; // 1 ascending, 2 descending, 0 none
+    int or2 = 0; // 1 DATA, 2 DURACAO, 3 TEMPO, 0 none
+    QString ddd; // [CFG] "ddd": the local area code
 
     static BillingFilterSettings Load(const TIniFile& file);
     // Writes Op1..Op5, loc, dir, tip, or1, or2, Fil0..Fil5 in this order, as one rewrite. The area code
@@ -30,4 +30,4 @@ struct BillingFilterSettings {
     static void StoreAreaCode(TIniFile& file, const QString& ddd);
 };
 
-}  // namespace rudavi
+} // namespace rudavi

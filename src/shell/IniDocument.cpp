@@ -4,7 +4,9 @@ namespace rudavi {
 
 namespace {
 
-bool IsBlankChar(char c) { return c == ' ' || c == '\t'; }
+bool IsBlankChar(char c) {
+    return c == ' ' || c == '\t';
+}
 
 QByteArray TrimBlanks(const QByteArray& s) {
     qsizetype b = 0;
@@ -14,7 +16,9 @@ QByteArray TrimBlanks(const QByteArray& s) {
     return s.mid(b, e - b);
 }
 
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char AsciiLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // A value is one line: a line break inside it would end the line early and turn the rest into a key
 // of its own, so line breaks are written as blanks.
@@ -25,7 +29,7 @@ QByteArray OneLine(const QString& value) {
     return bytes;
 }
 
-}  // namespace
+} // namespace
 
 bool IniDocument::SameName(const QByteArray& a, const QByteArray& b) {
     if (a.size() != b.size()) return false;
@@ -171,4 +175,4 @@ bool IniDocument::EraseSection(const QString& section) {
     return true;
 }
 
-}  // namespace rudavi
+} // namespace rudavi

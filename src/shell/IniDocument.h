@@ -30,8 +30,8 @@ public:
 
 private:
     struct Line {
-        QByteArray text;  // without its line ending
-        QByteArray eol;   // "\r\n", "\n", "\r" or empty for a last line without one
+        QByteArray text; // without its line ending
+        QByteArray eol;  // "\r\n", "\n", "\r" or empty for a last line without one
     };
     enum class Kind { Blank, Comment, Section, Key, Other };
     static Kind Classify(const QByteArray& text, QByteArray* name);
@@ -40,8 +40,8 @@ private:
     qsizetype FindKey(qsizetype begin, qsizetype end, const QByteArray& key) const;
 
     QList<Line> lines_;
-    QByteArray bom_;         // a UTF-8 byte-order mark the file starts with, kept
-    QByteArray eol_ = "\n";  // the file's own line ending, used for lines we add
+    QByteArray bom_;        // a UTF-8 byte-order mark the file starts with, kept
+    QByteArray eol_ = "\n"; // the file's own line ending, used for lines we add
 };
 
-}  // namespace rudavi
+} // namespace rudavi

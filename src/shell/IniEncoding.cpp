@@ -13,10 +13,10 @@ bool IsValidUtf8(const QByteArray& bytes) {
 QString Windows1252ToString(const QByteArray& bytes) {
     // 0x80..0x9F are the printable characters Windows puts where Latin-1 has control codes; the five
     // unassigned positions map to the control codes of the same value, as Windows does.
-    static const char16_t k80to9F[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    static const char16_t k80to9F[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                         0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                         0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                         0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
     QString text;
     text.reserve(bytes.size());
     for (const char c : bytes) {
@@ -31,4 +31,4 @@ QByteArray IniBytesToUtf8(const QByteArray& bytes) {
     return Windows1252ToString(bytes).toUtf8();
 }
 
-}  // namespace rudavi
+} // namespace rudavi

@@ -13,4 +13,4 @@ QString Windows1252ToString(const QByteArray& bytes);
 // The file's bytes as UTF-8: unchanged when already valid UTF-8, else converted from Windows-1252.
 QByteArray IniBytesToUtf8(const QByteArray& bytes);
 
-}  // namespace rudavi
+} // namespace rudavi

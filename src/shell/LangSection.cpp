@@ -3,12 +3,45 @@
 namespace rudavi {
 
 const char* const LangSections[kLangSectionCount] = {
-    "GMss",       "IniCfgCores", "IniCfg",      "Menu",       "Teclas",     "Relat",          "Config",
-    "PrgCfgPl",   "PrgCfgTd",    "PrgCfgTdBase", "PrgCfgTdCanais", "PrgCfgTf", "PrgCfgRg",     "PrgCfgSp",
-    "PrgCfgOp",   "",            "PrgCfgOr",    "PrgCfgOrAd", "PrgCfgOrRe", "PrgCfgOrDu",     "PrgCfgOrDc",
-    "PrgCfgOrRc", "PrgStts",     "LeGrava",     "Men",        "GravaFlash", "Senha",          "Facilidades",
-    "RClick",     "DHora",       "CConta",      "Agenda",     "Bilhetagem", "Modem",          "Net",
-    "CfgRede",    "TrSenha",     "ImpBil",      "Range",
+    "GMss",
+    "IniCfgCores",
+    "IniCfg",
+    "Menu",
+    "Teclas",
+    "Relat",
+    "Config",
+    "PrgCfgPl",
+    "PrgCfgTd",
+    "PrgCfgTdBase",
+    "PrgCfgTdCanais",
+    "PrgCfgTf",
+    "PrgCfgRg",
+    "PrgCfgSp",
+    "PrgCfgOp",
+    "",
+    "PrgCfgOr",
+    "PrgCfgOrAd",
+    "PrgCfgOrRe",
+    "PrgCfgOrDu",
+    "PrgCfgOrDc",
+    "PrgCfgOrRc",
+    "PrgStts",
+    "LeGrava",
+    "Men",
+    "GravaFlash",
+    "Senha",
+    "Facilidades",
+    "RClick",
+    "DHora",
+    "CConta",
+    "Agenda",
+    "Bilhetagem",
+    "Modem",
+    "Net",
+    "CfgRede",
+    "TrSenha",
+    "ImpBil",
+    "Range",
 };
 
 QString LangSectionName(int section) {
@@ -24,4 +57,4 @@ int LangSectionIndex(const QString& name) {
     return -1;
 }
 
-}  // namespace rudavi
+} // namespace rudavi

@@ -66,4 +66,4 @@ QString LangSectionName(int section);
 // The index of a section name (exact spelling), or -1.
 int LangSectionIndex(const QString& name);
 
-}  // namespace rudavi
+} // namespace rudavi

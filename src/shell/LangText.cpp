@@ -5,9 +5,11 @@ namespace rudavi {
 namespace {
 const QString kLangList = QStringLiteral("ini/lang.ini");
 const QString kDefaultLanguageFile = QStringLiteral("lang_por.ini");
-}  // namespace
+} // namespace
 
-LangText::LangText(ProgramFolder folder, int number) : folder_(std::move(folder)) { OpenLanguageFile(number); }
+LangText::LangText(ProgramFolder folder, int number) : folder_(std::move(folder)) {
+    OpenLanguageFile(number);
+}
 
 LangText::~LangText() = default;
 
@@ -27,7 +29,8 @@ QStringList LangText::LanguageNames(const ProgramFolder& folder) {
 
 void LangText::OpenLanguageFile(int number) {
     file_.reset();
-    file_ = std::make_unique<TIniFile>(folder_.FilePath(QStringLiteral("ini/") + LanguageFileName(folder_, number)));
+    file_ = std::make_unique<TIniFile>(
+        folder_.FilePath(QStringLiteral("ini/") + LanguageFileName(folder_, number)));
     conversionQuestion_ = GetLangText(53, LangSection::GMss);
 }
 
@@ -41,14 +44,17 @@ QString LangText::GetLangText(int number, int section) const {
     return file_->ReadString(name, QString::number(number), QString());
 }
 
-QString LangText::FileName() const { return file_ ? file_->FileName() : QString(); }
+QString LangText::FileName() const {
+    return file_ ? file_->FileName() : QString();
+}
 
 QString ReadSplashText(const ProgramFolder& folder) {
-    const int language =
-        TIniFile(folder.FilePath(QStringLiteral("ini/rudavi.ini"))).ReadInteger(QStringLiteral("CFG"), QStringLiteral("Language"), 0);
-    const TIniFile texts(folder.FilePath(QStringLiteral("ini/") + LangText::LanguageFileName(folder, language)));
+    const int language = TIniFile(folder.FilePath(QStringLiteral("ini/rudavi.ini")))
+                             .ReadInteger(QStringLiteral("CFG"), QStringLiteral("Language"), 0);
+    const TIniFile texts(
+        folder.FilePath(QStringLiteral("ini/") + LangText::LanguageFileName(folder, language)));
     // lang-texts: GMss 7
     return texts.ReadString(QStringLiteral("GMss"), QStringLiteral("7"), QString());
 }
 
-}  // namespace rudavi
+} // namespace rudavi

@@ -52,4 +52,4 @@ private:
 // the main window and its holder exist.
 QString ReadSplashText(const ProgramFolder& folder);
 
-}  // namespace rudavi
+} // namespace rudavi

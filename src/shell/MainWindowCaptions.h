@@ -21,4 +21,4 @@ public:
     virtual void SetViewCaption(MonitoringView view, int board, const QString& caption) = 0;
 };
 
-}  // namespace rudavi
+} // namespace rudavi

@@ -8,41 +8,111 @@ namespace {
 
 // lang-texts: Menu 0..43, 45..90, 92..106, 108
 constexpr std::array<MenuCaptionEntry, 106> kMenuCaptions{{
-    {0, "arquivo1"},           {1, "ConfiguraRudavi1"},   {2, "Programa1"},
-    {3, "ConfiguraodoPabx1"},  {4, "ConfiguraPlacas1"},   {5, "TroncoseFeixes1"},
-    {6, "RamaiseGrupos1"},     {7, "Opes1"},              {8, "Operadora1"},
-    {9, "Visualiza1"},         {10, "CfgTroncos1"},       {11, "CfgFeixes1"},
-    {12, "CfgRamais1"},        {13, "CfgGrupos1"},        {14, "CfgGeralPabx1"},
-    {15, "CfgOperadora1"},     {16, "Relatrios1"},        {17, "Abre1"},
-    {18, "Fecha1"},            {19, "Salva1"},            {20, "SalvaComo1"},
-    {21, "TroncosporFeixe1"},  {22, "TodosodTroncos1"},   {23, "RamaisporGrupo1"},
-    {24, "TodosRamais1"},      {25, "TodosGrupos1"},      {26, "FiladoAtendedor1"},
-    {27, "JanelasPadroes1"},   {28, "LConfigurao1"},      {29, "Gravaconfigurao1"},
-    {30, "AbreComunicacao1"},  {31, "saida1"},            {32, "opera1"},
-    {33, "Gancho1"},           {34, "RestauraTela1"},     {35, "Mensagens1"},
-    {36, "Agenda1"},           {37, "ResetGeral1"},       {38, "Mensagenspartida1"},
-    {39, "cargadaflash1"},     {40, "faciliades1"},       {41, "mensagens2"},
-    {42, "envia1"},            {43, "recebe1"},           {45, "bilhetagem1"},
-    {46, "consulta1"},         {47, "ajuda1"},            {48, "sobre1"},
-    {49, "Novo1"},             {50, "FonedeCabeca1"},     {51, "discagem1"},
-    {52, "transf1"},           {53, "Funes1"},            {54, "Operao1"},
-    {55, "Programao1"},        {56, "Atcompu1"},          {57, "ausente1"},
-    {58, "buscapessoa1"},      {59, "cadeado1"},          {60, "cancela1"},
-    {61, "captura1"},          {62, "despertador1"},      {63, "desvio1"},
-    {64, "estaciona1"},        {65, "hora1"},             {66, "conferenc1"},
-    {67, "intercala1"},        {68, "mute1"},             {69, "msgaux1"},
-    {70, "msgsaud1"},          {71, "noturno1"},          {72, "rele1"},
-    {73, "ouvecp1"},           {74, "musica1"},           {75, "pendulo1"},
-    {76, "rmovint1"},          {77, "rmovext1"},          {78, "rocup1"},
-    {79, "rechama1"},          {80, "sigame1"},           {81, "telesaldo1"},
-    {82, "transbordo1"},       {83, "trexec1"},           {84, "ultimo1"},
-    {85, "volume1"},           {86, "tsttron1"},          {87, "Jan1"},
-    {88, "TileV1"},            {89, "TileH1"},            {90, "Cascade1"},
-    {92, "Default1"},          {93, "FechaTudo1"},        {94, "Import1"},
-    {95, "kavoold1"},          {96, "TodosFeixes1"},      {97, "Ks1"},
-    {98, "Kavo1"},             {99, "Histograma1"},       {100, "Ligaes1"},
-    {101, "grava1"},           {102, "N64to651"},         {103, "internet1"},
-    {104, "BilOld1"},          {105, "CfgFull1"},         {106, "Placas1"},
+    {0, "arquivo1"},
+    {1, "ConfiguraRudavi1"},
+    {2, "Programa1"},
+    {3, "ConfiguraodoPabx1"},
+    {4, "ConfiguraPlacas1"},
+    {5, "TroncoseFeixes1"},
+    {6, "RamaiseGrupos1"},
+    {7, "Opes1"},
+    {8, "Operadora1"},
+    {9, "Visualiza1"},
+    {10, "CfgTroncos1"},
+    {11, "CfgFeixes1"},
+    {12, "CfgRamais1"},
+    {13, "CfgGrupos1"},
+    {14, "CfgGeralPabx1"},
+    {15, "CfgOperadora1"},
+    {16, "Relatrios1"},
+    {17, "Abre1"},
+    {18, "Fecha1"},
+    {19, "Salva1"},
+    {20, "SalvaComo1"},
+    {21, "TroncosporFeixe1"},
+    {22, "TodosodTroncos1"},
+    {23, "RamaisporGrupo1"},
+    {24, "TodosRamais1"},
+    {25, "TodosGrupos1"},
+    {26, "FiladoAtendedor1"},
+    {27, "JanelasPadroes1"},
+    {28, "LConfigurao1"},
+    {29, "Gravaconfigurao1"},
+    {30, "AbreComunicacao1"},
+    {31, "saida1"},
+    {32, "opera1"},
+    {33, "Gancho1"},
+    {34, "RestauraTela1"},
+    {35, "Mensagens1"},
+    {36, "Agenda1"},
+    {37, "ResetGeral1"},
+    {38, "Mensagenspartida1"},
+    {39, "cargadaflash1"},
+    {40, "faciliades1"},
+    {41, "mensagens2"},
+    {42, "envia1"},
+    {43, "recebe1"},
+    {45, "bilhetagem1"},
+    {46, "consulta1"},
+    {47, "ajuda1"},
+    {48, "sobre1"},
+    {49, "Novo1"},
+    {50, "FonedeCabeca1"},
+    {51, "discagem1"},
+    {52, "transf1"},
+    {53, "Funes1"},
+    {54, "Operao1"},
+    {55, "Programao1"},
+    {56, "Atcompu1"},
+    {57, "ausente1"},
+    {58, "buscapessoa1"},
+    {59, "cadeado1"},
+    {60, "cancela1"},
+    {61, "captura1"},
+    {62, "despertador1"},
+    {63, "desvio1"},
+    {64, "estaciona1"},
+    {65, "hora1"},
+    {66, "conferenc1"},
+    {67, "intercala1"},
+    {68, "mute1"},
+    {69, "msgaux1"},
+    {70, "msgsaud1"},
+    {71, "noturno1"},
+    {72, "rele1"},
+    {73, "ouvecp1"},
+    {74, "musica1"},
+    {75, "pendulo1"},
+    {76, "rmovint1"},
+    {77, "rmovext1"},
+    {78, "rocup1"},
+    {79, "rechama1"},
+    {80, "sigame1"},
+    {81, "telesaldo1"},
+    {82, "transbordo1"},
+    {83, "trexec1"},
+    {84, "ultimo1"},
+    {85, "volume1"},
+    {86, "tsttron1"},
+    {87, "Jan1"},
+    {88, "TileV1"},
+    {89, "TileH1"},
+    {90, "Cascade1"},
+    {92, "Default1"},
+    {93, "FechaTudo1"},
+    {94, "Import1"},
+    {95, "kavoold1"},
+    {96, "TodosFeixes1"},
+    {97, "Ks1"},
+    {98, "Kavo1"},
+    {99, "Histograma1"},
+    {100, "Ligaes1"},
+    {101, "grava1"},
+    {102, "N64to651"},
+    {103, "internet1"},
+    {104, "BilOld1"},
+    {105, "CfgFull1"},
+    {106, "Placas1"},
     {108, "N20to211"},
 }};
 
@@ -67,10 +137,14 @@ constexpr std::array<ControlHintEntry, 13> kControlHints{{
 constexpr int kHuntGroupBoards = kHuntGroupBoardCount;
 constexpr int kTrunkGroupBoards = kTrunkGroupBoardCount;
 
-}  // namespace
+} // namespace
 
-std::span<const MenuCaptionEntry> MenuCaptionTable() { return kMenuCaptions; }
-std::span<const ControlHintEntry> ControlHintTable() { return kControlHints; }
+std::span<const MenuCaptionEntry> MenuCaptionTable() {
+    return kMenuCaptions;
+}
+std::span<const ControlHintEntry> ControlHintTable() {
+    return kControlHints;
+}
 
 QString RemoveAccessKeys(const QString& caption) {
     QString hint = caption;
@@ -80,7 +154,8 @@ QString RemoveAccessKeys(const QString& caption) {
 
 void TranslateMenuCaptions(MainWindowCaptions& window, const LangText& texts) {
     for (const MenuCaptionEntry& entry : kMenuCaptions)
-        window.SetMenuCaption(QString::fromLatin1(entry.item), texts.GetLangText(entry.number, LangSection::Menu));
+        window.SetMenuCaption(QString::fromLatin1(entry.item),
+                              texts.GetLangText(entry.number, LangSection::Menu));
     SetToolHints(window, texts);
     TranslateViewCaptions(window, texts);
 }
@@ -102,7 +177,8 @@ void TranslateViewCaptions(MainWindowCaptions& window, const LangText& texts) {
     };
     // lang-texts: PrgStts 0..4, 7
     for (const View& v : kViews) {
-        if (window.IsViewOpen(v.view, 0)) window.SetViewCaption(v.view, 0, texts.GetLangText(v.number, LangSection::PrgStts));
+        if (window.IsViewOpen(v.view, 0))
+            window.SetViewCaption(v.view, 0, texts.GetLangText(v.number, LangSection::PrgStts));
     }
     for (int n = 0; n < kHuntGroupBoards; ++n) {
         if (window.IsViewOpen(MonitoringView::HuntGroupBoard, n))
@@ -116,4 +192,4 @@ void TranslateViewCaptions(MainWindowCaptions& window, const LangText& texts) {
     }
 }
 
-}  // namespace rudavi
+} // namespace rudavi

@@ -11,14 +11,14 @@
 namespace rudavi {
 
 struct MenuCaptionEntry {
-    int number;        // key in section Menu
-    const char* item;  // menu item of the main window
+    int number;       // key in section Menu
+    const char* item; // menu item of the main window
 };
 
 struct ControlHintEntry {
-    const char* control;  // tool button or status image of the main window
-    int number;           // key of the text
-    LangSection section;  // Menu for the tool buttons, GMss for the status images
+    const char* control; // tool button or status image of the main window
+    int number;          // key of the text
+    LangSection section; // Menu for the tool buttons, GMss for the status images
 };
 
 // Every translated menu item (the numbers 44, 91 and 107 are not used by the main menu).
@@ -35,4 +35,4 @@ void SetToolHints(MainWindowCaptions& window, const LangText& texts);
 // Captions of the monitoring windows that are open; windows that are not open are not touched.
 void TranslateViewCaptions(MainWindowCaptions& window, const LangText& texts);
 
-}  // namespace rudavi
+} // namespace rudavi

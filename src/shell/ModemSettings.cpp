@@ -30,6 +30,8 @@ void ModemSettings::Store(TIniFile& file) const {
     });
 }
 
-int ModemSettings::ReadRecep(const TIniFile& file) { return file.ReadInteger(kModem, QStringLiteral("Recep"), 1); }
+int ModemSettings::ReadRecep(const TIniFile& file) {
+    return file.ReadInteger(kModem, QStringLiteral("Recep"), 1);
+}
 
-}  // namespace rudavi
+} // namespace rudavi

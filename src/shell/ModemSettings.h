@@ -12,12 +12,12 @@ namespace rudavi {
 struct ModemSettings {
     static constexpr const char* kDefaultInit = "ATB0X3M1L3S7=200S11=100&M0&K0";
 
-    QString Ini = QString::fromLatin1(kDefaultInit);  // sent after the reset
-    int Tipo = 1;    // 0 = pulse dialling, otherwise tone
-    int Trans = 0;   // 0 = manual calling (off hook, no number), otherwise automatic (number dialled)
-    QString Nro;     // number to dial
-    int Recep = 1;   // 0 = answering enabled (after Rings rings), otherwise disabled
-    QString Rings;   // rings before the modem answers
+    QString Ini = QString::fromLatin1(kDefaultInit); // sent after the reset
+    int Tipo = 1;                                    // 0 = pulse dialling, otherwise tone
+    int Trans = 0; // 0 = manual calling (off hook, no number), otherwise automatic (number dialled)
+    QString Nro;   // number to dial
+    int Recep = 1; // 0 = answering enabled (after Rings rings), otherwise disabled
+    QString Rings; // rings before the modem answers
 
     bool ToneDialling() const { return Tipo != 0; }
     bool AutomaticCall() const { return Trans != 0; }
@@ -30,4 +30,4 @@ struct ModemSettings {
     static int ReadRecep(const TIniFile& file);
 };
 
-}  // namespace rudavi
+} // namespace rudavi

@@ -7,7 +7,7 @@ namespace rudavi {
 namespace {
 const QString kBase = QStringLiteral("Base");
 const QString kCfg = QStringLiteral("CFG");
-}  // namespace
+} // namespace
 
 NetDatabaseLogin NetDatabaseLogin::Load(const TIniFile& file) {
     return {file.ReadString(kBase, QStringLiteral("user"), QString()),
@@ -28,10 +28,12 @@ void NetDatabaseLogin::StorePassword(TIniFile& file, const QString& pwdScrambled
 RemoteLinkSettings RemoteLinkSettings::Load(const TIniFile& file, const QString& hostDefault) {
     RemoteLinkSettings s;
     s.IDInternet = file.ReadString(kCfg, QStringLiteral("IDInternet"), s.IDInternet);
-    s.PortaInternetServidor = file.ReadString(kCfg, QStringLiteral("PortaInternetServidor"), s.PortaInternetServidor);
-    s.PortaInternetCliente = file.ReadString(kCfg, QStringLiteral("PortaInternetCliente"), s.PortaInternetCliente);
+    s.PortaInternetServidor =
+        file.ReadString(kCfg, QStringLiteral("PortaInternetServidor"), s.PortaInternetServidor);
+    s.PortaInternetCliente =
+        file.ReadString(kCfg, QStringLiteral("PortaInternetCliente"), s.PortaInternetCliente);
     s.HostInternet = file.ReadString(kCfg, QStringLiteral("HostInternet"), hostDefault);
     return s;
 }
 
-}  // namespace rudavi
+} // namespace rudavi

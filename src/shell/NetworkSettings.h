@@ -11,8 +11,8 @@
 namespace rudavi {
 
 struct NetDatabaseLogin {
-    QString user;           // [Base] "user", plain
-    QString pwdScrambled;   // [Base] "pwd", three decimal digits per character
+    QString user;         // [Base] "user", plain
+    QString pwdScrambled; // [Base] "pwd", three decimal digits per character
 
     static NetDatabaseLogin Load(const TIniFile& file);
     // "user" then "pwd", as one rewrite.
@@ -22,13 +22,13 @@ struct NetDatabaseLogin {
 };
 
 struct RemoteLinkSettings {
-    QString IDInternet = QStringLiteral("Rudavi");                 // [CFG] "IDInternet"
-    QString PortaInternetServidor = QStringLiteral("5500");        // [CFG] "PortaInternetServidor"
-    QString PortaInternetCliente = QStringLiteral("5501");         // [CFG] "PortaInternetCliente"
-    QString HostInternet;                                          // [CFG] "HostInternet"
+    QString IDInternet = QStringLiteral("Rudavi");          // [CFG] "IDInternet"
+    QString PortaInternetServidor = QStringLiteral("5500"); // [CFG] "PortaInternetServidor"
+    QString PortaInternetCliente = QStringLiteral("5501");  // [CFG] "PortaInternetCliente"
+    QString HostInternet;                                   // [CFG] "HostInternet"
 
     // hostDefault: the remote service's host, which the remote-link window proposes.
     static RemoteLinkSettings Load(const TIniFile& file, const QString& hostDefault = QString());
 };
 
-}  // namespace rudavi
+} // namespace rudavi

@@ -55,7 +55,8 @@ ProgramFolder::PrepareResult ProgramFolder::Prepare(const QString& shippedDir) c
         const QString source = it.next();
         const QString relative = shipped.relativeFilePath(source);
         const QStringList parts = relative.split(u'/');
-        const bool hidden = std::any_of(parts.begin(), parts.end(), [](const QString& p) { return p.startsWith(u'.'); });
+        const bool hidden =
+            std::any_of(parts.begin(), parts.end(), [](const QString& p) { return p.startsWith(u'.'); });
         if (hidden || relative == QStringLiteral("CMakeLists.txt")) continue;
         const QString target = FilePath(relative);
         if (QFileInfo::exists(target)) continue;
@@ -70,7 +71,7 @@ ProgramFolder::PrepareResult ProgramFolder::Prepare(const QString& shippedDir) c
         }
         AtomicFileWriter out(target, 0600, AtomicFileWriter::Replace::Never);
         if (!(out.Open() && out.Write(in.readAll()) && out.Commit())) {
-            if (out.AlreadyExists()) continue;  // appeared meanwhile: the existing file wins
+            if (out.AlreadyExists()) continue; // appeared meanwhile: the existing file wins
             result.error = out.ErrorText();
             return result;
         }
@@ -81,4 +82,4 @@ ProgramFolder::PrepareResult ProgramFolder::Prepare(const QString& shippedDir) c
     return result;
 }
 
-}  // namespace rudavi
+} // namespace rudavi

@@ -31,8 +31,8 @@ public:
 
     struct PrepareResult {
         bool ok = false;
-        QStringList copied;  // relative names of the files seeded now
-        QString error;       // what failed, naming the file
+        QStringList copied; // relative names of the files seeded now
+        QString error;      // what failed, naming the file
     };
     // Creates the folder when missing and copies every shipped file that it does not hold yet.
     // Hidden files and the build's CMakeLists.txt are not shipped data and are skipped. A shipped
@@ -43,4 +43,4 @@ private:
     QString root_;
 };
 
-}  // namespace rudavi
+} // namespace rudavi

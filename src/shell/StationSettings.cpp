@@ -19,12 +19,11 @@ constexpr Model kModels[StationSettings::kModelCount] = {
     {200, "QM-200v6"},
     {72, "QM-72 / 42"},
 };
-}  // namespace
+} // namespace
 
 const std::array<uint32_t, StationSettings::kColourCount> StationSettings::kDefaultCores = {
-    0,        65280,    255,     128,      65535,   16711680, 12632256, 12632256,
-    8421504,  32768,    8388736, 8388608,  255,     8421504,  8388736,  65280,
-    255,      65535,    32768,   16711680, 12632256, 16777215, 12615808, 52224,
+    0,   65280,   255,     128,   65535, 16711680, 12632256, 12632256, 8421504,  32768,    8388736,  8388608,
+    255, 8421504, 8388736, 65280, 255,   65535,    32768,    16711680, 12632256, 16777215, 12615808, 52224,
 };
 
 const std::array<int32_t, StationSettings::kFunctionKeyCount> StationSettings::kDefaultBtts = {
@@ -71,7 +70,8 @@ void StationSettings::Load(const TIniFile& file) {
         Cores[i] = static_cast<uint32_t>(
             file.ReadInteger(kCores, QString::number(i), static_cast<int>(kDefaultCores[i])));
     }
-    for (int i = 0; i < kFunctionKeyCount; ++i) Btts[i] = file.ReadInteger(kBtts, QString::number(i), kDefaultBtts[i]);
+    for (int i = 0; i < kFunctionKeyCount; ++i)
+        Btts[i] = file.ReadInteger(kBtts, QString::number(i), kDefaultBtts[i]);
     SerialMaster = ComputeSerialMaster();
 }
 
@@ -105,4 +105,4 @@ int StationSettings::StartupModelCode(const TIniFile& file) {
     return file.ReadInteger(kCfg, QStringLiteral("Pabx"), 0) & 0xFF;
 }
 
-}  // namespace rudavi
+} // namespace rudavi

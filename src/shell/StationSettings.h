@@ -37,20 +37,20 @@ public:
     static int ModelCodeOfIndex(int index);
 
     // Fields, with the dialog control that shows each.
-    int Pabx = -1;                           // PabxBox: position in the model list, -1 none ([CFG] "Pabx")
-    int Language = 0;                        // LangBox: language number ([CFG] "Language")
-    QString Id = QStringLiteral("9");        // Edit1: this console's extension number ([CFG] "id")
-    bool Bilhet = false;                     // CheckBox1: receive the call records ([CFG] "bilhet")
-    bool AbrirCom = false;                   // CheckBox2: open the link at start ([CFG] "abrircom")
-    bool Tarifador = false;                  // Tarifador: billing-client server ([CFG] "tarifador")
-    bool Rede = true;                        // ComRede: console network on ([CFG] "rede")
-    QString Host;                            // Host: server station of a client ([CFG] "Host")
-    bool Server = false;                     // Server checked (true) or Client checked ([CFG] "Server")
-    QString Port = QStringLiteral("1024");   // Port: console network port ([CFG] "Port")
-    QString PortaTarifador = QStringLiteral("1026");  // PortaTarifador ([CFG] "PortaTarifador")
-    bool Popup = true;                       // PopUpCheck: ring window on a call ([CFG] "popup")
-    QString SerialPort = QStringLiteral("COM1");  // SerialComboBox1 ([Serial] "Port")
-    QString Baud = QStringLiteral("38400");       // SerialComboBox2 ([Serial] "Baud"), never applied
+    int Pabx = -1;                         // PabxBox: position in the model list, -1 none ([CFG] "Pabx")
+    int Language = 0;                      // LangBox: language number ([CFG] "Language")
+    QString Id = QStringLiteral("9");      // Edit1: this console's extension number ([CFG] "id")
+    bool Bilhet = false;                   // CheckBox1: receive the call records ([CFG] "bilhet")
+    bool AbrirCom = false;                 // CheckBox2: open the link at start ([CFG] "abrircom")
+    bool Tarifador = false;                // Tarifador: billing-client server ([CFG] "tarifador")
+    bool Rede = true;                      // ComRede: console network on ([CFG] "rede")
+    QString Host;                          // Host: server station of a client ([CFG] "Host")
+    bool Server = false;                   // Server checked (true) or Client checked ([CFG] "Server")
+    QString Port = QStringLiteral("1024"); // Port: console network port ([CFG] "Port")
+    QString PortaTarifador = QStringLiteral("1026"); // PortaTarifador ([CFG] "PortaTarifador")
+    bool Popup = true;                               // PopUpCheck: ring window on a call ([CFG] "popup")
+    QString SerialPort = QStringLiteral("COM1");     // SerialComboBox1 ([Serial] "Port")
+    QString Baud = QStringLiteral("38400");          // SerialComboBox2 ([Serial] "Baud"), never applied
     std::array<uint32_t, kColourCount> Cores = kDefaultCores;
     std::array<int32_t, kFunctionKeyCount> Btts = kDefaultBtts;
     // 1 = this PC is the server station, wired to the exchange; 0 = a client station of the network.
@@ -73,4 +73,4 @@ public:
     static int StartupModelCode(const TIniFile& file);
 };
 
-}  // namespace rudavi
+} // namespace rudavi

@@ -53,9 +53,11 @@ QByteArray ReadFileBytes(const QString& fileName, bool* ok) {
     return file.readAll();
 }
 
-QByteArray Utf8(const QString& s) { return s.toUtf8(); }
+QByteArray Utf8(const QString& s) {
+    return s.toUtf8();
+}
 
-}  // namespace
+} // namespace
 
 struct TIniFile::Snapshot {
     FileStamp stamp;
@@ -67,19 +69,23 @@ TIniFile::~TIniFile() = default;
 TIniFile::TIniFile(TIniFile&&) noexcept = default;
 TIniFile& TIniFile::operator=(TIniFile&&) noexcept = default;
 
-bool TIniFile::Exists() const { return StampOf(fileName_).exists; }
+bool TIniFile::Exists() const {
+    return StampOf(fileName_).exists;
+}
 
 std::shared_ptr<const TIniFile::Snapshot> TIniFile::Load() const {
     const FileStamp stamp = StampOf(fileName_);
     if (cache_ && cache_->stamp == stamp) return cache_;
     auto snap = std::make_shared<Snapshot>();
     snap->stamp = stamp;
-    snap->ini.SetQuotes(true);  // the profile functions strip the quotes around a value
+    snap->ini.SetQuotes(true); // the profile functions strip the quotes around a value
     if (stamp.exists) {
         bool ok = false;
         const QByteArray utf8 = IniBytesToUtf8(ReadFileBytes(fileName_, &ok));
-        if (ok) snap->ini.LoadData(utf8.constData(), static_cast<size_t>(utf8.size()));
-        else snap->stamp = FileStamp{};  // unreadable now: read it again next time
+        if (ok)
+            snap->ini.LoadData(utf8.constData(), static_cast<size_t>(utf8.size()));
+        else
+            snap->stamp = FileStamp{}; // unreadable now: read it again next time
     }
     cache_ = snap;
     return snap;
@@ -112,15 +118,18 @@ bool TIniFile::ParseInteger(const QString& text, int* value) {
     for (; i < s.size(); ++i) {
         const char16_t c = s[i].unicode();
         int digit = -1;
-        if (c >= u'0' && c <= u'9') digit = c - u'0';
-        else if (c >= u'a' && c <= u'f') digit = c - u'a' + 10;
-        else if (c >= u'A' && c <= u'F') digit = c - u'A' + 10;
+        if (c >= u'0' && c <= u'9')
+            digit = c - u'0';
+        else if (c >= u'a' && c <= u'f')
+            digit = c - u'a' + 10;
+        else if (c >= u'A' && c <= u'F')
+            digit = c - u'A' + 10;
         if (digit < 0 || digit >= base) return false;
         magnitude = magnitude * base + digit;
         if (magnitude > 0xFFFFFFFFULL) return false;
     }
     long long result = negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
-    if (base == 16 && result > 0x7FFFFFFFLL) result -= 0x100000000LL;  // "$FFFFFFFF" is -1
+    if (base == 16 && result > 0x7FFFFFFFLL) result -= 0x100000000LL; // "$FFFFFFFF" is -1
     if (result < INT32_MIN || result > INT32_MAX) return false;
     *value = static_cast<int>(result);
     return true;
@@ -184,10 +193,11 @@ void TIniFile::Update(const std::function<void(IniDocument&)>& edit) {
     edit(doc);
     const QByteArray out = doc.ToBytes();
     cache_.reset();
-    if (out == bytes) return;  // nothing changed: the file stays as it is (or absent)
+    if (out == bytes) return; // nothing changed: the file stays as it is (or absent)
     QDir().mkpath(QFileInfo(fileName_).absolutePath());
     QString error;
-    if (!AtomicFileWriter::WriteWhole(fileName_, out, &error, 0600)) throw EIniFileException(error.toStdString());
+    if (!AtomicFileWriter::WriteWhole(fileName_, out, &error, 0600))
+        throw EIniFileException(error.toStdString());
 }
 
 void TIniFile::WriteString(const QString& section, const QString& ident, const QString& value) {
@@ -210,4 +220,4 @@ void TIniFile::EraseSection(const QString& section) {
     Update([&](IniDocument& doc) { doc.EraseSection(section); });
 }
 
-}  // namespace rudavi
+} // namespace rudavi

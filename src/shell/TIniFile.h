@@ -68,4 +68,4 @@ private:
     mutable std::shared_ptr<const Snapshot> cache_;
 };
 
-}  // namespace rudavi
+} // namespace rudavi

@@ -12,19 +12,27 @@ bool IsBoard(MonitoringView view) {
 
 QString Letters(MonitoringView view) {
     switch (view) {
-    case MonitoringView::Ramais: return QStringLiteral("R");
-    case MonitoringView::Troncos: return QStringLiteral("T");
-    case MonitoringView::Grupos: return QStringLiteral("G");
-    case MonitoringView::Feixes: return QStringLiteral("X");
-    case MonitoringView::AllPlacas: return QStringLiteral("P");
-    case MonitoringView::FilaL: return QStringLiteral("F");
-    case MonitoringView::TrunkGroupBoard: return QStringLiteral("TF");
-    case MonitoringView::HuntGroupBoard: return QStringLiteral("RG");
+    case MonitoringView::Ramais:
+        return QStringLiteral("R");
+    case MonitoringView::Troncos:
+        return QStringLiteral("T");
+    case MonitoringView::Grupos:
+        return QStringLiteral("G");
+    case MonitoringView::Feixes:
+        return QStringLiteral("X");
+    case MonitoringView::AllPlacas:
+        return QStringLiteral("P");
+    case MonitoringView::FilaL:
+        return QStringLiteral("F");
+    case MonitoringView::TrunkGroupBoard:
+        return QStringLiteral("TF");
+    case MonitoringView::HuntGroupBoard:
+        return QStringLiteral("RG");
     }
     return {};
 }
 
-}  // namespace
+} // namespace
 
 bool WindowLayoutSettings::ValidBoard(MonitoringView view, int board) {
     if (view == MonitoringView::HuntGroupBoard) return board >= 0 && board < kHuntGroupBoardCount;
@@ -45,12 +53,18 @@ QString WindowLayoutSettings::GeometryKey(MonitoringView view, char field, int b
 
 WindowGeometry WindowLayoutSettings::DefaultGeometry(MonitoringView view, int board) {
     switch (view) {
-    case MonitoringView::Ramais: return {283, 652, 0, 122};
-    case MonitoringView::Troncos: return {122, 652, 0, 0};
-    case MonitoringView::Grupos: return {145, 108, 652, 0};
-    case MonitoringView::FilaL: return {260, 108, 652, 145};
-    case MonitoringView::Feixes: return {125, 112, 652, 405};
-    case MonitoringView::AllPlacas: return {405, 176, 764, 0};
+    case MonitoringView::Ramais:
+        return {283, 652, 0, 122};
+    case MonitoringView::Troncos:
+        return {122, 652, 0, 0};
+    case MonitoringView::Grupos:
+        return {145, 108, 652, 0};
+    case MonitoringView::FilaL:
+        return {260, 108, 652, 145};
+    case MonitoringView::Feixes:
+        return {125, 112, 652, 405};
+    case MonitoringView::AllPlacas:
+        return {405, 176, 764, 0};
     case MonitoringView::HuntGroupBoard:
     case MonitoringView::TrunkGroupBoard: {
         // Boards are stacked 22 pixels apart, down and to the right.
@@ -62,8 +76,8 @@ WindowGeometry WindowLayoutSettings::DefaultGeometry(MonitoringView view, int bo
 }
 
 bool WindowLayoutSettings::DefaultOpen(MonitoringView view) {
-    return view == MonitoringView::Troncos || view == MonitoringView::Ramais || view == MonitoringView::FilaL ||
-           view == MonitoringView::Grupos;
+    return view == MonitoringView::Troncos || view == MonitoringView::Ramais ||
+           view == MonitoringView::FilaL || view == MonitoringView::Grupos;
 }
 
 bool WindowLayoutSettings::ReadOpen(const TIniFile& file, MonitoringView view, int board) {
@@ -89,7 +103,8 @@ void WindowLayoutSettings::WriteOpen(IniDocument& doc, MonitoringView view, int 
     if (!key.isEmpty()) doc.WriteBool(kSection, key, open);
 }
 
-void WindowLayoutSettings::WriteGeometry(IniDocument& doc, MonitoringView view, int board, const WindowGeometry& g) {
+void WindowLayoutSettings::WriteGeometry(IniDocument& doc, MonitoringView view, int board,
+                                         const WindowGeometry& g) {
     if (!ValidBoard(view, board)) return;
     doc.WriteInteger(kSection, GeometryKey(view, 'h', board), g.height);
     doc.WriteInteger(kSection, GeometryKey(view, 'w', board), g.width);
@@ -101,4 +116,4 @@ void WindowLayoutSettings::WriteConsoleVariant(IniDocument& doc, bool console) {
     doc.WriteBool(kSection, QStringLiteral("Rk"), console);
 }
 
-}  // namespace rudavi
+} // namespace rudavi

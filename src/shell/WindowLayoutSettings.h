@@ -25,7 +25,7 @@ struct WindowGeometry {
 
 class WindowLayoutSettings {
 public:
-    static const QString kSection;  // "Telas"
+    static const QString kSection; // "Telas"
 
     static bool ValidBoard(MonitoringView view, int board);
     // "R", "T", "G", "X", "P", "F", "TF" + n, "RG" + n; empty for a board number out of range.
@@ -40,11 +40,11 @@ public:
 
     static bool ReadOpen(const TIniFile& file, MonitoringView view, int board = 0);
     static WindowGeometry ReadGeometry(const TIniFile& file, MonitoringView view, int board = 0);
-    static bool ReadConsoleVariant(const TIniFile& file);  // "Rk", default true
+    static bool ReadConsoleVariant(const TIniFile& file); // "Rk", default true
 
     static void WriteOpen(IniDocument& doc, MonitoringView view, int board, bool open);
     static void WriteGeometry(IniDocument& doc, MonitoringView view, int board, const WindowGeometry& g);
     static void WriteConsoleVariant(IniDocument& doc, bool console);
 };
 
-}  // namespace rudavi
+} // namespace rudavi

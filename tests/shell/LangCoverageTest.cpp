@@ -28,7 +28,8 @@ struct Citation {
 // names no section.
 bool ParseNote(const QString& note, const QString& where, QList<Citation>* out, QString* error) {
     int section = -1;
-    static const QRegularExpression token(QStringLiteral(R"(^\s*(?:([A-Za-z]\w*)\s+)?(\d+)(?:\s*\.\.\s*(\d+))?\s*$)"));
+    static const QRegularExpression token(
+        QStringLiteral(R"(^\s*(?:([A-Za-z]\w*)\s+)?(\d+)(?:\s*\.\.\s*(\d+))?\s*$)"));
     for (const QString& part : note.split(u',')) {
         const auto m = token.match(part);
         if (!m.hasMatch()) {
@@ -88,21 +89,26 @@ Scan ScanSources() {
                 continue;
             }
             const QString trimmed = line.trimmed();
-            if (trimmed.startsWith(u'/') || trimmed.startsWith(u'*')) continue;  // prose in comments
+            if (trimmed.startsWith(u'/') || trimmed.startsWith(u'*')) continue; // prose in comments
             auto calls = anyCall.globalMatch(line);
             while (calls.hasNext()) {
                 const auto c = calls.next();
                 const auto m = call.match(line, c.capturedStart(), QRegularExpression::NormalMatch,
                                           QRegularExpression::AnchorAtOffsetMatchOption);
                 if (m.hasMatch()) {
-                    const int section = m.captured(2).isEmpty() ? m.captured(3).toInt() : LangSectionIndex(m.captured(2));
-                    if (section < 0) scan.problems.append(where + ": unknown section " + m.captured(2));
-                    else scan.citations.append({section, m.captured(1).toInt(), where});
+                    const int section =
+                        m.captured(2).isEmpty() ? m.captured(3).toInt() : LangSectionIndex(m.captured(2));
+                    if (section < 0)
+                        scan.problems.append(where + ": unknown section " + m.captured(2));
+                    else
+                        scan.citations.append({section, m.captured(1).toInt(), where});
                     continue;
                 }
                 // A declaration or definition of the lookup itself is no citation.
                 const QString args = line.mid(c.capturedEnd());
-                if (args.startsWith(QStringLiteral("int ")) || args.contains(QStringLiteral("LangSection section"))) continue;
+                if (args.startsWith(QStringLiteral("int ")) ||
+                    args.contains(QStringLiteral("LangSection section")))
+                    continue;
                 unread.append(where);
             }
         }
@@ -129,9 +135,13 @@ TEST(LangCoverageTest, EveryCitedTextIsInThePortugueseFile) {
             continue;
         }
         if (por.ReadString(LangSectionName(c.section), QString::number(c.number), QString()).isEmpty())
-            missing.append(QStringLiteral("%1 %2 (cited at %3)").arg(LangSectionName(c.section)).arg(c.number).arg(c.where));
+            missing.append(QStringLiteral("%1 %2 (cited at %3)")
+                               .arg(LangSectionName(c.section))
+                               .arg(c.number)
+                               .arg(c.where));
     }
-    EXPECT_TRUE(missing.isEmpty()) << "texts missing from lang_por.ini:\n" << missing.join(u'\n').toStdString();
+    EXPECT_TRUE(missing.isEmpty()) << "texts missing from lang_por.ini:\n"
+                                   << missing.join(u'\n').toStdString();
 }
 
 TEST(LangCoverageTest, TheCaptionTablesAreCovered) {
@@ -139,7 +149,9 @@ TEST(LangCoverageTest, TheCaptionTablesAreCovered) {
     for (const MenuCaptionEntry& e : MenuCaptionTable())
         EXPECT_FALSE(por.ReadString("Menu", QString::number(e.number), "").isEmpty()) << e.item;
     for (const ControlHintEntry& e : ControlHintTable())
-        EXPECT_FALSE(por.ReadString(LangSectionName(static_cast<int>(e.section)), QString::number(e.number), "").isEmpty())
+        EXPECT_FALSE(
+            por.ReadString(LangSectionName(static_cast<int>(e.section)), QString::number(e.number), "")
+                .isEmpty())
             << e.control;
 }
 
@@ -157,7 +169,8 @@ TEST(LangCoverageTest, ThePortugueseFileIsWellFormed) {
         for (const QString& key : por.ReadSection(section)) {
             bool number = false;
             key.toInt(&number);
-            EXPECT_TRUE(number) << section.toStdString() << ": key " << key.toStdString() << " is not a number";
+            EXPECT_TRUE(number) << section.toStdString() << ": key " << key.toStdString()
+                                << " is not a number";
         }
     }
     const TIniFile list(kSourceDir + QStringLiteral("/data/ini/lang.ini"));
@@ -178,4 +191,4 @@ TEST(LangCoverageTest, NotesAreReadAsRangesAndLists) {
     EXPECT_FALSE(ParseNote("3", "x", &got, &error));
 }
 
-}  // namespace
+} // namespace

@@ -119,4 +119,4 @@ TEST(ShippedDataTest, TheBuildShipsTheLanguageFilesBesideTheProgram) {
     EXPECT_TRUE(QFile::exists(bin + "/data/ini/lang_por.ini"));
 }
 
-}  // namespace
+} // namespace

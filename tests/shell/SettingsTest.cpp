@@ -32,18 +32,18 @@ protected:
 
 TEST_F(SettingsTest, NoFileGivesTheDefaults) {
     StationSettings s;
-    s.Pabx = 2;  // something to overwrite
+    s.Pabx = 2; // something to overwrite
     s.Load(TIniFile(path_));
-    EXPECT_EQ(s.Pabx, -1);  // model none
+    EXPECT_EQ(s.Pabx, -1); // model none
     EXPECT_EQ(s.Language, 0);
-    EXPECT_EQ(s.LanguageIndex(1), 0);  // the first language
+    EXPECT_EQ(s.LanguageIndex(1), 0); // the first language
     EXPECT_EQ(s.Id, "9");
     EXPECT_FALSE(s.Bilhet);
     EXPECT_FALSE(s.AbrirCom);
     EXPECT_FALSE(s.Tarifador);
     EXPECT_TRUE(s.Rede);
-    EXPECT_FALSE(s.Server);  // network on as a client...
-    EXPECT_EQ(s.Host, "");   // ...with an empty host
+    EXPECT_FALSE(s.Server); // network on as a client...
+    EXPECT_EQ(s.Host, "");  // ...with an empty host
     EXPECT_EQ(s.Port, "1024");
     EXPECT_EQ(s.PortaTarifador, "1026");
     EXPECT_TRUE(s.Popup);
@@ -54,20 +54,26 @@ TEST_F(SettingsTest, NoFileGivesTheDefaults) {
     EXPECT_EQ(s.Cores[22], 12615808u);
     EXPECT_EQ(s.Btts, (std::array<int32_t, 12>{5, 6, 22, 18, 36, 10, 29, 14, 26, 15, 33, 11}));
     EXPECT_EQ(s.SerialMaster, 0);
-    EXPECT_FALSE(QFile::exists(path_));  // reading creates nothing
+    EXPECT_FALSE(QFile::exists(path_)); // reading creates nothing
 }
 
 TEST_F(SettingsTest, TheModelListMapsCodesBothWays) {
     EXPECT_EQ(StationSettings::ModelNames(), QStringList({"QM-130 / 88", "QM-200v6", "QM-72 / 42"}));
-    struct Case { int code; int index; } reads[] = {{130, 0}, {200, 1}, {72, 2}, {88, -1}, {0, -1}, {-130, -1}};
+    struct Case {
+        int code;
+        int index;
+    } reads[] = {{130, 0}, {200, 1}, {72, 2}, {88, -1}, {0, -1}, {-130, -1}};
     for (const Case& c : reads) EXPECT_EQ(StationSettings::ModelIndexOfCode(c.code), c.index) << c.code;
-    struct Write { int index; int code; } writes[] = {{0, 130}, {1, 200}, {2, 72}, {-1, 130}, {3, 130}};
+    struct Write {
+        int index;
+        int code;
+    } writes[] = {{0, 130}, {1, 200}, {2, 72}, {-1, 130}, {3, 130}};
     for (const Write& w : writes) EXPECT_EQ(StationSettings::ModelCodeOfIndex(w.index), w.code) << w.index;
 
     Put("[CFG]\nPabx=88\n");
     StationSettings s;
     s.Load(TIniFile(path_));
-    EXPECT_EQ(s.Pabx, -1);  // 88: no selection
+    EXPECT_EQ(s.Pabx, -1); // 88: no selection
     Put("[cfg]\npabx=72\n");
     s.Load(TIniFile(path_));
     EXPECT_EQ(s.Pabx, 2);
@@ -79,12 +85,10 @@ TEST_F(SettingsTest, TheServerStationFlagFollowsNetworkAndRole) {
         QByteArray file;
         uint8_t serialMaster;
     } cases[] = {
-        {"[CFG]\nrede=0\nServer=0\n", 1},  // network off: the server station whatever "Server" says
-        {"[CFG]\nrede=0\nServer=1\n", 1},
-        {"[CFG]\nrede=1\nServer=1\n", 1},
-        {"[CFG]\nrede=1\nServer=0\n", 0},
-        {"[CFG]\nServer=1\n", 1},
-        {"[CFG]\nrede=abc\nServer=0\n", 0},  // not a number: the default (network on)
+        {"[CFG]\nrede=0\nServer=0\n", 1}, // network off: the server station whatever "Server" says
+        {"[CFG]\nrede=0\nServer=1\n", 1},   {"[CFG]\nrede=1\nServer=1\n", 1},
+        {"[CFG]\nrede=1\nServer=0\n", 0},   {"[CFG]\nServer=1\n", 1},
+        {"[CFG]\nrede=abc\nServer=0\n", 0}, // not a number: the default (network on)
     };
     for (const Case& c : cases) {
         Put(c.file);
@@ -135,9 +139,10 @@ TEST_F(SettingsTest, EverythingWrittenReadsBackUnchanged) {
 
     // Written in the order of the layout, booleans as 1 and 0, colours in decimal.
     const QByteArray text = Get();
-    EXPECT_TRUE(text.startsWith("[CFG]\nPabx=200\nLanguage=0\nid=205\nbilhet=1\nabrircom=1\ntarifador=1\nrede=1\n"
-                                "Host=pabx-server.local\nServer=0\nPort=2000\nPortaTarifador=80\npopup=0\n\n"
-                                "[Serial]\nPort=/dev/ttyUSB0\nBaud=38400\n\n[Cores]\n0=0\n"))
+    EXPECT_TRUE(
+        text.startsWith("[CFG]\nPabx=200\nLanguage=0\nid=205\nbilhet=1\nabrircom=1\ntarifador=1\nrede=1\n"
+                        "Host=pabx-server.local\nServer=0\nPort=2000\nPortaTarifador=80\npopup=0\n\n"
+                        "[Serial]\nPort=/dev/ttyUSB0\nBaud=38400\n\n[Cores]\n0=0\n"))
         << text.constData();
     EXPECT_TRUE(text.contains("\n23=16777215\n\n[Btts]\n0=0\n1=36\n"));
 }
@@ -149,7 +154,8 @@ TEST_F(SettingsTest, StoringKeepsTheSectionsOthersOwn) {
     s.Load(file);
     s.Id = "201";
     s.Store(file);
-    EXPECT_TRUE(Get().startsWith("[Telas]\nR=1\nRh=300\n[CFG]\nddd=11\nid=201\nPabx=130\n")) << Get().constData();
+    EXPECT_TRUE(Get().startsWith("[Telas]\nR=1\nRh=300\n[CFG]\nddd=11\nid=201\nPabx=130\n"))
+        << Get().constData();
     EXPECT_EQ(file.ReadString("Modem", "Nro", ""), "123");
     EXPECT_EQ(file.ReadString("CFG", "ddd", ""), "11");
 }
@@ -158,11 +164,11 @@ TEST_F(SettingsTest, HandWrittenValuesThatAreNotNumbersReadAsDefaults) {
     Put("[Cores]\n3=abc\n4=255\n[Btts]\n0=F1\n1=-3\n[CFG]\nid=12a\nLanguage=x\n");
     StationSettings s;
     s.Load(TIniFile(path_));
-    EXPECT_EQ(s.Cores[3], 128u);  // default of entry 3
+    EXPECT_EQ(s.Cores[3], 128u); // default of entry 3
     EXPECT_EQ(s.Cores[4], 255u);
-    EXPECT_EQ(s.Btts[0], 5);      // default of F1
-    EXPECT_EQ(s.Btts[1], -3);     // a number, kept: it assigns no function
-    EXPECT_EQ(s.Id, "12a");       // text: shown as stored
+    EXPECT_EQ(s.Btts[0], 5);  // default of F1
+    EXPECT_EQ(s.Btts[1], -3); // a number, kept: it assigns no function
+    EXPECT_EQ(s.Id, "12a");   // text: shown as stored
     EXPECT_EQ(s.Language, 0);
     EXPECT_EQ(s.LanguageIndex(1), 0);
     s.Language = 5;
@@ -170,7 +176,7 @@ TEST_F(SettingsTest, HandWrittenValuesThatAreNotNumbersReadAsDefaults) {
 }
 
 TEST_F(SettingsTest, StartupReadsLanguageAndTheModelsLowByte) {
-    Put("[CFG]\nLanguage=1\nPabx=456\n");  // 456 = 0x1C8: low byte 200
+    Put("[CFG]\nLanguage=1\nPabx=456\n"); // 456 = 0x1C8: low byte 200
     TIniFile file(path_);
     EXPECT_EQ(StationSettings::StartupLanguage(file), 1);
     EXPECT_EQ(StationSettings::StartupModelCode(file), 200);
@@ -209,18 +215,20 @@ TEST_F(SettingsTest, WindowLayoutKeysAndDefaults) {
     EXPECT_EQ(WindowLayoutSettings::OpenKey(V::Ramais), "R");
     EXPECT_EQ(WindowLayoutSettings::OpenKey(V::Feixes), "X");
     EXPECT_EQ(WindowLayoutSettings::OpenKey(V::HuntGroupBoard, 14), "RG14");
-    EXPECT_EQ(WindowLayoutSettings::OpenKey(V::TrunkGroupBoard, 11), "");  // there is no board 11
+    EXPECT_EQ(WindowLayoutSettings::OpenKey(V::TrunkGroupBoard, 11), ""); // there is no board 11
     EXPECT_EQ(WindowLayoutSettings::GeometryKey(V::HuntGroupBoard, 'h', 14), "RGh14");
     EXPECT_EQ(WindowLayoutSettings::GeometryKey(V::TrunkGroupBoard, 't', 0), "TFt0");
     EXPECT_EQ(WindowLayoutSettings::GeometryKey(V::AllPlacas, 'w'), "Pw");
     EXPECT_EQ(WindowLayoutSettings::GeometryKey(V::AllPlacas, 'x'), "");
     EXPECT_EQ(WindowLayoutSettings::DefaultGeometry(V::Ramais), (WindowGeometry{283, 652, 0, 122}));
     EXPECT_EQ(WindowLayoutSettings::DefaultGeometry(V::AllPlacas), (WindowGeometry{405, 176, 764, 0}));
-    EXPECT_EQ(WindowLayoutSettings::DefaultGeometry(V::TrunkGroupBoard, 3), (WindowGeometry{200, 300, 66, 66}));
+    EXPECT_EQ(WindowLayoutSettings::DefaultGeometry(V::TrunkGroupBoard, 3),
+              (WindowGeometry{200, 300, 66, 66}));
 
     // An empty section: all trunks, extensions (console variant), queue and groups open; no board.
     TIniFile file(path_);
-    for (V v : {V::Troncos, V::Ramais, V::FilaL, V::Grupos}) EXPECT_TRUE(WindowLayoutSettings::ReadOpen(file, v));
+    for (V v : {V::Troncos, V::Ramais, V::FilaL, V::Grupos})
+        EXPECT_TRUE(WindowLayoutSettings::ReadOpen(file, v));
     for (V v : {V::Feixes, V::AllPlacas}) EXPECT_FALSE(WindowLayoutSettings::ReadOpen(file, v));
     for (int n = 0; n < 15; ++n) EXPECT_FALSE(WindowLayoutSettings::ReadOpen(file, V::HuntGroupBoard, n));
     EXPECT_TRUE(WindowLayoutSettings::ReadConsoleVariant(file));
@@ -233,12 +241,13 @@ TEST_F(SettingsTest, WindowLayoutRoundTrip) {
     file.Update([](IniDocument& doc) {
         WindowLayoutSettings::WriteOpen(doc, V::HuntGroupBoard, 14, true);
         WindowLayoutSettings::WriteGeometry(doc, V::HuntGroupBoard, 14, {210, 310, 5, 6});
-        WindowLayoutSettings::WriteOpen(doc, V::TrunkGroupBoard, 11, true);  // no such board: nothing
+        WindowLayoutSettings::WriteOpen(doc, V::TrunkGroupBoard, 11, true); // no such board: nothing
         WindowLayoutSettings::WriteConsoleVariant(doc, false);
     });
     EXPECT_EQ(Get(), "[Telas]\nRG14=1\nRGh14=210\nRGw14=310\nRGl14=5\nRGt14=6\nRk=0\n");
     EXPECT_TRUE(WindowLayoutSettings::ReadOpen(file, V::HuntGroupBoard, 14));
-    EXPECT_EQ(WindowLayoutSettings::ReadGeometry(file, V::HuntGroupBoard, 14), (WindowGeometry{210, 310, 5, 6}));
+    EXPECT_EQ(WindowLayoutSettings::ReadGeometry(file, V::HuntGroupBoard, 14),
+              (WindowGeometry{210, 310, 5, 6}));
     EXPECT_FALSE(WindowLayoutSettings::ReadConsoleVariant(file));
 }
 
@@ -259,9 +268,8 @@ TEST_F(SettingsTest, BillingFilterDefaultsAndRoundTrip) {
     f.or2 = 3;
     f.Store(file);
     BillingFilterSettings::StoreAreaCode(file, "11");
-    EXPECT_EQ(Get(),
-              "[Filtro]\nOp1=1\nOp2=0\nOp3=1\nOp4=0\nOp5=1\nloc=1\ndir=0\ntip=5\nor1=2\nor2=3\n"
-              "Fil0=3214\nFil1=0800*\nFil2=\nFil3=\nFil4=\nFil5=\n\n[CFG]\nddd=11\n");
+    EXPECT_EQ(Get(), "[Filtro]\nOp1=1\nOp2=0\nOp3=1\nOp4=0\nOp5=1\nloc=1\ndir=0\ntip=5\nor1=2\nor2=3\n"
+                     "Fil0=3214\nFil1=0800*\nFil2=\nFil3=\nFil4=\nFil5=\n\n[CFG]\nddd=11\n");
     const BillingFilterSettings back = BillingFilterSettings::Load(file);
     EXPECT_EQ(back.Op, f.Op);
     EXPECT_EQ(back.Fil, f.Fil);
@@ -285,4 +293,4 @@ TEST_F(SettingsTest, NetworkKeys) {
     EXPECT_EQ(r.HostInternet, "remote.example");
 }
 
-}  // namespace
+} // namespace

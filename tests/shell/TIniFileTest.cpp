@@ -1,8 +1,8 @@
 // The settings-file class against hand-written files: Windows profile semantics, line-exact rewrites,
 // encodings and atomic, private files.
+#include "shell/TIniFile.h"
 #include "shell/AtomicFileWriter.h"
 #include "shell/IniDocument.h"
-#include "shell/TIniFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,21 +31,20 @@ protected:
     QTemporaryDir dir_;
 };
 
-const QByteArray kHandWritten =
-    "; Rudavi settings\r\n"
-    "[CFG]\r\n"
-    "Pabx=130\r\n"
-    "  Language = 0\r\n"
-    "id=205\r\n"
-    "\r\n"
-    "# colours of the cells\r\n"
-    "[Cores]\r\n"
-    "0=0\r\n"
-    "1=65280\r\n"
-    "; keep this comment\r\n"
-    "[Serial]\r\n"
-    "Port=\"COM3\"\r\n"
-    "Baud=38400\r\n";
+const QByteArray kHandWritten = "; Rudavi settings\r\n"
+                                "[CFG]\r\n"
+                                "Pabx=130\r\n"
+                                "  Language = 0\r\n"
+                                "id=205\r\n"
+                                "\r\n"
+                                "# colours of the cells\r\n"
+                                "[Cores]\r\n"
+                                "0=0\r\n"
+                                "1=65280\r\n"
+                                "; keep this comment\r\n"
+                                "[Serial]\r\n"
+                                "Port=\"COM3\"\r\n"
+                                "Baud=38400\r\n";
 
 TEST_F(IniFileTest, SectionsAndKeysMatchWithoutCase) {
     Put(kHandWritten);
@@ -53,7 +52,7 @@ TEST_F(IniFileTest, SectionsAndKeysMatchWithoutCase) {
     EXPECT_EQ(ini.ReadInteger("cfg", "PABX", 0), 130);
     EXPECT_EQ(ini.ReadInteger("Cfg", "language", 7), 0);
     EXPECT_EQ(ini.ReadString("CFG", "ID", "9"), "205");
-    EXPECT_EQ(ini.ReadString("serial", "port", ""), "COM3");  // quotes stripped
+    EXPECT_EQ(ini.ReadString("serial", "port", ""), "COM3"); // quotes stripped
     EXPECT_TRUE(ini.SectionExists("cores"));
     EXPECT_TRUE(ini.ValueExists("CORES", "1"));
     EXPECT_FALSE(ini.ValueExists("Cores", "2"));
@@ -78,15 +77,18 @@ TEST_F(IniFileTest, IntegersAndBooleansReadAsTheProfileFunctionsDo) {
     Put("[N]\nplain=1024\nneg=-5\nspaced= 42 \nhex=$FF\ncx=0x10\nwrap=$FFFFFFFF\nabc=abc\n"
         "tail=12abc\nempty=\nbig=4294967296\nfloat=1.5\nyes=true\none=1\nzero=0\ntwo=2\n");
     TIniFile ini(Path());
-    struct Case { const char* key; int expected; } cases[] = {
-        {"plain", 1024}, {"neg", -5}, {"spaced", 42}, {"hex", 255}, {"cx", 16}, {"wrap", -1},
-        {"abc", 77}, {"tail", 77}, {"empty", 77}, {"big", 77}, {"float", 77}, {"missing", 77},
+    struct Case {
+        const char* key;
+        int expected;
+    } cases[] = {
+        {"plain", 1024}, {"neg", -5},  {"spaced", 42}, {"hex", 255}, {"cx", 16},    {"wrap", -1},
+        {"abc", 77},     {"tail", 77}, {"empty", 77},  {"big", 77},  {"float", 77}, {"missing", 77},
     };
     for (const Case& c : cases) EXPECT_EQ(ini.ReadInteger("N", c.key, 77), c.expected) << c.key;
     EXPECT_FALSE(ini.ReadBool("N", "zero", true));
     EXPECT_TRUE(ini.ReadBool("N", "one", false));
-    EXPECT_TRUE(ini.ReadBool("N", "two", false));   // any non-zero integer is true
-    EXPECT_FALSE(ini.ReadBool("N", "yes", false));  // not an integer: the default
+    EXPECT_TRUE(ini.ReadBool("N", "two", false));  // any non-zero integer is true
+    EXPECT_FALSE(ini.ReadBool("N", "yes", false)); // not an integer: the default
     EXPECT_TRUE(ini.ReadBool("N", "yes", true));
 }
 
@@ -98,18 +100,18 @@ TEST_F(IniFileTest, RewritingOneKeyKeepsEveryOtherLineByteForByte) {
     expected.replace("  Language = 0\r\n", "Language=1\r\n");
     EXPECT_EQ(Get(), expected);
 
-    ini.WriteString("Cores", "2", "255");  // new key: after the last key of its section
+    ini.WriteString("Cores", "2", "255"); // new key: after the last key of its section
     expected.replace("1=65280\r\n", "1=65280\r\n2=255\r\n");
     EXPECT_EQ(Get(), expected);
 
-    ini.WriteBool("Btts", "0", true);  // new section at the end, with the file's line ending
+    ini.WriteBool("Btts", "0", true); // new section at the end, with the file's line ending
     expected += "\r\n[Btts]\r\n0=1\r\n";
     EXPECT_EQ(Get(), expected);
     ini.WriteBool("btts", "0", false);
     expected.replace("0=1\r\n", "0=0\r\n");
     EXPECT_EQ(Get(), expected);
     EXPECT_EQ(ini.ReadInteger("Btts", "0", 9), 0);
-    EXPECT_EQ(Leftovers(), QStringList({"rudavi.ini"}));  // no temporary file left behind
+    EXPECT_EQ(Leftovers(), QStringList({"rudavi.ini"})); // no temporary file left behind
 }
 
 TEST_F(IniFileTest, EditsAtTheEdgesOfTheFile) {
@@ -155,7 +157,7 @@ TEST_F(IniFileTest, DeleteAndEraseTouchOnlyTheirLines) {
               "; Rudavi settings\r\n[CFG]\r\nPabx=130\r\n  Language = 0\r\n\r\n# colours of the cells\r\n"
               "[Serial]\r\nPort=\"COM3\"\r\nBaud=38400\r\n");
     TIniFile absent(Path("absent.ini"));
-    absent.DeleteKey("CFG", "id");  // nothing to delete: no file is created
+    absent.DeleteKey("CFG", "id"); // nothing to delete: no file is created
     EXPECT_FALSE(absent.Exists());
 }
 
@@ -210,7 +212,7 @@ TEST_F(IniFileTest, BatchWritesReachTheFileTogether) {
 
 TEST_F(IniFileTest, AWriteThatCannotBeDoneIsReportedAndChangesNothing) {
     Put("not a folder", "plain");
-    TIniFile ini(Path("plain") + "/rudavi.ini");  // its folder is a file: nothing can be created
+    TIniFile ini(Path("plain") + "/rudavi.ini"); // its folder is a file: nothing can be created
     try {
         ini.WriteString("CFG", "id", "2");
         FAIL() << "the write reported success";
@@ -248,4 +250,4 @@ TEST(AtomicFileWriterTest, AbandonedWriteLeavesNoTrace) {
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
-}  // namespace
+} // namespace
