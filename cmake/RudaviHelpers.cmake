@@ -15,8 +15,10 @@ function(rudavi_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} rudavi_testsupport GTest::gtest GTest::gmock)
   # Tables of cases leave trailing fields at their defaults.
   target_compile_options(${name} PRIVATE -Wno-missing-field-initializers)
+  # Tests that read the sources or the shipped data find them through these.
+  target_compile_definitions(${name} PRIVATE RUDAVI_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+                                             RUDAVI_BIN_DIR="${RUDAVI_BIN_DIR}")
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;RUDAVI_SOURCE_DIR=${CMAKE_SOURCE_DIR};RUDAVI_BIN_DIR=${RUDAVI_BIN_DIR}"
-               TIMEOUT 300)
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
 endfunction()
