@@ -191,7 +191,9 @@ inline bool InImage(int offset, int length = 1) {
     return offset >= 0 && length >= 0 && offset <= ImageSize - length;
 }
 
-inline uint8_t GetByte(const Image& img, int offset) { return InImage(offset) ? img[offset] : 0; }
+inline uint8_t GetByte(const Image& img, int offset) {
+    return InImage(offset) ? img[offset] : 0;
+}
 
 inline void SetByte(Image& img, int offset, int value) {
     if (InImage(offset)) img[offset] = static_cast<uint8_t>(value);
@@ -206,17 +208,26 @@ inline uint8_t GetBits(const Image& img, int offset, int shift, int width) {
 inline void SetBits(Image& img, int offset, int shift, int width, int value) {
     if (!InImage(offset)) return;
     const unsigned mask = ((1u << width) - 1) << shift;
-    img[offset] = static_cast<uint8_t>((img[offset] & ~mask) | ((static_cast<unsigned>(value) << shift) & mask));
+    img[offset] =
+        static_cast<uint8_t>((img[offset] & ~mask) | ((static_cast<unsigned>(value) << shift) & mask));
 }
 
-inline uint8_t GetBit(const Image& img, int offset, int bit) { return GetBits(img, offset, bit, 1); }
+inline uint8_t GetBit(const Image& img, int offset, int bit) {
+    return GetBits(img, offset, bit, 1);
+}
 
 // Any non-zero value sets the bit.
-inline void SetBit(Image& img, int offset, int bit, int value) { SetBits(img, offset, bit, 1, value ? 1 : 0); }
+inline void SetBit(Image& img, int offset, int bit, int value) {
+    SetBits(img, offset, bit, 1, value ? 1 : 0);
+}
 
-inline uint8_t GetNibble(const Image& img, int offset, bool high) { return GetBits(img, offset, high ? 4 : 0, 4); }
+inline uint8_t GetNibble(const Image& img, int offset, bool high) {
+    return GetBits(img, offset, high ? 4 : 0, 4);
+}
 
-inline void SetNibble(Image& img, int offset, bool high, int value) { SetBits(img, offset, high ? 4 : 0, 4, value); }
+inline void SetNibble(Image& img, int offset, bool high, int value) {
+    SetBits(img, offset, high ? 4 : 0, 4, value);
+}
 
 inline uint16_t GetU16(const Image& img, int offset) {
     if (!InImage(offset, 2)) return 0;

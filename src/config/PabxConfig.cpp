@@ -40,7 +40,9 @@ bool PabxConfig::SetImageBytes(const QByteArray& bytes) {
     return true;
 }
 
-void PabxConfig::CopyImageTo(QByteArray& buffer) const { buffer = ImageBytes(); }
+void PabxConfig::CopyImageTo(QByteArray& buffer) const {
+    buffer = ImageBytes();
+}
 
 QByteArray PabxConfig::ImageBytes() const {
     return QByteArray(reinterpret_cast<const char*>(image_.data()), ImageSize);
@@ -54,10 +56,14 @@ bool PabxConfig::ImageDiffers(const QByteArray& buffer) const {
 
 std::optional<ModelLimits> PabxConfig::LimitsOfModel(int model) {
     switch (model) {
-    case 130: return Model130;
-    case 72: return Model72;
-    case 200: return Model200;
-    default: return std::nullopt;
+    case 130:
+        return Model130;
+    case 72:
+        return Model72;
+    case 200:
+        return Model200;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -75,26 +81,38 @@ uint8_t PabxConfig::DigitToNibble(QChar c) {
     const char16_t u = c.unicode();
     if (u >= '1' && u <= '9') return static_cast<uint8_t>(u - '0');
     switch (u) {
-    case '0': return 10;
-    case '*': return 11;
-    case '#': return 12;
-    case 'C': return 13;
+    case '0':
+        return 10;
+    case '*':
+        return 11;
+    case '#':
+        return 12;
+    case 'C':
+        return 13;
     case 'T':
     case 'G':
-    case 'E': return 14;
-    case 'F': return 15;
-    default: return 0;
+    case 'E':
+        return 14;
+    case 'F':
+        return 15;
+    default:
+        return 0;
     }
 }
 
 QChar PabxConfig::NibbleToDigit(int nibble) {
     if (nibble >= 1 && nibble <= 9) return QChar(u'0' + nibble);
     switch (nibble) {
-    case 10: return u'0';
-    case 11: return u'*';
-    case 12: return u'#';
-    case 13: return u'C';
-    default: return u' ';
+    case 10:
+        return u'0';
+    case 11:
+        return u'*';
+    case 12:
+        return u'#';
+    case 13:
+        return u'C';
+    default:
+        return u' ';
     }
 }
 

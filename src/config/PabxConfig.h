@@ -29,12 +29,12 @@ namespace rudavi {
 // The limits that one exchange model puts on the image: which destination byte values name trunks and
 // hunt groups, and how many of each record are in use.
 struct ModelLimits {
-    int model;           // 72, 130 or 200
-    int firstTrunkCode;  // destination value of trunk 0
-    int firstGroupCode;  // destination value of hunt group 0
+    int model;          // 72, 130 or 200
+    int firstTrunkCode; // destination value of trunk 0
+    int firstGroupCode; // destination value of hunt group 0
     int trunkCount;
-    int extensionCount;  // destination values below it are extension slots
-    int groupCount;      // hunt groups, and outgoing groups
+    int extensionCount; // destination values below it are extension slots
+    int groupCount;     // hunt groups, and outgoing groups
     int trunkGroupCount;
     int boardSlotCount;
 };
@@ -43,7 +43,8 @@ class PabxConfig {
 public:
     static constexpr int CodeCount = 201; // number codes 0..200
     static constexpr uint8_t None = 255;
-    using DdrNumbers = std::array<uint16_t, 4>; // board 0 base 0, board 0 base 1, board 1 base 0, board 1 base 1
+    using DdrNumbers =
+        std::array<uint16_t, 4>; // board 0 base 0, board 0 base 1, board 1 base 0, board 1 base 1
 
     PabxConfig();
 

@@ -12,25 +12,49 @@ using namespace layout;
 
 namespace {
 
-bool ExOk(int e) { return e >= 0 && e < ExtensionMax; }
-int ExAt(int e, int field) { return Extensions + ExtensionSize * e + field; }
+bool ExOk(int e) {
+    return e >= 0 && e < ExtensionMax;
+}
+int ExAt(int e, int field) {
+    return Extensions + ExtensionSize * e + field;
+}
 
-bool OgOk(int k) { return k >= 0 && k < OutGroupMax; }
-int OgAt(int k, int field) { return OutGroups + OutGroupSize * k + field; }
+bool OgOk(int k) {
+    return k >= 0 && k < OutGroupMax;
+}
+int OgAt(int k, int field) {
+    return OutGroups + OutGroupSize * k + field;
+}
 
-bool HgOk(int x) { return x >= 0 && x < HuntGroupMax; }
-int HgAt(int x, int field) { return HuntGroups + HuntGroupSize * x + field; }
+bool HgOk(int x) {
+    return x >= 0 && x < HuntGroupMax;
+}
+int HgAt(int x, int field) {
+    return HuntGroups + HuntGroupSize * x + field;
+}
 
-bool DacOk(int d, int j) { return d >= 0 && d < DacRecordMax && j >= 0 && j < DacServiceMax; }
-int DacAt(int d, int field) { return DacRecords + DacRecordSize * d + field; }
+bool DacOk(int d, int j) {
+    return d >= 0 && d < DacRecordMax && j >= 0 && j < DacServiceMax;
+}
+int DacAt(int d, int field) {
+    return DacRecords + DacRecordSize * d + field;
+}
 
-bool AgendaOk(int x, int n) { return x >= 0 && x < AgendaGroupMax && n >= 0 && n < AgendaEntryMax; }
-int AgendaBit(int x, int n, int pair) { return AgendaGroupBits * x + AgendaEntryBits * n + AgendaPairBits * pair; }
-int AgendaAddressAt(int x, int n) { return AgendaAddresses + 4 * (AgendaEntryMax * x + n); }
+bool AgendaOk(int x, int n) {
+    return x >= 0 && x < AgendaGroupMax && n >= 0 && n < AgendaEntryMax;
+}
+int AgendaBit(int x, int n, int pair) {
+    return AgendaGroupBits * x + AgendaEntryBits * n + AgendaPairBits * pair;
+}
+int AgendaAddressAt(int x, int n) {
+    return AgendaAddresses + 4 * (AgendaEntryMax * x + n);
+}
 
 // Trunk groups 0..10 own two category bits each in three bytes; bits 6-7 of the third byte are the
 // grid switch and a spare bit, so trunk group 11 does not exist here.
-bool CategoryOk(int e, int g) { return ExOk(e) && g >= 0 && g < TrunkGroupMax; }
+bool CategoryOk(int e, int g) {
+    return ExOk(e) && g >= 0 && g < TrunkGroupMax;
+}
 
 } // namespace
 
@@ -82,14 +106,16 @@ uint8_t PabxConfig::GetExtensionNightCategoryDisabled(int e) const {
     return ExOk(e) ? GetBit(image_, ExAt(e, ExNightCategories + 2), CategoryGridOffBit) : 0;
 }
 
-#define RUDAVI_EXTENSION_BITS(Name, field, shift, width)                                                          \
-    void PabxConfig::SetExtension##Name(int e, int v) {                                                           \
-        if (!ExOk(e)) return;                                                                                     \
-        if (width == 1) SetBit(image_, ExAt(e, field), shift, v);                                                 \
-        else SetBits(image_, ExAt(e, field), shift, width, v);                                                    \
-    }                                                                                                             \
-    uint8_t PabxConfig::GetExtension##Name(int e) const {                                                         \
-        return ExOk(e) ? GetBits(image_, ExAt(e, field), shift, width) : None;                                    \
+#define RUDAVI_EXTENSION_BITS(Name, field, shift, width)                                                     \
+    void PabxConfig::SetExtension##Name(int e, int v) {                                                      \
+        if (!ExOk(e)) return;                                                                                \
+        if (width == 1)                                                                                      \
+            SetBit(image_, ExAt(e, field), shift, v);                                                        \
+        else                                                                                                 \
+            SetBits(image_, ExAt(e, field), shift, width, v);                                                \
+    }                                                                                                        \
+    uint8_t PabxConfig::GetExtension##Name(int e) const {                                                    \
+        return ExOk(e) ? GetBits(image_, ExAt(e, field), shift, width) : None;                               \
     }
 
 RUDAVI_EXTENSION_BITS(InternalRing, ExOptions, 0, 1)
@@ -110,7 +136,9 @@ RUDAVI_EXTENSION_BITS(ReceivesDdr, ExOptions2, 4, 1)
 void PabxConfig::SetExtensionIntrusion(int e, int v) {
     if (!ExOk(e)) return;
     switch (v) {
-    case 0: SetBit(image_, ExAt(e, ExOptions), 2, 0); break;
+    case 0:
+        SetBit(image_, ExAt(e, ExOptions), 2, 0);
+        break;
     case 2:
         SetBit(image_, ExAt(e, ExOptions), 2, 1);
         SetBit(image_, ExAt(e, ExOptions2), 0, 1);
@@ -119,7 +147,8 @@ void PabxConfig::SetExtensionIntrusion(int e, int v) {
         SetBit(image_, ExAt(e, ExOptions), 2, 1);
         SetBit(image_, ExAt(e, ExOptions2), 0, 0);
         break;
-    default: break; // not a value of the field
+    default:
+        break; // not a value of the field
     }
 }
 
@@ -161,11 +190,15 @@ QString PabxConfig::GetOutGroupPrefixText(int k, int j) const {
 void PabxConfig::SetOutGroupAcceptMask(int k, int mask) {
     if (OgOk(k)) SetU16(image_, OgAt(k, OgAcceptMask), static_cast<unsigned>(mask) & 0xFFFF);
 }
-uint16_t PabxConfig::GetOutGroupAcceptMask(int k) const { return OgOk(k) ? GetU16(image_, OgAt(k, OgAcceptMask)) : 0; }
+uint16_t PabxConfig::GetOutGroupAcceptMask(int k) const {
+    return OgOk(k) ? GetU16(image_, OgAt(k, OgAcceptMask)) : 0;
+}
 void PabxConfig::SetOutGroupTimeLimit(int k, int minutes) {
     if (OgOk(k)) SetByte(image_, OgAt(k, OgTimeLimit), minutes);
 }
-uint8_t PabxConfig::GetOutGroupTimeLimit(int k) const { return OgOk(k) ? Byte(OgAt(k, OgTimeLimit)) : None; }
+uint8_t PabxConfig::GetOutGroupTimeLimit(int k) const {
+    return OgOk(k) ? Byte(OgAt(k, OgTimeLimit)) : None;
+}
 QString PabxConfig::GetOutGroupTimeLimitText(int k) const {
     const uint8_t minutes = GetOutGroupTimeLimit(k);
     return minutes >= 1 && minutes <= 30 ? QString::number(minutes) : text::Dashes3();
@@ -187,7 +220,9 @@ void PabxConfig::SetGroupMode(int x, int v) {
 }
 
 namespace {
-bool HgInUse(int x, int groupCount) { return HgOk(x) && x < groupCount; }
+bool HgInUse(int x, int groupCount) {
+    return HgOk(x) && x < groupCount;
+}
 } // namespace
 
 uint8_t PabxConfig::GetGroupOverflow(int x) const {
@@ -209,7 +244,9 @@ uint8_t PabxConfig::GetGroupMode(int x) const {
 
 // --- call distribution ----------------------------------------------------------------------------------
 
-uint8_t PabxConfig::DacByte(int d, int j, int offset) const { return DacOk(d, j) ? Byte(DacAt(d, offset)) : None; }
+uint8_t PabxConfig::DacByte(int d, int j, int offset) const {
+    return DacOk(d, j) ? Byte(DacAt(d, offset)) : None;
+}
 
 void PabxConfig::SetDacByte(int d, int j, int offset, int v) {
     if (DacOk(d, j)) SetByte(image_, DacAt(d, offset), v);
@@ -221,27 +258,54 @@ QString PabxConfig::DacText(int d, int j, int offset) const {
 }
 
 namespace {
-int ServiceField(int j, int field) { return DacServiceSize * j + field; }
+// Offset of a service field; an invalid service index is refused by DacOk, never multiplied.
+int ServiceField(int j, int field) {
+    return j >= 0 && j < DacServiceMax ? DacServiceSize * j + field : field;
+}
 } // namespace
 
-void PabxConfig::SetDacGroupServiceMessage(int d, int j, int v) { SetDacByte(d, j, ServiceField(j, DsMessage), v); }
-void PabxConfig::SetDacGroupServiceNumber(int d, int j, int v) { SetDacByte(d, j, ServiceField(j, DsNumber), v); }
-void PabxConfig::SetDacGroupServiceDigits(int d, int j, int v) { SetDacByte(d, j, ServiceField(j, DsDigits), v); }
+void PabxConfig::SetDacGroupServiceMessage(int d, int j, int v) {
+    SetDacByte(d, j, ServiceField(j, DsMessage), v);
+}
+void PabxConfig::SetDacGroupServiceNumber(int d, int j, int v) {
+    SetDacByte(d, j, ServiceField(j, DsNumber), v);
+}
+void PabxConfig::SetDacGroupServiceDigits(int d, int j, int v) {
+    SetDacByte(d, j, ServiceField(j, DsDigits), v);
+}
 void PabxConfig::SetDacGroupServicePriority(int d, int j, int v) {
     if (DacOk(d, j)) SetBit(image_, DacAt(d, ServiceField(j, DsPriority)), 0, v & 1);
 }
-void PabxConfig::SetDacGroupMessage(int d, int j, int v) { SetDacByte(d, j, DgMessage, v); }
-void PabxConfig::SetDacGroupNightMessage(int d, int j, int v) { SetDacByte(d, j, DgNightMessage, v); }
-void PabxConfig::SetDacGroupPreAnswerMessage(int d, int j, int v) { SetDacByte(d, j, DgPreAnswerMessage, v); }
+void PabxConfig::SetDacGroupMessage(int d, int j, int v) {
+    SetDacByte(d, j, DgMessage, v);
+}
+void PabxConfig::SetDacGroupNightMessage(int d, int j, int v) {
+    SetDacByte(d, j, DgNightMessage, v);
+}
+void PabxConfig::SetDacGroupPreAnswerMessage(int d, int j, int v) {
+    SetDacByte(d, j, DgPreAnswerMessage, v);
+}
 void PabxConfig::SetDacGroupInstitutionalMessage(int d, int j, int v) {
     SetDacByte(d, j, DgInstitutionalMessage, v);
 }
-void PabxConfig::SetDacGroupWaitTime(int d, int j, int v) { SetDacByte(d, j, DgWaitTime, v); }
-void PabxConfig::SetDacGroupGeneralKey(int d, int j, int v) { SetDacByte(d, j, DgGeneralKey, v); }
-void PabxConfig::SetDacGroupPriority(int d, int j, int v) { SetDacByte(d, j, DgPriority, v); }
-void PabxConfig::SetDacGroupSupervisor(int d, int j, int v) { SetDacByte(d, j, DgSupervisor, v); }
-void PabxConfig::SetDacGroupMode(int d, int j, int v) { SetDacByte(d, j, DgModeOwner, v); }
-void PabxConfig::SetDacGroupOwner(int d, int j, int v) { SetDacByte(d, j, DgModeOwner, v); }
+void PabxConfig::SetDacGroupWaitTime(int d, int j, int v) {
+    SetDacByte(d, j, DgWaitTime, v);
+}
+void PabxConfig::SetDacGroupGeneralKey(int d, int j, int v) {
+    SetDacByte(d, j, DgGeneralKey, v);
+}
+void PabxConfig::SetDacGroupPriority(int d, int j, int v) {
+    SetDacByte(d, j, DgPriority, v);
+}
+void PabxConfig::SetDacGroupSupervisor(int d, int j, int v) {
+    SetDacByte(d, j, DgSupervisor, v);
+}
+void PabxConfig::SetDacGroupMode(int d, int j, int v) {
+    SetDacByte(d, j, DgModeOwner, v);
+}
+void PabxConfig::SetDacGroupOwner(int d, int j, int v) {
+    SetDacByte(d, j, DgModeOwner, v);
+}
 void PabxConfig::SetDacGroupDefaultPa(int d, int j, int v) {
     if (DacOk(d, j)) SetBit(image_, DacAt(d, DgFlags), 0, v & 1);
 }
@@ -249,24 +313,48 @@ void PabxConfig::SetDacGroupFaxDetection(int d, int j, int v) {
     if (DacOk(d, j)) SetBit(image_, DacAt(d, DgFlags), 1, v & 1);
 }
 
-uint8_t PabxConfig::GetDacGroupServiceMessage(int d, int j) const { return DacByte(d, j, ServiceField(j, DsMessage)); }
-uint8_t PabxConfig::GetDacGroupServiceNumber(int d, int j) const { return DacByte(d, j, ServiceField(j, DsNumber)); }
-uint8_t PabxConfig::GetDacGroupServiceDigits(int d, int j) const { return DacByte(d, j, ServiceField(j, DsDigits)); }
+uint8_t PabxConfig::GetDacGroupServiceMessage(int d, int j) const {
+    return DacByte(d, j, ServiceField(j, DsMessage));
+}
+uint8_t PabxConfig::GetDacGroupServiceNumber(int d, int j) const {
+    return DacByte(d, j, ServiceField(j, DsNumber));
+}
+uint8_t PabxConfig::GetDacGroupServiceDigits(int d, int j) const {
+    return DacByte(d, j, ServiceField(j, DsDigits));
+}
 uint8_t PabxConfig::GetDacGroupServicePriority(int d, int j) const {
     return DacOk(d, j) ? GetBit(image_, DacAt(d, ServiceField(j, DsPriority)), 0) : None;
 }
-uint8_t PabxConfig::GetDacGroupMessage(int d, int j) const { return DacByte(d, j, DgMessage); }
-uint8_t PabxConfig::GetDacGroupNightMessage(int d, int j) const { return DacByte(d, j, DgNightMessage); }
-uint8_t PabxConfig::GetDacGroupPreAnswerMessage(int d, int j) const { return DacByte(d, j, DgPreAnswerMessage); }
+uint8_t PabxConfig::GetDacGroupMessage(int d, int j) const {
+    return DacByte(d, j, DgMessage);
+}
+uint8_t PabxConfig::GetDacGroupNightMessage(int d, int j) const {
+    return DacByte(d, j, DgNightMessage);
+}
+uint8_t PabxConfig::GetDacGroupPreAnswerMessage(int d, int j) const {
+    return DacByte(d, j, DgPreAnswerMessage);
+}
 uint8_t PabxConfig::GetDacGroupInstitutionalMessage(int d, int j) const {
     return DacByte(d, j, DgInstitutionalMessage);
 }
-uint8_t PabxConfig::GetDacGroupWaitTime(int d, int j) const { return DacByte(d, j, DgWaitTime); }
-uint8_t PabxConfig::GetDacGroupGeneralKey(int d, int j) const { return DacByte(d, j, DgGeneralKey); }
-uint8_t PabxConfig::GetDacGroupPriority(int d, int j) const { return DacByte(d, j, DgPriority); }
-uint8_t PabxConfig::GetDacGroupSupervisor(int d, int j) const { return DacByte(d, j, DgSupervisor); }
-uint8_t PabxConfig::GetDacGroupMode(int d, int j) const { return DacByte(d, j, DgModeOwner); }
-uint8_t PabxConfig::GetDacGroupOwner(int d, int j) const { return DacByte(d, j, DgModeOwner); }
+uint8_t PabxConfig::GetDacGroupWaitTime(int d, int j) const {
+    return DacByte(d, j, DgWaitTime);
+}
+uint8_t PabxConfig::GetDacGroupGeneralKey(int d, int j) const {
+    return DacByte(d, j, DgGeneralKey);
+}
+uint8_t PabxConfig::GetDacGroupPriority(int d, int j) const {
+    return DacByte(d, j, DgPriority);
+}
+uint8_t PabxConfig::GetDacGroupSupervisor(int d, int j) const {
+    return DacByte(d, j, DgSupervisor);
+}
+uint8_t PabxConfig::GetDacGroupMode(int d, int j) const {
+    return DacByte(d, j, DgModeOwner);
+}
+uint8_t PabxConfig::GetDacGroupOwner(int d, int j) const {
+    return DacByte(d, j, DgModeOwner);
+}
 uint8_t PabxConfig::GetDacGroupDefaultPa(int d, int j) const {
     return DacOk(d, j) ? GetBit(image_, DacAt(d, DgFlags), 0) : None;
 }
@@ -280,14 +368,24 @@ QString PabxConfig::GetDacGroupServiceMessageText(int d, int j) const {
 QString PabxConfig::GetDacGroupServiceDigitsText(int d, int j) const {
     return DacText(d, j, ServiceField(j, DsDigits));
 }
-QString PabxConfig::GetDacGroupMessageText(int d, int j) const { return DacText(d, j, DgMessage); }
-QString PabxConfig::GetDacGroupNightMessageText(int d, int j) const { return DacText(d, j, DgNightMessage); }
-QString PabxConfig::GetDacGroupPreAnswerMessageText(int d, int j) const { return DacText(d, j, DgPreAnswerMessage); }
+QString PabxConfig::GetDacGroupMessageText(int d, int j) const {
+    return DacText(d, j, DgMessage);
+}
+QString PabxConfig::GetDacGroupNightMessageText(int d, int j) const {
+    return DacText(d, j, DgNightMessage);
+}
+QString PabxConfig::GetDacGroupPreAnswerMessageText(int d, int j) const {
+    return DacText(d, j, DgPreAnswerMessage);
+}
 QString PabxConfig::GetDacGroupInstitutionalMessageText(int d, int j) const {
     return DacText(d, j, DgInstitutionalMessage);
 }
-QString PabxConfig::GetDacGroupWaitTimeText(int d, int j) const { return DacText(d, j, DgWaitTime); }
-QString PabxConfig::GetDacGroupPriorityText(int d, int j) const { return DacText(d, j, DgPriority); }
+QString PabxConfig::GetDacGroupWaitTimeText(int d, int j) const {
+    return DacText(d, j, DgWaitTime);
+}
+QString PabxConfig::GetDacGroupPriorityText(int d, int j) const {
+    return DacText(d, j, DgPriority);
+}
 
 // A service key is an extension number code, or 201 + a trunk group.
 QString PabxConfig::GetDacGroupServiceNumberText(int d, int j, uint8_t* raw) const {
@@ -328,7 +426,8 @@ void PabxConfig::SetGroupAgendaNumber(int x, int n, const QString& text) {
             const int a = digits[first];
             code = a == 0 ? 110u : static_cast<unsigned>(100 + a);
         }
-        SetBitField(image_, AgendaNumbers, AgendaNumbersBytes, AgendaBit(x, n, p), AgendaPairBits, code & 0x7F);
+        SetBitField(image_, AgendaNumbers, AgendaNumbersBytes, AgendaBit(x, n, p), AgendaPairBits,
+                    code & 0x7F);
     }
 }
 
@@ -336,7 +435,8 @@ QString PabxConfig::GetGroupAgendaNumberText(int x, int n) const {
     QString out(21, u' ');
     if (!AgendaOk(x, n)) return out;
     for (int p = 0; p < AgendaPairs; ++p) {
-        const unsigned code = GetBitField(image_, AgendaNumbers, AgendaNumbersBytes, AgendaBit(x, n, p), AgendaPairBits);
+        const unsigned code =
+            GetBitField(image_, AgendaNumbers, AgendaNumbersBytes, AgendaBit(x, n, p), AgendaPairBits);
         if (code == 0) continue;
         if (code <= 99) {
             out += QChar(u'0' + code / 10);
@@ -366,7 +466,8 @@ bool PabxConfig::SetGroupAgendaIpAddress(int x, int n, const QString& text) {
         for (int i = 0; i < 4; ++i) {
             bool ok = false;
             const int v = parts[i].toInt(&ok, 10);
-            if (!ok || v < 0 || v > 255 || parts[i].startsWith(u'+') || parts[i].startsWith(u'-')) return false;
+            if (!ok || v < 0 || v > 255 || parts[i].startsWith(u'+') || parts[i].startsWith(u'-'))
+                return false;
             octets[i] = static_cast<uint8_t>(v);
         }
     }
@@ -378,7 +479,11 @@ QString PabxConfig::GetGroupAgendaIpAddressText(int x, int n) const {
     if (!AgendaOk(x, n)) return {};
     const int at = AgendaAddressAt(x, n);
     if (image_[at] == 0 && image_[at + 1] == 0 && image_[at + 2] == 0 && image_[at + 3] == 0) return {};
-    return QStringLiteral("%1.%2.%3.%4").arg(image_[at]).arg(image_[at + 1]).arg(image_[at + 2]).arg(image_[at + 3]);
+    return QStringLiteral("%1.%2.%3.%4")
+        .arg(image_[at])
+        .arg(image_[at + 1])
+        .arg(image_[at + 2])
+        .arg(image_[at + 3]);
 }
 
 } // namespace rudavi

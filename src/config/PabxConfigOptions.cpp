@@ -25,11 +25,19 @@ constexpr int AutoServiceModeBit = 3;
 constexpr int ModemBit = 7;
 } // namespace
 
-void PabxConfig::SetRelayActivation(int v) { SetByte(image_, RelayActivation, v); }
-uint8_t PabxConfig::GetRelayActivation() const { return image_[RelayActivation]; }
+void PabxConfig::SetRelayActivation(int v) {
+    SetByte(image_, RelayActivation, v);
+}
+uint8_t PabxConfig::GetRelayActivation() const {
+    return image_[RelayActivation];
+}
 
-void PabxConfig::SetFaxExtension(int v) { SetByte(image_, FaxDestination, v); }
-uint8_t PabxConfig::GetFaxExtension() const { return image_[FaxDestination]; }
+void PabxConfig::SetFaxExtension(int v) {
+    SetByte(image_, FaxDestination, v);
+}
+uint8_t PabxConfig::GetFaxExtension() const {
+    return image_[FaxDestination];
+}
 QString PabxConfig::GetFaxExtensionText() const {
     const int v = image_[FaxDestination];
     if (v == None || v < limits_.extensionCount) return ExtensionNumberText(v);
@@ -38,8 +46,12 @@ QString PabxConfig::GetFaxExtensionText() const {
     return text::Dashes3();
 }
 
-void PabxConfig::SetFaxTrunk(int v) { SetByte(image_, FaxTrunk, v); }
-uint8_t PabxConfig::GetFaxTrunk() const { return image_[FaxTrunk]; }
+void PabxConfig::SetFaxTrunk(int v) {
+    SetByte(image_, FaxTrunk, v);
+}
+uint8_t PabxConfig::GetFaxTrunk() const {
+    return image_[FaxTrunk];
+}
 QString PabxConfig::GetFaxTrunkText() const {
     // A trunk as its destination value (shown 1-based), or a trunk-group index.
     const int v = image_[FaxTrunk];
@@ -49,42 +61,100 @@ QString PabxConfig::GetFaxTrunkText() const {
     return text::Dashes6();
 }
 
-void PabxConfig::SetTimingMinutes(int v) { SetByte(image_, TimingMinutes, v); }
-uint8_t PabxConfig::GetTimingMinutes() const { return image_[TimingMinutes]; }
+void PabxConfig::SetTimingMinutes(int v) {
+    SetByte(image_, TimingMinutes, v);
+}
+uint8_t PabxConfig::GetTimingMinutes() const {
+    return image_[TimingMinutes];
+}
 QString PabxConfig::GetTimingMinutesText() const {
     const int v = image_[TimingMinutes];
     return v >= 1 && v <= 30 ? QString::number(v) : text::Dashes3();
 }
 
-void PabxConfig::SetNightService(int v) { SetBit(image_, OptionFlagsA, NightServiceBit, v); }
-uint8_t PabxConfig::IsNightService() const { return GetBit(image_, OptionFlagsA, NightServiceBit); }
-void PabxConfig::SetBillingFullLock(int v) { SetBit(image_, OptionFlagsA, BillingFullLockBit, v); }
-uint8_t PabxConfig::GetBillingFullLock() const { return GetBit(image_, OptionFlagsA, BillingFullLockBit); }
-void PabxConfig::SetLogOutput(int v) { SetBit(image_, OptionFlagsA, LogOutputBit, v); }
-uint8_t PabxConfig::GetLogOutput() const { return GetBit(image_, OptionFlagsA, LogOutputBit); }
-void PabxConfig::SetCollisionProtection(int v) { SetBit(image_, OptionFlagsA, CollisionProtectionBit, v); }
-uint8_t PabxConfig::GetCollisionProtection() const { return GetBit(image_, OptionFlagsA, CollisionProtectionBit); }
-void PabxConfig::SetTrexec(int v) { SetBit(image_, OptionFlagsA, TrexecBit, v); }
-uint8_t PabxConfig::IsTrexecOn() const { return GetBit(image_, OptionFlagsA, TrexecBit); }
-void PabxConfig::SetSerialOutput(int v) { SetBits(image_, OptionFlagsA, SerialOutputShift, 2, v); }
-uint8_t PabxConfig::GetSerialOutput() const { return GetBits(image_, OptionFlagsA, SerialOutputShift, 2); }
-void PabxConfig::SetIncomingBilling(int v) { SetBit(image_, OptionFlagsA, IncomingBillingBit, v); }
-uint8_t PabxConfig::GetIncomingBilling() const { return GetBit(image_, OptionFlagsA, IncomingBillingBit); }
-void PabxConfig::SetDacOutput(int v) { SetBit(image_, OptionFlagsB, DacOutputBit, v); }
-uint8_t PabxConfig::GetDacOutput() const { return GetBit(image_, OptionFlagsB, DacOutputBit); }
-void PabxConfig::SetNoDefaultMessages(int v) { SetBit(image_, OptionFlagsB, NoDefaultMessagesBit, v); }
-uint8_t PabxConfig::GetNoDefaultMessages() const { return GetBit(image_, OptionFlagsB, NoDefaultMessagesBit); }
-void PabxConfig::SetAutoServiceMode(int v) { SetBit(image_, OptionFlagsB, AutoServiceModeBit, v); }
-uint8_t PabxConfig::GetAutoServiceMode() const { return GetBit(image_, OptionFlagsB, AutoServiceModeBit); }
+void PabxConfig::SetNightService(int v) {
+    SetBit(image_, OptionFlagsA, NightServiceBit, v);
+}
+uint8_t PabxConfig::IsNightService() const {
+    return GetBit(image_, OptionFlagsA, NightServiceBit);
+}
+void PabxConfig::SetBillingFullLock(int v) {
+    SetBit(image_, OptionFlagsA, BillingFullLockBit, v);
+}
+uint8_t PabxConfig::GetBillingFullLock() const {
+    return GetBit(image_, OptionFlagsA, BillingFullLockBit);
+}
+void PabxConfig::SetLogOutput(int v) {
+    SetBit(image_, OptionFlagsA, LogOutputBit, v);
+}
+uint8_t PabxConfig::GetLogOutput() const {
+    return GetBit(image_, OptionFlagsA, LogOutputBit);
+}
+void PabxConfig::SetCollisionProtection(int v) {
+    SetBit(image_, OptionFlagsA, CollisionProtectionBit, v);
+}
+uint8_t PabxConfig::GetCollisionProtection() const {
+    return GetBit(image_, OptionFlagsA, CollisionProtectionBit);
+}
+void PabxConfig::SetTrexec(int v) {
+    SetBit(image_, OptionFlagsA, TrexecBit, v);
+}
+uint8_t PabxConfig::IsTrexecOn() const {
+    return GetBit(image_, OptionFlagsA, TrexecBit);
+}
+void PabxConfig::SetSerialOutput(int v) {
+    SetBits(image_, OptionFlagsA, SerialOutputShift, 2, v);
+}
+uint8_t PabxConfig::GetSerialOutput() const {
+    return GetBits(image_, OptionFlagsA, SerialOutputShift, 2);
+}
+void PabxConfig::SetIncomingBilling(int v) {
+    SetBit(image_, OptionFlagsA, IncomingBillingBit, v);
+}
+uint8_t PabxConfig::GetIncomingBilling() const {
+    return GetBit(image_, OptionFlagsA, IncomingBillingBit);
+}
+void PabxConfig::SetDacOutput(int v) {
+    SetBit(image_, OptionFlagsB, DacOutputBit, v);
+}
+uint8_t PabxConfig::GetDacOutput() const {
+    return GetBit(image_, OptionFlagsB, DacOutputBit);
+}
+void PabxConfig::SetNoDefaultMessages(int v) {
+    SetBit(image_, OptionFlagsB, NoDefaultMessagesBit, v);
+}
+uint8_t PabxConfig::GetNoDefaultMessages() const {
+    return GetBit(image_, OptionFlagsB, NoDefaultMessagesBit);
+}
+void PabxConfig::SetAutoServiceMode(int v) {
+    SetBit(image_, OptionFlagsB, AutoServiceModeBit, v);
+}
+uint8_t PabxConfig::GetAutoServiceMode() const {
+    return GetBit(image_, OptionFlagsB, AutoServiceModeBit);
+}
 
-void PabxConfig::SetPabxId(int v) { SetBits(image_, ExchangeFlags, 0, 5, v); }
-uint8_t PabxConfig::GetPabxId() const { return GetBits(image_, ExchangeFlags, 0, 5); }
-QString PabxConfig::GetPabxIdText() const { return QString::number(GetPabxId()); }
+void PabxConfig::SetPabxId(int v) {
+    SetBits(image_, ExchangeFlags, 0, 5, v);
+}
+uint8_t PabxConfig::GetPabxId() const {
+    return GetBits(image_, ExchangeFlags, 0, 5);
+}
+QString PabxConfig::GetPabxIdText() const {
+    return QString::number(GetPabxId());
+}
 
-void PabxConfig::SetModemEnabled(int v) { SetBit(image_, ExchangeFlags, ModemBit, v); }
-uint8_t PabxConfig::GetModemEnabled() const { return GetBit(image_, ExchangeFlags, ModemBit); }
-void PabxConfig::SetModemDisabled(int v) { SetBit(image_, ExchangeFlags, ModemBit, v); }
-uint8_t PabxConfig::GetModemDisabled() const { return GetBit(image_, ExchangeFlags, ModemBit); }
+void PabxConfig::SetModemEnabled(int v) {
+    SetBit(image_, ExchangeFlags, ModemBit, v);
+}
+uint8_t PabxConfig::GetModemEnabled() const {
+    return GetBit(image_, ExchangeFlags, ModemBit);
+}
+void PabxConfig::SetModemDisabled(int v) {
+    SetBit(image_, ExchangeFlags, ModemBit, v);
+}
+uint8_t PabxConfig::GetModemDisabled() const {
+    return GetBit(image_, ExchangeFlags, ModemBit);
+}
 
 // The modem's number: digits 1-10 in the low nibbles of the ten bytes, digits 11-20 in the high nibbles.
 void PabxConfig::SetModemPhone(const QString& text) {
@@ -97,7 +167,8 @@ void PabxConfig::SetModemPhone(const QString& text) {
 QString PabxConfig::GetModemPhoneText() const {
     QString out;
     for (int i = 0; i < 2 * ModemPhoneBytes; ++i) {
-        const QChar c = text::DigitTable[GetNibble(image_, ModemPhone + i % ModemPhoneBytes, i >= ModemPhoneBytes)];
+        const QChar c =
+            text::DigitTable[GetNibble(image_, ModemPhone + i % ModemPhoneBytes, i >= ModemPhoneBytes)];
         if (c != u' ') out += c;
     }
     return out;
@@ -119,12 +190,24 @@ QString PabxConfig::TimeOfDayText(int offset, bool wrapDay) const {
     return QStringLiteral("%1:%2").arg(hours, 2, 10, QChar(u'0')).arg(v % 60, 2, 10, QChar(u'0'));
 }
 
-bool PabxConfig::SetModemTime(const QString& text) { return SetTimeOfDay(ModemTime, text); }
-QString PabxConfig::GetModemTimeText() const { return TimeOfDayText(ModemTime, false); }
-bool PabxConfig::SetDayToNightTime(const QString& text) { return SetTimeOfDay(DayToNightTime, text); }
-QString PabxConfig::GetDayToNightTimeText() const { return TimeOfDayText(DayToNightTime, false); }
-bool PabxConfig::SetNightToDayTime(const QString& text) { return SetTimeOfDay(NightToDayTime, text); }
-QString PabxConfig::GetNightToDayTimeText() const { return TimeOfDayText(NightToDayTime, false); }
+bool PabxConfig::SetModemTime(const QString& text) {
+    return SetTimeOfDay(ModemTime, text);
+}
+QString PabxConfig::GetModemTimeText() const {
+    return TimeOfDayText(ModemTime, false);
+}
+bool PabxConfig::SetDayToNightTime(const QString& text) {
+    return SetTimeOfDay(DayToNightTime, text);
+}
+QString PabxConfig::GetDayToNightTimeText() const {
+    return TimeOfDayText(DayToNightTime, false);
+}
+bool PabxConfig::SetNightToDayTime(const QString& text) {
+    return SetTimeOfDay(NightToDayTime, text);
+}
+QString PabxConfig::GetNightToDayTimeText() const {
+    return TimeOfDayText(NightToDayTime, false);
+}
 
 // DISA table: one destination per DISA digit, a number code (0..200), 201 + a hunt group, or 255.
 // The text form is ten entries each ended by one blank: the extension number, "G" and the group, or
@@ -152,9 +235,12 @@ QString PabxConfig::GetDisaDigitsText() const {
     for (int i = 0; i < DisaEntries; ++i) {
         const int v = image_[DisaDestinations + i];
         const int group = v - CodeCount;
-        if (v < CodeCount || v == None) out += CodeToNumberText(v, true).left(3);
-        else if (group < limits_.groupCount) out += QStringLiteral("G") + QString::number(group);
-        else out += text::Dashes3();
+        if (v < CodeCount || v == None)
+            out += CodeToNumberText(v, true).left(3);
+        else if (group < limits_.groupCount)
+            out += QStringLiteral("G") + QString::number(group);
+        else
+            out += text::Dashes3();
         out += u' ';
     }
     return out;
@@ -171,19 +257,27 @@ bool PabxConfig::SetMailboxLayout(int v) {
     image_[MailboxLayout] = static_cast<uint8_t>(v);
     return true;
 }
-uint8_t PabxConfig::GetMailboxLayout() const { return image_[MailboxLayout]; }
+uint8_t PabxConfig::GetMailboxLayout() const {
+    return image_[MailboxLayout];
+}
 
-uint8_t PabxConfig::IsDedicatedAccessPresent() const { return image_[DedicatedAccessPresent]; }
+uint8_t PabxConfig::IsDedicatedAccessPresent() const {
+    return image_[DedicatedAccessPresent];
+}
 
 QString PabxConfig::GetDigitString2641Text() const {
     QString out;
     for (int i = 0; i < DigitString2641Length; ++i) {
         const int v = image_[DigitString2641 + i];
         if (v == 0) continue;
-        if (v == 10) out += u'0';
-        else if (v == 11) out += u'*';
-        else if (v == 12) out += u'#';
-        else out += QString::number(v);
+        if (v == 10)
+            out += u'0';
+        else if (v == 11)
+            out += u'*';
+        else if (v == 12)
+            out += u'#';
+        else
+            out += QString::number(v);
     }
     return out;
 }

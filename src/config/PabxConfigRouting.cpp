@@ -11,15 +11,31 @@ using namespace layout;
 
 namespace {
 
-bool RegionOk(int r) { return r >= 0 && r < RegionMax; }
-bool SelectorOk(int c) { return c >= 0 && c < CarrierMax; }
-bool CellOk(int c) { return c == 0 || c == 1; }
-bool PatternOk(int g) { return g >= 0 && g < CellPatternMax; }
-bool CellRegionOk(int r) { return r >= 0 && r < CellRegionMax; }
+bool RegionOk(int r) {
+    return r >= 0 && r < RegionMax;
+}
+bool SelectorOk(int c) {
+    return c >= 0 && c < CarrierMax;
+}
+bool CellOk(int c) {
+    return c == 0 || c == 1;
+}
+bool PatternOk(int g) {
+    return g >= 0 && g < CellPatternMax;
+}
+bool CellRegionOk(int r) {
+    return r >= 0 && r < CellRegionMax;
+}
 
-int RegionAt(int r) { return Regions + 2 * r; }
-int CellLocalAt(int c) { return CellLocal + CellLocalSize * c; }
-int CellRegionAt(int c, int r) { return CellRegions + CellRegionsSize * c + CellRegionSize * r; }
+int RegionAt(int r) {
+    return Regions + 2 * r;
+}
+int CellLocalAt(int c) {
+    return CellLocal + CellLocalSize * c;
+}
+int CellRegionAt(int c, int r) {
+    return CellRegions + CellRegionsSize * c + CellRegionSize * r;
+}
 
 constexpr int DedicatedCarrier = 253; // the carrier code that stands for dedicated access
 
@@ -51,8 +67,12 @@ void PabxConfig::SetRegionRecord(int r, int code, int flag, int s0, int s1, int 
     image_[RegionAt(r) + 1] = static_cast<uint8_t>((s0 << 6) | (s1 << 4) | (s2 << 2) | s3);
 }
 
-uint8_t PabxConfig::GetRegionCode(int r) const { return RegionOk(r) ? image_[RegionAt(r)] >> 1 : None; }
-uint8_t PabxConfig::GetRegionFlag(int r) const { return RegionOk(r) ? GetBit(image_, RegionAt(r), 0) : None; }
+uint8_t PabxConfig::GetRegionCode(int r) const {
+    return RegionOk(r) ? image_[RegionAt(r)] >> 1 : None;
+}
+uint8_t PabxConfig::GetRegionFlag(int r) const {
+    return RegionOk(r) ? GetBit(image_, RegionAt(r), 0) : None;
+}
 uint8_t PabxConfig::GetRegionSelector(int r, int c) const {
     if (!RegionOk(r) || !SelectorOk(c)) return None;
     return GetBits(image_, RegionAt(r) + 1, 6 - 2 * c, 2);
@@ -77,7 +97,9 @@ QString PabxConfig::GetRegionCarrierText(int r, int c, int noStar) const {
 void PabxConfig::SetCarrierCode(int i, int v) {
     if (SelectorOk(i)) SetByte(image_, CarrierCodes + i, v);
 }
-uint8_t PabxConfig::GetCarrierCode(int i) const { return SelectorOk(i) ? image_[CarrierCodes + i] : None; }
+uint8_t PabxConfig::GetCarrierCode(int i) const {
+    return SelectorOk(i) ? image_[CarrierCodes + i] : None;
+}
 QString PabxConfig::GetCarrierCodeText(int i) const {
     const int v = GetCarrierCode(i);
     if (v >= 1 && v <= 99) return QString::number(v);
@@ -108,12 +130,24 @@ QString PabxConfig::GetRowTrunkGroupsText(int k) const {
 
 // --- switches -------------------------------------------------------------------------------------------
 
-void PabxConfig::SetRoutingEnabled(int v) { SetBit(image_, RoutingFlags, RoutingEnabledBit, v); }
-uint8_t PabxConfig::IsRoutingEnabled() const { return GetBit(image_, RoutingFlags, RoutingEnabledBit); }
-void PabxConfig::SetRoutingExclusive(int v) { SetBit(image_, RoutingFlags, RoutingExclusiveBit, v & 1); }
-uint8_t PabxConfig::IsRoutingExclusive() const { return GetBit(image_, RoutingFlags, RoutingExclusiveBit); }
-void PabxConfig::SetRoutingPreferential(int v) { SetBit(image_, RoutingFlags, RoutingExclusiveBit, v & 1); }
-uint8_t PabxConfig::IsRoutingPreferential() const { return GetBit(image_, RoutingFlags, RoutingExclusiveBit); }
+void PabxConfig::SetRoutingEnabled(int v) {
+    SetBit(image_, RoutingFlags, RoutingEnabledBit, v);
+}
+uint8_t PabxConfig::IsRoutingEnabled() const {
+    return GetBit(image_, RoutingFlags, RoutingEnabledBit);
+}
+void PabxConfig::SetRoutingExclusive(int v) {
+    SetBit(image_, RoutingFlags, RoutingExclusiveBit, v & 1);
+}
+uint8_t PabxConfig::IsRoutingExclusive() const {
+    return GetBit(image_, RoutingFlags, RoutingExclusiveBit);
+}
+void PabxConfig::SetRoutingPreferential(int v) {
+    SetBit(image_, RoutingFlags, RoutingExclusiveBit, v & 1);
+}
+uint8_t PabxConfig::IsRoutingPreferential() const {
+    return GetBit(image_, RoutingFlags, RoutingExclusiveBit);
+}
 
 void PabxConfig::SetCellLocalEnabled(int c, int v) {
     if (CellOk(c)) SetBit(image_, RoutingFlags, CellLocalEnabledBit[c], v);
@@ -127,8 +161,12 @@ void PabxConfig::SetCellLocalExclusive(int c, int v) {
 uint8_t PabxConfig::IsCellLocalExclusive(int c) const {
     return CellOk(c) ? GetBit(image_, RoutingFlags, CellLocalExclusiveBit[c]) : 0;
 }
-void PabxConfig::SetCellLocalPreferential(int c, int v) { SetCellLocalExclusive(c, v); }
-uint8_t PabxConfig::IsCellLocalPreferential(int c) const { return IsCellLocalExclusive(c); }
+void PabxConfig::SetCellLocalPreferential(int c, int v) {
+    SetCellLocalExclusive(c, v);
+}
+uint8_t PabxConfig::IsCellLocalPreferential(int c) const {
+    return IsCellLocalExclusive(c);
+}
 void PabxConfig::SetCellDddEnabled(int c, int v) {
     if (CellOk(c)) SetBit(image_, RoutingFlags, CellDddEnabledBit[c], v);
 }
@@ -141,22 +179,46 @@ void PabxConfig::SetCellDddExclusive(int c, int v) {
 uint8_t PabxConfig::IsCellDddExclusive(int c) const {
     return CellOk(c) ? GetBit(image_, RoutingFlags2, CellDddExclusiveBit[c]) : 0;
 }
-void PabxConfig::SetCellDddPreferential(int c, int v) { SetCellDddExclusive(c, v); }
-uint8_t PabxConfig::IsCellDddPreferential(int c) const { return IsCellDddExclusive(c); }
+void PabxConfig::SetCellDddPreferential(int c, int v) {
+    SetCellDddExclusive(c, v);
+}
+uint8_t PabxConfig::IsCellDddPreferential(int c) const {
+    return IsCellDddExclusive(c);
+}
 
-void PabxConfig::SetDialOption(int v) { SetBit(image_, RoutingFlags2, DialOptionBit, v == 1); }
-uint8_t PabxConfig::GetDialOption() const { return GetBit(image_, RoutingFlags2, DialOptionBit); }
+void PabxConfig::SetDialOption(int v) {
+    SetBit(image_, RoutingFlags2, DialOptionBit, v == 1);
+}
+uint8_t PabxConfig::GetDialOption() const {
+    return GetBit(image_, RoutingFlags2, DialOptionBit);
+}
 
 // --- business hours -------------------------------------------------------------------------------------
 
-bool PabxConfig::SetBusinessHour1(const QString& text) { return SetTimeOfDay(BusinessHours, text); }
-bool PabxConfig::SetBusinessHour2(const QString& text) { return SetTimeOfDay(BusinessHours + 2, text); }
-bool PabxConfig::SetBusinessHour3(const QString& text) { return SetTimeOfDay(BusinessHours + 4, text); }
-bool PabxConfig::SetBusinessHour4(const QString& text) { return SetTimeOfDay(BusinessHours + 6, text); }
-QString PabxConfig::GetBusinessHour1Text() const { return TimeOfDayText(BusinessHours, true); }
-QString PabxConfig::GetBusinessHour2Text() const { return TimeOfDayText(BusinessHours + 2, true); }
-QString PabxConfig::GetBusinessHour3Text() const { return TimeOfDayText(BusinessHours + 4, true); }
-QString PabxConfig::GetBusinessHour4Text() const { return TimeOfDayText(BusinessHours + 6, true); }
+bool PabxConfig::SetBusinessHour1(const QString& text) {
+    return SetTimeOfDay(BusinessHours, text);
+}
+bool PabxConfig::SetBusinessHour2(const QString& text) {
+    return SetTimeOfDay(BusinessHours + 2, text);
+}
+bool PabxConfig::SetBusinessHour3(const QString& text) {
+    return SetTimeOfDay(BusinessHours + 4, text);
+}
+bool PabxConfig::SetBusinessHour4(const QString& text) {
+    return SetTimeOfDay(BusinessHours + 6, text);
+}
+QString PabxConfig::GetBusinessHour1Text() const {
+    return TimeOfDayText(BusinessHours, true);
+}
+QString PabxConfig::GetBusinessHour2Text() const {
+    return TimeOfDayText(BusinessHours + 2, true);
+}
+QString PabxConfig::GetBusinessHour3Text() const {
+    return TimeOfDayText(BusinessHours + 4, true);
+}
+QString PabxConfig::GetBusinessHour4Text() const {
+    return TimeOfDayText(BusinessHours + 6, true);
+}
 
 // --- dedicated access -----------------------------------------------------------------------------------
 //
@@ -168,8 +230,10 @@ void PabxConfig::SetDedicatedNumber(const QString& text) {
         uint8_t nibble = 0;
         if (k < text.size()) {
             const QChar c = text[k];
-            if (c >= u'1' && c <= u'9') nibble = static_cast<uint8_t>(c.unicode() - '0');
-            else if (c == u'0') nibble = 10;
+            if (c >= u'1' && c <= u'9')
+                nibble = static_cast<uint8_t>(c.unicode() - '0');
+            else if (c == u'0')
+                nibble = 10;
         }
         SetNibble(image_, DedicatedAccess + k, true, nibble);
     }
@@ -180,10 +244,14 @@ void PabxConfig::SetDedicatedPassword(const QString& text) {
         uint8_t nibble = 0;
         if (k < text.size()) {
             const QChar c = text[k];
-            if (c >= u'1' && c <= u'9') nibble = static_cast<uint8_t>(c.unicode() - '0');
-            else if (c == u'0') nibble = 10;
-            else if (c == u'*') nibble = 11;
-            else if (c == u'#') nibble = 12;
+            if (c >= u'1' && c <= u'9')
+                nibble = static_cast<uint8_t>(c.unicode() - '0');
+            else if (c == u'0')
+                nibble = 10;
+            else if (c == u'*')
+                nibble = 11;
+            else if (c == u'#')
+                nibble = 12;
         }
         SetNibble(image_, DedicatedAccess + k, false, nibble);
     }
@@ -204,10 +272,14 @@ QString PabxConfig::GetDedicatedPasswordText() const {
     for (int k = 0; k < DedicatedAccessDigits; ++k) {
         const int v = GetNibble(image_, DedicatedAccess + k, false);
         if (v == 0) continue;
-        if (v == 10) out += u'0';
-        else if (v == 11) out += u'*';
-        else if (v == 12) out += u'#';
-        else out += QString::number(v);
+        if (v == 10)
+            out += u'0';
+        else if (v == 11)
+            out += u'*';
+        else if (v == 12)
+            out += u'#';
+        else
+            out += QString::number(v);
     }
     return out;
 }

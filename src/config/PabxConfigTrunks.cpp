@@ -12,15 +12,31 @@ using namespace layout;
 
 namespace {
 
-bool TrunkOk(int t) { return t >= 0 && t < TrunkMax; }
-bool TgOk(int g) { return g >= 0 && g < TrunkGroupMax; }
-bool BoardOk(int b) { return b >= 0 && b < DigitalTrunkMax; }
-bool BaseOk(int k) { return k >= 0 && k < DigitalBaseMax; }
-bool DirectionOk(int d) { return d == 0 || d == 1; }
+bool TrunkOk(int t) {
+    return t >= 0 && t < TrunkMax;
+}
+bool TgOk(int g) {
+    return g >= 0 && g < TrunkGroupMax;
+}
+bool BoardOk(int b) {
+    return b >= 0 && b < DigitalTrunkMax;
+}
+bool BaseOk(int k) {
+    return k >= 0 && k < DigitalBaseMax;
+}
+bool DirectionOk(int d) {
+    return d == 0 || d == 1;
+}
 
-int TgAt(int g, int field) { return TrunkGroups + TrunkGroupSize * g + field; }
-int DtAt(int b, int field) { return DigitalTrunks + DigitalTrunkSize * b + field; }
-int DbAt(int b, int k, int field) { return DigitalTrunks + DigitalTrunkSize * b + DigitalBaseSize * k + field; }
+int TgAt(int g, int field) {
+    return TrunkGroups + TrunkGroupSize * g + field;
+}
+int DtAt(int b, int field) {
+    return DigitalTrunks + DigitalTrunkSize * b + field;
+}
+int DbAt(int b, int k, int field) {
+    return DigitalTrunks + DigitalTrunkSize * b + DigitalBaseSize * k + field;
+}
 
 // Board types the exchange interprets.
 constexpr int EightTrunkBoard = 2;
@@ -51,7 +67,9 @@ void PabxConfig::SetTrunkAssociatedGroup(int t, int group) {
 }
 
 namespace {
-bool TrunkInUse(int t, int trunkCount) { return TrunkOk(t) && t < trunkCount; }
+bool TrunkInUse(int t, int trunkCount) {
+    return TrunkOk(t) && t < trunkCount;
+}
 } // namespace
 
 uint8_t PabxConfig::GetTrunkEnabled(int t) const {
@@ -115,7 +133,9 @@ void PabxConfig::SetTrunkGroupPolarityReversal(int g, int v) {
 }
 
 namespace {
-bool TgInUse(int g, int trunkGroupCount) { return TgOk(g) && g < trunkGroupCount; }
+bool TgInUse(int g, int trunkGroupCount) {
+    return TgOk(g) && g < trunkGroupCount;
+}
 } // namespace
 
 uint8_t PabxConfig::GetTrunkGroupDayAttendant(int g) const {
@@ -125,7 +145,8 @@ uint8_t PabxConfig::GetTrunkGroupNightAttendant(int g) const {
     return TgInUse(g, limits_.trunkGroupCount) ? Byte(TgAt(g, TgNightAttendant)) : None;
 }
 uint8_t PabxConfig::GetTrunkGroupDayAlternate(int g, int i) const {
-    return TgInUse(g, limits_.trunkGroupCount) && (i == 0 || i == 1) ? Byte(TgAt(g, TgDayAlternate + i)) : None;
+    return TgInUse(g, limits_.trunkGroupCount) && (i == 0 || i == 1) ? Byte(TgAt(g, TgDayAlternate + i))
+                                                                     : None;
 }
 uint8_t PabxConfig::GetTrunkGroupNightAlternate(int g) const {
     return TgInUse(g, limits_.trunkGroupCount) ? Byte(TgAt(g, TgNightAlternate)) : None;
@@ -207,16 +228,26 @@ int CountSlots(const PabxConfig& config, int type) {
 } // namespace
 
 // The model 72 has one fixed set of analogue trunks and a single slot for a digital board.
-int PabxConfig::CountTwoTrunkBoards() const { return limits_.model == 72 ? 1 : CountSlots(*this, TwoTrunkBoard); }
-int PabxConfig::CountFourTrunkBoards() const { return limits_.model == 72 ? 0 : CountSlots(*this, FourTrunkBoard); }
+int PabxConfig::CountTwoTrunkBoards() const {
+    return limits_.model == 72 ? 1 : CountSlots(*this, TwoTrunkBoard);
+}
+int PabxConfig::CountFourTrunkBoards() const {
+    return limits_.model == 72 ? 0 : CountSlots(*this, FourTrunkBoard);
+}
 int PabxConfig::CountEightTrunkBoards() const {
     return limits_.model == 72 ? 0 : CountSlots(*this, EightTrunkBoard);
 }
-int PabxConfig::CountSingleE1Boards() const { return CountSlots(*this, SingleE1Board); }
-int PabxConfig::CountDualE1Boards() const { return CountSlots(*this, DualE1Board); }
+int PabxConfig::CountSingleE1Boards() const {
+    return CountSlots(*this, SingleE1Board);
+}
+int PabxConfig::CountDualE1Boards() const {
+    return CountSlots(*this, DualE1Board);
+}
 
 bool PabxConfig::HasDigitalTrunkBoard() const {
-    return CountSlots(*this, SingleE1Board) + CountSlots(*this, DualE1Board) + CountSlots(*this, OtherE1Board) > 0;
+    return CountSlots(*this, SingleE1Board) + CountSlots(*this, DualE1Board) +
+               CountSlots(*this, OtherE1Board) >
+           0;
 }
 
 uint8_t PabxConfig::TrunkCapacity() const {
@@ -235,12 +266,18 @@ uint8_t PabxConfig::TrunkCapacity() const {
 
 int PabxConfig::TrunksOnBoard(int type, int ch0, int ch1) const {
     switch (type) {
-    case EightTrunkBoard: return 8;
-    case FourTrunkBoard: return 4;
-    case TwoTrunkBoard: return 2;
-    case SingleE1Board: return ch0;
-    case DualE1Board: return ch0 + ch1;
-    default: return 0;
+    case EightTrunkBoard:
+        return 8;
+    case FourTrunkBoard:
+        return 4;
+    case TwoTrunkBoard:
+        return 2;
+    case SingleE1Board:
+        return ch0;
+    case DualE1Board:
+        return ch0 + ch1;
+    default:
+        return 0;
     }
 }
 
@@ -301,7 +338,8 @@ uint32_t PabxConfig::DigitalChannelMask(int b, int k) const {
 }
 uint8_t PabxConfig::DigitalChannelCount(int b) const {
     // A channel set in both bases is one channel.
-    const uint32_t channels = (DigitalChannelMask(b, 0) | DigitalChannelMask(b, 1)) & ((1u << DigitalChannels) - 1);
+    const uint32_t channels =
+        (DigitalChannelMask(b, 0) | DigitalChannelMask(b, 1)) & ((1u << DigitalChannels) - 1);
     return static_cast<uint8_t>(std::popcount(channels));
 }
 
@@ -314,7 +352,8 @@ uint8_t PabxConfig::GetDigitalTrunkLineSignalling(int b, int direction) const {
     return GetNibble(image_, DtAt(b, DtLineSignalling), direction == 1);
 }
 void PabxConfig::SetDigitalTrunkRegisterSignalling(int b, int direction, int v) {
-    if (BoardOk(b) && DirectionOk(direction)) SetNibble(image_, DtAt(b, DtRegisterSignalling), direction == 0, v);
+    if (BoardOk(b) && DirectionOk(direction))
+        SetNibble(image_, DtAt(b, DtRegisterSignalling), direction == 0, v);
 }
 uint8_t PabxConfig::GetDigitalTrunkRegisterSignalling(int b, int direction) const {
     if (!BoardOk(b) || !DirectionOk(direction)) return None;
@@ -355,7 +394,9 @@ uint8_t PabxConfig::GetDigitalTrunkDigitCount(int b) const {
 void PabxConfig::SetDigitalTrunkDdr(int b, int v) {
     if (BoardOk(b)) SetBit(image_, DtAt(b, DtDdrFlags), 0, v);
 }
-uint8_t PabxConfig::GetDigitalTrunkDdr(int b) const { return BoardOk(b) ? GetBit(image_, DtAt(b, DtDdrFlags), 0) : None; }
+uint8_t PabxConfig::GetDigitalTrunkDdr(int b) const {
+    return BoardOk(b) ? GetBit(image_, DtAt(b, DtDdrFlags), 0) : None;
+}
 void PabxConfig::SetDigitalTrunkCallerId(int b, int v) {
     if (BoardOk(b)) SetBit(image_, DtAt(b, DtDdrFlags), 1, v);
 }
@@ -379,9 +420,12 @@ uint8_t PabxConfig::FindDigitalTrunkWithOwnGroup() const {
 uint8_t PabxConfig::IsOwnGroupDigitalChannel(int t) const {
     const int ch0 = DigitalChannelCount(0);
     switch (FindDigitalTrunkWithOwnGroup()) {
-    case 1: return t >= 0 && t < ch0 ? 1 : 0;
-    case 2: return t >= ch0 && t < ch0 + DigitalChannelCount(1) ? 1 : 0;
-    default: return 0;
+    case 1:
+        return t >= 0 && t < ch0 ? 1 : 0;
+    case 2:
+        return t >= ch0 && t < ch0 + DigitalChannelCount(1) ? 1 : 0;
+    default:
+        return 0;
     }
 }
 
