@@ -1,0 +1,37 @@
+#include "db/DatabaseFileCheck.h"
+
+#include "db/EDatabaseError.h"
+
+#include <QFile>
+
+namespace rudavi {
+
+DatabaseFileKind ProbeDatabaseFile(const QString& fileName) {
+    QFile file(fileName);
+    if (!file.exists()) return DatabaseFileKind::Missing;
+    if (!file.open(QIODevice::ReadOnly)) return DatabaseFileKind::Other;
+    const QByteArray head = file.read(32);
+    if (head.startsWith(QByteArrayLiteral("SQLite format 3\0"))) return DatabaseFileKind::Sqlite;
+    // An Access file names its engine at offset 4: "Standard Jet DB" or "Standard ACE DB".
+    if (head.size() >= 19 && (head.mid(4, 15) == "Standard Jet DB" || head.mid(4, 15) == "Standard ACE DB"))
+        return DatabaseFileKind::Jet;
+    return DatabaseFileKind::Other;
+}
+
+void RequireSqliteDatabaseFile(const QString& fileName) {
+    switch (ProbeDatabaseFile(fileName)) {
+    case DatabaseFileKind::Sqlite: return;
+    case DatabaseFileKind::Missing:
+        throw EDatabaseError(QStringLiteral("Cannot find Database:\r\n%1").arg(fileName));
+    case DatabaseFileKind::Jet:
+        throw EDatabaseError(QStringLiteral("The file \"%1\" is a Microsoft Access database of an older "
+                                            "installation; this program opens only its own database files")
+                                 .arg(fileName));
+    case DatabaseFileKind::Other:
+        throw EDatabaseError(QStringLiteral("The file \"%1\" is not a database of this program (it is empty, "
+                                            "damaged or of another kind)")
+                                 .arg(fileName));
+    }
+}
+
+} // namespace rudavi

@@ -1,0 +1,25 @@
+// The exception every database component raises: a refusal of the components themselves (with the fixed
+// texts the rest of the program and its users know), or a failure reported by the SQLite engine underneath.
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+namespace rudavi {
+
+class EDatabaseError : public std::runtime_error {
+public:
+    explicit EDatabaseError(const QString& message, int number = 0)
+        : std::runtime_error(message.toStdString()), m_message(message), m_number(number) {}
+
+    // The text as given (std::exception::what() holds the same text in UTF-8).
+    const QString& Message() const { return m_message; }
+    // The message number of the numbered refusals (65472 and the like); 0 for the others.
+    int Number() const { return m_number; }
+
+private:
+    QString m_message;
+    int m_number;
+};
+
+} // namespace rudavi

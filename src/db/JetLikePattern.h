@@ -1,0 +1,44 @@
+// A pattern of Jet's LIKE: "*" any run of characters, "?" any one character, "#" one digit, "[abc]" and
+// "[a-z]" one character of a list, "[!...]" one character not in it; "[*]" matches a "*" itself. Letters
+// match without regard to case, as everything in Jet's text comparison does. Compiled once per statement
+// and matched against every row's text.
+#pragma once
+
+#include <QString>
+#include <string_view>
+#include <vector>
+
+namespace rudavi {
+
+class JetLikePattern {
+public:
+    // Raises EDatabaseError("Invalid pattern string.") for a "[" without its "]".
+    explicit JetLikePattern(std::string_view utf8Pattern);
+    explicit JetLikePattern(const QString& pattern);
+
+    bool Matches(std::string_view utf8Text) const;
+    bool Matches(const QString& text) const;
+
+    // Case folding shared by the pattern and the text.
+    static char32_t Fold(char32_t c);
+
+private:
+    struct Range {
+        char32_t low;
+        char32_t high;
+    };
+    struct Token {
+        enum Kind { Literal, AnyOne, AnyRun, Digit, Set } kind;
+        char32_t literal = 0;
+        bool negated = false;
+        std::vector<Range> ranges;
+    };
+
+    void Compile(const std::u32string& pattern);
+    bool MatchTokens(const char32_t* text, size_t size) const;
+    static bool TokenMatches(const Token& token, char32_t c);
+
+    std::vector<Token> m_tokens;
+};
+
+} // namespace rudavi

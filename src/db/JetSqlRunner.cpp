@@ -1,0 +1,137 @@
+#include "db/JetSqlRunner.h"
+
+#include "db/DaoTableSchema.h"
+#include "db/DatabaseFileCheck.h"
+#include "db/EDatabaseError.h"
+#include "db/JetSqlTranslator.h"
+#include "db/SqliteConnection.h"
+#include "db/SqliteTransaction.h"
+
+#include <QDir>
+
+namespace rudavi {
+
+namespace {
+
+const QString kAttachedSchema = QStringLiteral("rudavi_target");
+
+// The other file attached for one statement, detached again whatever happens.
+class AttachedFile {
+public:
+    AttachedFile(const std::shared_ptr<SqliteConnection>& connection, const QString& fileName)
+        : m_connection(connection) {
+        SqliteStatement attach(connection, QStringLiteral("ATTACH DATABASE ?1 AS ") + kAttachedSchema);
+        attach.Bind(0, fileName);
+        attach.Execute();
+    }
+    ~AttachedFile() {
+        try {
+            m_connection->Exec(QStringLiteral("DETACH DATABASE ") + kAttachedSchema);
+        } catch (...) {
+            // Detaching fails only while a statement on it is still running; closing ends it.
+        }
+    }
+    AttachedFile(const AttachedFile&) = delete;
+    AttachedFile& operator=(const AttachedFile&) = delete;
+
+private:
+    std::shared_ptr<SqliteConnection> m_connection;
+};
+
+} // namespace
+
+JetSqlRunner::JetSqlRunner(std::shared_ptr<SqliteConnection> connection, QString programDir)
+    : m_connection(std::move(connection)), m_programDir(std::move(programDir)) {}
+
+QString JetSqlRunner::ResolveFile(const QString& fileName) const {
+    QString name = fileName;
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return QDir::cleanPath(QDir(m_programDir).absoluteFilePath(name));
+}
+
+SqliteStatement JetSqlRunner::Prepare(const QString& jetSql) const {
+    const JetTranslation translation = TranslateJetSql(jetSql);
+    if (translation.kind != JetTranslation::Kind::Statement)
+        throw EDatabaseError(QStringLiteral("This statement changes the database and cannot be opened as a recordset"));
+    return SqliteStatement(m_connection, translation.sql, translation.parameterNames);
+}
+
+void JetSqlRunner::BindParameters(SqliteStatement& statement, const JetParameters& parameters) {
+    const int count = statement.ParameterCount();
+    std::vector<bool> bound(static_cast<size_t>(count), false);
+    for (const JetParameter& parameter : parameters) {
+        const int index = statement.ParameterIndex(parameter.name);
+        if (index < 0 || index >= count) continue;
+        statement.Bind(index, parameter.value);
+        bound[static_cast<size_t>(index)] = true;
+    }
+    int missing = 0;
+    for (bool b : bound)
+        if (!b) ++missing;
+    if (missing > 0) throw EDatabaseError(QStringLiteral("Too few parameters. Expected %1.").arg(missing));
+}
+
+int JetSqlRunner::Execute(const QString& jetSql, const JetParameters& parameters) const {
+    const JetTranslation translation = TranslateJetSql(jetSql);
+    switch (translation.kind) {
+    case JetTranslation::Kind::SelectInto: return SelectInto(translation, parameters);
+    case JetTranslation::Kind::DropTable: return DropExternalTable(translation);
+    case JetTranslation::Kind::Statement: break;
+    }
+    SqliteStatement statement(m_connection, translation.sql, translation.parameterNames);
+    BindParameters(statement, parameters);
+    return statement.Execute();
+}
+
+int JetSqlRunner::SelectInto(const JetTranslation& translation, const JetParameters& parameters) const {
+    std::unique_ptr<AttachedFile> attached;
+    QString schema = QStringLiteral("main");
+    if (!translation.targetFile.isEmpty()) {
+        // Jet writes only into a database file that exists; SQLite would create an empty one silently.
+        const QString file = ResolveFile(translation.targetFile);
+        RequireSqliteDatabaseFile(file);
+        attached = std::make_unique<AttachedFile>(m_connection, file);
+        schema = kAttachedSchema;
+    }
+    SqliteTransaction transaction(m_connection);
+    SqliteStatement select(m_connection, translation.sql, translation.parameterNames);
+    BindParameters(select, parameters);
+    // The new table keeps the declared type of every selected column (TEXT(8), DATETIME, SMALLINT, ...)
+    // with the rules that go with it; a computed column keeps what SQLite knows of it.
+    QStringList columns;
+    for (int i = 0; i < select.ColumnCount(); ++i) {
+        const QString name = select.ColumnName(i);
+        const QString declared = select.ColumnDeclaredType(i);
+        const DeclaredDaoType type = DaoTypeFromDeclared(declared);
+        if (type.daoType != 0) {
+            DaoFieldSpec field;
+            field.name = name;
+            field.daoType = type.daoType;
+            field.size = type.size;
+            columns << DaoColumnDefinition(field);
+        } else {
+            columns << QuoteSqlIdentifier(name) + (declared.isEmpty() ? QString() : QLatin1Char(' ') + declared);
+        }
+    }
+    const QString target = QuoteSqlIdentifier(schema) + QLatin1Char('.') + QuoteSqlIdentifier(translation.targetTable);
+    SqliteStatement(m_connection, QStringLiteral("CREATE TABLE %1 (%2)").arg(target, columns.join(QStringLiteral(", "))))
+        .Execute();
+    SqliteStatement insert(m_connection, QStringLiteral("INSERT INTO %1 %2").arg(target, translation.sql),
+                           translation.parameterNames);
+    BindParameters(insert, parameters);
+    const int copied = insert.Execute();
+    transaction.Commit();
+    return copied;
+}
+
+int JetSqlRunner::DropExternalTable(const JetTranslation& translation) const {
+    const QString file = ResolveFile(translation.targetFile);
+    RequireSqliteDatabaseFile(file);
+    AttachedFile attached(m_connection, file);
+    SqliteStatement(m_connection, QStringLiteral("DROP TABLE %1.%2")
+                                      .arg(QuoteSqlIdentifier(kAttachedSchema), QuoteSqlIdentifier(translation.targetTable)))
+        .Execute();
+    return 0;
+}
+
+} // namespace rudavi

@@ -1,0 +1,51 @@
+// Runs the program's Jet SQL on one SQLite connection: translates it (JetSqlTranslator), binds the
+// parameter values by name, and carries out what SQLite cannot say in one statement: SELECT ... INTO
+// another file's table (ATTACH, CREATE TABLE keeping the declared types of the selected columns,
+// INSERT ... SELECT, all in one transaction) and DROP TABLE of another file's table.
+//
+// Relative file names are taken in the program folder given at construction.
+#pragma once
+
+#include "db/SqliteStatement.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+namespace rudavi {
+
+class SqliteConnection;
+
+struct JetParameter {
+    QString name;
+    QVariant value;
+};
+using JetParameters = QList<JetParameter>;
+
+class JetSqlRunner {
+public:
+    JetSqlRunner(std::shared_ptr<SqliteConnection> connection, QString programDir);
+
+    // A statement to step through (a SELECT, or an action query run with Execute on the statement).
+    // SELECT ... INTO and DROP TABLE of another file are refused here: they go through Execute.
+    SqliteStatement Prepare(const QString& jetSql) const;
+
+    // Runs an action query with the given parameter values; the number of rows it changed or copied.
+    int Execute(const QString& jetSql, const JetParameters& parameters = {}) const;
+
+    // Binds every parameter of the statement from the values by name (without regard to case); a
+    // parameter without a value raises Jet's "Too few parameters. Expected n.".
+    static void BindParameters(SqliteStatement& statement, const JetParameters& parameters);
+
+    QString ResolveFile(const QString& fileName) const;
+
+private:
+    int SelectInto(const struct JetTranslation& translation, const JetParameters& parameters) const;
+    int DropExternalTable(const struct JetTranslation& translation) const;
+
+    std::shared_ptr<SqliteConnection> m_connection;
+    QString m_programDir;
+};
+
+} // namespace rudavi

@@ -1,0 +1,48 @@
+// The one place where the Jet SQL that the program writes becomes SQLite SQL.
+//
+// Rules, applied outside string literals:
+//   "text" (Jet's double-quoted string)      -> 'text'
+//   #01/31/2004 10:20:00#, #01/31/2004#       -> '2004-01-31 10:20:00', '2004-01-31 00:00:00' (stored form)
+//   #10:20:00#                                 -> '1899-12-30 10:20:00' (a time of day)
+//   true / false                               -> 1 / 0
+//   [name]                                     -> "name"
+//   :Name (a parameter)                        -> ?n, the same n for the same name in any case
+//   &                                          -> || (text concatenation)
+//   --, /*                                     -> kept as operators, never comments
+// UCASE, LCASE, MID and Jet's LIKE are functions of the connection (JetFunctions). A SELECT ... INTO
+// [file].[table] and a DROP TABLE [file].[table] are recognised and handed back in parts, since SQLite
+// reaches another file only through ATTACH (JetSqlRunner).
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace rudavi {
+
+struct JetTranslation {
+    enum class Kind {
+        Statement,    // runs as it is
+        SelectInto,   // sql is the SELECT without its INTO clause; the rows go into targetTable
+        DropTable     // DROP TABLE of targetTable in targetFile
+    };
+    Kind kind = Kind::Statement;
+    QString sql;
+    // Names of the parameters ?1, ?2, ... as first written.
+    QStringList parameterNames;
+    // For SelectInto and DropTable: the other database file (empty: this database) and the table.
+    QString targetFile;
+    QString targetTable;
+};
+
+// Raises EDatabaseError for text Jet would refuse (an open string, a bad date literal, a second statement).
+JetTranslation TranslateJetSql(const QString& jetSql);
+
+// The Jet date literal (without its '#') in the stored text form; empty when it is not a date.
+QString JetDateLiteralToStored(const QString& literal);
+
+// An identifier quoted for SQLite: "name" with inner double quotes doubled.
+QString QuoteSqlIdentifier(const QString& name);
+// A text quoted as an SQLite string literal.
+QString QuoteSqlText(const QString& text);
+
+} // namespace rudavi

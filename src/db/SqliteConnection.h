@@ -1,0 +1,63 @@
+// One open SQLite database file: the engine underneath TDaoDatabase.
+//
+// Opening sets the connection up the way every database of the program is used: rollback journal (never
+// WAL: a billing file is copied and sent whole), a busy timeout of 5 s, double-quoted strings refused
+// (a double-quoted word is an identifier, never a string), and the Jet functions, LIKE and text
+// comparison registered (JetFunctions). Owned through shared_ptr by the database component and by the
+// statements prepared on it; used on the user-interface thread only.
+#pragma once
+
+#include "db/TDaoErrRec.h"
+
+#include <QString>
+#include <memory>
+
+struct sqlite3;
+
+namespace rudavi {
+
+class SqliteConnection {
+public:
+    enum class OpenMode { ReadWrite, ReadOnly, Create };
+
+    // Opens (or, with Create, creates) the file; raises EDatabaseError naming the file on failure.
+    static std::shared_ptr<SqliteConnection> Open(const QString& fileName, OpenMode mode);
+
+    ~SqliteConnection();
+    SqliteConnection(const SqliteConnection&) = delete;
+    SqliteConnection& operator=(const SqliteConnection&) = delete;
+
+    sqlite3* Handle() const { return m_db; }
+    bool IsOpen() const { return m_db != nullptr; }
+    const QString& FileName() const { return m_fileName; }
+    bool IsReadOnly() const { return m_readOnly; }
+
+    // Closes the file; statements still prepared on it fail from then on.
+    void Close();
+
+    // Runs SQL text of our own (no values from outside), one or more statements.
+    void Exec(const QString& sql);
+
+    int Changes() const;
+    qint64 LastInsertRowId() const;
+    bool InTransaction() const;
+
+    // Takes the file for this connection alone until it is closed; raises when another program holds it.
+    void LockExclusive();
+
+    // The last engine failure seen on this connection.
+    const TDaoErrRec& LastError() const { return m_lastError; }
+    // Records the engine's current error and raises it as EDatabaseError, prefixed by the context.
+    [[noreturn]] void ThrowEngineError(const QString& context);
+    [[noreturn]] void ThrowEngineError(const QString& context, int code, const QString& message);
+
+private:
+    SqliteConnection() = default;
+
+    sqlite3* m_db = nullptr;
+    QString m_fileName;
+    bool m_readOnly = false;
+    TDaoErrRec m_lastError;
+};
+
+} // namespace rudavi

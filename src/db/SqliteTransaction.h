@@ -1,0 +1,25 @@
+// A transaction that is rolled back unless committed: the schema changes and copies that must happen whole
+// or not at all (a table with its indexes, an export) run inside one. Nests as a savepoint.
+#pragma once
+
+#include <memory>
+
+namespace rudavi {
+
+class SqliteConnection;
+
+class SqliteTransaction {
+public:
+    explicit SqliteTransaction(std::shared_ptr<SqliteConnection> connection);
+    ~SqliteTransaction();
+    SqliteTransaction(const SqliteTransaction&) = delete;
+    SqliteTransaction& operator=(const SqliteTransaction&) = delete;
+
+    void Commit();
+
+private:
+    std::shared_ptr<SqliteConnection> m_connection;
+    bool m_done = false;
+};
+
+} // namespace rudavi

@@ -1,0 +1,600 @@
+#include "db/TDaoDatabase.h"
+
+#include "db/DaoTableSchema.h"
+#include "db/DatabaseFileCheck.h"
+#include "db/DatabasePassword.h"
+#include "db/EDatabaseError.h"
+#include "db/JetSqlTranslator.h"
+#include "db/SqliteConnection.h"
+#include "db/SqliteTransaction.h"
+#include "db/TDaoActiveTable.h"
+#include "db/TDbLoginRunner.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <unistd.h>
+
+namespace rudavi {
+
+namespace {
+
+QString& ProgramDirStorage() {
+    static QString folder;
+    return folder;
+}
+
+// The collating order every database of the program is created with: Jet's "General" order.
+constexpr int kGeneralCollatingOrder = 1033;
+
+QString CollatingOrderName(int order, const QString& unchanged) {
+    switch (order) {
+    case -1: return QStringLiteral("Undefined or unknown");
+    case 1024: return QStringLiteral("Neutral");
+    case 1025: return QStringLiteral("Arabic");
+    case 1028: return QStringLiteral("Traditional Chinese");
+    case 1029: return QStringLiteral("Czech");
+    case 1030: return QStringLiteral("Norwegian or Danish");
+    case 1032: return QStringLiteral("Greek");
+    case 1033: return QStringLiteral("General (English, French, German, Portuguese, Italian, and Modern Spanish)");
+    case 1034: return QStringLiteral("Spanish");
+    case 1037: return QStringLiteral("Hebrew");
+    case 1038: return QStringLiteral("Hungarian");
+    case 1039: return QStringLiteral("Icelandic");
+    case 1041: return QStringLiteral("Japanese");
+    case 1042: return QStringLiteral("Korean");
+    case 1043: return QStringLiteral("Dutch");
+    case 1045: return QStringLiteral("Polish");
+    case 1049: return QStringLiteral("Bulgarian or Russian");
+    case 1053: return QStringLiteral("Swedish or Finnish");
+    case 1054: return QStringLiteral("Thai");
+    case 1055: return QStringLiteral("Turkish");
+    case 1060: return QStringLiteral("Slovenian");
+    case 2052: return QStringLiteral("Simplified Chinese");
+    default: return unchanged;
+    }
+}
+
+bool IsSystemTableName(const QString& name) {
+    return name.startsWith(QLatin1String("MSys"), Qt::CaseInsensitive) ||
+           name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
+}
+
+// The value of "NAME=value" for name among login lines (names without regard to case); found tells
+// whether the list holds the name at all.
+QString LoginValue(const QStringList& lines, const QString& name, bool* found) {
+    const QString prefix = name + QLatin1Char('=');
+    for (const QString& line : lines)
+        if (line.startsWith(prefix, Qt::CaseInsensitive)) {
+            if (found) *found = true;
+            return line.mid(prefix.size());
+        }
+    if (found) *found = false;
+    return {};
+}
+
+const QString kNotConnected = QStringLiteral("Database is not connected!");
+const QString kMetaTable = QStringLiteral("MSysDatabase");
+const QString kQueryTable = QStringLiteral("MSysQueries");
+const QString kPasswordHashKey = QStringLiteral("PasswordHash");
+
+} // namespace
+
+void TDaoDatabase::SetProgramDir(const QString& folder) { ProgramDirStorage() = folder; }
+
+QString TDaoDatabase::ProgramDir() {
+    return ProgramDirStorage().isEmpty() ? QDir::currentPath() : ProgramDirStorage();
+}
+
+QString TDaoDatabase::ResolveFileName(const QString& fileName) {
+    QString name = fileName;
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return QDir::cleanPath(QDir(ProgramDir()).absoluteFilePath(name));
+}
+
+TDaoDatabase::TDaoDatabase() {
+    // The engine versions and database types DAO found in the registry; here they are what this layer
+    // offers, always.
+    m_daoVersions = {QStringLiteral("3.5"), QStringLiteral("3.6")};
+    m_databaseTypes = {QStringLiteral("Access"), QStringLiteral("ODBC")};
+    m_version = m_daoVersions.first();
+    InitWorkspace();
+}
+
+TDaoDatabase::~TDaoDatabase() {
+    try {
+        if (Connected()) Disconnect();
+    } catch (...) {
+        // Destruction closes the file whatever a table's close handler raised.
+    }
+}
+
+// ---- Setters refused while connected ----
+
+void TDaoDatabase::CheckNotConnected(const char* text) const {
+    if (Connected()) throw EDatabaseError(QString::fromLatin1(text));
+}
+
+void TDaoDatabase::CheckConnected(const QString& text) const {
+    if (!Connected()) throw EDatabaseError(text);
+}
+
+void TDaoDatabase::SetExclusive(bool value) {
+    CheckNotConnected("TDaoDatabase.F_Set_Exclusive: Cannot change Exclusive mode while Database is connected!");
+    m_exclusive = value;
+}
+
+void TDaoDatabase::SetDatabaseType(const QString& value) {
+    CheckNotConnected("TDaoDatabase.F_Set_DatabaseType: Cannot set Database Type while Database is connected!");
+    m_databaseType = value;
+}
+
+void TDaoDatabase::SetDatabase(const QString& value) {
+    CheckNotConnected("TDaoDatabase.F_Set_Database: Cannot set Database while Database is connected!");
+    m_database = value;
+}
+
+void TDaoDatabase::SetDatabaseParameters(const QString& value) {
+    CheckNotConnected(
+        "TDaoDatabase.F_Set_DatabaseParameters: Cannot set DatabaseParameters while Database is connected!");
+    m_databaseParameters = value;
+}
+
+void TDaoDatabase::SetReadOnly(bool value) {
+    CheckNotConnected("TDaoDatabase.F_Set_ReadOnly: Cannot change mode while Database is connected!");
+    m_readOnly = value;
+}
+
+void TDaoDatabase::SetLoginPrompt(bool value) {
+    CheckNotConnected("TDaoDatabase.F_Set_LoginPrompt: Cannot change LoginPrompt while Database is connected!");
+    m_loginPrompt = value;
+}
+
+void TDaoDatabase::SetUserName(const QString& value) {
+    CheckNotConnected("TDaoDatabase.F_Set_UserName: Cannot change User Name while Database is connected!");
+    m_userName = value;
+    try {
+        InitWorkspace();
+    } catch (const EDatabaseError&) {
+        // The workspace login is checked again when connecting.
+    }
+}
+
+void TDaoDatabase::SetPassword(const QString& value) {
+    CheckNotConnected("TDaoDatabase.F_Set_Password: Cannot change Password while Database is connected!");
+    m_password = value;
+    try {
+        InitWorkspace();
+    } catch (const EDatabaseError&) {
+    }
+}
+
+void TDaoDatabase::SetDatabasePassword(const QString& value) {
+    CheckNotConnected(
+        "TDaoDatabase.F_Set_DatabasePassword: Cannot change Database Password while Database is connected!");
+    m_databasePassword = value;
+}
+
+// The setters whose workspace must come up again put the old value back when it does not.
+#define RUDAVI_REINIT_OR_RESTORE(member, value)                                                              \
+    do {                                                                                                     \
+        const auto old = member;                                                                             \
+        member = value;                                                                                      \
+        try {                                                                                                \
+            InitWorkspace();                                                                                 \
+        } catch (const EDatabaseError&) {                                                                    \
+            member = old;                                                                                    \
+            try {                                                                                            \
+                InitWorkspace();                                                                             \
+            } catch (const EDatabaseError&) {                                                                \
+            }                                                                                                \
+            throw;                                                                                           \
+        }                                                                                                    \
+    } while (false)
+
+void TDaoDatabase::SetSystemDatabase(const QString& value) {
+    CheckNotConnected(
+        "TDaoDatabase.F_Set_SystemDatabase: Cannot set SystemDatabase while Database is connected!");
+    RUDAVI_REINIT_OR_RESTORE(m_systemDatabase, value);
+}
+
+void TDaoDatabase::SetEngineType(int value) {
+    CheckNotConnected("TDaoDatabase.F_Set_EngineType: Cannot set EngineType Type while Database is connected!");
+    RUDAVI_REINIT_OR_RESTORE(m_engineType, value);
+}
+
+void TDaoDatabase::SetPrivateEngine(bool value) {
+    CheckNotConnected("TDaoDatabase.F_Set_EngineType: Cannot set PrivateEngine Type while Database is connected!");
+    RUDAVI_REINIT_OR_RESTORE(m_privateEngine, value);
+}
+
+void TDaoDatabase::SetWorkspace(const QString& value) {
+    CheckNotConnected("TDaoDatabase.F_Set_Workspace: Cannot set Workspace while Database is connected!");
+    RUDAVI_REINIT_OR_RESTORE(m_workspace, value);
+}
+
+void TDaoDatabase::SetVersion(const QString& value) {
+    CheckNotConnected("TDaoDatabase.F_Set_DaoVersion: Cannot set Dao Version while Database is connected!");
+    RUDAVI_REINIT_OR_RESTORE(m_version, value.left(3));
+}
+
+#undef RUDAVI_REINIT_OR_RESTORE
+
+void TDaoDatabase::SetTrackTransactions(bool value) {
+    CheckNotConnected("Cannot set TrackTransactions property when Database is connected!");
+    m_trackTransactions = value;
+}
+
+void TDaoDatabase::SetShowSystemObjects(bool value) {
+    m_showSystemObjects = value;
+    if (Connected()) RefreshDefinitionLists();
+}
+
+// ---- Workspace and login ----
+
+void TDaoDatabase::InitWorkspace() {
+    if (!m_daoVersions.contains(m_version))
+        throw EDatabaseError(QStringLiteral("You does not have Microsoft DAO installed ot it is an OLD Version!"));
+    m_usesDynaDao = true;
+    m_versionDetails = m_version;
+    if (m_versionDetails.size() >= 3 && m_versionDetails[2] == QLatin1Char('5'))
+        m_versionInfo = QStringLiteral("(In Access'97 mode)");
+    else if (m_versionDetails.size() >= 3 && m_versionDetails[2] == QLatin1Char('6'))
+        m_versionInfo = QStringLiteral("(In Access'2000 mode)");
+    // No workgroup information file is kept: Jet's default workspace login is the only account.
+    if (m_userName.compare(QLatin1String("Admin"), Qt::CaseInsensitive) != 0 || !m_password.isEmpty())
+        throw EDatabaseError(QStringLiteral("Not a valid account name or password."));
+    m_workspaceUser = m_userName;
+}
+
+void TDaoDatabase::Loaded() {
+    if (Connected()) return;
+    try {
+        InitWorkspace();
+    } catch (const EDatabaseError&) {
+        // A workspace that cannot be made shows at connect time.
+    }
+}
+
+// Step 3 of the connect sequence. Returns true when the values came from the dialog (so that a refusal
+// may ask again), false when they came from OnLogin or PresetLoginParams.
+bool TDaoDatabase::AskLogin(bool& cancelled) {
+    cancelled = false;
+    auto takeFrom = [this](const QStringList& lines) {
+        bool found = false;
+        QString value = LoginValue(lines, QStringLiteral("USER NAME"), &found);
+        if (found) m_userName = value;
+        value = LoginValue(lines, QStringLiteral("PASSWORD"), &found);
+        if (found) m_password = value;
+        value = LoginValue(lines, QStringLiteral("DBPASSWORD"), &found);
+        if (found) m_databasePassword = value;
+    };
+    auto callOnLogin = [&] {
+        QStringList list{QStringLiteral("USER NAME=") + m_userName, QStringLiteral("PASSWORD=") + m_password,
+                         QStringLiteral("DBPASSWORD=") + m_databasePassword};
+        OnLogin(*this, list);
+        takeFrom(list);
+    };
+    if (!m_loginPrompt) {
+        if (OnLogin)
+            callOnLogin();
+        else
+            takeFrom(PresetLoginParams);
+        return false;
+    }
+    if (OnLogin) {
+        callOnLogin();
+        return false;
+    }
+    if (!PresetLoginParams.isEmpty()) {
+        takeFrom(PresetLoginParams);
+        return false;
+    }
+    if (!m_loginRunner)
+        throw EDatabaseError(QStringLiteral("The database \"%1\" asks for a login, but no login dialog is available")
+                                 .arg(m_database));
+    TDbLoginValues values;
+    values.UserName = m_saveUserName ? m_userName : QString();
+    if (m_loginRunner->RunLogin(m_database, values) == 1) {
+        m_userName = values.UserName;
+        m_password = values.Password;
+        m_databasePassword = values.DatabasePassword;
+    } else {
+        m_loginRunner->ShowLoginMessage(
+            QStringLiteral("If You not enter Username and Password You may not gain access to your data!"));
+        m_userName.clear();
+        m_password.clear();
+        m_databasePassword.clear();
+        cancelled = true;
+    }
+    return true;
+}
+
+// ---- Connect and disconnect ----
+
+void TDaoDatabase::SetConnected(bool value) {
+    if (value == Connected()) return;
+    if (value)
+        Connect();
+    else
+        Disconnect();
+}
+
+void TDaoDatabase::Connect() {
+    if (m_database.isEmpty())
+        throw EDatabaseError(QStringLiteral("TDaoDatabase.F_Set_Active: Database property is not defined!"));
+    if (m_databaseType.isEmpty())
+        throw EDatabaseError(QStringLiteral("TDaoDatabase.F_Set_Active: DatabaseType property is not defined!"));
+    if (OnBeforeConnect) OnBeforeConnect(*this);
+    while (true) {
+        bool cancelled = false;
+        const bool fromDialog = AskLogin(cancelled);
+        try {
+            if (m_mdbVersionAutoDetect && m_databaseType == QLatin1String("Access")) DetectMdbVersion(m_database);
+            InitWorkspace();
+            break;
+        } catch (const EDatabaseError& error) {
+            if (!m_loginPrompt) throw;
+            if (cancelled) return;
+            // Asking again makes sense only when the user can type other values; the same values from
+            // OnLogin or PresetLoginParams would be refused for ever.
+            if (!fromDialog || !m_loginRunner) throw;
+            m_loginRunner->ShowLoginMessage(error.Message());
+        }
+    }
+    if (m_databaseType.compare(QLatin1String("Access"), Qt::CaseInsensitive) == 0) {
+        if (m_engineType != 2)
+            throw EDatabaseError(QStringLiteral("TDaoDatabase.F_Set_Active: ODBC direct workspaces\r\nare NOT "
+                                                "supported for MS Access Databases!"));
+        OpenAccessDatabase();
+    } else if (m_databaseType.compare(QLatin1String("ODBC"), Qt::CaseInsensitive) == 0) {
+        throw EDatabaseError(QStringLiteral("TDaoDatabase.F_Set_Active: ODBC data sources are not supported!"));
+    } else {
+        if (m_engineType != 2)
+            throw EDatabaseError(QStringLiteral("TDaoDatabase.F_Set_Active: ODBC direct workspaces NOT supported!"));
+        throw EDatabaseError(
+            QStringLiteral("TDaoDatabase.F_Set_Active: the database type \"%1\" is not supported!").arg(m_databaseType));
+    }
+    if (m_queryTimeout != 60) m_databaseQueryTimeout = m_queryTimeout;
+    if (m_databaseType != QLatin1String("ODBC")) {
+        const QString version = MetaValue(QStringLiteral("Version"));
+        m_databaseVersionInfo = version.isEmpty() ? QStringLiteral("4.0") : version;
+    }
+    RefreshDefinitionLists();
+    m_collatingOrder = kGeneralCollatingOrder;
+    m_databaseLanguage = CollatingOrderName(m_collatingOrder, m_databaseLanguage);
+    Idle();
+    if (OnAfterConnect) OnAfterConnect(*this);
+}
+
+void TDaoDatabase::OpenAccessDatabase() {
+    QString path = ResolveFileName(m_database);
+    if (m_smartOpen && !QFileInfo::exists(path)) {
+        // A name that is not found is looked for in the program folder, and kept with its full path.
+        path = ResolveFileName(QFileInfo(QString(m_database).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName());
+        m_database = path;
+    }
+    if (!QFileInfo::exists(path)) throw EDatabaseError(QStringLiteral("Cannot find Database:\r\n") + m_database);
+    try {
+        RequireSqliteDatabaseFile(path);
+        auto connection = SqliteConnection::Open(
+            path, m_readOnly ? SqliteConnection::OpenMode::ReadOnly : SqliteConnection::OpenMode::ReadWrite);
+        try {
+            // Reading the schema proves the file is a whole database before anything relies on it.
+            SqliteStatement(connection, QStringLiteral("SELECT count(*) FROM sqlite_master")).Execute();
+        } catch (const EDatabaseError& error) {
+            throw EDatabaseError(
+                QStringLiteral("The file \"%1\" is not a usable database: %2").arg(path, error.Message()));
+        }
+        if (m_exclusive) connection->LockExclusive();
+        m_connection = connection;
+        const QString hash = MetaValue(kPasswordHashKey);
+        if (!hash.isEmpty() && !VerifyDatabasePassword(hash, m_databasePassword))
+            throw EDatabaseError(QStringLiteral("Not a valid password."));
+    } catch (const EDatabaseError& error) {
+        if (m_connection) m_connection->Close();
+        m_connection.reset();
+        m_lastError = TDaoErrRec{};
+        m_lastError.Number = -1;
+        m_lastError.Source = QStringLiteral("TDaoDatabase");
+        m_lastError.Description = error.Message();
+        throw;
+    }
+}
+
+void TDaoDatabase::Disconnect() {
+    if (OnBeforeDisconnect) OnBeforeDisconnect(*this);
+    m_tableNames.clear();
+    m_queryDefNames.clear();
+    const auto tables = m_activeTables;
+    std::exception_ptr failure;
+    for (const auto& [name, table] : tables) {
+        try {
+            table->CloseByDatabase();
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
+    }
+    m_activeTables.clear();
+    if (m_connection) m_connection->Close();
+    m_connection.reset();
+    m_transactionTables.clear();
+    m_collatingOrder = -1;
+    if (OnAfterDisconnect) OnAfterDisconnect(*this);
+    if (failure) std::rethrow_exception(failure);
+}
+
+QStringList TDaoDatabase::ActiveTableNames() const {
+    QStringList names;
+    for (const auto& entry : m_activeTables) names << entry.first;
+    return names;
+}
+
+void TDaoDatabase::AddActiveTable(const QString& name, TDaoActiveTable* table) {
+    for (const auto& entry : m_activeTables)
+        if (entry.second == table) return;
+    m_activeTables.emplace_back(name, table);
+}
+
+void TDaoDatabase::RemoveActiveTable(TDaoActiveTable* table) {
+    std::erase_if(m_activeTables, [table](const auto& entry) { return entry.second == table; });
+}
+
+void TDaoDatabase::GetLastDaoError(TDaoErrRec& record) const {
+    record = TDaoErrRec{};
+    if (m_connection && m_connection->LastError().Number != 0)
+        record = m_connection->LastError();
+    else
+        record = m_lastError;
+}
+
+void TDaoDatabase::DetectMdbVersion(const QString& fileName) {
+    if (m_databaseType != QLatin1String("Access")) return;
+    QFile file(ResolveFileName(fileName));
+    if (!file.open(QIODevice::ReadOnly)) return;
+    const QByteArray head = file.read(160);
+    if (head.size() < 160) return;
+    if (m_daoVersions.contains(QStringLiteral("3.5"))) m_version = QStringLiteral("3.5");
+    if (head[156] == '4' && head[157] == '.' && m_version == QLatin1String("3.5") && m_usesDynaDao)
+        m_version = QStringLiteral("3.6");
+}
+
+// ---- Lists ----
+
+void TDaoDatabase::RefreshDefinitionLists() {
+    m_tableNames.clear();
+    m_queryDefNames.clear();
+    if (!m_connection) return;
+    try {
+        SqliteStatement tables(m_connection, QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table'"));
+        while (tables.Step()) {
+            const QString name = tables.Text(0);
+            // Our own system tables and SQLite's are never listed.
+            if (!IsSystemTableName(name)) m_tableNames << name;
+        }
+    } catch (const EDatabaseError&) {
+    }
+    m_tableNames.sort(Qt::CaseInsensitive);
+    try {
+        if (TableExists(kQueryTable)) {
+            SqliteStatement queries(m_connection, QStringLiteral("SELECT Name FROM main.MSysQueries"));
+            while (queries.Step()) m_queryDefNames << queries.Text(0);
+        }
+    } catch (const EDatabaseError&) {
+    }
+    m_queryDefNames.sort(Qt::CaseInsensitive);
+}
+
+// ---- Engine access ----
+
+JetSqlRunner TDaoDatabase::Runner() const { return JetSqlRunner(m_connection, ProgramDir()); }
+
+SqliteStatement TDaoDatabase::PrepareSql(const QString& jetSql) {
+    CheckConnected(kNotConnected);
+    return Runner().Prepare(jetSql);
+}
+
+int TDaoDatabase::Execute(const QString& jetSql, const JetParameters& parameters) {
+    CheckConnected(kNotConnected);
+    m_recordsAffected = 0;
+    m_recordsAffected = Runner().Execute(jetSql, parameters);
+    RefreshDefinitionLists();
+    return m_recordsAffected;
+}
+
+bool TDaoDatabase::TableExists(const QString& tableName) {
+    if (!m_connection) return false;
+    SqliteStatement find(m_connection,
+                         QStringLiteral("SELECT 1 FROM main.sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE"));
+    find.Bind(0, tableName);
+    return find.Step();
+}
+
+QString TDaoDatabase::StoredTableName(const QString& tableName) {
+    CheckConnected(kNotConnected);
+    if (!IsSystemTableName(tableName)) {
+        SqliteStatement find(m_connection, QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' "
+                                                          "AND name = ?1 COLLATE NOCASE"));
+        find.Bind(0, tableName);
+        if (find.Step()) return find.Text(0);
+    }
+    throw EDatabaseError(QStringLiteral("The Microsoft Jet database engine cannot find the input table or query '%1'.")
+                             .arg(tableName));
+}
+
+QString TDaoDatabase::QuotedTableName(const QString& tableName) { return QuoteSqlIdentifier(StoredTableName(tableName)); }
+
+std::vector<DaoColumnInfo> TDaoDatabase::TableColumns(const QString& tableName) {
+    const QString table = StoredTableName(tableName);
+    bool autoIncrementTable = false;
+    {
+        SqliteStatement sql(m_connection, QStringLiteral("SELECT sql FROM main.sqlite_master WHERE type = 'table' AND name = ?1"));
+        sql.Bind(0, table);
+        if (sql.Step()) autoIncrementTable = sql.Text(0).contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive);
+    }
+    std::vector<DaoColumnInfo> columns;
+    SqliteStatement info(m_connection,
+                         QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?1)"));
+    info.Bind(0, table);
+    while (info.Step()) {
+        DaoColumnInfo column;
+        column.Name = info.Text(0);
+        column.DeclaredType = info.Text(1);
+        const DeclaredDaoType type = DaoTypeFromDeclared(column.DeclaredType);
+        column.DaoType = type.daoType;
+        column.Size = type.size;
+        column.Required = info.Int64(2) != 0;
+        column.DefaultValue = info.IsNull(3) ? QString() : info.Text(3);
+        column.AutoIncrement = autoIncrementTable && info.Int64(4) == 1 &&
+                               column.DeclaredType.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
+        columns.push_back(column);
+    }
+    return columns;
+}
+
+std::vector<DaoIndexInfo> TDaoDatabase::TableIndexes(const QString& tableName) {
+    const QString table = StoredTableName(tableName);
+    std::vector<DaoIndexInfo> indexes;
+    SqliteStatement list(m_connection, QStringLiteral("SELECT l.name, l.\"unique\", l.origin, m.sql FROM "
+                                                      "pragma_index_list(?1) AS l LEFT JOIN main.sqlite_master AS m "
+                                                      "ON m.type = 'index' AND m.name = l.name"));
+    list.Bind(0, table);
+    while (list.Step()) {
+        DaoIndexInfo index;
+        const QString stored = list.Text(0);
+        const QString name = DaoIndexNameFromSqlite(table, stored);
+        index.Name = name.isEmpty() ? stored : name;
+        index.Unique = list.Int64(1) != 0;
+        index.Primary = list.Text(2) == QLatin1String("pk") || IsPrimaryIndexSql(list.Text(3));
+        SqliteStatement fields(m_connection, QStringLiteral("SELECT name FROM pragma_index_info(?1) ORDER BY seqno"));
+        fields.Bind(0, stored);
+        while (fields.Step()) index.Fields << fields.Text(0);
+        indexes.push_back(index);
+    }
+    return indexes;
+}
+
+QString TDaoDatabase::MetaValue(const QString& name) {
+    if (!m_connection || !TableExists(kMetaTable)) return {};
+    SqliteStatement read(m_connection, QStringLiteral("SELECT Value FROM main.MSysDatabase WHERE Name = ?1"));
+    read.Bind(0, name);
+    return read.Step() ? read.Text(0) : QString();
+}
+
+void TDaoDatabase::SetMetaValue(const QString& name, const QString& value) {
+    m_connection->Exec(QStringLiteral("CREATE TABLE IF NOT EXISTS main.MSysDatabase "
+                                      "(Name TEXT PRIMARY KEY COLLATE NOCASE, Value TEXT)"));
+    if (value.isEmpty()) {
+        SqliteStatement erase(m_connection, QStringLiteral("DELETE FROM main.MSysDatabase WHERE Name = ?1"));
+        erase.Bind(0, name);
+        erase.Execute();
+        return;
+    }
+    SqliteStatement write(m_connection, QStringLiteral("INSERT OR REPLACE INTO main.MSysDatabase (Name, Value) VALUES (?1, ?2)"));
+    write.Bind(0, name);
+    write.Bind(1, value);
+    write.Execute();
+}
+
+} // namespace rudavi

@@ -1,0 +1,257 @@
+// TDaoDatabase: one connection to one database file of the program ("rudavi.mdb", the yearly billing
+// files, the working copies, "Net.mdb"), with the properties, refusals and connect sequence of the DAO
+// database component the rest of the program was written against.
+//
+// Underneath is SQLite (SqliteConnection); the file names keep their ".mdb" names. What DAO found in the
+// registry (installed engine versions, ISAM formats, ODBC sources) is answered by constants: the engine
+// versions "3.5" and "3.6", the types "Access" and "ODBC" (ODBC sources are not supported), no drivers
+// and no data sources. The workspace login is Jet's default one: user "Admin" with an empty password.
+// A database password is checked against an Argon2id hash kept in the file's MSysDatabase table.
+//
+// Owned by the main window (or a dialog) for the whole run; user-interface thread only.
+#pragma once
+
+#include "db/JetSqlRunner.h"
+#include "db/TDaoErrRec.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace rudavi {
+
+class SqliteConnection;
+class TDaoActiveTable;
+class TDbLoginRunner;
+struct DaoFieldSpec;
+struct DaoIndexSpec;
+
+// A column of a stored table as the table component needs it.
+struct DaoColumnInfo {
+    QString Name;
+    QString DeclaredType;
+    int DaoType = 0;
+    int Size = 0;
+    bool Required = false;
+    bool AutoIncrement = false;
+    QString DefaultValue;   // the SQL text of the default, empty when none
+};
+
+// An index of a stored table.
+struct DaoIndexInfo {
+    QString Name;
+    QStringList Fields;
+    bool Primary = false;
+    bool Unique = false;
+};
+
+class TDaoDatabase {
+public:
+    using TConnectEvent = std::function<void(TDaoDatabase& database)>;
+    using TLoginEvent = std::function<void(TDaoDatabase& database, QStringList& loginParams)>;
+
+    TDaoDatabase();
+    ~TDaoDatabase();
+    TDaoDatabase(const TDaoDatabase&) = delete;
+    TDaoDatabase& operator=(const TDaoDatabase&) = delete;
+
+    // The folder where relative database names are found and created (the program folder). Until it is
+    // set, the current folder.
+    static void SetProgramDir(const QString& folder);
+    static QString ProgramDir();
+
+    // ---- Published properties ----
+    QString ComponentVersion() const { return QStringLiteral("9.10"); }
+    void SetComponentVersion(const QString&) {}
+    bool Exclusive() const { return m_exclusive; }
+    void SetExclusive(bool value);
+    QString DatabaseLanguage() const { return m_databaseLanguage; }
+    void SetDatabaseLanguage(const QString& value) { m_databaseLanguage = value; }
+    QString DatabaseType() const { return m_databaseType; }
+    void SetDatabaseType(const QString& value);
+    QString Database() const { return m_database; }
+    void SetDatabase(const QString& value);
+    void F_Set_Database(const QString& value) { SetDatabase(value); }
+    QString DatabaseParameters() const { return m_databaseParameters; }
+    void SetDatabaseParameters(const QString& value);
+    QString DatabaseVersionInfo() const { return m_databaseVersionInfo; }
+    void SetDatabaseVersionInfo(const QString&) {}
+    bool ReadOnly() const { return m_readOnly; }
+    void SetReadOnly(bool value);
+    bool LoginPrompt() const { return m_loginPrompt; }
+    void SetLoginPrompt(bool value);
+    QString UserName() const { return m_userName; }
+    void SetUserName(const QString& value);
+    bool UseODBCDialog() const { return m_useOdbcDialog; }
+    void SetUseODBCDialog(bool value) { m_useOdbcDialog = value; }
+    QString Password() const { return m_password; }
+    void SetPassword(const QString& value);
+    QString DatabasePassword() const { return m_databasePassword; }
+    void SetDatabasePassword(const QString& value);
+    QString SystemDatabase() const { return m_systemDatabase; }
+    void SetSystemDatabase(const QString& value);
+    bool SaveUserName() const { return m_saveUserName; }
+    void SetSaveUserName(bool value) { m_saveUserName = value; }
+    bool ShowSystemObjects() const { return m_showSystemObjects; }
+    void SetShowSystemObjects(bool value);
+    bool SmartOpen() const { return m_smartOpen; }
+    void SetSmartOpen(bool value) { m_smartOpen = value; }
+    int EngineType() const { return m_engineType; }
+    void SetEngineType(int value);
+    bool PrivateEngine() const { return m_privateEngine; }
+    void SetPrivateEngine(bool value);
+    bool TrackTransactions() const { return m_trackTransactions; }
+    void SetTrackTransactions(bool value);
+    bool UsesDynaDao() const { return m_usesDynaDao; }
+    void SetUsesDynaDao(bool) {}
+    QString Version() const { return m_version; }
+    void SetVersion(const QString& value);
+    QString VersionDetails() const { return m_versionDetails; }
+    void SetVersionDetails(const QString&) {}
+    QString VersionInfo() const { return m_versionInfo; }
+    void SetVersionInfo(const QString&) {}
+    QString Workspace() const { return m_workspace; }
+    void SetWorkspace(const QString& value);
+    int DefaultCursorDriver() const { return m_defaultCursorDriver; }
+    void SetDefaultCursorDriver(int value) { m_defaultCursorDriver = value; }
+    int QueryTimeout() const { return m_queryTimeout; }
+    void SetQueryTimeout(int value) { m_queryTimeout = value; }
+    bool MdbVersionAutoDetect() const { return m_mdbVersionAutoDetect; }
+    void SetMdbVersionAutoDetect(bool value) { m_mdbVersionAutoDetect = value; }
+
+    TLoginEvent OnLogin;
+    TConnectEvent OnBeforeConnect;
+    TConnectEvent OnAfterConnect;
+    TConnectEvent OnBeforeDisconnect;
+    TConnectEvent OnAfterDisconnect;
+
+    bool Connected() const { return m_connection != nullptr; }
+    // True opens (connect sequence), False closes; the same value again does nothing.
+    void SetConnected(bool value);
+    void F_Set_Active(bool value) { SetConnected(value); }
+
+    // ---- Run-time state ----
+    QStringList DaoVersions() const { return m_daoVersions; }
+    const QStringList& TableNames() const { return m_tableNames; }
+    const QStringList& QueryDefNames() const { return m_queryDefNames; }
+    QStringList DatabaseTypes() const { return m_databaseTypes; }
+    QStringList OdbcDrivers() const { return {}; }
+    QStringList SystemDsns() const { return {}; }
+    QStringList UserDsns() const { return {}; }
+    QStringList DsnFiles() const { return {}; }
+    QStringList PresetLoginParams;
+    QStringList TransactionTables() const { return m_transactionTables; }
+    // The tables open on this database, by component name.
+    QStringList ActiveTableNames() const;
+    void AddActiveTable(const QString& name, TDaoActiveTable* table);
+    void RemoveActiveTable(TDaoActiveTable* table);
+    // The collating order of the open database (1033, "General"), -1 when not connected.
+    int CollatingOrder() const { return m_collatingOrder; }
+    // The query time-out last given to the open database (only a value other than 60 is given).
+    int DatabaseQueryTimeout() const { return m_databaseQueryTimeout; }
+
+    // The dialog of a login prompt; without one, a connect that must ask raises an error.
+    void SetLoginRunner(TDbLoginRunner* runner) { m_loginRunner = runner; }
+
+    // ---- Operations ----
+    void Idle() {}
+    void GetLastDaoError(TDaoErrRec& record) const;
+    void RefreshDefinitionLists();
+    void Loaded();
+    // Engine version detection from the file's header (DAO did it for Access 97 / 2000 files).
+    void DetectMdbVersion(const QString& fileName);
+
+    // ---- Schema (database creation, tables, indexes, stored queries) ----
+    void CreateMdbFile(const QString& fileName);
+    bool ChangeDatabasePassword(const QString& oldPassword, const QString& newPassword);
+    void CreateTable(const QString& tableName, const QStringList& fieldNames, const std::vector<int>& fieldTypes,
+                     const std::vector<int>& fieldSizes, const std::vector<int>& fieldIndexes,
+                     const std::vector<int>& fieldsRequired);
+    // A table with its fields and indexes, created whole in one transaction or not at all.
+    void CreateTableWithIndexes(const QString& tableName, const std::vector<DaoFieldSpec>& fields,
+                                const std::vector<DaoIndexSpec>& indexes);
+    bool HasPrimaryKey(const QString& tableName);
+    void DeletePrimaryKey(const QString& tableName);
+    void DeleteIndex(const QString& tableName, const QString& indexName);
+    bool AddQueryDef(const QString& name, const QString& sql);
+    void ModifyQueryDef(const QString& name, const QString& sql);
+    QString GetQueryDefSQL(const QString& name);
+    void DeleteQueryDef(const QString& name);
+
+    // ---- Engine access for the table component ----
+    // The open connection (empty when not connected).
+    std::shared_ptr<SqliteConnection> CoreDatabase() const { return m_connection; }
+    // Jet SQL prepared on the open database (raises when not connected).
+    SqliteStatement PrepareSql(const QString& jetSql);
+    // An action query in Jet SQL with its parameter values; the rows it changed (also RecordsAffected).
+    int Execute(const QString& jetSql, const JetParameters& parameters = {});
+    int RecordsAffected() const { return m_recordsAffected; }
+    // A table name taken from outside is used only when the database holds that table (any case): the
+    // stored name, quoted for SQL. Raises otherwise.
+    QString QuotedTableName(const QString& tableName);
+    bool TableExists(const QString& tableName);
+    std::vector<DaoColumnInfo> TableColumns(const QString& tableName);
+    std::vector<DaoIndexInfo> TableIndexes(const QString& tableName);
+    // Resolves a relative file name in the program folder ("\" taken as a folder separator).
+    static QString ResolveFileName(const QString& fileName);
+
+private:
+    void CheckNotConnected(const char* text) const;
+    void CheckConnected(const QString& text) const;
+    void Connect();
+    void Disconnect();
+    void InitWorkspace();
+    bool AskLogin(bool& cancelled);
+    void OpenAccessDatabase();
+    JetSqlRunner Runner() const;
+    QString StoredTableName(const QString& tableName);
+    QString MetaValue(const QString& name);
+    void SetMetaValue(const QString& name, const QString& value);
+    void EnsureQueryTable();
+
+    std::shared_ptr<SqliteConnection> m_connection;
+    bool m_exclusive = false;
+    QString m_databaseLanguage;
+    QString m_databaseType = QStringLiteral("Access");
+    QString m_database;
+    QString m_databaseParameters;
+    QString m_databaseVersionInfo;
+    bool m_readOnly = false;
+    bool m_loginPrompt = false;
+    QString m_userName = QStringLiteral("Admin");
+    bool m_useOdbcDialog = true;
+    QString m_password;
+    QString m_databasePassword;
+    QString m_systemDatabase;
+    bool m_saveUserName = true;
+    bool m_showSystemObjects = false;
+    bool m_smartOpen = true;
+    int m_engineType = 2;
+    bool m_privateEngine = false;
+    bool m_trackTransactions = true;
+    bool m_usesDynaDao = false;
+    QString m_version;
+    QString m_versionDetails;
+    QString m_versionInfo;
+    QString m_workspace = QStringLiteral("DaoWorkspace");
+    int m_defaultCursorDriver = -1;
+    int m_queryTimeout = 60;
+    bool m_mdbVersionAutoDetect = false;
+
+    QStringList m_daoVersions;
+    QStringList m_databaseTypes;
+    QStringList m_tableNames;
+    QStringList m_queryDefNames;
+    QStringList m_transactionTables;
+    std::vector<std::pair<QString, TDaoActiveTable*>> m_activeTables;
+    int m_collatingOrder = -1;
+    int m_databaseQueryTimeout = 60;
+    int m_recordsAffected = 0;
+    TDaoErrRec m_lastError;
+    TDbLoginRunner* m_loginRunner = nullptr;
+    QString m_workspaceUser;
+};
+
+} // namespace rudavi

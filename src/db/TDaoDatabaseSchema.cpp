@@ -1,0 +1,216 @@
+// TDaoDatabase: creation of database files and the schema operations (tables, indexes, stored queries,
+// the database password).
+#include "db/TDaoDatabase.h"
+
+#include "db/DaoTableSchema.h"
+#include "db/DaoTypeMapping.h"
+#include "db/DatabasePassword.h"
+#include "db/EDatabaseError.h"
+#include "db/JetSqlTranslator.h"
+#include "db/SqliteConnection.h"
+#include "db/SqliteTransaction.h"
+
+#include <QFile>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <unistd.h>
+
+namespace rudavi {
+
+namespace {
+const QString kNotConnected = QStringLiteral("Database is not connected!");
+const QString kQueryNotFound = QStringLiteral("Item not found in this collection.");
+} // namespace
+
+void TDaoDatabase::CreateMdbFile(const QString& fileName) {
+    // DAO 3.5 wrote Jet 3.0 files (format 32), DAO 3.6 Jet 4.0 files (format 64); the version is kept
+    // in the file for DatabaseVersionInfo. Any other engine version creates nothing.
+    QString formatVersion;
+    if (m_version == QLatin1String("3.5"))
+        formatVersion = QStringLiteral("3.0");
+    else if (m_version == QLatin1String("3.6"))
+        formatVersion = QStringLiteral("4.0");
+    else
+        return;
+    const QString path = ResolveFileName(fileName);
+    if (QFileInfo::exists(path)) throw EDatabaseError(QStringLiteral("Database already exists.\r\n%1").arg(path));
+    const QFileInfo info(path);
+    if (!info.dir().exists())
+        throw EDatabaseError(QStringLiteral("Cannot create the database \"%1\": the folder does not exist").arg(path));
+    // Built under a temporary name in the same folder and put in place whole.
+    QTemporaryFile temporary(info.dir().filePath(QStringLiteral(".%1.XXXXXX").arg(info.fileName())));
+    if (!temporary.open())
+        throw EDatabaseError(QStringLiteral("Cannot create the database \"%1\": %2").arg(path, temporary.errorString()));
+    temporary.close();
+    const QString temporaryName = temporary.fileName();
+    {
+        auto connection = SqliteConnection::Open(temporaryName, SqliteConnection::OpenMode::Create);
+        connection->Exec(QStringLiteral("PRAGMA journal_mode=DELETE; BEGIN; "
+                                        "CREATE TABLE MSysDatabase (Name TEXT PRIMARY KEY COLLATE NOCASE, Value TEXT); "
+                                        "INSERT INTO MSysDatabase (Name, Value) VALUES ('Version', '%1'); "
+                                        "INSERT INTO MSysDatabase (Name, Value) VALUES ('CollatingOrder', '1033'); "
+                                        "COMMIT")
+                             .arg(formatVersion));
+        connection->Close();
+    }
+    // link() refuses an existing name, so a file made meanwhile by someone else is never replaced.
+    if (::link(QFile::encodeName(temporaryName).constData(), QFile::encodeName(path).constData()) != 0) {
+        const int error = errno;
+        if (error == EEXIST) throw EDatabaseError(QStringLiteral("Database already exists.\r\n%1").arg(path));
+        if (!QFile::rename(temporaryName, path))
+            throw EDatabaseError(QStringLiteral("Cannot create the database \"%1\"").arg(path));
+    }
+}
+
+bool TDaoDatabase::ChangeDatabasePassword(const QString& oldPassword, const QString& newPassword) {
+    if (!Connected()) throw EDatabaseError(kNotConnected);
+    if (!m_exclusive) throw EDatabaseError(QStringLiteral("Database must be opened in exclusive mode!"));
+    try {
+        const QString hash = MetaValue(QStringLiteral("PasswordHash"));
+        const bool oldMatches = hash.isEmpty() ? oldPassword.isEmpty() : VerifyDatabasePassword(hash, oldPassword);
+        if (!oldMatches) return false;
+        SqliteTransaction transaction(m_connection);
+        SetMetaValue(QStringLiteral("PasswordHash"), newPassword.isEmpty() ? QString() : HashDatabasePassword(newPassword));
+        transaction.Commit();
+        return true;
+    } catch (const EDatabaseError&) {
+        // The engine refusing the change (a read-only file, for one) answers False.
+        return false;
+    }
+}
+
+void TDaoDatabase::CreateTable(const QString& tableName, const QStringList& fieldNames,
+                               const std::vector<int>& fieldTypes, const std::vector<int>& fieldSizes,
+                               const std::vector<int>& fieldIndexes, const std::vector<int>& fieldsRequired) {
+    if (!Connected())
+        throw EDatabaseError(QStringLiteral("TDaoDatabase.CreateTable: Cannot create table while Database is NOT connected!"));
+    if (tableName.isEmpty()) throw EDatabaseError(QStringLiteral("TDaoDatabase.CreateTable: TableName parameter is empty!"));
+    const size_t count = fieldTypes.size();
+    if (static_cast<size_t>(fieldNames.size()) < count || fieldSizes.size() < count || fieldIndexes.size() < count ||
+        fieldsRequired.size() < count)
+        throw EDatabaseError(QStringLiteral("TDaoDatabase.CreateTable: the field arrays of '%1' differ in length").arg(tableName));
+    const QString primaryName =
+        m_databaseType.toLower().contains(QLatin1String("paradox")) ? tableName : QStringLiteral("PrimaryKey");
+    std::vector<DaoFieldSpec> fields;
+    std::vector<DaoIndexSpec> indexes;
+    DaoIndexSpec primary;
+    primary.name = primaryName;
+    primary.primary = true;
+    primary.unique = true;
+    for (size_t i = 0; i < count; ++i) {
+        DaoFieldSpec field;
+        field.name = fieldNames[static_cast<qsizetype>(i)];
+        field.daoType = fieldTypes[i];
+        field.size = fieldSizes[i];
+        field.required = fieldsRequired[i] == 1;
+        fields.push_back(field);
+        if (fieldIndexes[i] > 0 && (fieldIndexes[i] & 1)) primary.fields << field.name;
+    }
+    if (!primary.fields.isEmpty()) indexes.push_back(primary);
+    for (size_t i = 0; i < count; ++i) {
+        if (fieldIndexes[i] & (2 | 4)) {
+            DaoIndexSpec index;
+            index.name = fields[i].name;
+            index.fields << fields[i].name;
+            index.unique = (fieldIndexes[i] & 2) != 0;
+            indexes.push_back(index);
+        }
+    }
+    CreateTableWithIndexes(tableName, fields, indexes);
+}
+
+void TDaoDatabase::CreateTableWithIndexes(const QString& tableName, const std::vector<DaoFieldSpec>& fields,
+                                          const std::vector<DaoIndexSpec>& indexes) {
+    CheckConnected(kNotConnected);
+    if (tableName.isEmpty()) throw EDatabaseError(QStringLiteral("TDaoDatabase.CreateTable: TableName parameter is empty!"));
+    const QStringList statements = DaoCreateTableStatements(QStringLiteral("main"), tableName, fields, indexes);
+    {
+        SqliteTransaction transaction(m_connection);
+        for (const QString& statement : statements) SqliteStatement(m_connection, statement).Execute();
+        transaction.Commit();
+    }
+    RefreshDefinitionLists();
+}
+
+bool TDaoDatabase::HasPrimaryKey(const QString& tableName) {
+    for (const DaoIndexInfo& index : TableIndexes(tableName))
+        if (index.Primary) return true;
+    return false;
+}
+
+void TDaoDatabase::DeletePrimaryKey(const QString& tableName) {
+    for (const DaoIndexInfo& index : TableIndexes(tableName))
+        if (index.Primary) {
+            DeleteIndex(tableName, index.Name);
+            return;
+        }
+}
+
+void TDaoDatabase::DeleteIndex(const QString& tableName, const QString& indexName) {
+    CheckConnected(kNotConnected);
+    RefreshDefinitionLists();
+    const QString table = StoredTableName(tableName);
+    bool found = false;
+    for (const DaoIndexInfo& index : TableIndexes(table))
+        if (index.Name.compare(indexName, Qt::CaseInsensitive) == 0) found = true;
+    if (!found) throw EDatabaseError(kQueryNotFound);
+    SqliteStatement(m_connection, QStringLiteral("DROP INDEX main.%1").arg(QuoteSqlIdentifier(SqliteIndexName(table, indexName))))
+        .Execute();
+    RefreshDefinitionLists();
+}
+
+void TDaoDatabase::EnsureQueryTable() {
+    m_connection->Exec(QStringLiteral("CREATE TABLE IF NOT EXISTS main.MSysQueries "
+                                      "(Name TEXT PRIMARY KEY COLLATE NOCASE, SQL TEXT NOT NULL)"));
+}
+
+bool TDaoDatabase::AddQueryDef(const QString& name, const QString& sql) {
+    CheckConnected(kNotConnected);
+    if (name.trimmed().isEmpty()) throw EDatabaseError(QStringLiteral("A query definition needs a name"));
+    TranslateJetSql(sql);   // Jet refuses a stored query whose text does not parse
+    EnsureQueryTable();
+    if (m_queryDefNames.contains(name, Qt::CaseInsensitive) || TableExists(name))
+        throw EDatabaseError(QStringLiteral("Object '%1' already exists.").arg(name));
+    SqliteStatement insert(m_connection, QStringLiteral("INSERT INTO main.MSysQueries (Name, SQL) VALUES (?1, ?2)"));
+    insert.Bind(0, name);
+    insert.Bind(1, sql);
+    insert.Execute();
+    RefreshDefinitionLists();
+    return true;
+}
+
+void TDaoDatabase::ModifyQueryDef(const QString& name, const QString& sql) {
+    CheckConnected(kNotConnected);
+    RefreshDefinitionLists();
+    if (!m_queryDefNames.contains(name, Qt::CaseInsensitive)) throw EDatabaseError(kQueryNotFound);
+    TranslateJetSql(sql);
+    SqliteStatement update(m_connection, QStringLiteral("UPDATE main.MSysQueries SET SQL = ?2 WHERE Name = ?1"));
+    update.Bind(0, name);
+    update.Bind(1, sql);
+    update.Execute();
+    RefreshDefinitionLists();
+}
+
+QString TDaoDatabase::GetQueryDefSQL(const QString& name) {
+    CheckConnected(kNotConnected);
+    if (TableExists(QStringLiteral("MSysQueries"))) {
+        SqliteStatement read(m_connection, QStringLiteral("SELECT SQL FROM main.MSysQueries WHERE Name = ?1"));
+        read.Bind(0, name);
+        if (read.Step()) return read.Text(0);
+    }
+    throw EDatabaseError(kQueryNotFound);
+}
+
+void TDaoDatabase::DeleteQueryDef(const QString& name) {
+    CheckConnected(kNotConnected);
+    RefreshDefinitionLists();
+    if (!m_queryDefNames.contains(name, Qt::CaseInsensitive)) throw EDatabaseError(kQueryNotFound);
+    SqliteStatement erase(m_connection, QStringLiteral("DELETE FROM main.MSysQueries WHERE Name = ?1"));
+    erase.Bind(0, name);
+    erase.Execute();
+    RefreshDefinitionLists();
+}
+
+} // namespace rudavi

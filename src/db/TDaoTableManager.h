@@ -1,0 +1,30 @@
+// The table builder: creates a table of a connected database from field and index definitions (the table
+// component's CreateTable goes through it). The table, its constraints and its indexes are created in one
+// transaction: a failure leaves nothing half-built.
+#pragma once
+
+#include "db/TDummyDataset.h"
+
+#include <QString>
+#include <memory>
+
+namespace rudavi {
+
+class TDaoDatabase;
+
+class TDaoTableManager {
+public:
+    explicit TDaoTableManager(TDaoDatabase* database) : Database(database) {}
+
+    TDaoDatabase* Database = nullptr;   // not owned
+    QString TableName;
+    TFieldDefs& FieldDefs() { return m_dataset->FieldDefs; }
+    TIndexDefs& IndexDefs() { return m_dataset->IndexDefs; }
+
+    void BuildTable();
+
+private:
+    std::unique_ptr<TDummyDataset> m_dataset = std::make_unique<TDummyDataset>();
+};
+
+} // namespace rudavi

@@ -1,0 +1,29 @@
+#include "db/TDbLoginDialogRunner.h"
+
+#include "db/TDbLogin.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+
+namespace rudavi {
+
+int TDbLoginDialogRunner::RunLogin(const QString& database, TDbLoginValues& values) {
+    TDbLogin dialog(m_parent);
+    dialog.DatabaseName->setText(database);
+    dialog.Username->setText(values.UserName);
+    dialog.Username->setFocus();
+    const int result = dialog.exec();
+    if (result == 1) {
+        values.UserName = dialog.Username->text();
+        values.Password = dialog.Password->text();
+        values.DatabasePassword = dialog.DbPassword->text();
+    }
+    return result == 1 ? 1 : 2;
+}
+
+void TDbLoginDialogRunner::ShowLoginMessage(const QString& text) {
+    QMessageBox::warning(m_parent, QStringLiteral("Database Login"), text);
+}
+
+} // namespace rudavi

@@ -1,0 +1,43 @@
+// Index definitions of a dataset: name, fields as a ";"-separated list, options.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace rudavi {
+
+// The class library's index options, as flags.
+enum TIndexOption : unsigned {
+    ixPrimary = 1,
+    ixUnique = 2,
+    ixDescending = 4,
+    ixCaseInsensitive = 8,
+    ixExpression = 16,
+    ixNonMaintained = 32
+};
+
+struct TIndexDef {
+    QString Name;
+    QString Fields;
+    unsigned Options = 0;
+
+    // The field names of Fields, split at ";" and trimmed, empty parts dropped.
+    QStringList FieldList() const;
+};
+
+class TIndexDefs {
+public:
+    void Clear() { m_items.clear(); }
+    void Add(const QString& name, const QString& fields, unsigned options) { m_items.push_back({name, fields, options}); }
+    int Count() const { return static_cast<int>(m_items.size()); }
+    // Raises EDatabaseError for an index out of range.
+    const TIndexDef& Item(int index) const;
+    const std::vector<TIndexDef>& Items() const { return m_items; }
+    void Assign(const TIndexDefs& other) { m_items = other.m_items; }
+
+private:
+    std::vector<TIndexDef> m_items;
+};
+
+} // namespace rudavi

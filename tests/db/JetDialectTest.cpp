@@ -1,0 +1,226 @@
+// Each rule of the Jet dialect on a small database, and the SQL texts the program writes, with the rows
+// Jet gives for them.
+#include "DbTestSupport.h"
+
+#include "db/EDatabaseError.h"
+#include "db/SqliteStatement.h"
+
+namespace rudavi::dbtest {
+namespace {
+
+class JetDialect : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        db = CreateAndConnect(QStringLiteral("rudavi.mdb"));
+        CreateAgenda(*db);
+        const struct {
+            const char* nome;
+            const char* numero;
+            bool interno;
+        } entries[] = {{"Ana", "3214", false},     {"bia", "08001234", false}, {"Álvaro", "5551", false},
+                       {"9 Rádio", "999", false}, {"_Sub", "1", false},       {"Carlos", "201", true},
+                       {"ana maria", "202", true}};
+        for (const auto& e : entries)
+            db->Execute(QStringLiteral("INSERT INTO agenda (NOME, NUMERO, INTERNO) VALUES (:n, :u, :i)"),
+                        {{"n", QString::fromUtf8(e.nome)}, {"u", QString::fromUtf8(e.numero)}, {"i", e.interno}});
+        CreateBillingTable(*db, QStringLiteral("TBL"));
+        const QDate day(2004, 1, 31);
+        InsertCall(*db, "TBL", "------X-", "201", "1", QDateTime(day, QTime(9, 0)), QTime(0, 1, 5), 12, "3214", "---");
+        InsertCall(*db, "TBL", "-------X", "202", "2", QDateTime(day, QTime(10, 0)), QTime(0, 2, 0), 0, "08001234", "---");
+        InsertCall(*db, "TBL", "----X---", "201", "12", QDateTime(day, QTime(23, 59)), QTime(0, 0, 30), 0, "0119876", "007");
+        InsertCall(*db, "TBL", "-----Xx-", "9", "1", QDateTime(day.addDays(1), QTime(0, 0)), QTime(0, 10, 0), 255, "5551", "---");
+        InsertCall(*db, "TBL", "--------", "T12", "-1", QDateTime(day.addDays(-1), QTime(23, 59)), QTime(1, 0, 0), 0, "-", "---");
+    }
+
+    std::unique_ptr<TDaoDatabase> db;
+};
+
+TEST_F(JetDialect, EqualsAndLikeIgnoreCase) {
+    EXPECT_EQ(Rows(*db, "select NUMERO from agenda where NOME = 'ANA'"), QStringList{"3214"});
+    EXPECT_EQ(Rows(*db, "select NUMERO from agenda where NOME = \"álvaro\""), QStringList{"5551"});
+    EXPECT_EQ(Rows(*db, "select NOME from agenda where NOME like 'a*' order by NOME"),
+              (QStringList{"Ana", "ana maria"}));
+    EXPECT_EQ(Rows(*db, "select NOME from agenda where NOME not like '*a*' order by NOME"),
+              (QStringList{"9 Rádio", "_Sub"}));
+}
+
+TEST_F(JetDialect, WildcardsOfJet) {
+    EXPECT_EQ(Rows(*db, "select NUMERO from agenda where NUMERO like '32?4'"), QStringList{"3214"});
+    EXPECT_EQ(Rows(*db, "select NUMERO from agenda where NUMERO like '###' order by NUMERO"),
+              (QStringList{"201", "202", "999"}));
+    EXPECT_EQ(Rows(*db, "select NOME from agenda where NOME like '[!a-z]*' order by NOME"),
+              (QStringList{"9 Rádio", "_Sub", "Álvaro"}));
+    EXPECT_EQ(Rows(*db, "select NOME from agenda where NOME like '[b-c]*' order by NOME"),
+              (QStringList{"bia", "Carlos"}));
+    // SQLite's own wildcards are plain characters in Jet.
+    EXPECT_TRUE(Rows(*db, "select NOME from agenda where NOME like 'A%'").isEmpty());
+    EXPECT_EQ(Rows(*db, "select NOME from agenda where NOME like '_Sub'"), QStringList{"_Sub"});
+}
+
+TEST_F(JetDialect, DoubleQuotedLiteralsAreText) {
+    EXPECT_EQ(Rows(*db, "select RAMAL from TBL where TRONCO like \"12\""), QStringList{"201"});
+    EXPECT_EQ(Rows(*db, "select count(*) from TBL where RAMAL like \"201\""), QStringList{"2"});
+    // A double-quoted word that is also a column name stays a text.
+    EXPECT_EQ(Rows(*db, "select count(*) from TBL where RAMAL = \"RAMAL\""), QStringList{"0"});
+    EXPECT_EQ(Rows(*db, "select count(*) from TBL where RAMAL like \"\""), QStringList{"0"});
+}
+
+TEST_F(JetDialect, DateBoundsInclusiveAtTheSecond) {
+    const QString sql = "select RAMAL from TBL where (DATA >= :Ini) and (DATA <= :fim) order by DATA";
+    const QDate day(2004, 1, 31);
+    EXPECT_EQ(Rows(*db, sql, {{"Ini", QDateTime(day, QTime(9, 0))}, {"Fim", QDateTime(day, QTime(23, 59))}}),
+              (QStringList{"201", "202", "201"}));
+    EXPECT_EQ(Rows(*db, sql, {{"Ini", QDateTime(day, QTime(9, 0, 1))}, {"Fim", QDateTime(day, QTime(23, 58, 59))}}),
+              QStringList{"202"});
+    EXPECT_EQ(Rows(*db, "select count(*) from TBL where DATA >= #01/31/2004# and DATA <= #01/31/2004 23:59:00#"),
+              QStringList{"3"});
+    EXPECT_EQ(Rows(*db, "select RAMAL from TBL where DURACAO >= #00:10:00# order by RAMAL"), (QStringList{"9", "T12"}));
+    EXPECT_EQ(Rows(*db, "select DURACAO from TBL where RAMAL = 'T12'"), QStringList{"1899-12-30 01:00:00"});
+}
+
+TEST_F(JetDialect, FlagTestMatchesLowerCaseFlag) {
+    // Position 7 (incoming) of "-----Xx-" is a lower-case x: UCASE makes it count.
+    EXPECT_EQ(Rows(*db, "select RAMAL from TBL where UCASE(MID(FLAG, 7, 1)) = 'X' order by DATA"),
+              (QStringList{"201", "9"}));
+    EXPECT_EQ(Rows(*db, "select count(*) from TBL where UCASE(MID(FLAG, 7, 1)) = '-'"), QStringList{"3"});
+    EXPECT_EQ(Rows(*db, "select LCASE(FLAG), MID(NUMERO, 2), MID('Álvaro', 1, 2) from TBL where RAMAL = '9'"),
+              QStringList{"-----xx-|551|Ál"});
+    EXPECT_THROW(Rows(*db, "select MID(FLAG, 0, 1) from TBL"), EDatabaseError);
+}
+
+TEST_F(JetDialect, PhoneBookLines) {
+    const QString head = "select * from agenda where\r\n";
+    auto names = [&](const QString& line1, const QString& line2) {
+        QStringList result;
+        for (const QString& row : Rows(*db, head + line1 + "\r\n" + line2 + "\r\n\r\n" + " order by [NOME] ASC"))
+            result << row.section('|', 1, 1);
+        return result;
+    };
+    EXPECT_EQ(names("INTERNO = false or INTERNO = true", "").size(), 7);
+    EXPECT_EQ(names("INTERNO = false", "AND (UCASE(MID(NOME,1,1))<'A' OR UCASE(MID(NOME,1,1))>'Z')"),
+              (QStringList{"9 Rádio", "_Sub", "Álvaro"}));
+    EXPECT_EQ(names("INTERNO = false", "AND NOME LIKE 'A*'"), QStringList{"Ana"});
+    EXPECT_EQ(names("INTERNO = false", "AND NOME LIKE 'B*'"), QStringList{"bia"});
+    EXPECT_EQ(names("INTERNO = true", ""), (QStringList{"ana maria", "Carlos"}));
+    EXPECT_EQ(Rows(*db, "select NUMERO, INTERNO from agenda where NOME = 'carlos'"), QStringList{"201|true"});
+}
+
+TEST_F(JetDialect, BillingQueryLines) {
+    const QString select = "select * from TBL\r\nwhere (DATA >= :Ini) and (DATA <= :Fim)\r\n";
+    const JetParameters month{{"Ini", QDateTime(QDate(2004, 1, 1), QTime(0, 0))},
+                              {"Fim", QDateTime(QDate(2004, 1, 31), QTime(23, 59))}};
+    auto ramais = [&](const QString& selection, const QString& filter) {
+        QStringList result;
+        for (const QString& row : Rows(*db, select + selection + "\r\n" + filter + "\r\n", month))
+            result << row.section('|', 1, 1);
+        return result;
+    };
+    EXPECT_EQ(ramais("", ""), (QStringList{"201", "202", "201", "T12"}));
+    EXPECT_EQ(ramais("and TRONCO like \"1\" and UCASE(MID(FLAG, 6, 1)) = '-'", ""), QStringList{"201"});
+    EXPECT_EQ(ramais("and RAMAL like \"201\"", ""), (QStringList{"201", "201"}));
+    EXPECT_EQ(ramais("and (UCASE(MID(FLAG, 5, 1)) = 'X' and CONTA like \"007\")", ""), QStringList{"201"});
+    EXPECT_EQ(ramais("and UCASE(MID(FLAG, 6, 1)) = 'X'", ""), QStringList{});
+    EXPECT_EQ(ramais("and (UCASE(MID(FLAG, 7, 1)) = '-')", ""), (QStringList{"202", "201", "T12"}));
+    // The drill-down appends its condition without a blank.
+    EXPECT_EQ(ramais("and (UCASE(MID(FLAG, 7, 1)) = '-')and RAMAL like \"202\"", ""), QStringList{"202"});
+    // Number filter: patterns, origin, direction, call type.
+    EXPECT_EQ(ramais("", "and (NUMERO like '3214' or NUMERO like '0800*' ) "), (QStringList{"201", "202"}));
+    EXPECT_EQ(ramais("", "and (((UCASE(MID(FLAG, 7, 1)) = '-') and NUMERO like \"0*\") or ((UCASE(MID(FLAG, 7, 1)) "
+                         "= 'X') and NUMERO not like \"11*\")) "),
+              (QStringList{"201", "202", "201"}));
+    EXPECT_EQ(ramais("", "and (((UCASE(MID(FLAG, 7, 1)) = '-') and NUMERO not like \"0*\") or ((UCASE(MID(FLAG, 7, "
+                         "1)) = 'X') and NUMERO like \"32*\")) "),
+              (QStringList{"201", "T12"}));
+    EXPECT_EQ(ramais("", "and (UCASE(MID(FLAG, 7, 1)) = 'X') "), QStringList{"201"});
+    EXPECT_EQ(ramais("", "and (UCASE(MID(FLAG, 8, 1)) = 'X') "), QStringList{"202"});
+    EXPECT_EQ(ramais("", "and (TEMPO >= 255) "), QStringList{});
+    // The sort terms the views give.
+    EXPECT_EQ(Rows(*db, "select RAMAL from TBL order by [DURACAO] DESC").first(), QStringLiteral("T12"));
+}
+
+TEST_F(JetDialect, StationTableLines) {
+    CreateNetCfg(*db);
+    db->Execute("INSERT INTO NetCfg (HOST, RAMAL, BILHETE, AGENDA, PRIV) VALUES (:h, :r, :b, false, :p)",
+                {{"h", "Caixa-1"}, {"r", "201"}, {"b", true}, {"p", false}});
+    const QString head = "Select * From NetCfg\r\n\r\n";
+    EXPECT_EQ(Rows(*db, head + "where host='caixa-1'").size(), 1);
+    EXPECT_EQ(Rows(*db, head + "where RAMAL like '201'"), QStringList{"Caixa-1|201|true|false|false"});
+    EXPECT_TRUE(Rows(*db, head + "where RAMAL like '202'").isEmpty());
+    EXPECT_EQ(Rows(*db, "Select * From NetCfg\r\n\r\n\r\n order by [RAMAL] ASC").size(), 1);
+}
+
+TEST_F(JetDialect, HostileValuesBoundAsParametersMatchNothing) {
+    const QString sql = "select count(*) from agenda where NOME = :v or NOME like :v";
+    for (const char* hostile : {"' or ''='", "\"; DROP TABLE agenda; --", "%", "_", "' or 1=1 --", "]"})
+        EXPECT_EQ(Rows(*db, sql, {{"v", QString::fromUtf8(hostile)}}), QStringList{"0"}) << hostile;
+    EXPECT_TRUE(db->TableExists("agenda"));
+    EXPECT_EQ(Rows(*db, "select count(*) from agenda"), QStringList{"7"});
+    // A stacked second statement is never run.
+    EXPECT_THROW(db->Execute("delete from agenda where NOME = 'x'; drop table agenda"), EDatabaseError);
+    EXPECT_TRUE(db->TableExists("agenda"));
+}
+
+TEST_F(JetDialect, MissingParameterIsJetsError) {
+    try {
+        Rows(*db, "select * from TBL where DATA >= :Ini and DATA <= :Fim", {{"ini", QDateTime::currentDateTime()}});
+        FAIL();
+    } catch (const EDatabaseError& error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("Too few parameters. Expected 1."));
+    }
+}
+
+TEST_F(JetDialect, TextWidthsAndTypesEnforcedOnWrite) {
+    auto insert = [&](const QString& flag, const QVariant& data, int tempo) {
+        db->Execute("INSERT INTO TBL (FLAG, DATA, TEMPO) VALUES (:f, :d, :t)", {{"f", flag}, {"d", data}, {"t", tempo}});
+    };
+    try {
+        insert("---------", QDateTime::currentDateTime(), 0);
+        FAIL() << "nine characters went into FLAG";
+    } catch (const EDatabaseError& error) {
+        EXPECT_TRUE(error.Message().contains("FLAG: text longer than 8 characters")) << error.what();
+    }
+    EXPECT_THROW(insert("--------", QStringLiteral("31/01/2004"), 0), EDatabaseError);
+    EXPECT_THROW(insert("--------", QDateTime::currentDateTime(), 40000), EDatabaseError);
+    // Width counts characters, not bytes.
+    EXPECT_NO_THROW(insert("ÁÉÍÓÚÃÕÇ", QDateTime::currentDateTime(), 255));
+}
+
+TEST_F(JetDialect, ExportToAnotherFileKeepsDeclaredTypes) {
+    TDaoDatabase target;
+    target.CreateMdbFile("TMPBIL.MDB");
+    EXPECT_EQ(db->Execute("Select * INTO [TMPBIL.MDB].[TBL] FROM [TBL]\r\n;\r\n"), 5);
+    target.SetDatabase("TMPBIL.MDB");
+    target.SetConnected(true);
+    EXPECT_EQ(target.TableNames(), QStringList{"TBL"});
+    QStringList types;
+    for (const DaoColumnInfo& column : target.TableColumns("TBL"))
+        types << column.Name + ' ' + column.DeclaredType + ' ' + QString::number(column.DaoType) + ' ' +
+                     QString::number(column.Size);
+    EXPECT_EQ(types, (QStringList{"FLAG TEXT(8) 10 8", "RAMAL TEXT(3) 10 3", "TRONCO TEXT(2) 10 2",
+                                  "DATA DATETIME 8 0", "DURACAO DATETIME 8 0", "TEMPO SMALLINT 3 0",
+                                  "NUMERO TEXT(20) 10 20", "CONTA TEXT(3) 10 3"}));
+    // The copy compares and checks as the original does.
+    EXPECT_EQ(Rows(target, "select count(*) from TBL where RAMAL = 't12'"), QStringList{"1"});
+    EXPECT_THROW(target.Execute("update TBL set CONTA = '1234'"), EDatabaseError);
+    target.SetConnected(false);
+    // The target exists now: a second export without dropping first fails; dropping first works.
+    EXPECT_THROW(db->Execute("Select * INTO [TMPBIL.MDB].[TBL] FROM [TBL]"), EDatabaseError);
+    db->Execute("DROP TABLE [TMPBIL.MDB].[TBL];");
+    EXPECT_EQ(db->Execute("Select [RAMAL], [DATA] INTO [TMPBIL.MDB].[TBL] FROM [TBL] WHERE RAMAL like '20*'"), 3);
+    // Nothing of the other file stays attached.
+    EXPECT_THROW(Rows(*db, "select * from rudavi_target.TBL"), EDatabaseError);
+}
+
+TEST_F(JetDialect, ExportRefusesMissingOrForeignTarget) {
+    EXPECT_THROW(db->Execute("Select * INTO [NOPE.MDB].[TBL] FROM [TBL]"), EDatabaseError);
+    EXPECT_FALSE(QFile::exists(Path("NOPE.MDB")));
+    QFile other(Path("OTHER.MDB"));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write(QByteArray(200, 'x'));
+    other.close();
+    EXPECT_THROW(db->Execute("Select * INTO [OTHER.MDB].[TBL] FROM [TBL]"), EDatabaseError);
+}
+
+} // namespace
+} // namespace rudavi::dbtest

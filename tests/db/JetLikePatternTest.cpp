@@ -1,0 +1,44 @@
+#include "db/EDatabaseError.h"
+#include "db/JetLikePattern.h"
+
+#include <gtest/gtest.h>
+
+namespace rudavi {
+namespace {
+
+TEST(JetLikePattern, Table) {
+    const struct {
+        const char* pattern;
+        const char* text;
+        bool match;
+    } cases[] = {
+        {"A*", "Ana", true},          {"A*", "ana", true},          {"A*", "Bia", false},
+        {"A*", "A", true},            {"*", "", true},              {"", "", true},
+        {"", "x", false},             {"0*", "0800123", true},      {"0*", "3214", false},
+        {"3214", "3214", true},       {"3214", "32145", false},     {"*45", "32145", true},
+        {"a?c", "abc", true},         {"a?c", "ac", false},         {"a#c", "a5c", true},
+        {"a#c", "abc", false},        {"[a-c]x", "Bx", true},       {"[a-c]x", "dx", false},
+        {"[!a-c]x", "dx", true},      {"[!a-c]x", "ax", false},     {"a[*]b", "a*b", true},
+        {"a[*]b", "axb", false},      {"a[#]", "a#", true},         {"a[?]", "ab", false},
+        {"*a*a*", "banana", true},    {"*x*y", "xaxbxy", true},     {"ÁLVARO*", "álvaro Souza", true},
+        {"J?ÃO", "joão", true},       {"%", "%", true},             {"%", "abc", false},
+        {"_", "a", false},            {"_", "_", true},             {"[ab]", "", false},
+        {"a[]b", "ab", true},         {"**", "abc", true},
+    };
+    for (const auto& c : cases) {
+        const JetLikePattern pattern(QString::fromUtf8(c.pattern));
+        EXPECT_EQ(pattern.Matches(QString::fromUtf8(c.text)), c.match) << c.pattern << " / " << c.text;
+    }
+}
+
+TEST(JetLikePattern, OpenBracketIsRefused) {
+    try {
+        JetLikePattern pattern(QStringLiteral("a[bc"));
+        FAIL() << "accepted";
+    } catch (const EDatabaseError& error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("Invalid pattern string."));
+    }
+}
+
+} // namespace
+} // namespace rudavi
