@@ -57,10 +57,13 @@ struct BillingFile {
         manager.BuildTable();
 
         std::mt19937 random(2004);
-        auto pick = [&random](int below) { return static_cast<int>(random() % static_cast<unsigned>(below)); };
+        auto pick = [&random](int below) {
+            return static_cast<int>(random() % static_cast<unsigned>(below));
+        };
         const QDateTime start(QDate(2004, 1, 1), QTime(0, 0));
         SqliteTransaction transaction(db.CoreDatabase());
-        SqliteStatement insert(db.CoreDatabase(), QStringLiteral("INSERT INTO TBL VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)"));
+        SqliteStatement insert(db.CoreDatabase(),
+                               QStringLiteral("INSERT INTO TBL VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)"));
         for (int i = 0; i < kRows; ++i) {
             QString flag(8, QLatin1Char('-'));
             const int direction = pick(4);
@@ -72,7 +75,7 @@ struct BillingFile {
             insert.Bind(0, flag);
             insert.Bind(1, QString::number(200 + pick(200)));
             insert.Bind(2, QString::number(1 + pick(64)));
-            insert.Bind(3, start.addSecs(static_cast<qint64>(i) * 78));   // 100,000 calls over three months
+            insert.Bind(3, start.addSecs(static_cast<qint64>(i) * 78)); // 100,000 calls over three months
             insert.Bind(4, QTime(0, pick(60), pick(60)));
             insert.Bind(5, direction ? pick(256) : 0);
             insert.Bind(6, numero);
@@ -148,8 +151,9 @@ void BM_MonthQueryLayerAgainstNative(benchmark::State& state) {
 BENCHMARK(BM_MonthQueryLayerAgainstNative)->Unit(benchmark::kMillisecond);
 
 void BM_TranslateBillingQuery(benchmark::State& state) {
-    const QString text = kJetQuery + QStringLiteral("and (((UCASE(MID(FLAG, 7, 1)) = '-') and NUMERO like \"0*\") or "
-                                                    "((UCASE(MID(FLAG, 7, 1)) = 'X') and NUMERO not like \"11*\")) ");
+    const QString text =
+        kJetQuery + QStringLiteral("and (((UCASE(MID(FLAG, 7, 1)) = '-') and NUMERO like \"0*\") or "
+                                   "((UCASE(MID(FLAG, 7, 1)) = 'X') and NUMERO not like \"11*\")) ");
     for (auto _ : state) benchmark::DoNotOptimize(TranslateJetSql(text));
 }
 BENCHMARK(BM_TranslateBillingQuery);

@@ -16,7 +16,7 @@ namespace rudavi {
 
 struct DaoFieldSpec {
     QString name;
-    int daoType = 0;      // DAO type code; DaoType::AutoIncrement for a counter
+    int daoType = 0; // DAO type code; DaoType::AutoIncrement for a counter
     int size = 0;
     bool required = false;
 };

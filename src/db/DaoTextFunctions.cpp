@@ -60,7 +60,9 @@ QString BracketQualifiedName(const QString& name) {
     return bracketed.join(QLatin1Char('.'));
 }
 
-QDate StoredTimeBaseDate() { return QDate(1899, 12, 30); }
+QDate StoredTimeBaseDate() {
+    return QDate(1899, 12, 30);
+}
 
 QString StoredDateTimeText(const QDateTime& value) {
     return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));

@@ -20,7 +20,8 @@ DatabaseFileKind ProbeDatabaseFile(const QString& fileName) {
 
 void RequireSqliteDatabaseFile(const QString& fileName) {
     switch (ProbeDatabaseFile(fileName)) {
-    case DatabaseFileKind::Sqlite: return;
+    case DatabaseFileKind::Sqlite:
+        return;
     case DatabaseFileKind::Missing:
         throw EDatabaseError(QStringLiteral("Cannot find Database:\r\n%1").arg(fileName));
     case DatabaseFileKind::Jet:

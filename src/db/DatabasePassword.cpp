@@ -11,7 +11,8 @@ namespace {
 void InitSodium() {
     static std::once_flag once;
     std::call_once(once, [] {
-        if (sodium_init() < 0) throw EDatabaseError(QStringLiteral("The password library cannot be initialised"));
+        if (sodium_init() < 0)
+            throw EDatabaseError(QStringLiteral("The password library cannot be initialised"));
     });
 }
 } // namespace

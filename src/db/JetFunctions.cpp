@@ -45,8 +45,12 @@ void ChangeCase(sqlite3_context* context, sqlite3_value* value, bool upper) {
     sqlite3_result_text(context, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
 }
 
-void UCaseFunction(sqlite3_context* context, int, sqlite3_value** argv) { ChangeCase(context, argv[0], true); }
-void LCaseFunction(sqlite3_context* context, int, sqlite3_value** argv) { ChangeCase(context, argv[0], false); }
+void UCaseFunction(sqlite3_context* context, int, sqlite3_value** argv) {
+    ChangeCase(context, argv[0], true);
+}
+void LCaseFunction(sqlite3_context* context, int, sqlite3_value** argv) {
+    ChangeCase(context, argv[0], false);
+}
 
 // Byte offset of the character at position index (from 0) of UTF-8 text, or size when beyond the end.
 int Utf8Offset(const unsigned char* text, int size, qint64 index) {
@@ -66,7 +70,8 @@ void MidFunction(sqlite3_context* context, int argc, sqlite3_value** argv) {
         sqlite3_result_null(context);
         return;
     }
-    if (sqlite3_value_type(argv[1]) == SQLITE_NULL || (argc == 3 && sqlite3_value_type(argv[2]) == SQLITE_NULL)) {
+    if (sqlite3_value_type(argv[1]) == SQLITE_NULL ||
+        (argc == 3 && sqlite3_value_type(argv[2]) == SQLITE_NULL)) {
         sqlite3_result_error(context, "Invalid use of Null", -1);
         return;
     }
@@ -94,7 +99,9 @@ void MidFunction(sqlite3_context* context, int argc, sqlite3_value** argv) {
     sqlite3_result_text(context, reinterpret_cast<const char*>(text) + from, to - from, SQLITE_TRANSIENT);
 }
 
-void DeletePattern(void* pattern) { delete static_cast<JetLikePattern*>(pattern); }
+void DeletePattern(void* pattern) {
+    delete static_cast<JetLikePattern*>(pattern);
+}
 
 // "x LIKE y" reaches SQLite's like(y, x). The compiled pattern is kept with the statement while the
 // pattern argument stays the same (a literal or a bound parameter).
@@ -122,7 +129,8 @@ void LikeFunction(sqlite3_context* context, int, sqlite3_value** argv) {
     }
     const auto* subject = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
     const int size = sqlite3_value_bytes(argv[1]);
-    sqlite3_result_int(context, pattern->Matches(std::string_view(subject ? subject : "", static_cast<size_t>(size))));
+    sqlite3_result_int(context,
+                       pattern->Matches(std::string_view(subject ? subject : "", static_cast<size_t>(size))));
 }
 
 // Text order without regard to case: ASCII text compares exactly as SQLite's own NOCASE; other text is

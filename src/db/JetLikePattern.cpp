@@ -61,7 +61,8 @@ JetLikePattern::JetLikePattern(std::string_view utf8Pattern) {
     Compile(pattern);
 }
 
-JetLikePattern::JetLikePattern(const QString& pattern) : JetLikePattern(std::string_view(pattern.toUtf8().constData())) {}
+JetLikePattern::JetLikePattern(const QString& pattern)
+    : JetLikePattern(std::string_view(pattern.toUtf8().constData())) {}
 
 void JetLikePattern::Compile(const std::u32string& pattern) {
     for (size_t i = 0; i < pattern.size(); ++i) {
@@ -77,7 +78,8 @@ void JetLikePattern::Compile(const std::u32string& pattern) {
             token.kind = Token::Digit;
         } else if (c == U'[') {
             const size_t close = pattern.find(U']', i + 1);
-            if (close == std::u32string::npos) throw EDatabaseError(QStringLiteral("Invalid pattern string."));
+            if (close == std::u32string::npos)
+                throw EDatabaseError(QStringLiteral("Invalid pattern string."));
             size_t k = i + 1;
             token.kind = Token::Set;
             if (k < close && pattern[k] == U'!' && close > k + 1) {
@@ -105,9 +107,12 @@ void JetLikePattern::Compile(const std::u32string& pattern) {
 
 bool JetLikePattern::TokenMatches(const Token& token, char32_t c) {
     switch (token.kind) {
-    case Token::Literal: return token.literal == c;
-    case Token::AnyOne: return true;
-    case Token::Digit: return c >= U'0' && c <= U'9';
+    case Token::Literal:
+        return token.literal == c;
+    case Token::AnyOne:
+        return true;
+    case Token::Digit:
+        return c >= U'0' && c <= U'9';
     case Token::Set: {
         bool inside = false;
         for (const Range& range : token.ranges)
@@ -117,7 +122,8 @@ bool JetLikePattern::TokenMatches(const Token& token, char32_t c) {
             }
         return inside != token.negated;
     }
-    case Token::AnyRun: break;
+    case Token::AnyRun:
+        break;
     }
     return false;
 }

@@ -52,7 +52,8 @@ QString JetSqlRunner::ResolveFile(const QString& fileName) const {
 SqliteStatement JetSqlRunner::Prepare(const QString& jetSql) const {
     const JetTranslation translation = TranslateJetSql(jetSql);
     if (translation.kind != JetTranslation::Kind::Statement)
-        throw EDatabaseError(QStringLiteral("This statement changes the database and cannot be opened as a recordset"));
+        throw EDatabaseError(
+            QStringLiteral("This statement changes the database and cannot be opened as a recordset"));
     return SqliteStatement(m_connection, translation.sql, translation.parameterNames);
 }
 
@@ -74,9 +75,12 @@ void JetSqlRunner::BindParameters(SqliteStatement& statement, const JetParameter
 int JetSqlRunner::Execute(const QString& jetSql, const JetParameters& parameters) const {
     const JetTranslation translation = TranslateJetSql(jetSql);
     switch (translation.kind) {
-    case JetTranslation::Kind::SelectInto: return SelectInto(translation, parameters);
-    case JetTranslation::Kind::DropTable: return DropExternalTable(translation);
-    case JetTranslation::Kind::Statement: break;
+    case JetTranslation::Kind::SelectInto:
+        return SelectInto(translation, parameters);
+    case JetTranslation::Kind::DropTable:
+        return DropExternalTable(translation);
+    case JetTranslation::Kind::Statement:
+        break;
     }
     SqliteStatement statement(m_connection, translation.sql, translation.parameterNames);
     BindParameters(statement, parameters);
@@ -110,11 +114,14 @@ int JetSqlRunner::SelectInto(const JetTranslation& translation, const JetParamet
             field.size = type.size;
             columns << DaoColumnDefinition(field);
         } else {
-            columns << QuoteSqlIdentifier(name) + (declared.isEmpty() ? QString() : QLatin1Char(' ') + declared);
+            columns << QuoteSqlIdentifier(name) +
+                           (declared.isEmpty() ? QString() : QLatin1Char(' ') + declared);
         }
     }
-    const QString target = QuoteSqlIdentifier(schema) + QLatin1Char('.') + QuoteSqlIdentifier(translation.targetTable);
-    SqliteStatement(m_connection, QStringLiteral("CREATE TABLE %1 (%2)").arg(target, columns.join(QStringLiteral(", "))))
+    const QString target =
+        QuoteSqlIdentifier(schema) + QLatin1Char('.') + QuoteSqlIdentifier(translation.targetTable);
+    SqliteStatement(m_connection,
+                    QStringLiteral("CREATE TABLE %1 (%2)").arg(target, columns.join(QStringLiteral(", "))))
         .Execute();
     SqliteStatement insert(m_connection, QStringLiteral("INSERT INTO %1 %2").arg(target, translation.sql),
                            translation.parameterNames);
@@ -129,7 +136,8 @@ int JetSqlRunner::DropExternalTable(const JetTranslation& translation) const {
     RequireSqliteDatabaseFile(file);
     AttachedFile attached(m_connection, file);
     SqliteStatement(m_connection, QStringLiteral("DROP TABLE %1.%2")
-                                      .arg(QuoteSqlIdentifier(kAttachedSchema), QuoteSqlIdentifier(translation.targetTable)))
+                                      .arg(QuoteSqlIdentifier(kAttachedSchema),
+                                           QuoteSqlIdentifier(translation.targetTable)))
         .Execute();
     return 0;
 }

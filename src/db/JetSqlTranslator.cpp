@@ -11,9 +11,13 @@ namespace rudavi {
 
 namespace {
 
-bool IsIdentifierChar(QChar c) { return c == QLatin1Char('_') || c.isLetterOrNumber(); }
+bool IsIdentifierChar(QChar c) {
+    return c == QLatin1Char('_') || c.isLetterOrNumber();
+}
 
-[[noreturn]] void Refuse(const QString& text) { throw EDatabaseError(text); }
+[[noreturn]] void Refuse(const QString& text) {
+    throw EDatabaseError(text);
+}
 
 // Reads the quoted text that begins at sql[i] (the opening quote), doubled quotes standing for one.
 QString ReadQuoted(const QString& sql, qsizetype& i, QChar quote) {
@@ -74,7 +78,9 @@ QChar LastNonSpace(const QString& text) {
     return QChar();
 }
 
-int TwoDigitYear(int year) { return year < 30 ? 2000 + year : 1900 + year; }
+int TwoDigitYear(int year) {
+    return year < 30 ? 2000 + year : 1900 + year;
+}
 
 } // namespace
 
@@ -164,7 +170,8 @@ JetTranslation TranslateJetSql(const QString& sql) {
             out += QuoteSqlText(ReadQuoted(sql, i, c));
         } else if (c == QLatin1Char('#')) {
             const qsizetype close = sql.indexOf(QLatin1Char('#'), i + 1);
-            if (close < 0) Refuse(QStringLiteral("Syntax error in date in query expression '%1'.").arg(sql.mid(i)));
+            if (close < 0)
+                Refuse(QStringLiteral("Syntax error in date in query expression '%1'.").arg(sql.mid(i)));
             const QString stored = JetDateLiteralToStored(sql.mid(i + 1, close - i - 1));
             if (stored.isEmpty())
                 Refuse(QStringLiteral("Syntax error in date in query expression '%1'.")
@@ -230,7 +237,8 @@ JetTranslation TranslateJetSql(const QString& sql) {
                 result.targetTable = parts.last();
                 result.targetFile = parts.mid(0, parts.size() - 1).join(QLatin1Char('.'));
                 out += QLatin1Char(' ');
-            } else if (wordCount == 2 && firstWord == QLatin1String("DROP") && upper == QLatin1String("TABLE")) {
+            } else if (wordCount == 2 && firstWord == QLatin1String("DROP") &&
+                       upper == QLatin1String("TABLE")) {
                 const QStringList parts = ReadDottedName(sql, i);
                 result.targetTable = parts.last();
                 result.targetFile = parts.mid(0, parts.size() - 1).join(QLatin1Char('.'));

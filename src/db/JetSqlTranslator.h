@@ -21,9 +21,9 @@ namespace rudavi {
 
 struct JetTranslation {
     enum class Kind {
-        Statement,    // runs as it is
-        SelectInto,   // sql is the SELECT without its INTO clause; the rows go into targetTable
-        DropTable     // DROP TABLE of targetTable in targetFile
+        Statement,  // runs as it is
+        SelectInto, // sql is the SELECT without its INTO clause; the rows go into targetTable
+        DropTable   // DROP TABLE of targetTable in targetFile
     };
     Kind kind = Kind::Statement;
     QString sql;

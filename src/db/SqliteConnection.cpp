@@ -13,15 +13,22 @@ std::shared_ptr<SqliteConnection> SqliteConnection::Open(const QString& fileName
     connection->m_readOnly = mode == OpenMode::ReadOnly;
     int flags = SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_PRIVATECACHE;
     switch (mode) {
-    case OpenMode::ReadWrite: flags |= SQLITE_OPEN_READWRITE; break;
-    case OpenMode::ReadOnly: flags |= SQLITE_OPEN_READONLY; break;
-    case OpenMode::Create: flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;
+    case OpenMode::ReadWrite:
+        flags |= SQLITE_OPEN_READWRITE;
+        break;
+    case OpenMode::ReadOnly:
+        flags |= SQLITE_OPEN_READONLY;
+        break;
+    case OpenMode::Create:
+        flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+        break;
     }
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(fileName.toUtf8().constData(), &db, flags, nullptr);
     connection->m_db = db;
     if (rc != SQLITE_OK) {
-        const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        const QString message =
+            db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
         connection->Close();
         throw EDatabaseError(QStringLiteral("Cannot open the database \"%1\": %2").arg(fileName, message));
     }
@@ -33,11 +40,19 @@ std::shared_ptr<SqliteConnection> SqliteConnection::Open(const QString& fileName
     sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     RegisterJetFunctions(db);
     // The journal mode is read from the file; a file left in WAL mode by another program is put back.
-    if (!connection->m_readOnly) connection->Exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    if (!connection->m_readOnly) {
+        try {
+            connection->Exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        } catch (const EDatabaseError&) {
+            // A file another program holds locked refuses this too; the first read says so clearly.
+        }
+    }
     return connection;
 }
 
-SqliteConnection::~SqliteConnection() { Close(); }
+SqliteConnection::~SqliteConnection() {
+    Close();
+}
 
 void SqliteConnection::Close() {
     if (m_db) {
@@ -58,11 +73,17 @@ void SqliteConnection::Exec(const QString& sql) {
     }
 }
 
-int SqliteConnection::Changes() const { return m_db ? sqlite3_changes(m_db) : 0; }
+int SqliteConnection::Changes() const {
+    return m_db ? sqlite3_changes(m_db) : 0;
+}
 
-qint64 SqliteConnection::LastInsertRowId() const { return m_db ? sqlite3_last_insert_rowid(m_db) : 0; }
+qint64 SqliteConnection::LastInsertRowId() const {
+    return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
+}
 
-bool SqliteConnection::InTransaction() const { return m_db && !sqlite3_get_autocommit(m_db); }
+bool SqliteConnection::InTransaction() const {
+    return m_db && !sqlite3_get_autocommit(m_db);
+}
 
 void SqliteConnection::LockExclusive() {
     Exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
@@ -82,7 +103,8 @@ void SqliteConnection::LockExclusive() {
 
 void SqliteConnection::ThrowEngineError(const QString& context) {
     const int code = m_db ? sqlite3_extended_errcode(m_db) : SQLITE_MISUSE;
-    const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("database closed");
+    const QString message =
+        m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("database closed");
     ThrowEngineError(context, code, message);
 }
 

@@ -12,11 +12,12 @@ namespace rudavi {
 SqliteStatement::SqliteStatement(std::shared_ptr<SqliteConnection> connection, const QString& sql,
                                  QStringList parameterNames)
     : m_connection(std::move(connection)), m_parameterNames(std::move(parameterNames)) {
-    if (!m_connection || !m_connection->IsOpen()) throw EDatabaseError(QStringLiteral("The database is closed"));
+    if (!m_connection || !m_connection->IsOpen())
+        throw EDatabaseError(QStringLiteral("The database is closed"));
     const QByteArray utf8 = sql.toUtf8();
     const char* tail = nullptr;
-    const int rc = sqlite3_prepare_v3(m_connection->Handle(), utf8.constData(), static_cast<int>(utf8.size()), 0,
-                                      &m_stmt, &tail);
+    const int rc = sqlite3_prepare_v3(m_connection->Handle(), utf8.constData(), static_cast<int>(utf8.size()),
+                                      0, &m_stmt, &tail);
     if (rc != SQLITE_OK) m_connection->ThrowEngineError(QString());
     if (!m_stmt) throw EDatabaseError(QStringLiteral("The SQL text holds no statement"));
     // One statement per call: a second statement hidden after the first is never run.
@@ -50,9 +51,13 @@ SqliteStatement& SqliteStatement::operator=(SqliteStatement&& other) noexcept {
     return *this;
 }
 
-QString SqliteStatement::Sql() const { return m_stmt ? QString::fromUtf8(sqlite3_sql(m_stmt)) : QString(); }
+QString SqliteStatement::Sql() const {
+    return m_stmt ? QString::fromUtf8(sqlite3_sql(m_stmt)) : QString();
+}
 
-bool SqliteStatement::IsReadOnly() const { return m_stmt && sqlite3_stmt_readonly(m_stmt); }
+bool SqliteStatement::IsReadOnly() const {
+    return m_stmt && sqlite3_stmt_readonly(m_stmt);
+}
 
 void SqliteStatement::CheckUsable() const {
     if (!m_stmt) throw EDatabaseError(QStringLiteral("The statement is not prepared"));
@@ -60,7 +65,9 @@ void SqliteStatement::CheckUsable() const {
         throw EDatabaseError(QStringLiteral("The database \"%1\" is closed").arg(m_connection->FileName()));
 }
 
-int SqliteStatement::ParameterCount() const { return m_stmt ? sqlite3_bind_parameter_count(m_stmt) : 0; }
+int SqliteStatement::ParameterCount() const {
+    return m_stmt ? sqlite3_bind_parameter_count(m_stmt) : 0;
+}
 
 int SqliteStatement::ParameterIndex(const QString& name) const {
     QString bare = name;
@@ -80,10 +87,14 @@ int SqliteStatement::ParameterIndex(const QString& name) const {
 QVariant SqliteStatement::StorageValue(const QVariant& value) {
     if (value.isNull()) return {};
     switch (value.typeId()) {
-    case QMetaType::Bool: return value.toBool() ? 1 : 0;
-    case QMetaType::QDateTime: return StoredDateTimeText(value.toDateTime());
-    case QMetaType::QDate: return StoredDateText(value.toDate());
-    case QMetaType::QTime: return StoredTimeText(value.toTime());
+    case QMetaType::Bool:
+        return value.toBool() ? 1 : 0;
+    case QMetaType::QDateTime:
+        return StoredDateTimeText(value.toDateTime());
+    case QMetaType::QDate:
+        return StoredDateText(value.toDate());
+    case QMetaType::QTime:
+        return StoredTimeText(value.toTime());
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::Short:
@@ -94,11 +105,15 @@ QVariant SqliteStatement::StorageValue(const QVariant& value) {
     case QMetaType::Long:
     case QMetaType::LongLong:
     case QMetaType::ULong:
-    case QMetaType::ULongLong: return value.toLongLong();
+    case QMetaType::ULongLong:
+        return value.toLongLong();
     case QMetaType::Double:
-    case QMetaType::Float: return value.toDouble();
-    case QMetaType::QByteArray: return value;
-    default: return value.toString();
+    case QMetaType::Float:
+        return value.toDouble();
+    case QMetaType::QByteArray:
+        return value;
+    default:
+        return value.toString();
     }
 }
 
@@ -114,18 +129,22 @@ void SqliteStatement::Bind(int index, const QVariant& value) {
     } else {
         switch (stored.typeId()) {
         case QMetaType::LongLong:
-        case QMetaType::Int: rc = sqlite3_bind_int64(m_stmt, position, stored.toLongLong()); break;
-        case QMetaType::Double: rc = sqlite3_bind_double(m_stmt, position, stored.toDouble()); break;
+        case QMetaType::Int:
+            rc = sqlite3_bind_int64(m_stmt, position, stored.toLongLong());
+            break;
+        case QMetaType::Double:
+            rc = sqlite3_bind_double(m_stmt, position, stored.toDouble());
+            break;
         case QMetaType::QByteArray: {
             const QByteArray bytes = stored.toByteArray();
-            rc = sqlite3_bind_blob64(m_stmt, position, bytes.constData(), static_cast<sqlite3_uint64>(bytes.size()),
-                                     SQLITE_TRANSIENT);
+            rc = sqlite3_bind_blob64(m_stmt, position, bytes.constData(),
+                                     static_cast<sqlite3_uint64>(bytes.size()), SQLITE_TRANSIENT);
             break;
         }
         default: {
             const QByteArray text = stored.toString().toUtf8();
-            rc = sqlite3_bind_text64(m_stmt, position, text.constData(), static_cast<sqlite3_uint64>(text.size()),
-                                     SQLITE_TRANSIENT, SQLITE_UTF8);
+            rc = sqlite3_bind_text64(m_stmt, position, text.constData(),
+                                     static_cast<sqlite3_uint64>(text.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
             break;
         }
         }
@@ -166,7 +185,9 @@ void SqliteStatement::Reset() {
     if (m_stmt) sqlite3_reset(m_stmt);
 }
 
-int SqliteStatement::ColumnCount() const { return m_stmt ? sqlite3_column_count(m_stmt) : 0; }
+int SqliteStatement::ColumnCount() const {
+    return m_stmt ? sqlite3_column_count(m_stmt) : 0;
+}
 
 void SqliteStatement::CheckColumn(int column) const {
     if (!m_stmt || column < 0 || column >= sqlite3_column_count(m_stmt))
@@ -235,7 +256,8 @@ QVariant SqliteStatement::Value(int column) const {
     if (storage == SQLITE_NULL) return {};
     const int daoType = ColumnDaoType(column).daoType;
     switch (daoType) {
-    case DaoType::Boolean: return sqlite3_column_int64(m_stmt, column) != 0;
+    case DaoType::Boolean:
+        return sqlite3_column_int64(m_stmt, column) != 0;
     case DaoType::Byte:
     case DaoType::Integer:
     case DaoType::Long:
@@ -250,7 +272,8 @@ QVariant SqliteStatement::Value(int column) const {
     case DaoType::Numeric:
     case DaoType::Decimal:
     case DaoType::Float:
-        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) return sqlite3_column_double(m_stmt, column);
+        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
+            return sqlite3_column_double(m_stmt, column);
         break;
     case DaoType::Date:
     case DaoType::Time:
@@ -262,14 +285,20 @@ QVariant SqliteStatement::Value(int column) const {
         break;
     case DaoType::Text:
     case DaoType::Char:
-    case DaoType::Memo: return Text(column);
-    default: break;
+    case DaoType::Memo:
+        return Text(column);
+    default:
+        break;
     }
     switch (storage) {
-    case SQLITE_INTEGER: return sqlite3_column_int64(m_stmt, column);
-    case SQLITE_FLOAT: return sqlite3_column_double(m_stmt, column);
-    case SQLITE_BLOB: return Blob(column);
-    default: return Text(column);
+    case SQLITE_INTEGER:
+        return sqlite3_column_int64(m_stmt, column);
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(m_stmt, column);
+    case SQLITE_BLOB:
+        return Blob(column);
+    default:
+        return Text(column);
     }
 }
 

@@ -13,8 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
-#include <unistd.h>
+#include <sqlite3.h>
 
 namespace rudavi {
 
@@ -30,29 +29,52 @@ constexpr int kGeneralCollatingOrder = 1033;
 
 QString CollatingOrderName(int order, const QString& unchanged) {
     switch (order) {
-    case -1: return QStringLiteral("Undefined or unknown");
-    case 1024: return QStringLiteral("Neutral");
-    case 1025: return QStringLiteral("Arabic");
-    case 1028: return QStringLiteral("Traditional Chinese");
-    case 1029: return QStringLiteral("Czech");
-    case 1030: return QStringLiteral("Norwegian or Danish");
-    case 1032: return QStringLiteral("Greek");
-    case 1033: return QStringLiteral("General (English, French, German, Portuguese, Italian, and Modern Spanish)");
-    case 1034: return QStringLiteral("Spanish");
-    case 1037: return QStringLiteral("Hebrew");
-    case 1038: return QStringLiteral("Hungarian");
-    case 1039: return QStringLiteral("Icelandic");
-    case 1041: return QStringLiteral("Japanese");
-    case 1042: return QStringLiteral("Korean");
-    case 1043: return QStringLiteral("Dutch");
-    case 1045: return QStringLiteral("Polish");
-    case 1049: return QStringLiteral("Bulgarian or Russian");
-    case 1053: return QStringLiteral("Swedish or Finnish");
-    case 1054: return QStringLiteral("Thai");
-    case 1055: return QStringLiteral("Turkish");
-    case 1060: return QStringLiteral("Slovenian");
-    case 2052: return QStringLiteral("Simplified Chinese");
-    default: return unchanged;
+    case -1:
+        return QStringLiteral("Undefined or unknown");
+    case 1024:
+        return QStringLiteral("Neutral");
+    case 1025:
+        return QStringLiteral("Arabic");
+    case 1028:
+        return QStringLiteral("Traditional Chinese");
+    case 1029:
+        return QStringLiteral("Czech");
+    case 1030:
+        return QStringLiteral("Norwegian or Danish");
+    case 1032:
+        return QStringLiteral("Greek");
+    case 1033:
+        return QStringLiteral("General (English, French, German, Portuguese, Italian, and Modern Spanish)");
+    case 1034:
+        return QStringLiteral("Spanish");
+    case 1037:
+        return QStringLiteral("Hebrew");
+    case 1038:
+        return QStringLiteral("Hungarian");
+    case 1039:
+        return QStringLiteral("Icelandic");
+    case 1041:
+        return QStringLiteral("Japanese");
+    case 1042:
+        return QStringLiteral("Korean");
+    case 1043:
+        return QStringLiteral("Dutch");
+    case 1045:
+        return QStringLiteral("Polish");
+    case 1049:
+        return QStringLiteral("Bulgarian or Russian");
+    case 1053:
+        return QStringLiteral("Swedish or Finnish");
+    case 1054:
+        return QStringLiteral("Thai");
+    case 1055:
+        return QStringLiteral("Turkish");
+    case 1060:
+        return QStringLiteral("Slovenian");
+    case 2052:
+        return QStringLiteral("Simplified Chinese");
+    default:
+        return unchanged;
     }
 }
 
@@ -81,7 +103,9 @@ const QString kPasswordHashKey = QStringLiteral("PasswordHash");
 
 } // namespace
 
-void TDaoDatabase::SetProgramDir(const QString& folder) { ProgramDirStorage() = folder; }
+void TDaoDatabase::SetProgramDir(const QString& folder) {
+    ProgramDirStorage() = folder;
+}
 
 QString TDaoDatabase::ProgramDir() {
     return ProgramDirStorage().isEmpty() ? QDir::currentPath() : ProgramDirStorage();
@@ -121,12 +145,14 @@ void TDaoDatabase::CheckConnected(const QString& text) const {
 }
 
 void TDaoDatabase::SetExclusive(bool value) {
-    CheckNotConnected("TDaoDatabase.F_Set_Exclusive: Cannot change Exclusive mode while Database is connected!");
+    CheckNotConnected(
+        "TDaoDatabase.F_Set_Exclusive: Cannot change Exclusive mode while Database is connected!");
     m_exclusive = value;
 }
 
 void TDaoDatabase::SetDatabaseType(const QString& value) {
-    CheckNotConnected("TDaoDatabase.F_Set_DatabaseType: Cannot set Database Type while Database is connected!");
+    CheckNotConnected(
+        "TDaoDatabase.F_Set_DatabaseType: Cannot set Database Type while Database is connected!");
     m_databaseType = value;
 }
 
@@ -147,7 +173,8 @@ void TDaoDatabase::SetReadOnly(bool value) {
 }
 
 void TDaoDatabase::SetLoginPrompt(bool value) {
-    CheckNotConnected("TDaoDatabase.F_Set_LoginPrompt: Cannot change LoginPrompt while Database is connected!");
+    CheckNotConnected(
+        "TDaoDatabase.F_Set_LoginPrompt: Cannot change LoginPrompt while Database is connected!");
     m_loginPrompt = value;
 }
 
@@ -200,12 +227,14 @@ void TDaoDatabase::SetSystemDatabase(const QString& value) {
 }
 
 void TDaoDatabase::SetEngineType(int value) {
-    CheckNotConnected("TDaoDatabase.F_Set_EngineType: Cannot set EngineType Type while Database is connected!");
+    CheckNotConnected(
+        "TDaoDatabase.F_Set_EngineType: Cannot set EngineType Type while Database is connected!");
     RUDAVI_REINIT_OR_RESTORE(m_engineType, value);
 }
 
 void TDaoDatabase::SetPrivateEngine(bool value) {
-    CheckNotConnected("TDaoDatabase.F_Set_EngineType: Cannot set PrivateEngine Type while Database is connected!");
+    CheckNotConnected(
+        "TDaoDatabase.F_Set_EngineType: Cannot set PrivateEngine Type while Database is connected!");
     RUDAVI_REINIT_OR_RESTORE(m_privateEngine, value);
 }
 
@@ -235,7 +264,8 @@ void TDaoDatabase::SetShowSystemObjects(bool value) {
 
 void TDaoDatabase::InitWorkspace() {
     if (!m_daoVersions.contains(m_version))
-        throw EDatabaseError(QStringLiteral("You does not have Microsoft DAO installed ot it is an OLD Version!"));
+        throw EDatabaseError(
+            QStringLiteral("You does not have Microsoft DAO installed ot it is an OLD Version!"));
     m_usesDynaDao = true;
     m_versionDetails = m_version;
     if (m_versionDetails.size() >= 3 && m_versionDetails[2] == QLatin1Char('5'))
@@ -292,8 +322,9 @@ bool TDaoDatabase::AskLogin(bool& cancelled) {
         return false;
     }
     if (!m_loginRunner)
-        throw EDatabaseError(QStringLiteral("The database \"%1\" asks for a login, but no login dialog is available")
-                                 .arg(m_database));
+        throw EDatabaseError(
+            QStringLiteral("The database \"%1\" asks for a login, but no login dialog is available")
+                .arg(m_database));
     TDbLoginValues values;
     values.UserName = m_saveUserName ? m_userName : QString();
     if (m_loginRunner->RunLogin(m_database, values) == 1) {
@@ -325,13 +356,15 @@ void TDaoDatabase::Connect() {
     if (m_database.isEmpty())
         throw EDatabaseError(QStringLiteral("TDaoDatabase.F_Set_Active: Database property is not defined!"));
     if (m_databaseType.isEmpty())
-        throw EDatabaseError(QStringLiteral("TDaoDatabase.F_Set_Active: DatabaseType property is not defined!"));
+        throw EDatabaseError(
+            QStringLiteral("TDaoDatabase.F_Set_Active: DatabaseType property is not defined!"));
     if (OnBeforeConnect) OnBeforeConnect(*this);
     while (true) {
         bool cancelled = false;
         const bool fromDialog = AskLogin(cancelled);
         try {
-            if (m_mdbVersionAutoDetect && m_databaseType == QLatin1String("Access")) DetectMdbVersion(m_database);
+            if (m_mdbVersionAutoDetect && m_databaseType == QLatin1String("Access"))
+                DetectMdbVersion(m_database);
             InitWorkspace();
             break;
         } catch (const EDatabaseError& error) {
@@ -345,16 +378,20 @@ void TDaoDatabase::Connect() {
     }
     if (m_databaseType.compare(QLatin1String("Access"), Qt::CaseInsensitive) == 0) {
         if (m_engineType != 2)
-            throw EDatabaseError(QStringLiteral("TDaoDatabase.F_Set_Active: ODBC direct workspaces\r\nare NOT "
-                                                "supported for MS Access Databases!"));
+            throw EDatabaseError(
+                QStringLiteral("TDaoDatabase.F_Set_Active: ODBC direct workspaces\r\nare NOT "
+                               "supported for MS Access Databases!"));
         OpenAccessDatabase();
     } else if (m_databaseType.compare(QLatin1String("ODBC"), Qt::CaseInsensitive) == 0) {
-        throw EDatabaseError(QStringLiteral("TDaoDatabase.F_Set_Active: ODBC data sources are not supported!"));
+        throw EDatabaseError(
+            QStringLiteral("TDaoDatabase.F_Set_Active: ODBC data sources are not supported!"));
     } else {
         if (m_engineType != 2)
-            throw EDatabaseError(QStringLiteral("TDaoDatabase.F_Set_Active: ODBC direct workspaces NOT supported!"));
+            throw EDatabaseError(
+                QStringLiteral("TDaoDatabase.F_Set_Active: ODBC direct workspaces NOT supported!"));
         throw EDatabaseError(
-            QStringLiteral("TDaoDatabase.F_Set_Active: the database type \"%1\" is not supported!").arg(m_databaseType));
+            QStringLiteral("TDaoDatabase.F_Set_Active: the database type \"%1\" is not supported!")
+                .arg(m_databaseType));
     }
     if (m_queryTimeout != 60) m_databaseQueryTimeout = m_queryTimeout;
     if (m_databaseType != QLatin1String("ODBC")) {
@@ -372,18 +409,23 @@ void TDaoDatabase::OpenAccessDatabase() {
     QString path = ResolveFileName(m_database);
     if (m_smartOpen && !QFileInfo::exists(path)) {
         // A name that is not found is looked for in the program folder, and kept with its full path.
-        path = ResolveFileName(QFileInfo(QString(m_database).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName());
+        path = ResolveFileName(
+            QFileInfo(QString(m_database).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName());
         m_database = path;
     }
-    if (!QFileInfo::exists(path)) throw EDatabaseError(QStringLiteral("Cannot find Database:\r\n") + m_database);
+    if (!QFileInfo::exists(path))
+        throw EDatabaseError(QStringLiteral("Cannot find Database:\r\n") + m_database);
     try {
         RequireSqliteDatabaseFile(path);
-        auto connection = SqliteConnection::Open(
-            path, m_readOnly ? SqliteConnection::OpenMode::ReadOnly : SqliteConnection::OpenMode::ReadWrite);
+        auto connection = SqliteConnection::Open(path, m_readOnly ? SqliteConnection::OpenMode::ReadOnly
+                                                                  : SqliteConnection::OpenMode::ReadWrite);
         try {
             // Reading the schema proves the file is a whole database before anything relies on it.
             SqliteStatement(connection, QStringLiteral("SELECT count(*) FROM sqlite_master")).Execute();
         } catch (const EDatabaseError& error) {
+            if ((connection->LastError().Number & 0xff) == SQLITE_BUSY)
+                throw EDatabaseError(
+                    QStringLiteral("The database \"%1\" is opened exclusively by another program").arg(path));
             throw EDatabaseError(
                 QStringLiteral("The file \"%1\" is not a usable database: %2").arg(path, error.Message()));
         }
@@ -467,7 +509,8 @@ void TDaoDatabase::RefreshDefinitionLists() {
     m_queryDefNames.clear();
     if (!m_connection) return;
     try {
-        SqliteStatement tables(m_connection, QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table'"));
+        SqliteStatement tables(m_connection,
+                               QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table'"));
         while (tables.Step()) {
             const QString name = tables.Text(0);
             // Our own system tables and SQLite's are never listed.
@@ -488,7 +531,9 @@ void TDaoDatabase::RefreshDefinitionLists() {
 
 // ---- Engine access ----
 
-JetSqlRunner TDaoDatabase::Runner() const { return JetSqlRunner(m_connection, ProgramDir()); }
+JetSqlRunner TDaoDatabase::Runner() const {
+    return JetSqlRunner(m_connection, ProgramDir());
+}
 
 SqliteStatement TDaoDatabase::PrepareSql(const QString& jetSql) {
     CheckConnected(kNotConnected);
@@ -505,8 +550,9 @@ int TDaoDatabase::Execute(const QString& jetSql, const JetParameters& parameters
 
 bool TDaoDatabase::TableExists(const QString& tableName) {
     if (!m_connection) return false;
-    SqliteStatement find(m_connection,
-                         QStringLiteral("SELECT 1 FROM main.sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE"));
+    SqliteStatement find(
+        m_connection,
+        QStringLiteral("SELECT 1 FROM main.sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE"));
     find.Bind(0, tableName);
     return find.Step();
 }
@@ -514,28 +560,36 @@ bool TDaoDatabase::TableExists(const QString& tableName) {
 QString TDaoDatabase::StoredTableName(const QString& tableName) {
     CheckConnected(kNotConnected);
     if (!IsSystemTableName(tableName)) {
-        SqliteStatement find(m_connection, QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' "
-                                                          "AND name = ?1 COLLATE NOCASE"));
+        SqliteStatement find(m_connection,
+                             QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' "
+                                            "AND name = ?1 COLLATE NOCASE"));
         find.Bind(0, tableName);
         if (find.Step()) return find.Text(0);
     }
-    throw EDatabaseError(QStringLiteral("The Microsoft Jet database engine cannot find the input table or query '%1'.")
-                             .arg(tableName));
+    throw EDatabaseError(
+        QStringLiteral("The Microsoft Jet database engine cannot find the input table or query '%1'.")
+            .arg(tableName));
 }
 
-QString TDaoDatabase::QuotedTableName(const QString& tableName) { return QuoteSqlIdentifier(StoredTableName(tableName)); }
+QString TDaoDatabase::QuotedTableName(const QString& tableName) {
+    return QuoteSqlIdentifier(StoredTableName(tableName));
+}
 
 std::vector<DaoColumnInfo> TDaoDatabase::TableColumns(const QString& tableName) {
     const QString table = StoredTableName(tableName);
     bool autoIncrementTable = false;
     {
-        SqliteStatement sql(m_connection, QStringLiteral("SELECT sql FROM main.sqlite_master WHERE type = 'table' AND name = ?1"));
+        SqliteStatement sql(
+            m_connection,
+            QStringLiteral("SELECT sql FROM main.sqlite_master WHERE type = 'table' AND name = ?1"));
         sql.Bind(0, table);
-        if (sql.Step()) autoIncrementTable = sql.Text(0).contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive);
+        if (sql.Step())
+            autoIncrementTable = sql.Text(0).contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive);
     }
     std::vector<DaoColumnInfo> columns;
-    SqliteStatement info(m_connection,
-                         QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?1)"));
+    SqliteStatement info(
+        m_connection,
+        QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?1)"));
     info.Bind(0, table);
     while (info.Step()) {
         DaoColumnInfo column;
@@ -546,8 +600,9 @@ std::vector<DaoColumnInfo> TDaoDatabase::TableColumns(const QString& tableName) 
         column.Size = type.size;
         column.Required = info.Int64(2) != 0;
         column.DefaultValue = info.IsNull(3) ? QString() : info.Text(3);
-        column.AutoIncrement = autoIncrementTable && info.Int64(4) == 1 &&
-                               column.DeclaredType.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
+        column.AutoIncrement =
+            autoIncrementTable && info.Int64(4) == 1 &&
+            column.DeclaredType.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
         columns.push_back(column);
     }
     return columns;
@@ -556,9 +611,10 @@ std::vector<DaoColumnInfo> TDaoDatabase::TableColumns(const QString& tableName) 
 std::vector<DaoIndexInfo> TDaoDatabase::TableIndexes(const QString& tableName) {
     const QString table = StoredTableName(tableName);
     std::vector<DaoIndexInfo> indexes;
-    SqliteStatement list(m_connection, QStringLiteral("SELECT l.name, l.\"unique\", l.origin, m.sql FROM "
-                                                      "pragma_index_list(?1) AS l LEFT JOIN main.sqlite_master AS m "
-                                                      "ON m.type = 'index' AND m.name = l.name"));
+    SqliteStatement list(m_connection,
+                         QStringLiteral("SELECT l.name, l.\"unique\", l.origin, m.sql FROM "
+                                        "pragma_index_list(?1) AS l LEFT JOIN main.sqlite_master AS m "
+                                        "ON m.type = 'index' AND m.name = l.name"));
     list.Bind(0, table);
     while (list.Step()) {
         DaoIndexInfo index;
@@ -567,7 +623,8 @@ std::vector<DaoIndexInfo> TDaoDatabase::TableIndexes(const QString& tableName) {
         index.Name = name.isEmpty() ? stored : name;
         index.Unique = list.Int64(1) != 0;
         index.Primary = list.Text(2) == QLatin1String("pk") || IsPrimaryIndexSql(list.Text(3));
-        SqliteStatement fields(m_connection, QStringLiteral("SELECT name FROM pragma_index_info(?1) ORDER BY seqno"));
+        SqliteStatement fields(m_connection,
+                               QStringLiteral("SELECT name FROM pragma_index_info(?1) ORDER BY seqno"));
         fields.Bind(0, stored);
         while (fields.Step()) index.Fields << fields.Text(0);
         indexes.push_back(index);
@@ -591,7 +648,9 @@ void TDaoDatabase::SetMetaValue(const QString& name, const QString& value) {
         erase.Execute();
         return;
     }
-    SqliteStatement write(m_connection, QStringLiteral("INSERT OR REPLACE INTO main.MSysDatabase (Name, Value) VALUES (?1, ?2)"));
+    SqliteStatement write(
+        m_connection,
+        QStringLiteral("INSERT OR REPLACE INTO main.MSysDatabase (Name, Value) VALUES (?1, ?2)"));
     write.Bind(0, name);
     write.Bind(1, value);
     write.Execute();

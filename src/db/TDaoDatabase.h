@@ -36,7 +36,7 @@ struct DaoColumnInfo {
     int Size = 0;
     bool Required = false;
     bool AutoIncrement = false;
-    QString DefaultValue;   // the SQL text of the default, empty when none
+    QString DefaultValue; // the SQL text of the default, empty when none
 };
 
 // An index of a stored table.
@@ -166,9 +166,9 @@ public:
     // ---- Schema (database creation, tables, indexes, stored queries) ----
     void CreateMdbFile(const QString& fileName);
     bool ChangeDatabasePassword(const QString& oldPassword, const QString& newPassword);
-    void CreateTable(const QString& tableName, const QStringList& fieldNames, const std::vector<int>& fieldTypes,
-                     const std::vector<int>& fieldSizes, const std::vector<int>& fieldIndexes,
-                     const std::vector<int>& fieldsRequired);
+    void CreateTable(const QString& tableName, const QStringList& fieldNames,
+                     const std::vector<int>& fieldTypes, const std::vector<int>& fieldSizes,
+                     const std::vector<int>& fieldIndexes, const std::vector<int>& fieldsRequired);
     // A table with its fields and indexes, created whole in one transaction or not at all.
     void CreateTableWithIndexes(const QString& tableName, const std::vector<DaoFieldSpec>& fields,
                                 const std::vector<DaoIndexSpec>& indexes);

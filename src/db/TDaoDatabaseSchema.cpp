@@ -10,8 +10,8 @@
 #include "db/SqliteConnection.h"
 #include "db/SqliteTransaction.h"
 
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <cerrno>
@@ -35,24 +35,28 @@ void TDaoDatabase::CreateMdbFile(const QString& fileName) {
     else
         return;
     const QString path = ResolveFileName(fileName);
-    if (QFileInfo::exists(path)) throw EDatabaseError(QStringLiteral("Database already exists.\r\n%1").arg(path));
+    if (QFileInfo::exists(path))
+        throw EDatabaseError(QStringLiteral("Database already exists.\r\n%1").arg(path));
     const QFileInfo info(path);
     if (!info.dir().exists())
-        throw EDatabaseError(QStringLiteral("Cannot create the database \"%1\": the folder does not exist").arg(path));
+        throw EDatabaseError(
+            QStringLiteral("Cannot create the database \"%1\": the folder does not exist").arg(path));
     // Built under a temporary name in the same folder and put in place whole.
     QTemporaryFile temporary(info.dir().filePath(QStringLiteral(".%1.XXXXXX").arg(info.fileName())));
     if (!temporary.open())
-        throw EDatabaseError(QStringLiteral("Cannot create the database \"%1\": %2").arg(path, temporary.errorString()));
+        throw EDatabaseError(
+            QStringLiteral("Cannot create the database \"%1\": %2").arg(path, temporary.errorString()));
     temporary.close();
     const QString temporaryName = temporary.fileName();
     {
         auto connection = SqliteConnection::Open(temporaryName, SqliteConnection::OpenMode::Create);
-        connection->Exec(QStringLiteral("PRAGMA journal_mode=DELETE; BEGIN; "
-                                        "CREATE TABLE MSysDatabase (Name TEXT PRIMARY KEY COLLATE NOCASE, Value TEXT); "
-                                        "INSERT INTO MSysDatabase (Name, Value) VALUES ('Version', '%1'); "
-                                        "INSERT INTO MSysDatabase (Name, Value) VALUES ('CollatingOrder', '1033'); "
-                                        "COMMIT")
-                             .arg(formatVersion));
+        connection->Exec(
+            QStringLiteral("PRAGMA journal_mode=DELETE; BEGIN; "
+                           "CREATE TABLE MSysDatabase (Name TEXT PRIMARY KEY COLLATE NOCASE, Value TEXT); "
+                           "INSERT INTO MSysDatabase (Name, Value) VALUES ('Version', '%1'); "
+                           "INSERT INTO MSysDatabase (Name, Value) VALUES ('CollatingOrder', '1033'); "
+                           "COMMIT")
+                .arg(formatVersion));
         connection->Close();
     }
     // link() refuses an existing name, so a file made meanwhile by someone else is never replaced.
@@ -69,10 +73,12 @@ bool TDaoDatabase::ChangeDatabasePassword(const QString& oldPassword, const QStr
     if (!m_exclusive) throw EDatabaseError(QStringLiteral("Database must be opened in exclusive mode!"));
     try {
         const QString hash = MetaValue(QStringLiteral("PasswordHash"));
-        const bool oldMatches = hash.isEmpty() ? oldPassword.isEmpty() : VerifyDatabasePassword(hash, oldPassword);
+        const bool oldMatches =
+            hash.isEmpty() ? oldPassword.isEmpty() : VerifyDatabasePassword(hash, oldPassword);
         if (!oldMatches) return false;
         SqliteTransaction transaction(m_connection);
-        SetMetaValue(QStringLiteral("PasswordHash"), newPassword.isEmpty() ? QString() : HashDatabasePassword(newPassword));
+        SetMetaValue(QStringLiteral("PasswordHash"),
+                     newPassword.isEmpty() ? QString() : HashDatabasePassword(newPassword));
         transaction.Commit();
         return true;
     } catch (const EDatabaseError&) {
@@ -85,14 +91,19 @@ void TDaoDatabase::CreateTable(const QString& tableName, const QStringList& fiel
                                const std::vector<int>& fieldTypes, const std::vector<int>& fieldSizes,
                                const std::vector<int>& fieldIndexes, const std::vector<int>& fieldsRequired) {
     if (!Connected())
-        throw EDatabaseError(QStringLiteral("TDaoDatabase.CreateTable: Cannot create table while Database is NOT connected!"));
-    if (tableName.isEmpty()) throw EDatabaseError(QStringLiteral("TDaoDatabase.CreateTable: TableName parameter is empty!"));
+        throw EDatabaseError(
+            QStringLiteral("TDaoDatabase.CreateTable: Cannot create table while Database is NOT connected!"));
+    if (tableName.isEmpty())
+        throw EDatabaseError(QStringLiteral("TDaoDatabase.CreateTable: TableName parameter is empty!"));
     const size_t count = fieldTypes.size();
-    if (static_cast<size_t>(fieldNames.size()) < count || fieldSizes.size() < count || fieldIndexes.size() < count ||
-        fieldsRequired.size() < count)
-        throw EDatabaseError(QStringLiteral("TDaoDatabase.CreateTable: the field arrays of '%1' differ in length").arg(tableName));
-    const QString primaryName =
-        m_databaseType.toLower().contains(QLatin1String("paradox")) ? tableName : QStringLiteral("PrimaryKey");
+    if (static_cast<size_t>(fieldNames.size()) < count || fieldSizes.size() < count ||
+        fieldIndexes.size() < count || fieldsRequired.size() < count)
+        throw EDatabaseError(
+            QStringLiteral("TDaoDatabase.CreateTable: the field arrays of '%1' differ in length")
+                .arg(tableName));
+    const QString primaryName = m_databaseType.toLower().contains(QLatin1String("paradox"))
+                                    ? tableName
+                                    : QStringLiteral("PrimaryKey");
     std::vector<DaoFieldSpec> fields;
     std::vector<DaoIndexSpec> indexes;
     DaoIndexSpec primary;
@@ -124,8 +135,10 @@ void TDaoDatabase::CreateTable(const QString& tableName, const QStringList& fiel
 void TDaoDatabase::CreateTableWithIndexes(const QString& tableName, const std::vector<DaoFieldSpec>& fields,
                                           const std::vector<DaoIndexSpec>& indexes) {
     CheckConnected(kNotConnected);
-    if (tableName.isEmpty()) throw EDatabaseError(QStringLiteral("TDaoDatabase.CreateTable: TableName parameter is empty!"));
-    const QStringList statements = DaoCreateTableStatements(QStringLiteral("main"), tableName, fields, indexes);
+    if (tableName.isEmpty())
+        throw EDatabaseError(QStringLiteral("TDaoDatabase.CreateTable: TableName parameter is empty!"));
+    const QStringList statements =
+        DaoCreateTableStatements(QStringLiteral("main"), tableName, fields, indexes);
     {
         SqliteTransaction transaction(m_connection);
         for (const QString& statement : statements) SqliteStatement(m_connection, statement).Execute();
@@ -156,7 +169,9 @@ void TDaoDatabase::DeleteIndex(const QString& tableName, const QString& indexNam
     for (const DaoIndexInfo& index : TableIndexes(table))
         if (index.Name.compare(indexName, Qt::CaseInsensitive) == 0) found = true;
     if (!found) throw EDatabaseError(kQueryNotFound);
-    SqliteStatement(m_connection, QStringLiteral("DROP INDEX main.%1").arg(QuoteSqlIdentifier(SqliteIndexName(table, indexName))))
+    SqliteStatement(
+        m_connection,
+        QStringLiteral("DROP INDEX main.%1").arg(QuoteSqlIdentifier(SqliteIndexName(table, indexName))))
         .Execute();
     RefreshDefinitionLists();
 }
@@ -169,11 +184,12 @@ void TDaoDatabase::EnsureQueryTable() {
 bool TDaoDatabase::AddQueryDef(const QString& name, const QString& sql) {
     CheckConnected(kNotConnected);
     if (name.trimmed().isEmpty()) throw EDatabaseError(QStringLiteral("A query definition needs a name"));
-    TranslateJetSql(sql);   // Jet refuses a stored query whose text does not parse
+    TranslateJetSql(sql); // Jet refuses a stored query whose text does not parse
     EnsureQueryTable();
     if (m_queryDefNames.contains(name, Qt::CaseInsensitive) || TableExists(name))
         throw EDatabaseError(QStringLiteral("Object '%1' already exists.").arg(name));
-    SqliteStatement insert(m_connection, QStringLiteral("INSERT INTO main.MSysQueries (Name, SQL) VALUES (?1, ?2)"));
+    SqliteStatement insert(m_connection,
+                           QStringLiteral("INSERT INTO main.MSysQueries (Name, SQL) VALUES (?1, ?2)"));
     insert.Bind(0, name);
     insert.Bind(1, sql);
     insert.Execute();
@@ -186,7 +202,8 @@ void TDaoDatabase::ModifyQueryDef(const QString& name, const QString& sql) {
     RefreshDefinitionLists();
     if (!m_queryDefNames.contains(name, Qt::CaseInsensitive)) throw EDatabaseError(kQueryNotFound);
     TranslateJetSql(sql);
-    SqliteStatement update(m_connection, QStringLiteral("UPDATE main.MSysQueries SET SQL = ?2 WHERE Name = ?1"));
+    SqliteStatement update(m_connection,
+                           QStringLiteral("UPDATE main.MSysQueries SET SQL = ?2 WHERE Name = ?1"));
     update.Bind(0, name);
     update.Bind(1, sql);
     update.Execute();
@@ -196,7 +213,8 @@ void TDaoDatabase::ModifyQueryDef(const QString& name, const QString& sql) {
 QString TDaoDatabase::GetQueryDefSQL(const QString& name) {
     CheckConnected(kNotConnected);
     if (TableExists(QStringLiteral("MSysQueries"))) {
-        SqliteStatement read(m_connection, QStringLiteral("SELECT SQL FROM main.MSysQueries WHERE Name = ?1"));
+        SqliteStatement read(m_connection,
+                             QStringLiteral("SELECT SQL FROM main.MSysQueries WHERE Name = ?1"));
         read.Bind(0, name);
         if (read.Step()) return read.Text(0);
     }

@@ -16,7 +16,7 @@ class TDaoTableManager {
 public:
     explicit TDaoTableManager(TDaoDatabase* database) : Database(database) {}
 
-    TDaoDatabase* Database = nullptr;   // not owned
+    TDaoDatabase* Database = nullptr; // not owned
     QString TableName;
     TFieldDefs& FieldDefs() { return m_dataset->FieldDefs; }
     TIndexDefs& IndexDefs() { return m_dataset->IndexDefs; }

@@ -14,7 +14,8 @@ QStringList TIndexDef::FieldList() const {
 }
 
 const TIndexDef& TIndexDefs::Item(int index) const {
-    if (index < 0 || index >= Count()) throw EDatabaseError(QStringLiteral("List index out of bounds (%1)").arg(index));
+    if (index < 0 || index >= Count())
+        throw EDatabaseError(QStringLiteral("List index out of bounds (%1)").arg(index));
     return m_items[static_cast<size_t>(index)];
 }
 

@@ -29,7 +29,9 @@ struct TIndexDef {
 class TIndexDefs {
 public:
     void Clear() { m_items.clear(); }
-    void Add(const QString& name, const QString& fields, unsigned options) { m_items.push_back({name, fields, options}); }
+    void Add(const QString& name, const QString& fields, unsigned options) {
+        m_items.push_back({name, fields, options});
+    }
     int Count() const { return static_cast<int>(m_items.size()); }
     // Raises EDatabaseError for an index out of range.
     const TIndexDef& Item(int index) const;

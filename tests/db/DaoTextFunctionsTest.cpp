@@ -7,7 +7,8 @@ namespace rudavi {
 namespace {
 
 TEST(StampTextToVariant, DayNumberAndMilliseconds) {
-    EXPECT_EQ(StampTextToVariant(QStringLiteral("693594 0")).toDateTime(), QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
+    EXPECT_EQ(StampTextToVariant(QStringLiteral("693594 0")).toDateTime(),
+              QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
     EXPECT_EQ(StampTextToVariant(QStringLiteral("1 0")).toDateTime(), QDateTime(QDate(1, 1, 1), QTime(0, 0)));
     // 31 January 2004 is day 731611; 10:20:30.5 is 37230500 ms.
     EXPECT_EQ(StampTextToVariant(QStringLiteral("731611 37230500")).toDateTime(),
@@ -39,7 +40,8 @@ TEST(BracketQualifiedName, BracketsEachPart) {
 }
 
 TEST(StoredDateText, Forms) {
-    EXPECT_EQ(StoredDateTimeText(QDateTime(QDate(2004, 1, 31), QTime(10, 20, 5))), QStringLiteral("2004-01-31 10:20:05"));
+    EXPECT_EQ(StoredDateTimeText(QDateTime(QDate(2004, 1, 31), QTime(10, 20, 5))),
+              QStringLiteral("2004-01-31 10:20:05"));
     EXPECT_EQ(StoredDateText(QDate(2004, 2, 29)), QStringLiteral("2004-02-29 00:00:00"));
     EXPECT_EQ(StoredTimeText(QTime(1, 2, 3)), QStringLiteral("1899-12-30 01:02:03"));
     EXPECT_EQ(DateTimeFromStoredText(QStringLiteral("2004-01-31 10:20:05")),

@@ -11,7 +11,9 @@ void DbTest::SetUp() {
     TDaoDatabase::SetProgramDir(m_dir.path());
 }
 
-void DbTest::TearDown() { TDaoDatabase::SetProgramDir(QString()); }
+void DbTest::TearDown() {
+    TDaoDatabase::SetProgramDir(QString());
+}
 
 std::unique_ptr<TDaoDatabase> DbTest::CreateAndConnect(const QString& name) {
     auto db = std::make_unique<TDaoDatabase>();
@@ -59,8 +61,14 @@ void InsertCall(TDaoDatabase& db, const QString& table, const QString& flag, con
     db.Execute(QStringLiteral("INSERT INTO [%1] (FLAG, RAMAL, TRONCO, DATA, DURACAO, TEMPO, NUMERO, CONTA) "
                               "VALUES (:f, :r, :t, :d, :du, :te, :n, :c)")
                    .arg(table),
-               {{"f", flag}, {"r", ramal}, {"t", tronco}, {"d", data}, {"du", duracao}, {"te", tempo},
-                {"n", numero}, {"c", conta}});
+               {{"f", flag},
+                {"r", ramal},
+                {"t", tronco},
+                {"d", data},
+                {"du", duracao},
+                {"te", tempo},
+                {"n", numero},
+                {"c", conta}});
 }
 
 void CreateNetCfg(TDaoDatabase& db) {

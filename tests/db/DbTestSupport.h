@@ -7,8 +7,8 @@
 #include "db/TDbLoginRunner.h"
 
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <deque>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace rudavi::dbtest {

@@ -18,19 +18,25 @@ protected:
             const char* nome;
             const char* numero;
             bool interno;
-        } entries[] = {{"Ana", "3214", false},     {"bia", "08001234", false}, {"Álvaro", "5551", false},
+        } entries[] = {{"Ana", "3214", false},    {"bia", "08001234", false}, {"Álvaro", "5551", false},
                        {"9 Rádio", "999", false}, {"_Sub", "1", false},       {"Carlos", "201", true},
                        {"ana maria", "202", true}};
         for (const auto& e : entries)
-            db->Execute(QStringLiteral("INSERT INTO agenda (NOME, NUMERO, INTERNO) VALUES (:n, :u, :i)"),
-                        {{"n", QString::fromUtf8(e.nome)}, {"u", QString::fromUtf8(e.numero)}, {"i", e.interno}});
+            db->Execute(
+                QStringLiteral("INSERT INTO agenda (NOME, NUMERO, INTERNO) VALUES (:n, :u, :i)"),
+                {{"n", QString::fromUtf8(e.nome)}, {"u", QString::fromUtf8(e.numero)}, {"i", e.interno}});
         CreateBillingTable(*db, QStringLiteral("TBL"));
         const QDate day(2004, 1, 31);
-        InsertCall(*db, "TBL", "------X-", "201", "1", QDateTime(day, QTime(9, 0)), QTime(0, 1, 5), 12, "3214", "---");
-        InsertCall(*db, "TBL", "-------X", "202", "2", QDateTime(day, QTime(10, 0)), QTime(0, 2, 0), 0, "08001234", "---");
-        InsertCall(*db, "TBL", "----X---", "201", "12", QDateTime(day, QTime(23, 59)), QTime(0, 0, 30), 0, "0119876", "007");
-        InsertCall(*db, "TBL", "-----Xx-", "9", "1", QDateTime(day.addDays(1), QTime(0, 0)), QTime(0, 10, 0), 255, "5551", "---");
-        InsertCall(*db, "TBL", "--------", "T12", "-1", QDateTime(day.addDays(-1), QTime(23, 59)), QTime(1, 0, 0), 0, "-", "---");
+        InsertCall(*db, "TBL", "------X-", "201", "1", QDateTime(day, QTime(9, 0)), QTime(0, 1, 5), 12,
+                   "3214", "---");
+        InsertCall(*db, "TBL", "-------X", "202", "2", QDateTime(day, QTime(10, 0)), QTime(0, 2, 0), 0,
+                   "08001234", "---");
+        InsertCall(*db, "TBL", "----X---", "201", "12", QDateTime(day, QTime(23, 59)), QTime(0, 0, 30), 0,
+                   "0119876", "007");
+        InsertCall(*db, "TBL", "-----Xx-", "9", "1", QDateTime(day.addDays(1), QTime(0, 0)), QTime(0, 10, 0),
+                   255, "5551", "---");
+        InsertCall(*db, "TBL", "--------", "T12", "-1", QDateTime(day.addDays(-1), QTime(23, 59)),
+                   QTime(1, 0, 0), 0, "-", "---");
     }
 
     std::unique_ptr<TDaoDatabase> db;
@@ -71,11 +77,14 @@ TEST_F(JetDialect, DateBoundsInclusiveAtTheSecond) {
     const QDate day(2004, 1, 31);
     EXPECT_EQ(Rows(*db, sql, {{"Ini", QDateTime(day, QTime(9, 0))}, {"Fim", QDateTime(day, QTime(23, 59))}}),
               (QStringList{"201", "202", "201"}));
-    EXPECT_EQ(Rows(*db, sql, {{"Ini", QDateTime(day, QTime(9, 0, 1))}, {"Fim", QDateTime(day, QTime(23, 58, 59))}}),
-              QStringList{"202"});
-    EXPECT_EQ(Rows(*db, "select count(*) from TBL where DATA >= #01/31/2004# and DATA <= #01/31/2004 23:59:00#"),
-              QStringList{"3"});
-    EXPECT_EQ(Rows(*db, "select RAMAL from TBL where DURACAO >= #00:10:00# order by RAMAL"), (QStringList{"9", "T12"}));
+    EXPECT_EQ(
+        Rows(*db, sql, {{"Ini", QDateTime(day, QTime(9, 0, 1))}, {"Fim", QDateTime(day, QTime(23, 58, 59))}}),
+        QStringList{"202"});
+    EXPECT_EQ(
+        Rows(*db, "select count(*) from TBL where DATA >= #01/31/2004# and DATA <= #01/31/2004 23:59:00#"),
+        QStringList{"3"});
+    EXPECT_EQ(Rows(*db, "select RAMAL from TBL where DURACAO >= #00:10:00# order by RAMAL"),
+              (QStringList{"9", "T12"}));
     EXPECT_EQ(Rows(*db, "select DURACAO from TBL where RAMAL = 'T12'"), QStringList{"1899-12-30 01:00:00"});
 }
 
@@ -93,7 +102,8 @@ TEST_F(JetDialect, PhoneBookLines) {
     const QString head = "select * from agenda where\r\n";
     auto names = [&](const QString& line1, const QString& line2) {
         QStringList result;
-        for (const QString& row : Rows(*db, head + line1 + "\r\n" + line2 + "\r\n\r\n" + " order by [NOME] ASC"))
+        for (const QString& row :
+             Rows(*db, head + line1 + "\r\n" + line2 + "\r\n\r\n" + " order by [NOME] ASC"))
             result << row.section('|', 1, 1);
         return result;
     };
@@ -126,12 +136,14 @@ TEST_F(JetDialect, BillingQueryLines) {
     EXPECT_EQ(ramais("and (UCASE(MID(FLAG, 7, 1)) = '-')and RAMAL like \"202\"", ""), QStringList{"202"});
     // Number filter: patterns, origin, direction, call type.
     EXPECT_EQ(ramais("", "and (NUMERO like '3214' or NUMERO like '0800*' ) "), (QStringList{"201", "202"}));
-    EXPECT_EQ(ramais("", "and (((UCASE(MID(FLAG, 7, 1)) = '-') and NUMERO like \"0*\") or ((UCASE(MID(FLAG, 7, 1)) "
-                         "= 'X') and NUMERO not like \"11*\")) "),
-              (QStringList{"201", "202", "201"}));
-    EXPECT_EQ(ramais("", "and (((UCASE(MID(FLAG, 7, 1)) = '-') and NUMERO not like \"0*\") or ((UCASE(MID(FLAG, 7, "
-                         "1)) = 'X') and NUMERO like \"32*\")) "),
-              (QStringList{"201", "T12"}));
+    EXPECT_EQ(
+        ramais("", "and (((UCASE(MID(FLAG, 7, 1)) = '-') and NUMERO like \"0*\") or ((UCASE(MID(FLAG, 7, 1)) "
+                   "= 'X') and NUMERO not like \"11*\")) "),
+        (QStringList{"201", "202", "201"}));
+    EXPECT_EQ(
+        ramais("", "and (((UCASE(MID(FLAG, 7, 1)) = '-') and NUMERO not like \"0*\") or ((UCASE(MID(FLAG, 7, "
+                   "1)) = 'X') and NUMERO like \"32*\")) "),
+        (QStringList{"201", "T12"}));
     EXPECT_EQ(ramais("", "and (UCASE(MID(FLAG, 7, 1)) = 'X') "), QStringList{"201"});
     EXPECT_EQ(ramais("", "and (UCASE(MID(FLAG, 8, 1)) = 'X') "), QStringList{"202"});
     EXPECT_EQ(ramais("", "and (TEMPO >= 255) "), QStringList{});
@@ -163,7 +175,8 @@ TEST_F(JetDialect, HostileValuesBoundAsParametersMatchNothing) {
 
 TEST_F(JetDialect, MissingParameterIsJetsError) {
     try {
-        Rows(*db, "select * from TBL where DATA >= :Ini and DATA <= :Fim", {{"ini", QDateTime::currentDateTime()}});
+        Rows(*db, "select * from TBL where DATA >= :Ini and DATA <= :Fim",
+             {{"ini", QDateTime::currentDateTime()}});
         FAIL();
     } catch (const EDatabaseError& error) {
         EXPECT_EQ(error.Message(), QStringLiteral("Too few parameters. Expected 1."));
@@ -172,7 +185,8 @@ TEST_F(JetDialect, MissingParameterIsJetsError) {
 
 TEST_F(JetDialect, TextWidthsAndTypesEnforcedOnWrite) {
     auto insert = [&](const QString& flag, const QVariant& data, int tempo) {
-        db->Execute("INSERT INTO TBL (FLAG, DATA, TEMPO) VALUES (:f, :d, :t)", {{"f", flag}, {"d", data}, {"t", tempo}});
+        db->Execute("INSERT INTO TBL (FLAG, DATA, TEMPO) VALUES (:f, :d, :t)",
+                    {{"f", flag}, {"d", data}, {"t", tempo}});
     };
     try {
         insert("---------", QDateTime::currentDateTime(), 0);
@@ -207,7 +221,8 @@ TEST_F(JetDialect, ExportToAnotherFileKeepsDeclaredTypes) {
     // The target exists now: a second export without dropping first fails; dropping first works.
     EXPECT_THROW(db->Execute("Select * INTO [TMPBIL.MDB].[TBL] FROM [TBL]"), EDatabaseError);
     db->Execute("DROP TABLE [TMPBIL.MDB].[TBL];");
-    EXPECT_EQ(db->Execute("Select [RAMAL], [DATA] INTO [TMPBIL.MDB].[TBL] FROM [TBL] WHERE RAMAL like '20*'"), 3);
+    EXPECT_EQ(db->Execute("Select [RAMAL], [DATA] INTO [TMPBIL.MDB].[TBL] FROM [TBL] WHERE RAMAL like '20*'"),
+              3);
     // Nothing of the other file stays attached.
     EXPECT_THROW(Rows(*db, "select * from rudavi_target.TBL"), EDatabaseError);
 }

@@ -1,5 +1,5 @@
-#include "db/EDatabaseError.h"
 #include "db/JetLikePattern.h"
+#include "db/EDatabaseError.h"
 
 #include <gtest/gtest.h>
 
@@ -12,18 +12,18 @@ TEST(JetLikePattern, Table) {
         const char* text;
         bool match;
     } cases[] = {
-        {"A*", "Ana", true},          {"A*", "ana", true},          {"A*", "Bia", false},
-        {"A*", "A", true},            {"*", "", true},              {"", "", true},
-        {"", "x", false},             {"0*", "0800123", true},      {"0*", "3214", false},
-        {"3214", "3214", true},       {"3214", "32145", false},     {"*45", "32145", true},
-        {"a?c", "abc", true},         {"a?c", "ac", false},         {"a#c", "a5c", true},
-        {"a#c", "abc", false},        {"[a-c]x", "Bx", true},       {"[a-c]x", "dx", false},
-        {"[!a-c]x", "dx", true},      {"[!a-c]x", "ax", false},     {"a[*]b", "a*b", true},
-        {"a[*]b", "axb", false},      {"a[#]", "a#", true},         {"a[?]", "ab", false},
-        {"*a*a*", "banana", true},    {"*x*y", "xaxbxy", true},     {"ÁLVARO*", "álvaro Souza", true},
-        {"J?ÃO", "joão", true},       {"%", "%", true},             {"%", "abc", false},
-        {"_", "a", false},            {"_", "_", true},             {"[ab]", "", false},
-        {"a[]b", "ab", true},         {"**", "abc", true},
+        {"A*", "Ana", true},       {"A*", "ana", true},      {"A*", "Bia", false},
+        {"A*", "A", true},         {"*", "", true},          {"", "", true},
+        {"", "x", false},          {"0*", "0800123", true},  {"0*", "3214", false},
+        {"3214", "3214", true},    {"3214", "32145", false}, {"*45", "32145", true},
+        {"a?c", "abc", true},      {"a?c", "ac", false},     {"a#c", "a5c", true},
+        {"a#c", "abc", false},     {"[a-c]x", "Bx", true},   {"[a-c]x", "dx", false},
+        {"[!a-c]x", "dx", true},   {"[!a-c]x", "ax", false}, {"a[*]b", "a*b", true},
+        {"a[*]b", "axb", false},   {"a[#]", "a#", true},     {"a[?]", "ab", false},
+        {"*a*a*", "banana", true}, {"*x*y", "xaxbxy", true}, {"ÁLVARO*", "álvaro Souza", true},
+        {"J?ÃO", "joão", true},    {"%", "%", true},         {"%", "abc", false},
+        {"_", "a", false},         {"_", "_", true},         {"[ab]", "", false},
+        {"a[]b", "ab", true},      {"**", "abc", true},
     };
     for (const auto& c : cases) {
         const JetLikePattern pattern(QString::fromUtf8(c.pattern));

@@ -1,5 +1,5 @@
-#include "db/EDatabaseError.h"
 #include "db/JetSqlTranslator.h"
+#include "db/EDatabaseError.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,8 @@ TEST(JetSqlTranslator, Rules) {
         {"DATA <= #02/29/2004 23:59:00#", "DATA <= '2004-02-29 23:59:00'"},
         {"DATA = #1/5/2004 3:04:05 PM#", "DATA = '2004-01-05 15:04:05'"},
         {"DURACAO > #00:05:00#", "DURACAO > '1899-12-30 00:05:00'"},
-        {"Select * From [Net Cfg] Where [RAMAL] = \"201\"", "Select * From \"Net Cfg\" Where \"RAMAL\" = '201'"},
+        {"Select * From [Net Cfg] Where [RAMAL] = \"201\"",
+         "Select * From \"Net Cfg\" Where \"RAMAL\" = '201'"},
         {"select NOME & \"x\" from t", "select NOME || 'x' from t"},
         {"where x = 1 --1", "where x = 1 - -1"},
         {"select a/*b from t", "select a/ *b from t"},
@@ -38,25 +39,30 @@ TEST(JetSqlTranslator, Rules) {
 }
 
 TEST(JetSqlTranslator, ParametersNumberedByNameWithoutCase) {
-    const JetTranslation t =
-        TranslateJetSql(QStringLiteral("where (DATA >= :Ini) and (DATA <= :Fim) and NOME = ':Ini' or X = :ini and :Inicio=1"));
-    EXPECT_EQ(t.sql, QStringLiteral("where (DATA >= ?1) and (DATA <= ?2) and NOME = ':Ini' or X = ?1 and ?3=1"));
-    EXPECT_EQ(t.parameterNames, (QStringList{QStringLiteral("Ini"), QStringLiteral("Fim"), QStringLiteral("Inicio")}));
+    const JetTranslation t = TranslateJetSql(QStringLiteral(
+        "where (DATA >= :Ini) and (DATA <= :Fim) and NOME = ':Ini' or X = :ini and :Inicio=1"));
+    EXPECT_EQ(t.sql,
+              QStringLiteral("where (DATA >= ?1) and (DATA <= ?2) and NOME = ':Ini' or X = ?1 and ?3=1"));
+    EXPECT_EQ(t.parameterNames,
+              (QStringList{QStringLiteral("Ini"), QStringLiteral("Fim"), QStringLiteral("Inicio")}));
     // A colon inside a word or a time is no parameter.
     EXPECT_TRUE(TranslateJetSql(QStringLiteral("select a:b from t")).parameterNames.isEmpty());
 }
 
 TEST(JetSqlTranslator, SelectIntoAnotherFile) {
-    const JetTranslation t = TranslateJetSql(QStringLiteral("Select * INTO [TMPBIL.MDB].[TBL] FROM [janeiro]\r\n;\r\n"));
+    const JetTranslation t =
+        TranslateJetSql(QStringLiteral("Select * INTO [TMPBIL.MDB].[TBL] FROM [janeiro]\r\n;\r\n"));
     EXPECT_EQ(t.kind, JetTranslation::Kind::SelectInto);
     EXPECT_EQ(t.targetFile, QStringLiteral("TMPBIL.MDB"));
     EXPECT_EQ(t.targetTable, QStringLiteral("TBL"));
     EXPECT_EQ(t.sql, QStringLiteral("Select *   FROM \"janeiro\""));
-    const JetTranslation local = TranslateJetSql(QStringLiteral("select a, b into copia from t where a like \"x*\""));
+    const JetTranslation local =
+        TranslateJetSql(QStringLiteral("select a, b into copia from t where a like \"x*\""));
     EXPECT_EQ(local.kind, JetTranslation::Kind::SelectInto);
     EXPECT_TRUE(local.targetFile.isEmpty());
     EXPECT_EQ(local.targetTable, QStringLiteral("copia"));
-    EXPECT_EQ(TranslateJetSql(QStringLiteral("INSERT INTO t SELECT * FROM u")).kind, JetTranslation::Kind::Statement);
+    EXPECT_EQ(TranslateJetSql(QStringLiteral("INSERT INTO t SELECT * FROM u")).kind,
+              JetTranslation::Kind::Statement);
 }
 
 TEST(JetSqlTranslator, DropTableOfAnotherFile) {
@@ -94,7 +100,8 @@ TEST(JetSqlTranslator, RefusedTexts) {
 TEST(JetSqlTranslator, DateLiterals) {
     EXPECT_EQ(JetDateLiteralToStored(QStringLiteral("12/31/99")), QStringLiteral("1999-12-31 00:00:00"));
     EXPECT_EQ(JetDateLiteralToStored(QStringLiteral("1/1/05")), QStringLiteral("2005-01-01 00:00:00"));
-    EXPECT_EQ(JetDateLiteralToStored(QStringLiteral("2004-01-31 10:20")), QStringLiteral("2004-01-31 10:20:00"));
+    EXPECT_EQ(JetDateLiteralToStored(QStringLiteral("2004-01-31 10:20")),
+              QStringLiteral("2004-01-31 10:20:00"));
     EXPECT_EQ(JetDateLiteralToStored(QStringLiteral("12:00:00 AM")), QStringLiteral("1899-12-30 00:00:00"));
     EXPECT_TRUE(JetDateLiteralToStored(QStringLiteral("25:00")).isEmpty());
     EXPECT_TRUE(JetDateLiteralToStored(QStringLiteral("02/30/2004")).isEmpty());

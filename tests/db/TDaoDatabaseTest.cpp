@@ -1,8 +1,8 @@
 #include "DbTestSupport.h"
 
 #include "db/EDatabaseError.h"
-#include "db/SqliteStatement.h"
 #include "db/SqliteConnection.h"
+#include "db/SqliteStatement.h"
 #include "db/TDaoActiveTable.h"
 
 #include <QDirIterator>
@@ -112,7 +112,8 @@ TEST_F(TDaoDatabaseTest, EverySetterIsRefusedWhileConnected) {
 
 TEST_F(TDaoDatabaseTest, ConnectRefusals) {
     TDaoDatabase db;
-    EXPECT_EQ(ErrorOf([&] { db.SetConnected(true); }), "TDaoDatabase.F_Set_Active: Database property is not defined!");
+    EXPECT_EQ(ErrorOf([&] { db.SetConnected(true); }),
+              "TDaoDatabase.F_Set_Active: Database property is not defined!");
     db.SetDatabase("rudavi.mdb");
     db.SetDatabaseType("");
     EXPECT_EQ(ErrorOf([&] { db.SetConnected(true); }),
@@ -196,7 +197,7 @@ TEST_F(TDaoDatabaseTest, StartUpDatabasesAreCreatedAndListed) {
     EXPECT_EQ(net.TableNames(), QStringList{"NetCfg"});
     const std::vector<DaoColumnInfo> columns = net.TableColumns("netcfg");
     ASSERT_EQ(columns.size(), 5u);
-    EXPECT_EQ(columns[0].DaoType, 10);   // the first field is a text field
+    EXPECT_EQ(columns[0].DaoType, 10); // the first field is a text field
     EXPECT_EQ(columns[0].Size, 50);
     EXPECT_EQ(columns[2].DaoType, 1);
     // A station number appears once.
@@ -212,7 +213,8 @@ TEST_F(TDaoDatabaseTest, PropertiesReadAfterConnect) {
     db.SetDatabase("B2004.mdb");
     db.SetConnected(true);
     EXPECT_EQ(db.DatabaseVersionInfo(), "3.0");
-    EXPECT_EQ(db.DatabaseLanguage(), "General (English, French, German, Portuguese, Italian, and Modern Spanish)");
+    EXPECT_EQ(db.DatabaseLanguage(),
+              "General (English, French, German, Portuguese, Italian, and Modern Spanish)");
     EXPECT_EQ(db.CollatingOrder(), 1033);
     EXPECT_EQ(db.DatabaseQueryTimeout(), 60);
     db.SetConnected(false);
@@ -238,10 +240,12 @@ TEST_F(TDaoDatabaseTest, EventsAndActiveTablesOnDisconnect) {
     db.OnBeforeConnect = [&](TDaoDatabase&) { log << "before connect"; };
     db.OnAfterConnect = [&](TDaoDatabase& d) { log << "after connect " + QString::number(d.Connected()); };
     db.OnBeforeDisconnect = [&](TDaoDatabase&) { log << "before disconnect"; };
-    db.OnAfterDisconnect = [&](TDaoDatabase& d) { log << "after disconnect " + QString::number(d.Connected()); };
+    db.OnAfterDisconnect = [&](TDaoDatabase& d) {
+        log << "after disconnect " + QString::number(d.Connected());
+    };
     db.SetDatabase("rudavi.mdb");
     db.SetConnected(true);
-    db.SetConnected(true);   // no second connect
+    db.SetConnected(true); // no second connect
 
     struct Table : TDaoActiveTable {
         TDaoDatabase* db;
@@ -261,8 +265,9 @@ TEST_F(TDaoDatabaseTest, EventsAndActiveTablesOnDisconnect) {
     db.AddActiveTable(b.name, &b);
     EXPECT_EQ(db.ActiveTableNames(), (QStringList{"AgendaT", "AgendaQuery"}));
     db.SetConnected(false);
-    EXPECT_EQ(log, (QStringList{"before connect", "after connect 1", "before disconnect", "AgendaT closed, file open 1",
-                                "AgendaQuery closed, file open 1", "after disconnect 0"}));
+    EXPECT_EQ(log, (QStringList{"before connect", "after connect 1", "before disconnect",
+                                "AgendaT closed, file open 1", "AgendaQuery closed, file open 1",
+                                "after disconnect 0"}));
     EXPECT_TRUE(db.ActiveTableNames().isEmpty());
 }
 
@@ -289,8 +294,33 @@ TEST_F(TDaoDatabaseTest, WorkspaceLoginIsJetsDefaultAccount) {
     db.SetUserName("bob");
     EXPECT_EQ(ErrorOf([&] { db.SetConnected(true); }), "Not a valid account name or password.");
     db.SetUserName("ADMIN");
-    db.SetSystemDatabase("system.mdb");   // no workgroup file is used
+    db.SetSystemDatabase("system.mdb"); // no workgroup file is used
     EXPECT_NO_THROW(db.SetConnected(true));
+}
+
+TEST_F(TDaoDatabaseTest, ReadOnlyAndExclusiveModes) {
+    {
+        auto writer = CreateAndConnect("rudavi.mdb");
+        CreateCConta(*writer);
+    }
+    TDaoDatabase reader;
+    reader.SetDatabase("rudavi.mdb");
+    reader.SetReadOnly(true);
+    reader.SetConnected(true);
+    EXPECT_EQ(reader.TableNames(), QStringList{"cconta"});
+    EXPECT_THROW(reader.Execute("INSERT INTO cconta (NOME, CONTA) VALUES ('a', '001')"), EDatabaseError);
+
+    // While another connection reads, the file cannot be taken exclusively.
+    SqliteStatement reading = reader.PrepareSql("select * from sqlite_master");
+    ASSERT_TRUE(reading.Step());
+    TDaoDatabase exclusive;
+    exclusive.SetDatabase("rudavi.mdb");
+    exclusive.SetExclusive(true);
+    EXPECT_TRUE(ErrorOf([&] { exclusive.SetConnected(true); }).contains("cannot be opened exclusively"));
+    EXPECT_FALSE(exclusive.Connected());
+    reading.Reset();
+    exclusive.SetConnected(true);
+    EXPECT_TRUE(exclusive.Connected());
 }
 
 class PasswordTest : public DbTest {
@@ -316,7 +346,8 @@ TEST_F(PasswordTest, ChangeNeedsAnExclusiveConnection) {
     EXPECT_EQ(ErrorOf([&] { db.ChangeDatabasePassword("", "x"); }), "Database is not connected!");
     db.SetDatabase("Net.mdb");
     db.SetConnected(true);
-    EXPECT_EQ(ErrorOf([&] { db.ChangeDatabasePassword("", "x"); }), "Database must be opened in exclusive mode!");
+    EXPECT_EQ(ErrorOf([&] { db.ChangeDatabasePassword("", "x"); }),
+              "Database must be opened in exclusive mode!");
 }
 
 TEST_F(PasswordTest, RightPasswordConnectsWrongOneRefuses) {

@@ -41,7 +41,9 @@ TEST_F(SchemaTest, CreateTableRefusals) {
               "TDaoDatabase.CreateTable: Cannot create table while Database is NOT connected!");
     EXPECT_EQ(ErrorOf([&] { db->CreateTable("", {"A"}, {10}, {5}, {0}, {0}); }),
               "TDaoDatabase.CreateTable: TableName parameter is empty!");
-    EXPECT_TRUE(ErrorOf([&] { db->CreateTable("t", {"A"}, {10, 4}, {5}, {0}, {0}); }).contains("differ in length"));
+    EXPECT_TRUE(ErrorOf([&] {
+                    db->CreateTable("t", {"A"}, {10, 4}, {5}, {0}, {0});
+                }).contains("differ in length"));
     EXPECT_TRUE(db->TableNames().isEmpty());
 }
 
@@ -55,10 +57,12 @@ TEST_F(SchemaTest, FieldFlagsMakeIndexes) {
     EXPECT_EQ(IndexSummary(*db, "keyed"), (QStringList{"PrimaryKey:K1,K2 primary unique", "U:U unique"}));
     EXPECT_TRUE(db->HasPrimaryKey("keyed"));
     db->Execute("INSERT INTO keyed (K1, K2, U) VALUES (1, 'a', 'x')");
-    EXPECT_THROW(db->Execute("INSERT INTO keyed (K1, K2, U) VALUES (1, 'A', 'y')"), EDatabaseError);   // key, any case
-    EXPECT_THROW(db->Execute("INSERT INTO keyed (K1, K2, U) VALUES (2, 'b', 'X')"), EDatabaseError);   // unique U
-    EXPECT_THROW(db->Execute("INSERT INTO keyed (K1, K2) VALUES (3, 'c')"), EDatabaseError);           // required U
-    EXPECT_THROW(db->Execute("INSERT INTO keyed (K2, U) VALUES ('d', 'z')"), EDatabaseError);           // key not null
+    EXPECT_THROW(db->Execute("INSERT INTO keyed (K1, K2, U) VALUES (1, 'A', 'y')"),
+                 EDatabaseError); // key, any case
+    EXPECT_THROW(db->Execute("INSERT INTO keyed (K1, K2, U) VALUES (2, 'b', 'X')"),
+                 EDatabaseError);                                                             // unique U
+    EXPECT_THROW(db->Execute("INSERT INTO keyed (K1, K2) VALUES (3, 'c')"), EDatabaseError);  // required U
+    EXPECT_THROW(db->Execute("INSERT INTO keyed (K2, U) VALUES ('d', 'z')"), EDatabaseError); // key not null
     db->DeletePrimaryKey("keyed");
     EXPECT_FALSE(db->HasPrimaryKey("keyed"));
     db->DeleteIndex("keyed", "u");
