@@ -1,0 +1,26 @@
+#pragma once
+// Names of the serial ports: which device a port name opens, and which ports the machine has.
+#include <QString>
+#include <QStringList>
+
+namespace rudavi {
+
+// The device a port name opens: "COMn" (any case, n from 1) is /dev/ttyS(n-1), the name the settings
+// of older installations hold; a bare name such as "ttyUSB0" is taken from /dev; anything with a slash
+// is a path used as given.
+QString SerialPortDevicePath(const QString& portName);
+
+// The serial ports present, sorted (numbers in names in numeric order): /dev/ttyS*, /dev/ttyUSB*,
+// /dev/ttyACM* and /dev/serial/by-id/*. The kernel makes ttyS device files for UART slots that hold no
+// UART; those are left out when sysfs says so (a "type" of 0). A folder that cannot be read raises
+// ESerialPort code 23.
+void EnumSerialPorts(QStringList& ports);
+
+// The same over other folders (tests): `devDir` in place of /dev, `sysTtyDir` in place of
+// /sys/class/tty.
+void EnumSerialPorts(QStringList& ports, const QString& devDir, const QString& sysTtyDir);
+
+// Orders names as people read them: "ttyS2" before "ttyS10", case ignored.
+bool SerialPortNameLess(const QString& a, const QString& b);
+
+} // namespace rudavi

@@ -1,0 +1,304 @@
+// The serial port's event thread on a pseudo-terminal: events reach the handlers on the UI thread with
+// exactly what is waiting, a handler is never re-entered (not even from a modal loop inside it), bytes
+// left unread cause no busy loop, and closing never deadlocks, from inside a handler or while a batch is
+// waiting for the UI thread.
+#include "SerialTestWait.h"
+#include "link/TSerialPort.h"
+#include "support/PtyPair.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace rudavi {
+namespace {
+
+using test::PtyPair;
+using test::RunEventLoopFor;
+using test::WaitUntil;
+
+struct EventPort {
+    PtyPair pty;
+    TSerialPort port;
+    EventPort() {
+        port.SetPort(pty.SlavePath());
+        port.SetBaudRate(br38400);
+    }
+};
+
+double ProcessCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
+}
+
+TEST(SerialEventThread, RxCharRunsOnTheUiThreadWithExactlyTheBytesWaiting) {
+    EventPort line;
+    QByteArray received;
+    bool onUiThread = true;
+    bool countMatched = true;
+    line.port.OnRxChar = [&](TCustomSerialPort& sender, int count) {
+        onUiThread = onUiThread && QThread::currentThread() == qApp->thread();
+        countMatched = countMatched && count == sender.InputCount();
+        QByteArray bytes;
+        sender.ReadStr(bytes, count);
+        received += bytes;
+    };
+    line.port.Open();
+    line.pty.Write(QByteArray("\x05\x03\x00\xf8\xfe", 5));
+    ASSERT_TRUE(WaitUntil([&] { return received.size() == 5; }));
+    EXPECT_EQ(received, QByteArray("\x05\x03\x00\xf8\xfe", 5));
+    EXPECT_TRUE(onUiThread);
+    EXPECT_TRUE(countMatched);
+}
+
+TEST(SerialEventThread, AHandlerIsNeverReenteredEvenFromAModalLoop) {
+    EventPort line;
+    int depth = 0;
+    int deepest = 0;
+    std::vector<int> counts;
+    int waitingDuringModal = 0;
+    line.port.OnRxChar = [&](TCustomSerialPort& sender, int count) {
+        ++depth;
+        deepest = std::max(deepest, depth);
+        counts.push_back(count);
+        QByteArray bytes;
+        sender.ReadStr(bytes, count);
+        if (counts.size() == 1) {
+            // As a message box would: more bytes arrive while a nested event loop runs.
+            line.pty.Write("more");
+            RunEventLoopFor(150);
+            waitingDuringModal = sender.InputCount();
+        }
+        --depth;
+    };
+    line.port.Open();
+    line.pty.Write("first");
+    ASSERT_TRUE(WaitUntil([&] { return counts.size() == 2; }));
+    EXPECT_EQ(deepest, 1);
+    EXPECT_EQ(waitingDuringModal, 4); // the bytes waited in the driver's queue
+    EXPECT_EQ(counts, (std::vector<int>{5, 4}));
+}
+
+TEST(SerialEventThread, BytesLeftUnreadCauseNoBusyLoop) {
+    EventPort line;
+    std::vector<int> counts;
+    line.port.OnRxChar = [&](TCustomSerialPort&, int count) { counts.push_back(count); }; // reads nothing
+    line.port.Open();
+    line.pty.Write("abc");
+    ASSERT_TRUE(WaitUntil([&] { return counts.size() == 1; }));
+
+    // The bytes stay unread while the UI thread idles in its event loop: no new announcement and no
+    // processor time spent by the event thread.
+    const double cpuBefore = ProcessCpuMs();
+    RunEventLoopFor(300);
+    const double cpuSpent = ProcessCpuMs() - cpuBefore;
+    EXPECT_EQ(counts.size(), 1u);
+    EXPECT_LT(cpuSpent, 100.0);
+
+    // New bytes announce everything that waits, the old ones included.
+    line.pty.Write("d");
+    ASSERT_TRUE(WaitUntil([&] { return counts.size() == 2; }));
+    EXPECT_EQ(counts, (std::vector<int>{3, 4}));
+    EXPECT_EQ(line.port.InputCount(), 4);
+}
+
+TEST(SerialEventThread, CloseFromInsideAHandler) {
+    EventPort line;
+    int calls = 0;
+    int closes = 0;
+    line.port.OnAfterClose = [&](TCustomSerialPort&) { ++closes; };
+    line.port.OnRxChar = [&](TCustomSerialPort& sender, int) {
+        ++calls;
+        sender.Close();
+    };
+    line.port.Open();
+    line.pty.Write("x");
+    ASSERT_TRUE(WaitUntil([&] { return !line.port.Connected(); }));
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(closes, 1);
+    line.pty.Write("y");
+    RunEventLoopFor(50);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(SerialEventThread, CloseWhileABatchWaitsForTheUiThreadDoesNotDeadlock) {
+    EventPort line;
+    int calls = 0;
+    line.port.OnRxChar = [&](TCustomSerialPort&, int) { ++calls; };
+    line.port.Open();
+    line.pty.Write("x");
+    // The UI thread does not look at its events: the event thread hands the batch over and waits.
+    QThread::msleep(100);
+    QElapsedTimer timer;
+    timer.start();
+    line.port.Close();
+    EXPECT_LT(timer.elapsed(), 2000);
+    // Reopened at once: the batch of the closed session is dropped when it comes up.
+    line.port.Open();
+    RunEventLoopFor(100);
+    EXPECT_EQ(calls, 0);
+}
+
+TEST(SerialEventThread, ClosingAQuietPortEndsTheThreadAtOnce) {
+    EventPort line;
+    line.port.Open();
+    QElapsedTimer timer;
+    timer.start();
+    line.port.Close();
+    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_FALSE(line.port.Connected());
+}
+
+TEST(SerialEventThread, ReopenInsideAHandlerDoesNotReenterIt) {
+    EventPort line;
+    int depth = 0;
+    int deepest = 0;
+    QByteArray received;
+    line.port.OnRxChar = [&](TCustomSerialPort& sender, int count) {
+        ++depth;
+        deepest = std::max(deepest, depth);
+        QByteArray bytes;
+        sender.ReadStr(bytes, count);
+        received += bytes;
+        if (bytes == "first") {
+            sender.Close();
+            sender.Open();
+            line.pty.Write("again");
+            RunEventLoopFor(150); // the new session's batch must wait for this handler
+        }
+        --depth;
+    };
+    line.port.Open();
+    line.pty.Write("first");
+    ASSERT_TRUE(WaitUntil([&] { return received == "firstagain"; })) << received.toStdString();
+    EXPECT_EQ(deepest, 1);
+}
+
+TEST(SerialEventThread, WithoutOnRxCharTriggeringTheBytesComeAsABuffer) {
+    EventPort line;
+    line.port.SetTriggersOnRxChar(false);
+    QByteArray received;
+    int rxCharCalls = 0;
+    line.port.OnRxChar = [&](TCustomSerialPort&, int) { ++rxCharCalls; };
+    line.port.OnRxBuf = [&](TCustomSerialPort&, const uint8_t* buffer, int count) {
+        received.append(reinterpret_cast<const char*>(buffer), count);
+    };
+    line.port.Open();
+    line.pty.Write("buffered");
+    ASSERT_TRUE(WaitUntil([&] { return received == "buffered"; }));
+    EXPECT_EQ(rxCharCalls, 0);
+    EXPECT_EQ(line.port.InputCount(), 0);
+}
+
+TEST(SerialEventThread, TransmitterEmptyAfterAWrite) {
+    EventPort line;
+    int txEmpty = 0;
+    line.port.OnTxEmpty = [&](TCustomSerialPort&) { ++txEmpty; };
+    line.port.Open();
+    line.port.WriteStr("hello");
+    ASSERT_TRUE(WaitUntil([&] { return txEmpty >= 1; }));
+    EXPECT_EQ(line.pty.Read(5), "hello");
+}
+
+TEST(SerialEventThread, AHungUpLineIsReportedAsAnIoError) {
+    EventPort line;
+    TSerialErrors reported;
+    line.port.OnError = [&](TCustomSerialPort&, TSerialErrors errors) { reported = reported | errors; };
+    line.port.Open();
+    line.pty.CloseMaster();
+    ASSERT_TRUE(WaitUntil([&] { return reported.Contains(ceIO); }));
+    EXPECT_NO_THROW(line.port.Close());
+}
+
+TEST(SerialEventThread, ABatchRunsErrorBeforeReceivedDataBeforeTransmitterEmpty) {
+    EventPort line;
+    line.port.SetEvents({}); // no thread: the batch is run by hand
+    std::vector<std::string> order;
+    line.port.OnError = [&](TCustomSerialPort&, TSerialErrors) { order.push_back("error"); };
+    line.port.OnRxChar = [&](TCustomSerialPort&, int) { order.push_back("rxchar"); };
+    line.port.OnTxEmpty = [&](TCustomSerialPort&) { order.push_back("txempty"); };
+    line.port.OnRx80Full = [&](TCustomSerialPort&) { order.push_back("rx80full"); };
+    line.port.Open();
+    line.pty.Write("z");
+    ASSERT_TRUE(WaitUntil([&] { return line.port.InputCount() == 1; }));
+    line.port.AddPendingErrors(SerialErrorWordBit(ceIO));
+    line.port.DispatchSerialEvents(TSerialEvents{evRx80Full, evTxEmpty, evRxChar, evError}, nullptr);
+    EXPECT_EQ(order, (std::vector<std::string>{"error", "rxchar", "txempty", "rx80full"}));
+
+    // An error event with nothing to report calls no handler.
+    order.clear();
+    line.port.DispatchSerialEvents(TSerialEvents{evError}, nullptr);
+    EXPECT_TRUE(order.empty());
+}
+
+TEST(SerialEventThread, WithoutEventsNoThreadAnnouncesAnything) {
+    EventPort line;
+    line.port.SetEvents({});
+    int calls = 0;
+    line.port.OnRxChar = [&](TCustomSerialPort&, int) { ++calls; };
+    line.port.Open();
+    line.pty.Write("quiet");
+    ASSERT_TRUE(WaitUntil([&] { return line.port.InputCount() == 5; }));
+    RunEventLoopFor(50);
+    EXPECT_EQ(calls, 0);
+}
+
+TEST(SerialEventThread, WindowSyncDeliversEachEventOnTheUiThread) {
+    EventPort line;
+    line.port.SetSyncMethod(smWindowSync);
+    QByteArray received;
+    bool onUiThread = true;
+    line.port.OnRxChar = [&](TCustomSerialPort& sender, int count) {
+        onUiThread = onUiThread && QThread::currentThread() == qApp->thread();
+        QByteArray bytes;
+        sender.ReadStr(bytes, count);
+        received += bytes;
+    };
+    line.port.Open();
+    line.pty.Write("window");
+    ASSERT_TRUE(WaitUntil([&] { return received == "window"; }));
+    EXPECT_TRUE(onUiThread);
+}
+
+TEST(SerialEventThread, SyncNoneRunsHandlersOnTheEventThread) {
+    EventPort line;
+    line.port.SetSyncMethod(smNone);
+    std::atomic<bool> called{false};
+    std::atomic<bool> onUiThread{true};
+    line.port.OnRxChar = [&](TCustomSerialPort& sender, int count) {
+        onUiThread = QThread::currentThread() == qApp->thread();
+        QByteArray bytes;
+        sender.ReadStr(bytes, count);
+        called = true;
+    };
+    line.port.Open();
+    line.pty.Write("direct");
+    ASSERT_TRUE(WaitUntil([&] { return called.load(); }));
+    EXPECT_FALSE(onUiThread);
+    line.port.Close();
+}
+
+TEST(SerialEventThread, OpenAndCloseReportTheModemLines) {
+    EventPort line;
+    std::vector<std::string> log;
+    line.port.OnAfterOpen = [&](TCustomSerialPort&) { log.push_back("open"); };
+    line.port.OnCTSChange = [&](TCustomSerialPort&, bool on) { log.push_back(on ? "cts on" : "cts off"); };
+    line.port.OnDSRChange = [&](TCustomSerialPort&, bool on) { log.push_back(on ? "dsr on" : "dsr off"); };
+    line.port.OnRLSDChange = [&](TCustomSerialPort&, bool on) { log.push_back(on ? "rlsd on" : "rlsd off"); };
+    line.port.OnBeforeClose = [&](TCustomSerialPort&) { log.push_back("before close"); };
+    line.port.OnAfterClose = [&](TCustomSerialPort&) { log.push_back("closed"); };
+    line.port.Open();
+    line.port.Close();
+    EXPECT_EQ(log, (std::vector<std::string>{"open", "cts off", "dsr off", "rlsd off", "cts off", "dsr off",
+                                             "rlsd off", "before close", "closed"}));
+}
+
+} // namespace
+} // namespace rudavi

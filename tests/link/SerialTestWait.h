@@ -1,0 +1,30 @@
+#pragma once
+// Waiting in serial-line tests: the bytes cross a real pseudo-terminal and the event thread, so a test
+// lets the UI thread's event loop run until what it expects has happened (or a generous limit passes).
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
+
+namespace rudavi::test {
+
+template <typename Predicate> bool WaitUntil(Predicate done, int limitMs = 3000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > limitMs) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::usleep(500);
+    }
+    return true;
+}
+
+// Runs the UI thread's event loop for `ms` without spending processor time of its own.
+inline void RunEventLoopFor(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+} // namespace rudavi::test
