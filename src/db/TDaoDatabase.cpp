@@ -560,9 +560,10 @@ bool TDaoDatabase::TableExists(const QString& tableName) {
 QString TDaoDatabase::StoredTableName(const QString& tableName) {
     CheckConnected(kNotConnected);
     if (!IsSystemTableName(tableName)) {
-        SqliteStatement find(m_connection,
-                             QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' "
-                                            "AND name = ?1 COLLATE NOCASE"));
+        SqliteStatement find(
+            m_connection,
+            QStringLiteral("SELECT name FROM main.sqlite_master WHERE type IN ('table', 'view') "
+                           "AND name = ?1 COLLATE NOCASE"));
         find.Bind(0, tableName);
         if (find.Step()) return find.Text(0);
     }

@@ -188,8 +188,8 @@ public:
     // An action query in Jet SQL with its parameter values; the rows it changed (also RecordsAffected).
     int Execute(const QString& jetSql, const JetParameters& parameters = {});
     int RecordsAffected() const { return m_recordsAffected; }
-    // A table name taken from outside is used only when the database holds that table (any case): the
-    // stored name, quoted for SQL. Raises otherwise.
+    // A table name taken from outside is used only when the database holds that table or stored query
+    // (any case): the stored name, quoted for SQL. Raises otherwise.
     QString QuotedTableName(const QString& tableName);
     bool TableExists(const QString& tableName);
     std::vector<DaoColumnInfo> TableColumns(const QString& tableName);
@@ -210,6 +210,7 @@ private:
     QString MetaValue(const QString& name);
     void SetMetaValue(const QString& name, const QString& value);
     void EnsureQueryTable();
+    void StoreQueryView(const QString& name, const QString& sql);
 
     std::shared_ptr<SqliteConnection> m_connection;
     bool m_exclusive = false;

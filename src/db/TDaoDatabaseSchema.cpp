@@ -176,6 +176,21 @@ void TDaoDatabase::DeleteIndex(const QString& tableName, const QString& indexNam
     RefreshDefinitionLists();
 }
 
+// A stored query without parameters is also kept as a view, so that other statements can select from it
+// by name as Jet lets them ("... FROM [Query1234]"). A query with parameters is only stored.
+void TDaoDatabase::StoreQueryView(const QString& name, const QString& sql) {
+    SqliteStatement(m_connection, QStringLiteral("DROP VIEW IF EXISTS main.%1").arg(QuoteSqlIdentifier(name)))
+        .Execute();
+    const JetTranslation translation = TranslateJetSql(sql);
+    if (translation.kind != JetTranslation::Kind::Statement || !translation.parameterNames.isEmpty() ||
+        !translation.sql.startsWith(QLatin1String("select"), Qt::CaseInsensitive))
+        return;
+    SqliteStatement(
+        m_connection,
+        QStringLiteral("CREATE VIEW main.%1 AS %2").arg(QuoteSqlIdentifier(name), translation.sql))
+        .Execute();
+}
+
 void TDaoDatabase::EnsureQueryTable() {
     m_connection->Exec(QStringLiteral("CREATE TABLE IF NOT EXISTS main.MSysQueries "
                                       "(Name TEXT PRIMARY KEY COLLATE NOCASE, SQL TEXT NOT NULL)"));
@@ -188,11 +203,16 @@ bool TDaoDatabase::AddQueryDef(const QString& name, const QString& sql) {
     EnsureQueryTable();
     if (m_queryDefNames.contains(name, Qt::CaseInsensitive) || TableExists(name))
         throw EDatabaseError(QStringLiteral("Object '%1' already exists.").arg(name));
-    SqliteStatement insert(m_connection,
-                           QStringLiteral("INSERT INTO main.MSysQueries (Name, SQL) VALUES (?1, ?2)"));
-    insert.Bind(0, name);
-    insert.Bind(1, sql);
-    insert.Execute();
+    {
+        SqliteTransaction transaction(m_connection);
+        SqliteStatement insert(m_connection,
+                               QStringLiteral("INSERT INTO main.MSysQueries (Name, SQL) VALUES (?1, ?2)"));
+        insert.Bind(0, name);
+        insert.Bind(1, sql);
+        insert.Execute();
+        StoreQueryView(name, sql);
+        transaction.Commit();
+    }
     RefreshDefinitionLists();
     return true;
 }
@@ -202,11 +222,16 @@ void TDaoDatabase::ModifyQueryDef(const QString& name, const QString& sql) {
     RefreshDefinitionLists();
     if (!m_queryDefNames.contains(name, Qt::CaseInsensitive)) throw EDatabaseError(kQueryNotFound);
     TranslateJetSql(sql);
-    SqliteStatement update(m_connection,
-                           QStringLiteral("UPDATE main.MSysQueries SET SQL = ?2 WHERE Name = ?1"));
-    update.Bind(0, name);
-    update.Bind(1, sql);
-    update.Execute();
+    {
+        SqliteTransaction transaction(m_connection);
+        SqliteStatement update(m_connection,
+                               QStringLiteral("UPDATE main.MSysQueries SET SQL = ?2 WHERE Name = ?1"));
+        update.Bind(0, name);
+        update.Bind(1, sql);
+        update.Execute();
+        StoreQueryView(name, sql);
+        transaction.Commit();
+    }
     RefreshDefinitionLists();
 }
 
@@ -225,9 +250,16 @@ void TDaoDatabase::DeleteQueryDef(const QString& name) {
     CheckConnected(kNotConnected);
     RefreshDefinitionLists();
     if (!m_queryDefNames.contains(name, Qt::CaseInsensitive)) throw EDatabaseError(kQueryNotFound);
-    SqliteStatement erase(m_connection, QStringLiteral("DELETE FROM main.MSysQueries WHERE Name = ?1"));
-    erase.Bind(0, name);
-    erase.Execute();
+    {
+        SqliteTransaction transaction(m_connection);
+        SqliteStatement erase(m_connection, QStringLiteral("DELETE FROM main.MSysQueries WHERE Name = ?1"));
+        erase.Bind(0, name);
+        erase.Execute();
+        SqliteStatement(m_connection,
+                        QStringLiteral("DROP VIEW IF EXISTS main.%1").arg(QuoteSqlIdentifier(name)))
+            .Execute();
+        transaction.Commit();
+    }
     RefreshDefinitionLists();
 }
 

@@ -138,10 +138,17 @@ TEST_F(SchemaTest, StoredQueries) {
     EXPECT_THROW(db->AddQueryDef("externos", "select 1"), EDatabaseError);
     EXPECT_THROW(db->AddQueryDef("bad", "select 'open"), EDatabaseError);
     EXPECT_EQ(db->GetQueryDefSQL("EXTERNOS"), "select * from agenda where INTERNO = false");
+    // A stored query without parameters can be selected from by name, as a table can.
+    db->Execute("INSERT INTO agenda (NOME, NUMERO, INTERNO) VALUES ('Ana', '1', false)");
+    EXPECT_EQ(Rows(*db, "select NOME from [externos]"), QStringList{"Ana"});
+    EXPECT_EQ(db->QuotedTableName("A_TODOS"), "\"a_todos\"");
+    EXPECT_TRUE(db->AddQueryDef("PorNome", "select * from agenda where NOME = :n"));
+    EXPECT_THROW(Rows(*db, "select * from PorNome"), EDatabaseError);
     db->ModifyQueryDef("Externos", "select * from agenda where INTERNO = true");
     EXPECT_EQ(db->GetQueryDefSQL("Externos"), "select * from agenda where INTERNO = true");
     db->DeleteQueryDef("Externos");
-    EXPECT_EQ(db->QueryDefNames(), QStringList{"a_todos"});
+    EXPECT_EQ(db->QueryDefNames(), (QStringList{"a_todos", "PorNome"}));
+    EXPECT_THROW(Rows(*db, "select * from Externos"), EDatabaseError);
     EXPECT_EQ(ErrorOf([&] { db->GetQueryDefSQL("Externos"); }), "Item not found in this collection.");
     EXPECT_EQ(ErrorOf([&] { db->DeleteQueryDef("Externos"); }), "Item not found in this collection.");
     db->SetConnected(false);
