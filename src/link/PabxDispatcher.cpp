@@ -1,0 +1,326 @@
+#include "link/PabxDispatcher.h"
+
+#include "config/PabxConfig.h"
+#include "link/ConsoleNetwork.h"
+#include "link/PabxFrame.h"
+#include "link/PabxLink.h"
+#include "link/ReplyTimer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QSaveFile>
+#include <exception>
+
+Q_LOGGING_CATEGORY(lcDispatch, "rudavi.link.dispatch")
+
+namespace rudavi {
+
+namespace {
+
+constexpr uint8_t kNetMsgVoiceFile = 8;
+// The image read starts with a block that carries this signature; its first eight characters are
+// compared.
+constexpr char kImageSignature[] = "%!P_ZVK!%";
+constexpr int kSignatureCompared = 8;
+
+// Texts of the boxes raised here.
+// lang-texts: GMss 9, 12, LeGrava 3..6
+
+uint8_t ByteAt(const QByteArray& d, int i) { return static_cast<uint8_t>(d[i]); }
+
+} // namespace
+
+PabxDispatcher::PabxDispatcher(PabxConfig& config, StateTables& tables, TransferFlags& flags, LinkServices services,
+                               QString programDir)
+    : config_(config),
+      tables_(tables),
+      flags_(flags),
+      services_(services),
+      programDir_(std::move(programDir)),
+      status_(config, tables, services, programDir_) {}
+
+QString PabxDispatcher::PathOf(const QString& fileName) const { return QDir(programDir_).filePath(fileName); }
+
+QString PabxDispatcher::Text(int number, int section) const { return services_.texts.GetLangText(number, section); }
+
+void PabxDispatcher::DispatchPabxMessage(PabxLink& link) {
+    // The frame has been acknowledged already; whatever a receiver does with it, the receive path must
+    // go on with the next byte.
+    try {
+        Dispatch(link);
+    } catch (const std::exception& e) {
+        qCWarning(lcDispatch) << "command" << link.rxCommand << "from the exchange not handled:" << e.what();
+    } catch (...) {
+        qCWarning(lcDispatch) << "command" << link.rxCommand << "from the exchange not handled";
+    }
+}
+
+void PabxDispatcher::Dispatch(PabxLink& link) {
+    const QByteArray d = link.rxData;
+    switch (link.rxCommand) {
+    case 0:  // the exchange's start-up report
+        AppendToFile(QStringLiteral("post.txt"), d);
+        services_.shell.SetTrayIconState(30, true);
+        services_.shell.ShowPostReport(d);
+        break;
+    case 13:  // a block of the configuration image
+        if (link.host.IsSerialMaster()) OnE2promReadFrame(link);
+        break;
+    case 15:  // the exchange is ready for the next transfer step
+        link.host.ComTimer().Enable();
+        if (link.lastCommand == 14)
+            services_.transfers.OnE2promBlockAcked(false, false);
+        else if (link.lastCommand == 19)
+            link.host.SendNextMessageBlock();
+        break;
+    case 18:
+        OnMessagePacket(link, d);
+        break;
+    case 22:
+        services_.dialogs.OnFacilityData(d);
+        break;
+    case 27:  // a call record
+        if (flags_.billingCapture)
+            services_.accounting.OnCallRecord(link, d);
+        else
+            PendingBilhetes.push_back(d);
+        break;
+    case 30:
+        services_.dialogs.OnCellDetails(d);
+        break;
+    case 31:  // the full status list
+        services_.views.RefreshHuntGroupBoards();
+        RelayStatus(link);
+        status_.ProcessRefresh(link, 0);
+        break;
+    case 32:  // one status event
+        RelayStatus(link);
+        status_.ProcessRefresh(link, 1);
+        break;
+    case 37:
+        OnMemoryDump(d);
+        break;
+    case 38:  // digital-trunk log record; the exchange repeats one it did not see acknowledged
+        if (d.isEmpty()) break;
+        if (ByteAt(d, 0) == LastLogpSequence) break;
+        LastLogpSequence = ByteAt(d, 0);
+        AppendToFile(QStringLiteral("logpdig.bin"), d.mid(1));
+        break;
+    case 39:  // a text message of the exchange
+        AppendToFile(QStringLiteral("mensagem.txt"), d);
+        services_.shell.SetTrayIconState(29, false);
+        services_.shell.ShowPabxMessage(d);
+        break;
+    case 50:
+        OnResetAnswer(link, d);
+        break;
+    case 51:
+        OnModemIdentification(d);
+        break;
+    case 53:  // digital-trunk trace
+        AppendToFile(QStringLiteral("logtrdig.bin"), d);
+        break;
+    case 57:
+        OnIdentification(link, d);
+        break;
+    case 71:  // board types per slot
+        if (d.size() == static_cast<qsizetype>(link.boardTypes.size()))
+            std::copy(d.begin(), d.end(), link.boardTypes.begin());
+        services_.views.DrawBoardsPicture();
+        break;
+    default:
+        break;
+    }
+}
+
+// Clients that asked for every message get the exchange's states from the server station too.
+void PabxDispatcher::RelayStatus(PabxLink& link) {
+    if (!link.host.IsSerialMaster() || link.onLine != 1 || link.rxAddress != link.ownAddress) return;
+    QByteArray text;
+    text.append(static_cast<char>(link.rxCommand));
+    text.append(link.rxData);
+    link.host.Network().SendToNetwork(text, kNetMsgPabx, kAllStations);
+}
+
+void PabxDispatcher::OnMessagePacket(PabxLink& link, const QByteArray& d) {
+    if (d.isEmpty()) {
+        qCWarning(lcDispatch) << "voice-message packet without data ignored";
+        return;
+    }
+    // On the server station a reception asked for by a client station is passed on to that client;
+    // bit 7 of the first byte marks the last packet.
+    if (link.host.IsSerialMaster() && flags_.msgRelayActive && flags_.msgOwner != link.ownAddress) {
+        link.host.Network().SendToRequestingClient(d, kNetMsgVoiceFile);
+        if (ByteAt(d, 0) & 0x80) flags_.msgRelayActive = 0;
+    }
+    services_.transfers.OnMessagePacket(d);
+}
+
+void PabxDispatcher::OnMemoryDump(const QByteArray& d) {
+    if (d.isEmpty()) return;
+    switch (ByteAt(d, 0)) {
+    case 5: AppendToFile(QStringLiteral("ram.bin"), d.mid(3)); break;  // kind and a 16-bit address first
+    case 6: AppendToFile(QStringLiteral("matriz.bin"), d.mid(1)); break;
+    case 7: AppendToFile(QStringLiteral("codec.bin"), d.mid(1)); break;
+    default: AppendToFile(QStringLiteral("deppdig.bin"), d); break;
+    }
+}
+
+void PabxDispatcher::OnResetAnswer(PabxLink& link, const QByteArray& d) {
+    if (d.isEmpty()) return;
+    switch (ByteAt(d, 0)) {
+    case 'R':  // the reset is running: acknowledge once more
+        SendLinkControl(link, kLinkAck);
+        services_.dialogs.StopResetTimer1();
+        break;
+    case 'A':  // the reset is done
+        services_.dialogs.StopResetTimer2();
+        services_.notices.ShowInformation(Text(12, kLangGMss), QStringLiteral("Rudavi"));
+        services_.dialogs.CloseResetWindow();
+        services_.shell.ShowPostWindow();
+        break;
+    default:
+        break;
+    }
+}
+
+void PabxDispatcher::OnModemIdentification(const QByteArray& d) {
+    if (d.isEmpty()) return;
+    command51Byte = ByteAt(d, 0);
+    if (command51Byte != 255) {
+        // The remote station knows us: read its configuration as the link-up does.
+        services_.shell.CloseModemWindow();
+        services_.transfers.SetDumpStartedAutomatically();
+        services_.transfers.StartE2promRead();
+    } else {
+        services_.shell.CloseCommunication(0);
+    }
+}
+
+void PabxDispatcher::OnIdentification(PabxLink& link, const QByteArray& d) {
+    if (d.isEmpty()) {
+        qCWarning(lcDispatch) << "identification without data ignored";
+        return;
+    }
+    int c = ByteAt(d, 0);
+    auto& f = link.familyFlags;
+    f[0] = 0;
+    // Identification values come in families of five variants.
+    if (c >= 6 && c <= 25) {
+        const int family = (c - 6) / 5 + 1;  // 1..4
+        f[0] = 1;
+        f[static_cast<size_t>(family)] = 1;
+        c -= 5 * family;
+    } else if (c >= 26 && c <= 30) {
+        f[5] = 1;
+        c -= 25;
+    }
+    int required = 0;
+    if (c == 1 || c == 2) required = 130;
+    else if (c == 3 || c == 4) required = 200;
+    else if (c == 5) required = 72;
+    if (required != 0 && config_.Model() != required)
+        services_.notices.ShowError(Text(9, kLangGMss), QStringLiteral("Rudavi"));
+    link.serviceFlags.fill(1);
+    link.variant = static_cast<uint32_t>(c);
+    link.onLine = 1;
+    services_.shell.CloseOpenLinkWindow();
+}
+
+// --- the image read -----------------------------------------------------------------------------------
+
+void PabxDispatcher::RefuseImageRead(PabxLink& link, int textNumber) {
+    services_.notices.ShowError(Text(textNumber, kLangLeGrava), Text(6, kLangLeGrava));
+    SendLinkControl(link, kLinkEnd);
+    services_.transfers.CloseDumpWindow();
+}
+
+void PabxDispatcher::OnE2promReadFrame(PabxLink& link) {
+    // [size high][size low][block number, bit 7 = last][image bytes ...]
+    const QByteArray& d = link.rxData;
+    if (d.size() < 3) {
+        qCWarning(lcDispatch) << "image block of" << d.size() << "bytes refused";
+        RefuseImageRead(link, 4);
+        return;
+    }
+    const int size = (ByteAt(d, 0) << 8) | ByteAt(d, 1);
+    const uint8_t block = ByteAt(d, 2);
+    if (block == 0 && size != kImageFileSize) {
+        RefuseImageRead(link, 3);
+        return;
+    }
+    if ((link.e2pBlock & 0x7F) != (block & 0x7FU)) {
+        RefuseImageRead(link, 4);
+        return;
+    }
+    const QByteArray payload = d.mid(3);
+    if (link.e2pBlock == kSignatureBlock) {
+        link.e2pBlock = 0;
+        if (payload.size() < 9 || !payload.startsWith(QByteArray(kImageSignature, kSignatureCompared)))
+            RefuseImageRead(link, 5);
+        return;
+    }
+    link.e2pBlock += 1;
+    services_.transfers.OnE2promDataReceived(payload, (block & 0x80) != 0);
+}
+
+// --- files --------------------------------------------------------------------------------------------
+
+bool PabxDispatcher::AppendToFile(const QString& fileName, const QByteArray& text) {
+    const QString path = PathOf(fileName);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        qCWarning(lcDispatch) << "cannot open" << path << "to append:" << file.errorString();
+        return false;
+    }
+    if (file.write(text) != text.size()) {
+        qCWarning(lcDispatch) << "cannot append to" << path << ":" << file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool PabxDispatcher::PatchE2pFile(const QString& fileName, const QByteArray& data, int count, uint8_t index) {
+    const QString path = PathOf(fileName);
+    const bool atEnd = (index & 0x80) != 0;
+    const long offset = atEnd ? long{kImageFileSize} - count : long{count} * index;
+    if (count < 0 || count > data.size() || offset < 0 || offset + count > kImageFileSize) {
+        qCWarning(lcDispatch) << "image patch of" << count << "bytes at block" << index << "of" << path
+                              << "lies outside the image; refused";
+        return false;
+    }
+    if (!QFileInfo::exists(path) && !services_.transfers.SaveCfgFile(path)) {
+        qCWarning(lcDispatch) << "cannot create" << path << "from the image in memory";
+        return false;
+    }
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly)) {
+        qCWarning(lcDispatch) << "cannot read" << path << ":" << in.errorString();
+        return false;
+    }
+    QByteArray image = in.readAll();
+    in.close();
+    if (image.size() != kImageFileSize) {
+        qCWarning(lcDispatch) << path << "holds" << image.size() << "bytes, not an image; not patched";
+        return false;
+    }
+    image.replace(offset, count, data.constData(), count);
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(image) != image.size() || !out.commit()) {
+        qCWarning(lcDispatch) << "cannot write" << path << ":" << out.errorString();
+        return false;
+    }
+    return true;
+}
+
+void PabxDispatcher::ReplayBilhetes(PabxLink& link) {
+    while (!PendingBilhetes.empty()) {
+        const QByteArray record = std::move(PendingBilhetes.front());
+        PendingBilhetes.pop_front();
+        services_.accounting.OnCallRecord(link, record);
+    }
+}
+
+} // namespace rudavi

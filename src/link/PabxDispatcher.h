@@ -1,0 +1,80 @@
+#pragma once
+// The command dispatcher: every good frame the exchange sends to this station (and, on a client
+// station, every command the server station relays) arrives here and is handed to the part of the
+// program that owns the answer: files in the program folder for dumps and logs, the post and messages
+// windows, the configuration and voice-message transfers, the console's windows, call accounting, the
+// status events, and the identification of the exchange.
+//
+// Owned by the main window, which forwards its link host's `DispatchPabxMessage` and
+// `InitStateTablesFromImage` here. UI thread only, inside the byte-receive path: boxes go through
+// `LinkNotices` and the closing of the link through `ShellServices`, both of which defer to the event
+// loop. Nothing thrown by a receiver leaves `DispatchPabxMessage`.
+#include "link/LinkServices.h"
+#include "link/StateTables.h"
+#include "link/StatusEvents.h"
+#include "link/TransferFlags.h"
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <deque>
+
+namespace rudavi {
+
+class PabxConfig;
+class PabxLink;
+
+class PabxDispatcher {
+public:
+    // Size of a configuration image file.
+    static constexpr int kImageFileSize = 7312;
+
+    // Files named by the exchange's commands are written in `programDir`.
+    PabxDispatcher(PabxConfig& config, StateTables& tables, TransferFlags& flags, LinkServices services,
+                   QString programDir);
+
+    void DispatchPabxMessage(PabxLink& link);
+
+    // Appends `text` to the file (created when missing) in the program folder. A file that cannot be
+    // written is skipped and logged; false then.
+    bool AppendToFile(const QString& fileName, const QByteArray& text);
+    // Writes `count` bytes of `data` into a configuration image file, which is first made from the image
+    // in memory when missing: at `count` x `index` with bit 7 of `index` clear, at the end of the image
+    // with it set. A patch that would reach beyond the image or beyond `data`, or a file that is not an
+    // image, is refused (logged, false) and the file left as it was.
+    bool PatchE2pFile(const QString& fileName, const QByteArray& data, int count, uint8_t index);
+    // Command 13: one block of the configuration image read from the exchange.
+    void OnE2promReadFrame(PabxLink& link);
+    // Hands the call records kept while call capture was off to call accounting, in arrival order.
+    void ReplayBilhetes(PabxLink& link);
+
+    StatusEvents& Status() { return status_; }
+
+    // Call records that arrived while call capture was off, oldest first.
+    std::deque<QByteArray> PendingBilhetes;
+    // First byte of the last digital-trunk log record written; -1 = none yet, so the first is kept.
+    int LastLogpSequence = -1;
+    // Last answer of command 51 (the modem station's identification); 255 at start.
+    uint32_t command51Byte = 255;
+
+private:
+    void Dispatch(PabxLink& link);
+    QString PathOf(const QString& fileName) const;
+    QString Text(int number, int section) const;
+    void RefuseImageRead(PabxLink& link, int textNumber);
+    void RelayStatus(PabxLink& link);
+    void OnIdentification(PabxLink& link, const QByteArray& d);
+    void OnMemoryDump(const QByteArray& d);
+    void OnResetAnswer(PabxLink& link, const QByteArray& d);
+    void OnModemIdentification(const QByteArray& d);
+    void OnMessagePacket(PabxLink& link, const QByteArray& d);
+
+    PabxConfig& config_;
+    StateTables& tables_;
+    TransferFlags& flags_;
+    LinkServices services_;
+    QString programDir_;
+    StatusEvents status_;
+};
+
+} // namespace rudavi

@@ -1,0 +1,703 @@
+#include "link/StatusEvents.h"
+
+#include "config/PabxConfig.h"
+#include "link/ConsoleNetwork.h"
+#include "link/PabxFrame.h"
+#include "link/PabxLink.h"
+
+#include <QDir>
+#include <QLoggingCategory>
+#include <algorithm>
+
+Q_LOGGING_CATEGORY(lcStatus, "rudavi.link.status")
+
+namespace rudavi {
+
+namespace {
+
+constexpr uint8_t kOtherConsole = 0xFB;     // event 3/18: the call comes from another console
+constexpr uint8_t kWakeUpCall = 0xFD;       // event 3: the wake-up service rings
+constexpr uint8_t kOperatorCall = 0xFF;     // event 3: the operator rings
+
+// Texts of the ring notice and the boxes raised here.
+// lang-texts: GMss 14, 18, 19, 20, 26, 30, 51, 60, RClick 21
+
+// A group number from the image's texts ("3"; "---" or "------" for none); -1 when none or out of
+// range.
+int GroupOfText(const QString& text, int limit) {
+    bool ok = false;
+    const int group = text.trimmed().toInt(&ok);
+    return ok && group >= 0 && group < limit ? group : -1;
+}
+
+} // namespace
+
+StatusEvents::StatusEvents(PabxConfig& config, StateTables& tables, LinkServices services, QString programDir)
+    : config_(config), tables_(tables), services_(services), programDir_(std::move(programDir)) {}
+
+// One handler per event number. Events 44..52 and 54..59 carry nothing for this station and are
+// skipped whole; events of 60 and more are not the exchange's and are skipped by the walk.
+int StatusEvents::CallHandler(uint8_t event, PabxLink& link, const StatusEventArgs& a) {
+    switch (event) {
+    case 0:
+        return Ev0(link, a);
+    case 1:
+        return Ev1(link, a);
+    case 2:
+        return Ev2(link, a);
+    case 3:
+        return Ev3(link, a);
+    case 4:
+        return Ev4(link, a);
+    case 5:
+        return Ev5(link, a);
+    case 6:
+        return Ev6(link, a);
+    case 7:
+        return Ev7(link, a);
+    case 8:
+        return Ev8(link, a);
+    case 9:
+        return Ev9(link, a);
+    case 10:
+        return Ev10(link, a);
+    case 11:
+        return Ev11(link, a);
+    case 12:
+        return Ev12(link, a);
+    case 13:
+    case 14:
+        return Ev13(link, a);
+    case 15:
+    case 30:
+    case 43:
+        return Skip2(link, a);
+    case 16:
+        return Skip12(link, a);
+    case 17:
+        return Ev17(link, a);
+    case 18:
+        return Ev18(link, a);
+    case 19:
+        return Ev19(link, a);
+    case 20:
+        return Ev20(link, a);
+    case 21:
+        return Ev21(link, a);
+    case 22:
+        return Ev22(link, a);
+    case 23:
+        return Ev23(link, a);
+    case 24:
+        return Ev24(link, a);
+    case 25:
+    case 28:
+    case 32:
+    case 33:
+        return Skip1(link, a);
+    case 26:
+        return Ev26(link, a);
+    case 27:
+        return Ev27(link, a);
+    case 29:
+        return Ev29(link, a);
+    case 31:
+        return Ev31(link, a);
+    case 34:
+        return Ev34(link, a);
+    case 35:
+        return Ev35(link, a);
+    case 36:
+        return Ev36(link, a);
+    case 37:
+        return Ev37(link, a);
+    case 38:
+        return Ev38(link, a);
+    case 39:
+        return Ev39(link, a);
+    case 40:
+        return Ev40(link, a);
+    case 41:
+        return Ev41(link, a);
+    case 42:
+        return Ev42(link, a);
+    case 44:
+    case 45:
+    case 46:
+    case 47:
+    case 48:
+    case 49:
+    case 50:
+    case 51:
+    case 52:
+    case 54:
+    case 55:
+    case 56:
+    case 57:
+    case 58:
+    case 59:
+        return SkipRecord(link, a);
+    case 53:
+        return Ev53(link, a);
+    default:
+        return a.remaining;
+    }
+}
+
+// --- the walk -----------------------------------------------------------------------------------------
+
+void StatusEvents::ProcessRefresh(PabxLink& link, int mode) {
+    // The server station ignores the exchange's states until the exchange has identified itself.
+    if (link.host.IsSerialMaster() && link.onLine == 0) return;
+    const QByteArray s = link.rxData;
+    const int size = static_cast<int>(s.size());
+    int pos = 0;
+    while (pos < size) {
+        uint8_t event;
+        int n;
+        if (mode == 1) {
+            event = static_cast<uint8_t>(s[pos]);
+            pos += 1;
+            n = size - pos;
+        } else {
+            // A list record: [count of the bytes that follow][event][data ...]. A count of 0 cannot
+            // describe a record (it has at least its event byte): the rest of the list is not trusted.
+            const int count = static_cast<uint8_t>(s[pos]);
+            if (count == 0 || pos + 1 >= size) {
+                qCWarning(lcStatus) << "status list with a malformed record at byte" << pos << "ignored from there";
+                return;
+            }
+            event = static_cast<uint8_t>(s[pos + 1]);
+            pos += 2;
+            n = count - 1;
+        }
+        if (pos >= size) {
+            if (event == 29) OnRefreshEnd(link);
+            return;
+        }
+        while (n > 0) {
+            const QByteArrayView record(s.constData() + pos, std::min(n, size - pos));
+            int c = n;
+            if (event < kEventCount) c = CallHandler(event, link, MakeArgs(record, n, mode));
+            // A handler that takes nothing ends its record rather than being called again for ever;
+            // one that would take more than its record is held to it, so that the next record of the
+            // list is still read from its own first byte.
+            if (c <= 0 || c > n) c = n;
+            pos += c;
+            n -= c;
+            if (pos >= size) return;
+        }
+    }
+}
+
+StatusEventArgs StatusEvents::MakeArgs(QByteArrayView record, int remaining, int mode) const {
+    StatusEventArgs a;
+    a.mode = static_cast<uint8_t>(mode);
+    a.data = record;
+    a.remaining = remaining;
+    a.code = record.isEmpty() ? kNoEntry : config_.ExtensionCode(static_cast<uint8_t>(record[0]));
+    a.valid = a.code != kNoEntry && a.code < StateTables::kExtensionCodes;
+    return a;
+}
+
+bool StatusEvents::IsThisStation(const PabxLink& link, const StatusEventArgs& a) const {
+    return a.Has(1) && a.At(0) == link.ownAddress;
+}
+
+ExtensionState* StatusEvents::Entry(int code) {
+    if (code < 0 || code >= StateTables::kExtensionCodes) return nullptr;
+    return &tables_.ExtensionStateTable[static_cast<size_t>(code)];
+}
+
+QString StatusEvents::Text(int number, int section) const { return services_.texts.GetLangText(number, section); }
+
+// --- table operations ---------------------------------------------------------------------------------
+
+void StatusEvents::SetExtensionState(uint32_t state, int code) {
+    ExtensionState* e = Entry(code);
+    if (e == nullptr) return;
+    e->state = state;
+    services_.views.RedrawExtension(code);
+}
+
+void StatusEvents::SetTrunkState(uint32_t state, int trunk) {
+    if (trunk < 0 || trunk >= StateTables::kTrunks) return;
+    tables_.TrunkStateTable[static_cast<size_t>(trunk)] = state;
+    services_.views.RedrawTrunk(trunk);
+}
+
+void StatusEvents::RecomputeExtensionState(PabxLink& link, int code) {
+    ExtensionState* e = Entry(code);
+    if (e == nullptr) return;
+    e->flags &= static_cast<uint16_t>(~(kExtFlagQueued | kExtFlagCalling));
+    if (e->state == 2 || e->state == 3) return;  // in a call: the call's state stays
+    if (code == config_.ExtensionCode(link.ownAddress)) services_.shell.SetHookState(0);
+    uint32_t state = 1;
+    if (e->flags & kExtFlagAbsent) state = 8;
+    else if (e->flags & kExtFlagEvent10) state = 11;
+    else if (e->flags & kExtFlagLocked) state = 13;
+    else if (e->flags & kExtFlagEvent4) state = 5;
+    else if (e->flags & kExtFlagEvent5) state = 6;
+    else if (e->flags & kExtFlagEvent6) state = 7;
+    SetExtensionState(state, code);
+}
+
+void StatusEvents::InitStateTablesFromImage(PabxLink& link, bool redraw) {
+    (void)link;
+    for (int code = 0; code < StateTables::kExtensionCodes; ++code)
+        tables_.ExtensionStateTable[static_cast<size_t>(code)] = {config_.SlotOfCode(code) != kNoEntry ? 1u : 0u, 0};
+    const int capacity = config_.TrunkCapacity();
+    for (int t = 0; t < StateTables::kTrunks; ++t) {
+        uint32_t state = 0;
+        if (t < capacity) state = config_.IsOwnGroupDigitalChannel(t) ? 23 : 15;
+        tables_.TrunkStateTable[static_cast<size_t>(t)] = state;
+    }
+    tables_.QueueSlots.fill(kNoEntry);
+    tables_.HuntGroupState.fill(0);
+    tables_.TrunkGroupIcon.fill(0);
+
+    for (int code = 0; code < StateTables::kExtensionCodes; ++code) {
+        const uint8_t slot = config_.SlotOfCode(code);
+        if (slot == kNoEntry) continue;
+        const int group = GroupOfText(config_.GetExtensionGroupText(slot), StateTables::kHuntGroups);
+        if (group >= 0) tables_.HuntGroupState[static_cast<size_t>(group)] = 1;
+    }
+    const int trunks = std::min(config_.TrunkCount(), StateTables::kTrunks);
+    for (int t = 0; t < trunks; ++t) {
+        if (config_.GetTrunkEnabled(t) != 1) continue;
+        const int group = GroupOfText(config_.TrunkGroupOfTrunkText(t), StateTables::kTrunkGroups);
+        if (group >= 0) tables_.TrunkGroupIcon[static_cast<size_t>(group)] = config_.IsOwnGroupDigitalChannel(t) ? 23 : 15;
+    }
+    if (redraw) services_.views.SaveAllWindowPositions(false);
+}
+
+void StatusEvents::OnRefreshEnd(PabxLink& link) {
+    if (link.configCurrent == 1 && link.askingReload == 0 && link.host.IsSerialMaster()) {
+        // The exchange's configuration changed under the image held here: offer to read it again.
+        link.askingReload = 1;
+        if (link.host.ModemMode()) {
+            services_.notices.ShowInformation(Text(14, kLangGMss), QStringLiteral("Rudavi"),
+                                              [this] { ClearAskingReload(); });
+        } else {
+            services_.notices.AskYesNo(Text(51, kLangGMss), QStringLiteral("Rudavi"), [this](bool yes) {
+                // The link may have been closed while the question was open.
+                if (yes && services_.shell.CurrentLink() != nullptr) {
+                    services_.transfers.SetDumpStartedAutomatically();
+                    services_.shell.EnableTimer1();
+                }
+                ClearAskingReload();
+            });
+        }
+        return;
+    }
+    link.configCurrent = 1;
+}
+
+void StatusEvents::ClearAskingReload() {
+    if (PabxLink* link = services_.shell.CurrentLink()) link->askingReload = 0;
+}
+
+void StatusEvents::OnQueueEvent(PabxLink& link, QByteArrayView data) {
+    if (data.isEmpty() || static_cast<uint8_t>(data[0]) != link.ownAddress) return;
+    // The calls this attendant had in its queue are ordinary calls again.
+    for (int code = 0; code < StateTables::kExtensionCodes; ++code) {
+        const ExtensionState& e = tables_.ExtensionStateTable[static_cast<size_t>(code)];
+        if (e.state == 21 && (e.flags & kExtFlagQueued)) SetExtensionState((e.flags & kExtFlagCalling) ? 3 : 2, code);
+    }
+    if (data.size() >= 2) {
+        const uint8_t named = static_cast<uint8_t>(data[1]);
+        if (named < config_.ExtensionCount() && config_.IsActiveTrunkGroupAttendant(link.ownAddress)) {
+            const uint8_t code = config_.ExtensionCode(named);
+            if (ExtensionState* e = Entry(code)) {
+                e->flags |= kExtFlagQueued;
+                if (e->state != 5) SetExtensionState(21, code);
+            }
+        }
+        if (named == kOtherConsole) SetExtensionState(10, config_.ExtensionCode(static_cast<uint8_t>(data[0])));
+    }
+    if (data.size() >= 4 + StateTables::kQueueSlots) {
+        std::copy_n(reinterpret_cast<const uint8_t*>(data.data()) + 4, StateTables::kQueueSlots, tables_.QueueSlots.begin());
+        services_.views.RefreshQueue();
+    }
+}
+
+// --- ring notice --------------------------------------------------------------------------------------
+
+QString StatusEvents::TrunkRingText(int trunk, const QString& number) const {
+    QString text = Text(18, kLangGMss) + u' ' + Text(20, kLangGMss) + u' ' + QString::number(trunk + 1);
+    if (!number.isEmpty()) text += QStringLiteral(" (") + number + u')';
+    return text;
+}
+
+void StatusEvents::ShowRingText(const QString& text) {
+    if (services_.shell.PopUpCheck())
+        services_.shell.ShowRingWindow(text);
+    else
+        services_.shell.ShowRingBalloon(text);
+}
+
+// --- handlers -----------------------------------------------------------------------------------------
+
+int StatusEvents::Ev0(PabxLink& link, const StatusEventArgs& a) {  // extension idle
+    if (a.valid) {
+        SetExtensionState(1, a.code);
+        RecomputeExtensionState(link, a.code);
+    }
+    if (IsThisStation(link, a)) tables_.ringingTrunk = kNoEntry;
+    return 1;
+}
+
+int StatusEvents::Ev1(PabxLink& link, const StatusEventArgs& a) {  // call answered
+    const bool thisStation = IsThisStation(link, a);
+    if (thisStation) services_.shell.CloseRingWindow();
+    if (ExtensionState* e = a.valid ? Entry(a.code) : nullptr) {
+        e->flags &= static_cast<uint16_t>(~kExtFlagCalling);
+        SetExtensionState((e->flags & kExtFlagQueued) ? 21 : 2, a.code);
+    }
+    if (thisStation) services_.shell.SetHookState(1);
+    return 1;
+}
+
+int StatusEvents::Ev2(PabxLink& link, const StatusEventArgs& a) {  // calling
+    if (!a.Has(2)) return 2;
+    if (ExtensionState* e = a.valid ? Entry(a.code) : nullptr) {
+        e->flags |= kExtFlagCalling;
+        SetExtensionState((e->flags & kExtFlagQueued) && a.At(1) != link.ownAddress ? 21 : 3, a.code);
+    }
+    if (IsThisStation(link, a)) services_.shell.SetHookState(1);
+    return 2;
+}
+
+int StatusEvents::Ev3(PabxLink& link, const StatusEventArgs& a) {  // ringing
+    if (!a.Has(2)) return 2;
+    const bool thisStation = IsThisStation(link, a);
+    if (thisStation) services_.shell.SetHookState(0);
+    if (a.valid) SetExtensionState(4, a.code);
+    if (!thisStation) return 2;
+    // A client station on the remote link leaves the ring notice to the station at the exchange.
+    if (!link.host.IsSerialMaster() && link.host.Network().IsRemoteLinkConnected()) return 2;
+
+    tables_.ringingTrunk = kNoEntry;
+    const uint8_t from = a.At(1);
+    const int extensions = config_.ExtensionCount();
+    const int trunks = std::min(config_.TrunkCount(), StateTables::kTrunks);
+    QString text = Text(18, kLangGMss) + u' ';
+    if (from == kOperatorCall) {
+        text += Text(21, kLangRClick);
+    } else if (from == kWakeUpCall) {
+        text += Text(26, kLangGMss);
+    } else if (from == kOtherConsole) {
+        text += Text(60, kLangGMss);
+    } else if (from >= extensions && from < extensions + trunks) {
+        const int trunk = from - extensions;
+        tables_.ringingTrunk = static_cast<uint8_t>(trunk);
+        text += Text(20, kLangGMss) + u' ' + QString::number(trunk + 1);
+        // The exchange may have sent the caller's number before the ring.
+        const auto& list = tables_.callerList;
+        const auto found = std::find_if(list.rbegin(), list.rend(),
+                                        [trunk](const CallerEntry& c) { return c.trunk == trunk; });
+        if (found != list.rend()) text += QStringLiteral(" (") + found->number + u')';
+    } else if (from < extensions) {
+        text += Text(19, kLangGMss) + u' ' + config_.ExtensionNumberText(from);
+    }
+    ShowRingText(text);
+    return 2;
+}
+
+int StatusEvents::FlagEvent(PabxLink& link, const StatusEventArgs& a, uint16_t flag) {
+    const int c = Consumed12(a);
+    if (!a.Has(c) || !a.valid) return c;
+    ExtensionState& e = *Entry(a.code);
+    // In a single event the second byte says whether the service is now on; a list only names those on.
+    if (a.mode == 1 && a.At(1) == 0)
+        e.flags &= static_cast<uint16_t>(~flag);
+    else
+        e.flags |= flag;
+    RecomputeExtensionState(link, a.code);
+    return c;
+}
+
+int StatusEvents::Ev4(PabxLink& link, const StatusEventArgs& a) {
+    const int c = FlagEvent(link, a, kExtFlagEvent4);
+    if (a.Has(c) && a.valid) SetExtensionState(5, a.code);
+    return c;
+}
+int StatusEvents::Ev5(PabxLink& link, const StatusEventArgs& a) { return FlagEvent(link, a, kExtFlagEvent5); }
+int StatusEvents::Ev6(PabxLink& link, const StatusEventArgs& a) { return FlagEvent(link, a, kExtFlagEvent6); }
+int StatusEvents::Ev12(PabxLink& link, const StatusEventArgs& a) { return FlagEvent(link, a, kExtFlagLocked); }
+
+int StatusEvents::Ev7(PabxLink& link, const StatusEventArgs& a) {  // absent
+    const int c = FlagEvent(link, a, kExtFlagAbsent);
+    if (a.Has(c) && IsThisStation(link, a))
+        services_.dialogs.CheckFacilityButton(a.mode == 1 && a.At(1) == 0 ? FacilityButton::RBpresente
+                                                                         : FacilityButton::RBausente);
+    return c;
+}
+
+int StatusEvents::Ev8(PabxLink&, const StatusEventArgs& a) {
+    if (a.valid) SetExtensionState(9, a.code);
+    return 1;
+}
+
+int StatusEvents::Ev9(PabxLink&, const StatusEventArgs& a) {  // board removed: its extensions are gone
+    if (!a.Has(1)) return 1;
+    const int slotCount = config_.Model() == 72 ? 4 : 8;
+    for (int i = 0; i < slotCount; ++i) {
+        const uint8_t code = config_.ExtensionCode(a.At(0) + i);
+        if (code != kNoEntry) SetExtensionState(0, code);
+    }
+    return 1;
+}
+
+int StatusEvents::Ev10(PabxLink& link, const StatusEventArgs& a) {
+    if (!a.Has(2) || !a.valid) return 2;
+    ExtensionState& e = *Entry(a.code);
+    if (a.At(1) != 0) {
+        e.flags |= kExtFlagEvent10;
+        RecomputeExtensionState(link, a.code);
+    } else {
+        e.flags &= static_cast<uint16_t>(~kExtFlagEvent10);
+    }
+    return 2;
+}
+
+int StatusEvents::Ev11(PabxLink& link, const StatusEventArgs& a) {
+    if (a.valid) SetExtensionState(12, a.code);
+    if (IsThisStation(link, a)) services_.shell.SetHookState(1);
+    return 1;
+}
+
+int StatusEvents::Ev13(PabxLink&, const StatusEventArgs& a) {  // events 13 and 14
+    if (a.Has(2) && a.valid) SetExtensionState(14, a.code);
+    return 2;
+}
+
+int StatusEvents::Ev17(PabxLink&, const StatusEventArgs& a) {  // trunk idle
+    if (!a.Has(1) || a.At(0) >= StateTables::kTrunks) return 1;
+    const uint8_t trunk = a.At(0);
+    SetTrunkState(config_.IsOwnGroupDigitalChannel(trunk) ? 23 : 15, trunk);
+    // The call is over: a caller number kept for it is stale.
+    auto& list = tables_.callerList;
+    list.erase(std::remove_if(list.begin(), list.end(), [trunk](const CallerEntry& c) { return c.trunk == trunk; }),
+               list.end());
+    return 1;
+}
+
+int StatusEvents::Ev18(PabxLink& link, const StatusEventArgs& a) {  // trunk seized
+    if (!a.Has(2) || a.At(0) >= StateTables::kTrunks) return 2;
+    const uint8_t trunk = a.At(0);
+    const uint8_t by = a.At(1);
+    if (by == kOtherConsole) {
+        SetTrunkState(10, trunk);
+    } else if (by == link.ownAddress && config_.IsActiveTrunkGroupAttendant(link.ownAddress)) {
+        SetTrunkState(21, trunk);
+    } else {
+        SetTrunkState(16, trunk);
+        const int extensions = config_.ExtensionCount();
+        if (by >= extensions && by < extensions + config_.TrunkCount()) SetTrunkState(16, by - extensions);
+    }
+    return 2;
+}
+
+int StatusEvents::Ev19(PabxLink&, const StatusEventArgs& a) {
+    if (a.Has(1)) SetTrunkState(17, a.At(0));
+    return 1;
+}
+int StatusEvents::Ev20(PabxLink&, const StatusEventArgs& a) {
+    if (a.Has(1)) SetTrunkState(18, a.At(0));
+    return 1;
+}
+int StatusEvents::Ev21(PabxLink&, const StatusEventArgs& a) {
+    if (a.Has(1)) SetTrunkState(19, a.At(0));
+    return 1;
+}
+
+int StatusEvents::Ev22(PabxLink&, const StatusEventArgs& a) {
+    if (a.Has(1)) SetTrunkState(config_.GetTrunkEnabled(a.At(0)) == 1 ? 20 : 0, a.At(0));
+    return 1;
+}
+
+int StatusEvents::Ev23(PabxLink&, const StatusEventArgs& a) {  // a two-trunk board is gone
+    if (!a.Has(1)) return 1;
+    SetTrunkState(0, a.At(0));
+    SetTrunkState(0, a.At(0) + 1);
+    return 1;
+}
+
+int StatusEvents::Ev24(PabxLink& link, const StatusEventArgs& a) {  // attendant queue and group panel
+    OnQueueEvent(link, a.data);
+    if (a.Has(StateTables::kGroupPanelSize)) {
+        // [attendant slot][3 bytes][20 queued entries]: the panel of each trunk group this attendant
+        // answers by day.
+        const int groups = std::min(config_.TrunkGroupCount(), StateTables::kTrunkGroups);
+        for (int g = 0; g < groups; ++g) {
+            if (config_.GetTrunkGroupDayAttendant(g) != a.At(0)) continue;
+            std::copy_n(reinterpret_cast<const uint8_t*>(a.data.data()), StateTables::kGroupPanelSize,
+                        tables_.GroupPanel[static_cast<size_t>(g)].begin());
+        }
+    }
+    return a.remaining;
+}
+
+int StatusEvents::Ev26(PabxLink&, const StatusEventArgs& a) {  // night service
+    if (!a.Has(1)) return 1;
+    const uint8_t b = a.At(0);
+    auto& dialogs = services_.dialogs;
+    auto& shell = services_.shell;
+    dialogs.CheckFacilityButton(b == 2 || b == 3 ? FacilityButton::RBautomatico : FacilityButton::RBmanual);
+    if (b == 0 || b == 2) {
+        shell.DrawLinkStateIcon(LinkStateImage::Image2, 39);
+        dialogs.CheckFacilityButton(FacilityButton::RBnoturno);
+        config_.SetNightService(1);
+    } else if (b == 1 || b == 3) {
+        shell.DrawLinkStateIcon(LinkStateImage::Image2, 38);
+        dialogs.CheckFacilityButton(FacilityButton::RBdiurno);
+        config_.SetNightService(0);
+    }
+    const QString path = QDir(programDir_).filePath(QStringLiteral("pabx.e2p"));
+    if (!services_.transfers.SaveCfgFile(path)) qCWarning(lcStatus) << "could not save the image to" << path;
+    shell.UpdateMenusForLinkState();
+    shell.UpdateServiceMenus();
+    return 1;
+}
+
+int StatusEvents::Ev27(PabxLink&, const StatusEventArgs& a) {  // executive trunk
+    if (!a.Has(1)) return 1;
+    if (a.At(0) != 0) {
+        services_.shell.DrawLinkStateIcon(LinkStateImage::Image3, 40);
+        services_.dialogs.CheckFacilityButton(FacilityButton::RBativa);
+        config_.SetTrexec(1);
+    } else {
+        services_.shell.HideLinkStateIcon(LinkStateImage::Image3);
+        services_.dialogs.CheckFacilityButton(FacilityButton::RBdesativa);
+        config_.SetTrexec(0);
+    }
+    return 1;
+}
+
+int StatusEvents::Ev29(PabxLink& link, const StatusEventArgs&) {
+    OnRefreshEnd(link);
+    return 0;
+}
+
+int StatusEvents::Ev31(PabxLink& link, const StatusEventArgs& a) {  // result of a facility command
+    if (!a.Has(2) || !IsThisStation(link, a)) return 2;
+    const uint8_t result = a.At(1);
+    auto& dialogs = services_.dialogs;
+    switch (link.FacilityReplyTag) {
+    case 1: dialogs.ShowPasswordResult(result); break;
+    case 2:
+    case 3:
+    case 7:
+    case 8: dialogs.ShowFacilityResult(result, link.FacilityReplyTag); break;
+    case 4: dialogs.OnMensagemReply(result); break;
+    case 5: dialogs.SendHookOff(result); break;
+    case 6: dialogs.OnMsgSaudReply(result); break;
+    default: break;
+    }
+    return 2;
+}
+
+int StatusEvents::Ev34(PabxLink&, const StatusEventArgs& a) {  // caller number of a trunk call
+    constexpr int kSize = 11;  // trunk, then 20 digit nibbles
+    if (!a.Has(kSize) || a.At(0) >= StateTables::kTrunks) return kSize;
+    const uint8_t trunk = a.At(0);
+    QString number;
+    for (int i = 1; i < kSize; ++i) {
+        for (const int nibble : {a.At(i) >> 4, a.At(i) & 0x0F}) {
+            const QChar digit = PabxConfig::NibbleToDigit(nibble);
+            if (digit != u' ') number += digit;  // unused places are blank
+        }
+    }
+    if (trunk == tables_.ringingTrunk)
+        ShowRingText(TrunkRingText(trunk, number));
+    else
+        tables_.callerList.push_back({trunk, number});
+    return kSize;
+}
+
+int StatusEvents::Ev35(PabxLink&, const StatusEventArgs& a) {
+    if (!a.Has(2)) return 2;
+    const uint8_t b = a.At(1);
+    const int extensions = config_.ExtensionCount();
+    if (b < extensions) {
+        const uint8_t code = config_.ExtensionCode(b);
+        if (code != kNoEntry) SetExtensionState(10, code);
+    } else if (b != kNoEntry) {
+        SetTrunkState(10, b - extensions);
+    }
+    return 2;
+}
+
+void StatusEvents::CheckPair(const StatusEventArgs& a, FacilityButton on, FacilityButton off, FacilityButton inList) {
+    if (a.mode == 1)
+        services_.dialogs.CheckFacilityButton(a.At(1) != 0 ? on : off);
+    else
+        services_.dialogs.CheckFacilityButton(inList);
+}
+
+int StatusEvents::Ev36(PabxLink& link, const StatusEventArgs& a) {
+    const int c = Consumed12(a);
+    if (a.Has(c) && IsThisStation(link, a)) CheckPair(a, FacilityButton::RBcom, FacilityButton::RBsem, FacilityButton::RBcom);
+    return c;
+}
+
+int StatusEvents::Ev37(PabxLink& link, const StatusEventArgs& a) {  // wake-up kind
+    if (!a.Has(2) || !IsThisStation(link, a)) return 2;
+    const uint8_t kind = a.At(1);
+    services_.dialogs.SetWakeUpKind(kind == '@' ? 1 : kind == ' ' ? 2 : 0);
+    return 2;
+}
+
+int StatusEvents::Ev38(PabxLink& link, const StatusEventArgs& a) {
+    const int c = Consumed12(a);
+    if (a.Has(c) && IsThisStation(link, a)) CheckPair(a, FacilityButton::RBesp, FacilityButton::RBcxp, FacilityButton::RBcxp);
+    return c;
+}
+
+int StatusEvents::Ev39(PabxLink& link, const StatusEventArgs& a) {
+    if (a.Has(2) && IsThisStation(link, a))
+        services_.dialogs.SetTransferText(QString::number(static_cast<int8_t>(a.At(1))));
+    return 2;
+}
+
+int StatusEvents::Ev40(PabxLink& link, const StatusEventArgs& a) {  // wake-up time
+    if (!a.Has(3) || !IsThisStation(link, a)) return 3;
+    services_.dialogs.SetWakeUpTime(QString::asprintf("%02d:%02d", a.At(1), a.At(2)));
+    services_.dialogs.SetWakeUpKind(3);
+    return 3;
+}
+
+int StatusEvents::Ev41(PabxLink& link, const StatusEventArgs& a) {
+    const int c = Consumed12(a);
+    if (a.Has(c) && IsThisStation(link, a)) CheckPair(a, FacilityButton::RBmens, FacilityButton::RBtom, FacilityButton::RBmens);
+    return c;
+}
+
+int StatusEvents::Ev42(PabxLink& link, const StatusEventArgs& a) {  // link status
+    if (!a.Has(1)) return 1;
+    const uint8_t b = a.At(0);
+    auto& shell = services_.shell;
+    if (b & 0x01)
+        shell.DrawLinkStateIcon(LinkStateImage::Image4, (b & 0x02) ? 42 : 41);
+    else
+        shell.HideLinkStateIcon(LinkStateImage::Image4);
+    if (b & 0x04)
+        shell.DrawLinkStateIcon(LinkStateImage::Image5, 43);
+    else
+        shell.HideLinkStateIcon(LinkStateImage::Image5);
+    if (b & 0x08) {
+        // The exchange restarted the link: greet it again and wait for its identification.
+        services_.notices.ShowError(Text(30, kLangGMss), QStringLiteral("Rudavi"));
+        SendPabxCommand(link, 10, {}, kBroadcastAddress);
+        shell.ShowOpenLinkWindow();
+    }
+    return (b & 0x10) ? 3 : 1;
+}
+
+int StatusEvents::Ev53(PabxLink&, const StatusEventArgs& a) {  // hunt-group membership changed
+    services_.views.RefreshHuntGroupBoards();
+    return a.remaining;
+}
+
+} // namespace rudavi

@@ -1,0 +1,16 @@
+#pragma once
+// Transfer state of the main window that the dispatcher shares with the transfers and the console
+// network: call capture, and the relay of image and voice-message transfers run for a client station.
+// The main window owns one; all are cleared when the link closes.
+#include <cstdint>
+
+namespace rudavi {
+
+struct TransferFlags {
+    uint8_t billingCapture = 0;  // call records go to call accounting at once
+    uint8_t e2pRelayActive = 0;  // an image transfer is relayed for a client station
+    uint8_t msgRelayActive = 0;  // a voice-message transfer is relayed for a client station
+    uint8_t msgOwner = 0;        // the station that asked for the voice-message transfer
+};
+
+} // namespace rudavi
