@@ -1,0 +1,229 @@
+#include "config/ConfigFiles.h"
+
+#include "config/CfgImageConverter.h"
+#include "config/PabxConfig.h"
+#include "config/Prompts.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cstring>
+
+Q_LOGGING_CATEGORY(lcConfigFiles, "rudavi.config.files")
+
+namespace rudavi {
+
+using namespace layout;
+
+namespace {
+
+const QString Caption = QStringLiteral("Rudavi");
+
+constexpr uint8_t FrameStart = 0x5A;
+constexpr uint8_t FrameEnd = 0xA5;
+constexpr uint8_t NetMessageConfigImage = 4;
+
+layout::Image ToImage(const QByteArray& bytes) {
+    layout::Image image{};
+    std::memcpy(image.data(), bytes.constData(), std::min<qsizetype>(bytes.size(), ImageSize));
+    return image;
+}
+
+bool HasSuffix(const QString& fileName, const QString& suffix) {
+    return QFileInfo(fileName).suffix().toLower() == suffix;
+}
+
+} // namespace
+
+ConfigFiles::ConfigFiles(PabxConfig& config, Prompts& prompts, LangLookup lang)
+    : config_(config), prompts_(prompts), lang_(std::move(lang)) {}
+
+QString ConfigFiles::InvalidFileText() const {
+    return lang_ ? lang_(22, "GMss") : QString();
+}
+
+void ConfigFiles::ShowInvalidFile() const {
+    prompts_.Error(InvalidFileText(), Caption);
+}
+
+bool ConfigFiles::ReadExactly(const QString& fileName, int size, QByteArray& bytes) const {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qCWarning(lcConfigFiles) << "cannot read" << fileName << ":" << file.errorString();
+        return false;
+    }
+    if (file.size() != size) {
+        qCWarning(lcConfigFiles) << fileName << "holds" << file.size() << "bytes, not" << size;
+        return false;
+    }
+    // One byte more than expected is asked for, so a file that grew since its size was taken, or a
+    // short read, is refused rather than taken in part.
+    bytes = file.read(size + 1);
+    if (bytes.size() != size) {
+        qCWarning(lcConfigFiles) << "read" << bytes.size() << "bytes of" << fileName << "instead of" << size;
+        return false;
+    }
+    return true;
+}
+
+// --- configuration file ---------------------------------------------------------------------------
+
+ImportResult ConfigFiles::LoadCfgFile(const QString& fileName, const QString& errorText) {
+    QByteArray bytes;
+    if (!ReadExactly(fileName, ImageSize, bytes)) {
+        prompts_.Error(errorText, Caption);
+        return ImportResult::Refused;
+    }
+    return ImportImage(bytes);
+}
+
+bool ConfigFiles::SaveCfgFile(const QString& fileName, QString* error) const {
+    return WriteFileWhole(fileName, config_.ImageBytes(), error);
+}
+
+bool ConfigFiles::WriteFileWhole(const QString& fileName, const QByteArray& bytes, QString* error) {
+    QSaveFile file(fileName);
+    const bool ok = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    if (!ok) {
+        const QString reason = QStringLiteral("cannot write %1: %2").arg(fileName, file.errorString());
+        qCWarning(lcConfigFiles).noquote() << reason;
+        if (error) *error = reason;
+        file.cancelWriting();
+    }
+    return ok;
+}
+
+// --- import ---------------------------------------------------------------------------------------
+
+ImportResult ConfigFiles::ImportImage(const QByteArray& buffer) {
+    if (buffer.size() != ImageSize) {
+        qCWarning(lcConfigFiles) << "an image of" << buffer.size() << "bytes was not taken";
+        return ImportResult::Refused;
+    }
+    return ImportImage(ToImage(buffer));
+}
+
+ImportResult ConfigFiles::ImportImage(const layout::Image& buffer) {
+    ImportResult result;
+    if (buffer[LayoutMarker] == CurrentLayout) {
+        config_.Image() = buffer;
+        result = ImportResult::Taken;
+    } else if (prompts_.Question(config_.ConversionQuestion(), Caption)) {
+        // The older image becomes a 5968-byte one and then a full one in a buffer of its own, so that
+        // the digital-trunk records land where the current layout keeps them; only bytes 0..5967 are
+        // taken, and the DDR tables of the image in memory stay.
+        CfgImageConverter converter;
+        layout::Image converted{};
+        converter.ConvertCfgImageToNew(buffer, converted);
+        converter.ConvertCfgImageToLarge(converted, converted);
+        std::copy_n(converted.begin(), legacy::V8ImageSize, config_.Image().begin());
+        result = ImportResult::Converted;
+    } else {
+        result = ImportResult::Declined;
+    }
+    config_.RebuildCodeIndex();
+    return result;
+}
+
+ImportResult ConfigFiles::ImportLegacyCfgFile(const QString& fileName) {
+    if (!QFileInfo::exists(fileName) || !HasSuffix(fileName, QStringLiteral("cfg"))) {
+        ShowInvalidFile();
+        return ImportResult::Missing;
+    }
+    const bool model72 = config_.Model() == 72;
+    QByteArray file;
+    if (!ReadExactly(fileName, model72 ? legacy::CfgFileSizeModel72 : legacy::CfgFileSize, file)) {
+        ShowInvalidFile();
+        return ImportResult::Refused;
+    }
+    // The model-72 files end before the call-distribution records: those start empty (255).
+    layout::Image buffer{};
+    const int used = model72 ? legacy::LegacyUsedModel72 : legacy::LegacyUsed;
+    std::memcpy(buffer.data(), file.constData() + legacy::CfgHeaderSize, used);
+    if (model72) std::fill(buffer.begin() + DacRecords, buffer.begin() + AgendaNumbers, uint8_t{0xFF});
+
+    CfgImageConverter converter;
+    layout::Image second{};
+    converter.ConvertCfgImageExtensions(buffer, second);
+    converter.ConvertCfgImageToNew(second, buffer);
+    converter.ConvertCfgImageToLarge(buffer, second);
+    const ImportResult result = ImportImage(second);
+    // Every imported extension starts without a hot line.
+    for (int e = 0; e < ExtensionMax; ++e) config_.SetExtensionHotLine(e, 0);
+    return result;
+}
+
+ImportResult ConfigFiles::ImportConfigFileV8(const QString& fileName) {
+    if (!QFileInfo::exists(fileName)) {
+        ShowInvalidFile();
+        return ImportResult::Missing;
+    }
+    QByteArray file;
+    if (!ReadExactly(fileName, legacy::V8ImageSize, file)) {
+        ShowInvalidFile();
+        return ImportResult::Refused;
+    }
+    layout::Image buffer = ToImage(file);
+    CfgImageConverter().ConvertCfgImageToLarge(buffer, buffer);
+    return ImportImage(buffer);
+}
+
+ImportResult ConfigFiles::ImportLegacyImage5968(const QString& fileName) {
+    if (config_.Model() != 72) return ImportResult::Missing; // the command is offered for the 72 only
+    if (!QFileInfo::exists(fileName)) {
+        ShowInvalidFile();
+        return ImportResult::Missing;
+    }
+    QByteArray file;
+    if (!ReadExactly(fileName, legacy::V8ImageSize, file)) {
+        ShowInvalidFile();
+        return ImportResult::Refused;
+    }
+    // Legacy -> 5968 -> 7312: the 5968-byte result still has its digital-trunk records in the older
+    // place, so it goes through the last step too before it is taken (the DDR tables come out empty).
+    CfgImageConverter converter;
+    layout::Image buffer = ToImage(file);
+    converter.ConvertCfgImageExtensions(buffer, buffer);
+    converter.ConvertCfgImageToNew(buffer, buffer);
+    converter.ConvertCfgImageToLarge(buffer, buffer);
+    return ImportImage(buffer);
+}
+
+// --- console-network block file -------------------------------------------------------------------
+
+QByteArray ConfigFiles::BuildImageNetFrame(const layout::Image& image, uint8_t station, int n) {
+    if (n < 1 || n > BlockCount) return {};
+    const int offset = BlockSize * (n - 1);
+    const int remaining = ImageSize - offset;
+    const bool last = remaining <= BlockSize;
+    const int length = last ? remaining : BlockSize;
+    QByteArray frame;
+    frame.reserve(6 + length);
+    frame.append(static_cast<char>(FrameStart));
+    frame.append(static_cast<char>(station));
+    frame.append(static_cast<char>(NetMessageConfigImage));
+    frame.append(static_cast<char>(last ? LastBlock : n));
+    frame.append(static_cast<char>(length));
+    frame.append(reinterpret_cast<const char*>(image.data()) + offset, length);
+    frame.append(static_cast<char>(FrameEnd));
+    return frame;
+}
+
+bool ConfigFiles::WriteImageBlockFile(uint8_t station, const QString& fileName, int n, QString* error) const {
+    // A stale frame must never be sent in place of the one asked for: the old file goes first.
+    if (QFileInfo::exists(fileName) && !QFile::remove(fileName))
+        qCWarning(lcConfigFiles) << "cannot remove the old" << fileName;
+    const QByteArray frame = BuildImageNetFrame(config_.Image(), station, n);
+    if (frame.isEmpty()) {
+        const QString reason = QStringLiteral("image block %1 does not exist (1..%2)").arg(n).arg(BlockCount);
+        qCWarning(lcConfigFiles).noquote() << reason;
+        if (error) *error = reason;
+        return false;
+    }
+    return WriteFileWhole(fileName, frame, error);
+}
+
+} // namespace rudavi

@@ -1,0 +1,55 @@
+// A Prompts service for the tests: records every box, answers questions from a script, and fails the
+// test on a question it was not told to expect.
+#pragma once
+
+#include "config/Prompts.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include <deque>
+#include <vector>
+
+namespace rudavi::test {
+
+class ScriptedPrompts : public Prompts {
+public:
+    enum class Kind { Information, Warning, Error, Question };
+    struct Box {
+        Kind kind;
+        QString text;
+        QString caption;
+    };
+
+    void Information(const QString& text, const QString& caption) override {
+        boxes.push_back({Kind::Information, text, caption});
+    }
+    void Warning(const QString& text, const QString& caption) override {
+        boxes.push_back({Kind::Warning, text, caption});
+    }
+    void Error(const QString& text, const QString& caption) override {
+        boxes.push_back({Kind::Error, text, caption});
+    }
+    bool Question(const QString& text, const QString& caption) override {
+        boxes.push_back({Kind::Question, text, caption});
+        if (answers.empty()) {
+            ADD_FAILURE() << "unexpected question: " << text.toStdString();
+            return false;
+        }
+        const bool yes = answers.front();
+        answers.pop_front();
+        return yes;
+    }
+
+    int Count(Kind kind) const {
+        int n = 0;
+        for (const Box& box : boxes) n += box.kind == kind;
+        return n;
+    }
+
+    std::deque<bool> answers; // true = Yes
+    std::vector<Box> boxes;
+};
+
+} // namespace rudavi::test
