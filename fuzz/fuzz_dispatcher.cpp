@@ -64,7 +64,7 @@ public:
     void StopResetTimer2() override {}
     void CloseResetWindow() override {}
     void OnE2promDataReceived(const QByteArray& p, bool) override {
-        if (p.size() > 246) abort();  // at most the frame's data after the 3-byte header
+        if (p.size() > 246) abort(); // at most the frame's data after the 3-byte header
     }
     void CloseDumpWindow() override {}
     void SetDumpStartedAutomatically() override {}
@@ -141,9 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     link.FacilityReplyTag = flags >> 5;
     link.e2pBlock = (flags & 0x40) ? kSignatureBlock : 0;
     services.link = &link;
-    PabxDispatcher dispatcher(config,
-                              tables,
-                              transfer,
+    PabxDispatcher dispatcher(config, tables, transfer,
                               {services, services, services, services, services, services, services},
                               QStringLiteral("/nonexistent/rudavi-fuzz"));
     if (flags & 0x80) dispatcher.Status().InitStateTablesFromImage(link, true);
@@ -156,7 +154,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const size_t length = std::min<size_t>({data[at + 1], size - at - 2, 249});
         link.rxCommand = command;
         link.rxAddress = (selector & 0x40) ? link.ownAddress : 255;
-        link.rxData = QByteArray(reinterpret_cast<const char*>(data + at + 2), static_cast<qsizetype>(length));
+        link.rxData =
+            QByteArray(reinterpret_cast<const char*>(data + at + 2), static_cast<qsizetype>(length));
         link.rxLength = static_cast<uint8_t>(length);
         dispatcher.DispatchPabxMessage(link);
         at += 2 + length;

@@ -15,7 +15,8 @@ public:
                                  std::function<void()> closed = {}) = 0;
     virtual void ShowError(const QString& text, const QString& caption) = 0;
     // A Yes/No question; `answered` gets true for Yes.
-    virtual void AskYesNo(const QString& text, const QString& caption, std::function<void(bool yes)> answered) = 0;
+    virtual void AskYesNo(const QString& text, const QString& caption,
+                          std::function<void(bool yes)> answered) = 0;
 };
 
 } // namespace rudavi

@@ -28,22 +28,24 @@ constexpr int kSignatureCompared = 8;
 // Texts of the boxes raised here.
 // lang-texts: GMss 9, 12, LeGrava 3..6
 
-uint8_t ByteAt(const QByteArray& d, int i) { return static_cast<uint8_t>(d[i]); }
+uint8_t ByteAt(const QByteArray& d, int i) {
+    return static_cast<uint8_t>(d[i]);
+}
 
 } // namespace
 
-PabxDispatcher::PabxDispatcher(PabxConfig& config, StateTables& tables, TransferFlags& flags, LinkServices services,
-                               QString programDir)
-    : config_(config),
-      tables_(tables),
-      flags_(flags),
-      services_(services),
-      programDir_(std::move(programDir)),
-      status_(config, tables, services, programDir_) {}
+PabxDispatcher::PabxDispatcher(PabxConfig& config, StateTables& tables, TransferFlags& flags,
+                               LinkServices services, QString programDir)
+    : config_(config), tables_(tables), flags_(flags), services_(services),
+      programDir_(std::move(programDir)), status_(config, tables, services, programDir_) {}
 
-QString PabxDispatcher::PathOf(const QString& fileName) const { return QDir(programDir_).filePath(fileName); }
+QString PabxDispatcher::PathOf(const QString& fileName) const {
+    return QDir(programDir_).filePath(fileName);
+}
 
-QString PabxDispatcher::Text(int number, int section) const { return services_.texts.GetLangText(number, section); }
+QString PabxDispatcher::Text(int number, int section) const {
+    return services_.texts.GetLangText(number, section);
+}
 
 void PabxDispatcher::DispatchPabxMessage(PabxLink& link) {
     // The frame has been acknowledged already; whatever a receiver does with it, the receive path must
@@ -60,15 +62,15 @@ void PabxDispatcher::DispatchPabxMessage(PabxLink& link) {
 void PabxDispatcher::Dispatch(PabxLink& link) {
     const QByteArray d = link.rxData;
     switch (link.rxCommand) {
-    case 0:  // the exchange's start-up report
+    case 0: // the exchange's start-up report
         AppendToFile(QStringLiteral("post.txt"), d);
         services_.shell.SetTrayIconState(30, true);
         services_.shell.ShowPostReport(d);
         break;
-    case 13:  // a block of the configuration image
+    case 13: // a block of the configuration image
         if (link.host.IsSerialMaster()) OnE2promReadFrame(link);
         break;
-    case 15:  // the exchange is ready for the next transfer step
+    case 15: // the exchange is ready for the next transfer step
         link.host.ComTimer().Enable();
         if (link.lastCommand == 14)
             services_.transfers.OnE2promBlockAcked(false, false);
@@ -81,7 +83,7 @@ void PabxDispatcher::Dispatch(PabxLink& link) {
     case 22:
         services_.dialogs.OnFacilityData(d);
         break;
-    case 27:  // a call record
+    case 27: // a call record
         if (flags_.billingCapture)
             services_.accounting.OnCallRecord(link, d);
         else
@@ -90,25 +92,25 @@ void PabxDispatcher::Dispatch(PabxLink& link) {
     case 30:
         services_.dialogs.OnCellDetails(d);
         break;
-    case 31:  // the full status list
+    case 31: // the full status list
         services_.views.RefreshHuntGroupBoards();
         RelayStatus(link);
         status_.ProcessRefresh(link, 0);
         break;
-    case 32:  // one status event
+    case 32: // one status event
         RelayStatus(link);
         status_.ProcessRefresh(link, 1);
         break;
     case 37:
         OnMemoryDump(d);
         break;
-    case 38:  // digital-trunk log record; the exchange repeats one it did not see acknowledged
+    case 38: // digital-trunk log record; the exchange repeats one it did not see acknowledged
         if (d.isEmpty()) break;
         if (ByteAt(d, 0) == LastLogpSequence) break;
         LastLogpSequence = ByteAt(d, 0);
         AppendToFile(QStringLiteral("logpdig.bin"), d.mid(1));
         break;
-    case 39:  // a text message of the exchange
+    case 39: // a text message of the exchange
         AppendToFile(QStringLiteral("mensagem.txt"), d);
         services_.shell.SetTrayIconState(29, false);
         services_.shell.ShowPabxMessage(d);
@@ -119,13 +121,13 @@ void PabxDispatcher::Dispatch(PabxLink& link) {
     case 51:
         OnModemIdentification(d);
         break;
-    case 53:  // digital-trunk trace
+    case 53: // digital-trunk trace
         AppendToFile(QStringLiteral("logtrdig.bin"), d);
         break;
     case 57:
         OnIdentification(link, d);
         break;
-    case 71:  // board types per slot
+    case 71: // board types per slot
         if (d.size() == static_cast<qsizetype>(link.boardTypes.size()))
             std::copy(d.begin(), d.end(), link.boardTypes.begin());
         services_.views.DrawBoardsPicture();
@@ -161,21 +163,29 @@ void PabxDispatcher::OnMessagePacket(PabxLink& link, const QByteArray& d) {
 void PabxDispatcher::OnMemoryDump(const QByteArray& d) {
     if (d.isEmpty()) return;
     switch (ByteAt(d, 0)) {
-    case 5: AppendToFile(QStringLiteral("ram.bin"), d.mid(3)); break;  // kind and a 16-bit address first
-    case 6: AppendToFile(QStringLiteral("matriz.bin"), d.mid(1)); break;
-    case 7: AppendToFile(QStringLiteral("codec.bin"), d.mid(1)); break;
-    default: AppendToFile(QStringLiteral("deppdig.bin"), d); break;
+    case 5:
+        AppendToFile(QStringLiteral("ram.bin"), d.mid(3));
+        break; // kind and a 16-bit address first
+    case 6:
+        AppendToFile(QStringLiteral("matriz.bin"), d.mid(1));
+        break;
+    case 7:
+        AppendToFile(QStringLiteral("codec.bin"), d.mid(1));
+        break;
+    default:
+        AppendToFile(QStringLiteral("deppdig.bin"), d);
+        break;
     }
 }
 
 void PabxDispatcher::OnResetAnswer(PabxLink& link, const QByteArray& d) {
     if (d.isEmpty()) return;
     switch (ByteAt(d, 0)) {
-    case 'R':  // the reset is running: acknowledge once more
+    case 'R': // the reset is running: acknowledge once more
         SendLinkControl(link, kLinkAck);
         services_.dialogs.StopResetTimer1();
         break;
-    case 'A':  // the reset is done
+    case 'A': // the reset is done
         services_.dialogs.StopResetTimer2();
         services_.notices.ShowInformation(Text(12, kLangGMss), QStringLiteral("Rudavi"));
         services_.dialogs.CloseResetWindow();
@@ -209,7 +219,7 @@ void PabxDispatcher::OnIdentification(PabxLink& link, const QByteArray& d) {
     f[0] = 0;
     // Identification values come in families of five variants.
     if (c >= 6 && c <= 25) {
-        const int family = (c - 6) / 5 + 1;  // 1..4
+        const int family = (c - 6) / 5 + 1; // 1..4
         f[0] = 1;
         f[static_cast<size_t>(family)] = 1;
         c -= 5 * family;
@@ -218,9 +228,12 @@ void PabxDispatcher::OnIdentification(PabxLink& link, const QByteArray& d) {
         c -= 25;
     }
     int required = 0;
-    if (c == 1 || c == 2) required = 130;
-    else if (c == 3 || c == 4) required = 200;
-    else if (c == 5) required = 72;
+    if (c == 1 || c == 2)
+        required = 130;
+    else if (c == 3 || c == 4)
+        required = 200;
+    else if (c == 5)
+        required = 72;
     if (required != 0 && config_.Model() != required)
         services_.notices.ShowError(Text(9, kLangGMss), QStringLiteral("Rudavi"));
     link.serviceFlags.fill(1);

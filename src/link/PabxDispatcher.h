@@ -8,7 +8,8 @@
 // Owned by the main window, which forwards its link host's `DispatchPabxMessage` and
 // `InitStateTablesFromImage` here. UI thread only, inside the byte-receive path: boxes go through
 // `LinkNotices` and the closing of the link through `ShellServices`, both of which defer to the event
-// loop. Nothing thrown by a receiver leaves `DispatchPabxMessage`.
+// loop. Nothing thrown by a receiver leaves `DispatchPabxMessage`. The continuations of those boxes
+// refer to the dispatcher, so it lives as long as the main window.
 #include "link/LinkServices.h"
 #include "link/StateTables.h"
 #include "link/StatusEvents.h"

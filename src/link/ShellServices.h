@@ -18,10 +18,14 @@ enum class LinkStateImage { Image2, Image3, Image4, Image5 };
 
 inline const char* LinkStateImageName(LinkStateImage image) {
     switch (image) {
-    case LinkStateImage::Image2: return "Image2";
-    case LinkStateImage::Image3: return "Image3";
-    case LinkStateImage::Image4: return "Image4";
-    case LinkStateImage::Image5: return "Image5";
+    case LinkStateImage::Image2:
+        return "Image2";
+    case LinkStateImage::Image3:
+        return "Image3";
+    case LinkStateImage::Image4:
+        return "Image4";
+    case LinkStateImage::Image5:
+        return "Image5";
     }
     return "?";
 }

@@ -15,9 +15,9 @@ namespace rudavi {
 
 namespace {
 
-constexpr uint8_t kOtherConsole = 0xFB;     // event 3/18: the call comes from another console
-constexpr uint8_t kWakeUpCall = 0xFD;       // event 3: the wake-up service rings
-constexpr uint8_t kOperatorCall = 0xFF;     // event 3: the operator rings
+constexpr uint8_t kOtherConsole = 0xFB; // event 3/18: the call comes from another console
+constexpr uint8_t kWakeUpCall = 0xFD;   // event 3: the wake-up service rings
+constexpr uint8_t kOperatorCall = 0xFF; // event 3: the operator rings
 
 // Texts of the ring notice and the boxes raised here.
 // lang-texts: GMss 14, 18, 19, 20, 26, 30, 51, 60, RClick 21
@@ -164,7 +164,8 @@ void StatusEvents::ProcessRefresh(PabxLink& link, int mode) {
             // describe a record (it has at least its event byte): the rest of the list is not trusted.
             const int count = static_cast<uint8_t>(s[pos]);
             if (count == 0 || pos + 1 >= size) {
-                qCWarning(lcStatus) << "status list with a malformed record at byte" << pos << "ignored from there";
+                qCWarning(lcStatus) << "status list with a malformed record at byte" << pos
+                                    << "ignored from there";
                 return;
             }
             event = static_cast<uint8_t>(s[pos + 1]);
@@ -209,7 +210,9 @@ ExtensionState* StatusEvents::Entry(int code) {
     return &tables_.ExtensionStateTable[static_cast<size_t>(code)];
 }
 
-QString StatusEvents::Text(int number, int section) const { return services_.texts.GetLangText(number, section); }
+QString StatusEvents::Text(int number, int section) const {
+    return services_.texts.GetLangText(number, section);
+}
 
 // --- table operations ---------------------------------------------------------------------------------
 
@@ -230,22 +233,29 @@ void StatusEvents::RecomputeExtensionState(PabxLink& link, int code) {
     ExtensionState* e = Entry(code);
     if (e == nullptr) return;
     e->flags &= static_cast<uint16_t>(~(kExtFlagQueued | kExtFlagCalling));
-    if (e->state == 2 || e->state == 3) return;  // in a call: the call's state stays
+    if (e->state == 2 || e->state == 3) return; // in a call: the call's state stays
     if (code == config_.ExtensionCode(link.ownAddress)) services_.shell.SetHookState(0);
     uint32_t state = 1;
-    if (e->flags & kExtFlagAbsent) state = 8;
-    else if (e->flags & kExtFlagEvent10) state = 11;
-    else if (e->flags & kExtFlagLocked) state = 13;
-    else if (e->flags & kExtFlagEvent4) state = 5;
-    else if (e->flags & kExtFlagEvent5) state = 6;
-    else if (e->flags & kExtFlagEvent6) state = 7;
+    if (e->flags & kExtFlagAbsent)
+        state = 8;
+    else if (e->flags & kExtFlagEvent10)
+        state = 11;
+    else if (e->flags & kExtFlagLocked)
+        state = 13;
+    else if (e->flags & kExtFlagEvent4)
+        state = 5;
+    else if (e->flags & kExtFlagEvent5)
+        state = 6;
+    else if (e->flags & kExtFlagEvent6)
+        state = 7;
     SetExtensionState(state, code);
 }
 
 void StatusEvents::InitStateTablesFromImage(PabxLink& link, bool redraw) {
     (void)link;
     for (int code = 0; code < StateTables::kExtensionCodes; ++code)
-        tables_.ExtensionStateTable[static_cast<size_t>(code)] = {config_.SlotOfCode(code) != kNoEntry ? 1u : 0u, 0};
+        tables_.ExtensionStateTable[static_cast<size_t>(code)] = {
+            config_.SlotOfCode(code) != kNoEntry ? 1u : 0u, 0};
     const int capacity = config_.TrunkCapacity();
     for (int t = 0; t < StateTables::kTrunks; ++t) {
         uint32_t state = 0;
@@ -266,7 +276,9 @@ void StatusEvents::InitStateTablesFromImage(PabxLink& link, bool redraw) {
     for (int t = 0; t < trunks; ++t) {
         if (config_.GetTrunkEnabled(t) != 1) continue;
         const int group = GroupOfText(config_.TrunkGroupOfTrunkText(t), StateTables::kTrunkGroups);
-        if (group >= 0) tables_.TrunkGroupIcon[static_cast<size_t>(group)] = config_.IsOwnGroupDigitalChannel(t) ? 23 : 15;
+        if (group >= 0)
+            tables_.TrunkGroupIcon[static_cast<size_t>(group)] =
+                config_.IsOwnGroupDigitalChannel(t) ? 23 : 15;
     }
     if (redraw) services_.views.SaveAllWindowPositions(false);
 }
@@ -302,7 +314,8 @@ void StatusEvents::OnQueueEvent(PabxLink& link, QByteArrayView data) {
     // The calls this attendant had in its queue are ordinary calls again.
     for (int code = 0; code < StateTables::kExtensionCodes; ++code) {
         const ExtensionState& e = tables_.ExtensionStateTable[static_cast<size_t>(code)];
-        if (e.state == 21 && (e.flags & kExtFlagQueued)) SetExtensionState((e.flags & kExtFlagCalling) ? 3 : 2, code);
+        if (e.state == 21 && (e.flags & kExtFlagQueued))
+            SetExtensionState((e.flags & kExtFlagCalling) ? 3 : 2, code);
     }
     if (data.size() >= 2) {
         const uint8_t named = static_cast<uint8_t>(data[1]);
@@ -313,10 +326,12 @@ void StatusEvents::OnQueueEvent(PabxLink& link, QByteArrayView data) {
                 if (e->state != 5) SetExtensionState(21, code);
             }
         }
-        if (named == kOtherConsole) SetExtensionState(10, config_.ExtensionCode(static_cast<uint8_t>(data[0])));
+        if (named == kOtherConsole)
+            SetExtensionState(10, config_.ExtensionCode(static_cast<uint8_t>(data[0])));
     }
     if (data.size() >= 4 + StateTables::kQueueSlots) {
-        std::copy_n(reinterpret_cast<const uint8_t*>(data.data()) + 4, StateTables::kQueueSlots, tables_.QueueSlots.begin());
+        std::copy_n(reinterpret_cast<const uint8_t*>(data.data()) + 4, StateTables::kQueueSlots,
+                    tables_.QueueSlots.begin());
         services_.views.RefreshQueue();
     }
 }
@@ -338,7 +353,7 @@ void StatusEvents::ShowRingText(const QString& text) {
 
 // --- handlers -----------------------------------------------------------------------------------------
 
-int StatusEvents::Ev0(PabxLink& link, const StatusEventArgs& a) {  // extension idle
+int StatusEvents::Ev0(PabxLink& link, const StatusEventArgs& a) { // extension idle
     if (a.valid) {
         SetExtensionState(1, a.code);
         RecomputeExtensionState(link, a.code);
@@ -347,7 +362,7 @@ int StatusEvents::Ev0(PabxLink& link, const StatusEventArgs& a) {  // extension 
     return 1;
 }
 
-int StatusEvents::Ev1(PabxLink& link, const StatusEventArgs& a) {  // call answered
+int StatusEvents::Ev1(PabxLink& link, const StatusEventArgs& a) { // call answered
     const bool thisStation = IsThisStation(link, a);
     if (thisStation) services_.shell.CloseRingWindow();
     if (ExtensionState* e = a.valid ? Entry(a.code) : nullptr) {
@@ -358,7 +373,7 @@ int StatusEvents::Ev1(PabxLink& link, const StatusEventArgs& a) {  // call answe
     return 1;
 }
 
-int StatusEvents::Ev2(PabxLink& link, const StatusEventArgs& a) {  // calling
+int StatusEvents::Ev2(PabxLink& link, const StatusEventArgs& a) { // calling
     if (!a.Has(2)) return 2;
     if (ExtensionState* e = a.valid ? Entry(a.code) : nullptr) {
         e->flags |= kExtFlagCalling;
@@ -368,7 +383,7 @@ int StatusEvents::Ev2(PabxLink& link, const StatusEventArgs& a) {  // calling
     return 2;
 }
 
-int StatusEvents::Ev3(PabxLink& link, const StatusEventArgs& a) {  // ringing
+int StatusEvents::Ev3(PabxLink& link, const StatusEventArgs& a) { // ringing
     if (!a.Has(2)) return 2;
     const bool thisStation = IsThisStation(link, a);
     if (thisStation) services_.shell.SetHookState(0);
@@ -422,15 +437,21 @@ int StatusEvents::Ev4(PabxLink& link, const StatusEventArgs& a) {
     if (a.Has(c) && a.valid) SetExtensionState(5, a.code);
     return c;
 }
-int StatusEvents::Ev5(PabxLink& link, const StatusEventArgs& a) { return FlagEvent(link, a, kExtFlagEvent5); }
-int StatusEvents::Ev6(PabxLink& link, const StatusEventArgs& a) { return FlagEvent(link, a, kExtFlagEvent6); }
-int StatusEvents::Ev12(PabxLink& link, const StatusEventArgs& a) { return FlagEvent(link, a, kExtFlagLocked); }
+int StatusEvents::Ev5(PabxLink& link, const StatusEventArgs& a) {
+    return FlagEvent(link, a, kExtFlagEvent5);
+}
+int StatusEvents::Ev6(PabxLink& link, const StatusEventArgs& a) {
+    return FlagEvent(link, a, kExtFlagEvent6);
+}
+int StatusEvents::Ev12(PabxLink& link, const StatusEventArgs& a) {
+    return FlagEvent(link, a, kExtFlagLocked);
+}
 
-int StatusEvents::Ev7(PabxLink& link, const StatusEventArgs& a) {  // absent
+int StatusEvents::Ev7(PabxLink& link, const StatusEventArgs& a) { // absent
     const int c = FlagEvent(link, a, kExtFlagAbsent);
     if (a.Has(c) && IsThisStation(link, a))
         services_.dialogs.CheckFacilityButton(a.mode == 1 && a.At(1) == 0 ? FacilityButton::RBpresente
-                                                                         : FacilityButton::RBausente);
+                                                                          : FacilityButton::RBausente);
     return c;
 }
 
@@ -439,7 +460,7 @@ int StatusEvents::Ev8(PabxLink&, const StatusEventArgs& a) {
     return 1;
 }
 
-int StatusEvents::Ev9(PabxLink&, const StatusEventArgs& a) {  // board removed: its extensions are gone
+int StatusEvents::Ev9(PabxLink&, const StatusEventArgs& a) { // board removed: its extensions are gone
     if (!a.Has(1)) return 1;
     const int slotCount = config_.Model() == 72 ? 4 : 8;
     for (int i = 0; i < slotCount; ++i) {
@@ -467,23 +488,24 @@ int StatusEvents::Ev11(PabxLink& link, const StatusEventArgs& a) {
     return 1;
 }
 
-int StatusEvents::Ev13(PabxLink&, const StatusEventArgs& a) {  // events 13 and 14
+int StatusEvents::Ev13(PabxLink&, const StatusEventArgs& a) { // events 13 and 14
     if (a.Has(2) && a.valid) SetExtensionState(14, a.code);
     return 2;
 }
 
-int StatusEvents::Ev17(PabxLink&, const StatusEventArgs& a) {  // trunk idle
+int StatusEvents::Ev17(PabxLink&, const StatusEventArgs& a) { // trunk idle
     if (!a.Has(1) || a.At(0) >= StateTables::kTrunks) return 1;
     const uint8_t trunk = a.At(0);
     SetTrunkState(config_.IsOwnGroupDigitalChannel(trunk) ? 23 : 15, trunk);
     // The call is over: a caller number kept for it is stale.
     auto& list = tables_.callerList;
-    list.erase(std::remove_if(list.begin(), list.end(), [trunk](const CallerEntry& c) { return c.trunk == trunk; }),
-               list.end());
+    list.erase(
+        std::remove_if(list.begin(), list.end(), [trunk](const CallerEntry& c) { return c.trunk == trunk; }),
+        list.end());
     return 1;
 }
 
-int StatusEvents::Ev18(PabxLink& link, const StatusEventArgs& a) {  // trunk seized
+int StatusEvents::Ev18(PabxLink& link, const StatusEventArgs& a) { // trunk seized
     if (!a.Has(2) || a.At(0) >= StateTables::kTrunks) return 2;
     const uint8_t trunk = a.At(0);
     const uint8_t by = a.At(1);
@@ -517,14 +539,14 @@ int StatusEvents::Ev22(PabxLink&, const StatusEventArgs& a) {
     return 1;
 }
 
-int StatusEvents::Ev23(PabxLink&, const StatusEventArgs& a) {  // a two-trunk board is gone
+int StatusEvents::Ev23(PabxLink&, const StatusEventArgs& a) { // a two-trunk board is gone
     if (!a.Has(1)) return 1;
     SetTrunkState(0, a.At(0));
     SetTrunkState(0, a.At(0) + 1);
     return 1;
 }
 
-int StatusEvents::Ev24(PabxLink& link, const StatusEventArgs& a) {  // attendant queue and group panel
+int StatusEvents::Ev24(PabxLink& link, const StatusEventArgs& a) { // attendant queue and group panel
     OnQueueEvent(link, a.data);
     if (a.Has(StateTables::kGroupPanelSize)) {
         // [attendant slot][3 bytes][20 queued entries]: the panel of each trunk group this attendant
@@ -539,7 +561,7 @@ int StatusEvents::Ev24(PabxLink& link, const StatusEventArgs& a) {  // attendant
     return a.remaining;
 }
 
-int StatusEvents::Ev26(PabxLink&, const StatusEventArgs& a) {  // night service
+int StatusEvents::Ev26(PabxLink&, const StatusEventArgs& a) { // night service
     if (!a.Has(1)) return 1;
     const uint8_t b = a.At(0);
     auto& dialogs = services_.dialogs;
@@ -561,7 +583,7 @@ int StatusEvents::Ev26(PabxLink&, const StatusEventArgs& a) {  // night service
     return 1;
 }
 
-int StatusEvents::Ev27(PabxLink&, const StatusEventArgs& a) {  // executive trunk
+int StatusEvents::Ev27(PabxLink&, const StatusEventArgs& a) { // executive trunk
     if (!a.Has(1)) return 1;
     if (a.At(0) != 0) {
         services_.shell.DrawLinkStateIcon(LinkStateImage::Image3, 40);
@@ -580,33 +602,44 @@ int StatusEvents::Ev29(PabxLink& link, const StatusEventArgs&) {
     return 0;
 }
 
-int StatusEvents::Ev31(PabxLink& link, const StatusEventArgs& a) {  // result of a facility command
+int StatusEvents::Ev31(PabxLink& link, const StatusEventArgs& a) { // result of a facility command
     if (!a.Has(2) || !IsThisStation(link, a)) return 2;
     const uint8_t result = a.At(1);
     auto& dialogs = services_.dialogs;
     switch (link.FacilityReplyTag) {
-    case 1: dialogs.ShowPasswordResult(result); break;
+    case 1:
+        dialogs.ShowPasswordResult(result);
+        break;
     case 2:
     case 3:
     case 7:
-    case 8: dialogs.ShowFacilityResult(result, link.FacilityReplyTag); break;
-    case 4: dialogs.OnMensagemReply(result); break;
-    case 5: dialogs.SendHookOff(result); break;
-    case 6: dialogs.OnMsgSaudReply(result); break;
-    default: break;
+    case 8:
+        dialogs.ShowFacilityResult(result, link.FacilityReplyTag);
+        break;
+    case 4:
+        dialogs.OnMensagemReply(result);
+        break;
+    case 5:
+        dialogs.SendHookOff(result);
+        break;
+    case 6:
+        dialogs.OnMsgSaudReply(result);
+        break;
+    default:
+        break;
     }
     return 2;
 }
 
-int StatusEvents::Ev34(PabxLink&, const StatusEventArgs& a) {  // caller number of a trunk call
-    constexpr int kSize = 11;  // trunk, then 20 digit nibbles
+int StatusEvents::Ev34(PabxLink&, const StatusEventArgs& a) { // caller number of a trunk call
+    constexpr int kSize = 11;                                 // trunk, then 20 digit nibbles
     if (!a.Has(kSize) || a.At(0) >= StateTables::kTrunks) return kSize;
     const uint8_t trunk = a.At(0);
     QString number;
     for (int i = 1; i < kSize; ++i) {
         for (const int nibble : {a.At(i) >> 4, a.At(i) & 0x0F}) {
             const QChar digit = PabxConfig::NibbleToDigit(nibble);
-            if (digit != u' ') number += digit;  // unused places are blank
+            if (digit != u' ') number += digit; // unused places are blank
         }
     }
     if (trunk == tables_.ringingTrunk)
@@ -629,7 +662,8 @@ int StatusEvents::Ev35(PabxLink&, const StatusEventArgs& a) {
     return 2;
 }
 
-void StatusEvents::CheckPair(const StatusEventArgs& a, FacilityButton on, FacilityButton off, FacilityButton inList) {
+void StatusEvents::CheckPair(const StatusEventArgs& a, FacilityButton on, FacilityButton off,
+                             FacilityButton inList) {
     if (a.mode == 1)
         services_.dialogs.CheckFacilityButton(a.At(1) != 0 ? on : off);
     else
@@ -638,11 +672,12 @@ void StatusEvents::CheckPair(const StatusEventArgs& a, FacilityButton on, Facili
 
 int StatusEvents::Ev36(PabxLink& link, const StatusEventArgs& a) {
     const int c = Consumed12(a);
-    if (a.Has(c) && IsThisStation(link, a)) CheckPair(a, FacilityButton::RBcom, FacilityButton::RBsem, FacilityButton::RBcom);
+    if (a.Has(c) && IsThisStation(link, a))
+        CheckPair(a, FacilityButton::RBcom, FacilityButton::RBsem, FacilityButton::RBcom);
     return c;
 }
 
-int StatusEvents::Ev37(PabxLink& link, const StatusEventArgs& a) {  // wake-up kind
+int StatusEvents::Ev37(PabxLink& link, const StatusEventArgs& a) { // wake-up kind
     if (!a.Has(2) || !IsThisStation(link, a)) return 2;
     const uint8_t kind = a.At(1);
     services_.dialogs.SetWakeUpKind(kind == '@' ? 1 : kind == ' ' ? 2 : 0);
@@ -651,7 +686,8 @@ int StatusEvents::Ev37(PabxLink& link, const StatusEventArgs& a) {  // wake-up k
 
 int StatusEvents::Ev38(PabxLink& link, const StatusEventArgs& a) {
     const int c = Consumed12(a);
-    if (a.Has(c) && IsThisStation(link, a)) CheckPair(a, FacilityButton::RBesp, FacilityButton::RBcxp, FacilityButton::RBcxp);
+    if (a.Has(c) && IsThisStation(link, a))
+        CheckPair(a, FacilityButton::RBesp, FacilityButton::RBcxp, FacilityButton::RBcxp);
     return c;
 }
 
@@ -661,7 +697,7 @@ int StatusEvents::Ev39(PabxLink& link, const StatusEventArgs& a) {
     return 2;
 }
 
-int StatusEvents::Ev40(PabxLink& link, const StatusEventArgs& a) {  // wake-up time
+int StatusEvents::Ev40(PabxLink& link, const StatusEventArgs& a) { // wake-up time
     if (!a.Has(3) || !IsThisStation(link, a)) return 3;
     services_.dialogs.SetWakeUpTime(QString::asprintf("%02d:%02d", a.At(1), a.At(2)));
     services_.dialogs.SetWakeUpKind(3);
@@ -670,11 +706,12 @@ int StatusEvents::Ev40(PabxLink& link, const StatusEventArgs& a) {  // wake-up t
 
 int StatusEvents::Ev41(PabxLink& link, const StatusEventArgs& a) {
     const int c = Consumed12(a);
-    if (a.Has(c) && IsThisStation(link, a)) CheckPair(a, FacilityButton::RBmens, FacilityButton::RBtom, FacilityButton::RBmens);
+    if (a.Has(c) && IsThisStation(link, a))
+        CheckPair(a, FacilityButton::RBmens, FacilityButton::RBtom, FacilityButton::RBmens);
     return c;
 }
 
-int StatusEvents::Ev42(PabxLink& link, const StatusEventArgs& a) {  // link status
+int StatusEvents::Ev42(PabxLink& link, const StatusEventArgs& a) { // link status
     if (!a.Has(1)) return 1;
     const uint8_t b = a.At(0);
     auto& shell = services_.shell;
@@ -695,7 +732,7 @@ int StatusEvents::Ev42(PabxLink& link, const StatusEventArgs& a) {  // link stat
     return (b & 0x10) ? 3 : 1;
 }
 
-int StatusEvents::Ev53(PabxLink&, const StatusEventArgs& a) {  // hunt-group membership changed
+int StatusEvents::Ev53(PabxLink&, const StatusEventArgs& a) { // hunt-group membership changed
     services_.views.RefreshHuntGroupBoards();
     return a.remaining;
 }

@@ -22,11 +22,11 @@ class PabxLink;
 
 // One event record as a handler sees it.
 struct StatusEventArgs {
-    uint8_t code = kNoEntry;  // number code of the extension in the first data byte; 255 = none
-    bool valid = false;       // code is not 255
-    uint8_t mode = 0;         // 0 = list (command 31), 1 = single event (command 32)
-    QByteArrayView data;      // the record's bytes that can be read, from the slot or trunk on
-    int remaining = 0;        // bytes still belonging to the record
+    uint8_t code = kNoEntry; // number code of the extension in the first data byte; 255 = none
+    bool valid = false;      // code is not 255
+    uint8_t mode = 0;        // 0 = list (command 31), 1 = single event (command 32)
+    QByteArrayView data;     // the record's bytes that can be read, from the slot or trunk on
+    int remaining = 0;       // bytes still belonging to the record
 
     bool Has(int count) const { return data.size() >= count; }
     uint8_t At(int i) const { return static_cast<uint8_t>(data[i]); }

@@ -7,10 +7,10 @@
 namespace rudavi {
 
 struct TransferFlags {
-    uint8_t billingCapture = 0;  // call records go to call accounting at once
-    uint8_t e2pRelayActive = 0;  // an image transfer is relayed for a client station
-    uint8_t msgRelayActive = 0;  // a voice-message transfer is relayed for a client station
-    uint8_t msgOwner = 0;        // the station that asked for the voice-message transfer
+    uint8_t billingCapture = 0; // call records go to call accounting at once
+    uint8_t e2pRelayActive = 0; // an image transfer is relayed for a client station
+    uint8_t msgRelayActive = 0; // a voice-message transfer is relayed for a client station
+    uint8_t msgOwner = 0;       // the station that asked for the voice-message transfer
 };
 
 } // namespace rudavi

@@ -23,7 +23,9 @@
 
 namespace rudavi::test {
 
-inline std::string Str(const QString& s) { return s.toStdString(); }
+inline std::string Str(const QString& s) {
+    return s.toStdString();
+}
 
 class RecordingLinkServices : public ShellServices,
                               public ConsoleViews,
@@ -134,8 +136,10 @@ public:
 
     // LinkTexts
     QString GetLangText(int number, int section) const override {
-        const char* name = section == kLangGMss ? "GMss" : section == kLangLeGrava ? "LeGrava"
-                                                         : section == kLangRClick ? "RClick" : "?";
+        const char* name = section == kLangGMss      ? "GMss"
+                           : section == kLangLeGrava ? "LeGrava"
+                           : section == kLangRClick  ? "RClick"
+                                                     : "?";
         return QString::fromLatin1(name) + QString::number(number);
     }
 
@@ -233,7 +237,9 @@ struct DispatcherFixture {
     }
     bool FileExists(const QString& name) const { return QFile::exists(QDir(dir.path()).filePath(name)); }
 
-    const ExtensionState& Ext(int code) const { return tables.ExtensionStateTable[static_cast<size_t>(code)]; }
+    const ExtensionState& Ext(int code) const {
+        return tables.ExtensionStateTable[static_cast<size_t>(code)];
+    }
     uint32_t Trunk(int t) const { return tables.TrunkStateTable[static_cast<size_t>(t)]; }
 };
 

@@ -18,7 +18,7 @@ struct FileCase {
     uint8_t command;
     const char* data;
     const char* file;
-    const char* written;  // bytes appended, hex
+    const char* written; // bytes appended, hex
 };
 
 class DispatcherFiles : public ::testing::TestWithParam<FileCase> {};
@@ -27,7 +27,7 @@ TEST_P(DispatcherFiles, AppendsTheDataToItsFile) {
     const FileCase& c = GetParam();
     DispatcherFixture f;
     f.Dispatch(c.command, c.data);
-    f.Dispatch(c.command, c.data);  // a second frame is appended after the first (38 excepted below)
+    f.Dispatch(c.command, c.data); // a second frame is appended after the first (38 excepted below)
     const QByteArray once = Hex(c.written);
     EXPECT_EQ(ToHex(f.FileBytes(c.file)), ToHex(c.command == 38 ? once : once + once));
 }
@@ -37,7 +37,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FileCase{"PostReport", 0, "50 4F 53 54 0D 0A", "post.txt", "50 4F 53 54 0D 0A"},
                       FileCase{"Message", 39, "53 54 41 52 54", "mensagem.txt", "53 54 41 52 54"},
                       // kind 5: a 16-bit address follows the kind; the memory from the fourth byte on
-                      FileCase{"RamDump", 37, "05 12 34 01 02 03 04 05 06 07", "ram.bin", "01 02 03 04 05 06 07"},
+                      FileCase{"RamDump", 37, "05 12 34 01 02 03 04 05 06 07", "ram.bin",
+                               "01 02 03 04 05 06 07"},
                       FileCase{"MatrixDump", 37, "06 AA BB", "matriz.bin", "AA BB"},
                       FileCase{"CodecDump", 37, "07 CC", "codec.bin", "CC"},
                       FileCase{"OtherDump", 37, "09 01 02 03 04 05 06 07 08 09", "deppdig.bin",
@@ -48,17 +49,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DispatcherFilesTest, LogRecordsAreKeptUntilTheSequenceRepeats) {
     DispatcherFixture f;
-    f.Dispatch(38, "00 01");  // sequence 0 first: nothing came before, so it is kept
-    f.Dispatch(38, "00 02");  // repetition
+    f.Dispatch(38, "00 01"); // sequence 0 first: nothing came before, so it is kept
+    f.Dispatch(38, "00 02"); // repetition
     f.Dispatch(38, "01 03");
-    f.Dispatch(38, "00 04");  // a new record that happens to reuse 0
+    f.Dispatch(38, "00 04"); // a new record that happens to reuse 0
     EXPECT_EQ(ToHex(f.FileBytes("logpdig.bin")), "01 03 04");
     EXPECT_EQ(f.dispatcher->LastLogpSequence, 0);
 }
 
 TEST(DispatcherFilesTest, ShortDumpsWriteNothingBeyondTheirData) {
     DispatcherFixture f;
-    f.Dispatch(37, "05 12");  // kind 5 without its memory bytes
+    f.Dispatch(37, "05 12"); // kind 5 without its memory bytes
     f.Dispatch(37, "");
     f.Dispatch(38, "");
     EXPECT_TRUE(f.FileBytes("ram.bin").isEmpty());
@@ -98,7 +99,7 @@ TEST_F(PatchE2pFileTest, AMissingFileIsMadeFromTheImageThenPatched) {
     ASSERT_TRUE(f.dispatcher->PatchE2pFile("Client.e2p", Block(200, 'b'), 200, 1));
     const QByteArray file = f.FileBytes("Client.e2p");
     ASSERT_EQ(file.size(), 7312);
-    EXPECT_EQ(static_cast<uint8_t>(file[0]), 0x5A);  // from the image in memory
+    EXPECT_EQ(static_cast<uint8_t>(file[0]), 0x5A); // from the image in memory
     EXPECT_EQ(file.mid(200, 200), Block(200, 'b'));
     EXPECT_EQ(file[199], '\0');
     EXPECT_EQ(file[400], '\0');
@@ -120,11 +121,11 @@ TEST_F(PatchE2pFileTest, BlocksOf200FillTheImageAndTheLastEndsIt) {
 TEST_F(PatchE2pFileTest, PatchesBeyondTheImageAreRefusedAndLeaveTheFile) {
     ASSERT_TRUE(f.dispatcher->PatchE2pFile("Client.e2p", Block(10, 'a'), 10, 0));
     const QByteArray before = f.FileBytes("Client.e2p");
-    EXPECT_FALSE(f.dispatcher->PatchE2pFile("Client.e2p", Block(200, 'x'), 200, 37));   // 7400..7599
-    EXPECT_FALSE(f.dispatcher->PatchE2pFile("Client.e2p", Block(250, 'x'), 250, 29));   // 7250..7499
-    EXPECT_FALSE(f.dispatcher->PatchE2pFile("Client.e2p", Block(10, 'x'), 20, 0));      // more than the data
+    EXPECT_FALSE(f.dispatcher->PatchE2pFile("Client.e2p", Block(200, 'x'), 200, 37)); // 7400..7599
+    EXPECT_FALSE(f.dispatcher->PatchE2pFile("Client.e2p", Block(250, 'x'), 250, 29)); // 7250..7499
+    EXPECT_FALSE(f.dispatcher->PatchE2pFile("Client.e2p", Block(10, 'x'), 20, 0));    // more than the data
     EXPECT_FALSE(f.dispatcher->PatchE2pFile("Client.e2p", Block(10, 'x'), -1, 0));
-    EXPECT_TRUE(f.dispatcher->PatchE2pFile("Client.e2p", Block(7312, 'y'), 7312, 0x80));  // the whole image
+    EXPECT_TRUE(f.dispatcher->PatchE2pFile("Client.e2p", Block(7312, 'y'), 7312, 0x80)); // the whole image
     EXPECT_EQ(f.FileBytes("Client.e2p"), Block(7312, 'y'));
     EXPECT_NE(before, f.FileBytes("Client.e2p"));
 }
@@ -176,8 +177,7 @@ TEST(DispatcherCommandsTest, AReceiverThatThrowsDoesNotStopTheReceivePath) {
 
 TEST(DispatcherCommandsTest, UnknownCommandsAreIgnored) {
     DispatcherFixture f;
-    for (uint8_t command : {1, 2, 10, 11, 14, 16, 28, 40, 56, 70, 77})
-        f.Dispatch(command, "01 02 03");
+    for (uint8_t command : {1, 2, 10, 11, 14, 16, 28, 40, 56, 70, 77}) f.Dispatch(command, "01 02 03");
     EXPECT_THAT(f.TakeLog(), IsEmpty());
     EXPECT_TRUE(QDir(f.dir.path()).isEmpty());
 }
@@ -209,10 +209,15 @@ TEST_P(VoicePackets, AreRelayedToTheRequestingClientAndReceived) {
 INSTANTIATE_TEST_SUITE_P(
     Command18, VoicePackets,
     ::testing::Values(
-        VoiceCase{"ForAClient", true, 1, 40, "01 AA",
-                  {"net 8 to requester: \x01\xAA", "OnMessagePacket 01 AA"}, 1},
-        VoiceCase{"LastForAClientEndsTheRelay", true, 1, 40, "81 AA",
-                  {"net 8 to requester: \x81\xAA", "OnMessagePacket 81 AA"}, 0},
+        VoiceCase{
+            "ForAClient", true, 1, 40, "01 AA", {"net 8 to requester: \x01\xAA", "OnMessagePacket 01 AA"}, 1},
+        VoiceCase{"LastForAClientEndsTheRelay",
+                  true,
+                  1,
+                  40,
+                  "81 AA",
+                  {"net 8 to requester: \x81\xAA", "OnMessagePacket 81 AA"},
+                  0},
         VoiceCase{"ForThisStation", true, 1, 17, "81 AA", {"OnMessagePacket 81 AA"}, 1},
         VoiceCase{"NoRelay", true, 0, 40, "01", {"OnMessagePacket 01"}, 0},
         VoiceCase{"ClientStation", false, 1, 40, "81", {"OnMessagePacket 81"}, 1},
@@ -247,7 +252,7 @@ TEST_P(StatusRelay, GoesToTheStationsThatAskedForEverything) {
     DispatcherFixture f(17);
     f.host.serialMaster = c.serialMaster;
     f.link->onLine = c.onLine;
-    f.Dispatch(32, "19 05", c.address);  // event 25: nothing else happens
+    f.Dispatch(32, "19 05", c.address); // event 25: nothing else happens
     f.Dispatch(31, "02 19 05", c.address);
     std::vector<std::string> expected;
     if (c.relayed) expected.push_back("net 2 to 202: 20 19 05");
@@ -266,11 +271,11 @@ INSTANTIATE_TEST_SUITE_P(Commands31And32, StatusRelay,
 TEST(DispatcherCommandsTest, ResetAnswers) {
     DispatcherFixture f;
     f.port.open = true;
-    f.Dispatch(50, "52");  // 'R'
+    f.Dispatch(50, "52"); // 'R'
     EXPECT_THAT(f.TakeLog(), ElementsAre("write FB", "write FE", "StopResetTimer1"));
-    f.Dispatch(50, "41");  // 'A'
-    EXPECT_THAT(f.TakeLog(), ElementsAre("StopResetTimer2", "info GMss12 | Rudavi", "CloseResetWindow",
-                                         "ShowPostWindow"));
+    f.Dispatch(50, "41"); // 'A'
+    EXPECT_THAT(f.TakeLog(),
+                ElementsAre("StopResetTimer2", "info GMss12 | Rudavi", "CloseResetWindow", "ShowPostWindow"));
     f.Dispatch(50, "58");
     f.Dispatch(50, "");
     EXPECT_THAT(f.TakeLog(), IsEmpty());
@@ -280,7 +285,8 @@ TEST(DispatcherCommandsTest, ModemStationIdentification) {
     DispatcherFixture f;
     f.Dispatch(51, "03");
     EXPECT_EQ(f.dispatcher->command51Byte, 3u);
-    EXPECT_THAT(f.TakeLog(), ElementsAre("CloseModemWindow", "SetDumpStartedAutomatically", "StartE2promRead"));
+    EXPECT_THAT(f.TakeLog(),
+                ElementsAre("CloseModemWindow", "SetDumpStartedAutomatically", "StartE2promRead"));
     f.Dispatch(51, "FF");
     EXPECT_EQ(f.dispatcher->command51Byte, 255u);
     EXPECT_THAT(f.TakeLog(), ElementsAre("CloseCommunication 0"));
@@ -290,12 +296,12 @@ TEST(DispatcherCommandsTest, ModemStationIdentification) {
 
 TEST(DispatcherCommandsTest, BoardTypesAreTakenOnlyWhole) {
     DispatcherFixture f;
-    f.Dispatch(71, "00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E");  // 15 bytes
+    f.Dispatch(71, "00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E"); // 15 bytes
     EXPECT_EQ(f.link->boardTypes[0], 255);
     f.Dispatch(71, "00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F");
     EXPECT_EQ(f.link->boardTypes[0], 0);
     EXPECT_EQ(f.link->boardTypes[15], 15);
-    f.Dispatch(71, "00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10");  // 17 bytes
+    f.Dispatch(71, "00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10"); // 17 bytes
     EXPECT_EQ(f.link->boardTypes[15], 15);
     EXPECT_THAT(f.TakeLog(), ElementsAre("DrawBoardsPicture", "DrawBoardsPicture", "DrawBoardsPicture"));
 }
@@ -318,7 +324,7 @@ TEST_P(Identification, SetsTheFamilyAndVariantAndChecksTheModel) {
     DispatcherFixture f;
     f.config.SetModelLimits(c.model);
     f.link->onLine = 0;
-    f.link->familyFlags = {1, 0, 0, 0, 0, 0};  // byte 0 is cleared first
+    f.link->familyFlags = {1, 0, 0, 0, 0, 0}; // byte 0 is cleared first
     f.Dispatch(57, QByteArray(1, static_cast<char>(c.value)));
     EXPECT_EQ(f.link->familyFlags, c.family);
     EXPECT_EQ(f.link->variant, c.variant);
@@ -330,20 +336,19 @@ TEST_P(Identification, SetsTheFamilyAndVariantAndChecksTheModel) {
     EXPECT_EQ(f.TakeLog(), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Command57, Identification,
-    ::testing::Values(IdentCase{"Plain3On200", 3, 200, {0, 0, 0, 0, 0, 0}, 3, false},
-                      IdentCase{"Plain5On130", 5, 130, {0, 0, 0, 0, 0, 0}, 5, true},
-                      IdentCase{"Family1", 6, 130, {1, 1, 0, 0, 0, 0}, 1, false},
-                      IdentCase{"Family2On130", 12, 130, {1, 0, 1, 0, 0, 0}, 2, false},
-                      IdentCase{"Family2On72", 12, 72, {1, 0, 1, 0, 0, 0}, 2, true},
-                      IdentCase{"Family3", 20, 72, {1, 0, 0, 1, 0, 0}, 5, false},
-                      IdentCase{"Family4", 21, 130, {1, 0, 0, 0, 1, 0}, 1, false},
-                      IdentCase{"Family5On130", 28, 130, {0, 0, 0, 0, 0, 1}, 3, true},
-                      IdentCase{"Family5On200", 28, 200, {0, 0, 0, 0, 0, 1}, 3, false},
-                      IdentCase{"Unknown", 40, 130, {0, 0, 0, 0, 0, 0}, 40, false},
-                      IdentCase{"Zero", 0, 130, {0, 0, 0, 0, 0, 0}, 0, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Command57, Identification,
+                         ::testing::Values(IdentCase{"Plain3On200", 3, 200, {0, 0, 0, 0, 0, 0}, 3, false},
+                                           IdentCase{"Plain5On130", 5, 130, {0, 0, 0, 0, 0, 0}, 5, true},
+                                           IdentCase{"Family1", 6, 130, {1, 1, 0, 0, 0, 0}, 1, false},
+                                           IdentCase{"Family2On130", 12, 130, {1, 0, 1, 0, 0, 0}, 2, false},
+                                           IdentCase{"Family2On72", 12, 72, {1, 0, 1, 0, 0, 0}, 2, true},
+                                           IdentCase{"Family3", 20, 72, {1, 0, 0, 1, 0, 0}, 5, false},
+                                           IdentCase{"Family4", 21, 130, {1, 0, 0, 0, 1, 0}, 1, false},
+                                           IdentCase{"Family5On130", 28, 130, {0, 0, 0, 0, 0, 1}, 3, true},
+                                           IdentCase{"Family5On200", 28, 200, {0, 0, 0, 0, 0, 1}, 3, false},
+                                           IdentCase{"Unknown", 40, 130, {0, 0, 0, 0, 0, 0}, 40, false},
+                                           IdentCase{"Zero", 0, 130, {0, 0, 0, 0, 0, 0}, 0, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DispatcherCommandsTest, AnIdentificationWithoutDataIsIgnored) {
     DispatcherFixture f;
@@ -367,12 +372,13 @@ QByteArray ImageBlock(int size, uint8_t block, const QByteArray& payload) {
 class ImageRead : public ::testing::Test {
 protected:
     ImageRead() {
-        f.link->e2pBlock = kSignatureBlock;  // as the acknowledgement of command 77 leaves it
+        f.link->e2pBlock = kSignatureBlock; // as the acknowledgement of command 77 leaves it
         f.TakeLog();
     }
     DispatcherFixture f;
     std::vector<std::string> Refused(int text) {
-        return {"error LeGrava" + std::to_string(text) + " | LeGrava6", "write FD", "write FE", "CloseDumpWindow"};
+        return {"error LeGrava" + std::to_string(text) + " | LeGrava6", "write FD", "write FE",
+                "CloseDumpWindow"};
     }
 };
 
@@ -393,7 +399,7 @@ TEST_F(ImageRead, OnlyTheFirstEightSignatureCharactersCount) {
 }
 
 TEST_F(ImageRead, AWrongSignatureIsRefused) {
-    f.Dispatch(13, ImageBlock(7312, 0x7F, "%!P_ZVK!"));  // 8 bytes: one short
+    f.Dispatch(13, ImageBlock(7312, 0x7F, "%!P_ZVK!")); // 8 bytes: one short
     EXPECT_EQ(f.TakeLog(), Refused(5));
     f.link->e2pBlock = kSignatureBlock;
     f.Dispatch(13, ImageBlock(7312, 0x7F, "%!P-ZVK!%"));

@@ -12,7 +12,7 @@ using ::testing::IsEmpty;
 
 namespace {
 
-constexpr uint8_t kOwn = 3;  // this station's slot (code 13)
+constexpr uint8_t kOwn = 3; // this station's slot (code 13)
 
 struct StatusFixture : DispatcherFixture {
     StatusFixture() : DispatcherFixture(kOwn) {}
@@ -37,7 +37,7 @@ TEST(StatusWalk, AListOfTwoRecordsSetsBothFlags) {
 
 TEST(StatusWalk, ARecordCarriesSeveralDataGroupsOfItsEvent) {
     StatusFixture f;
-    f.List("03 08 05 06 02 13 0A");  // event 8 for slots 5 and 6, then event 19 for trunk 10
+    f.List("03 08 05 06 02 13 0A"); // event 8 for slots 5 and 6, then event 19 for trunk 10
     EXPECT_EQ(f.Ext(15).state, 9u);
     EXPECT_EQ(f.Ext(16).state, 9u);
     EXPECT_EQ(f.Trunk(10), 17u);
@@ -63,7 +63,8 @@ TEST(StatusWalk, AClientStationTakesTheStatesWithoutIdentification) {
 TEST(StatusWalk, Event29AsTheLastRecordEndsTheRefresh) {
     StatusFixture f;
     f.List("02 08 05 01 1D");
-    EXPECT_THAT(f.TakeLog(), ElementsAre("RefreshHuntGroupBoards", "RedrawExtension 15", "ask GMss51 | Rudavi"));
+    EXPECT_THAT(f.TakeLog(),
+                ElementsAre("RefreshHuntGroupBoards", "RedrawExtension 15", "ask GMss51 | Rudavi"));
 }
 
 // Malformed and unusual records: the walk never reads past the frame, never loops, and keeps reading
@@ -72,8 +73,8 @@ struct WalkCase {
     const char* name;
     uint8_t command;
     const char* data;
-    uint32_t state15;   // extension slot 5
-    uint32_t state16;   // extension slot 6
+    uint32_t state15; // extension slot 5
+    uint32_t state16; // extension slot 6
 };
 
 class MalformedRecords : public ::testing::TestWithParam<WalkCase> {};
@@ -88,22 +89,20 @@ TEST_P(MalformedRecords, AreSkippedWithoutHarm) {
 
 INSTANTIATE_TEST_SUITE_P(
     Walk, MalformedRecords,
-    ::testing::Values(
-        WalkCase{"EmptyList", 31, "", 0, 0},
-        WalkCase{"CountOnly", 31, "05", 0, 0},
-        WalkCase{"CountZeroEndsTheWalk", 31, "00 08 02 08 05", 0, 0},
-        WalkCase{"RecordWithoutDataThenNext", 31, "01 19 02 08 05", 9, 0},
-        WalkCase{"CountBeyondTheFrame", 31, "09 08 05", 9, 0},
-        WalkCase{"EventAbove59SkipsItsRecord", 31, "03 3C 05 06 02 08 06", 0, 9},
-        WalkCase{"EventAbove59InASingleEvent", 32, "FF 08 05", 0, 0},
-        WalkCase{"UnusedEventSkipsItsRecord", 31, "03 2C 05 06 02 08 06", 0, 9},
-        WalkCase{"ShortCallerNumberHeldToItsRecord", 31, "03 22 05 06 02 08 06", 0, 9},
-        WalkCase{"ShortTwoByteEvent", 31, "02 0D 05 02 08 06", 0, 9},
-        WalkCase{"Event29WithDataInASingleEvent", 32, "1D 08 05", 0, 0},
-        WalkCase{"Event29WithDataInAList", 31, "02 1D 05 02 08 06", 0, 9},
-        WalkCase{"SlotWithoutNumber", 31, "02 08 C8 02 08 06", 0, 9},
-        WalkCase{"TrunkOutOfRange", 31, "02 11 40 02 08 06", 0, 9},
-        WalkCase{"ShortSingleEvent", 32, "0D 05", 0, 0}),
+    ::testing::Values(WalkCase{"EmptyList", 31, "", 0, 0}, WalkCase{"CountOnly", 31, "05", 0, 0},
+                      WalkCase{"CountZeroEndsTheWalk", 31, "00 08 02 08 05", 0, 0},
+                      WalkCase{"RecordWithoutDataThenNext", 31, "01 19 02 08 05", 9, 0},
+                      WalkCase{"CountBeyondTheFrame", 31, "09 08 05", 9, 0},
+                      WalkCase{"EventAbove59SkipsItsRecord", 31, "03 3C 05 06 02 08 06", 0, 9},
+                      WalkCase{"EventAbove59InASingleEvent", 32, "FF 08 05", 0, 0},
+                      WalkCase{"UnusedEventSkipsItsRecord", 31, "03 2C 05 06 02 08 06", 0, 9},
+                      WalkCase{"ShortCallerNumberHeldToItsRecord", 31, "03 22 05 06 02 08 06", 0, 9},
+                      WalkCase{"ShortTwoByteEvent", 31, "02 0D 05 02 08 06", 0, 9},
+                      WalkCase{"Event29WithDataInASingleEvent", 32, "1D 08 05", 0, 0},
+                      WalkCase{"Event29WithDataInAList", 31, "02 1D 05 02 08 06", 0, 9},
+                      WalkCase{"SlotWithoutNumber", 31, "02 08 C8 02 08 06", 0, 9},
+                      WalkCase{"TrunkOutOfRange", 31, "02 11 40 02 08 06", 0, 9},
+                      WalkCase{"ShortSingleEvent", 32, "0D 05", 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StatusWalk, AnOutOfRangeRecordChangesNoTable) {
@@ -120,7 +119,7 @@ struct ExtCase {
     const char* name;
     uint8_t command;
     const char* data;
-    ExtensionState before;  // of code 15 (slot 5)
+    ExtensionState before; // of code 15 (slot 5)
     ExtensionState after;
     std::vector<std::string> log;
 };
@@ -143,20 +142,45 @@ const std::vector<std::string> kRedraw15Twice = {"RedrawExtension 15", "RedrawEx
 INSTANTIATE_TEST_SUITE_P(
     Events, ExtensionEvents,
     ::testing::Values(
-        ExtCase{"IdleRecomputes", 32, "00 05", {2, kExtFlagLocked | kExtFlagQueued}, {13, kExtFlagLocked}, kRedraw15Twice},
+        ExtCase{"IdleRecomputes",
+                32,
+                "00 05",
+                {2, kExtFlagLocked | kExtFlagQueued},
+                {13, kExtFlagLocked},
+                kRedraw15Twice},
         ExtCase{"Answered", 32, "01 05", {4, kExtFlagCalling}, {2, 0}, kRedraw15},
         ExtCase{"AnsweredFromTheQueue", 32, "01 05", {4, kExtFlagQueued}, {21, kExtFlagQueued}, kRedraw15},
         ExtCase{"Calling", 32, "02 05 07", {1, 0}, {3, kExtFlagCalling}, kRedraw15},
-        ExtCase{"CallingFromTheQueue", 32, "02 05 07", {21, kExtFlagQueued}, {21, kExtFlagQueued | kExtFlagCalling}, kRedraw15},
-        ExtCase{"CallingThisStationFromTheQueue", 32, "02 05 03", {21, kExtFlagQueued}, {3, kExtFlagQueued | kExtFlagCalling}, kRedraw15},
+        ExtCase{"CallingFromTheQueue",
+                32,
+                "02 05 07",
+                {21, kExtFlagQueued},
+                {21, kExtFlagQueued | kExtFlagCalling},
+                kRedraw15},
+        ExtCase{"CallingThisStationFromTheQueue",
+                32,
+                "02 05 03",
+                {21, kExtFlagQueued},
+                {3, kExtFlagQueued | kExtFlagCalling},
+                kRedraw15},
         ExtCase{"Ringing", 32, "03 05 07", {1, 0}, {4, 0}, kRedraw15},
-        ExtCase{"Flag4InAList", 31, "02 04 05", {1, 0}, {5, kExtFlagEvent4}, {"RefreshHuntGroupBoards", "RedrawExtension 15", "RedrawExtension 15"}},
+        ExtCase{"Flag4InAList",
+                31,
+                "02 04 05",
+                {1, 0},
+                {5, kExtFlagEvent4},
+                {"RefreshHuntGroupBoards", "RedrawExtension 15", "RedrawExtension 15"}},
         ExtCase{"Flag4On", 32, "04 05 01", {1, 0}, {5, kExtFlagEvent4}, kRedraw15Twice},
         ExtCase{"Flag5On", 32, "05 05 01", {1, 0}, {6, kExtFlagEvent5}, kRedraw15},
         ExtCase{"Flag6On", 32, "06 05 01", {1, 0}, {7, kExtFlagEvent6}, kRedraw15},
         ExtCase{"Flag12On", 32, "0C 05 01", {1, 0}, {13, kExtFlagLocked}, kRedraw15},
         ExtCase{"Flag12Off", 32, "0C 05 00", {13, kExtFlagLocked}, {1, 0}, kRedraw15},
-        ExtCase{"AbsentWinsOverTheOthers", 32, "07 05 01", {5, kExtFlagEvent4 | kExtFlagLocked}, {8, kExtFlagEvent4 | kExtFlagLocked | kExtFlagAbsent}, kRedraw15},
+        ExtCase{"AbsentWinsOverTheOthers",
+                32,
+                "07 05 01",
+                {5, kExtFlagEvent4 | kExtFlagLocked},
+                {8, kExtFlagEvent4 | kExtFlagLocked | kExtFlagAbsent},
+                kRedraw15},
         ExtCase{"FlagInACallKeepsTheState", 32, "05 05 01", {2, 0}, {2, kExtFlagEvent5}, {}},
         ExtCase{"Event8", 32, "08 05", {1, 0}, {9, 0}, kRedraw15},
         ExtCase{"Event10On", 32, "0A 05 01", {1, 0}, {11, kExtFlagEvent10}, kRedraw15},
@@ -173,9 +197,10 @@ TEST(ExtensionEventsTest, RecomputePriorities) {
         uint16_t flags;
         uint32_t state;
     };
-    for (const Row& r : {Row{0, 1}, Row{kExtFlagEvent6, 7}, Row{kExtFlagEvent5 | kExtFlagEvent6, 6},
-                         Row{kExtFlagEvent4 | kExtFlagEvent5, 5}, Row{kExtFlagLocked | kExtFlagEvent4, 13},
-                         Row{kExtFlagEvent10 | kExtFlagLocked, 11}, Row{kExtFlagAbsent | kExtFlagEvent10, 8}}) {
+    for (const Row& r :
+         {Row{0, 1}, Row{kExtFlagEvent6, 7}, Row{kExtFlagEvent5 | kExtFlagEvent6, 6},
+          Row{kExtFlagEvent4 | kExtFlagEvent5, 5}, Row{kExtFlagLocked | kExtFlagEvent4, 13},
+          Row{kExtFlagEvent10 | kExtFlagLocked, 11}, Row{kExtFlagAbsent | kExtFlagEvent10, 8}}) {
         StatusFixture f;
         f.tables.ExtensionStateTable[15] = {4, static_cast<uint16_t>(r.flags | kExtFlagCalling)};
         f.Status().RecomputeExtensionState(*f.link, 15);
@@ -186,26 +211,26 @@ TEST(ExtensionEventsTest, RecomputePriorities) {
 TEST(ExtensionEventsTest, ThisStationsHookAndRingWindow) {
     StatusFixture f;
     f.tables.ExtensionStateTable[13].state = 4;
-    f.Single("01 03");  // answered here
+    f.Single("01 03"); // answered here
     f.Single("02 03 07");
     f.Single("0B 03");
-    f.Single("00 03");  // idle: the recompute puts the hook back
-    EXPECT_THAT(f.TakeLog(), ElementsAre("CloseRingWindow", "RedrawExtension 13", "SetHookState 1",
-                                         "RedrawExtension 13", "SetHookState 1",
-                                         "RedrawExtension 13", "SetHookState 1",
-                                         "RedrawExtension 13", "SetHookState 0", "RedrawExtension 13"));
+    f.Single("00 03"); // idle: the recompute puts the hook back
+    EXPECT_THAT(f.TakeLog(),
+                ElementsAre("CloseRingWindow", "RedrawExtension 13", "SetHookState 1", "RedrawExtension 13",
+                            "SetHookState 1", "RedrawExtension 13", "SetHookState 1", "RedrawExtension 13",
+                            "SetHookState 0", "RedrawExtension 13"));
 }
 
 TEST(ExtensionEventsTest, BoardRemovedClearsItsExtensions) {
     StatusFixture f;
     for (auto& e : f.tables.ExtensionStateTable) e.state = 1;
-    f.Single("09 08");  // slots 8..15
+    f.Single("09 08"); // slots 8..15
     for (int code = 18; code <= 25; ++code) EXPECT_EQ(f.Ext(code).state, 0u) << code;
     EXPECT_EQ(f.Ext(17).state, 1u);
     EXPECT_EQ(f.Ext(26).state, 1u);
 
     PlainImage(f.config, 72);
-    f.Single("09 24");  // slots 36..39 on the 40-extension model; none beyond
+    f.Single("09 24"); // slots 36..39 on the 40-extension model; none beyond
     for (int code = 46; code <= 49; ++code) EXPECT_EQ(f.Ext(code).state, 0u) << code;
     EXPECT_EQ(f.Ext(45).state, 1u);
     EXPECT_EQ(f.Ext(50).state, 1u);
@@ -252,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RingNoticeTest, OnlyForThisStationAndNotOverTheRemoteLink) {
     StatusFixture f;
-    f.Single("03 05 4C");  // another extension rings
+    f.Single("03 05 4C"); // another extension rings
     EXPECT_THAT(f.TakeLog(), ElementsAre("RedrawExtension 15"));
     f.host.serialMaster = false;
     f.host.network.remoteLinkConnected = true;
@@ -267,17 +292,17 @@ TEST(RingNoticeTest, CallerNumbersAreKeptUntilTheirTrunkRingsOrGoesIdle) {
     f.Single("22 06 12 00 00 00 00 00 00 00 00 00");
     ASSERT_EQ(f.tables.callerList.size(), 2u);
     EXPECT_EQ(f.tables.callerList[0].number, "0123456789");
-    f.Single("11 06");  // trunk 6 idle
+    f.Single("11 06"); // trunk 6 idle
     ASSERT_EQ(f.tables.callerList.size(), 1u);
     EXPECT_EQ(f.tables.callerList[0].trunk, 4);
     f.TakeLog();
-    f.Single("03 03 4C");  // trunk 4 rings here
+    f.Single("03 03 4C"); // trunk 4 rings here
     EXPECT_THAT(f.TakeLog(), ::testing::Contains("ShowRingWindow GMss18 GMss20 5 (0123456789)"));
     // A number that arrives after the ring goes to the ring notice at once.
     f.Single("22 04 9C 00 00 00 00 00 00 00 00 00");
     EXPECT_THAT(f.TakeLog(), ElementsAre("ShowRingWindow GMss18 GMss20 5 (9#)"));
     EXPECT_EQ(f.tables.callerList.size(), 1u);
-    f.Single("00 03");  // idle again: no trunk rings here
+    f.Single("00 03"); // idle again: no trunk rings here
     EXPECT_EQ(f.tables.ringingTrunk, 255);
 }
 
@@ -310,8 +335,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TrunkCase{"SeizedByThisStationNotAttendant", "12 05 03", {{5, 16}}},
                       TrunkCase{"SeizedByAnExtension", "12 05 07", {{5, 16}, {7, 99}}},
                       TrunkCase{"SeizedByAnotherTrunk", "12 05 4E", {{5, 16}, {6, 16}}},
-                      TrunkCase{"Event19", "13 05", {{5, 17}}},
-                      TrunkCase{"Event20", "14 05", {{5, 18}}},
+                      TrunkCase{"Event19", "13 05", {{5, 17}}}, TrunkCase{"Event20", "14 05", {{5, 18}}},
                       TrunkCase{"Event21", "15 05", {{5, 19}}},
                       TrunkCase{"Event22Enabled", "16 02", {{2, 20}}},
                       TrunkCase{"Event22Disabled", "16 05", {{5, 0}}},
@@ -349,9 +373,11 @@ TEST(QueueEvents, TheAttendantsQueueAndPanel) {
     EXPECT_EQ(f.tables.QueueSlots[1], 255);
     const auto expectedPanel = QueueRecord(kOwn, 6, 9);
     for (int g : {2, 5})
-        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(f.tables.GroupPanel[g].data()), 24), expectedPanel) << g;
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(f.tables.GroupPanel[g].data()), 24), expectedPanel)
+            << g;
     EXPECT_EQ(f.tables.GroupPanel[0][0], 255);
-    EXPECT_THAT(f.TakeLog(), ElementsAre("RedrawExtension 20", "RedrawExtension 21", "RedrawExtension 16", "RefreshQueue"));
+    EXPECT_THAT(f.TakeLog(), ElementsAre("RedrawExtension 20", "RedrawExtension 21", "RedrawExtension 16",
+                                         "RefreshQueue"));
 }
 
 TEST(QueueEvents, AnotherAttendantsQueueOnlyFillsItsPanel) {
@@ -367,7 +393,7 @@ TEST(QueueEvents, AnotherAttendantsQueueOnlyFillsItsPanel) {
 
 TEST(QueueEvents, ACallFromAnotherConsoleAndAShortQueue) {
     StatusFixture f;
-    f.Single("18 03 FB");  // 251 names another console; the queue bytes are missing
+    f.Single("18 03 FB"); // 251 names another console; the queue bytes are missing
     EXPECT_EQ(f.Ext(13).state, 10u);
     EXPECT_EQ(f.tables.QueueSlots[0], 255);
     EXPECT_THAT(f.TakeLog(), ElementsAre("RedrawExtension 13"));
@@ -396,30 +422,48 @@ TEST_P(ServiceEvents, ReachTheFacilitiesWindowAndIcons) {
 INSTANTIATE_TEST_SUITE_P(
     Events, ServiceEvents,
     ::testing::Values(
-        ServiceCase{"AbsentHere", 32, "07 03 01", {"SetHookState 0", "RedrawExtension 13", "CheckFacilityButton RBausente"}},
-        ServiceCase{"PresentHere", 32, "07 03 00", {"SetHookState 0", "RedrawExtension 13", "CheckFacilityButton RBpresente"}},
-        ServiceCase{"AbsentInAList", 31, "02 07 03", {"RefreshHuntGroupBoards", "SetHookState 0", "RedrawExtension 13", "CheckFacilityButton RBausente"}},
+        ServiceCase{"AbsentHere",
+                    32,
+                    "07 03 01",
+                    {"SetHookState 0", "RedrawExtension 13", "CheckFacilityButton RBausente"}},
+        ServiceCase{"PresentHere",
+                    32,
+                    "07 03 00",
+                    {"SetHookState 0", "RedrawExtension 13", "CheckFacilityButton RBpresente"}},
+        ServiceCase{"AbsentInAList",
+                    31,
+                    "02 07 03",
+                    {"RefreshHuntGroupBoards", "SetHookState 0", "RedrawExtension 13",
+                     "CheckFacilityButton RBausente"}},
         ServiceCase{"FacilityResult", 32, "1F 03 2A", {"ShowFacilityResult 42 tag 7"}},
         ServiceCase{"FacilityResultForAnother", 32, "1F 04 2A", {}},
         ServiceCase{"Event36On", 32, "24 03 01", {"CheckFacilityButton RBcom"}},
         ServiceCase{"Event36Off", 32, "24 03 00", {"CheckFacilityButton RBsem"}},
-        ServiceCase{"Event36InAList", 31, "02 24 03", {"RefreshHuntGroupBoards", "CheckFacilityButton RBcom"}},
+        ServiceCase{
+            "Event36InAList", 31, "02 24 03", {"RefreshHuntGroupBoards", "CheckFacilityButton RBcom"}},
         ServiceCase{"Event36ForAnother", 32, "24 04 00", {}},
         ServiceCase{"Event38Off", 32, "26 03 00", {"CheckFacilityButton RBcxp"}},
         ServiceCase{"Event38On", 32, "26 03 05", {"CheckFacilityButton RBesp"}},
-        ServiceCase{"Event38InAList", 31, "02 26 03", {"RefreshHuntGroupBoards", "CheckFacilityButton RBcxp"}},
+        ServiceCase{
+            "Event38InAList", 31, "02 26 03", {"RefreshHuntGroupBoards", "CheckFacilityButton RBcxp"}},
         ServiceCase{"Event41Off", 32, "29 03 00", {"CheckFacilityButton RBtom"}},
-        ServiceCase{"Event41InAList", 31, "02 29 03", {"RefreshHuntGroupBoards", "CheckFacilityButton RBmens"}},
+        ServiceCase{
+            "Event41InAList", 31, "02 29 03", {"RefreshHuntGroupBoards", "CheckFacilityButton RBmens"}},
         ServiceCase{"WakeUpDaily", 32, "25 03 40", {"SetWakeUpKind 1"}},
         ServiceCase{"WakeUpOnce", 32, "25 03 20", {"SetWakeUpKind 2"}},
         ServiceCase{"WakeUpNone", 32, "25 03 41", {"SetWakeUpKind 0"}},
         ServiceCase{"TransferNegative", 32, "27 03 FE", {"SetTransferText -2"}},
         ServiceCase{"WakeUpTime", 32, "28 03 07 05", {"SetWakeUpTime 07:05", "SetWakeUpKind 3"}},
-        ServiceCase{"ExecutiveTrunkOn", 32, "1B 01", {"DrawLinkStateIcon Image3 40", "CheckFacilityButton RBativa"}},
-        ServiceCase{"ExecutiveTrunkOff", 32, "1B 00", {"HideLinkStateIcon Image3", "CheckFacilityButton RBdesativa"}},
-        ServiceCase{"LinkStatusIcons", 32, "2A 07", {"DrawLinkStateIcon Image4 42", "DrawLinkStateIcon Image5 43"}},
+        ServiceCase{
+            "ExecutiveTrunkOn", 32, "1B 01", {"DrawLinkStateIcon Image3 40", "CheckFacilityButton RBativa"}},
+        ServiceCase{
+            "ExecutiveTrunkOff", 32, "1B 00", {"HideLinkStateIcon Image3", "CheckFacilityButton RBdesativa"}},
+        ServiceCase{
+            "LinkStatusIcons", 32, "2A 07", {"DrawLinkStateIcon Image4 42", "DrawLinkStateIcon Image5 43"}},
         ServiceCase{"LinkStatusNone", 32, "2A 00", {"HideLinkStateIcon Image4", "HideLinkStateIcon Image5"}},
-        ServiceCase{"LinkStatusWideThenNext", 32, "2A 11 00 00 00",
+        ServiceCase{"LinkStatusWideThenNext",
+                    32,
+                    "2A 11 00 00 00",
                     {"DrawLinkStateIcon Image4 41", "HideLinkStateIcon Image5", "HideLinkStateIcon Image4",
                      "HideLinkStateIcon Image5"}},
         ServiceCase{"HuntGroupsChanged", 32, "35 01 02 03", {"RefreshHuntGroupBoards"}}),
@@ -430,10 +474,10 @@ TEST(ServiceEventsTest, FacilityResultsByReplyTag) {
         uint32_t tag;
         std::vector<std::string> log;
     };
-    for (const Row& r : {Row{1, {"ShowPasswordResult 9"}}, Row{2, {"ShowFacilityResult 9 tag 2"}},
-                         Row{3, {"ShowFacilityResult 9 tag 3"}}, Row{4, {"OnMensagemReply 9"}},
-                         Row{5, {"SendHookOff 9"}}, Row{6, {"OnMsgSaudReply 9"}},
-                         Row{8, {"ShowFacilityResult 9 tag 8"}}, Row{0, {}}, Row{9, {}}}) {
+    for (const Row& r :
+         {Row{1, {"ShowPasswordResult 9"}}, Row{2, {"ShowFacilityResult 9 tag 2"}},
+          Row{3, {"ShowFacilityResult 9 tag 3"}}, Row{4, {"OnMensagemReply 9"}}, Row{5, {"SendHookOff 9"}},
+          Row{6, {"OnMsgSaudReply 9"}}, Row{8, {"ShowFacilityResult 9 tag 8"}}, Row{0, {}}, Row{9, {}}}) {
         StatusFixture f;
         f.link->FacilityReplyTag = r.tag;
         f.Single("1F 03 09");
@@ -449,17 +493,19 @@ TEST(ServiceEventsTest, NightServiceSwitchesTheImageAndSavesIt) {
         int icon;
         uint8_t night;
     };
-    for (const Row& r : {Row{"1A 00", "RBmanual", "RBnoturno", 39, 1}, Row{"1A 01", "RBmanual", "RBdiurno", 38, 0},
-                         Row{"1A 02", "RBautomatico", "RBnoturno", 39, 1},
-                         Row{"1A 03", "RBautomatico", "RBdiurno", 38, 0}}) {
+    for (const Row& r :
+         {Row{"1A 00", "RBmanual", "RBnoturno", 39, 1}, Row{"1A 01", "RBmanual", "RBdiurno", 38, 0},
+          Row{"1A 02", "RBautomatico", "RBnoturno", 39, 1},
+          Row{"1A 03", "RBautomatico", "RBdiurno", 38, 0}}) {
         StatusFixture f;
         f.config.SetNightService(r.night ? 0 : 1);
         f.Single(r.data);
         EXPECT_EQ(f.config.IsNightService(), r.night) << r.data;
-        EXPECT_THAT(f.TakeLog(), ElementsAre(std::string("CheckFacilityButton ") + r.mode,
-                                             "DrawLinkStateIcon Image2 " + std::to_string(r.icon),
-                                             std::string("CheckFacilityButton ") + r.service, "SaveCfgFile pabx.e2p",
-                                             "UpdateMenusForLinkState", "UpdateServiceMenus"));
+        EXPECT_THAT(f.TakeLog(),
+                    ElementsAre(std::string("CheckFacilityButton ") + r.mode,
+                                "DrawLinkStateIcon Image2 " + std::to_string(r.icon),
+                                std::string("CheckFacilityButton ") + r.service, "SaveCfgFile pabx.e2p",
+                                "UpdateMenusForLinkState", "UpdateServiceMenus"));
         const QByteArray saved = f.FileBytes("pabx.e2p");
         ASSERT_EQ(saved.size(), 7312);
         EXPECT_FALSE(f.config.ImageDiffers(saved));
@@ -477,8 +523,9 @@ TEST(ServiceEventsTest, ExecutiveTrunkFlagInTheImage) {
 TEST(ServiceEventsTest, TheExchangeRestartedTheLink) {
     StatusFixture f;
     f.Single("2A 08");
-    EXPECT_THAT(f.TakeLog(), ElementsAre("HideLinkStateIcon Image4", "HideLinkStateIcon Image5", "error GMss30 | Rudavi",
-                                         "write " + ToHex(*BuildPabxFrame(10, kOwn, {})), "ShowOpenLinkWindow"));
+    EXPECT_THAT(f.TakeLog(),
+                ElementsAre("HideLinkStateIcon Image4", "HideLinkStateIcon Image5", "error GMss30 | Rudavi",
+                            "write " + ToHex(*BuildPabxFrame(10, kOwn, {})), "ShowOpenLinkWindow"));
     ASSERT_EQ(f.link->sendQueue.size(), 1u);
     EXPECT_EQ(f.link->sendQueue.front().command, 10);
 }
@@ -489,11 +536,12 @@ TEST(RefreshEnd, AsksToReadTheConfigurationAgainAndStartsOnYes) {
     StatusFixture f;
     f.Status().OnRefreshEnd(*f.link);
     EXPECT_EQ(f.link->askingReload, 1);
-    f.Status().OnRefreshEnd(*f.link);  // asked once while the question is open
+    f.Status().OnRefreshEnd(*f.link); // asked once while the question is open
     ASSERT_EQ(f.services.pendingQuestions.size(), 1u);
     f.services.pendingQuestions[0](true);
     EXPECT_EQ(f.link->askingReload, 0);
-    EXPECT_THAT(f.TakeLog(), ElementsAre("ask GMss51 | Rudavi", "SetDumpStartedAutomatically", "EnableTimer1"));
+    EXPECT_THAT(f.TakeLog(),
+                ElementsAre("ask GMss51 | Rudavi", "SetDumpStartedAutomatically", "EnableTimer1"));
 }
 
 TEST(RefreshEnd, NoLeavesTheImageAndALinkClosedMeanwhileIsNotTouched) {
@@ -502,7 +550,7 @@ TEST(RefreshEnd, NoLeavesTheImageAndALinkClosedMeanwhileIsNotTouched) {
     f.services.pendingQuestions[0](false);
     EXPECT_EQ(f.link->askingReload, 0);
     f.Status().OnRefreshEnd(*f.link);
-    f.services.currentLink = nullptr;  // the link was closed while the question was open
+    f.services.currentLink = nullptr; // the link was closed while the question was open
     f.services.pendingQuestions[1](true);
     EXPECT_THAT(f.TakeLog(), ElementsAre("ask GMss51 | Rudavi", "ask GMss51 | Rudavi"));
 }
@@ -530,16 +578,17 @@ TEST(RefreshEnd, AnImageNotYetCurrentBecomesCurrent) {
     }
 }
 
-// --- tables from the image -----------------------------------------------------------------------------------
+// --- tables from the image
+// -----------------------------------------------------------------------------------
 
 TEST(InitStateTables, FromTheImage) {
     StatusFixture f;
-    f.config.ClearExtensionCode(7);  // slot 7 has no number: code 17 is unassigned
+    f.config.ClearExtensionCode(7); // slot 7 has no number: code 17 is unassigned
     f.config.SetExtensionGroup(5, 3);
     f.config.SetExtensionGroup(6, 14);
     f.config.SetTrunkEnabled(1, 1);
     f.config.SetTrunkAssociatedGroup(1, 4);
-    f.config.SetTrunkAssociatedGroup(2, 6);  // not enabled
+    f.config.SetTrunkAssociatedGroup(2, 6); // not enabled
     f.config.RebuildCodeIndex();
     f.tables.QueueSlots.fill(3);
     f.tables.ExtensionStateTable[15] = {8, kExtFlagAbsent};
@@ -550,12 +599,13 @@ TEST(InitStateTables, FromTheImage) {
     EXPECT_EQ(f.Ext(15), (ExtensionState{1, 0}));
     EXPECT_EQ(f.Ext(17).state, 0u);
     EXPECT_EQ(f.Ext(9).state, 0u);
-    EXPECT_EQ(f.Ext(81).state, 1u);  // slot 71, the last of model 130
+    EXPECT_EQ(f.Ext(81).state, 1u); // slot 71, the last of model 130
     EXPECT_EQ(f.Ext(82).state, 0u);
     EXPECT_EQ(f.Trunk(11), 15u);
     EXPECT_EQ(f.Trunk(12), 0u);
     EXPECT_EQ(f.tables.QueueSlots[0], 255);
-    EXPECT_EQ(f.tables.HuntGroupState, (std::array<uint32_t, 15>{0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(f.tables.HuntGroupState,
+              (std::array<uint32_t, 15>{0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}));
     EXPECT_EQ(f.tables.TrunkGroupIcon, (std::array<uint32_t, 11>{0, 0, 0, 0, 15, 0, 0, 0, 0, 0, 0}));
     EXPECT_THAT(f.TakeLog(), IsEmpty());
 
@@ -566,12 +616,13 @@ TEST(InitStateTables, FromTheImage) {
 TEST(InitStateTables, AfterTheLinkUpsLastCommand) {
     StatusFixture f;
     SendPabxCommand(*f.link, 28, {}, kBroadcastAddress);
-    f.Pump();  // the exchange acknowledges
+    f.Pump(); // the exchange acknowledges
     EXPECT_EQ(f.Ext(15).state, 1u);
     EXPECT_THAT(f.TakeLog(), ::testing::Contains("SaveAllWindowPositions 0"));
 }
 
-// --- end to end ---------------------------------------------------------------------------------------------
+// --- end to end
+// ---------------------------------------------------------------------------------------------
 
 TEST(StatusEndToEnd, TheBytesOfASingleEventFrame) {
     StatusFixture f;
@@ -584,7 +635,7 @@ TEST(StatusEndToEnd, FramesFromTheExchange) {
     StatusFixture f;
     f.exchange.SendFrame(31, 255, Hex("02 04 05 02 05 05 02 11 02 0C 22 02 12 00 00 00 00 00 00 00 00 00"));
     f.exchange.SendFrame(32, kOwn, Hex("12 02 4E"));
-    f.exchange.SendFrame(32, 17, Hex("08 05"));  // for another station: acknowledged, not taken
+    f.exchange.SendFrame(32, 17, Hex("08 05")); // for another station: acknowledged, not taken
     f.TakeLog();
     f.Pump();
     EXPECT_EQ(f.Ext(15), (ExtensionState{5, kExtFlagEvent4 | kExtFlagEvent5}));
