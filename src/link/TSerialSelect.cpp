@@ -37,7 +37,7 @@ int TSerialSelect::SetSerialProperty(TSerialProperty property) {
     property_ = property;
     items_ = ItemTexts(property, portLister_);
     if (items_.isEmpty()) return -1;
-    if (port_) {
+    if (SerialPort()) {
         const int index = IndexForPortValue();
         if (index >= 0) return index;
     }
@@ -45,19 +45,22 @@ int TSerialSelect::SetSerialProperty(TSerialProperty property) {
 }
 
 int TSerialSelect::SetSerialPort(TCustomSerialPort* port) {
-    if (port == port_.data()) return -1;
+    if (port == SerialPort()) return -1;
     port_ = port;
-    return port_ ? IndexForPortValue() : -1;
+    portGuard_ = port;
+    return port ? IndexForPortValue() : -1;
 }
 
 int TSerialSelect::PortDestroyed() {
     port_ = nullptr;
+    portGuard_ = nullptr;
     return items_.isEmpty() ? -1 : 0;
 }
 
 int TSerialSelect::IndexForPortValue() {
-    if (!port_ || property_ == cpNone) return -1;
-    return IndexForText(ValueText(*port_));
+    TCustomSerialPort* port = SerialPort();
+    if (!port || property_ == cpNone) return -1;
+    return IndexForText(ValueText(*port));
 }
 
 int TSerialSelect::IndexForText(const QString& text) {
@@ -115,25 +118,26 @@ void TSerialSelect::TextChosen(const QString& text) {
     case cpNone:
         return;
     }
-    if (!autoApply_ || !port_) return;
+    TCustomSerialPort* port = SerialPort();
+    if (!autoApply_ || !port) return;
     switch (property_) {
     case cpPort:
-        port_->SetPort(portName_);
+        port->SetPort(portName_);
         break;
     case cpBaudRate:
-        port_->SetBaudRate(baudRate_);
+        port->SetBaudRate(baudRate_);
         break;
     case cpDataBits:
-        port_->SetDataBits(dataBits_);
+        port->SetDataBits(dataBits_);
         break;
     case cpStopBits:
-        port_->SetStopBits(stopBits_);
+        port->SetStopBits(stopBits_);
         break;
     case cpParity:
-        port_->Parity().SetBits(parity_);
+        port->Parity().SetBits(parity_);
         break;
     case cpFlowControl:
-        port_->FlowControl().SetFlowControl(flowControl_);
+        port->FlowControl().SetFlowControl(flowControl_);
         break;
     case cpNone:
         break;

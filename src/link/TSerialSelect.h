@@ -10,6 +10,7 @@
 // QtCore only; lives on the UI thread with its list.
 #include "link/SerialTypes.h"
 
+#include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -49,7 +50,7 @@ public:
 
     const QStringList& Items() const { return items_; }
 
-    TCustomSerialPort* SerialPort() const { return port_.data(); }
+    TCustomSerialPort* SerialPort() const { return portGuard_ ? port_ : nullptr; }
     // Links a port (not owned; the link clears itself when the port is destroyed); returns the item that
     // shows the port's value, or -1 when there is none to select.
     int SetSerialPort(TCustomSerialPort* port);
@@ -89,7 +90,9 @@ private:
     TFlowControl flowControl_ = fcNone;
     QStringList items_;
     TSerialProperty property_ = cpNone;
-    QPointer<TCustomSerialPort> port_;
+    // The linked port, and a guard that turns null when the port is destroyed.
+    TCustomSerialPort* port_ = nullptr;
+    QPointer<QObject> portGuard_;
     bool autoApply_ = false;
     PortLister portLister_;
 };
