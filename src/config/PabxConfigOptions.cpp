@@ -269,15 +269,7 @@ QString PabxConfig::GetDigitString2641Text() const {
     QString out;
     for (int i = 0; i < DigitString2641Length; ++i) {
         const int v = image_[DigitString2641 + i];
-        if (v == 0) continue;
-        if (v == 10)
-            out += u'0';
-        else if (v == 11)
-            out += u'*';
-        else if (v == 12)
-            out += u'#';
-        else
-            out += QString::number(v);
+        text::AppendDigitValue(out, v);
     }
     return out;
 }

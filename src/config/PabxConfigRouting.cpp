@@ -271,15 +271,7 @@ QString PabxConfig::GetDedicatedPasswordText() const {
     QString out;
     for (int k = 0; k < DedicatedAccessDigits; ++k) {
         const int v = GetNibble(image_, DedicatedAccess + k, false);
-        if (v == 0) continue;
-        if (v == 10)
-            out += u'0';
-        else if (v == 11)
-            out += u'*';
-        else if (v == 12)
-            out += u'#';
-        else
-            out += QString::number(v);
+        text::AppendDigitValue(out, v);
     }
     return out;
 }

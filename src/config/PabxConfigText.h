@@ -10,6 +10,20 @@ namespace rudavi::text {
 // Digit nibble to the character the screens show: 0 and 13..15 are blanks.
 inline constexpr char16_t DigitTable[] = u" 1234567890*#   ";
 
+// Digit values as the dialling strings store them, one per byte or nibble: 0 is no digit, 10 is "0",
+// 11 "*", 12 "#"; any other value is shown as its number.
+inline void AppendDigitValue(QString& out, int v) {
+    if (v == 0) return;
+    if (v == 10)
+        out += u'0';
+    else if (v == 11)
+        out += u'*';
+    else if (v == 12)
+        out += u'#';
+    else
+        out += QString::number(v);
+}
+
 inline QString Dashes6() {
     return QStringLiteral("------");
 }
