@@ -49,6 +49,22 @@ void ConfigFiles::ShowInvalidFile() const {
     prompts_.Error(InvalidFileText(), Caption);
 }
 
+std::optional<QByteArray> ConfigFiles::ReadOlderFile(const QString& fileName, int size,
+                                                     ImportResult& failure) const {
+    if (!QFileInfo::exists(fileName)) {
+        ShowInvalidFile();
+        failure = ImportResult::Missing;
+        return std::nullopt;
+    }
+    QByteArray file;
+    if (!ReadExactly(fileName, size, file)) {
+        ShowInvalidFile();
+        failure = ImportResult::Refused;
+        return std::nullopt;
+    }
+    return file;
+}
+
 bool ConfigFiles::ReadExactly(const QString& fileName, int size, QByteArray& bytes) const {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -129,20 +145,18 @@ ImportResult ConfigFiles::ImportImage(const layout::Image& buffer) {
 }
 
 ImportResult ConfigFiles::ImportLegacyCfgFile(const QString& fileName) {
-    if (!QFileInfo::exists(fileName) || !HasSuffix(fileName, QStringLiteral("cfg"))) {
+    if (!HasSuffix(fileName, QStringLiteral("cfg"))) {
         ShowInvalidFile();
         return ImportResult::Missing;
     }
     const bool model72 = config_.Model() == 72;
-    QByteArray file;
-    if (!ReadExactly(fileName, model72 ? legacy::CfgFileSizeModel72 : legacy::CfgFileSize, file)) {
-        ShowInvalidFile();
-        return ImportResult::Refused;
-    }
+    ImportResult failure{};
+    const auto file = ReadOlderFile(fileName, model72 ? legacy::CfgFileSizeModel72 : legacy::CfgFileSize, failure);
+    if (!file) return failure;
     // The model-72 files end before the call-distribution records: those start empty (255).
     layout::Image buffer{};
     const int used = model72 ? legacy::LegacyUsedModel72 : legacy::LegacyUsed;
-    std::memcpy(buffer.data(), file.constData() + legacy::CfgHeaderSize, used);
+    std::memcpy(buffer.data(), file->constData() + legacy::CfgHeaderSize, used);
     if (model72) std::fill(buffer.begin() + DacRecords, buffer.begin() + AgendaNumbers, uint8_t{0xFF});
 
     CfgImageConverter converter;
@@ -157,35 +171,23 @@ ImportResult ConfigFiles::ImportLegacyCfgFile(const QString& fileName) {
 }
 
 ImportResult ConfigFiles::ImportConfigFileV8(const QString& fileName) {
-    if (!QFileInfo::exists(fileName)) {
-        ShowInvalidFile();
-        return ImportResult::Missing;
-    }
-    QByteArray file;
-    if (!ReadExactly(fileName, legacy::V8ImageSize, file)) {
-        ShowInvalidFile();
-        return ImportResult::Refused;
-    }
-    layout::Image buffer = ToImage(file);
+    ImportResult failure{};
+    const auto file = ReadOlderFile(fileName, legacy::V8ImageSize, failure);
+    if (!file) return failure;
+    layout::Image buffer = ToImage(*file);
     CfgImageConverter().ConvertCfgImageToLarge(buffer, buffer);
     return ImportImage(buffer);
 }
 
 ImportResult ConfigFiles::ImportLegacyImage5968(const QString& fileName) {
     if (config_.Model() != 72) return ImportResult::Missing; // the command is offered for the 72 only
-    if (!QFileInfo::exists(fileName)) {
-        ShowInvalidFile();
-        return ImportResult::Missing;
-    }
-    QByteArray file;
-    if (!ReadExactly(fileName, legacy::V8ImageSize, file)) {
-        ShowInvalidFile();
-        return ImportResult::Refused;
-    }
+    ImportResult failure{};
+    const auto file = ReadOlderFile(fileName, legacy::V8ImageSize, failure);
+    if (!file) return failure;
     // Legacy -> 5968 -> 7312: the 5968-byte result still has its digital-trunk records in the older
     // place, so it goes through the last step too before it is taken (the DDR tables come out empty).
     CfgImageConverter converter;
-    layout::Image buffer = ToImage(file);
+    layout::Image buffer = ToImage(*file);
     converter.ConvertCfgImageExtensions(buffer, buffer);
     converter.ConvertCfgImageToNew(buffer, buffer);
     converter.ConvertCfgImageToLarge(buffer, buffer);

@@ -21,6 +21,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 #include <cstdint>
 #include <functional>
@@ -89,6 +90,8 @@ public:
 private:
     // Reads a file that must exist, be exactly `size` bytes and be read whole.
     bool ReadExactly(const QString& fileName, int size, QByteArray& bytes) const;
+    // An older file of exactly `size` bytes; otherwise the error box is shown and `failure` says why.
+    std::optional<QByteArray> ReadOlderFile(const QString& fileName, int size, ImportResult& failure) const;
     QString InvalidFileText() const;
     void ShowInvalidFile() const;
 

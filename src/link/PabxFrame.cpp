@@ -10,6 +10,10 @@ uint8_t FrameChecksum(const QByteArray& bytes) {
 
 std::optional<QByteArray> BuildPabxFrame(uint8_t command, uint8_t address, const QByteArray& data) {
     if (data.size() > kMaxFrameData || command >= kCommandLimit) return std::nullopt;
+    return AssemblePabxFrame(command, address, data);
+}
+
+QByteArray AssemblePabxFrame(uint8_t command, uint8_t address, const QByteArray& data) {
     QByteArray frame;
     frame.reserve(data.size() + 5);
     frame.append(static_cast<char>(data.size()));

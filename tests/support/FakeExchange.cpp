@@ -63,15 +63,8 @@ void FakeExchange::HandleFrame(const QByteArray& frame) {
 }
 
 void FakeExchange::SendFrame(uint8_t command, uint8_t address, const QByteArray& data) {
-    // The exchange's own frames may be of any command; build them without the PC's limits.
-    QByteArray frame;
-    frame.append(static_cast<char>(data.size()));
-    frame.append(static_cast<char>(command));
-    frame.append(static_cast<char>(address));
-    frame.append(data);
-    frame.append(static_cast<char>(FrameChecksum(frame)));
-    frame.append(static_cast<char>(kFrameEnd));
-    SendRaw(frame);
+    // The exchange's own frames may be of any command and length.
+    SendRaw(AssemblePabxFrame(command, address, data));
 }
 
 void FakeExchange::SendControl(uint8_t code) { SendRaw(LinkControlFrame(code)); }
