@@ -1,0 +1,188 @@
+#include "db/DaoFieldValue.h"
+
+#include "db/DaoTextFunctions.h"
+#include "db/EDatabaseError.h"
+
+#include <QDateTime>
+
+namespace rudavi {
+
+namespace {
+
+bool IsDateType(TFieldType type) {
+    return type == ftDate || type == ftTime || type == ftDateTime;
+}
+
+bool IsIntegerType(TFieldType type) {
+    return type == ftSmallint || type == ftInteger || type == ftWord || type == ftAutoInc ||
+           type == ftLargeint;
+}
+
+bool IsFloatType(TFieldType type) {
+    return type == ftFloat || type == ftCurrency || type == ftBCD;
+}
+
+bool IsBinaryType(TFieldType type) {
+    return type == ftBytes || type == ftVarBytes || type == ftBlob || type == ftGraphic ||
+           type == ftTypedBinary;
+}
+
+QDateTime ToDateTime(const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::QDateTime:
+        return value.toDateTime();
+    case QMetaType::QDate:
+        return QDateTime(value.toDate(), QTime(0, 0));
+    case QMetaType::QTime:
+        return QDateTime(StoredTimeBaseDate(), value.toTime());
+    default:
+        return ParseFieldDateTime(value.toString());
+    }
+}
+
+} // namespace
+
+QDateTime ParseFieldDateTime(const QString& input) {
+    const QString text = input.trimmed();
+    QDateTime stored = DateTimeFromStoredText(text);
+    if (stored.isValid()) return stored;
+    static const char* const forms[] = {"dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy HH:mm",   "d/M/yyyy H:mm:ss",
+                                        "d/M/yyyy H:mm",       "dd/MM/yyyy",         "d/M/yyyy",
+                                        "yyyy-MM-dd",          "yyyy-MM-ddTHH:mm:ss"};
+    for (const char* form : forms) {
+        const QDateTime value = QDateTime::fromString(text, QLatin1String(form));
+        if (value.isValid()) return value;
+    }
+    for (const char* form : {"HH:mm:ss", "H:mm:ss", "HH:mm", "H:mm"}) {
+        const QTime time = QTime::fromString(text, QLatin1String(form));
+        if (time.isValid()) return QDateTime(StoredTimeBaseDate(), time);
+    }
+    if (text.contains(QLatin1Char(' '))) {
+        try {
+            const QVariant stamp = StampTextToVariant(text);
+            if (stamp.isValid()) return stamp.toDateTime();
+        } catch (const EDatabaseError&) {
+        }
+    }
+    return {};
+}
+
+QVariant StorageToFieldValue(TFieldType type, const QVariant& storage) {
+    if (storage.isNull()) return {};
+    switch (type) {
+    case ftBoolean:
+        if (storage.typeId() == QMetaType::QString) {
+            const QString text = storage.toString().toLower();
+            return text == QLatin1String("true") || text == QLatin1String("yes") ||
+                   text == QLatin1String("-1") || text == QLatin1String("1");
+        }
+        return storage.toLongLong() != 0;
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+        return storage.toInt();
+    case ftLargeint:
+        return storage.toLongLong();
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+        return storage.toDouble();
+    case ftDate:
+    case ftTime:
+    case ftDateTime: {
+        const QDateTime value = DateTimeFromStoredText(storage.toString());
+        return value.isValid() ? QVariant(value) : storage;
+    }
+    case ftString:
+    case ftMemo:
+    case ftFmtMemo:
+    case ftFixedChar:
+    case ftWideString:
+        return storage.toString();
+    default:
+        if (IsBinaryType(type)) return storage.toByteArray();
+        return storage;
+    }
+}
+
+QVariant FieldValueToStorage(TFieldType type, int size, const QVariant& value) {
+    if (value.isNull()) return {};
+    if (value.typeId() == QMetaType::QString && value.toString().isEmpty()) return {};
+    if (IsDateType(type)) {
+        const QDateTime dateTime = ToDateTime(value);
+        if (!dateTime.isValid())
+            throw EDatabaseError(QStringLiteral("'%1' is not a valid date and time").arg(value.toString()));
+        if (type == ftTime) return StoredTimeText(dateTime.time());
+        return StoredDateTimeText(dateTime);
+    }
+    if (type == ftBoolean) {
+        if (value.typeId() == QMetaType::Bool) return value.toBool() ? 1LL : 0LL;
+        QString text = value.toString().trimmed().toLower();
+        if (text.startsWith(QLatin1Char('='))) text.remove(0, 1);
+        if (text == QLatin1String("false") || text == QLatin1String("no") || text == QLatin1String("off"))
+            return 0LL;
+        if (text == QLatin1String("true") || text == QLatin1String("yes") || text == QLatin1String("on"))
+            return 1LL;
+        bool ok = false;
+        const qlonglong number = text.toLongLong(&ok);
+        if (!ok)
+            throw EDatabaseError(QStringLiteral("'%1' is not a valid boolean value").arg(value.toString()));
+        return number != 0 ? 1LL : 0LL;
+    }
+    if (IsIntegerType(type)) {
+        bool ok = false;
+        const qlonglong number = value.typeId() == QMetaType::Double
+                                     ? static_cast<qlonglong>(value.toDouble())
+                                     : value.toString().trimmed().toLongLong(&ok);
+        if (value.typeId() == QMetaType::Double) ok = true;
+        if (!ok)
+            throw EDatabaseError(QStringLiteral("'%1' is not a valid integer value").arg(value.toString()));
+        return number;
+    }
+    if (IsFloatType(type)) {
+        bool ok = false;
+        const double number =
+            value.typeId() == QMetaType::QString
+                ? value.toString().trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok)
+                : value.toDouble(&ok);
+        if (!ok)
+            throw EDatabaseError(
+                QStringLiteral("'%1' is not a valid floating point value").arg(value.toString()));
+        return number;
+    }
+    if (IsBinaryType(type)) {
+        if (value.typeId() == QMetaType::QByteArray) return value;
+        return value.toString().toLatin1();
+    }
+    const QString text =
+        value.typeId() == QMetaType::QByteArray ? QString::fromUtf8(value.toByteArray()) : value.toString();
+    if (type == ftString && size > 0 && text.size() > size)
+        throw EDatabaseError(
+            QStringLiteral("The field is too small to accept the amount of data you attempted "
+                           "to add. Try inserting or pasting less data."));
+    return text;
+}
+
+QString FieldValueText(TFieldType type, const QVariant& value) {
+    if (value.isNull()) return {};
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::QDateTime: {
+        const QDateTime dateTime = value.toDateTime();
+        if (type == ftTime) return dateTime.time().toString(QStringLiteral("HH:mm:ss"));
+        if (type == ftDate || dateTime.time() == QTime(0, 0))
+            return dateTime.date().toString(QStringLiteral("dd/MM/yyyy"));
+        return dateTime.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    }
+    case QMetaType::Double:
+        return QString::number(value.toDouble(), 'g', 15);
+    case QMetaType::QByteArray:
+        return QString::fromLatin1(value.toByteArray());
+    default:
+        return value.toString();
+    }
+}
+
+} // namespace rudavi

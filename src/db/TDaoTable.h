@@ -1,0 +1,250 @@
+// TDaoTable: the dataset component through which the program reads and writes every table - a table by
+// name, a stored query with its parameters, or a query text with ":name" parameters - on a
+// TDaoDatabase. It walks the rows (First, Next, Eof, RecordCount, RecNo, bookmarks), reads and writes
+// fields by name, and appends, edits, posts, cancels and deletes rows.
+//
+// Underneath, the source is read through SQLite into a DaoRecordset when the table opens. Parameters
+// are bound to the statement, never pasted into it. A sort (SortedBy), an index order (IndexName) and a
+// filter (Filter) wrap the source: SELECT * FROM (source) WHERE (filter) ORDER BY sort, translated from
+// Jet as a whole. Rows are written by their rowid, and a bookmark is the full row identity (8 bytes).
+//
+// Placed on a window, with the window as owner, for the whole run; user-interface thread only.
+#pragma once
+
+#include "db/DaoRecordset.h"
+#include "db/TDaoActiveTable.h"
+#include "db/TDataSet.h"
+#include "db/TFieldDefs.h"
+#include "db/TIndexDefs.h"
+#include "db/TParams.h"
+
+#include <QByteArray>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+namespace rudavi {
+
+class TDaoDatabase;
+class TKBlobStream;
+
+// Recordset options, each adding its value to the options argument.
+enum TOOption : unsigned {
+    dbDenyWrite = 1,
+    dbDenyRead = 2,
+    dbReadOnly = 4,
+    dbAppendOnly = 8,
+    dbInconsistent = 16,
+    dbConsistent = 32,
+    dbSQLPassThrough = 64,
+    dbFailOnError = 128,
+    dbForwardOnly = 256,
+    dbSeeChanges = 512,
+    dbRunAsync = 1024,
+    dbExecDirect = 2048
+};
+
+enum TExportMethod { VisibleFields, AllFields };
+
+// A bookmark: the row identity, 8 bytes; empty for none.
+using TBookmark = QByteArray;
+
+// Recordset types.
+namespace DaoTableType {
+constexpr int Table = 1;
+constexpr int Dynaset = 2;
+constexpr int Snapshot = 4;
+constexpr int ForwardOnly = 8;
+constexpr int Dynamic = 16;
+} // namespace DaoTableType
+
+class TDaoTable : public TDataSet, public TDaoActiveTable {
+public:
+    TDaoTable();
+    ~TDaoTable() override;
+
+    // ---- Published properties ----
+    bool AutoFindIndex = true;
+    QString ComponentVersion() const { return QStringLiteral("9.10"); }
+    void SetComponentVersion(const QString&) {}
+    bool CacheBlobs = false;
+    bool CacheMemos = false;
+    bool CacheLookups = false;
+    TExportMethod ExportMethod = VisibleFields;
+    bool RefreshSorted = false;
+    bool ShowGUID = false;
+    bool Translation = false;
+    bool DatabaseAutoActivate = false;
+    bool MasterAutoActivate = true;
+    bool UseBrackets = true;
+    bool UseCaptions = false;
+    bool UseDaoProperties = true;
+    bool UseGetRecNo = true;
+    bool UseRecordCount = true;
+    bool WarnOnBadDatabase = false;
+    bool ProcessMessages = false;
+    bool QueryDefSQLModify = false;
+    int QueryDefODBCMaxRecords = 0;
+    int ExecuteOptions = 0;
+
+    TDaoDatabase* Database() const { return m_database; }
+    void SetDatabase(TDaoDatabase* database);
+    QString TableName() const { return m_tableName; }
+    void SetTableName(const QString& name);
+    void F_Set_TableName(const QString& name) { SetTableName(name); }
+    QString F_Get_TableName() const { return m_tableName; }
+    const QStringList& SQL() const { return m_sql; }
+    void SetSQL(const QStringList& lines);
+    // Replaces one line of the query text (raises for a line out of range).
+    void SetSQLLine(int index, const QString& text);
+    const QStringList& SortedBy() const { return m_sortedBy; }
+    void SetSortedBy(const QStringList& lines);
+    // Replaces the first line of the sort (adds it when there is none).
+    void SetSortedByLine(int index, const QString& text);
+    QString QueryDefName() const { return m_queryDefName; }
+    void SetQueryDefName(const QString& name);
+    QStringList QueryDefParameters;
+    const QStringList& QueryDefSQLText() const { return m_queryDefSqlText; }
+    int TableType() const { return m_tableType; }
+    void SetTableType(int type);
+    int LockType() const { return m_lockType; }
+    void SetLockType(int type);
+    unsigned OpenOptions() const { return m_openOptions; }
+    void SetOpenOptions(unsigned options);
+    QString IndexName() const { return m_indexName; }
+    void SetIndexName(const QString& name);
+    bool ReadOnly() const;
+    void SetReadOnly(bool value) { m_readOnly = value; }
+    bool Filtered() const { return m_filtered; }
+    void SetFiltered(bool value);
+    QString Filter() const { return m_filter; }
+    void SetFilter(const QString& filter);
+    bool ParamCheck() const { return m_paramCheck; }
+    void SetParamCheck(bool value);
+    TParams Params;
+    TFieldDefs FieldDefs;
+    TIndexDefs IndexDefs;
+
+    // ---- Run-time state ----
+    int RecordsAffected() const { return m_recordsAffected; }
+    // The sort text last given to the recordset: the SortedBy lines joined by ", " and one blank.
+    QString SortText() const { return m_sortText; }
+    bool Bookmarkable() const { return m_recordset && m_tableType != DaoTableType::ForwardOnly; }
+    // The default text of each field (in storage form), as the recordset reported it.
+    QVariant FieldDefault(int fieldIndex) const;
+    bool FieldUpdatable(int fieldIndex) const;
+
+    // ---- Opening and closing ----
+    void SetActive(bool value);
+    void Open() { SetActive(true); }
+    void Close() { SetActive(false); }
+    void OpenDaoRecordset();
+    void CloseByDatabase() override;
+
+    // ---- Navigation ----
+    void First();
+    void Last();
+    void Next();
+    void Prior();
+    int MoveBy(int distance);
+    bool IsEmpty() const { return !m_recordset || m_recordset->RowCount() == 0; }
+    int RecordCount() const;
+    int GetRecordCount() const { return RecordCount(); }
+    // From 1; 0 when there is no current record.
+    int RecNo() const;
+    void SetRecNo(int value);
+    // The current row's index in the recordset, -1 when none.
+    int CurrentRow() const { return m_current; }
+
+    // ---- Bookmarks ----
+    TBookmark GetBookmark() const;
+    void GotoBookmark(const TBookmark& bookmark);
+    bool BookmarkValid(const TBookmark& bookmark) const;
+    static int CompareBookmarks(const TBookmark& b1, const TBookmark& b2);
+    // The bookmark as text (its bytes as characters): empty when not bookmarkable, zero characters when
+    // there is no current record.
+    QString GetBookmarkStr() const;
+    void SetBookmarkStr(const QString& value);
+
+    // ---- Editing ----
+    void Append();
+    void Insert() { Append(); }
+    void Edit();
+    void Post();
+    void Cancel();
+    void Delete();
+    bool CanModify() const { return Active() && !ReadOnly(); }
+
+    // ---- Queries ----
+    int ExecSQL(const QStringList& sql);
+    // The statement text with the parameters substituted as text (for showing; the table binds them).
+    QString SubstituteParams(const QStringList& sql) const;
+
+    // ---- Index services ----
+    void GetIndexNames(QStringList& list);
+    void GetFieldNames(QStringList& list);
+    int IndexFieldCount();
+    // Picks an index of IndexDefs whose fields cover the ";"-separated field list ("!" first: exactly).
+    void FindIndexForFields(const QString& fields, QString& indexName) const;
+    // Rebuilds IndexDefs from the stored table's indexes (table-type on a table name only).
+    void UpdateIndexDefs();
+    static int NewUniqueNumber();
+
+    // ---- BLOB streams ----
+    // mode 0 read, 1 write, 2 read-write.
+    std::unique_ptr<TKBlobStream> CreateBlobStream(TField& field, int mode);
+
+    // ---- Field access (TDataSet) ----
+    QVariant GetFieldValue(const TField& field) const override;
+    void SetFieldValue(TField& field, const QVariant& value) override;
+    bool FieldModified(const TField& field) const override;
+    // The storage value of a field in the current record or edit buffer (BLOB streams).
+    QVariant StoredFieldValue(const TField& field) const;
+    void SetStoredFieldValue(TField& field, const QVariant& value);
+    // The grid model reads rows directly by index.
+    QVariant RowFieldValue(int row, int fieldIndex) const;
+
+private:
+    friend class TKBlobStream;
+    void CheckInactive(const char* text) const;
+    void Reopen(bool firstOnlyWhenNotEmpty = false);
+    void InternalOpen();
+    void InternalClose();
+    void BuildFields();
+    QString SourceSql(JetParameters& parameters, bool& identity, QString& updateTable);
+    JetParameters BoundParams(QString& text) const;
+    void CheckBrowseMode();
+    void CheckCanModify() const;
+    void CheckRequiredFields() const;
+    void InitEditBuffer(bool fromRow);
+    void InternalPost();
+    void DoScroll(int row, bool bof, bool eof);
+    template <typename Body> bool RunWithErrorEvent(const TDataSetErrorEvent& handler, Body body);
+
+    TDaoDatabase* m_database = nullptr;
+    QString m_tableName;
+    QStringList m_sql;
+    QStringList m_sortedBy;
+    QString m_queryDefName;
+    QStringList m_queryDefSqlText;
+    int m_tableType = DaoTableType::Dynaset;
+    int m_lockType = 3;
+    unsigned m_openOptions = 0;
+    QString m_indexName;
+    bool m_readOnly = false;
+    bool m_filtered = false;
+    QString m_filter;
+    bool m_paramCheck = true;
+    int m_recordsAffected = 0;
+    QString m_sortText;
+    bool m_closedByDatabase = false;
+
+    std::unique_ptr<DaoRecordset> m_recordset;
+    std::vector<int> m_fieldColumn;     // recordset column of each field
+    int m_current = -1;                 // current row index
+    std::vector<QVariant> m_editValues; // storage or assigned values of the record being edited
+    std::vector<bool> m_editChanged;
+    std::vector<QVariant> m_defaults; // per field
+};
+
+} // namespace rudavi

@@ -1,0 +1,77 @@
+#include "db/TField.h"
+
+#include "db/DaoFieldValue.h"
+#include "db/TDataSet.h"
+
+namespace rudavi {
+
+TField::TField(TDataSet& dataSet, QString fieldName, TFieldType dataType, int size, int fieldNo)
+    : FieldName(std::move(fieldName)), DataType(dataType), Size(size), FieldNo(fieldNo), m_dataSet(&dataSet) {
+    DisplayLabel = FieldName;
+}
+
+QVariant TField::Value() const {
+    return m_dataSet->GetFieldValue(*this);
+}
+
+void TField::SetValue(const QVariant& value) {
+    m_dataSet->SetFieldValue(*this, value);
+}
+
+bool TField::Modified() const {
+    return m_dataSet->FieldModified(*this);
+}
+
+QString TField::AsString() const {
+    return FieldValueText(DataType, Value());
+}
+
+int TField::AsInteger() const {
+    const QVariant value = Value();
+    if (value.typeId() == QMetaType::QString) return value.toString().trimmed().toInt();
+    return value.toInt();
+}
+
+double TField::AsFloat() const {
+    const QVariant value = Value();
+    if (value.typeId() == QMetaType::QString)
+        return value.toString().trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+    return value.toDouble();
+}
+
+bool TField::AsBoolean() const {
+    const QVariant value = Value();
+    if (value.typeId() == QMetaType::QString) {
+        const QString text = value.toString().toLower();
+        return text == QLatin1String("true") || text == QLatin1String("yes") || text == QLatin1String("-1");
+    }
+    return value.toBool();
+}
+
+QDateTime TField::AsDateTime() const {
+    const QVariant value = Value();
+    if (value.typeId() == QMetaType::QDateTime) return value.toDateTime();
+    if (value.isNull()) return {};
+    return ParseFieldDateTime(value.toString());
+}
+
+QByteArray TField::AsBytes() const {
+    const QVariant value = Value();
+    if (value.typeId() == QMetaType::QByteArray) return value.toByteArray();
+    return value.toString().toUtf8();
+}
+
+QString TField::DisplayText() const {
+    QString text = AsString();
+    if (OnGetText) OnGetText(*this, text, true);
+    return text;
+}
+
+void TField::SetText(const QString& text) {
+    if (OnSetText)
+        OnSetText(*this, text);
+    else
+        SetAsString(text);
+}
+
+} // namespace rudavi

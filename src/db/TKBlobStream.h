@@ -1,0 +1,54 @@
+// The stream over a BLOB or memo field of the current record: reads the whole value when it is
+// created, and writes go to the record being edited (the row is written when the table posts).
+// Created by TDaoTable::CreateBlobStream; lives no longer than the record it was opened on.
+#pragma once
+
+#include <QByteArray>
+#include <cstdint>
+
+namespace rudavi {
+
+class TDaoTable;
+class TField;
+
+class TKBlobStream {
+public:
+    enum Mode : uint8_t { bmRead = 0, bmWrite = 1, bmReadWrite = 2 };
+    enum Origin { soFromBeginning = 0, soFromCurrent = 1, soFromEnd = 2 };
+
+    // Write mode on a read-only table raises 65474 "Cannot write to ReadOnly table!"; write mode empties
+    // the field.
+    TKBlobStream(TField& field, TDaoTable& dataSet, int mode);
+    ~TKBlobStream();
+    TKBlobStream(const TKBlobStream&) = delete;
+    TKBlobStream& operator=(const TKBlobStream&) = delete;
+
+    // Copies up to count bytes from the position; 0 at or past the end.
+    int32_t Read(void* buffer, int32_t count);
+    // Replaces everything from the position on by the bytes; returns count.
+    int32_t Write(const void* buffer, int32_t count);
+    // Moves the position (not clamped) and returns it.
+    int32_t Seek(int32_t offset, int origin);
+    // Cuts the value at the position.
+    void Truncate();
+
+    int32_t Position() const { return m_position; }
+    int32_t Size() const { return m_size; }
+    bool Modified() const { return m_modified; }
+    int Mode() const { return m_mode; }
+    const QByteArray& Data() const { return m_data; }
+
+private:
+    void Store();
+
+    TField* m_field;
+    TDaoTable* m_dataSet;
+    uint8_t m_mode;
+    bool m_opened = true;
+    bool m_modified = false;
+    int32_t m_position = 0;
+    QByteArray m_data;
+    int32_t m_size = 0;
+};
+
+} // namespace rudavi

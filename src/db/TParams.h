@@ -1,0 +1,82 @@
+// The parameters of a query text: each ":name" of the text is one parameter, set by the program before
+// the query opens (the billing views set their period bounds as date-times). Values are bound to the
+// statement as they are, never pasted into the text.
+#pragma once
+
+#include "db/DaoTypeMapping.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <vector>
+
+namespace rudavi {
+
+class TParam {
+public:
+    explicit TParam(QString name = {}) : Name(std::move(name)) {}
+
+    QString Name;
+    TFieldType DataType = ftUnknown;
+
+    const QVariant& Value() const { return m_value; }
+    // Sets the value; the data type follows the value's type.
+    void SetValue(const QVariant& value);
+    bool IsNull() const { return m_value.isNull(); }
+    void Clear() { m_value = QVariant(); }
+
+    void SetAsString(const QString& value) {
+        m_value = value;
+        DataType = ftString;
+    }
+    void SetAsInteger(int value) {
+        m_value = value;
+        DataType = ftInteger;
+    }
+    void SetAsFloat(double value) {
+        m_value = value;
+        DataType = ftFloat;
+    }
+    void SetAsBoolean(bool value) {
+        m_value = value;
+        DataType = ftBoolean;
+    }
+    void SetAsDateTime(const QDateTime& value) {
+        m_value = value;
+        DataType = ftDateTime;
+    }
+    void SetAsDate(const QDate& value) {
+        m_value = value;
+        DataType = ftDate;
+    }
+    void SetAsTime(const QTime& value) {
+        m_value = value;
+        DataType = ftTime;
+    }
+    QString AsString() const { return m_value.toString(); }
+
+private:
+    QVariant m_value;
+};
+
+class TParams {
+public:
+    int Count() const { return static_cast<int>(m_items.size()); }
+    // Raises EDatabaseError for an index out of range.
+    TParam& Items(int index);
+    const TParam& Items(int index) const;
+    TParam& operator[](int index) { return Items(index); }
+    // Raises "Parameter 'name' not found".
+    TParam& ParamByName(const QString& name);
+    TParam* FindParam(const QString& name);
+    void Clear() { m_items.clear(); }
+    // The parameters become the given names in order; a parameter that keeps its name keeps its value.
+    void Rebuild(const QStringList& names);
+    const std::vector<TParam>& Items() const { return m_items; }
+
+private:
+    std::vector<TParam> m_items;
+};
+
+} // namespace rudavi
