@@ -809,6 +809,54 @@ void TDaoTable::Delete() {
     Fire(AfterScroll, *this);
 }
 
+// ---- Locate ----
+
+bool TDaoTable::Locate(const QString& keyFields, const QVariant& keyValues, unsigned options) {
+    CheckActive();
+    CheckBrowseMode();
+    const QStringList names = TIndexDef{QString(), keyFields, 0}.FieldList();
+    if (names.isEmpty()) return false;
+    QVariantList values;
+    if (names.size() == 1)
+        values << keyValues;
+    else
+        values = keyValues.toList();
+    if (values.size() != names.size())
+        throw EDatabaseError(QStringLiteral("Number of key fields and key values differ"));
+    std::vector<const TField*> fields;
+    for (const QString& name : names) fields.push_back(&FieldByName(name));
+    for (int row = 0; row < (m_recordset ? m_recordset->RowCount() : 0); ++row) {
+        bool match = true;
+        for (size_t k = 0; k < fields.size() && match; ++k) {
+            const TField& field = *fields[k];
+            const QVariant value = RowFieldValue(row, field.FieldNo - 1);
+            const QVariant& wanted = values[static_cast<qsizetype>(k)];
+            if (wanted.isNull() || (wanted.typeId() == QMetaType::QString && wanted.toString().isEmpty())) {
+                match = value.isNull();
+            } else if (value.isNull()) {
+                match = false;
+            } else if (value.typeId() == QMetaType::QString) {
+                const QString text = value.toString();
+                const QString key = wanted.toString();
+                match = (options & loPartialKey) ? text.startsWith(key, Qt::CaseInsensitive)
+                                                 : text.compare(key, Qt::CaseInsensitive) == 0;
+            } else {
+                try {
+                    match = StorageToFieldValue(field.DataType,
+                                                FieldValueToStorage(field.DataType, 0, wanted)) == value;
+                } catch (const EDatabaseError&) {
+                    match = false;
+                }
+            }
+        }
+        if (match) {
+            DoScroll(row, false, false);
+            return true;
+        }
+    }
+    return false;
+}
+
 // ---- Queries ----
 
 int TDaoTable::ExecSQL(const QStringList& sql) {

@@ -175,6 +175,14 @@ public:
     void Delete();
     bool CanModify() const { return Active() && !ReadOnly(); }
 
+    // ---- Locate ----
+    // Makes the first row whose fields (";"-separated) equal the values the current row; false (and the
+    // current row kept) when none does. Text compares without case, as Jet compares it; with
+    // loPartialKey a text matches when it begins with the value. One field takes a single value, several
+    // a QVariantList.
+    enum TLocateOption : unsigned { loCaseInsensitive = 1, loPartialKey = 2 };
+    bool Locate(const QString& keyFields, const QVariant& keyValues, unsigned options = 0);
+
     // ---- Queries ----
     int ExecSQL(const QStringList& sql);
     // The statement text with the parameters substituted as text (for showing; the table binds them).
