@@ -12,26 +12,6 @@ namespace rudavi {
 
 namespace {
 
-QVariant ColumnStorageValue(sqlite3_stmt* stmt, int column) {
-    switch (sqlite3_column_type(stmt, column)) {
-    case SQLITE_INTEGER:
-        return QVariant(static_cast<qlonglong>(sqlite3_column_int64(stmt, column)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(stmt, column));
-    case SQLITE_TEXT: {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(stmt, column)));
-    }
-    case SQLITE_BLOB: {
-        const void* data = sqlite3_column_blob(stmt, column);
-        const int size = sqlite3_column_bytes(stmt, column);
-        return QVariant(data ? QByteArray(static_cast<const char*>(data), size) : QByteArray(""));
-    }
-    default:
-        return {};
-    }
-}
-
 // The default of a stored column (its SQL text) in storage form; null for none or for an expression
 // the engine evaluates itself.
 QVariant DefaultFromSql(const QString& sql) {
@@ -66,7 +46,7 @@ int DaoTypeOfStorage(const QVariant& value) {
 } // namespace
 
 DaoRecordset::DaoRecordset(TDaoDatabase& database, const QString& jetSql, const JetParameters& parameters,
-                           bool identityColumn, const QString& updateTable)
+                           bool identityColumn, const QString& updateTable, qint64 expectedRows)
     : m_connection(database.CoreDatabase()), m_updateTable(identityColumn ? updateTable : QString()) {
     SqliteStatement statement = database.PrepareSql(jetSql);
     JetSqlRunner::BindParameters(statement, parameters);
@@ -96,38 +76,98 @@ DaoRecordset::DaoRecordset(TDaoDatabase& database, const QString& jetSql, const 
         m_columns.push_back(column);
     }
     sqlite3_stmt* stmt = statement.Handle();
+    if (expectedRows > 0) {
+        m_identities.reserve(static_cast<size_t>(expectedRows));
+        m_cells.reserve(static_cast<size_t>(expectedRows) * m_columns.size());
+    }
     qint64 ordinal = 0;
     while (statement.Step()) {
-        DaoRecordsetRow row;
-        row.Identity = identityColumn ? sqlite3_column_int64(stmt, 0) : ++ordinal;
-        row.Values.reserve(m_columns.size());
-        for (int c = first; c < count; ++c) row.Values.push_back(ColumnStorageValue(stmt, c));
-        m_rows.push_back(std::move(row));
+        if (m_identities.size() == 64 && expectedRows > 64)
+            m_arena.reserve(m_arena.size() / 64 * static_cast<size_t>(expectedRows) * 9 / 8);
+        m_identities.push_back(identityColumn ? sqlite3_column_int64(stmt, 0) : ++ordinal);
+        for (int c = first; c < count; ++c) m_cells.push_back(StoreColumn(stmt, c));
     }
     // An expression column has no declared type: its values say what it holds.
-    for (size_t c = 0; c < m_columns.size(); ++c) {
-        if (m_columns[c].DaoType != 0) continue;
-        m_columns[c].DaoType = DaoType::Text;
-        for (const DaoRecordsetRow& row : m_rows) {
-            if (row.Values[c].isNull()) continue;
-            m_columns[c].DaoType = DaoTypeOfStorage(row.Values[c]);
+    for (int c = 0; c < ColumnCount(); ++c) {
+        DaoRecordsetColumn& column = m_columns[static_cast<size_t>(c)];
+        if (column.DaoType != 0) continue;
+        column.DaoType = DaoType::Text;
+        for (int row = 0; row < RowCount(); ++row) {
+            const QVariant value = Value(row, c);
+            if (value.isNull()) continue;
+            column.DaoType = DaoTypeOfStorage(value);
             break;
         }
     }
 }
 
-const DaoRecordsetRow& DaoRecordset::Row(int index) const {
-    if (index < 0 || index >= RowCount())
-        throw EDatabaseError(QStringLiteral("Row %1 out of range").arg(index));
-    return m_rows[static_cast<size_t>(index)];
+DaoRecordset::Cell DaoRecordset::StoreColumn(sqlite3_stmt* stmt, int column) {
+    Cell cell;
+    switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_INTEGER:
+        cell.kind = Cell::Integer;
+        cell.integer = sqlite3_column_int64(stmt, column);
+        break;
+    case SQLITE_FLOAT:
+        cell.kind = Cell::Real;
+        cell.real = sqlite3_column_double(stmt, column);
+        break;
+    case SQLITE_TEXT:
+    case SQLITE_BLOB: {
+        const bool text = sqlite3_column_type(stmt, column) == SQLITE_TEXT;
+        const char* data = text ? reinterpret_cast<const char*>(sqlite3_column_text(stmt, column))
+                                : static_cast<const char*>(sqlite3_column_blob(stmt, column));
+        const int size = sqlite3_column_bytes(stmt, column);
+        cell.kind = text ? Cell::Text : Cell::Blob;
+        cell.offset = static_cast<qint64>(m_arena.size());
+        cell.length = static_cast<uint32_t>(size);
+        if (data && size > 0) m_arena.insert(m_arena.end(), data, data + size);
+        break;
+    }
+    default:
+        break;
+    }
+    return cell;
+}
+
+void DaoRecordset::CheckCell(int row, int column) const {
+    if (row < 0 || row >= RowCount() || column < 0 || column >= ColumnCount())
+        throw EDatabaseError(QStringLiteral("Row %1, column %2 out of range").arg(row).arg(column));
+}
+
+qint64 DaoRecordset::Identity(int row) const {
+    if (row < 0 || row >= RowCount()) throw EDatabaseError(QStringLiteral("Row %1 out of range").arg(row));
+    return m_identities[static_cast<size_t>(row)];
+}
+
+QVariant DaoRecordset::Value(int row, int column) const {
+    CheckCell(row, column);
+    const Cell& cell = m_cells[static_cast<size_t>(row) * m_columns.size() + static_cast<size_t>(column)];
+    switch (cell.kind) {
+    case Cell::Integer:
+        return QVariant(static_cast<qlonglong>(cell.integer));
+    case Cell::Real:
+        return QVariant(cell.real);
+    case Cell::Text:
+        return QVariant(QString::fromUtf8(m_arena.data() + cell.offset, static_cast<qsizetype>(cell.length)));
+    case Cell::Blob:
+        return QVariant(QByteArray(m_arena.data() + cell.offset, static_cast<qsizetype>(cell.length)));
+    default:
+        return {};
+    }
+}
+
+std::vector<QVariant> DaoRecordset::RowValues(int row) const {
+    std::vector<QVariant> values;
+    for (int c = 0; c < ColumnCount(); ++c) values.push_back(Value(row, c));
+    return values;
 }
 
 int DaoRecordset::FindIdentity(qint64 identity) const {
     if (m_indexStale) {
         m_identityIndex.clear();
         m_identityIndex.reserve(RowCount());
-        for (int i = 0; i < RowCount(); ++i)
-            m_identityIndex.insert(m_rows[static_cast<size_t>(i)].Identity, i);
+        for (int i = 0; i < RowCount(); ++i) m_identityIndex.insert(m_identities[static_cast<size_t>(i)], i);
         m_indexStale = false;
     }
     return m_identityIndex.value(identity, -1);
@@ -137,7 +177,7 @@ void DaoRecordset::CheckUpdatable() const {
     if (!Updatable()) throw EDatabaseError(QStringLiteral("Cannot update. Database or object is read-only."));
 }
 
-bool DaoRecordset::ReadStoredRow(qint64 rowId, std::vector<QVariant>& values) const {
+bool DaoRecordset::ReadStoredRow(int row, qint64 rowId) {
     QStringList columns;
     for (const DaoRecordsetColumn& column : m_columns)
         columns << (column.OriginColumn.isEmpty() ? QStringLiteral("NULL")
@@ -147,20 +187,25 @@ bool DaoRecordset::ReadStoredRow(qint64 rowId, std::vector<QVariant>& values) co
                              .arg(columns.join(QStringLiteral(", ")), QuoteSqlIdentifier(m_updateTable)));
     read.Bind(0, rowId);
     if (!read.Step()) return false;
-    values.clear();
-    for (int c = 0; c < ColumnCount(); ++c) values.push_back(ColumnStorageValue(read.Handle(), c));
+    const size_t width = m_columns.size();
+    if (row == RowCount()) {
+        m_identities.push_back(rowId);
+        m_cells.resize(m_cells.size() + width);
+        m_identityIndex.insert(rowId, row);
+    }
+    for (size_t c = 0; c < width; ++c)
+        m_cells[static_cast<size_t>(row) * width + c] = StoreColumn(read.Handle(), static_cast<int>(c));
     return true;
 }
 
 bool DaoRecordset::RefreshRow(int row) {
     CheckUpdatable();
-    DaoRecordsetRow& target = m_rows.at(static_cast<size_t>(row));
-    return ReadStoredRow(target.Identity, target.Values);
+    return ReadStoredRow(row, Identity(row));
 }
 
 void DaoRecordset::UpdateRow(int row, const std::vector<QVariant>& values, const std::vector<bool>& changed) {
     CheckUpdatable();
-    DaoRecordsetRow& target = m_rows.at(static_cast<size_t>(row));
+    const qint64 identity = Identity(row);
     QStringList assignments;
     std::vector<size_t> written;
     for (size_t c = 0; c < m_columns.size(); ++c) {
@@ -176,11 +221,11 @@ void DaoRecordset::UpdateRow(int row, const std::vector<QVariant>& values, const
                               .arg(QuoteSqlIdentifier(m_updateTable), assignments.join(QStringLiteral(", ")))
                               .arg(written.size() + 1));
         for (size_t i = 0; i < written.size(); ++i) update.Bind(static_cast<int>(i), values[written[i]]);
-        update.Bind(static_cast<int>(written.size()), target.Identity);
+        update.Bind(static_cast<int>(written.size()), identity);
         if (update.Execute() == 0)
             throw EDatabaseError(QStringLiteral("The record has been deleted by another user."));
     }
-    if (!ReadStoredRow(target.Identity, target.Values))
+    if (!ReadStoredRow(row, identity))
         throw EDatabaseError(QStringLiteral("The record has been deleted by another user."));
 }
 
@@ -203,24 +248,23 @@ int DaoRecordset::InsertRow(const std::vector<QVariant>& values, const std::vect
                                                         marks.join(QStringLiteral(", "))));
     for (size_t i = 0; i < written.size(); ++i) insert.Bind(static_cast<int>(i), values[written[i]]);
     insert.Execute();
-    DaoRecordsetRow row;
-    row.Identity = m_connection->LastInsertRowId();
-    if (!ReadStoredRow(row.Identity, row.Values))
+    FindIdentity(0); // the identity index is current before the new row joins it
+    if (!ReadStoredRow(RowCount(), m_connection->LastInsertRowId()))
         throw EDatabaseError(QStringLiteral("The record has been deleted by another user."));
-    m_rows.push_back(std::move(row));
-    m_identityIndex.insert(m_rows.back().Identity, RowCount() - 1);
     return RowCount() - 1;
 }
 
 void DaoRecordset::DeleteRow(int row) {
     CheckUpdatable();
-    const DaoRecordsetRow& target = Row(row);
+    const qint64 identity = Identity(row);
     SqliteStatement erase(
         m_connection,
         QStringLiteral("DELETE FROM main.%1 WHERE rowid = ?1").arg(QuoteSqlIdentifier(m_updateTable)));
-    erase.Bind(0, target.Identity);
+    erase.Bind(0, identity);
     if (erase.Execute() == 0) throw EDatabaseError(QStringLiteral("Record is deleted."));
-    m_rows.erase(m_rows.begin() + row);
+    const auto width = static_cast<std::ptrdiff_t>(m_columns.size());
+    m_cells.erase(m_cells.begin() + row * width, m_cells.begin() + (row + 1) * width);
+    m_identities.erase(m_identities.begin() + row);
     m_indexStale = true;
 }
 

@@ -7,8 +7,9 @@
 // rowid, and a changed row is read back from the table (defaults, counters). Otherwise the identity is
 // the row's ordinal (from 1) and the recordset is read-only.
 //
-// Values are kept as SQLite stores them (integer, real, text, blob, null) and converted by the column's
-// DAO type when a field reads them, so that opening a large table costs little more than stepping it.
+// Values are kept as SQLite stores them (integer, real, text, blob, null), in one array of 16-byte cells
+// with the bytes of texts and blobs in one arena, and converted by the column's DAO type only when a field
+// reads them: opening a large table costs little more than stepping it, and a row costs a few dozen bytes.
 #pragma once
 
 #include "db/JetSqlRunner.h"
@@ -16,8 +17,11 @@
 #include <QHash>
 #include <QString>
 #include <QVariant>
+#include <cstdint>
 #include <memory>
 #include <vector>
+
+struct sqlite3_stmt;
 
 namespace rudavi {
 
@@ -35,23 +39,23 @@ struct DaoRecordsetColumn {
     QVariant DefaultValue;  // the stored column's default in storage form; null when none
 };
 
-struct DaoRecordsetRow {
-    qint64 Identity = 0;
-    std::vector<QVariant> Values; // storage values, one per column
-};
-
 class DaoRecordset {
 public:
     // Runs jetSql with the parameters bound and reads every row. With identityColumn set, the first
-    // result column is the rowid of updateTable and is not a field.
+    // result column is the rowid of updateTable and is not a field. expectedRows, when known, lets the
+    // storage be taken at once instead of grown.
     DaoRecordset(TDaoDatabase& database, const QString& jetSql, const JetParameters& parameters,
-                 bool identityColumn, const QString& updateTable);
+                 bool identityColumn, const QString& updateTable, qint64 expectedRows = 0);
 
     const std::vector<DaoRecordsetColumn>& Columns() const { return m_columns; }
     int ColumnCount() const { return static_cast<int>(m_columns.size()); }
-    int RowCount() const { return static_cast<int>(m_rows.size()); }
-    // Raises for a row out of range.
-    const DaoRecordsetRow& Row(int index) const;
+    int RowCount() const { return static_cast<int>(m_identities.size()); }
+    // The row's identity; raises for a row out of range.
+    qint64 Identity(int row) const;
+    // The stored value (null, qlonglong, double, QString, QByteArray); raises for a cell out of range.
+    QVariant Value(int row, int column) const;
+    // The stored values of a row, one per column.
+    std::vector<QVariant> RowValues(int row) const;
     bool Updatable() const { return !m_updateTable.isEmpty(); }
     const QString& UpdateTable() const { return m_updateTable; }
     // The row of that identity, -1 when the recordset holds none.
@@ -67,12 +71,27 @@ public:
     bool RefreshRow(int row);
 
 private:
-    bool ReadStoredRow(qint64 rowId, std::vector<QVariant>& values) const;
+    struct Cell {
+        enum Kind : uint32_t { Null, Integer, Real, Text, Blob };
+        Kind kind = Null;
+        uint32_t length = 0; // bytes of a text or blob in the arena
+        union {
+            qint64 integer;
+            double real;
+            qint64 offset; // where a text or blob begins in the arena
+        };
+        Cell() : integer(0) {}
+    };
+    void CheckCell(int row, int column) const;
+    Cell StoreColumn(sqlite3_stmt* stmt, int column);
+    bool ReadStoredRow(int row, qint64 rowId);
     void CheckUpdatable() const;
 
     std::shared_ptr<SqliteConnection> m_connection;
     std::vector<DaoRecordsetColumn> m_columns;
-    std::vector<DaoRecordsetRow> m_rows;
+    std::vector<qint64> m_identities;
+    std::vector<Cell> m_cells; // RowCount() x ColumnCount()
+    std::vector<char> m_arena;
     QString m_updateTable;
     mutable QHash<qint64, int> m_identityIndex;
     mutable bool m_indexStale = true;

@@ -4,6 +4,7 @@
 #include "db/DaoTableText.h"
 #include "db/DaoTextFunctions.h"
 #include "db/EDatabaseError.h"
+#include "db/JetSqlTranslator.h"
 #include "db/SqliteStatement.h"
 #include "db/TDaoDatabase.h"
 #include "db/TKBlobStream.h"
@@ -337,7 +338,16 @@ void TDaoTable::OpenDaoRecordset() {
     bool identity = false;
     QString updateTable;
     const QString sql = SourceSql(parameters, identity, updateTable);
-    m_recordset = std::make_unique<DaoRecordset>(*m_database, sql, parameters, identity, updateTable);
+    // A whole table's row count is cheap to ask for, and lets its rows be stored without regrowing.
+    qint64 expectedRows = 0;
+    if (!m_tableName.isEmpty() && identity) {
+        SqliteStatement count(
+            m_database->CoreDatabase(),
+            QStringLiteral("SELECT count(*) FROM main.%1").arg(QuoteSqlIdentifier(updateTable)));
+        if (count.Step()) expectedRows = count.Int64(0);
+    }
+    m_recordset =
+        std::make_unique<DaoRecordset>(*m_database, sql, parameters, identity, updateTable, expectedRows);
     if (!m_recordset->Updatable()) m_readOnly = true;
 }
 
@@ -522,7 +532,7 @@ void TDaoTable::SetRecNo(int value) {
 
 TBookmark TDaoTable::GetBookmark() const {
     if (!Active() || !Bookmarkable() || m_current < 0 || State() == dsInsert) return {};
-    return BookmarkOf(m_recordset->Row(m_current).Identity);
+    return BookmarkOf(m_recordset->Identity(m_current));
 }
 
 QString TDaoTable::GetBookmarkStr() const {
@@ -577,7 +587,7 @@ QVariant TDaoTable::StoredFieldValue(const TField& field) const {
     }
     if (!m_recordset || m_current < 0 || index < 0 || index >= static_cast<int>(m_fieldColumn.size()))
         return {};
-    return m_recordset->Row(m_current).Values[static_cast<size_t>(m_fieldColumn[static_cast<size_t>(index)])];
+    return m_recordset->Value(m_current, m_fieldColumn[static_cast<size_t>(index)]);
 }
 
 QVariant TDaoTable::GetFieldValue(const TField& field) const {
@@ -599,9 +609,8 @@ QVariant TDaoTable::RowFieldValue(int row, int fieldIndex) const {
         return {};
     if (row == m_current && (State() == dsEdit || State() == dsInsert))
         return GetFieldValue(Fields(fieldIndex));
-    return StorageToFieldValue(
-        Fields(fieldIndex).DataType,
-        m_recordset->Row(row).Values[static_cast<size_t>(m_fieldColumn[static_cast<size_t>(fieldIndex)])]);
+    return StorageToFieldValue(Fields(fieldIndex).DataType,
+                               m_recordset->Value(row, m_fieldColumn[static_cast<size_t>(fieldIndex)]));
 }
 
 void TDaoTable::SetStoredFieldValue(TField& field, const QVariant& value) {
@@ -649,7 +658,7 @@ void TDaoTable::InitEditBuffer(bool fromRow) {
     m_editChanged.assign(count, false);
     for (size_t i = 0; i < count; ++i) {
         if (fromRow) {
-            m_editValues[i] = m_recordset->Row(m_current).Values[static_cast<size_t>(m_fieldColumn[i])];
+            m_editValues[i] = m_recordset->Value(m_current, m_fieldColumn[i]);
             continue;
         }
         m_editValues[i] = m_defaults[i];
