@@ -7,6 +7,7 @@
 #include "db/JetSqlTranslator.h"
 #include "db/SqliteStatement.h"
 #include "db/TDaoDatabase.h"
+#include "db/TDaoTableManager.h"
 #include "db/TKBlobStream.h"
 
 #include <QDateTime>
@@ -922,6 +923,73 @@ QString TDaoTable::SubstituteParams(const QStringList& sql) const {
         text = ReplaceParam(text, QLatin1Char(':') + param.Name, value);
     }
     return text;
+}
+
+// ---- Export and table creation ----
+
+bool TDaoTable::IsExportField(int fieldIndex) const {
+    return fieldIndex >= 0 && fieldIndex < FieldCount() && Fields(fieldIndex).Visible;
+}
+
+void TDaoTable::ExportToDatabase(const QString& databaseName, const QString& tableName, bool dropFirst,
+                                 bool includeBlobs) {
+    if (!Active()) throw EDatabaseError(QStringLiteral("Table must be open in order to export data!"));
+    if (dropFirst) ExecSQL({QStringLiteral("DROP TABLE [%1].[%2];").arg(databaseName, tableName)});
+    QString fields;
+    if (ExportMethod == AllFields) {
+        fields = QStringLiteral("*");
+    } else {
+        QStringList names;
+        for (int i = 0; i < FieldCount(); ++i) {
+            if (!IsExportField(i) || (Fields(i).DataType == ftBlob && !includeBlobs)) continue;
+            const QString& name = Fields(i).FieldName;
+            names << QLatin1Char(' ') + (UseBrackets ? QLatin1Char('[') + name + QLatin1Char(']') : name);
+        }
+        fields = names.join(QLatin1Char(','));
+    }
+    // The rows come from this table's own source; a query text is a sub-query with its parameters bound,
+    // rather than a stored query with the values pasted into it.
+    QString source;
+    JetParameters parameters;
+    if (!m_tableName.isEmpty()) {
+        source = QLatin1Char('[') + m_tableName + QLatin1Char(']');
+    } else if (!m_queryDefName.isEmpty()) {
+        source = QLatin1Char('[') + m_queryDefName + QLatin1Char(']');
+    } else {
+        QString text = m_sql.join(QStringLiteral("\r\n"));
+        parameters = BoundParams(text);
+        source = QStringLiteral("(%1) AS [RudaviSource]").arg(WithoutFinalSemicolons(text));
+    }
+    QString statement =
+        QStringLiteral("Select %1 INTO [%2].[%3] FROM %4").arg(fields, databaseName, tableName, source);
+    if (m_filtered && !m_filter.trimmed().isEmpty()) statement += QStringLiteral("\r\n WHERE ") + m_filter;
+    m_recordsAffected = m_database->Execute(statement, parameters);
+}
+
+void TDaoTable::CreateTable() {
+    if (Active())
+        throw EDatabaseError(QStringLiteral("Cannot create new Table while Table is Active!"), 65478);
+    if (m_tableName.isEmpty())
+        throw EDatabaseError(QStringLiteral("Cannot create new Table - TableName is missing!"), 65479);
+    TDaoTableManager manager(m_database);
+    manager.TableName = m_tableName;
+    manager.FieldDefs().Assign(FieldDefs);
+    manager.IndexDefs().Assign(IndexDefs);
+    manager.BuildTable();
+}
+
+// ---- Engine information ----
+
+QString TDaoTable::QueryDefType() {
+    if (!m_database || !m_database->Connected() || m_queryDefName.isEmpty()) return {};
+    for (const QString& name : m_database->QueryDefNames())
+        if (name.compare(m_queryDefName, Qt::CaseInsensitive) == 0) return QStringLiteral("dbQSelect");
+    return {};
+}
+
+bool TDaoTable::LockEdits() const {
+    return Active() && m_database && m_database->DatabaseType() != QLatin1String("ODBC") && !ReadOnly() &&
+           (m_tableType == DaoTableType::Table || m_tableType == DaoTableType::Dynaset) && m_lockType == 2;
 }
 
 // ---- Index services ----

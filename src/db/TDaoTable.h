@@ -188,6 +188,25 @@ public:
     // The statement text with the parameters substituted as text (for showing; the table binds them).
     QString SubstituteParams(const QStringList& sql) const;
 
+    // ---- Export and table creation ----
+    // Copies the open table's rows into a table of another database file with one SELECT ... INTO
+    // (dropFirst: DROP TABLE of the target first); BLOB fields only with includeBlobs.
+    void ExportToDatabase(const QString& databaseName, const QString& tableName, bool dropFirst,
+                          bool includeBlobs);
+    // Creates the table TableName from FieldDefs and IndexDefs.
+    void CreateTable();
+    // True for a visible data field (the fields VisibleFields exports).
+    bool IsExportField(int fieldIndex) const;
+
+    // ---- Engine information ----
+    // The query definition's type name ("dbQSelect", ...); empty without a stored query.
+    QString QueryDefType();
+    // The recordset's pessimistic locking: true only for lock type 2 on an open, writable dynaset or table.
+    bool LockEdits() const;
+    // SQLite keeps no creation or change dates of a table: empty, as DAO gave on failure.
+    QString TableDateCreated() const { return {}; }
+    QString TableLastUpdated() const { return {}; }
+
     // ---- Index services ----
     void GetIndexNames(QStringList& list);
     void GetFieldNames(QStringList& list);

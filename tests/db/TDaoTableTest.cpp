@@ -405,5 +405,80 @@ TEST_F(DaoTableTest, StoredQueryWithParameters) {
     EXPECT_EQ(Walk(table), QStringList{"Bia"});
 }
 
+TEST_F(DaoTableTest, ExportToAnotherDatabase) {
+    FillAgenda();
+    TDaoDatabase target;
+    target.CreateMdbFile("TMPBIL.MDB");
+    table.SetSQL({"select NOME, NUMERO from agenda where INTERNO = :i"});
+    EXPECT_EQ(ErrorOf([&] { table.ExportToDatabase("TMPBIL.MDB", "copia", false, false); }),
+              "Table must be open in order to export data!");
+    table.Params[0].SetAsBoolean(false);
+    table.Open();
+    table.ExportToDatabase("TMPBIL.MDB", "copia", false, false);
+    EXPECT_EQ(table.RecordsAffected(), 4);
+    target.SetDatabase("TMPBIL.MDB");
+    target.SetConnected(true);
+    EXPECT_EQ(Rows(target, "select NOME from copia order by NOME"),
+              (QStringList{"Bia", "Caio", "Dado", "Eva"}));
+    target.SetConnected(false);
+    // Again, all fields, filtered, dropping the earlier copy first.
+    table.Close();
+    table.SetTableName("agenda");
+    table.ExportMethod = AllFields;
+    table.SetFilter("NOME = 'Ana'");
+    table.SetFiltered(true);
+    table.Open();
+    table.ExportToDatabase("TMPBIL.MDB", "copia", true, false);
+    target.SetConnected(true);
+    EXPECT_EQ(Rows(target, "select AGENDANO, NOME from copia"), QStringList{"2|Ana"});
+}
+
+TEST_F(DaoTableTest, CreateTableFromDefinitions) {
+    table.SetTableName("cconta");
+    table.FieldDefs.Add("NOME", ftString, 25, true);
+    table.FieldDefs.Add("CONTA", ftString, 3);
+    table.IndexDefs.Add("CONTA", "CONTA", ixUnique);
+    table.CreateTable();
+    // A second creation is the engine's refusal.
+    EXPECT_NE(ErrorOf([&] { table.CreateTable(); }), "<no error>");
+    table.Open();
+    EXPECT_EQ(table.FieldByName("NOME").Size, 25);
+    EXPECT_TRUE(table.FieldByName("NOME").Required);
+    EXPECT_EQ(ErrorOf([&] { table.CreateTable(); }), "Cannot create new Table while Table is Active!");
+    table.Close();
+    TDaoTable unnamed;
+    EXPECT_EQ(ErrorOf([&] { unnamed.CreateTable(); }), "Cannot create new Table - TableName is missing!");
+}
+
+TEST_F(DaoTableTest, EngineInformation) {
+    db->AddQueryDef("Todos", "select * from agenda");
+    table.SetQueryDefName("Todos");
+    EXPECT_EQ(table.QueryDefType(), "dbQSelect");
+    table.SetTableName("agenda");
+    EXPECT_EQ(table.QueryDefType(), "");
+    table.SetLockType(2);
+    EXPECT_FALSE(table.LockEdits());
+    table.Open();
+    EXPECT_TRUE(table.LockEdits());
+    EXPECT_EQ(table.TableDateCreated(), "");
+}
+
+TEST_F(DaoTableTest, PostOnASortedTableRequeriesWhenAsked) {
+    FillAgenda();
+    table.SetTableName("agenda");
+    table.SetSortedBy({"[NOME]"});
+    table.Open();
+    table.Append();
+    table.FieldByName("NOME").SetAsString("Beto");
+    table.Post();
+    EXPECT_EQ(Walk(table).last(), "Beto"); // appended rows stay at the end
+    table.RefreshSorted = true;
+    table.Append();
+    table.FieldByName("NOME").SetAsString("Alice");
+    table.Post();
+    EXPECT_EQ(table.RecNo(), 1);
+    EXPECT_EQ(Walk(table), (QStringList{"Alice", "Ana", "Beto", "Bia", "Caio", "Dado", "Eva"}));
+}
+
 } // namespace
 } // namespace rudavi::dbtest
