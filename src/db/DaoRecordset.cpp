@@ -254,6 +254,14 @@ int DaoRecordset::InsertRow(const std::vector<QVariant>& values, const std::vect
     return RowCount() - 1;
 }
 
+void DaoRecordset::DiscardRow(int row) {
+    Identity(row);
+    const auto width = static_cast<std::ptrdiff_t>(m_columns.size());
+    m_cells.erase(m_cells.begin() + row * width, m_cells.begin() + (row + 1) * width);
+    m_identities.erase(m_identities.begin() + row);
+    m_indexStale = true;
+}
+
 void DaoRecordset::DeleteRow(int row) {
     CheckUpdatable();
     const qint64 identity = Identity(row);

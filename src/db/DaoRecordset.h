@@ -67,6 +67,8 @@ public:
     // Adds a row from the marked columns, reads it back and appends it; returns its index.
     int InsertRow(const std::vector<QVariant>& values, const std::vector<bool>& changed);
     void DeleteRow(int row);
+    // Leaves a row out of this recordset (the stored row stays).
+    void DiscardRow(int row);
     // Reads the stored row of that identity again into the recordset; false when the row is gone.
     bool RefreshRow(int row);
 

@@ -195,6 +195,32 @@ void TDaoTable::SetFiltered(bool value) {
     if (Active()) Reopen(true);
 }
 
+void TDaoTable::SetOnFilterRecord(TFilterRecordEvent handler) {
+    m_onFilterRecord = std::move(handler);
+    if (Active() && m_filtered) Reopen(true);
+}
+
+void TDaoTable::ApplyRecordFilter() {
+    if (!m_filtered || !m_onFilterRecord || !m_recordset || FieldCount() == 0) return;
+    // Each row is shown to the handler as the current record, in the filter state.
+    const TDataSetState saved = State();
+    SetState(dsFilter);
+    try {
+        std::vector<int> rejected;
+        for (int row = 0; row < m_recordset->RowCount(); ++row) {
+            m_current = row;
+            bool accept = true;
+            m_onFilterRecord(*this, accept);
+            if (!accept) rejected.push_back(row);
+        }
+        for (auto it = rejected.rbegin(); it != rejected.rend(); ++it) m_recordset->DiscardRow(*it);
+    } catch (...) {
+        SetState(saved);
+        throw;
+    }
+    SetState(saved);
+}
+
 void TDaoTable::SetFilter(const QString& filter) {
     m_filter = filter;
     if (Active() && m_filtered) Reopen(true);
@@ -388,6 +414,7 @@ void TDaoTable::InternalOpen() {
     OpenDaoRecordset();
     if (Name.isEmpty()) Name = QStringLiteral("DaoTable_%1").arg(std::abs(NewUniqueNumber()));
     BuildFields();
+    ApplyRecordFilter();
     m_database->AddActiveTable(Name, this);
 }
 
@@ -449,6 +476,7 @@ void TDaoTable::Reopen(bool firstOnlyWhenNotEmpty) {
         throw;
     }
     if (m_recordset->ColumnCount() != static_cast<int>(m_fieldColumn.size())) BuildFields();
+    ApplyRecordFilter();
     Q_UNUSED(firstOnlyWhenNotEmpty);
     m_current = IsEmpty() ? -1 : 0;
     m_bof = true;
@@ -1040,6 +1068,21 @@ void TDaoTable::UpdateIndexDefs() {
         if (index.Unique) options |= ixUnique;
         IndexDefs.Add(index.Name, index.Fields.join(QLatin1Char(';')), options);
     }
+}
+
+void TDaoTable::SyncIndexDefs() {
+    QStringList names;
+    GetIndexNames(names);
+    const std::vector<TIndexDef> wanted = IndexDefs.Items();
+    for (const TIndexDef& index : wanted)
+        if (!names.contains(index.Name, Qt::CaseInsensitive)) IndexDefs.AddIndex(index);
+    for (const QString& name : names) {
+        bool kept = false;
+        for (const TIndexDef& index : wanted)
+            kept = kept || index.Name.compare(name, Qt::CaseInsensitive) == 0;
+        if (!kept) IndexDefs.DeleteIndex(name);
+    }
+    UpdateIndexDefs();
 }
 
 void TDaoTable::FindIndexForFields(const QString& fields, QString& indexName) const {

@@ -13,13 +13,14 @@
 
 #include "db/DaoRecordset.h"
 #include "db/TDaoActiveTable.h"
+#include "db/TDaoIndexDefs.h"
 #include "db/TDataSet.h"
 #include "db/TFieldDefs.h"
-#include "db/TIndexDefs.h"
 #include "db/TParams.h"
 
 #include <QByteArray>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -119,11 +120,16 @@ public:
     void SetFiltered(bool value);
     QString Filter() const { return m_filter; }
     void SetFilter(const QString& filter);
+    // A record filter of the program's own: called for each row while Filtered is set; a row it does not
+    // accept is left out of the open table (not of the database).
+    using TFilterRecordEvent = std::function<void(TDataSet& dataSet, bool& accept)>;
+    const TFilterRecordEvent& OnFilterRecord() const { return m_onFilterRecord; }
+    void SetOnFilterRecord(TFilterRecordEvent handler);
     bool ParamCheck() const { return m_paramCheck; }
     void SetParamCheck(bool value);
     TParams Params;
     TFieldDefs FieldDefs;
-    TIndexDefs IndexDefs;
+    TDaoIndexDefs IndexDefs{*this};
 
     // ---- Run-time state ----
     int RecordsAffected() const { return m_recordsAffected; }
@@ -215,6 +221,9 @@ public:
     void FindIndexForFields(const QString& fields, QString& indexName) const;
     // Rebuilds IndexDefs from the stored table's indexes (table-type on a table name only).
     void UpdateIndexDefs();
+    // Brings the stored table's indexes in step with IndexDefs: definitions the table lacks are added,
+    // indexes IndexDefs lacks are deleted; then IndexDefs is rebuilt from the table.
+    void SyncIndexDefs();
     static int NewUniqueNumber();
 
     // ---- BLOB streams ----
@@ -238,6 +247,7 @@ private:
     void InternalOpen();
     void InternalClose();
     void BuildFields();
+    void ApplyRecordFilter();
     QString SourceSql(JetParameters& parameters, bool& identity, QString& updateTable);
     JetParameters BoundParams(QString& text) const;
     void CheckBrowseMode();
@@ -262,6 +272,7 @@ private:
     bool m_filtered = false;
     QString m_filter;
     bool m_paramCheck = true;
+    TFilterRecordEvent m_onFilterRecord;
     int m_recordsAffected = 0;
     QString m_sortText;
     bool m_closedByDatabase = false;

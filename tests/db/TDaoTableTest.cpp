@@ -379,6 +379,45 @@ TEST_F(DaoTableTest, IndexServices) {
     }
 }
 
+TEST_F(DaoTableTest, IndexDefinitionsKeptInStepWithTheTable) {
+    CreateNetCfg(*db);
+    TDaoTable net;
+    net.SetDatabase(db.get());
+    net.SetTableName("NetCfg");
+    net.SetTableType(1);
+    net.Open();
+    // A field the table lacks: skipped without a message.
+    EXPECT_FALSE(net.IndexDefs.AddIndex({"PorNome", "HOST;NOPE", 0}));
+    net.IndexDefs.Clear();
+    net.IndexDefs.Add("PorHost", "HOST", 0);
+    net.SyncIndexDefs();
+    EXPECT_TRUE(net.Active());
+    QStringList names;
+    net.GetIndexNames(names);
+    EXPECT_EQ(names, QStringList{"PorHost"});
+    ASSERT_EQ(net.IndexDefs.Count(), 1);
+    EXPECT_EQ(net.IndexDefs.Item(0).Fields, "HOST");
+    EXPECT_TRUE(net.IndexDefs.DeleteIndex("PorHost"));
+    net.GetIndexNames(names);
+    EXPECT_TRUE(names.isEmpty());
+}
+
+TEST_F(DaoTableTest, RecordFilterOfTheProgram) {
+    FillAgenda();
+    table.SetTableName("agenda");
+    table.SetOnFilterRecord(
+        [](TDataSet& ds, bool& accept) { accept = ds.FieldByName("NOME").AsString().size() == 3; });
+    table.Open();
+    EXPECT_EQ(table.RecordCount(), 5);
+    table.SetFiltered(true);
+    EXPECT_EQ(table.RecordCount(), 3);
+    EXPECT_EQ(Walk(table), (QStringList{"Eva", "Ana", "Bia"}));
+    table.SetFilter("NOME <> 'Ana'");
+    EXPECT_EQ(Walk(table), (QStringList{"Eva", "Bia"}));
+    table.SetFiltered(false);
+    EXPECT_EQ(table.RecordCount(), 5);
+}
+
 TEST_F(DaoTableTest, ExecSqlWithParameters) {
     FillAgenda();
     TDaoTable query;

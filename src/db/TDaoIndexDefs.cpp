@@ -1,0 +1,50 @@
+#include "db/TDaoIndexDefs.h"
+
+#include "db/DaoTableSchema.h"
+#include "db/SqliteConnection.h"
+#include "db/SqliteStatement.h"
+#include "db/TDaoDatabase.h"
+#include "db/TDaoTable.h"
+
+namespace rudavi {
+
+bool TDaoIndexDefs::AddIndex(const TIndexDef& definition) {
+    TDaoDatabase* database = m_dataSet->Database();
+    const QString tableName = m_dataSet->TableName();
+    if (!database || !database->Connected() || tableName.isEmpty() || !database->TableExists(tableName))
+        return false;
+    QStringList columns;
+    for (const DaoColumnInfo& column : database->TableColumns(tableName)) columns << column.Name;
+    const QStringList fields = definition.FieldList();
+    if (fields.isEmpty()) return false;
+    for (const QString& field : fields)
+        if (!columns.contains(field, Qt::CaseInsensitive)) return false;
+    const bool wasActive = m_dataSet->Active();
+    if (wasActive) m_dataSet->Close();
+    database->RefreshDefinitionLists();
+    DaoIndexSpec index;
+    index.name = definition.Name;
+    index.fields = fields;
+    index.primary = (definition.Options & ixPrimary) != 0;
+    index.unique = (definition.Options & ixUnique) != 0;
+    QString stored;
+    for (const QString& name : database->TableNames())
+        if (name.compare(tableName, Qt::CaseInsensitive) == 0) stored = name;
+    SqliteStatement(database->CoreDatabase(), DaoCreateIndexStatement(QStringLiteral("main"), stored, index))
+        .Execute();
+    database->RefreshDefinitionLists();
+    if (wasActive) m_dataSet->Open();
+    return true;
+}
+
+bool TDaoIndexDefs::DeleteIndex(const QString& name) {
+    TDaoDatabase* database = m_dataSet->Database();
+    if (m_dataSet->TableName().isEmpty() || !database) return false;
+    const bool wasActive = m_dataSet->Active();
+    if (wasActive) m_dataSet->Close();
+    database->DeleteIndex(m_dataSet->TableName(), name);
+    if (wasActive) m_dataSet->Open();
+    return true;
+}
+
+} // namespace rudavi
