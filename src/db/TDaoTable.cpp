@@ -152,6 +152,21 @@ void TDaoTable::SetQueryDefName(const QString& name) {
         m_tableType = DaoTableType::Dynaset;
 }
 
+void TDaoTable::SetQueryDefSQLText(const QStringList& lines) {
+    if (Active()) return;
+    if (!QueryDefSQLModify || !m_database || !m_database->Connected() || m_queryDefName.isEmpty()) {
+        m_queryDefSqlText = lines;
+        return;
+    }
+    QString text = SubstituteParams(lines);
+    while (text.endsWith(QLatin1String("\r\n"))) text.chop(2);
+    if (m_database->QueryDefNames().contains(m_queryDefName, Qt::CaseInsensitive))
+        m_database->ModifyQueryDef(m_queryDefName, text);
+    else
+        m_database->AddQueryDef(m_queryDefName, text);
+    SetQueryDefName(m_queryDefName);
+}
+
 void TDaoTable::SetTableType(int type) {
     CheckInactive("TDaoTable.F_Set_TableType: Cannot set TableType while Table is active!");
     m_tableType = type;

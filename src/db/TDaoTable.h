@@ -106,6 +106,9 @@ public:
     void SetQueryDefName(const QString& name);
     QStringList QueryDefParameters;
     const QStringList& QueryDefSQLText() const { return m_queryDefSqlText; }
+    // Ignored while open. With QueryDefSQLModify, a connected database and a QueryDefName, the text is
+    // stored as that query definition (added or changed) and read back.
+    void SetQueryDefSQLText(const QStringList& lines);
     int TableType() const { return m_tableType; }
     void SetTableType(int type);
     int LockType() const { return m_lockType; }

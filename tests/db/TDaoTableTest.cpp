@@ -442,6 +442,16 @@ TEST_F(DaoTableTest, StoredQueryWithParameters) {
     table.QueryDefParameters = QStringList{"Bia"};
     table.Open();
     EXPECT_EQ(Walk(table), QStringList{"Bia"});
+    table.Close();
+    // Writing the text stores the definition only when asked to.
+    table.SetQueryDefSQLText({"select * from agenda", "where NOME <> :who"});
+    EXPECT_EQ(db->GetQueryDefSQL("PorNome"), "select * from agenda where NOME = :who");
+    table.QueryDefSQLModify = true;
+    table.SetQueryDefSQLText({"select * from agenda", "where NOME <> :who"});
+    EXPECT_EQ(table.QueryDefSQLText(), (QStringList{"select * from agenda", "where NOME <> :who"}));
+    table.QueryDefParameters = QStringList{"Bia"};
+    table.Open();
+    EXPECT_EQ(table.RecordCount(), 4);
 }
 
 TEST_F(DaoTableTest, ExportToAnotherDatabase) {
