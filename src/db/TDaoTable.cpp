@@ -61,8 +61,10 @@ TDaoTable::~TDaoTable() {
         Close();
     } catch (...) {
         // Destruction ends the table whatever a close handler raised.
+        if (Active()) InternalClose();
     }
-    if (m_database) m_database->RemoveActiveTable(this);
+    // Closing took the table off its database's list; a closed table does not touch the database, which
+    // may already be gone.
 }
 
 void TDaoTable::CheckInactive(const char* text) const {

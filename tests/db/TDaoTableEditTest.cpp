@@ -295,5 +295,19 @@ TEST_F(DaoTableEditTest, DatabaseDisconnectClosesTheTable) {
     EXPECT_TRUE(db->ActiveTableNames().isEmpty());
 }
 
+TEST_F(DaoTableEditTest, TableOutlivesItsClosedDatabase) {
+    auto other = std::make_unique<TDaoTable>();
+    other->SetDatabase(db.get());
+    other->SetTableName("agenda");
+    other->BeforeClose = [](TDataSet&) { throw EDatabaseError("refused"); };
+    other->Open();
+    other.reset(); // a failing close handler still takes the table off the database's list
+    EXPECT_TRUE(db->ActiveTableNames().isEmpty());
+    table.SetTableName("agenda");
+    table.Open();
+    table.Close();
+    db.reset(); // the closed table never touches its database again
+}
+
 } // namespace
 } // namespace rudavi::dbtest
