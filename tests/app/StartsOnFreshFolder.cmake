@@ -1,17 +1,38 @@
 # Runs the program with --data on an empty folder and checks the exit status and the seeded files; a
-# file the user already has is left as it is.
+# file the user already has is left as it is. --exit-after-start shows the main window and closes it.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/ini)
 file(WRITE ${WORK}/ini/lang.ini "[Langs]\nmine=1\n")
-execute_process(COMMAND ${RUDAVI} --data ${WORK} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
-                TIMEOUT 60)
+execute_process(COMMAND ${RUDAVI} --data ${WORK} --exit-after-start RESULT_VARIABLE rc OUTPUT_VARIABLE out
+                ERROR_VARIABLE err TIMEOUT 60)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "rudavi exited with ${rc}: ${out} ${err}")
 endif()
-if(NOT EXISTS ${WORK}/ini/lang_por.ini)
-  message(FATAL_ERROR "the program folder was not seeded: ${out}")
-endif()
+foreach(seeded ini/lang_por.ini ini/default.e2p ini/defarg.e2p rudavi.mdb Net.mdb)
+  if(NOT EXISTS ${WORK}/${seeded})
+    message(FATAL_ERROR "the program folder has no ${seeded}: ${out} ${err}")
+  endif()
+endforeach()
 file(READ ${WORK}/ini/lang.ini kept)
 if(NOT kept STREQUAL "[Langs]\nmine=1\n")
   message(FATAL_ERROR "the user's lang.ini was overwritten")
+endif()
+# Without the settings file the first start asks for the settings instead of checking anything else.
+if(NOT err MATCHES "ini/rudavi.ini")
+  message(FATAL_ERROR "no word about the missing settings file: ${err}")
+endif()
+
+# A station that is set up starts silently; one that lost its network database says so and ends.
+file(WRITE ${WORK}/ini/rudavi.ini "[CFG]\nPabx=130\nLanguage=0\nrede=0\n")
+execute_process(COMMAND ${RUDAVI} --data ${WORK} --exit-after-start RESULT_VARIABLE rc ERROR_VARIABLE err TIMEOUT 60)
+if(NOT rc EQUAL 0 OR err MATCHES "Rudavi: error")
+  message(FATAL_ERROR "a set-up station did not start cleanly (${rc}): ${err}")
+endif()
+file(REMOVE ${WORK}/Net.mdb)
+execute_process(COMMAND ${RUDAVI} --data ${WORK} --exit-after-start RESULT_VARIABLE rc ERROR_VARIABLE err TIMEOUT 60)
+if(NOT err MATCHES "Net.mdb")
+  message(FATAL_ERROR "the missing Net.mdb was not reported (${rc}): ${err}")
+endif()
+if(EXISTS ${WORK}/Net.mdb)
+  message(FATAL_ERROR "the lost Net.mdb of a set-up station was made again")
 endif()

@@ -1,0 +1,33 @@
+// The local databases the main window needs at start-up: "rudavi.mdb" with the phone book "agenda"
+// and the account codes "cconta", created when missing, and the seeding of an empty network database
+// "Net.mdb" (table "NetCfg") for an installation that has never been set up. One spelling per file:
+// "rudavi.mdb" and "Net.mdb", always in the program folder. QtCore and the database components only.
+#pragma once
+
+#include "shell/ProgramFolder.h"
+
+#include <QString>
+
+namespace rudavi {
+
+class TDaoDatabase;
+
+// Field layouts of the main window's table components. The tables have no index definitions.
+constexpr const char* kAgendaTableName = "agenda";
+constexpr const char* kCContaTableName = "cconta";
+constexpr const char* kLocalDatabaseName = "rudavi.mdb";
+constexpr const char* kNetworkDatabaseName = "Net.mdb";
+constexpr const char* kNetworkTableName = "NetCfg";
+
+// Removes the stale working images "pabx.e2p" and "Server.e2p" of the program folder, creates
+// "rudavi.mdb" when missing, connects `database` to it, creates each of the two tables that it does
+// not hold (an existing table is never re-created) and disconnects. The database components'
+// exceptions (EDatabaseError) pass to the caller.
+void PrepareLocalDatabase(TDaoDatabase& database, const ProgramFolder& folder);
+
+// Creates "Net.mdb" with an empty "NetCfg" table when the program folder has neither it nor the
+// settings file "ini/rudavi.ini" (a new installation). A folder that is set up and lost its network
+// database is left alone, so that the main window reports the missing file. True when it created one.
+bool SeedNetworkDatabase(const ProgramFolder& folder);
+
+} // namespace rudavi

@@ -1,0 +1,142 @@
+#include "shell/MainMenuItems.h"
+
+#include <array>
+
+namespace rudavi {
+
+namespace {
+
+constexpr std::array<MainMenuItem, 106> kItems{{
+    // File
+    {"arquivo1", "", false},
+    {"Novo1", "arquivo1", false},
+    {"Abre1", "arquivo1", false},
+    {"Salva1", "arquivo1", false},
+    {"SalvaComo1", "arquivo1", false},
+    {"Import1", "arquivo1", false},
+    {"N64to651", "Import1", false},
+    {"kavoold1", "Import1", false},
+    {"N20to211", "Import1", false},
+    {"BilOld1", "Import1", false},
+    {"ConfiguraRudavi1", "arquivo1", false},
+    {"saida1", "arquivo1", true},
+    // Programming of the exchange
+    {"Programa1", "", false},
+    {"ConfiguraodoPabx1", "Programa1", false},
+    {"ConfiguraPlacas1", "ConfiguraodoPabx1", false},
+    {"TroncoseFeixes1", "ConfiguraodoPabx1", false},
+    {"RamaiseGrupos1", "ConfiguraodoPabx1", false},
+    {"Opes1", "ConfiguraodoPabx1", false},
+    {"Operadora1", "ConfiguraodoPabx1", false},
+    {"LConfigurao1", "Programa1", false},
+    {"Gravaconfigurao1", "Programa1", false},
+    {"cargadaflash1", "Programa1", false},
+    {"mensagens2", "Programa1", false},
+    {"envia1", "mensagens2", false},
+    {"recebe1", "mensagens2", false},
+    {"ResetGeral1", "Programa1", false},
+    {"Mensagenspartida1", "Programa1", false},
+    // Operator console
+    {"opera1", "", false},
+    {"AbreComunicacao1", "opera1", false},
+    {"Fecha1", "opera1", false},
+    {"Gancho1", "opera1", false},
+    {"FonedeCabeca1", "opera1", false},
+    {"discagem1", "opera1", false},
+    {"faciliades1", "opera1", false},
+    {"Agenda1", "opera1", false},
+    {"Mensagens1", "opera1", false},
+    {"Funes1", "opera1", false},
+    {"Operao1", "Funes1", false},
+    {"buscapessoa1", "Operao1", false},
+    {"cancela1", "Operao1", false},
+    {"captura1", "Operao1", false},
+    {"estaciona1", "Operao1", false},
+    {"hora1", "Operao1", false},
+    {"conferenc1", "Operao1", false},
+    {"intercala1", "Operao1", false},
+    {"grava1", "Operao1", false},
+    {"mute1", "Operao1", false},
+    {"rele1", "Operao1", false},
+    {"ouvecp1", "Operao1", false},
+    {"musica1", "Operao1", false},
+    {"pendulo1", "Operao1", false},
+    {"rmovint1", "Operao1", false},
+    {"rmovext1", "Operao1", false},
+    {"rechama1", "Operao1", false},
+    {"transf1", "Operao1", false},
+    {"telesaldo1", "Operao1", false},
+    {"ultimo1", "Operao1", false},
+    {"Programao1", "Funes1", false},
+    {"Atcompu1", "Programao1", false},
+    {"ausente1", "Programao1", false},
+    {"cadeado1", "Programao1", false},
+    {"despertador1", "Programao1", false},
+    {"desvio1", "Programao1", false},
+    {"msgaux1", "Programao1", false},
+    {"msgsaud1", "Programao1", false},
+    {"noturno1", "Programao1", false},
+    {"rocup1", "Programao1", false},
+    {"sigame1", "Programao1", false},
+    {"transbordo1", "Programao1", false},
+    {"trexec1", "Programao1", false},
+    {"tsttron1", "Programao1", false},
+    {"volume1", "opera1", false},
+    {"RestauraTela1", "opera1", false},
+    // Views
+    {"Visualiza1", "", false},
+    {"TodosRamais1", "Visualiza1", false},
+    {"Ks1", "TodosRamais1", false},
+    {"Kavo1", "TodosRamais1", false},
+    {"TodosodTroncos1", "Visualiza1", false},
+    {"TodosGrupos1", "Visualiza1", false},
+    {"TodosFeixes1", "Visualiza1", false},
+    {"FiladoAtendedor1", "Visualiza1", false},
+    {"RamaisporGrupo1", "Visualiza1", false},
+    {"TroncosporFeixe1", "Visualiza1", false},
+    {"Placas1", "Visualiza1", false},
+    {"JanelasPadroes1", "Visualiza1", false},
+    {"internet1", "Visualiza1", false},
+    {"Relatrios1", "Visualiza1", false},
+    {"CfgFull1", "Relatrios1", false},
+    {"CfgTroncos1", "Relatrios1", false},
+    {"CfgFeixes1", "Relatrios1", false},
+    {"CfgRamais1", "Relatrios1", false},
+    {"CfgGrupos1", "Relatrios1", false},
+    {"CfgGeralPabx1", "Relatrios1", false},
+    {"CfgOperadora1", "Relatrios1", false},
+    // Call accounting
+    {"bilhetagem1", "", false},
+    {"consulta1", "bilhetagem1", false},
+    {"Ligaes1", "bilhetagem1", false},
+    {"Histograma1", "bilhetagem1", false},
+    // Windows
+    {"Jan1", "", false},
+    {"TileV1", "Jan1", false},
+    {"TileH1", "Jan1", false},
+    {"Cascade1", "Jan1", false},
+    {"Default1", "Jan1", false},
+    {"FechaTudo1", "Jan1", false},
+    // Help
+    {"ajuda1", "", true},
+    {"sobre1", "ajuda1", true},
+}};
+
+constexpr std::array<const char*, 7> kModel72Hidden{"buscapessoa1", "msgaux1", "rocup1", "msgsaud1",
+                                                    "rele1",        "hora1",   "ouvecp1"};
+
+} // namespace
+
+std::span<const MainMenuItem> MainMenuTable() {
+    return kItems;
+}
+
+std::span<const char* const> Model72HiddenItems() {
+    return kModel72Hidden;
+}
+
+QString GroupItemName(const char* parent, int n) {
+    return QString::fromLatin1(parent) + u'_' + QString::number(n);
+}
+
+} // namespace rudavi

@@ -1,0 +1,46 @@
+#include "shell/QtPrompts.h"
+
+#include <QMessageBox>
+#include <cstdio>
+
+namespace rudavi {
+
+void QtPrompts::Information(const QString& text, const QString& caption) {
+    QMessageBox::information(parent_, caption, text);
+}
+
+void QtPrompts::Warning(const QString& text, const QString& caption) {
+    QMessageBox::warning(parent_, caption, text);
+}
+
+void QtPrompts::Error(const QString& text, const QString& caption) {
+    QMessageBox::critical(parent_, caption, text);
+}
+
+bool QtPrompts::Question(const QString& text, const QString& caption) {
+    return QMessageBox::question(parent_, caption, text, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
+}
+
+namespace {
+void Print(const char* kind, const QString& text, const QString& caption) {
+    std::fprintf(stderr, "%s: %s: %s\n", caption.toLocal8Bit().constData(), kind,
+                 text.toLocal8Bit().constData());
+}
+} // namespace
+
+void UnattendedPrompts::Information(const QString& text, const QString& caption) {
+    Print("information", text, caption);
+}
+void UnattendedPrompts::Warning(const QString& text, const QString& caption) {
+    Print("warning", text, caption);
+}
+void UnattendedPrompts::Error(const QString& text, const QString& caption) {
+    Print("error", text, caption);
+}
+bool UnattendedPrompts::Question(const QString& text, const QString& caption) {
+    Print("question (answered No)", text, caption);
+    return false;
+}
+
+} // namespace rudavi

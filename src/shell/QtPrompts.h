@@ -1,0 +1,36 @@
+// QtPrompts: the message boxes and questions of the program as QMessageBox boxes, each with the
+// caption its caller gives ("Rudavi"). Used by the main window and everything it hands its Prompts
+// to. User-interface thread.
+#pragma once
+
+#include "config/Prompts.h"
+
+class QWidget;
+
+namespace rudavi {
+
+class QtPrompts : public Prompts {
+public:
+    explicit QtPrompts(QWidget* parent = nullptr) : parent_(parent) {}
+    void SetParent(QWidget* parent) { parent_ = parent; }
+
+    void Information(const QString& text, const QString& caption) override;
+    void Warning(const QString& text, const QString& caption) override;
+    void Error(const QString& text, const QString& caption) override;
+    bool Question(const QString& text, const QString& caption) override;
+
+private:
+    QWidget* parent_;
+};
+
+// Boxes for a run without a user (the start-up check of the program): each message is written to the
+// standard error output instead, and every question is answered No.
+class UnattendedPrompts : public Prompts {
+public:
+    void Information(const QString& text, const QString& caption) override;
+    void Warning(const QString& text, const QString& caption) override;
+    void Error(const QString& text, const QString& caption) override;
+    bool Question(const QString& text, const QString& caption) override;
+};
+
+} // namespace rudavi

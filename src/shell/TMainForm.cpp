@@ -1,0 +1,629 @@
+#include "shell/TMainForm.h"
+
+#include "config/ConfigFiles.h"
+#include "config/Prompts.h"
+#include "link/PabxDispatcher.h"
+#include "link/PabxLink.h"
+#include "shell/ChooseDefaultImage.h"
+#include "shell/LocalDatabase.h"
+#include "shell/MainMenuItems.h"
+#include "shell/MenuCaptions.h"
+#include "shell/QtLinkNotices.h"
+#include "shell/TMsgErro.h"
+#include "shell/TRingForm.h"
+#include "shell/TSplash.h"
+#include "shell/TTextReport.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTime>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace rudavi {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcMain, "rudavi.main")
+
+const QString kCaption = QStringLiteral("Rudavi");
+
+constexpr std::array<int, 6> kStatusPanelWidths{80, 55, 60, 140, 400, 50};
+
+// Tool buttons that run a menu item's command, in the order of the bar.
+struct ToolButtonEntry {
+    const char* name;
+    const char* item; // nullptr: a separator follows
+    QStyle::StandardPixmap icon;
+};
+constexpr std::array<ToolButtonEntry, 10> kToolButtons{{
+    {"ToolButton1", "Novo1", QStyle::SP_FileIcon},
+    {"ToolButton2", "Abre1", QStyle::SP_DialogOpenButton},
+    {"ToolButton3", "Fecha1", QStyle::SP_DialogCloseButton},
+    {"ToolButton4", "Salva1", QStyle::SP_DialogSaveButton},
+    {"ToolButton6", "Gancho1", QStyle::SP_MediaPlay},
+    {"ToolButton8", "RestauraTela1", QStyle::SP_BrowserReload},
+    {"ToolButton12", "ConfiguraRudavi1", QStyle::SP_FileDialogDetailedView},
+    {"ToolButton11", "ConfiguraodoPabx1", QStyle::SP_ComputerIcon},
+    {"ToolButton14", "Agenda1", QStyle::SP_FileDialogContentsView},
+    {"ToolButton15", "faciliades1", QStyle::SP_DesktopIcon},
+}};
+
+} // namespace
+
+TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
+    : QMainWindow(parent), folder_(std::move(folder)), prompts_(prompts), comTimer_([this] {
+          if (link_) OnLinkAckNak(*link_, 0);
+      }),
+      pending_([this](const QString& path) {
+          QString error;
+          const bool saved = ConfigFiles::WriteFileWhole(path, config_.ImageBytes(), &error);
+          if (!saved) qCWarning(lcMain).noquote() << "Configuration file not written:" << error;
+          return saved;
+      }) {
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(kCaption);
+    RunModal = [](QDialog& dialog) { return dialog.exec(); };
+    Terminate = [] { QCoreApplication::quit(); };
+    SplashPictureFile = TSplash::ShippedPictureFile();
+
+    notices_ = std::make_unique<QtLinkNotices>(prompts_);
+    dispatcher_ = std::make_unique<PabxDispatcher>(
+        config_, tables_, flags_,
+        LinkServices{*this, pending_, pending_, pending_, pending_, *notices_, *this}, folder_.Root());
+
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    mdiArea_ = new QMdiArea(central);
+    mdiArea_->setObjectName(QStringLiteral("MdiArea"));
+    layout->addWidget(mdiArea_, 1);
+    panel2_ = new QWidget(central);
+    panel2_->setObjectName(QStringLiteral("Panel2"));
+    panel2_->setFixedHeight(36);
+    panel2_->setVisible(false);
+    layout->addWidget(panel2_);
+    setCentralWidget(central);
+
+    BuildMenus();
+    BuildToolBar();
+    BuildSoftKeys();
+    BuildStatusBar();
+
+    Timer1.setInterval(200);
+    CloseModem.setInterval(200);
+    TimerClienteRede.setInterval(30000);
+    traytimer.setInterval(5000);
+    Relogio.setInterval(500);
+    connect(&Relogio, &QTimer::timeout, this, &TMainForm::RelogioTimer);
+
+    FormCreate();
+    Relogio.start();
+}
+
+TMainForm::~TMainForm() {
+    // The link refers to this window as its host: it goes first.
+    comTimer_.Disable();
+    link_.reset();
+    // The companion windows refer to the language texts and to this window as their host.
+    delete post_;
+    delete mensagens_;
+    delete ringForm_;
+    delete msgErro_;
+}
+
+// ---- construction of the controls ----------------------------------------------------------------
+
+void TMainForm::BuildMenus() {
+    std::map<QString, QMenu*> menus;
+    // A parent item is one that some other item names as its parent.
+    QSet<QString> parents;
+    for (const MainMenuItem& item : MainMenuTable()) parents.insert(QString::fromLatin1(item.parent));
+    for (const MainMenuItem& item : MainMenuTable()) {
+        const QString name = QString::fromLatin1(item.name);
+        const QString parentName = QString::fromLatin1(item.parent);
+        QAction* action = nullptr;
+        const bool isMenu = parents.contains(name) || name == QLatin1String("RamaisporGrupo1") ||
+                            name == QLatin1String("TroncosporFeixe1");
+        if (isMenu) {
+            QMenu* menu =
+                parentName.isEmpty() ? menuBar()->addMenu(name) : menus.at(parentName)->addMenu(name);
+            menu->setObjectName(name + QStringLiteral("Menu"));
+            menus[name] = menu;
+            action = menu->menuAction();
+        } else {
+            action = menus.at(parentName)->addAction(name);
+        }
+        action->setObjectName(name);
+        action->setEnabled(item.built);
+        actions_[name] = action;
+    }
+    // The group-number items keep their numbers as captions.
+    for (const auto& [parent, count] :
+         {std::pair{"RamaisporGrupo1", 15}, std::pair{"TroncosporFeixe1", 11}}) {
+        QMenu* menu = menus.at(QString::fromLatin1(parent));
+        for (int n = 0; n < count; ++n) {
+            QAction* action = menu->addAction(QString::number(n));
+            action->setObjectName(GroupItemName(parent, n));
+            action->setEnabled(false);
+        }
+    }
+    connect(actions_.at(QStringLiteral("sobre1")), &QAction::triggered, this, &TMainForm::sobre1Click);
+    connect(actions_.at(QStringLiteral("saida1")), &QAction::triggered, this, &TMainForm::saida1Click);
+}
+
+void TMainForm::BuildToolBar() {
+    toolBar_ = addToolBar(QStringLiteral("ToolBar1"));
+    toolBar_->setObjectName(QStringLiteral("ToolBar1"));
+    toolBar_->setMovable(false);
+    for (const ToolButtonEntry& entry : kToolButtons) {
+        auto* button = new QToolButton(toolBar_);
+        button->setObjectName(QString::fromLatin1(entry.name));
+        button->setIcon(style()->standardIcon(entry.icon));
+        QAction* action = actions_.at(QString::fromLatin1(entry.item));
+        button->setEnabled(action->isEnabled());
+        // The button follows its item's state but keeps a hint of its own.
+        connect(action, &QAction::changed, button,
+                [button, action] { button->setEnabled(action->isEnabled()); });
+        if (QString::fromLatin1(entry.name) == QLatin1String("ToolButton11")) {
+            // Drops the "Configuração do Pabx" menu down.
+            connect(button, &QToolButton::clicked, this, [this, button] {
+                if (QMenu* menu = actions_.at(QStringLiteral("ConfiguraodoPabx1"))->menu())
+                    menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+            });
+        } else {
+            connect(button, &QToolButton::clicked, action, &QAction::trigger);
+        }
+        toolBar_->addWidget(button);
+    }
+    toolBar_->addSeparator();
+    const char* imageNames[4] = {"Image2", "Image3", "Image4", "Image5"};
+    for (int i = 0; i < 4; ++i) {
+        statusImages_[i] = new QLabel(toolBar_);
+        statusImages_[i]->setObjectName(QString::fromLatin1(imageNames[i]));
+        statusImages_[i]->setFixedSize(24, 24);
+        toolBar_->addWidget(statusImages_[i])->setVisible(false);
+    }
+    imageInternet_ = new QLabel(toolBar_);
+    imageInternet_->setObjectName(QStringLiteral("ImageInternet"));
+    imageInternet_->setFixedSize(24, 24);
+    toolBar_->addWidget(imageInternet_)->setVisible(false);
+}
+
+void TMainForm::BuildSoftKeys() {
+    for (int i = 0; i < kSoftKeyCount; ++i) {
+        auto* key = new QPushButton(panel2_);
+        key->setObjectName(QStringLiteral("BF%1").arg(i + 1));
+        key->setText(QStringLiteral("F%1").arg(i + 1));
+        key->setGeometry(0, 4, 60, 28);
+        softKeys_[i] = key;
+    }
+}
+
+void TMainForm::BuildStatusBar() {
+    auto* bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    for (int i = 0; i < 6; ++i) {
+        statusPanels_[i] = new QLabel(bar);
+        statusPanels_[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        statusPanels_[i]->setFixedWidth(kStatusPanelWidths[i]);
+        statusPanels_[i]->setFrameShape(QFrame::Panel);
+        statusPanels_[i]->setFrameShadow(QFrame::Sunken);
+        bar->addWidget(statusPanels_[i]);
+    }
+}
+
+void TMainForm::CreateCompanionWindows(std::unique_ptr<NoticeTimer> ringTimer,
+                                       std::unique_ptr<NoticeTimer> errorTimer) {
+    if (post_) return;
+    post_ = new TPost(*langText_, *this, this);
+    mensagens_ = new TMensagens(*langText_, *this, this);
+    ringForm_ = new TRingForm(*langText_, this, std::move(ringTimer));
+    msgErro_ = new TMsgErro(*langText_, this, std::move(errorTimer));
+}
+
+// ---- start-up -------------------------------------------------------------------------------------
+
+void TMainForm::FormCreate() {
+    // Every relative database name is found in the program folder; nothing depends on the current one.
+    TDaoDatabase::SetProgramDir(folder_.Root());
+    ReadLanguageAndModel();
+    InitMainWindowState();
+    PrepareLocalDatabase(database_, folder_);
+    link_.reset();
+    // The configuration files look their texts up through the holder (the link's texts pass through
+    // GetLangText below and are named in the link's own files):
+    // lang-texts: GMss 22, 53
+    ConfigFiles files(config_, prompts_, [this](int number, const char* section) {
+        return langText_->GetLangText(number, LangSectionIndex(QString::fromLatin1(section)));
+    });
+    files.LoadCfgFile(folder_.FilePath(ChooseDefaultImage()), langText_->GetLangText(22, LangSection::GMss));
+    TranslateMenuCaptions(*this, *langText_);
+}
+
+void TMainForm::ReadLanguageAndModel() {
+    const TIniFile ini(StationSettings::FileName(folder_));
+    // The settings object is read once here; the settings dialog edits it and writes it back.
+    settings_.Load(ini);
+    langText_ = std::make_unique<LangText>(folder_, StationSettings::StartupLanguage(ini));
+    config_.SetConversionQuestion(langText_->ConversionQuestion());
+    SetPabxModel(StationSettings::StartupModelCode(ini));
+}
+
+void TMainForm::SetPabxModel(int model) {
+    if (model == 130 || model == 72 || model == 200) config_.SetModelLimits(model);
+}
+
+void TMainForm::InitMainWindowState() {
+    state_ = MainWindowState{};
+    tables_ = StateTables{};
+    flags_ = TransferFlags{};
+    dispatcher_->command51Byte = 255;
+    actions_.at(QStringLiteral("Histograma1"))->setVisible(false);
+    actions_.at(QStringLiteral("internet1"))->setVisible(true);
+    tables_.callerList.clear();
+    ApplyModelMenus();
+    for (int group = 0; group < std::min(config_.TrunkGroupCount(), StateTables::kTrunkGroups); ++group)
+        tables_.GroupPanel[group].fill(kNoEntry);
+    for (QLabel* panel : statusPanels_) panel->clear();
+}
+
+void TMainForm::ApplyModelMenus() {
+    const bool model72 = config_.Model() == 72;
+    for (const char* item : Model72HiddenItems())
+        actions_.at(QString::fromLatin1(item))->setVisible(!model72);
+    actions_.at(QString::fromLatin1(kModel72OnlyItem))->setVisible(model72);
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!formShown_) {
+        formShown_ = true;
+        FormShow();
+    }
+}
+
+void TMainForm::FormShow() {
+    CloseCommunicationNow(0);
+    if (!QFileInfo::exists(StationSettings::FileName(folder_))) {
+        if (SettingsDialogHook) {
+            SettingsDialogHook(*this);
+        } else {
+            prompts_.Information(
+                QStringLiteral(
+                    "O arquivo de configurações \"%1\" ainda não existe. A janela de configurações não "
+                    "faz parte desta versão: crie o arquivo com a seção [CFG] (por exemplo Pabx=130 e "
+                    "Language=0) e abra o Rudavi de novo.")
+                    .arg(StationSettings::FileName(folder_)),
+                kCaption);
+        }
+        FormResize();
+        return;
+    }
+    const QStringList models = StationSettings::ModelNames();
+    statusPanels_[0]->setText(
+        settings_.Pabx >= 0 && settings_.Pabx < models.size() ? models.at(settings_.Pabx) : QString());
+    if (!QFileInfo::exists(folder_.FilePath(QString::fromLatin1(kNetworkDatabaseName)))) {
+        prompts_.Error(langText_->GetLangText(18, LangSection::CfgRede), kCaption);
+        // Closing from inside the show would leave the window half shown: the close runs next.
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        FormResize();
+        return;
+    }
+    if (settings_.AbrirCom) AbreComunicacao1Click();
+    FormResize();
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    if (!formClosed_) FormClose();
+    event->accept();
+    QMainWindow::closeEvent(event);
+}
+
+void TMainForm::FormClose() {
+    formClosed_ = true;
+    const int flag = link_ && (link_->onLine || !IsSerialMaster()) ? 1 : 0;
+    CloseCommunicationNow(flag);
+    // The working images of this run: the server station's copy of the exchange's image, or a client's
+    // copy of the server's image and its outgoing block file.
+    if (IsSerialMaster()) {
+        QFile::remove(folder_.FilePath(QStringLiteral("pabx.e2p")));
+    } else {
+        QFile::remove(folder_.FilePath(QStringLiteral("Server.e2p")));
+        QFile::remove(folder_.FilePath(QStringLiteral("send.e2p")));
+    }
+    tables_.callerList.clear();
+    if (Terminate) Terminate();
+}
+
+void TMainForm::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    FormResize();
+}
+
+void TMainForm::FormResize() {
+    if (!panel2_->isVisible()) return;
+    statusPanels_[4]->setFixedWidth(std::max(0, FileNamePanelWidth(width())));
+    const auto keys = LayoutSoftKeys(panel2_->width());
+    for (int i = 0; i < kSoftKeyCount; ++i)
+        softKeys_[i]->setGeometry(keys[i].left, softKeys_[i]->y(), keys[i].width, softKeys_[i]->height());
+}
+
+void TMainForm::RelogioTimer() {
+    statusPanels_[5]->setText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
+}
+
+void TMainForm::sobre1Click() {
+    TSplash about(folder_, SplashPictureFile, this);
+    about.MakeAboutBox();
+    RunModal(about);
+}
+
+void TMainForm::saida1Click() {
+    close();
+}
+
+void TMainForm::TrayIcon10Minimize() {
+    // The tray icon component comes with its own window; until then the window is minimised.
+    showMinimized();
+}
+
+void TMainForm::TrayIcon10Restore() {
+    showNormal();
+    activateWindow();
+    if (state_.trayIcon == kTrayIconMessages && mensagens_)
+        mensagens_->show();
+    else if (state_.trayIcon == kTrayIconPost && post_)
+        post_->show();
+}
+
+void TMainForm::AbreComunicacao1Click() {
+    if (OpenLinkHook)
+        OpenLinkHook(*this);
+    else
+        qCInfo(lcMain) << "Opening the link to the exchange is not in this program yet";
+}
+
+void TMainForm::CloseCommunicationNow(int flag) {
+    Q_UNUSED(flag); // the console windows that keep their layout are not in the program yet
+    comTimer_.Disable();
+    Timer1.stop();
+    link_.reset();
+    flags_ = TransferFlags{};
+}
+
+void TMainForm::SetLink(std::unique_ptr<PabxLink> link) {
+    link_ = std::move(link);
+}
+
+// ---- controls -------------------------------------------------------------------------------------
+
+QAction* TMainForm::MenuItem(const QString& name) const {
+    const auto it = actions_.find(name);
+    return it == actions_.end() ? findChild<QAction*>(name) : it->second;
+}
+
+QString TMainForm::StatusPanelText(int panel) const {
+    return panel >= 0 && panel < 6 ? statusPanels_[panel]->text() : QString();
+}
+
+int TMainForm::StatusPanelWidth(int panel) const {
+    return panel >= 0 && panel < 6 ? statusPanels_[panel]->width() : 0;
+}
+
+QLabel* TMainForm::StatusImage(LinkStateImage image) const {
+    return statusImages_[static_cast<int>(image)];
+}
+
+// ---- MainWindowCaptions ---------------------------------------------------------------------------
+
+void TMainForm::SetMenuCaption(const QString& item, const QString& caption) {
+    if (QAction* action = MenuItem(item)) action->setText(caption);
+}
+
+void TMainForm::SetControlHint(const QString& control, const QString& hint) {
+    if (auto* widget = findChild<QWidget*>(control)) widget->setToolTip(hint);
+}
+
+int TMainForm::ViewIndex(MonitoringView view) {
+    switch (view) {
+    case MonitoringView::Ramais:
+        return 0;
+    case MonitoringView::Troncos:
+        return 1;
+    case MonitoringView::Grupos:
+        return 2;
+    case MonitoringView::FilaL:
+        return 3;
+    case MonitoringView::Feixes:
+        return 4;
+    case MonitoringView::AllPlacas:
+        return 5;
+    default:
+        return -1;
+    }
+}
+
+const QPointer<QWidget>* TMainForm::ViewSlot(MonitoringView view, int board) const {
+    if (view == MonitoringView::HuntGroupBoard)
+        return board >= 0 && board < kHuntGroupBoardCount ? &huntGroupBoards_[board] : nullptr;
+    if (view == MonitoringView::TrunkGroupBoard)
+        return board >= 0 && board < kTrunkGroupBoardCount ? &trunkGroupBoards_[board] : nullptr;
+    const int index = ViewIndex(view);
+    return index < 0 ? nullptr : &views_[index];
+}
+
+QPointer<QWidget>* TMainForm::ViewSlot(MonitoringView view, int board) {
+    return const_cast<QPointer<QWidget>*>(std::as_const(*this).ViewSlot(view, board));
+}
+
+bool TMainForm::IsViewOpen(MonitoringView view, int board) const {
+    const QPointer<QWidget>* slot = ViewSlot(view, board);
+    return slot && !slot->isNull();
+}
+
+void TMainForm::SetViewCaption(MonitoringView view, int board, const QString& caption) {
+    if (QPointer<QWidget>* slot = ViewSlot(view, board); slot && *slot) (*slot)->setWindowTitle(caption);
+}
+
+// ---- LinkHost -------------------------------------------------------------------------------------
+
+void TMainForm::DispatchPabxMessage(PabxLink& link) {
+    dispatcher_->DispatchPabxMessage(link);
+}
+
+void TMainForm::InitStateTablesFromImage(PabxLink& link, bool redraw) {
+    dispatcher_->Status().InitStateTablesFromImage(link, redraw);
+}
+
+void TMainForm::OnE2promWriteDone() {
+    qCDebug(lcMain) << "image write finished (transfer window not built)";
+}
+void TMainForm::OnE2promBlockAcked(bool sendNext) {
+    pending_.OnE2promBlockAcked(sendNext, false);
+}
+void TMainForm::OnMessageUploadDone() {
+    qCDebug(lcMain) << "voice-message upload finished (window not built)";
+}
+void TMainForm::FinishMessageSending() {
+    qCDebug(lcMain) << "voice-message sending finished (window not built)";
+}
+void TMainForm::SendNextMessageBlock() {
+    qCDebug(lcMain) << "next voice-message block (window not built)";
+}
+
+// ---- ShellServices --------------------------------------------------------------------------------
+
+void TMainForm::ShowPostReport(const QByteArray& text) {
+    if (post_) post_->AddText(text);
+}
+
+void TMainForm::ShowPostWindow() {
+    if (post_) post_->show();
+}
+
+void TMainForm::ShowPabxMessage(const QByteArray& text) {
+    if (mensagens_) mensagens_->AddMessage(text);
+}
+
+void TMainForm::SetTrayIconState(int icon, bool replace) {
+    // The tray icon component comes with its own window; the state is kept for the windows that ask.
+    if (icon == 0) {
+        state_.trayIcon = 0;
+        state_.trayIconShown = 0;
+    } else if (state_.trayIcon == 0 || replace) {
+        state_.trayIcon = icon;
+        state_.trayIconShown = 1;
+    }
+}
+
+void TMainForm::ShowRingWindow(const QString& text) {
+    if (!ringForm_) return;
+    ringForm_->Label1->setText(text);
+    if (!ringForm_->isVisible()) {
+        showNormal();
+        activateWindow();
+        ringForm_->show();
+        ringForm_->raise();
+    }
+}
+
+void TMainForm::CloseRingWindow() {
+    if (ringForm_ && ringForm_->isVisible()) ringForm_->close();
+}
+
+void TMainForm::ShowRingBalloon(const QString& text) {
+    SetTrayIconState(22, true);
+    traytimer.start();
+    qCInfo(lcMain).noquote() << "Ring:" << text;
+}
+
+void TMainForm::SetHookState(uint8_t state) {
+    if (link_ && link_->serviceFlags[2]) state_.hookState = state;
+}
+
+void TMainForm::DrawLinkStateIcon(LinkStateImage image, int icon) {
+    QLabel* label = StatusImage(image);
+    label->setProperty("icon", icon);
+    label->setPixmap(style()
+                         ->standardIcon(icon % 2 ? QStyle::SP_DialogYesButton : QStyle::SP_DialogNoButton)
+                         .pixmap(20, 20));
+    label->setVisible(true);
+    for (QAction* action : toolBar_->actions())
+        if (toolBar_->widgetForAction(action) == label) action->setVisible(true);
+}
+
+void TMainForm::HideLinkStateIcon(LinkStateImage image) {
+    QLabel* label = StatusImage(image);
+    for (QAction* action : toolBar_->actions())
+        if (toolBar_->widgetForAction(action) == label) action->setVisible(false);
+}
+
+void TMainForm::UpdateMenusForLinkState() {
+    qCDebug(lcMain) << "menus for the link state (link opening not built)";
+}
+void TMainForm::UpdateServiceMenus() {
+    qCDebug(lcMain) << "service menus (link opening not built)";
+}
+void TMainForm::CloseOpenLinkWindow() {
+    qCDebug(lcMain) << "open-link window (not built)";
+}
+void TMainForm::ShowOpenLinkWindow() {
+    qCDebug(lcMain) << "open-link window (not built)";
+}
+
+void TMainForm::CloseCommunication(int flag) {
+    // The link object is still running the frame that asked: it goes from the event loop.
+    QMetaObject::invokeMethod(
+        this, [this, flag] { CloseCommunicationNow(flag); }, Qt::QueuedConnection);
+}
+
+void TMainForm::CloseModemWindow() {
+    qCDebug(lcMain) << "modem window (not built)";
+}
+void TMainForm::EnableTimer1() {
+    Timer1.start();
+}
+
+// ---- TextWindowHost -------------------------------------------------------------------------------
+
+void TMainForm::QueueFacilityCommand(uint8_t command, const QByteArray& data, uint32_t tag) {
+    // Until the facilities window with its queue is in the program, the command goes straight to the
+    // link's own send queue, which sends one command at a time all the same.
+    if (link_) {
+        link_->FacilityReplyTag = tag;
+        SendToPabx(link_.get(), command, data);
+    }
+}
+
+void TMainForm::GreetBillingClients() {
+    qCDebug(lcMain) << "billing clients greeted (billing-client service not built)";
+}
+
+void TMainForm::StopListening() {
+    for (LinkStateImage image : {LinkStateImage::Image3, LinkStateImage::Image4, LinkStateImage::Image5})
+        HideLinkStateIcon(image);
+    comTimer_.Disable();
+    link_.reset();
+}
+
+// ---- LinkTexts ------------------------------------------------------------------------------------
+
+QString TMainForm::GetLangText(int number, int section) const {
+    return langText_ ? langText_->GetLangText(number, section) : QString();
+}
+
+} // namespace rudavi

@@ -1,0 +1,252 @@
+// TMainForm: the program's main window and the owner of its shared state for the whole run: the
+// configuration image, the station's settings, the language texts, the live state tables of the
+// exchange, the transfer flags, the database components, the timers, the link object while the link
+// is open, the command dispatcher, and the post, messages, ring and error windows.
+//
+// An MDI parent (QMdiArea) with the main menu, the tool bar, the softkey bar (hidden until the link
+// is up), the status bar and the clock. The link, the dispatcher and the caption translation reach it
+// through the small interfaces it implements (LinkHost, ShellServices, MainWindowCaptions,
+// TextWindowHost, LinkTexts). Message boxes go through the Prompts it is given; modal windows and the
+// end of the program go through replaceable functions, so tests drive it offscreen.
+//
+// Creation runs FormCreate (settings, language, model, state, local databases, default image,
+// captions); the first show runs FormShow; closing runs FormClose and ends the program.
+// User-interface thread only.
+#pragma once
+
+#include "config/PabxConfig.h"
+#include "db/TDaoDatabase.h"
+#include "link/LinkHost.h"
+#include "link/LinkTexts.h"
+#include "link/QtReplyTimer.h"
+#include "link/ShellServices.h"
+#include "link/StateTables.h"
+#include "link/TransferFlags.h"
+#include "shell/LangText.h"
+#include "shell/MainWindowCaptions.h"
+#include "shell/MainWindowState.h"
+#include "shell/NoticeTimer.h"
+#include "shell/PendingServices.h"
+#include "shell/ProgramFolder.h"
+#include "shell/SoftKeyLayout.h"
+#include "shell/StationSettings.h"
+#include "shell/TextWindowHost.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+
+class QAction;
+class QDialog;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QPushButton;
+class QToolBar;
+class QToolButton;
+
+namespace rudavi {
+
+class PabxDispatcher;
+class PabxLink;
+class Prompts;
+class QtLinkNotices;
+class TMensagens;
+class TMsgErro;
+class TPost;
+class TRingForm;
+
+class TMainForm : public QMainWindow,
+                  public MainWindowCaptions,
+                  public LinkHost,
+                  public ShellServices,
+                  public TextWindowHost,
+                  public LinkTexts {
+    Q_OBJECT
+public:
+    // Builds the window and runs FormCreate. The database components' exceptions (EDatabaseError)
+    // leave the constructor: the program cannot start without its local database.
+    TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // The windows created at start-up after the main window and kept for the run: post, messages,
+    // ring and error notices. Timers may be given for tests (null: the real ones).
+    void CreateCompanionWindows(std::unique_ptr<NoticeTimer> ringTimer = nullptr,
+                                std::unique_ptr<NoticeTimer> errorTimer = nullptr);
+
+    // ---- start and stop ----
+    void FormCreate();
+    void ReadLanguageAndModel();
+    // Accepts the models 130, 72 and 200 and sets the image's limits; any other value changes nothing.
+    void SetPabxModel(int model);
+    void InitMainWindowState();
+    // Console commands the model 72 lacks are hidden for it; its older-image import shown only for it.
+    void ApplyModelMenus();
+    void FormShow();
+    void FormClose();
+    void FormResize();
+    void RelogioTimer();
+    void sobre1Click();
+    void saida1Click();
+    // The tray: minimising sends the window there; restoring (double click on the icon) brings it
+    // back and shows the window the icon points to (29 the messages, 30 the post window).
+    void TrayIcon10Minimize();
+    void TrayIcon10Restore();
+    // Opens the link to the exchange (menu "Abre Comunicação", and at start with "abrircom"). The link
+    // opening is not in this program yet: OpenLinkHook runs when set, else the request is logged.
+    void AbreComunicacao1Click();
+    // Closes the link now: the reply timer stops and the link object goes. `flag` = 1 makes the
+    // console windows keep their layout (once the console is in the program).
+    void CloseCommunicationNow(int flag);
+
+    // ---- replaceable services (tests) ----
+    std::function<int(QDialog&)> RunModal; // default: exec()
+    std::function<void()> Terminate;       // default: QCoreApplication::quit()
+    std::function<void(TMainForm&)> OpenLinkHook;
+    std::function<void(TMainForm&)> SettingsDialogHook; // the settings dialog, once it exists
+    QString SplashPictureFile;                          // default: the picture beside the program
+
+    // ---- shared state ----
+    const ProgramFolder& Folder() const { return folder_; }
+    PabxConfig& Config() { return config_; }
+    StationSettings& Settings() { return settings_; }
+    const LangText& Lang() const { return *langText_; }
+    MainWindowState& State() { return state_; }
+    StateTables& Tables() { return tables_; }
+    TransferFlags& Flags() { return flags_; }
+    TDaoDatabase& Database() { return database_; }
+    PabxDispatcher& Dispatcher() { return *dispatcher_; }
+    PabxLink* Link() { return link_.get(); }
+    // Installs a link object (the link opening does this; tests too). The previous one goes.
+    void SetLink(std::unique_ptr<PabxLink> link);
+    bool FormShown() const { return formShown_; }
+    bool FormClosed() const { return formClosed_; }
+
+    // ---- controls ----
+    QAction* MenuItem(const QString& name) const;
+    QString StatusPanelText(int panel) const;
+    int StatusPanelWidth(int panel) const;
+    QMdiArea* MdiArea() const { return mdiArea_; }
+    QWidget* Panel2() const { return panel2_; }
+    QPushButton* SoftKey(int index) const { return softKeys_.at(index); }
+    TPost* Post() const { return post_; }
+    TMensagens* Mensagens() const { return mensagens_; }
+    TRingForm* RingForm() const { return ringForm_; }
+    TMsgErro* MsgErro() const { return msgErro_; }
+
+    // ---- MainWindowCaptions ----
+    void SetMenuCaption(const QString& item, const QString& caption) override;
+    void SetControlHint(const QString& control, const QString& hint) override;
+    bool IsViewOpen(MonitoringView view, int board) const override;
+    void SetViewCaption(MonitoringView view, int board, const QString& caption) override;
+
+    // ---- LinkHost ----
+    bool IsSerialMaster() const override { return settings_.SerialMaster != 0; }
+    int ExtensionCount() const override { return config_.ExtensionCount(); }
+    bool ModemMode() const override { return state_.ModemMode != 0; }
+    ReplyTimer& ComTimer() override { return comTimer_; }
+    ConsoleNetwork& Network() override { return pending_; }
+    void DispatchPabxMessage(PabxLink& link) override;
+    void InitStateTablesFromImage(PabxLink& link, bool redraw) override;
+    void OnE2promWriteDone() override;
+    void OnE2promBlockAcked(bool sendNext) override;
+    void OnMessageUploadDone() override;
+    void FinishMessageSending() override;
+    void SendNextMessageBlock() override;
+
+    // ---- ShellServices ----
+    PabxLink* CurrentLink() override { return link_.get(); }
+    void ShowPostReport(const QByteArray& text) override;
+    void ShowPostWindow() override;
+    void ShowPabxMessage(const QByteArray& text) override;
+    void SetTrayIconState(int icon, bool replace) override;
+    void ShowRingWindow(const QString& text) override;
+    void CloseRingWindow() override;
+    void ShowRingBalloon(const QString& text) override;
+    bool PopUpCheck() const override { return settings_.Popup; }
+    void SetHookState(uint8_t state) override;
+    void DrawLinkStateIcon(LinkStateImage image, int icon) override;
+    void HideLinkStateIcon(LinkStateImage image) override;
+    void UpdateMenusForLinkState() override;
+    void UpdateServiceMenus() override;
+    void CloseOpenLinkWindow() override;
+    void ShowOpenLinkWindow() override;
+    void CloseCommunication(int flag) override;
+    void CloseModemWindow() override;
+    void EnableTimer1() override;
+
+    // ---- TextWindowHost ----
+    int TrayIconState() const override { return state_.trayIcon; }
+    void QueueFacilityCommand(uint8_t command, const QByteArray& data, uint32_t tag) override;
+    void GreetBillingClients() override;
+    void StopListening() override;
+
+    // ---- LinkTexts ----
+    QString GetLangText(int number, int section) const override;
+
+    // Timers of the window (besides the link's reply timer).
+    QTimer Timer1;           // 200 ms: link-up step
+    QTimer CloseModem;       // 200 ms: modem hang-up
+    QTimer TimerClienteRede; // 30 s: client station reconnection
+    QTimer traytimer;        // 5 s: ring balloon
+    QTimer Relogio;          // 500 ms: clock
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void BuildMenus();
+    void BuildToolBar();
+    void BuildSoftKeys();
+    void BuildStatusBar();
+    QLabel* StatusImage(LinkStateImage image) const;
+    static int ViewIndex(MonitoringView view);
+    QPointer<QWidget>* ViewSlot(MonitoringView view, int board);
+    const QPointer<QWidget>* ViewSlot(MonitoringView view, int board) const;
+
+    ProgramFolder folder_;
+    Prompts& prompts_;
+    PabxConfig config_;
+    StationSettings settings_;
+    std::unique_ptr<LangText> langText_;
+    MainWindowState state_;
+    StateTables tables_;
+    TransferFlags flags_;
+    TDaoDatabase database_; // "rudavi.mdb": phone book and account codes
+    QtReplyTimer comTimer_;
+    PendingServices pending_;
+    std::unique_ptr<QtLinkNotices> notices_;
+    std::unique_ptr<PabxDispatcher> dispatcher_;
+    std::unique_ptr<PabxLink> link_;
+    bool formShown_ = false;
+    bool formClosed_ = false;
+
+    // Monitoring windows and boards, null while not open.
+    std::array<QPointer<QWidget>, 6> views_;
+    std::array<QPointer<QWidget>, 15> huntGroupBoards_;
+    std::array<QPointer<QWidget>, 11> trunkGroupBoards_;
+    QPointer<QWidget> reportWindow_;
+
+    QMdiArea* mdiArea_ = nullptr;
+    QToolBar* toolBar_ = nullptr;
+    QWidget* panel2_ = nullptr;
+    std::array<QPushButton*, kSoftKeyCount> softKeys_{};
+    std::array<QLabel*, 6> statusPanels_{};
+    std::array<QLabel*, 4> statusImages_{};
+    QLabel* imageInternet_ = nullptr;
+    std::map<QString, QAction*> actions_;
+
+    TPost* post_ = nullptr;
+    TMensagens* mensagens_ = nullptr;
+    TRingForm* ringForm_ = nullptr;
+    TMsgErro* msgErro_ = nullptr;
+};
+
+} // namespace rudavi

@@ -1,0 +1,14 @@
+# The command line: --help answers without a display; with no display at all the program says how to
+# run it instead of crashing.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=QT_QPA_PLATFORM
+                        ${RUDAVI} --help
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "--data" OR NOT out MATCHES "rudavi")
+  message(FATAL_ERROR "--help failed (${rc}): ${out} ${err}")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=QT_QPA_PLATFORM
+                        ${RUDAVI} --data ${WORK}
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+if(rc EQUAL 0 OR NOT err MATCHES "xvfb-run")
+  message(FATAL_ERROR "no display was not explained (${rc}): ${out} ${err}")
+endif()

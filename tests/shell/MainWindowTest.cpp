@@ -1,0 +1,448 @@
+// The main window's start and stop on a program folder built by the test: the local databases, the
+// default image (and its Argentine variant), the translated captions, the start values, the
+// settings-file and network-database checks of the first show, the role's working files at close, the
+// model's menus, the softkey layout, the clock and the about box.
+#include "MainWindowFixture.h"
+
+#include "link/PabxDispatcher.h"
+#include "link/PabxFrame.h"
+#include "link/PabxLink.h"
+#include "shell/ChooseDefaultImage.h"
+#include "shell/MainMenuItems.h"
+#include "shell/SoftKeyLayout.h"
+#include "shell/TSplash.h"
+#include "shell/TTextReport.h"
+#include "support/NullLinkHost.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QToolButton>
+
+using namespace rudavi;
+using namespace rudavi::test;
+
+namespace {
+
+using Kind = ScriptedPrompts::Kind;
+
+class MainWindowTest : public MainWindowFixture {};
+
+TEST_F(MainWindowTest, AFreshStationStartsWithItsDatabasesImageAndPortugueseMenus) {
+    SetUpStation();
+    WriteFile("pabx.e2p"); // stale working images of an earlier run
+    WriteFile("Server.e2p");
+    TMainForm& form = Start();
+
+    EXPECT_TRUE(prompts_.boxes.empty());
+    EXPECT_FALSE(QFile::exists(Path("pabx.e2p")));
+    EXPECT_FALSE(QFile::exists(Path("Server.e2p")));
+
+    // "rudavi.mdb" with its two tables, and the component left disconnected.
+    ASSERT_TRUE(QFile::exists(Path("rudavi.mdb")));
+    EXPECT_FALSE(form.Database().Connected());
+    TDaoDatabase db;
+    db.SetDatabase(Path("rudavi.mdb"));
+    db.SetConnected(true);
+    EXPECT_TRUE(db.TableNames().contains("agenda"));
+    EXPECT_TRUE(db.TableNames().contains("cconta"));
+    const auto agenda = db.TableColumns("agenda");
+    ASSERT_EQ(agenda.size(), 4u);
+    EXPECT_EQ(agenda[0].Name, "AGENDANO");
+    EXPECT_TRUE(agenda[0].AutoIncrement);
+    EXPECT_EQ(agenda[1].Name, "NOME");
+    EXPECT_EQ(agenda[1].Size, 50);
+    EXPECT_EQ(agenda[2].Name, "NUMERO");
+    EXPECT_EQ(agenda[2].Size, 20);
+    EXPECT_EQ(agenda[3].Name, "INTERNO");
+    const auto cconta = db.TableColumns("cconta");
+    ASSERT_EQ(cconta.size(), 2u);
+    EXPECT_EQ(cconta[0].Name, "NOME");
+    EXPECT_EQ(cconta[0].Size, 25);
+    EXPECT_EQ(cconta[1].Name, "CONTA");
+    EXPECT_EQ(cconta[1].Size, 3);
+    EXPECT_EQ(agenda[3].DaoType, db.TableColumns("agenda")[3].DaoType);
+    db.SetConnected(false);
+
+    // The default image of the model 130.
+    EXPECT_EQ(form.Config().Model(), 130);
+    EXPECT_EQ(form.Config().ImageBytes(), ImageOf(DefaultImage::Variant::Standard));
+
+    // Captions and hints from lang_por.ini.
+    EXPECT_EQ(form.windowTitle(), "Rudavi");
+    EXPECT_EQ(form.MenuItem("arquivo1")->text(), "&Arquivo");
+    EXPECT_EQ(form.MenuItem("sobre1")->text(), "&Sobre");
+    EXPECT_EQ(form.MenuItem("CfgOperadora1")->text(), "Cfg Operadora");
+    EXPECT_EQ(form.findChild<QToolButton*>("ToolButton2")->toolTip(), "Abre");
+    EXPECT_EQ(form.findChild<QToolButton*>("ToolButton12")->toolTip(), "Configurações do Rudavi");
+    EXPECT_EQ(form.findChild<QLabel*>("ImageInternet")->toolTip(), "Ligação remota");
+    EXPECT_EQ(form.MenuItem("RamaisporGrupo1_14")->text(), "14");
+
+    // Every item of the caption table exists; only the built commands are enabled.
+    for (const MainMenuItem& item : MainMenuTable()) {
+        QAction* action = form.MenuItem(item.name);
+        ASSERT_NE(action, nullptr) << item.name;
+        if (!action->menu()) EXPECT_EQ(action->isEnabled(), item.built) << item.name;
+    }
+
+    // Start values.
+    const MainWindowState& s = form.State();
+    EXPECT_EQ(s.facilityToggles, (std::array<uint8_t, 4>{1, 1, 1, 1}));
+    for (uint8_t v : s.groupBoardTable) ASSERT_EQ(v, 255);
+    for (uint8_t v : form.Tables().QueueSlots) ASSERT_EQ(v, 255);
+    for (const auto& panel : form.Tables().GroupPanel)
+        for (uint8_t v : panel) ASSERT_EQ(v, 255);
+    EXPECT_EQ(form.Dispatcher().command51Byte, 255u);
+    EXPECT_EQ(form.Link(), nullptr);
+    EXPECT_EQ(s.hookState, 0);
+    EXPECT_FALSE(form.MenuItem("Histograma1")->isVisible());
+    EXPECT_TRUE(form.MenuItem("internet1")->isVisible());
+    EXPECT_FALSE(form.Panel2()->isVisible());
+    for (int panel = 0; panel < 5; ++panel) EXPECT_EQ(form.StatusPanelText(panel), "") << panel;
+    const int widths[6] = {80, 55, 60, 140, 400, 50};
+    for (int panel = 0; panel < 6; ++panel) EXPECT_EQ(form.StatusPanelWidth(panel), widths[panel]) << panel;
+
+    // The first show names the model in panel 0 and finds the network database.
+    form.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(form.FormShown());
+    EXPECT_EQ(form.StatusPanelText(0), "QM-130 / 88");
+    EXPECT_TRUE(prompts_.boxes.empty());
+    EXPECT_FALSE(form.FormClosed());
+}
+
+TEST_F(MainWindowTest, AnExistingTableIsKeptAndAMissingOneCreated) {
+    SetUpStation();
+    {
+        TDaoDatabase db;
+        db.CreateMdbFile(Path("rudavi.mdb"));
+        db.SetDatabase(Path("rudavi.mdb"));
+        db.SetConnected(true);
+        db.Execute("CREATE TABLE cconta (NOME TEXT(25), CONTA TEXT(3))");
+        db.Execute("INSERT INTO cconta (NOME, CONTA) VALUES (\"Vendas\", \"007\")");
+        db.SetConnected(false);
+    }
+    Start();
+    TDaoDatabase db;
+    db.SetDatabase(Path("rudavi.mdb"));
+    db.SetConnected(true);
+    EXPECT_TRUE(db.TableNames().contains("agenda"));
+    auto statement = db.PrepareSql("SELECT CONTA FROM cconta");
+    ASSERT_TRUE(statement.Step());
+    EXPECT_EQ(statement.Text(0), "007");
+    db.SetConnected(false);
+}
+
+TEST_F(MainWindowTest, TheRegistryValueArgentChoosesTheDefaultImage) {
+    struct Case {
+        const char* name;
+        std::optional<QVariant> argent; // nullopt: absent
+        QString expected;
+    } cases[] = {
+        {"absent", std::nullopt, "ini/default.e2p"},
+        {"false", QVariant(false), "ini/default.e2p"},
+        {"zero", QVariant(0), "ini/default.e2p"},
+        {"text that is no boolean", QVariant("maybe"), "ini/default.e2p"},
+        {"true", QVariant(true), "ini/defarg.e2p"},
+        {"one", QVariant(1), "ini/defarg.e2p"},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(dir_.path() + "/xdg/Viduzuvu/Rudavi.conf");
+        if (c.argent) WriteArgent(*c.argent);
+        EXPECT_EQ(ChooseDefaultImage(), c.expected) << c.name;
+    }
+
+    // An unreadable store falls back to the standard image.
+    QFile::remove(dir_.path() + "/xdg/Viduzuvu/Rudavi.conf");
+    QDir().mkpath(dir_.path() + "/xdg/Viduzuvu/Rudavi.conf");
+    EXPECT_EQ(ChooseDefaultImage(), "ini/default.e2p");
+    QDir(dir_.path() + "/xdg/Viduzuvu/Rudavi.conf").removeRecursively();
+
+    WriteArgent(true);
+    SetUpStation();
+    TMainForm& form = Start();
+    EXPECT_EQ(form.Config().ImageBytes(), ImageOf(DefaultImage::Variant::Argentine));
+}
+
+TEST_F(MainWindowTest, AMissingOrInvalidDefaultImageIsReportedAndStartUpGoesOn) {
+    SetUpStation();
+    QFile::remove(Path("ini/default.e2p"));
+    TMainForm& form = Start();
+    ASSERT_EQ(prompts_.boxes.size(), 1u);
+    EXPECT_EQ(prompts_.boxes[0].kind, Kind::Error);
+    EXPECT_EQ(prompts_.boxes[0].text, form.Lang().GetLangText(22, LangSection::GMss));
+    EXPECT_EQ(prompts_.boxes[0].caption, "Rudavi");
+    EXPECT_TRUE(QFile::exists(Path("rudavi.mdb")));
+}
+
+TEST_F(MainWindowTest, AMissingNetworkDatabaseIsReportedAndTheProgramCloses) {
+    WriteSettings("[CFG]\nPabx=130\nrede=0\n");
+    TMainForm& form = Start();
+    form.show();
+    QApplication::processEvents();
+    ASSERT_EQ(prompts_.boxes.size(), 1u);
+    EXPECT_EQ(prompts_.boxes[0].kind, Kind::Error);
+    EXPECT_EQ(prompts_.boxes[0].text, "O arquivo Net.mdb não foi encontrado na pasta do programa.");
+    EXPECT_EQ(prompts_.boxes[0].caption, "Rudavi");
+    EXPECT_TRUE(form.FormClosed());
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(terminated_, 1);
+}
+
+TEST_F(MainWindowTest, WithoutASettingsFileTheFirstShowOnlyAsksForTheSettings) {
+    // No settings file and no network database: the settings come first, Net.mdb is not checked and
+    // the link is not opened.
+    bool settingsAsked = false;
+    bool linkOpened = false;
+    TMainForm& form = Start();
+    form.OpenLinkHook = [&](TMainForm&) { linkOpened = true; };
+    form.show();
+    QApplication::processEvents();
+    ASSERT_EQ(prompts_.boxes.size(), 1u);
+    EXPECT_EQ(prompts_.boxes[0].kind, Kind::Information);
+    EXPECT_TRUE(prompts_.boxes[0].text.contains("ini/rudavi.ini"));
+    EXPECT_FALSE(form.FormClosed());
+    EXPECT_EQ(form.StatusPanelText(0), "");
+
+    // With the dialog in place, it is what runs.
+    form_.reset();
+    prompts_.boxes.clear();
+    TMainForm& again = Start();
+    again.SettingsDialogHook = [&](TMainForm&) { settingsAsked = true; };
+    again.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(settingsAsked);
+    EXPECT_TRUE(prompts_.boxes.empty());
+    EXPECT_FALSE(linkOpened);
+}
+
+TEST_F(MainWindowTest, TheSettingAbrircomOpensTheLinkAtTheFirstShow) {
+    for (const bool abrircom : {false, true}) {
+        SetUpStation(abrircom ? "[CFG]\nPabx=130\nrede=0\nabrircom=1\n" : "[CFG]\nPabx=130\nrede=0\n");
+        int opened = 0;
+        TMainForm& form = Start();
+        form.OpenLinkHook = [&](TMainForm&) { ++opened; };
+        form.show();
+        QApplication::processEvents();
+        EXPECT_EQ(opened, abrircom ? 1 : 0) << abrircom;
+        form_.reset();
+        QFile::remove(Path("Net.mdb"));
+    }
+}
+
+TEST_F(MainWindowTest, ClosingDeletesTheWorkingFilesOfTheStationsRole) {
+    struct Case {
+        const char* name;
+        QByteArray settings;
+        bool pabxKept, serverKept, sendKept;
+    } cases[] = {
+        {"server station (no network)", "[CFG]\nPabx=130\nrede=0\n", false, true, true},
+        {"server station (network server)", "[CFG]\nPabx=130\nrede=1\nServer=1\n", false, true, true},
+        {"client station", "[CFG]\nPabx=130\nrede=1\nServer=0\n", true, false, false},
+    };
+    for (const Case& c : cases) {
+        SetUpStation(c.settings);
+        TMainForm& form = Start();
+        for (const char* name : {"pabx.e2p", "Server.e2p", "send.e2p"}) WriteFile(name);
+        form.Tables().callerList.push_back({3, "5551234"});
+        terminated_ = 0;
+        form.close();
+        EXPECT_EQ(QFile::exists(Path("pabx.e2p")), c.pabxKept) << c.name;
+        EXPECT_EQ(QFile::exists(Path("Server.e2p")), c.serverKept) << c.name;
+        EXPECT_EQ(QFile::exists(Path("send.e2p")), c.sendKept) << c.name;
+        EXPECT_TRUE(form.Tables().callerList.empty()) << c.name;
+        EXPECT_EQ(terminated_, 1) << c.name;
+        form_.reset();
+        for (const char* name : {"pabx.e2p", "Server.e2p", "send.e2p", "Net.mdb"}) QFile::remove(Path(name));
+    }
+}
+
+TEST_F(MainWindowTest, ClosingRemovesAnOpenLink) {
+    SetUpStation();
+    TMainForm& form = Start();
+    SinkPort port;
+    form.SetLink(std::make_unique<PabxLink>(form, &port, kServerStationAddress, false));
+    form.ComTimer().Enable();
+    form.close();
+    EXPECT_EQ(form.Link(), nullptr);
+    EXPECT_FALSE(form.ComTimer().IsEnabled());
+}
+
+TEST_F(MainWindowTest, TheModel72HidesItsMissingConsoleCommandsAndShowsItsImport) {
+    struct Case {
+        int model;
+        bool consoleItemsVisible;
+        bool importVisible;
+    } cases[] = {{72, false, true}, {130, true, false}, {200, true, false}, {99, true, false}};
+    for (const Case& c : cases) {
+        SetUpStation("[CFG]\nrede=0\nPabx=" + QByteArray::number(c.model) + "\n");
+        TMainForm& form = Start();
+        const int expectedModel = c.model == 99 ? 130 : c.model; // an unknown model leaves the default
+        EXPECT_EQ(form.Config().Model(), expectedModel) << c.model;
+        for (const char* item : Model72HiddenItems())
+            EXPECT_EQ(form.MenuItem(item)->isVisible(), c.consoleItemsVisible) << c.model << " " << item;
+        EXPECT_EQ(form.MenuItem("N64to651")->isVisible(), c.importVisible) << c.model;
+        EXPECT_TRUE(form.MenuItem("cancela1")->isVisible()) << c.model;
+        form_.reset();
+        QFile::remove(Path("Net.mdb"));
+    }
+}
+
+TEST(SoftKeyLayoutTest, TwelveKeysInThreeGroupsOfFour) {
+    struct Case {
+        const char* name;
+        int width;
+        std::array<int, 12> left;
+        int keyWidth;
+    } cases[] = {
+        // w = 80, gap = 10: keys 81 apart, and a further 10 between the groups.
+        {"1000", 1000, {10, 91, 172, 253, 344, 425, 506, 587, 678, 759, 840, 921}, 80},
+        // 634 x 0.08 = 50.72 and 634 x 0.01 = 6.34, both truncated
+        {"634", 634, {6, 57, 108, 159, 216, 267, 318, 369, 426, 477, 528, 579}, 50},
+        {"99: no gap", 99, {0, 8, 16, 24, 32, 40, 48, 56, 64, 72, 80, 88}, 7},
+        {"0", 0, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 0},
+    };
+    for (const Case& c : cases) {
+        const auto keys = LayoutSoftKeys(c.width);
+        for (int i = 0; i < 12; ++i) {
+            EXPECT_EQ(keys[i].left, c.left[i]) << c.name << " BF" << i + 1;
+            EXPECT_EQ(keys[i].width, c.keyWidth) << c.name << " BF" << i + 1;
+        }
+    }
+}
+
+TEST_F(MainWindowTest, ResizingLaysOutTheSoftKeysOnlyWhileTheirBarIsVisible) {
+    SetUpStation();
+    TMainForm& form = Start();
+    form.resize(1200, 700);
+    form.show();
+    QApplication::processEvents();
+    const QRect before = form.SoftKey(4)->geometry();
+    form.FormResize();
+    EXPECT_EQ(form.SoftKey(4)->geometry(), before);
+    EXPECT_EQ(form.StatusPanelWidth(4), 400);
+
+    form.Panel2()->setVisible(true);
+    QApplication::processEvents();
+    form.FormResize();
+    const auto keys = LayoutSoftKeys(form.Panel2()->width());
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_EQ(form.SoftKey(i)->x(), keys[i].left) << i;
+        EXPECT_EQ(form.SoftKey(i)->width(), keys[i].width) << i;
+    }
+    EXPECT_EQ(form.StatusPanelWidth(4), form.width() - 400);
+}
+
+TEST_F(MainWindowTest, TheClockShowsTheTimeInPanel5) {
+    SetUpStation();
+    TMainForm& form = Start();
+    form.RelogioTimer();
+    EXPECT_TRUE(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d$").match(form.StatusPanelText(5)).hasMatch())
+        << form.StatusPanelText(5).toStdString();
+    EXPECT_EQ(form.Relogio.interval(), 500);
+    EXPECT_TRUE(form.Relogio.isActive());
+}
+
+TEST_F(MainWindowTest, TheAboutBoxShowsTheVersionAndItsButton) {
+    SetUpStation();
+    TMainForm& form = Start();
+    QString label;
+    bool buttonShown = false;
+    QFont font;
+    bool picture = false;
+    onModal_ = [&](QDialog& dialog) {
+        auto& about = dynamic_cast<TSplash&>(dialog);
+        label = about.Label1->text();
+        font = about.Label1->font();
+        buttonShown = about.Button1->isVisibleTo(&about);
+        picture = !about.Image2->pixmap().isNull();
+    };
+    form.MenuItem("sobre1")->trigger();
+    ASSERT_NE(modal_, nullptr);
+    EXPECT_EQ(label, "v9.0.2");
+    EXPECT_EQ(font.pointSize(), 8);
+    EXPECT_FALSE(font.italic());
+    EXPECT_FALSE(font.bold());
+    EXPECT_TRUE(buttonShown);
+    EXPECT_TRUE(picture) << "the splash picture beside the test program was not decoded";
+}
+
+TEST_F(MainWindowTest, TheSplashShowsTheLoadingTextOfTheChosenLanguage) {
+    SetUpStation();
+    TSplash splash(Folder(), QStringLiteral(RUDAVI_BIN_DIR "/pictures/splash.jpg"));
+    EXPECT_EQ(splash.Label1->text(), "Carregando...");
+    EXPECT_TRUE(splash.Label1->font().italic());
+    EXPECT_EQ(splash.Label2->text(), "Rudavi");
+    EXPECT_FALSE(splash.Button1->isVisibleTo(&splash));
+    EXPECT_EQ(splash.size(), QSize(216, 116));
+    EXPECT_EQ(splash.Image2->pixmap().size(), QSize(200, 76));
+}
+
+TEST_F(MainWindowTest, TheExchangesTextReachesThePostAndMessagesWindows) {
+    SetUpStation();
+    TMainForm& form = Start();
+    form.ShowPostReport("PABX\r\nok");
+    EXPECT_TRUE(form.Post()->isVisible());
+    EXPECT_EQ(form.Post()->Lines().Lines(), (QStringList{" PABX", "ok", ""}));
+    form.ShowPabxMessage("hello");
+    EXPECT_TRUE(form.Mensagens()->isVisible());
+    EXPECT_EQ(form.Post()->windowTitle(), "Relatório de partida do PABX");
+    EXPECT_EQ(form.Mensagens()->windowTitle(), "Mensagens do PABX");
+    EXPECT_EQ(form.Post()->Button1->text(), "&Fechar");
+}
+
+TEST_F(MainWindowTest, TheExchangesFramesReachTheWindowsThroughTheDispatcher) {
+    SetUpStation();
+    TMainForm& form = Start();
+    SinkPort port;
+    form.SetLink(std::make_unique<PabxLink>(form, &port, kListeningAddress, false));
+    for (const char byte : AssemblePabxFrame(0, kBroadcastAddress, "QM-130 v6\r\nok"))
+        ReceiveLinkByte(*form.Link(), static_cast<uint8_t>(byte));
+    EXPECT_TRUE(form.Post()->isVisible());
+    EXPECT_EQ(form.Post()->Lines().Lines(), (QStringList{" QM-130 v6", "ok", ""}));
+    EXPECT_EQ(form.TrayIconState(), 30);
+    QFile post(Path("post.txt"));
+    ASSERT_TRUE(post.open(QIODevice::ReadOnly));
+    EXPECT_EQ(post.readAll(), "QM-130 v6\r\nok");
+
+    // Closing the post window of a listening link ends the listening.
+    form.Post()->Button1->click();
+    EXPECT_EQ(form.Link(), nullptr);
+    EXPECT_EQ(form.TrayIconState(), 0);
+}
+
+TEST_F(MainWindowTest, RestoringFromTheTrayShowsTheWindowTheIconPointsTo) {
+    struct Case {
+        int icon;
+        bool post, messages;
+    } cases[] = {{29, false, true}, {30, true, false}, {22, false, false}, {0, false, false}};
+    for (const Case& c : cases) {
+        SetUpStation();
+        TMainForm& form = Start();
+        form.SetTrayIconState(c.icon, true);
+        form.TrayIcon10Restore();
+        EXPECT_EQ(form.Post()->isVisible(), c.post) << c.icon;
+        EXPECT_EQ(form.Mensagens()->isVisible(), c.messages) << c.icon;
+        form_.reset();
+        QFile::remove(Path("Net.mdb"));
+    }
+}
+
+TEST_F(MainWindowTest, TheTrayIconIsReplacedOnlyWhenAsked) {
+    SetUpStation();
+    TMainForm& form = Start();
+    form.SetTrayIconState(30, false);
+    form.SetTrayIconState(29, false);
+    EXPECT_EQ(form.TrayIconState(), 30);
+    form.SetTrayIconState(29, true);
+    EXPECT_EQ(form.TrayIconState(), 29);
+    EXPECT_EQ(form.State().trayIconShown, 1);
+    form.SetTrayIconState(0, false);
+    EXPECT_EQ(form.TrayIconState(), 0);
+    EXPECT_EQ(form.State().trayIconShown, 0);
+}
+
+} // namespace
