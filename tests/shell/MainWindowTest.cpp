@@ -10,6 +10,7 @@
 #include "shell/ChooseDefaultImage.h"
 #include "shell/MainMenuItems.h"
 #include "shell/SoftKeyLayout.h"
+#include "shell/TRingForm.h"
 #include "shell/TSplash.h"
 #include "shell/TTextReport.h"
 #include "support/NullLinkHost.h"
@@ -412,6 +413,23 @@ TEST_F(MainWindowTest, TheExchangesFramesReachTheWindowsThroughTheDispatcher) {
     form.Post()->Button1->click();
     EXPECT_EQ(form.Link(), nullptr);
     EXPECT_EQ(form.TrayIconState(), 0);
+}
+
+TEST_F(MainWindowTest, TheStatusEventsShowAndCloseTheRingNotice) {
+    SetUpStation();
+    TMainForm& form = Start();
+    form.ShowRingWindow("Chamada do ramal 201");
+    ASSERT_TRUE(form.RingForm()->isVisible());
+    EXPECT_EQ(form.RingForm()->Label1->text(), "Chamada do ramal 201");
+    EXPECT_TRUE(form.RingForm()->Timer1().Enabled());
+    // A new text while it is shown replaces the message.
+    form.ShowRingWindow("Chamada do tronco 3");
+    EXPECT_EQ(form.RingForm()->Label1->text(), "Chamada do tronco 3");
+    form.CloseRingWindow();
+    EXPECT_FALSE(form.RingForm()->isVisible());
+    EXPECT_EQ(form.RingForm()->Label1->text(), "Chamada do tronco 3"); // closed from outside: as it was
+    form.CloseRingWindow();                                            // not visible: nothing happens
+    EXPECT_FALSE(form.RingForm()->isVisible());
 }
 
 TEST_F(MainWindowTest, RestoringFromTheTrayShowsTheWindowTheIconPointsTo) {
