@@ -65,6 +65,7 @@ int main(int argc, char* argv[]) {
     }
 
     rudavi::RudaviApplication app(argc, argv);
+    // The application's title. (No display name: Qt would append it to every window's caption.)
     rudavi::RudaviApplication::setApplicationName(QStringLiteral("Rudavi"));
     rudavi::RudaviApplication::setOrganizationName(QStringLiteral("Viduzuvu"));
     const bool exitAfterStart = parser.isSet(exitOption);
@@ -83,7 +84,6 @@ int main(int argc, char* argv[]) {
         splash->show();
         splash->repaint();
         rudavi::RudaviApplication::processEvents();
-        rudavi::RudaviApplication::setApplicationDisplayName(QStringLiteral("Rudavi"));
 
         std::unique_ptr<rudavi::Prompts> prompts;
         if (exitAfterStart)
