@@ -1,0 +1,352 @@
+#include "link/E2promTransfer.h"
+
+#include "config/ConfigFiles.h"
+#include "config/PabxConfig.h"
+#include "config/Prompts.h"
+#include "link/ConsoleNetwork.h"
+#include "link/ConsoleViews.h"
+#include "link/LinkNotices.h"
+#include "link/LinkTexts.h"
+#include "link/PabxLink.h"
+#include "link/ShellServices.h"
+
+#include <QLoggingCategory>
+#include <QTimer>
+#include <algorithm>
+
+Q_LOGGING_CATEGORY(lcTransfer, "rudavi.link.e2prom")
+
+namespace rudavi {
+
+namespace {
+
+// Texts of the window and its boxes.
+// lang-texts: LeGrava 0..10, LeGrava 24, GMss 1, 21, 65
+
+// The night-service and day-service pictures of the status panel.
+constexpr int kNightIcon = 39;
+constexpr int kDayIcon = 38;
+
+// Commands queued when an image has been taken over.
+constexpr uint8_t kCmdLinkHello = 10;
+constexpr uint8_t kCmdCallRecordsOn = 25;
+constexpr uint8_t kCmdStatusList = 28;
+constexpr uint8_t kCmdBoardTypes = 70;
+constexpr uint8_t kCmdWriteImage = 14;
+constexpr uint8_t kCmdImageBlock = 16;
+constexpr uint8_t kCmdReadImage = 77;
+
+constexpr uint8_t kLastBlockBit = 0x80;
+constexpr uint8_t kNoSlot = 255;
+
+} // namespace
+
+E2promTransfer::E2promTransfer(E2promTransferServices services) : s_(services), view_(nullptr) {
+    Defer = [this](std::function<void()> call) { QTimer::singleShot(0, &deferContext_, std::move(call)); };
+    FormCreate();
+}
+
+void E2promTransfer::SetView(DumpE2promView* view) {
+    view_ = view;
+}
+
+QString E2promTransfer::Text(int number, int section) const {
+    return s_.texts.GetLangText(number, section);
+}
+
+bool E2promTransfer::IsServer() const {
+    return s_.host.IsSerialMaster();
+}
+
+void E2promTransfer::FormCreate() {
+    transferMode = 0;
+    imageBuffer_.clear();
+    startedAutomatically = 0;
+    gauge_ = 0;
+}
+
+void E2promTransfer::SetGauge(int value) {
+    gauge_ = std::clamp(value, 0, imageSize);
+    if (view_) view_->SetGauge(gauge_);
+}
+
+void E2promTransfer::ResetGauge() {
+    SetGauge(0);
+}
+
+// The buffer is filled from the image when the transfer starts, not when the window was first shown:
+// a write sends the image as it was at that moment, whatever is edited while it runs.
+void E2promTransfer::FormShow() {
+    ++transferSerial_;
+    imageSize = kImageSize;
+    s_.config.CopyImageTo(imageBuffer_);
+    imageBuffer_.resize(imageSize);
+    bufferCursor_ = 0;
+    SetGauge(0);
+    if (view_) {
+        view_->SetOkCaption(Text(1, kLangGMss));
+        view_->SetOkEnabled(false);
+        view_->SetAnimation(true);
+    }
+}
+
+void E2promTransfer::ShowWindow() {
+    if (!view_) return;
+    if (startedAutomatically)
+        view_->ShowModeless();
+    else if (!view_->IsShown())
+        view_->ShowModal();
+}
+
+bool E2promTransfer::StartE2promRead() {
+    // A read would take the window's buffer and mode from under a running write, which would then stop
+    // half-way with the exchange holding a partly written configuration.
+    if (transferMode == 1 && writeRunning_) {
+        qCWarning(lcTransfer) << "configuration read refused: a write to the exchange is running";
+        s_.notices.ShowError(Text(65, kLangGMss), Text(6, kLangLeGrava));
+        return false;
+    }
+    PabxLink* link = s_.shell.CurrentLink();
+    if (!link) {
+        qCWarning(lcTransfer) << "configuration read without a link ignored";
+        return false;
+    }
+    if (IsServer() && !s_.flags.e2pRelayActive) {
+        s_.flags.e2pRelayActive = 1;
+        s_.flags.TransferKind = 0;
+        s_.flags.e2pOwner = link->ownAddress;
+    }
+    link->configCurrent = 0;
+    if (view_) {
+        view_->SetCaption(Text(0, kLangLeGrava));
+        view_->SetStatus(Text(1, kLangLeGrava));
+    }
+    transferMode = 2;
+    writeRunning_ = false;
+    readRunning_ = true;
+    FormShow();
+    SendToPabx(link, kCmdReadImage, {});
+    ShowWindow();
+    return true;
+}
+
+bool E2promTransfer::StartE2promWrite() {
+    if (writeRunning_ || readRunning_) {
+        qCWarning(lcTransfer) << "configuration write refused: another transfer is running";
+        s_.notices.ShowError(Text(65, kLangGMss), Text(7, kLangLeGrava));
+        return false;
+    }
+    PabxLink* link = s_.shell.CurrentLink();
+    if (!link) {
+        qCWarning(lcTransfer) << "configuration write without a link ignored";
+        return false;
+    }
+    link->configCurrent = 0;
+    if (view_) {
+        view_->SetCaption(Text(7, kLangLeGrava));
+        view_->SetStatus(Text(8, kLangLeGrava));
+    }
+    transferMode = 1;
+    writeRunning_ = true;
+    FormShow();
+    SendToPabx(link, kCmdWriteImage, {});
+    blockNumber = 0;
+    byteOffset = 0;
+    ShowWindow();
+    return true;
+}
+
+void E2promTransfer::OnE2promBlockAcked(bool advance, bool finish) {
+    if (transferMode != 1) return;
+    PabxLink* link = s_.shell.CurrentLink();
+    if (!finish) {
+        if (advance) {
+            blockNumber += 1;
+            byteOffset += kBlockBytes;
+        }
+        if (byteOffset < 0 || byteOffset >= imageSize || !link) {
+            qCWarning(lcTransfer) << "image block at" << byteOffset << "not sent";
+            return;
+        }
+        // [block number, bit 7 on the last block][up to 128 image bytes]
+        const bool last = byteOffset + kBlockBytes > imageSize;
+        const int count = last ? imageSize - byteOffset : kBlockBytes;
+        QByteArray data;
+        data.reserve(count + 1);
+        data.append(static_cast<char>((blockNumber & 0x7F) | (last ? kLastBlockBit : 0)));
+        data.append(imageBuffer_.constData() + byteOffset, count);
+        bufferCursor_ = byteOffset;
+        SendToPabx(link, kCmdImageBlock, data);
+        SetGauge(byteOffset + count);
+        return;
+    }
+
+    // The last block was acknowledged: the exchange holds the new configuration.
+    writeRunning_ = false;
+    s_.views.RefreshHuntGroupBoards();
+    s_.views.SaveAllWindowPositions(true);
+    if (IsServer()) {
+        if (s_.flags.e2pRelayActive && link && s_.flags.e2pOwner != link->ownAddress)
+            s_.network.SendToNetwork(QByteArrayLiteral("O"), kNetMsgTransferResult, s_.flags.e2pOwner);
+        s_.host.SendE2pToClients();
+        s_.flags.e2pRelayActive = 0;
+    }
+    if (view_) view_->SetOkEnabled(true);
+    if (startedAutomatically) {
+        if (view_) view_->SetAnimation(false);
+        PressOkLater();
+    } else if (view_) {
+        view_->FocusOk();
+        view_->SetStatus(Text(9, kLangLeGrava));
+        view_->SetAnimation(false);
+    }
+}
+
+void E2promTransfer::OnE2promWriteDone() {
+    PabxLink* link = s_.shell.CurrentLink();
+    if (s_.flags.e2pRelayActive && link && s_.flags.e2pOwner != link->ownAddress)
+        s_.network.SendToNetwork(QByteArrayLiteral("A"), kNetMsgTransferResult, s_.flags.e2pOwner);
+    s_.flags.e2pRelayActive = 0;
+    writeRunning_ = false;
+    readRunning_ = false;
+    // The window stays open with OK disabled; the user closes it.
+    if (view_) {
+        view_->SetStatus(Text(10, kLangLeGrava));
+        view_->SetAnimation(false);
+    }
+}
+
+void E2promTransfer::OnE2promDataReceived(const QByteArray& payload, bool last) {
+    if (transferMode != 2) return;
+    const int room = imageSize - bufferCursor_;
+    const int stored = std::min<int>(static_cast<int>(payload.size()), std::max(room, 0));
+    if (stored > 0) {
+        imageBuffer_.replace(bufferCursor_, stored, payload.constData(), stored);
+        bufferCursor_ += stored;
+    }
+    if (stored < payload.size())
+        qCWarning(lcTransfer) << payload.size() - stored << "image bytes beyond" << imageSize << "dropped";
+    if (IsServer() && startedAutomatically && view_ && !view_->IsShown()) view_->ShowModeless();
+    SetGauge(gauge_ + static_cast<int>(payload.size()));
+    if (!last) return;
+
+    readRunning_ = false;
+    PabxLink* link = s_.shell.CurrentLink();
+    if (IsServer() && s_.flags.e2pRelayActive && link && s_.flags.e2pOwner == link->ownAddress)
+        s_.flags.e2pRelayActive = 0;
+    if (view_) view_->SetAnimation(false);
+
+    // An image is taken over only whole: a short read would leave the rest of the configuration as it
+    // was and mix two images.
+    if (bufferCursor_ < imageSize) {
+        qCWarning(lcTransfer) << "configuration read ended after" << bufferCursor_ << "of" << imageSize
+                              << "bytes; not taken";
+        s_.notices.ShowError(Text(3, kLangLeGrava), Text(6, kLangLeGrava));
+        CloseDumpWindow();
+        return;
+    }
+    if (view_) view_->SetOkEnabled(true);
+    if (startedAutomatically) {
+        PressOkLater();
+    } else if (view_) {
+        view_->FocusOk();
+        view_->SetStatus(Text(2, kLangLeGrava));
+    }
+}
+
+void E2promTransfer::PressOkLater() {
+    const uint32_t serial = transferSerial_;
+    Defer([this, serial] {
+        if (serial == transferSerial_ && transferMode != 0) Button1Click();
+    });
+}
+
+void E2promTransfer::Button1Click() {
+    if (transferMode == 1) {
+        if (writeRunning_) return; // OK is enabled only once the write has ended
+        s_.host.RestauraTela1Click();
+    } else if (transferMode == 2) {
+        if (readRunning_ || bufferCursor_ < imageSize) return; // nothing whole to take over yet
+        TakeOverRead(s_.shell.CurrentLink());
+    }
+    CloseDumpWindow();
+}
+
+void E2promTransfer::TakeOverRead(PabxLink* link) {
+    s_.files.ImportImage(imageBuffer_);
+    s_.views.RefreshHuntGroupBoards();
+    s_.views.SaveAllWindowPositions(true);
+    if (IsServer()) s_.host.SendE2pToClients();
+
+    // The link may have been closed while the image was being taken over.
+    if (link) {
+        if (startedAutomatically && s_.host.ModemMode()) {
+            s_.host.EnableReportsMenu();
+            if (link->serviceFlags[2]) SendToPabx(link, kCmdCallRecordsOn, QByteArray(1, '\x01'));
+            SendToPabx(link, kCmdBoardTypes, {});
+        } else if (startedAutomatically) {
+            ContinueLinkUp(*link);
+        } else {
+            s_.host.RestauraTela1Click();
+            link->askingReload = 0;
+            link->configCurrent = 1;
+            if (IsServer()) SendToPabx(link, kCmdBoardTypes, {});
+        }
+    }
+    // Call records that came during the read go to call accounting now, also when the link-up stopped.
+    s_.flags.billingCapture = 1;
+    if (link) s_.host.ReplayBilhetes(*link);
+}
+
+// The read of the link-up is in: the station takes its extension slot as its link address and asks
+// for the rest of the link-up.
+void E2promTransfer::ContinueLinkUp(PabxLink& link) {
+    const QString id = s_.host.StationId();
+    uint8_t slot = s_.config.FindExtensionSlot(id);
+    const bool noExtension = slot == kNoSlot || slot >= s_.config.ExtensionCount();
+    // The number "9" is the attendant's, which no extension needs to carry.
+    const bool isNine = s_.config.NumberTextToCode(id, true) == 0;
+    if (noExtension && !isNine) {
+        s_.notices.ShowError(Text(21, kLangGMss), QStringLiteral("Rudavi"));
+        return;
+    }
+    if (noExtension) slot = (IsServer() && !s_.host.ModemMode()) ? 0 : kNoSlot;
+    link.ownAddress = slot;
+    SendToPabx(&link, kCmdLinkHello, {});
+    s_.shell.ShowOpenLinkWindow();
+    if (IsServer()) {
+        SendToPabx(&link, kCmdBoardTypes, {});
+        SendToPabx(&link, kCmdStatusList, {});
+    }
+}
+
+void E2promTransfer::CloseDumpWindow() {
+    if (view_ && view_->IsShown()) view_->HideWindow();
+    FormClose();
+}
+
+bool E2promTransfer::QueryCloseWindow() {
+    // Closing during a write leaves the exchange with a partly written configuration.
+    if (transferMode == 1 && writeRunning_ && !s_.prompts.Question(Text(24, kLangLeGrava), Text(7, kLangLeGrava)))
+        return false;
+    FormClose();
+    return true;
+}
+
+void E2promTransfer::FormClose() {
+    PabxLink* link = s_.shell.CurrentLink();
+    if (IsServer() && transferMode == 1 && s_.flags.e2pRelayActive && link && s_.flags.e2pOwner != link->ownAddress)
+        s_.network.SendToNetwork(QByteArrayLiteral("A"), kNetMsgTransferResult, s_.flags.e2pOwner);
+    if (transferMode == 2 && !s_.host.ModemMode())
+        s_.shell.DrawLinkStateIcon(LinkStateImage::Image2, s_.config.IsNightService() == 1 ? kNightIcon : kDayIcon);
+    imageBuffer_.clear();
+    bufferCursor_ = 0;
+    if (IsServer()) s_.flags.e2pRelayActive = 0;
+    transferMode = 0;
+    startedAutomatically = 0;
+    writeRunning_ = false;
+    readRunning_ = false;
+    ++transferSerial_;
+}
+
+} // namespace rudavi

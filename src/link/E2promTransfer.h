@@ -1,0 +1,133 @@
+#pragma once
+// E2promTransfer: moves the exchange's 7312-byte configuration image over the link, in both
+// directions, and drives the configuration-dump window (`TDumpE2prom`) that shows it.
+//
+// Write: command 14 announces it, the exchange answers 15, then 58 blocks of command 16 follow, each
+// sent only after the previous one was acknowledged: numbers 0..56 with 128 bytes, the last one
+// numbered 57 | 0x80 = 0xB9 with the final 16 bytes. Read: command 77 asks for the image, the exchange
+// sends a signature block and then the same 58 blocks as command 13 (the dispatcher checks their order
+// and hands the image bytes here). The end of a read started by the link-up goes on with the link-up:
+// the station's extension slot becomes its link address and commands 10, 70 and 28 are queued.
+//
+// Owned by the main window for the whole run, with the window beside it. The main window forwards the
+// dispatcher's and the link's transfer calls here (TransferServices, LinkHost). UI thread only. Calls
+// from the byte-receive path never open a box or run the taking-over of a read there: the program's own
+// press of OK is queued to the event loop.
+
+#include "link/DumpE2promView.h"
+#include "link/E2promTransferHost.h"
+#include "link/TransferFlags.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+namespace rudavi {
+
+class ConfigFiles;
+class ConsoleNetwork;
+class ConsoleViews;
+class LinkNotices;
+class LinkTexts;
+class PabxConfig;
+class PabxLink;
+class Prompts;
+class ShellServices;
+
+struct E2promTransferServices {
+    E2promTransferHost& host;
+    ShellServices& shell;     // the link object, the open-link wait window, the status icons
+    ConsoleViews& views;      // window positions after a transfer
+    ConsoleNetwork& network;  // the client station that asked for a transfer
+    LinkNotices& notices;     // boxes raised from the receive path
+    Prompts& prompts;         // the question of the window's close box
+    const LinkTexts& texts;
+    PabxConfig& config;
+    ConfigFiles& files;       // takes a read image over
+    TransferFlags& flags;
+};
+
+class E2promTransfer {
+public:
+    static constexpr int kImageSize = 7312;
+    static constexpr int kBlockBytes = 128;
+    // Network answers to a client station whose image write ran here.
+    static constexpr uint8_t kNetMsgTransferResult = 4;
+
+    explicit E2promTransfer(E2promTransferServices services);
+    E2promTransfer(const E2promTransfer&) = delete;
+    E2promTransfer& operator=(const E2promTransfer&) = delete;
+
+    // The window; null runs the transfer without one.
+    void SetView(DumpE2promView* view);
+
+    // `FormCreate`.
+    void FormCreate();
+
+    // Starts a read of the exchange's image. Refused (false) while a write runs, or without a link.
+    bool StartE2promRead();
+    // Starts a write of the image as it is now. Refused (false) while another transfer of the window
+    // runs, or without a link.
+    bool StartE2promWrite();
+    // Marks the next transfer as started by the program (link-up read, a write for a client station):
+    // the program then also presses OK at its end.
+    void SetDumpStartedAutomatically() { startedAutomatically = 1; }
+
+    // Command 15 (neither flag), the ACK of a command 16: next block (advance) or the end (finish).
+    void OnE2promBlockAcked(bool advance, bool finish);
+    // The exchange answered 0xFD to 14, 16 or 77: the transfer was refused or stopped.
+    void OnE2promWriteDone();
+    // One image block of a read; `last` = bit 7 of its number.
+    void OnE2promDataReceived(const QByteArray& payload, bool last);
+
+    // The OK button (also pressed by the program at the end of an automatic transfer).
+    void Button1Click();
+    // Ends the transfer and closes the window without asking: a refused read, the link closing.
+    void CloseDumpWindow();
+    // The user closes the window (close box, Escape): during a write the user is asked first. True
+    // when the window may close; the transfer has then been ended (`FormClose`).
+    bool QueryCloseWindow();
+    // The link closing resets the gauge.
+    void ResetGauge();
+
+    // Queues a call to the event loop (default: a zero-time single shot). Tests may replace it.
+    std::function<void(std::function<void()>)> Defer;
+
+    // State of the window's transfer.
+    int transferMode = 0; // 0 idle, 1 write to the exchange, 2 read from the exchange
+    int blockNumber = 0;
+    int byteOffset = 0;
+    int imageSize = kImageSize;
+    uint8_t startedAutomatically = 0;
+    const QByteArray& ImageBuffer() const { return imageBuffer_; }
+    int BufferCursor() const { return bufferCursor_; }
+    int Gauge() const { return gauge_; }
+    // A write has started and has neither finished nor been refused.
+    bool WriteRunning() const { return writeRunning_; }
+
+private:
+    void FormShow();
+    void FormClose();
+    void ShowWindow();
+    void PressOkLater();
+    void TakeOverRead(PabxLink* link);
+    void ContinueLinkUp(PabxLink& link);
+    void SetGauge(int value);
+    QString Text(int number, int section) const;
+    bool IsServer() const;
+
+    E2promTransferServices s_;
+    DumpE2promView* view_;
+    QObject deferContext_;
+    QByteArray imageBuffer_;
+    int bufferCursor_ = 0;
+    int gauge_ = 0;
+    bool writeRunning_ = false;
+    bool readRunning_ = false;
+    // Counts transfers, so that a queued press of OK never reaches a later transfer.
+    uint32_t transferSerial_ = 0;
+};
+
+} // namespace rudavi

@@ -1,0 +1,382 @@
+// The configuration image transfer against the fake exchange over a pseudo-terminal, with the
+// program's serial component, link and dispatcher: the read of the link-up, the write of an edited
+// image, the exchange's refusals and a lost acknowledgement.
+#include "TransferFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace rudavi::test {
+namespace {
+
+using Kind = ScriptedPrompts::Kind;
+
+// --- the read ---------------------------------------------------------------------------------------
+
+TEST(E2promRead, TheLinkUpReadTakesTheImageAndGoesOnWithTheLinkUp) {
+    TransferFixture f;
+    const QByteArray image = ExchangeImage();
+    f.transferHost.stationId = f.config.ExtensionNumberText(7); // before the read: slot 7 in the PC's plan
+    PabxConfig exchangePlan;
+    exchangePlan.SetModelLimits(130);
+    exchangePlan.SetImageBytes(image);
+    exchangePlan.RebuildCodeIndex();
+    const uint8_t expectedSlot = exchangePlan.FindExtensionSlot(f.transferHost.stationId);
+    ASSERT_NE(expectedSlot, 7);
+    ASSERT_LT(expectedSlot, 130);
+    f.dispatcher->PendingBilhetes.push_back(Hex("01 02"));
+
+    f.transfer->SetDumpStartedAutomatically();
+    ASSERT_TRUE(f.transfer->StartE2promRead());
+    EXPECT_EQ(f.flags.e2pRelayActive, 1);
+    EXPECT_EQ(f.flags.e2pOwner, kServerStationAddress);
+    EXPECT_EQ(f.link->configCurrent, 0);
+    EXPECT_TRUE(f.view.shown);
+    EXPECT_FALSE(f.view.modal);
+    EXPECT_EQ(f.view.caption, "LeGrava0");
+    EXPECT_EQ(f.view.status, "LeGrava1");
+
+    ASSERT_TRUE(WaitUntil([&] { return f.link->sendQueue.empty() && f.link->e2pBlock == kSignatureBlock; }));
+    EXPECT_EQ(f.exchange.Frames().front(), (ExchangeFrame{77, kServerStationAddress, {}}));
+    ASSERT_TRUE(f.ServeImage(image));
+    EXPECT_EQ(f.view.gauge, 7312);
+    // The program presses OK itself, from the event loop; then the link-up goes on: 10, 70, 28 for
+    // the station's own extension slot, and 56, queued behind them by the ACK of 10.
+    ASSERT_TRUE(WaitUntil([&] { return f.transfer->transferMode == 0 && f.FramesOf(56) == 1 && f.link->sendQueue.empty(); }));
+    EXPECT_EQ(f.config.ImageBytes(), image);
+    EXPECT_EQ(f.link->ownAddress, expectedSlot);
+    std::vector<uint8_t> commands;
+    for (const ExchangeFrame& frame : f.exchange.Frames()) {
+        commands.push_back(frame.command);
+        if (frame.command != 77) {
+            EXPECT_EQ(frame.address, expectedSlot) << int(frame.command);
+        }
+    }
+    EXPECT_EQ(commands, (std::vector<uint8_t>{77, 10, 70, 28, 56}));
+    EXPECT_TRUE(f.Logged("ShowOpenLinkWindow"));
+    EXPECT_TRUE(f.Logged("SendE2pToClients"));
+    EXPECT_TRUE(f.Logged("ReplayBilhetes"));
+    EXPECT_TRUE(f.Logged("OnCallRecord 01 02"));
+    EXPECT_TRUE(f.Logged("DrawLinkStateIcon Image2 38"));
+    EXPECT_EQ(f.flags.billingCapture, 1);
+    EXPECT_EQ(f.flags.e2pRelayActive, 0);
+    EXPECT_FALSE(f.view.shown);
+    // Every block was acknowledged, none refused.
+    EXPECT_EQ(std::count(f.exchange.Controls().begin(), f.exchange.Controls().end(), kLinkEnd), 0);
+}
+
+TEST(E2promRead, AStationNumberOfNoExtensionStopsTheLinkUpButReplaysTheRecords) {
+    TransferFixture f;
+    f.transferHost.stationId = QStringLiteral("5"); // no extension carries it, and it is not "9"
+    f.transfer->SetDumpStartedAutomatically();
+    ASSERT_TRUE(f.transfer->StartE2promRead());
+    ASSERT_TRUE(WaitUntil([&] { return f.link->e2pBlock == kSignatureBlock; }));
+    ASSERT_TRUE(f.ServeImage(ExchangeImage()));
+    ASSERT_TRUE(WaitUntil([&] { return f.transfer->transferMode == 0; }));
+    RunEventLoopFor(50);
+    EXPECT_TRUE(f.Logged("error GMss21 | Rudavi"));
+    EXPECT_TRUE(f.Logged("ReplayBilhetes"));
+    EXPECT_EQ(f.FramesOf(10), 0u);
+    EXPECT_EQ(f.link->ownAddress, kServerStationAddress);
+    EXPECT_EQ(f.config.ImageBytes(), ExchangeImage()); // the image itself was taken
+}
+
+TEST(E2promRead, AManualReadWaitsForTheUsersOk) {
+    TransferFixture f;
+    f.link->askingReload = 1;
+    ASSERT_TRUE(f.transfer->StartE2promRead());
+    EXPECT_TRUE(f.view.modal);
+    ASSERT_TRUE(WaitUntil([&] { return f.link->e2pBlock == kSignatureBlock; }));
+    ASSERT_TRUE(f.ServeImage(ExchangeImage()));
+    RunEventLoopFor(50);
+    EXPECT_EQ(f.transfer->transferMode, 2); // nothing taken before OK
+    EXPECT_TRUE(f.view.okEnabled);
+    EXPECT_TRUE(f.view.okFocused);
+    EXPECT_EQ(f.view.status, "LeGrava2");
+    EXPECT_NE(f.config.ImageBytes(), ExchangeImage());
+
+    f.transfer->Button1Click();
+    EXPECT_EQ(f.config.ImageBytes(), ExchangeImage());
+    EXPECT_TRUE(f.Logged("RestauraTela1Click"));
+    EXPECT_EQ(f.link->askingReload, 0);
+    EXPECT_EQ(f.link->configCurrent, 1);
+    EXPECT_FALSE(f.view.shown);
+    ASSERT_TRUE(WaitUntil([&] { return f.FramesOf(70) == 1 && f.link->sendQueue.empty(); }));
+    EXPECT_EQ(f.FramesOf(10), 0u); // no link-up
+}
+
+TEST(E2promRead, AnImageThatEndsShortIsNotTaken) {
+    TransferFixture f;
+    const QByteArray before = f.config.ImageBytes();
+    f.transfer->SetDumpStartedAutomatically();
+    ASSERT_TRUE(f.transfer->StartE2promRead());
+    ASSERT_TRUE(WaitUntil([&] { return f.link->e2pBlock == kSignatureBlock; }));
+    ASSERT_TRUE(f.ExchangeSends(13, ReadBlock(0x7F, "%!P_ZVK!%")));
+    ASSERT_TRUE(f.ExchangeSends(13, ReadBlock(0x00, ExchangeImage().left(128))));
+    ASSERT_TRUE(f.ExchangeSends(13, ReadBlock(0x81, ExchangeImage().mid(128, 128)))); // last after 256 bytes
+    RunEventLoopFor(50);
+    EXPECT_EQ(f.config.ImageBytes(), before);
+    EXPECT_TRUE(f.Logged("error LeGrava3 | LeGrava6"));
+    EXPECT_EQ(f.transfer->transferMode, 0);
+    EXPECT_FALSE(f.view.shown);
+    EXPECT_EQ(f.FramesOf(10), 0u);
+}
+
+// Each refusal of a read block: the box, 0xFD 0xFE to the exchange after the block's ACK, the window
+// closed, the image unchanged.
+struct RefusalCase {
+    const char* name;
+    QByteArray signature; // data of the first command-13 frame
+    QByteArray second;    // data of a second frame, when the refusal comes there
+    const char* box;
+};
+
+class E2promReadRefusal : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(E2promReadRefusal, EndsTheReadWithEnd) {
+    const RefusalCase& c = GetParam();
+    TransferFixture f;
+    const QByteArray before = f.config.ImageBytes();
+    ASSERT_TRUE(f.transfer->StartE2promRead());
+    ASSERT_TRUE(WaitUntil([&] { return f.link->e2pBlock == kSignatureBlock; }));
+    ASSERT_TRUE(f.ExchangeSends(13, c.signature));
+    if (!c.second.isEmpty()) {
+        ASSERT_TRUE(f.ExchangeSends(13, c.second));
+    }
+    ASSERT_TRUE(WaitUntil([&] { return f.exchange.Controls().back() == kLinkEnd; }));
+    const std::vector<uint8_t> expected = c.second.isEmpty() ? std::vector<uint8_t>{kLinkAck, kLinkEnd}
+                                                             : std::vector<uint8_t>{kLinkAck, kLinkAck, kLinkEnd};
+    EXPECT_EQ(f.exchange.Controls(), expected);
+    EXPECT_TRUE(f.Logged(c.box));
+    EXPECT_EQ(f.transfer->transferMode, 0);
+    EXPECT_FALSE(f.view.shown);
+    EXPECT_EQ(f.flags.e2pRelayActive, 0);
+    EXPECT_EQ(f.config.ImageBytes(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Blocks, E2promReadRefusal,
+    ::testing::Values(
+        RefusalCase{"FirstBlockOfAnotherSize", ReadBlock(0x7F, "%!P_ZVK!%"), ReadBlock(0x00, QByteArray(128, 'x'), 7000),
+                    "error LeGrava3 | LeGrava6"},
+        RefusalCase{"BlockOutOfOrder", ReadBlock(0x7F, "%!P_ZVK!%"), ReadBlock(0x01, QByteArray(128, 'x')),
+                    "error LeGrava4 | LeGrava6"},
+        RefusalCase{"SignatureOfEightBytes", ReadBlock(0x7F, "%!P_ZVK!"), {}, "error LeGrava5 | LeGrava6"},
+        RefusalCase{"WrongSignature", ReadBlock(0xFF, "%!P-ZVK!%"), {}, "error LeGrava5 | LeGrava6"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(E2promRead, TheExchangeRefusingTheReadLeavesTheWindowOpen) {
+    TransferFixture f;
+    f.exchange.ScriptAnswers(77, {kLinkEnd});
+    ASSERT_TRUE(f.transfer->StartE2promRead());
+    ASSERT_TRUE(WaitUntil([&] { return f.Logged("e2prom write done"); }));
+    EXPECT_EQ(f.view.status, "LeGrava10");
+    EXPECT_TRUE(f.view.shown);
+    EXPECT_FALSE(f.view.okEnabled);
+    EXPECT_EQ(f.flags.e2pRelayActive, 0);
+    EXPECT_TRUE(f.transfer->QueryCloseWindow()); // no question: nothing is being written
+    EXPECT_TRUE(f.prompts.boxes.empty());
+}
+
+// --- the write --------------------------------------------------------------------------------------
+
+// The exchange answers command 14 with 15 once it is ready for the blocks.
+void ExchangeReadyForBlocks(TransferFixture& f) {
+    ASSERT_TRUE(WaitUntil([&] { return f.FramesOf(14) == 1 && f.link->sendQueue.empty(); }));
+    f.exchange.SendFrame(15, 255, {});
+}
+
+TEST(E2promWrite, SendsTheImageIn58BlocksTheLastOne0xB9With16Bytes) {
+    TransferFixture f;
+    f.config.Image()[7311] = 0x77; // an edit before the write
+    const QByteArray image = f.config.ImageBytes();
+    ASSERT_TRUE(f.transfer->StartE2promWrite());
+    EXPECT_EQ(f.link->configCurrent, 0);
+    EXPECT_TRUE(f.view.modal);
+    EXPECT_EQ(f.view.caption, "LeGrava7");
+    EXPECT_EQ(f.view.status, "LeGrava8");
+    // Edits made while the write runs are not sent.
+    f.config.Image()[0] = 0x00;
+    f.config.Image()[7300] = 0x11;
+    ExchangeReadyForBlocks(f);
+    ASSERT_TRUE(WaitUntil([&] { return f.FramesOf(16) == 58 && f.link->sendQueue.empty(); }, 5000))
+        << f.FramesOf(16);
+
+    QByteArray written;
+    int n = 0;
+    for (const ExchangeFrame& frame : f.exchange.Frames()) {
+        if (frame.command != 16) continue;
+        ASSERT_FALSE(frame.data.isEmpty());
+        const uint8_t number = uint8_t(frame.data[0]);
+        if (n < 57) {
+            EXPECT_EQ(number, n);
+            EXPECT_EQ(frame.data.size(), 129);
+        } else {
+            EXPECT_EQ(number, 0xB9);
+            EXPECT_EQ(frame.data.size(), 17);
+        }
+        EXPECT_EQ(frame.address, kServerStationAddress);
+        written.append(frame.data.mid(1));
+        ++n;
+    }
+    EXPECT_EQ(written, image);
+    EXPECT_EQ(f.view.gaugeMax, 7312);
+    EXPECT_FALSE(f.transfer->WriteRunning());
+    EXPECT_TRUE(f.view.okEnabled);
+    EXPECT_EQ(f.view.status, "LeGrava9");
+    EXPECT_TRUE(f.Logged("SendE2pToClients"));
+    EXPECT_TRUE(f.Logged("SaveAllWindowPositions 1"));
+
+    f.transfer->Button1Click();
+    EXPECT_TRUE(f.Logged("RestauraTela1Click"));
+    EXPECT_FALSE(f.view.shown);
+    EXPECT_EQ(f.transfer->transferMode, 0);
+}
+
+TEST(E2promWrite, TheImageIsTakenWhenEachWriteStarts) {
+    TransferFixture f;
+    ASSERT_TRUE(f.transfer->StartE2promWrite());
+    ExchangeReadyForBlocks(f);
+    ASSERT_TRUE(WaitUntil([&] { return f.FramesOf(16) == 58 && f.link->sendQueue.empty(); }, 5000));
+    // The window is still open when the image is edited and written again.
+    f.exchange.ClearRecords();
+    f.config.Image()[200] = 0x42;
+    const QByteArray edited = f.config.ImageBytes();
+    ASSERT_TRUE(f.transfer->StartE2promWrite());
+    ExchangeReadyForBlocks(f);
+    ASSERT_TRUE(WaitUntil([&] { return f.FramesOf(16) == 58 && f.link->sendQueue.empty(); }, 5000));
+    QByteArray written;
+    for (const ExchangeFrame& frame : f.exchange.Frames())
+        if (frame.command == 16) written.append(frame.data.mid(1));
+    EXPECT_EQ(written, edited);
+}
+
+TEST(E2promWrite, ALostAcknowledgementIsRepeatedAfterTheQueuesTimeOut) {
+    TransferFixture f;
+    ASSERT_TRUE(f.transfer->StartE2promWrite());
+    ExchangeReadyForBlocks(f);
+    // The exchange takes block 3 but its acknowledgement is lost: nothing moves until the reply timer.
+    f.exchange.ScriptAnswers(16, {kLinkAck, kLinkAck, kLinkAck, FakeExchange::kSilent});
+    ASSERT_TRUE(WaitUntil([&] { return f.FramesOf(16) == 4; }));
+    RunEventLoopFor(100);
+    EXPECT_EQ(f.FramesOf(16), 4u);
+    EXPECT_TRUE(f.host.timer.enabled);
+    f.FireComTimer();
+    ASSERT_TRUE(WaitUntil([&] { return f.FramesOf(16) == 59 && f.link->sendQueue.empty(); }, 5000));
+    const auto& frames = f.exchange.Frames();
+    std::vector<ExchangeFrame> blocks;
+    for (const ExchangeFrame& frame : frames)
+        if (frame.command == 16) blocks.push_back(frame);
+    EXPECT_EQ(blocks[3], blocks[4]); // block 3 twice, identical
+    EXPECT_EQ(uint8_t(blocks[5].data[0]), 4);
+    EXPECT_EQ(uint8_t(blocks[58].data[0]), 0xB9);
+}
+
+struct WriteRefusalCase {
+    const char* name;
+    uint8_t command;    // the command the exchange answers with 0xFD
+    int blocksAnswered; // blocks of 16 acknowledged before the refusal
+};
+
+class E2promWriteRefusal : public ::testing::TestWithParam<WriteRefusalCase> {};
+
+TEST_P(E2promWriteRefusal, StopsTheWriteWithLeGrava10) {
+    const WriteRefusalCase& c = GetParam();
+    TransferFixture f;
+    f.flags.e2pRelayActive = 1; // a write run for client station 17
+    f.flags.e2pOwner = 17;
+    std::vector<uint8_t> answers(static_cast<size_t>(c.blocksAnswered), kLinkAck);
+    answers.push_back(kLinkEnd);
+    f.exchange.ScriptAnswers(c.command, answers);
+    f.transfer->SetDumpStartedAutomatically();
+    ASSERT_TRUE(f.transfer->StartE2promWrite());
+    if (c.command == 16) ExchangeReadyForBlocks(f);
+    ASSERT_TRUE(WaitUntil([&] { return f.Logged("e2prom write done"); }));
+    RunEventLoopFor(50);
+    EXPECT_EQ(f.view.status, "LeGrava10");
+    EXPECT_FALSE(f.view.okEnabled);
+    EXPECT_TRUE(f.view.shown);
+    EXPECT_FALSE(f.transfer->WriteRunning());
+    EXPECT_EQ(f.flags.e2pRelayActive, 0);
+    EXPECT_TRUE(f.Logged("net 4 to 17: 41")); // "A": the client is told
+    EXPECT_EQ(f.FramesOf(16), size_t(c.command == 16 ? c.blocksAnswered + 1 : 0));
+    // Nothing more goes out.
+    RunEventLoopFor(50);
+    EXPECT_TRUE(f.link->sendQueue.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, E2promWriteRefusal,
+                         ::testing::Values(WriteRefusalCase{"Start", 14, 0}, WriteRefusalCase{"FirstBlock", 16, 0},
+                                           WriteRefusalCase{"MiddleBlock", 16, 20}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(E2promWrite, AWriteForAClientStationTellsItOnTheEndAndClosesByItself) {
+    TransferFixture f;
+    f.flags.e2pRelayActive = 1;
+    f.flags.e2pOwner = 17;
+    f.transfer->SetDumpStartedAutomatically();
+    ASSERT_TRUE(f.transfer->StartE2promWrite());
+    EXPECT_FALSE(f.view.modal);
+    ExchangeReadyForBlocks(f);
+    ASSERT_TRUE(WaitUntil([&] { return f.transfer->transferMode == 0; }, 5000));
+    EXPECT_TRUE(f.Logged("net 4 to 17: 4F")); // "O"
+    EXPECT_TRUE(f.Logged("RestauraTela1Click"));
+    EXPECT_EQ(f.flags.e2pRelayActive, 0);
+    EXPECT_FALSE(f.view.shown);
+}
+
+// --- one transfer at a time, and closing the window --------------------------------------------------
+
+TEST(E2promTransferWindow, AReadIsRefusedWhileAWriteRuns) {
+    TransferFixture f;
+    ASSERT_TRUE(f.transfer->StartE2promWrite());
+    ExchangeReadyForBlocks(f);
+    ASSERT_TRUE(WaitUntil([&] { return f.FramesOf(16) >= 3; }));
+    EXPECT_FALSE(f.transfer->StartE2promRead());
+    EXPECT_TRUE(f.Logged("error GMss65 | LeGrava6"));
+    EXPECT_EQ(f.transfer->transferMode, 1);
+    ASSERT_TRUE(WaitUntil([&] { return f.FramesOf(16) == 58 && f.link->sendQueue.empty(); }, 5000));
+    EXPECT_EQ(f.FramesOf(77), 0u);
+    // Once the write is over, a read may start.
+    EXPECT_TRUE(f.transfer->StartE2promRead());
+}
+
+TEST(E2promTransferWindow, ClosingDuringAWriteAsksFirst) {
+    TransferFixture f;
+    f.flags.e2pRelayActive = 1;
+    f.flags.e2pOwner = 17;
+    ASSERT_TRUE(f.transfer->StartE2promWrite());
+    ExchangeReadyForBlocks(f);
+    ASSERT_TRUE(WaitUntil([&] { return f.FramesOf(16) >= 2; }));
+
+    f.prompts.answers = {false};
+    EXPECT_FALSE(f.transfer->QueryCloseWindow());
+    ASSERT_EQ(f.prompts.boxes.size(), 1u);
+    EXPECT_EQ(f.prompts.boxes[0].kind, Kind::Question);
+    EXPECT_EQ(f.prompts.boxes[0].text, "LeGrava24");
+    EXPECT_EQ(f.transfer->transferMode, 1);
+    EXPECT_TRUE(f.transfer->WriteRunning());
+
+    f.prompts.answers = {true};
+    EXPECT_TRUE(f.transfer->QueryCloseWindow());
+    EXPECT_EQ(f.transfer->transferMode, 0);
+    EXPECT_TRUE(f.Logged("net 4 to 17: 41"));
+    EXPECT_EQ(f.flags.e2pRelayActive, 0);
+    // The blocks already on their way are acknowledged; no further block is sent.
+    RunEventLoopFor(100);
+    const size_t sent = f.FramesOf(16);
+    RunEventLoopFor(100);
+    EXPECT_EQ(f.FramesOf(16), sent);
+    EXPECT_LT(sent, 58u);
+}
+
+TEST(E2promTransferWindow, ClosingAfterAFinishedWriteAsksNothing) {
+    TransferFixture f;
+    ASSERT_TRUE(f.transfer->StartE2promWrite());
+    ExchangeReadyForBlocks(f);
+    ASSERT_TRUE(WaitUntil([&] { return !f.transfer->WriteRunning(); }, 5000));
+    EXPECT_TRUE(f.transfer->QueryCloseWindow());
+    EXPECT_TRUE(f.prompts.boxes.empty());
+}
+
+} // namespace
+} // namespace rudavi::test

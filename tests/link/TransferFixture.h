@@ -1,0 +1,210 @@
+#pragma once
+// The configuration image transfer on the program's real serial component: the fake exchange sits on
+// the far end of a pseudo-terminal, the link and the command dispatcher are the program's, and the
+// main window's forwarding of the transfer calls is done here as the main window does it. The window
+// is a recording stand-in; every other call of the transfer lands in the link's event log.
+#include "DispatcherFixture.h"
+#include "SerialTestWait.h"
+#include "config/ConfigFiles.h"
+#include "config/ScriptedPrompts.h"
+#include "link/E2promTransfer.h"
+#include "link/TSerialPort.h"
+#include "support/PtyPair.h"
+
+#include <QSocketNotifier>
+
+namespace rudavi::test {
+
+// The window as the transfer leaves it.
+class RecordingDumpView : public DumpE2promView {
+public:
+    void SetCaption(const QString& text) override { caption = text; }
+    void SetStatus(const QString& text) override { status = text; }
+    void SetOkCaption(const QString& text) override { okCaption = text; }
+    void SetOkEnabled(bool enabled) override { okEnabled = enabled; }
+    void FocusOk() override { okFocused = true; }
+    void SetGauge(int value) override {
+        gauge = value;
+        gaugeMax = std::max(gaugeMax, value);
+    }
+    void SetAnimation(bool running) override { animation = running; }
+    bool IsShown() const override { return shown; }
+    void ShowModal() override {
+        shown = true;
+        modal = true;
+        ++showings;
+    }
+    void ShowModeless() override {
+        shown = true;
+        modal = false;
+        ++showings;
+    }
+    void HideWindow() override { shown = false; }
+
+    QString caption, status, okCaption;
+    bool okEnabled = false, okFocused = false, animation = false, shown = false, modal = false;
+    int gauge = 0, gaugeMax = 0, showings = 0;
+};
+
+// The main window's side of the transfer: its own calls are recorded, the replay goes to the
+// dispatcher.
+class RecordingTransferHost : public E2promTransferHost {
+public:
+    RecordingTransferHost(EventLog& log, FakeLinkHost& linkHost) : log_(log), linkHost_(linkHost) {}
+    bool IsSerialMaster() const override { return linkHost_.serialMaster; }
+    bool ModemMode() const override { return linkHost_.modemMode; }
+    QString StationId() const override { return stationId; }
+    void RestauraTela1Click() override { log_.push_back("RestauraTela1Click"); }
+    void EnableReportsMenu() override { log_.push_back("EnableReportsMenu"); }
+    void SendE2pToClients() override { log_.push_back("SendE2pToClients"); }
+    void ReplayBilhetes(PabxLink& link) override {
+        log_.push_back("ReplayBilhetes");
+        dispatcher->ReplayBilhetes(link);
+    }
+    QString stationId;
+    PabxDispatcher* dispatcher = nullptr;
+
+private:
+    EventLog& log_;
+    FakeLinkHost& linkHost_;
+};
+
+// The dispatcher's transfer calls reach the transfer, as the main window forwards them.
+class ForwardingLinkServices : public RecordingLinkServices {
+public:
+    using RecordingLinkServices::RecordingLinkServices;
+    void OnE2promDataReceived(const QByteArray& payload, bool last) override {
+        transfer->OnE2promDataReceived(payload, last);
+    }
+    void CloseDumpWindow() override {
+        RecordingLinkServices::CloseDumpWindow();
+        transfer->CloseDumpWindow();
+    }
+    void SetDumpStartedAutomatically() override { transfer->SetDumpStartedAutomatically(); }
+    void StartE2promRead() override { transfer->StartE2promRead(); }
+    void OnE2promBlockAcked(bool sendNext, bool finish) override { transfer->OnE2promBlockAcked(sendNext, finish); }
+    E2promTransfer* transfer = nullptr;
+};
+
+// The link's follow-ups of answered transfer commands reach the transfer.
+class TransferLinkHost : public DispatchingLinkHost {
+public:
+    void OnE2promWriteDone() override {
+        log.push_back("e2prom write done");
+        transfer->OnE2promWriteDone();
+    }
+    void OnE2promBlockAcked(bool sendNext) override { transfer->OnE2promBlockAcked(sendNext, !sendNext); }
+    E2promTransfer* transfer = nullptr;
+};
+
+// An image the exchange holds: model 130, current layout, extension slot s numbered by code s + 10,
+// with a few bytes of its own at the end so that taking it over shows.
+inline QByteArray ExchangeImage() {
+    PabxConfig exchange;
+    PlainImage(exchange);
+    exchange.Image()[layout::LayoutMarker] = layout::CurrentLayout;
+    QByteArray image = exchange.ImageBytes();
+    image[7296] = char(0xA5);
+    image[7311] = char(0x5A);
+    return image;
+}
+
+// One command-13 frame's data: size high, size low, block number, payload.
+inline QByteArray ReadBlock(uint8_t block, const QByteArray& payload, int size = 7312) {
+    QByteArray d;
+    d.append(char(size >> 8)).append(char(size & 0xFF)).append(char(block)).append(payload);
+    return d;
+}
+
+struct TransferFixture {
+    TransferLinkHost host;
+    FakeExchange exchange;
+    PtyPair pty;
+    std::unique_ptr<QSocketNotifier> lineWatcher;
+    TSerialPort port;
+    PabxConfig config;
+    StateTables tables;
+    TransferFlags flags;
+    QTemporaryDir dir;
+    ForwardingLinkServices services{host.log, config};
+    ScriptedPrompts prompts;
+    ConfigFiles files{config, prompts, [](int number, const char* section) {
+                          return QString::fromLatin1(section) + QString::number(number);
+                      }};
+    RecordingTransferHost transferHost{host.log, host};
+    RecordingDumpView view;
+    std::unique_ptr<PabxDispatcher> dispatcher;
+    std::unique_ptr<E2promTransfer> transfer;
+    std::unique_ptr<PabxLink> link;
+
+    TransferFixture() {
+        // The PC's image numbers its extensions differently from the exchange's (code s + 20).
+        PlainImage(config);
+        config.Image()[layout::LayoutMarker] = layout::CurrentLayout;
+        for (int s = 0; s < config.ExtensionCount(); ++s) config.SetExtensionCode(s + 20, s);
+        config.RebuildCodeIndex();
+
+        dispatcher = std::make_unique<PabxDispatcher>(config, tables, flags, services.Bundle(), dir.path());
+        transfer = std::make_unique<E2promTransfer>(E2promTransferServices{
+            transferHost, services, services, host.network, services, prompts, services, config, files, flags});
+        transfer->SetView(&view);
+        host.dispatcher = dispatcher.get();
+        host.transfer = transfer.get();
+        services.transfer = transfer.get();
+        transferHost.dispatcher = dispatcher.get();
+
+        // The exchange hears everything the PC sends on the line and answers on it.
+        exchange.SetSink([this](const QByteArray& bytes) { pty.Write(bytes); });
+        lineWatcher = std::make_unique<QSocketNotifier>(pty.MasterFd(), QSocketNotifier::Read);
+        QObject::connect(lineWatcher.get(), &QSocketNotifier::activated,
+                         [this] { exchange.Receive(pty.ReadAvailable()); });
+        // The main window's port and its received-data handler.
+        port.SetPort(pty.SlavePath());
+        port.SetBaudRate(br38400);
+        port.OnRxChar = [this](TCustomSerialPort&, int count) {
+            if (link) ReadLinkBytes(*link, count);
+        };
+        host.extensionCount = config.ExtensionCount();
+        link = std::make_unique<PabxLink>(host, &port, kServerStationAddress, false);
+        services.currentLink = link.get();
+    }
+    ~TransferFixture() {
+        services.currentLink = nullptr;
+        link.reset();
+        port.Close();
+    }
+
+    // The reply timer's tick, as the main window's ComTimer handler runs it.
+    void FireComTimer() {
+        ASSERT_TRUE(host.timer.enabled);
+        host.timer.Disable();
+        OnLinkAckNak(*link, 0);
+    }
+    size_t FramesOf(uint8_t command) const {
+        size_t n = 0;
+        for (const ExchangeFrame& f : exchange.Frames()) n += f.command == command;
+        return n;
+    }
+    // The exchange sends one frame and waits until the PC has answered it.
+    bool ExchangeSends(uint8_t command, const QByteArray& data) {
+        const size_t answered = exchange.Controls().size();
+        exchange.SendFrame(command, 255, data);
+        return WaitUntil([&] { return exchange.Controls().size() > answered; });
+    }
+    // The exchange's answer to command 77: the signature block, then the image in 58 blocks.
+    bool ServeImage(const QByteArray& image) {
+        if (!ExchangeSends(13, ReadBlock(0x7F, "%!P_ZVK!%"))) return false;
+        for (int n = 0; n * 128 < image.size(); ++n) {
+            const bool last = (n + 1) * 128 >= image.size();
+            if (!ExchangeSends(13, ReadBlock(uint8_t(n | (last ? 0x80 : 0)), image.mid(n * 128, 128))))
+                return false;
+        }
+        return true;
+    }
+    EventLog TakeLog() { return std::exchange(host.log, {}); }
+    bool Logged(const std::string& event) const {
+        return std::find(host.log.begin(), host.log.end(), event) != host.log.end();
+    }
+};
+
+} // namespace rudavi::test
