@@ -1,0 +1,586 @@
+// The settings dialog: what OK refuses and that a refused OK changes nothing, what an accepted OK
+// writes and starts, the enabling rules on and off line, the network role rules, the status bar, and
+// the choices that act at once (model, language, colours).
+#include "FakeSettingsHost.h"
+#include "config/ScriptedPrompts.h"
+#include "link/PabxFrame.h"
+#include "shell/SettingsAcceptance.h"
+#include "shell/TCfg_Ini.h"
+#include "shell/TIniFile.h"
+#include "support/Bytes.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace rudavi;
+using test::FakeSettingsHost;
+using test::ScriptedPrompts;
+
+namespace {
+
+template <typename... T> std::vector<QWidget*> Widgets(T*... widgets) {
+    return {static_cast<QWidget*>(widgets)...};
+}
+
+const QByteArray kStoredFile = "[CFG]\nPabx=130\nLanguage=0\nrede=0\n";
+
+class SettingsDialogTest : public ::testing::Test {
+protected:
+    SettingsDialogTest() {
+        host.PutFile("ini/rudavi.ini", kStoredFile);
+        host.settings.Load(TIniFile(StationSettings::FileName(host.Folder())));
+    }
+    TCfg_Ini& Dialog() {
+        if (!dialog_) dialog_ = std::make_unique<TCfg_Ini>(host, prompts);
+        return *dialog_;
+    }
+    QString LastBoxText() const { return prompts.boxes.empty() ? QString() : prompts.boxes.back().text; }
+
+    FakeSettingsHost host;
+    ScriptedPrompts prompts;
+
+private:
+    std::unique_ptr<TCfg_Ini> dialog_;
+};
+
+TEST_F(SettingsDialogTest, CreationShowsTheSettingsAndTheStatusBar) {
+    TCfg_Ini& d = Dialog();
+    EXPECT_EQ(d.PabxBox->currentText(), "QM-130 / 88");
+    EXPECT_EQ(d.LangBox->currentIndex(), 0);
+    EXPECT_FALSE(d.ComRede->isChecked());
+    EXPECT_TRUE(d.Server->isChecked()); // the network off makes the station the server station
+    EXPECT_EQ(d.Edit1->text(), "9");
+    EXPECT_EQ(d.Port->text(), "1024");
+    EXPECT_EQ(d.ComboBox1->count(), 24);
+    EXPECT_EQ(d.ComboBox1->itemText(0), host.Text(1, LangSection::IniCfgCores));
+    EXPECT_EQ(d.Button5->text(), host.Text(30, LangSection::IniCfg));
+    EXPECT_EQ(d.Label6->text(), host.Text(63, LangSection::GMss));
+    EXPECT_EQ(d.Label8->x() + d.Label8->width() + 10, d.PortaTarifador->x());
+    EXPECT_TRUE(host.Logged("translate menus"));
+    EXPECT_TRUE(host.Logged("function keys"));
+    EXPECT_EQ(host.panels[0], "QM-130 / 88");
+    EXPECT_EQ(host.panels[2], host.Text(8, LangSection::Net));
+    EXPECT_EQ(host.panels[3], "COM1");
+}
+
+// ---- OK refused ----------------------------------------------------------------------------------
+
+struct RefusalCase {
+    const char* name;
+    std::function<void(TCfg_Ini&)> edit;
+    int number;
+    LangSection section;
+    const char* portShown;
+};
+
+TEST_F(SettingsDialogTest, ARefusedOkShowsItsMessageAndChangesNothing) {
+    const RefusalCase cases[] = {
+        {"no model", [](TCfg_Ini& d) { d.PabxBox->setCurrentIndex(-1); }, 45, LangSection::GMss, "1024"},
+        {"no language", [](TCfg_Ini& d) { d.LangBox->setCurrentIndex(-1); }, 45, LangSection::GMss, "1024"},
+        {"client without server address",
+         [](TCfg_Ini& d) {
+             d.ComRede->setChecked(true);
+             d.Client->setChecked(true);
+             d.Host->clear();
+         },
+         42, LangSection::GMss, "1024"},
+        {"port with letters",
+         [](TCfg_Ini& d) {
+             d.ComRede->setChecked(true);
+             d.Port->setText("10a5");
+         },
+         43, LangSection::GMss, "105"},
+        {"empty port", [](TCfg_Ini& d) { d.Port->setText("x"); }, 43, LangSection::GMss, ""},
+        {"port beyond the TCP range", [](TCfg_Ini& d) { d.Port->setText("9999999"); }, 43, LangSection::GMss,
+         "9999999"},
+        {"billing port that is not a port",
+         [](TCfg_Ini& d) {
+             d.ComRede->setChecked(true);
+             d.Server->setChecked(true);
+             d.Tarifador->setChecked(true);
+             d.PortaTarifador->setText("10x");
+         },
+         40, LangSection::IniCfg, "1024"},
+        {"billing port zero",
+         [](TCfg_Ini& d) {
+             d.ComRede->setChecked(true);
+             d.Server->setChecked(true);
+             d.Tarifador->setChecked(true);
+             d.PortaTarifador->setText("0");
+         },
+         40, LangSection::IniCfg, "1024"},
+    };
+    for (const RefusalCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeSettingsHost host;
+        host.PutFile("ini/rudavi.ini", kStoredFile);
+        host.settings.Load(TIniFile(StationSettings::FileName(host.Folder())));
+        host.settings.Host = "old-host";
+        const StationSettings before = host.settings;
+        ScriptedPrompts prompts;
+        TCfg_Ini d(host, prompts);
+        d.FormShow();
+        d.Port->setMaxLength(32767);
+        c.edit(d);
+        host.log.clear();
+        d.Button1Click();
+
+        ASSERT_EQ(prompts.boxes.size(), 1u);
+        EXPECT_EQ(prompts.boxes[0].kind, ScriptedPrompts::Kind::Error);
+        EXPECT_EQ(prompts.boxes[0].text, host.Text(c.number, c.section));
+        EXPECT_FALSE(prompts.boxes[0].text.isEmpty());
+        EXPECT_EQ(prompts.boxes[0].caption, "Rudavi");
+        EXPECT_EQ(d.result(), QDialog::Rejected);
+        EXPECT_EQ(host.SettingsFile(), kStoredFile);
+        // The settings object and its role flag are as they were.
+        EXPECT_EQ(host.settings.SerialMaster, before.SerialMaster);
+        EXPECT_EQ(host.settings.Rede, before.Rede);
+        EXPECT_EQ(host.settings.Server, before.Server);
+        EXPECT_EQ(host.settings.Host, before.Host);
+        EXPECT_EQ(host.settings.Port, before.Port);
+        EXPECT_EQ(host.settings.Tarifador, before.Tarifador);
+        EXPECT_FALSE(host.Logged("open billing server 10"));
+        EXPECT_FALSE(host.Logged("close console server"));
+        EXPECT_EQ(d.Port->text(), c.portShown);
+    }
+}
+
+TEST_F(SettingsDialogTest, OkWithoutALanguageReloadsTheFallbackTextsFirst) {
+    TCfg_Ini& d = Dialog();
+    d.LangBox->setCurrentIndex(-1);
+    host.log.clear();
+    d.Button1Click();
+    EXPECT_EQ(host.log, (std::vector<std::string>{"language -1", "translate menus"}));
+}
+
+// ---- OK accepted -----------------------------------------------------------------------------------
+
+TEST_F(SettingsDialogTest, AnAcceptedOkWritesTheFileAndTakesTheSettingsOver) {
+    TCfg_Ini& d = Dialog();
+    d.FormShow();
+    d.PabxBox->setCurrentIndex(1);
+    d.ComRede->setChecked(true);
+    d.Server->setChecked(true);
+    d.Port->setText("2000");
+    d.Tarifador->setChecked(true);
+    d.PortaTarifador->setText("80"); // a billing port below 1024 is the user's choice
+    d.CheckBox1->setChecked(true);
+    d.Edit1->setText("21");
+    d.PopUpCheck->setChecked(false);
+    host.log.clear();
+    d.Button1Click();
+
+    EXPECT_TRUE(prompts.boxes.empty());
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    const TIniFile file(StationSettings::FileName(host.Folder()));
+    EXPECT_EQ(file.ReadInteger("CFG", "Pabx", 0), 200);
+    EXPECT_EQ(file.ReadString("CFG", "Port", ""), "2000");
+    EXPECT_EQ(file.ReadString("CFG", "PortaTarifador", ""), "80");
+    EXPECT_EQ(file.ReadString("CFG", "id", ""), "21");
+    EXPECT_TRUE(file.ReadBool("CFG", "Server", false));
+    EXPECT_TRUE(file.ReadBool("CFG", "bilhet", false));
+    EXPECT_FALSE(file.ReadBool("CFG", "popup", true));
+    EXPECT_EQ(file.ReadInteger("Cores", "23", 0), 52224);
+    EXPECT_EQ(file.ReadInteger("Btts", "0", 0), 5);
+
+    EXPECT_EQ(host.settings.Pabx, 1);
+    EXPECT_EQ(host.settings.Port, "2000");
+    EXPECT_TRUE(host.settings.Rede);
+    EXPECT_EQ(host.settings.SerialMaster, 1);
+    // Off line: the console server waits for the link; the billing-client server starts now.
+    EXPECT_EQ(host.log, (std::vector<std::string>{"language 0", "close console client",
+                                                  "open billing server 80", "translate menus"}));
+    EXPECT_EQ(host.panels[2], host.Text(1, LangSection::Net));
+    EXPECT_EQ(host.panels[3], "COM1  P.2000");
+}
+
+TEST_F(SettingsDialogTest, OnLineTheExchangeIsToldWhetherThisStationWantsTheCallRecords) {
+    struct Case {
+        const char* name;
+        bool bilhet;
+        bool tarifador;
+        bool clients;
+        uint8_t serviceFlag;
+        const char* frameData; // nullptr: command 25 is not sent
+    };
+    const Case cases[] = {
+        {"records box checked", true, false, false, 1, "01"},
+        {"billing server with clients", false, true, true, 1, "01"},
+        {"billing server without clients", false, true, false, 1, "00"},
+        {"neither", false, false, false, 1, "00"},
+        {"exchange without the service", true, false, false, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeSettingsHost host;
+        host.PutFile("ini/rudavi.ini", kStoredFile);
+        host.settings.Load(TIniFile(StationSettings::FileName(host.Folder())));
+        host.billingConnections = c.clients;
+        PabxLink& link = host.OpenLink(true, 7);
+        link.serviceFlags[2] = c.serviceFlag;
+        ScriptedPrompts prompts;
+        TCfg_Ini d(host, prompts);
+        d.FormShow();
+        d.CheckBox1->setChecked(c.bilhet);
+        d.Tarifador->setChecked(c.tarifador);
+        d.Button1Click();
+        ASSERT_EQ(d.result(), QDialog::Accepted);
+        if (c.frameData)
+            EXPECT_EQ(test::ToHex(host.linkPort.written),
+                      test::ToHex(AssemblePabxFrame(25, 7, test::Hex(c.frameData))));
+        else
+            EXPECT_TRUE(host.linkPort.written.isEmpty());
+    }
+}
+
+TEST_F(SettingsDialogTest, OkStartsAndStopsTheConsoleAndBillingServers) {
+    // Server station on line with the network: the console server opens on the chosen port.
+    host.settings.Rede = true;
+    host.settings.Server = true;
+    host.settings.SerialMaster = 1;
+    host.OpenLink(true);
+    host.billingServerPort = 1026;
+    TCfg_Ini& d = Dialog();
+    d.FormShow();
+    d.Tarifador->setChecked(true);
+    d.PortaTarifador->setText("1500");
+    host.log.clear();
+    d.Button1Click();
+    EXPECT_EQ(host.log, (std::vector<std::string>{"language 0", "close console client",
+                                                  "open console server 1024", "close billing server",
+                                                  "open billing server 1500", "translate menus"}));
+
+    // Network off: the console server closes with its client slots, the billing server stops.
+    host.link.reset();
+    d.FormShow();
+    d.ComRede->setChecked(false);
+    host.log.clear();
+    d.Button1Click();
+    EXPECT_EQ(host.settings.SerialMaster, 1);
+    EXPECT_EQ(host.log,
+              (std::vector<std::string>{"language 0", "close console client", "close console server",
+                                        "close billing server", "translate menus"}));
+}
+
+TEST_F(SettingsDialogTest, AClientStationClosesTheConsoleServer) {
+    host.consoleServerActive = true;
+    TCfg_Ini& d = Dialog();
+    d.FormShow();
+    d.ComRede->setChecked(true);
+    d.Client->setChecked(true);
+    d.Host->setText("192.0.2.7");
+    host.log.clear();
+    d.Button1Click();
+    ASSERT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(host.settings.SerialMaster, 0);
+    EXPECT_EQ(host.log, (std::vector<std::string>{"language 0", "close console server", "translate menus"}));
+    EXPECT_EQ(host.panels[2], host.Text(0, LangSection::Net));
+    EXPECT_EQ(host.panels[3], "Host 192.0.2.7:1024");
+}
+
+TEST_F(SettingsDialogTest, CancelLeavesTheSettingsAndTheFileAsTheyWere) {
+    TCfg_Ini& d = Dialog();
+    d.FormShow();
+    d.ComRede->setChecked(true);
+    d.Client->setChecked(true);
+    d.Host->setText("elsewhere");
+    d.Button2Click();
+    EXPECT_EQ(d.result(), QDialog::Rejected);
+    EXPECT_FALSE(host.settings.Rede);
+    EXPECT_EQ(host.settings.SerialMaster, 1);
+    EXPECT_EQ(host.SettingsFile(), kStoredFile);
+    EXPECT_EQ(host.panels[3], "COM1");
+    // The next showing starts from the settings in force.
+    d.FormShow();
+    EXPECT_FALSE(d.ComRede->isChecked());
+    EXPECT_TRUE(d.Host->text().isEmpty());
+}
+
+// ---- status bar ----------------------------------------------------------------------------------
+
+TEST_F(SettingsDialogTest, TheStatusBarShowsTheRoleAndThePortsInThreeForms) {
+    struct Case {
+        const char* name;
+        bool rede;
+        bool server;
+        int role; // Net number
+        const char* portText;
+    };
+    const Case cases[] = {
+        {"no network", false, false, 8, "/dev/ttyUSB0"},
+        {"server station", true, true, 1, "/dev/ttyUSB0  P.1500"},
+        {"client station", true, false, 0, "Host pabx.local:1500"},
+    };
+    TCfg_Ini& d = Dialog();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.settings.Rede = c.rede;
+        host.settings.Server = c.server;
+        host.settings.Host = "pabx.local";
+        host.settings.Port = "1500";
+        host.settings.SerialPort = "/dev/ttyUSB0";
+        host.settings.Pabx = 2;
+        d.UpdateMainStatusBar();
+        EXPECT_EQ(host.panels[0], "QM-72 / 42");
+        EXPECT_EQ(host.panels[2], host.Text(c.role, LangSection::Net));
+        EXPECT_EQ(host.panels[3], c.portText);
+    }
+    host.settings.Pabx = -1;
+    d.UpdateMainStatusBar();
+    EXPECT_EQ(host.panels[0], "");
+}
+
+// ---- enabling rules ------------------------------------------------------------------------------
+
+TEST_F(SettingsDialogTest, OffLineAServerStationMayChangeEverything) {
+    host.settings.Rede = true;
+    host.settings.Server = true;
+    host.settings.Tarifador = true;
+    host.settings.SerialMaster = 1;
+    TCfg_Ini& d = Dialog();
+    d.FormShow();
+    for (QWidget* w :
+         Widgets(d.PabxBox, d.Label2, d.ComRede, d.Client, d.Server, d.Port, d.Edit1, d.SerialComboBox1,
+                 d.Button5, d.Button4, d.Button6, d.CheckBox1, d.Tarifador, d.PortaTarifador, d.Label8))
+        EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+    EXPECT_FALSE(d.Host->isEnabled());
+    EXPECT_FALSE(d.Label1->isEnabled());
+    EXPECT_FALSE(d.SerialComboBox2->isEnabled()); // the speed is shown, never chosen
+}
+
+TEST_F(SettingsDialogTest, OffLineAClientStationHasNoServerControls) {
+    host.settings.Rede = true;
+    host.settings.Server = false;
+    host.settings.SerialMaster = 0;
+    TCfg_Ini& d = Dialog();
+    d.FormShow();
+    EXPECT_TRUE(d.Host->isEnabled());
+    EXPECT_TRUE(d.Label1->isEnabled());
+    for (QWidget* w : Widgets(d.CheckBox1, d.Tarifador, d.PortaTarifador, d.Label8, d.Button4, d.Button6,
+                              d.Edit1, d.Label5))
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+}
+
+TEST_F(SettingsDialogTest, OnLineTheLinkSettingsAreLockedButTheLookStaysEditable) {
+    host.settings.Rede = true;
+    host.settings.Server = true;
+    host.settings.SerialMaster = 1;
+    host.OpenLink(true, 5);
+    TCfg_Ini& d = Dialog();
+    d.FormShow();
+    for (QWidget* w : Widgets(d.PabxBox, d.ComRede, d.Client, d.Server, d.Label5, d.Edit1, d.Label7, d.Port,
+                              d.Label1, d.Host, d.Label3, d.SerialComboBox1, d.Button5, d.Button4))
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    for (QWidget* w : Widgets(d.LangBox, d.ComboBox1, d.Button3, d.PopUpCheck, d.Button1, d.Button2))
+        EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+
+    // A station that only listens for the exchange's start-up messages keeps its network controls.
+    host.OpenLink(true, kListeningAddress);
+    d.FormShow();
+    EXPECT_FALSE(d.PabxBox->isEnabled());
+    EXPECT_TRUE(d.ComRede->isEnabled());
+    EXPECT_TRUE(d.Port->isEnabled());
+    EXPECT_TRUE(d.SerialComboBox1->isEnabled());
+    EXPECT_TRUE(d.Button5->isEnabled());
+}
+
+TEST_F(SettingsDialogTest, TheModemButtonNeedsAServerStationOffLineWithoutAModemCall) {
+    struct Case {
+        const char* name;
+        bool master;
+        bool modem;
+        bool onLine;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {"server off line", true, false, false, true},
+        {"client", false, false, false, false},
+        {"modem call running", true, true, false, false},
+        {"on line", true, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeSettingsHost host;
+        host.settings.Rede = true;
+        host.settings.Server = c.master;
+        host.settings.SerialMaster = c.master;
+        host.modemMode = c.modem;
+        if (c.onLine) host.OpenLink(true, 5);
+        ScriptedPrompts prompts;
+        TCfg_Ini d(host, prompts);
+        d.FormShow();
+        EXPECT_EQ(d.Button4->isEnabled(), c.enabled);
+    }
+}
+
+// ---- network and role rules ----------------------------------------------------------------------
+
+TEST_F(SettingsDialogTest, UncheckingTheNetworkMakesTheStationTheServerStation) {
+    host.settings.Rede = true;
+    host.settings.Server = false;
+    host.settings.SerialMaster = 0;
+    TCfg_Ini& d = Dialog();
+    d.FormShow();
+    ASSERT_TRUE(d.Client->isChecked());
+    d.ComRede->setChecked(false);
+    EXPECT_TRUE(d.Server->isChecked());
+    EXPECT_FALSE(d.Client->isEnabled());
+    EXPECT_FALSE(d.Server->isEnabled());
+    EXPECT_FALSE(d.Port->isEnabled());
+    EXPECT_FALSE(d.Label7->isEnabled());
+    EXPECT_FALSE(d.Host->isEnabled());
+    EXPECT_FALSE(d.Tarifador->isEnabled());
+    EXPECT_FALSE(d.Button6->isEnabled());
+    EXPECT_TRUE(d.CheckBox1->isEnabled()); // the server role's own boxes
+    EXPECT_TRUE(d.Edit1->isEnabled());
+    EXPECT_EQ(host.settings.SerialMaster, 0); // until OK
+
+    d.ComRede->setChecked(true);
+    EXPECT_TRUE(d.Client->isEnabled());
+    EXPECT_TRUE(d.Tarifador->isEnabled());
+    EXPECT_TRUE(d.Button6->isEnabled());
+    d.Tarifador->setChecked(true);
+    EXPECT_TRUE(d.PortaTarifador->isEnabled());
+    EXPECT_TRUE(d.Label8->isEnabled());
+
+    d.Client->setChecked(true);
+    EXPECT_TRUE(d.Host->isEnabled());
+    EXPECT_FALSE(d.Tarifador->isEnabled());
+    EXPECT_FALSE(d.PortaTarifador->isEnabled());
+    EXPECT_FALSE(d.Button6->isEnabled());
+    EXPECT_FALSE(d.CheckBox1->isEnabled());
+}
+
+TEST_F(SettingsDialogTest, AStationTableLeftWithCancelMakesTheStationAClient) {
+    host.settings.Rede = true;
+    host.settings.Server = true;
+    TCfg_Ini& d = Dialog();
+    d.FormShow();
+    host.stationTable = SettingsDialogHost::StationTableResult::Confirmed;
+    d.Button6Click();
+    EXPECT_TRUE(d.Server->isChecked());
+    host.stationTable = SettingsDialogHost::StationTableResult::Cancelled;
+    d.Button6Click();
+    EXPECT_TRUE(d.Client->isChecked());
+    EXPECT_TRUE(d.Host->isEnabled());
+}
+
+// ---- choices that act at once --------------------------------------------------------------------
+
+TEST_F(SettingsDialogTest, AModelChosenActsAtOnceAndCancelKeepsItOutOfTheFile) {
+    TCfg_Ini& d = Dialog();
+    d.FormShow();
+    for (const auto& [index, model] : {std::pair{1, "model 200"}, {2, "model 72"}, {0, "model 130"}}) {
+        d.PabxBox->setCurrentIndex(index);
+        d.PabxBoxChange();
+        EXPECT_EQ(host.log.back(), model);
+        EXPECT_EQ(host.settings.Pabx, index);
+    }
+    d.PabxBox->setCurrentIndex(2);
+    d.PabxBoxChange();
+    d.Button2Click();
+    EXPECT_EQ(host.SettingsFile(), kStoredFile);
+    EXPECT_EQ(host.panels[0], "QM-72 / 42");
+}
+
+TEST_F(SettingsDialogTest, ALanguageChosenTranslatesTheDialogAndTheMenus) {
+    TCfg_Ini& d = Dialog();
+    d.FormShow();
+    host.log.clear();
+    d.LangBox->setCurrentIndex(1);
+    d.LangBoxChange();
+    EXPECT_EQ(host.log, (std::vector<std::string>{"language 1", "function keys", "translate menus"}));
+    EXPECT_EQ(d.Button5->text(), "&Loop test");
+    EXPECT_EQ(d.GroupBox3->title(), "Colours");
+    EXPECT_EQ(d.Client->text(), "Client");
+    EXPECT_EQ(host.settings.Language, 1);
+
+    // OK without a model now speaks the new language.
+    d.PabxBox->setCurrentIndex(-1);
+    d.Button1Click();
+    EXPECT_EQ(LastBoxText(), "Choose the model and the language.");
+}
+
+TEST_F(SettingsDialogTest, APickedColourIsKeptAndTheViewsAreRedrawnAtOk) {
+    TCfg_Ini& d = Dialog();
+    d.FormShow();
+    d.ComboBox1->setCurrentIndex(5);
+    d.ComboBox1Change();
+    EXPECT_EQ(d.Panel1->palette().color(QPalette::Window), QColor(0, 0, 255));
+    QColor offered;
+    d.PickColour = [&](const QColor& start) -> std::optional<QColor> {
+        offered = start;
+        return QColor(0x12, 0x34, 0x56);
+    };
+    d.Panel1Click();
+    EXPECT_EQ(offered, QColor(0, 0, 255));
+    EXPECT_EQ(d.Entry().Cores[5], 0x563412u);
+    EXPECT_EQ(host.settings.Cores[5], StationSettings::kDefaultCores[5]); // until OK
+    d.Button1Click();
+    EXPECT_TRUE(host.Logged("redraw views"));
+    EXPECT_EQ(host.settings.Cores[5], 0x563412u);
+    EXPECT_EQ(TIniFile(StationSettings::FileName(host.Folder())).ReadInteger("Cores", "5", 0), 0x563412);
+}
+
+TEST_F(SettingsDialogTest, ACancelledColourPickerStillRedrawsTheViewsAtOk) {
+    TCfg_Ini& d = Dialog();
+    d.FormShow();
+    d.PickColour = [](const QColor&) -> std::optional<QColor> { return std::nullopt; };
+    d.Panel1Click();
+    EXPECT_TRUE(d.ColorsChanged());
+    EXPECT_EQ(d.Entry().Cores, StationSettings::kDefaultCores);
+    d.Button1Click();
+    EXPECT_TRUE(host.Logged("redraw views"));
+
+    d.FormShow(); // each showing starts without a colour change
+    EXPECT_FALSE(d.ColorsChanged());
+    host.log.clear();
+    d.Button1Click();
+    EXPECT_FALSE(host.Logged("redraw views"));
+}
+
+TEST_F(SettingsDialogTest, TheExtensionNumberKeepsOnlyDigits) {
+    TCfg_Ini& d = Dialog();
+    d.FormShow();
+    d.Edit1->setText("1a2");
+    d.Edit1Change();
+    EXPECT_EQ(d.Edit1->text(), "12");
+    EXPECT_EQ(d.Edit1->cursorPosition(), 2);
+    EXPECT_EQ(d.Edit1->maxLength(), 3);
+}
+
+TEST_F(SettingsDialogTest, EachShowingReadsTheExtensionNumberFromTheFile) {
+    TCfg_Ini& d = Dialog();
+    host.PutFile("ini/rudavi.ini", "[cfg]\nid=2b7\n");
+    d.FormShow();
+    EXPECT_EQ(d.Edit1->text(), "2b7"); // shown as stored; the filter acts at the first edit
+}
+
+TEST_F(SettingsDialogTest, FunctionKeysChosenInTheirFormAreWrittenAtOk) {
+    TCfg_Ini& d = Dialog();
+    d.FormShow();
+    std::array<int32_t, StationSettings::kFunctionKeyCount> keys{};
+    keys.fill(3);
+    host.functionKeyChoice = keys;
+    d.Button3Click();
+    EXPECT_EQ(host.settings.Btts, StationSettings::kDefaultBtts);
+    d.Button1Click();
+    EXPECT_EQ(host.settings.Btts, keys);
+}
+
+TEST(SettingsAcceptanceTest, PortsAreDecimalDigitsWithinTheTcpRange) {
+    EXPECT_EQ(SettingsAcceptance::DigitsOnly("a1-2 3"), "123");
+    for (const auto& [text, value] : std::initializer_list<std::pair<const char*, int>>{
+             {"80", 80}, {"65535", 65535}, {"65536", 0}, {"0", 0}, {"", 0}, {"1x", 0}, {"-1", 0}, {" 80", 0}})
+        EXPECT_EQ(SettingsAcceptance::TcpPortValue(text), value) << text;
+}
+
+} // namespace
