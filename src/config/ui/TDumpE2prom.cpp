@@ -1,0 +1,135 @@
+#include "config/ui/TDumpE2prom.h"
+
+#include "link/E2promTransfer.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace rudavi {
+
+TDumpE2prom::TDumpE2prom(E2promTransfer& transfer, QWidget* parent)
+    : QDialog(parent), transfer_(transfer), label1_(new QLabel(this)), gauge_(new QProgressBar(this)),
+      animation_(new QProgressBar(this)), button1_(new QPushButton(QStringLiteral("OK"), this)) {
+    setObjectName(QStringLiteral("DumpE2prom"));
+    setSizeGripEnabled(false);
+
+    label1_->setObjectName(QStringLiteral("Label1"));
+    gauge_->setObjectName(QStringLiteral("CGauge1"));
+    gauge_->setRange(0, E2promTransfer::kImageSize);
+    gauge_->setValue(0);
+    // The file-copy animation: a busy bar that moves while bytes are on their way.
+    animation_->setObjectName(QStringLiteral("Animate1"));
+    animation_->setRange(0, 0);
+    animation_->setTextVisible(false);
+    animation_->setMaximumHeight(12);
+    animation_->setVisible(false);
+    button1_->setObjectName(QStringLiteral("Button1"));
+    button1_->setDefault(true);
+    button1_->setEnabled(false);
+    connect(button1_, &QPushButton::clicked, this, &TDumpE2prom::Button1Click);
+
+    auto* bevel1 = new QFrame(this);
+    bevel1->setFrameShape(QFrame::HLine);
+    bevel1->setFrameShadow(QFrame::Sunken);
+    auto* bevel2 = new QFrame(this);
+    bevel2->setFrameShape(QFrame::HLine);
+    bevel2->setFrameShadow(QFrame::Sunken);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(button1_);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(animation_);
+    layout->addWidget(bevel1);
+    layout->addWidget(label1_);
+    layout->addWidget(gauge_);
+    layout->addWidget(bevel2);
+    layout->addLayout(buttons);
+    setMinimumWidth(360);
+
+    transfer_.SetView(this);
+}
+
+TDumpE2prom::~TDumpE2prom() {
+    transfer_.SetView(nullptr);
+}
+
+void TDumpE2prom::SetCaption(const QString& text) {
+    setWindowTitle(text);
+}
+
+void TDumpE2prom::SetStatus(const QString& text) {
+    label1_->setText(text);
+}
+
+void TDumpE2prom::SetOkCaption(const QString& text) {
+    button1_->setText(text);
+}
+
+void TDumpE2prom::SetOkEnabled(bool enabled) {
+    button1_->setEnabled(enabled);
+}
+
+void TDumpE2prom::FocusOk() {
+    button1_->setFocus();
+}
+
+void TDumpE2prom::SetGauge(int value) {
+    gauge_->setValue(value);
+}
+
+void TDumpE2prom::SetAnimation(bool running) {
+    animation_->setVisible(running);
+}
+
+bool TDumpE2prom::IsShown() const {
+    return isVisible();
+}
+
+void TDumpE2prom::ShowWithModality(Qt::WindowModality modality) {
+    // The modality of a window can only change while it is hidden.
+    if (isVisible() && windowModality() != modality) hide();
+    setWindowModality(modality);
+    show();
+    raise();
+    activateWindow();
+}
+
+void TDumpE2prom::ShowModal() {
+    ShowWithModality(Qt::ApplicationModal);
+}
+
+void TDumpE2prom::ShowModeless() {
+    if (isVisible()) {
+        raise();
+        return;
+    }
+    ShowWithModality(Qt::NonModal);
+}
+
+void TDumpE2prom::HideWindow() {
+    hide();
+}
+
+void TDumpE2prom::Button1Click() {
+    transfer_.Button1Click();
+}
+
+void TDumpE2prom::reject() {
+    close();
+}
+
+void TDumpE2prom::closeEvent(QCloseEvent* event) {
+    if (transfer_.QueryCloseWindow())
+        event->accept();
+    else
+        event->ignore();
+}
+
+} // namespace rudavi
