@@ -1,6 +1,9 @@
 #include "db/DaoTableText.h"
 
 #include <QLocale>
+#include <QUuid>
+#include <QtEndian>
+#include <cctype>
 
 namespace rudavi {
 
@@ -157,6 +160,45 @@ QString ReplaceParam(const QString& text, const QString& paramRef, const QString
     }
     result += QStringView(text).mid(from);
     return result;
+}
+
+QString GuidText(const QByteArray& bytes) {
+    if (bytes.size() != 16) return {};
+    const auto* b = reinterpret_cast<const uchar*>(bytes.constData());
+    const QUuid uuid(qFromLittleEndian<quint32>(b), qFromLittleEndian<quint16>(b + 4),
+                     qFromLittleEndian<quint16>(b + 6), b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15]);
+    return uuid.toString(QUuid::WithBraces).toUpper();
+}
+
+QString GuidStampText(const QByteArray& bytes) {
+    if (bytes.size() != 16 || bytes.count('\0') == 16) return {};
+    return QStringLiteral("{guid ") + GuidText(bytes) + QLatin1Char('}');
+}
+
+QByteArray GuidBytesFromText(const QString& input) {
+    QString text = input.trimmed();
+    if (text.startsWith(QLatin1String("{guid "), Qt::CaseInsensitive)) {
+        text.remove(0, 6);
+        if (text.endsWith(QLatin1String("}}"))) text.chop(1);
+    }
+    text = text.toUpper();
+    if (text.size() != 38 || !text.startsWith(QLatin1Char('{')) || !text.endsWith(QLatin1Char('}')))
+        return {};
+    for (int i = 1; i < 37; ++i) {
+        const QChar c = text[i];
+        const bool hyphen = i == 9 || i == 14 || i == 19 || i == 24;
+        if (hyphen ? c != QLatin1Char('-') : !std::isxdigit(static_cast<unsigned char>(c.toLatin1())))
+            return {};
+    }
+    const QUuid uuid(text);
+    if (uuid.isNull() && text != QLatin1String("{00000000-0000-0000-0000-000000000000}")) return {};
+    QByteArray bytes(16, '\0');
+    auto* b = reinterpret_cast<uchar*>(bytes.data());
+    qToLittleEndian<quint32>(uuid.data1, b);
+    qToLittleEndian<quint16>(uuid.data2, b + 4);
+    qToLittleEndian<quint16>(uuid.data3, b + 6);
+    for (int i = 0; i < 8; ++i) b[8 + i] = uuid.data4[i];
+    return bytes;
 }
 
 } // namespace rudavi

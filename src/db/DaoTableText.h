@@ -3,6 +3,7 @@
 // query text (found, listed and, for the statement shown to the user, replaced).
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -35,5 +36,16 @@ QStringList ParamNamesOfSql(const QString& sql);
 // Replaces every reference paramRef (":" + name, compared without case) that stands alone - the
 // characters before and after it are not name characters - by value; other occurrences stay.
 QString ReplaceParam(const QString& text, const QString& paramRef, const QString& value);
+
+// GUID values (16 bytes, laid out as the Windows GUID structure: the first three groups little-endian).
+// The usual text: braced, hyphenated, upper-case hexadecimal, 38 characters; empty for anything but 16
+// bytes.
+QString GuidText(const QByteArray& bytes);
+// The form a GUID field's value takes in a record: "{guid " + the 38-character text + "}"; the all-zero
+// GUID (and anything but 16 bytes) gives the empty text, which means Null.
+QString GuidStampText(const QByteArray& bytes);
+// The 16 bytes of a GUID text: the 38-character form, with or without a leading "{guid " and the extra
+// final "}", in either case. Empty when the text is no GUID.
+QByteArray GuidBytesFromText(const QString& text);
 
 } // namespace rudavi

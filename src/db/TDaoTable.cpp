@@ -15,6 +15,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QtEndian>
+#include <algorithm>
 #include <cstdlib>
 
 namespace rudavi {
@@ -49,7 +50,35 @@ TFieldType FieldTypeOfColumn(const DaoRecordsetColumn& column, int& size) {
     if (daoType == DaoType::Date) daoType = DaoType::TimeStamp;
     if (daoType == DaoType::Text && size == 0) size = 255;
     size = DaoFieldSize(daoType, size);
+    if (daoType == DaoType::Guid) size = 16;
     return DaoTypeToFieldType(daoType);
+}
+
+// The value of a GUID field: its 16 bytes, whether the column holds them as a blob or as GUID text; the
+// all-zero GUID reads as Null.
+QVariant GuidFieldValue(const QVariant& stored) {
+    if (stored.isNull()) return {};
+    QByteArray bytes = stored.typeId() == QMetaType::QByteArray ? stored.toByteArray()
+                                                                 : GuidBytesFromText(stored.toString());
+    if (bytes.isEmpty() && stored.typeId() != QMetaType::QByteArray) bytes = stored.toString().toLatin1();
+    if (bytes.size() == 16 && bytes.count('\0') == 16) return {};
+    return bytes;
+}
+
+// The 16 bytes to store for a value assigned to a GUID field: the bytes themselves or a GUID text.
+QVariant GuidStorage(const QVariant& value) {
+    if (value.isNull()) return {};
+    if (value.typeId() == QMetaType::QByteArray) {
+        const QByteArray bytes = value.toByteArray();
+        if (bytes.isEmpty()) return {};
+        if (bytes.size() == 16) return bytes;
+    } else {
+        const QString text = value.toString();
+        if (text.isEmpty()) return {};
+        const QByteArray bytes = GuidBytesFromText(text);
+        if (!bytes.isEmpty()) return bytes;
+    }
+    throw EDatabaseError(QStringLiteral("'%1' is not a valid GUID").arg(value.toString()));
 }
 
 } // namespace
@@ -57,6 +86,7 @@ TFieldType FieldTypeOfColumn(const DaoRecordsetColumn& column, int& size) {
 TDaoTable::TDaoTable() = default;
 
 TDaoTable::~TDaoTable() {
+    QObject::disconnect(m_encrypterGone);
     try {
         Close();
     } catch (...) {
@@ -200,6 +230,77 @@ void TDaoTable::SetIndexName(const QString& name) {
     if (!name.isEmpty()) m_sortedBy.clear();
     m_indexName = name;
     if (Active()) Reopen();
+}
+
+void TDaoTable::ReopenFromFirst() {
+    // A field's set-up (its caching, its display handlers, the encrypter) is made when the table opens.
+    if (!Active()) return;
+    Close();
+    Open();
+    First();
+}
+
+void TDaoTable::SetCacheBlobs(bool value) {
+    m_cacheBlobs = value;
+    ReopenFromFirst();
+}
+
+void TDaoTable::SetCacheMemos(bool value) {
+    m_cacheMemos = value;
+    ReopenFromFirst();
+}
+
+void TDaoTable::SetCacheLookups(bool value) {
+    m_cacheLookups = value;
+    ReopenFromFirst();
+}
+
+void TDaoTable::SetShowGUID(bool value) {
+    m_showGuid = value;
+    ReopenFromFirst();
+}
+
+void TDaoTable::SetEncrypter(QObject* encrypter) {
+    QObject::disconnect(m_encrypterGone);
+    m_encrypter = encrypter;
+    if (encrypter) {
+        // The encrypter going away closes the table: its stored values can no longer be read.
+        m_encrypterGone = QObject::connect(encrypter, &QObject::destroyed, [this] {
+            QObject::disconnect(m_encrypterGone);
+            m_hookActive = false;
+            m_encrypter = nullptr;
+            try {
+                Close();
+            } catch (...) {
+                if (Active()) InternalClose();
+            }
+        });
+    }
+    ReopenFromFirst();
+}
+
+void TDaoTable::SetUpEncrypterHook() {
+    m_hookActive = false;
+    if (!m_encrypter) return;
+    const QMetaObject* meta = m_encrypter->metaObject();
+    m_hookActive =
+        meta->indexOfProperty("EncodedString") >= 0 && meta->indexOfProperty("DecodedString") >= 0;
+}
+
+bool TDaoTable::HookApplies(const TField& field) const {
+    return field.DataType == ftString || field.IsBlob();
+}
+
+QString TDaoTable::Decoded(const QString& text) const {
+    if (!m_encrypter) return text;
+    m_encrypter->setProperty("EncodedString", text);
+    return m_encrypter->property("DecodedString").toString();
+}
+
+QString TDaoTable::Encoded(const QString& text) const {
+    if (!m_encrypter) return text;
+    m_encrypter->setProperty("DecodedString", text);
+    return m_encrypter->property("EncodedString").toString();
 }
 
 bool TDaoTable::ReadOnly() const {
@@ -411,24 +512,46 @@ void TDaoTable::BuildFields() {
         TField& field = AddField(column.Name, type, size);
         field.Required = required;
         field.ReadOnly = !readOnly && UseDaoProperties && !column.Updatable;
-        if (type == ftFloat) field.Precision = 7;
-        if (type == ftDateTime) field.DisplayWidth = 20;
-        if (type == ftMemo && CacheMemos) {
-            field.DisplayWidth = 30;
-            // A grid shows a memo's first line.
-            field.OnGetText = [](const TField&, QString& text, bool) {
-                const qsizetype cr = text.indexOf(QLatin1Char('\r'));
-                if (cr >= 0) text.truncate(cr);
-            };
-        }
+        SetUpField(field, column);
         m_fieldColumn.push_back(c);
         m_defaults.push_back(UseDaoProperties && !readOnly && type != ftBlob ? column.DefaultValue
                                                                              : QVariant());
     }
 }
 
+void TDaoTable::SetUpField(TField& field, const DaoRecordsetColumn& column) {
+    if (field.DataType == ftFloat) field.Precision = 7;
+    if (field.DataType == ftDateTime) field.DisplayWidth = 20;
+    if (field.DataType == ftMemo && m_cacheMemos) {
+        field.DisplayWidth = 30;
+        // A grid shows a memo's first line.
+        field.OnGetText = [](const TField&, QString& text, bool) {
+            const qsizetype cr = text.indexOf(QLatin1Char('\r'));
+            if (cr >= 0) text.truncate(cr);
+        };
+    }
+    if (column.DaoType == DaoType::Guid) {
+        field.Precision = GuidFieldMarker;
+        field.ValidChars = QStringLiteral("-0123456789ABCDEFabcdef{}");
+        if (m_showGuid) {
+            field.DisplayWidth = std::max(field.DisplayWidth, 38);
+            // Shown and typed in the usual braced form; a text of any other length is not a GUID.
+            field.OnGetText = [](const TField&, QString& text, bool) {
+                if (text.startsWith(QLatin1String("{guid "))) text.remove(0, 6);
+                if (text.endsWith(QLatin1String("}}"))) text.chop(1);
+            };
+            field.OnSetText = [](TField& target, const QString& text) {
+                if (text.size() != 38) return;
+                const QByteArray bytes = GuidBytesFromText(text);
+                if (!bytes.isEmpty()) target.SetValue(bytes);
+            };
+        }
+    }
+}
+
 void TDaoTable::InternalOpen() {
     OpenDaoRecordset();
+    SetUpEncrypterHook();
     if (Name.isEmpty()) Name = QStringLiteral("DaoTable_%1").arg(std::abs(NewUniqueNumber()));
     BuildFields();
     ApplyRecordFilter();
@@ -461,6 +584,7 @@ void TDaoTable::SetActive(bool value) {
 }
 
 void TDaoTable::InternalClose() {
+    m_hookActive = false;
     m_editValues.clear();
     m_editChanged.clear();
     m_recordset.reset();
@@ -625,6 +749,14 @@ int TDaoTable::CompareBookmarks(const TBookmark& b1, const TBookmark& b2) {
 
 // ---- Field values ----
 
+QVariant TDaoTable::RowStoredValue(int row, int fieldIndex) const {
+    QVariant value = m_recordset->Value(row, m_fieldColumn[static_cast<size_t>(fieldIndex)]);
+    if (!m_hookActive || value.isNull() || !HookApplies(Fields(fieldIndex))) return value;
+    if (value.typeId() == QMetaType::QByteArray)
+        return Decoded(QString::fromLatin1(value.toByteArray())).toLatin1();
+    return Decoded(value.toString());
+}
+
 QVariant TDaoTable::StoredFieldValue(const TField& field) const {
     const int index = field.FieldNo - 1;
     if (State() == dsEdit || State() == dsInsert) {
@@ -633,11 +765,18 @@ QVariant TDaoTable::StoredFieldValue(const TField& field) const {
     }
     if (!m_recordset || m_current < 0 || index < 0 || index >= static_cast<int>(m_fieldColumn.size()))
         return {};
-    return m_recordset->Value(m_current, m_fieldColumn[static_cast<size_t>(index)]);
+    return RowStoredValue(m_current, index);
 }
 
 QVariant TDaoTable::GetFieldValue(const TField& field) const {
     const QVariant stored = StoredFieldValue(field);
+    if (field.IsGuid()) {
+        try {
+            return GuidFieldValue(GuidStorage(stored));
+        } catch (const EDatabaseError&) {
+            return stored;
+        }
+    }
     if (State() == dsEdit || State() == dsInsert) {
         // An assigned value is kept as given until it is posted; read it as the field's type.
         try {
@@ -653,10 +792,11 @@ QVariant TDaoTable::RowFieldValue(int row, int fieldIndex) const {
     if (!m_recordset || row < 0 || row >= m_recordset->RowCount() || fieldIndex < 0 ||
         fieldIndex >= FieldCount())
         return {};
-    if (row == m_current && (State() == dsEdit || State() == dsInsert))
-        return GetFieldValue(Fields(fieldIndex));
-    return StorageToFieldValue(Fields(fieldIndex).DataType,
-                               m_recordset->Value(row, m_fieldColumn[static_cast<size_t>(fieldIndex)]));
+    const TField& field = Fields(fieldIndex);
+    if (row == m_current && (State() == dsEdit || State() == dsInsert)) return GetFieldValue(field);
+    const QVariant stored = RowStoredValue(row, fieldIndex);
+    if (field.IsGuid()) return GuidFieldValue(stored);
+    return StorageToFieldValue(field.DataType, stored);
 }
 
 void TDaoTable::SetStoredFieldValue(TField& field, const QVariant& value) {
@@ -704,7 +844,7 @@ void TDaoTable::InitEditBuffer(bool fromRow) {
     m_editChanged.assign(count, false);
     for (size_t i = 0; i < count; ++i) {
         if (fromRow) {
-            m_editValues[i] = m_recordset->Value(m_current, m_fieldColumn[i]);
+            m_editValues[i] = RowStoredValue(m_current, static_cast<int>(i));
             continue;
         }
         m_editValues[i] = m_defaults[i];
@@ -787,6 +927,22 @@ void TDaoTable::CheckRequiredFields() const {
     }
 }
 
+QVariant TDaoTable::StorageForPost(const TField& field, const QVariant& value) const {
+    if (field.IsGuid()) return GuidStorage(value);
+    if (m_hookActive && HookApplies(field)) {
+        // The encrypter sees the text as the program gave it; the database gets (and measures) its
+        // encoded form.
+        const QVariant plain = FieldValueToStorage(field.DataType, 0, value);
+        if (plain.isNull()) return plain;
+        if (plain.typeId() == QMetaType::QByteArray)
+            return FieldValueToStorage(field.DataType, field.Size,
+                                       Encoded(QString::fromLatin1(plain.toByteArray())).toLatin1());
+        return FieldValueToStorage(field.DataType, field.Size, Encoded(plain.toString()));
+    }
+    // A value that does not convert, or a text longer than its field, fails the post as Jet does.
+    return FieldValueToStorage(field.DataType, field.Size, value);
+}
+
 void TDaoTable::InternalPost() {
     std::vector<QVariant> values(static_cast<size_t>(m_recordset->ColumnCount()));
     std::vector<bool> changed(values.size(), false);
@@ -795,8 +951,7 @@ void TDaoTable::InternalPost() {
         if (!m_editChanged[index] || Fields(i).ReadOnly) continue;
         const TField& field = Fields(i);
         const size_t column = static_cast<size_t>(m_fieldColumn[index]);
-        // A value that does not convert, or a text longer than its field, fails the post as Jet does.
-        values[column] = FieldValueToStorage(field.DataType, field.Size, m_editValues[index]);
+        values[column] = StorageForPost(field, m_editValues[index]);
         changed[column] = true;
     }
     if (State() == dsInsert) {
@@ -957,9 +1112,14 @@ QString TDaoTable::SubstituteParams(const QStringList& sql) const {
                 value = QLatin1Char('#') + v.toDateTime().toString(QStringLiteral("MM/dd/yyyy HH:mm:ss")) +
                         QLatin1Char('#');
                 break;
-            case ftBytes:
-                value = QStringLiteral("{guid ") + v.toString() + QLatin1Char('}');
+            case ftBytes: {
+                // Jet reads a GUID literal as {guid {...}}.
+                const QByteArray bytes = v.typeId() == QMetaType::QByteArray
+                                             ? v.toByteArray()
+                                             : GuidBytesFromText(v.toString());
+                value = QStringLiteral("{guid ") + GuidText(bytes) + QLatin1Char('}');
                 break;
+            }
             default:
                 value = v.toString();
                 break;

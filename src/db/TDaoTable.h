@@ -19,6 +19,8 @@
 #include "db/TParams.h"
 
 #include <QByteArray>
+#include <QMetaObject>
+#include <QPointer>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -63,17 +65,32 @@ class TDaoTable : public TDataSet, public TDaoActiveTable {
 public:
     TDaoTable();
     ~TDaoTable() override;
+    TDaoTable(const TDaoTable&) = delete;
+    TDaoTable& operator=(const TDaoTable&) = delete;
 
     // ---- Published properties ----
     bool AutoFindIndex = true;
     QString ComponentVersion() const { return QStringLiteral("9.10"); }
     void SetComponentVersion(const QString&) {}
-    bool CacheBlobs = false;
-    bool CacheMemos = false;
-    bool CacheLookups = false;
+    // Switching these on an open table closes it, opens it again and goes to the first record.
+    bool CacheBlobs() const { return m_cacheBlobs; }
+    void SetCacheBlobs(bool value);
+    bool CacheMemos() const { return m_cacheMemos; }
+    void SetCacheMemos(bool value);
+    bool CacheLookups() const { return m_cacheLookups; }
+    void SetCacheLookups(bool value);
+    bool ShowGUID() const { return m_showGuid; }
+    void SetShowGUID(bool value);
+    // A component that transforms text and BLOB values on their way to and from the database: any
+    // object with the two string properties "EncodedString" and "DecodedString" (Q_PROPERTY). Values
+    // read are set as EncodedString and replaced by DecodedString; values written the other way round.
+    // Without both properties the hook stays off. When the object is destroyed the table closes and
+    // forgets it.
+    QObject* Encrypter() const { return m_encrypter; }
+    void SetEncrypter(QObject* encrypter);
+    bool EncrypterActive() const { return m_hookActive; }
     TExportMethod ExportMethod = VisibleFields;
     bool RefreshSorted = false;
-    bool ShowGUID = false;
     bool Translation = false;
     bool DatabaseAutoActivate = false;
     bool MasterAutoActivate = true;
@@ -246,6 +263,16 @@ public:
 private:
     friend class TKBlobStream;
     void CheckInactive(const char* text) const;
+    void ReopenFromFirst();
+    void SetUpField(TField& field, const DaoRecordsetColumn& column);
+    void SetUpEncrypterHook();
+    QString Decoded(const QString& text) const;
+    QString Encoded(const QString& text) const;
+    bool HookApplies(const TField& field) const;
+    // The value of a recordset cell for a field, decoded by the encrypter hook when it applies.
+    QVariant RowStoredValue(int row, int fieldIndex) const;
+    // The value to store for the value assigned to a field (converted, encoded, checked).
+    QVariant StorageForPost(const TField& field, const QVariant& value) const;
     void Reopen(bool firstOnlyWhenNotEmpty = false);
     void InternalOpen();
     void InternalClose();
@@ -279,6 +306,13 @@ private:
     int m_recordsAffected = 0;
     QString m_sortText;
     bool m_closedByDatabase = false;
+    bool m_cacheBlobs = false;
+    bool m_cacheMemos = false;
+    bool m_cacheLookups = false;
+    bool m_showGuid = false;
+    QPointer<QObject> m_encrypter;
+    QMetaObject::Connection m_encrypterGone;
+    bool m_hookActive = false;
 
     std::unique_ptr<DaoRecordset> m_recordset;
     std::vector<int> m_fieldColumn;     // recordset column of each field

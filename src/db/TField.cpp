@@ -1,6 +1,7 @@
 #include "db/TField.h"
 
 #include "db/DaoFieldValue.h"
+#include "db/DaoTableText.h"
 #include "db/TDataSet.h"
 
 namespace rudavi {
@@ -23,6 +24,7 @@ bool TField::Modified() const {
 }
 
 QString TField::AsString() const {
+    if (IsGuid()) return GuidStampText(AsBytes());
     return FieldValueText(DataType, Value());
 }
 

@@ -15,6 +15,9 @@ namespace rudavi {
 
 class TDataSet;
 
+// The precision value that marks a field built from a GUID column (its bytes are a GUID).
+constexpr int GuidFieldMarker = 47554944;
+
 class TField {
 public:
     TField(TDataSet& dataSet, QString fieldName, TFieldType dataType, int size, int fieldNo);
@@ -31,10 +34,14 @@ public:
     QString DefaultExpression;
     int DisplayWidth = 0;
     int Precision = 0;
+    // The characters an editor lets the user type into the field; empty: any.
+    QString ValidChars;
     // Display text handlers (memo first line, GUID form); when set, DisplayText goes through them.
     std::function<void(const TField& field, QString& text, bool displayText)> OnGetText;
     std::function<void(TField& field, const QString& text)> OnSetText;
 
+    bool IsGuid() const { return Precision == GuidFieldMarker && DataType == ftBytes; }
+    bool IsValidChar(QChar c) const { return ValidChars.isEmpty() || ValidChars.contains(c); }
     bool IsBlob() const {
         return DataType == ftBlob || DataType == ftMemo || DataType == ftGraphic || DataType == ftFmtMemo;
     }
@@ -48,6 +55,7 @@ public:
     // True when the field was assigned since the record was read.
     bool Modified() const;
 
+    // The value as text; a GUID field gives its record text "{guid {...}}" (empty for Null).
     QString AsString() const;
     void SetAsString(const QString& value) { SetValue(value); }
     int AsInteger() const;
