@@ -1,0 +1,202 @@
+// The tray icon component and its simple timer, offscreen: there is no notification area, so the
+// component keeps and reports its state without showing anything.
+#include "shell/TCoolTrayIcon.h"
+#include "shell/TSimpleTimer.h"
+#include "support/FakeTrayIcon.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPixmap>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <type_traits>
+
+namespace rudavi {
+namespace {
+
+// The main window's tests stand this fake in for the tray.
+static_assert(!std::is_abstract_v<test::FakeTrayIcon>);
+
+bool WaitFor(const std::function<bool()>& done, int limitMs = 2000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > limitMs) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+QIcon Colour(Qt::GlobalColor colour) {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(colour);
+    return QIcon(pixmap);
+}
+
+QRgb TopLeft(const QIcon& icon) {
+    return icon.pixmap(16, 16).toImage().pixel(0, 0);
+}
+
+// --- the tray icon ----------------------------------------------------------------------------------
+
+TEST(TCoolTrayIcon, AnIndexBeyondTheListShowsTheLastPicture) {
+    QWidget owner;
+    TCoolTrayIcon tray(&owner);
+    tray.SetIconIndex(5);
+    EXPECT_EQ(tray.IconIndex(), 0); // no list yet
+    tray.SetIconList({Colour(Qt::red), Colour(Qt::green), Colour(Qt::blue)});
+    tray.SetIconIndex(1);
+    EXPECT_EQ(tray.IconIndex(), 1);
+    EXPECT_EQ(TopLeft(tray.Icon()), QColor(Qt::green).rgb());
+    tray.SetIconIndex(30);
+    EXPECT_EQ(tray.IconIndex(), 2);
+    EXPECT_EQ(TopLeft(tray.Icon()), QColor(Qt::blue).rgb());
+    tray.SetIconList({Colour(Qt::yellow)});
+    EXPECT_EQ(tray.IconIndex(), 0);
+    EXPECT_EQ(TopLeft(tray.Icon()), QColor(Qt::yellow).rgb());
+}
+
+TEST(TCoolTrayIcon, TheTipIsTheHintCutTo127Characters) {
+    QWidget owner;
+    TCoolTrayIcon tray(&owner);
+    tray.SetHint(QString(200, QChar(u'é')));
+    EXPECT_EQ(tray.Tip(), QString(127, QChar(u'é')));
+    tray.SetShowHint(false);
+    EXPECT_EQ(tray.Tip(), QString());
+    tray.SetShowHint(true);
+    tray.SetHint(QStringLiteral("Rudavi"));
+    EXPECT_EQ(tray.Tip(), "Rudavi");
+}
+
+TEST(TCoolTrayIcon, BalloonTextsAreCutAndTheTimeOutIsInSeconds) {
+    QWidget owner;
+    TCoolTrayIcon tray(&owner);
+    tray.SetIconVisible(true);
+    EXPECT_TRUE(tray.IconVisible());
+    EXPECT_FALSE(tray.HasSystemTray()); // offscreen: nothing is shown
+    tray.ShowBalloonHint(QString(70, 'T'), QString(300, 'x'), TrayIcon::BalloonIcon::Warning, 5);
+    EXPECT_EQ(tray.LastBalloon().title, QString(63, 'T'));
+    EXPECT_EQ(tray.LastBalloon().text, QString(255, 'x'));
+    EXPECT_EQ(tray.LastBalloon().icon, TrayIcon::BalloonIcon::Warning);
+    EXPECT_EQ(tray.LastBalloon().timeoutMs, 5000);
+    tray.HideBalloonHint();
+    EXPECT_TRUE(tray.LastBalloon().text.isEmpty());
+    tray.SetIconVisible(false);
+    EXPECT_FALSE(tray.IconVisible());
+}
+
+TEST(TCoolTrayIcon, ADoubleClickIsReportedOnlyWhileEnabled) {
+    QWidget owner;
+    TCoolTrayIcon tray(&owner);
+    int clicks = 0;
+    tray.OnDblClick = [&] { ++clicks; };
+    tray.DblClick();
+    tray.SetEnabled(false);
+    tray.DblClick();
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST(TCoolTrayIcon, MinimisingTheOwnerHidesItInTheTrayAndRestoringBringsItBack) {
+    QWidget owner;
+    owner.show();
+    TCoolTrayIcon tray(&owner);
+    int minimised = 0;
+    tray.OnMinimizeToTray = [&] { ++minimised; };
+    tray.SetMinimizeToTray(true);
+    owner.showMinimized();
+    ASSERT_TRUE(WaitFor([&] { return minimised == 1; }));
+    EXPECT_FALSE(owner.isVisible());
+    EXPECT_TRUE(tray.IconVisible());
+
+    tray.ShowMainForm();
+    EXPECT_TRUE(owner.isVisible());
+    EXPECT_FALSE(owner.isMinimized());
+}
+
+TEST(TCoolTrayIcon, CyclingWalksThroughThePicturesAndWrapsAround) {
+    QWidget owner;
+    TCoolTrayIcon tray(&owner);
+    tray.SetIconList({Colour(Qt::red), Colour(Qt::green), Colour(Qt::blue)});
+    std::vector<int> next;
+    tray.OnCycle = [&](int n) { next.push_back(n); };
+    tray.SetCycleInterval(5);
+    tray.SetCycleIcons(true);
+    ASSERT_TRUE(WaitFor([&] { return next.size() >= 4; }));
+    tray.SetCycleIcons(false);
+    EXPECT_EQ(std::vector<int>(next.begin(), next.begin() + 4), (std::vector<int>{1, 2, 0, 1}));
+    const size_t ticks = next.size();
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 30) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_EQ(next.size(), ticks);
+}
+
+// --- the simple timer -------------------------------------------------------------------------------
+
+TEST(TSimpleTimer, StartingWithIntervalZeroFailsAndLeavesItInactive) {
+    TSimpleTimer timer(0, {});
+    EXPECT_FALSE(timer.Start());
+    EXPECT_FALSE(timer.Active());
+    TSimpleTimer standard;
+    EXPECT_EQ(standard.Interval(), 1000u);
+    EXPECT_FALSE(standard.Active());
+}
+
+TEST(TSimpleTimer, TwoTimersTickIndependentlyAndCountWhileRunning) {
+    const int before = TSimpleTimer::RunningCount();
+    int a = 0, b = 0;
+    {
+        TSimpleTimer first(5, [&](TSimpleTimer&) { ++a; });
+        TSimpleTimer second(5, [&](TSimpleTimer&) { ++b; });
+        ASSERT_TRUE(first.Start());
+        ASSERT_TRUE(second.Start());
+        EXPECT_EQ(TSimpleTimer::RunningCount(), before + 2);
+        ASSERT_TRUE(WaitFor([&] { return a >= 3 && b >= 3; }));
+        EXPECT_TRUE(first.Stop(true));
+        EXPECT_FALSE(first.Active());
+        EXPECT_EQ(TSimpleTimer::RunningCount(), before + 1);
+        const int stoppedAt = a;
+        const int bAt = b;
+        ASSERT_TRUE(WaitFor([&] { return b >= bAt + 3; }));
+        EXPECT_EQ(a, stoppedAt);
+    } // destroying a running timer stops it
+    EXPECT_EQ(TSimpleTimer::RunningCount(), before);
+}
+
+TEST(TSimpleTimer, AOneShotTimerIsInactiveWhenItsEventRuns) {
+    int ticks = 0;
+    bool activeInEvent = true;
+    TSimpleTimer timer(5, [&](TSimpleTimer& sender) {
+        ++ticks;
+        activeInEvent = sender.Active();
+    });
+    timer.SetOneShot(true);
+    ASSERT_TRUE(timer.Start());
+    ASSERT_TRUE(WaitFor([&] { return ticks == 1; }));
+    EXPECT_FALSE(activeInEvent);
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 30) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_EQ(ticks, 1);
+}
+
+TEST(TSimpleTimer, IntervalZeroStopsTheTickingButKeepsItActive) {
+    int ticks = 0;
+    TSimpleTimer timer(5, [&](TSimpleTimer&) { ++ticks; });
+    ASSERT_TRUE(timer.Start());
+    timer.SetInterval(0);
+    EXPECT_TRUE(timer.Active());
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 30) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_EQ(ticks, 0);
+    timer.SetInterval(5); // active: the new interval starts it again
+    ASSERT_TRUE(WaitFor([&] { return ticks >= 1; }));
+    timer.SetOnTimer({}); // no event: the ticking stops
+    EXPECT_TRUE(timer.Active());
+}
+
+} // namespace
+} // namespace rudavi
