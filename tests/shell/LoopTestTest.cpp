@@ -2,7 +2,7 @@
 // plays the plug (echoing the text, staying silent, or echoing it twice); the two timers are fired by
 // hand.
 #include "FakeSettingsHost.h"
-#include "ManualIntervalTimer.h"
+#include "support/ManualIntervalTimer.h"
 #include "config/ScriptedPrompts.h"
 #include "link/SerialTestWait.h"
 #include "shell/TCfg_Ini.h"

@@ -1,0 +1,251 @@
+#include "link/ModemConnection.h"
+
+#include "link/ESerialPort.h"
+#include "link/PabxFrame.h"
+#include "link/PabxLink.h"
+#include "link/TCustomSerialPort.h"
+
+#include <QLoggingCategory>
+
+namespace rudavi {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcModem, "rudavi.link.modem")
+
+const QString kCaption = QStringLiteral("Rudavi");
+// Language section of the modem dialogue's texts.
+constexpr int kLangModem = 33;
+// The exchange identifies itself over the modem with command 51; its data byte is below 32.
+constexpr uint8_t kIdentificationCommand = 51;
+constexpr uint8_t kIdentificationLimit = 32;
+constexpr uint8_t kCommandLinkReady = 56;
+
+} // namespace
+
+ModemConnection::ModemConnection(ModemConnectionHost& host, LinkNotices& notices, const LinkTexts& texts)
+    : host_(host), notices_(notices), texts_(texts) {
+    SetTimer(std::make_unique<QtIntervalTimer>(kHangupStartInterval));
+}
+
+ModemConnection::~ModemConnection() = default;
+
+void ModemConnection::SetTimer(std::unique_ptr<IntervalTimer> timer) {
+    closeModem_ = std::move(timer);
+    closeModem_->SetEnabled(false);
+    closeModem_->SetInterval(kHangupStartInterval);
+    closeModem_->OnTimer = [this] { CloseModemTimer(); };
+}
+
+QString ModemConnection::ModemText(int number) const {
+    // lang-texts: Modem 14..16
+    return texts_.GetLangText(number, kLangModem);
+}
+
+QByteArray ModemConnection::DialCommand(const ModemCall& call) {
+    QByteArray command("AT");
+    if (call.answering)
+        command += "S0=" + call.rings.toLatin1();
+    else if (!call.automatic)
+        command += "D";
+    else
+        command += (call.tone ? "DT" : "DP") + call.number.toLatin1();
+    return command;
+}
+
+void ModemConnection::ConnectModem(const ModemCall& call) {
+    host_.SetOpenLinkMenuEnabled(false);
+    TCustomSerialPort& port = host_.ComPort();
+    try {
+        if (port.Connected()) port.Close();
+        port.SetBaudRate(br1200);
+        port.FlowControl().SetControlDTR(dtrEnable);
+        port.FlowControl().SetControlRTS(rtsEnable);
+        port.Open();
+    } catch (const ESerialPort&) {
+        // No call was started: the link can still be opened from the menu.
+        host_.SetOpenLinkMenuEnabled(true);
+        throw;
+    }
+    ModemMode = 1;
+    for (const QByteArray& command :
+         {QByteArray("ATZ0"), QByteArray("ATE0V1"), call.init.toLatin1(), DialCommand(call)})
+        QueueModemString(command + '\r');
+}
+
+void ModemConnection::QueueModemString(const QByteArray& text) {
+    if (!host_.IsSerialMaster()) return;
+    const bool wasEmpty = ModemQueue.empty();
+    ModemQueue.push_back(text);
+    if (wasEmpty) WriteToModem(text);
+}
+
+void ModemConnection::WriteToModem(const QByteArray& text) {
+    TCustomSerialPort& port = host_.ComPort();
+    if (!port.Connected()) return;
+    try {
+        port.WriteStr(text);
+    } catch (const ESerialPort& error) {
+        qCWarning(lcModem).noquote() << "Writing to the modem failed:" << error.Message();
+    }
+}
+
+void ModemConnection::WriteRaw(uint8_t byte) {
+    if (!host_.IsSerialMaster()) return;
+    WriteToModem(QByteArray(1, static_cast<char>(byte)));
+}
+
+void ModemConnection::Receive(int count) {
+    if (ModemConnected)
+        ModemIdentify(count);
+    else
+        ModemDialogue(count);
+}
+
+void ModemConnection::ModemDialogue(int count) {
+    QByteArray bytes;
+    host_.ComPort().ReadStr(bytes, count);
+    ModemReply += bytes;
+    // A modem that chatters without an answer we know does not fill the memory: only the tail can
+    // still complete an answer.
+    if (ModemReply.size() > kReplyLimit) ModemReply.remove(0, ModemReply.size() - kReplyLimit);
+
+    if (ModemConnectSeen && ModemReply.contains("\r\n")) {
+        ModemConnected = 1;
+        ModemWasConnected = 1;
+        HangupStep = kWaitingForIdentification;
+        closeModem_->SetInterval(kIdentificationWait);
+        closeModem_->SetEnabled(true);
+        return;
+    }
+    if (ModemReply.contains("OK\r\n")) {
+        ModemReply.clear();
+        if (!ModemQueue.empty()) ModemQueue.pop_front();
+        if (!ModemQueue.empty()) WriteToModem(ModemQueue.front());
+        return;
+    }
+    if (ModemReply.contains("CONNECT")) {
+        ModemReply.clear();
+        ModemConnectSeen = 1;
+        return;
+    }
+    if (ModemReply.contains("ERROR")) {
+        ModemReply.clear();
+        notices_.ShowError(QStringLiteral("Modem error."), kCaption);
+        ModemQueue.clear();
+        ModemConnectSeen = 0;
+        closeModem_->SetEnabled(false);
+    }
+}
+
+void ModemConnection::ModemIdentify(int count) {
+    TCustomSerialPort& port = host_.ComPort();
+    for (int i = 0; i < count; ++i) {
+        uint8_t byte = 0;
+        if (port.Read(&byte, 1) != 1) return;
+        if (byte != kFrameEnd || ModemFrameBuffer.size() <= 4) {
+            ModemFrameBuffer.append(static_cast<char>(byte));
+            if (ModemFrameBuffer.size() > kFrameBufferLimit)
+                ModemFrameBuffer.remove(0, ModemFrameBuffer.size() - kFrameBufferLimit);
+            continue;
+        }
+        const auto* last =
+            reinterpret_cast<const uint8_t*>(ModemFrameBuffer.constData()) + ModemFrameBuffer.size() - 5;
+        const uint8_t length = last[0], command = last[1], address = last[2], data = last[3], sum = last[4];
+        if (length != 1 || command != kIdentificationCommand || data >= kIdentificationLimit) {
+            ModemFrameBuffer.append(static_cast<char>(byte));
+            return;
+        }
+        if (static_cast<uint8_t>(length + command + address + data + sum) != 0) {
+            // The exchange repeats a frame it did not see acknowledged.
+            WriteRaw(kLinkNak);
+            WriteRaw(kFrameEnd);
+            return;
+        }
+        closeModem_->SetEnabled(false);
+        HangupStep = 0;
+        closeModem_->SetInterval(kHangupStartInterval);
+        ModemConnected = 0;
+        ModemFrameBuffer.clear();
+        WriteRaw(kLinkAck);
+        WriteRaw(kFrameEnd);
+        PabxLink& link = host_.CreateModemLink();
+        link.onLine = 1;
+        SendToPabx(&link, kCommandLinkReady, {});
+        host_.ModemLinkUp(data);
+        // Bytes of this batch after the frame are the link's, not noise before an identification.
+        const int rest = count - i - 1;
+        if (rest > 0) ReadLinkBytes(link, rest);
+        return;
+    }
+}
+
+void ModemConnection::StartHangup() {
+    ModemConnected = 0;
+    ModemFrameBuffer.clear();
+    ModemReply.clear();
+    HangupStep = 0;
+    closeModem_->SetInterval(kHangupStartInterval);
+    closeModem_->SetEnabled(true);
+    host_.CloseModemWindow();
+}
+
+void ModemConnection::CloseModemTimer() {
+    switch (HangupStep) {
+    case 0:
+        closeModem_->SetInterval(kHangupStepInterval);
+        host_.ShowModemWindow(ModemText(15));
+        ModemConnectSeen = 0;
+        if (host_.HasLink()) host_.DeleteLink();
+        // The escape to command mode wants a pause on either side, which the steps' interval gives.
+        WriteToModem("+++");
+        HangupStep = 1;
+        break;
+    case 1:
+        ModemMode = 0;
+        WriteToModem("ATH0\r");
+        HangupStep = 2;
+        break;
+    case 2: {
+        TCustomSerialPort& port = host_.ComPort();
+        port.Close();
+        port.SetBaudRate(br38400);
+        port.FlowControl().SetControlDTR(dtrDisable);
+        port.FlowControl().SetControlRTS(rtsDisable);
+        host_.SetOpenLinkMenuEnabled(true);
+        ModemQueue.clear();
+        ModemReply.clear();
+        ModemConnectSeen = 0;
+        HangupStep = 0;
+        closeModem_->SetEnabled(false);
+        host_.CloseModemWindow();
+        if (ModemWasConnected) {
+            if (const std::optional<ModemCall> call = host_.CallToArmAgain()) {
+                try {
+                    ConnectModem(*call);
+                    host_.ShowModemWindow(ModemText(14));
+                } catch (const ESerialPort& error) {
+                    notices_.ShowError(error.Message(), kCaption);
+                }
+            }
+        }
+        ModemWasConnected = 0;
+        break;
+    }
+    case kWaitingForIdentification:
+        closeModem_->SetEnabled(false);
+        HangupStep = 0;
+        closeModem_->SetInterval(kHangupStartInterval);
+        host_.CloseModemWindow();
+        notices_.ShowError(ModemText(16), kCaption);
+        host_.CloseCommunication();
+        break;
+    default:
+        HangupStep = 0;
+        ModemMode = 0;
+        host_.CloseCommunication();
+        break;
+    }
+}
+
+} // namespace rudavi

@@ -1,0 +1,141 @@
+// ModemConnection: the exchange reached through a modem that speaks the AT command set. Starting a
+// call reopens the main window's serial port at 1200 bit/s with DTR and RTS on and queues the AT
+// commands that reset and set up the modem and then dial the exchange (tone or pulse, or off hook
+// without a number) or make the modem answer after a number of rings. The modem's answers are parsed
+// until "CONNECT" and the next line end; then the exchange's identification frame (command 51) is
+// awaited for 30 s, answered with ACK or NAK, and a good one brings the link object up at address 252
+// on line. One timer (the main window's CloseModem) watches for the frame and carries out the
+// hang-up: "+++", "ATH0", then the port back at 38400 bit/s with DTR and RTS off; a modem that
+// answers calls is armed again once a call has connected.
+//
+// Owned by the main window for the whole run; what it needs of the main window (the port, the link
+// object, the menus, the progress window, the [Modem] settings) goes through ModemConnectionHost.
+// The received-data handler hands it the port's bytes while no link object exists and ModemMode is
+// set. User-interface thread.
+#pragma once
+
+#include "link/IntervalTimer.h"
+#include "link/LinkNotices.h"
+#include "link/LinkTexts.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+
+namespace rudavi {
+
+class PabxLink;
+class TCustomSerialPort;
+
+// One modem call as the [Modem] settings describe it.
+struct ModemCall {
+    QString init;           // initialisation command sent after the reset ("Ini")
+    bool tone = true;       // tone dialling, else pulse ("Tipo")
+    bool automatic = false; // the number is dialled, else the modem just goes off hook ("Trans")
+    QString number;         // "Nro"
+    bool answering = false; // the modem answers incoming calls after `rings` rings ("Recep" 0)
+    QString rings;          // "Rings"
+};
+
+class ModemConnectionHost {
+public:
+    virtual ~ModemConnectionHost() = default;
+    // Set on the PC wired to the exchange: only there is anything written to the modem.
+    virtual bool IsSerialMaster() const = 0;
+    // The main window's serial port (ComPort1).
+    virtual TCustomSerialPort& ComPort() = 0;
+    // The menu item that opens the link (AbreComunicacao1).
+    virtual void SetOpenLinkMenuEnabled(bool enabled) = 0;
+    // The modem progress window (TOpenModem, kept as OpenModemWindow): a new one is created and
+    // shown reading `text`; Close closes it when present.
+    virtual void ShowModemWindow(const QString& text) = 0;
+    virtual void CloseModemWindow() = 0;
+    // The link object exists.
+    virtual bool HasLink() const = 0;
+    // Stops the link's answer timer (ComTimer), deletes the link object and clears its pointer.
+    virtual void DeleteLink() = 0;
+    // Lets the link take the port's received bytes from now on and creates the link object with own
+    // address 252 and no greeting.
+    virtual PabxLink& CreateModemLink() = 0;
+    // The link over the modem is up: the menu items that read (LConfigurao1) and write
+    // (Gravaconfigurao1) the configuration and open its editors (ConfiguraodoPabx1) and the tool
+    // button ToolButton11 enabled, the general reset (ResetGeral1) and flash load (cargadaflash1)
+    // disabled; `command51Value` stored as command 51 stores it; the progress window closed; the
+    // configuration read started with its progress window shown without blocking.
+    virtual void ModemLinkUp(uint8_t command51Value) = 0;
+    // Closes the communication as the link-close menu item does; while ModemMode is set that runs
+    // StartHangup. Called from the timer, never from inside the receive path.
+    virtual void CloseCommunication() = 0;
+    // Reads [Modem] after a call that connected: the call to arm again when the modem answers calls
+    // ("Recep" 0), nothing otherwise.
+    virtual std::optional<ModemCall> CallToArmAgain() = 0;
+};
+
+class ModemConnection {
+public:
+    static constexpr int kModemSpeed = 1200;
+    static constexpr int kHangupStartInterval = 200;
+    static constexpr int kHangupStepInterval = 1600;
+    static constexpr int kIdentificationWait = 30000;
+    static constexpr uint32_t kWaitingForIdentification = 90;
+    // The identification frame is five bytes and its terminator; what comes before it is noise, of
+    // which only this much is kept.
+    static constexpr int kFrameBufferLimit = 64;
+    // The longest modem answer gathered while none is recognised.
+    static constexpr int kReplyLimit = 256;
+
+    ModemConnection(ModemConnectionHost& host, LinkNotices& notices, const LinkTexts& texts);
+    ~ModemConnection();
+    ModemConnection(const ModemConnection&) = delete;
+    ModemConnection& operator=(const ModemConnection&) = delete;
+
+    // Replaces the CloseModem timer (tests).
+    void SetTimer(std::unique_ptr<IntervalTimer> timer);
+    IntervalTimer& CloseModem() { return *closeModem_; }
+
+    // The AT command of the call's last step: "ATS0=" and the rings when answering, else "ATD" when
+    // manual, else "ATDP" or "ATDT" and the number. Without the carriage return.
+    static QByteArray DialCommand(const ModemCall& call);
+
+    // Starts a call: the open-link menu item disabled, the port reopened at 1200 bit/s with DTR and
+    // RTS on, ModemMode set, and "ATZ0", "ATE0V1", the initialisation and the dial command queued.
+    // A port that cannot be opened raises ESerialPort with the menu item enabled again.
+    void ConnectModem(const ModemCall& call);
+    // Appends an AT command to the queue and, when the queue was empty, writes it. Only on the
+    // station wired to the exchange.
+    void QueueModemString(const QByteArray& text);
+    // The received-data handler's entry: the identification reader once connected, else the AT
+    // answer parser.
+    void Receive(int count);
+    void ModemDialogue(int count);
+    void ModemIdentify(int count);
+    void CloseModemTimer();
+    // Closing the communication during a modem call: the hang-up starts at its first step.
+    void StartHangup();
+
+    // State, as the main window and the link read it.
+    QByteArray ModemReply;             // answer text gathered since the last recognised answer
+    std::deque<QByteArray> ModemQueue; // AT commands; the front was sent and is not answered yet
+    uint8_t ModemConnectSeen = 0;      // "CONNECT" has been received
+    uint32_t HangupStep = 0;           // 0, 1, 2 hang-up; 90 waiting for the identification frame
+    uint8_t ModemMode = 0;             // a modem call is active
+    uint8_t ModemWasConnected = 0;     // this call reached the connected state
+    uint8_t ModemConnected = 0;        // the carrier is up; bytes go to the identification reader
+    QByteArray ModemFrameBuffer;       // bytes received since the connection
+
+private:
+    void WriteRaw(uint8_t byte);
+    void WriteToModem(const QByteArray& text);
+    QString ModemText(int number) const;
+
+    ModemConnectionHost& host_;
+    LinkNotices& notices_;
+    const LinkTexts& texts_;
+    std::unique_ptr<IntervalTimer> closeModem_;
+};
+
+} // namespace rudavi
