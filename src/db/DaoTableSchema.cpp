@@ -93,7 +93,10 @@ QString DaoCreateIndexStatement(const QString& schema, const QString& table, con
     if (index.fields.isEmpty())
         throw EDatabaseError(QStringLiteral("The index '%1' has no field").arg(index.name));
     QStringList columns;
-    for (const QString& field : index.fields) columns << QuoteSqlIdentifier(field.trimmed());
+    for (const QString& field : index.fields)
+        columns << QuoteSqlIdentifier(field.trimmed()) +
+                       (index.descFields.contains(field.trimmed(), Qt::CaseInsensitive) ? QStringLiteral(" DESC")
+                                                                                       : QString());
     return QStringLiteral("CREATE %1INDEX %2.%3 %4ON %5 (%6)")
         .arg(index.unique || index.primary ? QStringLiteral("UNIQUE ") : QString(),
              QuoteSqlIdentifier(schema), QuoteSqlIdentifier(SqliteIndexName(table, index.name)),

@@ -26,6 +26,7 @@ struct DaoIndexSpec {
     QStringList fields;
     bool primary = false;
     bool unique = false;
+    QStringList descFields; // those of fields kept in descending order
 };
 
 // The column definition: quoted name, declared type and constraints. Raises EDatabaseError for a type

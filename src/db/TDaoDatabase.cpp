@@ -625,9 +625,13 @@ std::vector<DaoIndexInfo> TDaoDatabase::TableIndexes(const QString& tableName) {
         index.Unique = list.Int64(1) != 0;
         index.Primary = list.Text(2) == QLatin1String("pk") || IsPrimaryIndexSql(list.Text(3));
         SqliteStatement fields(m_connection,
-                               QStringLiteral("SELECT name FROM pragma_index_info(?1) ORDER BY seqno"));
+                               QStringLiteral("SELECT name, \"desc\" FROM pragma_index_xinfo(?1) "
+                                              "WHERE key = 1 ORDER BY seqno"));
         fields.Bind(0, stored);
-        while (fields.Step()) index.Fields << fields.Text(0);
+        while (fields.Step()) {
+            index.Fields << fields.Text(0);
+            if (fields.Int64(1) != 0) index.DescFields << fields.Text(0);
+        }
         indexes.push_back(index);
     }
     return indexes;

@@ -45,6 +45,7 @@ struct DaoIndexInfo {
     QStringList Fields;
     bool Primary = false;
     bool Unique = false;
+    QStringList DescFields; // those of Fields kept in descending order
 };
 
 class TDaoDatabase {

@@ -15,7 +15,7 @@ bool TDaoIndexDefs::AddIndex(const TIndexDef& definition) {
         return false;
     QStringList columns;
     for (const DaoColumnInfo& column : database->TableColumns(tableName)) columns << column.Name;
-    const QStringList fields = definition.FieldList();
+    const QStringList fields = definition.IndexedFieldList();
     if (fields.isEmpty()) return false;
     for (const QString& field : fields)
         if (!columns.contains(field, Qt::CaseInsensitive)) return false;
@@ -25,6 +25,7 @@ bool TDaoIndexDefs::AddIndex(const TIndexDef& definition) {
     DaoIndexSpec index;
     index.name = definition.Name;
     index.fields = fields;
+    index.descFields = definition.DescFieldList();
     index.primary = (definition.Options & ixPrimary) != 0;
     index.unique = (definition.Options & ixUnique) != 0;
     QString stored;

@@ -118,6 +118,7 @@ void TDaoTable::SetTableName(const QString& name) {
     m_queryDefSqlText.clear();
     QueryDefParameters.clear();
     m_sortedBy.clear();
+    m_captions.clear();
     FieldDefs.Clear();
     IndexDefs.Clear();
     if (m_paramCheck) Params.Clear();
@@ -131,6 +132,7 @@ void TDaoTable::SetSQL(const QStringList& lines) {
         m_queryDefName.clear();
         m_indexName.clear();
         m_tableName.clear();
+        m_captions.clear();
         FieldDefs.Clear();
         IndexDefs.Clear();
     }
@@ -178,6 +180,7 @@ void TDaoTable::SetQueryDefName(const QString& name) {
     m_tableName.clear();
     m_sql.clear();
     QueryDefParameters.clear();
+    m_captions.clear();
     FieldDefs.Clear();
     IndexDefs.Clear();
     if (m_tableType == DaoTableType::Table || m_tableType == DaoTableType::Dynamic)
@@ -447,7 +450,8 @@ QString TDaoTable::SourceSql(JetParameters& parameters, bool& identity, QString&
         for (const DaoIndexInfo& index : m_database->TableIndexes(m_tableName))
             if (index.Name.compare(m_indexName, Qt::CaseInsensitive) == 0)
                 for (const QString& field : index.Fields)
-                    terms << QLatin1Char('[') + field + QLatin1Char(']');
+                    terms << QLatin1Char('[') + field + QLatin1Char(']') +
+                                 (index.DescFields.contains(field) ? QStringLiteral(" DESC") : QString());
         if (!terms.isEmpty()) order = terms.join(QStringLiteral(", "));
     }
     const bool filtered = m_filtered && !m_filter.trimmed().isEmpty();
@@ -477,6 +481,7 @@ void TDaoTable::OpenDaoRecordset() {
         m_readOnly = true;
     m_recordset.reset();
     m_recordsAffected = 0;
+    m_queryDefReturnParams = QVariant();
     m_sortText.clear();
     if (!m_sortedBy.isEmpty()) m_sortText = m_sortedBy.join(QStringLiteral(", ")) + QLatin1Char(' ');
     JetParameters parameters;
@@ -499,6 +504,7 @@ void TDaoTable::OpenDaoRecordset() {
 void TDaoTable::BuildFields() {
     ClearFields();
     FieldDefs.Clear();
+    m_captions.clear();
     m_fieldColumn.clear();
     m_defaults.clear();
     const bool readOnly = ReadOnly();
@@ -513,6 +519,8 @@ void TDaoTable::BuildFields() {
         field.Required = required;
         field.ReadOnly = !readOnly && UseDaoProperties && !column.Updatable;
         SetUpField(field, column);
+        m_captions << column.Name;
+        if (UseCaptions) field.DisplayLabel = m_captions.last();
         m_fieldColumn.push_back(c);
         m_defaults.push_back(UseDaoProperties && !readOnly && type != ftBlob ? column.DefaultValue
                                                                              : QVariant());
@@ -643,8 +651,26 @@ void TDaoTable::First() {
     DoScroll(IsEmpty() ? -1 : 0, true, IsEmpty());
 }
 
+void TDaoTable::CheckStoredCount() {
+    // A table-type recordset's count is checked against a fresh count of the stored table. On Jet a
+    // difference meant a damaged file; here it means the table changed under the open table (another
+    // program or component wrote it), so the rows shown no longer match the file. Reported only when
+    // asked for, with the text Jet's check gave.
+    if (!WarnOnBadDatabase || m_tableType != DaoTableType::Table || m_tableName.isEmpty() || !m_recordset ||
+        !m_recordset->Updatable() || (m_filtered && (m_onFilterRecord || !m_filter.trimmed().isEmpty())))
+        return;
+    SqliteStatement count(m_database->CoreDatabase(),
+                          QStringLiteral("SELECT count(*) FROM main.%1")
+                              .arg(QuoteSqlIdentifier(m_recordset->UpdateTable())));
+    if (count.Step() && count.Int64(0) != m_recordset->RowCount())
+        throw EDatabaseError(
+            QStringLiteral("Database %1 needs to be repaired and compacted!").arg(m_database->Database()),
+            65499);
+}
+
 void TDaoTable::Last() {
     CheckActive();
+    CheckStoredCount();
     DoScroll(IsEmpty() ? -1 : m_recordset->RowCount() - 1, IsEmpty(), true);
 }
 
@@ -1024,7 +1050,7 @@ void TDaoTable::Delete() {
 bool TDaoTable::Locate(const QString& keyFields, const QVariant& keyValues, unsigned options) {
     CheckActive();
     CheckBrowseMode();
-    const QStringList names = TIndexDef{QString(), keyFields, 0}.FieldList();
+    const QStringList names = TIndexDef{QString(), keyFields, 0, QString()}.FieldList();
     if (names.isEmpty()) return false;
     QVariantList values;
     if (names.size() == 1)
@@ -1186,10 +1212,58 @@ void TDaoTable::CreateTable() {
 // ---- Engine information ----
 
 QString TDaoTable::QueryDefType() {
+    m_queryDefTypeCode = 0;
     if (!m_database || !m_database->Connected() || m_queryDefName.isEmpty()) return {};
-    for (const QString& name : m_database->QueryDefNames())
-        if (name.compare(m_queryDefName, Qt::CaseInsensitive) == 0) return QStringLiteral("dbQSelect");
-    return {};
+    QString sql;
+    try {
+        bool found = false;
+        for (const QString& name : m_database->QueryDefNames())
+            found = found || name.compare(m_queryDefName, Qt::CaseInsensitive) == 0;
+        if (!found) return {};
+        sql = m_database->GetQueryDefSQL(m_queryDefName).trimmed();
+    } catch (const EDatabaseError&) {
+        return {};
+    }
+    // The engine classes a stored query by its statement.
+    static const QRegularExpression into(QStringLiteral("^select\\b.*\\binto\\b"),
+                                         QRegularExpression::CaseInsensitiveOption |
+                                             QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression unionWord(QStringLiteral("\\bunion\\b"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    const QString first = sql.section(QRegularExpression(QStringLiteral("[\\s(]+")), 0, 0,
+                                      QString::SectionSkipEmpty)
+                              .toLower();
+    struct Kind {
+        int code;
+        const char* name;
+    };
+    Kind kind{0, "dbQSelect"};
+    if (first == QLatin1String("select")) {
+        if (into.match(sql).hasMatch())
+            kind = {80, "dbQMakeTable"};
+        else if (unionWord.match(sql).hasMatch())
+            kind = {128, "dbQSetOperation"};
+    } else if (first == QLatin1String("transform")) {
+        kind = {16, "dbQCrosstab"};
+    } else if (first == QLatin1String("delete")) {
+        kind = {32, "dbQDelete"};
+    } else if (first == QLatin1String("update")) {
+        kind = {48, "dbQUpdate"};
+    } else if (first == QLatin1String("insert")) {
+        kind = {64, "dbQAppend"};
+    } else if (first == QLatin1String("create") || first == QLatin1String("drop") ||
+               first == QLatin1String("alter")) {
+        kind = {96, "dbQDDL"};
+    } else if (first == QLatin1String("procedure")) {
+        kind = {224, "dbQProcedure"};
+    }
+    m_queryDefTypeCode = kind.code;
+    return QString::fromLatin1(kind.name);
+}
+
+bool TDaoTable::ParamDataStored(const TDaoTable* ancestor) const {
+    if (!ancestor) return Params.Count() > 0;
+    return !Params.SameAs(ancestor->Params);
 }
 
 bool TDaoTable::LockEdits() const {
@@ -1243,7 +1317,9 @@ void TDaoTable::UpdateIndexDefs() {
         unsigned options = 0;
         if (index.Primary) options |= ixPrimary;
         if (index.Unique) options |= ixUnique;
-        IndexDefs.Add(index.Name, index.Fields.join(QLatin1Char(';')), options);
+        if (!index.DescFields.isEmpty()) options |= ixDescending;
+        IndexDefs.Add(index.Name, index.Fields.join(QLatin1Char(';')), options,
+                      index.DescFields.join(QLatin1Char(';')));
     }
 }
 
@@ -1267,7 +1343,7 @@ void TDaoTable::FindIndexForFields(const QString& fields, QString& indexName) co
     QString wanted = fields.trimmed();
     const bool exact = wanted.startsWith(QLatin1Char('!'));
     if (exact) wanted.remove(0, 1);
-    const QStringList requested = TIndexDef{QString(), wanted, 0}.FieldList();
+    const QStringList requested = TIndexDef{QString(), wanted, 0, QString()}.FieldList();
     if (requested.isEmpty()) return;
     auto covers = [&requested](const QStringList& indexFields) {
         for (const QString& field : requested)

@@ -148,11 +148,23 @@ public:
     bool ParamCheck() const { return m_paramCheck; }
     void SetParamCheck(bool value);
     TParams Params;
+    // Params as kept with a window's stored settings ("ParamData"), and whether they are kept: when
+    // there is no ancestor (the window's class default) and there is a parameter, or when they differ
+    // from the ancestor's.
+    QByteArray ParamData() const { return Params.WriteData(); }
+    void SetParamData(const QByteArray& data) { Params.ReadData(data); }
+    bool ParamDataStored(const TDaoTable* ancestor = nullptr) const;
     TFieldDefs FieldDefs;
     TDaoIndexDefs IndexDefs{*this};
 
     // ---- Run-time state ----
     int RecordsAffected() const { return m_recordsAffected; }
+    // The output values of the stored query last opened: one value, a list of several, or null. The
+    // stored queries of our databases take input parameters only, so it is null after every open.
+    QVariant QueryDefReturnParams() const { return m_queryDefReturnParams; }
+    // The caption of each field, in field order, as UseCaptions shows them: our tables keep no caption
+    // property, so each is the field's name (filled on opening, emptied with a new source).
+    const QStringList& Captions() const { return m_captions; }
     // The sort text last given to the recordset: the SortedBy lines joined by ", " and one blank.
     QString SortText() const { return m_sortText; }
     bool Bookmarkable() const { return m_recordset && m_tableType != DaoTableType::ForwardOnly; }
@@ -227,6 +239,8 @@ public:
     // ---- Engine information ----
     // The query definition's type name ("dbQSelect", ...); empty without a stored query.
     QString QueryDefType();
+    // The engine's type code of the stored query (0 select, 32 delete, ...), read with QueryDefType.
+    int QueryDefTypeCode() const { return m_queryDefTypeCode; }
     // The recordset's pessimistic locking: true only for lock type 2 on an open, writable dynaset or table.
     bool LockEdits() const;
     // SQLite keeps no creation or change dates of a table: empty, as DAO gave on failure.
@@ -263,6 +277,7 @@ public:
 private:
     friend class TKBlobStream;
     void CheckInactive(const char* text) const;
+    void CheckStoredCount();
     void ReopenFromFirst();
     void SetUpField(TField& field, const DaoRecordsetColumn& column);
     void SetUpEncrypterHook();
@@ -306,6 +321,9 @@ private:
     int m_recordsAffected = 0;
     QString m_sortText;
     bool m_closedByDatabase = false;
+    QVariant m_queryDefReturnParams;
+    QStringList m_captions;
+    int m_queryDefTypeCode = 0;
     bool m_cacheBlobs = false;
     bool m_cacheMemos = false;
     bool m_cacheLookups = false;

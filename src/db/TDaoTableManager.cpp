@@ -33,8 +33,9 @@ void TDaoTableManager::BuildTable() {
     for (const TIndexDef& def : IndexDefs().Items())
         if (def.Options & ixPrimary) {
             primary.name = def.Name;
-            for (const QString& field : def.FieldList())
+            for (const QString& field : def.IndexedFieldList())
                 if (!primary.fields.contains(field, Qt::CaseInsensitive)) primary.fields << field;
+            primary.descFields << def.DescFieldList();
         }
     if (paradox) primary.name = TableName;
     if (primary.name.isEmpty()) primary.name = QStringLiteral("PrimaryKey");
@@ -43,13 +44,14 @@ void TDaoTableManager::BuildTable() {
     for (const TIndexDef& def : IndexDefs().Items()) {
         const unsigned options = def.Options;
         if (options != 0 && options != ixUnique && options != (ixPrimary | ixUnique)) continue;
-        const QStringList fieldList = def.FieldList();
+        const QStringList fieldList = def.IndexedFieldList();
         if (fieldList.isEmpty()) continue;
         const QString name = def.Name.isEmpty() ? fieldList.first() : def.Name;
         if (primaryMade && name.compare(primary.name, Qt::CaseInsensitive) == 0) continue;
         DaoIndexSpec index;
         index.name = name;
         index.fields = fieldList;
+        index.descFields = def.DescFieldList();
         index.unique = (options & ixUnique) != 0;
         indexes.push_back(index);
     }

@@ -4,13 +4,34 @@
 
 namespace rudavi {
 
-QStringList TIndexDef::FieldList() const {
+namespace {
+QStringList SplitFields(const QString& fields) {
     QStringList result;
-    for (const QString& part : Fields.split(QLatin1Char(';'))) {
+    for (const QString& part : fields.split(QLatin1Char(';'))) {
         const QString name = part.trimmed();
         if (!name.isEmpty()) result << name;
     }
     return result;
+}
+} // namespace
+
+QStringList TIndexDef::FieldList() const {
+    return SplitFields(Fields);
+}
+
+QStringList TIndexDef::DescFieldList() const {
+    return SplitFields(DescFields);
+}
+
+QStringList TIndexDef::IndexedFieldList() const {
+    QStringList result = FieldList();
+    for (const QString& field : DescFieldList())
+        if (!result.contains(field, Qt::CaseInsensitive)) result << field;
+    return result;
+}
+
+bool TIndexDef::IsDescending(const QString& field) const {
+    return DescFieldList().contains(field, Qt::CaseInsensitive);
 }
 
 const TIndexDef& TIndexDefs::Item(int index) const {

@@ -1,4 +1,5 @@
-// Index definitions of a dataset: name, fields as a ";"-separated list, options.
+// Index definitions of a dataset: name, fields as a ";"-separated list, the descending ones among them
+// (also ";"-separated), options.
 #pragma once
 
 #include <QString>
@@ -21,16 +22,21 @@ struct TIndexDef {
     QString Name;
     QString Fields;
     unsigned Options = 0;
+    QString DescFields;
 
     // The field names of Fields, split at ";" and trimmed, empty parts dropped.
     QStringList FieldList() const;
+    QStringList DescFieldList() const;
+    // The indexed fields in order: those of Fields, then any descending field Fields does not name.
+    QStringList IndexedFieldList() const;
+    bool IsDescending(const QString& field) const;
 };
 
 class TIndexDefs {
 public:
     void Clear() { m_items.clear(); }
-    void Add(const QString& name, const QString& fields, unsigned options) {
-        m_items.push_back({name, fields, options});
+    void Add(const QString& name, const QString& fields, unsigned options, const QString& descFields = {}) {
+        m_items.push_back({name, fields, options, descFields});
     }
     int Count() const { return static_cast<int>(m_items.size()); }
     // Raises EDatabaseError for an index out of range.

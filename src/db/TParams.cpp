@@ -2,6 +2,9 @@
 
 #include "db/EDatabaseError.h"
 
+#include <QDataStream>
+#include <QIODevice>
+
 namespace rudavi {
 
 void TParam::SetValue(const QVariant& value) {
@@ -56,6 +59,60 @@ TParam* TParams::FindParam(const QString& name) {
 TParam& TParams::ParamByName(const QString& name) {
     if (TParam* param = FindParam(name)) return *param;
     throw EDatabaseError(QStringLiteral("Parameter '%1' not found").arg(name));
+}
+
+namespace {
+// The class library's value marker of a collection.
+constexpr quint8 kCollectionMarker = 14;
+constexpr QDataStream::Version kStreamVersion = QDataStream::Qt_6_0;
+} // namespace
+
+bool TParams::SameAs(const TParams& other) const {
+    if (m_items.size() != other.m_items.size()) return false;
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        const TParam& a = m_items[i];
+        const TParam& b = other.m_items[i];
+        if (a.Name.compare(b.Name, Qt::CaseInsensitive) != 0 || a.DataType != b.DataType ||
+            a.Value() != b.Value() || a.IsNull() != b.IsNull())
+            return false;
+    }
+    return true;
+}
+
+QByteArray TParams::WriteData() const {
+    QByteArray data;
+    QDataStream out(&data, QIODevice::WriteOnly);
+    out.setVersion(kStreamVersion);
+    out << kCollectionMarker << static_cast<qint32>(m_items.size());
+    for (const TParam& param : m_items)
+        out << param.Name << static_cast<qint32>(param.DataType) << param.Value();
+    return data;
+}
+
+void TParams::ReadData(const QByteArray& data) {
+    const EDatabaseError invalid(QStringLiteral("Invalid parameter data"));
+    QDataStream in(data);
+    in.setVersion(kStreamVersion);
+    quint8 marker = 0;
+    qint32 count = 0;
+    in >> marker >> count;
+    // Each parameter takes at least a few bytes: a count beyond the block is a damaged block.
+    if (in.status() != QDataStream::Ok || marker != kCollectionMarker || count < 0 || count > data.size())
+        throw invalid;
+    std::vector<TParam> items;
+    for (qint32 i = 0; i < count; ++i) {
+        QString name;
+        qint32 type = 0;
+        QVariant value;
+        in >> name >> type >> value;
+        if (in.status() != QDataStream::Ok || type < ftUnknown || type > ftGuid) throw invalid;
+        TParam param(name);
+        param.SetValue(value);
+        param.DataType = static_cast<TFieldType>(type);
+        items.push_back(param);
+    }
+    if (!in.atEnd()) throw invalid;
+    m_items = std::move(items);
 }
 
 void TParams::Rebuild(const QStringList& names) {

@@ -5,6 +5,7 @@
 
 #include "db/DaoTypeMapping.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -74,6 +75,15 @@ public:
     // The parameters become the given names in order; a parameter that keeps its name keeps its value.
     void Rebuild(const QStringList& names);
     const std::vector<TParam>& Items() const { return m_items; }
+
+    // The same parameters (names without case, types and values) in the same order.
+    bool SameAs(const TParams& other) const;
+    // The collection as it is kept with a window's stored settings ("ParamData"): a value marker, the
+    // count, then name, type and value of each parameter.
+    QByteArray WriteData() const;
+    // Reads what WriteData wrote. A short, damaged or foreign block raises EDatabaseError and leaves the
+    // parameters as they were.
+    void ReadData(const QByteArray& data);
 
 private:
     std::vector<TParam> m_items;
