@@ -154,8 +154,8 @@ void ImageReadAtLinkUp(benchmark::State& state) {
     transferHost.stationId = QStringLiteral("9");
 
     PabxDispatcher dispatcher(config, tables, flags, services.Bundle(), dir.path());
-    E2promTransfer transfer({transferHost, services, services, host.network, services, prompts, services, config,
-                             files, flags});
+    E2promTransfer transfer(
+        {transferHost, services, services, host.network, services, prompts, services, config, files, flags});
     host.dispatcher = &dispatcher;
     host.transfer = &transfer;
     services.transfer = &transfer;

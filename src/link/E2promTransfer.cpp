@@ -327,7 +327,8 @@ void E2promTransfer::CloseDumpWindow() {
 
 bool E2promTransfer::QueryCloseWindow() {
     // Closing during a write leaves the exchange with a partly written configuration.
-    if (transferMode == 1 && writeRunning_ && !s_.prompts.Question(Text(24, kLangLeGrava), Text(7, kLangLeGrava)))
+    if (transferMode == 1 && writeRunning_ &&
+        !s_.prompts.Question(Text(24, kLangLeGrava), Text(7, kLangLeGrava)))
         return false;
     FormClose();
     return true;
@@ -335,10 +336,12 @@ bool E2promTransfer::QueryCloseWindow() {
 
 void E2promTransfer::FormClose() {
     PabxLink* link = s_.shell.CurrentLink();
-    if (IsServer() && transferMode == 1 && s_.flags.e2pRelayActive && link && s_.flags.e2pOwner != link->ownAddress)
+    if (IsServer() && transferMode == 1 && s_.flags.e2pRelayActive && link &&
+        s_.flags.e2pOwner != link->ownAddress)
         s_.network.SendToNetwork(QByteArrayLiteral("A"), kNetMsgTransferResult, s_.flags.e2pOwner);
     if (transferMode == 2 && !s_.host.ModemMode())
-        s_.shell.DrawLinkStateIcon(LinkStateImage::Image2, s_.config.IsNightService() == 1 ? kNightIcon : kDayIcon);
+        s_.shell.DrawLinkStateIcon(LinkStateImage::Image2,
+                                   s_.config.IsNightService() == 1 ? kNightIcon : kDayIcon);
     imageBuffer_.clear();
     bufferCursor_ = 0;
     if (IsServer()) s_.flags.e2pRelayActive = 0;

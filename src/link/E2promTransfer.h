@@ -38,14 +38,14 @@ class ShellServices;
 
 struct E2promTransferServices {
     E2promTransferHost& host;
-    ShellServices& shell;     // the link object, the open-link wait window, the status icons
-    ConsoleViews& views;      // window positions after a transfer
-    ConsoleNetwork& network;  // the client station that asked for a transfer
-    LinkNotices& notices;     // boxes raised from the receive path
-    Prompts& prompts;         // the question of the window's close box
+    ShellServices& shell;    // the link object, the open-link wait window, the status icons
+    ConsoleViews& views;     // window positions after a transfer
+    ConsoleNetwork& network; // the client station that asked for a transfer
+    LinkNotices& notices;    // boxes raised from the receive path
+    Prompts& prompts;        // the question of the window's close box
     const LinkTexts& texts;
     PabxConfig& config;
-    ConfigFiles& files;       // takes a read image over
+    ConfigFiles& files; // takes a read image over
     TransferFlags& flags;
 };
 

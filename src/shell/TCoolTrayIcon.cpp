@@ -107,10 +107,13 @@ void TCoolTrayIcon::SetShowHint(bool show) {
 
 // --- balloons -----------------------------------------------------------------------------------------
 
-void TCoolTrayIcon::ShowBalloonHint(const QString& title, const QString& text, BalloonIcon icon, int timeoutSecs) {
+void TCoolTrayIcon::ShowBalloonHint(const QString& title, const QString& text, BalloonIcon icon,
+                                    int timeoutSecs) {
     HideBalloonHint();
-    balloon_ = {title.left(kMaxBalloonTitle), text.left(kMaxBalloonText), icon, std::max(timeoutSecs, 0) * 1000};
-    if (tray_ && iconVisible_) tray_->showMessage(balloon_.title, balloon_.text, ToMessageIcon(icon), balloon_.timeoutMs);
+    balloon_ = {title.left(kMaxBalloonTitle), text.left(kMaxBalloonText), icon,
+                std::max(timeoutSecs, 0) * 1000};
+    if (tray_ && iconVisible_)
+        tray_->showMessage(balloon_.title, balloon_.text, ToMessageIcon(icon), balloon_.timeoutMs);
 }
 
 void TCoolTrayIcon::HideBalloonHint() {

@@ -47,7 +47,8 @@ public:
     void SetIconIndex(int index) override;
     int IconIndex() const override { return iconIndex_; }
     void SetHint(const QString& hint) override;
-    void ShowBalloonHint(const QString& title, const QString& text, BalloonIcon icon, int timeoutSecs) override;
+    void ShowBalloonHint(const QString& title, const QString& text, BalloonIcon icon,
+                         int timeoutSecs) override;
     void HideBalloonHint() override;
     void ShowMainForm() override;
     void HideMainForm() override;

@@ -31,7 +31,7 @@ bool TSimpleTimer::Start() {
     if (timer_.isActive()) Stop(false);
     // QTimer takes a signed interval; longer ones are held at the largest it can wait.
     const int ms = interval_ > uint32_t(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max()
-                                                                        : int(interval_);
+                                                                         : int(interval_);
     timer_.start(ms);
     active_ = true;
     ++runningTimers;

@@ -41,7 +41,8 @@ TEST(E2promRead, TheLinkUpReadTakesTheImageAndGoesOnWithTheLinkUp) {
     EXPECT_EQ(f.view.gauge, 7312);
     // The program presses OK itself, from the event loop; then the link-up goes on: 10, 70, 28 for
     // the station's own extension slot, and 56, queued behind them by the ACK of 10.
-    ASSERT_TRUE(WaitUntil([&] { return f.transfer->transferMode == 0 && f.FramesOf(56) == 1 && f.link->sendQueue.empty(); }));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return f.transfer->transferMode == 0 && f.FramesOf(56) == 1 && f.link->sendQueue.empty(); }));
     EXPECT_EQ(f.config.ImageBytes(), image);
     EXPECT_EQ(f.link->ownAddress, expectedSlot);
     std::vector<uint8_t> commands;
@@ -78,6 +79,43 @@ TEST(E2promRead, AStationNumberOfNoExtensionStopsTheLinkUpButReplaysTheRecords) 
     EXPECT_EQ(f.FramesOf(10), 0u);
     EXPECT_EQ(f.link->ownAddress, kServerStationAddress);
     EXPECT_EQ(f.config.ImageBytes(), ExchangeImage()); // the image itself was taken
+}
+
+TEST(E2promRead, OverTheModemTheReadAsksForCallRecordsAndBoards) {
+    TransferFixture f;
+    f.host.modemMode = true;
+    f.link->serviceFlags = {1, 1, 1};
+    f.transfer->SetDumpStartedAutomatically();
+    ASSERT_TRUE(f.transfer->StartE2promRead());
+    ASSERT_TRUE(WaitUntil([&] { return f.link->e2pBlock == kSignatureBlock; }));
+    ASSERT_TRUE(f.ServeImage(ExchangeImage()));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return f.transfer->transferMode == 0 && f.FramesOf(70) == 1 && f.link->sendQueue.empty(); }));
+    std::vector<ExchangeFrame> after;
+    for (const ExchangeFrame& frame : f.exchange.Frames())
+        if (frame.command != 77) after.push_back(frame);
+    EXPECT_EQ(after, (std::vector<ExchangeFrame>{{25, kServerStationAddress, Hex("01")},
+                                                 {70, kServerStationAddress, {}}}));
+    EXPECT_TRUE(f.Logged("EnableReportsMenu"));
+    EXPECT_TRUE(f.Logged("ReplayBilhetes"));
+    EXPECT_FALSE(f.Logged("ShowOpenLinkWindow"));
+    // The day/night picture is left alone over the modem.
+    EXPECT_FALSE(f.Logged("DrawLinkStateIcon Image2 38"));
+}
+
+TEST(E2promRead, TheNumberNineOnAClientStationKeepsAddress255) {
+    TransferFixture f;
+    f.host.serialMaster = false; // the commands travel to the server station
+    f.transferHost.stationId = QStringLiteral("9");
+    f.transfer->SetDumpStartedAutomatically();
+    ASSERT_TRUE(f.transfer->StartE2promRead());
+    const QByteArray image = ExchangeImage();
+    for (int n = 0; n < 58; ++n) f.transfer->OnE2promDataReceived(image.mid(n * 128, 128), n == 57);
+    ASSERT_TRUE(WaitUntil([&] { return f.transfer->transferMode == 0; }));
+    EXPECT_EQ(f.link->ownAddress, 255);
+    EXPECT_TRUE(f.Logged("net 2 to 255: 0A"));  // command 10, through the server station
+    EXPECT_FALSE(f.Logged("net 2 to 255: 46")); // 70 and 28 only on the server station
+    EXPECT_TRUE(f.exchange.Frames().empty());
 }
 
 TEST(E2promRead, AManualReadWaitsForTheUsersOk) {
@@ -143,8 +181,9 @@ TEST_P(E2promReadRefusal, EndsTheReadWithEnd) {
         ASSERT_TRUE(f.ExchangeSends(13, c.second));
     }
     ASSERT_TRUE(WaitUntil([&] { return f.exchange.Controls().back() == kLinkEnd; }));
-    const std::vector<uint8_t> expected = c.second.isEmpty() ? std::vector<uint8_t>{kLinkAck, kLinkEnd}
-                                                             : std::vector<uint8_t>{kLinkAck, kLinkAck, kLinkEnd};
+    const std::vector<uint8_t> expected = c.second.isEmpty()
+                                              ? std::vector<uint8_t>{kLinkAck, kLinkEnd}
+                                              : std::vector<uint8_t>{kLinkAck, kLinkAck, kLinkEnd};
     EXPECT_EQ(f.exchange.Controls(), expected);
     EXPECT_TRUE(f.Logged(c.box));
     EXPECT_EQ(f.transfer->transferMode, 0);
@@ -156,8 +195,8 @@ TEST_P(E2promReadRefusal, EndsTheReadWithEnd) {
 INSTANTIATE_TEST_SUITE_P(
     Blocks, E2promReadRefusal,
     ::testing::Values(
-        RefusalCase{"FirstBlockOfAnotherSize", ReadBlock(0x7F, "%!P_ZVK!%"), ReadBlock(0x00, QByteArray(128, 'x'), 7000),
-                    "error LeGrava3 | LeGrava6"},
+        RefusalCase{"FirstBlockOfAnotherSize", ReadBlock(0x7F, "%!P_ZVK!%"),
+                    ReadBlock(0x00, QByteArray(128, 'x'), 7000), "error LeGrava3 | LeGrava6"},
         RefusalCase{"BlockOutOfOrder", ReadBlock(0x7F, "%!P_ZVK!%"), ReadBlock(0x01, QByteArray(128, 'x')),
                     "error LeGrava4 | LeGrava6"},
         RefusalCase{"SignatureOfEightBytes", ReadBlock(0x7F, "%!P_ZVK!"), {}, "error LeGrava5 | LeGrava6"},
@@ -305,7 +344,8 @@ TEST_P(E2promWriteRefusal, StopsTheWriteWithLeGrava10) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, E2promWriteRefusal,
-                         ::testing::Values(WriteRefusalCase{"Start", 14, 0}, WriteRefusalCase{"FirstBlock", 16, 0},
+                         ::testing::Values(WriteRefusalCase{"Start", 14, 0},
+                                           WriteRefusalCase{"FirstBlock", 16, 0},
                                            WriteRefusalCase{"MiddleBlock", 16, 20}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -82,7 +82,9 @@ public:
     }
     void SetDumpStartedAutomatically() override { transfer->SetDumpStartedAutomatically(); }
     void StartE2promRead() override { transfer->StartE2promRead(); }
-    void OnE2promBlockAcked(bool sendNext, bool finish) override { transfer->OnE2promBlockAcked(sendNext, finish); }
+    void OnE2promBlockAcked(bool sendNext, bool finish) override {
+        transfer->OnE2promBlockAcked(sendNext, finish);
+    }
     E2promTransfer* transfer = nullptr;
 };
 
@@ -145,8 +147,9 @@ struct TransferFixture {
         config.RebuildCodeIndex();
 
         dispatcher = std::make_unique<PabxDispatcher>(config, tables, flags, services.Bundle(), dir.path());
-        transfer = std::make_unique<E2promTransfer>(E2promTransferServices{
-            transferHost, services, services, host.network, services, prompts, services, config, files, flags});
+        transfer = std::make_unique<E2promTransfer>(E2promTransferServices{transferHost, services, services,
+                                                                           host.network, services, prompts,
+                                                                           services, config, files, flags});
         transfer->SetView(&view);
         host.dispatcher = dispatcher.get();
         host.transfer = transfer.get();

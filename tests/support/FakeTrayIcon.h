@@ -21,7 +21,8 @@ public:
     void SetIconIndex(int index) override { index_ = index; }
     int IconIndex() const override { return index_; }
     void SetHint(const QString& hint) override { hint_ = hint; }
-    void ShowBalloonHint(const QString& title, const QString& text, BalloonIcon icon, int timeoutSecs) override {
+    void ShowBalloonHint(const QString& title, const QString& text, BalloonIcon icon,
+                         int timeoutSecs) override {
         balloons.push_back({title, text, icon, timeoutSecs});
         balloonShown = true;
     }
