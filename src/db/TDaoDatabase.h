@@ -193,6 +193,13 @@ public:
     // (any case): the stored name, quoted for SQL. Raises otherwise.
     QString QuotedTableName(const QString& tableName);
     bool TableExists(const QString& tableName);
+    // When a table or stored query was created and its design last changed (SQLite keeps no such
+    // dates: the components keep them in MSysObjectDates when they create a table or query, change
+    // its indexes or its text). The text "dd/MM/yyyy hh:mm:ss"; empty when unknown.
+    QString ObjectDateCreated(const QString& objectName);
+    QString ObjectLastUpdated(const QString& objectName);
+    // Notes a change of an object's design (an index added, a query's text changed).
+    void RecordDesignChange(const QString& objectName);
     std::vector<DaoColumnInfo> TableColumns(const QString& tableName);
     std::vector<DaoIndexInfo> TableIndexes(const QString& tableName);
     // Resolves a relative file name in the program folder ("\" taken as a folder separator).
@@ -211,6 +218,9 @@ private:
     QString MetaValue(const QString& name);
     void SetMetaValue(const QString& name, const QString& value);
     void EnsureQueryTable();
+    void RecordObjectCreated(const QString& objectName);
+    void ForgetObjectDates(const QString& objectName);
+    QString ObjectDate(const QString& objectName, const char* column);
     void StoreQueryView(const QString& name, const QString& sql);
 
     std::shared_ptr<SqliteConnection> m_connection;

@@ -3,13 +3,16 @@
 #include "db/TDaoDatabase.h"
 
 #include "db/DaoTableSchema.h"
+#include "db/DaoTextFunctions.h"
 #include "db/DaoTypeMapping.h"
 #include "db/DatabasePassword.h"
 #include "db/EDatabaseError.h"
 #include "db/JetSqlTranslator.h"
 #include "db/SqliteConnection.h"
+#include "db/SqliteStatement.h"
 #include "db/SqliteTransaction.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -142,6 +145,7 @@ void TDaoDatabase::CreateTableWithIndexes(const QString& tableName, const std::v
     {
         SqliteTransaction transaction(m_connection);
         for (const QString& statement : statements) SqliteStatement(m_connection, statement).Execute();
+        RecordObjectCreated(tableName);
         transaction.Commit();
     }
     RefreshDefinitionLists();
@@ -173,6 +177,7 @@ void TDaoDatabase::DeleteIndex(const QString& tableName, const QString& indexNam
         m_connection,
         QStringLiteral("DROP INDEX main.%1").arg(QuoteSqlIdentifier(SqliteIndexName(table, indexName))))
         .Execute();
+    RecordDesignChange(table);
     RefreshDefinitionLists();
 }
 
@@ -211,6 +216,7 @@ bool TDaoDatabase::AddQueryDef(const QString& name, const QString& sql) {
         insert.Bind(1, sql);
         insert.Execute();
         StoreQueryView(name, sql);
+        RecordObjectCreated(name);
         transaction.Commit();
     }
     RefreshDefinitionLists();
@@ -230,6 +236,7 @@ void TDaoDatabase::ModifyQueryDef(const QString& name, const QString& sql) {
         update.Bind(1, sql);
         update.Execute();
         StoreQueryView(name, sql);
+        RecordDesignChange(name);
         transaction.Commit();
     }
     RefreshDefinitionLists();
@@ -258,9 +265,60 @@ void TDaoDatabase::DeleteQueryDef(const QString& name) {
         SqliteStatement(m_connection,
                         QStringLiteral("DROP VIEW IF EXISTS main.%1").arg(QuoteSqlIdentifier(name)))
             .Execute();
+        ForgetObjectDates(name);
         transaction.Commit();
     }
     RefreshDefinitionLists();
+}
+
+// ---- Creation and change dates ----
+
+namespace {
+const QString kDatesTable = QStringLiteral("MSysObjectDates");
+} // namespace
+
+void TDaoDatabase::RecordObjectCreated(const QString& objectName) {
+    m_connection->Exec(QStringLiteral("CREATE TABLE IF NOT EXISTS main.MSysObjectDates "
+                                      "(Name TEXT PRIMARY KEY COLLATE NOCASE, DateCreated TEXT, LastUpdated TEXT)"));
+    SqliteStatement write(m_connection, QStringLiteral("INSERT OR REPLACE INTO main.MSysObjectDates "
+                                                       "(Name, DateCreated, LastUpdated) VALUES (?1, ?2, ?2)"));
+    write.Bind(0, objectName);
+    write.Bind(1, StoredDateTimeText(QDateTime::currentDateTime()));
+    write.Execute();
+}
+
+void TDaoDatabase::RecordDesignChange(const QString& objectName) {
+    if (!m_connection || m_readOnly || !TableExists(kDatesTable)) return;
+    SqliteStatement write(m_connection,
+                          QStringLiteral("UPDATE main.MSysObjectDates SET LastUpdated = ?2 WHERE Name = ?1"));
+    write.Bind(0, objectName);
+    write.Bind(1, StoredDateTimeText(QDateTime::currentDateTime()));
+    write.Execute();
+}
+
+void TDaoDatabase::ForgetObjectDates(const QString& objectName) {
+    if (!TableExists(kDatesTable)) return;
+    SqliteStatement erase(m_connection, QStringLiteral("DELETE FROM main.MSysObjectDates WHERE Name = ?1"));
+    erase.Bind(0, objectName);
+    erase.Execute();
+}
+
+QString TDaoDatabase::ObjectDate(const QString& objectName, const char* column) {
+    if (!m_connection || !TableExists(kDatesTable)) return {};
+    SqliteStatement read(m_connection, QStringLiteral("SELECT %1 FROM main.MSysObjectDates WHERE Name = ?1")
+                                           .arg(QLatin1String(column)));
+    read.Bind(0, objectName);
+    if (!read.Step()) return {};
+    const QDateTime value = DateTimeFromStoredText(read.Text(0));
+    return value.isValid() ? value.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : QString();
+}
+
+QString TDaoDatabase::ObjectDateCreated(const QString& objectName) {
+    return ObjectDate(objectName, "DateCreated");
+}
+
+QString TDaoDatabase::ObjectLastUpdated(const QString& objectName) {
+    return ObjectDate(objectName, "LastUpdated");
 }
 
 } // namespace rudavi

@@ -33,6 +33,7 @@ bool TDaoIndexDefs::AddIndex(const TIndexDef& definition) {
         if (name.compare(tableName, Qt::CaseInsensitive) == 0) stored = name;
     SqliteStatement(database->CoreDatabase(), DaoCreateIndexStatement(QStringLiteral("main"), stored, index))
         .Execute();
+    database->RecordDesignChange(stored);
     database->RefreshDefinitionLists();
     if (wasActive) m_dataSet->Open();
     return true;

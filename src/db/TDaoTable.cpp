@@ -1261,6 +1261,29 @@ QString TDaoTable::QueryDefType() {
     return QString::fromLatin1(kind.name);
 }
 
+QString TDaoTable::ObjectDate(bool created) const {
+    if (!Active() || !m_database || !m_database->Connected()) return {};
+    QString name;
+    if (m_tableType == DaoTableType::Table && !m_tableName.isEmpty())
+        name = m_tableName;
+    else if (!m_queryDefName.isEmpty())
+        name = m_queryDefName;
+    if (name.isEmpty()) return {};
+    try {
+        return created ? m_database->ObjectDateCreated(name) : m_database->ObjectLastUpdated(name);
+    } catch (const EDatabaseError&) {
+        return {};
+    }
+}
+
+QString TDaoTable::TableDateCreated() const {
+    return ObjectDate(true);
+}
+
+QString TDaoTable::TableLastUpdated() const {
+    return ObjectDate(false);
+}
+
 bool TDaoTable::ParamDataStored(const TDaoTable* ancestor) const {
     if (!ancestor) return Params.Count() > 0;
     return !Params.SameAs(ancestor->Params);

@@ -243,9 +243,11 @@ public:
     int QueryDefTypeCode() const { return m_queryDefTypeCode; }
     // The recordset's pessimistic locking: true only for lock type 2 on an open, writable dynaset or table.
     bool LockEdits() const;
-    // SQLite keeps no creation or change dates of a table: empty, as DAO gave on failure.
-    QString TableDateCreated() const { return {}; }
-    QString TableLastUpdated() const { return {}; }
+    // While open: for a table-type recordset the table's creation and last design-change dates, else
+    // for a stored query the query's; otherwise (and for objects made outside the components, whose
+    // dates are unknown) empty.
+    QString TableDateCreated() const;
+    QString TableLastUpdated() const;
 
     // ---- Index services ----
     void GetIndexNames(QStringList& list);
@@ -278,6 +280,7 @@ private:
     friend class TKBlobStream;
     void CheckInactive(const char* text) const;
     void CheckStoredCount();
+    QString ObjectDate(bool created) const;
     void ReopenFromFirst();
     void SetUpField(TField& field, const DaoRecordsetColumn& column);
     void SetUpEncrypterHook();

@@ -6,6 +6,9 @@
 #include "db/TDaoTable.h"
 #include "db/TDaoTableManager.h"
 
+#include <QDateTime>
+#include <cstdlib>
+
 namespace rudavi::dbtest {
 namespace {
 
@@ -148,6 +151,43 @@ TEST_F(DefinitionsTest, StoredQueryInformation) {
     db->DeleteQueryDef("Q2");
     EXPECT_EQ(gone.QueryDefType(), "");
     EXPECT_EQ(gone.QueryDefTypeCode(), 0);
+}
+
+TEST_F(DefinitionsTest, CreationAndChangeDates) {
+    // The fixture's table was created a moment ago through the components.
+    const QDateTime now = QDateTime::currentDateTime();
+    auto near = [&now](const QString& text) {
+        const QDateTime value = QDateTime::fromString(text, "dd/MM/yyyy HH:mm:ss");
+        return value.isValid() && std::llabs(value.secsTo(now)) <= 60;
+    };
+    EXPECT_EQ(net.TableDateCreated(), "");
+    net.Open();
+    // Only a table-type recordset reports its table's dates.
+    EXPECT_EQ(net.TableDateCreated(), "");
+    net.Close();
+    net.SetTableType(DaoTableType::Table);
+    net.Open();
+    EXPECT_TRUE(near(net.TableDateCreated())) << net.TableDateCreated().toStdString();
+    EXPECT_TRUE(near(net.TableLastUpdated())) << net.TableLastUpdated().toStdString();
+    EXPECT_TRUE(net.IndexDefs.AddIndex({"PorHost", "HOST", 0, ""}));
+    EXPECT_TRUE(near(net.TableLastUpdated()));
+    EXPECT_FALSE(db->TableNames().contains("MSysObjectDates", Qt::CaseInsensitive));
+
+    // A stored query's own dates; a table made by plain SQL has none.
+    db->AddQueryDef("Todos", "select * from NetCfg");
+    db->Execute("CREATE TABLE Avulsa (A TEXT(10))");
+    TDaoTable query;
+    query.SetDatabase(db.get());
+    query.SetQueryDefName("Todos");
+    query.Open();
+    EXPECT_TRUE(near(query.TableDateCreated()));
+    TDaoTable plain;
+    plain.SetDatabase(db.get());
+    plain.SetTableType(DaoTableType::Table);
+    plain.SetTableName("Avulsa");
+    plain.Open();
+    EXPECT_EQ(plain.TableDateCreated(), "");
+    EXPECT_EQ(plain.TableLastUpdated(), "");
 }
 
 TEST_F(DefinitionsTest, ParamData) {
