@@ -455,9 +455,14 @@ QString TDaoTable::SourceSql(JetParameters& parameters, bool& identity, QString&
         if (!terms.isEmpty()) order = terms.join(QStringLiteral(", "));
     }
     const bool filtered = m_filtered && !m_filter.trimmed().isEmpty();
-    if (order.trimmed().isEmpty() && !filtered) return inner;
+    // A recordset opened only for adding rows shows none of the stored ones.
+    const bool appendOnly = (m_openOptions & dbAppendOnly) != 0;
+    if (order.trimmed().isEmpty() && !filtered && !appendOnly) return inner;
     QString sql = QStringLiteral("SELECT * FROM (%1) AS [RudaviSource]").arg(inner);
-    if (filtered) sql += QStringLiteral(" WHERE (%1)").arg(m_filter);
+    if (appendOnly)
+        sql += QStringLiteral(" WHERE 0");
+    else if (filtered)
+        sql += QStringLiteral(" WHERE (%1)").arg(m_filter);
     if (!order.trimmed().isEmpty()) sql += QStringLiteral(" ORDER BY ") + order;
     return sql;
 }
@@ -476,8 +481,9 @@ void TDaoTable::OpenDaoRecordset() {
     if (m_tableType == DaoTableType::Dynamic && m_database->DatabaseType() != QLatin1String("ODBC"))
         throw EDatabaseError(
             QStringLiteral("TDaoTable.OpenDaoRecordset: DynamicTables are for ODBC connections only!"));
-    if (m_database->ReadOnly() || m_tableType == DaoTableType::ForwardOnly ||
-        m_tableType == DaoTableType::Snapshot)
+    // Snapshots and forward-only recordsets are read-only, and so is a recordset opened dbReadOnly.
+    if (m_database->ReadOnly() || IsForwardOnly() || m_tableType == DaoTableType::Snapshot ||
+        (m_openOptions & dbReadOnly))
         m_readOnly = true;
     m_recordset.reset();
     m_recordsAffected = 0;
@@ -490,7 +496,7 @@ void TDaoTable::OpenDaoRecordset() {
     const QString sql = SourceSql(parameters, identity, updateTable);
     // A whole table's row count is cheap to ask for, and lets its rows be stored without regrowing.
     qint64 expectedRows = 0;
-    if (!m_tableName.isEmpty() && identity) {
+    if (!m_tableName.isEmpty() && identity && !(m_openOptions & dbAppendOnly)) {
         SqliteStatement count(
             m_database->CoreDatabase(),
             QStringLiteral("SELECT count(*) FROM main.%1").arg(QuoteSqlIdentifier(updateTable)));
@@ -685,7 +691,7 @@ void TDaoTable::Next() {
 void TDaoTable::Prior() {
     CheckActive();
     // A forward-only recordset cannot go back.
-    if (m_tableType != DaoTableType::ForwardOnly && !IsEmpty() && m_current > 0)
+    if (!IsForwardOnly() && !IsEmpty() && m_current > 0)
         DoScroll(m_current - 1, false, false);
     else
         DoScroll(m_current, true, false);
@@ -708,7 +714,7 @@ int TDaoTable::MoveBy(int distance) {
 
 int TDaoTable::RecordCount() const {
     CheckActive();
-    if (m_tableType == DaoTableType::ForwardOnly) return -1;
+    if (IsForwardOnly()) return -1;
     return m_recordset ? m_recordset->RowCount() : 0;
 }
 

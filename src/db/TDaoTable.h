@@ -167,7 +167,11 @@ public:
     const QStringList& Captions() const { return m_captions; }
     // The sort text last given to the recordset: the SortedBy lines joined by ", " and one blank.
     QString SortText() const { return m_sortText; }
-    bool Bookmarkable() const { return m_recordset && m_tableType != DaoTableType::ForwardOnly; }
+    bool Bookmarkable() const { return m_recordset && !IsForwardOnly(); }
+    // A forward-only recordset: by its type or by the dbForwardOnly option.
+    bool IsForwardOnly() const {
+        return m_tableType == DaoTableType::ForwardOnly || (m_openOptions & dbForwardOnly) != 0;
+    }
     // The default text of each field (in storage form), as the recordset reported it.
     QVariant FieldDefault(int fieldIndex) const;
     bool FieldUpdatable(int fieldIndex) const;

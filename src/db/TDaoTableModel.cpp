@@ -25,7 +25,7 @@ void TDaoTableModel::RebuildColumns() {
 }
 
 int TDaoTableModel::rowCount(const QModelIndex& parent) const {
-    if (parent.isValid() || !m_table->Active() || m_table->TableType() == DaoTableType::ForwardOnly) return 0;
+    if (parent.isValid() || !m_table->Active() || m_table->IsForwardOnly()) return 0;
     return m_table->RecordCount();
 }
 

@@ -190,6 +190,57 @@ TEST_F(DefinitionsTest, CreationAndChangeDates) {
     EXPECT_EQ(plain.TableLastUpdated(), "");
 }
 
+QString ErrorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const EDatabaseError& error) {
+        return error.Message();
+    }
+    return QStringLiteral("<no error>");
+}
+
+TEST_F(DefinitionsTest, OpenOptions) {
+    // Read-only: nothing can be changed.
+    net.SetOpenOptions(dbReadOnly);
+    net.Open();
+    EXPECT_TRUE(net.ReadOnly());
+    EXPECT_FALSE(net.CanModify());
+    EXPECT_EQ(ErrorOf([&] { net.Edit(); }), "Cannot modify a read-only dataset");
+    net.Close();
+
+    // Append-only: the stored rows are not shown, new ones are added.
+    TDaoTable adder;
+    adder.SetDatabase(db.get());
+    adder.SetTableName("NetCfg");
+    adder.SetOpenOptions(dbAppendOnly);
+    adder.Open();
+    EXPECT_EQ(adder.RecordCount(), 0);
+    EXPECT_TRUE(adder.Eof());
+    adder.Append();
+    adder.FieldByName("HOST").SetAsString("c");
+    adder.FieldByName("RAMAL").SetAsString("250");
+    adder.Post();
+    EXPECT_EQ(adder.RecordCount(), 1);
+    EXPECT_EQ(Rows(*db, "select count(*) from NetCfg"), QStringList{"5"});
+
+    // Forward-only: no way back, no count; switching the option on an open table reopens it.
+    TDaoTable walker;
+    walker.SetDatabase(db.get());
+    walker.SetTableName("NetCfg");
+    walker.Open();
+    walker.Next();
+    walker.SetOpenOptions(dbForwardOnly);
+    EXPECT_TRUE(walker.IsForwardOnly());
+    EXPECT_EQ(walker.RecNo(), 1);
+    EXPECT_EQ(walker.RecordCount(), -1);
+    EXPECT_TRUE(walker.ReadOnly());
+    EXPECT_EQ(walker.GetBookmarkStr(), "");
+    walker.Next();
+    walker.Prior();
+    EXPECT_TRUE(walker.Bof());
+    EXPECT_EQ(walker.FieldByName("RAMAL").AsString(), "220");
+}
+
 TEST_F(DefinitionsTest, ParamData) {
     net.SetSQL({"select * from NetCfg where RAMAL = :r and HOST <> :h and PRIV = :p"});
     net.Params.ParamByName("r").SetAsString("230");
