@@ -15,6 +15,7 @@
 
 namespace rudavi {
 
+class ModemConnection;
 class PabxLink;
 class TCustomSerialPort;
 
@@ -69,6 +70,12 @@ public:
     virtual bool BillingServerHasConnections() const = 0;
     virtual void OpenBillingServer(int port) = 0;
     virtual void CloseBillingServer() = 0;
+
+    // ---- modem (Button4)
+    virtual ModemConnection& Modem() = 0;
+    // Creates the modem progress window (TOpenModem) reading `text`, keeps it as OpenModemWindow and
+    // shows it. The same operation the modem dialogue asks of the main window.
+    virtual void ShowModemWindow(const QString& text) = 0;
 
     // ---- network station table (Button6)
     enum class StationTableResult { NotOpened, Confirmed, Cancelled };

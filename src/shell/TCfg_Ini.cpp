@@ -3,6 +3,7 @@
 #include "link/PabxLink.h"
 #include "shell/SettingsAcceptance.h"
 #include "shell/TIniFile.h"
+#include "shell/TModemDlg.h"
 #include "shell/TSerialComboBox.h"
 #include "shell/TTesteLoop.h"
 
@@ -61,6 +62,7 @@ TCfg_Ini::TCfg_Ini(SettingsDialogHost& host, Prompts& prompts, QWidget* parent)
         if (!chosen.isValid()) return std::nullopt;
         return chosen;
     };
+    RunModal = [](QDialog& dialog) { return dialog.exec(); };
     BuildControls();
     FormCreate();
 }
@@ -182,6 +184,7 @@ void TCfg_Ini::BuildControls() {
     connect(Button1, &QPushButton::clicked, this, &TCfg_Ini::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TCfg_Ini::Button2Click);
     connect(Button3, &QPushButton::clicked, this, &TCfg_Ini::Button3Click);
+    connect(Button4, &QPushButton::clicked, this, &TCfg_Ini::Button4Click);
     connect(Button5, &QPushButton::clicked, this, &TCfg_Ini::Button5Click);
     connect(Button6, &QPushButton::clicked, this, &TCfg_Ini::Button6Click);
     connect(PabxBox, qOverload<int>(&QComboBox::activated), this, &TCfg_Ini::PabxBoxChange);
@@ -496,6 +499,19 @@ void TCfg_Ini::TarifadorClick() {
 void TCfg_Ini::Button3Click() {
     auto keys = btts_;
     if (host_.EditFunctionKeys(keys)) btts_ = keys;
+}
+
+void TCfg_Ini::Button4Click() {
+    bool confirmed = false;
+    {
+        TModemDlg dialog(host_.Folder(), host_.Lang(), prompts_, host_.Modem(), this);
+        confirmed = RunModal(dialog) == QDialog::Accepted;
+    }
+    if (!confirmed) return;
+    // lang-texts: Modem 14
+    host_.ShowModemWindow(host_.Lang().GetLangText(14, static_cast<int>(LangSection::Modem)));
+    // The call is under way: the settings are stored and the dialog closes as with OK.
+    Button1Click();
 }
 
 void TCfg_Ini::Button5Click() {

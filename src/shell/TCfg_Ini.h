@@ -47,6 +47,8 @@ public:
     std::function<std::optional<QColor>(const QColor& start)> PickColour;
     // Where the port list comes from (default: the serial ports present).
     void SetPortLister(std::function<QStringList()> lister);
+    // Runs a modal dialog (the modem dialog); default: exec().
+    std::function<int(QDialog&)> RunModal;
     // Runs on each new loop-test window before it starts (tests give it their timers).
     std::function<void(TTesteLoop&)> PrepareLoopTest;
 
@@ -66,6 +68,7 @@ public:
     void ServerClick();
     void TarifadorClick();
     void Button3Click(); // function keys
+    void Button4Click(); // modem
     void Button5Click(); // loop test
     void Button6Click(); // network station table
     void ApplyLanguage();

@@ -3,7 +3,10 @@
 // loop-back test can open on a pseudo-terminal, and a log of every call the dialog makes.
 #pragma once
 
+#include "link/LinkNotices.h"
 #include "link/LinkPort.h"
+#include "link/LinkTexts.h"
+#include "link/ModemConnection.h"
 #include "link/PabxLink.h"
 #include "link/TSerialPort.h"
 #include "shell/SettingsDialogHost.h"
@@ -16,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -32,9 +37,41 @@ public:
     QByteArray written;
 };
 
-class FakeSettingsHost : public SettingsDialogHost {
+// The modem's view of the main window: the same port; boxes and windows recorded in `log`.
+class SettingsModemHost : public ModemConnectionHost, public LinkNotices {
 public:
-    FakeSettingsHost() : folder_(dir_.path()) {
+    SettingsModemHost(TCustomSerialPort& port, std::vector<std::string>& log) : port_(port), log_(log) {}
+    bool IsSerialMaster() const override { return true; }
+    TCustomSerialPort& ComPort() override { return port_; }
+    void SetOpenLinkMenuEnabled(bool enabled) override {
+        log_.push_back(enabled ? "open link on" : "open link off");
+    }
+    void ShowModemWindow(const QString& text) override {
+        log_.push_back("modem window " + text.toStdString());
+    }
+    void CloseModemWindow() override {}
+    bool HasLink() const override { return false; }
+    void DeleteLink() override {}
+    PabxLink& CreateModemLink() override { throw std::logic_error("no link in these tests"); }
+    void ModemLinkUp(uint8_t) override {}
+    void CloseCommunication() override {}
+    std::optional<ModemCall> CallToArmAgain() override { return std::nullopt; }
+    void ShowInformation(const QString& text, const QString&, std::function<void()>) override {
+        log_.push_back("info " + text.toStdString());
+    }
+    void ShowError(const QString& text, const QString&) override {
+        log_.push_back("error " + text.toStdString());
+    }
+    void AskYesNo(const QString&, const QString&, std::function<void(bool)>) override {}
+
+private:
+    TCustomSerialPort& port_;
+    std::vector<std::string>& log_;
+};
+
+class FakeSettingsHost : public SettingsDialogHost, public LinkTexts {
+public:
+    FakeSettingsHost() : folder_(dir_.path()), modemHost_(port, log), modem_(modemHost_, modemHost_, *this) {
         PutFile("ini/lang.ini",
                 "[Langs]\n0=Português\n1=English\n[LangFile]\n0=lang_por.ini\n1=lang_eng.ini\n");
         QFile shipped(QStringLiteral(RUDAVI_SOURCE_DIR "/data/ini/lang_por.ini"));
@@ -112,6 +149,13 @@ public:
         log.push_back("close billing server");
         billingServerPort = 0;
     }
+    ModemConnection& Modem() override { return modem_; }
+    void ShowModemWindow(const QString& text) override {
+        log.push_back("modem window " + text.toStdString());
+    }
+    QString GetLangText(int number, int section) const override {
+        return lang_->GetLangText(number, section);
+    }
     StationTableResult OpenStationTable() override {
         log.push_back("station table");
         return stationTable;
@@ -135,6 +179,8 @@ private:
     QTemporaryDir dir_;
     ProgramFolder folder_;
     std::unique_ptr<LangText> lang_;
+    SettingsModemHost modemHost_;
+    ModemConnection modem_;
 };
 
 } // namespace rudavi::test
