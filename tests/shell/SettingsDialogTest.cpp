@@ -584,3 +584,37 @@ TEST(SettingsAcceptanceTest, PortsAreDecimalDigitsWithinTheTcpRange) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(SettingsDialogFirstRunTest, ANewStationIsSetUpFromTheDialog) {
+    test::FakeSettingsHost host; // no "ini/rudavi.ini" yet
+    ScriptedPrompts prompts;
+    host.settings.Load(TIniFile(StationSettings::FileName(host.Folder())));
+    TCfg_Ini d(host, prompts);
+    d.FormShow();
+    EXPECT_EQ(d.PabxBox->currentIndex(), -1);
+    EXPECT_TRUE(d.Client->isChecked());
+    EXPECT_EQ(host.settings.SerialMaster, 0);
+
+    d.Button1Click(); // no model yet
+    EXPECT_EQ(prompts.boxes.back().text, host.Text(45, LangSection::GMss));
+    d.PabxBox->setCurrentIndex(2);
+    d.PabxBoxChange();
+    d.Button1Click(); // a client needs its server's address
+    EXPECT_EQ(prompts.boxes.back().text, host.Text(42, LangSection::GMss));
+    EXPECT_EQ(host.SettingsFile(), "<none>");
+
+    d.ComRede->setChecked(false); // a single station wired to the exchange
+    d.Button1Click();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(prompts.boxes.size(), 2u);
+    const TIniFile file(StationSettings::FileName(host.Folder()));
+    EXPECT_EQ(file.ReadInteger("CFG", "Pabx", 0), 72);
+    EXPECT_FALSE(file.ReadBool("CFG", "rede", true));
+    EXPECT_TRUE(file.ReadBool("CFG", "Server", false));
+    EXPECT_EQ(file.ReadString("Serial", "Port", ""), "COM1");
+    EXPECT_EQ(host.settings.SerialMaster, 1);
+}
+
+} // namespace
