@@ -190,6 +190,19 @@ void ModemConnection::StartHangup() {
     host_.CloseModemWindow();
 }
 
+void ModemConnection::Reset() {
+    closeModem_->SetEnabled(false);
+    closeModem_->SetInterval(kHangupStartInterval);
+    ModemQueue.clear();
+    ModemReply.clear();
+    ModemConnectSeen = 0;
+    HangupStep = 0;
+    ModemMode = 0;
+    ModemWasConnected = 0;
+    ModemConnected = 0;
+    ModemFrameBuffer.clear();
+}
+
 void ModemConnection::CloseModemTimer() {
     switch (HangupStep) {
     case 0:

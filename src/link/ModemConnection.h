@@ -116,6 +116,9 @@ public:
     void CloseModemTimer();
     // Closing the communication during a modem call: the hang-up starts at its first step.
     void StartHangup();
+    // Closing the communication of a direct link: the AT queue emptied and every modem field back
+    // to its start value (ModemMode cleared); the timer stopped.
+    void Reset();
 
     // State, as the main window and the link read it.
     QByteArray ModemReply;             // answer text gathered since the last recognised answer

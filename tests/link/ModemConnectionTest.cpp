@@ -349,6 +349,23 @@ TEST_F(ModemConnectionTest, AModemThatDoesNotAnswerIsNotArmedAgain) {
     EXPECT_TRUE(host.openLinkMenu);
 }
 
+TEST_F(ModemConnectionTest, ResetReturnsEveryFieldToItsStartValue) {
+    Connect();
+    modem.ModemQueue.push_back("AT\r");
+    modem.ModemFrameBuffer = "xy";
+    modem.Reset();
+    EXPECT_EQ(modem.ModemMode, 0);
+    EXPECT_EQ(modem.ModemConnected, 0);
+    EXPECT_EQ(modem.ModemConnectSeen, 0);
+    EXPECT_EQ(modem.ModemWasConnected, 0);
+    EXPECT_EQ(modem.HangupStep, 0u);
+    EXPECT_TRUE(modem.ModemQueue.empty());
+    EXPECT_TRUE(modem.ModemReply.isEmpty());
+    EXPECT_TRUE(modem.ModemFrameBuffer.isEmpty());
+    EXPECT_FALSE(timer->enabled);
+    EXPECT_EQ(timer->interval, 200);
+}
+
 TEST_F(ModemConnectionTest, AClientStationWritesNothingToTheModem) {
     host.master = false;
     modem.ConnectModem(Call(true, true, false));
