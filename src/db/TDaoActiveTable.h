@@ -10,6 +10,9 @@ public:
     // The database is disconnecting: mark the table as closed by its database, then close it (its
     // AfterClose handlers run before the database closes).
     virtual void CloseByDatabase() = 0;
+    // The database component is being destroyed: forget it (a table that refers to a database
+    // registers with AddClient).
+    virtual void DatabaseDestroyed() {}
 };
 
 } // namespace rudavi

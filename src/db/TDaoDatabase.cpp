@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace rudavi {
@@ -132,6 +133,18 @@ TDaoDatabase::~TDaoDatabase() {
     } catch (...) {
         // Destruction closes the file whatever a table's close handler raised.
     }
+    const auto clients = m_clients;
+    m_clients.clear();
+    for (TDaoActiveTable* client : clients) client->DatabaseDestroyed();
+}
+
+void TDaoDatabase::AddClient(TDaoActiveTable* table) {
+    if (table && std::find(m_clients.begin(), m_clients.end(), table) == m_clients.end())
+        m_clients.push_back(table);
+}
+
+void TDaoDatabase::RemoveClient(TDaoActiveTable* table) {
+    std::erase(m_clients, table);
 }
 
 // ---- Setters refused while connected ----

@@ -148,6 +148,9 @@ public:
     QStringList ActiveTableNames() const;
     void AddActiveTable(const QString& name, TDaoActiveTable* table);
     void RemoveActiveTable(TDaoActiveTable* table);
+    // The table components whose Database is this component, told when it is destroyed.
+    void AddClient(TDaoActiveTable* table);
+    void RemoveClient(TDaoActiveTable* table);
     // The collating order of the open database (1033, "General"), -1 when not connected.
     int CollatingOrder() const { return m_collatingOrder; }
     // The query time-out last given to the open database (only a value other than 60 is given).
@@ -258,6 +261,7 @@ private:
     QStringList m_queryDefNames;
     QStringList m_transactionTables;
     std::vector<std::pair<QString, TDaoActiveTable*>> m_activeTables;
+    std::vector<TDaoActiveTable*> m_clients;
     int m_collatingOrder = -1;
     int m_databaseQueryTimeout = 60;
     int m_recordsAffected = 0;

@@ -93,8 +93,8 @@ TDaoTable::~TDaoTable() {
         // Destruction ends the table whatever a close handler raised.
         if (Active()) InternalClose();
     }
-    // Closing took the table off its database's list; a closed table does not touch the database, which
-    // may already be gone.
+    // Closing took the table off its database's list; a database that went before the table has told it.
+    if (m_database) m_database->RemoveClient(this);
 }
 
 void TDaoTable::CheckInactive(const char* text) const {
@@ -105,7 +105,11 @@ void TDaoTable::CheckInactive(const char* text) const {
 
 void TDaoTable::SetDatabase(TDaoDatabase* database) {
     CheckInactive("TDaoTable.F_Set_Database: Cannot set Database while Table is Active!");
+    if (m_database == database) return;
+    // The table is told when its database component is destroyed, and forgets it.
+    if (m_database) m_database->RemoveClient(this);
     m_database = database;
+    if (m_database) m_database->AddClient(this);
 }
 
 void TDaoTable::SetTableName(const QString& name) {
@@ -621,6 +625,18 @@ void TDaoTable::CloseByDatabase() {
     if (m_database) m_database->RemoveActiveTable(this);
 }
 
+void TDaoTable::DatabaseDestroyed() {
+    // The database closed its tables before it went; a table still open (its close handler failed)
+    // is closed here without touching the database.
+    if (Active()) {
+        m_closedByDatabase = true;
+        InternalClose();
+        m_closedByDatabase = false;
+        SetState(dsInactive);
+    }
+    m_database = nullptr;
+}
+
 void TDaoTable::Reopen(bool firstOnlyWhenNotEmpty) {
     CheckBrowseMode();
     m_recordset.reset();
@@ -845,6 +861,16 @@ void TDaoTable::SetStoredFieldValue(TField& field, const QVariant& value) {
 
 void TDaoTable::SetFieldValue(TField& field, const QVariant& value) {
     SetStoredFieldValue(field, value);
+}
+
+QVariant TDaoTable::GetOldFieldValue(const TField& field) const {
+    if (State() == dsInsert) return {};
+    if (State() != dsEdit || !m_recordset || m_current < 0) return GetFieldValue(field);
+    // The row as read when the edit began; the edit's values live apart until they are posted.
+    const int index = field.FieldNo - 1;
+    if (index < 0 || index >= static_cast<int>(m_fieldColumn.size())) return {};
+    const QVariant stored = RowStoredValue(m_current, index);
+    return field.IsGuid() ? GuidFieldValue(stored) : StorageToFieldValue(field.DataType, stored);
 }
 
 bool TDaoTable::FieldModified(const TField& field) const {

@@ -182,6 +182,7 @@ public:
     void Close() { SetActive(false); }
     void OpenDaoRecordset();
     void CloseByDatabase() override;
+    void DatabaseDestroyed() override;
 
     // ---- Navigation ----
     void First();
@@ -274,6 +275,7 @@ public:
     QVariant GetFieldValue(const TField& field) const override;
     void SetFieldValue(TField& field, const QVariant& value) override;
     bool FieldModified(const TField& field) const override;
+    QVariant GetOldFieldValue(const TField& field) const override;
     // The storage value of a field in the current record or edit buffer (BLOB streams).
     QVariant StoredFieldValue(const TField& field) const;
     void SetStoredFieldValue(TField& field, const QVariant& value);

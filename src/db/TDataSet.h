@@ -93,6 +93,9 @@ public:
     virtual QVariant GetFieldValue(const TField& field) const = 0;
     virtual void SetFieldValue(TField& field, const QVariant& value) = 0;
     virtual bool FieldModified(const TField& field) const = 0;
+    // The value the field had when the record was read (before the edit in progress); Null while a
+    // record is being inserted.
+    virtual QVariant GetOldFieldValue(const TField& field) const { return GetFieldValue(field); }
 
 protected:
     void SetState(TDataSetState state);

@@ -19,6 +19,10 @@ void TField::SetValue(const QVariant& value) {
     m_dataSet->SetFieldValue(*this, value);
 }
 
+QVariant TField::OldValue() const {
+    return m_dataSet->GetOldFieldValue(*this);
+}
+
 bool TField::Modified() const {
     return m_dataSet->FieldModified(*this);
 }

@@ -51,6 +51,8 @@ public:
     // Assigns in edit or insert state (raises otherwise); an empty text means Null.
     void SetValue(const QVariant& value);
     bool IsNull() const { return Value().isNull(); }
+    // The value before the edit in progress (Null in insert state).
+    QVariant OldValue() const;
     void Clear() { SetValue(QVariant()); }
     // True when the field was assigned since the record was read.
     bool Modified() const;

@@ -173,6 +173,42 @@ TEST_F(FieldOptionsTest, CachingSwitchesReopenTheTable) {
     EXPECT_FALSE(table.Active());
 }
 
+TEST_F(FieldOptionsTest, OldValueDuringAnEdit) {
+    table.Open();
+    TField& name = table.FieldByName("NOME");
+    EXPECT_EQ(name.OldValue().toString(), "Ana");
+    table.Edit();
+    name.SetAsString("Ana Maria");
+    table.FieldByName("CHAVE").Clear();
+    EXPECT_EQ(name.OldValue().toString(), "Ana");
+    EXPECT_EQ(table.FieldByName("CHAVE").OldValue().toByteArray(), kGuidBytes);
+    table.Post();
+    EXPECT_EQ(name.OldValue().toString(), "Ana Maria");
+    table.Append();
+    EXPECT_TRUE(name.OldValue().isNull());
+    table.Cancel();
+}
+
+TEST_F(FieldOptionsTest, DatabaseDestroyedBeforeTheTable) {
+    TDaoTable other;
+    other.SetDatabase(db.get());
+    other.SetTableName("fichas");
+    table.Open();
+    db.reset();
+    // Both forget the database: the open one was closed by it, and neither touches it again.
+    EXPECT_FALSE(table.Active());
+    EXPECT_EQ(table.Database(), nullptr);
+    EXPECT_EQ(other.Database(), nullptr);
+    EXPECT_EQ(ErrorOf([&] { other.Open(); }), "TDaoTable.OpenDaoRecordset: Missing Database Property");
+    // Moving a table to another database leaves the first one's list.
+    auto first = CreateAndConnect("a.mdb");
+    auto second = CreateAndConnect("b.mdb");
+    other.SetDatabase(first.get());
+    other.SetDatabase(second.get());
+    first.reset();
+    EXPECT_EQ(other.Database(), second.get());
+}
+
 // An encrypter that reverses texts: what the database holds is the reversed text.
 class ReversingEncrypter : public QObject {
     Q_OBJECT
