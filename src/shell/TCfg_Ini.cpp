@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QSignalBlocker>
 
 namespace rudavi {
@@ -289,7 +290,8 @@ void TCfg_Ini::SetEnabledWithLabel(QWidget* control, QLabel* label, bool enabled
 
 void TCfg_Ini::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    FormShow();
+    // A window restored from the task bar is not a new showing: the edits stay.
+    if (!event->spontaneous()) FormShow();
 }
 
 void TCfg_Ini::FormShow() {

@@ -557,6 +557,15 @@ TEST_F(SettingsDialogTest, TheExtensionNumberKeepsOnlyDigits) {
     EXPECT_EQ(d.Edit1->maxLength(), 3);
 }
 
+TEST_F(SettingsDialogTest, ShowingTheDialogRunsItsShowHandler) {
+    TCfg_Ini& d = Dialog();
+    host.settings.Port = "1500";
+    d.show();
+    EXPECT_EQ(d.Port->text(), "1500");
+    d.Button2Click();
+    EXPECT_FALSE(d.isVisible());
+}
+
 TEST_F(SettingsDialogTest, EachShowingReadsTheExtensionNumberFromTheFile) {
     TCfg_Ini& d = Dialog();
     host.PutFile("ini/rudavi.ini", "[cfg]\nid=2b7\n");
