@@ -25,6 +25,8 @@ struct MainWindowState {
     uint8_t ModemConnectSeen = 0;
     uint32_t HangupStep = 0;
     uint8_t hookState = 0; // 1 = off hook (line taken)
+    uint8_t notAttendant = 0;      // this station answers no trunk group (set by the link-up)
+    uint32_t clientRetryCount = 0; // reconnection attempts of a client station
     uint8_t ModemMode = 0; // a modem call is active
     uint8_t ModemConnected = 0;
     QByteArray ModemFrameBuffer; // bytes received over the modem up to the identification frame

@@ -2,13 +2,17 @@
 
 #include "config/ConfigFiles.h"
 #include "config/Prompts.h"
+#include "config/ui/TDumpE2prom.h"
+#include "link/E2promTransfer.h"
 #include "link/PabxDispatcher.h"
 #include "link/PabxLink.h"
 #include "shell/ChooseDefaultImage.h"
+#include "shell/ImageTransferServices.h"
 #include "shell/LocalDatabase.h"
 #include "shell/MainMenuItems.h"
 #include "shell/MenuCaptions.h"
 #include "shell/QtLinkNotices.h"
+#include "shell/TAbreCom.h"
 #include "shell/TMsgErro.h"
 #include "shell/TRingForm.h"
 #include "shell/TSplash.h"
@@ -40,6 +44,7 @@ Q_LOGGING_CATEGORY(lcMain, "rudavi.main")
 
 const QString kCaption = QStringLiteral("Rudavi");
 
+
 constexpr std::array<int, 6> kStatusPanelWidths{80, 55, 60, 140, 400, 50};
 
 // Tool buttons that run a menu item's command, in the order of the bar.
@@ -64,9 +69,7 @@ constexpr std::array<ToolButtonEntry, 10> kToolButtons{{
 } // namespace
 
 TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
-    : QMainWindow(parent), folder_(std::move(folder)), prompts_(prompts), comTimer_([this] {
-          if (link_) OnLinkAckNak(*link_, 0);
-      }),
+    : QMainWindow(parent), folder_(std::move(folder)), prompts_(prompts), comTimer_([this] { ComTimerTimer(); }),
       pending_([this](const QString& path) {
           QString error;
           const bool saved = ConfigFiles::WriteFileWhole(path, config_.ImageBytes(), &error);
@@ -80,9 +83,18 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     SplashPictureFile = TSplash::ShippedPictureFile();
 
     notices_ = std::make_unique<QtLinkNotices>(prompts_);
+    // The transfer's boxes and the taking-over of a read image look their texts up in the language
+    // file, which FormCreate opens below.
+    files_ = std::make_unique<ConfigFiles>(config_, prompts_, [this](int number, const char* section) {
+        return langText_ ? langText_->GetLangText(number, LangSectionIndex(QString::fromLatin1(section)))
+                         : QString();
+    });
+    transfer_ = std::make_unique<E2promTransfer>(E2promTransferServices{
+        *this, *this, pending_, pending_, *notices_, prompts_, *this, config_, *files_, flags_});
+    transferServices_ = std::make_unique<ImageTransferServices>(*transfer_, pending_);
     dispatcher_ = std::make_unique<PabxDispatcher>(
         config_, tables_, flags_,
-        LinkServices{*this, pending_, pending_, pending_, pending_, *notices_, *this}, folder_.Root());
+        LinkServices{*this, pending_, pending_, *transferServices_, pending_, *notices_, *this}, folder_.Root());
 
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
@@ -102,6 +114,8 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     BuildToolBar();
     BuildSoftKeys();
     BuildStatusBar();
+    dumpE2prom_ = new TDumpE2prom(*transfer_, this);
+    transfer_->SetView(dumpE2prom_);
 
     Timer1.setInterval(200);
     CloseModem.setInterval(200);
@@ -109,15 +123,28 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     traytimer.setInterval(5000);
     Relogio.setInterval(500);
     connect(&Relogio, &QTimer::timeout, this, &TMainForm::RelogioTimer);
+    connect(&Timer1, &QTimer::timeout, this, &TMainForm::Timer1Timer);
+    ComPort1.setObjectName(QStringLiteral("ComPort1"));
+    ComPort1.OnRxChar = [this](TCustomSerialPort&, int count) { ComPort1RxChar(count); };
 
     FormCreate();
     Relogio.start();
 }
 
 TMainForm::~TMainForm() {
-    // The link refers to this window as its host: it goes first.
+    // The link refers to this window as its host: it goes first, then the port's event thread.
     comTimer_.Disable();
+    Timer1.stop();
     link_.reset();
+    ComPort1.OnRxChar = nullptr;
+    try {
+        ComPort1.Close();
+    } catch (const std::exception& e) {
+        qCWarning(lcMain) << "serial port not closed cleanly:" << e.what();
+    }
+    // The transfer window refers to the transfer, which goes with the members.
+    delete dumpE2prom_;
+    dumpE2prom_ = nullptr;
     // The companion windows refer to the language texts and to this window as their host.
     delete post_;
     delete mensagens_;
@@ -149,6 +176,7 @@ void TMainForm::BuildMenus() {
         }
         action->setObjectName(name);
         action->setEnabled(item.built);
+        action->setProperty("built", item.built);
         actions_[name] = action;
     }
     // The group-number items keep their numbers as captions.
@@ -163,6 +191,12 @@ void TMainForm::BuildMenus() {
     }
     connect(actions_.at(QStringLiteral("sobre1")), &QAction::triggered, this, &TMainForm::sobre1Click);
     connect(actions_.at(QStringLiteral("saida1")), &QAction::triggered, this, &TMainForm::saida1Click);
+    connect(actions_.at(QStringLiteral("AbreComunicacao1")), &QAction::triggered, this,
+            &TMainForm::AbreComunicacao1Click);
+    connect(actions_.at(QStringLiteral("Fecha1")), &QAction::triggered, this, &TMainForm::Fecha1Click);
+    connect(actions_.at(QStringLiteral("Gancho1")), &QAction::triggered, this, &TMainForm::Gancho1Click);
+    connect(actions_.at(QStringLiteral("Mensagenspartida1")), &QAction::triggered, this,
+            &TMainForm::Mensagenspartida1Click);
 }
 
 void TMainForm::BuildToolBar() {
@@ -258,9 +292,25 @@ void TMainForm::ReadLanguageAndModel() {
     const TIniFile ini(StationSettings::FileName(folder_));
     // The settings object is read once here; the settings dialog edits it and writes it back.
     settings_.Load(ini);
+    SetDeclaredPortSettings();
     langText_ = std::make_unique<LangText>(folder_, StationSettings::StartupLanguage(ini));
     config_.SetConversionQuestion(langText_->ConversionQuestion());
     SetPabxModel(StationSettings::StartupModelCode(ini));
+}
+
+void TMainForm::SetDeclaredPortSettings() {
+    // The exchange's line, on the port of the settings. An open link keeps its port until it closes.
+    if (ComPort1.Connected()) return;
+    ComPort1.SetPort(settings_.SerialPort);
+    ComPort1.SetBaudRate(br38400);
+    ComPort1.SetDataBits(dbEight);
+    ComPort1.SetStopBits(sbOneStopBit);
+    ComPort1.FlowControl().SetOutCTSFlow(false);
+    ComPort1.FlowControl().SetOutDSRFlow(false);
+    ComPort1.FlowControl().SetXonXoffOut(false);
+    ComPort1.FlowControl().SetXonXoffIn(false);
+    ComPort1.FlowControl().SetControlDTR(dtrDisable);
+    ComPort1.FlowControl().SetControlRTS(rtsDisable);
 }
 
 void TMainForm::SetPabxModel(int model) {
@@ -297,7 +347,7 @@ void TMainForm::showEvent(QShowEvent* event) {
 }
 
 void TMainForm::FormShow() {
-    CloseCommunicationNow(0);
+    CloseCommunication(0);
     if (!QFileInfo::exists(StationSettings::FileName(folder_))) {
         if (SettingsDialogHook) {
             SettingsDialogHook(*this);
@@ -336,7 +386,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 void TMainForm::FormClose() {
     formClosed_ = true;
     const int flag = link_ && (link_->onLine || !IsSerialMaster()) ? 1 : 0;
-    CloseCommunicationNow(flag);
+    CloseCommunication(flag);
     // The working images of this run: the server station's copy of the exchange's image, or a client's
     // copy of the server's image and its outgoing block file.
     if (IsSerialMaster()) {
@@ -382,31 +432,19 @@ void TMainForm::TrayIcon10Minimize() {
 }
 
 void TMainForm::TrayIcon10Restore() {
+    // The icon that was double-clicked decides, whatever showing the window changes.
+    const int icon = state_.trayIcon;
     showNormal();
     activateWindow();
-    if (state_.trayIcon == kTrayIconMessages && mensagens_)
+    if (icon == kTrayIconMessages && mensagens_)
         mensagens_->show();
-    else if (state_.trayIcon == kTrayIconPost && post_)
+    else if (icon == kTrayIconPost && post_)
         post_->show();
-}
-
-void TMainForm::AbreComunicacao1Click() {
-    if (OpenLinkHook)
-        OpenLinkHook(*this);
-    else
-        qCInfo(lcMain) << "Opening the link to the exchange is not in this program yet";
-}
-
-void TMainForm::CloseCommunicationNow(int flag) {
-    Q_UNUSED(flag); // the console windows that keep their layout are not in the program yet
-    comTimer_.Disable();
-    Timer1.stop();
-    link_.reset();
-    flags_ = TransferFlags{};
 }
 
 void TMainForm::SetLink(std::unique_ptr<PabxLink> link) {
     link_ = std::move(link);
+    ++linkSerial_;
 }
 
 // ---- controls -------------------------------------------------------------------------------------
@@ -490,10 +528,11 @@ void TMainForm::InitStateTablesFromImage(PabxLink& link, bool redraw) {
 }
 
 void TMainForm::OnE2promWriteDone() {
-    qCDebug(lcMain) << "image write finished (transfer window not built)";
+    transfer_->OnE2promWriteDone();
 }
 void TMainForm::OnE2promBlockAcked(bool sendNext) {
-    pending_.OnE2promBlockAcked(sendNext, false);
+    // The acknowledged block was the last one when it carried bit 7 (sendNext clear).
+    transfer_->OnE2promBlockAcked(sendNext, !sendNext);
 }
 void TMainForm::OnMessageUploadDone() {
     qCDebug(lcMain) << "voice-message upload finished (window not built)";
@@ -551,53 +590,9 @@ void TMainForm::ShowRingBalloon(const QString& text) {
     qCInfo(lcMain).noquote() << "Ring:" << text;
 }
 
-void TMainForm::SetHookState(uint8_t state) {
-    if (link_ && link_->serviceFlags[2]) state_.hookState = state;
-}
-
-void TMainForm::DrawLinkStateIcon(LinkStateImage image, int icon) {
-    QLabel* label = StatusImage(image);
-    label->setProperty("icon", icon);
-    label->setPixmap(style()
-                         ->standardIcon(icon % 2 ? QStyle::SP_DialogYesButton : QStyle::SP_DialogNoButton)
-                         .pixmap(20, 20));
-    label->setVisible(true);
-    for (QAction* action : toolBar_->actions())
-        if (toolBar_->widgetForAction(action) == label) action->setVisible(true);
-}
-
-void TMainForm::HideLinkStateIcon(LinkStateImage image) {
-    QLabel* label = StatusImage(image);
-    for (QAction* action : toolBar_->actions())
-        if (toolBar_->widgetForAction(action) == label) action->setVisible(false);
-}
-
-void TMainForm::UpdateMenusForLinkState() {
-    qCDebug(lcMain) << "menus for the link state (link opening not built)";
-}
-void TMainForm::UpdateServiceMenus() {
-    qCDebug(lcMain) << "service menus (link opening not built)";
-}
-void TMainForm::CloseOpenLinkWindow() {
-    qCDebug(lcMain) << "open-link window (not built)";
-}
-void TMainForm::ShowOpenLinkWindow() {
-    qCDebug(lcMain) << "open-link window (not built)";
-}
-
-void TMainForm::CloseCommunication(int flag) {
-    // The link object is still running the frame that asked: it goes from the event loop.
-    QMetaObject::invokeMethod(
-        this, [this, flag] { CloseCommunicationNow(flag); }, Qt::QueuedConnection);
-}
-
 void TMainForm::CloseModemWindow() {
     qCDebug(lcMain) << "modem window (not built)";
 }
-void TMainForm::EnableTimer1() {
-    Timer1.start();
-}
-
 // ---- TextWindowHost -------------------------------------------------------------------------------
 
 void TMainForm::QueueFacilityCommand(uint8_t command, const QByteArray& data, uint32_t tag) {
@@ -617,7 +612,7 @@ void TMainForm::StopListening() {
     for (LinkStateImage image : {LinkStateImage::Image3, LinkStateImage::Image4, LinkStateImage::Image5})
         HideLinkStateIcon(image);
     comTimer_.Disable();
-    link_.reset();
+    SetLink(nullptr);
 }
 
 // ---- LinkTexts ------------------------------------------------------------------------------------

@@ -16,17 +16,20 @@
 
 #include "config/PabxConfig.h"
 #include "db/TDaoDatabase.h"
+#include "link/E2promTransferHost.h"
 #include "link/LinkHost.h"
 #include "link/LinkTexts.h"
 #include "link/QtReplyTimer.h"
 #include "link/ShellServices.h"
 #include "link/StateTables.h"
+#include "link/TSerialPort.h"
 #include "link/TransferFlags.h"
 #include "shell/LangText.h"
 #include "shell/MainWindowCaptions.h"
 #include "shell/MainWindowState.h"
 #include "shell/NoticeTimer.h"
 #include "shell/PendingServices.h"
+#include "shell/PortReaders.h"
 #include "shell/ProgramFolder.h"
 #include "shell/SoftKeyLayout.h"
 #include "shell/StationSettings.h"
@@ -55,7 +58,13 @@ namespace rudavi {
 class PabxDispatcher;
 class PabxLink;
 class Prompts;
+class ConfigFiles;
+class DialWindow;
+class E2promTransfer;
+class ImageTransferServices;
+class TDumpE2prom;
 class QtLinkNotices;
+class TAbreCom;
 class TMensagens;
 class TMsgErro;
 class TPost;
@@ -66,7 +75,8 @@ class TMainForm : public QMainWindow,
                   public LinkHost,
                   public ShellServices,
                   public TextWindowHost,
-                  public LinkTexts {
+                  public LinkTexts,
+                  public E2promTransferHost {
     Q_OBJECT
 public:
     // Builds the window and runs FormCreate. The database components' exceptions (EDatabaseError)
@@ -97,17 +107,58 @@ public:
     // back and shows the window the icon points to (29 the messages, 30 the post window).
     void TrayIcon10Minimize();
     void TrayIcon10Restore();
-    // Opens the link to the exchange (menu "Abre Comunicação", and at start with "abrircom"). The link
-    // opening is not in this program yet: OpenLinkHook runs when set, else the request is logged.
+
+    // ---- the link to the exchange ----
+    // Opens the link (menu "Abre Comunicação", and at start with "abrircom"). On the server station
+    // the link object is made on ComPort1, which it opens, and the link-up starts 200 ms later with the
+    // configuration read; a port that cannot be opened is reported and leaves the link closed. On a
+    // client station the link object is made without the port; the console network carries it.
     void AbreComunicacao1Click();
-    // Closes the link now: the reply timer stops and the link object goes. `flag` = 1 makes the
-    // console windows keep their layout (once the console is in the program).
-    void CloseCommunicationNow(int flag);
+    // The port's received-data event: the bytes go to exactly one reader (firmware loader, loop-back
+    // test, link, modem dialogue, in that order), or stay unread.
+    void ComPort1RxChar(int count);
+    // Timer1 (200 ms after the link open): the configuration read of the link-up.
+    void Timer1Timer();
+    // ComTimer (1500 ms): the exchange did not answer the frame on the line.
+    void ComTimerTimer();
+    // Completes the link-up once the open-link wait window closes: state tables, service menus, call
+    // records on for an attendant that wants them, the image taken as the exchange's.
+    void FinishLinkUp(bool redraw);
+    // Hook key: dials the number of the dial window when it is shown, else takes or releases the line.
+    void Gancho1Click();
+    // Start-up messages: a listening link (address 250) on the server station, and the post window.
+    void Mensagenspartida1Click();
+    // "Fecha": the user closes the link.
+    void Fecha1Click();
+    // "Salva": writes the image to the current configuration file. False when it was not written.
+    bool Salva1Click();
+    // While one of these is alive the program is inside the byte-receive path: a close of the link
+    // asked for meanwhile is queued to the event loop instead of deleting the link under the frame.
+    class ReceivePathScope {
+    public:
+        explicit ReceivePathScope(TMainForm& form) : form_(form) { ++form_.receiveDepth_; }
+        ~ReceivePathScope() { --form_.receiveDepth_; }
+        ReceivePathScope(const ReceivePathScope&) = delete;
+        ReceivePathScope& operator=(const ReceivePathScope&) = delete;
+
+    private:
+        TMainForm& form_;
+    };
+    // The readers of the port besides the link, and the console's dial window (null: none).
+    void SetFlashLoader(PortByteReader* reader) { flashLoader_ = reader; }
+    void SetLoopTest(PortByteReader* reader) { loopTest_ = reader; }
+    void SetModemLine(ModemLine* modem) { modem_ = modem; }
+    void SetDialWindow(DialWindow* window) { dialWindow_ = window; }
+    TAbreCom* AbreCom() const { return abreCom_; }
+    // The configuration image transfer and its window (created with the main window, kept for the run).
+    E2promTransfer& Transfer() { return *transfer_; }
+    TDumpE2prom* DumpE2prom() const { return dumpE2prom_; }
+    // The main window's serial port, the exchange's line.
+    TCustomSerialPort& ComPort() { return ComPort1; }
 
     // ---- replaceable services (tests) ----
     std::function<int(QDialog&)> RunModal; // default: exec()
     std::function<void()> Terminate;       // default: QCoreApplication::quit()
-    std::function<void(TMainForm&)> OpenLinkHook;
     std::function<void(TMainForm&)> SettingsDialogHook; // the settings dialog, once it exists
     QString SplashPictureFile;                          // default: the picture beside the program
 
@@ -189,6 +240,18 @@ public:
     // ---- LinkTexts ----
     QString GetLangText(int number, int section) const override;
 
+    // ---- E2promTransferHost ----
+    QString StationId() const override { return settings_.Id; }
+    // "Restaura Tela": on line, the server station asks the exchange for its full state list again.
+    void RestauraTela1Click() override;
+    void EnableReportsMenu() override;
+    void SendE2pToClients() override;
+    void ReplayBilhetes(PabxLink& link) override;
+
+    // The serial port of the exchange's line: 38400 bit/s, 8 data bits, no parity, one stop bit, DTR
+    // and RTS off, no flow control; the port named by [Serial] "Port".
+    TSerialPort ComPort1;
+
     // Timers of the window (besides the link's reply timer).
     QTimer Timer1;           // 200 ms: link-up step
     QTimer CloseModem;       // 200 ms: modem hang-up
@@ -206,6 +269,22 @@ private:
     void BuildToolBar();
     void BuildSoftKeys();
     void BuildStatusBar();
+    void SetDeclaredPortSettings();
+    // The configuration-dump window's side of the link-up (the image read).
+    TransferServices& Transfers();
+    // The console network agrees that the link is usable (a link object on line).
+    bool CheckLinkOnline() const;
+    void CloseCommunicationNow(int flag);
+    void OpenServerLink();
+    void OpenClientLink();
+    void ShowModelAndStationPanels();
+    void OfferToSaveConfiguration();
+    void OnOpenLinkWindowClosed();
+    bool IsAttendantStation() const;
+    // Enables or disables a menu item for the link's state. An item whose command is not in the program
+    // yet stays disabled; the state asked for is kept on it (property "linkEnabled").
+    void SetItemEnabled(const char* name, bool enabled);
+    QToolButton* ToolButton(const char* name) const;
     QLabel* StatusImage(LinkStateImage image) const;
     static int ViewIndex(MonitoringView view);
     QPointer<QWidget>* ViewSlot(MonitoringView view, int board);
@@ -223,10 +302,23 @@ private:
     QtReplyTimer comTimer_;
     PendingServices pending_;
     std::unique_ptr<QtLinkNotices> notices_;
+    std::unique_ptr<ConfigFiles> files_;
+    std::unique_ptr<E2promTransfer> transfer_;
+    std::unique_ptr<ImageTransferServices> transferServices_;
+    TDumpE2prom* dumpE2prom_ = nullptr;
     std::unique_ptr<PabxDispatcher> dispatcher_;
     std::unique_ptr<PabxLink> link_;
     bool formShown_ = false;
     bool formClosed_ = false;
+    int receiveDepth_ = 0;
+    bool closing_ = false;
+    // Counts the link objects made, so that a queued close reaches only the link it was asked for.
+    uint32_t linkSerial_ = 0;
+    PortByteReader* flashLoader_ = nullptr;
+    PortByteReader* loopTest_ = nullptr;
+    ModemLine* modem_ = nullptr;
+    DialWindow* dialWindow_ = nullptr;
+    TAbreCom* abreCom_ = nullptr;
 
     // Monitoring windows and boards, null while not open.
     std::array<QPointer<QWidget>, 6> views_;

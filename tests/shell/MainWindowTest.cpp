@@ -197,9 +197,7 @@ TEST_F(MainWindowTest, WithoutASettingsFileTheFirstShowOnlyAsksForTheSettings) {
     // No settings file and no network database: the settings come first, Net.mdb is not checked and
     // the link is not opened.
     bool settingsAsked = false;
-    bool linkOpened = false;
     TMainForm& form = Start();
-    form.OpenLinkHook = [&](TMainForm&) { linkOpened = true; };
     form.show();
     QApplication::processEvents();
     ASSERT_EQ(prompts_.boxes.size(), 1u);
@@ -217,18 +215,21 @@ TEST_F(MainWindowTest, WithoutASettingsFileTheFirstShowOnlyAsksForTheSettings) {
     QApplication::processEvents();
     EXPECT_TRUE(settingsAsked);
     EXPECT_TRUE(prompts_.boxes.empty());
-    EXPECT_FALSE(linkOpened);
+    EXPECT_EQ(again.Link(), nullptr);
+    EXPECT_FALSE(again.Timer1.isActive());
 }
 
 TEST_F(MainWindowTest, TheSettingAbrircomOpensTheLinkAtTheFirstShow) {
+    // A client station: its link object is made without the serial port.
     for (const bool abrircom : {false, true}) {
-        SetUpStation(abrircom ? "[CFG]\nPabx=130\nrede=0\nabrircom=1\n" : "[CFG]\nPabx=130\nrede=0\n");
-        int opened = 0;
+        SetUpStation(abrircom ? "[CFG]\nPabx=130\nrede=1\nServer=0\nabrircom=1\n"
+                              : "[CFG]\nPabx=130\nrede=1\nServer=0\n");
         TMainForm& form = Start();
-        form.OpenLinkHook = [&](TMainForm&) { ++opened; };
         form.show();
         QApplication::processEvents();
-        EXPECT_EQ(opened, abrircom ? 1 : 0) << abrircom;
+        ASSERT_EQ(form.Link() != nullptr, abrircom) << abrircom;
+        if (abrircom) EXPECT_EQ(form.Link()->ownAddress, kClientStationAddress);
+        EXPECT_FALSE(form.ComPort1.Connected());
         form_.reset();
         QFile::remove(Path("Net.mdb"));
     }

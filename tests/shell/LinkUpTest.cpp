@@ -1,0 +1,469 @@
+// The main window's link to the exchange on the program's real serial component: the fake exchange sits
+// on the far end of a pseudo-terminal named in the station's settings, the port's event thread
+// announces what arrives, and the main window opens the link, routes the received bytes, runs the
+// link-up from the configuration read to the exchange on line, and closes the link again.
+#include "MainWindowFixture.h"
+#include "config/PabxConfig.h"
+#include "link/E2promTransfer.h"
+#include "link/PabxFrame.h"
+#include "link/PabxLink.h"
+#include "shell/DialWindow.h"
+#include "shell/TAbreCom.h"
+#include "shell/TTextReport.h"
+#include "support/Bytes.h"
+#include "support/FakeExchange.h"
+#include "support/PtyPair.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+#include <QToolButton>
+
+#include <atomic>
+#include <mutex>
+#include <poll.h>
+#include <thread>
+#include <unistd.h>
+
+namespace rudavi::test {
+namespace {
+
+using Kind = ScriptedPrompts::Kind;
+
+template <typename Predicate> bool WaitUntil(Predicate done, int limitMs = 5000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > limitMs) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::usleep(500);
+    }
+    return true;
+}
+
+// One command-13 frame's data: size high, size low, block number, payload.
+QByteArray ReadBlock(uint8_t block, const QByteArray& payload) {
+    QByteArray d;
+    d.append(char(7312 >> 8)).append(char(7312 & 0xFF)).append(char(block)).append(payload);
+    return d;
+}
+
+// A port reader that stands for the firmware loader or the loop-back test window.
+struct RecordingReader : PortByteReader {
+    bool TakesPortBytes() const override { return shown; }
+    void ReadPortBytes(int count) override { counts.push_back(count); }
+    bool shown = false;
+    std::vector<int> counts;
+};
+
+// The far end of the line reads what the PC sends at once, on a thread of its own, as the exchange's
+// UART would: the PC closing its port right after a frame (the link close) must not take the frame
+// back from the line before the exchange has seen it.
+class LineReader {
+public:
+    explicit LineReader(int fd) : fd_(fd) {
+        thread_ = std::thread([this] {
+            while (!stop_) {
+                pollfd p{fd_, POLLIN, 0};
+                const int ready = ::poll(&p, 1, 5);
+                if (ready > 0 && (p.revents & POLLIN)) {
+                    char bytes[512];
+                    const ssize_t n = ::read(fd_, bytes, sizeof bytes);
+                    if (n > 0) {
+                        std::lock_guard lock(mutex_);
+                        received_.append(bytes, n);
+                    }
+                } else if (ready > 0) {
+                    ::usleep(1000); // the PC's side is closed: nothing to read
+                }
+            }
+        });
+    }
+    ~LineReader() {
+        stop_ = true;
+        thread_.join();
+    }
+    QByteArray Take() {
+        std::lock_guard lock(mutex_);
+        return std::exchange(received_, {});
+    }
+
+private:
+    int fd_;
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    QByteArray received_;
+    std::thread thread_;
+};
+
+struct FakeDialWindow : DialWindow {
+    bool IsShown() const override { return shown; }
+    QString NumberText() const override { return number; }
+    void Dial() override { ++dialled; }
+    bool shown = true;
+    QString number;
+    int dialled = 0;
+};
+
+class LinkUpTest : public MainWindowFixture {
+protected:
+    void TearDown() override {
+        MainWindowFixture::TearDown();
+        linePump.stop();
+        lineReader.reset();
+    }
+    void SetUp() override {
+        MainWindowFixture::SetUp();
+        exchange.SetSink([this](const QByteArray& bytes) { pty.Write(bytes); });
+        lineReader = std::make_unique<LineReader>(pty.MasterFd());
+        QObject::connect(&linePump, &QTimer::timeout, [this] {
+            const QByteArray bytes = lineReader->Take();
+            if (!bytes.isEmpty()) exchange.Receive(bytes);
+        });
+        linePump.start(1);
+
+        // The exchange's own image: the default one with a byte of its own, so that taking it over
+        // shows; the console's number is the one of extension slot 5.
+        image = ImageOf(DefaultImage::Variant::Standard);
+        image[7300] = char(0x5C);
+        PabxConfig exchangeConfig;
+        exchangeConfig.SetModelLimits(130);
+        exchangeConfig.SetImageBytes(image);
+        exchangeConfig.RebuildCodeIndex();
+        stationId = exchangeConfig.ExtensionNumberText(kStationSlot);
+        ASSERT_FALSE(stationId.isEmpty());
+    }
+
+    QByteArray ServerSettings(const QString& port) const {
+        return QStringLiteral("[CFG]\nPabx=0\nLanguage=0\nrede=0\nid=%1\n[Serial]\nPort=%2\n")
+            .arg(stationId, port)
+            .toUtf8();
+    }
+
+    TMainForm& StartServer() {
+        SetUpStation(ServerSettings(pty.SlavePath()));
+        TMainForm& form = Start();
+        form.show();
+        QApplication::processEvents();
+        return form;
+    }
+
+    // The exchange sends one frame and waits until the PC has answered it.
+    bool ExchangeSends(uint8_t command, const QByteArray& data) {
+        const size_t answered = exchange.Controls().size();
+        exchange.SendFrame(command, 255, data);
+        return WaitUntil([&] { return exchange.Controls().size() > answered; });
+    }
+    // The exchange's answer to command 77: the signature block, then the image in 58 blocks.
+    bool ServeImage() {
+        if (!ExchangeSends(13, ReadBlock(0x7F, "%!P_ZVK!%"))) return false;
+        for (int n = 0; n * 128 < image.size(); ++n) {
+            const bool last = (n + 1) * 128 >= image.size();
+            if (!ExchangeSends(13, ReadBlock(uint8_t(n | (last ? 0x80 : 0)), image.mid(n * 128, 128))))
+                return false;
+        }
+        return true;
+    }
+    bool Sent(uint8_t command) const {
+        for (const ExchangeFrame& f : exchange.Frames())
+            if (f.command == command) return true;
+        return false;
+    }
+
+    // Opens the link from the menu and runs the link-up up to the wait window (the image read and the
+    // commands queued after it, all answered).
+    void OpenAndReadImage(TMainForm& form) {
+        form.MenuItem("AbreComunicacao1")->trigger();
+        ASSERT_NE(form.Link(), nullptr);
+        ASSERT_TRUE(form.Timer1.isActive());
+        form.Timer1Timer(); // the 200 ms tick
+        ASSERT_TRUE(WaitUntil([&] { return Sent(77) && form.Link()->e2pBlock == kSignatureBlock; }));
+        ASSERT_TRUE(ServeImage());
+        ASSERT_TRUE(WaitUntil([&] { return Sent(56) && form.Link()->sendQueue.empty(); }))
+            << exchange.Frames().size();
+    }
+    // The whole link-up: the exchange identifies itself and the wait window closes.
+    void LinkUp(TMainForm& form) {
+        OpenAndReadImage(form);
+        ASSERT_TRUE(ExchangeSends(57, Hex("06"))); // variant 1 of a model 130
+        ASSERT_TRUE(WaitUntil([&] { return !form.AbreCom()->isVisible(); }));
+        QApplication::processEvents();
+    }
+
+    static constexpr uint8_t kStationSlot = 5;
+    PtyPair pty;
+    FakeExchange exchange;
+    std::unique_ptr<LineReader> lineReader;
+    QTimer linePump;
+    QByteArray image;
+    QString stationId;
+};
+
+TEST_F(LinkUpTest, TheServerStationComesOnLineWithTheExchangesImageByteForByte) {
+    TMainForm& form = StartServer();
+    WriteFile("pabx.e2p"); // last run's working copy
+    OpenAndReadImage(form);
+
+    EXPECT_FALSE(QFile::exists(Path("pabx.e2p")));
+    EXPECT_TRUE(form.ComPort1.Connected());
+    // The image read asked with the server station's address, the rest with the console's extension
+    // slot; 56 follows the acknowledgement of 10, after 70 and 28 already queued.
+    const std::vector<ExchangeFrame> expected{
+        {77, kServerStationAddress, {}}, {10, kStationSlot, {}}, {70, kStationSlot, {}},
+        {28, kStationSlot, {}},          {56, kStationSlot, {}},
+    };
+    EXPECT_EQ(exchange.Frames(), expected);
+    // The signature block and the 58 image blocks were each acknowledged, nothing rejected.
+    EXPECT_EQ(exchange.Controls(), std::vector<uint8_t>(59, kLinkAck));
+    EXPECT_EQ(form.Config().ImageBytes(), image);
+    EXPECT_EQ(form.Link()->ownAddress, kStationSlot);
+    EXPECT_EQ(form.Flags().billingCapture, 1);
+    ASSERT_NE(form.AbreCom(), nullptr);
+    EXPECT_TRUE(form.AbreCom()->isVisible());
+    EXPECT_EQ(form.AbreCom()->Label1->text(), form.Lang().GetLangText(8, LangSection::GMss));
+    EXPECT_EQ(form.Link()->onLine, 1); // the port is open
+    EXPECT_FALSE(form.Panel2()->isVisible());
+
+    // The exchange identifies itself: on line, the wait window closes and the link-up finishes.
+    ASSERT_TRUE(ExchangeSends(57, Hex("06")));
+    ASSERT_TRUE(WaitUntil([&] { return !form.AbreCom()->isVisible(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(form.Link()->serviceFlags, (std::array<uint8_t, 3>{1, 1, 1}));
+    EXPECT_EQ(form.Link()->variant, 1u);
+    EXPECT_EQ(form.Link()->configCurrent, 1);
+    EXPECT_TRUE(form.Panel2()->isVisible());
+    EXPECT_TRUE(form.MenuItem("Gancho1")->isEnabled());
+    EXPECT_TRUE(form.MenuItem("TodosRamais1")->property("linkEnabled").toBool());
+    EXPECT_EQ(form.findChild<QLabel*>("Image2")->property("icon").toInt(),
+              form.Config().IsNightService() ? 39 : 38);
+    EXPECT_EQ(exchange.Frames().size(), expected.size()); // nothing more: no call records asked
+    EXPECT_EQ(prompts_.boxes.size(), 0u);
+}
+
+TEST_F(LinkUpTest, CancellingTheWaitWindowClosesTheLinkAtOnce) {
+    TMainForm& form = StartServer();
+    OpenAndReadImage(form);
+    ASSERT_TRUE(form.AbreCom()->isVisible());
+    exchange.ClearRecords();
+    form.AbreCom()->Button1->click();
+    EXPECT_EQ(form.Link(), nullptr);
+    EXPECT_FALSE(form.ComPort1.Connected());
+    EXPECT_FALSE(form.AbreCom()->isVisible());
+    EXPECT_FALSE(form.Panel2()->isVisible());
+    EXPECT_TRUE(form.MenuItem("AbreComunicacao1")->isEnabled());
+}
+
+TEST_F(LinkUpTest, APortThatCannotBeOpenedIsReportedAndNoLinkIsMade) {
+    SetUpStation(ServerSettings(dir_.path() + "/no-such-tty"));
+    TMainForm& form = Start();
+    form.show();
+    QApplication::processEvents();
+    form.MenuItem("AbreComunicacao1")->trigger();
+
+    ASSERT_EQ(prompts_.boxes.size(), 1u);
+    EXPECT_EQ(prompts_.boxes[0].kind, Kind::Error);
+    EXPECT_EQ(prompts_.boxes[0].caption, "Rudavi");
+    EXPECT_TRUE(prompts_.boxes[0].text.contains("no-such-tty")) << prompts_.boxes[0].text.toStdString();
+    EXPECT_EQ(form.Link(), nullptr);
+    EXPECT_FALSE(form.Timer1.isActive());
+    EXPECT_FALSE(form.ComTimer().IsEnabled());
+    EXPECT_FALSE(form.MenuItem("Gancho1")->isEnabled());
+    EXPECT_FALSE(form.MenuItem("TodosRamais1")->property("linkEnabled").toBool());
+    EXPECT_FALSE(form.Panel2()->isVisible());
+
+    // The start-up messages on the same port: reported likewise, and the post window still shows.
+    form.MenuItem("Mensagenspartida1")->trigger();
+    ASSERT_EQ(prompts_.boxes.size(), 2u);
+    EXPECT_EQ(prompts_.boxes[1].kind, Kind::Error);
+    EXPECT_EQ(form.Link(), nullptr);
+    EXPECT_TRUE(form.Post()->isVisible());
+}
+
+TEST_F(LinkUpTest, StartUpMessagesListenWithoutALinkUp) {
+    TMainForm& form = StartServer();
+    form.MenuItem("Mensagenspartida1")->trigger();
+    ASSERT_NE(form.Link(), nullptr);
+    EXPECT_EQ(form.Link()->ownAddress, kListeningAddress);
+    EXPECT_TRUE(form.Post()->isVisible());
+    ASSERT_TRUE(ExchangeSends(0, "PABX partiu"));
+    ASSERT_TRUE(WaitUntil([&] { return QFile::exists(Path("post.txt")); }));
+    EXPECT_TRUE(exchange.Frames().empty()); // nothing was asked of the exchange
+}
+
+TEST_F(LinkUpTest, ReceivedBytesGoToExactlyOneReader) {
+    TMainForm& form = StartServer();
+    RecordingReader flash, loop;
+    form.SetFlashLoader(&flash);
+    form.SetLoopTest(&loop);
+    form.MenuItem("Mensagenspartida1")->trigger(); // a link that takes every frame
+    ASSERT_NE(form.Link(), nullptr);
+    const QByteArray frame = AssemblePabxFrame(5, 255, Hex("01 02"));
+
+    struct Case {
+        const char* name;
+        bool flashShown, loopShown;
+        bool toFlash, toLoop, toLink;
+    } cases[] = {
+        {"firmware loader first", true, true, true, false, false},
+        {"then the loop-back test", false, true, false, true, false},
+        {"then the link", false, false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        flash.shown = c.flashShown;
+        loop.shown = c.loopShown;
+        flash.counts.clear();
+        loop.counts.clear();
+        exchange.ClearRecords();
+        // The readers under test leave the bytes in the port: empty it between the cases.
+        form.ComPort1.ClearBuffer(true, false);
+        exchange.SendRaw(frame);
+        if (c.toLink) {
+            ASSERT_TRUE(WaitUntil([&] { return !exchange.Controls().empty(); })) << c.name;
+        } else {
+            ASSERT_TRUE(WaitUntil([&] { return !flash.counts.empty() || !loop.counts.empty(); })) << c.name;
+            QThread::msleep(20);
+            QApplication::processEvents();
+        }
+        EXPECT_EQ(!flash.counts.empty(), c.toFlash) << c.name;
+        EXPECT_EQ(!loop.counts.empty(), c.toLoop) << c.name;
+        EXPECT_EQ(!exchange.Controls().empty(), c.toLink) << c.name;
+    }
+    form.SetFlashLoader(nullptr);
+    form.SetLoopTest(nullptr);
+}
+
+TEST_F(LinkUpTest, ACloseAskedByAFrameRunsAfterTheFrame) {
+    TMainForm& form = StartServer();
+    LinkUp(form);
+    exchange.ClearRecords();
+    // (The exchange's answer to the closing command would come back from the closed line as an echo.)
+    exchange.ScriptAnswers(11, {FakeExchange::kSilent});
+    // Command 51 with 255: the exchange refuses this station; the link closes from inside the
+    // receive path, so only once the frame has been handled and acknowledged.
+    exchange.SendFrame(51, 255, Hex("FF"));
+    ASSERT_TRUE(WaitUntil([&] { return form.Link() == nullptr; }));
+    EXPECT_EQ(exchange.Controls(), std::vector<uint8_t>{kLinkAck});
+    EXPECT_FALSE(form.ComPort1.Connected());
+    EXPECT_FALSE(form.Panel2()->isVisible());
+}
+
+TEST_F(LinkUpTest, TheHookKeyTakesAndReleasesTheLineOrDialsTheDialWindowsNumber) {
+    TMainForm& form = StartServer();
+    LinkUp(form);
+    exchange.ClearRecords();
+    form.MenuItem("Gancho1")->trigger();
+    ASSERT_TRUE(WaitUntil([&] { return exchange.Frames().size() == 1 && form.Link()->sendQueue.empty(); }));
+    EXPECT_EQ(form.State().hookState, 1);
+    form.Gancho1Click();
+    ASSERT_TRUE(WaitUntil([&] { return exchange.Frames().size() == 2 && form.Link()->sendQueue.empty(); }));
+    EXPECT_EQ(form.State().hookState, 0);
+
+    FakeDialWindow dial;
+    dial.number = "184";
+    form.SetDialWindow(&dial);
+    form.Gancho1Click();
+    ASSERT_TRUE(WaitUntil([&] { return exchange.Frames().size() == 3; }));
+    form.SetDialWindow(nullptr);
+    const std::vector<ExchangeFrame> expected{
+        {34, kStationSlot, Hex("01")}, {34, kStationSlot, Hex("00")}, {35, kStationSlot, Hex("18 4E")}};
+    EXPECT_EQ(exchange.Frames(), expected);
+    EXPECT_EQ(dial.dialled, 1);
+    EXPECT_EQ(form.State().hookState, 0);
+}
+
+// Answers the save question only once the exchange has heard the link close (command 11): a port
+// closed at once takes back, on a pseudo-terminal, what the far end has not read yet.
+class LineAwarePrompts : public ScriptedPrompts {
+public:
+    std::function<void()> beforeQuestion;
+    bool Question(const QString& text, const QString& caption) override {
+        if (beforeQuestion) beforeQuestion();
+        return ScriptedPrompts::Question(text, caption);
+    }
+};
+
+TEST_F(LinkUpTest, QuittingClosesTheLinkAndOffersToSaveAChangedFile) {
+    SetUpStation(ServerSettings(pty.SlavePath()));
+    LineAwarePrompts prompts;
+    form_ = std::make_unique<TMainForm>(Folder(), prompts);
+    form_->Terminate = [this] { ++terminated_; };
+    form_->CreateCompanionWindows();
+    TMainForm& form = *form_;
+    form.show();
+    QApplication::processEvents();
+    LinkUp(form);
+    // The file last opened holds the image as it was; the one in memory has changed since.
+    WriteFile("mine.e2p", image);
+    form.State().cfgFileName = Path("mine.e2p");
+    form.Config().Image()[100] ^= 0xFF;
+    exchange.ClearRecords();
+    exchange.ScriptAnswers(11, {FakeExchange::kSilent});
+    bool heard = false;
+    prompts.beforeQuestion = [&] { heard = WaitUntil([&] { return Sent(11); }); };
+    prompts.answers = {true};
+    form.close();
+
+    EXPECT_TRUE(heard);
+    EXPECT_EQ(exchange.Frames(), (std::vector<ExchangeFrame>{{11, kStationSlot, {}}}));
+    ASSERT_EQ(prompts.boxes.size(), 1u);
+    EXPECT_EQ(prompts.boxes[0].kind, Kind::Question);
+    EXPECT_EQ(prompts.boxes[0].text, form.Lang().GetLangText(38, LangSection::GMss));
+    QFile saved(Path("mine.e2p"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), form.Config().ImageBytes());
+    EXPECT_TRUE(form.State().cfgFileName.isEmpty());
+    EXPECT_EQ(form.Link(), nullptr);
+    EXPECT_FALSE(form.ComPort1.Connected());
+    EXPECT_EQ(terminated_, 1);
+    EXPECT_FALSE(QFile::exists(Path("pabx.e2p")));
+    form_.reset(); // before the prompts it was given
+}
+
+TEST_F(LinkUpTest, TheSaveQuestionIsAskedOnlyWhenTheFileDiffers) {
+    // A client station's link needs no port and no link-up to be asked.
+    struct Case {
+        const char* name;
+        bool fileExists, changed, answer;
+        bool asked, saved;
+    } cases[] = {
+        {"same image", true, false, false, false, false},
+        {"changed, Yes", true, true, true, true, true},
+        {"changed, No", true, true, false, true, false},
+        {"no such file", false, true, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SetUpStation("[CFG]\nPabx=0\nrede=1\nServer=0\n");
+        TMainForm& form = Start();
+        form.show();
+        QApplication::processEvents();
+        form.AbreComunicacao1Click();
+        ASSERT_NE(form.Link(), nullptr) << c.name;
+        const QByteArray before = form.Config().ImageBytes();
+        if (c.fileExists) WriteFile("mine.e2p", before);
+        form.State().cfgFileName = Path("mine.e2p");
+        if (c.changed) form.Config().Image()[200] ^= 0x0F;
+        prompts_.boxes.clear();
+        if (c.asked) prompts_.answers = {c.answer};
+        form.Fecha1Click();
+
+        EXPECT_EQ(prompts_.Count(Kind::Question), c.asked ? 1 : 0) << c.name;
+        EXPECT_TRUE(prompts_.answers.empty()) << c.name;
+        if (c.fileExists) {
+            QFile file(Path("mine.e2p"));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), c.saved ? form.Config().ImageBytes() : before) << c.name;
+        }
+        EXPECT_EQ(form.Link(), nullptr) << c.name;
+        EXPECT_TRUE(form.State().cfgFileName.isEmpty()) << c.name;
+        form_.reset();
+        for (const char* name : {"mine.e2p", "Net.mdb"}) QFile::remove(Path(name));
+    }
+}
+
+} // namespace
+} // namespace rudavi::test
