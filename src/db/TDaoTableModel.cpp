@@ -1,6 +1,7 @@
 #include "db/TDaoTableModel.h"
 
 #include "db/DaoFieldValue.h"
+#include "db/DaoTableText.h"
 #include "db/TDaoTable.h"
 
 #include <QItemSelectionModel>
@@ -45,7 +46,8 @@ QVariant TDaoTableModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::EditRole) return value;
     if (role != Qt::DisplayRole) return {};
     const TField& field = m_table->Fields(fieldIndex);
-    QString text = FieldValueText(field.DataType, value);
+    // A GUID field shows its record text (or, through its display handler, the braced form).
+    QString text = field.IsGuid() ? GuidStampText(value.toByteArray()) : FieldValueText(field.DataType, value);
     if (field.OnGetText) field.OnGetText(field, text, true);
     return text;
 }

@@ -264,7 +264,9 @@ TEST_F(DefinitionsTest, ParamData) {
 
     // A damaged block is refused and changes nothing.
     const QByteArray damaged[] = {QByteArray(), data.left(data.size() - 1), "\x0e\x7f\xff\xff\xff",
-                                  data + "x", QByteArray(1, '\x0d') + data.mid(1)};
+                                  data + "x", QByteArray(1, '\x0d') + data.mid(1),
+                                  // a name said to be two gigabytes long
+                                  QByteArray::fromHex("0e000000017ffffff0") + "abcd"};
     for (const QByteArray& bad : damaged) {
         try {
             loaded.SetParamData(bad);

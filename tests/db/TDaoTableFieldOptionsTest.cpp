@@ -5,6 +5,7 @@
 #include "db/EDatabaseError.h"
 #include "db/TDaoTable.h"
 #include "db/TDaoTableManager.h"
+#include "db/TDaoTableModel.h"
 #include "db/TKBlobStream.h"
 
 #include <QObject>
@@ -107,6 +108,11 @@ TEST_F(FieldOptionsTest, GuidFieldsReadAndShow) {
     EXPECT_EQ(table.RecNo(), 1);
     EXPECT_EQ(table.FieldByName("CHAVE").DisplayText(), kGuidText);
     EXPECT_GE(table.FieldByName("CHAVE").DisplayWidth, 38);
+    // A grid shows the same.
+    TDaoTableModel model(table);
+    EXPECT_EQ(model.data(model.index(0, 1)).toString(), kGuidText);
+    EXPECT_EQ(model.data(model.index(2, 1)).toString(), "");
+    EXPECT_EQ(model.data(model.index(0, 1), Qt::EditRole).toByteArray(), kGuidBytes);
 }
 
 TEST_F(FieldOptionsTest, GuidFieldsWritten) {
