@@ -46,7 +46,8 @@ int DaoTypeOfStorage(const QVariant& value) {
 } // namespace
 
 DaoRecordset::DaoRecordset(TDaoDatabase& database, const QString& jetSql, const JetParameters& parameters,
-                           bool identityColumn, const QString& updateTable, qint64 expectedRows)
+                           bool identityColumn, const QString& updateTable, qint64 expectedRows,
+                           bool deferBlobs, bool deferMemos)
     : m_connection(database.CoreDatabase()), m_updateTable(identityColumn ? updateTable : QString()) {
     SqliteStatement statement = database.PrepareSql(jetSql);
     JetSqlRunner::BindParameters(statement, parameters);
@@ -73,6 +74,9 @@ DaoRecordset::DaoRecordset(TDaoDatabase& database, const QString& jetSql, const 
         }
         column.Updatable = !m_updateTable.isEmpty() && column.DaoType != DaoType::AutoIncrement &&
                            column.OriginTable.compare(m_updateTable, Qt::CaseInsensitive) == 0;
+        const bool blob = column.DaoType == DaoType::LongBinary || column.DaoType == DaoType::VarBinary;
+        column.Deferred = column.Updatable && !column.OriginColumn.isEmpty() &&
+                          ((blob && deferBlobs) || (column.DaoType == DaoType::Memo && deferMemos));
         m_columns.push_back(column);
     }
     sqlite3_stmt* stmt = statement.Handle();
@@ -85,7 +89,8 @@ DaoRecordset::DaoRecordset(TDaoDatabase& database, const QString& jetSql, const 
         if (m_identities.size() == 64 && expectedRows > 64)
             m_arena.reserve(m_arena.size() / 64 * static_cast<size_t>(expectedRows) * 9 / 8);
         m_identities.push_back(identityColumn ? sqlite3_column_int64(stmt, 0) : ++ordinal);
-        for (int c = first; c < count; ++c) m_cells.push_back(StoreColumn(stmt, c));
+        for (int c = first; c < count; ++c)
+            m_cells.push_back(StoreColumn(stmt, c, m_columns[static_cast<size_t>(c - first)].Deferred));
     }
     // An expression column has no declared type: its values say what it holds.
     for (int c = 0; c < ColumnCount(); ++c) {
@@ -101,8 +106,13 @@ DaoRecordset::DaoRecordset(TDaoDatabase& database, const QString& jetSql, const 
     }
 }
 
-DaoRecordset::Cell DaoRecordset::StoreColumn(sqlite3_stmt* stmt, int column) {
+DaoRecordset::Cell DaoRecordset::StoreColumn(sqlite3_stmt* stmt, int column, bool deferred) {
     Cell cell;
+    if (deferred) {
+        // Even a Null is read again when asked for: the stored row may have changed since.
+        cell.kind = Cell::Deferred;
+        return cell;
+    }
     switch (sqlite3_column_type(stmt, column)) {
     case SQLITE_INTEGER:
         cell.kind = Cell::Integer;
@@ -152,6 +162,34 @@ QVariant DaoRecordset::Value(int row, int column) const {
         return QVariant(QString::fromUtf8(m_arena.data() + cell.offset, static_cast<qsizetype>(cell.length)));
     case Cell::Blob:
         return QVariant(QByteArray(m_arena.data() + cell.offset, static_cast<qsizetype>(cell.length)));
+    case Cell::Deferred:
+        return ReadDeferred(row, column);
+    default:
+        return {};
+    }
+}
+
+QVariant DaoRecordset::ReadDeferred(int row, int column) const {
+    const DaoRecordsetColumn& info = m_columns[static_cast<size_t>(column)];
+    SqliteStatement read(m_connection, QStringLiteral("SELECT %1 FROM main.%2 WHERE rowid = ?1")
+                                           .arg(QuoteSqlIdentifier(info.OriginColumn),
+                                                QuoteSqlIdentifier(m_updateTable)));
+    read.Bind(0, m_identities[static_cast<size_t>(row)]);
+    if (!read.Step()) return {};
+    sqlite3_stmt* stmt = read.Handle();
+    switch (sqlite3_column_type(stmt, 0)) {
+    case SQLITE_TEXT: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        return QString::fromUtf8(text, sqlite3_column_bytes(stmt, 0));
+    }
+    case SQLITE_BLOB: {
+        const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt, 0));
+        return QByteArray(data, sqlite3_column_bytes(stmt, 0));
+    }
+    case SQLITE_INTEGER:
+        return QVariant(static_cast<qlonglong>(sqlite3_column_int64(stmt, 0)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, 0));
     default:
         return {};
     }
@@ -194,7 +232,8 @@ bool DaoRecordset::ReadStoredRow(int row, qint64 rowId) {
         m_identityIndex.insert(rowId, row);
     }
     for (size_t c = 0; c < width; ++c)
-        m_cells[static_cast<size_t>(row) * width + c] = StoreColumn(read.Handle(), static_cast<int>(c));
+        m_cells[static_cast<size_t>(row) * width + c] =
+            StoreColumn(read.Handle(), static_cast<int>(c), m_columns[c].Deferred);
     return true;
 }
 

@@ -37,15 +37,20 @@ struct DaoRecordsetColumn {
     bool Required = false;  // the stored column refuses Null
     bool Updatable = false; // the column is written back on post
     QVariant DefaultValue;  // the stored column's default in storage form; null when none
+    // A BLOB or memo that is not cached: its value is not kept, but read from the stored row each time
+    // it is asked for.
+    bool Deferred = false;
 };
 
 class DaoRecordset {
 public:
     // Runs jetSql with the parameters bound and reads every row. With identityColumn set, the first
     // result column is the rowid of updateTable and is not a field. expectedRows, when known, lets the
-    // storage be taken at once instead of grown.
+    // storage be taken at once instead of grown. deferBlobs and deferMemos leave the BLOB and memo
+    // columns of the updated table out of memory (see DaoRecordsetColumn::Deferred).
     DaoRecordset(TDaoDatabase& database, const QString& jetSql, const JetParameters& parameters,
-                 bool identityColumn, const QString& updateTable, qint64 expectedRows = 0);
+                 bool identityColumn, const QString& updateTable, qint64 expectedRows = 0,
+                 bool deferBlobs = false, bool deferMemos = false);
 
     const std::vector<DaoRecordsetColumn>& Columns() const { return m_columns; }
     int ColumnCount() const { return static_cast<int>(m_columns.size()); }
@@ -53,6 +58,7 @@ public:
     // The row's identity; raises for a row out of range.
     qint64 Identity(int row) const;
     // The stored value (null, qlonglong, double, QString, QByteArray); raises for a cell out of range.
+    // A deferred column's value is read from the stored row (null when the row is gone).
     QVariant Value(int row, int column) const;
     // The stored values of a row, one per column.
     std::vector<QVariant> RowValues(int row) const;
@@ -74,7 +80,7 @@ public:
 
 private:
     struct Cell {
-        enum Kind : uint32_t { Null, Integer, Real, Text, Blob };
+        enum Kind : uint32_t { Null, Integer, Real, Text, Blob, Deferred };
         Kind kind = Null;
         uint32_t length = 0; // bytes of a text or blob in the arena
         union {
@@ -85,7 +91,8 @@ private:
         Cell() : integer(0) {}
     };
     void CheckCell(int row, int column) const;
-    Cell StoreColumn(sqlite3_stmt* stmt, int column);
+    Cell StoreColumn(sqlite3_stmt* stmt, int column, bool deferred);
+    QVariant ReadDeferred(int row, int column) const;
     bool ReadStoredRow(int row, qint64 rowId);
     void CheckUpdatable() const;
 

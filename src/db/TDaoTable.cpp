@@ -506,8 +506,9 @@ void TDaoTable::OpenDaoRecordset() {
             QStringLiteral("SELECT count(*) FROM main.%1").arg(QuoteSqlIdentifier(updateTable)));
         if (count.Step()) expectedRows = count.Int64(0);
     }
-    m_recordset =
-        std::make_unique<DaoRecordset>(*m_database, sql, parameters, identity, updateTable, expectedRows);
+    // BLOBs and memos that are not cached stay in the file until a field or a stream asks for them.
+    m_recordset = std::make_unique<DaoRecordset>(*m_database, sql, parameters, identity, updateTable,
+                                                 expectedRows, !m_cacheBlobs, !m_cacheMemos);
     if (!m_recordset->Updatable()) m_readOnly = true;
 }
 

@@ -179,6 +179,36 @@ TEST_F(FieldOptionsTest, CachingSwitchesReopenTheTable) {
     EXPECT_FALSE(table.Active());
 }
 
+TEST_F(FieldOptionsTest, UncachedBlobsAndMemosAreReadFromTheFile) {
+    table.Open();
+    db->Execute("UPDATE fichas SET FOTO = :f, NOTAS = 'changed', NOME = 'Ana B' WHERE NOME = 'Ana'",
+                {{"f", QByteArray("\x01\x02", 2)}});
+    // Not cached: read from the stored row when asked for; the other fields as read at opening.
+    EXPECT_EQ(table.FieldByName("FOTO").AsBytes(), QByteArray("\x01\x02", 2));
+    EXPECT_EQ(table.FieldByName("NOTAS").AsString(), "changed");
+    EXPECT_EQ(table.FieldByName("NOME").AsString(), "Ana");
+    {
+        auto stream = table.CreateBlobStream(table.FieldByName("FOTO"), TKBlobStream::bmRead);
+        EXPECT_EQ(stream->Size(), 2);
+    }
+    // Cached: held as read at opening.
+    table.SetCacheBlobs(true);
+    table.SetCacheMemos(true);
+    db->Execute("UPDATE fichas SET FOTO = NULL, NOTAS = 'again' WHERE FICHANO = 1");
+    EXPECT_EQ(table.FieldByName("FOTO").AsBytes(), QByteArray("\x01\x02", 2));
+    EXPECT_EQ(table.FieldByName("NOTAS").AsString(), "changed");
+    // Written and read back either way.
+    table.SetCacheBlobs(false);
+    table.Edit();
+    {
+        auto stream = table.CreateBlobStream(table.FieldByName("FOTO"), TKBlobStream::bmWrite);
+        stream->Write("abc", 3);
+    }
+    table.Post();
+    EXPECT_EQ(table.FieldByName("FOTO").AsBytes(), QByteArray("abc"));
+    EXPECT_EQ(Rows(*db, "select FOTO from fichas where FICHANO = 1"), QStringList{"abc"});
+}
+
 TEST_F(FieldOptionsTest, OldValueDuringAnEdit) {
     table.Open();
     TField& name = table.FieldByName("NOME");
