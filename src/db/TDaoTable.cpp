@@ -714,6 +714,19 @@ void TDaoTable::Prior() {
         DoScroll(m_current, true, false);
 }
 
+void TDaoTable::Refresh() {
+    CheckActive();
+    CheckBrowseMode();
+    const qint64 identity = m_current >= 0 && m_recordset ? m_recordset->Identity(m_current) : 0;
+    Reopen();
+    const int row = identity != 0 ? m_recordset->FindIdentity(identity) : -1;
+    if (row >= 0) {
+        m_current = row;
+        m_bof = m_eof = false;
+        DataEvent(deDataSetScroll);
+    }
+}
+
 int TDaoTable::MoveBy(int distance) {
     int moved = 0;
     while (distance > 0 && !m_eof) {
@@ -1315,6 +1328,22 @@ QString TDaoTable::TableDateCreated() const {
 
 QString TDaoTable::TableLastUpdated() const {
     return ObjectDate(false);
+}
+
+void TDaoTable::GetLastDaoError(TDaoErrRec& record) const {
+    record = TDaoErrRec{};
+    if (m_database && m_database->Connected()) m_database->GetLastDaoError(record);
+}
+
+bool TDaoTable::DaoFieldExists(const QString& name) const {
+    if (!m_recordset) return false;
+    for (const DaoRecordsetColumn& column : m_recordset->Columns())
+        if (column.Name.compare(name, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+QString TDaoTable::StripSingleQuotes(const QString& text) {
+    return rudavi::StripSingleQuotes(text);
 }
 
 bool TDaoTable::ParamDataStored(const TDaoTable* ancestor) const {

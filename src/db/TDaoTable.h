@@ -13,6 +13,7 @@
 
 #include "db/DaoRecordset.h"
 #include "db/TDaoActiveTable.h"
+#include "db/TDaoErrRec.h"
 #include "db/TDaoIndexDefs.h"
 #include "db/TDataSet.h"
 #include "db/TFieldDefs.h"
@@ -190,6 +191,9 @@ public:
     void Next();
     void Prior();
     int MoveBy(int distance);
+    // Reads the rows again (the stored values, rows others added or deleted) and stays on the current
+    // record when it is still there, else goes to the first.
+    void Refresh();
     bool IsEmpty() const { return !m_recordset || m_recordset->RowCount() == 0; }
     int RecordCount() const;
     int GetRecordCount() const { return RecordCount(); }
@@ -242,6 +246,11 @@ public:
     bool IsExportField(int fieldIndex) const;
 
     // ---- Engine information ----
+    // The database's last engine error (an empty record without a connected database).
+    void GetLastDaoError(TDaoErrRec& record) const;
+    // True when the open recordset has a field of that name (any case).
+    bool DaoFieldExists(const QString& name) const;
+    static QString StripSingleQuotes(const QString& text);
     // The query definition's type name ("dbQSelect", ...); empty without a stored query.
     QString QueryDefType();
     // The engine's type code of the stored query (0 select, 32 delete, ...), read with QueryDefType.

@@ -241,6 +241,38 @@ TEST_F(DefinitionsTest, OpenOptions) {
     EXPECT_EQ(walker.FieldByName("RAMAL").AsString(), "220");
 }
 
+TEST_F(DefinitionsTest, RefreshKeepsTheCurrentRecord) {
+    net.Open();
+    net.Next();
+    ASSERT_EQ(net.FieldByName("RAMAL").AsString(), "220");
+    db->Execute("INSERT INTO NetCfg (HOST, RAMAL) VALUES ('c', '250')");
+    db->Execute("UPDATE NetCfg SET HOST = 'z' WHERE RAMAL = '220'");
+    net.Refresh();
+    EXPECT_EQ(net.RecordCount(), 5);
+    EXPECT_EQ(net.RecNo(), 2);
+    EXPECT_EQ(net.FieldByName("HOST").AsString(), "z");
+    db->Execute("DELETE FROM NetCfg WHERE RAMAL = '220'");
+    net.Refresh();
+    EXPECT_EQ(net.RecNo(), 1);
+    EXPECT_EQ(net.FieldByName("RAMAL").AsString(), "210");
+}
+
+TEST_F(DefinitionsTest, SmallServices) {
+    EXPECT_FALSE(net.DaoFieldExists("ramal"));
+    net.Open();
+    EXPECT_TRUE(net.DaoFieldExists("ramal"));
+    EXPECT_FALSE(net.DaoFieldExists("NOPE"));
+    EXPECT_EQ(TDaoTable::StripSingleQuotes("'abc'"), "abc");
+    EXPECT_THROW(net.ExecSQL({"UPDATE Nowhere SET A = 1"}), EDatabaseError);
+    TDaoErrRec error;
+    net.GetLastDaoError(error);
+    EXPECT_NE(error.Number, 0);
+    EXPECT_FALSE(error.Description.isEmpty());
+    TDaoTable unattached;
+    unattached.GetLastDaoError(error);
+    EXPECT_EQ(error.Number, 0);
+}
+
 TEST_F(DefinitionsTest, ParamData) {
     net.SetSQL({"select * from NetCfg where RAMAL = :r and HOST <> :h and PRIV = :p"});
     net.Params.ParamByName("r").SetAsString("230");
