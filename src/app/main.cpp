@@ -4,6 +4,7 @@
 // created (it reads the settings, the language and the default configuration image and prepares the
 // local databases) with the windows that live for the whole run, the splash goes, and the event loop
 // runs until the main window is closed. An exception that reaches the top is shown in a message box.
+#include "QuitSignals.h"
 #include "RudaviApplication.h"
 #include "db/EDatabaseError.h"
 #include "shell/LocalDatabase.h"
@@ -93,6 +94,8 @@ int main(int argc, char* argv[]) {
         rudavi::TMainForm mainForm(folder, *prompts);
         if (auto* boxes = dynamic_cast<rudavi::QtPrompts*>(prompts.get())) boxes->SetParent(&mainForm);
         mainForm.CreateCompanionWindows();
+        // The end of the session closes the window as the user would: the link is closed cleanly.
+        rudavi::QuitSignals quitSignals(mainForm);
 
         splash->hide();
         splash.reset();

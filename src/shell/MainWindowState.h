@@ -21,15 +21,9 @@ struct MainWindowState {
     uint8_t linkInputBlocked = 0; // received serial bytes are not given to the link
     // Toggle states of the console commands Atcompu1, ausente1, mute1 and rocup1.
     std::array<uint8_t, 4> facilityToggles{1, 1, 1, 1};
-    QString ModemReply; // modem answer gathered since the last recognised answer
-    uint8_t ModemConnectSeen = 0;
-    uint32_t HangupStep = 0;
     uint8_t hookState = 0; // 1 = off hook (line taken)
     uint8_t notAttendant = 0;      // this station answers no trunk group (set by the link-up)
     uint32_t clientRetryCount = 0; // reconnection attempts of a client station
-    uint8_t ModemMode = 0; // a modem call is active
-    uint8_t ModemConnected = 0;
-    QByteArray ModemFrameBuffer; // bytes received over the modem up to the identification frame
     uint8_t dragActive = 0;      // a call is being dragged from a monitoring cell
     uint8_t cellDetailOpen = 0;  // the right-button detail window was opened from a cell
     // Per extension slot, used by the hunt-group boards; 255 = none.

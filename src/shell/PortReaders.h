@@ -1,8 +1,8 @@
 // The readers of the main window's serial port besides the link. The port's received-data event
 // gives its bytes to exactly one reader at a time: the firmware loader while its window is shown, the
 // loop-back test while its window is shown, the link while it exists, and the modem dialogue while a
-// modem call is being set up. Each of those windows and the modem dialogue implement the interface
-// that fits; the main window holds them by pointer. User-interface thread.
+// modem call is being set up. The two windows are reached through the interface below (the main
+// window holds them by pointer); the modem dialogue is the main window's own. User-interface thread.
 #pragma once
 
 namespace rudavi {
@@ -16,18 +16,6 @@ public:
     virtual bool TakesPortBytes() const = 0;
     // Reads the `count` bytes the port announced.
     virtual void ReadPortBytes(int count) = 0;
-};
-
-// The modem dialogue, as the main window's received-data event and the link close reach it.
-class ModemLine {
-public:
-    virtual ~ModemLine() = default;
-    // The modem's AT answers, before the carrier is up.
-    virtual void ModemDialogue(int count) = 0;
-    // The exchange's identification frame, once the carrier is up.
-    virtual void ModemIdentify(int count) = 0;
-    // The link close: the AT command queue emptied and the dialogue's other fields reset.
-    virtual void ResetModemDialogue() = 0;
 };
 
 } // namespace rudavi

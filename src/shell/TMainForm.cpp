@@ -115,10 +115,11 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     BuildSoftKeys();
     BuildStatusBar();
     dumpE2prom_ = new TDumpE2prom(*transfer_, this);
+    modem_ = std::make_unique<ModemConnection>(*this, *notices_, *this);
+    SetTrayIcon(nullptr);
     transfer_->SetView(dumpE2prom_);
 
     Timer1.setInterval(200);
-    CloseModem.setInterval(200);
     TimerClienteRede.setInterval(30000);
     traytimer.setInterval(5000);
     Relogio.setInterval(500);
@@ -559,13 +560,18 @@ void TMainForm::ShowPabxMessage(const QByteArray& text) {
 }
 
 void TMainForm::SetTrayIconState(int icon, bool replace) {
-    // The tray icon component comes with its own window; the state is kept for the windows that ask.
     if (icon == 0) {
+        if (state_.trayIconShown) trayIcon_->SetIconVisible(false);
         state_.trayIcon = 0;
         state_.trayIconShown = 0;
-    } else if (state_.trayIcon == 0 || replace) {
+    } else if (!state_.trayIconShown) {
+        trayIcon_->SetIconIndex(icon);
+        trayIcon_->SetIconVisible(true);
         state_.trayIcon = icon;
         state_.trayIconShown = 1;
+    } else if (replace && icon != state_.trayIcon) {
+        trayIcon_->SetIconIndex(icon);
+        state_.trayIcon = icon;
     }
 }
 
@@ -590,9 +596,6 @@ void TMainForm::ShowRingBalloon(const QString& text) {
     qCInfo(lcMain).noquote() << "Ring:" << text;
 }
 
-void TMainForm::CloseModemWindow() {
-    qCDebug(lcMain) << "modem window (not built)";
-}
 // ---- TextWindowHost -------------------------------------------------------------------------------
 
 void TMainForm::QueueFacilityCommand(uint8_t command, const QByteArray& data, uint32_t tag) {

@@ -19,6 +19,7 @@
 #include "link/E2promTransferHost.h"
 #include "link/LinkHost.h"
 #include "link/LinkTexts.h"
+#include "link/ModemConnection.h"
 #include "link/QtReplyTimer.h"
 #include "link/ShellServices.h"
 #include "link/StateTables.h"
@@ -34,6 +35,7 @@
 #include "shell/SoftKeyLayout.h"
 #include "shell/StationSettings.h"
 #include "shell/TextWindowHost.h"
+#include "shell/TrayIcon.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -63,6 +65,7 @@ class DialWindow;
 class E2promTransfer;
 class ImageTransferServices;
 class TDumpE2prom;
+class TOpenModem;
 class QtLinkNotices;
 class TAbreCom;
 class TMensagens;
@@ -76,7 +79,8 @@ class TMainForm : public QMainWindow,
                   public ShellServices,
                   public TextWindowHost,
                   public LinkTexts,
-                  public E2promTransferHost {
+                  public E2promTransferHost,
+                  public ModemConnectionHost {
     Q_OBJECT
 public:
     // Builds the window and runs FormCreate. The database components' exceptions (EDatabaseError)
@@ -147,14 +151,18 @@ public:
     // The readers of the port besides the link, and the console's dial window (null: none).
     void SetFlashLoader(PortByteReader* reader) { flashLoader_ = reader; }
     void SetLoopTest(PortByteReader* reader) { loopTest_ = reader; }
-    void SetModemLine(ModemLine* modem) { modem_ = modem; }
     void SetDialWindow(DialWindow* window) { dialWindow_ = window; }
     TAbreCom* AbreCom() const { return abreCom_; }
     // The configuration image transfer and its window (created with the main window, kept for the run).
     E2promTransfer& Transfer() { return *transfer_; }
     TDumpE2prom* DumpE2prom() const { return dumpE2prom_; }
-    // The main window's serial port, the exchange's line.
-    TCustomSerialPort& ComPort() { return ComPort1; }
+    // The modem dialogue (the exchange reached over a modem line).
+    ModemConnection& Modem() { return *modem_; }
+    // The icon in the notification area (TCoolTrayIcon; tests give a fake).
+    TrayIcon& Tray() { return *trayIcon_; }
+    void SetTrayIcon(std::unique_ptr<TrayIcon> tray);
+    // The modem progress window while it is shown, else null.
+    QPointer<TOpenModem> OpenModemWindow;
 
     // ---- replaceable services (tests) ----
     std::function<int(QDialog&)> RunModal; // default: exec()
@@ -199,7 +207,7 @@ public:
     // ---- LinkHost ----
     bool IsSerialMaster() const override { return settings_.SerialMaster != 0; }
     int ExtensionCount() const override { return config_.ExtensionCount(); }
-    bool ModemMode() const override { return state_.ModemMode != 0; }
+    bool ModemMode() const override { return modem_ && modem_->ModemMode != 0; }
     ReplyTimer& ComTimer() override { return comTimer_; }
     ConsoleNetwork& Network() override { return pending_; }
     void DispatchPabxMessage(PabxLink& link) override;
@@ -248,13 +256,24 @@ public:
     void SendE2pToClients() override;
     void ReplayBilhetes(PabxLink& link) override;
 
+    // ---- ModemConnectionHost ----
+    // The main window's serial port, the exchange's line.
+    TCustomSerialPort& ComPort() override { return ComPort1; }
+    void SetOpenLinkMenuEnabled(bool enabled) override;
+    void ShowModemWindow(const QString& text) override;
+    bool HasLink() const override { return link_ != nullptr; }
+    void DeleteLink() override;
+    PabxLink& CreateModemLink() override;
+    void ModemLinkUp(uint8_t command51Value) override;
+    void CloseCommunication() override { CloseCommunication(0); }
+    std::optional<ModemCall> CallToArmAgain() override;
+
     // The serial port of the exchange's line: 38400 bit/s, 8 data bits, no parity, one stop bit, DTR
     // and RTS off, no flow control; the port named by [Serial] "Port".
     TSerialPort ComPort1;
 
     // Timers of the window (besides the link's reply timer).
     QTimer Timer1;           // 200 ms: link-up step
-    QTimer CloseModem;       // 200 ms: modem hang-up
     QTimer TimerClienteRede; // 30 s: client station reconnection
     QTimer traytimer;        // 5 s: ring balloon
     QTimer Relogio;          // 500 ms: clock
@@ -316,7 +335,8 @@ private:
     uint32_t linkSerial_ = 0;
     PortByteReader* flashLoader_ = nullptr;
     PortByteReader* loopTest_ = nullptr;
-    ModemLine* modem_ = nullptr;
+    std::unique_ptr<ModemConnection> modem_;
+    std::unique_ptr<TrayIcon> trayIcon_;
     DialWindow* dialWindow_ = nullptr;
     TAbreCom* abreCom_ = nullptr;
 

@@ -12,6 +12,9 @@
 #include "shell/ImageTransferServices.h"
 #include "shell/QtLinkNotices.h"
 #include "shell/TAbreCom.h"
+#include "shell/TCoolTrayIcon.h"
+#include "shell/TModemDlg.h"
+#include "shell/TOpenModem.h"
 #include "shell/TMainForm.h"
 #include "shell/TTextReport.h"
 
@@ -222,11 +225,8 @@ void TMainForm::ComPort1RxChar(int count) {
         } else if (link_) {
             // While the link is closing its bytes stay in the port; the next open empties it.
             if (!state_.linkInputBlocked) ReadLinkBytes(*link_, count);
-        } else if (state_.ModemMode && modem_) {
-            if (state_.ModemConnected)
-                modem_->ModemIdentify(count);
-            else
-                modem_->ModemDialogue(count);
+        } else if (modem_->ModemMode) {
+            modem_->Receive(count);
         }
         // Otherwise nothing is read.
     } catch (const std::exception& error) {
@@ -275,7 +275,7 @@ void TMainForm::CloseOpenLinkWindow() {
 
 void TMainForm::OnOpenLinkWindowClosed() {
     if (!link_) return;
-    if (state_.ModemMode) {
+    if (ModemMode()) {
         // The billing-client service's connections count here once the service is in the program.
         if (settings_.Bilhet && CheckLinkOnline())
             SendToPabx(link_.get(), kCmdCallRecords, QByteArray(1, '\x01'));
@@ -290,7 +290,7 @@ bool TMainForm::IsAttendantStation() const {
     if (!link_) return false;
     const uint8_t own = link_->ownAddress;
     return config_.IsActiveTrunkGroupAttendant(own) || config_.ExtensionCode(own) == 0 ||
-           (own == 0 && IsSerialMaster() && !state_.ModemMode);
+           (own == 0 && IsSerialMaster() && !ModemMode());
 }
 
 void TMainForm::FinishLinkUp(bool redraw) {
@@ -349,16 +349,10 @@ void TMainForm::CloseCommunicationNow(int flag) {
         abreCom_->close();
     }
 
-    const bool modem = state_.ModemMode != 0;
+    const bool modem = ModemMode();
     if (modem) {
         // The modem dialogue hangs up and then removes the link.
-        state_.ModemConnected = 0;
-        state_.ModemReply.clear();
-        state_.ModemFrameBuffer.clear();
-        state_.HangupStep = 0;
-        CloseModem.setInterval(200);
-        CloseModem.start();
-        CloseModemWindow();
+        modem_->StartHangup();
     } else {
         for (const char* marker : {"REFRESH", "REFRESHPA"}) QFile::remove(folder_.FilePath(QString::fromLatin1(marker)));
         if (IsSerialMaster()) {
@@ -396,8 +390,7 @@ void TMainForm::CloseCommunicationNow(int flag) {
         ComPort1.FlowControl().SetControlDTR(dtrDisable);
         ComPort1.FlowControl().SetControlRTS(rtsDisable);
         SetItemEnabled("AbreComunicacao1", true);
-        if (modem_) modem_->ResetModemDialogue();
-        state_.ModemMode = 0;
+        modem_->Reset();
     }
 
     const QStringList models = StationSettings::ModelNames();
@@ -434,6 +427,67 @@ bool TMainForm::Salva1Click() {
     if (ConfigFiles::WriteFileWhole(path, config_.ImageBytes(), &error)) return true;
     prompts_.Error(error, kCaption);
     return false;
+}
+
+// ---- the modem dialogue's side of the main window -------------------------------------------------
+
+void TMainForm::SetOpenLinkMenuEnabled(bool enabled) {
+    SetItemEnabled("AbreComunicacao1", enabled);
+}
+
+void TMainForm::ShowModemWindow(const QString& text) {
+    if (OpenModemWindow) OpenModemWindow->close();
+    OpenModemWindow = new TOpenModem(text, this);
+    OpenModemWindow->show();
+}
+
+void TMainForm::CloseModemWindow() {
+    if (OpenModemWindow) OpenModemWindow->close();
+}
+
+void TMainForm::DeleteLink() {
+    comTimer_.Disable();
+    SetLink(nullptr);
+}
+
+PabxLink& TMainForm::CreateModemLink() {
+    state_.linkInputBlocked = 0;
+    // The port is open for the modem: the link only takes it over.
+    SetLink(std::make_unique<PabxLink>(*this, &ComPort1, kClientStationAddress, false));
+    return *link_;
+}
+
+void TMainForm::ModemLinkUp(uint8_t command51Value) {
+    for (const char* item : {"LConfigurao1", "Gravaconfigurao1", "ConfiguraodoPabx1"}) SetItemEnabled(item, true);
+    for (const char* item : {"ResetGeral1", "cargadaflash1"}) SetItemEnabled(item, false);
+    dispatcher_->command51Byte = command51Value;
+    CloseModemWindow();
+    Transfers().SetDumpStartedAutomatically();
+    Transfers().StartE2promRead();
+}
+
+std::optional<ModemCall> TMainForm::CallToArmAgain() {
+    return TModemDlg::CallToArmAgain(folder_);
+}
+
+// ---- the tray icon --------------------------------------------------------------------------------
+
+void TMainForm::SetTrayIcon(std::unique_ptr<TrayIcon> tray) {
+    if (!tray) {
+        auto cool = std::make_unique<TCoolTrayIcon>(this);
+        // The pictures of the main image list, by number.
+        QList<QIcon> icons;
+        for (int i = 0; i <= kIconAlways; ++i) icons.append(QIcon(LinkStateIconPixmap(i, Qt::transparent)));
+        cool->SetIconList(icons);
+        tray = std::move(cool);
+    }
+    trayIcon_ = std::move(tray);
+    trayIcon_->SetHint(kCaption);
+    trayIcon_->OnDblClick = [this] { TrayIcon10Restore(); };
+    if (state_.trayIconShown) {
+        trayIcon_->SetIconIndex(state_.trayIcon);
+        trayIcon_->SetIconVisible(true);
+    }
 }
 
 // ---- start-up messages and the hook key -----------------------------------------------------------

@@ -8,10 +8,12 @@
 #include "link/PabxFrame.h"
 #include "link/PabxLink.h"
 #include "shell/DialWindow.h"
+#include "shell/LoopTestReader.h"
 #include "shell/TAbreCom.h"
 #include "shell/TTextReport.h"
 #include "support/Bytes.h"
 #include "support/FakeExchange.h"
+#include "support/LineReader.h"
 #include "support/PtyPair.h"
 
 #include <QAction>
@@ -24,11 +26,6 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include <atomic>
-#include <mutex>
-#include <poll.h>
-#include <thread>
-#include <unistd.h>
 
 namespace rudavi::test {
 namespace {
@@ -61,44 +58,19 @@ struct RecordingReader : PortByteReader {
     std::vector<int> counts;
 };
 
-// The far end of the line reads what the PC sends at once, on a thread of its own, as the exchange's
-// UART would: the PC closing its port right after a frame (the link close) must not take the frame
-// back from the line before the exchange has seen it.
-class LineReader {
-public:
-    explicit LineReader(int fd) : fd_(fd) {
-        thread_ = std::thread([this] {
-            while (!stop_) {
-                pollfd p{fd_, POLLIN, 0};
-                const int ready = ::poll(&p, 1, 5);
-                if (ready > 0 && (p.revents & POLLIN)) {
-                    char bytes[512];
-                    const ssize_t n = ::read(fd_, bytes, sizeof bytes);
-                    if (n > 0) {
-                        std::lock_guard lock(mutex_);
-                        received_.append(bytes, n);
-                    }
-                } else if (ready > 0) {
-                    ::usleep(1000); // the PC's side is closed: nothing to read
-                }
-            }
-        });
-    }
-    ~LineReader() {
-        stop_ = true;
-        thread_.join();
-    }
-    QByteArray Take() {
-        std::lock_guard lock(mutex_);
-        return std::exchange(received_, {});
-    }
-
-private:
-    int fd_;
-    std::atomic<bool> stop_{false};
-    std::mutex mutex_;
-    QByteArray received_;
-    std::thread thread_;
+struct RecordingTray : TrayIcon {
+    void SetIconVisible(bool on) override { visible = on; }
+    bool IconVisible() const override { return visible; }
+    void SetIconIndex(int i) override { index = i; }
+    int IconIndex() const override { return index; }
+    void SetHint(const QString& text) override { hint = text; }
+    void ShowBalloonHint(const QString&, const QString&, BalloonIcon, int) override {}
+    void HideBalloonHint() override {}
+    void ShowMainForm() override {}
+    void HideMainForm() override {}
+    bool visible = false;
+    int index = 0;
+    QString hint;
 };
 
 struct FakeDialWindow : DialWindow {
@@ -463,6 +435,72 @@ TEST_F(LinkUpTest, TheSaveQuestionIsAskedOnlyWhenTheFileDiffers) {
         form_.reset();
         for (const char* name : {"mine.e2p", "Net.mdb"}) QFile::remove(Path(name));
     }
+}
+
+TEST_F(LinkUpTest, TheTrayIconFollowsTheExchangesNoticesAndGoesWithTheLink) {
+    TMainForm& form = StartServer();
+    auto tray = std::make_unique<RecordingTray>();
+    RecordingTray& icon = *tray;
+    form.SetTrayIcon(std::move(tray));
+    EXPECT_EQ(icon.hint, "Rudavi");
+    LinkUp(form);
+    // A text message shows icon 29; the start-up report replaces it by 30; a second message keeps it.
+    ASSERT_TRUE(ExchangeSends(39, "Mensagem"));
+    EXPECT_TRUE(icon.visible);
+    EXPECT_EQ(icon.index, 29);
+    ASSERT_TRUE(ExchangeSends(0, "Partida"));
+    EXPECT_EQ(icon.index, 30);
+    ASSERT_TRUE(ExchangeSends(39, "Outra"));
+    EXPECT_EQ(icon.index, 30);
+    form.Fecha1Click();
+    EXPECT_FALSE(icon.visible);
+    EXPECT_EQ(form.State().trayIconShown, 0);
+}
+
+TEST_F(LinkUpTest, AModemCallTakesThePortsBytesUntilTheLinkCloses) {
+    TMainForm& form = StartServer();
+    ModemCall call;
+    call.init = "ATX3";
+    call.automatic = true;
+    call.number = "5551234";
+    form.Modem().ConnectModem(call);
+    ASSERT_TRUE(form.ModemMode());
+    EXPECT_FALSE(form.MenuItem("AbreComunicacao1")->isEnabled());
+    linePump.stop(); // the far end is a modem now, not the exchange
+    QByteArray heard;
+    ASSERT_TRUE(WaitUntil([&] { return (heard += lineReader->Take()).contains("ATZ0\r"); }));
+    // The modem's OK reaches the modem dialogue, which sends the next command.
+    pty.Write("OK\r\n");
+    ASSERT_TRUE(WaitUntil([&] { return (heard += lineReader->Take()).contains("ATE0V1\r"); }));
+    EXPECT_EQ(form.Link(), nullptr);
+
+    // Closing the communication over the modem starts the hang-up instead of closing the port.
+    form.Fecha1Click();
+    EXPECT_TRUE(form.ComPort1.Connected());
+    EXPECT_EQ(form.Modem().HangupStep, 0u);
+    EXPECT_TRUE(form.Modem().CloseModem().Enabled());
+    EXPECT_EQ(form.Modem().CloseModem().Interval(), 200);
+}
+
+TEST_F(LinkUpTest, TheLoopBackTestWindowTakesThePortsBytesWhileItIsShown) {
+    TMainForm& form = StartServer();
+    form.MenuItem("Mensagenspartida1")->trigger(); // a link that would take every frame
+    TTesteLoop window(form.ComPort1, pty.SlavePath(), form.Lang(), prompts_, nullptr);
+    LoopTestReader reader([&] { return &window; });
+    form.SetLoopTest(&reader);
+    const QByteArray frame = AssemblePabxFrame(5, 255, Hex("01 02"));
+
+    window.show();
+    exchange.SendRaw(frame);
+    ASSERT_TRUE(WaitUntil([&] { return window.Received().size() == frame.size(); }));
+    EXPECT_EQ(window.Received(), frame);
+    EXPECT_TRUE(exchange.Controls().empty());
+
+    window.hide();
+    exchange.SendRaw(frame);
+    ASSERT_TRUE(WaitUntil([&] { return !exchange.Controls().empty(); }));
+    EXPECT_EQ(window.Received(), frame);
+    form.SetLoopTest(nullptr);
 }
 
 } // namespace

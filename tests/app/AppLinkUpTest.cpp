@@ -1,0 +1,138 @@
+// The program itself, on the offscreen platform, against the fake exchange on a pseudo-terminal: a
+// server station set to open the link at start ([CFG] "abrircom") reads the exchange's image, takes
+// its extension slot, comes on line when the exchange identifies itself, and, told to end (SIGTERM, as
+// at the end of the session), closes the link cleanly: the exchange hears command 11 and the program
+// exits with status 0, its working copy of the image removed.
+#include "config/ConfigFiles.h"
+#include "config/DefaultImage.h"
+#include "config/PabxConfig.h"
+#include "db/TDaoDatabase.h"
+#include "link/PabxFrame.h"
+#include "support/Bytes.h"
+#include "support/FakeExchange.h"
+#include "support/LineReader.h"
+#include "support/PtyPair.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace rudavi::test {
+namespace {
+
+template <typename Predicate> bool WaitUntil(Predicate done, int limitMs = 20000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > limitMs) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::usleep(500);
+    }
+    return true;
+}
+
+QByteArray ReadBlock(uint8_t block, const QByteArray& payload) {
+    QByteArray d;
+    d.append(char(7312 >> 8)).append(char(7312 & 0xFF)).append(char(block)).append(payload);
+    return d;
+}
+
+TEST(AppLinkUpTest, TheProgramComesOnLineByItselfAndClosesTheLinkWhenItEnds) {
+    constexpr uint8_t kSlot = 7;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString root = dir.path() + "/prog";
+    ASSERT_TRUE(QDir().mkpath(root + "/ini"));
+
+    const layout::Image built = DefaultImage::Build(DefaultImage::Variant::Standard);
+    QByteArray image(reinterpret_cast<const char*>(built.data()), static_cast<qsizetype>(built.size()));
+    image[7305] = char(0x3C); // the exchange's own
+    PabxConfig exchangeConfig;
+    exchangeConfig.SetModelLimits(130);
+    exchangeConfig.SetImageBytes(image);
+    exchangeConfig.RebuildCodeIndex();
+    const QString id = exchangeConfig.ExtensionNumberText(kSlot);
+
+    PtyPair pty;
+    FakeExchange exchange([&](const QByteArray& bytes) { pty.Write(bytes); });
+    LineReader line(pty.MasterFd());
+    QTimer pump;
+    QObject::connect(&pump, &QTimer::timeout, [&] {
+        const QByteArray bytes = line.Take();
+        if (!bytes.isEmpty()) exchange.Receive(bytes);
+    });
+    pump.start(1);
+    auto sent = [&](uint8_t command) {
+        for (const ExchangeFrame& f : exchange.Frames())
+            if (f.command == command) return true;
+        return false;
+    };
+    auto exchangeSends = [&](uint8_t command, const QByteArray& data) {
+        const size_t answered = exchange.Controls().size();
+        exchange.SendFrame(command, 255, data);
+        return WaitUntil([&] { return exchange.Controls().size() > answered; });
+    };
+
+    {
+        QFile settings(root + "/ini/rudavi.ini");
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write(QStringLiteral("[CFG]\nPabx=0\nLanguage=0\nrede=0\nabrircom=1\nid=%1\n[Serial]\nPort=%2\n")
+                           .arg(id, pty.SlavePath())
+                           .toUtf8());
+    }
+    {
+        TDaoDatabase net;
+        net.CreateMdbFile(root + "/Net.mdb");
+    }
+    ASSERT_TRUE(ConfigFiles::WriteFileWhole(root + "/pabx.e2p", QByteArray(7312, '\0')));
+
+    QProcess rudavi;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("QT_LOGGING_RULES", "rudavi.main.link.debug=true");
+    env.insert("ASAN_OPTIONS", "detect_leaks=0");
+    rudavi.setProcessEnvironment(env);
+    rudavi.setProcessChannelMode(QProcess::SeparateChannels);
+    QByteArray log;
+    QObject::connect(&rudavi, &QProcess::readyReadStandardError, [&] { log += rudavi.readAllStandardError(); });
+    rudavi.start(QStringLiteral(RUDAVI_EXE), {"--data", root});
+    ASSERT_TRUE(rudavi.waitForStarted(10000));
+
+    // The link opens at the first show; 200 ms later the image is asked for.
+    ASSERT_TRUE(WaitUntil([&] { return sent(77); })) << log.toStdString();
+    ASSERT_TRUE(exchangeSends(13, ReadBlock(0x7F, "%!P_ZVK!%"))) << log.toStdString();
+    for (int n = 0; n * 128 < image.size(); ++n) {
+        const bool last = (n + 1) * 128 >= image.size();
+        ASSERT_TRUE(exchangeSends(13, ReadBlock(uint8_t(n | (last ? 0x80 : 0)), image.mid(n * 128, 128)))) << n;
+    }
+    ASSERT_TRUE(WaitUntil([&] { return sent(56); })) << log.toStdString();
+    ASSERT_TRUE(exchangeSends(57, Hex("06")));
+    ASSERT_TRUE(WaitUntil([&] { return log.contains("link-up finished"); })) << log.toStdString();
+    EXPECT_FALSE(QFile::exists(root + "/pabx.e2p")); // the last run's copy went at the open
+
+    const std::vector<ExchangeFrame> linkUp{
+        {77, 253, {}}, {10, kSlot, {}}, {70, kSlot, {}}, {28, kSlot, {}}, {56, kSlot, {}}};
+    EXPECT_EQ(exchange.Frames(), linkUp);
+
+    // The end of the session: the link is closed as the user's quit closes it.
+    exchange.ClearRecords();
+    exchange.SetDefaultAnswer(FakeExchange::kSilent);
+    rudavi.terminate();
+    ASSERT_TRUE(WaitUntil([&] { return rudavi.state() == QProcess::NotRunning; })) << log.toStdString();
+    log += rudavi.readAllStandardError();
+    EXPECT_EQ(rudavi.exitStatus(), QProcess::NormalExit) << log.toStdString();
+    EXPECT_EQ(rudavi.exitCode(), 0) << log.toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return sent(11); }, 3000)) << log.toStdString();
+    EXPECT_EQ(exchange.Frames().front(), (ExchangeFrame{11, kSlot, {}}));
+    EXPECT_FALSE(log.contains("Rudavi: error")) << log.toStdString();
+}
+
+} // namespace
+} // namespace rudavi::test
