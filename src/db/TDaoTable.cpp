@@ -717,6 +717,7 @@ void TDaoTable::Prior() {
 void TDaoTable::Refresh() {
     CheckActive();
     CheckBrowseMode();
+    Fire(BeforeRefresh, *this);
     const qint64 identity = m_current >= 0 && m_recordset ? m_recordset->Identity(m_current) : 0;
     Reopen();
     const int row = identity != 0 ? m_recordset->FindIdentity(identity) : -1;
@@ -725,6 +726,7 @@ void TDaoTable::Refresh() {
         m_bof = m_eof = false;
         DataEvent(deDataSetScroll);
     }
+    Fire(AfterRefresh, *this);
 }
 
 int TDaoTable::MoveBy(int distance) {

@@ -7,6 +7,8 @@
 // are bound to the statement, never pasted into it. A sort (SortedBy), an index order (IndexName) and a
 // filter (Filter) wrap the source: SELECT * FROM (source) WHERE (filter) ORDER BY sort, translated from
 // Jet as a whole. Rows are written by their rowid, and a bookmark is the full row identity (8 bytes).
+// BLOBs and memos are held only when CacheBlobs / CacheMemos ask for it; otherwise they are read from the
+// stored row when a field or a stream asks for them.
 //
 // Placed on a window, with the window as owner, for the whole run; user-interface thread only.
 #pragma once

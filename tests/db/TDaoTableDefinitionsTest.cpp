@@ -247,7 +247,13 @@ TEST_F(DefinitionsTest, RefreshKeepsTheCurrentRecord) {
     ASSERT_EQ(net.FieldByName("RAMAL").AsString(), "220");
     db->Execute("INSERT INTO NetCfg (HOST, RAMAL) VALUES ('c', '250')");
     db->Execute("UPDATE NetCfg SET HOST = 'z' WHERE RAMAL = '220'");
+    QStringList events;
+    net.BeforeRefresh = [&](TDataSet&) { events << "BeforeRefresh"; };
+    net.AfterRefresh = [&](TDataSet& ds) { events << "AfterRefresh " + ds.FieldByName("RAMAL").AsString(); };
     net.Refresh();
+    net.BeforeRefresh = nullptr;
+    net.AfterRefresh = nullptr;
+    EXPECT_EQ(events, (QStringList{"BeforeRefresh", "AfterRefresh 220"}));
     EXPECT_EQ(net.RecordCount(), 5);
     EXPECT_EQ(net.RecNo(), 2);
     EXPECT_EQ(net.FieldByName("HOST").AsString(), "z");
