@@ -3,7 +3,8 @@
 // number), against the same rows read by a plain SQLite statement loop that makes the same four values
 // (QDateTime, QString, QString, int) from the columns. Both run in every iteration; the counters give
 // each time (and the table's open time apart), their ratio (target: below 3) and the memory the open
-// table holds (heap in use after opening less before) and the process's peak resident size.
+// table holds (heap in use after opening less before) and the process's peak resident size. A second
+// benchmark opens a table of BLOBs with and without CacheBlobs.
 #include "db/DaoTextFunctions.h"
 #include "db/DaoTypeMapping.h"
 #include "db/SqliteConnection.h"
@@ -164,6 +165,65 @@ void BM_WalkTableAgainstNative(benchmark::State& state) {
     state.counters["peak_MB"] = StatusKilobytes("VmHWM:") / 1024.0;
 }
 BENCHMARK(BM_WalkTableAgainstNative)->Unit(benchmark::kMillisecond);
+
+// A table with a 4 KB BLOB in each of 2,000 rows, opened with and without CacheBlobs: the memory the open
+// table holds (uncached BLOBs stay in the file) and the time to open it and read every BLOB once.
+constexpr int kPhotoRows = 2000;
+constexpr int kPhotoBytes = 4096;
+
+struct PhotoFile {
+    QTemporaryDir dir;
+    QString path;
+
+    PhotoFile() {
+        TDaoDatabase::SetProgramDir(dir.path());
+        TDaoDatabase db;
+        db.CreateMdbFile(QStringLiteral("Fotos.mdb"));
+        db.SetDatabase(QStringLiteral("Fotos.mdb"));
+        db.SetConnected(true);
+        TDaoTableManager manager(&db);
+        manager.TableName = QStringLiteral("FOTOS");
+        manager.FieldDefs().Add(QStringLiteral("NOME"), ftString, 50);
+        manager.FieldDefs().Add(QStringLiteral("FOTO"), ftBlob);
+        manager.BuildTable();
+        SqliteTransaction transaction(db.CoreDatabase());
+        SqliteStatement insert(db.CoreDatabase(), QStringLiteral("INSERT INTO FOTOS VALUES (?1, ?2)"));
+        for (int i = 0; i < kPhotoRows; ++i) {
+            insert.Bind(0, QStringLiteral("Ramal %1").arg(i));
+            insert.Bind(1, QByteArray(kPhotoBytes, static_cast<char>(i)));
+            insert.Execute();
+        }
+        transaction.Commit();
+        path = db.CoreDatabase()->FileName();
+    }
+};
+
+void BM_OpenTableWithBlobs(benchmark::State& state) {
+    static PhotoFile file;
+    const bool cached = state.range(0) != 0;
+    TDaoDatabase db;
+    db.SetDatabase(file.path);
+    db.SetConnected(true);
+    long tableKilobytes = 0;
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        const struct mallinfo2 before = mallinfo2();
+        TDaoTable table;
+        table.SetDatabase(&db);
+        table.SetTableName(QStringLiteral("FOTOS"));
+        table.SetCacheBlobs(cached);
+        table.Open();
+        const struct mallinfo2 after = mallinfo2();
+        tableKilobytes = static_cast<long>(
+            (after.uordblks + after.hblkhd - before.uordblks - before.hblkhd) / 1024);
+        TField& photo = table.FieldByName(QStringLiteral("FOTO"));
+        bytes = 0;
+        for (table.First(); !table.Eof(); table.Next()) bytes += photo.AsBytes().size();
+    }
+    if (bytes != static_cast<qint64>(kPhotoRows) * kPhotoBytes) state.SkipWithError("BLOBs read short");
+    state.counters["open_table_MB"] = tableKilobytes / 1024.0;
+}
+BENCHMARK(BM_OpenTableWithBlobs)->Arg(0)->Arg(1)->ArgName("CacheBlobs")->Unit(benchmark::kMillisecond);
 
 } // namespace
 
