@@ -20,7 +20,9 @@ public:
     void CloseDumpWindow() override { transfer_.CloseDumpWindow(); }
     void SetDumpStartedAutomatically() override { transfer_.SetDumpStartedAutomatically(); }
     void StartE2promRead() override { transfer_.StartE2promRead(); }
-    void OnE2promBlockAcked(bool sendNext, bool finish) override { transfer_.OnE2promBlockAcked(sendNext, finish); }
+    void OnE2promBlockAcked(bool sendNext, bool finish) override {
+        transfer_.OnE2promBlockAcked(sendNext, finish);
+    }
     void OnMessagePacket(const QByteArray& data) override { others_.OnMessagePacket(data); }
     bool SaveCfgFile(const QString& path) override { return others_.SaveCfgFile(path); }
 

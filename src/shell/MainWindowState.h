@@ -21,11 +21,11 @@ struct MainWindowState {
     uint8_t linkInputBlocked = 0; // received serial bytes are not given to the link
     // Toggle states of the console commands Atcompu1, ausente1, mute1 and rocup1.
     std::array<uint8_t, 4> facilityToggles{1, 1, 1, 1};
-    uint8_t hookState = 0; // 1 = off hook (line taken)
+    uint8_t hookState = 0;         // 1 = off hook (line taken)
     uint8_t notAttendant = 0;      // this station answers no trunk group (set by the link-up)
     uint32_t clientRetryCount = 0; // reconnection attempts of a client station
-    uint8_t dragActive = 0;      // a call is being dragged from a monitoring cell
-    uint8_t cellDetailOpen = 0;  // the right-button detail window was opened from a cell
+    uint8_t dragActive = 0;        // a call is being dragged from a monitoring cell
+    uint8_t cellDetailOpen = 0;    // the right-button detail window was opened from a cell
     // Per extension slot, used by the hunt-group boards; 255 = none.
     std::array<uint8_t, kExtensionSlots> groupBoardTable = [] {
         std::array<uint8_t, kExtensionSlots> table{};

@@ -44,7 +44,6 @@ Q_LOGGING_CATEGORY(lcMain, "rudavi.main")
 
 const QString kCaption = QStringLiteral("Rudavi");
 
-
 constexpr std::array<int, 6> kStatusPanelWidths{80, 55, 60, 140, 400, 50};
 
 // Tool buttons that run a menu item's command, in the order of the bar.
@@ -69,8 +68,8 @@ constexpr std::array<ToolButtonEntry, 10> kToolButtons{{
 } // namespace
 
 TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
-    : QMainWindow(parent), folder_(std::move(folder)), prompts_(prompts), comTimer_([this] { ComTimerTimer(); }),
-      pending_([this](const QString& path) {
+    : QMainWindow(parent), folder_(std::move(folder)), prompts_(prompts),
+      comTimer_([this] { ComTimerTimer(); }), pending_([this](const QString& path) {
           QString error;
           const bool saved = ConfigFiles::WriteFileWhole(path, config_.ImageBytes(), &error);
           if (!saved) qCWarning(lcMain).noquote() << "Configuration file not written:" << error;
@@ -94,7 +93,8 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     transferServices_ = std::make_unique<ImageTransferServices>(*transfer_, pending_);
     dispatcher_ = std::make_unique<PabxDispatcher>(
         config_, tables_, flags_,
-        LinkServices{*this, pending_, pending_, *transferServices_, pending_, *notices_, *this}, folder_.Root());
+        LinkServices{*this, pending_, pending_, *transferServices_, pending_, *notices_, *this},
+        folder_.Root());
 
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);

@@ -165,8 +165,8 @@ public:
     QPointer<TOpenModem> OpenModemWindow;
 
     // ---- replaceable services (tests) ----
-    std::function<int(QDialog&)> RunModal; // default: exec()
-    std::function<void()> Terminate;       // default: QCoreApplication::quit()
+    std::function<int(QDialog&)> RunModal;              // default: exec()
+    std::function<void()> Terminate;                    // default: QCoreApplication::quit()
     std::function<void(TMainForm&)> SettingsDialogHook; // the settings dialog, once it exists
     QString SplashPictureFile;                          // default: the picture beside the program
 

@@ -13,9 +13,9 @@
 #include "shell/QtLinkNotices.h"
 #include "shell/TAbreCom.h"
 #include "shell/TCoolTrayIcon.h"
+#include "shell/TMainForm.h"
 #include "shell/TModemDlg.h"
 #include "shell/TOpenModem.h"
-#include "shell/TMainForm.h"
 #include "shell/TTextReport.h"
 
 #include <QAction>
@@ -96,27 +96,28 @@ QPixmap LinkStateIconPixmap(int icon, const QColor& face) {
 
 // Menu items enabled when the link comes up, and disabled when it goes.
 constexpr const char* kLinkUpItems[] = {
-    "TodosodTroncos1", "TodosRamais1", "TodosGrupos1", "TodosFeixes1", "TroncosporFeixe1",
-    "RamaisporGrupo1", "JanelasPadroes1", "Mensagens1", "TileH1", "TileV1",
-    "Cascade1", "FechaTudo1", "Default1", "Funes1", "faciliades1",
-    "discagem1", "bilhetagem1", "Jan1", "Agenda1",
+    "TodosodTroncos1", "TodosRamais1",    "TodosGrupos1", "TodosFeixes1", "TroncosporFeixe1",
+    "RamaisporGrupo1", "JanelasPadroes1", "Mensagens1",   "TileH1",       "TileV1",
+    "Cascade1",        "FechaTudo1",      "Default1",     "Funes1",       "faciliades1",
+    "discagem1",       "bilhetagem1",     "Jan1",         "Agenda1",
 };
 constexpr const char* kAttendantItems[] = {
-    "LConfigurao1", "Gravaconfigurao1", "FiladoAtendedor1", "ConfiguraodoPabx1", "Relatrios1",
-    "mensagens2", "Atcompu1", "buscapessoa1", "rele1", "rmovext1", "Placas1",
+    "LConfigurao1", "Gravaconfigurao1", "FiladoAtendedor1", "ConfiguraodoPabx1",
+    "Relatrios1",   "mensagens2",       "Atcompu1",         "buscapessoa1",
+    "rele1",        "rmovext1",         "Placas1",
 };
 constexpr const char* kOperatorCodeItems[] = {"noturno1", "trexec1", "tsttron1"};
-constexpr const char* kExtensionItems[] = {"desvio1", "sigame1", "conferenc1", "ausente1",
+constexpr const char* kExtensionItems[] = {"desvio1",  "sigame1", "conferenc1", "ausente1",
                                            "msgsaud1", "ouvecp1", "rocup1"};
 constexpr const char* kLinkDownItems[] = {
-    "TodosodTroncos1", "TodosRamais1", "TodosGrupos1", "FiladoAtendedor1", "JanelasPadroes1",
-    "TodosFeixes1", "Placas1", "TileH1", "TileV1", "Cascade1",
-    "Default1", "FechaTudo1", "Funes1", "Mensagens1", "faciliades1",
-    "ConfiguraodoPabx1", "mensagens2", "Relatrios1", "discagem1", "LConfigurao1",
-    "Gravaconfigurao1", "Atcompu1", "buscapessoa1", "ausente1", "desvio1",
-    "msgsaud1", "noturno1", "rele1", "ouvecp1", "rocup1",
-    "sigame1", "trexec1", "tsttron1", "rmovext1", "conferenc1",
-    "TroncosporFeixe1", "RamaisporGrupo1",
+    "TodosodTroncos1",   "TodosRamais1",    "TodosGrupos1", "FiladoAtendedor1", "JanelasPadroes1",
+    "TodosFeixes1",      "Placas1",         "TileH1",       "TileV1",           "Cascade1",
+    "Default1",          "FechaTudo1",      "Funes1",       "Mensagens1",       "faciliades1",
+    "ConfiguraodoPabx1", "mensagens2",      "Relatrios1",   "discagem1",        "LConfigurao1",
+    "Gravaconfigurao1",  "Atcompu1",        "buscapessoa1", "ausente1",         "desvio1",
+    "msgsaud1",          "noturno1",        "rele1",        "ouvecp1",          "rocup1",
+    "sigame1",           "trexec1",         "tsttron1",     "rmovext1",         "conferenc1",
+    "TroncosporFeixe1",  "RamaisporGrupo1",
 };
 static_assert(std::size(kLinkDownItems) == 37);
 
@@ -130,14 +131,16 @@ void TMainForm::AbreComunicacao1Click() {
     else
         OpenClientLink();
     // The billing-client service socket follows the settings (the service is not in the program yet).
-    qCDebug(lcLinkUp) << "billing service socket: network" << settings_.Rede << "service" << settings_.Tarifador;
+    qCDebug(lcLinkUp) << "billing service socket: network" << settings_.Rede << "service"
+                      << settings_.Tarifador;
     ShowModelAndStationPanels();
 }
 
 void TMainForm::OpenServerLink() {
     // The exchange's image is read again: the working copy of the last run is stale.
     QFile::remove(folder_.FilePath(QStringLiteral("pabx.e2p")));
-    if (settings_.Rede) qCDebug(lcLinkUp) << "console server socket on port" << settings_.Port << "(not built)";
+    if (settings_.Rede)
+        qCDebug(lcLinkUp) << "console server socket on port" << settings_.Port << "(not built)";
     state_.linkInputBlocked = 0;
     try {
         if (ComPort1.Connected()) ComPort1.Close();
@@ -180,7 +183,8 @@ void TMainForm::ShowModelAndStationPanels() {
     statusPanels_[0]->setText(
         settings_.Pabx >= 0 && settings_.Pabx < models.size() ? models.at(settings_.Pabx) : QString());
     const TIniFile ini(StationSettings::FileName(folder_));
-    statusPanels_[1]->setText(QStringLiteral("R. ") + ini.ReadString(QStringLiteral("Cfg"), QStringLiteral("id"), QString()));
+    statusPanels_[1]->setText(QStringLiteral("R. ") +
+                              ini.ReadString(QStringLiteral("Cfg"), QStringLiteral("id"), QString()));
 }
 
 TransferServices& TMainForm::Transfers() {
@@ -270,7 +274,11 @@ void TMainForm::CloseOpenLinkWindow() {
     if (!abreCom_ || !abreCom_->isVisible()) return;
     QPointer<TAbreCom> window = abreCom_;
     QMetaObject::invokeMethod(
-        this, [window] { if (window && window->isVisible()) window->close(); }, Qt::QueuedConnection);
+        this,
+        [window] {
+            if (window && window->isVisible()) window->close();
+        },
+        Qt::QueuedConnection);
 }
 
 void TMainForm::OnOpenLinkWindowClosed() {
@@ -341,7 +349,9 @@ void TMainForm::CloseCommunicationNow(int flag) {
 
     state_.linkInputBlocked = 1;
     flags_.billingCapture = 0;
+    // A transfer cannot go on without the link: it ends, and its gauge starts again from 0.
     Transfers().CloseDumpWindow();
+    transfer_->ResetGauge();
     // A link-up read that has not started yet does not start on a closed link.
     Timer1.stop();
     if (abreCom_ && abreCom_->isVisible()) {
@@ -354,7 +364,8 @@ void TMainForm::CloseCommunicationNow(int flag) {
         // The modem dialogue hangs up and then removes the link.
         modem_->StartHangup();
     } else {
-        for (const char* marker : {"REFRESH", "REFRESHPA"}) QFile::remove(folder_.FilePath(QString::fromLatin1(marker)));
+        for (const char* marker : {"REFRESH", "REFRESHPA"})
+            QFile::remove(folder_.FilePath(QString::fromLatin1(marker)));
         if (IsSerialMaster()) {
             if (const auto frame = BuildNetFrame(link_.get(), kNetFrameLinkClosed, {}))
                 Network().SendToNetwork(*frame, kNetMsgPabx, kAllStations);
@@ -408,7 +419,8 @@ void TMainForm::OfferToSaveConfiguration() {
             const QByteArray saved = file.read(kImageFileSize);
             file.close();
             // lang-texts: GMss 38
-            if (config_.ImageDiffers(saved) && prompts_.Question(langText_->GetLangText(38, LangSection::GMss), kCaption))
+            if (config_.ImageDiffers(saved) &&
+                prompts_.Question(langText_->GetLangText(38, LangSection::GMss), kCaption))
                 Salva1Click();
         }
     }
@@ -421,8 +433,8 @@ bool TMainForm::Salva1Click() {
         qCInfo(lcLinkUp) << "no configuration file to save to (the save dialog is not in the program yet)";
         return false;
     }
-    const QString path =
-        QFileInfo(state_.cfgFileName).isAbsolute() ? state_.cfgFileName : folder_.FilePath(state_.cfgFileName);
+    const QString path = QFileInfo(state_.cfgFileName).isAbsolute() ? state_.cfgFileName
+                                                                    : folder_.FilePath(state_.cfgFileName);
     QString error;
     if (ConfigFiles::WriteFileWhole(path, config_.ImageBytes(), &error)) return true;
     prompts_.Error(error, kCaption);
@@ -458,7 +470,8 @@ PabxLink& TMainForm::CreateModemLink() {
 }
 
 void TMainForm::ModemLinkUp(uint8_t command51Value) {
-    for (const char* item : {"LConfigurao1", "Gravaconfigurao1", "ConfiguraodoPabx1"}) SetItemEnabled(item, true);
+    for (const char* item : {"LConfigurao1", "Gravaconfigurao1", "ConfiguraodoPabx1"})
+        SetItemEnabled(item, true);
     for (const char* item : {"ResetGeral1", "cargadaflash1"}) SetItemEnabled(item, false);
     dispatcher_->command51Byte = command51Value;
     CloseModemWindow();
@@ -500,7 +513,8 @@ void TMainForm::Mensagenspartida1Click() {
             SetLink(std::make_unique<PabxLink>(*this, &ComPort1, kListeningAddress, false));
         } catch (const std::exception& error) {
             const auto* serialError = dynamic_cast<const ESerialPort*>(&error);
-            prompts_.Error(serialError ? serialError->Message() : QString::fromLocal8Bit(error.what()), kCaption);
+            prompts_.Error(serialError ? serialError->Message() : QString::fromLocal8Bit(error.what()),
+                           kCaption);
         }
     }
     ShowPostWindow();
@@ -519,7 +533,8 @@ void TMainForm::SetHookState(uint8_t state) {
 void TMainForm::Gancho1Click() {
     if (!link_ || !link_->serviceFlags[2]) return;
     if (dialWindow_ && dialWindow_->IsShown()) {
-        SendToPabx(link_.get(), kCmdDial, config_.PackDigits(dialWindow_->NumberText() + QLatin1Char('E'), false));
+        SendToPabx(link_.get(), kCmdDial,
+                   config_.PackDigits(dialWindow_->NumberText() + QLatin1Char('E'), false));
         dialWindow_->Dial();
         return;
     }
@@ -586,7 +601,8 @@ void TMainForm::UpdateServiceMenus() {
     state_.notAttendant = config_.IsActiveTrunkGroupAttendant(own) ? 0 : 1;
 
     if (!IsSerialMaster() && Network().IsRemoteLinkConnected()) SetItemEnabled("faciliades1", false);
-    if (link_->serviceFlags[2] == 0) qCDebug(lcLinkUp) << "network services dropped (console network not built)";
+    if (link_->serviceFlags[2] == 0)
+        qCDebug(lcLinkUp) << "network services dropped (console network not built)";
 }
 
 void TMainForm::UpdateMenusForLinkState() {

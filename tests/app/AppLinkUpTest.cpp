@@ -83,9 +83,10 @@ TEST(AppLinkUpTest, TheProgramComesOnLineByItselfAndClosesTheLinkWhenItEnds) {
     {
         QFile settings(root + "/ini/rudavi.ini");
         ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-        settings.write(QStringLiteral("[CFG]\nPabx=0\nLanguage=0\nrede=0\nabrircom=1\nid=%1\n[Serial]\nPort=%2\n")
-                           .arg(id, pty.SlavePath())
-                           .toUtf8());
+        settings.write(
+            QStringLiteral("[CFG]\nPabx=0\nLanguage=0\nrede=0\nabrircom=1\nid=%1\n[Serial]\nPort=%2\n")
+                .arg(id, pty.SlavePath())
+                .toUtf8());
     }
     {
         TDaoDatabase net;
@@ -101,7 +102,8 @@ TEST(AppLinkUpTest, TheProgramComesOnLineByItselfAndClosesTheLinkWhenItEnds) {
     rudavi.setProcessEnvironment(env);
     rudavi.setProcessChannelMode(QProcess::SeparateChannels);
     QByteArray log;
-    QObject::connect(&rudavi, &QProcess::readyReadStandardError, [&] { log += rudavi.readAllStandardError(); });
+    QObject::connect(&rudavi, &QProcess::readyReadStandardError,
+                     [&] { log += rudavi.readAllStandardError(); });
     rudavi.start(QStringLiteral(RUDAVI_EXE), {"--data", root});
     ASSERT_TRUE(rudavi.waitForStarted(10000));
 
@@ -110,7 +112,8 @@ TEST(AppLinkUpTest, TheProgramComesOnLineByItselfAndClosesTheLinkWhenItEnds) {
     ASSERT_TRUE(exchangeSends(13, ReadBlock(0x7F, "%!P_ZVK!%"))) << log.toStdString();
     for (int n = 0; n * 128 < image.size(); ++n) {
         const bool last = (n + 1) * 128 >= image.size();
-        ASSERT_TRUE(exchangeSends(13, ReadBlock(uint8_t(n | (last ? 0x80 : 0)), image.mid(n * 128, 128)))) << n;
+        ASSERT_TRUE(exchangeSends(13, ReadBlock(uint8_t(n | (last ? 0x80 : 0)), image.mid(n * 128, 128))))
+            << n;
     }
     ASSERT_TRUE(WaitUntil([&] { return sent(56); })) << log.toStdString();
     ASSERT_TRUE(exchangeSends(57, Hex("06")));

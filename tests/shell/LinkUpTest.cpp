@@ -26,7 +26,6 @@
 #include <QTimer>
 #include <QToolButton>
 
-
 namespace rudavi::test {
 namespace {
 
