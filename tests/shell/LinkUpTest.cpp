@@ -5,6 +5,7 @@
 #include "MainWindowFixture.h"
 #include "config/PabxConfig.h"
 #include "link/E2promTransfer.h"
+#include "link/PabxDispatcher.h"
 #include "link/PabxFrame.h"
 #include "link/PabxLink.h"
 #include "shell/DialWindow.h"
@@ -266,6 +267,29 @@ TEST_F(LinkUpTest, StartUpMessagesListenWithoutALinkUp) {
     EXPECT_TRUE(exchange.Frames().empty()); // nothing was asked of the exchange
 }
 
+TEST_F(LinkUpTest, BlockedInputStaysInThePortAndTheNextOpenDiscardsIt) {
+    TMainForm& form = StartServer();
+    form.MenuItem("Mensagenspartida1")->trigger();
+    PabxLink* listening = form.Link();
+    ASSERT_NE(listening, nullptr);
+    form.State().linkInputBlocked = 1;
+    exchange.SendFrame(5, 255, Hex("01"));
+    // Given the time to arrive, the frame is not read: nothing answers it.
+    WaitUntil([] { return false; }, 150);
+    EXPECT_TRUE(exchange.Controls().empty());
+
+    // Opening the link takes the same link object, reopens its port empty and lets the bytes in.
+    form.AbreComunicacao1Click();
+    EXPECT_EQ(form.Link(), listening);
+    EXPECT_EQ(form.State().linkInputBlocked, 0);
+    EXPECT_TRUE(form.ComPort1.Connected());
+    EXPECT_TRUE(form.Timer1.isActive());
+    EXPECT_EQ(form.Timer1.interval(), 200);
+    ASSERT_TRUE(ExchangeSends(5, Hex("02")));
+    WaitUntil([] { return false; }, 50);
+    EXPECT_EQ(exchange.Controls(), std::vector<uint8_t>{kLinkAck}); // the stale frame went unanswered
+}
+
 TEST_F(LinkUpTest, ReceivedBytesGoToExactlyOneReader) {
     TMainForm& form = StartServer();
     RecordingReader flash, loop;
@@ -479,6 +503,53 @@ TEST_F(LinkUpTest, AModemCallTakesThePortsBytesUntilTheLinkCloses) {
     EXPECT_EQ(form.Modem().HangupStep, 0u);
     EXPECT_TRUE(form.Modem().CloseModem().Enabled());
     EXPECT_EQ(form.Modem().CloseModem().Interval(), 200);
+}
+
+TEST_F(LinkUpTest, OverTheModemTheIdentifiedLinkReadsTheImageWithoutTheLinkUpCommands) {
+    TMainForm& form = StartServer();
+    ModemCall call;
+    call.init = "ATX3";
+    form.Modem().ConnectModem(call);
+    linePump.stop(); // the far end is a modem until the carrier is up
+    QByteArray heard;
+    auto hears = [&](const QByteArray& text) {
+        return WaitUntil([&] { return (heard += lineReader->Take()).contains(text); });
+    };
+    for (const char* command : {"ATZ0\r", "ATE0V1\r", "ATX3\r"}) {
+        ASSERT_TRUE(hears(command)) << command;
+        pty.Write("OK\r\n");
+    }
+    // The dial command (off hook without a number) is answered by the connection.
+    ASSERT_TRUE(hears("ATD\r"));
+    pty.Write("\r\nCONNECT 1200\r\n");
+    ASSERT_TRUE(WaitUntil([&] { return form.Modem().ModemConnectSeen == 1; }));
+    pty.Write("\r\n");
+    ASSERT_TRUE(WaitUntil([&] { return form.Modem().ModemConnected == 1; }));
+
+    // The exchange's identification over the line: the link comes up at 252, on line.
+    heard.clear();
+    pty.Write(AssemblePabxFrame(51, 0, Hex("07")));
+    ASSERT_TRUE(WaitUntil([&] { return form.Link() != nullptr; }));
+    EXPECT_EQ(form.Link()->ownAddress, kClientStationAddress);
+    EXPECT_EQ(form.Link()->onLine, 1);
+    EXPECT_EQ(form.Dispatcher().command51Byte, 7u);
+    EXPECT_TRUE(form.MenuItem("LConfigurao1")->property("linkEnabled").toBool());
+    EXPECT_FALSE(form.MenuItem("ResetGeral1")->property("linkEnabled").toBool());
+    EXPECT_FALSE(form.MenuItem("AbreComunicacao1")->isEnabled());
+
+    // From here the exchange answers: 56, then the image read and command 70 after it.
+    exchange.Receive(heard + lineReader->Take());
+    linePump.start(1);
+    ASSERT_TRUE(WaitUntil([&] { return form.Link()->e2pBlock == kSignatureBlock; }));
+    ASSERT_TRUE(ServeImage());
+    ASSERT_TRUE(WaitUntil([&] { return Sent(70) && form.Link()->sendQueue.empty(); }));
+    const std::vector<ExchangeFrame> expected{
+        {56, kClientStationAddress, {}}, {77, kClientStationAddress, {}}, {70, kClientStationAddress, {}}};
+    EXPECT_EQ(exchange.Frames(), expected);
+    EXPECT_EQ(form.Config().ImageBytes(), image);
+    EXPECT_TRUE(form.MenuItem("Relatrios1")->property("linkEnabled").toBool());
+    EXPECT_FALSE(form.AbreCom() && form.AbreCom()->isVisible());
+    EXPECT_TRUE(prompts_.boxes.empty());
 }
 
 TEST_F(LinkUpTest, TheLoopBackTestWindowTakesThePortsBytesWhileItIsShown) {
