@@ -290,6 +290,58 @@ TEST_F(LinkUpTest, BlockedInputStaysInThePortAndTheNextOpenDiscardsIt) {
     EXPECT_EQ(exchange.Controls(), std::vector<uint8_t>{kLinkAck}); // the stale frame went unanswered
 }
 
+TEST_F(LinkUpTest, TheServiceMenusFollowTheStationsRoleInTheExchange) {
+    // A client station's link: no port, and its status images are drawn before it is on line.
+    SetUpStation("[CFG]\nPabx=0\nrede=1\nServer=0\n");
+    TMainForm& form = Start();
+    form.show();
+    QApplication::processEvents();
+    auto* image2 = form.findChild<QLabel*>("Image2");
+    form.DrawLinkStateIcon(LinkStateImage::Image2, 38); // no link: only picture 45 is drawn
+    EXPECT_FALSE(image2->property("icon").isValid());
+    form.DrawLinkStateIcon(LinkStateImage::Image2, 45);
+    EXPECT_EQ(image2->property("icon").toInt(), 45);
+
+    form.AbreComunicacao1Click();
+    ASSERT_NE(form.Link(), nullptr);
+    PabxConfig& config = form.Config();
+    config.SetNightService(0);
+    for (int g = 0; g < config.TrunkGroupCount(); ++g) config.SetTrunkGroupDayAttendant(g, 250);
+    config.SetTrunkGroupDayAttendant(1, 12); // slot 12 answers trunk group 1
+    config.SetExtensionCode(0, 3);           // slot 3 carries the attendant's code
+    config.RebuildCodeIndex();
+    auto wanted = [&](const char* item) { return form.MenuItem(item)->property("linkEnabled").toBool(); };
+    struct Case {
+        const char* name;
+        uint8_t slot;
+        bool attendant, operatorCode;
+    } cases[] = {
+        {"the attendant's code", 3, true, true},
+        {"a trunk group's attendant", 12, true, false},
+        {"a plain extension", 20, false, false},
+    };
+    for (const Case& c : cases) {
+        form.UpdateMenusForLinkState();
+        form.Link()->ownAddress = c.slot;
+        form.UpdateServiceMenus();
+        EXPECT_TRUE(form.Panel2()->isVisible()) << c.name;
+        EXPECT_TRUE(wanted("TodosRamais1")) << c.name;
+        EXPECT_TRUE(wanted("Agenda1")) << c.name;
+        EXPECT_FALSE(wanted("ResetGeral1")) << c.name;
+        EXPECT_EQ(wanted("LConfigurao1"), c.attendant) << c.name;
+        EXPECT_EQ(wanted("Placas1"), c.attendant) << c.name;
+        EXPECT_EQ(wanted("noturno1"), c.operatorCode) << c.name;
+        EXPECT_EQ(wanted("desvio1"), !c.attendant) << c.name;
+        EXPECT_EQ(form.State().notAttendant, c.slot == 12 ? 0 : 1) << c.name;
+        EXPECT_EQ(image2->property("icon").toInt(), 38) << c.name;
+    }
+    // The link goes: every item of the link is wanted off again, the images hidden.
+    form.UpdateMenusForLinkState();
+    for (const char* item : {"TodosRamais1", "LConfigurao1", "desvio1", "RamaisporGrupo1"})
+        EXPECT_FALSE(wanted(item)) << item;
+    EXPECT_FALSE(form.Panel2()->isVisible());
+}
+
 TEST_F(LinkUpTest, ReceivedBytesGoToExactlyOneReader) {
     TMainForm& form = StartServer();
     RecordingReader flash, loop;
