@@ -57,8 +57,7 @@ TCustomSerialPort::~TCustomSerialPort() {
     // No handlers run while the component goes away: their owner may be going away too.
     if (Connected()) {
         thread_.reset();
-        DrainOutput();
-        ::tcflush(fd_, TCIOFLUSH);
+        ::tcflush(fd_, DrainOutput() ? TCIFLUSH : TCIOFLUSH);
         DestroyHandle();
     }
 }
@@ -167,10 +166,11 @@ void TCustomSerialPort::Close() {
 
     // The event thread goes first, so that nothing waits on a device that is about to be closed.
     thread_.reset();
-    DrainOutput();
-    // A failure here (a device that has gone away) must not keep the port open: the device is released
+    // What was written goes out first (the last frame before closing is usually the exchange's
+    // "link closed" command); only what could not leave within the write time-out is discarded. A
+    // failure here (a device that has gone away) must not keep the port open: the device is released
     // whatever the purge says.
-    ::tcflush(fd_, TCIOFLUSH);
+    ::tcflush(fd_, DrainOutput() ? TCIFLUSH : TCIOFLUSH);
     DestroyHandle();
     DoAfterClose();
 }
@@ -229,10 +229,10 @@ void TCustomSerialPort::ApplyBuffer() {
     // Linux sizes the tty queues itself; the sizes stay settings of the component.
 }
 
-void TCustomSerialPort::DrainOutput() {
-    if (fd_ < 0) return;
+bool TCustomSerialPort::DrainOutput() {
+    if (fd_ < 0) return true;
     int queued = 0;
-    if (::ioctl(fd_, TIOCOUTQ, &queued) != 0 || queued <= 0) return;
+    if (::ioctl(fd_, TIOCOUTQ, &queued) != 0 || queued <= 0) return true;
     const uint64_t multiplier = static_cast<uint32_t>(timeouts_.WriteTotalMultiplier());
     const uint64_t constant = static_cast<uint32_t>(timeouts_.WriteTotalConstant());
     auto limit = kUnlimitedDrain;
@@ -241,8 +241,9 @@ void TCustomSerialPort::DrainOutput() {
     const auto deadline = Clock::now() + limit;
     while (Clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        if (::ioctl(fd_, TIOCOUTQ, &queued) != 0 || queued <= 0) return;
+        if (::ioctl(fd_, TIOCOUTQ, &queued) != 0 || queued <= 0) return true;
     }
+    return false;
 }
 
 // ---- Data ---------------------------------------------------------------------------------------------

@@ -196,8 +196,9 @@ private:
     void ReopenIfOpen();
     bool Applying() const { return fd_ >= 0 && !loading_; }
     void SetModemLine(int line, bool on, int errorCode);
-    // Waits until the transmit queue is empty or the write time-out for what is queued has passed.
-    void DrainOutput();
+    // Waits until the transmit queue is empty or the write time-out for what is queued has passed;
+    // false when bytes are still waiting.
+    bool DrainOutput();
     void RunEventCall(TSerialEvent event);
     void ReceivedData();
     ErrorCounters ReadErrorCounters() const;

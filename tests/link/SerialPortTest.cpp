@@ -93,6 +93,17 @@ TEST(SerialPort, BytesTravelUnchangedBothWays) {
     EXPECT_EQ(line.port.InputCount(), 0);
 }
 
+TEST(SerialPort, BytesWrittenJustBeforeCloseStillReachTheLine) {
+    // The link's last act is a "link closed" command to the exchange, written just before the port
+    // closes: closing must not throw it away.
+    PortOnPty line;
+    line.port.Open();
+    const QByteArray lastFrame = QByteArray::fromHex("000B FD F8 FE");
+    EXPECT_EQ(line.port.WriteStr(lastFrame), lastFrame.size());
+    line.port.Close();
+    EXPECT_EQ(line.pty.Read(lastFrame.size(), 1000), lastFrame);
+}
+
 TEST(SerialPort, EmptyTransfersIssueNoRequest) {
     PortOnPty line;
     line.port.Open();
