@@ -14,6 +14,7 @@
 #include "shell/TSplash.h"
 
 #include <QCommandLineParser>
+#include <QDialog>
 #include <QTimer>
 #include <cstdio>
 #include <memory>
@@ -92,6 +93,15 @@ int main(int argc, char* argv[]) {
         else
             prompts = std::make_unique<rudavi::QtPrompts>();
         rudavi::TMainForm mainForm(folder, *prompts);
+        if (exitAfterStart) {
+            // No user to answer a modal window (the settings dialog of a new station): it is named on
+            // the standard error output and counts as cancelled.
+            mainForm.RunModal = [](QDialog& dialog) {
+                std::fprintf(stderr, "Rudavi: window not shown in a start-up check: %s\n",
+                             dialog.windowTitle().toLocal8Bit().constData());
+                return static_cast<int>(QDialog::Rejected);
+            };
+        }
         if (auto* boxes = dynamic_cast<rudavi::QtPrompts*>(prompts.get())) boxes->SetParent(&mainForm);
         mainForm.CreateCompanionWindows();
         // The end of the session closes the window as the user would: the link is closed cleanly.

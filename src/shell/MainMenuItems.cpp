@@ -18,7 +18,7 @@ constexpr std::array<MainMenuItem, 106> kItems{{
     {"kavoold1", "Import1", false},
     {"N20to211", "Import1", false},
     {"BilOld1", "Import1", false},
-    {"ConfiguraRudavi1", "arquivo1", false},
+    {"ConfiguraRudavi1", "arquivo1", true},
     {"saida1", "arquivo1", true},
     // Programming of the exchange
     {"Programa1", "", false},

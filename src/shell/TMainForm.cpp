@@ -9,10 +9,12 @@
 #include "shell/ChooseDefaultImage.h"
 #include "shell/ImageTransferServices.h"
 #include "shell/LocalDatabase.h"
+#include "shell/LoopTestReader.h"
 #include "shell/MainMenuItems.h"
 #include "shell/MenuCaptions.h"
 #include "shell/QtLinkNotices.h"
 #include "shell/TAbreCom.h"
+#include "shell/TCfg_Ini.h"
 #include "shell/TMsgErro.h"
 #include "shell/TRingForm.h"
 #include "shell/TSplash.h"
@@ -35,6 +37,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace rudavi {
 
@@ -78,6 +82,7 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(kCaption);
     RunModal = [](QDialog& dialog) { return dialog.exec(); };
+    SettingsDialogHook = [](TMainForm& form) { form.RunSettingsDialog(); };
     Terminate = [] { QCoreApplication::quit(); };
     SplashPictureFile = TSplash::ShippedPictureFile();
 
@@ -129,6 +134,7 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     ComPort1.OnRxChar = [this](TCustomSerialPort&, int count) { ComPort1RxChar(count); };
 
     FormCreate();
+    CreateSettingsDialog();
     Relogio.start();
 }
 
@@ -146,6 +152,11 @@ TMainForm::~TMainForm() {
     // The transfer window refers to the transfer, which goes with the members.
     delete dumpE2prom_;
     dumpE2prom_ = nullptr;
+    // The settings dialog and its loop-back test window refer to this window as their host.
+    SetLoopTest(nullptr);
+    loopTestReader_.reset();
+    delete settingsDialog_;
+    settingsDialog_ = nullptr;
     // The companion windows refer to the language texts and to this window as their host.
     delete post_;
     delete mensagens_;
@@ -180,6 +191,20 @@ void TMainForm::BuildMenus() {
         action->setProperty("built", item.built);
         actions_[name] = action;
     }
+    // A menu that holds a command of the program opens; one that holds none stays disabled.
+    const auto table = MainMenuTable();
+    for (const MainMenuItem& item : table) {
+        if (!item.built) continue;
+        for (QString parent = QString::fromLatin1(item.parent); !parent.isEmpty();) {
+            QAction* menuAction = actions_.at(parent);
+            menuAction->setEnabled(true);
+            menuAction->setProperty("built", true);
+            const auto entry = std::find_if(table.begin(), table.end(), [&](const MainMenuItem& m) {
+                return parent == QLatin1String(m.name);
+            });
+            parent = entry == table.end() ? QString() : QString::fromLatin1(entry->parent);
+        }
+    }
     // The group-number items keep their numbers as captions.
     for (const auto& [parent, count] :
          {std::pair{"RamaisporGrupo1", 15}, std::pair{"TroncosporFeixe1", 11}}) {
@@ -198,6 +223,8 @@ void TMainForm::BuildMenus() {
     connect(actions_.at(QStringLiteral("Gancho1")), &QAction::triggered, this, &TMainForm::Gancho1Click);
     connect(actions_.at(QStringLiteral("Mensagenspartida1")), &QAction::triggered, this,
             &TMainForm::Mensagenspartida1Click);
+    connect(actions_.at(QStringLiteral("ConfiguraRudavi1")), &QAction::triggered, this,
+            &TMainForm::ConfiguraRudavi1Click);
 }
 
 void TMainForm::BuildToolBar() {
@@ -268,6 +295,37 @@ void TMainForm::CreateCompanionWindows(std::unique_ptr<NoticeTimer> ringTimer,
     mensagens_ = new TMensagens(*langText_, *this, this);
     ringForm_ = new TRingForm(*langText_, this, std::move(ringTimer));
     msgErro_ = new TMsgErro(*langText_, this, std::move(errorTimer));
+}
+
+void TMainForm::CreateSettingsDialog() {
+    if (settingsDialog_) return;
+    // Made after FormCreate: the dialog loads the settings the window has read and translates itself
+    // and the menus in the language of the settings.
+    settingsDialog_ = new TCfg_Ini(*this, prompts_, this);
+    // The modem dialog opened from it runs as every other modal window of the program does.
+    settingsDialog_->RunModal = [this](QDialog& dialog) { return RunModal(dialog); };
+    // While the loop-back test window is shown the port's bytes go to it.
+    loopTestReader_ =
+        std::make_unique<LoopTestReader>([dialog = QPointer<TCfg_Ini>(settingsDialog_)]() -> TTesteLoop* {
+            return dialog ? dialog->LoopTestForm() : nullptr;
+        });
+    SetLoopTest(loopTestReader_.get());
+}
+
+bool TMainForm::RunSettingsDialog() {
+    if (!settingsDialog_) return false;
+    // The result of an earlier showing does not count for this one.
+    settingsDialog_->setResult(QDialog::Rejected);
+    RunModal(*settingsDialog_);
+    const bool accepted = settingsDialog_->result() == QDialog::Accepted;
+    // The port chosen is the one the next link opening uses (an open link keeps its port).
+    if (accepted) SetDeclaredPortSettings();
+    return accepted;
+}
+
+void TMainForm::ConfiguraRudavi1Click() {
+    RunSettingsDialog();
+    ApplyModelMenus();
 }
 
 // ---- start-up -------------------------------------------------------------------------------------
@@ -350,17 +408,12 @@ void TMainForm::showEvent(QShowEvent* event) {
 void TMainForm::FormShow() {
     CloseCommunication(0);
     if (!QFileInfo::exists(StationSettings::FileName(folder_))) {
-        if (SettingsDialogHook) {
-            SettingsDialogHook(*this);
-        } else {
-            prompts_.Information(
-                QStringLiteral(
-                    "O arquivo de configurações \"%1\" ainda não existe. A janela de configurações não "
-                    "faz parte desta versão: crie o arquivo com a seção [CFG] (por exemplo Pabx=130 e "
-                    "Language=0) e abra o Rudavi de novo.")
-                    .arg(StationSettings::FileName(folder_)),
-                kCaption);
-        }
+        // A new station: it is set up first; the network database and the link wait for the next start.
+        qCInfo(lcMain).noquote() << "The settings file" << StationSettings::FileName(folder_)
+                                 << "does not exist yet: the settings dialog opens.";
+        if (SettingsDialogHook) SettingsDialogHook(*this);
+        // The model chosen shows its own menus at once.
+        ApplyModelMenus();
         FormResize();
         return;
     }
@@ -616,6 +669,63 @@ void TMainForm::StopListening() {
         HideLinkStateIcon(image);
     comTimer_.Disable();
     SetLink(nullptr);
+}
+
+// ---- SettingsDialogHost ---------------------------------------------------------------------------
+
+void TMainForm::OpenLanguageFile(int number) {
+    // The texts are reopened in place: the windows that hold them keep reading the same holder.
+    langText_->OpenLanguageFile(number);
+    config_.SetConversionQuestion(langText_->ConversionQuestion());
+}
+
+void TMainForm::TranslateMainMenu() {
+    TranslateMenuCaptions(*this, *langText_);
+}
+
+void TMainForm::SetStatusPanelText(int panel, const QString& text) {
+    if (panel >= 0 && panel < static_cast<int>(statusPanels_.size())) statusPanels_[panel]->setText(text);
+}
+
+void TMainForm::RedrawMonitoringViews() {
+    // The new colours reach the open monitoring views as the window layout redraws them.
+    pending_.SaveAllWindowPositions(false);
+}
+
+void TMainForm::RefreshFunctionKeys() {
+    // The function-key form and the keys' shortcuts come with the console's function keys.
+    qCDebug(lcMain) << "function keys refreshed (function-key form not built)";
+}
+
+bool TMainForm::EditFunctionKeys(std::array<int32_t, StationSettings::kFunctionKeyCount>&) {
+    qCInfo(lcMain) << "the function-key form is not in the program yet; the keys stay as they are";
+    return false;
+}
+
+void TMainForm::CloseConsoleClient() {
+    TimerClienteRede.stop();
+    qCDebug(lcMain) << "console client socket closed (console network not built)";
+}
+
+void TMainForm::OpenConsoleServer(int port) {
+    qCDebug(lcMain) << "console server socket on port" << port << "(console network not built)";
+}
+
+void TMainForm::CloseConsoleServer() {
+    qCDebug(lcMain) << "console server socket closed (console network not built)";
+}
+
+void TMainForm::OpenBillingServer(int port) {
+    qCDebug(lcMain) << "billing-client service on port" << port << "(service not built)";
+}
+
+void TMainForm::CloseBillingServer() {
+    qCDebug(lcMain) << "billing-client service stopped (service not built)";
+}
+
+SettingsDialogHost::StationTableResult TMainForm::OpenStationTable() {
+    qCInfo(lcMain) << "the network station table is not in the program yet";
+    return StationTableResult::NotOpened;
 }
 
 // ---- LinkTexts ------------------------------------------------------------------------------------

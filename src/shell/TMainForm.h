@@ -6,11 +6,13 @@
 // An MDI parent (QMdiArea) with the main menu, the tool bar, the softkey bar (hidden until the link
 // is up), the status bar and the clock. The link, the dispatcher and the caption translation reach it
 // through the small interfaces it implements (LinkHost, ShellServices, MainWindowCaptions,
-// TextWindowHost, LinkTexts). Message boxes go through the Prompts it is given; modal windows and the
-// end of the program go through replaceable functions, so tests drive it offscreen.
+// TextWindowHost, LinkTexts, ModemConnectionHost, SettingsDialogHost). Message boxes go through the
+// Prompts it is given; modal windows and the end of the program go through replaceable functions, so
+// tests drive it offscreen.
 //
 // Creation runs FormCreate (settings, language, model, state, local databases, default image,
-// captions); the first show runs FormShow; closing runs FormClose and ends the program.
+// captions) and then makes the settings dialog, which lives as long as the window; the first show
+// runs FormShow; closing runs FormClose and ends the program.
 // User-interface thread only.
 #pragma once
 
@@ -32,6 +34,7 @@
 #include "shell/PendingServices.h"
 #include "shell/PortReaders.h"
 #include "shell/ProgramFolder.h"
+#include "shell/SettingsDialogHost.h"
 #include "shell/SoftKeyLayout.h"
 #include "shell/StationSettings.h"
 #include "shell/TextWindowHost.h"
@@ -68,6 +71,8 @@ class TDumpE2prom;
 class TOpenModem;
 class QtLinkNotices;
 class TAbreCom;
+class TCfg_Ini;
+class LoopTestReader;
 class TMensagens;
 class TMsgErro;
 class TPost;
@@ -80,7 +85,8 @@ class TMainForm : public QMainWindow,
                   public TextWindowHost,
                   public LinkTexts,
                   public E2promTransferHost,
-                  public ModemConnectionHost {
+                  public ModemConnectionHost,
+                  public SettingsDialogHost {
     Q_OBJECT
 public:
     // Builds the window and runs FormCreate. The database components' exceptions (EDatabaseError)
@@ -96,8 +102,9 @@ public:
     // ---- start and stop ----
     void FormCreate();
     void ReadLanguageAndModel();
-    // Accepts the models 130, 72 and 200 and sets the image's limits; any other value changes nothing.
-    void SetPabxModel(int model);
+    // Accepts the models 130, 72 and 200 and sets the image's limits (the code index is rebuilt with
+    // them); any other value changes nothing.
+    void SetPabxModel(int model) override;
     void InitMainWindowState();
     // Console commands the model 72 lacks are hidden for it; its older-image import shown only for it.
     void ApplyModelMenus();
@@ -107,6 +114,11 @@ public:
     void RelogioTimer();
     void sobre1Click();
     void saida1Click();
+    // "Configura Rudavi" (menu and tool button): the settings dialog, modally; the menus that depend
+    // on the model follow the model chosen.
+    void ConfiguraRudavi1Click();
+    // The settings dialog, made once after FormCreate and kept for the run.
+    TCfg_Ini* SettingsDialog() const { return settingsDialog_; }
     // The tray: minimising sends the window there; restoring (double click on the icon) brings it
     // back and shows the window the icon points to (29 the messages, 30 the post window).
     void TrayIcon10Minimize();
@@ -157,24 +169,43 @@ public:
     E2promTransfer& Transfer() { return *transfer_; }
     TDumpE2prom* DumpE2prom() const { return dumpE2prom_; }
     // The modem dialogue (the exchange reached over a modem line).
-    ModemConnection& Modem() { return *modem_; }
+    ModemConnection& Modem() override { return *modem_; }
     // The icon in the notification area (TCoolTrayIcon; tests give a fake).
     TrayIcon& Tray() { return *trayIcon_; }
     void SetTrayIcon(std::unique_ptr<TrayIcon> tray);
     // The modem progress window while it is shown, else null.
     QPointer<TOpenModem> OpenModemWindow;
 
+    // ---- SettingsDialogHost (the rest is shared with the interfaces above) ----
+    void OpenLanguageFile(int number) override;
+    void TranslateMainMenu() override;
+    void SetStatusPanelText(int panel, const QString& text) override;
+    void RedrawMonitoringViews() override;
+    void RefreshFunctionKeys() override;
+    bool EditFunctionKeys(std::array<int32_t, StationSettings::kFunctionKeyCount>& btts) override;
+    void CloseConsoleClient() override;
+    bool ConsoleServerActive() const override { return false; }
+    void OpenConsoleServer(int port) override;
+    void CloseConsoleServer() override;
+    bool BillingServerActive() const override { return false; }
+    int BillingServerPort() const override { return 0; }
+    bool BillingServerHasConnections() const override { return false; }
+    void OpenBillingServer(int port) override;
+    void CloseBillingServer() override;
+    StationTableResult OpenStationTable() override;
+
     // ---- replaceable services (tests) ----
-    std::function<int(QDialog&)> RunModal;              // default: exec()
-    std::function<void()> Terminate;                    // default: QCoreApplication::quit()
-    std::function<void(TMainForm&)> SettingsDialogHook; // the settings dialog, once it exists
-    QString SplashPictureFile;                          // default: the picture beside the program
+    std::function<int(QDialog&)> RunModal; // default: exec()
+    std::function<void()> Terminate;       // default: QCoreApplication::quit()
+    // The first show without a settings file: by default the settings dialog through RunModal.
+    std::function<void(TMainForm&)> SettingsDialogHook;
+    QString SplashPictureFile; // default: the picture beside the program
 
     // ---- shared state ----
-    const ProgramFolder& Folder() const { return folder_; }
+    const ProgramFolder& Folder() const override { return folder_; }
     PabxConfig& Config() { return config_; }
-    StationSettings& Settings() { return settings_; }
-    const LangText& Lang() const { return *langText_; }
+    StationSettings& Settings() override { return settings_; }
+    const LangText& Lang() const override { return *langText_; }
     MainWindowState& State() { return state_; }
     StateTables& Tables() { return tables_; }
     TransferFlags& Flags() { return flags_; }
@@ -288,6 +319,9 @@ private:
     void BuildToolBar();
     void BuildSoftKeys();
     void BuildStatusBar();
+    void CreateSettingsDialog();
+    // Shows the settings dialog modally; true when it was closed with an accepted OK.
+    bool RunSettingsDialog();
     void SetDeclaredPortSettings();
     // The configuration-dump window's side of the link-up (the image read).
     TransferServices& Transfers();
@@ -339,6 +373,8 @@ private:
     std::unique_ptr<TrayIcon> trayIcon_;
     DialWindow* dialWindow_ = nullptr;
     TAbreCom* abreCom_ = nullptr;
+    TCfg_Ini* settingsDialog_ = nullptr;
+    std::unique_ptr<LoopTestReader> loopTestReader_;
 
     // Monitoring windows and boards, null while not open.
     std::array<QPointer<QWidget>, 6> views_;

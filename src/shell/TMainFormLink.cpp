@@ -312,6 +312,8 @@ void TMainForm::FinishLinkUp(bool redraw) {
     link_->configCurrent = 1;
     pending_.RefreshHuntGroupBoards();
     if (redraw) pending_.SaveAllWindowPositions(true);
+    // The soft keys take the shortcuts of the settings again.
+    RefreshFunctionKeys();
     qCDebug(lcLinkUp) << "link-up finished; own address" << link_->ownAddress;
 }
 

@@ -10,6 +10,7 @@
 #include "shell/ChooseDefaultImage.h"
 #include "shell/MainMenuItems.h"
 #include "shell/SoftKeyLayout.h"
+#include "shell/TCfg_Ini.h"
 #include "shell/TRingForm.h"
 #include "shell/TSplash.h"
 #include "shell/TTextReport.h"
@@ -102,7 +103,12 @@ TEST_F(MainWindowTest, AFreshStationStartsWithItsDatabasesImageAndPortugueseMenu
     EXPECT_FALSE(form.MenuItem("Histograma1")->isVisible());
     EXPECT_TRUE(form.MenuItem("internet1")->isVisible());
     EXPECT_FALSE(form.Panel2()->isVisible());
-    for (int panel = 0; panel < 5; ++panel) EXPECT_EQ(form.StatusPanelText(panel), "") << panel;
+    // The settings dialog, made at start-up, shows the model, the network role and the port.
+    EXPECT_EQ(form.StatusPanelText(0), "QM-130 / 88");
+    EXPECT_EQ(form.StatusPanelText(1), "");
+    EXPECT_EQ(form.StatusPanelText(2), form.Lang().GetLangText(8, LangSection::Net));
+    EXPECT_EQ(form.StatusPanelText(3), form.Settings().SerialPort);
+    EXPECT_EQ(form.StatusPanelText(4), "");
     const int widths[6] = {80, 55, 60, 140, 400, 50};
     for (int panel = 0; panel < 6; ++panel) EXPECT_EQ(form.StatusPanelWidth(panel), widths[panel]) << panel;
 
@@ -194,26 +200,29 @@ TEST_F(MainWindowTest, AMissingNetworkDatabaseIsReportedAndTheProgramCloses) {
 }
 
 TEST_F(MainWindowTest, WithoutASettingsFileTheFirstShowOnlyAsksForTheSettings) {
-    // No settings file and no network database: the settings come first, Net.mdb is not checked and
-    // the link is not opened.
+    // No settings file and no network database: the settings dialog comes first, modally; Net.mdb is
+    // not checked and the link is not opened.
     bool settingsAsked = false;
     TMainForm& form = Start();
+    onModal_ = [&](QDialog& dialog) { settingsAsked = &dialog == form.SettingsDialog(); };
     form.show();
     QApplication::processEvents();
-    ASSERT_EQ(prompts_.boxes.size(), 1u);
-    EXPECT_EQ(prompts_.boxes[0].kind, Kind::Information);
-    EXPECT_TRUE(prompts_.boxes[0].text.contains("ini/rudavi.ini"));
+    EXPECT_TRUE(settingsAsked);
+    EXPECT_TRUE(prompts_.boxes.empty());
     EXPECT_FALSE(form.FormClosed());
     EXPECT_EQ(form.StatusPanelText(0), "");
+    EXPECT_EQ(form.Link(), nullptr);
 
-    // With the dialog in place, it is what runs.
+    // A replaced hook is what runs.
     form_.reset();
-    prompts_.boxes.clear();
+    settingsAsked = false;
+    modal_ = nullptr;
     TMainForm& again = Start();
     again.SettingsDialogHook = [&](TMainForm&) { settingsAsked = true; };
     again.show();
     QApplication::processEvents();
     EXPECT_TRUE(settingsAsked);
+    EXPECT_EQ(modal_, nullptr);
     EXPECT_TRUE(prompts_.boxes.empty());
     EXPECT_EQ(again.Link(), nullptr);
     EXPECT_FALSE(again.Timer1.isActive());

@@ -1,0 +1,255 @@
+// The settings dialog inside the main window: a new station is set up from it at the first show (and
+// nothing else of the show runs), the settings menu item and its tool button open it and the menus
+// follow the model chosen, a language chosen translates the main menu at once, and the loop-back
+// test started from it reads the main window's port through its received-data event (a
+// pseudo-terminal plays the plug). The modal runs are scripted through the window's RunModal.
+#include "MainWindowFixture.h"
+
+#include "link/SerialTestWait.h"
+#include "shell/MainMenuItems.h"
+#include "shell/TCfg_Ini.h"
+#include "shell/TIniFile.h"
+#include "shell/TTesteLoop.h"
+#include "support/ManualIntervalTimer.h"
+#include "support/PtyPair.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QToolButton>
+
+using namespace rudavi;
+using namespace rudavi::test;
+
+namespace {
+
+using Kind = ScriptedPrompts::Kind;
+
+class MainWindowSettingsTest : public MainWindowFixture {
+protected:
+    static TCfg_Ini& Dialog(QDialog& dialog) {
+        auto* settings = qobject_cast<TCfg_Ini*>(&dialog);
+        EXPECT_NE(settings, nullptr);
+        return *settings;
+    }
+    TIniFile SettingsFile() const { return TIniFile(Path("ini/rudavi.ini")); }
+    bool Model72Menus(TMainForm& form) const {
+        const bool importShown = form.MenuItem(QString::fromLatin1(kModel72OnlyItem))->isVisible();
+        bool consoleHidden = true;
+        for (const char* item : Model72HiddenItems())
+            consoleHidden = consoleHidden && !form.MenuItem(QString::fromLatin1(item))->isVisible();
+        EXPECT_EQ(importShown, consoleHidden) << "the model's menus are half applied";
+        return importShown;
+    }
+};
+
+TEST_F(MainWindowSettingsTest, ANewStationIsSetUpFromTheDialogAtTheFirstShow) {
+    // No settings file and no network database. Whether the user confirms or cancels, the first show
+    // neither checks Net.mdb nor opens the link, even with "open the link at start" ticked.
+    for (const bool confirm : {true, false}) {
+        SCOPED_TRACE(confirm ? "OK" : "Cancel");
+        QFile::remove(Path("ini/rudavi.ini"));
+        prompts_.boxes.clear();
+        TMainForm& form = Start();
+        int shown = 0;
+        onModal_ = [&](QDialog& dialog) {
+            ++shown;
+            TCfg_Ini& d = Dialog(dialog);
+            ASSERT_EQ(&d, form.SettingsDialog());
+            d.show();
+            EXPECT_EQ(d.PabxBox->currentIndex(), -1);
+            d.PabxBox->setCurrentIndex(2); // QM-72
+            d.PabxBoxChange();
+            d.ComRede->setChecked(false); // one station wired to the exchange
+            d.CheckBox2->setChecked(true);
+            d.SerialComboBox1->SetText(QStringLiteral("/dev/ttyRudaviFirstRun"));
+            confirm ? d.Button1Click() : d.Button2Click();
+            EXPECT_FALSE(d.isVisible());
+        };
+        form.show();
+        QApplication::processEvents();
+
+        EXPECT_EQ(shown, 1);
+        EXPECT_TRUE(prompts_.boxes.empty()); // no word about Net.mdb
+        EXPECT_FALSE(form.FormClosed());
+        EXPECT_EQ(terminated_, 0);
+        EXPECT_EQ(form.Link(), nullptr);
+        EXPECT_FALSE(form.Timer1.isActive());
+        EXPECT_FALSE(QFile::exists(Path("Net.mdb")));
+        // The model acts as soon as it is chosen, and its menus follow.
+        EXPECT_EQ(form.Config().Model(), 72);
+        EXPECT_TRUE(Model72Menus(form));
+        EXPECT_EQ(QFile::exists(Path("ini/rudavi.ini")), confirm);
+        if (confirm) {
+            EXPECT_EQ(SettingsFile().ReadInteger("CFG", "Pabx", 0), 72);
+            EXPECT_TRUE(SettingsFile().ReadBool("CFG", "abrircom", false));
+            EXPECT_EQ(form.Settings().SerialMaster, 1);
+            // The port chosen is the one the link opens next.
+            EXPECT_EQ(form.ComPort1.Port(), "/dev/ttyRudaviFirstRun");
+            EXPECT_EQ(form.StatusPanelText(0), "QM-72 / 42");
+        } else {
+            EXPECT_EQ(form.Settings().SerialMaster, 0);
+            EXPECT_NE(form.ComPort1.Port(), "/dev/ttyRudaviFirstRun");
+        }
+        form_.reset();
+    }
+}
+
+TEST_F(MainWindowSettingsTest, TheSettingsMenuAndItsToolButtonOpenTheDialogAndTheMenusFollowTheModel) {
+    SetUpStation("[CFG]\nPabx=130\nLanguage=0\nrede=0\nServer=1\n");
+    TMainForm& form = Start();
+    form.show();
+    QApplication::processEvents();
+    QAction* item = form.MenuItem(QStringLiteral("ConfiguraRudavi1"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->isEnabled());
+    EXPECT_TRUE(form.MenuItem(QStringLiteral("arquivo1"))->isEnabled()); // its menu opens
+    EXPECT_FALSE(Model72Menus(form));
+
+    struct Case {
+        const char* name;
+        bool toolButton;
+        int modelIndex;
+        bool confirm;
+        int model;       // in force afterwards
+        int storedModel; // in the file afterwards
+        bool model72Menus;
+    };
+    const Case cases[] = {
+        {"menu, QM-72, OK", false, 2, true, 72, 72, true},
+        // Cancel skips the file, but the model chosen acts at once all the same.
+        {"tool button, QM-130, Cancel", true, 0, false, 130, 72, false},
+        {"tool button, QM-200, OK", true, 1, true, 200, 200, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int shown = 0;
+        onModal_ = [&](QDialog& dialog) {
+            ++shown;
+            TCfg_Ini& d = Dialog(dialog);
+            d.show();
+            const bool menusBefore = Model72Menus(form);
+            d.PabxBox->setCurrentIndex(c.modelIndex);
+            d.PabxBoxChange();
+            // The menus follow once the dialog is closed.
+            EXPECT_EQ(Model72Menus(form), menusBefore);
+            c.confirm ? d.Button1Click() : d.Button2Click();
+        };
+        if (c.toolButton) {
+            auto* button = form.findChild<QToolButton*>(QStringLiteral("ToolButton12"));
+            ASSERT_NE(button, nullptr);
+            ASSERT_TRUE(button->isEnabled());
+            button->click();
+        } else {
+            item->trigger();
+        }
+        EXPECT_EQ(shown, 1);
+        EXPECT_EQ(form.Config().Model(), c.model);
+        EXPECT_EQ(SettingsFile().ReadInteger("CFG", "Pabx", 0), c.storedModel);
+        EXPECT_EQ(Model72Menus(form), c.model72Menus);
+    }
+    EXPECT_TRUE(prompts_.boxes.empty());
+}
+
+TEST_F(MainWindowSettingsTest, ALanguageChosenInTheDialogTranslatesTheMainMenu) {
+    WriteFile("ini/lang.ini",
+              "[Langs]\n0=Português\n1=English\n[LangFile]\n0=lang_por.ini\n1=lang_eng.ini\n");
+    WriteFile("ini/lang_eng.ini", "[Menu]\n0=&File\n1=&Settings\n31=E&xit\n");
+    SetUpStation("[CFG]\nPabx=130\nLanguage=0\nrede=0\nServer=1\n");
+    TMainForm& form = Start();
+    form.show();
+    QApplication::processEvents();
+    EXPECT_EQ(form.MenuItem(QStringLiteral("arquivo1"))->text(), "&Arquivo");
+    const QString portugueseSettings = form.MenuItem(QStringLiteral("ConfiguraRudavi1"))->text();
+
+    onModal_ = [&](QDialog& dialog) {
+        TCfg_Ini& d = Dialog(dialog);
+        d.show();
+        d.LangBox->setCurrentIndex(1);
+        d.LangBoxChange();
+        // At once, before OK.
+        EXPECT_EQ(form.MenuItem(QStringLiteral("arquivo1"))->text(), "&File");
+        d.Button1Click();
+    };
+    form.MenuItem(QStringLiteral("ConfiguraRudavi1"))->trigger();
+    EXPECT_EQ(form.MenuItem(QStringLiteral("arquivo1"))->text(), "&File");
+    EXPECT_EQ(form.MenuItem(QStringLiteral("ConfiguraRudavi1"))->text(), "&Settings");
+    EXPECT_EQ(form.MenuItem(QStringLiteral("saida1"))->text(), "E&xit");
+    EXPECT_NE(portugueseSettings, "&Settings");
+    EXPECT_EQ(form.Lang().GetLangText(0, LangSection::Menu), "&File");
+    EXPECT_EQ(SettingsFile().ReadInteger("CFG", "Language", -1), 1);
+
+    // And back.
+    onModal_ = [&](QDialog& dialog) {
+        TCfg_Ini& d = Dialog(dialog);
+        d.show();
+        d.LangBox->setCurrentIndex(0);
+        d.LangBoxChange();
+        d.Button2Click();
+    };
+    form.MenuItem(QStringLiteral("ConfiguraRudavi1"))->trigger();
+    EXPECT_EQ(form.MenuItem(QStringLiteral("arquivo1"))->text(), "&Arquivo");
+    EXPECT_EQ(form.MenuItem(QStringLiteral("ConfiguraRudavi1"))->text(), portugueseSettings);
+}
+
+TEST_F(MainWindowSettingsTest, TheLoopTestReadsTheMainWindowsPortWhileItsWindowIsShown) {
+    PtyPair pty;
+    SetUpStation("[CFG]\nPabx=130\nLanguage=0\nrede=0\nServer=1\n[Serial]\nPort=" + pty.SlavePath().toUtf8() +
+                 "\n");
+    TMainForm& form = Start();
+    form.show();
+    QApplication::processEvents();
+    ASSERT_EQ(form.Link(), nullptr);
+
+    const QByteArray text = TTesteLoop::kTestText;
+    onModal_ = [&](QDialog& dialog) {
+        TCfg_Ini& d = Dialog(dialog);
+        d.show();
+        ManualIntervalTimer* timer1 = nullptr;
+        ManualIntervalTimer* timer2 = nullptr;
+        d.PrepareLoopTest = [&](TTesteLoop& loop) {
+            auto t1 = std::make_unique<ManualIntervalTimer>();
+            auto t2 = std::make_unique<ManualIntervalTimer>();
+            timer1 = t1.get();
+            timer2 = t2.get();
+            loop.SetTimers(std::move(t1), std::move(t2));
+        };
+        prompts_.answers = {true}; // the plug is fitted
+        d.Button5Click();
+        TTesteLoop* loop = d.LoopTestForm();
+        ASSERT_NE(loop, nullptr);
+        ASSERT_TRUE(loop->isVisible());
+        timer1->Fire(); // opens the main window's port
+        ASSERT_TRUE(form.ComPort1.Connected());
+        timer1->Fire(); // sends the text
+        EXPECT_EQ(pty.Read(text.size()), text);
+        timer1->Fire(); // waits for the echo
+        // The plug echoes in two pieces; they come through the main window's received-data event.
+        pty.Write(text.left(30));
+        EXPECT_TRUE(WaitUntil([&] { return loop->Received().size() >= 30; }));
+        pty.Write(text.mid(30));
+        EXPECT_TRUE(WaitUntil([&] { return loop->Received().size() >= text.size(); }));
+        EXPECT_EQ(loop->Received(), text);
+        timer2->Fire();
+        timer1->Fire(); // the result
+        timer1->Fire(); // closes
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(d.LoopTestForm(), nullptr);
+        // With the window gone the bytes have no reader: they stay in the port.
+        pty.Write("late");
+        RunEventLoopFor(50);
+        d.Button2Click();
+    };
+    form.MenuItem(QStringLiteral("ConfiguraRudavi1"))->trigger();
+
+    ASSERT_EQ(prompts_.boxes.size(), 2u);
+    EXPECT_EQ(prompts_.boxes[0].kind, Kind::Question);
+    EXPECT_EQ(prompts_.boxes[1].kind, Kind::Information);
+    EXPECT_EQ(prompts_.boxes[1].text, form.Lang().GetLangText(32, LangSection::IniCfg));
+    EXPECT_EQ(form.Link(), nullptr);
+}
+
+} // namespace
