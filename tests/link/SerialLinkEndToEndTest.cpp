@@ -106,7 +106,8 @@ TEST_F(SerialLinkTest, FramesSplitAcrossReadsAreAssembled) {
         pty.Write(QByteArray(1, byte));
         RunEventLoopFor(2);
     }
-    ASSERT_TRUE(WaitUntil([&] { return host.log.size() == 2; }));
+    // The acknowledgement travels back over the line: wait for the exchange to have read it too.
+    ASSERT_TRUE(WaitUntil([&] { return host.log.size() == 2 && !exchange.Controls().empty(); }));
     EXPECT_EQ(host.log,
               (EventLog{"dispatch 57 @255: 01 02 03 04 05 06", "net 2 to all: 39 01 02 03 04 05 06"}));
     EXPECT_EQ(exchange.Controls(), std::vector<uint8_t>{kLinkAck});
