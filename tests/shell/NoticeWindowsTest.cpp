@@ -280,7 +280,9 @@ TEST(JpegImageTest, TheSplashPictureDecodesAndBrokenPicturesAreRefused) {
         error.clear();
         const QImage image = DecodeJpeg(c.bytes, &error);
         // A cut picture may decode partly; what matters is no crash and a clear answer.
-        if (image.isNull()) EXPECT_FALSE(error.isEmpty()) << c.name;
+        if (image.isNull()) {
+            EXPECT_FALSE(error.isEmpty()) << c.name;
+        }
     }
     EXPECT_TRUE(DecodeJpeg({}, &error).isNull());
     EXPECT_TRUE(DecodeJpeg("GIF89a not a jpeg at all", &error).isNull());
