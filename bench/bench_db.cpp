@@ -10,7 +10,7 @@
 #include "db/SqliteStatement.h"
 #include "db/SqliteTransaction.h"
 #include "db/TDaoDatabase.h"
-#include "db/TDaoTableManager.h"
+#include "support/BillingTable.h"
 
 #include <QDateTime>
 #include <QTemporaryDir>
@@ -44,17 +44,7 @@ struct BillingFile {
         db.CreateMdbFile(QStringLiteral("B2004.mdb"));
         db.SetDatabase(QStringLiteral("B2004.mdb"));
         db.SetConnected(true);
-        TDaoTableManager manager(&db);
-        manager.TableName = QStringLiteral("TBL");
-        manager.FieldDefs().Add(QStringLiteral("FLAG"), ftString, 8);
-        manager.FieldDefs().Add(QStringLiteral("RAMAL"), ftString, 3);
-        manager.FieldDefs().Add(QStringLiteral("TRONCO"), ftString, 2);
-        manager.FieldDefs().Add(QStringLiteral("DATA"), ftDateTime);
-        manager.FieldDefs().Add(QStringLiteral("DURACAO"), ftDateTime);
-        manager.FieldDefs().Add(QStringLiteral("TEMPO"), ftSmallint);
-        manager.FieldDefs().Add(QStringLiteral("NUMERO"), ftString, 20);
-        manager.FieldDefs().Add(QStringLiteral("CONTA"), ftString, 3);
-        manager.BuildTable();
+        test::CreateBillingTable(db, QStringLiteral("TBL"));
 
         std::mt19937 random(2004);
         auto pick = [&random](int below) {

@@ -41,20 +41,6 @@ void CreateCConta(TDaoDatabase& db) {
     manager.BuildTable();
 }
 
-void CreateBillingTable(TDaoDatabase& db, const QString& table) {
-    TDaoTableManager manager(&db);
-    manager.TableName = table;
-    manager.FieldDefs().Add(QStringLiteral("FLAG"), ftString, 8);
-    manager.FieldDefs().Add(QStringLiteral("RAMAL"), ftString, 3);
-    manager.FieldDefs().Add(QStringLiteral("TRONCO"), ftString, 2);
-    manager.FieldDefs().Add(QStringLiteral("DATA"), ftDateTime);
-    manager.FieldDefs().Add(QStringLiteral("DURACAO"), ftDateTime);
-    manager.FieldDefs().Add(QStringLiteral("TEMPO"), ftSmallint);
-    manager.FieldDefs().Add(QStringLiteral("NUMERO"), ftString, 20);
-    manager.FieldDefs().Add(QStringLiteral("CONTA"), ftString, 3);
-    manager.BuildTable();
-}
-
 void InsertCall(TDaoDatabase& db, const QString& table, const QString& flag, const QString& ramal,
                 const QString& tronco, const QDateTime& data, const QTime& duracao, int tempo,
                 const QString& numero, const QString& conta) {

@@ -2,6 +2,7 @@
 // program creates (phone book, account codes, a monthly billing table, the network stations).
 #pragma once
 
+#include "support/BillingTable.h"
 #include "db/JetSqlRunner.h"
 #include "db/TDaoDatabase.h"
 #include "db/TDbLoginRunner.h"
@@ -27,8 +28,7 @@ protected:
 // The phone book "agenda" and the account codes "cconta" as the main window defines them.
 void CreateAgenda(TDaoDatabase& db);
 void CreateCConta(TDaoDatabase& db);
-// A monthly billing table with the eight fields of a call record.
-void CreateBillingTable(TDaoDatabase& db, const QString& table);
+using test::CreateBillingTable;
 void InsertCall(TDaoDatabase& db, const QString& table, const QString& flag, const QString& ramal,
                 const QString& tronco, const QDateTime& data, const QTime& duracao, int tempo,
                 const QString& numero, const QString& conta);
