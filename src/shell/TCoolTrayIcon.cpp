@@ -156,6 +156,10 @@ void TCoolTrayIcon::DblClick() {
     if (enabled_ && OnDblClick) OnDblClick();
 }
 
+bool TCoolTrayIcon::Available() const {
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
 void TCoolTrayIcon::ShowMainForm() {
     if (!owner_) return;
     if (owner_->isMinimized()) owner_->showNormal();

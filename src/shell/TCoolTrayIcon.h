@@ -50,6 +50,8 @@ public:
     void ShowBalloonHint(const QString& title, const QString& text, BalloonIcon icon,
                          int timeoutSecs) override;
     void HideBalloonHint() override;
+    // A notification area is there to take the icon.
+    bool Available() const override;
     void ShowMainForm() override;
     void HideMainForm() override;
 

@@ -13,12 +13,14 @@
 #include "shell/MainMenuItems.h"
 #include "shell/MenuCaptions.h"
 #include "shell/QtLinkNotices.h"
+#include "shell/ScreenCursors.h"
 #include "shell/TAbreCom.h"
 #include "shell/TCfg_Ini.h"
 #include "shell/TMsgErro.h"
 #include "shell/TRingForm.h"
 #include "shell/TSplash.h"
 #include "shell/TTextReport.h"
+#include "shell/TrayPictures.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -34,6 +36,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTime>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -127,6 +130,7 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     Timer1.setInterval(200);
     TimerClienteRede.setInterval(30000);
     traytimer.setInterval(5000);
+    connect(&traytimer, &QTimer::timeout, this, &TMainForm::traytimerTimer);
     Relogio.setInterval(500);
     connect(&Relogio, &QTimer::timeout, this, &TMainForm::RelogioTimer);
     connect(&Timer1, &QTimer::timeout, this, &TMainForm::Timer1Timer);
@@ -334,6 +338,8 @@ void TMainForm::FormCreate() {
     // Every relative database name is found in the program folder; nothing depends on the current one.
     TDaoDatabase::SetProgramDir(folder_.Root());
     ReadLanguageAndModel();
+    // The monitoring windows' cursor while a call is dragged to another extension.
+    InstallScreenCursor(kDragCursor, MakeDragCursor());
     InitMainWindowState();
     PrepareLocalDatabase(database_, folder_);
     link_.reset();
@@ -480,16 +486,38 @@ void TMainForm::saida1Click() {
     close();
 }
 
+void TMainForm::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !isMinimized() || inTray_) return;
+    // The window finishes becoming minimised before it goes to the tray.
+    QTimer::singleShot(0, this, [this] {
+        if (isMinimized() && !inTray_) TrayIcon10Minimize();
+    });
+}
+
 void TMainForm::TrayIcon10Minimize() {
-    // The tray icon component comes with its own window; until then the window is minimised.
-    showMinimized();
+    if (!trayIcon_->Available()) {
+        // Hidden without an icon to click, the window could not be brought back.
+        if (!isMinimized()) showMinimized();
+        return;
+    }
+    inTray_ = true;
+    // A notice already in the tray stays; otherwise the program's own picture shows where it went.
+    if (!state_.trayIconShown) {
+        trayIcon_->SetIconIndex(kTrayPictureProgram);
+        trayIcon_->SetIconVisible(true);
+    }
+    trayIcon_->HideMainForm();
 }
 
 void TMainForm::TrayIcon10Restore() {
     // The icon that was double-clicked decides, whatever showing the window changes.
     const int icon = state_.trayIcon;
-    showNormal();
-    activateWindow();
+    const bool fromTray = inTray_;
+    inTray_ = false;
+    trayIcon_->ShowMainForm();
+    // The program's picture was there only for the hidden window.
+    if (fromTray && !state_.trayIconShown) trayIcon_->SetIconVisible(false);
     if (icon == kTrayIconMessages && mensagens_)
         mensagens_->show();
     else if (icon == kTrayIconPost && post_)
@@ -614,7 +642,12 @@ void TMainForm::ShowPabxMessage(const QByteArray& text) {
 
 void TMainForm::SetTrayIconState(int icon, bool replace) {
     if (icon == 0) {
-        if (state_.trayIconShown) trayIcon_->SetIconVisible(false);
+        if (inTray_) {
+            // The hidden window keeps its way back: the notice goes, the program's picture stays.
+            trayIcon_->SetIconIndex(kTrayPictureProgram);
+        } else if (state_.trayIconShown) {
+            trayIcon_->SetIconVisible(false);
+        }
         state_.trayIcon = 0;
         state_.trayIconShown = 0;
     } else if (!state_.trayIconShown) {
@@ -644,9 +677,21 @@ void TMainForm::CloseRingWindow() {
 }
 
 void TMainForm::ShowRingBalloon(const QString& text) {
-    SetTrayIconState(22, true);
+    if (state_.trayIconShown && state_.trayIcon == kTrayPictureCall) {
+        // A notice is up: its balloon gives way to the new one, which gets its full time.
+        traytimer.stop();
+        trayIcon_->HideBalloonHint();
+    } else {
+        savedTrayIconIndex_ = state_.trayIconShown ? state_.trayIcon : 0;
+        SetTrayIconState(kTrayPictureCall, true);
+    }
+    trayIcon_->ShowBalloonHint(kCaption, text, TrayIcon::BalloonIcon::Information, 5);
     traytimer.start();
-    qCInfo(lcMain).noquote() << "Ring:" << text;
+}
+
+void TMainForm::traytimerTimer() {
+    traytimer.stop();
+    SetTrayIconState(savedTrayIconIndex_, true);
 }
 
 // ---- TextWindowHost -------------------------------------------------------------------------------

@@ -119,10 +119,14 @@ public:
     void ConfiguraRudavi1Click();
     // The settings dialog, made once after FormCreate and kept for the run.
     TCfg_Ini* SettingsDialog() const { return settingsDialog_; }
-    // The tray: minimising sends the window there; restoring (double click on the icon) brings it
-    // back and shows the window the icon points to (29 the messages, 30 the post window).
+    // The tray: minimising sends the window there - hidden, with the icon in the notification area
+    // (the program's picture when no notice is shown) - and restoring (double click on the icon)
+    // brings it back and shows the window the icon points to (29 the messages, 30 the post window).
+    // A desktop without a notification area keeps the window minimised on its task bar instead.
     void TrayIcon10Minimize();
     void TrayIcon10Restore();
+    // The window is hidden in the tray.
+    bool InTray() const { return inTray_; }
 
     // ---- the link to the exchange ----
     // Opens the link (menu "Abre Comunicação", and at start with "abrircom"). On the server station
@@ -309,10 +313,15 @@ public:
     QTimer traytimer;        // 5 s: ring balloon
     QTimer Relogio;          // 500 ms: clock
 
+    // The call notice's time is up: the tray shows again what it showed before the notice (the
+    // icon goes when it showed nothing).
+    void traytimerTimer();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void BuildMenus();
@@ -363,6 +372,9 @@ private:
     std::unique_ptr<PabxLink> link_;
     bool formShown_ = false;
     bool formClosed_ = false;
+    bool inTray_ = false;
+    // The tray icon shown before a call notice replaced it (0: none).
+    int savedTrayIconIndex_ = 0;
     int receiveDepth_ = 0;
     bool closing_ = false;
     // Counts the link objects made, so that a queued close reaches only the link it was asked for.

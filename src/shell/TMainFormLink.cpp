@@ -17,6 +17,7 @@
 #include "shell/TModemDlg.h"
 #include "shell/TOpenModem.h"
 #include "shell/TTextReport.h"
+#include "shell/TrayPictures.h"
 
 #include <QAction>
 #include <QFile>
@@ -492,13 +493,26 @@ void TMainForm::SetTrayIcon(std::unique_ptr<TrayIcon> tray) {
         auto cool = std::make_unique<TCoolTrayIcon>(this);
         // The pictures of the main image list, by number.
         QList<QIcon> icons;
-        for (int i = 0; i <= kIconAlways; ++i) icons.append(QIcon(LinkStateIconPixmap(i, Qt::transparent)));
+        for (int i = 0; i <= kIconAlways; ++i) {
+            const QPixmap drawn = TrayPicture(i);
+            icons.append(QIcon(drawn.isNull() ? LinkStateIconPixmap(i, Qt::transparent) : drawn));
+        }
         cool->SetIconList(icons);
         tray = std::move(cool);
     }
     trayIcon_ = std::move(tray);
     trayIcon_->SetHint(kCaption);
     trayIcon_->OnDblClick = [this] { TrayIcon10Restore(); };
+    // The window catches its own minimising (changeEvent); an icon that reports it leads to the same.
+    trayIcon_->OnMinimizeToTray = [this] {
+        if (!inTray_) TrayIcon10Minimize();
+    };
+    if (inTray_) {
+        // A new icon while the window is hidden: it must show the way back.
+        trayIcon_->SetIconIndex(state_.trayIconShown ? state_.trayIcon : kTrayPictureProgram);
+        trayIcon_->SetIconVisible(true);
+        return;
+    }
     if (state_.trayIconShown) {
         trayIcon_->SetIconIndex(state_.trayIcon);
         trayIcon_->SetIconVisible(true);

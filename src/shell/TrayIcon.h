@@ -27,6 +27,10 @@ public:
                                  int timeoutSecs) = 0;
     virtual void HideBalloonHint() = 0;
 
+    // False when the desktop has no notification area: a window hidden to the tray could not be
+    // brought back, so the main window is only minimised then.
+    virtual bool Available() const { return true; }
+
     // Restores the main window from the tray; hides it to the tray.
     virtual void ShowMainForm() = 0;
     virtual void HideMainForm() = 0;

@@ -1,9 +1,12 @@
 #pragma once
 // A tray icon for tests: there is no notification area under the offscreen platform. It keeps the
 // state the main window set and records each balloon; the test fires the double click itself.
+// Given an owner it hides and shows that window as the real icon does with the main window.
 #include "shell/TrayIcon.h"
 
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <vector>
 
 namespace rudavi::test {
@@ -27,8 +30,16 @@ public:
         balloonShown = true;
     }
     void HideBalloonHint() override { balloonShown = false; }
-    void ShowMainForm() override { ++mainFormShown; }
-    void HideMainForm() override { ++mainFormHidden; }
+    bool Available() const override { return available; }
+    // With an owner, the main window really goes and comes back, as over a notification area.
+    void ShowMainForm() override {
+        ++mainFormShown;
+        if (owner) owner->showNormal();
+    }
+    void HideMainForm() override {
+        ++mainFormHidden;
+        if (owner) owner->hide();
+    }
 
     void DoubleClick() {
         if (OnDblClick) OnDblClick();
@@ -39,6 +50,8 @@ public:
     bool balloonShown = false;
     int mainFormShown = 0;
     int mainFormHidden = 0;
+    bool available = true; // the desktop has a notification area
+    QPointer<QWidget> owner;
 
 private:
     bool visible_ = false;

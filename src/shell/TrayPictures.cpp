@@ -1,0 +1,91 @@
+#include "shell/TrayPictures.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+
+namespace rudavi {
+
+namespace {
+
+// All pictures are drawn on a 16-unit grid and scaled to the size asked for.
+void DrawProgram(QPainter& p) {
+    // The exchange: a cabinet with two rows of line lamps.
+    p.setPen(QPen(QColor(0x1F, 0x3A, 0x5F), 1));
+    p.setBrush(QColor(0x3C, 0x6E, 0xA8));
+    p.drawRoundedRect(QRectF(1.5, 2.5, 13, 11), 2, 2);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xF5, 0xC2, 0x18));
+    for (int row = 0; row < 2; ++row)
+        for (int col = 0; col < 4; ++col) p.drawEllipse(QRectF(3.5 + col * 2.6, 5 + row * 4, 1.8, 1.8));
+}
+
+void DrawCall(QPainter& p) {
+    // A handset with ringing waves.
+    QPainterPath handset;
+    handset.moveTo(2, 11);
+    handset.cubicTo(2, 5, 6, 3, 12, 3);
+    handset.lineTo(14, 6);
+    handset.lineTo(11, 7);
+    handset.cubicTo(8, 7, 6, 8, 6, 10);
+    handset.lineTo(5, 13);
+    handset.closeSubpath();
+    p.setPen(QPen(QColor(0x14, 0x50, 0x14), 0.8));
+    p.setBrush(QColor(0x2E, 0x9E, 0x3E));
+    p.drawPath(handset);
+    p.setPen(QPen(QColor(0xD0, 0x30, 0x20), 1.2));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(8, 8, 5, 5), -60 * 16, 120 * 16);
+    p.drawArc(QRectF(7, 7, 8, 8), -60 * 16, 120 * 16);
+}
+
+void DrawMessages(QPainter& p) {
+    // An envelope.
+    p.setPen(QPen(QColor(0x60, 0x48, 0x10), 1));
+    p.setBrush(QColor(0xFF, 0xF4, 0xC8));
+    p.drawRect(QRectF(1.5, 3.5, 13, 9));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(QPolygonF{QPointF(1.5, 3.5), QPointF(8, 9), QPointF(14.5, 3.5)});
+}
+
+void DrawPost(QPainter& p) {
+    // A printed report: a sheet with lines of text.
+    p.setPen(QPen(QColor(0x40, 0x40, 0x40), 1));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(3.5, 1.5, 9, 13));
+    p.setPen(QPen(QColor(0x20, 0x50, 0xA0), 1));
+    for (int line = 0; line < 4; ++line)
+        p.drawLine(QPointF(5, 4.5 + line * 2.5), QPointF(11, 4.5 + line * 2.5));
+}
+
+} // namespace
+
+QPixmap TrayPicture(int index, int size) {
+    void (*draw)(QPainter&) = nullptr;
+    switch (index) {
+    case kTrayPictureProgram:
+        draw = DrawProgram;
+        break;
+    case kTrayPictureCall:
+        draw = DrawCall;
+        break;
+    case kTrayPictureMessages:
+        draw = DrawMessages;
+        break;
+    case kTrayPicturePost:
+        draw = DrawPost;
+        break;
+    default:
+        return {};
+    }
+    if (size <= 0) return {};
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(size / 16.0, size / 16.0);
+    draw(painter);
+    return pixmap;
+}
+
+} // namespace rudavi

@@ -1,0 +1,19 @@
+// The pictures the notification-area icon shows, drawn by the program itself: the program's own mark
+// (while the main window is hidden in the tray), the call notice, the exchange's text messages and
+// its start-up report. They take their places in the main image list by number.
+#pragma once
+
+#include <QPixmap>
+
+namespace rudavi {
+
+constexpr int kTrayPictureProgram = 0;   // the program: the main window is in the tray
+constexpr int kTrayPictureCall = 22;     // a call for this station (the ring balloon)
+constexpr int kTrayPictureMessages = 29; // the exchange sent a text message
+constexpr int kTrayPicturePost = 30;     // the exchange sent its start-up report
+
+// The picture of one of the numbers above, `size` pixels square on a transparent ground; a null
+// pixmap for any other number (those pictures are the link-state icons').
+QPixmap TrayPicture(int index, int size = 16);
+
+} // namespace rudavi
