@@ -712,6 +712,13 @@ void TMainForm::GreetBillingClients() {
 void TMainForm::StopListening() {
     for (LinkStateImage image : {LinkStateImage::Image3, LinkStateImage::Image4, LinkStateImage::Image5})
         HideLinkStateIcon(image);
+    if (ComPort1.Connected()) {
+        try {
+            ComPort1.Close();
+        } catch (const std::exception& error) {
+            qCWarning(lcMain) << "serial port not closed cleanly:" << error.what();
+        }
+    }
     comTimer_.Disable();
     SetLink(nullptr);
 }

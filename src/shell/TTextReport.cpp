@@ -79,15 +79,16 @@ TPost::TPost(const LangText& texts, TextWindowHost& host, QWidget* parent)
 void TPost::FormClose() {
     if (host_.TrayIconState() == kTrayIconPost) host_.SetTrayIconState(0, true);
     PabxLink* link = host_.CurrentLink();
-    if (link && link->onLine) {
+    if (!link || link->ownAddress == kListeningAddress) {
+        // The window was opened to listen to the start-up report. The listening link counts as on line
+        // as soon as its port is open, yet it never took part in a link-up: it goes, with its port.
+        host_.StopListening();
+    } else if (link->onLine) {
         // The exchange has finished starting: ask for its state again and tell the billing clients.
         host_.QueueFacilityCommand(10, QByteArray(), 0);
         host_.GreetBillingClients();
-    } else if (!link || link->ownAddress == kListeningAddress) {
-        // The window was opened to listen to the start-up report; a link that is coming up (any other
-        // address) belongs to the link-up and is not torn down from here.
-        host_.StopListening();
     }
+    // A link that is coming up (not yet on line) belongs to the link-up and is left alone.
 }
 
 TMensagens::TMensagens(const LangText& texts, TextWindowHost& host, QWidget* parent)

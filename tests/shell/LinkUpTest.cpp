@@ -265,6 +265,14 @@ TEST_F(LinkUpTest, StartUpMessagesListenWithoutALinkUp) {
     ASSERT_TRUE(ExchangeSends(0, "PABX partiu"));
     ASSERT_TRUE(WaitUntil([&] { return QFile::exists(Path("post.txt")); }));
     EXPECT_TRUE(exchange.Frames().empty()); // nothing was asked of the exchange
+
+    // Closing the post window ends the listening: no link, the port closed, still nothing asked.
+    ASSERT_EQ(form.Link()->onLine, 1);
+    form.Post()->Button1->click();
+    EXPECT_EQ(form.Link(), nullptr);
+    EXPECT_FALSE(form.ComPort1.Connected());
+    WaitUntil([] { return false; }, 50);
+    EXPECT_TRUE(exchange.Frames().empty());
 }
 
 TEST_F(LinkUpTest, BlockedInputStaysInThePortAndTheNextOpenDiscardsIt) {

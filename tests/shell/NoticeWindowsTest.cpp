@@ -165,6 +165,8 @@ TEST(TextWindowsTest, ClosingThePostWindowActsOnTheLinkByItsState) {
     } cases[] = {
         {"no link: stop listening", false, 0, false, 0, {"stop listening"}, false},
         {"listening link", true, kListeningAddress, false, 30, {"tray 0", "stop listening"}, false},
+        // Its port open, a listening link counts as on line; it is still only listening.
+        {"listening link with its port open", true, kListeningAddress, true, 0, {"stop listening"}, false},
         {"link on line",
          true,
          kServerStationAddress,
