@@ -28,6 +28,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QMdiArea>
@@ -84,6 +85,10 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
       }) {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(kCaption);
+    // The program's own picture, as in the notification area while the window is hidden there.
+    QIcon programIcon;
+    for (const int size : {16, 32, 48}) programIcon.addPixmap(TrayPicture(kTrayPictureProgram, size));
+    setWindowIcon(programIcon);
     RunModal = [](QDialog& dialog) { return dialog.exec(); };
     SettingsDialogHook = [](TMainForm& form) { form.RunSettingsDialog(); };
     Terminate = [] { QCoreApplication::quit(); };

@@ -11,6 +11,7 @@
 #include "shell/MainMenuItems.h"
 #include "shell/SoftKeyLayout.h"
 #include "shell/TCfg_Ini.h"
+#include "shell/TCoolTrayIcon.h"
 #include "shell/TRingForm.h"
 #include "shell/TSplash.h"
 #include "shell/TTextReport.h"
@@ -471,6 +472,52 @@ TEST_F(MainWindowTest, TheTrayIconIsReplacedOnlyWhenAsked) {
     form.SetTrayIconState(0, false);
     EXPECT_EQ(form.TrayIconState(), 0);
     EXPECT_EQ(form.State().trayIconShown, 0);
+}
+
+TEST_F(MainWindowTest, TheWindowsTimersPortAndTrayIconStartAsDescribed) {
+    SetUpStation();
+    TMainForm& form = Start();
+    struct TimerCase {
+        const char* name;
+        const QTimer& timer;
+        int interval;
+        bool active;
+    } timers[] = {
+        {"Timer1", form.Timer1, 200, false},
+        {"TimerClienteRede", form.TimerClienteRede, 30000, false},
+        {"traytimer", form.traytimer, 5000, false},
+        {"Relogio", form.Relogio, 500, true},
+    };
+    for (const TimerCase& t : timers) {
+        EXPECT_EQ(t.timer.interval(), t.interval) << t.name;
+        EXPECT_EQ(t.timer.isActive(), t.active) << t.name;
+    }
+    EXPECT_FALSE(form.ComTimer().IsEnabled());
+
+    // The exchange's line: 38400 bit/s, 8 data bits, no parity, one stop bit, no flow control, DTR
+    // and RTS off, on the port of the settings ("COM1" when none is named), closed.
+    const TSerialPort& port = form.ComPort1;
+    EXPECT_EQ(port.Port(), "COM1");
+    EXPECT_EQ(port.BaudRate(), br38400);
+    EXPECT_EQ(port.DataBits(), dbEight);
+    EXPECT_EQ(port.Parity().Bits(), prNone);
+    EXPECT_EQ(port.StopBits(), sbOneStopBit);
+    EXPECT_EQ(port.FlowControl().ControlDTR(), dtrDisable);
+    EXPECT_EQ(port.FlowControl().ControlRTS(), rtsDisable);
+    EXPECT_FALSE(port.FlowControl().OutCTSFlow());
+    EXPECT_FALSE(port.FlowControl().OutDSRFlow());
+    EXPECT_FALSE(port.FlowControl().XonXoffOut());
+    EXPECT_FALSE(port.FlowControl().XonXoffIn());
+    EXPECT_FALSE(port.Connected());
+
+    // The tray icon: hint "Rudavi", hidden, at its first picture; the window has the program's picture.
+    auto* tray = dynamic_cast<TCoolTrayIcon*>(&form.Tray());
+    ASSERT_NE(tray, nullptr);
+    EXPECT_EQ(tray->Tip(), "Rudavi");
+    EXPECT_FALSE(tray->IconVisible());
+    EXPECT_EQ(tray->IconIndex(), 0);
+    EXPECT_FALSE(form.windowIcon().isNull());
+    EXPECT_FALSE(form.InTray());
 }
 
 } // namespace
