@@ -515,14 +515,18 @@ void TMainForm::TrayIcon10Minimize() {
     trayIcon_->HideMainForm();
 }
 
-void TMainForm::TrayIcon10Restore() {
-    // The icon that was double-clicked decides, whatever showing the window changes.
-    const int icon = state_.trayIcon;
+void TMainForm::RestoreMainWindow() {
     const bool fromTray = inTray_;
     inTray_ = false;
     trayIcon_->ShowMainForm();
     // The program's picture was there only for the hidden window.
     if (fromTray && !state_.trayIconShown) trayIcon_->SetIconVisible(false);
+}
+
+void TMainForm::TrayIcon10Restore() {
+    // The icon that was double-clicked decides, whatever showing the window changes.
+    const int icon = state_.trayIcon;
+    RestoreMainWindow();
     if (icon == kTrayIconMessages && mensagens_)
         mensagens_->show();
     else if (icon == kTrayIconPost && post_)
@@ -670,8 +674,8 @@ void TMainForm::ShowRingWindow(const QString& text) {
     if (!ringForm_) return;
     ringForm_->Label1->setText(text);
     if (!ringForm_->isVisible()) {
-        showNormal();
-        activateWindow();
+        // The program comes to the front, from the tray too.
+        RestoreMainWindow();
         ringForm_->show();
         ringForm_->raise();
     }

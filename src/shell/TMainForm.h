@@ -329,6 +329,8 @@ private:
     void BuildSoftKeys();
     void BuildStatusBar();
     void CreateSettingsDialog();
+    // Brings the main window back to normal and to the front, out of the tray when it is there.
+    void RestoreMainWindow();
     // Shows the settings dialog modally; true when it was closed with an accepted OK.
     bool RunSettingsDialog();
     void SetDeclaredPortSettings();

@@ -4,6 +4,7 @@
 
 #include "shell/ScreenCursors.h"
 #include "shell/TCoolTrayIcon.h"
+#include "shell/TRingForm.h"
 #include "shell/TTextReport.h"
 #include "shell/TrayPictures.h"
 #include "support/FakeTrayIcon.h"
@@ -178,6 +179,17 @@ TEST_F(MainWindowTrayTest, ACallNoticeEndingWhileInTheTrayLeavesTheWayBack) {
     EXPECT_TRUE(tray_->IconVisible());
     EXPECT_EQ(tray_->IconIndex(), kTrayPictureProgram);
     tray_->DoubleClick();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_FALSE(tray_->IconVisible());
+}
+
+TEST_F(MainWindowTrayTest, TheRingNoticeBringsTheWindowOutOfTheTray) {
+    TMainForm& form = StartWithTray();
+    Minimise(form);
+    ASSERT_TRUE(form.InTray());
+    form.ShowRingWindow("Chamada do ramal 201");
+    EXPECT_TRUE(form.RingForm()->isVisible());
+    EXPECT_FALSE(form.InTray());
     EXPECT_TRUE(form.isVisible());
     EXPECT_FALSE(tray_->IconVisible());
 }
