@@ -1,6 +1,7 @@
 #include "shell/TRingForm.h"
 
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -48,6 +49,15 @@ void TRingForm::Timer1Timer() {
     timer_->SetEnabled(false);
     Label1->setText(QString());
     close();
+}
+
+void TRingForm::keyPressEvent(QKeyEvent* event) {
+    // Left to the dialog, Escape would only hide the window and keep the caller's text.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        Button1Click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TRingForm::Button1Click() {

@@ -36,6 +36,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Escape presses the button (it is the window's cancel button too).
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     const LangText& texts_;

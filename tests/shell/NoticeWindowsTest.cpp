@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -208,7 +209,9 @@ TEST(TextWindowsTest, ClosingTheMessagesWindowHidesOnlyItsOwnTrayIcon) {
 
 TEST(NoticeWindowsTest, TheRingNoticeClosesAfterItsTimeOrItsButtonAndForgetsItsText) {
     LangFolder lang;
-    for (const bool byButton : {false, true}) {
+    enum class Way { Timer, Button, Escape };
+    for (const Way way : {Way::Timer, Way::Button, Way::Escape}) {
+        const int wayIndex = static_cast<int>(way);
         auto timer = std::make_unique<ManualNoticeTimer>(TRingForm::kTimerMs);
         ManualNoticeTimer* t = timer.get();
         TRingForm ring(*lang.texts, nullptr, std::move(timer));
@@ -219,13 +222,19 @@ TEST(NoticeWindowsTest, TheRingNoticeClosesAfterItsTimeOrItsButtonAndForgetsItsT
         ring.show();
         EXPECT_TRUE(t->Enabled());
         EXPECT_EQ(ring.Button1->text(), "&Ok");
-        if (byButton)
+        if (way == Way::Button) {
             ring.Button1->click();
-        else
+        } else if (way == Way::Escape) {
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(&ring, &escape);
+        } else {
             t->Fire();
-        EXPECT_FALSE(ring.isVisible()) << byButton;
-        EXPECT_EQ(ring.Label1->text(), "") << byButton;
-        if (!byButton) EXPECT_FALSE(t->Enabled());
+        }
+        EXPECT_FALSE(ring.isVisible()) << wayIndex;
+        EXPECT_EQ(ring.Label1->text(), "") << wayIndex;
+        if (way == Way::Timer) {
+            EXPECT_FALSE(t->Enabled());
+        }
     }
     EXPECT_EQ(TRingForm::kTimerMs, 6000);
 }
