@@ -162,7 +162,8 @@ bool TCoolTrayIcon::Available() const {
 
 void TCoolTrayIcon::ShowMainForm() {
     if (!owner_) return;
-    if (owner_->isMinimized()) owner_->showNormal();
+    // Out of its minimised state into the one it had before: a maximised window comes back maximised.
+    if (owner_->isMinimized()) owner_->setWindowState(owner_->windowState() & ~Qt::WindowMinimized);
     owner_->show();
     owner_->raise();
     owner_->activateWindow();

@@ -115,6 +115,22 @@ TEST(TCoolTrayIcon, MinimisingTheOwnerHidesItInTheTrayAndRestoringBringsItBack) 
     EXPECT_FALSE(owner.isMinimized());
 }
 
+TEST(TCoolTrayIcon, AMaximisedWindowComesBackFromTheTrayMaximised) {
+    QWidget owner;
+    owner.showMaximized();
+    TCoolTrayIcon tray(&owner);
+    int minimised = 0;
+    tray.OnMinimizeToTray = [&] { ++minimised; };
+    tray.SetMinimizeToTray(true);
+    QCoreApplication::processEvents(); // the window system has taken the maximised state
+    owner.showMinimized();                // keeps the maximised state beneath
+    ASSERT_TRUE(WaitFor([&] { return minimised == 1; }));
+    tray.ShowMainForm();
+    EXPECT_TRUE(owner.isVisible());
+    EXPECT_FALSE(owner.isMinimized());
+    EXPECT_TRUE(owner.isMaximized());
+}
+
 TEST(TCoolTrayIcon, CyclingWalksThroughThePicturesAndWrapsAround) {
     QWidget owner;
     TCoolTrayIcon tray(&owner);

@@ -34,7 +34,10 @@ public:
     // With an owner, the main window really goes and comes back, as over a notification area.
     void ShowMainForm() override {
         ++mainFormShown;
-        if (owner) owner->showNormal();
+        if (owner) {
+            owner->setWindowState(owner->windowState() & ~Qt::WindowMinimized);
+            owner->show();
+        }
     }
     void HideMainForm() override {
         ++mainFormHidden;
