@@ -123,7 +123,7 @@ TEST(TCoolTrayIcon, AMaximisedWindowComesBackFromTheTrayMaximised) {
     tray.OnMinimizeToTray = [&] { ++minimised; };
     tray.SetMinimizeToTray(true);
     QCoreApplication::processEvents(); // the window system has taken the maximised state
-    owner.showMinimized();                // keeps the maximised state beneath
+    owner.showMinimized();             // keeps the maximised state beneath
     ASSERT_TRUE(WaitFor([&] { return minimised == 1; }));
     tray.ShowMainForm();
     EXPECT_TRUE(owner.isVisible());
