@@ -23,6 +23,7 @@
 #include "shell/TrayPictures.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDialog>
@@ -501,8 +502,9 @@ void TMainForm::changeEvent(QEvent* event) {
 }
 
 void TMainForm::TrayIcon10Minimize() {
-    if (!trayIcon_->Available()) {
-        // Hidden without an icon to click, the window could not be brought back.
+    // Hidden without an icon to click, the window could not be brought back; and a modal window
+    // waiting for an answer would be hidden with it. The window is only minimised then.
+    if (!trayIcon_->Available() || QApplication::activeModalWidget()) {
         if (!isMinimized()) showMinimized();
         return;
     }

@@ -10,6 +10,7 @@
 #include "support/FakeTrayIcon.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QImage>
 #include <QSet>
 
@@ -114,6 +115,19 @@ TEST_F(MainWindowTrayTest, WithoutANotificationAreaTheWindowOnlyMinimises) {
     form.TrayIcon10Minimize();
     EXPECT_FALSE(form.InTray());
     EXPECT_EQ(tray_->mainFormHidden, 0);
+}
+
+TEST_F(MainWindowTrayTest, WhileAModalWindowWaitsTheWindowOnlyMinimises) {
+    TMainForm& form = StartWithTray();
+    QDialog question(&form);
+    question.setWindowModality(Qt::ApplicationModal);
+    question.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &question);
+    Minimise(form);
+    EXPECT_FALSE(form.InTray());
+    EXPECT_TRUE(form.isMinimized());
+    EXPECT_EQ(tray_->mainFormHidden, 0);
+    question.hide();
 }
 
 TEST_F(MainWindowTrayTest, TheIconsOwnMinimiseEventSendsTheWindowToTheTrayOnce) {
