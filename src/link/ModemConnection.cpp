@@ -90,9 +90,9 @@ void ModemConnection::WriteToModem(const QByteArray& text) {
     }
 }
 
-void ModemConnection::WriteRaw(uint8_t byte) {
+void ModemConnection::SendControl(uint8_t code) {
     if (!host_.IsSerialMaster()) return;
-    WriteToModem(QByteArray(1, static_cast<char>(byte)));
+    WriteToModem(LinkControlFrame(code));
 }
 
 void ModemConnection::Receive(int count) {
@@ -149,17 +149,18 @@ void ModemConnection::ModemIdentify(int count) {
                 ModemFrameBuffer.remove(0, ModemFrameBuffer.size() - kFrameBufferLimit);
             continue;
         }
-        const auto* last =
-            reinterpret_cast<const uint8_t*>(ModemFrameBuffer.constData()) + ModemFrameBuffer.size() - 5;
-        const uint8_t length = last[0], command = last[1], address = last[2], data = last[3], sum = last[4];
+        // The five bytes before the terminator: length, command, address, data and checksum.
+        const QByteArray frame = ModemFrameBuffer.right(5);
+        const uint8_t length = static_cast<uint8_t>(frame.at(0));
+        const uint8_t command = static_cast<uint8_t>(frame.at(1));
+        const uint8_t data = static_cast<uint8_t>(frame.at(3));
         if (length != 1 || command != kIdentificationCommand || data >= kIdentificationLimit) {
             ModemFrameBuffer.append(static_cast<char>(byte));
             return;
         }
-        if (static_cast<uint8_t>(length + command + address + data + sum) != 0) {
+        if (FrameChecksum(frame) != 0) {
             // The exchange repeats a frame it did not see acknowledged.
-            WriteRaw(kLinkNak);
-            WriteRaw(kFrameEnd);
+            SendControl(kLinkNak);
             return;
         }
         closeModem_->SetEnabled(false);
@@ -167,8 +168,7 @@ void ModemConnection::ModemIdentify(int count) {
         closeModem_->SetInterval(kHangupStartInterval);
         ModemConnected = 0;
         ModemFrameBuffer.clear();
-        WriteRaw(kLinkAck);
-        WriteRaw(kFrameEnd);
+        SendControl(kLinkAck);
         PabxLink& link = host_.CreateModemLink();
         link.onLine = 1;
         SendToPabx(&link, kCommandLinkReady, {});

@@ -131,7 +131,8 @@ public:
     QByteArray ModemFrameBuffer;       // bytes received since the connection
 
 private:
-    void WriteRaw(uint8_t byte);
+    // A control frame (code and terminator) in one write. Only on the station wired to the exchange.
+    void SendControl(uint8_t code);
     void WriteToModem(const QByteArray& text);
     QString ModemText(int number) const;
 
