@@ -309,10 +309,7 @@ void DaoRecordset::DeleteRow(int row) {
         QStringLiteral("DELETE FROM main.%1 WHERE rowid = ?1").arg(QuoteSqlIdentifier(m_updateTable)));
     erase.Bind(0, identity);
     if (erase.Execute() == 0) throw EDatabaseError(QStringLiteral("Record is deleted."));
-    const auto width = static_cast<std::ptrdiff_t>(m_columns.size());
-    m_cells.erase(m_cells.begin() + row * width, m_cells.begin() + (row + 1) * width);
-    m_identities.erase(m_identities.begin() + row);
-    m_indexStale = true;
+    DiscardRow(row);
 }
 
 } // namespace rudavi
