@@ -407,8 +407,8 @@ QString TDaoTable::SourceSql(JetParameters& parameters, bool& identity, QString&
             if (name.compare(m_tableName, Qt::CaseInsensitive) == 0) stored = name;
         if (stored.isEmpty() || stored.contains(QLatin1Char(']'))) {
             // Not a table: a stored query opened by its name, or a name the database does not hold.
-            const QString quoted = m_database->QuotedTableName(m_tableName);
-            Q_UNUSED(quoted);
+            // The look-up refuses, with the engine's own text, a name that is neither table nor query.
+            m_database->QuotedTableName(m_tableName);
             return QStringLiteral("SELECT * FROM [%1]").arg(m_tableName);
         }
         identity = true;
@@ -1264,10 +1264,7 @@ QString TDaoTable::QueryDefType() {
     if (!m_database || !m_database->Connected() || m_queryDefName.isEmpty()) return {};
     QString sql;
     try {
-        bool found = false;
-        for (const QString& name : m_database->QueryDefNames())
-            found = found || name.compare(m_queryDefName, Qt::CaseInsensitive) == 0;
-        if (!found) return {};
+        if (!m_database->QueryDefNames().contains(m_queryDefName, Qt::CaseInsensitive)) return {};
         sql = m_database->GetQueryDefSQL(m_queryDefName).trimmed();
     } catch (const EDatabaseError&) {
         return {};
@@ -1417,9 +1414,9 @@ void TDaoTable::SyncIndexDefs() {
     for (const TIndexDef& index : wanted)
         if (!names.contains(index.Name, Qt::CaseInsensitive)) IndexDefs.AddIndex(index);
     for (const QString& name : names) {
-        bool kept = false;
-        for (const TIndexDef& index : wanted)
-            kept = kept || index.Name.compare(name, Qt::CaseInsensitive) == 0;
+        const bool kept = std::any_of(wanted.begin(), wanted.end(), [&name](const TIndexDef& index) {
+            return index.Name.compare(name, Qt::CaseInsensitive) == 0;
+        });
         if (!kept) IndexDefs.DeleteIndex(name);
     }
     UpdateIndexDefs();
