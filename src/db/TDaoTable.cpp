@@ -1108,7 +1108,20 @@ bool TDaoTable::Locate(const QString& keyFields, const QVariant& keyValues, unsi
     if (values.size() != names.size())
         throw EDatabaseError(QStringLiteral("Number of key fields and key values differ"));
     std::vector<const TField*> fields;
-    for (const QString& name : names) fields.push_back(&FieldByName(name));
+    // A key that is neither text nor empty is compared in the field's own form; it is brought to that
+    // form once here, not again for every row (nothing when the field cannot hold it).
+    std::vector<std::optional<QVariant>> converted;
+    for (const QString& name : names) {
+        const TField& field = FieldByName(name);
+        fields.push_back(&field);
+        const QVariant& wanted = values[static_cast<qsizetype>(fields.size() - 1)];
+        std::optional<QVariant> value;
+        try {
+            value = StorageToFieldValue(field.DataType, FieldValueToStorage(field.DataType, 0, wanted));
+        } catch (const EDatabaseError&) {
+        }
+        converted.push_back(std::move(value));
+    }
     for (int row = 0; row < (m_recordset ? m_recordset->RowCount() : 0); ++row) {
         bool match = true;
         for (size_t k = 0; k < fields.size() && match; ++k) {
@@ -1125,12 +1138,7 @@ bool TDaoTable::Locate(const QString& keyFields, const QVariant& keyValues, unsi
                 match = (options & loPartialKey) ? text.startsWith(key, Qt::CaseInsensitive)
                                                  : text.compare(key, Qt::CaseInsensitive) == 0;
             } else {
-                try {
-                    match = StorageToFieldValue(field.DataType,
-                                                FieldValueToStorage(field.DataType, 0, wanted)) == value;
-                } catch (const EDatabaseError&) {
-                    match = false;
-                }
+                match = converted[k] && *converted[k] == value;
             }
         }
         if (match) {
