@@ -8,8 +8,12 @@ uint8_t FrameChecksum(const QByteArray& bytes) {
     return static_cast<uint8_t>(-sum);
 }
 
+bool PabxFrameFits(uint8_t command, const QByteArray& data) {
+    return data.size() <= kMaxFrameData && command < kCommandLimit;
+}
+
 std::optional<QByteArray> BuildPabxFrame(uint8_t command, uint8_t address, const QByteArray& data) {
-    if (data.size() > kMaxFrameData || command >= kCommandLimit) return std::nullopt;
+    if (!PabxFrameFits(command, data)) return std::nullopt;
     return AssemblePabxFrame(command, address, data);
 }
 

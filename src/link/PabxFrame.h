@@ -23,6 +23,9 @@ constexpr int kMaxFrameData = 249;
 // Two's complement of the sum of `bytes`, so that bytes + checksum sum to 0 modulo 256.
 uint8_t FrameChecksum(const QByteArray& bytes);
 
+// Whether the PC may frame this command and data: a command below the limit, data the length byte can say.
+bool PabxFrameFits(uint8_t command, const QByteArray& data);
+
 // The frame of any command and data, without the PC's limits (the exchange's own frames, test input).
 QByteArray AssemblePabxFrame(uint8_t command, uint8_t address, const QByteArray& data);
 

@@ -226,7 +226,7 @@ void SendLinkControl(PabxLink& link, uint8_t code) {
 void WriteByteToPabx(PabxLink& link, uint8_t byte) { WriteToPort(link, QByteArray(1, static_cast<char>(byte))); }
 
 bool SendPabxCommand(PabxLink& link, uint8_t command, const QByteArray& data, uint8_t address) {
-    if (data.size() > kMaxFrameData || command >= kCommandLimit) {
+    if (!PabxFrameFits(command, data)) {
         qCWarning(lcLink) << "command" << command << "with" << data.size()
                           << "data bytes cannot be framed; not sent";
         return false;
