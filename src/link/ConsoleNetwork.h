@@ -14,6 +14,15 @@ constexpr uint8_t kNetMsgProceed = 5;
 // A station number meaning "all stations": commands for it are never queued on the server's line.
 constexpr uint8_t kAllStations = 202;
 
+// The text of a kNetMsgPabx message carrying a command: the command byte, then its data.
+inline QByteArray PabxMessageText(uint8_t command, const QByteArray& data) {
+    QByteArray text;
+    text.reserve(data.size() + 1);
+    text.append(static_cast<char>(command));
+    text.append(data);
+    return text;
+}
+
 class ConsoleNetwork {
 public:
     virtual ~ConsoleNetwork() = default;

@@ -140,10 +140,7 @@ void PabxDispatcher::Dispatch(PabxLink& link) {
 // Clients that asked for every message get the exchange's states from the server station too.
 void PabxDispatcher::RelayStatus(PabxLink& link) {
     if (!link.host.IsSerialMaster() || link.onLine != 1 || link.rxAddress != link.ownAddress) return;
-    QByteArray text;
-    text.append(static_cast<char>(link.rxCommand));
-    text.append(link.rxData);
-    link.host.Network().SendToNetwork(text, kNetMsgPabx, kAllStations);
+    link.host.Network().SendToNetwork(PabxMessageText(link.rxCommand, link.rxData), kNetMsgPabx, kAllStations);
 }
 
 void PabxDispatcher::OnMessagePacket(PabxLink& link, const QByteArray& d) {

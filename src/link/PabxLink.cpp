@@ -56,16 +56,11 @@ void HandleGoodFrame(PabxLink& link) {
         link.host.DispatchPabxMessage(link);
 
     if (!link.host.IsSerialMaster() || link.onLine != 1) return;
-    QByteArray text;
-    text.reserve(link.rxData.size() + 1);
-    text.append(static_cast<char>(link.rxCommand));
-    text.append(link.rxData);
+    const QByteArray text = PabxMessageText(link.rxCommand, link.rxData);
     ConsoleNetwork& net = link.host.Network();
     if (address == kBroadcastAddress)
         net.BroadcastToNetworkClients(text, kNetMsgPabx);
-    else if (address != link.ownAddress)
-        net.SendToNetwork(text, kNetMsgPabx, address);
-    else if (net.IsRemoteLinkConnected())
+    else if (address != link.ownAddress || net.IsRemoteLinkConnected())
         net.SendToNetwork(text, kNetMsgPabx, address);
 }
 
@@ -232,10 +227,7 @@ bool SendPabxCommand(PabxLink& link, uint8_t command, const QByteArray& data, ui
         return false;
     }
     if (!link.host.IsSerialMaster()) {
-        QByteArray text;
-        text.append(static_cast<char>(command));
-        text.append(data);
-        link.host.Network().SendToNetwork(text, kNetMsgPabx, kBroadcastAddress);
+        link.host.Network().SendToNetwork(PabxMessageText(command, data), kNetMsgPabx, kBroadcastAddress);
         return true;
     }
     if (address == kAllStations) return true;
