@@ -58,6 +58,11 @@ bool E2promTransfer::IsServer() const {
     return s_.host.IsSerialMaster();
 }
 
+void E2promTransfer::ReportToRequester(const PabxLink* link, const QByteArray& result) {
+    if (s_.flags.e2pRelayActive && link && s_.flags.e2pOwner != link->ownAddress)
+        s_.network.SendToNetwork(result, kNetMsgTransferResult, s_.flags.e2pOwner);
+}
+
 void E2promTransfer::FormCreate() {
     transferMode = 0;
     imageBuffer_.clear();
@@ -186,8 +191,7 @@ void E2promTransfer::OnE2promBlockAcked(bool advance, bool finish) {
     s_.views.RefreshHuntGroupBoards();
     s_.views.SaveAllWindowPositions(true);
     if (IsServer()) {
-        if (s_.flags.e2pRelayActive && link && s_.flags.e2pOwner != link->ownAddress)
-            s_.network.SendToNetwork(QByteArrayLiteral("O"), kNetMsgTransferResult, s_.flags.e2pOwner);
+        ReportToRequester(link, QByteArrayLiteral("O"));
         s_.host.SendE2pToClients();
         s_.flags.e2pRelayActive = 0;
     }
@@ -204,8 +208,7 @@ void E2promTransfer::OnE2promBlockAcked(bool advance, bool finish) {
 
 void E2promTransfer::OnE2promWriteDone() {
     PabxLink* link = s_.shell.CurrentLink();
-    if (s_.flags.e2pRelayActive && link && s_.flags.e2pOwner != link->ownAddress)
-        s_.network.SendToNetwork(QByteArrayLiteral("A"), kNetMsgTransferResult, s_.flags.e2pOwner);
+    ReportToRequester(link, QByteArrayLiteral("A"));
     s_.flags.e2pRelayActive = 0;
     writeRunning_ = false;
     readRunning_ = false;
@@ -336,9 +339,7 @@ bool E2promTransfer::QueryCloseWindow() {
 
 void E2promTransfer::FormClose() {
     PabxLink* link = s_.shell.CurrentLink();
-    if (IsServer() && transferMode == 1 && s_.flags.e2pRelayActive && link &&
-        s_.flags.e2pOwner != link->ownAddress)
-        s_.network.SendToNetwork(QByteArrayLiteral("A"), kNetMsgTransferResult, s_.flags.e2pOwner);
+    if (IsServer() && transferMode == 1) ReportToRequester(link, QByteArrayLiteral("A"));
     if (transferMode == 2 && !s_.host.ModemMode())
         s_.shell.DrawLinkStateIcon(LinkStateImage::Image2,
                                    s_.config.IsNightService() == 1 ? kNightIcon : kDayIcon);

@@ -117,6 +117,9 @@ private:
     void SetGauge(int value);
     QString Text(int number, int section) const;
     bool IsServer() const;
+    // Tells the client station that asked for the running transfer how it ended ("O" done, "A"
+    // stopped); nothing when no client asked or the asker is this station.
+    void ReportToRequester(const PabxLink* link, const QByteArray& result);
 
     E2promTransferServices s_;
     DumpE2promView* view_;
