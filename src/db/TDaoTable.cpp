@@ -24,6 +24,13 @@ namespace {
 
 const QString kIdentityColumn = QStringLiteral("RudaviRowId");
 
+// The number of rows stored in a table of the database, counted afresh; -1 when the engine gives none.
+qint64 StoredRowCount(const std::shared_ptr<SqliteConnection>& connection, const QString& table) {
+    SqliteStatement count(connection,
+                          QStringLiteral("SELECT count(*) FROM main.%1").arg(QuoteSqlIdentifier(table)));
+    return count.Step() ? count.Int64(0) : -1;
+}
+
 QString WithoutFinalSemicolons(const QString& sql) {
     QString text = sql.trimmed();
     while (text.endsWith(QLatin1Char(';'))) {
@@ -500,12 +507,8 @@ void TDaoTable::OpenDaoRecordset() {
     const QString sql = SourceSql(parameters, identity, updateTable);
     // A whole table's row count is cheap to ask for, and lets its rows be stored without regrowing.
     qint64 expectedRows = 0;
-    if (!m_tableName.isEmpty() && identity && !(m_openOptions & dbAppendOnly)) {
-        SqliteStatement count(
-            m_database->CoreDatabase(),
-            QStringLiteral("SELECT count(*) FROM main.%1").arg(QuoteSqlIdentifier(updateTable)));
-        if (count.Step()) expectedRows = count.Int64(0);
-    }
+    if (!m_tableName.isEmpty() && identity && !(m_openOptions & dbAppendOnly))
+        expectedRows = std::max<qint64>(StoredRowCount(m_database->CoreDatabase(), updateTable), 0);
     // BLOBs and memos that are not cached stay in the file until a field or a stream asks for them.
     m_recordset = std::make_unique<DaoRecordset>(*m_database, sql, parameters, identity, updateTable,
                                                  expectedRows, !m_cacheBlobs, !m_cacheMemos);
@@ -682,10 +685,8 @@ void TDaoTable::CheckStoredCount() {
     if (!WarnOnBadDatabase || m_tableType != DaoTableType::Table || m_tableName.isEmpty() || !m_recordset ||
         !m_recordset->Updatable() || (m_filtered && (m_onFilterRecord || !m_filter.trimmed().isEmpty())))
         return;
-    SqliteStatement count(m_database->CoreDatabase(),
-                          QStringLiteral("SELECT count(*) FROM main.%1")
-                              .arg(QuoteSqlIdentifier(m_recordset->UpdateTable())));
-    if (count.Step() && count.Int64(0) != m_recordset->RowCount())
+    const qint64 stored = StoredRowCount(m_database->CoreDatabase(), m_recordset->UpdateTable());
+    if (stored >= 0 && stored != m_recordset->RowCount())
         throw EDatabaseError(
             QStringLiteral("Database %1 needs to be repaired and compacted!").arg(m_database->Database()),
             65499);
