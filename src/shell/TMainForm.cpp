@@ -80,7 +80,7 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     : QMainWindow(parent), folder_(std::move(folder)), prompts_(prompts),
       comTimer_([this] { ComTimerTimer(); }), pending_([this](const QString& path) {
           QString error;
-          const bool saved = ConfigFiles::WriteFileWhole(path, config_.ImageBytes(), &error);
+          const bool saved = files_->SaveCfgFile(path, &error);
           if (!saved) qCWarning(lcMain).noquote() << "Configuration file not written:" << error;
           return saved;
       }) {

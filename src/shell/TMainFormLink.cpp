@@ -56,8 +56,6 @@ constexpr int kIconAlways = 45; // drawn even without a link
 constexpr int kHookOnImage = 22;
 constexpr int kHookOffImage = 31;
 
-constexpr int kImageFileSize = 7312;
-
 // One picture of the main image list, drawn as the status images show it: the image filled with the
 // button face, the 16 x 16 picture at (3, 4). The pictures themselves are ours: a coloured disc per
 // kind of state, with its number for the ones that have no colour of their own.
@@ -419,7 +417,7 @@ void TMainForm::OfferToSaveConfiguration() {
         const QString path = QFileInfo(name).isAbsolute() ? name : folder_.FilePath(name);
         QFile file(path);
         if (QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly)) {
-            const QByteArray saved = file.read(kImageFileSize);
+            const QByteArray saved = file.read(layout::ImageSize);
             file.close();
             // lang-texts: GMss 38
             if (config_.ImageDiffers(saved) &&
@@ -439,7 +437,7 @@ bool TMainForm::Salva1Click() {
     const QString path = QFileInfo(state_.cfgFileName).isAbsolute() ? state_.cfgFileName
                                                                     : folder_.FilePath(state_.cfgFileName);
     QString error;
-    if (ConfigFiles::WriteFileWhole(path, config_.ImageBytes(), &error)) return true;
+    if (files_->SaveCfgFile(path, &error)) return true;
     prompts_.Error(error, kCaption);
     return false;
 }
