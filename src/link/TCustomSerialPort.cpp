@@ -97,7 +97,7 @@ void TCustomSerialPort::Open() {
 void TCustomSerialPort::CreateHandle() {
     const QString path = DevicePath();
     auto fail = [&](int error) -> ESerialPort {
-        QString detail = QStringLiteral("\"%1\"").arg(port_);
+        QString detail = QuotedPort();
         if (path != port_) detail += QStringLiteral(" (%1)").arg(path);
         if (error == EACCES || error == EPERM)
             detail += SerialPortTr(" - to use serial ports the user must be a member of the \"dialout\" "
@@ -198,20 +198,20 @@ void TCustomSerialPort::Loaded() {
 
 void TCustomSerialPort::SetModemLine(int line, bool on, int errorCode) {
     if (::ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &line) != 0 && !NoModemLines(errno))
-        throw ESerialPort(errorCode, errno, QStringLiteral("\"%1\"").arg(port_));
+        throw ESerialPort(errorCode, errno, QuotedPort());
 }
 
 void TCustomSerialPort::ApplyDCB() {
     if (!Applying()) return;
     termios current{};
-    if (::tcgetattr(fd_, &current) != 0) throw ESerialPort(7, errno, QStringLiteral("\"%1\"").arg(port_));
+    if (::tcgetattr(fd_, &current) != 0) throw ESerialPort(7, errno, QuotedPort());
     const SerialLineConfig config = BuildSerialLineConfig(*this, current);
     if (config.speed <= 0) throw ESerialPort(7, EINVAL, SerialPortTr("speed %1 bits/s").arg(config.speed));
 
     // Bytes still leaving go out at the speed they were meant for.
     DrainOutput();
     if (::tcsetattr(fd_, TCSANOW, &config.tio) != 0)
-        throw ESerialPort(7, errno, QStringLiteral("\"%1\"").arg(port_));
+        throw ESerialPort(7, errno, QuotedPort());
     if (config.customSpeed) {
         if (const int error = SetCustomSerialSpeed(fd_, config.speed))
             throw ESerialPort(7, error, SerialPortTr("speed %1 bits/s").arg(config.speed));
@@ -279,7 +279,7 @@ int TCustomSerialPort::Write(const void* buffer, int count) {
             continue;
         }
         if (written < 0 && errno == EINTR) continue;
-        if (written < 0 && errno != EAGAIN) throw ESerialPort(2, errno, QStringLiteral("\"%1\"").arg(port_));
+        if (written < 0 && errno != EAGAIN) throw ESerialPort(2, errno, QuotedPort());
         // The driver's queue is full (flow control, a slow line): wait for room within the time-out.
         const int timeout = limited ? RemainingMs(deadline) : -1;
         if (limited && timeout == 0)
@@ -290,7 +290,7 @@ int TCustomSerialPort::Write(const void* buffer, int count) {
                                   .arg(count));
         pollfd wait{fd_, POLLOUT, 0};
         if (::poll(&wait, 1, timeout) < 0 && errno != EINTR)
-            throw ESerialPort(2, errno, QStringLiteral("\"%1\"").arg(port_));
+            throw ESerialPort(2, errno, QuotedPort());
     }
 
     if (toggle.active) {
@@ -343,7 +343,7 @@ int TCustomSerialPort::Read(void* buffer, int count) {
         }
         if (n == 0) break; // hang-up: nothing more will come
         if (errno == EINTR) continue;
-        if (errno != EAGAIN) throw ESerialPort(3, errno, QStringLiteral("\"%1\"").arg(port_));
+        if (errno != EAGAIN) throw ESerialPort(3, errno, QuotedPort());
 
         // Nothing waiting now.
         if (immediate || (firstByteWait && got > 0)) break;
@@ -356,7 +356,7 @@ int TCustomSerialPort::Read(void* buffer, int count) {
         if (timeout == 0) break;
         pollfd wait{fd_, POLLIN, 0};
         const int ready = ::poll(&wait, 1, timeout);
-        if (ready < 0 && errno != EINTR) throw ESerialPort(3, errno, QStringLiteral("\"%1\"").arg(port_));
+        if (ready < 0 && errno != EINTR) throw ESerialPort(3, errno, QuotedPort());
         if (ready > 0 && (wait.revents & (POLLHUP | POLLERR)) && !(wait.revents & POLLIN)) break;
     }
     return got;
@@ -382,14 +382,14 @@ void TCustomSerialPort::ClearBuffer(bool input, bool output) {
     if (!Connected()) throw ESerialPort(5, EBADF);
     if (!input && !output) return;
     const int queues = input && output ? TCIOFLUSH : input ? TCIFLUSH : TCOFLUSH;
-    if (::tcflush(fd_, queues) != 0) throw ESerialPort(5, errno, QStringLiteral("\"%1\"").arg(port_));
+    if (::tcflush(fd_, queues) != 0) throw ESerialPort(5, errno, QuotedPort());
 }
 
 int TCustomSerialPort::InputCount() const {
     if (!Connected()) throw ESerialPort(10, EBADF);
     int waiting = 0;
     if (::ioctl(fd_, FIONREAD, &waiting) != 0)
-        throw ESerialPort(10, errno, QStringLiteral("\"%1\"").arg(port_));
+        throw ESerialPort(10, errno, QuotedPort());
     return waiting;
 }
 
@@ -398,7 +398,7 @@ TSerialSignals TCustomSerialPort::Signals() const {
     int lines = 0;
     if (::ioctl(fd_, TIOCMGET, &lines) != 0) {
         if (NoModemLines(errno)) return {};
-        throw ESerialPort(11, errno, QStringLiteral("\"%1\"").arg(port_));
+        throw ESerialPort(11, errno, QuotedPort());
     }
     TSerialSignals result;
     if (lines & TIOCM_CTS) result.Include(csCTS);

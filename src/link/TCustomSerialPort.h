@@ -181,6 +181,8 @@ protected:
     virtual void DoRx80Full();
 
 private:
+    // The port's name in quotes, the detail of an error on it.
+    QString QuotedPort() const { return QStringLiteral("\"%1\"").arg(port_); }
     struct ErrorCounters {
         int frame = 0;
         int parity = 0;
