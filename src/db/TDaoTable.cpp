@@ -324,12 +324,12 @@ bool TDaoTable::ReadOnly() const {
 void TDaoTable::SetFiltered(bool value) {
     if (m_filtered == value) return;
     m_filtered = value;
-    if (Active()) Reopen(true);
+    if (Active()) Reopen();
 }
 
 void TDaoTable::SetOnFilterRecord(TFilterRecordEvent handler) {
     m_onFilterRecord = std::move(handler);
-    if (Active() && m_filtered) Reopen(true);
+    if (Active() && m_filtered) Reopen();
 }
 
 void TDaoTable::ApplyRecordFilter() {
@@ -355,7 +355,7 @@ void TDaoTable::ApplyRecordFilter() {
 
 void TDaoTable::SetFilter(const QString& filter) {
     m_filter = filter;
-    if (Active() && m_filtered) Reopen(true);
+    if (Active() && m_filtered) Reopen();
 }
 
 QVariant TDaoTable::FieldDefault(int fieldIndex) const {
@@ -641,7 +641,7 @@ void TDaoTable::DatabaseDestroyed() {
     m_database = nullptr;
 }
 
-void TDaoTable::Reopen(bool firstOnlyWhenNotEmpty) {
+void TDaoTable::Reopen() {
     CheckBrowseMode();
     m_recordset.reset();
     try {
@@ -652,7 +652,6 @@ void TDaoTable::Reopen(bool firstOnlyWhenNotEmpty) {
     }
     if (m_recordset->ColumnCount() != static_cast<int>(m_fieldColumn.size())) BuildFields();
     ApplyRecordFilter();
-    Q_UNUSED(firstOnlyWhenNotEmpty);
     m_current = IsEmpty() ? -1 : 0;
     m_bof = true;
     m_eof = IsEmpty();

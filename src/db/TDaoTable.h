@@ -308,7 +308,7 @@ private:
     QVariant RowStoredValue(int row, int fieldIndex) const;
     // The value to store for the value assigned to a field (converted, encoded, checked).
     QVariant StorageForPost(const TField& field, const QVariant& value) const;
-    void Reopen(bool firstOnlyWhenNotEmpty = false);
+    void Reopen();
     void InternalOpen();
     void InternalClose();
     void BuildFields();
