@@ -25,6 +25,14 @@ int DdrOffset(int board, int base, int slot) {
     return DdrTables + DdrBoardStride * board + DdrBaseStride * base + 2 * slot;
 }
 
+// An extension's direct-dial numbers in the order of PabxConfig::DdrNumbers: board 0 base 0, board 0
+// base 1, board 1 base 0, board 1 base 1.
+constexpr int DdrSlots = std::tuple_size_v<PabxConfig::DdrNumbers>;
+static_assert(DdrSlots == DigitalTrunkMax * DigitalBaseMax);
+int DdrSlotOffset(int i, int slot) {
+    return DdrOffset(i / DigitalBaseMax, i % DigitalBaseMax, slot);
+}
+
 } // namespace
 
 PabxConfig::PabxConfig() : limits_(Model130) {
@@ -304,8 +312,8 @@ void PabxConfig::RebuildDdrMap() {
     for (int e = 0; e < count; ++e) {
         const uint8_t code = image_[Extensions + ExtensionSize * e + ExCode];
         if (code >= CodeCount) continue;
-        ddrMap_[code] = {GetU16(image_, DdrOffset(0, 0, e)), GetU16(image_, DdrOffset(0, 1, e)),
-                         GetU16(image_, DdrOffset(1, 0, e)), GetU16(image_, DdrOffset(1, 1, e))};
+        DdrNumbers& numbers = ddrMap_[code];
+        for (int i = 0; i < DdrSlots; ++i) numbers[i] = GetU16(image_, DdrSlotOffset(i, e));
     }
 }
 
@@ -316,10 +324,7 @@ void PabxConfig::WriteDdrTablesFromMap() {
         const uint8_t code = image_[Extensions + ExtensionSize * e + ExCode];
         if (code >= CodeCount) continue;
         const DdrNumbers& numbers = ddrMap_.try_emplace(code, DdrNumbers{0, 0, 0, 0}).first->second;
-        SetU16(image_, DdrOffset(0, 0, e), numbers[0]);
-        SetU16(image_, DdrOffset(0, 1, e), numbers[1]);
-        SetU16(image_, DdrOffset(1, 0, e), numbers[2]);
-        SetU16(image_, DdrOffset(1, 1, e), numbers[3]);
+        for (int i = 0; i < DdrSlots; ++i) SetU16(image_, DdrSlotOffset(i, e), numbers[i]);
     }
 }
 
