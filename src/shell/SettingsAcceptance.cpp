@@ -118,9 +118,7 @@ QString SettingsAcceptance::PortText(const StationSettings& settings) {
 }
 
 void SettingsAcceptance::UpdateMainStatusBar(const StationSettings& settings, SettingsDialogHost& host) {
-    const QStringList models = StationSettings::ModelNames();
-    host.SetStatusPanelText(0, settings.Pabx >= 0 && settings.Pabx < models.size() ? models.at(settings.Pabx)
-                                                                                   : QString());
+    host.SetStatusPanelText(0, settings.ModelName());
     host.SetStatusPanelText(2, RoleText(settings, host.Lang()));
     host.SetStatusPanelText(3, PortText(settings));
 }

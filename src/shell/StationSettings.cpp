@@ -40,6 +40,10 @@ QStringList StationSettings::ModelNames() {
     return names;
 }
 
+QString StationSettings::ModelName() const {
+    return Pabx >= 0 && Pabx < kModelCount ? QString::fromLatin1(kModels[Pabx].name) : QString();
+}
+
 int StationSettings::ModelIndexOfCode(int code) {
     for (int i = 0; i < kModelCount; ++i) {
         if (kModels[i].code == code) return i;

@@ -31,6 +31,8 @@ public:
 
     // The model list, in its fixed order: "QM-130 / 88" (130), "QM-200v6" (200), "QM-72 / 42" (72).
     static QStringList ModelNames();
+    // The name of the model chosen (Pabx); empty when none is.
+    QString ModelName() const;
     // 130, 200, 72 give 0, 1, 2; any other code selects nothing (-1).
     static int ModelIndexOfCode(int code);
     // Index 1 is 200, index 2 is 72, any other index 130.

@@ -429,9 +429,7 @@ void TMainForm::FormShow() {
         FormResize();
         return;
     }
-    const QStringList models = StationSettings::ModelNames();
-    statusPanels_[0]->setText(
-        settings_.Pabx >= 0 && settings_.Pabx < models.size() ? models.at(settings_.Pabx) : QString());
+    statusPanels_[0]->setText(settings_.ModelName());
     if (!QFileInfo::exists(folder_.FilePath(QString::fromLatin1(kNetworkDatabaseName)))) {
         prompts_.Error(langText_->GetLangText(18, LangSection::CfgRede), kCaption);
         // Closing from inside the show would leave the window half shown: the close runs next.

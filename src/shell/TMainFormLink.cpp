@@ -93,6 +93,12 @@ QPixmap LinkStateIconPixmap(int icon, const QColor& face) {
     return pixmap;
 }
 
+// The text to show for a failure of the port or the link: the port's own message when it has one.
+QString FailureText(const std::exception& error) {
+    const auto* serialError = dynamic_cast<const ESerialPort*>(&error);
+    return serialError ? serialError->Message() : QString::fromLocal8Bit(error.what());
+}
+
 // Menu items enabled when the link comes up, and disabled when it goes.
 constexpr const char* kLinkUpItems[] = {
     "TodosodTroncos1", "TodosRamais1",    "TodosGrupos1", "TodosFeixes1", "TroncosporFeixe1",
@@ -155,8 +161,7 @@ void TMainForm::OpenServerLink() {
     } catch (const std::exception& error) {
         // No link on a port that did not open: the link-up would only repeat its first frame into the
         // void. The user sees why, and the menus stay as for a closed link.
-        const auto* serialError = dynamic_cast<const ESerialPort*>(&error);
-        const QString text = serialError ? serialError->Message() : QString::fromLocal8Bit(error.what());
+        const QString text = FailureText(error);
         qCWarning(lcLinkUp).noquote() << "link not opened:" << text;
         comTimer_.Disable();
         SetLink(nullptr);
@@ -178,9 +183,7 @@ void TMainForm::OpenClientLink() {
 }
 
 void TMainForm::ShowModelAndStationPanels() {
-    const QStringList models = StationSettings::ModelNames();
-    statusPanels_[0]->setText(
-        settings_.Pabx >= 0 && settings_.Pabx < models.size() ? models.at(settings_.Pabx) : QString());
+    statusPanels_[0]->setText(settings_.ModelName());
     const TIniFile ini(StationSettings::FileName(folder_));
     statusPanels_[1]->setText(QStringLiteral("R. ") +
                               ini.ReadString(QStringLiteral("Cfg"), QStringLiteral("id"), QString()));
@@ -233,8 +236,7 @@ void TMainForm::ComPort1RxChar(int count) {
         }
         // Otherwise nothing is read.
     } catch (const std::exception& error) {
-        const auto* serialError = dynamic_cast<const ESerialPort*>(&error);
-        const QString text = serialError ? serialError->Message() : QString::fromLocal8Bit(error.what());
+        const QString text = FailureText(error);
         qCWarning(lcLinkUp).noquote() << "reading the serial port failed:" << text;
         notices_->ShowError(text, kCaption);
     }
@@ -405,9 +407,7 @@ void TMainForm::CloseCommunicationNow(int flag) {
         modem_->Reset();
     }
 
-    const QStringList models = StationSettings::ModelNames();
-    statusPanels_[0]->setText(
-        settings_.Pabx >= 0 && settings_.Pabx < models.size() ? models.at(settings_.Pabx) : QString());
+    statusPanels_[0]->setText(settings_.ModelName());
     statusPanels_[1]->clear();
 }
 
@@ -526,9 +526,7 @@ void TMainForm::Mensagenspartida1Click() {
             // Listens for the exchange's start-up report without a link-up.
             SetLink(std::make_unique<PabxLink>(*this, &ComPort1, kListeningAddress, false));
         } catch (const std::exception& error) {
-            const auto* serialError = dynamic_cast<const ESerialPort*>(&error);
-            prompts_.Error(serialError ? serialError->Message() : QString::fromLocal8Bit(error.what()),
-                           kCaption);
+            prompts_.Error(FailureText(error), kCaption);
         }
     }
     ShowPostWindow();

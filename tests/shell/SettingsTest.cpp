@@ -69,6 +69,15 @@ TEST_F(SettingsTest, TheModelListMapsCodesBothWays) {
         int code;
     } writes[] = {{0, 130}, {1, 200}, {2, 72}, {-1, 130}, {3, 130}};
     for (const Write& w : writes) EXPECT_EQ(StationSettings::ModelCodeOfIndex(w.index), w.code) << w.index;
+    struct Name {
+        int pabx;
+        const char* name;
+    } names[] = {{0, "QM-130 / 88"}, {1, "QM-200v6"}, {2, "QM-72 / 42"}, {-1, ""}, {3, ""}};
+    for (const Name& n : names) {
+        StationSettings chosen;
+        chosen.Pabx = n.pabx;
+        EXPECT_EQ(chosen.ModelName(), QString::fromLatin1(n.name)) << n.pabx;
+    }
 
     Put("[CFG]\nPabx=88\n");
     StationSettings s;
