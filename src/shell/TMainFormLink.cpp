@@ -99,6 +99,11 @@ QString FailureText(const std::exception& error) {
     return serialError ? serialError->Message() : QString::fromLocal8Bit(error.what());
 }
 
+// The current configuration file: a name without a folder is in the program folder.
+QString CfgFilePath(const ProgramFolder& folder, const QString& name) {
+    return QFileInfo(name).isAbsolute() ? name : folder.FilePath(name);
+}
+
 // Menu items enabled when the link comes up, and disabled when it goes.
 constexpr const char* kLinkUpItems[] = {
     "TodosodTroncos1", "TodosRamais1",    "TodosGrupos1", "TodosFeixes1", "TroncosporFeixe1",
@@ -414,7 +419,7 @@ void TMainForm::CloseCommunicationNow(int flag) {
 void TMainForm::OfferToSaveConfiguration() {
     const QString name = state_.cfgFileName;
     if (link_ && (link_->onLine || !IsSerialMaster()) && !name.isEmpty()) {
-        const QString path = QFileInfo(name).isAbsolute() ? name : folder_.FilePath(name);
+        const QString path = CfgFilePath(folder_, name);
         QFile file(path);
         if (QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly)) {
             const QByteArray saved = file.read(layout::ImageSize);
@@ -434,8 +439,7 @@ bool TMainForm::Salva1Click() {
         qCInfo(lcLinkUp) << "no configuration file to save to (the save dialog is not in the program yet)";
         return false;
     }
-    const QString path = QFileInfo(state_.cfgFileName).isAbsolute() ? state_.cfgFileName
-                                                                    : folder_.FilePath(state_.cfgFileName);
+    const QString path = CfgFilePath(folder_, state_.cfgFileName);
     QString error;
     if (files_->SaveCfgFile(path, &error)) return true;
     prompts_.Error(error, kCaption);
