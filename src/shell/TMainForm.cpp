@@ -352,10 +352,8 @@ void TMainForm::FormCreate() {
     // The configuration files look their texts up through the holder (the link's texts pass through
     // GetLangText below and are named in the link's own files):
     // lang-texts: GMss 22, 53
-    ConfigFiles files(config_, prompts_, [this](int number, const char* section) {
-        return langText_->GetLangText(number, LangSectionIndex(QString::fromLatin1(section)));
-    });
-    files.LoadCfgFile(folder_.FilePath(ChooseDefaultImage()), langText_->GetLangText(22, LangSection::GMss));
+    files_->LoadCfgFile(folder_.FilePath(ChooseDefaultImage()),
+                        langText_->GetLangText(22, LangSection::GMss));
     TranslateMenuCaptions(*this, *langText_);
 }
 
