@@ -10,8 +10,10 @@
 #include "link/PabxFrame.h"
 #include "support/Bytes.h"
 #include "support/FakeExchange.h"
+#include "support/ImageBlocks.h"
 #include "support/LineReader.h"
 #include "support/PtyPair.h"
+#include "support/Wait.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,21 +29,9 @@
 namespace rudavi::test {
 namespace {
 
-template <typename Predicate> bool WaitUntil(Predicate done, int limitMs = 20000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > limitMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::usleep(500);
-    }
-    return true;
-}
-
-QByteArray ReadBlock(uint8_t block, const QByteArray& payload) {
-    QByteArray d;
-    d.append(char(7312 >> 8)).append(char(7312 & 0xFF)).append(char(block)).append(payload);
-    return d;
+// The program is a process of its own: it gets longer than an in-process test to answer.
+template <typename Predicate> bool WaitForProgram(Predicate done, int limitMs = 20000) {
+    return WaitUntil(done, limitMs);
 }
 
 TEST(AppLinkUpTest, TheProgramComesOnLineByItselfAndClosesTheLinkWhenItEnds) {
@@ -77,7 +67,7 @@ TEST(AppLinkUpTest, TheProgramComesOnLineByItselfAndClosesTheLinkWhenItEnds) {
     auto exchangeSends = [&](uint8_t command, const QByteArray& data) {
         const size_t answered = exchange.Controls().size();
         exchange.SendFrame(command, 255, data);
-        return WaitUntil([&] { return exchange.Controls().size() > answered; });
+        return WaitForProgram([&] { return exchange.Controls().size() > answered; });
     };
 
     {
@@ -108,16 +98,16 @@ TEST(AppLinkUpTest, TheProgramComesOnLineByItselfAndClosesTheLinkWhenItEnds) {
     ASSERT_TRUE(rudavi.waitForStarted(10000));
 
     // The link opens at the first show; 200 ms later the image is asked for.
-    ASSERT_TRUE(WaitUntil([&] { return sent(77); })) << log.toStdString();
+    ASSERT_TRUE(WaitForProgram([&] { return sent(77); })) << log.toStdString();
     ASSERT_TRUE(exchangeSends(13, ReadBlock(0x7F, "%!P_ZVK!%"))) << log.toStdString();
     for (int n = 0; n * 128 < image.size(); ++n) {
         const bool last = (n + 1) * 128 >= image.size();
         ASSERT_TRUE(exchangeSends(13, ReadBlock(uint8_t(n | (last ? 0x80 : 0)), image.mid(n * 128, 128))))
             << n;
     }
-    ASSERT_TRUE(WaitUntil([&] { return sent(56); })) << log.toStdString();
+    ASSERT_TRUE(WaitForProgram([&] { return sent(56); })) << log.toStdString();
     ASSERT_TRUE(exchangeSends(57, Hex("06")));
-    ASSERT_TRUE(WaitUntil([&] { return log.contains("link-up finished"); })) << log.toStdString();
+    ASSERT_TRUE(WaitForProgram([&] { return log.contains("link-up finished"); })) << log.toStdString();
     EXPECT_FALSE(QFile::exists(root + "/pabx.e2p")); // the last run's copy went at the open
 
     const std::vector<ExchangeFrame> linkUp{
@@ -128,11 +118,11 @@ TEST(AppLinkUpTest, TheProgramComesOnLineByItselfAndClosesTheLinkWhenItEnds) {
     exchange.ClearRecords();
     exchange.SetDefaultAnswer(FakeExchange::kSilent);
     rudavi.terminate();
-    ASSERT_TRUE(WaitUntil([&] { return rudavi.state() == QProcess::NotRunning; })) << log.toStdString();
+    ASSERT_TRUE(WaitForProgram([&] { return rudavi.state() == QProcess::NotRunning; })) << log.toStdString();
     log += rudavi.readAllStandardError();
     EXPECT_EQ(rudavi.exitStatus(), QProcess::NormalExit) << log.toStdString();
     EXPECT_EQ(rudavi.exitCode(), 0) << log.toStdString();
-    ASSERT_TRUE(WaitUntil([&] { return sent(11); }, 3000)) << log.toStdString();
+    ASSERT_TRUE(WaitForProgram([&] { return sent(11); }, 3000)) << log.toStdString();
     EXPECT_EQ(exchange.Frames().front(), (ExchangeFrame{11, kSlot, {}}));
     EXPECT_FALSE(log.contains("Rudavi: error")) << log.toStdString();
 }

@@ -5,7 +5,7 @@
 #include "link/ModemConnection.h"
 #include "link/PabxFrame.h"
 #include "link/PabxLink.h"
-#include "link/SerialTestWait.h"
+#include "support/Wait.h"
 #include "link/TSerialPort.h"
 #include "support/Bytes.h"
 #include "support/LinkTestHost.h"

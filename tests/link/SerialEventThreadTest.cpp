@@ -2,7 +2,7 @@
 // exactly what is waiting, a handler is never re-entered (not even from a modal loop inside it), bytes
 // left unread cause no busy loop, and closing never deadlocks, from inside a handler or while a batch is
 // waiting for the UI thread.
-#include "SerialTestWait.h"
+#include "support/Wait.h"
 #include "link/TSerialPort.h"
 #include "support/PtyPair.h"
 

@@ -1,7 +1,7 @@
 // The link object on a real serial port: the fake exchange sits on the far end of a pseudo-terminal,
 // the port's event thread announces what arrives, and the main window's received-data handler gives it
 // to the link, as in the program.
-#include "SerialTestWait.h"
+#include "support/Wait.h"
 #include "link/PabxFrame.h"
 #include "link/PabxLink.h"
 #include "link/TSerialPort.h"

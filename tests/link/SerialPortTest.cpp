@@ -1,6 +1,6 @@
 // The serial port on a pseudo-terminal: opening with the line settings, data both ways, the queues,
 // time-outs, exclusive and failed opens, and the numbered failures.
-#include "SerialTestWait.h"
+#include "support/Wait.h"
 #include "link/TSerialPort.h"
 #include "support/PtyPair.h"
 

@@ -4,7 +4,8 @@
 // main window's forwarding of the transfer calls is done here as the main window does it. The window
 // is a recording stand-in; every other call of the transfer lands in the link's event log.
 #include "DispatcherFixture.h"
-#include "SerialTestWait.h"
+#include "support/ImageBlocks.h"
+#include "support/Wait.h"
 #include "config/ConfigFiles.h"
 #include "config/ScriptedPrompts.h"
 #include "link/E2promTransfer.h"
@@ -109,13 +110,6 @@ inline QByteArray ExchangeImage() {
     image[7296] = char(0xA5);
     image[7311] = char(0x5A);
     return image;
-}
-
-// One command-13 frame's data: size high, size low, block number, payload.
-inline QByteArray ReadBlock(uint8_t block, const QByteArray& payload, int size = 7312) {
-    QByteArray d;
-    d.append(char(size >> 8)).append(char(size & 0xFF)).append(char(block)).append(payload);
-    return d;
 }
 
 struct TransferFixture {

@@ -14,8 +14,10 @@
 #include "shell/TTextReport.h"
 #include "support/Bytes.h"
 #include "support/FakeExchange.h"
+#include "support/ImageBlocks.h"
 #include "support/LineReader.h"
 #include "support/PtyPair.h"
+#include "support/Wait.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,22 +34,9 @@ namespace {
 
 using Kind = ScriptedPrompts::Kind;
 
-template <typename Predicate> bool WaitUntil(Predicate done, int limitMs = 5000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > limitMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::usleep(500);
-    }
-    return true;
-}
-
-// One command-13 frame's data: size high, size low, block number, payload.
-QByteArray ReadBlock(uint8_t block, const QByteArray& payload) {
-    QByteArray d;
-    d.append(char(7312 >> 8)).append(char(7312 & 0xFF)).append(char(block)).append(payload);
-    return d;
+// The main window's link-up runs through the event loop, the port's thread and the pseudo-terminal.
+template <typename Predicate> bool WaitForWindow(Predicate done, int limitMs = 5000) {
+    return WaitUntil(done, limitMs);
 }
 
 // A port reader that stands for the firmware loader or the loop-back test window.
@@ -129,7 +118,7 @@ protected:
     bool ExchangeSends(uint8_t command, const QByteArray& data) {
         const size_t answered = exchange.Controls().size();
         exchange.SendFrame(command, 255, data);
-        return WaitUntil([&] { return exchange.Controls().size() > answered; });
+        return WaitForWindow([&] { return exchange.Controls().size() > answered; });
     }
     // The exchange's answer to command 77: the signature block, then the image in 58 blocks.
     bool ServeImage() {
@@ -154,16 +143,16 @@ protected:
         ASSERT_NE(form.Link(), nullptr);
         ASSERT_TRUE(form.Timer1.isActive());
         form.Timer1Timer(); // the 200 ms tick
-        ASSERT_TRUE(WaitUntil([&] { return Sent(77) && form.Link()->e2pBlock == kSignatureBlock; }));
+        ASSERT_TRUE(WaitForWindow([&] { return Sent(77) && form.Link()->e2pBlock == kSignatureBlock; }));
         ASSERT_TRUE(ServeImage());
-        ASSERT_TRUE(WaitUntil([&] { return Sent(56) && form.Link()->sendQueue.empty(); }))
+        ASSERT_TRUE(WaitForWindow([&] { return Sent(56) && form.Link()->sendQueue.empty(); }))
             << exchange.Frames().size();
     }
     // The whole link-up: the exchange identifies itself and the wait window closes.
     void LinkUp(TMainForm& form) {
         OpenAndReadImage(form);
         ASSERT_TRUE(ExchangeSends(57, Hex("06"))); // variant 1 of a model 130
-        ASSERT_TRUE(WaitUntil([&] { return !form.AbreCom()->isVisible(); }));
+        ASSERT_TRUE(WaitForWindow([&] { return !form.AbreCom()->isVisible(); }));
         QApplication::processEvents();
     }
 
@@ -203,7 +192,7 @@ TEST_F(LinkUpTest, TheServerStationComesOnLineWithTheExchangesImageByteForByte) 
 
     // The exchange identifies itself: on line, the wait window closes and the link-up finishes.
     ASSERT_TRUE(ExchangeSends(57, Hex("06")));
-    ASSERT_TRUE(WaitUntil([&] { return !form.AbreCom()->isVisible(); }));
+    ASSERT_TRUE(WaitForWindow([&] { return !form.AbreCom()->isVisible(); }));
     QApplication::processEvents();
     EXPECT_EQ(form.Link()->serviceFlags, (std::array<uint8_t, 3>{1, 1, 1}));
     EXPECT_EQ(form.Link()->variant, 1u);
@@ -263,7 +252,7 @@ TEST_F(LinkUpTest, StartUpMessagesListenWithoutALinkUp) {
     EXPECT_EQ(form.Link()->ownAddress, kListeningAddress);
     EXPECT_TRUE(form.Post()->isVisible());
     ASSERT_TRUE(ExchangeSends(0, "PABX partiu"));
-    ASSERT_TRUE(WaitUntil([&] { return QFile::exists(Path("post.txt")); }));
+    ASSERT_TRUE(WaitForWindow([&] { return QFile::exists(Path("post.txt")); }));
     EXPECT_TRUE(exchange.Frames().empty()); // nothing was asked of the exchange
 
     // Closing the post window ends the listening: no link, the port closed, still nothing asked.
@@ -271,7 +260,7 @@ TEST_F(LinkUpTest, StartUpMessagesListenWithoutALinkUp) {
     form.Post()->Button1->click();
     EXPECT_EQ(form.Link(), nullptr);
     EXPECT_FALSE(form.ComPort1.Connected());
-    WaitUntil([] { return false; }, 50);
+    WaitForWindow([] { return false; }, 50);
     EXPECT_TRUE(exchange.Frames().empty());
 }
 
@@ -283,7 +272,7 @@ TEST_F(LinkUpTest, BlockedInputStaysInThePortAndTheNextOpenDiscardsIt) {
     form.State().linkInputBlocked = 1;
     exchange.SendFrame(5, 255, Hex("01"));
     // Given the time to arrive, the frame is not read: nothing answers it.
-    WaitUntil([] { return false; }, 150);
+    WaitForWindow([] { return false; }, 150);
     EXPECT_TRUE(exchange.Controls().empty());
 
     // Opening the link takes the same link object, reopens its port empty and lets the bytes in.
@@ -294,7 +283,7 @@ TEST_F(LinkUpTest, BlockedInputStaysInThePortAndTheNextOpenDiscardsIt) {
     EXPECT_TRUE(form.Timer1.isActive());
     EXPECT_EQ(form.Timer1.interval(), 200);
     ASSERT_TRUE(ExchangeSends(5, Hex("02")));
-    WaitUntil([] { return false; }, 50);
+    WaitForWindow([] { return false; }, 50);
     EXPECT_EQ(exchange.Controls(), std::vector<uint8_t>{kLinkAck}); // the stale frame went unanswered
 }
 
@@ -378,9 +367,9 @@ TEST_F(LinkUpTest, ReceivedBytesGoToExactlyOneReader) {
         form.ComPort1.ClearBuffer(true, false);
         exchange.SendRaw(frame);
         if (c.toLink) {
-            ASSERT_TRUE(WaitUntil([&] { return !exchange.Controls().empty(); })) << c.name;
+            ASSERT_TRUE(WaitForWindow([&] { return !exchange.Controls().empty(); })) << c.name;
         } else {
-            ASSERT_TRUE(WaitUntil([&] { return !flash.counts.empty() || !loop.counts.empty(); })) << c.name;
+            ASSERT_TRUE(WaitForWindow([&] { return !flash.counts.empty() || !loop.counts.empty(); })) << c.name;
             QThread::msleep(20);
             QApplication::processEvents();
         }
@@ -401,7 +390,7 @@ TEST_F(LinkUpTest, ACloseAskedByAFrameRunsAfterTheFrame) {
     // Command 51 with 255: the exchange refuses this station; the link closes from inside the
     // receive path, so only once the frame has been handled and acknowledged.
     exchange.SendFrame(51, 255, Hex("FF"));
-    ASSERT_TRUE(WaitUntil([&] { return form.Link() == nullptr; }));
+    ASSERT_TRUE(WaitForWindow([&] { return form.Link() == nullptr; }));
     EXPECT_EQ(exchange.Controls(), std::vector<uint8_t>{kLinkAck});
     EXPECT_FALSE(form.ComPort1.Connected());
     EXPECT_FALSE(form.Panel2()->isVisible());
@@ -412,17 +401,17 @@ TEST_F(LinkUpTest, TheHookKeyTakesAndReleasesTheLineOrDialsTheDialWindowsNumber)
     LinkUp(form);
     exchange.ClearRecords();
     form.MenuItem("Gancho1")->trigger();
-    ASSERT_TRUE(WaitUntil([&] { return exchange.Frames().size() == 1 && form.Link()->sendQueue.empty(); }));
+    ASSERT_TRUE(WaitForWindow([&] { return exchange.Frames().size() == 1 && form.Link()->sendQueue.empty(); }));
     EXPECT_EQ(form.State().hookState, 1);
     form.Gancho1Click();
-    ASSERT_TRUE(WaitUntil([&] { return exchange.Frames().size() == 2 && form.Link()->sendQueue.empty(); }));
+    ASSERT_TRUE(WaitForWindow([&] { return exchange.Frames().size() == 2 && form.Link()->sendQueue.empty(); }));
     EXPECT_EQ(form.State().hookState, 0);
 
     FakeDialWindow dial;
     dial.number = "184";
     form.SetDialWindow(&dial);
     form.Gancho1Click();
-    ASSERT_TRUE(WaitUntil([&] { return exchange.Frames().size() == 3; }));
+    ASSERT_TRUE(WaitForWindow([&] { return exchange.Frames().size() == 3; }));
     form.SetDialWindow(nullptr);
     const std::vector<ExchangeFrame> expected{
         {34, kStationSlot, Hex("01")}, {34, kStationSlot, Hex("00")}, {35, kStationSlot, Hex("18 4E")}};
@@ -459,7 +448,7 @@ TEST_F(LinkUpTest, QuittingClosesTheLinkAndOffersToSaveAChangedFile) {
     exchange.ClearRecords();
     exchange.ScriptAnswers(11, {FakeExchange::kSilent});
     bool heard = false;
-    prompts.beforeQuestion = [&] { heard = WaitUntil([&] { return Sent(11); }); };
+    prompts.beforeQuestion = [&] { heard = WaitForWindow([&] { return Sent(11); }); };
     prompts.answers = {true};
     form.close();
 
@@ -551,10 +540,10 @@ TEST_F(LinkUpTest, AModemCallTakesThePortsBytesUntilTheLinkCloses) {
     EXPECT_FALSE(form.MenuItem("AbreComunicacao1")->isEnabled());
     linePump.stop(); // the far end is a modem now, not the exchange
     QByteArray heard;
-    ASSERT_TRUE(WaitUntil([&] { return (heard += lineReader->Take()).contains("ATZ0\r"); }));
+    ASSERT_TRUE(WaitForWindow([&] { return (heard += lineReader->Take()).contains("ATZ0\r"); }));
     // The modem's OK reaches the modem dialogue, which sends the next command.
     pty.Write("OK\r\n");
-    ASSERT_TRUE(WaitUntil([&] { return (heard += lineReader->Take()).contains("ATE0V1\r"); }));
+    ASSERT_TRUE(WaitForWindow([&] { return (heard += lineReader->Take()).contains("ATE0V1\r"); }));
     EXPECT_EQ(form.Link(), nullptr);
 
     // Closing the communication over the modem starts the hang-up instead of closing the port.
@@ -573,7 +562,7 @@ TEST_F(LinkUpTest, OverTheModemTheIdentifiedLinkReadsTheImageWithoutTheLinkUpCom
     linePump.stop(); // the far end is a modem until the carrier is up
     QByteArray heard;
     auto hears = [&](const QByteArray& text) {
-        return WaitUntil([&] { return (heard += lineReader->Take()).contains(text); });
+        return WaitForWindow([&] { return (heard += lineReader->Take()).contains(text); });
     };
     for (const char* command : {"ATZ0\r", "ATE0V1\r", "ATX3\r"}) {
         ASSERT_TRUE(hears(command)) << command;
@@ -582,14 +571,14 @@ TEST_F(LinkUpTest, OverTheModemTheIdentifiedLinkReadsTheImageWithoutTheLinkUpCom
     // The dial command (off hook without a number) is answered by the connection.
     ASSERT_TRUE(hears("ATD\r"));
     pty.Write("\r\nCONNECT 1200\r\n");
-    ASSERT_TRUE(WaitUntil([&] { return form.Modem().ModemConnectSeen == 1; }));
+    ASSERT_TRUE(WaitForWindow([&] { return form.Modem().ModemConnectSeen == 1; }));
     pty.Write("\r\n");
-    ASSERT_TRUE(WaitUntil([&] { return form.Modem().ModemConnected == 1; }));
+    ASSERT_TRUE(WaitForWindow([&] { return form.Modem().ModemConnected == 1; }));
 
     // The exchange's identification over the line: the link comes up at 252, on line.
     heard.clear();
     pty.Write(AssemblePabxFrame(51, 0, Hex("07")));
-    ASSERT_TRUE(WaitUntil([&] { return form.Link() != nullptr; }));
+    ASSERT_TRUE(WaitForWindow([&] { return form.Link() != nullptr; }));
     EXPECT_EQ(form.Link()->ownAddress, kClientStationAddress);
     EXPECT_EQ(form.Link()->onLine, 1);
     EXPECT_EQ(form.Dispatcher().command51Byte, 7u);
@@ -600,9 +589,9 @@ TEST_F(LinkUpTest, OverTheModemTheIdentifiedLinkReadsTheImageWithoutTheLinkUpCom
     // From here the exchange answers: 56, then the image read and command 70 after it.
     exchange.Receive(heard + lineReader->Take());
     linePump.start(1);
-    ASSERT_TRUE(WaitUntil([&] { return form.Link()->e2pBlock == kSignatureBlock; }));
+    ASSERT_TRUE(WaitForWindow([&] { return form.Link()->e2pBlock == kSignatureBlock; }));
     ASSERT_TRUE(ServeImage());
-    ASSERT_TRUE(WaitUntil([&] { return Sent(70) && form.Link()->sendQueue.empty(); }));
+    ASSERT_TRUE(WaitForWindow([&] { return Sent(70) && form.Link()->sendQueue.empty(); }));
     const std::vector<ExchangeFrame> expected{
         {56, kClientStationAddress, {}}, {77, kClientStationAddress, {}}, {70, kClientStationAddress, {}}};
     EXPECT_EQ(exchange.Frames(), expected);
@@ -622,13 +611,13 @@ TEST_F(LinkUpTest, TheLoopBackTestWindowTakesThePortsBytesWhileItIsShown) {
 
     window.show();
     exchange.SendRaw(frame);
-    ASSERT_TRUE(WaitUntil([&] { return window.Received().size() == frame.size(); }));
+    ASSERT_TRUE(WaitForWindow([&] { return window.Received().size() == frame.size(); }));
     EXPECT_EQ(window.Received(), frame);
     EXPECT_TRUE(exchange.Controls().empty());
 
     window.hide();
     exchange.SendRaw(frame);
-    ASSERT_TRUE(WaitUntil([&] { return !exchange.Controls().empty(); }));
+    ASSERT_TRUE(WaitForWindow([&] { return !exchange.Controls().empty(); }));
     EXPECT_EQ(window.Received(), frame);
     form.SetLoopTest(nullptr);
 }

@@ -4,7 +4,7 @@
 #include "FakeSettingsHost.h"
 #include "support/ManualIntervalTimer.h"
 #include "config/ScriptedPrompts.h"
-#include "link/SerialTestWait.h"
+#include "support/Wait.h"
 #include "shell/TCfg_Ini.h"
 #include "shell/TTesteLoop.h"
 #include "support/PtyPair.h"

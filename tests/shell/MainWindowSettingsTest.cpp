@@ -5,7 +5,7 @@
 // pseudo-terminal plays the plug). The modal runs are scripted through the window's RunModal.
 #include "MainWindowFixture.h"
 
-#include "link/SerialTestWait.h"
+#include "support/Wait.h"
 #include "shell/MainMenuItems.h"
 #include "shell/TCfg_Ini.h"
 #include "shell/TIniFile.h"

@@ -88,7 +88,9 @@ TEST_F(MainWindowTest, AFreshStationStartsWithItsDatabasesImageAndPortugueseMenu
     for (const MainMenuItem& item : MainMenuTable()) {
         QAction* action = form.MenuItem(item.name);
         ASSERT_NE(action, nullptr) << item.name;
-        if (!action->menu()) EXPECT_EQ(action->isEnabled(), item.built) << item.name;
+        if (!action->menu()) {
+            EXPECT_EQ(action->isEnabled(), item.built) << item.name;
+        }
     }
 
     // Start values.
@@ -238,7 +240,9 @@ TEST_F(MainWindowTest, TheSettingAbrircomOpensTheLinkAtTheFirstShow) {
         form.show();
         QApplication::processEvents();
         ASSERT_EQ(form.Link() != nullptr, abrircom) << abrircom;
-        if (abrircom) EXPECT_EQ(form.Link()->ownAddress, kClientStationAddress);
+        if (abrircom) {
+            EXPECT_EQ(form.Link()->ownAddress, kClientStationAddress);
+        }
         EXPECT_FALSE(form.ComPort1.Connected());
         form_.reset();
         QFile::remove(Path("Net.mdb"));

@@ -2,7 +2,7 @@
 // enabling rules and typing filters, and a confirmed dialog starting the call on a pseudo-terminal.
 #include "FakeSettingsHost.h"
 #include "config/ScriptedPrompts.h"
-#include "link/SerialTestWait.h"
+#include "support/Wait.h"
 #include "shell/TCfg_Ini.h"
 #include "shell/TIniFile.h"
 #include "shell/TModemDlg.h"

@@ -149,7 +149,9 @@ TEST(TextWindowsTest, AStartMessageTellsTheClientStations) {
         TMensagens messages(*lang.texts, host);
         messages.AddMessage(c.text);
         EXPECT_EQ(host.network.sent.size(), c.notice ? 1u : 0u) << c.text.toStdString();
-        if (c.notice) EXPECT_EQ(host.network.sent[0], "12 to 202 []");
+        if (c.notice) {
+            EXPECT_EQ(host.network.sent[0], "12 to 202 []");
+        }
         EXPECT_TRUE(messages.isVisible());
     }
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Waiting in serial-line tests: the bytes cross a real pseudo-terminal and the event thread, so a test
+// Waiting in tests where bytes cross a real pseudo-terminal, a thread or another process: a test
 // lets the UI thread's event loop run until what it expects has happened (or a generous limit passes).
 #include <QCoreApplication>
 #include <QElapsedTimer>
