@@ -6,7 +6,7 @@
 #include "config/DefaultImage.h"
 #include "config/Prompts.h"
 #include "db/TDaoDatabase.h"
-#include "shell/ProgramFolder.h"
+#include "settings/ProgramFolder.h"
 #include "shell/TMainForm.h"
 
 #include <QApplication>

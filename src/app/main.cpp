@@ -8,7 +8,7 @@
 #include "RudaviApplication.h"
 #include "db/EDatabaseError.h"
 #include "shell/LocalDatabase.h"
-#include "shell/ProgramFolder.h"
+#include "settings/ProgramFolder.h"
 #include "shell/QtPrompts.h"
 #include "shell/TMainForm.h"
 #include "shell/TSplash.h"

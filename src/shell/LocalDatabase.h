@@ -4,7 +4,7 @@
 // "rudavi.mdb" and "Net.mdb", always in the program folder. QtCore and the database components only.
 #pragma once
 
-#include "shell/ProgramFolder.h"
+#include "settings/ProgramFolder.h"
 
 #include <QString>
 

@@ -5,7 +5,7 @@
 // tested without the window. User-interface thread.
 #pragma once
 
-#include "shell/MonitoringView.h"
+#include "settings/MonitoringView.h"
 
 #include <QString>
 

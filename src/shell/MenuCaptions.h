@@ -3,7 +3,7 @@
 // the user picks another language. User-interface thread.
 #pragma once
 
-#include "shell/LangText.h"
+#include "settings/LangText.h"
 #include "shell/MainWindowCaptions.h"
 
 #include <span>

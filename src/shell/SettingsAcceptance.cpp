@@ -1,7 +1,7 @@
 #include "shell/SettingsAcceptance.h"
 
 #include "link/PabxLink.h"
-#include "shell/TIniFile.h"
+#include "settings/TIniFile.h"
 
 namespace rudavi {
 

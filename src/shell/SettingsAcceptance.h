@@ -8,7 +8,7 @@
 
 #include "config/Prompts.h"
 #include "shell/SettingsDialogHost.h"
-#include "shell/StationSettings.h"
+#include "settings/StationSettings.h"
 
 #include <QString>
 

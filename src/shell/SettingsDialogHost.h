@@ -5,9 +5,9 @@
 // implements it; tests implement it with a recording fake. QtCore only; user-interface thread.
 #pragma once
 
-#include "shell/LangText.h"
-#include "shell/ProgramFolder.h"
-#include "shell/StationSettings.h"
+#include "settings/LangText.h"
+#include "settings/ProgramFolder.h"
+#include "settings/StationSettings.h"
 
 #include <QString>
 #include <array>

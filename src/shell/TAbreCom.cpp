@@ -1,6 +1,6 @@
 #include "shell/TAbreCom.h"
 
-#include "shell/LangText.h"
+#include "settings/LangText.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -2,7 +2,7 @@
 
 #include "link/PabxLink.h"
 #include "shell/SettingsAcceptance.h"
-#include "shell/TIniFile.h"
+#include "settings/TIniFile.h"
 #include "shell/TModemDlg.h"
 #include "shell/TSerialComboBox.h"
 #include "shell/TTesteLoop.h"

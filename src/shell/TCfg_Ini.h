@@ -13,7 +13,7 @@
 
 #include "config/Prompts.h"
 #include "shell/SettingsDialogHost.h"
-#include "shell/StationSettings.h"
+#include "settings/StationSettings.h"
 #include "shell/TSerialComboBox.h"
 #include "shell/TTesteLoop.h"
 

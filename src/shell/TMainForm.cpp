@@ -2,11 +2,11 @@
 
 #include "config/ConfigFiles.h"
 #include "config/Prompts.h"
-#include "config/ui/TDumpE2prom.h"
+#include "shell/TDumpE2prom.h"
 #include "link/E2promTransfer.h"
 #include "link/PabxDispatcher.h"
 #include "link/PabxLink.h"
-#include "shell/ChooseDefaultImage.h"
+#include "settings/ChooseDefaultImage.h"
 #include "shell/ImageTransferServices.h"
 #include "shell/LocalDatabase.h"
 #include "shell/LoopTestReader.h"

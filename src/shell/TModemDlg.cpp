@@ -1,8 +1,8 @@
 #include "shell/TModemDlg.h"
 
 #include "link/ESerialPort.h"
-#include "shell/StationSettings.h"
-#include "shell/TIniFile.h"
+#include "settings/StationSettings.h"
+#include "settings/TIniFile.h"
 
 #include <QGroupBox>
 #include <QLabel>

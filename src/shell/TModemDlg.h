@@ -7,9 +7,9 @@
 
 #include "config/Prompts.h"
 #include "link/ModemConnection.h"
-#include "shell/LangText.h"
-#include "shell/ModemSettings.h"
-#include "shell/ProgramFolder.h"
+#include "settings/LangText.h"
+#include "settings/ModemSettings.h"
+#include "settings/ProgramFolder.h"
 
 #include <QDialog>
 #include <optional>

@@ -4,7 +4,7 @@
 // thread.
 #pragma once
 
-#include "shell/LangText.h"
+#include "settings/LangText.h"
 #include "shell/NoticeTimer.h"
 
 #include <QDialog>

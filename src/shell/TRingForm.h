@@ -4,7 +4,7 @@
 // shows nothing. Created at start-up and kept for the run. User-interface thread.
 #pragma once
 
-#include "shell/LangText.h"
+#include "settings/LangText.h"
 #include "shell/NoticeTimer.h"
 
 #include <QDialog>

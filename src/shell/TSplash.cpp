@@ -1,7 +1,7 @@
 #include "shell/TSplash.h"
 
 #include "shell/JpegImage.h"
-#include "shell/LangText.h"
+#include "settings/LangText.h"
 
 #include <QApplication>
 #include <QDebug>

@@ -4,7 +4,7 @@
 // the about box its label shows the version and its Ok button is visible. User-interface thread.
 #pragma once
 
-#include "shell/ProgramFolder.h"
+#include "settings/ProgramFolder.h"
 
 #include <QDialog>
 

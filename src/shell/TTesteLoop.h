@@ -12,7 +12,7 @@
 
 #include "config/Prompts.h"
 #include "link/IntervalTimer.h"
-#include "shell/LangText.h"
+#include "settings/LangText.h"
 
 #include <QByteArray>
 #include <QWidget>

@@ -4,8 +4,8 @@
 // window. User-interface thread.
 #pragma once
 
-#include "shell/LangText.h"
-#include "shell/ReportLines.h"
+#include "settings/LangText.h"
+#include "settings/ReportLines.h"
 #include "shell/TextWindowHost.h"
 
 #include <QWidget>

@@ -2,9 +2,9 @@
 // the program would show empty. The sources are read for GetLangText(<number>, LangSection::<name>)
 // calls and for comment lines that begin with "lang-texts:" (code that computes its numbers names them
 // in such a note); each (section, number) found must have a non-empty text in data/ini/lang_por.ini.
-#include "shell/LangSection.h"
+#include "settings/LangSection.h"
 #include "shell/MenuCaptions.h"
-#include "shell/TIniFile.h"
+#include "settings/TIniFile.h"
 
 #include <QDirIterator>
 #include <QFile>

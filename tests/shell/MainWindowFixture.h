@@ -8,7 +8,7 @@
 #include "config/ScriptedPrompts.h"
 #include "db/TDaoDatabase.h"
 #include "shell/LocalDatabase.h"
-#include "shell/ProgramFolder.h"
+#include "settings/ProgramFolder.h"
 #include "shell/TMainForm.h"
 
 #include <QDir>

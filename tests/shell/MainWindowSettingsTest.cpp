@@ -8,7 +8,7 @@
 #include "support/Wait.h"
 #include "shell/MainMenuItems.h"
 #include "shell/TCfg_Ini.h"
-#include "shell/TIniFile.h"
+#include "settings/TIniFile.h"
 #include "shell/TTesteLoop.h"
 #include "support/ManualIntervalTimer.h"
 #include "support/PtyPair.h"

@@ -4,7 +4,7 @@
 #include "config/ScriptedPrompts.h"
 #include "support/Wait.h"
 #include "shell/TCfg_Ini.h"
-#include "shell/TIniFile.h"
+#include "settings/TIniFile.h"
 #include "shell/TModemDlg.h"
 #include "support/PtyPair.h"
 

@@ -6,7 +6,7 @@
 #include "link/PabxFrame.h"
 #include "shell/SettingsAcceptance.h"
 #include "shell/TCfg_Ini.h"
-#include "shell/TIniFile.h"
+#include "settings/TIniFile.h"
 #include "support/Bytes.h"
 
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "config/ui/TDumpE2prom.h"
+#include "shell/TDumpE2prom.h"
 
 #include "link/E2promTransfer.h"
 

@@ -7,9 +7,9 @@
 // defaults and writes do nothing. QtCore only; user-interface thread.
 #pragma once
 
-#include "shell/IniDocument.h"
-#include "shell/MonitoringView.h"
-#include "shell/TIniFile.h"
+#include "settings/IniDocument.h"
+#include "settings/MonitoringView.h"
+#include "settings/TIniFile.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 // of "ini/rudavi.ini" and the local area code [CFG] "ddd". QtCore only; user-interface thread.
 #pragma once
 
-#include "shell/TIniFile.h"
+#include "settings/TIniFile.h"
 
 #include <QString>
 #include <array>

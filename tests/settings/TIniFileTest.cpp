@@ -1,8 +1,8 @@
 // The settings-file class against hand-written files: Windows profile semantics, line-exact rewrites,
 // encodings and atomic, private files.
-#include "shell/TIniFile.h"
-#include "shell/AtomicFileWriter.h"
-#include "shell/IniDocument.h"
+#include "settings/TIniFile.h"
+#include "settings/AtomicFileWriter.h"
+#include "settings/IniDocument.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "shell/BillingFilterSettings.h"
+#include "settings/BillingFilterSettings.h"
 
-#include "shell/IniDocument.h"
+#include "settings/IniDocument.h"
 
 namespace rudavi {
 

@@ -1,6 +1,6 @@
-#include "shell/ReportLines.h"
+#include "settings/ReportLines.h"
 
-#include "shell/IniEncoding.h"
+#include "settings/IniEncoding.h"
 
 namespace rudavi {
 

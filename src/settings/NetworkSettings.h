@@ -4,7 +4,7 @@
 // the network code produces and reads. QtCore only; user-interface thread.
 #pragma once
 
-#include "shell/TIniFile.h"
+#include "settings/TIniFile.h"
 
 #include <QString>
 

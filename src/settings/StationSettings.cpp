@@ -1,6 +1,6 @@
-#include "shell/StationSettings.h"
+#include "settings/StationSettings.h"
 
-#include "shell/IniDocument.h"
+#include "settings/IniDocument.h"
 
 namespace rudavi {
 

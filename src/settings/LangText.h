@@ -6,9 +6,9 @@
 // another language. QtCore only; user-interface thread.
 #pragma once
 
-#include "shell/LangSection.h"
-#include "shell/ProgramFolder.h"
-#include "shell/TIniFile.h"
+#include "settings/LangSection.h"
+#include "settings/ProgramFolder.h"
+#include "settings/TIniFile.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "shell/LangText.h"
+#include "settings/LangText.h"
 
 namespace rudavi {
 

@@ -1,5 +1,5 @@
 // Choosing, creating and seeding the program folder.
-#include "shell/ProgramFolder.h"
+#include "settings/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>

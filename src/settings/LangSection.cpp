@@ -1,4 +1,4 @@
-#include "shell/LangSection.h"
+#include "settings/LangSection.h"
 
 namespace rudavi {
 

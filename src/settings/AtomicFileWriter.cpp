@@ -1,4 +1,4 @@
-#include "shell/AtomicFileWriter.h"
+#include "settings/AtomicFileWriter.h"
 
 #include <QFile>
 #include <QFileInfo>

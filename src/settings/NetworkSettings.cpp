@@ -1,6 +1,6 @@
-#include "shell/NetworkSettings.h"
+#include "settings/NetworkSettings.h"
 
-#include "shell/IniDocument.h"
+#include "settings/IniDocument.h"
 
 namespace rudavi {
 

@@ -1,4 +1,4 @@
-#include "shell/ChooseDefaultImage.h"
+#include "settings/ChooseDefaultImage.h"
 
 #include <QSettings>
 

@@ -5,8 +5,8 @@
 // written only when the user confirms the dialog. QtCore only; user-interface thread.
 #pragma once
 
-#include "shell/ProgramFolder.h"
-#include "shell/TIniFile.h"
+#include "settings/ProgramFolder.h"
+#include "settings/TIniFile.h"
 
 #include <QString>
 #include <QStringList>

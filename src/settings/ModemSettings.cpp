@@ -1,6 +1,6 @@
-#include "shell/ModemSettings.h"
+#include "settings/ModemSettings.h"
 
-#include "shell/IniDocument.h"
+#include "settings/IniDocument.h"
 
 namespace rudavi {
 

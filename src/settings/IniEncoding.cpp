@@ -1,4 +1,4 @@
-#include "shell/IniEncoding.h"
+#include "settings/IniEncoding.h"
 
 #include <QStringDecoder>
 

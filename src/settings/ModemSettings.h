@@ -3,7 +3,7 @@
 // the modem answers and after how many rings. QtCore only; user-interface thread.
 #pragma once
 
-#include "shell/TIniFile.h"
+#include "settings/TIniFile.h"
 
 #include <QString>
 

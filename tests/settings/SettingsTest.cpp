@@ -1,11 +1,11 @@
 // The settings of "ini/rudavi.ini": defaults, the model list, the server-station flag, round trips
 // of colours and keys, and the sections the modem, the window layout, the call-record filter and the
 // network own.
-#include "shell/BillingFilterSettings.h"
-#include "shell/ModemSettings.h"
-#include "shell/NetworkSettings.h"
-#include "shell/StationSettings.h"
-#include "shell/WindowLayoutSettings.h"
+#include "settings/BillingFilterSettings.h"
+#include "settings/ModemSettings.h"
+#include "settings/NetworkSettings.h"
+#include "settings/StationSettings.h"
+#include "settings/WindowLayoutSettings.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
-#include "shell/ProgramFolder.h"
+#include "settings/ProgramFolder.h"
 
-#include "shell/AtomicFileWriter.h"
+#include "settings/AtomicFileWriter.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 // The transfer window offscreen, driven by a real transfer over a pseudo-terminal to the fake exchange:
 // what it shows, its OK button, and its close box during a write.
-#include "config/ui/TDumpE2prom.h"
+#include "shell/TDumpE2prom.h"
 #include "link/TransferFixture.h"
 
 #include <QLabel>

@@ -1,8 +1,8 @@
-#include "shell/TIniFile.h"
+#include "settings/TIniFile.h"
 
-#include "shell/AtomicFileWriter.h"
-#include "shell/IniDocument.h"
-#include "shell/IniEncoding.h"
+#include "settings/AtomicFileWriter.h"
+#include "settings/IniDocument.h"
+#include "settings/IniEncoding.h"
 
 #include <QDir>
 #include <QFile>

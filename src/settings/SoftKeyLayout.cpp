@@ -1,4 +1,4 @@
-#include "shell/SoftKeyLayout.h"
+#include "settings/SoftKeyLayout.h"
 
 namespace rudavi {
 

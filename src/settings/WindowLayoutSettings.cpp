@@ -1,4 +1,4 @@
-#include "shell/WindowLayoutSettings.h"
+#include "settings/WindowLayoutSettings.h"
 
 namespace rudavi {
 
