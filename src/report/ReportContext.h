@@ -1,0 +1,38 @@
+// ReportContext: what the configuration report reads while it writes. The report never changes the
+// configuration image; it reads it through the getters of `PabxConfig` and turns the values into
+// words of the chosen language. The context bundles the two: the image, and a lookup of language
+// texts by (number, section). The main window builds one over its `PabxConfig` and its `LangText`
+// holder for each report it writes; tests build one over a synthetic image and a fake lookup. It
+// holds references only and lives no longer than the report being written. QtCore only;
+// user-interface thread.
+#pragma once
+
+#include "config/PabxConfig.h"
+#include "settings/LangSection.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace rudavi {
+
+// The text of key `number` in a section of the language file; the empty text when it is missing.
+using ReportTextLookup = std::function<QString(int number, LangSection section)>;
+
+class ReportContext {
+public:
+    ReportContext(const PabxConfig& config, ReportTextLookup texts)
+        : config_(config), texts_(std::move(texts)) {}
+
+    const PabxConfig& Config() const { return config_; }
+    // The language text of (number, section); the empty text when there is no lookup or no such key.
+    QString GetLangText(int number, LangSection section) const {
+        return texts_ ? texts_(number, section) : QString();
+    }
+
+private:
+    const PabxConfig& config_;
+    ReportTextLookup texts_;
+};
+
+} // namespace rudavi
