@@ -1,11 +1,14 @@
-// Fixtures of the report tests: a language lookup in which every text is its own key and a blank
-// configuration image built with PabxConfig's setters.
+// Fixtures of the report tests: a language lookup in which every text is its own key, a blank
+// configuration image built with PabxConfig's setters, and a report sink over a byte buffer.
 #pragma once
 
 #include "config/PabxConfig.h"
 #include "report/ReportContext.h"
+#include "report/ReportSink.h"
 #include "settings/LangSection.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QString>
 
 #include <map>
@@ -33,5 +36,21 @@ inline PabxConfig BlankConfig(int model) {
     config.RebuildCodeIndex();
     return config;
 }
+
+// The report's bytes, written through a sink into memory.
+class CapturedReport {
+public:
+    CapturedReport() {
+        buffer_.setBuffer(&bytes_);
+        buffer_.open(QIODevice::WriteOnly);
+    }
+    ReportSink& Sink() { return sink_; }
+    const QByteArray& Bytes() const { return bytes_; }
+
+private:
+    QByteArray bytes_;
+    QBuffer buffer_;
+    ReportSink sink_{buffer_};
+};
 
 } // namespace rudavi::test
