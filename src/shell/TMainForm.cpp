@@ -7,6 +7,7 @@
 #include "link/PabxDispatcher.h"
 #include "link/PabxLink.h"
 #include "settings/ChooseDefaultImage.h"
+#include "settings/ProgramName.h"
 #include "shell/ImageTransferServices.h"
 #include "shell/LocalDatabase.h"
 #include "shell/LoopTestReader.h"
@@ -51,8 +52,6 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcMain, "rudavi.main")
 
-const QString kCaption = QStringLiteral("Rudavi");
-
 constexpr std::array<int, 6> kStatusPanelWidths{80, 55, 60, 140, 400, 50};
 
 // Tool buttons that run a menu item's command, in the order of the bar.
@@ -85,7 +84,7 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
           return saved;
       }) {
     setObjectName(QStringLiteral("MainForm"));
-    setWindowTitle(kCaption);
+    setWindowTitle(kProgramCaption);
     // The program's own picture, as in the notification area while the window is hidden there.
     QIcon programIcon;
     for (const int size : {16, 32, 48}) programIcon.addPixmap(TrayPicture(kTrayPictureProgram, size));
@@ -429,7 +428,7 @@ void TMainForm::FormShow() {
     }
     statusPanels_[0]->setText(settings_.ModelName());
     if (!QFileInfo::exists(folder_.FilePath(QString::fromLatin1(kNetworkDatabaseName)))) {
-        prompts_.Error(langText_->GetLangText(18, LangSection::CfgRede), kCaption);
+        prompts_.Error(langText_->GetLangText(18, LangSection::CfgRede), kProgramCaption);
         // Closing from inside the show would leave the window half shown: the close runs next.
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
         FormResize();
@@ -692,7 +691,7 @@ void TMainForm::ShowRingBalloon(const QString& text) {
         savedTrayIconIndex_ = state_.trayIconShown ? state_.trayIcon : 0;
         SetTrayIconState(kTrayPictureCall, true);
     }
-    trayIcon_->ShowBalloonHint(kCaption, text, TrayIcon::BalloonIcon::Information, 5);
+    trayIcon_->ShowBalloonHint(kProgramCaption, text, TrayIcon::BalloonIcon::Information, 5);
     traytimer.start();
 }
 

@@ -8,6 +8,7 @@
 #include "link/PabxDispatcher.h"
 #include "link/PabxLink.h"
 #include "network/NetFrame.h"
+#include "settings/ProgramName.h"
 #include "shell/DialWindow.h"
 #include "shell/ImageTransferServices.h"
 #include "shell/QtLinkNotices.h"
@@ -36,8 +37,6 @@ namespace rudavi {
 namespace {
 
 Q_LOGGING_CATEGORY(lcLinkUp, "rudavi.main.link")
-
-const QString kCaption = QStringLiteral("Rudavi");
 
 // Commands of the link-up and the link close.
 constexpr uint8_t kCmdCloseLink = 11;
@@ -171,7 +170,7 @@ void TMainForm::OpenServerLink() {
         comTimer_.Disable();
         SetLink(nullptr);
         UpdateMenusForLinkState();
-        prompts_.Error(text, kCaption);
+        prompts_.Error(text, kProgramCaption);
         return;
     }
     Transfers().SetDumpStartedAutomatically();
@@ -243,7 +242,7 @@ void TMainForm::ComPort1RxChar(int count) {
     } catch (const std::exception& error) {
         const QString text = FailureText(error);
         qCWarning(lcLinkUp).noquote() << "reading the serial port failed:" << text;
-        notices_->ShowError(text, kCaption);
+        notices_->ShowError(text, kProgramCaption);
     }
 }
 
@@ -426,7 +425,7 @@ void TMainForm::OfferToSaveConfiguration() {
             file.close();
             // lang-texts: GMss 38
             if (config_.ImageDiffers(saved) &&
-                prompts_.Question(langText_->GetLangText(38, LangSection::GMss), kCaption))
+                prompts_.Question(langText_->GetLangText(38, LangSection::GMss), kProgramCaption))
                 Salva1Click();
         }
     }
@@ -442,7 +441,7 @@ bool TMainForm::Salva1Click() {
     const QString path = CfgFilePath(folder_, state_.cfgFileName);
     QString error;
     if (files_->SaveCfgFile(path, &error)) return true;
-    prompts_.Error(error, kCaption);
+    prompts_.Error(error, kProgramCaption);
     return false;
 }
 
@@ -503,7 +502,7 @@ void TMainForm::SetTrayIcon(std::unique_ptr<TrayIcon> tray) {
         tray = std::move(cool);
     }
     trayIcon_ = std::move(tray);
-    trayIcon_->SetHint(kCaption);
+    trayIcon_->SetHint(kProgramCaption);
     trayIcon_->OnDblClick = [this] { TrayIcon10Restore(); };
     // The window catches its own minimising (changeEvent); an icon that reports it leads to the same.
     trayIcon_->OnMinimizeToTray = [this] {
@@ -530,7 +529,7 @@ void TMainForm::Mensagenspartida1Click() {
             // Listens for the exchange's start-up report without a link-up.
             SetLink(std::make_unique<PabxLink>(*this, &ComPort1, kListeningAddress, false));
         } catch (const std::exception& error) {
-            prompts_.Error(FailureText(error), kCaption);
+            prompts_.Error(FailureText(error), kProgramCaption);
         }
     }
     ShowPostWindow();
