@@ -77,12 +77,7 @@ constexpr std::array<ToolButtonEntry, 10> kToolButtons{{
 
 TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     : QMainWindow(parent), folder_(std::move(folder)), prompts_(prompts),
-      comTimer_([this] { ComTimerTimer(); }), pending_([this](const QString& path) {
-          QString error;
-          const bool saved = files_->SaveCfgFile(path, &error);
-          if (!saved) qCWarning(lcMain).noquote() << "Configuration file not written:" << error;
-          return saved;
-      }) {
+      comTimer_([this] { ComTimerTimer(); }) {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(kProgramCaption);
     // The program's own picture, as in the notification area while the window is hidden there.
@@ -103,7 +98,7 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     });
     transfer_ = std::make_unique<E2promTransfer>(E2promTransferServices{
         *this, *this, pending_, pending_, *notices_, prompts_, *this, config_, *files_, flags_});
-    transferServices_ = std::make_unique<ImageTransferServices>(*transfer_, pending_);
+    transferServices_ = std::make_unique<ImageTransferServices>(*transfer_, *files_, pending_);
     dispatcher_ = std::make_unique<PabxDispatcher>(
         config_, tables_, flags_,
         LinkServices{*this, pending_, pending_, *transferServices_, pending_, *notices_, *this},
@@ -623,13 +618,13 @@ void TMainForm::OnE2promBlockAcked(bool sendNext) {
     transfer_->OnE2promBlockAcked(sendNext, !sendNext);
 }
 void TMainForm::OnMessageUploadDone() {
-    qCDebug(lcMain) << "voice-message upload finished (window not built)";
+    pending_.OnMessageUploadDone();
 }
 void TMainForm::FinishMessageSending() {
-    qCDebug(lcMain) << "voice-message sending finished (window not built)";
+    pending_.FinishMessageSending();
 }
 void TMainForm::SendNextMessageBlock() {
-    qCDebug(lcMain) << "next voice-message block (window not built)";
+    pending_.SendNextMessageBlock();
 }
 
 // ---- ShellServices --------------------------------------------------------------------------------
@@ -712,7 +707,7 @@ void TMainForm::QueueFacilityCommand(uint8_t command, const QByteArray& data, ui
 }
 
 void TMainForm::GreetBillingClients() {
-    qCDebug(lcMain) << "billing clients greeted (billing-client service not built)";
+    pending_.GreetBillingClients();
 }
 
 void TMainForm::StopListening() {
@@ -751,39 +746,36 @@ void TMainForm::RedrawMonitoringViews() {
 }
 
 void TMainForm::RefreshFunctionKeys() {
-    // The function-key form and the keys' shortcuts come with the console's function keys.
-    qCDebug(lcMain) << "function keys refreshed (function-key form not built)";
+    pending_.RefreshFunctionKeys();
 }
 
-bool TMainForm::EditFunctionKeys(std::array<int32_t, StationSettings::kFunctionKeyCount>&) {
-    qCInfo(lcMain) << "the function-key form is not in the program yet; the keys stay as they are";
-    return false;
+bool TMainForm::EditFunctionKeys(std::array<int32_t, StationSettings::kFunctionKeyCount>& btts) {
+    return pending_.EditFunctionKeys(btts);
 }
 
 void TMainForm::CloseConsoleClient() {
     TimerClienteRede.stop();
-    qCDebug(lcMain) << "console client socket closed (console network not built)";
+    pending_.CloseConsoleClient();
 }
 
 void TMainForm::OpenConsoleServer(int port) {
-    qCDebug(lcMain) << "console server socket on port" << port << "(console network not built)";
+    pending_.OpenConsoleServer(port);
 }
 
 void TMainForm::CloseConsoleServer() {
-    qCDebug(lcMain) << "console server socket closed (console network not built)";
+    pending_.CloseConsoleServer();
 }
 
 void TMainForm::OpenBillingServer(int port) {
-    qCDebug(lcMain) << "billing-client service on port" << port << "(service not built)";
+    pending_.OpenBillingServer(port);
 }
 
 void TMainForm::CloseBillingServer() {
-    qCDebug(lcMain) << "billing-client service stopped (service not built)";
+    pending_.CloseBillingServer();
 }
 
-SettingsDialogHost::StationTableResult TMainForm::OpenStationTable() {
-    qCInfo(lcMain) << "the network station table is not in the program yet";
-    return StationTableResult::NotOpened;
+StationTableResult TMainForm::OpenStationTable() {
+    return pending_.OpenStationTable();
 }
 
 // ---- LinkTexts ------------------------------------------------------------------------------------
