@@ -97,12 +97,28 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
                          : QString();
     });
     transfer_ = std::make_unique<E2promTransfer>(E2promTransferServices{
-        *this, *this, pending_, pending_, *notices_, prompts_, *this, config_, *files_, flags_});
+        .host = *this,
+        .shell = *this,
+        .views = pending_,
+        .network = pending_,
+        .notices = *notices_,
+        .prompts = prompts_,
+        .texts = *this,
+        .config = config_,
+        .files = *files_,
+        .flags = flags_,
+    });
     transferServices_ = std::make_unique<ImageTransferServices>(*transfer_, *files_, pending_);
-    dispatcher_ = std::make_unique<PabxDispatcher>(
-        config_, tables_, flags_,
-        LinkServices{*this, pending_, pending_, *transferServices_, pending_, *notices_, *this},
-        folder_.Root());
+    const LinkServices linkServices{
+        .shell = *this,
+        .views = pending_,
+        .dialogs = pending_,
+        .transfers = *transferServices_,
+        .accounting = pending_,
+        .notices = *notices_,
+        .texts = *this,
+    };
+    dispatcher_ = std::make_unique<PabxDispatcher>(config_, tables_, flags_, linkServices, folder_.Root());
 
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);

@@ -141,9 +141,18 @@ struct TransferFixture {
         config.RebuildCodeIndex();
 
         dispatcher = std::make_unique<PabxDispatcher>(config, tables, flags, services.Bundle(), dir.path());
-        transfer = std::make_unique<E2promTransfer>(E2promTransferServices{transferHost, services, services,
-                                                                           host.network, services, prompts,
-                                                                           services, config, files, flags});
+        transfer = std::make_unique<E2promTransfer>(E2promTransferServices{
+            .host = transferHost,
+            .shell = services,
+            .views = services,
+            .network = host.network,
+            .notices = services,
+            .prompts = prompts,
+            .texts = services,
+            .config = config,
+            .files = files,
+            .flags = flags,
+        });
         transfer->SetView(&view);
         host.dispatcher = dispatcher.get();
         host.transfer = transfer.get();
