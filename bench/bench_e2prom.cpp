@@ -154,8 +154,18 @@ void ImageReadAtLinkUp(benchmark::State& state) {
     transferHost.stationId = QStringLiteral("9");
 
     PabxDispatcher dispatcher(config, tables, flags, services.Bundle(), dir.path());
-    E2promTransfer transfer(
-        {transferHost, services, services, host.network, services, prompts, services, config, files, flags});
+    E2promTransfer transfer({
+        .host = transferHost,
+        .shell = services,
+        .views = services,
+        .network = host.network,
+        .notices = services,
+        .prompts = prompts,
+        .texts = services,
+        .config = config,
+        .files = files,
+        .flags = flags,
+    });
     host.dispatcher = &dispatcher;
     host.transfer = &transfer;
     services.transfer = &transfer;

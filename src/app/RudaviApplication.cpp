@@ -1,6 +1,7 @@
 #include "RudaviApplication.h"
 
 #include "db/EDatabaseError.h"
+#include "settings/ProgramName.h"
 
 #include <QMessageBox>
 #include <cstdio>
@@ -23,10 +24,10 @@ bool RudaviApplication::notify(QObject* receiver, QEvent* event) {
 
 void RudaviApplication::ShowException(const QString& text) {
     if (Unattended || QApplication::instance() == nullptr) {
-        std::fprintf(stderr, "Rudavi: %s\n", text.toLocal8Bit().constData());
+        std::fprintf(stderr, "%s: %s\n", qPrintable(kProgramCaption), text.toLocal8Bit().constData());
         return;
     }
-    QMessageBox::critical(nullptr, QStringLiteral("Rudavi"), text);
+    QMessageBox::critical(nullptr, kProgramCaption, text);
 }
 
 } // namespace rudavi

@@ -9,6 +9,7 @@
 #include "db/EDatabaseError.h"
 #include "shell/LocalDatabase.h"
 #include "settings/ProgramFolder.h"
+#include "settings/ProgramName.h"
 #include "shell/QtPrompts.h"
 #include "shell/TMainForm.h"
 #include "shell/TSplash.h"
@@ -35,7 +36,8 @@ int main(int argc, char* argv[]) {
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Rudavi: operator console, exchange programmer and call accounting"));
+        rudavi::kProgramCaption +
+        QStringLiteral(": operator console, exchange programmer and call accounting"));
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption dataOption(
         QStringLiteral("data"), QStringLiteral("Use DIR as the program folder."), QStringLiteral("DIR"));
@@ -68,7 +70,7 @@ int main(int argc, char* argv[]) {
 
     rudavi::RudaviApplication app(argc, argv);
     // The application's title. (No display name: Qt would append it to every window's caption.)
-    rudavi::RudaviApplication::setApplicationName(QStringLiteral("Rudavi"));
+    rudavi::RudaviApplication::setApplicationName(rudavi::kProgramCaption);
     rudavi::RudaviApplication::setOrganizationName(QStringLiteral("Viduzuvu"));
     const bool exitAfterStart = parser.isSet(exitOption);
     rudavi::RudaviApplication::Unattended = exitAfterStart;
@@ -97,7 +99,8 @@ int main(int argc, char* argv[]) {
             // No user to answer a modal window (the settings dialog of a new station): it is named on
             // the standard error output and counts as cancelled.
             mainForm.RunModal = [](QDialog& dialog) {
-                std::fprintf(stderr, "Rudavi: window not shown in a start-up check: %s\n",
+                std::fprintf(stderr, "%s: window not shown in a start-up check: %s\n",
+                             qPrintable(rudavi::kProgramCaption),
                              dialog.windowTitle().toLocal8Bit().constData());
                 return static_cast<int>(QDialog::Rejected);
             };

@@ -3,6 +3,7 @@
 #include "config/CfgImageConverter.h"
 #include "config/PabxConfig.h"
 #include "config/Prompts.h"
+#include "settings/ProgramName.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -19,8 +20,6 @@ namespace rudavi {
 using namespace layout;
 
 namespace {
-
-const QString Caption = QStringLiteral("Rudavi");
 
 constexpr uint8_t FrameStart = 0x5A;
 constexpr uint8_t FrameEnd = 0xA5;
@@ -46,7 +45,7 @@ QString ConfigFiles::InvalidFileText() const {
 }
 
 void ConfigFiles::ShowInvalidFile() const {
-    prompts_.Error(InvalidFileText(), Caption);
+    prompts_.Error(InvalidFileText(), kProgramCaption);
 }
 
 std::optional<QByteArray> ConfigFiles::ReadOlderFile(const QString& fileName, int size,
@@ -90,7 +89,7 @@ bool ConfigFiles::ReadExactly(const QString& fileName, int size, QByteArray& byt
 ImportResult ConfigFiles::LoadCfgFile(const QString& fileName, const QString& errorText) {
     QByteArray bytes;
     if (!ReadExactly(fileName, ImageSize, bytes)) {
-        prompts_.Error(errorText, Caption);
+        prompts_.Error(errorText, kProgramCaption);
         return ImportResult::Refused;
     }
     return ImportImage(bytes);
@@ -127,7 +126,7 @@ ImportResult ConfigFiles::ImportImage(const layout::Image& buffer) {
     if (buffer[LayoutMarker] == CurrentLayout) {
         config_.Image() = buffer;
         result = ImportResult::Taken;
-    } else if (prompts_.Question(config_.ConversionQuestion(), Caption)) {
+    } else if (prompts_.Question(config_.ConversionQuestion(), kProgramCaption)) {
         // The older image becomes a 5968-byte one and then a full one in a buffer of its own, so that
         // the digital-trunk records land where the current layout keeps them; only bytes 0..5967 are
         // taken, and the DDR tables of the image in memory stay.

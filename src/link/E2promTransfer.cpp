@@ -9,6 +9,7 @@
 #include "link/LinkTexts.h"
 #include "link/PabxLink.h"
 #include "link/ShellServices.h"
+#include "settings/ProgramName.h"
 
 #include <QLoggingCategory>
 #include <QTimer>
@@ -310,7 +311,7 @@ void E2promTransfer::ContinueLinkUp(PabxLink& link) {
     // The number "9" is the attendant's, which no extension needs to carry.
     const bool isNine = s_.config.NumberTextToCode(id, true) == 0;
     if (noExtension && !isNine) {
-        s_.notices.ShowError(Text(21, kLangGMss), QStringLiteral("Rudavi"));
+        s_.notices.ShowError(Text(21, kLangGMss), kProgramCaption);
         return;
     }
     if (noExtension) slot = (IsServer() && !s_.host.ModemMode()) ? 0 : kNoSlot;

@@ -4,6 +4,7 @@
 #include "link/PabxFrame.h"
 #include "link/PabxLink.h"
 #include "link/TCustomSerialPort.h"
+#include "settings/ProgramName.h"
 
 #include <QLoggingCategory>
 
@@ -13,7 +14,6 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcModem, "rudavi.link.modem")
 
-const QString kCaption = QStringLiteral("Rudavi");
 // Language section of the modem dialogue's texts.
 constexpr int kLangModem = 33;
 // The exchange identifies itself over the modem with command 51; its data byte is below 32.
@@ -131,7 +131,7 @@ void ModemConnection::ModemDialogue(int count) {
     }
     if (ModemReply.contains("ERROR")) {
         ModemReply.clear();
-        notices_.ShowError(QStringLiteral("Modem error."), kCaption);
+        notices_.ShowError(QStringLiteral("Modem error."), kProgramCaption);
         ModemQueue.clear();
         ModemConnectSeen = 0;
         closeModem_->SetEnabled(false);
@@ -238,7 +238,7 @@ void ModemConnection::CloseModemTimer() {
                     ConnectModem(*call);
                     host_.ShowModemWindow(ModemText(14));
                 } catch (const ESerialPort& error) {
-                    notices_.ShowError(error.Message(), kCaption);
+                    notices_.ShowError(error.Message(), kProgramCaption);
                 }
             }
         }
@@ -250,7 +250,7 @@ void ModemConnection::CloseModemTimer() {
         HangupStep = 0;
         closeModem_->SetInterval(kHangupStartInterval);
         host_.CloseModemWindow();
-        notices_.ShowError(ModemText(16), kCaption);
+        notices_.ShowError(ModemText(16), kProgramCaption);
         host_.CloseCommunication();
         break;
     default:

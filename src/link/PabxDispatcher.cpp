@@ -5,6 +5,7 @@
 #include "link/PabxFrame.h"
 #include "link/PabxLink.h"
 #include "link/ReplyTimer.h"
+#include "settings/ProgramName.h"
 
 #include <QDir>
 #include <QFile>
@@ -184,7 +185,7 @@ void PabxDispatcher::OnResetAnswer(PabxLink& link, const QByteArray& d) {
         break;
     case 'A': // the reset is done
         services_.dialogs.StopResetTimer2();
-        services_.notices.ShowInformation(Text(12, kLangGMss), QStringLiteral("Rudavi"));
+        services_.notices.ShowInformation(Text(12, kLangGMss), kProgramCaption);
         services_.dialogs.CloseResetWindow();
         services_.shell.ShowPostWindow();
         break;
@@ -232,7 +233,7 @@ void PabxDispatcher::OnIdentification(PabxLink& link, const QByteArray& d) {
     else if (c == 5)
         required = 72;
     if (required != 0 && config_.Model() != required)
-        services_.notices.ShowError(Text(9, kLangGMss), QStringLiteral("Rudavi"));
+        services_.notices.ShowError(Text(9, kLangGMss), kProgramCaption);
     link.serviceFlags.fill(1);
     link.variant = static_cast<uint32_t>(c);
     link.onLine = 1;

@@ -4,6 +4,7 @@
 #include "link/ConsoleNetwork.h"
 #include "link/PabxFrame.h"
 #include "link/PabxLink.h"
+#include "settings/ProgramName.h"
 
 #include <QDir>
 #include <QLoggingCategory>
@@ -288,10 +289,10 @@ void StatusEvents::OnRefreshEnd(PabxLink& link) {
         // The exchange's configuration changed under the image held here: offer to read it again.
         link.askingReload = 1;
         if (link.host.ModemMode()) {
-            services_.notices.ShowInformation(Text(14, kLangGMss), QStringLiteral("Rudavi"),
+            services_.notices.ShowInformation(Text(14, kLangGMss), kProgramCaption,
                                               [this] { ClearAskingReload(); });
         } else {
-            services_.notices.AskYesNo(Text(51, kLangGMss), QStringLiteral("Rudavi"), [this](bool yes) {
+            services_.notices.AskYesNo(Text(51, kLangGMss), kProgramCaption, [this](bool yes) {
                 // The link may have been closed while the question was open.
                 if (yes && services_.shell.CurrentLink() != nullptr) {
                     services_.transfers.SetDumpStartedAutomatically();
@@ -725,7 +726,7 @@ int StatusEvents::Ev42(PabxLink& link, const StatusEventArgs& a) { // link statu
         shell.HideLinkStateIcon(LinkStateImage::Image5);
     if (b & 0x08) {
         // The exchange restarted the link: greet it again and wait for its identification.
-        services_.notices.ShowError(Text(30, kLangGMss), QStringLiteral("Rudavi"));
+        services_.notices.ShowError(Text(30, kLangGMss), kProgramCaption);
         SendPabxCommand(link, 10, {}, kBroadcastAddress);
         shell.ShowOpenLinkWindow();
     }

@@ -1,18 +1,21 @@
 // ImageTransferServices: the dispatcher's transfer calls as the main window answers them: the
-// configuration image read and write go to the image transfer (E2promTransfer), the voice-message
-// packets and the image file writer to the services that hold them. Owned by the main window, beside
-// the transfer. User-interface thread.
+// configuration image read and write go to the image transfer (E2promTransfer), the image file is
+// written by the configuration files, and the voice-message packets go to the voice-message
+// transfers. Owned by the main window, beside the transfer. User-interface thread.
 #pragma once
 
 #include "link/E2promTransfer.h"
 #include "link/TransferServices.h"
+#include "shell/VoiceMessageTransfers.h"
 
 namespace rudavi {
 
+class ConfigFiles;
+
 class ImageTransferServices : public TransferServices {
 public:
-    ImageTransferServices(E2promTransfer& transfer, TransferServices& others)
-        : transfer_(transfer), others_(others) {}
+    ImageTransferServices(E2promTransfer& transfer, ConfigFiles& files, VoiceMessageTransfers& voiceMessages)
+        : transfer_(transfer), files_(files), voiceMessages_(voiceMessages) {}
 
     void OnE2promDataReceived(const QByteArray& payload, bool last) override {
         transfer_.OnE2promDataReceived(payload, last);
@@ -23,12 +26,14 @@ public:
     void OnE2promBlockAcked(bool sendNext, bool finish) override {
         transfer_.OnE2promBlockAcked(sendNext, finish);
     }
-    void OnMessagePacket(const QByteArray& data) override { others_.OnMessagePacket(data); }
-    bool SaveCfgFile(const QString& path) override { return others_.SaveCfgFile(path); }
+    void OnMessagePacket(const QByteArray& data) override { voiceMessages_.OnMessagePacket(data); }
+    // Writes the image whole through the configuration files; a failure is logged with its reason.
+    bool SaveCfgFile(const QString& path) override;
 
 private:
     E2promTransfer& transfer_;
-    TransferServices& others_;
+    ConfigFiles& files_;
+    VoiceMessageTransfers& voiceMessages_;
 };
 
 } // namespace rudavi

@@ -7,10 +7,21 @@ namespace rudavi {
 namespace {
 Q_LOGGING_CATEGORY(lcPending, "rudavi.pending")
 
-void Skip(const char* what) {
-    qCDebug(lcPending) << what << "is not in this program yet; ignored";
+// A call made on the program's own behalf: a trace for the developer.
+void Skip(const char* what, const QString& detail = QString()) {
+    if (detail.isEmpty())
+        qCDebug(lcPending) << what << "is not in this program yet; ignored";
+    else
+        qCDebug(lcPending).noquote() << what << detail << "is not in this program yet; ignored";
+}
+
+// A command the user gave that has nothing to run yet: said at the information level.
+void Decline(const char* what, const char* outcome) {
+    qCInfo(lcPending) << what << "is not in this program yet;" << outcome;
 }
 } // namespace
+
+// ---- operator console ------------------------------------------------------------------------------
 
 void PendingServices::RedrawExtension(int) {
     Skip("RedrawExtension");
@@ -74,31 +85,24 @@ void PendingServices::CloseResetWindow() {
     Skip("CloseResetWindow");
 }
 
-void PendingServices::OnE2promDataReceived(const QByteArray&, bool) {
-    Skip("OnE2promDataReceived");
+void PendingServices::RefreshFunctionKeys() {
+    Skip("RefreshFunctionKeys");
 }
-void PendingServices::CloseDumpWindow() {
-    Skip("CloseDumpWindow");
+bool PendingServices::EditFunctionKeys(std::array<int32_t, StationSettings::kFunctionKeyCount>&) {
+    Decline("The function-key form", "the keys stay as they are");
+    return false;
 }
-void PendingServices::SetDumpStartedAutomatically() {
-    Skip("SetDumpStartedAutomatically");
+void PendingServices::CloseConsoleWindows(bool keepLayout) {
+    Skip("CloseConsoleWindows", keepLayout ? QStringLiteral("(layout kept)") : QString());
 }
-void PendingServices::StartE2promRead() {
-    Skip("StartE2promRead");
-}
-void PendingServices::OnE2promBlockAcked(bool, bool) {
-    Skip("OnE2promBlockAcked");
-}
-void PendingServices::OnMessagePacket(const QByteArray&) {
-    Skip("OnMessagePacket");
-}
-bool PendingServices::SaveCfgFile(const QString& path) {
-    return saveCfgFile_ ? saveCfgFile_(path) : false;
-}
+
+// ---- call accounting -------------------------------------------------------------------------------
 
 void PendingServices::OnCallRecord(PabxLink&, const QByteArray&) {
     Skip("OnCallRecord");
 }
+
+// ---- console network -------------------------------------------------------------------------------
 
 void PendingServices::SendToNetwork(const QByteArray&, uint8_t, uint8_t) {
     Skip("SendToNetwork");
@@ -108,6 +112,71 @@ void PendingServices::BroadcastToNetworkClients(const QByteArray&, uint8_t) {
 }
 void PendingServices::SendToRequestingClient(const QByteArray&, uint8_t) {
     Skip("SendToRequestingClient");
+}
+
+void PendingServices::OpenConsoleServer(int port) {
+    Skip("OpenConsoleServer", QStringLiteral("on port %1").arg(port));
+}
+void PendingServices::CloseConsoleServer() {
+    Skip("CloseConsoleServer");
+}
+void PendingServices::SendE2pToClients() {
+    Skip("SendE2pToClients");
+}
+void PendingServices::OpenConsoleClient(const QString& host, int port) {
+    Skip("OpenConsoleClient", QStringLiteral("to %1 port %2").arg(host).arg(port));
+}
+void PendingServices::CloseConsoleClient() {
+    Skip("CloseConsoleClient");
+}
+void PendingServices::LeaveConsoleServer() {
+    Skip("LeaveConsoleServer");
+}
+void PendingServices::AskServerToRefresh() {
+    Skip("AskServerToRefresh");
+}
+void PendingServices::DropNetworkServices() {
+    Skip("DropNetworkServices");
+}
+StationTableResult PendingServices::OpenStationTable() {
+    Decline("The network station table", "not opened");
+    return StationTableResult::NotOpened;
+}
+
+void PendingServices::OpenBillingServer(int port) {
+    Skip("OpenBillingServer", QStringLiteral("on port %1").arg(port));
+}
+void PendingServices::CloseBillingServer() {
+    Skip("CloseBillingServer");
+}
+void PendingServices::ApplyBillingServerSettings(const StationSettings& settings) {
+    Skip("ApplyBillingServerSettings",
+         QStringLiteral("(network %1, service %2)").arg(settings.Rede).arg(settings.Tarifador));
+}
+void PendingServices::GreetBillingClients() {
+    Skip("GreetBillingClients");
+}
+
+// ---- voice-message transfers -----------------------------------------------------------------------
+
+void PendingServices::OnMessagePacket(const QByteArray&) {
+    Skip("OnMessagePacket");
+}
+void PendingServices::OnMessageUploadDone() {
+    Skip("OnMessageUploadDone");
+}
+void PendingServices::FinishMessageSending() {
+    Skip("FinishMessageSending");
+}
+void PendingServices::SendNextMessageBlock() {
+    Skip("SendNextMessageBlock");
+}
+
+// ---- configuration file windows --------------------------------------------------------------------
+
+bool PendingServices::SaveCfgFileAs() {
+    Decline("The save dialog", "no configuration file to save to");
+    return false;
 }
 
 } // namespace rudavi

@@ -1,30 +1,41 @@
-// PendingServices: the stand-in for the subsystems that the link reaches but that are not in the
-// program yet: the operator console's views and dialogs, the configuration and voice-message transfer
-// windows, call accounting and the console network. Each call is logged (category "rudavi.pending")
-// and otherwise ignored, so that the exchange's frames are taken and acknowledged as usual; the image
-// file writer is real. Each subsystem replaces its part when it is built. Owned by the main window;
-// user-interface thread.
+// PendingServices: the stand-ins for the subsystems that are not in the program yet, and the one
+// place where such stand-ins live.
+//
+// Wiring: each subsystem still to come (the console, the editors, call accounting, the console
+// network, the report, and the configuration's voice-message and file windows) provides one object
+// that implements the interfaces it owns, and declares in its own folder the small host interface it
+// needs of the main window. The main window owns that object and hands it out where PendingServices
+// is handed out now. When a subsystem lands, its interfaces leave this class; the class is deleted
+// when nothing is left in it.
+//
+// Each call is logged (category "rudavi.pending") and otherwise ignored, so that the exchange's
+// frames are taken and acknowledged as usual; a question gets the answer "nothing done". Owned by the
+// main window; user-interface thread.
 #pragma once
 
 #include "link/CallAccounting.h"
 #include "link/ConsoleDialogs.h"
 #include "link/ConsoleNetwork.h"
 #include "link/ConsoleViews.h"
-#include "link/TransferServices.h"
-
-#include <functional>
+#include "shell/BillingClientService.h"
+#include "shell/ConfigFileDialogs.h"
+#include "shell/ConsoleWindows.h"
+#include "shell/NetworkServices.h"
+#include "shell/VoiceMessageTransfers.h"
 
 namespace rudavi {
 
 class PendingServices : public ConsoleViews,
                         public ConsoleDialogs,
-                        public TransferServices,
+                        public ConsoleWindows,
                         public CallAccounting,
-                        public ConsoleNetwork {
+                        public ConsoleNetwork,
+                        public NetworkServices,
+                        public BillingClientService,
+                        public VoiceMessageTransfers,
+                        public ConfigFileDialogs {
 public:
-    using FileSaver = std::function<bool(const QString& path)>;
-    explicit PendingServices(FileSaver saveCfgFile) : saveCfgFile_(std::move(saveCfgFile)) {}
-
+    // ---- operator console
     // ConsoleViews
     void RedrawExtension(int code) override;
     void RedrawTrunk(int trunk) override;
@@ -49,26 +60,53 @@ public:
     void StopResetTimer2() override;
     void CloseResetWindow() override;
 
-    // TransferServices
-    void OnE2promDataReceived(const QByteArray& payload, bool last) override;
-    void CloseDumpWindow() override;
-    void SetDumpStartedAutomatically() override;
-    void StartE2promRead() override;
-    void OnE2promBlockAcked(bool sendNext, bool finish) override;
-    void OnMessagePacket(const QByteArray& data) override;
-    bool SaveCfgFile(const QString& path) override;
+    // ConsoleWindows
+    void RefreshFunctionKeys() override;
+    bool EditFunctionKeys(std::array<int32_t, StationSettings::kFunctionKeyCount>& btts) override;
+    void CloseConsoleWindows(bool keepLayout) override;
 
+    // ---- call accounting
     // CallAccounting
     void OnCallRecord(PabxLink& link, const QByteArray& record) override;
 
+    // ---- console network
     // ConsoleNetwork
     void SendToNetwork(const QByteArray& text, uint8_t type, uint8_t station) override;
     void BroadcastToNetworkClients(const QByteArray& text, uint8_t type) override;
     bool IsRemoteLinkConnected() const override { return false; }
     void SendToRequestingClient(const QByteArray& text, uint8_t type) override;
 
-private:
-    FileSaver saveCfgFile_;
+    // NetworkServices
+    bool ConsoleServerActive() const override { return false; }
+    void OpenConsoleServer(int port) override;
+    void CloseConsoleServer() override;
+    void SendE2pToClients() override;
+    void OpenConsoleClient(const QString& host, int port) override;
+    void CloseConsoleClient() override;
+    void LeaveConsoleServer() override;
+    void AskServerToRefresh() override;
+    void DropNetworkServices() override;
+    StationTableResult OpenStationTable() override;
+
+    // BillingClientService
+    bool BillingServerActive() const override { return false; }
+    int BillingServerPort() const override { return 0; }
+    bool BillingServerHasConnections() const override { return false; }
+    void OpenBillingServer(int port) override;
+    void CloseBillingServer() override;
+    void ApplyBillingServerSettings(const StationSettings& settings) override;
+    void GreetBillingClients() override;
+
+    // ---- voice-message transfers
+    // VoiceMessageTransfers
+    void OnMessagePacket(const QByteArray& data) override;
+    void OnMessageUploadDone() override;
+    void FinishMessageSending() override;
+    void SendNextMessageBlock() override;
+
+    // ---- configuration file windows
+    // ConfigFileDialogs
+    bool SaveCfgFileAs() override;
 };
 
 } // namespace rudavi

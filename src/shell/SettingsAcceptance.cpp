@@ -1,13 +1,13 @@
 #include "shell/SettingsAcceptance.h"
 
 #include "link/PabxLink.h"
+#include "settings/ProgramName.h"
 #include "settings/TIniFile.h"
 
 namespace rudavi {
 
 namespace {
 
-const QString kCaption = QStringLiteral("Rudavi");
 constexpr uint8_t kCommandCallRecords = 25;
 
 } // namespace
@@ -33,14 +33,14 @@ SettingsAcceptance::Outcome SettingsAcceptance::Accept(StationSettings entry, bo
 
     if (entry.Language < 0 || entry.Pabx < 0) {
         host_.OpenLanguageFile(entry.Language < 0 ? -1 : entry.Language);
-        prompts_.Error(host_.Lang().GetLangText(45, LangSection::GMss), kCaption);
+        prompts_.Error(host_.Lang().GetLangText(45, LangSection::GMss), kProgramCaption);
         host_.TranslateMainMenu();
         return outcome;
     }
     host_.OpenLanguageFile(entry.Language);
 
     if (!entry.Server && entry.Host.isEmpty()) {
-        prompts_.Error(host_.Lang().GetLangText(42, LangSection::GMss), kCaption);
+        prompts_.Error(host_.Lang().GetLangText(42, LangSection::GMss), kProgramCaption);
         return outcome;
     }
 
@@ -49,7 +49,7 @@ SettingsAcceptance::Outcome SettingsAcceptance::Accept(StationSettings entry, bo
     outcome.portText = entry.Port;
     const int port = entry.Port.isEmpty() ? 0 : entry.Port.left(9).toInt();
     if (port < kLowestNetworkPort || port > 65535) {
-        prompts_.Error(host_.Lang().GetLangText(43, LangSection::GMss), kCaption);
+        prompts_.Error(host_.Lang().GetLangText(43, LangSection::GMss), kProgramCaption);
         return outcome;
     }
 
@@ -59,7 +59,7 @@ SettingsAcceptance::Outcome SettingsAcceptance::Accept(StationSettings entry, bo
     const bool billingServer = entry.SerialMaster && entry.Rede && entry.Tarifador;
     const int billingPort = TcpPortValue(entry.PortaTarifador);
     if (billingServer && billingPort == 0) {
-        prompts_.Error(host_.Lang().GetLangText(40, LangSection::IniCfg), kCaption);
+        prompts_.Error(host_.Lang().GetLangText(40, LangSection::IniCfg), kProgramCaption);
         return outcome;
     }
 
@@ -67,7 +67,7 @@ SettingsAcceptance::Outcome SettingsAcceptance::Accept(StationSettings entry, bo
         TIniFile file(StationSettings::FileName(host_.Folder()));
         entry.Store(file);
     } catch (const EIniFileException& error) {
-        prompts_.Error(QString::fromUtf8(error.what()), kCaption);
+        prompts_.Error(QString::fromUtf8(error.what()), kProgramCaption);
         return outcome;
     }
     StationSettings& settings = host_.Settings();

@@ -8,6 +8,7 @@
 #include "settings/LangText.h"
 #include "settings/ProgramFolder.h"
 #include "settings/StationSettings.h"
+#include "shell/NetworkServices.h"
 
 #include <QString>
 #include <array>
@@ -78,7 +79,7 @@ public:
     virtual void ShowModemWindow(const QString& text) = 0;
 
     // ---- network station table (Button6)
-    enum class StationTableResult { NotOpened, Confirmed, Cancelled };
+    using StationTableResult = rudavi::StationTableResult;
     // Opens the network database exclusively with the login question and shows the station table
     // (TCfgRede) modally.
     virtual StationTableResult OpenStationTable() = 0;

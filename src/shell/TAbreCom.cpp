@@ -1,6 +1,7 @@
 #include "shell/TAbreCom.h"
 
 #include "settings/LangText.h"
+#include "settings/ProgramName.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -10,7 +11,7 @@ namespace rudavi {
 
 TAbreCom::TAbreCom(const LangText& texts, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("AbreCom"));
-    setWindowTitle(QStringLiteral("Rudavi"));
+    setWindowTitle(kProgramCaption);
     setModal(false);
     auto* layout = new QVBoxLayout(this);
     Label1 = new QLabel(texts.GetLangText(8, LangSection::GMss), this);

@@ -3,6 +3,7 @@
 #include "link/PabxLink.h"
 #include "shell/SettingsAcceptance.h"
 #include "settings/TIniFile.h"
+#include "settings/ProgramName.h"
 #include "shell/TModemDlg.h"
 #include "shell/TSerialComboBox.h"
 #include "shell/TTesteLoop.h"
@@ -71,7 +72,7 @@ TCfg_Ini::TCfg_Ini(SettingsDialogHost& host, Prompts& prompts, QWidget* parent)
 TCfg_Ini::~TCfg_Ini() = default;
 
 void TCfg_Ini::BuildControls() {
-    setWindowTitle(QStringLiteral("Rudavi - Configurações"));
+    setWindowTitle(kProgramCaption + QStringLiteral(" - Configurações"));
     setFixedSize(469, 343);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);

@@ -7,6 +7,7 @@
 #include "link/PabxDispatcher.h"
 #include "link/PabxLink.h"
 #include "settings/ChooseDefaultImage.h"
+#include "settings/ProgramName.h"
 #include "shell/ImageTransferServices.h"
 #include "shell/LocalDatabase.h"
 #include "shell/LoopTestReader.h"
@@ -51,8 +52,6 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcMain, "rudavi.main")
 
-const QString kCaption = QStringLiteral("Rudavi");
-
 constexpr std::array<int, 6> kStatusPanelWidths{80, 55, 60, 140, 400, 50};
 
 // Tool buttons that run a menu item's command, in the order of the bar.
@@ -78,14 +77,9 @@ constexpr std::array<ToolButtonEntry, 10> kToolButtons{{
 
 TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     : QMainWindow(parent), folder_(std::move(folder)), prompts_(prompts),
-      comTimer_([this] { ComTimerTimer(); }), pending_([this](const QString& path) {
-          QString error;
-          const bool saved = files_->SaveCfgFile(path, &error);
-          if (!saved) qCWarning(lcMain).noquote() << "Configuration file not written:" << error;
-          return saved;
-      }) {
+      comTimer_([this] { ComTimerTimer(); }) {
     setObjectName(QStringLiteral("MainForm"));
-    setWindowTitle(kCaption);
+    setWindowTitle(kProgramCaption);
     // The program's own picture, as in the notification area while the window is hidden there.
     QIcon programIcon;
     for (const int size : {16, 32, 48}) programIcon.addPixmap(TrayPicture(kTrayPictureProgram, size));
@@ -103,12 +97,28 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
                          : QString();
     });
     transfer_ = std::make_unique<E2promTransfer>(E2promTransferServices{
-        *this, *this, pending_, pending_, *notices_, prompts_, *this, config_, *files_, flags_});
-    transferServices_ = std::make_unique<ImageTransferServices>(*transfer_, pending_);
-    dispatcher_ = std::make_unique<PabxDispatcher>(
-        config_, tables_, flags_,
-        LinkServices{*this, pending_, pending_, *transferServices_, pending_, *notices_, *this},
-        folder_.Root());
+        .host = *this,
+        .shell = *this,
+        .views = pending_,
+        .network = pending_,
+        .notices = *notices_,
+        .prompts = prompts_,
+        .texts = *this,
+        .config = config_,
+        .files = *files_,
+        .flags = flags_,
+    });
+    transferServices_ = std::make_unique<ImageTransferServices>(*transfer_, *files_, pending_);
+    const LinkServices linkServices{
+        .shell = *this,
+        .views = pending_,
+        .dialogs = pending_,
+        .transfers = *transferServices_,
+        .accounting = pending_,
+        .notices = *notices_,
+        .texts = *this,
+    };
+    dispatcher_ = std::make_unique<PabxDispatcher>(config_, tables_, flags_, linkServices, folder_.Root());
 
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
@@ -429,7 +439,7 @@ void TMainForm::FormShow() {
     }
     statusPanels_[0]->setText(settings_.ModelName());
     if (!QFileInfo::exists(folder_.FilePath(QString::fromLatin1(kNetworkDatabaseName)))) {
-        prompts_.Error(langText_->GetLangText(18, LangSection::CfgRede), kCaption);
+        prompts_.Error(langText_->GetLangText(18, LangSection::CfgRede), kProgramCaption);
         // Closing from inside the show would leave the window half shown: the close runs next.
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
         FormResize();
@@ -624,13 +634,13 @@ void TMainForm::OnE2promBlockAcked(bool sendNext) {
     transfer_->OnE2promBlockAcked(sendNext, !sendNext);
 }
 void TMainForm::OnMessageUploadDone() {
-    qCDebug(lcMain) << "voice-message upload finished (window not built)";
+    pending_.OnMessageUploadDone();
 }
 void TMainForm::FinishMessageSending() {
-    qCDebug(lcMain) << "voice-message sending finished (window not built)";
+    pending_.FinishMessageSending();
 }
 void TMainForm::SendNextMessageBlock() {
-    qCDebug(lcMain) << "next voice-message block (window not built)";
+    pending_.SendNextMessageBlock();
 }
 
 // ---- ShellServices --------------------------------------------------------------------------------
@@ -692,7 +702,7 @@ void TMainForm::ShowRingBalloon(const QString& text) {
         savedTrayIconIndex_ = state_.trayIconShown ? state_.trayIcon : 0;
         SetTrayIconState(kTrayPictureCall, true);
     }
-    trayIcon_->ShowBalloonHint(kCaption, text, TrayIcon::BalloonIcon::Information, 5);
+    trayIcon_->ShowBalloonHint(kProgramCaption, text, TrayIcon::BalloonIcon::Information, 5);
     traytimer.start();
 }
 
@@ -713,7 +723,7 @@ void TMainForm::QueueFacilityCommand(uint8_t command, const QByteArray& data, ui
 }
 
 void TMainForm::GreetBillingClients() {
-    qCDebug(lcMain) << "billing clients greeted (billing-client service not built)";
+    pending_.GreetBillingClients();
 }
 
 void TMainForm::StopListening() {
@@ -752,39 +762,36 @@ void TMainForm::RedrawMonitoringViews() {
 }
 
 void TMainForm::RefreshFunctionKeys() {
-    // The function-key form and the keys' shortcuts come with the console's function keys.
-    qCDebug(lcMain) << "function keys refreshed (function-key form not built)";
+    pending_.RefreshFunctionKeys();
 }
 
-bool TMainForm::EditFunctionKeys(std::array<int32_t, StationSettings::kFunctionKeyCount>&) {
-    qCInfo(lcMain) << "the function-key form is not in the program yet; the keys stay as they are";
-    return false;
+bool TMainForm::EditFunctionKeys(std::array<int32_t, StationSettings::kFunctionKeyCount>& btts) {
+    return pending_.EditFunctionKeys(btts);
 }
 
 void TMainForm::CloseConsoleClient() {
     TimerClienteRede.stop();
-    qCDebug(lcMain) << "console client socket closed (console network not built)";
+    pending_.CloseConsoleClient();
 }
 
 void TMainForm::OpenConsoleServer(int port) {
-    qCDebug(lcMain) << "console server socket on port" << port << "(console network not built)";
+    pending_.OpenConsoleServer(port);
 }
 
 void TMainForm::CloseConsoleServer() {
-    qCDebug(lcMain) << "console server socket closed (console network not built)";
+    pending_.CloseConsoleServer();
 }
 
 void TMainForm::OpenBillingServer(int port) {
-    qCDebug(lcMain) << "billing-client service on port" << port << "(service not built)";
+    pending_.OpenBillingServer(port);
 }
 
 void TMainForm::CloseBillingServer() {
-    qCDebug(lcMain) << "billing-client service stopped (service not built)";
+    pending_.CloseBillingServer();
 }
 
-SettingsDialogHost::StationTableResult TMainForm::OpenStationTable() {
-    qCInfo(lcMain) << "the network station table is not in the program yet";
-    return StationTableResult::NotOpened;
+StationTableResult TMainForm::OpenStationTable() {
+    return pending_.OpenStationTable();
 }
 
 // ---- LinkTexts ------------------------------------------------------------------------------------

@@ -77,6 +77,7 @@ class TMensagens;
 class TMsgErro;
 class TPost;
 class TRingForm;
+class TransferServices;
 
 class TMainForm : public QMainWindow,
                   public MainWindowCaptions,
@@ -185,15 +186,17 @@ public:
     void TranslateMainMenu() override;
     void SetStatusPanelText(int panel, const QString& text) override;
     void RedrawMonitoringViews() override;
+    // The console's function keys, the console network's sockets, the billing-client service and the
+    // station table are the subsystems' own (served by the stand-ins until they are in the program).
     void RefreshFunctionKeys() override;
     bool EditFunctionKeys(std::array<int32_t, StationSettings::kFunctionKeyCount>& btts) override;
     void CloseConsoleClient() override;
-    bool ConsoleServerActive() const override { return false; }
+    bool ConsoleServerActive() const override { return pending_.ConsoleServerActive(); }
     void OpenConsoleServer(int port) override;
     void CloseConsoleServer() override;
-    bool BillingServerActive() const override { return false; }
-    int BillingServerPort() const override { return 0; }
-    bool BillingServerHasConnections() const override { return false; }
+    bool BillingServerActive() const override { return pending_.BillingServerActive(); }
+    int BillingServerPort() const override { return pending_.BillingServerPort(); }
+    bool BillingServerHasConnections() const override { return pending_.BillingServerHasConnections(); }
     void OpenBillingServer(int port) override;
     void CloseBillingServer() override;
     StationTableResult OpenStationTable() override;
@@ -364,6 +367,7 @@ private:
     TransferFlags flags_;
     TDaoDatabase database_; // "rudavi.mdb": phone book and account codes
     QtReplyTimer comTimer_;
+    // The subsystems' services: the stand-ins, until each subsystem's own object takes its place.
     PendingServices pending_;
     std::unique_ptr<QtLinkNotices> notices_;
     std::unique_ptr<ConfigFiles> files_;

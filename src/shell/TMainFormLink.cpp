@@ -8,6 +8,7 @@
 #include "link/PabxDispatcher.h"
 #include "link/PabxLink.h"
 #include "network/NetFrame.h"
+#include "settings/ProgramName.h"
 #include "shell/DialWindow.h"
 #include "shell/ImageTransferServices.h"
 #include "shell/QtLinkNotices.h"
@@ -36,8 +37,6 @@ namespace rudavi {
 namespace {
 
 Q_LOGGING_CATEGORY(lcLinkUp, "rudavi.main.link")
-
-const QString kCaption = QStringLiteral("Rudavi");
 
 // Commands of the link-up and the link close.
 constexpr uint8_t kCmdCloseLink = 11;
@@ -140,17 +139,15 @@ void TMainForm::AbreComunicacao1Click() {
         OpenServerLink();
     else
         OpenClientLink();
-    // The billing-client service socket follows the settings (the service is not in the program yet).
-    qCDebug(lcLinkUp) << "billing service socket: network" << settings_.Rede << "service"
-                      << settings_.Tarifador;
+    // The billing-client service socket follows the settings.
+    pending_.ApplyBillingServerSettings(settings_);
     ShowModelAndStationPanels();
 }
 
 void TMainForm::OpenServerLink() {
     // The exchange's image is read again: the working copy of the last run is stale.
     QFile::remove(folder_.FilePath(QStringLiteral("pabx.e2p")));
-    if (settings_.Rede)
-        qCDebug(lcLinkUp) << "console server socket on port" << settings_.Port << "(not built)";
+    if (settings_.Rede) pending_.OpenConsoleServer(settings_.Port.toInt());
     state_.linkInputBlocked = 0;
     try {
         if (ComPort1.Connected()) ComPort1.Close();
@@ -171,7 +168,7 @@ void TMainForm::OpenServerLink() {
         comTimer_.Disable();
         SetLink(nullptr);
         UpdateMenusForLinkState();
-        prompts_.Error(text, kCaption);
+        prompts_.Error(text, kProgramCaption);
         return;
     }
     Transfers().SetDumpStartedAutomatically();
@@ -179,10 +176,9 @@ void TMainForm::OpenServerLink() {
 }
 
 void TMainForm::OpenClientLink() {
-    // The network database, the client and server sockets and the remote link belong to the console
-    // network, which is not in the program yet: the link object is made, the rest is noted.
+    // The link object is made without the port; the console network carries it to the server station.
     if (!link_) SetLink(std::make_unique<PabxLink>(*this, &ComPort1, kClientStationAddress, false));
-    qCDebug(lcLinkUp).noquote() << "client socket to" << settings_.Host << settings_.Port << "(not built)";
+    pending_.OpenConsoleClient(settings_.Host, settings_.Port.toInt());
     state_.clientRetryCount = 0;
     TimerClienteRede.start();
 }
@@ -205,7 +201,7 @@ void TMainForm::RestauraTela1Click() {
     if (IsSerialMaster())
         SendToPabx(link_.get(), kCmdStatusList, {});
     else
-        qCDebug(lcLinkUp) << "refresh asked of the server station (console network not built)";
+        pending_.AskServerToRefresh();
 }
 
 void TMainForm::EnableReportsMenu() {
@@ -213,7 +209,7 @@ void TMainForm::EnableReportsMenu() {
 }
 
 void TMainForm::SendE2pToClients() {
-    qCDebug(lcLinkUp) << "new image for the client stations (console network not built)";
+    pending_.SendE2pToClients();
 }
 
 void TMainForm::ReplayBilhetes(PabxLink& link) {
@@ -243,7 +239,7 @@ void TMainForm::ComPort1RxChar(int count) {
     } catch (const std::exception& error) {
         const QString text = FailureText(error);
         qCWarning(lcLinkUp).noquote() << "reading the serial port failed:" << text;
-        notices_->ShowError(text, kCaption);
+        notices_->ShowError(text, kProgramCaption);
     }
 }
 
@@ -290,8 +286,8 @@ void TMainForm::CloseOpenLinkWindow() {
 void TMainForm::OnOpenLinkWindowClosed() {
     if (!link_) return;
     if (ModemMode()) {
-        // The billing-client service's connections count here once the service is in the program.
-        if (settings_.Bilhet && CheckLinkOnline())
+        // Call records go on for this station's own capture or for a connected billing program.
+        if ((settings_.Bilhet || pending_.BillingServerHasConnections()) && CheckLinkOnline())
             SendToPabx(link_.get(), kCmdCallRecords, QByteArray(1, '\x01'));
         return;
     }
@@ -311,8 +307,8 @@ void TMainForm::FinishLinkUp(bool redraw) {
     if (!link_) return;
     InitStateTablesFromImage(*link_, false);
     UpdateServiceMenus();
-    // The billing-client service's connections are counted once the service is in the program.
-    const bool wantsCallRecords = settings_.Bilhet;
+    // Call records are wanted for this station's own capture or for a connected billing program.
+    const bool wantsCallRecords = settings_.Bilhet || pending_.BillingServerHasConnections();
     if (IsAttendantStation() && IsSerialMaster() && wantsCallRecords && CheckLinkOnline())
         SendToPabx(link_.get(), kCmdCallRecords, QByteArray(1, '\x01'));
     link_->configCurrent = 1;
@@ -378,17 +374,17 @@ void TMainForm::CloseCommunicationNow(int flag) {
             if (const auto frame = BuildNetFrame(link_.get(), kNetFrameLinkClosed, {}))
                 Network().SendToNetwork(*frame, kNetMsgPabx, kAllStations);
             SendToPabx(link_.get(), kCmdCloseLink, {});
-            if (settings_.Rede) qCDebug(lcLinkUp) << "console server socket closed (not built)";
+            if (settings_.Rede) pending_.CloseConsoleServer();
         } else {
-            qCDebug(lcLinkUp) << "client socket told and closed (not built)";
+            pending_.LeaveConsoleServer();
         }
     }
 
     SetTrayIconState(0, false);
     OfferToSaveConfiguration();
 
-    // The console windows keep their layout with flag 1 (once they are in the program).
-    qCDebug(lcLinkUp) << "console windows closed, layout kept:" << flag;
+    // The console windows close; flag 1 keeps their layout.
+    pending_.CloseConsoleWindows(flag == 1);
     if (post_ && post_->isVisible()) post_->close();
     if (mensagens_ && mensagens_->isVisible()) mensagens_->close();
     UpdateMenusForLinkState();
@@ -426,7 +422,7 @@ void TMainForm::OfferToSaveConfiguration() {
             file.close();
             // lang-texts: GMss 38
             if (config_.ImageDiffers(saved) &&
-                prompts_.Question(langText_->GetLangText(38, LangSection::GMss), kCaption))
+                prompts_.Question(langText_->GetLangText(38, LangSection::GMss), kProgramCaption))
                 Salva1Click();
         }
     }
@@ -435,14 +431,12 @@ void TMainForm::OfferToSaveConfiguration() {
 }
 
 bool TMainForm::Salva1Click() {
-    if (state_.cfgFileName.isEmpty()) {
-        qCInfo(lcLinkUp) << "no configuration file to save to (the save dialog is not in the program yet)";
-        return false;
-    }
+    // An image without a file of its own is saved under a name the user gives.
+    if (state_.cfgFileName.isEmpty()) return pending_.SaveCfgFileAs();
     const QString path = CfgFilePath(folder_, state_.cfgFileName);
     QString error;
     if (files_->SaveCfgFile(path, &error)) return true;
-    prompts_.Error(error, kCaption);
+    prompts_.Error(error, kProgramCaption);
     return false;
 }
 
@@ -503,7 +497,7 @@ void TMainForm::SetTrayIcon(std::unique_ptr<TrayIcon> tray) {
         tray = std::move(cool);
     }
     trayIcon_ = std::move(tray);
-    trayIcon_->SetHint(kCaption);
+    trayIcon_->SetHint(kProgramCaption);
     trayIcon_->OnDblClick = [this] { TrayIcon10Restore(); };
     // The window catches its own minimising (changeEvent); an icon that reports it leads to the same.
     trayIcon_->OnMinimizeToTray = [this] {
@@ -530,7 +524,7 @@ void TMainForm::Mensagenspartida1Click() {
             // Listens for the exchange's start-up report without a link-up.
             SetLink(std::make_unique<PabxLink>(*this, &ComPort1, kListeningAddress, false));
         } catch (const std::exception& error) {
-            prompts_.Error(FailureText(error), kCaption);
+            prompts_.Error(FailureText(error), kProgramCaption);
         }
     }
     ShowPostWindow();
@@ -617,8 +611,7 @@ void TMainForm::UpdateServiceMenus() {
     state_.notAttendant = config_.IsActiveTrunkGroupAttendant(own) ? 0 : 1;
 
     if (!IsSerialMaster() && Network().IsRemoteLinkConnected()) SetItemEnabled("faciliades1", false);
-    if (link_->serviceFlags[2] == 0)
-        qCDebug(lcLinkUp) << "network services dropped (console network not built)";
+    if (link_->serviceFlags[2] == 0) pending_.DropNetworkServices();
 }
 
 void TMainForm::UpdateMenusForLinkState() {

@@ -1,6 +1,7 @@
 #include "shell/TModemDlg.h"
 
 #include "link/ESerialPort.h"
+#include "settings/ProgramName.h"
 #include "settings/StationSettings.h"
 #include "settings/TIniFile.h"
 
@@ -14,8 +15,6 @@
 namespace rudavi {
 
 namespace {
-
-const QString kCaption = QStringLiteral("Rudavi");
 
 QString KeepOnly(const QString& text, const std::function<bool(QChar)>& keep) {
     QString kept;
@@ -191,13 +190,13 @@ void TModemDlg::ConnectModem() {
         TIniFile file(StationSettings::FileName(folder_));
         settings.Store(file);
     } catch (const EIniFileException& error) {
-        prompts_.Error(QString::fromUtf8(error.what()), kCaption);
+        prompts_.Error(QString::fromUtf8(error.what()), kProgramCaption);
         return;
     }
     try {
         modem_.ConnectModem(CallFromSettings(settings));
     } catch (const ESerialPort& error) {
-        prompts_.Error(error.Message(), kCaption);
+        prompts_.Error(error.Message(), kProgramCaption);
         return;
     }
     accept();

@@ -1,5 +1,7 @@
 #include "shell/TMsgErro.h"
 
+#include "settings/ProgramName.h"
+
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -10,7 +12,7 @@ TMsgErro::TMsgErro(const LangText& texts, QWidget* parent, std::unique_ptr<Notic
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint), texts_(texts),
       timer_(timer ? std::move(timer) : std::make_unique<QtNoticeTimer>(kTimerMs)) {
     setObjectName(QStringLiteral("MsgErro"));
-    setWindowTitle(QStringLiteral("Rudavi"));
+    setWindowTitle(kProgramCaption);
     setFixedSize(415, 61);
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));

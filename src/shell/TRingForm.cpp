@@ -1,5 +1,7 @@
 #include "shell/TRingForm.h"
 
+#include "settings/ProgramName.h"
+
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -12,7 +14,7 @@ TRingForm::TRingForm(const LangText& texts, QWidget* parent, std::unique_ptr<Not
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint), texts_(texts),
       timer_(timer ? std::move(timer) : std::make_unique<QtNoticeTimer>(kTimerMs)) {
     setObjectName(QStringLiteral("RingForm"));
-    setWindowTitle(QStringLiteral("Rudavi"));
+    setWindowTitle(kProgramCaption);
     setFixedSize(399, 62);
     Bevel1 = new QFrame(this);
     Bevel1->setObjectName(QStringLiteral("Bevel1"));

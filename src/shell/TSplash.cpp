@@ -2,6 +2,7 @@
 
 #include "shell/JpegImage.h"
 #include "settings/LangText.h"
+#include "settings/ProgramName.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -35,7 +36,7 @@ TSplash::TSplash(const ProgramFolder& folder, const QString& pictureFile, QWidge
     Image1->setGeometry(8, 82, 32, 32);
     Image1->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(32, 32));
 
-    Label2 = new QLabel(QStringLiteral("Rudavi"), this);
+    Label2 = new QLabel(kProgramCaption, this);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setGeometry(46, 82, 100, 16);
     QFont bold = Label2->font();

@@ -2,16 +2,13 @@
 
 #include "link/ESerialPort.h"
 #include "link/TCustomSerialPort.h"
+#include "settings/ProgramName.h"
 
 #include <QCloseEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
 namespace rudavi {
-
-namespace {
-const QString kCaption = QStringLiteral("Rudavi");
-}
 
 TTesteLoop::TTesteLoop(TCustomSerialPort& port, QString portName, const LangText& texts, Prompts& prompts,
                        QWidget* settingsDialog)
@@ -49,7 +46,7 @@ void TTesteLoop::Start() {
     if (settingsDialog_) settingsDialog_->setEnabled(false);
     Panel1->setText(texts_.GetLangText(34, LangSection::IniCfg));
     show();
-    const bool go = prompts_.Question(texts_.GetLangText(31, LangSection::IniCfg), kCaption);
+    const bool go = prompts_.Question(texts_.GetLangText(31, LangSection::IniCfg), kProgramCaption);
     step_ = go ? 0 : 4;
     timer1_->SetEnabled(true);
 }
@@ -66,7 +63,7 @@ void TTesteLoop::Fail(const QString& text) {
     // start again on every tick.
     timer1_->SetEnabled(false);
     timer2_->SetEnabled(false);
-    prompts_.Error(text, kCaption);
+    prompts_.Error(text, kProgramCaption);
     step_ = 4;
     close();
 }
@@ -101,9 +98,9 @@ void TTesteLoop::Timer1Timer() {
     case 3:
         timer1_->SetEnabled(false);
         if (received_ == QByteArray(kTestText))
-            prompts_.Information(texts_.GetLangText(32, LangSection::IniCfg), kCaption);
+            prompts_.Information(texts_.GetLangText(32, LangSection::IniCfg), kProgramCaption);
         else
-            prompts_.Error(texts_.GetLangText(33, LangSection::IniCfg), kCaption);
+            prompts_.Error(texts_.GetLangText(33, LangSection::IniCfg), kProgramCaption);
         step_ = 4;
         timer1_->SetEnabled(true);
         break;

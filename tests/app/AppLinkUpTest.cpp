@@ -9,10 +9,7 @@
 #include "db/TDaoDatabase.h"
 #include "link/PabxFrame.h"
 #include "support/Bytes.h"
-#include "support/FakeExchange.h"
-#include "support/ImageBlocks.h"
-#include "support/LineReader.h"
-#include "support/PtyPair.h"
+#include "support/ExchangeLine.h"
 #include "support/Wait.h"
 
 #include <QCoreApplication>
@@ -30,7 +27,8 @@ namespace rudavi::test {
 namespace {
 
 // The program is a process of its own: it gets longer than an in-process test to answer.
-template <typename Predicate> bool WaitForProgram(Predicate done, int limitMs = 20000) {
+constexpr int kProgramLimitMs = 20000;
+template <typename Predicate> bool WaitForProgram(Predicate done, int limitMs = kProgramLimitMs) {
     return WaitUntil(done, limitMs);
 }
 
@@ -50,32 +48,16 @@ TEST(AppLinkUpTest, TheProgramComesOnLineByItselfAndClosesTheLinkWhenItEnds) {
     exchangeConfig.RebuildCodeIndex();
     const QString id = exchangeConfig.ExtensionNumberText(kSlot);
 
-    PtyPair pty;
-    FakeExchange exchange([&](const QByteArray& bytes) { pty.Write(bytes); });
-    LineReader line(pty.MasterFd());
-    QTimer pump;
-    QObject::connect(&pump, &QTimer::timeout, [&] {
-        const QByteArray bytes = line.Take();
-        if (!bytes.isEmpty()) exchange.Receive(bytes);
-    });
-    pump.start(1);
-    auto sent = [&](uint8_t command) {
-        for (const ExchangeFrame& f : exchange.Frames())
-            if (f.command == command) return true;
-        return false;
-    };
-    auto exchangeSends = [&](uint8_t command, const QByteArray& data) {
-        const size_t answered = exchange.Controls().size();
-        exchange.SendFrame(command, 255, data);
-        return WaitForProgram([&] { return exchange.Controls().size() > answered; });
-    };
+    ExchangeLine line;
+    FakeExchange& exchange = line.exchange;
+    auto sent = [&](uint8_t command) { return line.FramesOf(command) > 0; };
 
     {
         QFile settings(root + "/ini/rudavi.ini");
         ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
         settings.write(
             QStringLiteral("[CFG]\nPabx=0\nLanguage=0\nrede=0\nabrircom=1\nid=%1\n[Serial]\nPort=%2\n")
-                .arg(id, pty.SlavePath())
+                .arg(id, line.PortPath())
                 .toUtf8());
     }
     {
@@ -99,14 +81,9 @@ TEST(AppLinkUpTest, TheProgramComesOnLineByItselfAndClosesTheLinkWhenItEnds) {
 
     // The link opens at the first show; 200 ms later the image is asked for.
     ASSERT_TRUE(WaitForProgram([&] { return sent(77); })) << log.toStdString();
-    ASSERT_TRUE(exchangeSends(13, ReadBlock(0x7F, "%!P_ZVK!%"))) << log.toStdString();
-    for (int n = 0; n * 128 < image.size(); ++n) {
-        const bool last = (n + 1) * 128 >= image.size();
-        ASSERT_TRUE(exchangeSends(13, ReadBlock(uint8_t(n | (last ? 0x80 : 0)), image.mid(n * 128, 128))))
-            << n;
-    }
+    ASSERT_TRUE(line.ServeImage(image, kProgramLimitMs)) << log.toStdString();
     ASSERT_TRUE(WaitForProgram([&] { return sent(56); })) << log.toStdString();
-    ASSERT_TRUE(exchangeSends(57, Hex("06")));
+    ASSERT_TRUE(line.ExchangeSends(57, Hex("06"), kProgramLimitMs));
     ASSERT_TRUE(WaitForProgram([&] { return log.contains("link-up finished"); })) << log.toStdString();
     EXPECT_FALSE(QFile::exists(root + "/pabx.e2p")); // the last run's copy went at the open
 

@@ -1,16 +1,14 @@
 // The link object on a real serial port: the fake exchange sits on the far end of a pseudo-terminal,
 // the port's event thread announces what arrives, and the main window's received-data handler gives it
 // to the link, as in the program.
-#include "support/Wait.h"
 #include "link/PabxFrame.h"
 #include "link/PabxLink.h"
 #include "link/TSerialPort.h"
 #include "support/Bytes.h"
+#include "support/ExchangeLine.h"
 #include "support/FakeExchange.h"
 #include "support/LinkTestHost.h"
-#include "support/PtyPair.h"
-
-#include <QSocketNotifier>
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -22,18 +20,8 @@ namespace {
 class SerialLinkTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // The exchange hears everything the PC sends on the line and answers on it.
-        exchange.SetSink([this](const QByteArray& bytes) { pty.Write(bytes); });
-        lineWatcher = std::make_unique<QSocketNotifier>(pty.MasterFd(), QSocketNotifier::Read);
-        QObject::connect(lineWatcher.get(), &QSocketNotifier::activated,
-                         [this] { exchange.Receive(pty.ReadAvailable()); });
-
         // The main window's port and its received-data handler.
-        port.SetPort(pty.SlavePath());
-        port.SetBaudRate(br38400);
-        port.OnRxChar = [this](TCustomSerialPort&, int count) {
-            if (link) ReadLinkBytes(*link, count);
-        };
+        line.WirePort(port, link);
         host.extensionCount = 72;
         // On the server station the link opens the port itself.
         link = std::make_unique<PabxLink>(host, &port, kServerStationAddress, false);
@@ -43,9 +31,9 @@ protected:
         port.Close();
     }
 
-    PtyPair pty;
-    FakeExchange exchange;
-    std::unique_ptr<QSocketNotifier> lineWatcher;
+    ExchangeLine line;
+    PtyPair& pty = line.pty;
+    FakeExchange& exchange = line.exchange;
     FakeLinkHost host;
     TSerialPort port;
     std::unique_ptr<PabxLink> link;

@@ -1,18 +1,17 @@
 #pragma once
 // The configuration image transfer on the program's real serial component: the fake exchange sits on
-// the far end of a pseudo-terminal, the link and the command dispatcher are the program's, and the
-// main window's forwarding of the transfer calls is done here as the main window does it. The window
-// is a recording stand-in; every other call of the transfer lands in the link's event log.
+// the far end of a pseudo-terminal (ExchangeLine), the link and the command dispatcher are the
+// program's, and the main window's forwarding of the transfer calls is done here as the main window
+// does it. The window is a recording stand-in; every other call of the transfer lands in the link's
+// event log.
 #include "DispatcherFixture.h"
-#include "support/ImageBlocks.h"
-#include "support/Wait.h"
 #include "config/ConfigFiles.h"
 #include "config/ScriptedPrompts.h"
 #include "link/E2promTransfer.h"
 #include "link/TSerialPort.h"
-#include "support/PtyPair.h"
-
-#include <QSocketNotifier>
+#include "support/ExchangeLine.h"
+#include "support/ImageBlocks.h"
+#include "support/Wait.h"
 
 namespace rudavi::test {
 
@@ -114,9 +113,8 @@ inline QByteArray ExchangeImage() {
 
 struct TransferFixture {
     TransferLinkHost host;
-    FakeExchange exchange;
-    PtyPair pty;
-    std::unique_ptr<QSocketNotifier> lineWatcher;
+    ExchangeLine line;
+    FakeExchange& exchange = line.exchange;
     TSerialPort port;
     PabxConfig config;
     StateTables tables;
@@ -141,26 +139,26 @@ struct TransferFixture {
         config.RebuildCodeIndex();
 
         dispatcher = std::make_unique<PabxDispatcher>(config, tables, flags, services.Bundle(), dir.path());
-        transfer = std::make_unique<E2promTransfer>(E2promTransferServices{transferHost, services, services,
-                                                                           host.network, services, prompts,
-                                                                           services, config, files, flags});
+        transfer = std::make_unique<E2promTransfer>(E2promTransferServices{
+            .host = transferHost,
+            .shell = services,
+            .views = services,
+            .network = host.network,
+            .notices = services,
+            .prompts = prompts,
+            .texts = services,
+            .config = config,
+            .files = files,
+            .flags = flags,
+        });
         transfer->SetView(&view);
         host.dispatcher = dispatcher.get();
         host.transfer = transfer.get();
         services.transfer = transfer.get();
         transferHost.dispatcher = dispatcher.get();
 
-        // The exchange hears everything the PC sends on the line and answers on it.
-        exchange.SetSink([this](const QByteArray& bytes) { pty.Write(bytes); });
-        lineWatcher = std::make_unique<QSocketNotifier>(pty.MasterFd(), QSocketNotifier::Read);
-        QObject::connect(lineWatcher.get(), &QSocketNotifier::activated,
-                         [this] { exchange.Receive(pty.ReadAvailable()); });
         // The main window's port and its received-data handler.
-        port.SetPort(pty.SlavePath());
-        port.SetBaudRate(br38400);
-        port.OnRxChar = [this](TCustomSerialPort&, int count) {
-            if (link) ReadLinkBytes(*link, count);
-        };
+        line.WirePort(port, link);
         host.extensionCount = config.ExtensionCount();
         link = std::make_unique<PabxLink>(host, &port, kServerStationAddress, false);
         services.currentLink = link.get();
@@ -177,27 +175,9 @@ struct TransferFixture {
         host.timer.Disable();
         OnLinkAckNak(*link, 0);
     }
-    size_t FramesOf(uint8_t command) const {
-        size_t n = 0;
-        for (const ExchangeFrame& f : exchange.Frames()) n += f.command == command;
-        return n;
-    }
-    // The exchange sends one frame and waits until the PC has answered it.
-    bool ExchangeSends(uint8_t command, const QByteArray& data) {
-        const size_t answered = exchange.Controls().size();
-        exchange.SendFrame(command, 255, data);
-        return WaitUntil([&] { return exchange.Controls().size() > answered; });
-    }
-    // The exchange's answer to command 77: the signature block, then the image in 58 blocks.
-    bool ServeImage(const QByteArray& image) {
-        if (!ExchangeSends(13, ReadBlock(0x7F, "%!P_ZVK!%"))) return false;
-        for (int n = 0; n * 128 < image.size(); ++n) {
-            const bool last = (n + 1) * 128 >= image.size();
-            if (!ExchangeSends(13, ReadBlock(uint8_t(n | (last ? 0x80 : 0)), image.mid(n * 128, 128))))
-                return false;
-        }
-        return true;
-    }
+    size_t FramesOf(uint8_t command) const { return line.FramesOf(command); }
+    bool ExchangeSends(uint8_t command, const QByteArray& data) { return line.ExchangeSends(command, data); }
+    bool ServeImage(const QByteArray& image) { return line.ServeImage(image); }
     EventLog TakeLog() { return std::exchange(host.log, {}); }
     bool Logged(const std::string& event) const {
         return std::find(host.log.begin(), host.log.end(), event) != host.log.end();

@@ -13,10 +13,7 @@
 #include "shell/TAbreCom.h"
 #include "shell/TTextReport.h"
 #include "support/Bytes.h"
-#include "support/FakeExchange.h"
-#include "support/ImageBlocks.h"
-#include "support/LineReader.h"
-#include "support/PtyPair.h"
+#include "support/ExchangeLine.h"
 #include "support/Wait.h"
 
 #include <QAction>
@@ -35,7 +32,8 @@ namespace {
 using Kind = ScriptedPrompts::Kind;
 
 // The main window's link-up runs through the event loop, the port's thread and the pseudo-terminal.
-template <typename Predicate> bool WaitForWindow(Predicate done, int limitMs = 5000) {
+constexpr int kWindowLimitMs = 5000;
+template <typename Predicate> bool WaitForWindow(Predicate done, int limitMs = kWindowLimitMs) {
     return WaitUntil(done, limitMs);
 }
 
@@ -73,21 +71,8 @@ struct FakeDialWindow : DialWindow {
 
 class LinkUpTest : public MainWindowFixture {
 protected:
-    void TearDown() override {
-        MainWindowFixture::TearDown();
-        linePump.stop();
-        lineReader.reset();
-    }
     void SetUp() override {
         MainWindowFixture::SetUp();
-        exchange.SetSink([this](const QByteArray& bytes) { pty.Write(bytes); });
-        lineReader = std::make_unique<LineReader>(pty.MasterFd());
-        QObject::connect(&linePump, &QTimer::timeout, [this] {
-            const QByteArray bytes = lineReader->Take();
-            if (!bytes.isEmpty()) exchange.Receive(bytes);
-        });
-        linePump.start(1);
-
         // The exchange's own image: the default one with a byte of its own, so that taking it over
         // shows; the console's number is the one of extension slot 5.
         image = ImageOf(DefaultImage::Variant::Standard);
@@ -114,27 +99,11 @@ protected:
         return form;
     }
 
-    // The exchange sends one frame and waits until the PC has answered it.
     bool ExchangeSends(uint8_t command, const QByteArray& data) {
-        const size_t answered = exchange.Controls().size();
-        exchange.SendFrame(command, 255, data);
-        return WaitForWindow([&] { return exchange.Controls().size() > answered; });
+        return line.ExchangeSends(command, data, kWindowLimitMs);
     }
-    // The exchange's answer to command 77: the signature block, then the image in 58 blocks.
-    bool ServeImage() {
-        if (!ExchangeSends(13, ReadBlock(0x7F, "%!P_ZVK!%"))) return false;
-        for (int n = 0; n * 128 < image.size(); ++n) {
-            const bool last = (n + 1) * 128 >= image.size();
-            if (!ExchangeSends(13, ReadBlock(uint8_t(n | (last ? 0x80 : 0)), image.mid(n * 128, 128))))
-                return false;
-        }
-        return true;
-    }
-    bool Sent(uint8_t command) const {
-        for (const ExchangeFrame& f : exchange.Frames())
-            if (f.command == command) return true;
-        return false;
-    }
+    bool ServeImage() { return line.ServeImage(image, kWindowLimitMs); }
+    bool Sent(uint8_t command) const { return line.FramesOf(command) > 0; }
 
     // Opens the link from the menu and runs the link-up up to the wait window (the image read and the
     // commands queued after it, all answered).
@@ -157,10 +126,9 @@ protected:
     }
 
     static constexpr uint8_t kStationSlot = 5;
-    PtyPair pty;
-    FakeExchange exchange;
-    std::unique_ptr<LineReader> lineReader;
-    QTimer linePump;
+    ExchangeLine line;
+    PtyPair& pty = line.pty;
+    FakeExchange& exchange = line.exchange;
     QByteArray image;
     QString stationId;
 };
@@ -538,12 +506,12 @@ TEST_F(LinkUpTest, AModemCallTakesThePortsBytesUntilTheLinkCloses) {
     form.Modem().ConnectModem(call);
     ASSERT_TRUE(form.ModemMode());
     EXPECT_FALSE(form.MenuItem("AbreComunicacao1")->isEnabled());
-    linePump.stop(); // the far end is a modem now, not the exchange
+    line.Detach(); // the far end is a modem now, not the exchange
     QByteArray heard;
-    ASSERT_TRUE(WaitForWindow([&] { return (heard += lineReader->Take()).contains("ATZ0\r"); }));
+    ASSERT_TRUE(WaitForWindow([&] { return (heard += line.TakeHeard()).contains("ATZ0\r"); }));
     // The modem's OK reaches the modem dialogue, which sends the next command.
     pty.Write("OK\r\n");
-    ASSERT_TRUE(WaitForWindow([&] { return (heard += lineReader->Take()).contains("ATE0V1\r"); }));
+    ASSERT_TRUE(WaitForWindow([&] { return (heard += line.TakeHeard()).contains("ATE0V1\r"); }));
     EXPECT_EQ(form.Link(), nullptr);
 
     // Closing the communication over the modem starts the hang-up instead of closing the port.
@@ -559,10 +527,10 @@ TEST_F(LinkUpTest, OverTheModemTheIdentifiedLinkReadsTheImageWithoutTheLinkUpCom
     ModemCall call;
     call.init = "ATX3";
     form.Modem().ConnectModem(call);
-    linePump.stop(); // the far end is a modem until the carrier is up
+    line.Detach(); // the far end is a modem until the carrier is up
     QByteArray heard;
     auto hears = [&](const QByteArray& text) {
-        return WaitForWindow([&] { return (heard += lineReader->Take()).contains(text); });
+        return WaitForWindow([&] { return (heard += line.TakeHeard()).contains(text); });
     };
     for (const char* command : {"ATZ0\r", "ATE0V1\r", "ATX3\r"}) {
         ASSERT_TRUE(hears(command)) << command;
@@ -587,8 +555,7 @@ TEST_F(LinkUpTest, OverTheModemTheIdentifiedLinkReadsTheImageWithoutTheLinkUpCom
     EXPECT_FALSE(form.MenuItem("AbreComunicacao1")->isEnabled());
 
     // From here the exchange answers: 56, then the image read and command 70 after it.
-    exchange.Receive(heard + lineReader->Take());
-    linePump.start(1);
+    line.Attach(heard);
     ASSERT_TRUE(WaitForWindow([&] { return form.Link()->e2pBlock == kSignatureBlock; }));
     ASSERT_TRUE(ServeImage());
     ASSERT_TRUE(WaitForWindow([&] { return Sent(70) && form.Link()->sendQueue.empty(); }));
