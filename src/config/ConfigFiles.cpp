@@ -3,11 +3,11 @@
 #include "config/CfgImageConverter.h"
 #include "config/PabxConfig.h"
 #include "config/Prompts.h"
+#include "settings/AtomicFileWriter.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cstring>
@@ -97,19 +97,16 @@ ImportResult ConfigFiles::LoadCfgFile(const QString& fileName, const QString& er
 }
 
 bool ConfigFiles::SaveCfgFile(const QString& fileName, QString* error) const {
-    return WriteFileWhole(fileName, config_.ImageBytes(), error);
+    return WriteWhole(fileName, config_.ImageBytes(), error);
 }
 
-bool ConfigFiles::WriteFileWhole(const QString& fileName, const QByteArray& bytes, QString* error) {
-    QSaveFile file(fileName);
-    const bool ok = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-    if (!ok) {
-        const QString reason = QStringLiteral("cannot write %1: %2").arg(fileName, file.errorString());
-        qCWarning(lcConfigFiles).noquote() << reason;
-        if (error) *error = reason;
-        file.cancelWriting();
-    }
-    return ok;
+bool ConfigFiles::WriteWhole(const QString& fileName, const QByteArray& bytes, QString* error) {
+    QString reason;
+    if (AtomicFileWriter::WriteWhole(fileName, bytes, &reason, AtomicFileWriter::kOrdinaryFileMode))
+        return true;
+    qCWarning(lcConfigFiles).noquote() << reason;
+    if (error) *error = reason;
+    return false;
 }
 
 // --- import ---------------------------------------------------------------------------------------
@@ -215,17 +212,20 @@ QByteArray ConfigFiles::BuildImageNetFrame(const layout::Image& image, uint8_t s
 }
 
 bool ConfigFiles::WriteImageBlockFile(uint8_t station, const QString& fileName, int n, QString* error) const {
-    // A stale frame must never be sent in place of the one asked for: the old file goes first.
-    if (QFileInfo::exists(fileName) && !QFile::remove(fileName))
-        qCWarning(lcConfigFiles) << "cannot remove the old" << fileName;
     const QByteArray frame = BuildImageNetFrame(config_.Image(), station, n);
     if (frame.isEmpty()) {
+        // A stale frame must never be sent in place of the one asked for: with no block to write, the
+        // old file goes.
+        if (QFileInfo::exists(fileName) && !QFile::remove(fileName))
+            qCWarning(lcConfigFiles) << "cannot remove the old" << fileName;
         const QString reason = QStringLiteral("image block %1 does not exist (1..%2)").arg(n).arg(BlockCount);
         qCWarning(lcConfigFiles).noquote() << reason;
         if (error) *error = reason;
         return false;
     }
-    return WriteFileWhole(fileName, frame, error);
+    // The new frame replaces the old file in one rename; a write that fails is reported, so the caller
+    // sends nothing, and leaves the old file as it was.
+    return WriteWhole(fileName, frame, error);
 }
 
 } // namespace rudavi

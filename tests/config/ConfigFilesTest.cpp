@@ -8,6 +8,7 @@
 
 #include "ImageTestSupport.h"
 #include "ScriptedPrompts.h"
+#include "support/WriteFaults.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -240,6 +242,41 @@ TEST_F(ConfigFilesTest, ASaveIntoAReadOnlyFolderKeepsTheOldFile) {
     EXPECT_EQ(ReadAll(path), QByteArrayLiteral("old"));
 }
 
+// Root writes into read-only folders, so the failures a save can meet are injected as well: the
+// configuration file keeps its bytes through each of them, whoever runs the program.
+TEST_F(ConfigFilesTest, ASaveThatFailsAtAnyStepKeepsTheOldFile) {
+    const QString path = Path(QStringLiteral("pabx.e2p"));
+    const QByteArray old = Pattern(layout::ImageSize, 7);
+    for (const auto& c : test::kWriteFaults) {
+        SCOPED_TRACE(c.name);
+        WriteFile(path, old);
+        QString error;
+        {
+            ScopedWriteFault fault(c.step, c.afterBytes, c.error);
+            EXPECT_FALSE(Files().SaveCfgFile(path, &error));
+            EXPECT_EQ(fault.Hits(), 1);
+        }
+        EXPECT_TRUE(error.contains(path)) << error.toStdString();
+        EXPECT_TRUE(error.contains(test::ErrorReason(c.error))) << error.toStdString();
+        EXPECT_EQ(ReadAll(path), old);
+        EXPECT_EQ(FolderEntries(), QStringList{QStringLiteral("pabx.e2p")}) << "no temporary file left";
+    }
+    EXPECT_TRUE(prompts_.boxes.empty()) << "saving shows no box itself";
+    ASSERT_TRUE(Files().SaveCfgFile(path));
+    EXPECT_EQ(ReadAll(path), config_.ImageBytes());
+}
+
+TEST_F(ConfigFilesTest, ANewConfigurationFileIsReadableByOthersAsBefore) {
+    const mode_t old = ::umask(022);
+    const QString path = Path(QStringLiteral("new.e2p"));
+    const bool saved = Files().SaveCfgFile(path);
+    ::umask(old);
+    ASSERT_TRUE(saved);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+}
+
 // --- console-network block files ------------------------------------------------------------------------
 
 TEST_F(ConfigFilesTest, ImageBlockFilesFrameEachBlock) {
@@ -286,6 +323,26 @@ TEST_F(ConfigFilesTest, ABlockOutside1To37WritesNothingAndLeavesNoFile) {
         EXPECT_FALSE(error.isEmpty());
         EXPECT_FALSE(QFileInfo::exists(path));
         EXPECT_TRUE(ConfigFiles::BuildImageNetFrame(config_.Image(), 7, n).isEmpty());
+    }
+}
+
+TEST_F(ConfigFilesTest, ABlockFileThatCannotBeWrittenKeepsTheOldFile) {
+    const QString path = Path(QStringLiteral("send.e2p"));
+    for (const auto& c : test::kWriteFaults) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Files().WriteImageBlockFile(7, path, 1));
+        const QByteArray old = ReadAll(path);
+        QString error;
+        {
+            ScopedWriteFault fault(c.step, c.afterBytes, c.error);
+            EXPECT_FALSE(Files().WriteImageBlockFile(7, path, 2, &error));
+            EXPECT_EQ(fault.Hits(), 1);
+        }
+        EXPECT_TRUE(error.contains(path)) << error.toStdString();
+        EXPECT_TRUE(error.contains(test::ErrorReason(c.error))) << error.toStdString();
+        EXPECT_EQ(ReadAll(path), old);
+        EXPECT_EQ(uint8_t(old[3]), 1) << "still block 1";
+        EXPECT_EQ(FolderEntries(), QStringList{QStringLiteral("send.e2p")}) << "no temporary file left";
     }
 }
 
