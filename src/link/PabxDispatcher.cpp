@@ -1,5 +1,6 @@
 #include "link/PabxDispatcher.h"
 
+#include "config/ImageLayout.h"
 #include "config/PabxConfig.h"
 #include "link/ConsoleNetwork.h"
 #include "link/PabxFrame.h"
@@ -257,7 +258,7 @@ void PabxDispatcher::OnE2promReadFrame(PabxLink& link) {
     }
     const int size = (ByteAt(d, 0) << 8) | ByteAt(d, 1);
     const uint8_t block = ByteAt(d, 2);
-    if (block == 0 && size != kImageFileSize) {
+    if (block == 0 && size != layout::ImageSize) {
         RefuseImageRead(link, 3);
         return;
     }
@@ -301,8 +302,8 @@ bool PabxDispatcher::PatchE2pFile(const QString& fileName, const QByteArray& dat
         return false;
     };
     const bool atEnd = (index & 0x80) != 0;
-    const long offset = atEnd ? long{kImageFileSize} - count : long{count} * index;
-    if (count < 0 || count > data.size() || offset < 0 || offset + count > kImageFileSize)
+    const long offset = atEnd ? long{layout::ImageSize} - count : long{count} * index;
+    if (count < 0 || count > data.size() || offset < 0 || offset + count > layout::ImageSize)
         return refuse(
             QStringLiteral("image patch of %1 bytes at block %2 of \"%3\" lies outside the image; refused")
                 .arg(count)
@@ -315,7 +316,7 @@ bool PabxDispatcher::PatchE2pFile(const QString& fileName, const QByteArray& dat
         return refuse(QStringLiteral("Cannot read \"%1\": %2").arg(path, in.errorString()));
     QByteArray image = in.readAll();
     in.close();
-    if (image.size() != kImageFileSize)
+    if (image.size() != layout::ImageSize)
         return refuse(
             QStringLiteral("\"%1\" holds %2 bytes, not an image; not patched").arg(path).arg(image.size()));
     image.replace(offset, count, data.constData(), count);

@@ -27,9 +27,6 @@ class PabxLink;
 
 class PabxDispatcher {
 public:
-    // Size of a configuration image file.
-    static constexpr int kImageFileSize = 7312;
-
     // Files named by the exchange's commands are written in `programDir`.
     PabxDispatcher(PabxConfig& config, StateTables& tables, TransferFlags& flags, LinkServices services,
                    QString programDir);
