@@ -20,15 +20,15 @@ using namespace layout;
 
 namespace {
 
-const QString Caption = QStringLiteral("Rudavi");
+const QString kCaption = QStringLiteral("Rudavi");
 
-constexpr uint8_t FrameStart = 0x5A;
-constexpr uint8_t FrameEnd = 0xA5;
-constexpr uint8_t NetMessageConfigImage = 4;
+constexpr uint8_t kFrameStart = 0x5A;
+constexpr uint8_t kFrameEnd = 0xA5;
+constexpr uint8_t kNetMessageConfigImage = 4;
 
 layout::Image ToImage(const QByteArray& bytes) {
     layout::Image image{};
-    std::memcpy(image.data(), bytes.constData(), std::min<qsizetype>(bytes.size(), ImageSize));
+    std::memcpy(image.data(), bytes.constData(), std::min<qsizetype>(bytes.size(), kImageSize));
     return image;
 }
 
@@ -46,7 +46,7 @@ QString ConfigFiles::InvalidFileText() const {
 }
 
 void ConfigFiles::ShowInvalidFile() const {
-    prompts_.Error(InvalidFileText(), Caption);
+    prompts_.Error(InvalidFileText(), kCaption);
 }
 
 std::optional<QByteArray> ConfigFiles::ReadOlderFile(const QString& fileName, int size,
@@ -89,8 +89,8 @@ bool ConfigFiles::ReadExactly(const QString& fileName, int size, QByteArray& byt
 
 ImportResult ConfigFiles::LoadCfgFile(const QString& fileName, const QString& errorText) {
     QByteArray bytes;
-    if (!ReadExactly(fileName, ImageSize, bytes)) {
-        prompts_.Error(errorText, Caption);
+    if (!ReadExactly(fileName, kImageSize, bytes)) {
+        prompts_.Error(errorText, kCaption);
         return ImportResult::Refused;
     }
     return ImportImage(bytes);
@@ -112,7 +112,7 @@ bool ConfigFiles::WriteWhole(const QString& fileName, const QByteArray& bytes, Q
 // --- import ---------------------------------------------------------------------------------------
 
 ImportResult ConfigFiles::ImportImage(const QByteArray& buffer) {
-    if (buffer.size() != ImageSize) {
+    if (buffer.size() != kImageSize) {
         qCWarning(lcConfigFiles) << "an image of" << buffer.size() << "bytes was not taken";
         return ImportResult::Refused;
     }
@@ -121,10 +121,10 @@ ImportResult ConfigFiles::ImportImage(const QByteArray& buffer) {
 
 ImportResult ConfigFiles::ImportImage(const layout::Image& buffer) {
     ImportResult result;
-    if (buffer[LayoutMarker] == CurrentLayout) {
+    if (buffer[kLayoutMarker] == kCurrentLayout) {
         config_.Image() = buffer;
         result = ImportResult::Taken;
-    } else if (prompts_.Question(config_.ConversionQuestion(), Caption)) {
+    } else if (prompts_.Question(config_.ConversionQuestion(), kCaption)) {
         // The older image becomes a 5968-byte one and then a full one in a buffer of its own, so that
         // the digital-trunk records land where the current layout keeps them; only bytes 0..5967 are
         // taken, and the DDR tables of the image in memory stay.
@@ -132,7 +132,7 @@ ImportResult ConfigFiles::ImportImage(const layout::Image& buffer) {
         layout::Image converted{};
         converter.ConvertCfgImageToNew(buffer, converted);
         converter.ConvertCfgImageToLarge(converted, converted);
-        std::copy_n(converted.begin(), legacy::V8ImageSize, config_.Image().begin());
+        std::copy_n(converted.begin(), legacy::kV8ImageSize, config_.Image().begin());
         result = ImportResult::Converted;
     } else {
         result = ImportResult::Declined;
@@ -148,13 +148,13 @@ ImportResult ConfigFiles::ImportLegacyCfgFile(const QString& fileName) {
     }
     const bool model72 = config_.Model() == 72;
     ImportResult failure{};
-    const auto file = ReadOlderFile(fileName, model72 ? legacy::CfgFileSizeModel72 : legacy::CfgFileSize, failure);
+    const auto file = ReadOlderFile(fileName, model72 ? legacy::kCfgFileSizeModel72 : legacy::kCfgFileSize, failure);
     if (!file) return failure;
     // The model-72 files end before the call-distribution records: those start empty (255).
     layout::Image buffer{};
-    const int used = model72 ? legacy::LegacyUsedModel72 : legacy::LegacyUsed;
-    std::memcpy(buffer.data(), file->constData() + legacy::CfgHeaderSize, used);
-    if (model72) std::fill(buffer.begin() + DacRecords, buffer.begin() + AgendaNumbers, uint8_t{0xFF});
+    const int used = model72 ? legacy::kLegacyUsedModel72 : legacy::kLegacyUsed;
+    std::memcpy(buffer.data(), file->constData() + legacy::kCfgHeaderSize, used);
+    if (model72) std::fill(buffer.begin() + kDacRecords, buffer.begin() + kAgendaNumbers, uint8_t{0xFF});
 
     CfgImageConverter converter;
     layout::Image second{};
@@ -163,13 +163,13 @@ ImportResult ConfigFiles::ImportLegacyCfgFile(const QString& fileName) {
     converter.ConvertCfgImageToLarge(buffer, second);
     const ImportResult result = ImportImage(second);
     // Every imported extension starts without a hot line.
-    for (int e = 0; e < ExtensionMax; ++e) config_.SetExtensionHotLine(e, 0);
+    for (int e = 0; e < kExtensionMax; ++e) config_.SetExtensionHotLine(e, 0);
     return result;
 }
 
 ImportResult ConfigFiles::ImportConfigFileV8(const QString& fileName) {
     ImportResult failure{};
-    const auto file = ReadOlderFile(fileName, legacy::V8ImageSize, failure);
+    const auto file = ReadOlderFile(fileName, legacy::kV8ImageSize, failure);
     if (!file) return failure;
     layout::Image buffer = ToImage(*file);
     CfgImageConverter().ConvertCfgImageToLarge(buffer, buffer);
@@ -179,7 +179,7 @@ ImportResult ConfigFiles::ImportConfigFileV8(const QString& fileName) {
 ImportResult ConfigFiles::ImportLegacyImage5968(const QString& fileName) {
     if (config_.Model() != 72) return ImportResult::Missing; // the command is offered for the 72 only
     ImportResult failure{};
-    const auto file = ReadOlderFile(fileName, legacy::V8ImageSize, failure);
+    const auto file = ReadOlderFile(fileName, legacy::kV8ImageSize, failure);
     if (!file) return failure;
     // Legacy -> 5968 -> 7312: the 5968-byte result still has its digital-trunk records in the older
     // place, so it goes through the last step too before it is taken (the DDR tables come out empty).
@@ -194,20 +194,20 @@ ImportResult ConfigFiles::ImportLegacyImage5968(const QString& fileName) {
 // --- console-network block file -------------------------------------------------------------------
 
 QByteArray ConfigFiles::BuildImageNetFrame(const layout::Image& image, uint8_t station, int n) {
-    if (n < 1 || n > BlockCount) return {};
-    const int offset = BlockSize * (n - 1);
-    const int remaining = ImageSize - offset;
-    const bool last = remaining <= BlockSize;
-    const int length = last ? remaining : BlockSize;
+    if (n < 1 || n > kBlockCount) return {};
+    const int offset = kBlockSize * (n - 1);
+    const int remaining = kImageSize - offset;
+    const bool last = remaining <= kBlockSize;
+    const int length = last ? remaining : kBlockSize;
     QByteArray frame;
     frame.reserve(6 + length);
-    frame.append(static_cast<char>(FrameStart));
+    frame.append(static_cast<char>(kFrameStart));
     frame.append(static_cast<char>(station));
-    frame.append(static_cast<char>(NetMessageConfigImage));
-    frame.append(static_cast<char>(last ? LastBlock : n));
+    frame.append(static_cast<char>(kNetMessageConfigImage));
+    frame.append(static_cast<char>(last ? kLastBlock : n));
     frame.append(static_cast<char>(length));
     frame.append(reinterpret_cast<const char*>(image.data()) + offset, length);
-    frame.append(static_cast<char>(FrameEnd));
+    frame.append(static_cast<char>(kFrameEnd));
     return frame;
 }
 
@@ -218,7 +218,7 @@ bool ConfigFiles::WriteImageBlockFile(uint8_t station, const QString& fileName, 
         // old file goes.
         if (QFileInfo::exists(fileName) && !QFile::remove(fileName))
             qCWarning(lcConfigFiles) << "cannot remove the old" << fileName;
-        const QString reason = QStringLiteral("image block %1 does not exist (1..%2)").arg(n).arg(BlockCount);
+        const QString reason = QStringLiteral("image block %1 does not exist (1..%2)").arg(n).arg(kBlockCount);
         qCWarning(lcConfigFiles).noquote() << reason;
         if (error) *error = reason;
         return false;

@@ -44,9 +44,9 @@ enum class ImportResult {
 
 class ConfigFiles {
 public:
-    static constexpr int BlockSize = 200; // image bytes per console-network block
-    static constexpr int BlockCount = 37; // 36 blocks of 200 bytes and a last one of 112
-    static constexpr uint8_t LastBlock = 255;
+    static constexpr int kBlockSize = 200; // image bytes per console-network block
+    static constexpr int kBlockCount = 37; // 36 blocks of 200 bytes and a last one of 112
+    static constexpr uint8_t kLastBlock = 255;
 
     ConfigFiles(PabxConfig& config, Prompts& prompts, LangLookup lang);
 

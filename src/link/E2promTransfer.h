@@ -99,7 +99,7 @@ public:
     int transferMode = 0; // 0 idle, 1 write to the exchange, 2 read from the exchange
     int blockNumber = 0;
     int byteOffset = 0;
-    int imageSize = layout::ImageSize;
+    int imageSize = layout::kImageSize;
     uint8_t startedAutomatically = 0;
     const QByteArray& ImageBuffer() const { return imageBuffer_; }
     int BufferCursor() const { return bufferCursor_; }

@@ -258,7 +258,7 @@ void PabxDispatcher::OnE2promReadFrame(PabxLink& link) {
     }
     const int size = (ByteAt(d, 0) << 8) | ByteAt(d, 1);
     const uint8_t block = ByteAt(d, 2);
-    if (block == 0 && size != layout::ImageSize) {
+    if (block == 0 && size != layout::kImageSize) {
         RefuseImageRead(link, 3);
         return;
     }
@@ -302,8 +302,8 @@ bool PabxDispatcher::PatchE2pFile(const QString& fileName, const QByteArray& dat
         return false;
     };
     const bool atEnd = (index & 0x80) != 0;
-    const long offset = atEnd ? long{layout::ImageSize} - count : long{count} * index;
-    if (count < 0 || count > data.size() || offset < 0 || offset + count > layout::ImageSize)
+    const long offset = atEnd ? long{layout::kImageSize} - count : long{count} * index;
+    if (count < 0 || count > data.size() || offset < 0 || offset + count > layout::kImageSize)
         return refuse(
             QStringLiteral("image patch of %1 bytes at block %2 of \"%3\" lies outside the image; refused")
                 .arg(count)
@@ -316,7 +316,7 @@ bool PabxDispatcher::PatchE2pFile(const QString& fileName, const QByteArray& dat
         return refuse(QStringLiteral("Cannot read \"%1\": %2").arg(path, in.errorString()));
     QByteArray image = in.readAll();
     in.close();
-    if (image.size() != layout::ImageSize)
+    if (image.size() != layout::kImageSize)
         return refuse(
             QStringLiteral("\"%1\" holds %2 bytes, not an image; not patched").arg(path).arg(image.size()));
     image.replace(offset, count, data.constData(), count);

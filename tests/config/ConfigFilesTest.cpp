@@ -28,11 +28,11 @@ namespace {
 using test::ScriptedPrompts;
 using Kind = ScriptedPrompts::Kind;
 
-const QString InvalidFile = QStringLiteral("Arquivo inválido");
-const QString Convert = QStringLiteral("Converter?");
+const QString kInvalidFile = QStringLiteral("Arquivo inválido");
+const QString kConvert = QStringLiteral("Converter?");
 
 QByteArray Bytes(const layout::Image& image) {
-    return QByteArray(reinterpret_cast<const char*>(image.data()), layout::ImageSize);
+    return QByteArray(reinterpret_cast<const char*>(image.data()), layout::kImageSize);
 }
 
 // Byte i holds (11i + 1) mod 256; `size` bytes.
@@ -46,7 +46,7 @@ QByteArray Pattern(int size, uint8_t first) {
 layout::Image ImageOf(const QByteArray& bytes) {
     layout::Image image{};
     std::copy_n(reinterpret_cast<const uint8_t*>(bytes.constData()),
-                std::min<int>(bytes.size(), layout::ImageSize), image.begin());
+                std::min<int>(bytes.size(), layout::kImageSize), image.begin());
     return image;
 }
 
@@ -69,19 +69,19 @@ protected:
     }
     void UseModel(int model) {
         config_ = test::PatternConfig(model, true);
-        config_.SetConversionQuestion(Convert);
+        config_.SetConversionQuestion(kConvert);
     }
     QString Path(const QString& name) const { return dir_.filePath(name); }
     ConfigFiles Files() {
         return ConfigFiles(config_, prompts_, [this](int number, const char* section) {
             lookups_.push_back(QString::fromLatin1(section) + QString::number(number));
-            return number == 22 && QByteArrayView(section) == "GMss" ? InvalidFile : QString();
+            return number == 22 && QByteArrayView(section) == "GMss" ? kInvalidFile : QString();
         });
     }
     void ExpectOneInvalidFileBox() {
         ASSERT_EQ(prompts_.boxes.size(), 1u);
         EXPECT_EQ(prompts_.boxes[0].kind, Kind::Error);
-        EXPECT_EQ(prompts_.boxes[0].text, InvalidFile);
+        EXPECT_EQ(prompts_.boxes[0].text, kInvalidFile);
         EXPECT_EQ(prompts_.boxes[0].caption, QStringLiteral("Rudavi"));
     }
     QStringList FolderEntries() const {
@@ -100,7 +100,7 @@ TEST_F(ConfigFilesTest, SaveLoadSaveIsByteCleanForEveryModel) {
     for (const int model : {72, 130, 200}) {
         SCOPED_TRACE(model);
         UseModel(model);
-        QByteArray image = Pattern(layout::ImageSize, 255);
+        QByteArray image = Pattern(layout::kImageSize, 255);
         ASSERT_TRUE(config_.SetImageBytes(image));
         config_.RebuildCodeIndex();
         const QString first = Path(QStringLiteral("first.e2p"));
@@ -110,7 +110,7 @@ TEST_F(ConfigFilesTest, SaveLoadSaveIsByteCleanForEveryModel) {
 
         PabxConfig other = test::PatternConfig(model);
         ConfigFiles otherFiles(other, prompts_, {});
-        EXPECT_EQ(otherFiles.LoadCfgFile(first, InvalidFile), ImportResult::Taken);
+        EXPECT_EQ(otherFiles.LoadCfgFile(first, kInvalidFile), ImportResult::Taken);
         EXPECT_EQ(other.ImageBytes(), image);
         EXPECT_EQ(other.ExtensionNumberText(1), config_.ExtensionNumberText(1)) << "code index rebuilt";
         ASSERT_TRUE(otherFiles.SaveCfgFile(second));
@@ -144,7 +144,7 @@ TEST_F(ConfigFilesTest, LoadRefusesAnythingButExactly7312ReadableBytes) {
         }
         const QByteArray before = config_.ImageBytes();
 
-        EXPECT_EQ(Files().LoadCfgFile(path, InvalidFile), ImportResult::Refused);
+        EXPECT_EQ(Files().LoadCfgFile(path, kInvalidFile), ImportResult::Refused);
         EXPECT_EQ(config_.ImageBytes(), before);
         ExpectOneInvalidFileBox();
     }
@@ -152,27 +152,27 @@ TEST_F(ConfigFilesTest, LoadRefusesAnythingButExactly7312ReadableBytes) {
 
 TEST_F(ConfigFilesTest, OlderLayoutAnsweredNoLeavesTheImage) {
     const QString path = Path(QStringLiteral("old.e2p"));
-    WriteFile(path, Pattern(layout::ImageSize, 0));
+    WriteFile(path, Pattern(layout::kImageSize, 0));
     const QByteArray before = config_.ImageBytes();
     prompts_.answers = {false};
 
-    EXPECT_EQ(Files().LoadCfgFile(path, InvalidFile), ImportResult::Declined);
+    EXPECT_EQ(Files().LoadCfgFile(path, kInvalidFile), ImportResult::Declined);
     EXPECT_EQ(config_.ImageBytes(), before);
     ASSERT_EQ(prompts_.boxes.size(), 1u);
     EXPECT_EQ(prompts_.boxes[0].kind, Kind::Question);
-    EXPECT_EQ(prompts_.boxes[0].text, Convert);
+    EXPECT_EQ(prompts_.boxes[0].text, kConvert);
     EXPECT_EQ(prompts_.boxes[0].caption, QStringLiteral("Rudavi"));
 }
 
 TEST_F(ConfigFilesTest, OlderLayoutAnsweredYesConvertsAndKeepsTheDdrTables) {
     const QString path = Path(QStringLiteral("old.e2p"));
-    QByteArray old = Pattern(layout::ImageSize, 0);
+    QByteArray old = Pattern(layout::kImageSize, 0);
     old[164] = 0x23; // extension 0's first byte
     WriteFile(path, old);
     const QByteArray before = config_.ImageBytes();
     prompts_.answers = {true};
 
-    EXPECT_EQ(Files().LoadCfgFile(path, InvalidFile), ImportResult::Converted);
+    EXPECT_EQ(Files().LoadCfgFile(path, kInvalidFile), ImportResult::Converted);
     const QByteArray after = config_.ImageBytes();
     EXPECT_EQ(uint8_t(after[0]), 255);
     EXPECT_EQ(uint8_t(after[165]), 0xE3);
@@ -246,7 +246,7 @@ TEST_F(ConfigFilesTest, ASaveIntoAReadOnlyFolderKeepsTheOldFile) {
 // configuration file keeps its bytes through each of them, whoever runs the program.
 TEST_F(ConfigFilesTest, ASaveThatFailsAtAnyStepKeepsTheOldFile) {
     const QString path = Path(QStringLiteral("pabx.e2p"));
-    const QByteArray old = Pattern(layout::ImageSize, 7);
+    const QByteArray old = Pattern(layout::kImageSize, 7);
     for (const auto& c : test::kWriteFaults) {
         SCOPED_TRACE(c.name);
         WriteFile(path, old);
@@ -306,7 +306,7 @@ TEST_F(ConfigFilesTest, ImageBlockFilesFrameEachBlock) {
 
 TEST_F(ConfigFilesTest, TheBlocksRebuildTheImage) {
     QByteArray rebuilt;
-    for (int n = 1; n <= ConfigFiles::BlockCount; ++n) {
+    for (int n = 1; n <= ConfigFiles::kBlockCount; ++n) {
         const QByteArray frame = ConfigFiles::BuildImageNetFrame(config_.Image(), 1, n);
         rebuilt += frame.mid(5, uint8_t(frame[4]));
     }

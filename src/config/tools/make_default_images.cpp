@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
         const QString path = folder.filePath(QFileInfo(DefaultImage::FileName(variant)).fileName());
         QString error;
         if (!rudavi::AtomicFileWriter::WriteWhole(
-                path, QByteArray(reinterpret_cast<const char*>(image.data()), rudavi::layout::ImageSize),
+                path, QByteArray(reinterpret_cast<const char*>(image.data()), rudavi::layout::kImageSize),
                 &error, rudavi::AtomicFileWriter::kOrdinaryFileMode)) {
             std::fprintf(stderr, "make_default_images: %s\n", qPrintable(error));
             return 1;
