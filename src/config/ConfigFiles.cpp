@@ -148,7 +148,8 @@ ImportResult ConfigFiles::ImportLegacyCfgFile(const QString& fileName) {
     }
     const bool model72 = config_.Model() == 72;
     ImportResult failure{};
-    const auto file = ReadOlderFile(fileName, model72 ? legacy::kCfgFileSizeModel72 : legacy::kCfgFileSize, failure);
+    const auto file =
+        ReadOlderFile(fileName, model72 ? legacy::kCfgFileSizeModel72 : legacy::kCfgFileSize, failure);
     if (!file) return failure;
     // The model-72 files end before the call-distribution records: those start empty (255).
     layout::Image buffer{};
@@ -218,7 +219,8 @@ bool ConfigFiles::WriteImageBlockFile(uint8_t station, const QString& fileName, 
         // old file goes.
         if (QFileInfo::exists(fileName) && !QFile::remove(fileName))
             qCWarning(lcConfigFiles) << "cannot remove the old" << fileName;
-        const QString reason = QStringLiteral("image block %1 does not exist (1..%2)").arg(n).arg(kBlockCount);
+        const QString reason =
+            QStringLiteral("image block %1 does not exist (1..%2)").arg(n).arg(kBlockCount);
         qCWarning(lcConfigFiles).noquote() << reason;
         if (error) *error = reason;
         return false;

@@ -41,7 +41,7 @@ inline constexpr int kTgNightAttendant = 1;
 inline constexpr int kTgDayAlternate = 2; // two bytes, alternates 0 and 1
 inline constexpr int kTgNightAlternate = 4;
 inline constexpr int kTgAnswerModes = 5; // bits 0-1 day, bits 2-3 night
-inline constexpr int kTgFlags = 6;       // bit 0 via "0" barred, bit 1 flag, bits 2-3 hold, bits 6-7 direction
+inline constexpr int kTgFlags = 6; // bit 0 via "0" barred, bit 1 flag, bits 2-3 hold, bits 6-7 direction
 inline constexpr int kTgPolarity = 7;
 
 // Extension records, one per extension slot.

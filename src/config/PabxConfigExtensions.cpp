@@ -115,7 +115,7 @@ uint8_t PabxConfig::GetExtensionNightCategoryDisabled(int e) const {
             SetBits(image_, ExAt(e, field), shift, width, v);                                                \
     }                                                                                                        \
     uint8_t PabxConfig::GetExtension##Name(int e) const {                                                    \
-        return ExOk(e) ? GetBits(image_, ExAt(e, field), shift, width) : kNone;                               \
+        return ExOk(e) ? GetBits(image_, ExAt(e, field), shift, width) : kNone;                              \
     }
 
 RUDAVI_EXTENSION_BITS(InternalRing, kExOptions, 0, 1)

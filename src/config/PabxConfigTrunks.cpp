@@ -345,7 +345,8 @@ uint8_t PabxConfig::DigitalChannelCount(int b) const {
 
 // Line signalling keeps incoming in the high nibble; register signalling the other way round.
 void PabxConfig::SetDigitalTrunkLineSignalling(int b, int direction, int v) {
-    if (BoardOk(b) && DirectionOk(direction)) SetNibble(image_, DtAt(b, kDtLineSignalling), direction == 1, v);
+    if (BoardOk(b) && DirectionOk(direction))
+        SetNibble(image_, DtAt(b, kDtLineSignalling), direction == 1, v);
 }
 uint8_t PabxConfig::GetDigitalTrunkLineSignalling(int b, int direction) const {
     if (!BoardOk(b) || !DirectionOk(direction)) return kNone;

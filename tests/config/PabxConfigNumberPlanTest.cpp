@@ -17,7 +17,8 @@ PabxConfig BlankConfig(int model = 130) {
     PabxConfig config;
     config.SetModelLimits(model);
     for (int i = 0; i < 10; ++i) config.Image()[layout::kFirstDigitMap + i] = static_cast<uint8_t>(i + 1);
-    for (int e = 0; e < layout::kExtensionMax; ++e) config.Image()[kExtensions + kExtensionSize * e + 1] = 255;
+    for (int e = 0; e < layout::kExtensionMax; ++e)
+        config.Image()[kExtensions + kExtensionSize * e + 1] = 255;
     config.RebuildCodeIndex();
     return config;
 }
