@@ -2,10 +2,10 @@
 // databases, default image, captions) to the window shown and its first show handled, on a fresh
 // program folder (the local database is created) and on a warm one (it exists). The goal is under
 // 0.5 s warm, so that the operator's console is there as soon as the program is started.
-#include "config/ConfigFiles.h"
 #include "config/DefaultImage.h"
 #include "config/Prompts.h"
 #include "db/TDaoDatabase.h"
+#include "settings/AtomicFileWriter.h"
 #include "settings/ProgramFolder.h"
 #include "shell/TMainForm.h"
 
@@ -37,7 +37,7 @@ void MakeStation(const QString& root) {
     for (const char* name : {"lang.ini", "lang_por.ini"})
         QFile::copy(QStringLiteral(RUDAVI_SOURCE_DIR "/data/ini/") + name, root + "/ini/" + name);
     const layout::Image image = DefaultImage::Build(DefaultImage::Variant::Standard);
-    ConfigFiles::WriteFileWhole(
+    AtomicFileWriter::WriteWhole(
         root + "/ini/default.e2p",
         QByteArray(reinterpret_cast<const char*>(image.data()), static_cast<qsizetype>(image.size())));
     QFile settings(root + "/ini/rudavi.ini");

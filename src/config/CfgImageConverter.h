@@ -20,38 +20,38 @@ namespace rudavi {
 
 namespace legacy {
 // Sizes of the older images.
-inline constexpr int V8ImageSize = 5968;       // 5968-byte layout, and the unmarked model-72 image
-inline constexpr int LegacyUsedModel72 = 3635; // bytes of the legacy image in a model-72 ".cfg"
-inline constexpr int LegacyUsed = 4055;        // bytes of the legacy image in any other ".cfg"
-inline constexpr int CfgHeaderSize = 3;        // a ".cfg" file starts with three header bytes
-inline constexpr int CfgFileSizeModel72 = 4688;
-inline constexpr int CfgFileSize = 5108;
+inline constexpr int kV8ImageSize = 5968;       // 5968-byte layout, and the unmarked model-72 image
+inline constexpr int kLegacyUsedModel72 = 3635; // bytes of the legacy image in a model-72 ".cfg"
+inline constexpr int kLegacyUsed = 4055;        // bytes of the legacy image in any other ".cfg"
+inline constexpr int kCfgHeaderSize = 3;        // a ".cfg" file starts with three header bytes
+inline constexpr int kCfgFileSizeModel72 = 4688;
+inline constexpr int kCfgFileSize = 5108;
 
 // Legacy layout.
-inline constexpr int LegacyHeadSize = 164; // bytes 0..163 = image bytes 1..164
-inline constexpr int LegacyTrunkGroups = 76;
-inline constexpr int LegacyExtensions = 164;
-inline constexpr int LegacyOutGroups = 1844;
-inline constexpr int LegacyOutGroupSize = 52;
-inline constexpr int LegacyRelayActivation = 2624;
-inline constexpr int LegacyDisaDestinations = 3270; // 69 bytes = image bytes 3252..3320
-inline constexpr int LegacyFaxDestination = 3282;
-inline constexpr int LegacyDigitalTrunks = 3339;
-inline constexpr int LegacyDigitalTrunkSize = 28;
-inline constexpr int LegacyDigitalBaseSize = 13;
-inline constexpr int OptionsBlockSize = 69; // image bytes 3252..3320
+inline constexpr int kLegacyHeadSize = 164; // bytes 0..163 = image bytes 1..164
+inline constexpr int kLegacyTrunkGroups = 76;
+inline constexpr int kLegacyExtensions = 164;
+inline constexpr int kLegacyOutGroups = 1844;
+inline constexpr int kLegacyOutGroupSize = 52;
+inline constexpr int kLegacyRelayActivation = 2624;
+inline constexpr int kLegacyDisaDestinations = 3270; // 69 bytes = image bytes 3252..3320
+inline constexpr int kLegacyFaxDestination = 3282;
+inline constexpr int kLegacyDigitalTrunks = 3339;
+inline constexpr int kLegacyDigitalTrunkSize = 28;
+inline constexpr int kLegacyDigitalBaseSize = 13;
+inline constexpr int kOptionsBlockSize = 69; // image bytes 3252..3320
 
 // 5968-byte layout.
-inline constexpr int V8DigitalTrunks = 3321;
-inline constexpr int V8DigitalTrunkSize = 37;
-inline constexpr int V8DigitalBaseSize = 17;
+inline constexpr int kV8DigitalTrunks = 3321;
+inline constexpr int kV8DigitalTrunkSize = 37;
+inline constexpr int kV8DigitalBaseSize = 17;
 
 // Identical in all layouts: carrier routing, call distribution and the phone book.
-inline constexpr int CommonTail = 3395;
+inline constexpr int kCommonTail = 3395;
 
-static_assert(LegacyDigitalTrunks + 2 * LegacyDigitalTrunkSize == CommonTail);
-static_assert(V8DigitalTrunks + 2 * V8DigitalTrunkSize == CommonTail);
-static_assert(LegacyOutGroups + layout::OutGroupMax * LegacyOutGroupSize <= LegacyRelayActivation);
+static_assert(kLegacyDigitalTrunks + 2 * kLegacyDigitalTrunkSize == kCommonTail);
+static_assert(kV8DigitalTrunks + 2 * kV8DigitalTrunkSize == kCommonTail);
+static_assert(kLegacyOutGroups + layout::kOutGroupMax * kLegacyOutGroupSize <= kLegacyRelayActivation);
 } // namespace legacy
 
 class CfgImageConverter {

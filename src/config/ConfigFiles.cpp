@@ -3,12 +3,12 @@
 #include "config/CfgImageConverter.h"
 #include "config/PabxConfig.h"
 #include "config/Prompts.h"
+#include "settings/AtomicFileWriter.h"
 #include "settings/ProgramName.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cstring>
@@ -21,13 +21,13 @@ using namespace layout;
 
 namespace {
 
-constexpr uint8_t FrameStart = 0x5A;
-constexpr uint8_t FrameEnd = 0xA5;
-constexpr uint8_t NetMessageConfigImage = 4;
+constexpr uint8_t kFrameStart = 0x5A;
+constexpr uint8_t kFrameEnd = 0xA5;
+constexpr uint8_t kNetMessageConfigImage = 4;
 
 layout::Image ToImage(const QByteArray& bytes) {
     layout::Image image{};
-    std::memcpy(image.data(), bytes.constData(), std::min<qsizetype>(bytes.size(), ImageSize));
+    std::memcpy(image.data(), bytes.constData(), std::min<qsizetype>(bytes.size(), kImageSize));
     return image;
 }
 
@@ -88,7 +88,7 @@ bool ConfigFiles::ReadExactly(const QString& fileName, int size, QByteArray& byt
 
 ImportResult ConfigFiles::LoadCfgFile(const QString& fileName, const QString& errorText) {
     QByteArray bytes;
-    if (!ReadExactly(fileName, ImageSize, bytes)) {
+    if (!ReadExactly(fileName, kImageSize, bytes)) {
         prompts_.Error(errorText, kProgramCaption);
         return ImportResult::Refused;
     }
@@ -96,25 +96,22 @@ ImportResult ConfigFiles::LoadCfgFile(const QString& fileName, const QString& er
 }
 
 bool ConfigFiles::SaveCfgFile(const QString& fileName, QString* error) const {
-    return WriteFileWhole(fileName, config_.ImageBytes(), error);
+    return WriteWhole(fileName, config_.ImageBytes(), error);
 }
 
-bool ConfigFiles::WriteFileWhole(const QString& fileName, const QByteArray& bytes, QString* error) {
-    QSaveFile file(fileName);
-    const bool ok = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-    if (!ok) {
-        const QString reason = QStringLiteral("cannot write %1: %2").arg(fileName, file.errorString());
-        qCWarning(lcConfigFiles).noquote() << reason;
-        if (error) *error = reason;
-        file.cancelWriting();
-    }
-    return ok;
+bool ConfigFiles::WriteWhole(const QString& fileName, const QByteArray& bytes, QString* error) {
+    QString reason;
+    if (AtomicFileWriter::WriteWhole(fileName, bytes, &reason, AtomicFileWriter::kOrdinaryFileMode))
+        return true;
+    qCWarning(lcConfigFiles).noquote() << reason;
+    if (error) *error = reason;
+    return false;
 }
 
 // --- import ---------------------------------------------------------------------------------------
 
 ImportResult ConfigFiles::ImportImage(const QByteArray& buffer) {
-    if (buffer.size() != ImageSize) {
+    if (buffer.size() != kImageSize) {
         qCWarning(lcConfigFiles) << "an image of" << buffer.size() << "bytes was not taken";
         return ImportResult::Refused;
     }
@@ -123,7 +120,7 @@ ImportResult ConfigFiles::ImportImage(const QByteArray& buffer) {
 
 ImportResult ConfigFiles::ImportImage(const layout::Image& buffer) {
     ImportResult result;
-    if (buffer[LayoutMarker] == CurrentLayout) {
+    if (buffer[kLayoutMarker] == kCurrentLayout) {
         config_.Image() = buffer;
         result = ImportResult::Taken;
     } else if (prompts_.Question(config_.ConversionQuestion(), kProgramCaption)) {
@@ -134,7 +131,7 @@ ImportResult ConfigFiles::ImportImage(const layout::Image& buffer) {
         layout::Image converted{};
         converter.ConvertCfgImageToNew(buffer, converted);
         converter.ConvertCfgImageToLarge(converted, converted);
-        std::copy_n(converted.begin(), legacy::V8ImageSize, config_.Image().begin());
+        std::copy_n(converted.begin(), legacy::kV8ImageSize, config_.Image().begin());
         result = ImportResult::Converted;
     } else {
         result = ImportResult::Declined;
@@ -150,13 +147,14 @@ ImportResult ConfigFiles::ImportLegacyCfgFile(const QString& fileName) {
     }
     const bool model72 = config_.Model() == 72;
     ImportResult failure{};
-    const auto file = ReadOlderFile(fileName, model72 ? legacy::CfgFileSizeModel72 : legacy::CfgFileSize, failure);
+    const auto file =
+        ReadOlderFile(fileName, model72 ? legacy::kCfgFileSizeModel72 : legacy::kCfgFileSize, failure);
     if (!file) return failure;
     // The model-72 files end before the call-distribution records: those start empty (255).
     layout::Image buffer{};
-    const int used = model72 ? legacy::LegacyUsedModel72 : legacy::LegacyUsed;
-    std::memcpy(buffer.data(), file->constData() + legacy::CfgHeaderSize, used);
-    if (model72) std::fill(buffer.begin() + DacRecords, buffer.begin() + AgendaNumbers, uint8_t{0xFF});
+    const int used = model72 ? legacy::kLegacyUsedModel72 : legacy::kLegacyUsed;
+    std::memcpy(buffer.data(), file->constData() + legacy::kCfgHeaderSize, used);
+    if (model72) std::fill(buffer.begin() + kDacRecords, buffer.begin() + kAgendaNumbers, uint8_t{0xFF});
 
     CfgImageConverter converter;
     layout::Image second{};
@@ -165,13 +163,13 @@ ImportResult ConfigFiles::ImportLegacyCfgFile(const QString& fileName) {
     converter.ConvertCfgImageToLarge(buffer, second);
     const ImportResult result = ImportImage(second);
     // Every imported extension starts without a hot line.
-    for (int e = 0; e < ExtensionMax; ++e) config_.SetExtensionHotLine(e, 0);
+    for (int e = 0; e < kExtensionMax; ++e) config_.SetExtensionHotLine(e, 0);
     return result;
 }
 
 ImportResult ConfigFiles::ImportConfigFileV8(const QString& fileName) {
     ImportResult failure{};
-    const auto file = ReadOlderFile(fileName, legacy::V8ImageSize, failure);
+    const auto file = ReadOlderFile(fileName, legacy::kV8ImageSize, failure);
     if (!file) return failure;
     layout::Image buffer = ToImage(*file);
     CfgImageConverter().ConvertCfgImageToLarge(buffer, buffer);
@@ -181,7 +179,7 @@ ImportResult ConfigFiles::ImportConfigFileV8(const QString& fileName) {
 ImportResult ConfigFiles::ImportLegacyImage5968(const QString& fileName) {
     if (config_.Model() != 72) return ImportResult::Missing; // the command is offered for the 72 only
     ImportResult failure{};
-    const auto file = ReadOlderFile(fileName, legacy::V8ImageSize, failure);
+    const auto file = ReadOlderFile(fileName, legacy::kV8ImageSize, failure);
     if (!file) return failure;
     // Legacy -> 5968 -> 7312: the 5968-byte result still has its digital-trunk records in the older
     // place, so it goes through the last step too before it is taken (the DDR tables come out empty).
@@ -196,35 +194,39 @@ ImportResult ConfigFiles::ImportLegacyImage5968(const QString& fileName) {
 // --- console-network block file -------------------------------------------------------------------
 
 QByteArray ConfigFiles::BuildImageNetFrame(const layout::Image& image, uint8_t station, int n) {
-    if (n < 1 || n > BlockCount) return {};
-    const int offset = BlockSize * (n - 1);
-    const int remaining = ImageSize - offset;
-    const bool last = remaining <= BlockSize;
-    const int length = last ? remaining : BlockSize;
+    if (n < 1 || n > kBlockCount) return {};
+    const int offset = kBlockSize * (n - 1);
+    const int remaining = kImageSize - offset;
+    const bool last = remaining <= kBlockSize;
+    const int length = last ? remaining : kBlockSize;
     QByteArray frame;
     frame.reserve(6 + length);
-    frame.append(static_cast<char>(FrameStart));
+    frame.append(static_cast<char>(kFrameStart));
     frame.append(static_cast<char>(station));
-    frame.append(static_cast<char>(NetMessageConfigImage));
-    frame.append(static_cast<char>(last ? LastBlock : n));
+    frame.append(static_cast<char>(kNetMessageConfigImage));
+    frame.append(static_cast<char>(last ? kLastBlock : n));
     frame.append(static_cast<char>(length));
     frame.append(reinterpret_cast<const char*>(image.data()) + offset, length);
-    frame.append(static_cast<char>(FrameEnd));
+    frame.append(static_cast<char>(kFrameEnd));
     return frame;
 }
 
 bool ConfigFiles::WriteImageBlockFile(uint8_t station, const QString& fileName, int n, QString* error) const {
-    // A stale frame must never be sent in place of the one asked for: the old file goes first.
-    if (QFileInfo::exists(fileName) && !QFile::remove(fileName))
-        qCWarning(lcConfigFiles) << "cannot remove the old" << fileName;
     const QByteArray frame = BuildImageNetFrame(config_.Image(), station, n);
     if (frame.isEmpty()) {
-        const QString reason = QStringLiteral("image block %1 does not exist (1..%2)").arg(n).arg(BlockCount);
+        // A stale frame must never be sent in place of the one asked for: with no block to write, the
+        // old file goes.
+        if (QFileInfo::exists(fileName) && !QFile::remove(fileName))
+            qCWarning(lcConfigFiles) << "cannot remove the old" << fileName;
+        const QString reason =
+            QStringLiteral("image block %1 does not exist (1..%2)").arg(n).arg(kBlockCount);
         qCWarning(lcConfigFiles).noquote() << reason;
         if (error) *error = reason;
         return false;
     }
-    return WriteFileWhole(fileName, frame, error);
+    // The new frame replaces the old file in one rename; a write that fails is reported, so the caller
+    // sends nothing, and leaves the old file as it was.
+    return WriteWhole(fileName, frame, error);
 }
 
 } // namespace rudavi

@@ -44,9 +44,9 @@ enum class ImportResult {
 
 class ConfigFiles {
 public:
-    static constexpr int BlockSize = 200; // image bytes per console-network block
-    static constexpr int BlockCount = 37; // 36 blocks of 200 bytes and a last one of 112
-    static constexpr uint8_t LastBlock = 255;
+    static constexpr int kBlockSize = 200; // image bytes per console-network block
+    static constexpr int kBlockCount = 37; // 36 blocks of 200 bytes and a last one of 112
+    static constexpr uint8_t kLastBlock = 255;
 
     ConfigFiles(PabxConfig& config, Prompts& prompts, LangLookup lang);
 
@@ -77,17 +77,17 @@ public:
     // Unmarked 5968-byte image of the model 72 (hidden command; only while the model is 72).
     ImportResult ImportLegacyImage5968(const QString& fileName);
 
-    // Writes block n (1..37) of the image as one console-network frame into fileName (first removing
-    // any file of that name). A block number outside 1..37 writes nothing and leaves no file.
+    // Writes block n (1..37) of the image as one console-network frame into fileName, replacing any
+    // file of that name whole; a write that fails leaves that file as it was and says why in *error.
+    // A block number outside 1..37 writes nothing and leaves no file.
     bool WriteImageBlockFile(uint8_t station, const QString& fileName, int n, QString* error = nullptr) const;
     // The frame itself: 0x5A, station, 4, n (255 on the last block), L, L image bytes, 0xA5. Empty for
     // a block number outside 1..37.
     static QByteArray BuildImageNetFrame(const layout::Image& image, uint8_t station, int n);
 
-    // Writes bytes to a file whole or not at all (temporary file in the same folder, then rename).
-    static bool WriteFileWhole(const QString& fileName, const QByteArray& bytes, QString* error = nullptr);
-
 private:
+    // Writes bytes to a file whole or not at all (AtomicFileWriter), logging a failure.
+    static bool WriteWhole(const QString& fileName, const QByteArray& bytes, QString* error);
     // Reads a file that must exist, be exactly `size` bytes and be read whole.
     bool ReadExactly(const QString& fileName, int size, QByteArray& bytes) const;
     // An older file of exactly `size` bytes; otherwise the error box is shown and `failure` says why.

@@ -16,179 +16,179 @@
 
 namespace rudavi::layout {
 
-inline constexpr int ImageSize = 7312;
-using Image = std::array<uint8_t, ImageSize>;
+inline constexpr int kImageSize = 7312;
+using Image = std::array<uint8_t, kImageSize>;
 
 // Byte 0: 255 marks the current layout; anything else an image of the older layout.
-inline constexpr int LayoutMarker = 0;
-inline constexpr uint8_t CurrentLayout = 255;
+inline constexpr int kLayoutMarker = 0;
+inline constexpr uint8_t kCurrentLayout = 255;
 
 // Board type of each board slot: slot s in byte 1 + s/2, even slots in the high nibble.
-inline constexpr int BoardTypes = 1;
-inline constexpr int BoardSlotMax = 16;
+inline constexpr int kBoardTypes = 1;
+inline constexpr int kBoardSlotMax = 16;
 
 // One byte per trunk: bit 0 enabled, bit 1 multifrequency dialling, bit 2 BCC, bit 3 caller id,
 // high nibble the trunk group.
-inline constexpr int Trunks = 13;
-inline constexpr int TrunkMax = 64;
+inline constexpr int kTrunks = 13;
+inline constexpr int kTrunkMax = 64;
 
 // Trunk-group records.
-inline constexpr int TrunkGroups = 77;
-inline constexpr int TrunkGroupMax = 11;
-inline constexpr int TrunkGroupSize = 8;
-inline constexpr int TgDayAttendant = 0;
-inline constexpr int TgNightAttendant = 1;
-inline constexpr int TgDayAlternate = 2; // two bytes, alternates 0 and 1
-inline constexpr int TgNightAlternate = 4;
-inline constexpr int TgAnswerModes = 5; // bits 0-1 day, bits 2-3 night
-inline constexpr int TgFlags = 6;       // bit 0 via "0" barred, bit 1 flag, bits 2-3 hold, bits 6-7 direction
-inline constexpr int TgPolarity = 7;
+inline constexpr int kTrunkGroups = 77;
+inline constexpr int kTrunkGroupMax = 11;
+inline constexpr int kTrunkGroupSize = 8;
+inline constexpr int kTgDayAttendant = 0;
+inline constexpr int kTgNightAttendant = 1;
+inline constexpr int kTgDayAlternate = 2; // two bytes, alternates 0 and 1
+inline constexpr int kTgNightAlternate = 4;
+inline constexpr int kTgAnswerModes = 5; // bits 0-1 day, bits 2-3 night
+inline constexpr int kTgFlags = 6; // bit 0 via "0" barred, bit 1 flag, bits 2-3 hold, bits 6-7 direction
+inline constexpr int kTgPolarity = 7;
 
 // Extension records, one per extension slot.
-inline constexpr int Extensions = 165;
-inline constexpr int ExtensionMax = 168;
-inline constexpr int ExtensionSize = 10;
-inline constexpr int ExGroups = 0; // low nibble hunt group, high nibble outgoing group
-inline constexpr int ExCode = 1;
-inline constexpr int ExDayCategories = 2;   // three bytes; bit 6 of the third switches the grid off
-inline constexpr int ExNightCategories = 5; // three bytes; bit 6 of the third switches the grid off
-inline constexpr int ExOptions = 8;
-inline constexpr int ExOptions2 = 9;
-inline constexpr int CategoryGridOffBit = 6;
+inline constexpr int kExtensions = 165;
+inline constexpr int kExtensionMax = 168;
+inline constexpr int kExtensionSize = 10;
+inline constexpr int kExGroups = 0; // low nibble hunt group, high nibble outgoing group
+inline constexpr int kExCode = 1;
+inline constexpr int kExDayCategories = 2;   // three bytes; bit 6 of the third switches the grid off
+inline constexpr int kExNightCategories = 5; // three bytes; bit 6 of the third switches the grid off
+inline constexpr int kExOptions = 8;
+inline constexpr int kExOptions2 = 9;
+inline constexpr int kCategoryGridOffBit = 6;
 
 // Outgoing-group records: 16 prefixes of 6 digit nibbles, an accept mask and a time limit.
-inline constexpr int OutGroups = 1845;
-inline constexpr int OutGroupMax = 15;
-inline constexpr int OutGroupSize = 51;
-inline constexpr int OutGroupPrefixMax = 16;
-inline constexpr int OutGroupPrefixDigits = 6;
-inline constexpr int OgAcceptMask = 48;
-inline constexpr int OgTimeLimit = 50;
+inline constexpr int kOutGroups = 1845;
+inline constexpr int kOutGroupMax = 15;
+inline constexpr int kOutGroupSize = 51;
+inline constexpr int kOutGroupPrefixMax = 16;
+inline constexpr int kOutGroupPrefixDigits = 6;
+inline constexpr int kOgAcceptMask = 48;
+inline constexpr int kOgTimeLimit = 50;
 
 // Hunt-group records.
-inline constexpr int HuntGroups = 2610;
-inline constexpr int HuntGroupMax = 15;
-inline constexpr int HuntGroupSize = 2;
+inline constexpr int kHuntGroups = 2610;
+inline constexpr int kHuntGroupMax = 15;
+inline constexpr int kHuntGroupSize = 2;
 
-inline constexpr int RelayActivation = 2640;
-inline constexpr int DigitString2641 = 2641;
-inline constexpr int DigitString2641Length = 12;
-inline constexpr int DedicatedAccessPresent = 2653;
+inline constexpr int kRelayActivation = 2640;
+inline constexpr int kDigitString2641 = 2641;
+inline constexpr int kDigitString2641Length = 12;
+inline constexpr int kDedicatedAccessPresent = 2653;
 
-inline constexpr int DisaDestinations = 3252;
-inline constexpr int DisaEntries = 10;
-inline constexpr int TimingMinutes = 3262;
-inline constexpr int FaxDestination = 3264;
-inline constexpr int FaxTrunk = 3265;
-inline constexpr int OptionFlagsA = 3266;
-inline constexpr int OptionFlagsB = 3267;
-inline constexpr int FirstDigitMap = 3270;
-inline constexpr int FirstDigitMapEntries = 10;
-inline constexpr int MailboxLayout = 3281;
-inline constexpr int VoiceMailBitmap = 3282;
-inline constexpr int ModemPhone = 3303;
-inline constexpr int ModemPhoneBytes = 10;
-inline constexpr int ModemTime = 3313;
-inline constexpr int ExchangeFlags = 3315; // bits 0-4 exchange identifier, bit 7 modem bit
-inline constexpr int DayToNightTime = 3317;
-inline constexpr int NightToDayTime = 3319;
+inline constexpr int kDisaDestinations = 3252;
+inline constexpr int kDisaEntries = 10;
+inline constexpr int kTimingMinutes = 3262;
+inline constexpr int kFaxDestination = 3264;
+inline constexpr int kFaxTrunk = 3265;
+inline constexpr int kOptionFlagsA = 3266;
+inline constexpr int kOptionFlagsB = 3267;
+inline constexpr int kFirstDigitMap = 3270;
+inline constexpr int kFirstDigitMapEntries = 10;
+inline constexpr int kMailboxLayout = 3281;
+inline constexpr int kVoiceMailBitmap = 3282;
+inline constexpr int kModemPhone = 3303;
+inline constexpr int kModemPhoneBytes = 10;
+inline constexpr int kModemTime = 3313;
+inline constexpr int kExchangeFlags = 3315; // bits 0-4 exchange identifier, bit 7 modem bit
+inline constexpr int kDayToNightTime = 3317;
+inline constexpr int kNightToDayTime = 3319;
 
 // Digital (E1) trunk boards: two bases of public number, area code and channel mask, then signalling.
-inline constexpr int DigitalTrunks = 3333;
-inline constexpr int DigitalTrunkMax = 2;
-inline constexpr int DigitalTrunkSize = 31;
-inline constexpr int DigitalBaseMax = 2;
-inline constexpr int DigitalBaseSize = 13;
-inline constexpr int DbPublicNumber = 0; // 6 bytes, 12 nibbles
-inline constexpr int DbPublicNumberBytes = 6;
-inline constexpr int DbAreaCode = 6; // 3 bytes, 6 nibbles
-inline constexpr int DbAreaCodeBytes = 3;
-inline constexpr int DbChannelMask = 9; // u32
-inline constexpr int DtLineSignalling = 26;
-inline constexpr int DtRegisterSignalling = 27;
-inline constexpr int DtFlags = 28;
-inline constexpr int DtDigitCount = 29;
-inline constexpr int DtDdrFlags = 30;
-inline constexpr int DigitalChannels = 30;
+inline constexpr int kDigitalTrunks = 3333;
+inline constexpr int kDigitalTrunkMax = 2;
+inline constexpr int kDigitalTrunkSize = 31;
+inline constexpr int kDigitalBaseMax = 2;
+inline constexpr int kDigitalBaseSize = 13;
+inline constexpr int kDbPublicNumber = 0; // 6 bytes, 12 nibbles
+inline constexpr int kDbPublicNumberBytes = 6;
+inline constexpr int kDbAreaCode = 6; // 3 bytes, 6 nibbles
+inline constexpr int kDbAreaCodeBytes = 3;
+inline constexpr int kDbChannelMask = 9; // u32
+inline constexpr int kDtLineSignalling = 26;
+inline constexpr int kDtRegisterSignalling = 27;
+inline constexpr int kDtFlags = 28;
+inline constexpr int kDtDigitCount = 29;
+inline constexpr int kDtDdrFlags = 30;
+inline constexpr int kDigitalChannels = 30;
 
 // Carrier routing.
-inline constexpr int Regions = 3395;
-inline constexpr int RegionMax = 25;
-inline constexpr int CarrierCodes = 3445;
-inline constexpr int CarrierMax = 4;
-inline constexpr int TrunkGroupMasks = 3449;
-inline constexpr int RoutingFlags = 3460;
-inline constexpr int RoutingFlags2 = 3461;
-inline constexpr int BusinessHours = 3462;
-inline constexpr int BusinessHourMax = 4;
-inline constexpr int DedicatedAccess = 3470;
-inline constexpr int DedicatedAccessDigits = 12;
-inline constexpr int DedicatedPause = 3482;
-inline constexpr int CellMax = 2;
-inline constexpr int CellPatternMax = 4;
-inline constexpr int CellLocal = 3483;
-inline constexpr int CellLocalSize = 6;
-inline constexpr int CellRegions = 3495;
-inline constexpr int CellRegionsSize = 70;
-inline constexpr int CellRegionMax = 10;
-inline constexpr int CellRegionSize = 7;
-inline constexpr int CrRegionCode = 6;
+inline constexpr int kRegions = 3395;
+inline constexpr int kRegionMax = 25;
+inline constexpr int kCarrierCodes = 3445;
+inline constexpr int kCarrierMax = 4;
+inline constexpr int kTrunkGroupMasks = 3449;
+inline constexpr int kRoutingFlags = 3460;
+inline constexpr int kRoutingFlags2 = 3461;
+inline constexpr int kBusinessHours = 3462;
+inline constexpr int kBusinessHourMax = 4;
+inline constexpr int kDedicatedAccess = 3470;
+inline constexpr int kDedicatedAccessDigits = 12;
+inline constexpr int kDedicatedPause = 3482;
+inline constexpr int kCellMax = 2;
+inline constexpr int kCellPatternMax = 4;
+inline constexpr int kCellLocal = 3483;
+inline constexpr int kCellLocalSize = 6;
+inline constexpr int kCellRegions = 3495;
+inline constexpr int kCellRegionsSize = 70;
+inline constexpr int kCellRegionMax = 10;
+inline constexpr int kCellRegionSize = 7;
+inline constexpr int kCrRegionCode = 6;
 
 // Call-distribution (DAC) records, one per hunt group.
-inline constexpr int DacRecords = 3635;
-inline constexpr int DacRecordMax = 15;
-inline constexpr int DacRecordSize = 28;
-inline constexpr int DacServiceMax = 4;
-inline constexpr int DacServiceSize = 4;
-inline constexpr int DsMessage = 0;
-inline constexpr int DsNumber = 1;
-inline constexpr int DsDigits = 2;
-inline constexpr int DsPriority = 3;
-inline constexpr int DgMessage = 16;
-inline constexpr int DgNightMessage = 17;
-inline constexpr int DgPreAnswerMessage = 18;
-inline constexpr int DgInstitutionalMessage = 19;
-inline constexpr int DgWaitTime = 20;
-inline constexpr int DgGeneralKey = 21;
-inline constexpr int DgPriority = 22;
-inline constexpr int DgSupervisor = 23;
-inline constexpr int DgModeOwner = 24;
-inline constexpr int DgFlags = 25;
+inline constexpr int kDacRecords = 3635;
+inline constexpr int kDacRecordMax = 15;
+inline constexpr int kDacRecordSize = 28;
+inline constexpr int kDacServiceMax = 4;
+inline constexpr int kDacServiceSize = 4;
+inline constexpr int kDsMessage = 0;
+inline constexpr int kDsNumber = 1;
+inline constexpr int kDsDigits = 2;
+inline constexpr int kDsPriority = 3;
+inline constexpr int kDgMessage = 16;
+inline constexpr int kDgNightMessage = 17;
+inline constexpr int kDgPreAnswerMessage = 18;
+inline constexpr int kDgInstitutionalMessage = 19;
+inline constexpr int kDgWaitTime = 20;
+inline constexpr int kDgGeneralKey = 21;
+inline constexpr int kDgPriority = 22;
+inline constexpr int kDgSupervisor = 23;
+inline constexpr int kDgModeOwner = 24;
+inline constexpr int kDgFlags = 25;
 
 // Phone book of the groups: 150 entries of ten 7-bit pair codes, packed LSB first across bytes.
-inline constexpr int AgendaNumbers = 4055;
-inline constexpr int AgendaNumbersBytes = 1313;
-inline constexpr int AgendaGroupMax = 15;
-inline constexpr int AgendaEntryMax = 10;
-inline constexpr int AgendaPairBits = 7;
-inline constexpr int AgendaPairs = 10;
-inline constexpr int AgendaEntryBits = AgendaPairBits * AgendaPairs;
-inline constexpr int AgendaGroupBits = AgendaEntryBits * AgendaEntryMax;
-inline constexpr int AgendaAddresses = 5368;
+inline constexpr int kAgendaNumbers = 4055;
+inline constexpr int kAgendaNumbersBytes = 1313;
+inline constexpr int kAgendaGroupMax = 15;
+inline constexpr int kAgendaEntryMax = 10;
+inline constexpr int kAgendaPairBits = 7;
+inline constexpr int kAgendaPairs = 10;
+inline constexpr int kAgendaEntryBits = kAgendaPairBits * kAgendaPairs;
+inline constexpr int kAgendaGroupBits = kAgendaEntryBits * kAgendaEntryMax;
+inline constexpr int kAgendaAddresses = 5368;
 
 // Direct-dial-in numbers: board a, base c, extension slot e.
-inline constexpr int DdrTables = 5968;
-inline constexpr int DdrBoardStride = 672;
-inline constexpr int DdrBaseStride = 336;
+inline constexpr int kDdrTables = 5968;
+inline constexpr int kDdrBoardStride = 672;
+inline constexpr int kDdrBaseStride = 336;
 
-static_assert(Trunks + TrunkMax == TrunkGroups);
-static_assert(TrunkGroups + TrunkGroupMax * TrunkGroupSize == Extensions);
-static_assert(Extensions + ExtensionMax * ExtensionSize == OutGroups);
-static_assert(OutGroups + OutGroupMax * OutGroupSize == HuntGroups);
-static_assert(HuntGroups + HuntGroupMax * HuntGroupSize == RelayActivation);
-static_assert(VoiceMailBitmap + ExtensionMax / 8 == ModemPhone);
-static_assert(DigitalTrunks + DigitalTrunkMax * DigitalTrunkSize == Regions);
-static_assert(CellRegions + CellMax * CellRegionsSize == DacRecords);
-static_assert(DacRecords + DacRecordMax * DacRecordSize == AgendaNumbers);
-static_assert(AgendaNumbers + AgendaNumbersBytes == AgendaAddresses);
-static_assert(AgendaGroupMax * AgendaGroupBits <= AgendaNumbersBytes * 8);
-static_assert(AgendaAddresses + AgendaGroupMax * AgendaEntryMax * 4 == DdrTables);
-static_assert(DdrTables + 2 * DdrBoardStride == ImageSize);
+static_assert(kTrunks + kTrunkMax == kTrunkGroups);
+static_assert(kTrunkGroups + kTrunkGroupMax * kTrunkGroupSize == kExtensions);
+static_assert(kExtensions + kExtensionMax * kExtensionSize == kOutGroups);
+static_assert(kOutGroups + kOutGroupMax * kOutGroupSize == kHuntGroups);
+static_assert(kHuntGroups + kHuntGroupMax * kHuntGroupSize == kRelayActivation);
+static_assert(kVoiceMailBitmap + kExtensionMax / 8 == kModemPhone);
+static_assert(kDigitalTrunks + kDigitalTrunkMax * kDigitalTrunkSize == kRegions);
+static_assert(kCellRegions + kCellMax * kCellRegionsSize == kDacRecords);
+static_assert(kDacRecords + kDacRecordMax * kDacRecordSize == kAgendaNumbers);
+static_assert(kAgendaNumbers + kAgendaNumbersBytes == kAgendaAddresses);
+static_assert(kAgendaGroupMax * kAgendaGroupBits <= kAgendaNumbersBytes * 8);
+static_assert(kAgendaAddresses + kAgendaGroupMax * kAgendaEntryMax * 4 == kDdrTables);
+static_assert(kDdrTables + 2 * kDdrBoardStride == kImageSize);
 
 // --- helpers ---------------------------------------------------------------------------------------
 
 inline bool InImage(int offset, int length = 1) {
-    return offset >= 0 && length >= 0 && offset <= ImageSize - length;
+    return offset >= 0 && length >= 0 && offset <= kImageSize - length;
 }
 
 inline uint8_t GetByte(const Image& img, int offset) {

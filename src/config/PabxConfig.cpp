@@ -13,38 +13,38 @@ using namespace layout;
 
 namespace {
 
-constexpr ModelLimits Model130{130, 72, 136, 64, 72, 15, 11, 7};
-constexpr ModelLimits Model72{72, 40, 74, 34, 40, 15, 11, 1};
-constexpr ModelLimits Model200{200, 168, 232, 64, 168, 15, 11, 16};
+constexpr ModelLimits kModel130{130, 72, 136, 64, 72, 15, 11, 7};
+constexpr ModelLimits kModel72{72, 40, 74, 34, 40, 15, 11, 1};
+constexpr ModelLimits kModel200{200, 168, 232, 64, 168, 15, 11, 16};
 
-static_assert(Model200.extensionCount <= ExtensionMax && Model130.trunkCount <= TrunkMax);
-static_assert(Model200.boardSlotCount <= BoardSlotMax && Model200.trunkGroupCount <= TrunkGroupMax);
-static_assert(Model200.groupCount <= HuntGroupMax);
+static_assert(kModel200.extensionCount <= kExtensionMax && kModel130.trunkCount <= kTrunkMax);
+static_assert(kModel200.boardSlotCount <= kBoardSlotMax && kModel200.trunkGroupCount <= kTrunkGroupMax);
+static_assert(kModel200.groupCount <= kHuntGroupMax);
 
 int DdrOffset(int board, int base, int slot) {
-    return DdrTables + DdrBoardStride * board + DdrBaseStride * base + 2 * slot;
+    return kDdrTables + kDdrBoardStride * board + kDdrBaseStride * base + 2 * slot;
 }
 
 // An extension's direct-dial numbers in the order of PabxConfig::DdrNumbers: board 0 base 0, board 0
 // base 1, board 1 base 0, board 1 base 1.
-constexpr int DdrSlots = std::tuple_size_v<PabxConfig::DdrNumbers>;
-static_assert(DdrSlots == DigitalTrunkMax * DigitalBaseMax);
+constexpr int kDdrSlots = std::tuple_size_v<PabxConfig::DdrNumbers>;
+static_assert(kDdrSlots == kDigitalTrunkMax * kDigitalBaseMax);
 int DdrSlotOffset(int i, int slot) {
-    return DdrOffset(i / DigitalBaseMax, i % DigitalBaseMax, slot);
+    return DdrOffset(i / kDigitalBaseMax, i % kDigitalBaseMax, slot);
 }
 
 } // namespace
 
-PabxConfig::PabxConfig() : limits_(Model130) {
+PabxConfig::PabxConfig() : limits_(kModel130) {
     // Until a model is chosen the exchange is taken to be the 130, the most common one.
-    codeIndex_.fill(None);
+    codeIndex_.fill(kNone);
 }
 
 // --- image ----------------------------------------------------------------------------------------------
 
 bool PabxConfig::SetImageBytes(const QByteArray& bytes) {
-    if (bytes.size() != ImageSize) return false;
-    std::memcpy(image_.data(), bytes.constData(), ImageSize);
+    if (bytes.size() != kImageSize) return false;
+    std::memcpy(image_.data(), bytes.constData(), kImageSize);
     return true;
 }
 
@@ -53,11 +53,11 @@ void PabxConfig::CopyImageTo(QByteArray& buffer) const {
 }
 
 QByteArray PabxConfig::ImageBytes() const {
-    return QByteArray(reinterpret_cast<const char*>(image_.data()), ImageSize);
+    return QByteArray(reinterpret_cast<const char*>(image_.data()), kImageSize);
 }
 
 bool PabxConfig::ImageDiffers(const QByteArray& buffer) const {
-    return buffer.size() != ImageSize || std::memcmp(buffer.constData(), image_.data(), ImageSize) != 0;
+    return buffer.size() != kImageSize || std::memcmp(buffer.constData(), image_.data(), kImageSize) != 0;
 }
 
 // --- model limits ---------------------------------------------------------------------------------------
@@ -65,11 +65,11 @@ bool PabxConfig::ImageDiffers(const QByteArray& buffer) const {
 std::optional<ModelLimits> PabxConfig::LimitsOfModel(int model) {
     switch (model) {
     case 130:
-        return Model130;
+        return kModel130;
     case 72:
-        return Model72;
+        return kModel72;
     case 200:
-        return Model200;
+        return kModel200;
     default:
         return std::nullopt;
     }
@@ -155,14 +155,14 @@ QByteArray PabxConfig::PackDigitsSplit(const QString& text) {
 
 uint8_t PabxConfig::MapFirstDigit(int nibble) const {
     if (nibble < 1 || nibble > 10) return static_cast<uint8_t>(nibble);
-    for (int i = 0; i < FirstDigitMapEntries; ++i)
-        if (image_[FirstDigitMap + i] == nibble) return static_cast<uint8_t>(i + 1);
+    for (int i = 0; i < kFirstDigitMapEntries; ++i)
+        if (image_[kFirstDigitMap + i] == nibble) return static_cast<uint8_t>(i + 1);
     return static_cast<uint8_t>(nibble);
 }
 
 uint8_t PabxConfig::UnmapFirstDigit(int nibble) const {
     if (nibble < 1 || nibble > 10) return static_cast<uint8_t>(nibble);
-    const uint8_t internal = image_[FirstDigitMap + nibble - 1];
+    const uint8_t internal = image_[kFirstDigitMap + nibble - 1];
     // A table entry outside 1..11 is not a digit at all (an uninitialised table): keep the digit
     // rather than turn the number into blanks.
     return (internal >= 1 && internal <= 11) ? internal : static_cast<uint8_t>(nibble);
@@ -195,29 +195,29 @@ QString PabxConfig::UnrenumberFirstDigit(const QString& text) const {
 
 void PabxConfig::SetFirstDigitMap(const QString& text) {
     // Cell k (two characters) stands for internal digit k + 1 and shows the digit dialled for it.
-    for (int i = 0; i < FirstDigitMapEntries; ++i) {
+    for (int i = 0; i < kFirstDigitMapEntries; ++i) {
         uint8_t entry = 11; // no internal digit for this dialled digit
-        for (int k = 0; k < FirstDigitMapEntries; ++k) {
+        for (int k = 0; k < kFirstDigitMapEntries; ++k) {
             if (2 * k < text.size() && DigitToNibble(text[2 * k]) == i + 1) {
                 entry = static_cast<uint8_t>(k + 1);
                 break;
             }
         }
-        image_[FirstDigitMap + i] = entry;
+        image_[kFirstDigitMap + i] = entry;
     }
 }
 
 QString PabxConfig::GetFirstDigitMapText() const {
     QString out;
-    for (int k = 0; k < FirstDigitMapEntries; ++k) {
+    for (int k = 0; k < kFirstDigitMapEntries; ++k) {
         int dialled = 11; // shown as "*" when no dialled digit leads to internal digit k + 1
-        for (int i = 0; i < FirstDigitMapEntries; ++i) {
-            if (image_[FirstDigitMap + i] == k + 1) {
+        for (int i = 0; i < kFirstDigitMapEntries; ++i) {
+            if (image_[kFirstDigitMap + i] == k + 1) {
                 dialled = i + 1;
                 break;
             }
         }
-        out += text::DigitTable[dialled];
+        out += text::kDigitTable[dialled];
         out += u' ';
     }
     return out;
@@ -226,23 +226,23 @@ QString PabxConfig::GetFirstDigitMapText() const {
 // --- number plan ----------------------------------------------------------------------------------------
 
 QString PabxConfig::CodeToNumberText(int code, bool renumber) const {
-    if (code == None || code < 0 || code > 255) return QStringLiteral("---");
+    if (code == kNone || code < 0 || code > 255) return QStringLiteral("---");
     const QString number = code == 0 ? QStringLiteral("9") : QString::number(code + 199);
     return renumber ? RenumberFirstDigit(number) : number;
 }
 
 uint8_t PabxConfig::NumberTextToCode(const QString& text, bool renumber) const {
     const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty() || trimmed.startsWith(u'-')) return None;
+    if (trimmed.isEmpty() || trimmed.startsWith(u'-')) return kNone;
     const QString number = renumber ? UnrenumberFirstDigit(trimmed) : trimmed;
     bool ok = false;
     const int n = number.toInt(&ok, 10);
-    if (!ok) return None;
+    if (!ok) return kNone;
     if (n == 9) return 0;
     // Dialled numbers 199..399 are codes 0..200; anything else (including numbers whose code would no
     // longer fit in the plan, such as 455) names no extension.
-    if (n >= 199 && n - 199 < CodeCount) return static_cast<uint8_t>(n - 199);
-    return None;
+    if (n >= 199 && n - 199 < kCodeCount) return static_cast<uint8_t>(n - 199);
+    return kNone;
 }
 
 QString PabxConfig::ExtensionNumberText(int slot) const {
@@ -254,45 +254,45 @@ uint8_t PabxConfig::FindExtensionSlot(const QString& text) const {
 }
 
 uint8_t PabxConfig::SlotOfCode(int code) const {
-    return (code >= 0 && code < CodeCount) ? codeIndex_[code] : None;
+    return (code >= 0 && code < kCodeCount) ? codeIndex_[code] : kNone;
 }
 
 uint8_t PabxConfig::ExtensionCode(int slot) const {
-    if (slot < 0 || slot >= ExtensionMax || slot >= limits_.extensionCount) return None;
-    return image_[Extensions + ExtensionSize * slot + ExCode];
+    if (slot < 0 || slot >= kExtensionMax || slot >= limits_.extensionCount) return kNone;
+    return image_[kExtensions + kExtensionSize * slot + kExCode];
 }
 
 void PabxConfig::SetExtensionCode(int code, int slot) {
-    if (slot != None && (slot < 0 || slot >= ExtensionMax)) return;
+    if (slot != kNone && (slot < 0 || slot >= kExtensionMax)) return;
     // Codes outside the plan cannot be indexed: they mean "no number".
-    if (code < 0 || code >= CodeCount) code = None;
-    if (slot != None) {
-        const int at = Extensions + ExtensionSize * slot + ExCode;
+    if (code < 0 || code >= kCodeCount) code = kNone;
+    if (slot != kNone) {
+        const int at = kExtensions + kExtensionSize * slot + kExCode;
         const uint8_t old = image_[at];
         // The old entry is freed only when it still names this slot: an image may carry a code twice,
         // and the index then names the other holder, which keeps it.
-        if (old < CodeCount && codeIndex_[old] == slot) codeIndex_[old] = None;
+        if (old < kCodeCount && codeIndex_[old] == slot) codeIndex_[old] = kNone;
         image_[at] = static_cast<uint8_t>(code);
     }
-    if (code == None) return;
+    if (code == kNone) return;
     const uint8_t holder = codeIndex_[code];
-    if (holder != None && holder != slot && holder < ExtensionMax)
-        image_[Extensions + ExtensionSize * holder + ExCode] = None;
+    if (holder != kNone && holder != slot && holder < kExtensionMax)
+        image_[kExtensions + kExtensionSize * holder + kExCode] = kNone;
     codeIndex_[code] = static_cast<uint8_t>(slot);
     WriteDdrTablesFromMap();
 }
 
 void PabxConfig::ClearExtensionCode(int slot) {
-    if (slot < 0 || slot >= ExtensionMax) return;
-    image_[Extensions + ExtensionSize * slot + ExCode] = None;
+    if (slot < 0 || slot >= kExtensionMax) return;
+    image_[kExtensions + kExtensionSize * slot + kExCode] = kNone;
 }
 
 void PabxConfig::RebuildCodeIndex() {
-    codeIndex_.fill(None);
-    const int count = std::min(limits_.extensionCount, ExtensionMax);
+    codeIndex_.fill(kNone);
+    const int count = std::min(limits_.extensionCount, kExtensionMax);
     for (int e = 0; e < count; ++e) {
-        const uint8_t code = image_[Extensions + ExtensionSize * e + ExCode];
-        if (code < CodeCount) codeIndex_[code] = static_cast<uint8_t>(e);
+        const uint8_t code = image_[kExtensions + kExtensionSize * e + kExCode];
+        if (code < kCodeCount) codeIndex_[code] = static_cast<uint8_t>(e);
     }
     RebuildDdrMap();
 }
@@ -300,31 +300,31 @@ void PabxConfig::RebuildCodeIndex() {
 // --- direct-dial numbers --------------------------------------------------------------------------------
 
 uint16_t PabxConfig::GetExtensionDdrNumber(int board, int base, int slot) const {
-    if (board < 0 || board >= DigitalTrunkMax || base < 0 || base >= DigitalBaseMax || slot < 0 ||
-        slot >= ExtensionMax)
+    if (board < 0 || board >= kDigitalTrunkMax || base < 0 || base >= kDigitalBaseMax || slot < 0 ||
+        slot >= kExtensionMax)
         return 0xFFFF;
     return GetU16(image_, DdrOffset(board, base, slot));
 }
 
 void PabxConfig::RebuildDdrMap() {
     ddrMap_.clear();
-    const int count = std::min(limits_.extensionCount, ExtensionMax);
+    const int count = std::min(limits_.extensionCount, kExtensionMax);
     for (int e = 0; e < count; ++e) {
-        const uint8_t code = image_[Extensions + ExtensionSize * e + ExCode];
-        if (code >= CodeCount) continue;
+        const uint8_t code = image_[kExtensions + kExtensionSize * e + kExCode];
+        if (code >= kCodeCount) continue;
         DdrNumbers& numbers = ddrMap_[code];
-        for (int i = 0; i < DdrSlots; ++i) numbers[i] = GetU16(image_, DdrSlotOffset(i, e));
+        for (int i = 0; i < kDdrSlots; ++i) numbers[i] = GetU16(image_, DdrSlotOffset(i, e));
     }
 }
 
 void PabxConfig::WriteDdrTablesFromMap() {
-    std::fill(image_.begin() + DdrTables, image_.end(), uint8_t{0xFF});
-    const int count = std::min(limits_.extensionCount, ExtensionMax);
+    std::fill(image_.begin() + kDdrTables, image_.end(), uint8_t{0xFF});
+    const int count = std::min(limits_.extensionCount, kExtensionMax);
     for (int e = 0; e < count; ++e) {
-        const uint8_t code = image_[Extensions + ExtensionSize * e + ExCode];
-        if (code >= CodeCount) continue;
+        const uint8_t code = image_[kExtensions + kExtensionSize * e + kExCode];
+        if (code >= kCodeCount) continue;
         const DdrNumbers& numbers = ddrMap_.try_emplace(code, DdrNumbers{0, 0, 0, 0}).first->second;
-        for (int i = 0; i < DdrSlots; ++i) SetU16(image_, DdrSlotOffset(i, e), numbers[i]);
+        for (int i = 0; i < kDdrSlots; ++i) SetU16(image_, DdrSlotOffset(i, e), numbers[i]);
     }
 }
 

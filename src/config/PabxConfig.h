@@ -41,8 +41,8 @@ struct ModelLimits {
 
 class PabxConfig {
 public:
-    static constexpr int CodeCount = 201; // number codes 0..200
-    static constexpr uint8_t None = 255;
+    static constexpr int kCodeCount = 201; // number codes 0..200
+    static constexpr uint8_t kNone = 255;
     using DdrNumbers =
         std::array<uint16_t, 4>; // board 0 base 0, board 0 base 1, board 1 base 0, board 1 base 1
 
@@ -450,7 +450,7 @@ private:
     int TrunksOnBoard(int type, int ch0, int ch1) const;
 
     layout::Image image_{};
-    std::array<uint8_t, CodeCount> codeIndex_{};
+    std::array<uint8_t, kCodeCount> codeIndex_{};
     std::map<uint8_t, DdrNumbers> ddrMap_;
     ModelLimits limits_;
     QString conversionQuestion_;

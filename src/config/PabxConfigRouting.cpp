@@ -12,42 +12,42 @@ using namespace layout;
 namespace {
 
 bool RegionOk(int r) {
-    return r >= 0 && r < RegionMax;
+    return r >= 0 && r < kRegionMax;
 }
 bool SelectorOk(int c) {
-    return c >= 0 && c < CarrierMax;
+    return c >= 0 && c < kCarrierMax;
 }
 bool CellOk(int c) {
     return c == 0 || c == 1;
 }
 bool PatternOk(int g) {
-    return g >= 0 && g < CellPatternMax;
+    return g >= 0 && g < kCellPatternMax;
 }
 bool CellRegionOk(int r) {
-    return r >= 0 && r < CellRegionMax;
+    return r >= 0 && r < kCellRegionMax;
 }
 
 int RegionAt(int r) {
-    return Regions + 2 * r;
+    return kRegions + 2 * r;
 }
 int CellLocalAt(int c) {
-    return CellLocal + CellLocalSize * c;
+    return kCellLocal + kCellLocalSize * c;
 }
 int CellRegionAt(int c, int r) {
-    return CellRegions + CellRegionsSize * c + CellRegionSize * r;
+    return kCellRegions + kCellRegionsSize * c + kCellRegionSize * r;
 }
 
-constexpr int DedicatedCarrier = 253; // the carrier code that stands for dedicated access
+constexpr int kDedicatedCarrier = 253; // the carrier code that stands for dedicated access
 
 // Routing flags (3460).
-constexpr int RoutingEnabledBit = 0;
-constexpr int RoutingExclusiveBit = 1;
-constexpr int CellLocalEnabledBit[2] = {2, 5};
-constexpr int CellLocalExclusiveBit[2] = {3, 6};
-constexpr int CellDddEnabledBit[2] = {4, 7};
+constexpr int kRoutingEnabledBit = 0;
+constexpr int kRoutingExclusiveBit = 1;
+constexpr int kCellLocalEnabledBit[2] = {2, 5};
+constexpr int kCellLocalExclusiveBit[2] = {3, 6};
+constexpr int kCellDddEnabledBit[2] = {4, 7};
 // Routing flags 2 (3461).
-constexpr int CellDddExclusiveBit[2] = {0, 1};
-constexpr int DialOptionBit = 2;
+constexpr int kCellDddExclusiveBit[2] = {0, 1};
+constexpr int kDialOptionBit = 2;
 
 QString CellDigitText(uint8_t nibble) {
     if (nibble >= 1 && nibble <= 9) return QString::number(nibble);
@@ -68,13 +68,13 @@ void PabxConfig::SetRegionRecord(int r, int code, int flag, int s0, int s1, int 
 }
 
 uint8_t PabxConfig::GetRegionCode(int r) const {
-    return RegionOk(r) ? image_[RegionAt(r)] >> 1 : None;
+    return RegionOk(r) ? image_[RegionAt(r)] >> 1 : kNone;
 }
 uint8_t PabxConfig::GetRegionFlag(int r) const {
-    return RegionOk(r) ? GetBit(image_, RegionAt(r), 0) : None;
+    return RegionOk(r) ? GetBit(image_, RegionAt(r), 0) : kNone;
 }
 uint8_t PabxConfig::GetRegionSelector(int r, int c) const {
-    if (!RegionOk(r) || !SelectorOk(c)) return None;
+    if (!RegionOk(r) || !SelectorOk(c)) return kNone;
     return GetBits(image_, RegionAt(r) + 1, 6 - 2 * c, 2);
 }
 
@@ -95,71 +95,71 @@ QString PabxConfig::GetRegionCarrierText(int r, int c, int noStar) const {
 }
 
 void PabxConfig::SetCarrierCode(int i, int v) {
-    if (SelectorOk(i)) SetByte(image_, CarrierCodes + i, v);
+    if (SelectorOk(i)) SetByte(image_, kCarrierCodes + i, v);
 }
 uint8_t PabxConfig::GetCarrierCode(int i) const {
-    return SelectorOk(i) ? image_[CarrierCodes + i] : None;
+    return SelectorOk(i) ? image_[kCarrierCodes + i] : kNone;
 }
 QString PabxConfig::GetCarrierCodeText(int i) const {
     const int v = GetCarrierCode(i);
     if (v >= 1 && v <= 99) return QString::number(v);
-    if (v == DedicatedCarrier) return QStringLiteral("#");
+    if (v == kDedicatedCarrier) return QStringLiteral("#");
     return text::Dashes2();
 }
 
 uint8_t PabxConfig::IndexOfCarrier(int code) const {
-    for (int i = 0; i < CarrierMax; ++i)
-        if (image_[CarrierCodes + i] == code) return static_cast<uint8_t>(i);
+    for (int i = 0; i < kCarrierMax; ++i)
+        if (image_[kCarrierCodes + i] == code) return static_cast<uint8_t>(i);
     return 0;
 }
 
 void PabxConfig::SetTrunkGroupMask(int g, int v) {
-    if (g >= 0 && g < TrunkGroupMax) SetByte(image_, TrunkGroupMasks + g, v);
+    if (g >= 0 && g < kTrunkGroupMax) SetByte(image_, kTrunkGroupMasks + g, v);
 }
 uint8_t PabxConfig::GetTrunkGroupMask(int g) const {
-    return g >= 0 && g < TrunkGroupMax ? image_[TrunkGroupMasks + g] : 0;
+    return g >= 0 && g < kTrunkGroupMax ? image_[kTrunkGroupMasks + g] : 0;
 }
 
 QString PabxConfig::GetRowTrunkGroupsText(int k) const {
     if (k < 0 || k >= 8) return QStringLiteral(" ");
     QString out;
-    for (int g = 0; g < TrunkGroupMax; ++g)
-        if (GetBit(image_, TrunkGroupMasks + g, k)) out += QString::number(g) + u' ';
+    for (int g = 0; g < kTrunkGroupMax; ++g)
+        if (GetBit(image_, kTrunkGroupMasks + g, k)) out += QString::number(g) + u' ';
     return out;
 }
 
 // --- switches -------------------------------------------------------------------------------------------
 
 void PabxConfig::SetRoutingEnabled(int v) {
-    SetBit(image_, RoutingFlags, RoutingEnabledBit, v);
+    SetBit(image_, kRoutingFlags, kRoutingEnabledBit, v);
 }
 uint8_t PabxConfig::IsRoutingEnabled() const {
-    return GetBit(image_, RoutingFlags, RoutingEnabledBit);
+    return GetBit(image_, kRoutingFlags, kRoutingEnabledBit);
 }
 void PabxConfig::SetRoutingExclusive(int v) {
-    SetBit(image_, RoutingFlags, RoutingExclusiveBit, v & 1);
+    SetBit(image_, kRoutingFlags, kRoutingExclusiveBit, v & 1);
 }
 uint8_t PabxConfig::IsRoutingExclusive() const {
-    return GetBit(image_, RoutingFlags, RoutingExclusiveBit);
+    return GetBit(image_, kRoutingFlags, kRoutingExclusiveBit);
 }
 void PabxConfig::SetRoutingPreferential(int v) {
-    SetBit(image_, RoutingFlags, RoutingExclusiveBit, v & 1);
+    SetBit(image_, kRoutingFlags, kRoutingExclusiveBit, v & 1);
 }
 uint8_t PabxConfig::IsRoutingPreferential() const {
-    return GetBit(image_, RoutingFlags, RoutingExclusiveBit);
+    return GetBit(image_, kRoutingFlags, kRoutingExclusiveBit);
 }
 
 void PabxConfig::SetCellLocalEnabled(int c, int v) {
-    if (CellOk(c)) SetBit(image_, RoutingFlags, CellLocalEnabledBit[c], v);
+    if (CellOk(c)) SetBit(image_, kRoutingFlags, kCellLocalEnabledBit[c], v);
 }
 uint8_t PabxConfig::IsCellLocalEnabled(int c) const {
-    return CellOk(c) ? GetBit(image_, RoutingFlags, CellLocalEnabledBit[c]) : 0;
+    return CellOk(c) ? GetBit(image_, kRoutingFlags, kCellLocalEnabledBit[c]) : 0;
 }
 void PabxConfig::SetCellLocalExclusive(int c, int v) {
-    if (CellOk(c)) SetBit(image_, RoutingFlags, CellLocalExclusiveBit[c], v);
+    if (CellOk(c)) SetBit(image_, kRoutingFlags, kCellLocalExclusiveBit[c], v);
 }
 uint8_t PabxConfig::IsCellLocalExclusive(int c) const {
-    return CellOk(c) ? GetBit(image_, RoutingFlags, CellLocalExclusiveBit[c]) : 0;
+    return CellOk(c) ? GetBit(image_, kRoutingFlags, kCellLocalExclusiveBit[c]) : 0;
 }
 void PabxConfig::SetCellLocalPreferential(int c, int v) {
     SetCellLocalExclusive(c, v);
@@ -168,16 +168,16 @@ uint8_t PabxConfig::IsCellLocalPreferential(int c) const {
     return IsCellLocalExclusive(c);
 }
 void PabxConfig::SetCellDddEnabled(int c, int v) {
-    if (CellOk(c)) SetBit(image_, RoutingFlags, CellDddEnabledBit[c], v);
+    if (CellOk(c)) SetBit(image_, kRoutingFlags, kCellDddEnabledBit[c], v);
 }
 uint8_t PabxConfig::IsCellDddEnabled(int c) const {
-    return CellOk(c) ? GetBit(image_, RoutingFlags, CellDddEnabledBit[c]) : 0;
+    return CellOk(c) ? GetBit(image_, kRoutingFlags, kCellDddEnabledBit[c]) : 0;
 }
 void PabxConfig::SetCellDddExclusive(int c, int v) {
-    if (CellOk(c)) SetBit(image_, RoutingFlags2, CellDddExclusiveBit[c], v);
+    if (CellOk(c)) SetBit(image_, kRoutingFlags2, kCellDddExclusiveBit[c], v);
 }
 uint8_t PabxConfig::IsCellDddExclusive(int c) const {
-    return CellOk(c) ? GetBit(image_, RoutingFlags2, CellDddExclusiveBit[c]) : 0;
+    return CellOk(c) ? GetBit(image_, kRoutingFlags2, kCellDddExclusiveBit[c]) : 0;
 }
 void PabxConfig::SetCellDddPreferential(int c, int v) {
     SetCellDddExclusive(c, v);
@@ -187,37 +187,37 @@ uint8_t PabxConfig::IsCellDddPreferential(int c) const {
 }
 
 void PabxConfig::SetDialOption(int v) {
-    SetBit(image_, RoutingFlags2, DialOptionBit, v == 1);
+    SetBit(image_, kRoutingFlags2, kDialOptionBit, v == 1);
 }
 uint8_t PabxConfig::GetDialOption() const {
-    return GetBit(image_, RoutingFlags2, DialOptionBit);
+    return GetBit(image_, kRoutingFlags2, kDialOptionBit);
 }
 
 // --- business hours -------------------------------------------------------------------------------------
 
 bool PabxConfig::SetBusinessHour1(const QString& text) {
-    return SetTimeOfDay(BusinessHours, text);
+    return SetTimeOfDay(kBusinessHours, text);
 }
 bool PabxConfig::SetBusinessHour2(const QString& text) {
-    return SetTimeOfDay(BusinessHours + 2, text);
+    return SetTimeOfDay(kBusinessHours + 2, text);
 }
 bool PabxConfig::SetBusinessHour3(const QString& text) {
-    return SetTimeOfDay(BusinessHours + 4, text);
+    return SetTimeOfDay(kBusinessHours + 4, text);
 }
 bool PabxConfig::SetBusinessHour4(const QString& text) {
-    return SetTimeOfDay(BusinessHours + 6, text);
+    return SetTimeOfDay(kBusinessHours + 6, text);
 }
 QString PabxConfig::GetBusinessHour1Text() const {
-    return TimeOfDayText(BusinessHours, true);
+    return TimeOfDayText(kBusinessHours, true);
 }
 QString PabxConfig::GetBusinessHour2Text() const {
-    return TimeOfDayText(BusinessHours + 2, true);
+    return TimeOfDayText(kBusinessHours + 2, true);
 }
 QString PabxConfig::GetBusinessHour3Text() const {
-    return TimeOfDayText(BusinessHours + 4, true);
+    return TimeOfDayText(kBusinessHours + 4, true);
 }
 QString PabxConfig::GetBusinessHour4Text() const {
-    return TimeOfDayText(BusinessHours + 6, true);
+    return TimeOfDayText(kBusinessHours + 6, true);
 }
 
 // --- dedicated access -----------------------------------------------------------------------------------
@@ -226,7 +226,7 @@ QString PabxConfig::GetBusinessHour4Text() const {
 // password in the low nibbles. Writing one leaves the other half of each byte alone.
 
 void PabxConfig::SetDedicatedNumber(const QString& text) {
-    for (int k = 0; k < DedicatedAccessDigits; ++k) {
+    for (int k = 0; k < kDedicatedAccessDigits; ++k) {
         uint8_t nibble = 0;
         if (k < text.size()) {
             const QChar c = text[k];
@@ -235,12 +235,12 @@ void PabxConfig::SetDedicatedNumber(const QString& text) {
             else if (c == u'0')
                 nibble = 10;
         }
-        SetNibble(image_, DedicatedAccess + k, true, nibble);
+        SetNibble(image_, kDedicatedAccess + k, true, nibble);
     }
 }
 
 void PabxConfig::SetDedicatedPassword(const QString& text) {
-    for (int k = 0; k < DedicatedAccessDigits; ++k) {
+    for (int k = 0; k < kDedicatedAccessDigits; ++k) {
         uint8_t nibble = 0;
         if (k < text.size()) {
             const QChar c = text[k];
@@ -253,14 +253,14 @@ void PabxConfig::SetDedicatedPassword(const QString& text) {
             else if (c == u'#')
                 nibble = 12;
         }
-        SetNibble(image_, DedicatedAccess + k, false, nibble);
+        SetNibble(image_, kDedicatedAccess + k, false, nibble);
     }
 }
 
 QString PabxConfig::GetDedicatedNumberText() const {
     QString out;
-    for (int k = 0; k < DedicatedAccessDigits; ++k) {
-        const int v = GetNibble(image_, DedicatedAccess + k, true);
+    for (int k = 0; k < kDedicatedAccessDigits; ++k) {
+        const int v = GetNibble(image_, kDedicatedAccess + k, true);
         if (v == 0) continue;
         out += v == 10 ? QStringLiteral("0") : QString::number(v);
     }
@@ -269,8 +269,8 @@ QString PabxConfig::GetDedicatedNumberText() const {
 
 QString PabxConfig::GetDedicatedPasswordText() const {
     QString out;
-    for (int k = 0; k < DedicatedAccessDigits; ++k) {
-        const int v = GetNibble(image_, DedicatedAccess + k, false);
+    for (int k = 0; k < kDedicatedAccessDigits; ++k) {
+        const int v = GetNibble(image_, kDedicatedAccess + k, false);
         text::AppendDigitValue(out, v);
     }
     return out;
@@ -280,13 +280,13 @@ bool PabxConfig::SetDedicatedPause(int which, const QString& text) {
     if (which != 0 && which != 1) return false;
     const auto v = text::ParseNumber(text);
     if (!v || *v < 0 || *v > 15) return false;
-    SetNibble(image_, DedicatedPause, which == 0, *v);
+    SetNibble(image_, kDedicatedPause, which == 0, *v);
     return true;
 }
 
 QString PabxConfig::GetDedicatedPauseText(int which) const {
     if (which != 0 && which != 1) return text::Dashes2();
-    return QString::number(GetNibble(image_, DedicatedPause, which == 0));
+    return QString::number(GetNibble(image_, kDedicatedPause, which == 0));
 }
 
 // --- cellular patterns ----------------------------------------------------------------------------------
@@ -302,7 +302,7 @@ void PabxConfig::SetCellLocalDigits(int c, int g, int first, int from, int to) {
 
 namespace {
 QString CellNibbleText(bool ok, const Image& img, int offset, bool high, uint8_t* raw) {
-    const uint8_t nibble = ok ? GetNibble(img, offset, high) : PabxConfig::None;
+    const uint8_t nibble = ok ? GetNibble(img, offset, high) : PabxConfig::kNone;
     if (raw) *raw = nibble;
     return CellDigitText(nibble);
 }
@@ -342,21 +342,21 @@ QString PabxConfig::GetCellRegionToDigitText(int c, int r, int g, uint8_t* raw) 
 
 void PabxConfig::SetCellRegionCode(int c, int r, const QString& text) {
     if (!CellOk(c) || !CellRegionOk(r)) return;
-    uint8_t code = None;
+    uint8_t code = kNone;
     if (!text.isEmpty() && !text.startsWith(u'-')) {
         const auto v = text::ParseNumber(text);
-        if (v && *v >= 0 && *v < None) code = static_cast<uint8_t>(*v);
+        if (v && *v >= 0 && *v < kNone) code = static_cast<uint8_t>(*v);
     }
-    image_[CellRegionAt(c, r) + CrRegionCode] = code;
+    image_[CellRegionAt(c, r) + kCrRegionCode] = code;
 }
 
 uint8_t PabxConfig::GetCellRegionCode(int c, int r) const {
-    return CellOk(c) && CellRegionOk(r) ? image_[CellRegionAt(c, r) + CrRegionCode] : None;
+    return CellOk(c) && CellRegionOk(r) ? image_[CellRegionAt(c, r) + kCrRegionCode] : kNone;
 }
 
 QString PabxConfig::GetCellRegionCodeText(int c, int r) const {
     const uint8_t code = GetCellRegionCode(c, r);
-    return code == None ? text::Dashes2() : QString::number(code);
+    return code == kNone ? text::Dashes2() : QString::number(code);
 }
 
 } // namespace rudavi

@@ -8,7 +8,7 @@
 namespace rudavi::text {
 
 // Digit nibble to the character the screens show: 0 and 13..15 are blanks.
-inline constexpr char16_t DigitTable[] = u" 1234567890*#   ";
+inline constexpr char16_t kDigitTable[] = u" 1234567890*#   ";
 
 // Digit values as the dialling strings store them, one per byte or nibble: 0 is no digit, 10 is "0",
 // 11 "*", 12 "#"; any other value is shown as its number.

@@ -84,7 +84,7 @@ void E2promTransfer::ResetGauge() {
 // a write sends the image as it was at that moment, whatever is edited while it runs.
 void E2promTransfer::FormShow() {
     ++transferSerial_;
-    imageSize = kImageSize;
+    imageSize = layout::kImageSize;
     s_.config.CopyImageTo(imageBuffer_);
     imageBuffer_.resize(imageSize);
     bufferCursor_ = 0;

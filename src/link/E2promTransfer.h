@@ -14,6 +14,7 @@
 // from the byte-receive path never open a box or run the taking-over of a read there: the program's own
 // press of OK is queued to the event loop.
 
+#include "config/ImageLayout.h"
 #include "link/DumpE2promView.h"
 #include "link/E2promTransferHost.h"
 #include "link/TransferFlags.h"
@@ -51,7 +52,6 @@ struct E2promTransferServices {
 
 class E2promTransfer {
 public:
-    static constexpr int kImageSize = 7312;
     static constexpr int kBlockBytes = 128;
     // Network answers to a client station whose image write ran here.
     static constexpr uint8_t kNetMsgTransferResult = 4;
@@ -99,7 +99,7 @@ public:
     int transferMode = 0; // 0 idle, 1 write to the exchange, 2 read from the exchange
     int blockNumber = 0;
     int byteOffset = 0;
-    int imageSize = kImageSize;
+    int imageSize = layout::kImageSize;
     uint8_t startedAutomatically = 0;
     const QByteArray& ImageBuffer() const { return imageBuffer_; }
     int BufferCursor() const { return bufferCursor_; }

@@ -1,17 +1,18 @@
 #include "link/PabxDispatcher.h"
 
+#include "config/ImageLayout.h"
 #include "config/PabxConfig.h"
 #include "link/ConsoleNetwork.h"
 #include "link/PabxFrame.h"
 #include "link/PabxLink.h"
 #include "link/ReplyTimer.h"
+#include "settings/AtomicFileWriter.h"
 #include "settings/ProgramName.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QSaveFile>
 #include <exception>
 
 Q_LOGGING_CATEGORY(lcDispatch, "rudavi.link.dispatch")
@@ -258,7 +259,7 @@ void PabxDispatcher::OnE2promReadFrame(PabxLink& link) {
     }
     const int size = (ByteAt(d, 0) << 8) | ByteAt(d, 1);
     const uint8_t block = ByteAt(d, 2);
-    if (block == 0 && size != kImageFileSize) {
+    if (block == 0 && size != layout::kImageSize) {
         RefuseImageRead(link, 3);
         return;
     }
@@ -293,36 +294,36 @@ bool PabxDispatcher::AppendToFile(const QString& fileName, const QByteArray& tex
     return true;
 }
 
-bool PabxDispatcher::PatchE2pFile(const QString& fileName, const QByteArray& data, int count, uint8_t index) {
+bool PabxDispatcher::PatchE2pFile(const QString& fileName, const QByteArray& data, int count, uint8_t index,
+                                  QString* error) {
     const QString path = PathOf(fileName);
+    const auto refuse = [&](const QString& reason) {
+        qCWarning(lcDispatch).noquote() << reason;
+        if (error) *error = reason;
+        return false;
+    };
     const bool atEnd = (index & 0x80) != 0;
-    const long offset = atEnd ? long{kImageFileSize} - count : long{count} * index;
-    if (count < 0 || count > data.size() || offset < 0 || offset + count > kImageFileSize) {
-        qCWarning(lcDispatch) << "image patch of" << count << "bytes at block" << index << "of" << path
-                              << "lies outside the image; refused";
-        return false;
-    }
-    if (!QFileInfo::exists(path) && !services_.transfers.SaveCfgFile(path)) {
-        qCWarning(lcDispatch) << "cannot create" << path << "from the image in memory";
-        return false;
-    }
+    const long offset = atEnd ? long{layout::kImageSize} - count : long{count} * index;
+    if (count < 0 || count > data.size() || offset < 0 || offset + count > layout::kImageSize)
+        return refuse(
+            QStringLiteral("image patch of %1 bytes at block %2 of \"%3\" lies outside the image; refused")
+                .arg(count)
+                .arg(index)
+                .arg(path));
+    if (!QFileInfo::exists(path) && !services_.transfers.SaveCfgFile(path))
+        return refuse(QStringLiteral("Cannot create \"%1\" from the image in memory").arg(path));
     QFile in(path);
-    if (!in.open(QIODevice::ReadOnly)) {
-        qCWarning(lcDispatch) << "cannot read" << path << ":" << in.errorString();
-        return false;
-    }
+    if (!in.open(QIODevice::ReadOnly))
+        return refuse(QStringLiteral("Cannot read \"%1\": %2").arg(path, in.errorString()));
     QByteArray image = in.readAll();
     in.close();
-    if (image.size() != kImageFileSize) {
-        qCWarning(lcDispatch) << path << "holds" << image.size() << "bytes, not an image; not patched";
-        return false;
-    }
+    if (image.size() != layout::kImageSize)
+        return refuse(
+            QStringLiteral("\"%1\" holds %2 bytes, not an image; not patched").arg(path).arg(image.size()));
     image.replace(offset, count, data.constData(), count);
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(image) != image.size() || !out.commit()) {
-        qCWarning(lcDispatch) << "cannot write" << path << ":" << out.errorString();
-        return false;
-    }
+    QString reason;
+    if (!AtomicFileWriter::WriteWhole(path, image, &reason, AtomicFileWriter::kOrdinaryFileMode))
+        return refuse(reason);
     return true;
 }
 

@@ -27,9 +27,6 @@ class PabxLink;
 
 class PabxDispatcher {
 public:
-    // Size of a configuration image file.
-    static constexpr int kImageFileSize = 7312;
-
     // Files named by the exchange's commands are written in `programDir`.
     PabxDispatcher(PabxConfig& config, StateTables& tables, TransferFlags& flags, LinkServices services,
                    QString programDir);
@@ -41,9 +38,11 @@ public:
     bool AppendToFile(const QString& fileName, const QByteArray& text);
     // Writes `count` bytes of `data` into a configuration image file, which is first made from the image
     // in memory when missing: at `count` x `index` with bit 7 of `index` clear, at the end of the image
-    // with it set. A patch that would reach beyond the image or beyond `data`, or a file that is not an
-    // image, is refused (logged, false) and the file left as it was.
-    bool PatchE2pFile(const QString& fileName, const QByteArray& data, int count, uint8_t index);
+    // with it set. The file is read, patched in memory and written whole again. A patch that would reach
+    // beyond the image or beyond `data`, a file that is not an image or a write that fails is refused
+    // (logged, false, the reason naming the file in *error) and the file left as it was.
+    bool PatchE2pFile(const QString& fileName, const QByteArray& data, int count, uint8_t index,
+                      QString* error = nullptr);
     // Command 13: one block of the configuration image read from the exchange.
     void OnE2promReadFrame(PabxLink& link);
     // Hands the call records kept while call capture was off to call accounting, in arrival order.

@@ -93,7 +93,7 @@ QString RelayText(const ReportContext& window) {
     static constexpr int kFixedModeKeys[5] = {44, 45, 46, 47, 83};
     if (v >= extensions && v < extensions + 5)
         return window.GetLangText(kFixedModeKeys[v - extensions], LangSection::Config);
-    if (v == PabxConfig::None) return window.GetLangText(48, LangSection::Config);
+    if (v == PabxConfig::kNone) return window.GetLangText(48, LangSection::Config);
     if (v < extensions) return window.GetLangText(49, LangSection::Config) + u' ' + c.ExtensionNumberText(v);
     if (v >= firstGroup && v < firstGroup + c.GroupCount())
         return window.GetLangText(50, LangSection::Config) + u' ' + QString::number(v - firstGroup);
@@ -113,7 +113,7 @@ QString SerialOutputsText(const ReportContext& window) {
 }
 
 QString DecimalOrDashes(int v) {
-    return v == PabxConfig::None ? QStringLiteral("---") : QString::number(v);
+    return v == PabxConfig::kNone ? QStringLiteral("---") : QString::number(v);
 }
 
 } // namespace

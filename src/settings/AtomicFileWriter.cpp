@@ -2,13 +2,52 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace rudavi {
+
+namespace {
+
+thread_local ScopedWriteFault* activeFault = nullptr;
+
+// umask() can only be read by setting it, which would race with any other thread creating a file at
+// that moment; Linux shows it in /proc/self/status instead. The usual 022 when that cannot be read.
+mode_t ProcessUmask() {
+    mode_t mask = 022;
+    if (FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[128];
+        while (std::fgets(line, sizeof line, status)) {
+            unsigned value = 0;
+            if (std::sscanf(line, "Umask: %o", &value) == 1) {
+                mask = static_cast<mode_t>(value & 0777);
+                break;
+            }
+        }
+        std::fclose(status);
+    }
+    return mask;
+}
+
+} // namespace
+
+ScopedWriteFault::ScopedWriteFault(Step step, qint64 afterBytes, int error)
+    : step_(step), afterBytes_(afterBytes), error_(error), outer_(activeFault) {
+    activeFault = this;
+}
+
+ScopedWriteFault::~ScopedWriteFault() {
+    activeFault = outer_;
+}
+
+ScopedWriteFault* ScopedWriteFault::Active(Step step) {
+    return activeFault && activeFault->step_ == step ? activeFault : nullptr;
+}
 
 AtomicFileWriter::AtomicFileWriter(QString path, mode_t newFileMode, Replace replace)
     : path_(std::move(path)), newFileMode_(newFileMode), replace_(replace) {}
@@ -38,13 +77,18 @@ bool AtomicFileWriter::Open() {
     Discard();
     committed_ = false;
     alreadyExists_ = false;
+    written_ = 0;
     error_.clear();
+    if (ScopedWriteFault* fault = ScopedWriteFault::Active(ScopedWriteFault::Step::Create)) {
+        ++fault->hits_;
+        return Fail(QStringLiteral("Cannot create a temporary file for"), fault->error_);
+    }
     const QFileInfo info(path_);
     // The temporary name lives in the target's folder so that the final rename never crosses a
-    // file system; mkstemp creates it with mode 0600.
+    // file system; mkstemp creates it with mode 0600, so nobody else reads it while it is written.
     QByteArray templ = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
                                          QStringLiteral(".XXXXXX"));
-    fd_ = ::mkstemp(templ.data());
+    fd_ = ::mkostemp(templ.data(), O_CLOEXEC);
     if (fd_ < 0) return Fail(QStringLiteral("Cannot create a temporary file for"), errno);
     tempPath_ = QFile::decodeName(templ);
     return true;
@@ -57,6 +101,9 @@ bool AtomicFileWriter::Write(const QByteArray& bytes) {
     }
     const char* p = bytes.constData();
     qsizetype left = bytes.size();
+    // An injected full disk takes the bytes up to its limit, as a real one would, and then refuses.
+    ScopedWriteFault* fault = ScopedWriteFault::Active(ScopedWriteFault::Step::Write);
+    if (fault) left = std::max<qint64>(0, std::min<qint64>(left, fault->afterBytes_ - written_));
     while (left > 0) {
         const ssize_t n = ::write(fd_, p, static_cast<size_t>(left));
         if (n < 0) {
@@ -65,6 +112,11 @@ bool AtomicFileWriter::Write(const QByteArray& bytes) {
         }
         p += n;
         left -= n;
+        written_ += n;
+    }
+    if (fault && p != bytes.constData() + bytes.size()) {
+        ++fault->hits_;
+        return Fail(QStringLiteral("Cannot write"), fault->error_);
     }
     return true;
 }
@@ -78,27 +130,44 @@ bool AtomicFileWriter::Commit() {
     const QByteArray tempName = QFile::encodeName(tempPath_);
     struct stat existing {};
     const bool exists = ::stat(finalName.constData(), &existing) == 0;
-    const mode_t mode = exists ? (existing.st_mode & 07777) : newFileMode_;
+    const mode_t mode = exists ? (existing.st_mode & 07777) : (newFileMode_ & ~ProcessUmask());
     if (::fchmod(fd_, mode) != 0) return Fail(QStringLiteral("Cannot set the mode of"), errno);
+    if (ScopedWriteFault* fault = ScopedWriteFault::Active(ScopedWriteFault::Step::Flush)) {
+        ++fault->hits_;
+        return Fail(QStringLiteral("Cannot flush"), fault->error_);
+    }
     if (::fsync(fd_) != 0) return Fail(QStringLiteral("Cannot flush"), errno);
     if (::close(fd_) != 0) {
         fd_ = -1;
         return Fail(QStringLiteral("Cannot close"), errno);
     }
     fd_ = -1;
+    ScopedWriteFault* renameFault = ScopedWriteFault::Active(ScopedWriteFault::Step::Rename);
+    if (renameFault) ++renameFault->hits_;
     if (replace_ == Replace::Never) {
         // link() refuses an existing name, so a file that appeared meanwhile is never overwritten.
+        if (renameFault) return Fail(QStringLiteral("Cannot create"), renameFault->error_);
         if (::link(tempName.constData(), finalName.constData()) != 0) {
             const int err = errno;
             alreadyExists_ = err == EEXIST;
             return Fail(QStringLiteral("Cannot create"), err);
         }
         ::unlink(tempName.constData());
-    } else if (::rename(tempName.constData(), finalName.constData()) != 0) {
-        return Fail(QStringLiteral("Cannot replace"), errno);
+    } else {
+        if (renameFault) return Fail(QStringLiteral("Cannot replace"), renameFault->error_);
+        if (::rename(tempName.constData(), finalName.constData()) != 0)
+            return Fail(QStringLiteral("Cannot replace"), errno);
     }
     tempPath_.clear();
     committed_ = true;
+    // The new name itself reaches the disk with the folder's entry; the file is already in place, so
+    // a failure here is not one of the write.
+    const QByteArray folder = QFile::encodeName(QFileInfo(path_).absolutePath());
+    const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
     return true;
 }
 

@@ -1,7 +1,9 @@
 // AtomicFileWriter: writes a file whole or not at all. The bytes go to a temporary file in the same
 // folder, are flushed to disk, and only then take the final name (rename). Until Commit() succeeds the
 // old file, if any, is untouched; a writer destroyed without Commit() removes its temporary file.
-// Used by the settings file, the seeding of the program folder and any other file the program writes.
+// Every file the program writes whole goes through it: the settings file, the seeding of the program
+// folder, the configuration files and their patches, the console network's block files.
+// A failure is returned with its reason as a text that names the file.
 // Plain POSIX underneath; usable from any thread, one writer per file at a time.
 #pragma once
 
@@ -9,14 +11,21 @@
 #include <QString>
 #include <sys/types.h>
 
+#include <cerrno>
+
 namespace rudavi {
 
 class AtomicFileWriter {
 public:
     enum class Replace { Allowed, Never };
 
+    // Modes for a file that does not exist yet. Like open(2), the process's umask is taken off them.
+    static constexpr mode_t kPrivateFileMode = 0600;  // settings, seeded files: the user's own
+    static constexpr mode_t kOrdinaryFileMode = 0666; // configuration images and other shared files
+
     // newFileMode is the mode of a file that does not exist yet; an existing file keeps its own mode.
-    explicit AtomicFileWriter(QString path, mode_t newFileMode = 0600, Replace replace = Replace::Allowed);
+    explicit AtomicFileWriter(QString path, mode_t newFileMode = kPrivateFileMode,
+                              Replace replace = Replace::Allowed);
     ~AtomicFileWriter();
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
@@ -33,7 +42,7 @@ public:
 
     // The whole job in one call: true when the file now holds exactly these bytes.
     static bool WriteWhole(const QString& path, const QByteArray& bytes, QString* error = nullptr,
-                           mode_t newFileMode = 0600);
+                           mode_t newFileMode = kPrivateFileMode);
 
 private:
     void Discard();
@@ -44,9 +53,43 @@ private:
     mode_t newFileMode_;
     Replace replace_;
     int fd_ = -1;
+    qint64 written_ = 0;
     bool committed_ = false;
     bool alreadyExists_ = false;
     QString error_;
+};
+
+// ScopedWriteFault: a failure injected into every AtomicFileWriter of the calling thread while the
+// object lives. The chosen step fails with `error` exactly as its system call would on a full disk or
+// a lost device, whatever the rights of the caller, so that "a failed save keeps the old file" is
+// checked under root too (root may write into any read-only folder). Test support; nested faults
+// stack, the innermost wins.
+class ScopedWriteFault {
+public:
+    enum class Step {
+        Create, // the temporary file cannot be created
+        Write,  // the disk fills after `afterBytes` bytes of the file
+        Flush,  // the bytes cannot be flushed to the disk
+        Rename, // the temporary file cannot take the final name
+    };
+
+    explicit ScopedWriteFault(Step step, qint64 afterBytes = 0, int error = ENOSPC);
+    ~ScopedWriteFault();
+    ScopedWriteFault(const ScopedWriteFault&) = delete;
+    ScopedWriteFault& operator=(const ScopedWriteFault&) = delete;
+
+    // How many writes this fault has failed.
+    int Hits() const { return hits_; }
+
+private:
+    friend class AtomicFileWriter;
+    static ScopedWriteFault* Active(Step step);
+
+    Step step_;
+    qint64 afterBytes_;
+    int error_;
+    int hits_ = 0;
+    ScopedWriteFault* outer_;
 };
 
 } // namespace rudavi

@@ -69,7 +69,7 @@ ProgramFolder::PrepareResult ProgramFolder::Prepare(const QString& shippedDir) c
             result.error = QStringLiteral("Cannot read the shipped file \"%1\"").arg(source);
             return result;
         }
-        AtomicFileWriter out(target, 0600, AtomicFileWriter::Replace::Never);
+        AtomicFileWriter out(target, AtomicFileWriter::kPrivateFileMode, AtomicFileWriter::Replace::Never);
         if (!(out.Open() && out.Write(in.readAll()) && out.Commit())) {
             if (out.AlreadyExists()) continue; // appeared meanwhile: the existing file wins
             result.error = out.ErrorText();

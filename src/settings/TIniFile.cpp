@@ -196,7 +196,7 @@ void TIniFile::Update(const std::function<void(IniDocument&)>& edit) {
     if (out == bytes) return; // nothing changed: the file stays as it is (or absent)
     QDir().mkpath(QFileInfo(fileName_).absolutePath());
     QString error;
-    if (!AtomicFileWriter::WriteWhole(fileName_, out, &error, 0600))
+    if (!AtomicFileWriter::WriteWhole(fileName_, out, &error, AtomicFileWriter::kPrivateFileMode))
         throw EIniFileException(error.toStdString());
 }
 

@@ -1,5 +1,6 @@
 #include "shell/TDumpE2prom.h"
 
+#include "config/ImageLayout.h"
 #include "link/E2promTransfer.h"
 
 #include <QCloseEvent>
@@ -20,7 +21,7 @@ TDumpE2prom::TDumpE2prom(E2promTransfer& transfer, QWidget* parent)
 
     label1_->setObjectName(QStringLiteral("Label1"));
     gauge_->setObjectName(QStringLiteral("CGauge1"));
-    gauge_->setRange(0, E2promTransfer::kImageSize);
+    gauge_->setRange(0, layout::kImageSize);
     gauge_->setValue(0);
     // The file-copy animation: a busy bar that moves while bytes are on their way.
     animation_->setObjectName(QStringLiteral("Animate1"));

@@ -418,7 +418,7 @@ void TMainForm::OfferToSaveConfiguration() {
         const QString path = CfgFilePath(folder_, name);
         QFile file(path);
         if (QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly)) {
-            const QByteArray saved = file.read(layout::ImageSize);
+            const QByteArray saved = file.read(layout::kImageSize);
             file.close();
             // lang-texts: GMss 38
             if (config_.ImageDiffers(saved) &&

@@ -3,11 +3,11 @@
 // its extension slot, comes on line when the exchange identifies itself, and, told to end (SIGTERM, as
 // at the end of the session), closes the link cleanly: the exchange hears command 11 and the program
 // exits with status 0, its working copy of the image removed.
-#include "config/ConfigFiles.h"
 #include "config/DefaultImage.h"
 #include "config/PabxConfig.h"
 #include "db/TDaoDatabase.h"
 #include "link/PabxFrame.h"
+#include "settings/AtomicFileWriter.h"
 #include "support/Bytes.h"
 #include "support/ExchangeLine.h"
 #include "support/Wait.h"
@@ -64,7 +64,7 @@ TEST(AppLinkUpTest, TheProgramComesOnLineByItselfAndClosesTheLinkWhenItEnds) {
         TDaoDatabase net;
         net.CreateMdbFile(root + "/Net.mdb");
     }
-    ASSERT_TRUE(ConfigFiles::WriteFileWhole(root + "/pabx.e2p", QByteArray(7312, '\0')));
+    ASSERT_TRUE(AtomicFileWriter::WriteWhole(root + "/pabx.e2p", QByteArray(7312, '\0')));
 
     QProcess rudavi;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -17,7 +17,7 @@ using layout::Image;
 // Byte i holds (13i + 5) mod 256, with byte 0 (the layout marker) 0 as in every older image.
 Image Pattern(uint8_t marker = 0) {
     Image image{};
-    for (int i = 0; i < layout::ImageSize; ++i) image[i] = static_cast<uint8_t>((13 * i + 5) % 256);
+    for (int i = 0; i < layout::kImageSize; ++i) image[i] = static_cast<uint8_t>((13 * i + 5) % 256);
     image[0] = marker;
     return image;
 }

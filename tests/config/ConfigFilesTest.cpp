@@ -8,6 +8,7 @@
 
 #include "ImageTestSupport.h"
 #include "ScriptedPrompts.h"
+#include "support/WriteFaults.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -26,11 +28,11 @@ namespace {
 using test::ScriptedPrompts;
 using Kind = ScriptedPrompts::Kind;
 
-const QString InvalidFile = QStringLiteral("Arquivo inválido");
-const QString Convert = QStringLiteral("Converter?");
+const QString kInvalidFile = QStringLiteral("Arquivo inválido");
+const QString kConvert = QStringLiteral("Converter?");
 
 QByteArray Bytes(const layout::Image& image) {
-    return QByteArray(reinterpret_cast<const char*>(image.data()), layout::ImageSize);
+    return QByteArray(reinterpret_cast<const char*>(image.data()), layout::kImageSize);
 }
 
 // Byte i holds (11i + 1) mod 256; `size` bytes.
@@ -44,7 +46,7 @@ QByteArray Pattern(int size, uint8_t first) {
 layout::Image ImageOf(const QByteArray& bytes) {
     layout::Image image{};
     std::copy_n(reinterpret_cast<const uint8_t*>(bytes.constData()),
-                std::min<int>(bytes.size(), layout::ImageSize), image.begin());
+                std::min<int>(bytes.size(), layout::kImageSize), image.begin());
     return image;
 }
 
@@ -67,19 +69,19 @@ protected:
     }
     void UseModel(int model) {
         config_ = test::PatternConfig(model, true);
-        config_.SetConversionQuestion(Convert);
+        config_.SetConversionQuestion(kConvert);
     }
     QString Path(const QString& name) const { return dir_.filePath(name); }
     ConfigFiles Files() {
         return ConfigFiles(config_, prompts_, [this](int number, const char* section) {
             lookups_.push_back(QString::fromLatin1(section) + QString::number(number));
-            return number == 22 && QByteArrayView(section) == "GMss" ? InvalidFile : QString();
+            return number == 22 && QByteArrayView(section) == "GMss" ? kInvalidFile : QString();
         });
     }
     void ExpectOneInvalidFileBox() {
         ASSERT_EQ(prompts_.boxes.size(), 1u);
         EXPECT_EQ(prompts_.boxes[0].kind, Kind::Error);
-        EXPECT_EQ(prompts_.boxes[0].text, InvalidFile);
+        EXPECT_EQ(prompts_.boxes[0].text, kInvalidFile);
         EXPECT_EQ(prompts_.boxes[0].caption, QStringLiteral("Rudavi"));
     }
     QStringList FolderEntries() const {
@@ -98,7 +100,7 @@ TEST_F(ConfigFilesTest, SaveLoadSaveIsByteCleanForEveryModel) {
     for (const int model : {72, 130, 200}) {
         SCOPED_TRACE(model);
         UseModel(model);
-        QByteArray image = Pattern(layout::ImageSize, 255);
+        QByteArray image = Pattern(layout::kImageSize, 255);
         ASSERT_TRUE(config_.SetImageBytes(image));
         config_.RebuildCodeIndex();
         const QString first = Path(QStringLiteral("first.e2p"));
@@ -108,7 +110,7 @@ TEST_F(ConfigFilesTest, SaveLoadSaveIsByteCleanForEveryModel) {
 
         PabxConfig other = test::PatternConfig(model);
         ConfigFiles otherFiles(other, prompts_, {});
-        EXPECT_EQ(otherFiles.LoadCfgFile(first, InvalidFile), ImportResult::Taken);
+        EXPECT_EQ(otherFiles.LoadCfgFile(first, kInvalidFile), ImportResult::Taken);
         EXPECT_EQ(other.ImageBytes(), image);
         EXPECT_EQ(other.ExtensionNumberText(1), config_.ExtensionNumberText(1)) << "code index rebuilt";
         ASSERT_TRUE(otherFiles.SaveCfgFile(second));
@@ -142,7 +144,7 @@ TEST_F(ConfigFilesTest, LoadRefusesAnythingButExactly7312ReadableBytes) {
         }
         const QByteArray before = config_.ImageBytes();
 
-        EXPECT_EQ(Files().LoadCfgFile(path, InvalidFile), ImportResult::Refused);
+        EXPECT_EQ(Files().LoadCfgFile(path, kInvalidFile), ImportResult::Refused);
         EXPECT_EQ(config_.ImageBytes(), before);
         ExpectOneInvalidFileBox();
     }
@@ -150,27 +152,27 @@ TEST_F(ConfigFilesTest, LoadRefusesAnythingButExactly7312ReadableBytes) {
 
 TEST_F(ConfigFilesTest, OlderLayoutAnsweredNoLeavesTheImage) {
     const QString path = Path(QStringLiteral("old.e2p"));
-    WriteFile(path, Pattern(layout::ImageSize, 0));
+    WriteFile(path, Pattern(layout::kImageSize, 0));
     const QByteArray before = config_.ImageBytes();
     prompts_.answers = {false};
 
-    EXPECT_EQ(Files().LoadCfgFile(path, InvalidFile), ImportResult::Declined);
+    EXPECT_EQ(Files().LoadCfgFile(path, kInvalidFile), ImportResult::Declined);
     EXPECT_EQ(config_.ImageBytes(), before);
     ASSERT_EQ(prompts_.boxes.size(), 1u);
     EXPECT_EQ(prompts_.boxes[0].kind, Kind::Question);
-    EXPECT_EQ(prompts_.boxes[0].text, Convert);
+    EXPECT_EQ(prompts_.boxes[0].text, kConvert);
     EXPECT_EQ(prompts_.boxes[0].caption, QStringLiteral("Rudavi"));
 }
 
 TEST_F(ConfigFilesTest, OlderLayoutAnsweredYesConvertsAndKeepsTheDdrTables) {
     const QString path = Path(QStringLiteral("old.e2p"));
-    QByteArray old = Pattern(layout::ImageSize, 0);
+    QByteArray old = Pattern(layout::kImageSize, 0);
     old[164] = 0x23; // extension 0's first byte
     WriteFile(path, old);
     const QByteArray before = config_.ImageBytes();
     prompts_.answers = {true};
 
-    EXPECT_EQ(Files().LoadCfgFile(path, InvalidFile), ImportResult::Converted);
+    EXPECT_EQ(Files().LoadCfgFile(path, kInvalidFile), ImportResult::Converted);
     const QByteArray after = config_.ImageBytes();
     EXPECT_EQ(uint8_t(after[0]), 255);
     EXPECT_EQ(uint8_t(after[165]), 0xE3);
@@ -240,6 +242,41 @@ TEST_F(ConfigFilesTest, ASaveIntoAReadOnlyFolderKeepsTheOldFile) {
     EXPECT_EQ(ReadAll(path), QByteArrayLiteral("old"));
 }
 
+// Root writes into read-only folders, so the failures a save can meet are injected as well: the
+// configuration file keeps its bytes through each of them, whoever runs the program.
+TEST_F(ConfigFilesTest, ASaveThatFailsAtAnyStepKeepsTheOldFile) {
+    const QString path = Path(QStringLiteral("pabx.e2p"));
+    const QByteArray old = Pattern(layout::kImageSize, 7);
+    for (const auto& c : test::kWriteFaults) {
+        SCOPED_TRACE(c.name);
+        WriteFile(path, old);
+        QString error;
+        {
+            ScopedWriteFault fault(c.step, c.afterBytes, c.error);
+            EXPECT_FALSE(Files().SaveCfgFile(path, &error));
+            EXPECT_EQ(fault.Hits(), 1);
+        }
+        EXPECT_TRUE(error.contains(path)) << error.toStdString();
+        EXPECT_TRUE(error.contains(test::ErrorReason(c.error))) << error.toStdString();
+        EXPECT_EQ(ReadAll(path), old);
+        EXPECT_EQ(FolderEntries(), QStringList{QStringLiteral("pabx.e2p")}) << "no temporary file left";
+    }
+    EXPECT_TRUE(prompts_.boxes.empty()) << "saving shows no box itself";
+    ASSERT_TRUE(Files().SaveCfgFile(path));
+    EXPECT_EQ(ReadAll(path), config_.ImageBytes());
+}
+
+TEST_F(ConfigFilesTest, ANewConfigurationFileIsReadableByOthersAsBefore) {
+    const mode_t old = ::umask(022);
+    const QString path = Path(QStringLiteral("new.e2p"));
+    const bool saved = Files().SaveCfgFile(path);
+    ::umask(old);
+    ASSERT_TRUE(saved);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+}
+
 // --- console-network block files ------------------------------------------------------------------------
 
 TEST_F(ConfigFilesTest, ImageBlockFilesFrameEachBlock) {
@@ -269,7 +306,7 @@ TEST_F(ConfigFilesTest, ImageBlockFilesFrameEachBlock) {
 
 TEST_F(ConfigFilesTest, TheBlocksRebuildTheImage) {
     QByteArray rebuilt;
-    for (int n = 1; n <= ConfigFiles::BlockCount; ++n) {
+    for (int n = 1; n <= ConfigFiles::kBlockCount; ++n) {
         const QByteArray frame = ConfigFiles::BuildImageNetFrame(config_.Image(), 1, n);
         rebuilt += frame.mid(5, uint8_t(frame[4]));
     }
@@ -286,6 +323,26 @@ TEST_F(ConfigFilesTest, ABlockOutside1To37WritesNothingAndLeavesNoFile) {
         EXPECT_FALSE(error.isEmpty());
         EXPECT_FALSE(QFileInfo::exists(path));
         EXPECT_TRUE(ConfigFiles::BuildImageNetFrame(config_.Image(), 7, n).isEmpty());
+    }
+}
+
+TEST_F(ConfigFilesTest, ABlockFileThatCannotBeWrittenKeepsTheOldFile) {
+    const QString path = Path(QStringLiteral("send.e2p"));
+    for (const auto& c : test::kWriteFaults) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Files().WriteImageBlockFile(7, path, 1));
+        const QByteArray old = ReadAll(path);
+        QString error;
+        {
+            ScopedWriteFault fault(c.step, c.afterBytes, c.error);
+            EXPECT_FALSE(Files().WriteImageBlockFile(7, path, 2, &error));
+            EXPECT_EQ(fault.Hits(), 1);
+        }
+        EXPECT_TRUE(error.contains(path)) << error.toStdString();
+        EXPECT_TRUE(error.contains(test::ErrorReason(c.error))) << error.toStdString();
+        EXPECT_EQ(ReadAll(path), old);
+        EXPECT_EQ(uint8_t(old[3]), 1) << "still block 1";
+        EXPECT_EQ(FolderEntries(), QStringList{QStringLiteral("send.e2p")}) << "no temporary file left";
     }
 }
 

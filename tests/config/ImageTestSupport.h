@@ -14,8 +14,8 @@ namespace rudavi::test {
 
 // Byte i holds (7i + 3) mod 256: neighbouring bytes differ, and no byte repeats within 256 bytes.
 inline QByteArray PatternImage(bool inverted = false) {
-    QByteArray bytes(layout::ImageSize, '\0');
-    for (int i = 0; i < layout::ImageSize; ++i) {
+    QByteArray bytes(layout::kImageSize, '\0');
+    for (int i = 0; i < layout::kImageSize; ++i) {
         const uint8_t v = static_cast<uint8_t>((7 * i + 3) % 256);
         bytes[i] = static_cast<char>(inverted ? ~v : v);
     }
@@ -41,15 +41,15 @@ struct ByteExpect {
 // the write reached its field rather than matching the pattern by chance).
 inline bool ExpectOnlyChanged(const layout::Image& before, const layout::Image& after,
                               const std::vector<ByteExpect>& expects) {
-    std::vector<uint8_t> mask(layout::ImageSize, 0);
-    std::vector<uint8_t> value(layout::ImageSize, 0);
+    std::vector<uint8_t> mask(layout::kImageSize, 0);
+    std::vector<uint8_t> value(layout::kImageSize, 0);
     for (const ByteExpect& e : expects) {
         mask[e.offset] |= e.mask;
         value[e.offset] |= e.value & e.mask;
     }
     bool changed = false;
     int reported = 0;
-    for (int i = 0; i < layout::ImageSize; ++i) {
+    for (int i = 0; i < layout::kImageSize; ++i) {
         const bool ok = (after[i] & ~mask[i]) == (before[i] & ~mask[i]) && (after[i] & mask[i]) == value[i];
         if (!ok && reported++ < 5)
             ADD_FAILURE() << "byte " << i << ": before 0x" << std::hex << int(before[i]) << " after 0x"

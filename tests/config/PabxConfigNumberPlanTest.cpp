@@ -9,21 +9,22 @@
 namespace rudavi {
 namespace {
 
-using layout::Extensions;
-using layout::ExtensionSize;
+using layout::kExtensions;
+using layout::kExtensionSize;
 
 // A model-130 configuration with a blank image, the identity renumbering table and no numbers.
 PabxConfig BlankConfig(int model = 130) {
     PabxConfig config;
     config.SetModelLimits(model);
-    for (int i = 0; i < 10; ++i) config.Image()[layout::FirstDigitMap + i] = static_cast<uint8_t>(i + 1);
-    for (int e = 0; e < layout::ExtensionMax; ++e) config.Image()[Extensions + ExtensionSize * e + 1] = 255;
+    for (int i = 0; i < 10; ++i) config.Image()[layout::kFirstDigitMap + i] = static_cast<uint8_t>(i + 1);
+    for (int e = 0; e < layout::kExtensionMax; ++e)
+        config.Image()[kExtensions + kExtensionSize * e + 1] = 255;
     config.RebuildCodeIndex();
     return config;
 }
 
 void SetCodeByte(PabxConfig& config, int slot, int code) {
-    config.Image()[Extensions + ExtensionSize * slot + 1] = static_cast<uint8_t>(code);
+    config.Image()[kExtensions + kExtensionSize * slot + 1] = static_cast<uint8_t>(code);
 }
 
 QByteArray Bytes(std::initializer_list<int> values) {
@@ -112,8 +113,8 @@ TEST(Renumbering, IdentityTableChangesNothing) {
 TEST(Renumbering, SwappedDigitsTwoAndThree) {
     PabxConfig config = BlankConfig();
     config.SetFirstDigitMap("1 3 2 4 5 6 7 8 9 0 ");
-    EXPECT_EQ(config.Image()[layout::FirstDigitMap + 1], 3);
-    EXPECT_EQ(config.Image()[layout::FirstDigitMap + 2], 2);
+    EXPECT_EQ(config.Image()[layout::kFirstDigitMap + 1], 3);
+    EXPECT_EQ(config.Image()[layout::kFirstDigitMap + 2], 2);
     EXPECT_EQ(config.GetFirstDigitMapText(), "1 3 2 4 5 6 7 8 9 0 ");
 
     const struct {
@@ -136,7 +137,7 @@ TEST(Renumbering, DigitWithoutInternalDigit) {
     PabxConfig config = BlankConfig();
     // The cell of internal digit 0 is empty: no dialled digit leads to it.
     config.SetFirstDigitMap("1 2 3 4 5 6 7 8 9 - ");
-    EXPECT_EQ(config.Image()[layout::FirstDigitMap + 9], 11);
+    EXPECT_EQ(config.Image()[layout::kFirstDigitMap + 9], 11);
     EXPECT_EQ(config.GetFirstDigitMapText(), "1 2 3 4 5 6 7 8 9 * ");
     // A feature code beginning with "*" is not captured by the "no digit" entry.
     EXPECT_EQ(config.RenumberFirstDigit("*0"), "*0");
@@ -146,7 +147,7 @@ TEST(Renumbering, DigitWithoutInternalDigit) {
 
 TEST(Renumbering, UninitialisedTableKeepsNumbers) {
     PabxConfig config = BlankConfig();
-    for (int i = 0; i < 10; ++i) config.Image()[layout::FirstDigitMap + i] = 0;
+    for (int i = 0; i < 10; ++i) config.Image()[layout::kFirstDigitMap + i] = 0;
     EXPECT_EQ(config.UnrenumberFirstDigit("205"), "205");
     EXPECT_EQ(config.NumberTextToCode("205", true), 6);
 }
@@ -321,7 +322,7 @@ TEST(ModelLimits, MailboxLayoutPerModel) {
     } cases[] = {{130, 2, true}, {130, 3, false}, {200, 3, true}, {200, 4, false}, {72, 0, false}};
     for (const auto& c : cases) {
         PabxConfig config = BlankConfig(c.model);
-        config.Image()[layout::MailboxLayout] = 9;
+        config.Image()[layout::kMailboxLayout] = 9;
         EXPECT_EQ(config.SetMailboxLayout(c.layout), c.stored);
         EXPECT_EQ(config.GetMailboxLayout(), c.stored ? c.layout : 9) << c.model << " " << c.layout;
     }

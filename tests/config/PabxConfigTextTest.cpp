@@ -13,8 +13,8 @@ namespace {
 PabxConfig SampleConfig() {
     PabxConfig config;
     config.SetModelLimits(130);
-    for (int i = 0; i < 10; ++i) config.Image()[layout::FirstDigitMap + i] = static_cast<uint8_t>(i + 1);
-    for (int e = 0; e < layout::ExtensionMax; ++e) config.Image()[layout::Extensions + 10 * e + 1] = 255;
+    for (int i = 0; i < 10; ++i) config.Image()[layout::kFirstDigitMap + i] = static_cast<uint8_t>(i + 1);
+    for (int e = 0; e < layout::kExtensionMax; ++e) config.Image()[layout::kExtensions + 10 * e + 1] = 255;
     config.RebuildCodeIndex();
     config.SetExtensionCode(6, 3);
     config.SetExtensionCode(0, 0);
@@ -148,8 +148,8 @@ TEST(Texts, DisaTable) {
     for (int i = 0; i < 10; ++i) EXPECT_EQ(config.GetDisaDestination(i), 255) << i;
 
     // A stored value that is neither a number nor a group keeps its place in the text.
-    config.Image()[layout::DisaDestinations + 0] = 230;
-    config.Image()[layout::DisaDestinations + 1] = 6;
+    config.Image()[layout::kDisaDestinations + 0] = 230;
+    config.Image()[layout::kDisaDestinations + 1] = 6;
     EXPECT_EQ(config.GetDisaDigitsText().left(8), "--- 205 ");
     config.SetDisaDigits(config.GetDisaDigitsText());
     EXPECT_EQ(config.GetDisaDestination(0), 255);
@@ -186,7 +186,7 @@ TEST(Texts, AgendaNumbers) {
         EXPECT_EQ(text, QString(21, u' ') + c.digits) << c.text;
         const int bit = 700 * 7 + 70 * 3;
         EXPECT_EQ(
-            layout::GetBitField(config.Image(), layout::AgendaNumbers, layout::AgendaNumbersBytes, bit, 7),
+            layout::GetBitField(config.Image(), layout::kAgendaNumbers, layout::kAgendaNumbersBytes, bit, 7),
             unsigned(c.firstPair))
             << c.text;
     }
@@ -275,14 +275,14 @@ TEST(Texts, DedicatedAccess) {
     EXPECT_EQ(config.GetDedicatedPauseText(0), "3");
     EXPECT_EQ(config.GetDedicatedPauseText(1), "12");
 
-    config.Image()[layout::DedicatedAccessPresent] = 0;
+    config.Image()[layout::kDedicatedAccessPresent] = 0;
     EXPECT_EQ(config.IsDedicatedAccessPresent(), 0);
-    config.Image()[layout::DedicatedAccessPresent] = 7;
+    config.Image()[layout::kDedicatedAccessPresent] = 7;
     EXPECT_NE(config.IsDedicatedAccessPresent(), 0);
 
     const int digits[] = {1, 10, 11, 12, 0, 13, 0, 0, 0, 0, 0, 9};
     for (int i = 0; i < 12; ++i)
-        config.Image()[layout::DigitString2641 + i] = static_cast<uint8_t>(digits[i]);
+        config.Image()[layout::kDigitString2641 + i] = static_cast<uint8_t>(digits[i]);
     EXPECT_EQ(config.GetDigitString2641Text(), "10*#139");
 }
 
@@ -400,7 +400,7 @@ TEST(Texts, PabxIdAndModemBit) {
     config.SetPabxId(5);
     EXPECT_EQ(config.GetPabxIdText(), "5");
     EXPECT_EQ(config.GetModemDisabled(), 1);
-    EXPECT_EQ(config.Image()[layout::ExchangeFlags] & 0x9F, 0x85);
+    EXPECT_EQ(config.Image()[layout::kExchangeFlags] & 0x9F, 0x85);
 }
 
 } // namespace

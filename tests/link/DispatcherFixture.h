@@ -7,6 +7,7 @@
 #include "link/PabxDispatcher.h"
 #include "link/PabxFrame.h"
 #include "link/PabxLink.h"
+#include "settings/AtomicFileWriter.h"
 #include "support/Bytes.h"
 #include "support/FakeExchange.h"
 #include "support/LinkTestHost.h"
@@ -14,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
@@ -114,8 +114,7 @@ public:
     bool SaveCfgFile(const QString& path) override {
         Log("SaveCfgFile " + Str(QFileInfo(path).fileName()));
         if (failSave) return false;
-        QSaveFile file(path);
-        return file.open(QIODevice::WriteOnly) && file.write(config_.ImageBytes()) == 7312 && file.commit();
+        return AtomicFileWriter::WriteWhole(path, config_.ImageBytes());
     }
 
     // CallAccounting

@@ -1,5 +1,6 @@
 // The command dispatcher: frames in, files, link fields and calls on the program's windows out.
 #include "link/DispatcherFixture.h"
+#include "support/WriteFaults.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -143,6 +144,50 @@ TEST_F(PatchE2pFileTest, AnImageThatCannotBeSavedIsReported) {
     f.services.failSave = true;
     EXPECT_FALSE(f.dispatcher->PatchE2pFile("Client.e2p", Block(10, 'a'), 10, 0));
     EXPECT_FALSE(f.FileExists("Client.e2p"));
+}
+
+// The patched image is written whole: a write that fails at any step (injected, so that it fails for
+// root too) leaves the file with the bytes it had, and the reason names it.
+TEST_F(PatchE2pFileTest, APatchThatCannotBeWrittenKeepsTheOldFile) {
+    const QString path = QDir(f.dir.path()).filePath("Client.e2p");
+    ASSERT_TRUE(f.dispatcher->PatchE2pFile("Client.e2p", Block(200, 'a'), 200, 0));
+    const QByteArray old = f.FileBytes("Client.e2p");
+    for (const auto& c : kWriteFaults) {
+        SCOPED_TRACE(c.name);
+        QString error;
+        {
+            ScopedWriteFault fault(c.step, c.afterBytes, c.error);
+            EXPECT_FALSE(f.dispatcher->PatchE2pFile("Client.e2p", Block(200, 'b'), 200, 1, &error));
+            EXPECT_EQ(fault.Hits(), 1);
+        }
+        EXPECT_TRUE(error.contains(path)) << Str(error);
+        EXPECT_TRUE(error.contains(ErrorReason(c.error))) << Str(error);
+        EXPECT_EQ(f.FileBytes("Client.e2p"), old);
+        EXPECT_EQ(QDir(f.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Client.e2p"});
+    }
+    ASSERT_TRUE(f.dispatcher->PatchE2pFile("Client.e2p", Block(200, 'b'), 200, 1));
+    EXPECT_EQ(f.FileBytes("Client.e2p").mid(0, 400), Block(200, 'a') + Block(200, 'b'));
+}
+
+TEST_F(PatchE2pFileTest, ARefusedPatchNamesTheFile) {
+    const QString path = QDir(f.dir.path()).filePath("Client.e2p");
+    ASSERT_TRUE(f.dispatcher->PatchE2pFile("Client.e2p", Block(10, 'a'), 10, 0));
+    const struct {
+        const char* name;
+        QByteArray data;
+        int count;
+        uint8_t index;
+    } cases[] = {{"beyond the image", Block(200, 'x'), 200, 37}, {"more than the data", Block(10, 'x'), 20, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString error;
+        EXPECT_FALSE(f.dispatcher->PatchE2pFile("Client.e2p", c.data, c.count, c.index, &error));
+        EXPECT_TRUE(error.contains(path)) << Str(error);
+    }
+    QString error;
+    f.services.failSave = true;
+    EXPECT_FALSE(f.dispatcher->PatchE2pFile("Other.e2p", Block(10, 'a'), 10, 0, &error));
+    EXPECT_TRUE(error.contains(QDir(f.dir.path()).filePath("Other.e2p"))) << Str(error);
 }
 
 // --- commands for the windows and transfers --------------------------------------------------------------

@@ -104,7 +104,7 @@ public:
 inline QByteArray ExchangeImage() {
     PabxConfig exchange;
     PlainImage(exchange);
-    exchange.Image()[layout::LayoutMarker] = layout::CurrentLayout;
+    exchange.Image()[layout::kLayoutMarker] = layout::kCurrentLayout;
     QByteArray image = exchange.ImageBytes();
     image[7296] = char(0xA5);
     image[7311] = char(0x5A);
@@ -134,7 +134,7 @@ struct TransferFixture {
     TransferFixture() {
         // The PC's image numbers its extensions differently from the exchange's (code s + 20).
         PlainImage(config);
-        config.Image()[layout::LayoutMarker] = layout::CurrentLayout;
+        config.Image()[layout::kLayoutMarker] = layout::kCurrentLayout;
         for (int s = 0; s < config.ExtensionCount(); ++s) config.SetExtensionCode(s + 20, s);
         config.RebuildCodeIndex();
 

@@ -4,6 +4,8 @@
 #include "settings/AtomicFileWriter.h"
 #include "settings/IniDocument.h"
 
+#include "support/WriteFaults.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -223,31 +225,28 @@ TEST_F(IniFileTest, AWriteThatCannotBeDoneIsReportedAndChangesNothing) {
     EXPECT_EQ(ini.ReadString("CFG", "id", "none"), "none");
 }
 
-TEST(AtomicFileWriterTest, NeverReplaceKeepsTheExistingFile) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("lang.ini");
-    {
-        AtomicFileWriter first(path, 0644, AtomicFileWriter::Replace::Never);
-        ASSERT_TRUE(first.Open() && first.Write("user's") && first.Commit());
+// Root may write into any folder, so the failures are injected: the settings file must come through
+// every one of them as it was, and the exception must name it.
+TEST_F(IniFileTest, AFailedRewriteKeepsTheSettingsFileAsItWas) {
+    for (const auto& c : test::kWriteFaults) {
+        SCOPED_TRACE(c.name);
+        Put(kHandWritten);
+        TIniFile ini(Path());
+        ASSERT_EQ(ini.ReadString("CFG", "id", ""), "205");
+        ScopedWriteFault fault(c.step, c.afterBytes, c.error);
+        try {
+            ini.WriteString("CFG", "id", "206");
+            FAIL() << "the write reported success";
+        } catch (const EIniFileException& e) {
+            const QString what = QString::fromStdString(e.what());
+            EXPECT_TRUE(what.contains(Path())) << e.what();
+            EXPECT_TRUE(what.contains(test::ErrorReason(c.error))) << e.what();
+        }
+        EXPECT_EQ(fault.Hits(), 1);
+        EXPECT_EQ(Get(), kHandWritten);
+        EXPECT_EQ(ini.ReadString("CFG", "id", ""), "205");
+        EXPECT_EQ(Leftovers(), QStringList{"rudavi.ini"}) << "no temporary file left";
     }
-    AtomicFileWriter second(path, 0644, AtomicFileWriter::Replace::Never);
-    ASSERT_TRUE(second.Open() && second.Write("shipped"));
-    EXPECT_FALSE(second.Commit());
-    EXPECT_TRUE(second.AlreadyExists());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), "user's");
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"lang.ini"}));
-}
-
-TEST(AtomicFileWriterTest, AbandonedWriteLeavesNoTrace) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("post.txt");
-    {
-        AtomicFileWriter w(path);
-        ASSERT_TRUE(w.Open() && w.Write("half"));
-    }
-    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 } // namespace

@@ -3,11 +3,11 @@
 // settings ("Argent") redirected into the test's own folder.
 #pragma once
 
-#include "config/ConfigFiles.h"
 #include "config/DefaultImage.h"
 #include "config/ScriptedPrompts.h"
 #include "db/TDaoDatabase.h"
 #include "shell/LocalDatabase.h"
+#include "settings/AtomicFileWriter.h"
 #include "settings/ProgramFolder.h"
 #include "shell/TMainForm.h"
 
@@ -30,9 +30,9 @@ protected:
             ASSERT_TRUE(QFile::copy(QStringLiteral(RUDAVI_SOURCE_DIR "/data/ini/") + name,
                                     root_ + QStringLiteral("/ini/") + name));
         ASSERT_TRUE(
-            ConfigFiles::WriteFileWhole(Path("ini/default.e2p"), ImageOf(DefaultImage::Variant::Standard)));
+            AtomicFileWriter::WriteWhole(Path("ini/default.e2p"), ImageOf(DefaultImage::Variant::Standard)));
         ASSERT_TRUE(
-            ConfigFiles::WriteFileWhole(Path("ini/defarg.e2p"), ImageOf(DefaultImage::Variant::Argentine)));
+            AtomicFileWriter::WriteWhole(Path("ini/defarg.e2p"), ImageOf(DefaultImage::Variant::Argentine)));
         // The registry value lives under the test's folder, absent unless a test writes it.
         QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope,
                            dir_.path() + QStringLiteral("/xdg"));

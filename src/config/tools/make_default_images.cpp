@@ -1,7 +1,7 @@
 // Writes the shipped default configuration images "default.e2p" and "defarg.e2p" into the folder given
 // on the command line (the build points it at bin/data/ini). The images themselves are DefaultImage.
-#include "config/ConfigFiles.h"
 #include "config/DefaultImage.h"
+#include "settings/AtomicFileWriter.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -25,9 +25,9 @@ int main(int argc, char** argv) {
         const rudavi::layout::Image image = DefaultImage::Build(variant);
         const QString path = folder.filePath(QFileInfo(DefaultImage::FileName(variant)).fileName());
         QString error;
-        if (!rudavi::ConfigFiles::WriteFileWhole(
-                path, QByteArray(reinterpret_cast<const char*>(image.data()), rudavi::layout::ImageSize),
-                &error)) {
+        if (!rudavi::AtomicFileWriter::WriteWhole(
+                path, QByteArray(reinterpret_cast<const char*>(image.data()), rudavi::layout::kImageSize),
+                &error, rudavi::AtomicFileWriter::kOrdinaryFileMode)) {
             std::fprintf(stderr, "make_default_images: %s\n", qPrintable(error));
             return 1;
         }
