@@ -4,6 +4,7 @@
 // structured data are chosen more often. The first three bytes choose the station: flags (server
 // station, modem, on line, pop-up, call capture, relay), the own address, the model.
 #include "config/PabxConfig.h"
+#include "link/PabxCommands.h"
 #include "link/PabxDispatcher.h"
 #include "support/NullLinkHost.h"
 
@@ -116,7 +117,12 @@ const PabxConfig& PatternedConfig(int model) {
     return configs[model % 3];
 }
 
-constexpr uint8_t kFavoured[] = {31, 32, 31, 32, 13, 57, 27, 37, 38, 0, 39, 18, 50, 51, 71, 15, 22, 30, 53};
+constexpr uint8_t kFavoured[] = {
+    kCmdStatusList,      kCmdStatusEvent,         kCmdStatusList,       kCmdStatusEvent,
+    kCmdImageReadBlock,  kCmdIdentification,      kCmdCallRecord,       kCmdMemoryDump,
+    kCmdDigitalTrunkLog, kCmdPostReport,          kCmdTextMessage,      kCmdVoiceMessagePacket,
+    kCmdResetProgress,   kCmdModemIdentification, kCmdBoardTypes,       kCmdTransferReady,
+    kCmdFacilityData,    kCmdCellDetails,         kCmdDigitalTrunkTrace};
 
 } // namespace
 

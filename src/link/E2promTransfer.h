@@ -53,8 +53,6 @@ class E2promTransfer {
 public:
     static constexpr int kImageSize = 7312;
     static constexpr int kBlockBytes = 128;
-    // Network answers to a client station whose image write ran here.
-    static constexpr uint8_t kNetMsgTransferResult = 4;
 
     explicit E2promTransfer(E2promTransferServices services);
     E2promTransfer(const E2promTransfer&) = delete;

@@ -2,6 +2,7 @@
 
 #include "config/PabxConfig.h"
 #include "link/ConsoleNetwork.h"
+#include "link/PabxCommands.h"
 #include "link/PabxFrame.h"
 #include "link/PabxLink.h"
 
@@ -726,7 +727,7 @@ int StatusEvents::Ev42(PabxLink& link, const StatusEventArgs& a) { // link statu
     if (b & 0x08) {
         // The exchange restarted the link: greet it again and wait for its identification.
         services_.notices.ShowError(Text(30, kLangGMss), QStringLiteral("Rudavi"));
-        SendPabxCommand(link, 10, {}, kBroadcastAddress);
+        SendPabxCommand(link, kCmdLinkHello, {}, kBroadcastAddress);
         shell.ShowOpenLinkWindow();
     }
     return (b & 0x10) ? 3 : 1;

@@ -5,6 +5,7 @@
 #include "config/Prompts.h"
 #include "link/ConsoleNetwork.h"
 #include "link/ESerialPort.h"
+#include "link/PabxCommands.h"
 #include "link/PabxDispatcher.h"
 #include "link/PabxLink.h"
 #include "network/NetFrame.h"
@@ -38,15 +39,6 @@ namespace {
 Q_LOGGING_CATEGORY(lcLinkUp, "rudavi.main.link")
 
 const QString kCaption = QStringLiteral("Rudavi");
-
-// Commands of the link-up and the link close.
-constexpr uint8_t kCmdCloseLink = 11;
-constexpr uint8_t kCmdCallRecords = 25;
-constexpr uint8_t kCmdHook = 34;
-constexpr uint8_t kCmdDial = 35;
-constexpr uint8_t kCmdStatusList = 28;
-// Network message type that tells the other stations the link is going.
-constexpr uint8_t kNetFrameLinkClosed = 1;
 
 // Pictures of the main image list used for the link's state.
 constexpr int kIconDayService = 38;
@@ -203,7 +195,7 @@ TransferServices& TMainForm::Transfers() {
 void TMainForm::RestauraTela1Click() {
     if (!CheckLinkOnline()) return;
     if (IsSerialMaster())
-        SendToPabx(link_.get(), kCmdStatusList, {});
+        SendToPabx(link_.get(), kCmdStatusRequest, {});
     else
         qCDebug(lcLinkUp) << "refresh asked of the server station (console network not built)";
 }
@@ -292,7 +284,7 @@ void TMainForm::OnOpenLinkWindowClosed() {
     if (ModemMode()) {
         // The billing-client service's connections count here once the service is in the program.
         if (settings_.Bilhet && CheckLinkOnline())
-            SendToPabx(link_.get(), kCmdCallRecords, QByteArray(1, '\x01'));
+            SendToPabx(link_.get(), kCmdCallRecordOutput, QByteArray(1, '\x01'));
         return;
     }
     // The server station redraws the console from the new state; a client station takes the state
@@ -314,7 +306,7 @@ void TMainForm::FinishLinkUp(bool redraw) {
     // The billing-client service's connections are counted once the service is in the program.
     const bool wantsCallRecords = settings_.Bilhet;
     if (IsAttendantStation() && IsSerialMaster() && wantsCallRecords && CheckLinkOnline())
-        SendToPabx(link_.get(), kCmdCallRecords, QByteArray(1, '\x01'));
+        SendToPabx(link_.get(), kCmdCallRecordOutput, QByteArray(1, '\x01'));
     link_->configCurrent = 1;
     pending_.RefreshHuntGroupBoards();
     if (redraw) pending_.SaveAllWindowPositions(true);
@@ -375,9 +367,10 @@ void TMainForm::CloseCommunicationNow(int flag) {
         for (const char* marker : {"REFRESH", "REFRESHPA"})
             QFile::remove(folder_.FilePath(QString::fromLatin1(marker)));
         if (IsSerialMaster()) {
-            if (const auto frame = BuildNetFrame(link_.get(), kNetFrameLinkClosed, {}))
-                Network().SendToNetwork(*frame, kNetMsgPabx, kAllStations);
-            SendToPabx(link_.get(), kCmdCloseLink, {});
+            // The other stations are told that the link is going.
+            if (const auto frame = BuildNetFrame(link_.get(), kNetMsgLeave, {}))
+                Network().SendToNetwork(*frame, kNetMsgPabxCommand, kAllStations);
+            SendToPabx(link_.get(), kCmdStationLeave, {});
             if (settings_.Rede) qCDebug(lcLinkUp) << "console server socket closed (not built)";
         } else {
             qCDebug(lcLinkUp) << "client socket told and closed (not built)";
