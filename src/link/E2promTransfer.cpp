@@ -10,6 +10,7 @@
 #include "link/PabxCommands.h"
 #include "link/PabxLink.h"
 #include "link/ShellServices.h"
+#include "link/StateTables.h"
 
 #include <QLoggingCategory>
 #include <QTimer>
@@ -23,10 +24,6 @@ namespace {
 
 // Texts of the window and its boxes.
 // lang-texts: LeGrava 0..10, LeGrava 24, GMss 1, 21, 65
-
-// The night-service and day-service pictures of the status panel.
-constexpr int kNightIcon = 39;
-constexpr int kDayIcon = 38;
 
 constexpr uint8_t kLastBlockBit = 0x80;
 constexpr uint8_t kNoSlot = 255;
@@ -334,7 +331,7 @@ void E2promTransfer::FormClose() {
     if (IsServer() && transferMode == 1) ReportToRequester(link, QByteArrayLiteral("A"));
     if (transferMode == 2 && !s_.host.ModemMode())
         s_.shell.DrawLinkStateIcon(LinkStateImage::Image2,
-                                   s_.config.IsNightService() == 1 ? kNightIcon : kDayIcon);
+                                   s_.config.IsNightService() == 1 ? kIconNightService : kIconDayService);
     imageBuffer_.clear();
     bufferCursor_ = 0;
     if (IsServer()) s_.flags.e2pRelayActive = 0;

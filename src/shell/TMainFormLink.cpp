@@ -40,10 +40,7 @@ Q_LOGGING_CATEGORY(lcLinkUp, "rudavi.main.link")
 
 const QString kCaption = QStringLiteral("Rudavi");
 
-// Pictures of the main image list used for the link's state.
-constexpr int kIconDayService = 38;
-constexpr int kIconNightService = 39;
-constexpr int kIconExecutiveTrunk = 40;
+// Pictures of the main image list used for the link's state (the status events' own: StateTables.h).
 constexpr int kIconAlways = 45; // drawn even without a link
 constexpr int kHookOnImage = 22;
 constexpr int kHookOffImage = 31;
