@@ -71,10 +71,14 @@ public:
     void SetDumpStartedAutomatically() override {}
     void StartE2promRead() override {}
     void OnE2promBlockAcked(bool, bool) override {}
+    void OnE2promWriteDone() override {}
     void OnMessagePacket(const QByteArray& d) override {
         if (d.isEmpty()) abort();
         Check(d);
     }
+    void OnMessageUploadDone() override {}
+    void FinishMessageSending() override {}
+    void SendNextMessageBlock() override {}
     bool SaveCfgFile(const QString&) override { return false; }
     void OnCallRecord(PabxLink&, const QByteArray& r) override { Check(r); }
     // Boxes are answered at once, alternately Yes and No.
@@ -142,14 +146,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     host.modem = flags & 2;
     host.extensions = config.ExtensionCount();
     test::SinkPort port;
-    PabxLink link(host, &port, data[1], false);
+    PabxDispatcher dispatcher(config, tables, transfer,
+                              {services, services, services, services, services, services, services},
+                              QStringLiteral("/nonexistent/rudavi-fuzz"));
+    PabxLink link(host, dispatcher, services, &port, data[1], false);
     link.onLine = (flags & 4) ? 1 : 0;
     link.FacilityReplyTag = flags >> 5;
     link.e2pBlock = (flags & 0x40) ? kSignatureBlock : 0;
     services.link = &link;
-    PabxDispatcher dispatcher(config, tables, transfer,
-                              {services, services, services, services, services, services, services},
-                              QStringLiteral("/nonexistent/rudavi-fuzz"));
     if (flags & 0x80) dispatcher.Status().InitStateTablesFromImage(link, true);
 
     // Frames: [command selector][length][data ...], the length cut to what remains and to 249.

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     host.master = data[2] & 1;
     host.modem = data[2] & 4;
     test::SinkPort port;
-    PabxLink link(host, &port, data[1], false);
+    PabxLink link(host, host.frames, host.transfers, &port, data[1], false);
     link.onLine = (data[2] & 2) ? 1 : 0;
     SendPabxCommand(link, kCmdReleaseStations, {}, 255);
     SendPabxCommand(link, kCmdImageWriteBlock, QByteArray(1, static_cast<char>(data[2])), 255);

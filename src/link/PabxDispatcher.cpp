@@ -59,6 +59,10 @@ void PabxDispatcher::DispatchPabxMessage(PabxLink& link) {
     }
 }
 
+void PabxDispatcher::InitStateTablesFromImage(PabxLink& link, bool redraw) {
+    status_.InitStateTablesFromImage(link, redraw);
+}
+
 void PabxDispatcher::Dispatch(PabxLink& link) {
     const QByteArray d = link.rxData;
     switch (link.rxCommand) {
@@ -75,7 +79,7 @@ void PabxDispatcher::Dispatch(PabxLink& link) {
         if (link.lastCommand == kCmdImageWriteStart)
             services_.transfers.OnE2promBlockAcked(false, false); // neither: the first block
         else if (link.lastCommand == kCmdVoiceMessageSendStart)
-            link.host.SendNextMessageBlock();
+            services_.transfers.SendNextMessageBlock();
         break;
     case kCmdVoiceMessagePacket:
         OnMessagePacket(link, d);

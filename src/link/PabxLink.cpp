@@ -55,7 +55,7 @@ void HandleGoodFrame(PabxLink& link) {
     const uint8_t address = link.rxAddress;
     // The server station takes every frame until the link-up gives it its extension slot.
     if (address == kBroadcastAddress || address == link.ownAddress || link.ownAddress == kServerStationAddress)
-        link.host.DispatchPabxMessage(link);
+        link.sink.DispatchPabxMessage(link);
 
     if (!link.host.IsSerialMaster() || link.onLine != 1) return;
     const QByteArray text = PabxMessageText(link.rxCommand, link.rxData);
@@ -69,37 +69,41 @@ void HandleGoodFrame(PabxLink& link) {
 void RunFollowUp(PabxLink& link, uint8_t code) {
     const bool end = code == kLinkEnd;
     LinkHost& host = link.host;
+    TransferServices& transfers = link.transfers;
     switch (link.lastCommand) {
     case kCmdLinkHello: // the exchange is asked for its identification next
         SendPabxCommand(link, kCmdIdentify, {}, kBroadcastAddress);
         break;
     case kCmdImageWriteStart:
         host.ComTimer().Enable();
-        if (end) host.OnE2promWriteDone();
+        if (end) transfers.OnE2promWriteDone();
         break;
     case kCmdImageWriteBlock:
-        if (end)
-            host.OnE2promWriteDone();
-        else if (!link.lastData.isEmpty())
-            host.OnE2promBlockAcked(static_cast<uint8_t>(link.lastData.at(0)) < 128);
+        if (end) {
+            transfers.OnE2promWriteDone();
+        } else if (!link.lastData.isEmpty()) {
+            // Bit 7 of the block number marks the last block.
+            const bool last = static_cast<uint8_t>(link.lastData.at(0)) >= 128;
+            transfers.OnE2promBlockAcked(!last, last);
+        }
         break;
     case kCmdVoiceMessagesRequest:
-        if (end) host.OnMessageUploadDone();
+        if (end) transfers.OnMessageUploadDone();
         break;
     case kCmdVoiceMessageSendStart:
         host.ComTimer().Enable();
-        if (end) host.FinishMessageSending();
+        if (end) transfers.FinishMessageSending();
         break;
     case kCmdVoiceMessageBlock:
         if (end) {
-            host.FinishMessageSending();
+            transfers.FinishMessageSending();
         } else {
-            host.SendNextMessageBlock();
+            transfers.SendNextMessageBlock();
             if (host.IsSerialMaster()) host.Network().SendToRequestingClient("ntSendMsgP", kNetMsgProceed);
         }
         break;
     case kCmdStatusRequest: // the last command of the link-up
-        host.InitStateTablesFromImage(link, true);
+        link.sink.InitStateTablesFromImage(link, true);
         break;
     case kCmdReleaseStations: // the exchange ended it: a leave for every address 0..200
         if (end)
@@ -108,7 +112,7 @@ void RunFollowUp(PabxLink& link, uint8_t code) {
         break;
     case kCmdImageReadStart:
         if (end)
-            host.OnE2promWriteDone();
+            transfers.OnE2promWriteDone();
         else
             link.e2pBlock = kSignatureBlock;
         break;
@@ -119,8 +123,9 @@ void RunFollowUp(PabxLink& link, uint8_t code) {
 
 } // namespace
 
-PabxLink::PabxLink(LinkHost& owner, LinkPort* serialPort, uint8_t address, bool sendHello)
-    : host(owner), port(serialPort), ownAddress(address) {
+PabxLink::PabxLink(LinkHost& owner, PabxFrameSink& frameSink, TransferServices& transferServices,
+                   LinkPort* serialPort, uint8_t address, bool sendHello)
+    : host(owner), sink(frameSink), transfers(transferServices), port(serialPort), ownAddress(address) {
     boardTypes.fill(255);
     if (host.IsSerialMaster() && port != nullptr && !port->IsOpen()) {
         port->Open();
@@ -212,7 +217,7 @@ void FeedLinkString(PabxLink& link, const QByteArray& text) {
     }
     link.rxCommand = first;
     link.rxData = text.mid(1);
-    link.host.DispatchPabxMessage(link);
+    link.sink.DispatchPabxMessage(link);
 }
 
 void SendLinkControl(PabxLink& link, uint8_t code) {

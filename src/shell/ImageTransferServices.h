@@ -1,7 +1,7 @@
-// ImageTransferServices: the dispatcher's transfer calls as the main window answers them: the
-// configuration image read and write go to the image transfer (E2promTransfer), the voice-message
-// packets and the image file writer to the services that hold them. Owned by the main window, beside
-// the transfer. User-interface thread.
+// ImageTransferServices: the transfer calls of the dispatcher and of the link's follow-ups as the main
+// window answers them: the configuration image read and write go to the image transfer
+// (E2promTransfer), the voice messages and the image file writer to the services that hold them.
+// Owned by the main window, beside the transfer. User-interface thread.
 #pragma once
 
 #include "link/E2promTransfer.h"
@@ -23,7 +23,11 @@ public:
     void OnE2promBlockAcked(bool sendNext, bool finish) override {
         transfer_.OnE2promBlockAcked(sendNext, finish);
     }
+    void OnE2promWriteDone() override { transfer_.OnE2promWriteDone(); }
     void OnMessagePacket(const QByteArray& data) override { others_.OnMessagePacket(data); }
+    void OnMessageUploadDone() override { others_.OnMessageUploadDone(); }
+    void FinishMessageSending() override { others_.FinishMessageSending(); }
+    void SendNextMessageBlock() override { others_.SendNextMessageBlock(); }
     bool SaveCfgFile(const QString& path) override { return others_.SaveCfgFile(path); }
 
 private:

@@ -89,8 +89,20 @@ void PendingServices::StartE2promRead() {
 void PendingServices::OnE2promBlockAcked(bool, bool) {
     Skip("OnE2promBlockAcked");
 }
+void PendingServices::OnE2promWriteDone() {
+    Skip("OnE2promWriteDone");
+}
 void PendingServices::OnMessagePacket(const QByteArray&) {
     Skip("OnMessagePacket");
+}
+void PendingServices::OnMessageUploadDone() {
+    Skip("OnMessageUploadDone");
+}
+void PendingServices::FinishMessageSending() {
+    Skip("FinishMessageSending");
+}
+void PendingServices::SendNextMessageBlock() {
+    Skip("SendNextMessageBlock");
 }
 bool PendingServices::SaveCfgFile(const QString& path) {
     return saveCfgFile_ ? saveCfgFile_(path) : false;

@@ -55,7 +55,11 @@ public:
     void SetDumpStartedAutomatically() override;
     void StartE2promRead() override;
     void OnE2promBlockAcked(bool sendNext, bool finish) override;
+    void OnE2promWriteDone() override;
     void OnMessagePacket(const QByteArray& data) override;
+    void OnMessageUploadDone() override;
+    void FinishMessageSending() override;
+    void SendNextMessageBlock() override;
     bool SaveCfgFile(const QString& path) override;
 
     // CallAccounting

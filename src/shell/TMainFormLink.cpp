@@ -145,7 +145,7 @@ void TMainForm::OpenServerLink() {
         if (ComPort1.Connected()) ComPort1.Close();
         if (!link_) {
             // Opens the port and empties its buffers.
-            SetLink(std::make_unique<PabxLink>(*this, &ComPort1, kServerStationAddress, false));
+            SetLink(NewLink(&ComPort1, kServerStationAddress));
         } else {
             // A link that is already there gets its port back, as a new one would open it.
             ComPort1.Open();
@@ -170,7 +170,7 @@ void TMainForm::OpenServerLink() {
 void TMainForm::OpenClientLink() {
     // The network database, the client and server sockets and the remote link belong to the console
     // network, which is not in the program yet: the link object is made, the rest is noted.
-    if (!link_) SetLink(std::make_unique<PabxLink>(*this, &ComPort1, kClientStationAddress, false));
+    if (!link_) SetLink(NewLink(&ComPort1, kClientStationAddress));
     qCDebug(lcLinkUp).noquote() << "client socket to" << settings_.Host << settings_.Port << "(not built)";
     state_.clientRetryCount = 0;
     TimerClienteRede.start();
@@ -298,7 +298,7 @@ bool TMainForm::IsAttendantStation() const {
 
 void TMainForm::FinishLinkUp(bool redraw) {
     if (!link_) return;
-    InitStateTablesFromImage(*link_, false);
+    dispatcher_->InitStateTablesFromImage(*link_, false);
     UpdateServiceMenus();
     // The billing-client service's connections are counted once the service is in the program.
     const bool wantsCallRecords = settings_.Bilhet;
@@ -460,7 +460,7 @@ void TMainForm::DeleteLink() {
 PabxLink& TMainForm::CreateModemLink() {
     state_.linkInputBlocked = 0;
     // The port is open for the modem: the link only takes it over.
-    SetLink(std::make_unique<PabxLink>(*this, &ComPort1, kClientStationAddress, false));
+    SetLink(NewLink(&ComPort1, kClientStationAddress));
     return *link_;
 }
 
@@ -518,7 +518,7 @@ void TMainForm::Mensagenspartida1Click() {
         state_.linkInputBlocked = 0;
         try {
             // Listens for the exchange's start-up report without a link-up.
-            SetLink(std::make_unique<PabxLink>(*this, &ComPort1, kListeningAddress, false));
+            SetLink(NewLink(&ComPort1, kListeningAddress));
         } catch (const std::exception& error) {
             prompts_.Error(FailureText(error), kCaption);
         }
