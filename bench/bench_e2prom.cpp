@@ -61,13 +61,10 @@ public:
         transfer->OnE2promDataReceived(payload, last);
     }
     void CloseDumpWindow() override { transfer->CloseDumpWindow(); }
-    E2promTransfer* transfer = nullptr;
-};
-
-class Host : public DispatchingLinkHost {
-public:
     void OnE2promWriteDone() override { transfer->OnE2promWriteDone(); }
-    void OnE2promBlockAcked(bool sendNext) override { transfer->OnE2promBlockAcked(sendNext, !sendNext); }
+    void OnE2promBlockAcked(bool advance, bool finish) override {
+        transfer->OnE2promBlockAcked(advance, finish);
+    }
     E2promTransfer* transfer = nullptr;
 };
 
@@ -136,7 +133,7 @@ private:
 };
 
 void ImageReadAtLinkUp(benchmark::State& state) {
-    Host host;
+    FakeLinkHost host;
     PtyPair pty;
     TSerialPort port;
     PabxConfig config;
@@ -166,8 +163,6 @@ void ImageReadAtLinkUp(benchmark::State& state) {
         .files = files,
         .flags = flags,
     });
-    host.dispatcher = &dispatcher;
-    host.transfer = &transfer;
     services.transfer = &transfer;
     host.extensionCount = config.ExtensionCount();
 
@@ -182,7 +177,7 @@ void ImageReadAtLinkUp(benchmark::State& state) {
     double totalSeconds = 0, wireSeconds = 0;
     for (auto _ : state) {
         config.Image()[7000] = 0; // the PC's image differs from the exchange's
-        link = std::make_unique<PabxLink>(host, &port, kServerStationAddress, false);
+        link = std::make_unique<PabxLink>(host, dispatcher, services, &port, kServerStationAddress, false);
         services.currentLink = link.get();
         PacedExchange exchange(pty.MasterFd(), image);
         std::atomic<bool> served{false}, ok{false};

@@ -12,12 +12,13 @@ static void ReceiveFrames(benchmark::State& state) {
     const int dataBytes = static_cast<int>(state.range(0)) - 5;
     test::NullLinkHost host;
     test::SinkPort port;
-    PabxLink link(host, &port, kServerStationAddress, false);
+    PabxLink link(host, host.frames, host.transfers, &port, kServerStationAddress, false);
     const QByteArray frame = *BuildPabxFrame(31, 255, QByteArray(dataBytes, '\x5A'));
     for (auto _ : state) {
         for (char c : frame) ReceiveLinkByte(link, static_cast<uint8_t>(c));
     }
-    if (host.dispatched != static_cast<long>(state.iterations())) state.SkipWithError("frames were lost");
+    if (host.frames.dispatched != static_cast<long>(state.iterations()))
+        state.SkipWithError("frames were lost");
     state.SetItemsProcessed(state.iterations());
     state.SetBytesProcessed(state.iterations() * frame.size());
     state.SetLabel(std::to_string(frame.size()) + "-byte frames");

@@ -4,6 +4,7 @@
 // structured data are chosen more often. The first three bytes choose the station: flags (server
 // station, modem, on line, pop-up, call capture, relay), the own address, the model.
 #include "config/PabxConfig.h"
+#include "link/PabxCommands.h"
 #include "link/PabxDispatcher.h"
 #include "support/NullLinkHost.h"
 
@@ -70,10 +71,14 @@ public:
     void SetDumpStartedAutomatically() override {}
     void StartE2promRead() override {}
     void OnE2promBlockAcked(bool, bool) override {}
+    void OnE2promWriteDone() override {}
     void OnMessagePacket(const QByteArray& d) override {
         if (d.isEmpty()) abort();
         Check(d);
     }
+    void OnMessageUploadDone() override {}
+    void FinishMessageSending() override {}
+    void SendNextMessageBlock() override {}
     bool SaveCfgFile(const QString&) override { return false; }
     void OnCallRecord(PabxLink&, const QByteArray& r) override { Check(r); }
     // Boxes are answered at once, alternately Yes and No.
@@ -116,7 +121,12 @@ const PabxConfig& PatternedConfig(int model) {
     return configs[model % 3];
 }
 
-constexpr uint8_t kFavoured[] = {31, 32, 31, 32, 13, 57, 27, 37, 38, 0, 39, 18, 50, 51, 71, 15, 22, 30, 53};
+constexpr uint8_t kFavoured[] = {
+    kCmdStatusList,      kCmdStatusEvent,         kCmdStatusList,       kCmdStatusEvent,
+    kCmdImageReadBlock,  kCmdIdentification,      kCmdCallRecord,       kCmdMemoryDump,
+    kCmdDigitalTrunkLog, kCmdPostReport,          kCmdTextMessage,      kCmdVoiceMessagePacket,
+    kCmdResetProgress,   kCmdModemIdentification, kCmdBoardTypes,       kCmdTransferReady,
+    kCmdFacilityData,    kCmdCellDetails,         kCmdDigitalTrunkTrace};
 
 } // namespace
 
@@ -136,14 +146,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     host.modem = flags & 2;
     host.extensions = config.ExtensionCount();
     test::SinkPort port;
-    PabxLink link(host, &port, data[1], false);
+    PabxDispatcher dispatcher(config, tables, transfer,
+                              {services, services, services, services, services, services, services},
+                              QStringLiteral("/nonexistent/rudavi-fuzz"));
+    PabxLink link(host, dispatcher, services, &port, data[1], false);
     link.onLine = (flags & 4) ? 1 : 0;
     link.FacilityReplyTag = flags >> 5;
     link.e2pBlock = (flags & 0x40) ? kSignatureBlock : 0;
     services.link = &link;
-    PabxDispatcher dispatcher(config, tables, transfer,
-                              {services, services, services, services, services, services, services},
-                              QStringLiteral("/nonexistent/rudavi-fuzz"));
     if (flags & 0x80) dispatcher.Status().InitStateTablesFromImage(link, true);
 
     // Frames: [command selector][length][data ...], the length cut to what remains and to 249.

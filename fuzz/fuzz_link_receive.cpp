@@ -1,6 +1,7 @@
 // Arbitrary bytes from the line into the receive state machine, with the send queue busy, so that
 // answers, follow-ups and dispatches all run. The first three bytes choose the station: the model's
 // extension count, the own address, and the flags (server station, on line, modem).
+#include "link/PabxCommands.h"
 #include "support/NullLinkHost.h"
 
 #include <cstddef>
@@ -16,11 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     host.master = data[2] & 1;
     host.modem = data[2] & 4;
     test::SinkPort port;
-    PabxLink link(host, &port, data[1], false);
+    PabxLink link(host, host.frames, host.transfers, &port, data[1], false);
     link.onLine = (data[2] & 2) ? 1 : 0;
-    SendPabxCommand(link, 69, {}, 255);
-    SendPabxCommand(link, 16, QByteArray(1, static_cast<char>(data[2])), 255);
-    SendPabxCommand(link, 10, {}, 17);
+    SendPabxCommand(link, kCmdReleaseStations, {}, 255);
+    SendPabxCommand(link, kCmdImageWriteBlock, QByteArray(1, static_cast<char>(data[2])), 255);
+    SendPabxCommand(link, kCmdLinkHello, {}, 17);
     for (size_t i = 3; i < size; ++i) {
         ReceiveLinkByte(link, data[i]);
         // A length byte of 0xFD not followed by the terminator announces 253 data bytes.

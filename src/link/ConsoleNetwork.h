@@ -2,19 +2,17 @@
 // What the link needs of the console network. On the server station every good frame from the exchange
 // is passed on to the client stations, and the exchange's answers to commands a client asked for go back
 // to that client; on a client station the commands travel to the server station instead of the line.
+#include "link/NetMessageTypes.h"
+
 #include <QByteArray>
 #include <cstdint>
 
 namespace rudavi {
 
-// Network message types the link uses.
-constexpr uint8_t kNetMsgClose = 1;
-constexpr uint8_t kNetMsgPabx = 2;     // a PABX command or control code, first byte, then data
-constexpr uint8_t kNetMsgProceed = 5;
 // A station number meaning "all stations": commands for it are never queued on the server's line.
 constexpr uint8_t kAllStations = 202;
 
-// The text of a kNetMsgPabx message carrying a command: the command byte, then its data.
+// The text of a kNetMsgPabxCommand message carrying a command: the command byte, then its data.
 inline QByteArray PabxMessageText(uint8_t command, const QByteArray& data) {
     QByteArray text;
     text.reserve(data.size() + 1);

@@ -7,8 +7,10 @@
 #include "link/ConsoleViews.h"
 #include "link/LinkNotices.h"
 #include "link/LinkTexts.h"
+#include "link/PabxCommands.h"
 #include "link/PabxLink.h"
 #include "link/ShellServices.h"
+#include "link/StateTables.h"
 #include "settings/ProgramName.h"
 
 #include <QLoggingCategory>
@@ -23,19 +25,6 @@ namespace {
 
 // Texts of the window and its boxes.
 // lang-texts: LeGrava 0..10, LeGrava 24, GMss 1, 21, 65
-
-// The night-service and day-service pictures of the status panel.
-constexpr int kNightIcon = 39;
-constexpr int kDayIcon = 38;
-
-// Commands queued when an image has been taken over.
-constexpr uint8_t kCmdLinkHello = 10;
-constexpr uint8_t kCmdCallRecordsOn = 25;
-constexpr uint8_t kCmdStatusList = 28;
-constexpr uint8_t kCmdBoardTypes = 70;
-constexpr uint8_t kCmdWriteImage = 14;
-constexpr uint8_t kCmdImageBlock = 16;
-constexpr uint8_t kCmdReadImage = 77;
 
 constexpr uint8_t kLastBlockBit = 0x80;
 constexpr uint8_t kNoSlot = 255;
@@ -61,7 +50,7 @@ bool E2promTransfer::IsServer() const {
 
 void E2promTransfer::ReportToRequester(const PabxLink* link, const QByteArray& result) {
     if (s_.flags.e2pRelayActive && link && s_.flags.e2pOwner != link->ownAddress)
-        s_.network.SendToNetwork(result, kNetMsgTransferResult, s_.flags.e2pOwner);
+        s_.network.SendToNetwork(result, kNetMsgConfigImage, s_.flags.e2pOwner);
 }
 
 void E2promTransfer::FormCreate() {
@@ -131,7 +120,7 @@ bool E2promTransfer::StartE2promRead() {
     writeRunning_ = false;
     readRunning_ = true;
     FormShow();
-    SendToPabx(link, kCmdReadImage, {});
+    SendToPabx(link, kCmdImageReadStart, {});
     ShowWindow();
     return true;
 }
@@ -155,7 +144,7 @@ bool E2promTransfer::StartE2promWrite() {
     transferMode = 1;
     writeRunning_ = true;
     FormShow();
-    SendToPabx(link, kCmdWriteImage, {});
+    SendToPabx(link, kCmdImageWriteStart, {});
     blockNumber = 0;
     byteOffset = 0;
     ShowWindow();
@@ -182,7 +171,7 @@ void E2promTransfer::OnE2promBlockAcked(bool advance, bool finish) {
         data.append(static_cast<char>((blockNumber & 0x7F) | (last ? kLastBlockBit : 0)));
         data.append(imageBuffer_.constData() + byteOffset, count);
         bufferCursor_ = byteOffset;
-        SendToPabx(link, kCmdImageBlock, data);
+        SendToPabx(link, kCmdImageWriteBlock, data);
         SetGauge(byteOffset + count);
         return;
     }
@@ -286,15 +275,15 @@ void E2promTransfer::TakeOverRead(PabxLink* link) {
     if (link) {
         if (startedAutomatically && s_.host.ModemMode()) {
             s_.host.EnableReportsMenu();
-            if (link->serviceFlags[2]) SendToPabx(link, kCmdCallRecordsOn, QByteArray(1, '\x01'));
-            SendToPabx(link, kCmdBoardTypes, {});
+            if (link->serviceFlags[2]) SendToPabx(link, kCmdCallRecordOutput, QByteArray(1, '\x01'));
+            SendToPabx(link, kCmdBoardTypesRequest, {});
         } else if (startedAutomatically) {
             ContinueLinkUp(*link);
         } else {
             s_.host.RestauraTela1Click();
             link->askingReload = 0;
             link->configCurrent = 1;
-            if (IsServer()) SendToPabx(link, kCmdBoardTypes, {});
+            if (IsServer()) SendToPabx(link, kCmdBoardTypesRequest, {});
         }
     }
     // Call records that came during the read go to call accounting now, also when the link-up stopped.
@@ -319,8 +308,8 @@ void E2promTransfer::ContinueLinkUp(PabxLink& link) {
     SendToPabx(&link, kCmdLinkHello, {});
     s_.shell.ShowOpenLinkWindow();
     if (IsServer()) {
-        SendToPabx(&link, kCmdBoardTypes, {});
-        SendToPabx(&link, kCmdStatusList, {});
+        SendToPabx(&link, kCmdBoardTypesRequest, {});
+        SendToPabx(&link, kCmdStatusRequest, {});
     }
 }
 
@@ -343,7 +332,7 @@ void E2promTransfer::FormClose() {
     if (IsServer() && transferMode == 1) ReportToRequester(link, QByteArrayLiteral("A"));
     if (transferMode == 2 && !s_.host.ModemMode())
         s_.shell.DrawLinkStateIcon(LinkStateImage::Image2,
-                                   s_.config.IsNightService() == 1 ? kNightIcon : kDayIcon);
+                                   s_.config.IsNightService() == 1 ? kIconNightService : kIconDayService);
     imageBuffer_.clear();
     bufferCursor_ = 0;
     if (IsServer()) s_.flags.e2pRelayActive = 0;

@@ -10,7 +10,7 @@
 // the station's extension slot becomes its link address and commands 10, 70 and 28 are queued.
 //
 // Owned by the main window for the whole run, with the window beside it. The main window forwards the
-// dispatcher's and the link's transfer calls here (TransferServices, LinkHost). UI thread only. Calls
+// dispatcher's and the link's transfer calls here (TransferServices). UI thread only. Calls
 // from the byte-receive path never open a box or run the taking-over of a read there: the program's own
 // press of OK is queued to the event loop.
 
@@ -53,8 +53,6 @@ struct E2promTransferServices {
 class E2promTransfer {
 public:
     static constexpr int kBlockBytes = 128;
-    // Network answers to a client station whose image write ran here.
-    static constexpr uint8_t kNetMsgTransferResult = 4;
 
     explicit E2promTransfer(E2promTransferServices services);
     E2promTransfer(const E2promTransfer&) = delete;

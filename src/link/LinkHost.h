@@ -1,13 +1,12 @@
 #pragma once
 // What the link object needs of its owner (the main window): the station's role, the exchange model,
-// the reply timer, the network, the command dispatcher and the transfers that follow an answered
-// command. The main window implements it; tests implement it with a recording fake.
-#include <cstdint>
+// the reply timer and the network. What the link receives goes to its frame sink (PabxFrameSink) and
+// the follow-ups of answered transfer commands to the transfers (TransferServices), not through here.
+// The main window implements it; tests implement it with a recording fake.
 
 namespace rudavi {
 
 class ConsoleNetwork;
-class PabxLink;
 class ReplyTimer;
 
 class LinkHost {
@@ -22,18 +21,6 @@ public:
     virtual bool ModemMode() const = 0;
     virtual ReplyTimer& ComTimer() = 0;
     virtual ConsoleNetwork& Network() = 0;
-
-    // A good frame for this station (rxCommand, rxAddress, rxData of the link). The dispatcher must not
-    // delete the link while it runs: closing the link from a frame is queued to the event loop.
-    virtual void DispatchPabxMessage(PabxLink& link) = 0;
-
-    // Follow-ups of answered commands.
-    virtual void InitStateTablesFromImage(PabxLink& link, bool redraw) = 0;
-    virtual void OnE2promWriteDone() = 0;
-    virtual void OnE2promBlockAcked(bool sendNext) = 0;
-    virtual void OnMessageUploadDone() = 0;
-    virtual void FinishMessageSending() = 0;
-    virtual void SendNextMessageBlock() = 0;
 };
 
 } // namespace rudavi

@@ -1,6 +1,7 @@
 #include "link/ModemConnection.h"
 
 #include "link/ESerialPort.h"
+#include "link/PabxCommands.h"
 #include "link/PabxFrame.h"
 #include "link/PabxLink.h"
 #include "link/TCustomSerialPort.h"
@@ -17,9 +18,7 @@ Q_LOGGING_CATEGORY(lcModem, "rudavi.link.modem")
 // Language section of the modem dialogue's texts.
 constexpr int kLangModem = 33;
 // The exchange identifies itself over the modem with command 51; its data byte is below 32.
-constexpr uint8_t kIdentificationCommand = 51;
 constexpr uint8_t kIdentificationLimit = 32;
-constexpr uint8_t kCommandLinkReady = 56;
 
 } // namespace
 
@@ -154,7 +153,7 @@ void ModemConnection::ModemIdentify(int count) {
         const uint8_t length = static_cast<uint8_t>(frame.at(0));
         const uint8_t command = static_cast<uint8_t>(frame.at(1));
         const uint8_t data = static_cast<uint8_t>(frame.at(3));
-        if (length != 1 || command != kIdentificationCommand || data >= kIdentificationLimit) {
+        if (length != 1 || command != kCmdModemIdentification || data >= kIdentificationLimit) {
             ModemFrameBuffer.append(static_cast<char>(byte));
             return;
         }
@@ -171,7 +170,7 @@ void ModemConnection::ModemIdentify(int count) {
         SendControl(kLinkAck);
         PabxLink& link = host_.CreateModemLink();
         link.onLine = 1;
-        SendToPabx(&link, kCommandLinkReady, {});
+        SendToPabx(&link, kCmdIdentify, {});
         host_.ModemLinkUp(data);
         // Bytes of this batch after the frame are the link's, not noise before an identification.
         const int rest = count - i - 1;

@@ -3,6 +3,7 @@
 #include "config/ImageLayout.h"
 #include "config/PabxConfig.h"
 #include "link/ConsoleNetwork.h"
+#include "link/PabxCommands.h"
 #include "link/PabxFrame.h"
 #include "link/PabxLink.h"
 #include "link/ReplyTimer.h"
@@ -21,7 +22,6 @@ namespace rudavi {
 
 namespace {
 
-constexpr uint8_t kNetMsgVoiceFile = 8;
 // The image read starts with a block that carries this signature; its first eight characters are
 // compared.
 constexpr char kImageSignature[] = "%!P_ZVK!%";
@@ -61,75 +61,79 @@ void PabxDispatcher::DispatchPabxMessage(PabxLink& link) {
     }
 }
 
+void PabxDispatcher::InitStateTablesFromImage(PabxLink& link, bool redraw) {
+    status_.InitStateTablesFromImage(link, redraw);
+}
+
 void PabxDispatcher::Dispatch(PabxLink& link) {
     const QByteArray d = link.rxData;
     switch (link.rxCommand) {
-    case 0: // the exchange's start-up report
+    case kCmdPostReport:
         AppendToFile(QStringLiteral("post.txt"), d);
-        services_.shell.SetTrayIconState(30, true);
+        services_.shell.SetTrayIconState(kTrayIconPost, true);
         services_.shell.ShowPostReport(d);
         break;
-    case 13: // a block of the configuration image
+    case kCmdImageReadBlock:
         if (link.host.IsSerialMaster()) OnE2promReadFrame(link);
         break;
-    case 15: // the exchange is ready for the next transfer step
+    case kCmdTransferReady:
         link.host.ComTimer().Enable();
-        if (link.lastCommand == 14)
-            services_.transfers.OnE2promBlockAcked(false, false);
-        else if (link.lastCommand == 19)
-            link.host.SendNextMessageBlock();
+        if (link.lastCommand == kCmdImageWriteStart)
+            services_.transfers.OnE2promBlockAcked(false, false); // neither: the first block
+        else if (link.lastCommand == kCmdVoiceMessageSendStart)
+            services_.transfers.SendNextMessageBlock();
         break;
-    case 18:
+    case kCmdVoiceMessagePacket:
         OnMessagePacket(link, d);
         break;
-    case 22:
+    case kCmdFacilityData:
         services_.dialogs.OnFacilityData(d);
         break;
-    case 27: // a call record
+    case kCmdCallRecord:
         if (flags_.billingCapture)
             services_.accounting.OnCallRecord(link, d);
         else
             PendingBilhetes.push_back(d);
         break;
-    case 30:
+    case kCmdCellDetails:
         services_.dialogs.OnCellDetails(d);
         break;
-    case 31: // the full status list
+    case kCmdStatusList:
         services_.views.RefreshHuntGroupBoards();
         RelayStatus(link);
         status_.ProcessRefresh(link, 0);
         break;
-    case 32: // one status event
+    case kCmdStatusEvent:
         RelayStatus(link);
         status_.ProcessRefresh(link, 1);
         break;
-    case 37:
+    case kCmdMemoryDump:
         OnMemoryDump(d);
         break;
-    case 38: // digital-trunk log record; the exchange repeats one it did not see acknowledged
+    case kCmdDigitalTrunkLog: // the exchange repeats a record it did not see acknowledged
         if (d.isEmpty()) break;
         if (ByteAt(d, 0) == LastLogpSequence) break;
         LastLogpSequence = ByteAt(d, 0);
         AppendToFile(QStringLiteral("logpdig.bin"), d.mid(1));
         break;
-    case 39: // a text message of the exchange
+    case kCmdTextMessage:
         AppendToFile(QStringLiteral("mensagem.txt"), d);
-        services_.shell.SetTrayIconState(29, false);
+        services_.shell.SetTrayIconState(kTrayIconMessages, false);
         services_.shell.ShowPabxMessage(d);
         break;
-    case 50:
+    case kCmdResetProgress:
         OnResetAnswer(link, d);
         break;
-    case 51:
+    case kCmdModemIdentification:
         OnModemIdentification(d);
         break;
-    case 53: // digital-trunk trace
+    case kCmdDigitalTrunkTrace:
         AppendToFile(QStringLiteral("logtrdig.bin"), d);
         break;
-    case 57:
+    case kCmdIdentification:
         OnIdentification(link, d);
         break;
-    case 71: // board types per slot
+    case kCmdBoardTypes:
         if (d.size() == static_cast<qsizetype>(link.boardTypes.size()))
             std::copy(d.begin(), d.end(), link.boardTypes.begin());
         services_.views.DrawBoardsPicture();
@@ -142,7 +146,8 @@ void PabxDispatcher::Dispatch(PabxLink& link) {
 // Clients that asked for every message get the exchange's states from the server station too.
 void PabxDispatcher::RelayStatus(PabxLink& link) {
     if (!link.host.IsSerialMaster() || link.onLine != 1 || link.rxAddress != link.ownAddress) return;
-    link.host.Network().SendToNetwork(PabxMessageText(link.rxCommand, link.rxData), kNetMsgPabx, kAllStations);
+    link.host.Network().SendToNetwork(PabxMessageText(link.rxCommand, link.rxData), kNetMsgPabxCommand,
+                                      kAllStations);
 }
 
 void PabxDispatcher::OnMessagePacket(PabxLink& link, const QByteArray& d) {

@@ -5,12 +5,13 @@
 // windows, the configuration and voice-message transfers, the console's windows, call accounting, the
 // status events, and the identification of the exchange.
 //
-// Owned by the main window, which forwards its link host's `DispatchPabxMessage` and
-// `InitStateTablesFromImage` here. UI thread only, inside the byte-receive path: boxes go through
-// `LinkNotices` and the closing of the link through `ShellServices`, both of which defer to the event
-// loop. Nothing thrown by a receiver leaves `DispatchPabxMessage`. The continuations of those boxes
-// refer to the dispatcher, so it lives as long as the main window.
+// Owned by the main window, which makes it the frame sink of every link object it creates. UI thread
+// only, inside the byte-receive path: boxes go through `LinkNotices` and the closing of the link
+// through `ShellServices`, both of which defer to the event loop. Nothing thrown by a receiver leaves
+// `DispatchPabxMessage`. The continuations of those boxes refer to the dispatcher, so it lives as long
+// as the main window.
 #include "link/LinkServices.h"
+#include "link/PabxFrameSink.h"
 #include "link/StateTables.h"
 #include "link/StatusEvents.h"
 #include "link/TransferFlags.h"
@@ -25,13 +26,15 @@ namespace rudavi {
 class PabxConfig;
 class PabxLink;
 
-class PabxDispatcher {
+class PabxDispatcher : public PabxFrameSink {
 public:
     // Files named by the exchange's commands are written in `programDir`.
     PabxDispatcher(PabxConfig& config, StateTables& tables, TransferFlags& flags, LinkServices services,
                    QString programDir);
 
-    void DispatchPabxMessage(PabxLink& link);
+    void DispatchPabxMessage(PabxLink& link) override;
+    // The link-up's last command was answered: the status events rebuild the state tables.
+    void InitStateTablesFromImage(PabxLink& link, bool redraw) override;
 
     // Appends `text` to the file (created when missing) in the program folder. A file that cannot be
     // written is skipped and logged; false then.

@@ -1,6 +1,7 @@
 #include "link/PabxLink.h"
 
 #include "link/ConsoleNetwork.h"
+#include "link/PabxCommands.h"
 #include "link/PabxFrame.h"
 #include "link/ReplyTimer.h"
 
@@ -16,7 +17,8 @@ namespace {
 // Frames of these commands carry no address byte: their data follow the command at once. An address
 // byte of exactly 255 is accepted in its place.
 bool HasNoAddressByte(uint8_t command) {
-    return command == 37 || command == 38 || command == 39 || command == 46 || command == 53;
+    return command == kCmdMemoryDump || command == kCmdDigitalTrunkLog || command == kCmdTextMessage ||
+           command == kCmdUnaddressedReport || command == kCmdDigitalTrunkTrace;
 }
 
 bool IsControlCode(uint8_t b) { return b == kLinkAck || b == kLinkNak || b == kLinkEnd; }
@@ -53,60 +55,64 @@ void HandleGoodFrame(PabxLink& link) {
     const uint8_t address = link.rxAddress;
     // The server station takes every frame until the link-up gives it its extension slot.
     if (address == kBroadcastAddress || address == link.ownAddress || link.ownAddress == kServerStationAddress)
-        link.host.DispatchPabxMessage(link);
+        link.sink.DispatchPabxMessage(link);
 
     if (!link.host.IsSerialMaster() || link.onLine != 1) return;
     const QByteArray text = PabxMessageText(link.rxCommand, link.rxData);
     ConsoleNetwork& net = link.host.Network();
     if (address == kBroadcastAddress)
-        net.BroadcastToNetworkClients(text, kNetMsgPabx);
+        net.BroadcastToNetworkClients(text, kNetMsgPabxCommand);
     else if (address != link.ownAddress || net.IsRemoteLinkConnected())
-        net.SendToNetwork(text, kNetMsgPabx, address);
+        net.SendToNetwork(text, kNetMsgPabxCommand, address);
 }
 
 void RunFollowUp(PabxLink& link, uint8_t code) {
     const bool end = code == kLinkEnd;
     LinkHost& host = link.host;
+    TransferServices& transfers = link.transfers;
     switch (link.lastCommand) {
-    case 10: // link hello: the exchange is asked for its identification next
-        SendPabxCommand(link, 56, {}, kBroadcastAddress);
+    case kCmdLinkHello: // the exchange is asked for its identification next
+        SendPabxCommand(link, kCmdIdentify, {}, kBroadcastAddress);
         break;
-    case 14: // start of an image write
+    case kCmdImageWriteStart:
         host.ComTimer().Enable();
-        if (end) host.OnE2promWriteDone();
+        if (end) transfers.OnE2promWriteDone();
         break;
-    case 16: // one block of the image
-        if (end)
-            host.OnE2promWriteDone();
-        else if (!link.lastData.isEmpty())
-            host.OnE2promBlockAcked(static_cast<uint8_t>(link.lastData.at(0)) < 128);
-        break;
-    case 17: // request of the voice messages
-        if (end) host.OnMessageUploadDone();
-        break;
-    case 19: // start of a voice-message sending
-        host.ComTimer().Enable();
-        if (end) host.FinishMessageSending();
-        break;
-    case 20: // one voice-message block
+    case kCmdImageWriteBlock:
         if (end) {
-            host.FinishMessageSending();
+            transfers.OnE2promWriteDone();
+        } else if (!link.lastData.isEmpty()) {
+            // Bit 7 of the block number marks the last block.
+            const bool last = static_cast<uint8_t>(link.lastData.at(0)) >= 128;
+            transfers.OnE2promBlockAcked(!last, last);
+        }
+        break;
+    case kCmdVoiceMessagesRequest:
+        if (end) transfers.OnMessageUploadDone();
+        break;
+    case kCmdVoiceMessageSendStart:
+        host.ComTimer().Enable();
+        if (end) transfers.FinishMessageSending();
+        break;
+    case kCmdVoiceMessageBlock:
+        if (end) {
+            transfers.FinishMessageSending();
         } else {
-            host.SendNextMessageBlock();
+            transfers.SendNextMessageBlock();
             if (host.IsSerialMaster()) host.Network().SendToRequestingClient("ntSendMsgP", kNetMsgProceed);
         }
         break;
-    case 28: // last command of the link-up
-        host.InitStateTablesFromImage(link, true);
+    case kCmdStatusRequest: // the last command of the link-up
+        link.sink.InitStateTablesFromImage(link, true);
         break;
-    case 69: // the exchange ends the list: ask for the state of every number code
+    case kCmdReleaseStations: // the exchange ended it: a leave for every address 0..200
         if (end)
             for (int address = 0; address <= 200; ++address)
-                SendPabxCommand(link, 11, {}, static_cast<uint8_t>(address));
+                SendPabxCommand(link, kCmdStationLeave, {}, static_cast<uint8_t>(address));
         break;
-    case 77: // start of an image read
+    case kCmdImageReadStart:
         if (end)
-            host.OnE2promWriteDone();
+            transfers.OnE2promWriteDone();
         else
             link.e2pBlock = kSignatureBlock;
         break;
@@ -117,15 +123,16 @@ void RunFollowUp(PabxLink& link, uint8_t code) {
 
 } // namespace
 
-PabxLink::PabxLink(LinkHost& owner, LinkPort* serialPort, uint8_t address, bool sendHello)
-    : host(owner), port(serialPort), ownAddress(address) {
+PabxLink::PabxLink(LinkHost& owner, PabxFrameSink& frameSink, TransferServices& transferServices,
+                   LinkPort* serialPort, uint8_t address, bool sendHello)
+    : host(owner), sink(frameSink), transfers(transferServices), port(serialPort), ownAddress(address) {
     boardTypes.fill(255);
     if (host.IsSerialMaster() && port != nullptr && !port->IsOpen()) {
         port->Open();
         port->ClearBuffers();
         onLine = port->IsOpen() ? 1 : 0;
     }
-    if (sendHello) SendPabxCommand(*this, 10, {}, kBroadcastAddress);
+    if (sendHello) SendPabxCommand(*this, kCmdLinkHello, {}, kBroadcastAddress);
 }
 
 void ReadLinkBytes(PabxLink& link, int count) {
@@ -210,7 +217,7 @@ void FeedLinkString(PabxLink& link, const QByteArray& text) {
     }
     link.rxCommand = first;
     link.rxData = text.mid(1);
-    link.host.DispatchPabxMessage(link);
+    link.sink.DispatchPabxMessage(link);
 }
 
 void SendLinkControl(PabxLink& link, uint8_t code) {
@@ -227,7 +234,8 @@ bool SendPabxCommand(PabxLink& link, uint8_t command, const QByteArray& data, ui
         return false;
     }
     if (!link.host.IsSerialMaster()) {
-        link.host.Network().SendToNetwork(PabxMessageText(command, data), kNetMsgPabx, kBroadcastAddress);
+        link.host.Network().SendToNetwork(PabxMessageText(command, data), kNetMsgPabxCommand,
+                                          kBroadcastAddress);
         return true;
     }
     if (address == kAllStations) return true;
@@ -278,7 +286,7 @@ void OnLinkAckNak(PabxLink& link, uint8_t code) {
         }
         if (code == kLinkAck || code == kLinkEnd) {
             if (!link.sendQueue.empty() && link.sendQueue.front().address != link.ownAddress)
-                host.Network().SendToNetwork(QByteArray(1, static_cast<char>(code)), kNetMsgPabx,
+                host.Network().SendToNetwork(QByteArray(1, static_cast<char>(code)), kNetMsgPabxCommand,
                                              link.sendQueue.front().address);
             PopSendQueue(link);
         }

@@ -1,13 +1,16 @@
 #pragma once
 // The link object: the one way the program talks to the exchange while the link is open. It assembles
-// the frames the exchange sends byte by byte, answers each, hands the good ones to the dispatcher and,
-// on the server station, passes them on to the client stations; it keeps the send queue, of which only
-// the head is ever on the wire.
+// the frames the exchange sends byte by byte, answers each, hands the good ones to its frame sink (the
+// dispatcher) and, on the server station, passes them on to the client stations; it keeps the send
+// queue, of which only the head is ever on the wire, and hands the answers to transfer commands to the
+// transfers.
 //
 // Owned by the main window from link open to link close. Runs on the UI thread only: the serial port's
 // event thread hands received bytes over to the UI thread before they reach it.
 #include "link/LinkHost.h"
 #include "link/LinkPort.h"
+#include "link/PabxFrameSink.h"
+#include "link/TransferServices.h"
 
 #include <QByteArray>
 #include <array>
@@ -33,12 +36,16 @@ struct PabxQueueEntry {
 class PabxLink {
 public:
     // On the server station an unopened port is opened here (its exception reaches the caller) and
-    // emptied; `onLine` then says whether it is open. With `sendHello` command 10 is queued.
-    PabxLink(LinkHost& host, LinkPort* port, uint8_t ownAddress, bool sendHello);
+    // emptied; `onLine` then says whether it is open. With `sendHello` command 10 is queued. `sink`
+    // and `transfers` outlive the link.
+    PabxLink(LinkHost& host, PabxFrameSink& sink, TransferServices& transfers, LinkPort* port,
+             uint8_t ownAddress, bool sendHello);
     PabxLink(const PabxLink&) = delete;
     PabxLink& operator=(const PabxLink&) = delete;
 
     LinkHost& host;
+    PabxFrameSink& sink;
+    TransferServices& transfers;
     LinkPort* port;
 
     // Receive state machine.

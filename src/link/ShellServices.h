@@ -13,6 +13,10 @@ namespace rudavi {
 
 class PabxLink;
 
+// Tray icons that point to a text window: the messages window and the post window.
+constexpr int kTrayIconMessages = 29;
+constexpr int kTrayIconPost = 30;
+
 // The status icons of the main window's status panel.
 enum class LinkStateImage { Image2, Image3, Image4, Image5 };
 

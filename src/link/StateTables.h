@@ -26,6 +26,45 @@ constexpr uint16_t kExtFlagCalling = 0x0200; // event 2 sets it, event 1 clears 
 // A state table entry for "nothing here".
 constexpr uint8_t kNoEntry = 255;
 
+// Display states of an extension. Where the exchange's meaning of an event is not known here, the state
+// is named after the event that sets it.
+constexpr uint32_t kExtStateBlank = 0;         // no extension under this number code, or its board is gone
+constexpr uint32_t kExtStateIdle = 1;          // no call and no service flag
+constexpr uint32_t kExtStateInCall = 2;        // the call was answered (event 1)
+constexpr uint32_t kExtStateCalling = 3;       // calling (event 2)
+constexpr uint32_t kExtStateRinging = 4;       // event 3
+constexpr uint32_t kExtStateEvent4 = 5;        // kExtFlagEvent4
+constexpr uint32_t kExtStateEvent5 = 6;        // kExtFlagEvent5
+constexpr uint32_t kExtStateEvent6 = 7;        // kExtFlagEvent6
+constexpr uint32_t kExtStateAbsent = 8;        // kExtFlagAbsent
+constexpr uint32_t kExtStateEvent8 = 9;        // event 8
+constexpr uint32_t kExtStateOtherConsole = 10; // taken by another console (events 24 and 35)
+constexpr uint32_t kExtStateEvent10 = 11;      // kExtFlagEvent10
+constexpr uint32_t kExtStateEvent11 = 12;      // event 11: this station's hook is then off
+constexpr uint32_t kExtStateLocked = 13;       // kExtFlagLocked
+constexpr uint32_t kExtStateEvent13 = 14;      // events 13 and 14
+constexpr uint32_t kExtStateQueued = 21;       // waiting in this attendant's queue
+
+// Display states of a trunk; the idle ones are also the icons of a trunk group (TrunkGroupIcon).
+constexpr uint32_t kTrunkStateNone = 0;           // no trunk here, or not enabled in the image
+constexpr uint32_t kTrunkStateOtherConsole = 10;  // seized by another console (events 18 and 35)
+constexpr uint32_t kTrunkStateIdleAnalogue = 15;  // idle analogue trunk
+constexpr uint32_t kTrunkStateSeized = 16;        // seized (event 18)
+constexpr uint32_t kTrunkStateEvent19 = 17;       // event 19
+constexpr uint32_t kTrunkStateEvent20 = 18;       // event 20
+constexpr uint32_t kTrunkStateEvent21 = 19;       // event 21
+constexpr uint32_t kTrunkStateEvent22 = 20;       // event 22 on a trunk enabled in the image
+constexpr uint32_t kTrunkStateThisAttendant = 21; // seized by this station, an attendant
+constexpr uint32_t kTrunkStateIdleDigital = 23;   // idle digital channel of this station's own group
+
+// Icons of the main window's image list that the status events draw into the status images.
+constexpr int kIconDayService = 38;     // Image2: day service
+constexpr int kIconNightService = 39;   // Image2: night service
+constexpr int kIconExecutiveTrunk = 40; // Image3: executive trunk on
+constexpr int kIconLinkStatus = 41;     // Image4: bit 0 of event 42's status byte
+constexpr int kIconLinkStatusBit1 = 42; // Image4: bits 0 and 1
+constexpr int kIconLinkStatusBit2 = 43; // Image5: bit 2
+
 struct ExtensionState {
     uint32_t state = 0;
     uint16_t flags = 0;

@@ -2,6 +2,7 @@
 
 #include "config/PabxConfig.h"
 #include "link/ConsoleNetwork.h"
+#include "link/PabxCommands.h"
 #include "link/PabxFrame.h"
 #include "link/PabxLink.h"
 #include "settings/ProgramName.h"
@@ -19,6 +20,8 @@ namespace {
 constexpr uint8_t kOtherConsole = 0xFB; // event 3/18: the call comes from another console
 constexpr uint8_t kWakeUpCall = 0xFD;   // event 3: the wake-up service rings
 constexpr uint8_t kOperatorCall = 0xFF; // event 3: the operator rings
+// The event that ends a status list when the exchange's configuration has changed.
+constexpr uint8_t kEventConfigurationChanged = 29;
 
 // Texts of the ring notice and the boxes raised here.
 // lang-texts: GMss 14, 18, 19, 20, 26, 30, 51, 60, RClick 21
@@ -36,113 +39,84 @@ int GroupOfText(const QString& text, int limit) {
 StatusEvents::StatusEvents(PabxConfig& config, StateTables& tables, LinkServices services, QString programDir)
     : config_(config), tables_(tables), services_(services), programDir_(std::move(programDir)) {}
 
-// One handler per event number. Events 44..52 and 54..59 carry nothing for this station and are
+// One row per event number, in order. Events 44..52 and 54..59 carry nothing for this station and are
 // skipped whole; events of 60 and more are not the exchange's and are skipped by the walk.
+const StatusEvents::EventRow& StatusEvents::RowOf(uint8_t event) {
+    static constexpr std::array<EventRow, kEventCount> kRows{{
+        {0, &StatusEvents::OnExtensionIdle},
+        {1, &StatusEvents::OnCallAnswered},
+        {2, &StatusEvents::OnCalling},
+        {3, &StatusEvents::OnRinging},
+        {4, &StatusEvents::OnFlagEvent4},
+        {5, &StatusEvents::OnFlagEvent5},
+        {6, &StatusEvents::OnFlagEvent6},
+        {7, &StatusEvents::OnAbsent},
+        {8, &StatusEvents::OnExtensionEvent8},
+        {9, &StatusEvents::OnBoardRemoved},
+        {10, &StatusEvents::OnFlagEvent10},
+        {11, &StatusEvents::OnExtensionEvent11},
+        {12, &StatusEvents::OnLocked},
+        {13, &StatusEvents::OnExtensionEvent13},
+        {14, &StatusEvents::OnExtensionEvent13},
+        {15, &StatusEvents::IgnoreTwoBytes},
+        {16, &StatusEvents::IgnoreOneOrTwoBytes},
+        {17, &StatusEvents::OnTrunkIdle},
+        {18, &StatusEvents::OnTrunkSeized},
+        {19, &StatusEvents::OnTrunkEvent19},
+        {20, &StatusEvents::OnTrunkEvent20},
+        {21, &StatusEvents::OnTrunkEvent21},
+        {22, &StatusEvents::OnTrunkEvent22},
+        {23, &StatusEvents::OnTwoTrunkBoardRemoved},
+        {24, &StatusEvents::OnAttendantQueue},
+        {25, &StatusEvents::IgnoreOneByte},
+        {26, &StatusEvents::OnNightService},
+        {27, &StatusEvents::OnExecutiveTrunk},
+        {28, &StatusEvents::IgnoreOneByte},
+        {29, &StatusEvents::OnConfigurationChanged},
+        {30, &StatusEvents::IgnoreTwoBytes},
+        {31, &StatusEvents::OnFacilityResult},
+        {32, &StatusEvents::IgnoreOneByte},
+        {33, &StatusEvents::IgnoreOneByte},
+        {34, &StatusEvents::OnCallerNumber},
+        {35, &StatusEvents::OnOtherConsole},
+        {36, &StatusEvents::OnAutoAttendantOption},
+        {37, &StatusEvents::OnWakeUpKind},
+        {38, &StatusEvents::OnBusyOption},
+        {39, &StatusEvents::OnTransferSetting},
+        {40, &StatusEvents::OnWakeUpTime},
+        {41, &StatusEvents::OnAssistOption},
+        {42, &StatusEvents::OnLinkStatus},
+        {43, &StatusEvents::IgnoreTwoBytes},
+        {44, &StatusEvents::IgnoreRecord},
+        {45, &StatusEvents::IgnoreRecord},
+        {46, &StatusEvents::IgnoreRecord},
+        {47, &StatusEvents::IgnoreRecord},
+        {48, &StatusEvents::IgnoreRecord},
+        {49, &StatusEvents::IgnoreRecord},
+        {50, &StatusEvents::IgnoreRecord},
+        {51, &StatusEvents::IgnoreRecord},
+        {52, &StatusEvents::IgnoreRecord},
+        {53, &StatusEvents::OnHuntGroupsChanged},
+        {54, &StatusEvents::IgnoreRecord},
+        {55, &StatusEvents::IgnoreRecord},
+        {56, &StatusEvents::IgnoreRecord},
+        {57, &StatusEvents::IgnoreRecord},
+        {58, &StatusEvents::IgnoreRecord},
+        {59, &StatusEvents::IgnoreRecord},
+    }};
+    static_assert(
+        [] {
+            for (size_t i = 0; i < kRows.size(); ++i)
+                if (kRows[i].event != i) return false;
+            return true;
+        }(),
+        "one row per event number, in order");
+    return kRows[event];
+}
+
 int StatusEvents::CallHandler(uint8_t event, PabxLink& link, const StatusEventArgs& a) {
-    switch (event) {
-    case 0:
-        return Ev0(link, a);
-    case 1:
-        return Ev1(link, a);
-    case 2:
-        return Ev2(link, a);
-    case 3:
-        return Ev3(link, a);
-    case 4:
-        return Ev4(link, a);
-    case 5:
-        return Ev5(link, a);
-    case 6:
-        return Ev6(link, a);
-    case 7:
-        return Ev7(link, a);
-    case 8:
-        return Ev8(link, a);
-    case 9:
-        return Ev9(link, a);
-    case 10:
-        return Ev10(link, a);
-    case 11:
-        return Ev11(link, a);
-    case 12:
-        return Ev12(link, a);
-    case 13:
-    case 14:
-        return Ev13(link, a);
-    case 15:
-    case 30:
-    case 43:
-        return Skip2(link, a);
-    case 16:
-        return Skip12(link, a);
-    case 17:
-        return Ev17(link, a);
-    case 18:
-        return Ev18(link, a);
-    case 19:
-        return Ev19(link, a);
-    case 20:
-        return Ev20(link, a);
-    case 21:
-        return Ev21(link, a);
-    case 22:
-        return Ev22(link, a);
-    case 23:
-        return Ev23(link, a);
-    case 24:
-        return Ev24(link, a);
-    case 25:
-    case 28:
-    case 32:
-    case 33:
-        return Skip1(link, a);
-    case 26:
-        return Ev26(link, a);
-    case 27:
-        return Ev27(link, a);
-    case 29:
-        return Ev29(link, a);
-    case 31:
-        return Ev31(link, a);
-    case 34:
-        return Ev34(link, a);
-    case 35:
-        return Ev35(link, a);
-    case 36:
-        return Ev36(link, a);
-    case 37:
-        return Ev37(link, a);
-    case 38:
-        return Ev38(link, a);
-    case 39:
-        return Ev39(link, a);
-    case 40:
-        return Ev40(link, a);
-    case 41:
-        return Ev41(link, a);
-    case 42:
-        return Ev42(link, a);
-    case 44:
-    case 45:
-    case 46:
-    case 47:
-    case 48:
-    case 49:
-    case 50:
-    case 51:
-    case 52:
-    case 54:
-    case 55:
-    case 56:
-    case 57:
-    case 58:
-    case 59:
-        return SkipRecord(link, a);
-    case 53:
-        return Ev53(link, a);
-    default:
-        return a.remaining;
-    }
+    if (event >= kEventCount) return a.remaining;
+    return (this->*RowOf(event).handler)(link, a);
 }
 
 // --- the walk -----------------------------------------------------------------------------------------
@@ -174,7 +148,7 @@ void StatusEvents::ProcessRefresh(PabxLink& link, int mode) {
             n = count - 1;
         }
         if (pos >= size) {
-            if (event == 29) OnRefreshEnd(link);
+            if (event == kEventConfigurationChanged) OnRefreshEnd(link);
             return;
         }
         while (n > 0) {
@@ -217,6 +191,10 @@ QString StatusEvents::Text(int number, int section) const {
 
 // --- table operations ---------------------------------------------------------------------------------
 
+uint32_t StatusEvents::IdleTrunkState(int trunk) const {
+    return config_.IsOwnGroupDigitalChannel(trunk) ? kTrunkStateIdleDigital : kTrunkStateIdleAnalogue;
+}
+
 void StatusEvents::SetExtensionState(uint32_t state, int code) {
     ExtensionState* e = Entry(code);
     if (e == nullptr) return;
@@ -234,21 +212,21 @@ void StatusEvents::RecomputeExtensionState(PabxLink& link, int code) {
     ExtensionState* e = Entry(code);
     if (e == nullptr) return;
     e->flags &= static_cast<uint16_t>(~(kExtFlagQueued | kExtFlagCalling));
-    if (e->state == 2 || e->state == 3) return; // in a call: the call's state stays
+    if (e->state == kExtStateInCall || e->state == kExtStateCalling) return; // the call's state stays
     if (code == config_.ExtensionCode(link.ownAddress)) services_.shell.SetHookState(0);
-    uint32_t state = 1;
+    uint32_t state = kExtStateIdle;
     if (e->flags & kExtFlagAbsent)
-        state = 8;
+        state = kExtStateAbsent;
     else if (e->flags & kExtFlagEvent10)
-        state = 11;
+        state = kExtStateEvent10;
     else if (e->flags & kExtFlagLocked)
-        state = 13;
+        state = kExtStateLocked;
     else if (e->flags & kExtFlagEvent4)
-        state = 5;
+        state = kExtStateEvent4;
     else if (e->flags & kExtFlagEvent5)
-        state = 6;
+        state = kExtStateEvent5;
     else if (e->flags & kExtFlagEvent6)
-        state = 7;
+        state = kExtStateEvent6;
     SetExtensionState(state, code);
 }
 
@@ -256,16 +234,16 @@ void StatusEvents::InitStateTablesFromImage(PabxLink& link, bool redraw) {
     (void)link;
     for (int code = 0; code < StateTables::kExtensionCodes; ++code)
         tables_.ExtensionStateTable[static_cast<size_t>(code)] = {
-            config_.SlotOfCode(code) != kNoEntry ? 1u : 0u, 0};
+            config_.SlotOfCode(code) != kNoEntry ? kExtStateIdle : kExtStateBlank, 0};
     const int capacity = config_.TrunkCapacity();
     for (int t = 0; t < StateTables::kTrunks; ++t) {
-        uint32_t state = 0;
-        if (t < capacity) state = config_.IsOwnGroupDigitalChannel(t) ? 23 : 15;
+        uint32_t state = kTrunkStateNone;
+        if (t < capacity) state = IdleTrunkState(t);
         tables_.TrunkStateTable[static_cast<size_t>(t)] = state;
     }
     tables_.QueueSlots.fill(kNoEntry);
     tables_.HuntGroupState.fill(0);
-    tables_.TrunkGroupIcon.fill(0);
+    tables_.TrunkGroupIcon.fill(kTrunkStateNone);
 
     for (int code = 0; code < StateTables::kExtensionCodes; ++code) {
         const uint8_t slot = config_.SlotOfCode(code);
@@ -277,9 +255,7 @@ void StatusEvents::InitStateTablesFromImage(PabxLink& link, bool redraw) {
     for (int t = 0; t < trunks; ++t) {
         if (config_.GetTrunkEnabled(t) != 1) continue;
         const int group = GroupOfText(config_.TrunkGroupOfTrunkText(t), StateTables::kTrunkGroups);
-        if (group >= 0)
-            tables_.TrunkGroupIcon[static_cast<size_t>(group)] =
-                config_.IsOwnGroupDigitalChannel(t) ? 23 : 15;
+        if (group >= 0) tables_.TrunkGroupIcon[static_cast<size_t>(group)] = IdleTrunkState(t);
     }
     if (redraw) services_.views.SaveAllWindowPositions(false);
 }
@@ -315,8 +291,8 @@ void StatusEvents::OnQueueEvent(PabxLink& link, QByteArrayView data) {
     // The calls this attendant had in its queue are ordinary calls again.
     for (int code = 0; code < StateTables::kExtensionCodes; ++code) {
         const ExtensionState& e = tables_.ExtensionStateTable[static_cast<size_t>(code)];
-        if (e.state == 21 && (e.flags & kExtFlagQueued))
-            SetExtensionState((e.flags & kExtFlagCalling) ? 3 : 2, code);
+        if (e.state == kExtStateQueued && (e.flags & kExtFlagQueued))
+            SetExtensionState((e.flags & kExtFlagCalling) ? kExtStateCalling : kExtStateInCall, code);
     }
     if (data.size() >= 2) {
         const uint8_t named = static_cast<uint8_t>(data[1]);
@@ -324,11 +300,11 @@ void StatusEvents::OnQueueEvent(PabxLink& link, QByteArrayView data) {
             const uint8_t code = config_.ExtensionCode(named);
             if (ExtensionState* e = Entry(code)) {
                 e->flags |= kExtFlagQueued;
-                if (e->state != 5) SetExtensionState(21, code);
+                if (e->state != kExtStateEvent4) SetExtensionState(kExtStateQueued, code);
             }
         }
         if (named == kOtherConsole)
-            SetExtensionState(10, config_.ExtensionCode(static_cast<uint8_t>(data[0])));
+            SetExtensionState(kExtStateOtherConsole, config_.ExtensionCode(static_cast<uint8_t>(data[0])));
     }
     if (data.size() >= 4 + StateTables::kQueueSlots) {
         std::copy_n(reinterpret_cast<const uint8_t*>(data.data()) + 4, StateTables::kQueueSlots,
@@ -354,41 +330,42 @@ void StatusEvents::ShowRingText(const QString& text) {
 
 // --- handlers -----------------------------------------------------------------------------------------
 
-int StatusEvents::Ev0(PabxLink& link, const StatusEventArgs& a) { // extension idle
+int StatusEvents::OnExtensionIdle(PabxLink& link, const StatusEventArgs& a) {
     if (a.valid) {
-        SetExtensionState(1, a.code);
+        SetExtensionState(kExtStateIdle, a.code);
         RecomputeExtensionState(link, a.code);
     }
     if (IsThisStation(link, a)) tables_.ringingTrunk = kNoEntry;
     return 1;
 }
 
-int StatusEvents::Ev1(PabxLink& link, const StatusEventArgs& a) { // call answered
+int StatusEvents::OnCallAnswered(PabxLink& link, const StatusEventArgs& a) {
     const bool thisStation = IsThisStation(link, a);
     if (thisStation) services_.shell.CloseRingWindow();
     if (ExtensionState* e = a.valid ? Entry(a.code) : nullptr) {
         e->flags &= static_cast<uint16_t>(~kExtFlagCalling);
-        SetExtensionState((e->flags & kExtFlagQueued) ? 21 : 2, a.code);
+        SetExtensionState((e->flags & kExtFlagQueued) ? kExtStateQueued : kExtStateInCall, a.code);
     }
     if (thisStation) services_.shell.SetHookState(1);
     return 1;
 }
 
-int StatusEvents::Ev2(PabxLink& link, const StatusEventArgs& a) { // calling
+int StatusEvents::OnCalling(PabxLink& link, const StatusEventArgs& a) {
     if (!a.Has(2)) return 2;
     if (ExtensionState* e = a.valid ? Entry(a.code) : nullptr) {
         e->flags |= kExtFlagCalling;
-        SetExtensionState((e->flags & kExtFlagQueued) && a.At(1) != link.ownAddress ? 21 : 3, a.code);
+        const bool queuedHere = (e->flags & kExtFlagQueued) && a.At(1) != link.ownAddress;
+        SetExtensionState(queuedHere ? kExtStateQueued : kExtStateCalling, a.code);
     }
     if (IsThisStation(link, a)) services_.shell.SetHookState(1);
     return 2;
 }
 
-int StatusEvents::Ev3(PabxLink& link, const StatusEventArgs& a) { // ringing
+int StatusEvents::OnRinging(PabxLink& link, const StatusEventArgs& a) {
     if (!a.Has(2)) return 2;
     const bool thisStation = IsThisStation(link, a);
     if (thisStation) services_.shell.SetHookState(0);
-    if (a.valid) SetExtensionState(4, a.code);
+    if (a.valid) SetExtensionState(kExtStateRinging, a.code);
     if (!thisStation) return 2;
     // A client station on the remote link leaves the ring notice to the station at the exchange.
     if (!link.host.IsSerialMaster() && link.host.Network().IsRemoteLinkConnected()) return 2;
@@ -433,22 +410,22 @@ int StatusEvents::FlagEvent(PabxLink& link, const StatusEventArgs& a, uint16_t f
     return c;
 }
 
-int StatusEvents::Ev4(PabxLink& link, const StatusEventArgs& a) {
+int StatusEvents::OnFlagEvent4(PabxLink& link, const StatusEventArgs& a) {
     const int c = FlagEvent(link, a, kExtFlagEvent4);
-    if (a.Has(c) && a.valid) SetExtensionState(5, a.code);
+    if (a.Has(c) && a.valid) SetExtensionState(kExtStateEvent4, a.code);
     return c;
 }
-int StatusEvents::Ev5(PabxLink& link, const StatusEventArgs& a) {
+int StatusEvents::OnFlagEvent5(PabxLink& link, const StatusEventArgs& a) {
     return FlagEvent(link, a, kExtFlagEvent5);
 }
-int StatusEvents::Ev6(PabxLink& link, const StatusEventArgs& a) {
+int StatusEvents::OnFlagEvent6(PabxLink& link, const StatusEventArgs& a) {
     return FlagEvent(link, a, kExtFlagEvent6);
 }
-int StatusEvents::Ev12(PabxLink& link, const StatusEventArgs& a) {
+int StatusEvents::OnLocked(PabxLink& link, const StatusEventArgs& a) {
     return FlagEvent(link, a, kExtFlagLocked);
 }
 
-int StatusEvents::Ev7(PabxLink& link, const StatusEventArgs& a) { // absent
+int StatusEvents::OnAbsent(PabxLink& link, const StatusEventArgs& a) {
     const int c = FlagEvent(link, a, kExtFlagAbsent);
     if (a.Has(c) && IsThisStation(link, a))
         services_.dialogs.CheckFacilityButton(a.mode == 1 && a.At(1) == 0 ? FacilityButton::RBpresente
@@ -456,22 +433,23 @@ int StatusEvents::Ev7(PabxLink& link, const StatusEventArgs& a) { // absent
     return c;
 }
 
-int StatusEvents::Ev8(PabxLink&, const StatusEventArgs& a) {
-    if (a.valid) SetExtensionState(9, a.code);
+int StatusEvents::OnExtensionEvent8(PabxLink&, const StatusEventArgs& a) {
+    if (a.valid) SetExtensionState(kExtStateEvent8, a.code);
     return 1;
 }
 
-int StatusEvents::Ev9(PabxLink&, const StatusEventArgs& a) { // board removed: its extensions are gone
+// The extensions of the removed board are gone.
+int StatusEvents::OnBoardRemoved(PabxLink&, const StatusEventArgs& a) {
     if (!a.Has(1)) return 1;
     const int slotCount = config_.Model() == 72 ? 4 : 8;
     for (int i = 0; i < slotCount; ++i) {
         const uint8_t code = config_.ExtensionCode(a.At(0) + i);
-        if (code != kNoEntry) SetExtensionState(0, code);
+        if (code != kNoEntry) SetExtensionState(kExtStateBlank, code);
     }
     return 1;
 }
 
-int StatusEvents::Ev10(PabxLink& link, const StatusEventArgs& a) {
+int StatusEvents::OnFlagEvent10(PabxLink& link, const StatusEventArgs& a) {
     if (!a.Has(2) || !a.valid) return 2;
     ExtensionState& e = *Entry(a.code);
     if (a.At(1) != 0) {
@@ -483,21 +461,21 @@ int StatusEvents::Ev10(PabxLink& link, const StatusEventArgs& a) {
     return 2;
 }
 
-int StatusEvents::Ev11(PabxLink& link, const StatusEventArgs& a) {
-    if (a.valid) SetExtensionState(12, a.code);
+int StatusEvents::OnExtensionEvent11(PabxLink& link, const StatusEventArgs& a) {
+    if (a.valid) SetExtensionState(kExtStateEvent11, a.code);
     if (IsThisStation(link, a)) services_.shell.SetHookState(1);
     return 1;
 }
 
-int StatusEvents::Ev13(PabxLink&, const StatusEventArgs& a) { // events 13 and 14
-    if (a.Has(2) && a.valid) SetExtensionState(14, a.code);
+int StatusEvents::OnExtensionEvent13(PabxLink&, const StatusEventArgs& a) { // events 13 and 14
+    if (a.Has(2) && a.valid) SetExtensionState(kExtStateEvent13, a.code);
     return 2;
 }
 
-int StatusEvents::Ev17(PabxLink&, const StatusEventArgs& a) { // trunk idle
+int StatusEvents::OnTrunkIdle(PabxLink&, const StatusEventArgs& a) {
     if (!a.Has(1) || a.At(0) >= StateTables::kTrunks) return 1;
     const uint8_t trunk = a.At(0);
-    SetTrunkState(config_.IsOwnGroupDigitalChannel(trunk) ? 23 : 15, trunk);
+    SetTrunkState(IdleTrunkState(trunk), trunk);
     // The call is over: a caller number kept for it is stale.
     auto& list = tables_.callerList;
     list.erase(
@@ -506,48 +484,51 @@ int StatusEvents::Ev17(PabxLink&, const StatusEventArgs& a) { // trunk idle
     return 1;
 }
 
-int StatusEvents::Ev18(PabxLink& link, const StatusEventArgs& a) { // trunk seized
+int StatusEvents::OnTrunkSeized(PabxLink& link, const StatusEventArgs& a) {
     if (!a.Has(2) || a.At(0) >= StateTables::kTrunks) return 2;
     const uint8_t trunk = a.At(0);
     const uint8_t by = a.At(1);
     if (by == kOtherConsole) {
-        SetTrunkState(10, trunk);
+        SetTrunkState(kTrunkStateOtherConsole, trunk);
     } else if (by == link.ownAddress && config_.IsActiveTrunkGroupAttendant(link.ownAddress)) {
-        SetTrunkState(21, trunk);
+        SetTrunkState(kTrunkStateThisAttendant, trunk);
     } else {
-        SetTrunkState(16, trunk);
+        SetTrunkState(kTrunkStateSeized, trunk);
         const int extensions = config_.ExtensionCount();
-        if (by >= extensions && by < extensions + config_.TrunkCount()) SetTrunkState(16, by - extensions);
+        if (by >= extensions && by < extensions + config_.TrunkCount())
+            SetTrunkState(kTrunkStateSeized, by - extensions);
     }
     return 2;
 }
 
-int StatusEvents::Ev19(PabxLink&, const StatusEventArgs& a) {
-    if (a.Has(1)) SetTrunkState(17, a.At(0));
+int StatusEvents::OnTrunkEvent19(PabxLink&, const StatusEventArgs& a) {
+    if (a.Has(1)) SetTrunkState(kTrunkStateEvent19, a.At(0));
     return 1;
 }
-int StatusEvents::Ev20(PabxLink&, const StatusEventArgs& a) {
-    if (a.Has(1)) SetTrunkState(18, a.At(0));
+int StatusEvents::OnTrunkEvent20(PabxLink&, const StatusEventArgs& a) {
+    if (a.Has(1)) SetTrunkState(kTrunkStateEvent20, a.At(0));
     return 1;
 }
-int StatusEvents::Ev21(PabxLink&, const StatusEventArgs& a) {
-    if (a.Has(1)) SetTrunkState(19, a.At(0));
-    return 1;
-}
-
-int StatusEvents::Ev22(PabxLink&, const StatusEventArgs& a) {
-    if (a.Has(1)) SetTrunkState(config_.GetTrunkEnabled(a.At(0)) == 1 ? 20 : 0, a.At(0));
+int StatusEvents::OnTrunkEvent21(PabxLink&, const StatusEventArgs& a) {
+    if (a.Has(1)) SetTrunkState(kTrunkStateEvent21, a.At(0));
     return 1;
 }
 
-int StatusEvents::Ev23(PabxLink&, const StatusEventArgs& a) { // a two-trunk board is gone
+int StatusEvents::OnTrunkEvent22(PabxLink&, const StatusEventArgs& a) {
+    if (a.Has(1))
+        SetTrunkState(config_.GetTrunkEnabled(a.At(0)) == 1 ? kTrunkStateEvent22 : kTrunkStateNone, a.At(0));
+    return 1;
+}
+
+int StatusEvents::OnTwoTrunkBoardRemoved(PabxLink&, const StatusEventArgs& a) {
     if (!a.Has(1)) return 1;
-    SetTrunkState(0, a.At(0));
-    SetTrunkState(0, a.At(0) + 1);
+    SetTrunkState(kTrunkStateNone, a.At(0));
+    SetTrunkState(kTrunkStateNone, a.At(0) + 1);
     return 1;
 }
 
-int StatusEvents::Ev24(PabxLink& link, const StatusEventArgs& a) { // attendant queue and group panel
+// The attendant queue, and the group panel of the trunk groups the attendant answers.
+int StatusEvents::OnAttendantQueue(PabxLink& link, const StatusEventArgs& a) {
     OnQueueEvent(link, a.data);
     if (a.Has(StateTables::kGroupPanelSize)) {
         // [attendant slot][3 bytes][20 queued entries]: the panel of each trunk group this attendant
@@ -562,18 +543,18 @@ int StatusEvents::Ev24(PabxLink& link, const StatusEventArgs& a) { // attendant 
     return a.remaining;
 }
 
-int StatusEvents::Ev26(PabxLink&, const StatusEventArgs& a) { // night service
+int StatusEvents::OnNightService(PabxLink&, const StatusEventArgs& a) {
     if (!a.Has(1)) return 1;
     const uint8_t b = a.At(0);
     auto& dialogs = services_.dialogs;
     auto& shell = services_.shell;
     dialogs.CheckFacilityButton(b == 2 || b == 3 ? FacilityButton::RBautomatico : FacilityButton::RBmanual);
     if (b == 0 || b == 2) {
-        shell.DrawLinkStateIcon(LinkStateImage::Image2, 39);
+        shell.DrawLinkStateIcon(LinkStateImage::Image2, kIconNightService);
         dialogs.CheckFacilityButton(FacilityButton::RBnoturno);
         config_.SetNightService(1);
     } else if (b == 1 || b == 3) {
-        shell.DrawLinkStateIcon(LinkStateImage::Image2, 38);
+        shell.DrawLinkStateIcon(LinkStateImage::Image2, kIconDayService);
         dialogs.CheckFacilityButton(FacilityButton::RBdiurno);
         config_.SetNightService(0);
     }
@@ -584,10 +565,10 @@ int StatusEvents::Ev26(PabxLink&, const StatusEventArgs& a) { // night service
     return 1;
 }
 
-int StatusEvents::Ev27(PabxLink&, const StatusEventArgs& a) { // executive trunk
+int StatusEvents::OnExecutiveTrunk(PabxLink&, const StatusEventArgs& a) {
     if (!a.Has(1)) return 1;
     if (a.At(0) != 0) {
-        services_.shell.DrawLinkStateIcon(LinkStateImage::Image3, 40);
+        services_.shell.DrawLinkStateIcon(LinkStateImage::Image3, kIconExecutiveTrunk);
         services_.dialogs.CheckFacilityButton(FacilityButton::RBativa);
         config_.SetTrexec(1);
     } else {
@@ -598,12 +579,13 @@ int StatusEvents::Ev27(PabxLink&, const StatusEventArgs& a) { // executive trunk
     return 1;
 }
 
-int StatusEvents::Ev29(PabxLink& link, const StatusEventArgs&) {
+int StatusEvents::OnConfigurationChanged(PabxLink& link, const StatusEventArgs&) {
     OnRefreshEnd(link);
     return 0;
 }
 
-int StatusEvents::Ev31(PabxLink& link, const StatusEventArgs& a) { // result of a facility command
+// The result of a facility command this station sent.
+int StatusEvents::OnFacilityResult(PabxLink& link, const StatusEventArgs& a) {
     if (!a.Has(2) || !IsThisStation(link, a)) return 2;
     const uint8_t result = a.At(1);
     auto& dialogs = services_.dialogs;
@@ -632,8 +614,9 @@ int StatusEvents::Ev31(PabxLink& link, const StatusEventArgs& a) { // result of 
     return 2;
 }
 
-int StatusEvents::Ev34(PabxLink&, const StatusEventArgs& a) { // caller number of a trunk call
-    constexpr int kSize = 11;                                 // trunk, then 20 digit nibbles
+// The caller number of a trunk call.
+int StatusEvents::OnCallerNumber(PabxLink&, const StatusEventArgs& a) {
+    constexpr int kSize = 11; // trunk, then 20 digit nibbles
     if (!a.Has(kSize) || a.At(0) >= StateTables::kTrunks) return kSize;
     const uint8_t trunk = a.At(0);
     QString number;
@@ -650,15 +633,15 @@ int StatusEvents::Ev34(PabxLink&, const StatusEventArgs& a) { // caller number o
     return kSize;
 }
 
-int StatusEvents::Ev35(PabxLink&, const StatusEventArgs& a) {
+int StatusEvents::OnOtherConsole(PabxLink&, const StatusEventArgs& a) {
     if (!a.Has(2)) return 2;
     const uint8_t b = a.At(1);
     const int extensions = config_.ExtensionCount();
     if (b < extensions) {
         const uint8_t code = config_.ExtensionCode(b);
-        if (code != kNoEntry) SetExtensionState(10, code);
+        if (code != kNoEntry) SetExtensionState(kExtStateOtherConsole, code);
     } else if (b != kNoEntry) {
-        SetTrunkState(10, b - extensions);
+        SetTrunkState(kTrunkStateOtherConsole, b - extensions);
     }
     return 2;
 }
@@ -671,69 +654,70 @@ void StatusEvents::CheckPair(const StatusEventArgs& a, FacilityButton on, Facili
         services_.dialogs.CheckFacilityButton(inList);
 }
 
-int StatusEvents::Ev36(PabxLink& link, const StatusEventArgs& a) {
+int StatusEvents::OnAutoAttendantOption(PabxLink& link, const StatusEventArgs& a) {
     const int c = Consumed12(a);
     if (a.Has(c) && IsThisStation(link, a))
         CheckPair(a, FacilityButton::RBcom, FacilityButton::RBsem, FacilityButton::RBcom);
     return c;
 }
 
-int StatusEvents::Ev37(PabxLink& link, const StatusEventArgs& a) { // wake-up kind
+int StatusEvents::OnWakeUpKind(PabxLink& link, const StatusEventArgs& a) {
     if (!a.Has(2) || !IsThisStation(link, a)) return 2;
     const uint8_t kind = a.At(1);
     services_.dialogs.SetWakeUpKind(kind == '@' ? 1 : kind == ' ' ? 2 : 0);
     return 2;
 }
 
-int StatusEvents::Ev38(PabxLink& link, const StatusEventArgs& a) {
+int StatusEvents::OnBusyOption(PabxLink& link, const StatusEventArgs& a) {
     const int c = Consumed12(a);
     if (a.Has(c) && IsThisStation(link, a))
         CheckPair(a, FacilityButton::RBesp, FacilityButton::RBcxp, FacilityButton::RBcxp);
     return c;
 }
 
-int StatusEvents::Ev39(PabxLink& link, const StatusEventArgs& a) {
+int StatusEvents::OnTransferSetting(PabxLink& link, const StatusEventArgs& a) {
     if (a.Has(2) && IsThisStation(link, a))
         services_.dialogs.SetTransferText(QString::number(static_cast<int8_t>(a.At(1))));
     return 2;
 }
 
-int StatusEvents::Ev40(PabxLink& link, const StatusEventArgs& a) { // wake-up time
+int StatusEvents::OnWakeUpTime(PabxLink& link, const StatusEventArgs& a) {
     if (!a.Has(3) || !IsThisStation(link, a)) return 3;
     services_.dialogs.SetWakeUpTime(QString::asprintf("%02d:%02d", a.At(1), a.At(2)));
     services_.dialogs.SetWakeUpKind(3);
     return 3;
 }
 
-int StatusEvents::Ev41(PabxLink& link, const StatusEventArgs& a) {
+int StatusEvents::OnAssistOption(PabxLink& link, const StatusEventArgs& a) {
     const int c = Consumed12(a);
     if (a.Has(c) && IsThisStation(link, a))
         CheckPair(a, FacilityButton::RBmens, FacilityButton::RBtom, FacilityButton::RBmens);
     return c;
 }
 
-int StatusEvents::Ev42(PabxLink& link, const StatusEventArgs& a) { // link status
+int StatusEvents::OnLinkStatus(PabxLink& link, const StatusEventArgs& a) {
     if (!a.Has(1)) return 1;
     const uint8_t b = a.At(0);
     auto& shell = services_.shell;
     if (b & 0x01)
-        shell.DrawLinkStateIcon(LinkStateImage::Image4, (b & 0x02) ? 42 : 41);
+        shell.DrawLinkStateIcon(LinkStateImage::Image4, (b & 0x02) ? kIconLinkStatusBit1 : kIconLinkStatus);
     else
         shell.HideLinkStateIcon(LinkStateImage::Image4);
     if (b & 0x04)
-        shell.DrawLinkStateIcon(LinkStateImage::Image5, 43);
+        shell.DrawLinkStateIcon(LinkStateImage::Image5, kIconLinkStatusBit2);
     else
         shell.HideLinkStateIcon(LinkStateImage::Image5);
     if (b & 0x08) {
         // The exchange restarted the link: greet it again and wait for its identification.
         services_.notices.ShowError(Text(30, kLangGMss), kProgramCaption);
-        SendPabxCommand(link, 10, {}, kBroadcastAddress);
+        SendPabxCommand(link, kCmdLinkHello, {}, kBroadcastAddress);
         shell.ShowOpenLinkWindow();
     }
     return (b & 0x10) ? 3 : 1;
 }
 
-int StatusEvents::Ev53(PabxLink&, const StatusEventArgs& a) { // hunt-group membership changed
+// The membership of the hunt groups changed.
+int StatusEvents::OnHuntGroupsChanged(PabxLink&, const StatusEventArgs& a) {
     services_.views.RefreshHuntGroupBoards();
     return a.remaining;
 }

@@ -1,9 +1,10 @@
 #pragma once
 // The exchange's status events: command 31 carries a list of event records, command 32 one event.
-// `ProcessRefresh` walks the records and gives each to the handler of its event number; the handlers
-// keep the state tables that the monitoring windows draw from, the night-service and executive-trunk
-// flags of the configuration image, the facilities window and the status icons, and ask the views to
-// redraw what changed. The tables are rebuilt from the image when the link comes up.
+// `ProcessRefresh` walks the records and gives each to the handler of its event number, from a table
+// of one row per event; the handlers keep the state tables that the monitoring windows draw from, the
+// night-service and executive-trunk flags of the configuration image, the facilities window and the
+// status icons, and ask the views to redraw what changed. The tables are rebuilt from the image when
+// the link comes up.
 //
 // Owned by the command dispatcher (and so by the main window); UI thread only, inside the byte-receive
 // path: boxes go through `LinkNotices`, which opens them from the event loop.
@@ -58,6 +59,15 @@ public:
     StateTables& Tables() { return tables_; }
 
 private:
+    // A handler takes one group of data bytes of its event's record and returns how many it took.
+    using Handler = int (StatusEvents::*)(PabxLink&, const StatusEventArgs&);
+    // One row of the event table: an event number and its handler.
+    struct EventRow {
+        uint8_t event;
+        Handler handler;
+    };
+    // The row of each event number below kEventCount.
+    static const EventRow& RowOf(uint8_t event);
     // Calls the handler of `event`, which returns how many data bytes it took.
     int CallHandler(uint8_t event, PabxLink& link, const StatusEventArgs& a);
 
@@ -67,51 +77,53 @@ private:
     QString Text(int number, int section) const;
     void ShowRingText(const QString& text);
     int Consumed12(const StatusEventArgs& a) const { return a.mode == 0 ? 1 : 2; }
+    // The idle state of a trunk: a digital channel of this station's own group or an analogue trunk.
+    uint32_t IdleTrunkState(int trunk) const;
     int FlagEvent(PabxLink& link, const StatusEventArgs& a, uint16_t flag);
     void CheckPair(const StatusEventArgs& a, FacilityButton on, FacilityButton off, FacilityButton inList);
     void ClearAskingReload();
 
-    int Ev0(PabxLink&, const StatusEventArgs&);
-    int Ev1(PabxLink&, const StatusEventArgs&);
-    int Ev2(PabxLink&, const StatusEventArgs&);
-    int Ev3(PabxLink&, const StatusEventArgs&);
-    int Ev4(PabxLink&, const StatusEventArgs&);
-    int Ev5(PabxLink&, const StatusEventArgs&);
-    int Ev6(PabxLink&, const StatusEventArgs&);
-    int Ev7(PabxLink&, const StatusEventArgs&);
-    int Ev8(PabxLink&, const StatusEventArgs&);
-    int Ev9(PabxLink&, const StatusEventArgs&);
-    int Ev10(PabxLink&, const StatusEventArgs&);
-    int Ev11(PabxLink&, const StatusEventArgs&);
-    int Ev12(PabxLink&, const StatusEventArgs&);
-    int Ev13(PabxLink&, const StatusEventArgs&);
-    int Ev17(PabxLink&, const StatusEventArgs&);
-    int Ev18(PabxLink&, const StatusEventArgs&);
-    int Ev19(PabxLink&, const StatusEventArgs&);
-    int Ev20(PabxLink&, const StatusEventArgs&);
-    int Ev21(PabxLink&, const StatusEventArgs&);
-    int Ev22(PabxLink&, const StatusEventArgs&);
-    int Ev23(PabxLink&, const StatusEventArgs&);
-    int Ev24(PabxLink&, const StatusEventArgs&);
-    int Ev26(PabxLink&, const StatusEventArgs&);
-    int Ev27(PabxLink&, const StatusEventArgs&);
-    int Ev29(PabxLink&, const StatusEventArgs&);
-    int Ev31(PabxLink&, const StatusEventArgs&);
-    int Ev34(PabxLink&, const StatusEventArgs&);
-    int Ev35(PabxLink&, const StatusEventArgs&);
-    int Ev36(PabxLink&, const StatusEventArgs&);
-    int Ev37(PabxLink&, const StatusEventArgs&);
-    int Ev38(PabxLink&, const StatusEventArgs&);
-    int Ev39(PabxLink&, const StatusEventArgs&);
-    int Ev40(PabxLink&, const StatusEventArgs&);
-    int Ev41(PabxLink&, const StatusEventArgs&);
-    int Ev42(PabxLink&, const StatusEventArgs&);
-    int Ev53(PabxLink&, const StatusEventArgs&);
+    int OnExtensionIdle(PabxLink&, const StatusEventArgs&);
+    int OnCallAnswered(PabxLink&, const StatusEventArgs&);
+    int OnCalling(PabxLink&, const StatusEventArgs&);
+    int OnRinging(PabxLink&, const StatusEventArgs&);
+    int OnFlagEvent4(PabxLink&, const StatusEventArgs&);
+    int OnFlagEvent5(PabxLink&, const StatusEventArgs&);
+    int OnFlagEvent6(PabxLink&, const StatusEventArgs&);
+    int OnAbsent(PabxLink&, const StatusEventArgs&);
+    int OnExtensionEvent8(PabxLink&, const StatusEventArgs&);
+    int OnBoardRemoved(PabxLink&, const StatusEventArgs&);
+    int OnFlagEvent10(PabxLink&, const StatusEventArgs&);
+    int OnExtensionEvent11(PabxLink&, const StatusEventArgs&);
+    int OnLocked(PabxLink&, const StatusEventArgs&);
+    int OnExtensionEvent13(PabxLink&, const StatusEventArgs&);
+    int OnTrunkIdle(PabxLink&, const StatusEventArgs&);
+    int OnTrunkSeized(PabxLink&, const StatusEventArgs&);
+    int OnTrunkEvent19(PabxLink&, const StatusEventArgs&);
+    int OnTrunkEvent20(PabxLink&, const StatusEventArgs&);
+    int OnTrunkEvent21(PabxLink&, const StatusEventArgs&);
+    int OnTrunkEvent22(PabxLink&, const StatusEventArgs&);
+    int OnTwoTrunkBoardRemoved(PabxLink&, const StatusEventArgs&);
+    int OnAttendantQueue(PabxLink&, const StatusEventArgs&);
+    int OnNightService(PabxLink&, const StatusEventArgs&);
+    int OnExecutiveTrunk(PabxLink&, const StatusEventArgs&);
+    int OnConfigurationChanged(PabxLink&, const StatusEventArgs&);
+    int OnFacilityResult(PabxLink&, const StatusEventArgs&);
+    int OnCallerNumber(PabxLink&, const StatusEventArgs&);
+    int OnOtherConsole(PabxLink&, const StatusEventArgs&);
+    int OnAutoAttendantOption(PabxLink&, const StatusEventArgs&);
+    int OnWakeUpKind(PabxLink&, const StatusEventArgs&);
+    int OnBusyOption(PabxLink&, const StatusEventArgs&);
+    int OnTransferSetting(PabxLink&, const StatusEventArgs&);
+    int OnWakeUpTime(PabxLink&, const StatusEventArgs&);
+    int OnAssistOption(PabxLink&, const StatusEventArgs&);
+    int OnLinkStatus(PabxLink&, const StatusEventArgs&);
+    int OnHuntGroupsChanged(PabxLink&, const StatusEventArgs&);
     // Events without an effect: one byte, two bytes, one or two by mode, or the whole record.
-    int Skip1(PabxLink&, const StatusEventArgs&) { return 1; }
-    int Skip2(PabxLink&, const StatusEventArgs&) { return 2; }
-    int Skip12(PabxLink&, const StatusEventArgs& a) { return Consumed12(a); }
-    int SkipRecord(PabxLink&, const StatusEventArgs& a) { return a.remaining; }
+    int IgnoreOneByte(PabxLink&, const StatusEventArgs&) { return 1; }
+    int IgnoreTwoBytes(PabxLink&, const StatusEventArgs&) { return 2; }
+    int IgnoreOneOrTwoBytes(PabxLink&, const StatusEventArgs& a) { return Consumed12(a); }
+    int IgnoreRecord(PabxLink&, const StatusEventArgs& a) { return a.remaining; }
 
     PabxConfig& config_;
     StateTables& tables_;

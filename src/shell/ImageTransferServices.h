@@ -26,7 +26,11 @@ public:
     void OnE2promBlockAcked(bool sendNext, bool finish) override {
         transfer_.OnE2promBlockAcked(sendNext, finish);
     }
+    void OnE2promWriteDone() override { transfer_.OnE2promWriteDone(); }
     void OnMessagePacket(const QByteArray& data) override { voiceMessages_.OnMessagePacket(data); }
+    void OnMessageUploadDone() override { voiceMessages_.OnMessageUploadDone(); }
+    void FinishMessageSending() override { voiceMessages_.FinishMessageSending(); }
+    void SendNextMessageBlock() override { voiceMessages_.SendNextMessageBlock(); }
     // Writes the image whole through the configuration files; a failure is logged with its reason.
     bool SaveCfgFile(const QString& path) override;
 

@@ -1,5 +1,6 @@
 #include "shell/SettingsAcceptance.h"
 
+#include "link/PabxCommands.h"
 #include "link/PabxLink.h"
 #include "settings/ProgramName.h"
 #include "settings/TIniFile.h"
@@ -8,7 +9,6 @@ namespace rudavi {
 
 namespace {
 
-constexpr uint8_t kCommandCallRecords = 25;
 
 } // namespace
 
@@ -80,7 +80,7 @@ SettingsAcceptance::Outcome SettingsAcceptance::Accept(StationSettings entry, bo
     if (link && link->onLine && settings.SerialMaster && link->serviceFlags[2]) {
         const bool wantsRecords =
             (settings.Tarifador && host_.BillingServerHasConnections()) || settings.Bilhet;
-        SendToPabx(link, kCommandCallRecords, QByteArray(1, wantsRecords ? 1 : 0));
+        SendToPabx(link, kCmdCallRecordOutput, QByteArray(1, wantsRecords ? 1 : 0));
     }
 
     if (settings.SerialMaster) {

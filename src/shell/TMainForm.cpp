@@ -541,6 +541,10 @@ void TMainForm::TrayIcon10Restore() {
         post_->show();
 }
 
+std::unique_ptr<PabxLink> TMainForm::NewLink(LinkPort* port, uint8_t ownAddress) {
+    return std::make_unique<PabxLink>(*this, *dispatcher_, Transfers(), port, ownAddress, false);
+}
+
 void TMainForm::SetLink(std::unique_ptr<PabxLink> link) {
     link_ = std::move(link);
     ++linkSerial_;
@@ -614,33 +618,6 @@ bool TMainForm::IsViewOpen(MonitoringView view, int board) const {
 
 void TMainForm::SetViewCaption(MonitoringView view, int board, const QString& caption) {
     if (QPointer<QWidget>* slot = ViewSlot(view, board); slot && *slot) (*slot)->setWindowTitle(caption);
-}
-
-// ---- LinkHost -------------------------------------------------------------------------------------
-
-void TMainForm::DispatchPabxMessage(PabxLink& link) {
-    dispatcher_->DispatchPabxMessage(link);
-}
-
-void TMainForm::InitStateTablesFromImage(PabxLink& link, bool redraw) {
-    dispatcher_->Status().InitStateTablesFromImage(link, redraw);
-}
-
-void TMainForm::OnE2promWriteDone() {
-    transfer_->OnE2promWriteDone();
-}
-void TMainForm::OnE2promBlockAcked(bool sendNext) {
-    // The acknowledged block was the last one when it carried bit 7 (sendNext clear).
-    transfer_->OnE2promBlockAcked(sendNext, !sendNext);
-}
-void TMainForm::OnMessageUploadDone() {
-    pending_.OnMessageUploadDone();
-}
-void TMainForm::FinishMessageSending() {
-    pending_.FinishMessageSending();
-}
-void TMainForm::SendNextMessageBlock() {
-    pending_.SendNextMessageBlock();
 }
 
 // ---- ShellServices --------------------------------------------------------------------------------

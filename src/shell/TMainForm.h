@@ -219,6 +219,9 @@ public:
     TDaoDatabase& Database() { return database_; }
     PabxDispatcher& Dispatcher() { return *dispatcher_; }
     PabxLink* Link() { return link_.get(); }
+    // A link object on `port` with this window as its host, the dispatcher as its frame sink and the
+    // transfers behind it; on the server station the port is opened (its exception reaches the caller).
+    std::unique_ptr<PabxLink> NewLink(LinkPort* port, uint8_t ownAddress);
     // Installs a link object (the link opening does this; tests too). The previous one goes.
     void SetLink(std::unique_ptr<PabxLink> link);
     bool FormShown() const { return formShown_; }
@@ -248,13 +251,6 @@ public:
     bool ModemMode() const override { return modem_ && modem_->ModemMode != 0; }
     ReplyTimer& ComTimer() override { return comTimer_; }
     ConsoleNetwork& Network() override { return pending_; }
-    void DispatchPabxMessage(PabxLink& link) override;
-    void InitStateTablesFromImage(PabxLink& link, bool redraw) override;
-    void OnE2promWriteDone() override;
-    void OnE2promBlockAcked(bool sendNext) override;
-    void OnMessageUploadDone() override;
-    void FinishMessageSending() override;
-    void SendNextMessageBlock() override;
 
     // ---- ShellServices ----
     PabxLink* CurrentLink() override { return link_.get(); }

@@ -5,6 +5,7 @@
 #include "config/Prompts.h"
 #include "link/ConsoleNetwork.h"
 #include "link/ESerialPort.h"
+#include "link/PabxCommands.h"
 #include "link/PabxDispatcher.h"
 #include "link/PabxLink.h"
 #include "network/NetFrame.h"
@@ -38,19 +39,7 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcLinkUp, "rudavi.main.link")
 
-// Commands of the link-up and the link close.
-constexpr uint8_t kCmdCloseLink = 11;
-constexpr uint8_t kCmdCallRecords = 25;
-constexpr uint8_t kCmdHook = 34;
-constexpr uint8_t kCmdDial = 35;
-constexpr uint8_t kCmdStatusList = 28;
-// Network message type that tells the other stations the link is going.
-constexpr uint8_t kNetFrameLinkClosed = 1;
-
-// Pictures of the main image list used for the link's state.
-constexpr int kIconDayService = 38;
-constexpr int kIconNightService = 39;
-constexpr int kIconExecutiveTrunk = 40;
+// Pictures of the main image list used for the link's state (the status events' own: StateTables.h).
 constexpr int kIconAlways = 45; // drawn even without a link
 constexpr int kHookOnImage = 22;
 constexpr int kHookOffImage = 31;
@@ -153,7 +142,7 @@ void TMainForm::OpenServerLink() {
         if (ComPort1.Connected()) ComPort1.Close();
         if (!link_) {
             // Opens the port and empties its buffers.
-            SetLink(std::make_unique<PabxLink>(*this, &ComPort1, kServerStationAddress, false));
+            SetLink(NewLink(&ComPort1, kServerStationAddress));
         } else {
             // A link that is already there gets its port back, as a new one would open it.
             ComPort1.Open();
@@ -177,7 +166,7 @@ void TMainForm::OpenServerLink() {
 
 void TMainForm::OpenClientLink() {
     // The link object is made without the port; the console network carries it to the server station.
-    if (!link_) SetLink(std::make_unique<PabxLink>(*this, &ComPort1, kClientStationAddress, false));
+    if (!link_) SetLink(NewLink(&ComPort1, kClientStationAddress));
     pending_.OpenConsoleClient(settings_.Host, settings_.Port.toInt());
     state_.clientRetryCount = 0;
     TimerClienteRede.start();
@@ -199,7 +188,7 @@ TransferServices& TMainForm::Transfers() {
 void TMainForm::RestauraTela1Click() {
     if (!CheckLinkOnline()) return;
     if (IsSerialMaster())
-        SendToPabx(link_.get(), kCmdStatusList, {});
+        SendToPabx(link_.get(), kCmdStatusRequest, {});
     else
         pending_.AskServerToRefresh();
 }
@@ -288,7 +277,7 @@ void TMainForm::OnOpenLinkWindowClosed() {
     if (ModemMode()) {
         // Call records go on for this station's own capture or for a connected billing program.
         if ((settings_.Bilhet || pending_.BillingServerHasConnections()) && CheckLinkOnline())
-            SendToPabx(link_.get(), kCmdCallRecords, QByteArray(1, '\x01'));
+            SendToPabx(link_.get(), kCmdCallRecordOutput, QByteArray(1, '\x01'));
         return;
     }
     // The server station redraws the console from the new state; a client station takes the state
@@ -305,12 +294,12 @@ bool TMainForm::IsAttendantStation() const {
 
 void TMainForm::FinishLinkUp(bool redraw) {
     if (!link_) return;
-    InitStateTablesFromImage(*link_, false);
+    dispatcher_->InitStateTablesFromImage(*link_, false);
     UpdateServiceMenus();
     // Call records are wanted for this station's own capture or for a connected billing program.
     const bool wantsCallRecords = settings_.Bilhet || pending_.BillingServerHasConnections();
     if (IsAttendantStation() && IsSerialMaster() && wantsCallRecords && CheckLinkOnline())
-        SendToPabx(link_.get(), kCmdCallRecords, QByteArray(1, '\x01'));
+        SendToPabx(link_.get(), kCmdCallRecordOutput, QByteArray(1, '\x01'));
     link_->configCurrent = 1;
     pending_.RefreshHuntGroupBoards();
     if (redraw) pending_.SaveAllWindowPositions(true);
@@ -371,9 +360,9 @@ void TMainForm::CloseCommunicationNow(int flag) {
         for (const char* marker : {"REFRESH", "REFRESHPA"})
             QFile::remove(folder_.FilePath(QString::fromLatin1(marker)));
         if (IsSerialMaster()) {
-            if (const auto frame = BuildNetFrame(link_.get(), kNetFrameLinkClosed, {}))
-                Network().SendToNetwork(*frame, kNetMsgPabx, kAllStations);
-            SendToPabx(link_.get(), kCmdCloseLink, {});
+            if (const auto frame = BuildNetFrame(link_.get(), kNetMsgLeave, {}))
+                Network().SendToNetwork(*frame, kNetMsgPabxCommand, kAllStations);
+            SendToPabx(link_.get(), kCmdStationLeave, {});
             if (settings_.Rede) pending_.CloseConsoleServer();
         } else {
             pending_.LeaveConsoleServer();
@@ -464,7 +453,7 @@ void TMainForm::DeleteLink() {
 PabxLink& TMainForm::CreateModemLink() {
     state_.linkInputBlocked = 0;
     // The port is open for the modem: the link only takes it over.
-    SetLink(std::make_unique<PabxLink>(*this, &ComPort1, kClientStationAddress, false));
+    SetLink(NewLink(&ComPort1, kClientStationAddress));
     return *link_;
 }
 
@@ -522,7 +511,7 @@ void TMainForm::Mensagenspartida1Click() {
         state_.linkInputBlocked = 0;
         try {
             // Listens for the exchange's start-up report without a link-up.
-            SetLink(std::make_unique<PabxLink>(*this, &ComPort1, kListeningAddress, false));
+            SetLink(NewLink(&ComPort1, kListeningAddress));
         } catch (const std::exception& error) {
             prompts_.Error(FailureText(error), kProgramCaption);
         }

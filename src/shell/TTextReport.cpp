@@ -1,6 +1,7 @@
 #include "shell/TTextReport.h"
 
 #include "link/ConsoleNetwork.h"
+#include "link/PabxCommands.h"
 #include "link/PabxLink.h"
 
 #include <QCloseEvent>
@@ -9,10 +10,6 @@
 #include <QPushButton>
 
 namespace rudavi {
-
-namespace {
-constexpr uint8_t kNetMsgStartNotice = 12;
-}
 
 TTextReport::TTextReport(const LangText& texts, TextWindowHost& host, int captionNumber, QWidget* parent)
     : QWidget(parent, Qt::Window), texts_(texts), host_(host), captionNumber_(captionNumber) {
@@ -85,7 +82,7 @@ void TPost::FormClose() {
         host_.StopListening();
     } else if (link->onLine) {
         // The exchange has finished starting: ask for its state again and tell the billing clients.
-        host_.QueueFacilityCommand(10, QByteArray(), 0);
+        host_.QueueFacilityCommand(kCmdLinkHello, QByteArray(), 0);
         host_.GreetBillingClients();
     }
     // A link that is coming up (not yet on line) belongs to the link-up and is left alone.

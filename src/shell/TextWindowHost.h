@@ -4,6 +4,8 @@
 // User-interface thread.
 #pragma once
 
+#include "link/ShellServices.h"
+
 #include <QByteArray>
 #include <cstdint>
 
@@ -11,10 +13,6 @@ namespace rudavi {
 
 class ConsoleNetwork;
 class PabxLink;
-
-// Tray icons that point to a text window: the messages window and the post window.
-constexpr int kTrayIconMessages = 29;
-constexpr int kTrayIconPost = 30;
 
 class TextWindowHost {
 public:

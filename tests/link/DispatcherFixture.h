@@ -30,12 +30,13 @@ inline std::string Str(const QString& s) {
 class RecordingLinkServices : public ShellServices,
                               public ConsoleViews,
                               public ConsoleDialogs,
-                              public TransferServices,
+                              public RecordingTransfers,
                               public CallAccounting,
                               public LinkNotices,
                               public LinkTexts {
 public:
-    RecordingLinkServices(EventLog& log, PabxConfig& config) : log_(log), config_(config) {}
+    RecordingLinkServices(EventLog& log, PabxConfig& config)
+        : RecordingTransfers(log), log_(log), config_(config) {}
 
     LinkServices Bundle() { return {*this, *this, *this, *this, *this, *this, *this}; }
 
@@ -99,20 +100,9 @@ public:
     void StopResetTimer2() override { Log("StopResetTimer2"); }
     void CloseResetWindow() override { Log("CloseResetWindow"); }
 
-    // TransferServices
-    void OnE2promDataReceived(const QByteArray& payload, bool last) override {
-        Log("OnE2promDataReceived " + ToHex(payload) + (last ? " last" : ""));
-    }
-    void CloseDumpWindow() override { Log("CloseDumpWindow"); }
-    void SetDumpStartedAutomatically() override { Log("SetDumpStartedAutomatically"); }
-    void StartE2promRead() override { Log("StartE2promRead"); }
-    void OnE2promBlockAcked(bool sendNext, bool finish) override {
-        Log(std::string("OnE2promBlockAcked") + (sendNext ? " next" : "") + (finish ? " finish" : "") +
-            (!sendNext && !finish ? " first" : ""));
-    }
-    void OnMessagePacket(const QByteArray& data) override { Log("OnMessagePacket " + ToHex(data)); }
+    // TransferServices: recorded (RecordingTransfers); the file writer writes the image.
     bool SaveCfgFile(const QString& path) override {
-        Log("SaveCfgFile " + Str(QFileInfo(path).fileName()));
+        RecordingTransfers::SaveCfgFile(path);
         if (failSave) return false;
         return AtomicFileWriter::WriteWhole(path, config_.ImageBytes());
     }
@@ -155,17 +145,6 @@ private:
     PabxConfig& config_;
 };
 
-// The main window's link host: good frames go to the dispatcher, the link-up follow-up to the status
-// events.
-class DispatchingLinkHost : public FakeLinkHost {
-public:
-    void DispatchPabxMessage(PabxLink& link) override { dispatcher->DispatchPabxMessage(link); }
-    void InitStateTablesFromImage(PabxLink& link, bool redraw) override {
-        dispatcher->Status().InitStateTablesFromImage(link, redraw);
-    }
-    PabxDispatcher* dispatcher = nullptr;
-};
-
 // Model 130 with extension slot s numbered by code s + 10, no hunt groups, no trunk groups, no trunk
 // enabled; an 8-trunk board in slot 0 and a 4-trunk board in slot 1 (12 trunks).
 inline void PlainImage(PabxConfig& config, int model = 130) {
@@ -190,7 +169,7 @@ inline void PlainImage(PabxConfig& config, int model = 130) {
 }
 
 struct DispatcherFixture {
-    DispatchingLinkHost host;
+    FakeLinkHost host;
     FakeExchange exchange;
     ExchangePort port{host.log, exchange};
     PabxConfig config;
@@ -204,9 +183,10 @@ struct DispatcherFixture {
     explicit DispatcherFixture(uint8_t ownAddress = kServerStationAddress) {
         PlainImage(config);
         dispatcher = std::make_unique<PabxDispatcher>(config, tables, flags, services.Bundle(), dir.path());
-        host.dispatcher = dispatcher.get();
         port.open = true;
-        link = std::make_unique<PabxLink>(host, &port, ownAddress, false);
+        // As the main window wires it: good frames go to the dispatcher, the follow-ups of answered
+        // transfer commands to the transfers.
+        link = std::make_unique<PabxLink>(host, *dispatcher, services, &port, ownAddress, false);
         link->onLine = 1;
         services.currentLink = link.get();
     }

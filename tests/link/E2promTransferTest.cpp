@@ -207,7 +207,7 @@ TEST(E2promRead, TheExchangeRefusingTheReadLeavesTheWindowOpen) {
     TransferFixture f;
     f.exchange.ScriptAnswers(77, {kLinkEnd});
     ASSERT_TRUE(f.transfer->StartE2promRead());
-    ASSERT_TRUE(WaitUntil([&] { return f.Logged("e2prom write done"); }));
+    ASSERT_TRUE(WaitUntil([&] { return f.Logged("OnE2promWriteDone"); }));
     EXPECT_EQ(f.view.status, "LeGrava10");
     EXPECT_TRUE(f.view.shown);
     EXPECT_FALSE(f.view.okEnabled);
@@ -329,7 +329,7 @@ TEST_P(E2promWriteRefusal, StopsTheWriteWithLeGrava10) {
     f.transfer->SetDumpStartedAutomatically();
     ASSERT_TRUE(f.transfer->StartE2promWrite());
     if (c.command == 16) ExchangeReadyForBlocks(f);
-    ASSERT_TRUE(WaitUntil([&] { return f.Logged("e2prom write done"); }));
+    ASSERT_TRUE(WaitUntil([&] { return f.Logged("OnE2promWriteDone"); }));
     RunEventLoopFor(50);
     EXPECT_EQ(f.view.status, "LeGrava10");
     EXPECT_FALSE(f.view.okEnabled);

@@ -19,7 +19,7 @@ struct LinkFixture {
     // A link on an already open port, as after the link-up opened it.
     PabxLink& Open(uint8_t ownAddress = kServerStationAddress) {
         port.open = true;
-        link = std::make_unique<PabxLink>(host, &port, ownAddress, false);
+        link = std::make_unique<PabxLink>(host, host.frames, host.transfers, &port, ownAddress, false);
         return *link;
     }
     void Feed(const QByteArray& bytes) {

@@ -64,7 +64,7 @@ public:
     }
     PabxLink& CreateModemLink() override {
         linkHost.serialMaster = master;
-        link = std::make_unique<PabxLink>(linkHost, &port, 252, false);
+        link = std::make_unique<PabxLink>(linkHost, linkHost.frames, linkHost.transfers, &port, 252, false);
         return *link;
     }
     void ModemLinkUp(uint8_t value) override { log.push_back("link up " + std::to_string(value)); }

@@ -201,7 +201,7 @@ TEST(DispatcherCommandsTest, ReadyForTheNextTransferStep) {
     f.Dispatch(15, "");
     f.link->lastCommand = 16;
     f.Dispatch(15, "");
-    EXPECT_THAT(f.TakeLog(), ElementsAre("OnE2promBlockAcked first", "next message block"));
+    EXPECT_THAT(f.TakeLog(), ElementsAre("OnE2promBlockAcked first", "SendNextMessageBlock"));
 }
 
 TEST(DispatcherCommandsTest, FacilityDataAndCellDetailsGoToTheirWindows) {

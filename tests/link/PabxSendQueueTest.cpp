@@ -188,22 +188,22 @@ const FollowUpCase kFollowUps[] = {
     {"HelloAckQueues56", 10, "", 0xFB, {}, true, {56}},
     {"HelloEndQueues56", 10, "", 0xFD, {}, true, {56}},
     {"ImageWriteStartAck", 14, "", 0xFB, {}, true},
-    {"ImageWriteStartRefused", 14, "", 0xFD, {"e2prom write done"}, true},
-    {"ImageBlockAckNext", 16, "05 AA", 0xFB, {"e2prom next block"}},
-    {"ImageBlockAckLast", 16, "80 AA", 0xFB, {"e2prom finish"}},
+    {"ImageWriteStartRefused", 14, "", 0xFD, {"OnE2promWriteDone"}, true},
+    {"ImageBlockAckNext", 16, "05 AA", 0xFB, {"OnE2promBlockAcked next"}},
+    {"ImageBlockAckLast", 16, "80 AA", 0xFB, {"OnE2promBlockAcked finish"}},
     {"ImageBlockAckNoData", 16, "", 0xFB, {}},
-    {"ImageBlockEnd", 16, "05", 0xFD, {"e2prom write done"}},
-    {"MessageRequestEnd", 17, "", 0xFD, {"message upload done"}},
+    {"ImageBlockEnd", 16, "05", 0xFD, {"OnE2promWriteDone"}},
+    {"MessageRequestEnd", 17, "", 0xFD, {"OnMessageUploadDone"}},
     {"MessageRequestAck", 17, "", 0xFB, {}},
     {"MessageSendStartAck", 19, "", 0xFB, {}, true},
-    {"MessageSendStartEnd", 19, "", 0xFD, {"finish message sending"}, true},
-    {"MessageBlockAck", 20, "01", 0xFB, {"next message block"}},
-    {"MessageBlockAckForClient", 20, "01", 0xFB, {"next message block", "net 5 to requester: ntSendMsgP"},
+    {"MessageSendStartEnd", 19, "", 0xFD, {"FinishMessageSending"}, true},
+    {"MessageBlockAck", 20, "01", 0xFB, {"SendNextMessageBlock"}},
+    {"MessageBlockAckForClient", 20, "01", 0xFB, {"SendNextMessageBlock", "net 5 to requester: ntSendMsgP"},
      false, {}, true},
-    {"MessageBlockEnd", 20, "01", 0xFD, {"finish message sending"}},
+    {"MessageBlockEnd", 20, "01", 0xFD, {"FinishMessageSending"}},
     {"LinkUpLastAck", 28, "", 0xFB, {"init state tables redraw"}},
     {"LinkUpLastEnd", 28, "", 0xFD, {"init state tables redraw"}},
-    {"ImageReadStartEnd", 77, "", 0xFD, {"e2prom write done"}},
+    {"ImageReadStartEnd", 77, "", 0xFD, {"OnE2promWriteDone"}},
     {"OtherCommandNothing", 35, "", 0xFB, {}},
     {"NakNoFollowUp", 10, "", 0xFC, {}, true, {10}},
     {"TimeoutNoFollowUp", 28, "", 0x00, {}, true, {28}},
@@ -243,7 +243,7 @@ TEST(FollowUpTest, EndOf69AsksForEveryNumberCodeOneByOne) {
 
 TEST(LinkObjectTest, ServerStationOpensAndEmptiesThePort) {
     LinkFixture f;
-    PabxLink link(f.host, &f.port, kServerStationAddress, true);
+    PabxLink link(f.host, f.host.frames, f.host.transfers, &f.port, kServerStationAddress, true);
     EXPECT_EQ(link.onLine, 1);
     EXPECT_EQ(f.host.log, (EventLog{"open", "clear", LinkFixture::WriteOf(10, kServerStationAddress)}));
     EXPECT_EQ(link.configCurrent, 1);
@@ -254,13 +254,14 @@ TEST(LinkObjectTest, ServerStationOpensAndEmptiesThePort) {
 TEST(LinkObjectTest, FailedOpenReachesTheCaller) {
     LinkFixture f;
     f.port.failOpen = true;
-    EXPECT_THROW(PabxLink(f.host, &f.port, kServerStationAddress, false), std::runtime_error);
+    EXPECT_THROW(PabxLink(f.host, f.host.frames, f.host.transfers, &f.port, kServerStationAddress, false),
+                 std::runtime_error);
 }
 
 TEST(LinkObjectTest, ClientStationLeavesThePortAlone) {
     LinkFixture f;
     f.host.serialMaster = false;
-    PabxLink link(f.host, &f.port, kClientStationAddress, false);
+    PabxLink link(f.host, f.host.frames, f.host.transfers, &f.port, kClientStationAddress, false);
     EXPECT_EQ(link.onLine, 0);
     EXPECT_TRUE(f.host.log.empty());
 }

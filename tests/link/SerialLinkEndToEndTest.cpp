@@ -24,7 +24,8 @@ protected:
         line.WirePort(port, link);
         host.extensionCount = 72;
         // On the server station the link opens the port itself.
-        link = std::make_unique<PabxLink>(host, &port, kServerStationAddress, false);
+        link = std::make_unique<PabxLink>(host, host.frames, host.transfers, &port, kServerStationAddress,
+                                          false);
     }
     void TearDown() override {
         link.reset();

@@ -105,6 +105,23 @@ INSTANTIATE_TEST_SUITE_P(
                       WalkCase{"ShortSingleEvent", 32, "0D 05", 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The events that carry nothing for this station take their bytes and touch nothing; the record after
+// them is read as usual.
+TEST(StatusWalk, EventsWithoutEffectOnlyTakeTheirBytes) {
+    for (const int event :
+         {15, 16, 25, 28, 30, 32, 33, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 54, 55, 56, 57, 58, 59}) {
+        StatusFixture f;
+        const StateTables before = f.tables;
+        const QByteArray record = QByteArray::fromHex("03") + char(event) + QByteArray::fromHex("0506");
+        f.Dispatch(31, record);
+        EXPECT_EQ(f.tables.ExtensionStateTable, before.ExtensionStateTable) << "event " << event;
+        EXPECT_EQ(f.tables.TrunkStateTable, before.TrunkStateTable) << "event " << event;
+        EXPECT_THAT(f.TakeLog(), ElementsAre("RefreshHuntGroupBoards")) << "event " << event;
+        f.Dispatch(31, record + QByteArray::fromHex("020806"));
+        EXPECT_EQ(f.Ext(16).state, kExtStateEvent8) << "event " << event;
+    }
+}
+
 TEST(StatusWalk, AnOutOfRangeRecordChangesNoTable) {
     StatusFixture f;
     const StateTables before = f.tables;

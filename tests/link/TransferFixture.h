@@ -69,7 +69,8 @@ private:
     FakeLinkHost& linkHost_;
 };
 
-// The dispatcher's transfer calls reach the transfer, as the main window forwards them.
+// The transfer calls of the dispatcher and of the link's follow-ups reach the transfer, as the main
+// window forwards them.
 class ForwardingLinkServices : public RecordingLinkServices {
 public:
     using RecordingLinkServices::RecordingLinkServices;
@@ -82,20 +83,13 @@ public:
     }
     void SetDumpStartedAutomatically() override { transfer->SetDumpStartedAutomatically(); }
     void StartE2promRead() override { transfer->StartE2promRead(); }
-    void OnE2promBlockAcked(bool sendNext, bool finish) override {
-        transfer->OnE2promBlockAcked(sendNext, finish);
+    void OnE2promBlockAcked(bool advance, bool finish) override {
+        transfer->OnE2promBlockAcked(advance, finish);
     }
-    E2promTransfer* transfer = nullptr;
-};
-
-// The link's follow-ups of answered transfer commands reach the transfer.
-class TransferLinkHost : public DispatchingLinkHost {
-public:
     void OnE2promWriteDone() override {
-        log.push_back("e2prom write done");
+        RecordingLinkServices::OnE2promWriteDone();
         transfer->OnE2promWriteDone();
     }
-    void OnE2promBlockAcked(bool sendNext) override { transfer->OnE2promBlockAcked(sendNext, !sendNext); }
     E2promTransfer* transfer = nullptr;
 };
 
@@ -112,7 +106,7 @@ inline QByteArray ExchangeImage() {
 }
 
 struct TransferFixture {
-    TransferLinkHost host;
+    FakeLinkHost host;
     ExchangeLine line;
     FakeExchange& exchange = line.exchange;
     TSerialPort port;
@@ -152,15 +146,13 @@ struct TransferFixture {
             .flags = flags,
         });
         transfer->SetView(&view);
-        host.dispatcher = dispatcher.get();
-        host.transfer = transfer.get();
         services.transfer = transfer.get();
         transferHost.dispatcher = dispatcher.get();
 
         // The main window's port and its received-data handler.
         line.WirePort(port, link);
         host.extensionCount = config.ExtensionCount();
-        link = std::make_unique<PabxLink>(host, &port, kServerStationAddress, false);
+        link = std::make_unique<PabxLink>(host, *dispatcher, services, &port, kServerStationAddress, false);
         services.currentLink = link.get();
     }
     ~TransferFixture() {

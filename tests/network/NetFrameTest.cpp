@@ -11,7 +11,7 @@ namespace {
 TEST(NetFrameTest, LayoutAndStationByte) {
     FakeLinkHost host;
     host.serialMaster = false;
-    PabxLink link(host, nullptr, 17, false);
+    PabxLink link(host, host.frames, host.transfers, nullptr, 17, false);
 
     EXPECT_EQ(ToHex(*BuildNetFrame(&link, 9, {})), "5A 00 09 00 A5") << "off line: station 0";
     EXPECT_EQ(ToHex(*BuildNetFrame(nullptr, 9, {})), "5A 00 09 00 A5") << "no link: station 0";

@@ -101,7 +101,8 @@ public:
     // A link object as the link opening leaves it.
     PabxLink& OpenLink(bool onLine, uint8_t ownAddress = 5) {
         linkHost.serialMaster = settings.SerialMaster != 0;
-        link = std::make_unique<PabxLink>(linkHost, &linkPort, ownAddress, false);
+        link = std::make_unique<PabxLink>(linkHost, linkHost.frames, linkHost.transfers, &linkPort,
+                                          ownAddress, false);
         link->onLine = onLine ? 1 : 0;
         return *link;
     }

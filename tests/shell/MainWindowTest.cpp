@@ -280,7 +280,7 @@ TEST_F(MainWindowTest, ClosingRemovesAnOpenLink) {
     SetUpStation();
     TMainForm& form = Start();
     SinkPort port;
-    form.SetLink(std::make_unique<PabxLink>(form, &port, kServerStationAddress, false));
+    form.SetLink(form.NewLink(&port, kServerStationAddress));
     form.ComTimer().Enable();
     form.close();
     EXPECT_EQ(form.Link(), nullptr);
@@ -414,7 +414,7 @@ TEST_F(MainWindowTest, TheExchangesFramesReachTheWindowsThroughTheDispatcher) {
     SetUpStation();
     TMainForm& form = Start();
     SinkPort port;
-    form.SetLink(std::make_unique<PabxLink>(form, &port, kListeningAddress, false));
+    form.SetLink(form.NewLink(&port, kListeningAddress));
     for (const char byte : AssemblePabxFrame(0, kBroadcastAddress, "QM-130 v6\r\nok"))
         ReceiveLinkByte(*form.Link(), static_cast<uint8_t>(byte));
     EXPECT_TRUE(form.Post()->isVisible());

@@ -184,7 +184,8 @@ TEST(TextWindowsTest, ClosingThePostWindowActsOnTheLinkByItsState) {
         RecordingTextHost host;
         host.tray = c.tray;
         if (c.link) {
-            host.link = std::make_unique<PabxLink>(host.host, &host.port, c.address, false);
+            host.link = std::make_unique<PabxLink>(host.host, host.host.frames, host.host.transfers,
+                                                   &host.port, c.address, false);
             host.link->onLine = c.onLine;
         }
         TPost post(*lang.texts, host);

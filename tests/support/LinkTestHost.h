@@ -1,15 +1,19 @@
 #pragma once
 // The link's surroundings for tests: a host that records every call into one ordered event log, a
-// reply timer fired by hand, a recording console network, and an in-process port wired to the fake
-// exchange. Events read like "write FB FE", "net 2 to 17: FB", "dispatch 5 @3: 01 02".
+// reply timer fired by hand, a recording console network, a recording frame sink and transfers, and an
+// in-process port wired to the fake exchange. Events read like "write FB FE", "net 2 to 17: FB",
+// "dispatch 5 @3: 01 02", "OnE2promBlockAcked next".
 #include "link/ConsoleNetwork.h"
 #include "link/LinkHost.h"
 #include "link/LinkPort.h"
+#include "link/PabxFrameSink.h"
 #include "link/PabxLink.h"
 #include "link/ReplyTimer.h"
+#include "link/TransferServices.h"
 #include "support/Bytes.h"
 #include "support/FakeExchange.h"
 
+#include <QFileInfo>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -42,6 +46,52 @@ public:
     }
     bool remoteLinkConnected = false;
     bool hasRequestingClient = false;
+
+private:
+    EventLog& log_;
+};
+
+// The frames the link hands on, and the link-up's end.
+class RecordingFrameSink : public PabxFrameSink {
+public:
+    explicit RecordingFrameSink(EventLog& log) : log_(log) {}
+    void DispatchPabxMessage(PabxLink& link) override {
+        log_.push_back("dispatch " + std::to_string(link.rxCommand) + " @" + std::to_string(link.rxAddress) +
+                       ": " + ToHex(link.rxData));
+    }
+    void InitStateTablesFromImage(PabxLink&, bool redraw) override {
+        log_.push_back(std::string("init state tables") + (redraw ? " redraw" : ""));
+    }
+
+private:
+    EventLog& log_;
+};
+
+// Every transfer call, by its name: "OnE2promBlockAcked next", "OnMessagePacket 01 02".
+class RecordingTransfers : public TransferServices {
+public:
+    explicit RecordingTransfers(EventLog& log) : log_(log) {}
+    void OnE2promDataReceived(const QByteArray& payload, bool last) override {
+        log_.push_back("OnE2promDataReceived " + ToHex(payload) + (last ? " last" : ""));
+    }
+    void CloseDumpWindow() override { log_.push_back("CloseDumpWindow"); }
+    void SetDumpStartedAutomatically() override { log_.push_back("SetDumpStartedAutomatically"); }
+    void StartE2promRead() override { log_.push_back("StartE2promRead"); }
+    void OnE2promBlockAcked(bool advance, bool finish) override {
+        log_.push_back(std::string("OnE2promBlockAcked") + (advance ? " next" : "") +
+                       (finish ? " finish" : "") + (!advance && !finish ? " first" : ""));
+    }
+    void OnE2promWriteDone() override { log_.push_back("OnE2promWriteDone"); }
+    void OnMessagePacket(const QByteArray& data) override {
+        log_.push_back("OnMessagePacket " + ToHex(data));
+    }
+    void OnMessageUploadDone() override { log_.push_back("OnMessageUploadDone"); }
+    void FinishMessageSending() override { log_.push_back("FinishMessageSending"); }
+    void SendNextMessageBlock() override { log_.push_back("SendNextMessageBlock"); }
+    bool SaveCfgFile(const QString& path) override {
+        log_.push_back("SaveCfgFile " + QFileInfo(path).fileName().toStdString());
+        return false;
+    }
 
 private:
     EventLog& log_;
@@ -93,24 +143,13 @@ public:
     bool ModemMode() const override { return modemMode; }
     ReplyTimer& ComTimer() override { return timer; }
     ConsoleNetwork& Network() override { return network; }
-    void DispatchPabxMessage(PabxLink& link) override {
-        log.push_back("dispatch " + std::to_string(link.rxCommand) + " @" + std::to_string(link.rxAddress) +
-                      ": " + ToHex(link.rxData));
-    }
-    void InitStateTablesFromImage(PabxLink&, bool redraw) override {
-        log.push_back(std::string("init state tables") + (redraw ? " redraw" : ""));
-    }
-    void OnE2promWriteDone() override { log.push_back("e2prom write done"); }
-    void OnE2promBlockAcked(bool sendNext) override {
-        log.push_back(sendNext ? "e2prom next block" : "e2prom finish");
-    }
-    void OnMessageUploadDone() override { log.push_back("message upload done"); }
-    void FinishMessageSending() override { log.push_back("finish message sending"); }
-    void SendNextMessageBlock() override { log.push_back("next message block"); }
 
     EventLog log;
     ManualReplyTimer timer;
     RecordingNetwork network;
+    // A link's sink and transfers for tests without a dispatcher, recording into the same log.
+    RecordingFrameSink frames{log};
+    RecordingTransfers transfers{log};
     bool serialMaster = true;
     int extensionCount = 72;
     bool modemMode = false;

@@ -1,11 +1,14 @@
 #pragma once
-// A link host, port, timer and network that do nothing but check what passes through them: for the
-// fuzz targets and the benchmarks, where a recording fake would cost more than the code it measures.
+// A link host, port, timer, network, frame sink and transfers that do nothing but check what passes
+// through them: for the fuzz targets and the benchmarks, where a recording fake would cost more than
+// the code it measures.
 #include "link/ConsoleNetwork.h"
 #include "link/LinkHost.h"
 #include "link/LinkPort.h"
+#include "link/PabxFrameSink.h"
 #include "link/PabxLink.h"
 #include "link/ReplyTimer.h"
+#include "link/TransferServices.h"
 
 #include <cstdlib>
 
@@ -44,6 +47,32 @@ public:
     long writes = 0;
 };
 
+class CountingFrameSink : public PabxFrameSink {
+public:
+    void DispatchPabxMessage(PabxLink& link) override {
+        // A dispatched frame holds exactly the data its length byte announced.
+        if (link.rxData.size() != link.rxLength) abort();
+        ++dispatched;
+    }
+    void InitStateTablesFromImage(PabxLink&, bool) override {}
+    long dispatched = 0;
+};
+
+class NullTransfers : public TransferServices {
+public:
+    void OnE2promDataReceived(const QByteArray&, bool) override {}
+    void CloseDumpWindow() override {}
+    void SetDumpStartedAutomatically() override {}
+    void StartE2promRead() override {}
+    void OnE2promBlockAcked(bool, bool) override {}
+    void OnE2promWriteDone() override {}
+    void OnMessagePacket(const QByteArray&) override {}
+    void OnMessageUploadDone() override {}
+    void FinishMessageSending() override {}
+    void SendNextMessageBlock() override {}
+    bool SaveCfgFile(const QString&) override { return false; }
+};
+
 class NullLinkHost : public LinkHost {
 public:
     bool IsSerialMaster() const override { return master; }
@@ -51,24 +80,15 @@ public:
     bool ModemMode() const override { return modem; }
     ReplyTimer& ComTimer() override { return timer; }
     ConsoleNetwork& Network() override { return network; }
-    void DispatchPabxMessage(PabxLink& link) override {
-        // A dispatched frame holds exactly the data its length byte announced.
-        if (link.rxData.size() != link.rxLength) abort();
-        ++dispatched;
-    }
-    void InitStateTablesFromImage(PabxLink&, bool) override {}
-    void OnE2promWriteDone() override {}
-    void OnE2promBlockAcked(bool) override {}
-    void OnMessageUploadDone() override {}
-    void FinishMessageSending() override {}
-    void SendNextMessageBlock() override {}
 
     bool master = true;
     bool modem = false;
     int extensions = 72;
-    long dispatched = 0;
     NullTimer timer;
     NullNetwork network;
+    // A link's sink and transfers where no dispatcher runs.
+    CountingFrameSink frames;
+    NullTransfers transfers;
 };
 
 } // namespace rudavi::test

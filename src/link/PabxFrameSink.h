@@ -1,0 +1,25 @@
+#pragma once
+// Where the link object delivers what the exchange says to this station: every good frame, and the
+// acknowledgement of the link-up's last command. The command dispatcher implements it; the main
+// window makes it the sink of each link object it creates; tests record the calls.
+//
+// Called from inside the byte-receive path, on the UI thread. The sink must not delete the link while
+// it runs: closing the link from a frame is queued to the event loop.
+
+namespace rudavi {
+
+class PabxLink;
+
+class PabxFrameSink {
+public:
+    virtual ~PabxFrameSink() = default;
+
+    // A good frame for this station (rxCommand, rxAddress, rxData of the link), already acknowledged;
+    // on a client station also every command the server station relays.
+    virtual void DispatchPabxMessage(PabxLink& link) = 0;
+    // The exchange answered command 28, the last of the link-up: the state tables are rebuilt from the
+    // image; with `redraw` every view is redrawn.
+    virtual void InitStateTablesFromImage(PabxLink& link, bool redraw) = 0;
+};
+
+} // namespace rudavi
