@@ -114,7 +114,8 @@ int main(int argc, char* argv[]) {
         splash.reset();
         mainForm.showMaximized();
         if (exitAfterStart) QTimer::singleShot(0, &mainForm, &QWidget::close);
-        return rudavi::RudaviApplication::exec();
+        const int status = rudavi::RudaviApplication::exec();
+        return status != 0 ? status : mainForm.ExitStatus();
     } catch (const rudavi::EDatabaseError& error) {
         rudavi::RudaviApplication::ShowException(error.Message());
     } catch (const std::exception& error) {
