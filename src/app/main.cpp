@@ -1,21 +1,26 @@
 // Rudavi: operator console, exchange programmer and call accounting beside a small PABX.
 //
-// Start-up: the program folder is chosen and seeded, the splash window is shown, the main window is
-// created (it reads the settings, the language and the default configuration image and prepares the
-// local databases) with the windows that live for the whole run, the splash goes, and the event loop
-// runs until the main window is closed. An exception that reaches the top is shown in a message box.
+// Start-up: the program folder is chosen, held for this run (one program per folder) and seeded, the
+// splash window is shown, the main window is created (it reads the settings, the language and the
+// default configuration image and prepares the local databases) with the windows that live for the
+// whole run, the splash goes, and the event loop runs until the main window is closed. An exception
+// that reaches the top is shown in a message box and ends the program with status 1.
 #include "QuitSignals.h"
 #include "RudaviApplication.h"
 #include "db/EDatabaseError.h"
 #include "shell/LocalDatabase.h"
+#include "settings/LangText.h"
 #include "settings/ProgramFolder.h"
+#include "settings/ProgramFolderLock.h"
 #include "settings/ProgramName.h"
+#include "settings/StationSettings.h"
 #include "shell/QtPrompts.h"
 #include "shell/TMainForm.h"
 #include "shell/TSplash.h"
 
 #include <QCommandLineParser>
 #include <QDialog>
+#include <QDir>
 #include <QTimer>
 #include <cstdio>
 #include <memory>
@@ -26,6 +31,31 @@ namespace {
 bool HasDisplay() {
     return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
            !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+// Takes the program folder for this run. Held by another running program, or impossible to lock, the
+// folder is left exactly as it is and the user is told why the program does not start.
+bool HoldFolder(rudavi::ProgramFolderLock& lock, const rudavi::ProgramFolder& folder,
+                rudavi::Prompts& prompts) {
+    const auto outcome = lock.Acquire();
+    if (outcome == rudavi::ProgramFolderLock::Outcome::Locked) return true;
+    // The texts of the language the folder's settings choose (reading changes nothing).
+    const rudavi::LangText texts(folder, rudavi::StationSettings::StartupLanguage(
+                                             rudavi::TIniFile(rudavi::StationSettings::FileName(folder))));
+    const QString root = QDir::toNativeSeparators(folder.Root());
+    QString text;
+    if (outcome == rudavi::ProgramFolderLock::Outcome::InUse) {
+        text = texts.GetLangText(80, rudavi::LangSection::GMss);
+        if (text.isEmpty())
+            text = QStringLiteral("The program folder %1 is in use by Rudavi process %2 on %3.");
+        text = text.arg(root, QString::number(lock.HolderPid()), lock.HolderHost());
+    } else {
+        text = texts.GetLangText(81, rudavi::LangSection::GMss);
+        if (text.isEmpty()) text = QStringLiteral("The lock file %1 cannot be created.");
+        text = text.arg(QDir::toNativeSeparators(lock.FileName()));
+    }
+    prompts.Error(text, rudavi::kProgramCaption);
+    return false;
 }
 
 } // namespace
@@ -76,7 +106,22 @@ int main(int argc, char* argv[]) {
     rudavi::RudaviApplication::Unattended = exitAfterStart;
 
     try {
+        std::unique_ptr<rudavi::Prompts> prompts;
+        if (exitAfterStart)
+            prompts = std::make_unique<rudavi::UnattendedPrompts>();
+        else
+            prompts = std::make_unique<rudavi::QtPrompts>();
+
         const rudavi::ProgramFolder folder(rudavi::ProgramFolder::ChooseRoot(parser.value(dataOption)));
+        // The folder is held for the whole run before anything in it is seeded, read or removed.
+        QString error;
+        if (!folder.Create(&error)) {
+            rudavi::RudaviApplication::ShowException(error);
+            return 1;
+        }
+        rudavi::ProgramFolderLock lock(folder);
+        if (!HoldFolder(lock, folder, *prompts)) return 1;
+
         const auto prepared = folder.Prepare(rudavi::ProgramFolder::ShippedDataDir());
         if (!prepared.ok) {
             rudavi::RudaviApplication::ShowException(prepared.error);
@@ -89,11 +134,6 @@ int main(int argc, char* argv[]) {
         splash->repaint();
         rudavi::RudaviApplication::processEvents();
 
-        std::unique_ptr<rudavi::Prompts> prompts;
-        if (exitAfterStart)
-            prompts = std::make_unique<rudavi::UnattendedPrompts>();
-        else
-            prompts = std::make_unique<rudavi::QtPrompts>();
         rudavi::TMainForm mainForm(folder, *prompts);
         if (exitAfterStart) {
             // No user to answer a modal window (the settings dialog of a new station): it is named on
@@ -114,7 +154,8 @@ int main(int argc, char* argv[]) {
         splash.reset();
         mainForm.showMaximized();
         if (exitAfterStart) QTimer::singleShot(0, &mainForm, &QWidget::close);
-        return rudavi::RudaviApplication::exec();
+        const int status = rudavi::RudaviApplication::exec();
+        return status != 0 ? status : mainForm.ExitStatus();
     } catch (const rudavi::EDatabaseError& error) {
         rudavi::RudaviApplication::ShowException(error.Message());
     } catch (const std::exception& error) {

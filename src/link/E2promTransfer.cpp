@@ -9,6 +9,7 @@
 #include "link/LinkTexts.h"
 #include "link/PabxCommands.h"
 #include "link/PabxLink.h"
+#include "link/ReplyTimer.h"
 #include "link/ShellServices.h"
 #include "link/StateTables.h"
 #include "settings/ProgramName.h"
@@ -24,7 +25,7 @@ namespace rudavi {
 namespace {
 
 // Texts of the window and its boxes.
-// lang-texts: LeGrava 0..10, LeGrava 24, GMss 1, 21, 65
+// lang-texts: LeGrava 0..10, LeGrava 24, 25, GMss 1, 21, 65
 
 constexpr uint8_t kLastBlockBit = 0x80;
 constexpr uint8_t kNoSlot = 255;
@@ -33,11 +34,18 @@ constexpr uint8_t kNoSlot = 255;
 
 E2promTransfer::E2promTransfer(E2promTransferServices services) : s_(services), view_(nullptr) {
     Defer = [this](std::function<void()> call) { QTimer::singleShot(0, &deferContext_, std::move(call)); };
+    SetReadWatch(std::make_unique<QtIntervalTimer>(kReadSilenceMs));
     FormCreate();
 }
 
 void E2promTransfer::SetView(DumpE2promView* view) {
     view_ = view;
+}
+
+void E2promTransfer::SetReadWatch(std::unique_ptr<IntervalTimer> timer) {
+    readWatch_ = std::move(timer);
+    readWatch_->SetInterval(kReadSilenceMs);
+    readWatch_->OnTimer = [this] { OnReadSilent(); };
 }
 
 QString E2promTransfer::Text(int number, int section) const {
@@ -121,6 +129,7 @@ bool E2promTransfer::StartE2promRead() {
     readRunning_ = true;
     FormShow();
     SendToPabx(link, kCmdImageReadStart, {});
+    readWatch_->SetEnabled(true);
     ShowWindow();
     return true;
 }
@@ -202,6 +211,7 @@ void E2promTransfer::OnE2promWriteDone() {
     s_.flags.e2pRelayActive = 0;
     writeRunning_ = false;
     readRunning_ = false;
+    readWatch_->SetEnabled(false);
     // The window stays open with OK disabled; the user closes it.
     if (view_) {
         view_->SetStatus(Text(10, kLangLeGrava));
@@ -211,6 +221,8 @@ void E2promTransfer::OnE2promWriteDone() {
 
 void E2promTransfer::OnE2promDataReceived(const QByteArray& payload, bool last) {
     if (transferMode != 2) return;
+    // The exchange is sending: the silence is counted again from this block.
+    if (readRunning_) readWatch_->SetEnabled(true);
     const int room = imageSize - bufferCursor_;
     const int stored = std::min<int>(static_cast<int>(payload.size()), std::max(room, 0));
     if (stored > 0) {
@@ -224,6 +236,7 @@ void E2promTransfer::OnE2promDataReceived(const QByteArray& payload, bool last) 
     if (!last) return;
 
     readRunning_ = false;
+    readWatch_->SetEnabled(false);
     PabxLink* link = s_.shell.CurrentLink();
     if (IsServer() && s_.flags.e2pRelayActive && link && s_.flags.e2pOwner == link->ownAddress)
         s_.flags.e2pRelayActive = 0;
@@ -323,8 +336,42 @@ bool E2promTransfer::QueryCloseWindow() {
     if (transferMode == 1 && writeRunning_ &&
         !s_.prompts.Question(Text(24, kLangLeGrava), Text(7, kLangLeGrava)))
         return false;
+    // Closing during a read gives up the exchange's image (and, for the link-up's read, the link-up).
+    if (transferMode == 2 && readRunning_) {
+        if (!s_.prompts.Question(Text(25, kLangLeGrava), Text(0, kLangLeGrava))) return false;
+        WithdrawReadRequest();
+    }
     FormClose();
     return true;
+}
+
+void E2promTransfer::OnReadSilent() {
+    readWatch_->SetEnabled(false);
+    if (transferMode != 2 || !readRunning_) return;
+    qCWarning(lcTransfer) << "configuration read: no image block for" << kReadSilenceMs / 1000
+                          << "s; the read ends";
+    // The link stays as it was: open, and on line when it was; only the read's request goes.
+    WithdrawReadRequest();
+    CloseDumpWindow();
+    s_.notices.ShowError(Text(6, kLangLeGrava), kProgramCaption);
+}
+
+void E2promTransfer::WithdrawReadRequest() {
+    PabxLink* link = s_.shell.CurrentLink();
+    if (!link) return;
+    auto& queue = link->sendQueue;
+    const auto request = std::find_if(queue.begin(), queue.end(), [](const PabxQueueEntry& entry) {
+        return entry.command == kCmdImageReadStart;
+    });
+    if (request == queue.end()) return; // answered: the exchange holds no request of ours
+    if (request != queue.begin()) {
+        queue.erase(request);
+        return;
+    }
+    // On the wire and repeated at every time-out: the repetition stops, and whatever was queued after
+    // it goes out.
+    link->host.ComTimer().Disable();
+    PopSendQueue(*link);
 }
 
 void E2promTransfer::FormClose() {
@@ -340,6 +387,7 @@ void E2promTransfer::FormClose() {
     startedAutomatically = 0;
     writeRunning_ = false;
     readRunning_ = false;
+    readWatch_->SetEnabled(false);
     ++transferSerial_;
 }
 

@@ -17,6 +17,7 @@
 #include "config/ImageLayout.h"
 #include "link/DumpE2promView.h"
 #include "link/E2promTransferHost.h"
+#include "link/IntervalTimer.h"
 #include "link/TransferFlags.h"
 
 #include <QByteArray>
@@ -24,6 +25,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace rudavi {
 
@@ -53,6 +55,9 @@ struct E2promTransferServices {
 class E2promTransfer {
 public:
     static constexpr int kBlockBytes = 128;
+    // A read that receives no image block for this long has stalled (an exchange that does not answer
+    // its request, or stops half-way): it ends as a failed read.
+    static constexpr int kReadSilenceMs = 15000;
 
     explicit E2promTransfer(E2promTransferServices services);
     E2promTransfer(const E2promTransfer&) = delete;
@@ -60,6 +65,9 @@ public:
 
     // The window; null runs the transfer without one.
     void SetView(DumpE2promView* view);
+    // The timer that watches a read for silence (default: a QTimer of kReadSilenceMs). Tests give one
+    // they fire by hand.
+    void SetReadWatch(std::unique_ptr<IntervalTimer> timer);
 
     // `FormCreate`.
     void FormCreate();
@@ -84,8 +92,9 @@ public:
     void Button1Click();
     // Ends the transfer and closes the window without asking: a refused read, the link closing.
     void CloseDumpWindow();
-    // The user closes the window (close box, Escape): during a write the user is asked first. True
-    // when the window may close; the transfer has then been ended (`FormClose`).
+    // The user closes the window (close box, Escape): during a write or a read the user is asked
+    // first. True when the window may close; the transfer has then been ended (`FormClose`), and a read
+    // request the exchange has not answered is withdrawn from the link's queue.
     bool QueryCloseWindow();
     // The link closing resets the gauge.
     void ResetGauge();
@@ -118,6 +127,11 @@ private:
     // Tells the client station that asked for the running transfer how it ended ("O" done, "A"
     // stopped); nothing when no client asked or the asker is this station.
     void ReportToRequester(const PabxLink* link, const QByteArray& result);
+    // The read watch ran out: the read ends as failed; the link stays as it was.
+    void OnReadSilent();
+    // Takes the read request (command 77) out of the link's queue when the exchange never answered it,
+    // so that the link does not go on repeating it.
+    void WithdrawReadRequest();
 
     E2promTransferServices s_;
     DumpE2promView* view_;
@@ -127,6 +141,7 @@ private:
     int gauge_ = 0;
     bool writeRunning_ = false;
     bool readRunning_ = false;
+    std::unique_ptr<IntervalTimer> readWatch_;
     // Counts transfers, so that a queued press of OK never reaches a later transfer.
     uint32_t transferSerial_ = 0;
 };

@@ -35,16 +35,20 @@ QString ProgramFolder::FilePath(const QString& relative) const {
     return QDir::cleanPath(root_ + u'/' + name);
 }
 
+bool ProgramFolder::Create(QString* error) const {
+    if (QFileInfo(root_).isDir()) return true;
+    if (!QDir().mkpath(root_)) {
+        if (error) *error = QStringLiteral("Cannot create the program folder \"%1\"").arg(root_);
+        return false;
+    }
+    // The folder holds the station's settings and databases: the user's own.
+    ::chmod(QFile::encodeName(root_).constData(), 0700);
+    return true;
+}
+
 ProgramFolder::PrepareResult ProgramFolder::Prepare(const QString& shippedDir) const {
     PrepareResult result;
-    if (!QFileInfo(root_).isDir()) {
-        if (!QDir().mkpath(root_)) {
-            result.error = QStringLiteral("Cannot create the program folder \"%1\"").arg(root_);
-            return result;
-        }
-        // The folder holds the station's settings and databases: the user's own.
-        ::chmod(QFile::encodeName(root_).constData(), 0700);
-    }
+    if (!Create(&result.error)) return result;
     const QDir shipped(shippedDir);
     if (!shipped.exists()) {
         result.ok = true;

@@ -34,6 +34,9 @@ public:
         QStringList copied; // relative names of the files seeded now
         QString error;      // what failed, naming the file
     };
+    // Creates the folder (private to the user) when missing; false with `error` naming it when it
+    // cannot be made.
+    bool Create(QString* error) const;
     // Creates the folder when missing and copies every shipped file that it does not hold yet.
     // Hidden files and the build's CMakeLists.txt are not shipped data and are skipped. A shipped
     // folder that does not exist seeds nothing (the folder is still created).

@@ -58,6 +58,8 @@ public:
     // 1 = this PC is the server station, wired to the exchange; 0 = a client station of the network.
     uint8_t SerialMaster = 0;
 
+    bool operator==(const StationSettings&) const = default;
+
     // Reads every key (defaults for what is missing or not a number) and computes SerialMaster.
     void Load(const TIniFile& file);
     // Writes every key of [CFG], [Serial], [Cores] and [Btts] in the order of the file's layout, as

@@ -1,5 +1,8 @@
 #include "shell/LocalDatabase.h"
 
+#include "db/DatabaseFileCheck.h"
+#include "db/EDatabaseError.h"
+#include "db/SqliteConnection.h"
 #include "db/TDaoDatabase.h"
 #include "db/TDaoTableManager.h"
 
@@ -65,16 +68,31 @@ private:
 } // namespace
 
 void PrepareLocalDatabase(TDaoDatabase& database, const ProgramFolder& folder) {
-    // Working images of a previous run are never taken for current ones.
-    QFile::remove(folder.FilePath(QStringLiteral("pabx.e2p")));
-    QFile::remove(folder.FilePath(QStringLiteral("Server.e2p")));
-
     const QString path = folder.FilePath(QString::fromLatin1(kLocalDatabaseName));
     if (!QFileInfo::exists(path)) database.CreateMdbFile(path);
     database.SetDatabase(path);
-    ConnectionScope connection(database);
-    if (!HasTable(database, kAgendaTableName)) CreateAgenda(database);
-    if (!HasTable(database, kCContaTableName)) CreateCConta(database);
+    {
+        ConnectionScope connection(database);
+        if (!HasTable(database, kAgendaTableName)) CreateAgenda(database);
+        if (!HasTable(database, kCContaTableName)) CreateCConta(database);
+    }
+    // Working images of a previous run are never taken for current ones. They go only once the
+    // program is sure to start: a start that ends on a damaged database leaves the folder as it was.
+    QFile::remove(folder.FilePath(QStringLiteral("pabx.e2p")));
+    QFile::remove(folder.FilePath(QStringLiteral("Server.e2p")));
+}
+
+void CheckNetworkDatabase(const ProgramFolder& folder) {
+    const QString path = folder.FilePath(QString::fromLatin1(kNetworkDatabaseName));
+    RequireSqliteDatabaseFile(path);
+    // The header alone does not show a file damaged further in: the schema is read.
+    const auto connection = SqliteConnection::Open(path, SqliteConnection::OpenMode::ReadOnly);
+    try {
+        connection->Exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    } catch (const EDatabaseError& error) {
+        throw EDatabaseError(
+            QStringLiteral("The database \"%1\" cannot be read: %2").arg(path, error.Message()));
+    }
 }
 
 bool SeedNetworkDatabase(const ProgramFolder& folder) {

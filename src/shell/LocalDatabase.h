@@ -19,11 +19,16 @@ constexpr const char* kLocalDatabaseName = "rudavi.mdb";
 constexpr const char* kNetworkDatabaseName = "Net.mdb";
 constexpr const char* kNetworkTableName = "NetCfg";
 
-// Removes the stale working images "pabx.e2p" and "Server.e2p" of the program folder, creates
-// "rudavi.mdb" when missing, connects `database` to it, creates each of the two tables that it does
-// not hold (an existing table is never re-created) and disconnects. The database components'
-// exceptions (EDatabaseError) pass to the caller.
+// Creates "rudavi.mdb" when missing, connects `database` to it, creates each of the two tables that
+// it does not hold (an existing table is never re-created), disconnects, and removes the stale
+// working images "pabx.e2p" and "Server.e2p" of the program folder. The database components'
+// exceptions (EDatabaseError) pass to the caller; the working images are then left as they were.
 void PrepareLocalDatabase(TDaoDatabase& database, const ProgramFolder& folder);
+
+// Raises EDatabaseError naming the file when "Net.mdb" is there but is no database that opens (damaged,
+// of another kind, unreadable). Its tables are the console network's business; only the file is
+// checked, and it is opened read-only, so that nothing of it changes.
+void CheckNetworkDatabase(const ProgramFolder& folder);
 
 // Creates "Net.mdb" with an empty "NetCfg" table when the program folder has neither it nor the
 // settings file "ini/rudavi.ini" (a new installation). A folder that is set up and lost its network

@@ -25,7 +25,8 @@ int SettingsAcceptance::TcpPortValue(const QString& text) {
     return value >= 1 && value <= 65535 ? value : 0;
 }
 
-SettingsAcceptance::Outcome SettingsAcceptance::Accept(StationSettings entry, bool colorsChanged) {
+SettingsAcceptance::Outcome SettingsAcceptance::Accept(StationSettings entry, bool colorsChanged,
+                                                       NetworkChecks checks) {
     Outcome outcome;
     outcome.portText = entry.Port;
     // The role the settings give; it is taken over only with the rest of the settings.
@@ -39,26 +40,30 @@ SettingsAcceptance::Outcome SettingsAcceptance::Accept(StationSettings entry, bo
     }
     host_.OpenLanguageFile(entry.Language);
 
-    if (!entry.Server && entry.Host.isEmpty()) {
+    // Only a client of the network needs its server's address.
+    if (checks.host && entry.Rede && !entry.Server && entry.Host.isEmpty()) {
         prompts_.Error(host_.Lang().GetLangText(42, LangSection::GMss), kProgramCaption);
         return outcome;
     }
 
-    // The port is shown with its digits only, whatever the outcome.
-    entry.Port = DigitsOnly(entry.Port);
-    outcome.portText = entry.Port;
-    const int port = entry.Port.isEmpty() ? 0 : entry.Port.left(9).toInt();
-    if (port < kLowestNetworkPort || port > 65535) {
-        prompts_.Error(host_.Lang().GetLangText(43, LangSection::GMss), kProgramCaption);
-        return outcome;
+    if (checks.networkPort) {
+        // The port is shown with its digits only, whatever the outcome.
+        entry.Port = DigitsOnly(entry.Port);
+        outcome.portText = entry.Port;
+        const int typed = entry.Port.isEmpty() ? 0 : entry.Port.left(9).toInt();
+        if (typed < kLowestNetworkPort || typed > 65535) {
+            prompts_.Error(host_.Lang().GetLangText(43, LangSection::GMss), kProgramCaption);
+            return outcome;
+        }
     }
+    const int port = TcpPortValue(entry.Port);
 
     // The billing-client server listens on its port as typed (a port below 1024 is the user's
     // choice), but it must be a port at all: it is checked here, before anything is written, when
     // this OK is going to start the server on it.
     const bool billingServer = entry.SerialMaster && entry.Rede && entry.Tarifador;
     const int billingPort = TcpPortValue(entry.PortaTarifador);
-    if (billingServer && billingPort == 0) {
+    if (checks.billingPort && billingServer && billingPort == 0) {
         prompts_.Error(host_.Lang().GetLangText(40, LangSection::IniCfg), kProgramCaption);
         return outcome;
     }
@@ -87,14 +92,15 @@ SettingsAcceptance::Outcome SettingsAcceptance::Accept(StationSettings entry, bo
         host_.CloseConsoleClient();
         if (!settings.Rede) {
             host_.CloseConsoleServer();
-        } else if (!host_.ConsoleServerActive() && link && link->onLine) {
+        } else if (!host_.ConsoleServerActive() && link && link->onLine && port != 0) {
             host_.OpenConsoleServer(port);
         }
     } else if (host_.ConsoleServerActive()) {
         host_.CloseConsoleServer();
     }
 
-    if (billingServer) {
+    // A billing port the file holds wrongly and this OK did not check starts nothing.
+    if (billingServer && billingPort != 0) {
         if (host_.BillingServerActive() && host_.BillingServerPort() != billingPort)
             host_.CloseBillingServer();
         if (!host_.BillingServerActive()) host_.OpenBillingServer(billingPort);

@@ -19,6 +19,15 @@ public:
     // The lowest console-network port a user may choose: the ones below are the system's.
     static constexpr int kLowestNetworkPort = 1024;
 
+    // The checks of the network settings. Each applies only to a field the user can change in the
+    // dialog as it is shown (a field that is disabled - the network off, the link on line - keeps what
+    // the file holds, right or wrong), and none to an OK that changes nothing.
+    struct NetworkChecks {
+        bool host = true;        // a client's server address (GMss 42)
+        bool networkPort = true; // the console network's port (GMss 43)
+        bool billingPort = true; // the billing-client server's port (IniCfg 40)
+    };
+
     struct Outcome {
         bool accepted = false;
         // The network port as it must now show in the dialog: its digits only.
@@ -29,7 +38,11 @@ public:
 
     // `entry` holds the dialog's controls (Pabx and Language -1 when nothing is selected);
     // `colorsChanged` says a colour was picked since the dialog was shown.
-    Outcome Accept(StationSettings entry, bool colorsChanged);
+    Outcome Accept(StationSettings entry, bool colorsChanged, NetworkChecks checks);
+    // Every network check applies.
+    Outcome Accept(StationSettings entry, bool colorsChanged) {
+        return Accept(std::move(entry), colorsChanged, NetworkChecks{});
+    }
 
     // The status-bar texts of the settings: panel 0 the model's name, panel 2 the network role,
     // panel 3 the host and port of a client, the serial port and network port of a server, or the

@@ -1,9 +1,9 @@
 #include "shell/TCfg_Ini.h"
 
 #include "link/PabxLink.h"
+#include "settings/ProgramName.h"
 #include "shell/SettingsAcceptance.h"
 #include "settings/TIniFile.h"
-#include "settings/ProgramName.h"
 #include "shell/TModemDlg.h"
 #include "shell/TSerialComboBox.h"
 #include "shell/TTesteLoop.h"
@@ -249,7 +249,10 @@ void TCfg_Ini::LoadControls(const StationSettings& settings) {
     Port->setText(settings.Port);
     PortaTarifador->setText(settings.PortaTarifador);
     PopUpCheck->setChecked(settings.Popup);
-    (settings.Server ? Server : Client)->setChecked(true);
+    // The role the settings give: with the network off the station is the server station, whatever
+    // "Server" says (the network rules check Server then, but they do not run while the network box is
+    // locked by a link on line).
+    (settings.Server || !settings.Rede ? Server : Client)->setChecked(true);
     SerialComboBox1->SetText(settings.SerialPort);
     SerialComboBox2->SetText(settings.Baud);
     cores_ = settings.Cores;
@@ -337,13 +340,22 @@ void TCfg_Ini::FormShow() {
     }
     Tarifador->setEnabled(ComRede->isChecked() && Server->isChecked());
     TarifadorClick();
+    // What an OK is compared with: an OK that changes none of it is always accepted.
+    shownEntry_ = Entry();
 }
 
 // ---- OK, Cancel, close ----------------------------------------------------------------------------
 
 void TCfg_Ini::Button1Click() {
+    const StationSettings entry = Entry();
+    // The network checks cover what the user can change now, and only when the OK changes something.
+    const bool changed = !shownEntry_ || entry != *shownEntry_;
+    SettingsAcceptance::NetworkChecks checks;
+    checks.host = changed && Host->isEnabled();
+    checks.networkPort = changed && Port->isEnabled();
+    checks.billingPort = changed && PortaTarifador->isEnabled();
     SettingsAcceptance acceptance(host_, prompts_);
-    const SettingsAcceptance::Outcome outcome = acceptance.Accept(Entry(), colorsChanged_);
+    const SettingsAcceptance::Outcome outcome = acceptance.Accept(entry, colorsChanged_, checks);
     Port->setText(outcome.portText);
     if (outcome.accepted) accept();
 }

@@ -143,6 +143,8 @@ private:
     std::array<uint32_t, StationSettings::kColourCount> cores_{};
     std::array<int32_t, StationSettings::kFunctionKeyCount> btts_{};
     QPointer<TTesteLoop> loopTestForm_;
+    // The settings as this showing presented them (none before the first showing).
+    std::optional<StationSettings> shownEntry_;
 };
 
 } // namespace rudavi

@@ -2,6 +2,7 @@
 
 #include "config/ConfigFiles.h"
 #include "config/Prompts.h"
+#include "db/EDatabaseError.h"
 #include "shell/TDumpE2prom.h"
 #include "link/E2promTransfer.h"
 #include "link/PabxDispatcher.h"
@@ -15,6 +16,7 @@
 #include "shell/MenuCaptions.h"
 #include "shell/QtLinkNotices.h"
 #include "shell/ScreenCursors.h"
+#include "shell/StartupFileChecks.h"
 #include "shell/TAbreCom.h"
 #include "shell/TCfg_Ini.h"
 #include "shell/TMsgErro.h"
@@ -28,6 +30,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
@@ -138,10 +141,10 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     BuildToolBar();
     BuildSoftKeys();
     BuildStatusBar();
-    dumpE2prom_ = new TDumpE2prom(*transfer_, this);
+    dumpE2prom_ = std::make_unique<TDumpE2prom>(*transfer_, this);
     modem_ = std::make_unique<ModemConnection>(*this, *notices_, *this);
     SetTrayIcon(nullptr);
-    transfer_->SetView(dumpE2prom_);
+    transfer_->SetView(dumpE2prom_.get());
 
     Timer1.setInterval(200);
     TimerClienteRede.setInterval(30000);
@@ -169,19 +172,17 @@ TMainForm::~TMainForm() {
     } catch (const std::exception& e) {
         qCWarning(lcMain) << "serial port not closed cleanly:" << e.what();
     }
-    // The transfer window refers to the transfer, which goes with the members.
-    delete dumpE2prom_;
-    dumpE2prom_ = nullptr;
+    // The transfer window refers to the transfer.
+    dumpE2prom_.reset();
     // The settings dialog and its loop-back test window refer to this window as their host.
     SetLoopTest(nullptr);
     loopTestReader_.reset();
-    delete settingsDialog_;
-    settingsDialog_ = nullptr;
+    settingsDialog_.reset();
     // The companion windows refer to the language texts and to this window as their host.
-    delete post_;
-    delete mensagens_;
-    delete ringForm_;
-    delete msgErro_;
+    post_.reset();
+    mensagens_.reset();
+    ringForm_.reset();
+    msgErro_.reset();
 }
 
 // ---- construction of the controls ----------------------------------------------------------------
@@ -311,22 +312,22 @@ void TMainForm::BuildStatusBar() {
 void TMainForm::CreateCompanionWindows(std::unique_ptr<NoticeTimer> ringTimer,
                                        std::unique_ptr<NoticeTimer> errorTimer) {
     if (post_) return;
-    post_ = new TPost(*langText_, *this, this);
-    mensagens_ = new TMensagens(*langText_, *this, this);
-    ringForm_ = new TRingForm(*langText_, this, std::move(ringTimer));
-    msgErro_ = new TMsgErro(*langText_, this, std::move(errorTimer));
+    post_ = std::make_unique<TPost>(*langText_, *this, this);
+    mensagens_ = std::make_unique<TMensagens>(*langText_, *this, this);
+    ringForm_ = std::make_unique<TRingForm>(*langText_, this, std::move(ringTimer));
+    msgErro_ = std::make_unique<TMsgErro>(*langText_, this, std::move(errorTimer));
 }
 
 void TMainForm::CreateSettingsDialog() {
     if (settingsDialog_) return;
     // Made after FormCreate: the dialog loads the settings the window has read and translates itself
     // and the menus in the language of the settings.
-    settingsDialog_ = new TCfg_Ini(*this, prompts_, this);
+    settingsDialog_ = std::make_unique<TCfg_Ini>(*this, prompts_, this);
     // The modem dialog opened from it runs as every other modal window of the program does.
     settingsDialog_->RunModal = [this](QDialog& dialog) { return RunModal(dialog); };
     // While the loop-back test window is shown the port's bytes go to it.
-    loopTestReader_ =
-        std::make_unique<LoopTestReader>([dialog = QPointer<TCfg_Ini>(settingsDialog_)]() -> TTesteLoop* {
+    loopTestReader_ = std::make_unique<LoopTestReader>(
+        [dialog = QPointer<TCfg_Ini>(settingsDialog_.get())]() -> TTesteLoop* {
             return dialog ? dialog->LoopTestForm() : nullptr;
         });
     SetLoopTest(loopTestReader_.get());
@@ -357,24 +358,53 @@ void TMainForm::FormCreate() {
     // The monitoring windows' cursor while a call is dragged to another extension.
     InstallScreenCursor(kDragCursor, MakeDragCursor());
     InitMainWindowState();
-    PrepareLocalDatabase(database_, folder_);
+    try {
+        PrepareLocalDatabase(database_, folder_);
+    } catch (const EDatabaseError& error) {
+        // The program cannot run without its local database: the error leaves the window's creation
+        // and ends the program, with the file named and what to do about it.
+        throw EDatabaseError(FileMessage(82, folder_.FilePath(QString::fromLatin1(kLocalDatabaseName))) +
+                                 QStringLiteral("\n\n") + error.Message(),
+                             error.Number());
+    }
     link_.reset();
     // The configuration files look their texts up through the holder (the link's texts pass through
     // GetLangText below and are named in the link's own files):
     // lang-texts: GMss 22, 53
-    files_->LoadCfgFile(folder_.FilePath(ChooseDefaultImage()),
-                        langText_->GetLangText(22, LangSection::GMss));
+    const QString defaultImage = folder_.FilePath(ChooseDefaultImage());
+    files_->LoadCfgFile(defaultImage, langText_->GetLangText(22, LangSection::GMss) + u'\n' +
+                                          FileMessage(85, defaultImage));
     TranslateMenuCaptions(*this, *langText_);
 }
 
+// lang-texts: GMss 82..86
+QString TMainForm::FileMessage(int number, const QString& fileName) const {
+    // The full name: a new user does not know where the program folder is.
+    const QString path = QDir::toNativeSeparators(fileName);
+    const QString text = langText_ ? langText_->GetLangText(number, LangSection::GMss) : QString();
+    // A language file without the text still names the file.
+    return text.contains(QLatin1String("%1")) ? text.arg(path) : text + u' ' + path;
+}
+
 void TMainForm::ReadLanguageAndModel() {
-    const TIniFile ini(StationSettings::FileName(folder_));
+    const QString path = StationSettings::FileName(folder_);
+    const SettingsFileState fileState = InspectSettingsFile(path);
+    // A settings file that cannot be read, or holds no settings, is not read (what it seems to hold
+    // is not trusted) and left as it is: the station runs on the defaults, as a new one would.
+    const bool usable = fileState == SettingsFileState::Missing || fileState == SettingsFileState::Readable;
+    const TIniFile ini(usable ? path : QString());
     // The settings object is read once here; the settings dialog edits it and writes it back.
     settings_.Load(ini);
     SetDeclaredPortSettings();
     langText_ = std::make_unique<LangText>(folder_, StationSettings::StartupLanguage(ini));
     config_.SetConversionQuestion(langText_->ConversionQuestion());
     SetPabxModel(StationSettings::StartupModelCode(ini));
+    if (!usable) {
+        qCWarning(lcMain).noquote() << "the settings file" << path << "is not read:"
+                                    << (fileState == SettingsFileState::Unreadable ? "unreadable"
+                                                                                   : "damaged");
+        prompts_.Error(FileMessage(86, path), kProgramCaption);
+    }
 }
 
 void TMainForm::SetDeclaredPortSettings() {
@@ -438,8 +468,21 @@ void TMainForm::FormShow() {
         return;
     }
     statusPanels_[0]->setText(settings_.ModelName());
-    if (!QFileInfo::exists(folder_.FilePath(QString::fromLatin1(kNetworkDatabaseName)))) {
-        prompts_.Error(langText_->GetLangText(18, LangSection::CfgRede), kProgramCaption);
+    const QString networkDatabase = folder_.FilePath(QString::fromLatin1(kNetworkDatabaseName));
+    QString failure;
+    if (!QFileInfo::exists(networkDatabase)) {
+        failure = langText_->GetLangText(18, LangSection::CfgRede) + u'\n' + FileMessage(84, networkDatabase);
+    } else {
+        try {
+            CheckNetworkDatabase(folder_);
+        } catch (const EDatabaseError& error) {
+            failure = FileMessage(83, networkDatabase) + QStringLiteral("\n\n") + error.Message();
+        }
+    }
+    if (!failure.isEmpty()) {
+        prompts_.Error(failure, kProgramCaption);
+        // The program ends: it does not run without its network database, and says so in its status.
+        exitStatus_ = 1;
         // Closing from inside the show would leave the window half shown: the close runs next.
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
         FormResize();
@@ -447,6 +490,7 @@ void TMainForm::FormShow() {
     }
     if (settings_.AbrirCom) AbreComunicacao1Click();
     FormResize();
+    qCDebug(lcMain).noquote() << "start-up done on" << folder_.Root();
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

@@ -119,7 +119,7 @@ public:
     // on the model follow the model chosen.
     void ConfiguraRudavi1Click();
     // The settings dialog, made once after FormCreate and kept for the run.
-    TCfg_Ini* SettingsDialog() const { return settingsDialog_; }
+    TCfg_Ini* SettingsDialog() const { return settingsDialog_.get(); }
     // The tray: minimising sends the window there - hidden, with the icon in the notification area
     // (the program's picture when no notice is shown) - and restoring (double click on the icon)
     // brings it back and shows the window the icon points to (29 the messages, 30 the post window).
@@ -172,7 +172,7 @@ public:
     TAbreCom* AbreCom() const { return abreCom_; }
     // The configuration image transfer and its window (created with the main window, kept for the run).
     E2promTransfer& Transfer() { return *transfer_; }
-    TDumpE2prom* DumpE2prom() const { return dumpE2prom_; }
+    TDumpE2prom* DumpE2prom() const { return dumpE2prom_.get(); }
     // The modem dialogue (the exchange reached over a modem line).
     ModemConnection& Modem() override { return *modem_; }
     // The icon in the notification area (TCoolTrayIcon; tests give a fake).
@@ -226,6 +226,9 @@ public:
     void SetLink(std::unique_ptr<PabxLink> link);
     bool FormShown() const { return formShown_; }
     bool FormClosed() const { return formClosed_; }
+    // The program's exit status once the window has closed: 1 when the start ended on a missing or
+    // damaged network database, else 0.
+    int ExitStatus() const { return exitStatus_; }
 
     // ---- controls ----
     QAction* MenuItem(const QString& name) const;
@@ -234,10 +237,10 @@ public:
     QMdiArea* MdiArea() const { return mdiArea_; }
     QWidget* Panel2() const { return panel2_; }
     QPushButton* SoftKey(int index) const { return softKeys_.at(index); }
-    TPost* Post() const { return post_; }
-    TMensagens* Mensagens() const { return mensagens_; }
-    TRingForm* RingForm() const { return ringForm_; }
-    TMsgErro* MsgErro() const { return msgErro_; }
+    TPost* Post() const { return post_.get(); }
+    TMensagens* Mensagens() const { return mensagens_.get(); }
+    TRingForm* RingForm() const { return ringForm_.get(); }
+    TMsgErro* MsgErro() const { return msgErro_.get(); }
 
     // ---- MainWindowCaptions ----
     void SetMenuCaption(const QString& item, const QString& caption) override;
@@ -342,6 +345,8 @@ private:
     void OpenClientLink();
     void ShowModelAndStationPanels();
     void OfferToSaveConfiguration();
+    // A start-up message about a file (GMss `number`, "%1" the file's full name).
+    QString FileMessage(int number, const QString& fileName) const;
     void OnOpenLinkWindowClosed();
     bool IsAttendantStation() const;
     // Enables or disables a menu item for the link's state. An item whose command is not in the program
@@ -369,11 +374,11 @@ private:
     std::unique_ptr<ConfigFiles> files_;
     std::unique_ptr<E2promTransfer> transfer_;
     std::unique_ptr<ImageTransferServices> transferServices_;
-    TDumpE2prom* dumpE2prom_ = nullptr;
     std::unique_ptr<PabxDispatcher> dispatcher_;
     std::unique_ptr<PabxLink> link_;
     bool formShown_ = false;
     bool formClosed_ = false;
+    int exitStatus_ = 0;
     bool inTray_ = false;
     // The tray icon shown before a call notice replaced it (0: none).
     int savedTrayIconIndex_ = 0;
@@ -387,8 +392,6 @@ private:
     std::unique_ptr<TrayIcon> trayIcon_;
     DialWindow* dialWindow_ = nullptr;
     TAbreCom* abreCom_ = nullptr;
-    TCfg_Ini* settingsDialog_ = nullptr;
-    std::unique_ptr<LoopTestReader> loopTestReader_;
 
     // Monitoring windows and boards, null while not open.
     std::array<QPointer<QWidget>, 6> views_;
@@ -405,10 +408,18 @@ private:
     QLabel* imageInternet_ = nullptr;
     std::map<QString, QAction*> actions_;
 
-    TPost* post_ = nullptr;
-    TMensagens* mensagens_ = nullptr;
-    TRingForm* ringForm_ = nullptr;
-    TMsgErro* msgErro_ = nullptr;
+    // The windows kept for the run. Each refers to members declared above it (the transfer, the
+    // language texts, the prompts, this window as its host), so each is declared after them: members
+    // go in the reverse order of their declaration, so these windows go first, also when the
+    // construction stops half-way (a database that cannot be opened) and the destructor's body never
+    // runs. Qt children of this window as well, for their place on the screen.
+    std::unique_ptr<TDumpE2prom> dumpE2prom_;
+    std::unique_ptr<TCfg_Ini> settingsDialog_;
+    std::unique_ptr<LoopTestReader> loopTestReader_;
+    std::unique_ptr<TPost> post_;
+    std::unique_ptr<TMensagens> mensagens_;
+    std::unique_ptr<TRingForm> ringForm_;
+    std::unique_ptr<TMsgErro> msgErro_;
 };
 
 } // namespace rudavi

@@ -11,9 +11,11 @@
 #include "shell/DialWindow.h"
 #include "shell/LoopTestReader.h"
 #include "shell/TAbreCom.h"
+#include "shell/TDumpE2prom.h"
 #include "shell/TTextReport.h"
 #include "support/Bytes.h"
 #include "support/ExchangeLine.h"
+#include "support/ManualIntervalTimer.h"
 #include "support/Wait.h"
 
 #include <QAction>
@@ -21,6 +23,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
@@ -364,15 +367,59 @@ TEST_F(LinkUpTest, ACloseAskedByAFrameRunsAfterTheFrame) {
     EXPECT_FALSE(form.Panel2()->isVisible());
 }
 
+// "Abre Comunicação" on line reads the image again; an exchange that never answers leaves the window at
+// 0 % until 15 s without a block end the read: the window closes, the failure is told, and the link
+// stays on line with nothing left to repeat.
+TEST_F(LinkUpTest, AReadAgainThatTheExchangeNeverAnswersEndsAndTheLinkStaysOnLine) {
+    TMainForm& form = StartServer();
+    LinkUp(form);
+    auto timer = std::make_unique<ManualIntervalTimer>();
+    ManualIntervalTimer& watch = *timer;
+    form.Transfer().SetReadWatch(std::move(timer));
+    exchange.ClearRecords();
+    exchange.SetDefaultAnswer(FakeExchange::kSilent);
+
+    form.MenuItem("AbreComunicacao1")->trigger();
+    ASSERT_TRUE(form.Timer1.isActive());
+    form.Timer1Timer();
+    ASSERT_TRUE(WaitForWindow([&] { return Sent(77); }));
+    TDumpE2prom* window = form.DumpE2prom();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->CGauge1()->value(), 0);
+    EXPECT_FALSE(window->Button1()->isEnabled());
+    EXPECT_TRUE(watch.Enabled());
+    EXPECT_TRUE(form.ComTimer().IsEnabled()); // the request is repeated while unanswered
+
+    watch.Fire();
+    QApplication::processEvents(); // the box comes from the event loop
+    EXPECT_FALSE(window->isVisible());
+    ASSERT_EQ(prompts_.boxes.size(), 1u);
+    EXPECT_EQ(prompts_.boxes[0].kind, Kind::Error);
+    EXPECT_EQ(prompts_.boxes[0].text, form.Lang().GetLangText(6, LangSection::LeGrava));
+    EXPECT_EQ(prompts_.boxes[0].caption, "Rudavi");
+    ASSERT_NE(form.Link(), nullptr);
+    EXPECT_EQ(form.Link()->onLine, 1);
+    EXPECT_EQ(form.Link()->ownAddress, kStationSlot);
+    EXPECT_TRUE(form.Link()->sendQueue.empty());
+    EXPECT_FALSE(form.ComTimer().IsEnabled());
+    EXPECT_TRUE(form.ComPort1.Connected());
+    EXPECT_TRUE(form.Panel2()->isVisible());
+    EXPECT_TRUE(form.MenuItem("Gancho1")->isEnabled());
+    EXPECT_EQ(form.Config().ImageBytes(), image);
+}
+
 TEST_F(LinkUpTest, TheHookKeyTakesAndReleasesTheLineOrDialsTheDialWindowsNumber) {
     TMainForm& form = StartServer();
     LinkUp(form);
     exchange.ClearRecords();
     form.MenuItem("Gancho1")->trigger();
-    ASSERT_TRUE(WaitForWindow([&] { return exchange.Frames().size() == 1 && form.Link()->sendQueue.empty(); }));
+    ASSERT_TRUE(
+        WaitForWindow([&] { return exchange.Frames().size() == 1 && form.Link()->sendQueue.empty(); }));
     EXPECT_EQ(form.State().hookState, 1);
     form.Gancho1Click();
-    ASSERT_TRUE(WaitForWindow([&] { return exchange.Frames().size() == 2 && form.Link()->sendQueue.empty(); }));
+    ASSERT_TRUE(
+        WaitForWindow([&] { return exchange.Frames().size() == 2 && form.Link()->sendQueue.empty(); }));
     EXPECT_EQ(form.State().hookState, 0);
 
     FakeDialWindow dial;

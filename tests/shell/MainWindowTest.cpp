@@ -4,6 +4,7 @@
 // model's menus, the softkey layout, the clock and the about box.
 #include "MainWindowFixture.h"
 
+#include "db/EDatabaseError.h"
 #include "link/PabxDispatcher.h"
 #include "link/PabxFrame.h"
 #include "link/PabxLink.h"
@@ -19,11 +20,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QToolButton>
+
+#include <functional>
 
 using namespace rudavi;
 using namespace rudavi::test;
@@ -32,7 +36,32 @@ namespace {
 
 using Kind = ScriptedPrompts::Kind;
 
-class MainWindowTest : public MainWindowFixture {};
+class MainWindowTest : public MainWindowFixture {
+public:
+    using MainWindowFixture::Path;
+    using MainWindowFixture::WriteFile;
+    using MainWindowFixture::WriteSettings;
+
+protected:
+    QByteArray Read(const QString& relative) const {
+        QFile file(Path(relative));
+        if (QFileInfo(file).isDir()) return "<folder>";
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+    // Bytes that are no file of the program, the same in every run; a NUL among the first ones.
+    static QByteArray RandomBytes(int count) {
+        QByteArray bytes(count, '\0');
+        uint32_t state = 0x2545F491u;
+        for (int i = 0; i < count; ++i) {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            bytes[i] = static_cast<char>(state & 0xFF);
+        }
+        bytes[7] = '\0';
+        return bytes;
+    }
+};
 
 TEST_F(MainWindowTest, AFreshStationStartsWithItsDatabasesImageAndPortugueseMenus) {
     SetUpStation();
@@ -178,28 +207,162 @@ TEST_F(MainWindowTest, TheRegistryValueArgentChoosesTheDefaultImage) {
 }
 
 TEST_F(MainWindowTest, AMissingOrInvalidDefaultImageIsReportedAndStartUpGoesOn) {
-    SetUpStation();
-    QFile::remove(Path("ini/default.e2p"));
-    TMainForm& form = Start();
-    ASSERT_EQ(prompts_.boxes.size(), 1u);
-    EXPECT_EQ(prompts_.boxes[0].kind, Kind::Error);
-    EXPECT_EQ(prompts_.boxes[0].text, form.Lang().GetLangText(22, LangSection::GMss));
-    EXPECT_EQ(prompts_.boxes[0].caption, "Rudavi");
-    EXPECT_TRUE(QFile::exists(Path("rudavi.mdb")));
+    struct Case {
+        const char* name;
+        std::function<void(MainWindowTest&)> damage;
+    };
+    const Case cases[] = {
+        {"missing", [](MainWindowTest& t) { QFile::remove(t.Path("ini/default.e2p")); }},
+        {"short", [](MainWindowTest& t) { t.WriteFile("ini/default.e2p", QByteArray(100, '\xFF')); }},
+        {"a text file", [](MainWindowTest& t) { t.WriteFile("ini/default.e2p", "not an image\n"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUpStation();
+        c.damage(*this);
+        const QByteArray before = Read("ini/default.e2p");
+        prompts_.boxes.clear();
+        TMainForm& form = Start();
+        ASSERT_EQ(prompts_.boxes.size(), 1u);
+        EXPECT_EQ(prompts_.boxes[0].kind, Kind::Error);
+        // The file's own complaint, then which file it is and what to do.
+        EXPECT_EQ(prompts_.boxes[0].text,
+                  form.Lang().GetLangText(22, LangSection::GMss) + u'\n' +
+                      form.Lang().GetLangText(85, LangSection::GMss).arg(Path("ini/default.e2p")));
+        EXPECT_EQ(prompts_.boxes[0].caption, "Rudavi");
+        EXPECT_TRUE(QFile::exists(Path("rudavi.mdb")));
+        EXPECT_EQ(Read("ini/default.e2p"), before);
+        form_.reset();
+        QFile::remove(Path("Net.mdb"));
+    }
 }
 
-TEST_F(MainWindowTest, AMissingNetworkDatabaseIsReportedAndTheProgramCloses) {
+TEST_F(MainWindowTest, AMissingNetworkDatabaseIsReportedAndTheProgramEndsWithStatus1) {
     WriteSettings("[CFG]\nPabx=130\nrede=0\n");
     TMainForm& form = Start();
+    EXPECT_EQ(form.ExitStatus(), 0);
     form.show();
     QApplication::processEvents();
     ASSERT_EQ(prompts_.boxes.size(), 1u);
     EXPECT_EQ(prompts_.boxes[0].kind, Kind::Error);
-    EXPECT_EQ(prompts_.boxes[0].text, "O arquivo Net.mdb não foi encontrado na pasta do programa.");
+    EXPECT_EQ(prompts_.boxes[0].text,
+              "O arquivo Net.mdb não foi encontrado na pasta do programa.\nRestaure o arquivo " +
+                  Path("Net.mdb") + " de uma cópia de segurança e abra o programa de novo.");
     EXPECT_EQ(prompts_.boxes[0].caption, "Rudavi");
     EXPECT_TRUE(form.FormClosed());
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(terminated_, 1);
+    EXPECT_EQ(form.ExitStatus(), 1);
+    EXPECT_FALSE(QFile::exists(Path("Net.mdb")));
+}
+
+TEST_F(MainWindowTest, ADamagedNetworkDatabaseIsReportedAndTheProgramEndsWithStatus1) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"a text file", "NetCfg\nHOST=server\n"},
+        {"random bytes", RandomBytes(4096)},
+        {"a database header and then nothing of one",
+         QByteArray("SQLite format 3\0", 16) + RandomBytes(4080)},
+        {"empty", QByteArray()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteSettings("[CFG]\nPabx=130\nrede=0\n");
+        WriteFile("Net.mdb", c.bytes);
+        prompts_.boxes.clear();
+        terminated_ = 0;
+        TMainForm& form = Start();
+        form.show();
+        QApplication::processEvents();
+        ASSERT_EQ(prompts_.boxes.size(), 1u);
+        EXPECT_EQ(prompts_.boxes[0].kind, Kind::Error);
+        EXPECT_TRUE(prompts_.boxes[0].text.startsWith(
+            form.Lang().GetLangText(83, LangSection::GMss).arg(Path("Net.mdb")) + "\n\n"))
+            << prompts_.boxes[0].text.toStdString();
+        EXPECT_TRUE(form.FormClosed());
+        EXPECT_EQ(terminated_, 1);
+        EXPECT_EQ(form.ExitStatus(), 1);
+        EXPECT_EQ(form.Link(), nullptr);
+        EXPECT_EQ(Read("Net.mdb"), c.bytes);
+        form_.reset();
+    }
+}
+
+TEST_F(MainWindowTest, ADamagedLocalDatabaseEndsTheStartNamingItAndLeavesTheFolderAsItWas) {
+    // The database component's error leaves the window's construction half-way: every window made by
+    // then is gone again before what it refers to (under the sanitizers a wrong order is a failure).
+    struct Case {
+        const char* name;
+        std::function<void(MainWindowTest&)> damage;
+    };
+    const Case cases[] = {
+        {"a text file", [](MainWindowTest& t) { t.WriteFile("rudavi.mdb", "agenda;cconta\n"); }},
+        {"random bytes", [](MainWindowTest& t) { t.WriteFile("rudavi.mdb", RandomBytes(8192)); }},
+        {"a folder", [](MainWindowTest& t) { ASSERT_TRUE(QDir().mkpath(t.Path("rudavi.mdb"))); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUpStation();
+        c.damage(*this);
+        WriteFile("pabx.e2p", ImageOf(DefaultImage::Variant::Standard)); // the last run's working image
+        const QByteArray database = Read("rudavi.mdb");
+        try {
+            Start();
+            ADD_FAILURE() << "the window was made on a damaged database";
+        } catch (const EDatabaseError& error) {
+            const LangText texts(Folder(), 0);
+            EXPECT_TRUE(error.Message().startsWith(
+                texts.GetLangText(82, LangSection::GMss).arg(Path("rudavi.mdb")) + "\n\n"))
+                << error.Message().toStdString();
+        }
+        EXPECT_FALSE(form_);
+        EXPECT_EQ(Read("rudavi.mdb"), database);
+        EXPECT_EQ(Read("pabx.e2p"), ImageOf(DefaultImage::Variant::Standard));
+        QFileInfo(Path("rudavi.mdb")).isDir() ? QDir(Path("rudavi.mdb")).removeRecursively()
+                                              : QFile::remove(Path("rudavi.mdb"));
+        QFile::remove(Path("Net.mdb"));
+    }
+}
+
+TEST_F(MainWindowTest, ADamagedSettingsFileIsReportedAndTheStationGoesOnWithTheDefaults) {
+    struct Case {
+        const char* name;
+        std::function<void(MainWindowTest&)> damage;
+    };
+    const Case cases[] = {
+        {"random bytes", [](MainWindowTest& t) { t.WriteSettings(RandomBytes(3000)); }},
+        {"another text", [](MainWindowTest& t) { t.WriteSettings("Pabx 130\nrede: 0\nabrircom=1\n"); }},
+        {"a folder", [](MainWindowTest& t) { ASSERT_TRUE(QDir().mkpath(t.Path("ini/rudavi.ini"))); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SeedNetworkDatabaseForTest();
+        c.damage(*this);
+        const QByteArray before = Read("ini/rudavi.ini");
+        prompts_.boxes.clear();
+        terminated_ = 0;
+        TMainForm& form = Start();
+        ASSERT_EQ(prompts_.boxes.size(), 1u);
+        EXPECT_EQ(prompts_.boxes[0].kind, Kind::Error);
+        EXPECT_EQ(prompts_.boxes[0].text,
+                  form.Lang().GetLangText(86, LangSection::GMss).arg(Path("ini/rudavi.ini")));
+        // The defaults of a new station, and nothing of what the file seems to hold ("abrircom").
+        EXPECT_EQ(form.Settings(), StationSettings{});
+        EXPECT_EQ(form.Lang().GetLangText(0, LangSection::Menu), "&Arquivo");
+        form.show();
+        QApplication::processEvents();
+        EXPECT_FALSE(form.FormClosed());
+        EXPECT_EQ(form.Link(), nullptr);
+        EXPECT_EQ(prompts_.boxes.size(), 1u);
+        EXPECT_EQ(Read("ini/rudavi.ini"), before);
+        form_.reset();
+        QFileInfo(Path("ini/rudavi.ini")).isDir() ? QDir(Path("ini/rudavi.ini")).removeRecursively()
+                                                  : QFile::remove(Path("ini/rudavi.ini"));
+        QFile::remove(Path("Net.mdb"));
+    }
 }
 
 TEST_F(MainWindowTest, WithoutASettingsFileTheFirstShowOnlyAsksForTheSettings) {

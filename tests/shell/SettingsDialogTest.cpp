@@ -98,9 +98,18 @@ TEST_F(SettingsDialogTest, ARefusedOkShowsItsMessageAndChangesNothing) {
              d.Port->setText("10a5");
          },
          43, LangSection::GMss, "105"},
-        {"empty port", [](TCfg_Ini& d) { d.Port->setText("x"); }, 43, LangSection::GMss, ""},
-        {"port beyond the TCP range", [](TCfg_Ini& d) { d.Port->setText("9999999"); }, 43, LangSection::GMss,
-         "9999999"},
+        {"empty port",
+         [](TCfg_Ini& d) {
+             d.ComRede->setChecked(true);
+             d.Port->setText("x");
+         },
+         43, LangSection::GMss, ""},
+        {"port beyond the TCP range",
+         [](TCfg_Ini& d) {
+             d.ComRede->setChecked(true);
+             d.Port->setText("9999999");
+         },
+         43, LangSection::GMss, "9999999"},
         {"billing port that is not a port",
          [](TCfg_Ini& d) {
              d.ComRede->setChecked(true);
@@ -162,6 +171,108 @@ TEST_F(SettingsDialogTest, OkWithoutALanguageReloadsTheFallbackTextsFirst) {
 }
 
 // ---- OK accepted -----------------------------------------------------------------------------------
+
+// On line the network controls are locked, also on the second and later showings (after a Cancel):
+// with the network off the role shown is the server station's whatever the file says of "Server", and
+// an OK of what is shown is accepted - the server address that cannot be typed is not asked for.
+TEST(SettingsDialogOnLine, WithTheNetworkOffTheServerRoleIsShownAndOkIsAccepted) {
+    const QByteArray files[] = {
+        "[CFG]\nPabx=130\nLanguage=0\nrede=0\n",
+        "[CFG]\nPabx=130\nLanguage=0\nrede=0\nServer=0\n",
+        "[CFG]\nPabx=130\nLanguage=0\nrede=0\nServer=1\n",
+    };
+    for (const QByteArray& stored : files) {
+        SCOPED_TRACE(stored.toStdString());
+        FakeSettingsHost host;
+        host.PutFile("ini/rudavi.ini", stored);
+        host.settings.Load(TIniFile(StationSettings::FileName(host.Folder())));
+        ASSERT_EQ(host.settings.SerialMaster, 1);
+        host.OpenLink(true, 5);
+        ScriptedPrompts prompts;
+        TCfg_Ini d(host, prompts);
+        for (int showing = 1; showing <= 3; ++showing) {
+            SCOPED_TRACE(showing);
+            d.show();
+            EXPECT_FALSE(d.ComRede->isChecked());
+            EXPECT_TRUE(d.Server->isChecked());
+            EXPECT_FALSE(d.Client->isChecked());
+            for (QWidget* w : Widgets(d.ComRede, d.Client, d.Server, d.Host, d.Port))
+                EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+            if (showing < 3) d.Button2Click();
+        }
+        d.PopUpCheck->setChecked(false); // something the user may change on line
+        host.log.clear();
+        d.Button1Click();
+        EXPECT_TRUE(prompts.boxes.empty()) << prompts.boxes.front().text.toStdString();
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+        EXPECT_FALSE(d.isVisible());
+        const TIniFile file(StationSettings::FileName(host.Folder()));
+        EXPECT_FALSE(file.ReadBool("CFG", "rede", true));
+        EXPECT_TRUE(file.ReadBool("CFG", "Server", false));
+        EXPECT_FALSE(file.ReadBool("CFG", "popup", true));
+        EXPECT_EQ(host.settings.SerialMaster, 1);
+        EXPECT_EQ(host.panels[2], host.Text(8, LangSection::Net));
+        // The network stays off: the console server is closed, as every accepted OK without it does.
+        EXPECT_TRUE(host.Logged("close console server"));
+    }
+}
+
+// The network checks look only at what the user can change, and only when the OK changes something.
+TEST(SettingsDialogNetworkChecks, ApplyOnlyToFieldsTheUserCanChangeAndToAnOkThatChangesSomething) {
+    struct Case {
+        const char* name;
+        QByteArray stored;
+        bool onLine;
+        std::function<void(TCfg_Ini&)> edit;
+        int refusedWith; // GMss number, 0 when accepted
+    };
+    const Case cases[] = {
+        {"a client without its server's address, unchanged", "[CFG]\nPabx=130\nrede=1\nServer=0\n", false,
+         [](TCfg_Ini&) {}, 0},
+        {"a client without its server's address, another choice", "[CFG]\nPabx=130\nrede=1\nServer=0\n",
+         false, [](TCfg_Ini& d) { d.PopUpCheck->setChecked(false); }, 42},
+        {"a client without its server's address, on line", "[CFG]\nPabx=130\nrede=1\nServer=0\n", true,
+         [](TCfg_Ini& d) { d.PopUpCheck->setChecked(false); }, 0},
+        {"a network port of letters with the network off", "[CFG]\nPabx=130\nrede=0\nPort=abc\n", false,
+         [](TCfg_Ini& d) { d.PopUpCheck->setChecked(false); }, 0},
+        {"a network port of letters, the network switched on", "[CFG]\nPabx=130\nrede=0\nPort=abc\n", false,
+         [](TCfg_Ini& d) { d.ComRede->setChecked(true); }, 43},
+        {"a network port of letters on a server on line", "[CFG]\nPabx=130\nrede=1\nServer=1\nPort=abc\n",
+         true, [](TCfg_Ini& d) { d.PopUpCheck->setChecked(false); }, 0},
+        {"a billing port of letters, unchanged",
+         "[CFG]\nPabx=130\nrede=1\nServer=1\ntarifador=1\nPortaTarifador=x\n", false, [](TCfg_Ini&) {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeSettingsHost host;
+        host.PutFile("ini/rudavi.ini", c.stored);
+        host.settings.Load(TIniFile(StationSettings::FileName(host.Folder())));
+        const QString storedPort = host.settings.Port;
+        if (c.onLine) host.OpenLink(true, 5);
+        ScriptedPrompts prompts;
+        TCfg_Ini d(host, prompts);
+        d.show();
+        c.edit(d);
+        host.log.clear();
+        d.Button1Click();
+        if (c.refusedWith == 0) {
+            EXPECT_TRUE(prompts.boxes.empty()) << prompts.boxes.front().text.toStdString();
+            EXPECT_EQ(d.result(), QDialog::Accepted);
+            // What was not checked is kept as the file had it, and starts nothing.
+            const TIniFile file(StationSettings::FileName(host.Folder()));
+            EXPECT_EQ(file.ReadString("CFG", "Port", ""), storedPort);
+            EXPECT_EQ(d.Port->text(), storedPort);
+            EXPECT_FALSE(host.Logged("open billing server 0"));
+            EXPECT_FALSE(host.Logged("open console server 0"));
+        } else {
+            ASSERT_EQ(prompts.boxes.size(), 1u);
+            EXPECT_EQ(prompts.boxes[0].text, host.Text(c.refusedWith, LangSection::GMss));
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_EQ(host.SettingsFile(), c.stored);
+        }
+        d.hide();
+    }
+}
 
 TEST_F(SettingsDialogTest, AnAcceptedOkWritesTheFileAndTakesTheSettingsOver) {
     TCfg_Ini& d = Dialog();

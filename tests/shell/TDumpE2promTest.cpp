@@ -2,6 +2,7 @@
 // what it shows, its OK button, and its close box during a write.
 #include "shell/TDumpE2prom.h"
 #include "link/TransferFixture.h"
+#include "support/ManualIntervalTimer.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -12,8 +13,24 @@
 namespace rudavi::test {
 namespace {
 
+// The read's watch for silence, fired by hand; it counts how often it was (re)started.
+struct ManualReadWatch : ManualIntervalTimer {
+    void SetEnabled(bool value) override {
+        if (value) ++starts;
+        ManualIntervalTimer::SetEnabled(value);
+    }
+    int starts = 0;
+};
+
 struct WindowFixture : TransferFixture {
     TDumpE2prom window{*transfer};
+    ManualReadWatch* watch = nullptr;
+
+    WindowFixture() {
+        auto timer = std::make_unique<ManualReadWatch>();
+        watch = timer.get();
+        transfer->SetReadWatch(std::move(timer));
+    }
 
     // The exchange answers command 14 with 15 once it is ready for the blocks.
     void ExchangeReady() {
@@ -107,6 +124,116 @@ TEST(TDumpE2prom, ARefusedReadClosesTheWindow) {
     ASSERT_TRUE(WaitUntil([&] { return !f.window.isVisible(); }));
     EXPECT_TRUE(f.prompts.boxes.empty()); // the refusal box is the link's, not the close box's
     EXPECT_TRUE(f.Logged("error LeGrava5 | LeGrava6"));
+}
+
+// A read the exchange never answers: the link repeats its request at every reply time-out, the window
+// stays at 0 % with OK disabled, until the watch runs out after 15 s without an image block.
+TEST(TDumpE2prom, AReadTheExchangeNeverAnswersEndsAfterItsSilence) {
+    WindowFixture f;
+    f.exchange.SetDefaultAnswer(FakeExchange::kSilent);
+    f.transferHost.stationId = f.config.ExtensionNumberText(3);
+    const QByteArray before = f.config.ImageBytes();
+    f.transfer->SetDumpStartedAutomatically();
+    ASSERT_TRUE(f.transfer->StartE2promRead());
+    EXPECT_TRUE(f.window.isVisible());
+    EXPECT_EQ(f.watch->Interval(), 15000);
+    EXPECT_TRUE(f.watch->Enabled());
+    ASSERT_TRUE(WaitUntil([&] { return f.FramesOf(77) == 1; }));
+    f.FireComTimer();
+    ASSERT_TRUE(WaitUntil([&] { return f.FramesOf(77) == 2; }));
+    EXPECT_EQ(f.window.CGauge1()->value(), 0);
+    EXPECT_FALSE(f.window.Button1()->isEnabled());
+
+    f.watch->Fire();
+    EXPECT_FALSE(f.window.isVisible());
+    EXPECT_EQ(f.transfer->transferMode, 0);
+    EXPECT_FALSE(f.watch->Enabled());
+    EXPECT_TRUE(f.Logged("error LeGrava6 | Rudavi"));
+    // The link is as it was before the read: there, on line, with nothing left to repeat.
+    ASSERT_NE(f.link, nullptr);
+    EXPECT_EQ(f.link->onLine, 1);
+    EXPECT_EQ(f.link->ownAddress, kServerStationAddress);
+    EXPECT_TRUE(f.link->sendQueue.empty());
+    EXPECT_FALSE(f.host.timer.enabled);
+    EXPECT_EQ(f.config.ImageBytes(), before);
+    EXPECT_EQ(f.flags.e2pRelayActive, 0);
+    // No link-up after a failed read.
+    RunEventLoopFor(100);
+    EXPECT_EQ(f.FramesOf(10), 0u);
+    EXPECT_EQ(f.FramesOf(77), 2u);
+}
+
+// A read that stops half-way: each block counts the silence again, and the silence after the last
+// block that came ends it without taking the part that came.
+TEST(TDumpE2prom, AReadThatStopsHalfWayEndsAfterTheSilenceAndTakesNothing) {
+    WindowFixture f;
+    const QByteArray before = f.config.ImageBytes();
+    ASSERT_TRUE(f.transfer->StartE2promRead());
+    EXPECT_EQ(f.watch->starts, 1);
+    ASSERT_TRUE(WaitUntil([&] { return f.link->e2pBlock == kSignatureBlock; }));
+    ASSERT_TRUE(f.ExchangeSends(13, ReadBlock(0x7F, "%!P_ZVK!%")));
+    ASSERT_TRUE(f.ExchangeSends(13, ReadBlock(0x00, ExchangeImage().left(128))));
+    ASSERT_TRUE(f.ExchangeSends(13, ReadBlock(0x01, ExchangeImage().mid(128, 128))));
+    ASSERT_TRUE(WaitUntil([&] { return f.window.CGauge1()->value() == 256; }));
+    EXPECT_EQ(f.watch->starts, 3); // the start, then each image block
+    EXPECT_TRUE(f.window.isVisible());
+
+    f.watch->Fire();
+    EXPECT_FALSE(f.window.isVisible());
+    EXPECT_EQ(f.transfer->transferMode, 0);
+    EXPECT_TRUE(f.Logged("error LeGrava6 | Rudavi"));
+    EXPECT_EQ(f.config.ImageBytes(), before);
+    EXPECT_TRUE(f.prompts.boxes.empty());
+    // Nothing of the read is left on the link to repeat.
+    EXPECT_TRUE(f.link->sendQueue.empty());
+}
+
+// A read that ends by itself stops its watch; a tick that comes anyway changes nothing.
+TEST(TDumpE2prom, AFinishedReadIsNotEndedByItsWatch) {
+    WindowFixture f;
+    ASSERT_TRUE(f.transfer->StartE2promRead());
+    ASSERT_TRUE(WaitUntil([&] { return f.link->e2pBlock == kSignatureBlock; }));
+    ASSERT_TRUE(f.ServeImage(ExchangeImage()));
+    ASSERT_TRUE(WaitUntil([&] { return f.window.Button1()->isEnabled(); }));
+    EXPECT_FALSE(f.watch->Enabled());
+    f.watch->enabled = true; // a tick already on its way
+    f.watch->Fire();
+    EXPECT_TRUE(f.window.isVisible());
+    EXPECT_FALSE(f.Logged("error LeGrava6 | Rudavi"));
+    f.window.Button1()->click();
+    EXPECT_EQ(f.config.ImageBytes(), ExchangeImage());
+}
+
+// The close box during a read asks; No keeps the read waiting, Yes ends it and the link stops repeating
+// its request.
+TEST(TDumpE2prom, TheCloseBoxDuringAReadAsksAndYesEndsIt) {
+    WindowFixture f;
+    f.exchange.SetDefaultAnswer(FakeExchange::kSilent);
+    ASSERT_TRUE(f.transfer->StartE2promRead());
+    EXPECT_EQ(f.window.windowModality(), Qt::ApplicationModal); // a read from the menu
+    ASSERT_TRUE(WaitUntil([&] { return f.FramesOf(77) == 1; }));
+
+    f.prompts.answers = {false};
+    EXPECT_FALSE(f.window.close());
+    EXPECT_TRUE(f.window.isVisible());
+    ASSERT_EQ(f.prompts.boxes.size(), 1u);
+    EXPECT_EQ(f.prompts.boxes[0].kind, ScriptedPrompts::Kind::Question);
+    EXPECT_EQ(f.prompts.boxes[0].text, "LeGrava25");
+    EXPECT_EQ(f.prompts.boxes[0].caption, "LeGrava0");
+    EXPECT_EQ(f.transfer->transferMode, 2);
+    EXPECT_TRUE(f.watch->Enabled());
+    EXPECT_EQ(f.link->sendQueue.size(), 1u);
+
+    f.prompts.answers = {true};
+    EXPECT_TRUE(f.window.close());
+    EXPECT_FALSE(f.window.isVisible());
+    EXPECT_EQ(f.prompts.boxes.size(), 2u);
+    EXPECT_EQ(f.transfer->transferMode, 0);
+    EXPECT_FALSE(f.watch->Enabled());
+    EXPECT_TRUE(f.link->sendQueue.empty());
+    EXPECT_FALSE(f.host.timer.enabled);
+    EXPECT_EQ(f.link->onLine, 1);
+    EXPECT_FALSE(f.Logged("error LeGrava6 | Rudavi")); // the user ended it: no error box
 }
 
 } // namespace

@@ -1,0 +1,286 @@
+// The program itself, on the offscreen platform, on program folders that hold damaged files and on a
+// folder another program holds. Each damaged file at start is named with what to do; the program goes
+// on without it (the settings, the default image) or ends with status 1 (the databases), changing no
+// file, and never with a report of the sanitizers it is built with. A second program on a held folder
+// says which process holds it and ends with a non-zero status, touching nothing; the lock of a program
+// that died is taken over.
+#include "support/Wait.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+namespace rudavi::test {
+namespace {
+
+// The program is a process of its own: it gets longer than an in-process test to answer.
+constexpr int kProgramLimitMs = 30000;
+
+struct ProgramRun {
+    QProcess::ExitStatus exitStatus = QProcess::CrashExit;
+    int exitCode = -1;
+    QString errors; // what it wrote to the standard error output
+};
+
+QProcessEnvironment ProgramEnvironment() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("QT_LOGGING_RULES", "rudavi.main.debug=true");
+    return env;
+}
+
+// One start-up check of the program (--exit-after-start): boxes go to the standard error output.
+ProgramRun RunToEnd(const QString& root) {
+    QProcess program;
+    program.setProcessEnvironment(ProgramEnvironment());
+    program.start(QStringLiteral(RUDAVI_EXE), {"--data", root, "--exit-after-start"});
+    ProgramRun run;
+    if (!program.waitForStarted(10000) || !program.waitForFinished(kProgramLimitMs)) {
+        program.kill();
+        program.waitForFinished();
+        run.errors = "did not end: " + QString::fromLocal8Bit(program.readAllStandardError());
+        return run;
+    }
+    run.exitStatus = program.exitStatus();
+    run.exitCode = program.exitCode();
+    run.errors = QString::fromLocal8Bit(program.readAllStandardError());
+    return run;
+}
+
+bool SanitizerReported(const QString& errors) {
+    return errors.contains("Sanitizer") || errors.contains("runtime error:");
+}
+
+// Every file and folder under the program folder with its bytes.
+using Snapshot = std::map<QString, QByteArray>;
+Snapshot Take(const QString& root) {
+    Snapshot files;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString relative = QDir(root).relativeFilePath(path);
+        if (QFileInfo(path).isDir()) {
+            files[relative] = "<folder>";
+            continue;
+        }
+        QFile file(path);
+        files[relative] = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+    }
+    return files;
+}
+
+// The names of what differs between two snapshots: added, removed or changed.
+QStringList Differences(const Snapshot& before, const Snapshot& after) {
+    QStringList names;
+    for (const auto& [name, bytes] : before) {
+        const auto it = after.find(name);
+        if (it == after.end())
+            names << name + " (removed)";
+        else if (it->second != bytes)
+            names << name + " (changed)";
+    }
+    for (const auto& [name, bytes] : after)
+        if (!before.count(name)) names << name + " (added)";
+    return names;
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    file.write(bytes);
+}
+
+// Bytes that are no file of the program, the same in every run, with a NUL among them.
+QByteArray RandomBytes(int count) {
+    QByteArray bytes(count, '\0');
+    uint32_t state = 0x9E3779B9u;
+    for (int i = 0; i < count; ++i) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        bytes[i] = static_cast<char>(state >> 24);
+    }
+    bytes[11] = '\0';
+    return bytes;
+}
+
+void CopyFolder(const QString& from, const QString& to) {
+    QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = to + u'/' + QDir(from).relativeFilePath(source);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(target).absolutePath()));
+        ASSERT_TRUE(QFile::copy(source, target)) << target.toStdString();
+    }
+}
+
+constexpr const char* kStationSettings = "[CFG]\nPabx=130\nLanguage=0\nrede=0\n";
+
+class AppStartFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        // A station as a first start seeds it, then set up.
+        seeded_ = dir_.path() + "/seeded";
+        const ProgramRun first = RunToEnd(seeded_);
+        ASSERT_EQ(first.exitCode, 0) << first.errors.toStdString();
+        for (const char* file : {"rudavi.mdb", "Net.mdb", "ini/default.e2p", "ini/lang_por.ini"})
+            ASSERT_TRUE(QFile::exists(seeded_ + "/" + file)) << file;
+        WriteBytes(seeded_ + "/ini/rudavi.ini", kStationSettings);
+    }
+
+    QString NewFolder(const QString& name) {
+        const QString root = dir_.path() + "/" + name;
+        CopyFolder(seeded_, root);
+        return root;
+    }
+
+    QTemporaryDir dir_;
+    QString seeded_;
+};
+
+TEST_F(AppStartFilesTest, EachDamagedFileIsNamedAndTheFolderIsLeftAsItWas) {
+    enum class Damage { None, Text, Random, Folder, Removed, Short };
+    struct Case {
+        const char* name;
+        const char* file;
+        Damage damage;
+        int status;
+    };
+    const Case cases[] = {
+        {"nothing damaged", "rudavi.mdb", Damage::None, 0},
+        {"rudavi.mdb a text file", "rudavi.mdb", Damage::Text, 1},
+        {"rudavi.mdb random bytes", "rudavi.mdb", Damage::Random, 1},
+        {"rudavi.mdb a folder", "rudavi.mdb", Damage::Folder, 1},
+        {"Net.mdb missing", "Net.mdb", Damage::Removed, 1},
+        {"Net.mdb a text file", "Net.mdb", Damage::Text, 1},
+        {"Net.mdb random bytes", "Net.mdb", Damage::Random, 1},
+        {"the settings file random bytes", "ini/rudavi.ini", Damage::Random, 0},
+        {"the settings file a folder", "ini/rudavi.ini", Damage::Folder, 0},
+        {"the default image short", "ini/default.e2p", Damage::Short, 0},
+        {"the default image a text file", "ini/default.e2p", Damage::Text, 0},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString root = NewFolder(QString("case%1").arg(++n));
+        const QString path = root + "/" + c.file;
+        switch (c.damage) {
+        case Damage::None:
+            break;
+        case Damage::Text:
+            WriteBytes(path, "This file was written by another program.\nIt holds no data of Rudavi.\n");
+            break;
+        case Damage::Random:
+            WriteBytes(path, RandomBytes(6000));
+            break;
+        case Damage::Folder:
+            ASSERT_TRUE(QFile::remove(path));
+            ASSERT_TRUE(QDir().mkpath(path + "/inside"));
+            break;
+        case Damage::Removed:
+            ASSERT_TRUE(QFile::remove(path));
+            break;
+        case Damage::Short:
+            WriteBytes(path, QByteArray(100, '\xFF'));
+            break;
+        }
+        const Snapshot before = Take(root);
+
+        const ProgramRun run = RunToEnd(root);
+        EXPECT_EQ(run.exitStatus, QProcess::NormalExit) << run.errors.toStdString();
+        EXPECT_EQ(run.exitCode, c.status) << run.errors.toStdString();
+        EXPECT_FALSE(SanitizerReported(run.errors)) << run.errors.toStdString();
+        if (c.damage != Damage::None) {
+            // The file by its full name, in a box (here on the standard error output).
+            EXPECT_TRUE(run.errors.contains("Rudavi: ")) << run.errors.toStdString();
+            EXPECT_TRUE(run.errors.contains(QDir::toNativeSeparators(path))) << run.errors.toStdString();
+        } else {
+            EXPECT_FALSE(run.errors.contains("Rudavi: ")) << run.errors.toStdString();
+        }
+        EXPECT_EQ(Differences(before, Take(root)), QStringList());
+    }
+}
+
+// The first program, started without the start-up check, runs until it is told to end.
+class RunningProgram {
+public:
+    explicit RunningProgram(const QString& root) {
+        program_.setProcessEnvironment(ProgramEnvironment());
+        QObject::connect(&program_, &QProcess::readyReadStandardError,
+                         [this] { log_ += program_.readAllStandardError(); });
+        program_.start(QStringLiteral(RUDAVI_EXE), {"--data", root});
+    }
+    ~RunningProgram() {
+        if (program_.state() != QProcess::NotRunning) {
+            program_.kill();
+            program_.waitForFinished();
+        }
+    }
+    bool WaitUntilStarted() {
+        return WaitUntil([&] { return log_.contains("start-up done"); }, kProgramLimitMs);
+    }
+    QProcess& Process() { return program_; }
+    std::string Log() const { return log_.toStdString(); }
+
+private:
+    QProcess program_;
+    QByteArray log_;
+};
+
+TEST_F(AppStartFilesTest, ASecondProgramOnAHeldFolderSaysWhoHoldsItAndTouchesNothing) {
+    const QString root = NewFolder("held");
+    RunningProgram first(root);
+    ASSERT_TRUE(first.WaitUntilStarted()) << first.Log();
+    EXPECT_TRUE(QFile::exists(root + "/rudavi.lock"));
+    // The first program's working image, as it keeps one while on line.
+    WriteBytes(root + "/pabx.e2p", RandomBytes(7312));
+    const Snapshot before = Take(root);
+
+    const ProgramRun second = RunToEnd(root);
+    EXPECT_EQ(second.exitStatus, QProcess::NormalExit) << second.errors.toStdString();
+    EXPECT_NE(second.exitCode, 0) << second.errors.toStdString();
+    EXPECT_FALSE(SanitizerReported(second.errors)) << second.errors.toStdString();
+    EXPECT_TRUE(second.errors.contains(QDir::toNativeSeparators(root))) << second.errors.toStdString();
+    EXPECT_TRUE(second.errors.contains(QString::number(first.Process().processId())))
+        << second.errors.toStdString();
+    EXPECT_EQ(Differences(before, Take(root)), QStringList());
+    EXPECT_EQ(first.Process().state(), QProcess::Running);
+
+    // The first one ends as usual and gives the folder up.
+    first.Process().terminate();
+    ASSERT_TRUE(first.Process().waitForFinished(kProgramLimitMs)) << first.Log();
+    EXPECT_EQ(first.Process().exitCode(), 0) << first.Log();
+    EXPECT_FALSE(QFile::exists(root + "/rudavi.lock"));
+    const ProgramRun third = RunToEnd(root);
+    EXPECT_EQ(third.exitCode, 0) << third.errors.toStdString();
+}
+
+TEST_F(AppStartFilesTest, TheLockOfAProgramThatDiedIsTakenOver) {
+    const QString root = NewFolder("stale");
+    {
+        RunningProgram crashed(root);
+        ASSERT_TRUE(crashed.WaitUntilStarted()) << crashed.Log();
+        crashed.Process().kill(); // no chance to give the folder up
+        ASSERT_TRUE(crashed.Process().waitForFinished(kProgramLimitMs));
+    }
+    ASSERT_TRUE(QFile::exists(root + "/rudavi.lock"));
+
+    const ProgramRun next = RunToEnd(root);
+    EXPECT_EQ(next.exitStatus, QProcess::NormalExit) << next.errors.toStdString();
+    EXPECT_EQ(next.exitCode, 0) << next.errors.toStdString();
+    EXPECT_FALSE(next.errors.contains("Rudavi: ")) << next.errors.toStdString();
+    EXPECT_FALSE(QFile::exists(root + "/rudavi.lock"));
+}
+
+} // namespace
+} // namespace rudavi::test
