@@ -17,7 +17,7 @@ bool RudaviApplication::notify(QObject* receiver, QEvent* event) {
     } catch (const std::exception& error) {
         ShowException(QString::fromUtf8(error.what()));
     } catch (...) {
-        ShowException(QStringLiteral("Unknown error"));
+        ShowException(UnknownErrorText);
     }
     return false;
 }

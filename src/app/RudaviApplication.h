@@ -15,6 +15,8 @@ public:
     // Shows an exception's text: a message box, or stderr when `Unattended` is set.
     static void ShowException(const QString& text);
     static inline bool Unattended = false;
+    // The text of an exception that carries none; the language's once the main window has read it.
+    static inline QString UnknownErrorText = QStringLiteral("Unknown error");
 };
 
 } // namespace rudavi

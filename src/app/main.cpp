@@ -135,6 +135,8 @@ int main(int argc, char* argv[]) {
         rudavi::RudaviApplication::processEvents();
 
         rudavi::TMainForm mainForm(folder, *prompts);
+        rudavi::RudaviApplication::UnknownErrorText =
+            mainForm.Lang().GetLangText(70, rudavi::LangSection::GMss);
         if (exitAfterStart) {
             // No user to answer a modal window (the settings dialog of a new station): it is named on
             // the standard error output and counts as cancelled.

@@ -95,13 +95,15 @@ ImportResult ConfigFiles::LoadCfgFile(const QString& fileName, const QString& er
     return ImportImage(bytes);
 }
 
-bool ConfigFiles::SaveCfgFile(const QString& fileName, QString* error) const {
-    return WriteWhole(fileName, config_.ImageBytes(), error);
+bool ConfigFiles::SaveCfgFile(const QString& fileName, QString* error, int* systemError) const {
+    return WriteWhole(fileName, config_.ImageBytes(), error, systemError);
 }
 
-bool ConfigFiles::WriteWhole(const QString& fileName, const QByteArray& bytes, QString* error) {
+bool ConfigFiles::WriteWhole(const QString& fileName, const QByteArray& bytes, QString* error,
+                             int* systemError) {
     QString reason;
-    if (AtomicFileWriter::WriteWhole(fileName, bytes, &reason, AtomicFileWriter::kOrdinaryFileMode))
+    if (AtomicFileWriter::WriteWhole(fileName, bytes, &reason, AtomicFileWriter::kOrdinaryFileMode,
+                                     systemError))
         return true;
     qCWarning(lcConfigFiles).noquote() << reason;
     if (error) *error = reason;

@@ -54,10 +54,11 @@ public:
     // (caption "Rudavi", error icon) and changes nothing. Otherwise ImportImage.
     ImportResult LoadCfgFile(const QString& fileName, const QString& errorText);
 
-    // Writes the image as a configuration file. False, with the reason in *error, when it could not be
-    // written; the file that was there before is then untouched. Shows no box: the receive path calls
-    // it too; a menu command shows the failure itself.
-    bool SaveCfgFile(const QString& fileName, QString* error = nullptr) const;
+    // Writes the image as a configuration file. False, with the reason in *error (and the system's
+    // error number in *systemError), when it could not be written; the file that was there before is
+    // then untouched. Shows no box: the receive path calls it too; a menu command shows the failure
+    // itself.
+    bool SaveCfgFile(const QString& fileName, QString* error = nullptr, int* systemError = nullptr) const;
 
     // Takes a 7312-byte image. With the current-layout marker it is copied whole; otherwise the user is
     // asked the conversion question (caption "Rudavi"): Yes converts the older image (legacy -> 5968
@@ -87,7 +88,8 @@ public:
 
 private:
     // Writes bytes to a file whole or not at all (AtomicFileWriter), logging a failure.
-    static bool WriteWhole(const QString& fileName, const QByteArray& bytes, QString* error);
+    static bool WriteWhole(const QString& fileName, const QByteArray& bytes, QString* error,
+                           int* systemError = nullptr);
     // Reads a file that must exist, be exactly `size` bytes and be read whole.
     bool ReadExactly(const QString& fileName, int size, QByteArray& bytes) const;
     // An older file of exactly `size` bytes; otherwise the error box is shown and `failure` says why.

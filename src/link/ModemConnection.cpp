@@ -37,7 +37,7 @@ void ModemConnection::SetTimer(std::unique_ptr<IntervalTimer> timer) {
 }
 
 QString ModemConnection::ModemText(int number) const {
-    // lang-texts: Modem 14..16
+    // lang-texts: Modem 14..17
     return texts_.GetLangText(number, kLangModem);
 }
 
@@ -130,7 +130,8 @@ void ModemConnection::ModemDialogue(int count) {
     }
     if (ModemReply.contains("ERROR")) {
         ModemReply.clear();
-        notices_.ShowError(QStringLiteral("Modem error."), kProgramCaption);
+        // The modem refused a command: said in the language of the texts, as every other box is.
+        notices_.ShowError(ModemText(17), kProgramCaption);
         ModemQueue.clear();
         ModemConnectSeen = 0;
         closeModem_->SetEnabled(false);

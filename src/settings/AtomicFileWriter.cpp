@@ -58,6 +58,7 @@ AtomicFileWriter::~AtomicFileWriter() {
 
 bool AtomicFileWriter::Fail(const QString& what, int err) {
     error_ = QStringLiteral("%1 \"%2\": %3").arg(what, path_, QString::fromLocal8Bit(std::strerror(err)));
+    systemError_ = err;
     Discard();
     return false;
 }
@@ -79,6 +80,7 @@ bool AtomicFileWriter::Open() {
     alreadyExists_ = false;
     written_ = 0;
     error_.clear();
+    systemError_ = 0;
     if (ScopedWriteFault* fault = ScopedWriteFault::Active(ScopedWriteFault::Step::Create)) {
         ++fault->hits_;
         return Fail(QStringLiteral("Cannot create a temporary file for"), fault->error_);
@@ -172,10 +174,11 @@ bool AtomicFileWriter::Commit() {
 }
 
 bool AtomicFileWriter::WriteWhole(const QString& path, const QByteArray& bytes, QString* error,
-                                  mode_t newFileMode) {
+                                  mode_t newFileMode, int* systemError) {
     AtomicFileWriter writer(path, newFileMode);
     const bool ok = writer.Open() && writer.Write(bytes) && writer.Commit();
     if (!ok && error) *error = writer.ErrorText();
+    if (!ok && systemError) *systemError = writer.SystemError();
     return ok;
 }
 

@@ -39,10 +39,13 @@ public:
 
     bool AlreadyExists() const { return alreadyExists_; }
     const QString& ErrorText() const { return error_; }
+    // The system's error number of the failure (errno), 0 when there was none; a box for the user
+    // words the failure in the program's language and adds the system's own reason.
+    int SystemError() const { return systemError_; }
 
     // The whole job in one call: true when the file now holds exactly these bytes.
     static bool WriteWhole(const QString& path, const QByteArray& bytes, QString* error = nullptr,
-                           mode_t newFileMode = kPrivateFileMode);
+                           mode_t newFileMode = kPrivateFileMode, int* systemError = nullptr);
 
 private:
     void Discard();
@@ -57,6 +60,7 @@ private:
     bool committed_ = false;
     bool alreadyExists_ = false;
     QString error_;
+    int systemError_ = 0;
 };
 
 // ScopedWriteFault: a failure injected into every AtomicFileWriter of the calling thread while the

@@ -5,6 +5,8 @@ namespace rudavi {
 namespace {
 const QString kLangList = QStringLiteral("ini/lang.ini");
 const QString kDefaultLanguageFile = QStringLiteral("lang_por.ini");
+// The shipped texts of the default file are Brazilian Portuguese.
+const QString kDefaultLanguageLocale = QStringLiteral("pt_BR");
 } // namespace
 
 LangText::LangText(ProgramFolder folder, int number) : folder_(std::move(folder)) {
@@ -27,11 +29,20 @@ QStringList LangText::LanguageNames(const ProgramFolder& folder) {
     return names;
 }
 
+QString LangText::LanguageFileLocale(const ProgramFolder& folder, const QString& fileName) {
+    const TIniFile list(folder.FilePath(kLangList));
+    const QString locale = list.ReadString(QStringLiteral("LangLocale"), fileName, QString()).trimmed();
+    if (!locale.isEmpty()) return locale;
+    return fileName.compare(kDefaultLanguageFile, Qt::CaseInsensitive) == 0 ? kDefaultLanguageLocale
+                                                                            : QString();
+}
+
 void LangText::OpenLanguageFile(int number) {
     file_.reset();
-    file_ = std::make_unique<TIniFile>(
-        folder_.FilePath(QStringLiteral("ini/") + LanguageFileName(folder_, number)));
+    const QString name = LanguageFileName(folder_, number);
+    file_ = std::make_unique<TIniFile>(folder_.FilePath(QStringLiteral("ini/") + name));
     conversionQuestion_ = GetLangText(53, LangSection::GMss);
+    localeName_ = LanguageFileLocale(folder_, name);
 }
 
 QString LangText::GetLangText(int number, LangSection section) const {

@@ -1,9 +1,11 @@
 // LangText: the language-text holder. It keeps the chosen language file open (a TIniFile on it) for
 // the whole run; every caption and message of the program is looked up through it by (number,
 // section). "ini/lang.ini" names the file of each language number in its section [LangFile]; a number
-// without an entry uses "lang_por.ini". A missing file, section or key gives the empty text, never an
-// error. The main window owns one holder; the settings dialog reopens it in place when the user picks
-// another language. QtCore only; user-interface thread.
+// without an entry uses "lang_por.ini". Its section [LangLocale] gives the locale of each language
+// file (such as pt_BR), which the texts that are not ours (Qt's own, the serial port's) follow. A
+// missing file, section or key gives the empty text, never an error. The main window owns one holder;
+// the settings dialog reopens it in place when the user picks another language. QtCore only;
+// user-interface thread.
 #pragma once
 
 #include "settings/LangSection.h"
@@ -35,17 +37,25 @@ public:
     const QString& ConversionQuestion() const { return conversionQuestion_; }
     // The full name of the open language file.
     QString FileName() const;
+    // The locale of the open language file ("pt_BR"), read when the file is opened; empty when the
+    // language has none (Qt's and the serial port's texts then stay untranslated).
+    const QString& LocaleName() const { return localeName_; }
 
     // The file name (relative to "ini/") that "ini/lang.ini" gives for a language number.
     static QString LanguageFileName(const ProgramFolder& folder, int number);
     // The languages offered to the user: the values of [Langs] in "ini/lang.ini", in file order; the
     // position in this list is the language number.
     static QStringList LanguageNames(const ProgramFolder& folder);
+    // The locale of a language file (a name relative to "ini/"): its entry in [LangLocale] of
+    // "ini/lang.ini", keyed by the file's name so that every number that opens the file agrees.
+    // Without an entry, "lang_por.ini" is Brazilian Portuguese ("pt_BR") and any other file has none.
+    static QString LanguageFileLocale(const ProgramFolder& folder, const QString& fileName);
 
 private:
     ProgramFolder folder_;
     std::unique_ptr<TIniFile> file_;
     QString conversionQuestion_;
+    QString localeName_;
 };
 
 // The splash window's loading text (GMss 7 of the language chosen in "ini/rudavi.ini"), read before

@@ -187,7 +187,7 @@ void TIniFile::Update(const std::function<void(IniDocument&)>& edit) {
     if (StampOf(fileName_).exists) {
         bool ok = false;
         bytes = ReadFileBytes(fileName_, &ok);
-        if (!ok) throw EIniFileException(QStringLiteral("Cannot read \"%1\"").arg(fileName_).toStdString());
+        if (!ok) throw EIniFileException(QStringLiteral("Cannot read \"%1\"").arg(fileName_), fileName_, 0);
     }
     IniDocument doc = IniDocument::FromBytes(IniBytesToUtf8(bytes));
     edit(doc);
@@ -196,8 +196,10 @@ void TIniFile::Update(const std::function<void(IniDocument&)>& edit) {
     if (out == bytes) return; // nothing changed: the file stays as it is (or absent)
     QDir().mkpath(QFileInfo(fileName_).absolutePath());
     QString error;
-    if (!AtomicFileWriter::WriteWhole(fileName_, out, &error, AtomicFileWriter::kPrivateFileMode))
-        throw EIniFileException(error.toStdString());
+    int systemError = 0;
+    if (!AtomicFileWriter::WriteWhole(fileName_, out, &error, AtomicFileWriter::kPrivateFileMode,
+                                      &systemError))
+        throw EIniFileException(error, fileName_, systemError);
 }
 
 void TIniFile::WriteString(const QString& section, const QString& ident, const QString& value) {

@@ -27,6 +27,16 @@ class IniDocument;
 class EIniFileException : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    // A file that could not be read or written: its name and the system's error number (0: none),
+    // from which a box words the failure in the program's language.
+    EIniFileException(const QString& text, QString fileName, int systemError)
+        : std::runtime_error(text.toStdString()), fileName_(std::move(fileName)), systemError_(systemError) {}
+    const QString& FileName() const { return fileName_; }
+    int SystemError() const { return systemError_; }
+
+private:
+    QString fileName_;
+    int systemError_ = 0;
 };
 
 class TIniFile {

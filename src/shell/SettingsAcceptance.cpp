@@ -4,6 +4,7 @@
 #include "link/PabxLink.h"
 #include "settings/ProgramName.h"
 #include "settings/TIniFile.h"
+#include "shell/FileErrorText.h"
 
 namespace rudavi {
 
@@ -72,7 +73,8 @@ SettingsAcceptance::Outcome SettingsAcceptance::Accept(StationSettings entry, bo
         TIniFile file(StationSettings::FileName(host_.Folder()));
         entry.Store(file);
     } catch (const EIniFileException& error) {
-        prompts_.Error(QString::fromUtf8(error.what()), kProgramCaption);
+        prompts_.Error(FileWriteErrorText(host_.Lang(), error.FileName(), error.SystemError()),
+                       kProgramCaption);
         return outcome;
     }
     StationSettings& settings = host_.Settings();

@@ -72,7 +72,7 @@ TCfg_Ini::TCfg_Ini(SettingsDialogHost& host, Prompts& prompts, QWidget* parent)
 TCfg_Ini::~TCfg_Ini() = default;
 
 void TCfg_Ini::BuildControls() {
-    setWindowTitle(kProgramCaption + QStringLiteral(" - Configurações"));
+    // The captions are the language file's (ApplyLanguage); the form is built without them.
     setFixedSize(469, 343);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
@@ -90,15 +90,15 @@ void TCfg_Ini::BuildControls() {
     Bevel1->setFrameShadow(QFrame::Raised);
     place(Bevel1, 0, 0, 466, 311);
 
-    Button1 = named(new QPushButton(QStringLiteral("&Ok"), this), "Button1");
+    Button1 = named(new QPushButton(this), "Button1");
     Button1->setDefault(true);
     place(Button1, 306, 316, 75, 25);
-    Button2 = named(new QPushButton(QStringLiteral("&Cancel"), this), "Button2");
+    Button2 = named(new QPushButton(this), "Button2");
     place(Button2, 390, 316, 75, 25);
 
-    GroupBox1 = named(new QGroupBox(QStringLiteral("Geral"), this), "GroupBox1");
+    GroupBox1 = named(new QGroupBox(this), "GroupBox1");
     place(GroupBox1, 6, 1, 217, 113);
-    Label2 = named(new QLabel(QStringLiteral("Pabx: "), GroupBox1), "Label2");
+    Label2 = named(new QLabel(GroupBox1), "Label2");
     place(Label2, 8, 22, 60, 21);
     PabxBox = named(new QComboBox(GroupBox1), "PabxBox");
     place(PabxBox, 72, 20, 137, 23);
@@ -109,13 +109,13 @@ void TCfg_Ini::BuildControls() {
     PopUpCheck = named(new QCheckBox(GroupBox1), "PopUpCheck");
     place(PopUpCheck, 8, 82, 201, 21);
 
-    GroupBox2 = named(new QGroupBox(QStringLiteral("Serial"), this), "GroupBox2");
+    GroupBox2 = named(new QGroupBox(this), "GroupBox2");
     place(GroupBox2, 6, 116, 217, 129);
-    Label3 = named(new QLabel(QStringLiteral("Port:"), GroupBox2), "Label3");
+    Label3 = named(new QLabel(GroupBox2), "Label3");
     place(Label3, 8, 24, 60, 21);
     SerialComboBox1 = named(new TSerialComboBox(GroupBox2), "SerialComboBox1");
     place(SerialComboBox1, 72, 22, 137, 23);
-    Label4 = named(new QLabel(QStringLiteral("Baud:"), GroupBox2), "Label4");
+    Label4 = named(new QLabel(GroupBox2), "Label4");
     Label4->setEnabled(false);
     place(Label4, 8, 56, 60, 21);
     SerialComboBox2 = named(new TSerialComboBox(GroupBox2), "SerialComboBox2");
@@ -394,6 +394,16 @@ void TCfg_Ini::LangBoxChange() {
 void TCfg_Ini::ApplyLanguage() {
     host_.OpenLanguageFile(LangBox->currentIndex());
     const LangText& texts = host_.Lang();
+    // Every caption is the language file's, the fixed ones of the form included, so that another
+    // language file shows no Portuguese word; the port's label is the network port's "Porta:".
+    setWindowTitle(kProgramCaption + QStringLiteral(" - ") + texts.GetLangText(45, LangSection::IniCfg));
+    Button1->setText(texts.GetLangText(1, LangSection::GMss));
+    Button2->setText(texts.GetLangText(2, LangSection::GMss));
+    GroupBox1->setTitle(texts.GetLangText(41, LangSection::IniCfg));
+    Label2->setText(texts.GetLangText(42, LangSection::IniCfg));
+    GroupBox2->setTitle(texts.GetLangText(43, LangSection::IniCfg));
+    Label3->setText(texts.GetLangText(4, LangSection::Net));
+    Label4->setText(texts.GetLangText(44, LangSection::IniCfg));
     Button5->setText(texts.GetLangText(30, LangSection::IniCfg));
     GroupBox3->setTitle(texts.GetLangText(0, LangSection::IniCfg));
     {

@@ -55,7 +55,38 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcMain, "rudavi.main")
 
-constexpr std::array<int, 6> kStatusPanelWidths{80, 55, 60, 140, 400, 50};
+// The configuration file's panel until the softkey bar shows; the other panels are as wide as the
+// longest text each can show (FitStatusPanels).
+constexpr int kFileNamePanelWidth = 400;
+constexpr int kStationPanel = 1;
+constexpr int kPortPanel = 3;
+constexpr int kFileNamePanel = 4;
+constexpr int kClockPanel = 5;
+
+// The width a status panel needs to show each of `texts` whole: what the label itself asks for the
+// widest of them, its frame and the indent of its text included, in the panel's own font.
+int PanelWidthFor(const QLabel& panel, const QStringList& texts) {
+    QLabel probe;
+    probe.setFont(panel.font());
+    probe.setFrameStyle(panel.frameStyle());
+    probe.setLineWidth(panel.lineWidth());
+    probe.setMargin(panel.margin());
+    probe.setIndent(panel.indent());
+    int width = 0;
+    for (const QString& text : texts) {
+        probe.setText(text);
+        width = std::max(width, probe.sizeHint().width());
+    }
+    return width;
+}
+
+// Every text made of one digit repeated in a pattern ("0:0", "1:1", ...): the widest of them is as
+// wide as any number the pattern can show, whatever the font's widest digit.
+QStringList EveryDigitIn(const QString& pattern) {
+    QStringList texts;
+    for (char16_t digit = u'0'; digit <= u'9'; ++digit) texts << QString(pattern).replace(u'0', QChar(digit));
+    return texts;
+}
 
 // Tool buttons that run a menu item's command, in the order of the bar.
 struct ToolButtonEntry {
@@ -302,10 +333,31 @@ void TMainForm::BuildStatusBar() {
     for (int i = 0; i < 6; ++i) {
         statusPanels_[i] = new QLabel(bar);
         statusPanels_[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        statusPanels_[i]->setFixedWidth(kStatusPanelWidths[i]);
         statusPanels_[i]->setFrameShape(QFrame::Panel);
         statusPanels_[i]->setFrameShadow(QFrame::Sunken);
         bar->addWidget(statusPanels_[i]);
+    }
+    statusPanels_[kFileNamePanel]->setFixedWidth(kFileNamePanelWidth);
+    FitStatusPanels();
+}
+
+void TMainForm::FitStatusPanels() {
+    if (!statusPanels_[0]) return;
+    QStringList texts[6];
+    texts[0] = StationSettings::ModelNames();
+    // "R. " and the console's extension number, at most three digits.
+    texts[kStationPanel] = EveryDigitIn(QStringLiteral("R. 000"));
+    // The network role, in the language of the texts.
+    if (langText_) {
+        // lang-texts: Net 0, 1, 8
+        for (const int number : {0, 1, 8}) texts[2] << langText_->GetLangText(number, LangSection::Net);
+    }
+    // The port or the server's address: as long as the settings make it, so it is fitted to its text.
+    texts[kPortPanel] << statusPanels_[kPortPanel]->text();
+    texts[kClockPanel] = EveryDigitIn(QStringLiteral("00:00:00"));
+    for (int panel = 0; panel < static_cast<int>(statusPanels_.size()); ++panel) {
+        if (panel == kFileNamePanel) continue;
+        statusPanels_[panel]->setFixedWidth(PanelWidthFor(*statusPanels_[panel], texts[panel]));
     }
 }
 
@@ -398,6 +450,7 @@ void TMainForm::ReadLanguageAndModel() {
     SetDeclaredPortSettings();
     langText_ = std::make_unique<LangText>(folder_, StationSettings::StartupLanguage(ini));
     config_.SetConversionQuestion(langText_->ConversionQuestion());
+    ApplyProgramLanguage();
     SetPabxModel(StationSettings::StartupModelCode(ini));
     if (!usable) {
         qCWarning(lcMain).noquote() << "the settings file" << path << "is not read:"
@@ -534,7 +587,7 @@ void TMainForm::RelogioTimer() {
 
 void TMainForm::sobre1Click() {
     TSplash about(folder_, SplashPictureFile, this);
-    about.MakeAboutBox();
+    about.MakeAboutBox(langText_->GetLangText(1, LangSection::GMss));
     RunModal(about);
 }
 
@@ -544,6 +597,8 @@ void TMainForm::saida1Click() {
 
 void TMainForm::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
+    // Another font or style draws the panels' texts wider or narrower.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) FitStatusPanels();
     if (event->type() != QEvent::WindowStateChange || !isMinimized() || inTray_) return;
     // The window finishes becoming minimised before it goes to the tray.
     QTimer::singleShot(0, this, [this] {
@@ -767,6 +822,13 @@ void TMainForm::OpenLanguageFile(int number) {
     // The texts are reopened in place: the windows that hold them keep reading the same holder.
     langText_->OpenLanguageFile(number);
     config_.SetConversionQuestion(langText_->ConversionQuestion());
+    ApplyProgramLanguage();
+}
+
+void TMainForm::ApplyProgramLanguage() {
+    programLanguage_.Apply(langText_->LocaleName());
+    // The network role's words are the language's: its panel is made as wide as they need.
+    FitStatusPanels();
 }
 
 void TMainForm::TranslateMainMenu() {
@@ -774,7 +836,9 @@ void TMainForm::TranslateMainMenu() {
 }
 
 void TMainForm::SetStatusPanelText(int panel, const QString& text) {
-    if (panel >= 0 && panel < static_cast<int>(statusPanels_.size())) statusPanels_[panel]->setText(text);
+    if (panel < 0 || panel >= static_cast<int>(statusPanels_.size())) return;
+    statusPanels_[panel]->setText(text);
+    if (panel == kPortPanel) FitStatusPanels();
 }
 
 void TMainForm::RedrawMonitoringViews() {

@@ -33,6 +33,7 @@
 #include "shell/NoticeTimer.h"
 #include "shell/PendingServices.h"
 #include "shell/PortReaders.h"
+#include "shell/ProgramLanguage.h"
 #include "settings/ProgramFolder.h"
 #include "shell/SettingsDialogHost.h"
 #include "settings/SoftKeyLayout.h"
@@ -330,6 +331,12 @@ private:
     void BuildToolBar();
     void BuildSoftKeys();
     void BuildStatusBar();
+    // Each status panel as wide as the longest text it can show in its font (the file name's panel
+    // keeps its own rule): the model names, "R. " and three digits, the network roles of the language,
+    // the port text it holds, the clock's eight characters.
+    void FitStatusPanels();
+    // The language of the texts that are not ours follows the language file just opened.
+    void ApplyProgramLanguage();
     void CreateSettingsDialog();
     // Brings the main window back to normal and to the front, out of the tray when it is there.
     void RestoreMainWindow();
@@ -363,6 +370,8 @@ private:
     PabxConfig config_;
     StationSettings settings_;
     std::unique_ptr<LangText> langText_;
+    // Qt's texts and the serial port's messages in the language of the language file.
+    ProgramLanguage programLanguage_;
     MainWindowState state_;
     StateTables tables_;
     TransferFlags flags_;

@@ -11,6 +11,7 @@
 #include "network/NetFrame.h"
 #include "settings/ProgramName.h"
 #include "shell/DialWindow.h"
+#include "shell/FileErrorText.h"
 #include "shell/ImageTransferServices.h"
 #include "shell/QtLinkNotices.h"
 #include "shell/TAbreCom.h"
@@ -424,8 +425,9 @@ bool TMainForm::Salva1Click() {
     if (state_.cfgFileName.isEmpty()) return pending_.SaveCfgFileAs();
     const QString path = CfgFilePath(folder_, state_.cfgFileName);
     QString error;
-    if (files_->SaveCfgFile(path, &error)) return true;
-    prompts_.Error(error, kProgramCaption);
+    int systemError = 0;
+    if (files_->SaveCfgFile(path, &error, &systemError)) return true;
+    prompts_.Error(FileWriteErrorText(*langText_, path, systemError), kProgramCaption);
     return false;
 }
 

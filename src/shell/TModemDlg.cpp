@@ -4,6 +4,7 @@
 #include "settings/ProgramName.h"
 #include "settings/StationSettings.h"
 #include "settings/TIniFile.h"
+#include "shell/FileErrorText.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -190,7 +191,7 @@ void TModemDlg::ConnectModem() {
         TIniFile file(StationSettings::FileName(folder_));
         settings.Store(file);
     } catch (const EIniFileException& error) {
-        prompts_.Error(QString::fromUtf8(error.what()), kProgramCaption);
+        prompts_.Error(FileWriteErrorText(texts_, error.FileName(), error.SystemError()), kProgramCaption);
         return;
     }
     try {

@@ -61,7 +61,7 @@ TSplash::TSplash(const ProgramFolder& folder, const QString& pictureFile, QWidge
         move(screen->availableGeometry().center() - rect().center());
 }
 
-void TSplash::MakeAboutBox() {
+void TSplash::MakeAboutBox(const QString& buttonCaption) {
     QFont plain = Label1->font();
     plain.setItalic(false);
     plain.setBold(false);
@@ -70,6 +70,7 @@ void TSplash::MakeAboutBox() {
     plain.setPointSize(8);
     Label1->setFont(plain);
     Label1->setText(QString::fromLatin1(kVersionText));
+    Button1->setText(buttonCaption);
     Button1->setVisible(true);
 }
 

@@ -23,8 +23,9 @@ public:
     // empty (and is logged): the splash is never a reason not to start.
     TSplash(const ProgramFolder& folder, const QString& pictureFile, QWidget* owner = nullptr);
 
-    // Turns the splash into the about box: Label1 plain, size 8, the version; Button1 visible.
-    void MakeAboutBox();
+    // Turns the splash into the about box: Label1 plain, size 8, the version; Button1 visible, with
+    // the language's caption of the OK button.
+    void MakeAboutBox(const QString& buttonCaption);
 
     // The splash picture shipped beside the program ("pictures/splash.jpg").
     static QString ShippedPictureFile();

@@ -229,7 +229,7 @@ TEST_F(ModemConnectionTest, AnErrorEndsTheCommandQueue) {
     AnswerOk({"ATZ0\r", "ATE0V1\r"});
     ASSERT_EQ(Sent(30), "ATB0X3M1L3S7=200S11=100&M0&K0\r");
     Answer("\r\nERROR\r\n", [&] { return !notices.boxes.empty(); });
-    EXPECT_EQ(notices.boxes, (std::vector<std::string>{"error Modem error."}));
+    EXPECT_EQ(notices.boxes, (std::vector<std::string>{"error text 33/17"}));
     EXPECT_TRUE(modem.ModemQueue.empty());
     EXPECT_EQ(modem.ModemConnectSeen, 0);
     EXPECT_FALSE(timer->enabled);

@@ -2,6 +2,7 @@
 #include "settings/LangText.h"
 #include "support/LangFilesFixture.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace rudavi;
@@ -53,6 +54,38 @@ TEST_F(LangTextTest, ALanguageWithoutAnEntryUsesThePortugueseFile) {
         EXPECT_EQ(texts.GetLangText(1, LangSection::GMss), "por") << number;
         EXPECT_TRUE(texts.FileName().endsWith("/ini/lang_por.ini")) << number;
     }
+}
+
+// The locale that Qt's own texts and the serial port's messages follow comes with the language file.
+TEST_F(LangTextTest, EachLanguageFileHasItsLocale) {
+    Put("ini/lang.ini", "[LangFile]\n0=lang_por.ini\n1=lang_eng.ini\n2=lang_esp.ini\n3=LANG_POR.INI\n"
+                        "[LangLocale]\nlang_esp.ini= es_AR \n");
+    struct Case {
+        const char* name;
+        int number;
+        const char* locale;
+    } cases[] = {
+        {"the Portuguese file without an entry is pt_BR", 0, "pt_BR"},
+        {"a number without a file entry opens the Portuguese file", 9, "pt_BR"},
+        {"a file without an entry has no locale", 1, ""},
+        {"an entry is taken trimmed", 2, "es_AR"},
+        {"the default file's name matches without case", 3, "pt_BR"},
+    };
+    for (const Case& c : cases) {
+        LangText texts(folder_, c.number);
+        EXPECT_EQ(texts.LocaleName(), c.locale) << c.name;
+    }
+    // A language change reopens the file and its locale with it.
+    LangText texts(folder_, 2);
+    texts.OpenLanguageFile(0);
+    EXPECT_EQ(texts.LocaleName(), "pt_BR");
+
+    // An entry names the locale of the Portuguese file too, as the shipped list does.
+    Put("ini/lang.ini", "[LangFile]\n0=lang_por.ini\n[LangLocale]\nlang_por.ini=pt_PT\n");
+    EXPECT_EQ(LangText(folder_, 0).LocaleName(), "pt_PT");
+    // Without "ini/lang.ini" at all the texts come from the Portuguese file, and so does the locale.
+    QFile::remove(folder_.FilePath("ini/lang.ini"));
+    EXPECT_EQ(LangText(folder_, 0).LocaleName(), "pt_BR");
 }
 
 TEST_F(LangTextTest, TheSplashTextFollowsTheLanguageOfTheSettings) {

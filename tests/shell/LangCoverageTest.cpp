@@ -176,6 +176,32 @@ TEST(LangCoverageTest, ThePortugueseFileIsWellFormed) {
     const TIniFile list(kSourceDir + QStringLiteral("/data/ini/lang.ini"));
     EXPECT_EQ(list.ReadString("LangFile", "0", ""), "lang_por.ini");
     EXPECT_EQ(list.ReadString("Langs", "0", ""), QString::fromUtf8("Português"));
+    // Qt's texts and the serial port's messages follow the Portuguese file in Brazilian Portuguese.
+    EXPECT_EQ(list.ReadString("LangLocale", "lang_por.ini", ""), "pt_BR");
+}
+
+// A text asked with the Yes and No buttons is worded as a question that Yes or No answers, not as an
+// instruction to click a button the box does not have.
+TEST(LangCoverageTest, TheYesNoQuestionsAreQuestions) {
+    const TIniFile por(kSourceDir + QStringLiteral("/data/ini/lang_por.ini"));
+    struct Question {
+        const char* section;
+        int number;
+        const char* askedBy;
+    } questions[] = {
+        {"IniCfg", 31, "the loop-back test, before it starts"},
+        {"GMss", 38, "closing the link with a changed image"},
+        {"GMss", 51, "the exchange's image changed"},
+        {"GMss", 53, "opening an image of an older layout"},
+        {"LeGrava", 24, "stopping an image write"},
+    };
+    for (const Question& q : questions) {
+        const QString text = por.ReadString(q.section, QString::number(q.number), "");
+        EXPECT_TRUE(text.endsWith(u'?')) << q.askedBy << ": " << text.toStdString();
+        for (const char* button : {"Ok", "OK", "Cancel"})
+            EXPECT_FALSE(text.contains(QString::fromLatin1(button)))
+                << q.askedBy << ": " << text.toStdString();
+    }
 }
 
 TEST(LangCoverageTest, NotesAreReadAsRangesAndLists) {

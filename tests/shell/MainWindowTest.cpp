@@ -107,7 +107,7 @@ TEST_F(MainWindowTest, AFreshStationStartsWithItsDatabasesImageAndPortugueseMenu
     EXPECT_EQ(form.windowTitle(), "Rudavi");
     EXPECT_EQ(form.MenuItem("arquivo1")->text(), "&Arquivo");
     EXPECT_EQ(form.MenuItem("sobre1")->text(), "&Sobre");
-    EXPECT_EQ(form.MenuItem("CfgOperadora1")->text(), "Cfg Operadora");
+    EXPECT_EQ(form.MenuItem("CfgOperadora1")->text(), "Cfg &Operadora");
     EXPECT_EQ(form.findChild<QToolButton*>("ToolButton2")->toolTip(), "Abre");
     EXPECT_EQ(form.findChild<QToolButton*>("ToolButton12")->toolTip(), "Configurações do Rudavi");
     EXPECT_EQ(form.findChild<QLabel*>("ImageInternet")->toolTip(), "Ligação remota");
@@ -141,8 +141,13 @@ TEST_F(MainWindowTest, AFreshStationStartsWithItsDatabasesImageAndPortugueseMenu
     EXPECT_EQ(form.StatusPanelText(2), form.Lang().GetLangText(8, LangSection::Net));
     EXPECT_EQ(form.StatusPanelText(3), form.Settings().SerialPort);
     EXPECT_EQ(form.StatusPanelText(4), "");
-    const int widths[6] = {80, 55, 60, 140, 400, 50};
-    for (int panel = 0; panel < 6; ++panel) EXPECT_EQ(form.StatusPanelWidth(panel), widths[panel]) << panel;
+    // The configuration file's panel starts 400 wide; the others are as wide as their texts need
+    // (ProgramLanguageTest), never narrower than what they show now.
+    EXPECT_EQ(form.StatusPanelWidth(4), 400);
+    for (int panel : {0, 2, 3})
+        EXPECT_GE(form.StatusPanelWidth(panel),
+                  form.fontMetrics().horizontalAdvance(form.StatusPanelText(panel)))
+            << panel;
 
     // The first show names the model in panel 0 and finds the network database.
     form.show();

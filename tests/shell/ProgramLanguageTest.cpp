@@ -1,0 +1,299 @@
+// The main window in the language of its language file, on the shipped files: Qt's own texts (the
+// standard buttons) and the serial port's messages in Portuguese whatever the system's locale, and back
+// in English for a language that has no locale; every menu with access keys of its own; every status
+// panel wide enough for the longest text it can show.
+#include "MainWindowFixture.h"
+
+#include "link/ESerialPort.h"
+#include "link/SerialPortCatalogue.h"
+#include "settings/AtomicFileWriter.h"
+#include "settings/StationSettings.h"
+#include "settings/TIniFile.h"
+#include "shell/MainMenuItems.h"
+#include "shell/TCfg_Ini.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStatusBar>
+
+#include <cerrno>
+#include <cstring>
+#include <map>
+
+using namespace rudavi;
+using namespace rudavi::test;
+
+namespace {
+
+class ProgramLanguageTest : public MainWindowFixture {
+protected:
+    void SetUp() override {
+        MainWindowFixture::SetUp();
+        // The system's locale says nothing of the language: the C locale is Qt's default here.
+        QLocale::setDefault(QLocale::c());
+        BindSerialPortCatalogue(QStringLiteral(RUDAVI_BIN_DIR "/locale"));
+    }
+    void TearDown() override {
+        MainWindowFixture::TearDown();
+        FollowSystemSerialPortLanguage();
+    }
+
+    // A second language whose file has no locale: the list offers it as number 1.
+    void AddEnglish() {
+        QFile list(Path("ini/lang.ini"));
+        ASSERT_TRUE(list.open(QIODevice::Append));
+        list.write("\n[Langs]\n1=English\n[LangFile]\n1=lang_eng.ini\n");
+        list.close();
+        WriteFile("ini/lang_eng.ini", "[Net]\n0=Client\n1=Server\n8=No network at all, stand-alone\n");
+    }
+
+    static QString ButtonText(QDialogButtonBox::StandardButton which) {
+        QDialogButtonBox box(which);
+        return box.button(which)->text().remove(u'&');
+    }
+};
+
+TEST_F(ProgramLanguageTest, QtsOwnButtonsSpeakTheLanguageOfTheLanguageFile) {
+    ASSERT_EQ(ButtonText(QDialogButtonBox::Cancel), "Cancel"); // before: Qt's English
+    SetUpStation();
+    TMainForm& form = Start();
+    EXPECT_EQ(form.Lang().LocaleName(), "pt_BR");
+
+    struct Case {
+        QDialogButtonBox::StandardButton button;
+        const char* text;
+    } cases[] = {
+        {QDialogButtonBox::Cancel, "Cancelar"}, {QDialogButtonBox::Yes, "Sim"},
+        {QDialogButtonBox::No, "Não"},          {QDialogButtonBox::Close, "Fechar"},
+        {QDialogButtonBox::Save, "Salvar"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ButtonText(c.button), QString::fromUtf8(c.text)) << c.text;
+
+    // The question box of the program's prompts has the same buttons.
+    QMessageBox question(QMessageBox::Question, "Rudavi", "?", QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(question.button(QMessageBox::Yes)->text().remove(u'&'), "Sim");
+    EXPECT_EQ(question.button(QMessageBox::No)->text().remove(u'&'), QString::fromUtf8("Não"));
+
+    // The translation goes with the window that installed it.
+    form_.reset();
+    EXPECT_EQ(ButtonText(QDialogButtonBox::Cancel), "Cancel");
+}
+
+TEST_F(ProgramLanguageTest, ALanguageWithoutALocaleLeavesQtsTextsAndTheSerialPortsInEnglish) {
+    AddEnglish();
+    SetUpStation("[CFG]\nPabx=130\nLanguage=1\nrede=0\n");
+    TMainForm& form = Start();
+    EXPECT_EQ(form.Lang().LocaleName(), "");
+    EXPECT_EQ(ButtonText(QDialogButtonBox::Cancel), "Cancel");
+    EXPECT_EQ(ESerialPort(1).Message(), "Unable to open com port");
+
+    // The settings dialog's language choice brings Portuguese, and a buttons box already on the
+    // screen follows (Qt posts the language change to every window).
+    QDialogButtonBox shown(QDialogButtonBox::Cancel);
+    form.OpenLanguageFile(0);
+    QApplication::processEvents();
+    EXPECT_EQ(shown.button(QDialogButtonBox::Cancel)->text(), "Cancelar");
+    EXPECT_EQ(ESerialPort(1).Message(), QString::fromUtf8("Não foi possível abrir a porta serial"));
+
+    form.OpenLanguageFile(1);
+    QApplication::processEvents();
+    EXPECT_EQ(shown.button(QDialogButtonBox::Cancel)->text(), "Cancel");
+    EXPECT_EQ(ESerialPort(1).Message(), "Unable to open com port");
+}
+
+TEST_F(ProgramLanguageTest, TheSerialPortsMessagesArePortugueseUnderTheCLocale) {
+    SetUpStation();
+    Start();
+    // Whatever LANG says (the tests run under C or C.UTF-8), the chosen language decides.
+    EXPECT_EQ(ESerialPort(1).Message(), QString::fromUtf8("Não foi possível abrir a porta serial"));
+    EXPECT_EQ(ESerialPort(14).Message(),
+              QString::fromUtf8("Não é possível mudar esta propriedade com a porta aberta"));
+}
+
+// Every caption of the settings dialog is a text of the language file: none is built in, in English or
+// in Portuguese.
+TEST_F(ProgramLanguageTest, TheSettingsDialogShowsOnlyTextsOfTheLanguageFile) {
+    SetUpStation();
+    TMainForm& form = Start();
+    TCfg_Ini& dialog = *form.SettingsDialog();
+    const LangText& texts = form.Lang();
+    EXPECT_EQ(dialog.Label3->text(), texts.GetLangText(4, LangSection::Net)); // "Port:" before
+    EXPECT_EQ(dialog.Label3->text(), "Porta:");
+    EXPECT_EQ(dialog.Button1->text(), texts.GetLangText(1, LangSection::GMss));
+    EXPECT_EQ(dialog.Button2->text(), "&Cancelar"); // "&Cancel" before
+    EXPECT_EQ(dialog.GroupBox1->title(), texts.GetLangText(41, LangSection::IniCfg));
+    EXPECT_EQ(dialog.Label2->text(), texts.GetLangText(42, LangSection::IniCfg));
+    EXPECT_EQ(dialog.GroupBox2->title(), texts.GetLangText(43, LangSection::IniCfg));
+    EXPECT_EQ(dialog.Label4->text(), texts.GetLangText(44, LangSection::IniCfg));
+    EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("Rudavi - Configurações"));
+
+    QSet<QString> values;
+    const TIniFile por(Path("ini/lang_por.ini"));
+    for (const QString& section : por.ReadSections())
+        for (const QString& key : por.ReadSection(section)) values.insert(por.ReadString(section, key, ""));
+    QStringList foreign;
+    auto check = [&](const QWidget* widget, const QString& text) {
+        if (!text.isEmpty() && !values.contains(text))
+            foreign.append(widget->objectName() + ": \"" + text + "\"");
+    };
+    for (const QLabel* label : dialog.findChildren<QLabel*>()) check(label, label->text());
+    for (const QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) check(button, button->text());
+    for (const QGroupBox* group : dialog.findChildren<QGroupBox*>()) check(group, group->title());
+    EXPECT_TRUE(foreign.isEmpty()) << foreign.join(u'\n').toStdString();
+}
+
+// A file the program cannot write is reported in the language of the texts, with its name and the
+// system's reason: the settings file at the settings dialog's OK, the configuration file at "Salva".
+TEST_F(ProgramLanguageTest, AFileThatCannotBeWrittenIsReportedInTheLanguageOfTheTexts) {
+    SetUpStation();
+    TMainForm& form = Start();
+    const QString reason = QString::fromLocal8Bit(std::strerror(ENOSPC));
+    {
+        const ScopedWriteFault full(ScopedWriteFault::Step::Rename);
+        form.SettingsDialog()->Button1Click();
+    }
+    ASSERT_EQ(prompts_.boxes.size(), 1u);
+    EXPECT_EQ(prompts_.boxes[0].kind, ScriptedPrompts::Kind::Error);
+    EXPECT_EQ(prompts_.boxes[0].text, QString::fromUtf8("Não foi possível gravar o arquivo \"") +
+                                          StationSettings::FileName(Folder()) + "\".\n" + reason);
+
+    form.State().cfgFileName = QStringLiteral("central.e2p");
+    {
+        const ScopedWriteFault full(ScopedWriteFault::Step::Write, 100);
+        EXPECT_FALSE(form.Salva1Click());
+    }
+    ASSERT_EQ(prompts_.boxes.size(), 2u);
+    EXPECT_EQ(prompts_.boxes[1].text, QString::fromUtf8("Não foi possível gravar o arquivo \"") +
+                                          Path("central.e2p") + "\".\n" + reason);
+    EXPECT_FALSE(QFile::exists(Path("central.e2p")));
+}
+
+// The access key of a caption: the character after a single "&", in lower case; none without one.
+QString AccessKey(const QString& caption) {
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != u'&') continue;
+        if (caption[i + 1] == u'&') {
+            ++i; // "&&" is a plain "&"
+            continue;
+        }
+        return caption.mid(i + 1, 1).toLower();
+    }
+    return {};
+}
+
+TEST(AccessKeyTest, TheCharacterAfterASingleAmpersand) {
+    EXPECT_EQ(AccessKey("Sa&ir"), "i");
+    EXPECT_EQ(AccessKey("&Abre"), "a");
+    EXPECT_EQ(AccessKey("Ramais && Grupos"), "");
+    EXPECT_EQ(AccessKey("A && &B"), "b");
+    EXPECT_EQ(AccessKey("Fim&"), "");
+    EXPECT_EQ(AccessKey("Mú&sica"), "s");
+}
+
+// Walks one menu: within it no two items share an access key, and every item captioned by the
+// language file has one. Hidden items count too: the model decides which show.
+void CheckMenu(const QString& where, const QList<QAction*>& actions, QStringList* problems) {
+    std::map<QString, QString> owners;
+    for (QAction* action : actions) {
+        if (action->isSeparator()) continue;
+        const QString caption = action->text();
+        const QString key = AccessKey(caption);
+        // The group-number items keep their numbers as captions.
+        const bool groupNumber = action->objectName().contains(u'_');
+        if (key.isEmpty() && !groupNumber) problems->append(where + ": no access key in \"" + caption + "\"");
+        if (!key.isEmpty()) {
+            const auto [it, added] = owners.emplace(key, caption);
+            if (!added)
+                problems->append(where + ": \"" + it->second + "\" and \"" + caption + "\" share the key " +
+                                 key);
+        }
+        if (QMenu* sub = action->menu()) CheckMenu(where + " > " + caption, sub->actions(), problems);
+    }
+}
+
+TEST_F(ProgramLanguageTest, EveryMenuOfTheShippedLanguageHasAccessKeysOfItsOwn) {
+    SetUpStation();
+    TMainForm& form = Start();
+    const QList<QAction*> bar = form.menuBar()->actions();
+    // The whole tree is walked: every item of the table is in it.
+    int items = 0;
+    std::function<void(const QList<QAction*>&)> count = [&](const QList<QAction*>& actions) {
+        for (QAction* action : actions) {
+            if (!action->objectName().contains(u'_')) ++items;
+            if (action->menu()) count(action->menu()->actions());
+        }
+    };
+    count(bar);
+    EXPECT_EQ(items, static_cast<int>(MainMenuTable().size()));
+    QStringList problems;
+    CheckMenu("menu bar", bar, &problems);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+
+    // The checker itself finds a clash.
+    QMenu probe;
+    probe.addAction("&Importar");
+    probe.addAction("Sa&ir");
+    QStringList found;
+    CheckMenu("probe", probe.actions(), &found);
+    EXPECT_EQ(found.size(), 1) << found.join(u'\n').toStdString();
+}
+
+// A panel shows a text whole when the text, after the label's indent, fits inside its frame.
+void ExpectFits(const QLabel& panel, const QString& text) {
+    const QFontMetrics metrics(panel.font());
+    const int indent = panel.indent() >= 0 ? panel.indent() : metrics.horizontalAdvance(u'x') / 2;
+    EXPECT_LE(metrics.horizontalAdvance(text) + indent, panel.contentsRect().width())
+        << panel.objectName().toStdString() << " cuts \"" << text.toStdString() << "\"";
+    EXPECT_LE(metrics.horizontalAdvance(text), panel.width()) << panel.objectName().toStdString();
+}
+
+TEST_F(ProgramLanguageTest, EachStatusPanelFitsTheLongestTextItCanShow) {
+    AddEnglish();
+    SetUpStation("[CFG]\nPabx=200\nLanguage=0\nrede=1\nServer=0\nHost=central.example.org\nPort=1024\n");
+    TMainForm& form = Start();
+    form.resize(1200, 700);
+    form.show();
+    QApplication::processEvents();
+    auto panel = [&](int n) {
+        return form.statusBar()->findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(n));
+    };
+
+    const auto check = [&] {
+        for (const QString& model : StationSettings::ModelNames()) ExpectFits(*panel(0), model);
+        for (const char* digits : {"000", "111", "444", "888", "999"})
+            ExpectFits(*panel(1), QString("R. ") + digits);
+        for (const int number : {0, 1, 8})
+            ExpectFits(*panel(2), form.Lang().GetLangText(number, LangSection::Net));
+        ExpectFits(*panel(3), form.StatusPanelText(3));
+        for (const char* time : {"00:00:00", "11:11:11", "23:59:59", "88:88:88"}) ExpectFits(*panel(5), time);
+        ExpectFits(*panel(5), form.StatusPanelText(5));
+    };
+    form.RelogioTimer();
+    ExpectFits(*panel(2), QString::fromUtf8("Sem rede"));
+    ExpectFits(*panel(3), "Host central.example.org:1024");
+    check();
+    // Another language's words for the network role are longer; the panel follows the language.
+    form.OpenLanguageFile(1);
+    ExpectFits(*panel(2), "No network at all, stand-alone");
+    check();
+    // So does a larger font.
+    QFont large = form.font();
+    large.setPointSize(large.pointSize() * 2);
+    form.setFont(large);
+    QApplication::processEvents();
+    check();
+    // The configuration file's panel keeps its own rule.
+    EXPECT_EQ(form.StatusPanelWidth(4), 400);
+}
+
+} // namespace
