@@ -46,10 +46,10 @@ QDateTime ParseFieldDateTime(const QString& input) {
     const QString text = input.trimmed();
     QDateTime stored = DateTimeFromStoredText(text);
     if (stored.isValid()) return stored;
-    static const char* const forms[] = {"dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy HH:mm",   "d/M/yyyy H:mm:ss",
-                                        "d/M/yyyy H:mm",       "dd/MM/yyyy",         "d/M/yyyy",
-                                        "yyyy-MM-dd",          "yyyy-MM-ddTHH:mm:ss"};
-    for (const char* form : forms) {
+    static const char* const kForms[] = {"dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy HH:mm",   "d/M/yyyy H:mm:ss",
+                                         "d/M/yyyy H:mm",       "dd/MM/yyyy",         "d/M/yyyy",
+                                         "yyyy-MM-dd",          "yyyy-MM-ddTHH:mm:ss"};
+    for (const char* form : kForms) {
         const QDateTime value = QDateTime::fromString(text, QLatin1String(form));
         if (value.isValid()) return value;
     }

@@ -48,7 +48,7 @@ int DaoTypeOfStorage(const QVariant& value) {
 DaoRecordset::DaoRecordset(TDaoDatabase& database, const QString& jetSql, const JetParameters& parameters,
                            bool identityColumn, const QString& updateTable, qint64 expectedRows,
                            bool deferBlobs, bool deferMemos)
-    : m_connection(database.CoreDatabase()), m_updateTable(identityColumn ? updateTable : QString()) {
+    : connection_(database.CoreDatabase()), updateTable_(identityColumn ? updateTable : QString()) {
     SqliteStatement statement = database.PrepareSql(jetSql);
     JetSqlRunner::BindParameters(statement, parameters);
     const int first = identityColumn ? 1 : 0;
@@ -72,29 +72,29 @@ DaoRecordset::DaoRecordset(TDaoDatabase& database, const QString& jetSql, const 
                 column.DefaultValue = DefaultFromSql(info.DefaultValue);
             }
         }
-        column.Updatable = !m_updateTable.isEmpty() && column.DaoType != DaoType::AutoIncrement &&
-                           column.OriginTable.compare(m_updateTable, Qt::CaseInsensitive) == 0;
+        column.Updatable = !updateTable_.isEmpty() && column.DaoType != DaoType::AutoIncrement &&
+                           column.OriginTable.compare(updateTable_, Qt::CaseInsensitive) == 0;
         const bool blob = column.DaoType == DaoType::LongBinary || column.DaoType == DaoType::VarBinary;
         column.Deferred = column.Updatable && !column.OriginColumn.isEmpty() &&
                           ((blob && deferBlobs) || (column.DaoType == DaoType::Memo && deferMemos));
-        m_columns.push_back(column);
+        columns_.push_back(column);
     }
     sqlite3_stmt* stmt = statement.Handle();
     if (expectedRows > 0) {
-        m_identities.reserve(static_cast<size_t>(expectedRows));
-        m_cells.reserve(static_cast<size_t>(expectedRows) * m_columns.size());
+        identities_.reserve(static_cast<size_t>(expectedRows));
+        cells_.reserve(static_cast<size_t>(expectedRows) * columns_.size());
     }
     qint64 ordinal = 0;
     while (statement.Step()) {
-        if (m_identities.size() == 64 && expectedRows > 64)
-            m_arena.reserve(m_arena.size() / 64 * static_cast<size_t>(expectedRows) * 9 / 8);
-        m_identities.push_back(identityColumn ? sqlite3_column_int64(stmt, 0) : ++ordinal);
+        if (identities_.size() == 64 && expectedRows > 64)
+            arena_.reserve(arena_.size() / 64 * static_cast<size_t>(expectedRows) * 9 / 8);
+        identities_.push_back(identityColumn ? sqlite3_column_int64(stmt, 0) : ++ordinal);
         for (int c = first; c < count; ++c)
-            m_cells.push_back(StoreColumn(stmt, c, m_columns[static_cast<size_t>(c - first)].Deferred));
+            cells_.push_back(StoreColumn(stmt, c, columns_[static_cast<size_t>(c - first)].Deferred));
     }
     // An expression column has no declared type: its values say what it holds.
     for (int c = 0; c < ColumnCount(); ++c) {
-        DaoRecordsetColumn& column = m_columns[static_cast<size_t>(c)];
+        DaoRecordsetColumn& column = columns_[static_cast<size_t>(c)];
         if (column.DaoType != 0) continue;
         column.DaoType = DaoType::Text;
         for (int row = 0; row < RowCount(); ++row) {
@@ -129,9 +129,9 @@ DaoRecordset::Cell DaoRecordset::StoreColumn(sqlite3_stmt* stmt, int column, boo
                                 : static_cast<const char*>(sqlite3_column_blob(stmt, column));
         const int size = sqlite3_column_bytes(stmt, column);
         cell.kind = text ? Cell::Text : Cell::Blob;
-        cell.offset = static_cast<qint64>(m_arena.size());
+        cell.offset = static_cast<qint64>(arena_.size());
         cell.length = static_cast<uint32_t>(size);
-        if (data && size > 0) m_arena.insert(m_arena.end(), data, data + size);
+        if (data && size > 0) arena_.insert(arena_.end(), data, data + size);
         break;
     }
     default:
@@ -147,21 +147,21 @@ void DaoRecordset::CheckCell(int row, int column) const {
 
 qint64 DaoRecordset::Identity(int row) const {
     if (row < 0 || row >= RowCount()) throw EDatabaseError(QStringLiteral("Row %1 out of range").arg(row));
-    return m_identities[static_cast<size_t>(row)];
+    return identities_[static_cast<size_t>(row)];
 }
 
 QVariant DaoRecordset::Value(int row, int column) const {
     CheckCell(row, column);
-    const Cell& cell = m_cells[static_cast<size_t>(row) * m_columns.size() + static_cast<size_t>(column)];
+    const Cell& cell = cells_[static_cast<size_t>(row) * columns_.size() + static_cast<size_t>(column)];
     switch (cell.kind) {
     case Cell::Integer:
         return QVariant(static_cast<qlonglong>(cell.integer));
     case Cell::Real:
         return QVariant(cell.real);
     case Cell::Text:
-        return QVariant(QString::fromUtf8(m_arena.data() + cell.offset, static_cast<qsizetype>(cell.length)));
+        return QVariant(QString::fromUtf8(arena_.data() + cell.offset, static_cast<qsizetype>(cell.length)));
     case Cell::Blob:
-        return QVariant(QByteArray(m_arena.data() + cell.offset, static_cast<qsizetype>(cell.length)));
+        return QVariant(QByteArray(arena_.data() + cell.offset, static_cast<qsizetype>(cell.length)));
     case Cell::Deferred:
         return ReadDeferred(row, column);
     default:
@@ -170,11 +170,11 @@ QVariant DaoRecordset::Value(int row, int column) const {
 }
 
 QVariant DaoRecordset::ReadDeferred(int row, int column) const {
-    const DaoRecordsetColumn& info = m_columns[static_cast<size_t>(column)];
-    SqliteStatement read(m_connection, QStringLiteral("SELECT %1 FROM main.%2 WHERE rowid = ?1")
-                                           .arg(QuoteSqlIdentifier(info.OriginColumn),
-                                                QuoteSqlIdentifier(m_updateTable)));
-    read.Bind(0, m_identities[static_cast<size_t>(row)]);
+    const DaoRecordsetColumn& info = columns_[static_cast<size_t>(column)];
+    SqliteStatement read(connection_,
+                         QStringLiteral("SELECT %1 FROM main.%2 WHERE rowid = ?1")
+                             .arg(QuoteSqlIdentifier(info.OriginColumn), QuoteSqlIdentifier(updateTable_)));
+    read.Bind(0, identities_[static_cast<size_t>(row)]);
     if (!read.Step()) return {};
     sqlite3_stmt* stmt = read.Handle();
     switch (sqlite3_column_type(stmt, 0)) {
@@ -202,13 +202,13 @@ std::vector<QVariant> DaoRecordset::RowValues(int row) const {
 }
 
 int DaoRecordset::FindIdentity(qint64 identity) const {
-    if (m_indexStale) {
-        m_identityIndex.clear();
-        m_identityIndex.reserve(RowCount());
-        for (int i = 0; i < RowCount(); ++i) m_identityIndex.insert(m_identities[static_cast<size_t>(i)], i);
-        m_indexStale = false;
+    if (indexStale_) {
+        identityIndex_.clear();
+        identityIndex_.reserve(RowCount());
+        for (int i = 0; i < RowCount(); ++i) identityIndex_.insert(identities_[static_cast<size_t>(i)], i);
+        indexStale_ = false;
     }
-    return m_identityIndex.value(identity, -1);
+    return identityIndex_.value(identity, -1);
 }
 
 void DaoRecordset::CheckUpdatable() const {
@@ -217,23 +217,23 @@ void DaoRecordset::CheckUpdatable() const {
 
 bool DaoRecordset::ReadStoredRow(int row, qint64 rowId) {
     QStringList columns;
-    for (const DaoRecordsetColumn& column : m_columns)
+    for (const DaoRecordsetColumn& column : columns_)
         columns << (column.OriginColumn.isEmpty() ? QStringLiteral("NULL")
                                                   : QuoteSqlIdentifier(column.OriginColumn));
-    SqliteStatement read(m_connection,
+    SqliteStatement read(connection_,
                          QStringLiteral("SELECT %1 FROM main.%2 WHERE rowid = ?1")
-                             .arg(columns.join(QStringLiteral(", ")), QuoteSqlIdentifier(m_updateTable)));
+                             .arg(columns.join(QStringLiteral(", ")), QuoteSqlIdentifier(updateTable_)));
     read.Bind(0, rowId);
     if (!read.Step()) return false;
-    const size_t width = m_columns.size();
+    const size_t width = columns_.size();
     if (row == RowCount()) {
-        m_identities.push_back(rowId);
-        m_cells.resize(m_cells.size() + width);
-        m_identityIndex.insert(rowId, row);
+        identities_.push_back(rowId);
+        cells_.resize(cells_.size() + width);
+        identityIndex_.insert(rowId, row);
     }
     for (size_t c = 0; c < width; ++c)
-        m_cells[static_cast<size_t>(row) * width + c] =
-            StoreColumn(read.Handle(), static_cast<int>(c), m_columns[c].Deferred);
+        cells_[static_cast<size_t>(row) * width + c] =
+            StoreColumn(read.Handle(), static_cast<int>(c), columns_[c].Deferred);
     return true;
 }
 
@@ -247,18 +247,18 @@ void DaoRecordset::UpdateRow(int row, const std::vector<QVariant>& values, const
     const qint64 identity = Identity(row);
     QStringList assignments;
     std::vector<size_t> written;
-    for (size_t c = 0; c < m_columns.size(); ++c) {
-        if (c >= changed.size() || !changed[c] || !m_columns[c].Updatable) continue;
+    for (size_t c = 0; c < columns_.size(); ++c) {
+        if (c >= changed.size() || !changed[c] || !columns_[c].Updatable) continue;
         written.push_back(c);
         assignments << QStringLiteral("%1 = ?%2")
-                           .arg(QuoteSqlIdentifier(m_columns[c].OriginColumn))
+                           .arg(QuoteSqlIdentifier(columns_[c].OriginColumn))
                            .arg(written.size());
     }
     if (!written.empty()) {
         SqliteStatement update(
-            m_connection, QStringLiteral("UPDATE main.%1 SET %2 WHERE rowid = ?%3")
-                              .arg(QuoteSqlIdentifier(m_updateTable), assignments.join(QStringLiteral(", ")))
-                              .arg(written.size() + 1));
+            connection_, QStringLiteral("UPDATE main.%1 SET %2 WHERE rowid = ?%3")
+                             .arg(QuoteSqlIdentifier(updateTable_), assignments.join(QStringLiteral(", ")))
+                             .arg(written.size() + 1));
         for (size_t i = 0; i < written.size(); ++i) update.Bind(static_cast<int>(i), values[written[i]]);
         update.Bind(static_cast<int>(written.size()), identity);
         if (update.Execute() == 0)
@@ -273,40 +273,40 @@ int DaoRecordset::InsertRow(const std::vector<QVariant>& values, const std::vect
     QStringList names;
     QStringList marks;
     std::vector<size_t> written;
-    for (size_t c = 0; c < m_columns.size(); ++c) {
-        if (c >= changed.size() || !changed[c] || !m_columns[c].Updatable) continue;
+    for (size_t c = 0; c < columns_.size(); ++c) {
+        if (c >= changed.size() || !changed[c] || !columns_[c].Updatable) continue;
         written.push_back(c);
-        names << QuoteSqlIdentifier(m_columns[c].OriginColumn);
+        names << QuoteSqlIdentifier(columns_[c].OriginColumn);
         marks << QStringLiteral("?%1").arg(written.size());
     }
-    const QString table = QuoteSqlIdentifier(m_updateTable);
-    SqliteStatement insert(m_connection, written.empty()
-                                             ? QStringLiteral("INSERT INTO main.%1 DEFAULT VALUES").arg(table)
-                                             : QStringLiteral("INSERT INTO main.%1 (%2) VALUES (%3)")
-                                                   .arg(table, names.join(QStringLiteral(", ")),
-                                                        marks.join(QStringLiteral(", "))));
+    const QString table = QuoteSqlIdentifier(updateTable_);
+    SqliteStatement insert(connection_, written.empty()
+                                            ? QStringLiteral("INSERT INTO main.%1 DEFAULT VALUES").arg(table)
+                                            : QStringLiteral("INSERT INTO main.%1 (%2) VALUES (%3)")
+                                                  .arg(table, names.join(QStringLiteral(", ")),
+                                                       marks.join(QStringLiteral(", "))));
     for (size_t i = 0; i < written.size(); ++i) insert.Bind(static_cast<int>(i), values[written[i]]);
     insert.Execute();
     FindIdentity(0); // the identity index is current before the new row joins it
-    if (!ReadStoredRow(RowCount(), m_connection->LastInsertRowId()))
+    if (!ReadStoredRow(RowCount(), connection_->LastInsertRowId()))
         throw EDatabaseError(QStringLiteral("The record has been deleted by another user."));
     return RowCount() - 1;
 }
 
 void DaoRecordset::DiscardRow(int row) {
     Identity(row);
-    const auto width = static_cast<std::ptrdiff_t>(m_columns.size());
-    m_cells.erase(m_cells.begin() + row * width, m_cells.begin() + (row + 1) * width);
-    m_identities.erase(m_identities.begin() + row);
-    m_indexStale = true;
+    const auto width = static_cast<std::ptrdiff_t>(columns_.size());
+    cells_.erase(cells_.begin() + row * width, cells_.begin() + (row + 1) * width);
+    identities_.erase(identities_.begin() + row);
+    indexStale_ = true;
 }
 
 void DaoRecordset::DeleteRow(int row) {
     CheckUpdatable();
     const qint64 identity = Identity(row);
     SqliteStatement erase(
-        m_connection,
-        QStringLiteral("DELETE FROM main.%1 WHERE rowid = ?1").arg(QuoteSqlIdentifier(m_updateTable)));
+        connection_,
+        QStringLiteral("DELETE FROM main.%1 WHERE rowid = ?1").arg(QuoteSqlIdentifier(updateTable_)));
     erase.Bind(0, identity);
     if (erase.Execute() == 0) throw EDatabaseError(QStringLiteral("Record is deleted."));
     DiscardRow(row);

@@ -52,9 +52,9 @@ public:
                  bool identityColumn, const QString& updateTable, qint64 expectedRows = 0,
                  bool deferBlobs = false, bool deferMemos = false);
 
-    const std::vector<DaoRecordsetColumn>& Columns() const { return m_columns; }
-    int ColumnCount() const { return static_cast<int>(m_columns.size()); }
-    int RowCount() const { return static_cast<int>(m_identities.size()); }
+    const std::vector<DaoRecordsetColumn>& Columns() const { return columns_; }
+    int ColumnCount() const { return static_cast<int>(columns_.size()); }
+    int RowCount() const { return static_cast<int>(identities_.size()); }
     // The row's identity; raises for a row out of range.
     qint64 Identity(int row) const;
     // The stored value (null, qlonglong, double, QString, QByteArray); raises for a cell out of range.
@@ -62,8 +62,8 @@ public:
     QVariant Value(int row, int column) const;
     // The stored values of a row, one per column.
     std::vector<QVariant> RowValues(int row) const;
-    bool Updatable() const { return !m_updateTable.isEmpty(); }
-    const QString& UpdateTable() const { return m_updateTable; }
+    bool Updatable() const { return !updateTable_.isEmpty(); }
+    const QString& UpdateTable() const { return updateTable_; }
     // The row of that identity, -1 when the recordset holds none.
     int FindIdentity(qint64 identity) const;
 
@@ -96,14 +96,14 @@ private:
     bool ReadStoredRow(int row, qint64 rowId);
     void CheckUpdatable() const;
 
-    std::shared_ptr<SqliteConnection> m_connection;
-    std::vector<DaoRecordsetColumn> m_columns;
-    std::vector<qint64> m_identities;
-    std::vector<Cell> m_cells; // RowCount() x ColumnCount()
-    std::vector<char> m_arena;
-    QString m_updateTable;
-    mutable QHash<qint64, int> m_identityIndex;
-    mutable bool m_indexStale = true;
+    std::shared_ptr<SqliteConnection> connection_;
+    std::vector<DaoRecordsetColumn> columns_;
+    std::vector<qint64> identities_;
+    std::vector<Cell> cells_; // RowCount() x ColumnCount()
+    std::vector<char> arena_;
+    QString updateTable_;
+    mutable QHash<qint64, int> identityIndex_;
+    mutable bool indexStale_ = true;
 };
 
 } // namespace rudavi

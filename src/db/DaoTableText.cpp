@@ -18,11 +18,11 @@ QString QuoteText(const QString& text) {
 }
 
 QString EscapeLikeText(const QString& text) {
-    static const QString special = QStringLiteral("*?#[]!-");
+    static const QString kLikeSpecials = QStringLiteral("*?#[]!-");
     QString result;
     result.reserve(text.size() + 8);
     for (QChar c : text) {
-        if (special.contains(c)) {
+        if (kLikeSpecials.contains(c)) {
             result += QLatin1Char('[');
             result += c;
             result += QLatin1Char(']');

@@ -70,7 +70,7 @@ void JetLikePattern::Compile(const std::u32string& pattern) {
         Token token;
         if (c == U'*') {
             // Runs of "*" are one.
-            if (!m_tokens.empty() && m_tokens.back().kind == Token::AnyRun) continue;
+            if (!tokens_.empty() && tokens_.back().kind == Token::AnyRun) continue;
             token.kind = Token::AnyRun;
         } else if (c == U'?') {
             token.kind = Token::AnyOne;
@@ -101,7 +101,7 @@ void JetLikePattern::Compile(const std::u32string& pattern) {
             token.kind = Token::Literal;
             token.literal = c;
         }
-        m_tokens.push_back(std::move(token));
+        tokens_.push_back(std::move(token));
     }
 }
 
@@ -134,12 +134,12 @@ bool JetLikePattern::MatchTokens(const char32_t* text, size_t size) const {
     size_t p = 0;
     size_t starToken = SIZE_MAX;
     size_t starText = 0;
-    const size_t count = m_tokens.size();
+    const size_t count = tokens_.size();
     while (t < size) {
-        if (p < count && m_tokens[p].kind == Token::AnyRun) {
+        if (p < count && tokens_[p].kind == Token::AnyRun) {
             starToken = p++;
             starText = t;
-        } else if (p < count && TokenMatches(m_tokens[p], text[t])) {
+        } else if (p < count && TokenMatches(tokens_[p], text[t])) {
             ++p;
             ++t;
         } else if (starToken != SIZE_MAX) {
@@ -149,7 +149,7 @@ bool JetLikePattern::MatchTokens(const char32_t* text, size_t size) const {
             return false;
         }
     }
-    while (p < count && m_tokens[p].kind == Token::AnyRun) ++p;
+    while (p < count && tokens_[p].kind == Token::AnyRun) ++p;
     return p == count;
 }
 

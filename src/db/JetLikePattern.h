@@ -38,7 +38,7 @@ private:
     bool MatchTokens(const char32_t* text, size_t size) const;
     static bool TokenMatches(const Token& token, char32_t c);
 
-    std::vector<Token> m_tokens;
+    std::vector<Token> tokens_;
 };
 
 } // namespace rudavi

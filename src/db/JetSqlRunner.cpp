@@ -19,14 +19,14 @@ const QString kAttachedSchema = QStringLiteral("rudavi_target");
 class AttachedFile {
 public:
     AttachedFile(const std::shared_ptr<SqliteConnection>& connection, const QString& fileName)
-        : m_connection(connection) {
+        : connection_(connection) {
         SqliteStatement attach(connection, QStringLiteral("ATTACH DATABASE ?1 AS ") + kAttachedSchema);
         attach.Bind(0, fileName);
         attach.Execute();
     }
     ~AttachedFile() {
         try {
-            m_connection->Exec(QStringLiteral("DETACH DATABASE ") + kAttachedSchema);
+            connection_->Exec(QStringLiteral("DETACH DATABASE ") + kAttachedSchema);
         } catch (...) {
             // Detaching fails only while a statement on it is still running; closing ends it.
         }
@@ -35,18 +35,18 @@ public:
     AttachedFile& operator=(const AttachedFile&) = delete;
 
 private:
-    std::shared_ptr<SqliteConnection> m_connection;
+    std::shared_ptr<SqliteConnection> connection_;
 };
 
 } // namespace
 
 JetSqlRunner::JetSqlRunner(std::shared_ptr<SqliteConnection> connection, QString programDir)
-    : m_connection(std::move(connection)), m_programDir(std::move(programDir)) {}
+    : connection_(std::move(connection)), programDir_(std::move(programDir)) {}
 
 QString JetSqlRunner::ResolveFile(const QString& fileName) const {
     QString name = fileName;
     name.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return QDir::cleanPath(QDir(m_programDir).absoluteFilePath(name));
+    return QDir::cleanPath(QDir(programDir_).absoluteFilePath(name));
 }
 
 SqliteStatement JetSqlRunner::Prepare(const QString& jetSql) const {
@@ -54,7 +54,7 @@ SqliteStatement JetSqlRunner::Prepare(const QString& jetSql) const {
     if (translation.kind != JetTranslation::Kind::Statement)
         throw EDatabaseError(
             QStringLiteral("This statement changes the database and cannot be opened as a recordset"));
-    return SqliteStatement(m_connection, translation.sql, translation.parameterNames);
+    return SqliteStatement(connection_, translation.sql, translation.parameterNames);
 }
 
 void JetSqlRunner::BindParameters(SqliteStatement& statement, const JetParameters& parameters) {
@@ -82,7 +82,7 @@ int JetSqlRunner::Execute(const QString& jetSql, const JetParameters& parameters
     case JetTranslation::Kind::Statement:
         break;
     }
-    SqliteStatement statement(m_connection, translation.sql, translation.parameterNames);
+    SqliteStatement statement(connection_, translation.sql, translation.parameterNames);
     BindParameters(statement, parameters);
     return statement.Execute();
 }
@@ -94,11 +94,11 @@ int JetSqlRunner::SelectInto(const JetTranslation& translation, const JetParamet
         // Jet writes only into a database file that exists; SQLite would create an empty one silently.
         const QString file = ResolveFile(translation.targetFile);
         RequireSqliteDatabaseFile(file);
-        attached = std::make_unique<AttachedFile>(m_connection, file);
+        attached = std::make_unique<AttachedFile>(connection_, file);
         schema = kAttachedSchema;
     }
-    SqliteTransaction transaction(m_connection);
-    SqliteStatement select(m_connection, translation.sql, translation.parameterNames);
+    SqliteTransaction transaction(connection_);
+    SqliteStatement select(connection_, translation.sql, translation.parameterNames);
     BindParameters(select, parameters);
     // The new table keeps the declared type of every selected column (TEXT(8), DATETIME, SMALLINT, ...)
     // with the rules that go with it; a computed column keeps what SQLite knows of it.
@@ -120,10 +120,10 @@ int JetSqlRunner::SelectInto(const JetTranslation& translation, const JetParamet
     }
     const QString target =
         QuoteSqlIdentifier(schema) + QLatin1Char('.') + QuoteSqlIdentifier(translation.targetTable);
-    SqliteStatement(m_connection,
+    SqliteStatement(connection_,
                     QStringLiteral("CREATE TABLE %1 (%2)").arg(target, columns.join(QStringLiteral(", "))))
         .Execute();
-    SqliteStatement insert(m_connection, QStringLiteral("INSERT INTO %1 %2").arg(target, translation.sql),
+    SqliteStatement insert(connection_, QStringLiteral("INSERT INTO %1 %2").arg(target, translation.sql),
                            translation.parameterNames);
     BindParameters(insert, parameters);
     const int copied = insert.Execute();
@@ -134,10 +134,10 @@ int JetSqlRunner::SelectInto(const JetTranslation& translation, const JetParamet
 int JetSqlRunner::DropExternalTable(const JetTranslation& translation) const {
     const QString file = ResolveFile(translation.targetFile);
     RequireSqliteDatabaseFile(file);
-    AttachedFile attached(m_connection, file);
-    SqliteStatement(m_connection, QStringLiteral("DROP TABLE %1.%2")
-                                      .arg(QuoteSqlIdentifier(kAttachedSchema),
-                                           QuoteSqlIdentifier(translation.targetTable)))
+    AttachedFile attached(connection_, file);
+    SqliteStatement(connection_, QStringLiteral("DROP TABLE %1.%2")
+                                     .arg(QuoteSqlIdentifier(kAttachedSchema),
+                                          QuoteSqlIdentifier(translation.targetTable)))
         .Execute();
     return 0;
 }

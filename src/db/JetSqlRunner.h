@@ -44,8 +44,8 @@ private:
     int SelectInto(const struct JetTranslation& translation, const JetParameters& parameters) const;
     int DropExternalTable(const struct JetTranslation& translation) const;
 
-    std::shared_ptr<SqliteConnection> m_connection;
-    QString m_programDir;
+    std::shared_ptr<SqliteConnection> connection_;
+    QString programDir_;
 };
 
 } // namespace rudavi

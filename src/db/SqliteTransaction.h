@@ -18,8 +18,8 @@ public:
     void Commit();
 
 private:
-    std::shared_ptr<SqliteConnection> m_connection;
-    bool m_done = false;
+    std::shared_ptr<SqliteConnection> connection_;
+    bool done_ = false;
 };
 
 } // namespace rudavi

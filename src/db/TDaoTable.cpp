@@ -32,7 +32,7 @@ qint64 IdentityOf(const TBookmark& bookmark) {
 TDaoTable::TDaoTable() = default;
 
 TDaoTable::~TDaoTable() {
-    QObject::disconnect(m_encrypterGone);
+    QObject::disconnect(encrypterGone_);
     try {
         Close();
     } catch (...) {
@@ -40,7 +40,7 @@ TDaoTable::~TDaoTable() {
         if (Active()) InternalClose();
     }
     // Closing took the table off its database's list; a database that went before the table has told it.
-    if (m_database) m_database->RemoveClient(this);
+    if (database_) database_->RemoveClient(this);
 }
 
 void TDaoTable::CheckInactive(const char* text) const {
@@ -51,65 +51,65 @@ void TDaoTable::CheckInactive(const char* text) const {
 
 void TDaoTable::SetDatabase(TDaoDatabase* database) {
     CheckInactive("TDaoTable.F_Set_Database: Cannot set Database while Table is Active!");
-    if (m_database == database) return;
+    if (database_ == database) return;
     // The table is told when its database component is destroyed, and forgets it.
-    if (m_database) m_database->RemoveClient(this);
-    m_database = database;
-    if (m_database) m_database->AddClient(this);
+    if (database_) database_->RemoveClient(this);
+    database_ = database;
+    if (database_) database_->AddClient(this);
 }
 
 void TDaoTable::SetTableName(const QString& name) {
     CheckInactive("TDaoTable.F_Set_TableName: Cannot set TableName while Table is active!");
-    m_tableName = name;
+    tableName_ = name;
     if (name.isEmpty()) return;
-    m_indexName.clear();
-    m_sql.clear();
-    m_queryDefName.clear();
-    m_queryDefSqlText.clear();
+    indexName_.clear();
+    sql_.clear();
+    queryDefName_.clear();
+    queryDefSqlText_.clear();
     QueryDefParameters.clear();
-    m_sortedBy.clear();
-    m_captions.clear();
+    sortedBy_.clear();
+    captions_.clear();
     FieldDefs.Clear();
     IndexDefs.Clear();
-    if (m_paramCheck) Params.Clear();
+    if (paramCheck_) Params.Clear();
 }
 
 void TDaoTable::SetSQL(const QStringList& lines) {
-    m_sql = lines;
+    sql_ = lines;
     if (!lines.join(QString()).trimmed().isEmpty() && !Active()) {
         QueryDefParameters.clear();
-        m_queryDefSqlText.clear();
-        m_queryDefName.clear();
-        m_indexName.clear();
-        m_tableName.clear();
-        m_captions.clear();
+        queryDefSqlText_.clear();
+        queryDefName_.clear();
+        indexName_.clear();
+        tableName_.clear();
+        captions_.clear();
         FieldDefs.Clear();
         IndexDefs.Clear();
     }
     // Each change of the text rebuilds the parameter list in the order the names appear.
-    if (m_paramCheck) Params.Rebuild(ParamNamesOfSql(m_sql.join(QStringLiteral("\r\n"))));
+    if (paramCheck_) Params.Rebuild(ParamNamesOfSql(sql_.join(QStringLiteral("\r\n"))));
 }
 
 void TDaoTable::SetSQLLine(int index, const QString& text) {
-    if (index < 0 || index >= m_sql.size())
+    if (index < 0 || index >= sql_.size())
         throw EDatabaseError(QStringLiteral("List index out of bounds (%1)").arg(index));
-    QStringList lines = m_sql;
+    QStringList lines = sql_;
     lines[index] = text;
     SetSQL(lines);
 }
 
 void TDaoTable::SetParamCheck(bool value) {
-    m_paramCheck = value;
-    if (value) Params.Rebuild(ParamNamesOfSql(m_sql.join(QStringLiteral("\r\n"))));
+    paramCheck_ = value;
+    if (value) Params.Rebuild(ParamNamesOfSql(sql_.join(QStringLiteral("\r\n"))));
 }
 
 void TDaoTable::SetSortedBy(const QStringList& lines) {
-    m_sortedBy = lines;
+    sortedBy_ = lines;
     if (Active()) Reopen();
 }
 
 void TDaoTable::SetSortedByLine(int index, const QString& text) {
-    QStringList lines = m_sortedBy;
+    QStringList lines = sortedBy_;
     if (index == lines.size())
         lines << text;
     else if (index >= 0 && index < lines.size())
@@ -121,67 +121,67 @@ void TDaoTable::SetSortedByLine(int index, const QString& text) {
 
 void TDaoTable::SetQueryDefName(const QString& name) {
     CheckInactive("TDaoTable.F_Set_QueryDefName: Cannot set QueryDefName while Table is Active!");
-    m_queryDefSqlText.clear();
-    if (m_database && m_database->Connected() && !name.isEmpty())
-        m_queryDefSqlText = m_database->GetQueryDefSQL(name).split(QStringLiteral("\r\n"));
-    m_queryDefName = name;
+    queryDefSqlText_.clear();
+    if (database_ && database_->Connected() && !name.isEmpty())
+        queryDefSqlText_ = database_->GetQueryDefSQL(name).split(QStringLiteral("\r\n"));
+    queryDefName_ = name;
     if (name.isEmpty()) return;
-    m_indexName.clear();
-    m_tableName.clear();
-    m_sql.clear();
+    indexName_.clear();
+    tableName_.clear();
+    sql_.clear();
     QueryDefParameters.clear();
-    m_captions.clear();
+    captions_.clear();
     FieldDefs.Clear();
     IndexDefs.Clear();
-    if (m_tableType == DaoTableType::Table || m_tableType == DaoTableType::Dynamic)
-        m_tableType = DaoTableType::Dynaset;
+    if (tableType_ == DaoTableType::Table || tableType_ == DaoTableType::Dynamic)
+        tableType_ = DaoTableType::Dynaset;
 }
 
 void TDaoTable::SetQueryDefSQLText(const QStringList& lines) {
     if (Active()) return;
-    if (!QueryDefSQLModify || !m_database || !m_database->Connected() || m_queryDefName.isEmpty()) {
-        m_queryDefSqlText = lines;
+    if (!QueryDefSQLModify || !database_ || !database_->Connected() || queryDefName_.isEmpty()) {
+        queryDefSqlText_ = lines;
         return;
     }
     QString text = SubstituteParams(lines);
     while (text.endsWith(QLatin1String("\r\n"))) text.chop(2);
-    if (m_database->QueryDefNames().contains(m_queryDefName, Qt::CaseInsensitive))
-        m_database->ModifyQueryDef(m_queryDefName, text);
+    if (database_->QueryDefNames().contains(queryDefName_, Qt::CaseInsensitive))
+        database_->ModifyQueryDef(queryDefName_, text);
     else
-        m_database->AddQueryDef(m_queryDefName, text);
-    SetQueryDefName(m_queryDefName);
+        database_->AddQueryDef(queryDefName_, text);
+    SetQueryDefName(queryDefName_);
 }
 
 void TDaoTable::SetTableType(int type) {
     CheckInactive("TDaoTable.F_Set_TableType: Cannot set TableType while Table is active!");
-    m_tableType = type;
+    tableType_ = type;
     if (type == DaoTableType::Table)
-        m_sortedBy.clear();
+        sortedBy_.clear();
     else
         IndexDefs.Clear();
-    if (type == DaoTableType::ForwardOnly) m_sortedBy.clear();
+    if (type == DaoTableType::ForwardOnly) sortedBy_.clear();
 }
 
 void TDaoTable::SetLockType(int type) {
     CheckInactive("TDaoTable.F_Set_LockType: Cannot set LockType while Table is active!");
-    m_lockType = type;
+    lockType_ = type;
 }
 
 void TDaoTable::SetOpenOptions(unsigned options) {
-    m_openOptions = options;
+    openOptions_ = options;
     if (Active()) Reopen();
 }
 
 void TDaoTable::SetIndexName(const QString& name) {
-    if (m_tableType != DaoTableType::Table) {
+    if (tableType_ != DaoTableType::Table) {
         if (!name.isEmpty())
             throw EDatabaseError(
                 QStringLiteral("TDaoTable.F_Set_IndexName: Indexes can be set only on Standard Tables!"));
-        m_indexName = name;
+        indexName_ = name;
         return;
     }
-    if (!name.isEmpty()) m_sortedBy.clear();
-    m_indexName = name;
+    if (!name.isEmpty()) sortedBy_.clear();
+    indexName_ = name;
     if (Active()) Reopen();
 }
 
@@ -194,34 +194,34 @@ void TDaoTable::ReopenFromFirst() {
 }
 
 void TDaoTable::SetCacheBlobs(bool value) {
-    m_cacheBlobs = value;
+    cacheBlobs_ = value;
     ReopenFromFirst();
 }
 
 void TDaoTable::SetCacheMemos(bool value) {
-    m_cacheMemos = value;
+    cacheMemos_ = value;
     ReopenFromFirst();
 }
 
 void TDaoTable::SetCacheLookups(bool value) {
-    m_cacheLookups = value;
+    cacheLookups_ = value;
     ReopenFromFirst();
 }
 
 void TDaoTable::SetShowGUID(bool value) {
-    m_showGuid = value;
+    showGuid_ = value;
     ReopenFromFirst();
 }
 
 void TDaoTable::SetEncrypter(QObject* encrypter) {
-    QObject::disconnect(m_encrypterGone);
-    m_encrypter = encrypter;
+    QObject::disconnect(encrypterGone_);
+    encrypter_ = encrypter;
     if (encrypter) {
         // The encrypter going away closes the table: its stored values can no longer be read.
-        m_encrypterGone = QObject::connect(encrypter, &QObject::destroyed, [this] {
-            QObject::disconnect(m_encrypterGone);
-            m_hookActive = false;
-            m_encrypter = nullptr;
+        encrypterGone_ = QObject::connect(encrypter, &QObject::destroyed, [this] {
+            QObject::disconnect(encrypterGone_);
+            hookActive_ = false;
+            encrypter_ = nullptr;
             try {
                 Close();
             } catch (...) {
@@ -233,10 +233,10 @@ void TDaoTable::SetEncrypter(QObject* encrypter) {
 }
 
 void TDaoTable::SetUpEncrypterHook() {
-    m_hookActive = false;
-    if (!m_encrypter) return;
-    const QMetaObject* meta = m_encrypter->metaObject();
-    m_hookActive = meta->indexOfProperty("EncodedString") >= 0 && meta->indexOfProperty("DecodedString") >= 0;
+    hookActive_ = false;
+    if (!encrypter_) return;
+    const QMetaObject* meta = encrypter_->metaObject();
+    hookActive_ = meta->indexOfProperty("EncodedString") >= 0 && meta->indexOfProperty("DecodedString") >= 0;
 }
 
 bool TDaoTable::HookApplies(const TField& field) const {
@@ -244,46 +244,46 @@ bool TDaoTable::HookApplies(const TField& field) const {
 }
 
 QString TDaoTable::Decoded(const QString& text) const {
-    if (!m_encrypter) return text;
-    m_encrypter->setProperty("EncodedString", text);
-    return m_encrypter->property("DecodedString").toString();
+    if (!encrypter_) return text;
+    encrypter_->setProperty("EncodedString", text);
+    return encrypter_->property("DecodedString").toString();
 }
 
 QString TDaoTable::Encoded(const QString& text) const {
-    if (!m_encrypter) return text;
-    m_encrypter->setProperty("DecodedString", text);
-    return m_encrypter->property("EncodedString").toString();
+    if (!encrypter_) return text;
+    encrypter_->setProperty("DecodedString", text);
+    return encrypter_->property("EncodedString").toString();
 }
 
 bool TDaoTable::ReadOnly() const {
-    return m_readOnly || (m_database && m_database->Connected() && m_database->ReadOnly());
+    return readOnly_ || (database_ && database_->Connected() && database_->ReadOnly());
 }
 
 void TDaoTable::SetFiltered(bool value) {
-    if (m_filtered == value) return;
-    m_filtered = value;
+    if (filtered_ == value) return;
+    filtered_ = value;
     if (Active()) Reopen();
 }
 
 void TDaoTable::SetOnFilterRecord(TFilterRecordEvent handler) {
-    m_onFilterRecord = std::move(handler);
-    if (Active() && m_filtered) Reopen();
+    onFilterRecord_ = std::move(handler);
+    if (Active() && filtered_) Reopen();
 }
 
 void TDaoTable::ApplyRecordFilter() {
-    if (!m_filtered || !m_onFilterRecord || !m_recordset || FieldCount() == 0) return;
+    if (!filtered_ || !onFilterRecord_ || !recordset_ || FieldCount() == 0) return;
     // Each row is shown to the handler as the current record, in the filter state.
     const TDataSetState saved = State();
     SetState(dsFilter);
     try {
         std::vector<int> rejected;
-        for (int row = 0; row < m_recordset->RowCount(); ++row) {
-            m_current = row;
+        for (int row = 0; row < recordset_->RowCount(); ++row) {
+            current_ = row;
             bool accept = true;
-            m_onFilterRecord(*this, accept);
+            onFilterRecord_(*this, accept);
             if (!accept) rejected.push_back(row);
         }
-        for (auto it = rejected.rbegin(); it != rejected.rend(); ++it) m_recordset->DiscardRow(*it);
+        for (auto it = rejected.rbegin(); it != rejected.rend(); ++it) recordset_->DiscardRow(*it);
     } catch (...) {
         SetState(saved);
         throw;
@@ -292,13 +292,13 @@ void TDaoTable::ApplyRecordFilter() {
 }
 
 void TDaoTable::SetFilter(const QString& filter) {
-    m_filter = filter;
-    if (Active() && m_filtered) Reopen();
+    filter_ = filter;
+    if (Active() && filtered_) Reopen();
 }
 
 QVariant TDaoTable::FieldDefault(int fieldIndex) const {
-    if (fieldIndex < 0 || fieldIndex >= static_cast<int>(m_defaults.size())) return {};
-    return m_defaults[static_cast<size_t>(fieldIndex)];
+    if (fieldIndex < 0 || fieldIndex >= static_cast<int>(defaults_.size())) return {};
+    return defaults_[static_cast<size_t>(fieldIndex)];
 }
 
 bool TDaoTable::FieldUpdatable(int fieldIndex) const {
@@ -311,9 +311,9 @@ void TDaoTable::DoScroll(int row, bool bof, bool eof) {
     CheckActive();
     CheckBrowseMode();
     Fire(BeforeScroll, *this);
-    m_current = row;
-    m_bof = bof;
-    m_eof = eof;
+    current_ = row;
+    bof_ = bof;
+    eof_ = eof;
     Fire(AfterScroll, *this);
     DataEvent(deDataSetScroll);
 }
@@ -328,49 +328,49 @@ void TDaoTable::CheckStoredCount() {
     // difference meant a damaged file; here it means the table changed under the open table (another
     // program or component wrote it), so the rows shown no longer match the file. Reported only when
     // asked for, with the text Jet's check gave.
-    if (!WarnOnBadDatabase || m_tableType != DaoTableType::Table || m_tableName.isEmpty() || !m_recordset ||
-        !m_recordset->Updatable() || (m_filtered && (m_onFilterRecord || !m_filter.trimmed().isEmpty())))
+    if (!WarnOnBadDatabase || tableType_ != DaoTableType::Table || tableName_.isEmpty() || !recordset_ ||
+        !recordset_->Updatable() || (filtered_ && (onFilterRecord_ || !filter_.trimmed().isEmpty())))
         return;
-    const qint64 stored = StoredRowCount(m_database->CoreDatabase(), m_recordset->UpdateTable());
-    if (stored >= 0 && stored != m_recordset->RowCount())
+    const qint64 stored = StoredRowCount(database_->CoreDatabase(), recordset_->UpdateTable());
+    if (stored >= 0 && stored != recordset_->RowCount())
         throw EDatabaseError(
-            QStringLiteral("Database %1 needs to be repaired and compacted!").arg(m_database->Database()),
+            QStringLiteral("Database %1 needs to be repaired and compacted!").arg(database_->Database()),
             65499);
 }
 
 void TDaoTable::Last() {
     CheckActive();
     CheckStoredCount();
-    DoScroll(IsEmpty() ? -1 : m_recordset->RowCount() - 1, IsEmpty(), true);
+    DoScroll(IsEmpty() ? -1 : recordset_->RowCount() - 1, IsEmpty(), true);
 }
 
 void TDaoTable::Next() {
     CheckActive();
-    if (!IsEmpty() && m_current + 1 < m_recordset->RowCount())
-        DoScroll(m_current + 1, false, false);
+    if (!IsEmpty() && current_ + 1 < recordset_->RowCount())
+        DoScroll(current_ + 1, false, false);
     else
-        DoScroll(m_current, false, true);
+        DoScroll(current_, false, true);
 }
 
 void TDaoTable::Prior() {
     CheckActive();
     // A forward-only recordset cannot go back.
-    if (!IsForwardOnly() && !IsEmpty() && m_current > 0)
-        DoScroll(m_current - 1, false, false);
+    if (!IsForwardOnly() && !IsEmpty() && current_ > 0)
+        DoScroll(current_ - 1, false, false);
     else
-        DoScroll(m_current, true, false);
+        DoScroll(current_, true, false);
 }
 
 void TDaoTable::Refresh() {
     CheckActive();
     CheckBrowseMode();
     Fire(BeforeRefresh, *this);
-    const qint64 identity = m_current >= 0 && m_recordset ? m_recordset->Identity(m_current) : 0;
+    const qint64 identity = current_ >= 0 && recordset_ ? recordset_->Identity(current_) : 0;
     Reopen();
-    const int row = identity != 0 ? m_recordset->FindIdentity(identity) : -1;
+    const int row = identity != 0 ? recordset_->FindIdentity(identity) : -1;
     if (row >= 0) {
-        m_current = row;
-        m_bof = m_eof = false;
+        current_ = row;
+        bof_ = eof_ = false;
         DataEvent(deDataSetScroll);
     }
     Fire(AfterRefresh, *this);
@@ -378,14 +378,14 @@ void TDaoTable::Refresh() {
 
 int TDaoTable::MoveBy(int distance) {
     int moved = 0;
-    while (distance > 0 && !m_eof) {
+    while (distance > 0 && !eof_) {
         Next();
-        if (!m_eof) ++moved;
+        if (!eof_) ++moved;
         --distance;
     }
-    while (distance < 0 && !m_bof) {
+    while (distance < 0 && !bof_) {
         Prior();
-        if (!m_bof) --moved;
+        if (!bof_) --moved;
         ++distance;
     }
     return moved;
@@ -394,26 +394,26 @@ int TDaoTable::MoveBy(int distance) {
 int TDaoTable::RecordCount() const {
     CheckActive();
     if (IsForwardOnly()) return -1;
-    return m_recordset ? m_recordset->RowCount() : 0;
+    return recordset_ ? recordset_->RowCount() : 0;
 }
 
 int TDaoTable::RecNo() const {
     CheckActive();
     if (State() == dsInsert) return 0;
-    return m_current + 1;
+    return current_ + 1;
 }
 
 void TDaoTable::SetRecNo(int value) {
     CheckActive();
-    if (IsEmpty() || value < 1 || value > m_recordset->RowCount()) return;
+    if (IsEmpty() || value < 1 || value > recordset_->RowCount()) return;
     DoScroll(value - 1, false, false);
 }
 
 // ---- Bookmarks ----
 
 TBookmark TDaoTable::GetBookmark() const {
-    if (!Active() || !Bookmarkable() || m_current < 0 || State() == dsInsert) return {};
-    return BookmarkOf(m_recordset->Identity(m_current));
+    if (!Active() || !Bookmarkable() || current_ < 0 || State() == dsInsert) return {};
+    return BookmarkOf(recordset_->Identity(current_));
 }
 
 QString TDaoTable::GetBookmarkStr() const {
@@ -438,7 +438,7 @@ void TDaoTable::GotoBookmark(const TBookmark& bookmark) {
     const qint64 identity = IdentityOf(bookmark);
     if (!Bookmarkable() || identity == 0)
         throw EDatabaseError(QStringLiteral("Bookmarks are not supported!"), 65498);
-    const int row = m_recordset->FindIdentity(identity);
+    const int row = recordset_->FindIdentity(identity);
     if (row < 0) throw EDatabaseError(QStringLiteral("Invalid Bookmark!"), 65497);
     DoScroll(row, false, false);
 }
@@ -446,7 +446,7 @@ void TDaoTable::GotoBookmark(const TBookmark& bookmark) {
 bool TDaoTable::BookmarkValid(const TBookmark& bookmark) const {
     if (!Active() || IsEmpty() || !Bookmarkable() || bookmark.isEmpty()) return false;
     const qint64 identity = IdentityOf(bookmark);
-    return identity != 0 && m_recordset->FindIdentity(identity) >= 0;
+    return identity != 0 && recordset_->FindIdentity(identity) >= 0;
 }
 
 int TDaoTable::CompareBookmarks(const TBookmark& b1, const TBookmark& b2) {

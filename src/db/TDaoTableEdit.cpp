@@ -46,8 +46,8 @@ QVariant GuidStorage(const QVariant& value) {
 // ---- Field values ----
 
 QVariant TDaoTable::RowStoredValue(int row, int fieldIndex) const {
-    QVariant value = m_recordset->Value(row, m_fieldColumn[static_cast<size_t>(fieldIndex)]);
-    if (!m_hookActive || value.isNull() || !HookApplies(Fields(fieldIndex))) return value;
+    QVariant value = recordset_->Value(row, fieldColumn_[static_cast<size_t>(fieldIndex)]);
+    if (!hookActive_ || value.isNull() || !HookApplies(Fields(fieldIndex))) return value;
     if (value.typeId() == QMetaType::QByteArray)
         return Decoded(QString::fromLatin1(value.toByteArray())).toLatin1();
     return Decoded(value.toString());
@@ -56,12 +56,11 @@ QVariant TDaoTable::RowStoredValue(int row, int fieldIndex) const {
 QVariant TDaoTable::StoredFieldValue(const TField& field) const {
     const int index = field.FieldNo - 1;
     if (State() == dsEdit || State() == dsInsert) {
-        if (index < 0 || index >= static_cast<int>(m_editValues.size())) return {};
-        return m_editValues[static_cast<size_t>(index)];
+        if (index < 0 || index >= static_cast<int>(editValues_.size())) return {};
+        return editValues_[static_cast<size_t>(index)];
     }
-    if (!m_recordset || m_current < 0 || index < 0 || index >= static_cast<int>(m_fieldColumn.size()))
-        return {};
-    return RowStoredValue(m_current, index);
+    if (!recordset_ || current_ < 0 || index < 0 || index >= static_cast<int>(fieldColumn_.size())) return {};
+    return RowStoredValue(current_, index);
 }
 
 QVariant TDaoTable::GetFieldValue(const TField& field) const {
@@ -85,11 +84,11 @@ QVariant TDaoTable::GetFieldValue(const TField& field) const {
 }
 
 QVariant TDaoTable::RowFieldValue(int row, int fieldIndex) const {
-    if (!m_recordset || row < 0 || row >= m_recordset->RowCount() || fieldIndex < 0 ||
+    if (!recordset_ || row < 0 || row >= recordset_->RowCount() || fieldIndex < 0 ||
         fieldIndex >= FieldCount())
         return {};
     const TField& field = Fields(fieldIndex);
-    if (row == m_current && (State() == dsEdit || State() == dsInsert)) return GetFieldValue(field);
+    if (row == current_ && (State() == dsEdit || State() == dsInsert)) return GetFieldValue(field);
     const QVariant stored = RowStoredValue(row, fieldIndex);
     if (field.IsGuid()) return GuidFieldValue(stored);
     return StorageToFieldValue(field.DataType, stored);
@@ -101,9 +100,9 @@ void TDaoTable::SetStoredFieldValue(TField& field, const QVariant& value) {
     if (field.ReadOnly)
         throw EDatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(field.FieldName));
     const size_t index = static_cast<size_t>(field.FieldNo - 1);
-    if (index >= m_editValues.size()) return;
-    m_editValues[index] = value;
-    m_editChanged[index] = true;
+    if (index >= editValues_.size()) return;
+    editValues_[index] = value;
+    editChanged_[index] = true;
     DataEvent(deFieldChange, &field);
 }
 
@@ -113,17 +112,17 @@ void TDaoTable::SetFieldValue(TField& field, const QVariant& value) {
 
 QVariant TDaoTable::GetOldFieldValue(const TField& field) const {
     if (State() == dsInsert) return {};
-    if (State() != dsEdit || !m_recordset || m_current < 0) return GetFieldValue(field);
+    if (State() != dsEdit || !recordset_ || current_ < 0) return GetFieldValue(field);
     // The row as read when the edit began; the edit's values live apart until they are posted.
     const int index = field.FieldNo - 1;
-    if (index < 0 || index >= static_cast<int>(m_fieldColumn.size())) return {};
-    const QVariant stored = RowStoredValue(m_current, index);
+    if (index < 0 || index >= static_cast<int>(fieldColumn_.size())) return {};
+    const QVariant stored = RowStoredValue(current_, index);
     return field.IsGuid() ? GuidFieldValue(stored) : StorageToFieldValue(field.DataType, stored);
 }
 
 bool TDaoTable::FieldModified(const TField& field) const {
     const size_t index = static_cast<size_t>(field.FieldNo - 1);
-    return (State() == dsEdit || State() == dsInsert) && index < m_editChanged.size() && m_editChanged[index];
+    return (State() == dsEdit || State() == dsInsert) && index < editChanged_.size() && editChanged_[index];
 }
 
 // ---- Editing ----
@@ -137,7 +136,7 @@ void TDaoTable::CheckBrowseMode() {
     CheckActive();
     if (State() != dsEdit && State() != dsInsert) return;
     bool modified = false;
-    for (bool changed : m_editChanged) modified = modified || changed;
+    for (bool changed : editChanged_) modified = modified || changed;
     if (modified)
         Post();
     else
@@ -146,14 +145,14 @@ void TDaoTable::CheckBrowseMode() {
 
 void TDaoTable::InitEditBuffer(bool fromRow) {
     const size_t count = static_cast<size_t>(FieldCount());
-    m_editValues.assign(count, QVariant());
-    m_editChanged.assign(count, false);
+    editValues_.assign(count, QVariant());
+    editChanged_.assign(count, false);
     for (size_t i = 0; i < count; ++i) {
         if (fromRow) {
-            m_editValues[i] = RowStoredValue(m_current, static_cast<int>(i));
+            editValues_[i] = RowStoredValue(current_, static_cast<int>(i));
             continue;
         }
-        m_editValues[i] = m_defaults[i];
+        editValues_[i] = defaults_[i];
         const TField& field = Fields(static_cast<int>(i));
         if (!field.DefaultExpression.isEmpty()) {
             // A default written as Jet writes it: #1/31/2000#, "text" or a number.
@@ -163,13 +162,13 @@ void TDaoTable::InitEditBuffer(bool fromRow) {
                 expression = expression.mid(1, expression.size() - 2);
             const QString stamp = DaoDateToStampText(expression);
             if (!stamp.isEmpty())
-                m_editValues[i] = StampTextToVariant(stamp);
+                editValues_[i] = StampTextToVariant(stamp);
             else if (expression.size() >= 2 && expression.startsWith(QLatin1Char('"')) &&
                      expression.endsWith(QLatin1Char('"')))
-                m_editValues[i] = expression.mid(1, expression.size() - 2);
+                editValues_[i] = expression.mid(1, expression.size() - 2);
             else
-                m_editValues[i] = expression;
-            m_editChanged[i] = true;
+                editValues_[i] = expression;
+            editChanged_[i] = true;
         }
     }
 }
@@ -181,7 +180,7 @@ void TDaoTable::Append() {
     Fire(BeforeInsert, *this);
     InitEditBuffer(false);
     SetState(dsInsert);
-    m_bof = m_eof = false;
+    bof_ = eof_ = false;
     Fire(OnNewRecord, *this);
     Fire(AfterInsert, *this);
     DataEvent(deDataSetChange);
@@ -213,8 +212,8 @@ void TDaoTable::Edit() {
     Fire(BeforeEdit, *this);
     // The edit starts from the values stored now, not from those read when the table opened.
     const bool done = RunWithErrorEvent(OnEditError, [this] {
-        if (m_current < 0) throw EDatabaseError(QStringLiteral("No current record."));
-        if (!m_recordset->RefreshRow(m_current)) throw EDatabaseError(QStringLiteral("Record is deleted."));
+        if (current_ < 0) throw EDatabaseError(QStringLiteral("No current record."));
+        if (!recordset_->RefreshRow(current_)) throw EDatabaseError(QStringLiteral("Record is deleted."));
     });
     if (!done) return;
     InitEditBuffer(true);
@@ -227,7 +226,7 @@ void TDaoTable::CheckRequiredFields() const {
     for (int i = 0; i < FieldCount(); ++i) {
         const TField& field = Fields(i);
         if (!field.Required || field.ReadOnly) continue;
-        const QVariant value = m_editValues[static_cast<size_t>(i)];
+        const QVariant value = editValues_[static_cast<size_t>(i)];
         if (value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isEmpty()))
             throw EDatabaseError(QStringLiteral("Field '%1' must have a value").arg(field.DisplayLabel));
     }
@@ -235,7 +234,7 @@ void TDaoTable::CheckRequiredFields() const {
 
 QVariant TDaoTable::StorageForPost(const TField& field, const QVariant& value) const {
     if (field.IsGuid()) return GuidStorage(value);
-    if (m_hookActive && HookApplies(field)) {
+    if (hookActive_ && HookApplies(field)) {
         // The encrypter sees the text as the program gave it; the database gets (and measures) its
         // encoded form.
         const QVariant plain = FieldValueToStorage(field.DataType, 0, value);
@@ -250,20 +249,20 @@ QVariant TDaoTable::StorageForPost(const TField& field, const QVariant& value) c
 }
 
 void TDaoTable::InternalPost() {
-    std::vector<QVariant> values(static_cast<size_t>(m_recordset->ColumnCount()));
+    std::vector<QVariant> values(static_cast<size_t>(recordset_->ColumnCount()));
     std::vector<bool> changed(values.size(), false);
     for (int i = 0; i < FieldCount(); ++i) {
         const size_t index = static_cast<size_t>(i);
-        if (!m_editChanged[index] || Fields(i).ReadOnly) continue;
+        if (!editChanged_[index] || Fields(i).ReadOnly) continue;
         const TField& field = Fields(i);
-        const size_t column = static_cast<size_t>(m_fieldColumn[index]);
-        values[column] = StorageForPost(field, m_editValues[index]);
+        const size_t column = static_cast<size_t>(fieldColumn_[index]);
+        values[column] = StorageForPost(field, editValues_[index]);
         changed[column] = true;
     }
     if (State() == dsInsert) {
-        m_current = m_recordset->InsertRow(values, changed);
+        current_ = recordset_->InsertRow(values, changed);
     } else {
-        m_recordset->UpdateRow(m_current, values, changed);
+        recordset_->UpdateRow(current_, values, changed);
     }
 }
 
@@ -274,13 +273,13 @@ void TDaoTable::Post() {
     CheckRequiredFields();
     const bool done = RunWithErrorEvent(OnPostError, [this] { InternalPost(); });
     if (!done) return;
-    m_editValues.clear();
-    m_editChanged.clear();
+    editValues_.clear();
+    editChanged_.clear();
     SetState(dsBrowse);
-    m_bof = m_eof = false;
+    bof_ = eof_ = false;
     Fire(AfterPost, *this);
     DataEvent(deDataSetChange);
-    if (!m_sortedBy.isEmpty() && RefreshSorted) {
+    if (!sortedBy_.isEmpty() && RefreshSorted) {
         // The posted row takes its sorted place.
         Reopen();
         First();
@@ -291,13 +290,13 @@ void TDaoTable::Cancel() {
     CheckActive();
     if (State() != dsEdit && State() != dsInsert) return;
     Fire(BeforeCancel, *this);
-    m_editValues.clear();
-    m_editChanged.clear();
+    editValues_.clear();
+    editChanged_.clear();
     const bool inserting = State() == dsInsert;
     SetState(dsBrowse);
     if (inserting) {
-        m_bof = IsEmpty();
-        m_eof = IsEmpty();
+        bof_ = IsEmpty();
+        eof_ = IsEmpty();
     }
     Fire(AfterCancel, *this);
     DataEvent(deDataSetChange);
@@ -309,17 +308,17 @@ void TDaoTable::Delete() {
         Cancel();
         return;
     }
-    if (IsEmpty() || m_current < 0)
+    if (IsEmpty() || current_ < 0)
         throw EDatabaseError(QStringLiteral("Cannot perform this operation on an empty dataset"));
     CheckCanModify();
     if (State() == dsEdit) Cancel();
     Fire(BeforeDelete, *this);
-    const bool done = RunWithErrorEvent(OnDeleteError, [this] { m_recordset->DeleteRow(m_current); });
+    const bool done = RunWithErrorEvent(OnDeleteError, [this] { recordset_->DeleteRow(current_); });
     if (!done) return;
-    const int count = m_recordset->RowCount();
-    if (m_current >= count) m_current = count - 1;
-    m_bof = count == 0;
-    m_eof = count == 0;
+    const int count = recordset_->RowCount();
+    if (current_ >= count) current_ = count - 1;
+    bof_ = count == 0;
+    eof_ = count == 0;
     Fire(AfterDelete, *this);
     DataEvent(deDataSetChange);
     Fire(AfterScroll, *this);
@@ -354,7 +353,7 @@ bool TDaoTable::Locate(const QString& keyFields, const QVariant& keyValues, unsi
         }
         converted.push_back(std::move(value));
     }
-    for (int row = 0; row < (m_recordset ? m_recordset->RowCount() : 0); ++row) {
+    for (int row = 0; row < (recordset_ ? recordset_->RowCount() : 0); ++row) {
         bool match = true;
         for (size_t k = 0; k < fields.size() && match; ++k) {
             const TField& field = *fields[k];

@@ -15,10 +15,10 @@ namespace rudavi {
 
 void TDaoTable::GetIndexNames(QStringList& list) {
     list.clear();
-    if (!m_database || !m_database->Connected() || m_tableName.isEmpty()) return;
+    if (!database_ || !database_->Connected() || tableName_.isEmpty()) return;
     try {
-        m_database->RefreshDefinitionLists();
-        for (const DaoIndexInfo& index : m_database->TableIndexes(m_tableName)) list << index.Name;
+        database_->RefreshDefinitionLists();
+        for (const DaoIndexInfo& index : database_->TableIndexes(tableName_)) list << index.Name;
     } catch (const EDatabaseError&) {
         // The list ends where the engine failed.
     }
@@ -36,12 +36,12 @@ void TDaoTable::GetFieldNames(QStringList& list) {
 }
 
 int TDaoTable::IndexFieldCount() {
-    if (m_tableType != DaoTableType::Table || !m_database || !m_database->Connected() ||
-        m_tableName.isEmpty() || m_indexName.isEmpty())
+    if (tableType_ != DaoTableType::Table || !database_ || !database_->Connected() || tableName_.isEmpty() ||
+        indexName_.isEmpty())
         return 0;
     try {
-        for (const DaoIndexInfo& index : m_database->TableIndexes(m_tableName))
-            if (index.Name.compare(m_indexName, Qt::CaseInsensitive) == 0)
+        for (const DaoIndexInfo& index : database_->TableIndexes(tableName_))
+            if (index.Name.compare(indexName_, Qt::CaseInsensitive) == 0)
                 return static_cast<int>(index.Fields.size());
     } catch (const EDatabaseError&) {
     }
@@ -49,11 +49,10 @@ int TDaoTable::IndexFieldCount() {
 }
 
 void TDaoTable::UpdateIndexDefs() {
-    if (m_tableName.isEmpty() || m_tableType != DaoTableType::Table || !m_database ||
-        !m_database->Connected())
+    if (tableName_.isEmpty() || tableType_ != DaoTableType::Table || !database_ || !database_->Connected())
         return;
     IndexDefs.Clear();
-    for (const DaoIndexInfo& index : m_database->TableIndexes(m_tableName)) {
+    for (const DaoIndexInfo& index : database_->TableIndexes(tableName_)) {
         unsigned options = 0;
         if (index.Primary) options |= ixPrimary;
         if (index.Unique) options |= ixUnique;
@@ -79,7 +78,7 @@ void TDaoTable::SyncIndexDefs() {
 }
 
 void TDaoTable::FindIndexForFields(const QString& fields, QString& indexName) const {
-    if (IndexDefs.Count() == 0 || m_tableType != DaoTableType::Table || fields.trimmed().isEmpty()) return;
+    if (IndexDefs.Count() == 0 || tableType_ != DaoTableType::Table || fields.trimmed().isEmpty()) return;
     QString wanted = fields.trimmed();
     const bool exact = wanted.startsWith(QLatin1Char('!'));
     if (exact) wanted.remove(0, 1);

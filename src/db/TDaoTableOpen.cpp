@@ -77,9 +77,9 @@ QString TDaoTable::SourceSql(JetParameters& parameters, bool& identity, QString&
     identity = false;
     updateTable.clear();
     QString inner;
-    if (!m_queryDefName.isEmpty()) {
-        const QString text = m_database->GetQueryDefSQL(m_queryDefName);
-        m_queryDefSqlText = text.split(QStringLiteral("\r\n"));
+    if (!queryDefName_.isEmpty()) {
+        const QString text = database_->GetQueryDefSQL(queryDefName_);
+        queryDefSqlText_ = text.split(QStringLiteral("\r\n"));
         const QStringList names = ParamNamesOfSql(text);
         if (names.size() > QueryDefParameters.size())
             throw EDatabaseError(
@@ -90,21 +90,21 @@ QString TDaoTable::SourceSql(JetParameters& parameters, bool& identity, QString&
             parameters.append({names[i], line == QLatin1String("NULL") ? QVariant() : QVariant(line)});
         }
         inner = WithoutFinalSemicolons(text);
-    } else if (!m_sql.join(QString()).trimmed().isEmpty()) {
-        m_queryDefSqlText.clear();
-        QString text = m_sql.join(QStringLiteral("\r\n"));
+    } else if (!sql_.join(QString()).trimmed().isEmpty()) {
+        queryDefSqlText_.clear();
+        QString text = sql_.join(QStringLiteral("\r\n"));
         parameters = BoundParams(text);
         inner = WithoutFinalSemicolons(text);
     } else {
-        m_queryDefSqlText.clear();
+        queryDefSqlText_.clear();
         QString stored;
-        for (const QString& name : m_database->TableNames())
-            if (name.compare(m_tableName, Qt::CaseInsensitive) == 0) stored = name;
+        for (const QString& name : database_->TableNames())
+            if (name.compare(tableName_, Qt::CaseInsensitive) == 0) stored = name;
         if (stored.isEmpty() || stored.contains(QLatin1Char(']'))) {
             // Not a table: a stored query opened by its name, or a name the database does not hold.
             // The look-up refuses, with the engine's own text, a name that is neither table nor query.
-            m_database->QuotedTableName(m_tableName);
-            return QStringLiteral("SELECT * FROM [%1]").arg(m_tableName);
+            database_->QuotedTableName(tableName_);
+            return QStringLiteral("SELECT * FROM [%1]").arg(tableName_);
         }
         identity = true;
         updateTable = stored;
@@ -112,13 +112,13 @@ QString TDaoTable::SourceSql(JetParameters& parameters, bool& identity, QString&
     }
     if (!identity) {
         // A query whose every column comes from one stored table can be written back by rowid.
-        static const QRegularExpression notPlain(
+        static const QRegularExpression kNotPlainQuery(
             QStringLiteral("\\b(DISTINCT|DISTINCTROW|TOP|GROUP|UNION|JOIN|INTO|HAVING)\\b"),
             QRegularExpression::CaseInsensitiveOption);
         if (inner.startsWith(QLatin1String("select"), Qt::CaseInsensitive) && inner.size() > 6 &&
-            inner[6].isSpace() && !notPlain.match(inner).hasMatch()) {
+            inner[6].isSpace() && !kNotPlainQuery.match(inner).hasMatch()) {
             try {
-                SqliteStatement probe = m_database->PrepareSql(inner);
+                SqliteStatement probe = database_->PrepareSql(inner);
                 QString table;
                 bool single = probe.ColumnCount() > 0;
                 for (int c = 0; c < probe.ColumnCount() && single; ++c) {
@@ -131,7 +131,7 @@ QString TDaoTable::SourceSql(JetParameters& parameters, bool& identity, QString&
                 if (single) {
                     const QString augmented =
                         QStringLiteral("SELECT [rowid] AS [%1], ").arg(kIdentityColumn) + inner.mid(7);
-                    SqliteStatement check = m_database->PrepareSql(augmented);
+                    SqliteStatement check = database_->PrepareSql(augmented);
                     if (check.ColumnTableName(0).compare(table, Qt::CaseInsensitive) == 0) {
                         inner = augmented;
                         identity = true;
@@ -143,74 +143,74 @@ QString TDaoTable::SourceSql(JetParameters& parameters, bool& identity, QString&
             }
         }
     }
-    QString order = m_sortText;
-    if (m_tableType == DaoTableType::Table && !m_indexName.isEmpty() && !m_tableName.isEmpty()) {
+    QString order = sortText_;
+    if (tableType_ == DaoTableType::Table && !indexName_.isEmpty() && !tableName_.isEmpty()) {
         QStringList terms;
-        for (const DaoIndexInfo& index : m_database->TableIndexes(m_tableName))
-            if (index.Name.compare(m_indexName, Qt::CaseInsensitive) == 0)
+        for (const DaoIndexInfo& index : database_->TableIndexes(tableName_))
+            if (index.Name.compare(indexName_, Qt::CaseInsensitive) == 0)
                 for (const QString& field : index.Fields)
                     terms << QLatin1Char('[') + field + QLatin1Char(']') +
                                  (index.DescFields.contains(field) ? QStringLiteral(" DESC") : QString());
         if (!terms.isEmpty()) order = terms.join(QStringLiteral(", "));
     }
-    const bool filtered = m_filtered && !m_filter.trimmed().isEmpty();
+    const bool filtered = filtered_ && !filter_.trimmed().isEmpty();
     // A recordset opened only for adding rows shows none of the stored ones.
-    const bool appendOnly = (m_openOptions & dbAppendOnly) != 0;
+    const bool appendOnly = (openOptions_ & dbAppendOnly) != 0;
     if (order.trimmed().isEmpty() && !filtered && !appendOnly) return inner;
     QString sql = QStringLiteral("SELECT * FROM (%1) AS [RudaviSource]").arg(inner);
     if (appendOnly)
         sql += QStringLiteral(" WHERE 0");
     else if (filtered)
-        sql += QStringLiteral(" WHERE (%1)").arg(m_filter);
+        sql += QStringLiteral(" WHERE (%1)").arg(filter_);
     if (!order.trimmed().isEmpty()) sql += QStringLiteral(" ORDER BY ") + order;
     return sql;
 }
 
 void TDaoTable::OpenDaoRecordset() {
-    if (!m_database)
+    if (!database_)
         throw EDatabaseError(QStringLiteral("TDaoTable.OpenDaoRecordset: Missing Database Property"));
-    if (m_tableName.isEmpty() && m_sql.join(QString()).trimmed().isEmpty() && m_queryDefName.isEmpty())
+    if (tableName_.isEmpty() && sql_.join(QString()).trimmed().isEmpty() && queryDefName_.isEmpty())
         throw EDatabaseError(QStringLiteral(
             "TDaoTable.OpenDaoRecordset: Missing TableName or QueryDefName, or SQL is empty!"));
-    if (!m_database->Connected()) {
+    if (!database_->Connected()) {
         if (!DatabaseAutoActivate)
             throw EDatabaseError(QStringLiteral("TDaoTable.OpenDaoRecordset: Database is NOT connected"));
-        m_database->SetConnected(true);
+        database_->SetConnected(true);
     }
-    if (m_tableType == DaoTableType::Dynamic && m_database->DatabaseType() != QLatin1String("ODBC"))
+    if (tableType_ == DaoTableType::Dynamic && database_->DatabaseType() != QLatin1String("ODBC"))
         throw EDatabaseError(
             QStringLiteral("TDaoTable.OpenDaoRecordset: DynamicTables are for ODBC connections only!"));
     // Snapshots and forward-only recordsets are read-only, and so is a recordset opened dbReadOnly.
-    if (m_database->ReadOnly() || IsForwardOnly() || m_tableType == DaoTableType::Snapshot ||
-        (m_openOptions & dbReadOnly))
-        m_readOnly = true;
-    m_recordset.reset();
-    m_recordsAffected = 0;
-    m_queryDefReturnParams = QVariant();
-    m_sortText.clear();
-    if (!m_sortedBy.isEmpty()) m_sortText = m_sortedBy.join(QStringLiteral(", ")) + QLatin1Char(' ');
+    if (database_->ReadOnly() || IsForwardOnly() || tableType_ == DaoTableType::Snapshot ||
+        (openOptions_ & dbReadOnly))
+        readOnly_ = true;
+    recordset_.reset();
+    recordsAffected_ = 0;
+    queryDefReturnParams_ = QVariant();
+    sortText_.clear();
+    if (!sortedBy_.isEmpty()) sortText_ = sortedBy_.join(QStringLiteral(", ")) + QLatin1Char(' ');
     JetParameters parameters;
     bool identity = false;
     QString updateTable;
     const QString sql = SourceSql(parameters, identity, updateTable);
     // A whole table's row count is cheap to ask for, and lets its rows be stored without regrowing.
     qint64 expectedRows = 0;
-    if (!m_tableName.isEmpty() && identity && !(m_openOptions & dbAppendOnly))
-        expectedRows = std::max<qint64>(StoredRowCount(m_database->CoreDatabase(), updateTable), 0);
+    if (!tableName_.isEmpty() && identity && !(openOptions_ & dbAppendOnly))
+        expectedRows = std::max<qint64>(StoredRowCount(database_->CoreDatabase(), updateTable), 0);
     // BLOBs and memos that are not cached stay in the file until a field or a stream asks for them.
-    m_recordset = std::make_unique<DaoRecordset>(*m_database, sql, parameters, identity, updateTable,
-                                                 expectedRows, !m_cacheBlobs, !m_cacheMemos);
-    if (!m_recordset->Updatable()) m_readOnly = true;
+    recordset_ = std::make_unique<DaoRecordset>(*database_, sql, parameters, identity, updateTable,
+                                                expectedRows, !cacheBlobs_, !cacheMemos_);
+    if (!recordset_->Updatable()) readOnly_ = true;
 }
 
 void TDaoTable::BuildFields() {
     ClearFields();
     FieldDefs.Clear();
-    m_captions.clear();
-    m_fieldColumn.clear();
-    m_defaults.clear();
+    captions_.clear();
+    fieldColumn_.clear();
+    defaults_.clear();
     const bool readOnly = ReadOnly();
-    const auto& columns = m_recordset->Columns();
+    const auto& columns = recordset_->Columns();
     for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
         const DaoRecordsetColumn& column = columns[static_cast<size_t>(c)];
         int size = 0;
@@ -221,18 +221,18 @@ void TDaoTable::BuildFields() {
         field.Required = required;
         field.ReadOnly = !readOnly && UseDaoProperties && !column.Updatable;
         SetUpField(field, column);
-        m_captions << column.Name;
-        if (UseCaptions) field.DisplayLabel = m_captions.last();
-        m_fieldColumn.push_back(c);
-        m_defaults.push_back(UseDaoProperties && !readOnly && type != ftBlob ? column.DefaultValue
-                                                                             : QVariant());
+        captions_ << column.Name;
+        if (UseCaptions) field.DisplayLabel = captions_.last();
+        fieldColumn_.push_back(c);
+        defaults_.push_back(UseDaoProperties && !readOnly && type != ftBlob ? column.DefaultValue
+                                                                            : QVariant());
     }
 }
 
 void TDaoTable::SetUpField(TField& field, const DaoRecordsetColumn& column) {
     if (field.DataType == ftFloat) field.Precision = 7;
     if (field.DataType == ftDateTime) field.DisplayWidth = 20;
-    if (field.DataType == ftMemo && m_cacheMemos) {
+    if (field.DataType == ftMemo && cacheMemos_) {
         field.DisplayWidth = 30;
         // A grid shows a memo's first line.
         field.OnGetText = [](const TField&, QString& text, bool) {
@@ -241,9 +241,9 @@ void TDaoTable::SetUpField(TField& field, const DaoRecordsetColumn& column) {
         };
     }
     if (column.DaoType == DaoType::Guid) {
-        field.Precision = GuidFieldMarker;
+        field.Precision = kGuidFieldMarker;
         field.ValidChars = QStringLiteral("-0123456789ABCDEFabcdef{}");
-        if (m_showGuid) {
+        if (showGuid_) {
             field.DisplayWidth = std::max(field.DisplayWidth, 38);
             // Shown and typed in the usual braced form; a text of any other length is not a GUID.
             field.OnGetText = [](const TField&, QString& text, bool) {
@@ -265,7 +265,7 @@ void TDaoTable::InternalOpen() {
     if (Name.isEmpty()) Name = QStringLiteral("DaoTable_%1").arg(std::abs(NewUniqueNumber()));
     BuildFields();
     ApplyRecordFilter();
-    m_database->AddActiveTable(Name, this);
+    database_->AddActiveTable(Name, this);
 }
 
 void TDaoTable::SetActive(bool value) {
@@ -279,9 +279,9 @@ void TDaoTable::SetActive(bool value) {
             throw;
         }
         SetState(dsBrowse);
-        m_current = IsEmpty() ? -1 : 0;
-        m_bof = true;
-        m_eof = IsEmpty();
+        current_ = IsEmpty() ? -1 : 0;
+        bof_ = true;
+        eof_ = IsEmpty();
         Fire(AfterOpen, *this);
         DataEvent(deActiveChange);
     } else {
@@ -294,55 +294,55 @@ void TDaoTable::SetActive(bool value) {
 }
 
 void TDaoTable::InternalClose() {
-    m_hookActive = false;
-    m_editValues.clear();
-    m_editChanged.clear();
-    m_recordset.reset();
+    hookActive_ = false;
+    editValues_.clear();
+    editChanged_.clear();
+    recordset_.reset();
     ClearFields();
-    m_fieldColumn.clear();
-    m_current = -1;
-    m_bof = m_eof = true;
-    if (m_database) {
-        if (m_closedByDatabase)
-            m_closedByDatabase = false;
+    fieldColumn_.clear();
+    current_ = -1;
+    bof_ = eof_ = true;
+    if (database_) {
+        if (closedByDatabase_)
+            closedByDatabase_ = false;
         else
-            m_database->RemoveActiveTable(this);
+            database_->RemoveActiveTable(this);
     }
 }
 
 void TDaoTable::CloseByDatabase() {
-    m_closedByDatabase = true;
+    closedByDatabase_ = true;
     Close();
-    m_closedByDatabase = false;
-    if (m_database) m_database->RemoveActiveTable(this);
+    closedByDatabase_ = false;
+    if (database_) database_->RemoveActiveTable(this);
 }
 
 void TDaoTable::DatabaseDestroyed() {
     // The database closed its tables before it went; a table still open (its close handler failed)
     // is closed here without touching the database.
     if (Active()) {
-        m_closedByDatabase = true;
+        closedByDatabase_ = true;
         InternalClose();
-        m_closedByDatabase = false;
+        closedByDatabase_ = false;
         SetState(dsInactive);
     }
-    m_database = nullptr;
+    database_ = nullptr;
 }
 
 void TDaoTable::Reopen() {
     CheckBrowseMode();
-    m_recordset.reset();
+    recordset_.reset();
     try {
         OpenDaoRecordset();
     } catch (...) {
         SetActive(false);
         throw;
     }
-    if (m_recordset->ColumnCount() != static_cast<int>(m_fieldColumn.size())) BuildFields();
+    if (recordset_->ColumnCount() != static_cast<int>(fieldColumn_.size())) BuildFields();
     ApplyRecordFilter();
-    m_current = IsEmpty() ? -1 : 0;
-    m_bof = true;
-    m_eof = IsEmpty();
+    current_ = IsEmpty() ? -1 : 0;
+    bof_ = true;
+    eof_ = IsEmpty();
     DataEvent(deDataSetChange);
 }
 

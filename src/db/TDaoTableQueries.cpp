@@ -18,20 +18,20 @@ using daotable::WithoutFinalSemicolons;
 // ---- Queries ----
 
 int TDaoTable::ExecSQL(const QStringList& sql) {
-    m_recordsAffected = 0;
-    if (!m_database || !m_database->Connected())
+    recordsAffected_ = 0;
+    if (!database_ || !database_->Connected())
         throw EDatabaseError(QStringLiteral(
             "TDaoTable.ExecSQL: Cannot execute SQL query while Database is not Assigned or Connected!"));
     QString text = sql.join(QStringLiteral("\r\n"));
-    const JetParameters parameters = m_paramCheck ? BoundParams(text) : JetParameters{};
-    m_recordsAffected = m_database->Execute(WithoutFinalSemicolons(text), parameters);
-    return m_recordsAffected;
+    const JetParameters parameters = paramCheck_ ? BoundParams(text) : JetParameters{};
+    recordsAffected_ = database_->Execute(WithoutFinalSemicolons(text), parameters);
+    return recordsAffected_;
 }
 
 QString TDaoTable::SubstituteParams(const QStringList& sql) const {
     QString text;
     for (const QString& line : sql) text += line + QStringLiteral("\r\n");
-    if (!m_paramCheck) return text;
+    if (!paramCheck_) return text;
     for (const TParam& param : Params.Items()) {
         QString value;
         if (param.IsNull()) {
@@ -103,28 +103,28 @@ void TDaoTable::ExportToDatabase(const QString& databaseName, const QString& tab
     // rather than a stored query with the values pasted into it.
     QString source;
     JetParameters parameters;
-    if (!m_tableName.isEmpty()) {
-        source = QLatin1Char('[') + m_tableName + QLatin1Char(']');
-    } else if (!m_queryDefName.isEmpty()) {
-        source = QLatin1Char('[') + m_queryDefName + QLatin1Char(']');
+    if (!tableName_.isEmpty()) {
+        source = QLatin1Char('[') + tableName_ + QLatin1Char(']');
+    } else if (!queryDefName_.isEmpty()) {
+        source = QLatin1Char('[') + queryDefName_ + QLatin1Char(']');
     } else {
-        QString text = m_sql.join(QStringLiteral("\r\n"));
+        QString text = sql_.join(QStringLiteral("\r\n"));
         parameters = BoundParams(text);
         source = QStringLiteral("(%1) AS [RudaviSource]").arg(WithoutFinalSemicolons(text));
     }
     QString statement =
         QStringLiteral("Select %1 INTO [%2].[%3] FROM %4").arg(fields, databaseName, tableName, source);
-    if (m_filtered && !m_filter.trimmed().isEmpty()) statement += QStringLiteral("\r\n WHERE ") + m_filter;
-    m_recordsAffected = m_database->Execute(statement, parameters);
+    if (filtered_ && !filter_.trimmed().isEmpty()) statement += QStringLiteral("\r\n WHERE ") + filter_;
+    recordsAffected_ = database_->Execute(statement, parameters);
 }
 
 void TDaoTable::CreateTable() {
     if (Active())
         throw EDatabaseError(QStringLiteral("Cannot create new Table while Table is Active!"), 65478);
-    if (m_tableName.isEmpty())
+    if (tableName_.isEmpty())
         throw EDatabaseError(QStringLiteral("Cannot create new Table - TableName is missing!"), 65479);
-    TDaoTableManager manager(m_database);
-    manager.TableName = m_tableName;
+    TDaoTableManager manager(database_);
+    manager.TableName = tableName_;
     manager.FieldDefs().Assign(FieldDefs);
     manager.IndexDefs().Assign(IndexDefs);
     manager.BuildTable();
@@ -133,21 +133,21 @@ void TDaoTable::CreateTable() {
 // ---- Engine information ----
 
 QString TDaoTable::QueryDefType() {
-    m_queryDefTypeCode = 0;
-    if (!m_database || !m_database->Connected() || m_queryDefName.isEmpty()) return {};
+    queryDefTypeCode_ = 0;
+    if (!database_ || !database_->Connected() || queryDefName_.isEmpty()) return {};
     QString sql;
     try {
-        if (!m_database->QueryDefNames().contains(m_queryDefName, Qt::CaseInsensitive)) return {};
-        sql = m_database->GetQueryDefSQL(m_queryDefName).trimmed();
+        if (!database_->QueryDefNames().contains(queryDefName_, Qt::CaseInsensitive)) return {};
+        sql = database_->GetQueryDefSQL(queryDefName_).trimmed();
     } catch (const EDatabaseError&) {
         return {};
     }
     // The engine classes a stored query by its statement.
-    static const QRegularExpression into(QStringLiteral("^select\\b.*\\binto\\b"),
-                                         QRegularExpression::CaseInsensitiveOption |
-                                             QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression unionWord(QStringLiteral("\\bunion\\b"),
-                                              QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression kIntoClause(QStringLiteral("^select\\b.*\\binto\\b"),
+                                                QRegularExpression::CaseInsensitiveOption |
+                                                    QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression kUnionWord(QStringLiteral("\\bunion\\b"),
+                                               QRegularExpression::CaseInsensitiveOption);
     const QString first =
         sql.section(QRegularExpression(QStringLiteral("[\\s(]+")), 0, 0, QString::SectionSkipEmpty).toLower();
     struct Kind {
@@ -156,9 +156,9 @@ QString TDaoTable::QueryDefType() {
     };
     Kind kind{0, "dbQSelect"};
     if (first == QLatin1String("select")) {
-        if (into.match(sql).hasMatch())
+        if (kIntoClause.match(sql).hasMatch())
             kind = {80, "dbQMakeTable"};
-        else if (unionWord.match(sql).hasMatch())
+        else if (kUnionWord.match(sql).hasMatch())
             kind = {128, "dbQSetOperation"};
     } else if (first == QLatin1String("transform")) {
         kind = {16, "dbQCrosstab"};
@@ -174,20 +174,20 @@ QString TDaoTable::QueryDefType() {
     } else if (first == QLatin1String("procedure")) {
         kind = {224, "dbQProcedure"};
     }
-    m_queryDefTypeCode = kind.code;
+    queryDefTypeCode_ = kind.code;
     return QString::fromLatin1(kind.name);
 }
 
 QString TDaoTable::ObjectDate(bool created) const {
-    if (!Active() || !m_database || !m_database->Connected()) return {};
+    if (!Active() || !database_ || !database_->Connected()) return {};
     QString name;
-    if (m_tableType == DaoTableType::Table && !m_tableName.isEmpty())
-        name = m_tableName;
-    else if (!m_queryDefName.isEmpty())
-        name = m_queryDefName;
+    if (tableType_ == DaoTableType::Table && !tableName_.isEmpty())
+        name = tableName_;
+    else if (!queryDefName_.isEmpty())
+        name = queryDefName_;
     if (name.isEmpty()) return {};
     try {
-        return created ? m_database->ObjectDateCreated(name) : m_database->ObjectLastUpdated(name);
+        return created ? database_->ObjectDateCreated(name) : database_->ObjectLastUpdated(name);
     } catch (const EDatabaseError&) {
         return {};
     }
@@ -203,12 +203,12 @@ QString TDaoTable::TableLastUpdated() const {
 
 void TDaoTable::GetLastDaoError(TDaoErrRec& record) const {
     record = TDaoErrRec{};
-    if (m_database && m_database->Connected()) m_database->GetLastDaoError(record);
+    if (database_ && database_->Connected()) database_->GetLastDaoError(record);
 }
 
 bool TDaoTable::DaoFieldExists(const QString& name) const {
-    if (!m_recordset) return false;
-    for (const DaoRecordsetColumn& column : m_recordset->Columns())
+    if (!recordset_) return false;
+    for (const DaoRecordsetColumn& column : recordset_->Columns())
         if (column.Name.compare(name, Qt::CaseInsensitive) == 0) return true;
     return false;
 }
@@ -223,8 +223,8 @@ bool TDaoTable::ParamDataStored(const TDaoTable* ancestor) const {
 }
 
 bool TDaoTable::LockEdits() const {
-    return Active() && m_database && m_database->DatabaseType() != QLatin1String("ODBC") && !ReadOnly() &&
-           (m_tableType == DaoTableType::Table || m_tableType == DaoTableType::Dynaset) && m_lockType == 2;
+    return Active() && database_ && database_->DatabaseType() != QLatin1String("ODBC") && !ReadOnly() &&
+           (tableType_ == DaoTableType::Table || tableType_ == DaoTableType::Dynaset) && lockType_ == 2;
 }
 
 } // namespace rudavi

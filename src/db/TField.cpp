@@ -7,24 +7,24 @@
 namespace rudavi {
 
 TField::TField(TDataSet& dataSet, QString fieldName, TFieldType dataType, int size, int fieldNo)
-    : FieldName(std::move(fieldName)), DataType(dataType), Size(size), FieldNo(fieldNo), m_dataSet(&dataSet) {
+    : FieldName(std::move(fieldName)), DataType(dataType), Size(size), FieldNo(fieldNo), dataSet_(&dataSet) {
     DisplayLabel = FieldName;
 }
 
 QVariant TField::Value() const {
-    return m_dataSet->GetFieldValue(*this);
+    return dataSet_->GetFieldValue(*this);
 }
 
 void TField::SetValue(const QVariant& value) {
-    m_dataSet->SetFieldValue(*this, value);
+    dataSet_->SetFieldValue(*this, value);
 }
 
 QVariant TField::OldValue() const {
-    return m_dataSet->GetOldFieldValue(*this);
+    return dataSet_->GetOldFieldValue(*this);
 }
 
 bool TField::Modified() const {
-    return m_dataSet->FieldModified(*this);
+    return dataSet_->FieldModified(*this);
 }
 
 QString TField::AsString() const {

@@ -32,23 +32,23 @@ public:
     // Cuts the value at the position.
     void Truncate();
 
-    int32_t Position() const { return m_position; }
-    int32_t Size() const { return m_size; }
-    bool Modified() const { return m_modified; }
-    int Mode() const { return m_mode; }
-    const QByteArray& Data() const { return m_data; }
+    int32_t Position() const { return position_; }
+    int32_t Size() const { return size_; }
+    bool Modified() const { return modified_; }
+    int Mode() const { return mode_; }
+    const QByteArray& Data() const { return data_; }
 
 private:
     void Store();
 
-    TField* m_field;
-    TDaoTable* m_dataSet;
-    uint8_t m_mode;
-    bool m_opened = true;
-    bool m_modified = false;
-    int32_t m_position = 0;
-    QByteArray m_data;
-    int32_t m_size = 0;
+    TField* field_;
+    TDaoTable* dataSet_;
+    uint8_t mode_;
+    bool opened_ = true;
+    bool modified_ = false;
+    int32_t position_ = 0;
+    QByteArray data_;
+    int32_t size_ = 0;
 };
 
 } // namespace rudavi

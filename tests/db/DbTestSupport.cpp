@@ -7,8 +7,8 @@
 namespace rudavi::dbtest {
 
 void DbTest::SetUp() {
-    ASSERT_TRUE(m_dir.isValid());
-    TDaoDatabase::SetProgramDir(m_dir.path());
+    ASSERT_TRUE(dir_.isValid());
+    TDaoDatabase::SetProgramDir(dir_.path());
 }
 
 void DbTest::TearDown() {

@@ -2,10 +2,10 @@
 // program creates (phone book, account codes, a monthly billing table, the network stations).
 #pragma once
 
-#include "support/BillingTable.h"
 #include "db/JetSqlRunner.h"
 #include "db/TDaoDatabase.h"
 #include "db/TDbLoginRunner.h"
+#include "support/BillingTable.h"
 
 #include <QTemporaryDir>
 #include <deque>
@@ -18,11 +18,11 @@ class DbTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
-    QString Path(const QString& name) const { return m_dir.filePath(name); }
+    QString Path(const QString& name) const { return dir_.filePath(name); }
     // Creates the file and connects a new component to it.
     std::unique_ptr<TDaoDatabase> CreateAndConnect(const QString& name);
 
-    QTemporaryDir m_dir;
+    QTemporaryDir dir_;
 };
 
 // The phone book "agenda" and the account codes "cconta" as the main window defines them.
