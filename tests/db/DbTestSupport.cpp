@@ -1,6 +1,7 @@
 #include "DbTestSupport.h"
 
 #include "db/DaoTypeMapping.h"
+#include "db/EDatabaseError.h"
 #include "db/SqliteStatement.h"
 #include "db/TDaoTableManager.h"
 
@@ -13,6 +14,15 @@ void DbTest::SetUp() {
 
 void DbTest::TearDown() {
     TDaoDatabase::SetProgramDir(QString());
+}
+
+QString ErrorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const EDatabaseError& error) {
+        return error.Message();
+    }
+    return QStringLiteral("<no error>");
 }
 
 std::unique_ptr<TDaoDatabase> DbTest::CreateAndConnect(const QString& name) {

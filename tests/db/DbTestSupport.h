@@ -9,6 +9,7 @@
 
 #include <QTemporaryDir>
 #include <deque>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -34,6 +35,9 @@ void InsertCall(TDaoDatabase& db, const QString& table, const QString& flag, con
                 const QString& numero, const QString& conta);
 // The network station table NetCfg.
 void CreateNetCfg(TDaoDatabase& db);
+
+// The message of the EDatabaseError the action raises; "<no error>" when it raises none.
+QString ErrorOf(const std::function<void()>& action);
 
 // The rows of a Jet query, each row's columns joined by "|".
 QStringList Rows(TDaoDatabase& db, const QString& jetSql, const JetParameters& parameters = {});

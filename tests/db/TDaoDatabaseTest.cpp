@@ -11,15 +11,6 @@
 namespace rudavi::dbtest {
 namespace {
 
-QString ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const EDatabaseError& error) {
-        return error.Message();
-    }
-    return QStringLiteral("<no error>");
-}
-
 TEST(TDaoDatabaseDefaults, AfterConstruction) {
     TDaoDatabase db;
     EXPECT_EQ(db.ComponentVersion(), "9.10");

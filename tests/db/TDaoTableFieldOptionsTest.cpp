@@ -13,16 +13,6 @@
 
 namespace rudavi::dbtest {
 namespace {
-
-QString ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const EDatabaseError& error) {
-        return error.Message();
-    }
-    return QStringLiteral("<no error>");
-}
-
 const QString kGuidText = QStringLiteral("{00112233-4455-6677-8899-AABBCCDDEEFF}");
 // The same GUID as the Windows structure lays it out: the first three groups little-endian.
 const QByteArray kGuidBytes = QByteArray::fromHex("33221100554477668899aabbccddeeff");

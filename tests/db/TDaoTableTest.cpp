@@ -6,16 +6,6 @@
 
 namespace rudavi::dbtest {
 namespace {
-
-QString ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const EDatabaseError& error) {
-        return error.Message();
-    }
-    return QStringLiteral("<no error>");
-}
-
 // The NOME of every row, walked from First with Next until Eof.
 QStringList Walk(TDaoTable& table, const QString& field = "NOME") {
     QStringList names;
