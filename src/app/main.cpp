@@ -6,7 +6,6 @@
 // runs until the main window is closed. An exception that reaches the top is shown in a message box.
 #include "QuitSignals.h"
 #include "RudaviApplication.h"
-#include "db/EDatabaseError.h"
 #include "shell/LocalDatabase.h"
 #include "shell/ProgramFolder.h"
 #include "shell/QtPrompts.h"
@@ -112,8 +111,6 @@ int main(int argc, char* argv[]) {
         mainForm.showMaximized();
         if (exitAfterStart) QTimer::singleShot(0, &mainForm, &QWidget::close);
         return rudavi::RudaviApplication::exec();
-    } catch (const rudavi::EDatabaseError& error) {
-        rudavi::RudaviApplication::ShowException(error.Message());
     } catch (const std::exception& error) {
         rudavi::RudaviApplication::ShowException(QString::fromUtf8(error.what()));
     }

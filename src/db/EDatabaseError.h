@@ -1,5 +1,7 @@
 // The exception every database component raises: a refusal of the components themselves (with the fixed
 // texts the rest of the program and its users know), or a failure reported by the SQLite engine underneath.
+// It is a std::exception whose what() is the message in UTF-8, so the top of the program shows it as it
+// shows any other exception, without knowing this layer.
 #pragma once
 
 #include <QString>

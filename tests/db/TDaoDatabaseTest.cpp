@@ -11,6 +11,20 @@
 namespace rudavi::dbtest {
 namespace {
 
+// The top of the program shows any exception by its what() read as UTF-8: a database error gives the same
+// text as its Message(), accents and all, and its number stays with it.
+TEST(EDatabaseErrorText, CaughtAsAStandardExceptionItShowsItsMessage) {
+    const QString message = QString::fromUtf8("Não foi possível abrir \"B2026.mdb\": o arquivo é só leitura");
+    try {
+        throw EDatabaseError(message, 65499);
+    } catch (const std::exception& error) {
+        EXPECT_EQ(QString::fromUtf8(error.what()), message);
+        const auto* database = dynamic_cast<const EDatabaseError*>(&error);
+        ASSERT_NE(database, nullptr);
+        EXPECT_EQ(database->Number(), 65499);
+    }
+}
+
 TEST(TDaoDatabaseDefaults, AfterConstruction) {
     TDaoDatabase db;
     EXPECT_EQ(db.ComponentVersion(), "9.10");
