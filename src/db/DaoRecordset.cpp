@@ -6,6 +6,8 @@
 #include "db/SqliteStatement.h"
 #include "db/TDaoDatabase.h"
 
+#include <algorithm>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace rudavi {
@@ -29,6 +31,21 @@ QVariant DefaultFromSql(const QString& sql) {
     if (ok) return real;
     return {};
 }
+
+// Below this many dead bytes the arena is left as it is: rebuilding a small arena gains nothing.
+constexpr size_t kMinimumDeadBytes = 64 * 1024;
+
+// A kept statement is reset on every way out of a read, so that it holds no read lock between reads.
+class ResetWhenDone {
+public:
+    explicit ResetWhenDone(SqliteStatement& statement) : statement_(statement) {}
+    ~ResetWhenDone() { statement_.Reset(); }
+    ResetWhenDone(const ResetWhenDone&) = delete;
+    ResetWhenDone& operator=(const ResetWhenDone&) = delete;
+
+private:
+    SqliteStatement& statement_;
+};
 
 int DaoTypeOfStorage(const QVariant& value) {
     switch (value.typeId()) {
@@ -106,11 +123,12 @@ DaoRecordset::DaoRecordset(TDaoDatabase& database, const QString& jetSql, const 
     }
 }
 
-DaoRecordset::Cell DaoRecordset::StoreColumn(sqlite3_stmt* stmt, int column, bool deferred) {
+DaoRecordset::Cell DaoRecordset::StoreColumn(sqlite3_stmt* stmt, int column, bool deferred, const Cell* old) {
     Cell cell;
     if (deferred) {
         // Even a Null is read again when asked for: the stored row may have changed since.
         cell.kind = Cell::Deferred;
+        if (old) Release(*old);
         return cell;
     }
     switch (sqlite3_column_type(stmt, column)) {
@@ -129,15 +147,50 @@ DaoRecordset::Cell DaoRecordset::StoreColumn(sqlite3_stmt* stmt, int column, boo
                                 : static_cast<const char*>(sqlite3_column_blob(stmt, column));
         const int size = sqlite3_column_bytes(stmt, column);
         cell.kind = text ? Cell::Text : Cell::Blob;
-        cell.offset = static_cast<qint64>(arena_.size());
         cell.length = static_cast<uint32_t>(size);
+        const bool fits =
+            old && (old->kind == Cell::Text || old->kind == Cell::Blob) && old->length >= cell.length;
+        if (fits) {
+            // The old bytes take the new value; what is left of them is dead.
+            cell.offset = old->offset;
+            if (data && size > 0) std::memcpy(arena_.data() + cell.offset, data, static_cast<size_t>(size));
+            deadBytes_ += old->length - cell.length;
+            return cell;
+        }
+        cell.offset = static_cast<qint64>(arena_.size());
+        if (old && arena_.size() + cell.length > arena_.capacity()) {
+            // A row read again grows the arena by an eighth, not twice over: a table of one large row
+            // would otherwise hold twice its size after its first edit.
+            arena_.reserve(std::max(arena_.size() + cell.length, arena_.capacity() + arena_.capacity() / 8));
+        }
         if (data && size > 0) arena_.insert(arena_.end(), data, data + size);
         break;
     }
     default:
         break;
     }
+    if (old) Release(*old);
     return cell;
+}
+
+void DaoRecordset::Release(const Cell& cell) {
+    if (cell.kind == Cell::Text || cell.kind == Cell::Blob) deadBytes_ += cell.length;
+}
+
+void DaoRecordset::CompactArenaWhenWasteful() {
+    if (deadBytes_ < kMinimumDeadBytes || deadBytes_ * 2 < arena_.size()) return;
+    const size_t live = arena_.size() - deadBytes_;
+    std::vector<char> compact;
+    compact.reserve(live + live / 8);
+    for (Cell& cell : cells_) {
+        if (cell.kind != Cell::Text && cell.kind != Cell::Blob) continue;
+        const auto from = arena_.begin() + static_cast<std::ptrdiff_t>(cell.offset);
+        const qint64 offset = static_cast<qint64>(compact.size());
+        compact.insert(compact.end(), from, from + cell.length);
+        cell.offset = offset;
+    }
+    arena_.swap(compact);
+    deadBytes_ = 0;
 }
 
 void DaoRecordset::CheckCell(int row, int column) const {
@@ -171,12 +224,16 @@ QVariant DaoRecordset::Value(int row, int column) const {
 
 QVariant DaoRecordset::ReadDeferred(int row, int column) const {
     const DaoRecordsetColumn& info = columns_[static_cast<size_t>(column)];
-    SqliteStatement read(connection_,
-                         QStringLiteral("SELECT %1 FROM main.%2 WHERE rowid = ?1")
+    if (deferredReaders_.size() != columns_.size()) deferredReaders_.resize(columns_.size());
+    std::unique_ptr<SqliteStatement>& reader = deferredReaders_[static_cast<size_t>(column)];
+    if (!reader)
+        reader = std::make_unique<SqliteStatement>(
+            connection_, QStringLiteral("SELECT %1 FROM main.%2 WHERE rowid = ?1")
                              .arg(QuoteSqlIdentifier(info.OriginColumn), QuoteSqlIdentifier(updateTable_)));
-    read.Bind(0, identities_[static_cast<size_t>(row)]);
-    if (!read.Step()) return {};
-    sqlite3_stmt* stmt = read.Handle();
+    ResetWhenDone reset(*reader);
+    reader->Bind(0, identities_[static_cast<size_t>(row)]);
+    if (!reader->Step()) return {};
+    sqlite3_stmt* stmt = reader->Handle();
     switch (sqlite3_column_type(stmt, 0)) {
     case SQLITE_TEXT: {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
@@ -215,25 +272,37 @@ void DaoRecordset::CheckUpdatable() const {
     if (!Updatable()) throw EDatabaseError(QStringLiteral("Cannot update. Database or object is read-only."));
 }
 
-bool DaoRecordset::ReadStoredRow(int row, qint64 rowId) {
-    QStringList columns;
-    for (const DaoRecordsetColumn& column : columns_)
-        columns << (column.OriginColumn.isEmpty() ? QStringLiteral("NULL")
-                                                  : QuoteSqlIdentifier(column.OriginColumn));
-    SqliteStatement read(connection_,
-                         QStringLiteral("SELECT %1 FROM main.%2 WHERE rowid = ?1")
+SqliteStatement& DaoRecordset::RowReader() {
+    if (!rowReader_) {
+        QStringList columns;
+        for (const DaoRecordsetColumn& column : columns_)
+            columns << (column.OriginColumn.isEmpty() ? QStringLiteral("NULL")
+                                                      : QuoteSqlIdentifier(column.OriginColumn));
+        rowReader_ = std::make_unique<SqliteStatement>(
+            connection_, QStringLiteral("SELECT %1 FROM main.%2 WHERE rowid = ?1")
                              .arg(columns.join(QStringLiteral(", ")), QuoteSqlIdentifier(updateTable_)));
+    }
+    return *rowReader_;
+}
+
+bool DaoRecordset::ReadStoredRow(int row, qint64 rowId) {
+    SqliteStatement& read = RowReader();
+    ResetWhenDone reset(read);
     read.Bind(0, rowId);
     if (!read.Step()) return false;
     const size_t width = columns_.size();
-    if (row == RowCount()) {
+    const bool added = row == RowCount();
+    if (added) {
         identities_.push_back(rowId);
         cells_.resize(cells_.size() + width);
         identityIndex_.insert(rowId, row);
     }
-    for (size_t c = 0; c < width; ++c)
-        cells_[static_cast<size_t>(row) * width + c] =
-            StoreColumn(read.Handle(), static_cast<int>(c), columns_[c].Deferred);
+    for (size_t c = 0; c < width; ++c) {
+        Cell& cell = cells_[static_cast<size_t>(row) * width + c];
+        const Cell old = cell;
+        cell = StoreColumn(read.Handle(), static_cast<int>(c), columns_[c].Deferred, added ? nullptr : &old);
+    }
+    CompactArenaWhenWasteful();
     return true;
 }
 
@@ -294,11 +363,38 @@ int DaoRecordset::InsertRow(const std::vector<QVariant>& values, const std::vect
 }
 
 void DaoRecordset::DiscardRow(int row) {
-    Identity(row);
-    const auto width = static_cast<std::ptrdiff_t>(columns_.size());
-    cells_.erase(cells_.begin() + row * width, cells_.begin() + (row + 1) * width);
-    identities_.erase(identities_.begin() + row);
+    DiscardRows({row});
+}
+
+void DaoRecordset::DiscardRows(const std::vector<int>& rows) {
+    if (rows.empty()) return;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        Identity(rows[i]);
+        if (i > 0 && rows[i] <= rows[i - 1])
+            throw EDatabaseError(QStringLiteral("Rows to leave out must be in ascending order"));
+    }
+    // The kept rows move up over the left-out ones, each once.
+    const size_t width = columns_.size();
+    size_t next = 0;
+    size_t kept = 0;
+    for (size_t row = 0; row < identities_.size(); ++row) {
+        const auto cells = cells_.begin() + static_cast<std::ptrdiff_t>(row * width);
+        if (next < rows.size() && static_cast<size_t>(rows[next]) == row) {
+            for (size_t c = 0; c < width; ++c) Release(cells[static_cast<std::ptrdiff_t>(c)]);
+            ++next;
+            continue;
+        }
+        if (kept != row) {
+            identities_[kept] = identities_[row];
+            std::copy(cells, cells + static_cast<std::ptrdiff_t>(width),
+                      cells_.begin() + static_cast<std::ptrdiff_t>(kept * width));
+        }
+        ++kept;
+    }
+    identities_.resize(kept);
+    cells_.resize(kept * width);
     indexStale_ = true;
+    CompactArenaWhenWasteful();
 }
 
 void DaoRecordset::DeleteRow(int row) {

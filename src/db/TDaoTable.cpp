@@ -283,7 +283,8 @@ void TDaoTable::ApplyRecordFilter() {
             onFilterRecord_(*this, accept);
             if (!accept) rejected.push_back(row);
         }
-        for (auto it = rejected.rbegin(); it != rejected.rend(); ++it) recordset_->DiscardRow(*it);
+        // Left out in one pass: erasing each row on its own moves every row after it, each time.
+        recordset_->DiscardRows(rejected);
     } catch (...) {
         SetState(saved);
         throw;
