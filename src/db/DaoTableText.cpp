@@ -52,6 +52,8 @@ QString StripSingleQuotes(const QString& text) {
 }
 
 QString DateTimeToStampText(const QDateTime& value) {
+    // An invalid date has no day number (its Julian day is the smallest integer: no sum with it holds).
+    if (!value.isValid()) return {};
     const qint64 day = value.date().toJulianDay() - kJulianDayBeforeDayOne;
     return QStringLiteral("%1 %2").arg(day).arg(value.time().msecsSinceStartOfDay());
 }

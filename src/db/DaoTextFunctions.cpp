@@ -10,6 +10,8 @@ namespace {
 // Julian day of 31 December of year 0 in the proleptic Gregorian calendar: day number 1 is 1 January 1.
 constexpr qint64 kJulianDayBeforeDayOne = 1721425;
 constexpr qint64 kMillisecondsPerDay = 86400000;
+// The day number of 31 December 9999.
+constexpr qint64 kLastDayNumber = 3652059;
 } // namespace
 
 QVariant StampTextToVariant(const QString& text) {
@@ -19,7 +21,9 @@ QVariant StampTextToVariant(const QString& text) {
     bool msOk = false;
     const qint64 day = text.left(blank).trimmed().toLongLong(&dayOk);
     const qint64 ms = text.mid(blank + 1).trimmed().toLongLong(&msOk);
-    if (!dayOk || !msOk || day < 1 || ms < 0 || ms >= kMillisecondsPerDay)
+    // Day numbers run from 1 January of year 1 to 31 December 9999, the dates a date field holds; a
+    // larger one would overflow on its way to a Julian day.
+    if (!dayOk || !msOk || day < 1 || day > kLastDayNumber || ms < 0 || ms >= kMillisecondsPerDay)
         throw EDatabaseError(QStringLiteral("'%1' is not a valid time stamp").arg(text));
     const QDate date = QDate::fromJulianDay(kJulianDayBeforeDayOne + day);
     return QDateTime(date, QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));

@@ -55,6 +55,8 @@ void TKBlobStream::Store() {
 int32_t TKBlobStream::Write(const void* buffer, int32_t count) {
     if (!opened_ || count < 0 || (count > 0 && !buffer)) return 0;
     const int32_t keep = std::clamp(position_, int32_t{0}, size_);
+    // The position after the write must be one the stream can say.
+    CheckedPosition(int64_t{keep} + count);
     data_.truncate(keep);
     data_.append(static_cast<const char*>(buffer), count);
     size_ = static_cast<int32_t>(data_.size());
@@ -63,16 +65,23 @@ int32_t TKBlobStream::Write(const void* buffer, int32_t count) {
     return count;
 }
 
+int32_t TKBlobStream::CheckedPosition(int64_t position) {
+    if (position < std::numeric_limits<int32_t>::min() || position > std::numeric_limits<int32_t>::max())
+        throw EDatabaseError(QStringLiteral("BLOB stream position out of range"));
+    return static_cast<int32_t>(position);
+}
+
 int32_t TKBlobStream::Seek(int32_t offset, int origin) {
+    // Worked out in 64 bits: a position the stream cannot say is refused, and the position stays.
     switch (origin) {
     case soFromBeginning:
         position_ = offset;
         break;
     case soFromCurrent:
-        position_ += offset;
+        position_ = CheckedPosition(int64_t{position_} + offset);
         break;
     case soFromEnd:
-        position_ = size_ + offset;
+        position_ = CheckedPosition(int64_t{size_} + offset);
         break;
     default:
         break;

@@ -25,9 +25,11 @@ public:
 
     // Copies up to count bytes from the position; 0 at or past the end.
     int32_t Read(void* buffer, int32_t count);
-    // Replaces everything from the position on by the bytes; returns count.
+    // Replaces everything from the position on by the bytes; returns count. A write whose end would lie
+    // beyond the largest position raises "BLOB stream position out of range" and changes nothing.
     int32_t Write(const void* buffer, int32_t count);
-    // Moves the position (not clamped) and returns it.
+    // Moves the position (not clamped) and returns it; a position beyond the 32-bit range raises
+    // "BLOB stream position out of range" and leaves the position where it was.
     int32_t Seek(int32_t offset, int origin);
     // Cuts the value at the position.
     void Truncate();
@@ -40,6 +42,7 @@ public:
 
 private:
     void Store();
+    static int32_t CheckedPosition(int64_t position);
 
     TField* field_;
     TDaoTable* dataSet_;

@@ -38,6 +38,7 @@ TEST(DaoTableText, DaoDateToStampText) {
     };
     for (const auto& c : cases) EXPECT_EQ(DaoDateToStampText(c.text), QString(c.stamp)) << c.text;
     EXPECT_EQ(DateTimeToStampText(QDateTime(QDate(1899, 12, 30), QTime(0, 0, 1))), QString("693594 1000"));
+    EXPECT_EQ(DateTimeToStampText(QDateTime()), QString());
 }
 
 TEST(DaoTableText, ParameterReferences) {
