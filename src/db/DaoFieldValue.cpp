@@ -125,8 +125,14 @@ QVariant FieldValueToStorage(TFieldType type, int size, const QVariant& value) {
     if (value.typeId() == QMetaType::QString && value.toString().isEmpty()) return {};
     if (IsDateType(type)) {
         const QDateTime dateTime = ToDateTime(value);
-        if (!dateTime.isValid())
-            throw EDatabaseError(QStringLiteral("'%1' is not a valid date and time").arg(value.toString()));
+        // The stored form holds four-digit years: 1 to 9999.
+        if (!dateTime.isValid() || dateTime.date().year() < 1 || dateTime.date().year() > 9999) {
+            // A date value is named in the program's own form (Qt's ISO text has no five-digit years).
+            const QString text = dateTime.isValid() && value.typeId() != QMetaType::QString
+                                     ? dateTime.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))
+                                     : value.toString();
+            throw EDatabaseError(QStringLiteral("'%1' is not a valid date and time").arg(text));
+        }
         if (type == ftTime) return StoredTimeText(dateTime.time());
         return StoredDateTimeText(dateTime);
     }

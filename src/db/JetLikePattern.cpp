@@ -61,8 +61,13 @@ JetLikePattern::JetLikePattern(std::string_view utf8Pattern) {
     Compile(pattern);
 }
 
-JetLikePattern::JetLikePattern(const QString& pattern)
-    : JetLikePattern(std::string_view(pattern.toUtf8().constData())) {}
+JetLikePattern::JetLikePattern(const QString& pattern) {
+    // The whole text, a NUL character included, is the pattern.
+    const QByteArray utf8 = pattern.toUtf8();
+    std::u32string folded;
+    DecodeFolded(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())), folded);
+    Compile(folded);
+}
 
 void JetLikePattern::Compile(const std::u32string& pattern) {
     for (size_t i = 0; i < pattern.size(); ++i) {

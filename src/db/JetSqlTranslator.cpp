@@ -121,7 +121,8 @@ QString JetDateLiteralToStored(const QString& literal) {
             if (parts[2].size() <= 2) c = TwoDigitYear(c);
             date = QDate(c, a, b);
         }
-        if (!date.isValid()) return {};
+        // The stored form holds four-digit years: 1 to 9999.
+        if (!date.isValid() || date.year() < 1 || date.year() > 9999) return {};
     } else {
         date = StoredTimeBaseDate();
         timeText = text;

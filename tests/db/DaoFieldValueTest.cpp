@@ -61,6 +61,14 @@ TEST(FieldValueToStorage, AWholeNumberInRangeIsKeptAndAFractionDropped) {
                                                                                                  << 40);
 }
 
+TEST(FieldValueToStorage, ADateWithoutAFourDigitYearIsRefused) {
+    EXPECT_EQ(FieldValueToStorage(ftDateTime, 0, QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59))),
+              QStringLiteral("9999-12-31 23:59:59"));
+    EXPECT_EQ(ErrorOf(ftDateTime, QDateTime(QDate(10000, 1, 1), QTime(0, 0))),
+              "'01/01/10000 00:00:00' is not a valid date and time");
+    EXPECT_EQ(ErrorOf(ftDate, QDate(-5, 1, 1)), "'01/01/-0005 00:00:00' is not a valid date and time");
+}
+
 TEST(StorageToFieldValue, AStoredRealNoIntegerCanHoldStaysAsStored) {
     // A file written elsewhere may hold a real in an integer column: it is shown as stored, not turned
     // into whatever integer a cast would give.

@@ -31,6 +31,15 @@ TEST(JetLikePattern, Table) {
     }
 }
 
+TEST(JetLikePattern, ATextPatternIsTakenWholeWithItsNulCharacters) {
+    const QString withNul(QStringLiteral("a\0b*"));
+    ASSERT_EQ(withNul.size(), 4);
+    const JetLikePattern pattern(withNul);
+    EXPECT_TRUE(pattern.Matches(QString(QStringLiteral("a\0bcd"))));
+    EXPECT_FALSE(pattern.Matches(QStringLiteral("a")));
+    EXPECT_FALSE(pattern.Matches(QStringLiteral("abcd")));
+}
+
 TEST(JetLikePattern, OpenBracketIsRefused) {
     try {
         JetLikePattern pattern(QStringLiteral("a[bc"));

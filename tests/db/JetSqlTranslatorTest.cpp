@@ -105,6 +105,11 @@ TEST(JetSqlTranslator, DateLiterals) {
     EXPECT_EQ(JetDateLiteralToStored(QStringLiteral("12:00:00 AM")), QStringLiteral("1899-12-30 00:00:00"));
     EXPECT_TRUE(JetDateLiteralToStored(QStringLiteral("25:00")).isEmpty());
     EXPECT_TRUE(JetDateLiteralToStored(QStringLiteral("02/30/2004")).isEmpty());
+    // Only a four-digit year has a stored form.
+    EXPECT_EQ(JetDateLiteralToStored(QStringLiteral("9999-12-31")), QStringLiteral("9999-12-31 00:00:00"));
+    EXPECT_TRUE(JetDateLiteralToStored(QStringLiteral("20041-01-31 10:20:30")).isEmpty());
+    EXPECT_TRUE(JetDateLiteralToStored(QStringLiteral("1/31/10000")).isEmpty());
+    EXPECT_TRUE(JetDateLiteralToStored(QStringLiteral("0-01-31")).isEmpty());
 }
 
 } // namespace
