@@ -126,7 +126,9 @@ QStringList ParamNamesOfSql(const QString& sql) {
         if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
             skipTo(c);
         } else if (c == QLatin1Char('[')) {
+            // A bracketed name; "]]" inside it is one "]" of the name.
             skipTo(QLatin1Char(']'));
+            while (i < n && sql[i] == QLatin1Char(']')) skipTo(QLatin1Char(']'));
         } else if (c == QLatin1Char('#')) {
             // A date literal: #01/31/2004 10:20:00# holds colons that are not parameters.
             const qsizetype close = sql.indexOf(QLatin1Char('#'), i + 1);

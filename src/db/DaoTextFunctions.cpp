@@ -1,6 +1,7 @@
 #include "db/DaoTextFunctions.h"
 
 #include "db/EDatabaseError.h"
+#include "db/JetSqlTranslator.h"
 
 #include <QStringList>
 
@@ -60,7 +61,7 @@ QString NormalizeDateTimeText(const QString& text, QChar dateSeparator, QChar ti
 QString BracketQualifiedName(const QString& name) {
     const QStringList parts = name.split(QLatin1Char('.'));
     QStringList bracketed;
-    for (const QString& part : parts) bracketed << QLatin1Char('[') + part + QLatin1Char(']');
+    for (const QString& part : parts) bracketed << BracketJetName(part);
     return bracketed.join(QLatin1Char('.'));
 }
 

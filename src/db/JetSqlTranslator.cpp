@@ -44,11 +44,21 @@ QString ReadQuoted(const QString& sql, qsizetype& i, QChar quote) {
 // Reads one part of a dotted name at sql[i]: [bracketed] or a bare word. Empty when none stands there.
 QString ReadNamePart(const QString& sql, qsizetype& i) {
     if (i < sql.size() && sql[i] == QLatin1Char('[')) {
-        const qsizetype close = sql.indexOf(QLatin1Char(']'), i + 1);
-        if (close < 0) Refuse(QStringLiteral("Invalid bracketing of name '%1'.").arg(sql.mid(i)));
-        const QString part = sql.mid(i + 1, close - i - 1);
-        i = close + 1;
-        return part;
+        // "]]" inside the brackets is a "]" of the name (BracketJetName writes it so).
+        QString part;
+        qsizetype k = i + 1;
+        while (true) {
+            const qsizetype close = sql.indexOf(QLatin1Char(']'), k);
+            if (close < 0) Refuse(QStringLiteral("Invalid bracketing of name '%1'.").arg(sql.mid(i)));
+            part += QStringView(sql).mid(k, close - k);
+            if (close + 1 < sql.size() && sql[close + 1] == QLatin1Char(']')) {
+                part += QLatin1Char(']');
+                k = close + 2;
+                continue;
+            }
+            i = close + 1;
+            return part;
+        }
     }
     const qsizetype start = i;
     while (i < sql.size() && (IsIdentifierChar(sql[i]) || sql[i] == QLatin1Char('$'))) ++i;
@@ -83,6 +93,12 @@ int TwoDigitYear(int year) {
 }
 
 } // namespace
+
+QString BracketJetName(const QString& name) {
+    QString bracketed = name;
+    bracketed.replace(QLatin1Char(']'), QStringLiteral("]]"));
+    return QLatin1Char('[') + bracketed + QLatin1Char(']');
+}
 
 QString QuoteSqlIdentifier(const QString& name) {
     QString quoted = name;

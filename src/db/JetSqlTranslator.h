@@ -5,7 +5,7 @@
 //   #01/31/2004 10:20:00#, #01/31/2004#       -> '2004-01-31 10:20:00', '2004-01-31 00:00:00' (stored form)
 //   #10:20:00#                                 -> '1899-12-30 10:20:00' (a time of day)
 //   true / false                               -> 1 / 0
-//   [name]                                     -> "name"
+//   [name]                                     -> "name"   ("]]" inside the brackets is one "]")
 //   :Name (a parameter)                        -> ?n, the same n for the same name in any case
 //   &                                          -> || (text concatenation)
 //   --, /*                                     -> kept as operators, never comments
@@ -40,6 +40,11 @@ JetTranslation TranslateJetSql(const QString& jetSql);
 // The Jet date literal (without its '#') in the stored text form; empty when it is not a date.
 QString JetDateLiteralToStored(const QString& literal);
 
+// A name bracketed for the Jet SQL the components write: [name] with every "]" inside doubled, which the
+// translation reads back as one. Every name the components put into Jet SQL (a table, a field, an index's
+// field, a database file, a stored query) goes through here, so that any name a table was created with
+// can be used. (TDaoDatabase::QuotedTableName gives the SQLite form of a stored table's name.)
+QString BracketJetName(const QString& name);
 // An identifier quoted for SQLite: "name" with inner double quotes doubled.
 QString QuoteSqlIdentifier(const QString& name);
 // A text quoted as an SQLite string literal.

@@ -35,6 +35,7 @@ QString WithoutFinalSemicolons(const QString& sql) {
 
 } // namespace daotable
 
+using daotable::kSourceAlias;
 using daotable::StoredRowCount;
 using daotable::WithoutFinalSemicolons;
 
@@ -100,15 +101,17 @@ QString TDaoTable::SourceSql(JetParameters& parameters, bool& identity, QString&
         QString stored;
         for (const QString& name : database_->TableNames())
             if (name.compare(tableName_, Qt::CaseInsensitive) == 0) stored = name;
-        if (stored.isEmpty() || stored.contains(QLatin1Char(']'))) {
+        if (stored.isEmpty()) {
             // Not a table: a stored query opened by its name, or a name the database does not hold.
             // The look-up refuses, with the engine's own text, a name that is neither table nor query.
             database_->QuotedTableName(tableName_);
-            return QStringLiteral("SELECT * FROM [%1]").arg(tableName_);
+            return QStringLiteral("SELECT * FROM ") + BracketJetName(tableName_);
         }
         identity = true;
         updateTable = stored;
-        inner = QStringLiteral("SELECT [rowid] AS [%1], * FROM [%2]").arg(kIdentityColumn, stored);
+        inner = QStringLiteral("SELECT %1 AS %2, * FROM %3")
+                    .arg(BracketJetName(QStringLiteral("rowid")), BracketJetName(kIdentityColumn),
+                         BracketJetName(stored));
     }
     if (!identity) {
         // A query whose every column comes from one stored table can be written back by rowid.
@@ -130,7 +133,9 @@ QString TDaoTable::SourceSql(JetParameters& parameters, bool& identity, QString&
                 }
                 if (single) {
                     const QString augmented =
-                        QStringLiteral("SELECT [rowid] AS [%1], ").arg(kIdentityColumn) + inner.mid(7);
+                        QStringLiteral("SELECT %1 AS %2, ")
+                            .arg(BracketJetName(QStringLiteral("rowid")), BracketJetName(kIdentityColumn)) +
+                        inner.mid(7);
                     SqliteStatement check = database_->PrepareSql(augmented);
                     if (check.ColumnTableName(0).compare(table, Qt::CaseInsensitive) == 0) {
                         inner = augmented;
@@ -149,7 +154,7 @@ QString TDaoTable::SourceSql(JetParameters& parameters, bool& identity, QString&
         for (const DaoIndexInfo& index : database_->TableIndexes(tableName_))
             if (index.Name.compare(indexName_, Qt::CaseInsensitive) == 0)
                 for (const QString& field : index.Fields)
-                    terms << QLatin1Char('[') + field + QLatin1Char(']') +
+                    terms << BracketJetName(field) +
                                  (index.DescFields.contains(field) ? QStringLiteral(" DESC") : QString());
         if (!terms.isEmpty()) order = terms.join(QStringLiteral(", "));
     }
@@ -157,7 +162,7 @@ QString TDaoTable::SourceSql(JetParameters& parameters, bool& identity, QString&
     // A recordset opened only for adding rows shows none of the stored ones.
     const bool appendOnly = (openOptions_ & dbAppendOnly) != 0;
     if (order.trimmed().isEmpty() && !filtered && !appendOnly) return inner;
-    QString sql = QStringLiteral("SELECT * FROM (%1) AS [RudaviSource]").arg(inner);
+    QString sql = QStringLiteral("SELECT * FROM (%1) AS %2").arg(inner, BracketJetName(kSourceAlias));
     if (appendOnly)
         sql += QStringLiteral(" WHERE 0");
     else if (filtered)

@@ -4,6 +4,7 @@
 
 #include "db/DaoTableText.h"
 #include "db/EDatabaseError.h"
+#include "db/JetSqlTranslator.h"
 #include "db/TDaoDatabase.h"
 #include "db/TDaoTableManager.h"
 #include "db/TDaoTablePrivate.h"
@@ -86,7 +87,9 @@ bool TDaoTable::IsExportField(int fieldIndex) const {
 void TDaoTable::ExportToDatabase(const QString& databaseName, const QString& tableName, bool dropFirst,
                                  bool includeBlobs) {
     if (!Active()) throw EDatabaseError(QStringLiteral("Table must be open in order to export data!"));
-    if (dropFirst) ExecSQL({QStringLiteral("DROP TABLE [%1].[%2];").arg(databaseName, tableName)});
+    if (dropFirst)
+        ExecSQL({QStringLiteral("DROP TABLE %1.%2;")
+                     .arg(BracketJetName(databaseName), BracketJetName(tableName))});
     QString fields;
     if (ExportMethod == AllFields) {
         fields = QStringLiteral("*");
@@ -95,7 +98,7 @@ void TDaoTable::ExportToDatabase(const QString& databaseName, const QString& tab
         for (int i = 0; i < FieldCount(); ++i) {
             if (!IsExportField(i) || (Fields(i).DataType == ftBlob && !includeBlobs)) continue;
             const QString& name = Fields(i).FieldName;
-            names << QLatin1Char(' ') + (UseBrackets ? QLatin1Char('[') + name + QLatin1Char(']') : name);
+            names << QLatin1Char(' ') + (UseBrackets ? BracketJetName(name) : name);
         }
         fields = names.join(QLatin1Char(','));
     }
@@ -104,16 +107,17 @@ void TDaoTable::ExportToDatabase(const QString& databaseName, const QString& tab
     QString source;
     JetParameters parameters;
     if (!tableName_.isEmpty()) {
-        source = QLatin1Char('[') + tableName_ + QLatin1Char(']');
+        source = BracketJetName(tableName_);
     } else if (!queryDefName_.isEmpty()) {
-        source = QLatin1Char('[') + queryDefName_ + QLatin1Char(']');
+        source = BracketJetName(queryDefName_);
     } else {
         QString text = sql_.join(QStringLiteral("\r\n"));
         parameters = BoundParams(text);
-        source = QStringLiteral("(%1) AS [RudaviSource]").arg(WithoutFinalSemicolons(text));
+        source = QStringLiteral("(%1) AS %2")
+                     .arg(WithoutFinalSemicolons(text), BracketJetName(daotable::kSourceAlias));
     }
-    QString statement =
-        QStringLiteral("Select %1 INTO [%2].[%3] FROM %4").arg(fields, databaseName, tableName, source);
+    QString statement = QStringLiteral("Select %1 INTO %2.%3 FROM %4")
+                            .arg(fields, BracketJetName(databaseName), BracketJetName(tableName), source);
     if (filtered_ && !filter_.trimmed().isEmpty()) statement += QStringLiteral("\r\n WHERE ") + filter_;
     recordsAffected_ = database_->Execute(statement, parameters);
 }

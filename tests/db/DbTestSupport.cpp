@@ -2,6 +2,7 @@
 
 #include "db/DaoTypeMapping.h"
 #include "db/EDatabaseError.h"
+#include "db/JetSqlTranslator.h"
 #include "db/SqliteStatement.h"
 #include "db/TDaoTableManager.h"
 
@@ -54,9 +55,9 @@ void CreateCConta(TDaoDatabase& db) {
 void InsertCall(TDaoDatabase& db, const QString& table, const QString& flag, const QString& ramal,
                 const QString& tronco, const QDateTime& data, const QTime& duracao, int tempo,
                 const QString& numero, const QString& conta) {
-    db.Execute(QStringLiteral("INSERT INTO [%1] (FLAG, RAMAL, TRONCO, DATA, DURACAO, TEMPO, NUMERO, CONTA) "
+    db.Execute(QStringLiteral("INSERT INTO %1 (FLAG, RAMAL, TRONCO, DATA, DURACAO, TEMPO, NUMERO, CONTA) "
                               "VALUES (:f, :r, :t, :d, :du, :te, :n, :c)")
-                   .arg(table),
+                   .arg(BracketJetName(table)),
                {{"f", flag},
                 {"r", ramal},
                 {"t", tronco},

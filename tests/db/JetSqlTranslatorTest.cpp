@@ -38,6 +38,32 @@ TEST(JetSqlTranslator, Rules) {
     }
 }
 
+TEST(JetSqlTranslator, ABracketedNameHoldsAClosingBracketDoubled) {
+    // The names the components bracket themselves: "]" doubled inside, as BracketJetName writes it.
+    const struct {
+        const char* name;
+        const char* bracketed;
+    } names[] = {
+        {"NOME", "[NOME]"}, {"a]b", "[a]]b]"}, {"]", "[]]]"}, {"x]]", "[x]]]]]"}, {"Net Cfg", "[Net Cfg]"}};
+    for (const auto& n : names) {
+        EXPECT_EQ(BracketJetName(QString::fromUtf8(n.name)), QString::fromUtf8(n.bracketed)) << n.name;
+        const JetTranslation t = TranslateJetSql(
+            QStringLiteral("select %1 from t").arg(BracketJetName(QString::fromUtf8(n.name))));
+        EXPECT_EQ(t.sql,
+                  QStringLiteral("select %1 from t").arg(QuoteSqlIdentifier(QString::fromUtf8(n.name))))
+            << n.name;
+    }
+    const JetTranslation into =
+        TranslateJetSql(QStringLiteral("Select [a]]b] INTO [C]]B.MDB].[t]]x] FROM [y]]z]"));
+    EXPECT_EQ(into.kind, JetTranslation::Kind::SelectInto);
+    EXPECT_EQ(into.targetFile, QStringLiteral("C]B.MDB"));
+    EXPECT_EQ(into.targetTable, QStringLiteral("t]x"));
+    EXPECT_EQ(into.sql, QStringLiteral("Select \"a]b\"   FROM \"y]z\""));
+    const JetTranslation drop = TranslateJetSql(QStringLiteral("DROP TABLE [C.MDB].[t]]x];"));
+    EXPECT_EQ(drop.kind, JetTranslation::Kind::DropTable);
+    EXPECT_EQ(drop.targetTable, QStringLiteral("t]x"));
+}
+
 TEST(JetSqlTranslator, ParametersNumberedByNameWithoutCase) {
     const JetTranslation t = TranslateJetSql(QStringLiteral(
         "where (DATA >= :Ini) and (DATA <= :Fim) and NOME = ':Ini' or X = :ini and :Inicio=1"));
