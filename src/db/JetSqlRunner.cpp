@@ -8,6 +8,8 @@
 #include "db/SqliteTransaction.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 namespace rudavi {
 
@@ -38,6 +40,27 @@ private:
     std::shared_ptr<SqliteConnection> connection_;
 };
 
+// SQLite's statements that open, create or write a file by a name of their own (ATTACH, VACUUM INTO)
+// or take one away (DETACH): Jet has none of them, and a file is written only as SELECT ... INTO writes it.
+void RefuseFileStatements(const JetTranslation& translation) {
+    static const QRegularExpression kFileStatement(QStringLiteral("^\\s*(ATTACH|DETACH|VACUUM)\\b"),
+                                                   QRegularExpression::CaseInsensitiveOption);
+    if (kFileStatement.match(translation.sql).hasMatch())
+        throw EDatabaseError(QStringLiteral(
+            "Invalid SQL statement; expected 'DELETE', 'INSERT', 'PROCEDURE', 'SELECT', or 'UPDATE'."));
+}
+
+// The canonical form of a path whose file may not exist yet: its folder's canonical path and its name (a
+// link that leads nowhere yet is followed by hand).
+QString CanonicalPath(const QString& path, int links = 0) {
+    const QFileInfo info(path);
+    if (info.exists()) return info.canonicalFilePath();
+    if (info.isSymLink() && links < 8) return CanonicalPath(info.symLinkTarget(), links + 1);
+    const QString folder = info.absoluteDir().canonicalPath();
+    return folder.isEmpty() ? QDir::cleanPath(info.absoluteFilePath())
+                            : folder + QLatin1Char('/') + info.fileName();
+}
+
 } // namespace
 
 JetSqlRunner::JetSqlRunner(std::shared_ptr<SqliteConnection> connection, QString programDir)
@@ -49,8 +72,25 @@ QString JetSqlRunner::ResolveFile(const QString& fileName) const {
     return QDir::cleanPath(QDir(programDir_).absoluteFilePath(name));
 }
 
+QString JetSqlRunner::ResolveTargetFile(const QString& fileName) const {
+    const QString file = ResolveFile(fileName);
+    // Compared as the file system resolves them, so that neither "..", nor an absolute name, nor a link
+    // in the folder leads out of it.
+    const QString folder = CanonicalPath(programDir_);
+    const QString target = CanonicalPath(file);
+    const QString inside = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    if (!target.startsWith(inside))
+        throw EDatabaseError(
+            QStringLiteral(
+                "Cannot write into the database \"%1\": only databases in the program folder \"%2\" "
+                "can be written by a query")
+                .arg(fileName, QDir::toNativeSeparators(folder)));
+    return file;
+}
+
 SqliteStatement JetSqlRunner::Prepare(const QString& jetSql) const {
     const JetTranslation translation = TranslateJetSql(jetSql);
+    RefuseFileStatements(translation);
     if (translation.kind != JetTranslation::Kind::Statement)
         throw EDatabaseError(
             QStringLiteral("This statement changes the database and cannot be opened as a recordset"));
@@ -74,6 +114,7 @@ void JetSqlRunner::BindParameters(SqliteStatement& statement, const JetParameter
 
 int JetSqlRunner::Execute(const QString& jetSql, const JetParameters& parameters) const {
     const JetTranslation translation = TranslateJetSql(jetSql);
+    RefuseFileStatements(translation);
     switch (translation.kind) {
     case JetTranslation::Kind::SelectInto:
         return SelectInto(translation, parameters);
@@ -92,7 +133,7 @@ int JetSqlRunner::SelectInto(const JetTranslation& translation, const JetParamet
     QString schema = QStringLiteral("main");
     if (!translation.targetFile.isEmpty()) {
         // Jet writes only into a database file that exists; SQLite would create an empty one silently.
-        const QString file = ResolveFile(translation.targetFile);
+        const QString file = ResolveTargetFile(translation.targetFile);
         RequireSqliteDatabaseFile(file);
         attached = std::make_unique<AttachedFile>(connection_, file);
         schema = kAttachedSchema;
@@ -132,7 +173,7 @@ int JetSqlRunner::SelectInto(const JetTranslation& translation, const JetParamet
 }
 
 int JetSqlRunner::DropExternalTable(const JetTranslation& translation) const {
-    const QString file = ResolveFile(translation.targetFile);
+    const QString file = ResolveTargetFile(translation.targetFile);
     RequireSqliteDatabaseFile(file);
     AttachedFile attached(connection_, file);
     SqliteStatement(connection_, QStringLiteral("DROP TABLE %1.%2")

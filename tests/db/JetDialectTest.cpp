@@ -3,7 +3,12 @@
 #include "DbTestSupport.h"
 
 #include "db/EDatabaseError.h"
+#include "db/JetSqlTranslator.h"
 #include "db/SqliteStatement.h"
+#include "db/TDaoTable.h"
+
+#include <QDir>
+#include <QFile>
 
 namespace rudavi::dbtest {
 namespace {
@@ -235,6 +240,71 @@ TEST_F(JetDialect, ExportRefusesMissingOrForeignTarget) {
     other.write(QByteArray(200, 'x'));
     other.close();
     EXPECT_THROW(db->Execute("Select * INTO [OTHER.MDB].[TBL] FROM [TBL]"), EDatabaseError);
+}
+
+QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST_F(JetDialect, AQueryWritesOnlyIntoDatabasesOfTheProgramFolder) {
+    // The program folder is a folder of its own; beside it lies a database that is not the program's,
+    // which a query text from a user, a filter or a stored query names in every way it can.
+    ASSERT_TRUE(QDir(dir_.path()).mkpath("programa/sub"));
+    const QString folder = Path("programa");
+    TDaoDatabase::SetProgramDir(folder);
+    TDaoDatabase maker;
+    maker.CreateMdbFile(Path("ALHEIO.MDB"));
+    maker.CreateMdbFile(Path("programa/TMPBIL.MDB"));
+    maker.CreateMdbFile(Path("programa/sub/CLIBIL.MDB"));
+    ASSERT_TRUE(QFile::link(Path("ALHEIO.MDB"), Path("programa/LIGACAO.MDB")));
+    ASSERT_TRUE(QFile::link(Path("NOVO.MDB"), Path("programa/PENDENTE.MDB"))); // leads nowhere yet
+    const QByteArray outside = FileBytes(Path("ALHEIO.MDB"));
+    ASSERT_FALSE(outside.isEmpty());
+    const QString refusal =
+        QStringLiteral("Cannot write into the database \"%1\": only databases in the program "
+                       "folder \"%2\" can be written by a query");
+    const QString outsideNames[] = {"../ALHEIO.MDB",        "..\\ALHEIO.MDB", Path("ALHEIO.MDB"),
+                                    "sub/../../ALHEIO.MDB", "LIGACAO.MDB",    "PENDENTE.MDB",
+                                    "/etc/passwd"};
+    for (const QString& name : outsideNames) {
+        SCOPED_TRACE(name.toStdString());
+        const QString target = BracketJetName(name) + QStringLiteral(".[TBL]");
+        EXPECT_EQ(ErrorOf([&] { db->Execute("Select * INTO " + target + " FROM [TBL]"); }),
+                  refusal.arg(name, folder));
+        EXPECT_EQ(ErrorOf([&] { db->Execute("DROP TABLE " + target); }), refusal.arg(name, folder));
+        TDaoTable table;
+        table.SetDatabase(db.get());
+        table.SetTableName("TBL");
+        table.Open();
+        EXPECT_EQ(ErrorOf([&] { table.ExportToDatabase(name, "TBL", false, false); }),
+                  refusal.arg(name, folder));
+        EXPECT_EQ(ErrorOf([&] { table.ExportToDatabase(name, "TBL", true, false); }),
+                  refusal.arg(name, folder));
+    }
+    EXPECT_EQ(FileBytes(Path("ALHEIO.MDB")), outside);
+    EXPECT_FALSE(QFile::exists(Path("NOVO.MDB")));
+
+    // The program's own targets: a name in the folder, the same by its full name, one in a subfolder.
+    EXPECT_EQ(db->Execute("Select * INTO [TMPBIL.MDB].[TBL] FROM [TBL]"), 5);
+    EXPECT_EQ(
+        db->Execute("Select * INTO " + BracketJetName(Path("programa/TMPBIL.MDB")) + ".[TBL2] FROM [TBL]"),
+        5);
+    EXPECT_EQ(db->Execute("Select * INTO [sub\\CLIBIL.MDB].[TBL] FROM [TBL] WHERE RAMAL = '201'"), 2);
+    db->Execute("DROP TABLE [sub/CLIBIL.MDB].[TBL]");
+
+    // SQLite's own statements that name a file are not Jet SQL.
+    const QString notJet = QStringLiteral(
+        "Invalid SQL statement; expected 'DELETE', 'INSERT', 'PROCEDURE', 'SELECT', or 'UPDATE'.");
+    for (const QString& sql : {QStringLiteral("ATTACH DATABASE '%1' AS outro").arg(Path("NOVO.MDB")),
+                               QStringLiteral("attach '%1' as outro").arg(Path("ALHEIO.MDB")),
+                               QStringLiteral("VACUUM INTO '%1'").arg(Path("NOVO.MDB")),
+                               QStringLiteral("  vacuum"), QStringLiteral("DETACH DATABASE main")}) {
+        EXPECT_EQ(ErrorOf([&] { db->Execute(sql); }), notJet) << sql.toStdString();
+        EXPECT_EQ(ErrorOf([&] { db->PrepareSql(sql); }), notJet) << sql.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(Path("NOVO.MDB")));
+    EXPECT_EQ(FileBytes(Path("ALHEIO.MDB")), outside);
 }
 
 } // namespace
