@@ -110,6 +110,21 @@ void DateAndNumberTexts(const QString& text) {
         JetLikePattern(text).Matches(text);
     } catch (const EDatabaseError&) {
     }
+    // The first half as a pattern, the second as a text: a text the pattern matches begins, folded, with
+    // the pattern's prefix (the condition an index answers beside the LIKE).
+    try {
+        const JetLikePattern pattern(text.left(text.size() / 2));
+        const QString subject = text.mid(text.size() / 2);
+        if (pattern.Matches(subject)) {
+            const QString prefix = pattern.AsciiPrefix();
+            const std::u32string folded = subject.toStdU32String();
+            Check(static_cast<qsizetype>(folded.size()) >= prefix.size());
+            for (qsizetype k = 0; k < prefix.size(); ++k)
+                Check(JetLikePattern::Fold(folded[static_cast<size_t>(k)]) == prefix[k].unicode());
+        }
+        JetLikePattern::SqlitePrefixPattern(text);
+    } catch (const EDatabaseError&) {
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "db/EDatabaseError.h"
 
 #include <QChar>
+#include <cstring>
 
 namespace rudavi {
 
@@ -108,6 +109,40 @@ void JetLikePattern::Compile(const std::u32string& pattern) {
         }
         tokens_.push_back(std::move(token));
     }
+}
+
+QString JetLikePattern::AsciiPrefix() const {
+    QString prefix;
+    for (const Token& token : tokens_) {
+        char32_t c = 0;
+        if (token.kind == Token::Literal)
+            c = token.literal;
+        else if (token.kind == Token::Set && !token.negated && token.ranges.size() == 1 &&
+                 token.ranges[0].low == token.ranges[0].high)
+            c = token.ranges[0].low;
+        else
+            break;
+        if (c == 0 || c >= 0x80) break;
+        prefix += QLatin1Char(static_cast<char>(c));
+    }
+    return prefix;
+}
+
+QString JetLikePattern::SqlitePrefixPattern(const QString& jetPattern) {
+    QString prefix;
+    try {
+        prefix = JetLikePattern(jetPattern).AsciiPrefix();
+    } catch (const EDatabaseError&) {
+        // The function itself refuses the pattern when it runs.
+    }
+    QString pattern;
+    for (QChar c : prefix) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
+            pattern += QLatin1Char('\\');
+        const bool foldedInto = std::strchr(kLettersFoldedFromNonAscii, c.toLatin1()) != nullptr;
+        pattern += foldedInto ? QLatin1Char('_') : c;
+    }
+    return pattern + QLatin1Char('%');
 }
 
 bool JetLikePattern::TokenMatches(const Token& token, char32_t c) {

@@ -3,6 +3,7 @@
 #include "db/DaoTableSchema.h"
 #include "db/DatabaseFileCheck.h"
 #include "db/EDatabaseError.h"
+#include "db/JetLikePattern.h"
 #include "db/JetSqlTranslator.h"
 #include "db/SqliteConnection.h"
 #include "db/SqliteTransaction.h"
@@ -105,6 +106,16 @@ void JetSqlRunner::BindParameters(SqliteStatement& statement, const JetParameter
         if (index < 0 || index >= count) continue;
         statement.Bind(index, parameter.value);
         bound[static_cast<size_t>(index)] = true;
+        // The prefix pattern that lets SQLite search an index for a LIKE with this pattern.
+        const int prefix = statement.ParameterIndex(LikePrefixParameterName(parameter.name));
+        if (prefix < 0 || prefix >= count) continue;
+        const QVariant value = SqliteStatement::StorageValue(parameter.value);
+        statement.Bind(prefix,
+                       value.isNull()
+                           ? QVariant()
+                           : QVariant(JetLikePattern::SqlitePrefixPattern(
+                                 value.typeId() == QMetaType::QByteArray ? QString() : value.toString())));
+        bound[static_cast<size_t>(prefix)] = true;
     }
     int missing = 0;
     for (bool b : bound)

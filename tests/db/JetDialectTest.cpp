@@ -3,9 +3,11 @@
 #include "DbTestSupport.h"
 
 #include "db/EDatabaseError.h"
+#include "db/JetLikePattern.h"
 #include "db/JetSqlTranslator.h"
 #include "db/SqliteStatement.h"
 #include "db/TDaoTable.h"
+#include "db/TDaoTableManager.h"
 
 #include <QDir>
 #include <QFile>
@@ -305,6 +307,124 @@ TEST_F(JetDialect, AQueryWritesOnlyIntoDatabasesOfTheProgramFolder) {
     }
     EXPECT_FALSE(QFile::exists(Path("NOVO.MDB")));
     EXPECT_EQ(FileBytes(Path("ALHEIO.MDB")), outside);
+}
+
+// A Jet string literal of a text.
+QString JetText(const QString& text) {
+    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) +
+           QLatin1Char('\'');
+}
+
+TEST_F(JetDialect, APrefixLikeMatchesAsJetDoesAndIsAnsweredFromTheColumnsIndex) {
+    // A column of names, indexed, holding the texts a prefix search can stumble on: case, accents, the
+    // long s and the Kelvin sign, SQLite's own wildcards and escape, digits; and a column of numbers.
+    TDaoTableManager manager(db.get());
+    manager.TableName = "nomes";
+    manager.FieldDefs().Add("T", ftString, 40);
+    manager.FieldDefs().Add("N", ftInteger);
+    manager.IndexDefs().Add("PorT", "T", 0);
+    manager.IndexDefs().Add("PorN", "N", 0);
+    manager.BuildTable();
+    const QStringList names = {"Ana",
+                               "ANA",
+                               "ana maria",
+                               "Anabela",
+                               QString::fromUtf8("Ánia"),
+                               QString::fromUtf8("ſilva"),
+                               "Silva",
+                               "silveira",
+                               "SILVB",
+                               "Kelly",
+                               QString::fromUtf8("\u212Aelly"),
+                               "kz",
+                               "k{",
+                               "S",
+                               "s%x",
+                               "s_x",
+                               "sx",
+                               "_Sub",
+                               "50%",
+                               "50x",
+                               "a\\b",
+                               "ab",
+                               "0800123",
+                               "08001",
+                               "0900",
+                               "12",
+                               "Zé",
+                               "z",
+                               "{",
+                               "~"};
+    qlonglong number = 0;
+    for (const QString& name : names)
+        db->Execute("INSERT INTO nomes (T, N) VALUES (:t, :n)", {{"t", name}, {"n", QVariant(number++ * 6)}});
+    db->Execute("INSERT INTO nomes (T, N) VALUES (NULL, 1200)");
+    const QStringList patterns = {"ana*",
+                                  "ANA M*",
+                                  "an?b*",
+                                  "silva*",
+                                  "s*",
+                                  "S%*",
+                                  "s_*",
+                                  "s[_]*",
+                                  "k*",
+                                  "kz",
+                                  "k[{]",
+                                  QString::fromUtf8("\u212A*"),
+                                  "50[%]*",
+                                  "a\\*",
+                                  "0800*",
+                                  "0*",
+                                  "12*",
+                                  "*a",
+                                  "[a-c]*",
+                                  "[_]*",
+                                  "",
+                                  "*",
+                                  QString::fromUtf8("Á*"),
+                                  "z*",
+                                  "~*",
+                                  "{*"};
+    for (const QString& pattern : patterns) {
+        SCOPED_TRACE(pattern.toStdString());
+        QStringList expected;
+        const JetLikePattern jet(pattern);
+        for (const QString& name : names)
+            if (jet.Matches(name)) expected << name;
+        expected.sort();
+        QStringList literal = Rows(*db, "select T from nomes where T like " + JetText(pattern));
+        literal.sort();
+        EXPECT_EQ(literal, expected);
+        QStringList bound = Rows(*db, "select T from nomes where T like :p", {{"p", pattern}});
+        bound.sort();
+        EXPECT_EQ(bound, expected);
+    }
+    // Numbers are matched by their text, whatever the column's index holds.
+    EXPECT_EQ(Rows(*db, "select N from nomes where N like '12*' order by N"),
+              (QStringList{"12", "120", "126", "1200"}));
+    EXPECT_EQ(Rows(*db, "select N from nomes where N like :p order by N", {{"p", "6*"}}),
+              (QStringList{"6", "60", "66"}));
+
+    // Binary data is no text: no pattern matches it, with a prefix or without.
+    db->Execute("INSERT INTO nomes (T, N) VALUES (:t, 0)", {{"t", QByteArray("ana blob")}});
+    ASSERT_EQ(Rows(*db, "select count(*) from nomes where typeof(T) = 'blob'"), QStringList{"1"});
+    for (const char* pattern : {"ana b*", "*blob", "*"})
+        EXPECT_EQ(Rows(*db, QStringLiteral("select count(*) from nomes where typeof(T) = 'blob' and T like '%1'")
+                                .arg(pattern)),
+                  QStringList{"0"})
+            << pattern;
+
+    // SQLite searches the index for a prefix, literal or bound; a pattern without one reads every row.
+    const auto plan = [&](const QString& sql, const JetParameters& parameters = {}) {
+        return Rows(*db, "EXPLAIN QUERY PLAN " + sql, parameters).join(QLatin1Char('\n'));
+    };
+    EXPECT_TRUE(plan("select T from nomes where T like 'ana*'").contains("INDEX nomes.PorT"))
+        << plan("select T from nomes where T like 'ana*'").toStdString();
+    EXPECT_TRUE(plan("select T from nomes where T like 'Silva*'").contains("INDEX nomes.PorT"));
+    EXPECT_TRUE(plan("select T from nomes where T like :p", {{"p", "ana*"}}).contains("INDEX nomes.PorT"));
+    EXPECT_TRUE(
+        plan("select * from nomes where T like '0800*'").contains("SEARCH nomes USING INDEX nomes.PorT"));
+    EXPECT_FALSE(plan("select T from nomes where T like '*ana'").contains("SEARCH"));
 }
 
 } // namespace
