@@ -6,11 +6,16 @@
 #include "db/JetLikePattern.h"
 #include "db/JetSqlTranslator.h"
 #include "db/SqliteStatement.h"
+#include "db/SqliteTransaction.h"
 #include "db/TDaoTable.h"
 #include "db/TDaoTableManager.h"
 
 #include <QDir>
 #include <QFile>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace rudavi::dbtest {
 namespace {
@@ -409,9 +414,10 @@ TEST_F(JetDialect, APrefixLikeMatchesAsJetDoesAndIsAnsweredFromTheColumnsIndex) 
     db->Execute("INSERT INTO nomes (T, N) VALUES (:t, 0)", {{"t", QByteArray("ana blob")}});
     ASSERT_EQ(Rows(*db, "select count(*) from nomes where typeof(T) = 'blob'"), QStringList{"1"});
     for (const char* pattern : {"ana b*", "*blob", "*"})
-        EXPECT_EQ(Rows(*db, QStringLiteral("select count(*) from nomes where typeof(T) = 'blob' and T like '%1'")
-                                .arg(pattern)),
-                  QStringList{"0"})
+        EXPECT_EQ(
+            Rows(*db, QStringLiteral("select count(*) from nomes where typeof(T) = 'blob' and T like '%1'")
+                          .arg(pattern)),
+            QStringList{"0"})
             << pattern;
 
     // SQLite searches the index for a prefix, literal or bound; a pattern without one reads every row.
@@ -425,6 +431,69 @@ TEST_F(JetDialect, APrefixLikeMatchesAsJetDoesAndIsAnsweredFromTheColumnsIndex) 
     EXPECT_TRUE(
         plan("select * from nomes where T like '0800*'").contains("SEARCH nomes USING INDEX nomes.PorT"));
     EXPECT_FALSE(plan("select T from nomes where T like '*ana'").contains("SEARCH"));
+}
+
+TEST_F(JetDialect, AFailedWriteIntoAnotherDatabaseLeavesItsFileAsItWas) {
+    // The export target holds a table of its own; the rows to copy are far more than the file may grow.
+    TDaoDatabase target;
+    target.CreateMdbFile("TMPBIL.MDB");
+    target.SetDatabase("TMPBIL.MDB");
+    target.SetConnected(true);
+    CreateBillingTable(target, "ANTIGA");
+    InsertCall(target, "ANTIGA", "------X-", "201", "1", QDateTime(QDate(2004, 1, 31), QTime(9, 0)),
+               QTime(0, 1, 5), 12, "3214", "---");
+    target.SetConnected(false);
+    db->Execute("CREATE TABLE GRANDE (TEXTO TEXT)");
+    const auto fill = [&](int width) {
+        SqliteTransaction rows(db->CoreDatabase());
+        db->Execute("DELETE FROM GRANDE");
+        for (int i = 0; i < 300; ++i)
+            db->Execute("INSERT INTO GRANDE (TEXTO) VALUES (:t)",
+                        {{"t", QString(width, QChar(u'a' + i % 26))}});
+        rows.Commit();
+    };
+    fill(1000);
+    const QByteArray before = FileBytes(Path("TMPBIL.MDB"));
+    ASSERT_FALSE(before.isEmpty());
+    // A copy the target refuses (its text column is narrower than the rows) leaves the file as it was.
+    EXPECT_EQ(ErrorOf([&] { db->Execute("Select * INTO [TMPBIL.MDB].[GRANDE] FROM [GRANDE]"); }),
+              "CHECK constraint failed: TEXTO: text longer than 255 characters");
+    EXPECT_EQ(FileBytes(Path("TMPBIL.MDB")), before);
+    fill(250);
+
+    // In a process of its own whose files may not grow past a few pages beyond the target's size (as a
+    // full disk or a quota stops a write; the limit holds for root too), the copy fails with an error.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlim_t limit = static_cast<rlim_t>(before.size()) + 2 * 4096;
+        const struct rlimit files = {limit, limit};
+        if (setrlimit(RLIMIT_FSIZE, &files) != 0) _exit(5);
+        try {
+            db->Execute("Select * INTO [TMPBIL.MDB].[GRANDE] FROM [GRANDE]");
+            _exit(0);
+        } catch (const EDatabaseError&) {
+            _exit(3);
+        } catch (...) {
+            _exit(4);
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3) << "0: the copy went through; 4: another exception; 5: no limit";
+
+    // The file is byte for byte what it was, with no journal left to replay, and reads as before.
+    EXPECT_EQ(FileBytes(Path("TMPBIL.MDB")), before);
+    EXPECT_FALSE(QFile::exists(Path("TMPBIL.MDB-journal")));
+    target.SetConnected(true);
+    EXPECT_EQ(target.TableNames(), QStringList{"ANTIGA"});
+    EXPECT_EQ(Rows(target, "select RAMAL, NUMERO from ANTIGA"), QStringList{"201|3214"});
+    EXPECT_EQ(Rows(target, "PRAGMA integrity_check"), QStringList{"ok"});
+    target.SetConnected(false);
+    // Without the limit the same copy goes through.
+    EXPECT_EQ(db->Execute("Select * INTO [TMPBIL.MDB].[GRANDE] FROM [GRANDE]"), 300);
 }
 
 } // namespace
