@@ -4,7 +4,8 @@
 // (QDateTime, QString, QString, int) from the columns. Both run in every iteration; the counters give
 // each time (and the table's open time apart), their ratio (target: below 3) and the memory the open
 // table holds (heap in use after opening less before) and the process's peak resident size. A second
-// benchmark opens a table of BLOBs with and without CacheBlobs.
+// benchmark opens a table of BLOBs with and without CacheBlobs; the others edit a row with a large cached
+// BLOB and open the table with a record filter.
 #include "db/DaoTextFunctions.h"
 #include "db/DaoTypeMapping.h"
 #include "db/SqliteConnection.h"
@@ -14,29 +15,28 @@
 #include "db/TDaoTable.h"
 #include "support/BillingTable.h"
 
+#include "BenchSupport.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <malloc.h>
 #include <sqlite3.h>
 
 using namespace rudavi;
 
 namespace {
 
-constexpr int kRows = 100000;
+using bench::BenchRows;
+using bench::HeapInUse;
+using bench::StatusKilobytes;
 
-// Resident memory of the process in kilobytes, and its peak.
-long StatusKilobytes(const char* key) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(static_cast<qsizetype>(strlen(key))).trimmed().split(' ').first().toLong();
-    return 0;
+// The billing table's rows (RUDAVI_BENCH_ROWS).
+int Rows() {
+    static const int rows = BenchRows(100000);
+    return rows;
 }
 
 struct BillingFile {
@@ -54,7 +54,7 @@ struct BillingFile {
         SqliteTransaction transaction(db.CoreDatabase());
         SqliteStatement insert(db.CoreDatabase(),
                                QStringLiteral("INSERT INTO TBL VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)"));
-        for (int i = 0; i < kRows; ++i) {
+        for (int i = 0; i < Rows(); ++i) {
             insert.Bind(0, QStringLiteral("------X-"));
             insert.Bind(1, QString::number(200 + i % 200));
             insert.Bind(2, QString::number(1 + i % 64));
@@ -76,11 +76,7 @@ BillingFile& File() {
 }
 
 qint64 WalkTable(TDaoDatabase& db, long& tableKilobytes, double& openSeconds) {
-    const auto heapInUse = [] {
-        const struct mallinfo2 info = mallinfo2();
-        return info.uordblks + info.hblkhd; // small blocks and mapped ones
-    };
-    const size_t before = heapInUse();
+    const size_t before = HeapInUse();
     TDaoTable table;
     table.SetDatabase(&db);
     table.SetTableName(QStringLiteral("TBL"));
@@ -88,7 +84,7 @@ qint64 WalkTable(TDaoDatabase& db, long& tableKilobytes, double& openSeconds) {
     table.Open();
     openSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     // The heap the open table holds (bytes in use after opening less before).
-    tableKilobytes = static_cast<long>((heapInUse() - before) / 1024);
+    tableKilobytes = static_cast<long>((HeapInUse() - before) / 1024);
     TField& data = table.FieldByName(QStringLiteral("DATA"));
     TField& ramal = table.FieldByName(QStringLiteral("RAMAL"));
     TField& numero = table.FieldByName(QStringLiteral("NUMERO"));
@@ -146,7 +142,7 @@ void BM_WalkTableAgainstNative(benchmark::State& state) {
     sqlite3_close(native);
     if (tableSum != nativeSum) state.SkipWithError("the table and the native loop disagree");
     const double n = static_cast<double>(state.iterations());
-    state.counters["rows"] = kRows;
+    state.counters["rows"] = Rows();
     state.counters["table_ms"] = 1000 * tableSeconds / n;
     state.counters["open_ms"] = 1000 * openSeconds / n;
     state.counters["native_ms"] = 1000 * nativeSeconds / n;
@@ -156,10 +152,14 @@ void BM_WalkTableAgainstNative(benchmark::State& state) {
 }
 BENCHMARK(BM_WalkTableAgainstNative)->Unit(benchmark::kMillisecond);
 
-// A table with a 4 KB BLOB in each of 2,000 rows, opened with and without CacheBlobs: the memory the open
-// table holds (uncached BLOBs stay in the file) and the time to open it and read every BLOB once.
-constexpr int kPhotoRows = 2000;
+// A table with a 4 KB BLOB in each of 2,000 rows (a fiftieth of RUDAVI_BENCH_ROWS), opened with and
+// without CacheBlobs: the memory the open table holds (uncached BLOBs stay in the file) and the time to
+// open it and read every BLOB once.
 constexpr int kPhotoBytes = 4096;
+
+int PhotoRows() {
+    return std::max(1, Rows() / 50);
+}
 
 struct PhotoFile {
     QTemporaryDir dir;
@@ -178,7 +178,7 @@ struct PhotoFile {
         manager.BuildTable();
         SqliteTransaction transaction(db.CoreDatabase());
         SqliteStatement insert(db.CoreDatabase(), QStringLiteral("INSERT INTO FOTOS VALUES (?1, ?2)"));
-        for (int i = 0; i < kPhotoRows; ++i) {
+        for (int i = 0; i < PhotoRows(); ++i) {
             insert.Bind(0, QStringLiteral("Ramal %1").arg(i));
             insert.Bind(1, QByteArray(kPhotoBytes, static_cast<char>(i)));
             insert.Execute();
@@ -197,23 +197,150 @@ void BM_OpenTableWithBlobs(benchmark::State& state) {
     long tableKilobytes = 0;
     qint64 bytes = 0;
     for (auto _ : state) {
-        const struct mallinfo2 before = mallinfo2();
+        const size_t before = HeapInUse();
         TDaoTable table;
         table.SetDatabase(&db);
         table.SetTableName(QStringLiteral("FOTOS"));
         table.SetCacheBlobs(cached);
         table.Open();
-        const struct mallinfo2 after = mallinfo2();
-        tableKilobytes = static_cast<long>(
-            (after.uordblks + after.hblkhd - before.uordblks - before.hblkhd) / 1024);
+        tableKilobytes = static_cast<long>((HeapInUse() - before) / 1024);
         TField& photo = table.FieldByName(QStringLiteral("FOTO"));
         bytes = 0;
         for (table.First(); !table.Eof(); table.Next()) bytes += photo.AsBytes().size();
     }
-    if (bytes != static_cast<qint64>(kPhotoRows) * kPhotoBytes) state.SkipWithError("BLOBs read short");
+    if (bytes != static_cast<qint64>(PhotoRows()) * kPhotoBytes) state.SkipWithError("BLOBs read short");
     state.counters["open_table_MB"] = tableKilobytes / 1024.0;
 }
 BENCHMARK(BM_OpenTableWithBlobs)->Arg(0)->Arg(1)->ArgName("CacheBlobs")->Unit(benchmark::kMillisecond);
+
+// One row with a 2 MB BLOB, cached (CacheBlobs), edited 1,000 times - a text field changed and posted -
+// as a form that keeps a photo on screen while the user edits its record. Each edit reads the row again
+// (when it begins and after the post), so the open table's memory must not grow with the edits: the
+// counters give the heap the open table holds after opening, its largest value after any post and the
+// ratio of the two (target: below 2), with SQLite's own heap (its page cache) apart. Under
+// AddressSanitizer, whose allocator maps every 2 MB block afresh, 50 edits keep the run short.
+constexpr int kEdits = bench::kUnderAddressSanitizer ? 50 : 1000;
+constexpr int kPortraitBytes = 2 * 1024 * 1024;
+
+struct PortraitFile {
+    QTemporaryDir dir;
+    QString path;
+
+    PortraitFile() {
+        TDaoDatabase::SetProgramDir(dir.path());
+        TDaoDatabase db;
+        db.CreateMdbFile(QStringLiteral("Retrato.mdb"));
+        db.SetDatabase(QStringLiteral("Retrato.mdb"));
+        db.SetConnected(true);
+        TDaoTableManager manager(&db);
+        manager.TableName = QStringLiteral("RETRATO");
+        manager.FieldDefs().Add(QStringLiteral("NOME"), ftString, 50);
+        manager.FieldDefs().Add(QStringLiteral("FOTO"), ftBlob);
+        manager.BuildTable();
+        SqliteStatement insert(db.CoreDatabase(), QStringLiteral("INSERT INTO RETRATO VALUES (?1, ?2)"));
+        insert.Bind(0, QStringLiteral("Portaria"));
+        QByteArray portrait(kPortraitBytes, '\0');
+        for (int i = 0; i < portrait.size(); ++i) portrait[i] = static_cast<char>(i * 7);
+        insert.Bind(1, portrait);
+        insert.Execute();
+        path = db.CoreDatabase()->FileName();
+    }
+};
+
+void BM_EditRowWithCachedBlob(benchmark::State& state) {
+    static PortraitFile file;
+    TDaoDatabase db;
+    db.SetDatabase(file.path);
+    db.SetConnected(true);
+    // The figures are about the table's memory, not the disk: no wait for the disk at each post, and a
+    // page cache that holds the whole BLOB (with SQLite's default of 2 MB each post reads it from the file
+    // again, some forty times slower).
+    db.CoreDatabase()->Exec(QStringLiteral("PRAGMA synchronous = OFF"));
+    db.CoreDatabase()->Exec(QStringLiteral("PRAGMA cache_size = -8000"));
+    // The heap the table holds: the process's heap less SQLite's own (its page cache fills as it likes).
+    const auto tableHeap = [] {
+        return static_cast<double>(HeapInUse()) - static_cast<double>(sqlite3_memory_used());
+    };
+    double openMegabytes = 0;
+    double peakMegabytes = 0;
+    double lastMegabytes = 0;
+    for (auto _ : state) {
+        const double before = tableHeap();
+        TDaoTable table;
+        table.SetDatabase(&db);
+        table.SetTableName(QStringLiteral("RETRATO"));
+        table.SetCacheBlobs(true);
+        table.Open();
+        const double afterOpen = tableHeap() - before;
+        double peak = afterOpen;
+        TField& nome = table.FieldByName(QStringLiteral("NOME"));
+        for (int i = 0; i < kEdits; ++i) {
+            table.Edit();
+            nome.SetValue(QStringLiteral("Portaria %1").arg(i));
+            table.Post();
+            peak = std::max(peak, tableHeap() - before);
+        }
+        if (table.FieldByName(QStringLiteral("FOTO")).AsBytes().size() != kPortraitBytes)
+            state.SkipWithError("the BLOB read back short");
+        openMegabytes = afterOpen / 1048576.0;
+        peakMegabytes = peak / 1048576.0;
+        lastMegabytes = (tableHeap() - before) / 1048576.0;
+    }
+    state.counters["edits"] = kEdits;
+    state.counters["open_table_MB"] = openMegabytes;
+    state.counters["peak_table_MB"] = peakMegabytes;
+    state.counters["last_table_MB"] = lastMegabytes;
+    state.counters["peak_over_open"] = openMegabytes > 0 ? peakMegabytes / openMegabytes : 0;
+    state.counters["sqlite_MB"] = static_cast<double>(sqlite3_memory_used()) / 1048576.0;
+}
+BENCHMARK(BM_EditRowWithCachedBlob)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The billing table opened with a record filter of the program's own that rejects every other row (odd
+// TEMPO), against the same table opened without it. The rows left out go in one pass; the counters give
+// both open times and their ratio (target: below 1.5).
+void BM_OpenWithRecordFilter(benchmark::State& state) {
+    BillingFile& file = File();
+    TDaoDatabase db;
+    db.SetDatabase(file.path);
+    db.SetConnected(true);
+    using Clock = std::chrono::steady_clock;
+    double plainSeconds = 0;
+    double filteredSeconds = 0;
+    int plainRows = 0;
+    int filteredRows = 0;
+    for (auto _ : state) {
+        {
+            TDaoTable table;
+            table.SetDatabase(&db);
+            table.SetTableName(QStringLiteral("TBL"));
+            const auto t0 = Clock::now();
+            table.Open();
+            plainSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
+            plainRows = table.RecordCount();
+        }
+        {
+            TDaoTable table;
+            table.SetDatabase(&db);
+            table.SetTableName(QStringLiteral("TBL"));
+            table.SetOnFilterRecord([](TDataSet& dataSet, bool& accept) {
+                accept = dataSet.FieldByName(QStringLiteral("TEMPO")).AsInteger() % 2 == 0;
+            });
+            table.SetFiltered(true);
+            const auto t0 = Clock::now();
+            table.Open();
+            filteredSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
+            filteredRows = table.RecordCount();
+        }
+    }
+    if (filteredRows != (plainRows + 1) / 2) state.SkipWithError("the filter kept the wrong rows");
+    const double n = static_cast<double>(state.iterations());
+    state.counters["rows"] = plainRows;
+    state.counters["kept"] = filteredRows;
+    state.counters["plain_open_ms"] = 1000 * plainSeconds / n;
+    state.counters["filtered_open_ms"] = 1000 * filteredSeconds / n;
+    state.counters["ratio"] = plainSeconds > 0 ? filteredSeconds / plainSeconds : 0;
+}
+BENCHMARK(BM_OpenWithRecordFilter)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -2,7 +2,7 @@
 // fields of a call record, three months of calls) read once through TDaoDatabase with the Jet text the
 // billing views write (LIKE with "*", UCASE(MID(...))), and once with the same query written natively for
 // a plain SQLite connection. Both run in every iteration; the counters give each time and their ratio,
-// which must stay below 1.5.
+// which must stay below 1.5. A second benchmark searches an indexed phone book by a prefix.
 #include "db/DaoTypeMapping.h"
 #include "db/JetSqlRunner.h"
 #include "db/JetSqlTranslator.h"
@@ -10,7 +10,10 @@
 #include "db/SqliteStatement.h"
 #include "db/SqliteTransaction.h"
 #include "db/TDaoDatabase.h"
+#include "db/TDaoTableManager.h"
 #include "support/BillingTable.h"
+
+#include "BenchSupport.h"
 
 #include <QDateTime>
 #include <QTemporaryDir>
@@ -23,7 +26,13 @@ using namespace rudavi;
 
 namespace {
 
-constexpr int kRows = 100000;
+using bench::BenchRows;
+
+// The billing table's rows and the phone book's (RUDAVI_BENCH_ROWS).
+int Rows() {
+    static const int rows = BenchRows(100000);
+    return rows;
+}
 
 const QString kJetQuery = QStringLiteral("select * from TBL\r\n"
                                          "where (DATA >= :Ini) and (DATA <= :Fim)\r\n"
@@ -54,7 +63,7 @@ struct BillingFile {
         SqliteTransaction transaction(db.CoreDatabase());
         SqliteStatement insert(db.CoreDatabase(),
                                QStringLiteral("INSERT INTO TBL VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)"));
-        for (int i = 0; i < kRows; ++i) {
+        for (int i = 0; i < Rows(); ++i) {
             QString flag(8, QLatin1Char('-'));
             const int direction = pick(4);
             if (direction == 1) flag[6] = QLatin1Char('X');
@@ -147,6 +156,104 @@ void BM_TranslateBillingQuery(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(TranslateJetSql(text));
 }
 BENCHMARK(BM_TranslateBillingQuery);
+
+// A prefix search of the phone book (100,000 names and numbers, both indexed) through the layer - Jet's
+// LIKE with a condition on the prefix beside it - against the same search with SQLite's own LIKE, which
+// SQLite answers from the index. One search by number ("0800*", SQLite's LIKE beside Jet's) and one by
+// name ("Silva*", a NOCASE range beside it); both run in every iteration; the counters give each time
+// and their ratio (target: below 2).
+struct PhoneBookFile {
+    QTemporaryDir dir;
+    QString path;
+
+    PhoneBookFile() {
+        TDaoDatabase::SetProgramDir(dir.path());
+        TDaoDatabase db;
+        db.CreateMdbFile(QStringLiteral("Agenda.mdb"));
+        db.SetDatabase(QStringLiteral("Agenda.mdb"));
+        db.SetConnected(true);
+        TDaoTableManager manager(&db);
+        manager.TableName = QStringLiteral("AGENDA");
+        manager.FieldDefs().Add(QStringLiteral("NOME"), ftString, 50);
+        manager.FieldDefs().Add(QStringLiteral("NUMERO"), ftString, 20);
+        manager.IndexDefs().Add(QStringLiteral("PorNome"), QStringLiteral("NOME"), 0);
+        manager.IndexDefs().Add(QStringLiteral("PorNumero"), QStringLiteral("NUMERO"), 0);
+        manager.BuildTable();
+        static const char* const kNames[] = {"Silva",   "Santos",     "Souza",  "Oliveira",
+                                             "Pereira", "Lima",       "Costa",  "Rodrigues",
+                                             "Almeida", "Nascimento", "Araujo", "Melo"};
+        std::mt19937 random(2024);
+        SqliteTransaction transaction(db.CoreDatabase());
+        SqliteStatement insert(db.CoreDatabase(), QStringLiteral("INSERT INTO AGENDA VALUES (?1, ?2)"));
+        for (int i = 0; i < Rows(); ++i) {
+            // One name in 400 is a Silva, one number in 400 a free call.
+            const bool rare = random() % 400 == 0;
+            const QString surname =
+                rare ? QStringLiteral("Silva") : QString::fromLatin1(kNames[1 + random() % 11]);
+            insert.Bind(0, QStringLiteral("%1 %2").arg(surname).arg(i));
+            insert.Bind(1, (random() % 400 == 0 ? QStringLiteral("0800")
+                                                : QStringLiteral("0%1").arg(11 + random() % 88)) +
+                               QString::number(1000000 + random() % 9000000));
+            insert.Execute();
+        }
+        transaction.Commit();
+        path = db.CoreDatabase()->FileName();
+    }
+};
+
+void BM_PrefixSearchAgainstNativeIndex(benchmark::State& state) {
+    static PhoneBookFile file;
+    const bool byName = state.range(0) != 0;
+    const QString jet = byName ? QStringLiteral("select NOME, NUMERO from AGENDA where NOME like 'Silva*'")
+                               : QStringLiteral("select NOME, NUMERO from AGENDA where NUMERO like '0800*'");
+    const char* native = byName ? "SELECT NOME, NUMERO FROM AGENDA WHERE NOME LIKE 'Silva%'"
+                                : "SELECT NOME, NUMERO FROM AGENDA WHERE NUMERO LIKE '0800%'";
+    TDaoDatabase db;
+    db.SetDatabase(file.path);
+    db.SetConnected(true);
+    sqlite3* plain = nullptr;
+    sqlite3_open_v2(file.path.toUtf8().constData(), &plain, SQLITE_OPEN_READONLY, nullptr);
+    using Clock = std::chrono::steady_clock;
+    double layerSeconds = 0;
+    double nativeSeconds = 0;
+    int layerRows = 0;
+    int nativeRows = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        SqliteStatement statement = db.PrepareSql(jet);
+        layerRows = 0;
+        while (statement.Step()) {
+            benchmark::DoNotOptimize(sqlite3_column_text(statement.Handle(), 0));
+            ++layerRows;
+        }
+        const auto t1 = Clock::now();
+        sqlite3_stmt* own = nullptr;
+        sqlite3_prepare_v2(plain, native, -1, &own, nullptr);
+        nativeRows = 0;
+        while (sqlite3_step(own) == SQLITE_ROW) {
+            benchmark::DoNotOptimize(sqlite3_column_text(own, 0));
+            ++nativeRows;
+        }
+        sqlite3_finalize(own);
+        const auto t2 = Clock::now();
+        layerSeconds += std::chrono::duration<double>(t1 - t0).count();
+        nativeSeconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+    sqlite3_close(plain);
+    if (layerRows != nativeRows || layerRows == 0)
+        state.SkipWithError("the layer and the native search disagree");
+    const double n = static_cast<double>(state.iterations());
+    state.counters["rows"] = Rows();
+    state.counters["found"] = layerRows;
+    state.counters["layer_ms"] = 1000 * layerSeconds / n;
+    state.counters["native_ms"] = 1000 * nativeSeconds / n;
+    state.counters["ratio"] = nativeSeconds > 0 ? layerSeconds / nativeSeconds : 0;
+}
+BENCHMARK(BM_PrefixSearchAgainstNativeIndex)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("ByName")
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

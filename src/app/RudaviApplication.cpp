@@ -1,6 +1,5 @@
 #include "RudaviApplication.h"
 
-#include "db/EDatabaseError.h"
 #include "settings/ProgramName.h"
 
 #include <QMessageBox>
@@ -12,8 +11,6 @@ namespace rudavi {
 bool RudaviApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
-    } catch (const EDatabaseError& error) {
-        ShowException(error.Message());
     } catch (const std::exception& error) {
         ShowException(QString::fromUtf8(error.what()));
     } catch (...) {

@@ -7,7 +7,6 @@
 // that reaches the top is shown in a message box and ends the program with status 1.
 #include "QuitSignals.h"
 #include "RudaviApplication.h"
-#include "db/EDatabaseError.h"
 #include "shell/LocalDatabase.h"
 #include "settings/LangText.h"
 #include "settings/ProgramFolder.h"
@@ -158,8 +157,6 @@ int main(int argc, char* argv[]) {
         if (exitAfterStart) QTimer::singleShot(0, &mainForm, &QWidget::close);
         const int status = rudavi::RudaviApplication::exec();
         return status != 0 ? status : mainForm.ExitStatus();
-    } catch (const rudavi::EDatabaseError& error) {
-        rudavi::RudaviApplication::ShowException(error.Message());
     } catch (const std::exception& error) {
         rudavi::RudaviApplication::ShowException(QString::fromUtf8(error.what()));
     }

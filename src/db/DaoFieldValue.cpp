@@ -4,6 +4,8 @@
 #include "db/EDatabaseError.h"
 
 #include <QDateTime>
+#include <cmath>
+#include <optional>
 
 namespace rudavi {
 
@@ -27,6 +29,15 @@ bool IsBinaryType(TFieldType type) {
            type == ftTypedBinary;
 }
 
+// The whole number a real stands for (its fraction dropped), when a 64-bit integer can hold it: a NaN, an
+// infinity or a real beyond the range gives none (a cast of one is undefined behaviour).
+std::optional<qlonglong> WholeNumberOf(double value) {
+    // 2^63 is exact as a double; every double below it and not below -2^63 truncates into range.
+    constexpr double kLimit = 9223372036854775808.0;
+    if (!std::isfinite(value) || value >= kLimit || value < -kLimit) return std::nullopt;
+    return static_cast<qlonglong>(value);
+}
+
 QDateTime ToDateTime(const QVariant& value) {
     switch (value.typeId()) {
     case QMetaType::QDateTime:
@@ -46,10 +57,10 @@ QDateTime ParseFieldDateTime(const QString& input) {
     const QString text = input.trimmed();
     QDateTime stored = DateTimeFromStoredText(text);
     if (stored.isValid()) return stored;
-    static const char* const forms[] = {"dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy HH:mm",   "d/M/yyyy H:mm:ss",
-                                        "d/M/yyyy H:mm",       "dd/MM/yyyy",         "d/M/yyyy",
-                                        "yyyy-MM-dd",          "yyyy-MM-ddTHH:mm:ss"};
-    for (const char* form : forms) {
+    static const char* const kForms[] = {"dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy HH:mm",   "d/M/yyyy H:mm:ss",
+                                         "d/M/yyyy H:mm",       "dd/MM/yyyy",         "d/M/yyyy",
+                                         "yyyy-MM-dd",          "yyyy-MM-ddTHH:mm:ss"};
+    for (const char* form : kForms) {
         const QDateTime value = QDateTime::fromString(text, QLatin1String(form));
         if (value.isValid()) return value;
     }
@@ -76,14 +87,17 @@ QVariant StorageToFieldValue(TFieldType type, const QVariant& storage) {
             return text == QLatin1String("true") || text == QLatin1String("yes") ||
                    text == QLatin1String("-1") || text == QLatin1String("1");
         }
+        if (storage.typeId() == QMetaType::Double) return storage.toDouble() != 0.0;
         return storage.toLongLong() != 0;
     case ftSmallint:
     case ftInteger:
     case ftWord:
     case ftAutoInc:
-        return storage.toInt();
     case ftLargeint:
-        return storage.toLongLong();
+        // A real that no integer holds (a file written elsewhere) is shown as stored.
+        if (storage.typeId() == QMetaType::Double && !WholeNumberOf(storage.toDouble())) return storage;
+        if (type == ftLargeint) return storage.toLongLong();
+        return storage.toInt();
     case ftFloat:
     case ftCurrency:
     case ftBCD:
@@ -111,8 +125,14 @@ QVariant FieldValueToStorage(TFieldType type, int size, const QVariant& value) {
     if (value.typeId() == QMetaType::QString && value.toString().isEmpty()) return {};
     if (IsDateType(type)) {
         const QDateTime dateTime = ToDateTime(value);
-        if (!dateTime.isValid())
-            throw EDatabaseError(QStringLiteral("'%1' is not a valid date and time").arg(value.toString()));
+        // The stored form holds four-digit years: 1 to 9999.
+        if (!dateTime.isValid() || dateTime.date().year() < 1 || dateTime.date().year() > 9999) {
+            // A date value is named in the program's own form (Qt's ISO text has no five-digit years).
+            const QString text = dateTime.isValid() && value.typeId() != QMetaType::QString
+                                     ? dateTime.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))
+                                     : value.toString();
+            throw EDatabaseError(QStringLiteral("'%1' is not a valid date and time").arg(text));
+        }
         if (type == ftTime) return StoredTimeText(dateTime.time());
         return StoredDateTimeText(dateTime);
     }
@@ -131,14 +151,22 @@ QVariant FieldValueToStorage(TFieldType type, int size, const QVariant& value) {
         return number != 0 ? 1LL : 0LL;
     }
     if (IsIntegerType(type)) {
-        bool ok = false;
-        const qlonglong number = value.typeId() == QMetaType::Double
-                                     ? static_cast<qlonglong>(value.toDouble())
-                                     : value.toString().trimmed().toLongLong(&ok);
-        if (value.typeId() == QMetaType::Double) ok = true;
-        if (!ok)
-            throw EDatabaseError(QStringLiteral("'%1' is not a valid integer value").arg(value.toString()));
-        return number;
+        std::optional<qlonglong> number;
+        if (value.typeId() == QMetaType::Double) {
+            // The fraction is dropped; a real beyond the range (or no number at all) is refused.
+            number = WholeNumberOf(value.toDouble());
+        } else {
+            bool ok = false;
+            const qlonglong parsed = value.toString().trimmed().toLongLong(&ok);
+            if (ok) number = parsed;
+        }
+        if (!number) {
+            const QString text = value.typeId() == QMetaType::Double
+                                     ? QString::number(value.toDouble(), 'g', 15)
+                                     : value.toString();
+            throw EDatabaseError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+        }
+        return *number;
     }
     if (IsFloatType(type)) {
         bool ok = false;

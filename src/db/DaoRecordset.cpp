@@ -6,6 +6,8 @@
 #include "db/SqliteStatement.h"
 #include "db/TDaoDatabase.h"
 
+#include <algorithm>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace rudavi {
@@ -30,6 +32,21 @@ QVariant DefaultFromSql(const QString& sql) {
     return {};
 }
 
+// Below this many dead bytes the arena is left as it is: rebuilding a small arena gains nothing.
+constexpr size_t kMinimumDeadBytes = 64 * 1024;
+
+// A kept statement is reset on every way out of a read, so that it holds no read lock between reads.
+class ResetWhenDone {
+public:
+    explicit ResetWhenDone(SqliteStatement& statement) : statement_(statement) {}
+    ~ResetWhenDone() { statement_.Reset(); }
+    ResetWhenDone(const ResetWhenDone&) = delete;
+    ResetWhenDone& operator=(const ResetWhenDone&) = delete;
+
+private:
+    SqliteStatement& statement_;
+};
+
 int DaoTypeOfStorage(const QVariant& value) {
     switch (value.typeId()) {
     case QMetaType::LongLong:
@@ -48,7 +65,7 @@ int DaoTypeOfStorage(const QVariant& value) {
 DaoRecordset::DaoRecordset(TDaoDatabase& database, const QString& jetSql, const JetParameters& parameters,
                            bool identityColumn, const QString& updateTable, qint64 expectedRows,
                            bool deferBlobs, bool deferMemos)
-    : m_connection(database.CoreDatabase()), m_updateTable(identityColumn ? updateTable : QString()) {
+    : connection_(database.CoreDatabase()), updateTable_(identityColumn ? updateTable : QString()) {
     SqliteStatement statement = database.PrepareSql(jetSql);
     JetSqlRunner::BindParameters(statement, parameters);
     const int first = identityColumn ? 1 : 0;
@@ -72,29 +89,29 @@ DaoRecordset::DaoRecordset(TDaoDatabase& database, const QString& jetSql, const 
                 column.DefaultValue = DefaultFromSql(info.DefaultValue);
             }
         }
-        column.Updatable = !m_updateTable.isEmpty() && column.DaoType != DaoType::AutoIncrement &&
-                           column.OriginTable.compare(m_updateTable, Qt::CaseInsensitive) == 0;
+        column.Updatable = !updateTable_.isEmpty() && column.DaoType != DaoType::AutoIncrement &&
+                           column.OriginTable.compare(updateTable_, Qt::CaseInsensitive) == 0;
         const bool blob = column.DaoType == DaoType::LongBinary || column.DaoType == DaoType::VarBinary;
         column.Deferred = column.Updatable && !column.OriginColumn.isEmpty() &&
                           ((blob && deferBlobs) || (column.DaoType == DaoType::Memo && deferMemos));
-        m_columns.push_back(column);
+        columns_.push_back(column);
     }
     sqlite3_stmt* stmt = statement.Handle();
     if (expectedRows > 0) {
-        m_identities.reserve(static_cast<size_t>(expectedRows));
-        m_cells.reserve(static_cast<size_t>(expectedRows) * m_columns.size());
+        identities_.reserve(static_cast<size_t>(expectedRows));
+        cells_.reserve(static_cast<size_t>(expectedRows) * columns_.size());
     }
     qint64 ordinal = 0;
     while (statement.Step()) {
-        if (m_identities.size() == 64 && expectedRows > 64)
-            m_arena.reserve(m_arena.size() / 64 * static_cast<size_t>(expectedRows) * 9 / 8);
-        m_identities.push_back(identityColumn ? sqlite3_column_int64(stmt, 0) : ++ordinal);
+        if (identities_.size() == 64 && expectedRows > 64)
+            arena_.reserve(arena_.size() / 64 * static_cast<size_t>(expectedRows) * 9 / 8);
+        identities_.push_back(identityColumn ? sqlite3_column_int64(stmt, 0) : ++ordinal);
         for (int c = first; c < count; ++c)
-            m_cells.push_back(StoreColumn(stmt, c, m_columns[static_cast<size_t>(c - first)].Deferred));
+            cells_.push_back(StoreColumn(stmt, c, columns_[static_cast<size_t>(c - first)].Deferred));
     }
     // An expression column has no declared type: its values say what it holds.
     for (int c = 0; c < ColumnCount(); ++c) {
-        DaoRecordsetColumn& column = m_columns[static_cast<size_t>(c)];
+        DaoRecordsetColumn& column = columns_[static_cast<size_t>(c)];
         if (column.DaoType != 0) continue;
         column.DaoType = DaoType::Text;
         for (int row = 0; row < RowCount(); ++row) {
@@ -106,11 +123,12 @@ DaoRecordset::DaoRecordset(TDaoDatabase& database, const QString& jetSql, const 
     }
 }
 
-DaoRecordset::Cell DaoRecordset::StoreColumn(sqlite3_stmt* stmt, int column, bool deferred) {
+DaoRecordset::Cell DaoRecordset::StoreColumn(sqlite3_stmt* stmt, int column, bool deferred, const Cell* old) {
     Cell cell;
     if (deferred) {
         // Even a Null is read again when asked for: the stored row may have changed since.
         cell.kind = Cell::Deferred;
+        if (old) Release(*old);
         return cell;
     }
     switch (sqlite3_column_type(stmt, column)) {
@@ -129,15 +147,50 @@ DaoRecordset::Cell DaoRecordset::StoreColumn(sqlite3_stmt* stmt, int column, boo
                                 : static_cast<const char*>(sqlite3_column_blob(stmt, column));
         const int size = sqlite3_column_bytes(stmt, column);
         cell.kind = text ? Cell::Text : Cell::Blob;
-        cell.offset = static_cast<qint64>(m_arena.size());
         cell.length = static_cast<uint32_t>(size);
-        if (data && size > 0) m_arena.insert(m_arena.end(), data, data + size);
+        const bool fits =
+            old && (old->kind == Cell::Text || old->kind == Cell::Blob) && old->length >= cell.length;
+        if (fits) {
+            // The old bytes take the new value; what is left of them is dead.
+            cell.offset = old->offset;
+            if (data && size > 0) std::memcpy(arena_.data() + cell.offset, data, static_cast<size_t>(size));
+            deadBytes_ += old->length - cell.length;
+            return cell;
+        }
+        cell.offset = static_cast<qint64>(arena_.size());
+        if (old && arena_.size() + cell.length > arena_.capacity()) {
+            // A row read again grows the arena by an eighth, not twice over: a table of one large row
+            // would otherwise hold twice its size after its first edit.
+            arena_.reserve(std::max(arena_.size() + cell.length, arena_.capacity() + arena_.capacity() / 8));
+        }
+        if (data && size > 0) arena_.insert(arena_.end(), data, data + size);
         break;
     }
     default:
         break;
     }
+    if (old) Release(*old);
     return cell;
+}
+
+void DaoRecordset::Release(const Cell& cell) {
+    if (cell.kind == Cell::Text || cell.kind == Cell::Blob) deadBytes_ += cell.length;
+}
+
+void DaoRecordset::CompactArenaWhenWasteful() {
+    if (deadBytes_ < kMinimumDeadBytes || deadBytes_ * 2 < arena_.size()) return;
+    const size_t live = arena_.size() - deadBytes_;
+    std::vector<char> compact;
+    compact.reserve(live + live / 8);
+    for (Cell& cell : cells_) {
+        if (cell.kind != Cell::Text && cell.kind != Cell::Blob) continue;
+        const auto from = arena_.begin() + static_cast<std::ptrdiff_t>(cell.offset);
+        const qint64 offset = static_cast<qint64>(compact.size());
+        compact.insert(compact.end(), from, from + cell.length);
+        cell.offset = offset;
+    }
+    arena_.swap(compact);
+    deadBytes_ = 0;
 }
 
 void DaoRecordset::CheckCell(int row, int column) const {
@@ -147,21 +200,21 @@ void DaoRecordset::CheckCell(int row, int column) const {
 
 qint64 DaoRecordset::Identity(int row) const {
     if (row < 0 || row >= RowCount()) throw EDatabaseError(QStringLiteral("Row %1 out of range").arg(row));
-    return m_identities[static_cast<size_t>(row)];
+    return identities_[static_cast<size_t>(row)];
 }
 
 QVariant DaoRecordset::Value(int row, int column) const {
     CheckCell(row, column);
-    const Cell& cell = m_cells[static_cast<size_t>(row) * m_columns.size() + static_cast<size_t>(column)];
+    const Cell& cell = cells_[static_cast<size_t>(row) * columns_.size() + static_cast<size_t>(column)];
     switch (cell.kind) {
     case Cell::Integer:
         return QVariant(static_cast<qlonglong>(cell.integer));
     case Cell::Real:
         return QVariant(cell.real);
     case Cell::Text:
-        return QVariant(QString::fromUtf8(m_arena.data() + cell.offset, static_cast<qsizetype>(cell.length)));
+        return QVariant(QString::fromUtf8(arena_.data() + cell.offset, static_cast<qsizetype>(cell.length)));
     case Cell::Blob:
-        return QVariant(QByteArray(m_arena.data() + cell.offset, static_cast<qsizetype>(cell.length)));
+        return QVariant(QByteArray(arena_.data() + cell.offset, static_cast<qsizetype>(cell.length)));
     case Cell::Deferred:
         return ReadDeferred(row, column);
     default:
@@ -170,13 +223,17 @@ QVariant DaoRecordset::Value(int row, int column) const {
 }
 
 QVariant DaoRecordset::ReadDeferred(int row, int column) const {
-    const DaoRecordsetColumn& info = m_columns[static_cast<size_t>(column)];
-    SqliteStatement read(m_connection, QStringLiteral("SELECT %1 FROM main.%2 WHERE rowid = ?1")
-                                           .arg(QuoteSqlIdentifier(info.OriginColumn),
-                                                QuoteSqlIdentifier(m_updateTable)));
-    read.Bind(0, m_identities[static_cast<size_t>(row)]);
-    if (!read.Step()) return {};
-    sqlite3_stmt* stmt = read.Handle();
+    const DaoRecordsetColumn& info = columns_[static_cast<size_t>(column)];
+    if (deferredReaders_.size() != columns_.size()) deferredReaders_.resize(columns_.size());
+    std::unique_ptr<SqliteStatement>& reader = deferredReaders_[static_cast<size_t>(column)];
+    if (!reader)
+        reader = std::make_unique<SqliteStatement>(
+            connection_, QStringLiteral("SELECT %1 FROM main.%2 WHERE rowid = ?1")
+                             .arg(QuoteSqlIdentifier(info.OriginColumn), QuoteSqlIdentifier(updateTable_)));
+    ResetWhenDone reset(*reader);
+    reader->Bind(0, identities_[static_cast<size_t>(row)]);
+    if (!reader->Step()) return {};
+    sqlite3_stmt* stmt = reader->Handle();
     switch (sqlite3_column_type(stmt, 0)) {
     case SQLITE_TEXT: {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
@@ -202,38 +259,50 @@ std::vector<QVariant> DaoRecordset::RowValues(int row) const {
 }
 
 int DaoRecordset::FindIdentity(qint64 identity) const {
-    if (m_indexStale) {
-        m_identityIndex.clear();
-        m_identityIndex.reserve(RowCount());
-        for (int i = 0; i < RowCount(); ++i) m_identityIndex.insert(m_identities[static_cast<size_t>(i)], i);
-        m_indexStale = false;
+    if (indexStale_) {
+        identityIndex_.clear();
+        identityIndex_.reserve(RowCount());
+        for (int i = 0; i < RowCount(); ++i) identityIndex_.insert(identities_[static_cast<size_t>(i)], i);
+        indexStale_ = false;
     }
-    return m_identityIndex.value(identity, -1);
+    return identityIndex_.value(identity, -1);
 }
 
 void DaoRecordset::CheckUpdatable() const {
     if (!Updatable()) throw EDatabaseError(QStringLiteral("Cannot update. Database or object is read-only."));
 }
 
+SqliteStatement& DaoRecordset::RowReader() {
+    if (!rowReader_) {
+        QStringList columns;
+        for (const DaoRecordsetColumn& column : columns_)
+            columns << (column.OriginColumn.isEmpty() ? QStringLiteral("NULL")
+                                                      : QuoteSqlIdentifier(column.OriginColumn));
+        rowReader_ = std::make_unique<SqliteStatement>(
+            connection_, QStringLiteral("SELECT %1 FROM main.%2 WHERE rowid = ?1")
+                             .arg(columns.join(QStringLiteral(", ")), QuoteSqlIdentifier(updateTable_)));
+    }
+    return *rowReader_;
+}
+
 bool DaoRecordset::ReadStoredRow(int row, qint64 rowId) {
-    QStringList columns;
-    for (const DaoRecordsetColumn& column : m_columns)
-        columns << (column.OriginColumn.isEmpty() ? QStringLiteral("NULL")
-                                                  : QuoteSqlIdentifier(column.OriginColumn));
-    SqliteStatement read(m_connection,
-                         QStringLiteral("SELECT %1 FROM main.%2 WHERE rowid = ?1")
-                             .arg(columns.join(QStringLiteral(", ")), QuoteSqlIdentifier(m_updateTable)));
+    SqliteStatement& read = RowReader();
+    ResetWhenDone reset(read);
     read.Bind(0, rowId);
     if (!read.Step()) return false;
-    const size_t width = m_columns.size();
-    if (row == RowCount()) {
-        m_identities.push_back(rowId);
-        m_cells.resize(m_cells.size() + width);
-        m_identityIndex.insert(rowId, row);
+    const size_t width = columns_.size();
+    const bool added = row == RowCount();
+    if (added) {
+        identities_.push_back(rowId);
+        cells_.resize(cells_.size() + width);
+        identityIndex_.insert(rowId, row);
     }
-    for (size_t c = 0; c < width; ++c)
-        m_cells[static_cast<size_t>(row) * width + c] =
-            StoreColumn(read.Handle(), static_cast<int>(c), m_columns[c].Deferred);
+    for (size_t c = 0; c < width; ++c) {
+        Cell& cell = cells_[static_cast<size_t>(row) * width + c];
+        const Cell old = cell;
+        cell = StoreColumn(read.Handle(), static_cast<int>(c), columns_[c].Deferred, added ? nullptr : &old);
+    }
+    CompactArenaWhenWasteful();
     return true;
 }
 
@@ -247,18 +316,18 @@ void DaoRecordset::UpdateRow(int row, const std::vector<QVariant>& values, const
     const qint64 identity = Identity(row);
     QStringList assignments;
     std::vector<size_t> written;
-    for (size_t c = 0; c < m_columns.size(); ++c) {
-        if (c >= changed.size() || !changed[c] || !m_columns[c].Updatable) continue;
+    for (size_t c = 0; c < columns_.size(); ++c) {
+        if (c >= changed.size() || !changed[c] || !columns_[c].Updatable) continue;
         written.push_back(c);
         assignments << QStringLiteral("%1 = ?%2")
-                           .arg(QuoteSqlIdentifier(m_columns[c].OriginColumn))
+                           .arg(QuoteSqlIdentifier(columns_[c].OriginColumn))
                            .arg(written.size());
     }
     if (!written.empty()) {
         SqliteStatement update(
-            m_connection, QStringLiteral("UPDATE main.%1 SET %2 WHERE rowid = ?%3")
-                              .arg(QuoteSqlIdentifier(m_updateTable), assignments.join(QStringLiteral(", ")))
-                              .arg(written.size() + 1));
+            connection_, QStringLiteral("UPDATE main.%1 SET %2 WHERE rowid = ?%3")
+                             .arg(QuoteSqlIdentifier(updateTable_), assignments.join(QStringLiteral(", ")))
+                             .arg(written.size() + 1));
         for (size_t i = 0; i < written.size(); ++i) update.Bind(static_cast<int>(i), values[written[i]]);
         update.Bind(static_cast<int>(written.size()), identity);
         if (update.Execute() == 0)
@@ -273,40 +342,67 @@ int DaoRecordset::InsertRow(const std::vector<QVariant>& values, const std::vect
     QStringList names;
     QStringList marks;
     std::vector<size_t> written;
-    for (size_t c = 0; c < m_columns.size(); ++c) {
-        if (c >= changed.size() || !changed[c] || !m_columns[c].Updatable) continue;
+    for (size_t c = 0; c < columns_.size(); ++c) {
+        if (c >= changed.size() || !changed[c] || !columns_[c].Updatable) continue;
         written.push_back(c);
-        names << QuoteSqlIdentifier(m_columns[c].OriginColumn);
+        names << QuoteSqlIdentifier(columns_[c].OriginColumn);
         marks << QStringLiteral("?%1").arg(written.size());
     }
-    const QString table = QuoteSqlIdentifier(m_updateTable);
-    SqliteStatement insert(m_connection, written.empty()
-                                             ? QStringLiteral("INSERT INTO main.%1 DEFAULT VALUES").arg(table)
-                                             : QStringLiteral("INSERT INTO main.%1 (%2) VALUES (%3)")
-                                                   .arg(table, names.join(QStringLiteral(", ")),
-                                                        marks.join(QStringLiteral(", "))));
+    const QString table = QuoteSqlIdentifier(updateTable_);
+    SqliteStatement insert(connection_, written.empty()
+                                            ? QStringLiteral("INSERT INTO main.%1 DEFAULT VALUES").arg(table)
+                                            : QStringLiteral("INSERT INTO main.%1 (%2) VALUES (%3)")
+                                                  .arg(table, names.join(QStringLiteral(", ")),
+                                                       marks.join(QStringLiteral(", "))));
     for (size_t i = 0; i < written.size(); ++i) insert.Bind(static_cast<int>(i), values[written[i]]);
     insert.Execute();
     FindIdentity(0); // the identity index is current before the new row joins it
-    if (!ReadStoredRow(RowCount(), m_connection->LastInsertRowId()))
+    if (!ReadStoredRow(RowCount(), connection_->LastInsertRowId()))
         throw EDatabaseError(QStringLiteral("The record has been deleted by another user."));
     return RowCount() - 1;
 }
 
 void DaoRecordset::DiscardRow(int row) {
-    Identity(row);
-    const auto width = static_cast<std::ptrdiff_t>(m_columns.size());
-    m_cells.erase(m_cells.begin() + row * width, m_cells.begin() + (row + 1) * width);
-    m_identities.erase(m_identities.begin() + row);
-    m_indexStale = true;
+    DiscardRows({row});
+}
+
+void DaoRecordset::DiscardRows(const std::vector<int>& rows) {
+    if (rows.empty()) return;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        Identity(rows[i]);
+        if (i > 0 && rows[i] <= rows[i - 1])
+            throw EDatabaseError(QStringLiteral("Rows to leave out must be in ascending order"));
+    }
+    // The kept rows move up over the left-out ones, each once.
+    const size_t width = columns_.size();
+    size_t next = 0;
+    size_t kept = 0;
+    for (size_t row = 0; row < identities_.size(); ++row) {
+        const auto cells = cells_.begin() + static_cast<std::ptrdiff_t>(row * width);
+        if (next < rows.size() && static_cast<size_t>(rows[next]) == row) {
+            for (size_t c = 0; c < width; ++c) Release(cells[static_cast<std::ptrdiff_t>(c)]);
+            ++next;
+            continue;
+        }
+        if (kept != row) {
+            identities_[kept] = identities_[row];
+            std::copy(cells, cells + static_cast<std::ptrdiff_t>(width),
+                      cells_.begin() + static_cast<std::ptrdiff_t>(kept * width));
+        }
+        ++kept;
+    }
+    identities_.resize(kept);
+    cells_.resize(kept * width);
+    indexStale_ = true;
+    CompactArenaWhenWasteful();
 }
 
 void DaoRecordset::DeleteRow(int row) {
     CheckUpdatable();
     const qint64 identity = Identity(row);
     SqliteStatement erase(
-        m_connection,
-        QStringLiteral("DELETE FROM main.%1 WHERE rowid = ?1").arg(QuoteSqlIdentifier(m_updateTable)));
+        connection_,
+        QStringLiteral("DELETE FROM main.%1 WHERE rowid = ?1").arg(QuoteSqlIdentifier(updateTable_)));
     erase.Bind(0, identity);
     if (erase.Execute() == 0) throw EDatabaseError(QStringLiteral("Record is deleted."));
     DiscardRow(row);

@@ -10,9 +10,16 @@
 // Values are kept as SQLite stores them (integer, real, text, blob, null), in one array of 16-byte cells
 // with the bytes of texts and blobs in one arena, and converted by the column's DAO type only when a field
 // reads them: opening a large table costs little more than stepping it, and a row costs a few dozen bytes.
+// A row read again (an edit begins, a post reads the written row back) puts each text or blob back in its
+// old place when it fits there; the bytes no cell refers to any more are counted, and once they are half
+// the arena the arena is rebuilt from the live cells, so an open table's memory does not grow with edits.
+//
+// The statements that read a row again and those that read a deferred BLOB or memo are prepared once and
+// kept with the recordset (reset after each use, so they hold no lock between reads).
 #pragma once
 
 #include "db/JetSqlRunner.h"
+#include "db/SqliteStatement.h"
 
 #include <QHash>
 #include <QString>
@@ -52,9 +59,9 @@ public:
                  bool identityColumn, const QString& updateTable, qint64 expectedRows = 0,
                  bool deferBlobs = false, bool deferMemos = false);
 
-    const std::vector<DaoRecordsetColumn>& Columns() const { return m_columns; }
-    int ColumnCount() const { return static_cast<int>(m_columns.size()); }
-    int RowCount() const { return static_cast<int>(m_identities.size()); }
+    const std::vector<DaoRecordsetColumn>& Columns() const { return columns_; }
+    int ColumnCount() const { return static_cast<int>(columns_.size()); }
+    int RowCount() const { return static_cast<int>(identities_.size()); }
     // The row's identity; raises for a row out of range.
     qint64 Identity(int row) const;
     // The stored value (null, qlonglong, double, QString, QByteArray); raises for a cell out of range.
@@ -62,8 +69,8 @@ public:
     QVariant Value(int row, int column) const;
     // The stored values of a row, one per column.
     std::vector<QVariant> RowValues(int row) const;
-    bool Updatable() const { return !m_updateTable.isEmpty(); }
-    const QString& UpdateTable() const { return m_updateTable; }
+    bool Updatable() const { return !updateTable_.isEmpty(); }
+    const QString& UpdateTable() const { return updateTable_; }
     // The row of that identity, -1 when the recordset holds none.
     int FindIdentity(qint64 identity) const;
 
@@ -75,8 +82,14 @@ public:
     void DeleteRow(int row);
     // Leaves a row out of this recordset (the stored row stays).
     void DiscardRow(int row);
+    // Leaves the rows out in one pass; rows in ascending order, each once.
+    void DiscardRows(const std::vector<int>& rows);
     // Reads the stored row of that identity again into the recordset; false when the row is gone.
     bool RefreshRow(int row);
+
+    // Bytes held for texts and blobs, and those of them no cell refers to any more.
+    size_t ArenaBytes() const { return arena_.size(); }
+    size_t DeadArenaBytes() const { return deadBytes_; }
 
 private:
     struct Cell {
@@ -91,19 +104,30 @@ private:
         Cell() : integer(0) {}
     };
     void CheckCell(int row, int column) const;
-    Cell StoreColumn(sqlite3_stmt* stmt, int column, bool deferred);
+    // The cell of a result column; a text or blob goes into the bytes of old (a cell being replaced) when
+    // it fits there, else at the end of the arena.
+    Cell StoreColumn(sqlite3_stmt* stmt, int column, bool deferred, const Cell* old = nullptr);
+    // Counts a cell's bytes as no longer referred to.
+    void Release(const Cell& cell);
+    // Rebuilds the arena from the live cells once the dead bytes are half of it.
+    void CompactArenaWhenWasteful();
+    SqliteStatement& RowReader();
     QVariant ReadDeferred(int row, int column) const;
     bool ReadStoredRow(int row, qint64 rowId);
     void CheckUpdatable() const;
 
-    std::shared_ptr<SqliteConnection> m_connection;
-    std::vector<DaoRecordsetColumn> m_columns;
-    std::vector<qint64> m_identities;
-    std::vector<Cell> m_cells; // RowCount() x ColumnCount()
-    std::vector<char> m_arena;
-    QString m_updateTable;
-    mutable QHash<qint64, int> m_identityIndex;
-    mutable bool m_indexStale = true;
+    std::shared_ptr<SqliteConnection> connection_;
+    std::vector<DaoRecordsetColumn> columns_;
+    std::vector<qint64> identities_;
+    std::vector<Cell> cells_; // RowCount() x ColumnCount()
+    std::vector<char> arena_;
+    size_t deadBytes_ = 0;
+    QString updateTable_;
+    std::unique_ptr<SqliteStatement> rowReader_;
+    mutable std::vector<std::unique_ptr<SqliteStatement>>
+        deferredReaders_; // per column, made when first used
+    mutable QHash<qint64, int> identityIndex_;
+    mutable bool indexStale_ = true;
 };
 
 } // namespace rudavi

@@ -18,11 +18,11 @@ QString QuoteText(const QString& text) {
 }
 
 QString EscapeLikeText(const QString& text) {
-    static const QString special = QStringLiteral("*?#[]!-");
+    static const QString kLikeSpecials = QStringLiteral("*?#[]!-");
     QString result;
     result.reserve(text.size() + 8);
     for (QChar c : text) {
-        if (special.contains(c)) {
+        if (kLikeSpecials.contains(c)) {
             result += QLatin1Char('[');
             result += c;
             result += QLatin1Char(']');
@@ -52,6 +52,8 @@ QString StripSingleQuotes(const QString& text) {
 }
 
 QString DateTimeToStampText(const QDateTime& value) {
+    // An invalid date has no day number (its Julian day is the smallest integer: no sum with it holds).
+    if (!value.isValid()) return {};
     const qint64 day = value.date().toJulianDay() - kJulianDayBeforeDayOne;
     return QStringLiteral("%1 %2").arg(day).arg(value.time().msecsSinceStartOfDay());
 }
@@ -124,7 +126,9 @@ QStringList ParamNamesOfSql(const QString& sql) {
         if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
             skipTo(c);
         } else if (c == QLatin1Char('[')) {
+            // A bracketed name; "]]" inside it is one "]" of the name.
             skipTo(QLatin1Char(']'));
+            while (i < n && sql[i] == QLatin1Char(']')) skipTo(QLatin1Char(']'));
         } else if (c == QLatin1Char('#')) {
             // A date literal: #01/31/2004 10:20:00# holds colons that are not parameters.
             const qsizetype close = sql.indexOf(QLatin1Char('#'), i + 1);

@@ -22,7 +22,8 @@ QString NormalizeNumberText(const QString& text, const QString& thousandSeparato
 // Removes one leading and one trailing "'" when present.
 QString StripSingleQuotes(const QString& text);
 
-// The time-stamp text "day-number milliseconds" (day 1 = 1 January of year 1) of a date-time.
+// The time-stamp text "day-number milliseconds" (day 1 = 1 January of year 1) of a date-time; empty for an
+// invalid one.
 QString DateTimeToStampText(const QDateTime& value);
 // A Jet date default such as "1/31/2000" or "1/31/2000 3:04:05 PM" as its time-stamp text; empty when
 // the text is not such a date. 12 AM is hour 0 and 12 PM hour 12.

@@ -1,6 +1,7 @@
 #include "db/DaoTextFunctions.h"
 
 #include "db/EDatabaseError.h"
+#include "db/JetSqlTranslator.h"
 
 #include <QStringList>
 
@@ -10,6 +11,8 @@ namespace {
 // Julian day of 31 December of year 0 in the proleptic Gregorian calendar: day number 1 is 1 January 1.
 constexpr qint64 kJulianDayBeforeDayOne = 1721425;
 constexpr qint64 kMillisecondsPerDay = 86400000;
+// The day number of 31 December 9999.
+constexpr qint64 kLastDayNumber = 3652059;
 } // namespace
 
 QVariant StampTextToVariant(const QString& text) {
@@ -19,7 +22,9 @@ QVariant StampTextToVariant(const QString& text) {
     bool msOk = false;
     const qint64 day = text.left(blank).trimmed().toLongLong(&dayOk);
     const qint64 ms = text.mid(blank + 1).trimmed().toLongLong(&msOk);
-    if (!dayOk || !msOk || day < 1 || ms < 0 || ms >= kMillisecondsPerDay)
+    // Day numbers run from 1 January of year 1 to 31 December 9999, the dates a date field holds; a
+    // larger one would overflow on its way to a Julian day.
+    if (!dayOk || !msOk || day < 1 || day > kLastDayNumber || ms < 0 || ms >= kMillisecondsPerDay)
         throw EDatabaseError(QStringLiteral("'%1' is not a valid time stamp").arg(text));
     const QDate date = QDate::fromJulianDay(kJulianDayBeforeDayOne + day);
     return QDateTime(date, QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
@@ -56,7 +61,7 @@ QString NormalizeDateTimeText(const QString& text, QChar dateSeparator, QChar ti
 QString BracketQualifiedName(const QString& name) {
     const QStringList parts = name.split(QLatin1Char('.'));
     QStringList bracketed;
-    for (const QString& part : parts) bracketed << QLatin1Char('[') + part + QLatin1Char(']');
+    for (const QString& part : parts) bracketed << BracketJetName(part);
     return bracketed.join(QLatin1Char('.'));
 }
 

@@ -191,46 +191,46 @@ QString DeclaredTypeForDao(int daoType, int size) {
 }
 
 DeclaredDaoType DaoTypeFromDeclared(const QString& declaredType) {
-    static const QHash<QString, int> names = {{"BOOLEAN", DaoType::Boolean},
-                                              {"BIT", DaoType::Boolean},
-                                              {"YESNO", DaoType::Boolean},
-                                              {"LOGICAL", DaoType::Boolean},
-                                              {"TINYINT", DaoType::Byte},
-                                              {"BYTE", DaoType::Byte},
-                                              {"SMALLINT", DaoType::Integer},
-                                              {"SHORT", DaoType::Integer},
-                                              {"INTEGER", DaoType::Long},
-                                              {"INT", DaoType::Long},
-                                              {"LONG", DaoType::Long},
-                                              {"COUNTER", DaoType::Long},
-                                              {"CURRENCY", DaoType::Currency},
-                                              {"MONEY", DaoType::Currency},
-                                              {"REAL", DaoType::Single},
-                                              {"SINGLE", DaoType::Single},
-                                              {"DOUBLE", DaoType::Double},
-                                              {"DATETIME", DaoType::Date},
-                                              {"DATE", DaoType::Date},
-                                              {"BINARY", DaoType::Binary},
-                                              {"TEXT", DaoType::Text},
-                                              {"VARCHAR", DaoType::Text},
-                                              {"NVARCHAR", DaoType::Text},
-                                              {"STRING", DaoType::Text},
-                                              {"LONGBLOB", DaoType::LongBinary},
-                                              {"BLOB", DaoType::LongBinary},
-                                              {"LONGBINARY", DaoType::LongBinary},
-                                              {"LONGTEXT", DaoType::Memo},
-                                              {"MEMO", DaoType::Memo},
-                                              {"CLOB", DaoType::Memo},
-                                              {"GUID", DaoType::Guid},
-                                              {"BIGINT", DaoType::BigInt},
-                                              {"VARBINARY", DaoType::VarBinary},
-                                              {"CHAR", DaoType::Char},
-                                              {"NCHAR", DaoType::Char},
-                                              {"NUMERIC", DaoType::Numeric},
-                                              {"DECIMAL", DaoType::Decimal},
-                                              {"FLOAT", DaoType::Float},
-                                              {"TIME", DaoType::Time},
-                                              {"TIMESTAMP", DaoType::TimeStamp}};
+    static const QHash<QString, int> kNames = {{"BOOLEAN", DaoType::Boolean},
+                                               {"BIT", DaoType::Boolean},
+                                               {"YESNO", DaoType::Boolean},
+                                               {"LOGICAL", DaoType::Boolean},
+                                               {"TINYINT", DaoType::Byte},
+                                               {"BYTE", DaoType::Byte},
+                                               {"SMALLINT", DaoType::Integer},
+                                               {"SHORT", DaoType::Integer},
+                                               {"INTEGER", DaoType::Long},
+                                               {"INT", DaoType::Long},
+                                               {"LONG", DaoType::Long},
+                                               {"COUNTER", DaoType::Long},
+                                               {"CURRENCY", DaoType::Currency},
+                                               {"MONEY", DaoType::Currency},
+                                               {"REAL", DaoType::Single},
+                                               {"SINGLE", DaoType::Single},
+                                               {"DOUBLE", DaoType::Double},
+                                               {"DATETIME", DaoType::Date},
+                                               {"DATE", DaoType::Date},
+                                               {"BINARY", DaoType::Binary},
+                                               {"TEXT", DaoType::Text},
+                                               {"VARCHAR", DaoType::Text},
+                                               {"NVARCHAR", DaoType::Text},
+                                               {"STRING", DaoType::Text},
+                                               {"LONGBLOB", DaoType::LongBinary},
+                                               {"BLOB", DaoType::LongBinary},
+                                               {"LONGBINARY", DaoType::LongBinary},
+                                               {"LONGTEXT", DaoType::Memo},
+                                               {"MEMO", DaoType::Memo},
+                                               {"CLOB", DaoType::Memo},
+                                               {"GUID", DaoType::Guid},
+                                               {"BIGINT", DaoType::BigInt},
+                                               {"VARBINARY", DaoType::VarBinary},
+                                               {"CHAR", DaoType::Char},
+                                               {"NCHAR", DaoType::Char},
+                                               {"NUMERIC", DaoType::Numeric},
+                                               {"DECIMAL", DaoType::Decimal},
+                                               {"FLOAT", DaoType::Float},
+                                               {"TIME", DaoType::Time},
+                                               {"TIMESTAMP", DaoType::TimeStamp}};
     DeclaredDaoType result;
     QString text = declaredType.trimmed().toUpper();
     int size = 0;
@@ -245,8 +245,8 @@ DeclaredDaoType DaoTypeFromDeclared(const QString& declaredType) {
         if (!ok) size = 0;
         text = text.left(open).trimmed();
     }
-    const auto it = names.constFind(text);
-    if (it == names.constEnd()) return result;
+    const auto it = kNames.constFind(text);
+    if (it == kNames.constEnd()) return result;
     result.daoType = *it;
     result.size = DaoFieldSize(result.daoType, size);
     // A text column declared without a width holds at most Jet's 255 characters.

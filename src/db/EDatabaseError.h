@@ -1,5 +1,7 @@
 // The exception every database component raises: a refusal of the components themselves (with the fixed
 // texts the rest of the program and its users know), or a failure reported by the SQLite engine underneath.
+// It is a std::exception whose what() is the message in UTF-8, so the top of the program shows it as it
+// shows any other exception, without knowing this layer.
 #pragma once
 
 #include <QString>
@@ -10,16 +12,16 @@ namespace rudavi {
 class EDatabaseError : public std::runtime_error {
 public:
     explicit EDatabaseError(const QString& message, int number = 0)
-        : std::runtime_error(message.toStdString()), m_message(message), m_number(number) {}
+        : std::runtime_error(message.toStdString()), message_(message), number_(number) {}
 
     // The text as given (std::exception::what() holds the same text in UTF-8).
-    const QString& Message() const { return m_message; }
+    const QString& Message() const { return message_; }
     // The message number of the numbered refusals (65472 and the like); 0 for the others.
-    int Number() const { return m_number; }
+    int Number() const { return number_; }
 
 private:
-    QString m_message;
-    int m_number;
+    QString message_;
+    int number_;
 };
 
 } // namespace rudavi

@@ -110,6 +110,12 @@ void LikeFunction(sqlite3_context* context, int, sqlite3_value** argv) {
         sqlite3_result_null(context);
         return;
     }
+    // Binary data is no text to match (as SQLite's own LIKE has it here): the prefix conditions put
+    // beside a LIKE (JetSqlTranslator) hold for text only.
+    if (sqlite3_value_type(argv[0]) == SQLITE_BLOB || sqlite3_value_type(argv[1]) == SQLITE_BLOB) {
+        sqlite3_result_int(context, 0);
+        return;
+    }
     auto* pattern = static_cast<JetLikePattern*>(sqlite3_get_auxdata(context, 0));
     if (!pattern) {
         const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));

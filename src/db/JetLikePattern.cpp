@@ -3,6 +3,7 @@
 #include "db/EDatabaseError.h"
 
 #include <QChar>
+#include <cstring>
 
 namespace rudavi {
 
@@ -61,8 +62,13 @@ JetLikePattern::JetLikePattern(std::string_view utf8Pattern) {
     Compile(pattern);
 }
 
-JetLikePattern::JetLikePattern(const QString& pattern)
-    : JetLikePattern(std::string_view(pattern.toUtf8().constData())) {}
+JetLikePattern::JetLikePattern(const QString& pattern) {
+    // The whole text, a NUL character included, is the pattern.
+    const QByteArray utf8 = pattern.toUtf8();
+    std::u32string folded;
+    DecodeFolded(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())), folded);
+    Compile(folded);
+}
 
 void JetLikePattern::Compile(const std::u32string& pattern) {
     for (size_t i = 0; i < pattern.size(); ++i) {
@@ -70,7 +76,7 @@ void JetLikePattern::Compile(const std::u32string& pattern) {
         Token token;
         if (c == U'*') {
             // Runs of "*" are one.
-            if (!m_tokens.empty() && m_tokens.back().kind == Token::AnyRun) continue;
+            if (!tokens_.empty() && tokens_.back().kind == Token::AnyRun) continue;
             token.kind = Token::AnyRun;
         } else if (c == U'?') {
             token.kind = Token::AnyOne;
@@ -101,8 +107,42 @@ void JetLikePattern::Compile(const std::u32string& pattern) {
             token.kind = Token::Literal;
             token.literal = c;
         }
-        m_tokens.push_back(std::move(token));
+        tokens_.push_back(std::move(token));
     }
+}
+
+QString JetLikePattern::AsciiPrefix() const {
+    QString prefix;
+    for (const Token& token : tokens_) {
+        char32_t c = 0;
+        if (token.kind == Token::Literal)
+            c = token.literal;
+        else if (token.kind == Token::Set && !token.negated && token.ranges.size() == 1 &&
+                 token.ranges[0].low == token.ranges[0].high)
+            c = token.ranges[0].low;
+        else
+            break;
+        if (c == 0 || c >= 0x80) break;
+        prefix += QLatin1Char(static_cast<char>(c));
+    }
+    return prefix;
+}
+
+QString JetLikePattern::SqlitePrefixPattern(const QString& jetPattern) {
+    QString prefix;
+    try {
+        prefix = JetLikePattern(jetPattern).AsciiPrefix();
+    } catch (const EDatabaseError&) {
+        // The function itself refuses the pattern when it runs.
+    }
+    QString pattern;
+    for (QChar c : prefix) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
+            pattern += QLatin1Char('\\');
+        const bool foldedInto = std::strchr(kLettersFoldedFromNonAscii, c.toLatin1()) != nullptr;
+        pattern += foldedInto ? QLatin1Char('_') : c;
+    }
+    return pattern + QLatin1Char('%');
 }
 
 bool JetLikePattern::TokenMatches(const Token& token, char32_t c) {
@@ -134,12 +174,12 @@ bool JetLikePattern::MatchTokens(const char32_t* text, size_t size) const {
     size_t p = 0;
     size_t starToken = SIZE_MAX;
     size_t starText = 0;
-    const size_t count = m_tokens.size();
+    const size_t count = tokens_.size();
     while (t < size) {
-        if (p < count && m_tokens[p].kind == Token::AnyRun) {
+        if (p < count && tokens_[p].kind == Token::AnyRun) {
             starToken = p++;
             starText = t;
-        } else if (p < count && TokenMatches(m_tokens[p], text[t])) {
+        } else if (p < count && TokenMatches(tokens_[p], text[t])) {
             ++p;
             ++t;
         } else if (starToken != SIZE_MAX) {
@@ -149,7 +189,7 @@ bool JetLikePattern::MatchTokens(const char32_t* text, size_t size) const {
             return false;
         }
     }
-    while (p < count && m_tokens[p].kind == Token::AnyRun) ++p;
+    while (p < count && tokens_[p].kind == Token::AnyRun) ++p;
     return p == count;
 }
 

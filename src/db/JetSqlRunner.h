@@ -3,7 +3,10 @@
 // another file's table (ATTACH, CREATE TABLE keeping the declared types of the selected columns,
 // INSERT ... SELECT, all in one transaction) and DROP TABLE of another file's table.
 //
-// Relative file names are taken in the program folder given at construction.
+// Relative file names are taken in the program folder given at construction. The other file a query
+// writes into or drops a table of must lie in that folder (a name with "..", an absolute name elsewhere
+// or a link that leads out is refused): the text of a query can come from a user, a filter or a stored
+// query of a file. SQLite's own file statements (ATTACH, DETACH, VACUUM) are not Jet SQL and are refused.
 #pragma once
 
 #include "db/SqliteStatement.h"
@@ -39,13 +42,15 @@ public:
     static void BindParameters(SqliteStatement& statement, const JetParameters& parameters);
 
     QString ResolveFile(const QString& fileName) const;
+    // The resolved name of a file a query writes into; raises unless it lies in the program folder.
+    QString ResolveTargetFile(const QString& fileName) const;
 
 private:
     int SelectInto(const struct JetTranslation& translation, const JetParameters& parameters) const;
     int DropExternalTable(const struct JetTranslation& translation) const;
 
-    std::shared_ptr<SqliteConnection> m_connection;
-    QString m_programDir;
+    std::shared_ptr<SqliteConnection> connection_;
+    QString programDir_;
 };
 
 } // namespace rudavi

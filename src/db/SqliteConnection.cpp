@@ -9,8 +9,8 @@ namespace rudavi {
 
 std::shared_ptr<SqliteConnection> SqliteConnection::Open(const QString& fileName, OpenMode mode) {
     std::shared_ptr<SqliteConnection> connection(new SqliteConnection);
-    connection->m_fileName = fileName;
-    connection->m_readOnly = mode == OpenMode::ReadOnly;
+    connection->fileName_ = fileName;
+    connection->readOnly_ = mode == OpenMode::ReadOnly;
     int flags = SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_PRIVATECACHE;
     switch (mode) {
     case OpenMode::ReadWrite:
@@ -25,7 +25,7 @@ std::shared_ptr<SqliteConnection> SqliteConnection::Open(const QString& fileName
     }
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(fileName.toUtf8().constData(), &db, flags, nullptr);
-    connection->m_db = db;
+    connection->db_ = db;
     if (rc != SQLITE_OK) {
         const QString message =
             db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
@@ -40,7 +40,7 @@ std::shared_ptr<SqliteConnection> SqliteConnection::Open(const QString& fileName
     sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     RegisterJetFunctions(db);
     // The journal mode is read from the file; a file left in WAL mode by another program is put back.
-    if (!connection->m_readOnly) {
+    if (!connection->readOnly_) {
         try {
             connection->Exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
         } catch (const EDatabaseError&) {
@@ -55,17 +55,17 @@ SqliteConnection::~SqliteConnection() {
 }
 
 void SqliteConnection::Close() {
-    if (m_db) {
+    if (db_) {
         // Statements still prepared keep the handle as a zombie until they are finalised.
-        sqlite3_close_v2(m_db);
-        m_db = nullptr;
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
     }
 }
 
 void SqliteConnection::Exec(const QString& sql) {
-    if (!m_db) throw EDatabaseError(QStringLiteral("The database \"%1\" is closed").arg(m_fileName));
+    if (!db_) throw EDatabaseError(QStringLiteral("The database \"%1\" is closed").arg(fileName_));
     char* error = nullptr;
-    const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &error);
+    const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &error);
     if (rc != SQLITE_OK) {
         const QString message = error ? QString::fromUtf8(error) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_free(error);
@@ -74,45 +74,44 @@ void SqliteConnection::Exec(const QString& sql) {
 }
 
 int SqliteConnection::Changes() const {
-    return m_db ? sqlite3_changes(m_db) : 0;
+    return db_ ? sqlite3_changes(db_) : 0;
 }
 
 qint64 SqliteConnection::LastInsertRowId() const {
-    return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
+    return db_ ? sqlite3_last_insert_rowid(db_) : 0;
 }
 
 bool SqliteConnection::InTransaction() const {
-    return m_db && !sqlite3_get_autocommit(m_db);
+    return db_ && !sqlite3_get_autocommit(db_);
 }
 
 void SqliteConnection::LockExclusive() {
     Exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
     // In exclusive locking mode the lock taken by a write is kept until the connection closes. Waiting
     // the busy timeout for a file that another program has open is not wanted here: fail at once.
-    sqlite3_busy_timeout(m_db, 0);
+    sqlite3_busy_timeout(db_, 0);
     try {
         Exec(QStringLiteral("BEGIN EXCLUSIVE; COMMIT"));
     } catch (const EDatabaseError&) {
-        sqlite3_busy_timeout(m_db, 5000);
+        sqlite3_busy_timeout(db_, 5000);
         throw EDatabaseError(
             QStringLiteral("The database \"%1\" cannot be opened exclusively: another program is using it")
-                .arg(m_fileName));
+                .arg(fileName_));
     }
-    sqlite3_busy_timeout(m_db, 5000);
+    sqlite3_busy_timeout(db_, 5000);
 }
 
 void SqliteConnection::ThrowEngineError(const QString& context) {
-    const int code = m_db ? sqlite3_extended_errcode(m_db) : SQLITE_MISUSE;
-    const QString message =
-        m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("database closed");
+    const int code = db_ ? sqlite3_extended_errcode(db_) : SQLITE_MISUSE;
+    const QString message = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("database closed");
     ThrowEngineError(context, code, message);
 }
 
 void SqliteConnection::ThrowEngineError(const QString& context, int code, const QString& message) {
-    m_lastError = TDaoErrRec{};
-    m_lastError.Number = code;
-    m_lastError.Source = QStringLiteral("SQLite");
-    m_lastError.Description = message;
+    lastError_ = TDaoErrRec{};
+    lastError_.Number = code;
+    lastError_.Source = QStringLiteral("SQLite");
+    lastError_.Description = message;
     throw EDatabaseError(context.isEmpty() ? message : context + QStringLiteral(": ") + message);
 }
 

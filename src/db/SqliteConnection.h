@@ -27,10 +27,10 @@ public:
     SqliteConnection(const SqliteConnection&) = delete;
     SqliteConnection& operator=(const SqliteConnection&) = delete;
 
-    sqlite3* Handle() const { return m_db; }
-    bool IsOpen() const { return m_db != nullptr; }
-    const QString& FileName() const { return m_fileName; }
-    bool IsReadOnly() const { return m_readOnly; }
+    sqlite3* Handle() const { return db_; }
+    bool IsOpen() const { return db_ != nullptr; }
+    const QString& FileName() const { return fileName_; }
+    bool IsReadOnly() const { return readOnly_; }
 
     // Closes the file; statements still prepared on it fail from then on.
     void Close();
@@ -46,7 +46,7 @@ public:
     void LockExclusive();
 
     // The last engine failure seen on this connection.
-    const TDaoErrRec& LastError() const { return m_lastError; }
+    const TDaoErrRec& LastError() const { return lastError_; }
     // Records the engine's current error and raises it as EDatabaseError, prefixed by the context.
     [[noreturn]] void ThrowEngineError(const QString& context);
     [[noreturn]] void ThrowEngineError(const QString& context, int code, const QString& message);
@@ -54,10 +54,10 @@ public:
 private:
     SqliteConnection() = default;
 
-    sqlite3* m_db = nullptr;
-    QString m_fileName;
-    bool m_readOnly = false;
-    TDaoErrRec m_lastError;
+    sqlite3* db_ = nullptr;
+    QString fileName_;
+    bool readOnly_ = false;
+    TDaoErrRec lastError_;
 };
 
 } // namespace rudavi

@@ -11,73 +11,73 @@ namespace rudavi {
 
 SqliteStatement::SqliteStatement(std::shared_ptr<SqliteConnection> connection, const QString& sql,
                                  QStringList parameterNames)
-    : m_connection(std::move(connection)), m_parameterNames(std::move(parameterNames)) {
-    if (!m_connection || !m_connection->IsOpen())
+    : connection_(std::move(connection)), parameterNames_(std::move(parameterNames)) {
+    if (!connection_ || !connection_->IsOpen())
         throw EDatabaseError(QStringLiteral("The database is closed"));
     const QByteArray utf8 = sql.toUtf8();
     const char* tail = nullptr;
-    const int rc = sqlite3_prepare_v3(m_connection->Handle(), utf8.constData(), static_cast<int>(utf8.size()),
-                                      0, &m_stmt, &tail);
-    if (rc != SQLITE_OK) m_connection->ThrowEngineError(QString());
-    if (!m_stmt) throw EDatabaseError(QStringLiteral("The SQL text holds no statement"));
+    const int rc = sqlite3_prepare_v3(connection_->Handle(), utf8.constData(), static_cast<int>(utf8.size()),
+                                      0, &stmt_, &tail);
+    if (rc != SQLITE_OK) connection_->ThrowEngineError(QString());
+    if (!stmt_) throw EDatabaseError(QStringLiteral("The SQL text holds no statement"));
     // One statement per call: a second statement hidden after the first is never run.
     for (const char* p = tail; p && *p; ++p) {
         if (*p != ' ' && *p != '\t' && *p != '\r' && *p != '\n' && *p != ';') {
-            sqlite3_finalize(m_stmt);
-            m_stmt = nullptr;
+            sqlite3_finalize(stmt_);
+            stmt_ = nullptr;
             throw EDatabaseError(QStringLiteral("Characters found after end of SQL statement."));
         }
     }
 }
 
 SqliteStatement::~SqliteStatement() {
-    if (m_stmt) sqlite3_finalize(m_stmt);
+    if (stmt_) sqlite3_finalize(stmt_);
 }
 
 SqliteStatement::SqliteStatement(SqliteStatement&& other) noexcept
-    : m_connection(std::move(other.m_connection)), m_stmt(other.m_stmt),
-      m_parameterNames(std::move(other.m_parameterNames)) {
-    other.m_stmt = nullptr;
+    : connection_(std::move(other.connection_)), stmt_(other.stmt_),
+      parameterNames_(std::move(other.parameterNames_)) {
+    other.stmt_ = nullptr;
 }
 
 SqliteStatement& SqliteStatement::operator=(SqliteStatement&& other) noexcept {
     if (this != &other) {
-        if (m_stmt) sqlite3_finalize(m_stmt);
-        m_connection = std::move(other.m_connection);
-        m_stmt = other.m_stmt;
-        m_parameterNames = std::move(other.m_parameterNames);
-        other.m_stmt = nullptr;
+        if (stmt_) sqlite3_finalize(stmt_);
+        connection_ = std::move(other.connection_);
+        stmt_ = other.stmt_;
+        parameterNames_ = std::move(other.parameterNames_);
+        other.stmt_ = nullptr;
     }
     return *this;
 }
 
 QString SqliteStatement::Sql() const {
-    return m_stmt ? QString::fromUtf8(sqlite3_sql(m_stmt)) : QString();
+    return stmt_ ? QString::fromUtf8(sqlite3_sql(stmt_)) : QString();
 }
 
 bool SqliteStatement::IsReadOnly() const {
-    return m_stmt && sqlite3_stmt_readonly(m_stmt);
+    return stmt_ && sqlite3_stmt_readonly(stmt_);
 }
 
 void SqliteStatement::CheckUsable() const {
-    if (!m_stmt) throw EDatabaseError(QStringLiteral("The statement is not prepared"));
-    if (!m_connection->IsOpen())
-        throw EDatabaseError(QStringLiteral("The database \"%1\" is closed").arg(m_connection->FileName()));
+    if (!stmt_) throw EDatabaseError(QStringLiteral("The statement is not prepared"));
+    if (!connection_->IsOpen())
+        throw EDatabaseError(QStringLiteral("The database \"%1\" is closed").arg(connection_->FileName()));
 }
 
 int SqliteStatement::ParameterCount() const {
-    return m_stmt ? sqlite3_bind_parameter_count(m_stmt) : 0;
+    return stmt_ ? sqlite3_bind_parameter_count(stmt_) : 0;
 }
 
 int SqliteStatement::ParameterIndex(const QString& name) const {
     QString bare = name;
     if (bare.startsWith(QLatin1Char(':'))) bare.remove(0, 1);
-    for (int i = 0; i < m_parameterNames.size(); ++i)
-        if (m_parameterNames[i].compare(bare, Qt::CaseInsensitive) == 0) return i;
-    if (m_stmt) {
+    for (int i = 0; i < parameterNames_.size(); ++i)
+        if (parameterNames_[i].compare(bare, Qt::CaseInsensitive) == 0) return i;
+    if (stmt_) {
         // Statements written for SQLite directly may name their parameters themselves.
-        for (int i = 1; i <= sqlite3_bind_parameter_count(m_stmt); ++i) {
-            const char* own = sqlite3_bind_parameter_name(m_stmt, i);
+        for (int i = 1; i <= sqlite3_bind_parameter_count(stmt_); ++i) {
+            const char* own = sqlite3_bind_parameter_name(stmt_, i);
             if (own && QString::fromUtf8(own + 1).compare(bare, Qt::CaseInsensitive) == 0) return i - 1;
         }
     }
@@ -125,31 +125,31 @@ void SqliteStatement::Bind(int index, const QVariant& value) {
     const int position = index + 1;
     int rc = SQLITE_OK;
     if (stored.isNull()) {
-        rc = sqlite3_bind_null(m_stmt, position);
+        rc = sqlite3_bind_null(stmt_, position);
     } else {
         switch (stored.typeId()) {
         case QMetaType::LongLong:
         case QMetaType::Int:
-            rc = sqlite3_bind_int64(m_stmt, position, stored.toLongLong());
+            rc = sqlite3_bind_int64(stmt_, position, stored.toLongLong());
             break;
         case QMetaType::Double:
-            rc = sqlite3_bind_double(m_stmt, position, stored.toDouble());
+            rc = sqlite3_bind_double(stmt_, position, stored.toDouble());
             break;
         case QMetaType::QByteArray: {
             const QByteArray bytes = stored.toByteArray();
-            rc = sqlite3_bind_blob64(m_stmt, position, bytes.constData(),
+            rc = sqlite3_bind_blob64(stmt_, position, bytes.constData(),
                                      static_cast<sqlite3_uint64>(bytes.size()), SQLITE_TRANSIENT);
             break;
         }
         default: {
             const QByteArray text = stored.toString().toUtf8();
-            rc = sqlite3_bind_text64(m_stmt, position, text.constData(),
+            rc = sqlite3_bind_text64(stmt_, position, text.constData(),
                                      static_cast<sqlite3_uint64>(text.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
             break;
         }
         }
     }
-    if (rc != SQLITE_OK) m_connection->ThrowEngineError(QStringLiteral("Cannot set parameter %1").arg(index));
+    if (rc != SQLITE_OK) connection_->ThrowEngineError(QStringLiteral("Cannot set parameter %1").arg(index));
 }
 
 void SqliteStatement::Bind(const QString& name, const QVariant& value) {
@@ -159,49 +159,49 @@ void SqliteStatement::Bind(const QString& name, const QVariant& value) {
 }
 
 void SqliteStatement::ClearBindings() {
-    if (m_stmt) sqlite3_clear_bindings(m_stmt);
+    if (stmt_) sqlite3_clear_bindings(stmt_);
 }
 
 bool SqliteStatement::Step() {
     CheckUsable();
-    const int rc = sqlite3_step(m_stmt);
+    const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
-    const int code = sqlite3_extended_errcode(m_connection->Handle());
-    const QString message = QString::fromUtf8(sqlite3_errmsg(m_connection->Handle()));
-    sqlite3_reset(m_stmt);
-    m_connection->ThrowEngineError(QString(), code, message);
+    const int code = sqlite3_extended_errcode(connection_->Handle());
+    const QString message = QString::fromUtf8(sqlite3_errmsg(connection_->Handle()));
+    sqlite3_reset(stmt_);
+    connection_->ThrowEngineError(QString(), code, message);
 }
 
 int SqliteStatement::Execute() {
     while (Step()) {
     }
-    const int changes = m_connection->Changes();
+    const int changes = connection_->Changes();
     Reset();
     return changes;
 }
 
 void SqliteStatement::Reset() {
-    if (m_stmt) sqlite3_reset(m_stmt);
+    if (stmt_) sqlite3_reset(stmt_);
 }
 
 int SqliteStatement::ColumnCount() const {
-    return m_stmt ? sqlite3_column_count(m_stmt) : 0;
+    return stmt_ ? sqlite3_column_count(stmt_) : 0;
 }
 
 void SqliteStatement::CheckColumn(int column) const {
-    if (!m_stmt || column < 0 || column >= sqlite3_column_count(m_stmt))
+    if (!stmt_ || column < 0 || column >= sqlite3_column_count(stmt_))
         throw EDatabaseError(QStringLiteral("Column index %1 out of range").arg(column));
 }
 
 QString SqliteStatement::ColumnName(int column) const {
     CheckColumn(column);
-    return QString::fromUtf8(sqlite3_column_name(m_stmt, column));
+    return QString::fromUtf8(sqlite3_column_name(stmt_, column));
 }
 
 QString SqliteStatement::ColumnDeclaredType(int column) const {
     CheckColumn(column);
-    const char* type = sqlite3_column_decltype(m_stmt, column);
+    const char* type = sqlite3_column_decltype(stmt_, column);
     return type ? QString::fromUtf8(type) : QString();
 }
 
@@ -211,60 +211,60 @@ DeclaredDaoType SqliteStatement::ColumnDaoType(int column) const {
 
 QString SqliteStatement::ColumnTableName(int column) const {
     CheckColumn(column);
-    const char* name = sqlite3_column_table_name(m_stmt, column);
+    const char* name = sqlite3_column_table_name(stmt_, column);
     return name ? QString::fromUtf8(name) : QString();
 }
 
 QString SqliteStatement::ColumnOriginName(int column) const {
     CheckColumn(column);
-    const char* name = sqlite3_column_origin_name(m_stmt, column);
+    const char* name = sqlite3_column_origin_name(stmt_, column);
     return name ? QString::fromUtf8(name) : QString();
 }
 
 bool SqliteStatement::IsNull(int column) const {
     CheckColumn(column);
-    return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
+    return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
 }
 
 qint64 SqliteStatement::Int64(int column) const {
     CheckColumn(column);
-    return sqlite3_column_int64(m_stmt, column);
+    return sqlite3_column_int64(stmt_, column);
 }
 
 double SqliteStatement::Double(int column) const {
     CheckColumn(column);
-    return sqlite3_column_double(m_stmt, column);
+    return sqlite3_column_double(stmt_, column);
 }
 
 QString SqliteStatement::Text(int column) const {
     CheckColumn(column);
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
-    const int size = sqlite3_column_bytes(m_stmt, column);
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    const int size = sqlite3_column_bytes(stmt_, column);
     return text ? QString::fromUtf8(text, size) : QString();
 }
 
 QByteArray SqliteStatement::Blob(int column) const {
     CheckColumn(column);
-    const void* data = sqlite3_column_blob(m_stmt, column);
-    const int size = sqlite3_column_bytes(m_stmt, column);
+    const void* data = sqlite3_column_blob(stmt_, column);
+    const int size = sqlite3_column_bytes(stmt_, column);
     return data ? QByteArray(static_cast<const char*>(data), size) : QByteArray();
 }
 
 QVariant SqliteStatement::Value(int column) const {
     CheckColumn(column);
-    const int storage = sqlite3_column_type(m_stmt, column);
+    const int storage = sqlite3_column_type(stmt_, column);
     if (storage == SQLITE_NULL) return {};
     const int daoType = ColumnDaoType(column).daoType;
     switch (daoType) {
     case DaoType::Boolean:
-        return sqlite3_column_int64(m_stmt, column) != 0;
+        return sqlite3_column_int64(stmt_, column) != 0;
     case DaoType::Byte:
     case DaoType::Integer:
     case DaoType::Long:
-        if (storage == SQLITE_INTEGER) return static_cast<int>(sqlite3_column_int64(m_stmt, column));
+        if (storage == SQLITE_INTEGER) return static_cast<int>(sqlite3_column_int64(stmt_, column));
         break;
     case DaoType::BigInt:
-        if (storage == SQLITE_INTEGER) return sqlite3_column_int64(m_stmt, column);
+        if (storage == SQLITE_INTEGER) return sqlite3_column_int64(stmt_, column);
         break;
     case DaoType::Currency:
     case DaoType::Single:
@@ -272,8 +272,7 @@ QVariant SqliteStatement::Value(int column) const {
     case DaoType::Numeric:
     case DaoType::Decimal:
     case DaoType::Float:
-        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
-            return sqlite3_column_double(m_stmt, column);
+        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) return sqlite3_column_double(stmt_, column);
         break;
     case DaoType::Date:
     case DaoType::Time:
@@ -292,9 +291,9 @@ QVariant SqliteStatement::Value(int column) const {
     }
     switch (storage) {
     case SQLITE_INTEGER:
-        return sqlite3_column_int64(m_stmt, column);
+        return sqlite3_column_int64(stmt_, column);
     case SQLITE_FLOAT:
-        return sqlite3_column_double(m_stmt, column);
+        return sqlite3_column_double(stmt_, column);
     case SQLITE_BLOB:
         return Blob(column);
     default:

@@ -32,13 +32,13 @@ public:
     SqliteStatement(const SqliteStatement&) = delete;
     SqliteStatement& operator=(const SqliteStatement&) = delete;
 
-    const std::shared_ptr<SqliteConnection>& Connection() const { return m_connection; }
-    sqlite3_stmt* Handle() const { return m_stmt; }
+    const std::shared_ptr<SqliteConnection>& Connection() const { return connection_; }
+    sqlite3_stmt* Handle() const { return stmt_; }
     QString Sql() const;
     bool IsReadOnly() const;
 
     int ParameterCount() const;
-    const QStringList& ParameterNames() const { return m_parameterNames; }
+    const QStringList& ParameterNames() const { return parameterNames_; }
     // Index (from 0) of a named parameter, compared without regard to case; -1 when there is none.
     int ParameterIndex(const QString& name) const;
     void Bind(int index, const QVariant& value);
@@ -75,9 +75,9 @@ private:
     void CheckColumn(int column) const;
     void CheckUsable() const;
 
-    std::shared_ptr<SqliteConnection> m_connection;
-    sqlite3_stmt* m_stmt = nullptr;
-    QStringList m_parameterNames;
+    std::shared_ptr<SqliteConnection> connection_;
+    sqlite3_stmt* stmt_ = nullptr;
+    QStringList parameterNames_;
 };
 
 } // namespace rudavi

@@ -121,9 +121,9 @@ QString TDaoDatabase::ResolveFileName(const QString& fileName) {
 TDaoDatabase::TDaoDatabase() {
     // The engine versions and database types DAO found in the registry; here they are what this layer
     // offers, always.
-    m_daoVersions = {QStringLiteral("3.5"), QStringLiteral("3.6")};
-    m_databaseTypes = {QStringLiteral("Access"), QStringLiteral("ODBC")};
-    m_version = m_daoVersions.first();
+    daoVersions_ = {QStringLiteral("3.5"), QStringLiteral("3.6")};
+    databaseTypes_ = {QStringLiteral("Access"), QStringLiteral("ODBC")};
+    version_ = daoVersions_.first();
     InitWorkspace();
 }
 
@@ -133,18 +133,18 @@ TDaoDatabase::~TDaoDatabase() {
     } catch (...) {
         // Destruction closes the file whatever a table's close handler raised.
     }
-    const auto clients = m_clients;
-    m_clients.clear();
+    const auto clients = clients_;
+    clients_.clear();
     for (TDaoActiveTable* client : clients) client->DatabaseDestroyed();
 }
 
 void TDaoDatabase::AddClient(TDaoActiveTable* table) {
-    if (table && std::find(m_clients.begin(), m_clients.end(), table) == m_clients.end())
-        m_clients.push_back(table);
+    if (table && std::find(clients_.begin(), clients_.end(), table) == clients_.end())
+        clients_.push_back(table);
 }
 
 void TDaoDatabase::RemoveClient(TDaoActiveTable* table) {
-    std::erase(m_clients, table);
+    std::erase(clients_, table);
 }
 
 // ---- Setters refused while connected ----
@@ -160,40 +160,40 @@ void TDaoDatabase::CheckConnected(const QString& text) const {
 void TDaoDatabase::SetExclusive(bool value) {
     CheckNotConnected(
         "TDaoDatabase.F_Set_Exclusive: Cannot change Exclusive mode while Database is connected!");
-    m_exclusive = value;
+    exclusive_ = value;
 }
 
 void TDaoDatabase::SetDatabaseType(const QString& value) {
     CheckNotConnected(
         "TDaoDatabase.F_Set_DatabaseType: Cannot set Database Type while Database is connected!");
-    m_databaseType = value;
+    databaseType_ = value;
 }
 
 void TDaoDatabase::SetDatabase(const QString& value) {
     CheckNotConnected("TDaoDatabase.F_Set_Database: Cannot set Database while Database is connected!");
-    m_database = value;
+    database_ = value;
 }
 
 void TDaoDatabase::SetDatabaseParameters(const QString& value) {
     CheckNotConnected(
         "TDaoDatabase.F_Set_DatabaseParameters: Cannot set DatabaseParameters while Database is connected!");
-    m_databaseParameters = value;
+    databaseParameters_ = value;
 }
 
 void TDaoDatabase::SetReadOnly(bool value) {
     CheckNotConnected("TDaoDatabase.F_Set_ReadOnly: Cannot change mode while Database is connected!");
-    m_readOnly = value;
+    readOnly_ = value;
 }
 
 void TDaoDatabase::SetLoginPrompt(bool value) {
     CheckNotConnected(
         "TDaoDatabase.F_Set_LoginPrompt: Cannot change LoginPrompt while Database is connected!");
-    m_loginPrompt = value;
+    loginPrompt_ = value;
 }
 
 void TDaoDatabase::SetUserName(const QString& value) {
     CheckNotConnected("TDaoDatabase.F_Set_UserName: Cannot change User Name while Database is connected!");
-    m_userName = value;
+    userName_ = value;
     try {
         InitWorkspace();
     } catch (const EDatabaseError&) {
@@ -203,7 +203,7 @@ void TDaoDatabase::SetUserName(const QString& value) {
 
 void TDaoDatabase::SetPassword(const QString& value) {
     CheckNotConnected("TDaoDatabase.F_Set_Password: Cannot change Password while Database is connected!");
-    m_password = value;
+    password_ = value;
     try {
         InitWorkspace();
     } catch (const EDatabaseError&) {
@@ -213,7 +213,7 @@ void TDaoDatabase::SetPassword(const QString& value) {
 void TDaoDatabase::SetDatabasePassword(const QString& value) {
     CheckNotConnected(
         "TDaoDatabase.F_Set_DatabasePassword: Cannot change Database Password while Database is connected!");
-    m_databasePassword = value;
+    databasePassword_ = value;
 }
 
 // The setters whose workspace must come up again put the old value back when it does not.
@@ -236,59 +236,59 @@ void TDaoDatabase::SetDatabasePassword(const QString& value) {
 void TDaoDatabase::SetSystemDatabase(const QString& value) {
     CheckNotConnected(
         "TDaoDatabase.F_Set_SystemDatabase: Cannot set SystemDatabase while Database is connected!");
-    RUDAVI_REINIT_OR_RESTORE(m_systemDatabase, value);
+    RUDAVI_REINIT_OR_RESTORE(systemDatabase_, value);
 }
 
 void TDaoDatabase::SetEngineType(int value) {
     CheckNotConnected(
         "TDaoDatabase.F_Set_EngineType: Cannot set EngineType Type while Database is connected!");
-    RUDAVI_REINIT_OR_RESTORE(m_engineType, value);
+    RUDAVI_REINIT_OR_RESTORE(engineType_, value);
 }
 
 void TDaoDatabase::SetPrivateEngine(bool value) {
     CheckNotConnected(
         "TDaoDatabase.F_Set_EngineType: Cannot set PrivateEngine Type while Database is connected!");
-    RUDAVI_REINIT_OR_RESTORE(m_privateEngine, value);
+    RUDAVI_REINIT_OR_RESTORE(privateEngine_, value);
 }
 
 void TDaoDatabase::SetWorkspace(const QString& value) {
     CheckNotConnected("TDaoDatabase.F_Set_Workspace: Cannot set Workspace while Database is connected!");
-    RUDAVI_REINIT_OR_RESTORE(m_workspace, value);
+    RUDAVI_REINIT_OR_RESTORE(workspace_, value);
 }
 
 void TDaoDatabase::SetVersion(const QString& value) {
     CheckNotConnected("TDaoDatabase.F_Set_DaoVersion: Cannot set Dao Version while Database is connected!");
-    RUDAVI_REINIT_OR_RESTORE(m_version, value.left(3));
+    RUDAVI_REINIT_OR_RESTORE(version_, value.left(3));
 }
 
 #undef RUDAVI_REINIT_OR_RESTORE
 
 void TDaoDatabase::SetTrackTransactions(bool value) {
     CheckNotConnected("Cannot set TrackTransactions property when Database is connected!");
-    m_trackTransactions = value;
+    trackTransactions_ = value;
 }
 
 void TDaoDatabase::SetShowSystemObjects(bool value) {
-    m_showSystemObjects = value;
+    showSystemObjects_ = value;
     if (Connected()) RefreshDefinitionLists();
 }
 
 // ---- Workspace and login ----
 
 void TDaoDatabase::InitWorkspace() {
-    if (!m_daoVersions.contains(m_version))
+    if (!daoVersions_.contains(version_))
         throw EDatabaseError(
             QStringLiteral("You does not have Microsoft DAO installed ot it is an OLD Version!"));
-    m_usesDynaDao = true;
-    m_versionDetails = m_version;
-    if (m_versionDetails.size() >= 3 && m_versionDetails[2] == QLatin1Char('5'))
-        m_versionInfo = QStringLiteral("(In Access'97 mode)");
-    else if (m_versionDetails.size() >= 3 && m_versionDetails[2] == QLatin1Char('6'))
-        m_versionInfo = QStringLiteral("(In Access'2000 mode)");
+    usesDynaDao_ = true;
+    versionDetails_ = version_;
+    if (versionDetails_.size() >= 3 && versionDetails_[2] == QLatin1Char('5'))
+        versionInfo_ = QStringLiteral("(In Access'97 mode)");
+    else if (versionDetails_.size() >= 3 && versionDetails_[2] == QLatin1Char('6'))
+        versionInfo_ = QStringLiteral("(In Access'2000 mode)");
     // No workgroup information file is kept: Jet's default workspace login is the only account.
-    if (m_userName.compare(QLatin1String("Admin"), Qt::CaseInsensitive) != 0 || !m_password.isEmpty())
+    if (userName_.compare(QLatin1String("Admin"), Qt::CaseInsensitive) != 0 || !password_.isEmpty())
         throw EDatabaseError(QStringLiteral("Not a valid account name or password."));
-    m_workspaceUser = m_userName;
+    workspaceUser_ = userName_;
 }
 
 void TDaoDatabase::Loaded() {
@@ -307,19 +307,19 @@ bool TDaoDatabase::AskLogin(bool& cancelled) {
     auto takeFrom = [this](const QStringList& lines) {
         bool found = false;
         QString value = LoginValue(lines, QStringLiteral("USER NAME"), &found);
-        if (found) m_userName = value;
+        if (found) userName_ = value;
         value = LoginValue(lines, QStringLiteral("PASSWORD"), &found);
-        if (found) m_password = value;
+        if (found) password_ = value;
         value = LoginValue(lines, QStringLiteral("DBPASSWORD"), &found);
-        if (found) m_databasePassword = value;
+        if (found) databasePassword_ = value;
     };
     auto callOnLogin = [&] {
-        QStringList list{QStringLiteral("USER NAME=") + m_userName, QStringLiteral("PASSWORD=") + m_password,
-                         QStringLiteral("DBPASSWORD=") + m_databasePassword};
+        QStringList list{QStringLiteral("USER NAME=") + userName_, QStringLiteral("PASSWORD=") + password_,
+                         QStringLiteral("DBPASSWORD=") + databasePassword_};
         OnLogin(*this, list);
         takeFrom(list);
     };
-    if (!m_loginPrompt) {
+    if (!loginPrompt_) {
         if (OnLogin)
             callOnLogin();
         else
@@ -334,22 +334,22 @@ bool TDaoDatabase::AskLogin(bool& cancelled) {
         takeFrom(PresetLoginParams);
         return false;
     }
-    if (!m_loginRunner)
+    if (!loginRunner_)
         throw EDatabaseError(
             QStringLiteral("The database \"%1\" asks for a login, but no login dialog is available")
-                .arg(m_database));
+                .arg(database_));
     TDbLoginValues values;
-    values.UserName = m_saveUserName ? m_userName : QString();
-    if (m_loginRunner->RunLogin(m_database, values) == 1) {
-        m_userName = values.UserName;
-        m_password = values.Password;
-        m_databasePassword = values.DatabasePassword;
+    values.UserName = saveUserName_ ? userName_ : QString();
+    if (loginRunner_->RunLogin(database_, values) == 1) {
+        userName_ = values.UserName;
+        password_ = values.Password;
+        databasePassword_ = values.DatabasePassword;
     } else {
-        m_loginRunner->ShowLoginMessage(
+        loginRunner_->ShowLoginMessage(
             QStringLiteral("If You not enter Username and Password You may not gain access to your data!"));
-        m_userName.clear();
-        m_password.clear();
-        m_databasePassword.clear();
+        userName_.clear();
+        password_.clear();
+        databasePassword_.clear();
         cancelled = true;
     }
     return true;
@@ -366,9 +366,9 @@ void TDaoDatabase::SetConnected(bool value) {
 }
 
 void TDaoDatabase::Connect() {
-    if (m_database.isEmpty())
+    if (database_.isEmpty())
         throw EDatabaseError(QStringLiteral("TDaoDatabase.F_Set_Active: Database property is not defined!"));
-    if (m_databaseType.isEmpty())
+    if (databaseType_.isEmpty())
         throw EDatabaseError(
             QStringLiteral("TDaoDatabase.F_Set_Active: DatabaseType property is not defined!"));
     if (OnBeforeConnect) OnBeforeConnect(*this);
@@ -376,62 +376,62 @@ void TDaoDatabase::Connect() {
         bool cancelled = false;
         const bool fromDialog = AskLogin(cancelled);
         try {
-            if (m_mdbVersionAutoDetect && m_databaseType == QLatin1String("Access"))
-                DetectMdbVersion(m_database);
+            if (mdbVersionAutoDetect_ && databaseType_ == QLatin1String("Access"))
+                DetectMdbVersion(database_);
             InitWorkspace();
             break;
         } catch (const EDatabaseError& error) {
-            if (!m_loginPrompt) throw;
+            if (!loginPrompt_) throw;
             if (cancelled) return;
             // Asking again makes sense only when the user can type other values; the same values from
             // OnLogin or PresetLoginParams would be refused for ever.
-            if (!fromDialog || !m_loginRunner) throw;
-            m_loginRunner->ShowLoginMessage(error.Message());
+            if (!fromDialog || !loginRunner_) throw;
+            loginRunner_->ShowLoginMessage(error.Message());
         }
     }
-    if (m_databaseType.compare(QLatin1String("Access"), Qt::CaseInsensitive) == 0) {
-        if (m_engineType != 2)
+    if (databaseType_.compare(QLatin1String("Access"), Qt::CaseInsensitive) == 0) {
+        if (engineType_ != 2)
             throw EDatabaseError(
                 QStringLiteral("TDaoDatabase.F_Set_Active: ODBC direct workspaces\r\nare NOT "
                                "supported for MS Access Databases!"));
         OpenAccessDatabase();
-    } else if (m_databaseType.compare(QLatin1String("ODBC"), Qt::CaseInsensitive) == 0) {
+    } else if (databaseType_.compare(QLatin1String("ODBC"), Qt::CaseInsensitive) == 0) {
         throw EDatabaseError(
             QStringLiteral("TDaoDatabase.F_Set_Active: ODBC data sources are not supported!"));
     } else {
-        if (m_engineType != 2)
+        if (engineType_ != 2)
             throw EDatabaseError(
                 QStringLiteral("TDaoDatabase.F_Set_Active: ODBC direct workspaces NOT supported!"));
         throw EDatabaseError(
             QStringLiteral("TDaoDatabase.F_Set_Active: the database type \"%1\" is not supported!")
-                .arg(m_databaseType));
+                .arg(databaseType_));
     }
-    if (m_queryTimeout != 60) m_databaseQueryTimeout = m_queryTimeout;
-    if (m_databaseType != QLatin1String("ODBC")) {
+    if (queryTimeout_ != 60) databaseQueryTimeout_ = queryTimeout_;
+    if (databaseType_ != QLatin1String("ODBC")) {
         const QString version = MetaValue(QStringLiteral("Version"));
-        m_databaseVersionInfo = version.isEmpty() ? QStringLiteral("4.0") : version;
+        databaseVersionInfo_ = version.isEmpty() ? QStringLiteral("4.0") : version;
     }
     RefreshDefinitionLists();
-    m_collatingOrder = kGeneralCollatingOrder;
-    m_databaseLanguage = CollatingOrderName(m_collatingOrder, m_databaseLanguage);
+    collatingOrder_ = kGeneralCollatingOrder;
+    databaseLanguage_ = CollatingOrderName(collatingOrder_, databaseLanguage_);
     Idle();
     if (OnAfterConnect) OnAfterConnect(*this);
 }
 
 void TDaoDatabase::OpenAccessDatabase() {
-    QString path = ResolveFileName(m_database);
-    if (m_smartOpen && !QFileInfo::exists(path)) {
+    QString path = ResolveFileName(database_);
+    if (smartOpen_ && !QFileInfo::exists(path)) {
         // A name that is not found is looked for in the program folder, and kept with its full path.
         path = ResolveFileName(
-            QFileInfo(QString(m_database).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName());
-        m_database = path;
+            QFileInfo(QString(database_).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName());
+        database_ = path;
     }
     if (!QFileInfo::exists(path))
-        throw EDatabaseError(QStringLiteral("Cannot find Database:\r\n") + m_database);
+        throw EDatabaseError(QStringLiteral("Cannot find Database:\r\n") + database_);
     try {
         RequireSqliteDatabaseFile(path);
-        auto connection = SqliteConnection::Open(path, m_readOnly ? SqliteConnection::OpenMode::ReadOnly
-                                                                  : SqliteConnection::OpenMode::ReadWrite);
+        auto connection = SqliteConnection::Open(path, readOnly_ ? SqliteConnection::OpenMode::ReadOnly
+                                                                 : SqliteConnection::OpenMode::ReadWrite);
         try {
             // Reading the schema proves the file is a whole database before anything relies on it.
             SqliteStatement(connection, QStringLiteral("SELECT count(*) FROM sqlite_master")).Execute();
@@ -442,27 +442,27 @@ void TDaoDatabase::OpenAccessDatabase() {
             throw EDatabaseError(
                 QStringLiteral("The file \"%1\" is not a usable database: %2").arg(path, error.Message()));
         }
-        if (m_exclusive) connection->LockExclusive();
-        m_connection = connection;
+        if (exclusive_) connection->LockExclusive();
+        connection_ = connection;
         const QString hash = MetaValue(kPasswordHashKey);
-        if (!hash.isEmpty() && !VerifyDatabasePassword(hash, m_databasePassword))
+        if (!hash.isEmpty() && !VerifyDatabasePassword(hash, databasePassword_))
             throw EDatabaseError(QStringLiteral("Not a valid password."));
     } catch (const EDatabaseError& error) {
-        if (m_connection) m_connection->Close();
-        m_connection.reset();
-        m_lastError = TDaoErrRec{};
-        m_lastError.Number = -1;
-        m_lastError.Source = QStringLiteral("TDaoDatabase");
-        m_lastError.Description = error.Message();
+        if (connection_) connection_->Close();
+        connection_.reset();
+        lastError_ = TDaoErrRec{};
+        lastError_.Number = -1;
+        lastError_.Source = QStringLiteral("TDaoDatabase");
+        lastError_.Description = error.Message();
         throw;
     }
 }
 
 void TDaoDatabase::Disconnect() {
     if (OnBeforeDisconnect) OnBeforeDisconnect(*this);
-    m_tableNames.clear();
-    m_queryDefNames.clear();
-    const auto tables = m_activeTables;
+    tableNames_.clear();
+    queryDefNames_.clear();
+    const auto tables = activeTables_;
     std::exception_ptr failure;
     for (const auto& [name, table] : tables) {
         try {
@@ -471,81 +471,81 @@ void TDaoDatabase::Disconnect() {
             if (!failure) failure = std::current_exception();
         }
     }
-    m_activeTables.clear();
-    if (m_connection) m_connection->Close();
-    m_connection.reset();
-    m_transactionTables.clear();
-    m_collatingOrder = -1;
+    activeTables_.clear();
+    if (connection_) connection_->Close();
+    connection_.reset();
+    transactionTables_.clear();
+    collatingOrder_ = -1;
     if (OnAfterDisconnect) OnAfterDisconnect(*this);
     if (failure) std::rethrow_exception(failure);
 }
 
 QStringList TDaoDatabase::ActiveTableNames() const {
     QStringList names;
-    for (const auto& entry : m_activeTables) names << entry.first;
+    for (const auto& entry : activeTables_) names << entry.first;
     return names;
 }
 
 void TDaoDatabase::AddActiveTable(const QString& name, TDaoActiveTable* table) {
-    for (const auto& entry : m_activeTables)
+    for (const auto& entry : activeTables_)
         if (entry.second == table) return;
-    m_activeTables.emplace_back(name, table);
+    activeTables_.emplace_back(name, table);
 }
 
 void TDaoDatabase::RemoveActiveTable(TDaoActiveTable* table) {
-    std::erase_if(m_activeTables, [table](const auto& entry) { return entry.second == table; });
+    std::erase_if(activeTables_, [table](const auto& entry) { return entry.second == table; });
 }
 
 void TDaoDatabase::GetLastDaoError(TDaoErrRec& record) const {
     record = TDaoErrRec{};
-    if (m_connection && m_connection->LastError().Number != 0)
-        record = m_connection->LastError();
+    if (connection_ && connection_->LastError().Number != 0)
+        record = connection_->LastError();
     else
-        record = m_lastError;
+        record = lastError_;
 }
 
 void TDaoDatabase::DetectMdbVersion(const QString& fileName) {
-    if (m_databaseType != QLatin1String("Access")) return;
+    if (databaseType_ != QLatin1String("Access")) return;
     QFile file(ResolveFileName(fileName));
     if (!file.open(QIODevice::ReadOnly)) return;
     const QByteArray head = file.read(160);
     if (head.size() < 160) return;
-    if (m_daoVersions.contains(QStringLiteral("3.5"))) m_version = QStringLiteral("3.5");
-    if (head[156] == '4' && head[157] == '.' && m_version == QLatin1String("3.5") && m_usesDynaDao)
-        m_version = QStringLiteral("3.6");
+    if (daoVersions_.contains(QStringLiteral("3.5"))) version_ = QStringLiteral("3.5");
+    if (head[156] == '4' && head[157] == '.' && version_ == QLatin1String("3.5") && usesDynaDao_)
+        version_ = QStringLiteral("3.6");
 }
 
 // ---- Lists ----
 
 void TDaoDatabase::RefreshDefinitionLists() {
-    m_tableNames.clear();
-    m_queryDefNames.clear();
-    if (!m_connection) return;
+    tableNames_.clear();
+    queryDefNames_.clear();
+    if (!connection_) return;
     try {
-        SqliteStatement tables(m_connection,
+        SqliteStatement tables(connection_,
                                QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table'"));
         while (tables.Step()) {
             const QString name = tables.Text(0);
             // Our own system tables and SQLite's are never listed.
-            if (!IsSystemTableName(name)) m_tableNames << name;
+            if (!IsSystemTableName(name)) tableNames_ << name;
         }
     } catch (const EDatabaseError&) {
     }
-    m_tableNames.sort(Qt::CaseInsensitive);
+    tableNames_.sort(Qt::CaseInsensitive);
     try {
         if (TableExists(kQueryTable)) {
-            SqliteStatement queries(m_connection, QStringLiteral("SELECT Name FROM main.MSysQueries"));
-            while (queries.Step()) m_queryDefNames << queries.Text(0);
+            SqliteStatement queries(connection_, QStringLiteral("SELECT Name FROM main.MSysQueries"));
+            while (queries.Step()) queryDefNames_ << queries.Text(0);
         }
     } catch (const EDatabaseError&) {
     }
-    m_queryDefNames.sort(Qt::CaseInsensitive);
+    queryDefNames_.sort(Qt::CaseInsensitive);
 }
 
 // ---- Engine access ----
 
 JetSqlRunner TDaoDatabase::Runner() const {
-    return JetSqlRunner(m_connection, ProgramDir());
+    return JetSqlRunner(connection_, ProgramDir());
 }
 
 SqliteStatement TDaoDatabase::PrepareSql(const QString& jetSql) {
@@ -555,16 +555,16 @@ SqliteStatement TDaoDatabase::PrepareSql(const QString& jetSql) {
 
 int TDaoDatabase::Execute(const QString& jetSql, const JetParameters& parameters) {
     CheckConnected(kNotConnected);
-    m_recordsAffected = 0;
-    m_recordsAffected = Runner().Execute(jetSql, parameters);
+    recordsAffected_ = 0;
+    recordsAffected_ = Runner().Execute(jetSql, parameters);
     RefreshDefinitionLists();
-    return m_recordsAffected;
+    return recordsAffected_;
 }
 
 bool TDaoDatabase::TableExists(const QString& tableName) {
-    if (!m_connection) return false;
+    if (!connection_) return false;
     SqliteStatement find(
-        m_connection,
+        connection_,
         QStringLiteral("SELECT 1 FROM main.sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE"));
     find.Bind(0, tableName);
     return find.Step();
@@ -574,9 +574,8 @@ QString TDaoDatabase::StoredTableName(const QString& tableName) {
     CheckConnected(kNotConnected);
     if (!IsSystemTableName(tableName)) {
         SqliteStatement find(
-            m_connection,
-            QStringLiteral("SELECT name FROM main.sqlite_master WHERE type IN ('table', 'view') "
-                           "AND name = ?1 COLLATE NOCASE"));
+            connection_, QStringLiteral("SELECT name FROM main.sqlite_master WHERE type IN ('table', 'view') "
+                                        "AND name = ?1 COLLATE NOCASE"));
         find.Bind(0, tableName);
         if (find.Step()) return find.Text(0);
     }
@@ -594,7 +593,7 @@ std::vector<DaoColumnInfo> TDaoDatabase::TableColumns(const QString& tableName) 
     bool autoIncrementTable = false;
     {
         SqliteStatement sql(
-            m_connection,
+            connection_,
             QStringLiteral("SELECT sql FROM main.sqlite_master WHERE type = 'table' AND name = ?1"));
         sql.Bind(0, table);
         if (sql.Step())
@@ -602,7 +601,7 @@ std::vector<DaoColumnInfo> TDaoDatabase::TableColumns(const QString& tableName) 
     }
     std::vector<DaoColumnInfo> columns;
     SqliteStatement info(
-        m_connection,
+        connection_,
         QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?1)"));
     info.Bind(0, table);
     while (info.Step()) {
@@ -625,7 +624,7 @@ std::vector<DaoColumnInfo> TDaoDatabase::TableColumns(const QString& tableName) 
 std::vector<DaoIndexInfo> TDaoDatabase::TableIndexes(const QString& tableName) {
     const QString table = StoredTableName(tableName);
     std::vector<DaoIndexInfo> indexes;
-    SqliteStatement list(m_connection,
+    SqliteStatement list(connection_,
                          QStringLiteral("SELECT l.name, l.\"unique\", l.origin, m.sql FROM "
                                         "pragma_index_list(?1) AS l LEFT JOIN main.sqlite_master AS m "
                                         "ON m.type = 'index' AND m.name = l.name"));
@@ -637,7 +636,7 @@ std::vector<DaoIndexInfo> TDaoDatabase::TableIndexes(const QString& tableName) {
         index.Name = name.isEmpty() ? stored : name;
         index.Unique = list.Int64(1) != 0;
         index.Primary = list.Text(2) == QLatin1String("pk") || IsPrimaryIndexSql(list.Text(3));
-        SqliteStatement fields(m_connection,
+        SqliteStatement fields(connection_,
                                QStringLiteral("SELECT name, \"desc\" FROM pragma_index_xinfo(?1) "
                                               "WHERE key = 1 ORDER BY seqno"));
         fields.Bind(0, stored);
@@ -651,23 +650,23 @@ std::vector<DaoIndexInfo> TDaoDatabase::TableIndexes(const QString& tableName) {
 }
 
 QString TDaoDatabase::MetaValue(const QString& name) {
-    if (!m_connection || !TableExists(kMetaTable)) return {};
-    SqliteStatement read(m_connection, QStringLiteral("SELECT Value FROM main.MSysDatabase WHERE Name = ?1"));
+    if (!connection_ || !TableExists(kMetaTable)) return {};
+    SqliteStatement read(connection_, QStringLiteral("SELECT Value FROM main.MSysDatabase WHERE Name = ?1"));
     read.Bind(0, name);
     return read.Step() ? read.Text(0) : QString();
 }
 
 void TDaoDatabase::SetMetaValue(const QString& name, const QString& value) {
-    m_connection->Exec(QStringLiteral("CREATE TABLE IF NOT EXISTS main.MSysDatabase "
-                                      "(Name TEXT PRIMARY KEY COLLATE NOCASE, Value TEXT)"));
+    connection_->Exec(QStringLiteral("CREATE TABLE IF NOT EXISTS main.MSysDatabase "
+                                     "(Name TEXT PRIMARY KEY COLLATE NOCASE, Value TEXT)"));
     if (value.isEmpty()) {
-        SqliteStatement erase(m_connection, QStringLiteral("DELETE FROM main.MSysDatabase WHERE Name = ?1"));
+        SqliteStatement erase(connection_, QStringLiteral("DELETE FROM main.MSysDatabase WHERE Name = ?1"));
         erase.Bind(0, name);
         erase.Execute();
         return;
     }
     SqliteStatement write(
-        m_connection,
+        connection_,
         QStringLiteral("INSERT OR REPLACE INTO main.MSysDatabase (Name, Value) VALUES (?1, ?2)"));
     write.Bind(0, name);
     write.Bind(1, value);

@@ -66,61 +66,61 @@ public:
     // ---- Published properties ----
     QString ComponentVersion() const { return QStringLiteral("9.10"); }
     void SetComponentVersion(const QString&) {}
-    bool Exclusive() const { return m_exclusive; }
+    bool Exclusive() const { return exclusive_; }
     void SetExclusive(bool value);
-    QString DatabaseLanguage() const { return m_databaseLanguage; }
-    void SetDatabaseLanguage(const QString& value) { m_databaseLanguage = value; }
-    QString DatabaseType() const { return m_databaseType; }
+    QString DatabaseLanguage() const { return databaseLanguage_; }
+    void SetDatabaseLanguage(const QString& value) { databaseLanguage_ = value; }
+    QString DatabaseType() const { return databaseType_; }
     void SetDatabaseType(const QString& value);
-    QString Database() const { return m_database; }
+    QString Database() const { return database_; }
     void SetDatabase(const QString& value);
     void F_Set_Database(const QString& value) { SetDatabase(value); }
-    QString DatabaseParameters() const { return m_databaseParameters; }
+    QString DatabaseParameters() const { return databaseParameters_; }
     void SetDatabaseParameters(const QString& value);
-    QString DatabaseVersionInfo() const { return m_databaseVersionInfo; }
+    QString DatabaseVersionInfo() const { return databaseVersionInfo_; }
     void SetDatabaseVersionInfo(const QString&) {}
-    bool ReadOnly() const { return m_readOnly; }
+    bool ReadOnly() const { return readOnly_; }
     void SetReadOnly(bool value);
-    bool LoginPrompt() const { return m_loginPrompt; }
+    bool LoginPrompt() const { return loginPrompt_; }
     void SetLoginPrompt(bool value);
-    QString UserName() const { return m_userName; }
+    QString UserName() const { return userName_; }
     void SetUserName(const QString& value);
-    bool UseODBCDialog() const { return m_useOdbcDialog; }
-    void SetUseODBCDialog(bool value) { m_useOdbcDialog = value; }
-    QString Password() const { return m_password; }
+    bool UseODBCDialog() const { return useOdbcDialog_; }
+    void SetUseODBCDialog(bool value) { useOdbcDialog_ = value; }
+    QString Password() const { return password_; }
     void SetPassword(const QString& value);
-    QString DatabasePassword() const { return m_databasePassword; }
+    QString DatabasePassword() const { return databasePassword_; }
     void SetDatabasePassword(const QString& value);
-    QString SystemDatabase() const { return m_systemDatabase; }
+    QString SystemDatabase() const { return systemDatabase_; }
     void SetSystemDatabase(const QString& value);
-    bool SaveUserName() const { return m_saveUserName; }
-    void SetSaveUserName(bool value) { m_saveUserName = value; }
-    bool ShowSystemObjects() const { return m_showSystemObjects; }
+    bool SaveUserName() const { return saveUserName_; }
+    void SetSaveUserName(bool value) { saveUserName_ = value; }
+    bool ShowSystemObjects() const { return showSystemObjects_; }
     void SetShowSystemObjects(bool value);
-    bool SmartOpen() const { return m_smartOpen; }
-    void SetSmartOpen(bool value) { m_smartOpen = value; }
-    int EngineType() const { return m_engineType; }
+    bool SmartOpen() const { return smartOpen_; }
+    void SetSmartOpen(bool value) { smartOpen_ = value; }
+    int EngineType() const { return engineType_; }
     void SetEngineType(int value);
-    bool PrivateEngine() const { return m_privateEngine; }
+    bool PrivateEngine() const { return privateEngine_; }
     void SetPrivateEngine(bool value);
-    bool TrackTransactions() const { return m_trackTransactions; }
+    bool TrackTransactions() const { return trackTransactions_; }
     void SetTrackTransactions(bool value);
-    bool UsesDynaDao() const { return m_usesDynaDao; }
+    bool UsesDynaDao() const { return usesDynaDao_; }
     void SetUsesDynaDao(bool) {}
-    QString Version() const { return m_version; }
+    QString Version() const { return version_; }
     void SetVersion(const QString& value);
-    QString VersionDetails() const { return m_versionDetails; }
+    QString VersionDetails() const { return versionDetails_; }
     void SetVersionDetails(const QString&) {}
-    QString VersionInfo() const { return m_versionInfo; }
+    QString VersionInfo() const { return versionInfo_; }
     void SetVersionInfo(const QString&) {}
-    QString Workspace() const { return m_workspace; }
+    QString Workspace() const { return workspace_; }
     void SetWorkspace(const QString& value);
-    int DefaultCursorDriver() const { return m_defaultCursorDriver; }
-    void SetDefaultCursorDriver(int value) { m_defaultCursorDriver = value; }
-    int QueryTimeout() const { return m_queryTimeout; }
-    void SetQueryTimeout(int value) { m_queryTimeout = value; }
-    bool MdbVersionAutoDetect() const { return m_mdbVersionAutoDetect; }
-    void SetMdbVersionAutoDetect(bool value) { m_mdbVersionAutoDetect = value; }
+    int DefaultCursorDriver() const { return defaultCursorDriver_; }
+    void SetDefaultCursorDriver(int value) { defaultCursorDriver_ = value; }
+    int QueryTimeout() const { return queryTimeout_; }
+    void SetQueryTimeout(int value) { queryTimeout_ = value; }
+    bool MdbVersionAutoDetect() const { return mdbVersionAutoDetect_; }
+    void SetMdbVersionAutoDetect(bool value) { mdbVersionAutoDetect_ = value; }
 
     TLoginEvent OnLogin;
     TConnectEvent OnBeforeConnect;
@@ -128,22 +128,22 @@ public:
     TConnectEvent OnBeforeDisconnect;
     TConnectEvent OnAfterDisconnect;
 
-    bool Connected() const { return m_connection != nullptr; }
+    bool Connected() const { return connection_ != nullptr; }
     // True opens (connect sequence), False closes; the same value again does nothing.
     void SetConnected(bool value);
     void F_Set_Active(bool value) { SetConnected(value); }
 
     // ---- Run-time state ----
-    QStringList DaoVersions() const { return m_daoVersions; }
-    const QStringList& TableNames() const { return m_tableNames; }
-    const QStringList& QueryDefNames() const { return m_queryDefNames; }
-    QStringList DatabaseTypes() const { return m_databaseTypes; }
+    QStringList DaoVersions() const { return daoVersions_; }
+    const QStringList& TableNames() const { return tableNames_; }
+    const QStringList& QueryDefNames() const { return queryDefNames_; }
+    QStringList DatabaseTypes() const { return databaseTypes_; }
     QStringList OdbcDrivers() const { return {}; }
     QStringList SystemDsns() const { return {}; }
     QStringList UserDsns() const { return {}; }
     QStringList DsnFiles() const { return {}; }
     QStringList PresetLoginParams;
-    QStringList TransactionTables() const { return m_transactionTables; }
+    QStringList TransactionTables() const { return transactionTables_; }
     // The tables open on this database, by component name.
     QStringList ActiveTableNames() const;
     void AddActiveTable(const QString& name, TDaoActiveTable* table);
@@ -152,12 +152,12 @@ public:
     void AddClient(TDaoActiveTable* table);
     void RemoveClient(TDaoActiveTable* table);
     // The collating order of the open database (1033, "General"), -1 when not connected.
-    int CollatingOrder() const { return m_collatingOrder; }
+    int CollatingOrder() const { return collatingOrder_; }
     // The query time-out last given to the open database (only a value other than 60 is given).
-    int DatabaseQueryTimeout() const { return m_databaseQueryTimeout; }
+    int DatabaseQueryTimeout() const { return databaseQueryTimeout_; }
 
     // The dialog of a login prompt; without one, a connect that must ask raises an error.
-    void SetLoginRunner(TDbLoginRunner* runner) { m_loginRunner = runner; }
+    void SetLoginRunner(TDbLoginRunner* runner) { loginRunner_ = runner; }
 
     // ---- Operations ----
     void Idle() {}
@@ -186,12 +186,12 @@ public:
 
     // ---- Engine access for the table component ----
     // The open connection (empty when not connected).
-    std::shared_ptr<SqliteConnection> CoreDatabase() const { return m_connection; }
+    std::shared_ptr<SqliteConnection> CoreDatabase() const { return connection_; }
     // Jet SQL prepared on the open database (raises when not connected).
     SqliteStatement PrepareSql(const QString& jetSql);
     // An action query in Jet SQL with its parameter values; the rows it changed (also RecordsAffected).
     int Execute(const QString& jetSql, const JetParameters& parameters = {});
-    int RecordsAffected() const { return m_recordsAffected; }
+    int RecordsAffected() const { return recordsAffected_; }
     // A table name taken from outside is used only when the database holds that table or stored query
     // (any case): the stored name, quoted for SQL. Raises otherwise.
     QString QuotedTableName(const QString& tableName);
@@ -226,48 +226,48 @@ private:
     QString ObjectDate(const QString& objectName, const char* column);
     void StoreQueryView(const QString& name, const QString& sql);
 
-    std::shared_ptr<SqliteConnection> m_connection;
-    bool m_exclusive = false;
-    QString m_databaseLanguage;
-    QString m_databaseType = QStringLiteral("Access");
-    QString m_database;
-    QString m_databaseParameters;
-    QString m_databaseVersionInfo;
-    bool m_readOnly = false;
-    bool m_loginPrompt = false;
-    QString m_userName = QStringLiteral("Admin");
-    bool m_useOdbcDialog = true;
-    QString m_password;
-    QString m_databasePassword;
-    QString m_systemDatabase;
-    bool m_saveUserName = true;
-    bool m_showSystemObjects = false;
-    bool m_smartOpen = true;
-    int m_engineType = 2;
-    bool m_privateEngine = false;
-    bool m_trackTransactions = true;
-    bool m_usesDynaDao = false;
-    QString m_version;
-    QString m_versionDetails;
-    QString m_versionInfo;
-    QString m_workspace = QStringLiteral("DaoWorkspace");
-    int m_defaultCursorDriver = -1;
-    int m_queryTimeout = 60;
-    bool m_mdbVersionAutoDetect = false;
+    std::shared_ptr<SqliteConnection> connection_;
+    bool exclusive_ = false;
+    QString databaseLanguage_;
+    QString databaseType_ = QStringLiteral("Access");
+    QString database_;
+    QString databaseParameters_;
+    QString databaseVersionInfo_;
+    bool readOnly_ = false;
+    bool loginPrompt_ = false;
+    QString userName_ = QStringLiteral("Admin");
+    bool useOdbcDialog_ = true;
+    QString password_;
+    QString databasePassword_;
+    QString systemDatabase_;
+    bool saveUserName_ = true;
+    bool showSystemObjects_ = false;
+    bool smartOpen_ = true;
+    int engineType_ = 2;
+    bool privateEngine_ = false;
+    bool trackTransactions_ = true;
+    bool usesDynaDao_ = false;
+    QString version_;
+    QString versionDetails_;
+    QString versionInfo_;
+    QString workspace_ = QStringLiteral("DaoWorkspace");
+    int defaultCursorDriver_ = -1;
+    int queryTimeout_ = 60;
+    bool mdbVersionAutoDetect_ = false;
 
-    QStringList m_daoVersions;
-    QStringList m_databaseTypes;
-    QStringList m_tableNames;
-    QStringList m_queryDefNames;
-    QStringList m_transactionTables;
-    std::vector<std::pair<QString, TDaoActiveTable*>> m_activeTables;
-    std::vector<TDaoActiveTable*> m_clients;
-    int m_collatingOrder = -1;
-    int m_databaseQueryTimeout = 60;
-    int m_recordsAffected = 0;
-    TDaoErrRec m_lastError;
-    TDbLoginRunner* m_loginRunner = nullptr;
-    QString m_workspaceUser;
+    QStringList daoVersions_;
+    QStringList databaseTypes_;
+    QStringList tableNames_;
+    QStringList queryDefNames_;
+    QStringList transactionTables_;
+    std::vector<std::pair<QString, TDaoActiveTable*>> activeTables_;
+    std::vector<TDaoActiveTable*> clients_;
+    int collatingOrder_ = -1;
+    int databaseQueryTimeout_ = 60;
+    int recordsAffected_ = 0;
+    TDaoErrRec lastError_;
+    TDbLoginRunner* loginRunner_ = nullptr;
+    QString workspaceUser_;
 };
 
 } // namespace rudavi

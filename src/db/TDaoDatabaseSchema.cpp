@@ -31,9 +31,9 @@ void TDaoDatabase::CreateMdbFile(const QString& fileName) {
     // DAO 3.5 wrote Jet 3.0 files (format 32), DAO 3.6 Jet 4.0 files (format 64); the version is kept
     // in the file for DatabaseVersionInfo. Any other engine version creates nothing.
     QString formatVersion;
-    if (m_version == QLatin1String("3.5"))
+    if (version_ == QLatin1String("3.5"))
         formatVersion = QStringLiteral("3.0");
-    else if (m_version == QLatin1String("3.6"))
+    else if (version_ == QLatin1String("3.6"))
         formatVersion = QStringLiteral("4.0");
     else
         return;
@@ -73,13 +73,13 @@ void TDaoDatabase::CreateMdbFile(const QString& fileName) {
 
 bool TDaoDatabase::ChangeDatabasePassword(const QString& oldPassword, const QString& newPassword) {
     if (!Connected()) throw EDatabaseError(kNotConnected);
-    if (!m_exclusive) throw EDatabaseError(QStringLiteral("Database must be opened in exclusive mode!"));
+    if (!exclusive_) throw EDatabaseError(QStringLiteral("Database must be opened in exclusive mode!"));
     try {
         const QString hash = MetaValue(QStringLiteral("PasswordHash"));
         const bool oldMatches =
             hash.isEmpty() ? oldPassword.isEmpty() : VerifyDatabasePassword(hash, oldPassword);
         if (!oldMatches) return false;
-        SqliteTransaction transaction(m_connection);
+        SqliteTransaction transaction(connection_);
         SetMetaValue(QStringLiteral("PasswordHash"),
                      newPassword.isEmpty() ? QString() : HashDatabasePassword(newPassword));
         transaction.Commit();
@@ -104,9 +104,8 @@ void TDaoDatabase::CreateTable(const QString& tableName, const QStringList& fiel
         throw EDatabaseError(
             QStringLiteral("TDaoDatabase.CreateTable: the field arrays of '%1' differ in length")
                 .arg(tableName));
-    const QString primaryName = m_databaseType.toLower().contains(QLatin1String("paradox"))
-                                    ? tableName
-                                    : QStringLiteral("PrimaryKey");
+    const QString primaryName =
+        databaseType_.toLower().contains(QLatin1String("paradox")) ? tableName : QStringLiteral("PrimaryKey");
     std::vector<DaoFieldSpec> fields;
     std::vector<DaoIndexSpec> indexes;
     DaoIndexSpec primary;
@@ -143,8 +142,8 @@ void TDaoDatabase::CreateTableWithIndexes(const QString& tableName, const std::v
     const QStringList statements =
         DaoCreateTableStatements(QStringLiteral("main"), tableName, fields, indexes);
     {
-        SqliteTransaction transaction(m_connection);
-        for (const QString& statement : statements) SqliteStatement(m_connection, statement).Execute();
+        SqliteTransaction transaction(connection_);
+        for (const QString& statement : statements) SqliteStatement(connection_, statement).Execute();
         RecordObjectCreated(tableName);
         transaction.Commit();
     }
@@ -174,7 +173,7 @@ void TDaoDatabase::DeleteIndex(const QString& tableName, const QString& indexNam
         if (index.Name.compare(indexName, Qt::CaseInsensitive) == 0) found = true;
     if (!found) throw EDatabaseError(kQueryNotFound);
     SqliteStatement(
-        m_connection,
+        connection_,
         QStringLiteral("DROP INDEX main.%1").arg(QuoteSqlIdentifier(SqliteIndexName(table, indexName))))
         .Execute();
     RecordDesignChange(table);
@@ -184,21 +183,21 @@ void TDaoDatabase::DeleteIndex(const QString& tableName, const QString& indexNam
 // A stored query without parameters is also kept as a view, so that other statements can select from it
 // by name as Jet lets them ("... FROM [Query1234]"). A query with parameters is only stored.
 void TDaoDatabase::StoreQueryView(const QString& name, const QString& sql) {
-    SqliteStatement(m_connection, QStringLiteral("DROP VIEW IF EXISTS main.%1").arg(QuoteSqlIdentifier(name)))
+    SqliteStatement(connection_, QStringLiteral("DROP VIEW IF EXISTS main.%1").arg(QuoteSqlIdentifier(name)))
         .Execute();
     const JetTranslation translation = TranslateJetSql(sql);
     if (translation.kind != JetTranslation::Kind::Statement || !translation.parameterNames.isEmpty() ||
         !translation.sql.startsWith(QLatin1String("select"), Qt::CaseInsensitive))
         return;
     SqliteStatement(
-        m_connection,
+        connection_,
         QStringLiteral("CREATE VIEW main.%1 AS %2").arg(QuoteSqlIdentifier(name), translation.sql))
         .Execute();
 }
 
 void TDaoDatabase::EnsureQueryTable() {
-    m_connection->Exec(QStringLiteral("CREATE TABLE IF NOT EXISTS main.MSysQueries "
-                                      "(Name TEXT PRIMARY KEY COLLATE NOCASE, SQL TEXT NOT NULL)"));
+    connection_->Exec(QStringLiteral("CREATE TABLE IF NOT EXISTS main.MSysQueries "
+                                     "(Name TEXT PRIMARY KEY COLLATE NOCASE, SQL TEXT NOT NULL)"));
 }
 
 bool TDaoDatabase::AddQueryDef(const QString& name, const QString& sql) {
@@ -206,11 +205,11 @@ bool TDaoDatabase::AddQueryDef(const QString& name, const QString& sql) {
     if (name.trimmed().isEmpty()) throw EDatabaseError(QStringLiteral("A query definition needs a name"));
     TranslateJetSql(sql); // Jet refuses a stored query whose text does not parse
     EnsureQueryTable();
-    if (m_queryDefNames.contains(name, Qt::CaseInsensitive) || TableExists(name))
+    if (queryDefNames_.contains(name, Qt::CaseInsensitive) || TableExists(name))
         throw EDatabaseError(QStringLiteral("Object '%1' already exists.").arg(name));
     {
-        SqliteTransaction transaction(m_connection);
-        SqliteStatement insert(m_connection,
+        SqliteTransaction transaction(connection_);
+        SqliteStatement insert(connection_,
                                QStringLiteral("INSERT INTO main.MSysQueries (Name, SQL) VALUES (?1, ?2)"));
         insert.Bind(0, name);
         insert.Bind(1, sql);
@@ -226,11 +225,11 @@ bool TDaoDatabase::AddQueryDef(const QString& name, const QString& sql) {
 void TDaoDatabase::ModifyQueryDef(const QString& name, const QString& sql) {
     CheckConnected(kNotConnected);
     RefreshDefinitionLists();
-    if (!m_queryDefNames.contains(name, Qt::CaseInsensitive)) throw EDatabaseError(kQueryNotFound);
+    if (!queryDefNames_.contains(name, Qt::CaseInsensitive)) throw EDatabaseError(kQueryNotFound);
     TranslateJetSql(sql);
     {
-        SqliteTransaction transaction(m_connection);
-        SqliteStatement update(m_connection,
+        SqliteTransaction transaction(connection_);
+        SqliteStatement update(connection_,
                                QStringLiteral("UPDATE main.MSysQueries SET SQL = ?2 WHERE Name = ?1"));
         update.Bind(0, name);
         update.Bind(1, sql);
@@ -245,8 +244,7 @@ void TDaoDatabase::ModifyQueryDef(const QString& name, const QString& sql) {
 QString TDaoDatabase::GetQueryDefSQL(const QString& name) {
     CheckConnected(kNotConnected);
     if (TableExists(QStringLiteral("MSysQueries"))) {
-        SqliteStatement read(m_connection,
-                             QStringLiteral("SELECT SQL FROM main.MSysQueries WHERE Name = ?1"));
+        SqliteStatement read(connection_, QStringLiteral("SELECT SQL FROM main.MSysQueries WHERE Name = ?1"));
         read.Bind(0, name);
         if (read.Step()) return read.Text(0);
     }
@@ -256,13 +254,13 @@ QString TDaoDatabase::GetQueryDefSQL(const QString& name) {
 void TDaoDatabase::DeleteQueryDef(const QString& name) {
     CheckConnected(kNotConnected);
     RefreshDefinitionLists();
-    if (!m_queryDefNames.contains(name, Qt::CaseInsensitive)) throw EDatabaseError(kQueryNotFound);
+    if (!queryDefNames_.contains(name, Qt::CaseInsensitive)) throw EDatabaseError(kQueryNotFound);
     {
-        SqliteTransaction transaction(m_connection);
-        SqliteStatement erase(m_connection, QStringLiteral("DELETE FROM main.MSysQueries WHERE Name = ?1"));
+        SqliteTransaction transaction(connection_);
+        SqliteStatement erase(connection_, QStringLiteral("DELETE FROM main.MSysQueries WHERE Name = ?1"));
         erase.Bind(0, name);
         erase.Execute();
-        SqliteStatement(m_connection,
+        SqliteStatement(connection_,
                         QStringLiteral("DROP VIEW IF EXISTS main.%1").arg(QuoteSqlIdentifier(name)))
             .Execute();
         ForgetObjectDates(name);
@@ -278,18 +276,20 @@ const QString kDatesTable = QStringLiteral("MSysObjectDates");
 } // namespace
 
 void TDaoDatabase::RecordObjectCreated(const QString& objectName) {
-    m_connection->Exec(QStringLiteral("CREATE TABLE IF NOT EXISTS main.MSysObjectDates "
-                                      "(Name TEXT PRIMARY KEY COLLATE NOCASE, DateCreated TEXT, LastUpdated TEXT)"));
-    SqliteStatement write(m_connection, QStringLiteral("INSERT OR REPLACE INTO main.MSysObjectDates "
-                                                       "(Name, DateCreated, LastUpdated) VALUES (?1, ?2, ?2)"));
+    connection_->Exec(
+        QStringLiteral("CREATE TABLE IF NOT EXISTS main.MSysObjectDates "
+                       "(Name TEXT PRIMARY KEY COLLATE NOCASE, DateCreated TEXT, LastUpdated TEXT)"));
+    SqliteStatement write(connection_,
+                          QStringLiteral("INSERT OR REPLACE INTO main.MSysObjectDates "
+                                         "(Name, DateCreated, LastUpdated) VALUES (?1, ?2, ?2)"));
     write.Bind(0, objectName);
     write.Bind(1, StoredDateTimeText(QDateTime::currentDateTime()));
     write.Execute();
 }
 
 void TDaoDatabase::RecordDesignChange(const QString& objectName) {
-    if (!m_connection || m_readOnly || !TableExists(kDatesTable)) return;
-    SqliteStatement write(m_connection,
+    if (!connection_ || readOnly_ || !TableExists(kDatesTable)) return;
+    SqliteStatement write(connection_,
                           QStringLiteral("UPDATE main.MSysObjectDates SET LastUpdated = ?2 WHERE Name = ?1"));
     write.Bind(0, objectName);
     write.Bind(1, StoredDateTimeText(QDateTime::currentDateTime()));
@@ -298,15 +298,16 @@ void TDaoDatabase::RecordDesignChange(const QString& objectName) {
 
 void TDaoDatabase::ForgetObjectDates(const QString& objectName) {
     if (!TableExists(kDatesTable)) return;
-    SqliteStatement erase(m_connection, QStringLiteral("DELETE FROM main.MSysObjectDates WHERE Name = ?1"));
+    SqliteStatement erase(connection_, QStringLiteral("DELETE FROM main.MSysObjectDates WHERE Name = ?1"));
     erase.Bind(0, objectName);
     erase.Execute();
 }
 
 QString TDaoDatabase::ObjectDate(const QString& objectName, const char* column) {
-    if (!m_connection || !TableExists(kDatesTable)) return {};
-    SqliteStatement read(m_connection, QStringLiteral("SELECT %1 FROM main.MSysObjectDates WHERE Name = ?1")
-                                           .arg(QLatin1String(column)));
+    if (!connection_ || !TableExists(kDatesTable)) return {};
+    SqliteStatement read(
+        connection_,
+        QStringLiteral("SELECT %1 FROM main.MSysObjectDates WHERE Name = ?1").arg(QLatin1String(column)));
     read.Bind(0, objectName);
     if (!read.Step()) return {};
     const QDateTime value = DateTimeFromStoredText(read.Text(0));

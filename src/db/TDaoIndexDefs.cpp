@@ -9,8 +9,8 @@
 namespace rudavi {
 
 bool TDaoIndexDefs::AddIndex(const TIndexDef& definition) {
-    TDaoDatabase* database = m_dataSet->Database();
-    const QString tableName = m_dataSet->TableName();
+    TDaoDatabase* database = dataSet_->Database();
+    const QString tableName = dataSet_->TableName();
     if (!database || !database->Connected() || tableName.isEmpty() || !database->TableExists(tableName))
         return false;
     QStringList columns;
@@ -19,8 +19,8 @@ bool TDaoIndexDefs::AddIndex(const TIndexDef& definition) {
     if (fields.isEmpty()) return false;
     for (const QString& field : fields)
         if (!columns.contains(field, Qt::CaseInsensitive)) return false;
-    const bool wasActive = m_dataSet->Active();
-    if (wasActive) m_dataSet->Close();
+    const bool wasActive = dataSet_->Active();
+    if (wasActive) dataSet_->Close();
     database->RefreshDefinitionLists();
     DaoIndexSpec index;
     index.name = definition.Name;
@@ -35,17 +35,17 @@ bool TDaoIndexDefs::AddIndex(const TIndexDef& definition) {
         .Execute();
     database->RecordDesignChange(stored);
     database->RefreshDefinitionLists();
-    if (wasActive) m_dataSet->Open();
+    if (wasActive) dataSet_->Open();
     return true;
 }
 
 bool TDaoIndexDefs::DeleteIndex(const QString& name) {
-    TDaoDatabase* database = m_dataSet->Database();
-    if (m_dataSet->TableName().isEmpty() || !database) return false;
-    const bool wasActive = m_dataSet->Active();
-    if (wasActive) m_dataSet->Close();
-    database->DeleteIndex(m_dataSet->TableName(), name);
-    if (wasActive) m_dataSet->Open();
+    TDaoDatabase* database = dataSet_->Database();
+    if (dataSet_->TableName().isEmpty() || !database) return false;
+    const bool wasActive = dataSet_->Active();
+    if (wasActive) dataSet_->Close();
+    database->DeleteIndex(dataSet_->TableName(), name);
+    if (wasActive) dataSet_->Open();
     return true;
 }
 

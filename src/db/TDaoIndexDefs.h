@@ -10,7 +10,7 @@ class TDaoTable;
 
 class TDaoIndexDefs : public TIndexDefs {
 public:
-    explicit TDaoIndexDefs(TDaoTable& dataSet) : m_dataSet(&dataSet) {}
+    explicit TDaoIndexDefs(TDaoTable& dataSet) : dataSet_(&dataSet) {}
     TDaoIndexDefs(const TDaoIndexDefs&) = delete;
     TDaoIndexDefs& operator=(const TDaoIndexDefs&) = delete;
 
@@ -21,7 +21,7 @@ public:
     bool DeleteIndex(const QString& name);
 
 private:
-    TDaoTable* m_dataSet;
+    TDaoTable* dataSet_;
 };
 
 } // namespace rudavi

@@ -76,22 +76,22 @@ public:
     QString ComponentVersion() const { return QStringLiteral("9.10"); }
     void SetComponentVersion(const QString&) {}
     // Switching these on an open table closes it, opens it again and goes to the first record.
-    bool CacheBlobs() const { return m_cacheBlobs; }
+    bool CacheBlobs() const { return cacheBlobs_; }
     void SetCacheBlobs(bool value);
-    bool CacheMemos() const { return m_cacheMemos; }
+    bool CacheMemos() const { return cacheMemos_; }
     void SetCacheMemos(bool value);
-    bool CacheLookups() const { return m_cacheLookups; }
+    bool CacheLookups() const { return cacheLookups_; }
     void SetCacheLookups(bool value);
-    bool ShowGUID() const { return m_showGuid; }
+    bool ShowGUID() const { return showGuid_; }
     void SetShowGUID(bool value);
     // A component that transforms text and BLOB values on their way to and from the database: any
     // object with the two string properties "EncodedString" and "DecodedString" (Q_PROPERTY). Values
     // read are set as EncodedString and replaced by DecodedString; values written the other way round.
     // Without both properties the hook stays off. When the object is destroyed the table closes and
     // forgets it.
-    QObject* Encrypter() const { return m_encrypter; }
+    QObject* Encrypter() const { return encrypter_; }
     void SetEncrypter(QObject* encrypter);
-    bool EncrypterActive() const { return m_hookActive; }
+    bool EncrypterActive() const { return hookActive_; }
     TExportMethod ExportMethod = VisibleFields;
     bool RefreshSorted = false;
     bool Translation = false;
@@ -108,47 +108,47 @@ public:
     int QueryDefODBCMaxRecords = 0;
     int ExecuteOptions = 0;
 
-    TDaoDatabase* Database() const { return m_database; }
+    TDaoDatabase* Database() const { return database_; }
     void SetDatabase(TDaoDatabase* database);
-    QString TableName() const { return m_tableName; }
+    QString TableName() const { return tableName_; }
     void SetTableName(const QString& name);
     void F_Set_TableName(const QString& name) { SetTableName(name); }
-    QString F_Get_TableName() const { return m_tableName; }
-    const QStringList& SQL() const { return m_sql; }
+    QString F_Get_TableName() const { return tableName_; }
+    const QStringList& SQL() const { return sql_; }
     void SetSQL(const QStringList& lines);
     // Replaces one line of the query text (raises for a line out of range).
     void SetSQLLine(int index, const QString& text);
-    const QStringList& SortedBy() const { return m_sortedBy; }
+    const QStringList& SortedBy() const { return sortedBy_; }
     void SetSortedBy(const QStringList& lines);
     // Replaces the first line of the sort (adds it when there is none).
     void SetSortedByLine(int index, const QString& text);
-    QString QueryDefName() const { return m_queryDefName; }
+    QString QueryDefName() const { return queryDefName_; }
     void SetQueryDefName(const QString& name);
     QStringList QueryDefParameters;
-    const QStringList& QueryDefSQLText() const { return m_queryDefSqlText; }
+    const QStringList& QueryDefSQLText() const { return queryDefSqlText_; }
     // Ignored while open. With QueryDefSQLModify, a connected database and a QueryDefName, the text is
     // stored as that query definition (added or changed) and read back.
     void SetQueryDefSQLText(const QStringList& lines);
-    int TableType() const { return m_tableType; }
+    int TableType() const { return tableType_; }
     void SetTableType(int type);
-    int LockType() const { return m_lockType; }
+    int LockType() const { return lockType_; }
     void SetLockType(int type);
-    unsigned OpenOptions() const { return m_openOptions; }
+    unsigned OpenOptions() const { return openOptions_; }
     void SetOpenOptions(unsigned options);
-    QString IndexName() const { return m_indexName; }
+    QString IndexName() const { return indexName_; }
     void SetIndexName(const QString& name);
     bool ReadOnly() const;
-    void SetReadOnly(bool value) { m_readOnly = value; }
-    bool Filtered() const { return m_filtered; }
+    void SetReadOnly(bool value) { readOnly_ = value; }
+    bool Filtered() const { return filtered_; }
     void SetFiltered(bool value);
-    QString Filter() const { return m_filter; }
+    QString Filter() const { return filter_; }
     void SetFilter(const QString& filter);
     // A record filter of the program's own: called for each row while Filtered is set; a row it does not
     // accept is left out of the open table (not of the database).
     using TFilterRecordEvent = std::function<void(TDataSet& dataSet, bool& accept)>;
-    const TFilterRecordEvent& OnFilterRecord() const { return m_onFilterRecord; }
+    const TFilterRecordEvent& OnFilterRecord() const { return onFilterRecord_; }
     void SetOnFilterRecord(TFilterRecordEvent handler);
-    bool ParamCheck() const { return m_paramCheck; }
+    bool ParamCheck() const { return paramCheck_; }
     void SetParamCheck(bool value);
     TParams Params;
     // Params as kept with a window's stored settings ("ParamData"), and whether they are kept: when
@@ -161,19 +161,19 @@ public:
     TDaoIndexDefs IndexDefs{*this};
 
     // ---- Run-time state ----
-    int RecordsAffected() const { return m_recordsAffected; }
+    int RecordsAffected() const { return recordsAffected_; }
     // The output values of the stored query last opened: one value, a list of several, or null. The
     // stored queries of our databases take input parameters only, so it is null after every open.
-    QVariant QueryDefReturnParams() const { return m_queryDefReturnParams; }
+    QVariant QueryDefReturnParams() const { return queryDefReturnParams_; }
     // The caption of each field, in field order, as UseCaptions shows them: our tables keep no caption
     // property, so each is the field's name (filled on opening, emptied with a new source).
-    const QStringList& Captions() const { return m_captions; }
+    const QStringList& Captions() const { return captions_; }
     // The sort text last given to the recordset: the SortedBy lines joined by ", " and one blank.
-    QString SortText() const { return m_sortText; }
-    bool Bookmarkable() const { return m_recordset && !IsForwardOnly(); }
+    QString SortText() const { return sortText_; }
+    bool Bookmarkable() const { return recordset_ && !IsForwardOnly(); }
     // A forward-only recordset: by its type or by the dbForwardOnly option.
     bool IsForwardOnly() const {
-        return m_tableType == DaoTableType::ForwardOnly || (m_openOptions & dbForwardOnly) != 0;
+        return tableType_ == DaoTableType::ForwardOnly || (openOptions_ & dbForwardOnly) != 0;
     }
     // The default text of each field (in storage form), as the recordset reported it.
     QVariant FieldDefault(int fieldIndex) const;
@@ -196,14 +196,14 @@ public:
     // Reads the rows again (the stored values, rows others added or deleted) and stays on the current
     // record when it is still there, else goes to the first.
     void Refresh();
-    bool IsEmpty() const { return !m_recordset || m_recordset->RowCount() == 0; }
+    bool IsEmpty() const { return !recordset_ || recordset_->RowCount() == 0; }
     int RecordCount() const;
     int GetRecordCount() const { return RecordCount(); }
     // From 1; 0 when there is no current record.
     int RecNo() const;
     void SetRecNo(int value);
     // The current row's index in the recordset, -1 when none.
-    int CurrentRow() const { return m_current; }
+    int CurrentRow() const { return current_; }
 
     // ---- Bookmarks ----
     TBookmark GetBookmark() const;
@@ -256,7 +256,7 @@ public:
     // The query definition's type name ("dbQSelect", ...); empty without a stored query.
     QString QueryDefType();
     // The engine's type code of the stored query (0 select, 32 delete, ...), read with QueryDefType.
-    int QueryDefTypeCode() const { return m_queryDefTypeCode; }
+    int QueryDefTypeCode() const { return queryDefTypeCode_; }
     // The recordset's pessimistic locking: true only for lock type 2 on an open, writable dynaset or table.
     bool LockEdits() const;
     // While open: for a table-type recordset the table's creation and last design-change dates, else
@@ -323,41 +323,41 @@ private:
     void DoScroll(int row, bool bof, bool eof);
     template <typename Body> bool RunWithErrorEvent(const TDataSetErrorEvent& handler, Body body);
 
-    TDaoDatabase* m_database = nullptr;
-    QString m_tableName;
-    QStringList m_sql;
-    QStringList m_sortedBy;
-    QString m_queryDefName;
-    QStringList m_queryDefSqlText;
-    int m_tableType = DaoTableType::Dynaset;
-    int m_lockType = 3;
-    unsigned m_openOptions = 0;
-    QString m_indexName;
-    bool m_readOnly = false;
-    bool m_filtered = false;
-    QString m_filter;
-    bool m_paramCheck = true;
-    TFilterRecordEvent m_onFilterRecord;
-    int m_recordsAffected = 0;
-    QString m_sortText;
-    bool m_closedByDatabase = false;
-    QVariant m_queryDefReturnParams;
-    QStringList m_captions;
-    int m_queryDefTypeCode = 0;
-    bool m_cacheBlobs = false;
-    bool m_cacheMemos = false;
-    bool m_cacheLookups = false;
-    bool m_showGuid = false;
-    QPointer<QObject> m_encrypter;
-    QMetaObject::Connection m_encrypterGone;
-    bool m_hookActive = false;
+    TDaoDatabase* database_ = nullptr;
+    QString tableName_;
+    QStringList sql_;
+    QStringList sortedBy_;
+    QString queryDefName_;
+    QStringList queryDefSqlText_;
+    int tableType_ = DaoTableType::Dynaset;
+    int lockType_ = 3;
+    unsigned openOptions_ = 0;
+    QString indexName_;
+    bool readOnly_ = false;
+    bool filtered_ = false;
+    QString filter_;
+    bool paramCheck_ = true;
+    TFilterRecordEvent onFilterRecord_;
+    int recordsAffected_ = 0;
+    QString sortText_;
+    bool closedByDatabase_ = false;
+    QVariant queryDefReturnParams_;
+    QStringList captions_;
+    int queryDefTypeCode_ = 0;
+    bool cacheBlobs_ = false;
+    bool cacheMemos_ = false;
+    bool cacheLookups_ = false;
+    bool showGuid_ = false;
+    QPointer<QObject> encrypter_;
+    QMetaObject::Connection encrypterGone_;
+    bool hookActive_ = false;
 
-    std::unique_ptr<DaoRecordset> m_recordset;
-    std::vector<int> m_fieldColumn;     // recordset column of each field
-    int m_current = -1;                 // current row index
-    std::vector<QVariant> m_editValues; // storage or assigned values of the record being edited
-    std::vector<bool> m_editChanged;
-    std::vector<QVariant> m_defaults; // per field
+    std::unique_ptr<DaoRecordset> recordset_;
+    std::vector<int> fieldColumn_;     // recordset column of each field
+    int current_ = -1;                 // current row index
+    std::vector<QVariant> editValues_; // storage or assigned values of the record being edited
+    std::vector<bool> editChanged_;
+    std::vector<QVariant> defaults_; // per field
 };
 
 } // namespace rudavi

@@ -18,13 +18,13 @@ public:
 
     TDaoDatabase* Database = nullptr; // not owned
     QString TableName;
-    TFieldDefs& FieldDefs() { return m_dataset->FieldDefs; }
-    TIndexDefs& IndexDefs() { return m_dataset->IndexDefs; }
+    TFieldDefs& FieldDefs() { return dataset_->FieldDefs; }
+    TIndexDefs& IndexDefs() { return dataset_->IndexDefs; }
 
     void BuildTable();
 
 private:
-    std::unique_ptr<TDummyDataset> m_dataset = std::make_unique<TDummyDataset>();
+    std::unique_ptr<TDummyDataset> dataset_ = std::make_unique<TDummyDataset>();
 };
 
 } // namespace rudavi

@@ -43,10 +43,10 @@ private:
     void RebuildColumns();
     void SyncSelection();
 
-    TDaoTable* m_table;
-    std::vector<int> m_columns; // field index of each column
-    QPointer<QItemSelectionModel> m_selection;
-    bool m_moving = false;
+    TDaoTable* table_;
+    std::vector<int> columns_; // field index of each column
+    QPointer<QItemSelectionModel> selection_;
+    bool moving_ = false;
 };
 
 } // namespace rudavi

@@ -9,11 +9,11 @@ TDataSet::~TDataSet() = default;
 TField& TDataSet::Fields(int index) const {
     if (index < 0 || index >= FieldCount())
         throw EDatabaseError(QStringLiteral("List index out of bounds (%1)").arg(index));
-    return *m_fields[static_cast<size_t>(index)];
+    return *fields_[static_cast<size_t>(index)];
 }
 
 TField* TDataSet::FindField(const QString& name) const {
-    for (const auto& field : m_fields)
+    for (const auto& field : fields_)
         if (field->FieldName.compare(name, Qt::CaseInsensitive) == 0) return field.get();
     return nullptr;
 }
@@ -24,32 +24,32 @@ TField& TDataSet::FieldByName(const QString& name) const {
 }
 
 TField& TDataSet::AddField(const QString& name, TFieldType type, int size) {
-    m_fields.push_back(std::make_unique<TField>(*this, name, type, size, FieldCount() + 1));
-    return *m_fields.back();
+    fields_.push_back(std::make_unique<TField>(*this, name, type, size, FieldCount() + 1));
+    return *fields_.back();
 }
 
 void TDataSet::AddObserver(TDataSetObserver* observer) {
-    if (observer && std::find(m_observers.begin(), m_observers.end(), observer) == m_observers.end())
-        m_observers.push_back(observer);
+    if (observer && std::find(observers_.begin(), observers_.end(), observer) == observers_.end())
+        observers_.push_back(observer);
 }
 
 void TDataSet::RemoveObserver(TDataSetObserver* observer) {
-    std::erase(m_observers, observer);
+    std::erase(observers_, observer);
 }
 
 void TDataSet::SetState(TDataSetState state) {
-    if (m_state == state) return;
-    m_state = state;
+    if (state_ == state) return;
+    state_ = state;
     DataEvent(deUpdateState);
 }
 
 void TDataSet::DataEvent(TDataEvent event, const TField* field) {
-    const auto observers = m_observers;
+    const auto observers = observers_;
     for (TDataSetObserver* observer : observers) observer->DataSetEvent(*this, event, field);
 }
 
 void TDataSet::CheckActive() const {
-    if (m_state == dsInactive)
+    if (state_ == dsInactive)
         throw EDatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
 }
 

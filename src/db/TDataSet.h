@@ -64,12 +64,12 @@ public:
 
     QString Name; // the component name
 
-    TDataSetState State() const { return m_state; }
-    bool Active() const { return m_state != dsInactive; }
-    bool Eof() const { return m_eof; }
-    bool Bof() const { return m_bof; }
+    TDataSetState State() const { return state_; }
+    bool Active() const { return state_ != dsInactive; }
+    bool Eof() const { return eof_; }
+    bool Bof() const { return bof_; }
 
-    int FieldCount() const { return static_cast<int>(m_fields.size()); }
+    int FieldCount() const { return static_cast<int>(fields_.size()); }
     // Raises for an index out of range.
     TField& Fields(int index) const;
     // Raises "Field 'name' not found".
@@ -106,16 +106,16 @@ protected:
     }
     // Raises "Cannot perform this operation on a closed dataset" when closed.
     void CheckActive() const;
-    void ClearFields() { m_fields.clear(); }
+    void ClearFields() { fields_.clear(); }
     TField& AddField(const QString& name, TFieldType type, int size);
 
-    bool m_eof = true;
-    bool m_bof = true;
+    bool eof_ = true;
+    bool bof_ = true;
 
 private:
-    TDataSetState m_state = dsInactive;
-    std::vector<std::unique_ptr<TField>> m_fields;
-    std::vector<TDataSetObserver*> m_observers;
+    TDataSetState state_ = dsInactive;
+    std::vector<std::unique_ptr<TField>> fields_;
+    std::vector<TDataSetObserver*> observers_;
 };
 
 } // namespace rudavi

@@ -9,7 +9,7 @@
 namespace rudavi {
 
 int TDbLoginDialogRunner::RunLogin(const QString& database, TDbLoginValues& values) {
-    TDbLogin dialog(m_parent);
+    TDbLogin dialog(parent_);
     dialog.DatabaseName->setText(database);
     dialog.Username->setText(values.UserName);
     dialog.Username->setFocus();
@@ -23,7 +23,7 @@ int TDbLoginDialogRunner::RunLogin(const QString& database, TDbLoginValues& valu
 }
 
 void TDbLoginDialogRunner::ShowLoginMessage(const QString& text) {
-    QMessageBox::warning(m_parent, QStringLiteral("Database Login"), text);
+    QMessageBox::warning(parent_, QStringLiteral("Database Login"), text);
 }
 
 } // namespace rudavi

@@ -9,13 +9,13 @@ namespace rudavi {
 
 class TDbLoginDialogRunner : public TDbLoginRunner {
 public:
-    explicit TDbLoginDialogRunner(QWidget* parent = nullptr) : m_parent(parent) {}
+    explicit TDbLoginDialogRunner(QWidget* parent = nullptr) : parent_(parent) {}
 
     int RunLogin(const QString& database, TDbLoginValues& values) override;
     void ShowLoginMessage(const QString& text) override;
 
 private:
-    QWidget* m_parent;
+    QWidget* parent_;
 };
 
 } // namespace rudavi

@@ -2,29 +2,32 @@
 
 #include "db/DaoFieldValue.h"
 #include "db/DaoTableText.h"
+#include "db/EDatabaseError.h"
 #include "db/TDataSet.h"
+
+#include <cmath>
 
 namespace rudavi {
 
 TField::TField(TDataSet& dataSet, QString fieldName, TFieldType dataType, int size, int fieldNo)
-    : FieldName(std::move(fieldName)), DataType(dataType), Size(size), FieldNo(fieldNo), m_dataSet(&dataSet) {
+    : FieldName(std::move(fieldName)), DataType(dataType), Size(size), FieldNo(fieldNo), dataSet_(&dataSet) {
     DisplayLabel = FieldName;
 }
 
 QVariant TField::Value() const {
-    return m_dataSet->GetFieldValue(*this);
+    return dataSet_->GetFieldValue(*this);
 }
 
 void TField::SetValue(const QVariant& value) {
-    m_dataSet->SetFieldValue(*this, value);
+    dataSet_->SetFieldValue(*this, value);
 }
 
 QVariant TField::OldValue() const {
-    return m_dataSet->GetOldFieldValue(*this);
+    return dataSet_->GetOldFieldValue(*this);
 }
 
 bool TField::Modified() const {
-    return m_dataSet->FieldModified(*this);
+    return dataSet_->FieldModified(*this);
 }
 
 QString TField::AsString() const {
@@ -35,6 +38,13 @@ QString TField::AsString() const {
 int TField::AsInteger() const {
     const QVariant value = Value();
     if (value.typeId() == QMetaType::QString) return value.toString().trimmed().toInt();
+    if (value.typeId() == QMetaType::Double) {
+        // A real is rounded as before; one that rounds to no integer is refused rather than cast.
+        const double number = value.toDouble();
+        if (!std::isfinite(number) || number >= 2147483647.5 || number <= -2147483648.5)
+            throw EDatabaseError(
+                QStringLiteral("'%1' is not a valid integer value").arg(QString::number(number, 'g', 15)));
+    }
     return value.toInt();
 }
 

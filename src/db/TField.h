@@ -16,13 +16,13 @@ namespace rudavi {
 class TDataSet;
 
 // The precision value that marks a field built from a GUID column (its bytes are a GUID).
-constexpr int GuidFieldMarker = 47554944;
+constexpr int kGuidFieldMarker = 47554944;
 
 class TField {
 public:
     TField(TDataSet& dataSet, QString fieldName, TFieldType dataType, int size, int fieldNo);
 
-    TDataSet& DataSet() const { return *m_dataSet; }
+    TDataSet& DataSet() const { return *dataSet_; }
     QString FieldName;
     TFieldType DataType;
     int Size;
@@ -40,7 +40,7 @@ public:
     std::function<void(const TField& field, QString& text, bool displayText)> OnGetText;
     std::function<void(TField& field, const QString& text)> OnSetText;
 
-    bool IsGuid() const { return Precision == GuidFieldMarker && DataType == ftBytes; }
+    bool IsGuid() const { return Precision == kGuidFieldMarker && DataType == ftBytes; }
     bool IsValidChar(QChar c) const { return ValidChars.isEmpty() || ValidChars.contains(c); }
     bool IsBlob() const {
         return DataType == ftBlob || DataType == ftMemo || DataType == ftGraphic || DataType == ftFmtMemo;
@@ -75,7 +75,7 @@ public:
     void SetText(const QString& text);
 
 private:
-    TDataSet* m_dataSet;
+    TDataSet* dataSet_;
 };
 
 } // namespace rudavi

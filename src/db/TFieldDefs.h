@@ -18,20 +18,20 @@ struct TFieldDef {
 
 class TFieldDefs {
 public:
-    void Clear() { m_items.clear(); }
+    void Clear() { items_.clear(); }
     void Add(const QString& name, TFieldType dataType, int size = 0, bool required = false) {
-        m_items.push_back({name, dataType, size, required});
+        items_.push_back({name, dataType, size, required});
     }
-    int Count() const { return static_cast<int>(m_items.size()); }
+    int Count() const { return static_cast<int>(items_.size()); }
     // Raises EDatabaseError for an index out of range.
     const TFieldDef& Item(int index) const;
     // The definition of that name (without regard to case), or nullptr.
     const TFieldDef* Find(const QString& name) const;
-    const std::vector<TFieldDef>& Items() const { return m_items; }
-    void Assign(const TFieldDefs& other) { m_items = other.m_items; }
+    const std::vector<TFieldDef>& Items() const { return items_; }
+    void Assign(const TFieldDefs& other) { items_ = other.items_; }
 
 private:
-    std::vector<TFieldDef> m_items;
+    std::vector<TFieldDef> items_;
 };
 
 } // namespace rudavi

@@ -37,7 +37,7 @@ bool TIndexDef::IsDescending(const QString& field) const {
 const TIndexDef& TIndexDefs::Item(int index) const {
     if (index < 0 || index >= Count())
         throw EDatabaseError(QStringLiteral("List index out of bounds (%1)").arg(index));
-    return m_items[static_cast<size_t>(index)];
+    return items_[static_cast<size_t>(index)];
 }
 
 } // namespace rudavi

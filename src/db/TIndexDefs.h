@@ -34,18 +34,18 @@ struct TIndexDef {
 
 class TIndexDefs {
 public:
-    void Clear() { m_items.clear(); }
+    void Clear() { items_.clear(); }
     void Add(const QString& name, const QString& fields, unsigned options, const QString& descFields = {}) {
-        m_items.push_back({name, fields, options, descFields});
+        items_.push_back({name, fields, options, descFields});
     }
-    int Count() const { return static_cast<int>(m_items.size()); }
+    int Count() const { return static_cast<int>(items_.size()); }
     // Raises EDatabaseError for an index out of range.
     const TIndexDef& Item(int index) const;
-    const std::vector<TIndexDef>& Items() const { return m_items; }
-    void Assign(const TIndexDefs& other) { m_items = other.m_items; }
+    const std::vector<TIndexDef>& Items() const { return items_; }
+    void Assign(const TIndexDefs& other) { items_ = other.items_; }
 
 private:
-    std::vector<TIndexDef> m_items;
+    std::vector<TIndexDef> items_;
 };
 
 } // namespace rudavi

@@ -10,7 +10,7 @@
 namespace rudavi {
 
 TKBlobStream::TKBlobStream(TField& field, TDaoTable& dataSet, int mode)
-    : m_field(&field), m_dataSet(&dataSet), m_mode(static_cast<uint8_t>(mode)) {
+    : field_(&field), dataSet_(&dataSet), mode_(static_cast<uint8_t>(mode)) {
     if (mode == bmWrite) {
         if (dataSet.ReadOnly())
             throw EDatabaseError(QStringLiteral("Cannot write to ReadOnly table!"), 65474);
@@ -19,70 +19,79 @@ TKBlobStream::TKBlobStream(TField& field, TDaoTable& dataSet, int mode)
     }
     const QVariant value = dataSet.StoredFieldValue(field);
     if (value.isNull())
-        m_data.clear();
+        data_.clear();
     else if (value.typeId() == QMetaType::QByteArray)
-        m_data = value.toByteArray();
+        data_ = value.toByteArray();
     else
-        m_data = value.toString().toUtf8();
-    m_size = static_cast<int32_t>(std::min<qsizetype>(m_data.size(), std::numeric_limits<int32_t>::max()));
+        data_ = value.toString().toUtf8();
+    size_ = static_cast<int32_t>(std::min<qsizetype>(data_.size(), std::numeric_limits<int32_t>::max()));
 }
 
 TKBlobStream::~TKBlobStream() {
-    m_data.clear();
-    m_opened = false;
+    data_.clear();
+    opened_ = false;
 }
 
 int32_t TKBlobStream::Read(void* buffer, int32_t count) {
-    if (!m_opened || !buffer || count <= 0 || m_position < 0 || m_position >= m_size) return 0;
-    const int32_t n = std::min(count, m_size - m_position);
-    std::memcpy(buffer, m_data.constData() + m_position, static_cast<size_t>(n));
-    m_position += n;
+    if (!opened_ || !buffer || count <= 0 || position_ < 0 || position_ >= size_) return 0;
+    const int32_t n = std::min(count, size_ - position_);
+    std::memcpy(buffer, data_.constData() + position_, static_cast<size_t>(n));
+    position_ += n;
     return n;
 }
 
 void TKBlobStream::Store() {
     QVariant value;
-    if (!m_data.isEmpty()) {
-        if (m_field->DataType == ftMemo || m_field->DataType == ftFmtMemo)
-            value = QString::fromUtf8(m_data);
+    if (!data_.isEmpty()) {
+        if (field_->DataType == ftMemo || field_->DataType == ftFmtMemo)
+            value = QString::fromUtf8(data_);
         else
-            value = m_data;
+            value = data_;
     }
-    m_dataSet->SetStoredFieldValue(*m_field, value);
-    m_modified = true;
+    dataSet_->SetStoredFieldValue(*field_, value);
+    modified_ = true;
 }
 
 int32_t TKBlobStream::Write(const void* buffer, int32_t count) {
-    if (!m_opened || count < 0 || (count > 0 && !buffer)) return 0;
-    const int32_t keep = std::clamp(m_position, int32_t{0}, m_size);
-    m_data.truncate(keep);
-    m_data.append(static_cast<const char*>(buffer), count);
-    m_size = static_cast<int32_t>(m_data.size());
+    if (!opened_ || count < 0 || (count > 0 && !buffer)) return 0;
+    const int32_t keep = std::clamp(position_, int32_t{0}, size_);
+    // The position after the write must be one the stream can say.
+    CheckedPosition(int64_t{keep} + count);
+    data_.truncate(keep);
+    data_.append(static_cast<const char*>(buffer), count);
+    size_ = static_cast<int32_t>(data_.size());
     Store();
-    m_position = keep + count;
+    position_ = keep + count;
     return count;
 }
 
+int32_t TKBlobStream::CheckedPosition(int64_t position) {
+    if (position < std::numeric_limits<int32_t>::min() || position > std::numeric_limits<int32_t>::max())
+        throw EDatabaseError(QStringLiteral("BLOB stream position out of range"));
+    return static_cast<int32_t>(position);
+}
+
 int32_t TKBlobStream::Seek(int32_t offset, int origin) {
+    // Worked out in 64 bits: a position the stream cannot say is refused, and the position stays.
     switch (origin) {
     case soFromBeginning:
-        m_position = offset;
+        position_ = offset;
         break;
     case soFromCurrent:
-        m_position += offset;
+        position_ = CheckedPosition(int64_t{position_} + offset);
         break;
     case soFromEnd:
-        m_position = m_size + offset;
+        position_ = CheckedPosition(int64_t{size_} + offset);
         break;
     default:
         break;
     }
-    return m_position;
+    return position_;
 }
 
 void TKBlobStream::Truncate() {
-    m_data.truncate(std::clamp(m_position, int32_t{0}, m_size));
-    m_size = static_cast<int32_t>(m_data.size());
+    data_.truncate(std::clamp(position_, int32_t{0}, size_));
+    size_ = static_cast<int32_t>(data_.size());
     Store();
 }
 

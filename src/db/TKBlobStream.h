@@ -25,30 +25,33 @@ public:
 
     // Copies up to count bytes from the position; 0 at or past the end.
     int32_t Read(void* buffer, int32_t count);
-    // Replaces everything from the position on by the bytes; returns count.
+    // Replaces everything from the position on by the bytes; returns count. A write whose end would lie
+    // beyond the largest position raises "BLOB stream position out of range" and changes nothing.
     int32_t Write(const void* buffer, int32_t count);
-    // Moves the position (not clamped) and returns it.
+    // Moves the position (not clamped) and returns it; a position beyond the 32-bit range raises
+    // "BLOB stream position out of range" and leaves the position where it was.
     int32_t Seek(int32_t offset, int origin);
     // Cuts the value at the position.
     void Truncate();
 
-    int32_t Position() const { return m_position; }
-    int32_t Size() const { return m_size; }
-    bool Modified() const { return m_modified; }
-    int Mode() const { return m_mode; }
-    const QByteArray& Data() const { return m_data; }
+    int32_t Position() const { return position_; }
+    int32_t Size() const { return size_; }
+    bool Modified() const { return modified_; }
+    int Mode() const { return mode_; }
+    const QByteArray& Data() const { return data_; }
 
 private:
     void Store();
+    static int32_t CheckedPosition(int64_t position);
 
-    TField* m_field;
-    TDaoTable* m_dataSet;
-    uint8_t m_mode;
-    bool m_opened = true;
-    bool m_modified = false;
-    int32_t m_position = 0;
-    QByteArray m_data;
-    int32_t m_size = 0;
+    TField* field_;
+    TDaoTable* dataSet_;
+    uint8_t mode_;
+    bool opened_ = true;
+    bool modified_ = false;
+    int32_t position_ = 0;
+    QByteArray data_;
+    int32_t size_ = 0;
 };
 
 } // namespace rudavi

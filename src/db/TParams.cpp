@@ -8,7 +8,7 @@
 namespace rudavi {
 
 void TParam::SetValue(const QVariant& value) {
-    m_value = value;
+    value_ = value;
     switch (value.typeId()) {
     case QMetaType::QString:
         DataType = ftString;
@@ -43,7 +43,7 @@ void TParam::SetValue(const QVariant& value) {
 TParam& TParams::Items(int index) {
     if (index < 0 || index >= Count())
         throw EDatabaseError(QStringLiteral("List index out of bounds (%1)").arg(index));
-    return m_items[static_cast<size_t>(index)];
+    return items_[static_cast<size_t>(index)];
 }
 
 const TParam& TParams::Items(int index) const {
@@ -51,7 +51,7 @@ const TParam& TParams::Items(int index) const {
 }
 
 TParam* TParams::FindParam(const QString& name) {
-    for (TParam& param : m_items)
+    for (TParam& param : items_)
         if (param.Name.compare(name, Qt::CaseInsensitive) == 0) return &param;
     return nullptr;
 }
@@ -68,10 +68,10 @@ constexpr QDataStream::Version kStreamVersion = QDataStream::Qt_6_0;
 } // namespace
 
 bool TParams::SameAs(const TParams& other) const {
-    if (m_items.size() != other.m_items.size()) return false;
-    for (size_t i = 0; i < m_items.size(); ++i) {
-        const TParam& a = m_items[i];
-        const TParam& b = other.m_items[i];
+    if (items_.size() != other.items_.size()) return false;
+    for (size_t i = 0; i < items_.size(); ++i) {
+        const TParam& a = items_[i];
+        const TParam& b = other.items_[i];
         if (a.Name.compare(b.Name, Qt::CaseInsensitive) != 0 || a.DataType != b.DataType ||
             a.Value() != b.Value() || a.IsNull() != b.IsNull())
             return false;
@@ -83,8 +83,8 @@ QByteArray TParams::WriteData() const {
     QByteArray data;
     QDataStream out(&data, QIODevice::WriteOnly);
     out.setVersion(kStreamVersion);
-    out << kCollectionMarker << static_cast<qint32>(m_items.size());
-    for (const TParam& param : m_items)
+    out << kCollectionMarker << static_cast<qint32>(items_.size());
+    for (const TParam& param : items_)
         out << param.Name << static_cast<qint32>(param.DataType) << param.Value();
     return data;
 }
@@ -112,7 +112,7 @@ void TParams::ReadData(const QByteArray& data) {
         items.push_back(param);
     }
     if (!in.atEnd()) throw invalid;
-    m_items = std::move(items);
+    items_ = std::move(items);
 }
 
 void TParams::Rebuild(const QStringList& names) {
@@ -127,7 +127,7 @@ void TParams::Rebuild(const QStringList& names) {
             rebuilt.emplace_back(name);
         }
     }
-    m_items = std::move(rebuilt);
+    items_ = std::move(rebuilt);
 }
 
 } // namespace rudavi

@@ -21,49 +21,49 @@ public:
     QString Name;
     TFieldType DataType = ftUnknown;
 
-    const QVariant& Value() const { return m_value; }
+    const QVariant& Value() const { return value_; }
     // Sets the value; the data type follows the value's type.
     void SetValue(const QVariant& value);
-    bool IsNull() const { return m_value.isNull(); }
-    void Clear() { m_value = QVariant(); }
+    bool IsNull() const { return value_.isNull(); }
+    void Clear() { value_ = QVariant(); }
 
     void SetAsString(const QString& value) {
-        m_value = value;
+        value_ = value;
         DataType = ftString;
     }
     void SetAsInteger(int value) {
-        m_value = value;
+        value_ = value;
         DataType = ftInteger;
     }
     void SetAsFloat(double value) {
-        m_value = value;
+        value_ = value;
         DataType = ftFloat;
     }
     void SetAsBoolean(bool value) {
-        m_value = value;
+        value_ = value;
         DataType = ftBoolean;
     }
     void SetAsDateTime(const QDateTime& value) {
-        m_value = value;
+        value_ = value;
         DataType = ftDateTime;
     }
     void SetAsDate(const QDate& value) {
-        m_value = value;
+        value_ = value;
         DataType = ftDate;
     }
     void SetAsTime(const QTime& value) {
-        m_value = value;
+        value_ = value;
         DataType = ftTime;
     }
-    QString AsString() const { return m_value.toString(); }
+    QString AsString() const { return value_.toString(); }
 
 private:
-    QVariant m_value;
+    QVariant value_;
 };
 
 class TParams {
 public:
-    int Count() const { return static_cast<int>(m_items.size()); }
+    int Count() const { return static_cast<int>(items_.size()); }
     // Raises EDatabaseError for an index out of range.
     TParam& Items(int index);
     const TParam& Items(int index) const;
@@ -71,10 +71,10 @@ public:
     // Raises "Parameter 'name' not found".
     TParam& ParamByName(const QString& name);
     TParam* FindParam(const QString& name);
-    void Clear() { m_items.clear(); }
+    void Clear() { items_.clear(); }
     // The parameters become the given names in order; a parameter that keeps its name keeps its value.
     void Rebuild(const QStringList& names);
-    const std::vector<TParam>& Items() const { return m_items; }
+    const std::vector<TParam>& Items() const { return items_; }
 
     // The same parameters (names without case, types and values) in the same order.
     bool SameAs(const TParams& other) const;
@@ -86,7 +86,7 @@ public:
     void ReadData(const QByteArray& data);
 
 private:
-    std::vector<TParam> m_items;
+    std::vector<TParam> items_;
 };
 
 } // namespace rudavi

@@ -38,6 +38,7 @@ TEST(DaoTableText, DaoDateToStampText) {
     };
     for (const auto& c : cases) EXPECT_EQ(DaoDateToStampText(c.text), QString(c.stamp)) << c.text;
     EXPECT_EQ(DateTimeToStampText(QDateTime(QDate(1899, 12, 30), QTime(0, 0, 1))), QString("693594 1000"));
+    EXPECT_EQ(DateTimeToStampText(QDateTime()), QString());
 }
 
 TEST(DaoTableText, ParameterReferences) {
@@ -46,6 +47,8 @@ TEST(DaoTableText, ParameterReferences) {
     // Colons inside literals, dates and brackets are no parameters.
     EXPECT_EQ(ParamNamesOfSql("select ':a', \":b\", #01/31/2004 10:20:00#, [c:d] from t where x=:e"),
               QStringList{"e"});
+    // A closing bracket doubled inside a name does not end it.
+    EXPECT_EQ(ParamNamesOfSql("select [a]]:b] from t where x = :c"), QStringList{"c"});
     EXPECT_EQ(ReplaceParam("a = :Ini and b = :Inicio and c=:INI", ":ini", "#01/31/2004#"),
               QString("a = #01/31/2004# and b = :Inicio and c=#01/31/2004#"));
     EXPECT_EQ(ReplaceParam("x:ini", ":ini", "1"), QString("x:ini"));

@@ -19,6 +19,22 @@ TEST(StampTextToVariant, DayNumberAndMilliseconds) {
     EXPECT_THROW(StampTextToVariant(QStringLiteral("693594 86400000")), EDatabaseError);
 }
 
+TEST(StampTextToVariant, ADayNumberPastTheLastDateIsRefused) {
+    // Day 3652059 is 31 December 9999, the last day a date field holds.
+    EXPECT_EQ(StampTextToVariant(QStringLiteral("3652059 86399999")).toDateTime(),
+              QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999)));
+    for (const char* text :
+         {"3652060 0", "9223372036854775807 0", "9223372036854775806 86399999", "4611686018427387904 0",
+          "-9223372036854775808 0", "0 0", "1 -1", "1 9223372036854775807"}) {
+        try {
+            StampTextToVariant(QString::fromLatin1(text));
+            ADD_FAILURE() << text << " was taken";
+        } catch (const EDatabaseError& error) {
+            EXPECT_EQ(error.Message(), QStringLiteral("'%1' is not a valid time stamp").arg(text));
+        }
+    }
+}
+
 TEST(NormalizeDateTimeText, CleansUserText) {
     const struct {
         const char* in;

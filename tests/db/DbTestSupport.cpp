@@ -1,18 +1,29 @@
 #include "DbTestSupport.h"
 
 #include "db/DaoTypeMapping.h"
+#include "db/EDatabaseError.h"
+#include "db/JetSqlTranslator.h"
 #include "db/SqliteStatement.h"
 #include "db/TDaoTableManager.h"
 
 namespace rudavi::dbtest {
 
 void DbTest::SetUp() {
-    ASSERT_TRUE(m_dir.isValid());
-    TDaoDatabase::SetProgramDir(m_dir.path());
+    ASSERT_TRUE(dir_.isValid());
+    TDaoDatabase::SetProgramDir(dir_.path());
 }
 
 void DbTest::TearDown() {
     TDaoDatabase::SetProgramDir(QString());
+}
+
+QString ErrorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const EDatabaseError& error) {
+        return error.Message();
+    }
+    return QStringLiteral("<no error>");
 }
 
 std::unique_ptr<TDaoDatabase> DbTest::CreateAndConnect(const QString& name) {
@@ -44,9 +55,9 @@ void CreateCConta(TDaoDatabase& db) {
 void InsertCall(TDaoDatabase& db, const QString& table, const QString& flag, const QString& ramal,
                 const QString& tronco, const QDateTime& data, const QTime& duracao, int tempo,
                 const QString& numero, const QString& conta) {
-    db.Execute(QStringLiteral("INSERT INTO [%1] (FLAG, RAMAL, TRONCO, DATA, DURACAO, TEMPO, NUMERO, CONTA) "
+    db.Execute(QStringLiteral("INSERT INTO %1 (FLAG, RAMAL, TRONCO, DATA, DURACAO, TEMPO, NUMERO, CONTA) "
                               "VALUES (:f, :r, :t, :d, :du, :te, :n, :c)")
-                   .arg(table),
+                   .arg(BracketJetName(table)),
                {{"f", flag},
                 {"r", ramal},
                 {"t", tronco},

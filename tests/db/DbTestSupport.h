@@ -2,13 +2,14 @@
 // program creates (phone book, account codes, a monthly billing table, the network stations).
 #pragma once
 
-#include "support/BillingTable.h"
 #include "db/JetSqlRunner.h"
 #include "db/TDaoDatabase.h"
 #include "db/TDbLoginRunner.h"
+#include "support/BillingTable.h"
 
 #include <QTemporaryDir>
 #include <deque>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -18,11 +19,11 @@ class DbTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
-    QString Path(const QString& name) const { return m_dir.filePath(name); }
+    QString Path(const QString& name) const { return dir_.filePath(name); }
     // Creates the file and connects a new component to it.
     std::unique_ptr<TDaoDatabase> CreateAndConnect(const QString& name);
 
-    QTemporaryDir m_dir;
+    QTemporaryDir dir_;
 };
 
 // The phone book "agenda" and the account codes "cconta" as the main window defines them.
@@ -34,6 +35,9 @@ void InsertCall(TDaoDatabase& db, const QString& table, const QString& flag, con
                 const QString& numero, const QString& conta);
 // The network station table NetCfg.
 void CreateNetCfg(TDaoDatabase& db);
+
+// The message of the EDatabaseError the action raises; "<no error>" when it raises none.
+QString ErrorOf(const std::function<void()>& action);
 
 // The rows of a Jet query, each row's columns joined by "|".
 QStringList Rows(TDaoDatabase& db, const QString& jetSql, const JetParameters& parameters = {});

@@ -3,7 +3,19 @@
 #include "DbTestSupport.h"
 
 #include "db/EDatabaseError.h"
+#include "db/JetLikePattern.h"
+#include "db/JetSqlTranslator.h"
 #include "db/SqliteStatement.h"
+#include "db/SqliteTransaction.h"
+#include "db/TDaoTable.h"
+#include "db/TDaoTableManager.h"
+
+#include <QDir>
+#include <QFile>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace rudavi::dbtest {
 namespace {
@@ -235,6 +247,253 @@ TEST_F(JetDialect, ExportRefusesMissingOrForeignTarget) {
     other.write(QByteArray(200, 'x'));
     other.close();
     EXPECT_THROW(db->Execute("Select * INTO [OTHER.MDB].[TBL] FROM [TBL]"), EDatabaseError);
+}
+
+QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST_F(JetDialect, AQueryWritesOnlyIntoDatabasesOfTheProgramFolder) {
+    // The program folder is a folder of its own; beside it lies a database that is not the program's,
+    // which a query text from a user, a filter or a stored query names in every way it can.
+    ASSERT_TRUE(QDir(dir_.path()).mkpath("programa/sub"));
+    const QString folder = Path("programa");
+    TDaoDatabase::SetProgramDir(folder);
+    TDaoDatabase maker;
+    maker.CreateMdbFile(Path("ALHEIO.MDB"));
+    maker.CreateMdbFile(Path("programa/TMPBIL.MDB"));
+    maker.CreateMdbFile(Path("programa/sub/CLIBIL.MDB"));
+    ASSERT_TRUE(QFile::link(Path("ALHEIO.MDB"), Path("programa/LIGACAO.MDB")));
+    ASSERT_TRUE(QFile::link(Path("NOVO.MDB"), Path("programa/PENDENTE.MDB"))); // leads nowhere yet
+    const QByteArray outside = FileBytes(Path("ALHEIO.MDB"));
+    ASSERT_FALSE(outside.isEmpty());
+    const QString refusal =
+        QStringLiteral("Cannot write into the database \"%1\": only databases in the program "
+                       "folder \"%2\" can be written by a query");
+    const QString outsideNames[] = {"../ALHEIO.MDB",        "..\\ALHEIO.MDB", Path("ALHEIO.MDB"),
+                                    "sub/../../ALHEIO.MDB", "LIGACAO.MDB",    "PENDENTE.MDB",
+                                    "/etc/passwd"};
+    for (const QString& name : outsideNames) {
+        SCOPED_TRACE(name.toStdString());
+        const QString target = BracketJetName(name) + QStringLiteral(".[TBL]");
+        EXPECT_EQ(ErrorOf([&] { db->Execute("Select * INTO " + target + " FROM [TBL]"); }),
+                  refusal.arg(name, folder));
+        EXPECT_EQ(ErrorOf([&] { db->Execute("DROP TABLE " + target); }), refusal.arg(name, folder));
+        TDaoTable table;
+        table.SetDatabase(db.get());
+        table.SetTableName("TBL");
+        table.Open();
+        EXPECT_EQ(ErrorOf([&] { table.ExportToDatabase(name, "TBL", false, false); }),
+                  refusal.arg(name, folder));
+        EXPECT_EQ(ErrorOf([&] { table.ExportToDatabase(name, "TBL", true, false); }),
+                  refusal.arg(name, folder));
+    }
+    EXPECT_EQ(FileBytes(Path("ALHEIO.MDB")), outside);
+    EXPECT_FALSE(QFile::exists(Path("NOVO.MDB")));
+
+    // The program's own targets: a name in the folder, the same by its full name, one in a subfolder.
+    EXPECT_EQ(db->Execute("Select * INTO [TMPBIL.MDB].[TBL] FROM [TBL]"), 5);
+    EXPECT_EQ(
+        db->Execute("Select * INTO " + BracketJetName(Path("programa/TMPBIL.MDB")) + ".[TBL2] FROM [TBL]"),
+        5);
+    EXPECT_EQ(db->Execute("Select * INTO [sub\\CLIBIL.MDB].[TBL] FROM [TBL] WHERE RAMAL = '201'"), 2);
+    db->Execute("DROP TABLE [sub/CLIBIL.MDB].[TBL]");
+
+    // SQLite's own statements that name a file are not Jet SQL.
+    const QString notJet = QStringLiteral(
+        "Invalid SQL statement; expected 'DELETE', 'INSERT', 'PROCEDURE', 'SELECT', or 'UPDATE'.");
+    for (const QString& sql : {QStringLiteral("ATTACH DATABASE '%1' AS outro").arg(Path("NOVO.MDB")),
+                               QStringLiteral("attach '%1' as outro").arg(Path("ALHEIO.MDB")),
+                               QStringLiteral("VACUUM INTO '%1'").arg(Path("NOVO.MDB")),
+                               QStringLiteral("  vacuum"), QStringLiteral("DETACH DATABASE main")}) {
+        EXPECT_EQ(ErrorOf([&] { db->Execute(sql); }), notJet) << sql.toStdString();
+        EXPECT_EQ(ErrorOf([&] { db->PrepareSql(sql); }), notJet) << sql.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(Path("NOVO.MDB")));
+    EXPECT_EQ(FileBytes(Path("ALHEIO.MDB")), outside);
+}
+
+// A Jet string literal of a text.
+QString JetText(const QString& text) {
+    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) +
+           QLatin1Char('\'');
+}
+
+TEST_F(JetDialect, APrefixLikeMatchesAsJetDoesAndIsAnsweredFromTheColumnsIndex) {
+    // A column of names, indexed, holding the texts a prefix search can stumble on: case, accents, the
+    // long s and the Kelvin sign, SQLite's own wildcards and escape, digits; and a column of numbers.
+    TDaoTableManager manager(db.get());
+    manager.TableName = "nomes";
+    manager.FieldDefs().Add("T", ftString, 40);
+    manager.FieldDefs().Add("N", ftInteger);
+    manager.IndexDefs().Add("PorT", "T", 0);
+    manager.IndexDefs().Add("PorN", "N", 0);
+    manager.BuildTable();
+    const QStringList names = {"Ana",
+                               "ANA",
+                               "ana maria",
+                               "Anabela",
+                               QString::fromUtf8("Ánia"),
+                               QString::fromUtf8("ſilva"),
+                               "Silva",
+                               "silveira",
+                               "SILVB",
+                               "Kelly",
+                               QString::fromUtf8("\u212Aelly"),
+                               "kz",
+                               "k{",
+                               "S",
+                               "s%x",
+                               "s_x",
+                               "sx",
+                               "_Sub",
+                               "50%",
+                               "50x",
+                               "a\\b",
+                               "ab",
+                               "0800123",
+                               "08001",
+                               "0900",
+                               "12",
+                               "Zé",
+                               "z",
+                               "{",
+                               "~"};
+    qlonglong number = 0;
+    for (const QString& name : names)
+        db->Execute("INSERT INTO nomes (T, N) VALUES (:t, :n)", {{"t", name}, {"n", QVariant(number++ * 6)}});
+    db->Execute("INSERT INTO nomes (T, N) VALUES (NULL, 1200)");
+    const QStringList patterns = {"ana*",
+                                  "ANA M*",
+                                  "an?b*",
+                                  "silva*",
+                                  "s*",
+                                  "S%*",
+                                  "s_*",
+                                  "s[_]*",
+                                  "k*",
+                                  "kz",
+                                  "k[{]",
+                                  QString::fromUtf8("\u212A*"),
+                                  "50[%]*",
+                                  "a\\*",
+                                  "0800*",
+                                  "0*",
+                                  "12*",
+                                  "*a",
+                                  "[a-c]*",
+                                  "[_]*",
+                                  "",
+                                  "*",
+                                  QString::fromUtf8("Á*"),
+                                  "z*",
+                                  "~*",
+                                  "{*"};
+    for (const QString& pattern : patterns) {
+        SCOPED_TRACE(pattern.toStdString());
+        QStringList expected;
+        const JetLikePattern jet(pattern);
+        for (const QString& name : names)
+            if (jet.Matches(name)) expected << name;
+        expected.sort();
+        QStringList literal = Rows(*db, "select T from nomes where T like " + JetText(pattern));
+        literal.sort();
+        EXPECT_EQ(literal, expected);
+        QStringList bound = Rows(*db, "select T from nomes where T like :p", {{"p", pattern}});
+        bound.sort();
+        EXPECT_EQ(bound, expected);
+    }
+    // Numbers are matched by their text, whatever the column's index holds.
+    EXPECT_EQ(Rows(*db, "select N from nomes where N like '12*' order by N"),
+              (QStringList{"12", "120", "126", "1200"}));
+    EXPECT_EQ(Rows(*db, "select N from nomes where N like :p order by N", {{"p", "6*"}}),
+              (QStringList{"6", "60", "66"}));
+
+    // Binary data is no text: no pattern matches it, with a prefix or without.
+    db->Execute("INSERT INTO nomes (T, N) VALUES (:t, 0)", {{"t", QByteArray("ana blob")}});
+    ASSERT_EQ(Rows(*db, "select count(*) from nomes where typeof(T) = 'blob'"), QStringList{"1"});
+    for (const char* pattern : {"ana b*", "*blob", "*"})
+        EXPECT_EQ(
+            Rows(*db, QStringLiteral("select count(*) from nomes where typeof(T) = 'blob' and T like '%1'")
+                          .arg(pattern)),
+            QStringList{"0"})
+            << pattern;
+
+    // SQLite searches the index for a prefix, literal or bound; a pattern without one reads every row.
+    const auto plan = [&](const QString& sql, const JetParameters& parameters = {}) {
+        return Rows(*db, "EXPLAIN QUERY PLAN " + sql, parameters).join(QLatin1Char('\n'));
+    };
+    EXPECT_TRUE(plan("select T from nomes where T like 'ana*'").contains("INDEX nomes.PorT"))
+        << plan("select T from nomes where T like 'ana*'").toStdString();
+    EXPECT_TRUE(plan("select T from nomes where T like 'Silva*'").contains("INDEX nomes.PorT"));
+    EXPECT_TRUE(plan("select T from nomes where T like :p", {{"p", "ana*"}}).contains("INDEX nomes.PorT"));
+    EXPECT_TRUE(
+        plan("select * from nomes where T like '0800*'").contains("SEARCH nomes USING INDEX nomes.PorT"));
+    EXPECT_FALSE(plan("select T from nomes where T like '*ana'").contains("SEARCH"));
+}
+
+TEST_F(JetDialect, AFailedWriteIntoAnotherDatabaseLeavesItsFileAsItWas) {
+    // The export target holds a table of its own; the rows to copy are far more than the file may grow.
+    TDaoDatabase target;
+    target.CreateMdbFile("TMPBIL.MDB");
+    target.SetDatabase("TMPBIL.MDB");
+    target.SetConnected(true);
+    CreateBillingTable(target, "ANTIGA");
+    InsertCall(target, "ANTIGA", "------X-", "201", "1", QDateTime(QDate(2004, 1, 31), QTime(9, 0)),
+               QTime(0, 1, 5), 12, "3214", "---");
+    target.SetConnected(false);
+    db->Execute("CREATE TABLE GRANDE (TEXTO TEXT)");
+    const auto fill = [&](int width) {
+        SqliteTransaction rows(db->CoreDatabase());
+        db->Execute("DELETE FROM GRANDE");
+        for (int i = 0; i < 300; ++i)
+            db->Execute("INSERT INTO GRANDE (TEXTO) VALUES (:t)",
+                        {{"t", QString(width, QChar(u'a' + i % 26))}});
+        rows.Commit();
+    };
+    fill(1000);
+    const QByteArray before = FileBytes(Path("TMPBIL.MDB"));
+    ASSERT_FALSE(before.isEmpty());
+    // A copy the target refuses (its text column is narrower than the rows) leaves the file as it was.
+    EXPECT_EQ(ErrorOf([&] { db->Execute("Select * INTO [TMPBIL.MDB].[GRANDE] FROM [GRANDE]"); }),
+              "CHECK constraint failed: TEXTO: text longer than 255 characters");
+    EXPECT_EQ(FileBytes(Path("TMPBIL.MDB")), before);
+    fill(250);
+
+    // In a process of its own whose files may not grow past a few pages beyond the target's size (as a
+    // full disk or a quota stops a write; the limit holds for root too), the copy fails with an error.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlim_t limit = static_cast<rlim_t>(before.size()) + 2 * 4096;
+        const struct rlimit files = {limit, limit};
+        if (setrlimit(RLIMIT_FSIZE, &files) != 0) _exit(5);
+        try {
+            db->Execute("Select * INTO [TMPBIL.MDB].[GRANDE] FROM [GRANDE]");
+            _exit(0);
+        } catch (const EDatabaseError&) {
+            _exit(3);
+        } catch (...) {
+            _exit(4);
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3) << "0: the copy went through; 4: another exception; 5: no limit";
+
+    // The file is byte for byte what it was, with no journal left to replay, and reads as before.
+    EXPECT_EQ(FileBytes(Path("TMPBIL.MDB")), before);
+    EXPECT_FALSE(QFile::exists(Path("TMPBIL.MDB-journal")));
+    target.SetConnected(true);
+    EXPECT_EQ(target.TableNames(), QStringList{"ANTIGA"});
+    EXPECT_EQ(Rows(target, "select RAMAL, NUMERO from ANTIGA"), QStringList{"201|3214"});
+    EXPECT_EQ(Rows(target, "PRAGMA integrity_check"), QStringList{"ok"});
+    target.SetConnected(false);
+    // Without the limit the same copy goes through.
+    EXPECT_EQ(db->Execute("Select * INTO [TMPBIL.MDB].[GRANDE] FROM [GRANDE]"), 300);
 }
 
 } // namespace

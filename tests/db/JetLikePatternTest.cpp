@@ -1,6 +1,7 @@
 #include "db/JetLikePattern.h"
 #include "db/EDatabaseError.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace rudavi {
@@ -29,6 +30,64 @@ TEST(JetLikePattern, Table) {
         const JetLikePattern pattern(QString::fromUtf8(c.pattern));
         EXPECT_EQ(pattern.Matches(QString::fromUtf8(c.text)), c.match) << c.pattern << " / " << c.text;
     }
+}
+
+TEST(JetLikePattern, ATextPatternIsTakenWholeWithItsNulCharacters) {
+    const QString withNul(QStringLiteral("a\0b*"));
+    ASSERT_EQ(withNul.size(), 4);
+    const JetLikePattern pattern(withNul);
+    EXPECT_TRUE(pattern.Matches(QString(QStringLiteral("a\0bcd"))));
+    EXPECT_FALSE(pattern.Matches(QStringLiteral("a")));
+    EXPECT_FALSE(pattern.Matches(QStringLiteral("abcd")));
+}
+
+TEST(JetLikePattern, PrefixAndSqlitePrefixPattern) {
+    const struct {
+        const char* pattern;
+        const char* prefix;
+        const char* sqlite;
+    } cases[] = {
+        {"Ana*", "ana", "ana%"},
+        {"ANA MARIA", "ana maria", "ana maria%"},
+        {"*ana", "", "%"},
+        {"?na", "", "%"},
+        {"#12", "", "%"},
+        {"[ab]c", "", "%"},
+        {"[!a]c", "", "%"},
+        {"[a-c]x", "", "%"},
+        {"a[*]b[[]c[]]d*", "a*b[c]d", "a*b[c]d%"},
+        {"50%_x\\y*", "50%_x\\y", "50\\%\\_x\\\\y%"},
+        {"Álvaro*", "", "%"},
+        {"JoÃ£o*", "jo", "jo%"},
+        {"Silva*", "silva", "_ilva%"},
+        {"Kelly", "kelly", "_elly%"},
+        {"a[b", "", "%"},
+        {"", "", "%"},
+    };
+    for (const auto& c : cases) {
+        const QString pattern = QString::fromUtf8(c.pattern);
+        try {
+            EXPECT_EQ(JetLikePattern(pattern).AsciiPrefix(), QString::fromUtf8(c.prefix)) << c.pattern;
+        } catch (const EDatabaseError&) {
+            EXPECT_STREQ(c.prefix, "") << c.pattern;
+        }
+        EXPECT_EQ(JetLikePattern::SqlitePrefixPattern(pattern), QString::fromUtf8(c.sqlite)) << c.pattern;
+    }
+}
+
+// SQLite's own LIKE folds ASCII letters only: a prefix of its own is a condition every match of Jet's LIKE
+// meets only while no other character folds into an ASCII one - which holds but for the letters named.
+TEST(JetLikePattern, OnlyTheNamedLettersAreFoldedFromOutsideAscii) {
+    QString folded;
+    for (char32_t c = 0x80; c <= 0x10FFFF; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF) continue;
+        const char32_t f = JetLikePattern::Fold(c);
+        if (f < 0x80) folded += QChar(static_cast<char16_t>(f));
+    }
+    std::sort(folded.begin(), folded.end());
+    EXPECT_EQ(folded, QString::fromLatin1(JetLikePattern::kLettersFoldedFromNonAscii));
+    EXPECT_EQ(JetLikePattern::Fold(0x017F), U's');
+    EXPECT_EQ(JetLikePattern::Fold(0x212A), U'k');
 }
 
 TEST(JetLikePattern, OpenBracketIsRefused) {

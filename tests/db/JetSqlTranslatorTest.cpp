@@ -13,8 +13,8 @@ TEST(JetSqlTranslator, Rules) {
     } cases[] = {
         {"select * from agenda where INTERNO = false or INTERNO = true",
          "select * from agenda where INTERNO = 0 or INTERNO = 1"},
-        {"and TRONCO like \"12\"", "and TRONCO like '12'"},
-        {"and NOME like \"O'Hara\"", "and NOME like 'O''Hara'"},
+        {"and TRONCO like \"12\"", "and (TRONCO like '12' AND TRONCO LIKE '12%' ESCAPE '\\')"},
+        {"and NOME like \"O'Hara\"", "and (NOME like 'O''Hara' AND NOME LIKE 'o''hara%' ESCAPE '\\')"},
         {"x = \"say \"\"hi\"\"\"", "x = 'say \"hi\"'"},
         {"x = 'it''s'", "x = 'it''s'"},
         {"DATA >= #01/31/2004#", "DATA >= '2004-01-31 00:00:00'"},
@@ -36,6 +36,82 @@ TEST(JetSqlTranslator, Rules) {
         EXPECT_EQ(t.kind, JetTranslation::Kind::Statement) << c.jet;
         EXPECT_EQ(t.sql, QString::fromUtf8(c.sqlite)) << c.jet;
     }
+}
+
+TEST(JetSqlTranslator, ABracketedNameHoldsAClosingBracketDoubled) {
+    // The names the components bracket themselves: "]" doubled inside, as BracketJetName writes it.
+    const struct {
+        const char* name;
+        const char* bracketed;
+    } names[] = {
+        {"NOME", "[NOME]"}, {"a]b", "[a]]b]"}, {"]", "[]]]"}, {"x]]", "[x]]]]]"}, {"Net Cfg", "[Net Cfg]"}};
+    for (const auto& n : names) {
+        EXPECT_EQ(BracketJetName(QString::fromUtf8(n.name)), QString::fromUtf8(n.bracketed)) << n.name;
+        const JetTranslation t = TranslateJetSql(
+            QStringLiteral("select %1 from t").arg(BracketJetName(QString::fromUtf8(n.name))));
+        EXPECT_EQ(t.sql,
+                  QStringLiteral("select %1 from t").arg(QuoteSqlIdentifier(QString::fromUtf8(n.name))))
+            << n.name;
+    }
+    const JetTranslation into =
+        TranslateJetSql(QStringLiteral("Select [a]]b] INTO [C]]B.MDB].[t]]x] FROM [y]]z]"));
+    EXPECT_EQ(into.kind, JetTranslation::Kind::SelectInto);
+    EXPECT_EQ(into.targetFile, QStringLiteral("C]B.MDB"));
+    EXPECT_EQ(into.targetTable, QStringLiteral("t]x"));
+    EXPECT_EQ(into.sql, QStringLiteral("Select \"a]b\"   FROM \"y]z\""));
+    const JetTranslation drop = TranslateJetSql(QStringLiteral("DROP TABLE [C.MDB].[t]]x];"));
+    EXPECT_EQ(drop.kind, JetTranslation::Kind::DropTable);
+    EXPECT_EQ(drop.targetTable, QStringLiteral("t]x"));
+}
+
+TEST(JetSqlTranslator, ALikeWithAPrefixGetsAConditionAnIndexCanAnswer) {
+    const struct {
+        const char* jet;
+        const char* sqlite;
+    } cases[] = {
+        {"where NOME like 'ana*'", "where (NOME like 'ana*' AND NOME LIKE 'ana%' ESCAPE '\\')"},
+        {"where a.[NOME] LIKE \"Ana M?ria*\"",
+         "where (a.\"NOME\" LIKE 'Ana M?ria*' AND a.\"NOME\" LIKE 'ana m%' ESCAPE '\\')"},
+        // A prefix with "s" or "k" (which a long s or a Kelvin sign also meets) is searched as a range.
+        {"where [NOME] like 'Silva*'", "where (\"NOME\" like 'Silva*' AND \"NOME\" >= 'silva' COLLATE NOCASE "
+                                       "AND \"NOME\" < 'silvb' COLLATE "
+                                       "NOCASE)"},
+        {"where NOME like 'kz'",
+         "where (NOME like 'kz' AND NOME >= 'kz' COLLATE NOCASE AND NOME < 'k{' COLLATE NOCASE)"},
+        // One-character lists are literals; SQLite's own wildcards and its escape are escaped.
+        {"where NUMERO like '0800[*]9[-]%_\\#'",
+         "where (NUMERO like '0800[*]9[-]%_\\#' AND NUMERO LIKE '0800*9-\\%\\_\\\\%' ESCAPE '\\')"},
+        {"where NOME like 'a[!b]*' or NUMERO like '08[0-9]*' and (RAMAL like '2?1')",
+         "where (NOME like 'a[!b]*' AND NOME LIKE 'a%' ESCAPE '\\') or (NUMERO like '08[0-9]*' AND NUMERO "
+         "LIKE "
+         "'08%' ESCAPE '\\') and ((RAMAL like '2?1' AND RAMAL LIKE '2%' ESCAPE '\\'))"},
+        {"select NOME like 'a*' as inicial from t",
+         "select (NOME like 'a*' AND NOME LIKE 'a%' ESCAPE '\\') as inicial from t"},
+        {"where not NOME like 'a*'", "where not (NOME like 'a*' AND NOME LIKE 'a%' ESCAPE '\\')"},
+        // Left as they are: no prefix, no column, or something binding tighter on either side.
+        {"where NOME like '*ana'", "where NOME like '*ana'"},
+        {"where NOME like ''", "where NOME like ''"},
+        {"where NOME like 'a[b'", "where NOME like 'a[b'"},
+        {"where NOME not like 'ana*'", "where NOME not like 'ana*'"},
+        {"where UCASE(NOME) like 'A*'", "where UCASE(NOME) like 'A*'"},
+        {"where 'ana' like 'a*'", "where 'ana' like 'a*'"},
+        {"where 12 like '1*'", "where 12 like '1*'"},
+        {"where X = NOME like 'a*'", "where X = NOME like 'a*'"},
+        {"where NOME like 'a' & 'b*'", "where NOME like 'a' || 'b*'"},
+        {"where NOME like 'a*' = 1", "where NOME like 'a*' = 1"},
+        {"where DATA between 1 and NOME like 'a*'", "where DATA between 1 and NOME like 'a*'"},
+        {"where DATA between 1 and 2 and NOME like 'a*'",
+         "where DATA between 1 and 2 and (NOME like 'a*' AND NOME LIKE 'a%' ESCAPE '\\')"},
+    };
+    for (const auto& c : cases) {
+        const JetTranslation t = TranslateJetSql(QString::fromUtf8(c.jet));
+        EXPECT_EQ(t.sql, QString::fromUtf8(c.sqlite)) << c.jet;
+        EXPECT_TRUE(t.parameterNames.isEmpty()) << c.jet;
+    }
+    // A bound pattern: its prefix pattern is a parameter of its own, bound from the same value.
+    const JetTranslation bound = TranslateJetSql(QStringLiteral("where NOME like :Quem or NUMERO = :quem"));
+    EXPECT_EQ(bound.sql, QStringLiteral("where (NOME like ?1 AND NOME LIKE ?2 ESCAPE '\\') or NUMERO = ?1"));
+    EXPECT_EQ(bound.parameterNames, (QStringList{"Quem", LikePrefixParameterName("Quem")}));
 }
 
 TEST(JetSqlTranslator, ParametersNumberedByNameWithoutCase) {
@@ -105,6 +181,11 @@ TEST(JetSqlTranslator, DateLiterals) {
     EXPECT_EQ(JetDateLiteralToStored(QStringLiteral("12:00:00 AM")), QStringLiteral("1899-12-30 00:00:00"));
     EXPECT_TRUE(JetDateLiteralToStored(QStringLiteral("25:00")).isEmpty());
     EXPECT_TRUE(JetDateLiteralToStored(QStringLiteral("02/30/2004")).isEmpty());
+    // Only a four-digit year has a stored form.
+    EXPECT_EQ(JetDateLiteralToStored(QStringLiteral("9999-12-31")), QStringLiteral("9999-12-31 00:00:00"));
+    EXPECT_TRUE(JetDateLiteralToStored(QStringLiteral("20041-01-31 10:20:30")).isEmpty());
+    EXPECT_TRUE(JetDateLiteralToStored(QStringLiteral("1/31/10000")).isEmpty());
+    EXPECT_TRUE(JetDateLiteralToStored(QStringLiteral("0-01-31")).isEmpty());
 }
 
 } // namespace

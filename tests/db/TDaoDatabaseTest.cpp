@@ -11,13 +11,18 @@
 namespace rudavi::dbtest {
 namespace {
 
-QString ErrorOf(const std::function<void()>& action) {
+// The top of the program shows any exception by its what() read as UTF-8: a database error gives the same
+// text as its Message(), accents and all, and its number stays with it.
+TEST(EDatabaseErrorText, CaughtAsAStandardExceptionItShowsItsMessage) {
+    const QString message = QString::fromUtf8("Não foi possível abrir \"B2026.mdb\": o arquivo é só leitura");
     try {
-        action();
-    } catch (const EDatabaseError& error) {
-        return error.Message();
+        throw EDatabaseError(message, 65499);
+    } catch (const std::exception& error) {
+        EXPECT_EQ(QString::fromUtf8(error.what()), message);
+        const auto* database = dynamic_cast<const EDatabaseError*>(&error);
+        ASSERT_NE(database, nullptr);
+        EXPECT_EQ(database->Number(), 65499);
     }
-    return QStringLiteral("<no error>");
 }
 
 TEST(TDaoDatabaseDefaults, AfterConstruction) {
@@ -143,7 +148,7 @@ TEST_F(TDaoDatabaseTest, SmartOpenFindsTheFileInTheProgramFolder) {
     db.SetConnected(true);
     EXPECT_EQ(db.Database(), "Net.mdb");
     db.SetConnected(false);
-    db.SetDatabase(QString(m_dir.path()).replace('/', '\\') + "\\Net.mdb");
+    db.SetDatabase(QString(dir_.path()).replace('/', '\\') + "\\Net.mdb");
     EXPECT_NO_THROW(db.SetConnected(true));
 }
 
@@ -171,7 +176,7 @@ TEST_F(TDaoDatabaseTest, StartUpDatabasesAreCreatedAndListed) {
     // The main window's local database: created when missing, its two tables made when not listed.
     TDaoDatabase db;
     db.CreateMdbFile("rudavi.mdb");
-    db.SetDatabase(m_dir.path() + "\\rudavi.mdb");
+    db.SetDatabase(dir_.path() + "\\rudavi.mdb");
     db.SetConnected(true);
     EXPECT_TRUE(db.TableNames().isEmpty());
     CreateCConta(db);
@@ -226,7 +231,7 @@ TEST_F(TDaoDatabaseTest, PropertiesReadAfterConnect) {
     EXPECT_EQ(ErrorOf([&] { db.CreateMdbFile("B2005.mdb"); }).left(24), "Database already exists.");
     // Nothing but the two databases in the folder: no temporary files left behind.
     QStringList files;
-    QDirIterator it(m_dir.path(), QDir::Files | QDir::Hidden);
+    QDirIterator it(dir_.path(), QDir::Files | QDir::Hidden);
     while (it.hasNext()) files << QFileInfo(it.next()).fileName();
     files.sort();
     EXPECT_EQ(files, (QStringList{"B2004.mdb", "B2005.mdb"}));

@@ -8,15 +8,6 @@
 namespace rudavi::dbtest {
 namespace {
 
-QString ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const EDatabaseError& error) {
-        return error.Message();
-    }
-    return QStringLiteral("<no error>");
-}
-
 QStringList IndexSummary(TDaoDatabase& db, const QString& table) {
     QStringList result;
     for (const DaoIndexInfo& index : db.TableIndexes(table))

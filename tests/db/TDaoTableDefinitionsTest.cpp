@@ -190,15 +190,6 @@ TEST_F(DefinitionsTest, CreationAndChangeDates) {
     EXPECT_EQ(plain.TableLastUpdated(), "");
 }
 
-QString ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const EDatabaseError& error) {
-        return error.Message();
-    }
-    return QStringLiteral("<no error>");
-}
-
 TEST_F(DefinitionsTest, OpenOptions) {
     // Read-only: nothing can be changed.
     net.SetOpenOptions(dbReadOnly);

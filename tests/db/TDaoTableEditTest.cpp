@@ -5,17 +5,10 @@
 #include "db/TDaoTableManager.h"
 #include "db/TKBlobStream.h"
 
+#include <limits>
+
 namespace rudavi::dbtest {
 namespace {
-
-QString ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const EDatabaseError& error) {
-        return error.Message();
-    }
-    return QStringLiteral("<no error>");
-}
 
 class DaoTableEditTest : public DbTest {
 protected:
@@ -284,6 +277,74 @@ TEST_F(RequiredFieldsTest, BlobStreams) {
     EXPECT_EQ(ErrorOf([&] { table.CreateBlobStream(table.FieldByName("FOTO"), TKBlobStream::bmWrite); }),
               "Cannot write to ReadOnly table!");
     EXPECT_EQ(table.CreateBlobStream(table.FieldByName("FOTO"), TKBlobStream::bmRead)->Size(), 1);
+}
+
+TEST_F(RequiredFieldsTest, BlobStreamPositionsBeyondTheirRangeAreRefused) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    table.Append();
+    table.FieldByName("NOME").SetAsString("Foto");
+    auto stream = table.CreateBlobStream(table.FieldByName("FOTO"), TKBlobStream::bmWrite);
+    ASSERT_EQ(stream->Write("0123456789", 10), 10);
+    // Every position a 32-bit stream can stand on is taken; one that would pass the range is refused
+    // and the position stays where it was.
+    const struct {
+        int32_t start;
+        int32_t offset;
+        int origin;
+        int32_t position; // the new position, or the start when refused
+        bool refused;
+    } cases[] = {
+        {0, kMax, TKBlobStream::soFromBeginning, kMax, false},
+        {kMax, 1, TKBlobStream::soFromCurrent, kMax, true},
+        {kMax, kMax, TKBlobStream::soFromCurrent, kMax, true},
+        {kMax, -kMax, TKBlobStream::soFromCurrent, 0, false},
+        {kMin, -1, TKBlobStream::soFromCurrent, kMin, true},
+        {kMin, kMin, TKBlobStream::soFromCurrent, kMin, true},
+        {0, kMin, TKBlobStream::soFromBeginning, kMin, false},
+        {3, kMax - 10, TKBlobStream::soFromEnd, kMax, false},
+        {3, kMax - 9, TKBlobStream::soFromEnd, 3, true},
+        {3, kMin, TKBlobStream::soFromEnd, kMin + 10, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.start << " + " << c.offset << " from " << c.origin);
+        stream->Seek(c.start, TKBlobStream::soFromBeginning);
+        if (c.refused)
+            EXPECT_EQ(ErrorOf([&] { stream->Seek(c.offset, c.origin); }),
+                      "BLOB stream position out of range");
+        else
+            EXPECT_EQ(stream->Seek(c.offset, c.origin), c.position);
+        EXPECT_EQ(stream->Position(), c.position);
+    }
+    // A write whose end would pass the range is refused before a byte is taken from the buffer.
+    char small[4] = {'a', 'b', 'c', 'd'};
+    stream->Seek(5, TKBlobStream::soFromBeginning);
+    EXPECT_EQ(ErrorOf([&] { stream->Write(small, kMax - 2); }), "BLOB stream position out of range");
+    EXPECT_EQ(stream->Size(), 10);
+    EXPECT_EQ(stream->Position(), 5);
+    EXPECT_EQ(stream->Write(small, 4), 4);
+    EXPECT_EQ(stream->Data(), QByteArray("01234abcd"));
+}
+
+TEST_F(DaoTableEditTest, AStoredRealNoIntegerHoldsIsShownAsStoredAndRefusedAsAnInteger) {
+    // A table made outside the components keeps no range rule on its integer column.
+    db->Execute("CREATE TABLE avulsa (N INTEGER, M INTEGER)");
+    db->Execute("INSERT INTO avulsa (N, M) VALUES (1e30, 2.75)");
+    table.SetTableName("avulsa");
+    table.Open();
+    TField& n = table.FieldByName("N");
+    EXPECT_EQ(n.DataType, ftInteger);
+    EXPECT_EQ(n.AsString(), "1e+30");
+    EXPECT_EQ(ErrorOf([&] { n.AsInteger(); }), "'1e+30' is not a valid integer value");
+    EXPECT_EQ(table.FieldByName("M").AsInteger(), 3);
+    // Writing it back as it reads is refused by name too.
+    table.Edit();
+    EXPECT_EQ(ErrorOf([&] {
+                  n.SetValue(1e30);
+                  table.Post();
+              }),
+              "'1e+30' is not a valid integer value");
+    table.Cancel();
 }
 
 TEST_F(DaoTableEditTest, DatabaseDisconnectClosesTheTable) {

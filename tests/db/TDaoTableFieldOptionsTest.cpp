@@ -13,16 +13,6 @@
 
 namespace rudavi::dbtest {
 namespace {
-
-QString ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const EDatabaseError& error) {
-        return error.Message();
-    }
-    return QStringLiteral("<no error>");
-}
-
 const QString kGuidText = QStringLiteral("{00112233-4455-6677-8899-AABBCCDDEEFF}");
 // The same GUID as the Windows structure lays it out: the first three groups little-endian.
 const QByteArray kGuidBytes = QByteArray::fromHex("33221100554477668899aabbccddeeff");
@@ -86,7 +76,7 @@ TEST_F(FieldOptionsTest, GuidFieldsReadAndShow) {
     EXPECT_TRUE(key.IsGuid());
     EXPECT_EQ(key.DataType, ftBytes);
     EXPECT_EQ(key.Size, 16);
-    EXPECT_EQ(key.Precision, GuidFieldMarker);
+    EXPECT_EQ(key.Precision, kGuidFieldMarker);
     EXPECT_TRUE(key.IsValidChar('a'));
     EXPECT_TRUE(key.IsValidChar('}'));
     EXPECT_FALSE(key.IsValidChar('g'));
@@ -251,15 +241,15 @@ class ReversingEncrypter : public QObject {
     Q_PROPERTY(QString EncodedString READ EncodedString WRITE SetEncodedString)
     Q_PROPERTY(QString DecodedString READ DecodedString WRITE SetDecodedString)
 public:
-    QString EncodedString() const { return m_encoded; }
+    QString EncodedString() const { return encoded_; }
     void SetEncodedString(const QString& text) {
-        m_encoded = text;
-        m_decoded = Reversed(text);
+        encoded_ = text;
+        decoded_ = Reversed(text);
     }
-    QString DecodedString() const { return m_decoded; }
+    QString DecodedString() const { return decoded_; }
     void SetDecodedString(const QString& text) {
-        m_decoded = text;
-        m_encoded = Reversed(text);
+        decoded_ = text;
+        encoded_ = Reversed(text);
     }
     static QString Reversed(const QString& text) {
         QString result;
@@ -268,8 +258,8 @@ public:
     }
 
 private:
-    QString m_encoded;
-    QString m_decoded;
+    QString encoded_;
+    QString decoded_;
 };
 
 // Has only one of the two properties: the hook stays off.

@@ -6,16 +6,6 @@
 
 namespace rudavi::dbtest {
 namespace {
-
-QString ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const EDatabaseError& error) {
-        return error.Message();
-    }
-    return QStringLiteral("<no error>");
-}
-
 // The NOME of every row, walked from First with Next until Eof.
 QStringList Walk(TDaoTable& table, const QString& field = "NOME") {
     QStringList names;
@@ -480,6 +470,65 @@ TEST_F(DaoTableTest, ExportToAnotherDatabase) {
     table.ExportToDatabase("TMPBIL.MDB", "copia", true, false);
     target.SetConnected(true);
     EXPECT_EQ(Rows(target, "select AGENDANO, NOME from copia"), QStringList{"2|Ana"});
+}
+
+TEST_F(DaoTableTest, NamesWithAClosingBracketAreUsableWhereverTheyAreBracketed) {
+    // A table, its fields and its index named with "]" by whoever made them.
+    TDaoTableManager manager(db.get());
+    manager.TableName = "Tab]ela";
+    manager.FieldDefs().Add("Co]digo", ftAutoInc);
+    manager.FieldDefs().Add("No]me", ftString, 30);
+    manager.IndexDefs().Add("Por]Nome", "No]me", 0);
+    manager.BuildTable();
+    for (const char* name : {"Eva", "Ana", "Caio"})
+        db->Execute("INSERT INTO [Tab]]ela] ([No]]me]) VALUES (:n)", {{"n", QString(name)}});
+
+    // Opened by its name, in the order of its index.
+    table.SetTableType(DaoTableType::Table);
+    table.SetTableName("Tab]ela");
+    table.SetIndexName("Por]Nome");
+    table.Open();
+    EXPECT_EQ(Walk(table, "No]me"), (QStringList{"Ana", "Caio", "Eva"}));
+    EXPECT_EQ(table.IndexFieldCount(), 1);
+    // Written back by its name.
+    table.Append();
+    table.FieldByName("No]me").SetAsString("Bia");
+    table.Post();
+    ASSERT_TRUE(table.Locate("No]me", "Caio"));
+    table.Edit();
+    table.FieldByName("No]me").SetAsString("Dado");
+    table.Post();
+    EXPECT_EQ(Rows(*db, "select [No]]me] from [Tab]]ela] order by [Co]]digo]"),
+              (QStringList{"Eva", "Ana", "Dado", "Bia"}));
+
+    // Exported into a table of another file named with "]" too, and copied there by SELECT ... INTO.
+    TDaoDatabase target;
+    target.CreateMdbFile("TMPBIL.MDB");
+    table.ExportToDatabase("TMPBIL.MDB", "Co]pia", false, false);
+    EXPECT_EQ(table.RecordsAffected(), 4);
+    table.ExportToDatabase("TMPBIL.MDB", "Co]pia", true, false);
+    EXPECT_EQ(
+        db->Execute("Select [No]]me] INTO [TMPBIL.MDB].[Ou]]tra] FROM [Tab]]ela] WHERE [No]]me] <> 'Eva'"),
+        3);
+    target.SetDatabase("TMPBIL.MDB");
+    target.SetConnected(true);
+    EXPECT_EQ(Rows(target, "select [No]]me] from [Co]]pia] order by [No]]me]"),
+              (QStringList{"Ana", "Bia", "Dado", "Eva"}));
+    EXPECT_EQ(Rows(target, "select [No]]me] from [Ou]]tra] order by [No]]me]"),
+              (QStringList{"Ana", "Bia", "Dado"}));
+    target.SetConnected(false);
+
+    // A stored query named with "]" exports by its name.
+    table.Close();
+    db->AddQueryDef("Con]sulta", "select [No]]me] from [Tab]]ela] where [No]]me] like 'B*'");
+    TDaoTable query;
+    query.SetDatabase(db.get());
+    query.SetQueryDefName("Con]sulta");
+    query.Open();
+    EXPECT_EQ(Walk(query, "No]me"), QStringList{"Bia"});
+    query.ExportToDatabase("TMPBIL.MDB", "Co]pia", true, false);
+    target.SetConnected(true);
+    EXPECT_EQ(Rows(target, "select [No]]me] from [Co]]pia]"), QStringList{"Bia"});
 }
 
 TEST_F(DaoTableTest, CreateTableFromDefinitions) {

@@ -1,0 +1,69 @@
+// What the database benchmarks share: the row counts, taken from the environment so that the figures of
+// a large file can be measured without a rebuild, and the memory the process holds.
+//
+//   RUDAVI_BENCH_ROWS=1000000 build/release/bench/bench_dao_table
+//
+// The defaults keep a run of every benchmark short (scripts/test runs each once).
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define RUDAVI_BENCH_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RUDAVI_BENCH_ASAN 1
+#endif
+#endif
+
+#ifdef RUDAVI_BENCH_ASAN
+// The allocator's own count (sanitizer/allocator_interface.h, which not every compiler ships).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
+
+namespace rudavi::bench {
+
+#ifdef RUDAVI_BENCH_ASAN
+constexpr bool kUnderAddressSanitizer = true;
+#else
+constexpr bool kUnderAddressSanitizer = false;
+#endif
+
+// The row count of a benchmark's table: RUDAVI_BENCH_ROWS when it holds a positive number, else the
+// benchmark's own default.
+inline int BenchRows(int defaultRows) {
+    const char* text = std::getenv("RUDAVI_BENCH_ROWS");
+    if (!text || !*text) return defaultRows;
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    return (end && *end == '\0' && value > 0 && value <= 100000000) ? static_cast<int>(value) : defaultRows;
+}
+
+// Bytes of heap the process has in use now. Under AddressSanitizer its allocator says it (malloc's own
+// statistics are not kept there); otherwise malloc's small blocks and mapped ones.
+inline size_t HeapInUse() {
+#ifdef RUDAVI_BENCH_ASAN
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
+}
+
+// A line of /proc/self/status in kilobytes ("VmHWM:" the peak resident size, "VmRSS:" the current one).
+inline long StatusKilobytes(const char* key) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(static_cast<qsizetype>(std::strlen(key))).trimmed().split(' ').first().toLong();
+    return 0;
+}
+
+} // namespace rudavi::bench
