@@ -1,5 +1,7 @@
 #include "QuitSignals.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QMetaObject>
 #include <QSocketNotifier>
 #include <QWidget>
@@ -36,7 +38,16 @@ QuitSignals::QuitSignals(QWidget& mainWindow) : mainWindow_(mainWindow) {
         char bytes[16];
         while (::read(g_pipe[1], bytes, sizeof bytes) > 0) {
         }
-        // A second signal while the window is closing changes nothing.
+        // A modal window (the settings dialog of a new station, a question) runs an event loop of its
+        // own: it is cancelled first, else the program would go on inside it after the main window
+        // closed. A second signal while the window is closing changes nothing.
+        while (QWidget* modal = QApplication::activeModalWidget()) {
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            else
+                modal->close();
+            if (QApplication::activeModalWidget() == modal) break; // it would not go
+        }
         QMetaObject::invokeMethod(&mainWindow_, &QWidget::close, Qt::QueuedConnection);
     });
     struct sigaction action {};

@@ -282,5 +282,19 @@ TEST_F(AppStartFilesTest, TheLockOfAProgramThatDiedIsTakenOver) {
     EXPECT_FALSE(QFile::exists(root + "/rudavi.lock"));
 }
 
+TEST(AppEndOfSession, EndsTheProgramWhileTheFirstStartSettingsDialogWaits) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // A new station: the settings dialog opens modally and waits for an answer nobody gives.
+    RunningProgram program(dir.path() + "/new");
+    ASSERT_TRUE(WaitUntil([&] { return program.Log().find("the settings dialog opens") != std::string::npos; },
+                          kProgramLimitMs))
+        << program.Log();
+    program.Process().terminate();
+    ASSERT_TRUE(program.Process().waitForFinished(kProgramLimitMs)) << "still running: " << program.Log();
+    EXPECT_EQ(program.Process().exitStatus(), QProcess::NormalExit) << program.Log();
+    EXPECT_FALSE(QFile::exists(dir.path() + "/new/rudavi.lock")) << program.Log();
+}
+
 } // namespace
 } // namespace rudavi::test
