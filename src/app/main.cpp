@@ -7,12 +7,12 @@
 // that reaches the top is shown in a message box and ends the program with status 1.
 #include "QuitSignals.h"
 #include "RudaviApplication.h"
-#include "shell/LocalDatabase.h"
 #include "settings/LangText.h"
 #include "settings/ProgramFolder.h"
 #include "settings/ProgramFolderLock.h"
 #include "settings/ProgramName.h"
 #include "settings/StationSettings.h"
+#include "shell/LocalDatabase.h"
 #include "shell/QtPrompts.h"
 #include "shell/TMainForm.h"
 #include "shell/TSplash.h"

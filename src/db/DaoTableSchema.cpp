@@ -95,8 +95,9 @@ QString DaoCreateIndexStatement(const QString& schema, const QString& table, con
     QStringList columns;
     for (const QString& field : index.fields)
         columns << QuoteSqlIdentifier(field.trimmed()) +
-                       (index.descFields.contains(field.trimmed(), Qt::CaseInsensitive) ? QStringLiteral(" DESC")
-                                                                                       : QString());
+                       (index.descFields.contains(field.trimmed(), Qt::CaseInsensitive)
+                            ? QStringLiteral(" DESC")
+                            : QString());
     return QStringLiteral("CREATE %1INDEX %2.%3 %4ON %5 (%6)")
         .arg(index.unique || index.primary ? QStringLiteral("UNIQUE ") : QString(),
              QuoteSqlIdentifier(schema), QuoteSqlIdentifier(SqliteIndexName(table, index.name)),

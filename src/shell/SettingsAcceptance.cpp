@@ -8,10 +8,7 @@
 
 namespace rudavi {
 
-namespace {
-
-
-} // namespace
+namespace {} // namespace
 
 QString SettingsAcceptance::DigitsOnly(const QString& text) {
     QString digits;

@@ -7,8 +7,8 @@
 #pragma once
 
 #include "config/Prompts.h"
-#include "shell/SettingsDialogHost.h"
 #include "settings/StationSettings.h"
+#include "shell/SettingsDialogHost.h"
 
 #include <QString>
 

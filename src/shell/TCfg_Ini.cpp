@@ -2,8 +2,8 @@
 
 #include "link/PabxLink.h"
 #include "settings/ProgramName.h"
-#include "shell/SettingsAcceptance.h"
 #include "settings/TIniFile.h"
+#include "shell/SettingsAcceptance.h"
 #include "shell/TModemDlg.h"
 #include "shell/TSerialComboBox.h"
 #include "shell/TTesteLoop.h"

@@ -12,8 +12,8 @@
 #pragma once
 
 #include "config/Prompts.h"
-#include "shell/SettingsDialogHost.h"
 #include "settings/StationSettings.h"
+#include "shell/SettingsDialogHost.h"
 #include "shell/TSerialComboBox.h"
 #include "shell/TTesteLoop.h"
 

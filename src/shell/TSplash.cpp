@@ -1,8 +1,8 @@
 #include "shell/TSplash.h"
 
-#include "shell/JpegImage.h"
 #include "settings/LangText.h"
 #include "settings/ProgramName.h"
+#include "shell/JpegImage.h"
 
 #include <QApplication>
 #include <QDebug>

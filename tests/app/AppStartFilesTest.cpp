@@ -287,8 +287,9 @@ TEST(AppEndOfSession, EndsTheProgramWhileTheFirstStartSettingsDialogWaits) {
     ASSERT_TRUE(dir.isValid());
     // A new station: the settings dialog opens modally and waits for an answer nobody gives.
     RunningProgram program(dir.path() + "/new");
-    ASSERT_TRUE(WaitUntil([&] { return program.Log().find("the settings dialog opens") != std::string::npos; },
-                          kProgramLimitMs))
+    ASSERT_TRUE(
+        WaitUntil([&] { return program.Log().find("the settings dialog opens") != std::string::npos; },
+                  kProgramLimitMs))
         << program.Log();
     program.Process().terminate();
     ASSERT_TRUE(program.Process().waitForFinished(kProgramLimitMs)) << "still running: " << program.Log();

@@ -39,13 +39,13 @@ TEST_F(DefinitionsTest, DescendingIndexFields) {
     EXPECT_TRUE(net.Active());
     net.UpdateIndexDefs();
     ASSERT_EQ(net.IndexDefs.Count(), 2);
-    const TIndexDef& byHost = net.IndexDefs.Item(0).Name == "PorHost" ? net.IndexDefs.Item(0)
-                                                                         : net.IndexDefs.Item(1);
+    const TIndexDef& byHost =
+        net.IndexDefs.Item(0).Name == "PorHost" ? net.IndexDefs.Item(0) : net.IndexDefs.Item(1);
     EXPECT_EQ(byHost.Fields, "HOST;RAMAL");
     EXPECT_EQ(byHost.DescFields, "RAMAL");
     EXPECT_EQ(byHost.Options, unsigned(ixDescending));
-    const TIndexDef& byRamal = net.IndexDefs.Item(0).Name == "RAMAL" ? net.IndexDefs.Item(0)
-                                                                        : net.IndexDefs.Item(1);
+    const TIndexDef& byRamal =
+        net.IndexDefs.Item(0).Name == "RAMAL" ? net.IndexDefs.Item(0) : net.IndexDefs.Item(1);
     EXPECT_EQ(byRamal.DescFields, "");
     EXPECT_EQ(byRamal.Options, unsigned(ixUnique));
 

@@ -5,12 +5,12 @@
 #include "link/ModemConnection.h"
 #include "link/PabxFrame.h"
 #include "link/PabxLink.h"
-#include "support/Wait.h"
 #include "link/TSerialPort.h"
 #include "support/Bytes.h"
 #include "support/LinkTestHost.h"
 #include "support/ManualIntervalTimer.h"
 #include "support/PtyPair.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 

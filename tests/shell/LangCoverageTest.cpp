@@ -3,8 +3,8 @@
 // calls and for comment lines that begin with "lang-texts:" (code that computes its numbers names them
 // in such a note); each (section, number) found must have a non-empty text in data/ini/lang_por.ini.
 #include "settings/LangSection.h"
-#include "shell/MenuCaptions.h"
 #include "settings/TIniFile.h"
+#include "shell/MenuCaptions.h"
 
 #include <QDirIterator>
 #include <QFile>

@@ -2,12 +2,12 @@
 // plays the plug (echoing the text, staying silent, or echoing it twice); the two timers are fired by
 // hand.
 #include "FakeSettingsHost.h"
-#include "support/ManualIntervalTimer.h"
 #include "config/ScriptedPrompts.h"
-#include "support/Wait.h"
 #include "shell/TCfg_Ini.h"
 #include "shell/TTesteLoop.h"
+#include "support/ManualIntervalTimer.h"
 #include "support/PtyPair.h"
+#include "support/Wait.h"
 
 #include <QLabel>
 #include <gtest/gtest.h>

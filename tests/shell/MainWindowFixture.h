@@ -6,9 +6,9 @@
 #include "config/DefaultImage.h"
 #include "config/ScriptedPrompts.h"
 #include "db/TDaoDatabase.h"
-#include "shell/LocalDatabase.h"
 #include "settings/AtomicFileWriter.h"
 #include "settings/ProgramFolder.h"
+#include "shell/LocalDatabase.h"
 #include "shell/TMainForm.h"
 
 #include <QDir>

@@ -5,13 +5,13 @@
 // pseudo-terminal plays the plug). The modal runs are scripted through the window's RunModal.
 #include "MainWindowFixture.h"
 
-#include "support/Wait.h"
+#include "settings/TIniFile.h"
 #include "shell/MainMenuItems.h"
 #include "shell/TCfg_Ini.h"
-#include "settings/TIniFile.h"
 #include "shell/TTesteLoop.h"
 #include "support/ManualIntervalTimer.h"
 #include "support/PtyPair.h"
+#include "support/Wait.h"
 
 #include <QAction>
 #include <QApplication>

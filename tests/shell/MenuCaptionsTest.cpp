@@ -1,6 +1,6 @@
 // The translation of the main window's captions from the language file.
-#include "settings/LangText.h"
 #include "shell/MenuCaptions.h"
+#include "settings/LangText.h"
 #include "support/LangFilesFixture.h"
 
 #include <QMap>

@@ -2,11 +2,11 @@
 // enabling rules and typing filters, and a confirmed dialog starting the call on a pseudo-terminal.
 #include "FakeSettingsHost.h"
 #include "config/ScriptedPrompts.h"
-#include "support/Wait.h"
-#include "shell/TCfg_Ini.h"
 #include "settings/TIniFile.h"
+#include "shell/TCfg_Ini.h"
 #include "shell/TModemDlg.h"
 #include "support/PtyPair.h"
+#include "support/Wait.h"
 
 #include <QLabel>
 #include <QLineEdit>

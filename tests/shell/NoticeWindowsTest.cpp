@@ -3,9 +3,9 @@
 // the splash picture.
 #include "config/ScriptedPrompts.h"
 #include "link/PabxLink.h"
-#include "shell/JpegImage.h"
 #include "settings/LangText.h"
 #include "settings/ReportLines.h"
+#include "shell/JpegImage.h"
 #include "shell/TMsgErro.h"
 #include "shell/TRingForm.h"
 #include "shell/TTextReport.h"

@@ -16,8 +16,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
-#include <QGroupBox>
 #include <QFontMetrics>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
@@ -147,7 +147,8 @@ TEST_F(ProgramLanguageTest, TheSettingsDialogShowsOnlyTextsOfTheLanguageFile) {
             foreign.append(widget->objectName() + ": \"" + text + "\"");
     };
     for (const QLabel* label : dialog.findChildren<QLabel*>()) check(label, label->text());
-    for (const QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) check(button, button->text());
+    for (const QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
+        check(button, button->text());
     for (const QGroupBox* group : dialog.findChildren<QGroupBox*>()) check(group, group->title());
     EXPECT_TRUE(foreign.isEmpty()) << foreign.join(u'\n').toStdString();
 }

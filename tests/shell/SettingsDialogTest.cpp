@@ -4,9 +4,9 @@
 #include "FakeSettingsHost.h"
 #include "config/ScriptedPrompts.h"
 #include "link/PabxFrame.h"
+#include "settings/TIniFile.h"
 #include "shell/SettingsAcceptance.h"
 #include "shell/TCfg_Ini.h"
-#include "settings/TIniFile.h"
 #include "support/Bytes.h"
 
 #include <QCheckBox>

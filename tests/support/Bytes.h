@@ -5,8 +5,12 @@
 
 namespace rudavi::test {
 
-inline QByteArray Hex(const char* text) { return QByteArray::fromHex(QByteArray(text).replace(' ', "")); }
+inline QByteArray Hex(const char* text) {
+    return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
+}
 
-inline std::string ToHex(const QByteArray& bytes) { return bytes.toHex(' ').toUpper().toStdString(); }
+inline std::string ToHex(const QByteArray& bytes) {
+    return bytes.toHex(' ').toUpper().toStdString();
+}
 
 } // namespace rudavi::test

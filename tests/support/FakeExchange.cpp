@@ -67,7 +67,9 @@ void FakeExchange::SendFrame(uint8_t command, uint8_t address, const QByteArray&
     SendRaw(AssemblePabxFrame(command, address, data));
 }
 
-void FakeExchange::SendControl(uint8_t code) { SendRaw(LinkControlFrame(code)); }
+void FakeExchange::SendControl(uint8_t code) {
+    SendRaw(LinkControlFrame(code));
+}
 
 void FakeExchange::SendRaw(const QByteArray& bytes) {
     if (sink_) sink_(bytes);
