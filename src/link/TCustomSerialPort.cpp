@@ -374,7 +374,11 @@ int TCustomSerialPort::Read(void* buffer, int count) {
             lastByte = Clock::now();
             continue;
         }
-        if (n == 0) break; // hang-up: nothing more will come
+        if (n == 0) {
+            // End of file on a raw terminal: the line has hung up and nothing more will come.
+            if (got > 0) break;
+            throw ESerialPort(3, EIO, QuotedPort());
+        }
         if (errno == EINTR) continue;
         if (errno != EAGAIN) throw ESerialPort(3, errno, QuotedPort());
 

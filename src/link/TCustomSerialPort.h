@@ -66,7 +66,8 @@ public:
     // silently. Returns `count`; an empty write returns 0 and touches nothing.
     int Write(const void* buffer, int count);
     int WriteStr(const QByteArray& bytes);
-    // Reads up to `count` bytes under the read time-outs; returns how many were read. Code 3 on failure.
+    // Reads up to `count` bytes under the read time-outs; returns how many were read. Code 3 on failure,
+    // also when the line has hung up with nothing left to read (EIO).
     int Read(void* buffer, int count);
     // Sizes `text` to `count`, reads into it and cuts it to what was read.
     int ReadStr(QByteArray& text, int count);

@@ -1,21 +1,25 @@
 // The serial port's event thread on a pseudo-terminal: events reach the handlers on the UI thread with
 // exactly what is waiting, a handler is never re-entered (not even from a modal loop inside it), a busy
 // window loses no bytes, bytes left unread cause no busy loop, closing never deadlocks, from inside a
-// handler or while a batch is waiting for the UI thread, and with `smNone` the port passes safely between
-// the UI thread and the handlers on the event thread.
+// handler or while a batch is waiting for the UI thread, a batch of a closed session is dropped, and with
+// `smNone` the port passes safely between the UI thread and the handlers on the event thread.
 #include "link/TSerialPort.h"
 #include "support/PtyPair.h"
 #include "support/Wait.h"
 
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <ctime>
+#include <functional>
 #include <string>
+#include <sys/ioctl.h>
 #include <thread>
 #include <vector>
 
@@ -46,12 +50,32 @@ template <typename Predicate> bool WaitOffTheEventLoop(Predicate done) {
     return true;
 }
 
+// Bytes the driver itself holds for the port (not counting what the event thread has taken in).
+int DriverWaiting(const TCustomSerialPort& port) {
+    int waiting = -1;
+    ioctl(port.Handle(), FIONREAD, &waiting);
+    return waiting;
+}
+
 // A byte string in which every byte's place shows.
 QByteArray Numbered(int size) {
     QByteArray bytes(size, Qt::Uninitialized);
     for (int i = 0; i < size; ++i) bytes[i] = char((i * 7 + i / 251) & 0xFF);
     return bytes;
 }
+
+// Sees each call queued for the port on the UI thread (a batch handed over by the event thread) just
+// before it runs.
+class HandOverWatch : public QObject {
+public:
+    std::function<void()> beforeBatch;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MetaCall && beforeBatch) beforeBatch();
+        return false;
+    }
+};
 
 double ProcessCpuMs() {
     timespec now{};
@@ -179,21 +203,33 @@ TEST(SerialEventThread, BytesLeftUnreadCauseNoBusyLoop) {
 
 TEST(SerialEventThread, CloseFromInsideAHandler) {
     EventPort line;
-    int calls = 0;
+    std::vector<QByteArray> reads;
     int closes = 0;
     line.port.OnAfterClose = [&](TCustomSerialPort&) { ++closes; };
-    line.port.OnRxChar = [&](TCustomSerialPort& sender, int) {
-        ++calls;
-        sender.Close();
+    line.port.OnRxChar = [&](TCustomSerialPort& sender, int count) {
+        QByteArray bytes;
+        sender.ReadStr(bytes, count);
+        reads.push_back(bytes);
+        if (reads.size() == 1) {
+            // More arrives before the handler closes the port, and the event thread has taken it in.
+            line.pty.Write("y");
+            ASSERT_TRUE(
+                WaitOffTheEventLoop([&] { return sender.InputCount() == 1 && DriverWaiting(sender) == 0; }));
+            sender.Close();
+        }
     };
     line.port.Open();
     line.pty.Write("x");
-    ASSERT_TRUE(WaitUntil([&] { return !line.port.Connected(); }));
-    EXPECT_EQ(calls, 1);
+    ASSERT_TRUE(WaitUntil([&] { return closes == 1; }));
+    EXPECT_FALSE(line.port.Connected());
+
+    // The closed session's bytes and events went with it: the next session starts with what comes now.
+    line.port.Open();
+    EXPECT_EQ(line.port.InputCount(), 0);
+    line.pty.Write("z");
+    ASSERT_TRUE(WaitUntil([&] { return reads.size() >= 2; }));
+    EXPECT_EQ(reads, (std::vector<QByteArray>{"x", "z"}));
     EXPECT_EQ(closes, 1);
-    line.pty.Write("y");
-    RunEventLoopFor(50);
-    EXPECT_EQ(calls, 1);
 }
 
 TEST(SerialEventThread, CloseWhileABatchWaitsForTheUiThreadDoesNotDeadlock) {
@@ -208,10 +244,33 @@ TEST(SerialEventThread, CloseWhileABatchWaitsForTheUiThreadDoesNotDeadlock) {
     timer.start();
     line.port.Close();
     EXPECT_LT(timer.elapsed(), 2000);
-    // Reopened at once: the batch of the closed session is dropped when it comes up.
+    EXPECT_FALSE(line.port.Connected());
+}
+
+TEST(SerialEventThread, ABatchOfAClosedSessionIsDroppedAfterAReopen) {
+    EventPort line;
+    std::vector<std::string> log;
+    line.port.OnRxChar = [&](TCustomSerialPort& sender, int count) {
+        QByteArray bytes;
+        sender.ReadStr(bytes, count);
+        log.push_back("read " + bytes.toStdString());
+    };
+    // The first batch has been handed over and is about to run: the port is closed and reopened before
+    // it does, and bytes wait for the new session. The old batch must not run the new session's handlers.
+    HandOverWatch watch;
+    watch.beforeBatch = [&] {
+        log.push_back("batch");
+        if (log.size() > 1) return;
+        line.port.Close();
+        line.port.Open();
+        line.pty.Write("new");
+        ASSERT_TRUE(WaitOffTheEventLoop([&] { return line.port.InputCount() == 3; }));
+    };
+    line.port.installEventFilter(&watch);
     line.port.Open();
-    RunEventLoopFor(100);
-    EXPECT_EQ(calls, 0);
+    line.pty.Write("old");
+    ASSERT_TRUE(WaitUntil([&] { return std::find(log.begin(), log.end(), "read new") != log.end(); }));
+    EXPECT_EQ(log, (std::vector<std::string>{"batch", "batch", "read new"}));
 }
 
 TEST(SerialEventThread, ClosingAQuietPortEndsTheThreadAtOnce) {

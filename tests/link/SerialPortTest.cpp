@@ -1,8 +1,8 @@
 // The serial port on a pseudo-terminal: opening with the line settings, data both ways, the queues,
 // time-outs, exclusive and failed opens, and the numbered failures.
-#include "support/Wait.h"
 #include "link/TSerialPort.h"
 #include "support/PtyPair.h"
+#include "support/Wait.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -397,17 +397,16 @@ TEST(SerialPort, ConnectedWhileLoadingOpensAtLoaded) {
 }
 
 TEST(SerialPort, AHungUpLineFailsReadsWithTheSystemReason) {
+    // A line that has hung up (a USB adapter pulled, the far end of a pseudo-terminal closed) is a failure,
+    // not an empty read: a caller waiting for an answer learns that none can come.
     PortOnPty line;
     line.port.Open();
     line.pty.CloseMaster();
     uint8_t byte = 0;
-    try {
-        const int got = line.port.Read(&byte, 1);
-        EXPECT_EQ(got, 0);
-    } catch (const ESerialPort& e) {
-        EXPECT_EQ(e.ErrorCode(), 3);
-        EXPECT_EQ(e.OsErrorCode(), EIO);
-    }
+    const ESerialPort error = CatchSerialError([&] { line.port.Read(&byte, 1); });
+    EXPECT_EQ(error.ErrorCode(), 3);
+    EXPECT_EQ(error.OsErrorCode(), EIO);
+    EXPECT_TRUE(error.Message().contains(line.pty.SlavePath())) << error.Message().toStdString();
     EXPECT_NO_THROW(line.port.Close());
     EXPECT_FALSE(line.port.Connected());
 }
