@@ -312,12 +312,16 @@ TEST(SerialPort, ReadTimeouts) {
     EXPECT_EQ(line.port.Read(buffer, 4), 0);
     EXPECT_GE(timer.elapsed(), 55);
 
+    // Bytes that come while it waits end the wait. The limit is generous: when the writing thread gets to
+    // run is up to the machine's load, and the read returns as soon as they are there.
+    line.port.Timeouts().SetReadTotalConstant(30000);
     std::thread later([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         line.pty.Write("ab");
     });
     EXPECT_EQ(line.port.Read(buffer, 4), 2);
     later.join();
+    EXPECT_EQ(QByteArray(reinterpret_cast<char*>(buffer), 2), "ab");
 
     // A total limit: whatever arrived when it passes.
     line.port.Timeouts().SetReadInterval(0);
