@@ -3,8 +3,6 @@
 #include "link/ESerialPort.h"
 #include "link/TCustomSerialPort.h"
 
-#include <QMetaObject>
-
 #include <algorithm>
 #include <cerrno>
 #include <linux/serial.h>
@@ -39,6 +37,7 @@ bool OutputDrained(int fd) {
 TSerialThread::Shared::~Shared() {
     if (epollFd_ >= 0) ::close(epollFd_);
     if (wakeFd_ >= 0) ::close(wakeFd_);
+    if (postFd_ >= 0) ::close(postFd_);
 }
 
 void TSerialThread::Shared::RequestStop() {
@@ -57,6 +56,24 @@ bool TSerialThread::Shared::StopRequested() const {
 void TSerialThread::Shared::MarkHandled() {
     handOverPending_ = false;
     Wake();
+}
+
+void TSerialThread::Shared::Post(TSerialEvents batch) {
+    {
+        std::lock_guard lock(mutex_);
+        mailbox_ = mailbox_ | batch;
+    }
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(postFd_, &one, sizeof one);
+}
+
+TSerialEvents TSerialThread::Shared::Take() {
+    uint64_t count = 0;
+    [[maybe_unused]] const ssize_t got = ::read(postFd_, &count, sizeof count);
+    std::lock_guard lock(mutex_);
+    const TSerialEvents batch = mailbox_;
+    mailbox_ = {};
+    return batch;
 }
 
 void TSerialThread::Shared::Wake() {
@@ -86,15 +103,33 @@ TSerialThread::TSerialThread(TCustomSerialPort& port, const Settings& settings)
     line.events = EPOLLIN | EPOLLET;
     line.data.fd = settings.fd;
     if (epoll_ctl(shared_->epollFd_, EPOLL_CTL_ADD, settings.fd, &line) != 0) throw ESerialPort(21, errno);
+
+    if (settings.syncMethod != smNone) {
+        shared_->postFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        if (shared_->postFd_ < 0) throw ESerialPort(21, errno);
+    }
 }
 
 TSerialThread::~TSerialThread() {
     Stop();
+    if (notifier_) {
+        // Possibly inside its own signal (a handler closing the port): let it go from the event loop.
+        notifier_->setEnabled(false);
+        notifier_->deleteLater();
+    }
     if (!Join() && thread_.joinable()) thread_.detach();
 }
 
 void TSerialThread::Start() {
     if (thread_.joinable()) return;
+    if (shared_->postFd_ >= 0 && !notifier_) {
+        notifier_ = new QSocketNotifier(shared_->postFd_, QSocketNotifier::Read, &port_);
+        QObject::connect(notifier_, &QSocketNotifier::activated, notifier_,
+                         [shared = shared_, port = &port_] {
+                             const TSerialEvents batch = shared->Take();
+                             if (!batch.IsEmpty()) port->RunHandedOverBatch(shared, batch);
+                         });
+    }
     try {
         thread_ = std::thread(&TSerialThread::Run, shared_, &port_, settings_);
     } catch (const std::system_error& error) {
@@ -117,23 +152,15 @@ void TSerialThread::NotifyWritten() {
     shared_->Wake();
 }
 
-void TSerialThread::PostBatchToUiThread(const std::shared_ptr<Shared>& shared, TCustomSerialPort* port,
-                                        TSerialEvents batch) {
-    // Qt's event queue carries the call and everything it holds safely from this thread to the UI
-    // thread (tests/tsan.supp names this function for ThreadSanitizer, which cannot see inside Qt).
-    QMetaObject::invokeMethod(
-        port, [shared, port, batch] { port->RunHandedOverBatch(shared, batch); }, Qt::QueuedConnection);
-}
-
 bool TSerialThread::HandOver(const std::shared_ptr<Shared>& shared, TCustomSerialPort* port,
                              TSyncMethod method, TSerialEvents batch) {
     if (method == smNone) {
         port->DispatchSerialEvents(batch, shared.get());
         return !shared->StopRequested();
     }
-    // Pending before the call is queued: the UI thread may have run it before the call returns.
+    // Pending before it is posted: the UI thread may have run it before Post returns.
     shared->handOverPending_ = true;
-    PostBatchToUiThread(shared, port, batch);
+    shared->Post(batch);
     return true;
 }
 

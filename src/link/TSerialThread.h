@@ -6,6 +6,10 @@
 // the port runs their handlers; one batch at a time: the next one is handed over only when the handlers of
 // the last have returned, so a handler is never re-entered, not even from a modal box inside it.
 //
+// The hand-over: the batch waits in the session's mailbox, and an event counter (eventfd) wakes the UI
+// thread, whose event loop watches it with a socket notifier, a child of the port. Nothing of Qt is called
+// from this thread, so no Qt object or event crosses between the threads.
+//
 // Meanwhile the thread goes on watching the line. Received bytes go into the session's receive queue
 // (SerialReceiveQueue), so a window that is busy for seconds loses nothing, and the events seen meanwhile
 // make up the next batch. With `smWindowSync` each event is a batch of its own; with `smNone` the handlers
@@ -24,6 +28,9 @@
 #include "link/SerialReceiveQueue.h"
 #include "link/SerialTypes.h"
 
+#include <QPointer>
+#include <QSocketNotifier>
+
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -36,7 +43,7 @@ class TCustomSerialPort;
 class TSerialThread {
 public:
     // What the UI thread and the event thread share for one open session of the port. It outlives the
-    // thread object when a stale batch is still queued on the UI thread.
+    // thread object while the socket notifier of a closed session still waits for its deferred deletion.
     class Shared {
     public:
         Shared() = default;
@@ -52,16 +59,24 @@ public:
     private:
         friend class TSerialThread;
         void Wake();
+        // Event thread: puts the batch in the mailbox and wakes the UI thread.
+        void Post(TSerialEvents batch);
+        // UI thread: takes what the mailbox holds (empty when nothing came).
+        TSerialEvents Take();
 
         mutable std::mutex mutex_;
         bool stop_ = false;
+        TSerialEvents mailbox_;
         // A batch has been handed to the UI thread and its handlers have not yet returned.
         std::atomic<bool> handOverPending_{false};
         std::atomic<bool> txPending_{false};
         // Set by the event thread itself as it starts: the thread object is completed only after that.
         std::atomic<std::thread::id> threadId_{};
         int epollFd_ = -1;
+        // Wakes the event thread (a handler returned, a write, a stop).
         int wakeFd_ = -1;
+        // Wakes the UI thread (a batch in the mailbox); only when the handlers run there.
+        int postFd_ = -1;
     };
 
     struct Settings {
@@ -83,8 +98,9 @@ public:
     TSerialThread(const TSerialThread&) = delete;
     TSerialThread& operator=(const TSerialThread&) = delete;
 
-    // Starts the thread. Called once the owner holds this object: from here on handlers may run on it
-    // (`smNone`) and reach the port. Throws ESerialPort (code 21) when no thread can be started.
+    // Starts the thread, and on the calling (UI) thread the notifier that receives its batches. Called once
+    // the owner holds this object: from here on handlers may run (with `smNone` on the event thread) and
+    // reach the port. Throws ESerialPort (code 21) when no thread can be started.
     void Start();
     void Stop();
     // Waits until the thread has ended; false (and no wait) when called on the event thread itself.
@@ -99,12 +115,13 @@ private:
     // it here. False when the thread is to stop.
     static bool HandOver(const std::shared_ptr<Shared>& shared, TCustomSerialPort* port, TSyncMethod method,
                          TSerialEvents batch);
-    static void PostBatchToUiThread(const std::shared_ptr<Shared>& shared, TCustomSerialPort* port,
-                                    TSerialEvents batch);
 
     TCustomSerialPort& port_;
     Settings settings_;
     std::shared_ptr<Shared> shared_;
+    // UI thread: watches postFd_; a child of the port, deleted later when the session ends (it may be the
+    // one whose handler closes the port).
+    QPointer<QSocketNotifier> notifier_;
     std::thread thread_;
 };
 

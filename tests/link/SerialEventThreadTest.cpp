@@ -64,17 +64,21 @@ QByteArray Numbered(int size) {
     return bytes;
 }
 
-// Sees each call queued for the port on the UI thread (a batch handed over by the event thread) just
-// before it runs.
+// Sees each batch that the event thread hands to the port just before the UI thread runs it: the
+// wake-up of the port's socket notifier. Watches the whole application while it lives.
 class HandOverWatch : public QObject {
 public:
+    explicit HandOverWatch(const QObject& port) : port_(port) { qApp->installEventFilter(this); }
     std::function<void()> beforeBatch;
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::MetaCall && beforeBatch) beforeBatch();
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::SockAct && watched->parent() == &port_ && beforeBatch) beforeBatch();
         return false;
     }
+
+private:
+    const QObject& port_;
 };
 
 double ProcessCpuMs() {
@@ -257,7 +261,7 @@ TEST(SerialEventThread, ABatchOfAClosedSessionIsDroppedAfterAReopen) {
     };
     // The first batch has been handed over and is about to run: the port is closed and reopened before
     // it does, and bytes wait for the new session. The old batch must not run the new session's handlers.
-    HandOverWatch watch;
+    HandOverWatch watch(line.port);
     watch.beforeBatch = [&] {
         log.push_back("batch");
         if (log.size() > 1) return;
@@ -266,7 +270,6 @@ TEST(SerialEventThread, ABatchOfAClosedSessionIsDroppedAfterAReopen) {
         line.pty.Write("new");
         ASSERT_TRUE(WaitOffTheEventLoop([&] { return line.port.InputCount() == 3; }));
     };
-    line.port.installEventFilter(&watch);
     line.port.Open();
     line.pty.Write("old");
     ASSERT_TRUE(WaitUntil([&] { return std::find(log.begin(), log.end(), "read new") != log.end(); }));
