@@ -56,10 +56,12 @@ TCustomSerialPort::TCustomSerialPort(QObject* owner) : QObject(owner) {}
 TCustomSerialPort::~TCustomSerialPort() {
     // No handlers run while the component goes away: their owner may be going away too.
     if (Connected()) {
-        thread_.reset();
+        StopEventThread();
         ::tcflush(fd_, DrainOutput() ? TCIFLUSH : TCIOFLUSH);
         DestroyHandle();
     }
+    // A thread stopped by a handler that ran on it ends as soon as that handler has returned.
+    stoppedThreads_.clear();
 }
 
 QString TCustomSerialPort::DevicePath() const {
@@ -70,6 +72,7 @@ QString TCustomSerialPort::DevicePath() const {
 
 void TCustomSerialPort::Open() {
     if (Connected()) return;
+    JoinStoppedThreads();
     DoBeforeOpen();
     CreateHandle();
     try {
@@ -80,6 +83,7 @@ void TCustomSerialPort::Open() {
             settings.events = events_;
             settings.syncMethod = syncMethod_;
             settings.rx80Threshold = buffer_.InputSize() > 0 ? buffer_.InputSize() * 8 / 10 : 0;
+            settings.receiveQueue = receiveQueue_;
             thread_ = std::make_unique<TSerialThread>(*this, settings);
         }
     } catch (...) {
@@ -92,6 +96,16 @@ void TCustomSerialPort::Open() {
     DoCTSChange(lines.Contains(csCTS));
     DoDSRChange(lines.Contains(csDSR));
     DoRLSDChange(lines.Contains(csRLSD));
+    if (!Connected() || !thread_) return;
+    // The port is complete and the open's own handlers have run: only now may the event thread (and with
+    // `smNone` the handlers on it) reach the port. The line is already watched, so nothing that arrived
+    // meanwhile is missed.
+    try {
+        thread_->Start();
+    } catch (...) {
+        Close();
+        throw;
+    }
 }
 
 void TCustomSerialPort::CreateHandle() {
@@ -126,12 +140,14 @@ void TCustomSerialPort::CreateHandle() {
     savedTermios_ = saved;
     haveSavedTermios_ = true;
     fd_ = fd;
+    receiveQueue_ = std::make_shared<SerialReceiveQueue>(fd);
     pendingErrors_ = 0;
     errorCounters_ = ReadErrorCounters();
 }
 
 void TCustomSerialPort::DestroyHandle() {
     if (fd_ < 0) return;
+    receiveQueue_.reset();
     if (haveSavedTermios_) ::tcsetattr(fd_, TCSANOW, &savedTermios_);
     haveSavedTermios_ = false;
     ::ioctl(fd_, TIOCNXCL);
@@ -140,8 +156,24 @@ void TCustomSerialPort::DestroyHandle() {
 }
 
 void TCustomSerialPort::CloseHandleQuietly() {
-    thread_.reset();
+    StopEventThread();
     DestroyHandle();
+}
+
+void TCustomSerialPort::StopEventThread() {
+    if (!thread_) return;
+    thread_->Stop();
+    // The thread is waited for before it is let go, so that a handler still running on it (`smNone`)
+    // never sees the port half closed.
+    if (thread_->Join())
+        thread_.reset();
+    else
+        stoppedThreads_.push_back(std::move(thread_));
+}
+
+void TCustomSerialPort::JoinStoppedThreads() {
+    std::erase_if(stoppedThreads_,
+                  [](const std::unique_ptr<TSerialThread>& thread) { return thread->Join(); });
 }
 
 void TCustomSerialPort::ApplySettings() {
@@ -165,7 +197,8 @@ void TCustomSerialPort::Close() {
     if (!Connected()) return;
 
     // The event thread goes first, so that nothing waits on a device that is about to be closed.
-    thread_.reset();
+    StopEventThread();
+    JoinStoppedThreads();
     // What was written goes out first (the last frame before closing is usually the exchange's
     // "link closed" command); only what could not leave within the write time-out is discarded. A
     // failure here (a device that has gone away) must not keep the port open: the device is released
@@ -210,8 +243,7 @@ void TCustomSerialPort::ApplyDCB() {
 
     // Bytes still leaving go out at the speed they were meant for.
     DrainOutput();
-    if (::tcsetattr(fd_, TCSANOW, &config.tio) != 0)
-        throw ESerialPort(7, errno, QuotedPort());
+    if (::tcsetattr(fd_, TCSANOW, &config.tio) != 0) throw ESerialPort(7, errno, QuotedPort());
     if (config.customSpeed) {
         if (const int error = SetCustomSerialSpeed(fd_, config.speed))
             throw ESerialPort(7, error, SerialPortTr("speed %1 bits/s").arg(config.speed));
@@ -289,8 +321,7 @@ int TCustomSerialPort::Write(const void* buffer, int count) {
                                   .arg(done)
                                   .arg(count));
         pollfd wait{fd_, POLLOUT, 0};
-        if (::poll(&wait, 1, timeout) < 0 && errno != EINTR)
-            throw ESerialPort(2, errno, QuotedPort());
+        if (::poll(&wait, 1, timeout) < 0 && errno != EINTR) throw ESerialPort(2, errno, QuotedPort());
     }
 
     if (toggle.active) {
@@ -330,10 +361,12 @@ int TCustomSerialPort::Read(void* buffer, int count) {
                                                         : uint64_t{multiplier} * count + constant);
     auto lastByte = start;
 
+    // What the event thread has taken in comes first; meanwhile it leaves the driver's bytes to this read.
+    SerialReceiveQueue::ReaderScope reading(*receiveQueue_);
     auto* bytes = static_cast<uint8_t*>(buffer);
     int got = 0;
     while (got < count) {
-        const ssize_t n = ::read(fd_, bytes + got, static_cast<size_t>(count - got));
+        const ssize_t n = receiveQueue_->Read(bytes + got, static_cast<size_t>(count - got));
         if (n > 0) {
             int kept = static_cast<int>(n);
             if (discardNull_) kept = DropNulls(bytes + got, kept);
@@ -341,7 +374,11 @@ int TCustomSerialPort::Read(void* buffer, int count) {
             lastByte = Clock::now();
             continue;
         }
-        if (n == 0) break; // hang-up: nothing more will come
+        if (n == 0) {
+            // End of file on a raw terminal: the line has hung up and nothing more will come.
+            if (got > 0) break;
+            throw ESerialPort(3, EIO, QuotedPort());
+        }
         if (errno == EINTR) continue;
         if (errno != EAGAIN) throw ESerialPort(3, errno, QuotedPort());
 
@@ -382,14 +419,13 @@ void TCustomSerialPort::ClearBuffer(bool input, bool output) {
     if (!Connected()) throw ESerialPort(5, EBADF);
     if (!input && !output) return;
     const int queues = input && output ? TCIOFLUSH : input ? TCIFLUSH : TCOFLUSH;
-    if (::tcflush(fd_, queues) != 0) throw ESerialPort(5, errno, QuotedPort());
+    if (receiveQueue_->Flush(queues) != 0) throw ESerialPort(5, errno, QuotedPort());
 }
 
 int TCustomSerialPort::InputCount() const {
     if (!Connected()) throw ESerialPort(10, EBADF);
-    int waiting = 0;
-    if (::ioctl(fd_, FIONREAD, &waiting) != 0)
-        throw ESerialPort(10, errno, QuotedPort());
+    const int waiting = receiveQueue_->Waiting();
+    if (waiting < 0) throw ESerialPort(10, errno, QuotedPort());
     return waiting;
 }
 

@@ -9,9 +9,12 @@
 // when closed. "COMn" names /dev/ttyS(n-1). See SerialLineConfig.h for how each setting maps onto the
 // terminal settings.
 //
-// Owned by its owner (QObject parent); used on the UI thread only. Every failure raises ESerialPort.
+// Owned by its owner (QObject parent); used on the UI thread, and with `smNone` by the handlers on the
+// event thread: the port is then the handlers' for as long as they run (Close waits for them, and the
+// event thread is started only once the port is ready for them). Every failure raises ESerialPort.
 #include "link/ESerialPort.h"
 #include "link/LinkPort.h"
+#include "link/SerialReceiveQueue.h"
 #include "link/SerialTypes.h"
 #include "link/TSerialBuffer.h"
 #include "link/TSerialFlowControl.h"
@@ -28,6 +31,7 @@
 #include <functional>
 #include <memory>
 #include <termios.h>
+#include <vector>
 
 namespace rudavi {
 
@@ -62,13 +66,15 @@ public:
     // silently. Returns `count`; an empty write returns 0 and touches nothing.
     int Write(const void* buffer, int count);
     int WriteStr(const QByteArray& bytes);
-    // Reads up to `count` bytes under the read time-outs; returns how many were read. Code 3 on failure.
+    // Reads up to `count` bytes under the read time-outs; returns how many were read. Code 3 on failure,
+    // also when the line has hung up with nothing left to read (EIO).
     int Read(void* buffer, int count);
     // Sizes `text` to `count`, reads into it and cuts it to what was read.
     int ReadStr(QByteArray& text, int count);
     // Discards what waits in the receive queue (input) and/or the transmit queue (output). Code 5.
     void ClearBuffer(bool input, bool output);
-    // Bytes waiting in the receive queue. Code 10.
+    // Bytes waiting in the receive queue (what the event thread has taken in and what the driver holds).
+    // Code 10.
     int InputCount() const;
     // The modem lines now; empty on a device without them (a pseudo-terminal). Code 11.
     TSerialSignals Signals() const;
@@ -205,11 +211,17 @@ private:
     void ReceivedData();
     ErrorCounters ReadErrorCounters() const;
     void CloseHandleQuietly();
+    // Stops the event thread and waits for it; on the event thread itself (a handler closing the port,
+    // `smNone`) the thread is kept aside and waited for later, by the next Open, Close or the destructor.
+    void StopEventThread();
+    void JoinStoppedThreads();
 
     int fd_ = -1;
     bool haveSavedTermios_ = false;
     termios savedTermios_{};
+    std::shared_ptr<SerialReceiveQueue> receiveQueue_;
     std::unique_ptr<TSerialThread> thread_;
+    std::vector<std::unique_ptr<TSerialThread>> stoppedThreads_;
     bool closing_ = false;
     bool loading_ = false;
     bool connectedWhenLoaded_ = false;

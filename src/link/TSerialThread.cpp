@@ -3,14 +3,13 @@
 #include "link/ESerialPort.h"
 #include "link/TCustomSerialPort.h"
 
-#include <QMetaObject>
-
 #include <algorithm>
 #include <cerrno>
 #include <linux/serial.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace rudavi {
@@ -38,6 +37,7 @@ bool OutputDrained(int fd) {
 TSerialThread::Shared::~Shared() {
     if (epollFd_ >= 0) ::close(epollFd_);
     if (wakeFd_ >= 0) ::close(wakeFd_);
+    if (postFd_ >= 0) ::close(postFd_);
 }
 
 void TSerialThread::Shared::RequestStop() {
@@ -45,7 +45,6 @@ void TSerialThread::Shared::RequestStop() {
         std::lock_guard lock(mutex_);
         stop_ = true;
     }
-    changed_.notify_all();
     Wake();
 }
 
@@ -55,22 +54,26 @@ bool TSerialThread::Shared::StopRequested() const {
 }
 
 void TSerialThread::Shared::MarkHandled() {
+    handOverPending_ = false;
+    Wake();
+}
+
+void TSerialThread::Shared::Post(TSerialEvents batch) {
     {
         std::lock_guard lock(mutex_);
-        handled_ = true;
+        mailbox_ = mailbox_ | batch;
     }
-    changed_.notify_all();
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(postFd_, &one, sizeof one);
 }
 
-void TSerialThread::Shared::BeginBatch() {
+TSerialEvents TSerialThread::Shared::Take() {
+    uint64_t count = 0;
+    [[maybe_unused]] const ssize_t got = ::read(postFd_, &count, sizeof count);
     std::lock_guard lock(mutex_);
-    handled_ = false;
-}
-
-bool TSerialThread::Shared::WaitUntilHandled() {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return handled_ || stop_; });
-    return !stop_;
+    const TSerialEvents batch = mailbox_;
+    mailbox_ = {};
+    return batch;
 }
 
 void TSerialThread::Shared::Wake() {
@@ -83,7 +86,7 @@ void TSerialThread::Shared::Wake() {
 // ---- TSerialThread ------------------------------------------------------------------------------------
 
 TSerialThread::TSerialThread(TCustomSerialPort& port, const Settings& settings)
-    : shared_(std::make_shared<Shared>()) {
+    : port_(port), settings_(settings), shared_(std::make_shared<Shared>()) {
     shared_->wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (shared_->wakeFd_ < 0) throw ESerialPort(21, errno);
     shared_->epollFd_ = epoll_create1(EPOLL_CLOEXEC);
@@ -101,20 +104,47 @@ TSerialThread::TSerialThread(TCustomSerialPort& port, const Settings& settings)
     line.data.fd = settings.fd;
     if (epoll_ctl(shared_->epollFd_, EPOLL_CTL_ADD, settings.fd, &line) != 0) throw ESerialPort(21, errno);
 
-    thread_ = std::thread(&TSerialThread::Run, shared_, &port, settings);
+    if (settings.syncMethod != smNone) {
+        shared_->postFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        if (shared_->postFd_ < 0) throw ESerialPort(21, errno);
+    }
 }
 
 TSerialThread::~TSerialThread() {
     Stop();
-    if (!thread_.joinable()) return;
-    if (IsEventThread())
-        thread_.detach();
-    else
-        thread_.join();
+    if (notifier_) {
+        // Possibly inside its own signal (a handler closing the port): let it go from the event loop.
+        notifier_->setEnabled(false);
+        notifier_->deleteLater();
+    }
+    if (!Join() && thread_.joinable()) thread_.detach();
+}
+
+void TSerialThread::Start() {
+    if (thread_.joinable()) return;
+    if (shared_->postFd_ >= 0 && !notifier_) {
+        notifier_ = new QSocketNotifier(shared_->postFd_, QSocketNotifier::Read, &port_);
+        QObject::connect(notifier_, &QSocketNotifier::activated, notifier_,
+                         [shared = shared_, port = &port_] {
+                             const TSerialEvents batch = shared->Take();
+                             if (!batch.IsEmpty()) port->RunHandedOverBatch(shared, batch);
+                         });
+    }
+    try {
+        thread_ = std::thread(&TSerialThread::Run, shared_, &port_, settings_);
+    } catch (const std::system_error& error) {
+        throw ESerialPort(21, error.code().value());
+    }
 }
 
 void TSerialThread::Stop() {
     shared_->RequestStop();
+}
+
+bool TSerialThread::Join() {
+    if (IsEventThread()) return false;
+    if (thread_.joinable()) thread_.join();
+    return true;
 }
 
 void TSerialThread::NotifyWritten() {
@@ -128,26 +158,17 @@ bool TSerialThread::HandOver(const std::shared_ptr<Shared>& shared, TCustomSeria
         port->DispatchSerialEvents(batch, shared.get());
         return !shared->StopRequested();
     }
-
-    auto handOverOne = [&](TSerialEvents events) {
-        shared->BeginBatch();
-        QMetaObject::invokeMethod(
-            port, [shared, port, events] { port->RunHandedOverBatch(shared, events); }, Qt::QueuedConnection);
-        return shared->WaitUntilHandled();
-    };
-
-    if (method == smWindowSync) {
-        // One message per event, each delivered and finished before the next.
-        for (TSerialEvent event : kSerialEventCallOrder)
-            if (batch.Contains(event) && !handOverOne(TSerialEvents{event})) return false;
-        return true;
-    }
-    return handOverOne(batch);
+    // Pending before it is posted: the UI thread may have run it before Post returns.
+    shared->handOverPending_ = true;
+    shared->Post(batch);
+    return true;
 }
 
 void TSerialThread::Run(std::shared_ptr<Shared> shared, TCustomSerialPort* port, Settings settings) {
+    shared->threadId_ = std::this_thread::get_id();
     const int fd = settings.fd;
     const TSerialEvents events = settings.events;
+    SerialReceiveQueue* const received = settings.receiveQueue.get();
 
     const bool wantsLines = events.Contains(evCTS) || events.Contains(evDSR) || events.Contains(evRLSD) ||
                             events.Contains(evRing);
@@ -159,6 +180,8 @@ void TSerialThread::Run(std::shared_ptr<Shared> shared, TCustomSerialPort* port,
     serial_icounter_struct counters{};
     const bool watchCounters = wantsCounters && ioctl(fd, TIOCGICOUNT, &counters) == 0;
 
+    // Events seen and not yet handed over: while the UI thread runs a batch they gather for the next one.
+    TSerialEvents gathered;
     epoll_event ready[4];
     for (;;) {
         int timeout = -1;
@@ -169,34 +192,41 @@ void TSerialThread::Run(std::shared_ptr<Shared> shared, TCustomSerialPort* port,
         if (count < 0 && errno != EINTR) break;
         if (shared->StopRequested()) break;
 
-        TSerialEvents batch;
+        bool bytesArrived = false;
         for (int i = 0; i < count; ++i) {
             if (ready[i].data.fd == shared->wakeFd_) {
                 uint64_t value = 0;
                 [[maybe_unused]] const ssize_t got = ::read(shared->wakeFd_, &value, sizeof value);
                 continue;
             }
-            if (ready[i].events & EPOLLIN) batch.Include(evRxChar);
+            if (ready[i].events & EPOLLIN) bytesArrived = true;
             if (ready[i].events & (EPOLLHUP | EPOLLERR)) {
                 // The device went away (a USB adapter pulled, the far end of a pseudo-terminal closed).
                 port->AddPendingErrors(SerialErrorWordBit(ceIO));
-                batch.Include(evError);
+                gathered.Include(evError);
             }
+        }
+
+        if (bytesArrived) {
+            gathered.Include(evRxChar);
+            // While a batch is with the UI thread (or even before it gets there) the bytes wait here, not in
+            // the driver's small queue.
+            if (received) received->TakeIn();
         }
 
         if (shared->txPending_ && OutputDrained(fd)) {
             shared->txPending_ = false;
-            batch.Include(evTxEmpty);
+            gathered.Include(evTxEmpty);
         }
 
         if (watchLines) {
             int now = 0;
             if (ioctl(fd, TIOCMGET, &now) == 0) {
                 const int changed = now ^ lines;
-                if (changed & TIOCM_CTS) batch.Include(evCTS);
-                if (changed & TIOCM_DSR) batch.Include(evDSR);
-                if (changed & TIOCM_CD) batch.Include(evRLSD);
-                if (!watchCounters && (changed & TIOCM_RI) && (now & TIOCM_RI)) batch.Include(evRing);
+                if (changed & TIOCM_CTS) gathered.Include(evCTS);
+                if (changed & TIOCM_DSR) gathered.Include(evDSR);
+                if (changed & TIOCM_CD) gathered.Include(evRLSD);
+                if (!watchCounters && (changed & TIOCM_RI) && (now & TIOCM_RI)) gathered.Include(evRing);
                 lines = now;
             }
         }
@@ -206,21 +236,38 @@ void TSerialThread::Run(std::shared_ptr<Shared> shared, TCustomSerialPort* port,
             if (ioctl(fd, TIOCGICOUNT, &now) == 0) {
                 if (now.frame != counters.frame || now.parity != counters.parity ||
                     now.overrun != counters.overrun || now.buf_overrun != counters.buf_overrun)
-                    batch.Include(evError);
-                if (now.brk != counters.brk) batch.Include(evBreak);
-                if (now.rng != counters.rng) batch.Include(evRing);
+                    gathered.Include(evError);
+                if (now.brk != counters.brk) gathered.Include(evBreak);
+                if (now.rng != counters.rng) gathered.Include(evRing);
                 counters = now;
             }
         }
 
-        if (batch.Contains(evRxChar) && settings.rx80Threshold > 0) {
+        if (bytesArrived && settings.rx80Threshold > 0) {
             int waiting = 0;
-            if (ioctl(fd, FIONREAD, &waiting) == 0 && waiting >= settings.rx80Threshold)
-                batch.Include(evRx80Full);
+            if (received)
+                waiting = received->Waiting();
+            else if (ioctl(fd, FIONREAD, &waiting) != 0)
+                waiting = 0;
+            if (waiting >= settings.rx80Threshold) gathered.Include(evRx80Full);
         }
 
-        batch = batch & events;
-        if (batch.IsEmpty()) continue;
+        gathered = gathered & events;
+        if (gathered.IsEmpty() || shared->handOverPending_) continue;
+
+        TSerialEvents batch = gathered;
+        if (settings.syncMethod == smWindowSync) {
+            // One event per call, each finished before the next, in the fixed order.
+            for (TSerialEvent event : kSerialEventCallOrder) {
+                if (gathered.Contains(event)) {
+                    batch = TSerialEvents{event};
+                    break;
+                }
+            }
+        }
+        for (TSerialEvent event : kSerialEventCallOrder)
+            if (batch.Contains(event)) gathered.Exclude(event);
+        // What is still gathered (the rest of a window-synchronised batch) goes when this one is done.
         if (!HandOver(shared, port, settings.syncMethod, batch)) break;
     }
 }

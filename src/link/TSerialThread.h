@@ -2,10 +2,18 @@
 // The event thread of an open serial port: the only thread of the program besides the UI thread.
 //
 // It waits (epoll) for the port's line events: bytes received, the transmitter gone idle after a write,
-// modem-line changes, line errors, breaks and rings. Each batch of events is handed to the UI thread,
-// where the port runs its handlers, and the thread waits until they have returned before it waits for
-// the line again. So a handler is never re-entered, and a modal box inside a handler lets no new bytes
-// in: they stay in the driver's queue until the handler is done.
+// modem-line changes, line errors, breaks and rings. Events are handed to the UI thread in batches, where
+// the port runs their handlers; one batch at a time: the next one is handed over only when the handlers of
+// the last have returned, so a handler is never re-entered, not even from a modal box inside it.
+//
+// The hand-over: the batch waits in the session's mailbox, and an event counter (eventfd) wakes the UI
+// thread, whose event loop watches it with a socket notifier, a child of the port. Nothing of Qt is called
+// from this thread, so no Qt object or event crosses between the threads.
+//
+// Meanwhile the thread goes on watching the line. Received bytes go into the session's receive queue
+// (SerialReceiveQueue), so a window that is busy for seconds loses nothing, and the events seen meanwhile
+// make up the next batch. With `smWindowSync` each event is a batch of its own; with `smNone` the handlers
+// run on this thread, which watches the line again when they have returned.
 //
 // Received bytes are watched edge-triggered: an event means "new bytes have arrived". Bytes a handler
 // leaves unread do not wake the thread again (no busy loop); they are announced again, together with
@@ -14,13 +22,16 @@
 // Modem lines and the error counters are sampled every 50 ms, and only on devices that have them (a
 // pseudo-terminal has none); the transmitter is watched every 5 ms only while a write is leaving.
 //
-// Created by TCustomSerialPort::Open after the line settings are applied, destroyed by Close before the
-// device is closed. Stopping never waits for the UI thread: a batch handed over and not yet run is
-// dropped when it comes up.
+// Created by TCustomSerialPort::Open after the line settings are applied and started once the port holds
+// it; stopped and joined by Close before the device is closed. Stopping never waits for the UI thread: a
+// batch handed over and not yet run is dropped when it comes up.
+#include "link/SerialReceiveQueue.h"
 #include "link/SerialTypes.h"
 
+#include <QPointer>
+#include <QSocketNotifier>
+
 #include <atomic>
-#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -32,7 +43,7 @@ class TCustomSerialPort;
 class TSerialThread {
 public:
     // What the UI thread and the event thread share for one open session of the port. It outlives the
-    // thread object when a stale batch is still queued on the UI thread.
+    // thread object while the socket notifier of a closed session still waits for its deferred deletion.
     class Shared {
     public:
         Shared() = default;
@@ -42,24 +53,30 @@ public:
 
         void RequestStop();
         bool StopRequested() const;
-        // UI thread: the batch handed over has been run (or dropped).
+        // UI thread: the batch handed over has been run (or dropped); the next one may come.
         void MarkHandled();
 
     private:
         friend class TSerialThread;
-        // Event thread: a batch is about to be handed over.
-        void BeginBatch();
-        // Event thread: waits until the batch is handled or the thread is told to stop; false on stop.
-        bool WaitUntilHandled();
         void Wake();
+        // Event thread: puts the batch in the mailbox and wakes the UI thread.
+        void Post(TSerialEvents batch);
+        // UI thread: takes what the mailbox holds (empty when nothing came).
+        TSerialEvents Take();
 
         mutable std::mutex mutex_;
-        std::condition_variable changed_;
         bool stop_ = false;
-        bool handled_ = true;
+        TSerialEvents mailbox_;
+        // A batch has been handed to the UI thread and its handlers have not yet returned.
+        std::atomic<bool> handOverPending_{false};
         std::atomic<bool> txPending_{false};
+        // Set by the event thread itself as it starts: the thread object is completed only after that.
+        std::atomic<std::thread::id> threadId_{};
         int epollFd_ = -1;
+        // Wakes the event thread (a handler returned, a write, a stop).
         int wakeFd_ = -1;
+        // Wakes the UI thread (a batch in the mailbox); only when the handlers run there.
+        int postFd_ = -1;
     };
 
     struct Settings {
@@ -68,27 +85,43 @@ public:
         TSyncMethod syncMethod = smThreadSync;
         // Bytes waiting at which the receive queue counts as 80 % full.
         int rx80Threshold = 0;
+        // The session's received bytes: the thread fills it while the UI thread is busy.
+        std::shared_ptr<SerialReceiveQueue> receiveQueue;
     };
 
-    // Starts the thread. Throws ESerialPort (code 21) when the wait cannot be set up.
+    // Sets up the wait; the thread runs from Start. Throws ESerialPort (code 21) when the wait cannot be
+    // set up.
     TSerialThread(TCustomSerialPort& port, const Settings& settings);
-    // Stops the thread and waits for it, except on the event thread itself (a handler run directly on it,
-    // `smNone`), where the thread is left to end on its own as soon as the handler returns.
+    // Stops the thread and waits for it, except on the event thread itself, where it is left to end on its
+    // own as soon as the handler running on it has returned.
     ~TSerialThread();
     TSerialThread(const TSerialThread&) = delete;
     TSerialThread& operator=(const TSerialThread&) = delete;
 
+    // Starts the thread, and on the calling (UI) thread the notifier that receives its batches. Called once
+    // the owner holds this object: from here on handlers may run (with `smNone` on the event thread) and
+    // reach the port. Throws ESerialPort (code 21) when no thread can be started.
+    void Start();
     void Stop();
+    // Waits until the thread has ended; false (and no wait) when called on the event thread itself.
+    bool Join();
     // A write has been queued: report the transmitter going idle.
     void NotifyWritten();
-    bool IsEventThread() const { return std::this_thread::get_id() == thread_.get_id(); }
+    bool IsEventThread() const { return std::this_thread::get_id() == shared_->threadId_.load(); }
 
 private:
     static void Run(std::shared_ptr<Shared> shared, TCustomSerialPort* port, Settings settings);
+    // Hands one batch to the UI thread (a queued call on the port) and returns at once; with `smNone` runs
+    // it here. False when the thread is to stop.
     static bool HandOver(const std::shared_ptr<Shared>& shared, TCustomSerialPort* port, TSyncMethod method,
                          TSerialEvents batch);
 
+    TCustomSerialPort& port_;
+    Settings settings_;
     std::shared_ptr<Shared> shared_;
+    // UI thread: watches postFd_; a child of the port, deleted later when the session ends (it may be the
+    // one whose handler closes the port).
+    QPointer<QSocketNotifier> notifier_;
     std::thread thread_;
 };
 

@@ -1,18 +1,25 @@
 // The serial port's event thread on a pseudo-terminal: events reach the handlers on the UI thread with
-// exactly what is waiting, a handler is never re-entered (not even from a modal loop inside it), bytes
-// left unread cause no busy loop, and closing never deadlocks, from inside a handler or while a batch is
-// waiting for the UI thread.
-#include "support/Wait.h"
+// exactly what is waiting, a handler is never re-entered (not even from a modal loop inside it), a busy
+// window loses no bytes, bytes left unread cause no busy loop, closing never deadlocks, from inside a
+// handler or while a batch is waiting for the UI thread, a batch of a closed session is dropped, and with
+// `smNone` the port passes safely between the UI thread and the handlers on the event thread.
 #include "link/TSerialPort.h"
 #include "support/PtyPair.h"
+#include "support/Wait.h"
 
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <ctime>
+#include <functional>
 #include <string>
+#include <sys/ioctl.h>
 #include <thread>
 #include <vector>
 
@@ -30,6 +37,48 @@ struct EventPort {
         port.SetPort(pty.SlavePath());
         port.SetBaudRate(br38400);
     }
+};
+
+// Waits for `done` without running the UI thread's event loop, so that nothing queued for it runs
+// meanwhile; false after a generous limit.
+template <typename Predicate> bool WaitOffTheEventLoop(Predicate done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// Bytes the driver itself holds for the port (not counting what the event thread has taken in).
+int DriverWaiting(const TCustomSerialPort& port) {
+    int waiting = -1;
+    ioctl(port.Handle(), FIONREAD, &waiting);
+    return waiting;
+}
+
+// A byte string in which every byte's place shows.
+QByteArray Numbered(int size) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i) bytes[i] = char((i * 7 + i / 251) & 0xFF);
+    return bytes;
+}
+
+// Sees each batch that the event thread hands to the port just before the UI thread runs it: the
+// wake-up of the port's socket notifier. Watches the whole application while it lives.
+class HandOverWatch : public QObject {
+public:
+    explicit HandOverWatch(const QObject& port) : port_(port) { qApp->installEventFilter(this); }
+    std::function<void()> beforeBatch;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::SockAct && watched->parent() == &port_ && beforeBatch) beforeBatch();
+        return false;
+    }
+
+private:
+    const QObject& port_;
 };
 
 double ProcessCpuMs() {
@@ -82,8 +131,55 @@ TEST(SerialEventThread, AHandlerIsNeverReenteredEvenFromAModalLoop) {
     line.pty.Write("first");
     ASSERT_TRUE(WaitUntil([&] { return counts.size() == 2; }));
     EXPECT_EQ(deepest, 1);
-    EXPECT_EQ(waitingDuringModal, 4); // the bytes waited in the driver's queue
+    EXPECT_EQ(waitingDuringModal, 4); // the bytes waited for the handler to return
     EXPECT_EQ(counts, (std::vector<int>{5, 4}));
+}
+
+TEST(SerialEventThread, ABusyWindowLosesNoBytes) {
+    // The exchange does not wait while a window is busy (a database waiting on a lock gives up after five
+    // seconds): at 38400 bit/s the driver's queue is full within a second, and a real line then loses
+    // what comes next. The far end here sends one byte, and once its handler keeps the UI thread busy,
+    // 30 KB more at full speed, more than a pseudo-terminal holds: all of it must get onto the line while
+    // the window is busy, and reach the handlers afterwards, once and in order.
+    EventPort line;
+    const QByteArray sent = Numbered(30 * 1024 + 1);
+    std::atomic<bool> busy{false};
+    std::atomic<bool> farEndDone{false};
+    bool farEndDoneWhileBusy = false;
+    int depth = 0;
+    int deepest = 0;
+    int calls = 0;
+    QByteArray received;
+    line.port.OnRxChar = [&](TCustomSerialPort& sender, int count) {
+        ++depth;
+        deepest = std::max(deepest, depth);
+        if (++calls == 1) {
+            EXPECT_EQ(count, 1);
+            busy = true;
+            const auto busyUntil = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (!farEndDone && std::chrono::steady_clock::now() < busyUntil)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            farEndDoneWhileBusy = farEndDone;
+        }
+        QByteArray bytes;
+        sender.ReadStr(bytes, count);
+        received += bytes;
+        --depth;
+    };
+    line.port.Open();
+    std::thread farEnd([&] {
+        line.pty.Write(sent.left(1));
+        if (WaitOffTheEventLoop([&] { return busy.load(); })) line.pty.Write(sent.mid(1));
+        farEndDone = true;
+    });
+    const bool all = WaitUntil([&] { return received.size() >= sent.size(); }, 30000);
+    farEnd.join();
+    ASSERT_TRUE(all) << received.size();
+    EXPECT_TRUE(farEndDoneWhileBusy) << "the line stalled while the window was busy";
+    EXPECT_EQ(received.size(), sent.size());
+    EXPECT_TRUE(received == sent) << "bytes changed or out of order";
+    EXPECT_EQ(deepest, 1);
+    EXPECT_GE(calls, 2); // what came during the busy handler was announced once it had returned
 }
 
 TEST(SerialEventThread, BytesLeftUnreadCauseNoBusyLoop) {
@@ -111,21 +207,33 @@ TEST(SerialEventThread, BytesLeftUnreadCauseNoBusyLoop) {
 
 TEST(SerialEventThread, CloseFromInsideAHandler) {
     EventPort line;
-    int calls = 0;
+    std::vector<QByteArray> reads;
     int closes = 0;
     line.port.OnAfterClose = [&](TCustomSerialPort&) { ++closes; };
-    line.port.OnRxChar = [&](TCustomSerialPort& sender, int) {
-        ++calls;
-        sender.Close();
+    line.port.OnRxChar = [&](TCustomSerialPort& sender, int count) {
+        QByteArray bytes;
+        sender.ReadStr(bytes, count);
+        reads.push_back(bytes);
+        if (reads.size() == 1) {
+            // More arrives before the handler closes the port, and the event thread has taken it in.
+            line.pty.Write("y");
+            ASSERT_TRUE(
+                WaitOffTheEventLoop([&] { return sender.InputCount() == 1 && DriverWaiting(sender) == 0; }));
+            sender.Close();
+        }
     };
     line.port.Open();
     line.pty.Write("x");
-    ASSERT_TRUE(WaitUntil([&] { return !line.port.Connected(); }));
-    EXPECT_EQ(calls, 1);
+    ASSERT_TRUE(WaitUntil([&] { return closes == 1; }));
+    EXPECT_FALSE(line.port.Connected());
+
+    // The closed session's bytes and events went with it: the next session starts with what comes now.
+    line.port.Open();
+    EXPECT_EQ(line.port.InputCount(), 0);
+    line.pty.Write("z");
+    ASSERT_TRUE(WaitUntil([&] { return reads.size() >= 2; }));
+    EXPECT_EQ(reads, (std::vector<QByteArray>{"x", "z"}));
     EXPECT_EQ(closes, 1);
-    line.pty.Write("y");
-    RunEventLoopFor(50);
-    EXPECT_EQ(calls, 1);
 }
 
 TEST(SerialEventThread, CloseWhileABatchWaitsForTheUiThreadDoesNotDeadlock) {
@@ -140,10 +248,32 @@ TEST(SerialEventThread, CloseWhileABatchWaitsForTheUiThreadDoesNotDeadlock) {
     timer.start();
     line.port.Close();
     EXPECT_LT(timer.elapsed(), 2000);
-    // Reopened at once: the batch of the closed session is dropped when it comes up.
+    EXPECT_FALSE(line.port.Connected());
+}
+
+TEST(SerialEventThread, ABatchOfAClosedSessionIsDroppedAfterAReopen) {
+    EventPort line;
+    std::vector<std::string> log;
+    line.port.OnRxChar = [&](TCustomSerialPort& sender, int count) {
+        QByteArray bytes;
+        sender.ReadStr(bytes, count);
+        log.push_back("read " + bytes.toStdString());
+    };
+    // The first batch has been handed over and is about to run: the port is closed and reopened before
+    // it does, and bytes wait for the new session. The old batch must not run the new session's handlers.
+    HandOverWatch watch(line.port);
+    watch.beforeBatch = [&] {
+        log.push_back("batch");
+        if (log.size() > 1) return;
+        line.port.Close();
+        line.port.Open();
+        line.pty.Write("new");
+        ASSERT_TRUE(WaitOffTheEventLoop([&] { return line.port.InputCount() == 3; }));
+    };
     line.port.Open();
-    RunEventLoopFor(100);
-    EXPECT_EQ(calls, 0);
+    line.pty.Write("old");
+    ASSERT_TRUE(WaitUntil([&] { return std::find(log.begin(), log.end(), "read new") != log.end(); }));
+    EXPECT_EQ(log, (std::vector<std::string>{"batch", "batch", "read new"}));
 }
 
 TEST(SerialEventThread, ClosingAQuietPortEndsTheThreadAtOnce) {
@@ -283,6 +413,83 @@ TEST(SerialEventThread, SyncNoneRunsHandlersOnTheEventThread) {
     ASSERT_TRUE(WaitUntil([&] { return called.load(); }));
     EXPECT_FALSE(onUiThread);
     line.port.Close();
+}
+
+TEST(SerialEventThread, SyncNoneHandlersAnswerThroughThePortFromTheEventThread) {
+    // The handler answers on the event thread, through the port that the UI thread has just opened: the
+    // port must be complete before the first handler can reach it.
+    EventPort line;
+    line.port.SetSyncMethod(smNone);
+    std::atomic<bool> answered{false};
+    line.port.OnRxChar = [&](TCustomSerialPort& sender, int count) {
+        QByteArray bytes;
+        sender.ReadStr(bytes, count);
+        if (bytes == "ping") sender.WriteStr("pong");
+        answered = true;
+    };
+    line.port.Open();
+    line.pty.Write("ping");
+    EXPECT_EQ(line.pty.Read(4, 10000), "pong");
+    ASSERT_TRUE(WaitUntil([&] { return answered.load(); }));
+    line.port.Close();
+}
+
+TEST(SerialEventThread, SyncNoneCloseWaitsForTheHandlerOnTheEventThread) {
+    EventPort line;
+    line.port.SetSyncMethod(smNone);
+    std::atomic<bool> inHandler{false};
+    std::atomic<bool> closing{false};
+    std::atomic<bool> handlerDone{false};
+    line.port.OnRxChar = [&](TCustomSerialPort& sender, int count) {
+        QByteArray bytes;
+        sender.ReadStr(bytes, count);
+        inHandler = true;
+        // The UI thread starts closing while this handler still works with the port.
+        while (!closing) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        sender.WriteStr("last");
+        handlerDone = true;
+    };
+    line.port.OnBeforeClose = [&](TCustomSerialPort&) { closing = true; };
+    line.port.Open();
+    line.pty.Write("x");
+    ASSERT_TRUE(WaitOffTheEventLoop([&] { return inHandler.load(); }));
+    line.port.Close();
+    EXPECT_TRUE(handlerDone);
+    EXPECT_FALSE(line.port.Connected());
+    EXPECT_EQ(line.pty.Read(4, 10000), "last");
+}
+
+TEST(SerialEventThread, SyncNoneAHandlerMayCloseThePortAndTheUiThreadReopensIt) {
+    EventPort line;
+    line.port.SetSyncMethod(smNone);
+    std::atomic<int> calls{0};
+    std::atomic<bool> closedOnEventThread{false};
+    QByteArray secondRead;
+    line.port.OnAfterClose = [&](TCustomSerialPort&) {
+        closedOnEventThread = QThread::currentThread() != qApp->thread();
+    };
+    line.port.OnRxChar = [&](TCustomSerialPort& sender, int count) {
+        QByteArray bytes;
+        sender.ReadStr(bytes, count);
+        if (calls == 0) {
+            calls = 1;
+            sender.Close();
+            return;
+        }
+        secondRead = bytes;
+        calls = 2;
+    };
+    line.port.Open();
+    line.pty.Write("x");
+    ASSERT_TRUE(WaitOffTheEventLoop([&] { return closedOnEventThread.load(); }));
+    EXPECT_FALSE(line.port.Connected());
+
+    // The UI thread takes the port back: the new session's handler runs on the new event thread.
+    line.port.Open();
+    line.pty.Write("again");
+    ASSERT_TRUE(WaitOffTheEventLoop([&] { return calls.load() == 2; }));
+    line.port.Close();
+    EXPECT_EQ(secondRead, "again");
 }
 
 TEST(SerialEventThread, OpenAndCloseReportTheModemLines) {

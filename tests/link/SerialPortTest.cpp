@@ -1,8 +1,8 @@
 // The serial port on a pseudo-terminal: opening with the line settings, data both ways, the queues,
 // time-outs, exclusive and failed opens, and the numbered failures.
-#include "support/Wait.h"
 #include "link/TSerialPort.h"
 #include "support/PtyPair.h"
+#include "support/Wait.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -312,12 +312,16 @@ TEST(SerialPort, ReadTimeouts) {
     EXPECT_EQ(line.port.Read(buffer, 4), 0);
     EXPECT_GE(timer.elapsed(), 55);
 
+    // Bytes that come while it waits end the wait. The limit is generous: when the writing thread gets to
+    // run is up to the machine's load, and the read returns as soon as they are there.
+    line.port.Timeouts().SetReadTotalConstant(30000);
     std::thread later([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         line.pty.Write("ab");
     });
     EXPECT_EQ(line.port.Read(buffer, 4), 2);
     later.join();
+    EXPECT_EQ(QByteArray(reinterpret_cast<char*>(buffer), 2), "ab");
 
     // A total limit: whatever arrived when it passes.
     line.port.Timeouts().SetReadInterval(0);
@@ -397,17 +401,16 @@ TEST(SerialPort, ConnectedWhileLoadingOpensAtLoaded) {
 }
 
 TEST(SerialPort, AHungUpLineFailsReadsWithTheSystemReason) {
+    // A line that has hung up (a USB adapter pulled, the far end of a pseudo-terminal closed) is a failure,
+    // not an empty read: a caller waiting for an answer learns that none can come.
     PortOnPty line;
     line.port.Open();
     line.pty.CloseMaster();
     uint8_t byte = 0;
-    try {
-        const int got = line.port.Read(&byte, 1);
-        EXPECT_EQ(got, 0);
-    } catch (const ESerialPort& e) {
-        EXPECT_EQ(e.ErrorCode(), 3);
-        EXPECT_EQ(e.OsErrorCode(), EIO);
-    }
+    const ESerialPort error = CatchSerialError([&] { line.port.Read(&byte, 1); });
+    EXPECT_EQ(error.ErrorCode(), 3);
+    EXPECT_EQ(error.OsErrorCode(), EIO);
+    EXPECT_TRUE(error.Message().contains(line.pty.SlavePath())) << error.Message().toStdString();
     EXPECT_NO_THROW(line.port.Close());
     EXPECT_FALSE(line.port.Connected());
 }

@@ -25,7 +25,21 @@ PtyPair::PtyPair() {
 }
 
 PtyPair::~PtyPair() {
+    if (slave_ >= 0) ::close(slave_);
     CloseMaster();
+}
+
+int PtyPair::OpenSlave() {
+    if (slave_ >= 0) return slave_;
+    const QByteArray name = slavePath_.toLocal8Bit();
+    slave_ = ::open(name.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (slave_ < 0)
+        throw std::runtime_error("cannot open the pseudo-terminal's slave side: " + std::to_string(errno));
+    termios raw{};
+    tcgetattr(slave_, &raw);
+    cfmakeraw(&raw);
+    tcsetattr(slave_, TCSANOW, &raw);
+    return slave_;
 }
 
 void PtyPair::CloseMaster() {

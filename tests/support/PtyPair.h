@@ -18,6 +18,9 @@ public:
 
     int MasterFd() const { return master_; }
     QString SlavePath() const { return slavePath_; }
+    // Opens the slave side raw and non-blocking, as a serial port is opened, for tests of the pieces below
+    // the port; closed with the pair. Throws when it cannot be opened.
+    int OpenSlave();
 
     // Writes all bytes to the line (they arrive at the slave side).
     void Write(const QByteArray& bytes);
@@ -36,6 +39,7 @@ public:
 
 private:
     int master_ = -1;
+    int slave_ = -1;
     QString slavePath_;
 };
 
