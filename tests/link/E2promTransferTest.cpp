@@ -75,7 +75,9 @@ TEST(E2promRead, AStationNumberOfNoExtensionStopsTheLinkUpButReplaysTheRecords) 
     ASSERT_TRUE(WaitUntil([&] { return f.link->e2pBlock == kSignatureBlock; }));
     ASSERT_TRUE(f.ServeImage(ExchangeImage()));
     ASSERT_TRUE(WaitUntil([&] { return f.transfer->transferMode == 0; }));
-    RunEventLoopFor(50);
+    // Whatever the taking-over queued has run, and whatever it sent has been heard.
+    ASSERT_TRUE(RunQueuedCalls());
+    ASSERT_TRUE(f.RoundTrip());
     EXPECT_TRUE(f.Logged("error GMss21 | Rudavi"));
     EXPECT_TRUE(f.Logged("ReplayBilhetes"));
     EXPECT_EQ(f.FramesOf(10), 0u);
@@ -127,7 +129,9 @@ TEST(E2promRead, AManualReadWaitsForTheUsersOk) {
     EXPECT_TRUE(f.view.modal);
     ASSERT_TRUE(WaitUntil([&] { return f.link->e2pBlock == kSignatureBlock; }));
     ASSERT_TRUE(f.ServeImage(ExchangeImage()));
-    RunEventLoopFor(50);
+    // A press of OK by the program would have been queued while the last block was handled: it would
+    // have run before this.
+    ASSERT_TRUE(RunQueuedCalls());
     EXPECT_EQ(f.transfer->transferMode, 2); // nothing taken before OK
     EXPECT_TRUE(f.view.okEnabled);
     EXPECT_TRUE(f.view.okFocused);
@@ -153,7 +157,8 @@ TEST(E2promRead, AnImageThatEndsShortIsNotTaken) {
     ASSERT_TRUE(f.ExchangeSends(13, ReadBlock(0x7F, "%!P_ZVK!%")));
     ASSERT_TRUE(f.ExchangeSends(13, ReadBlock(0x00, ExchangeImage().left(128))));
     ASSERT_TRUE(f.ExchangeSends(13, ReadBlock(0x81, ExchangeImage().mid(128, 128)))); // last after 256 bytes
-    RunEventLoopFor(50);
+    ASSERT_TRUE(RunQueuedCalls());
+    ASSERT_TRUE(f.RoundTrip());
     EXPECT_EQ(f.config.ImageBytes(), before);
     EXPECT_TRUE(f.Logged("error LeGrava3 | LeGrava6"));
     EXPECT_EQ(f.transfer->transferMode, 0);
@@ -399,7 +404,8 @@ TEST_P(E2promWriteRefusal, StopsTheWriteWithLeGrava10) {
     ASSERT_TRUE(f.transfer->StartE2promWrite());
     if (c.command == 16) ExchangeReadyForBlocks(f);
     ASSERT_TRUE(WaitUntil([&] { return f.Logged("OnE2promWriteDone"); }));
-    RunEventLoopFor(50);
+    ASSERT_TRUE(RunQueuedCalls());
+    ASSERT_TRUE(f.RoundTrip());
     EXPECT_EQ(f.view.status, "LeGrava10");
     EXPECT_FALSE(f.view.okEnabled);
     EXPECT_TRUE(f.view.shown);
@@ -407,9 +413,9 @@ TEST_P(E2promWriteRefusal, StopsTheWriteWithLeGrava10) {
     EXPECT_EQ(f.flags.e2pRelayActive, 0);
     EXPECT_TRUE(f.Logged("net 4 to 17: 41")); // "A": the client is told
     EXPECT_EQ(f.FramesOf(16), size_t(c.command == 16 ? c.blocksAnswered + 1 : 0));
-    // Nothing more goes out.
-    RunEventLoopFor(50);
+    // Nothing more goes out: nothing is queued and no reply timer could repeat a frame.
     EXPECT_TRUE(f.link->sendQueue.empty());
+    EXPECT_FALSE(f.host.timer.enabled);
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, E2promWriteRefusal,
@@ -470,12 +476,18 @@ TEST(E2promTransferWindow, ClosingDuringAWriteAsksFirst) {
     EXPECT_EQ(f.transfer->transferMode, 0);
     EXPECT_TRUE(f.Logged("net 4 to 17: 41"));
     EXPECT_EQ(f.flags.e2pRelayActive, 0);
-    // The blocks already on their way are acknowledged; no further block is sent.
-    RunEventLoopFor(100);
-    const size_t sent = f.FramesOf(16);
-    RunEventLoopFor(100);
-    EXPECT_EQ(f.FramesOf(16), sent);
-    EXPECT_LT(sent, 58u);
+    // The block on its way is acknowledged; no further block is sent. A command sent now goes out right
+    // after that block, and nothing follows it.
+    SendToPabx(f.link.get(), kCmdDial, Hex("18 4E"));
+    ASSERT_TRUE(WaitUntil([&] { return f.FramesOf(kCmdDial) == 1 && f.link->sendQueue.empty(); }));
+    ASSERT_TRUE(RunQueuedCalls());
+    ASSERT_TRUE(f.RoundTrip());
+    const std::vector<ExchangeFrame>& frames = f.exchange.Frames();
+    ASSERT_GE(frames.size(), 3u);
+    EXPECT_EQ(frames.back(), (ExchangeFrame{kCmdDial, kServerStationAddress, Hex("18 4E")}));
+    EXPECT_EQ(frames[frames.size() - 2].command, 16);
+    EXPECT_LT(f.FramesOf(16), 58u);
+    EXPECT_FALSE(f.host.timer.enabled);
 }
 
 TEST(E2promTransferWindow, ClosingAfterAFinishedWriteAsksNothing) {

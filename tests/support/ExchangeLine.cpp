@@ -90,6 +90,17 @@ bool ExchangeLine::RoundTrip(int limitMs) {
     return WaitUntil([&] { return rejections() > before; }, limitMs);
 }
 
+bool ExchangeLine::HearUntilClosed(int limitMs) {
+    const uint64_t seen = reader_.HangUps();
+    return WaitUntil(
+        [&] {
+            const bool drained = reader_.HangUps() >= seen + 2;
+            Pump();
+            return drained;
+        },
+        limitMs);
+}
+
 void ExchangeLine::Detach() {
     pump_.stop();
 }

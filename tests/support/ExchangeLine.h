@@ -2,8 +2,7 @@
 // The serial line to the fake exchange for tests that run the program's real serial component: the
 // exchange sits on the master side of a pseudo-terminal and the PC's port opens the slave side by its
 // path. What the PC writes reaches the exchange and the exchange's answers go back on the line. The far
-// end is read at once on a thread of its own, as a real UART would (a port closed right after a frame
-// discards on a pseudo-terminal what the far end has not read yet), and handed to the exchange on the
+// end is read at once on a thread of its own, as a real UART would, and handed to the exchange on the
 // UI thread whenever the test lets the event loop run (WaitUntil).
 //
 // For a while another peer may take the exchange's place on the line (a modem): the exchange is
@@ -60,6 +59,8 @@ public:
     // has come the exchange has heard everything the PC wrote before it, and the PC has read everything
     // the exchange sent before. A check that something was not sent is made after one.
     bool RoundTrip(int limitMs = 3000);
+    // Once the PC has closed its port: waits until everything it wrote before the close has been heard.
+    bool HearUntilClosed(int limitMs = 3000);
 
     // Another peer takes the line: what the PC sends stays for TakeHeard until Attach.
     void Detach();
