@@ -1,6 +1,6 @@
 // Arbitrary bytes from the line into the receive state machine, with the send queue busy, so that
-// answers, follow-ups and dispatches all run. The first three bytes choose the station: the model's
-// extension count, the own address, and the flags (server station, on line, modem).
+// answers, repeats, follow-ups and dispatches all run. The first three bytes choose the station: the
+// model's extension count, the own address, and the flags (server station, on line, modem).
 #include "link/PabxCommands.h"
 #include "support/NullLinkHost.h"
 
@@ -19,14 +19,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     test::SinkPort port;
     PabxLink link(host, host.frames, host.transfers, &port, data[1], false);
     link.onLine = (data[2] & 2) ? 1 : 0;
-    SendPabxCommand(link, kCmdReleaseStations, {}, 255);
-    SendPabxCommand(link, kCmdImageWriteBlock, QByteArray(1, static_cast<char>(data[2])), 255);
+    // Every command whose answer has a follow-up, so that the answers in the input reach each of them.
+    const QByteArray blockNumber(1, static_cast<char>(data[2]));
+    SendPabxCommand(link, kCmdImageWriteStart, {}, 255);
+    SendPabxCommand(link, kCmdImageWriteBlock, blockNumber, 255);
+    SendPabxCommand(link, kCmdVoiceMessagesRequest, {}, 255);
+    SendPabxCommand(link, kCmdVoiceMessageSendStart, {}, 255);
+    SendPabxCommand(link, kCmdVoiceMessageBlock, blockNumber, 255);
+    SendPabxCommand(link, kCmdStatusRequest, {}, 255);
+    SendPabxCommand(link, kCmdImageReadStart, {}, 255);
     SendPabxCommand(link, kCmdLinkHello, {}, 17);
+    SendPabxCommand(link, kCmdReleaseStations, {}, 255);
     for (size_t i = 3; i < size; ++i) {
         ReceiveLinkByte(link, data[i]);
         // A length byte of 0xFD not followed by the terminator announces 253 data bytes.
         if (link.rxState > 5 || link.rxData.size() > 253) abort();
-        if (data[i] == 0xFA) OnLinkAckNak(link, 0); // now and then, the reply timer
+        // now and then, the reply timer (the main window stops it before it tells the link)
+        if (data[i] == 0xFA && host.timer.IsEnabled()) {
+            host.timer.Disable();
+            OnLinkAckNak(link, 0);
+        }
+        // The reply timer runs exactly while a frame waits for its answer or answers to a repeated
+        // one are due; copies unanswered are copies written.
+        const bool outstanding = !link.sendQueue.empty() || link.lateAnswersDue > 0;
+        if (host.timer.IsEnabled() != outstanding) abort();
+        if (link.headCopiesUnanswered > static_cast<uint32_t>(port.writes)) abort();
     }
     return 0;
 }

@@ -18,6 +18,12 @@ public:
     virtual int ReadBytes(uint8_t* buffer, int count) = 0;
     // Writes all the bytes or throws: a frame is never cut short on the line.
     virtual void WriteBytes(const QByteArray& bytes) = 0;
+    // Milliseconds that `bytes` bytes need to leave the line at the port's settings; 0 for a port
+    // whose bytes arrive at once (a network connection, a test's in-process line).
+    virtual int LineTimeMs(int bytes) const {
+        (void)bytes;
+        return 0;
+    }
 };
 
 } // namespace rudavi

@@ -6,7 +6,6 @@
 #include "link/PabxCommands.h"
 #include "link/PabxFrame.h"
 #include "link/PabxLink.h"
-#include "link/ReplyTimer.h"
 #include "settings/AtomicFileWriter.h"
 #include "settings/ProgramName.h"
 
@@ -77,7 +76,7 @@ void PabxDispatcher::Dispatch(PabxLink& link) {
         if (link.host.IsSerialMaster()) OnE2promReadFrame(link);
         break;
     case kCmdTransferReady:
-        link.host.ComTimer().Enable();
+        // What goes out next starts its own reply window; with nothing queued no timer runs.
         if (link.lastCommand == kCmdImageWriteStart)
             services_.transfers.OnE2promBlockAcked(false, false); // neither: the first block
         else if (link.lastCommand == kCmdVoiceMessageSendStart)

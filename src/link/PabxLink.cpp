@@ -27,14 +27,45 @@ bool PortWritable(const PabxLink& link) {
     return link.host.IsSerialMaster() && link.port != nullptr && link.port->IsOpen();
 }
 
-// A failed write leaves the frame at the head of the queue: the reply timer sends it again.
-void WriteToPort(PabxLink& link, const QByteArray& bytes) {
-    if (!PortWritable(link)) return;
+// A failed write leaves the frame at the head of the queue: the reply timer sends it again. True when
+// the bytes were handed to the port.
+bool WriteToPort(PabxLink& link, const QByteArray& bytes) {
+    if (!PortWritable(link)) return false;
     try {
         link.port->WriteBytes(bytes);
+        return true;
     } catch (const std::exception& e) {
         qCWarning(lcLink) << "write to the exchange failed:" << e.what();
+        return false;
     }
+}
+
+// Puts the head on the line and starts its reply window once it has left.
+void SendQueueHead(PabxLink& link) {
+    if (link.sendQueue.empty()) return;
+    const int lineMs = TransmitQueueHead(link);
+    link.host.ComTimer().EnableAfter(lineMs);
+}
+
+// The line time of a queued frame, for the window in which answers to its copies may still come.
+int FrameLineTime(const PabxLink& link, const PabxQueueEntry& entry) {
+    if (link.port == nullptr) return 0;
+    return link.port->LineTimeMs(static_cast<int>(entry.data.size()) + 5);
+}
+
+// While answers to other copies of the frame just answered are due, every answer is one of them, for
+// the next head has not gone out. The last one due, or the end of the window (code 0), lets it go.
+void TakeLateAnswer(PabxLink& link, uint8_t code) {
+    if (code == 0) {
+        qCInfo(lcLink) << link.lateAnswersDue << "answers to a repeated frame did not come";
+        link.lateAnswersDue = 0;
+    } else {
+        --link.lateAnswersDue;
+        qCInfo(lcLink) << "answer" << Qt::hex << code << "to another copy of the frame just answered taken";
+        if (link.lateAnswersDue > 0) return; // the window goes on
+        link.host.ComTimer().Disable();
+    }
+    SendQueueHead(link);
 }
 
 void AppendDataByte(PabxLink& link, uint8_t b) {
@@ -74,8 +105,7 @@ void RunFollowUp(PabxLink& link, uint8_t code) {
     case kCmdLinkHello: // the exchange is asked for its identification next
         SendPabxCommand(link, kCmdIdentify, {}, kBroadcastAddress);
         break;
-    case kCmdImageWriteStart:
-        host.ComTimer().Enable();
+    case kCmdImageWriteStart: // the exchange answers with command 15 when it is ready for the blocks
         if (end) transfers.OnE2promWriteDone();
         break;
     case kCmdImageWriteBlock:
@@ -90,8 +120,7 @@ void RunFollowUp(PabxLink& link, uint8_t code) {
     case kCmdVoiceMessagesRequest:
         if (end) transfers.OnMessageUploadDone();
         break;
-    case kCmdVoiceMessageSendStart:
-        host.ComTimer().Enable();
+    case kCmdVoiceMessageSendStart: // likewise command 15 when it is ready for the messages
         if (end) transfers.FinishMessageSending();
         break;
     case kCmdVoiceMessageBlock:
@@ -241,10 +270,8 @@ bool SendPabxCommand(PabxLink& link, uint8_t command, const QByteArray& data, ui
     if (address == kAllStations) return true;
     const bool wasEmpty = link.sendQueue.empty();
     link.sendQueue.push_back({command, data, address == kBroadcastAddress ? link.ownAddress : address});
-    if (wasEmpty) {
-        TransmitQueueHead(link);
-        link.host.ComTimer().Enable();
-    }
+    // While answers to the last frame are still due, the reply timer lets the new head go.
+    if (wasEmpty && link.lateAnswersDue == 0) SendQueueHead(link);
     return true;
 }
 
@@ -253,42 +280,58 @@ bool SendToPabx(PabxLink* link, uint8_t command, const QByteArray& data) {
     return SendPabxCommand(*link, command, data, kBroadcastAddress);
 }
 
-void TransmitQueueHead(PabxLink& link) {
-    if (link.sendQueue.empty()) return;
+int TransmitQueueHead(PabxLink& link) {
+    if (link.sendQueue.empty()) return 0;
     const PabxQueueEntry& head = link.sendQueue.front();
     // Entries were checked when queued, so the frame can always be built.
-    if (const auto frame = BuildPabxFrame(head.command, head.address, head.data)) WriteToPort(link, *frame);
+    const auto frame = BuildPabxFrame(head.command, head.address, head.data);
+    if (!frame || !WriteToPort(link, *frame)) return 0;
+    ++link.headCopiesUnanswered;
+    return link.port->LineTimeMs(static_cast<int>(frame->size()));
 }
 
 void PopSendQueue(PabxLink& link) {
     if (link.sendQueue.empty()) return;
     link.sendQueue.pop_front();
-    if (!link.sendQueue.empty()) {
-        TransmitQueueHead(link);
-        link.host.ComTimer().Enable();
-    }
+    link.headCopiesUnanswered = 0;
+    if (link.lateAnswersDue == 0) SendQueueHead(link);
 }
 
 void OnLinkAckNak(PabxLink& link, uint8_t code) {
     LinkHost& host = link.host;
-    host.ComTimer().Disable();
-    if (!link.sendQueue.empty()) {
-        link.lastCommand = link.sendQueue.front().command;
-        link.lastData = link.sendQueue.front().data;
+    if (link.lateAnswersDue > 0) {
+        TakeLateAnswer(link, code);
+        return;
     }
+    host.ComTimer().Disable();
+    if (link.sendQueue.empty()) {
+        // Nothing is outstanding: neither a stray answer nor a late tick may run a follow-up again.
+        if (code != 0) qCInfo(lcLink) << "answer" << Qt::hex << code << "with nothing sent ignored";
+        return;
+    }
+    const PabxQueueEntry& head = link.sendQueue.front();
+    link.lastCommand = head.command;
+    link.lastData = head.data;
     if (host.IsSerialMaster()) {
         if (code == kLinkNak || code == 0) {
+            // A rejection answers the copy it rejects; a time-out leaves the copy on its way.
+            if (code == kLinkNak && link.headCopiesUnanswered > 0) --link.headCopiesUnanswered;
             // No limit to the repetitions: the operator ends them by closing the link.
-            TransmitQueueHead(link);
-            host.ComTimer().Enable();
+            SendQueueHead(link);
             if (code == 0 && host.ModemMode()) link.rxState = 0;
             return;
         }
         if (code == kLinkAck || code == kLinkEnd) {
-            if (!link.sendQueue.empty() && link.sendQueue.front().address != link.ownAddress)
+            if (head.address != link.ownAddress)
                 host.Network().SendToNetwork(QByteArray(1, static_cast<char>(code)), kNetMsgPabxCommand,
-                                             link.sendQueue.front().address);
+                                             head.address);
+            if (link.headCopiesUnanswered > 0) --link.headCopiesUnanswered;
+            // Each copy still unanswered may yet be answered: those answers are waited for (one reply
+            // window at most) before the next frame goes out, or they would be taken for its.
+            link.lateAnswersDue = link.headCopiesUnanswered;
+            const int lineMs = FrameLineTime(link, head);
             PopSendQueue(link);
+            if (link.lateAnswersDue > 0) host.ComTimer().EnableAfter(lineMs);
         }
     }
     if (code == kLinkAck || code == kLinkEnd) RunFollowUp(link, code);

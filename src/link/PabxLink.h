@@ -71,6 +71,14 @@ public:
     std::deque<PabxQueueEntry> sendQueue;
     uint8_t lastCommand = 0;
     QByteArray lastData;
+    // Copies of the head written to the line and not answered yet. The reply timer repeats a frame
+    // whose answer may only be late (the exchange busy, a slow line), so more than one copy can be
+    // answered.
+    uint32_t headCopiesUnanswered = 0;
+    // Answers still due to the other copies of the frame just answered. Until they have come, or one
+    // reply window has passed, the next head waits: an answer that can belong to an earlier frame is
+    // never taken for the next one's.
+    uint32_t lateAnswersDue = 0;
 
     // The payload of the last call record taken, so that a repeated record is not stored twice.
     QByteArray LastBilhete;
@@ -88,9 +96,13 @@ void SendLinkControl(PabxLink& link, uint8_t code);
 bool SendPabxCommand(PabxLink& link, uint8_t command, const QByteArray& data, uint8_t address);
 // The one entry point for every subsystem: does nothing without a link object.
 bool SendToPabx(PabxLink* link, uint8_t command, const QByteArray& data);
-void TransmitQueueHead(PabxLink& link);
+// Writes the head's frame (server station, port open) and returns the milliseconds it needs to leave
+// the line; 0 when nothing was written.
+int TransmitQueueHead(PabxLink& link);
+// Removes the head; the next one goes out at once unless answers to copies of the removed one are due.
 void PopSendQueue(PabxLink& link);
 // `code` is 0xFB, 0xFC or 0xFD from the exchange (or relayed by the server), or 0 from the reply timer.
+// An answer with nothing outstanding is logged and ignored; the timer runs only while something is.
 void OnLinkAckNak(PabxLink& link, uint8_t code);
 void WriteByteToPabx(PabxLink& link, uint8_t byte);
 

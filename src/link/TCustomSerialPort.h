@@ -85,6 +85,7 @@ public:
     void ClearBuffers() override { ClearBuffer(true, true); }
     int ReadBytes(uint8_t* buffer, int count) override { return Read(buffer, count); }
     void WriteBytes(const QByteArray& bytes) override { WriteStr(bytes); }
+    int LineTimeMs(int bytes) const override;
 
     // ---- Properties
     TBaudRate BaudRate() const { return baudRate_; }

@@ -2,6 +2,8 @@
 // program's serial component, link and dispatcher: the read of the link-up, the write of an edited
 // image, the exchange's refusals and a lost acknowledgement.
 #include "TransferFixture.h"
+#include "link/PabxCommands.h"
+#include "link/ReplyTimer.h"
 
 #include <gtest/gtest.h>
 
@@ -73,7 +75,9 @@ TEST(E2promRead, AStationNumberOfNoExtensionStopsTheLinkUpButReplaysTheRecords) 
     ASSERT_TRUE(WaitUntil([&] { return f.link->e2pBlock == kSignatureBlock; }));
     ASSERT_TRUE(f.ServeImage(ExchangeImage()));
     ASSERT_TRUE(WaitUntil([&] { return f.transfer->transferMode == 0; }));
-    RunEventLoopFor(50);
+    // Whatever the taking-over queued has run, and whatever it sent has been heard.
+    ASSERT_TRUE(RunQueuedCalls());
+    ASSERT_TRUE(f.RoundTrip());
     EXPECT_TRUE(f.Logged("error GMss21 | Rudavi"));
     EXPECT_TRUE(f.Logged("ReplayBilhetes"));
     EXPECT_EQ(f.FramesOf(10), 0u);
@@ -125,7 +129,9 @@ TEST(E2promRead, AManualReadWaitsForTheUsersOk) {
     EXPECT_TRUE(f.view.modal);
     ASSERT_TRUE(WaitUntil([&] { return f.link->e2pBlock == kSignatureBlock; }));
     ASSERT_TRUE(f.ServeImage(ExchangeImage()));
-    RunEventLoopFor(50);
+    // A press of OK by the program would have been queued while the last block was handled: it would
+    // have run before this.
+    ASSERT_TRUE(RunQueuedCalls());
     EXPECT_EQ(f.transfer->transferMode, 2); // nothing taken before OK
     EXPECT_TRUE(f.view.okEnabled);
     EXPECT_TRUE(f.view.okFocused);
@@ -151,7 +157,8 @@ TEST(E2promRead, AnImageThatEndsShortIsNotTaken) {
     ASSERT_TRUE(f.ExchangeSends(13, ReadBlock(0x7F, "%!P_ZVK!%")));
     ASSERT_TRUE(f.ExchangeSends(13, ReadBlock(0x00, ExchangeImage().left(128))));
     ASSERT_TRUE(f.ExchangeSends(13, ReadBlock(0x81, ExchangeImage().mid(128, 128)))); // last after 256 bytes
-    RunEventLoopFor(50);
+    ASSERT_TRUE(RunQueuedCalls());
+    ASSERT_TRUE(f.RoundTrip());
     EXPECT_EQ(f.config.ImageBytes(), before);
     EXPECT_TRUE(f.Logged("error LeGrava3 | LeGrava6"));
     EXPECT_EQ(f.transfer->transferMode, 0);
@@ -296,8 +303,16 @@ TEST(E2promWrite, ALostAcknowledgementIsRepeatedAfterTheQueuesTimeOut) {
     // The exchange takes block 3 but its acknowledgement is lost: nothing moves until the reply timer.
     f.exchange.ScriptAnswers(16, {kLinkAck, kLinkAck, kLinkAck, FakeExchange::kSilent});
     ASSERT_TRUE(WaitUntil([&] { return f.FramesOf(16) == 4; }));
-    RunEventLoopFor(100);
+    ASSERT_TRUE(f.RoundTrip());
     EXPECT_EQ(f.FramesOf(16), 4u);
+    EXPECT_TRUE(f.host.timer.enabled);
+    f.FireComTimer();
+    // The repeat is acknowledged. The first copy's answer could still come (the link cannot tell a lost
+    // answer from a late one), so block 4 waits one more window: taking that answer for block 4's would
+    // leave block 4 unwritten.
+    ASSERT_TRUE(WaitUntil([&] { return f.FramesOf(16) == 5; }));
+    ASSERT_TRUE(f.RoundTrip());
+    EXPECT_EQ(f.FramesOf(16), 5u);
     EXPECT_TRUE(f.host.timer.enabled);
     f.FireComTimer();
     ASSERT_TRUE(WaitUntil([&] { return f.FramesOf(16) == 59 && f.link->sendQueue.empty(); }, 5000));
@@ -308,6 +323,65 @@ TEST(E2promWrite, ALostAcknowledgementIsRepeatedAfterTheQueuesTimeOut) {
     EXPECT_EQ(blocks[3], blocks[4]); // block 3 twice, identical
     EXPECT_EQ(uint8_t(blocks[5].data[0]), 4);
     EXPECT_EQ(uint8_t(blocks[58].data[0]), 0xB9);
+}
+
+// Over a modem line at 1200 bit/s an image block needs more than a second to leave the line, and an
+// exchange that takes 1.2 s more to answer it is still within its time: its answer must not meet a
+// repeat of the block. The line is paced on a clock of its own; the reply timer runs on the same clock.
+TEST(E2promWrite, OverA1200BitLineEveryBlockIsAnsweredBeforeTheNextAndTheWriteEndsOnTheLastOnesAck) {
+    LineClock clock;
+    TransferFixture f;
+    f.port.SetBaudRate(br1200);
+    f.line.Pace(clock, 1200, 1200);
+    LineClock::Id tick = 0;
+    f.host.timer.onEnable = [&](int lineMs) {
+        clock.Cancel(tick);
+        tick = clock.After((lineMs + ReplyTimer::kReplyMs) * 1000LL, [&] { f.FireComTimer(); });
+    };
+    f.host.timer.onDisable = [&] { clock.Cancel(tick); };
+    const QByteArray image = f.config.ImageBytes();
+
+    ASSERT_TRUE(f.transfer->StartE2promWrite());
+    ASSERT_TRUE(f.line.RunPacedUntil([&] { return f.FramesOf(14) == 1 && f.link->sendQueue.empty(); }));
+    f.exchange.SendFrame(kCmdTransferReady, 255, {});
+    // The moment the write reports its end: what the exchange had heard and answered by then.
+    bool ended = false;
+    std::vector<ExchangeFrame> heardAtEnd;
+    size_t answersAtEnd = 0;
+    ASSERT_TRUE(f.line.RunPacedToTheEnd([&] {
+        if (ended || f.transfer->WriteRunning()) return;
+        ended = true;
+        heardAtEnd = f.exchange.Frames();
+        answersAtEnd = f.line.AnswersDelivered();
+    })) << "line time "
+        << clock.Now() / 1000 << " ms, blocks heard " << f.FramesOf(16);
+
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(f.view.status, "LeGrava9"); // written
+    // Every block once, in order: each was answered before the next went out.
+    std::vector<ExchangeFrame> blocks;
+    for (const ExchangeFrame& frame : f.exchange.Frames())
+        if (frame.command == kCmdImageWriteBlock) blocks.push_back(frame);
+    EXPECT_EQ(blocks.size(), 58u);
+    QByteArray written;
+    for (size_t n = 0; n < blocks.size(); ++n) {
+        EXPECT_EQ(uint8_t(blocks[n].data.at(0)), n < 57 ? n : 0xB9) << n;
+        written.append(blocks[n].data.mid(1));
+    }
+    EXPECT_EQ(written, image);
+    ASSERT_FALSE(blocks.empty());
+    // The exchange answered every frame it heard (14 and the blocks), and the PC every frame it sent.
+    EXPECT_EQ(f.exchange.Frames().size(), 59u);
+    EXPECT_EQ(f.line.AnswersDelivered(), 59u);
+    EXPECT_EQ(f.exchange.Controls(), std::vector<uint8_t>{kLinkAck}); // the PC's answer to command 15
+    // The end came with the last block's own answer: the exchange had heard the last block, and the PC
+    // had received the answer to each frame up to it.
+    ASSERT_FALSE(heardAtEnd.empty());
+    EXPECT_EQ(heardAtEnd.back(), blocks.back());
+    EXPECT_EQ(answersAtEnd, heardAtEnd.size());
+    EXPECT_FALSE(f.host.timer.enabled);
+    // At 1200 bit/s the write takes more than two minutes of line time.
+    EXPECT_GT(clock.Now(), 58 * 2'300'000LL);
 }
 
 struct WriteRefusalCase {
@@ -330,7 +404,8 @@ TEST_P(E2promWriteRefusal, StopsTheWriteWithLeGrava10) {
     ASSERT_TRUE(f.transfer->StartE2promWrite());
     if (c.command == 16) ExchangeReadyForBlocks(f);
     ASSERT_TRUE(WaitUntil([&] { return f.Logged("OnE2promWriteDone"); }));
-    RunEventLoopFor(50);
+    ASSERT_TRUE(RunQueuedCalls());
+    ASSERT_TRUE(f.RoundTrip());
     EXPECT_EQ(f.view.status, "LeGrava10");
     EXPECT_FALSE(f.view.okEnabled);
     EXPECT_TRUE(f.view.shown);
@@ -338,9 +413,9 @@ TEST_P(E2promWriteRefusal, StopsTheWriteWithLeGrava10) {
     EXPECT_EQ(f.flags.e2pRelayActive, 0);
     EXPECT_TRUE(f.Logged("net 4 to 17: 41")); // "A": the client is told
     EXPECT_EQ(f.FramesOf(16), size_t(c.command == 16 ? c.blocksAnswered + 1 : 0));
-    // Nothing more goes out.
-    RunEventLoopFor(50);
+    // Nothing more goes out: nothing is queued and no reply timer could repeat a frame.
     EXPECT_TRUE(f.link->sendQueue.empty());
+    EXPECT_FALSE(f.host.timer.enabled);
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, E2promWriteRefusal,
@@ -401,12 +476,18 @@ TEST(E2promTransferWindow, ClosingDuringAWriteAsksFirst) {
     EXPECT_EQ(f.transfer->transferMode, 0);
     EXPECT_TRUE(f.Logged("net 4 to 17: 41"));
     EXPECT_EQ(f.flags.e2pRelayActive, 0);
-    // The blocks already on their way are acknowledged; no further block is sent.
-    RunEventLoopFor(100);
-    const size_t sent = f.FramesOf(16);
-    RunEventLoopFor(100);
-    EXPECT_EQ(f.FramesOf(16), sent);
-    EXPECT_LT(sent, 58u);
+    // The block on its way is acknowledged; no further block is sent. A command sent now goes out right
+    // after that block, and nothing follows it.
+    SendToPabx(f.link.get(), kCmdDial, Hex("18 4E"));
+    ASSERT_TRUE(WaitUntil([&] { return f.FramesOf(kCmdDial) == 1 && f.link->sendQueue.empty(); }));
+    ASSERT_TRUE(RunQueuedCalls());
+    ASSERT_TRUE(f.RoundTrip());
+    const std::vector<ExchangeFrame>& frames = f.exchange.Frames();
+    ASSERT_GE(frames.size(), 3u);
+    EXPECT_EQ(frames.back(), (ExchangeFrame{kCmdDial, kServerStationAddress, Hex("18 4E")}));
+    EXPECT_EQ(frames[frames.size() - 2].command, 16);
+    EXPECT_LT(f.FramesOf(16), 58u);
+    EXPECT_FALSE(f.host.timer.enabled);
 }
 
 TEST(E2promTransferWindow, ClosingAfterAFinishedWriteAsksNothing) {

@@ -196,7 +196,10 @@ TEST(DispatcherCommandsTest, ReadyForTheNextTransferStep) {
     DispatcherFixture f;
     f.link->lastCommand = 14;
     f.Dispatch(15, "");
-    EXPECT_TRUE(f.host.timer.enabled);
+    // The first block starts its own reply window when it goes out; the recorded transfer sends none,
+    // and with nothing queued no timer runs.
+    EXPECT_FALSE(f.host.timer.enabled);
+    EXPECT_TRUE(f.link->sendQueue.empty());
     f.link->lastCommand = 19;
     f.Dispatch(15, "");
     f.link->lastCommand = 16;

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 namespace rudavi::test {
 namespace {
 
@@ -42,9 +45,15 @@ TEST_F(SendQueueTest, NakAndTimeoutRepeatTheHeadAckAndEndMoveOn) {
     OnLinkAckNak(link(), 0);
     EXPECT_EQ(f.TakeLog(), EventLog{first});
 
+    // The rejected copy is answered; the repeat on the time-out may still be answered after this ACK,
+    // so the next frame waits for that answer or the end of its window.
     OnLinkAckNak(link(), kLinkAck);
-    EXPECT_EQ(f.TakeLog(), EventLog{LinkFixture::WriteOf(36, 5, "02")});
+    EXPECT_TRUE(f.TakeLog().empty());
     EXPECT_EQ(link().lastCommand, 35);
+    EXPECT_EQ(link().sendQueue.size(), 2u);
+    EXPECT_TRUE(f.host.timer.enabled);
+    OnLinkAckNak(link(), 0);
+    EXPECT_EQ(f.TakeLog(), EventLog{LinkFixture::WriteOf(36, 5, "02")});
 
     OnLinkAckNak(link(), kLinkEnd);
     EXPECT_EQ(f.TakeLog(), EventLog{LinkFixture::WriteOf(37, 5, "03")});
@@ -55,13 +64,14 @@ TEST_F(SendQueueTest, NakAndTimeoutRepeatTheHeadAckAndEndMoveOn) {
     EXPECT_FALSE(f.host.timer.enabled) << "an answered last frame leaves nothing to repeat";
 }
 
-TEST_F(SendQueueTest, TimeoutWithEmptyQueueRearmsAndWritesNothing) {
+TEST_F(SendQueueTest, TimeoutWithEmptyQueueWritesNothingAndLeavesTheTimerStopped) {
     OnLinkAckNak(link(), 0);
     EXPECT_TRUE(f.host.log.empty());
-    EXPECT_TRUE(f.host.timer.enabled);
+    EXPECT_FALSE(f.host.timer.enabled);
 }
 
 TEST_F(SendQueueTest, TimeoutOverModemResetsTheReceiveMachine) {
+    SendToPabx(&link(), 35, Hex("01"));
     f.Feed(Hex("03 07"));
     ASSERT_EQ(link().rxState, 2);
     OnLinkAckNak(link(), kLinkNak);
@@ -132,6 +142,175 @@ TEST_F(SendQueueTest, FailedWriteKeepsTheHeadForTheNextRepeat) {
     EXPECT_EQ(f.TakeLog(), EventLog{LinkFixture::WriteOf(35, 5, "01")});
 }
 
+// Answers around a repeat. The reply timer repeats a frame whose answer may only be late, so the
+// exchange can answer both copies; an answer that can still belong to a copy of the frame just answered
+// must never be taken for the next frame's (a block acknowledged without having been seen by the
+// exchange would be skipped). Frames: A (35), B (36), C (37), queued together; A is on the wire.
+struct AckTimingCase {
+    const char* name;
+    std::vector<const char*> steps; // "ack", "nak", "end", "tick" (the reply timer fires)
+    const char* written;            // frames written after A went out, by letter
+    const char* queued;             // the queue afterwards, head first
+    bool timerEnabled = true;
+};
+
+class AckTimingTest : public ::testing::TestWithParam<AckTimingCase> {};
+
+TEST_P(AckTimingTest, NoAnswerOfAnEarlierCopyAcknowledgesTheNextFrame) {
+    const AckTimingCase& c = GetParam();
+    LinkFixture f;
+    f.exchange.SetDefaultAnswer(FakeExchange::kSilent);
+    PabxLink& link = f.Open(5);
+    const std::map<std::string, std::string> letters{{LinkFixture::WriteOf(35, 5, "01"), "A"},
+                                                     {LinkFixture::WriteOf(36, 5, "02"), "B"},
+                                                     {LinkFixture::WriteOf(37, 5, "03"), "C"}};
+    SendToPabx(&link, 35, Hex("01"));
+    SendToPabx(&link, 36, Hex("02"));
+    SendToPabx(&link, 37, Hex("03"));
+    ASSERT_EQ(f.TakeLog(), EventLog{LinkFixture::WriteOf(35, 5, "01")});
+
+    const std::map<std::string, uint8_t> codes{{"ack", kLinkAck}, {"nak", kLinkNak}, {"end", kLinkEnd}};
+    for (const std::string step : c.steps) {
+        if (step == "tick") {
+            // The main window's handler: the timer stops, then the link hears of the time-out.
+            ASSERT_TRUE(f.host.timer.enabled) << step;
+            f.host.timer.Disable();
+            OnLinkAckNak(link, 0);
+        } else {
+            OnLinkAckNak(link, codes.at(step));
+        }
+    }
+
+    std::string written, queued;
+    for (const std::string& event : f.TakeLog()) {
+        ASSERT_TRUE(letters.count(event)) << event;
+        written += (written.empty() ? "" : " ") + letters.at(event);
+    }
+    for (const PabxQueueEntry& entry : link.sendQueue) queued += char('A' + entry.command - 35);
+    EXPECT_EQ(written, c.written);
+    EXPECT_EQ(queued, c.queued);
+    EXPECT_EQ(f.host.timer.enabled, c.timerEnabled);
+}
+
+const AckTimingCase kAckTimings[] = {
+    {"AckBeforeTheRepeat", {"ack"}, "B", "BC"},
+    {"RepeatOnTimeOut", {"tick"}, "A", "ABC"},
+    // One answer after the repeat may be the first copy's: the second copy's may follow.
+    {"AckOfTheFirstCopyAfterTheRepeatHoldsTheNext", {"tick", "ack"}, "A", "BC"},
+    {"AcksOfBothCopiesThenTheNext", {"tick", "ack", "ack"}, "A B", "BC"},
+    {"AcksOfBothCopiesThenTheNextsOwn", {"tick", "ack", "ack", "ack"}, "A B C", "C"},
+    {"NoSecondAnswerWithinTheWindow", {"tick", "ack", "tick"}, "A B", "BC"},
+    {"AnAckAfterTheWindowIsTheNextFrames", {"tick", "ack", "tick", "ack"}, "A B C", "C"},
+    {"TwoRepeatsThreeAcks", {"tick", "tick", "ack", "ack", "ack"}, "A A B", "BC"},
+    {"TwoRepeatsTwoAcksStillWait", {"tick", "tick", "ack", "ack"}, "A A", "BC"},
+    {"NakOfTheSecondCopyAfterTheFirstsAck", {"tick", "ack", "nak"}, "A B", "BC"},
+    {"EndOfTheFirstCopyThenAckOfTheSecond", {"tick", "end", "ack"}, "A B", "BC"},
+    // A rejected copy is answered: only the copy sent after it can still be.
+    {"NakThenAck", {"nak", "ack"}, "A B", "BC"},
+    {"NakThenAckThenTheNextsAck", {"nak", "ack", "ack"}, "A B C", "C"},
+    {"NakTimeOutThenAckWaitsForTheRepeat", {"nak", "tick", "ack"}, "A A", "BC"},
+    {"AllAnsweredLeavesNothingToTime", {"ack", "ack", "ack"}, "B C", "", false},
+    {"TheLastFramesLateAnswerStopsTheTimer", {"ack", "ack", "tick", "ack", "ack"}, "B C C", "", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Link, AckTimingTest, ::testing::ValuesIn(kAckTimings),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SendQueueTest, TheReplyWindowStartsWhenTheFrameHasLeftTheLine) {
+    // A line of 8 ms a byte (about 1200 bit/s): a 128-byte image block frame (134 bytes) takes 1072 ms.
+    f.port.lineMsPerByte = 8;
+    const QByteArray block(129, '\x05');
+    SendToPabx(&link(), 16, block);
+    EXPECT_TRUE(f.host.timer.enabled);
+    EXPECT_EQ(f.host.timer.lineMs, 134 * 8);
+    SendToPabx(&link(), 35, Hex("01")); // waits behind the block
+    EXPECT_EQ(f.host.timer.starts, 1);
+
+    OnLinkAckNak(link(), kLinkNak); // the repeat gets its own window
+    EXPECT_EQ(f.host.timer.starts, 2);
+    EXPECT_EQ(f.host.timer.lineMs, 134 * 8);
+    f.host.timer.Disable();
+    OnLinkAckNak(link(), 0);
+    EXPECT_EQ(f.host.timer.lineMs, 134 * 8);
+    f.TakeLog();
+
+    // The ACK of one copy runs the block's follow-up; the other copy's answer may come within one window
+    // after the block has left, and the next frame waits for it.
+    OnLinkAckNak(link(), kLinkAck);
+    EXPECT_EQ(f.TakeLog(), EventLog{"OnE2promBlockAcked next"});
+    EXPECT_EQ(f.host.timer.lineMs, 134 * 8);
+    OnLinkAckNak(link(), kLinkAck);
+    EXPECT_EQ(f.TakeLog(), EventLog{LinkFixture::WriteOf(35, 5, "01")});
+    EXPECT_EQ(f.host.timer.lineMs, 6 * 8);
+}
+
+TEST_F(SendQueueTest, ALateAnswerIsNeitherRelayedNorFollowedUpAgain) {
+    f.host.network.hasRequestingClient = true;
+    SendPabxCommand(link(), 20, Hex("01"), 17); // a voice-message block for station 17
+    SendToPabx(&link(), 35, Hex("02"));
+    f.host.timer.Disable();
+    OnLinkAckNak(link(), 0);
+    f.TakeLog();
+    OnLinkAckNak(link(), kLinkAck);
+    EXPECT_EQ(f.TakeLog(),
+              (EventLog{"net 2 to 17: FB", "SendNextMessageBlock", "net 5 to requester: ntSendMsgP"}));
+    OnLinkAckNak(link(), kLinkAck);
+    EXPECT_EQ(f.TakeLog(), EventLog{LinkFixture::WriteOf(35, 5, "02")});
+}
+
+// An answer with nothing outstanding (a stray ACK or END, an answer of a frame already answered) is
+// ignored: the last command's follow-up does not run again, nothing is written, no timer runs.
+struct StrayAnswerCase {
+    const char* name;
+    uint8_t command;
+    const char* data;
+    uint8_t code;
+    EventLog followUp; // of the real answer
+};
+
+class StrayAnswerTest : public ::testing::TestWithParam<StrayAnswerCase> {};
+
+TEST_P(StrayAnswerTest, RunsNoFollowUpAgain) {
+    const StrayAnswerCase& c = GetParam();
+    LinkFixture f;
+    f.exchange.SetDefaultAnswer(FakeExchange::kSilent);
+    PabxLink& link = f.Open(5);
+    SendToPabx(&link, c.command, Hex(c.data));
+    f.TakeLog();
+    OnLinkAckNak(link, c.code);
+    EXPECT_EQ(f.TakeLog(), c.followUp);
+    ASSERT_TRUE(link.sendQueue.empty());
+    EXPECT_FALSE(f.host.timer.enabled);
+
+    for (uint8_t stray : {kLinkAck, kLinkEnd, kLinkNak, uint8_t(0)}) {
+        OnLinkAckNak(link, stray);
+        EXPECT_TRUE(f.TakeLog().empty()) << int(stray);
+        EXPECT_FALSE(f.host.timer.enabled) << int(stray);
+    }
+    EXPECT_EQ(link.lastCommand, c.command);
+}
+
+const StrayAnswerCase kStrayAnswers[] = {
+    {"AfterTheLastImageBlock", 16, "B9 01 02", 0xFB, {"OnE2promBlockAcked finish"}},
+    {"AfterAnImageBlock", 16, "05 01 02", 0xFB, {"OnE2promBlockAcked next"}},
+    {"AfterTheLinkUpsLastCommand", 28, "", 0xFB, {"init state tables redraw"}},
+    {"AfterAVoiceMessageBlock", 20, "01", 0xFB, {"SendNextMessageBlock"}},
+    {"AfterARefusedImageRead", 77, "", 0xFD, {"OnE2promWriteDone"}},
+    {"AfterAMessageRequestEnded", 17, "", 0xFD, {"OnMessageUploadDone"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Link, StrayAnswerTest, ::testing::ValuesIn(kStrayAnswers),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SendQueueTest, AStrayAnswerLeavesTheImageReadsBlockCountAlone) {
+    SendToPabx(&link(), 77, {});
+    OnLinkAckNak(link(), kLinkAck);
+    ASSERT_EQ(link().e2pBlock, kSignatureBlock);
+    link().e2pBlock = 12; // blocks have come since
+    OnLinkAckNak(link(), kLinkAck);
+    EXPECT_EQ(link().e2pBlock, 12u);
+}
+
 TEST(SendQueueClientTest, ClientStationSendsToTheServerInsteadOfTheLine) {
     LinkFixture f;
     f.host.serialMaster = false;
@@ -187,16 +366,18 @@ TEST_P(FollowUpTest, RunsTheFollowUpOfTheAnsweredCommand) {
 const FollowUpCase kFollowUps[] = {
     {"HelloAckQueues56", 10, "", 0xFB, {}, true, {56}},
     {"HelloEndQueues56", 10, "", 0xFD, {}, true, {56}},
-    {"ImageWriteStartAck", 14, "", 0xFB, {}, true},
-    {"ImageWriteStartRefused", 14, "", 0xFD, {"OnE2promWriteDone"}, true},
+    // The exchange answers 14 and 19 with command 15 when it is ready: nothing is queued meanwhile, so
+    // no reply timer runs.
+    {"ImageWriteStartAck", 14, "", 0xFB, {}},
+    {"ImageWriteStartRefused", 14, "", 0xFD, {"OnE2promWriteDone"}},
     {"ImageBlockAckNext", 16, "05 AA", 0xFB, {"OnE2promBlockAcked next"}},
     {"ImageBlockAckLast", 16, "80 AA", 0xFB, {"OnE2promBlockAcked finish"}},
     {"ImageBlockAckNoData", 16, "", 0xFB, {}},
     {"ImageBlockEnd", 16, "05", 0xFD, {"OnE2promWriteDone"}},
     {"MessageRequestEnd", 17, "", 0xFD, {"OnMessageUploadDone"}},
     {"MessageRequestAck", 17, "", 0xFB, {}},
-    {"MessageSendStartAck", 19, "", 0xFB, {}, true},
-    {"MessageSendStartEnd", 19, "", 0xFD, {"FinishMessageSending"}, true},
+    {"MessageSendStartAck", 19, "", 0xFB, {}},
+    {"MessageSendStartEnd", 19, "", 0xFD, {"FinishMessageSending"}},
     {"MessageBlockAck", 20, "01", 0xFB, {"SendNextMessageBlock"}},
     {"MessageBlockAckForClient", 20, "01", 0xFB, {"SendNextMessageBlock", "net 5 to requester: ntSendMsgP"},
      false, {}, true},

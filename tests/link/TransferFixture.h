@@ -150,9 +150,9 @@ struct TransferFixture {
         transferHost.dispatcher = dispatcher.get();
 
         // The main window's port and its received-data handler.
-        line.WirePort(port, link);
+        LinkPort& side = line.WirePort(port, link);
         host.extensionCount = config.ExtensionCount();
-        link = std::make_unique<PabxLink>(host, *dispatcher, services, &port, kServerStationAddress, false);
+        link = std::make_unique<PabxLink>(host, *dispatcher, services, &side, kServerStationAddress, false);
         services.currentLink = link.get();
     }
     ~TransferFixture() {
@@ -168,6 +168,8 @@ struct TransferFixture {
         OnLinkAckNak(*link, 0);
     }
     size_t FramesOf(uint8_t command) const { return line.FramesOf(command); }
+    // Everything the PC has sent so far has been heard (ExchangeLine::RoundTrip).
+    bool RoundTrip() { return line.RoundTrip(); }
     bool ExchangeSends(uint8_t command, const QByteArray& data) { return line.ExchangeSends(command, data); }
     bool ServeImage(const QByteArray& image) { return line.ServeImage(image); }
     EventLog TakeLog() { return std::exchange(host.log, {}); }

@@ -25,7 +25,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 
@@ -231,7 +230,8 @@ TEST_F(LinkUpTest, StartUpMessagesListenWithoutALinkUp) {
     form.Post()->Button1->click();
     EXPECT_EQ(form.Link(), nullptr);
     EXPECT_FALSE(form.ComPort1.Connected());
-    WaitForWindow([] { return false; }, 50);
+    // Whatever the PC wrote before its port closed has been heard.
+    ASSERT_TRUE(line.HearUntilClosed(kWindowLimitMs));
     EXPECT_TRUE(exchange.Frames().empty());
 }
 
@@ -241,9 +241,20 @@ TEST_F(LinkUpTest, BlockedInputStaysInThePortAndTheNextOpenDiscardsIt) {
     PabxLink* listening = form.Link();
     ASSERT_NE(listening, nullptr);
     form.State().linkInputBlocked = 1;
-    exchange.SendFrame(5, 255, Hex("01"));
-    // Given the time to arrive, the frame is not read: nothing answers it.
-    WaitForWindow([] { return false; }, 150);
+    // The main window's handler is told of the frame as it arrives; once told of all of it, the whole
+    // frame is still in the port: nothing read it, nothing answers it.
+    const QByteArray stale = AssemblePabxFrame(5, 255, Hex("01"));
+    const auto handler = form.ComPort1.OnRxChar;
+    int announced = 0;
+    form.ComPort1.OnRxChar = [&](TCustomSerialPort& port, int count) {
+        handler(port, count);
+        announced = count;
+    };
+    exchange.SendRaw(stale);
+    ASSERT_TRUE(WaitForWindow([&] {
+        return announced == stale.size() && form.ComPort1.InputCount() == stale.size();
+    })) << announced;
+    form.ComPort1.OnRxChar = handler;
     EXPECT_TRUE(exchange.Controls().empty());
 
     // Opening the link takes the same link object, reopens its port empty and lets the bytes in.
@@ -254,8 +265,9 @@ TEST_F(LinkUpTest, BlockedInputStaysInThePortAndTheNextOpenDiscardsIt) {
     EXPECT_TRUE(form.Timer1.isActive());
     EXPECT_EQ(form.Timer1.interval(), 200);
     ASSERT_TRUE(ExchangeSends(5, Hex("02")));
-    WaitForWindow([] { return false; }, 50);
-    EXPECT_EQ(exchange.Controls(), std::vector<uint8_t>{kLinkAck}); // the stale frame went unanswered
+    ASSERT_TRUE(line.RoundTrip(kWindowLimitMs));
+    // The new frame's answer and the round trip's rejection: the stale frame went unanswered.
+    EXPECT_EQ(exchange.Controls(), (std::vector<uint8_t>{kLinkAck, kLinkNak}));
 }
 
 TEST_F(LinkUpTest, TheServiceMenusFollowTheStationsRoleInTheExchange) {
@@ -340,9 +352,14 @@ TEST_F(LinkUpTest, ReceivedBytesGoToExactlyOneReader) {
         if (c.toLink) {
             ASSERT_TRUE(WaitForWindow([&] { return !exchange.Controls().empty(); })) << c.name;
         } else {
-            ASSERT_TRUE(WaitForWindow([&] { return !flash.counts.empty() || !loop.counts.empty(); })) << c.name;
-            QThread::msleep(20);
-            QApplication::processEvents();
+            // The reader has been told of the whole frame, and all of it is still in the port: the
+            // handler that told it gave the bytes to no one else.
+            auto told = [&](const RecordingReader& r) {
+                return !r.counts.empty() && r.counts.back() == frame.size();
+            };
+            ASSERT_TRUE(WaitForWindow([&] {
+                return (told(flash) || told(loop)) && form.ComPort1.InputCount() == frame.size();
+            })) << c.name;
         }
         EXPECT_EQ(!flash.counts.empty(), c.toFlash) << c.name;
         EXPECT_EQ(!loop.counts.empty(), c.toLoop) << c.name;
@@ -362,6 +379,11 @@ TEST_F(LinkUpTest, ACloseAskedByAFrameRunsAfterTheFrame) {
     // receive path, so only once the frame has been handled and acknowledged.
     exchange.SendFrame(51, 255, Hex("FF"));
     ASSERT_TRUE(WaitForWindow([&] { return form.Link() == nullptr; }));
+    // The close writes command 11 after the answer and closes the port; the far end reads the line on
+    // its own time. Once it has read everything written before the close, the answer must be there,
+    // ahead of the closing command.
+    ASSERT_TRUE(line.HearUntilClosed(kWindowLimitMs));
+    EXPECT_EQ(exchange.Frames(), (std::vector<ExchangeFrame>{{11, kStationSlot, {}}}));
     EXPECT_EQ(exchange.Controls(), std::vector<uint8_t>{kLinkAck});
     EXPECT_FALSE(form.ComPort1.Connected());
     EXPECT_FALSE(form.Panel2()->isVisible());

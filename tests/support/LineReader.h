@@ -1,11 +1,13 @@
 // LineReader: the far end of a pseudo-terminal read at once, on a thread of its own, as a real UART
-// would: a port closed right after a frame (the link close) discards on a pseudo-terminal what the
-// far end has not read yet, so the test's side must not wait for the event loop to read it.
+// would: a port that empties its output queue (reopened with its buffers cleared) discards on a
+// pseudo-terminal what the far end has not read yet, so the test's side must not wait for the event
+// loop to read it. (A port's close keeps it: what was written stays readable after the close.)
 #pragma once
 
 #include <QByteArray>
 
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <poll.h>
 #include <thread>
@@ -29,7 +31,9 @@ public:
                         received_.append(bytes, n);
                     }
                 } else if (ready > 0) {
-                    ::usleep(1000); // the PC's side is closed: nothing to read
+                    // The PC's side is closed and everything it wrote has been read.
+                    ++hangUps_;
+                    ::usleep(1000);
                 }
             }
         });
@@ -42,10 +46,15 @@ public:
         std::lock_guard lock(mutex_);
         return std::exchange(received_, {});
     }
+    // How often the reader has found the PC's side closed with nothing left to read. Once it has grown
+    // by two after the PC closed its side, a look that began after the close found the line empty:
+    // everything written before the close is in Take().
+    uint64_t HangUps() const { return hangUps_; }
 
 private:
     int fd_;
     std::atomic<bool> stop_{false};
+    std::atomic<uint64_t> hangUps_{0};
     std::mutex mutex_;
     QByteArray received_;
     std::thread thread_;

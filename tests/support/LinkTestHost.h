@@ -14,6 +14,7 @@
 #include "support/FakeExchange.h"
 
 #include <QFileInfo>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -22,12 +23,27 @@ namespace rudavi::test {
 
 using EventLog = std::vector<std::string>;
 
+// The reply timer, fired by the test. It keeps the line time of the window last started, and counts
+// the starts, so that a test can tell a window restarted from one left running. A test that keeps time
+// itself (a paced line) hears of every start and stop.
 class ManualReplyTimer : public ReplyTimer {
 public:
-    void Enable() override { enabled = true; }
-    void Disable() override { enabled = false; }
+    void EnableAfter(int ms) override {
+        enabled = true;
+        lineMs = ms;
+        ++starts;
+        if (onEnable) onEnable(ms);
+    }
+    void Disable() override {
+        enabled = false;
+        if (onDisable) onDisable();
+    }
     bool IsEnabled() const override { return enabled; }
     bool enabled = false;
+    int lineMs = 0;
+    int starts = 0;
+    std::function<void(int lineMs)> onEnable;
+    std::function<void()> onDisable;
 };
 
 class RecordingNetwork : public ConsoleNetwork {
@@ -125,7 +141,9 @@ public:
         log_.push_back("write " + ToHex(bytes));
         exchange_.Receive(bytes);
     }
+    int LineTimeMs(int bytes) const override { return bytes * lineMsPerByte; }
     QByteArray input;
+    int lineMsPerByte = 0;
     bool open = false;
     bool failOpen = false;
     bool failWrites = false;

@@ -16,9 +16,14 @@ namespace rudavi::test {
 
 class NullTimer : public ReplyTimer {
 public:
-    void Enable() override {}
-    void Disable() override {}
-    bool IsEnabled() const override { return false; }
+    void EnableAfter(int lineMs) override {
+        // A window never starts before the frame has left the line.
+        if (lineMs < 0) abort();
+        enabled = true;
+    }
+    void Disable() override { enabled = false; }
+    bool IsEnabled() const override { return enabled; }
+    bool enabled = false;
 };
 
 class NullNetwork : public ConsoleNetwork {

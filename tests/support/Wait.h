@@ -20,6 +20,22 @@ template <typename Predicate> bool WaitUntil(Predicate done, int limitMs = 3000)
     return true;
 }
 
+// Runs the calls queued to the UI thread's event loop so far (queued connections, zero-time single
+// shots): a call queued now runs after every one of them. False when they have not run within `limitMs`.
+inline bool RunQueuedCalls(int limitMs = 3000) {
+    bool ran = false;
+    QObject context;
+    QMetaObject::invokeMethod(
+        &context, [&ran] { ran = true; }, Qt::QueuedConnection);
+    QElapsedTimer timer;
+    timer.start();
+    while (!ran) {
+        if (timer.elapsed() > limitMs) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
 // Runs the UI thread's event loop for `ms` without spending processor time of its own.
 inline void RunEventLoopFor(int ms) {
     QEventLoop loop;
