@@ -21,7 +21,9 @@ bool HasNoAddressByte(uint8_t command) {
            command == kCmdUnaddressedReport || command == kCmdDigitalTrunkTrace;
 }
 
-bool IsControlCode(uint8_t b) { return b == kLinkAck || b == kLinkNak || b == kLinkEnd; }
+bool IsControlCode(uint8_t b) {
+    return b == kLinkAck || b == kLinkNak || b == kLinkEnd;
+}
 
 bool PortWritable(const PabxLink& link) {
     return link.host.IsSerialMaster() && link.port != nullptr && link.port->IsOpen();
@@ -85,7 +87,8 @@ void HandleGoodFrame(PabxLink& link) {
 
     const uint8_t address = link.rxAddress;
     // The server station takes every frame until the link-up gives it its extension slot.
-    if (address == kBroadcastAddress || address == link.ownAddress || link.ownAddress == kServerStationAddress)
+    if (address == kBroadcastAddress || address == link.ownAddress ||
+        link.ownAddress == kServerStationAddress)
         link.sink.DispatchPabxMessage(link);
 
     if (!link.host.IsSerialMaster() || link.onLine != 1) return;
@@ -254,7 +257,9 @@ void SendLinkControl(PabxLink& link, uint8_t code) {
     WriteByteToPabx(link, kFrameEnd);
 }
 
-void WriteByteToPabx(PabxLink& link, uint8_t byte) { WriteToPort(link, QByteArray(1, static_cast<char>(byte))); }
+void WriteByteToPabx(PabxLink& link, uint8_t byte) {
+    WriteToPort(link, QByteArray(1, static_cast<char>(byte)));
+}
 
 bool SendPabxCommand(PabxLink& link, uint8_t command, const QByteArray& data, uint8_t address) {
     if (!PabxFrameFits(command, data)) {

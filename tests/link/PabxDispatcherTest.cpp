@@ -177,7 +177,8 @@ TEST_F(PatchE2pFileTest, ARefusedPatchNamesTheFile) {
         QByteArray data;
         int count;
         uint8_t index;
-    } cases[] = {{"beyond the image", Block(200, 'x'), 200, 37}, {"more than the data", Block(10, 'x'), 20, 0}};
+    } cases[] = {{"beyond the image", Block(200, 'x'), 200, 37},
+                 {"more than the data", Block(10, 'x'), 20, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QString error;

@@ -90,8 +90,8 @@ TEST_F(SendQueueTest, ExchangeAnswersDriveTheQueueEndToEnd) {
     SendToPabx(&link(), 36, Hex("02"));
     for (int i = 0; i < 5 && !link().sendQueue.empty(); ++i) f.Pump();
 
-    const std::vector<ExchangeFrame> expected{{35, 5, Hex("01")}, {36, 5, Hex("02")}, {36, 5, Hex("02")},
-                                              {36, 5, Hex("02")}};
+    const std::vector<ExchangeFrame> expected{
+        {35, 5, Hex("01")}, {36, 5, Hex("02")}, {36, 5, Hex("02")}, {36, 5, Hex("02")}};
     EXPECT_EQ(f.exchange.Frames(), expected);
     EXPECT_TRUE(link().sendQueue.empty());
 }
@@ -326,7 +326,9 @@ TEST(SendQueueClientTest, ClientStationSendsToTheServerInsteadOfTheLine) {
     EXPECT_EQ(f.host.log.size(), 1u);
 }
 
-TEST(SendQueueClientTest, NoLinkObjectNothingSent) { EXPECT_FALSE(SendToPabx(nullptr, 35, {})); }
+TEST(SendQueueClientTest, NoLinkObjectNothingSent) {
+    EXPECT_FALSE(SendToPabx(nullptr, 35, {}));
+}
 
 // Follow-ups: which command was answered, with which code, and what happens next.
 struct FollowUpCase {
@@ -334,9 +336,9 @@ struct FollowUpCase {
     uint8_t command;
     const char* data;
     uint8_t code;
-    EventLog expected;            // events after the answer, beside the writes of later commands
+    EventLog expected; // events after the answer, beside the writes of later commands
     bool timerEnabled = false;
-    std::vector<uint8_t> queued;  // commands left in the queue afterwards
+    std::vector<uint8_t> queued; // commands left in the queue afterwards
     bool requestingClient = false;
 };
 
@@ -379,8 +381,14 @@ const FollowUpCase kFollowUps[] = {
     {"MessageSendStartAck", 19, "", 0xFB, {}},
     {"MessageSendStartEnd", 19, "", 0xFD, {"FinishMessageSending"}},
     {"MessageBlockAck", 20, "01", 0xFB, {"SendNextMessageBlock"}},
-    {"MessageBlockAckForClient", 20, "01", 0xFB, {"SendNextMessageBlock", "net 5 to requester: ntSendMsgP"},
-     false, {}, true},
+    {"MessageBlockAckForClient",
+     20,
+     "01",
+     0xFB,
+     {"SendNextMessageBlock", "net 5 to requester: ntSendMsgP"},
+     false,
+     {},
+     true},
     {"MessageBlockEnd", 20, "01", 0xFD, {"FinishMessageSending"}},
     {"LinkUpLastAck", 28, "", 0xFB, {"init state tables redraw"}},
     {"LinkUpLastEnd", 28, "", 0xFD, {"init state tables redraw"}},
