@@ -190,7 +190,6 @@ void TSerialThread::Run(std::shared_ptr<Shared> shared, TCustomSerialPort* port,
 
         const int count = epoll_wait(shared->epollFd_, ready, 4, timeout);
         if (count < 0 && errno != EINTR) break;
-        if (shared->StopRequested()) break;
 
         bool bytesArrived = false;
         for (int i = 0; i < count; ++i) {
@@ -206,6 +205,9 @@ void TSerialThread::Run(std::shared_ptr<Shared> shared, TCustomSerialPort* port,
                 gathered.Include(evError);
             }
         }
+        // Only now, with the wake-up counter read: a stop asked for between the wait's return and that read
+        // would otherwise be taken away unseen, and the next wait would never end.
+        if (shared->StopRequested()) break;
 
         if (bytesArrived) {
             gathered.Include(evRxChar);

@@ -7,8 +7,8 @@
 // the last have returned, so a handler is never re-entered, not even from a modal box inside it.
 //
 // The hand-over: the batch waits in the session's mailbox, and an event counter (eventfd) wakes the UI
-// thread, whose event loop watches it with a socket notifier, a child of the port. Nothing of Qt is called
-// from this thread, so no Qt object or event crosses between the threads.
+// thread, whose event loop watches it with a socket notifier, a child of the port. This thread never posts
+// to Qt's event queue, so no Qt object or event crosses between the threads.
 //
 // Meanwhile the thread goes on watching the line. Received bytes go into the session's receive queue
 // (SerialReceiveQueue), so a window that is busy for seconds loses nothing, and the events seen meanwhile
