@@ -5,14 +5,14 @@
 namespace rudavi {
 
 QtReplyTimer::QtReplyTimer(std::function<void()> onTimeout) {
-    timer_.setInterval(kIntervalMs);
+    timer_.setInterval(kReplyMs);
     // A coarse timer may fire 5 % early, which at 1500 ms is about the time of a short frame at 1200 bit/s.
     timer_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer_, &QTimer::timeout, std::move(onTimeout));
 }
 
 void QtReplyTimer::EnableAfter(int lineMs) {
-    timer_.start(kIntervalMs + std::max(lineMs, 0));
+    timer_.start(kReplyMs + std::max(lineMs, 0));
 }
 void QtReplyTimer::Disable() {
     timer_.stop();

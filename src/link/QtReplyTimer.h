@@ -1,6 +1,7 @@
 #pragma once
-// The reply timer on a QTimer: the window's length, then every kReplyMs until disabled. `onTimeout` runs on
-// the UI thread.
+// The reply timer on a QTimer: it ticks once the window (the frame's line time and kReplyMs) has passed;
+// the main window's handler stops it before the link hears of the time-out. `onTimeout` runs on the UI
+// thread.
 #include "link/ReplyTimer.h"
 
 #include <QTimer>
@@ -10,14 +11,10 @@ namespace rudavi {
 
 class QtReplyTimer : public ReplyTimer {
 public:
-    static constexpr int kIntervalMs = kReplyMs;
-
     explicit QtReplyTimer(std::function<void()> onTimeout);
     void EnableAfter(int lineMs) override;
     void Disable() override;
     bool IsEnabled() const override;
-    // The length of the window running now.
-    int IntervalMs() const { return timer_.interval(); }
 
 private:
     QTimer timer_;
