@@ -179,4 +179,12 @@ bool PendingServices::SaveCfgFileAs() {
     return false;
 }
 
+// ---- the console's password dialog -----------------------------------------------------------------
+
+bool PendingServices::AskPassword(int mode) {
+    qCInfo(lcPending) << "The password dialog (mode" << mode
+                      << ") is not in this program yet; the guarded command stops";
+    return false;
+}
+
 } // namespace rudavi

@@ -21,6 +21,7 @@
 #include "shell/ConfigFileDialogs.h"
 #include "shell/ConsoleWindows.h"
 #include "shell/NetworkServices.h"
+#include "shell/PasswordPrompt.h"
 #include "shell/VoiceMessageTransfers.h"
 
 namespace rudavi {
@@ -33,7 +34,8 @@ class PendingServices : public ConsoleViews,
                         public NetworkServices,
                         public BillingClientService,
                         public VoiceMessageTransfers,
-                        public ConfigFileDialogs {
+                        public ConfigFileDialogs,
+                        public PasswordPrompt {
 public:
     // ---- operator console
     // ConsoleViews
@@ -107,6 +109,11 @@ public:
     // ---- configuration file windows
     // ConfigFileDialogs
     bool SaveCfgFileAs() override;
+
+    // ---- the console's password dialog
+    // PasswordPrompt: not available; a guarded command asked anyway stops.
+    bool PasswordAvailable() const override { return false; }
+    bool AskPassword(int mode) override;
 };
 
 } // namespace rudavi

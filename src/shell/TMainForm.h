@@ -31,9 +31,11 @@
 #include "settings/ProgramFolder.h"
 #include "settings/SoftKeyLayout.h"
 #include "settings/StationSettings.h"
+#include "shell/FileDialogs.h"
 #include "shell/MainWindowCaptions.h"
 #include "shell/MainWindowState.h"
 #include "shell/NoticeTimer.h"
+#include "shell/PasswordPrompt.h"
 #include "shell/PendingServices.h"
 #include "shell/PortReaders.h"
 #include "shell/ProgramLanguage.h"
@@ -208,6 +210,13 @@ public:
     // The first show without a settings file: by default the settings dialog through RunModal.
     std::function<void(TMainForm&)> SettingsDialogHook;
     QString SplashPictureFile; // default: the picture beside the program
+    // The file choices of the commands (default: Qt's file dialogs over this window).
+    FileDialogs& Files() { return *fileDialogs_; }
+    void SetFileDialogs(FileDialogs* dialogs) { fileDialogs_ = dialogs ? dialogs : &qtFileDialogs_; }
+    // The exchange's password dialog of the guarded commands (default: the stand-in until the
+    // console's dialog is in the program).
+    PasswordPrompt& Password() { return *passwordPrompt_; }
+    void SetPasswordPrompt(PasswordPrompt* prompt) { passwordPrompt_ = prompt ? prompt : &pending_; }
 
     // ---- shared state ----
     const ProgramFolder& Folder() const override { return folder_; }
@@ -379,6 +388,9 @@ private:
     QtReplyTimer comTimer_;
     // The subsystems' services: the stand-ins, until each subsystem's own object takes its place.
     PendingServices pending_;
+    QtFileDialogs qtFileDialogs_{this};
+    FileDialogs* fileDialogs_ = &qtFileDialogs_;
+    PasswordPrompt* passwordPrompt_ = &pending_;
     std::unique_ptr<QtLinkNotices> notices_;
     std::unique_ptr<ConfigFiles> files_;
     std::unique_ptr<E2promTransfer> transfer_;

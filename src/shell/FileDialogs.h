@@ -1,0 +1,47 @@
+// FileDialogs: the file choices the program's commands ask the user for - the configuration file to
+// open or save, the firmware file, the voice-message file. The main window hands one out; the program
+// uses QtFileDialogs and tests give a scripted one. User-interface thread, from the event loop: the
+// dialogs are modal.
+//
+// Filters are written as the program's texts write them, "Description|*.ext" pairs joined by '|'
+// ("Arquivo de Configuração|*.e2p"); several patterns of one description are separated by ';'.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace rudavi {
+
+class FileDialogs {
+public:
+    virtual ~FileDialogs() = default;
+
+    // An existing file to open, starting in `folder`; empty when the user cancelled.
+    virtual QString OpenFileName(const QString& caption, const QString& filter, const QString& folder) = 0;
+    // A file name to write, starting in `folder` with `proposed` in the name box. With `askOverwrite`
+    // the user confirms the choice of an existing file. Empty when the user cancelled.
+    virtual QString SaveFileName(const QString& caption, const QString& filter, const QString& folder,
+                                 const QString& proposed, bool askOverwrite) = 0;
+};
+
+// "Arquivo de Configuração|*.e2p|Todos|*.a;*.b" → "Arquivo de Configuração (*.e2p);;Todos (*.a *.b)".
+// A description without a pattern is dropped.
+QString QtFileFilter(const QString& filter);
+
+// The file choices as Qt's own file dialogs (the same look on every desktop, in the language of the
+// program's texts), modal over `parent`.
+class QtFileDialogs : public FileDialogs {
+public:
+    explicit QtFileDialogs(QWidget* parent = nullptr) : parent_(parent) {}
+    void SetParent(QWidget* parent) { parent_ = parent; }
+
+    QString OpenFileName(const QString& caption, const QString& filter, const QString& folder) override;
+    QString SaveFileName(const QString& caption, const QString& filter, const QString& folder,
+                         const QString& proposed, bool askOverwrite) override;
+
+private:
+    QWidget* parent_;
+};
+
+} // namespace rudavi

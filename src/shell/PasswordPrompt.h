@@ -1,0 +1,21 @@
+// PasswordPrompt: the exchange's password dialog as the commands it guards see it (the configuration
+// write, the voice-message sending, the console's protected keys). The caller picks the dialog's
+// mode, shows it modally and goes on only when it ends with OK; the dialog itself has the exchange
+// check the digits. The console's password dialog implements it; until that dialog is in the
+// program the stand-in says it is not available and the guarded commands stay disabled.
+// User-interface thread, from the event loop.
+#pragma once
+
+namespace rudavi {
+
+class PasswordPrompt {
+public:
+    virtual ~PasswordPrompt() = default;
+
+    // The password dialog is in the program: the commands it guards may be offered.
+    virtual bool PasswordAvailable() const = 0;
+    // Shows the dialog modally in `mode` (0: the programming password); true when it ended with OK.
+    virtual bool AskPassword(int mode) = 0;
+};
+
+} // namespace rudavi
