@@ -34,6 +34,8 @@ struct VoiceMessageServices {
     QString programDir;
     std::function<int()> model;
 
+    // The windows' texts, looked up by their (number, section).
+    // lang-texts: GMss 1, 2, 22, LeGrava 10..15, 17..20, 22, 23, Men 0..47
     QString Text(int number, LangSection section) const {
         return texts.GetLangText(number, static_cast<int>(section));
     }

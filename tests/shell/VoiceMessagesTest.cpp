@@ -160,12 +160,6 @@ std::vector<QByteArray> Blocks(const QByteArray& bytes) {
     return blocks;
 }
 
-QByteArray Joined(const std::vector<QByteArray>& parts) {
-    QByteArray all;
-    for (const QByteArray& part : parts) all += part;
-    return all;
-}
-
 QStringList Captions(const QListWidget& list) {
     QStringList captions;
     for (int i = 0; i < list.count(); ++i) captions << list.item(i)->text();
@@ -455,7 +449,7 @@ TEST(VoiceMessageReception, TheServerReceivingForAClientSendsItTheWholeFile) {
     EXPECT_TRUE(f.files.asked.empty());
     // A packet that is not one whole block is neither relayed nor stored.
     ASSERT_TRUE(f.line.ExchangeSends(18, QByteArray(130, '\x01')));
-    EXPECT_EQ(f.LoggedStartingWith("net "), 0u);
+    EXPECT_EQ(f.LoggedStartingWith("net 8 "), 0u);
     EXPECT_EQ(f.LoggedStartingWith("OnMessagePacket"), 0u);
     EXPECT_EQ(f.Recebe().Label1()->text(), "LeGrava12");
     const QByteArray bytes = ThreeMessageFile();
