@@ -3,6 +3,7 @@
 // database's list of open tables.
 #include "db/TDaoTable.h"
 
+#include "db/DaoKeySql.h"
 #include "db/DaoTableText.h"
 #include "db/EDatabaseError.h"
 #include "db/JetSqlTranslator.h"
@@ -158,7 +159,11 @@ QString TDaoTable::SourceSql(JetParameters& parameters, bool& identity, QString&
                                  (index.DescFields.contains(field) ? QStringLiteral(" DESC") : QString());
         if (!terms.isEmpty()) order = terms.join(QStringLiteral(", "));
     }
-    const bool filtered = filtered_ && !filter_.trimmed().isEmpty();
+    // A detail holds the rows of its master's current row: the master/detail condition joins the
+    // user's filter, with the master's values bound.
+    const QString where = CombinedFilterText(
+        filtered_, filter_, MasterCondition().BoundText(QStringLiteral("RudaviMasterKey"), parameters));
+    const bool filtered = !where.isEmpty();
     // A recordset opened only for adding rows shows none of the stored ones.
     const bool appendOnly = (openOptions_ & dbAppendOnly) != 0;
     if (order.trimmed().isEmpty() && !filtered && !appendOnly) return inner;
@@ -166,7 +171,7 @@ QString TDaoTable::SourceSql(JetParameters& parameters, bool& identity, QString&
     if (appendOnly)
         sql += QStringLiteral(" WHERE 0");
     else if (filtered)
-        sql += QStringLiteral(" WHERE (%1)").arg(filter_);
+        sql += QStringLiteral(" WHERE (%1)").arg(where);
     if (!order.trimmed().isEmpty()) sql += QStringLiteral(" ORDER BY ") + order;
     return sql;
 }
@@ -192,6 +197,10 @@ void TDaoTable::OpenDaoRecordset() {
     recordset_.reset();
     recordsAffected_ = 0;
     queryDefReturnParams_ = QVariant();
+    // A detail needs its master open (when allowed to open it), and a query text of a detail takes the
+    // master's values into its same-named parameters.
+    OpenMasterWhenClosed();
+    if (masterSource_ && !sql_.join(QString()).trimmed().isEmpty()) CopyMasterValuesToParams();
     sortText_.clear();
     if (!sortedBy_.isEmpty()) sortText_ = sortedBy_.join(QStringLiteral(", ")) + QLatin1Char(' ');
     JetParameters parameters;
