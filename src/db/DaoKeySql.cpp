@@ -207,7 +207,9 @@ bool NonTextComparison(const DaoKeyField& field, const QVariant& value, const QL
             term.Value = field.DataType == ftBoolean ? value : QVariant(value.toBool() ? -1 : 0);
             return true;
         }
-        const QString number = IsNumericVariant(value) ? NumberText(value) : NormalizeNumberText(text);
+        const QString number = IsNumericVariant(value) ? NumberText(value)
+                                                       : NormalizeNumberText(text, locale.groupSeparator(),
+                                                                             locale.decimalPoint());
         term.Value = NumberValue(field.DataType, number);
         term.ComparisonText = QStringLiteral("= ") + number;
         return true;
