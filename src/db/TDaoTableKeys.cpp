@@ -41,6 +41,24 @@ QVariant TypedKeyValue(const TField& field, const QVariant& value) {
     }
 }
 
+bool IsAscii(std::string_view bytes) {
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i];
+        char y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
+        if (x != y) return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QVariantList TDaoTable::KeyValueList(const QStringList& names, const QVariant& keyValues) const {
@@ -70,10 +88,49 @@ int TDaoTable::FindMatchingRow(const DaoKeyCondition& condition, const std::vect
                                int from, int step) const {
     const DaoKeyMatcher matcher(condition);
     const int rows = recordset_ ? recordset_->RowCount() : 0;
+    // A text compared with "=" is read from the row's bytes as they are held: the window that looks
+    // up the names of its extensions makes a few hundred of these searches at each redraw.
+    struct TextKey {
+        bool direct = false;
+        int column = -1;
+        QString text;
+        std::string utf8;
+        bool ascii = false;
+    };
+    std::vector<TextKey> textKeys(static_cast<size_t>(matcher.TermCount()));
+    for (int k = 0; k < matcher.TermCount(); ++k) {
+        const DaoKeyTerm& term = condition.Terms[static_cast<size_t>(k)];
+        const TField& field = *fields[static_cast<size_t>(k)];
+        TextKey& key = textKeys[static_cast<size_t>(k)];
+        key.direct =
+            (term.Comparison == DaoKeyComparison::Equal || term.Comparison == DaoKeyComparison::EqualLower) &&
+            (field.DataType == ftString || field.DataType == ftMemo) &&
+            !(hookActive_ && HookApplies(field)) && term.Value.typeId() == QMetaType::QString;
+        if (!key.direct) continue;
+        key.column = fieldColumn_[static_cast<size_t>(field.FieldNo - 1)];
+        key.text = term.Value.toString();
+        key.utf8 = key.text.toStdString();
+        key.ascii = IsAscii(key.utf8);
+    }
+    const bool editing = State() == dsEdit || State() == dsInsert;
     for (int row = from; row >= 0 && row < rows; row += step) {
         bool match = true;
-        for (int k = 0; k < matcher.TermCount() && match; ++k)
+        for (int k = 0; k < matcher.TermCount() && match; ++k) {
+            const TextKey& key = textKeys[static_cast<size_t>(k)];
+            std::string_view bytes;
+            if (key.direct && !(editing && row == current_) &&
+                recordset_->TextBytes(row, key.column, bytes)) {
+                // Plain ASCII on both sides compares byte by byte; anything else goes through Unicode's
+                // case folding (a Kelvin sign equals "k").
+                if (key.ascii && IsAscii(bytes))
+                    match = EqualIgnoringAsciiCase(bytes, key.utf8);
+                else
+                    match = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()))
+                                .compare(key.text, Qt::CaseInsensitive) == 0;
+                continue;
+            }
             match = matcher.TermMatches(k, RowFieldValue(row, fields[static_cast<size_t>(k)]->FieldNo - 1));
+        }
         if (match) return row;
     }
     return -1;
