@@ -79,6 +79,7 @@ QString TDaoTable::SourceSql(JetParameters& parameters, bool& identity, QString&
     identity = false;
     updateTable.clear();
     QString inner;
+    bool storedQuery = false;
     if (!queryDefName_.isEmpty()) {
         const QString text = database_->GetQueryDefSQL(queryDefName_);
         queryDefSqlText_ = text.split(QStringLiteral("\r\n"));
@@ -105,16 +106,19 @@ QString TDaoTable::SourceSql(JetParameters& parameters, bool& identity, QString&
         if (stored.isEmpty()) {
             // Not a table: a stored query opened by its name, or a name the database does not hold.
             // The look-up refuses, with the engine's own text, a name that is neither table nor query.
+            // A stored query opened so is read-only; its sort, filter and master condition apply.
             database_->QuotedTableName(tableName_);
-            return QStringLiteral("SELECT * FROM ") + BracketJetName(tableName_);
+            inner = QStringLiteral("SELECT * FROM ") + BracketJetName(tableName_);
+            storedQuery = true;
+        } else {
+            identity = true;
+            updateTable = stored;
+            inner = QStringLiteral("SELECT %1 AS %2, * FROM %3")
+                        .arg(BracketJetName(QStringLiteral("rowid")), BracketJetName(kIdentityColumn),
+                             BracketJetName(stored));
         }
-        identity = true;
-        updateTable = stored;
-        inner = QStringLiteral("SELECT %1 AS %2, * FROM %3")
-                    .arg(BracketJetName(QStringLiteral("rowid")), BracketJetName(kIdentityColumn),
-                         BracketJetName(stored));
     }
-    if (!identity) {
+    if (!identity && !storedQuery) {
         // A query whose every column comes from one stored table can be written back by rowid.
         static const QRegularExpression kNotPlainQuery(
             QStringLiteral("\\b(DISTINCT|DISTINCTROW|TOP|GROUP|UNION|JOIN|INTO|HAVING)\\b"),

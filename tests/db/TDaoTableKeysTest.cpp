@@ -71,6 +71,10 @@ TEST_F(TableKeysTest, LocateOnThePhoneBook) {
         {"dynaset, two fields", nullptr, "NOME;INTERNO", QVariantList{"Caio", true}, 0, "found", "Caio/150"},
         {"dynaset, a number text on a text field", nullptr, "NUMERO", 150, 0, "found", "Caio/150"},
         {"dynaset, a miss keeps the record", nullptr, "NOME", QString("Nobody"), 0, "missed", "Ana/305"},
+        {"dynaset, a counter", nullptr, "AGENDANO", 4, 0, "found", "Caio/xabcx"},
+        {"dynaset, a counter typed as text", nullptr, "AGENDANO", QString("4"), 0, "found", "Caio/xabcx"},
+        {"dynaset, a number that is no number is refused, not written into SQL", nullptr, "AGENDANO",
+         QString("1) OR (1=1"), 0, "Data type mismatch in criteria expression.", "Ana/305"},
         {"an empty table",
          [](TDaoTable& t) {
              t.SetFilter("NOME = 'Nobody'");
@@ -349,6 +353,19 @@ TEST_F(MasterDetailTest, QueryDetailTakesMasterValuesIntoItsParameters) {
     detail.MasterAutoActivate = false;
     detail.Open();
     EXPECT_FALSE(table.Active());
+}
+
+TEST_F(MasterDetailTest, StoredQueryOpenedByNameFollowsTheMaster) {
+    db->AddQueryDef("LigacoesPorDestino", "select RAMAL, DESTINO from ligacoes");
+    detail.SetTableName("LigacoesPorDestino");
+    detail.SetSortedBy({"[DESTINO] DESC"});
+    detail.SetMasterSource(&source);
+    detail.SetMasterFields({"RAMAL -> NUMERO"});
+    detail.Open();
+    EXPECT_TRUE(detail.ReadOnly());
+    EXPECT_EQ(DetailRows(), (QStringList{"201:4444", "201:0800"}));
+    table.Next();
+    EXPECT_EQ(DetailRows(), QStringList{"305:3333"});
 }
 
 TEST_F(TableKeysTest, ParametersFollowTheQueryText) {
