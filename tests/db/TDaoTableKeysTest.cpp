@@ -368,6 +368,39 @@ TEST_F(MasterDetailTest, StoredQueryOpenedByNameFollowsTheMaster) {
     EXPECT_EQ(DetailRows(), QStringList{"305:3333"});
 }
 
+TEST_F(MasterDetailTest, EitherSideMayGoFirst) {
+    // A master that closes or goes away leaves the detail with the rows it holds.
+    auto master = std::make_unique<TDaoTable>();
+    master->SetDatabase(db.get());
+    master->SetTableName("agenda");
+    TDataSource masterSource(master.get());
+    detail.SetMasterSource(&masterSource);
+    detail.SetMasterFields({"RAMAL -> NUMERO"});
+    detail.Open();
+    EXPECT_EQ(DetailRows(), (QStringList{"201:0800", "201:4444"}));
+    master->Close();
+    EXPECT_FALSE(masterSource.LinkActive());
+    EXPECT_EQ(DetailRows(), (QStringList{"201:0800", "201:4444"}));
+    master->Open();
+    master->Next();
+    EXPECT_EQ(DetailRows(), QStringList{"305:3333"});
+    master.reset();
+    EXPECT_EQ(masterSource.DataSet(), nullptr);
+    EXPECT_EQ(DetailRows(), QStringList{"305:3333"});
+    // A detail that goes first leaves its source with no link to it.
+    {
+        TDaoTable shortLived;
+        shortLived.SetDatabase(db.get());
+        shortLived.SetTableName("ligacoes");
+        shortLived.SetMasterSource(&source);
+        shortLived.SetMasterFields({"RAMAL -> NUMERO"});
+        shortLived.Open();
+        EXPECT_EQ(shortLived.RecordCount(), 2);
+    }
+    table.Next();
+    EXPECT_EQ(table.RecNo(), 2);
+}
+
 TEST_F(TableKeysTest, ParametersFollowTheQueryText) {
     table.SetSQL({"select * from agenda where NOME = :A or NUMERO = :B"});
     table.Params.ParamByName("A").SetAsString("Ana");
