@@ -294,18 +294,11 @@ void TMainForm::Kavo1Click() {
     ShowView(view);
 }
 
-namespace {
-// The views whose command asks the exchange for its state again once the view is shown.
-bool RefreshesAfterShow(MonitoringView view) {
-    return view == MonitoringView::Troncos || view == MonitoringView::Grupos || view == MonitoringView::FilaL;
-}
-} // namespace
-
 void TMainForm::TodosodTroncos1Click() {
     if (!ConsoleUsable()) return;
     if (QWidget* view = OpenView({MonitoringView::Troncos})) {
         ShowView(view);
-        if (RefreshesAfterShow(MonitoringView::Troncos) && !state_.layoutRestoring) RestauraTela1Click();
+        if (!state_.layoutRestoring) RestauraTela1Click();
     }
 }
 
@@ -528,6 +521,7 @@ void TMainForm::CloseAllViews(bool saveLayout) {
 }
 
 void TMainForm::JanelasPadroes1Click() {
+    if (!link_ || !link_->serviceFlags[2]) return;
     state_.layoutRestoring = 1;
     CloseAllViews(false);
     TodosodTroncos1Click();
