@@ -132,7 +132,8 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     });
     // The window layout's operations are this window's; the cells' redraws the console's.
     consoleViews_ = std::make_unique<LayoutConsoleViews>(
-        pending_, [this] { RefreshHuntGroupBoards(); }, [this](bool rebuild) { SaveAllWindowPositions(rebuild); });
+        pending_, [this] { RefreshHuntGroupBoards(); },
+        [this](bool rebuild) { SaveAllWindowPositions(rebuild); });
     transfer_ = std::make_unique<E2promTransfer>(E2promTransferServices{
         .host = *this,
         .shell = *this,
