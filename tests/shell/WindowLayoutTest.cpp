@@ -154,7 +154,16 @@ TEST_F(WindowLayoutTest, ASettingsFileThatCannotBeWrittenLosesTheLayoutOnly) {
     // A folder in the file's place: no rename can replace it, whoever runs the test.
     ASSERT_TRUE(QFile::remove(Path("ini/rudavi.ini")));
     ASSERT_TRUE(QDir().mkpath(Path("ini/rudavi.ini")));
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString& text) {
+            if (QLatin1String(context.category) == QLatin1String("rudavi.main.layout")) logged << text;
+        });
     EXPECT_NO_THROW(form.close());
+    qInstallMessageHandler(previous);
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_TRUE(logged[0].startsWith("window layout not written")) << logged[0].toStdString();
     EXPECT_EQ(terminated_, 1);
     EXPECT_EQ(form.View(MonitoringView::Troncos), nullptr);
     EXPECT_TRUE(QFileInfo(Path("ini/rudavi.ini")).isDir());
@@ -288,10 +297,13 @@ TEST_F(WindowLayoutTest, TheRefreshRebuildsTheTableAndLeavesTheSettingsAloneWith
     form.Config().SetExtensionGroup(0, 0);
     form.Config().SetExtensionGroup(1, 15); // none
     form.Config().SetExtensionGroup(2, 14);
-    form.Tables().ExtensionHuntGroups.fill(77);
     const QByteArray before = Settings();
     form.RefreshHuntGroupBoards();
     const auto& table = form.Tables().ExtensionHuntGroups;
+    for (int slot = 168; slot < 201; ++slot) ASSERT_EQ(table[slot], 0) << slot;
+    // Whatever they hold, the entries of no extension are not the refresh's.
+    form.Tables().ExtensionHuntGroups.fill(77);
+    form.RefreshHuntGroupBoards();
     EXPECT_EQ(table[0], 0);
     EXPECT_EQ(table[1], 255);
     EXPECT_EQ(table[2], 14);
