@@ -92,6 +92,8 @@ TEST(AppLinkUpTest, TheProgramComesOnLineByItselfAndClosesTheLinkWhenItEnds) {
     const std::vector<ExchangeFrame> linkUp{{77, 253, {}},   {10, kSlot, {}}, {70, kSlot, {}},
                                             {28, kSlot, {}}, {56, kSlot, {}}, {28, kSlot, {}}};
     EXPECT_EQ(exchange.Frames(), linkUp);
+    // The program has read the answer to that request before the session ends: nothing is left queued.
+    ASSERT_TRUE(line.RoundTrip(kProgramLimitMs));
 
     // The end of the session: the link is closed as the user's quit closes it.
     exchange.ClearRecords();
