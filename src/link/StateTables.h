@@ -7,6 +7,7 @@
 // The numbers kept as display states are the icon numbers of the monitoring windows' image lists.
 #include <QByteArray>
 #include <QString>
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -85,9 +86,14 @@ struct StateTables {
     static constexpr int kQueueSlots = 20;
     static constexpr int kGroupPanelSize = 24; // 4 bytes of group data, then 20 member bytes
 
+    // The extension slots of the largest model; the hunt-group table's entries beyond them belong to
+    // no extension.
+    static constexpr int kExtensionSlots = 168;
+
     StateTables() {
         QueueSlots.fill(kNoEntry);
         for (auto& panel : GroupPanel) panel.fill(kNoEntry);
+        std::fill_n(ExtensionHuntGroups.begin(), kExtensionSlots, kNoEntry);
     }
 
     std::array<ExtensionState, kExtensionCodes> ExtensionStateTable{};
@@ -96,6 +102,11 @@ struct StateTables {
     std::array<uint32_t, kTrunkGroups> TrunkGroupIcon{}; // 0 none, 15 analogue, 23 digital channels
     std::array<uint8_t, kQueueSlots> QueueSlots{};       // extension slots waiting, 255 = empty
     std::array<std::array<uint8_t, kGroupPanelSize>, kTrunkGroups> GroupPanel{};
+    // The hunt group (0..14) of every extension slot, 255 = none. The hunt-group boards take their
+    // members from it and the server station sends it whole to its consoles. Slots 0..167 start as
+    // 255 and are rebuilt from the image whenever the image is replaced; 168..200 are no extension's
+    // and stay 0.
+    std::array<uint8_t, kExtensionCodes> ExtensionHuntGroups{};
     uint8_t ringingTrunk = kNoEntry; // trunk of the call ringing at this station, 255 = none
     // Caller numbers of trunk calls, in arrival order (the main window's string list).
     std::vector<CallerEntry> callerList;

@@ -12,8 +12,6 @@
 namespace rudavi {
 
 struct MainWindowState {
-    static constexpr int kExtensionSlots = 168;
-
     uint8_t trayIconShown = 0;    // the tray icon is shown
     QString cfgFileName;          // current configuration file (also status panel 4)
     uint8_t linkInputBlocked = 0; // received serial bytes are not given to the link
@@ -22,12 +20,9 @@ struct MainWindowState {
     uint8_t hookState = 0;         // 1 = off hook (line taken)
     uint8_t notAttendant = 0;      // this station answers no trunk group (set by the link-up)
     uint32_t clientRetryCount = 0; // reconnection attempts of a client station
-    // Per extension slot, used by the hunt-group boards; 255 = none.
-    std::array<uint8_t, kExtensionSlots> groupBoardTable = [] {
-        std::array<uint8_t, kExtensionSlots> table{};
-        table.fill(255);
-        return table;
-    }();
+    // The saved window set is being opened again (or the default set applied): the view commands
+    // leave the final state request to the one who opens the set.
+    uint8_t layoutRestoring = 0;
     // The tray icon now shown (0 = none): 29 points to the messages window, 30 to the post window.
     int trayIcon = 0;
 };

@@ -130,10 +130,14 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
         return langText_ ? langText_->GetLangText(number, LangSectionIndex(QString::fromLatin1(section)))
                          : QString();
     });
+    // The window layout's operations are this window's; the cells' redraws the console's.
+    consoleViews_ = std::make_unique<LayoutConsoleViews>(
+        pending_, [this] { RefreshHuntGroupBoards(); },
+        [this](bool rebuild) { SaveAllWindowPositions(rebuild); });
     transfer_ = std::make_unique<E2promTransfer>(E2promTransferServices{
         .host = *this,
         .shell = *this,
-        .views = pending_,
+        .views = *consoleViews_,
         .network = pending_,
         .notices = *notices_,
         .prompts = prompts_,
@@ -145,7 +149,7 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     transferServices_ = std::make_unique<ImageTransferServices>(*transfer_, *files_, voiceMessages_);
     const LinkServices linkServices{
         .shell = *this,
-        .views = pending_,
+        .views = *consoleViews_,
         .dialogs = pending_,
         .transfers = *transferServices_,
         .accounting = pending_,
@@ -172,6 +176,7 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     BuildToolBar();
     BuildSoftKeys();
     BuildStatusBar();
+    ConnectFileAndWindowCommands();
     dumpE2prom_ = std::make_unique<TDumpE2prom>(*transfer_, this);
     modem_ = std::make_unique<ModemConnection>(*this, *notices_, *this);
     SetTrayIcon(nullptr);
@@ -280,7 +285,6 @@ void TMainForm::BuildMenus() {
     // Voice messages.
     connect(actions_.at(QStringLiteral("recebe1")), &QAction::triggered, this, &TMainForm::recebe1Click);
     connect(actions_.at(QStringLiteral("envia1")), &QAction::triggered, this, &TMainForm::envia1Click);
-    RefreshVoiceMessageItems();
 }
 
 void TMainForm::BuildToolBar() {
@@ -858,7 +862,7 @@ void TMainForm::SetStatusPanelText(int panel, const QString& text) {
 
 void TMainForm::RedrawMonitoringViews() {
     // The new colours reach the open monitoring views as the window layout redraws them.
-    pending_.SaveAllWindowPositions(false);
+    SaveAllWindowPositions(false);
 }
 
 void TMainForm::RefreshFunctionKeys() {

@@ -16,6 +16,7 @@
 // User-interface thread only.
 #pragma once
 
+#include "config/ConfigFiles.h"
 #include "config/PabxConfig.h"
 #include "db/TDaoDatabase.h"
 #include "link/E2promTransferHost.h"
@@ -31,7 +32,9 @@
 #include "settings/ProgramFolder.h"
 #include "settings/SoftKeyLayout.h"
 #include "settings/StationSettings.h"
+#include "settings/WindowLayoutSettings.h"
 #include "shell/FileDialogs.h"
+#include "shell/LayoutConsoleViews.h"
 #include "shell/MainWindowCaptions.h"
 #include "shell/MainWindowState.h"
 #include "shell/NoticeTimer.h"
@@ -43,6 +46,7 @@
 #include "shell/TextWindowHost.h"
 #include "shell/TrayIcon.h"
 #include "shell/VoiceMessageWindows.h"
+#include "shell/WindowFactory.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -57,6 +61,7 @@ class QAction;
 class QDialog;
 class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
 class QPushButton;
 class QToolBar;
@@ -219,7 +224,7 @@ public:
     PasswordPrompt& Password() { return *passwordPrompt_; }
     void SetPasswordPrompt(PasswordPrompt* prompt) {
         passwordPrompt_ = prompt ? prompt : &pending_;
-        RefreshVoiceMessageItems();
+        UpdateBuiltItems();
     }
 
     // ---- voice messages ----
@@ -276,7 +281,7 @@ public:
     int ExtensionCount() const override { return config_.ExtensionCount(); }
     bool ModemMode() const override { return modem_ && modem_->ModemMode != 0; }
     ReplyTimer& ComTimer() override { return comTimer_; }
-    ConsoleNetwork& Network() override { return pending_; }
+    ConsoleNetwork& Network() override { return *network_; }
 
     // ---- ShellServices ----
     PabxLink* CurrentLink() override { return link_.get(); }
@@ -342,6 +347,62 @@ public:
     // icon goes when it showed nothing).
     void traytimerTimer();
 
+    // ---- configuration files, image transfers, monitoring windows and their layout ----
+    // "Novo": the default image, with no file of its own.
+    void Novo1Click();
+    // "Abre": a configuration file chosen by the user; it becomes the current file once loaded.
+    void Abre1Click();
+    // "Salva como": the image under a name the user gives, which becomes the current file. False when
+    // nothing was written.
+    bool SalvaComo1Click();
+    // The imports of older files ("Import"); the image imported has no file of its own until saved.
+    void N64to651Click();
+    void kavoold1Click();
+    void N20to211Click();
+    // Reading and writing the image from and to the exchange.
+    void LConfigurao1Click();
+    void Gravaconfigurao1Click();
+    // The configuration editors, modally.
+    void RunEditor(ModalDialog editor);
+    // The report window, kept once made, with one of its report buttons pressed (1..7).
+    void ShowReport(int button);
+    // Monitoring windows; each acts only while the console can use the link.
+    void Ks1Click();
+    void Kavo1Click();
+    void TodosodTroncos1Click();
+    void TodosGrupos1Click();
+    void FiladoAtendedor1Click();
+    void TodosFeixes1Click();
+    void Placas1Click();
+    void ShowGroupExtensionsWindow(int group);
+    void ShowTrunkGroupTrunksWindow(int group);
+    // Exchange utilities.
+    void FonedeCabeca1Click();
+    void Mensagens1Click();
+    void ResetGeral1Click();
+    // The window layout in settings section "Telas".
+    void SaveOpenWindowPositions(bool recordOpen);
+    void RestoreAllWindowPositions();
+    void SaveAllWindowPositions(bool rebuildBoards);
+    void RefreshHuntGroupBoards();
+    void CloseAllViews(bool saveLayout);
+    void JanelasPadroes1Click();
+    void Default1Click();
+    void FechaTudo1Click();
+    void TileH1Click();
+    void TileV1Click();
+    void Cascade1Click();
+    // The makers of the windows other subsystems own (tests register fakes).
+    WindowFactory& Windows() { return windowFactory_; }
+    // A monitoring window (null while not open) and the report window (null until made).
+    QWidget* View(MonitoringView view, int board = 0) const;
+    QWidget* ReportWindow() const { return reportWindow_; }
+    // The console network the commands send through (default: the stand-in; tests record).
+    void SetConsoleNetwork(ConsoleNetwork* network) { network_ = network ? network : &pending_; }
+    // Each menu item whose command needs a window or dialog of another subsystem is offered exactly
+    // when that window can be made.
+    void UpdateBuiltItems();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -385,11 +446,35 @@ private:
     QLabel* StatusImage(LinkStateImage image) const;
     static int ViewIndex(MonitoringView view);
     QPointer<QWidget>* ViewSlot(MonitoringView view, int board);
-    // Voice messages: the link's own address (the server's when no link is open), and the sending item
-    // offered only while the password dialog can be shown.
+    // Voice messages: the link's own address (the server's when no link is open).
     uint8_t OwnStationAddress() const;
-    void RefreshVoiceMessageItems();
     const QPointer<QWidget>* ViewSlot(MonitoringView view, int board) const;
+
+    // ---- configuration files, monitoring windows and their layout ----
+    void ConnectFileAndWindowCommands();
+    void SetItemBuilt(QAction* action, bool built);
+    // The link is on line and usable by the console (its third service flag).
+    bool ConsoleUsable() const;
+    // The current configuration file and status panel 4.
+    void SetCurrentFileName(const QString& name);
+    void AfterImport(ImportResult result);
+    // Makes the view or board of `request` when it is not open and puts it into the MDI area where
+    // "Telas" places it; null when it cannot be made.
+    QWidget* OpenView(const ViewRequest& request, bool* made = nullptr);
+    void ShowView(QWidget* view);
+    void CloseView(QPointer<QWidget>& slot);
+    static QMdiSubWindow* FrameOf(QWidget* view);
+    WindowGeometry GeometryOf(QWidget* view) const;
+    void PlaceView(QWidget* view, const WindowGeometry& g);
+    // A board rebuilt: it takes its members again, goes back where "Telas" places it, draws its cells.
+    void RebuildBoard(MonitoringView kind, int group, const TIniFile& ini);
+    void TileViews(Qt::Orientation orientation);
+
+    WindowFactory windowFactory_;
+    std::unique_ptr<LayoutConsoleViews> consoleViews_;
+    ConsoleNetwork* network_ = &pending_;
+    // The all-extensions view open is the console's variant ("Kavo"), not the "Ks" one.
+    bool ramaisConsoleVariant_ = true;
 
     ProgramFolder folder_;
     Prompts& prompts_;

@@ -191,7 +191,8 @@ void TMainForm::RestauraTela1Click() {
     if (IsSerialMaster())
         SendToPabx(link_.get(), kCmdStatusRequest, {});
     else
-        pending_.AskServerToRefresh();
+        // A client station asks its server station, which holds the line, for the state again.
+        Network().SendToNetwork(QByteArray(), kNetMsgRefresh, kServerStationAddress);
 }
 
 void TMainForm::EnableReportsMenu() {
@@ -302,17 +303,20 @@ void TMainForm::FinishLinkUp(bool redraw) {
     if (IsAttendantStation() && IsSerialMaster() && wantsCallRecords && CheckLinkOnline())
         SendToPabx(link_.get(), kCmdCallRecordOutput, QByteArray(1, '\x01'));
     link_->configCurrent = 1;
-    pending_.RefreshHuntGroupBoards();
-    if (redraw) pending_.SaveAllWindowPositions(true);
+    RefreshHuntGroupBoards();
+    if (redraw) SaveAllWindowPositions(false);
     // The soft keys take the shortcuts of the settings again.
     RefreshFunctionKeys();
+    // The monitoring windows open where they were left at the last close.
+    RestoreAllWindowPositions();
     qCDebug(lcLinkUp) << "link-up finished; own address" << link_->ownAddress;
 }
 
 // ---- closing the link -----------------------------------------------------------------------------
 
 void TMainForm::Fecha1Click() {
-    CloseCommunication(1);
+    // The user's own close keeps the layout saved at the last close of the main window.
+    CloseCommunication(0);
 }
 
 void TMainForm::CloseCommunication(int flag) {
@@ -373,8 +377,9 @@ void TMainForm::CloseCommunicationNow(int flag) {
     SetTrayIconState(0, false);
     OfferToSaveConfiguration();
 
-    // The console windows close; flag 1 keeps their layout.
-    pending_.CloseConsoleWindows(flag == 1);
+    // The monitoring windows close; flag 1 (the main window closes with a usable link) first records
+    // which were open and where.
+    CloseAllViews(flag == 1);
     if (post_ && post_->isVisible()) post_->close();
     if (mensagens_ && mensagens_->isVisible()) mensagens_->close();
     UpdateMenusForLinkState();
@@ -422,7 +427,7 @@ void TMainForm::OfferToSaveConfiguration() {
 
 bool TMainForm::Salva1Click() {
     // An image without a file of its own is saved under a name the user gives.
-    if (state_.cfgFileName.isEmpty()) return pending_.SaveCfgFileAs();
+    if (state_.cfgFileName.isEmpty()) return SalvaComo1Click();
     const QString path = CfgFilePath(folder_, state_.cfgFileName);
     QString error;
     int systemError = 0;

@@ -58,13 +58,4 @@ void TMainForm::envia1Click() {
     flags_.msgRelayActive = 0;
 }
 
-void TMainForm::RefreshVoiceMessageItems() {
-    // The sending is guarded by the exchange's password: offered only once its dialog can be shown.
-    QAction* envia = MenuItem(QStringLiteral("envia1"));
-    if (!envia) return;
-    const bool available = Password().PasswordAvailable();
-    envia->setProperty("built", available);
-    envia->setEnabled(available);
-}
-
 } // namespace rudavi

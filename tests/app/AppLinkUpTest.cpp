@@ -87,9 +87,13 @@ TEST(AppLinkUpTest, TheProgramComesOnLineByItselfAndClosesTheLinkWhenItEnds) {
     ASSERT_TRUE(WaitForProgram([&] { return log.contains("link-up finished"); })) << log.toStdString();
     EXPECT_FALSE(QFile::exists(root + "/pabx.e2p")); // the last run's copy went at the open
 
-    const std::vector<ExchangeFrame> linkUp{
-        {77, 253, {}}, {10, kSlot, {}}, {70, kSlot, {}}, {28, kSlot, {}}, {56, kSlot, {}}};
+    // Last, the saved monitoring windows reopen and the exchange is asked for its state once more.
+    ASSERT_TRUE(WaitForProgram([&] { return line.FramesOf(28) == 2; })) << log.toStdString();
+    const std::vector<ExchangeFrame> linkUp{{77, 253, {}},   {10, kSlot, {}}, {70, kSlot, {}},
+                                            {28, kSlot, {}}, {56, kSlot, {}}, {28, kSlot, {}}};
     EXPECT_EQ(exchange.Frames(), linkUp);
+    // The program has read the answer to that request before the session ends: nothing is left queued.
+    ASSERT_TRUE(line.RoundTrip(kProgramLimitMs));
 
     // The end of the session: the link is closed as the user's quit closes it.
     exchange.ClearRecords();

@@ -125,6 +125,8 @@ protected:
         ASSERT_TRUE(ExchangeSends(57, Hex("06"))); // variant 1 of a model 130
         ASSERT_TRUE(WaitForWindow([&] { return !form.AbreCom()->isVisible(); }));
         QApplication::processEvents();
+        // The windows of the saved layout reopened, the exchange is asked for its state once more.
+        ASSERT_TRUE(WaitForWindow([&] { return line.FramesOf(28) == 2 && form.Link()->sendQueue.empty(); }));
     }
 
     static constexpr uint8_t kStationSlot = 5;
@@ -172,7 +174,11 @@ TEST_F(LinkUpTest, TheServerStationComesOnLineWithTheExchangesImageByteForByte) 
     EXPECT_TRUE(form.MenuItem("TodosRamais1")->property("linkEnabled").toBool());
     EXPECT_EQ(form.findChild<QLabel*>("Image2")->property("icon").toInt(),
               form.Config().IsNightService() ? 39 : 38);
-    EXPECT_EQ(exchange.Frames().size(), expected.size()); // nothing more: no call records asked
+    // Nothing more than the state request after the saved windows reopened: no call records asked.
+    ASSERT_TRUE(WaitForWindow([&] { return line.FramesOf(28) == 2 && form.Link()->sendQueue.empty(); }));
+    std::vector<ExchangeFrame> afterLinkUp = expected;
+    afterLinkUp.push_back({28, kStationSlot, {}});
+    EXPECT_EQ(exchange.Frames(), afterLinkUp);
     EXPECT_EQ(prompts_.boxes.size(), 0u);
 }
 

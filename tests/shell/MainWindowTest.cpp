@@ -118,14 +118,16 @@ TEST_F(MainWindowTest, AFreshStationStartsWithItsDatabasesImageAndPortugueseMenu
         QAction* action = form.MenuItem(item.name);
         ASSERT_NE(action, nullptr) << item.name;
         if (!action->menu()) {
-            EXPECT_EQ(action->isEnabled(), item.built) << item.name;
+            // A hidden item (the model 72's import) cannot be triggered either.
+            EXPECT_EQ(action->isEnabled(), item.built && action->isVisible()) << item.name;
         }
     }
 
     // Start values.
     const MainWindowState& s = form.State();
     EXPECT_EQ(s.facilityToggles, (std::array<uint8_t, 4>{1, 1, 1, 1}));
-    for (uint8_t v : s.groupBoardTable) ASSERT_EQ(v, 255);
+    for (int slot = 0; slot < StateTables::kExtensionCodes; ++slot)
+        ASSERT_EQ(form.Tables().ExtensionHuntGroups[slot], slot < 168 ? 255 : 0) << slot;
     for (uint8_t v : form.Tables().QueueSlots) ASSERT_EQ(v, 255);
     for (const auto& panel : form.Tables().GroupPanel)
         for (uint8_t v : panel) ASSERT_EQ(v, 255);

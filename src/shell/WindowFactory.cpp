@@ -1,0 +1,44 @@
+#include "shell/WindowFactory.h"
+
+namespace rudavi {
+
+void WindowFactory::RegisterView(MonitoringView view, ViewMaker maker) {
+    if (maker)
+        views_[view] = std::move(maker);
+    else
+        views_.erase(view);
+    Changed();
+}
+
+void WindowFactory::RegisterReportWindow(ReportMaker maker) {
+    report_ = std::move(maker);
+    Changed();
+}
+
+void WindowFactory::RegisterDialog(ModalDialog dialog, DialogMaker maker) {
+    if (maker)
+        dialogs_[dialog] = std::move(maker);
+    else
+        dialogs_.erase(dialog);
+    Changed();
+}
+
+QWidget* WindowFactory::MakeView(const ViewRequest& request) const {
+    const auto it = views_.find(request.view);
+    return it == views_.end() ? nullptr : it->second(request);
+}
+
+QWidget* WindowFactory::MakeReportWindow() const {
+    return report_ ? report_() : nullptr;
+}
+
+std::unique_ptr<QDialog> WindowFactory::MakeDialog(ModalDialog dialog, QWidget* parent) const {
+    const auto it = dialogs_.find(dialog);
+    return it == dialogs_.end() ? nullptr : it->second(parent);
+}
+
+void WindowFactory::Changed() const {
+    if (OnChanged) OnChanged();
+}
+
+} // namespace rudavi

@@ -1,0 +1,73 @@
+// WindowFactory: makes the windows that the main window's commands open and other subsystems own -
+// the monitoring views and boards of the operator console, the report window, the modal dialogs (the
+// general reset, the configuration editors). Each subsystem's maker is registered here when the
+// subsystem is wired into the main window; tests register fake windows. A command whose window has no
+// maker is not offered: its menu item stays disabled (its "built" follows CanMake...).
+//
+// The main window owns the one instance and asks it for a window when a command opens one; it puts a
+// view or the report window into its MDI area, places it and keeps its pointer; a dialog it shows
+// modally and deletes. A view's widget implements MonitoringWindow (link/MonitoringWindow.h), the
+// report window's ReportButtons (report/ReportButtons.h). User-interface thread.
+#pragma once
+
+#include "settings/MonitoringView.h"
+
+#include <QDialog>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace rudavi {
+
+// The modal dialogs the main window's commands open.
+enum class ModalDialog {
+    Reset,       // TReset: the general reset of the exchange
+    Placas,      // TPlacas: board slots
+    TroncoFeixe, // TTroncoFeixe: trunks and trunk groups
+    RamGrup,     // TRamGrup: extensions and groups
+    Opcoes,      // TOpcoes: general options
+    Fidelidade,  // TFidelidade: carrier routing
+};
+
+// One monitoring window to make: the view, the group of a board, and for the all-extensions view its
+// variant (ksMode: the "Ks" picture; otherwise the console's).
+struct ViewRequest {
+    MonitoringView view = MonitoringView::Ramais;
+    int board = 0;
+    bool ksMode = false;
+};
+
+class WindowFactory {
+public:
+    // Each maker returns a new window without a parent (the caller takes it), or null when it cannot.
+    using ViewMaker = std::function<QWidget*(const ViewRequest& request)>;
+    using ReportMaker = std::function<QWidget*()>;
+    using DialogMaker = std::function<std::unique_ptr<QDialog>(QWidget* parent)>;
+
+    // A later registration of the same window replaces the earlier one.
+    void RegisterView(MonitoringView view, ViewMaker maker);
+    void RegisterReportWindow(ReportMaker maker);
+    void RegisterDialog(ModalDialog dialog, DialogMaker maker);
+
+    bool CanMakeView(MonitoringView view) const { return views_.count(view) != 0; }
+    bool CanMakeReportWindow() const { return static_cast<bool>(report_); }
+    bool CanMakeDialog(ModalDialog dialog) const { return dialogs_.count(dialog) != 0; }
+
+    QWidget* MakeView(const ViewRequest& request) const;
+    QWidget* MakeReportWindow() const;
+    std::unique_ptr<QDialog> MakeDialog(ModalDialog dialog, QWidget* parent) const;
+
+    // Called after every registration (the main window offers the commands that became possible).
+    std::function<void()> OnChanged;
+
+private:
+    void Changed() const;
+
+    std::map<MonitoringView, ViewMaker> views_;
+    ReportMaker report_;
+    std::map<ModalDialog, DialogMaker> dialogs_;
+};
+
+} // namespace rudavi

@@ -1,0 +1,379 @@
+// The main window's configuration commands offscreen: the image as files (new, open, save, save as,
+// the imports), the write of the image to the exchange, and the guards of the monitoring and utility
+// commands. File choices, questions and the password come from scripted services; the link is a link
+// object on a port that only counts what is written.
+#include "FakeWindows.h"
+#include "MainWindowFixture.h"
+#include "link/E2promTransfer.h"
+#include "link/PabxFrame.h"
+#include "link/PabxLink.h"
+#include "settings/ChooseDefaultImage.h"
+#include "support/NullLinkHost.h"
+#include "support/ScriptedFileDialogs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiArea>
+
+namespace rudavi::test {
+namespace {
+
+using Kind = ScriptedPrompts::Kind;
+
+class ConfigMenusTest : public MainWindowFixture {
+protected:
+    TMainForm& StartStation(const QByteArray& settings = "[CFG]\nPabx=130\nLanguage=0\nrede=0\n") {
+        QFile::remove(Path("Net.mdb")); // a test that starts the window again sets the station up again
+        SetUpStation(settings);
+        TMainForm& form = Start();
+        form.SetFileDialogs(&files);
+        form.SetPasswordPrompt(&password);
+        form.SetConsoleNetwork(&network);
+        return form;
+    }
+    // An image of the model 130 that differs from the default one in one byte.
+    QByteArray OtherImage(char mark = 0x5C) const {
+        QByteArray image = ImageOf(DefaultImage::Variant::Standard);
+        image[7300] = mark;
+        return image;
+    }
+    // A link object on line, usable by the console or not.
+    void LinkOnLine(TMainForm& form, uint8_t address = 5, bool consoleReady = true) {
+        form.SetLink(form.NewLink(&port, address));
+        form.Link()->onLine = 1;
+        form.Link()->serviceFlags = {1, 1, uint8_t(consoleReady ? 1 : 0)};
+        // The menus as the link-up leaves them.
+        form.UpdateServiceMenus();
+    }
+    QByteArray ReadAll(const QString& relative) const {
+        QFile file(Path(relative));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    QString InvalidText(TMainForm& form) const { return form.Lang().GetLangText(22, LangSection::GMss); }
+
+    ScriptedFileDialogs files;
+    ScriptedPassword password;
+    RecordedNetwork network;
+    SinkPort port;
+};
+
+TEST_F(ConfigMenusTest, OpeningAFileWithAnUpperCaseExtensionTakesItAndMakesItCurrent) {
+    TMainForm& form = StartStation();
+    WriteFile("x.E2P", OtherImage());
+    files.Answer(Path("x.E2P"));
+    form.MenuItem("Abre1")->trigger();
+
+    ASSERT_EQ(files.asked.size(), 1u);
+    EXPECT_FALSE(files.asked[0].save);
+    EXPECT_EQ(files.asked[0].filter, "Config. do Pabx (*.e2p)|*.e2p");
+    EXPECT_EQ(form.Config().ImageBytes(), OtherImage());
+    EXPECT_EQ(form.State().cfgFileName, Path("x.E2P"));
+    EXPECT_EQ(form.StatusPanelText(4), Path("x.E2P"));
+    EXPECT_TRUE(prompts_.boxes.empty());
+    // Without a link the image can be edited and reported on.
+    EXPECT_TRUE(form.MenuItem("ConfiguraodoPabx1")->property("linkEnabled").toBool());
+    EXPECT_TRUE(form.MenuItem("Relatrios1")->property("linkEnabled").toBool());
+}
+
+TEST_F(ConfigMenusTest, AFileOfAnotherKindOrSizeIsRefusedAndTheCurrentFileStays) {
+    struct Case {
+        const char* name;
+        const char* file;
+        QByteArray bytes; // empty: no file
+        bool onLine;
+    };
+    const QByteArray image = OtherImage();
+    const Case cases[] = {
+        {"other extension", "x.cfg", image, false},
+        {"one byte short", "short.e2p", image.left(7311), false},
+        {"one byte long", "long.e2p", image + 'x', false},
+        {"missing", "missing.e2p", {}, false},
+        // On line a file of the wrong size is refused before anything is compared or asked.
+        {"one byte short, on line", "short.e2p", image.left(7311), true},
+    };
+    for (const Case& c : cases) {
+        TMainForm& form = StartStation();
+        WriteFile("old.e2p", OtherImage(0x11));
+        files.Answer(Path("old.e2p"));
+        form.Abre1Click();
+        ASSERT_EQ(form.State().cfgFileName, Path("old.e2p")) << c.name;
+        if (c.onLine) LinkOnLine(form);
+        if (!c.bytes.isEmpty()) WriteFile(c.file, c.bytes);
+        const QByteArray before = form.Config().ImageBytes();
+        prompts_.boxes.clear();
+        files.Answer(Path(c.file));
+        form.Abre1Click();
+
+        ASSERT_EQ(prompts_.boxes.size(), 1u) << c.name;
+        EXPECT_EQ(prompts_.boxes[0].kind, Kind::Error) << c.name;
+        EXPECT_EQ(prompts_.boxes[0].text, InvalidText(form)) << c.name;
+        EXPECT_EQ(prompts_.boxes[0].caption, "Rudavi") << c.name;
+        EXPECT_EQ(form.Config().ImageBytes(), before) << c.name;
+        EXPECT_EQ(form.State().cfgFileName, Path("old.e2p")) << c.name;
+        EXPECT_EQ(form.StatusPanelText(4), Path("old.e2p")) << c.name;
+        form_.reset();
+        QFile::remove(Path(c.file));
+    }
+}
+
+TEST_F(ConfigMenusTest, OnLineAnIdenticalFileOpensWithoutAQuestionAndNoToADifferentOneChangesNothing) {
+    TMainForm& form = StartStation();
+    LinkOnLine(form);
+    WriteFile("same.e2p", form.Config().ImageBytes());
+    files.Answer(Path("same.e2p"));
+    form.Abre1Click();
+    EXPECT_TRUE(prompts_.boxes.empty());
+    EXPECT_EQ(form.State().cfgFileName, Path("same.e2p"));
+
+    const QByteArray before = form.Config().ImageBytes();
+    WriteFile("other.e2p", OtherImage());
+    files.Answer(Path("other.e2p"));
+    prompts_.answers = {false};
+    form.Abre1Click();
+    ASSERT_EQ(prompts_.boxes.size(), 1u);
+    EXPECT_EQ(prompts_.boxes[0].kind, Kind::Question);
+    EXPECT_EQ(prompts_.boxes[0].text, form.Lang().GetLangText(39, LangSection::GMss));
+    EXPECT_EQ(form.Config().ImageBytes(), before);
+    EXPECT_EQ(form.State().cfgFileName, Path("same.e2p"));
+
+    // Yes takes it.
+    files.Answer(Path("other.e2p"));
+    prompts_.answers = {true};
+    form.Abre1Click();
+    EXPECT_EQ(form.Config().ImageBytes(), OtherImage());
+    EXPECT_EQ(form.State().cfgFileName, Path("other.e2p"));
+}
+
+TEST_F(ConfigMenusTest, SaveWithoutACurrentFileAsksForANameAfterStartAndAfterNew) {
+    TMainForm& form = StartStation();
+    files.Answer(Path("first"));
+    EXPECT_TRUE(form.Salva1Click());
+    ASSERT_EQ(files.asked.size(), 1u);
+    EXPECT_TRUE(files.asked[0].save);
+    EXPECT_EQ(files.asked[0].filter, "Arquivo de Configuração|*.e2p");
+    EXPECT_TRUE(files.asked[0].askOverwrite);
+    // The configuration file's extension is given when the name has none.
+    EXPECT_EQ(form.State().cfgFileName, Path("first.e2p"));
+    EXPECT_EQ(form.StatusPanelText(4), Path("first.e2p"));
+    EXPECT_EQ(ReadAll("first.e2p"), form.Config().ImageBytes());
+
+    // "Novo" leaves the image without a file: the file opened before is not overwritten by a save.
+    WriteFile("opened.e2p", OtherImage());
+    files.Answer(Path("opened.e2p"));
+    form.Abre1Click();
+    ASSERT_EQ(form.State().cfgFileName, Path("opened.e2p"));
+    form.MenuItem("Novo1")->trigger();
+    EXPECT_EQ(form.Config().ImageBytes(), ReadAll("ini/" + ChooseDefaultImage().section('/', -1)));
+    EXPECT_TRUE(form.State().cfgFileName.isEmpty());
+    EXPECT_TRUE(form.StatusPanelText(4).isEmpty());
+    files.asked.clear();
+    form.MenuItem("Salva1")->trigger(); // cancelled
+    ASSERT_EQ(files.asked.size(), 1u);
+    EXPECT_TRUE(files.asked[0].save);
+    EXPECT_EQ(ReadAll("opened.e2p"), OtherImage());
+}
+
+TEST_F(ConfigMenusTest, ARefusedOpenLeavesSaveWritingToTheFileOpenedBefore) {
+    TMainForm& form = StartStation();
+    WriteFile("mine.e2p", OtherImage());
+    files.Answer(Path("mine.e2p"));
+    form.Abre1Click();
+    form.Config().Image()[100] ^= 0xFF;
+    WriteFile("bad.e2p", "too short");
+    files.Answer(Path("bad.e2p"));
+    form.Abre1Click();
+    files.asked.clear();
+    EXPECT_TRUE(form.Salva1Click());
+    EXPECT_TRUE(files.asked.empty());
+    EXPECT_EQ(ReadAll("mine.e2p"), form.Config().ImageBytes());
+    EXPECT_EQ(ReadAll("bad.e2p"), "too short");
+}
+
+TEST_F(ConfigMenusTest, AnImportLeavesTheImageWithoutAFileAndSaveAsksForOne) {
+    TMainForm& form = StartStation();
+    WriteFile("mine.e2p", OtherImage());
+    files.Answer(Path("mine.e2p"));
+    form.Abre1Click();
+    // A file that is not there changes nothing.
+    files.Answer(Path("nothing.e2p"));
+    form.N20to211Click();
+    EXPECT_EQ(form.State().cfgFileName, Path("mine.e2p"));
+    // A file of the wrong size is refused, but the name goes: the user meant another image.
+    WriteFile("v8.e2p", QByteArray(100, '\0'));
+    files.Answer(Path("v8.e2p"));
+    form.N20to211Click();
+    EXPECT_TRUE(form.State().cfgFileName.isEmpty());
+    EXPECT_EQ(ReadAll("mine.e2p"), OtherImage());
+}
+
+TEST_F(ConfigMenusTest, TheFileCommandsKeysWorkFromAnyWindowOfTheMainWindow) {
+    TMainForm& form = StartStation();
+    const std::pair<const char*, QKeySequence> keys[] = {
+        {"Abre1", QKeySequence("Ctrl+A")},
+        {"Fecha1", QKeySequence("Ctrl+F")},
+        {"Salva1", QKeySequence("Ctrl+S")},
+        {"LConfigurao1", QKeySequence("Ctrl+L")},
+        {"Gravaconfigurao1", QKeySequence("Ctrl+G")},
+    };
+    for (const auto& [item, key] : keys) {
+        EXPECT_EQ(form.MenuItem(item)->shortcut(), key) << item;
+        EXPECT_EQ(form.MenuItem(item)->shortcutContext(), Qt::WindowShortcut) << item;
+        EXPECT_TRUE(form.actions().contains(form.MenuItem(item))) << item;
+    }
+}
+
+// ---- the write of the image to the exchange ---------------------------------------------------------
+
+TEST_F(ConfigMenusTest, TheWriteAsksThePasswordAndDoesNothingWhenCancelledOrBusy) {
+    TMainForm& form = StartStation();
+    EXPECT_TRUE(form.MenuItem("Gravaconfigurao1")->property("built").toBool());
+    LinkOnLine(form);
+    const long before = port.writes;
+    password.ok = false;
+    form.Gravaconfigurao1Click();
+    EXPECT_EQ(password.modes, std::vector<int>{0});
+    EXPECT_EQ(port.writes, before);
+    EXPECT_EQ(form.Flags().e2pRelayActive, 0);
+    EXPECT_FALSE(form.Transfer().WriteRunning());
+
+    password.ok = true;
+    form.Flags().e2pRelayActive = 1;
+    form.Flags().e2pOwner = 7;
+    form.Gravaconfigurao1Click();
+    EXPECT_EQ(port.writes, before);
+    EXPECT_FALSE(form.Transfer().WriteRunning());
+    EXPECT_EQ(form.Flags().e2pOwner, 7);
+}
+
+TEST_F(ConfigMenusTest, AWriteThatDoesNotStartLeavesTheLineFree) {
+    TMainForm& form = StartStation();
+    form.Transfer().startedAutomatically = 1;
+    form.Gravaconfigurao1Click(); // no link: the transfer refuses
+    EXPECT_EQ(form.Flags().e2pRelayActive, 0);
+    EXPECT_EQ(form.Transfer().startedAutomatically, 0);
+}
+
+TEST_F(ConfigMenusTest, AClientStationAsksItsServerToWriteTheImage) {
+    TMainForm& form = StartStation("[CFG]\nPabx=130\nLanguage=0\nrede=1\nServer=0\n");
+    ASSERT_FALSE(form.IsSerialMaster());
+    LinkOnLine(form, kClientStationAddress);
+    form.Gravaconfigurao1Click();
+    EXPECT_EQ(network.sent, (std::vector<RecordedNetwork::Message>{{"7312", 4, kServerStationAddress}}));
+    EXPECT_EQ(port.writes, 0);
+    EXPECT_EQ(form.Flags().e2pRelayActive, 0);
+}
+
+TEST_F(ConfigMenusTest, WithoutThePasswordDialogTheWriteIsNotOffered) {
+    TMainForm& form = StartStation();
+    form.SetPasswordPrompt(nullptr);
+    EXPECT_FALSE(form.MenuItem("Gravaconfigurao1")->property("built").toBool());
+    EXPECT_FALSE(form.MenuItem("Gravaconfigurao1")->isEnabled());
+}
+
+TEST_F(ConfigMenusTest, AClientStationsRefreshAndReadGoToItsServer) {
+    TMainForm& form = StartStation("[CFG]\nPabx=130\nLanguage=0\nrede=1\nServer=0\n");
+    LinkOnLine(form, kClientStationAddress);
+    form.RestauraTela1Click();
+    form.LConfigurao1Click();
+    EXPECT_EQ(network.sent, (std::vector<RecordedNetwork::Message>{
+                                {"", 9, kServerStationAddress}, {QByteArray(1, 77), 2, kBroadcastAddress}}));
+    EXPECT_EQ(port.writes, 0);
+}
+
+// ---- guards of the monitoring and utility commands ---------------------------------------------------
+
+TEST_F(ConfigMenusTest, MonitoringAndUtilityCommandsDoNothingUnlessTheConsoleCanUseTheLink) {
+    struct Case {
+        const char* name;
+        bool link;
+        bool onLine;
+        bool consoleReady;
+    } cases[] = {
+        {"no link", false, false, false},
+        {"off line", true, false, true},
+        {"console not ready", true, true, false},
+    };
+    for (const Case& c : cases) {
+        TMainForm& form = StartStation();
+        WindowCalls calls;
+        RegisterFakeWindows(form, calls);
+        if (c.link) {
+            LinkOnLine(form, 5, c.consoleReady);
+            form.Link()->onLine = c.onLine ? 1 : 0;
+        }
+        const long before = port.writes;
+        form.Ks1Click();
+        form.Kavo1Click();
+        form.TodosodTroncos1Click();
+        form.TodosGrupos1Click();
+        form.FiladoAtendedor1Click();
+        form.TodosFeixes1Click();
+        form.Placas1Click();
+        for (int n = 0; n < 15; ++n) form.ShowGroupExtensionsWindow(n);
+        for (int n = 0; n < 11; ++n) form.ShowTrunkGroupTrunksWindow(n);
+        form.MenuItem("FonedeCabeca1")->trigger();
+        form.JanelasPadroes1Click();
+        EXPECT_TRUE(calls.made.empty()) << c.name;
+        EXPECT_EQ(port.writes, before) << c.name;
+        EXPECT_FALSE(form.MenuItem("FonedeCabeca1")->isChecked()) << c.name;
+        EXPECT_TRUE(form.MdiArea()->subWindowList().isEmpty()) << c.name;
+        form_.reset();
+    }
+}
+
+TEST_F(ConfigMenusTest, CommandsOfWindowsNotInTheProgramAreOfferedOnceTheirMakerIsRegistered) {
+    TMainForm& form = StartStation();
+    const char* items[] = {"Ks1",
+                           "Kavo1",
+                           "TodosodTroncos1",
+                           "FiladoAtendedor1",
+                           "Placas1",
+                           "ConfiguraPlacas1",
+                           "Opes1",
+                           "CfgFull1",
+                           "ResetGeral1",
+                           "RamaisporGrupo1_3",
+                           "TroncosporFeixe1_10"};
+    for (const char* item : items) EXPECT_FALSE(form.MenuItem(item)->property("built").toBool()) << item;
+    EXPECT_FALSE(form.MenuItem("TodosRamais1")->property("built").toBool());
+    WindowCalls calls;
+    RegisterFakeWindows(form, calls);
+    for (const char* item : items) EXPECT_TRUE(form.MenuItem(item)->property("built").toBool()) << item;
+    EXPECT_TRUE(form.MenuItem("TodosRamais1")->property("built").toBool());
+    EXPECT_TRUE(form.MenuItem("RamaisporGrupo1_3")->isEnabled());
+    // The link's wish still holds: the views wait for the link.
+    EXPECT_FALSE(form.MenuItem("Ks1")->isEnabled() && !form.MenuItem("TodosRamais1")->isEnabled());
+}
+
+TEST_F(ConfigMenusTest, TheEditorsAndTheReportWindowComeFromTheFactory) {
+    TMainForm& form = StartStation();
+    WindowCalls calls;
+    RegisterFakeWindows(form, calls);
+    form.MenuItem("ConfiguraPlacas1")->trigger();
+    form.MenuItem("Operadora1")->trigger();
+    form.MenuItem("CfgFull1")->trigger();
+    form.MenuItem("CfgGrupos1")->trigger();
+    EXPECT_EQ(calls.calls, (std::vector<QString>{"Dialog 1", "Dialog 5", "Button 7", "Button 4"}));
+    ASSERT_NE(form.ReportWindow(), nullptr);
+    EXPECT_EQ(form.MdiArea()->subWindowList().size(), 1); // made once, kept
+    EXPECT_FALSE(form.MenuItem("Relatrios1")->isEnabled());
+}
+
+TEST_F(ConfigMenusTest, TheGeneralResetListensOnTheLineAndShowsItsDialog) {
+    SetUpStation("[CFG]\nPabx=130\nLanguage=0\nrede=0\n[Serial]\nPort=" + dir_.path().toUtf8() + "/no-tty\n");
+    TMainForm& form = Start();
+    WindowCalls calls;
+    RegisterFakeWindows(form, calls);
+    form.Modem().ModemMode = 1;
+    form.ResetGeral1Click();
+    EXPECT_EQ(form.Modem().ModemMode, 0);
+    // The port cannot open here: the failure is told, and the dialog still shows.
+    EXPECT_EQ(form.Link(), nullptr);
+    ASSERT_EQ(prompts_.boxes.size(), 1u);
+    EXPECT_EQ(calls.calls, std::vector<QString>{"Dialog 0"});
+}
+
+} // namespace
+} // namespace rudavi::test
