@@ -6,10 +6,12 @@
 #include "link/E2promTransfer.h"
 #include "link/PabxDispatcher.h"
 #include "link/PabxLink.h"
+#include "network/NetworkDatabase.h"
 #include "settings/ChooseDefaultImage.h"
 #include "settings/ProgramName.h"
 #include "shell/ImageTransferServices.h"
 #include "shell/LocalDatabase.h"
+#include "shell/NetworkStationHost.h"
 #include "shell/LoopTestReader.h"
 #include "shell/MainMenuItems.h"
 #include "shell/MenuCaptions.h"
@@ -873,10 +875,6 @@ void TMainForm::OpenBillingServer(int port) {
 
 void TMainForm::CloseBillingServer() {
     pending_.CloseBillingServer();
-}
-
-StationTableResult TMainForm::OpenStationTable() {
-    return pending_.OpenStationTable();
 }
 
 // ---- LinkTexts ------------------------------------------------------------------------------------

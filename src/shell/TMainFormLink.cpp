@@ -207,7 +207,9 @@ void TMainForm::ReplayBilhetes(PabxLink& link) {
 }
 
 bool TMainForm::CheckLinkOnline() const {
-    return link_ && link_->onLine == 1;
+    if (link_ && link_->serviceFlags[2]) return true;
+    notices_->ShowError(langText_->GetLangText(65, LangSection::GMss), kProgramCaption);
+    return false;
 }
 
 // ---- received bytes and timers --------------------------------------------------------------------
