@@ -446,11 +446,11 @@ void TDaoDatabase::OpenAccessDatabase() {
         if (exclusive_) connection->LockExclusive();
         connection_ = connection;
         const QString hash = MetaValue(kPasswordHashKey);
-        const bool accepted = hash.isEmpty() ||
-                              (LooksLikeLoginToken(databasePassword_) && LoginTokenAccepted(databasePassword_)) ||
-                              VerifyDatabasePassword(hash, databasePassword_);
-        if (!accepted)
-            throw EDatabaseError(QStringLiteral("Not a valid password."));
+        const bool accepted =
+            hash.isEmpty() ||
+            (LooksLikeLoginToken(databasePassword_) && LoginTokenAccepted(databasePassword_)) ||
+            VerifyDatabasePassword(hash, databasePassword_);
+        if (!accepted) throw EDatabaseError(QStringLiteral("Not a valid password."));
     } catch (const EDatabaseError& error) {
         if (connection_) connection_->Close();
         connection_.reset();

@@ -31,6 +31,7 @@ constexpr int kTimer1Ms = 100;
 // The header's sections and the grid's columns, as laid out for the window's standard font; a
 // language whose words are wider widens them.
 constexpr int kSectionWidths[4] = {100, 280, 25, 25};
+// lang-texts: CfgRede 6, 7, 8, 20
 constexpr int kSectionTexts[4] = {6, 7, 8, 20};
 const char* const kGridFields[4] = {"RAMAL", "HOST", "BILHETE", "PRIV"};
 
@@ -59,6 +60,7 @@ TCfgRede::TCfgRede(StationTableHost& host, NetworkDatabase& database, std::uniqu
     HeaderControl2->setSectionsClickable(false);
     HeaderControl2->setStretchLastSection(false);
     HeaderControl2->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    HeaderControl2->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     DBGrid2 = new QTableView(TabSheet2);
     CfgRedeSrc = new TDaoTableModel(database_.CfgRedeQuery, this);
     DBGrid2->setModel(CfgRedeSrc);

@@ -61,7 +61,9 @@ const QString kPassword = QStringLiteral("s3nh@");
 
 class NetworkLoginTest : public StationTableFixture {
 protected:
-    std::unique_ptr<NetworkDatabase> NewRun() { return std::make_unique<NetworkDatabase>(*host_, DatabaseFile()); }
+    std::unique_ptr<NetworkDatabase> NewRun() {
+        return std::make_unique<NetworkDatabase>(*host_, DatabaseFile());
+    }
 
     // Neither the password nor its scrambled form is ever in the settings file.
     void ExpectNoPasswordOnDisk() {
@@ -212,7 +214,8 @@ TEST_F(StationLookupTest, TheHostIsComparedWithoutCaseAndAsAValue) {
         const char* host;
         const char* ramal;
     } cases[] = {
-        {"PC01", "201"}, {"pc02", "202"}, {"pc03", "203"}, {"x' or '1'='1", ""}, {"pc0%", ""}, {"desconhecido", ""},
+        {"PC01", "201"},      {"pc02", "202"}, {"pc03", "203"},
+        {"x' or '1'='1", ""}, {"pc0%", ""},    {"desconhecido", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(net_->LookupExtensionByHost(c.host), c.ramal) << c.host;
     EXPECT_EQ(net_->StationHosts(), (QStringList{"pc01", "PC02", "pc03"}));
@@ -310,7 +313,8 @@ TEST_F(HostMatchTest, Rules) {
     };
     auto matcher = Matcher();
     for (const Case& c : cases)
-        EXPECT_EQ(matcher->HostMatchesAddress(c.host, QHostAddress(QString::fromLatin1(c.address))), c.matches)
+        EXPECT_EQ(matcher->HostMatchesAddress(c.host, QHostAddress(QString::fromLatin1(c.address))),
+                  c.matches)
             << c.name;
     EXPECT_TRUE(matcher->AnyHostMatches({"pc99", "pc01"}, QHostAddress("192.168.0.21")));
     EXPECT_FALSE(matcher->AnyHostMatches({"pc99", "192.168.0.30"}, QHostAddress("192.168.0.21")));
