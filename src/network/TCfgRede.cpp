@@ -60,7 +60,8 @@ TCfgRede::TCfgRede(StationTableHost& host, NetworkDatabase& database, std::uniqu
     HeaderControl2->setSectionsClickable(false);
     HeaderControl2->setStretchLastSection(false);
     HeaderControl2->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    HeaderControl2->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // One line of text high: the header holds no rows of its own to size it by.
+    HeaderControl2->setFixedHeight(HeaderControl2->fontMetrics().height() + 8);
     DBGrid2 = new QTableView(TabSheet2);
     CfgRedeSrc = new TDaoTableModel(database_.CfgRedeQuery, this);
     DBGrid2->setModel(CfgRedeSrc);
