@@ -38,4 +38,23 @@ bool VerifyDatabasePassword(const QString& hash, const QString& password) {
     return ok;
 }
 
+QString NewLoginToken() {
+    InitSodium();
+    unsigned char bytes[32];
+    randombytes_buf(bytes, sizeof bytes);
+    char hex[2 * sizeof bytes + 1];
+    sodium_bin2hex(hex, sizeof hex, bytes, sizeof bytes);
+    sodium_memzero(bytes, sizeof bytes);
+    const QString token = QString::fromLatin1(hex);
+    sodium_memzero(hex, sizeof hex);
+    return token;
+}
+
+bool LooksLikeLoginToken(const QString& text) {
+    if (text.size() != 64) return false;
+    for (const QChar c : text)
+        if (!(c >= u'0' && c <= u'9') && !(c >= u'a' && c <= u'f') && !(c >= u'A' && c <= u'F')) return false;
+    return true;
+}
+
 } // namespace rudavi

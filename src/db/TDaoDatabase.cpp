@@ -101,6 +101,7 @@ const QString kNotConnected = QStringLiteral("Database is not connected!");
 const QString kMetaTable = QStringLiteral("MSysDatabase");
 const QString kQueryTable = QStringLiteral("MSysQueries");
 const QString kPasswordHashKey = QStringLiteral("PasswordHash");
+const QString kTokenTable = QStringLiteral("MSysLoginTokens");
 
 } // namespace
 
@@ -445,8 +446,11 @@ void TDaoDatabase::OpenAccessDatabase() {
         if (exclusive_) connection->LockExclusive();
         connection_ = connection;
         const QString hash = MetaValue(kPasswordHashKey);
-        if (!hash.isEmpty() && !VerifyDatabasePassword(hash, databasePassword_))
-            throw EDatabaseError(QStringLiteral("Not a valid password."));
+        const bool accepted =
+            hash.isEmpty() ||
+            (LooksLikeLoginToken(databasePassword_) && LoginTokenAccepted(databasePassword_)) ||
+            VerifyDatabasePassword(hash, databasePassword_);
+        if (!accepted) throw EDatabaseError(QStringLiteral("Not a valid password."));
     } catch (const EDatabaseError& error) {
         if (connection_) connection_->Close();
         connection_.reset();
@@ -654,6 +658,33 @@ QString TDaoDatabase::MetaValue(const QString& name) {
     SqliteStatement read(connection_, QStringLiteral("SELECT Value FROM main.MSysDatabase WHERE Name = ?1"));
     read.Bind(0, name);
     return read.Step() ? read.Text(0) : QString();
+}
+
+bool TDaoDatabase::LoginTokenAccepted(const QString& token) {
+    if (!connection_ || !TableExists(kTokenTable)) return false;
+    SqliteStatement read(connection_, QStringLiteral("SELECT Hash FROM main.MSysLoginTokens"));
+    while (read.Step())
+        if (VerifyDatabasePassword(read.Text(0), token.toLower())) return true;
+    return false;
+}
+
+QString TDaoDatabase::IssueLoginToken() {
+    CheckConnected(kNotConnected);
+    const QString token = NewLoginToken();
+    const QString hash = HashDatabasePassword(token);
+    SqliteTransaction transaction(connection_);
+    RevokeLoginTokens();
+    SqliteStatement write(connection_, QStringLiteral("INSERT INTO main.MSysLoginTokens (Hash) VALUES (?1)"));
+    write.Bind(0, hash);
+    write.Execute();
+    transaction.Commit();
+    return token;
+}
+
+void TDaoDatabase::RevokeLoginTokens() {
+    CheckConnected(kNotConnected);
+    connection_->Exec(QStringLiteral("CREATE TABLE IF NOT EXISTS main.MSysLoginTokens (Hash TEXT NOT NULL); "
+                                     "DELETE FROM main.MSysLoginTokens"));
 }
 
 void TDaoDatabase::SetMetaValue(const QString& name, const QString& value) {

@@ -6,7 +6,8 @@
 // registry (installed engine versions, ISAM formats, ODBC sources) is answered by constants: the engine
 // versions "3.5" and "3.6", the types "Access" and "ODBC" (ODBC sources are not supported), no drivers
 // and no data sources. The workspace login is Jet's default one: user "Admin" with an empty password.
-// A database password is checked against an Argon2id hash kept in the file's MSysDatabase table.
+// A database password is checked against an Argon2id hash kept in the file's MSysDatabase table; a
+// remembered-login token that the database issued is accepted in its place (MSysLoginTokens).
 //
 // Owned by the main window (or a dialog) for the whole run; user-interface thread only.
 #pragma once
@@ -169,7 +170,16 @@ public:
 
     // ---- Schema (database creation, tables, indexes, stored queries) ----
     void CreateMdbFile(const QString& fileName);
+    // A new password revokes every remembered login (IssueLoginToken): whoever kept one logs in again.
     bool ChangeDatabasePassword(const QString& oldPassword, const QString& newPassword);
+    // Remembered logins. A connect whose database password is a token this database issued (and has
+    // not revoked) is accepted as if the password had been given. The file keeps only the token's
+    // Argon2id hash (MSysLoginTokens). Issuing replaces every earlier token: one program folder
+    // remembers one login. Both raise when the database is not connected or cannot be written.
+    QString IssueLoginToken();
+    void RevokeLoginTokens();
+    // The password given for the connect is not kept once it has been checked.
+    void ForgetDatabasePassword() { databasePassword_.clear(); }
     void CreateTable(const QString& tableName, const QStringList& fieldNames,
                      const std::vector<int>& fieldTypes, const std::vector<int>& fieldSizes,
                      const std::vector<int>& fieldIndexes, const std::vector<int>& fieldsRequired);
@@ -219,6 +229,7 @@ private:
     JetSqlRunner Runner() const;
     QString StoredTableName(const QString& tableName);
     QString MetaValue(const QString& name);
+    bool LoginTokenAccepted(const QString& token);
     void SetMetaValue(const QString& name, const QString& value);
     void EnsureQueryTable();
     void RecordObjectCreated(const QString& objectName);

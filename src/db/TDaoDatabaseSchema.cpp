@@ -82,6 +82,7 @@ bool TDaoDatabase::ChangeDatabasePassword(const QString& oldPassword, const QStr
         SqliteTransaction transaction(connection_);
         SetMetaValue(QStringLiteral("PasswordHash"),
                      newPassword.isEmpty() ? QString() : HashDatabasePassword(newPassword));
+        RevokeLoginTokens();
         transaction.Commit();
         return true;
     } catch (const EDatabaseError&) {

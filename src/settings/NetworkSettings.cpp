@@ -11,18 +11,20 @@ const QString kCfg = QStringLiteral("CFG");
 
 NetDatabaseLogin NetDatabaseLogin::Load(const TIniFile& file) {
     return {file.ReadString(kBase, QStringLiteral("user"), QString()),
+            file.ReadString(kBase, QStringLiteral("token"), QString()),
             file.ReadString(kBase, QStringLiteral("pwd"), QString())};
 }
 
 void NetDatabaseLogin::Store(TIniFile& file) const {
     file.Update([this](IniDocument& doc) {
         doc.WriteString(kBase, QStringLiteral("user"), user);
-        doc.WriteString(kBase, QStringLiteral("pwd"), pwdScrambled);
+        doc.WriteString(kBase, QStringLiteral("token"), token);
+        doc.DeleteKey(kBase, QStringLiteral("pwd"));
     });
 }
 
-void NetDatabaseLogin::StorePassword(TIniFile& file, const QString& pwdScrambled) {
-    file.WriteString(kBase, QStringLiteral("pwd"), pwdScrambled);
+void NetDatabaseLogin::ForgetOldPassword(TIniFile& file) {
+    if (file.ValueExists(kBase, QStringLiteral("pwd"))) file.DeleteKey(kBase, QStringLiteral("pwd"));
 }
 
 RemoteLinkSettings RemoteLinkSettings::Load(const TIniFile& file, const QString& hostDefault) {

@@ -1,7 +1,8 @@
 // NetworkSettings: the keys of "ini/rudavi.ini" that the console network owns besides the station's
 // own settings: the login of the network-station database (section [Base]) and the remote-link keys
-// of [CFG]. The values are read and written as stored; the password key holds the scrambled form that
-// the network code produces and reads. QtCore only; user-interface thread.
+// of [CFG]. The values are read and written as stored. No password of the network database is ever
+// written: a login is remembered by a token that the database issued (see TDaoDatabase). QtCore only;
+// user-interface thread.
 #pragma once
 
 #include "settings/TIniFile.h"
@@ -11,14 +12,17 @@
 namespace rudavi {
 
 struct NetDatabaseLogin {
-    QString user;         // [Base] "user", plain
-    QString pwdScrambled; // [Base] "pwd", three decimal digits per character
+    QString user;  // [Base] "user", plain
+    QString token; // [Base] "token": the remembered login, 64 hexadecimal digits
+    // [Base] "pwd": the scrambled password an older installation kept (three decimal digits per
+    // character). Read once to turn it into a token; never written.
+    QString oldPwdScrambled;
 
     static NetDatabaseLogin Load(const TIniFile& file);
-    // "user" then "pwd", as one rewrite.
+    // "user" and "token" as one rewrite, which also removes an old "pwd".
     void Store(TIniFile& file) const;
-    // "pwd" alone (a password change keeps the user).
-    static void StorePassword(TIniFile& file, const QString& pwdScrambled);
+    // Removes an old "pwd" (whether or not it still opened the database).
+    static void ForgetOldPassword(TIniFile& file);
 };
 
 struct RemoteLinkSettings {

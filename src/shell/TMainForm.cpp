@@ -6,6 +6,7 @@
 #include "link/E2promTransfer.h"
 #include "link/PabxDispatcher.h"
 #include "link/PabxLink.h"
+#include "network/NetworkDatabase.h"
 #include "settings/ChooseDefaultImage.h"
 #include "settings/ProgramName.h"
 #include "shell/ImageTransferServices.h"
@@ -13,6 +14,7 @@
 #include "shell/LoopTestReader.h"
 #include "shell/MainMenuItems.h"
 #include "shell/MenuCaptions.h"
+#include "shell/NetworkStationHost.h"
 #include "shell/QtLinkNotices.h"
 #include "shell/ScreenCursors.h"
 #include "shell/StartupFileChecks.h"
@@ -892,10 +894,6 @@ void TMainForm::OpenBillingServer(int port) {
 
 void TMainForm::CloseBillingServer() {
     pending_.CloseBillingServer();
-}
-
-StationTableResult TMainForm::OpenStationTable() {
-    return pending_.OpenStationTable();
 }
 
 // ---- LinkTexts ------------------------------------------------------------------------------------

@@ -73,6 +73,8 @@ class PabxDispatcher;
 class PabxLink;
 class Prompts;
 class ConfigFiles;
+class NetworkDatabase;
+class NetworkStationHost;
 class DialWindow;
 class E2promTransfer;
 class ImageTransferServices;
@@ -209,6 +211,18 @@ public:
     void OpenBillingServer(int port) override;
     void CloseBillingServer() override;
     StationTableResult OpenStationTable() override;
+
+    // ---- network database and station table (console network) ----
+    // DBNet and the station table's components, made on first use and kept for the run.
+    NetworkDatabase& NetDatabase();
+    TDaoDatabase& DBNet();
+    // The server's look-ups in the station table (never a window: see NetworkDatabase).
+    QString LookupExtensionByHost(const QString& host);
+    bool LookupBillingRight(int station);
+    bool LookupPrivilege(int station);
+    // The exchange's facility on-line flag is set; otherwise the box GMss 65 is queued (this runs
+    // also from the network's welcome handler) and the answer is false.
+    bool CheckLinkOnline() const;
 
     // ---- replaceable services (tests) ----
     std::function<int(QDialog&)> RunModal; // default: exec()
@@ -428,8 +442,6 @@ private:
     void SetDeclaredPortSettings();
     // The configuration-dump window's side of the link-up (the image read).
     TransferServices& Transfers();
-    // The console network agrees that the link is usable (a link object on line).
-    bool CheckLinkOnline() const;
     void CloseCommunicationNow(int flag);
     void OpenServerLink();
     void OpenClientLink();
@@ -545,6 +557,11 @@ private:
     std::unique_ptr<TMsgErro> msgErro_;
     // The voice-message windows (they refer to the flags, the prompts and this window).
     VoiceMessageWindows voiceMessages_;
+
+    // ---- network database (console network): made on first use, gone before everything above.
+    friend class NetworkStationHost;
+    std::unique_ptr<NetworkStationHost> netHost_;
+    std::unique_ptr<NetworkDatabase> netDatabase_;
 };
 
 } // namespace rudavi

@@ -187,7 +187,8 @@ TransferServices& TMainForm::Transfers() {
 // ---- what the image transfer needs of the main window ---------------------------------------------
 
 void TMainForm::RestauraTela1Click() {
-    if (!CheckLinkOnline()) return;
+    // On line only, and silently: the monitoring commands run it after opening their windows.
+    if (!link_ || link_->onLine != 1) return;
     if (IsSerialMaster())
         SendToPabx(link_.get(), kCmdStatusRequest, {});
     else
@@ -208,7 +209,9 @@ void TMainForm::ReplayBilhetes(PabxLink& link) {
 }
 
 bool TMainForm::CheckLinkOnline() const {
-    return link_ && link_->onLine == 1;
+    if (link_ && link_->serviceFlags[2]) return true;
+    notices_->ShowError(langText_->GetLangText(65, LangSection::GMss), kProgramCaption);
+    return false;
 }
 
 // ---- received bytes and timers --------------------------------------------------------------------

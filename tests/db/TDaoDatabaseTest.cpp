@@ -1,5 +1,6 @@
 #include "DbTestSupport.h"
 
+#include "db/DatabasePassword.h"
 #include "db/EDatabaseError.h"
 #include "db/SqliteConnection.h"
 #include "db/SqliteStatement.h"
@@ -398,6 +399,58 @@ TEST_F(PasswordTest, NoPasswordReadableFromTheFile) {
     const QByteArray bytes = file.readAll();
     EXPECT_FALSE(bytes.contains("segredo-123"));
     EXPECT_TRUE(bytes.contains("$argon2id$"));
+}
+
+// The remembered login: a token of 64 hexadecimal digits stands for the password until the password
+// changes, and the file keeps only its hash.
+TEST_F(PasswordTest, RememberedLoginStandsForThePasswordUntilItChanges) {
+    Protect("velha");
+    QString token;
+    {
+        TDaoDatabase db;
+        db.SetDatabase("Net.mdb");
+        db.SetDatabasePassword("velha");
+        db.SetExclusive(true);
+        db.SetConnected(true);
+        token = db.IssueLoginToken();
+        EXPECT_TRUE(LooksLikeLoginToken(token));
+        EXPECT_EQ(token.size(), 64);
+        // A second token replaces the first: one program folder remembers one login.
+        const QString second = db.IssueLoginToken();
+        EXPECT_NE(second, token);
+        token = second;
+        db.ForgetDatabasePassword();
+        EXPECT_EQ(db.DatabasePassword(), "");
+        EXPECT_TRUE(db.Connected());
+    }
+    {
+        QFile file(Path("Net.mdb"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(file.readAll().contains(token.toLatin1()));
+    }
+    TDaoDatabase db;
+    db.SetDatabase("Net.mdb");
+    db.SetDatabasePassword(token);
+    db.SetConnected(true);
+    db.SetConnected(false);
+    // Another token of the right shape is refused like a wrong password.
+    db.SetDatabasePassword(QString(64, u'a'));
+    EXPECT_EQ(ErrorOf([&] { db.SetConnected(true); }), "Not a valid password.");
+    // A token is no current password for a change.
+    db.SetDatabasePassword("velha");
+    db.SetExclusive(true);
+    db.SetConnected(true);
+    EXPECT_FALSE(db.ChangeDatabasePassword(token, "nova"));
+    EXPECT_TRUE(db.ChangeDatabasePassword("velha", "nova"));
+    db.SetConnected(false);
+    db.SetDatabasePassword(token);
+    EXPECT_EQ(ErrorOf([&] { db.SetConnected(true); }), "Not a valid password.");
+}
+
+TEST_F(PasswordTest, TokensNeedAConnection) {
+    TDaoDatabase db;
+    EXPECT_EQ(ErrorOf([&] { db.IssueLoginToken(); }), "Database is not connected!");
+    EXPECT_EQ(ErrorOf([&] { db.RevokeLoginTokens(); }), "Database is not connected!");
 }
 
 TEST_F(PasswordTest, LoginPromptAsksAgainAfterARefusal) {

@@ -289,11 +289,21 @@ TEST_F(SettingsTest, BillingFilterDefaultsAndRoundTrip) {
 TEST_F(SettingsTest, NetworkKeys) {
     TIniFile file(path_);
     EXPECT_EQ(NetDatabaseLogin::Load(file).user, "");
-    NetDatabaseLogin{"Admin", "146054"}.Store(file);
-    NetDatabaseLogin::StorePassword(file, "001");
+    // What an older installation left: the user and the scrambled password.
+    file.WriteString("Base", "user", "Admin");
+    file.WriteString("Base", "pwd", "146054");
+    EXPECT_EQ(NetDatabaseLogin::Load(file).oldPwdScrambled, "146054");
+    const QString token(64, u'c');
+    NetDatabaseLogin{"Admin", token, {}}.Store(file);
     const NetDatabaseLogin back = NetDatabaseLogin::Load(file);
     EXPECT_EQ(back.user, "Admin");
-    EXPECT_EQ(back.pwdScrambled, "001");
+    EXPECT_EQ(back.token, token);
+    EXPECT_EQ(back.oldPwdScrambled, "");
+    EXPECT_EQ(QString::fromUtf8(Get()), "[Base]\nuser=Admin\ntoken=" + token + "\n");
+    file.WriteString("Base", "pwd", "001");
+    NetDatabaseLogin::ForgetOldPassword(file);
+    EXPECT_FALSE(file.ValueExists("Base", "pwd"));
+    EXPECT_EQ(NetDatabaseLogin::Load(file).token, token);
 
     const RemoteLinkSettings r = RemoteLinkSettings::Load(file, "remote.example");
     EXPECT_EQ(r.IDInternet, "Rudavi");
