@@ -30,7 +30,7 @@ constexpr std::array<MainMenuItem, 106> kItems{{
     {"Operadora1", "ConfiguraodoPabx1", false},
     {"LConfigurao1", "Programa1", false},
     {"Gravaconfigurao1", "Programa1", false},
-    {"cargadaflash1", "Programa1", false},
+    {"cargadaflash1", "Programa1", true},
     {"mensagens2", "Programa1", false},
     {"envia1", "mensagens2", false},
     {"recebe1", "mensagens2", false},
