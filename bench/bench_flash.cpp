@@ -1,8 +1,9 @@
 // The firmware load's data phase over a pseudo-terminal at memory speed: the simulated boot loader,
 // on a thread of its own, asks for the whole 524288-byte file block by block, each request answered
 // before the next is made, as the real one does. Each block takes 35 bytes of line time (the request,
-// 0xA6, 32 bytes, the check), about 3 ms at 115200 bit/s; the program's CPU time per block - the serial component's event thread, the hand-over
-// to the UI thread, the loader, the write - must stay under a tenth of that (0.3 ms).
+// 0xA6, 32 bytes, the check), about 3 ms at 115200 bit/s; the program's CPU time per block - the serial
+// component's event thread, the hand-over to the UI thread, the loader, the write - must stay under a tenth
+// of that (0.3 ms).
 //
 // Reported: cpu_per_block_us (the process's CPU time less the boot loader's own thread, per block),
 // blocks_per_s (wall clock), and the wire time of a block for comparison.

@@ -222,7 +222,8 @@ bool FlashLoader::ParseBootReply(uint8_t b) {
     if (!IsFlashVariant(variant) || model > kFlashLastModel) return false; // not an identification
     window_.AddFlashLogLine(FlashLoaderWindow::kNoIcon, QLatin1String(kBootV13Name) + Text(20));
     window_.AddFlashLogLine(FlashLoaderWindow::kNoIcon, Text(21) + u' ' + FlashModelName(model) +
-                                                            QStringLiteral(" / ") + FlashVariantName(variant));
+                                                            QStringLiteral(" / ") +
+                                                            FlashVariantName(variant));
     if (noTrailer_) {
         Refuse(Text(11));
         return false;

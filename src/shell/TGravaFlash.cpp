@@ -36,7 +36,8 @@ public:
         for (int icon = 1; icon <= 3; ++icon) pictures_[icon - 1] = FlashLogIcon(icon, kIconSize);
     }
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         QStyledItemDelegate::paint(painter, option, index);
         if (index.column() != kIconColumn || index.row() >= icons_.size()) return;
         const int icon = icons_.at(index.row()).toInt();

@@ -1,8 +1,8 @@
 // The firmware loader against a recording port and window: the file's checks, the boot loader's
 // identification, the hand-shake's bytes, the blocks on the wire and the failures. The boot loader's
 // side is played by the test byte by byte, or by the fake boot loader for whole loads.
-#include "config/FlashImageFile.h"
 #include "config/FlashLoader.h"
+#include "config/FlashImageFile.h"
 #include "config/ScriptedPrompts.h"
 #include "settings/LangText.h"
 #include "support/FakeBootLoader.h"
@@ -162,7 +162,7 @@ TEST(FlashImageFileTest, NamesAndModelCodes) {
     const struct {
         int variant;
         const char* name;
-    } variants[] = {{6, "VRA"}, {7, "VRB"}, {8, "VRC"},  {9, "VRD"},  {12, "VRE"},
+    } variants[] = {{6, "VRA"},  {7, "VRB"},  {8, "VRC"},  {9, "VRD"},  {12, "VRE"},
                     {13, "VRF"}, {14, "VRG"}, {10, "???"}, {11, "???"}, {5, "???"}};
     for (const auto& v : variants) EXPECT_EQ(FlashVariantName(v.variant), v.name) << v.variant;
     const char* models[] = {"QM130N", "QM88N", "QM200v6", "QM72/42", "QM130", "QM88", "QM72S", "???"};
@@ -302,7 +302,8 @@ TEST_F(FlashLoaderTest, TheBootLoadersIdentificationIsCheckedAgainstTheFile) {
         Answer(static_cast<uint8_t>(c.reply[0]));
         bool warned = false;
         for (size_t i = before; i < window.log.size(); ++i)
-            warned |= window.log[i].icon == FlashLoaderWindow::kWarningIcon && window.log[i].text == GravaFlash(10);
+            warned |=
+                window.log[i].icon == FlashLoaderWindow::kWarningIcon && window.log[i].text == GravaFlash(10);
         EXPECT_EQ(warned, c.variantWarning);
         if (c.refusal == 0) {
             EXPECT_EQ(loader.BootStep(), 2);
@@ -377,8 +378,7 @@ TEST_F(FlashLoaderTest, ATextReplyMentioningTheEpromIsANotice) {
 TEST_F(FlashLoaderTest, ATextReplyWithoutTheEpromIsAnErrorAndTheWindowCloses) {
     FlashLoader& loader = Start(WriteFile({0x5C, 0xA4}));
     Tick();
-    FeedOneByteATick(loader, window,
-                     Bytes({0xFE, 0x00, 0x0A, 0x00, 0x00}) + "Erro\r\n1" + Bytes({0x00}));
+    FeedOneByteATick(loader, window, Bytes({0xFE, 0x00, 0x0A, 0x00, 0x00}) + "Erro\r\n1" + Bytes({0x00}));
     const QString line = GravaFlash(22) + " \"Erro1\"";
     ASSERT_EQ(prompts.Count(Kind::Error), 1);
     EXPECT_EQ(prompts.boxes.back().text, line);
@@ -429,7 +429,7 @@ TEST_F(FlashLoaderTest, TheHandShakePromptsEachStepAndChangesSpeed) {
         EXPECT_EQ(port.speed, 19200);
         Tick();
         Answer(0xC0);
-        Tick(); // nothing yet: prompted
+        Tick();       // nothing yet: prompted
         Answer(0x13); // not the answer: prompted again
         Answer(0xB2);
         Tick();
@@ -450,7 +450,8 @@ TEST_F(FlashLoaderTest, TheHandShakePromptsEachStepAndChangesSpeed) {
         EXPECT_EQ(window.interval, FlashLoader::kSpeedChangeInterval);
         EXPECT_EQ(port.speed, 19200); // the speed byte goes at the old speed
         Tick();
-        EXPECT_EQ(port.events, (std::vector<std::string>{"open 19200", "close", "open " + std::string(s.speed)}));
+        EXPECT_EQ(port.events,
+                  (std::vector<std::string>{"open 19200", "close", "open " + std::string(s.speed)}));
         Tick();
         EXPECT_FALSE(loader.DataPhase());
         Answer(0xB6);

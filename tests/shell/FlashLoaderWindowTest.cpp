@@ -248,7 +248,8 @@ TEST_F(FlashLoaderWindowTest, ARequestPastTheEndOfTheFileStopsWithAnError) {
         constexpr int kBurst = 512;
         for (int sent = 0; sent < kFlashFileSize / FlashLoader::kBlockBytes; sent += kBurst) {
             pty_.Write(QByteArray(kBurst, char(0xB6)));
-            ASSERT_EQ(Heard(kBurst * FlashLoader::kBlockFrameBytes).size(), kBurst * FlashLoader::kBlockFrameBytes);
+            ASSERT_EQ(Heard(kBurst * FlashLoader::kBlockFrameBytes).size(),
+                      kBurst * FlashLoader::kBlockFrameBytes);
         }
         EXPECT_EQ(window_->CGauge1->value(), window_->CGauge1->maximum());
         pty_.Write(Bytes({0xB6}));
@@ -290,7 +291,8 @@ TEST_F(FlashLoaderWindowTest, APortThatCannotBeOpenedIsReportedOnceAndTheWindowC
         ShowWindow(dialog);
         timer_->Fire();
         ASSERT_EQ(prompts_.Count(Kind::Error), 1);
-        EXPECT_TRUE(prompts_.boxes.back().text.contains("no-such-tty")) << prompts_.boxes.back().text.toStdString();
+        EXPECT_TRUE(prompts_.boxes.back().text.contains("no-such-tty"))
+            << prompts_.boxes.back().text.toStdString();
         EXPECT_EQ(prompts_.boxes.back().caption, form.Lang().GetLangText(7, LangSection::GravaFlash));
         EXPECT_EQ(window_->LogIcons().back(), "3");
         for (int n = 0; n < 5 && window_->isVisible(); ++n) {
@@ -402,7 +404,8 @@ TEST_F(FlashLoaderWindowTest, PicturesOfTheWindow) {
         constexpr int kBurst = 512;
         for (int n = 0; n < 12; ++n) {
             pty_.Write(QByteArray(kBurst, char(0xB6)));
-            ASSERT_EQ(Heard(kBurst * FlashLoader::kBlockFrameBytes).size(), kBurst * FlashLoader::kBlockFrameBytes);
+            ASSERT_EQ(Heard(kBurst * FlashLoader::kBlockFrameBytes).size(),
+                      kBurst * FlashLoader::kBlockFrameBytes);
         }
         EXPECT_EQ(window_->CGauge1->value(), 12 * kBurst * FlashLoader::kBlockBytes);
         picture("flash-loading.png");
