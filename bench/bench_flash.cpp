@@ -6,7 +6,8 @@
 // of that (0.3 ms).
 //
 // Reported: cpu_per_block_us (the process's CPU time less the boot loader's own thread, per block),
-// blocks_per_s (wall clock), and the wire time of a block for comparison.
+// blocks_per_s (wall clock), and the wire time of a block for comparison; and, apart, the loader's
+// own cost per block without the line (FlashBlocksWithoutTheLine, items per second).
 #include "config/FlashLoader.h"
 #include "config/FlashLoaderWindow.h"
 #include "config/Prompts.h"
@@ -202,6 +203,63 @@ void FlashDataPhase(benchmark::State& state) {
     }
 }
 BENCHMARK(FlashDataPhase)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The loader's own share of a block: the request read, the block framed and handed to a port that
+// only counts it - no line, no threads. What the line adds is the serial component's.
+class CountingFlashPort : public FlashLoaderPort {
+public:
+    bool IsOpen() const override { return open; }
+    void Open() override { open = true; }
+    void Close() override { open = false; }
+    void SetSpeed(int) override {}
+    void ClearBuffers() override {}
+    void Write(const QByteArray& bytes) override { written += bytes.size(); }
+    bool open = false;
+    long written = 0;
+};
+
+void FlashBlocksWithoutTheLine(benchmark::State& state) {
+    QTemporaryDir dir;
+    QByteArray firmware(524288, '\x5A');
+    firmware[524284] = 0; // no trailer: any boot loader takes it
+    const QString path = dir.path() + QStringLiteral("/bench.sum");
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(firmware) != firmware.size()) {
+            state.SkipWithError("cannot write the firmware file");
+            return;
+        }
+    }
+    LangText texts(ProgramFolder(dir.path()), 0);
+    NoPrompts prompts;
+    const QByteArray request(1, char(0xB6));
+    long blocks = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        CountingFlashPort port;
+        BenchWindow window;
+        FlashLoader loader(port, window, prompts, texts, 130);
+        loader.FormShow();
+        loader.StartLoad([&] { return path; });
+        loader.Timer1Timer(); // the port opens
+        for (int answer : {0xB1, 0xB2, 0xB3, 0xB4, 0xB7, 0xB6}) {
+            loader.OnFlashBootByte(QByteArray(1, char(answer)));
+            loader.Timer1Timer();
+            if (answer == 0xB7) loader.Timer1Timer(); // the speed change
+        }
+        if (!loader.DataPhase()) {
+            state.SkipWithError("the hand-shake did not end");
+            break;
+        }
+        state.ResumeTiming();
+        for (int n = 0; n < kBlocks; ++n) loader.OnFlashBootByte(request);
+        blocks += kBlocks;
+        benchmark::DoNotOptimize(port.written);
+    }
+    state.SetItemsProcessed(blocks);
+    state.SetLabel("blocks");
+}
+BENCHMARK(FlashBlocksWithoutTheLine)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -34,6 +34,7 @@ FlashLoader::FlashLoader(FlashLoaderPort& port, FlashLoaderWindow& window, Promp
 
 FlashLoader::~FlashLoader() = default;
 
+// lang-texts: GravaFlash 2..23, GMss 22
 QString FlashLoader::Text(int number) const {
     return texts_.GetLangText(number, LangSection::GravaFlash);
 }

@@ -27,8 +27,6 @@
 // ticks. Boxes go through Prompts only from the ticks and the user's commands; a failure found inside
 // the received-byte path is shown by the next tick, which then closes the window. QtCore only;
 // user-interface thread.
-//
-// lang-texts: GravaFlash 2..23, GMss 22
 #pragma once
 
 #include "config/FlashLoaderPort.h"

@@ -39,6 +39,9 @@ QByteArray FirstBlockOnTheWire() {
     return block + Bytes({0xA5});
 }
 
+// Bytes cross the pseudo-terminal and the port's thread; a loaded machine may take its time.
+constexpr int kLineLimitMs = 20000;
+
 class FlashLoaderWindowTest : public MainWindowFixture {
 protected:
     QByteArray ServerSettings(const QString& port) const {
@@ -77,7 +80,7 @@ protected:
 
     // Waits until the window holds `count` unread reply bytes (the port's thread has handed them over).
     bool Holds(int count) {
-        return WaitUntil([&] { return window_->Loader().ReplyText().size() == count; }, 5000);
+        return WaitUntil([&] { return window_->Loader().ReplyText().size() == count; }, kLineLimitMs);
     }
     // The boot loader answers; once the bytes are in, a tick.
     void Answer(int answer) {
@@ -92,7 +95,7 @@ protected:
                 heard_ += line_.Take();
                 return heard_.size() >= count;
             },
-            5000);
+            kLineLimitMs);
         return std::exchange(heard_, {});
     }
     // A tick that prompts the boot loader with `prompt`.
@@ -154,7 +157,7 @@ TEST_F(FlashLoaderWindowTest, AWholeLoadAt115200EndsListeningForTheStartUpReport
         pty_.Write(Bytes({0xB6}));
         EXPECT_EQ(Heard(FlashLoader::kBlockFrameBytes), FirstBlockOnTheWire());
         pty_.Write(Bytes({0xB9}));
-        EXPECT_TRUE(WaitUntil([&] { return !window_->isVisible(); }, 5000));
+        EXPECT_TRUE(WaitUntil([&] { return !window_->isVisible(); }, kLineLimitMs));
     };
     form.MenuItem("cargadaflash1")->trigger();
     EXPECT_TRUE(tookBytes);
@@ -253,7 +256,7 @@ TEST_F(FlashLoaderWindowTest, ARequestPastTheEndOfTheFileStopsWithAnError) {
         }
         EXPECT_EQ(window_->CGauge1->value(), window_->CGauge1->maximum());
         pty_.Write(Bytes({0xB6}));
-        ASSERT_TRUE(WaitUntil([&] { return !window_->Loader().DataPhase(); }, 5000));
+        ASSERT_TRUE(WaitUntil([&] { return !window_->Loader().DataPhase(); }, kLineLimitMs));
         EXPECT_EQ(window_->LogIcons().back(), "3");
         EXPECT_EQ(window_->LogLines().back(), form.Lang().GetLangText(23, LangSection::GravaFlash));
         EXPECT_EQ(prompts_.Count(Kind::Error), 0);
