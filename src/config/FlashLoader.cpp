@@ -390,7 +390,7 @@ void FlashLoader::DataPhaseByte(uint8_t b) {
         try {
             port_.Write(QByteArray(1, static_cast<char>(kRepeatStart)));
         } catch (const std::exception& error) {
-            FailInDataPhase(ErrorText(error));
+            FailInReceivePath(ErrorText(error));
             return;
         }
         // A repeat before any block has nothing to go back over.
@@ -410,20 +410,20 @@ void FlashLoader::DataPhaseByte(uint8_t b) {
 void FlashLoader::SendBlock() {
     if (flashFile_.size() - position_ < kBlockBytes) {
         // The boot loader asks past the end of the file: nothing that was never read goes out.
-        FailInDataPhase(Text(23));
+        FailInReceivePath(Text(23));
         return;
     }
     try {
         port_.Write(BlockFrame(QByteArrayView(flashFile_).sliced(position_, kBlockBytes)));
     } catch (const std::exception& error) {
-        FailInDataPhase(ErrorText(error));
+        FailInReceivePath(ErrorText(error));
         return;
     }
     position_ += kBlockBytes;
     window_.SetGaugeProgress(std::min(position_, dataLength_));
 }
 
-void FlashLoader::FailInDataPhase(const QString& text) {
+void FlashLoader::FailInReceivePath(const QString& text) {
     dataPhase_ = false;
     cancelled_ = true;
     window_.AddFlashLogLine(FlashLoaderWindow::kErrorIcon, text);
@@ -436,7 +436,7 @@ void FlashLoader::FailInDataPhase(const QString& text) {
 void FlashLoader::LineFailed(const QString& text) {
     if (bootStep_ == kCloseStep && !pendingError_.isEmpty()) return; // already failing
     window_.SetTimerEnabled(false);
-    FailInDataPhase(text);
+    FailInReceivePath(text);
 }
 
 // ---- cancel and close ------------------------------------------------------------------------------

@@ -157,7 +157,7 @@ private:
     bool WriteFromTick(const QByteArray& bytes);
     // A failure inside the received-byte path: the data phase ends, the error is logged, and the next
     // tick shows it and closes the window.
-    void FailInDataPhase(const QString& text);
+    void FailInReceivePath(const QString& text);
     void DataPhaseByte(uint8_t b);
     void SendBlock();
 
