@@ -5,10 +5,7 @@
 // share - the serial component's event thread, the receive machine, the dispatcher and the transfer,
 // the taking-over of the image - is the total less the wire time, and must stay under 5 %.
 #include "config/ConfigFiles.h"
-#include "config/Prompts.h"
-#include "link/DispatcherFixture.h"
-#include "link/E2promTransfer.h"
-#include "link/TSerialPort.h"
+#include "link/TransferFixture.h"
 #include "support/PtyPair.h"
 
 #include <QCoreApplication>
@@ -32,41 +29,6 @@ namespace {
 constexpr int kBaud = 38400;
 // 8 data bits, no parity, one stop bit: ten bit times per byte.
 constexpr std::chrono::nanoseconds kByteTime{1'000'000'000LL * 10 / kBaud};
-
-class NoPrompts : public Prompts {
-public:
-    void Information(const QString&, const QString&) override {}
-    void Warning(const QString&, const QString&) override {}
-    void Error(const QString&, const QString&) override {}
-    bool Question(const QString&, const QString&) override { return false; }
-};
-
-class NullTransferHost : public E2promTransferHost {
-public:
-    bool IsSerialMaster() const override { return true; }
-    bool ModemMode() const override { return false; }
-    QString StationId() const override { return stationId; }
-    void RestauraTela1Click() override {}
-    void EnableReportsMenu() override {}
-    void SendE2pToClients() override {}
-    void ReplayBilhetes(PabxLink&) override {}
-    QString stationId;
-};
-
-// The main window's forwarding of the transfer calls.
-class Services : public RecordingLinkServices {
-public:
-    using RecordingLinkServices::RecordingLinkServices;
-    void OnE2promDataReceived(const QByteArray& payload, bool last) override {
-        transfer->OnE2promDataReceived(payload, last);
-    }
-    void CloseDumpWindow() override { transfer->CloseDumpWindow(); }
-    void OnE2promWriteDone() override { transfer->OnE2promWriteDone(); }
-    void OnE2promBlockAcked(bool advance, bool finish) override {
-        transfer->OnE2promBlockAcked(advance, finish);
-    }
-    E2promTransfer* transfer = nullptr;
-};
 
 // The exchange's side of the line, on a thread of its own.
 class PacedExchange {
@@ -140,10 +102,10 @@ void ImageReadAtLinkUp(benchmark::State& state) {
     StateTables tables;
     TransferFlags flags;
     QTemporaryDir dir;
-    Services services{host.log, config};
-    NoPrompts prompts;
+    ForwardingLinkServices services{host.log, config};
+    ScriptedPrompts prompts;
     ConfigFiles files{config, prompts, [](int, const char*) { return QString(); }};
-    NullTransferHost transferHost;
+    RecordingTransferHost transferHost{host.log, host};
     PlainImage(config);
     config.Image()[0] = 255;
     QByteArray image = config.ImageBytes();
@@ -151,19 +113,10 @@ void ImageReadAtLinkUp(benchmark::State& state) {
     transferHost.stationId = QStringLiteral("9");
 
     PabxDispatcher dispatcher(config, tables, flags, services.Bundle(), dir.path());
-    E2promTransfer transfer({
-        .host = transferHost,
-        .shell = services,
-        .views = services,
-        .network = host.network,
-        .notices = services,
-        .prompts = prompts,
-        .texts = services,
-        .config = config,
-        .files = files,
-        .flags = flags,
-    });
-    services.transfer = &transfer;
+    const std::unique_ptr<E2promTransfer> transferOwner =
+        MakeForwardedTransfer(transferHost, services, host, prompts, config, files, flags);
+    E2promTransfer& transfer = *transferOwner;
+    transferHost.dispatcher = &dispatcher;
     host.extensionCount = config.ExtensionCount();
 
     std::unique_ptr<PabxLink> link;

@@ -35,6 +35,10 @@ public:
     // Sends `text` on the connection of the client station that asked for the running voice-message
     // sending; nothing when no client asked.
     virtual void SendToRequestingClient(const QByteArray& text, uint8_t type) = 0;
+    // Sends `bytes` as they are, with no network frame, on the same connection, right after a message
+    // that announced their size (a whole file the client station downloads); nothing when no client
+    // asked.
+    virtual void SendRawToRequestingClient(const QByteArray& bytes) = 0;
 };
 
 } // namespace rudavi

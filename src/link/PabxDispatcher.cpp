@@ -2,6 +2,7 @@
 
 #include "config/ImageLayout.h"
 #include "config/PabxConfig.h"
+#include "config/VoiceMessageFile.h"
 #include "link/ConsoleNetwork.h"
 #include "link/PabxCommands.h"
 #include "link/PabxFrame.h"
@@ -150,8 +151,10 @@ void PabxDispatcher::RelayStatus(PabxLink& link) {
 }
 
 void PabxDispatcher::OnMessagePacket(PabxLink& link, const QByteArray& d) {
-    if (d.isEmpty()) {
-        qCWarning(lcDispatch) << "voice-message packet without data ignored";
+    // Each packet is one whole block of a message; anything else is neither passed on nor stored.
+    if (d.size() != kVoiceBlockSize) {
+        qCWarning(lcDispatch) << "voice-message packet of" << d.size() << "bytes ignored; a block has"
+                              << kVoiceBlockSize;
         return;
     }
     // On the server station a reception asked for by a client station is passed on to that client;

@@ -31,9 +31,9 @@ constexpr std::array<MainMenuItem, 106> kItems{{
     {"LConfigurao1", "Programa1", false},
     {"Gravaconfigurao1", "Programa1", false},
     {"cargadaflash1", "Programa1", true},
-    {"mensagens2", "Programa1", false},
-    {"envia1", "mensagens2", false},
-    {"recebe1", "mensagens2", false},
+    {"mensagens2", "Programa1", true},
+    {"envia1", "mensagens2", false}, // offered once the password dialog is in the program
+    {"recebe1", "mensagens2", true},
     {"ResetGeral1", "Programa1", false},
     {"Mensagenspartida1", "Programa1", true},
     // Operator console

@@ -113,6 +113,9 @@ void PendingServices::BroadcastToNetworkClients(const QByteArray&, uint8_t) {
 void PendingServices::SendToRequestingClient(const QByteArray&, uint8_t) {
     Skip("SendToRequestingClient");
 }
+void PendingServices::SendRawToRequestingClient(const QByteArray& bytes) {
+    Skip("SendRawToRequestingClient", QStringLiteral("(%1 bytes)").arg(bytes.size()));
+}
 
 void PendingServices::OpenConsoleServer(int port) {
     Skip("OpenConsoleServer", QStringLiteral("on port %1").arg(port));
@@ -155,21 +158,6 @@ void PendingServices::ApplyBillingServerSettings(const StationSettings& settings
 }
 void PendingServices::GreetBillingClients() {
     Skip("GreetBillingClients");
-}
-
-// ---- voice-message transfers -----------------------------------------------------------------------
-
-void PendingServices::OnMessagePacket(const QByteArray&) {
-    Skip("OnMessagePacket");
-}
-void PendingServices::OnMessageUploadDone() {
-    Skip("OnMessageUploadDone");
-}
-void PendingServices::FinishMessageSending() {
-    Skip("FinishMessageSending");
-}
-void PendingServices::SendNextMessageBlock() {
-    Skip("SendNextMessageBlock");
 }
 
 // ---- configuration file windows --------------------------------------------------------------------

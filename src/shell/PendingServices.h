@@ -2,7 +2,7 @@
 // place where such stand-ins live.
 //
 // Wiring: each subsystem still to come (the console, the editors, call accounting, the console
-// network, the report, and the configuration's voice-message and file windows) provides one object
+// network, the report, and the configuration's file windows) provides one object
 // that implements the interfaces it owns, and declares in its own folder the small host interface it
 // needs of the main window. The main window owns that object and hands it out where PendingServices
 // is handed out now. When a subsystem lands, its interfaces leave this class; the class is deleted
@@ -22,7 +22,6 @@
 #include "shell/ConsoleWindows.h"
 #include "shell/NetworkServices.h"
 #include "shell/PasswordPrompt.h"
-#include "shell/VoiceMessageTransfers.h"
 
 namespace rudavi {
 
@@ -33,7 +32,6 @@ class PendingServices : public ConsoleViews,
                         public ConsoleNetwork,
                         public NetworkServices,
                         public BillingClientService,
-                        public VoiceMessageTransfers,
                         public ConfigFileDialogs,
                         public PasswordPrompt {
 public:
@@ -77,6 +75,7 @@ public:
     void BroadcastToNetworkClients(const QByteArray& text, uint8_t type) override;
     bool IsRemoteLinkConnected() const override { return false; }
     void SendToRequestingClient(const QByteArray& text, uint8_t type) override;
+    void SendRawToRequestingClient(const QByteArray& bytes) override;
 
     // NetworkServices
     bool ConsoleServerActive() const override { return false; }
@@ -98,13 +97,6 @@ public:
     void CloseBillingServer() override;
     void ApplyBillingServerSettings(const StationSettings& settings) override;
     void GreetBillingClients() override;
-
-    // ---- voice-message transfers
-    // VoiceMessageTransfers
-    void OnMessagePacket(const QByteArray& data) override;
-    void OnMessageUploadDone() override;
-    void FinishMessageSending() override;
-    void SendNextMessageBlock() override;
 
     // ---- configuration file windows
     // ConfigFileDialogs

@@ -142,7 +142,7 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
         .files = *files_,
         .flags = flags_,
     });
-    transferServices_ = std::make_unique<ImageTransferServices>(*transfer_, *files_, pending_);
+    transferServices_ = std::make_unique<ImageTransferServices>(*transfer_, *files_, voiceMessages_);
     const LinkServices linkServices{
         .shell = *this,
         .views = pending_,
@@ -279,6 +279,10 @@ void TMainForm::BuildMenus() {
             &TMainForm::Mensagenspartida1Click);
     connect(actions_.at(QStringLiteral("ConfiguraRudavi1")), &QAction::triggered, this,
             &TMainForm::ConfiguraRudavi1Click);
+    // Voice messages.
+    connect(actions_.at(QStringLiteral("recebe1")), &QAction::triggered, this, &TMainForm::recebe1Click);
+    connect(actions_.at(QStringLiteral("envia1")), &QAction::triggered, this, &TMainForm::envia1Click);
+    RefreshVoiceMessageItems();
 }
 
 void TMainForm::BuildToolBar() {
@@ -370,6 +374,18 @@ void TMainForm::CreateCompanionWindows(std::unique_ptr<NoticeTimer> ringTimer,
     mensagens_ = std::make_unique<TMensagens>(*langText_, *this, this);
     ringForm_ = std::make_unique<TRingForm>(*langText_, this, std::move(ringTimer));
     msgErro_ = std::make_unique<TMsgErro>(*langText_, this, std::move(errorTimer));
+    voiceMessages_.Create(
+        VoiceMessageServices{
+            .shell = *this,
+            .host = *this,
+            .flags = flags_,
+            .texts = *this,
+            .prompts = prompts_,
+            .files = [this]() -> FileDialogs& { return Files(); },
+            .programDir = folder_.Root(),
+            .model = [this] { return config_.Model(); },
+        },
+        this);
 }
 
 void TMainForm::CreateSettingsDialog() {

@@ -42,6 +42,7 @@
 #include "shell/SettingsDialogHost.h"
 #include "shell/TextWindowHost.h"
 #include "shell/TrayIcon.h"
+#include "shell/VoiceMessageWindows.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -221,7 +222,19 @@ public:
     // The exchange's password dialog of the guarded commands (default: the stand-in until the
     // console's dialog is in the program).
     PasswordPrompt& Password() { return *passwordPrompt_; }
-    void SetPasswordPrompt(PasswordPrompt* prompt) { passwordPrompt_ = prompt ? prompt : &pending_; }
+    void SetPasswordPrompt(PasswordPrompt* prompt) {
+        passwordPrompt_ = prompt ? prompt : &pending_;
+        RefreshVoiceMessageItems();
+    }
+
+    // ---- voice messages ----
+    // "recebe": the exchange's recorded messages into a file the user names; "envia": chosen messages
+    // of a file to the exchange, behind the exchange's password. On the server station only while no
+    // other message transfer runs.
+    void recebe1Click();
+    void envia1Click();
+    // The reception, choice and sending windows (made by CreateCompanionWindows).
+    VoiceMessageWindows& VoiceMessages() { return voiceMessages_; }
 
     // ---- shared state ----
     const ProgramFolder& Folder() const override { return folder_; }
@@ -377,6 +390,10 @@ private:
     QLabel* StatusImage(LinkStateImage image) const;
     static int ViewIndex(MonitoringView view);
     QPointer<QWidget>* ViewSlot(MonitoringView view, int board);
+    // Voice messages: the link's own address (the server's when no link is open), and the sending item
+    // offered only while the password dialog can be shown.
+    uint8_t OwnStationAddress() const;
+    void RefreshVoiceMessageItems();
     const QPointer<QWidget>* ViewSlot(MonitoringView view, int board) const;
 
     ProgramFolder folder_;
@@ -446,6 +463,8 @@ private:
     std::unique_ptr<TMensagens> mensagens_;
     std::unique_ptr<TRingForm> ringForm_;
     std::unique_ptr<TMsgErro> msgErro_;
+    // The voice-message windows (they refer to the flags, the prompts and this window).
+    VoiceMessageWindows voiceMessages_;
 };
 
 } // namespace rudavi

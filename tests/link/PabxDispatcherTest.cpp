@@ -236,10 +236,19 @@ struct VoiceCase {
     bool serialMaster;
     uint8_t relayActive;
     uint8_t owner;
-    const char* data;
-    std::vector<std::string> log;
+    uint8_t first; // the packet's first byte (bit 7: the last packet)
+    int size;      // the packet's length: a whole block is 131 bytes
+    bool relayed;  // passed on to the client station that asked
+    bool received; // handed to the receive window
     uint8_t relayAfter;
 };
+
+// A packet of `size` bytes: `first`, then 0xAA.
+QByteArray VoicePacket(uint8_t first, int size) {
+    QByteArray packet(size, '\xAA');
+    if (size > 0) packet[0] = static_cast<char>(first);
+    return packet;
+}
 
 class VoicePackets : public ::testing::TestWithParam<VoiceCase> {};
 
@@ -250,27 +259,26 @@ TEST_P(VoicePackets, AreRelayedToTheRequestingClientAndReceived) {
     f.host.network.hasRequestingClient = true;
     f.flags.msgRelayActive = c.relayActive;
     f.flags.msgOwner = c.owner;
-    f.Dispatch(18, c.data);
-    EXPECT_EQ(f.TakeLog(), c.log);
+    const QByteArray packet = VoicePacket(c.first, c.size);
+    f.Dispatch(18, packet);
+    std::vector<std::string> expected;
+    if (c.relayed) expected.push_back("net 8 to requester: " + packet.toStdString());
+    if (c.received) expected.push_back("OnMessagePacket " + ToHex(packet));
+    EXPECT_EQ(f.TakeLog(), expected);
     EXPECT_EQ(f.flags.msgRelayActive, c.relayAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Command18, VoicePackets,
-    ::testing::Values(
-        VoiceCase{
-            "ForAClient", true, 1, 40, "01 AA", {"net 8 to requester: \x01\xAA", "OnMessagePacket 01 AA"}, 1},
-        VoiceCase{"LastForAClientEndsTheRelay",
-                  true,
-                  1,
-                  40,
-                  "81 AA",
-                  {"net 8 to requester: \x81\xAA", "OnMessagePacket 81 AA"},
-                  0},
-        VoiceCase{"ForThisStation", true, 1, 17, "81 AA", {"OnMessagePacket 81 AA"}, 1},
-        VoiceCase{"NoRelay", true, 0, 40, "01", {"OnMessagePacket 01"}, 0},
-        VoiceCase{"ClientStation", false, 1, 40, "81", {"OnMessagePacket 81"}, 1},
-        VoiceCase{"EmptyIsIgnored", true, 1, 40, "", {}, 1}),
+    ::testing::Values(VoiceCase{"ForAClient", true, 1, 40, 0x01, 131, true, true, 1},
+                      VoiceCase{"LastForAClientEndsTheRelay", true, 1, 40, 0x81, 131, true, true, 0},
+                      VoiceCase{"ForThisStation", true, 1, 17, 0x81, 131, false, true, 1},
+                      VoiceCase{"NoRelay", true, 0, 40, 0x01, 131, false, true, 0},
+                      VoiceCase{"ClientStation", false, 1, 40, 0x81, 131, false, true, 1},
+                      VoiceCase{"EmptyIsIgnored", true, 1, 40, 0x00, 0, false, false, 1},
+                      VoiceCase{"ShortIsIgnored", true, 1, 40, 0x81, 130, false, false, 1},
+                      VoiceCase{"LongIsIgnored", true, 1, 40, 0x81, 132, false, false, 1},
+                      VoiceCase{"ShortIsIgnoredOnAClientStation", false, 1, 40, 0x81, 130, false, false, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DispatcherCommandsTest, CallRecordsWaitWhileCaptureIsOffAndAreReplayedInOrder) {

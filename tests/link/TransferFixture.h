@@ -93,6 +93,26 @@ public:
     E2promTransfer* transfer = nullptr;
 };
 
+// The transfer as the main window makes it, with the forwarding services pointed at it.
+inline std::unique_ptr<E2promTransfer>
+MakeForwardedTransfer(E2promTransferHost& transferHost, ForwardingLinkServices& services, FakeLinkHost& host,
+                      Prompts& prompts, PabxConfig& config, ConfigFiles& files, TransferFlags& flags) {
+    auto transfer = std::make_unique<E2promTransfer>(E2promTransferServices{
+        .host = transferHost,
+        .shell = services,
+        .views = services,
+        .network = host.network,
+        .notices = services,
+        .prompts = prompts,
+        .texts = services,
+        .config = config,
+        .files = files,
+        .flags = flags,
+    });
+    services.transfer = transfer.get();
+    return transfer;
+}
+
 // An image the exchange holds: model 130, current layout, extension slot s numbered by code s + 10,
 // with a few bytes of its own at the end so that taking it over shows.
 inline QByteArray ExchangeImage() {
@@ -133,20 +153,8 @@ struct TransferFixture {
         config.RebuildCodeIndex();
 
         dispatcher = std::make_unique<PabxDispatcher>(config, tables, flags, services.Bundle(), dir.path());
-        transfer = std::make_unique<E2promTransfer>(E2promTransferServices{
-            .host = transferHost,
-            .shell = services,
-            .views = services,
-            .network = host.network,
-            .notices = services,
-            .prompts = prompts,
-            .texts = services,
-            .config = config,
-            .files = files,
-            .flags = flags,
-        });
+        transfer = MakeForwardedTransfer(transferHost, services, host, prompts, config, files, flags);
         transfer->SetView(&view);
-        services.transfer = transfer.get();
         transferHost.dispatcher = dispatcher.get();
 
         // The main window's port and its received-data handler.

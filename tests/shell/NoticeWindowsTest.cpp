@@ -110,6 +110,7 @@ public:
         void BroadcastToNetworkClients(const QByteArray&, uint8_t) override {}
         bool IsRemoteLinkConnected() const override { return false; }
         void SendToRequestingClient(const QByteArray&, uint8_t) override {}
+        void SendRawToRequestingClient(const QByteArray&) override {}
         std::vector<std::string> sent;
     } network;
 

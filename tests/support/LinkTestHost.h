@@ -60,6 +60,9 @@ public:
         if (hasRequestingClient)
             log_.push_back("net " + std::to_string(type) + " to requester: " + text.toStdString());
     }
+    void SendRawToRequestingClient(const QByteArray& bytes) override {
+        if (hasRequestingClient) log_.push_back("raw to requester: " + ToHex(bytes));
+    }
     bool remoteLinkConnected = false;
     bool hasRequestingClient = false;
 

@@ -32,6 +32,8 @@ public:
     void BroadcastToNetworkClients(const QByteArray& text, uint8_t) override { Check(text); }
     bool IsRemoteLinkConnected() const override { return true; }
     void SendToRequestingClient(const QByteArray& text, uint8_t) override { Check(text); }
+    // A file follows its announcement raw, with no network frame: any length.
+    void SendRawToRequestingClient(const QByteArray&) override {}
     // Whatever is relayed must fit a network message, whose payload length is one byte.
     static void Check(const QByteArray& text) {
         if (text.isEmpty() || text.size() > 255) abort();

@@ -1,0 +1,225 @@
+#include "shell/TEnviaMensagens.h"
+
+#include "link/ConsoleNetwork.h"
+#include "link/PabxCommands.h"
+#include "link/PabxFrame.h"
+#include "link/PabxLink.h"
+
+#include <QFile>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace rudavi {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcSend, "rudavi.voice.send")
+
+// lang-texts: GMss 1, 2, LeGrava 10, 18..20, 22, 23, Men 0..47
+
+QString MenText(const VoiceMessageServices& s, int key) {
+    return s.texts.GetLangText(key, static_cast<int>(LangSection::Men));
+}
+
+} // namespace
+
+TEnviaMensagens::TEnviaMensagens(VoiceMessageServices services, QWidget* parent)
+    : QDialog(parent), s_(std::move(services)), label1_(new QLabel(this)), label3_(new QLabel(this)),
+      cgauge1_(new QProgressBar(this)), cgauge2_(new QProgressBar(this)), animate1_(new QProgressBar(this)),
+      button1_(new QPushButton(this)), button2_(new QPushButton(this)) {
+    setObjectName(QStringLiteral("EnviaMensagens"));
+    label1_->setObjectName(QStringLiteral("Label1"));
+    label3_->setObjectName(QStringLiteral("Label3"));
+    cgauge1_->setObjectName(QStringLiteral("CGauge1"));
+    cgauge2_->setObjectName(QStringLiteral("CGauge2"));
+    animate1_->setObjectName(QStringLiteral("Animate1"));
+    animate1_->setRange(0, 0);
+    animate1_->setTextVisible(false);
+    animate1_->setMaximumHeight(12);
+    animate1_->setVisible(false);
+    button1_->setObjectName(QStringLiteral("Button1"));
+    button1_->setEnabled(false);
+    button2_->setObjectName(QStringLiteral("Button2"));
+    connect(button1_, &QPushButton::clicked, this, &TEnviaMensagens::Button1Click);
+    connect(button2_, &QPushButton::clicked, this, &TEnviaMensagens::Button2Click);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(button1_);
+    buttons->addWidget(button2_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(animate1_);
+    layout->addWidget(label1_);
+    layout->addWidget(cgauge1_);
+    layout->addWidget(label3_);
+    layout->addWidget(cgauge2_);
+    layout->addStretch();
+    layout->addLayout(buttons);
+    setMinimumWidth(460);
+    ShowGauges();
+}
+
+TEnviaMensagens::~TEnviaMensagens() = default;
+
+void TEnviaMensagens::QueueMessageForSending(const QString& name, const QByteArray& data) {
+    queue_.Append(name, data);
+}
+
+bool TEnviaMensagens::QueueMessagesFromFile(const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qCWarning(lcSend).noquote() << "cannot read" << fileName << ":" << file.errorString();
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    const int model = s_.model();
+    for (const VoiceMessage& message : VoiceMessageFile::Read(bytes).messages) {
+        const auto line =
+            VoiceMessageListingLine(message, model, [this](int key) { return MenText(s_, key); });
+        if (line) QueueMessageForSending(*line, bytes.mid(message.offset, message.length));
+    }
+    return true;
+}
+
+void TEnviaMensagens::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) FormShow();
+}
+
+void TEnviaMensagens::FormShow() {
+    button1_->setText(s_.Text(1, LangSection::GMss));
+    button2_->setText(s_.Text(2, LangSection::GMss));
+    setWindowTitle(s_.Text(18, LangSection::LeGrava));
+    label3_->setText(s_.Text(20, LangSection::LeGrava));
+    gauge1_ = gauge2_ = gauge1Max_ = 0;
+    button1_->setEnabled(false);
+    animate1_->setVisible(true);
+    label1_->setText(s_.Text(22, LangSection::LeGrava));
+    queue_.MarkStart();
+    gauge2Max_ = queue_.RemainingLength();
+    ShowGauges();
+    if (queue_.Empty()) return;
+    if (s_.IsServer())
+        SendToPabx(s_.shell.CurrentLink(), kCmdVoiceMessageSendStart, {});
+    else
+        s_.host.Network().SendToNetwork(QByteArrayLiteral("I"), kNetMsgVoiceFile, kBroadcastAddress);
+}
+
+bool TEnviaMensagens::OwnSendingOnServer() const {
+    if (!s_.IsServer() || !s_.flags.transferFromMenu || !s_.flags.msgRelayActive) return false;
+    PabxLink* link = s_.shell.CurrentLink();
+    return link && s_.flags.msgOwner == link->ownAddress;
+}
+
+void TEnviaMensagens::SendNextMessageBlock() {
+    const bool server = s_.IsServer();
+    if (!server && !isVisible()) return;
+    const bool own = OwnSendingOnServer();
+    if ((own && queue_.Empty()) || gauge2_ >= gauge2Max_) {
+        label1_->setText(s_.Text(23, LangSection::LeGrava));
+        animate1_->setVisible(false);
+        button1_->setEnabled(true);
+        if (isVisible()) button1_->setFocus();
+        gauge1_ = gauge1Max_;
+        gauge2_ = gauge2Max_;
+        ShowGauges();
+        s_.flags.transferFromMenu = 0;
+        s_.flags.msgRelayActive = 0;
+        if (server) s_.host.Network().SendToRequestingClient(QByteArrayLiteral("ntSendMsgP"), kNetMsgProceed);
+        return;
+    }
+    if (!(own || !server)) return;
+    const auto block = queue_.TakeBlock();
+    if (!block) return;
+    if (block->first) {
+        gauge1_ = 0;
+        gauge1Max_ = block->messageLength;
+        label1_->setText(s_.Text(19, LangSection::LeGrava) + u' ' + block->name);
+        if (server)
+            s_.host.Network().SendToRequestingClient(QByteArrayLiteral("ntSendMsgA") +
+                                                         QByteArray::number(block->messageLength) + ',' +
+                                                         block->name.toUtf8(),
+                                                     kNetMsgProceed);
+    }
+    if (server) SendToPabx(s_.shell.CurrentLink(), kCmdVoiceMessageBlock, block->bytes);
+    gauge1_ += kVoiceBlockSize;
+    gauge2_ += kVoiceBlockSize;
+    ShowGauges();
+}
+
+void TEnviaMensagens::SendMessageBlockNet() {
+    if (s_.IsServer()) return;
+    ConsoleNetwork& net = s_.host.Network();
+    if (const auto block = queue_.TakeBlock()) {
+        net.SendToNetwork(QByteArrayLiteral("M") + block->bytes, kNetMsgVoiceFile, kBroadcastAddress);
+        return;
+    }
+    net.SendToNetwork(QByteArrayLiteral("F"), kNetMsgVoiceFile, kBroadcastAddress);
+    // The server sends the messages to the exchange now; the gauges follow its reports through the
+    // same messages again.
+    queue_.Rewind();
+    if (const VoiceMessageQueue::Entry* head = queue_.Head()) gauge1Max_ = head->Length();
+    ShowGauges();
+    s_.flags.msgRelayActive = 1;
+}
+
+void TEnviaMensagens::UpdateMessageProgress(const QString& text) {
+    const auto progress = ParseVoiceMessageProgress(text);
+    if (!progress) {
+        qCWarning(lcSend).noquote() << "progress text not understood:" << text;
+        return;
+    }
+    gauge1_ = 0;
+    gauge1Max_ = progress->length;
+    ShowGauges();
+    label1_->setText(s_.Text(19, LangSection::LeGrava) + u' ' + progress->name);
+}
+
+void TEnviaMensagens::FinishMessageSending() {
+    label1_->setText(s_.Text(10, LangSection::LeGrava));
+    animate1_->setVisible(false);
+    s_.flags.msgRelayActive = 0;
+    if (s_.IsServer()) s_.host.Network().SendToRequestingClient(QByteArrayLiteral("MsgBin"), kNetMsgBusy);
+}
+
+void TEnviaMensagens::Button1Click() {
+    accept();
+}
+
+void TEnviaMensagens::Button2Click() {
+    // The exchange is not told: it keeps what it took and drops the rest.
+    if (s_.IsServer() && s_.flags.msgRelayActive) {
+        PabxLink* link = s_.shell.CurrentLink();
+        if (link && s_.flags.msgOwner == link->ownAddress) s_.flags.msgRelayActive = 0;
+    }
+    reject();
+}
+
+void TEnviaMensagens::FormClose() {
+    queue_.Clear();
+    s_.flags.msgRelayActive = 0;
+    s_.flags.transferFromMenu = 0;
+    animate1_->setVisible(false);
+}
+
+void TEnviaMensagens::done(int result) {
+    FormClose();
+    QDialog::done(result);
+}
+
+void TEnviaMensagens::ShowGauges() {
+    cgauge1_->setRange(0, std::max(gauge1Max_, 1));
+    cgauge1_->setValue(std::clamp(gauge1_, 0, std::max(gauge1Max_, 1)));
+    cgauge2_->setRange(0, std::max(gauge2Max_, 1));
+    cgauge2_->setValue(std::clamp(gauge2_, 0, std::max(gauge2Max_, 1)));
+}
+
+} // namespace rudavi

@@ -1,0 +1,87 @@
+// TEnviaMensagens: the sending of chosen voice messages to the exchange, block by block, with one
+// gauge for the message on its way and one for all of them.
+//
+// On the server station the window announces the sending (command 19); the exchange answers ready
+// (command 15) and then acknowledges each block (command 20), and each answer sends the next block
+// (SendNextMessageBlock): one frame is outstanding at a time. The last block of the last message gains
+// the end-of-file mark, in the window's copy only. A client station sends its blocks to the server
+// station instead ("I", "M" + block, ..., "F"), which sends them to the exchange and reports back;
+// the client's gauges then follow those reports.
+//
+// Created by the main window at start-up and kept for the run; shown modally from the menu (after the
+// choice in TEnviaMens) and modelessly by the console network. The exchange's answers come from inside
+// the byte-receive path: nothing there opens a modal box. User-interface thread.
+#pragma once
+
+#include "config/VoiceMessageFile.h"
+#include "shell/VoiceMessageServices.h"
+
+#include <QDialog>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace rudavi {
+
+class TEnviaMensagens : public QDialog {
+    Q_OBJECT
+public:
+    explicit TEnviaMensagens(VoiceMessageServices services, QWidget* parent = nullptr);
+    ~TEnviaMensagens() override;
+
+    // A copy of the whole blocks of one message joins the end of the queue (`SMens`).
+    void QueueMessageForSending(const QString& name, const QByteArray& data);
+    // The server station queues every message the model lists of a file a client station sent, under
+    // its listing line. False when the file cannot be read.
+    bool QueueMessagesFromFile(const QString& fileName);
+
+    // Captions and gauges; a queue that is not empty is announced (command 19, or "I" to the server).
+    void FormShow();
+    // The exchange is ready for the next block (server station), or the server station reported one
+    // more block sent (client station).
+    void SendNextMessageBlock();
+    // Client station: the server asks for the next block of the client's file.
+    void SendMessageBlockNet();
+    // Client station: the server started the message "length,listing line".
+    void UpdateMessageProgress(const QString& text);
+    // The exchange refused or stopped the sending (0xFD to command 19 or 20), or the server did.
+    void FinishMessageSending();
+    void Button1Click();
+    void Button2Click();
+
+    const VoiceMessageQueue& Queue() const { return queue_; }
+    QLabel* Label1() const { return label1_; }
+    QLabel* Label3() const { return label3_; }
+    QProgressBar* CGauge1() const { return cgauge1_; }
+    QProgressBar* CGauge2() const { return cgauge2_; }
+    QProgressBar* Animate1() const { return animate1_; }
+    QPushButton* Button1() const { return button1_; }
+    QPushButton* Button2() const { return button2_; }
+
+public slots:
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FormClose();
+    // The gauges show the counts (a maximum of 0 shows an empty gauge, not a busy one).
+    void ShowGauges();
+    // The server station sends the blocks itself for a sending it owns.
+    bool OwnSendingOnServer() const;
+
+    VoiceMessageServices s_;
+    VoiceMessageQueue queue_;
+    int gauge1_ = 0, gauge1Max_ = 0, gauge2_ = 0, gauge2Max_ = 0;
+    QLabel* label1_;
+    QLabel* label3_;
+    QProgressBar* cgauge1_;
+    QProgressBar* cgauge2_;
+    QProgressBar* animate1_;
+    QPushButton* button1_;
+    QPushButton* button2_;
+};
+
+} // namespace rudavi

@@ -1,0 +1,237 @@
+#include "shell/TRecebeMensagens.h"
+
+#include "link/ConsoleNetwork.h"
+#include "link/PabxCommands.h"
+#include "link/PabxFrame.h"
+#include "link/PabxLink.h"
+#include "settings/ProgramName.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace rudavi {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcReceive, "rudavi.voice.receive")
+
+// lang-texts: GMss 1, 2, 22, LeGrava 10..14
+
+constexpr uint8_t kLastPacketBit = 0x80;
+
+} // namespace
+
+TRecebeMensagens::TRecebeMensagens(VoiceMessageServices services, QWidget* parent)
+    : QDialog(parent), s_(std::move(services)), label1_(new QLabel(this)), animate1_(new QProgressBar(this)),
+      button1_(new QPushButton(this)), button2_(new QPushButton(this)) {
+    setObjectName(QStringLiteral("RecebeMensagens"));
+    label1_->setObjectName(QStringLiteral("Label1"));
+    label1_->setMinimumWidth(300);
+    // The file-copy animation: a busy bar that moves while the messages are on their way.
+    animate1_->setObjectName(QStringLiteral("Animate1"));
+    animate1_->setRange(0, 0);
+    animate1_->setTextVisible(false);
+    animate1_->setMaximumHeight(12);
+    animate1_->setVisible(false);
+    button1_->setObjectName(QStringLiteral("Button1"));
+    button1_->setEnabled(false);
+    button2_->setObjectName(QStringLiteral("Button2"));
+    connect(button1_, &QPushButton::clicked, this, &TRecebeMensagens::Button1Click);
+    connect(button2_, &QPushButton::clicked, this, &TRecebeMensagens::Button2Click);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(button1_);
+    buttons->addWidget(button2_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(animate1_);
+    layout->addWidget(label1_);
+    layout->addStretch();
+    layout->addLayout(buttons);
+    setMinimumWidth(380);
+}
+
+TRecebeMensagens::~TRecebeMensagens() = default;
+
+void TRecebeMensagens::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) FormShow();
+}
+
+void TRecebeMensagens::FormShow() {
+    button1_->setText(s_.Text(1, LangSection::GMss));
+    button2_->setText(s_.Text(2, LangSection::GMss));
+    setWindowTitle(s_.Text(11, LangSection::LeGrava));
+    label1_->setText(s_.Text(12, LangSection::LeGrava));
+    button1_->setEnabled(false);
+    DiscardFile();
+    receiveDone = true;
+
+    if (s_.IsServer() && forNetworkClient) {
+        // The console network has asked the exchange already; the file goes to the client at the end.
+        fileName_ = QDir(s_.programDir).filePath(kServerVoiceFile);
+        msgFile_ = std::make_unique<AtomicFileWriter>(fileName_, AtomicFileWriter::kOrdinaryFileMode);
+        if (!msgFile_->Open()) {
+            qCWarning(lcReceive).noquote()
+                << "the reception for a client station cannot be stored:" << msgFile_->ErrorText();
+            msgFile_.reset();
+            return;
+        }
+        receiveDone = false;
+        animate1_->setVisible(true);
+        return;
+    }
+
+    const QString chosen = s_.files().SaveFileName(s_.Text(14, LangSection::LeGrava), kVoiceMessageFilter,
+                                                   s_.programDir, QString(), true);
+    if (chosen.isEmpty()) return;
+    animate1_->setVisible(true);
+    // The old file stays until the last packet is in; the packets go to a temporary file beside it.
+    auto file = std::make_unique<AtomicFileWriter>(chosen, AtomicFileWriter::kOrdinaryFileMode);
+    if (!file->Open()) {
+        qCWarning(lcReceive).noquote() << file->ErrorText();
+        animate1_->setVisible(false);
+        s_.prompts.Error(s_.Text(22, LangSection::GMss), kProgramCaption);
+        return;
+    }
+    msgFile_ = std::move(file);
+    fileName_ = chosen;
+    receiveDone = false;
+    if (s_.IsServer())
+        SendToPabx(s_.shell.CurrentLink(), kCmdVoiceMessagesRequest, {});
+    else
+        s_.host.Network().SendToNetwork(QByteArrayLiteral("L"), kNetMsgVoiceFile, kBroadcastAddress);
+}
+
+void TRecebeMensagens::OnMessagePacket(const QByteArray& data) {
+    if (data.isEmpty()) return;
+    const uint8_t h0 = static_cast<uint8_t>(data[0]);
+    const bool server = s_.IsServer();
+    if (server && msgFile_ && !msgFile_->Write(data)) {
+        WriteFailed();
+        return;
+    }
+    label1_->setText(s_.Text(12, LangSection::LeGrava) + u' ' + QString::number(h0 & 0x7F));
+    if (!(h0 & kLastPacketBit)) return;
+    // On a client station the relayed packets only show the progress: the reception is complete when
+    // the server's file has come (OnMessageDataNet).
+    if (!server) return;
+    if (!msgFile_) return; // no reception of ours was running
+    if (!CommitFile()) return;
+    if (forNetworkClient) {
+        // The client station gets the whole file: its size, then its bytes on the same connection.
+        QFile file(fileName_);
+        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        if (bytes.size() != file.size() || bytes.isEmpty()) {
+            qCWarning(lcReceive)
+                << "the received messages could not be read back; nothing sent to the client";
+        } else {
+            ConsoleNetwork& net = s_.host.Network();
+            net.SendToRequestingClient(QByteArrayLiteral("T") + QByteArray::number(bytes.size()),
+                                       kNetMsgVoiceFile);
+            net.SendRawToRequestingClient(bytes);
+        }
+    }
+    ShowReceived();
+}
+
+void TRecebeMensagens::OnMessageDataNet(const QByteArray& data, bool last) {
+    if (s_.IsServer() || !msgFile_) return;
+    if (!msgFile_->Write(data)) {
+        WriteFailed();
+        return;
+    }
+    if (!last) return;
+    if (CommitFile()) ShowReceived();
+}
+
+void TRecebeMensagens::OnMessageUploadDone() {
+    label1_->setText(s_.Text(10, LangSection::LeGrava));
+    animate1_->setVisible(false);
+    // The exchange ended the request: nothing of it replaces the user's file.
+    DiscardFile();
+    receiveDone = true;
+}
+
+bool TRecebeMensagens::CommitFile() {
+    const bool ok = msgFile_->Commit();
+    if (!ok) qCWarning(lcReceive).noquote() << msgFile_->ErrorText();
+    msgFile_.reset();
+    receiveDone = true;
+    if (!ok) {
+        animate1_->setVisible(false);
+        QTimer::singleShot(0, this, [prompts = &s_.prompts, text = s_.Text(22, LangSection::GMss)] {
+            prompts->Error(text, kProgramCaption);
+        });
+    }
+    return ok;
+}
+
+void TRecebeMensagens::WriteFailed() {
+    qCWarning(lcReceive).noquote() << msgFile_->ErrorText();
+    CancelReception();
+    DiscardFile();
+    receiveDone = true;
+    animate1_->setVisible(false);
+    // Inside the byte-receive path: the box waits for the event loop.
+    QTimer::singleShot(0, this, [prompts = &s_.prompts, text = s_.Text(22, LangSection::GMss)] {
+        prompts->Error(text, kProgramCaption);
+    });
+}
+
+void TRecebeMensagens::ShowReceived() {
+    button1_->setEnabled(true);
+    if (s_.flags.transferFromMenu) {
+        button1_->setFocus();
+        s_.flags.transferFromMenu = 0;
+    }
+    label1_->setText(s_.Text(13, LangSection::LeGrava));
+    animate1_->setVisible(false);
+}
+
+void TRecebeMensagens::DiscardFile() {
+    msgFile_.reset(); // an uncommitted writer removes its temporary file
+}
+
+void TRecebeMensagens::CancelReception() {
+    if (!s_.IsServer()) {
+        s_.host.Network().SendToNetwork(QByteArrayLiteral("A"), kNetMsgVoiceFile, kBroadcastAddress);
+    } else if (!forNetworkClient) {
+        if (PabxLink* link = s_.shell.CurrentLink()) SendLinkControl(*link, kLinkEnd);
+    }
+}
+
+void TRecebeMensagens::Button1Click() {
+    receiveDone = true;
+    accept();
+}
+
+void TRecebeMensagens::Button2Click() {
+    if (!receiveDone) CancelReception();
+    receiveDone = true;
+    reject();
+}
+
+void TRecebeMensagens::FormClose() {
+    DiscardFile();
+    if (!receiveDone) CancelReception();
+    receiveDone = true;
+    animate1_->setVisible(false);
+    s_.flags.transferFromMenu = 0;
+}
+
+void TRecebeMensagens::done(int result) {
+    FormClose();
+    QDialog::done(result);
+}
+
+} // namespace rudavi

@@ -1,0 +1,86 @@
+// TRecebeMensagens: the reception of the exchange's recorded voice messages into a ".msg" file.
+//
+// From the menu the operator names the file; the server station then asks the exchange for its
+// messages (command 17) and stores each packet (command 18) as it comes, and a client station asks the
+// server station ("L"), which receives them for it into "servertmp.msg" and sends the whole file back
+// ("T" + size, then the file). The file chosen is written to a temporary name beside it and takes its
+// name only after the last packet: a reception that is cancelled or fails leaves the user's old file
+// as it was.
+//
+// Created by the main window at start-up and kept for the run; shown modally from the menu and
+// modelessly by the console network (with `forNetworkClient` set on the server station). The packets
+// come from inside the byte-receive path: nothing there opens a modal box. User-interface thread.
+#pragma once
+
+#include "settings/AtomicFileWriter.h"
+#include "shell/VoiceMessageServices.h"
+
+#include <QDialog>
+
+#include <memory>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace rudavi {
+
+class TRecebeMensagens : public QDialog {
+    Q_OBJECT
+public:
+    explicit TRecebeMensagens(VoiceMessageServices services, QWidget* parent = nullptr);
+    ~TRecebeMensagens() override;
+
+    // Captions, then the reception starts: for a client station on the server, into "servertmp.msg";
+    // otherwise into the file the user chooses. Runs whenever the window is shown.
+    void FormShow();
+    // Command 18: one block of the exchange's messages.
+    void OnMessagePacket(const QByteArray& data);
+    // Client station: bytes of the file the server station received for it; `last` with its end.
+    void OnMessageDataNet(const QByteArray& data, bool last);
+    // The exchange refused or ended the request (0xFD to command 17).
+    void OnMessageUploadDone();
+    void Button1Click();
+    void Button2Click();
+
+    // Set by the console network when the server station receives for a client station.
+    bool forNetworkClient = false;
+    // Cleared while a reception runs: closing the window then cancels it.
+    bool receiveDone = true;
+    // A reception file is open.
+    bool FileOpen() const { return msgFile_ != nullptr; }
+
+    QLabel* Label1() const { return label1_; }
+    QPushButton* Button1() const { return button1_; }
+    QPushButton* Button2() const { return button2_; }
+    QProgressBar* Animate1() const { return animate1_; }
+
+public slots:
+    // OK, cancel, Escape and the close box all end here: the window's closing (FormClose) runs first.
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // Stops the running reception: the client station tells the server, the server station tells the
+    // exchange (unless it receives for a client station, whose own cancel the network passes on).
+    void CancelReception();
+    // The last packet or the last network bytes are in: the file takes its name.
+    bool CommitFile();
+    // The file could not be written: the reception stops and the box is shown from the event loop.
+    void WriteFailed();
+    void ShowReceived();
+    void DiscardFile();
+    void FormClose();
+
+    VoiceMessageServices s_;
+    std::unique_ptr<AtomicFileWriter> msgFile_;
+    QString fileName_;
+    QLabel* label1_;
+    QProgressBar* animate1_;
+    QPushButton* button1_;
+    QPushButton* button2_;
+};
+
+} // namespace rudavi

@@ -1,0 +1,612 @@
+// The voice-message windows driven as the program drives them: on the server station over a
+// pseudo-terminal to the fake exchange, with the program's link and dispatcher; on a client station
+// through the console network, recorded. Files go to a temporary program folder per test.
+#include "shell/TEnviaMens.h"
+#include "shell/TEnviaMensagens.h"
+#include "shell/TRecebeMensagens.h"
+#include "shell/VoiceMessageWindows.h"
+
+#include "config/ScriptedPrompts.h"
+#include "link/DispatcherFixture.h"
+#include "link/TSerialPort.h"
+#include "settings/LangText.h"
+#include "support/ExchangeLine.h"
+#include "support/ScriptedFileDialogs.h"
+#include "support/VoiceMessageBlocks.h"
+#include "support/Wait.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace rudavi::test {
+namespace {
+
+// The link's voice-message answers reach the windows, as the main window forwards them; every call is
+// recorded too. Texts read as their section and number ("LeGrava12", "Men5").
+class VoiceLinkServices : public RecordingLinkServices {
+public:
+    using RecordingLinkServices::RecordingLinkServices;
+    void OnMessagePacket(const QByteArray& data) override {
+        RecordingLinkServices::OnMessagePacket(data);
+        voice->OnMessagePacket(data);
+    }
+    void OnMessageUploadDone() override {
+        RecordingLinkServices::OnMessageUploadDone();
+        voice->OnMessageUploadDone();
+    }
+    void FinishMessageSending() override {
+        RecordingLinkServices::FinishMessageSending();
+        voice->FinishMessageSending();
+    }
+    void SendNextMessageBlock() override {
+        RecordingLinkServices::SendNextMessageBlock();
+        voice->SendNextMessageBlock();
+    }
+    QString GetLangText(int number, int section) const override {
+        if (portuguese) return portuguese->GetLangText(number, section);
+        return LangSectionName(section) + QString::number(number);
+    }
+    VoiceMessageTransfers* voice = nullptr;
+    // The shipped Portuguese texts instead of the names (for the pictures of the windows).
+    const LangText* portuguese = nullptr;
+};
+
+struct VoiceFixture {
+    FakeLinkHost host;
+    ExchangeLine line;
+    FakeExchange& exchange = line.exchange;
+    TSerialPort port;
+    PabxConfig config;
+    StateTables tables;
+    TransferFlags flags;
+    QTemporaryDir dir;
+    VoiceLinkServices services{host.log, config};
+    ScriptedPrompts prompts;
+    ScriptedFileDialogs files;
+    VoiceMessageWindows windows;
+    std::unique_ptr<PabxDispatcher> dispatcher;
+    std::unique_ptr<PabxLink> link;
+
+    // The server station has its link to the exchange open; a client station has none of its own.
+    explicit VoiceFixture(bool server = true) {
+        PlainImage(config);
+        host.serialMaster = server;
+        dispatcher = std::make_unique<PabxDispatcher>(config, tables, flags, services.Bundle(), dir.path());
+        windows.Create(VoiceMessageServices{
+                           .shell = services,
+                           .host = host,
+                           .flags = flags,
+                           .texts = services,
+                           .prompts = prompts,
+                           .files = [this]() -> FileDialogs& { return files; },
+                           .programDir = dir.path(),
+                           .model = [this] { return config.Model(); },
+                       },
+                       nullptr);
+        services.voice = &windows;
+        if (!server) return;
+        LinkPort& side = line.WirePort(port, link);
+        host.extensionCount = config.ExtensionCount();
+        link = std::make_unique<PabxLink>(host, *dispatcher, services, &side, kServerStationAddress, false);
+        services.currentLink = link.get();
+    }
+    ~VoiceFixture() {
+        services.currentLink = nullptr;
+        link.reset();
+        port.Close();
+    }
+
+    TRecebeMensagens& Recebe() { return *windows.Recebe(); }
+    TEnviaMens& Choice() { return *windows.EnviaMens(); }
+    TEnviaMensagens& Sending() { return *windows.EnviaMensagens(); }
+
+    QString Path(const QString& name) const { return QDir(dir.path()).filePath(name); }
+    QString Write(const QString& name, const QByteArray& bytes) {
+        QFile file(Path(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return Path(name);
+    }
+    QByteArray Read(const QString& name) const {
+        QFile file(Path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+    }
+    QStringList FolderEntries() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
+
+    // A transfer started from this station's menu, as the menu commands mark it.
+    void StartedFromMenu() {
+        flags.transferFromMenu = 1;
+        flags.msgRelayActive = 1;
+        flags.msgOwner = link ? link->ownAddress : 0;
+    }
+    std::vector<QByteArray> DataOf(uint8_t command) const {
+        std::vector<QByteArray> data;
+        for (const ExchangeFrame& frame : exchange.Frames())
+            if (frame.command == command) data.push_back(frame.data);
+        return data;
+    }
+    std::vector<int> Commands() const {
+        std::vector<int> commands;
+        for (const ExchangeFrame& frame : exchange.Frames()) commands.push_back(frame.command);
+        return commands;
+    }
+    size_t ControlsSent(uint8_t code) const {
+        return std::count(exchange.Controls().begin(), exchange.Controls().end(), code);
+    }
+    size_t Logged(const std::string& event) const {
+        return std::count(host.log.begin(), host.log.end(), event);
+    }
+    size_t LoggedStartingWith(const std::string& prefix) const {
+        return std::count_if(host.log.begin(), host.log.end(),
+                             [&](const std::string& e) { return e.rfind(prefix, 0) == 0; });
+    }
+    // The exchange says it is ready for the blocks once it has taken command 19.
+    void ExchangeReadyForBlocks() {
+        ASSERT_TRUE(WaitUntil([&] { return line.FramesOf(19) == 1 && link->sendQueue.empty(); }));
+        exchange.SendFrame(15, 255, {});
+    }
+};
+
+std::vector<QByteArray> Blocks(const QByteArray& bytes) {
+    std::vector<QByteArray> blocks;
+    for (qsizetype at = 0; at + kVoiceBlockSize <= bytes.size(); at += kVoiceBlockSize)
+        blocks.push_back(bytes.mid(at, kVoiceBlockSize));
+    return blocks;
+}
+
+QStringList Captions(const QListWidget& list) {
+    QStringList captions;
+    for (int i = 0; i < list.count(); ++i) captions << list.item(i)->text();
+    return captions;
+}
+
+// ---- the choice --------------------------------------------------------------------------------------
+
+TEST(VoiceMessageChoice, ListsTheWholeMessagesOfTheFileAllTicked) {
+    VoiceFixture f;
+    f.files.Answer(f.Write("three.msg", ThreeMessageFile()));
+    f.Choice().show();
+    ASSERT_EQ(f.files.asked.size(), 1u);
+    EXPECT_FALSE(f.files.asked[0].save);
+    EXPECT_EQ(f.files.asked[0].caption, "LeGrava17");
+    EXPECT_EQ(f.files.asked[0].filter, "Arquivo de Mensagem|*.msg");
+    EXPECT_EQ(f.files.asked[0].folder, f.dir.path());
+    EXPECT_EQ(f.Choice().windowTitle(), "LeGrava18");
+    EXPECT_EQ(f.Choice().Label1()->text(), "LeGrava15");
+    EXPECT_EQ(f.Choice().Button1()->text(), "GMss1");
+    EXPECT_EQ(f.Choice().Button2()->text(), "GMss2");
+    EXPECT_EQ(Captions(*f.Choice().ListView1()),
+              QStringList({"00 (7.00 s) - Men0", "05 (70.00 s) - Men5", "50 (1.40 s) - Men47"}));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(f.Choice().ListView1()->item(i)->checkState(), Qt::Checked);
+    f.Choice().ClearClick();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(f.Choice().ListView1()->item(i)->checkState(), Qt::Unchecked);
+    f.Choice().AddAllClick();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(f.Choice().ListView1()->item(i)->checkState(), Qt::Checked);
+    EXPECT_TRUE(f.prompts.boxes.empty());
+}
+
+TEST(VoiceMessageChoice, TheModel72ListsOnlyItsThreeMessages) {
+    VoiceFixture f;
+    f.config.SetModelLimits(72);
+    QByteArray bytes;
+    for (int n = 0; n <= 5; ++n) bytes += VoiceMessageBytes(n, 1, 100, n == 5);
+    f.files.Answer(f.Write("six.msg", bytes));
+    f.Choice().show();
+    EXPECT_EQ(Captions(*f.Choice().ListView1()),
+              QStringList({"00 (7.00 s) - Men0", "01 (7.00 s) - Men1", "02 (7.00 s) - Men0"}));
+}
+
+struct BadFileCase {
+    const char* name;
+    const char* file;
+    QByteArray bytes;
+    QStringList listed;
+    bool box;
+};
+
+TEST(VoiceMessageChoice, AFileThatIsMissingWrongOrCutIsRefusedWithItsBox) {
+    const QByteArray whole = ThreeMessageFile();
+    const std::vector<BadFileCase> cases{
+        {"header cut short", "cut.msg", whole.left(2 * 131 + 1), {"00 (7.00 s) - Men0"}, true},
+        {"last block cut short",
+         "tail.msg",
+         whole.left(whole.size() - 3),
+         {"00 (7.00 s) - Men0", "05 (70.00 s) - Men5"},
+         false},
+        {"not a message file", "three.e2p", whole, {}, true},
+        {"missing", "", QByteArray(), {}, true},
+    };
+    for (const BadFileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        VoiceFixture f;
+        f.files.Answer(*c.file ? f.Write(QString::fromLatin1(c.file), c.bytes) : f.Path("none.msg"));
+        f.Choice().show();
+        EXPECT_EQ(Captions(*f.Choice().ListView1()), c.listed);
+        ASSERT_EQ(f.prompts.boxes.size(), c.box ? 1u : 0u);
+        if (c.box) {
+            EXPECT_EQ(f.prompts.boxes[0].kind, ScriptedPrompts::Kind::Error);
+            EXPECT_EQ(f.prompts.boxes[0].text, "GMss22");
+            EXPECT_EQ(f.prompts.boxes[0].caption, "Rudavi");
+        }
+    }
+}
+
+TEST(VoiceMessageChoice, NothingTickedSendsNothing) {
+    VoiceFixture f;
+    f.files.Answer(f.Write("three.msg", ThreeMessageFile()));
+    f.Choice().show();
+    f.Choice().ClearClick();
+    f.Choice().Button1Click();
+    EXPECT_EQ(f.Choice().result(), QDialog::Rejected);
+    EXPECT_FALSE(f.Choice().isVisible());
+    EXPECT_TRUE(f.Sending().Queue().Empty());
+    // An empty queue announces nothing either.
+    f.StartedFromMenu();
+    f.Sending().show();
+    ASSERT_TRUE(f.line.RoundTrip());
+    EXPECT_TRUE(f.exchange.Frames().empty());
+}
+
+// ---- the sending on the server station -------------------------------------------------------------
+
+TEST(VoiceMessageSending, TwoChosenMessagesGoAsFiveBlocksEachAfterTheLastWasAcknowledged) {
+    VoiceFixture f;
+    const QByteArray fileBytes = ThreeMessageFile();
+    f.files.Answer(f.Write("three.msg", fileBytes));
+    f.Choice().show();
+    f.Choice().ListView1()->item(2)->setCheckState(Qt::Unchecked);
+    f.Choice().Button1Click();
+    ASSERT_EQ(f.Choice().result(), QDialog::Accepted);
+    ASSERT_EQ(f.Sending().Queue().Entries().size(), 2u);
+
+    f.StartedFromMenu();
+    f.exchange.ScriptAnswers(20, {FakeExchange::kSilent});
+    f.Sending().show();
+    EXPECT_EQ(f.Sending().windowTitle(), "LeGrava18");
+    EXPECT_EQ(f.Sending().Label3()->text(), "LeGrava20");
+    EXPECT_EQ(f.Sending().Label1()->text(), "LeGrava22");
+    EXPECT_EQ(f.Sending().CGauge2()->maximum(), 5 * 131);
+    EXPECT_FALSE(f.Sending().Button1()->isEnabled());
+    f.ExchangeReadyForBlocks();
+    ASSERT_TRUE(WaitUntil([&] { return f.line.FramesOf(20) == 1; }));
+    // The exchange has not acknowledged the first block: the second waits.
+    ASSERT_TRUE(f.line.RoundTrip());
+    EXPECT_EQ(f.line.FramesOf(20), 1u);
+    EXPECT_EQ(f.Sending().Label1()->text(), "LeGrava19 00 (7.00 s) - Men0");
+    EXPECT_EQ(f.Sending().CGauge1()->maximum(), 2 * 131);
+    EXPECT_EQ(f.Sending().CGauge1()->value(), 131);
+
+    f.exchange.SendControl(0xFB);
+    ASSERT_TRUE(WaitUntil([&] { return f.Sending().Button1()->isEnabled(); }, 5000));
+    ASSERT_TRUE(f.line.RoundTrip());
+    EXPECT_EQ(f.Commands(), (std::vector<int>{19, 20, 20, 20, 20, 20}));
+    std::vector<QByteArray> expected = Blocks(fileBytes.left(5 * 131));
+    expected[4][0] = static_cast<char>(static_cast<uint8_t>(expected[4][0]) | 0x80);
+    EXPECT_EQ(f.DataOf(20), expected);
+    for (int b = 0; b < 4; ++b) EXPECT_EQ(f.DataOf(20)[b], Blocks(fileBytes)[b]);
+    EXPECT_EQ(f.Read("three.msg"), fileBytes);
+    EXPECT_EQ(f.Sending().Label1()->text(), "LeGrava23");
+    EXPECT_EQ(f.Sending().CGauge2()->value(), 5 * 131);
+    EXPECT_EQ(f.flags.msgRelayActive, 0);
+    EXPECT_EQ(f.flags.transferFromMenu, 0);
+
+    f.Sending().Button1Click();
+    EXPECT_FALSE(f.Sending().isVisible());
+    EXPECT_TRUE(f.Sending().Queue().Empty());
+}
+
+TEST(VoiceMessageSending, TheExchangeRefusingTheSendingEndsIt) {
+    VoiceFixture f;
+    f.Sending().QueueMessageForSending("05 (70.00 s) - Men5", VoiceMessageBytes(5, 3, 1000));
+    f.exchange.ScriptAnswers(19, {0xFD});
+    f.StartedFromMenu();
+    f.Sending().show();
+    ASSERT_TRUE(WaitUntil([&] { return f.Sending().Label1()->text() == "LeGrava10"; }));
+    EXPECT_EQ(f.flags.msgRelayActive, 0);
+    EXPECT_FALSE(f.Sending().Animate1()->isVisible());
+    ASSERT_TRUE(f.line.RoundTrip());
+    EXPECT_EQ(f.line.FramesOf(20), 0u);
+}
+
+TEST(VoiceMessageSending, TheServerReportsEachMessageToTheClientThatSentThem) {
+    VoiceFixture f;
+    f.host.network.hasRequestingClient = true;
+    // The client's file as the server stored it: every message the model lists is queued.
+    ASSERT_TRUE(f.Sending().QueueMessagesFromFile(f.Write("Client.msg", ThreeMessageFile())));
+    ASSERT_EQ(f.Sending().Queue().Entries().size(), 3u);
+    f.StartedFromMenu();
+    f.Sending().show();
+    f.ExchangeReadyForBlocks();
+    ASSERT_TRUE(WaitUntil([&] { return f.Sending().Button1()->isEnabled(); }, 5000));
+    EXPECT_EQ(f.line.FramesOf(20), 7u);
+    EXPECT_EQ(f.Logged("net 5 to requester: ntSendMsgA262,00 (7.00 s) - Men0"), 1u);
+    EXPECT_EQ(f.Logged("net 5 to requester: ntSendMsgA393,05 (70.00 s) - Men5"), 1u);
+    EXPECT_EQ(f.Logged("net 5 to requester: ntSendMsgA262,50 (1.40 s) - Men47"), 1u);
+    // One after each acknowledged block, and one at the end.
+    EXPECT_EQ(f.Logged("net 5 to requester: ntSendMsgP"), 8u);
+    EXPECT_EQ(f.Logged("net 6 to requester: MsgBin"), 0u);
+}
+
+// ---- the reception on the server station -----------------------------------------------------------
+
+// Messages 0 and 5; the last packet starts 0x85.
+QByteArray TwoMessagePackets() {
+    return VoiceMessageBytes(0, 2, 100) + VoiceMessageBytes(5, 3, 1000, true);
+}
+
+TEST(VoiceMessageReception, PacketsAreStoredAsTheyCameAndTheLastNamesTheFile) {
+    VoiceFixture f;
+    f.files.Answer(f.Write("saved.msg", "OLD"));
+    f.StartedFromMenu();
+    f.Recebe().show();
+    ASSERT_EQ(f.files.asked.size(), 1u);
+    EXPECT_TRUE(f.files.asked[0].save);
+    EXPECT_EQ(f.files.asked[0].caption, "LeGrava14");
+    EXPECT_EQ(f.files.asked[0].filter, "Arquivo de Mensagem|*.msg");
+    EXPECT_EQ(f.files.asked[0].folder, f.dir.path());
+    EXPECT_EQ(f.Recebe().windowTitle(), "LeGrava11");
+    EXPECT_EQ(f.Recebe().Label1()->text(), "LeGrava12");
+    EXPECT_FALSE(f.Recebe().Button1()->isEnabled());
+    ASSERT_TRUE(WaitUntil([&] { return f.line.FramesOf(17) == 1; }));
+
+    const std::vector<QByteArray> packets = Blocks(TwoMessagePackets());
+    for (int p = 0; p < 4; ++p) ASSERT_TRUE(f.line.ExchangeSends(18, packets[p]));
+    EXPECT_EQ(f.Recebe().Label1()->text(), "LeGrava12 5");
+    EXPECT_FALSE(f.Recebe().Button1()->isEnabled());
+    EXPECT_EQ(f.Read("saved.msg"), "OLD");
+    ASSERT_EQ(static_cast<uint8_t>(packets[4][0]), 0x85);
+    ASSERT_TRUE(f.line.ExchangeSends(18, packets[4]));
+    EXPECT_EQ(f.Read("saved.msg"), TwoMessagePackets());
+    EXPECT_EQ(f.FolderEntries(), QStringList({"saved.msg"}));
+    EXPECT_TRUE(f.Recebe().Button1()->isEnabled());
+    EXPECT_EQ(f.Recebe().Label1()->text(), "LeGrava13");
+    EXPECT_EQ(f.flags.transferFromMenu, 0);
+
+    f.Recebe().Button1Click();
+    EXPECT_FALSE(f.Recebe().isVisible());
+    ASSERT_TRUE(f.line.RoundTrip());
+    EXPECT_EQ(f.ControlsSent(0xFD), 0u);
+}
+
+TEST(VoiceMessageReception, CancelStopsTheExchangeAndKeepsTheOldFile) {
+    VoiceFixture f;
+    f.files.Answer(f.Write("saved.msg", "OLD"));
+    f.StartedFromMenu();
+    f.Recebe().show();
+    const std::vector<QByteArray> packets = Blocks(TwoMessagePackets());
+    for (int p = 0; p < 2; ++p) ASSERT_TRUE(f.line.ExchangeSends(18, packets[p]));
+    f.Recebe().Button2Click();
+    EXPECT_FALSE(f.Recebe().isVisible());
+    ASSERT_TRUE(f.line.RoundTrip());
+    EXPECT_EQ(f.ControlsSent(0xFD), 1u);
+    EXPECT_EQ(f.Read("saved.msg"), "OLD");
+    EXPECT_EQ(f.FolderEntries(), QStringList({"saved.msg"}));
+}
+
+TEST(VoiceMessageReception, ASecondReceptionClosedMidWayIsCancelledToo) {
+    VoiceFixture f;
+    f.files.Answer(f.Write("first.msg", "OLD"));
+    f.Recebe().show();
+    for (const QByteArray& packet : Blocks(TwoMessagePackets()))
+        ASSERT_TRUE(f.line.ExchangeSends(18, packet));
+    f.Recebe().Button1Click();
+    ASSERT_EQ(f.Read("first.msg"), TwoMessagePackets());
+
+    f.files.Answer(f.Path("second.msg"));
+    f.Recebe().show();
+    ASSERT_TRUE(WaitUntil([&] { return f.line.FramesOf(17) == 2; }));
+    ASSERT_TRUE(f.line.ExchangeSends(18, Blocks(TwoMessagePackets())[0]));
+    f.Recebe().close();
+    EXPECT_FALSE(f.Recebe().isVisible());
+    ASSERT_TRUE(f.line.RoundTrip());
+    EXPECT_EQ(f.ControlsSent(0xFD), 1u);
+    EXPECT_EQ(f.FolderEntries(), QStringList({"first.msg"}));
+}
+
+TEST(VoiceMessageReception, TheExchangeRefusingTheRequestLeavesTheWindowOpen) {
+    VoiceFixture f;
+    f.files.Answer(f.Write("saved.msg", "OLD"));
+    f.exchange.ScriptAnswers(17, {0xFD});
+    f.Recebe().show();
+    ASSERT_TRUE(WaitUntil([&] { return f.Recebe().Label1()->text() == "LeGrava10"; }));
+    EXPECT_TRUE(f.Recebe().isVisible());
+    EXPECT_FALSE(f.Recebe().Button1()->isEnabled());
+    EXPECT_FALSE(f.Recebe().Animate1()->isVisible());
+    EXPECT_EQ(f.Read("saved.msg"), "OLD");
+    EXPECT_EQ(f.FolderEntries(), QStringList({"saved.msg"}));
+    // Closing it now does not cancel anything more.
+    f.Recebe().close();
+    ASSERT_TRUE(f.line.RoundTrip());
+    EXPECT_EQ(f.ControlsSent(0xFD), 0u);
+}
+
+TEST(VoiceMessageReception, AFileThatCannotBeCreatedIsReportedAndNothingIsAsked) {
+    VoiceFixture f;
+    f.files.Answer(f.Path("no/such/folder/saved.msg"));
+    f.Recebe().show();
+    ASSERT_EQ(f.prompts.boxes.size(), 1u);
+    EXPECT_EQ(f.prompts.boxes[0].text, "GMss22");
+    EXPECT_EQ(f.prompts.boxes[0].caption, "Rudavi");
+    ASSERT_TRUE(f.line.RoundTrip());
+    EXPECT_EQ(f.line.FramesOf(17), 0u);
+}
+
+TEST(VoiceMessageReception, TheServerReceivingForAClientSendsItTheWholeFile) {
+    VoiceFixture f;
+    f.host.network.hasRequestingClient = true;
+    f.host.network.remoteLinkConnected = false;
+    // The console network has asked the exchange for the client station 40.
+    f.flags.msgRelayActive = 1;
+    f.flags.msgOwner = 40;
+    f.Recebe().forNetworkClient = true;
+    f.Recebe().show();
+    EXPECT_TRUE(f.files.asked.empty());
+    // A packet that is not one whole block is neither relayed nor stored.
+    ASSERT_TRUE(f.line.ExchangeSends(18, QByteArray(130, '\x01')));
+    EXPECT_EQ(f.LoggedStartingWith("net 8 "), 0u);
+    EXPECT_EQ(f.LoggedStartingWith("OnMessagePacket"), 0u);
+    EXPECT_EQ(f.Recebe().Label1()->text(), "LeGrava12");
+    const QByteArray bytes = ThreeMessageFile();
+    for (const QByteArray& packet : Blocks(bytes)) ASSERT_TRUE(f.line.ExchangeSends(18, packet));
+    EXPECT_EQ(f.Read("servertmp.msg"), bytes);
+    const auto announced = std::find(f.host.log.begin(), f.host.log.end(), "net 8 to requester: T917");
+    ASSERT_NE(announced, f.host.log.end());
+    ASSERT_NE(announced + 1, f.host.log.end());
+    EXPECT_EQ(*(announced + 1), "raw to requester: " + ToHex(bytes));
+    EXPECT_EQ(std::count_if(f.host.log.begin(), f.host.log.end(),
+                            [](const std::string& e) { return e.rfind("net 8 to requester: T", 0) == 0; }),
+              1);
+    EXPECT_EQ(f.flags.msgRelayActive, 0);
+    EXPECT_TRUE(f.Recebe().Button1()->isEnabled());
+    EXPECT_EQ(f.Recebe().Label1()->text(), "LeGrava13");
+}
+
+// ---- a client station --------------------------------------------------------------------------------
+
+TEST(VoiceMessageClient, AReceptionIsCompletedOnlyByTheServersFile) {
+    VoiceFixture f(false);
+    f.files.Answer(f.Write("mine.msg", "OLD"));
+    f.flags.transferFromMenu = 1;
+    f.Recebe().show();
+    EXPECT_EQ(f.Logged("net 8 to 255: 4C"), 1u);
+    // The relayed packets show the progress only.
+    const QByteArray bytes = TwoMessagePackets();
+    f.Recebe().OnMessagePacket(Blocks(bytes)[4]);
+    EXPECT_EQ(f.Recebe().Label1()->text(), "LeGrava12 5");
+    EXPECT_FALSE(f.Recebe().Button1()->isEnabled());
+    EXPECT_EQ(f.Read("mine.msg"), "OLD");
+
+    f.Recebe().OnMessageDataNet(bytes.left(300), false);
+    EXPECT_FALSE(f.Recebe().Button1()->isEnabled());
+    EXPECT_EQ(f.Read("mine.msg"), "OLD");
+    f.Recebe().OnMessageDataNet(bytes.mid(300), true);
+    EXPECT_TRUE(f.Recebe().Button1()->isEnabled());
+    EXPECT_EQ(f.Recebe().Label1()->text(), "LeGrava13");
+    EXPECT_EQ(f.Read("mine.msg"), bytes);
+    EXPECT_EQ(f.flags.transferFromMenu, 0);
+    f.Recebe().close();
+    EXPECT_EQ(f.Logged("net 8 to 255: 41"), 0u);
+}
+
+TEST(VoiceMessageClient, ACancelledReceptionTellsTheServer) {
+    VoiceFixture f(false);
+    f.files.Answer(f.Write("mine.msg", "OLD"));
+    f.Recebe().show();
+    f.Recebe().OnMessageDataNet(TwoMessagePackets().left(100), false);
+    f.Recebe().Button2Click();
+    EXPECT_EQ(f.Logged("net 8 to 255: 41"), 1u);
+    EXPECT_EQ(f.Read("mine.msg"), "OLD");
+    EXPECT_EQ(f.FolderEntries(), QStringList({"mine.msg"}));
+}
+
+TEST(VoiceMessageClient, TheBlocksGoToTheServerAndTheGaugesFollowItsReports) {
+    VoiceFixture f(false);
+    const QByteArray two = VoiceMessageBytes(0, 2, 100);
+    const QByteArray three = VoiceMessageBytes(5, 3, 1000);
+    f.Sending().QueueMessageForSending("00 (7.00 s) - Men0", two);
+    f.Sending().QueueMessageForSending("05 (70.00 s) - Men5", three);
+    f.Sending().show();
+    EXPECT_EQ(f.host.log, EventLog({"net 8 to 255: 49"}));
+    f.host.log.clear();
+    for (int b = 0; b < 6; ++b) f.Sending().SendMessageBlockNet();
+    std::vector<QByteArray> blocks = Blocks(two + three);
+    blocks[4][0] = static_cast<char>(0x85);
+    EventLog expected;
+    for (const QByteArray& block : blocks) expected.push_back("net 8 to 255: " + ToHex("M" + block));
+    expected.push_back("net 8 to 255: 46");
+    EXPECT_EQ(f.host.log, expected);
+    EXPECT_EQ(f.flags.msgRelayActive, 1);
+
+    // The server's reports: each message it starts, then one per block it sent.
+    f.Sending().UpdateMessageProgress(QStringLiteral("262,00 (7.00 s) - Men0"));
+    EXPECT_EQ(f.Sending().CGauge1()->maximum(), 262);
+    EXPECT_EQ(f.Sending().Label1()->text(), "LeGrava19 00 (7.00 s) - Men0");
+    for (int b = 0; b < 5; ++b) f.Sending().SendNextMessageBlock();
+    EXPECT_EQ(f.Sending().CGauge2()->value(), 5 * 131);
+    EXPECT_FALSE(f.Sending().Button1()->isEnabled());
+    f.Sending().SendNextMessageBlock();
+    EXPECT_EQ(f.Sending().Label1()->text(), "LeGrava23");
+    EXPECT_TRUE(f.Sending().Button1()->isEnabled());
+    EXPECT_EQ(f.flags.msgRelayActive, 0);
+    // A client station sends nothing to an exchange of its own.
+    EXPECT_EQ(f.host.log, expected);
+}
+
+TEST(VoiceMessageClient, AProgressTextThatIsNotOfItsFormChangesNothing) {
+    VoiceFixture f(false);
+    f.Sending().UpdateMessageProgress(QStringLiteral("393,01 (7.00 s) - Men1"));
+    EXPECT_EQ(f.Sending().CGauge1()->maximum(), 393);
+    EXPECT_EQ(f.Sending().Label1()->text(), "LeGrava19 01 (7.00 s) - Men1");
+    for (const char* bad : {"", "393", "x93,01", ",01"}) {
+        SCOPED_TRACE(bad);
+        f.Sending().UpdateMessageProgress(QString::fromLatin1(bad));
+        EXPECT_EQ(f.Sending().CGauge1()->maximum(), 393);
+        EXPECT_EQ(f.Sending().Label1()->text(), "LeGrava19 01 (7.00 s) - Men1");
+    }
+}
+
+TEST(VoiceMessageClient, TheServerStoppingTheSendingShowsIt) {
+    VoiceFixture f(false);
+    f.flags.msgRelayActive = 1;
+    f.Sending().FinishMessageSending();
+    EXPECT_EQ(f.Sending().Label1()->text(), "LeGrava10");
+    EXPECT_EQ(f.flags.msgRelayActive, 0);
+    EXPECT_TRUE(f.host.log.empty());
+}
+
+// ---- pictures of the windows -----------------------------------------------------------------------
+
+// Each window empty and full, with the shipped Portuguese texts; saved as PNG files when
+// RUDAVI_PICTURES_DIR names a folder, for a look by eye.
+TEST(VoiceMessagePictures, EachWindowDrawsEmptyAndFull) {
+    VoiceFixture f;
+    LangText portuguese(ProgramFolder(QStringLiteral(RUDAVI_SOURCE_DIR "/data")), 0);
+    f.services.portuguese = &portuguese;
+    const QString out = qEnvironmentVariable("RUDAVI_PICTURES_DIR");
+    auto grab = [&](QWidget& window, const char* name) {
+        window.adjustSize();
+        const QPixmap picture = window.grab();
+        EXPECT_FALSE(picture.isNull());
+        if (!out.isEmpty()) picture.save(QDir(out).filePath(QString::fromLatin1(name) + ".png"));
+    };
+    f.Choice().show();
+    grab(f.Choice(), "EnviaMens-empty");
+    f.Choice().reject();
+    f.files.Answer(f.Write("three.msg", ThreeMessageFile()));
+    f.Choice().show();
+    EXPECT_EQ(f.Choice().ListView1()->item(1)->text(), "05 (70.00 s) - Mensagem de transferência");
+    grab(f.Choice(), "EnviaMens-full");
+    f.Choice().reject();
+
+    f.Recebe().show();
+    grab(f.Recebe(), "RecebeMensagens-empty");
+    f.Recebe().reject();
+    f.files.Answer(f.Path("saved.msg"));
+    f.Recebe().show();
+    for (const QByteArray& packet : Blocks(TwoMessagePackets()))
+        ASSERT_TRUE(f.line.ExchangeSends(18, packet));
+    grab(f.Recebe(), "RecebeMensagens-full");
+    f.Recebe().Button1Click();
+
+    f.Sending().show();
+    grab(f.Sending(), "EnviaMensagens-empty");
+    f.Sending().reject();
+    f.Sending().QueueMessageForSending("05 (70.00 s) - Mensagem de transferência",
+                                       VoiceMessageBytes(5, 3, 1000));
+    f.exchange.ScriptAnswers(20, {FakeExchange::kSilent});
+    f.StartedFromMenu();
+    f.Sending().show();
+    f.ExchangeReadyForBlocks();
+    ASSERT_TRUE(WaitUntil([&] { return f.line.FramesOf(20) == 1; }));
+    grab(f.Sending(), "EnviaMensagens-full");
+    f.Sending().reject();
+}
+
+} // namespace
+} // namespace rudavi::test
