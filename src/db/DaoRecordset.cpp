@@ -222,6 +222,14 @@ QVariant DaoRecordset::Value(int row, int column) const {
     }
 }
 
+bool DaoRecordset::TextBytes(int row, int column, std::string_view& bytes) const {
+    CheckCell(row, column);
+    const Cell& cell = cells_[static_cast<size_t>(row) * columns_.size() + static_cast<size_t>(column)];
+    if (cell.kind != Cell::Text) return false;
+    bytes = std::string_view(arena_.data() + cell.offset, cell.length);
+    return true;
+}
+
 QVariant DaoRecordset::ReadDeferred(int row, int column) const {
     const DaoRecordsetColumn& info = columns_[static_cast<size_t>(column)];
     if (deferredReaders_.size() != columns_.size()) deferredReaders_.resize(columns_.size());

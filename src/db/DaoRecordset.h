@@ -26,6 +26,7 @@
 #include <QVariant>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 struct sqlite3_stmt;
@@ -67,6 +68,9 @@ public:
     // The stored value (null, qlonglong, double, QString, QByteArray); raises for a cell out of range.
     // A deferred column's value is read from the stored row (null when the row is gone).
     QVariant Value(int row, int column) const;
+    // The UTF-8 bytes of a text cell held in memory, without making a value of them (a search compares
+    // them as they are); false for any other cell (Null, a number, a BLOB, a memo left in the file).
+    bool TextBytes(int row, int column, std::string_view& bytes) const;
     // The stored values of a row, one per column.
     std::vector<QVariant> RowValues(int row) const;
     bool Updatable() const { return !updateTable_.isEmpty(); }

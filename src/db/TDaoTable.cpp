@@ -1,7 +1,8 @@
 // TDaoTable: construction, the published properties and their setters, the encrypter hook, navigation
 // and bookmarks. The other files of the component: TDaoTableOpen (opening and closing), TDaoTableEdit
-// (field values, editing, Locate), TDaoTableQueries (queries, export, table creation, engine
-// information) and TDaoTableIndexes (index services).
+// (field values, editing), TDaoTableKeys (Locate, Lookup, key finds), TDaoTableMaster (the master/detail
+// link), TDaoTableQueries (queries, export, table creation, engine information) and TDaoTableIndexes
+// (index services).
 #include "db/TDaoTable.h"
 
 #include "db/DaoTableText.h"
@@ -32,6 +33,8 @@ qint64 IdentityOf(const TBookmark& bookmark) {
 TDaoTable::TDaoTable() = default;
 
 TDaoTable::~TDaoTable() {
+    destroying_ = true;
+    if (masterSource_) masterSource_->RemoveLink(this);
     QObject::disconnect(encrypterGone_);
     try {
         Close();

@@ -18,6 +18,7 @@
 #include "db/TDaoErrRec.h"
 #include "db/TDaoIndexDefs.h"
 #include "db/TDataSet.h"
+#include "db/TDataSource.h"
 #include "db/TFieldDefs.h"
 #include "db/TParams.h"
 
@@ -33,6 +34,7 @@ namespace rudavi {
 
 class TDaoDatabase;
 class TKBlobStream;
+class DaoKeyCondition;
 
 // Recordset options, each adding its value to the options argument.
 enum TOOption : unsigned {
@@ -64,7 +66,7 @@ constexpr int ForwardOnly = 8;
 constexpr int Dynamic = 16;
 } // namespace DaoTableType
 
-class TDaoTable : public TDataSet, public TDaoActiveTable {
+class TDaoTable : public TDataSet, public TDaoActiveTable, private TMasterDataLinkTarget {
 public:
     TDaoTable();
     ~TDaoTable() override;
@@ -224,13 +226,51 @@ public:
     void Delete();
     bool CanModify() const { return Active() && !ReadOnly(); }
 
-    // ---- Locate ----
-    // Makes the first row whose fields (";"-separated) equal the values the current row; false (and the
-    // current row kept) when none does. Text compares without case, as Jet compares it; with
-    // loPartialKey a text matches when it begins with the value. One field takes a single value, several
-    // a QVariantList.
+    // ---- Locate, lookup and key finds ----
+    // Locate makes the first row whose fields (";"-separated) match the values current; false, with the
+    // current record kept, when none does. One field takes a single value, several a QVariantList.
+    // Nothing is searched (false) for an empty table, while a record filter of the program's own is
+    // active, or without a connected database. How a row matches follows the recordset as Jet's did:
+    //  - forward-only: the field's text equals the key's (case only with loCaseInsensitive); with
+    //    loPartialKey one trailing and one leading "*" are dropped and the text need only contain it;
+    //  - table-type with an index (AutoFindIndex, IndexName): the first row in the index's order that
+    //    equals the key, or is not below it when fewer fields than the index's are given or with
+    //    loPartialKey (a seek); without an index it raises 65476;
+    //  - other recordsets: the first row the lookup condition finds (text "=" ignores case as Jet's
+    //    does; loPartialKey: LIKE "key*").
     enum TLocateOption : unsigned { loCaseInsensitive = 1, loPartialKey = 2 };
     bool Locate(const QString& keyFields, const QVariant& keyValues, unsigned options = 0);
+    // The values of resultFields (";"-separated) in the first row whose key fields equal the values:
+    // one value, or a QVariantList in the order given; Null when no row has the key or the table is
+    // empty. Raises 65472 for counts that differ, 65473 without result fields, 65480 for a result field
+    // the table lacks.
+    QVariant Lookup(const QString& keyFields, const QVariant& keyValues, const QString& resultFields);
+    // The first, last, next or prior row (from the current one) that the lookup condition finds, made
+    // current; false when none, for an empty or forward-only table, or under a record filter.
+    bool FindFirstKey(const QString& keyFields, const QVariant& keyValues, unsigned options = 0);
+    bool FindLastKey(const QString& keyFields, const QVariant& keyValues, unsigned options = 0);
+    bool FindNextKey(const QString& keyFields, const QVariant& keyValues, unsigned options = 0);
+    bool FindPriorKey(const QString& keyFields, const QVariant& keyValues, unsigned options = 0);
+    // The dataset's find-first / find-next: the table keeps no find criteria, so nothing is found.
+    bool FindRecord(bool restart, bool goForward);
+
+    // ---- Master/detail ----
+    // The data source whose dataset's current row this table follows. Raises 65475 when that dataset
+    // already follows this table (directly or through others). None clears MasterFields. An open table
+    // is read again with the new link and goes to its first record.
+    TDataSource* MasterSource() const { return masterSource_; }
+    void SetMasterSource(TDataSource* source);
+    TDataSource* MasterDataSource() const override { return masterSource_; }
+    // The pairs of fields: one line "A;B" (same names on both sides) or one "detail -> master" line per
+    // pair; other lines are ignored. An open table is read again.
+    const QStringList& MasterFields() const { return masterFields_; }
+    void SetMasterFields(const QStringList& lines);
+    // The master/detail condition for the master's current row (empty without a working link), as Jet
+    // SQL with the values written in; and the filter the table opens with (Filter and the condition).
+    QString MasterKeyExpression() const;
+    QString CombinedFilter() const;
+    // Reads the rows again for the master's current row.
+    void RefreshMasterDetail();
 
     // ---- Queries ----
     int ExecSQL(const QStringList& sql);
@@ -321,6 +361,29 @@ private:
     void InitEditBuffer(bool fromRow);
     void InternalPost();
     void DoScroll(int row, bool bof, bool eof);
+    // Key searches (TDaoTableKeys).
+    QVariantList KeyValueList(const QStringList& names, const QVariant& keyValues) const;
+    std::vector<const TField*> KeyFieldsOf(const QStringList& names) const;
+    DaoKeyCondition LookupConditionOf(const std::vector<const TField*>& fields, const QVariantList& values,
+                                      unsigned options) const;
+    int FindMatchingRow(const DaoKeyCondition& condition, const std::vector<const TField*>& fields, int from,
+                        int step) const;
+    int ScanForwardOnly(const std::vector<const TField*>& fields, const QVariantList& values,
+                        unsigned options) const;
+    int SeekInIndex(const QString& indexName, const QStringList& names, const QVariantList& values,
+                    unsigned options) const;
+    bool FindKey(int kind, const QString& keyFields, const QVariant& keyValues, unsigned options);
+    // Master/detail (TDaoTableMaster).
+    void MasterChanged(TDataSource& source) override;
+    void MasterDisabled(TDataSource& source) override;
+    void MasterSourceDestroyed(TDataSource& source) override;
+    bool MasterLinkWorks() const;
+    // The master/detail condition of the master's current row; empty without a working link.
+    DaoKeyCondition MasterCondition() const;
+    void OpenMasterWhenClosed();
+    void CopyMasterValuesToParams();
+    void CopyMasterValuesToNewRecord();
+    void RefreshFromMaster();
     template <typename Body> bool RunWithErrorEvent(const TDataSetErrorEvent& handler, Body body);
 
     TDaoDatabase* database_ = nullptr;
@@ -351,6 +414,10 @@ private:
     QPointer<QObject> encrypter_;
     QMetaObject::Connection encrypterGone_;
     bool hookActive_ = false;
+    // Master/detail link.
+    TDataSource* masterSource_ = nullptr;
+    QStringList masterFields_;
+    bool destroying_ = false;
 
     std::unique_ptr<DaoRecordset> recordset_;
     std::vector<int> fieldColumn_;     // recordset column of each field

@@ -1,5 +1,5 @@
 // TDaoTable: field values (the current record, the edit buffer, the grid's rows), editing (Append, Edit,
-// Post, Cancel, Delete), Locate and the BLOB streams.
+// Post, Cancel, Delete) and the BLOB streams.
 #include "db/TDaoTable.h"
 
 #include "db/DaoFieldValue.h"
@@ -7,8 +7,6 @@
 #include "db/DaoTextFunctions.h"
 #include "db/EDatabaseError.h"
 #include "db/TKBlobStream.h"
-
-#include <optional>
 
 namespace rudavi {
 
@@ -181,6 +179,8 @@ void TDaoTable::Append() {
     InitEditBuffer(false);
     SetState(dsInsert);
     bof_ = eof_ = false;
+    // A detail's new record starts with its master's key values.
+    CopyMasterValuesToNewRecord();
     Fire(OnNewRecord, *this);
     Fire(AfterInsert, *this);
     DataEvent(deDataSetChange);
@@ -322,62 +322,6 @@ void TDaoTable::Delete() {
     Fire(AfterDelete, *this);
     DataEvent(deDataSetChange);
     Fire(AfterScroll, *this);
-}
-
-// ---- Locate ----
-
-bool TDaoTable::Locate(const QString& keyFields, const QVariant& keyValues, unsigned options) {
-    CheckActive();
-    CheckBrowseMode();
-    const QStringList names = TIndexDef{QString(), keyFields, 0, QString()}.FieldList();
-    if (names.isEmpty()) return false;
-    QVariantList values;
-    if (names.size() == 1)
-        values << keyValues;
-    else
-        values = keyValues.toList();
-    if (values.size() != names.size())
-        throw EDatabaseError(QStringLiteral("Number of key fields and key values differ"));
-    std::vector<const TField*> fields;
-    // A key that is neither text nor empty is compared in the field's own form; it is brought to that
-    // form once here, not again for every row (nothing when the field cannot hold it).
-    std::vector<std::optional<QVariant>> converted;
-    for (const QString& name : names) {
-        const TField& field = FieldByName(name);
-        fields.push_back(&field);
-        const QVariant& wanted = values[static_cast<qsizetype>(fields.size() - 1)];
-        std::optional<QVariant> value;
-        try {
-            value = StorageToFieldValue(field.DataType, FieldValueToStorage(field.DataType, 0, wanted));
-        } catch (const EDatabaseError&) {
-        }
-        converted.push_back(std::move(value));
-    }
-    for (int row = 0; row < (recordset_ ? recordset_->RowCount() : 0); ++row) {
-        bool match = true;
-        for (size_t k = 0; k < fields.size() && match; ++k) {
-            const TField& field = *fields[k];
-            const QVariant value = RowFieldValue(row, field.FieldNo - 1);
-            const QVariant& wanted = values[static_cast<qsizetype>(k)];
-            if (wanted.isNull() || (wanted.typeId() == QMetaType::QString && wanted.toString().isEmpty())) {
-                match = value.isNull();
-            } else if (value.isNull()) {
-                match = false;
-            } else if (value.typeId() == QMetaType::QString) {
-                const QString text = value.toString();
-                const QString key = wanted.toString();
-                match = (options & loPartialKey) ? text.startsWith(key, Qt::CaseInsensitive)
-                                                 : text.compare(key, Qt::CaseInsensitive) == 0;
-            } else {
-                match = converted[k] && *converted[k] == value;
-            }
-        }
-        if (match) {
-            DoScroll(row, false, false);
-            return true;
-        }
-    }
-    return false;
 }
 
 // ---- BLOB streams ----

@@ -3,6 +3,7 @@
 // database's list of open tables.
 #include "db/TDaoTable.h"
 
+#include "db/DaoKeySql.h"
 #include "db/DaoTableText.h"
 #include "db/EDatabaseError.h"
 #include "db/JetSqlTranslator.h"
@@ -78,6 +79,7 @@ QString TDaoTable::SourceSql(JetParameters& parameters, bool& identity, QString&
     identity = false;
     updateTable.clear();
     QString inner;
+    bool storedQuery = false;
     if (!queryDefName_.isEmpty()) {
         const QString text = database_->GetQueryDefSQL(queryDefName_);
         queryDefSqlText_ = text.split(QStringLiteral("\r\n"));
@@ -104,16 +106,19 @@ QString TDaoTable::SourceSql(JetParameters& parameters, bool& identity, QString&
         if (stored.isEmpty()) {
             // Not a table: a stored query opened by its name, or a name the database does not hold.
             // The look-up refuses, with the engine's own text, a name that is neither table nor query.
+            // A stored query opened so is read-only; its sort, filter and master condition apply.
             database_->QuotedTableName(tableName_);
-            return QStringLiteral("SELECT * FROM ") + BracketJetName(tableName_);
+            inner = QStringLiteral("SELECT * FROM ") + BracketJetName(tableName_);
+            storedQuery = true;
+        } else {
+            identity = true;
+            updateTable = stored;
+            inner = QStringLiteral("SELECT %1 AS %2, * FROM %3")
+                        .arg(BracketJetName(QStringLiteral("rowid")), BracketJetName(kIdentityColumn),
+                             BracketJetName(stored));
         }
-        identity = true;
-        updateTable = stored;
-        inner = QStringLiteral("SELECT %1 AS %2, * FROM %3")
-                    .arg(BracketJetName(QStringLiteral("rowid")), BracketJetName(kIdentityColumn),
-                         BracketJetName(stored));
     }
-    if (!identity) {
+    if (!identity && !storedQuery) {
         // A query whose every column comes from one stored table can be written back by rowid.
         static const QRegularExpression kNotPlainQuery(
             QStringLiteral("\\b(DISTINCT|DISTINCTROW|TOP|GROUP|UNION|JOIN|INTO|HAVING)\\b"),
@@ -158,7 +163,11 @@ QString TDaoTable::SourceSql(JetParameters& parameters, bool& identity, QString&
                                  (index.DescFields.contains(field) ? QStringLiteral(" DESC") : QString());
         if (!terms.isEmpty()) order = terms.join(QStringLiteral(", "));
     }
-    const bool filtered = filtered_ && !filter_.trimmed().isEmpty();
+    // A detail holds the rows of its master's current row: the master/detail condition joins the
+    // user's filter, with the master's values bound.
+    const QString where = CombinedFilterText(
+        filtered_, filter_, MasterCondition().BoundText(QStringLiteral("RudaviMasterKey"), parameters));
+    const bool filtered = !where.isEmpty();
     // A recordset opened only for adding rows shows none of the stored ones.
     const bool appendOnly = (openOptions_ & dbAppendOnly) != 0;
     if (order.trimmed().isEmpty() && !filtered && !appendOnly) return inner;
@@ -166,7 +175,7 @@ QString TDaoTable::SourceSql(JetParameters& parameters, bool& identity, QString&
     if (appendOnly)
         sql += QStringLiteral(" WHERE 0");
     else if (filtered)
-        sql += QStringLiteral(" WHERE (%1)").arg(filter_);
+        sql += QStringLiteral(" WHERE (%1)").arg(where);
     if (!order.trimmed().isEmpty()) sql += QStringLiteral(" ORDER BY ") + order;
     return sql;
 }
@@ -192,6 +201,10 @@ void TDaoTable::OpenDaoRecordset() {
     recordset_.reset();
     recordsAffected_ = 0;
     queryDefReturnParams_ = QVariant();
+    // A detail needs its master open (when allowed to open it), and a query text of a detail takes the
+    // master's values into its same-named parameters.
+    OpenMasterWhenClosed();
+    if (masterSource_ && !sql_.join(QString()).trimmed().isEmpty()) CopyMasterValuesToParams();
     sortText_.clear();
     if (!sortedBy_.isEmpty()) sortText_ = sortedBy_.join(QStringLiteral(", ")) + QLatin1Char(' ');
     JetParameters parameters;

@@ -4,7 +4,10 @@
 
 namespace rudavi {
 
-TDataSet::~TDataSet() = default;
+TDataSet::~TDataSet() {
+    const auto observers = observers_;
+    for (TDataSetObserver* observer : observers) observer->DataSetDestroyed(*this);
+}
 
 TField& TDataSet::Fields(int index) const {
     if (index < 0 || index >= FieldCount())

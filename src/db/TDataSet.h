@@ -43,12 +43,15 @@ enum TDataEvent {
 };
 
 class TDataSet;
+class TDataSource;
 
-// A data-aware view of a dataset (a grid model): told of every data event.
+// A data-aware view of a dataset (a grid model, a data source): told of every data event.
 class TDataSetObserver {
 public:
     virtual ~TDataSetObserver() = default;
     virtual void DataSetEvent(TDataSet& dataSet, TDataEvent event, const TField* field) = 0;
+    // The dataset is being destroyed: forget it.
+    virtual void DataSetDestroyed(TDataSet&) {}
 };
 
 class TDataSet {
@@ -97,6 +100,8 @@ public:
     // The value the field had when the record was read (before the edit in progress); Null while a
     // record is being inserted.
     virtual QVariant GetOldFieldValue(const TField& field) const { return GetFieldValue(field); }
+    // The data source this dataset follows as its master; none for a dataset without a master.
+    virtual TDataSource* MasterDataSource() const { return nullptr; }
 
 protected:
     void SetState(TDataSetState state);

@@ -374,18 +374,17 @@ void TMainForm::CreateCompanionWindows(std::unique_ptr<NoticeTimer> ringTimer,
     mensagens_ = std::make_unique<TMensagens>(*langText_, *this, this);
     ringForm_ = std::make_unique<TRingForm>(*langText_, this, std::move(ringTimer));
     msgErro_ = std::make_unique<TMsgErro>(*langText_, this, std::move(errorTimer));
-    voiceMessages_.Create(
-        VoiceMessageServices{
-            .shell = *this,
-            .host = *this,
-            .flags = flags_,
-            .texts = *this,
-            .prompts = prompts_,
-            .files = [this]() -> FileDialogs& { return Files(); },
-            .programDir = folder_.Root(),
-            .model = [this] { return config_.Model(); },
-        },
-        this);
+    voiceMessages_.Create(VoiceMessageServices{
+                              .shell = *this,
+                              .host = *this,
+                              .flags = flags_,
+                              .texts = *this,
+                              .prompts = prompts_,
+                              .files = [this]() -> FileDialogs& { return Files(); },
+                              .programDir = folder_.Root(),
+                              .model = [this] { return config_.Model(); },
+                          },
+                          this);
 }
 
 void TMainForm::CreateSettingsDialog() {
