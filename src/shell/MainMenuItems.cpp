@@ -30,7 +30,7 @@ constexpr std::array<MainMenuItem, 106> kItems{{
     {"Operadora1", "ConfiguraodoPabx1", false},
     {"LConfigurao1", "Programa1", true},
     {"Gravaconfigurao1", "Programa1", false},
-    {"cargadaflash1", "Programa1", false},
+    {"cargadaflash1", "Programa1", true},
     {"mensagens2", "Programa1", true},
     {"envia1", "mensagens2", false}, // offered once the password dialog is in the program
     {"recebe1", "mensagens2", true},

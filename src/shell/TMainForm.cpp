@@ -274,6 +274,8 @@ void TMainForm::BuildMenus() {
             action->setEnabled(false);
         }
     }
+    connect(actions_.at(QStringLiteral("cargadaflash1")), &QAction::triggered, this,
+            &TMainForm::cargadaflash1Click);
     connect(actions_.at(QStringLiteral("sobre1")), &QAction::triggered, this, &TMainForm::sobre1Click);
     connect(actions_.at(QStringLiteral("saida1")), &QAction::triggered, this, &TMainForm::saida1Click);
     connect(actions_.at(QStringLiteral("AbreComunicacao1")), &QAction::triggered, this,

@@ -179,6 +179,11 @@ public:
     // The readers of the port besides the link, and the console's dial window (null: none).
     void SetFlashLoader(PortByteReader* reader) { flashLoader_ = reader; }
     void SetLoopTest(PortByteReader* reader) { loopTest_ = reader; }
+    // ---- firmware loader ----
+    // "Carga da flash" (server station, link down): the firmware loader's window, modally, reading the
+    // port while it is shown. After a completed load the program listens for the exchange's start-up
+    // report (Mensagenspartida1Click).
+    void cargadaflash1Click();
     void SetDialWindow(DialWindow* window) { dialWindow_ = window; }
     TAbreCom* AbreCom() const { return abreCom_; }
     // The configuration image transfer and its window (created with the main window, kept for the run).

@@ -1,0 +1,466 @@
+#include "config/FlashLoader.h"
+
+#include "config/FlashImageFile.h"
+#include "config/Prompts.h"
+#include "settings/LangText.h"
+#include "settings/ProgramName.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <exception>
+
+namespace rudavi {
+
+namespace {
+
+// The boot loader of version 1.2 names itself by one byte; later ones by their identification byte.
+constexpr const char kBootV12Name[] = "Bootblock v1.2 ";
+constexpr const char kBootV13Name[] = "Bootblock v1.3+ ";
+constexpr const char kSpeedUnit[] = "bps";
+// Text replies that mention the flash's erasable memory are the boot loader's notices, not errors.
+constexpr const char kNoticeWord[] = "eprom";
+
+QString ErrorText(const std::exception& error) {
+    return QString::fromUtf8(error.what());
+}
+
+} // namespace
+
+FlashLoader::FlashLoader(FlashLoaderPort& port, FlashLoaderWindow& window, Prompts& prompts,
+                         const LangText& texts, int pabxModel)
+    : port_(port), window_(window), prompts_(prompts), texts_(texts), pabxModel_(pabxModel) {}
+
+FlashLoader::~FlashLoader() = default;
+
+// lang-texts: GravaFlash 2..23, GMss 22
+QString FlashLoader::Text(int number) const {
+    return texts_.GetLangText(number, LangSection::GravaFlash);
+}
+
+uint8_t FlashLoader::SpeedByte(const QString& speed) {
+    if (speed == QLatin1String("115200")) return 0x73;
+    if (speed == QLatin1String("57600")) return 0x39;
+    if (speed == QLatin1String("38400")) return 0x26;
+    return 0x13;
+}
+
+int FlashLoader::SpeedBitsPerSecond(const QString& speed) {
+    if (speed == QLatin1String("115200")) return 115200;
+    if (speed == QLatin1String("57600")) return 57600;
+    if (speed == QLatin1String("38400")) return 38400;
+    return 19200;
+}
+
+QByteArray FlashLoader::BlockFrame(QByteArrayView block) {
+    QByteArray frame(kBlockFrameBytes, '\0');
+    char* out = frame.data();
+    const char* d = block.data();
+    uint8_t check = 0;
+    out[0] = static_cast<char>(kBlockStart);
+    for (int i = 0; i < kBlockBytes; i += 2) {
+        out[1 + i] = d[i + 1];
+        out[2 + i] = d[i];
+        check ^= static_cast<uint8_t>(d[i]) ^ static_cast<uint8_t>(d[i + 1]);
+    }
+    out[kBlockFrameBytes - 1] = static_cast<char>(check ^ kBlockCheck);
+    return frame;
+}
+
+// ---- showing and checking ----------------------------------------------------------------------------
+
+void FlashLoader::FormShow() {
+    cancelled_ = true;
+    bootStep_ = 0;
+    dataPhase_ = false;
+    replyText_.clear();
+    pendingError_.clear();
+    flashFile_.clear();
+    fileName_.clear();
+    position_ = 0;
+    replyHandler_ = &FlashLoader::ParseBootReply;
+    window_.SetGaugeProgress(0);
+}
+
+void FlashLoader::StartLoad(const std::function<QString()>& chooseFile) {
+    window_.AddFlashLogLine(FlashLoaderWindow::kNoIcon, Text(15));
+    flashFile_.clear();
+    const QString path = prompts_.Question(Text(5), Text(6)) && chooseFile ? chooseFile() : QString();
+    if (path.isEmpty()) {
+        bootStep_ = kCloseStep;
+    } else {
+        // The boot loader runs only for a moment after the exchange starts: whatever the line held
+        // before is not its.
+        try {
+            if (port_.IsOpen()) port_.ClearBuffers();
+        } catch (const std::exception&) {
+            // The port is opened again at the first tick, which reports its failures.
+        }
+        prompts_.Information(Text(13), Text(6));
+        OpenFlashFile(path);
+    }
+    window_.SetTimerInterval(kPromptInterval);
+    window_.SetTimerEnabled(true);
+}
+
+void FlashLoader::RefuseFile() {
+    prompts_.Error(texts_.GetLangText(22, LangSection::GMss), kProgramCaption);
+    bootStep_ = kCloseStep;
+}
+
+bool FlashLoader::OpenFlashFile(const QString& path) {
+    const QFileInfo info(path);
+    if (info.suffix().toLower() != QLatin1String("sum")) {
+        RefuseFile();
+        return false;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        RefuseFile();
+        return false;
+    }
+    dataLength_ = static_cast<int>(std::min<qint64>(file.size(), kFlashFileSize + 1));
+    // A file too short to hold the trailer's place is refused by its size below.
+    char mark = 0;
+    noTrailer_ = !(file.seek(file.size() - 4) && file.getChar(&mark)) || mark == 0;
+    window_.AddFlashLogLine(FlashLoaderWindow::kNoIcon, Text(noTrailer_ ? 17 : 16));
+    if (file.size() != kFlashFileSize) {
+        RefuseFile();
+        return false;
+    }
+    file.seek(0);
+    QByteArray bytes = file.readAll();
+    if (bytes.size() != kFlashFileSize) {
+        RefuseFile();
+        return false;
+    }
+
+    bool ok = true;
+    if (!noTrailer_) {
+        const auto variantByte = static_cast<uint8_t>(bytes[kFlashVariantOffset]);
+        const auto modelByte = static_cast<uint8_t>(bytes[kFlashModelOffset]);
+        fileVariant_ = variantByte & 0x0F;
+        if ((variantByte >> 4) != kFlashVariantMark || !IsFlashVariant(fileVariant_)) {
+            RefuseFile();
+            ok = false;
+        }
+        fileModel_ = FlashModelIndex(modelByte & 0x0F);
+        if ((modelByte >> 4) != kFlashModelMark || fileModel_ > kFlashLastModel) {
+            RefuseFile();
+            ok = false;
+        }
+        window_.AddFlashLogLine(FlashLoaderWindow::kNoIcon, Text(18) + u' ' + FlashModelName(fileModel_) +
+                                                                QStringLiteral(" / ") +
+                                                                FlashVariantName(fileVariant_));
+    }
+    if (!ok) return false;
+    flashFile_ = std::move(bytes);
+    fileName_ = info.fileName();
+    position_ = 0;
+    dataLength_ = FlashGaugeMaximum(pabxModel_, noTrailer_, fileModel_);
+    window_.AddFlashLogLine(FlashLoaderWindow::kProgressIcon, Text(3));
+    return true;
+}
+
+// ---- the hand-shake --------------------------------------------------------------------------------
+
+void FlashLoader::Refuse(const QString& text) {
+    window_.SetTimerEnabled(false);
+    window_.AddFlashLogLine(FlashLoaderWindow::kErrorIcon, text);
+    prompts_.Error(text, Text(7));
+    window_.SetTimerEnabled(true);
+    bootStep_ = kCloseStep;
+}
+
+bool FlashLoader::WriteFromTick(const QByteArray& bytes) {
+    try {
+        port_.Write(bytes);
+        return true;
+    } catch (const std::exception& error) {
+        // Reported once: the window closes at the next tick instead of writing into the port again.
+        Refuse(ErrorText(error));
+        return false;
+    }
+}
+
+bool FlashLoader::TakeBootReplyByte(uint8_t& out, bool any) {
+    qsizetype at = 0;
+    if (!any) {
+        while (at < replyText_.size()) {
+            const auto b = static_cast<uint8_t>(replyText_[at]);
+            if (b >= 0x70 && b <= 0xEF) break;
+            ++at;
+        }
+    }
+    if (at >= replyText_.size()) {
+        replyText_.clear();
+        return false;
+    }
+    out = static_cast<uint8_t>(replyText_[at]);
+    replyText_.remove(0, at + 1);
+    return true;
+}
+
+bool FlashLoader::ParseBootReply(uint8_t b) {
+    if (b == kBootV12) {
+        window_.AddFlashLogLine(FlashLoaderWindow::kWarningIcon, QLatin1String(kBootV12Name) + Text(20));
+        // The old boot loader cannot tell the exchanges apart: a file built for a QM130N, QM88N or
+        // QM72S would be written into an exchange it does not fit.
+        if (!noTrailer_ && (fileModel_ == 0 || fileModel_ == 1 || fileModel_ == 6)) {
+            Refuse(Text(9));
+            return false;
+        }
+        return true;
+    }
+    if (b == kTextReply) {
+        textStep_ = 0;
+        replyHandler_ = &FlashLoader::ParseBootText;
+        return false;
+    }
+    const int variant = b >> 4;
+    const int model = b & 0x0F;
+    if (!IsFlashVariant(variant) || model > kFlashLastModel) return false; // not an identification
+    window_.AddFlashLogLine(FlashLoaderWindow::kNoIcon, QLatin1String(kBootV13Name) + Text(20));
+    window_.AddFlashLogLine(FlashLoaderWindow::kNoIcon, Text(21) + u' ' + FlashModelName(model) +
+                                                            QStringLiteral(" / ") +
+                                                            FlashVariantName(variant));
+    if (noTrailer_) {
+        Refuse(Text(11));
+        return false;
+    }
+    if (model == fileModel_) {
+        if (variant != fileVariant_) window_.AddFlashLogLine(FlashLoaderWindow::kWarningIcon, Text(10));
+        return true;
+    }
+    const bool sameExchange = (fileModel_ == 4 && model == 0) || (fileModel_ == 0 && model == 4) ||
+                              (fileModel_ == 5 && model == 1) || (fileModel_ == 1 && model == 5);
+    Refuse(Text(sameExchange ? 14 : 12));
+    return false;
+}
+
+bool FlashLoader::ParseBootText(uint8_t b) {
+    // After 0xFE: one byte, the count N, two bytes, N - 3 bytes of text and one last byte.
+    switch (textStep_) {
+    case 0:
+        textStep_ = 1;
+        break;
+    case 1:
+        textCount_ = b;
+        textBuffer_.clear();
+        textStep_ = 2;
+        break;
+    case 2:
+        --textCount_;
+        textStep_ = 3;
+        break;
+    case 3:
+        --textCount_;
+        // A count below 4 leaves no text: the reply ends with its last byte.
+        textStep_ = textCount_ > 1 ? 4 : 5;
+        break;
+    case 4:
+        --textCount_;
+        if (textBuffer_.size() < kTextLimit) textBuffer_.append(static_cast<char>(b));
+        if (textCount_ <= 1) textStep_ = 5;
+        break;
+    default: {
+        replyHandler_ = &FlashLoader::ParseBootReply;
+        if (textBuffer_.isEmpty()) break;
+        QByteArray text = textBuffer_;
+        text.replace('\r', QByteArray()).replace('\n', QByteArray());
+        const QString line = Text(22) + QStringLiteral(" \"") + QString::fromLatin1(text) + u'"';
+        if (line.toLower().contains(QLatin1String(kNoticeWord))) {
+            window_.AddFlashLogLine(FlashLoaderWindow::kWarningIcon, line);
+        } else {
+            Refuse(line);
+        }
+        break;
+    }
+    }
+    return false;
+}
+
+void FlashLoader::Timer1Timer() {
+    uint8_t b = 0;
+    switch (bootStep_) {
+    case 0:
+        window_.SetGaugeMaximum(dataLength_);
+        try {
+            port_.SetSpeed(kBootSpeed);
+            port_.Open();
+        } catch (const std::exception& error) {
+            // Reported once; nothing is written into a port that is not open.
+            Refuse(ErrorText(error));
+            return;
+        }
+        replyHandler_ = &FlashLoader::ParseBootReply;
+        bootStep_ = 1;
+        break;
+    case 1:
+        if (TakeBootReplyByte(b, true) && (this->*replyHandler_)(b))
+            bootStep_ = 2;
+        else if (bootStep_ == 1)
+            WriteFromTick(QByteArray(1, static_cast<char>(kPromptIdentify)));
+        break;
+    case 2:
+        if (TakeBootReplyByte(b, false) && b == kAnswerStep2)
+            bootStep_ = 3;
+        else
+            WriteFromTick(QByteArray(1, static_cast<char>(kPromptStep2)));
+        break;
+    case 3:
+        if (TakeBootReplyByte(b, false) && b == kAnswerSpeed) {
+            window_.LockSpeedChoice();
+            window_.AddFlashLogLine(FlashLoaderWindow::kProgressIcon,
+                                    Text(19) + u' ' + window_.ChosenSpeed() + QLatin1String(kSpeedUnit));
+            window_.AddFlashLogLine(FlashLoaderWindow::kNoIcon, Text(4));
+            bootStep_ = 4;
+        } else {
+            WriteFromTick(QByteArray(1, static_cast<char>(kPromptSpeed)));
+        }
+        break;
+    case 4:
+        if (TakeBootReplyByte(b, false) && b == kErased) bootStep_ = 5;
+        break;
+    case 5:
+        if (TakeBootReplyByte(b, false) && b == kReadyForSpeed) {
+            // Written at the old speed; the port drains it before it changes speed at the next tick.
+            if (!WriteFromTick(QByteArray(1, static_cast<char>(SpeedByte(window_.ChosenSpeed()))))) return;
+            window_.SetTimerInterval(kSpeedChangeInterval);
+            bootStep_ = 6;
+        }
+        break;
+    case 6:
+        try {
+            port_.Close();
+            port_.SetSpeed(SpeedBitsPerSecond(window_.ChosenSpeed()));
+            port_.Open();
+        } catch (const std::exception& error) {
+            Refuse(ErrorText(error));
+            return;
+        }
+        bootStep_ = 7;
+        break;
+    case 7:
+        if (TakeBootReplyByte(b, false) && b == kSendBlock) {
+            window_.AddFlashLogLine(FlashLoaderWindow::kProgressIcon, Text(2) + u' ' + fileName_);
+            window_.SetTimerEnabled(false);
+            dataPhase_ = true;
+            // This 0xB6 only said that the boot loader is ready; a request that came after it in
+            // the same read asks for the first block.
+            const QByteArray rest = replyText_;
+            replyText_.clear();
+            OnFlashBootByte(rest);
+        }
+        break;
+    default:
+        window_.SetTimerEnabled(false);
+        if (!pendingError_.isEmpty()) {
+            const QString text = pendingError_;
+            pendingError_.clear();
+            prompts_.Error(text, Text(7));
+        }
+        cancelled_ = true;
+        window_.CloseWindow();
+        break;
+    }
+}
+
+// ---- the data phase --------------------------------------------------------------------------------
+
+void FlashLoader::OnFlashBootByte(QByteArrayView bytes) {
+    if (!dataPhase_) {
+        replyText_.append(bytes);
+        if (replyText_.size() > kReplyLimit) replyText_.remove(0, replyText_.size() - kReplyLimit);
+        return;
+    }
+    for (char c : bytes) {
+        if (!dataPhase_) break; // the load ended: the rest is not the boot loader's request
+        DataPhaseByte(static_cast<uint8_t>(c));
+    }
+}
+
+void FlashLoader::DataPhaseByte(uint8_t b) {
+    switch (b) {
+    case kSendBlock:
+        SendBlock();
+        break;
+    case kRepeatBlock:
+        try {
+            port_.Write(QByteArray(1, static_cast<char>(kRepeatStart)));
+        } catch (const std::exception& error) {
+            FailInReceivePath(ErrorText(error));
+            return;
+        }
+        // A repeat before any block has nothing to go back over.
+        position_ = std::max(0, position_ - kBlockBytes);
+        break;
+    case kWritten:
+        dataPhase_ = false;
+        cancelled_ = false;
+        window_.AddFlashLogLine(FlashLoaderWindow::kProgressIcon, Text(8));
+        window_.CloseWindow();
+        break;
+    default:
+        break; // noise on the line
+    }
+}
+
+void FlashLoader::SendBlock() {
+    if (flashFile_.size() - position_ < kBlockBytes) {
+        // The boot loader asks past the end of the file: nothing that was never read goes out.
+        FailInReceivePath(Text(23));
+        return;
+    }
+    try {
+        port_.Write(BlockFrame(QByteArrayView(flashFile_).sliced(position_, kBlockBytes)));
+    } catch (const std::exception& error) {
+        FailInReceivePath(ErrorText(error));
+        return;
+    }
+    position_ += kBlockBytes;
+    window_.SetGaugeProgress(std::min(position_, dataLength_));
+}
+
+void FlashLoader::FailInReceivePath(const QString& text) {
+    dataPhase_ = false;
+    cancelled_ = true;
+    window_.AddFlashLogLine(FlashLoaderWindow::kErrorIcon, text);
+    pendingError_ = text;
+    bootStep_ = kCloseStep;
+    window_.SetTimerInterval(kPromptInterval);
+    window_.SetTimerEnabled(true);
+}
+
+void FlashLoader::LineFailed(const QString& text) {
+    if (bootStep_ == kCloseStep && !pendingError_.isEmpty()) return; // already failing
+    window_.SetTimerEnabled(false);
+    FailInReceivePath(text);
+}
+
+// ---- cancel and close ------------------------------------------------------------------------------
+
+void FlashLoader::Button2Click() {
+    cancelled_ = true;
+    dataPhase_ = false;
+}
+
+void FlashLoader::FormClose() {
+    replyText_.clear();
+    window_.SetTimerEnabled(false);
+    flashFile_.clear();
+    bootStep_ = 0;
+    dataPhase_ = false;
+    pendingError_.clear();
+    try {
+        port_.Close();
+        port_.SetSpeed(kLinkSpeed);
+        // After a refusal, a cancel or a failed check the port stays closed until the link opens it.
+        if (!cancelled_) port_.Open();
+    } catch (const std::exception& error) {
+        prompts_.Error(ErrorText(error), Text(7));
+    }
+}
+
+} // namespace rudavi

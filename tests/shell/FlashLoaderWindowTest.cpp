@@ -1,0 +1,436 @@
+// The firmware loader's window from the main window's menu, on the program's real serial component:
+// the boot loader sits on the far end of a pseudo-terminal named in the station's settings and is
+// played by the test byte by byte; the window's step timer is fired by hand. Also the window's own
+// controls: the log with its icons, the gauge, the speed list, and pictures of it for review.
+#include "MainWindowFixture.h"
+#include "config/FlashImageFile.h"
+#include "link/PabxLink.h"
+#include "shell/FlashLogIcons.h"
+#include "shell/TGravaFlash.h"
+#include "shell/TTextReport.h"
+#include "support/LineReader.h"
+#include "support/ManualIntervalTimer.h"
+#include "support/PtyPair.h"
+#include "support/ScriptedFileDialogs.h"
+#include "support/Wait.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace rudavi::test {
+namespace {
+
+using Kind = ScriptedPrompts::Kind;
+
+QByteArray Bytes(std::initializer_list<int> values) {
+    QByteArray bytes;
+    for (int v : values) bytes.append(static_cast<char>(v));
+    return bytes;
+}
+
+// The first block of a file 00 01 02 ...: pairs swapped, the check 0xA5 (the 32 bytes XOR to 0).
+QByteArray FirstBlockOnTheWire() {
+    QByteArray block = Bytes({0xA6});
+    for (int i = 0; i < 32; i += 2) block += Bytes({i + 1, i});
+    return block + Bytes({0xA5});
+}
+
+// Bytes cross the pseudo-terminal and the port's thread; a loaded machine may take its time.
+constexpr int kLineLimitMs = 20000;
+
+class FlashLoaderWindowTest : public MainWindowFixture {
+protected:
+    QByteArray ServerSettings(const QString& port) const {
+        return QStringLiteral("[CFG]\nPabx=0\nLanguage=0\nrede=0\n[Serial]\nPort=%1\n").arg(port).toUtf8();
+    }
+
+    TMainForm& StartServer(const QString& port) {
+        SetUpStation(ServerSettings(port));
+        TMainForm& form = Start();
+        form.SetFileDialogs(&files_);
+        form.show();
+        QApplication::processEvents();
+        return form;
+    }
+
+    // A firmware file 00 01 02 ... with the trailer 5C A4 (QM130N, VRE), in the program folder.
+    QString WriteFirmware() {
+        QByteArray bytes(kFlashFileSize, '\0');
+        for (int i = 0; i < kFlashFileSize; ++i) bytes[i] = static_cast<char>(i & 0xFF);
+        bytes[kFlashVariantOffset] = char(0x5C);
+        bytes[kFlashModelOffset] = char(0xA4);
+        WriteFile("QM130N.sum", bytes);
+        return Path("QM130N.sum");
+    }
+
+    // The window the menu command runs: its timer replaced, shown, and its questions answered (Yes,
+    // the file), as the queued part of the show asks them.
+    void ShowWindow(QDialog& dialog) {
+        window_ = &dynamic_cast<TGravaFlash&>(dialog);
+        auto timer = std::make_unique<ManualIntervalTimer>();
+        timer_ = timer.get();
+        window_->SetTimer(std::move(timer));
+        window_->show();
+        ASSERT_TRUE(RunQueuedCalls());
+    }
+
+    // Waits until the window holds `count` unread reply bytes (the port's thread has handed them over).
+    bool Holds(int count) {
+        return WaitUntil([&] { return window_->Loader().ReplyText().size() == count; }, kLineLimitMs);
+    }
+    // The boot loader answers; once the bytes are in, a tick.
+    void Answer(int answer) {
+        pty_.Write(Bytes({answer}));
+        ASSERT_TRUE(Holds(1));
+        timer_->Fire();
+    }
+    // What the PC has written, once `count` bytes have come.
+    QByteArray Heard(int count) {
+        WaitUntil(
+            [&] {
+                heard_ += line_.Take();
+                return heard_.size() >= count;
+            },
+            kLineLimitMs);
+        return std::exchange(heard_, {});
+    }
+    // A tick that prompts the boot loader with `prompt`.
+    void Prompted(int prompt) {
+        timer_->Fire();
+        EXPECT_EQ(Heard(1), Bytes({prompt}));
+    }
+
+    // From the first tick to the data phase, at `speed`, with the port's speed read back from the tty.
+    void HandShake(const char* speed) {
+        window_->SerialComboBox1->setCurrentText(QString::fromLatin1(speed));
+        timer_->Fire(); // the port opens at the boot loader's speed
+        ASSERT_TRUE(form_->ComPort1.Connected());
+        EXPECT_EQ(pty_.SlaveSpeed(), 19200);
+        Prompted(0xA1);
+        Answer(0xC0);
+        Prompted(0xA2);
+        Answer(0xB2);
+        Prompted(0xA3);
+        Answer(0xB3);
+        EXPECT_FALSE(window_->SerialComboBox1->isEnabled());
+        Answer(0xB4);
+        Answer(0xB7);
+        EXPECT_EQ(timer_->interval, FlashLoader::kSpeedChangeInterval);
+        timer_->Fire(); // the port closes and opens again at the chosen speed
+        EXPECT_EQ(Heard(1), Bytes({FlashLoader::SpeedByte(QString::fromLatin1(speed))}));
+        ASSERT_TRUE(form_->ComPort1.Connected());
+        EXPECT_EQ(pty_.SlaveSpeed(), FlashLoader::SpeedBitsPerSecond(QString::fromLatin1(speed)));
+        Answer(0xB6);
+        ASSERT_TRUE(window_->Loader().DataPhase());
+        EXPECT_FALSE(timer_->enabled);
+    }
+
+    PtyPair pty_;
+    LineReader line_{pty_.MasterFd()};
+    QByteArray heard_;
+    ScriptedFileDialogs files_;
+    TGravaFlash* window_ = nullptr;
+    ManualIntervalTimer* timer_ = nullptr;
+};
+
+TEST_F(FlashLoaderWindowTest, AWholeLoadAt115200EndsListeningForTheStartUpReport) {
+    TMainForm& form = StartServer(pty_.SlavePath());
+    ASSERT_TRUE(form.MenuItem("cargadaflash1")->isEnabled());
+    files_.Answer(WriteFirmware());
+    prompts_.answers = {true};
+    bool tookBytes = false;
+    onModal_ = [&](QDialog& dialog) {
+        ShowWindow(dialog);
+        HandShake("115200");
+        tookBytes = window_->TakesPortBytes();
+        // The boot loader asks for the first block, has it repeated, and says it is written.
+        pty_.Write(Bytes({0xB6}));
+        EXPECT_EQ(Heard(FlashLoader::kBlockFrameBytes), FirstBlockOnTheWire());
+        EXPECT_EQ(window_->CGauge1->value(), 32);
+        EXPECT_EQ(window_->CGauge1->maximum(), 499712);
+        pty_.Write(Bytes({0xB8}));
+        EXPECT_EQ(Heard(1), Bytes({0xA8}));
+        pty_.Write(Bytes({0xB6}));
+        EXPECT_EQ(Heard(FlashLoader::kBlockFrameBytes), FirstBlockOnTheWire());
+        pty_.Write(Bytes({0xB9}));
+        EXPECT_TRUE(WaitUntil([&] { return !window_->isVisible(); }, kLineLimitMs));
+    };
+    form.MenuItem("cargadaflash1")->trigger();
+    EXPECT_TRUE(tookBytes);
+
+    // The question, the file dialog and the restart notice; no error.
+    ASSERT_EQ(prompts_.boxes.size(), 2u);
+    EXPECT_EQ(prompts_.boxes[0].kind, Kind::Question);
+    EXPECT_EQ(prompts_.boxes[1].kind, Kind::Information);
+    ASSERT_EQ(files_.asked.size(), 1u);
+    EXPECT_EQ(files_.asked[0].caption, form.Lang().GetLangText(1, LangSection::GravaFlash));
+    EXPECT_EQ(files_.asked[0].filter, "Arquivo da Flash|*.sum");
+    EXPECT_EQ(files_.asked[0].folder, root_);
+    // The port is the link's again at 38400, listening for the start-up report, and the post window
+    // is shown.
+    EXPECT_TRUE(form.ComPort1.Connected());
+    EXPECT_EQ(form.ComPort1.BaudRate(), br38400);
+    EXPECT_EQ(pty_.SlaveSpeed(), 38400);
+    ASSERT_NE(form.Link(), nullptr);
+    EXPECT_EQ(form.Link()->ownAddress, kListeningAddress);
+    EXPECT_TRUE(form.Post()->isVisible());
+    // Nothing more reached the line.
+    EXPECT_TRUE(WaitUntil([&] { return line_.Take().isEmpty(); }));
+}
+
+TEST_F(FlashLoaderWindowTest, TheShowAsksFromTheEventLoopAndResetsTheWindow) {
+    TMainForm& form = StartServer(pty_.SlavePath());
+    files_.Answer(WriteFirmware());
+    prompts_.answers = {true};
+    onModal_ = [&](QDialog& dialog) {
+        window_ = &dynamic_cast<TGravaFlash&>(dialog);
+        window_->SetTimer(std::make_unique<ManualIntervalTimer>());
+        window_->show();
+        // Shown, not asked yet.
+        EXPECT_TRUE(prompts_.boxes.empty());
+        EXPECT_TRUE(files_.asked.empty());
+        EXPECT_EQ(window_->windowTitle(), form.Lang().GetLangText(0, LangSection::GravaFlash));
+        EXPECT_EQ(window_->Button2->text(), form.Lang().GetLangText(2, LangSection::GMss));
+        EXPECT_EQ(window_->SerialComboBox1->currentText(), "57600");
+        EXPECT_TRUE(window_->SerialComboBox1->isEnabled());
+        EXPECT_EQ(window_->StringGrid1->rowCount(), 1);
+        EXPECT_EQ(window_->CGauge1->value(), 0);
+        ASSERT_TRUE(RunQueuedCalls());
+        EXPECT_EQ(prompts_.boxes.size(), 2u);
+        EXPECT_EQ(files_.asked.size(), 1u);
+        const QStringList lines = window_->LogLines();
+        EXPECT_EQ(lines, (QStringList{form.Lang().GetLangText(15, LangSection::GravaFlash),
+                                      form.Lang().GetLangText(16, LangSection::GravaFlash),
+                                      form.Lang().GetLangText(18, LangSection::GravaFlash) + " QM130N / VRE",
+                                      form.Lang().GetLangText(3, LangSection::GravaFlash)}));
+        EXPECT_EQ(window_->LogIcons(), (QStringList{"0", "0", "0", "1"}));
+        // The log follows its last line: the empty row after it is the current one.
+        EXPECT_EQ(window_->StringGrid1->rowCount(), 5);
+        EXPECT_EQ(window_->StringGrid1->currentRow(), 4);
+        EXPECT_TRUE(window_->Timer1().Enabled());
+        EXPECT_EQ(window_->Timer1().Interval(), FlashLoader::kPromptInterval);
+        window_->Button2->click();
+    };
+    form.MenuItem("cargadaflash1")->trigger();
+    EXPECT_FALSE(form.ComPort1.Connected());
+    EXPECT_EQ(form.Link(), nullptr);
+}
+
+TEST_F(FlashLoaderWindowTest, CancellingInTheDataPhaseLeavesThePortClosedAndNoLink) {
+    TMainForm& form = StartServer(pty_.SlavePath());
+    files_.Answer(WriteFirmware());
+    prompts_.answers = {true};
+    onModal_ = [&](QDialog& dialog) {
+        ShowWindow(dialog);
+        HandShake("57600");
+        pty_.Write(Bytes({0xB6}));
+        EXPECT_EQ(Heard(FlashLoader::kBlockFrameBytes), FirstBlockOnTheWire());
+        window_->Button2->click();
+        EXPECT_FALSE(window_->isVisible());
+    };
+    form.MenuItem("cargadaflash1")->trigger();
+    EXPECT_FALSE(form.ComPort1.Connected());
+    EXPECT_EQ(form.ComPort1.BaudRate(), br38400);
+    EXPECT_EQ(form.Link(), nullptr);
+    EXPECT_FALSE(form.Post()->isVisible());
+    EXPECT_EQ(prompts_.Count(Kind::Error), 0);
+}
+
+TEST_F(FlashLoaderWindowTest, ARequestPastTheEndOfTheFileStopsWithAnError) {
+    TMainForm& form = StartServer(pty_.SlavePath());
+    files_.Answer(WriteFirmware());
+    prompts_.answers = {true};
+    onModal_ = [&](QDialog& dialog) {
+        ShowWindow(dialog);
+        HandShake("115200");
+        // The whole file, 512 requests at a time, each burst heard whole before the next.
+        constexpr int kBurst = 512;
+        for (int sent = 0; sent < kFlashFileSize / FlashLoader::kBlockBytes; sent += kBurst) {
+            pty_.Write(QByteArray(kBurst, char(0xB6)));
+            ASSERT_EQ(Heard(kBurst * FlashLoader::kBlockFrameBytes).size(),
+                      kBurst * FlashLoader::kBlockFrameBytes);
+        }
+        EXPECT_EQ(window_->CGauge1->value(), window_->CGauge1->maximum());
+        pty_.Write(Bytes({0xB6}));
+        ASSERT_TRUE(WaitUntil([&] { return !window_->Loader().DataPhase(); }, kLineLimitMs));
+        EXPECT_EQ(window_->LogIcons().back(), "3");
+        EXPECT_EQ(window_->LogLines().back(), form.Lang().GetLangText(23, LangSection::GravaFlash));
+        EXPECT_EQ(prompts_.Count(Kind::Error), 0);
+        timer_->Fire(); // the error is shown, and the window closes
+        EXPECT_EQ(prompts_.Count(Kind::Error), 1);
+        EXPECT_TRUE(WaitUntil([&] { return !window_->isVisible(); }));
+    };
+    form.MenuItem("cargadaflash1")->trigger();
+    EXPECT_TRUE(line_.Take().isEmpty()); // nothing past the end went out
+    EXPECT_FALSE(form.ComPort1.Connected());
+    EXPECT_EQ(form.Link(), nullptr);
+}
+
+TEST_F(FlashLoaderWindowTest, ASilentBootLoaderIsPromptedOncePerTick) {
+    TMainForm& form = StartServer(pty_.SlavePath());
+    files_.Answer(WriteFirmware());
+    prompts_.answers = {true};
+    onModal_ = [&](QDialog& dialog) {
+        ShowWindow(dialog);
+        timer_->Fire();
+        for (int n = 0; n < 20; ++n) Prompted(0xA1);
+        EXPECT_EQ(prompts_.Count(Kind::Error), 0);
+        EXPECT_TRUE(window_->isVisible());
+        window_->Button2->click();
+    };
+    form.MenuItem("cargadaflash1")->trigger();
+    EXPECT_EQ(prompts_.boxes.size(), 2u); // the question and the restart notice only
+}
+
+TEST_F(FlashLoaderWindowTest, APortThatCannotBeOpenedIsReportedOnceAndTheWindowCloses) {
+    TMainForm& form = StartServer(dir_.path() + "/no-such-tty");
+    files_.Answer(WriteFirmware());
+    prompts_.answers = {true};
+    onModal_ = [&](QDialog& dialog) {
+        ShowWindow(dialog);
+        timer_->Fire();
+        ASSERT_EQ(prompts_.Count(Kind::Error), 1);
+        EXPECT_TRUE(prompts_.boxes.back().text.contains("no-such-tty"))
+            << prompts_.boxes.back().text.toStdString();
+        EXPECT_EQ(prompts_.boxes.back().caption, form.Lang().GetLangText(7, LangSection::GravaFlash));
+        EXPECT_EQ(window_->LogIcons().back(), "3");
+        for (int n = 0; n < 5 && window_->isVisible(); ++n) {
+            timer_->Fire();
+            RunQueuedCalls();
+        }
+        EXPECT_FALSE(window_->isVisible());
+    };
+    form.MenuItem("cargadaflash1")->trigger();
+    EXPECT_EQ(prompts_.Count(Kind::Error), 1);
+    EXPECT_FALSE(form.ComPort1.Connected());
+    EXPECT_EQ(form.Link(), nullptr);
+}
+
+TEST_F(FlashLoaderWindowTest, TheLogDrawsItsIconsInTheFirstColumn) {
+    TMainForm& form = StartServer(pty_.SlavePath());
+    // Three pictures, each its own.
+    const QImage progress = FlashLogIcon(1).toImage(), warning = FlashLogIcon(2).toImage(),
+                 error = FlashLogIcon(3).toImage();
+    ASSERT_FALSE(progress.isNull());
+    EXPECT_NE(progress, warning);
+    EXPECT_NE(warning, error);
+    EXPECT_TRUE(FlashLogIcon(0).isNull());
+    EXPECT_TRUE(FlashLogIcon(4).isNull());
+
+    files_.Answer(QString()); // the file dialog cancelled: the window closes at the first tick
+    prompts_.answers = {true};
+    onModal_ = [&](QDialog& dialog) {
+        ShowWindow(dialog);
+        window_->AddFlashLogLine(2, "aviso");
+        window_->AddFlashLogLine(3, "erro");
+        const QImage grid = window_->StringGrid1->viewport()->grab().toImage();
+        const int rowHeight = window_->StringGrid1->rowHeight(0);
+        // A point inside each row's icon, off its mark: nothing on the first row (no icon), the
+        // warning's yellow, the error's red.
+        const QColor none = grid.pixelColor(1 + 5, 1 + 12);
+        EXPECT_EQ(none, window_->StringGrid1->viewport()->palette().color(QPalette::Base));
+        const QColor yellow = grid.pixelColor(1 + 5, rowHeight + 1 + 12);
+        EXPECT_GT(yellow.red(), 200);
+        EXPECT_GT(yellow.green(), 150);
+        EXPECT_LT(yellow.blue(), 100);
+        const QColor red = grid.pixelColor(1 + 3, 2 * rowHeight + 1 + 8);
+        EXPECT_GT(red.red(), 150);
+        EXPECT_LT(red.green(), 100);
+        timer_->Fire();
+        ASSERT_TRUE(WaitUntil([&] { return !window_->isVisible(); }));
+    };
+    form.MenuItem("cargadaflash1")->trigger();
+}
+
+// Every line the log can show fits its column whole, in the window's font.
+TEST_F(FlashLoaderWindowTest, EveryLogLineFitsItsColumn) {
+    TMainForm& form = StartServer(pty_.SlavePath());
+    TGravaFlash window(form.ComPort1, form.Lang(), prompts_, files_, root_, 130, &form);
+    auto text = [&](int number) { return form.Lang().GetLangText(number, LangSection::GravaFlash); };
+    const QStringList lines{
+        text(15),
+        text(16),
+        text(17),
+        text(18) + " QM200v6 / VRG",
+        text(3),
+        "Bootblock v1.2 " + text(20),
+        "Bootblock v1.3+ " + text(20),
+        text(21) + " QM200v6 / VRG",
+        text(9),
+        text(10),
+        text(11),
+        text(12),
+        text(14),
+        text(19) + " 115200bps",
+        text(4),
+        text(2) + " QM200v6-VRG-2026.sum",
+        text(8),
+        text(23),
+        text(22) + " \"EPROM apagada\"",
+    };
+    const QFontMetrics metrics(window.StringGrid1->font());
+    // The cell's own margins take a few pixels of the column.
+    constexpr int kCellMargins = 8;
+    for (const QString& line : lines) {
+        EXPECT_FALSE(line.trimmed().isEmpty());
+        EXPECT_LE(metrics.horizontalAdvance(line) + kCellMargins, TGravaFlash::kTextColumnWidth)
+            << line.toStdString();
+    }
+}
+
+// Pictures of the window, empty, half-way through a load and after a refusal. They are written to
+// the folder named by RUDAVI_SCREENSHOT_DIR when it is set, for a person to look at.
+TEST_F(FlashLoaderWindowTest, PicturesOfTheWindow) {
+    TMainForm& form = StartServer(pty_.SlavePath());
+    const QString shots = qEnvironmentVariable("RUDAVI_SCREENSHOT_DIR");
+    auto picture = [&](const char* name) {
+        const QImage image = window_->grab().toImage();
+        EXPECT_FALSE(image.isNull());
+        EXPECT_GE(image.width(), TGravaFlash::kIconColumnWidth + TGravaFlash::kTextColumnWidth);
+        if (!shots.isEmpty()) EXPECT_TRUE(image.save(shots + u'/' + QString::fromLatin1(name)));
+    };
+    files_.Answer(WriteFirmware());
+    prompts_.answers = {true};
+    onModal_ = [&](QDialog& dialog) {
+        window_ = &dynamic_cast<TGravaFlash&>(dialog);
+        auto timer = std::make_unique<ManualIntervalTimer>();
+        timer_ = timer.get();
+        window_->SetTimer(std::move(timer));
+        window_->show();
+        picture("flash-empty.png");
+        ASSERT_TRUE(RunQueuedCalls());
+        HandShake("115200");
+        constexpr int kBurst = 512;
+        for (int n = 0; n < 12; ++n) {
+            pty_.Write(QByteArray(kBurst, char(0xB6)));
+            ASSERT_EQ(Heard(kBurst * FlashLoader::kBlockFrameBytes).size(),
+                      kBurst * FlashLoader::kBlockFrameBytes);
+        }
+        EXPECT_EQ(window_->CGauge1->value(), 12 * kBurst * FlashLoader::kBlockBytes);
+        picture("flash-loading.png");
+        window_->Button2->click();
+    };
+    form.MenuItem("cargadaflash1")->trigger();
+
+    // A boot loader that reports the QM130 for a QM130N file: refused.
+    files_.Answer(WriteFirmware());
+    prompts_.answers = {true};
+    onModal_ = [&](QDialog& dialog) {
+        ShowWindow(dialog);
+        timer_->Fire();
+        Prompted(0xA1);
+        Answer(0xC4);
+        EXPECT_EQ(window_->LogIcons().back(), "3");
+        picture("flash-refused.png");
+        timer_->Fire();
+        EXPECT_TRUE(WaitUntil([&] { return !window_->isVisible(); }));
+    };
+    form.MenuItem("cargadaflash1")->trigger();
+}
+
+} // namespace
+} // namespace rudavi::test
