@@ -366,7 +366,8 @@ void PabxDispatcher::ReplayBilhetes(PabxLink& link) {
 
 void PabxDispatcher::LoadHeldBilhetes() {
     std::vector<QByteArray> held = spool_.Load();
-    if (!held.empty()) qCInfo(lcDispatch) << held.size() << "call records held by an earlier run are held again";
+    if (!held.empty())
+        qCInfo(lcDispatch) << held.size() << "call records held by an earlier run are held again";
     PendingBilhetes.insert(PendingBilhetes.begin(), held.begin(), held.end());
 }
 

@@ -52,6 +52,7 @@ inline QString TestMonthName(int month) {
 
 struct CaptureFixture {
     QTemporaryDir dir;
+    QString folder; // the program folder: the temporary one, or one given
     PabxConfig config;
     StationSettings settings;
     TDaoDatabase dbBilhete;
@@ -65,12 +66,13 @@ struct CaptureFixture {
     std::unique_ptr<CallRecordCapture> capture;
     QByteArray lastBilhete; // the link's memory
 
-    CaptureFixture() {
+    explicit CaptureFixture(const QString& programFolder = {})
+        : folder(programFolder.isEmpty() ? dir.path() : programFolder) {
         BillingImage(config);
         settings.Bilhet = true;
-        TDaoDatabase::SetProgramDir(dir.path());
+        TDaoDatabase::SetProgramDir(folder);
         capture = std::make_unique<CallRecordCapture>(
-            config, settings, dir.path(), dbBilhete, bilheteT, clients,
+            config, settings, folder, dbBilhete, bilheteT, clients,
             CallAccountingHost{
                 .Now = [this] { return now; },
                 .LongMonthName = TestMonthName,
@@ -83,12 +85,14 @@ struct CaptureFixture {
     }
 
     bool Take(const QByteArray& payload) { return capture->OnCallRecord(lastBilhete, payload); }
-    QString Path(const QString& name) const { return QDir(dir.path()).filePath(name); }
+    QString Path(const QString& name) const { return QDir(folder).filePath(name); }
 
-    // Every row of a table as "FLAG|RAMAL|TRONCO|DATA|DURACAO|TEMPO|NUMERO|CONTA", in stored order.
+    // Every row of a table as "FLAG|RAMAL|TRONCO|DATA|DURACAO|TEMPO|NUMERO|CONTA", in stored order; none
+    // without the file.
     std::vector<std::string> Rows(const QString& file, const QString& table) {
         dbBilhete.SetConnected(false);
         std::vector<std::string> rows;
+        if (!QFile::exists(Path(file))) return rows;
         auto db = SqliteConnection::Open(Path(file), SqliteConnection::OpenMode::ReadOnly);
         SqliteStatement select(db, QStringLiteral("SELECT FLAG, RAMAL, TRONCO, DATA, DURACAO, TEMPO, NUMERO, "
                                                   "CONTA FROM \"%1\" ORDER BY rowid")

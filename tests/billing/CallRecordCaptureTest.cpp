@@ -2,7 +2,13 @@
 #include "billing/BillingTestSupport.h"
 #include "link/DispatcherFixture.h"
 #include "shell/CallAccountingLink.h"
+#include "support/PtyPair.h"
+
 #include "support/BillingTable.h"
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -214,13 +220,13 @@ struct LinkCapture {
     CaptureFixture c;
     NotingAccounting accounting{*c.capture, f.host.log};
 
-    LinkCapture() { Rewire(); }
+    explicit LinkCapture(const QString& folder = {}) : c(folder) { Rewire(); }
     // A new dispatcher (as at a new start of the program) on the capture's folder, and a new link.
     void Rewire() {
         RecordingLinkServices& s = f.services;
         f.link.reset();
-        f.dispatcher = std::make_unique<PabxDispatcher>(
-            f.config, f.tables, f.flags, LinkServices{s, s, s, s, accounting, s, s}, c.dir.path());
+        f.dispatcher = std::make_unique<PabxDispatcher>(f.config, f.tables, f.flags,
+                                                        LinkServices{s, s, s, s, accounting, s, s}, c.folder);
         f.link = std::make_unique<PabxLink>(f.host, *f.dispatcher, f.services, &f.port, kServerStationAddress,
                                             false);
         f.link->onLine = 1;
@@ -283,12 +289,12 @@ TEST(CaptureThroughLinkTest, ALiveRecordWhileRecordsAreHeldComesAfterThem) {
 TEST(CaptureThroughLinkTest, ARecordKeptNowhereIsRefusedAndTheRepeatIsStored) {
     LinkCapture t;
     t.f.flags.billingCapture = 1;
-    ASSERT_TRUE(QDir(t.c.dir.path()).mkdir(QStringLiteral("B2009.mdb")));
-    ASSERT_TRUE(QDir(t.c.dir.path()).mkdir(QStringLiteral("log.txt")));
+    ASSERT_TRUE(QDir(t.c.folder).mkdir(QStringLiteral("B2009.mdb")));
+    ASSERT_TRUE(QDir(t.c.folder).mkdir(QStringLiteral("log.txt")));
     t.Send(Numbered(1));
     EXPECT_THAT(t.Events(), ElementsAre("unsafe 00 01", "NAK"));
-    ASSERT_TRUE(QDir(t.c.dir.path()).rmdir(QStringLiteral("B2009.mdb")));
-    ASSERT_TRUE(QDir(t.c.dir.path()).rmdir(QStringLiteral("log.txt")));
+    ASSERT_TRUE(QDir(t.c.folder).rmdir(QStringLiteral("B2009.mdb")));
+    ASSERT_TRUE(QDir(t.c.folder).rmdir(QStringLiteral("log.txt")));
     t.Send(Numbered(1)); // the exchange repeats what it saw refused
     EXPECT_THAT(t.Events(), ElementsAre("safe 00 01", "ACK"));
     EXPECT_EQ(t.c.Rows("B2009.mdb", "Marco").size(), 1u);
@@ -296,7 +302,7 @@ TEST(CaptureThroughLinkTest, ARecordKeptNowhereIsRefusedAndTheRepeatIsStored) {
 
 TEST(CaptureThroughLinkTest, AHeldRecordThatCannotBeKeptIsRefused) {
     LinkCapture t;
-    ASSERT_TRUE(QDir(t.c.dir.path()).mkdir(QStringLiteral("bilhetes.pend")));
+    ASSERT_TRUE(QDir(t.c.folder).mkdir(QStringLiteral("bilhetes.pend")));
     t.Send(Numbered(1));
     EXPECT_THAT(t.Events(), ElementsAre("NAK"));
     EXPECT_TRUE(t.f.dispatcher->PendingBilhetes.empty());
@@ -336,6 +342,143 @@ TEST(CaptureThroughLinkTest, RecordsHeldByARunThatDiedAreHeldAgainAtTheNextStart
     EXPECT_THAT(minutes, ElementsAre("14:01", "14:03", "14:04"));
     EXPECT_FALSE(QFile::exists(t.c.Path("bilhetes.pend")));
 }
+
+// ---- a program killed around the acknowledgement ------------------------------------------------------
+
+// The line as the program sees it: the slave side of a pseudo-terminal.
+class PtyPort : public LinkPort {
+public:
+    explicit PtyPort(int fd) : fd_(fd) {}
+    bool IsOpen() const override { return true; }
+    void Open() override {}
+    void ClearBuffers() override {}
+    int ReadBytes(uint8_t*, int) override { return 0; }
+    void WriteBytes(const QByteArray& bytes) override {
+        for (qsizetype done = 0; done < bytes.size();) {
+            const ssize_t n =
+                ::write(fd_, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+            if (n > 0) done += n;
+        }
+    }
+
+private:
+    int fd_;
+};
+
+enum class StopAt { Never, BeforeTaking, AfterSafe };
+
+// Call accounting that tells the test where it is and waits there to be killed.
+class StoppingAccounting : public CallAccounting {
+public:
+    StoppingAccounting(CallRecordCapture& capture, StopAt stop, int notifyFd)
+        : inner_(capture), stop_(stop), notifyFd_(notifyFd) {}
+    bool OnCallRecord(PabxLink& link, const QByteArray& record) override {
+        if (stop_ == StopAt::BeforeTaking) WaitForTheEnd();
+        const bool safe = inner_.OnCallRecord(link, record);
+        if (stop_ == StopAt::AfterSafe) WaitForTheEnd();
+        return safe;
+    }
+
+private:
+    void WaitForTheEnd() {
+        (void)!::write(notifyFd_, "!", 1);
+        for (;;) ::pause();
+    }
+    CallAccountingLink inner_;
+    StopAt stop_;
+    int notifyFd_;
+};
+
+// The program's side, in a child process: link, dispatcher and capture on the line, in `folder`, until
+// it is killed.
+[[noreturn]] void RunProgram(const QString& folder, int lineFd, StopAt stop, bool captureOn, int notifyFd) {
+    CaptureFixture c(folder);
+    DispatcherFixture f;
+    StoppingAccounting accounting(*c.capture, stop, notifyFd);
+    RecordingLinkServices& s = f.services;
+    PabxDispatcher dispatcher(f.config, f.tables, f.flags, LinkServices{s, s, s, s, accounting, s, s},
+                              folder);
+    dispatcher.LoadHeldBilhetes();
+    f.flags.billingCapture = captureOn ? 1 : 0;
+    PtyPort port(lineFd);
+    PabxLink link(f.host, dispatcher, f.services, &port, kServerStationAddress, false);
+    link.onLine = 1;
+    for (;;) {
+        pollfd p{lineFd, POLLIN, 0};
+        ::poll(&p, 1, -1);
+        uint8_t buffer[64];
+        const ssize_t n = ::read(lineFd, buffer, sizeof buffer);
+        for (ssize_t i = 0; i < n; ++i) ReceiveLinkByte(link, buffer[i]);
+    }
+}
+
+struct CrashCase {
+    const char* name;
+    bool captureOn;
+    StopAt stop;
+    bool acknowledged; // killed after the acknowledgement went out
+};
+
+class KilledProgramTest : public ::testing::TestWithParam<CrashCase> {};
+
+TEST_P(KilledProgramTest, EveryAcknowledgedRecordIsFoundOnceAtTheNextStart) {
+    const CrashCase& k = GetParam();
+    QTemporaryDir folder;
+    const QByteArray record = Numbered(7);
+    {
+        PtyPair line;
+        const int slave = line.OpenSlave();
+        int notify[2];
+        ASSERT_EQ(::pipe(notify), 0);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(notify[0]);
+            RunProgram(folder.path(), slave, k.stop, k.captureOn, notify[1]);
+        }
+        ::close(notify[1]);
+        FakeExchange exchange([&line](const QByteArray& bytes) { line.Write(bytes); });
+        exchange.SendFrame(27, 255, record);
+        if (k.acknowledged) {
+            // Killed as soon as the acknowledgement is on the line.
+            EXPECT_EQ(ToHex(line.Read(2, 20000)), "FB FE");
+        } else {
+            pollfd p{notify[0], POLLIN, 0};
+            ASSERT_EQ(::poll(&p, 1, 20000), 1) << "the program never reached the point to be killed at";
+        }
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status));
+        ::close(notify[0]);
+        if (!k.acknowledged) EXPECT_EQ(line.ReadAvailable(), QByteArray()); // no acknowledgement went out
+    }
+
+    // The next start: held records are held again and replayed after the configuration read.
+    LinkCapture next(folder.path());
+    next.f.dispatcher->LoadHeldBilhetes();
+    next.f.flags.billingCapture = 1;
+    next.f.dispatcher->ReplayBilhetes(*next.f.link);
+    const std::vector<std::string> rows = next.c.Rows("B2009.mdb", "Marco");
+    const QByteArray log = next.c.FileBytes("log.txt");
+    if (k.acknowledged) {
+        EXPECT_EQ(rows.size() + log.count("Bilhete :"), 1u);
+    } else {
+        // Not acknowledged: the exchange sends it again, and it is kept then.
+        EXPECT_LE(rows.size(), 1u);
+        next.Send(record);
+        EXPECT_GE(next.c.Rows("B2009.mdb", "Marco").size(), 1u);
+    }
+    EXPECT_FALSE(QFile::exists(next.c.Path("bilhetes.pend")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CallRecords, KilledProgramTest,
+    ::testing::Values(CrashCase{"CapturingBeforeTheRecordIsTaken", true, StopAt::BeforeTaking, false},
+                      CrashCase{"CapturingStoredButNotAcknowledged", true, StopAt::AfterSafe, false},
+                      CrashCase{"CapturingAfterTheAcknowledgement", true, StopAt::Never, true},
+                      CrashCase{"HoldingAfterTheAcknowledgement", false, StopAt::Never, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace rudavi::test
