@@ -6,9 +6,8 @@
 //   Goal: under 100 ms for 1,000,000 rows, and under 2x native. It needs the index on DATA that capture
 //   gives every billing table it creates.
 // - BM_CaptureCostByMonthSize: one call record captured with storage on (reconnect, table search,
-//   append, close, committed to the disk) into a month table of 0 and of 50,000 rows. The counter
-//   "ratio_to_empty" of the 50,000 row run is its cost over the empty one's; goal: under 1.5 (a record
-//   never reads the month).
+//   append, close, committed to the disk) into a month table of 50,000 rows over the same into an empty
+//   one ("ratio"); goal: under 1.5 (a record never reads the month).
 // - BM_ReplayHeldRecords: 3,000 records held on the disk replayed into the month's table, against 3,000
 //   single-row durable inserts of the same rows into the same file. Goal: under 3.
 // - BM_StatisticsBuild: TGeraLig::Build over a 100,000-row month against a native GROUP BY of the same
@@ -18,6 +17,7 @@
 #include "billing/CallRecordCapture.h"
 #include "billing/TGeraLig.h"
 #include "config/PabxConfig.h"
+#include "db/DaoTextFunctions.h"
 #include "db/SqliteConnection.h"
 #include "db/SqliteStatement.h"
 #include "db/SqliteTransaction.h"
@@ -34,7 +34,6 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <map>
 #include <sqlite3.h>
 
 using namespace rudavi;
@@ -194,26 +193,30 @@ struct CaptureBench {
     }
 };
 
-std::map<int, double> captureMicros;
-
+// Records go in turn into an empty month and into one of 50,000 rows, so that the disk's moods (other
+// programs writing) fall on both alike.
 void BM_CaptureCostByMonthSize(benchmark::State& state) {
-    const int monthRows = static_cast<int>(state.range(0));
-    CaptureBench bench(monthRows);
+    CaptureBench empty(0);
+    CaptureBench full(50000);
     int i = 0;
-    double seconds = 0;
+    double emptySeconds = 0, fullSeconds = 0;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
-        if (!bench.capture->OnCallRecord(bench.last, CaptureBench::Record(i++)))
+        auto t0 = Clock::now();
+        if (!empty.capture->OnCallRecord(empty.last, CaptureBench::Record(i)))
             state.SkipWithError("not stored");
-        seconds += Seconds(t0);
+        emptySeconds += Seconds(t0);
+        t0 = Clock::now();
+        if (!full.capture->OnCallRecord(full.last, CaptureBench::Record(i)))
+            state.SkipWithError("not stored");
+        fullSeconds += Seconds(t0);
+        ++i;
     }
-    const double micros = 1e6 * seconds / static_cast<double>(state.iterations());
-    captureMicros[monthRows] = micros;
-    state.counters["month_rows"] = monthRows;
-    state.counters["record_us"] = micros;
-    if (captureMicros.count(0) && monthRows > 0) state.counters["ratio_to_empty"] = micros / captureMicros[0];
+    const double n = static_cast<double>(state.iterations());
+    state.counters["empty_month_us"] = 1e6 * emptySeconds / n;
+    state.counters["full_month_us"] = 1e6 * fullSeconds / n;
+    state.counters["ratio"] = emptySeconds > 0 ? fullSeconds / emptySeconds : 0;
 }
-BENCHMARK(BM_CaptureCostByMonthSize)->Arg(0)->Arg(50000)->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CaptureCostByMonthSize)->Iterations(300)->Unit(benchmark::kMillisecond);
 
 // ---- the replay of held records ------------------------------------------------------------------------
 

@@ -1,12 +1,15 @@
 #include "billing/TGeraLig.h"
 
 #include "billing/PhoneBookNames.h"
+#include "db/SqliteStatement.h"
 #include "db/TDaoDatabase.h"
 #include "db/TDaoTable.h"
-#include "db/TField.h"
+#include "db/TParams.h"
 
+#include <QByteArrayView>
 #include <algorithm>
 #include <numeric>
+#include <sqlite3.h>
 #include <unordered_map>
 
 namespace rudavi {
@@ -15,6 +18,48 @@ namespace {
 
 constexpr uint32_t kAccountKey = 0x80000000u;
 constexpr int kNightServicePosition = 5; // FLAG position 6, from 0
+
+QByteArrayView ColumnText(sqlite3_stmt* row, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
+    return text ? QByteArrayView(text, sqlite3_column_bytes(row, column)) : QByteArrayView();
+}
+
+// A number as the program writes extensions and account codes: decimal digits, blanks around allowed.
+bool ParseNumber(QByteArrayView text, uint32_t& value) {
+    text = text.trimmed();
+    if (text.isEmpty() || text.size() > 9) return false;
+    uint32_t n = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return false;
+        n = n * 10 + static_cast<uint32_t>(c - '0');
+    }
+    value = n;
+    return true;
+}
+
+// A duration as stored, "YYYY-MM-DD HH:MM:SS": a time of day on 30/12/1899, whole days past it counting
+// 24 hours each. Anything else (a null) adds nothing.
+void ReadStoredDuration(QByteArrayView text, CallTotal& duration) {
+    const auto two = [&text](int at) { return (text[at] - '0') * 10 + (text[at + 1] - '0'); };
+    if (text.size() < 19 || text[10] != ' ' || text[13] != ':' || text[16] != ':') return;
+    qint64 days = 0;
+    if (text.first(10) != QByteArrayView("1899-12-30")) {
+        const QDate date = QDate::fromString(QString::fromLatin1(text.first(10)), Qt::ISODate);
+        if (!date.isValid()) return;
+        days = std::max<qint64>(0, QDate(1899, 12, 30).daysTo(date));
+    }
+    duration.hours = static_cast<uint32_t>(days * 24 + two(11));
+    duration.minutes = static_cast<uint32_t>(two(14));
+    duration.seconds = static_cast<uint32_t>(two(17));
+}
+
+void AddTotal(CallTotal& total, const CallTotal& add) {
+    const uint32_t seconds = total.seconds + add.seconds;
+    const uint32_t minutes = total.minutes + add.minutes + seconds / 60;
+    total.seconds = seconds % 60;
+    total.minutes = minutes % 60;
+    total.hours += add.hours + minutes / 60;
+}
 
 uint64_t Seconds(const CallTotal& t) {
     return uint64_t{t.hours} * 3600 + t.minutes * 60 + t.seconds;
@@ -65,51 +110,57 @@ CallStatistics TGeraLig::Build(CallTotal* total) {
     CallStatistics rows;
     {
         ConnectedWhile working(cDatabase_);
-        cQuery_.Open();
+        // The rows the billing query shows, in its order, read through one statement of its own text,
+        // parameters and sort: the four columns counted here, straight from the engine.
+        QString sql =
+            QStringLiteral("SELECT FLAG, RAMAL, DURACAO, CONTA FROM (%1)").arg(cQuery_.SQL().join(u'\n'));
+        const QString sort = cQuery_.SortedBy().value(0).trimmed();
+        if (!sort.isEmpty()) sql += QStringLiteral(" ORDER BY ") + sort;
+        SqliteStatement select = cDatabase_.PrepareSql(sql);
+        for (const TParam& parameter : cQuery_.Params.Items()) {
+            const int index = select.ParameterIndex(parameter.Name);
+            if (index >= 0) select.Bind(index, parameter.Value());
+        }
         ConnectedWhile main(database_);
         PhoneBookNames names(database_, PhoneBookNames::Entries::Internal);
         std::unordered_map<uint32_t, ligacao_t*> byKey;
-        TField& flag = cQuery_.FieldByName(QStringLiteral("FLAG"));
-        TField& ramal = cQuery_.FieldByName(QStringLiteral("RAMAL"));
-        TField& duracao = cQuery_.FieldByName(QStringLiteral("DURACAO"));
-        TField& conta = cQuery_.FieldByName(QStringLiteral("CONTA"));
-        for (cQuery_.First(); !cQuery_.Eof(); cQuery_.Next()) {
-            const QString flagText = flag.AsString();
-            if (flagText.size() > kNightServicePosition &&
-                flagText.at(kNightServicePosition).toUpper() == u'X')
+        sqlite3_stmt* row = select.Handle();
+        while (select.Step()) {
+            const QByteArrayView flag = ColumnText(row, 0);
+            if (flag.size() > kNightServicePosition &&
+                (flag[kNightServicePosition] == 'X' || flag[kNightServicePosition] == 'x'))
                 continue;
-            const QString extension = ramal.AsString();
-            if (extension.isEmpty() || extension.startsWith(u'T')) continue;
-            const QDateTime duration = duracao.AsDateTime();
-            if (total) AddDuration(*total, duration);
-            bool ok = false;
-            const uint32_t number = extension.toUInt(&ok);
-            if (!ok) continue;
-            const QString code = conta.AsString();
+            const QByteArrayView extension = ColumnText(row, 1);
+            if (extension.isEmpty() || extension[0] == 'T') continue;
+            CallTotal duration;
+            ReadStoredDuration(ColumnText(row, 2), duration);
+            if (total) AddTotal(*total, duration);
+            uint32_t number = 0;
+            if (!ParseNumber(extension, number)) continue;
+            const QByteArrayView code = ColumnText(row, 3);
+            const bool account = !code.isEmpty() && code[0] != '-';
             uint32_t key = number;
-            QString label = extension;
-            const bool account = !code.isEmpty() && !code.startsWith(u'-');
             if (account) {
-                const uint32_t value = code.toUInt(&ok);
-                if (!ok || value >= kAccountKey) continue;
+                uint32_t value = 0;
+                if (!ParseNumber(code, value) || value >= kAccountKey) continue;
                 key = value | kAccountKey;
-                label = u'C' + code;
             }
             auto found = byKey.find(key);
             if (found != byKey.end()) {
-                AddDuration(*found->second, duration);
+                AddTotal(*found->second, duration);
                 continue;
             }
-            auto row = std::make_unique<ligacao_t>();
-            AddDuration(*row, duration);
-            row->key = key;
-            const QString name = account ? names.NameOfAccount(code) : names.NameOfNumber(label);
-            row->label = name.isEmpty() ? label : label + QStringLiteral(" (") + name + u')';
-            if (!rows.empty()) rows.back()->next = row.get();
-            byKey.emplace(key, row.get());
-            rows.push_back(std::move(row));
+            auto group = std::make_unique<ligacao_t>();
+            AddTotal(*group, duration);
+            group->key = key;
+            const QString label = account ? u'C' + QString::fromUtf8(code) : QString::fromUtf8(extension);
+            const QString name =
+                account ? names.NameOfAccount(QString::fromUtf8(code)) : names.NameOfNumber(label);
+            group->label = name.isEmpty() ? label : label + QStringLiteral(" (") + name + u')';
+            if (!rows.empty()) rows.back()->next = group.get();
+            byKey.emplace(key, group.get());
+            rows.push_back(std::move(group));
         }
-        cQuery_.Close();
     }
     // First-met numbers, then the ranking: ascending by (total, first-met number).
     for (size_t i = 0; i < rows.size(); ++i) rows[i]->rank = static_cast<uint32_t>(i);

@@ -10,6 +10,10 @@
 // Order: longest total first; among equal totals the group first met later comes first. Totals are kept
 // in seconds for the ranking, so any number of groups and any total sort as numbers.
 //
+// The rows are read through one statement of the query's own text, parameters and sort (the same rows
+// in the same order as the query shows them), four columns straight from the engine: a month of calls
+// is counted in about the time SQLite's own GROUP BY takes.
+//
 // The builder owns nothing once Build returns; the rows go to the caller. Lent the main window's
 // working-copy database, its billing query and its main database. User-interface thread; database
 // errors pass to the caller.
