@@ -105,12 +105,13 @@ void BM_BillingQueryMonth(benchmark::State& state) {
     query.SetDatabase(&db);
     sqlite3* native = nullptr;
     sqlite3_open_v2(path.toUtf8().constData(), &native, SQLITE_OPEN_READONLY, nullptr);
-    double querySeconds = 0, nativeSeconds = 0;
+    double querySeconds = 0, nativeSeconds = 0, openSeconds = 0;
     qint64 querySum = 0, nativeSum = 0, selected = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
         SetBillingQuery(query, QStringLiteral("TBL"), QString(), ini, fim);
         query.Open();
+        openSeconds += Seconds(t0);
         TField& ramal = query.FieldByName(QStringLiteral("RAMAL"));
         TField& data = query.FieldByName(QStringLiteral("DATA"));
         querySum = 0;
@@ -147,6 +148,7 @@ void BM_BillingQueryMonth(benchmark::State& state) {
     state.counters["rows"] = rows;
     state.counters["selected"] = static_cast<double>(selected);
     state.counters["query_ms"] = 1000 * querySeconds / n;
+    state.counters["open_ms"] = 1000 * openSeconds / n; // the statement run and its rows taken in
     state.counters["native_ms"] = 1000 * nativeSeconds / n;
     state.counters["ratio"] = nativeSeconds > 0 ? querySeconds / nativeSeconds : 0;
 }

@@ -1,7 +1,6 @@
 #include "settings/DurableAppend.h"
 
 #include <QFile>
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -41,8 +40,10 @@ bool AppendDurably(const QString& path, const QByteArray& bytes, QString* error)
     ::close(fd);
     // A new file is found again after a crash only once its folder entry is on the disk too.
     if (!existed) {
-        const QByteArray folder =
-            QFile::encodeName(path.left(std::max<qsizetype>(1, path.lastIndexOf(u'/'))));
+        const qsizetype slash = path.lastIndexOf(u'/');
+        const QByteArray folder = QFile::encodeName(slash < 0    ? QStringLiteral(".")
+                                                    : slash == 0 ? QStringLiteral("/")
+                                                                 : path.left(slash));
         const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (dir >= 0) {
             ::fsync(dir);
