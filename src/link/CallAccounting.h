@@ -11,7 +11,10 @@ class PabxLink;
 class CallAccounting {
 public:
     virtual ~CallAccounting() = default;
-    virtual void OnCallRecord(PabxLink& link, const QByteArray& record) = 0;
+    // True when the record is safe: stored, or kept where it can be recovered (its bytes in the
+    // failed-record log), or a repeat of the record taken last. The exchange forgets a record it sees
+    // acknowledged, so a live record is acknowledged only then; false asks the exchange to repeat it.
+    virtual bool OnCallRecord(PabxLink& link, const QByteArray& record) = 0;
 };
 
 } // namespace rudavi

@@ -39,7 +39,8 @@ uint8_t ByteAt(const QByteArray& d, int i) {
 PabxDispatcher::PabxDispatcher(PabxConfig& config, StateTables& tables, TransferFlags& flags,
                                LinkServices services, QString programDir)
     : config_(config), tables_(tables), flags_(flags), services_(services),
-      programDir_(std::move(programDir)), status_(config, tables, services, programDir_) {}
+      programDir_(std::move(programDir)), status_(config, tables, services, programDir_),
+      spool_(PathOf(QStringLiteral("bilhetes.pend"))) {}
 
 QString PabxDispatcher::PathOf(const QString& fileName) const {
     return QDir(programDir_).filePath(fileName);
@@ -89,11 +90,8 @@ void PabxDispatcher::Dispatch(PabxLink& link) {
     case kCmdFacilityData:
         services_.dialogs.OnFacilityData(d);
         break;
-    case kCmdCallRecord:
-        if (flags_.billingCapture)
-            services_.accounting.OnCallRecord(link, d);
-        else
-            PendingBilhetes.push_back(d);
+    case kCmdCallRecord: // relayed by the server station: nothing to acknowledge
+        TakeCallRecord(link, d);
         break;
     case kCmdCellDetails:
         services_.dialogs.OnCellDetails(d);
@@ -334,12 +332,51 @@ bool PabxDispatcher::PatchE2pFile(const QString& fileName, const QByteArray& dat
     return true;
 }
 
+bool PabxDispatcher::DispatchCallRecord(PabxLink& link) {
+    try {
+        return TakeCallRecord(link, link.rxData);
+    } catch (const std::exception& e) {
+        qCWarning(lcDispatch) << "call record not taken:" << e.what();
+    } catch (...) {
+        qCWarning(lcDispatch) << "call record not taken";
+    }
+    return false;
+}
+
+bool PabxDispatcher::TakeCallRecord(PabxLink& link, const QByteArray& d) {
+    if (flags_.billingCapture) {
+        // Records still held go first, so that the order of the calls is kept.
+        if (!PendingBilhetes.empty()) ReplayBilhetes(link);
+        if (PendingBilhetes.empty()) return services_.accounting.OnCallRecord(link, d);
+    }
+    if (!spool_.Append(d)) return false;
+    PendingBilhetes.push_back(d);
+    return true;
+}
+
 void PabxDispatcher::ReplayBilhetes(PabxLink& link) {
     while (!PendingBilhetes.empty()) {
-        const QByteArray record = std::move(PendingBilhetes.front());
+        const QByteArray record = PendingBilhetes.front();
+        if (!services_.accounting.OnCallRecord(link, record)) {
+            qCWarning(lcDispatch) << PendingBilhetes.size() << "held call records wait for the next try";
+            return;
+        }
         PendingBilhetes.pop_front();
-        services_.accounting.OnCallRecord(link, record);
+        spool_.MarkOldestDone();
     }
+    spool_.Clear();
+}
+
+void PabxDispatcher::LoadHeldBilhetes() {
+    std::vector<QByteArray> held = spool_.Load();
+    if (!held.empty())
+        qCInfo(lcDispatch) << held.size() << "call records held by an earlier run are held again";
+    PendingBilhetes.insert(PendingBilhetes.begin(), held.begin(), held.end());
+}
+
+void PabxDispatcher::DropHeldBilhetes() {
+    PendingBilhetes.clear();
+    spool_.Clear();
 }
 
 } // namespace rudavi

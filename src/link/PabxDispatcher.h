@@ -10,6 +10,7 @@
 // through `ShellServices`, both of which defer to the event loop. Nothing thrown by a receiver leaves
 // `DispatchPabxMessage`. The continuations of those boxes refer to the dispatcher, so it lives as long
 // as the main window.
+#include "link/CallRecordSpool.h"
 #include "link/LinkServices.h"
 #include "link/PabxFrameSink.h"
 #include "link/StateTables.h"
@@ -33,6 +34,9 @@ public:
                    QString programDir);
 
     void DispatchPabxMessage(PabxLink& link) override;
+    // Command 27: taken by call accounting at once while call capture is on and nothing is held, else
+    // held (in `PendingBilhetes` and on the disk); true when the record is safe to acknowledge.
+    bool DispatchCallRecord(PabxLink& link) override;
     // The link-up's last command was answered: the status events rebuild the state tables.
     void InitStateTablesFromImage(PabxLink& link, bool redraw) override;
 
@@ -48,8 +52,14 @@ public:
                       QString* error = nullptr);
     // Command 13: one block of the configuration image read from the exchange.
     void OnE2promReadFrame(PabxLink& link);
-    // Hands the call records kept while call capture was off to call accounting, in arrival order.
+    // Hands the call records kept while call capture was off to call accounting, in arrival order. A
+    // record call accounting could not keep anywhere stays held, with those after it, for the next try.
     void ReplayBilhetes(PabxLink& link);
+    // At start-up: the call records an earlier run held and never replayed (it crashed) are held again,
+    // before any that arrive now.
+    void LoadHeldBilhetes();
+    // The held records were kept elsewhere (at close, in the failed-record log): nothing is held.
+    void DropHeldBilhetes();
 
     StatusEvents& Status() { return status_; }
 
@@ -71,6 +81,7 @@ private:
     void OnResetAnswer(PabxLink& link, const QByteArray& d);
     void OnModemIdentification(const QByteArray& d);
     void OnMessagePacket(PabxLink& link, const QByteArray& d);
+    bool TakeCallRecord(PabxLink& link, const QByteArray& d);
 
     PabxConfig& config_;
     StateTables& tables_;
@@ -78,6 +89,7 @@ private:
     LinkServices services_;
     QString programDir_;
     StatusEvents status_;
+    CallRecordSpool spool_;
 };
 
 } // namespace rudavi

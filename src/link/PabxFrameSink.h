@@ -14,9 +14,18 @@ class PabxFrameSink {
 public:
     virtual ~PabxFrameSink() = default;
 
-    // A good frame for this station (rxCommand, rxAddress, rxData of the link), already acknowledged;
+    // A good frame for this station (rxCommand, rxAddress, rxData of the link), already acknowledged
+    // (a call record goes to DispatchCallRecord instead);
     // on a client station also every command the server station relays.
     virtual void DispatchPabxMessage(PabxLink& link) = 0;
+    // A call record (command 27) for this station, not acknowledged yet: the exchange forgets a record
+    // once it sees the acknowledgement, so the link acknowledges it only when this returns true (the
+    // record is stored or kept where a crash cannot lose it) and refuses it otherwise, so that the
+    // exchange repeats it.
+    virtual bool DispatchCallRecord(PabxLink& link) {
+        DispatchPabxMessage(link);
+        return true;
+    }
     // The exchange answered command 28, the last of the link-up: the state tables are rebuilt from the
     // image; with `redraw` every view is redrawn.
     virtual void InitStateTablesFromImage(PabxLink& link, bool redraw) = 0;

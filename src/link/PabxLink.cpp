@@ -83,13 +83,19 @@ void AppendDataByte(PabxLink& link, uint8_t b) {
 }
 
 void HandleGoodFrame(PabxLink& link) {
-    SendLinkControl(link, kLinkAck);
-
     const uint8_t address = link.rxAddress;
     // The server station takes every frame until the link-up gives it its extension slot.
-    if (address == kBroadcastAddress || address == link.ownAddress ||
-        link.ownAddress == kServerStationAddress)
-        link.sink.DispatchPabxMessage(link);
+    const bool forUs = address == kBroadcastAddress || address == link.ownAddress ||
+                       link.ownAddress == kServerStationAddress;
+    if (forUs && link.rxCommand == kCmdCallRecord) {
+        // The exchange forgets a call record once it is acknowledged: the acknowledgement waits until
+        // the record is safe, and a record that could not be kept anywhere is refused and comes again.
+        const bool safe = link.sink.DispatchCallRecord(link);
+        SendLinkControl(link, safe ? kLinkAck : kLinkNak);
+    } else {
+        SendLinkControl(link, kLinkAck);
+        if (forUs) link.sink.DispatchPabxMessage(link);
+    }
 
     if (!link.host.IsSerialMaster() || link.onLine != 1) return;
     const QByteArray text = PabxMessageText(link.rxCommand, link.rxData);

@@ -96,10 +96,10 @@ void PendingServices::CloseConsoleWindows(bool keepLayout) {
     Skip("CloseConsoleWindows", keepLayout ? QStringLiteral("(layout kept)") : QString());
 }
 
-// ---- call accounting -------------------------------------------------------------------------------
+// ---- tariff programs -------------------------------------------------------------------------------
 
-void PendingServices::OnCallRecord(PabxLink&, const QByteArray&) {
-    Skip("OnCallRecord");
+void PendingServices::BroadcastToBillingClients(const QByteArray& line) {
+    Skip("BroadcastToBillingClients", QString::fromUtf8(line.trimmed()));
 }
 
 // ---- console network -------------------------------------------------------------------------------

@@ -13,7 +13,7 @@
 // main window; user-interface thread.
 #pragma once
 
-#include "link/CallAccounting.h"
+#include "billing/BillingClients.h"
 #include "link/ConsoleDialogs.h"
 #include "link/ConsoleNetwork.h"
 #include "link/ConsoleViews.h"
@@ -28,7 +28,7 @@ namespace rudavi {
 class PendingServices : public ConsoleViews,
                         public ConsoleDialogs,
                         public ConsoleWindows,
-                        public CallAccounting,
+                        public BillingClients,
                         public ConsoleNetwork,
                         public NetworkServices,
                         public BillingClientService,
@@ -65,9 +65,9 @@ public:
     bool EditFunctionKeys(std::array<int32_t, StationSettings::kFunctionKeyCount>& btts) override;
     void CloseConsoleWindows(bool keepLayout) override;
 
-    // ---- call accounting
-    // CallAccounting
-    void OnCallRecord(PabxLink& link, const QByteArray& record) override;
+    // ---- tariff programs (the billing-client service of the console network)
+    // BillingClients
+    void BroadcastToBillingClients(const QByteArray& line) override;
 
     // ---- console network
     // ConsoleNetwork

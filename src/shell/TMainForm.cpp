@@ -149,12 +149,13 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
         .flags = flags_,
     });
     transferServices_ = std::make_unique<ImageTransferServices>(*transfer_, *files_, voiceMessages_);
+    CreateCallAccounting();
     const LinkServices linkServices{
         .shell = *this,
         .views = *consoleViews_,
         .dialogs = pending_,
         .transfers = *transferServices_,
-        .accounting = pending_,
+        .accounting = *callAccounting_,
         .notices = *notices_,
         .texts = *this,
     };
@@ -443,6 +444,9 @@ void TMainForm::FormCreate() {
                              error.Number());
     }
     link_.reset();
+    // Call records an earlier run acknowledged and could not replay (it crashed) wait for the next
+    // configuration read, before any new one.
+    dispatcher_->LoadHeldBilhetes();
     // The configuration files look their texts up through the holder (the link's texts pass through
     // GetLangText below and are named in the link's own files):
     // lang-texts: GMss 22, 53
@@ -579,6 +583,7 @@ void TMainForm::FormClose() {
     formClosed_ = true;
     const int flag = link_ && (link_->onLine || !IsSerialMaster()) ? 1 : 0;
     CloseCommunication(flag);
+    LogHeldCallRecords();
     // The working images of this run: the server station's copy of the exchange's image, or a client's
     // copy of the server's image and its outgoing block file.
     if (IsSerialMaster()) {

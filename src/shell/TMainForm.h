@@ -19,6 +19,7 @@
 #include "config/ConfigFiles.h"
 #include "config/PabxConfig.h"
 #include "db/TDaoDatabase.h"
+#include "db/TDaoTable.h"
 #include "link/E2promTransferHost.h"
 #include "link/LinkHost.h"
 #include "link/LinkTexts.h"
@@ -33,6 +34,7 @@
 #include "settings/SoftKeyLayout.h"
 #include "settings/StationSettings.h"
 #include "settings/WindowLayoutSettings.h"
+#include "shell/CallAccountingLink.h"
 #include "shell/FileDialogs.h"
 #include "shell/LayoutConsoleViews.h"
 #include "shell/MainWindowCaptions.h"
@@ -265,6 +267,18 @@ public:
     TransferFlags& Flags() { return flags_; }
     TDaoDatabase& Database() { return database_; }
     PabxDispatcher& Dispatcher() { return *dispatcher_; }
+    // ---- call accounting: the billing databases the billing classes are lent (the yearly file
+    // `DBBilhete` with `BilheteT` and `BilheteQuery`, the working copy `CDatabase` with `CTable` and
+    // the billing query `CQuery`), the capture, and the operator's indication of records not stored.
+    TDaoDatabase& DBBilhete() { return dbBilhete_; }
+    TDaoTable& BilheteT() { return bilheteT_; }
+    TDaoTable& BilheteQuery() { return bilheteQuery_; }
+    TDaoDatabase& CDatabase() { return cDatabase_; }
+    TDaoTable& CTable() { return cTable_; }
+    TDaoTable& CQuery() { return cQuery_; }
+    CallRecordCapture& CallCapture() { return *callCapture_; }
+    // Shown once a record could not be stored; null before.
+    QLabel* CallRecordFailureIndication() const { return callRecordFailures_; }
     PabxLink* Link() { return link_.get(); }
     // A link object on `port` with this window as its host, the dispatcher as its frame sink and the
     // transfers behind it; on the server station the port is opened (its exception reaches the caller).
@@ -433,6 +447,11 @@ private:
     void BuildToolBar();
     void BuildSoftKeys();
     void BuildStatusBar();
+    // ---- call accounting
+    void CreateCallAccounting();
+    void ShowCallRecordFailures(int failures, bool logged);
+    // At close: the records still held go to the failed-record log.
+    void LogHeldCallRecords();
     // Each status panel as wide as the longest text it can show in its font (the file name's panel
     // keeps its own rule): the model names, "R. " and three digits, the network roles of the language,
     // the port text it holds, the clock's eight characters.
@@ -507,6 +526,17 @@ private:
     QtReplyTimer comTimer_;
     // The subsystems' services: the stand-ins, until each subsystem's own object takes its place.
     PendingServices pending_;
+    // ---- call accounting (see the accessors above)
+    TDaoDatabase dbBilhete_;
+    TDaoTable bilheteT_;
+    TDaoTable bilheteQuery_;
+    TDaoDatabase cDatabase_;
+    TDaoTable cTable_;
+    TDaoTable cQuery_;
+    std::unique_ptr<CallRecordCapture> callCapture_;
+    std::unique_ptr<CallAccountingLink> callAccounting_;
+    QLabel* callRecordFailures_ = nullptr;
+    bool callRecordLogFailed_ = false;
     QtFileDialogs qtFileDialogs_{this};
     FileDialogs* fileDialogs_ = &qtFileDialogs_;
     PasswordPrompt* passwordPrompt_ = &pending_;

@@ -108,7 +108,10 @@ public:
     }
 
     // CallAccounting
-    void OnCallRecord(PabxLink&, const QByteArray& record) override { Log("OnCallRecord " + ToHex(record)); }
+    bool OnCallRecord(PabxLink&, const QByteArray& record) override {
+        Log("OnCallRecord " + ToHex(record));
+        return callRecordsSafe;
+    }
 
     // LinkNotices: boxes are recorded; their continuations wait for the test to answer.
     void ShowInformation(const QString& text, const QString& caption, std::function<void()> closed) override {
@@ -136,6 +139,7 @@ public:
     bool popUp = true;
     bool failSave = false;
     bool throwOnFacilityData = false;
+    bool callRecordsSafe = true; // what call accounting answers for each record
     std::vector<std::function<void()>> pendingClosed;
     std::vector<std::function<void(bool)>> pendingQuestions;
 

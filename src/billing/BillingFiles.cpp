@@ -1,0 +1,44 @@
+#include "billing/BillingFiles.h"
+
+#include "db/TFieldDefs.h"
+#include "db/TIndexDefs.h"
+
+#include <QLocale>
+
+namespace rudavi {
+
+QString SystemLongMonthName(int month) {
+    return QLocale::system().monthName(month, QLocale::LongFormat);
+}
+
+QString BillingFileName(const QDate& today, bool modem) {
+    return QStringLiteral("%1%2.mdb")
+        .arg(QChar(modem ? u'M' : u'B'))
+        .arg(today.year(), 4, 10, QLatin1Char('0'));
+}
+
+QString BillingTableName(const QDate& today, bool modem, uint32_t remoteIdByte,
+                         const MonthNameProvider& monthName) {
+    if (modem)
+        return QStringLiteral("M%1D%2")
+            .arg(remoteIdByte, 2, 10, QLatin1Char('0'))
+            .arg(today.month(), 2, 10, QLatin1Char('0'));
+    return monthName ? monthName(today.month()) : SystemLongMonthName(today.month());
+}
+
+void AddBillingFieldDefs(TFieldDefs& fields) {
+    fields.Add(QStringLiteral("FLAG"), ftString, 8);
+    fields.Add(QStringLiteral("RAMAL"), ftString, 3);
+    fields.Add(QStringLiteral("TRONCO"), ftString, 2);
+    fields.Add(QStringLiteral("DATA"), ftDateTime);
+    fields.Add(QStringLiteral("DURACAO"), ftDateTime);
+    fields.Add(QStringLiteral("TEMPO"), ftSmallint);
+    fields.Add(QStringLiteral("NUMERO"), ftString, 20);
+    fields.Add(QStringLiteral("CONTA"), ftString, 3);
+}
+
+void AddBillingIndexDefs(TIndexDefs& indexes) {
+    indexes.Add(QStringLiteral("DATA"), QStringLiteral("DATA"), 0);
+}
+
+} // namespace rudavi

@@ -1,0 +1,36 @@
+// Names and shape of the billing files. One SQLite file per calendar year in the program folder, one
+// table per month:
+//   serial or network link   "B%04d.mdb"   table: the long month name of the system's locale
+//   link through the modem   "M%04d.mdb"   table: "M%02dD%02d" with the modem station's identification
+//                                          byte (255 until command 51 gave one) and the month 1..12
+// Year and month are those of the PC clock when a record is processed, not those of the call. QtCore
+// only; any thread.
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+namespace rudavi {
+
+class TFieldDefs;
+class TIndexDefs;
+
+// The long name of month 1..12 in the system's language.
+using MonthNameProvider = std::function<QString(int month)>;
+// The system locale's long month names.
+QString SystemLongMonthName(int month);
+
+QString BillingFileName(const QDate& today, bool modem);
+QString BillingTableName(const QDate& today, bool modem, uint32_t remoteIdByte,
+                         const MonthNameProvider& monthName);
+
+// The eight fields of a call record, in their stored order: FLAG text 8, RAMAL text 3, TRONCO text 2,
+// DATA date-time, DURACAO date-time, TEMPO small integer, NUMERO text 20, CONTA text 3; none required.
+void AddBillingFieldDefs(TFieldDefs& fields);
+// Every billing table is read by date (the views select a period of DATA): the index that makes that a
+// search instead of a scan of the month.
+void AddBillingIndexDefs(TIndexDefs& indexes);
+
+} // namespace rudavi

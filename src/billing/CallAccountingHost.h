@@ -1,0 +1,40 @@
+// CallAccountingHost: what call capture needs of the main window, handed over once when the main window
+// builds its call-accounting object: the clock, the system's month names, the state of the link that
+// names the billing files, the language texts of call accounting and the operator's indication of
+// records that could not be stored. Tests give a fixed clock and record the rest.
+//
+// Called from inside the byte-receive path: `ShowFailure` must not open a box or draw at once; the main
+// window defers it to the event loop.
+#pragma once
+
+#include "billing/BillingFiles.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+namespace rudavi {
+
+// Texts of section [Bilhetagem] of the language file.
+constexpr int kTextNightServiceLabel = 21; // shown in night-service lines in place of a number
+constexpr int kTextRecordsNotStored = 22;  // "%1" records since start kept only in log.txt
+constexpr int kTextRecordsNotLogged = 23;  // "%1" records since start; log.txt could not be written
+
+struct CallAccountingHost {
+    std::function<QDateTime()> Now;
+    MonthNameProvider LongMonthName;
+    // The link runs through the modem: the "M" files.
+    std::function<bool()> ModemMode;
+    // First data byte of the last command 51; 255 until one came.
+    std::function<uint32_t()> RemoteIdByte;
+    // Text `number` of section [Bilhetagem].
+    std::function<QString(int number)> Text;
+    // A record was not stored: `failures` since the start, `logged` false when "log.txt" failed too.
+    std::function<void(int failures, bool logged)> ShowFailure;
+    // One line for the error output (stderr when not given), without its line end.
+    std::function<void(const QByteArray& line)> ErrorOutput;
+};
+
+} // namespace rudavi

@@ -1,0 +1,15 @@
+#include "billing/CallRecordLog.h"
+
+namespace rudavi {
+
+QByteArray FailedCallRecordLine(const QByteArray& payload) {
+    QByteArray line("Bilhete :");
+    for (const char byte : payload) {
+        line += ' ';
+        line += QByteArray(1, byte).toHex().toUpper();
+    }
+    line += " \r\n";
+    return line;
+}
+
+} // namespace rudavi

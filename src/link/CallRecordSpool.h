@@ -1,0 +1,42 @@
+// CallRecordSpool: the call records held while call capture is off (before the configuration read that
+// follows every link start), kept on the disk as well as in `PendingBilhetes`. The exchange forgets a
+// record once it is acknowledged, and a held record is acknowledged when it arrives: a crash or a quit
+// before the replay must not lose it.
+//
+// The file "bilhetes.pend" in the program folder holds one line per record, "H" and the bytes in hex
+// ("H 4A 0C FF ...\n"); a record is acknowledged only once its line is on the disk. When call accounting
+// has taken a record, its "H" becomes "D" on the disk; when nothing is held any more the file goes. A
+// start after a crash holds again every "H" line in order; a torn last line (the crash came while it was
+// written, so it was never acknowledged) is cut off.
+//
+// Owned by the command dispatcher. POSIX and QtCore; user-interface thread.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <deque>
+#include <vector>
+
+namespace rudavi {
+
+class CallRecordSpool {
+public:
+    explicit CallRecordSpool(QString path) : path_(std::move(path)) {}
+
+    // Appends a held record and waits until it is on the disk; false (logged) when it could not be.
+    bool Append(const QByteArray& payload);
+    // The records an earlier run left held, oldest first; they are held by this run from now on.
+    std::vector<QByteArray> Load();
+    // The oldest held record was taken by call accounting.
+    void MarkOldestDone();
+    // Nothing is held any more.
+    void Clear();
+
+    const QString& Path() const { return path_; }
+
+private:
+    QString path_;
+    std::deque<qint64> heldOffsets_; // where the held lines start, oldest first
+};
+
+} // namespace rudavi

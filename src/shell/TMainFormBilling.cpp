@@ -1,0 +1,81 @@
+// The main window's call-accounting part: the capture of the exchange's call records, wired to the
+// window's clock, link state and language texts, and the operator's indication of records that could
+// not be stored.
+#include "billing/BillingFiles.h"
+#include "billing/CallRecordLog.h"
+#include "link/PabxDispatcher.h"
+#include "settings/DurableAppend.h"
+#include "shell/TMainForm.h"
+
+#include <QDateTime>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QStatusBar>
+
+Q_LOGGING_CATEGORY(lcBilling, "rudavi.billing")
+
+namespace rudavi {
+
+void TMainForm::CreateCallAccounting() {
+    bilheteT_.SetDatabase(&dbBilhete_);
+    bilheteQuery_.SetDatabase(&dbBilhete_);
+    cTable_.SetDatabase(&cDatabase_);
+    cQuery_.SetDatabase(&cDatabase_);
+    cQuery_.SetSortedByLine(0, QStringLiteral("[DATA] ASC"));
+    CallAccountingHost host{
+        .Now = [] { return QDateTime::currentDateTime(); },
+        .LongMonthName = SystemLongMonthName,
+        .ModemMode = [this] { return ModemMode(); },
+        .RemoteIdByte = [this] { return dispatcher_ ? dispatcher_->command51Byte : 255u; },
+        // lang-texts: Bilhetagem 21
+        .Text =
+            [this](int number) {
+                return langText_ ? langText_->GetLangText(number, LangSection::Bilhetagem) : QString();
+            },
+        // The receive path goes on at once; the indication is drawn from the event loop.
+        .ShowFailure =
+            [this](int failures, bool logged) {
+                QMetaObject::invokeMethod(
+                    this, [this, failures, logged] { ShowCallRecordFailures(failures, logged); },
+                    Qt::QueuedConnection);
+            },
+        .ErrorOutput = {},
+    };
+    callCapture_ = std::make_unique<CallRecordCapture>(config_, settings_, folder_.Root(), dbBilhete_,
+                                                       bilheteT_, pending_, std::move(host));
+    callAccounting_ = std::make_unique<CallAccountingLink>(*callCapture_);
+}
+
+void TMainForm::ShowCallRecordFailures(int failures, bool logged) {
+    if (!logged) callRecordLogFailed_ = true;
+    if (!callRecordFailures_) {
+        callRecordFailures_ = new QLabel(statusBar());
+        callRecordFailures_->setObjectName(QStringLiteral("CallRecordFailures"));
+        callRecordFailures_->setFrameShape(QFrame::Panel);
+        callRecordFailures_->setFrameShadow(QFrame::Sunken);
+        statusBar()->addPermanentWidget(callRecordFailures_);
+    }
+    // lang-texts: Bilhetagem 22, 23
+    const int text = callRecordLogFailed_ ? 23 : 22;
+    callRecordFailures_->setText(langText_->GetLangText(text, LangSection::Bilhetagem).arg(failures));
+    callRecordFailures_->setVisible(true);
+}
+
+void TMainForm::LogHeldCallRecords() {
+    std::deque<QByteArray>& held = dispatcher_->PendingBilhetes;
+    if (held.empty()) return;
+    const QString log = folder_.FilePath(QStringLiteral("log.txt"));
+    QByteArray lines;
+    for (const QByteArray& record : held) lines += FailedCallRecordLine(record);
+    QString error;
+    if (!AppendDurably(log, lines, &error)) {
+        // They stay held on the disk; the next start holds them again.
+        qCWarning(lcBilling).noquote()
+            << held.size() << "held call records kept for the next start:" << error;
+        return;
+    }
+    qCInfo(lcBilling) << held.size() << "held call records written to log.txt at close";
+    dispatcher_->DropHeldBilhetes();
+}
+
+} // namespace rudavi

@@ -1,0 +1,484 @@
+#include "billing/BillingFiles.h"
+#include "billing/BillingTestSupport.h"
+#include "link/DispatcherFixture.h"
+#include "shell/CallAccountingLink.h"
+#include "support/PtyPair.h"
+
+#include "support/BillingTable.h"
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace rudavi::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+// Outgoing call of extension 201 on trunk 3, 05/03/2009 14:07, 00:02:09, to 132.
+const char kA[] = "00 01 03 FF 05 03 09 0E 07 00 02 09 00";
+// Incoming call of 212 on trunk 1 with account code 7.
+const char kB[] = "0A 0C 01 07 05 03 09 0F 00 00 00 30 05";
+
+const std::string kRowA = "--------|201|3|2009-03-05 14:07:00|1899-12-30 00:02:09|0|132|---";
+const std::string kRowB = "----X-X-|212|1|2009-03-05 15:00:00|1899-12-30 00:00:48|5|55|007";
+
+TEST(CaptureTest, RepeatsOfTheLastRecordAreIgnoredUntilAnotherComes) {
+    CaptureFixture f;
+    const QByteArray a = Payload(kA, "21 03"), b = Payload(kB, "55");
+    EXPECT_TRUE(f.Take(a));
+    EXPECT_TRUE(f.Take(a));
+    EXPECT_THAT(f.Rows("B2009.mdb", "Marco"), ElementsAre(kRowA));
+    ASSERT_EQ(f.clients.lines.size(), 1u);
+    EXPECT_EQ(f.clients.lines[0], " 201  3     05/03/2009 14:07 00:02:09        132\n");
+    EXPECT_TRUE(f.Take(b));
+    EXPECT_TRUE(f.Take(a));
+    EXPECT_THAT(f.Rows("B2009.mdb", "Marco"), ElementsAre(kRowA, kRowB, kRowA));
+    // A new link object starts with no memory: the first record is never taken for a repeat.
+    f.lastBilhete.clear();
+    EXPECT_TRUE(f.Take(a));
+    EXPECT_EQ(f.Rows("B2009.mdb", "Marco").size(), 4u);
+    EXPECT_EQ(f.clients.lines.size(), 4u);
+    EXPECT_FALSE(QFile::exists(f.Path("log.txt")));
+    EXPECT_THAT(f.failures, IsEmpty());
+    // The file stays connected after a record, the table closed.
+    f.Take(b);
+    EXPECT_TRUE(f.dbBilhete.Connected());
+    EXPECT_FALSE(f.bilheteT.Active());
+}
+
+struct BadRecordCase {
+    const char* name;
+    QByteArray payload;
+    const char* logLine;
+};
+
+class BadRecordTest : public ::testing::TestWithParam<BadRecordCase> {};
+
+TEST_P(BadRecordTest, IsLoggedInItsBytesAndTheNextIsStored) {
+    CaptureFixture f;
+    EXPECT_TRUE(f.Take(GetParam().payload)); // safe: its bytes are in the log
+    EXPECT_EQ(f.FileBytes("log.txt"), QByteArray(GetParam().logLine));
+    EXPECT_THAT(f.clients.lines, IsEmpty());
+    ASSERT_EQ(f.failures.size(), 1u);
+    EXPECT_EQ(f.failures[0], std::make_pair(1, true));
+    ASSERT_EQ(f.errorLines.size(), 1u);
+    EXPECT_TRUE(f.errorLines[0].contains(QByteArray(GetParam().logLine).trimmed()))
+        << f.errorLines[0].toStdString();
+    // An identical repeat is the exchange's: ignored.
+    EXPECT_TRUE(f.Take(GetParam().payload));
+    EXPECT_EQ(f.failures.size(), 1u);
+    EXPECT_TRUE(f.Take(Payload(kA, "21 03")));
+    EXPECT_THAT(f.Rows("B2009.mdb", "Marco"), ElementsAre(kRowA));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FailedRecords, BadRecordTest,
+    ::testing::Values(
+        BadRecordCase{"TwentyTwoBytes",
+                      Hex("01 2A FF 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"),
+                      "Bilhete : 01 2A FF 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 \r\n"},
+        BadRecordCase{"MonthThirteen", Payload("00 01 03 FF 05 0D 09 0E 07 00 02 09 00"),
+                      "Bilhete : 00 01 03 FF 05 0D 09 0E 07 00 02 09 00 00 00 00 00 00 00 00 00 00 00 \r\n"},
+        BadRecordCase{"HourTwentyFour", Payload("00 01 03 FF 05 03 09 18 07 00 02 09 00"),
+                      "Bilhete : 00 01 03 FF 05 03 09 18 07 00 02 09 00 00 00 00 00 00 00 00 00 00 00 \r\n"},
+        BadRecordCase{"DurationOfADay", Payload("00 01 03 FF 05 03 09 0E 07 18 00 00 00"),
+                      "Bilhete : 00 01 03 FF 05 03 09 0E 07 18 00 00 00 00 00 00 00 00 00 00 00 00 00 \r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CaptureTest, StorageOffWritesNoFileButSendsTheLine) {
+    CaptureFixture f;
+    f.settings.Bilhet = false;
+    EXPECT_TRUE(f.Take(Payload(kA, "21 03")));
+    EXPECT_FALSE(QFile::exists(f.Path("B2009.mdb")));
+    ASSERT_EQ(f.clients.lines.size(), 1u);
+    EXPECT_TRUE(f.clients.lines[0].endsWith(" 132\n"));
+    EXPECT_FALSE(f.dbBilhete.Connected());
+}
+
+TEST(CaptureTest, FileAndTableFollowTheClockNotTheCall) {
+    CaptureFixture f;
+    f.now = QDateTime(QDate(2010, 1, 1), QTime(0, 3));
+    EXPECT_TRUE(f.Take(Payload("00 01 03 FF 1F 0C 09 17 3A 00 02 09 00", "21 03")));
+    EXPECT_THAT(f.Rows("B2010.mdb", "Janeiro"),
+                ElementsAre("--------|201|3|2009-12-31 23:58:00|1899-12-30 00:02:09|0|132|---"));
+    EXPECT_FALSE(QFile::exists(f.Path("B2009.mdb")));
+    // Through the modem, before the modem station identified itself.
+    f.modem = true;
+    EXPECT_TRUE(f.Take(Payload(kA, "21 03")));
+    EXPECT_THAT(f.Rows("M2010.mdb", "M255D01"), ElementsAre(kRowA));
+    f.remoteId = 7;
+    f.now = QDateTime(QDate(2010, 11, 30), QTime(9, 0));
+    EXPECT_TRUE(f.Take(Payload(kB, "55")));
+    EXPECT_THAT(f.Rows("M2010.mdb", "M07D11"), ElementsAre(kRowB));
+}
+
+TEST(CaptureTest, TheMonthTableHasTheEightFieldsInOrderAndAnIndexOnTheDate) {
+    CaptureFixture f;
+    f.Take(Payload(kA, "21 03"));
+    std::vector<std::string> columns;
+    for (const DaoColumnInfo& c : f.dbBilhete.TableColumns(QStringLiteral("Marco")))
+        columns.push_back(
+            QStringLiteral("%1 %2%3")
+                .arg(c.Name, c.DeclaredType, c.Required ? QStringLiteral(" required") : QString())
+                .toStdString());
+    EXPECT_THAT(columns,
+                ElementsAre("FLAG TEXT(8)", "RAMAL TEXT(3)", "TRONCO TEXT(2)", "DATA DATETIME",
+                            "DURACAO DATETIME", "TEMPO SMALLINT", "NUMERO TEXT(20)", "CONTA TEXT(3)"));
+    bool dateIndex = false;
+    for (const DaoIndexInfo& index : f.dbBilhete.TableIndexes(QStringLiteral("Marco")))
+        dateIndex = dateIndex || index.Fields == QStringList{QStringLiteral("DATA")};
+    EXPECT_TRUE(dateIndex);
+}
+
+TEST(CaptureTest, AMonthTableNamedInAnotherCaseIsTheSameTable) {
+    CaptureFixture f;
+    {
+        TDaoDatabase db;
+        db.CreateMdbFile(f.Path("B2009.mdb"));
+        db.SetDatabase(f.Path("B2009.mdb"));
+        db.SetConnected(true);
+        CreateBillingTable(db, QStringLiteral("MARCO"));
+    }
+    EXPECT_TRUE(f.Take(Payload(kA, "21 03")));
+    EXPECT_THAT(f.failures, IsEmpty());
+    EXPECT_THAT(f.Rows("B2009.mdb", "MARCO"), ElementsAre(kRowA));
+}
+
+TEST(CaptureTest, NamesAreResolvedInTheProgramFolderNotTheCurrentOne) {
+    CaptureFixture f;
+    QTemporaryDir elsewhere;
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(elsewhere.path());
+    EXPECT_TRUE(f.Take(Payload(kA, "21 03")));
+    EXPECT_TRUE(f.Take(Payload(kB, "55")));
+    QDir::setCurrent(before);
+    EXPECT_THAT(f.Rows("B2009.mdb", "Marco"), ElementsAre(kRowA, kRowB));
+    EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
+}
+
+TEST(CaptureFaultTest, NothingWritableRefusesTheRecordAndTheRepeatIsStoredLater) {
+    CaptureFixture f;
+    // A folder where each file should be: neither can be opened for writing (also not by root).
+    ASSERT_TRUE(QDir(f.dir.path()).mkdir(QStringLiteral("B2009.mdb")));
+    ASSERT_TRUE(QDir(f.dir.path()).mkdir(QStringLiteral("log.txt")));
+    const QByteArray a = Payload(kA, "21 03");
+    EXPECT_FALSE(f.Take(a));
+    EXPECT_TRUE(f.lastBilhete.isEmpty()); // the repeat will be taken
+    ASSERT_EQ(f.failures.size(), 1u);
+    EXPECT_EQ(f.failures[0], std::make_pair(1, false));
+    ASSERT_EQ(f.errorLines.size(), 1u);
+    EXPECT_TRUE(f.errorLines[0].contains(
+        "Bilhete : 00 01 03 FF 05 03 09 0E 07 00 02 09 00 21 03 00 00 00 00 00 00 00 00"));
+    EXPECT_TRUE(f.errorLines[0].contains("log.txt not written"));
+    EXPECT_THAT(f.clients.lines, IsEmpty());
+
+    // The fault mended, the exchange repeats the record: stored once.
+    ASSERT_TRUE(QDir(f.dir.path()).rmdir(QStringLiteral("B2009.mdb")));
+    ASSERT_TRUE(QDir(f.dir.path()).rmdir(QStringLiteral("log.txt")));
+    EXPECT_TRUE(f.Take(a));
+    EXPECT_TRUE(f.Take(a));
+    EXPECT_THAT(f.Rows("B2009.mdb", "Marco"), ElementsAre(kRowA));
+    EXPECT_EQ(f.failures.size(), 1u);
+}
+
+TEST(CaptureFaultTest, OnlyTheBillingFileFailingKeepsTheRecordInTheLog) {
+    CaptureFixture f;
+    ASSERT_TRUE(QDir(f.dir.path()).mkdir(QStringLiteral("B2009.mdb")));
+    EXPECT_TRUE(f.Take(Payload(kA, "21 03")));
+    EXPECT_EQ(f.FileBytes("log.txt"),
+              "Bilhete : 00 01 03 FF 05 03 09 0E 07 00 02 09 00 21 03 00 00 00 00 00 00 00 00 \r\n");
+    EXPECT_EQ(f.failures, (std::vector<std::pair<int, bool>>{{1, true}}));
+    ASSERT_TRUE(QDir(f.dir.path()).rmdir(QStringLiteral("B2009.mdb")));
+    EXPECT_TRUE(f.Take(Payload(kB, "55")));
+    EXPECT_THAT(f.Rows("B2009.mdb", "Marco"), ElementsAre(kRowB));
+}
+
+// ---- through the link ------------------------------------------------------------------------------
+
+// Call accounting as the main window wires it, noting in the link's event log when a record is safe.
+class NotingAccounting : public CallAccounting {
+public:
+    NotingAccounting(CallRecordCapture& capture, EventLog& log) : inner_(capture), log_(log) {}
+    bool OnCallRecord(PabxLink& link, const QByteArray& record) override {
+        const bool safe = inner_.OnCallRecord(link, record);
+        log_.push_back((safe ? "safe " : "unsafe ") + ToHex(record.left(2)));
+        return safe;
+    }
+
+private:
+    CallAccountingLink inner_;
+    EventLog& log_;
+};
+
+struct LinkCapture {
+    DispatcherFixture f;
+    CaptureFixture c;
+    NotingAccounting accounting{*c.capture, f.host.log};
+
+    explicit LinkCapture(const QString& folder = {}) : c(folder) { Rewire(); }
+    // A new dispatcher (as at a new start of the program) on the capture's folder, and a new link.
+    void Rewire() {
+        RecordingLinkServices& s = f.services;
+        f.link.reset();
+        f.dispatcher = std::make_unique<PabxDispatcher>(f.config, f.tables, f.flags,
+                                                        LinkServices{s, s, s, s, accounting, s, s}, c.folder);
+        f.link = std::make_unique<PabxLink>(f.host, *f.dispatcher, f.services, &f.port, kServerStationAddress,
+                                            false);
+        f.link->onLine = 1;
+        f.services.currentLink = f.link.get();
+    }
+    void Send(const QByteArray& payload) {
+        f.exchange.SendFrame(27, 255, payload);
+        f.Pump();
+    }
+    std::vector<std::string> Events() {
+        std::vector<std::string> events;
+        for (const std::string& e : f.host.log) {
+            if (e.rfind("safe", 0) == 0 || e.rfind("unsafe", 0) == 0) events.push_back(e);
+            if (e == "write FB") events.push_back("ACK");
+            if (e == "write FC") events.push_back("NAK");
+        }
+        f.host.log.clear();
+        return events;
+    }
+};
+
+QByteArray Numbered(int n) {
+    return Payload(
+        QStringLiteral("00 01 03 FF 05 03 09 0E %1 00 02 09 00").arg(n, 2, 16, QLatin1Char('0')).toLatin1());
+}
+
+TEST(CaptureThroughLinkTest, HeldRecordsAreStoredInOrderBeforeALiveOne) {
+    LinkCapture t;
+    for (int n = 1; n <= 3; ++n) t.Send(Numbered(n));
+    // Held while the configuration is read: acknowledged once on the disk, not stored yet.
+    EXPECT_THAT(t.Events(), ElementsAre("ACK", "ACK", "ACK"));
+    EXPECT_EQ(t.f.dispatcher->PendingBilhetes.size(), 3u);
+    EXPECT_TRUE(QFile::exists(t.c.Path("bilhetes.pend")));
+    EXPECT_FALSE(QFile::exists(t.c.Path("B2009.mdb")));
+
+    t.f.flags.billingCapture = 1;
+    t.f.dispatcher->ReplayBilhetes(*t.f.link);
+    t.Send(Numbered(4));
+    // The live record is acknowledged after it is stored.
+    EXPECT_THAT(t.Events(), ElementsAre("safe 00 01", "safe 00 01", "safe 00 01", "safe 00 01", "ACK"));
+    std::vector<std::string> minutes;
+    for (const std::string& row : t.c.Rows("B2009.mdb", "Marco")) minutes.push_back(row.substr(26, 5));
+    EXPECT_THAT(minutes, ElementsAre("14:01", "14:02", "14:03", "14:04"));
+    EXPECT_FALSE(QFile::exists(t.c.Path("bilhetes.pend")));
+    EXPECT_EQ(t.c.clients.lines.size(), 4u);
+}
+
+TEST(CaptureThroughLinkTest, ALiveRecordWhileRecordsAreHeldComesAfterThem) {
+    LinkCapture t;
+    t.Send(Numbered(1));
+    t.Send(Numbered(2));
+    t.f.flags.billingCapture = 1; // no replay yet
+    t.Send(Numbered(3));
+    std::vector<std::string> minutes;
+    for (const std::string& row : t.c.Rows("B2009.mdb", "Marco")) minutes.push_back(row.substr(26, 5));
+    EXPECT_THAT(minutes, ElementsAre("14:01", "14:02", "14:03"));
+    EXPECT_TRUE(t.f.dispatcher->PendingBilhetes.empty());
+}
+
+TEST(CaptureThroughLinkTest, ARecordKeptNowhereIsRefusedAndTheRepeatIsStored) {
+    LinkCapture t;
+    t.f.flags.billingCapture = 1;
+    ASSERT_TRUE(QDir(t.c.folder).mkdir(QStringLiteral("B2009.mdb")));
+    ASSERT_TRUE(QDir(t.c.folder).mkdir(QStringLiteral("log.txt")));
+    t.Send(Numbered(1));
+    EXPECT_THAT(t.Events(), ElementsAre("unsafe 00 01", "NAK"));
+    ASSERT_TRUE(QDir(t.c.folder).rmdir(QStringLiteral("B2009.mdb")));
+    ASSERT_TRUE(QDir(t.c.folder).rmdir(QStringLiteral("log.txt")));
+    t.Send(Numbered(1)); // the exchange repeats what it saw refused
+    EXPECT_THAT(t.Events(), ElementsAre("safe 00 01", "ACK"));
+    EXPECT_EQ(t.c.Rows("B2009.mdb", "Marco").size(), 1u);
+}
+
+TEST(CaptureThroughLinkTest, AHeldRecordThatCannotBeKeptIsRefused) {
+    LinkCapture t;
+    ASSERT_TRUE(QDir(t.c.folder).mkdir(QStringLiteral("bilhetes.pend")));
+    t.Send(Numbered(1));
+    EXPECT_THAT(t.Events(), ElementsAre("NAK"));
+    EXPECT_TRUE(t.f.dispatcher->PendingBilhetes.empty());
+}
+
+TEST(CaptureThroughLinkTest, RecordsHeldByARunThatDiedAreHeldAgainAtTheNextStart) {
+    LinkCapture t;
+    t.Send(Numbered(1));
+    t.Send(Numbered(2));
+    t.f.flags.billingCapture = 1;
+    // The first is taken, then the program dies before the second.
+    t.f.dispatcher->PendingBilhetes.pop_back();
+    t.f.dispatcher->ReplayBilhetes(*t.f.link);
+    t.f.flags.billingCapture = 0;
+    {
+        QFile spool(t.c.Path("bilhetes.pend"));
+        ASSERT_FALSE(spool.exists()); // all taken
+    }
+    t.Send(Numbered(3));
+    t.Send(Numbered(4));
+    // A line torn by the crash was never acknowledged.
+    {
+        QFile spool(t.c.Path("bilhetes.pend"));
+        ASSERT_TRUE(spool.open(QIODevice::Append));
+        spool.write("H 00 01 0");
+    }
+    t.Rewire();
+    EXPECT_TRUE(t.f.dispatcher->PendingBilhetes.empty());
+    t.f.dispatcher->LoadHeldBilhetes();
+    ASSERT_EQ(t.f.dispatcher->PendingBilhetes.size(), 2u);
+    EXPECT_EQ(t.f.dispatcher->PendingBilhetes[0], Numbered(3));
+    EXPECT_EQ(t.f.dispatcher->PendingBilhetes[1], Numbered(4));
+    t.f.flags.billingCapture = 1;
+    t.f.dispatcher->ReplayBilhetes(*t.f.link);
+    std::vector<std::string> minutes;
+    for (const std::string& row : t.c.Rows("B2009.mdb", "Marco")) minutes.push_back(row.substr(26, 5));
+    EXPECT_THAT(minutes, ElementsAre("14:01", "14:03", "14:04"));
+    EXPECT_FALSE(QFile::exists(t.c.Path("bilhetes.pend")));
+}
+
+// ---- a program killed around the acknowledgement ------------------------------------------------------
+
+// The line as the program sees it: the slave side of a pseudo-terminal.
+class PtyPort : public LinkPort {
+public:
+    explicit PtyPort(int fd) : fd_(fd) {}
+    bool IsOpen() const override { return true; }
+    void Open() override {}
+    void ClearBuffers() override {}
+    int ReadBytes(uint8_t*, int) override { return 0; }
+    void WriteBytes(const QByteArray& bytes) override {
+        for (qsizetype done = 0; done < bytes.size();) {
+            const ssize_t n =
+                ::write(fd_, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+            if (n > 0) done += n;
+        }
+    }
+
+private:
+    int fd_;
+};
+
+enum class StopAt { Never, BeforeTaking, AfterSafe };
+
+// Call accounting that tells the test where it is and waits there to be killed.
+class StoppingAccounting : public CallAccounting {
+public:
+    StoppingAccounting(CallRecordCapture& capture, StopAt stop, int notifyFd)
+        : inner_(capture), stop_(stop), notifyFd_(notifyFd) {}
+    bool OnCallRecord(PabxLink& link, const QByteArray& record) override {
+        if (stop_ == StopAt::BeforeTaking) WaitForTheEnd();
+        const bool safe = inner_.OnCallRecord(link, record);
+        if (stop_ == StopAt::AfterSafe) WaitForTheEnd();
+        return safe;
+    }
+
+private:
+    void WaitForTheEnd() {
+        (void)!::write(notifyFd_, "!", 1);
+        for (;;) ::pause();
+    }
+    CallAccountingLink inner_;
+    StopAt stop_;
+    int notifyFd_;
+};
+
+// The program's side, in a child process: link, dispatcher and capture on the line, in `folder`, until
+// it is killed.
+[[noreturn]] void RunProgram(const QString& folder, int lineFd, StopAt stop, bool captureOn, int notifyFd) {
+    CaptureFixture c(folder);
+    DispatcherFixture f;
+    StoppingAccounting accounting(*c.capture, stop, notifyFd);
+    RecordingLinkServices& s = f.services;
+    PabxDispatcher dispatcher(f.config, f.tables, f.flags, LinkServices{s, s, s, s, accounting, s, s},
+                              folder);
+    dispatcher.LoadHeldBilhetes();
+    f.flags.billingCapture = captureOn ? 1 : 0;
+    PtyPort port(lineFd);
+    PabxLink link(f.host, dispatcher, f.services, &port, kServerStationAddress, false);
+    link.onLine = 1;
+    for (;;) {
+        pollfd p{lineFd, POLLIN, 0};
+        ::poll(&p, 1, -1);
+        uint8_t buffer[64];
+        const ssize_t n = ::read(lineFd, buffer, sizeof buffer);
+        for (ssize_t i = 0; i < n; ++i) ReceiveLinkByte(link, buffer[i]);
+    }
+}
+
+struct CrashCase {
+    const char* name;
+    bool captureOn;
+    StopAt stop;
+    bool acknowledged; // killed after the acknowledgement went out
+};
+
+class KilledProgramTest : public ::testing::TestWithParam<CrashCase> {};
+
+TEST_P(KilledProgramTest, EveryAcknowledgedRecordIsFoundOnceAtTheNextStart) {
+    const CrashCase& k = GetParam();
+    QTemporaryDir folder;
+    const QByteArray record = Numbered(7);
+    {
+        PtyPair line;
+        const int slave = line.OpenSlave();
+        int notify[2];
+        ASSERT_EQ(::pipe(notify), 0);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(notify[0]);
+            RunProgram(folder.path(), slave, k.stop, k.captureOn, notify[1]);
+        }
+        ::close(notify[1]);
+        FakeExchange exchange([&line](const QByteArray& bytes) { line.Write(bytes); });
+        exchange.SendFrame(27, 255, record);
+        if (k.acknowledged) {
+            // Killed as soon as the acknowledgement is on the line.
+            EXPECT_EQ(ToHex(line.Read(2, 20000)), "FB FE");
+        } else {
+            pollfd p{notify[0], POLLIN, 0};
+            ASSERT_EQ(::poll(&p, 1, 20000), 1) << "the program never reached the point to be killed at";
+        }
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status));
+        ::close(notify[0]);
+        if (!k.acknowledged) EXPECT_EQ(line.ReadAvailable(), QByteArray()); // no acknowledgement went out
+    }
+
+    // The next start: held records are held again and replayed after the configuration read.
+    LinkCapture next(folder.path());
+    next.f.dispatcher->LoadHeldBilhetes();
+    next.f.flags.billingCapture = 1;
+    next.f.dispatcher->ReplayBilhetes(*next.f.link);
+    const std::vector<std::string> rows = next.c.Rows("B2009.mdb", "Marco");
+    const QByteArray log = next.c.FileBytes("log.txt");
+    if (k.acknowledged) {
+        EXPECT_EQ(rows.size() + log.count("Bilhete :"), 1u);
+    } else {
+        // Not acknowledged: the exchange sends it again, and it is kept then.
+        EXPECT_LE(rows.size(), 1u);
+        next.Send(record);
+        EXPECT_GE(next.c.Rows("B2009.mdb", "Marco").size(), 1u);
+    }
+    EXPECT_FALSE(QFile::exists(next.c.Path("bilhetes.pend")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CallRecords, KilledProgramTest,
+    ::testing::Values(CrashCase{"CapturingBeforeTheRecordIsTaken", true, StopAt::BeforeTaking, false},
+                      CrashCase{"CapturingStoredButNotAcknowledged", true, StopAt::AfterSafe, false},
+                      CrashCase{"CapturingAfterTheAcknowledgement", true, StopAt::Never, true},
+                      CrashCase{"HoldingAfterTheAcknowledgement", false, StopAt::Never, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace rudavi::test
