@@ -20,9 +20,6 @@ public:
     virtual void RefreshFunctionKeys() = 0;
     // The function-key form (`TPrgTecla`) shown modally on `btts`; false when the user cancelled.
     virtual bool EditFunctionKeys(std::array<int32_t, StationSettings::kFunctionKeyCount>& btts) = 0;
-    // The link closes: the console's windows close; with `keepLayout` their layout is kept for the
-    // next link-up.
-    virtual void CloseConsoleWindows(bool keepLayout) = 0;
 };
 
 } // namespace rudavi

@@ -35,16 +35,10 @@ public:
     virtual void CloseConsoleClient() = 0;
     // The link closes on a client station: the server station is told, and the client socket closes.
     virtual void LeaveConsoleServer() = 0;
-    // "Restaura Tela" on a client station: the server station is asked for the exchange's state again.
-    virtual void AskServerToRefresh() = 0;
 
     // The link's service menus were set up with the exchange's third service flag clear: the
     // network's services stop.
     virtual void DropNetworkServices() = 0;
-
-    // Opens the network database exclusively with the login question and shows the station table
-    // (`TCfgRede`) modally.
-    virtual StationTableResult OpenStationTable() = 0;
 };
 
 } // namespace rudavi

@@ -92,9 +92,6 @@ bool PendingServices::EditFunctionKeys(std::array<int32_t, StationSettings::kFun
     Decline("The function-key form", "the keys stay as they are");
     return false;
 }
-void PendingServices::CloseConsoleWindows(bool keepLayout) {
-    Skip("CloseConsoleWindows", keepLayout ? QStringLiteral("(layout kept)") : QString());
-}
 
 // ---- tariff programs -------------------------------------------------------------------------------
 
@@ -135,15 +132,8 @@ void PendingServices::CloseConsoleClient() {
 void PendingServices::LeaveConsoleServer() {
     Skip("LeaveConsoleServer");
 }
-void PendingServices::AskServerToRefresh() {
-    Skip("AskServerToRefresh");
-}
 void PendingServices::DropNetworkServices() {
     Skip("DropNetworkServices");
-}
-StationTableResult PendingServices::OpenStationTable() {
-    Decline("The network station table", "not opened");
-    return StationTableResult::NotOpened;
 }
 
 void PendingServices::OpenBillingServer(int port) {
@@ -158,13 +148,6 @@ void PendingServices::ApplyBillingServerSettings(const StationSettings& settings
 }
 void PendingServices::GreetBillingClients() {
     Skip("GreetBillingClients");
-}
-
-// ---- configuration file windows --------------------------------------------------------------------
-
-bool PendingServices::SaveCfgFileAs() {
-    Decline("The save dialog", "no configuration file to save to");
-    return false;
 }
 
 // ---- the console's password dialog -----------------------------------------------------------------

@@ -1,12 +1,11 @@
 // PendingServices: the stand-ins for the subsystems that are not in the program yet, and the one
 // place where such stand-ins live.
 //
-// Wiring: each subsystem still to come (the console, the editors, call accounting, the console
-// network, the report, and the configuration's file windows) provides one object
-// that implements the interfaces it owns, and declares in its own folder the small host interface it
-// needs of the main window. The main window owns that object and hands it out where PendingServices
-// is handed out now. When a subsystem lands, its interfaces leave this class; the class is deleted
-// when nothing is left in it.
+// Wiring: each subsystem still to come (the console, the editors, the billing windows, the console
+// network, the report) provides one object that implements the interfaces it owns, and declares in its own
+// folder the small host interface it needs of the main window. The main window owns that object and hands it
+// out where PendingServices is handed out now. When a subsystem lands, its interfaces leave this class; the
+// class is deleted when nothing is left in it.
 //
 // Each call is logged (category "rudavi.pending") and otherwise ignored, so that the exchange's
 // frames are taken and acknowledged as usual; a question gets the answer "nothing done". Owned by the
@@ -18,7 +17,6 @@
 #include "link/ConsoleNetwork.h"
 #include "link/ConsoleViews.h"
 #include "shell/BillingClientService.h"
-#include "shell/ConfigFileDialogs.h"
 #include "shell/ConsoleWindows.h"
 #include "shell/NetworkServices.h"
 #include "shell/PasswordPrompt.h"
@@ -32,7 +30,6 @@ class PendingServices : public ConsoleViews,
                         public ConsoleNetwork,
                         public NetworkServices,
                         public BillingClientService,
-                        public ConfigFileDialogs,
                         public PasswordPrompt {
 public:
     // ---- operator console
@@ -63,7 +60,6 @@ public:
     // ConsoleWindows
     void RefreshFunctionKeys() override;
     bool EditFunctionKeys(std::array<int32_t, StationSettings::kFunctionKeyCount>& btts) override;
-    void CloseConsoleWindows(bool keepLayout) override;
 
     // ---- tariff programs (the billing-client service of the console network)
     // BillingClients
@@ -85,9 +81,7 @@ public:
     void OpenConsoleClient(const QString& host, int port) override;
     void CloseConsoleClient() override;
     void LeaveConsoleServer() override;
-    void AskServerToRefresh() override;
     void DropNetworkServices() override;
-    StationTableResult OpenStationTable() override;
 
     // BillingClientService
     bool BillingServerActive() const override { return false; }
@@ -97,10 +91,6 @@ public:
     void CloseBillingServer() override;
     void ApplyBillingServerSettings(const StationSettings& settings) override;
     void GreetBillingClients() override;
-
-    // ---- configuration file windows
-    // ConfigFileDialogs
-    bool SaveCfgFileAs() override;
 
     // ---- the console's password dialog
     // PasswordPrompt: not available; a guarded command asked anyway stops.
