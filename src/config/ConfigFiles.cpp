@@ -138,6 +138,7 @@ ImportResult ConfigFiles::ImportImage(const layout::Image& buffer) {
     } else {
         result = ImportResult::Declined;
     }
+    if (result != ImportResult::Declined) config_.MarkImageReplaced();
     config_.RebuildCodeIndex();
     return result;
 }

@@ -155,9 +155,11 @@ TEST_F(ConfigFilesTest, OlderLayoutAnsweredNoLeavesTheImage) {
     WriteFile(path, Pattern(layout::kImageSize, 0));
     const QByteArray before = config_.ImageBytes();
     prompts_.answers = {false};
+    const uint64_t generation = config_.ImageGeneration();
 
     EXPECT_EQ(Files().LoadCfgFile(path, kInvalidFile), ImportResult::Declined);
     EXPECT_EQ(config_.ImageBytes(), before);
+    EXPECT_EQ(config_.ImageGeneration(), generation);
     ASSERT_EQ(prompts_.boxes.size(), 1u);
     EXPECT_EQ(prompts_.boxes[0].kind, Kind::Question);
     EXPECT_EQ(prompts_.boxes[0].text, kConvert);
@@ -171,8 +173,10 @@ TEST_F(ConfigFilesTest, OlderLayoutAnsweredYesConvertsAndKeepsTheDdrTables) {
     WriteFile(path, old);
     const QByteArray before = config_.ImageBytes();
     prompts_.answers = {true};
+    const uint64_t generation = config_.ImageGeneration();
 
     EXPECT_EQ(Files().LoadCfgFile(path, kInvalidFile), ImportResult::Converted);
+    EXPECT_GT(config_.ImageGeneration(), generation) << "the image was replaced";
     const QByteArray after = config_.ImageBytes();
     EXPECT_EQ(uint8_t(after[0]), 255);
     EXPECT_EQ(uint8_t(after[165]), 0xE3);
