@@ -26,8 +26,8 @@ public:
     // without answering counts as No.
     virtual bool Question(const QString& text, const QString& caption) = 0;
     // A box with the warning (exclamation) icon and OK and Cancel buttons, Cancel the default; true
-    // for OK. Closing the box counts as Cancel.
-    virtual bool Confirm(const QString& text, const QString& caption) = 0;
+    // for OK. Closing the box counts as Cancel. A service that has no such box asks the question.
+    virtual bool Confirm(const QString& text, const QString& caption) { return Question(text, caption); }
 };
 
 } // namespace rudavi
