@@ -22,7 +22,9 @@ constexpr std::array<MainMenuItem, 106> kItems{{
     {"saida1", "arquivo1", true},
     // Programming of the exchange
     {"Programa1", "", false},
-    {"ConfiguraodoPabx1", "Programa1", false},
+    // The editors are in the program and the default image is loaded at the start: their menu opens
+    // from the start, each editor in it once its opener is registered.
+    {"ConfiguraodoPabx1", "Programa1", true},
     {"ConfiguraPlacas1", "ConfiguraodoPabx1", false},
     {"TroncoseFeixes1", "ConfiguraodoPabx1", false},
     {"RamaiseGrupos1", "ConfiguraodoPabx1", false},

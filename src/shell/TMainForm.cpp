@@ -13,6 +13,7 @@
 #include "shell/LocalDatabase.h"
 #include "shell/LoopTestReader.h"
 #include "shell/MainMenuItems.h"
+#include "shell/MainWindowEditorContext.h"
 #include "shell/MenuCaptions.h"
 #include "shell/NetworkStationHost.h"
 #include "shell/QtLinkNotices.h"
@@ -136,6 +137,19 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     consoleViews_ = std::make_unique<LayoutConsoleViews>(
         pending_, [this] { RefreshHuntGroupBoards(); },
         [this](bool rebuild) { SaveAllWindowPositions(rebuild); });
+    // The configuration editors reach this window through their context.
+    editorContext_ = std::make_unique<MainWindowEditorContext>(MainWindowEditorContext::Parts{
+        .config = config_,
+        .tables = tables_,
+        .console = *consoleViews_,
+        .prompts = prompts_,
+        .texts =
+            [this](int number, LangSection section) {
+                return langText_ ? langText_->GetLangText(number, section) : QString();
+            },
+        .link = [this]() -> const PabxLink* { return link_.get(); },
+        .runModal = [this](QDialog& dialog) { return RunModal(dialog); },
+    });
     transfer_ = std::make_unique<E2promTransfer>(E2promTransferServices{
         .host = *this,
         .shell = *this,

@@ -78,6 +78,8 @@ class ConfigFiles;
 class NetworkDatabase;
 class NetworkStationHost;
 class DialWindow;
+class EditorContext;
+class MainWindowEditorContext;
 class E2promTransfer;
 class ImageTransferServices;
 class TDumpE2prom;
@@ -436,6 +438,11 @@ public:
     // when that window can be made.
     void UpdateBuiltItems();
 
+    // ---- configuration editors ----
+    // What the configuration editors are lent of this window: the image, the link's view, the texts,
+    // the prompts, RunModal and the console's redraws (made with the window, kept for the run).
+    EditorContext& Editors();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -568,6 +575,9 @@ private:
     std::array<QPointer<QWidget>, 15> huntGroupBoards_;
     std::array<QPointer<QWidget>, 11> trunkGroupBoards_;
     QPointer<QWidget> reportWindow_;
+
+    // ---- configuration editors (see Editors())
+    std::unique_ptr<MainWindowEditorContext> editorContext_;
 
     QMdiArea* mdiArea_ = nullptr;
     QToolBar* toolBar_ = nullptr;

@@ -17,6 +17,7 @@
 #include "settings/ProgramName.h"
 #include "settings/WindowLayoutSettings.h"
 #include "shell/MainMenuItems.h"
+#include "shell/MainWindowEditorContext.h"
 #include "shell/TMainForm.h"
 #include "shell/TTextReport.h"
 
@@ -181,15 +182,17 @@ void TMainForm::UpdateBuiltItems() {
     // The commands behind the exchange's password are offered once its dialog can be shown.
     SetItemBuilt(actions_.at(QStringLiteral("Gravaconfigurao1")), Password().PasswordAvailable());
     SetItemBuilt(actions_.at(QStringLiteral("envia1")), Password().PasswordAvailable());
-    // A menu opens when it holds a command of the program. The table lists every menu before the
-    // items in it, so from its end each menu comes after its submenus.
+    // A menu opens when it holds a command of the program, or when the table builds it itself. The
+    // table lists every menu before the items in it, so from its end each menu comes after its
+    // submenus.
     const auto table = MainMenuTable();
     for (auto it = table.rbegin(); it != table.rend(); ++it) {
         QAction* action = actions_.at(QString::fromLatin1(it->name));
         if (!action->menu()) continue;
         const QList<QAction*> items = action->menu()->actions();
-        SetItemBuilt(action, std::any_of(items.begin(), items.end(),
-                                         [](QAction* a) { return a->property("built").toBool(); }));
+        SetItemBuilt(action, it->built || std::any_of(items.begin(), items.end(), [](QAction* a) {
+                                 return a->property("built").toBool();
+                             }));
     }
 }
 
@@ -253,6 +256,10 @@ void TMainForm::CloseView(QPointer<QWidget>& slot) {
         view->close();
         delete view;
     }
+}
+
+EditorContext& TMainForm::Editors() {
+    return *editorContext_;
 }
 
 void TMainForm::RunEditor(ModalDialog editor) {

@@ -1,6 +1,6 @@
-// A recording EditorContext for the editor tests: a configuration of its own, scripted prompts, a
-// scripted modal runner, language texts of the form "<section>/<number>", and a log of the console
-// hooks the editors call.
+// A recording EditorContext for the editor tests: a configuration of its own (or one it is lent),
+// scripted prompts, a scripted modal runner, language texts of the form "<section>/<number>", and a
+// log of the console hooks the editors call.
 #pragma once
 
 #include "editors/EditorContext.h"
@@ -11,12 +11,17 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 namespace rudavi::test {
 
 class FakeEditorContext : public EditorContext {
 public:
-    explicit FakeEditorContext(PabxConfig config) : config(std::move(config)) {}
+    explicit FakeEditorContext(PabxConfig image)
+        : owned_(std::make_unique<PabxConfig>(std::move(image))), config(*owned_) {}
+    // Lends the editors an image owned elsewhere (one that a transfer replaces, say).
+    struct Borrow {};
+    FakeEditorContext(Borrow, PabxConfig& image) : config(image) {}
 
     PabxConfig& Config() override { return config; }
     EditorLinkView Link() const override { return link; }
@@ -41,7 +46,11 @@ public:
     }
     void DrawBoardsPicture() override { calls << QStringLiteral("draw boards picture"); }
 
-    PabxConfig config;
+private:
+    std::unique_ptr<PabxConfig> owned_;
+
+public:
+    PabxConfig& config;
     EditorLinkView link;
     ScriptedPrompts prompts;
     std::function<int(QDialog&)> runModal;
