@@ -25,6 +25,11 @@ void RangeButton::mousePressEvent(QMouseEvent* event) {
 TRangeDlg::TRangeDlg(QWidget* owner, EditorContext& context) : QDialog(owner), context_(context) {
     bevel1_ = new QFrame(this);
     bevel1_->setFrameShape(QFrame::StyledPanel);
+    // A selected button is drawn in the selection colour: sunk alone it reads as barely darker than
+    // its neighbours once the whole grid is selected.
+    setStyleSheet(QStringLiteral("rudavi--RangeButton:checked { background-color: palette(highlight); "
+                                 "color: palette(highlighted-text); border: 1px solid palette(dark); "
+                                 "border-radius: 2px; }"));
     for (int i = 0; i < RangeSelection::kButtons; ++i) {
         auto* b = new RangeButton(this);
         b->setCheckable(true);

@@ -95,6 +95,19 @@ TEST(TRangeDlg, AllAndCancel) {
     EXPECT_TRUE(Checked(dlg).empty());
 }
 
+TEST(TRangeDlg, ASelectedButtonIsDrawnInTheSelectionColour) {
+    FakeEditorContext context(NumberedConfig(130, {8}));
+    TRangeDlg dlg(nullptr, context);
+    dlg.SetupRangeMode(RangeSelection::Extensions);
+    dlg.show();
+    MouseClick(dlg.GridButton(2));
+    ASSERT_TRUE(dlg.GridButton(2)->isChecked());
+    const QColor highlight = dlg.palette().color(QPalette::Highlight);
+    // Inside the border, away from the caption.
+    EXPECT_EQ(dlg.GridButton(2)->grab().toImage().pixelColor(3, 3), highlight);
+    EXPECT_NE(dlg.GridButton(3)->grab().toImage().pixelColor(3, 3), highlight);
+}
+
 TEST(TRangeDlg, TrunksOfAnOwnGroupE1) {
     PabxConfig config = NumberedConfig(130);
     config.SetBoardType(0, 4);
