@@ -12,7 +12,10 @@
 
 #include <QString>
 
+#include <array>
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace rudavi {
 
@@ -30,9 +33,16 @@ public:
         return texts_ ? texts_(number, section) : QString();
     }
 
+    // The board types the exchange reported for its sixteen slots over the link (255: none), when a
+    // link object exists; the board list shows them beside the configured types.
+    using BoardTypes = std::array<uint8_t, 16>;
+    void SetReportedBoardTypes(std::optional<BoardTypes> types) { reportedBoardTypes_ = types; }
+    const std::optional<BoardTypes>& ReportedBoardTypes() const { return reportedBoardTypes_; }
+
 private:
     const PabxConfig& config_;
     ReportTextLookup texts_;
+    std::optional<BoardTypes> reportedBoardTypes_;
 };
 
 } // namespace rudavi
