@@ -10,6 +10,7 @@
 #include "config/PabxConfig.h"
 #include "settings/LangSection.h"
 
+#include <QHash>
 #include <QString>
 
 #include <array>
@@ -29,8 +30,15 @@ public:
 
     const PabxConfig& Config() const { return config_; }
     // The language text of (number, section); the empty text when there is no lookup or no such key.
+    // A report asks for the same few hundred labels and value words thousands of times, and the
+    // language file's holder looks at the file on every question: each text is asked for once per
+    // report and kept for the rest of it.
     QString GetLangText(int number, LangSection section) const {
-        return texts_ ? texts_(number, section) : QString();
+        if (!texts_) return QString();
+        const quint64 key = (quint64(quint32(static_cast<int>(section))) << 32) | quint32(number);
+        const auto found = textsSeen_.constFind(key);
+        if (found != textsSeen_.cend()) return *found;
+        return *textsSeen_.insert(key, texts_(number, section));
     }
 
     // The board types the exchange reported for its sixteen slots over the link (255: none), when a
@@ -42,6 +50,7 @@ public:
 private:
     const PabxConfig& config_;
     ReportTextLookup texts_;
+    mutable QHash<quint64, QString> textsSeen_; // by section and number
     std::optional<BoardTypes> reportedBoardTypes_;
 };
 
