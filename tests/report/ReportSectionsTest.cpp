@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <map>
 
 namespace rudavi {
 namespace {
@@ -128,6 +129,28 @@ TEST_P(ReportGolden, EveryReportMatchesItsFileByteForByte) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, ReportGolden, ::testing::Values(72, 130, 200));
+
+// The language file is asked for each text once per report, whatever the number of cells that show it;
+// the report is the same as with a lookup asked every time.
+TEST(ReportTexts, EachTextIsAskedForOncePerReport) {
+    const PabxConfig config = SyntheticConfig(200);
+    std::map<std::pair<int, int>, int> asked;
+    const ReportTextLookup plain = KeyTexts();
+    ReportContext window(config, [&](int number, LangSection section) {
+        ++asked[{static_cast<int>(section), number}];
+        return plain(number, section);
+    });
+    EXPECT_EQ(BuildReportText(window, ReportKind::Full), Report(config, ReportKind::Full));
+    ASSERT_FALSE(asked.empty());
+    for (const auto& [key, count] : asked) EXPECT_EQ(count, 1) << key.first << "/" << key.second;
+    // A new report asks again: a language chosen in between is taken.
+    ReportContext next(config, [&](int number, LangSection section) {
+        ++asked[{static_cast<int>(section), number}];
+        return plain(number, section);
+    });
+    BuildReportText(next, ReportKind::Trunks);
+    EXPECT_EQ(asked.at({static_cast<int>(LangSection::Relat), 0}), 2);
+}
 
 // ---- structure ------------------------------------------------------------------------------------
 
