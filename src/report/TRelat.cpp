@@ -10,6 +10,7 @@
 #include <QFont>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QLoggingCategory>
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -17,9 +18,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <cstring>
+
 namespace rudavi {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcReport, "rudavi.report")
 
 // The buttons in the order they stand in the tool bar, with their image numbers and hints (Menu).
 struct ButtonRow {
@@ -50,6 +55,18 @@ public:
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
+
+// The box of a report file that could not be written: the language's sentence, the file's name and
+// the system's own reason, which the system words in its locale (the writer's English reason goes to
+// the log).
+QString WriteErrorText(const QString& sentence, const QString& path, int systemError) {
+    QString text = sentence + u'\n' + path;
+    if (systemError != 0) {
+        char reason[256];
+        text += u'\n' + QString::fromLocal8Bit(strerror_r(systemError, reason, sizeof reason));
+    }
+    return text;
+}
 
 // The menu's caption without its access-key mark, as a hint.
 QString HintText(QString caption) {
@@ -203,7 +220,10 @@ void TRelat::BuildReport(ReportKind kind) {
     // either way, never an older file of that name.
     const QString path = host_.ReportFilePath(QString::fromLatin1(report.fileName));
     QString error;
-    const bool saved = AtomicFileWriter::WriteWhole(path, text_, &error, AtomicFileWriter::kOrdinaryFileMode);
+    int systemError = 0;
+    const bool saved =
+        AtomicFileWriter::WriteWhole(path, text_, &error, AtomicFileWriter::kOrdinaryFileMode, &systemError);
+    if (!saved) qCWarning(lcReport).noquote() << "report not written:" << error;
 
     QString shown = QString::fromUtf8(text_);
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -212,8 +232,7 @@ void TRelat::BuildReport(ReportKind kind) {
 
     if (!saved) {
         QApplication::restoreOverrideCursor(); // the box is read with the ordinary cursor
-        host_.Boxes().Error(host_.LangText(137, LangSection::Relat) + QStringLiteral("\n") + path +
-                                QStringLiteral("\n") + error,
+        host_.Boxes().Error(WriteErrorText(host_.LangText(137, LangSection::Relat), path, systemError),
                             windowTitle());
         QApplication::setOverrideCursor(Qt::WaitCursor);
     }

@@ -172,9 +172,10 @@ TEST_F(TRelatTest, AFileThatCannotBeWrittenIsNamedAndTheOldOneStays) {
         }
         EXPECT_EQ(ReadAll(path), old);
         ASSERT_EQ(host_.boxes.shown.size(), 1u);
-        EXPECT_TRUE(host_.boxes.shown[0].startsWith(QStringLiteral("Relat#137\n") + path + u'\n'))
-            << host_.boxes.shown[0].toStdString();
-        EXPECT_TRUE(host_.boxes.shown[0].contains(test::ErrorReason(fault.error)));
+        // The report's sentence, the file and the system's own reason; the writer's English words stay
+        // in the log.
+        EXPECT_EQ(host_.boxes.shown[0],
+                  QStringLiteral("Relat#137\n") + path + u'\n' + test::ErrorReason(fault.error));
         EXPECT_FALSE(host_.boxes.cursorDuringBox);
         // The window shows the report it built, not the old file.
         ReportContext context(config_, test::KeyTexts());
