@@ -77,6 +77,7 @@ class Prompts;
 class ConfigFiles;
 class NetworkDatabase;
 class NetworkStationHost;
+class MainReportHost;
 class DialWindow;
 class EditorContext;
 class MainWindowEditorContext;
@@ -607,6 +608,12 @@ private:
     friend class NetworkStationHost;
     std::unique_ptr<NetworkStationHost> netHost_;
     std::unique_ptr<NetworkDatabase> netDatabase_;
+
+    // ---- configuration report: the report window's view of this window, and its registration with
+    // the window factory (made once, in the constructor).
+    friend class MainReportHost;
+    void RegisterReportWindow();
+    std::unique_ptr<MainReportHost> reportHost_;
 };
 
 } // namespace rudavi
