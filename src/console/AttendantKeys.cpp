@@ -1,7 +1,9 @@
 #include "console/AttendantKeys.h"
 
 #include "config/PabxConfig.h"
+#include "console/CellDetailPopup.h"
 #include "console/ConsoleHost.h"
+#include "console/DialWindow.h"
 #include "console/FacilityQueue.h"
 #include "link/PabxCommands.h"
 #include "link/PabxLink.h"
@@ -118,6 +120,17 @@ void AttendantKeys::tsttron1Click() {
         queue_.QueueFacilityCommand(kCmdDial, host_.Config().PackDigits("*90", false), 0);
     queue_.QueueFacilityCommand(kCmdHook, kReleaseLine, 0);
     host_.SetHookState(0);
+}
+
+void AttendantKeys::FormKeyPress(QChar key) {
+    if (!ConsoleReady() || host_.CurrentLink()->onLine == 0) return;
+    if (DialWindow* pad = host_.DialPad()) pad->ShowAndAppend(key);
+}
+
+void AttendantKeys::FormMouseUp() {
+    if (host_.CurrentLink() && !ConsoleReady()) return;
+    CellDetailPopup* popup = host_.DetailPopup();
+    if (popup && popup->IsShown()) popup->ClosePopup();
 }
 
 } // namespace rudavi

@@ -69,6 +69,14 @@ public:
     // through the facility queue.
     void tsttron1Click();
 
+    // ---- the main window's keyboard and mouse (the monitoring windows forward their key presses)
+    // A typed character goes to the end of the dial pad's number, the pad shown first, while the
+    // console is on line.
+    void FormKeyPress(QChar key);
+    // A mouse button released over the main window closes the cell detail popup, unless a link is open
+    // whose exchange has not identified itself to the console.
+    void FormMouseUp();
+
     // Indexes of the toggles in ConsoleHost::FacilityToggles.
     static constexpr int kToggleCompulsoryAttendance = 0;
     static constexpr int kToggleAbsent = 1;

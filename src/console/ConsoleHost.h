@@ -9,6 +9,8 @@
 
 namespace rudavi {
 
+class CellDetailPopup;
+class DialWindow;
 class PabxConfig;
 class PabxLink;
 struct StateTables;
@@ -30,6 +32,9 @@ public:
     // The exchange's password dialog, modally, in `mode` (0 the programming password, 1 lock the own
     // extension, 2 unlock it); true when it ended with OK. The dialog has the exchange check the digits.
     virtual bool AskPassword(int mode) = 0;
+    // The dial pad and the cell detail popup; null while the program has none.
+    virtual DialWindow* DialPad() = 0;
+    virtual CellDetailPopup* DetailPopup() = 0;
 };
 
 } // namespace rudavi

@@ -180,6 +180,7 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     BuildSoftKeys();
     BuildStatusBar();
     ConnectFileAndWindowCommands();
+    CreateConsole();
     dumpE2prom_ = std::make_unique<TDumpE2prom>(*transfer_, this);
     modem_ = std::make_unique<ModemConnection>(*this, *notices_, *this);
     SetTrayIcon(nullptr);
@@ -818,12 +819,7 @@ void TMainForm::traytimerTimer() {
 // ---- TextWindowHost -------------------------------------------------------------------------------
 
 void TMainForm::QueueFacilityCommand(uint8_t command, const QByteArray& data, uint32_t tag) {
-    // Until the facilities window with its queue is in the program, the command goes straight to the
-    // link's own send queue, which sends one command at a time all the same.
-    if (link_) {
-        link_->FacilityReplyTag = tag;
-        SendToPabx(link_.get(), command, data);
-    }
+    facilityQueue_->QueueFacilityCommand(command, data, tag);
 }
 
 void TMainForm::GreetBillingClients() {

@@ -20,6 +20,8 @@
 #include "config/PabxConfig.h"
 #include "db/TDaoDatabase.h"
 #include "db/TDaoTable.h"
+#include "console/AttendantKeys.h"
+#include "console/FacilityQueue.h"
 #include "link/E2promTransferHost.h"
 #include "link/LinkHost.h"
 #include "link/LinkTexts.h"
@@ -38,6 +40,7 @@
 #include "shell/FileDialogs.h"
 #include "shell/LayoutConsoleViews.h"
 #include "shell/MainWindowCaptions.h"
+#include "shell/MainWindowConsoleHost.h"
 #include "shell/MainWindowState.h"
 #include "shell/NoticeTimer.h"
 #include "shell/PasswordPrompt.h"
@@ -77,6 +80,7 @@ class Prompts;
 class ConfigFiles;
 class NetworkDatabase;
 class NetworkStationHost;
+class CellDetailPopup;
 class DialWindow;
 class E2promTransfer;
 class ImageTransferServices;
@@ -247,6 +251,21 @@ public:
         passwordPrompt_ = prompt ? prompt : &pending_;
         UpdateBuiltItems();
     }
+
+    // ---- operator console: the facility command queue and the attendant's keys ----
+    // The queue of the facility commands, one per 200 ms, kept for the run.
+    FacilityQueue& Facilities() { return *facilityQueue_; }
+    AttendantKeys& Keys() { return *keys_; }
+    // Tests tick the queue by hand (null: the real 200 ms timer); the queue starts again empty.
+    void SetFacilityTimer(IntervalTimer* timer);
+    // The console's dial pad (SetDialWindow) and cell detail popup, null while there is none.
+    DialWindow* DialPad() const { return dialWindow_; }
+    CellDetailPopup* DetailPopup() const { return detailPopup_; }
+    void SetDetailPopup(CellDetailPopup* popup) { detailPopup_ = popup; }
+    // `FormKeyPress` and `FormMouseUp`: a typed character goes to the dial pad, a mouse release closes
+    // the cell detail popup (the monitoring windows forward their key presses here).
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
     // ---- voice messages ----
     // "recebe": the exchange's recorded messages into a file the user names; "envia": chosen messages
@@ -577,6 +596,14 @@ private:
     std::array<QLabel*, 4> statusImages_{};
     QLabel* imageInternet_ = nullptr;
     std::map<QString, QAction*> actions_;
+
+    // ---- operator console (see the accessors above): made by CreateConsole, after the menus.
+    void CreateConsole();
+    QtIntervalTimer facilityTimer_{FacilityQueue::kTickMs};
+    MainWindowConsoleHost consoleHost_{*this};
+    std::unique_ptr<FacilityQueue> facilityQueue_;
+    std::unique_ptr<AttendantKeys> keys_;
+    CellDetailPopup* detailPopup_ = nullptr;
 
     // The windows kept for the run. Each refers to members declared above it (the transfer, the
     // language texts, the prompts, this window as its host), so each is declared after them: members

@@ -10,7 +10,7 @@
 #include "link/PabxLink.h"
 #include "network/NetFrame.h"
 #include "settings/ProgramName.h"
-#include "shell/DialWindow.h"
+#include "console/DialWindow.h"
 #include "shell/FileErrorText.h"
 #include "shell/ImageTransferServices.h"
 #include "shell/QtLinkNotices.h"

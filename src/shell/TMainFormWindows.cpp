@@ -181,6 +181,9 @@ void TMainForm::UpdateBuiltItems() {
     // The commands behind the exchange's password are offered once its dialog can be shown.
     SetItemBuilt(actions_.at(QStringLiteral("Gravaconfigurao1")), Password().PasswordAvailable());
     SetItemBuilt(actions_.at(QStringLiteral("envia1")), Password().PasswordAvailable());
+    // The console's lock and trunk-test keys ask for the password first.
+    SetItemBuilt(actions_.at(QStringLiteral("cadeado1")), Password().PasswordAvailable());
+    SetItemBuilt(actions_.at(QStringLiteral("tsttron1")), Password().PasswordAvailable());
     // A menu opens when it holds a command of the program. The table lists every menu before the
     // items in it, so from its end each menu comes after its submenus.
     const auto table = MainMenuTable();

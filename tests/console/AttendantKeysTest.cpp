@@ -4,7 +4,9 @@
 #include "console/AttendantKeys.h"
 #include "config/DefaultImage.h"
 #include "config/PabxConfig.h"
+#include "console/CellDetailPopup.h"
 #include "console/ConsoleHost.h"
+#include "console/DialWindow.h"
 #include "console/FacilityQueue.h"
 #include "link/PabxLink.h"
 #include "link/StateTables.h"
@@ -21,6 +23,28 @@
 namespace rudavi::test {
 namespace {
 
+struct FakeDialPad : DialWindow {
+    bool IsShown() const override { return shown; }
+    QString NumberText() const override { return number; }
+    void Dial() override {}
+    void ShowAndAppend(QChar c) override {
+        shown = true;
+        number += c;
+    }
+    bool shown = false;
+    QString number;
+};
+
+struct FakePopup : CellDetailPopup {
+    bool IsShown() const override { return shown; }
+    void ClosePopup() override {
+        shown = false;
+        ++closes;
+    }
+    bool shown = true;
+    int closes = 0;
+};
+
 class FakeConsoleHost : public ConsoleHost {
 public:
     PabxLink* CurrentLink() override { return link; }
@@ -34,7 +58,12 @@ public:
         return passwordOk;
     }
 
+    DialWindow* DialPad() override { return &pad; }
+    CellDetailPopup* DetailPopup() override { return &popup; }
+
     PabxLink* link = nullptr;
+    FakeDialPad pad;
+    FakePopup popup;
     PabxConfig config;
     StateTables tables;
     std::array<uint8_t, 4> toggles{1, 1, 1, 1};
@@ -243,6 +272,44 @@ TEST_F(AttendantKeysTest, NoKeyActsWithoutALinkOrBeforeTheExchangeIdentifiesItse
     EXPECT_TRUE(host.passwordModes.empty());
     EXPECT_EQ(host.config.ImageBytes(), image);
     EXPECT_EQ(link->configCurrent, 1);
+}
+
+TEST_F(AttendantKeysTest, ATypedCharacterGoesToTheDialPadOnlyWhileTheConsoleIsOnLine) {
+    keys.FormKeyPress(u'2');
+    keys.FormKeyPress(u'*');
+    EXPECT_TRUE(host.pad.shown);
+    EXPECT_EQ(host.pad.number, "2*");
+
+    struct Case {
+        const char* name;
+        bool link, consoleReady, onLine;
+    };
+    for (const Case& c : {Case{"no link", false, true, true}, Case{"not identified", true, false, true},
+                          Case{"off line", true, true, false}}) {
+        host.pad = FakeDialPad{};
+        OpenLink(5, c.consoleReady);
+        link->onLine = c.onLine ? 1 : 0;
+        if (!c.link) host.link = nullptr;
+        keys.FormKeyPress(u'2');
+        EXPECT_FALSE(host.pad.shown) << c.name;
+        EXPECT_TRUE(host.pad.number.isEmpty()) << c.name;
+    }
+}
+
+TEST_F(AttendantKeysTest, AMouseReleaseClosesTheDetailPopupUnlessTheExchangeHasNotIdentifiedItself) {
+    keys.FormMouseUp();
+    EXPECT_EQ(host.popup.closes, 1);
+    keys.FormMouseUp();
+    EXPECT_EQ(host.popup.closes, 1) << "closed already";
+    host.popup.shown = true;
+    host.link = nullptr;
+    keys.FormMouseUp();
+    EXPECT_EQ(host.popup.closes, 2) << "without a link too";
+    host.popup.shown = true;
+    OpenLink(5, false);
+    keys.FormMouseUp();
+    EXPECT_EQ(host.popup.closes, 2);
+    EXPECT_TRUE(host.popup.shown);
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 #include "link/PabxDispatcher.h"
 #include "link/PabxFrame.h"
 #include "link/PabxLink.h"
-#include "shell/DialWindow.h"
+#include "console/DialWindow.h"
 #include "shell/LoopTestReader.h"
 #include "shell/TAbreCom.h"
 #include "shell/TDumpE2prom.h"
@@ -66,6 +66,10 @@ struct FakeDialWindow : DialWindow {
     bool IsShown() const override { return shown; }
     QString NumberText() const override { return number; }
     void Dial() override { ++dialled; }
+    void ShowAndAppend(QChar c) override {
+        shown = true;
+        number += c;
+    }
     bool shown = true;
     QString number;
     int dialled = 0;
