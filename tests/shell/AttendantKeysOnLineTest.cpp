@@ -175,6 +175,24 @@ TEST_F(AttendantKeysOnLineTest, ClosingThePostWindowOnLineGreetsTheExchangeOneTi
     EXPECT_EQ(exchange.Frames().front().command, 10);
 }
 
+TEST_F(AttendantKeysOnLineTest, TheLockAndTrunkTestKeysAreOfferedOnceThePasswordDialogIs) {
+    TMainForm& form = StartServer();
+    const auto built = [&](const char* item) {
+        return form.MenuItem(QString::fromLatin1(item))->property("built").toBool();
+    };
+    form.SetPasswordPrompt(nullptr); // the stand-in: no password dialog in the program
+    EXPECT_FALSE(built("cadeado1"));
+    EXPECT_FALSE(built("tsttron1"));
+    for (const char* item : {"mute1", "hora1", "grava1", "Atcompu1", "noturno1", "msgaux1", "rmovext1"})
+        EXPECT_TRUE(built(item)) << item;
+    // The keys whose dialogs come later stay off.
+    for (const char* item : {"faciliades1", "discagem1", "transf1", "despertador1", "desvio1", "volume1"})
+        EXPECT_FALSE(built(item)) << item;
+    form.SetPasswordPrompt(&password);
+    EXPECT_TRUE(built("cadeado1"));
+    EXPECT_TRUE(built("tsttron1"));
+}
+
 TEST_F(AttendantKeysOnLineTest, WithoutALinkTheKeysDoNothing) {
     TMainForm& form = StartServer();
     ASSERT_EQ(form.Link(), nullptr);
