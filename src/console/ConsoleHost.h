@@ -32,6 +32,11 @@ public:
     // The exchange's password dialog, modally, in `mode` (0 the programming password, 1 lock the own
     // extension, 2 unlock it); true when it ended with OK. The dialog has the exchange check the digits.
     virtual bool AskPassword(int mode) = 0;
+    // The window layout: the hunt-group table taken again from the image with the open hunt-group
+    // boards rebuilt, and every open window redrawn (with `rebuildBoards` the boards store their
+    // places and are rebuilt).
+    virtual void RefreshHuntGroupBoards() = 0;
+    virtual void SaveAllWindowPositions(bool rebuildBoards) = 0;
     // The dial pad and the cell detail popup; null while the program has none.
     virtual DialWindow* DialPad() = 0;
     virtual CellDetailPopup* DetailPopup() = 0;

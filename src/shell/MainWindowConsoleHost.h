@@ -20,6 +20,8 @@ public:
     void SetHookState(uint8_t state) override;
     void RecomputeExtensionState(uint8_t code) override;
     bool AskPassword(int mode) override;
+    void RefreshHuntGroupBoards() override;
+    void SaveAllWindowPositions(bool rebuildBoards) override;
     DialWindow* DialPad() override;
     CellDetailPopup* DetailPopup() override;
 

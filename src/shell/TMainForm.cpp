@@ -132,14 +132,13 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
         return langText_ ? langText_->GetLangText(number, LangSectionIndex(QString::fromLatin1(section)))
                          : QString();
     });
-    // The window layout's operations are this window's; the cells' redraws the console's.
-    consoleViews_ = std::make_unique<LayoutConsoleViews>(
-        pending_, [this] { RefreshHuntGroupBoards(); },
-        [this](bool rebuild) { SaveAllWindowPositions(rebuild); });
+    // The console answers the link's calls into its windows; those not in the program yet go on to
+    // the stand-ins, the window layout's to this window.
+    console_ = std::make_unique<OperatorConsole>(consoleHost_, pending_);
     transfer_ = std::make_unique<E2promTransfer>(E2promTransferServices{
         .host = *this,
         .shell = *this,
-        .views = *consoleViews_,
+        .views = *console_,
         .network = pending_,
         .notices = *notices_,
         .prompts = prompts_,
@@ -152,8 +151,8 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     CreateCallAccounting();
     const LinkServices linkServices{
         .shell = *this,
-        .views = *consoleViews_,
-        .dialogs = pending_,
+        .views = *console_,
+        .dialogs = *console_,
         .transfers = *transferServices_,
         .accounting = *callAccounting_,
         .notices = *notices_,
@@ -819,7 +818,7 @@ void TMainForm::traytimerTimer() {
 // ---- TextWindowHost -------------------------------------------------------------------------------
 
 void TMainForm::QueueFacilityCommand(uint8_t command, const QByteArray& data, uint32_t tag) {
-    facilityQueue_->QueueFacilityCommand(command, data, tag);
+    console_->Facilities().QueueFacilityCommand(command, data, tag);
 }
 
 void TMainForm::GreetBillingClients() {

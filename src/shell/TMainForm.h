@@ -18,10 +18,9 @@
 
 #include "config/ConfigFiles.h"
 #include "config/PabxConfig.h"
+#include "console/OperatorConsole.h"
 #include "db/TDaoDatabase.h"
 #include "db/TDaoTable.h"
-#include "console/AttendantKeys.h"
-#include "console/FacilityQueue.h"
 #include "link/E2promTransferHost.h"
 #include "link/LinkHost.h"
 #include "link/LinkTexts.h"
@@ -38,7 +37,6 @@
 #include "settings/WindowLayoutSettings.h"
 #include "shell/CallAccountingLink.h"
 #include "shell/FileDialogs.h"
-#include "shell/LayoutConsoleViews.h"
 #include "shell/MainWindowCaptions.h"
 #include "shell/MainWindowConsoleHost.h"
 #include "shell/MainWindowState.h"
@@ -253,11 +251,13 @@ public:
     }
 
     // ---- operator console: the facility command queue and the attendant's keys ----
+    // The console's one object: the link's ConsoleViews and ConsoleDialogs, the queue, the keys.
+    OperatorConsole& Console() { return *console_; }
     // The queue of the facility commands, one per 200 ms, kept for the run.
-    FacilityQueue& Facilities() { return *facilityQueue_; }
-    AttendantKeys& Keys() { return *keys_; }
+    FacilityQueue& Facilities() { return console_->Facilities(); }
+    AttendantKeys& Keys() { return console_->Keys(); }
     // Tests tick the queue by hand (null: the real 200 ms timer); the queue starts again empty.
-    void SetFacilityTimer(IntervalTimer* timer);
+    void SetFacilityTimer(IntervalTimer* timer) { console_->SetFacilityTimer(timer); }
     // The console's dial pad (SetDialWindow) and cell detail popup, null while there is none.
     DialWindow* DialPad() const { return dialWindow_; }
     CellDetailPopup* DetailPopup() const { return detailPopup_; }
@@ -526,7 +526,6 @@ private:
     void TileViews(Qt::Orientation orientation);
 
     WindowFactory windowFactory_;
-    std::unique_ptr<LayoutConsoleViews> consoleViews_;
     ConsoleNetwork* network_ = &pending_;
     // The all-extensions view open is the console's variant ("Kavo"), not the "Ks" one.
     bool ramaisConsoleVariant_ = true;
@@ -597,12 +596,11 @@ private:
     QLabel* imageInternet_ = nullptr;
     std::map<QString, QAction*> actions_;
 
-    // ---- operator console (see the accessors above): made by CreateConsole, after the menus.
+    // ---- operator console (see the accessors above): made first in the constructor (the link's
+    // dispatcher and the image transfer hold it); CreateConsole connects its keys, after the menus.
     void CreateConsole();
-    QtIntervalTimer facilityTimer_{FacilityQueue::kTickMs};
     MainWindowConsoleHost consoleHost_{*this};
-    std::unique_ptr<FacilityQueue> facilityQueue_;
-    std::unique_ptr<AttendantKeys> keys_;
+    std::unique_ptr<OperatorConsole> console_;
     CellDetailPopup* detailPopup_ = nullptr;
 
     // The windows kept for the run. Each refers to members declared above it (the transfer, the

@@ -79,37 +79,34 @@ DialWindow* MainWindowConsoleHost::DialPad() {
 CellDetailPopup* MainWindowConsoleHost::DetailPopup() {
     return form_.DetailPopup();
 }
+void MainWindowConsoleHost::RefreshHuntGroupBoards() {
+    form_.RefreshHuntGroupBoards();
+}
+void MainWindowConsoleHost::SaveAllWindowPositions(bool rebuildBoards) {
+    form_.SaveAllWindowPositions(rebuildBoards);
+}
 
 // ---- the console's objects ------------------------------------------------------------------------
 
 void TMainForm::CreateConsole() {
-    SetFacilityTimer(nullptr);
+    // The keys are looked up at each press: a test's timer makes the queue and the keys anew.
     for (const KeyItem& entry : kKeyItems)
         connect(actions_.at(QString::fromLatin1(entry.item)), &QAction::triggered, this,
-                [this, press = entry.press] { (keys_.get()->*press)(); });
-}
-
-void TMainForm::SetFacilityTimer(IntervalTimer* timer) {
-    // The keys refer to the queue; the old queue lets go of its timer before the new one takes it.
-    keys_.reset();
-    facilityQueue_.reset();
-    facilityQueue_ =
-        std::make_unique<FacilityQueue>([this] { return link_.get(); }, timer ? *timer : facilityTimer_);
-    keys_ = std::make_unique<AttendantKeys>(consoleHost_, *facilityQueue_);
+                [this, press = entry.press] { (Keys().*press)(); });
 }
 
 void TMainForm::keyPressEvent(QKeyEvent* event) {
     // A character key, as the dial pad takes it; the keys without text (arrows, F1..F12) go on.
     const QString text = event->text();
     if (text.size() == 1 && text.at(0).isPrint()) {
-        keys_->FormKeyPress(text.at(0));
+        Keys().FormKeyPress(text.at(0));
         return;
     }
     QMainWindow::keyPressEvent(event);
 }
 
 void TMainForm::mouseReleaseEvent(QMouseEvent* event) {
-    keys_->FormMouseUp();
+    Keys().FormMouseUp();
     QMainWindow::mouseReleaseEvent(event);
 }
 

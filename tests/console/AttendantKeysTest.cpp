@@ -2,11 +2,9 @@
 // toggles that alternate, the image bits that follow the programming keys, the sequences paced by the
 // facility queue, the lock of the own extension behind the password, and the gate of every key.
 #include "console/AttendantKeys.h"
+#include "FakeConsoleHost.h"
 #include "config/DefaultImage.h"
 #include "config/PabxConfig.h"
-#include "console/CellDetailPopup.h"
-#include "console/ConsoleHost.h"
-#include "console/DialWindow.h"
 #include "console/FacilityQueue.h"
 #include "link/PabxLink.h"
 #include "link/StateTables.h"
@@ -22,56 +20,6 @@
 
 namespace rudavi::test {
 namespace {
-
-struct FakeDialPad : DialWindow {
-    bool IsShown() const override { return shown; }
-    QString NumberText() const override { return number; }
-    void Dial() override {}
-    void ShowAndAppend(QChar c) override {
-        shown = true;
-        number += c;
-    }
-    bool shown = false;
-    QString number;
-};
-
-struct FakePopup : CellDetailPopup {
-    bool IsShown() const override { return shown; }
-    void ClosePopup() override {
-        shown = false;
-        ++closes;
-    }
-    bool shown = true;
-    int closes = 0;
-};
-
-class FakeConsoleHost : public ConsoleHost {
-public:
-    PabxLink* CurrentLink() override { return link; }
-    PabxConfig& Config() override { return config; }
-    StateTables& Tables() override { return tables; }
-    std::array<uint8_t, 4>& FacilityToggles() override { return toggles; }
-    void SetHookState(uint8_t state) override { hookStates.push_back(state); }
-    void RecomputeExtensionState(uint8_t code) override { recomputed.push_back(code); }
-    bool AskPassword(int mode) override {
-        passwordModes.push_back(mode);
-        return passwordOk;
-    }
-
-    DialWindow* DialPad() override { return &pad; }
-    CellDetailPopup* DetailPopup() override { return &popup; }
-
-    PabxLink* link = nullptr;
-    FakeDialPad pad;
-    FakePopup popup;
-    PabxConfig config;
-    StateTables tables;
-    std::array<uint8_t, 4> toggles{1, 1, 1, 1};
-    std::vector<int> hookStates;
-    std::vector<int> recomputed;
-    std::vector<int> passwordModes;
-    bool passwordOk = true;
-};
 
 class AttendantKeysTest : public ::testing::Test {
 protected:

@@ -4,11 +4,11 @@
 // link-up from the configuration read to the exchange on line, and closes the link again.
 #include "MainWindowFixture.h"
 #include "config/PabxConfig.h"
+#include "console/DialWindow.h"
 #include "link/E2promTransfer.h"
 #include "link/PabxDispatcher.h"
 #include "link/PabxFrame.h"
 #include "link/PabxLink.h"
-#include "console/DialWindow.h"
 #include "shell/LoopTestReader.h"
 #include "shell/TAbreCom.h"
 #include "shell/TDumpE2prom.h"
