@@ -4,8 +4,9 @@
 // acts only while a link is open and the exchange has identified itself to the console
 // (`ConsoleReady`); otherwise it does nothing and says nothing.
 //
-// The keys that open a dialog stay with the main window until their dialogs are written. Owned by the
-// main window for the run. QtCore only; user-interface thread.
+// The keys that open a dialog or window are the main window's: it makes them through its window factory
+// under the same gate (ConsoleReady). Owned by the operator console for the run. QtCore only;
+// user-interface thread.
 #pragma once
 
 #include <QString>

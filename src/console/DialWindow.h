@@ -16,6 +16,8 @@ public:
     virtual QString NumberText() const = 0;
     // The window's own dial action (the call is noted and the window updated).
     virtual void Dial() = 0;
+    // Shows the window without modality when it is hidden.
+    virtual void ShowPad() = 0;
     // Shows the window without modality when it is hidden and appends `c` to its number.
     virtual void ShowAndAppend(QChar c) = 0;
 };

@@ -188,7 +188,10 @@ public:
     // port while it is shown. After a completed load the program listens for the exchange's start-up
     // report (Mensagenspartida1Click).
     void cargadaflash1Click();
-    void SetDialWindow(DialWindow* window) { dialWindow_ = window; }
+    void SetDialWindow(DialWindow* window) {
+        dialWindow_ = window;
+        UpdateBuiltItems();
+    }
     TAbreCom* AbreCom() const { return abreCom_; }
     // The configuration image transfer and its window (created with the main window, kept for the run).
     E2promTransfer& Transfer() { return *transfer_; }
@@ -266,6 +269,17 @@ public:
     // the cell detail popup (the monitoring windows forward their key presses here).
     void keyPressEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // The keys that open the console's windows and dialogs (from the window factory). The facilities
+    // window and the phone book are made at their first use and kept; the dial pad is SetDialWindow's.
+    void faciliades1Click();
+    void discagem1Click();
+    void Agenda1Click();
+    void sigame1Click();
+    // The greeting dialog in `mode` (0 record, 1 hear), held as the console's greeting dialog while
+    // it shows.
+    void ShowGreetingDialog(int mode);
+    // The facilities window or the phone book once made (null before).
+    QWidget* ConsoleWindowOf(ConsoleWindow window) const;
 
     // ---- voice messages ----
     // "recebe": the exchange's recorded messages into a file the user names; "envia": chosen messages
@@ -599,8 +613,18 @@ private:
     // ---- operator console (see the accessors above): made first in the constructor (the link's
     // dispatcher and the image transfer hold it); CreateConsole connects its keys, after the menus.
     void CreateConsole();
+    // A dialog key: its dialog from the factory, modally, while the console is usable.
+    void RunConsoleDialog(ModalDialog dialog);
+    QWidget* OpenConsoleWindow(ConsoleWindow window);
+    // The keys are offered as their dialogs and windows are in the program.
+    void UpdateConsoleItems();
     MainWindowConsoleHost consoleHost_{*this};
     std::unique_ptr<OperatorConsole> console_;
+    std::array<QPointer<QWidget>, 2> consoleWindows_;
+    // Watches the monitoring windows (their typed keys go to the dial pad) and the facilities window
+    // (its close waits for the facility queue). It goes with the members, before the windows it
+    // watches are deleted with this window's children.
+    std::unique_ptr<QObject> consoleEvents_;
     CellDetailPopup* detailPopup_ = nullptr;
 
     // The windows kept for the run. Each refers to members declared above it (the transfer, the

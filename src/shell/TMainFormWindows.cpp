@@ -184,6 +184,7 @@ void TMainForm::UpdateBuiltItems() {
     // The console's lock and trunk-test keys ask for the password first.
     SetItemBuilt(actions_.at(QStringLiteral("cadeado1")), Password().PasswordAvailable());
     SetItemBuilt(actions_.at(QStringLiteral("tsttron1")), Password().PasswordAvailable());
+    UpdateConsoleItems();
     // A menu opens when it holds a command of the program. The table lists every menu before the
     // items in it, so from its end each menu comes after its submenus.
     const auto table = MainMenuTable();
@@ -230,6 +231,8 @@ QWidget* TMainForm::OpenView(const ViewRequest& request, bool* made) {
     if (!view) return nullptr;
     QMdiSubWindow* frame = mdiArea_->addSubWindow(view);
     frame->setAttribute(Qt::WA_DeleteOnClose);
+    // A key typed on a monitoring window or board goes to the dial pad, as on the main window.
+    if (consoleEvents_) view->installEventFilter(consoleEvents_.get());
     PlaceView(view, WindowLayoutSettings::ReadGeometry(TIniFile(StationSettings::FileName(folder_)),
                                                        request.view, request.board));
     *slot = view;

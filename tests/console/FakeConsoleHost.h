@@ -18,6 +18,7 @@ struct FakeDialPad : DialWindow {
     bool IsShown() const override { return shown; }
     QString NumberText() const override { return number; }
     void Dial() override {}
+    void ShowPad() override { shown = true; }
     void ShowAndAppend(QChar c) override {
         shown = true;
         number += c;

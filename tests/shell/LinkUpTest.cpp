@@ -66,6 +66,7 @@ struct FakeDialWindow : DialWindow {
     bool IsShown() const override { return shown; }
     QString NumberText() const override { return number; }
     void Dial() override { ++dialled; }
+    void ShowPad() override { shown = true; }
     void ShowAndAppend(QChar c) override {
         shown = true;
         number += c;
