@@ -32,12 +32,6 @@ void PendingServices::RedrawTrunk(int) {
 void PendingServices::RefreshQueue() {
     Skip("RefreshQueue");
 }
-void PendingServices::RefreshHuntGroupBoards() {
-    Skip("RefreshHuntGroupBoards");
-}
-void PendingServices::SaveAllWindowPositions(bool) {
-    Skip("SaveAllWindowPositions");
-}
 void PendingServices::DrawBoardsPicture() {
     Skip("DrawBoardsPicture");
 }
@@ -71,9 +65,6 @@ void PendingServices::SendHookOff(uint8_t) {
 }
 void PendingServices::OnMensagemReply(uint8_t) {
     Skip("OnMensagemReply");
-}
-void PendingServices::OnMsgSaudReply(uint8_t) {
-    Skip("OnMsgSaudReply");
 }
 void PendingServices::StopResetTimer1() {
     Skip("StopResetTimer1");

@@ -13,9 +13,8 @@
 #pragma once
 
 #include "billing/BillingClients.h"
-#include "link/ConsoleDialogs.h"
+#include "console/ConsoleStandIns.h"
 #include "link/ConsoleNetwork.h"
-#include "link/ConsoleViews.h"
 #include "shell/BillingClientService.h"
 #include "shell/ConsoleWindows.h"
 #include "shell/NetworkServices.h"
@@ -23,8 +22,7 @@
 
 namespace rudavi {
 
-class PendingServices : public ConsoleViews,
-                        public ConsoleDialogs,
+class PendingServices : public ConsoleStandIns,
                         public ConsoleWindows,
                         public BillingClients,
                         public ConsoleNetwork,
@@ -32,16 +30,12 @@ class PendingServices : public ConsoleViews,
                         public BillingClientService,
                         public PasswordPrompt {
 public:
-    // ---- operator console
-    // ConsoleViews
+    // ---- operator console: the calls into its windows that are not in the program yet
+    // ConsoleStandIns
     void RedrawExtension(int code) override;
     void RedrawTrunk(int trunk) override;
     void RefreshQueue() override;
-    void RefreshHuntGroupBoards() override;
-    void SaveAllWindowPositions(bool rebuildBoards) override;
     void DrawBoardsPicture() override;
-
-    // ConsoleDialogs
     void OnFacilityData(const QByteArray& data) override;
     void OnCellDetails(const QByteArray& data) override;
     void CheckFacilityButton(FacilityButton button) override;
@@ -52,7 +46,6 @@ public:
     void ShowFacilityResult(uint8_t result, uint32_t tag) override;
     void SendHookOff(uint8_t result) override;
     void OnMensagemReply(uint8_t result) override;
-    void OnMsgSaudReply(uint8_t result) override;
     void StopResetTimer1() override;
     void StopResetTimer2() override;
     void CloseResetWindow() override;

@@ -18,6 +18,7 @@
 
 #include "config/ConfigFiles.h"
 #include "config/PabxConfig.h"
+#include "console/OperatorConsole.h"
 #include "db/TDaoDatabase.h"
 #include "db/TDaoTable.h"
 #include "link/E2promTransferHost.h"
@@ -36,8 +37,8 @@
 #include "settings/WindowLayoutSettings.h"
 #include "shell/CallAccountingLink.h"
 #include "shell/FileDialogs.h"
-#include "shell/LayoutConsoleViews.h"
 #include "shell/MainWindowCaptions.h"
+#include "shell/MainWindowConsoleHost.h"
 #include "shell/MainWindowState.h"
 #include "shell/NoticeTimer.h"
 #include "shell/PasswordPrompt.h"
@@ -78,6 +79,7 @@ class ConfigFiles;
 class NetworkDatabase;
 class NetworkStationHost;
 class MainReportHost;
+class CellDetailPopup;
 class DialWindow;
 class EditorContext;
 class MainWindowEditorContext;
@@ -189,7 +191,10 @@ public:
     // port while it is shown. After a completed load the program listens for the exchange's start-up
     // report (Mensagenspartida1Click).
     void cargadaflash1Click();
-    void SetDialWindow(DialWindow* window) { dialWindow_ = window; }
+    void SetDialWindow(DialWindow* window) {
+        dialWindow_ = window;
+        UpdateBuiltItems();
+    }
     TAbreCom* AbreCom() const { return abreCom_; }
     // The configuration image transfer and its window (created with the main window, kept for the run).
     E2promTransfer& Transfer() { return *transfer_; }
@@ -250,6 +255,34 @@ public:
         passwordPrompt_ = prompt ? prompt : &pending_;
         UpdateBuiltItems();
     }
+
+    // ---- operator console: the facility command queue and the attendant's keys ----
+    // The console's one object: the link's ConsoleViews and ConsoleDialogs, the queue, the keys.
+    OperatorConsole& Console() { return *console_; }
+    // The queue of the facility commands, one per 200 ms, kept for the run.
+    FacilityQueue& Facilities() { return console_->Facilities(); }
+    AttendantKeys& Keys() { return console_->Keys(); }
+    // Tests tick the queue by hand (null: the real 200 ms timer); the queue starts again empty.
+    void SetFacilityTimer(IntervalTimer* timer) { console_->SetFacilityTimer(timer); }
+    // The console's dial pad (SetDialWindow) and cell detail popup, null while there is none.
+    DialWindow* DialPad() const { return dialWindow_; }
+    CellDetailPopup* DetailPopup() const { return detailPopup_; }
+    void SetDetailPopup(CellDetailPopup* popup) { detailPopup_ = popup; }
+    // `FormKeyPress` and `FormMouseUp`: a typed character goes to the dial pad, a mouse release closes
+    // the cell detail popup (the monitoring windows forward their key presses here).
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    // The keys that open the console's windows and dialogs (from the window factory). The facilities
+    // window and the phone book are made at their first use and kept; the dial pad is SetDialWindow's.
+    void faciliades1Click();
+    void discagem1Click();
+    void Agenda1Click();
+    void sigame1Click();
+    // The greeting dialog in `mode` (0 record, 1 hear), held as the console's greeting dialog while
+    // it shows.
+    void ShowGreetingDialog(int mode);
+    // The facilities window or the phone book once made (null before).
+    QWidget* ConsoleWindowOf(ConsoleWindow window) const;
 
     // ---- voice messages ----
     // "recebe": the exchange's recorded messages into a file the user names; "envia": chosen messages
@@ -515,7 +548,6 @@ private:
     void TileViews(Qt::Orientation orientation);
 
     WindowFactory windowFactory_;
-    std::unique_ptr<LayoutConsoleViews> consoleViews_;
     ConsoleNetwork* network_ = &pending_;
     // The all-extensions view open is the console's variant ("Kavo"), not the "Ks" one.
     bool ramaisConsoleVariant_ = true;
@@ -577,9 +609,6 @@ private:
     std::array<QPointer<QWidget>, 11> trunkGroupBoards_;
     QPointer<QWidget> reportWindow_;
 
-    // ---- configuration editors (see Editors())
-    std::unique_ptr<MainWindowEditorContext> editorContext_;
-
     QMdiArea* mdiArea_ = nullptr;
     QToolBar* toolBar_ = nullptr;
     QWidget* panel2_ = nullptr;
@@ -588,6 +617,25 @@ private:
     std::array<QLabel*, 4> statusImages_{};
     QLabel* imageInternet_ = nullptr;
     std::map<QString, QAction*> actions_;
+
+    // ---- operator console (see the accessors above): made first in the constructor (the link's
+    // dispatcher and the image transfer hold it); CreateConsole connects its keys, after the menus.
+    void CreateConsole();
+    // A dialog key: its dialog from the factory, modally, while the console is usable.
+    void RunConsoleDialog(ModalDialog dialog);
+    QWidget* OpenConsoleWindow(ConsoleWindow window);
+    // The keys are offered as their dialogs and windows are in the program.
+    void UpdateConsoleItems();
+    MainWindowConsoleHost consoleHost_{*this};
+    std::unique_ptr<OperatorConsole> console_;
+    // ---- configuration editors (see Editors()): their context holds the console, so it goes first.
+    std::unique_ptr<MainWindowEditorContext> editorContext_;
+    std::array<QPointer<QWidget>, 2> consoleWindows_;
+    // Watches the monitoring windows (their typed keys go to the dial pad) and the facilities window
+    // (its close waits for the facility queue). It goes with the members, before the windows it
+    // watches are deleted with this window's children.
+    std::unique_ptr<QObject> consoleEvents_;
+    CellDetailPopup* detailPopup_ = nullptr;
 
     // The windows kept for the run. Each refers to members declared above it (the transfer, the
     // language texts, the prompts, this window as its host), so each is declared after them: members

@@ -3,6 +3,7 @@
 // images, tray icon and hook key that show the link's state.
 #include "config/ConfigFiles.h"
 #include "config/Prompts.h"
+#include "console/DialWindow.h"
 #include "link/ConsoleNetwork.h"
 #include "link/ESerialPort.h"
 #include "link/PabxCommands.h"
@@ -10,7 +11,6 @@
 #include "link/PabxLink.h"
 #include "network/NetFrame.h"
 #include "settings/ProgramName.h"
-#include "shell/DialWindow.h"
 #include "shell/FileErrorText.h"
 #include "shell/ImageTransferServices.h"
 #include "shell/QtLinkNotices.h"

@@ -182,6 +182,10 @@ void TMainForm::UpdateBuiltItems() {
     // The commands behind the exchange's password are offered once its dialog can be shown.
     SetItemBuilt(actions_.at(QStringLiteral("Gravaconfigurao1")), Password().PasswordAvailable());
     SetItemBuilt(actions_.at(QStringLiteral("envia1")), Password().PasswordAvailable());
+    // The console's lock and trunk-test keys ask for the password first.
+    SetItemBuilt(actions_.at(QStringLiteral("cadeado1")), Password().PasswordAvailable());
+    SetItemBuilt(actions_.at(QStringLiteral("tsttron1")), Password().PasswordAvailable());
+    UpdateConsoleItems();
     // A menu opens when it holds a command of the program, or when the table builds it itself. The
     // table lists every menu before the items in it, so from its end each menu comes after its
     // submenus.
@@ -230,6 +234,8 @@ QWidget* TMainForm::OpenView(const ViewRequest& request, bool* made) {
     if (!view) return nullptr;
     QMdiSubWindow* frame = mdiArea_->addSubWindow(view);
     frame->setAttribute(Qt::WA_DeleteOnClose);
+    // A key typed on a monitoring window or board goes to the dial pad, as on the main window.
+    if (consoleEvents_) view->installEventFilter(consoleEvents_.get());
     PlaceView(view, WindowLayoutSettings::ReadGeometry(TIniFile(StationSettings::FileName(folder_)),
                                                        request.view, request.board));
     *slot = view;
