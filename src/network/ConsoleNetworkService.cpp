@@ -1,0 +1,404 @@
+#include "network/ConsoleNetworkService.h"
+
+#include "config/ImageLayout.h"
+#include "link/PabxLink.h"
+#include "link/TransferFlags.h"
+#include "network/ConsoleNetworkHost.h"
+#include "network/ReadFileToString.h"
+#include "network/StateSnapshot.h"
+
+#include <QFile>
+#include <QLoggingCategory>
+#include <QSaveFile>
+#include <algorithm>
+#include <utility>
+
+Q_DECLARE_LOGGING_CATEGORY(lcNet)
+
+namespace rudavi {
+
+namespace {
+
+// An image upload block: 0x5A, station, 4, block number k, length n, n image bytes, 0xA5. The image
+// travels as 36 blocks of 200 bytes, then the last one (k = 255) with the 112 that are left.
+constexpr uint8_t kUploadBlockType = kNetMsgConfigImage;
+constexpr int kUploadBlockBytes = 200;
+constexpr int kUploadFullBlocks = layout::kImageSize / kUploadBlockBytes;
+constexpr int kUploadLastBytes = layout::kImageSize - kUploadFullBlocks * kUploadBlockBytes;
+constexpr uint8_t kUploadLastBlock = 255;
+constexpr int kUploadBlockOverhead = 6;
+
+const char kUploadFile[] = "Server.e2p";
+const char kImageFile[] = "pabx.e2p";
+const QByteArray kUploadReply = QByteArrayLiteral("ntSendE2p");
+
+uint8_t Byte(QByteArrayView bytes, qsizetype i) {
+    return static_cast<uint8_t>(bytes[i]);
+}
+
+// The block number and length the upload expects next.
+std::pair<uint8_t, int> ExpectedBlock(int next) {
+    if (next <= kUploadFullBlocks) return {static_cast<uint8_t>(next), kUploadBlockBytes};
+    return {kUploadLastBlock, kUploadLastBytes};
+}
+
+} // namespace
+
+ConsoleNetworkService::ConsoleNetworkService(ConsoleNetworkHost& host, TransferFlags& flags)
+    : host_(host), flags_(flags) {}
+
+QByteArray ConsoleNetworkService::Frame(uint8_t type, const QByteArray& payload) const {
+    return BuildNetFrame(host_.Link(), type, payload).value_or(QByteArray());
+}
+
+// --- connections
+
+void ConsoleNetworkService::AddConnection(NetConnection& connection) {
+    if (std::find(connections_.begin(), connections_.end(), &connection) == connections_.end())
+        connections_.push_back(&connection);
+}
+
+void ConsoleNetworkService::RemoveConnection(NetConnection& connection) {
+    if (uploadOwner_ == &connection) {
+        qCWarning(lcNet) << "the console uploading an image went away before its last block; upload undone";
+        AbortUpload(false);
+    }
+    if (BillingDownloadPeer == &connection) {
+        BillingDownloadPeer = nullptr;
+        pendingPush_.reset();
+    }
+    FreeClientSlots(connection);
+    std::erase(connections_, &connection);
+    if (client_ == &connection) client_ = nullptr;
+    if (remoteLink_ == &connection) remoteLink_ = nullptr;
+    connection.receiveBuffer.clear();
+}
+
+void ConsoleNetworkService::SetClientConnection(NetConnection* connection) {
+    client_ = connection;
+}
+
+void ConsoleNetworkService::SetRemoteLink(NetConnection* connection) {
+    remoteLink_ = connection;
+}
+
+// --- consoles' table
+
+void ConsoleNetworkService::ClearClientSlots() {
+    for (NetConnection* connection : ClientSlots)
+        if (connection) connection->registeredStation.reset();
+    ClientSlots.fill(nullptr);
+}
+
+void ConsoleNetworkService::RegisterClient(NetConnection& connection, int code, uint8_t station) {
+    if (code < 0 || code >= kClientSlotCount || code == kUnusedClientSlot) {
+        qCWarning(lcNet) << "a console asked for number-plan slot" << code << "; refused";
+        return;
+    }
+    ClientSlots[code] = &connection;
+    connection.registeredStation = station;
+}
+
+void ConsoleNetworkService::FreeClientSlots(NetConnection& connection) {
+    std::replace(ClientSlots.begin(), ClientSlots.end(), &connection, static_cast<NetConnection*>(nullptr));
+    connection.registeredStation.reset();
+}
+
+// --- raw downloads
+
+void ConsoleNetworkService::StartRawDownload(int8_t kind, int32_t size) {
+    ActiveTransferKind = kind;
+    TransferRemaining = std::max<int32_t>(size, 0);
+    TransferActive = 1;
+}
+
+// --- read loops
+
+ConsoleNetworkService::BlockLook ConsoleNetworkService::LookForUploadBlock(const NetConnection& connection,
+                                                                           QByteArrayView rest) const {
+    if (!flags_.e2pRelayActive || uploadOwner_ != &connection) return BlockLook::NotBlock;
+    if (rest.size() < 3) return BlockLook::NotBlock; // a frame needs at least this much too
+    if (Byte(rest, 0) != kNetFrameStart || Byte(rest, 2) != kUploadBlockType) return BlockLook::NotBlock;
+    if (rest.size() < 5) return BlockLook::Wait;
+    const int n = Byte(rest, 4);
+    if (rest.size() >= n + kUploadBlockOverhead)
+        return Byte(rest, 5 + n) == kNetFrameEnd ? BlockLook::Block : BlockLook::NotBlock;
+    // Unfinished: the block the upload expects next waits for its bytes, even where its head would
+    // pass for a short frame. Anything else may be a frame of the owner (its request to start again),
+    // which is complete sooner, or a wrong block, which is refused once it is whole.
+    const auto [k, length] = ExpectedBlock(nextBlock_);
+    return Byte(rest, 3) == k && n == length ? BlockLook::Wait : BlockLook::MaybeBlock;
+}
+
+void ConsoleNetworkService::ServerRead(NetConnection& connection, QByteArrayView received) {
+    QByteArray& buffer = connection.receiveBuffer;
+    buffer.append(received);
+    // Frames are taken from a moving head and the buffer is cut once at the end: a read full of small
+    // frames costs its length, not its length times the number of frames.
+    qsizetype head = 0;
+    while (head < buffer.size()) {
+        const QByteArrayView rest = QByteArrayView(buffer).sliced(head);
+        const BlockLook look = LookForUploadBlock(connection, rest);
+        if (look == BlockLook::Block) {
+            const qsizetype length = Byte(rest, 4) + kUploadBlockOverhead;
+            const QByteArray block = rest.first(length).toByteArray();
+            head += length;
+            TakeUploadBlock(connection, block);
+            continue;
+        }
+        if (look == BlockLook::Wait) break;
+        NetPacket message;
+        int length = 0;
+        const NetParse parse = ParseNetFrameAt(rest, message, length);
+        if (parse == NetParse::Incomplete) break;
+        if (parse == NetParse::Invalid) {
+            if (look == BlockLook::MaybeBlock) break; // the head may still be an upload block
+            qCWarning(lcNet) << "received bytes that are not a network frame; dropped" << rest.size();
+            head = buffer.size();
+            break;
+        }
+        head += length;
+        DispatchServerFrame(connection, message);
+        // A handler may have dropped what this connection buffered.
+        if (head > buffer.size()) head = buffer.size();
+    }
+    buffer.remove(0, head);
+}
+
+void ConsoleNetworkService::DispatchServerFrame(NetConnection& connection, const NetPacket& message) {
+    const PabxLink* link = host_.Link();
+    const bool served = &connection == remoteLink_ || (link != nullptr && link->onLine != 0);
+    if (!served) {
+        // The exchange is not on line here: the console is told to leave, and is no longer registered.
+        connection.Send(Frame(kNetMsgLeave, {}));
+        FreeClientSlots(connection);
+        return;
+    }
+    const auto& handler = ServerMessageTable[message.Type];
+    if (handler)
+        handler(message, connection);
+    else
+        qCDebug(lcNet) << "server: network message of type" << message.Type << "ignored";
+}
+
+void ConsoleNetworkService::ClientRead(NetConnection& connection, QByteArrayView received) {
+    QByteArray& buffer = connection.receiveBuffer;
+    buffer.append(received);
+    qsizetype head = 0;
+    while (head < buffer.size() || (TransferActive && TransferRemaining == 0)) {
+        if (TransferActive) {
+            // Raw bytes of a download: exactly the bytes announced, then frames again.
+            const qsizetype take = std::min<qsizetype>(TransferRemaining, buffer.size() - head);
+            const QByteArray chunk = QByteArrayView(buffer).sliced(head, take).toByteArray();
+            head += take;
+            TransferRemaining -= static_cast<int32_t>(take);
+            const int kind = ActiveTransferKind;
+            if (kind >= 0 && kind < kTransferKindCount && TransferKindTable[kind])
+                TransferKindTable[kind](chunk, connection);
+            else
+                qCDebug(lcNet) << "raw download of kind" << kind << ":" << chunk.size() << "bytes ignored";
+            // The entry ends the download when nothing more is expected; one that does not is ended here
+            // rather than wait for bytes that will never come.
+            if (TransferActive && TransferRemaining == 0) TransferActive = 0;
+            if (head > buffer.size()) head = buffer.size();
+            continue;
+        }
+        NetPacket message;
+        int length = 0;
+        const NetParse parse = ParseNetFrameAt(QByteArrayView(buffer).sliced(head), message, length);
+        if (parse == NetParse::Incomplete) break;
+        if (parse == NetParse::Invalid) {
+            qCWarning(lcNet) << "received bytes that are not a network frame; dropped"
+                             << buffer.size() - head;
+            head = buffer.size();
+            break;
+        }
+        head += length;
+        const auto& handler = ClientMessageTable[message.Type];
+        if (handler)
+            handler(message, connection);
+        else
+            qCDebug(lcNet) << "client: network message of type" << message.Type << "ignored";
+        if (head > buffer.size()) head = buffer.size();
+    }
+    buffer.remove(0, head);
+}
+
+// --- image upload
+
+void ConsoleNetworkService::StartUpload(NetConnection& owner, uint8_t station) {
+    flags_.e2pRelayActive = 1;
+    flags_.e2pOwner = station;
+    uploadOwner_ = &owner;
+    nextBlock_ = 1;
+}
+
+void ConsoleNetworkService::AbortUpload(bool tellOwner) {
+    if (tellOwner && uploadOwner_) uploadOwner_->Send(Frame(kNetMsgBusy, kUploadReply));
+    uploadOwner_ = nullptr;
+    nextBlock_ = 1;
+    flags_.e2pRelayActive = 0;
+    const QString file = host_.ProgramFile(kUploadFile);
+    if (QFile::exists(file) && !QFile::remove(file)) qCWarning(lcNet) << "cannot delete" << file;
+}
+
+void ConsoleNetworkService::TakeUploadBlock(NetConnection& connection, QByteArrayView block) {
+    const uint8_t k = Byte(block, 3);
+    const int n = Byte(block, 4);
+    const auto [expectedK, expectedN] = ExpectedBlock(nextBlock_);
+    if (k != expectedK || n != expectedN) {
+        qCWarning(lcNet) << "image upload: block" << k << "of" << n << "bytes where block" << expectedK
+                         << "of" << expectedN << "was due; upload undone";
+        AbortUpload(true);
+        return;
+    }
+    const QString file = host_.ProgramFile(kUploadFile);
+    // The block's index: k - 1 for the full blocks, bit 7 set for the last, which ends the image.
+    const auto index = static_cast<uint8_t>(k - 1);
+    if (!host_.PatchUploadFile(file, block.sliced(5, n).toByteArray(), n, index)) {
+        AbortUpload(true);
+        return;
+    }
+    if (k != kUploadLastBlock) {
+        ++nextBlock_;
+        connection.Send(Frame(kNetMsgProceed, kUploadReply + static_cast<char>(k + 1)));
+        return;
+    }
+    const uint8_t owner = flags_.e2pOwner;
+    uploadOwner_ = nullptr;
+    nextBlock_ = 1;
+    if (!host_.LoadUploadedImage(file)) {
+        AbortUpload(false);
+        connection.Send(Frame(kNetMsgBusy, kUploadReply));
+        return;
+    }
+    host_.RefreshHuntGroupBoards();
+    flags_.e2pOwner = owner;
+    // The write's end clears the busy flag and tells the owner "O" or "A"; a write that cannot start
+    // (another transfer runs) is the owner's "A" now.
+    if (!host_.StartUploadedImageWrite()) {
+        connection.Send(Frame(kNetMsgConfigImage, QByteArrayLiteral("A")));
+        flags_.e2pRelayActive = 0;
+    }
+}
+
+// --- pushes
+
+void ConsoleNetworkService::SendStateSnapshot(NetConnection& connection) {
+    const QByteArray tablesPa = RefreshPaSnapshot(host_.Tables());
+    connection.Send(Frame(kNetMsgRefreshPa, QByteArray::number(tablesPa.size())) + tablesPa);
+    const QByteArray tables = RefreshSnapshot(host_.Tables());
+    connection.Send(Frame(kNetMsgRefresh, QByteArray::number(tables.size())) + tables);
+}
+
+std::optional<QByteArray> ConsoleNetworkService::UpdateImageFile(bool& changed) {
+    const QByteArray image = host_.CurrentImage();
+    const QString fileName = host_.ProgramFile(kImageFile);
+    const bool existed = QFile::exists(fileName);
+    const QByteArray onDisk = ReadFileToString(fileName, 0);
+    changed = existed && onDisk != image;
+    if (onDisk == image) return image;
+    // Missing, different, or not readable whole: written again from the image, whole or not at all.
+    QSaveFile file(fileName);
+    if (file.open(QIODevice::WriteOnly) && file.write(image) == image.size() && file.commit()) return image;
+    qCWarning(lcNet) << "cannot write" << fileName << "- the image is not sent to the consoles";
+    return std::nullopt;
+}
+
+void ConsoleNetworkService::PushImage(NetConnection& connection, const std::optional<QByteArray>& image,
+                                      bool tellChanged, bool remoteOrder) {
+    SendStateSnapshot(connection);
+    // The size frame goes only with the bytes it announces: a console would take whatever follows as
+    // the image.
+    if (image) connection.Send(Frame(kNetMsgConfigImage, "T" + QByteArray::number(image->size())) + *image);
+    // Told to reload only what it was sent.
+    if (!tellChanged || !image) return;
+    const QByteArray refresh = Frame(kNetMsgProceed, QByteArrayLiteral("REFRESH"));
+    const QByteArray reload = Frame(kNetMsgProceed, QByteArrayLiteral("NovaE2p"));
+    connection.Send(remoteOrder ? reload + refresh : refresh + reload);
+}
+
+void ConsoleNetworkService::SendE2pToClients() {
+    if (!host_.IsServerStation() || !host_.NetworkOn()) return;
+    bool changed = false;
+    const auto image = UpdateImageFile(changed);
+    const PabxLink* link = host_.Link();
+    // During a console's upload the uploader already has the image it sent: it is not told to reload.
+    NetConnection* uploader = nullptr;
+    bool consoles = true;
+    if (flags_.e2pRelayActive && !(link && flags_.e2pOwner == link->ownAddress)) {
+        consoles = false;
+        for (int code = 0; code <= kUnusedClientSlot; ++code)
+            if (host_.SlotOfCode(code) == flags_.e2pOwner) {
+                consoles = true;
+                uploader = ClientSlots[code];
+                break;
+            }
+    }
+    if (consoles) {
+        for (NetConnection* connection : connections_) {
+            if (!connection->registeredStation) continue;
+            const bool tell = changed && connection != uploader;
+            if (connection == BillingDownloadPeer) {
+                pendingPush_ = pendingPush_.value_or(false) || tell;
+                continue;
+            }
+            PushImage(*connection, image, tell, false);
+        }
+    }
+    if (remoteLink_) PushImage(*remoteLink_, image, changed, true);
+}
+
+void ConsoleNetworkService::EndBillingDownload() {
+    NetConnection* peer = std::exchange(BillingDownloadPeer, nullptr);
+    const auto push = std::exchange(pendingPush_, std::nullopt);
+    if (!peer || !push) return;
+    bool changed = false;
+    const auto image = UpdateImageFile(changed);
+    PushImage(*peer, image, *push, false);
+}
+
+// --- routing
+
+bool ConsoleNetworkService::Reaches(const NetConnection* connection) const {
+    return connection != nullptr && connection->registeredStation.has_value() &&
+           connection != BillingDownloadPeer;
+}
+
+void ConsoleNetworkService::SendToNetwork(const QByteArray& text, uint8_t type, uint8_t station) {
+    if (!host_.NetworkOn()) return;
+    const auto frame = BuildNetFrame(host_.Link(), type, text);
+    if (!frame) return;
+    if (!host_.IsServerStation()) {
+        if (client_) client_->Send(*frame);
+    } else if (const PabxLink* link = host_.Link(); link != nullptr && station != link->ownAddress) {
+        if (station == kNoStation) return; // not even the remote link
+        for (int code = 0; code < kClientSlotCount; ++code) {
+            if (code == kUnusedClientSlot) continue;
+            if (code != kAllMessagesSlot && host_.SlotOfCode(code) != station) continue;
+            if (Reaches(ClientSlots[code])) ClientSlots[code]->Send(*frame);
+        }
+    }
+    if (remoteLink_) remoteLink_->Send(*frame);
+}
+
+void ConsoleNetworkService::BroadcastToNetworkClients(const QByteArray& text, uint8_t type) {
+    if (!host_.NetworkOn()) return;
+    const auto frame = BuildNetFrame(host_.Link(), type, text);
+    if (!frame) return;
+    for (NetConnection* connection : connections_)
+        if (Reaches(connection)) connection->Send(*frame);
+    if (remoteLink_) remoteLink_->Send(*frame);
+}
+
+void ConsoleNetworkService::SendToRequestingClient(const QByteArray& text, uint8_t type) {
+    qCDebug(lcNet) << "no console asked for a voice-message transfer; message of type" << type << "with"
+                   << text.size() << "bytes not sent";
+}
+
+void ConsoleNetworkService::SendRawToRequestingClient(const QByteArray& bytes) {
+    qCDebug(lcNet) << "no console asked for a voice-message transfer;" << bytes.size()
+                   << "raw bytes not sent";
+}
+
+} // namespace rudavi

@@ -1,0 +1,309 @@
+// The read loops of both roles: frames, raw downloads and image upload blocks, however the stream is cut
+// into reads, and the upload's refusals.
+#include "link/TransferFlags.h"
+#include "network/ConsoleNetworkService.h"
+#include "network/NetworkTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace rudavi::test {
+namespace {
+
+constexpr uint8_t kConsole = 7; // the uploading console's station
+
+std::string Describe(const NetPacket& m) {
+    return "frame " + std::to_string(m.Type) + " from " + std::to_string(m.Station) + ":" +
+           (m.Payload.isEmpty() ? "" : " " + ToHex(m.Payload));
+}
+
+// A network whose handlers write what they are given into one log, with the client's download start
+// frames of the real protocol: "T" + size on type 4 (the image), a size on type 9 (REFRESH) and type 11
+// (REFRESHPA).
+struct Harness {
+    Harness() : net(host, flags) {
+        for (int type = 0; type < kNetMsgTypeCount; ++type) {
+            net.ServerMessageTable[type] = [this](const NetPacket& m, NetConnection&) {
+                log.push_back(Describe(m));
+            };
+            net.ClientMessageTable[type] = [this](const NetPacket& m, NetConnection&) {
+                log.push_back(Describe(m));
+                if (m.Type == kNetMsgConfigImage && m.Payload.startsWith('T'))
+                    net.StartRawDownload(kTransferImage, m.Payload.mid(1).toInt());
+                if (m.Type == kNetMsgRefresh) net.StartRawDownload(kTransferRefresh, m.Payload.toInt());
+                if (m.Type == kNetMsgRefreshPa) net.StartRawDownload(kTransferRefreshPa, m.Payload.toInt());
+            };
+        }
+        for (int kind = 0; kind < kTransferKindCount; ++kind)
+            net.TransferKindTable[kind] = [this, kind](QByteArrayView chunk, NetConnection&) {
+                chunks.push_back(int(chunk.size()));
+                download.append(chunk.toByteArray());
+                if (net.TransferRemaining == 0) {
+                    log.push_back("raw " + std::to_string(kind) + ": " + ToHex(download));
+                    download.clear();
+                    net.TransferActive = 0;
+                }
+            };
+    }
+    FakeNetworkHost host;
+    TransferFlags flags;
+    ConsoleNetworkService net;
+    EventLog log;
+    QByteArray download;
+    std::vector<int> chunks;
+};
+
+QByteArray Patterned(int size, int seed) {
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i) bytes[i] = char((i * 31 + seed) & 0xFF);
+    return bytes;
+}
+
+// The 37 blocks of an image, as a console sends them.
+QByteArray UploadStream(const QByteArray& image) {
+    QByteArray stream;
+    for (int k = 1; k <= 36; ++k) stream += UploadBlock(kConsole, uint8_t(k), image.mid((k - 1) * 200, 200));
+    return stream + UploadBlock(kConsole, 255, image.mid(7200));
+}
+
+QByteArray ProceedFrame(uint8_t next) {
+    return NetFrameBytes(1, kNetMsgProceed, QByteArray("ntSendE2p") + char(next));
+}
+
+// --- client read
+
+TEST(ConsoleNetworkReadTest, ClientThreeFramesGarbageAndType17) {
+    Harness h;
+    FakeConnection server;
+    h.net.ClientRead(server, NetFrameBytes(0, 3, "a") + NetFrameBytes(0, 16, "") + NetFrameBytes(0, 5, "bc") +
+                                 Hex("5A 00 07 01 41 00 5A 00 03 00 A5"));
+    EXPECT_EQ(h.log, (EventLog{"frame 3 from 0: 61", "frame 16 from 0:", "frame 5 from 0: 62 63"}));
+    EXPECT_TRUE(server.receiveBuffer.isEmpty()) << "garbage drops what is buffered";
+
+    h.log.clear();
+    h.net.ClientRead(server, Hex("5A 00 11 00 A5") + NetFrameBytes(0, 3, "x"));
+    EXPECT_TRUE(h.log.empty()) << "type 17 ends the read";
+    h.net.ClientRead(server, Hex("00") + NetFrameBytes(0, 3, "x"));
+    EXPECT_TRUE(h.log.empty()) << "a first byte that is not 0x5A";
+    h.net.ClientRead(server, NetFrameBytes(0, 3, "x"));
+    EXPECT_EQ(h.log, EventLog{"frame 3 from 0: 78"}) << "and the next read starts afresh";
+}
+
+TEST(ConsoleNetworkReadTest, ClientRawDownloadAcrossReads) {
+    Harness h;
+    FakeConnection server;
+    const QByteArray image = Patterned(7312, 5);
+    h.net.ClientRead(server, NetFrameBytes(1, kNetMsgConfigImage, "T7312") + image.first(1000));
+    EXPECT_EQ(h.chunks, std::vector<int>{1000});
+    EXPECT_EQ(h.net.TransferRemaining, 6312);
+    EXPECT_EQ(h.net.TransferActive, 1);
+
+    const QByteArray after = NetFrameBytes(1, kNetMsgConfigImage, "M" + QByteArray(80, 'x'));
+    ASSERT_EQ(after.size(), 86);
+    h.net.ClientRead(server, image.mid(1000) + after + Hex("5A 01"));
+    EXPECT_EQ(h.chunks, (std::vector<int>{1000, 6312}));
+    EXPECT_EQ(h.net.TransferActive, 0);
+    ASSERT_EQ(h.log.size(), 3u);
+    EXPECT_EQ(h.log[1], "raw 0: " + ToHex(image));
+    EXPECT_EQ(h.log[2], Describe({1, kNetMsgConfigImage, "M" + QByteArray(80, 'x')}));
+    EXPECT_EQ(ToHex(server.receiveBuffer), "5A 01") << "the rest of the 88 bytes waits for its frame";
+}
+
+// --- split property
+
+// Feeds `stream` cut at the given lengths (the last piece takes the rest).
+template <typename Read> void Feed(const QByteArray& stream, const std::vector<int>& cuts, Read read) {
+    qsizetype at = 0;
+    for (int length : cuts) {
+        if (at >= stream.size()) break;
+        read(stream.mid(at, length));
+        at += length;
+    }
+    if (at < stream.size()) read(stream.mid(at));
+}
+
+std::vector<std::vector<int>> Cuttings(qsizetype size) {
+    std::vector<std::vector<int>> cuttings{{int(size)}, std::vector<int>(size, 1)};
+    std::mt19937 random(48);
+    for (int round = 0; round < 12; ++round) {
+        std::uniform_int_distribution<int> length(1, round < 6 ? 9 : 700);
+        std::vector<int> cuts;
+        for (qsizetype total = 0; total < size;) total += cuts.emplace_back(length(random));
+        cuttings.push_back(cuts);
+    }
+    return cuttings;
+}
+
+QByteArray ClientStream() {
+    QByteArray stream = NetFrameBytes(1, 3, "hello");
+    stream += NetFrameBytes(1, kNetMsgConfigImage, "T300") + Patterned(300, 0x5A);
+    stream += NetFrameBytes(1, kNetMsgRefreshPa, "201") + QByteArray(201, char(0xA5));
+    stream += NetFrameBytes(1, 2, Hex("5A A5 00")) + NetFrameBytes(1, kNetMsgRefresh, "0");
+    stream +=
+        NetFrameBytes(1, kNetMsgRefresh, "17") + Hex("5A 01 02 00 A5 5A 01 02 00 A5 5A 01 02 00 A5 5A 01");
+    return stream + NetFrameBytes(1, 15, "") + NetFrameBytes(1, 0, QByteArray(255, 'z'));
+}
+
+TEST(ConsoleNetworkReadTest, ClientStreamGivesTheSameDispatchesHoweverItIsCut) {
+    const QByteArray stream = ClientStream();
+    EventLog whole;
+    {
+        Harness h;
+        FakeConnection server;
+        h.net.ClientRead(server, stream);
+        whole = h.log;
+        ASSERT_EQ(whole.size(), 12u);
+    }
+    auto cuttings = Cuttings(stream.size());
+    for (int at = 1; at < stream.size(); ++at) cuttings.push_back({at});
+    for (const auto& cuts : cuttings) {
+        Harness h;
+        FakeConnection server;
+        Feed(stream, cuts, [&](const QByteArray& piece) { h.net.ClientRead(server, piece); });
+        ASSERT_EQ(h.log, whole) << "cut into " << cuts.size() << " reads, the first of " << cuts[0];
+        ASSERT_TRUE(server.receiveBuffer.isEmpty());
+    }
+}
+
+// The owner's frames, its upload and another console's frames on the server.
+TEST(ConsoleNetworkReadTest, ServerUploadStreamGivesTheSameResultHoweverItIsCut) {
+    const QByteArray image = Patterned(7312, 9);
+    const QByteArray blocks = UploadStream(image);
+    const QByteArray stream = NetFrameBytes(kConsole, 4, "7312") + blocks.first(206 * 3) +
+                              NetFrameBytes(kConsole, 13, "id") + blocks.mid(206 * 3) +
+                              NetFrameBytes(kConsole, 2, "x");
+    struct Outcome {
+        EventLog log, hostLog;
+        QByteArray sent, file;
+        bool operator==(const Outcome&) const = default;
+    };
+    const auto run = [&](const std::vector<int>& cuts) {
+        Harness h;
+        FakeConnection owner;
+        h.net.AddConnection(owner);
+        h.net.StartUpload(owner, kConsole);
+        Feed(stream, cuts, [&](const QByteArray& piece) { h.net.ServerRead(owner, piece); });
+        EXPECT_TRUE(owner.receiveBuffer.isEmpty());
+        return Outcome{h.log, h.host.log, owner.sent, h.host.UploadFile()};
+    };
+    const Outcome whole = run({int(stream.size())});
+    EXPECT_EQ(whole.log,
+              (EventLog{"frame 4 from 7: 37 33 31 32", "frame 13 from 7: 69 64", "frame 2 from 7: 78"}));
+    EXPECT_EQ(whole.file, image);
+    for (const auto& cuts : Cuttings(stream.size())) ASSERT_EQ(run(cuts), whole) << cuts[0];
+}
+
+// --- upload
+
+TEST(ConsoleNetworkReadTest, UploadRebuildsTheImageAndWritesIt) {
+    Harness h;
+    FakeConnection owner, other("10.0.0.2");
+    h.net.AddConnection(owner);
+    h.net.AddConnection(other);
+    h.net.StartUpload(owner, kConsole);
+    const QByteArray image = Patterned(7312, 1);
+    h.net.ServerRead(owner, UploadStream(image));
+
+    EXPECT_EQ(h.host.UploadFile(), image) << "byte for byte";
+    QByteArray replies;
+    for (int next = 2; next <= 37; ++next) replies += ProceedFrame(uint8_t(next));
+    EXPECT_EQ(ToHex(owner.sent), ToHex(replies));
+    ASSERT_GE(h.host.log.size(), 4u);
+    EXPECT_EQ(h.host.log[36], "patch 254 112") << "the last block closes the image";
+    EXPECT_EQ(std::vector(h.host.log.end() - 3, h.host.log.end()),
+              (EventLog{"load Server.e2p", "refresh boards", "write"}));
+    EXPECT_EQ(h.host.loaded, image);
+    EXPECT_EQ(h.flags.e2pOwner, kConsole);
+    EXPECT_EQ(h.flags.e2pRelayActive, 1) << "the write runs for the uploader; its end clears the flag";
+    EXPECT_EQ(h.net.UploadOwner(), nullptr);
+    EXPECT_TRUE(other.sent.isEmpty());
+}
+
+TEST(ConsoleNetworkReadTest, RefusedWriteAnswersA) {
+    Harness h;
+    h.host.writeStarts = false;
+    FakeConnection owner;
+    h.net.AddConnection(owner);
+    h.net.StartUpload(owner, kConsole);
+    h.net.ServerRead(owner, UploadStream(Patterned(7312, 2)));
+    EXPECT_TRUE(owner.sent.endsWith(NetFrameBytes(1, kNetMsgConfigImage, "A")));
+    EXPECT_EQ(h.flags.e2pRelayActive, 0);
+}
+
+TEST(ConsoleNetworkReadTest, UnexpectedBlocksUndoTheUpload) {
+    const QByteArray image = Patterned(7312, 3);
+    const QByteArray busy = NetFrameBytes(1, kNetMsgBusy, "ntSendE2p");
+    struct Case {
+        const char* name;
+        int goodBlocks; // sent first
+        QByteArray block;
+    };
+    const Case cases[] = {
+        {"201 bytes", 0, UploadBlock(kConsole, 1, QByteArray(201, 'a'))},
+        {"block 50 first", 0, UploadBlock(kConsole, 50, QByteArray(200, 'a'))},
+        {"the last block early", 5, UploadBlock(kConsole, 255, QByteArray(112, 'a'))},
+        {"a block again", 3, UploadBlock(kConsole, 3, QByteArray(200, 'a'))},
+        {"a short full block", 1, UploadBlock(kConsole, 2, QByteArray(112, 'a'))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        FakeConnection owner;
+        h.net.AddConnection(owner);
+        h.net.StartUpload(owner, kConsole);
+        h.net.ServerRead(owner, UploadStream(image).first(206 * c.goodBlocks));
+        owner.TakeSent();
+        h.net.ServerRead(owner, c.block);
+        EXPECT_EQ(ToHex(owner.sent), ToHex(busy));
+        EXPECT_EQ(h.flags.e2pRelayActive, 0);
+        EXPECT_FALSE(QFile::exists(h.host.ProgramFile("Server.e2p"))) << "no partial image is kept";
+        EXPECT_EQ(std::count(h.host.log.begin(), h.host.log.end(), "write"), 0);
+    }
+}
+
+TEST(ConsoleNetworkReadTest, AnotherConsolesBlockIsNotStored) {
+    Harness h;
+    FakeConnection owner, other("10.0.0.2");
+    h.net.AddConnection(owner);
+    h.net.AddConnection(other);
+    h.net.StartUpload(owner, kConsole);
+    other.registeredStation = 9;
+    h.net.ServerRead(other, UploadBlock(kConsole, 1, QByteArray(200, 'b')));
+    EXPECT_TRUE(h.host.log.empty());
+    EXPECT_TRUE(h.log.empty()) << "not a frame either";
+    EXPECT_EQ(h.net.NextUploadBlock(), 1);
+    h.net.ServerRead(owner, UploadStream(Patterned(7312, 4)));
+    EXPECT_EQ(h.host.UploadFile(), Patterned(7312, 4));
+}
+
+TEST(ConsoleNetworkReadTest, OwnerLostBeforeItsLastBlock) {
+    Harness h;
+    FakeConnection owner;
+    h.net.AddConnection(owner);
+    h.net.StartUpload(owner, kConsole);
+    h.net.ServerRead(owner, UploadStream(Patterned(7312, 6)).first(206 * 20 + 50));
+    ASSERT_TRUE(QFile::exists(h.host.ProgramFile("Server.e2p")));
+    h.net.RemoveConnection(owner);
+    EXPECT_EQ(h.flags.e2pRelayActive, 0) << "other consoles may upload again";
+    EXPECT_FALSE(QFile::exists(h.host.ProgramFile("Server.e2p")));
+    EXPECT_EQ(h.net.UploadOwner(), nullptr);
+}
+
+TEST(ConsoleNetworkReadTest, FramesWhileTheLinkIsOffLineAreAnsweredLeave) {
+    Harness h;
+    h.host.link->onLine = 0;
+    FakeConnection console, remote("10.9.9.9");
+    h.net.AddConnection(console);
+    h.net.RegisterClient(console, 4, 4);
+    h.net.SetRemoteLink(&remote);
+    h.net.ServerRead(console, NetFrameBytes(4, 2, "a"));
+    EXPECT_EQ(ToHex(console.sent), "5A 00 01 00 A5");
+    EXPECT_EQ(h.net.ClientSlots[4], nullptr);
+    EXPECT_TRUE(h.log.empty());
+    h.net.ServerRead(remote, NetFrameBytes(4, 2, "a"));
+    EXPECT_EQ(h.log, EventLog{"frame 2 from 4: 61"}) << "the remote-link peer is served";
+}
+
+} // namespace
+} // namespace rudavi::test
