@@ -71,7 +71,7 @@ void ConsoleNetworkService::RemoveConnection(NetConnection& connection) {
     std::erase(connections_, &connection);
     if (client_ == &connection) client_ = nullptr;
     if (remoteLink_ == &connection) remoteLink_ = nullptr;
-    connection.receiveBuffer.clear();
+    // The buffer stays: a handler may be looking at a chunk of it when its connection is withdrawn.
 }
 
 void ConsoleNetworkService::SetClientConnection(NetConnection* connection) {
@@ -189,7 +189,7 @@ void ConsoleNetworkService::ClientRead(NetConnection& connection, QByteArrayView
         if (TransferActive) {
             // Raw bytes of a download: exactly the bytes announced, then frames again.
             const qsizetype take = std::min<qsizetype>(TransferRemaining, buffer.size() - head);
-            const QByteArray chunk = QByteArrayView(buffer).sliced(head, take).toByteArray();
+            const QByteArrayView chunk = QByteArrayView(buffer).sliced(head, take);
             head += take;
             TransferRemaining -= static_cast<int32_t>(take);
             const int kind = ActiveTransferKind;

@@ -46,6 +46,7 @@ constexpr int kAllMessagesSlot = 202;
 constexpr uint8_t kNoStation = 255;
 
 using NetMessageHandler = std::function<void(const NetPacket& message, NetConnection& from)>;
+// `chunk` lies in the connection's receive buffer and is valid for the call only.
 using TransferKindHandler = std::function<void(QByteArrayView chunk, NetConnection& from)>;
 
 class ConsoleNetworkService : public ConsoleNetwork {

@@ -14,7 +14,6 @@
 
 #include "billing/BillingClients.h"
 #include "link/ConsoleDialogs.h"
-#include "link/ConsoleNetwork.h"
 #include "link/ConsoleViews.h"
 #include "shell/BillingClientService.h"
 #include "shell/ConsoleWindows.h"
@@ -27,7 +26,6 @@ class PendingServices : public ConsoleViews,
                         public ConsoleDialogs,
                         public ConsoleWindows,
                         public BillingClients,
-                        public ConsoleNetwork,
                         public NetworkServices,
                         public BillingClientService,
                         public PasswordPrompt {
@@ -66,13 +64,6 @@ public:
     void BroadcastToBillingClients(const QByteArray& line) override;
 
     // ---- console network
-    // ConsoleNetwork
-    void SendToNetwork(const QByteArray& text, uint8_t type, uint8_t station) override;
-    void BroadcastToNetworkClients(const QByteArray& text, uint8_t type) override;
-    bool IsRemoteLinkConnected() const override { return false; }
-    void SendToRequestingClient(const QByteArray& text, uint8_t type) override;
-    void SendRawToRequestingClient(const QByteArray& bytes) override;
-
     // NetworkServices
     bool ConsoleServerActive() const override { return false; }
     void OpenConsoleServer(int port) override;

@@ -6,6 +6,7 @@
 #include "link/E2promTransfer.h"
 #include "link/PabxDispatcher.h"
 #include "link/PabxLink.h"
+#include "network/ConsoleNetworkService.h"
 #include "network/NetworkDatabase.h"
 #include "settings/ChooseDefaultImage.h"
 #include "settings/ProgramName.h"
@@ -13,6 +14,7 @@
 #include "shell/LocalDatabase.h"
 #include "shell/LoopTestReader.h"
 #include "shell/MainMenuItems.h"
+#include "shell/MainWindowNetworkHost.h"
 #include "shell/MenuCaptions.h"
 #include "shell/NetworkStationHost.h"
 #include "shell/QtLinkNotices.h"
@@ -136,11 +138,15 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     consoleViews_ = std::make_unique<LayoutConsoleViews>(
         pending_, [this] { RefreshHuntGroupBoards(); },
         [this](bool rebuild) { SaveAllWindowPositions(rebuild); });
+    // The console network: the image transfer sends through it, and so does the link.
+    consoleNetworkHost_ = std::make_unique<MainWindowNetworkHost>(*this);
+    consoleNetwork_ = std::make_unique<ConsoleNetworkService>(*consoleNetworkHost_, flags_);
+    network_ = consoleNetwork_.get();
     transfer_ = std::make_unique<E2promTransfer>(E2promTransferServices{
         .host = *this,
         .shell = *this,
         .views = *consoleViews_,
-        .network = pending_,
+        .network = *consoleNetwork_,
         .notices = *notices_,
         .prompts = prompts_,
         .texts = *this,
