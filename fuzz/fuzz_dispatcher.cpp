@@ -73,14 +73,18 @@ public:
     void OnE2promBlockAcked(bool, bool) override {}
     void OnE2promWriteDone() override {}
     void OnMessagePacket(const QByteArray& d) override {
-        if (d.isEmpty()) abort();
+        // Only whole 131-byte voice-message blocks reach the window.
+        if (d.size() != 131) abort();
         Check(d);
     }
     void OnMessageUploadDone() override {}
     void FinishMessageSending() override {}
     void SendNextMessageBlock() override {}
     bool SaveCfgFile(const QString&) override { return false; }
-    void OnCallRecord(PabxLink&, const QByteArray& r) override { Check(r); }
+    bool OnCallRecord(PabxLink&, const QByteArray& r) override {
+        Check(r);
+        return true;
+    }
     // Boxes are answered at once, alternately Yes and No.
     void ShowInformation(const QString&, const QString&, std::function<void()> closed) override {
         if (closed) closed();
