@@ -1,18 +1,30 @@
 // The console network's client read loop on 1 MB of frames and raw downloads mixed, delivered in one
-// read and in reads of one byte, as a slow or busy connection hands them over. The byte-by-byte run may
-// cost more per read, but not per byte buffered: the counter "ratio" (one-byte reads over one read) is
-// to stay under 3. A loop that cut its buffer once per frame, or copied what it buffered on every read,
-// would show it here.
+// read and in reads of one byte, as a slow or busy connection hands them over. The goal set for the loop
+// is a ratio (one-byte reads over one read) under 3: no buffer handling that grows with what is buffered
+// or with the number of frames in a read. The label says whether the run meets it.
+//
+// Two more figures tell a fixed cost per read from a cost that grows:
+//   - "bare_ratio": the same one-byte reads handed to a function that only adds up their bytes, over the
+//     one read. One read of 1 MB costs well under a nanosecond per byte (raw downloads are handed over in
+//     place), so the bare call per read already sets a floor far above 3; what the loop adds on top is
+//     "ratio" minus "bare_ratio".
+//   - "growth_bytes" and "growth_one": 4 MB over four times 1 MB, in one-byte reads and in one read. 1 is
+//     linear; a loop that copied what it buffered on every read, or cut its buffer once per frame, would
+//     grow with the stream.
 #include "link/StateTables.h"
 #include "link/TransferFlags.h"
 #include "network/ConsoleNetworkHost.h"
 #include "network/ConsoleNetworkService.h"
 
+#include "BenchSupport.h"
+
 #include <QLoggingCategory>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <functional>
 
 using namespace rudavi;
+using rudavi::bench::kUnderAddressSanitizer;
 
 namespace {
 
@@ -76,20 +88,54 @@ double ReadTime(const QByteArray& stream, qsizetype length, long& dispatched) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Seconds to hand the stream in one-byte reads to a function that only adds their bytes up.
+double BareCallTime(const QByteArray& stream) {
+    long sum = 0;
+    const std::function<void(QByteArrayView)> read = [&sum](QByteArrayView bytes) { sum += bytes.front(); };
+    const auto start = std::chrono::steady_clock::now();
+    for (qsizetype at = 0; at < stream.size(); ++at) read(QByteArrayView(stream).sliced(at, 1));
+    benchmark::DoNotOptimize(sum);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+constexpr double kGoalRatio = 3;
+
 void BM_ClientReadOneByteReadsOverOneRead(benchmark::State& state) {
     QLoggingCategory::setFilterRules(QStringLiteral("rudavi.*=false"));
     const QByteArray stream = MixedStream(1 << 20);
-    double whole = 0, bytes = 0;
-    long dispatchedWhole = 0, dispatchedBytes = 0;
+    const QByteArray large = MixedStream(4 << 20);
+    double whole = 0, bytes = 0, bare = 0, wholeLarge = 0, bytesLarge = 0;
+    long dispatchedWhole = 0, dispatchedBytes = 0, dispatchedLarge = 0;
     for (auto _ : state) {
         whole = ReadTime(stream, stream.size(), dispatchedWhole);
         bytes = ReadTime(stream, 1, dispatchedBytes);
+        bare = BareCallTime(stream);
+        wholeLarge = ReadTime(large, large.size(), dispatchedLarge);
+        bytesLarge = ReadTime(large, 1, dispatchedLarge);
         state.SetIterationTime(whole + bytes);
     }
     if (dispatchedWhole != dispatchedBytes) state.SkipWithError("the reads dispatched differently");
+    const double ratio = bytes / whole;
+    const double growthBytes = bytesLarge / (4 * bytes);
+    const double growthOne = wholeLarge / (4 * whole);
     state.counters["one_read_ms"] = whole * 1000;
     state.counters["byte_reads_ms"] = bytes * 1000;
-    state.counters["ratio"] = bytes / whole;
+    state.counters["ratio"] = ratio;
+    state.counters["goal_ratio"] = kGoalRatio;
+    state.counters["bare_ratio"] = bare / whole;
+    state.counters["growth_bytes"] = growthBytes;
+    state.counters["growth_one"] = growthOne;
+    state.SetLabel(QStringLiteral("ratio %1 %2 the goal of %3 (bare calls alone %4); growth %5 and %6%7")
+                       .arg(ratio, 0, 'f', 1)
+                       .arg(ratio < kGoalRatio ? QStringLiteral("meets") : QStringLiteral("ABOVE"))
+                       .arg(kGoalRatio)
+                       .arg(bare / whole, 0, 'f', 1)
+                       .arg(growthBytes, 0, 'f', 2)
+                       .arg(growthOne, 0, 'f', 2)
+                       .arg(kUnderAddressSanitizer ? QStringLiteral(" - under AddressSanitizer: measure "
+                                                                    "in a Release build")
+                                                   : QString())
+                       .toStdString());
     state.SetBytesProcessed(state.iterations() * stream.size() * 2);
 }
 

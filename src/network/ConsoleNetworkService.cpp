@@ -131,38 +131,67 @@ ConsoleNetworkService::BlockLook ConsoleNetworkService::LookForUploadBlock(const
 }
 
 void ConsoleNetworkService::ServerRead(NetConnection& connection, QByteArrayView received) {
+    Read(connection, received, &ConsoleNetworkService::ServerStep);
+}
+
+void ConsoleNetworkService::ClientRead(NetConnection& connection, QByteArrayView received) {
+    Read(connection, received, &ConsoleNetworkService::ClientStep);
+}
+
+void ConsoleNetworkService::Read(NetConnection& connection, QByteArrayView received, ReadStep step) {
     QByteArray& buffer = connection.receiveBuffer;
-    buffer.append(received);
+    if (buffer.isEmpty()) {
+        // Nothing unfinished from earlier reads: the read is taken where it lies, and only what it leaves
+        // unfinished is copied into the buffer.
+        const qsizetype taken = TakeSteps(
+            connection, [received] { return received; }, step);
+        if (taken < received.size()) buffer.append(received.sliced(taken));
+        return;
+    }
+    if (received.size() == 1)
+        buffer.append(received.front()); // the cheaper path for a connection that trickles
+    else
+        buffer.append(received);
     // Frames are taken from a moving head and the buffer is cut once at the end: a read full of small
     // frames costs its length, not its length times the number of frames.
+    const qsizetype taken = TakeSteps(
+        connection, [&buffer] { return QByteArrayView(buffer); }, step);
+    if (taken > 0) buffer.remove(0, taken);
+}
+
+template <typename Bytes>
+qsizetype ConsoleNetworkService::TakeSteps(NetConnection& connection, Bytes bytes, ReadStep step) {
     qsizetype head = 0;
-    while (head < buffer.size()) {
-        const QByteArrayView rest = QByteArrayView(buffer).sliced(head);
-        const BlockLook look = LookForUploadBlock(connection, rest);
-        if (look == BlockLook::Block) {
-            const qsizetype length = Byte(rest, 4) + kUploadBlockOverhead;
-            const QByteArray block = rest.first(length).toByteArray();
-            head += length;
-            TakeUploadBlock(connection, block);
-            continue;
-        }
-        if (look == BlockLook::Wait) break;
-        NetPacket message;
-        int length = 0;
-        const NetParse parse = ParseNetFrameAt(rest, message, length);
-        if (parse == NetParse::Incomplete) break;
-        if (parse == NetParse::Invalid) {
-            if (look == BlockLook::MaybeBlock) break; // the head may still be an upload block
-            qCWarning(lcNet) << "received bytes that are not a network frame; dropped" << rest.size();
-            head = buffer.size();
-            break;
-        }
-        head += length;
-        DispatchServerFrame(connection, message);
-        // A handler may have dropped what this connection buffered.
-        if (head > buffer.size()) head = buffer.size();
+    for (;;) {
+        // Looked at again after every step: a handler may have dropped what this connection buffered.
+        const QByteArrayView all = bytes();
+        head = std::min(head, all.size());
+        const qsizetype taken = (this->*step)(connection, all.sliced(head));
+        if (taken == kWait) return head;
+        head += taken;
     }
-    buffer.remove(0, head);
+}
+
+qsizetype ConsoleNetworkService::ServerStep(NetConnection& connection, QByteArrayView rest) {
+    if (rest.isEmpty()) return kWait;
+    const BlockLook look = LookForUploadBlock(connection, rest);
+    if (look == BlockLook::Block) {
+        const qsizetype length = Byte(rest, 4) + kUploadBlockOverhead;
+        TakeUploadBlock(connection, rest.first(length).toByteArray());
+        return length;
+    }
+    if (look == BlockLook::Wait) return kWait;
+    NetPacket message;
+    int length = 0;
+    const NetParse parse = ParseNetFrameAt(rest, message, length);
+    if (parse == NetParse::Incomplete) return kWait;
+    if (parse == NetParse::Invalid) {
+        if (look == BlockLook::MaybeBlock) return kWait; // the head may still be an upload block
+        qCWarning(lcNet) << "received bytes that are not a network frame; dropped" << rest.size();
+        return rest.size();
+    }
+    DispatchServerFrame(connection, message);
+    return length;
 }
 
 void ConsoleNetworkService::DispatchServerFrame(NetConnection& connection, const NetPacket& message) {
@@ -181,47 +210,37 @@ void ConsoleNetworkService::DispatchServerFrame(NetConnection& connection, const
         qCDebug(lcNet) << "server: network message of type" << message.Type << "ignored";
 }
 
-void ConsoleNetworkService::ClientRead(NetConnection& connection, QByteArrayView received) {
-    QByteArray& buffer = connection.receiveBuffer;
-    buffer.append(received);
-    qsizetype head = 0;
-    while (head < buffer.size() || (TransferActive && TransferRemaining == 0)) {
-        if (TransferActive) {
-            // Raw bytes of a download: exactly the bytes announced, then frames again.
-            const qsizetype take = std::min<qsizetype>(TransferRemaining, buffer.size() - head);
-            const QByteArrayView chunk = QByteArrayView(buffer).sliced(head, take);
-            head += take;
-            TransferRemaining -= static_cast<int32_t>(take);
-            const int kind = ActiveTransferKind;
-            if (kind >= 0 && kind < kTransferKindCount && TransferKindTable[kind])
-                TransferKindTable[kind](chunk, connection);
-            else
-                qCDebug(lcNet) << "raw download of kind" << kind << ":" << chunk.size() << "bytes ignored";
-            // The entry ends the download when nothing more is expected; one that does not is ended here
-            // rather than wait for bytes that will never come.
-            if (TransferActive && TransferRemaining == 0) TransferActive = 0;
-            if (head > buffer.size()) head = buffer.size();
-            continue;
-        }
-        NetPacket message;
-        int length = 0;
-        const NetParse parse = ParseNetFrameAt(QByteArrayView(buffer).sliced(head), message, length);
-        if (parse == NetParse::Incomplete) break;
-        if (parse == NetParse::Invalid) {
-            qCWarning(lcNet) << "received bytes that are not a network frame; dropped"
-                             << buffer.size() - head;
-            head = buffer.size();
-            break;
-        }
-        head += length;
-        const auto& handler = ClientMessageTable[message.Type];
-        if (handler)
-            handler(message, connection);
+qsizetype ConsoleNetworkService::ClientStep(NetConnection& connection, QByteArrayView rest) {
+    if (TransferActive) {
+        // Raw bytes of a download: exactly the bytes announced, then frames again. A download of no
+        // bytes is handed its empty chunk at once.
+        if (rest.isEmpty() && TransferRemaining > 0) return kWait;
+        const qsizetype take = std::min<qsizetype>(TransferRemaining, rest.size());
+        TransferRemaining -= static_cast<int32_t>(take);
+        const int kind = ActiveTransferKind;
+        if (kind >= 0 && kind < kTransferKindCount && TransferKindTable[kind])
+            TransferKindTable[kind](rest.first(take), connection);
         else
-            qCDebug(lcNet) << "client: network message of type" << message.Type << "ignored";
-        if (head > buffer.size()) head = buffer.size();
+            qCDebug(lcNet) << "raw download of kind" << kind << ":" << take << "bytes ignored";
+        // The entry ends the download when nothing more is expected; one that does not is ended here
+        // rather than wait for bytes that will never come.
+        if (TransferActive && TransferRemaining == 0) TransferActive = 0;
+        return take;
     }
-    buffer.remove(0, head);
+    NetPacket message;
+    int length = 0;
+    const NetParse parse = ParseNetFrameAt(rest, message, length);
+    if (parse == NetParse::Incomplete) return kWait;
+    if (parse == NetParse::Invalid) {
+        qCWarning(lcNet) << "received bytes that are not a network frame; dropped" << rest.size();
+        return rest.size();
+    }
+    const auto& handler = ClientMessageTable[message.Type];
+    if (handler)
+        handler(message, connection);
+    else
+        qCDebug(lcNet) << "client: network message of type" << message.Type << "ignored";
+    return length;
 }
 
 // --- image upload

@@ -129,6 +129,15 @@ private:
     // Outcome of looking for an image upload block at the head of the owner's buffer.
     enum class BlockLook { NotBlock, MaybeBlock, Wait, Block };
     BlockLook LookForUploadBlock(const NetConnection& connection, QByteArrayView rest) const;
+    // One step of a read loop on the bytes not yet taken: how many it took (all of them after a framing
+    // error; none for a download of no bytes), or kWait when the head is unfinished.
+    using ReadStep = qsizetype (ConsoleNetworkService::*)(NetConnection& connection, QByteArrayView rest);
+    static constexpr qsizetype kWait = -1;
+    void Read(NetConnection& connection, QByteArrayView received, ReadStep step);
+    // Runs steps until one waits; the bytes taken from the head of what `bytes()` gives.
+    template <typename Bytes> qsizetype TakeSteps(NetConnection& connection, Bytes bytes, ReadStep step);
+    qsizetype ServerStep(NetConnection& connection, QByteArrayView rest);
+    qsizetype ClientStep(NetConnection& connection, QByteArrayView rest);
     void TakeUploadBlock(NetConnection& connection, QByteArrayView block);
     void DispatchServerFrame(NetConnection& connection, const NetPacket& message);
     bool Reaches(const NetConnection* connection) const;

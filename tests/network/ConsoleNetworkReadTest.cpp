@@ -110,6 +110,36 @@ TEST(ConsoleNetworkReadTest, ClientRawDownloadAcrossReads) {
     EXPECT_EQ(ToHex(server.receiveBuffer), "5A 01") << "the rest of the 88 bytes waits for its frame";
 }
 
+// A read that finds nothing buffered is taken where it lies: a download's chunk is the read's own bytes,
+// and only the unfinished frame at its end is kept. A read that completes a buffered frame goes through
+// the buffer.
+TEST(ConsoleNetworkReadTest, ClientReadIsTakenInPlaceWhenNothingIsBuffered) {
+    Harness h;
+    FakeConnection server;
+    std::vector<const char*> chunkData;
+    h.net.TransferKindTable[kTransferImage] = [&](QByteArrayView chunk, NetConnection&) {
+        chunkData.push_back(chunk.data());
+        if (h.net.TransferRemaining == 0) h.net.TransferActive = 0;
+    };
+    const QByteArray first = NetFrameBytes(1, kNetMsgConfigImage, "T500") + Patterned(300, 1);
+    h.net.ClientRead(server, first);
+    ASSERT_EQ(chunkData.size(), 1u);
+    EXPECT_EQ(chunkData[0], first.constData() + 9);
+    EXPECT_TRUE(server.receiveBuffer.isEmpty());
+
+    const QByteArray second = Patterned(200, 2) + NetFrameBytes(1, 3, "ab") + Hex("5A 01 03");
+    h.net.ClientRead(server, second);
+    ASSERT_EQ(chunkData.size(), 2u);
+    EXPECT_EQ(chunkData[1], second.constData());
+    EXPECT_EQ(h.log, (EventLog{"frame 4 from 1: 54 35 30 30", "frame 3 from 1: 61 62"}));
+    EXPECT_EQ(ToHex(server.receiveBuffer), "5A 01 03") << "only the unfinished frame is kept";
+
+    h.net.ClientRead(server, Hex("01 41 A5") + NetFrameBytes(1, 5, ""));
+    EXPECT_EQ(h.log.back(), "frame 5 from 1:");
+    EXPECT_EQ(h.log[h.log.size() - 2], "frame 3 from 1: 41");
+    EXPECT_TRUE(server.receiveBuffer.isEmpty());
+}
+
 // --- split property
 
 // Feeds `stream` cut at the given lengths (the last piece takes the rest).
