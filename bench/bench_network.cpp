@@ -44,7 +44,7 @@ public:
     QByteArray CurrentImage() const override { return {}; }
     const StateTables& Tables() const override { return tables; }
     bool PatchUploadFile(const QString&, const QByteArray&, int, uint8_t) override { return false; }
-    bool LoadUploadedImage(const QString&) override { return false; }
+    void LoadUploadedImage(const QString&, std::function<void(bool)> loaded) override { loaded(false); }
     void RefreshHuntGroupBoards() override {}
     bool StartUploadedImageWrite() override { return false; }
     StateTables tables;

@@ -42,7 +42,7 @@ public:
         if (count != data.size() || (count != 200 && count != 112)) abort(); // only the expected blocks
         return true;
     }
-    bool LoadUploadedImage(const QString&) override { return true; }
+    void LoadUploadedImage(const QString&, std::function<void(bool)> loaded) override { loaded(true); }
     void RefreshHuntGroupBoards() override {}
     bool StartUploadedImageWrite() override { return false; }
 

@@ -1,10 +1,12 @@
 #pragma once
 // What the console network needs of the main window. The main window implements it and hands it to the
 // ConsoleNetworkService it owns. Called from inside the sockets' receive path: nothing here opens a
-// modal box (a box is queued to the event loop).
+// modal box (a box is queued to the event loop). A box opened inside a read would run a nested event
+// loop, in which the same connection's next read would arrive while the first is still being taken.
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 namespace rudavi {
 
@@ -32,12 +34,16 @@ public:
     virtual const StateTables& Tables() const = 0;
 
     // The upload of an image by a console: one block into "Server.e2p" (the file is made from the
-    // current image when missing); then the whole file loaded as the configuration (size error: the
-    // language text of the wrong-size image); then the hunt-group boards; then the write of the image
-    // to the exchange, started as the program's own (false when another transfer runs).
+    // current image when missing); then the whole file loaded as the configuration; then the hunt-group
+    // boards; then the write of the image to the exchange, started as the program's own (false when
+    // another transfer runs).
     virtual bool PatchUploadFile(const QString& fileName, const QByteArray& data, int count,
                                  uint8_t index) = 0;
-    virtual bool LoadUploadedImage(const QString& fileName) = 0;
+    // `loaded` is told whether the image was taken. The boxes of the load - the wrong-size text (language
+    // text 22 of GMss), the conversion question of an image of the older layout - open from the event
+    // loop once the read has been handled: `loaded` is called before this returns when no box is
+    // needed, else when the question is answered (No: not taken).
+    virtual void LoadUploadedImage(const QString& fileName, std::function<void(bool taken)> loaded) = 0;
     virtual void RefreshHuntGroupBoards() = 0;
     virtual bool StartUploadedImageWrite() = 0;
 };

@@ -63,6 +63,7 @@ void ConsoleNetworkService::RemoveConnection(NetConnection& connection) {
         qCWarning(lcNet) << "the console uploading an image went away before its last block; upload undone";
         AbortUpload(false);
     }
+    if (loadingOwner_ == &connection) loadingOwner_ = nullptr; // its image is still loaded and written
     if (BillingDownloadPeer == &connection) {
         BillingDownloadPeer = nullptr;
         pendingPush_.reset();
@@ -245,11 +246,16 @@ qsizetype ConsoleNetworkService::ClientStep(NetConnection& connection, QByteArra
 
 // --- image upload
 
-void ConsoleNetworkService::StartUpload(NetConnection& owner, uint8_t station) {
+bool ConsoleNetworkService::StartUpload(NetConnection& owner, uint8_t station) {
+    if (loading_) {
+        qCWarning(lcNet) << "an image upload cannot start while the last one is being loaded";
+        return false;
+    }
     flags_.e2pRelayActive = 1;
     flags_.e2pOwner = station;
     uploadOwner_ = &owner;
     nextBlock_ = 1;
+    return true;
 }
 
 void ConsoleNetworkService::AbortUpload(bool tellOwner) {
@@ -283,12 +289,24 @@ void ConsoleNetworkService::TakeUploadBlock(NetConnection& connection, QByteArra
         connection.Send(Frame(kNetMsgProceed, kUploadReply + static_cast<char>(k + 1)));
         return;
     }
-    const uint8_t owner = flags_.e2pOwner;
+    // The image is whole. Its load may wait for the user (the conversion question opens from the event
+    // loop, not inside this read): the network stays busy until then, and takes no more blocks.
     uploadOwner_ = nullptr;
     nextBlock_ = 1;
-    if (!host_.LoadUploadedImage(file)) {
+    loading_ = true;
+    loadingOwner_ = &connection;
+    host_.LoadUploadedImage(file,
+                            [this, alive = std::weak_ptr<char>(alive_), owner = flags_.e2pOwner](bool taken) {
+                                if (!alive.expired()) FinishUpload(taken, owner);
+                            });
+}
+
+void ConsoleNetworkService::FinishUpload(bool taken, uint8_t owner) {
+    NetConnection* connection = std::exchange(loadingOwner_, nullptr);
+    loading_ = false;
+    if (!taken) {
         AbortUpload(false);
-        connection.Send(Frame(kNetMsgBusy, kUploadReply));
+        if (connection) connection->Send(Frame(kNetMsgBusy, kUploadReply));
         return;
     }
     host_.RefreshHuntGroupBoards();
@@ -296,7 +314,7 @@ void ConsoleNetworkService::TakeUploadBlock(NetConnection& connection, QByteArra
     // The write's end clears the busy flag and tells the owner "O" or "A"; a write that cannot start
     // (another transfer runs) is the owner's "A" now.
     if (!host_.StartUploadedImageWrite()) {
-        connection.Send(Frame(kNetMsgConfigImage, QByteArrayLiteral("A")));
+        if (connection) connection->Send(Frame(kNetMsgConfigImage, QByteArrayLiteral("A")));
         flags_.e2pRelayActive = 0;
     }
 }

@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -96,13 +97,15 @@ public:
 
     // --- image upload (server)
     // A console starts uploading an image: the network is busy, its blocks are taken from it alone,
-    // block 1 first.
-    void StartUpload(NetConnection& owner, uint8_t station);
+    // block 1 first. Refused (false) while the last upload's image is still being loaded (its
+    // conversion question is open): the network stays busy until the answer.
+    bool StartUpload(NetConnection& owner, uint8_t station);
     // The upload is undone: the owner is told busy (when it is still here), the busy flag cleared and
     // "Server.e2p" deleted, so that no partial image reaches the exchange.
     void AbortUpload(bool tellOwner);
     NetConnection* UploadOwner() const { return uploadOwner_; }
     int NextUploadBlock() const { return nextBlock_; }
+    bool UploadedImageLoading() const { return loading_; }
 
     // --- pushes of the server station
     // The configuration image was read from or written to the exchange: "pabx.e2p" is brought up to
@@ -139,6 +142,8 @@ private:
     qsizetype ServerStep(NetConnection& connection, QByteArrayView rest);
     qsizetype ClientStep(NetConnection& connection, QByteArrayView rest);
     void TakeUploadBlock(NetConnection& connection, QByteArrayView block);
+    // The uploaded image was loaded (or not): the boards, then the write to the exchange.
+    void FinishUpload(bool taken, uint8_t owner);
     void DispatchServerFrame(NetConnection& connection, const NetPacket& message);
     bool Reaches(const NetConnection* connection) const;
     // Brings "pabx.e2p" up to date with the image; the image's bytes, or nothing when the file cannot
@@ -154,6 +159,12 @@ private:
     NetConnection* remoteLink_ = nullptr;
     NetConnection* uploadOwner_ = nullptr;
     int nextBlock_ = 1;
+    // After the last block, until the image is loaded: the connection to tell the outcome (null when it
+    // went away meanwhile).
+    bool loading_ = false;
+    NetConnection* loadingOwner_ = nullptr;
+    // Lent to a load that finishes from the event loop, which must not reach a network that is gone.
+    std::shared_ptr<char> alive_ = std::make_shared<char>();
     // The image push BillingDownloadPeer missed: whether it was told "changed".
     std::optional<bool> pendingPush_;
 };

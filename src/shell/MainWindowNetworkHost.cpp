@@ -3,6 +3,8 @@
 #include "config/ConfigFiles.h"
 #include "link/E2promTransfer.h"
 #include "link/PabxDispatcher.h"
+#include "settings/ProgramName.h"
+#include "shell/QtLinkNotices.h"
 #include "shell/TMainForm.h"
 
 namespace rudavi {
@@ -34,10 +36,25 @@ bool MainWindowNetworkHost::PatchUploadFile(const QString& fileName, const QByte
                                             uint8_t index) {
     return form_.dispatcher_ && form_.dispatcher_->PatchE2pFile(fileName, data, count, index);
 }
-bool MainWindowNetworkHost::LoadUploadedImage(const QString& fileName) {
-    const ImportResult result =
-        form_.files_->LoadCfgFile(fileName, form_.langText_->GetLangText(22, LangSection::GMss));
-    return result == ImportResult::Taken || result == ImportResult::Converted;
+// LoadCfgFile's steps with its boxes queued to the event loop (the notices of the link): this runs
+// inside a console's read.
+void MainWindowNetworkHost::LoadUploadedImage(const QString& fileName,
+                                              std::function<void(bool taken)> loaded) {
+    const std::optional<layout::Image> image = form_.files_->ReadCfgFile(fileName);
+    if (!image) {
+        form_.notices_->ShowError(form_.langText_->GetLangText(22, LangSection::GMss), kProgramCaption);
+        loaded(false);
+        return;
+    }
+    if (!ConfigFiles::NeedsConversion(*image)) {
+        loaded(form_.files_->ImportAnsweredImage(*image, false) == ImportResult::Taken);
+        return;
+    }
+    form_.notices_->AskYesNo(form_.config_.ConversionQuestion(), kProgramCaption,
+                             [this, image = *image, loaded = std::move(loaded)](bool yes) {
+                                 loaded(form_.files_->ImportAnsweredImage(image, yes) ==
+                                        ImportResult::Converted);
+                             });
 }
 void MainWindowNetworkHost::RefreshHuntGroupBoards() {
     form_.RefreshHuntGroupBoards();

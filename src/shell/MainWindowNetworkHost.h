@@ -21,7 +21,7 @@ public:
     QByteArray CurrentImage() const override;
     const StateTables& Tables() const override;
     bool PatchUploadFile(const QString& fileName, const QByteArray& data, int count, uint8_t index) override;
-    bool LoadUploadedImage(const QString& fileName) override;
+    void LoadUploadedImage(const QString& fileName, std::function<void(bool taken)> loaded) override;
     void RefreshHuntGroupBoards() override;
     bool StartUploadedImageWrite() override;
 

@@ -261,6 +261,67 @@ TEST(ConsoleNetworkReadTest, RefusedWriteAnswersA) {
     EXPECT_EQ(h.flags.e2pRelayActive, 0);
 }
 
+// The load of an uploaded image may ask the conversion question, which opens from the event loop after
+// the read: the network stays busy and takes no new upload until the answer, which finishes the upload
+// for the owner - or for no one when the owner went away meanwhile.
+TEST(ConsoleNetworkReadTest, UploadWaitsForTheLoadsQuestion) {
+    const QByteArray busy = NetFrameBytes(1, kNetMsgBusy, "ntSendE2p");
+    struct Case {
+        const char* name;
+        bool ownerLeaves;
+        bool yes;
+        EventLog after; // the host's calls after the load
+        QByteArray sent;
+    };
+    const Case cases[] = {
+        {"yes", false, true, {"answered yes", "refresh boards", "write"}, {}},
+        {"no", false, false, {"answered no"}, busy},
+        {"yes, owner gone", true, true, {"answered yes", "refresh boards", "write"}, {}},
+        {"no, owner gone", true, false, {"answered no"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        h.host.askFirst = true;
+        FakeConnection owner, other("10.0.0.2");
+        h.net.AddConnection(owner);
+        h.net.AddConnection(other);
+        h.net.StartUpload(owner, kConsole);
+        h.net.ServerRead(owner, UploadStream(Patterned(7312, 4)));
+        EXPECT_EQ(h.host.log.back(), "load Server.e2p") << "nothing more before the answer";
+        EXPECT_TRUE(h.net.UploadedImageLoading());
+        EXPECT_EQ(h.flags.e2pRelayActive, 1);
+        EXPECT_FALSE(h.net.StartUpload(other, 9)) << "no new upload while the question is open";
+        EXPECT_EQ(h.flags.e2pOwner, kConsole);
+        owner.TakeSent();
+        if (c.ownerLeaves) h.net.RemoveConnection(owner);
+        const auto before = h.host.log.size();
+
+        h.host.AnswerLoad(c.yes);
+        EXPECT_EQ(EventLog(h.host.log.begin() + qsizetype(before), h.host.log.end()), c.after);
+        EXPECT_EQ(ToHex(owner.sent), ToHex(c.sent));
+        EXPECT_TRUE(other.sent.isEmpty());
+        EXPECT_FALSE(h.net.UploadedImageLoading());
+        EXPECT_EQ(h.flags.e2pRelayActive, c.yes ? 1 : 0) << "a write runs for the uploader, or nothing";
+        EXPECT_EQ(QFile::exists(h.host.ProgramFile("Server.e2p")), c.yes);
+        EXPECT_TRUE(h.net.StartUpload(other, 9) || c.yes) << "a declined image leaves the network free";
+    }
+}
+
+TEST(ConsoleNetworkReadTest, AnAnswerAfterTheNetworkWentReachesNothing) {
+    FakeNetworkHost host;
+    host.askFirst = true;
+    TransferFlags flags;
+    auto net = std::make_unique<ConsoleNetworkService>(host, flags);
+    FakeConnection owner;
+    net->AddConnection(owner);
+    net->StartUpload(owner, kConsole);
+    net->ServerRead(owner, UploadStream(Patterned(7312, 5)));
+    net.reset();
+    host.AnswerLoad(true);
+    EXPECT_EQ(host.log.back(), "answered yes");
+}
+
 TEST(ConsoleNetworkReadTest, UnexpectedBlocksUndoTheUpload) {
     const QByteArray image = Patterned(7312, 3);
     const QByteArray busy = NetFrameBytes(1, kNetMsgBusy, "ntSendE2p");

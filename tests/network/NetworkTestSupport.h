@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,12 +70,19 @@ public:
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
         return file.write(bytes) == bytes.size();
     }
-    bool LoadUploadedImage(const QString& fileName) override {
+    // Loaded at once, or, with `askFirst`, once the test answers the question (AnswerLoad) as the event
+    // loop would after the read.
+    void LoadUploadedImage(const QString& fileName, std::function<void(bool)> done) override {
         log.push_back("load " + QFileInfo(fileName).fileName().toStdString());
         QFile file(fileName);
-        if (!file.open(QIODevice::ReadOnly)) return false;
-        loaded = file.readAll();
-        return loaded.size() == layout::kImageSize;
+        const bool whole =
+            file.open(QIODevice::ReadOnly) && (loaded = file.readAll()).size() == layout::kImageSize;
+        if (!askFirst || !whole) return done(whole);
+        pendingLoad = std::move(done);
+    }
+    void AnswerLoad(bool yes) {
+        log.push_back(yes ? "answered yes" : "answered no");
+        std::exchange(pendingLoad, nullptr)(yes);
     }
     void RefreshHuntGroupBoards() override { log.push_back("refresh boards"); }
     bool StartUploadedImageWrite() override {
@@ -93,6 +101,8 @@ public:
     bool networkOn = true;
     bool server = true;
     bool writeStarts = true;
+    bool askFirst = false;
+    std::function<void(bool)> pendingLoad;
     std::array<uint8_t, 203> slotOfCode{};
     QTemporaryDir folder;
     QByteArray image{layout::kImageSize, '\0'};
