@@ -182,17 +182,32 @@ qsizetype ConsoleNetworkService::ServerStep(NetConnection& connection, QByteArra
         return length;
     }
     if (look == BlockLook::Wait) return kWait;
+    // Garbage where an upload block may still be unfinished waits for the block.
+    return TakeFrame(rest, look == BlockLook::MaybeBlock,
+                     [&](const NetPacket& message) { DispatchServerFrame(connection, message); });
+}
+
+template <typename Handle>
+qsizetype ConsoleNetworkService::TakeFrame(QByteArrayView rest, bool waitOnGarbage, Handle dispatch) {
     NetPacket message;
     int length = 0;
     const NetParse parse = ParseNetFrameAt(rest, message, length);
     if (parse == NetParse::Incomplete) return kWait;
     if (parse == NetParse::Invalid) {
-        if (look == BlockLook::MaybeBlock) return kWait; // the head may still be an upload block
+        if (waitOnGarbage) return kWait;
         qCWarning(lcNet) << "received bytes that are not a network frame; dropped" << rest.size();
         return rest.size();
     }
-    DispatchServerFrame(connection, message);
+    dispatch(message);
     return length;
+}
+
+void ConsoleNetworkService::Dispatch(const std::array<NetMessageHandler, kNetMsgTypeCount>& table,
+                                     const char* role, NetConnection& connection, const NetPacket& message) {
+    if (const auto& handler = table[message.Type])
+        handler(message, connection);
+    else
+        qCDebug(lcNet) << role << "network message of type" << message.Type << "ignored";
 }
 
 void ConsoleNetworkService::DispatchServerFrame(NetConnection& connection, const NetPacket& message) {
@@ -204,11 +219,7 @@ void ConsoleNetworkService::DispatchServerFrame(NetConnection& connection, const
         FreeClientSlots(connection);
         return;
     }
-    const auto& handler = ServerMessageTable[message.Type];
-    if (handler)
-        handler(message, connection);
-    else
-        qCDebug(lcNet) << "server: network message of type" << message.Type << "ignored";
+    Dispatch(ServerMessageTable, "server:", connection, message);
 }
 
 qsizetype ConsoleNetworkService::ClientStep(NetConnection& connection, QByteArrayView rest) {
@@ -228,20 +239,9 @@ qsizetype ConsoleNetworkService::ClientStep(NetConnection& connection, QByteArra
         if (TransferActive && TransferRemaining == 0) TransferActive = 0;
         return take;
     }
-    NetPacket message;
-    int length = 0;
-    const NetParse parse = ParseNetFrameAt(rest, message, length);
-    if (parse == NetParse::Incomplete) return kWait;
-    if (parse == NetParse::Invalid) {
-        qCWarning(lcNet) << "received bytes that are not a network frame; dropped" << rest.size();
-        return rest.size();
-    }
-    const auto& handler = ClientMessageTable[message.Type];
-    if (handler)
-        handler(message, connection);
-    else
-        qCDebug(lcNet) << "client: network message of type" << message.Type << "ignored";
-    return length;
+    return TakeFrame(rest, false, [&](const NetPacket& message) {
+        Dispatch(ClientMessageTable, "client:", connection, message);
+    });
 }
 
 // --- image upload

@@ -144,7 +144,13 @@ private:
     void TakeUploadBlock(NetConnection& connection, QByteArrayView block);
     // The uploaded image was loaded (or not): the boards, then the write to the exchange.
     void FinishUpload(bool taken, uint8_t owner);
+    // A frame at the head of `rest` handed to `dispatch`: its length; kWait while it is unfinished, or
+    // on garbage when `waitOnGarbage`; all of `rest` after a framing error.
+    template <typename Handle> qsizetype TakeFrame(QByteArrayView rest, bool waitOnGarbage, Handle dispatch);
     void DispatchServerFrame(NetConnection& connection, const NetPacket& message);
+    // The table's entry for the message's type, or the log when it is empty.
+    static void Dispatch(const std::array<NetMessageHandler, kNetMsgTypeCount>& table, const char* role,
+                         NetConnection& connection, const NetPacket& message);
     bool Reaches(const NetConnection* connection) const;
     // Brings "pabx.e2p" up to date with the image; the image's bytes, or nothing when the file cannot
     // be made to hold them. `changed`: the file existed and differed.

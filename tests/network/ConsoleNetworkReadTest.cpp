@@ -54,17 +54,24 @@ struct Harness {
     std::vector<int> chunks;
 };
 
+// A server station whose console `owner` has started uploading an image, beside another console.
+struct UploadHarness : Harness {
+    UploadHarness() {
+        net.AddConnection(owner);
+        net.AddConnection(other);
+        net.StartUpload(owner, kConsole);
+    }
+    FakeConnection owner, other{"10.0.0.2"};
+};
+
 QByteArray Patterned(int size, int seed) {
     QByteArray bytes(size, '\0');
     for (int i = 0; i < size; ++i) bytes[i] = char((i * 31 + seed) & 0xFF);
     return bytes;
 }
 
-// The 37 blocks of an image, as a console sends them.
 QByteArray UploadStream(const QByteArray& image) {
-    QByteArray stream;
-    for (int k = 1; k <= 36; ++k) stream += UploadBlock(kConsole, uint8_t(k), image.mid((k - 1) * 200, 200));
-    return stream + UploadBlock(kConsole, 255, image.mid(7200));
+    return test::UploadStream(kConsole, image);
 }
 
 QByteArray ProceedFrame(uint8_t next) {
@@ -209,10 +216,8 @@ TEST(ConsoleNetworkReadTest, ServerUploadStreamGivesTheSameResultHoweverItIsCut)
         bool operator==(const Outcome&) const = default;
     };
     const auto run = [&](const std::vector<int>& cuts) {
-        Harness h;
-        FakeConnection owner;
-        h.net.AddConnection(owner);
-        h.net.StartUpload(owner, kConsole);
+        UploadHarness h;
+        FakeConnection& owner = h.owner;
         Feed(stream, cuts, [&](const QByteArray& piece) { h.net.ServerRead(owner, piece); });
         EXPECT_TRUE(owner.receiveBuffer.isEmpty());
         return Outcome{h.log, h.host.log, owner.sent, h.host.UploadFile()};
@@ -227,11 +232,9 @@ TEST(ConsoleNetworkReadTest, ServerUploadStreamGivesTheSameResultHoweverItIsCut)
 // --- upload
 
 TEST(ConsoleNetworkReadTest, UploadRebuildsTheImageAndWritesIt) {
-    Harness h;
-    FakeConnection owner, other("10.0.0.2");
-    h.net.AddConnection(owner);
-    h.net.AddConnection(other);
-    h.net.StartUpload(owner, kConsole);
+    UploadHarness h;
+    FakeConnection& owner = h.owner;
+    FakeConnection& other = h.other;
     const QByteArray image = Patterned(7312, 1);
     h.net.ServerRead(owner, UploadStream(image));
 
@@ -339,10 +342,8 @@ TEST(ConsoleNetworkReadTest, UnexpectedBlocksUndoTheUpload) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Harness h;
-        FakeConnection owner;
-        h.net.AddConnection(owner);
-        h.net.StartUpload(owner, kConsole);
+        UploadHarness h;
+        FakeConnection& owner = h.owner;
         h.net.ServerRead(owner, UploadStream(image).first(206 * c.goodBlocks));
         owner.TakeSent();
         h.net.ServerRead(owner, c.block);
@@ -354,11 +355,9 @@ TEST(ConsoleNetworkReadTest, UnexpectedBlocksUndoTheUpload) {
 }
 
 TEST(ConsoleNetworkReadTest, AnotherConsolesBlockIsNotStored) {
-    Harness h;
-    FakeConnection owner, other("10.0.0.2");
-    h.net.AddConnection(owner);
-    h.net.AddConnection(other);
-    h.net.StartUpload(owner, kConsole);
+    UploadHarness h;
+    FakeConnection& owner = h.owner;
+    FakeConnection& other = h.other;
     other.registeredStation = 9;
     h.net.ServerRead(other, UploadBlock(kConsole, 1, QByteArray(200, 'b')));
     EXPECT_TRUE(h.host.log.empty());
@@ -369,10 +368,8 @@ TEST(ConsoleNetworkReadTest, AnotherConsolesBlockIsNotStored) {
 }
 
 TEST(ConsoleNetworkReadTest, OwnerLostBeforeItsLastBlock) {
-    Harness h;
-    FakeConnection owner;
-    h.net.AddConnection(owner);
-    h.net.StartUpload(owner, kConsole);
+    UploadHarness h;
+    FakeConnection& owner = h.owner;
     h.net.ServerRead(owner, UploadStream(Patterned(7312, 6)).first(206 * 20 + 50));
     ASSERT_TRUE(QFile::exists(h.host.ProgramFile("Server.e2p")));
     h.net.RemoveConnection(owner);

@@ -125,4 +125,11 @@ inline QByteArray UploadBlock(uint8_t station, uint8_t k, const QByteArray& data
     return block.append(data).append(char(0xA5));
 }
 
+// The 37 blocks of a 7312-byte image, as a console sends them: 36 of 200 bytes, then block 255 with 112.
+inline QByteArray UploadStream(uint8_t station, const QByteArray& image) {
+    QByteArray stream;
+    for (int k = 1; k <= 36; ++k) stream += UploadBlock(station, uint8_t(k), image.mid((k - 1) * 200, 200));
+    return stream + UploadBlock(station, 255, image.mid(7200));
+}
+
 } // namespace rudavi::test

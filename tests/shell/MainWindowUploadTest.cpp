@@ -18,12 +18,6 @@ namespace {
 constexpr uint8_t kConsole = 7;
 using Kind = ScriptedPrompts::Kind;
 
-QByteArray UploadStream(const QByteArray& image) {
-    QByteArray stream;
-    for (int k = 1; k <= 36; ++k) stream += UploadBlock(kConsole, uint8_t(k), image.mid((k - 1) * 200, 200));
-    return stream + UploadBlock(kConsole, 255, image.mid(7200));
-}
-
 QByteArray Bytes(const layout::Image& image) {
     return QByteArray(reinterpret_cast<const char*>(image.data()), layout::kImageSize);
 }
@@ -35,7 +29,7 @@ protected:
         net_ = &dynamic_cast<ConsoleNetworkService&>(form_->Network());
         net_->AddConnection(owner_);
         ASSERT_TRUE(net_->StartUpload(owner_, kConsole));
-        net_->ServerRead(owner_, UploadStream(image));
+        net_->ServerRead(owner_, UploadStream(kConsole, image));
         const QByteArray sent = owner_.TakeSent();
         ASSERT_GE(sent.size(), 36 * 15) << "a go-ahead for each block but the last";
         owner_.sent = sent.mid(36 * 15);
