@@ -38,7 +38,9 @@ std::optional<qlonglong> WholeNumberOf(double value) {
     return static_cast<qlonglong>(value);
 }
 
-QDateTime ToDateTime(const QVariant& value) {
+} // namespace
+
+QDateTime DateTimeOfValue(const QVariant& value, const std::function<QDateTime(const QString&)>& parseText) {
     switch (value.typeId()) {
     case QMetaType::QDateTime:
         return value.toDateTime();
@@ -47,11 +49,9 @@ QDateTime ToDateTime(const QVariant& value) {
     case QMetaType::QTime:
         return QDateTime(StoredTimeBaseDate(), value.toTime());
     default:
-        return ParseFieldDateTime(value.toString());
+        return parseText(value.toString());
     }
 }
-
-} // namespace
 
 QDateTime ParseFieldDateTime(const QString& input) {
     const QString text = input.trimmed();
@@ -124,7 +124,7 @@ QVariant FieldValueToStorage(TFieldType type, int size, const QVariant& value) {
     if (value.isNull()) return {};
     if (value.typeId() == QMetaType::QString && value.toString().isEmpty()) return {};
     if (IsDateType(type)) {
-        const QDateTime dateTime = ToDateTime(value);
+        const QDateTime dateTime = DateTimeOfValue(value, ParseFieldDateTime);
         // The stored form holds four-digit years: 1 to 9999.
         if (!dateTime.isValid() || dateTime.date().year() < 1 || dateTime.date().year() > 9999) {
             // A date value is named in the program's own form (Qt's ISO text has no five-digit years).

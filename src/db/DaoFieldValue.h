@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 namespace rudavi {
 
@@ -25,5 +26,8 @@ QString FieldValueText(TFieldType type, const QVariant& value);
 // A date or date-time typed in one of the forms the program uses (dd/MM/yyyy [hh:mm[:ss]], the stored
 // form, ISO, or the time-stamp text "day milliseconds"); invalid when none fits.
 QDateTime ParseFieldDateTime(const QString& text);
+// The date-time a typed value stands for: a date at midnight, a time of day on the stored base date; any
+// other value is read as text by parseText (the field parse, or a locale's form for a search key).
+QDateTime DateTimeOfValue(const QVariant& value, const std::function<QDateTime(const QString&)>& parseText);
 
 } // namespace rudavi

@@ -1,5 +1,6 @@
 #include "db/DaoKeySql.h"
 
+#include "db/DaoFieldValue.h"
 #include "db/DaoTableText.h"
 #include "db/DaoTextFunctions.h"
 #include "db/EDatabaseError.h"
@@ -134,19 +135,6 @@ QDateTime ReadLocaleDateTime(const QString& text, const QLocale& locale) {
     return QDateTime(date, time);
 }
 
-QDateTime DateTimeOfValue(const QVariant& value, const QLocale& locale) {
-    switch (value.typeId()) {
-    case QMetaType::QDateTime:
-        return value.toDateTime();
-    case QMetaType::QDate:
-        return QDateTime(value.toDate(), QTime(0, 0));
-    case QMetaType::QTime:
-        return QDateTime(StoredTimeBaseDate(), value.toTime());
-    default:
-        return ReadLocaleDateTime(value.toString(), locale);
-    }
-}
-
 QString DateLiteral(TFieldType type, const QDateTime& value) {
     if (type == ftDate) return value.date().toString(QStringLiteral("MM/dd/yyyy"));
     if (type == ftTime) return value.time().toString(QStringLiteral("HH:mm:ss"));
@@ -215,7 +203,8 @@ bool NonTextComparison(const DaoKeyField& field, const QVariant& value, const QL
         return true;
     }
     if (IsDateType(field.DataType)) {
-        const QDateTime dateTime = DateTimeOfValue(value, locale);
+        const QDateTime dateTime = DateTimeOfValue(
+            value, [&locale](const QString& text) { return ReadLocaleDateTime(text, locale); });
         if (!dateTime.isValid()) TypeMismatch();
         term.ComparisonText =
             QStringLiteral("= #") + DateLiteral(field.DataType, dateTime) + QLatin1Char('#');

@@ -10,9 +10,13 @@
 #include "config/PabxConfig.h"
 #include "settings/LangSection.h"
 
+#include <QHash>
 #include <QString>
 
+#include <array>
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace rudavi {
 
@@ -26,13 +30,28 @@ public:
 
     const PabxConfig& Config() const { return config_; }
     // The language text of (number, section); the empty text when there is no lookup or no such key.
+    // A report asks for the same few hundred labels and value words thousands of times, and the
+    // language file's holder looks at the file on every question: each text is asked for once per
+    // report and kept for the rest of it.
     QString GetLangText(int number, LangSection section) const {
-        return texts_ ? texts_(number, section) : QString();
+        if (!texts_) return QString();
+        const quint64 key = (quint64(quint32(static_cast<int>(section))) << 32) | quint32(number);
+        const auto found = textsSeen_.constFind(key);
+        if (found != textsSeen_.cend()) return *found;
+        return *textsSeen_.insert(key, texts_(number, section));
     }
+
+    // The board types the exchange reported for its sixteen slots over the link (255: none), when a
+    // link object exists; the board list shows them beside the configured types.
+    using BoardTypes = std::array<uint8_t, 16>;
+    void SetReportedBoardTypes(std::optional<BoardTypes> types) { reportedBoardTypes_ = types; }
+    const std::optional<BoardTypes>& ReportedBoardTypes() const { return reportedBoardTypes_; }
 
 private:
     const PabxConfig& config_;
     ReportTextLookup texts_;
+    mutable QHash<quint64, QString> textsSeen_; // by section and number
+    std::optional<BoardTypes> reportedBoardTypes_;
 };
 
 } // namespace rudavi

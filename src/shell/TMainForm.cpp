@@ -14,6 +14,7 @@
 #include "shell/LocalDatabase.h"
 #include "shell/LoopTestReader.h"
 #include "shell/MainMenuItems.h"
+#include "shell/MainReportHost.h"
 #include "shell/MainWindowNetworkHost.h"
 #include "shell/MenuCaptions.h"
 #include "shell/NetworkStationHost.h"
@@ -186,6 +187,7 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     BuildSoftKeys();
     BuildStatusBar();
     ConnectFileAndWindowCommands();
+    RegisterReportWindow(); // configuration report
     dumpE2prom_ = std::make_unique<TDumpE2prom>(*transfer_, this);
     modem_ = std::make_unique<ModemConnection>(*this, *notices_, *this);
     SetTrayIcon(nullptr);

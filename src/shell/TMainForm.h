@@ -79,6 +79,7 @@ class NetworkDatabase;
 class NetworkStationHost;
 class ConsoleNetworkService;
 class MainWindowNetworkHost;
+class MainReportHost;
 class DialWindow;
 class E2promTransfer;
 class ImageTransferServices;
@@ -604,6 +605,12 @@ private:
     friend class MainWindowNetworkHost;
     std::unique_ptr<MainWindowNetworkHost> consoleNetworkHost_;
     std::unique_ptr<ConsoleNetworkService> consoleNetwork_;
+
+    // ---- configuration report: the report window's view of this window, and its registration with
+    // the window factory (made once, in the constructor).
+    friend class MainReportHost;
+    void RegisterReportWindow();
+    std::unique_ptr<MainReportHost> reportHost_;
 };
 
 } // namespace rudavi

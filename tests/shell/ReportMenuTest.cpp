@@ -1,0 +1,125 @@
+// The Reports menu of the main window with the program's own report window: a choice opens one
+// window in the MDI area and presses its button, the menu is not offered while the window is open and
+// comes back when it closes; the report files land in the program folder; the board list takes the
+// types the exchange reported over the link.
+#include "MainWindowFixture.h"
+#include "link/PabxLink.h"
+#include "report/TRelat.h"
+#include "support/NullLinkHost.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QToolButton>
+
+namespace rudavi::test {
+namespace {
+
+class ReportMenuTest : public MainWindowFixture {
+protected:
+    TMainForm& StartStation() {
+        SetUpStation();
+        return Start();
+    }
+    QByteArray ReadAll(const QString& relative) const {
+        QFile file(Path(relative));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+    static TRelat* Report(TMainForm& form) { return qobject_cast<TRelat*>(form.ReportWindow()); }
+    static bool ReportsOffered(TMainForm& form) { return form.MenuItem("Relatrios1")->isEnabled(); }
+    // The frames the MDI area frees on close go at the next turn of the event loop.
+    static void FreeClosedWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    SinkPort port_;
+};
+
+TEST_F(ReportMenuTest, AChoiceOpensOneWindowAndClosingItGivesTheMenuBack) {
+    TMainForm& form = StartStation();
+    ASSERT_TRUE(ReportsOffered(form));
+    ASSERT_EQ(form.ReportWindow(), nullptr);
+
+    form.MenuItem("CfgTroncos1")->trigger();
+    QPointer<TRelat> first = Report(form);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(form.MdiArea()->subWindowList().size(), 1);
+    EXPECT_FALSE(first->isHidden());
+    EXPECT_FALSE(ReportsOffered(form));
+    EXPECT_TRUE(first->ToolButton(1)->isChecked());
+    EXPECT_EQ(first->windowTitle(), form.Lang().GetLangText(0, LangSection::Relat));
+    EXPECT_FALSE(first->ReportText().isEmpty());
+    EXPECT_EQ(ReadAll("troncos.config"), first->ReportText());
+
+    // Another choice while it is open uses the same window.
+    form.MenuItem("CfgFull1")->trigger();
+    EXPECT_EQ(Report(form), first.data());
+    EXPECT_EQ(form.MdiArea()->subWindowList().size(), 1);
+    EXPECT_TRUE(first->ToolButton(7)->isChecked());
+    EXPECT_FALSE(first->ToolButton(1)->isChecked());
+    EXPECT_EQ(ReadAll("configuracao.config"), first->ReportText());
+    EXPECT_FALSE(ReportsOffered(form));
+
+    // The user closes the window's frame.
+    form.MdiArea()->subWindowList().at(0)->close();
+    EXPECT_TRUE(ReportsOffered(form));
+    FreeClosedWindows();
+    EXPECT_EQ(first, nullptr);
+    EXPECT_EQ(form.ReportWindow(), nullptr);
+    EXPECT_TRUE(form.MdiArea()->subWindowList().isEmpty());
+
+    // The next choice makes a new window.
+    form.MenuItem("CfgGrupos1")->trigger();
+    TRelat* second = Report(form);
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->ToolButton(4)->isChecked());
+    EXPECT_EQ(form.MdiArea()->subWindowList().size(), 1);
+    EXPECT_FALSE(ReportsOffered(form));
+    EXPECT_EQ(ReadAll("grupos.config"), second->ReportText());
+}
+
+TEST_F(ReportMenuTest, ClosingAllWindowsClosesTheReportAndOffersTheMenuAgain) {
+    TMainForm& form = StartStation();
+    form.MenuItem("CfgGeralPabx1")->trigger();
+    ASSERT_NE(Report(form), nullptr);
+    ASSERT_FALSE(ReportsOffered(form));
+    form.FechaTudo1Click();
+    FreeClosedWindows();
+    EXPECT_EQ(form.ReportWindow(), nullptr);
+    EXPECT_TRUE(form.MdiArea()->subWindowList().isEmpty());
+    EXPECT_TRUE(ReportsOffered(form));
+}
+
+TEST_F(ReportMenuTest, TheMainWindowGoesWithItsReportWindowOpen) {
+    TMainForm& form = StartStation();
+    form.MenuItem("CfgOperadora1")->trigger();
+    ASSERT_NE(Report(form), nullptr);
+    form_.reset();
+    SUCCEED();
+}
+
+TEST_F(ReportMenuTest, TheBoardListTakesTheTypesTheExchangeReported) {
+    TMainForm& form = StartStation();
+    const QString slot0 = QStringLiteral("\nP0: ") +
+                          form.Lang().GetLangText(form.Config().BoardType(0) + 1, LangSection::PrgCfgPl);
+    const QString reported = form.Lang().GetLangText(4 + 1, LangSection::PrgCfgPl);
+
+    // Without a link object only the configured types are listed.
+    form.MenuItem("CfgGeralPabx1")->trigger();
+    const QString without = QString::fromUtf8(Report(form)->ReportText());
+    EXPECT_TRUE(without.contains(slot0 + QStringLiteral("\r\n"))) << without.toStdString();
+    EXPECT_FALSE(without.contains(slot0 + QStringLiteral(" (")));
+
+    // The link object exists (all 255 as made); slot 0 reported as an E1 board.
+    form.SetLink(form.NewLink(&port_, 5));
+    form.MenuItem("CfgGeralPabx1")->trigger();
+    EXPECT_EQ(QString::fromUtf8(Report(form)->ReportText()), without);
+    form.Link()->boardTypes[0] = 4;
+    form.MenuItem("CfgGeralPabx1")->trigger();
+    const QString with = QString::fromUtf8(Report(form)->ReportText());
+    EXPECT_TRUE(with.contains(slot0 + QStringLiteral(" (") + reported + QStringLiteral(")\r\n")))
+        << with.toStdString();
+}
+
+} // namespace
+} // namespace rudavi::test
