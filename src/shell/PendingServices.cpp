@@ -92,19 +92,6 @@ void PendingServices::BroadcastToBillingClients(const QByteArray& line) {
 
 // ---- console network -------------------------------------------------------------------------------
 
-void PendingServices::SendToNetwork(const QByteArray&, uint8_t, uint8_t) {
-    Skip("SendToNetwork");
-}
-void PendingServices::BroadcastToNetworkClients(const QByteArray&, uint8_t) {
-    Skip("BroadcastToNetworkClients");
-}
-void PendingServices::SendToRequestingClient(const QByteArray&, uint8_t) {
-    Skip("SendToRequestingClient");
-}
-void PendingServices::SendRawToRequestingClient(const QByteArray& bytes) {
-    Skip("SendRawToRequestingClient", QStringLiteral("(%1 bytes)").arg(bytes.size()));
-}
-
 void PendingServices::OpenConsoleServer(int port) {
     Skip("OpenConsoleServer", QStringLiteral("on port %1").arg(port));
 }

@@ -14,7 +14,6 @@
 
 #include "billing/BillingClients.h"
 #include "console/ConsoleStandIns.h"
-#include "link/ConsoleNetwork.h"
 #include "shell/BillingClientService.h"
 #include "shell/ConsoleWindows.h"
 #include "shell/NetworkServices.h"
@@ -25,7 +24,6 @@ namespace rudavi {
 class PendingServices : public ConsoleStandIns,
                         public ConsoleWindows,
                         public BillingClients,
-                        public ConsoleNetwork,
                         public NetworkServices,
                         public BillingClientService,
                         public PasswordPrompt {
@@ -59,13 +57,6 @@ public:
     void BroadcastToBillingClients(const QByteArray& line) override;
 
     // ---- console network
-    // ConsoleNetwork
-    void SendToNetwork(const QByteArray& text, uint8_t type, uint8_t station) override;
-    void BroadcastToNetworkClients(const QByteArray& text, uint8_t type) override;
-    bool IsRemoteLinkConnected() const override { return false; }
-    void SendToRequestingClient(const QByteArray& text, uint8_t type) override;
-    void SendRawToRequestingClient(const QByteArray& bytes) override;
-
     // NetworkServices
     bool ConsoleServerActive() const override { return false; }
     void OpenConsoleServer(int port) override;

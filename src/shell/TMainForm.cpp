@@ -6,6 +6,7 @@
 #include "link/E2promTransfer.h"
 #include "link/PabxDispatcher.h"
 #include "link/PabxLink.h"
+#include "network/ConsoleNetworkService.h"
 #include "network/NetworkDatabase.h"
 #include "settings/ChooseDefaultImage.h"
 #include "settings/ProgramName.h"
@@ -150,11 +151,15 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
         .link = [this]() -> const PabxLink* { return link_.get(); },
         .runModal = [this](QDialog& dialog) { return RunModal(dialog); },
     });
+    // The console network: the image transfer sends through it, and so does the link.
+    consoleNetworkHost_ = std::make_unique<MainWindowNetworkHost>(*this);
+    consoleNetwork_ = std::make_unique<ConsoleNetworkService>(*consoleNetworkHost_, flags_);
+    network_ = consoleNetwork_.get();
     transfer_ = std::make_unique<E2promTransfer>(E2promTransferServices{
         .host = *this,
         .shell = *this,
         .views = *console_,
-        .network = pending_,
+        .network = *consoleNetwork_,
         .notices = *notices_,
         .prompts = prompts_,
         .texts = *this,

@@ -78,6 +78,8 @@ class Prompts;
 class ConfigFiles;
 class NetworkDatabase;
 class NetworkStationHost;
+class ConsoleNetworkService;
+class MainWindowNetworkHost;
 class MainReportHost;
 class CellDetailPopup;
 class DialWindow;
@@ -467,7 +469,7 @@ public:
     QWidget* View(MonitoringView view, int board = 0) const;
     QWidget* ReportWindow() const { return reportWindow_; }
     // The console network the commands send through (default: the stand-in; tests record).
-    void SetConsoleNetwork(ConsoleNetwork* network) { network_ = network ? network : &pending_; }
+    void SetConsoleNetwork(ConsoleNetwork* network);
     // Each menu item whose command needs a window or dialog of another subsystem is offered exactly
     // when that window can be made.
     void UpdateBuiltItems();
@@ -549,6 +551,7 @@ private:
 
     WindowFactory windowFactory_;
     ConsoleNetwork* network_ = &pending_;
+    ConsoleNetwork* network_ = nullptr; // the console network, or a test's
     // The all-extensions view open is the console's variant ("Kavo"), not the "Ks" one.
     bool ramaisConsoleVariant_ = true;
 
@@ -656,6 +659,11 @@ private:
     friend class NetworkStationHost;
     std::unique_ptr<NetworkStationHost> netHost_;
     std::unique_ptr<NetworkDatabase> netDatabase_;
+    // ---- console network: the byte logic of the stations' connections, and the main window as it
+    // sees it. Made in the constructor before the image transfer, which sends through it.
+    friend class MainWindowNetworkHost;
+    std::unique_ptr<MainWindowNetworkHost> consoleNetworkHost_;
+    std::unique_ptr<ConsoleNetworkService> consoleNetwork_;
 
     // ---- configuration report: the report window's view of this window, and its registration with
     // the window factory (made once, in the constructor).

@@ -9,6 +9,7 @@
 #include "link/PabxCommands.h"
 #include "link/PabxDispatcher.h"
 #include "link/PabxLink.h"
+#include "network/ConsoleNetworkService.h"
 #include "network/NetFrame.h"
 #include "settings/ProgramName.h"
 #include "shell/FileErrorText.h"
@@ -201,7 +202,11 @@ void TMainForm::EnableReportsMenu() {
 }
 
 void TMainForm::SendE2pToClients() {
-    pending_.SendE2pToClients();
+    consoleNetwork_->SendE2pToClients();
+}
+
+void TMainForm::SetConsoleNetwork(ConsoleNetwork* network) {
+    network_ = network ? network : consoleNetwork_.get();
 }
 
 void TMainForm::ReplayBilhetes(PabxLink& link) {
