@@ -9,6 +9,7 @@
 #include "network/NetworkDatabase.h"
 #include "settings/ChooseDefaultImage.h"
 #include "settings/ProgramName.h"
+#include "shell/BillingWindowsHost.h"
 #include "shell/ImageTransferServices.h"
 #include "shell/LocalDatabase.h"
 #include "shell/LoopTestReader.h"

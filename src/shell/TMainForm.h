@@ -77,6 +77,8 @@ class Prompts;
 class ConfigFiles;
 class NetworkDatabase;
 class NetworkStationHost;
+class BillingWindowHost;
+class BillingWindowsHost;
 class DialWindow;
 class E2promTransfer;
 class ImageTransferServices;
@@ -279,6 +281,12 @@ public:
     CallRecordCapture& CallCapture() { return *callCapture_; }
     // Shown once a record could not be stored; null before.
     QLabel* CallRecordFailureIndication() const { return callRecordFailures_; }
+    // ---- billing windows: the host the billing list and its number filter are shown with (made on
+    // first use), and the billing list over the billing query as a filter dialog has set it, modally;
+    // its result (QDialog::Accepted = Ok, which closes the opener's chain too).
+    BillingWindowHost& BillingWindows();
+    int ShowBillingList(const QString& huntGroupFilter, const QString& trunkGroupFilter);
+    Prompts& Boxes() { return prompts_; }
     PabxLink* Link() { return link_.get(); }
     // A link object on `port` with this window as its host, the dispatcher as its frame sink and the
     // transfers behind it; on the server station the port is opened (its exception reaches the caller).
@@ -597,6 +605,9 @@ private:
     friend class NetworkStationHost;
     std::unique_ptr<NetworkStationHost> netHost_;
     std::unique_ptr<NetworkDatabase> netDatabase_;
+
+    // ---- billing windows
+    std::unique_ptr<BillingWindowsHost> billingWindows_;
 };
 
 } // namespace rudavi
