@@ -82,6 +82,8 @@ class ConsoleNetworkService;
 class MainWindowNetworkHost;
 class MainReportHost;
 class CellDetailPopup;
+class BillingWindowHost;
+class BillingWindowsHost;
 class DialWindow;
 class EditorContext;
 class MainWindowEditorContext;
@@ -317,6 +319,12 @@ public:
     CallRecordCapture& CallCapture() { return *callCapture_; }
     // Shown once a record could not be stored; null before.
     QLabel* CallRecordFailureIndication() const { return callRecordFailures_; }
+    // ---- billing windows: the host the billing list and its number filter are shown with (made on
+    // first use), and the billing list over the billing query as a filter dialog has set it, modally;
+    // its result (QDialog::Accepted = Ok, which closes the opener's chain too).
+    BillingWindowHost& BillingWindows();
+    int ShowBillingList(const QString& huntGroupFilter, const QString& trunkGroupFilter);
+    Prompts& Boxes() { return prompts_; }
     PabxLink* Link() { return link_.get(); }
     // A link object on `port` with this window as its host, the dispatcher as its frame sink and the
     // transfers behind it; on the server station the port is opened (its exception reaches the caller).
@@ -550,7 +558,6 @@ private:
     void TileViews(Qt::Orientation orientation);
 
     WindowFactory windowFactory_;
-    ConsoleNetwork* network_ = &pending_;
     ConsoleNetwork* network_ = nullptr; // the console network, or a test's
     // The all-extensions view open is the console's variant ("Kavo"), not the "Ks" one.
     bool ramaisConsoleVariant_ = true;
@@ -670,6 +677,9 @@ private:
     friend class MainReportHost;
     void RegisterReportWindow();
     std::unique_ptr<MainReportHost> reportHost_;
+
+    // ---- billing windows
+    std::unique_ptr<BillingWindowsHost> billingWindows_;
 };
 
 } // namespace rudavi
