@@ -32,8 +32,7 @@ public:
     virtual void SendHookOff(uint8_t result) = 0;
     // The cell detail popup.
     virtual void OnCellDetails(const QByteArray& data) = 0;
-    // The password dialog and the general reset window.
-    virtual void ShowPasswordResult(uint8_t result) = 0;
+    // The general reset window.
     virtual void StopResetTimer1() = 0;
     virtual void StopResetTimer2() = 0;
     virtual void CloseResetWindow() = 0;

@@ -2,6 +2,7 @@
 
 #include "console/ConsoleHost.h"
 #include "console/GreetingDialog.h"
+#include "console/PasswordResults.h"
 
 namespace rudavi {
 
@@ -64,7 +65,7 @@ void OperatorConsole::SetTransferText(const QString& text) {
     standIns_.SetTransferText(text);
 }
 void OperatorConsole::ShowPasswordResult(uint8_t result) {
-    standIns_.ShowPasswordResult(result);
+    if (passwordDialog_) passwordDialog_->ShowPasswordResult(result);
 }
 void OperatorConsole::ShowFacilityResult(uint8_t result, uint32_t tag) {
     standIns_.ShowFacilityResult(result, tag);

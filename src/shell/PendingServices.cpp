@@ -54,9 +54,6 @@ void PendingServices::SetWakeUpTime(const QString&) {
 void PendingServices::SetTransferText(const QString&) {
     Skip("SetTransferText");
 }
-void PendingServices::ShowPasswordResult(uint8_t) {
-    Skip("ShowPasswordResult");
-}
 void PendingServices::ShowFacilityResult(uint8_t, uint32_t) {
     Skip("ShowFacilityResult");
 }
@@ -126,14 +123,6 @@ void PendingServices::ApplyBillingServerSettings(const StationSettings& settings
 }
 void PendingServices::GreetBillingClients() {
     Skip("GreetBillingClients");
-}
-
-// ---- the console's password dialog -----------------------------------------------------------------
-
-bool PendingServices::AskPassword(int mode) {
-    qCInfo(lcPending) << "The password dialog (mode" << mode
-                      << ") is not in this program yet; the guarded command stops";
-    return false;
 }
 
 } // namespace rudavi

@@ -140,6 +140,9 @@ DialWindow* MainWindowConsoleHost::DialPad() {
 CellDetailPopup* MainWindowConsoleHost::DetailPopup() {
     return form_.DetailPopup();
 }
+bool MainWindowConsoleHost::ModemMode() const {
+    return form_.ModemMode();
+}
 void MainWindowConsoleHost::RefreshHuntGroupBoards() {
     form_.RefreshHuntGroupBoards();
 }
