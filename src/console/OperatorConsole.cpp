@@ -3,6 +3,7 @@
 #include "console/ConsoleHost.h"
 #include "console/GreetingDialog.h"
 #include "console/PasswordResults.h"
+#include "console/ResetWindow.h"
 
 namespace rudavi {
 
@@ -83,13 +84,13 @@ void OperatorConsole::OnMsgSaudReply(uint8_t result) {
 }
 
 void OperatorConsole::StopResetTimer1() {
-    standIns_.StopResetTimer1();
+    if (resetWindow_) resetWindow_->StopResetTimer1();
 }
 void OperatorConsole::StopResetTimer2() {
-    standIns_.StopResetTimer2();
+    if (resetWindow_) resetWindow_->StopResetTimer2();
 }
 void OperatorConsole::CloseResetWindow() {
-    standIns_.CloseResetWindow();
+    if (resetWindow_) resetWindow_->CloseResetWindow();
 }
 
 } // namespace rudavi

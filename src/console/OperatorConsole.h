@@ -6,8 +6,8 @@
 // logged stand-ins that the main window hands over (ConsoleStandIns), so that the exchange's frames are
 // taken as usual. What the console answers itself today: the hunt-group boards' refresh and the redraw
 // of every open window go to the main window's window layout (ConsoleHost), the greeting dialog's
-// facility results reach the greeting dialog while one is open, and the password's answers reach the
-// password dialog.
+// facility results reach the greeting dialog while one is open, the password's answers reach the
+// password dialog, and the general reset's answers the reset window while it shows.
 //
 // Owned by the main window for the run; the link's dispatcher and the image transfer hold it as their
 // ConsoleViews and ConsoleDialogs. QtCore only; user-interface thread, partly called from inside the
@@ -28,6 +28,7 @@ namespace rudavi {
 class ConsoleHost;
 class GreetingDialog;
 class PasswordResults;
+class ResetWindow;
 
 class OperatorConsole : public ConsoleViews, public ConsoleDialogs {
 public:
@@ -51,6 +52,9 @@ public:
     // The password dialog, made once for the run: the exchange's answers to its digits (reply tag 1)
     // go to it (null: none, the answers are dropped).
     void SetPasswordDialog(PasswordResults* dialog) { passwordDialog_ = dialog; }
+    // The general-reset window while it shows (null otherwise): the exchange's command 50 stops its
+    // timers and closes it; with none shown the answers are dropped.
+    void SetResetWindow(ResetWindow* window) { resetWindow_ = window; }
 
     // ---- ConsoleViews
     void RedrawExtension(int code) override;
@@ -84,6 +88,7 @@ private:
     std::unique_ptr<AttendantKeys> keys_;
     GreetingDialog* greetingDialog_ = nullptr;
     PasswordResults* passwordDialog_ = nullptr;
+    ResetWindow* resetWindow_ = nullptr;
 };
 
 } // namespace rudavi

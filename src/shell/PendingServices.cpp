@@ -63,15 +63,6 @@ void PendingServices::SendHookOff(uint8_t) {
 void PendingServices::OnMensagemReply(uint8_t) {
     Skip("OnMensagemReply");
 }
-void PendingServices::StopResetTimer1() {
-    Skip("StopResetTimer1");
-}
-void PendingServices::StopResetTimer2() {
-    Skip("StopResetTimer2");
-}
-void PendingServices::CloseResetWindow() {
-    Skip("CloseResetWindow");
-}
 
 void PendingServices::RefreshFunctionKeys() {
     Skip("RefreshFunctionKeys");

@@ -41,9 +41,6 @@ public:
     void ShowFacilityResult(uint8_t result, uint32_t tag) override;
     void SendHookOff(uint8_t result) override;
     void OnMensagemReply(uint8_t result) override;
-    void StopResetTimer1() override;
-    void StopResetTimer2() override;
-    void CloseResetWindow() override;
 
     // ConsoleWindows
     void RefreshFunctionKeys() override;

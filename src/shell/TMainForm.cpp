@@ -214,6 +214,7 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     BuildStatusBar();
     ConnectFileAndWindowCommands();
     RegisterReportWindow(); // configuration report
+    RegisterResetWindow();  // operator console: the general reset
     CreateConsole();
     dumpE2prom_ = std::make_unique<TDumpE2prom>(*transfer_, this);
     modem_ = std::make_unique<ModemConnection>(*this, *notices_, *this);

@@ -642,6 +642,9 @@ private:
     // run; the console hands it the exchange's answers, the guarded commands ask it (Password()).
     std::unique_ptr<TSenha> senha_;
     PasswordPrompt* programPassword_ = nullptr; // senha_ as the guarded commands see it
+    // The general reset's window in the window factory, on ComPort1; held as the console's reset
+    // window while it shows (ResetGeral1Click).
+    void RegisterResetWindow();
     // ---- configuration editors (see Editors()): their context holds the console, so it goes first.
     std::unique_ptr<MainWindowEditorContext> editorContext_;
     std::array<QPointer<QWidget>, 2> consoleWindows_;

@@ -35,9 +35,6 @@ public:
     }
     void SendHookOff(uint8_t result) override { Log("SendHookOff " + std::to_string(result)); }
     void OnCellDetails(const QByteArray& data) override { Log("OnCellDetails " + ToHex(data)); }
-    void StopResetTimer1() override { Log("StopResetTimer1"); }
-    void StopResetTimer2() override { Log("StopResetTimer2"); }
-    void CloseResetWindow() override { Log("CloseResetWindow"); }
     void OnMensagemReply(uint8_t result) override { Log("OnMensagemReply " + std::to_string(result)); }
 
     std::vector<std::string> calls;
@@ -88,9 +85,6 @@ TEST_F(OperatorConsoleTest, CallsOfWindowsNotInTheProgramReachTheStandIns) {
         {"facility", [](auto&, auto& d) { d.ShowFacilityResult(26, 8); }, "ShowFacilityResult 26 tag 8"},
         {"hook off", [](auto&, auto& d) { d.SendHookOff(41); }, "SendHookOff 41"},
         {"message", [](auto&, auto& d) { d.OnMensagemReply(41); }, "OnMensagemReply 41"},
-        {"reset timer 1", [](auto&, auto& d) { d.StopResetTimer1(); }, "StopResetTimer1"},
-        {"reset timer 2", [](auto&, auto& d) { d.StopResetTimer2(); }, "StopResetTimer2"},
-        {"reset window", [](auto&, auto& d) { d.CloseResetWindow(); }, "CloseResetWindow"},
     };
     for (const Row& row : rows) {
         standIns.calls.clear();

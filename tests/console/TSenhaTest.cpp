@@ -54,9 +54,6 @@ public:
     void ShowFacilityResult(uint8_t, uint32_t) override {}
     void SendHookOff(uint8_t) override {}
     void OnCellDetails(const QByteArray&) override {}
-    void StopResetTimer1() override {}
-    void StopResetTimer2() override {}
-    void CloseResetWindow() override {}
     void OnMensagemReply(uint8_t) override {}
 };
 
