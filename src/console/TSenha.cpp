@@ -86,6 +86,8 @@ void TSenha::FormShow() {
     Button2->setText(texts_(1, LangSection::GMss));
     Button3->setText(texts_(2, LangSection::GMss));
     GBsenha->setTitle(texts_(mode_ == 0 ? 1 : mode_ == 4 ? 3 : 2, LangSection::Senha));
+    // The captions come with the showing: the window takes their size.
+    adjustSize();
     EBsenha->clear();
     EBsenha->setFocus();
     requestOutstanding_ = false;
