@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+// lang-texts: GMss 23..25
+
 namespace rudavi {
 
 namespace {

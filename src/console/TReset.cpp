@@ -10,6 +10,8 @@
 
 Q_LOGGING_CATEGORY(lcReset, "rudavi.console.reset")
 
+// lang-texts: GMss 10, 11, 13
+
 namespace rudavi {
 
 namespace {

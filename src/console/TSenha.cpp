@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+// lang-texts: Senha 0..6, GMss 1, 2
+
 namespace rudavi {
 
 namespace {
