@@ -189,6 +189,7 @@ void TMainForm::UpdateConsoleItems() {
     built("discagem1", dialWindow_ != nullptr);
 }
 
+// lang-texts: GMss 10, 11, 13
 void TMainForm::RegisterResetWindow() {
     windowFactory_.RegisterDialog(ModalDialog::Reset, [this](QWidget* parent) -> std::unique_ptr<QDialog> {
         return std::make_unique<TReset>(
