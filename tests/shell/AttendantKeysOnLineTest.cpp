@@ -12,8 +12,7 @@
 #include "support/ManualIntervalTimer.h"
 #include "support/Wait.h"
 
-#include "console/CellDetailPopup.h"
-#include "console/DialWindow.h"
+#include "console/FakeConsoleHost.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,25 +24,6 @@ namespace rudavi::test {
 namespace {
 
 constexpr int kWindowLimitMs = 5000;
-
-struct FakeDialPad : DialWindow {
-    bool IsShown() const override { return shown; }
-    QString NumberText() const override { return number; }
-    void Dial() override {}
-    void ShowPad() override { shown = true; }
-    void ShowAndAppend(QChar c) override {
-        shown = true;
-        number += c;
-    }
-    bool shown = false;
-    QString number;
-};
-
-struct FakePopup : CellDetailPopup {
-    bool IsShown() const override { return shown; }
-    void ClosePopup() override { shown = false; }
-    bool shown = true;
-};
 
 class AttendantKeysOnLineTest : public MainWindowFixture {
 protected:
