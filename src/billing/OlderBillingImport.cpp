@@ -76,6 +76,18 @@ struct ColumnMap {
     int flag, ramal, tronco, data, duracao, tempo, numero, conta;
 };
 
+// A table name from an older file becomes a table of ours: never one of our system tables (MSys...,
+// sqlite_...), never empty, and with none of the characters Jet itself refuses in a name (. ! ` [ ]),
+// quotes or control characters.
+bool AcceptableTableName(const QString& name) {
+    if (name.trimmed().isEmpty() || name.startsWith(QLatin1String("MSys"), Qt::CaseInsensitive) ||
+        name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+        return false;
+    for (const QChar c : name)
+        if (c.unicode() < 0x20 || QStringView(u".!`[]\"\'").contains(c)) return false;
+    return true;
+}
+
 QVariant DateValue(const QDateTime& value) {
     return value.isValid() ? QVariant(value) : QVariant();
 }
@@ -88,6 +100,8 @@ bool OlderBillingImport::CopyTable(const QString& file, const QString& table, qi
         if (failure) *failure = {file, table, row, reason};
         return false;
     };
+    if (!AcceptableTableName(table))
+        return fail(0, QStringLiteral("the table name \"%1\" is not accepted").arg(table));
     QString error;
     if (!reader_.Open(QDir(programDir_).filePath(file), &error)) return fail(0, error);
 

@@ -134,6 +134,17 @@ TEST(OlderBillingImport, AFileThatCannotBeReadIsReportedByName) {
     EXPECT_FALSE(QFile::exists(f.Path("B2010.mdb")));
 }
 
+TEST(OlderBillingImport, RefusesTableNamesThatCouldNotBeOurs) {
+    for (const char* name : {"MSysDatabase", "sqlite_sequence", "a.b", "x\"y", "[t]", " "}) {
+        ImportFixture f;
+        f.reader.files[QStringLiteral("Bil2009.mdb")][0].name = QString::fromLatin1(name);
+        EXPECT_FALSE(f.Run({QStringLiteral("Bil2009.mdb:") + QString::fromLatin1(name)})) << name;
+        EXPECT_EQ(f.failure.table, QString::fromLatin1(name));
+        EXPECT_TRUE(f.failure.reason.contains(QStringLiteral("not accepted"))) << name;
+        EXPECT_FALSE(QFile::exists(f.Path("B2009.mdb"))) << name;
+    }
+}
+
 TEST(OlderBillingImport, SplitsAChoiceAtItsFirstColon) {
     QString file, table;
     ASSERT_TRUE(OlderBillingImport::SplitChoice(QStringLiteral("Bil2009.mdb:a:b"), &file, &table));
