@@ -19,8 +19,8 @@ namespace rudavi {
 
 // Texts of section [Bilhetagem] of the language file.
 constexpr int kTextNightServiceLabel = 21; // shown in night-service lines in place of a number
-constexpr int kTextRecordsNotStored = 22;  // "%1" records since start kept only in log.txt
-constexpr int kTextRecordsNotLogged = 23;  // "%1" records since start; log.txt could not be written
+constexpr int kTextRecordsNotStored = 50;  // "%1" records since start kept only in log.txt
+constexpr int kTextRecordsNotLogged = 51;  // "%1" records since start; log.txt could not be written
 
 struct CallAccountingHost {
     std::function<QDateTime()> Now;

@@ -87,12 +87,18 @@ bool ConfigFiles::ReadExactly(const QString& fileName, int size, QByteArray& byt
 // --- configuration file ---------------------------------------------------------------------------
 
 ImportResult ConfigFiles::LoadCfgFile(const QString& fileName, const QString& errorText) {
-    QByteArray bytes;
-    if (!ReadExactly(fileName, kImageSize, bytes)) {
+    const std::optional<layout::Image> image = ReadCfgFile(fileName);
+    if (!image) {
         prompts_.Error(errorText, kProgramCaption);
         return ImportResult::Refused;
     }
-    return ImportImage(bytes);
+    return ImportImage(*image);
+}
+
+std::optional<layout::Image> ConfigFiles::ReadCfgFile(const QString& fileName) const {
+    QByteArray bytes;
+    if (!ReadExactly(fileName, kImageSize, bytes)) return std::nullopt;
+    return ToImage(bytes);
 }
 
 bool ConfigFiles::SaveCfgFile(const QString& fileName, QString* error, int* systemError) const {
@@ -121,11 +127,20 @@ ImportResult ConfigFiles::ImportImage(const QByteArray& buffer) {
 }
 
 ImportResult ConfigFiles::ImportImage(const layout::Image& buffer) {
+    return ImportAnsweredImage(buffer, NeedsConversion(buffer) &&
+                                           prompts_.Question(config_.ConversionQuestion(), kProgramCaption));
+}
+
+bool ConfigFiles::NeedsConversion(const layout::Image& image) {
+    return image[kLayoutMarker] != kCurrentLayout;
+}
+
+ImportResult ConfigFiles::ImportAnsweredImage(const layout::Image& buffer, bool convert) {
     ImportResult result;
-    if (buffer[kLayoutMarker] == kCurrentLayout) {
+    if (!NeedsConversion(buffer)) {
         config_.Image() = buffer;
         result = ImportResult::Taken;
-    } else if (prompts_.Question(config_.ConversionQuestion(), kProgramCaption)) {
+    } else if (convert) {
         // The older image becomes a 5968-byte one and then a full one in a buffer of its own, so that
         // the digital-trunk records land where the current layout keeps them; only bytes 0..5967 are
         // taken, and the DDR tables of the image in memory stay.
@@ -138,6 +153,7 @@ ImportResult ConfigFiles::ImportImage(const layout::Image& buffer) {
     } else {
         result = ImportResult::Declined;
     }
+    if (result != ImportResult::Declined) config_.MarkImageReplaced();
     config_.RebuildCodeIndex();
     return result;
 }

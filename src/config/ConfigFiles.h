@@ -54,6 +54,16 @@ public:
     // (caption "Rudavi", error icon) and changes nothing. Otherwise ImportImage.
     ImportResult LoadCfgFile(const QString& fileName, const QString& errorText);
 
+    // LoadCfgFile in two halves, for the console network's receive path, where no box may open: the
+    // caller shows the error text or asks the conversion question from the event loop. ReadCfgFile reads
+    // the file as LoadCfgFile does and shows nothing (nothing when it is not exactly 7312 readable
+    // bytes); NeedsConversion is true for an image ImportImage would ask about; ImportAnsweredImage is
+    // ImportImage with that question already answered (`convert` is not looked at for an image of the
+    // current layout).
+    std::optional<layout::Image> ReadCfgFile(const QString& fileName) const;
+    static bool NeedsConversion(const layout::Image& image);
+    ImportResult ImportAnsweredImage(const layout::Image& buffer, bool convert);
+
     // Writes the image as a configuration file. False, with the reason in *error (and the system's
     // error number in *systemError), when it could not be written; the file that was there before is
     // then untouched. Shows no box: the receive path calls it too; a menu command shows the failure

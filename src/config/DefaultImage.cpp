@@ -42,6 +42,7 @@ layout::Image DefaultImage::Build(Variant variant) {
 void DefaultImage::Apply(PabxConfig& config, Variant variant) {
     const bool argentine = variant == Variant::Argentine;
     Image& image = config.Image();
+    config.MarkImageReplaced();
     image.fill(0);
     image[kLayoutMarker] = kCurrentLayout;
 

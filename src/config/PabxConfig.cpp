@@ -45,6 +45,7 @@ PabxConfig::PabxConfig() : limits_(kModel130) {
 bool PabxConfig::SetImageBytes(const QByteArray& bytes) {
     if (bytes.size() != kImageSize) return false;
     std::memcpy(image_.data(), bytes.constData(), kImageSize);
+    MarkImageReplaced();
     return true;
 }
 

@@ -58,6 +58,11 @@ public:
     QByteArray ImageBytes() const;
     // True when the buffer is not exactly the image (another size, or any byte different).
     bool ImageDiffers(const QByteArray& buffer) const;
+    // A number that advances whenever the image is replaced as a whole (a file opened or imported, an
+    // image read from the exchange, the default image, SetImageBytes), so that a window that works on
+    // the image can tell that the image it was opened on is gone. Writes through the accessors leave it.
+    uint64_t ImageGeneration() const { return imageGeneration_; }
+    void MarkImageReplaced() { ++imageGeneration_; }
 
     // --- model limits ---------------------------------------------------------------------------------
     static std::optional<ModelLimits> LimitsOfModel(int model);
@@ -454,6 +459,7 @@ private:
     std::map<uint8_t, DdrNumbers> ddrMap_;
     ModelLimits limits_;
     QString conversionQuestion_;
+    uint64_t imageGeneration_ = 0;
 };
 
 } // namespace rudavi

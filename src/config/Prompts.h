@@ -25,6 +25,9 @@ public:
     // A question with the question icon and Yes and No buttons; true for Yes. Closing the box
     // without answering counts as No.
     virtual bool Question(const QString& text, const QString& caption) = 0;
+    // A box with the warning (exclamation) icon and OK and Cancel buttons, Cancel the default; true
+    // for OK. Closing the box counts as Cancel. A service that has no such box asks the question.
+    virtual bool Confirm(const QString& text, const QString& caption) { return Question(text, caption); }
 };
 
 } // namespace rudavi

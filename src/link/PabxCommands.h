@@ -43,5 +43,9 @@ constexpr uint8_t kCmdIdentify = 56;              // asks the exchange to identi
 constexpr uint8_t kCmdReleaseStations = 69;       // its end is followed by kCmdStationLeave for every address
 constexpr uint8_t kCmdBoardTypesRequest = 70;     // asks for the board types (kCmdBoardTypes)
 constexpr uint8_t kCmdImageReadStart = 77;        // asks for the configuration image (kCmdImageReadBlock)
+// The attendant's console.
+constexpr uint8_t kCmdCancel = 23;        // cancels the attendant's current operation
+constexpr uint8_t kCmdFacility = 54;      // programs a facility: a sub-code byte, then the value's digits
+constexpr uint8_t kCmdRecordStation = 63; // one byte, the own station: record the attendant's call
 
 } // namespace rudavi

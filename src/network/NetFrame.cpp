@@ -1,5 +1,6 @@
 #include "network/NetFrame.h"
 
+#include "link/NetMessageTypes.h"
 #include "link/PabxLink.h"
 
 #include <QLoggingCategory>
@@ -31,6 +32,31 @@ std::optional<QByteArray> BuildNetFrame(uint8_t station, uint8_t type, const QBy
 
 std::optional<QByteArray> BuildNetFrame(const PabxLink* link, uint8_t type, const QByteArray& payload) {
     return BuildNetFrame(NetFrameStation(link), type, payload);
+}
+
+NetParse ParseNetFrameAt(QByteArrayView bytes, NetPacket& packet, int& length) {
+    const auto at = [&](qsizetype i) { return static_cast<uint8_t>(bytes[i]); };
+    // Each test is made as soon as its byte is there, so that garbage is known as garbage at once.
+    if (bytes.isEmpty()) return NetParse::Incomplete;
+    if (at(0) != kNetFrameStart) return NetParse::Invalid;
+    if (bytes.size() < 3) return NetParse::Incomplete;
+    if (at(2) >= kNetMsgTypeCount) return NetParse::Invalid;
+    if (bytes.size() < 4) return NetParse::Incomplete;
+    const int payloadLength = at(3);
+    if (bytes.size() < payloadLength + 5) return NetParse::Incomplete;
+    if (at(4 + payloadLength) != kNetFrameEnd) return NetParse::Invalid;
+    packet.Station = at(1);
+    packet.Type = at(2);
+    packet.Payload = bytes.sliced(4, payloadLength).toByteArray();
+    length = payloadLength + 5;
+    return NetParse::Frame;
+}
+
+bool ParseNetFrame(NetPacket& message, QByteArray& buffer) {
+    int length = 0;
+    if (ParseNetFrameAt(buffer, message, length) != NetParse::Frame) return false;
+    buffer.remove(0, length);
+    return true;
 }
 
 } // namespace rudavi

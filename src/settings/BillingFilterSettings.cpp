@@ -2,6 +2,8 @@
 
 #include "settings/IniDocument.h"
 
+#include <algorithm>
+
 namespace rudavi {
 
 namespace {
@@ -12,12 +14,36 @@ QString OpKey(int i) {
 QString FilKey(int i) {
     return QStringLiteral("Fil") + QString::number(i);
 }
+QString Keep(const QString& text, int maxLength, int* caret, bool star) {
+    QString kept;
+    int place = caret ? *caret : 0;
+    int newPlace = 0;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        const bool wanted = (c >= u'0' && c <= u'9') || (star && c == u'*');
+        if (wanted && kept.size() < maxLength) kept += c;
+        if (i < place) newPlace = static_cast<int>(kept.size());
+    }
+    if (caret) *caret = std::min(newPlace, static_cast<int>(kept.size()));
+    return kept;
+}
+
 } // namespace
+
+QString KeepNumberPattern(const QString& text, int maxLength, int* caret) {
+    return Keep(text, maxLength, caret, true);
+}
+
+QString KeepDigits(const QString& text, int maxLength, int* caret) {
+    return Keep(text, maxLength, caret, false);
+}
 
 BillingFilterSettings BillingFilterSettings::Load(const TIniFile& file) {
     BillingFilterSettings s;
-    for (int i = 0; i < kNumberCount; ++i) s.Fil[i] = file.ReadString(kFiltro, FilKey(i), QString());
-    s.ddd = file.ReadString(QStringLiteral("CFG"), QStringLiteral("ddd"), QString());
+    for (int i = 0; i < kNumberCount; ++i)
+        s.Fil[i] = KeepNumberPattern(file.ReadString(kFiltro, FilKey(i), QString()), kNumberLength);
+    s.ddd =
+        KeepDigits(file.ReadString(QStringLiteral("CFG"), QStringLiteral("ddd"), QString()), kAreaCodeLength);
     for (int i = 0; i < 5; ++i) s.Op[i] = file.ReadBool(kFiltro, OpKey(i), false);
     s.loc = file.ReadInteger(kFiltro, QStringLiteral("loc"), 0);
     s.dir = file.ReadInteger(kFiltro, QStringLiteral("dir"), 0);

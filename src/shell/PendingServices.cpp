@@ -32,12 +32,6 @@ void PendingServices::RedrawTrunk(int) {
 void PendingServices::RefreshQueue() {
     Skip("RefreshQueue");
 }
-void PendingServices::RefreshHuntGroupBoards() {
-    Skip("RefreshHuntGroupBoards");
-}
-void PendingServices::SaveAllWindowPositions(bool) {
-    Skip("SaveAllWindowPositions");
-}
 void PendingServices::DrawBoardsPicture() {
     Skip("DrawBoardsPicture");
 }
@@ -72,9 +66,6 @@ void PendingServices::SendHookOff(uint8_t) {
 void PendingServices::OnMensagemReply(uint8_t) {
     Skip("OnMensagemReply");
 }
-void PendingServices::OnMsgSaudReply(uint8_t) {
-    Skip("OnMsgSaudReply");
-}
 void PendingServices::StopResetTimer1() {
     Skip("StopResetTimer1");
 }
@@ -100,19 +91,6 @@ void PendingServices::BroadcastToBillingClients(const QByteArray& line) {
 }
 
 // ---- console network -------------------------------------------------------------------------------
-
-void PendingServices::SendToNetwork(const QByteArray&, uint8_t, uint8_t) {
-    Skip("SendToNetwork");
-}
-void PendingServices::BroadcastToNetworkClients(const QByteArray&, uint8_t) {
-    Skip("BroadcastToNetworkClients");
-}
-void PendingServices::SendToRequestingClient(const QByteArray&, uint8_t) {
-    Skip("SendToRequestingClient");
-}
-void PendingServices::SendRawToRequestingClient(const QByteArray& bytes) {
-    Skip("SendRawToRequestingClient", QStringLiteral("(%1 bytes)").arg(bytes.size()));
-}
 
 void PendingServices::OpenConsoleServer(int port) {
     Skip("OpenConsoleServer", QStringLiteral("on port %1").arg(port));

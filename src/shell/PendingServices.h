@@ -13,9 +13,7 @@
 #pragma once
 
 #include "billing/BillingClients.h"
-#include "link/ConsoleDialogs.h"
-#include "link/ConsoleNetwork.h"
-#include "link/ConsoleViews.h"
+#include "console/ConsoleStandIns.h"
 #include "shell/BillingClientService.h"
 #include "shell/ConsoleWindows.h"
 #include "shell/NetworkServices.h"
@@ -23,25 +21,19 @@
 
 namespace rudavi {
 
-class PendingServices : public ConsoleViews,
-                        public ConsoleDialogs,
+class PendingServices : public ConsoleStandIns,
                         public ConsoleWindows,
                         public BillingClients,
-                        public ConsoleNetwork,
                         public NetworkServices,
                         public BillingClientService,
                         public PasswordPrompt {
 public:
-    // ---- operator console
-    // ConsoleViews
+    // ---- operator console: the calls into its windows that are not in the program yet
+    // ConsoleStandIns
     void RedrawExtension(int code) override;
     void RedrawTrunk(int trunk) override;
     void RefreshQueue() override;
-    void RefreshHuntGroupBoards() override;
-    void SaveAllWindowPositions(bool rebuildBoards) override;
     void DrawBoardsPicture() override;
-
-    // ConsoleDialogs
     void OnFacilityData(const QByteArray& data) override;
     void OnCellDetails(const QByteArray& data) override;
     void CheckFacilityButton(FacilityButton button) override;
@@ -52,7 +44,6 @@ public:
     void ShowFacilityResult(uint8_t result, uint32_t tag) override;
     void SendHookOff(uint8_t result) override;
     void OnMensagemReply(uint8_t result) override;
-    void OnMsgSaudReply(uint8_t result) override;
     void StopResetTimer1() override;
     void StopResetTimer2() override;
     void CloseResetWindow() override;
@@ -66,13 +57,6 @@ public:
     void BroadcastToBillingClients(const QByteArray& line) override;
 
     // ---- console network
-    // ConsoleNetwork
-    void SendToNetwork(const QByteArray& text, uint8_t type, uint8_t station) override;
-    void BroadcastToNetworkClients(const QByteArray& text, uint8_t type) override;
-    bool IsRemoteLinkConnected() const override { return false; }
-    void SendToRequestingClient(const QByteArray& text, uint8_t type) override;
-    void SendRawToRequestingClient(const QByteArray& bytes) override;
-
     // NetworkServices
     bool ConsoleServerActive() const override { return false; }
     void OpenConsoleServer(int port) override;

@@ -22,6 +22,11 @@ bool QtPrompts::Question(const QString& text, const QString& caption) {
                                  QMessageBox::No) == QMessageBox::Yes;
 }
 
+bool QtPrompts::Confirm(const QString& text, const QString& caption) {
+    return QMessageBox::warning(parent_, caption, text, QMessageBox::Ok | QMessageBox::Cancel,
+                                QMessageBox::Cancel) == QMessageBox::Ok;
+}
+
 namespace {
 void Print(const char* kind, const QString& text, const QString& caption) {
     std::fprintf(stderr, "%s: %s: %s\n", caption.toLocal8Bit().constData(), kind,
@@ -40,6 +45,10 @@ void UnattendedPrompts::Error(const QString& text, const QString& caption) {
 }
 bool UnattendedPrompts::Question(const QString& text, const QString& caption) {
     Print("question (answered No)", text, caption);
+    return false;
+}
+bool UnattendedPrompts::Confirm(const QString& text, const QString& caption) {
+    Print("confirmation (answered Cancel)", text, caption);
     return false;
 }
 

@@ -18,19 +18,21 @@ public:
     void Warning(const QString& text, const QString& caption) override;
     void Error(const QString& text, const QString& caption) override;
     bool Question(const QString& text, const QString& caption) override;
+    bool Confirm(const QString& text, const QString& caption) override;
 
 private:
     QWidget* parent_;
 };
 
 // Boxes for a run without a user (the start-up check of the program): each message is written to the
-// standard error output instead, and every question is answered No.
+// standard error output instead, every question is answered No and every confirmation Cancel.
 class UnattendedPrompts : public Prompts {
 public:
     void Information(const QString& text, const QString& caption) override;
     void Warning(const QString& text, const QString& caption) override;
     void Error(const QString& text, const QString& caption) override;
     bool Question(const QString& text, const QString& caption) override;
+    bool Confirm(const QString& text, const QString& caption) override;
 };
 
 } // namespace rudavi

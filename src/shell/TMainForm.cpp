@@ -6,14 +6,18 @@
 #include "link/E2promTransfer.h"
 #include "link/PabxDispatcher.h"
 #include "link/PabxLink.h"
+#include "network/ConsoleNetworkService.h"
 #include "network/NetworkDatabase.h"
 #include "settings/ChooseDefaultImage.h"
 #include "settings/ProgramName.h"
+#include "shell/BillingWindowsHost.h"
 #include "shell/ImageTransferServices.h"
 #include "shell/LocalDatabase.h"
 #include "shell/LoopTestReader.h"
 #include "shell/MainMenuItems.h"
 #include "shell/MainReportHost.h"
+#include "shell/MainWindowEditorContext.h"
+#include "shell/MainWindowNetworkHost.h"
 #include "shell/MenuCaptions.h"
 #include "shell/NetworkStationHost.h"
 #include "shell/QtLinkNotices.h"
@@ -133,15 +137,31 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
         return langText_ ? langText_->GetLangText(number, LangSectionIndex(QString::fromLatin1(section)))
                          : QString();
     });
-    // The window layout's operations are this window's; the cells' redraws the console's.
-    consoleViews_ = std::make_unique<LayoutConsoleViews>(
-        pending_, [this] { RefreshHuntGroupBoards(); },
-        [this](bool rebuild) { SaveAllWindowPositions(rebuild); });
+    // The console answers the link's calls into its windows; those not in the program yet go on to
+    // the stand-ins, the window layout's to this window.
+    console_ = std::make_unique<OperatorConsole>(consoleHost_, pending_);
+    // The configuration editors reach this window through their context.
+    editorContext_ = std::make_unique<MainWindowEditorContext>(MainWindowEditorContext::Parts{
+        .config = config_,
+        .tables = tables_,
+        .console = *console_,
+        .prompts = prompts_,
+        .texts =
+            [this](int number, LangSection section) {
+                return langText_ ? langText_->GetLangText(number, section) : QString();
+            },
+        .link = [this]() -> const PabxLink* { return link_.get(); },
+        .runModal = [this](QDialog& dialog) { return RunModal(dialog); },
+    });
+    // The console network: the image transfer sends through it, and so does the link.
+    consoleNetworkHost_ = std::make_unique<MainWindowNetworkHost>(*this);
+    consoleNetwork_ = std::make_unique<ConsoleNetworkService>(*consoleNetworkHost_, flags_);
+    network_ = consoleNetwork_.get();
     transfer_ = std::make_unique<E2promTransfer>(E2promTransferServices{
         .host = *this,
         .shell = *this,
-        .views = *consoleViews_,
-        .network = pending_,
+        .views = *console_,
+        .network = *consoleNetwork_,
         .notices = *notices_,
         .prompts = prompts_,
         .texts = *this,
@@ -153,8 +173,8 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     CreateCallAccounting();
     const LinkServices linkServices{
         .shell = *this,
-        .views = *consoleViews_,
-        .dialogs = pending_,
+        .views = *console_,
+        .dialogs = *console_,
         .transfers = *transferServices_,
         .accounting = *callAccounting_,
         .notices = *notices_,
@@ -182,6 +202,7 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     BuildStatusBar();
     ConnectFileAndWindowCommands();
     RegisterReportWindow(); // configuration report
+    CreateConsole();
     dumpE2prom_ = std::make_unique<TDumpE2prom>(*transfer_, this);
     modem_ = std::make_unique<ModemConnection>(*this, *notices_, *this);
     SetTrayIcon(nullptr);
@@ -820,12 +841,7 @@ void TMainForm::traytimerTimer() {
 // ---- TextWindowHost -------------------------------------------------------------------------------
 
 void TMainForm::QueueFacilityCommand(uint8_t command, const QByteArray& data, uint32_t tag) {
-    // Until the facilities window with its queue is in the program, the command goes straight to the
-    // link's own send queue, which sends one command at a time all the same.
-    if (link_) {
-        link_->FacilityReplyTag = tag;
-        SendToPabx(link_.get(), command, data);
-    }
+    console_->Facilities().QueueFacilityCommand(command, data, tag);
 }
 
 void TMainForm::GreetBillingClients() {

@@ -18,6 +18,7 @@
 
 #include "config/ConfigFiles.h"
 #include "config/PabxConfig.h"
+#include "console/OperatorConsole.h"
 #include "db/TDaoDatabase.h"
 #include "db/TDaoTable.h"
 #include "link/E2promTransferHost.h"
@@ -36,8 +37,8 @@
 #include "settings/WindowLayoutSettings.h"
 #include "shell/CallAccountingLink.h"
 #include "shell/FileDialogs.h"
-#include "shell/LayoutConsoleViews.h"
 #include "shell/MainWindowCaptions.h"
+#include "shell/MainWindowConsoleHost.h"
 #include "shell/MainWindowState.h"
 #include "shell/NoticeTimer.h"
 #include "shell/PasswordPrompt.h"
@@ -77,8 +78,15 @@ class Prompts;
 class ConfigFiles;
 class NetworkDatabase;
 class NetworkStationHost;
+class ConsoleNetworkService;
+class MainWindowNetworkHost;
 class MainReportHost;
+class CellDetailPopup;
+class BillingWindowHost;
+class BillingWindowsHost;
 class DialWindow;
+class EditorContext;
+class MainWindowEditorContext;
 class E2promTransfer;
 class ImageTransferServices;
 class TDumpE2prom;
@@ -187,7 +195,10 @@ public:
     // port while it is shown. After a completed load the program listens for the exchange's start-up
     // report (Mensagenspartida1Click).
     void cargadaflash1Click();
-    void SetDialWindow(DialWindow* window) { dialWindow_ = window; }
+    void SetDialWindow(DialWindow* window) {
+        dialWindow_ = window;
+        UpdateBuiltItems();
+    }
     TAbreCom* AbreCom() const { return abreCom_; }
     // The configuration image transfer and its window (created with the main window, kept for the run).
     E2promTransfer& Transfer() { return *transfer_; }
@@ -249,6 +260,34 @@ public:
         UpdateBuiltItems();
     }
 
+    // ---- operator console: the facility command queue and the attendant's keys ----
+    // The console's one object: the link's ConsoleViews and ConsoleDialogs, the queue, the keys.
+    OperatorConsole& Console() { return *console_; }
+    // The queue of the facility commands, one per 200 ms, kept for the run.
+    FacilityQueue& Facilities() { return console_->Facilities(); }
+    AttendantKeys& Keys() { return console_->Keys(); }
+    // Tests tick the queue by hand (null: the real 200 ms timer); the queue starts again empty.
+    void SetFacilityTimer(IntervalTimer* timer) { console_->SetFacilityTimer(timer); }
+    // The console's dial pad (SetDialWindow) and cell detail popup, null while there is none.
+    DialWindow* DialPad() const { return dialWindow_; }
+    CellDetailPopup* DetailPopup() const { return detailPopup_; }
+    void SetDetailPopup(CellDetailPopup* popup) { detailPopup_ = popup; }
+    // `FormKeyPress` and `FormMouseUp`: a typed character goes to the dial pad, a mouse release closes
+    // the cell detail popup (the monitoring windows forward their key presses here).
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    // The keys that open the console's windows and dialogs (from the window factory). The facilities
+    // window and the phone book are made at their first use and kept; the dial pad is SetDialWindow's.
+    void faciliades1Click();
+    void discagem1Click();
+    void Agenda1Click();
+    void sigame1Click();
+    // The greeting dialog in `mode` (0 record, 1 hear), held as the console's greeting dialog while
+    // it shows.
+    void ShowGreetingDialog(int mode);
+    // The facilities window or the phone book once made (null before).
+    QWidget* ConsoleWindowOf(ConsoleWindow window) const;
+
     // ---- voice messages ----
     // "recebe": the exchange's recorded messages into a file the user names; "envia": chosen messages
     // of a file to the exchange, behind the exchange's password. On the server station only while no
@@ -280,6 +319,12 @@ public:
     CallRecordCapture& CallCapture() { return *callCapture_; }
     // Shown once a record could not be stored; null before.
     QLabel* CallRecordFailureIndication() const { return callRecordFailures_; }
+    // ---- billing windows: the host the billing list and its number filter are shown with (made on
+    // first use), and the billing list over the billing query as a filter dialog has set it, modally;
+    // its result (QDialog::Accepted = Ok, which closes the opener's chain too).
+    BillingWindowHost& BillingWindows();
+    int ShowBillingList(const QString& huntGroupFilter, const QString& trunkGroupFilter);
+    Prompts& Boxes() { return prompts_; }
     PabxLink* Link() { return link_.get(); }
     // A link object on `port` with this window as its host, the dispatcher as its frame sink and the
     // transfers behind it; on the server station the port is opened (its exception reaches the caller).
@@ -432,10 +477,15 @@ public:
     QWidget* View(MonitoringView view, int board = 0) const;
     QWidget* ReportWindow() const { return reportWindow_; }
     // The console network the commands send through (default: the stand-in; tests record).
-    void SetConsoleNetwork(ConsoleNetwork* network) { network_ = network ? network : &pending_; }
+    void SetConsoleNetwork(ConsoleNetwork* network);
     // Each menu item whose command needs a window or dialog of another subsystem is offered exactly
     // when that window can be made.
     void UpdateBuiltItems();
+
+    // ---- configuration editors ----
+    // What the configuration editors are lent of this window: the image, the link's view, the texts,
+    // the prompts, RunModal and the console's redraws (made with the window, kept for the run).
+    EditorContext& Editors();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -508,8 +558,7 @@ private:
     void TileViews(Qt::Orientation orientation);
 
     WindowFactory windowFactory_;
-    std::unique_ptr<LayoutConsoleViews> consoleViews_;
-    ConsoleNetwork* network_ = &pending_;
+    ConsoleNetwork* network_ = nullptr; // the console network, or a test's
     // The all-extensions view open is the console's variant ("Kavo"), not the "Ks" one.
     bool ramaisConsoleVariant_ = true;
 
@@ -579,6 +628,25 @@ private:
     QLabel* imageInternet_ = nullptr;
     std::map<QString, QAction*> actions_;
 
+    // ---- operator console (see the accessors above): made first in the constructor (the link's
+    // dispatcher and the image transfer hold it); CreateConsole connects its keys, after the menus.
+    void CreateConsole();
+    // A dialog key: its dialog from the factory, modally, while the console is usable.
+    void RunConsoleDialog(ModalDialog dialog);
+    QWidget* OpenConsoleWindow(ConsoleWindow window);
+    // The keys are offered as their dialogs and windows are in the program.
+    void UpdateConsoleItems();
+    MainWindowConsoleHost consoleHost_{*this};
+    std::unique_ptr<OperatorConsole> console_;
+    // ---- configuration editors (see Editors()): their context holds the console, so it goes first.
+    std::unique_ptr<MainWindowEditorContext> editorContext_;
+    std::array<QPointer<QWidget>, 2> consoleWindows_;
+    // Watches the monitoring windows (their typed keys go to the dial pad) and the facilities window
+    // (its close waits for the facility queue). It goes with the members, before the windows it
+    // watches are deleted with this window's children.
+    std::unique_ptr<QObject> consoleEvents_;
+    CellDetailPopup* detailPopup_ = nullptr;
+
     // The windows kept for the run. Each refers to members declared above it (the transfer, the
     // language texts, the prompts, this window as its host), so each is declared after them: members
     // go in the reverse order of their declaration, so these windows go first, also when the
@@ -598,12 +666,20 @@ private:
     friend class NetworkStationHost;
     std::unique_ptr<NetworkStationHost> netHost_;
     std::unique_ptr<NetworkDatabase> netDatabase_;
+    // ---- console network: the byte logic of the stations' connections, and the main window as it
+    // sees it. Made in the constructor before the image transfer, which sends through it.
+    friend class MainWindowNetworkHost;
+    std::unique_ptr<MainWindowNetworkHost> consoleNetworkHost_;
+    std::unique_ptr<ConsoleNetworkService> consoleNetwork_;
 
     // ---- configuration report: the report window's view of this window, and its registration with
     // the window factory (made once, in the constructor).
     friend class MainReportHost;
     void RegisterReportWindow();
     std::unique_ptr<MainReportHost> reportHost_;
+
+    // ---- billing windows
+    std::unique_ptr<BillingWindowsHost> billingWindows_;
 };
 
 } // namespace rudavi

@@ -55,8 +55,8 @@ void TMainForm::ShowCallRecordFailures(int failures, bool logged) {
         callRecordFailures_->setFrameShadow(QFrame::Sunken);
         statusBar()->addPermanentWidget(callRecordFailures_);
     }
-    // lang-texts: Bilhetagem 22, 23
-    const int text = callRecordLogFailed_ ? 23 : 22;
+    // lang-texts: Bilhetagem 50, 51
+    const int text = callRecordLogFailed_ ? kTextRecordsNotLogged : kTextRecordsNotStored;
     callRecordFailures_->setText(langText_->GetLangText(text, LangSection::Bilhetagem).arg(failures));
     callRecordFailures_->setVisible(true);
 }

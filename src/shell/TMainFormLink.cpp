@@ -3,14 +3,15 @@
 // images, tray icon and hook key that show the link's state.
 #include "config/ConfigFiles.h"
 #include "config/Prompts.h"
+#include "console/DialWindow.h"
 #include "link/ConsoleNetwork.h"
 #include "link/ESerialPort.h"
 #include "link/PabxCommands.h"
 #include "link/PabxDispatcher.h"
 #include "link/PabxLink.h"
+#include "network/ConsoleNetworkService.h"
 #include "network/NetFrame.h"
 #include "settings/ProgramName.h"
-#include "shell/DialWindow.h"
 #include "shell/FileErrorText.h"
 #include "shell/ImageTransferServices.h"
 #include "shell/QtLinkNotices.h"
@@ -201,7 +202,11 @@ void TMainForm::EnableReportsMenu() {
 }
 
 void TMainForm::SendE2pToClients() {
-    pending_.SendE2pToClients();
+    consoleNetwork_->SendE2pToClients();
+}
+
+void TMainForm::SetConsoleNetwork(ConsoleNetwork* network) {
+    network_ = network ? network : consoleNetwork_.get();
 }
 
 void TMainForm::ReplayBilhetes(PabxLink& link) {

@@ -17,6 +17,7 @@
 #include "settings/ProgramName.h"
 #include "settings/WindowLayoutSettings.h"
 #include "shell/MainMenuItems.h"
+#include "shell/MainWindowEditorContext.h"
 #include "shell/TMainForm.h"
 #include "shell/TTextReport.h"
 
@@ -181,15 +182,21 @@ void TMainForm::UpdateBuiltItems() {
     // The commands behind the exchange's password are offered once its dialog can be shown.
     SetItemBuilt(actions_.at(QStringLiteral("Gravaconfigurao1")), Password().PasswordAvailable());
     SetItemBuilt(actions_.at(QStringLiteral("envia1")), Password().PasswordAvailable());
-    // A menu opens when it holds a command of the program. The table lists every menu before the
-    // items in it, so from its end each menu comes after its submenus.
+    // The console's lock and trunk-test keys ask for the password first.
+    SetItemBuilt(actions_.at(QStringLiteral("cadeado1")), Password().PasswordAvailable());
+    SetItemBuilt(actions_.at(QStringLiteral("tsttron1")), Password().PasswordAvailable());
+    UpdateConsoleItems();
+    // A menu opens when it holds a command of the program, or when the table builds it itself. The
+    // table lists every menu before the items in it, so from its end each menu comes after its
+    // submenus.
     const auto table = MainMenuTable();
     for (auto it = table.rbegin(); it != table.rend(); ++it) {
         QAction* action = actions_.at(QString::fromLatin1(it->name));
         if (!action->menu()) continue;
         const QList<QAction*> items = action->menu()->actions();
-        SetItemBuilt(action, std::any_of(items.begin(), items.end(),
-                                         [](QAction* a) { return a->property("built").toBool(); }));
+        SetItemBuilt(action, it->built || std::any_of(items.begin(), items.end(), [](QAction* a) {
+                                 return a->property("built").toBool();
+                             }));
     }
 }
 
@@ -227,6 +234,8 @@ QWidget* TMainForm::OpenView(const ViewRequest& request, bool* made) {
     if (!view) return nullptr;
     QMdiSubWindow* frame = mdiArea_->addSubWindow(view);
     frame->setAttribute(Qt::WA_DeleteOnClose);
+    // A key typed on a monitoring window or board goes to the dial pad, as on the main window.
+    if (consoleEvents_) view->installEventFilter(consoleEvents_.get());
     PlaceView(view, WindowLayoutSettings::ReadGeometry(TIniFile(StationSettings::FileName(folder_)),
                                                        request.view, request.board));
     *slot = view;
@@ -253,6 +262,10 @@ void TMainForm::CloseView(QPointer<QWidget>& slot) {
         view->close();
         delete view;
     }
+}
+
+EditorContext& TMainForm::Editors() {
+    return *editorContext_;
 }
 
 void TMainForm::RunEditor(ModalDialog editor) {

@@ -23,6 +23,14 @@ void WindowFactory::RegisterDialog(ModalDialog dialog, DialogMaker maker) {
     Changed();
 }
 
+void WindowFactory::RegisterWindow(ConsoleWindow window, WindowMaker maker) {
+    if (maker)
+        windows_[window] = std::move(maker);
+    else
+        windows_.erase(window);
+    Changed();
+}
+
 QWidget* WindowFactory::MakeView(const ViewRequest& request) const {
     const auto it = views_.find(request.view);
     return it == views_.end() ? nullptr : it->second(request);
@@ -35,6 +43,11 @@ QWidget* WindowFactory::MakeReportWindow() const {
 std::unique_ptr<QDialog> WindowFactory::MakeDialog(ModalDialog dialog, QWidget* parent) const {
     const auto it = dialogs_.find(dialog);
     return it == dialogs_.end() ? nullptr : it->second(parent);
+}
+
+QWidget* WindowFactory::MakeWindow(ConsoleWindow window, QWidget* parent) const {
+    const auto it = windows_.find(window);
+    return it == windows_.end() ? nullptr : it->second(parent);
 }
 
 void WindowFactory::Changed() const {

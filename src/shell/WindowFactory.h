@@ -1,6 +1,7 @@
 // WindowFactory: makes the windows that the main window's commands open and other subsystems own -
 // the monitoring views and boards of the operator console, the report window, the modal dialogs (the
-// general reset, the configuration editors). Each subsystem's maker is registered here when the
+// general reset, the configuration editors, the console's dialogs) and the console's windows kept for
+// the run (the facilities window, the phone book). Each subsystem's maker is registered here when the
 // subsystem is wired into the main window; tests register fake windows. A command whose window has no
 // maker is not offered: its menu item stays disabled (its "built" follows CanMake...).
 //
@@ -29,6 +30,26 @@ enum class ModalDialog {
     RamGrup,     // TRamGrup: extensions and groups
     Opcoes,      // TOpcoes: general options
     Fidelidade,  // TFidelidade: carrier routing
+    // ---- the operator console's dialogs, made for one key press
+    Transf,        // TTransf: quick transfer
+    Desp,          // TDesp: wake-up
+    Rechama,       // TRechama: recall
+    Desvio,        // TDesvio: divert of the own extension
+    SigameInterno, // TDesvio as the internal follow-me: not a divert, its caption Facilidades 46
+    RamMovel,      // TRamMovel: mobile extension
+    Transb,        // TTransb: overflow
+    SigChoose,     // TSigChoose: internal or external follow-me (implements console/FollowMeChooser.h)
+    SigameExt,     // TSigameExt: external follow-me
+    Volume,        // TVolume: volume
+    MsgSaud,       // TMsgSaud: the greeting (implements console/GreetingDialog.h)
+};
+
+// The operator console's windows that live for the run: made at their first use and kept, shown
+// without modality. The main window applies the facilities window's close rule (the close waits for
+// the facility queue to run dry).
+enum class ConsoleWindow {
+    Facilidades, // TFacilidades: the facilities of the attendant, the own extension and the mailbox
+    Agenda,      // TAgenda: the phone book
 };
 
 // One monitoring window to make: the view, the group of a board, and for the all-extensions view its
@@ -45,19 +66,24 @@ public:
     using ViewMaker = std::function<QWidget*(const ViewRequest& request)>;
     using ReportMaker = std::function<QWidget*()>;
     using DialogMaker = std::function<std::unique_ptr<QDialog>(QWidget* parent)>;
+    // A console window is made with the main window as its parent and kept by it.
+    using WindowMaker = std::function<QWidget*(QWidget* parent)>;
 
     // A later registration of the same window replaces the earlier one.
     void RegisterView(MonitoringView view, ViewMaker maker);
     void RegisterReportWindow(ReportMaker maker);
     void RegisterDialog(ModalDialog dialog, DialogMaker maker);
+    void RegisterWindow(ConsoleWindow window, WindowMaker maker);
 
     bool CanMakeView(MonitoringView view) const { return views_.count(view) != 0; }
     bool CanMakeReportWindow() const { return static_cast<bool>(report_); }
     bool CanMakeDialog(ModalDialog dialog) const { return dialogs_.count(dialog) != 0; }
+    bool CanMakeWindow(ConsoleWindow window) const { return windows_.count(window) != 0; }
 
     QWidget* MakeView(const ViewRequest& request) const;
     QWidget* MakeReportWindow() const;
     std::unique_ptr<QDialog> MakeDialog(ModalDialog dialog, QWidget* parent) const;
+    QWidget* MakeWindow(ConsoleWindow window, QWidget* parent) const;
 
     // Called after every registration (the main window offers the commands that became possible).
     std::function<void()> OnChanged;
@@ -68,6 +94,7 @@ private:
     std::map<MonitoringView, ViewMaker> views_;
     ReportMaker report_;
     std::map<ModalDialog, DialogMaker> dialogs_;
+    std::map<ConsoleWindow, WindowMaker> windows_;
 };
 
 } // namespace rudavi

@@ -84,6 +84,38 @@ struct WorkingTableFixture {
         insert.Bind(4, conta);
         insert.Execute();
     }
+    // One call with every field given; the date in March 2009 ("05 10:00" = the 5th at 10:00), the
+    // duration "hh:mm:ss" after `days` whole days.
+    struct Call {
+        const char* flag = "--------";
+        const char* ramal = "201";
+        const char* tronco = "1";
+        const char* when = "05 10:00";
+        const char* duracao = "00:01:00";
+        int tempo = 0;
+        const char* numero = "55";
+        const char* conta = "---";
+        int days = 0;
+    };
+    void Add(const Call& c) {
+        cDatabase.SetConnected(true);
+        SqliteStatement insert(
+            cDatabase.CoreDatabase(),
+            QStringLiteral("INSERT INTO TBL (FLAG, RAMAL, TRONCO, DATA, DURACAO, TEMPO, NUMERO, CONTA) "
+                           "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)"));
+        insert.Bind(0, QString::fromLatin1(c.flag));
+        insert.Bind(1, QString::fromLatin1(c.ramal));
+        insert.Bind(2, QString::fromLatin1(c.tronco));
+        insert.Bind(3, QDateTime::fromString(QStringLiteral("2009-03-") + QString::fromLatin1(c.when),
+                                             QStringLiteral("yyyy-MM-dd HH:mm")));
+        insert.Bind(4,
+                    QDateTime(QDate(1899, 12, 30).addDays(c.days),
+                              QTime::fromString(QString::fromLatin1(c.duracao), QStringLiteral("hh:mm:ss"))));
+        insert.Bind(5, c.tempo);
+        insert.Bind(6, QString::fromLatin1(c.numero));
+        insert.Bind(7, QString::fromLatin1(c.conta));
+        insert.Execute();
+    }
     void Row(const char* flag, const char* ramal, const char* conta, const char* duracao) {
         Row(QString::fromLatin1(flag), QString::fromLatin1(ramal), QString::fromLatin1(conta),
             QDateTime(QDate(2009, 3, 5), QTime(10, 0)),

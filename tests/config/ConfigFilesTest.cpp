@@ -150,14 +150,55 @@ TEST_F(ConfigFilesTest, LoadRefusesAnythingButExactly7312ReadableBytes) {
     }
 }
 
+// The halves of the load for the console network's receive path show and ask nothing; with the answer
+// given they do what the load does with the same answer.
+TEST_F(ConfigFilesTest, TheLoadsHalvesAskNothingAndMatchTheLoad) {
+    EXPECT_FALSE(Files().ReadCfgFile(Path(QStringLiteral("missing.e2p"))));
+    const QString shortFile = Path(QStringLiteral("short.e2p"));
+    WriteFile(shortFile, Pattern(7311, 255));
+    EXPECT_FALSE(Files().ReadCfgFile(shortFile));
+
+    const struct {
+        const char* name;
+        uint8_t marker;
+        bool convert;
+        ImportResult result;
+    } cases[] = {{"current layout", 255, false, ImportResult::Taken},
+                 {"current layout, convert ignored", 255, true, ImportResult::Taken},
+                 {"older, converted", 0, true, ImportResult::Converted},
+                 {"older, declined", 0, false, ImportResult::Declined}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Path(QStringLiteral("image.e2p"));
+        WriteFile(path, Pattern(layout::kImageSize, c.marker));
+        UseModel(130);
+        const auto image = Files().ReadCfgFile(path);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(ConfigFiles::NeedsConversion(*image), c.marker != 255);
+        EXPECT_EQ(Files().ImportAnsweredImage(*image, c.convert), c.result);
+        const QByteArray split = config_.ImageBytes();
+        EXPECT_TRUE(prompts_.boxes.empty()) << "no box from the halves";
+
+        UseModel(130);
+        prompts_.answers.clear();
+        if (c.marker != 255) prompts_.answers = {c.convert};
+        EXPECT_EQ(Files().LoadCfgFile(path, kInvalidFile), c.result);
+        EXPECT_EQ(config_.ImageBytes(), split);
+        prompts_.boxes.clear();
+    }
+    EXPECT_TRUE(lookups_.empty()) << "no text looked up for a box";
+}
+
 TEST_F(ConfigFilesTest, OlderLayoutAnsweredNoLeavesTheImage) {
     const QString path = Path(QStringLiteral("old.e2p"));
     WriteFile(path, Pattern(layout::kImageSize, 0));
     const QByteArray before = config_.ImageBytes();
     prompts_.answers = {false};
+    const uint64_t generation = config_.ImageGeneration();
 
     EXPECT_EQ(Files().LoadCfgFile(path, kInvalidFile), ImportResult::Declined);
     EXPECT_EQ(config_.ImageBytes(), before);
+    EXPECT_EQ(config_.ImageGeneration(), generation);
     ASSERT_EQ(prompts_.boxes.size(), 1u);
     EXPECT_EQ(prompts_.boxes[0].kind, Kind::Question);
     EXPECT_EQ(prompts_.boxes[0].text, kConvert);
@@ -171,8 +212,10 @@ TEST_F(ConfigFilesTest, OlderLayoutAnsweredYesConvertsAndKeepsTheDdrTables) {
     WriteFile(path, old);
     const QByteArray before = config_.ImageBytes();
     prompts_.answers = {true};
+    const uint64_t generation = config_.ImageGeneration();
 
     EXPECT_EQ(Files().LoadCfgFile(path, kInvalidFile), ImportResult::Converted);
+    EXPECT_GT(config_.ImageGeneration(), generation) << "the image was replaced";
     const QByteArray after = config_.ImageBytes();
     EXPECT_EQ(uint8_t(after[0]), 255);
     EXPECT_EQ(uint8_t(after[165]), 0xE3);

@@ -493,5 +493,19 @@ TEST(Image, CopyCompareAndLoad) {
     EXPECT_TRUE(config.ImageDiffers(copy.left(100)));
 }
 
+TEST(Image, GenerationAdvancesOnlyWhenTheImageIsReplacedWhole) {
+    PabxConfig config;
+    const uint64_t start = config.ImageGeneration();
+    EXPECT_FALSE(config.SetImageBytes(test::PatternImage().left(100)));
+    EXPECT_EQ(config.ImageGeneration(), start);
+    ASSERT_TRUE(config.SetImageBytes(test::PatternImage()));
+    const uint64_t loaded = config.ImageGeneration();
+    EXPECT_GT(loaded, start);
+    config.SetTrunkGroupDayAttendant(0, 5);
+    config.SetExtensionCode(3, 4);
+    config.RebuildCodeIndex();
+    EXPECT_EQ(config.ImageGeneration(), loaded);
+}
+
 } // namespace
 } // namespace rudavi

@@ -15,7 +15,7 @@ namespace rudavi::test {
 
 class ScriptedPrompts : public Prompts {
 public:
-    enum class Kind { Information, Warning, Error, Question };
+    enum class Kind { Information, Warning, Error, Question, Confirm };
     struct Box {
         Kind kind;
         QString text;
@@ -33,13 +33,12 @@ public:
     }
     bool Question(const QString& text, const QString& caption) override {
         boxes.push_back({Kind::Question, text, caption});
-        if (answers.empty()) {
-            ADD_FAILURE() << "unexpected question: " << text.toStdString();
-            return false;
-        }
-        const bool yes = answers.front();
-        answers.pop_front();
-        return yes;
+        return Answer(text);
+    }
+    // The OK/Cancel box takes its answer from the same script: true = OK.
+    bool Confirm(const QString& text, const QString& caption) override {
+        boxes.push_back({Kind::Confirm, text, caption});
+        return Answer(text);
     }
 
     int Count(Kind kind) const {
@@ -48,8 +47,19 @@ public:
         return n;
     }
 
-    std::deque<bool> answers; // true = Yes
+    std::deque<bool> answers; // true = Yes (or OK)
     std::vector<Box> boxes;
+
+private:
+    bool Answer(const QString& text) {
+        if (answers.empty()) {
+            ADD_FAILURE() << "unexpected question: " << text.toStdString();
+            return false;
+        }
+        const bool yes = answers.front();
+        answers.pop_front();
+        return yes;
+    }
 };
 
 } // namespace rudavi::test

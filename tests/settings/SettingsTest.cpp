@@ -286,6 +286,50 @@ TEST_F(SettingsTest, BillingFilterDefaultsAndRoundTrip) {
     EXPECT_EQ(back.or2, 3);
 }
 
+// The number boxes filter rather than refuse: what does not belong goes, the caret stays at its place
+// among the characters kept.
+TEST(BillingFilterTypingTest, BoxesKeepTheirCharactersAndTheCaretsPlace) {
+    struct Case {
+        const char* typed;
+        int caret;
+        bool pattern;
+        const char* kept;
+        int keptCaret;
+    } const cases[] = {
+        {"12-34*", 6, true, "1234*", 5},
+        {"12-34*", 3, true, "1234*", 2},
+        {"12-34*", 2, true, "1234*", 2},
+        {"0800*", 0, true, "0800*", 0},
+        {"1' or '1'='1", 12, true, "111", 3},
+        {"123456789012345", 15, true, "12345678901", 11},
+        {"a", 1, false, "", 0},
+        {"1a", 2, false, "1", 1},
+        {"1*", 2, false, "1", 1},
+        {"119", 3, false, "11", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        int caret = c.caret;
+        const QString kept = c.pattern ? KeepNumberPattern(QString::fromUtf8(c.typed), 11, &caret)
+                                       : KeepDigits(QString::fromUtf8(c.typed), 2, &caret);
+        EXPECT_EQ(kept, QString::fromUtf8(c.kept));
+        EXPECT_EQ(caret, c.keptCaret);
+    }
+}
+
+TEST_F(SettingsTest, BillingFilterNumbersAndAreaCodeLoadThroughTheTypingFilters) {
+    TIniFile file(path_);
+    file.WriteString("Filtro", "Fil0", "1' or '1'='1");
+    file.WriteString("Filtro", "Fil1", "0800*;drop");
+    file.WriteString("Filtro", "loc", "3");
+    file.WriteString("CFG", "ddd", "1x9'");
+    const BillingFilterSettings f = BillingFilterSettings::Load(file);
+    EXPECT_EQ(f.Fil[0], "111");
+    EXPECT_EQ(f.Fil[1], "0800*");
+    EXPECT_EQ(f.ddd, "19");
+    EXPECT_EQ(f.loc, 3);
+}
+
 TEST_F(SettingsTest, NetworkKeys) {
     TIniFile file(path_);
     EXPECT_EQ(NetDatabaseLogin::Load(file).user, "");

@@ -3,6 +3,7 @@
 // that they were shown. Register() offers every window, so every command that needs one is built.
 #pragma once
 
+#include "link/ConsoleNetwork.h"
 #include "link/MonitoringWindow.h"
 #include "report/ReportButtons.h"
 #include "shell/TMainForm.h"

@@ -4,11 +4,11 @@
 // link-up from the configuration read to the exchange on line, and closes the link again.
 #include "MainWindowFixture.h"
 #include "config/PabxConfig.h"
+#include "console/DialWindow.h"
 #include "link/E2promTransfer.h"
 #include "link/PabxDispatcher.h"
 #include "link/PabxFrame.h"
 #include "link/PabxLink.h"
-#include "shell/DialWindow.h"
 #include "shell/LoopTestReader.h"
 #include "shell/TAbreCom.h"
 #include "shell/TDumpE2prom.h"
@@ -66,6 +66,11 @@ struct FakeDialWindow : DialWindow {
     bool IsShown() const override { return shown; }
     QString NumberText() const override { return number; }
     void Dial() override { ++dialled; }
+    void ShowPad() override { shown = true; }
+    void ShowAndAppend(QChar c) override {
+        shown = true;
+        number += c;
+    }
     bool shown = true;
     QString number;
     int dialled = 0;

@@ -3,11 +3,21 @@
 #include "MainWindowFixture.h"
 
 #include "billing/BillingFiles.h"
+#include "billing/BillingQuery.h"
+#include "billing/TBilhetagem.h"
+#include "billing/TFiltroNum.h"
 #include "link/PabxDispatcher.h"
+#include "settings/TIniFile.h"
+#include "support/BillingTable.h"
+#include "support/ScriptedFileDialogs.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryFile>
+#include <QToolButton>
 #include <unistd.h>
 
 using namespace rudavi;
@@ -110,3 +120,93 @@ TEST_F(MainWindowBillingTest, HeldRecordsGoToTheLogAtCloseAndRecordsOfACrashedRu
 }
 
 } // namespace
+
+// ---- the billing list over the main window's billing query ------------------------------------------
+
+namespace {
+
+// The working copy as the billing command leaves it: "TMPBIL.MDB" with TBL, two calls of March 2009,
+// the query set to the month.
+void PrepareWorkingCopy(TMainForm& form, const QString& path) {
+    TDaoDatabase& copy = form.CDatabase();
+    copy.CreateMdbFile(path);
+    copy.SetDatabase(path);
+    copy.SetConnected(true);
+    CreateBillingTable(copy, QStringLiteral("TBL"));
+    for (const char* numero : {"32145566", "0800123"})
+        copy.Execute(
+            QStringLiteral("insert into TBL (FLAG, RAMAL, TRONCO, DATA, DURACAO, TEMPO, NUMERO, CONTA) "
+                           "values ('--------', '201', '1', :d, :t, 0, :n, '---')"),
+            {{QStringLiteral("d"), QDateTime(QDate(2009, 3, 5), QTime(10, 0))},
+             {QStringLiteral("t"), QDateTime(QDate(1899, 12, 30), QTime(0, 1, 30))},
+             {QStringLiteral("n"), QString::fromLatin1(numero)}});
+    copy.SetConnected(false);
+    SetBillingQuery(form.CQuery(), QStringLiteral("TBL"), QString(),
+                    QDateTime(QDate(2009, 3, 1), QTime(0, 0)),
+                    QDateTime(QDate(2009, 3, 31), QTime(23, 59, 59)));
+}
+
+} // namespace
+
+TEST_F(MainWindowBillingTest, TheBillingListShowsTheQueryAndSavesThroughTheMainWindowsDialogs) {
+    SetUpStation();
+    TMainForm& form = Start();
+    PrepareWorkingCopy(form, Path("TMPBIL.MDB"));
+    ScriptedFileDialogs files;
+    files.Answer(Path("lista.txt"));
+    form.SetFileDialogs(&files);
+    QStringList lines;
+    QString count;
+    onModal_ = [&](QDialog& dialog) {
+        auto* list = dynamic_cast<TBilhetagem*>(&dialog);
+        if (!list) return;
+        list->show(); // the modal loop's show
+        lines = list->Lines();
+        count = list->LigTot->text();
+        list->Button4->click();
+    };
+    EXPECT_EQ(form.ShowBillingList(QString(), QString()), QDialog::Accepted);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].endsWith("32145566"));
+    EXPECT_EQ(count, "Ligações: 2");
+    ASSERT_EQ(files.asked.size(), 1u);
+    EXPECT_TRUE(files.asked[0].save);
+    EXPECT_TRUE(files.asked[0].askOverwrite);
+    EXPECT_EQ(files.asked[0].folder, root_);
+    EXPECT_EQ(files.asked[0].proposed, "Bilhetagem.txt");
+    QFile saved(Path("lista.txt"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll().startsWith("Bilhetagem\r\n"));
+    EXPECT_FALSE(form.CDatabase().Connected());
+    EXPECT_TRUE(prompts_.boxes.empty());
+    form.SetFileDialogs(nullptr);
+}
+
+TEST_F(MainWindowBillingTest, TheNumberFilterRemembersItsChoicesInTheSettingsFile) {
+    SetUpStation();
+    TMainForm& form = Start();
+    PrepareWorkingCopy(form, Path("TMPBIL.MDB"));
+    int listed = -1;
+    onModal_ = [&](QDialog& dialog) {
+        if (auto* filter = dynamic_cast<TFiltroNum*>(&dialog)) {
+            filter->show();
+            filter->CheckBox1->click();
+            filter->Edit1->setText(QStringLiteral("0800*"));
+            filter->BitBtn1->click();
+            filter->Button1->click();
+            return;
+        }
+        if (auto* list = dynamic_cast<TBilhetagem*>(&dialog)) {
+            list->show();
+            list->Filtro->click(); // through the main window's RunModal: Ok
+            listed = static_cast<int>(list->Lines().size());
+        }
+    };
+    form.ShowBillingList(QString(), QString());
+    EXPECT_EQ(listed, 1);
+    EXPECT_EQ(form.CQuery().SQL().value(3), "and (NUMERO like '0800*' ) ");
+    const TIniFile ini(Path("ini/rudavi.ini"));
+    EXPECT_EQ(ini.ReadString("Filtro", "Fil0", ""), "0800*");
+    EXPECT_EQ(ini.ReadString("Filtro", "Op1", ""), "1");
+    EXPECT_EQ(ini.ReadString("CFG", "Pabx", ""), "130") << "the rest of the file stays";
+}

@@ -1,0 +1,149 @@
+#include "billing/BillingList.h"
+
+#include "billing/BillingQuery.h"
+#include "billing/CallRecordLine.h"
+#include "billing/PhoneBookNames.h"
+#include "billing/TConvBilhete.h"
+#include "config/PabxConfig.h"
+#include "db/TDaoDatabase.h"
+#include "db/TDaoTable.h"
+#include "db/TField.h"
+#include "settings/AtomicFileWriter.h"
+
+#include <algorithm>
+
+namespace rudavi {
+
+namespace {
+
+constexpr int kNotAnswered = 255;
+
+// Connected here, disconnected again on every way out: a database the caller had connected stays so.
+class ConnectedWhile {
+public:
+    explicit ConnectedWhile(TDaoDatabase& database) : database_(database), was_(database.Connected()) {
+        database_.SetConnected(true);
+    }
+    ~ConnectedWhile() {
+        if (was_) return;
+        try {
+            database_.SetConnected(false);
+        } catch (...) {
+        }
+    }
+    ConnectedWhile(const ConnectedWhile&) = delete;
+    ConnectedWhile& operator=(const ConnectedWhile&) = delete;
+
+private:
+    TDaoDatabase& database_;
+    bool was_;
+};
+
+// Open for the walk, closed on every way out.
+class OpenWhile {
+public:
+    explicit OpenWhile(TDaoTable& table) : table_(table) { table_.Open(); }
+    ~OpenWhile() {
+        try {
+            table_.Close();
+        } catch (...) {
+        }
+    }
+    OpenWhile(const OpenWhile&) = delete;
+    OpenWhile& operator=(const OpenWhile&) = delete;
+
+private:
+    TDaoTable& table_;
+};
+
+// A decimal number with blanks around it allowed; false for anything else.
+bool ReadNumber(const QString& text, int& value) {
+    bool ok = false;
+    value = text.trimmed().toInt(&ok);
+    return ok;
+}
+
+} // namespace
+
+void ApplyNumberFilter(TDaoTable& query, const QString& filterSql, const QString& sortOrder) {
+    query.Close();
+    query.SetSQLLine(kBillingNumberFilterLine, filterSql);
+    query.SetSortedByLine(0, sortOrder.isEmpty() ? QStringLiteral("[DATA] ASC") : sortOrder);
+}
+
+bool TrunkInGroup(const PabxConfig& config, const QString& tronco, const QString& trunkGroup) {
+    int number = 0;
+    if (!ReadNumber(tronco, number)) return false;
+    const auto trunk = static_cast<uint8_t>(number - 1);
+    return config.TrunkGroupOfTrunkText(trunk) == trunkGroup;
+}
+
+bool ExtensionInGroup(const PabxConfig& config, const QString& ramal, const QString& huntGroup) {
+    int number = 0;
+    if (!ReadNumber(ramal, number)) return false;
+    return config.GetExtensionGroupText(config.FindExtensionSlot(ramal)) == huntGroup;
+}
+
+void ReadBillingList(const BillingListSources& sources, const BillingListOptions& options,
+                     const std::function<void(QString&& line)>& line, BillingListTotals& totals) {
+    ConnectedWhile working(sources.cDatabase);
+    OpenWhile query(sources.cQuery);
+    ConnectedWhile main(sources.database);
+    PhoneBookNames names(sources.database, PhoneBookNames::Entries::External);
+    TDaoTable& q = sources.cQuery;
+    TField& flag = q.FieldByName(QStringLiteral("FLAG"));
+    TField& ramal = q.FieldByName(QStringLiteral("RAMAL"));
+    TField& tronco = q.FieldByName(QStringLiteral("TRONCO"));
+    TField& data = q.FieldByName(QStringLiteral("DATA"));
+    TField& duracao = q.FieldByName(QStringLiteral("DURACAO"));
+    TField& tempo = q.FieldByName(QStringLiteral("TEMPO"));
+    TField& numero = q.FieldByName(QStringLiteral("NUMERO"));
+    TField& conta = q.FieldByName(QStringLiteral("CONTA"));
+    TConvBilhete record;
+    record.Label = options.label;
+    for (q.First(); !q.Eof(); q.Next()) {
+        record.RAMAL = ramal.AsString();
+        record.TRONCO = tronco.AsString();
+        if (!options.TrunkGroupFilter.isEmpty() &&
+            !TrunkInGroup(sources.config, record.TRONCO, options.TrunkGroupFilter))
+            continue;
+        if (!options.HuntGroupFilter.isEmpty() &&
+            !ExtensionInGroup(sources.config, record.RAMAL, options.HuntGroupFilter))
+            continue;
+        record.FLAG = flag.AsString();
+        record.DATA = data.AsDateTime();
+        record.DURACAO = duracao.AsDateTime();
+        // The record keeps a byte; an imported table may hold more, which means "not answered" still.
+        record.TEMPO =
+            static_cast<uint8_t>(std::clamp(tempo.IsNull() ? 0 : tempo.AsInteger(), 0, kNotAnswered));
+        record.NUMERO = numero.AsString();
+        record.CONTA = conta.AsString();
+        AddDurationToTotal(totals.total, record.DURACAO);
+        line(FormatCallRecordLine(record, options.withNames, &names));
+        ++totals.count;
+    }
+}
+
+QString BillingHeaderLine(const std::array<QString, 8>& sections) {
+    const auto& s = sections;
+    return u' ' + s[0] + QStringLiteral("   ") + s[1] + u' ' + s[2] + u' ' + s[3] +
+           QStringLiteral("       ") + s[4] + s[5] + QStringLiteral("  ") + s[6] + QStringLiteral("  ") +
+           s[7];
+}
+
+int PrintRowsPerPage(int pageHeight, int lineHeight) {
+    if (lineHeight <= 0) return 1;
+    return std::max(1, pageHeight / lineHeight - 1);
+}
+
+bool SaveBillingList(const QString& path, const QString& caption, const QString& header,
+                     const QStringList& lines, QString* error) {
+    QByteArray bytes;
+    const QByteArray end("\r\n");
+    bytes += caption.toUtf8() + end;
+    bytes += header.toUtf8() + end;
+    for (const QString& l : lines) bytes += l.toUtf8() + end;
+    return AtomicFileWriter::WriteWhole(path, bytes, error, AtomicFileWriter::kOrdinaryFileMode);
+}
+
+} // namespace rudavi

@@ -1,0 +1,86 @@
+// The billing list's logic, apart from its window: the walk of the billing query into call-record
+// lines with their count and total duration, the group filters that narrow it to one hunt group's
+// extensions or one trunk group's trunks, the header line of the print-out and the saved file, the rows
+// of a printed page, and the saved file itself. QtCore only; user-interface thread (the walk uses the
+// main window's database components, lent for the call).
+#pragma once
+
+#include "billing/TGeraLig.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+
+namespace rudavi {
+
+class PabxConfig;
+class TDaoDatabase;
+class TDaoTable;
+
+// The components the walk reads: the working copy and its billing query, the main database (the phone
+// book's external entries name the numbers), and the configuration image (the groups).
+struct BillingListSources {
+    TDaoDatabase& cDatabase;
+    TDaoTable& cQuery;
+    TDaoDatabase& database;
+    const PabxConfig& config;
+};
+
+struct BillingListOptions {
+    // A hunt-group text as GetExtensionGroupText gives it; empty: every extension.
+    QString HuntGroupFilter;
+    // A trunk-group text as TrunkGroupOfTrunkText gives it; empty: every trunk.
+    QString TrunkGroupFilter;
+    // The phone-book name in place of the number where one is found.
+    bool withNames = false;
+    // The text night-service lines show in place of a number.
+    QString label;
+};
+
+struct BillingListTotals {
+    int count = 0;
+    CallTotal total;
+};
+
+// Walks the billing query in its own order: every call that passes the group filters becomes one line
+// handed to `line`, and counts into `totals`. The databases are connected for the walk and left as they
+// were. Raises the database's errors; the lines handed out and the totals counted before stay.
+void ReadBillingList(const BillingListSources& sources, const BillingListOptions& options,
+                     const std::function<void(QString&& line)>& line, BillingListTotals& totals);
+
+// The number filter's outcome into the billing query, closed first: its condition becomes the
+// number-filter line and its order the sort, "[DATA] ASC" when it chose none; a cancelled filter passes
+// two empty texts. The other three lines and the parameters stay.
+void ApplyNumberFilter(TDaoTable& query, const QString& filterSql, const QString& sortOrder);
+
+// The group tests. A trunk "n" is trunk number n - 1 taken as a byte (so "0" is 255, no trunk); a TRONCO
+// or RAMAL that is not a number belongs to no group.
+bool TrunkInGroup(const PabxConfig& config, const QString& tronco, const QString& trunkGroup);
+bool ExtensionInGroup(const PabxConfig& config, const QString& ramal, const QString& huntGroup);
+
+// Adds one call's duration to the total: the time of day, and 24 hours for each whole day past
+// 30/12/1899, as the call statistics count it, so that the two totals agree.
+inline void AddDurationToTotal(CallTotal& total, const QDateTime& duration) {
+    TGeraLig::AddDuration(total, duration);
+}
+// "%04d:%02d:%02d"; the hours widen past 9999.
+inline QString FormatTotalDuration(uint32_t hours, uint32_t minutes, uint32_t seconds) {
+    return TGeraLig::FormatTotal(hours, minutes, seconds);
+}
+
+// The header line of the print-out and the saved file, from the eight header texts: each text at the
+// start of its column of the list's lines.
+QString BillingHeaderLine(const std::array<QString, 8>& sections);
+
+// Rows of one printed page for a page `pageHeight` high and rows `lineHeight` high: the first row
+// stands one row below the top, and one row is kept back so that the last never reaches past the
+// printable height. At least one.
+int PrintRowsPerPage(int pageHeight, int lineHeight);
+
+// The saved list: the caption, the header line and the lines, each ended by CR LF, in UTF-8. Written
+// whole or not at all: on failure the file that was there stays, and `error` names the reason.
+bool SaveBillingList(const QString& path, const QString& caption, const QString& header,
+                     const QStringList& lines, QString* error);
+
+} // namespace rudavi

@@ -1,0 +1,252 @@
+#include "billing/TBilhetagem.h"
+
+#include "billing/BillingListPrint.h"
+#include "billing/BillingWindowHost.h"
+#include "billing/TFiltroNum.h"
+#include "config/Prompts.h"
+#include "db/EDatabaseError.h"
+#include "settings/LangText.h"
+#include "settings/ProgramName.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListView>
+#include <QLoggingCategory>
+#include <QPrinter>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QStandardItemModel>
+#include <QStringListModel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+Q_LOGGING_CATEGORY(lcBillingList, "rudavi.billing.list")
+
+namespace rudavi {
+
+namespace {
+
+constexpr int kNameColumn = 7;
+
+// The hourglass while the list is read or printed.
+class WaitCursor {
+public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+QString ErrorText(const std::exception& error) {
+    const auto* db = dynamic_cast<const EDatabaseError*>(&error);
+    return db ? db->Message() : QString::fromLocal8Bit(error.what());
+}
+
+// "Ligações:" and the value, one blank between (the language file keeps no trailing blank).
+QString Labelled(const QString& label, const QString& value) {
+    return label.isEmpty() || label.endsWith(u' ') ? label + value : label + u' ' + value;
+}
+
+} // namespace
+
+TBilhetagem::TBilhetagem(BillingWindowHost& host, QWidget* parent) : QDialog(parent), host_(host) {
+    setObjectName(QStringLiteral("Bilhetagem"));
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    setFixedSize(690, 529);
+
+    // The header's sections stand over the columns of the lines; only the last one may widen.
+    HeaderControl1 = new QHeaderView(Qt::Horizontal, this);
+    headerModel_ = new QStandardItemModel(0, static_cast<int>(kSectionWidths.size()), this);
+    HeaderControl1->setModel(headerModel_);
+    HeaderControl1->setSectionsMovable(false);
+    HeaderControl1->setSectionsClickable(false);
+    HeaderControl1->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    HeaderControl1->setMinimumSectionSize(10);
+    for (int i = 0; i < static_cast<int>(kSectionWidths.size()); ++i) {
+        HeaderControl1->setSectionResizeMode(i, QHeaderView::Fixed);
+        HeaderControl1->resizeSection(i, kSectionWidths[i]);
+    }
+    HeaderControl1->setStretchLastSection(true);
+    const QStringList layoutTexts{"R", "Tr", "CC", "Data", "Inicio", "Duração", "Tempo", "Numero"};
+    for (int i = 0; i < layoutTexts.size(); ++i)
+        headerModel_->setHeaderData(i, Qt::Horizontal, layoutTexts[i]);
+    HeaderControl1->setFixedHeight(HeaderControl1->sizeHint().height());
+
+    // One string per call in a list model: no widget item per line.
+    lines_ = new QStringListModel(this);
+    ListBox1 = new QListView(this);
+    ListBox1->setModel(lines_);
+    ListBox1->setUniformItemSizes(true);
+    ListBox1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    QFont mono(QStringLiteral("Liberation Mono"));
+    mono.setStyleHint(QFont::Monospace);
+    mono.setFixedPitch(true);
+    // 12 pixels give Liberation Mono the 7-pixel advance that the header's widths were made for
+    // (45 characters before the number column, 319 pixels).
+    mono.setPixelSize(12);
+    ListBox1->setFont(mono);
+    ListBox1->setStyleSheet(QStringLiteral("QListView::item { height: 14px; padding: 0px; }"));
+
+    TempoTot = new QLabel(this);
+    LigTot = new QLabel(this);
+    LigTot->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    CheckBox1 = new QCheckBox(this);
+    Filtro = new QToolButton(this);
+    Filtro->setCheckable(true);
+    Filtro->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    Button4 = new QPushButton(this);
+    Button2 = new QPushButton(QStringLiteral("Imprime"), this);
+    Button1 = new QPushButton(this);
+    Button3 = new QPushButton(this);
+    Button3->setDefault(true);
+
+    auto* totals = new QHBoxLayout;
+    totals->addWidget(TempoTot);
+    totals->addStretch();
+    totals->addWidget(LigTot);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(CheckBox1);
+    buttons->addWidget(Filtro);
+    buttons->addStretch();
+    buttons->addWidget(Button4);
+    buttons->addWidget(Button2);
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button3);
+    auto* main = new QVBoxLayout(this);
+    main->setSpacing(4);
+    main->addWidget(HeaderControl1);
+    main->addWidget(ListBox1, 1);
+    main->addLayout(totals);
+    main->addLayout(buttons);
+
+    connect(CheckBox1, &QCheckBox::toggled, this, &TBilhetagem::CheckBox1Click);
+    connect(Filtro, &QToolButton::clicked, this, &TBilhetagem::FiltroClick);
+    connect(Button4, &QPushButton::clicked, this, &TBilhetagem::Button4Click);
+    connect(Button2, &QPushButton::clicked, this, &TBilhetagem::Button2Click);
+    connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Button3, &QPushButton::clicked, this, &QDialog::accept);
+    FormCreate();
+}
+
+void TBilhetagem::FormCreate() {
+    HuntGroupFilter.clear();
+    TrunkGroupFilter.clear();
+}
+
+// lang-texts: Bilhetagem 0, 10..18, 20, 21, 38, 39, 52
+QString TBilhetagem::Text(int number) const {
+    return host_.Lang().GetLangText(number, LangSection::Bilhetagem);
+}
+
+void TBilhetagem::showEvent(QShowEvent* event) {
+    if (!event->spontaneous()) FormShow();
+    QDialog::showEvent(event);
+}
+
+void TBilhetagem::FormShow() {
+    Loading = true;
+    const LangText& lang = host_.Lang();
+    setWindowTitle(Text(0));
+    for (int i = 0; i < static_cast<int>(kSectionWidths.size()); ++i)
+        headerModel_->setHeaderData(i, Qt::Horizontal, Text(10 + i));
+    Filtro->setText(Text(20));
+    CheckBox1->setText(Text(17) + QStringLiteral(" / ") + Text(18));
+    Button3->setText(lang.GetLangText(1, LangSection::GMss));
+    Button1->setText(lang.GetLangText(2, LangSection::GMss));
+    Button4->setText(lang.GetLangText(19, LangSection::Menu));
+    CheckBox1->setChecked(false);
+    Filtro->setChecked(false);
+    // The captions changed: lay the window out again before it is drawn.
+    layout()->activate();
+    FillBillingList();
+    Loading = false;
+}
+
+void TBilhetagem::FillBillingList() {
+    WaitCursor wait;
+    QStringList lines;
+    BillingListTotals totals;
+    BillingListOptions options{.HuntGroupFilter = HuntGroupFilter,
+                               .TrunkGroupFilter = TrunkGroupFilter,
+                               .withNames = CheckBox1->isChecked(),
+                               .label = Text(21)};
+    const auto showTotals = [&] {
+        lines_->setStringList(lines);
+        LigTot->setText(Labelled(Text(39), QString::number(totals.count)));
+        TempoTot->setText(Labelled(
+            Text(38), FormatTotalDuration(totals.total.hours, totals.total.minutes, totals.total.seconds)));
+        layout()->activate();
+    };
+    try {
+        ReadBillingList(
+            {host_.WorkingCopy(), host_.BillingQuery(), host_.MainDatabase(), host_.Config()}, options,
+            [&lines](QString&& line) { lines.append(std::move(line)); }, totals);
+    } catch (const std::exception& error) {
+        // The lines read before the error stay listed and counted.
+        showTotals();
+        host_.Boxes().Error(ErrorText(error), kProgramCaption);
+        return;
+    }
+    showTotals();
+}
+
+QStringList TBilhetagem::Lines() const {
+    return lines_->stringList();
+}
+
+QString TBilhetagem::HeaderLine() const {
+    std::array<QString, 8> sections;
+    for (int i = 0; i < 8; ++i) sections[i] = headerModel_->headerData(i, Qt::Horizontal).toString();
+    return BillingHeaderLine(sections);
+}
+
+void TBilhetagem::CheckBox1Click() {
+    if (Loading) return;
+    headerModel_->setHeaderData(kNameColumn, Qt::Horizontal, Text(CheckBox1->isChecked() ? 18 : 17));
+    FillBillingList();
+}
+
+void TBilhetagem::FiltroClick() {
+    TFiltroNum dialog(host_, this);
+    const bool ok = host_.RunModal(dialog) == QDialog::Accepted;
+    Filtro->setChecked(ok);
+    try {
+        if (ok)
+            ApplyNumberFilter(host_.BillingQuery(), dialog.FilterSql, dialog.SortOrder);
+        else
+            ApplyNumberFilter(host_.BillingQuery(), QString(), QString());
+    } catch (const std::exception& error) {
+        host_.Boxes().Error(ErrorText(error), kProgramCaption);
+        return;
+    }
+    FillBillingList();
+}
+
+void TBilhetagem::Button2Click() {
+    QPrinter printer;
+    if (!host_.ChoosePrinter(printer, this)) return;
+    WaitCursor wait;
+    if (PrintBillingList(printer, HeaderLine(), Lines()) == 0)
+        qCWarning(lcBillingList) << "the printer did not start:" << printer.printerName();
+}
+
+void TBilhetagem::Button4Click() {
+    QString path = host_.SaveFileName(windowTitle(), QStringLiteral("*.txt|*.txt"),
+                                      windowTitle() + QStringLiteral(".txt"));
+    if (path.isEmpty()) return;
+    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".txt");
+    QString error;
+    if (!SaveBillingList(path, windowTitle(), HeaderLine(), Lines(), &error)) {
+        qCWarning(lcBillingList).noquote() << error;
+        host_.Boxes().Error(Text(52).arg(path), kProgramCaption);
+    }
+}
+
+} // namespace rudavi

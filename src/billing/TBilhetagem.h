@@ -1,0 +1,80 @@
+// TBilhetagem: the billing list window. It shows the calls the billing query selects (its opener has
+// set the query on the working copy) as fixed-column call-record lines, with their count and total
+// duration; it can show phone-book names in place of numbers, narrow the list with the number filter
+// (TFiltroNum, which rewrites the query's number-filter line and sort), print the list and save it as
+// a text file. The opener may set the two group filters before showing it modally; Ok ends with
+// Accepted and closes the opener's chain, Cancel with Rejected. The lines live in a list model, so a
+// month of calls costs one string each. User-interface thread.
+#pragma once
+
+#include "billing/BillingList.h"
+
+#include <QDialog>
+#include <array>
+
+class QCheckBox;
+class QHeaderView;
+class QLabel;
+class QListView;
+class QPushButton;
+class QStandardItemModel;
+class QStringListModel;
+class QToolButton;
+
+namespace rudavi {
+
+class BillingWindowHost;
+
+class TBilhetagem : public QDialog {
+    Q_OBJECT
+public:
+    explicit TBilhetagem(BillingWindowHost& host, QWidget* parent = nullptr);
+
+    void FormCreate();
+    void FormShow();
+    void CheckBox1Click();
+    void FiltroClick();
+    void Button2Click();
+    void Button4Click();
+    // Reads the query into the list, with the count and the total.
+    void FillBillingList();
+
+    // Set by the opener; empty: no filter.
+    QString HuntGroupFilter;
+    QString TrunkGroupFilter;
+    // True while FormShow prepares the window.
+    bool Loading = false;
+
+    QHeaderView* HeaderControl1;
+    QListView* ListBox1;
+    QLabel* TempoTot;
+    QLabel* LigTot;
+    QCheckBox* CheckBox1;
+    QToolButton* Filtro;
+    QPushButton* Button4;
+    QPushButton* Button2;
+    QPushButton* Button1;
+    QPushButton* Button3;
+
+    // The lines shown, in order (tests, print, save).
+    QStringList Lines() const;
+    // The header line of the print-out and the saved file, from the header's current texts.
+    QString HeaderLine() const;
+
+    // Pixel widths of the header's sections, the last one's minimum (the list's columns).
+    static constexpr std::array<int, 8> kSectionWidths{33, 22, 33, 77, 43, 62, 49, 363};
+    static constexpr int kLastSectionMinimum = 357;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QString Text(int number) const;
+
+    BillingWindowHost& host_;
+    QStandardItemModel* headerModel_;
+    QStringListModel* lines_;
+    bool shown_ = false;
+};
+
+} // namespace rudavi

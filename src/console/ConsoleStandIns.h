@@ -1,0 +1,44 @@
+// ConsoleStandIns: the calls into the console's windows that are not in the program yet. The operator
+// console hands each of them on to this interface until its window joins; the main window gives the
+// logged stand-ins (src/shell/PendingServices). A method leaves this interface when its window answers
+// it. User-interface thread, from inside the byte-receive path as ConsoleViews and ConsoleDialogs say.
+#pragma once
+
+#include "link/ConsoleDialogs.h"
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+namespace rudavi {
+
+class ConsoleStandIns {
+public:
+    virtual ~ConsoleStandIns() = default;
+
+    // The monitoring cells, the queue window and the boards picture.
+    virtual void RedrawExtension(int code) = 0;
+    virtual void RedrawTrunk(int trunk) = 0;
+    virtual void RefreshQueue() = 0;
+    virtual void DrawBoardsPicture() = 0;
+
+    // The facilities window and its replies.
+    virtual void OnFacilityData(const QByteArray& data) = 0;
+    virtual void CheckFacilityButton(FacilityButton button) = 0;
+    virtual void SetWakeUpKind(int index) = 0;
+    virtual void SetWakeUpTime(const QString& text) = 0;
+    virtual void SetTransferText(const QString& text) = 0;
+    virtual void ShowFacilityResult(uint8_t result, uint32_t tag) = 0;
+    virtual void SendHookOff(uint8_t result) = 0;
+    // The cell detail popup.
+    virtual void OnCellDetails(const QByteArray& data) = 0;
+    // The password dialog and the general reset window.
+    virtual void ShowPasswordResult(uint8_t result) = 0;
+    virtual void StopResetTimer1() = 0;
+    virtual void StopResetTimer2() = 0;
+    virtual void CloseResetWindow() = 0;
+    // The recorded-message dialog of the facilities window.
+    virtual void OnMensagemReply(uint8_t result) = 0;
+};
+
+} // namespace rudavi

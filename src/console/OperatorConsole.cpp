@@ -1,0 +1,94 @@
+#include "console/OperatorConsole.h"
+
+#include "console/ConsoleHost.h"
+#include "console/GreetingDialog.h"
+
+namespace rudavi {
+
+OperatorConsole::OperatorConsole(ConsoleHost& host, ConsoleStandIns& standIns)
+    : host_(host), standIns_(standIns) {
+    SetFacilityTimer(nullptr);
+}
+
+OperatorConsole::~OperatorConsole() = default;
+
+void OperatorConsole::SetFacilityTimer(IntervalTimer* timer) {
+    // The keys refer to the queue; the old queue lets go of its timer before the new one takes it.
+    keys_.reset();
+    queue_.reset();
+    queue_ = std::make_unique<FacilityQueue>([this] { return host_.CurrentLink(); },
+                                             timer ? *timer : facilityTimer_);
+    keys_ = std::make_unique<AttendantKeys>(host_, *queue_);
+}
+
+// ---- ConsoleViews -----------------------------------------------------------------------------------
+
+void OperatorConsole::RedrawExtension(int code) {
+    standIns_.RedrawExtension(code);
+}
+void OperatorConsole::RedrawTrunk(int trunk) {
+    standIns_.RedrawTrunk(trunk);
+}
+void OperatorConsole::RefreshQueue() {
+    standIns_.RefreshQueue();
+}
+// The window layout is the main window's: it keeps the open windows and their places.
+void OperatorConsole::RefreshHuntGroupBoards() {
+    host_.RefreshHuntGroupBoards();
+}
+void OperatorConsole::SaveAllWindowPositions(bool rebuildBoards) {
+    host_.SaveAllWindowPositions(rebuildBoards);
+}
+void OperatorConsole::DrawBoardsPicture() {
+    standIns_.DrawBoardsPicture();
+}
+
+// ---- ConsoleDialogs ---------------------------------------------------------------------------------
+
+void OperatorConsole::OnFacilityData(const QByteArray& data) {
+    standIns_.OnFacilityData(data);
+}
+void OperatorConsole::OnCellDetails(const QByteArray& data) {
+    standIns_.OnCellDetails(data);
+}
+void OperatorConsole::CheckFacilityButton(FacilityButton button) {
+    standIns_.CheckFacilityButton(button);
+}
+void OperatorConsole::SetWakeUpKind(int index) {
+    standIns_.SetWakeUpKind(index);
+}
+void OperatorConsole::SetWakeUpTime(const QString& text) {
+    standIns_.SetWakeUpTime(text);
+}
+void OperatorConsole::SetTransferText(const QString& text) {
+    standIns_.SetTransferText(text);
+}
+void OperatorConsole::ShowPasswordResult(uint8_t result) {
+    standIns_.ShowPasswordResult(result);
+}
+void OperatorConsole::ShowFacilityResult(uint8_t result, uint32_t tag) {
+    standIns_.ShowFacilityResult(result, tag);
+}
+void OperatorConsole::SendHookOff(uint8_t result) {
+    standIns_.SendHookOff(result);
+}
+void OperatorConsole::OnMensagemReply(uint8_t result) {
+    standIns_.OnMensagemReply(result);
+}
+
+void OperatorConsole::OnMsgSaudReply(uint8_t result) {
+    // A result that comes after the dialog closed has nobody to tell.
+    if (greetingDialog_) greetingDialog_->OnPabxReply(result);
+}
+
+void OperatorConsole::StopResetTimer1() {
+    standIns_.StopResetTimer1();
+}
+void OperatorConsole::StopResetTimer2() {
+    standIns_.StopResetTimer2();
+}
+void OperatorConsole::CloseResetWindow() {
+    standIns_.CloseResetWindow();
+}
+
+} // namespace rudavi

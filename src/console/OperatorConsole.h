@@ -1,0 +1,83 @@
+// OperatorConsole: the operator console as the rest of the program reaches it - the one object that
+// answers the link's calls into the console's windows (ConsoleViews, ConsoleDialogs) and keeps the
+// facility command queue and the attendant's keys for the run.
+//
+// The console's windows join the program one by one; until a window is in, its calls go on to the
+// logged stand-ins that the main window hands over (ConsoleStandIns), so that the exchange's frames are
+// taken as usual. What the console answers itself today: the hunt-group boards' refresh and the redraw
+// of every open window go to the main window's window layout (ConsoleHost), and the greeting dialog's
+// facility results reach the greeting dialog while one is open.
+//
+// Owned by the main window for the run; the link's dispatcher and the image transfer hold it as their
+// ConsoleViews and ConsoleDialogs. QtCore only; user-interface thread, partly called from inside the
+// byte-receive path (nothing here opens a modal box).
+#pragma once
+
+#include "console/AttendantKeys.h"
+#include "console/ConsoleStandIns.h"
+#include "console/FacilityQueue.h"
+#include "link/ConsoleDialogs.h"
+#include "link/ConsoleViews.h"
+#include "link/IntervalTimer.h"
+
+#include <memory>
+
+namespace rudavi {
+
+class ConsoleHost;
+class GreetingDialog;
+
+class OperatorConsole : public ConsoleViews, public ConsoleDialogs {
+public:
+    // The calls of the windows that are not in the program yet go to `standIns`.
+    OperatorConsole(ConsoleHost& host, ConsoleStandIns& standIns);
+    ~OperatorConsole() override;
+    OperatorConsole(const OperatorConsole&) = delete;
+    OperatorConsole& operator=(const OperatorConsole&) = delete;
+
+    // The facility command queue, one command per 200 ms, and the attendant's keys.
+    FacilityQueue& Facilities() { return *queue_; }
+    AttendantKeys& Keys() { return *keys_; }
+    // Tests tick the queue by hand (null: the console's own 200 ms timer); the queue starts again
+    // empty. `timer` outlives the console or the next call.
+    void SetFacilityTimer(IntervalTimer* timer);
+
+    // `GreetingDialog`: the greeting dialog while a key shows it (null otherwise). Its facility
+    // results (reply tag 6) go to it; with none open they are dropped.
+    void SetGreetingDialog(GreetingDialog* dialog) { greetingDialog_ = dialog; }
+    GreetingDialog* OpenGreetingDialog() const { return greetingDialog_; }
+
+    // ---- ConsoleViews
+    void RedrawExtension(int code) override;
+    void RedrawTrunk(int trunk) override;
+    void RefreshQueue() override;
+    void RefreshHuntGroupBoards() override;
+    void SaveAllWindowPositions(bool rebuildBoards) override;
+    void DrawBoardsPicture() override;
+
+    // ---- ConsoleDialogs
+    void OnFacilityData(const QByteArray& data) override;
+    void OnCellDetails(const QByteArray& data) override;
+    void CheckFacilityButton(FacilityButton button) override;
+    void SetWakeUpKind(int index) override;
+    void SetWakeUpTime(const QString& text) override;
+    void SetTransferText(const QString& text) override;
+    void ShowPasswordResult(uint8_t result) override;
+    void ShowFacilityResult(uint8_t result, uint32_t tag) override;
+    void SendHookOff(uint8_t result) override;
+    void OnMensagemReply(uint8_t result) override;
+    void OnMsgSaudReply(uint8_t result) override;
+    void StopResetTimer1() override;
+    void StopResetTimer2() override;
+    void CloseResetWindow() override;
+
+private:
+    ConsoleHost& host_;
+    ConsoleStandIns& standIns_;
+    QtIntervalTimer facilityTimer_{FacilityQueue::kTickMs};
+    std::unique_ptr<FacilityQueue> queue_;
+    std::unique_ptr<AttendantKeys> keys_;
+    GreetingDialog* greetingDialog_ = nullptr;
+};
+
+} // namespace rudavi

@@ -1,0 +1,441 @@
+#include "network/ConsoleNetworkService.h"
+
+#include "config/ImageLayout.h"
+#include "link/PabxLink.h"
+#include "link/TransferFlags.h"
+#include "network/ConsoleNetworkHost.h"
+#include "network/ReadFileToString.h"
+#include "network/StateSnapshot.h"
+
+#include <QFile>
+#include <QLoggingCategory>
+#include <QSaveFile>
+#include <algorithm>
+#include <utility>
+
+Q_DECLARE_LOGGING_CATEGORY(lcNet)
+
+namespace rudavi {
+
+namespace {
+
+// An image upload block: 0x5A, station, 4, block number k, length n, n image bytes, 0xA5. The image
+// travels as 36 blocks of 200 bytes, then the last one (k = 255) with the 112 that are left.
+constexpr uint8_t kUploadBlockType = kNetMsgConfigImage;
+constexpr int kUploadBlockBytes = 200;
+constexpr int kUploadFullBlocks = layout::kImageSize / kUploadBlockBytes;
+constexpr int kUploadLastBytes = layout::kImageSize - kUploadFullBlocks * kUploadBlockBytes;
+constexpr uint8_t kUploadLastBlock = 255;
+constexpr int kUploadBlockOverhead = 6;
+
+const char kUploadFile[] = "Server.e2p";
+const char kImageFile[] = "pabx.e2p";
+const QByteArray kUploadReply = QByteArrayLiteral("ntSendE2p");
+
+uint8_t Byte(QByteArrayView bytes, qsizetype i) {
+    return static_cast<uint8_t>(bytes[i]);
+}
+
+// The block number and length the upload expects next.
+std::pair<uint8_t, int> ExpectedBlock(int next) {
+    if (next <= kUploadFullBlocks) return {static_cast<uint8_t>(next), kUploadBlockBytes};
+    return {kUploadLastBlock, kUploadLastBytes};
+}
+
+} // namespace
+
+ConsoleNetworkService::ConsoleNetworkService(ConsoleNetworkHost& host, TransferFlags& flags)
+    : host_(host), flags_(flags) {}
+
+QByteArray ConsoleNetworkService::Frame(uint8_t type, const QByteArray& payload) const {
+    return BuildNetFrame(host_.Link(), type, payload).value_or(QByteArray());
+}
+
+// --- connections
+
+void ConsoleNetworkService::AddConnection(NetConnection& connection) {
+    if (std::find(connections_.begin(), connections_.end(), &connection) == connections_.end())
+        connections_.push_back(&connection);
+}
+
+void ConsoleNetworkService::RemoveConnection(NetConnection& connection) {
+    if (uploadOwner_ == &connection) {
+        qCWarning(lcNet) << "the console uploading an image went away before its last block; upload undone";
+        AbortUpload(false);
+    }
+    if (loadingOwner_ == &connection) loadingOwner_ = nullptr; // its image is still loaded and written
+    if (BillingDownloadPeer == &connection) {
+        BillingDownloadPeer = nullptr;
+        pendingPush_.reset();
+    }
+    FreeClientSlots(connection);
+    std::erase(connections_, &connection);
+    if (client_ == &connection) client_ = nullptr;
+    if (remoteLink_ == &connection) remoteLink_ = nullptr;
+    // The buffer stays: a handler may be looking at a chunk of it when its connection is withdrawn.
+}
+
+void ConsoleNetworkService::SetClientConnection(NetConnection* connection) {
+    client_ = connection;
+}
+
+void ConsoleNetworkService::SetRemoteLink(NetConnection* connection) {
+    remoteLink_ = connection;
+}
+
+// --- consoles' table
+
+void ConsoleNetworkService::ClearClientSlots() {
+    for (NetConnection* connection : ClientSlots)
+        if (connection) connection->registeredStation.reset();
+    ClientSlots.fill(nullptr);
+}
+
+void ConsoleNetworkService::RegisterClient(NetConnection& connection, int code, uint8_t station) {
+    if (code < 0 || code >= kClientSlotCount || code == kUnusedClientSlot) {
+        qCWarning(lcNet) << "a console asked for number-plan slot" << code << "; refused";
+        return;
+    }
+    ClientSlots[code] = &connection;
+    connection.registeredStation = station;
+}
+
+void ConsoleNetworkService::FreeClientSlots(NetConnection& connection) {
+    std::replace(ClientSlots.begin(), ClientSlots.end(), &connection, static_cast<NetConnection*>(nullptr));
+    connection.registeredStation.reset();
+}
+
+// --- raw downloads
+
+void ConsoleNetworkService::StartRawDownload(int8_t kind, int32_t size) {
+    ActiveTransferKind = kind;
+    TransferRemaining = std::max<int32_t>(size, 0);
+    TransferActive = 1;
+}
+
+// --- read loops
+
+ConsoleNetworkService::BlockLook ConsoleNetworkService::LookForUploadBlock(const NetConnection& connection,
+                                                                           QByteArrayView rest) const {
+    if (!flags_.e2pRelayActive || uploadOwner_ != &connection) return BlockLook::NotBlock;
+    if (rest.size() < 3) return BlockLook::NotBlock; // a frame needs at least this much too
+    if (Byte(rest, 0) != kNetFrameStart || Byte(rest, 2) != kUploadBlockType) return BlockLook::NotBlock;
+    if (rest.size() < 5) return BlockLook::Wait;
+    const int n = Byte(rest, 4);
+    if (rest.size() >= n + kUploadBlockOverhead)
+        return Byte(rest, 5 + n) == kNetFrameEnd ? BlockLook::Block : BlockLook::NotBlock;
+    // Unfinished: the block the upload expects next waits for its bytes, even where its head would
+    // pass for a short frame. Anything else may be a frame of the owner (its request to start again),
+    // which is complete sooner, or a wrong block, which is refused once it is whole.
+    const auto [k, length] = ExpectedBlock(nextBlock_);
+    return Byte(rest, 3) == k && n == length ? BlockLook::Wait : BlockLook::MaybeBlock;
+}
+
+void ConsoleNetworkService::ServerRead(NetConnection& connection, QByteArrayView received) {
+    Read(connection, received, &ConsoleNetworkService::ServerStep);
+}
+
+void ConsoleNetworkService::ClientRead(NetConnection& connection, QByteArrayView received) {
+    Read(connection, received, &ConsoleNetworkService::ClientStep);
+}
+
+void ConsoleNetworkService::Read(NetConnection& connection, QByteArrayView received, ReadStep step) {
+    QByteArray& buffer = connection.receiveBuffer;
+    if (buffer.isEmpty()) {
+        // Nothing unfinished from earlier reads: the read is taken where it lies, and only what it leaves
+        // unfinished is copied into the buffer.
+        const qsizetype taken = TakeSteps(
+            connection, [received] { return received; }, step);
+        if (taken < received.size()) buffer.append(received.sliced(taken));
+        return;
+    }
+    if (received.size() == 1)
+        buffer.append(received.front()); // the cheaper path for a connection that trickles
+    else
+        buffer.append(received);
+    // Frames are taken from a moving head and the buffer is cut once at the end: a read full of small
+    // frames costs its length, not its length times the number of frames.
+    const qsizetype taken = TakeSteps(
+        connection, [&buffer] { return QByteArrayView(buffer); }, step);
+    if (taken > 0) buffer.remove(0, taken);
+}
+
+template <typename Bytes>
+qsizetype ConsoleNetworkService::TakeSteps(NetConnection& connection, Bytes bytes, ReadStep step) {
+    qsizetype head = 0;
+    for (;;) {
+        // Looked at again after every step: a handler may have dropped what this connection buffered.
+        const QByteArrayView all = bytes();
+        head = std::min(head, all.size());
+        const qsizetype taken = (this->*step)(connection, all.sliced(head));
+        if (taken == kWait) return head;
+        head += taken;
+    }
+}
+
+qsizetype ConsoleNetworkService::ServerStep(NetConnection& connection, QByteArrayView rest) {
+    if (rest.isEmpty()) return kWait;
+    const BlockLook look = LookForUploadBlock(connection, rest);
+    if (look == BlockLook::Block) {
+        const qsizetype length = Byte(rest, 4) + kUploadBlockOverhead;
+        TakeUploadBlock(connection, rest.first(length).toByteArray());
+        return length;
+    }
+    if (look == BlockLook::Wait) return kWait;
+    // Garbage where an upload block may still be unfinished waits for the block.
+    return TakeFrame(rest, look == BlockLook::MaybeBlock,
+                     [&](const NetPacket& message) { DispatchServerFrame(connection, message); });
+}
+
+template <typename Handle>
+qsizetype ConsoleNetworkService::TakeFrame(QByteArrayView rest, bool waitOnGarbage, Handle dispatch) {
+    NetPacket message;
+    int length = 0;
+    const NetParse parse = ParseNetFrameAt(rest, message, length);
+    if (parse == NetParse::Incomplete) return kWait;
+    if (parse == NetParse::Invalid) {
+        if (waitOnGarbage) return kWait;
+        qCWarning(lcNet) << "received bytes that are not a network frame; dropped" << rest.size();
+        return rest.size();
+    }
+    dispatch(message);
+    return length;
+}
+
+void ConsoleNetworkService::Dispatch(const std::array<NetMessageHandler, kNetMsgTypeCount>& table,
+                                     const char* role, NetConnection& connection, const NetPacket& message) {
+    if (const auto& handler = table[message.Type])
+        handler(message, connection);
+    else
+        qCDebug(lcNet) << role << "network message of type" << message.Type << "ignored";
+}
+
+void ConsoleNetworkService::DispatchServerFrame(NetConnection& connection, const NetPacket& message) {
+    const PabxLink* link = host_.Link();
+    const bool served = &connection == remoteLink_ || (link != nullptr && link->onLine != 0);
+    if (!served) {
+        // The exchange is not on line here: the console is told to leave, and is no longer registered.
+        connection.Send(Frame(kNetMsgLeave, {}));
+        FreeClientSlots(connection);
+        return;
+    }
+    Dispatch(ServerMessageTable, "server:", connection, message);
+}
+
+qsizetype ConsoleNetworkService::ClientStep(NetConnection& connection, QByteArrayView rest) {
+    if (TransferActive) {
+        // Raw bytes of a download: exactly the bytes announced, then frames again. A download of no
+        // bytes is handed its empty chunk at once.
+        if (rest.isEmpty() && TransferRemaining > 0) return kWait;
+        const qsizetype take = std::min<qsizetype>(TransferRemaining, rest.size());
+        TransferRemaining -= static_cast<int32_t>(take);
+        const int kind = ActiveTransferKind;
+        if (kind >= 0 && kind < kTransferKindCount && TransferKindTable[kind])
+            TransferKindTable[kind](rest.first(take), connection);
+        else
+            qCDebug(lcNet) << "raw download of kind" << kind << ":" << take << "bytes ignored";
+        // The entry ends the download when nothing more is expected; one that does not is ended here
+        // rather than wait for bytes that will never come.
+        if (TransferActive && TransferRemaining == 0) TransferActive = 0;
+        return take;
+    }
+    return TakeFrame(rest, false, [&](const NetPacket& message) {
+        Dispatch(ClientMessageTable, "client:", connection, message);
+    });
+}
+
+// --- image upload
+
+bool ConsoleNetworkService::StartUpload(NetConnection& owner, uint8_t station) {
+    if (loading_) {
+        qCWarning(lcNet) << "an image upload cannot start while the last one is being loaded";
+        return false;
+    }
+    flags_.e2pRelayActive = 1;
+    flags_.e2pOwner = station;
+    uploadOwner_ = &owner;
+    nextBlock_ = 1;
+    return true;
+}
+
+void ConsoleNetworkService::AbortUpload(bool tellOwner) {
+    if (tellOwner && uploadOwner_) uploadOwner_->Send(Frame(kNetMsgBusy, kUploadReply));
+    uploadOwner_ = nullptr;
+    nextBlock_ = 1;
+    flags_.e2pRelayActive = 0;
+    const QString file = host_.ProgramFile(kUploadFile);
+    if (QFile::exists(file) && !QFile::remove(file)) qCWarning(lcNet) << "cannot delete" << file;
+}
+
+void ConsoleNetworkService::TakeUploadBlock(NetConnection& connection, QByteArrayView block) {
+    const uint8_t k = Byte(block, 3);
+    const int n = Byte(block, 4);
+    const auto [expectedK, expectedN] = ExpectedBlock(nextBlock_);
+    if (k != expectedK || n != expectedN) {
+        qCWarning(lcNet) << "image upload: block" << k << "of" << n << "bytes where block" << expectedK
+                         << "of" << expectedN << "was due; upload undone";
+        AbortUpload(true);
+        return;
+    }
+    const QString file = host_.ProgramFile(kUploadFile);
+    // The block's index: k - 1 for the full blocks, bit 7 set for the last, which ends the image.
+    const auto index = static_cast<uint8_t>(k - 1);
+    if (!host_.PatchUploadFile(file, block.sliced(5, n).toByteArray(), n, index)) {
+        AbortUpload(true);
+        return;
+    }
+    if (k != kUploadLastBlock) {
+        ++nextBlock_;
+        connection.Send(Frame(kNetMsgProceed, kUploadReply + static_cast<char>(k + 1)));
+        return;
+    }
+    // The image is whole. Its load may wait for the user (the conversion question opens from the event
+    // loop, not inside this read): the network stays busy until then, and takes no more blocks.
+    uploadOwner_ = nullptr;
+    nextBlock_ = 1;
+    loading_ = true;
+    loadingOwner_ = &connection;
+    host_.LoadUploadedImage(file,
+                            [this, alive = std::weak_ptr<char>(alive_), owner = flags_.e2pOwner](bool taken) {
+                                if (!alive.expired()) FinishUpload(taken, owner);
+                            });
+}
+
+void ConsoleNetworkService::FinishUpload(bool taken, uint8_t owner) {
+    NetConnection* connection = std::exchange(loadingOwner_, nullptr);
+    loading_ = false;
+    if (!taken) {
+        AbortUpload(false);
+        if (connection) connection->Send(Frame(kNetMsgBusy, kUploadReply));
+        return;
+    }
+    host_.RefreshHuntGroupBoards();
+    flags_.e2pOwner = owner;
+    // The write's end clears the busy flag and tells the owner "O" or "A"; a write that cannot start
+    // (another transfer runs) is the owner's "A" now.
+    if (!host_.StartUploadedImageWrite()) {
+        if (connection) connection->Send(Frame(kNetMsgConfigImage, QByteArrayLiteral("A")));
+        flags_.e2pRelayActive = 0;
+    }
+}
+
+// --- pushes
+
+void ConsoleNetworkService::SendStateSnapshot(NetConnection& connection) {
+    const QByteArray tablesPa = RefreshPaSnapshot(host_.Tables());
+    connection.Send(Frame(kNetMsgRefreshPa, QByteArray::number(tablesPa.size())) + tablesPa);
+    const QByteArray tables = RefreshSnapshot(host_.Tables());
+    connection.Send(Frame(kNetMsgRefresh, QByteArray::number(tables.size())) + tables);
+}
+
+std::optional<QByteArray> ConsoleNetworkService::UpdateImageFile(bool& changed) {
+    const QByteArray image = host_.CurrentImage();
+    const QString fileName = host_.ProgramFile(kImageFile);
+    const bool existed = QFile::exists(fileName);
+    const QByteArray onDisk = ReadFileToString(fileName, 0);
+    changed = existed && onDisk != image;
+    if (onDisk == image) return image;
+    // Missing, different, or not readable whole: written again from the image, whole or not at all.
+    QSaveFile file(fileName);
+    if (file.open(QIODevice::WriteOnly) && file.write(image) == image.size() && file.commit()) return image;
+    qCWarning(lcNet) << "cannot write" << fileName << "- the image is not sent to the consoles";
+    return std::nullopt;
+}
+
+void ConsoleNetworkService::PushImage(NetConnection& connection, const std::optional<QByteArray>& image,
+                                      bool tellChanged, bool remoteOrder) {
+    SendStateSnapshot(connection);
+    // The size frame goes only with the bytes it announces: a console would take whatever follows as
+    // the image.
+    if (image) connection.Send(Frame(kNetMsgConfigImage, "T" + QByteArray::number(image->size())) + *image);
+    // Told to reload only what it was sent.
+    if (!tellChanged || !image) return;
+    const QByteArray refresh = Frame(kNetMsgProceed, QByteArrayLiteral("REFRESH"));
+    const QByteArray reload = Frame(kNetMsgProceed, QByteArrayLiteral("NovaE2p"));
+    connection.Send(remoteOrder ? reload + refresh : refresh + reload);
+}
+
+void ConsoleNetworkService::SendE2pToClients() {
+    if (!host_.IsServerStation() || !host_.NetworkOn()) return;
+    bool changed = false;
+    const auto image = UpdateImageFile(changed);
+    const PabxLink* link = host_.Link();
+    // During a console's upload the uploader already has the image it sent: it is not told to reload.
+    NetConnection* uploader = nullptr;
+    bool consoles = true;
+    if (flags_.e2pRelayActive && !(link && flags_.e2pOwner == link->ownAddress)) {
+        consoles = false;
+        for (int code = 0; code <= kUnusedClientSlot; ++code)
+            if (host_.SlotOfCode(code) == flags_.e2pOwner) {
+                consoles = true;
+                uploader = ClientSlots[code];
+                break;
+            }
+    }
+    if (consoles) {
+        for (NetConnection* connection : connections_) {
+            if (!connection->registeredStation) continue;
+            const bool tell = changed && connection != uploader;
+            if (connection == BillingDownloadPeer) {
+                pendingPush_ = pendingPush_.value_or(false) || tell;
+                continue;
+            }
+            PushImage(*connection, image, tell, false);
+        }
+    }
+    if (remoteLink_) PushImage(*remoteLink_, image, changed, true);
+}
+
+void ConsoleNetworkService::EndBillingDownload() {
+    NetConnection* peer = std::exchange(BillingDownloadPeer, nullptr);
+    const auto push = std::exchange(pendingPush_, std::nullopt);
+    if (!peer || !push) return;
+    bool changed = false;
+    const auto image = UpdateImageFile(changed);
+    PushImage(*peer, image, *push, false);
+}
+
+// --- routing
+
+bool ConsoleNetworkService::Reaches(const NetConnection* connection) const {
+    return connection != nullptr && connection->registeredStation.has_value() &&
+           connection != BillingDownloadPeer;
+}
+
+void ConsoleNetworkService::SendToNetwork(const QByteArray& text, uint8_t type, uint8_t station) {
+    if (!host_.NetworkOn()) return;
+    const auto frame = BuildNetFrame(host_.Link(), type, text);
+    if (!frame) return;
+    if (!host_.IsServerStation()) {
+        if (client_) client_->Send(*frame);
+    } else if (const PabxLink* link = host_.Link(); link != nullptr && station != link->ownAddress) {
+        if (station == kNoStation) return; // not even the remote link
+        for (int code = 0; code < kClientSlotCount; ++code) {
+            if (code == kUnusedClientSlot) continue;
+            if (code != kAllMessagesSlot && host_.SlotOfCode(code) != station) continue;
+            if (Reaches(ClientSlots[code])) ClientSlots[code]->Send(*frame);
+        }
+    }
+    if (remoteLink_) remoteLink_->Send(*frame);
+}
+
+void ConsoleNetworkService::BroadcastToNetworkClients(const QByteArray& text, uint8_t type) {
+    if (!host_.NetworkOn()) return;
+    const auto frame = BuildNetFrame(host_.Link(), type, text);
+    if (!frame) return;
+    for (NetConnection* connection : connections_)
+        if (Reaches(connection)) connection->Send(*frame);
+    if (remoteLink_) remoteLink_->Send(*frame);
+}
+
+void ConsoleNetworkService::SendToRequestingClient(const QByteArray& text, uint8_t type) {
+    qCDebug(lcNet) << "no console asked for a voice-message transfer; message of type" << type << "with"
+                   << text.size() << "bytes not sent";
+}
+
+void ConsoleNetworkService::SendRawToRequestingClient(const QByteArray& bytes) {
+    qCDebug(lcNet) << "no console asked for a voice-message transfer;" << bytes.size()
+                   << "raw bytes not sent";
+}
+
+} // namespace rudavi

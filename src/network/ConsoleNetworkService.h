@@ -1,0 +1,178 @@
+#pragma once
+// The console network's byte logic, one object for the whole run, owned by the main window: the
+// connections' read loops (frames, raw downloads, image upload blocks), the dispatch through the tables
+// indexed by message type, the table of registered consoles and the routing of outgoing messages by
+// station. The sockets belong to another layer, which hands each read's bytes to ServerRead or
+// ClientRead and tells us when a connection comes and goes. Runs on the UI thread.
+//
+// Server station: the PC wired to the exchange; consoles connect to it, register for the extensions
+// they serve, send commands and upload images. Client station: a console; its one connection to the
+// server carries frames both ways and the raw files the server pushes. The remote link carries the same
+// frames and goes through the read loop of the role this PC plays.
+#include "link/ConsoleNetwork.h"
+#include "network/NetConnection.h"
+#include "network/NetFrame.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace rudavi {
+
+class ConsoleNetworkHost;
+struct TransferFlags;
+
+// What a raw download carries (the client's `ActiveTransferKind`).
+enum TransferKindCode : int8_t {
+    kTransferImage = 0,     // the configuration image
+    kTransferBilling = 1,   // the billing database
+    kTransferRefresh = 2,   // "REFRESH": the state tables
+    kTransferRefreshPa = 3, // "REFRESHPA": the hunt group of every extension slot
+    kTransferVoice = 4,     // voice messages
+};
+constexpr int kTransferKindCount = 5;
+
+// Number-plan codes of the consoles' table: 0..200 the codes of extensions, 201 never used, 202 the
+// console that registered for all messages.
+constexpr int kClientSlotCount = 203;
+constexpr int kUnusedClientSlot = 201;
+constexpr int kAllMessagesSlot = 202;
+
+// A station byte meaning no particular station: nothing is routed for it.
+constexpr uint8_t kNoStation = 255;
+
+using NetMessageHandler = std::function<void(const NetPacket& message, NetConnection& from)>;
+// `chunk` lies in the connection's receive buffer and is valid for the call only.
+using TransferKindHandler = std::function<void(QByteArrayView chunk, NetConnection& from)>;
+
+class ConsoleNetworkService : public ConsoleNetwork {
+public:
+    // `flags` is the main window's transfer state: on the server station `e2pRelayActive` is the
+    // network's busy flag and `e2pOwner` the uploading console's station.
+    ConsoleNetworkService(ConsoleNetworkHost& host, TransferFlags& flags);
+
+    // Handlers by message type (0..16) and by raw-download kind (0..4). An empty entry ignores what it
+    // is given (logged).
+    std::array<NetMessageHandler, kNetMsgTypeCount> ServerMessageTable;
+    std::array<NetMessageHandler, kNetMsgTypeCount> ClientMessageTable;
+    std::array<TransferKindHandler, kTransferKindCount> TransferKindTable;
+
+    // --- connections, as the socket layer reports them
+    // A console connected to this server station (connection order is kept for broadcasts).
+    void AddConnection(NetConnection& connection);
+    // A console's connection went away: its slots are freed, an upload it was sending is undone, a
+    // billing download it was receiving is forgotten. Also for the remote link and the client socket.
+    void RemoveConnection(NetConnection& connection);
+    // This client station's connection to its server station, or null.
+    void SetClientConnection(NetConnection* connection);
+    // The remote link's connection, or null.
+    void SetRemoteLink(NetConnection* connection);
+
+    // --- the read loops: every read's bytes, on the connection they came on
+    void ServerRead(NetConnection& connection, QByteArrayView received);
+    void ClientRead(NetConnection& connection, QByteArrayView received);
+
+    // --- consoles' table (server)
+    std::array<NetConnection*, kClientSlotCount> ClientSlots{};
+    void ClearClientSlots();
+    // A console registers for number-plan `code` (0..200, or 202 for all messages) as `station`.
+    void RegisterClient(NetConnection& connection, int code, uint8_t station);
+    // Frees every slot the connection stands in; it is no longer registered.
+    void FreeClientSlots(NetConnection& connection);
+    // The console receiving a raw billing database: it gets nothing else until the download ends.
+    NetConnection* BillingDownloadPeer = nullptr;
+
+    // --- raw downloads (client)
+    // The client's own download flag, the kind and the bytes still expected. A handler of a start
+    // frame calls StartRawDownload; the kind's entry clears TransferActive when TransferRemaining is 0.
+    uint8_t TransferActive = 0;
+    int8_t ActiveTransferKind = 0;
+    int32_t TransferRemaining = 0;
+    void StartRawDownload(int8_t kind, int32_t size);
+
+    // --- image upload (server)
+    // A console starts uploading an image: the network is busy, its blocks are taken from it alone,
+    // block 1 first. Refused (false) while the last upload's image is still being loaded (its
+    // conversion question is open): the network stays busy until the answer.
+    bool StartUpload(NetConnection& owner, uint8_t station);
+    // The upload is undone: the owner is told busy (when it is still here), the busy flag cleared and
+    // "Server.e2p" deleted, so that no partial image reaches the exchange.
+    void AbortUpload(bool tellOwner);
+    NetConnection* UploadOwner() const { return uploadOwner_; }
+    int NextUploadBlock() const { return nextBlock_; }
+    bool UploadedImageLoading() const { return loading_; }
+
+    // --- pushes of the server station
+    // The configuration image was read from or written to the exchange: "pabx.e2p" is brought up to
+    // date and every registered console (and the remote link) gets the state snapshot and the image;
+    // when the image changed they are also told to reload it. The billing download peer gets its push
+    // when its download ends (EndBillingDownload).
+    void SendE2pToClients();
+    // "REFRESHPA" then "REFRESH", each as a frame naming its size followed by the raw bytes.
+    void SendStateSnapshot(NetConnection& connection);
+    // The billing download to BillingDownloadPeer ended: it gets the image push it missed, if any.
+    void EndBillingDownload();
+
+    // --- ConsoleNetwork
+    void SendToNetwork(const QByteArray& text, uint8_t type, uint8_t station) override;
+    void BroadcastToNetworkClients(const QByteArray& text, uint8_t type) override;
+    bool IsRemoteLinkConnected() const override { return false; }
+    void SendToRequestingClient(const QByteArray& text, uint8_t type) override;
+    void SendRawToRequestingClient(const QByteArray& bytes) override;
+
+    // Frames a message from this station (nothing when it cannot be framed).
+    QByteArray Frame(uint8_t type, const QByteArray& payload) const;
+
+private:
+    // Outcome of looking for an image upload block at the head of the owner's buffer.
+    enum class BlockLook { NotBlock, MaybeBlock, Wait, Block };
+    BlockLook LookForUploadBlock(const NetConnection& connection, QByteArrayView rest) const;
+    // One step of a read loop on the bytes not yet taken: how many it took (all of them after a framing
+    // error; none for a download of no bytes), or kWait when the head is unfinished.
+    using ReadStep = qsizetype (ConsoleNetworkService::*)(NetConnection& connection, QByteArrayView rest);
+    static constexpr qsizetype kWait = -1;
+    void Read(NetConnection& connection, QByteArrayView received, ReadStep step);
+    // Runs steps until one waits; the bytes taken from the head of what `bytes()` gives.
+    template <typename Bytes> qsizetype TakeSteps(NetConnection& connection, Bytes bytes, ReadStep step);
+    qsizetype ServerStep(NetConnection& connection, QByteArrayView rest);
+    qsizetype ClientStep(NetConnection& connection, QByteArrayView rest);
+    void TakeUploadBlock(NetConnection& connection, QByteArrayView block);
+    // The uploaded image was loaded (or not): the boards, then the write to the exchange.
+    void FinishUpload(bool taken, uint8_t owner);
+    // A frame at the head of `rest` handed to `dispatch`: its length; kWait while it is unfinished, or
+    // on garbage when `waitOnGarbage`; all of `rest` after a framing error.
+    template <typename Handle> qsizetype TakeFrame(QByteArrayView rest, bool waitOnGarbage, Handle dispatch);
+    void DispatchServerFrame(NetConnection& connection, const NetPacket& message);
+    // The table's entry for the message's type, or the log when it is empty.
+    static void Dispatch(const std::array<NetMessageHandler, kNetMsgTypeCount>& table, const char* role,
+                         NetConnection& connection, const NetPacket& message);
+    bool Reaches(const NetConnection* connection) const;
+    // Brings "pabx.e2p" up to date with the image; the image's bytes, or nothing when the file cannot
+    // be made to hold them. `changed`: the file existed and differed.
+    std::optional<QByteArray> UpdateImageFile(bool& changed);
+    void PushImage(NetConnection& connection, const std::optional<QByteArray>& image, bool tellChanged,
+                   bool remoteOrder);
+
+    ConsoleNetworkHost& host_;
+    TransferFlags& flags_;
+    std::vector<NetConnection*> connections_;
+    NetConnection* client_ = nullptr;
+    NetConnection* remoteLink_ = nullptr;
+    NetConnection* uploadOwner_ = nullptr;
+    int nextBlock_ = 1;
+    // After the last block, until the image is loaded: the connection to tell the outcome (null when it
+    // went away meanwhile).
+    bool loading_ = false;
+    NetConnection* loadingOwner_ = nullptr;
+    // Lent to a load that finishes from the event loop, which must not reach a network that is gone.
+    std::shared_ptr<char> alive_ = std::make_shared<char>();
+    // The image push BillingDownloadPeer missed: whether it was told "changed".
+    std::optional<bool> pendingPush_;
+};
+
+} // namespace rudavi

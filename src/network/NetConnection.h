@@ -1,0 +1,34 @@
+#pragma once
+// One TCP connection of the console network as the byte logic sees it: the server station's connection
+// to a console, a console's connection to its server station, or the remote link. The socket layer
+// implements it over its socket and owns it; the network keeps only references, which the socket
+// layer withdraws (ConsoleNetworkService::RemoveConnection and friends) before the object goes. A
+// connection object is never destroyed while a handler of its own data runs (sockets go with
+// deleteLater). Runs on the UI thread.
+//
+// Each connection keeps its own receive buffer: TCP cuts the stream where it likes, so the part of a
+// frame or an upload block a read leaves unfinished waits here for the next read.
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+namespace rudavi {
+
+class NetConnection {
+public:
+    virtual ~NetConnection() = default;
+    // Writes the bytes as they are; an error shows later as the socket's own error or disconnect.
+    virtual void Send(const QByteArray& bytes) = 0;
+    // The peer's IP address as text.
+    virtual QString RemoteAddress() const = 0;
+
+    // The station a console registered as on the server station; nothing before it registers. A
+    // connection that has not registered gets none of the stations' traffic.
+    std::optional<uint8_t> registeredStation;
+
+    // Bytes received and not yet taken: the head of an unfinished frame or block.
+    QByteArray receiveBuffer;
+};
+
+} // namespace rudavi

@@ -1,0 +1,59 @@
+#include "shell/MainWindowEditorContext.h"
+
+#include "link/ConsoleViews.h"
+#include "link/PabxLink.h"
+#include "link/StateTables.h"
+
+#include <QDialog>
+
+#include <algorithm>
+
+namespace rudavi {
+
+EditorLinkView MainWindowEditorContext::Link() const {
+    EditorLinkView view;
+    const PabxLink* link = parts_.link ? parts_.link() : nullptr;
+    if (!link) return view;
+    view.present = true;
+    view.onLine = link->onLine;
+    view.variant = link->variant;
+    // The link keeps one flag more than the editors read: [0] the carrier lock, [1..4] the variants.
+    std::copy_n(link->familyFlags.begin(), view.familyFlags.size(), view.familyFlags.begin());
+    view.boardTypes = link->boardTypes;
+    return view;
+}
+
+QString MainWindowEditorContext::GetLangText(int number, LangSection section) const {
+    return parts_.texts ? parts_.texts(number, section) : QString();
+}
+
+int MainWindowEditorContext::RunModal(QDialog& dialog) {
+    return parts_.runModal ? parts_.runModal(dialog) : dialog.exec();
+}
+
+void MainWindowEditorContext::SetExtensionDisplayState(int code, uint32_t state) {
+    if (code >= 0 && code < StateTables::kExtensionCodes)
+        parts_.tables.ExtensionStateTable[code].state = state;
+}
+
+void MainWindowEditorContext::SetTrunkDisplayState(int trunk, uint32_t state) {
+    if (trunk >= 0 && trunk < StateTables::kTrunks) parts_.tables.TrunkStateTable[trunk] = state;
+}
+
+void MainWindowEditorContext::RedrawExtension(int code) {
+    parts_.console.RedrawExtension(code);
+}
+
+void MainWindowEditorContext::RedrawTrunk(int trunk) {
+    parts_.console.RedrawTrunk(trunk);
+}
+
+void MainWindowEditorContext::SaveAllWindowPositions(bool rebuildBoards) {
+    parts_.console.SaveAllWindowPositions(rebuildBoards);
+}
+
+void MainWindowEditorContext::DrawBoardsPicture() {
+    parts_.console.DrawBoardsPicture();
+}
+
+} // namespace rudavi

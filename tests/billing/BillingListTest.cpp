@@ -1,0 +1,266 @@
+// The billing list's walk, group filters, totals, header line, printed rows and saved file.
+#include "billing/BillingList.h"
+#include "billing/BillingTestSupport.h"
+#include "billing/CallRecordLine.h"
+#include "billing/WorkingTableFixture.h"
+#include "support/WriteFaults.h"
+
+#include <QFile>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace rudavi::test {
+namespace {
+
+using ::testing::ElementsAre;
+using Call = WorkingTableFixture::Call;
+
+// The record the walk should make of a fixture row.
+TConvBilhete Record(const Call& c) {
+    TConvBilhete r;
+    r.Label = QStringLiteral("Vigia");
+    r.FLAG = QString::fromLatin1(c.flag);
+    r.RAMAL = QString::fromLatin1(c.ramal);
+    r.TRONCO = QString::fromLatin1(c.tronco);
+    r.DATA = QDateTime::fromString(QStringLiteral("2009-03-") + QString::fromLatin1(c.when),
+                                   QStringLiteral("yyyy-MM-dd HH:mm"));
+    r.DURACAO = QDateTime(QDate(1899, 12, 30).addDays(c.days),
+                          QTime::fromString(QString::fromLatin1(c.duracao), QStringLiteral("hh:mm:ss")));
+    r.TEMPO = static_cast<uint8_t>(std::min(c.tempo, 255));
+    r.NUMERO = QString::fromLatin1(c.numero);
+    r.CONTA = QString::fromLatin1(c.conta);
+    return r;
+}
+
+struct ListFixture : WorkingTableFixture {
+    PabxConfig config;
+    ListFixture() { BillingImage(config); }
+
+    struct Listed {
+        QStringList lines;
+        BillingListTotals totals;
+        QString Count() const { return QString::number(totals.count); }
+        QString Total() const {
+            return FormatTotalDuration(totals.total.hours, totals.total.minutes, totals.total.seconds);
+        }
+    };
+    Listed List(BillingListOptions options = {}) {
+        if (options.label.isEmpty()) options.label = QStringLiteral("Vigia");
+        Listed listed;
+        ReadBillingList(
+            {cDatabase, cQuery, database, config}, options,
+            [&listed](QString&& line) { listed.lines.append(std::move(line)); }, listed.totals);
+        return listed;
+    }
+};
+
+// Six calls, stored out of date order: the list follows the query's sort.
+const Call kSix[] = {
+    {.flag = "--------",
+     .ramal = "201",
+     .tronco = "1",
+     .when = "05 10:00",
+     .duracao = "00:02:10",
+     .numero = "32145566"},
+    {.flag = "-----X--",
+     .ramal = "202",
+     .tronco = "",
+     .when = "02 23:10",
+     .duracao = "00:00:00",
+     .numero = "---"}, // night service
+    {.flag = "------X-",
+     .ramal = "203",
+     .tronco = "2",
+     .when = "03 09:00",
+     .duracao = "00:00:00",
+     .tempo = 255,
+     .numero = "1132145566"}, // incoming, not answered
+    {.flag = "-X------",
+     .ramal = "T12",
+     .tronco = "12",
+     .when = "04 11:30",
+     .duracao = "00:10:00",
+     .numero = "08001234"}, // booked on a trunk
+    {.flag = "----X---",
+     .ramal = "201",
+     .tronco = "3",
+     .when = "06 08:00",
+     .duracao = "01:00:59",
+     .numero = "0215566",
+     .conta = "007"},
+    {.flag = "------X-",
+     .ramal = "204",
+     .tronco = "1",
+     .when = "07 16:45",
+     .duracao = "00:59:01",
+     .tempo = 7,
+     .numero = "5566"},
+};
+
+void AddSix(ListFixture& f) {
+    for (const Call& c : kSix) f.Add(c);
+    f.SelectMarch();
+}
+
+TEST(BillingListTest, LinesAreTheCallRecordLinesInQueryOrderWithCountAndTotal) {
+    ListFixture f;
+    AddSix(f);
+    const auto listed = f.List();
+    QStringList expected;
+    for (int i : {1, 2, 3, 0, 4, 5}) expected << FormatCallRecordLine(Record(kSix[i]), false);
+    EXPECT_EQ(listed.lines, expected);
+    EXPECT_EQ(listed.Count(), "6");
+    EXPECT_EQ(listed.Total(), "0002:12:10");
+    // The night-service line shows the label; the unanswered call its mark.
+    EXPECT_TRUE(listed.lines[0].endsWith("Vigia"));
+    EXPECT_TRUE(listed.lines[1].contains("nAtend"));
+    EXPECT_FALSE(f.cDatabase.Connected());
+    EXPECT_FALSE(f.database.Connected());
+    EXPECT_FALSE(f.cQuery.Active());
+}
+
+TEST(BillingListTest, AnEmptyQueryCountsNothing) {
+    ListFixture f;
+    f.SelectMarch();
+    const auto listed = f.List();
+    EXPECT_TRUE(listed.lines.isEmpty());
+    EXPECT_EQ(listed.Count(), "0");
+    EXPECT_EQ(listed.Total(), "0000:00:00");
+}
+
+TEST(BillingListTest, ThirtyOneHourCallsMakeThirtyHoursAndWholeDaysCount) {
+    ListFixture f;
+    f.Begin();
+    for (int i = 0; i < 30; ++i) f.Add({.duracao = "01:00:00"});
+    f.Add({.duracao = "00:00:30", .days = 1}); // a day and 30 s, as an import can store it
+    f.Commit();
+    f.SelectMarch();
+    EXPECT_EQ(f.List().Total(), "0054:00:30");
+}
+
+TEST(BillingListTest, HoursWidenPastNineThousandNineHundredNinetyNine) {
+    EXPECT_EQ(FormatTotalDuration(12345, 6, 7), "12345:06:07");
+}
+
+TEST(BillingListTest, AStoredTempoAboveAByteReadsAsNotAnswered) {
+    ListFixture f;
+    f.Add({.flag = "------X-", .tempo = 300, .numero = "5566"});
+    f.Add({.flag = "------X-", .when = "05 11:00", .tempo = 256 + 12, .numero = "5566"});
+    f.SelectMarch();
+    const auto listed = f.List();
+    ASSERT_EQ(listed.lines.size(), 2);
+    EXPECT_TRUE(listed.lines[0].contains("nAtend"));
+    EXPECT_TRUE(listed.lines[1].contains("nAtend")); // not 12 s, as a wrapped byte would say
+}
+
+TEST(BillingListTest, TrunkGroupKeepsItsTrunksAndDropsTrunkZeroAndTrunksBeyondTheModel) {
+    ListFixture f;
+    for (int t = 0; t < 34; ++t) f.config.SetTrunkAssociatedGroup(t, t < 2 ? 0 : 1);
+    for (const char* tronco : {"1", "2", "3", "0", "35", "99", "ab", "", " 2"})
+        f.Add({.tronco = tronco, .numero = tronco});
+    f.SelectMarch();
+    const auto listed = f.List({.TrunkGroupFilter = QStringLiteral("0")});
+    EXPECT_EQ(listed.Count(), "3");
+    QStringList numbers;
+    for (const QString& line : listed.lines) numbers << line.mid(45);
+    EXPECT_EQ(numbers, (QStringList{"1", "2", " 2"}));
+    EXPECT_EQ(f.List({.TrunkGroupFilter = QStringLiteral("1")}).Count(), "1");
+}
+
+TEST(BillingListTest, HuntGroupDropsTrunkBookedAndUnknownExtensionsWithoutError) {
+    ListFixture f;
+    for (int s = 0; s < 40; ++s) f.config.SetExtensionGroup(s, 15);
+    f.config.SetExtensionGroup(1, 1); // 201
+    f.config.SetExtensionGroup(3, 1); // 203
+    f.config.SetExtensionGroup(2, 2); // 202
+    AddSix(f);
+    f.Add({.ramal = "---", .when = "08 10:00"});
+    f.Add({.ramal = "999", .when = "08 11:00"});
+    f.SelectMarch();
+    const auto listed = f.List({.HuntGroupFilter = QStringLiteral("1")});
+    QStringList expected;
+    for (int i : {2, 0, 4}) expected << FormatCallRecordLine(Record(kSix[i]), false);
+    EXPECT_EQ(listed.lines, expected);
+    EXPECT_EQ(listed.Total(), "0001:03:09");
+    EXPECT_EQ(f.List({.HuntGroupFilter = QStringLiteral("2")}).Count(), "1");
+}
+
+TEST(BillingListTest, NamesReplaceNumbersWithTheSameCountAndTotal) {
+    ListFixture f;
+    f.Name("32145566", "Padaria", false);
+    f.Name("5566", "Ramal de casa", true); // an internal entry names nothing here
+    AddSix(f);
+    const auto plain = f.List();
+    const auto named = f.List({.withNames = true});
+    EXPECT_EQ(named.Count(), plain.Count());
+    EXPECT_EQ(named.Total(), plain.Total());
+    EXPECT_TRUE(named.lines[3].endsWith("Padaria"));
+    EXPECT_TRUE(named.lines[5].endsWith("5566"));
+    EXPECT_EQ(named.lines[4], plain.lines[4]);
+}
+
+TEST(BillingListTest, NumberFilterSetsTheFourthLineAndSortAndCancelPutsThemBack) {
+    ListFixture f;
+    AddSix(f);
+    ApplyNumberFilter(f.cQuery, QStringLiteral("and (NUMERO like '5566' ) "),
+                      QStringLiteral("[DURACAO] DESC"));
+    EXPECT_EQ(f.cQuery.SQL().value(3), "and (NUMERO like '5566' ) ");
+    EXPECT_EQ(f.cQuery.SortedBy().value(0), "[DURACAO] DESC");
+    EXPECT_EQ(f.List().Count(), "1");
+    ApplyNumberFilter(f.cQuery, QString(), QString());
+    EXPECT_EQ(f.cQuery.SQL(),
+              (QStringList{"select * from TBL", "where (DATA >= :Ini) and (DATA <= :Fim)", "", ""}));
+    EXPECT_EQ(f.cQuery.SortedBy().value(0), "[DATA] ASC");
+    EXPECT_EQ(f.List().Count(), "6"); // the period survives the change of line
+}
+
+TEST(BillingListTest, HeaderLineSpacesTheSectionsOverTheirColumns) {
+    const std::array<QString, 8> s{"R", "Tr", "CC", "Data", "Inicio", "Duração", "Tempo", "Numero"};
+    EXPECT_EQ(BillingHeaderLine(s), " R   Tr CC Data       InicioDuração  Tempo  Numero");
+}
+
+TEST(BillingListTest, APageKeepsOneRowBackSoTheLastIsNeverCut) {
+    EXPECT_EQ(PrintRowsPerPage(1000, 20), 49);
+    EXPECT_EQ(PrintRowsPerPage(1019, 20), 49);
+    EXPECT_EQ(PrintRowsPerPage(30, 20), 1);
+    EXPECT_EQ(PrintRowsPerPage(100, 0), 1);
+}
+
+TEST(BillingListTest, SaveWritesCaptionHeaderAndLinesEndedByCrLf) {
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath("Bilhetes.txt");
+    QString error;
+    ASSERT_TRUE(SaveBillingList(path, "Bilhetagem", " R   Tr", {"a", "Ligação b"}, &error))
+        << error.toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("Bilhetagem\r\n R   Tr\r\na\r\nLiga\xc3\xa7\xc3\xa3o b\r\n"));
+}
+
+// Root writes into read-only folders, so the failures are injected: the old file keeps its bytes
+// through each of them.
+TEST(BillingListTest, AFailedSaveKeepsTheOldFileAndSaysWhy) {
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath("Bilhetes.txt");
+    for (const auto& c : kWriteFaults) {
+        SCOPED_TRACE(c.name);
+        {
+            QFile old(path);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("old");
+        }
+        QString error;
+        {
+            ScopedWriteFault fault(c.step, c.afterBytes, c.error);
+            EXPECT_FALSE(SaveBillingList(path, "Bilhetagem", "h", {"a"}, &error));
+        }
+        EXPECT_TRUE(error.contains(ErrorReason(c.error))) << error.toStdString();
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(old.readAll(), "old");
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"Bilhetes.txt"});
+    }
+}
+
+} // namespace
+} // namespace rudavi::test

@@ -1,0 +1,85 @@
+#pragma once
+// A billing window host for the tests: the working copy, phone book and billing query of
+// WorkingTableFixture, a small image, the shipped Portuguese texts in a temporary program folder, a
+// settings file there, boxes recorded, the save dialog answered from a script, the printer aimed at a
+// PDF file, and the modal dialogs run by a script instead of an event loop.
+#include "billing/BillingTestSupport.h"
+#include "billing/BillingWindowHost.h"
+#include "billing/WorkingTableFixture.h"
+#include "config/ScriptedPrompts.h"
+#include "settings/LangText.h"
+#include "settings/ProgramFolder.h"
+#include "settings/TIniFile.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QPrinter>
+#include <deque>
+#include <functional>
+#include <memory>
+
+namespace rudavi::test {
+
+class FakeBillingHost : public BillingWindowHost {
+public:
+    explicit FakeBillingHost(WorkingTableFixture& data) : data_(data) {
+        const QString root = data.dir.path();
+        QDir().mkpath(root + QStringLiteral("/ini"));
+        for (const char* name : {"lang.ini", "lang_por.ini"})
+            QFile::copy(QStringLiteral(RUDAVI_SOURCE_DIR "/data/ini/") + name,
+                        root + QStringLiteral("/ini/") + name);
+        folder = std::make_unique<ProgramFolder>(root);
+        lang = std::make_unique<LangText>(*folder, 0);
+        settings = std::make_unique<TIniFile>(root + QStringLiteral("/ini/rudavi.ini"));
+        BillingImage(config);
+    }
+
+    TDaoDatabase& WorkingCopy() override { return data_.cDatabase; }
+    TDaoTable& BillingQuery() override { return data_.cQuery; }
+    TDaoDatabase& MainDatabase() override { return data_.database; }
+    const PabxConfig& Config() const override { return config; }
+    const LangText& Lang() const override { return *lang; }
+    TIniFile& SettingsFile() override { return *settings; }
+    Prompts& Boxes() override { return prompts; }
+    QString SaveFileName(const QString& caption, const QString& filter, const QString& proposed) override {
+        asked.push_back({caption, filter, proposed});
+        if (saveAnswers.empty()) return QString();
+        QString path = saveAnswers.front();
+        saveAnswers.pop_front();
+        return path;
+    }
+    bool ChoosePrinter(QPrinter& printer, QWidget*) override {
+        ++printDialogs;
+        if (pdf.isEmpty()) return false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    }
+    int RunModal(QDialog& dialog) override {
+        ++modals;
+        return onModal ? onModal(dialog) : int(QDialog::Rejected);
+    }
+
+    QString Text(int number) const { return lang->GetLangText(number, LangSection::Bilhetagem); }
+
+    struct Asked {
+        QString caption, filter, proposed;
+    };
+    PabxConfig config;
+    std::unique_ptr<ProgramFolder> folder;
+    std::unique_ptr<LangText> lang;
+    std::unique_ptr<TIniFile> settings;
+    ScriptedPrompts prompts;
+    std::deque<QString> saveAnswers;
+    std::vector<Asked> asked;
+    QString pdf; // empty: the print dialog is cancelled
+    int printDialogs = 0;
+    int modals = 0;
+    std::function<int(QDialog&)> onModal;
+
+private:
+    WorkingTableFixture& data_;
+};
+
+} // namespace rudavi::test

@@ -1,0 +1,467 @@
+// The billing list window and the number filter offscreen, with the services scripted: the fill, the
+// names toggle, the filter's round trip through the billing query, the dialog's groups, typing filters
+// and remembered choices, the save and the print-out.
+#include "BillingWindowSupport.h"
+
+#include "billing/BillingList.h"
+#include "billing/BillingListPrint.h"
+#include "billing/CallRecordLine.h"
+#include "billing/TBilhetagem.h"
+#include "billing/TFiltroNum.h"
+#include "support/WriteFaults.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QToolButton>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace rudavi::test {
+namespace {
+
+using Call = WorkingTableFixture::Call;
+
+class BillingWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { host_ = std::make_unique<FakeBillingHost>(data_); }
+
+    void AddCalls(int n) {
+        data_.Begin();
+        for (int i = 0; i < n; ++i) {
+            const QByteArray when = QStringLiteral("%1 %2:%3")
+                                        .arg(1 + i / 600, 2, 10, QLatin1Char('0'))
+                                        .arg(i / 60 % 10 + 8, 2, 10, QLatin1Char('0'))
+                                        .arg(i % 60, 2, 10, QLatin1Char('0'))
+                                        .toLatin1();
+            const QByteArray number = QByteArray::number(32140000 + i);
+            const QByteArray ramal = QByteArray::number(201 + i % 5);
+            data_.Add({.flag = i % 7 == 3 ? "------X-" : "--------",
+                       .ramal = ramal.constData(),
+                       .tronco = i % 2 ? "1" : "2",
+                       .when = when.constData(),
+                       .duracao = i % 3 ? "00:01:30" : "00:12:04",
+                       .tempo = i % 11 == 3 ? 255 : 6,
+                       .numero = number.constData()});
+        }
+        data_.Commit();
+    }
+    void AddSix() {
+        data_.Add({.flag = "--------",
+                   .ramal = "201",
+                   .when = "05 10:00",
+                   .duracao = "00:02:10",
+                   .numero = "32145566"});
+        data_.Add({.flag = "-----X--",
+                   .ramal = "202",
+                   .tronco = "",
+                   .when = "02 23:10",
+                   .duracao = "00:00:00",
+                   .numero = "---"});
+        data_.Add({.flag = "------X-",
+                   .ramal = "203",
+                   .tronco = "2",
+                   .when = "03 09:00",
+                   .duracao = "00:00:00",
+                   .tempo = 255,
+                   .numero = "1132145566"});
+        data_.Add({.flag = "-X------",
+                   .ramal = "T12",
+                   .tronco = "12",
+                   .when = "04 11:30",
+                   .duracao = "00:10:00",
+                   .numero = "08001234"});
+        data_.Add({.flag = "----X---",
+                   .ramal = "201",
+                   .tronco = "3",
+                   .when = "06 08:00",
+                   .duracao = "01:00:59",
+                   .numero = "0215566",
+                   .conta = "007"});
+        data_.Add({.flag = "------X-",
+                   .ramal = "204",
+                   .tronco = "1",
+                   .when = "07 16:45",
+                   .duracao = "00:59:01",
+                   .tempo = 7,
+                   .numero = "5566"});
+    }
+
+    TBilhetagem& Open() {
+        data_.SelectMarch();
+        window_ = std::make_unique<TBilhetagem>(*host_);
+        window_->show();
+        return *window_;
+    }
+
+    QString Header(int section) const {
+        return window_->HeaderControl1->model()->headerData(section, Qt::Horizontal).toString();
+    }
+
+    static void Grab(QWidget& widget, const char* name) {
+        EXPECT_TRUE(widget.grab().save(QStringLiteral(RUDAVI_BIN_DIR "/../tests/") + name + ".png")) << name;
+    }
+
+    WorkingTableFixture data_;
+    std::unique_ptr<FakeBillingHost> host_;
+    std::unique_ptr<TBilhetagem> window_;
+};
+
+TEST_F(BillingWindowTest, ShowsTheQuerysLinesWithCountTotalAndCaptions) {
+    AddSix();
+    TBilhetagem& w = Open();
+    EXPECT_EQ(w.windowTitle(), "Bilhetagem");
+    EXPECT_EQ(Header(0), "R");
+    EXPECT_EQ(Header(3), "Data");
+    EXPECT_EQ(Header(7), "Número");
+    EXPECT_EQ(w.HeaderControl1->sectionSize(1), 22);
+    EXPECT_EQ(w.CheckBox1->text(), "Número / Nome");
+    EXPECT_EQ(w.Filtro->text(), "&Filtro");
+    EXPECT_EQ(w.Button3->text(), "&Ok");
+    EXPECT_EQ(w.Button1->text(), "&Cancelar");
+    EXPECT_EQ(w.Button4->text(), "&Salva");
+    EXPECT_EQ(w.Button2->text(), "Imprime");
+    ASSERT_EQ(w.Lines().size(), 6);
+    EXPECT_TRUE(w.Lines()[0].endsWith("Serviço noturno")); // the night call, first by date
+    EXPECT_TRUE(w.Lines()[1].contains("nAtend"));
+    EXPECT_EQ(w.LigTot->text(), "Ligações: 6");
+    EXPECT_EQ(w.TempoTot->text(), "Tempo total: 0002:12:10");
+    EXPECT_FALSE(w.Loading);
+    EXPECT_FALSE(w.Filtro->isChecked());
+    EXPECT_TRUE(host_->prompts.boxes.empty());
+    Grab(w, "billing_list_full");
+}
+
+TEST_F(BillingWindowTest, AnEmptyQueryShowsZeroCountAndTotal) {
+    TBilhetagem& w = Open();
+    EXPECT_TRUE(w.Lines().isEmpty());
+    EXPECT_EQ(w.LigTot->text(), "Ligações: 0");
+    EXPECT_EQ(w.TempoTot->text(), "Tempo total: 0000:00:00");
+    Grab(w, "billing_list_empty");
+}
+
+TEST_F(BillingWindowTest, GroupFiltersSetByTheOpenerNarrowTheList) {
+    AddSix();
+    for (int s = 0; s < 40; ++s) host_->config.SetExtensionGroup(s, 15);
+    host_->config.SetExtensionGroup(1, 1); // 201
+    data_.SelectMarch();
+    window_ = std::make_unique<TBilhetagem>(*host_);
+    window_->HuntGroupFilter = QStringLiteral("1");
+    window_->show();
+    EXPECT_EQ(window_->LigTot->text(), "Ligações: 2");
+    EXPECT_TRUE(host_->prompts.boxes.empty());
+}
+
+TEST_F(BillingWindowTest, TheNamesToggleRefillsWithTheSameCountAndTotal) {
+    data_.Name("32145566", "Padaria", false);
+    AddSix();
+    TBilhetagem& w = Open();
+    const QString count = w.LigTot->text(), total = w.TempoTot->text();
+    w.CheckBox1->setChecked(true);
+    EXPECT_EQ(Header(7), "Nome");
+    EXPECT_TRUE(w.Lines()[3].endsWith("Padaria"));
+    EXPECT_EQ(w.LigTot->text(), count);
+    EXPECT_EQ(w.TempoTot->text(), total);
+    w.CheckBox1->setChecked(false);
+    EXPECT_EQ(Header(7), "Número");
+    EXPECT_TRUE(w.Lines()[3].endsWith("32145566"));
+}
+
+TEST_F(BillingWindowTest, NumberFilterOkSetsLineFourAndSortAndCancelPutsThemBack) {
+    AddSix();
+    TBilhetagem& w = Open();
+    const QStringList firstThree = data_.cQuery.SQL().mid(0, 3);
+    host_->onModal = [](QDialog& dialog) {
+        auto& filter = dynamic_cast<TFiltroNum&>(dialog);
+        filter.FormShow();
+        filter.CheckBox1->click();
+        filter.Edit1->setText("5566");
+        filter.BitBtn1->click();
+        filter.CheckBox5->click();
+        filter.RadioButton10->click();
+        filter.RadioButton12->click();
+        filter.Button1->click();
+        return filter.result();
+    };
+    w.Filtro->click();
+    EXPECT_EQ(data_.cQuery.SQL().value(3), "and (NUMERO like '5566' ) ");
+    EXPECT_EQ(data_.cQuery.SortedBy().value(0), "[DURACAO] DESC");
+    EXPECT_TRUE(w.Filtro->isChecked());
+    EXPECT_EQ(w.LigTot->text(), "Ligações: 1");
+    Grab(w, "billing_list_filtered");
+
+    host_->onModal = [](QDialog&) { return int(QDialog::Rejected); };
+    w.Filtro->click();
+    EXPECT_EQ(data_.cQuery.SQL().value(3), "");
+    EXPECT_EQ(data_.cQuery.SortedBy().value(0), "[DATA] ASC");
+    EXPECT_EQ(data_.cQuery.SQL().mid(0, 3), firstThree);
+    EXPECT_FALSE(w.Filtro->isChecked());
+    EXPECT_EQ(w.LigTot->text(), "Ligações: 6");
+    EXPECT_EQ(host_->modals, 2);
+}
+
+TEST_F(BillingWindowTest, ADatabaseErrorIsShownAndTheListKeepsWhatItHad) {
+    AddSix();
+    data_.SelectMarch();
+    data_.cQuery.SetSQLLine(3, QStringLiteral("and (NO_SUCH_FIELD = 1)"));
+    window_ = std::make_unique<TBilhetagem>(*host_);
+    window_->show();
+    ASSERT_EQ(host_->prompts.boxes.size(), 1u);
+    EXPECT_EQ(host_->prompts.boxes[0].kind, ScriptedPrompts::Kind::Error);
+    EXPECT_EQ(host_->prompts.boxes[0].caption, "Rudavi");
+    EXPECT_EQ(window_->LigTot->text(), "Ligações: 0");
+    EXPECT_FALSE(data_.cDatabase.Connected());
+    Grab(*window_, "billing_list_error");
+}
+
+TEST_F(BillingWindowTest, SaveWritesCaptionHeaderAndLinesEndedByCrLf) {
+    AddSix();
+    TBilhetagem& w = Open();
+    const QString path = QDir(data_.dir.path()).filePath("lista");
+    host_->saveAnswers.push_back(path);
+    w.Button4->click();
+    ASSERT_EQ(host_->asked.size(), 1u);
+    EXPECT_EQ(host_->asked[0].proposed, "Bilhetagem.txt");
+    EXPECT_EQ(host_->asked[0].filter, "*.txt|*.txt");
+    QFile file(path + ".txt");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 6 + 2 + 1); // the last CR LF leaves an empty tail
+    EXPECT_EQ(lines[0], "Bilhetagem\r");
+    EXPECT_EQ(lines[1], (w.HeaderLine() + "\r").toUtf8());
+    EXPECT_TRUE(lines[1].startsWith(" R   Tr CC Data       InícioDuração  Tempo  Número"));
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(lines[2 + i], (w.Lines()[i] + "\r").toUtf8());
+    EXPECT_TRUE(lines[8].isEmpty());
+    EXPECT_TRUE(host_->prompts.boxes.empty());
+    // A cancelled dialog writes nothing.
+    w.Button4->click();
+    EXPECT_EQ(host_->asked.size(), 2u);
+    EXPECT_TRUE(host_->prompts.boxes.empty());
+}
+
+TEST_F(BillingWindowTest, AFailedSaveKeepsTheOldFileAndSaysSo) {
+    AddSix();
+    TBilhetagem& w = Open();
+    const QString path = QDir(data_.dir.path()).filePath("lista.txt");
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    host_->saveAnswers.push_back(path);
+    {
+        ScopedWriteFault fault(ScopedWriteFault::Step::Create, 0, EACCES);
+        w.Button4->click();
+    }
+    ASSERT_EQ(host_->prompts.boxes.size(), 1u);
+    EXPECT_EQ(host_->prompts.boxes[0].kind, ScriptedPrompts::Kind::Error);
+    EXPECT_EQ(host_->prompts.boxes[0].text, host_->Text(52).arg(path));
+    EXPECT_TRUE(host_->prompts.boxes[0].text.contains(path));
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), "old");
+}
+
+int PdfPages(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return -1;
+    static const QRegularExpression page(QStringLiteral(R"(/Type\s*/Page(?![s\w]))"));
+    const QString text = QString::fromLatin1(file.readAll());
+    int pages = 0;
+    for (auto it = page.globalMatch(text); it.hasNext(); it.next()) ++pages;
+    return pages;
+}
+
+TEST_F(BillingWindowTest, PrintingFillsPagesOfWholeRowsOnly) {
+    AddCalls(130);
+    TBilhetagem& w = Open();
+    ASSERT_EQ(w.Lines().size(), 130);
+    // A cancelled print dialog prints nothing.
+    w.Button2->click();
+    EXPECT_EQ(host_->printDialogs, 1);
+
+    host_->pdf = QDir(data_.dir.path()).filePath("lista.pdf");
+    QPrinter probe;
+    probe.setOutputFormat(QPrinter::PdfFormat);
+    probe.setOutputFileName(QDir(data_.dir.path()).filePath("probe.pdf"));
+    const int rows = [&probe] {
+        QPainter painter(&probe);
+        QFont font(QStringLiteral("Liberation Mono"), 12);
+        const QFontMetrics metrics(font, &probe);
+        return PrintRowsPerPage(painter.viewport().height(), metrics.height());
+    }();
+    ASSERT_GT(rows, 10);
+    w.Button2->click();
+    const int expected = (130 + 1 + rows - 1) / rows; // the header and the lines
+    EXPECT_EQ(PdfPages(host_->pdf), expected);
+    EXPECT_GE(expected, 2);
+}
+
+TEST(BillingListPrintTest, PageCountFollowsTheRowsOfAPage) {
+    QTemporaryDir dir;
+    for (int n : {0, 1, 100}) {
+        SCOPED_TRACE(n);
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QDir(dir.path()).filePath(QStringLiteral("p%1.pdf").arg(n)));
+        QStringList lines;
+        for (int i = 0; i < n; ++i) lines << QStringLiteral("linha %1").arg(i);
+        const int pages = PrintBillingList(printer, "cabeçalho", lines);
+        EXPECT_EQ(PdfPages(printer.outputFileName()), pages);
+        EXPECT_EQ(printer.docName(), "Rudavi");
+    }
+}
+
+// ---- the number filter -------------------------------------------------------------------------------
+
+class NumberFilterWindowTest : public BillingWindowTest {
+protected:
+    TFiltroNum& Dialog() {
+        dialog_ = std::make_unique<TFiltroNum>(*host_);
+        dialog_->show();
+        return *dialog_;
+    }
+    std::unique_ptr<TFiltroNum> dialog_;
+};
+
+TEST_F(NumberFilterWindowTest, CaptionsAndEveryGroupOffAtFirst) {
+    TFiltroNum& d = Dialog();
+    EXPECT_EQ(d.windowTitle(), "Filtro por número");
+    EXPECT_EQ(d.CheckBox1->text(), "Por número");
+    EXPECT_EQ(d.Label1->text(), "DDD local:");
+    EXPECT_EQ(d.RadioButton14->text(), "Não atendidas");
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{d.Edit1, d.ListBox1, d.BitBtn1, d.RadioButton1, d.RadioButton3,
+                                         d.Edit2, d.RadioButton5, d.RadioButton9, d.RadioButton13})
+        EXPECT_FALSE(w->isEnabled());
+    EXPECT_TRUE(d.GroupBox1->isEnabled());
+    d.CheckBox1->click();
+    EXPECT_TRUE(d.Edit1->isEnabled());
+    EXPECT_TRUE(d.ListBox1->isEnabled());
+    EXPECT_EQ(d.Edit1->palette().color(QPalette::Base), QColor(Qt::white));
+    d.CheckBox3->click();
+    EXPECT_TRUE(d.Edit2->isEnabled());
+    EXPECT_TRUE(d.RadioButton4->isEnabled());
+    Grab(d, "number_filter_empty");
+}
+
+TEST_F(NumberFilterWindowTest, TypingFiltersRatherThanRefuses) {
+    TFiltroNum& d = Dialog();
+    d.CheckBox1->click();
+    d.CheckBox3->click();
+    d.Edit1->setFocus();
+    d.Edit1->insert("12-34*");
+    emit d.Edit1->textEdited(d.Edit1->text());
+    EXPECT_EQ(d.Edit1->text(), "1234*");
+    EXPECT_EQ(d.Edit1->cursorPosition(), 5);
+    d.Edit2->setText("1");
+    d.Edit2->insert("a");
+    emit d.Edit2->textEdited(d.Edit2->text());
+    EXPECT_EQ(d.Edit2->text(), "1");
+}
+
+TEST_F(NumberFilterWindowTest, PutAndTakeOutKeepSixNumbersAtMost) {
+    TFiltroNum& d = Dialog();
+    d.CheckBox1->click();
+    for (const char* n : {"1", "2", "3", "4", "5", "6", "7"}) {
+        d.Edit1->setText(n);
+        d.BitBtn1->click();
+    }
+    ASSERT_EQ(d.ListBox1->count(), 6);
+    EXPECT_EQ(d.ListBox1->item(5)->text(), "6");
+    d.ListBox1->setCurrentRow(2);
+    d.BitBtn2->click();
+    EXPECT_EQ(d.Edit1->text(), "3");
+    EXPECT_EQ(d.EditIndex, 2);
+    EXPECT_EQ(d.ListBox1->count(), 5);
+    d.Edit1->setText("33*");
+    d.BitBtn1->click();
+    EXPECT_EQ(d.ListBox1->item(2)->text(), "33*");
+    EXPECT_EQ(d.EditIndex, -1);
+    // Nothing selected: nothing taken out.
+    d.ListBox1->clearSelection();
+    d.ListBox1->setCurrentRow(-1);
+    d.BitBtn2->click();
+    EXPECT_EQ(d.ListBox1->count(), 6);
+}
+
+TEST_F(NumberFilterWindowTest, ChoicesAreRememberedAndShownAgain) {
+    TFiltroNum& d = Dialog();
+    d.CheckBox1->click();
+    d.Edit1->setText("0800*");
+    d.BitBtn1->click();
+    d.CheckBox2->click();
+    d.RadioButton1->click();
+    d.CheckBox3->click();
+    d.RadioButton3->click();
+    d.Edit2->setText("11");
+    d.CheckBox4->click();
+    d.RadioButton7->click();
+    d.Button1->click();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_TRUE(d.FilterSql.startsWith("and (NUMERO like '0800*' ) and (((")) << d.FilterSql.toStdString();
+    EXPECT_TRUE(d.FilterSql.endsWith("and (UCASE(MID(FLAG, 3, 1)) = 'X') "));
+    EXPECT_EQ(d.SortOrder, "");
+    EXPECT_EQ(host_->settings->ReadString("CFG", "ddd", ""), "11");
+    EXPECT_EQ(host_->settings->ReadString("Filtro", "Fil0", "x"), "0800*");
+    EXPECT_EQ(host_->settings->ReadString("Filtro", "tip", ""), "3");
+
+    TFiltroNum& again = Dialog();
+    EXPECT_TRUE(again.CheckBox1->isChecked());
+    EXPECT_TRUE(again.Edit1->isEnabled());
+    ASSERT_EQ(again.ListBox1->count(), 1);
+    EXPECT_EQ(again.ListBox1->item(0)->text(), "0800*");
+    EXPECT_TRUE(again.RadioButton1->isChecked());
+    EXPECT_TRUE(again.RadioButton3->isChecked());
+    EXPECT_TRUE(again.RadioButton7->isChecked());
+    EXPECT_EQ(again.Edit2->text(), "11");
+    EXPECT_FALSE(again.CheckBox5->isChecked());
+    EXPECT_FALSE(again.RadioButton9->isEnabled());
+    Grab(again, "number_filter_full");
+}
+
+TEST_F(NumberFilterWindowTest, LocThreeChecksNoOriginButton) {
+    host_->settings->WriteString("Filtro", "Op3", "1");
+    host_->settings->WriteString("Filtro", "loc", "3");
+    TFiltroNum& d = Dialog();
+    EXPECT_TRUE(d.CheckBox3->isChecked());
+    EXPECT_TRUE(d.RadioButton3->isEnabled());
+    EXPECT_FALSE(d.RadioButton3->isChecked());
+    EXPECT_FALSE(d.RadioButton4->isChecked());
+}
+
+TEST_F(NumberFilterWindowTest, AOneDigitAreaCodeIsReportedAndNotWritten) {
+    TFiltroNum& d = Dialog();
+    d.CheckBox3->click();
+    d.RadioButton3->click();
+    d.Edit2->setText("1");
+    d.CheckBox5->click();
+    d.Button1->click();
+    ASSERT_EQ(host_->prompts.boxes.size(), 1u);
+    EXPECT_EQ(host_->prompts.boxes[0].kind, ScriptedPrompts::Kind::Error);
+    EXPECT_EQ(host_->prompts.boxes[0].text, host_->lang->GetLangText(59, LangSection::GMss));
+    EXPECT_FALSE(host_->prompts.boxes[0].text.isEmpty());
+    EXPECT_TRUE(d.isVisible()) << "the dialog stays open";
+    EXPECT_EQ(d.FilterSql, "");
+    EXPECT_EQ(d.SortOrder, "");
+    EXPECT_FALSE(host_->settings->ValueExists("CFG", "ddd"));
+    EXPECT_EQ(host_->settings->ReadString("Filtro", "Op3", ""), "1"); // the rest was remembered
+    Grab(d, "number_filter_error");
+}
+
+TEST_F(NumberFilterWindowTest, NothingChosenEndsWithCancel) {
+    TFiltroNum& d = Dialog();
+    d.Button1->click();
+    EXPECT_EQ(d.result(), QDialog::Rejected);
+    EXPECT_FALSE(d.isVisible());
+}
+
+} // namespace
+} // namespace rudavi::test

@@ -1,0 +1,136 @@
+// The operator console as the link reaches it: the calls into windows that are not in the program yet
+// go on to the stand-ins with their arguments, the window layout's calls go to the main window, and a
+// greeting reply reaches the greeting dialog only while one is open.
+#include "console/OperatorConsole.h"
+#include "FakeConsoleHost.h"
+#include "console/GreetingDialog.h"
+#include "support/Bytes.h"
+#include "support/ManualIntervalTimer.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace rudavi::test {
+namespace {
+
+class RecordingStandIns : public ConsoleStandIns {
+public:
+    void RedrawExtension(int code) override { Log("RedrawExtension " + std::to_string(code)); }
+    void RedrawTrunk(int trunk) override { Log("RedrawTrunk " + std::to_string(trunk)); }
+    void RefreshQueue() override { Log("RefreshQueue"); }
+    void DrawBoardsPicture() override { Log("DrawBoardsPicture"); }
+    void OnFacilityData(const QByteArray& data) override { Log("OnFacilityData " + ToHex(data)); }
+    void CheckFacilityButton(FacilityButton button) override {
+        Log(std::string("CheckFacilityButton ") + FacilityButtonName(button));
+    }
+    void SetWakeUpKind(int index) override { Log("SetWakeUpKind " + std::to_string(index)); }
+    void SetWakeUpTime(const QString& text) override { Log("SetWakeUpTime " + text.toStdString()); }
+    void SetTransferText(const QString& text) override { Log("SetTransferText " + text.toStdString()); }
+    void ShowFacilityResult(uint8_t result, uint32_t tag) override {
+        Log("ShowFacilityResult " + std::to_string(result) + " tag " + std::to_string(tag));
+    }
+    void SendHookOff(uint8_t result) override { Log("SendHookOff " + std::to_string(result)); }
+    void OnCellDetails(const QByteArray& data) override { Log("OnCellDetails " + ToHex(data)); }
+    void ShowPasswordResult(uint8_t result) override { Log("ShowPasswordResult " + std::to_string(result)); }
+    void StopResetTimer1() override { Log("StopResetTimer1"); }
+    void StopResetTimer2() override { Log("StopResetTimer2"); }
+    void CloseResetWindow() override { Log("CloseResetWindow"); }
+    void OnMensagemReply(uint8_t result) override { Log("OnMensagemReply " + std::to_string(result)); }
+
+    std::vector<std::string> calls;
+
+private:
+    void Log(std::string line) { calls.push_back(std::move(line)); }
+};
+
+struct FakeGreeting : GreetingDialog {
+    void SetMode(int m) override { mode = m; }
+    void OnPabxReply(uint8_t result) override { replies.push_back(result); }
+    int mode = -1;
+    std::vector<int> replies;
+};
+
+class OperatorConsoleTest : public ::testing::Test {
+protected:
+    FakeConsoleHost host;
+    RecordingStandIns standIns;
+    OperatorConsole console{host, standIns};
+    ConsoleViews& views = console;
+    ConsoleDialogs& dialogs = console;
+};
+
+TEST_F(OperatorConsoleTest, CallsOfWindowsNotInTheProgramReachTheStandIns) {
+    struct Row {
+        const char* name;
+        std::function<void(ConsoleViews&, ConsoleDialogs&)> call;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"extension cell", [](auto& v, auto&) { v.RedrawExtension(17); }, "RedrawExtension 17"},
+        {"trunk cell", [](auto& v, auto&) { v.RedrawTrunk(4); }, "RedrawTrunk 4"},
+        {"queue", [](auto& v, auto&) { v.RefreshQueue(); }, "RefreshQueue"},
+        {"boards picture", [](auto& v, auto&) { v.DrawBoardsPicture(); }, "DrawBoardsPicture"},
+        {"date and time", [](auto&, auto& d) { d.OnFacilityData(Hex("09 0C")); }, "OnFacilityData 09 0C"},
+        {"cell details", [](auto&, auto& d) { d.OnCellDetails(Hex("01")); }, "OnCellDetails 01"},
+        {"button", [](auto&, auto& d) { d.CheckFacilityButton(FacilityButton::RBnoturno); },
+         "CheckFacilityButton RBnoturno"},
+        {"wake-up kind", [](auto&, auto& d) { d.SetWakeUpKind(3); }, "SetWakeUpKind 3"},
+        {"wake-up time", [](auto&, auto& d) { d.SetWakeUpTime("07:30"); }, "SetWakeUpTime 07:30"},
+        {"overflow", [](auto&, auto& d) { d.SetTransferText("205"); }, "SetTransferText 205"},
+        {"password", [](auto&, auto& d) { d.ShowPasswordResult(41); }, "ShowPasswordResult 41"},
+        {"facility", [](auto&, auto& d) { d.ShowFacilityResult(26, 8); }, "ShowFacilityResult 26 tag 8"},
+        {"hook off", [](auto&, auto& d) { d.SendHookOff(41); }, "SendHookOff 41"},
+        {"message", [](auto&, auto& d) { d.OnMensagemReply(41); }, "OnMensagemReply 41"},
+        {"reset timer 1", [](auto&, auto& d) { d.StopResetTimer1(); }, "StopResetTimer1"},
+        {"reset timer 2", [](auto&, auto& d) { d.StopResetTimer2(); }, "StopResetTimer2"},
+        {"reset window", [](auto&, auto& d) { d.CloseResetWindow(); }, "CloseResetWindow"},
+    };
+    for (const Row& row : rows) {
+        standIns.calls.clear();
+        row.call(views, dialogs);
+        EXPECT_EQ(standIns.calls, std::vector<std::string>{row.expected}) << row.name;
+    }
+}
+
+TEST_F(OperatorConsoleTest, TheWindowLayoutIsTheMainWindows) {
+    views.RefreshHuntGroupBoards();
+    views.SaveAllWindowPositions(true);
+    views.SaveAllWindowPositions(false);
+    EXPECT_EQ(host.huntGroupRefreshes, 1);
+    EXPECT_EQ(host.layoutRedraws, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(standIns.calls.empty());
+}
+
+TEST_F(OperatorConsoleTest, AGreetingReplyReachesTheOpenGreetingDialogOnly) {
+    dialogs.OnMsgSaudReply(41); // no dialog open: dropped
+    FakeGreeting greeting;
+    console.SetGreetingDialog(&greeting);
+    dialogs.OnMsgSaudReply(41);
+    dialogs.OnMsgSaudReply(26);
+    console.SetGreetingDialog(nullptr);
+    dialogs.OnMsgSaudReply(41);
+    EXPECT_EQ(greeting.replies, (std::vector<int>{41, 26}));
+    EXPECT_TRUE(standIns.calls.empty());
+}
+
+TEST_F(OperatorConsoleTest, ATestTimerGivesAFreshQueueAndKeysOnIt) {
+    console.Facilities().QueueFacilityCommand(35, Hex("50"), 0);
+    ManualIntervalTimer timer;
+    console.SetFacilityTimer(&timer);
+    EXPECT_EQ(console.Facilities().Waiting(), 0u);
+    EXPECT_EQ(timer.interval, FacilityQueue::kTickMs);
+    console.Facilities().QueueFacilityCommand(35, Hex("50"), 3);
+    EXPECT_TRUE(timer.enabled);
+    timer.Fire(); // no link: the command is dropped as sent
+    EXPECT_EQ(console.Facilities().Waiting(), 0u);
+    timer.Fire();
+    EXPECT_FALSE(timer.enabled);
+    console.SetFacilityTimer(nullptr);
+    EXPECT_FALSE(timer.OnTimer);
+}
+
+} // namespace
+} // namespace rudavi::test

@@ -1,0 +1,61 @@
+// A recording EditorContext for the editor tests: a configuration of its own (or one it is lent),
+// scripted prompts, a scripted modal runner, language texts of the form "<section>/<number>", and a
+// log of the console hooks the editors call.
+#pragma once
+
+#include "editors/EditorContext.h"
+
+#include "config/ScriptedPrompts.h"
+
+#include <QDialog>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace rudavi::test {
+
+class FakeEditorContext : public EditorContext {
+public:
+    explicit FakeEditorContext(PabxConfig image)
+        : owned_(std::make_unique<PabxConfig>(std::move(image))), config(*owned_) {}
+    // Lends the editors an image owned elsewhere (one that a transfer replaces, say).
+    struct Borrow {};
+    FakeEditorContext(Borrow, PabxConfig& image) : config(image) {}
+
+    PabxConfig& Config() override { return config; }
+    EditorLinkView Link() const override { return link; }
+    QString GetLangText(int number, LangSection section) const override {
+        return QStringLiteral("%1/%2").arg(static_cast<int>(section)).arg(number);
+    }
+    Prompts& EditorPrompts() override { return prompts; }
+    int RunModal(QDialog& dialog) override {
+        ++modalRuns;
+        return runModal ? runModal(dialog) : 2;
+    }
+    void SetExtensionDisplayState(int code, uint32_t state) override {
+        calls << QStringLiteral("extension state %1 := %2").arg(code).arg(state);
+    }
+    void SetTrunkDisplayState(int trunk, uint32_t state) override {
+        calls << QStringLiteral("trunk state %1 := %2").arg(trunk).arg(state);
+    }
+    void RedrawExtension(int code) override { calls << QStringLiteral("redraw extension %1").arg(code); }
+    void RedrawTrunk(int trunk) override { calls << QStringLiteral("redraw trunk %1").arg(trunk); }
+    void SaveAllWindowPositions(bool rebuildBoards) override {
+        calls << QStringLiteral("save window positions %1").arg(rebuildBoards);
+    }
+    void DrawBoardsPicture() override { calls << QStringLiteral("draw boards picture"); }
+
+private:
+    std::unique_ptr<PabxConfig> owned_;
+
+public:
+    PabxConfig& config;
+    EditorLinkView link;
+    ScriptedPrompts prompts;
+    std::function<int(QDialog&)> runModal;
+    int modalRuns = 0;
+    QStringList calls;
+};
+
+} // namespace rudavi::test

@@ -1,0 +1,237 @@
+// The attendant's keys from the main window's menu, over a pseudo-terminal against the fake exchange:
+// the program comes on line with the exchange, and each key's frames reach the exchange - the single
+// commands at once, the sequences one tick of the facility queue apart (the tick fired by the test).
+#include "FakeWindows.h"
+#include "MainWindowFixture.h"
+#include "config/PabxConfig.h"
+#include "link/PabxLink.h"
+#include "shell/TAbreCom.h"
+#include "shell/TTextReport.h"
+#include "support/Bytes.h"
+#include "support/ExchangeLine.h"
+#include "support/ManualIntervalTimer.h"
+#include "support/Wait.h"
+
+#include "console/CellDetailPopup.h"
+#include "console/DialWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPushButton>
+
+namespace rudavi::test {
+namespace {
+
+constexpr int kWindowLimitMs = 5000;
+
+struct FakeDialPad : DialWindow {
+    bool IsShown() const override { return shown; }
+    QString NumberText() const override { return number; }
+    void Dial() override {}
+    void ShowPad() override { shown = true; }
+    void ShowAndAppend(QChar c) override {
+        shown = true;
+        number += c;
+    }
+    bool shown = false;
+    QString number;
+};
+
+struct FakePopup : CellDetailPopup {
+    bool IsShown() const override { return shown; }
+    void ClosePopup() override { shown = false; }
+    bool shown = true;
+};
+
+class AttendantKeysOnLineTest : public MainWindowFixture {
+protected:
+    void SetUp() override {
+        MainWindowFixture::SetUp();
+        image = ImageOf(DefaultImage::Variant::Standard);
+        PabxConfig exchangeConfig;
+        exchangeConfig.SetModelLimits(130);
+        exchangeConfig.SetImageBytes(image);
+        exchangeConfig.RebuildCodeIndex();
+        stationId = exchangeConfig.ExtensionNumberText(kStationSlot);
+        ASSERT_FALSE(stationId.isEmpty());
+    }
+
+    TMainForm& StartServer() {
+        SetUpStation(QStringLiteral("[CFG]\nPabx=0\nLanguage=0\nrede=0\nid=%1\n[Serial]\nPort=%2\n")
+                         .arg(stationId, pty.SlavePath())
+                         .toUtf8());
+        TMainForm& form = Start();
+        form.SetFacilityTimer(&timer);
+        form.SetPasswordPrompt(&password);
+        form.show();
+        QApplication::processEvents();
+        return form;
+    }
+    bool Sent(uint8_t command) const { return line.FramesOf(command) > 0; }
+    // The link-up from the menu up to the exchange on line, its state asked for once more.
+    void LinkUp(TMainForm& form) {
+        form.MenuItem("AbreComunicacao1")->trigger();
+        ASSERT_NE(form.Link(), nullptr);
+        form.Timer1Timer(); // the 200 ms tick
+        ASSERT_TRUE(
+            WaitUntil([&] { return Sent(77) && form.Link()->e2pBlock == kSignatureBlock; }, kWindowLimitMs));
+        ASSERT_TRUE(line.ServeImage(image, kWindowLimitMs));
+        ASSERT_TRUE(WaitUntil([&] { return Sent(56) && form.Link()->sendQueue.empty(); }, kWindowLimitMs));
+        ASSERT_TRUE(line.ExchangeSends(57, Hex("06"), kWindowLimitMs));
+        ASSERT_TRUE(WaitUntil([&] { return !form.AbreCom()->isVisible(); }, kWindowLimitMs));
+        QApplication::processEvents();
+        ASSERT_TRUE(WaitUntil([&] { return line.FramesOf(28) == 2 && form.Link()->sendQueue.empty(); },
+                              kWindowLimitMs));
+        exchange.ClearRecords();
+    }
+    // Waits until the exchange has heard `count` frames and the PC has nothing more to send.
+    bool Heard(TMainForm& form, size_t count) {
+        return WaitUntil([&] { return exchange.Frames().size() >= count && form.Link()->sendQueue.empty(); },
+                         kWindowLimitMs);
+    }
+    void Press(TMainForm& form, const char* item) {
+        QAction* action = form.MenuItem(QString::fromLatin1(item));
+        ASSERT_TRUE(action && action->isEnabled()) << item;
+        action->trigger();
+    }
+    ExchangeFrame Frame(uint8_t command, const char* hex) const { return {command, kStationSlot, Hex(hex)}; }
+
+    static constexpr uint8_t kStationSlot = 5;
+    ExchangeLine line;
+    PtyPair& pty = line.pty;
+    FakeExchange& exchange = line.exchange;
+    ManualIntervalTimer timer;
+    ScriptedPassword password;
+    QByteArray image;
+    QString stationId;
+};
+
+TEST_F(AttendantKeysOnLineTest, TheSingleCommandKeysReachTheExchangeAtOnce) {
+    TMainForm& form = StartServer();
+    LinkUp(form);
+    ASSERT_EQ(form.Link()->ownAddress, kStationSlot);
+    // The compulsory-attendance key is offered to an attendant station only; its handler is the same.
+    for (int i = 0; i < 3; ++i) form.Keys().Atcompu1Click();
+    for (int i = 0; i < 2; ++i) Press(form, "mute1");
+    form.Config().SetFirstDigitMap("5 2 3 4 1 6 7 8 9 0 "); // the first digit 1 is dialled 5
+    Press(form, "hora1");
+    Press(form, "msgaux1");
+    Press(form, "grava1");
+    Press(form, "cancela1");
+    // The service keys belong to the operator's own extension; this station is another one.
+    form.Config().SetNightService(1);
+    form.Config().SetTrexec(0);
+    form.Keys().noturno1Click();
+    form.Keys().trexec1Click();
+    const std::vector<ExchangeFrame> expected = {
+        Frame(54, "0D 01"), Frame(54, "0D 0A"), Frame(54, "0D 01"), Frame(35, "69"),
+        Frame(35, "A0"),    Frame(35, "58 40"), Frame(35, "C9"),    Frame(63, "05"),
+        Frame(23, ""),      Frame(54, "0B 0A"), Frame(54, "0C 01"),
+    };
+    ASSERT_TRUE(Heard(form, expected.size()));
+    EXPECT_EQ(exchange.Frames(), expected);
+    EXPECT_EQ(form.Config().IsNightService(), 0);
+    EXPECT_NE(form.Config().IsTrexecOn(), 0);
+    EXPECT_EQ(form.Link()->configCurrent, 0);
+    EXPECT_FALSE(timer.enabled) << "no key of these goes through the facility queue";
+}
+
+TEST_F(AttendantKeysOnLineTest, TheTrunkTestLeavesThroughTheQueueBehindThePassword) {
+    TMainForm& form = StartServer();
+    LinkUp(form);
+    form.State().hookState = 1;
+    password.ok = false;
+    form.Keys().tsttron1Click();
+    EXPECT_EQ(form.State().hookState, 0) << "on hook at once";
+    EXPECT_TRUE(exchange.Frames().empty());
+    timer.Fire();
+    ASSERT_TRUE(Heard(form, 1));
+    EXPECT_EQ(exchange.Frames(), std::vector<ExchangeFrame>{Frame(34, "00")});
+
+    exchange.ClearRecords();
+    timer.Fire(); // the queue runs dry
+    password.ok = true;
+    form.Keys().tsttron1Click();
+    timer.Fire();
+    ASSERT_TRUE(Heard(form, 1));
+    EXPECT_EQ(exchange.Frames(), std::vector<ExchangeFrame>{Frame(35, "B9 A0")});
+    timer.Fire();
+    ASSERT_TRUE(Heard(form, 2));
+    EXPECT_EQ(exchange.Frames(), (std::vector<ExchangeFrame>{Frame(35, "B9 A0"), Frame(34, "00")}));
+    EXPECT_EQ(password.modes, (std::vector<int>{0, 0}));
+}
+
+TEST_F(AttendantKeysOnLineTest, ClosingThePostWindowOnLineGreetsTheExchangeOneTickLater) {
+    TMainForm& form = StartServer();
+    LinkUp(form);
+    form.ShowPostWindow();
+    form.Post()->Button1->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(exchange.Frames().empty());
+    EXPECT_TRUE(timer.enabled);
+    timer.Fire();
+    ASSERT_TRUE(Heard(form, 1));
+    EXPECT_EQ(exchange.Frames().front().command, 10);
+}
+
+TEST_F(AttendantKeysOnLineTest, TheLockAndTrunkTestKeysAreOfferedOnceThePasswordDialogIs) {
+    TMainForm& form = StartServer();
+    const auto built = [&](const char* item) {
+        return form.MenuItem(QString::fromLatin1(item))->property("built").toBool();
+    };
+    form.SetPasswordPrompt(nullptr); // the stand-in: no password dialog in the program
+    EXPECT_FALSE(built("cadeado1"));
+    EXPECT_FALSE(built("tsttron1"));
+    for (const char* item : {"mute1", "hora1", "grava1", "Atcompu1", "noturno1", "msgaux1", "rmovext1"})
+        EXPECT_TRUE(built(item)) << item;
+    // The keys whose dialogs come later stay off.
+    for (const char* item : {"faciliades1", "discagem1", "transf1", "despertador1", "desvio1", "volume1"})
+        EXPECT_FALSE(built(item)) << item;
+    form.SetPasswordPrompt(&password);
+    EXPECT_TRUE(built("cadeado1"));
+    EXPECT_TRUE(built("tsttron1"));
+}
+
+TEST_F(AttendantKeysOnLineTest, WithoutALinkTheKeysDoNothing) {
+    TMainForm& form = StartServer();
+    ASSERT_EQ(form.Link(), nullptr);
+    form.Keys().Atcompu1Click();
+    form.Keys().mute1Click();
+    form.Keys().hora1Click();
+    form.Keys().grava1Click();
+    form.Keys().rmovext1Click();
+    form.Keys().tsttron1Click();
+    EXPECT_TRUE(password.modes.empty());
+    EXPECT_FALSE(timer.enabled);
+    EXPECT_EQ(form.State().facilityToggles, (std::array<uint8_t, 4>{1, 1, 1, 1}));
+}
+
+TEST_F(AttendantKeysOnLineTest, TypingOnTheMainWindowFillsTheDialPadAndAReleaseClosesThePopup) {
+    TMainForm& form = StartServer();
+    FakeDialPad pad;
+    FakePopup popup;
+    form.SetDialWindow(&pad);
+    form.SetDetailPopup(&popup);
+    QKeyEvent early(QEvent::KeyPress, Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));
+    QApplication::sendEvent(&form, &early);
+    EXPECT_TRUE(pad.number.isEmpty()) << "no link yet";
+
+    LinkUp(form);
+    QKeyEvent two(QEvent::KeyPress, Qt::Key_2, Qt::NoModifier, QStringLiteral("2"));
+    QApplication::sendEvent(&form, &two);
+    EXPECT_TRUE(pad.shown);
+    EXPECT_EQ(pad.number, "2");
+
+    const QPointF at(10, 10);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, form.mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(&form, &release);
+    EXPECT_FALSE(popup.shown);
+    form.SetDialWindow(nullptr);
+    form.SetDetailPopup(nullptr);
+}
+
+} // namespace
+} // namespace rudavi::test

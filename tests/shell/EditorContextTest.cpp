@@ -1,0 +1,143 @@
+// The main window as the configuration editors see it: the image, the link's view and the texts are
+// the window's own; the prompts, the modal runner and the console's redraws are the window's services;
+// and the "Configuração do Pabx" menu is offered from the start and follows the link's rules.
+#include "MainWindowFixture.h"
+#include "link/ConsoleViews.h"
+#include "link/PabxLink.h"
+#include "shell/MainWindowEditorContext.h"
+#include "support/NullLinkHost.h"
+
+#include <QAction>
+#include <QDialog>
+
+namespace rudavi::test {
+namespace {
+
+// The console's windows as a record of what they were asked.
+struct RecordingViews : ConsoleViews {
+    void RedrawExtension(int code) override { calls << QStringLiteral("extension %1").arg(code); }
+    void RedrawTrunk(int trunk) override { calls << QStringLiteral("trunk %1").arg(trunk); }
+    void RefreshQueue() override { calls << QStringLiteral("queue"); }
+    void RefreshHuntGroupBoards() override { calls << QStringLiteral("hunt groups"); }
+    void SaveAllWindowPositions(bool rebuildBoards) override {
+        calls << QStringLiteral("save positions %1").arg(rebuildBoards);
+    }
+    void DrawBoardsPicture() override { calls << QStringLiteral("boards picture"); }
+    QStringList calls;
+};
+
+TEST(MainWindowEditorContext, TheConsoleHooksWriteTheStateTablesAndReachTheViews) {
+    PabxConfig config;
+    StateTables tables;
+    RecordingViews views;
+    ScriptedPrompts prompts;
+    MainWindowEditorContext context(
+        {.config = config, .tables = tables, .console = views, .prompts = prompts});
+
+    context.SetExtensionDisplayState(200, 1);
+    context.SetExtensionDisplayState(201, 1); // past the table: nothing
+    context.SetExtensionDisplayState(-1, 1);
+    context.SetTrunkDisplayState(63, 23);
+    context.SetTrunkDisplayState(64, 15);
+    context.RedrawExtension(200);
+    context.RedrawTrunk(63);
+    context.SaveAllWindowPositions(true);
+    context.DrawBoardsPicture();
+
+    StateTables expected;
+    expected.ExtensionStateTable[200].state = 1;
+    expected.TrunkStateTable[63] = 23;
+    EXPECT_EQ(tables.ExtensionStateTable, expected.ExtensionStateTable);
+    EXPECT_EQ(tables.TrunkStateTable, expected.TrunkStateTable);
+    EXPECT_EQ(views.calls, QStringList({"extension 200", "trunk 63", "save positions 1", "boards picture"}));
+    // Without a link and without texts the views are empty.
+    EXPECT_FALSE(context.Link().present);
+    EXPECT_EQ(context.Link().boardTypes[15], 255);
+    EXPECT_TRUE(context.GetLangText(0, LangSection::Range).isEmpty());
+    EXPECT_EQ(&context.Config(), &config);
+    EXPECT_EQ(&context.EditorPrompts(), &prompts);
+}
+
+class EditorContextTest : public MainWindowFixture {};
+
+TEST_F(EditorContextTest, TheWindowLendsItsImageLinkTextsPromptsAndModalRunner) {
+    SetUpStation();
+    TMainForm& form = Start();
+    EditorContext& context = form.Editors();
+    EXPECT_EQ(&context.Config(), &form.Config());
+    EXPECT_EQ(&context.EditorPrompts(), &prompts_);
+    EXPECT_EQ(context.GetLangText(4, LangSection::Range), form.Lang().GetLangText(4, LangSection::Range));
+    EXPECT_FALSE(context.GetLangText(4, LangSection::Range).isEmpty());
+    EXPECT_FALSE(context.Link().present);
+
+    SinkPort port;
+    form.SetLink(form.NewLink(&port, 5));
+    PabxLink& link = *form.Link();
+    link.onLine = 1;
+    link.variant = 31;
+    link.familyFlags = {1, 0, 1, 0, 1, 1};
+    link.boardTypes.fill(255);
+    link.boardTypes[0] = 8;
+    link.boardTypes[3] = 5;
+    const EditorLinkView view = context.Link();
+    EXPECT_TRUE(view.present);
+    EXPECT_EQ(view.onLine, 1);
+    EXPECT_EQ(view.variant, 31u);
+    EXPECT_EQ(view.familyFlags, (std::array<uint8_t, 5>{1, 0, 1, 0, 1}));
+    EXPECT_EQ(view.boardTypes, link.boardTypes);
+
+    // The editors show their dialogs through the window's runner, also one replaced after the start.
+    QDialog dialog;
+    EXPECT_EQ(context.RunModal(dialog), 1);
+    EXPECT_EQ(modal_, &dialog);
+    form.RunModal = [](QDialog&) { return 2; };
+    EXPECT_EQ(context.RunModal(dialog), 2);
+
+    context.SetExtensionDisplayState(7, 1);
+    context.SetTrunkDisplayState(2, 15);
+    EXPECT_EQ(form.Tables().ExtensionStateTable[7].state, 1u);
+    EXPECT_EQ(form.Tables().TrunkStateTable[2], 15u);
+    form.SetLink(nullptr);
+    EXPECT_FALSE(context.Link().present);
+}
+
+TEST_F(EditorContextTest, TheEditorsMenuIsOfferedFromTheStartAndFollowsTheLink) {
+    SetUpStation();
+    TMainForm& form = Start();
+    QAction* menu = form.MenuItem("ConfiguraodoPabx1");
+    // The default image is loaded at the start: the editors' menu opens before any link.
+    EXPECT_TRUE(menu->isEnabled());
+    EXPECT_TRUE(menu->property("built").toBool());
+    // An editor without an opener stays disabled; registering its opener offers it.
+    QAction* placas = form.MenuItem("ConfiguraPlacas1");
+    EXPECT_FALSE(placas->isEnabled());
+    int opened = 0;
+    form.Windows().RegisterDialog(ModalDialog::Placas, [&](QWidget* parent) {
+        ++opened;
+        return std::make_unique<QDialog>(parent);
+    });
+    EXPECT_TRUE(placas->isEnabled());
+    EXPECT_FALSE(form.MenuItem("TroncoseFeixes1")->isEnabled());
+    placas->trigger();
+    EXPECT_EQ(opened, 1);
+    EXPECT_NE(modal_, nullptr);
+
+    // The link going down withdraws the menu; an attendant station's link-up offers it again.
+    form.UpdateMenusForLinkState();
+    EXPECT_FALSE(menu->isEnabled());
+    EXPECT_FALSE(menu->property("linkEnabled").toBool());
+    SinkPort port;
+    form.SetLink(form.NewLink(&port, 0));
+    ASSERT_EQ(form.Config().ExtensionCode(0), 0); // slot 0 holds the attendant's code
+    form.Link()->onLine = 1;
+    form.Link()->serviceFlags = {1, 1, 1};
+    form.UpdateServiceMenus();
+    EXPECT_TRUE(menu->isEnabled());
+    EXPECT_TRUE(placas->isEnabled());
+    form.UpdateMenusForLinkState();
+    EXPECT_FALSE(menu->isEnabled());
+    form.SetLink(nullptr);
+}
+
+} // namespace
+} // namespace rudavi::test
