@@ -324,6 +324,9 @@ public:
     // its result (QDialog::Accepted = Ok, which closes the opener's chain too).
     BillingWindowHost& BillingWindows();
     int ShowBillingList(const QString& huntGroupFilter, const QString& trunkGroupFilter);
+    // ---- import of older billing databases: the older installation's Access files of the program
+    // folder appended to the yearly billing files, modally (menu item BilOld1).
+    void BilOld1Click();
     Prompts& Boxes() { return prompts_; }
     PabxLink* Link() { return link_.get(); }
     // A link object on `port` with this window as its host, the dispatcher as its frame sink and the

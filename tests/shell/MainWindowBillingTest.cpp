@@ -6,6 +6,7 @@
 #include "billing/BillingQuery.h"
 #include "billing/TBilhetagem.h"
 #include "billing/TFiltroNum.h"
+#include "billing/TImportBil.h"
 #include "link/PabxDispatcher.h"
 #include "settings/TIniFile.h"
 #include "support/BillingTable.h"
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QTemporaryFile>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <unistd.h>
 
 using namespace rudavi;
@@ -209,4 +211,34 @@ TEST_F(MainWindowBillingTest, TheNumberFilterRemembersItsChoicesInTheSettingsFil
     EXPECT_EQ(ini.ReadString("Filtro", "Fil0", ""), "0800*");
     EXPECT_EQ(ini.ReadString("Filtro", "Op1", ""), "1");
     EXPECT_EQ(ini.ReadString("CFG", "Pabx", ""), "130") << "the rest of the file stays";
+}
+
+TEST_F(MainWindowBillingTest, TheOlderBillingImportIsBuiltAndOpensOverTheProgramFolder) {
+    SetUpStation();
+    // An older installation's billing file beside the program's files.
+    ASSERT_TRUE(QFile::copy(QStringLiteral(RUDAVI_SOURCE_DIR "/tests/data/access/DateTestDatabase.mdb"),
+                            Path("Bil2009.mdb")));
+    TMainForm& form = Start();
+    QAction* item = form.MenuItem("BilOld1");
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->property("built").toBool());
+    EXPECT_TRUE(item->isEnabled());
+    QStringList tree;
+    bool wasModal = false;
+    onModal_ = [&](QDialog& dialog) {
+        auto* window = dynamic_cast<TImportBil*>(&dialog);
+        if (!window) return;
+        wasModal = true;
+        window->show(); // the modal loop's show builds the tree
+        for (int i = 0; i < window->TreeView1->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* file = window->TreeView1->topLevelItem(i);
+            tree << file->text(0);
+            for (int t = 0; t < file->childCount(); ++t) tree << file->child(t)->text(0);
+        }
+        window->Button2->click();
+    };
+    item->trigger();
+    EXPECT_TRUE(wasModal);
+    EXPECT_EQ(tree, (QStringList{"Bil2009.mdb", "DateTest"}));
+    EXPECT_TRUE(prompts_.boxes.empty());
 }
