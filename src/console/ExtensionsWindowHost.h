@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 
@@ -24,10 +25,10 @@ public:
     virtual const StateTables& Tables() = 0;
     virtual const PabxConfig& Config() = 0;
     virtual std::array<uint32_t, 24> Cores() = 0;
-    // The name of the phone book's internal entry whose number is `number` (case-insensitive), or an
-    // empty text when there is none. Looked up with a statement of its own, never through the phone
-    // book window's open query.
-    virtual QString InternalEntryName(const QString& number) = 0;
+    // For each of `numbers`, the name of the phone book's internal entry with that number
+    // (case-insensitive), or an empty text when there is none; one answer per number, in order. Looked
+    // up with a statement of its own, never through the phone book window's open query.
+    virtual QStringList InternalEntryNames(const QStringList& numbers) = 0;
     // The word shown before the number of an extension without a phone-book entry.
     virtual QString ExtensionWord() = 0;
     // The window's caption.

@@ -56,13 +56,21 @@ void TRamais::BuildActiveList() {
     activeEntries_.clear();
     const PabxConfig& config = host_.Config();
     const QString word = host_.ExtensionWord();
+    std::vector<int> codes;
+    QStringList numbers;
     for (int code = 0; code <= kLastExtensionCode; ++code) {
         const uint8_t slot = config.SlotOfCode(code);
         if (slot == 255 || StateOf(code) == 0) continue;
-        const QString number = config.ExtensionNumberText(slot);
-        QString name = host_.InternalEntryName(number);
-        if (name.isEmpty()) name = FallbackEntryName(word, number);
-        activeEntries_.push_back({name, code, int(activeEntries_.size())});
+        codes.push_back(code);
+        numbers.append(config.ExtensionNumberText(slot));
+    }
+    // The busy extensions' names in one look-up.
+    const QStringList names = numbers.isEmpty() ? QStringList() : host_.InternalEntryNames(numbers);
+    for (size_t i = 0; i < codes.size(); ++i) {
+        const qsizetype k = qsizetype(i);
+        QString name = k < names.size() ? names[k] : QString();
+        if (name.isEmpty()) name = FallbackEntryName(word, numbers[k]);
+        activeEntries_.push_back({name, codes[i], int(activeEntries_.size())});
     }
     SortActiveList(activeEntries_);
 }
@@ -105,11 +113,18 @@ void TRamais::RefreshExtensionCell(int code) {
     update(place.x, place.y, kListEntryWidth, kCellHeight);
 }
 
-void TRamais::RepaintRamais() {
+bool TRamais::RepaintRamais() {
     const int n = activeOnly_ ? ListRowCount(height()) : GridColumnCount(width());
-    if (n == columnCount_) return;
+    if (n == columnCount_) return false;
     ClearPicture();
     columnCount_ = n;
+    DrawAllExtensions();
+    update();
+    return true;
+}
+
+void TRamais::Redraw() {
+    if (RepaintRamais()) return;
     DrawAllExtensions();
     update();
 }
@@ -214,6 +229,7 @@ void TRamais::resizeEvent(QResizeEvent* event) {
 
 void TRamais::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    selectedCell_ = -1;
     RepaintRamais();
 }
 

@@ -6,6 +6,8 @@
 // host's state tables (ExtensionsWindowHost). User-interface thread.
 #pragma once
 
+#include "console/CallDropTarget.h"
+#include "console/ExtensionCellView.h"
 #include "console/MonitorCell.h"
 #include "link/MonitoringWindow.h"
 
@@ -17,25 +19,30 @@ namespace rudavi {
 
 class ExtensionsWindowHost;
 
-class TRamais : public QWidget, public MonitoringWindow {
+class TRamais : public QWidget, public MonitoringWindow, public ExtensionCellView, public CallDropTarget {
 public:
     // `activeOnly`: the list of busy extensions instead of the grid.
     TRamais(ExtensionsWindowHost& host, bool activeOnly, QWidget* parent = nullptr);
     ~TRamais() override;
 
     // Full redraw; in list mode the list is built again first.
-    void DrawAllExtensions();
+    void DrawAllExtensions() override;
     // Redraws extension `code` (list mode: removes it when it went idle).
-    void RefreshExtensionCell(int code);
-    // Takes the column (grid) or row (list) count from the window size; redraws when it changed.
-    void RepaintRamais();
+    void RefreshExtensionCell(int code) override;
+    // Takes the column (grid) or row (list) count from the window size; redraws when it changed (true).
+    bool RepaintRamais();
     // A drag from another monitoring window released at (x, y) of that window, whose frame is at
     // (sourceLeft, sourceTop) of the MDI area: transfers onto the cell there when the point is strictly
     // inside this window's picture. True when the point was inside.
     bool DropOnRamais(int sourceTop, int sourceLeft, int y, int x);
 
-    // ---- MonitoringWindow
-    void Redraw() override { RepaintRamais(); }
+    // ---- MonitoringWindow: the main window's redraw of every window - the count for the window's
+    // size now, and every cell again also when the count did not change.
+    void Redraw() override;
+    // ---- CallDropTarget
+    bool DropCall(int sourceTop, int sourceLeft, int y, int x) override {
+        return DropOnRamais(sourceTop, sourceLeft, y, x);
+    }
 
     bool ActiveOnly() const { return activeOnly_; }
     int ColumnCount() const { return columnCount_; }

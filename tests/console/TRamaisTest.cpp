@@ -33,9 +33,14 @@ public:
     const StateTables& Tables() override { return tables; }
     const PabxConfig& Config() override { return config; }
     std::array<uint32_t, 24> Cores() override { return cores; }
-    QString InternalEntryName(const QString& number) override {
-        auto it = names.find(number.toLower());
-        return it == names.end() ? QString() : it->second;
+    QStringList InternalEntryNames(const QStringList& numbers) override {
+        ++nameLookups;
+        QStringList out;
+        for (const QString& number : numbers) {
+            auto it = names.find(number.toLower());
+            out.append(it == names.end() ? QString() : it->second);
+        }
+        return out;
     }
     QString ExtensionWord() override { return QStringLiteral("Ramal"); }
     QString Caption() override { return QStringLiteral("Ramais"); }
@@ -55,6 +60,7 @@ public:
     StateTables tables;
     std::array<uint32_t, 24> cores = StationSettings::kDefaultCores;
     std::map<QString, QString> names;
+    int nameLookups = 0;
     std::vector<std::pair<uint8_t, QByteArray>> sent;
     bool dragActive = false;
     bool popupPending = false;
