@@ -1,6 +1,7 @@
 // ConsoleHost: what the operator console needs of the main window - the link object, the
 // configuration image, the state tables the status events keep, the attendant's toggles and hook state,
-// the redraw of an extension whose flags changed, and the exchange's password dialog. The main window
+// the redraw of an extension whose flags changed, the exchange's password dialog and the open
+// all-extensions window. The main window
 // provides it; tests give their own. User-interface thread.
 #pragma once
 
@@ -11,6 +12,7 @@ namespace rudavi {
 
 class CellDetailPopup;
 class DialWindow;
+class ExtensionCellView;
 class PabxConfig;
 class PabxLink;
 struct StateTables;
@@ -40,6 +42,8 @@ public:
     // The dial pad and the cell detail popup; null while the program has none.
     virtual DialWindow* DialPad() = 0;
     virtual CellDetailPopup* DetailPopup() = 0;
+    // The all-extensions window while it is open (null otherwise).
+    virtual ExtensionCellView* ExtensionsWindow() = 0;
 };
 
 } // namespace rudavi

@@ -16,8 +16,7 @@ class ConsoleStandIns {
 public:
     virtual ~ConsoleStandIns() = default;
 
-    // The monitoring cells, the queue window and the boards picture.
-    virtual void RedrawExtension(int code) = 0;
+    // The trunk cells, the queue window and the boards picture.
     virtual void RedrawTrunk(int trunk) = 0;
     virtual void RefreshQueue() = 0;
     virtual void DrawBoardsPicture() = 0;

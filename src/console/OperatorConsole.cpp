@@ -1,6 +1,7 @@
 #include "console/OperatorConsole.h"
 
 #include "console/ConsoleHost.h"
+#include "console/ExtensionCellView.h"
 #include "console/GreetingDialog.h"
 #include "console/PasswordResults.h"
 #include "console/ResetWindow.h"
@@ -25,8 +26,9 @@ void OperatorConsole::SetFacilityTimer(IntervalTimer* timer) {
 
 // ---- ConsoleViews -----------------------------------------------------------------------------------
 
+// An extension's cell is redrawn in the all-extensions window when it is open.
 void OperatorConsole::RedrawExtension(int code) {
-    standIns_.RedrawExtension(code);
+    if (ExtensionCellView* window = host_.ExtensionsWindow()) window->RefreshExtensionCell(code);
 }
 void OperatorConsole::RedrawTrunk(int trunk) {
     standIns_.RedrawTrunk(trunk);

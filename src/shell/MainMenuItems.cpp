@@ -88,8 +88,8 @@ constexpr std::array<MainMenuItem, 106> kItems{{
     // Views
     {"Visualiza1", "", false},
     {"TodosRamais1", "Visualiza1", false},
-    {"Ks1", "TodosRamais1", false},
-    {"Kavo1", "TodosRamais1", false},
+    {"Ks1", "TodosRamais1", true},
+    {"Kavo1", "TodosRamais1", true},
     {"TodosodTroncos1", "Visualiza1", false},
     {"TodosGrupos1", "Visualiza1", false},
     {"TodosFeixes1", "Visualiza1", false},

@@ -25,6 +25,7 @@ public:
     void SaveAllWindowPositions(bool rebuildBoards) override;
     DialWindow* DialPad() override;
     CellDetailPopup* DetailPopup() override;
+    ExtensionCellView* ExtensionsWindow() override;
     // PasswordDialogHost (the link is the one above).
     bool ModemMode() const override;
 

@@ -23,9 +23,6 @@ void Decline(const char* what, const char* outcome) {
 
 // ---- operator console ------------------------------------------------------------------------------
 
-void PendingServices::RedrawExtension(int) {
-    Skip("RedrawExtension");
-}
 void PendingServices::RedrawTrunk(int) {
     Skip("RedrawTrunk");
 }

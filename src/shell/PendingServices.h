@@ -28,7 +28,6 @@ class PendingServices : public ConsoleStandIns,
 public:
     // ---- operator console: the calls into its windows that are not in the program yet
     // ConsoleStandIns
-    void RedrawExtension(int code) override;
     void RedrawTrunk(int trunk) override;
     void RefreshQueue() override;
     void DrawBoardsPicture() override;

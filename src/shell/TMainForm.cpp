@@ -18,6 +18,7 @@
 #include "shell/MainMenuItems.h"
 #include "shell/MainReportHost.h"
 #include "shell/MainWindowEditorContext.h"
+#include "shell/MainWindowExtensionsHost.h"
 #include "shell/MainWindowNetworkHost.h"
 #include "shell/MenuCaptions.h"
 #include "shell/NetworkStationHost.h"
@@ -215,6 +216,8 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     ConnectFileAndWindowCommands();
     RegisterReportWindow(); // configuration report
     RegisterResetWindow();  // operator console: the general reset
+    // operator console: the all-extensions window
+    RegisterExtensionsWindow();
     CreateConsole();
     dumpE2prom_ = std::make_unique<TDumpE2prom>(*transfer_, this);
     modem_ = std::make_unique<ModemConnection>(*this, *notices_, *this);

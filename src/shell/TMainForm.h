@@ -81,6 +81,7 @@ class NetworkStationHost;
 class ConsoleNetworkService;
 class MainWindowNetworkHost;
 class MainReportHost;
+class MainWindowExtensionsHost;
 class CellDetailPopup;
 class BillingWindowHost;
 class BillingWindowsHost;
@@ -690,6 +691,12 @@ private:
 
     // ---- billing windows
     std::unique_ptr<BillingWindowsHost> billingWindows_;
+
+    // ---- operator console: the all-extensions window's view of this window, and its registration
+    // with the window factory (made once, in the constructor).
+    friend class MainWindowExtensionsHost;
+    void RegisterExtensionsWindow();
+    std::unique_ptr<MainWindowExtensionsHost> extensionsHost_;
 };
 
 } // namespace rudavi

@@ -4,6 +4,7 @@
 // the monitoring windows, and the facilities window's close, which waits for the facility queue.
 #include "console/AttendantKeys.h"
 #include "console/DialWindow.h"
+#include "console/ExtensionCellView.h"
 #include "console/FacilityQueue.h"
 #include "console/FollowMeChooser.h"
 #include "console/GreetingDialog.h"
@@ -140,6 +141,9 @@ DialWindow* MainWindowConsoleHost::DialPad() {
 }
 CellDetailPopup* MainWindowConsoleHost::DetailPopup() {
     return form_.DetailPopup();
+}
+ExtensionCellView* MainWindowConsoleHost::ExtensionsWindow() {
+    return dynamic_cast<ExtensionCellView*>(form_.View(MonitoringView::Ramais));
 }
 bool MainWindowConsoleHost::ModemMode() const {
     return form_.ModemMode();

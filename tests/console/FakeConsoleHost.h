@@ -7,6 +7,7 @@
 #include "console/CellDetailPopup.h"
 #include "console/ConsoleHost.h"
 #include "console/DialWindow.h"
+#include "console/ExtensionCellView.h"
 #include "link/StateTables.h"
 
 #include <array>
@@ -54,10 +55,12 @@ public:
     void SaveAllWindowPositions(bool rebuildBoards) override { layoutRedraws.push_back(rebuildBoards); }
     DialWindow* DialPad() override { return &pad; }
     CellDetailPopup* DetailPopup() override { return &popup; }
+    ExtensionCellView* ExtensionsWindow() override { return extensionsWindow; }
 
     PabxLink* link = nullptr;
     FakeDialPad pad;
     FakePopup popup;
+    ExtensionCellView* extensionsWindow = nullptr;
     PabxConfig config;
     StateTables tables;
     std::array<uint8_t, 4> toggles{1, 1, 1, 1};

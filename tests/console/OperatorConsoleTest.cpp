@@ -19,7 +19,6 @@ namespace {
 
 class RecordingStandIns : public ConsoleStandIns {
 public:
-    void RedrawExtension(int code) override { Log("RedrawExtension " + std::to_string(code)); }
     void RedrawTrunk(int trunk) override { Log("RedrawTrunk " + std::to_string(trunk)); }
     void RefreshQueue() override { Log("RefreshQueue"); }
     void DrawBoardsPicture() override { Log("DrawBoardsPicture"); }
@@ -71,7 +70,6 @@ TEST_F(OperatorConsoleTest, CallsOfWindowsNotInTheProgramReachTheStandIns) {
         const char* expected;
     };
     const Row rows[] = {
-        {"extension cell", [](auto& v, auto&) { v.RedrawExtension(17); }, "RedrawExtension 17"},
         {"trunk cell", [](auto& v, auto&) { v.RedrawTrunk(4); }, "RedrawTrunk 4"},
         {"queue", [](auto& v, auto&) { v.RefreshQueue(); }, "RefreshQueue"},
         {"boards picture", [](auto& v, auto&) { v.DrawBoardsPicture(); }, "DrawBoardsPicture"},
@@ -91,6 +89,26 @@ TEST_F(OperatorConsoleTest, CallsOfWindowsNotInTheProgramReachTheStandIns) {
         row.call(views, dialogs);
         EXPECT_EQ(standIns.calls, std::vector<std::string>{row.expected}) << row.name;
     }
+}
+
+struct RecordingCells : ExtensionCellView {
+    void RefreshExtensionCell(int code) override { refreshed.push_back(code); }
+    void DrawAllExtensions() override { ++fullRedraws; }
+    std::vector<int> refreshed;
+    int fullRedraws = 0;
+};
+
+TEST_F(OperatorConsoleTest, AnExtensionsCellIsRedrawnInTheOpenExtensionsWindowOnly) {
+    views.RedrawExtension(17); // no window open: nothing to draw
+    RecordingCells window;
+    host.extensionsWindow = &window;
+    views.RedrawExtension(17);
+    views.RedrawExtension(0);
+    host.extensionsWindow = nullptr;
+    views.RedrawExtension(5);
+    EXPECT_EQ(window.refreshed, (std::vector<int>{17, 0}));
+    EXPECT_EQ(window.fullRedraws, 0);
+    EXPECT_TRUE(standIns.calls.empty());
 }
 
 TEST_F(OperatorConsoleTest, TheWindowLayoutIsTheMainWindows) {

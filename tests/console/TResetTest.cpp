@@ -18,7 +18,6 @@ namespace {
 
 class NoStandIns : public ConsoleStandIns {
 public:
-    void RedrawExtension(int) override {}
     void RedrawTrunk(int) override {}
     void RefreshQueue() override {}
     void DrawBoardsPicture() override {}

@@ -42,7 +42,6 @@ public:
 // The stand-ins of the console's other windows: none is called here.
 class NoStandIns : public ConsoleStandIns {
 public:
-    void RedrawExtension(int) override {}
     void RedrawTrunk(int) override {}
     void RefreshQueue() override {}
     void DrawBoardsPicture() override {}

@@ -342,18 +342,13 @@ TEST_F(ConfigMenusTest, MonitoringAndUtilityCommandsDoNothingUnlessTheConsoleCan
 
 TEST_F(ConfigMenusTest, CommandsOfWindowsNotInTheProgramAreOfferedOnceTheirMakerIsRegistered) {
     TMainForm& form = StartStation();
-    const char* items[] = {"Ks1",
-                           "Kavo1",
-                           "TodosodTroncos1",
-                           "FiladoAtendedor1",
-                           "Placas1",
-                           "ConfiguraPlacas1",
-                           "Opes1",
-                           "RamaisporGrupo1_3",
-                           "TroncosporFeixe1_10"};
+    const char* items[] = {"TodosodTroncos1",   "FiladoAtendedor1",   "Placas1", "ConfiguraPlacas1", "Opes1",
+                           "RamaisporGrupo1_3", "TroncosporFeixe1_10"};
     for (const char* item : items) EXPECT_FALSE(form.MenuItem(item)->property("built").toBool()) << item;
-    EXPECT_FALSE(form.MenuItem("TodosRamais1")->property("built").toBool());
-    // The configuration report's window and the general reset's are the program's own from the start.
+    // The configuration report's window, the general reset's and the all-extensions window are the
+    // program's own from the start.
+    for (const char* item : {"Ks1", "Kavo1", "TodosRamais1"})
+        EXPECT_TRUE(form.MenuItem(item)->property("built").toBool()) << item;
     EXPECT_TRUE(form.MenuItem("CfgFull1")->property("built").toBool());
     EXPECT_TRUE(form.MenuItem("ResetGeral1")->property("built").toBool());
     EXPECT_TRUE(form.MenuItem("Relatrios1")->property("built").toBool());
