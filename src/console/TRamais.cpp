@@ -16,6 +16,12 @@ namespace rudavi {
 using namespace MonitorCell;
 
 namespace {
+// The list names the extensions with a call or a service on them: an idle extension (display state 1)
+// is left out like a number with no extension (state 0), else it would list every extension there is.
+bool Listed(uint32_t state) {
+    return state != kExtStateBlank && state != kExtStateIdle;
+}
+
 // The picture is a fixed canvas, larger than the window ever shows: the window only clips it.
 constexpr int kPictureWidth = 800;
 constexpr int kPictureHeight = 600;
@@ -60,7 +66,7 @@ void TRamais::BuildActiveList() {
     QStringList numbers;
     for (int code = 0; code <= kLastExtensionCode; ++code) {
         const uint8_t slot = config.SlotOfCode(code);
-        if (slot == 255 || StateOf(code) == 0) continue;
+        if (slot == 255 || !Listed(StateOf(code))) continue;
         codes.push_back(code);
         numbers.append(config.ExtensionNumberText(slot));
     }
@@ -98,8 +104,8 @@ void TRamais::RefreshExtensionCell(int code) {
     auto it = std::find_if(activeEntries_.begin(), activeEntries_.end(),
                            [code](const ActiveEntry& e) { return e.code == code; });
     if (it == activeEntries_.end()) return; // a newly busy extension joins at the next full redraw
-    if (state == 0) {
-        // The idle extension leaves and the rest close up.
+    if (!Listed(state)) {
+        // The extension went idle (or its number went away): it leaves and the rest close up.
         activeEntries_.erase(it);
         ClearPicture();
         SortActiveList(activeEntries_);

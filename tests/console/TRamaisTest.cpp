@@ -236,7 +236,7 @@ TEST(TRamaisTest, RightButtonAsksForTheDetails) {
 TEST(TRamaisTest, ListModeNamesSortsAndClosesUp) {
     RecordingHost host;
     // Three busy extensions with a phone-book name each (two the same), one without.
-    for (int code : {3, 5, 9, 12}) host.SetState(code, 1);
+    for (int code : {3, 5, 9, 12}) host.SetState(code, kExtStateInCall);
     ASSERT_NE(host.config.SlotOfCode(12), 255);
     host.names[host.config.ExtensionNumberText(host.config.SlotOfCode(3)).toLower()] = "Maria";
     host.names[host.config.ExtensionNumberText(host.config.SlotOfCode(5)).toLower()] = "Ana";
@@ -255,9 +255,9 @@ TEST(TRamaisTest, ListModeNamesSortsAndClosesUp) {
               "     Ramal " + host.config.ExtensionNumberText(host.config.SlotOfCode(12)));
 
     // Code 5 goes idle: it leaves and the rest close up; code 7 turns busy: it waits for a full redraw.
-    host.SetState(5, 0);
+    host.SetState(5, kExtStateIdle);
     window.RefreshExtensionCell(5);
-    host.SetState(7, 1);
+    host.SetState(7, kExtStateInCall);
     window.RefreshExtensionCell(7);
     EXPECT_EQ(codesOf(), (std::vector<int>{12, 3, 9}));
     EXPECT_EQ(window.ActiveEntries()[2].position, 2);

@@ -215,6 +215,9 @@ protected:
 };
 
 TEST_F(ExtensionsListTest, NamesComeFromTheInternalEntriesAndEqualNamesKeepTheirCodeOrder) {
+    // Every other extension is idle, as after the link-up: the list names only the busy ones.
+    for (int code = 0; code <= 200; ++code)
+        if (form_->Config().SlotOfCode(code) != kNoEntry) Busy(code, kExtStateIdle);
     for (int code : {3, 4, 7, 9}) Busy(code);
     std::unique_ptr<TRamais> window = MakeList();
     ASSERT_NE(window, nullptr);
@@ -236,7 +239,7 @@ TEST_F(ExtensionsListTest, AnIdleExtensionLeavesAndANewlyBusyOneWaitsForTheNextF
     ASSERT_NE(window, nullptr);
     window->resize(400, 300);
     window->DrawAllExtensions();
-    Busy(4, 0);
+    Busy(4, kExtStateIdle);
     window->RefreshExtensionCell(4);
     EXPECT_EQ(Entries(*window), (std::vector<std::pair<QString, int>>{{QStringLiteral("Vendas"), 3},
                                                                       {QStringLiteral("Vendas"), 7}}));
