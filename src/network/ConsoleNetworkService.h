@@ -65,6 +65,15 @@ public:
     // --- connections, as the socket layer reports them
     // A console connected to this server station (connection order is kept for broadcasts).
     void AddConnection(NetConnection& connection);
+    // What the server station does with a console that has just connected.
+    enum class Welcome {
+        Refused,   // close it at once: no link, a download running here, or no own station assigned yet
+        ToldLeave, // the exchange is off line: told to leave, the connection stays
+        Welcomed,  // it was sent the exchange family, the board table, the image and the model
+    };
+    // The connect sequence for a new console, `model` the exchange model of the image. The console
+    // gets nothing more until it registers.
+    Welcome WelcomeConsole(NetConnection& connection, int model);
     // A console's connection went away: its slots are freed, an upload it was sending is undone, a
     // billing download it was receiving is forgotten. Also for the remote link and the client socket.
     void RemoveConnection(NetConnection& connection);
