@@ -57,11 +57,13 @@ void ConsoleClientSocket::Close(bool byUser) {
 }
 
 void ConsoleClientSocket::Drop() {
-    connected_ = false;
+    const bool connected = std::exchange(connected_, false);
     TcpNetConnection* connection = std::exchange(connection_, nullptr);
     if (!connection) return;
     network_.RemoveConnection(*connection);
     connection->Socket().disconnect(connection);
+    // What was sent last (the station's leave frame) goes out before the connection is cut.
+    if (connected) connection->Socket().flush();
     connection->Abort();
     connection->deleteLater();
 }

@@ -146,6 +146,20 @@ void ConsoleNetworkService::StartRawDownload(int8_t kind, int32_t size) {
     TransferActive = 1;
 }
 
+void ConsoleNetworkService::ForgetTransfers() {
+    if (uploadOwner_) AbortUpload(false);
+    BillingDownloadPeer = nullptr;
+    pendingPush_.reset();
+    if (TransferActive && TransferRemaining > 0) {
+        qCWarning(lcNet) << "raw download of kind" << ActiveTransferKind << "ended with" << TransferRemaining
+                         << "bytes missing";
+        if (DownloadAbandoned) DownloadAbandoned(ActiveTransferKind);
+    }
+    TransferActive = 0;
+    ActiveTransferKind = 0;
+    TransferRemaining = 0;
+}
+
 // --- read loops
 
 ConsoleNetworkService::BlockLook ConsoleNetworkService::LookForUploadBlock(const NetConnection& connection,

@@ -103,6 +103,15 @@ public:
     int8_t ActiveTransferKind = 0;
     int32_t TransferRemaining = 0;
     void StartRawDownload(int8_t kind, int32_t size);
+    // Told when a raw download ends unfinished, so that the kind deletes the working file it was
+    // filling (a half-received file would be taken for a whole one).
+    std::function<void(int8_t kind)> DownloadAbandoned;
+
+    // Communication is closed: no transfer survives it. An upload in progress is undone (its file
+    // deleted), the console of a billing download forgotten, and a raw download this station was
+    // receiving is ended. Left set, these would refuse every console, or read the first bytes of the
+    // next connection as the rest of the old download.
+    void ForgetTransfers();
 
     // --- image upload (server)
     // A console starts uploading an image: the network is busy, its blocks are taken from it alone,
