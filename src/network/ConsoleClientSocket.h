@@ -4,10 +4,12 @@
 // communication is opened again. The frames and raw downloads it carries go to the console network's
 // client read loop. UI thread.
 //
-// Socket errors as the exchange program's old sockets numbered them, and what they are here: 10061
-// (refused) QAbstractSocket::ConnectionRefusedError, 10060 (timed out) SocketTimeoutError, 10054 (reset by
-// the peer) RemoteHostClosedError, 11001 (host not found) HostNotFoundError. Every one of them that is not
-// a send or receive error on an open connection ends the attempt the same way.
+// The socket errors the stations' sockets name by their Windows Sockets numbers, and what they are here:
+// 10049 (address not available) QAbstractSocket::SocketAddressNotAvailableError, 10053 (connection
+// aborted) RemoteHostClosedError, 10060 (timed out) SocketTimeoutError (NetworkError when the system's own
+// connect time-out ends the attempt), 10061 (refused) ConnectionRefusedError. A name that does not resolve
+// is HostNotFoundError. This socket treats every error outside an open connection alike: the attempt ends,
+// and a send or receive error on an open connection ends in its disconnect.
 #include "link/IntervalTimer.h"
 #include "network/TcpNetConnection.h"
 
