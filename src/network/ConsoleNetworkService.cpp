@@ -58,6 +58,39 @@ void ConsoleNetworkService::AddConnection(NetConnection& connection) {
         connections_.push_back(&connection);
 }
 
+ConsoleNetworkService::Welcome ConsoleNetworkService::WelcomeConsole(NetConnection& connection, int model) {
+    const PabxLink* link = host_.Link();
+    // Own station 255 or 253: link-up has not assigned this station its number yet.
+    if (link == nullptr || TransferActive || link->ownAddress == 255 || link->ownAddress == 253)
+        return Welcome::Refused;
+    if (!link->onLine) {
+        connection.Send(Frame(kNetMsgLeave, {}));
+        return Welcome::ToldLeave;
+    }
+    // The exchange family: "0" for the first family, else the first of the further families that is
+    // set ("1".."5"); nothing after the "B" when the link knows none.
+    QByteArray family = QByteArrayLiteral("B");
+    if (!link->familyFlags[0]) {
+        family += '0';
+    } else {
+        for (int i = 1; i < int(link->familyFlags.size()); ++i)
+            if (link->familyFlags[i]) {
+                family += char('0' + i);
+                break;
+            }
+    }
+    QByteArray boards = QByteArrayLiteral("P");
+    for (uint8_t type : link->boardTypes) boards += char(type);
+    QByteArray sequence = Frame(kNetMsgConfigImage, family) + Frame(kNetMsgConfigImage, boards);
+    // As in every push, the size frame goes only with the bytes it announces.
+    bool changed = false;
+    if (const auto image = UpdateImageFile(changed))
+        sequence += Frame(kNetMsgConfigImage, "T" + QByteArray::number(image->size())) + *image;
+    sequence += Frame(kNetMsgConfigImage, "M" + QByteArray::number(model));
+    connection.Send(sequence);
+    return Welcome::Welcomed;
+}
+
 void ConsoleNetworkService::RemoveConnection(NetConnection& connection) {
     if (uploadOwner_ == &connection) {
         qCWarning(lcNet) << "the console uploading an image went away before its last block; upload undone";
@@ -111,6 +144,20 @@ void ConsoleNetworkService::StartRawDownload(int8_t kind, int32_t size) {
     ActiveTransferKind = kind;
     TransferRemaining = std::max<int32_t>(size, 0);
     TransferActive = 1;
+}
+
+void ConsoleNetworkService::ForgetTransfers() {
+    if (uploadOwner_) AbortUpload(false);
+    BillingDownloadPeer = nullptr;
+    pendingPush_.reset();
+    if (TransferActive && TransferRemaining > 0) {
+        qCWarning(lcNet) << "raw download of kind" << ActiveTransferKind << "ended with" << TransferRemaining
+                         << "bytes missing";
+        if (DownloadAbandoned) DownloadAbandoned(ActiveTransferKind);
+    }
+    TransferActive = 0;
+    ActiveTransferKind = 0;
+    TransferRemaining = 0;
 }
 
 // --- read loops

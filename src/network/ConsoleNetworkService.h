@@ -65,6 +65,15 @@ public:
     // --- connections, as the socket layer reports them
     // A console connected to this server station (connection order is kept for broadcasts).
     void AddConnection(NetConnection& connection);
+    // What the server station does with a console that has just connected.
+    enum class Welcome {
+        Refused,   // close it at once: no link, a download running here, or no own station assigned yet
+        ToldLeave, // the exchange is off line: told to leave, the connection stays
+        Welcomed,  // it was sent the exchange family, the board table, the image and the model
+    };
+    // The connect sequence for a new console, `model` the exchange model of the image. The console
+    // gets nothing more until it registers.
+    Welcome WelcomeConsole(NetConnection& connection, int model);
     // A console's connection went away: its slots are freed, an upload it was sending is undone, a
     // billing download it was receiving is forgotten. Also for the remote link and the client socket.
     void RemoveConnection(NetConnection& connection);
@@ -94,6 +103,15 @@ public:
     int8_t ActiveTransferKind = 0;
     int32_t TransferRemaining = 0;
     void StartRawDownload(int8_t kind, int32_t size);
+    // Told when a raw download ends unfinished, so that the kind deletes the working file it was
+    // filling (a half-received file would be taken for a whole one).
+    std::function<void(int8_t kind)> DownloadAbandoned;
+
+    // Communication is closed: no transfer survives it. An upload in progress is undone (its file
+    // deleted), the console of a billing download forgotten, and a raw download this station was
+    // receiving is ended. Left set, these would refuse every console, or read the first bytes of the
+    // next connection as the rest of the old download.
+    void ForgetTransfers();
 
     // --- image upload (server)
     // A console starts uploading an image: the network is busy, its blocks are taken from it alone,

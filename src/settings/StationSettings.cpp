@@ -66,6 +66,9 @@ void StationSettings::Load(const TIniFile& file) {
     Host = file.ReadString(kCfg, QStringLiteral("Host"), QString());
     Port = file.ReadString(kCfg, QStringLiteral("Port"), QStringLiteral("1024"));
     PortaTarifador = file.ReadString(kCfg, QStringLiteral("PortaTarifador"), QStringLiteral("1026"));
+    HostsTarifador = file.ReadString(kCfg, QStringLiteral("HostsTarifador"), QStringLiteral("127.0.0.1"));
+    SaudacaoTarifador =
+        file.ReadString(kCfg, QStringLiteral("SaudacaoTarifador"), QStringLiteral("Rudavi\\n"));
     Popup = file.ReadBool(kCfg, QStringLiteral("popup"), true);
     Server = file.ReadBool(kCfg, QStringLiteral("Server"), false);
     SerialPort = file.ReadString(kSerial, QStringLiteral("Port"), QStringLiteral("COM1"));

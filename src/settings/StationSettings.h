@@ -50,9 +50,14 @@ public:
     bool Server = false;                   // Server checked (true) or Client checked ([CFG] "Server")
     QString Port = QStringLiteral("1024"); // Port: console network port ([CFG] "Port")
     QString PortaTarifador = QStringLiteral("1026"); // PortaTarifador ([CFG] "PortaTarifador")
-    bool Popup = true;                               // PopUpCheck: ring window on a call ([CFG] "popup")
-    QString SerialPort = QStringLiteral("COM1");     // SerialComboBox1 ([Serial] "Port")
-    QString Baud = QStringLiteral("38400");          // SerialComboBox2 ([Serial] "Baud"), never applied
+    // Not in the dialog: the PCs whose tariff programs get the call records ([CFG] "HostsTarifador",
+    // addresses or host names, comma separated; this PC alone by default) and the greeting they get
+    // ([CFG] "SaudacaoTarifador", "\n" and "\r" standing for a line feed and a carriage return).
+    QString HostsTarifador = QStringLiteral("127.0.0.1");
+    QString SaudacaoTarifador = QStringLiteral("Rudavi\\n");
+    bool Popup = true;                           // PopUpCheck: ring window on a call ([CFG] "popup")
+    QString SerialPort = QStringLiteral("COM1"); // SerialComboBox1 ([Serial] "Port")
+    QString Baud = QStringLiteral("38400");      // SerialComboBox2 ([Serial] "Baud"), never applied
     std::array<uint32_t, kColourCount> Cores = kDefaultCores;
     std::array<int32_t, kFunctionKeyCount> Btts = kDefaultBtts;
     // 1 = this PC is the server station, wired to the exchange; 0 = a client station of the network.

@@ -69,48 +69,4 @@ bool PendingServices::EditFunctionKeys(std::array<int32_t, StationSettings::kFun
     return false;
 }
 
-// ---- tariff programs -------------------------------------------------------------------------------
-
-void PendingServices::BroadcastToBillingClients(const QByteArray& line) {
-    Skip("BroadcastToBillingClients", QString::fromUtf8(line.trimmed()));
-}
-
-// ---- console network -------------------------------------------------------------------------------
-
-void PendingServices::OpenConsoleServer(int port) {
-    Skip("OpenConsoleServer", QStringLiteral("on port %1").arg(port));
-}
-void PendingServices::CloseConsoleServer() {
-    Skip("CloseConsoleServer");
-}
-void PendingServices::SendE2pToClients() {
-    Skip("SendE2pToClients");
-}
-void PendingServices::OpenConsoleClient(const QString& host, int port) {
-    Skip("OpenConsoleClient", QStringLiteral("to %1 port %2").arg(host).arg(port));
-}
-void PendingServices::CloseConsoleClient() {
-    Skip("CloseConsoleClient");
-}
-void PendingServices::LeaveConsoleServer() {
-    Skip("LeaveConsoleServer");
-}
-void PendingServices::DropNetworkServices() {
-    Skip("DropNetworkServices");
-}
-
-void PendingServices::OpenBillingServer(int port) {
-    Skip("OpenBillingServer", QStringLiteral("on port %1").arg(port));
-}
-void PendingServices::CloseBillingServer() {
-    Skip("CloseBillingServer");
-}
-void PendingServices::ApplyBillingServerSettings(const StationSettings& settings) {
-    Skip("ApplyBillingServerSettings",
-         QStringLiteral("(network %1, service %2)").arg(settings.Rede).arg(settings.Tarifador));
-}
-void PendingServices::GreetBillingClients() {
-    Skip("GreetBillingClients");
-}
-
 } // namespace rudavi

@@ -12,19 +12,12 @@
 // main window; user-interface thread.
 #pragma once
 
-#include "billing/BillingClients.h"
 #include "console/ConsoleStandIns.h"
-#include "shell/BillingClientService.h"
 #include "shell/ConsoleWindows.h"
-#include "shell/NetworkServices.h"
 
 namespace rudavi {
 
-class PendingServices : public ConsoleStandIns,
-                        public ConsoleWindows,
-                        public BillingClients,
-                        public NetworkServices,
-                        public BillingClientService {
+class PendingServices : public ConsoleStandIns, public ConsoleWindows {
 public:
     // ---- operator console: the calls into its windows that are not in the program yet
     // ConsoleStandIns
@@ -44,30 +37,6 @@ public:
     // ConsoleWindows
     void RefreshFunctionKeys() override;
     bool EditFunctionKeys(std::array<int32_t, StationSettings::kFunctionKeyCount>& btts) override;
-
-    // ---- tariff programs (the billing-client service of the console network)
-    // BillingClients
-    void BroadcastToBillingClients(const QByteArray& line) override;
-
-    // ---- console network
-    // NetworkServices
-    bool ConsoleServerActive() const override { return false; }
-    void OpenConsoleServer(int port) override;
-    void CloseConsoleServer() override;
-    void SendE2pToClients() override;
-    void OpenConsoleClient(const QString& host, int port) override;
-    void CloseConsoleClient() override;
-    void LeaveConsoleServer() override;
-    void DropNetworkServices() override;
-
-    // BillingClientService
-    bool BillingServerActive() const override { return false; }
-    int BillingServerPort() const override { return 0; }
-    bool BillingServerHasConnections() const override { return false; }
-    void OpenBillingServer(int port) override;
-    void CloseBillingServer() override;
-    void ApplyBillingServerSettings(const StationSettings& settings) override;
-    void GreetBillingClients() override;
 };
 
 } // namespace rudavi

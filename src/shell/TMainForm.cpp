@@ -20,6 +20,7 @@
 #include "shell/MainWindowEditorContext.h"
 #include "shell/MainWindowExtensionsHost.h"
 #include "shell/MainWindowNetworkHost.h"
+#include "shell/MainWindowSockets.h"
 #include "shell/MenuCaptions.h"
 #include "shell/NetworkStationHost.h"
 #include "shell/QtLinkNotices.h"
@@ -170,6 +171,7 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     consoleNetworkHost_ = std::make_unique<MainWindowNetworkHost>(*this);
     consoleNetwork_ = std::make_unique<ConsoleNetworkService>(*consoleNetworkHost_, flags_);
     network_ = consoleNetwork_.get();
+    sockets_ = std::make_unique<MainWindowSockets>(*this);
     transfer_ = std::make_unique<E2promTransfer>(E2promTransferServices{
         .host = *this,
         .shell = *this,
@@ -861,7 +863,7 @@ void TMainForm::QueueFacilityCommand(uint8_t command, const QByteArray& data, ui
 }
 
 void TMainForm::GreetBillingClients() {
-    pending_.GreetBillingClients();
+    sockets_->GreetBillingClients();
 }
 
 void TMainForm::StopListening() {
@@ -917,24 +919,40 @@ bool TMainForm::EditFunctionKeys(std::array<int32_t, StationSettings::kFunctionK
 }
 
 void TMainForm::CloseConsoleClient() {
-    TimerClienteRede.stop();
-    pending_.CloseConsoleClient();
+    // Also stops the client's reconnection timer.
+    sockets_->CloseConsoleClient();
+}
+
+bool TMainForm::ConsoleServerActive() const {
+    return sockets_->ConsoleServerActive();
 }
 
 void TMainForm::OpenConsoleServer(int port) {
-    pending_.OpenConsoleServer(port);
+    sockets_->OpenConsoleServer(port);
 }
 
 void TMainForm::CloseConsoleServer() {
-    pending_.CloseConsoleServer();
+    sockets_->CloseConsoleServer();
+}
+
+bool TMainForm::BillingServerActive() const {
+    return sockets_->BillingServerActive();
+}
+
+int TMainForm::BillingServerPort() const {
+    return sockets_->BillingServerPort();
+}
+
+bool TMainForm::BillingServerHasConnections() const {
+    return sockets_->BillingServerHasConnections();
 }
 
 void TMainForm::OpenBillingServer(int port) {
-    pending_.OpenBillingServer(port);
+    sockets_->OpenBillingServer(port);
 }
 
 void TMainForm::CloseBillingServer() {
-    pending_.CloseBillingServer();
+    sockets_->CloseBillingServer();
 }
 
 // ---- LinkTexts ------------------------------------------------------------------------------------

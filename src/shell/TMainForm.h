@@ -80,6 +80,7 @@ class NetworkDatabase;
 class NetworkStationHost;
 class ConsoleNetworkService;
 class MainWindowNetworkHost;
+class MainWindowSockets;
 class MainReportHost;
 class MainWindowExtensionsHost;
 class CellDetailPopup;
@@ -223,12 +224,12 @@ public:
     void RefreshFunctionKeys() override;
     bool EditFunctionKeys(std::array<int32_t, StationSettings::kFunctionKeyCount>& btts) override;
     void CloseConsoleClient() override;
-    bool ConsoleServerActive() const override { return pending_.ConsoleServerActive(); }
+    bool ConsoleServerActive() const override;
     void OpenConsoleServer(int port) override;
     void CloseConsoleServer() override;
-    bool BillingServerActive() const override { return pending_.BillingServerActive(); }
-    int BillingServerPort() const override { return pending_.BillingServerPort(); }
-    bool BillingServerHasConnections() const override { return pending_.BillingServerHasConnections(); }
+    bool BillingServerActive() const override;
+    int BillingServerPort() const override;
+    bool BillingServerHasConnections() const override;
     void OpenBillingServer(int port) override;
     void CloseBillingServer() override;
     StationTableResult OpenStationTable() override;
@@ -682,6 +683,21 @@ private:
     friend class MainWindowNetworkHost;
     std::unique_ptr<MainWindowNetworkHost> consoleNetworkHost_;
     std::unique_ptr<ConsoleNetworkService> consoleNetwork_;
+
+    // ---- console network sockets: the consoles' server socket (ServerSocket1), a client station's
+    // socket to its server (ClientSocket1) and the billing-client service (ServerTarifador). Made after
+    // the console network and before the call-record capture, which broadcasts through them; gone first.
+public:
+    MainWindowSockets& Sockets() { return *sockets_; }
+    // The server socket listens: this console's extension number is written to the settings file, and
+    // without one the link closes with a box.
+    void ServerSocket1Listen();
+    // The exchange did not come on line at the link-up: the server sockets close, the console's menus go.
+    void DropNetworkOnLinkLoss();
+
+private:
+    friend class MainWindowSockets;
+    std::unique_ptr<MainWindowSockets> sockets_;
 
     // ---- configuration report: the report window's view of this window, and its registration with
     // the window factory (made once, in the constructor).

@@ -7,6 +7,7 @@
 #include "billing/TImportBil.h"
 #include "link/PabxDispatcher.h"
 #include "settings/DurableAppend.h"
+#include "shell/MainWindowSockets.h"
 #include "shell/TMainForm.h"
 
 #include <QDateTime>
@@ -44,7 +45,7 @@ void TMainForm::CreateCallAccounting() {
         .ErrorOutput = {},
     };
     callCapture_ = std::make_unique<CallRecordCapture>(config_, settings_, folder_.Root(), dbBilhete_,
-                                                       bilheteT_, pending_, std::move(host));
+                                                       bilheteT_, *sockets_, std::move(host));
     callAccounting_ = std::make_unique<CallAccountingLink>(*callCapture_);
 }
 

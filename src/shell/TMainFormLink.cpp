@@ -14,6 +14,7 @@
 #include "settings/ProgramName.h"
 #include "shell/FileErrorText.h"
 #include "shell/ImageTransferServices.h"
+#include "shell/MainWindowSockets.h"
 #include "shell/QtLinkNotices.h"
 #include "shell/TAbreCom.h"
 #include "shell/TCoolTrayIcon.h"
@@ -131,14 +132,14 @@ void TMainForm::AbreComunicacao1Click() {
     else
         OpenClientLink();
     // The billing-client service socket follows the settings.
-    pending_.ApplyBillingServerSettings(settings_);
+    sockets_->ApplyBillingServerSettings(settings_);
     ShowModelAndStationPanels();
 }
 
 void TMainForm::OpenServerLink() {
     // The exchange's image is read again: the working copy of the last run is stale.
     QFile::remove(folder_.FilePath(QStringLiteral("pabx.e2p")));
-    if (settings_.Rede) pending_.OpenConsoleServer(settings_.Port.toInt());
+    if (settings_.Rede) sockets_->OpenConsoleServer(settings_.Port.toInt());
     state_.linkInputBlocked = 0;
     try {
         if (ComPort1.Connected()) ComPort1.Close();
@@ -169,9 +170,10 @@ void TMainForm::OpenServerLink() {
 void TMainForm::OpenClientLink() {
     // The link object is made without the port; the console network carries it to the server station.
     if (!link_) SetLink(NewLink(&ComPort1, kClientStationAddress));
-    pending_.OpenConsoleClient(settings_.Host, settings_.Port.toInt());
+    // The reconnection timer starts with a loss, not here: a failure of this opening is the user's
+    // own and gets its box at once.
     state_.clientRetryCount = 0;
-    TimerClienteRede.start();
+    sockets_->OpenConsoleClient(settings_.Host, settings_.Port.toInt());
 }
 
 void TMainForm::ShowModelAndStationPanels() {
@@ -286,7 +288,7 @@ void TMainForm::OnOpenLinkWindowClosed() {
     if (!link_) return;
     if (ModemMode()) {
         // Call records go on for this station's own capture or for a connected billing program.
-        if ((settings_.Bilhet || pending_.BillingServerHasConnections()) && CheckLinkOnline())
+        if (sockets_->RecordOutputWanted() && CheckLinkOnline())
             SendToPabx(link_.get(), kCmdCallRecordOutput, QByteArray(1, '\x01'));
         return;
     }
@@ -307,7 +309,7 @@ void TMainForm::FinishLinkUp(bool redraw) {
     dispatcher_->InitStateTablesFromImage(*link_, false);
     UpdateServiceMenus();
     // Call records are wanted for this station's own capture or for a connected billing program.
-    const bool wantsCallRecords = settings_.Bilhet || pending_.BillingServerHasConnections();
+    const bool wantsCallRecords = sockets_->RecordOutputWanted();
     if (IsAttendantStation() && IsSerialMaster() && wantsCallRecords && CheckLinkOnline())
         SendToPabx(link_.get(), kCmdCallRecordOutput, QByteArray(1, '\x01'));
     link_->configCurrent = 1;
@@ -323,6 +325,8 @@ void TMainForm::FinishLinkUp(bool redraw) {
 // ---- closing the link -----------------------------------------------------------------------------
 
 void TMainForm::Fecha1Click() {
+    // A client station closed by the user does not reconnect to its server by itself.
+    sockets_->StopReconnecting();
     // The user's own close keeps the layout saved at the last close of the main window.
     CloseCommunication(0);
 }
@@ -355,6 +359,9 @@ void TMainForm::CloseCommunicationNow(int flag) {
 
     state_.linkInputBlocked = 1;
     flags_.billingCapture = 0;
+    // No transfer of the console network survives the close (an upload, a billing download, a raw
+    // download being received).
+    consoleNetwork_->ForgetTransfers();
     // A transfer cannot go on without the link: it ends, and its gauge starts again from 0.
     Transfers().CloseDumpWindow();
     transfer_->ResetGauge();
@@ -376,10 +383,11 @@ void TMainForm::CloseCommunicationNow(int flag) {
             if (const auto frame = BuildNetFrame(link_.get(), kNetMsgLeave, {}))
                 Network().SendToNetwork(*frame, kNetMsgPabxCommand, kAllStations);
             SendToPabx(link_.get(), kCmdStationLeave, {});
-            if (settings_.Rede) pending_.CloseConsoleServer();
+            if (settings_.Rede) sockets_->CloseConsoleServer();
         } else {
-            pending_.LeaveConsoleServer();
+            sockets_->LeaveConsoleServer();
         }
+        sockets_->CloseBillingServer();
     }
 
     SetTrayIconState(0, false);
@@ -411,6 +419,7 @@ void TMainForm::CloseCommunicationNow(int flag) {
         modem_->Reset();
     }
 
+    if (sockets_->ConsoleServerActive()) sockets_->CloseConsoleServer();
     statusPanels_[0]->setText(settings_.ModelName());
     statusPanels_[1]->clear();
 }
@@ -615,7 +624,7 @@ void TMainForm::UpdateServiceMenus() {
     state_.notAttendant = config_.IsActiveTrunkGroupAttendant(own) ? 0 : 1;
 
     if (!IsSerialMaster() && Network().IsRemoteLinkConnected()) SetItemEnabled("faciliades1", false);
-    if (link_->serviceFlags[2] == 0) pending_.DropNetworkServices();
+    if (link_->serviceFlags[2] == 0) DropNetworkOnLinkLoss();
 }
 
 void TMainForm::UpdateMenusForLinkState() {

@@ -393,5 +393,43 @@ TEST(ConsoleNetworkReadTest, FramesWhileTheLinkIsOffLineAreAnsweredLeave) {
     EXPECT_EQ(h.log, EventLog{"frame 2 from 4: 61"}) << "the remote-link peer is served";
 }
 
+// --- communication closed in the middle of a transfer
+
+TEST(ConsoleNetworkReadTest, ClosingDuringARawDownloadEndsItAndTheNextConnectionReadsFramesAgain) {
+    Harness h;
+    std::vector<int> abandoned;
+    h.net.DownloadAbandoned = [&](int8_t kind) { abandoned.push_back(kind); };
+    FakeConnection server;
+    h.net.ClientRead(server, NetFrameBytes(1, kNetMsgConfigImage, "T7312") + Patterned(1000, 1));
+    ASSERT_EQ(h.net.TransferActive, 1);
+    h.net.RemoveConnection(server);
+    h.net.ForgetTransfers();
+    EXPECT_EQ(abandoned, std::vector<int>{kTransferImage});
+    EXPECT_EQ(h.net.TransferActive, 0);
+    EXPECT_EQ(h.net.TransferRemaining, 0);
+
+    h.log.clear();
+    FakeConnection again;
+    h.net.ClientRead(again, NetFrameBytes(1, 3, "a"));
+    EXPECT_EQ(h.log, EventLog{"frame 3 from 1: 61"}) << "not taken as the rest of the old image";
+}
+
+TEST(ConsoleNetworkReadTest, ClosingDuringAnUploadUndoesItAndConsolesAreWelcomedAgain) {
+    UploadHarness h;
+    h.net.ServerRead(h.owner, UploadStream(Patterned(7312, 3)).first(300));
+    ASSERT_EQ(h.flags.e2pRelayActive, 1);
+    ASSERT_TRUE(QFile::exists(h.host.ProgramFile("Server.e2p")));
+    h.net.StartRawDownload(kTransferImage, 5000);
+    FakeConnection newcomer{"10.0.0.3"};
+    EXPECT_EQ(h.net.WelcomeConsole(newcomer, 130), ConsoleNetworkService::Welcome::Refused);
+
+    h.net.ForgetTransfers();
+    EXPECT_EQ(h.net.UploadOwner(), nullptr);
+    EXPECT_EQ(h.net.NextUploadBlock(), 1);
+    EXPECT_EQ(h.flags.e2pRelayActive, 0);
+    EXPECT_FALSE(QFile::exists(h.host.ProgramFile("Server.e2p"))) << "no half image is left to load";
+    EXPECT_EQ(h.net.WelcomeConsole(newcomer, 130), ConsoleNetworkService::Welcome::Welcomed);
+}
+
 } // namespace
 } // namespace rudavi::test

@@ -301,6 +301,9 @@ TEST_F(LinkUpTest, TheServiceMenusFollowTheStationsRoleInTheExchange) {
     config.SetTrunkGroupDayAttendant(1, 12); // slot 12 answers trunk group 1
     config.SetExtensionCode(0, 3);           // slot 3 carries the attendant's code
     config.RebuildCodeIndex();
+    // The exchange is on line with its services (with the third one clear the network's services
+    // would be dropped).
+    form.Link()->serviceFlags = {1, 1, 1};
     auto wanted = [&](const char* item) { return form.MenuItem(item)->property("linkEnabled").toBool(); };
     struct Case {
         const char* name;

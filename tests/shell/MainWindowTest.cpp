@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTcpServer>
 #include <QToolButton>
 
 #include <functional>
@@ -402,10 +403,16 @@ TEST_F(MainWindowTest, WithoutASettingsFileTheFirstShowOnlyAsksForTheSettings) {
 }
 
 TEST_F(MainWindowTest, TheSettingAbrircomOpensTheLinkAtTheFirstShow) {
-    // A client station: its link object is made without the serial port.
+    // A client station: its link object is made without the serial port, and it connects to its
+    // server station (here a listening socket of the test, so that the connection does not fail and
+    // close the link again).
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    const QByteArray station =
+        "[CFG]\nPabx=130\nrede=1\nServer=0\nHost=127.0.0.1\nPort=" + QByteArray::number(server.serverPort()) +
+        "\n";
     for (const bool abrircom : {false, true}) {
-        SetUpStation(abrircom ? "[CFG]\nPabx=130\nrede=1\nServer=0\nabrircom=1\n"
-                              : "[CFG]\nPabx=130\nrede=1\nServer=0\n");
+        SetUpStation(abrircom ? station + "abrircom=1\n" : station);
         TMainForm& form = Start();
         form.show();
         QApplication::processEvents();

@@ -1,0 +1,116 @@
+#include "network/BillingClientServer.h"
+
+#include <QLoggingCategory>
+#include <algorithm>
+
+Q_DECLARE_LOGGING_CATEGORY(lcNet)
+
+namespace rudavi {
+
+QByteArray DecodeGreeting(const QString& setting) {
+    const QByteArray text = setting.toUtf8();
+    QByteArray bytes;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size()) {
+            const char next = text[i + 1];
+            if (next == 'n' || next == 'r' || next == '\\') {
+                bytes += next == 'n' ? '\n' : next == 'r' ? '\r' : '\\';
+                ++i;
+                continue;
+            }
+        }
+        bytes += text[i];
+    }
+    return bytes;
+}
+
+QStringList AllowedBillingHosts(const QString& setting) {
+    QStringList hosts;
+    for (const QString& entry : setting.split(',')) {
+        const QString host = entry.trimmed();
+        if (!host.isEmpty()) hosts << host;
+    }
+    return hosts;
+}
+
+BillingClientServer::BillingClientServer(BillingClientHost& host,
+                                         std::function<bool(const QHostAddress&)> peerAllowed,
+                                         QObject* parent)
+    : QObject(parent), host_(host), peerAllowed_(std::move(peerAllowed)) {
+    connect(&server_, &QTcpServer::newConnection, this, &BillingClientServer::Accept);
+}
+
+BillingClientServer::~BillingClientServer() {
+    Close();
+}
+
+bool BillingClientServer::Listen(quint16 port, const QHostAddress& address) {
+    if (server_.isListening()) return true;
+    if (!server_.listen(address, port)) {
+        qCWarning(lcNet) << "the billing-client service cannot listen on port" << port << ":"
+                         << server_.errorString();
+        return false;
+    }
+    return true;
+}
+
+void BillingClientServer::Close() {
+    server_.close();
+    // Closed with communication: no command 25 for the programs that go with it.
+    for (TcpNetConnection* connection : std::exchange(connections_, {})) {
+        connection->Socket().disconnect(connection);
+        connection->Abort();
+        connection->deleteLater();
+    }
+}
+
+bool BillingClientServer::RecordOutputWanted() const {
+    return (host_.ServiceOn() && !connections_.empty()) || host_.StoresCallRecords();
+}
+
+void BillingClientServer::Accept() {
+    while (QTcpSocket* socket = server_.nextPendingConnection()) {
+        auto* connection = new TcpNetConnection(socket, this);
+        if (!peerAllowed_ || !peerAllowed_(connection->PeerAddress())) {
+            qCWarning(lcNet) << "billing program at" << connection->RemoteAddress()
+                             << "refused: not in the allowed hosts";
+            emit ProgramRefused(connection->RemoteAddress());
+            connection->Abort();
+            connection->deleteLater();
+            continue;
+        }
+        connections_.push_back(connection);
+        connect(socket, &QTcpSocket::readyRead, connection, [connection] { connection->Socket().readAll(); });
+        connect(socket, &QTcpSocket::disconnected, connection, [this, connection] { Drop(connection); });
+        // While the exchange is off line the program is kept and told nothing; it is greeted when the
+        // exchange is back.
+        if (!host_.ExchangeOnLine()) continue;
+        connection->Send(Greeting);
+        if (RecordOutputWanted() && host_.IsServerStation()) host_.SendRecordOutput(true);
+    }
+}
+
+void BillingClientServer::Drop(TcpNetConnection* connection) {
+    const auto found = std::find(connections_.begin(), connections_.end(), connection);
+    if (found == connections_.end()) return;
+    // Counted before the leaving program is removed: it was the last one.
+    if (host_.ServiceOn() && connections_.size() == 1 && !host_.StoresCallRecords())
+        host_.SendRecordOutput(false);
+    connections_.erase(found);
+    connection->Socket().disconnect(connection);
+    connection->Abort();
+    connection->deleteLater();
+}
+
+void BillingClientServer::BroadcastToBillingClients(const QByteArray& line) {
+    // A broken connection loses the line; the others still get it.
+    for (TcpNetConnection* connection : connections_) connection->Send(line);
+}
+
+void BillingClientServer::GreetBillingClients() {
+    if (!host_.ExchangeOnLine()) return;
+    for (TcpNetConnection* connection : connections_) connection->Send(Greeting);
+    if (RecordOutputWanted() && host_.IsServerStation()) host_.QueueRecordOutput(true);
+}
+
+} // namespace rudavi

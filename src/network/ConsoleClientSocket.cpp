@@ -1,0 +1,117 @@
+#include "network/ConsoleClientSocket.h"
+
+#include "network/ConsoleNetworkService.h"
+
+#include <QHostInfo>
+#include <QLoggingCategory>
+
+Q_DECLARE_LOGGING_CATEGORY(lcNet)
+
+namespace rudavi {
+
+ConsoleClientSocket::ConsoleClientSocket(ConsoleNetworkService& network, ConsoleClientHost& host,
+                                         IntervalTimer& retryTimer, QObject* parent)
+    : QObject(parent), network_(network), host_(host), retryTimer_(retryTimer) {
+    retryTimer_.SetInterval(kRetryIntervalMs);
+    retryTimer_.OnTimer = [this] { OnRetryTick(); };
+}
+
+ConsoleClientSocket::~ConsoleClientSocket() {
+    retryTimer_.OnTimer = nullptr;
+    Drop();
+}
+
+bool ConsoleClientSocket::Active() const {
+    return connection_ != nullptr && connection_->Socket().state() != QAbstractSocket::UnconnectedState;
+}
+
+void ConsoleClientSocket::Open(const QString& host, quint16 port) {
+    ClosedByUser = false;
+    serverHost_ = host;
+    port_ = port;
+    Connect();
+}
+
+void ConsoleClientSocket::Connect() {
+    Drop();
+    auto* socket = new QTcpSocket;
+    connection_ = new TcpNetConnection(socket, this);
+    TcpNetConnection* connection = connection_;
+    connect(socket, &QTcpSocket::connected, connection, [this] { OnConnected(); });
+    connect(socket, &QTcpSocket::readyRead, connection, [this, connection] {
+        const QByteArray bytes = connection->Socket().readAll();
+        if (!bytes.isEmpty()) network_.ClientRead(*connection, bytes);
+    });
+    connect(socket, &QTcpSocket::disconnected, connection, [this] { OnDisconnected(); });
+    connect(socket, &QTcpSocket::errorOccurred, connection,
+            [this](QAbstractSocket::SocketError error) { OnError(error); });
+    socket->connectToHost(serverHost_, port_);
+}
+
+void ConsoleClientSocket::Close(bool byUser) {
+    if (byUser) {
+        ClosedByUser = true;
+        retryTimer_.SetEnabled(false);
+    }
+    Drop();
+}
+
+void ConsoleClientSocket::Drop() {
+    const bool connected = std::exchange(connected_, false);
+    TcpNetConnection* connection = std::exchange(connection_, nullptr);
+    if (!connection) return;
+    network_.RemoveConnection(*connection);
+    connection->Socket().disconnect(connection);
+    // What was sent last (the station's leave frame) goes out before the connection is cut.
+    if (connected) connection->Socket().flush();
+    connection->Abort();
+    connection->deleteLater();
+}
+
+void ConsoleClientSocket::OnConnected() {
+    connected_ = true;
+    retryTimer_.SetEnabled(false);
+    RetryCount = 0;
+    LocalHostName = QHostInfo::localHostName();
+    LocalAddress = PlainPeerAddress(connection_->Socket().localAddress()).toString();
+    network_.SetClientConnection(connection_);
+    host_.ServerConnected();
+}
+
+void ConsoleClientSocket::OnDisconnected() {
+    if (!connected_) return;
+    Drop();
+    host_.ServerLost();
+    if (!ClosedByUser) {
+        RetryCount = 0;
+        retryTimer_.SetEnabled(true);
+    }
+}
+
+void ConsoleClientSocket::OnError(QAbstractSocket::SocketError error) {
+    // On an open connection a broken send or receive ends in the disconnect, which starts the tries.
+    if (connected_) return;
+    if (SocketErrorShowing) return;
+    qCWarning(lcNet) << "the server station at" << serverHost_ << "cannot be reached:" << error;
+    SocketErrorShowing = true;
+    // The box comes on a failure of the user's own opening and after the last try, never during the
+    // tries: the retry timer is stopped in both cases and running in between.
+    const bool showBox = !retryTimer_.Enabled();
+    // A failed attempt is not a loss: the tries counted so far stay counted.
+    Drop();
+    host_.ServerLost();
+    if (showBox) host_.ShowConnectFailure(serverHost_);
+    SocketErrorShowing = false;
+}
+
+void ConsoleClientSocket::OnRetryTick() {
+    if (host_.RemoteLinkConnected()) {
+        retryTimer_.SetEnabled(false);
+        return;
+    }
+    if (RetryCount >= kLastRetry || Active()) retryTimer_.SetEnabled(false);
+    ++RetryCount;
+    Connect();
+}
+
+} // namespace rudavi

@@ -1,0 +1,83 @@
+#pragma once
+// A client station's connection to its server station (the settings' "Host" and "Port"), and its
+// reconnection after a loss: 21 tries, one per tick of the retry timer (30 s), then none until
+// communication is opened again. The frames and raw downloads it carries go to the console network's
+// client read loop. UI thread.
+//
+// The socket errors the stations' sockets name by their Windows Sockets numbers, and what they are here:
+// 10049 (address not available) QAbstractSocket::SocketAddressNotAvailableError, 10053 (connection
+// aborted) RemoteHostClosedError, 10060 (timed out) SocketTimeoutError (NetworkError when the system's own
+// connect time-out ends the attempt), 10061 (refused) ConnectionRefusedError. A name that does not resolve
+// is HostNotFoundError. This socket treats every error outside an open connection alike: the attempt ends,
+// and a send or receive error on an open connection ends in its disconnect.
+#include "link/IntervalTimer.h"
+#include "network/TcpNetConnection.h"
+
+#include <QObject>
+#include <QString>
+
+namespace rudavi {
+
+class ConsoleNetworkService;
+
+// What the client station's socket needs of the main window.
+class ConsoleClientHost {
+public:
+    virtual ~ConsoleClientHost() = default;
+    // Connected to the server station: the link object is made if there is none, and set on line.
+    virtual void ServerConnected() = 0;
+    // The connection went, or an attempt failed: the link goes off line and communication is closed
+    // (without stopping the reconnection).
+    virtual void ServerLost() = 0;
+    // The box telling that the server at `host` cannot be reached (queued to the event loop).
+    virtual void ShowConnectFailure(const QString& host) = 0;
+    // The remote link is connected: reconnection is not tried.
+    virtual bool RemoteLinkConnected() const = 0;
+};
+
+class ConsoleClientSocket : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kRetryIntervalMs = 30000;
+    // The tries after a loss: the timer stops at the last.
+    static constexpr int kLastRetry = 20;
+
+    // `retryTimer` is the client's reconnection timer (TimerClienteRede); its OnTimer is taken here.
+    ConsoleClientSocket(ConsoleNetworkService& network, ConsoleClientHost& host, IntervalTimer& retryTimer,
+                        QObject* parent = nullptr);
+    ~ConsoleClientSocket() override;
+
+    // Communication is opened: a connection is started towards the server station.
+    void Open(const QString& host, quint16 port);
+    // Closed: by the user (no more tries) or by the program (a loss, an error: the tries go on).
+    void Close(bool byUser);
+    // Connecting or connected.
+    bool Active() const;
+    bool Connected() const { return connected_; }
+
+    int RetryCount = 0;
+    bool ClosedByUser = false;
+    bool SocketErrorShowing = false;
+    // This PC as the connection to the server shows it.
+    QString LocalHostName;
+    QString LocalAddress;
+
+private:
+    void Connect();
+    void OnConnected();
+    void OnDisconnected();
+    void OnError(QAbstractSocket::SocketError error);
+    void OnRetryTick();
+    // The socket goes (deleted later) and the network forgets it.
+    void Drop();
+
+    ConsoleNetworkService& network_;
+    ConsoleClientHost& host_;
+    IntervalTimer& retryTimer_;
+    QString serverHost_;
+    quint16 port_ = 0;
+    TcpNetConnection* connection_ = nullptr;
+    bool connected_ = false;
+};
+
+} // namespace rudavi

@@ -1,0 +1,104 @@
+#include "network/TcpNetConnection.h"
+
+#include "network/ConsoleNetworkService.h"
+
+#include <QLoggingCategory>
+#include <algorithm>
+
+Q_DECLARE_LOGGING_CATEGORY(lcNet)
+
+namespace rudavi {
+
+QHostAddress PlainPeerAddress(const QHostAddress& address) {
+    bool isV4 = false;
+    const quint32 v4 = address.toIPv4Address(&isV4);
+    return isV4 ? QHostAddress(v4) : address;
+}
+
+TcpNetConnection::TcpNetConnection(QTcpSocket* socket, QObject* parent)
+    : QObject(parent), socket_(socket), address_(PlainPeerAddress(socket->peerAddress())) {
+    socket_->setParent(this);
+}
+
+void TcpNetConnection::Send(const QByteArray& bytes) {
+    if (socket_->state() == QAbstractSocket::ConnectedState) socket_->write(bytes);
+}
+
+void TcpNetConnection::Abort() {
+    socket_->abort();
+}
+
+ConsoleServerSocket::ConsoleServerSocket(ConsoleNetworkService& network,
+                                         std::function<bool(const QHostAddress&)> peerAllowed,
+                                         std::function<int()> model, QObject* parent)
+    : QObject(parent), network_(network), peerAllowed_(std::move(peerAllowed)), model_(std::move(model)) {
+    connect(&server_, &QTcpServer::newConnection, this, &ConsoleServerSocket::Accept);
+}
+
+ConsoleServerSocket::~ConsoleServerSocket() {
+    Close();
+}
+
+bool ConsoleServerSocket::Listen(quint16 port, const QHostAddress& address) {
+    if (server_.isListening()) return true;
+    if (!server_.listen(address, port)) {
+        qCWarning(lcNet) << "the console server cannot listen on port" << port << ":"
+                         << server_.errorString();
+        return false;
+    }
+    return true;
+}
+
+void ConsoleServerSocket::Close() {
+    server_.close();
+    while (!connections_.empty()) {
+        TcpNetConnection* connection = connections_.back();
+        Drop(connection);
+    }
+}
+
+void ConsoleServerSocket::Accept() {
+    while (QTcpSocket* socket = server_.nextPendingConnection()) {
+        auto* connection = new TcpNetConnection(socket, this);
+        const QString address = connection->RemoteAddress();
+        auto refuse = [&](const QString& reason) {
+            qCWarning(lcNet) << "console at" << address << "refused:" << reason;
+            emit ConsoleRefused(address, reason);
+            connection->Abort();
+            connection->deleteLater();
+        };
+        // A PC that matches no row of the station table could never register: it gets nothing.
+        if (!peerAllowed_ || !peerAllowed_(connection->PeerAddress())) {
+            refuse(QStringLiteral("not in the station table"));
+            continue;
+        }
+        network_.AddConnection(*connection);
+        if (network_.WelcomeConsole(*connection, model_ ? model_() : 0) ==
+            ConsoleNetworkService::Welcome::Refused) {
+            network_.RemoveConnection(*connection);
+            refuse(QStringLiteral("the exchange link is not ready"));
+            continue;
+        }
+        connections_.push_back(connection);
+        connect(socket, &QTcpSocket::readyRead, connection, [this, connection] {
+            const QByteArray bytes = connection->Socket().readAll();
+            if (!bytes.isEmpty()) network_.ServerRead(*connection, bytes);
+        });
+        // An error is followed by the disconnect, which frees the connection.
+        connect(socket, &QTcpSocket::disconnected, connection, [this, connection] { Drop(connection); });
+        emit ConsoleConnected(address);
+    }
+}
+
+void ConsoleServerSocket::Drop(TcpNetConnection* connection) {
+    const auto found = std::find(connections_.begin(), connections_.end(), connection);
+    if (found == connections_.end()) return;
+    connections_.erase(found);
+    network_.RemoveConnection(*connection);
+    connection->Socket().disconnect(connection);
+    connection->Abort();
+    connection->deleteLater();
+    emit ConsoleDisconnected(connection->RemoteAddress());
+}
+
+} // namespace rudavi

@@ -1,0 +1,79 @@
+#pragma once
+// The console network's connections over TCP (Qt Network): one NetConnection per QTcpSocket, and the
+// server station's listening socket, which accepts consoles, hands their bytes to the network's read
+// loop and withdraws each connection from the network before it goes. Sockets are deleted with
+// deleteLater: a connection is never destroyed inside a handler of its own data. UI thread.
+#include "network/NetConnection.h"
+
+#include <QHostAddress>
+#include <QObject>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <functional>
+#include <vector>
+
+namespace rudavi {
+
+class ConsoleNetworkService;
+
+// A peer's address in the one form the station table and the allowed-host lists are compared in: a
+// dual-stack listener reports an IPv4 peer as "::ffff:a.b.c.d", which is taken as "a.b.c.d".
+QHostAddress PlainPeerAddress(const QHostAddress& address);
+
+class TcpNetConnection : public QObject, public NetConnection {
+    Q_OBJECT
+public:
+    // Takes the socket as its child.
+    explicit TcpNetConnection(QTcpSocket* socket, QObject* parent = nullptr);
+
+    void Send(const QByteArray& bytes) override;
+    QString RemoteAddress() const override { return address_.toString(); }
+    QHostAddress PeerAddress() const { return address_; }
+    QTcpSocket& Socket() const { return *socket_; }
+    // Closed at once, unsent bytes dropped; the socket's disconnect still follows.
+    void Abort();
+
+private:
+    QTcpSocket* socket_;
+    QHostAddress address_;
+};
+
+// The server station's socket for consoles (the settings' "Port").
+class ConsoleServerSocket : public QObject {
+    Q_OBJECT
+public:
+    // `peerAllowed`: whether a PC may connect at all (its address matches a row of the station table;
+    // no other PC could ever register). `model`: the exchange model of the image, for the welcome.
+    ConsoleServerSocket(ConsoleNetworkService& network, std::function<bool(const QHostAddress&)> peerAllowed,
+                        std::function<int()> model, QObject* parent = nullptr);
+    ~ConsoleServerSocket() override;
+
+    bool Listen(quint16 port, const QHostAddress& address = QHostAddress::Any);
+    // Stops listening and closes every console's connection (withdrawn from the network first).
+    void Close();
+    bool Active() const { return server_.isListening(); }
+    quint16 Port() const { return server_.serverPort(); }
+    QString ErrorText() const { return server_.errorString(); }
+    // The consoles connected now, in the order they connected.
+    int ConnectionCount() const { return static_cast<int>(connections_.size()); }
+
+signals:
+    // A console came (and was sent its welcome, or told to leave) or went.
+    void ConsoleConnected(const QString& address);
+    void ConsoleDisconnected(const QString& address);
+    // A PC was closed at once, with the reason for the log.
+    void ConsoleRefused(const QString& address, const QString& reason);
+
+private:
+    void Accept();
+    void Drop(TcpNetConnection* connection);
+
+    ConsoleNetworkService& network_;
+    std::function<bool(const QHostAddress&)> peerAllowed_;
+    std::function<int()> model_;
+    QTcpServer server_;
+    std::vector<TcpNetConnection*> connections_;
+};
+
+} // namespace rudavi

@@ -1,0 +1,175 @@
+// A client station's connection to its server station over real loopback sockets, with the retry
+// timer fired by hand: the connection coming and going, the 21 tries after a loss, and when the box
+// telling that the server cannot be reached is shown.
+#include "network/ConsoleClientSocket.h"
+#include "link/TransferFlags.h"
+#include "network/ConsoleNetworkService.h"
+#include "network/NetworkTestSupport.h"
+#include "support/ManualIntervalTimer.h"
+#include "support/Wait.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <gtest/gtest.h>
+
+namespace rudavi::test {
+namespace {
+
+class FakeClientHost : public ConsoleClientHost {
+public:
+    void ServerConnected() override { ++connects; }
+    void ServerLost() override { ++losses; }
+    void ShowConnectFailure(const QString& host) override { boxes << host; }
+    bool RemoteLinkConnected() const override { return remoteLink; }
+    int connects = 0;
+    int losses = 0;
+    QStringList boxes;
+    bool remoteLink = false;
+};
+
+// A port on this PC where nobody listens: an attempt there is refused at once.
+quint16 ClosedPort() {
+    QTcpServer probe;
+    EXPECT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    return probe.serverPort();
+}
+
+struct Client {
+    Client() : net(host, flags), socket(net, clientHost, timer) { host.server = false; }
+    // The server station's side of a connection, once the client is connected.
+    QTcpSocket* ConnectTo(QTcpServer& server) {
+        socket.Open("127.0.0.1", server.serverPort());
+        if (!WaitUntil([&] { return server.hasPendingConnections() && socket.Connected(); })) return nullptr;
+        return server.nextPendingConnection();
+    }
+    // One tick of the retry timer, and the attempt it starts taken to its end.
+    void Tick() {
+        const int before = clientHost.losses + clientHost.connects;
+        timer.Fire();
+        EXPECT_TRUE(WaitUntil([&] { return clientHost.losses + clientHost.connects > before; }));
+    }
+    FakeNetworkHost host;
+    TransferFlags flags;
+    ConsoleNetworkService net;
+    FakeClientHost clientHost;
+    ManualIntervalTimer timer;
+    ConsoleClientSocket socket;
+};
+
+TEST(ConsoleClientSocket, ConnectedItReadsTheServersFramesAndALossStartsTheTries) {
+    Client client;
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    QByteArray payloads;
+    client.net.ClientMessageTable[kNetMsgLeave] = [&](const NetPacket& message, NetConnection&) {
+        payloads += message.Payload + ";";
+    };
+    QTcpSocket* station = client.ConnectTo(server);
+    ASSERT_NE(station, nullptr);
+    EXPECT_EQ(client.clientHost.connects, 1);
+    EXPECT_EQ(client.socket.LocalAddress, QString("127.0.0.1"));
+    EXPECT_EQ(client.timer.interval, 30000);
+
+    station->write(NetFrameBytes(1, kNetMsgLeave, "a") + NetFrameBytes(1, kNetMsgLeave, "b"));
+    EXPECT_TRUE(WaitUntil([&] { return payloads == "a;b;"; }));
+    // What the console sends reaches the server station.
+    client.net.SendToNetwork("x", kNetMsgLeave, 1);
+    const QByteArray sent = NetFrameBytes(1, kNetMsgLeave, "x");
+    QByteArray got;
+    EXPECT_TRUE(WaitUntil([&] { return (got += station->readAll()) == sent; }));
+
+    station->disconnectFromHost();
+    EXPECT_TRUE(WaitUntil([&] { return client.clientHost.losses == 1; }));
+    EXPECT_TRUE(client.timer.enabled);
+    EXPECT_EQ(client.socket.RetryCount, 0);
+    EXPECT_FALSE(client.socket.Active());
+    EXPECT_TRUE(client.clientHost.boxes.isEmpty());
+}
+
+TEST(ConsoleClientSocket, AfterALossItTries21TimesAndShowsTheBoxOnlyAfterTheLast) {
+    Client client;
+    quint16 port = 0;
+    {
+        QTcpServer server;
+        ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+        port = server.serverPort();
+        QTcpSocket* station = client.ConnectTo(server);
+        ASSERT_NE(station, nullptr);
+        station->abort();
+        ASSERT_TRUE(WaitUntil([&] { return client.clientHost.losses == 1; }));
+    } // the server station is gone
+    for (int attempt = 1; attempt <= 21; ++attempt) {
+        ASSERT_TRUE(client.timer.enabled) << attempt;
+        client.Tick();
+        EXPECT_EQ(client.socket.RetryCount, attempt);
+        EXPECT_EQ(client.clientHost.boxes.size(), attempt == 21 ? 1 : 0) << attempt;
+    }
+    EXPECT_FALSE(client.timer.enabled);
+    EXPECT_EQ(client.clientHost.boxes, QStringList{"127.0.0.1"});
+    const int losses = client.clientHost.losses;
+    client.timer.Fire(); // disabled: no tick comes
+    RunQueuedCalls();
+    EXPECT_EQ(client.clientHost.losses, losses);
+    EXPECT_EQ(client.clientHost.connects, 1);
+    (void)port;
+}
+
+TEST(ConsoleClientSocket, AFailureOfTheUsersOwnOpeningShowsTheBoxAndStartsNoTries) {
+    Client client;
+    client.socket.Open("127.0.0.1", ClosedPort());
+    ASSERT_TRUE(WaitUntil([&] { return client.clientHost.losses == 1; }));
+    EXPECT_EQ(client.clientHost.boxes, QStringList{"127.0.0.1"});
+    EXPECT_FALSE(client.timer.enabled);
+    EXPECT_EQ(client.socket.RetryCount, 0);
+    EXPECT_FALSE(client.socket.Active());
+}
+
+TEST(ConsoleClientSocket, ATryThatReachesTheServerEndsTheTries) {
+    Client client;
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    QTcpSocket* station = client.ConnectTo(server);
+    ASSERT_NE(station, nullptr);
+    station->abort();
+    ASSERT_TRUE(WaitUntil([&] { return client.clientHost.losses == 1; }));
+    client.Tick();
+    EXPECT_EQ(client.clientHost.connects, 2);
+    EXPECT_EQ(client.socket.RetryCount, 0);
+    EXPECT_FALSE(client.timer.enabled);
+    EXPECT_TRUE(client.clientHost.boxes.isEmpty());
+}
+
+TEST(ConsoleClientSocket, ClosingByTheUserStopsTheTriesAndALaterLossStartsNone) {
+    Client client;
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    QTcpSocket* station = client.ConnectTo(server);
+    ASSERT_NE(station, nullptr);
+    station->abort();
+    ASSERT_TRUE(WaitUntil([&] { return client.clientHost.losses == 1; }));
+    ASSERT_TRUE(client.timer.enabled);
+    client.socket.Close(true);
+    EXPECT_FALSE(client.timer.enabled);
+    EXPECT_TRUE(client.socket.ClosedByUser);
+
+    // Opened again by the user and closed by the user while connected: no tries.
+    station = client.ConnectTo(server);
+    ASSERT_NE(station, nullptr);
+    client.socket.Close(true);
+    EXPECT_TRUE(WaitUntil([&] { return station->state() == QAbstractSocket::UnconnectedState; }));
+    RunQueuedCalls();
+    EXPECT_FALSE(client.timer.enabled);
+}
+
+TEST(ConsoleClientSocket, WhileTheRemoteLinkIsConnectedATickOnlyStopsTheTimer) {
+    Client client;
+    client.timer.enabled = true;
+    client.clientHost.remoteLink = true;
+    client.timer.Fire();
+    EXPECT_FALSE(client.timer.enabled);
+    EXPECT_FALSE(client.socket.Active());
+    EXPECT_EQ(client.socket.RetryCount, 0);
+}
+
+} // namespace
+} // namespace rudavi::test

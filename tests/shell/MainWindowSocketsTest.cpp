@@ -1,0 +1,179 @@
+// The main window's console-network sockets over real loopback connections: a client station's
+// connection to its server station, its loss and the user's close; the billing-client service fed by the
+// main window; the consoles' server socket without an extension number; the network dropped when the
+// exchange is not on line.
+#include "MainWindowFixture.h"
+
+#include "link/NetMessageTypes.h"
+#include "link/PabxLink.h"
+#include "settings/LangSection.h"
+#include "settings/TIniFile.h"
+#include "shell/MainWindowSockets.h"
+#include "support/Wait.h"
+
+#include <QAction>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <memory>
+
+namespace rudavi::test {
+namespace {
+
+// A port nobody listens on (taken and given back at once).
+quint16 FreePort() {
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost)) return 0;
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return port;
+}
+
+class MainWindowSocketsTest : public MainWindowFixture {
+protected:
+    // A client station whose server station is the test's listening socket.
+    TMainForm& StartClient(const QByteArray& extra = {}) {
+        EXPECT_TRUE(server_.listen(QHostAddress::LocalHost));
+        SetUpStation("[CFG]\nPabx=130\nrede=1\nServer=0\nHost=127.0.0.1\nPort=" +
+                     QByteArray::number(server_.serverPort()) + "\n" + extra);
+        return Start();
+    }
+    // The client opens communication and the server takes its connection.
+    std::unique_ptr<QTcpSocket> OpenAndAccept(TMainForm& form) {
+        form.AbreComunicacao1Click();
+        EXPECT_TRUE(WaitUntil([&] { return server_.hasPendingConnections(); }));
+        std::unique_ptr<QTcpSocket> peer(server_.nextPendingConnection());
+        EXPECT_TRUE(WaitUntil([&] { return form.Link() && form.Link()->onLine == 1; }));
+        return peer;
+    }
+    QString Text(int number, LangSection section) { return form_->Lang().GetLangText(number, section); }
+
+    QTcpServer server_;
+};
+
+TEST_F(MainWindowSocketsTest, AClientStationConnectsToItsServerAndALossStartsTheReconnection) {
+    TMainForm& form = StartClient();
+    auto peer = OpenAndAccept(form);
+    ASSERT_NE(form.Link(), nullptr);
+    EXPECT_EQ(form.Link()->ownAddress, kClientStationAddress);
+    EXPECT_FALSE(form.TimerClienteRede.isActive());
+
+    // The server station goes: the link closes, no box, and the tries start.
+    peer->abort();
+    ASSERT_TRUE(WaitUntil([&] { return form.Link() == nullptr; }));
+    EXPECT_TRUE(form.TimerClienteRede.isActive());
+    EXPECT_EQ(form.Sockets().Client().RetryCount, 0);
+    RunQueuedCalls();
+    EXPECT_TRUE(prompts_.boxes.empty());
+
+    // A try reaches the server again: the link is made anew, on line, and the tries end.
+    form.Sockets().RetryTimer().OnTimer();
+    ASSERT_TRUE(WaitUntil([&] { return server_.hasPendingConnections(); }));
+    std::unique_ptr<QTcpSocket> again(server_.nextPendingConnection());
+    ASSERT_TRUE(WaitUntil([&] { return form.Link() && form.Link()->onLine == 1; }));
+    EXPECT_FALSE(form.TimerClienteRede.isActive());
+    EXPECT_EQ(form.Link()->ownAddress, kClientStationAddress);
+}
+
+TEST_F(MainWindowSocketsTest, ClosingByTheUserTellsTheServerAndStartsNoTries) {
+    TMainForm& form = StartClient();
+    auto peer = OpenAndAccept(form);
+    form.Fecha1Click();
+    EXPECT_EQ(form.Link(), nullptr);
+    // The server is told that the station leaves: a frame of type 1, then the connection goes.
+    QByteArray got;
+    ASSERT_TRUE(WaitUntil([&] {
+        got += peer->readAll();
+        return peer->state() == QAbstractSocket::UnconnectedState && !got.isEmpty();
+    }));
+    // 5A, the sender (this client station), type 1, no payload, A5.
+    EXPECT_EQ(got.toHex(' ').toStdString(), "5a fc 01 00 a5");
+    RunQueuedCalls();
+    EXPECT_FALSE(form.TimerClienteRede.isActive());
+    EXPECT_TRUE(form.Sockets().Client().ClosedByUser);
+    EXPECT_TRUE(prompts_.boxes.empty());
+}
+
+TEST_F(MainWindowSocketsTest, AFailedOpeningOfTheUsersShowsTheBoxClosesTheLinkAndStartsNoTries) {
+    SetUpStation("[CFG]\nPabx=130\nrede=1\nServer=0\nHost=127.0.0.1\nPort=" + QByteArray::number(FreePort()) +
+                 "\n");
+    TMainForm& form = Start();
+    form.AbreComunicacao1Click();
+    ASSERT_TRUE(WaitUntil([&] { return form.Link() == nullptr; }));
+    ASSERT_TRUE(RunQueuedCalls());
+    ASSERT_EQ(prompts_.boxes.size(), 1u);
+    EXPECT_EQ(prompts_.boxes[0].kind, ScriptedPrompts::Kind::Error);
+    EXPECT_EQ(prompts_.boxes[0].text, Text(2, LangSection::Net) + " 127.0.0.1");
+    EXPECT_FALSE(form.TimerClienteRede.isActive());
+}
+
+TEST_F(MainWindowSocketsTest, TariffProgramsGetTheGreetingOfTheSettingsAndEveryCallRecordLine) {
+    TMainForm& form = StartClient("tarifador=1\nHostsTarifador=127.0.0.1\nSaudacaoTarifador=X\\r\\n\n");
+    auto peer = OpenAndAccept(form);
+    form.Link()->serviceFlags = {1, 1, 1};
+    const quint16 port = FreePort();
+    form.OpenBillingServer(port);
+    ASSERT_TRUE(form.BillingServerActive());
+    EXPECT_EQ(form.BillingServerPort(), port);
+
+    QTcpSocket program;
+    program.connectToHost(QHostAddress::LocalHost, port);
+    QByteArray got;
+    ASSERT_TRUE(WaitUntil([&] {
+        got += program.readAll();
+        return got.size() >= 3;
+    }));
+    EXPECT_EQ(got.toHex(' ').toStdString(), "58 0d 0a");
+    EXPECT_TRUE(form.BillingServerHasConnections());
+
+    // The capture's lines reach the program unchanged, through the object the main window handed it.
+    BillingClients& clients = form.Sockets();
+    clients.BroadcastToBillingClients("0012 line\r\n");
+    got.clear();
+    ASSERT_TRUE(WaitUntil([&] {
+        got += program.readAll();
+        return got.size() >= 11;
+    }));
+    EXPECT_EQ(got, "0012 line\r\n");
+
+    // Communication closes: so does the service.
+    form.Fecha1Click();
+    EXPECT_FALSE(form.BillingServerActive());
+}
+
+TEST_F(MainWindowSocketsTest, TheConsoleServerWithoutAnExtensionNumberClosesTheLinkWithTheBox) {
+    SetUpStation("[CFG]\nPabx=130\nrede=1\nServer=1\nid=\n");
+    TMainForm& form = Start();
+    form.OpenConsoleServer(FreePort());
+    EXPECT_TRUE(form.ConsoleServerActive());
+    ASSERT_TRUE(RunQueuedCalls());
+    ASSERT_EQ(prompts_.boxes.size(), 1u);
+    EXPECT_EQ(prompts_.boxes[0].kind, ScriptedPrompts::Kind::Error);
+    EXPECT_EQ(prompts_.boxes[0].text, Text(21, LangSection::GMss));
+    // The empty number is written back, as the field showed it.
+    EXPECT_TRUE(TIniFile(Path("ini/rudavi.ini")).ValueExists("CFG", "id"));
+}
+
+TEST_F(MainWindowSocketsTest, TheNetworkIsDroppedWhenTheExchangeIsNotOnLine) {
+    SetUpStation("[CFG]\nPabx=130\nrede=1\nServer=1\ntarifador=1\n");
+    TMainForm& form = Start();
+    form.OpenConsoleServer(FreePort());
+    form.OpenBillingServer(FreePort());
+    ASSERT_TRUE(form.ConsoleServerActive());
+    ASSERT_TRUE(form.BillingServerActive());
+    for (const char* item : {"TodosRamais1", "Agenda1", "faciliades1", "bilhetagem1", "Jan1", "Gancho1"})
+        form.MenuItem(item)->setProperty("linkEnabled", true);
+    form.Panel2()->setVisible(true);
+
+    form.DropNetworkOnLinkLoss();
+    EXPECT_FALSE(form.ConsoleServerActive());
+    EXPECT_FALSE(form.BillingServerActive());
+    for (const char* item :
+         {"TodosodTroncos1", "TodosRamais1", "TodosGrupos1", "TodosFeixes1", "RamaisporGrupo1",
+          "TroncosporFeixe1", "Placas1", "FiladoAtendedor1", "JanelasPadroes1", "Funes1", "Agenda1",
+          "faciliades1", "bilhetagem1", "Jan1", "Gancho1", "RestauraTela1"})
+        EXPECT_FALSE(form.MenuItem(item)->property("linkEnabled").toBool()) << item;
+    EXPECT_FALSE(form.Panel2()->isVisible());
+}
+
+} // namespace
+} // namespace rudavi::test
