@@ -2,6 +2,7 @@
 
 #include "billing/BillingQuery.h"
 #include "billing/CallRecordLine.h"
+#include "billing/DatabaseScopes.h"
 #include "billing/PhoneBookNames.h"
 #include "billing/TConvBilhete.h"
 #include "config/PabxConfig.h"
@@ -17,44 +18,6 @@ namespace rudavi {
 namespace {
 
 constexpr int kNotAnswered = 255;
-
-// Connected here, disconnected again on every way out: a database the caller had connected stays so.
-class ConnectedWhile {
-public:
-    explicit ConnectedWhile(TDaoDatabase& database) : database_(database), was_(database.Connected()) {
-        database_.SetConnected(true);
-    }
-    ~ConnectedWhile() {
-        if (was_) return;
-        try {
-            database_.SetConnected(false);
-        } catch (...) {
-        }
-    }
-    ConnectedWhile(const ConnectedWhile&) = delete;
-    ConnectedWhile& operator=(const ConnectedWhile&) = delete;
-
-private:
-    TDaoDatabase& database_;
-    bool was_;
-};
-
-// Open for the walk, closed on every way out.
-class OpenWhile {
-public:
-    explicit OpenWhile(TDaoTable& table) : table_(table) { table_.Open(); }
-    ~OpenWhile() {
-        try {
-            table_.Close();
-        } catch (...) {
-        }
-    }
-    OpenWhile(const OpenWhile&) = delete;
-    OpenWhile& operator=(const OpenWhile&) = delete;
-
-private:
-    TDaoTable& table_;
-};
 
 // A decimal number with blanks around it allowed; false for anything else.
 bool ReadNumber(const QString& text, int& value) {

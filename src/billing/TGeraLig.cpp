@@ -1,5 +1,6 @@
 #include "billing/TGeraLig.h"
 
+#include "billing/DatabaseScopes.h"
 #include "billing/PhoneBookNames.h"
 #include "db/SqliteStatement.h"
 #include "db/TDaoDatabase.h"
@@ -64,27 +65,6 @@ void AddTotal(CallTotal& total, const CallTotal& add) {
 uint64_t Seconds(const CallTotal& t) {
     return uint64_t{t.hours} * 3600 + t.minutes * 60 + t.seconds;
 }
-
-// Connected here, disconnected again on every way out: a database the caller had connected stays so.
-class ConnectedWhile {
-public:
-    explicit ConnectedWhile(TDaoDatabase& database) : database_(database), was_(database.Connected()) {
-        database_.SetConnected(true);
-    }
-    ~ConnectedWhile() {
-        if (was_) return;
-        try {
-            database_.SetConnected(false);
-        } catch (...) {
-        }
-    }
-    ConnectedWhile(const ConnectedWhile&) = delete;
-    ConnectedWhile& operator=(const ConnectedWhile&) = delete;
-
-private:
-    TDaoDatabase& database_;
-    bool was_;
-};
 
 } // namespace
 

@@ -32,11 +32,6 @@ public:
     virtual void SendHookOff(uint8_t result) = 0;
     // The cell detail popup.
     virtual void OnCellDetails(const QByteArray& data) = 0;
-    // The password dialog and the general reset window.
-    virtual void ShowPasswordResult(uint8_t result) = 0;
-    virtual void StopResetTimer1() = 0;
-    virtual void StopResetTimer2() = 0;
-    virtual void CloseResetWindow() = 0;
     // The recorded-message dialog of the facilities window.
     virtual void OnMensagemReply(uint8_t result) = 0;
 };

@@ -2,6 +2,8 @@
 
 #include "console/ConsoleHost.h"
 #include "console/GreetingDialog.h"
+#include "console/PasswordResults.h"
+#include "console/ResetWindow.h"
 
 namespace rudavi {
 
@@ -64,7 +66,7 @@ void OperatorConsole::SetTransferText(const QString& text) {
     standIns_.SetTransferText(text);
 }
 void OperatorConsole::ShowPasswordResult(uint8_t result) {
-    standIns_.ShowPasswordResult(result);
+    if (passwordDialog_) passwordDialog_->ShowPasswordResult(result);
 }
 void OperatorConsole::ShowFacilityResult(uint8_t result, uint32_t tag) {
     standIns_.ShowFacilityResult(result, tag);
@@ -82,13 +84,13 @@ void OperatorConsole::OnMsgSaudReply(uint8_t result) {
 }
 
 void OperatorConsole::StopResetTimer1() {
-    standIns_.StopResetTimer1();
+    if (resetWindow_) resetWindow_->StopResetTimer1();
 }
 void OperatorConsole::StopResetTimer2() {
-    standIns_.StopResetTimer2();
+    if (resetWindow_) resetWindow_->StopResetTimer2();
 }
 void OperatorConsole::CloseResetWindow() {
-    standIns_.CloseResetWindow();
+    if (resetWindow_) resetWindow_->CloseResetWindow();
 }
 
 } // namespace rudavi

@@ -5,8 +5,9 @@
 // The console's windows join the program one by one; until a window is in, its calls go on to the
 // logged stand-ins that the main window hands over (ConsoleStandIns), so that the exchange's frames are
 // taken as usual. What the console answers itself today: the hunt-group boards' refresh and the redraw
-// of every open window go to the main window's window layout (ConsoleHost), and the greeting dialog's
-// facility results reach the greeting dialog while one is open.
+// of every open window go to the main window's window layout (ConsoleHost), the greeting dialog's
+// facility results reach the greeting dialog while one is open, the password's answers reach the
+// password dialog, and the general reset's answers the reset window while it shows.
 //
 // Owned by the main window for the run; the link's dispatcher and the image transfer hold it as their
 // ConsoleViews and ConsoleDialogs. QtCore only; user-interface thread, partly called from inside the
@@ -26,6 +27,8 @@ namespace rudavi {
 
 class ConsoleHost;
 class GreetingDialog;
+class PasswordResults;
+class ResetWindow;
 
 class OperatorConsole : public ConsoleViews, public ConsoleDialogs {
 public:
@@ -46,6 +49,12 @@ public:
     // results (reply tag 6) go to it; with none open they are dropped.
     void SetGreetingDialog(GreetingDialog* dialog) { greetingDialog_ = dialog; }
     GreetingDialog* OpenGreetingDialog() const { return greetingDialog_; }
+    // The password dialog, made once for the run: the exchange's answers to its digits (reply tag 1)
+    // go to it (null: none, the answers are dropped).
+    void SetPasswordDialog(PasswordResults* dialog) { passwordDialog_ = dialog; }
+    // The general-reset window while it shows (null otherwise): the exchange's command 50 stops its
+    // timers and closes it; with none shown the answers are dropped.
+    void SetResetWindow(ResetWindow* window) { resetWindow_ = window; }
 
     // ---- ConsoleViews
     void RedrawExtension(int code) override;
@@ -78,6 +87,8 @@ private:
     std::unique_ptr<FacilityQueue> queue_;
     std::unique_ptr<AttendantKeys> keys_;
     GreetingDialog* greetingDialog_ = nullptr;
+    PasswordResults* passwordDialog_ = nullptr;
+    ResetWindow* resetWindow_ = nullptr;
 };
 
 } // namespace rudavi

@@ -31,12 +31,12 @@ constexpr std::array<MainMenuItem, 106> kItems{{
     {"Opes1", "ConfiguraodoPabx1", false},
     {"Operadora1", "ConfiguraodoPabx1", false},
     {"LConfigurao1", "Programa1", true},
-    {"Gravaconfigurao1", "Programa1", false},
+    {"Gravaconfigurao1", "Programa1", true},
     {"cargadaflash1", "Programa1", true},
     {"mensagens2", "Programa1", true},
-    {"envia1", "mensagens2", false}, // offered once the password dialog is in the program
+    {"envia1", "mensagens2", true}, // behind the console's password dialog
     {"recebe1", "mensagens2", true},
-    {"ResetGeral1", "Programa1", false},
+    {"ResetGeral1", "Programa1", true},
     {"Mensagenspartida1", "Programa1", true},
     // Operator console
     {"opera1", "", false},
@@ -72,7 +72,7 @@ constexpr std::array<MainMenuItem, 106> kItems{{
     {"Programao1", "Funes1", false},
     {"Atcompu1", "Programao1", true},
     {"ausente1", "Programao1", true},
-    {"cadeado1", "Programao1", false},
+    {"cadeado1", "Programao1", true},
     {"despertador1", "Programao1", false},
     {"desvio1", "Programao1", false},
     {"msgaux1", "Programao1", true},
@@ -82,7 +82,7 @@ constexpr std::array<MainMenuItem, 106> kItems{{
     {"sigame1", "Programao1", false},
     {"transbordo1", "Programao1", false},
     {"trexec1", "Programao1", true},
-    {"tsttron1", "Programao1", false},
+    {"tsttron1", "Programao1", true},
     {"volume1", "opera1", false},
     {"RestauraTela1", "opera1", true},
     // Views

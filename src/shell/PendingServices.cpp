@@ -54,9 +54,6 @@ void PendingServices::SetWakeUpTime(const QString&) {
 void PendingServices::SetTransferText(const QString&) {
     Skip("SetTransferText");
 }
-void PendingServices::ShowPasswordResult(uint8_t) {
-    Skip("ShowPasswordResult");
-}
 void PendingServices::ShowFacilityResult(uint8_t, uint32_t) {
     Skip("ShowFacilityResult");
 }
@@ -65,15 +62,6 @@ void PendingServices::SendHookOff(uint8_t) {
 }
 void PendingServices::OnMensagemReply(uint8_t) {
     Skip("OnMensagemReply");
-}
-void PendingServices::StopResetTimer1() {
-    Skip("StopResetTimer1");
-}
-void PendingServices::StopResetTimer2() {
-    Skip("StopResetTimer2");
-}
-void PendingServices::CloseResetWindow() {
-    Skip("CloseResetWindow");
 }
 
 void PendingServices::RefreshFunctionKeys() {
@@ -126,14 +114,6 @@ void PendingServices::ApplyBillingServerSettings(const StationSettings& settings
 }
 void PendingServices::GreetBillingClients() {
     Skip("GreetBillingClients");
-}
-
-// ---- the console's password dialog -----------------------------------------------------------------
-
-bool PendingServices::AskPassword(int mode) {
-    qCInfo(lcPending) << "The password dialog (mode" << mode
-                      << ") is not in this program yet; the guarded command stops";
-    return false;
 }
 
 } // namespace rudavi

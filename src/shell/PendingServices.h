@@ -17,7 +17,6 @@
 #include "shell/BillingClientService.h"
 #include "shell/ConsoleWindows.h"
 #include "shell/NetworkServices.h"
-#include "shell/PasswordPrompt.h"
 
 namespace rudavi {
 
@@ -25,8 +24,7 @@ class PendingServices : public ConsoleStandIns,
                         public ConsoleWindows,
                         public BillingClients,
                         public NetworkServices,
-                        public BillingClientService,
-                        public PasswordPrompt {
+                        public BillingClientService {
 public:
     // ---- operator console: the calls into its windows that are not in the program yet
     // ConsoleStandIns
@@ -40,13 +38,9 @@ public:
     void SetWakeUpKind(int index) override;
     void SetWakeUpTime(const QString& text) override;
     void SetTransferText(const QString& text) override;
-    void ShowPasswordResult(uint8_t result) override;
     void ShowFacilityResult(uint8_t result, uint32_t tag) override;
     void SendHookOff(uint8_t result) override;
     void OnMensagemReply(uint8_t result) override;
-    void StopResetTimer1() override;
-    void StopResetTimer2() override;
-    void CloseResetWindow() override;
 
     // ConsoleWindows
     void RefreshFunctionKeys() override;
@@ -75,11 +69,6 @@ public:
     void CloseBillingServer() override;
     void ApplyBillingServerSettings(const StationSettings& settings) override;
     void GreetBillingClients() override;
-
-    // ---- the console's password dialog
-    // PasswordPrompt: not available; a guarded command asked anyway stops.
-    bool PasswordAvailable() const override { return false; }
-    bool AskPassword(int mode) override;
 };
 
 } // namespace rudavi

@@ -2,6 +2,7 @@
 
 #include "config/ConfigFiles.h"
 #include "config/Prompts.h"
+#include "console/TSenha.h"
 #include "db/EDatabaseError.h"
 #include "editors/TRamGrup.h"
 #include "link/E2promTransfer.h"
@@ -141,6 +142,17 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     // The console answers the link's calls into its windows; those not in the program yet go on to
     // the stand-ins, the window layout's to this window.
     console_ = std::make_unique<OperatorConsole>(consoleHost_, pending_);
+    // The exchange's password dialog, reused for the run; its texts come from the language file.
+    senha_ = std::make_unique<TSenha>(
+        consoleHost_,
+        [this](int number, LangSection section) {
+            return langText_ ? langText_->GetLangText(number, section) : QString();
+        },
+        prompts_, *notices_, this);
+    senha_->RunModal = [this](QDialog& dialog) { return RunModal(dialog); };
+    console_->SetPasswordDialog(senha_.get());
+    programPassword_ = senha_.get();
+    passwordPrompt_ = programPassword_;
     // The configuration editors reach this window through their context.
     editorContext_ = std::make_unique<MainWindowEditorContext>(MainWindowEditorContext::Parts{
         .config = config_,
@@ -207,6 +219,7 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     BuildStatusBar();
     ConnectFileAndWindowCommands();
     RegisterReportWindow(); // configuration report
+    RegisterResetWindow();  // operator console: the general reset
     CreateConsole();
     dumpE2prom_ = std::make_unique<TDumpE2prom>(*transfer_, this);
     modem_ = std::make_unique<ModemConnection>(*this, *notices_, *this);

@@ -19,6 +19,7 @@
 #include "config/ConfigFiles.h"
 #include "config/PabxConfig.h"
 #include "console/OperatorConsole.h"
+#include "console/PasswordPrompt.h"
 #include "db/TDaoDatabase.h"
 #include "db/TDaoTable.h"
 #include "link/E2promTransferHost.h"
@@ -41,7 +42,6 @@
 #include "shell/MainWindowConsoleHost.h"
 #include "shell/MainWindowState.h"
 #include "shell/NoticeTimer.h"
-#include "shell/PasswordPrompt.h"
 #include "shell/PendingServices.h"
 #include "shell/PortReaders.h"
 #include "shell/ProgramLanguage.h"
@@ -98,6 +98,7 @@ class LoopTestReader;
 class TMensagens;
 class TMsgErro;
 class TPost;
+class TSenha; // operator console: the password dialog
 class TRingForm;
 class TransferServices;
 
@@ -252,11 +253,10 @@ public:
     // The file choices of the commands (default: Qt's file dialogs over this window).
     FileDialogs& Files() { return *fileDialogs_; }
     void SetFileDialogs(FileDialogs* dialogs) { fileDialogs_ = dialogs ? dialogs : &qtFileDialogs_; }
-    // The exchange's password dialog of the guarded commands (default: the stand-in until the
-    // console's dialog is in the program).
+    // The exchange's password dialog of the guarded commands (default: the console's own, TSenha).
     PasswordPrompt& Password() { return *passwordPrompt_; }
     void SetPasswordPrompt(PasswordPrompt* prompt) {
-        passwordPrompt_ = prompt ? prompt : &pending_;
+        passwordPrompt_ = prompt ? prompt : programPassword_;
         UpdateBuiltItems();
     }
 
@@ -589,7 +589,7 @@ private:
     bool callRecordLogFailed_ = false;
     QtFileDialogs qtFileDialogs_{this};
     FileDialogs* fileDialogs_ = &qtFileDialogs_;
-    PasswordPrompt* passwordPrompt_ = &pending_;
+    PasswordPrompt* passwordPrompt_ = nullptr; // set with the password dialog, in the constructor
     std::unique_ptr<QtLinkNotices> notices_;
     std::unique_ptr<ConfigFiles> files_;
     std::unique_ptr<E2promTransfer> transfer_;
@@ -638,6 +638,13 @@ private:
     void UpdateConsoleItems();
     MainWindowConsoleHost consoleHost_{*this};
     std::unique_ptr<OperatorConsole> console_;
+    // ---- operator console: the exchange's password dialog, made with the console and kept for the
+    // run; the console hands it the exchange's answers, the guarded commands ask it (Password()).
+    std::unique_ptr<TSenha> senha_;
+    PasswordPrompt* programPassword_ = nullptr; // senha_ as the guarded commands see it
+    // The general reset's window in the window factory, on ComPort1; held as the console's reset
+    // window while it shows (ResetGeral1Click).
+    void RegisterResetWindow();
     // ---- configuration editors (see Editors()): their context holds the console, so it goes first.
     std::unique_ptr<MainWindowEditorContext> editorContext_;
     std::array<QPointer<QWidget>, 2> consoleWindows_;

@@ -7,6 +7,7 @@
 #include "console/FacilityQueue.h"
 #include "console/FollowMeChooser.h"
 #include "console/GreetingDialog.h"
+#include "console/TReset.h"
 #include "link/PabxDispatcher.h"
 #include "link/PabxLink.h"
 #include "shell/MainWindowConsoleHost.h"
@@ -140,6 +141,9 @@ DialWindow* MainWindowConsoleHost::DialPad() {
 CellDetailPopup* MainWindowConsoleHost::DetailPopup() {
     return form_.DetailPopup();
 }
+bool MainWindowConsoleHost::ModemMode() const {
+    return form_.ModemMode();
+}
 void MainWindowConsoleHost::RefreshHuntGroupBoards() {
     form_.RefreshHuntGroupBoards();
 }
@@ -183,6 +187,18 @@ void TMainForm::UpdateConsoleItems() {
     built("faciliades1", windowFactory_.CanMakeWindow(ConsoleWindow::Facilidades));
     built("Agenda1", windowFactory_.CanMakeWindow(ConsoleWindow::Agenda));
     built("discagem1", dialWindow_ != nullptr);
+}
+
+// lang-texts: GMss 10, 11, 13
+void TMainForm::RegisterResetWindow() {
+    windowFactory_.RegisterDialog(ModalDialog::Reset, [this](QWidget* parent) -> std::unique_ptr<QDialog> {
+        return std::make_unique<TReset>(
+            ComPort1,
+            [this](int number, LangSection section) {
+                return langText_ ? langText_->GetLangText(number, section) : QString();
+            },
+            prompts_, parent);
+    });
 }
 
 // ---- the keys that open the console's dialogs and windows ---------------------------------------

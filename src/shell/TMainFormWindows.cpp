@@ -8,6 +8,7 @@
 // top as "Telas" keeps them. Closing a window deletes it; its pointer (a QPointer) is then null, and the
 // layout records the window as closed.
 #include "config/Prompts.h"
+#include "console/ResetWindow.h"
 #include "link/ConsoleNetwork.h"
 #include "link/ModemConnection.h"
 #include "link/MonitoringWindow.h"
@@ -388,8 +389,12 @@ void TMainForm::ResetGeral1Click() {
             prompts_.Error(QString::fromLocal8Bit(error.what()), kProgramCaption);
         }
     }
-    if (std::unique_ptr<QDialog> dialog = windowFactory_.MakeDialog(ModalDialog::Reset, this))
+    if (std::unique_ptr<QDialog> dialog = windowFactory_.MakeDialog(ModalDialog::Reset, this)) {
+        // The exchange's command 50 reaches the window while it shows.
+        console_->SetResetWindow(dynamic_cast<ResetWindow*>(dialog.get()));
         RunModal(*dialog);
+        console_->SetResetWindow(nullptr);
+    }
 }
 
 // ---- the hunt-group table -------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "console/OperatorConsole.h"
 #include "FakeConsoleHost.h"
 #include "console/GreetingDialog.h"
+#include "console/PasswordResults.h"
 #include "support/Bytes.h"
 #include "support/ManualIntervalTimer.h"
 
@@ -34,16 +35,17 @@ public:
     }
     void SendHookOff(uint8_t result) override { Log("SendHookOff " + std::to_string(result)); }
     void OnCellDetails(const QByteArray& data) override { Log("OnCellDetails " + ToHex(data)); }
-    void ShowPasswordResult(uint8_t result) override { Log("ShowPasswordResult " + std::to_string(result)); }
-    void StopResetTimer1() override { Log("StopResetTimer1"); }
-    void StopResetTimer2() override { Log("StopResetTimer2"); }
-    void CloseResetWindow() override { Log("CloseResetWindow"); }
     void OnMensagemReply(uint8_t result) override { Log("OnMensagemReply " + std::to_string(result)); }
 
     std::vector<std::string> calls;
 
 private:
     void Log(std::string line) { calls.push_back(std::move(line)); }
+};
+
+struct FakePasswordDialog : PasswordResults {
+    void ShowPasswordResult(uint8_t result) override { results.push_back(result); }
+    std::vector<int> results;
 };
 
 struct FakeGreeting : GreetingDialog {
@@ -80,13 +82,9 @@ TEST_F(OperatorConsoleTest, CallsOfWindowsNotInTheProgramReachTheStandIns) {
         {"wake-up kind", [](auto&, auto& d) { d.SetWakeUpKind(3); }, "SetWakeUpKind 3"},
         {"wake-up time", [](auto&, auto& d) { d.SetWakeUpTime("07:30"); }, "SetWakeUpTime 07:30"},
         {"overflow", [](auto&, auto& d) { d.SetTransferText("205"); }, "SetTransferText 205"},
-        {"password", [](auto&, auto& d) { d.ShowPasswordResult(41); }, "ShowPasswordResult 41"},
         {"facility", [](auto&, auto& d) { d.ShowFacilityResult(26, 8); }, "ShowFacilityResult 26 tag 8"},
         {"hook off", [](auto&, auto& d) { d.SendHookOff(41); }, "SendHookOff 41"},
         {"message", [](auto&, auto& d) { d.OnMensagemReply(41); }, "OnMensagemReply 41"},
-        {"reset timer 1", [](auto&, auto& d) { d.StopResetTimer1(); }, "StopResetTimer1"},
-        {"reset timer 2", [](auto&, auto& d) { d.StopResetTimer2(); }, "StopResetTimer2"},
-        {"reset window", [](auto&, auto& d) { d.CloseResetWindow(); }, "CloseResetWindow"},
     };
     for (const Row& row : rows) {
         standIns.calls.clear();
@@ -101,6 +99,16 @@ TEST_F(OperatorConsoleTest, TheWindowLayoutIsTheMainWindows) {
     views.SaveAllWindowPositions(false);
     EXPECT_EQ(host.huntGroupRefreshes, 1);
     EXPECT_EQ(host.layoutRedraws, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(standIns.calls.empty());
+}
+
+TEST_F(OperatorConsoleTest, ThePasswordsAnswersReachThePasswordDialog) {
+    dialogs.ShowPasswordResult(41); // no dialog yet: dropped
+    FakePasswordDialog password;
+    console.SetPasswordDialog(&password);
+    dialogs.ShowPasswordResult(41);
+    dialogs.ShowPasswordResult(26);
+    EXPECT_EQ(password.results, (std::vector<int>{41, 26}));
     EXPECT_TRUE(standIns.calls.empty());
 }
 

@@ -12,8 +12,7 @@
 #include "support/ManualIntervalTimer.h"
 #include "support/Wait.h"
 
-#include "console/CellDetailPopup.h"
-#include "console/DialWindow.h"
+#include "console/FakeConsoleHost.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,25 +24,6 @@ namespace rudavi::test {
 namespace {
 
 constexpr int kWindowLimitMs = 5000;
-
-struct FakeDialPad : DialWindow {
-    bool IsShown() const override { return shown; }
-    QString NumberText() const override { return number; }
-    void Dial() override {}
-    void ShowPad() override { shown = true; }
-    void ShowAndAppend(QChar c) override {
-        shown = true;
-        number += c;
-    }
-    bool shown = false;
-    QString number;
-};
-
-struct FakePopup : CellDetailPopup {
-    bool IsShown() const override { return shown; }
-    void ClosePopup() override { shown = false; }
-    bool shown = true;
-};
 
 class AttendantKeysOnLineTest : public MainWindowFixture {
 protected:
@@ -176,14 +156,15 @@ TEST_F(AttendantKeysOnLineTest, ClosingThePostWindowOnLineGreetsTheExchangeOneTi
     EXPECT_EQ(exchange.Frames().front().command, 10);
 }
 
-TEST_F(AttendantKeysOnLineTest, TheLockAndTrunkTestKeysAreOfferedOnceThePasswordDialogIs) {
+TEST_F(AttendantKeysOnLineTest, TheLockAndTrunkTestKeysAreOfferedWithThePasswordDialog) {
     TMainForm& form = StartServer();
     const auto built = [&](const char* item) {
         return form.MenuItem(QString::fromLatin1(item))->property("built").toBool();
     };
-    form.SetPasswordPrompt(nullptr); // the stand-in: no password dialog in the program
-    EXPECT_FALSE(built("cadeado1"));
-    EXPECT_FALSE(built("tsttron1"));
+    form.SetPasswordPrompt(nullptr); // the console's own password dialog
+    EXPECT_TRUE(form.Password().PasswordAvailable());
+    EXPECT_TRUE(built("cadeado1"));
+    EXPECT_TRUE(built("tsttron1"));
     for (const char* item : {"mute1", "hora1", "grava1", "Atcompu1", "noturno1", "msgaux1", "rmovext1"})
         EXPECT_TRUE(built(item)) << item;
     // The keys whose dialogs come later stay off.

@@ -4,6 +4,7 @@
 // object on a port that only counts what is written.
 #include "FakeWindows.h"
 #include "MainWindowFixture.h"
+#include "console/TSenha.h"
 #include "link/E2promTransfer.h"
 #include "link/PabxFrame.h"
 #include "link/PabxLink.h"
@@ -265,11 +266,27 @@ TEST_F(ConfigMenusTest, AClientStationAsksItsServerToWriteTheImage) {
     EXPECT_EQ(form.Flags().e2pRelayActive, 0);
 }
 
-TEST_F(ConfigMenusTest, WithoutThePasswordDialogTheWriteIsNotOffered) {
+TEST_F(ConfigMenusTest, TheWriteAsksTheConsolesPasswordDialogForTheProgrammingPassword) {
     TMainForm& form = StartStation();
-    form.SetPasswordPrompt(nullptr);
-    EXPECT_FALSE(form.MenuItem("Gravaconfigurao1")->property("built").toBool());
-    EXPECT_FALSE(form.MenuItem("Gravaconfigurao1")->isEnabled());
+    form.SetPasswordPrompt(nullptr); // the console's own password dialog
+    EXPECT_TRUE(form.MenuItem("Gravaconfigurao1")->property("built").toBool());
+    // The dialog runs modally in mode 0; closed without OK, nothing is written.
+    int mode = -1;
+    onModal_ = [&](QDialog& dialog) {
+        auto* senha = dynamic_cast<TSenha*>(&dialog);
+        ASSERT_NE(senha, nullptr);
+        mode = senha->Mode();
+        dialog.reject();
+    };
+    form.RunModal = [&](QDialog& dialog) {
+        onModal_(dialog);
+        return dialog.result();
+    };
+    form.Gravaconfigurao1Click();
+    EXPECT_EQ(mode, 0);
+    EXPECT_EQ(port.writes, 0);
+    EXPECT_TRUE(network.sent.empty());
+    EXPECT_EQ(form.Flags().e2pRelayActive, 0);
 }
 
 TEST_F(ConfigMenusTest, AClientStationsRefreshAndReadGoToItsServer) {
@@ -325,13 +342,20 @@ TEST_F(ConfigMenusTest, MonitoringAndUtilityCommandsDoNothingUnlessTheConsoleCan
 
 TEST_F(ConfigMenusTest, CommandsOfWindowsNotInTheProgramAreOfferedOnceTheirMakerIsRegistered) {
     TMainForm& form = StartStation();
-    const char* items[] = {
-        "Ks1",   "Kavo1",       "TodosodTroncos1",   "FiladoAtendedor1",   "Placas1", "ConfiguraPlacas1",
-        "Opes1", "ResetGeral1", "RamaisporGrupo1_3", "TroncosporFeixe1_10"};
+    const char* items[] = {"Ks1",
+                           "Kavo1",
+                           "TodosodTroncos1",
+                           "FiladoAtendedor1",
+                           "Placas1",
+                           "ConfiguraPlacas1",
+                           "Opes1",
+                           "RamaisporGrupo1_3",
+                           "TroncosporFeixe1_10"};
     for (const char* item : items) EXPECT_FALSE(form.MenuItem(item)->property("built").toBool()) << item;
     EXPECT_FALSE(form.MenuItem("TodosRamais1")->property("built").toBool());
-    // The configuration report's window is the program's own from the start.
+    // The configuration report's window and the general reset's are the program's own from the start.
     EXPECT_TRUE(form.MenuItem("CfgFull1")->property("built").toBool());
+    EXPECT_TRUE(form.MenuItem("ResetGeral1")->property("built").toBool());
     EXPECT_TRUE(form.MenuItem("Relatrios1")->property("built").toBool());
     // So is the extensions-and-groups window.
     EXPECT_TRUE(form.MenuItem("RamaiseGrupos1")->property("built").toBool());

@@ -38,17 +38,18 @@ protected:
     std::vector<std::string> shown_;
 };
 
-TEST_F(VoiceMessageMenus, ReceptionIsOfferedAndSendingWaitsForThePasswordDialog) {
+TEST_F(VoiceMessageMenus, ReceptionAndSendingAreOfferedWithTheConsolesPasswordDialog) {
     TMainForm& form = StartStation();
     EXPECT_TRUE(form.MenuItem("recebe1")->property("built").toBool());
     EXPECT_TRUE(form.MenuItem("mensagens2")->property("built").toBool());
-    EXPECT_FALSE(form.MenuItem("envia1")->property("built").toBool());
-    EXPECT_FALSE(form.MenuItem("envia1")->isEnabled());
+    // The console's password dialog is the program's own from the start.
+    EXPECT_TRUE(form.MenuItem("envia1")->property("built").toBool());
+    EXPECT_TRUE(form.MenuItem("envia1")->isEnabled());
     form.SetPasswordPrompt(&password_);
     EXPECT_TRUE(form.MenuItem("envia1")->property("built").toBool());
     EXPECT_TRUE(form.MenuItem("envia1")->isEnabled());
     form.SetPasswordPrompt(nullptr);
-    EXPECT_FALSE(form.MenuItem("envia1")->isEnabled());
+    EXPECT_TRUE(form.MenuItem("envia1")->isEnabled());
 }
 
 TEST_F(VoiceMessageMenus, AWrongPasswordShowsNothing) {

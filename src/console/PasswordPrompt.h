@@ -1,9 +1,8 @@
 // PasswordPrompt: the exchange's password dialog as the commands it guards see it (the configuration
 // write, the voice-message sending, the console's protected keys). The caller picks the dialog's
 // mode, shows it modally and goes on only when it ends with OK; the dialog itself has the exchange
-// check the digits. The console's password dialog implements it; until that dialog is in the
-// program the stand-in says it is not available and the guarded commands stay disabled.
-// User-interface thread, from the event loop.
+// check the digits. The console's password dialog (TSenha) implements it; the main window hands it to
+// the guarded commands. User-interface thread, from the event loop.
 #pragma once
 
 namespace rudavi {

@@ -1,0 +1,105 @@
+// The dial pad offscreen, on a link object that keeps what it is handed: what typing and pasting leave
+// in the number, the number dialled by the pad's own key, and the hook key's dialling, after which the
+// pad only empties and closes.
+#include "console/TDial.h"
+#include "config/DefaultImage.h"
+#include "config/PabxConfig.h"
+#include "console/DialPadHost.h"
+#include "link/PabxLink.h"
+#include "support/Bytes.h"
+#include "support/LinkTestHost.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace rudavi::test {
+namespace {
+
+class TDialTest : public ::testing::Test, public DialPadHost {
+protected:
+    TDialTest() {
+        const layout::Image image = DefaultImage::Build(DefaultImage::Variant::Standard);
+        config.SetModelLimits(130);
+        config.SetImageBytes(
+            QByteArray(reinterpret_cast<const char*>(image.data()), qsizetype(image.size())));
+        config.RebuildCodeIndex();
+        link = std::make_unique<PabxLink>(linkHost, linkHost.frames, linkHost.transfers, nullptr,
+                                          kServerStationAddress, false);
+        link->onLine = 1;
+    }
+    PabxLink* CurrentLink() override { return link.get(); }
+    const PabxConfig& Config() const override { return config; }
+    QRect PadArea() const override { return area; }
+
+    static QString Text(int number, LangSection section) {
+        return QStringLiteral("%1 %2").arg(int(section)).arg(number);
+    }
+    std::vector<std::string> Handed() const {
+        std::vector<std::string> out;
+        for (const PabxQueueEntry& entry : link->sendQueue)
+            out.push_back(ToHex(QByteArray(1, char(entry.command))) + ": " + ToHex(entry.data));
+        return out;
+    }
+
+    PabxConfig config;
+    FakeLinkHost linkHost;
+    std::unique_ptr<PabxLink> link;
+    QRect area{100, 100, 800, 600};
+    TDial pad{*this, &TDialTest::Text};
+};
+
+TEST_F(TDialTest, ShowingSetsTheCaptionsAndEmptiesTheNumber) {
+    pad.Edit1->setText(QStringLiteral("99"));
+    pad.ShowPad();
+    EXPECT_TRUE(pad.IsShown());
+    EXPECT_EQ(pad.BitBtn13->text(), QStringLiteral("0 23"));
+    EXPECT_EQ(pad.BitBtn14->text(), QStringLiteral("0 24"));
+    EXPECT_EQ(pad.BitBtn15->text(), QStringLiteral("0 25"));
+    EXPECT_TRUE(pad.NumberText().isEmpty());
+    EXPECT_EQ(pad.frameGeometry().bottomRight(), area.bottomRight());
+}
+
+TEST_F(TDialTest, KeysAndPastedTextKeepOnlyDialCharacters) {
+    pad.ShowPad();
+    pad.Edit1->setText(QStringLiteral("12a*#F9x"));
+    EXPECT_EQ(pad.NumberText(), QStringLiteral("12*#F9"));
+    pad.Edit1->clear();
+    for (int i : {0, 9, 10, 11}) pad.Keys[size_t(i)]->click();
+    pad.BitBtn13->click();
+    EXPECT_EQ(pad.NumberText(), QStringLiteral("1*0#F"));
+}
+
+TEST_F(TDialTest, TheDialKeySendsTheNumberAsTypedAndCloses) {
+    pad.ShowPad();
+    pad.Edit1->setText(QStringLiteral("12a*#F9x"));
+    pad.BitBtn15->click();
+    EXPECT_EQ(Handed(), std::vector<std::string>{"23: 12 BC F9"});
+    EXPECT_FALSE(pad.IsShown());
+}
+
+TEST_F(TDialTest, CancelEmptiesAndClosesWithoutSending) {
+    pad.ShowAndAppend(u'5');
+    EXPECT_TRUE(pad.IsShown());
+    EXPECT_EQ(pad.NumberText(), QStringLiteral("5"));
+    pad.BitBtn14->click();
+    EXPECT_FALSE(pad.IsShown());
+    EXPECT_TRUE(pad.NumberText().isEmpty());
+    EXPECT_TRUE(Handed().empty());
+}
+
+TEST_F(TDialTest, AfterTheHookKeyHasDialledThePadOnlyEmptiesAndCloses) {
+    pad.ShowPad();
+    pad.Edit1->setText(QStringLiteral("205"));
+    // The hook key sends the number with its end mark itself, then hands the pad its dial action.
+    SendToPabx(link.get(), 35, config.PackDigits(pad.NumberText() + QLatin1Char('E'), false));
+    pad.Dial();
+    EXPECT_EQ(Handed(), std::vector<std::string>{"23: 2A 5E"});
+    EXPECT_FALSE(pad.IsShown());
+    EXPECT_TRUE(pad.NumberText().isEmpty());
+}
+
+} // namespace
+} // namespace rudavi::test
