@@ -61,6 +61,7 @@ void SaveDacAssignment(PabxConfig& config, int x, bool dac) {
 }
 
 void SaveGroup(PabxConfig& config, int x, const GroupPage& page, const EditSession& session) {
+    if (session.Touched(kGrpAgenda)) SaveAgendas(config, x, page.agendas);
     if (session.Touched(kGrpDac) && page.dac != PabxConfig::kNone)
         SaveDacAssignment(config, x, page.dac == 1);
     if (session.Touched(kGrpMode) && page.mode != PabxConfig::kNone) config.SetGroupMode(x, page.mode);

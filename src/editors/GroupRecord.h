@@ -13,6 +13,7 @@
 #include "editors/EditSession.h"
 #include "editors/EditorContext.h"
 #include "editors/ExtensionRecord.h"
+#include "editors/GroupAgenda.h"
 
 #include <QString>
 
@@ -38,6 +39,7 @@ struct GroupPage {
     uint8_t pickup = 255;         // 0 normal, 1 group pickup
     uint8_t mode = 255;           // the hunt order, 0 or 1
     uint8_t dac = 255;            // 0 served by the exchange, 1 by a call-distribution record
+    GroupAgendas agendas;         // the agenda box's lists (read apart: ReadGroupAgendas)
 };
 
 inline constexpr int kMessageOverflow = 69;
@@ -54,8 +56,8 @@ ExtensionRefusal ValidateGroupPage(const PabxConfig& config, const GroupPage& pa
 // Gives group x a call-distribution record (the first free one, when it owns none; nothing when all
 // are taken) or frees every record it owns. Nothing on the model 72.
 void SaveDacAssignment(PabxConfig& config, int x, bool dac);
-// Writes the touched options into group x: the call distribution, the mode, the overflow, the
-// transfer return and the pickup, in this order.
+// Writes the touched options into group x: the agendas, the call distribution, the mode, the
+// overflow, the transfer return and the pickup, in this order.
 void SaveGroup(PabxConfig& config, int x, const GroupPage& page, const EditSession& session);
 
 // The groups a save writes: in range mode the selected entries of the multi-selection dialog, whose

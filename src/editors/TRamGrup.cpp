@@ -51,6 +51,8 @@ TRamGrup::TRamGrup(QWidget* owner, EditorContext& context)
     pageControl1_ = new QTabWidget(this);
     pageControl1_->setObjectName(QStringLiteral("PageControl1"));
     pageControl1_->addTab(BuildExtensionPage(), QString());
+    pageControl1_->addTab(BuildGroupPage(), QString());
+    pageControl1_->addTab(BuildOutgoingPage(), QString());
 
     button1_ = new QPushButton(this);
     button1_->setDefault(true);
@@ -72,9 +74,9 @@ TRamGrup::TRamGrup(QWidget* owner, EditorContext& context)
     SetCaptions();
     FillLists();
     // The first page loads its first record, as on a page change.
-    cbRamMin_->setCurrentIndex(0);
-    ShowExtension();
+    PageChange(0);
     gridGuard_ = false;
+    connect(pageControl1_, &QTabWidget::currentChanged, this, &TRamGrup::PageChange);
     // The window takes the size its captions need now that they are set.
     for (QLayout* inner : findChildren<QLayout*>()) inner->invalidate();
     layout->activate();
@@ -273,6 +275,7 @@ void TRamGrup::SetCaptions() {
     button1_->setText(context_.GetLangText(1, LangSection::GMss));
     button2_->setText(context_.GetLangText(2, LangSection::GMss));
     button3_->setText(context_.GetLangText(3, LangSection::GMss));
+    SetGroupCaptions();
 }
 
 void TRamGrup::FillLists() {
@@ -295,6 +298,7 @@ void TRamGrup::FillLists() {
     }
     cbRamMin_->addItems(NumberList(config));
     cbFisico_->addItems(PositionList(config));
+    FillGroupLists();
 }
 
 QRadioButton* TRamGrup::OptionButton(int option, int value) const {
@@ -388,13 +392,49 @@ bool TRamGrup::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void TRamGrup::SetSelectorsEnabled(bool enabled) {
-    for (QComboBox* box : {cbRamMin_, cbFisico_}) {
+void TRamGrup::SetSelectorsEnabled(int page, bool enabled) {
+    std::vector<QComboBox*> boxes{Selector(page)};
+    if (page == kExtensionPage) boxes.push_back(cbFisico_);
+    for (QComboBox* box : boxes) {
         box->setEnabled(enabled);
         QPalette palette = box->palette();
         palette.setColor(QPalette::Base, enabled ? QColor(Qt::white) : palette.color(QPalette::Button));
         box->setPalette(palette);
     }
+    // The supervisor's settings belong to one group: not while a set of groups is chosen.
+    if (page == kGroupPage && !enabled) bSupervisor_->setEnabled(false);
+}
+
+QComboBox* TRamGrup::Selector(int page) const {
+    return page == kGroupPage ? cbGrpMin_ : page == kOutgoingPage ? cbGrpDiuMin_ : cbRamMin_;
+}
+
+QToolButton* TRamGrup::RangeToggleOf(int page) const {
+    return page == kGroupPage ? sbGrpRange_ : page == kOutgoingPage ? sbGrpDiuRange_ : sbRamRange_;
+}
+
+void TRamGrup::ShowPage(int page) {
+    if (page == kGroupPage)
+        ShowGroup();
+    else if (page == kOutgoingPage)
+        ShowOutgoingGroup();
+    else
+        ShowExtension();
+}
+
+void TRamGrup::PageChange(int page) {
+    // The page left drops its unapplied edits and its range mode; the page shown starts on its first
+    // record.
+    range_.reset();
+    if (session_.InRange()) session_.EndRange(EditSession::End::PageChange);
+    for (int p : {kExtensionPage, kGroupPage, kOutgoingPage}) {
+        RangeToggleOf(p)->setChecked(false);
+        SetSelectorsEnabled(p, true);
+    }
+    loading_ = true;
+    Selector(page)->setCurrentIndex(0);
+    loading_ = false;
+    ShowPage(page);
 }
 
 void TRamGrup::BlankExtensionPage() {
@@ -415,43 +455,53 @@ void TRamGrup::BlankExtensionPage() {
 }
 
 void TRamGrup::RangeClick(bool down) {
+    const int page = pageControl1_->currentIndex();
+    QComboBox* selector = Selector(page);
     loading_ = true;
-    cbRamMin_->setCurrentIndex(-1);
-    cbRamMin_->setEditText(QString());
+    selector->setCurrentIndex(-1);
+    selector->setEditText(QString());
     loading_ = false;
-    SetSelectorsEnabled(false);
+    SetSelectorsEnabled(page, false);
     if (down) {
         if (!range_) range_ = std::make_unique<TRangeDlg>(this, context_);
-        range_->SetupRangeMode(0);
+        range_->SetupRangeMode(page == kExtensionPage ? 0 : 1);
         if (context_.RunModal(*range_) == 1) {
             std::array<uint8_t, EditSession::kRecords> selection{};
             std::copy(range_->Selection().begin(), range_->Selection().end(), selection.begin());
             if (session_.EnterRange(selection)) {
-                BlankExtensionPage();
+                if (page == kGroupPage)
+                    BlankGroupPage();
+                else if (page == kOutgoingPage)
+                    BlankOutgoingPage();
+                else
+                    BlankExtensionPage();
                 return;
             }
         }
     }
     EndRange(EditSession::End::Release);
-    ShowExtension();
+    ShowPage(page);
 }
 
 void TRamGrup::EndRange(EditSession::End why) {
+    const int page = pageControl1_->currentIndex();
+    // The selector shows the first record chosen: an extension's code, or a group (entries 1..15 of
+    // the dialog stand for groups 0..14).
     int first = 0;
     if (range_) {
         const auto& selection = range_->Selection();
-        for (int i = 0; i < EditSession::kRecords; ++i)
+        for (int i = page == kExtensionPage ? 0 : 1; i < EditSession::kRecords; ++i)
             if (selection[i]) {
-                first = i;
+                first = page == kExtensionPage ? i : i - 1;
                 break;
             }
     }
     if (why != EditSession::End::Release) range_.reset();
     session_.EndRange(why);
-    sbRamRange_->setChecked(false);
-    SetSelectorsEnabled(true);
+    RangeToggleOf(page)->setChecked(false);
+    SetSelectorsEnabled(page, true);
     loading_ = true;
-    cbRamMin_->setCurrentIndex(first);
+    Selector(page)->setCurrentIndex(first);
     loading_ = false;
 }
 
@@ -488,7 +538,14 @@ bool TRamGrup::ApplyActivePage() {
         done(2);
         return false;
     }
-    return ApplyExtensionPage();
+    switch (pageControl1_->currentIndex()) {
+    case kGroupPage:
+        return SaveGroupPage();
+    case kOutgoingPage:
+        return SaveOutgoingPage();
+    default:
+        return ApplyExtensionPage();
+    }
 }
 
 void TRamGrup::OkClick() {

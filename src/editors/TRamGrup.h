@@ -8,6 +8,9 @@
 #include "editors/EditSession.h"
 #include "editors/EditorContext.h"
 #include "editors/ExtensionRecord.h"
+#include "editors/GroupAgenda.h"
+#include "editors/GroupRecord.h"
+#include "editors/OutgoingGroupRecord.h"
 
 #include <QDialog>
 
@@ -19,6 +22,8 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
+class QListWidget;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
@@ -31,6 +36,11 @@ class TRangeDlg;
 class TRamGrup : public QDialog {
     Q_OBJECT
 public:
+    // The pages, in their order.
+    static constexpr int kExtensionPage = 0;
+    static constexpr int kGroupPage = 1;
+    static constexpr int kOutgoingPage = 2;
+
     TRamGrup(QWidget* owner, EditorContext& context);
     ~TRamGrup() override;
 
@@ -58,6 +68,43 @@ public:
     QTabWidget* Pages() const { return pageControl1_; }
     const EditSession& Session() const { return session_; }
 
+    // The hunt-group page: loads the group of the selector; checks and writes the page.
+    void ShowGroup();
+    bool SaveGroupPage();
+    // The outgoing-group page.
+    void ShowOutgoingGroup();
+    bool SaveOutgoingPage();
+
+    // The controls of the group pages, for the tests.
+    QComboBox* GroupSelector() const { return cbGrpMin_; }
+    QToolButton* GroupRangeButton() const { return sbGrpRange_; }
+    QRadioButton* PabxButton() const { return rbPabx_; }
+    QRadioButton* DacButton() const { return rbDac_; }
+    QPushButton* SupervisorButton() const { return bSupervisor_; }
+    QRadioButton* ModeButton(int mode) const { return mode ? rbMaior_ : rbMenor_; }
+    QRadioButton* TransferButton(int value) const { return transferChoices_[value].first; }
+    QRadioButton* PickupButton(int value) const { return value ? rbGrupo_ : rbNormal_; }
+    QComboBox* OverflowBox() const { return cbTransb_; }
+    QTabWidget* AgendaPages() const { return pageControl2_; }
+    QListWidget* AgendaNumberList() const { return lbAgenda_; }
+    QLineEdit* AgendaEdit() const { return ebAgenda_; }
+    QPushButton* AgendaInsertButton() const { return bbAgIns_; }
+    QPushButton* AgendaRemoveButton() const { return bbAgRem_; }
+    QListWidget* AddressList() const { return listBox1_; }
+    QLineEdit* AddressEdit() const { return maskEdit1_; }
+    QPushButton* AddressInsertButton() const { return bitBtn1_; }
+    QPushButton* AddressRemoveButton() const { return bitBtn2_; }
+    const GroupPage& GroupShown() const { return group_; }
+    QComboBox* OutgoingSelector() const { return cbGrpDiuMin_; }
+    QToolButton* OutgoingRangeButton() const { return sbGrpDiuRange_; }
+    QLineEdit* PrefixEdit() const { return ebDiu_; }
+    QRadioButton* RejectButton() const { return rbRejeita_; }
+    QRadioButton* AcceptButton() const { return rbAceita_; }
+    QPushButton* PrefixInsertButton() const { return bbDiuIns_; }
+    QPushButton* PrefixRemoveButton() const { return bbDiuRem_; }
+    QListWidget* PrefixList() const { return lbDiu_; }
+    QComboBox* TimeLimitBox() const { return cbGrTempo_; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -82,7 +129,25 @@ private:
     void RangeClick(bool down);
     void BlankExtensionPage();
     void EndRange(EditSession::End why);
-    void SetSelectorsEnabled(bool enabled);
+    void SetSelectorsEnabled(int page, bool enabled);
+    QComboBox* Selector(int page) const;
+    QToolButton* RangeToggleOf(int page) const;
+    void ShowPage(int page);
+    void PageChange(int page);
+    // The group pages (TRamGrupGroups.cpp).
+    QWidget* BuildGroupPage();
+    QWidget* BuildOutgoingPage();
+    void SetGroupCaptions();
+    void FillGroupLists();
+    void ShowDacControls();
+    void ShowAgendaLists();
+    void SupervisorClick();
+    void AgendaInsertClick(bool address);
+    void AgendaRemoveClick(bool address);
+    void BlankGroupPage();
+    void PrefixInsertClick();
+    void PrefixRemoveClick();
+    void BlankOutgoingPage();
     void ShowRefusal(const ExtensionRefusal& refusal);
     bool ApplyActivePage();
     void OkClick();
@@ -118,6 +183,59 @@ private:
     QPushButton* button1_;
     QPushButton* button2_;
     QPushButton* button3_;
+
+    // The hunt-group page and its agenda box.
+    using Choices = std::vector<std::pair<QRadioButton*, uint8_t>>;
+    GroupPage group_;
+    QComboBox* cbGrpMin_;
+    QToolButton* sbGrpRange_;
+    QGroupBox* groupBox1_;
+    QGroupBox* gbPabxDac_;
+    QRadioButton* rbPabx_;
+    QRadioButton* rbDac_;
+    QPushButton* bSupervisor_;
+    QGroupBox* gbModo_;
+    QRadioButton* rbMenor_;
+    QRadioButton* rbMaior_;
+    QGroupBox* gbLigTransf_;
+    QRadioButton* rbOper_;
+    QRadioButton* rbRamal_;
+    QRadioButton* rbNret_;
+    QGroupBox* gbCaptura_;
+    QRadioButton* rbNormal_;
+    QRadioButton* rbGrupo_;
+    QGroupBox* gbTransb_;
+    QComboBox* cbTransb_;
+    Choices dacChoices_;
+    Choices modeChoices_;
+    Choices transferChoices_;
+    Choices pickupChoices_;
+    QGroupBox* groupBox2_;
+    QTabWidget* pageControl2_;
+    QListWidget* lbAgenda_;
+    QLineEdit* ebAgenda_;
+    QPushButton* bbAgIns_;
+    QPushButton* bbAgRem_;
+    QListWidget* listBox1_;
+    QLineEdit* maskEdit1_;
+    QPushButton* bitBtn1_;
+    QPushButton* bitBtn2_;
+
+    // The outgoing-group page.
+    OutgoingPage outgoing_;
+    QComboBox* cbGrpDiuMin_;
+    QToolButton* sbGrpDiuRange_;
+    QGroupBox* groupBox3_;
+    QGroupBox* gbDiu_;
+    QLineEdit* ebDiu_;
+    QRadioButton* rbRejeita_;
+    QRadioButton* rbAceita_;
+    QPushButton* bbDiuIns_;
+    QPushButton* bbDiuRem_;
+    QListWidget* lbDiu_;
+    QGroupBox* gbGrTmp_;
+    QComboBox* cbGrTempo_;
+    QLabel* label21_;
 };
 
 } // namespace rudavi

@@ -218,19 +218,35 @@ private:
 
 TEST(TRamGrup, GrabsTheExtensionPage) {
     const QString path = qEnvironmentVariable("RUDAVI_GRAB_DIR");
-    PortugueseContext context(NumberedConfig(200, {1, 5}));
+    PabxConfig config = NumberedConfig(200, {1, 5});
+    // The first group with agenda entries, the first outgoing group with prefixes and a limit.
+    config.SetGroupAgendaNumber(0, 0, "33334444");
+    config.SetGroupAgendaNumber(0, 5, "01155558888");
+    config.SetOutGroupPrefix(0, 0, "0800");
+    config.SetOutGroupPrefix(0, 1, "00");
+    config.SetOutGroupAcceptMask(0, 1);
+    config.SetOutGroupTimeLimit(0, 10);
+    PortugueseContext context(std::move(config));
     TRamGrup window(nullptr, context);
     EXPECT_EQ(window.windowTitle(), "Ramais e Grupos");
     ChooseNumber(window, "203");
     window.show();
-    // Every button shows its whole caption.
-    for (QRadioButton* button : window.findChildren<QRadioButton*>())
-        EXPECT_TRUE(button->width() >= button->sizeHint().width() &&
-                    button->height() >= button->sizeHint().height())
-            << button->text().toStdString();
-    const QPixmap picture = window.grab();
-    EXPECT_FALSE(picture.isNull());
-    if (!path.isEmpty()) picture.save(path + "/ramgrup.png");
+    // On each page, every button shows its whole caption.
+    for (int page = 0; page < window.Pages()->count(); ++page) {
+        window.Pages()->setCurrentIndex(page);
+        int shown = 0;
+        for (QRadioButton* button : window.findChildren<QRadioButton*>()) {
+            if (!button->isVisible()) continue;
+            ++shown;
+            EXPECT_TRUE(button->width() >= button->sizeHint().width() &&
+                        button->height() >= button->sizeHint().height())
+                << button->text().toStdString();
+        }
+        EXPECT_GT(shown, 0) << page;
+        const QPixmap picture = window.grab();
+        EXPECT_FALSE(picture.isNull());
+        if (!path.isEmpty()) picture.save(path + QStringLiteral("/ramgrup%1.png").arg(page));
+    }
 }
 
 } // namespace
