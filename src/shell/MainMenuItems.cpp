@@ -27,7 +27,7 @@ constexpr std::array<MainMenuItem, 106> kItems{{
     {"ConfiguraodoPabx1", "Programa1", true},
     {"ConfiguraPlacas1", "ConfiguraodoPabx1", false},
     {"TroncoseFeixes1", "ConfiguraodoPabx1", false},
-    {"RamaiseGrupos1", "ConfiguraodoPabx1", false},
+    {"RamaiseGrupos1", "ConfiguraodoPabx1", true},
     {"Opes1", "ConfiguraodoPabx1", false},
     {"Operadora1", "ConfiguraodoPabx1", false},
     {"LConfigurao1", "Programa1", true},

@@ -4,6 +4,7 @@
 #include "config/Prompts.h"
 #include "console/TSenha.h"
 #include "db/EDatabaseError.h"
+#include "editors/TRamGrup.h"
 #include "link/E2promTransfer.h"
 #include "link/PabxDispatcher.h"
 #include "link/PabxLink.h"
@@ -166,6 +167,10 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
             },
         .link = [this]() -> const PabxLink* { return link_.get(); },
         .runModal = [this](QDialog& dialog) { return RunModal(dialog); },
+    });
+    // ---- configuration editors: the extensions-and-groups window.
+    windowFactory_.RegisterDialog(ModalDialog::RamGrup, [this](QWidget* parent) -> std::unique_ptr<QDialog> {
+        return std::make_unique<TRamGrup>(parent, *editorContext_);
     });
     // The console network: the image transfer sends through it, and so does the link.
     consoleNetworkHost_ = std::make_unique<MainWindowNetworkHost>(*this);
