@@ -324,6 +324,9 @@ public:
     // its result (QDialog::Accepted = Ok, which closes the opener's chain too).
     BillingWindowHost& BillingWindows();
     int ShowBillingList(const QString& huntGroupFilter, const QString& trunkGroupFilter);
+    // ---- call list: the totals per extension and account code over the billing query as a filter
+    // dialog has set it, modally; its result as the billing list's.
+    int ShowCallList();
     Prompts& Boxes() { return prompts_; }
     PabxLink* Link() { return link_.get(); }
     // A link object on `port` with this window as its host, the dispatcher as its frame sink and the
