@@ -75,7 +75,7 @@ void FlashLoader::FormShow() {
     bootStep_ = 0;
     dataPhase_ = false;
     replyText_.clear();
-    pendingError_.clear();
+    deferredError_.clear();
     flashFile_.clear();
     fileName_.clear();
     position_ = 0;
@@ -356,9 +356,9 @@ void FlashLoader::Timer1Timer() {
         break;
     default:
         window_.SetTimerEnabled(false);
-        if (!pendingError_.isEmpty()) {
-            const QString text = pendingError_;
-            pendingError_.clear();
+        if (!deferredError_.isEmpty()) {
+            const QString text = deferredError_;
+            deferredError_.clear();
             prompts_.Error(text, Text(7));
         }
         cancelled_ = true;
@@ -427,14 +427,14 @@ void FlashLoader::FailInReceivePath(const QString& text) {
     dataPhase_ = false;
     cancelled_ = true;
     window_.AddFlashLogLine(FlashLoaderWindow::kErrorIcon, text);
-    pendingError_ = text;
+    deferredError_ = text;
     bootStep_ = kCloseStep;
     window_.SetTimerInterval(kPromptInterval);
     window_.SetTimerEnabled(true);
 }
 
 void FlashLoader::LineFailed(const QString& text) {
-    if (bootStep_ == kCloseStep && !pendingError_.isEmpty()) return; // already failing
+    if (bootStep_ == kCloseStep && !deferredError_.isEmpty()) return; // already failing
     window_.SetTimerEnabled(false);
     FailInReceivePath(text);
 }
@@ -452,7 +452,7 @@ void FlashLoader::FormClose() {
     flashFile_.clear();
     bootStep_ = 0;
     dataPhase_ = false;
-    pendingError_.clear();
+    deferredError_.clear();
     try {
         port_.Close();
         port_.SetSpeed(kLinkSpeed);

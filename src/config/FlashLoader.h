@@ -183,7 +183,7 @@ private:
     int textCount_ = 0;
     QByteArray textBuffer_;
     // A failure of the received-byte path, for the closing tick's box.
-    QString pendingError_;
+    QString deferredError_;
 };
 
 } // namespace rudavi

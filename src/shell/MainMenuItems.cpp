@@ -17,7 +17,7 @@ constexpr std::array<MainMenuItem, 106> kItems{{
     {"N64to651", "Import1", true},
     {"kavoold1", "Import1", true},
     {"N20to211", "Import1", true},
-    {"BilOld1", "Import1", false},
+    {"BilOld1", "Import1", true},
     {"ConfiguraRudavi1", "arquivo1", true},
     {"saida1", "arquivo1", true},
     // Programming of the exchange

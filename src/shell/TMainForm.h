@@ -327,6 +327,9 @@ public:
     // ---- call list: the totals per extension and account code over the billing query as a filter
     // dialog has set it, modally; its result as the billing list's.
     int ShowCallList();
+    // ---- import of older billing databases: the older installation's Access files of the program
+    // folder appended to the yearly billing files, modally (menu item BilOld1).
+    void BilOld1Click();
     Prompts& Boxes() { return prompts_; }
     PabxLink* Link() { return link_.get(); }
     // A link object on `port` with this window as its host, the dispatcher as its frame sink and the

@@ -3,6 +3,8 @@
 // not be stored.
 #include "billing/BillingFiles.h"
 #include "billing/CallRecordLog.h"
+#include "billing/MdbOlderDatabaseReader.h"
+#include "billing/TImportBil.h"
 #include "link/PabxDispatcher.h"
 #include "settings/DurableAppend.h"
 #include "shell/TMainForm.h"
@@ -76,6 +78,17 @@ void TMainForm::LogHeldCallRecords() {
     }
     qCInfo(lcBilling) << held.size() << "held call records written to log.txt at close";
     dispatcher_->DropHeldBilhetes();
+}
+
+// ---- import of older billing databases ------------------------------------------------------------
+
+void TMainForm::BilOld1Click() {
+    // The older installation's Access files lie in the program folder; they are only read, and their
+    // calls are appended to the yearly billing files through the capture's own database and table.
+    MdbOlderDatabaseReader reader;
+    TImportBil window(ImportBilContext{reader, folder_.Root(), dbBilhete_, bilheteT_, *langText_, prompts_},
+                      this);
+    RunModal(window);
 }
 
 } // namespace rudavi

@@ -120,6 +120,7 @@ void TMainForm::ConnectFileAndWindowCommands() {
     on("N64to651", &TMainForm::N64to651Click);
     on("kavoold1", &TMainForm::kavoold1Click);
     on("N20to211", &TMainForm::N20to211Click);
+    on("BilOld1", &TMainForm::BilOld1Click);
     on("LConfigurao1", &TMainForm::LConfigurao1Click);
     on("Gravaconfigurao1", &TMainForm::Gravaconfigurao1Click);
     on("Ks1", &TMainForm::Ks1Click);

@@ -6,6 +6,7 @@
 #include "billing/BillingQuery.h"
 #include "billing/TBilhetagem.h"
 #include "billing/TFiltroNum.h"
+#include "billing/TImportBil.h"
 #include "billing/TLigacoes.h"
 #include "link/PabxDispatcher.h"
 #include "settings/TIniFile.h"
@@ -20,6 +21,7 @@
 #include <QTableWidget>
 #include <QTemporaryFile>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <unistd.h>
 
 using namespace rudavi;
@@ -243,5 +245,35 @@ TEST_F(MainWindowBillingTest, TheCallListTotalsTheQueryAndItsDrillDownShowsTheBi
     EXPECT_EQ(listed, 2);
     EXPECT_EQ(form.CQuery().SQL(), sql);
     EXPECT_FALSE(form.CDatabase().Connected());
+    EXPECT_TRUE(prompts_.boxes.empty());
+}
+
+TEST_F(MainWindowBillingTest, TheOlderBillingImportIsBuiltAndOpensOverTheProgramFolder) {
+    SetUpStation();
+    // An older installation's billing file beside the program's files.
+    ASSERT_TRUE(QFile::copy(QStringLiteral(RUDAVI_SOURCE_DIR "/tests/data/access/DateTestDatabase.mdb"),
+                            Path("Bil2009.mdb")));
+    TMainForm& form = Start();
+    QAction* item = form.MenuItem("BilOld1");
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->property("built").toBool());
+    EXPECT_TRUE(item->isEnabled());
+    QStringList tree;
+    bool wasModal = false;
+    onModal_ = [&](QDialog& dialog) {
+        auto* window = dynamic_cast<TImportBil*>(&dialog);
+        if (!window) return;
+        wasModal = true;
+        window->show(); // the modal loop's show builds the tree
+        for (int i = 0; i < window->TreeView1->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* file = window->TreeView1->topLevelItem(i);
+            tree << file->text(0);
+            for (int t = 0; t < file->childCount(); ++t) tree << file->child(t)->text(0);
+        }
+        window->Button2->click();
+    };
+    item->trigger();
+    EXPECT_TRUE(wasModal);
+    EXPECT_EQ(tree, (QStringList{"Bil2009.mdb", "DateTest"}));
     EXPECT_TRUE(prompts_.boxes.empty());
 }

@@ -1,0 +1,104 @@
+// The import of an older installation's billing table: RUDAVI_BENCH_ROWS rows (default 100,000) read from
+// an in-memory reader, converted and appended through the billing table component into a new yearly
+// file, against a plain SQLite insert loop of the same converted rows in one transaction into a table of
+// the same shape ("ratio"). Goal: under 3.
+#include "billing/BillingFiles.h"
+#include "billing/FakeOlderDatabaseReader.h"
+#include "billing/OlderBillingImport.h"
+#include "db/SqliteConnection.h"
+#include "db/SqliteStatement.h"
+#include "db/SqliteTransaction.h"
+#include "db/TDaoDatabase.h"
+#include "db/TDaoTable.h"
+
+#include "BenchSupport.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <chrono>
+
+using namespace rudavi;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point from) {
+    return std::chrono::duration<double>(Clock::now() - from).count();
+}
+
+void BM_ImportOlderTable(benchmark::State& state) {
+    const int rows = static_cast<int>(bench::BenchRows(100000));
+    test::FakeOlderDatabaseReader reader;
+    test::FakeOlderTable table{QStringLiteral("janeiro"), test::OlderBillingColumns(), {}};
+    table.rows.reserve(rows);
+    for (int i = 0; i < rows; ++i)
+        table.rows.push_back(
+            {i % 7 == 0 ? 4 : 0x82, i % 7 == 0 ? QStringLiteral("-") : QString::number(200 + i % 64),
+             QString::number(1 + i % 30), QDateTime(QDate(2009, 1, 1), QTime(0, 0)).addSecs(i * 26),
+             QDateTime(QDate(1899, 12, 30), QTime(0, i % 60, (i / 60) % 60)),
+             QString::number(i % 200) + QStringLiteral("s"), QString::number(i % 999),
+             QStringLiteral("---")});
+    reader.files[QStringLiteral("Bil2009.mdb")] = {std::move(table)};
+
+    double importSeconds = 0, nativeSeconds = 0;
+    for (auto _ : state) {
+        QTemporaryDir dir;
+        TDaoDatabase dbBilhete;
+        TDaoTable bilheteT;
+        bilheteT.SetDatabase(&dbBilhete);
+        OlderBillingImport import(reader, dir.path(), dbBilhete, bilheteT);
+        auto t0 = Clock::now();
+        OlderImportFailure failure;
+        if (!import.Copy({QStringLiteral("Bil2009.mdb:janeiro")}, {}, &failure)) {
+            state.SkipWithError(failure.reason.toStdString().c_str());
+            return;
+        }
+        importSeconds += Seconds(t0);
+
+        // The same converted rows, one bound insert each, in one transaction.
+        TDaoDatabase plain;
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("PLAIN.mdb"));
+        plain.CreateMdbFile(path);
+        plain.SetDatabase(path);
+        plain.SetConnected(true);
+        TDaoTable maker;
+        maker.SetDatabase(&plain);
+        maker.SetTableName(QStringLiteral("janeiro"));
+        AddBillingFieldDefs(maker.FieldDefs);
+        AddBillingIndexDefs(maker.IndexDefs);
+        maker.CreateTable();
+        t0 = Clock::now();
+        {
+            SqliteTransaction transaction(plain.CoreDatabase());
+            SqliteStatement insert(
+                plain.CoreDatabase(),
+                QStringLiteral("INSERT INTO janeiro VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)"));
+            for (int i = 0; i < rows; ++i) {
+                insert.Bind(0, QStringLiteral("X-----X-"));
+                insert.Bind(1, QString::number(200 + i % 64));
+                insert.Bind(2, QString::number(1 + i % 30));
+                insert.Bind(3, QDateTime(QDate(2009, 1, 1), QTime(0, 0)).addSecs(i * 26));
+                insert.Bind(4, QDateTime(QDate(1899, 12, 30), QTime(0, i % 60, (i / 60) % 60)));
+                insert.Bind(5, i % 200);
+                insert.Bind(6, QString::number(i % 999));
+                insert.Bind(7, QStringLiteral("---"));
+                insert.Execute();
+                insert.Reset();
+            }
+            transaction.Commit();
+        }
+        nativeSeconds += Seconds(t0);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["rows"] = rows;
+    state.counters["import_ms"] = 1000 * importSeconds / n;
+    state.counters["native_ms"] = 1000 * nativeSeconds / n;
+    state.counters["ratio"] = nativeSeconds > 0 ? importSeconds / nativeSeconds : 0;
+}
+BENCHMARK(BM_ImportOlderTable)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

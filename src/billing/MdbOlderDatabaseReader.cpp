@@ -1,0 +1,158 @@
+#include "billing/MdbOlderDatabaseReader.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QVariant>
+#include <mdbtools.h>
+#include <memory>
+#include <vector>
+
+#include "billing/OlderBillingRow.h"
+
+namespace rudavi {
+
+namespace {
+
+MdbHandle* Mdb(void* handle) {
+    return static_cast<MdbHandle*>(handle);
+}
+
+struct TableDefDeleter {
+    void operator()(MdbTableDef* table) const {
+        if (table) mdb_free_tabledef(table);
+    }
+};
+using TableDefPtr = std::unique_ptr<MdbTableDef, TableDefDeleter>;
+
+void SetError(QString* error, const QString& text) {
+    if (error) *error = text;
+}
+
+// The catalogue entry of a user table, by its exact name.
+MdbCatalogEntry* FindUserTable(MdbHandle* mdb, const QString& name) {
+    if (!mdb || !mdb->catalog) return nullptr;
+    for (unsigned i = 0; i < mdb->catalog->len; ++i) {
+        auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
+        if (entry->object_type == MDB_TABLE && mdb_is_user_table(entry) &&
+            QString::fromUtf8(entry->object_name) == name)
+            return entry;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool HasAccessHeader(const QByteArray& firstBytes) {
+    const QByteArray engine = firstBytes.mid(4, 15);
+    return engine == "Standard Jet DB" || engine == "Standard ACE DB";
+}
+
+MdbOlderDatabaseReader::~MdbOlderDatabaseReader() {
+    Close();
+}
+
+void MdbOlderDatabaseReader::Close() {
+    if (handle_) mdb_close(Mdb(handle_));
+    handle_ = nullptr;
+    path_.clear();
+    tableNames_.clear();
+}
+
+bool MdbOlderDatabaseReader::Open(const QString& path, QString* error) {
+    Close();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        SetError(error, QStringLiteral("%1: %2").arg(path, file.errorString()));
+        return false;
+    }
+    const QByteArray header = file.read(32);
+    file.close();
+    if (!HasAccessHeader(header)) {
+        SetError(error, QStringLiteral("%1: not an Access database").arg(path));
+        return false;
+    }
+    MdbHandle* mdb = mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
+    if (!mdb) {
+        SetError(error, QStringLiteral("%1: the Access database cannot be opened").arg(path));
+        return false;
+    }
+    if (!mdb_read_catalog(mdb, MDB_TABLE)) {
+        mdb_close(mdb);
+        SetError(error, QStringLiteral("%1: the Access database's table list cannot be read").arg(path));
+        return false;
+    }
+    handle_ = mdb;
+    path_ = path;
+    for (unsigned i = 0; i < mdb->catalog->len; ++i) {
+        auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
+        if (entry->object_type == MDB_TABLE && mdb_is_user_table(entry))
+            tableNames_ << QString::fromUtf8(entry->object_name);
+    }
+    return true;
+}
+
+qint64 MdbOlderDatabaseReader::RowCount(const QString& table, QString* error) {
+    MdbCatalogEntry* entry = FindUserTable(Mdb(handle_), table);
+    TableDefPtr def(entry ? mdb_read_table(entry) : nullptr);
+    if (!def) {
+        SetError(error, QStringLiteral("%1: table \"%2\" cannot be read").arg(path_, table));
+        return -1;
+    }
+    return def->num_rows;
+}
+
+bool MdbOlderDatabaseReader::ReadRows(const QString& table, QStringList* columns, const RowSink& sink,
+                                      QString* error) {
+    MdbHandle* mdb = Mdb(handle_);
+    MdbCatalogEntry* entry = FindUserTable(mdb, table);
+    TableDefPtr def(entry ? mdb_read_table(entry) : nullptr);
+    if (!def || !mdb_read_columns(def.get())) {
+        SetError(error, QStringLiteral("%1: table \"%2\" cannot be read").arg(path_, table));
+        return false;
+    }
+    const unsigned count = def->num_cols;
+    // Each bound buffer must hold the handle's bind size: libmdb copies up to that much into it.
+    std::vector<std::vector<char>> buffers(count, std::vector<char>(mdb->bind_size + 1));
+    std::vector<int> lengths(count, 0);
+    QStringList names;
+    for (unsigned i = 0; i < count; ++i) {
+        auto* column = static_cast<MdbColumn*>(g_ptr_array_index(def->columns, i));
+        names << QString::fromUtf8(column->name);
+        mdb_bind_column(def.get(), static_cast<int>(i + 1), buffers[i].data(), &lengths[i]);
+    }
+    if (columns) *columns = names;
+    mdb_rewind_table(def.get());
+    QVariantList values;
+    while (mdb_fetch_row(def.get())) {
+        values.clear();
+        for (unsigned i = 0; i < count; ++i) {
+            auto* column = static_cast<MdbColumn*>(g_ptr_array_index(def->columns, i));
+            const int length = lengths[i];
+            const char* text = buffers[i].data();
+            switch (column->col_type) {
+            case MDB_DATETIME:
+                // The raw value, still in the page buffer after the fetch.
+                values << (column->cur_value_len == 8
+                               ? QVariant(JetDateTime(mdb_pg_get_double(mdb, column->cur_value_start)))
+                               : QVariant());
+                break;
+            case MDB_BOOL:
+            case MDB_BYTE:
+            case MDB_INT:
+            case MDB_LONGINT:
+                values << (length > 0 ? QVariant(QByteArray(text, length).toLongLong()) : QVariant());
+                break;
+            default:
+                if (column->col_type != MDB_TEXT && column->col_type != MDB_MEMO && length == 0)
+                    values << QVariant();
+                else
+                    values << QVariant(QString::fromUtf8(text, length));
+                break;
+            }
+        }
+        if (!sink(values)) break;
+    }
+    return true;
+}
+
+} // namespace rudavi

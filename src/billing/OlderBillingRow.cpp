@@ -1,0 +1,90 @@
+#include "billing/OlderBillingRow.h"
+
+#include "billing/TConvBilhete.h"
+
+#include <cmath>
+#include <limits>
+
+namespace rudavi {
+
+QString OlderFlagText(uint16_t flags) {
+    QString text;
+    text.reserve(8);
+    for (int bit = 0x80; bit != 0; bit >>= 1) text += (flags & bit) ? QLatin1Char('X') : QLatin1Char('-');
+    return text;
+}
+
+int OlderTempoValue(const QString& text) {
+    if (text.isEmpty() || text.startsWith(QLatin1Char('-'))) return 0;
+    if (text.startsWith(QLatin1Char('N'))) return 255;
+    QString digits;
+    for (const QChar c : text)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) digits += c;
+    bool ok = false;
+    const int value = digits.toInt(&ok);
+    if (!ok || value > std::numeric_limits<int16_t>::max()) return 0;
+    return value;
+}
+
+QString ImportedBillingFileName(const QString& olderFileName) {
+    return olderFileName.left(1) + olderFileName.mid(3);
+}
+
+QDateTime JetDateTime(double raw) {
+    constexpr qint64 kDayMs = 86'400'000;
+    double whole = 0;
+    const double fraction = std::fabs(std::modf(raw, &whole));
+    qint64 days = static_cast<qint64>(whole);
+    qint64 ms = std::llround(fraction * kDayMs);
+    if (ms >= kDayMs) { // a fraction a hair below the next midnight
+        ms -= kDayMs;
+        ++days;
+    }
+    return QDateTime(QDate(1899, 12, 30).addDays(days),
+                     QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
+}
+
+namespace {
+
+QString Text(const QVariant& value) {
+    return value.isNull() ? QString() : value.toString();
+}
+
+QDateTime DateTime(const QVariant& value) {
+    if (value.isNull()) return {};
+    if (value.typeId() == QMetaType::Double) return JetDateTime(value.toDouble());
+    return value.toDateTime();
+}
+
+} // namespace
+
+bool ConvertOlderBillingRow(const OlderBillingValues& in, ImportedBillingRow& out, QString* error) {
+    // FLAG is read as a 16-bit integer; a null one has no bits.
+    int flags = 0;
+    if (!in.FLAG.isNull()) {
+        bool ok = false;
+        const qlonglong value = in.FLAG.toString().trimmed().toLongLong(&ok);
+        if (!ok || value < std::numeric_limits<int16_t>::min() ||
+            value > std::numeric_limits<uint16_t>::max()) {
+            if (error) *error = QStringLiteral("FLAG \"%1\" is not a 16-bit number").arg(Text(in.FLAG));
+            return false;
+        }
+        flags = static_cast<int>(value & 0xFFFF);
+    }
+    out.RAMAL = Text(in.RAMAL);
+    out.NUMERO = Text(in.NUMERO);
+    if (out.RAMAL.isEmpty() || out.RAMAL.startsWith(QLatin1Char('-'))) {
+        out.RAMAL = out.NUMERO;
+        out.NUMERO = QStringLiteral("-");
+        flags = callflag::kNightService;
+    }
+    out.FLAG = OlderFlagText(static_cast<uint16_t>(flags));
+    out.TRONCO = Text(in.TRONCO);
+    out.CONTA = Text(in.CONTA);
+    out.DATA = DateTime(in.DATA);
+    out.DURACAO = DateTime(in.DURACAO);
+    out.TEMPO = OlderTempoValue(Text(in.TEMPO));
+    return true;
+}
+
+} // namespace rudavi

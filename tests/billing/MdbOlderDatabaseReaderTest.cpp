@@ -1,0 +1,125 @@
+#include "billing/MdbOlderDatabaseReader.h"
+#include "billing/BillingFiles.h"
+#include "db/TDaoDatabase.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace rudavi::test {
+namespace {
+
+const QString kDateTestFile = QStringLiteral(RUDAVI_SOURCE_DIR "/tests/data/access/DateTestDatabase.mdb");
+
+QDateTime At(int y, int m, int d) {
+    return QDateTime(QDate(y, m, d), QTime(0, 0));
+}
+
+TEST(MdbOlderDatabaseReader, ReadsTheUserTablesOfAJetFile) {
+    MdbOlderDatabaseReader reader;
+    QString error;
+    ASSERT_TRUE(reader.Open(kDateTestFile, &error)) << error.toStdString();
+    EXPECT_EQ(reader.TableNames(), QStringList{QStringLiteral("DateTest")});
+    EXPECT_EQ(reader.RowCount(QStringLiteral("DateTest"), &error), 6);
+    EXPECT_EQ(reader.RowCount(QStringLiteral("NoSuchTable"), &error), -1);
+    EXPECT_TRUE(error.contains(QStringLiteral("NoSuchTable")));
+}
+
+TEST(MdbOlderDatabaseReader, ReadsIntegersDateTimesAndTexts) {
+    MdbOlderDatabaseReader reader;
+    QString error;
+    ASSERT_TRUE(reader.Open(kDateTestFile, &error)) << error.toStdString();
+    QStringList columns;
+    std::vector<QVariantList> rows;
+    ASSERT_TRUE(reader.ReadRows(
+        QStringLiteral("DateTest"), &columns,
+        [&](const QVariantList& values) {
+            rows.push_back(values);
+            return true;
+        },
+        &error))
+        << error.toStdString();
+    EXPECT_EQ(columns,
+              (QStringList{"IDCol", "DateTimeCol", "DateCol", "TimeCol", "LongTextCol", "ShortTextCol"}));
+    ASSERT_EQ(rows.size(), 6u);
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_EQ(rows[i].size(), 6);
+        EXPECT_EQ(rows[i][0], QVariant(qlonglong(i + 1)));
+    }
+    const struct {
+        int row;
+        QDateTime dateTime, date, time;
+    } dates[] = {
+        {0, At(2021, 12, 2), At(2021, 12, 2), At(2021, 12, 2)},
+        {1, At(9999, 1, 1), At(9999, 1, 1), At(9999, 1, 1)},
+        {2, At(1898, 1, 1), At(1899, 1, 1), At(1900, 1, 1)},
+        {3, At(632, 1, 1), At(633, 1, 1), At(634, 1, 1)},
+    };
+    for (const auto& d : dates) {
+        EXPECT_EQ(rows[d.row][1].toDateTime(), d.dateTime) << d.row;
+        EXPECT_EQ(rows[d.row][2].toDateTime(), d.date) << d.row;
+        EXPECT_EQ(rows[d.row][3].toDateTime(), d.time) << d.row;
+    }
+    EXPECT_TRUE(rows[0][4].toString().contains(QStringLiteral("Hello")) ||
+                rows[0][5].toString().contains(QStringLiteral("Hello")));
+    EXPECT_EQ(rows[5][4].toString(), QStringLiteral("New line\r\nin field"));
+}
+
+TEST(MdbOlderDatabaseReader, TheSinkCanStopTheReading) {
+    MdbOlderDatabaseReader reader;
+    QString error;
+    ASSERT_TRUE(reader.Open(kDateTestFile, &error));
+    int seen = 0;
+    EXPECT_TRUE(reader.ReadRows(
+        QStringLiteral("DateTest"), nullptr, [&](const QVariantList&) { return ++seen < 2; }, &error));
+    EXPECT_EQ(seen, 2);
+}
+
+TEST(MdbOlderDatabaseReader, RefusesFilesThatAreNotAccessDatabasesByName) {
+    QTemporaryDir dir;
+    const QString empty = dir.filePath(QStringLiteral("Bil2001.mdb"));
+    const QString zeros = dir.filePath(QStringLiteral("Bil2002.mdb"));
+    const QString sqlite = dir.filePath(QStringLiteral("B2003.mdb"));
+    const QString missing = dir.filePath(QStringLiteral("Bil2004.mdb"));
+    {
+        QFile f(empty);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    {
+        QFile f(zeros);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(8192, '\0'));
+    }
+    {
+        TDaoDatabase db;
+        db.CreateMdbFile(sqlite);
+        ASSERT_TRUE(QFile::exists(sqlite));
+    }
+    MdbOlderDatabaseReader reader;
+    for (const QString& path : {empty, zeros, sqlite, missing}) {
+        QString error;
+        EXPECT_FALSE(reader.Open(path, &error)) << path.toStdString();
+        EXPECT_TRUE(error.contains(path)) << error.toStdString();
+        EXPECT_TRUE(reader.TableNames().isEmpty());
+    }
+    // A refusal leaves the reader usable for the next file.
+    QString error;
+    EXPECT_TRUE(reader.Open(kDateTestFile, &error)) << error.toStdString();
+}
+
+TEST(MdbOlderDatabaseReader, KnowsTheJetAndAceHeaders) {
+    QByteArray jet(32, '\0');
+    jet.replace(4, 15, "Standard Jet DB");
+    QByteArray ace(32, '\0');
+    ace.replace(4, 15, "Standard ACE DB");
+    EXPECT_TRUE(HasAccessHeader(jet));
+    EXPECT_TRUE(HasAccessHeader(ace));
+    EXPECT_FALSE(HasAccessHeader(QByteArray("SQLite format 3")));
+    EXPECT_FALSE(HasAccessHeader(QByteArray()));
+}
+
+} // namespace
+} // namespace rudavi::test
