@@ -1,8 +1,9 @@
 // The main window's billing windows: the host they are shown with, and the billing list over the
-// billing query as the filter dialogs leave it.
+// billing query as the filter dialogs leave it, and the call list over the same query.
 #include "shell/BillingWindowsHost.h"
 
 #include "billing/TBilhetagem.h"
+#include "billing/TLigacoes.h"
 #include "settings/StationSettings.h"
 #include "shell/TMainForm.h"
 
@@ -58,6 +59,11 @@ int TMainForm::ShowBillingList(const QString& huntGroupFilter, const QString& tr
     TBilhetagem window(BillingWindows(), this);
     window.HuntGroupFilter = huntGroupFilter;
     window.TrunkGroupFilter = trunkGroupFilter;
+    return RunModal(window);
+}
+
+int TMainForm::ShowCallList() {
+    TLigacoes window(BillingWindows(), this);
     return RunModal(window);
 }
 

@@ -326,6 +326,9 @@ public:
     // its result (QDialog::Accepted = Ok, which closes the opener's chain too).
     BillingWindowHost& BillingWindows();
     int ShowBillingList(const QString& huntGroupFilter, const QString& trunkGroupFilter);
+    // ---- call list: the totals per extension and account code over the billing query as a filter
+    // dialog has set it, modally; its result as the billing list's.
+    int ShowCallList();
     // ---- import of older billing databases: the older installation's Access files of the program
     // folder appended to the yearly billing files, modally (menu item BilOld1).
     void BilOld1Click();

@@ -7,6 +7,7 @@
 #include "billing/TBilhetagem.h"
 #include "billing/TFiltroNum.h"
 #include "billing/TImportBil.h"
+#include "billing/TLigacoes.h"
 #include "link/PabxDispatcher.h"
 #include "settings/TIniFile.h"
 #include "support/BillingTable.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryFile>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -211,6 +213,39 @@ TEST_F(MainWindowBillingTest, TheNumberFilterRemembersItsChoicesInTheSettingsFil
     EXPECT_EQ(ini.ReadString("Filtro", "Fil0", ""), "0800*");
     EXPECT_EQ(ini.ReadString("Filtro", "Op1", ""), "1");
     EXPECT_EQ(ini.ReadString("CFG", "Pabx", ""), "130") << "the rest of the file stays";
+}
+
+TEST_F(MainWindowBillingTest, TheCallListTotalsTheQueryAndItsDrillDownShowsTheBillingList) {
+    SetUpStation();
+    TMainForm& form = Start();
+    PrepareWorkingCopy(form, Path("TMPBIL.MDB"));
+    const QStringList sql = form.CQuery().SQL();
+    QStringList rows;
+    QString total;
+    int listed = -1;
+    onModal_ = [&](QDialog& dialog) {
+        if (auto* list = dynamic_cast<TBilhetagem*>(&dialog)) {
+            list->show();
+            listed = static_cast<int>(list->Lines().size());
+            list->Button3->click(); // Ok: the call list closes too
+            return;
+        }
+        if (auto* calls = dynamic_cast<TLigacoes*>(&dialog)) {
+            calls->show(); // the modal loop's show
+            for (int row = 0; row < calls->GridRowCount(); ++row)
+                rows << calls->Cell(0, row) + u'|' + calls->Cell(1, row);
+            total = calls->Edit1->text();
+            calls->StringGrid1->setCurrentCell(0, 0);
+            calls->StringGrid1DblClick();
+        }
+    };
+    EXPECT_EQ(form.ShowCallList(), QDialog::Accepted);
+    EXPECT_EQ(rows, (QStringList{"Ramal / Conta|Duração", "201|00:03:00"}));
+    EXPECT_EQ(total, "00:03:00");
+    EXPECT_EQ(listed, 2);
+    EXPECT_EQ(form.CQuery().SQL(), sql);
+    EXPECT_FALSE(form.CDatabase().Connected());
+    EXPECT_TRUE(prompts_.boxes.empty());
 }
 
 TEST_F(MainWindowBillingTest, TheOlderBillingImportIsBuiltAndOpensOverTheProgramFolder) {

@@ -1,0 +1,485 @@
+// The call list and the pie chart offscreen, with the services scripted: the grid and its total, Ok on
+// Escape, the drill-down into the billing list and the query put back after it, the save and the
+// print-out, the chart's slices, its painting and its landscape page.
+#include "BillingWindowSupport.h"
+
+#include "billing/CallList.h"
+#include "billing/PieChart.h"
+#include "billing/TBilhetagem.h"
+#include "billing/TFiltroNum.h"
+#include "billing/TGraphForm.h"
+#include "billing/TLigacoes.h"
+#include "support/WriteFaults.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTableWidget>
+#include <QToolButton>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <numbers>
+
+namespace rudavi::test {
+namespace {
+
+using Call = WorkingTableFixture::Call;
+
+constexpr char kOutgoing[] = "and UCASE(MID(FLAG, 7, 1)) = '-'";
+
+class CallListWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { host_ = std::make_unique<FakeBillingHost>(data_); }
+
+    // 201 (Ana) 3 calls, account 007 (Vendas) 2 calls, 202 one incoming call, 204 one call.
+    void AddCalls() {
+        data_.Name("201", "Ana", true);
+        data_.Account("007", "Vendas");
+        data_.Add({.ramal = "201", .when = "05 10:00", .duracao = "00:10:00"});
+        data_.Add({.ramal = "201", .when = "05 11:00", .duracao = "00:05:30"});
+        data_.Add({.ramal = "201", .when = "06 09:00", .duracao = "00:00:30"});
+        data_.Add(
+            {.flag = "----X---", .ramal = "201", .when = "06 10:00", .duracao = "00:20:00", .conta = "007"});
+        data_.Add(
+            {.flag = "----X---", .ramal = "203", .when = "07 10:00", .duracao = "00:01:00", .conta = "007"});
+        data_.Add({.flag = "------X-", .ramal = "202", .when = "07 11:00", .duracao = "00:03:00"});
+        data_.Add({.ramal = "204", .when = "08 12:00", .duracao = "00:00:45"});
+    }
+
+    TLigacoes& Open(const QString& selection = {}) {
+        data_.SelectMarch(selection);
+        window_ = std::make_unique<TLigacoes>(*host_);
+        window_->show();
+        return *window_;
+    }
+
+    static void Grab(QWidget& widget, const char* name) {
+        EXPECT_TRUE(widget.grab().save(QStringLiteral(RUDAVI_BIN_DIR "/../tests/") + name + ".png")) << name;
+    }
+
+    QStringList Labels() const {
+        QStringList labels;
+        for (int row = 1; row < window_->GridRowCount(); ++row) labels << window_->Cell(0, row);
+        return labels;
+    }
+
+    // Double-clicks the grid row that shows `label`.
+    void DoubleClick(const QString& label) {
+        QTableWidget* grid = window_->StringGrid1;
+        const auto found = grid->findItems(label, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << label.toStdString();
+        const QRect cell = grid->visualItemRect(found[0]);
+        // The mouse as the platform delivers a double-click: press, release, double-click, release.
+        const QPointF at = cell.center();
+        const QPointF global = grid->viewport()->mapToGlobal(at);
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                                        QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+            const Qt::MouseButtons held =
+                type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
+            QMouseEvent event(type, at, global, Qt::LeftButton, held, Qt::NoModifier);
+            QCoreApplication::sendEvent(grid->viewport(), &event);
+        }
+    }
+
+    WorkingTableFixture data_;
+    std::unique_ptr<FakeBillingHost> host_;
+    std::unique_ptr<TLigacoes> window_;
+};
+
+TEST_F(CallListWindowTest, NoCallsLeaveTheHeaderRowAloneAndAZeroTotal) {
+    TLigacoes& w = Open();
+    EXPECT_EQ(w.GridRowCount(), 1);
+    EXPECT_EQ(w.Cell(0, 0), "Ramal / Conta");
+    EXPECT_EQ(w.Cell(1, 0), "Duração");
+    EXPECT_EQ(w.Edit1->text(), "00:00:00");
+    EXPECT_EQ(w.CallRows(), nullptr);
+    EXPECT_EQ(w.windowTitle(), "Ligações por ramal e conta");
+    EXPECT_EQ(w.Label1->text(), "Total:");
+    EXPECT_GE(w.Label1->width(), w.Label1->sizeHint().width()) << "the caption is not cut";
+    for (QPushButton* button : {w.Button3, w.Button1, w.Button4, w.Button5, w.Button2})
+        EXPECT_LE(button->fontMetrics().horizontalAdvance(QString(button->text()).remove(u'&')) + 8,
+                  button->width())
+            << button->text().toStdString();
+    EXPECT_EQ(w.Button3->text(), "&Salva");
+    EXPECT_EQ(w.Button1->text(), "&Imprime");
+    EXPECT_EQ(w.Button4->text(), "&Gráfico");
+    EXPECT_EQ(w.Button5->text(), "&Cancelar");
+    EXPECT_EQ(w.Button2->text(), "&Ok");
+    EXPECT_EQ(w.size(), QSize(395, 494));
+    EXPECT_EQ(w.StringGrid1->columnWidth(0), 180);
+    EXPECT_EQ(w.StringGrid1->columnWidth(1), 180);
+    EXPECT_TRUE(host_->prompts.boxes.empty());
+    // A double-click on no row opens nothing.
+    w.StringGrid1DblClick();
+    EXPECT_EQ(host_->modals, 0);
+    Grab(w, "call_list_empty");
+}
+
+TEST_F(CallListWindowTest, RowsAreRankedByTotalWithTheGrandTotal) {
+    AddCalls();
+    TLigacoes& w = Open();
+    EXPECT_EQ(Labels(), (QStringList{"C007 (Vendas)", "201 (Ana)", "202", "204"}));
+    EXPECT_EQ(w.Cell(1, 1), "00:21:00");
+    EXPECT_EQ(w.Cell(1, 2), "00:16:00");
+    EXPECT_EQ(w.Cell(1, 4), "00:00:45");
+    EXPECT_EQ(w.Edit1->text(), "00:40:45");
+    EXPECT_EQ(w.StringGrid1->rowHeight(0), 20);
+    ASSERT_NE(w.CallRows(), nullptr);
+    EXPECT_EQ(w.CallRows()->label, "C007 (Vendas)");
+    EXPECT_TRUE(host_->prompts.boxes.empty());
+    Grab(w, "call_list_full");
+}
+
+TEST_F(CallListWindowTest, ATotalOfHundredsOfHoursIsShownWhole) {
+    data_.Add({.ramal = "201", .duracao = "03:05:09", .days = 5});
+    TLigacoes& w = Open();
+    EXPECT_EQ(w.Edit1->text(), "123:05:09");
+    EXPECT_EQ(w.Cell(1, 1), "123:05:09");
+    const int room = w.Edit1->contentsRect().width() - 4;
+    EXPECT_LT(w.Edit1->fontMetrics().horizontalAdvance(QStringLiteral("99999:05:09")), room);
+}
+
+TEST_F(CallListWindowTest, EscapeAnswersAsOkAndTheRowsGoWhenTheWindowCloses) {
+    AddCalls();
+    TLigacoes& w = Open();
+    ASSERT_NE(w.CallRows(), nullptr);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&w, &escape);
+    EXPECT_EQ(w.result(), 1);
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.CallRows(), nullptr);
+    EXPECT_EQ(w.GridRowCount(), 1);
+
+    TLigacoes& again = Open();
+    EXPECT_EQ(again.GridRowCount(), 5);
+    again.Button5->click();
+    EXPECT_EQ(again.result(), QDialog::Rejected);
+}
+
+TEST_F(CallListWindowTest, ADatabaseErrorIsShownAndTheListStaysEmpty) {
+    AddCalls();
+    data_.SelectMarch();
+    data_.cQuery.SetSQLLine(3, QStringLiteral("and (NO_SUCH_FIELD = 1)"));
+    window_ = std::make_unique<TLigacoes>(*host_);
+    window_->show();
+    ASSERT_EQ(host_->prompts.boxes.size(), 1u);
+    EXPECT_EQ(host_->prompts.boxes[0].kind, ScriptedPrompts::Kind::Error);
+    EXPECT_EQ(host_->prompts.boxes[0].caption, "Rudavi");
+    EXPECT_EQ(window_->GridRowCount(), 1);
+    EXPECT_EQ(window_->Edit1->text(), "00:00:00");
+}
+
+TEST_F(CallListWindowTest, ADoubleClickOpensTheCallsOfTheRowAndPutsTheQueryBack) {
+    AddCalls();
+    TLigacoes& w = Open(QString::fromLatin1(kOutgoing));
+    const QStringList sql = data_.cQuery.SQL();
+    struct Case {
+        const char* label;
+        const char* selection;
+        int lines;
+    };
+    for (const Case& c :
+         {Case{"201 (Ana)", R"(and RAMAL like "201")", 4},
+          Case{"C007 (Vendas)", R"(and CONTA like "007")", 2}, Case{"204", R"(and RAMAL like "204")", 1}}) {
+        SCOPED_TRACE(c.label);
+        QString shown;
+        int listed = -1;
+        host_->onModal = [&](QDialog& dialog) {
+            auto& list = dynamic_cast<TBilhetagem&>(dialog);
+            shown = data_.cQuery.SQL().value(2);
+            list.show();
+            listed = static_cast<int>(list.Lines().size());
+            list.Button1->click(); // Cancel
+            return list.result();
+        };
+        DoubleClick(QString::fromLatin1(c.label));
+        // The direction kept by the date filter, the row's condition joined to it with no blank.
+        EXPECT_EQ(shown, QString::fromLatin1(kOutgoing) + QString::fromLatin1(c.selection));
+        EXPECT_EQ(listed, c.lines);
+        EXPECT_EQ(data_.cQuery.SQL(), sql);
+        EXPECT_TRUE(w.isVisible());
+    }
+    EXPECT_TRUE(host_->prompts.boxes.empty());
+}
+
+TEST_F(CallListWindowTest, ANumberFilterChosenInsideADrilledListDoesNotNarrowTheNext) {
+    AddCalls();
+    TLigacoes& w = Open();
+    const QStringList sql = data_.cQuery.SQL();
+    const QStringList sort = data_.cQuery.SortedBy();
+    QString filterLine, sortInside;
+    int listed = -1;
+    host_->onModal = [&](QDialog& dialog) {
+        if (auto* filter = dynamic_cast<TFiltroNum*>(&dialog)) {
+            filter->FormShow();
+            filter->CheckBox1->click();
+            filter->Edit1->setText("55");
+            filter->BitBtn1->click();
+            filter->CheckBox5->click();
+            filter->RadioButton10->click();
+            filter->RadioButton12->click();
+            filter->Button1->click();
+            return filter->result();
+        }
+        auto& list = dynamic_cast<TBilhetagem&>(dialog);
+        list.show();
+        list.Filtro->click();
+        filterLine = data_.cQuery.SQL().value(3);
+        sortInside = data_.cQuery.SortedBy().value(0);
+        listed = static_cast<int>(list.Lines().size());
+        list.Button3->click(); // Ok
+        return list.result();
+    };
+    DoubleClick(QStringLiteral("201 (Ana)"));
+    EXPECT_EQ(filterLine, "and (NUMERO like '55' ) ");
+    EXPECT_EQ(sortInside, "[DURACAO] DESC");
+    EXPECT_EQ(listed, 4); // 201's own calls and its account call
+    // Lines 3 and 4 and the sort are back, and Ok in the list closed the call list with 1.
+    EXPECT_EQ(data_.cQuery.SQL(), sql);
+    EXPECT_EQ(data_.cQuery.SortedBy(), sort);
+    EXPECT_EQ(w.result(), 1);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(host_->prompts.boxes.empty());
+}
+
+TEST_F(CallListWindowTest, ALabelHoldingAQuoteNarrowsToNoCall) {
+    AddCalls();
+    TLigacoes& w = Open();
+    w.StringGrid1->item(1, 0)->setText(QStringLiteral("2'1\" (importado)"));
+    int listed = -1;
+    host_->onModal = [&](QDialog& dialog) {
+        auto& list = dynamic_cast<TBilhetagem&>(dialog);
+        list.show();
+        listed = static_cast<int>(list.Lines().size());
+        return int(QDialog::Rejected);
+    };
+    DoubleClick(QStringLiteral("2'1\" (importado)"));
+    EXPECT_EQ(listed, 0);
+    EXPECT_TRUE(host_->prompts.boxes.empty()) << "the statement did not break";
+}
+
+TEST_F(CallListWindowTest, SaveWritesCaptionHeaderAndOneFortyColumnLinePerRow) {
+    data_.Name("201", QString(39, u'n').toLatin1().constData(), true); // "201 (nnn…)": 45 characters
+    data_.Add({.ramal = "201", .duracao = "00:02:00"});
+    data_.Add({.ramal = "202", .duracao = "00:01:00"});
+    TLigacoes& w = Open();
+    ASSERT_EQ(w.Cell(0, 1).size(), 45);
+    const QString path = QDir(data_.dir.path()).filePath("ligacoes");
+    host_->saveAnswers.push_back(path);
+    w.Button3->click();
+    ASSERT_EQ(host_->asked.size(), 1u);
+    EXPECT_EQ(host_->asked[0].proposed, "Ligações por ramal e conta.txt");
+    EXPECT_EQ(host_->asked[0].filter, "*.txt|*.txt");
+    QFile file(path + ".txt");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString expected = "Ligações por ramal e conta\r\n"
+                             "Ramal / Conta" +
+                             QString(27, u' ') + "Duração\r\n" + "201 (" + QString(35, u'n') +
+                             "00:02:00\r\n" + "202" + QString(37, u' ') + "00:01:00\r\n";
+    EXPECT_EQ(QString::fromUtf8(file.readAll()), expected);
+    EXPECT_TRUE(host_->prompts.boxes.empty());
+    // A cancelled dialog writes nothing.
+    w.Button3->click();
+    EXPECT_EQ(host_->asked.size(), 2u);
+    EXPECT_TRUE(host_->prompts.boxes.empty());
+}
+
+TEST_F(CallListWindowTest, AFailedSaveKeepsTheOldFileAndSaysSo) {
+    AddCalls();
+    TLigacoes& w = Open();
+    const QString path = QDir(data_.dir.path()).filePath("ligacoes.txt");
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    host_->saveAnswers.push_back(path);
+    {
+        ScopedWriteFault fault(ScopedWriteFault::Step::Write, 5, ENOSPC);
+        w.Button3->click();
+    }
+    ASSERT_EQ(host_->prompts.boxes.size(), 1u);
+    EXPECT_EQ(host_->prompts.boxes[0].kind, ScriptedPrompts::Kind::Error);
+    EXPECT_EQ(host_->prompts.boxes[0].text, host_->Text(52).arg(path));
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), "old");
+}
+
+int PdfPages(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return -1;
+    static const QRegularExpression page(QStringLiteral(R"(/Type\s*/Page(?![s\w]))"));
+    const QString text = QString::fromLatin1(file.readAll());
+    int pages = 0;
+    for (auto it = page.globalMatch(text); it.hasNext(); it.next()) ++pages;
+    return pages;
+}
+
+// The first page's width and height in points.
+QSizeF PdfPageSize(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    static const QRegularExpression box(
+        QStringLiteral(R"(/MediaBox\s*\[\s*0\s+0\s+([\d.]+)\s+([\d.]+)\s*\])"));
+    const auto m = box.match(QString::fromLatin1(file.readAll()));
+    return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
+}
+
+TEST_F(CallListWindowTest, PrintingPutsTheCaptionAndTheGridOnThePage) {
+    AddCalls();
+    TLigacoes& w = Open();
+    w.Button1->click(); // cancelled
+    EXPECT_EQ(host_->printDialogs, 1);
+    host_->pdf = QDir(data_.dir.path()).filePath("ligacoes.pdf");
+    w.Button1->click();
+    EXPECT_EQ(PdfPages(host_->pdf), 1);
+    const QSizeF page = PdfPageSize(host_->pdf);
+    EXPECT_GT(page.height(), page.width()) << "the list prints upright";
+    EXPECT_EQ(w.GridLines().size(), 5);
+    EXPECT_EQ(w.GridLines()[1], CallListLine("C007 (Vendas)", "00:21:00"));
+}
+
+// ---- the pie chart ------------------------------------------------------------------------------------
+
+TEST_F(CallListWindowTest, TheChartButtonShowsOneSlicePerRow) {
+    AddCalls();
+    TLigacoes& w = Open();
+    std::vector<PieChart::Slice> slices;
+    QString title, ok, print;
+    host_->onModal = [&](QDialog& dialog) {
+        auto& chart = dynamic_cast<TGraphForm&>(dialog);
+        chart.show();
+        slices = chart.Chart1->Slices();
+        title = chart.windowTitle();
+        ok = chart.Button1->text();
+        print = chart.Button2->text();
+        Grab(chart, "call_chart_full");
+        chart.Button1->click();
+        return chart.result();
+    };
+    w.Button4->click();
+    ASSERT_EQ(slices.size(), 4u);
+    EXPECT_EQ(slices[0].label, "C007 (Vendas)");
+    EXPECT_EQ(slices[0].value, 21 * 60.0);
+    EXPECT_EQ(slices[0].color, QColor(Qt::white));
+    EXPECT_EQ(slices[1].color, QColor(0x00, 0xFF, 0xFF));
+    EXPECT_EQ(slices[3].value, 45.0);
+    EXPECT_EQ(title, "Gráfico");
+    EXPECT_EQ(ok, "&Cancelar");
+    EXPECT_EQ(print, "&Imprime");
+    // The rows stay with the call list.
+    ASSERT_NE(w.CallRows(), nullptr);
+    EXPECT_TRUE(w.isVisible());
+}
+
+TEST_F(CallListWindowTest, AnEmptyChartShowsNoSlice) {
+    TGraphForm chart(*host_);
+    FillChart(*chart.Chart1, nullptr);
+    chart.show();
+    EXPECT_TRUE(chart.Chart1->Slices().empty());
+    EXPECT_EQ(chart.Chart1->size(), QSize(790, 497));
+    EXPECT_EQ(chart.size(), QSize(792, 528));
+    Grab(chart, "call_chart_empty");
+}
+
+TEST(PieChartTest, SeventeenRowsGiveSeventeenSlicesTheSeventeenthWhiteAgain) {
+    std::vector<ligacao_t> rows(17);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        rows[i].label = QString::number(201 + i);
+        rows[i].minutes = static_cast<uint32_t>(20 - i);
+        rows[i].seconds = 1;
+        if (i + 1 < rows.size()) rows[i].nextByRank = &rows[i + 1];
+    }
+    PieChart chart;
+    FillChart(chart, &rows[0]);
+    ASSERT_EQ(chart.Slices().size(), 17u);
+    EXPECT_EQ(chart.Slices()[16].color, QColor(Qt::white));
+    EXPECT_EQ(chart.Slices()[15].color, QColor(Qt::black));
+    EXPECT_EQ(chart.Slices()[6].color, QColor(Qt::red));
+    EXPECT_EQ(chart.Slices()[0].value, 20 * 60.0 + 1);
+    EXPECT_EQ(chart.Slices()[16].value, 4 * 60.0 + 1);
+    chart.resize(790, 497);
+    QImage image(chart.size(), QImage::Format_RGB32);
+    image.fill(QColor(0xF0F0F0));
+    QPainter painter(&image);
+    chart.Paint(painter, QRectF(image.rect()));
+    painter.end();
+    EXPECT_TRUE(image.save(QStringLiteral(RUDAVI_BIN_DIR "/../tests/call_chart_17.png")));
+}
+
+TEST(PieChartTest, APaintedPieHasEachSliceInItsColourAndMarksWithLabelAndPercentage) {
+    const QLocale was;
+    QLocale::setDefault(QLocale::c());
+    ligacao_t second;
+    second.label = QStringLiteral("202");
+    second.minutes = 1;
+    ligacao_t first;
+    first.label = QStringLiteral("201 (Ana)");
+    first.minutes = 3;
+    first.nextByRank = &second;
+    PieChart chart;
+    FillChart(chart, &first);
+    EXPECT_EQ(chart.MarkText(0), "201 (Ana) 75%");
+    EXPECT_EQ(chart.MarkText(1), "202 25%");
+
+    QImage image(790, 497, QImage::Format_RGB32);
+    const QColor background(0xF0, 0xF0, 0xF0);
+    image.fill(background);
+    const QRectF area(image.rect());
+    QPainter painter(&image);
+    chart.Paint(painter, area);
+    painter.end();
+    const PieChart::Geometry pie = chart.Layout(&image, area);
+    ASSERT_GT(pie.radius, 100);
+    // The first slice runs clockwise from twelve o'clock over three quarters, the second fills the
+    // quarter before twelve.
+    const auto at = [&](double degrees) {
+        const double a = degrees * std::numbers::pi / 180;
+        const QPointF p = pie.centre + QPointF(std::cos(a), -std::sin(a)) * (pie.radius / 2);
+        return image.pixelColor(p.toPoint());
+    };
+    EXPECT_EQ(at(0), QColor(Qt::white));   // three o'clock
+    EXPECT_EQ(at(-90), QColor(Qt::white)); // six o'clock
+    EXPECT_EQ(at(180 + 10), QColor(Qt::white));
+    EXPECT_EQ(at(135), QColor(0x00, 0xFF, 0xFF)); // half past ten
+    EXPECT_EQ(image.pixelColor(pie.centre.toPoint() + QPoint(int(pie.radius) + 3, 0)), background);
+    // The marks' boxes are drawn beside the pie.
+    int markPixels = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) == QColor(0xFF, 0xFF, 0xE1).rgb()) ++markPixels;
+    EXPECT_GT(markPixels, 200);
+    QLocale::setDefault(was);
+}
+
+TEST_F(CallListWindowTest, PrintingTheChartGivesOneLandscapePage) {
+    AddCalls();
+    TGraphForm chart(*host_);
+    data_.SelectMarch();
+    chart.show();
+    chart.Button2->click(); // cancelled
+    EXPECT_EQ(host_->printDialogs, 1);
+    host_->pdf = QDir(data_.dir.path()).filePath("grafico.pdf");
+    ligacao_t row;
+    row.label = QStringLiteral("201");
+    row.minutes = 2;
+    FillChart(*chart.Chart1, &row);
+    chart.Button2->click();
+    EXPECT_EQ(PdfPages(host_->pdf), 1);
+    const QSizeF page = PdfPageSize(host_->pdf);
+    EXPECT_GT(page.width(), page.height());
+}
+
+} // namespace
+} // namespace rudavi::test
