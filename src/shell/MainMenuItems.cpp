@@ -44,7 +44,7 @@ constexpr std::array<MainMenuItem, 106> kItems{{
     {"Fecha1", "opera1", true},
     {"Gancho1", "opera1", true},
     {"FonedeCabeca1", "opera1", true},
-    {"discagem1", "opera1", false},
+    {"discagem1", "opera1", true},
     {"faciliades1", "opera1", false},
     {"Agenda1", "opera1", false},
     {"Mensagens1", "opera1", true},

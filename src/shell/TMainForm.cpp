@@ -2,6 +2,7 @@
 
 #include "config/ConfigFiles.h"
 #include "config/Prompts.h"
+#include "console/TDial.h"
 #include "console/TSenha.h"
 #include "db/EDatabaseError.h"
 #include "link/E2promTransfer.h"
@@ -17,6 +18,7 @@
 #include "shell/LoopTestReader.h"
 #include "shell/MainMenuItems.h"
 #include "shell/MainReportHost.h"
+#include "shell/MainWindowDialHost.h"
 #include "shell/MainWindowEditorContext.h"
 #include "shell/MainWindowNetworkHost.h"
 #include "shell/MenuCaptions.h"
@@ -216,6 +218,7 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     RegisterReportWindow(); // configuration report
     RegisterResetWindow();  // operator console: the general reset
     CreateConsole();
+    CreateDialWindows(); // operator console: the dial pad
     dumpE2prom_ = std::make_unique<TDumpE2prom>(*transfer_, this);
     modem_ = std::make_unique<ModemConnection>(*this, *notices_, *this);
     SetTrayIcon(nullptr);

@@ -4,6 +4,7 @@
 #include "FakeWindows.h"
 #include "MainWindowFixture.h"
 #include "config/PabxConfig.h"
+#include "console/TDial.h"
 #include "link/PabxLink.h"
 #include "shell/TAbreCom.h"
 #include "shell/TTextReport.h"
@@ -19,6 +20,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStatusBar>
 
 namespace rudavi::test {
 namespace {
@@ -167,8 +169,10 @@ TEST_F(AttendantKeysOnLineTest, TheLockAndTrunkTestKeysAreOfferedWithThePassword
     EXPECT_TRUE(built("tsttron1"));
     for (const char* item : {"mute1", "hora1", "grava1", "Atcompu1", "noturno1", "msgaux1", "rmovext1"})
         EXPECT_TRUE(built(item)) << item;
+    // The dial pad is the program's own from the start.
+    EXPECT_TRUE(built("discagem1"));
     // The keys whose dialogs come later stay off.
-    for (const char* item : {"faciliades1", "discagem1", "transf1", "despertador1", "desvio1", "volume1"})
+    for (const char* item : {"faciliades1", "transf1", "despertador1", "desvio1", "volume1"})
         EXPECT_FALSE(built(item)) << item;
     form.SetPasswordPrompt(&password);
     EXPECT_TRUE(built("cadeado1"));
@@ -212,6 +216,39 @@ TEST_F(AttendantKeysOnLineTest, TypingOnTheMainWindowFillsTheDialPadAndAReleaseC
     EXPECT_FALSE(popup.shown);
     form.SetDialWindow(nullptr);
     form.SetDetailPopup(nullptr);
+}
+
+TEST_F(AttendantKeysOnLineTest, TheHookKeyDialsTheNumberOnThePadOnce) {
+    TMainForm& form = StartServer();
+    auto* pad = dynamic_cast<TDial*>(form.DialPad());
+    ASSERT_NE(pad, nullptr) << "the program's own dial pad";
+    LinkUp(form);
+    form.State().hookState = 0;
+    Press(form, "discagem1");
+    ASSERT_TRUE(pad->isVisible());
+    // At the lower right of the main window, just above the status bar.
+    const QWidget* client = form.centralWidget();
+    EXPECT_EQ(pad->frameGeometry().bottomRight(), client->mapToGlobal(client->rect().bottomRight()));
+    EXPECT_LT(pad->frameGeometry().bottom(), form.statusBar()->mapToGlobal(QPoint(0, 0)).y());
+    for (const char* digit : {"2", "0", "5"}) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_0, Qt::NoModifier, QString::fromLatin1(digit));
+        QApplication::sendEvent(&form, &key);
+    }
+    ASSERT_EQ(pad->NumberText(), "205");
+
+    Press(form, "Gancho1");
+    EXPECT_FALSE(pad->isVisible());
+    EXPECT_TRUE(pad->NumberText().isEmpty());
+    ASSERT_TRUE(Heard(form, 1));
+    ASSERT_TRUE(line.RoundTrip(kWindowLimitMs));
+    // The number and its end mark, as typed; neither the pad nor the hook sends anything more.
+    EXPECT_EQ(exchange.Frames(), std::vector<ExchangeFrame>{Frame(35, "2A 5E")});
+    EXPECT_EQ(form.State().hookState, 0);
+
+    // With the pad closed the key takes the line again.
+    Press(form, "Gancho1");
+    ASSERT_TRUE(Heard(form, 2));
+    EXPECT_EQ(exchange.Frames().back(), Frame(34, "01"));
 }
 
 } // namespace
