@@ -66,7 +66,7 @@ constexpr std::array<MainMenuItem, 106> kItems{{
     {"rmovint1", "Operao1", false},
     {"rmovext1", "Operao1", true},
     {"rechama1", "Operao1", false},
-    {"transf1", "Operao1", false},
+    {"transf1", "Operao1", true},
     {"telesaldo1", "Operao1", true},
     {"ultimo1", "Operao1", true},
     {"Programao1", "Funes1", false},

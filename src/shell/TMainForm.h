@@ -649,7 +649,8 @@ private:
     // window while it shows (ResetGeral1Click).
     void RegisterResetWindow();
     // ---- operator console: the dial pad, made with this window and kept for the run as its dial
-    // window unless a test sets another; it reaches this window through dialHost_.
+    // window unless a test sets another, and the quick transfer's dialog in the window factory; both
+    // reach this window through dialHost_.
     void CreateDialWindows();
     std::unique_ptr<MainWindowDialHost> dialHost_;
     std::unique_ptr<TDial> dialPad_;

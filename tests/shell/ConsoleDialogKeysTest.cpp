@@ -167,12 +167,13 @@ protected:
 
 TEST_F(ConsoleDialogKeysTest, TheDialogKeysAreOfferedOnceTheirWindowsAreInTheProgram) {
     TMainForm& form = StartStation();
-    const char* items[] = {"transf1", "despertador1", "rechama1", "desvio1",     "rmovint1", "transbordo1",
-                           "volume1", "sigame1",      "msgsaud1", "faciliades1", "Agenda1",  "ouvecp1"};
+    const char* items[] = {"despertador1", "rechama1", "desvio1",     "rmovint1", "transbordo1", "volume1",
+                           "sigame1",      "msgsaud1", "faciliades1", "Agenda1",  "ouvecp1"};
     const auto built = [&](const char* item) { return form.MenuItem(item)->property("built").toBool(); };
     for (const char* item : items) EXPECT_FALSE(built(item)) << item;
-    // The dial pad is the program's own from the start.
+    // The dial pad and the quick transfer are the program's own from the start.
     EXPECT_TRUE(built("discagem1"));
+    EXPECT_TRUE(built("transf1"));
     DialWindow* own = form.DialPad();
     ASSERT_NE(own, nullptr);
     RegisterConsoleWindows(form);
