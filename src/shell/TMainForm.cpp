@@ -2,6 +2,7 @@
 
 #include "config/ConfigFiles.h"
 #include "config/Prompts.h"
+#include "console/TDial.h"
 #include "console/TSenha.h"
 #include "db/EDatabaseError.h"
 #include "editors/TRamGrup.h"
@@ -18,6 +19,7 @@
 #include "shell/LoopTestReader.h"
 #include "shell/MainMenuItems.h"
 #include "shell/MainReportHost.h"
+#include "shell/MainWindowDialHost.h"
 #include "shell/MainWindowEditorContext.h"
 #include "shell/MainWindowExtensionsHost.h"
 #include "shell/MainWindowNetworkHost.h"
@@ -226,6 +228,7 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     // operator console: the all-extensions window
     RegisterExtensionsWindow();
     CreateConsole();
+    CreateDialWindows(); // operator console: the dial pad
     dumpE2prom_ = std::make_unique<TDumpE2prom>(*transfer_, this);
     modem_ = std::make_unique<ModemConnection>(*this, *notices_, *this);
     SetTrayIcon(nullptr);

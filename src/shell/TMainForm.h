@@ -101,6 +101,8 @@ class TMensagens;
 class TMsgErro;
 class TPost;
 class TSenha; // operator console: the password dialog
+class TDial;  // operator console: the dial pad
+class MainWindowDialHost;
 class TRingForm;
 class TransferServices;
 
@@ -190,7 +192,7 @@ public:
     private:
         TMainForm& form_;
     };
-    // The readers of the port besides the link, and the console's dial window (null: none).
+    // The readers of the port besides the link (null: none), and the console's dial window.
     void SetFlashLoader(PortByteReader* reader) { flashLoader_ = reader; }
     void SetLoopTest(PortByteReader* reader) { loopTest_ = reader; }
     // ---- firmware loader ----
@@ -198,8 +200,9 @@ public:
     // port while it is shown. After a completed load the program listens for the exchange's start-up
     // report (Mensagenspartida1Click).
     void cargadaflash1Click();
+    // Null: the console's own dial pad, made with this window.
     void SetDialWindow(DialWindow* window) {
-        dialWindow_ = window;
+        dialWindow_ = window ? window : programDialPad_;
         UpdateBuiltItems();
     }
     TAbreCom* AbreCom() const { return abreCom_; }
@@ -653,6 +656,13 @@ private:
     // The general reset's window in the window factory, on ComPort1; held as the console's reset
     // window while it shows (ResetGeral1Click).
     void RegisterResetWindow();
+    // ---- operator console: the dial pad, made with this window and kept for the run as its dial
+    // window unless a test sets another, and the quick transfer's dialog in the window factory; both
+    // reach this window through dialHost_.
+    void CreateDialWindows();
+    std::unique_ptr<MainWindowDialHost> dialHost_;
+    std::unique_ptr<TDial> dialPad_;
+    DialWindow* programDialPad_ = nullptr; // dialPad_ as the keys see it
     // ---- configuration editors (see Editors()): their context holds the console, so it goes first.
     std::unique_ptr<MainWindowEditorContext> editorContext_;
     std::array<QPointer<QWidget>, 2> consoleWindows_;

@@ -4,6 +4,8 @@
 #include "FakeWindows.h"
 #include "MainWindowFixture.h"
 #include "config/PabxConfig.h"
+#include "console/TDial.h"
+#include "console/TTransf.h"
 #include "link/PabxLink.h"
 #include "shell/TAbreCom.h"
 #include "shell/TTextReport.h"
@@ -16,9 +18,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
 
 namespace rudavi::test {
 namespace {
@@ -167,8 +172,11 @@ TEST_F(AttendantKeysOnLineTest, TheLockAndTrunkTestKeysAreOfferedWithThePassword
     EXPECT_TRUE(built("tsttron1"));
     for (const char* item : {"mute1", "hora1", "grava1", "Atcompu1", "noturno1", "msgaux1", "rmovext1"})
         EXPECT_TRUE(built(item)) << item;
+    // The dial pad and the quick transfer are the program's own from the start.
+    EXPECT_TRUE(built("discagem1"));
+    EXPECT_TRUE(built("transf1"));
     // The keys whose dialogs come later stay off.
-    for (const char* item : {"faciliades1", "discagem1", "transf1", "despertador1", "desvio1", "volume1"})
+    for (const char* item : {"faciliades1", "despertador1", "desvio1", "volume1"})
         EXPECT_FALSE(built(item)) << item;
     form.SetPasswordPrompt(&password);
     EXPECT_TRUE(built("cadeado1"));
@@ -212,6 +220,86 @@ TEST_F(AttendantKeysOnLineTest, TypingOnTheMainWindowFillsTheDialPadAndAReleaseC
     EXPECT_FALSE(popup.shown);
     form.SetDialWindow(nullptr);
     form.SetDetailPopup(nullptr);
+}
+
+TEST_F(AttendantKeysOnLineTest, TheHookKeyDialsTheNumberOnThePadOnce) {
+    TMainForm& form = StartServer();
+    auto* pad = dynamic_cast<TDial*>(form.DialPad());
+    ASSERT_NE(pad, nullptr) << "the program's own dial pad";
+    LinkUp(form);
+    form.State().hookState = 0;
+    Press(form, "discagem1");
+    ASSERT_TRUE(pad->isVisible());
+    // At the lower right of the main window, just above the status bar.
+    const QWidget* client = form.centralWidget();
+    EXPECT_EQ(pad->frameGeometry().bottomRight(), client->mapToGlobal(client->rect().bottomRight()));
+    EXPECT_LT(pad->frameGeometry().bottom(), form.statusBar()->mapToGlobal(QPoint(0, 0)).y());
+    for (const char* digit : {"2", "0", "5"}) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_0, Qt::NoModifier, QString::fromLatin1(digit));
+        QApplication::sendEvent(&form, &key);
+    }
+    ASSERT_EQ(pad->NumberText(), "205");
+
+    Press(form, "Gancho1");
+    EXPECT_FALSE(pad->isVisible());
+    EXPECT_TRUE(pad->NumberText().isEmpty());
+    ASSERT_TRUE(Heard(form, 1));
+    ASSERT_TRUE(line.RoundTrip(kWindowLimitMs));
+    // The number and its end mark, as typed; neither the pad nor the hook sends anything more.
+    EXPECT_EQ(exchange.Frames(), std::vector<ExchangeFrame>{Frame(35, "2A 5E")});
+    EXPECT_EQ(form.State().hookState, 0);
+
+    // With the pad closed the key takes the line again.
+    Press(form, "Gancho1");
+    ASSERT_TRUE(Heard(form, 2));
+    EXPECT_EQ(exchange.Frames().back(), Frame(34, "01"));
+}
+
+TEST_F(AttendantKeysOnLineTest, TheTransferKeyDialsAnExtensionOrAHuntGroup) {
+    TMainForm& form = StartServer();
+    LinkUp(form);
+    std::function<void(TTransf&)> choose;
+    form.RunModal = [&](QDialog& dialog) {
+        auto* transfer = dynamic_cast<TTransf*>(&dialog);
+        if (!transfer) {
+            ADD_FAILURE() << "not the quick transfer";
+            return 0;
+        }
+        dialog.show();
+        choose(*transfer);
+        return dialog.result();
+    };
+    const auto listed = [](const TTransf& dialog) {
+        QStringList items;
+        for (int i = 0; i < dialog.ComboBox1->count(); ++i) items << dialog.ComboBox1->itemText(i);
+        return items;
+    };
+    choose = [&](TTransf& dialog) {
+        EXPECT_FALSE(listed(dialog).contains(stationId)) << "the station's own extension";
+        EXPECT_TRUE(listed(dialog).contains("205"));
+        dialog.ComboBox1->setEditText("205");
+        dialog.Button2->click();
+    };
+    Press(form, "transf1");
+    ASSERT_TRUE(Heard(form, 1));
+
+    choose = [&](TTransf& dialog) {
+        dialog.RadioButton2->click();
+        ASSERT_EQ(listed(dialog).size(), form.Config().GroupCount());
+        dialog.ComboBox1->setEditText(QString::number(form.Config().GroupCount()));
+        dialog.Button2->click();
+        EXPECT_TRUE(dialog.isVisible()) << "a group the image does not have";
+        dialog.ComboBox1->setEditText("3");
+        dialog.Button2->click();
+    };
+    Press(form, "transf1");
+    ASSERT_TRUE(Heard(form, 2));
+    ASSERT_TRUE(line.RoundTrip(kWindowLimitMs));
+    // Number and end mark; hunt group 3 answers on 733.
+    EXPECT_EQ(exchange.Frames(), (std::vector<ExchangeFrame>{Frame(35, "2A 5E"), Frame(35, "73 3E")}));
+    ASSERT_EQ(prompts_.boxes.size(), 1u);
+    EXPECT_EQ(prompts_.boxes[0].text, form.GetLangText(78, int(LangSection::Facilidades)));
+    EXPECT_FALSE(prompts_.boxes[0].text.isEmpty());
 }
 
 } // namespace

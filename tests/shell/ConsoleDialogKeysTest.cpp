@@ -167,18 +167,25 @@ protected:
 
 TEST_F(ConsoleDialogKeysTest, TheDialogKeysAreOfferedOnceTheirWindowsAreInTheProgram) {
     TMainForm& form = StartStation();
-    const char* items[] = {"transf1",     "despertador1", "rechama1", "desvio1",  "rmovint1",
-                           "transbordo1", "volume1",      "sigame1",  "msgsaud1", "ouvecp1",
-                           "faciliades1", "Agenda1",      "discagem1"};
+    const char* items[] = {"despertador1", "rechama1", "desvio1",     "rmovint1", "transbordo1", "volume1",
+                           "sigame1",      "msgsaud1", "faciliades1", "Agenda1",  "ouvecp1"};
     const auto built = [&](const char* item) { return form.MenuItem(item)->property("built").toBool(); };
     for (const char* item : items) EXPECT_FALSE(built(item)) << item;
+    // The dial pad and the quick transfer are the program's own from the start.
+    EXPECT_TRUE(built("discagem1"));
+    EXPECT_TRUE(built("transf1"));
+    DialWindow* own = form.DialPad();
+    ASSERT_NE(own, nullptr);
     RegisterConsoleWindows(form);
     for (const char* item : items) EXPECT_TRUE(built(item)) << item;
+    EXPECT_EQ(form.DialPad(), &pad);
     // The follow-me key needs its chooser and both follow-me dialogs.
     form.Windows().RegisterDialog(ModalDialog::SigameExt, nullptr);
     EXPECT_FALSE(built("sigame1"));
+    // Without a pad of the test's the program's own serves again.
     form.SetDialWindow(nullptr);
-    EXPECT_FALSE(built("discagem1"));
+    EXPECT_EQ(form.DialPad(), own);
+    EXPECT_TRUE(built("discagem1"));
 }
 
 TEST_F(ConsoleDialogKeysTest, EachDialogKeyShowsItsDialogOnlyWhileTheConsoleIsReady) {

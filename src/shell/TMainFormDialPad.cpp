@@ -1,0 +1,52 @@
+// The main window's share of the console's dial pad and quick transfer: the pad is made with the main
+// window and kept for the run as its dial window (the typed keys and the hook key reach it), and the
+// quick-transfer dialog comes from the window factory for each press of its key. Both reach the main
+// window through one host.
+#include "console/TDial.h"
+#include "console/TTransf.h"
+#include "shell/MainWindowDialHost.h"
+#include "shell/TMainForm.h"
+
+namespace rudavi {
+
+// ---- MainWindowDialHost ---------------------------------------------------------------------------
+
+PabxLink* MainWindowDialHost::CurrentLink() {
+    return form_.Link();
+}
+
+const PabxConfig& MainWindowDialHost::Config() const {
+    return form_.Config();
+}
+
+QRect MainWindowDialHost::PadArea() const {
+    // The central widget holds the window area and the softkey bar; the status bar lies below it.
+    const QWidget* client = form_.centralWidget();
+    if (!client) return {};
+    return {client->mapToGlobal(QPoint(0, 0)), client->size()};
+}
+
+// ---- the dial pad and the quick transfer ----------------------------------------------------------
+
+// lang-texts: GMss 1, 2, 23..25, Menu 52, Facilidades 44, 45, 78, Senha 5
+void TMainForm::CreateDialWindows() {
+    dialHost_ = std::make_unique<MainWindowDialHost>(*this);
+    dialPad_ = std::make_unique<TDial>(
+        *dialHost_,
+        [this](int number, LangSection section) {
+            return langText_ ? langText_->GetLangText(number, section) : QString();
+        },
+        this);
+    programDialPad_ = dialPad_.get();
+    SetDialWindow(nullptr);
+    windowFactory_.RegisterDialog(ModalDialog::Transf, [this](QWidget* parent) -> std::unique_ptr<QDialog> {
+        return std::make_unique<TTransf>(
+            *dialHost_,
+            [this](int number, LangSection section) {
+                return langText_ ? langText_->GetLangText(number, section) : QString();
+            },
+            prompts_, parent);
+    });
+}
+
+} // namespace rudavi
