@@ -11,6 +11,7 @@
 #include "link/PabxLink.h"
 #include "network/ConsoleNetworkService.h"
 #include "network/NetworkDatabase.h"
+#include "network/TComunicServer.h"
 #include "settings/ChooseDefaultImage.h"
 #include "settings/ProgramName.h"
 #include "shell/BillingWindowsHost.h"
@@ -179,6 +180,11 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     consoleNetwork_ = std::make_unique<ConsoleNetworkService>(*consoleNetworkHost_, flags_);
     network_ = consoleNetwork_.get();
     sockets_ = std::make_unique<MainWindowSockets>(*this);
+    serverWait_ = std::make_unique<TComunicServer>(
+        [this](int number, LangSection section) {
+            return langText_ ? langText_->GetLangText(number, section) : QString();
+        },
+        this);
     transfer_ = std::make_unique<E2promTransfer>(E2promTransferServices{
         .host = *this,
         .shell = *this,

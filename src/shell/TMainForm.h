@@ -81,6 +81,8 @@ class NetworkStationHost;
 class ConsoleNetworkService;
 class MainWindowNetworkHost;
 class MainWindowSockets;
+class ServerWaitWindow;
+class TComunicServer;
 class MainReportHost;
 class MainWindowExtensionsHost;
 class CellDetailPopup;
@@ -707,10 +709,13 @@ public:
     void ServerSocket1Listen();
     // The exchange did not come on line at the link-up: the server sockets close, the console's menus go.
     void DropNetworkOnLinkLoss();
+    // A client station's window waiting for its server station (made with this window, kept for the run).
+    ServerWaitWindow& ServerWait();
 
 private:
     friend class MainWindowSockets;
     std::unique_ptr<MainWindowSockets> sockets_;
+    std::unique_ptr<TComunicServer> serverWait_;
 
     // ---- configuration report: the report window's view of this window, and its registration with
     // the window factory (made once, in the constructor).

@@ -3,6 +3,7 @@
 // line at the link-up.
 #include "config/Prompts.h"
 #include "link/PabxLink.h"
+#include "network/TComunicServer.h"
 #include "settings/LangSection.h"
 #include "settings/ProgramName.h"
 #include "settings/TIniFile.h"
@@ -35,6 +36,10 @@ static_assert(std::size(kNetworkLossItems) == 14);
 constexpr const char* kNetworkLossToolItems[] = {"Gancho1", "RestauraTela1", "Agenda1", "faciliades1"};
 
 } // namespace
+
+ServerWaitWindow& TMainForm::ServerWait() {
+    return *serverWait_;
+}
 
 void TMainForm::ServerSocket1Listen() {
     // The consoles are told which station the server is by this console's own extension number.

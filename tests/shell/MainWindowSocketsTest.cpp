@@ -6,12 +6,14 @@
 
 #include "link/NetMessageTypes.h"
 #include "link/PabxLink.h"
+#include "network/TComunicServer.h"
 #include "settings/LangSection.h"
 #include "settings/TIniFile.h"
 #include "shell/MainWindowSockets.h"
 #include "support/Wait.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <memory>
@@ -151,6 +153,19 @@ TEST_F(MainWindowSocketsTest, TheConsoleServerWithoutAnExtensionNumberClosesTheL
     EXPECT_EQ(prompts_.boxes[0].text, Text(21, LangSection::GMss));
     // The empty number is written back, as the field showed it.
     EXPECT_TRUE(TIniFile(Path("ini/rudavi.ini")).ValueExists("CFG", "id"));
+}
+
+TEST_F(MainWindowSocketsTest, TheWaitForTheServerIsMadeWithTheWindowAndSpeaksItsLanguage) {
+    TMainForm& form = StartClient();
+    ServerWaitWindow& wait = form.ServerWait();
+    EXPECT_FALSE(wait.Waiting());
+    wait.ShowWaiting();
+    auto* window = dynamic_cast<TComunicServer*>(&wait);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->Label1->text(), Text(44, LangSection::GMss));
+    EXPECT_EQ(window->parentWidget(), &form);
+    wait.CloseWaiting();
+    EXPECT_FALSE(wait.Waiting());
 }
 
 TEST_F(MainWindowSocketsTest, TheNetworkIsDroppedWhenTheExchangeIsNotOnLine) {
