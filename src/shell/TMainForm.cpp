@@ -215,6 +215,7 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     ConnectFileAndWindowCommands();
     RegisterReportWindow(); // configuration report
     RegisterResetWindow();  // operator console: the general reset
+    RegisterTrunkEditor();  // configuration editors: trunks and trunk groups
     CreateConsole();
     dumpE2prom_ = std::make_unique<TDumpE2prom>(*transfer_, this);
     modem_ = std::make_unique<ModemConnection>(*this, *notices_, *this);

@@ -648,6 +648,8 @@ private:
     // The general reset's window in the window factory, on ComPort1; held as the console's reset
     // window while it shows (ResetGeral1Click).
     void RegisterResetWindow();
+    // The trunks and trunk-groups editor in the window factory (configuration editors).
+    void RegisterTrunkEditor();
     // ---- configuration editors (see Editors()): their context holds the console, so it goes first.
     std::unique_ptr<MainWindowEditorContext> editorContext_;
     std::array<QPointer<QWidget>, 2> consoleWindows_;

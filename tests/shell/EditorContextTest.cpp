@@ -117,7 +117,9 @@ TEST_F(EditorContextTest, TheEditorsMenuIsOfferedFromTheStartAndFollowsTheLink) 
         return std::make_unique<QDialog>(parent);
     });
     EXPECT_TRUE(placas->isEnabled());
-    EXPECT_FALSE(form.MenuItem("TroncoseFeixes1")->isEnabled());
+    EXPECT_FALSE(form.MenuItem("Opes1")->isEnabled());
+    // The trunks and trunk-groups editor is registered with the window.
+    EXPECT_TRUE(form.MenuItem("TroncoseFeixes1")->isEnabled());
     placas->trigger();
     EXPECT_EQ(opened, 1);
     EXPECT_NE(modal_, nullptr);
