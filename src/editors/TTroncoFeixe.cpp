@@ -269,7 +269,7 @@ void TTroncoFeixe::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) FormShow();
 }
 
-// lang-texts: PrgCfgTf 0..32, 34, 40; GMss 1..3
+// lang-texts: PrgCfgTf 0..32, 34, 40, GMss 1..3
 void TTroncoFeixe::SetCaptions() {
     const auto t = [this](int key) { return context_.GetLangText(key, LangSection::PrgCfgTf); };
     setWindowTitle(t(0));
