@@ -26,7 +26,7 @@ constexpr std::array<MainMenuItem, 106> kItems{{
     // from the start, each editor in it once its opener is registered.
     {"ConfiguraodoPabx1", "Programa1", true},
     {"ConfiguraPlacas1", "ConfiguraodoPabx1", false},
-    {"TroncoseFeixes1", "ConfiguraodoPabx1", false},
+    {"TroncoseFeixes1", "ConfiguraodoPabx1", true},
     {"RamaiseGrupos1", "ConfiguraodoPabx1", true},
     {"Opes1", "ConfiguraodoPabx1", false},
     {"Operadora1", "ConfiguraodoPabx1", false},

@@ -231,6 +231,7 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     ConnectFileAndWindowCommands();
     RegisterReportWindow(); // configuration report
     RegisterResetWindow();  // operator console: the general reset
+    RegisterTrunkEditor();  // configuration editors: trunks and trunk groups
     // operator console: the all-extensions window
     RegisterExtensionsWindow();
     CreateConsole();

@@ -658,6 +658,8 @@ private:
     // The general reset's window in the window factory, on ComPort1; held as the console's reset
     // window while it shows (ResetGeral1Click).
     void RegisterResetWindow();
+    // The trunks and trunk-groups editor in the window factory (configuration editors).
+    void RegisterTrunkEditor();
     // ---- operator console: the dial pad, made with this window and kept for the run as its dial
     // window unless a test sets another, and the quick transfer's dialog in the window factory; both
     // reach this window through dialHost_.

@@ -9,6 +9,7 @@
 // layout records the window as closed.
 #include "config/Prompts.h"
 #include "console/ResetWindow.h"
+#include "editors/TTroncoFeixe.h"
 #include "link/ConsoleNetwork.h"
 #include "link/ModemConnection.h"
 #include "link/MonitoringWindow.h"
@@ -273,6 +274,13 @@ EditorContext& TMainForm::Editors() {
 void TMainForm::RunEditor(ModalDialog editor) {
     std::unique_ptr<QDialog> dialog = windowFactory_.MakeDialog(editor, this);
     if (dialog) RunModal(*dialog);
+}
+
+void TMainForm::RegisterTrunkEditor() {
+    windowFactory_.RegisterDialog(ModalDialog::TroncoFeixe,
+                                  [this](QWidget* parent) -> std::unique_ptr<QDialog> {
+                                      return std::make_unique<TTroncoFeixe>(parent, Editors());
+                                  });
 }
 
 void TMainForm::ShowReport(int button) {

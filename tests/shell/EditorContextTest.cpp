@@ -2,12 +2,14 @@
 // the window's own; the prompts, the modal runner and the console's redraws are the window's services;
 // and the "Configuração do Pabx" menu is offered from the start and follows the link's rules.
 #include "MainWindowFixture.h"
+#include "editors/TTroncoFeixe.h"
 #include "link/ConsoleViews.h"
 #include "link/PabxLink.h"
 #include "shell/MainWindowEditorContext.h"
 #include "support/NullLinkHost.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDialog>
 
 namespace rudavi::test {
@@ -117,7 +119,9 @@ TEST_F(EditorContextTest, TheEditorsMenuIsOfferedFromTheStartAndFollowsTheLink) 
         return std::make_unique<QDialog>(parent);
     });
     EXPECT_TRUE(placas->isEnabled());
-    EXPECT_FALSE(form.MenuItem("TroncoseFeixes1")->isEnabled());
+    EXPECT_FALSE(form.MenuItem("Opes1")->isEnabled());
+    // The trunks and trunk-groups editor is registered with the window.
+    EXPECT_TRUE(form.MenuItem("TroncoseFeixes1")->isEnabled());
     placas->trigger();
     EXPECT_EQ(opened, 1);
     EXPECT_NE(modal_, nullptr);
@@ -137,6 +141,32 @@ TEST_F(EditorContextTest, TheEditorsMenuIsOfferedFromTheStartAndFollowsTheLink) 
     form.UpdateMenusForLinkState();
     EXPECT_FALSE(menu->isEnabled());
     form.SetLink(nullptr);
+}
+
+TEST_F(EditorContextTest, TheTrunksAndTrunkGroupsItemOpensItsEditorOverTheWindowsImage) {
+    SetUpStation();
+    TMainForm& form = Start();
+    QAction* item = form.MenuItem("TroncoseFeixes1");
+    ASSERT_TRUE(item->isEnabled());
+    QWidget* owner = nullptr;
+    QString title;
+    int trunks = 0;
+    form.RunModal = [&](QDialog& dialog) {
+        auto* editor = dynamic_cast<TTroncoFeixe*>(&dialog);
+        EXPECT_NE(editor, nullptr);
+        owner = dialog.parentWidget();
+        if (editor) {
+            editor->show();
+            title = editor->windowTitle();
+            trunks = editor->TrunkSelector()->count();
+        }
+        return 2;
+    };
+    item->trigger();
+    EXPECT_EQ(owner, &form);
+    EXPECT_EQ(title, form.Lang().GetLangText(0, LangSection::PrgCfgTf));
+    EXPECT_FALSE(title.isEmpty());
+    EXPECT_EQ(trunks, form.Config().TrunkCount());
 }
 
 } // namespace
