@@ -1,5 +1,7 @@
 #include "editors/DacSettings.h"
 
+#include "editors/DacRecords.h"
+
 namespace rudavi::dac_settings {
 namespace {
 
@@ -69,10 +71,8 @@ bool InstitutionalAvailable(const PabxConfig& config, const EditorLinkView& link
 }
 
 int TakeRecord(PabxConfig& config, int x) {
-    for (int d = 0; d < layout::kDacRecordMax; ++d)
-        if (config.GetDacGroupOwner(d, 0) == x) return d;
-    for (int d = 0; d < layout::kDacRecordMax; ++d) {
-        if (config.GetDacGroupOwner(d, 0) != PabxConfig::kNone) continue;
+    if (const int owned = GroupDacRecord(config, x); owned >= 0) return owned;
+    if (const int d = FirstFreeDacRecord(config); d >= 0) {
         const int none = PabxConfig::kNone;
         for (int j = 0; j < kDacServiceCount; ++j) {
             config.SetDacGroupServiceMessage(d, j, none);
@@ -173,8 +173,8 @@ DacRefusal Validate(const PabxConfig& config, int d, const DacSettingsEdit& edit
 
     // Another group's general key answers calls for that group: neither key of this one may repeat it.
     for (int other = 0; other < layout::kDacRecordMax; ++other) {
+        if (other == d || DacRecordFree(config, other)) continue;
         const int owner = config.GetDacGroupOwner(other, 0);
-        if (other == d || owner == PabxConfig::kNone) continue;
         const int theirs = config.GetDacGroupGeneralKey(other);
         if (theirs == PabxConfig::kNone) continue;
         if (key == theirs) return {kDacKeyTaken, E::GeneralKey, owner, -1};
@@ -182,8 +182,8 @@ DacRefusal Validate(const PabxConfig& config, int d, const DacSettingsEdit& edit
     }
     // Nor any service number of a record in use, this record's other services included.
     for (int other = 0; other < layout::kDacRecordMax; ++other) {
+        if (DacRecordFree(config, other)) continue;
         const int owner = config.GetDacGroupOwner(other, 0);
-        if (owner == PabxConfig::kNone) continue;
         for (int s = 0; s < kDacServiceCount; ++s) {
             if (other == d && s == edit.service) continue;
             const int theirs = config.GetDacGroupServiceNumber(other, s);

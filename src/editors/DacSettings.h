@@ -4,11 +4,11 @@
 //
 // A record holds four services (each a message, a number, the code digits and a priority), the
 // group's messages, its waiting time, its general key, its priority and supervisor, two options and
-// its owner byte: the hunt group it serves, 255 while free. A group edits the lowest record it owns;
-// a group without one edits the first free record, which is cleared for it but stays free until the
-// first save claims it. A service number or general key is an extension number code (0..200, "9" and
-// 200..399 dialled) or 201 + a trunk group; choosing a trunk group also points that trunk group's day
-// attendant at this hunt group and clears its other destinations, so that its calls reach the
+// its owner byte: the hunt group it serves, free while it names none (DacRecords). A group edits the
+// lowest record it owns; a group without one edits the first free record, which is cleared for it but
+// stays free until the first save claims it. A service number or general key is an extension number code
+// (0..200, "9" and 200..399 dialled) or 201 + a trunk group; choosing a trunk group also points that trunk
+// group's day attendant at this hunt group and clears its other destinations, so that its calls reach the
 // distribution. Bytes 26 and 27 of a record belong to the exchange and are never written here.
 // QtCore only.
 #pragma once
@@ -86,7 +86,8 @@ namespace dac_settings {
 bool InstitutionalAvailable(const PabxConfig& config, const EditorLinkView& link);
 
 // The record hunt group x edits: the lowest it owns, else the first free one (cleared: every service
-// and group field 255, the institutional message only on the model 200; the owner stays free).
+// and group field 255, the institutional message only on the model 200; the owner byte is not written,
+// so the record stays free).
 // kDacNoRecord when every record serves another group.
 int TakeRecord(PabxConfig& config, int x);
 

@@ -15,12 +15,6 @@ int NumberOf(const QString& text) {
 
 } // namespace
 
-int GroupDacRecord(const PabxConfig& config, int x) {
-    for (int d = 0; d < layout::kDacRecordMax; ++d)
-        if (config.GetDacGroupOwner(d, 0) == x) return d;
-    return -1;
-}
-
 GroupPage ReadGroupPage(const PabxConfig& config, int x) {
     GroupPage page;
     if (config.Model() != 72 && x >= 0 && x < config.GroupCount())
@@ -53,11 +47,8 @@ void SaveDacAssignment(PabxConfig& config, int x, bool dac) {
         return;
     }
     if (GroupDacRecord(config, x) >= 0) return;
-    for (int d = 0; d < layout::kDacRecordMax; ++d)
-        if (config.GetDacGroupOwner(d, 0) >= config.GroupCount()) {
-            config.SetDacGroupOwner(d, 0, x);
-            return;
-        }
+    const int d = FirstFreeDacRecord(config);
+    if (d >= 0) config.SetDacGroupOwner(d, 0, x);
 }
 
 void SaveGroup(PabxConfig& config, int x, const GroupPage& page, const EditSession& session) {

@@ -3,13 +3,14 @@
 // group or into each group of a multi-selection, with the group's call-distribution record.
 //
 // A hunt group is served either by the exchange itself ("Pabx") or by a call-distribution record
-// (DAC): one of 15 records whose owner byte names the group it serves, 255 for a free record. The page
-// takes the lowest record a group owns as its record; going back to Pabx frees every record the group
-// owns, so that an image with two records for one group cannot keep showing DAC. The model 72 has no
-// call distribution. QtCore only.
+// (DAC): one of 15 records whose owner byte names the group it serves; a record naming no group is free
+// (DacRecords). The page takes the lowest record a group owns as its record; going back to Pabx frees
+// every record the group owns, so that an image with two records for one group cannot keep showing
+// DAC. The model 72 has no call distribution. QtCore only.
 #pragma once
 
 #include "config/PabxConfig.h"
+#include "editors/DacRecords.h"
 #include "editors/EditSession.h"
 #include "editors/EditorContext.h"
 #include "editors/ExtensionRecord.h"
@@ -44,8 +45,6 @@ struct GroupPage {
 
 inline constexpr int kMessageOverflow = 69;
 
-// The lowest call-distribution record that serves group x; -1 when none does.
-int GroupDacRecord(const PabxConfig& config, int x);
 GroupPage ReadGroupPage(const PabxConfig& config, int x);
 
 // The checks before anything is written: a touched overflow must be 0..9 (69); outside range mode
