@@ -138,7 +138,7 @@ TPrgSupDac::TPrgSupDac(QWidget* owner, EditorContext& context) : QDialog(owner),
             [this] { FillTrunkGroupList(fields_[E::ServiceNumber]); });
     // Choosing another service shows it; its unsaved edits of the service before are dropped.
     connect(cbSrv_, &QComboBox::currentTextChanged, this, [this] {
-        if (shown_) ShowSupDacGroup();
+        if (shown_) ShowService();
     });
 
     auto* left = new QVBoxLayout;
@@ -290,6 +290,19 @@ void TPrgSupDac::ShowSupDacGroup() {
     CheckPair(rbSrvSim_, rbSrvNao_, edit.servicePriority);
     CheckPair(rbSwSim_, rbSwNao_, edit.defaultPa == 1 ? 0 : edit.defaultPa == 0 ? 1 : -1);
     CheckPair(rbFaxSim_, rbFaxNao_, edit.faxDetection == 1 ? 0 : edit.faxDetection == 0 ? 1 : -1);
+}
+
+// Only the service shown is saved, so the service fields of another service are its stored ones; what
+// was typed for the group itself (supervisor, messages, general key...) belongs to no service and stays
+// for the save.
+void TPrgSupDac::ShowService() {
+    const int service = std::max(0, cbSrv_->currentText().toInt() - 1);
+    const DacSettingsEdit edit = dac::Load(context_.Config(), DacRecord, service, institutional_);
+    fields_[E::ServiceMessage]->setEditText(edit.texts[E::ServiceMessage]);
+    fields_[E::ServiceDigits]->setEditText(edit.texts[E::ServiceDigits]);
+    ShowKey(fields_[E::ServiceNumber], rbSrvChave_, rbSrvFeixe_, edit.texts[E::ServiceNumber],
+            edit.serviceNumberIsTrunk);
+    CheckPair(rbSrvSim_, rbSrvNao_, edit.servicePriority);
 }
 
 DacSettingsEdit TPrgSupDac::Collect() const {

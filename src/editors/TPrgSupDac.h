@@ -67,6 +67,8 @@ private:
     void ShowKey(QComboBox* combo, QRadioButton* extension, QRadioButton* trunk, const QString& text,
                  bool isTrunk);
     DacSettingsEdit Collect() const;
+    // Another service chosen: only the service fields are reloaded.
+    void ShowService();
 
     EditorContext& context_;
     bool institutional_ = false;

@@ -122,6 +122,93 @@ TEST(TRamGrupGroups, TheSupervisorDialogOpensForTheGroupAndMarksTheDistribution)
     EXPECT_TRUE(window.Session().Touched(kGrpDac));
 }
 
+// The installer's whole way: the group page of hunt group 2 switched to DAC, its supervisor button, the
+// real dialog filled in (service 2 chosen, trunk group 4 as general key) and Ok, then the window's Ok.
+// Every byte of the image that changes is named.
+TEST(TRamGrupGroups, TheSupervisorButtonWritesTheDistributionThroughTheRealDialog) {
+    PabxConfig config = FreeRecords(200);
+    // Record 0, the first free one, holds leftovers; trunk group 4 answers elsewhere.
+    const int record = layout::kDacRecords;
+    for (int i = 0; i < layout::kDacRecordSize; ++i) config.Image()[record + i] = 0x10;
+    config.SetDacGroupOwner(0, 0, 255);
+    config.SetTrunkGroupDayAttendant(4, 3);
+    config.SetTrunkGroupNightAttendant(4, 5);
+    config.SetTrunkGroupDayAlternate(4, 0, 6);
+    config.SetTrunkGroupDayAlternate(4, 1, 7);
+    config.SetTrunkGroupNightAlternate(4, 8);
+    FakeEditorContext context(std::move(config));
+    const PabxConfig before = context.config;
+    const uint8_t supervisor = before.FindExtensionSlot(QStringLiteral("201"));
+    const uint8_t number = before.NumberTextToCode(QStringLiteral("210"), true);
+    ASSERT_NE(supervisor, 255);
+    ASSERT_NE(number, 255);
+
+    int runs = 0;
+    context.runModal = [&runs](QDialog& shown) {
+        auto* dialog = qobject_cast<TPrgSupDac*>(&shown);
+        if (!dialog) return 2;
+        ++runs;
+        dialog->show();
+        EXPECT_EQ(dialog->HuntGroup, 2);
+        EXPECT_EQ(dialog->DacRecord, 0);
+        dialog->Field(DacSettingsEdit::Supervisor)->setEditText(QStringLiteral("201"));
+        dialog->Field(DacSettingsEdit::Priority)->setEditText(QStringLiteral("3"));
+        dialog->Field(DacSettingsEdit::WaitTime)->setEditText(QStringLiteral("20"));
+        dialog->DefaultPaNo()->click();
+        dialog->Field(DacSettingsEdit::Message)->setEditText(QStringLiteral("48"));
+        dialog->Field(DacSettingsEdit::NightMessage)->setEditText(QStringLiteral("49"));
+        dialog->Field(DacSettingsEdit::PreAnswerMessage)->setEditText(QStringLiteral("50"));
+        dialog->GeneralKeyTrunk()->click();
+        dialog->Field(DacSettingsEdit::GeneralKey)->setEditText(QStringLiteral("4"));
+        dialog->ServiceBox()->setCurrentIndex(1);
+        dialog->Field(DacSettingsEdit::ServiceMessage)->setEditText(QStringLiteral("60"));
+        dialog->Field(DacSettingsEdit::ServiceNumber)->setEditText(QStringLiteral("210"));
+        dialog->Field(DacSettingsEdit::ServiceDigits)->setEditText(QStringLiteral("4"));
+        dialog->ServicePriorityYes()->click();
+        dialog->OkButton()->click();
+        dialog->hide();
+        return dialog->result();
+    };
+
+    TRamGrup window(nullptr, context);
+    ShowGroupPage(window, "2");
+    ASSERT_TRUE(window.PabxButton()->isChecked());
+    window.DacButton()->click();
+    ASSERT_TRUE(window.SupervisorButton()->isEnabled());
+    window.SupervisorButton()->click();
+    EXPECT_EQ(runs, 1);
+    window.OkButton()->click();
+    EXPECT_EQ(window.result(), 1);
+    EXPECT_TRUE(context.prompts.boxes.empty());
+
+    PabxConfig expected = before;
+    auto& image = expected.Image();
+    for (const int j : {0, 2, 3}) { // the services not shown: cleared
+        image[record + 4 * j + 0] = 255;
+        image[record + 4 * j + 1] = 255;
+        image[record + 4 * j + 2] = 255;
+        image[record + 4 * j + 3] = 0x11; // priority "Não", the other bits kept
+    }
+    image[record + 4] = 60;     // service 2 message
+    image[record + 5] = number; // service 2 number: the extension 210
+    image[record + 6] = 4;      // service 2 code digits
+    image[record + 7] = 0x10;   // service 2 priority "Sim"
+    image[record + 16] = 48;
+    image[record + 17] = 49;
+    image[record + 18] = 50;
+    image[record + 19] = 255; // the institutional message: cleared, not offered
+    image[record + 20] = 20;
+    image[record + 21] = 201 + 4;
+    image[record + 22] = 3;
+    image[record + 23] = supervisor;
+    image[record + 24] = 2;    // the record now serves hunt group 2
+    image[record + 25] = 0x12; // "SW def. PA" "Não", fax detection "Sim"
+    const int trunkGroup = layout::kTrunkGroups + layout::kTrunkGroupSize * 4;
+    image[trunkGroup + 0] = static_cast<uint8_t>(before.FirstGroupCode() + 2);
+    for (int i = 1; i <= 4; ++i) image[trunkGroup + i] = 255;
+    EXPECT_EQ(Differences(expected, context.config), QStringList{});
+}
+
 TEST(TRamGrupGroups, AllRecordsBusyOrTheModel72WriteNoDistribution) {
     PabxConfig busy = NumberedConfig(200);
     for (int d = 0; d < layout::kDacRecordMax; ++d) busy.SetDacGroupOwner(d, 0, d == 14 ? 13 : d);
