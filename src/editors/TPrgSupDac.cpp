@@ -253,6 +253,9 @@ void TPrgSupDac::FormShow() {
         notice_->show();
         button1_->setEnabled(false);
         button3_->setEnabled(false);
+        // Nothing typed could be kept: the settings are shown but cannot be edited, Cancel closes.
+        for (QGroupBox* group : findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly))
+            group->setEnabled(false);
         // The dialog is being shown: make room for the notice now rather than after the first paint.
         layout()->activate();
         adjustSize();

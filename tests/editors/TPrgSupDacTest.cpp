@@ -147,6 +147,10 @@ TEST(TPrgSupDac, WithEveryRecordTakenNothingCanBeSaved) {
     EXPECT_FALSE(dialog.ApplyButton()->isEnabled());
     EXPECT_TRUE(dialog.Notice()->isVisible());
     EXPECT_EQ(dialog.Notice()->text(), Key(kDacNoFreeRecord));
+    for (int c = 0; c < E::kControlCount; ++c) EXPECT_FALSE(dialog.Field(c)->isEnabled()) << c;
+    EXPECT_FALSE(dialog.ServiceBox()->isEnabled());
+    EXPECT_FALSE(dialog.GeneralKeyTrunk()->isEnabled());
+    EXPECT_TRUE(dialog.CancelButton()->isEnabled());
     dialog.GeneralKeyTrunk()->click();
     dialog.Field(E::GeneralKey)->setEditText(QStringLiteral("4"));
     EXPECT_FALSE(dialog.SaveSupDacGroup());
