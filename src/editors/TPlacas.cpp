@@ -73,6 +73,8 @@ void TPlacas::showEvent(QShowEvent* event) {
     FillBoardCombos();
     SelectStoredTypes();
     UpdateE1Button();
+    // The lists shown depend on the model: the dialog takes the size of what it now shows.
+    layout()->activate();
     lists_[context_.Config().Model() == 130 ? 1 : 0]->setFocus();
 }
 
@@ -140,6 +142,7 @@ board_slots::BoardChoices TPlacas::Choices() const {
 void TPlacas::UpdateE1Button() {
     const auto choice = Choices()[bs::E1Slot(context_.Config().Model())];
     button3_->setVisible(bs::ShowsE1Button(choice));
+    if (isVisible()) layout()->activate();
 }
 
 void TPlacas::ApplyBoardTypes() {
