@@ -5,6 +5,7 @@
 #include "console/TDial.h"
 #include "console/TSenha.h"
 #include "db/EDatabaseError.h"
+#include "editors/TPlacas.h"
 #include "editors/TRamGrup.h"
 #include "link/E2promTransfer.h"
 #include "link/PabxDispatcher.h"
@@ -174,6 +175,10 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     // ---- configuration editors: the extensions-and-groups window.
     windowFactory_.RegisterDialog(ModalDialog::RamGrup, [this](QWidget* parent) -> std::unique_ptr<QDialog> {
         return std::make_unique<TRamGrup>(parent, *editorContext_);
+    });
+    // ---- configuration editors: the boards dialog.
+    windowFactory_.RegisterDialog(ModalDialog::Placas, [this](QWidget* parent) -> std::unique_ptr<QDialog> {
+        return std::make_unique<TPlacas>(parent, *editorContext_);
     });
     // The console network: the image transfer sends through it, and so does the link.
     consoleNetworkHost_ = std::make_unique<MainWindowNetworkHost>(*this);
