@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-// lang-texts: PrgCfgPl 18..21
+// lang-texts: PrgCfgPl 318..321
 
 namespace rudavi::board_slots {
 

@@ -36,17 +36,23 @@ inline constexpr uint8_t kTwoTrunks = 9;
 // write restates in slots 1..10.
 inline constexpr std::array<uint8_t, 10> kModel72FixedSlots{11, 9, 10, 10, 10, 10, 10, 10, 12, 13};
 
-// Language texts of the dialog (section "PrgCfgPl"); the name of type t is key t + 1.
+// Language texts of the dialog (section "PrgCfgPl"). The name of board type t is key t + 1, and the
+// exchange may report any byte as a type (the picture and the configuration report name it so): the
+// dialog's own texts stand from key 300 up, beyond every type name, so that no reported type is ever
+// named by a label or a question.
 namespace text {
 inline constexpr int kCaption = 0;
-inline constexpr int kMainBoardLabel = 15;
-inline constexpr int kSlotPrefix = 16;
-inline constexpr int kLastSlotLabel = 17;
-inline constexpr int kLastSlotsCaption = 18;
-inline constexpr int kLastSlotsQuestion = 19;
-inline constexpr int kPairingCaption = 20;
-inline constexpr int kPairingError = 21;
-inline constexpr int kE1Button = 22;
+inline constexpr int kOwnTexts = 300;
+inline constexpr int kMainBoardLabel = kOwnTexts + 15;
+inline constexpr int kSlotPrefix = kOwnTexts + 16;
+inline constexpr int kLastSlotLabel = kOwnTexts + 17;
+inline constexpr int kLastSlotsCaption = kOwnTexts + 18;
+inline constexpr int kLastSlotsQuestion = kOwnTexts + 19;
+inline constexpr int kPairingCaption = kOwnTexts + 20;
+inline constexpr int kPairingError = kOwnTexts + 21;
+inline constexpr int kE1Button = kOwnTexts + 22;
+inline constexpr int kImageReplaced = kOwnTexts + 25;
+static_assert(kOwnTexts > 256, "a reported type byte (0..255) names keys 1..256");
 } // namespace text
 
 // The types slot `slot` of `model` may hold, in list order; empty for a slot the model does not have.

@@ -33,6 +33,8 @@ public:
     // A mouse button released over the picture ends a drag begun in a monitoring window and closes the
     // cell detail popup.
     virtual void EndDrag() = 0;
+    // The picture is closing: the main window forgets it at once (the window then frees itself).
+    virtual void PictureClosed() = 0;
 };
 
 } // namespace rudavi

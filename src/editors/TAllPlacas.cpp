@@ -1,5 +1,6 @@
 #include "editors/TAllPlacas.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -59,7 +60,8 @@ void TAllPlacas::DrawBoard(int slot, int state, const QString& text) {
         painter.drawRect(x, y, kFrameWidth - 1, kFrameHeight - 1);
     }
     if (state == BoardsPicture::kEmpty) return;
-    host_.DrawText(image_, text, x + 5, y + 3, host_.CellColour(kTextColourEntry), 147, 14);
+    // Clipped to the inside of the frame: (x + 1, y + 1) to (x + 152, y + 17).
+    host_.DrawText(image_, text, x + 5, y + 3, host_.CellColour(kTextColourEntry), 151, 16);
     host_.DrawIcon(image_, kLeftIcon, x, y);
     host_.DrawIcon(image_, kRightIcon, x + kRightIconX, y);
     {
@@ -84,6 +86,11 @@ void TAllPlacas::resizeEvent(QResizeEvent* event) {
 void TAllPlacas::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     RelayoutBoardsPicture();
+}
+
+void TAllPlacas::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    host_.PictureClosed();
 }
 
 void TAllPlacas::keyPressEvent(QKeyEvent* event) {

@@ -16,16 +16,13 @@ namespace {
 
 namespace bs = board_slots;
 
-// The notice when the image was replaced while the dialog was open.
-constexpr int kImageReplacedText = 25;
-
 QString Text(const EditorContext& context, int key) {
     return context.GetLangText(key, LangSection::PrgCfgPl);
 }
 
 } // namespace
 
-// lang-texts: PrgCfgPl 0..22, 25, GMss 1, 2
+// lang-texts: PrgCfgPl 0..14, 315..322, 325, GMss 1, 2
 
 TPlacas::TPlacas(QWidget* owner, EditorContext& context)
     : QDialog(owner), context_(context), opened_(context.Config()) {
@@ -148,7 +145,7 @@ void TPlacas::UpdateE1Button() {
 void TPlacas::ApplyBoardTypes() {
     if (!opened_.StillCurrent()) {
         // A read from the exchange or an opened file replaced the image: its boards are not these.
-        context_.EditorPrompts().Error(Text(context_, kImageReplacedText),
+        context_.EditorPrompts().Error(Text(context_, bs::text::kImageReplaced),
                                        Text(context_, bs::text::kCaption));
         return;
     }

@@ -96,7 +96,7 @@ constexpr std::array<MainMenuItem, 106> kItems{{
     {"FiladoAtendedor1", "Visualiza1", false},
     {"RamaisporGrupo1", "Visualiza1", false},
     {"TroncosporFeixe1", "Visualiza1", false},
-    {"Placas1", "Visualiza1", false},
+    {"Placas1", "Visualiza1", true},
     {"JanelasPadroes1", "Visualiza1", true},
     {"internet1", "Visualiza1", false},
     {"Relatrios1", "Visualiza1", true},

@@ -21,6 +21,7 @@
 #include "shell/LoopTestReader.h"
 #include "shell/MainMenuItems.h"
 #include "shell/MainReportHost.h"
+#include "shell/MainWindowBoardsPictureHost.h"
 #include "shell/MainWindowDialHost.h"
 #include "shell/MainWindowEditorContext.h"
 #include "shell/MainWindowExtensionsHost.h"
@@ -239,6 +240,7 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     RegisterTrunkEditor();  // configuration editors: trunks and trunk groups
     // operator console: the all-extensions window
     RegisterExtensionsWindow();
+    RegisterBoardsPicture(); // the board picture
     CreateConsole();
     CreateDialWindows(); // operator console: the dial pad
     dumpE2prom_ = std::make_unique<TDumpE2prom>(*transfer_, this);

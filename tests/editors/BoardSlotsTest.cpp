@@ -175,8 +175,8 @@ TEST(BoardSlots, Model200RefusesThe16ExtensionBoardBesideA12ExtensionBoard) {
             EXPECT_EQ(Image(context.config), before) << c.name;
             ASSERT_EQ(context.prompts.boxes.size(), 1u) << c.name;
             EXPECT_EQ(context.prompts.boxes[0].kind, ScriptedPrompts::Kind::Error);
-            EXPECT_EQ(context.prompts.boxes[0].text, QStringLiteral("%1/21").arg(kPl));
-            EXPECT_EQ(context.prompts.boxes[0].caption, QStringLiteral("%1/20").arg(kPl));
+            EXPECT_EQ(context.prompts.boxes[0].text, QStringLiteral("%1/321").arg(kPl));
+            EXPECT_EQ(context.prompts.boxes[0].caption, QStringLiteral("%1/320").arg(kPl));
         }
     }
 }
@@ -196,8 +196,8 @@ TEST(BoardSlots, Model200AsksBeforeBoardsInTheLastSlotsAndCancelStoresNothing) {
             EXPECT_EQ(ApplyBoardTypes(context, choices), ok);
             ASSERT_EQ(context.prompts.boxes.size(), 1u);
             EXPECT_EQ(context.prompts.boxes[0].kind, ScriptedPrompts::Kind::Confirm);
-            EXPECT_EQ(context.prompts.boxes[0].text, QStringLiteral("%1/19").arg(kPl));
-            EXPECT_EQ(context.prompts.boxes[0].caption, QStringLiteral("%1/18").arg(kPl));
+            EXPECT_EQ(context.prompts.boxes[0].text, QStringLiteral("%1/319").arg(kPl));
+            EXPECT_EQ(context.prompts.boxes[0].caption, QStringLiteral("%1/318").arg(kPl));
             if (ok) {
                 EXPECT_EQ(context.config.BoardType(slot), kEightTrunks);
                 EXPECT_EQ(context.config.BoardType(0), kFourTrunks);

@@ -68,6 +68,7 @@ public:
     }
     void ConsoleKeyPress(int key, const QString&) override { keys.push_back(key); }
     void EndDrag() override { ++dragEnds; }
+    void PictureClosed() override { ++closes; }
 
     struct Icon {
         int index, x, y;
@@ -77,6 +78,7 @@ public:
     std::vector<uint32_t> textColours;
     std::vector<int> keys;
     int dragEnds = 0;
+    int closes = 0;
 };
 
 EditorLinkView Reporting(std::initializer_list<int> types) {
@@ -183,6 +185,9 @@ TEST(TAllPlacas, KeysGoToTheConsoleAndAMouseReleaseEndsADrag) {
                    Qt::NoModifier);
     QCoreApplication::sendEvent(&picture, &up);
     EXPECT_EQ(host.dragEnds, 1);
+    picture.show();
+    picture.close();
+    EXPECT_EQ(host.closes, 1) << "the main window forgets the picture as it closes";
 }
 
 } // namespace

@@ -44,10 +44,10 @@ TEST(TPlacas, Model130ShowsSevenListsWithTheirLabelsAndStoredTypes) {
     EXPECT_EQ(dialog.windowTitle(), Name(0));
     EXPECT_FALSE(dialog.SlotList(0)->isEnabled());
     EXPECT_EQ(dialog.SlotList(0)->currentText(), Name(9)) << "the main board whatever slot 0 stores";
-    EXPECT_EQ(dialog.SlotLabel(0)->text(), Name(15));
-    EXPECT_EQ(dialog.SlotLabel(1)->text(), Name(16) + " 1:");
-    EXPECT_EQ(dialog.SlotLabel(5)->text(), Name(16) + " 5:");
-    EXPECT_EQ(dialog.SlotLabel(6)->text(), Name(17));
+    EXPECT_EQ(dialog.SlotLabel(0)->text(), Name(315));
+    EXPECT_EQ(dialog.SlotLabel(1)->text(), Name(316) + " 1:");
+    EXPECT_EQ(dialog.SlotLabel(5)->text(), Name(316) + " 5:");
+    EXPECT_EQ(dialog.SlotLabel(6)->text(), Name(317));
     EXPECT_EQ(Entries(dialog.SlotList(4)),
               (QStringList{Name(1), Name(9), Name(2), Name(3), Name(4), Name(6)}));
     EXPECT_EQ(dialog.SlotList(1)->currentText(), Name(3));
@@ -141,7 +141,7 @@ TEST(TPlacas, Model72OffersTheE1SlotOnly) {
     dialog.show();
     EXPECT_TRUE(dialog.SlotList(0)->isVisible());
     EXPECT_FALSE(dialog.SlotList(1)->isVisible());
-    EXPECT_EQ(dialog.SlotLabel(0)->text(), Name(15));
+    EXPECT_EQ(dialog.SlotLabel(0)->text(), Name(315));
     EXPECT_EQ(Entries(dialog.SlotList(0)), (QStringList{Name(1), Name(5)}));
     EXPECT_EQ(dialog.SlotList(0)->currentIndex(), 1);
     EXPECT_TRUE(dialog.E1Button()->isVisible());
