@@ -60,8 +60,6 @@ void TAllPlacas::DrawBoard(int slot, int state, const QString& text) {
         painter.drawRect(x, y, kFrameWidth - 1, kFrameHeight - 1);
     }
     if (state == BoardsPicture::kEmpty) return;
-    // Clipped to the inside of the frame: (x + 1, y + 1) to (x + 152, y + 17).
-    host_.DrawText(image_, text, x + 5, y + 3, host_.CellColour(kTextColourEntry), 151, 16);
     host_.DrawIcon(image_, kLeftIcon, x, y);
     host_.DrawIcon(image_, kRightIcon, x + kRightIconX, y);
     {
@@ -71,6 +69,10 @@ void TAllPlacas::DrawBoard(int slot, int state, const QString& text) {
         painter.drawLine(x + 25, y + 18, x + 129, y + 18);
     }
     host_.FloodFill(image_, x + 1, y + 1, host_.CellColour(state));
+    // The name goes over the colour, as in the console's list of busy extensions: written first, its
+    // letters would stop the fill and leave the inside of "o", "a" and "8" white. Clipped to the
+    // inside of the frame: (x + 1, y + 1) to (x + 152, y + 17).
+    host_.DrawText(image_, text, x + 5, y + 3, host_.CellColour(kTextColourEntry), 151, 16);
 }
 
 void TAllPlacas::paintEvent(QPaintEvent*) {
