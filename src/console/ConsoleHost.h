@@ -39,6 +39,9 @@ public:
     // places and are rebuilt).
     virtual void RefreshHuntGroupBoards() = 0;
     virtual void SaveAllWindowPositions(bool rebuildBoards) = 0;
+    // The board picture redrawn when it is open and shown (the exchange reported its boards, or the
+    // boards dialog closed).
+    virtual void DrawBoardsPicture() = 0;
     // The dial pad and the cell detail popup; null while the program has none.
     virtual DialWindow* DialPad() = 0;
     virtual CellDetailPopup* DetailPopup() = 0;

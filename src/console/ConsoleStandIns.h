@@ -16,10 +16,9 @@ class ConsoleStandIns {
 public:
     virtual ~ConsoleStandIns() = default;
 
-    // The trunk cells, the queue window and the boards picture.
+    // The trunk cells and the queue window.
     virtual void RedrawTrunk(int trunk) = 0;
     virtual void RefreshQueue() = 0;
-    virtual void DrawBoardsPicture() = 0;
 
     // The facilities window and its replies.
     virtual void OnFacilityData(const QByteArray& data) = 0;

@@ -43,8 +43,9 @@ void OperatorConsole::RefreshHuntGroupBoards() {
 void OperatorConsole::SaveAllWindowPositions(bool rebuildBoards) {
     host_.SaveAllWindowPositions(rebuildBoards);
 }
+// The board picture is one of the main window's monitoring windows.
 void OperatorConsole::DrawBoardsPicture() {
-    standIns_.DrawBoardsPicture();
+    host_.DrawBoardsPicture();
 }
 
 // ---- ConsoleDialogs ---------------------------------------------------------------------------------

@@ -5,10 +5,10 @@
 // The console's windows join the program one by one; until a window is in, its calls go on to the
 // logged stand-ins that the main window hands over (ConsoleStandIns), so that the exchange's frames are
 // taken as usual. What the console answers itself today: an extension's cell is redrawn in the
-// all-extensions window while it is open, the hunt-group boards' refresh and the redraw of every open
-// window go to the main window's window layout (ConsoleHost), the greeting dialog's facility results
-// reach the greeting dialog while one is open, the password's answers reach the password dialog, and
-// the general reset's answers the reset window while it shows.
+// all-extensions window while it is open, the hunt-group boards' refresh, the redraw of every open
+// window and the board picture's redraw go to the main window's window layout (ConsoleHost), the
+// greeting dialog's facility results reach the greeting dialog while one is open, the password's
+// answers reach the password dialog, and the general reset's answers the reset window while it shows.
 //
 // Owned by the main window for the run; the link's dispatcher and the image transfer hold it as their
 // ConsoleViews and ConsoleDialogs. QtCore only; user-interface thread, partly called from inside the

@@ -132,8 +132,12 @@ void PabxDispatcher::Dispatch(PabxLink& link) {
         OnIdentification(link, d);
         break;
     case kCmdBoardTypes:
+        // One byte per board slot: a report of any other length is not the exchange's boards.
         if (d.size() == static_cast<qsizetype>(link.boardTypes.size()))
             std::copy(d.begin(), d.end(), link.boardTypes.begin());
+        else
+            qCWarning(lcDispatch) << "board types of" << d.size() << "bytes refused; the exchange reports"
+                                  << link.boardTypes.size();
         services_.views.DrawBoardsPicture();
         break;
     default:

@@ -25,7 +25,7 @@ constexpr std::array<MainMenuItem, 106> kItems{{
     // The editors are in the program and the default image is loaded at the start: their menu opens
     // from the start, each editor in it once its opener is registered.
     {"ConfiguraodoPabx1", "Programa1", true},
-    {"ConfiguraPlacas1", "ConfiguraodoPabx1", false},
+    {"ConfiguraPlacas1", "ConfiguraodoPabx1", true},
     {"TroncoseFeixes1", "ConfiguraodoPabx1", true},
     {"RamaiseGrupos1", "ConfiguraodoPabx1", true},
     {"Opes1", "ConfiguraodoPabx1", false},
@@ -96,7 +96,7 @@ constexpr std::array<MainMenuItem, 106> kItems{{
     {"FiladoAtendedor1", "Visualiza1", false},
     {"RamaisporGrupo1", "Visualiza1", false},
     {"TroncosporFeixe1", "Visualiza1", false},
-    {"Placas1", "Visualiza1", false},
+    {"Placas1", "Visualiza1", true},
     {"JanelasPadroes1", "Visualiza1", true},
     {"internet1", "Visualiza1", false},
     {"Relatrios1", "Visualiza1", true},

@@ -23,6 +23,7 @@ public:
     bool AskPassword(int mode) override;
     void RefreshHuntGroupBoards() override;
     void SaveAllWindowPositions(bool rebuildBoards) override;
+    void DrawBoardsPicture() override;
     DialWindow* DialPad() override;
     CellDetailPopup* DetailPopup() override;
     ExtensionCellView* ExtensionsWindow() override;

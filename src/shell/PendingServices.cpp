@@ -29,9 +29,6 @@ void PendingServices::RedrawTrunk(int) {
 void PendingServices::RefreshQueue() {
     Skip("RefreshQueue");
 }
-void PendingServices::DrawBoardsPicture() {
-    Skip("DrawBoardsPicture");
-}
 
 void PendingServices::OnFacilityData(const QByteArray&) {
     Skip("OnFacilityData");

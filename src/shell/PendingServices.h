@@ -23,7 +23,6 @@ public:
     // ConsoleStandIns
     void RedrawTrunk(int trunk) override;
     void RefreshQueue() override;
-    void DrawBoardsPicture() override;
     void OnFacilityData(const QByteArray& data) override;
     void OnCellDetails(const QByteArray& data) override;
     void CheckFacilityButton(FacilityButton button) override;

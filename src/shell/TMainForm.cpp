@@ -5,6 +5,7 @@
 #include "console/TDial.h"
 #include "console/TSenha.h"
 #include "db/EDatabaseError.h"
+#include "editors/TPlacas.h"
 #include "editors/TRamGrup.h"
 #include "link/E2promTransfer.h"
 #include "link/PabxDispatcher.h"
@@ -20,6 +21,7 @@
 #include "shell/LoopTestReader.h"
 #include "shell/MainMenuItems.h"
 #include "shell/MainReportHost.h"
+#include "shell/MainWindowBoardsPictureHost.h"
 #include "shell/MainWindowDialHost.h"
 #include "shell/MainWindowEditorContext.h"
 #include "shell/MainWindowExtensionsHost.h"
@@ -175,6 +177,10 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     windowFactory_.RegisterDialog(ModalDialog::RamGrup, [this](QWidget* parent) -> std::unique_ptr<QDialog> {
         return std::make_unique<TRamGrup>(parent, *editorContext_);
     });
+    // ---- configuration editors: the boards dialog.
+    windowFactory_.RegisterDialog(ModalDialog::Placas, [this](QWidget* parent) -> std::unique_ptr<QDialog> {
+        return std::make_unique<TPlacas>(parent, *editorContext_);
+    });
     // The console network: the image transfer sends through it, and so does the link.
     consoleNetworkHost_ = std::make_unique<MainWindowNetworkHost>(*this);
     consoleNetwork_ = std::make_unique<ConsoleNetworkService>(*consoleNetworkHost_, flags_);
@@ -234,6 +240,7 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     RegisterTrunkEditor();  // configuration editors: trunks and trunk groups
     // operator console: the all-extensions window
     RegisterExtensionsWindow();
+    RegisterBoardsPicture(); // the board picture
     CreateConsole();
     CreateDialWindows(); // operator console: the dial pad
     dumpE2prom_ = std::make_unique<TDumpE2prom>(*transfer_, this);

@@ -85,6 +85,7 @@ class ServerWaitWindow;
 class TComunicServer;
 class MainReportHost;
 class MainWindowExtensionsHost;
+class MainWindowBoardsPictureHost;
 class CellDetailPopup;
 class BillingWindowHost;
 class BillingWindowsHost;
@@ -733,6 +734,18 @@ private:
     friend class MainWindowExtensionsHost;
     void RegisterExtensionsWindow();
     std::unique_ptr<MainWindowExtensionsHost> extensionsHost_;
+
+    // ---- board picture: its view of this window (the console's cell painter, the shared drag flags),
+    // its registration with the window factory (made once, in the constructor), and its redraw when
+    // the exchange reports its boards or the boards dialog closes (ConsoleHost). It goes first: the
+    // picture, while open, refers to it and to the editor context.
+public:
+    void DrawBoardsPicture();
+
+private:
+    friend class MainWindowBoardsPictureHost;
+    void RegisterBoardsPicture();
+    std::unique_ptr<MainWindowBoardsPictureHost> boardsPictureHost_;
 };
 
 } // namespace rudavi

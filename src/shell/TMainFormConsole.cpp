@@ -154,6 +154,9 @@ void MainWindowConsoleHost::RefreshHuntGroupBoards() {
 void MainWindowConsoleHost::SaveAllWindowPositions(bool rebuildBoards) {
     form_.SaveAllWindowPositions(rebuildBoards);
 }
+void MainWindowConsoleHost::DrawBoardsPicture() {
+    form_.DrawBoardsPicture();
+}
 
 // ---- the console's objects ------------------------------------------------------------------------
 

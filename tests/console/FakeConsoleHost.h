@@ -53,6 +53,7 @@ public:
 
     void RefreshHuntGroupBoards() override { ++huntGroupRefreshes; }
     void SaveAllWindowPositions(bool rebuildBoards) override { layoutRedraws.push_back(rebuildBoards); }
+    void DrawBoardsPicture() override { ++boardsPictureDraws; }
     DialWindow* DialPad() override { return &pad; }
     CellDetailPopup* DetailPopup() override { return &popup; }
     ExtensionCellView* ExtensionsWindow() override { return extensionsWindow; }
@@ -70,6 +71,7 @@ public:
     bool passwordOk = true;
     int huntGroupRefreshes = 0;
     std::vector<bool> layoutRedraws;
+    int boardsPictureDraws = 0;
 };
 
 } // namespace rudavi::test

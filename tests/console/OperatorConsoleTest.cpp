@@ -21,7 +21,6 @@ class RecordingStandIns : public ConsoleStandIns {
 public:
     void RedrawTrunk(int trunk) override { Log("RedrawTrunk " + std::to_string(trunk)); }
     void RefreshQueue() override { Log("RefreshQueue"); }
-    void DrawBoardsPicture() override { Log("DrawBoardsPicture"); }
     void OnFacilityData(const QByteArray& data) override { Log("OnFacilityData " + ToHex(data)); }
     void CheckFacilityButton(FacilityButton button) override {
         Log(std::string("CheckFacilityButton ") + FacilityButtonName(button));
@@ -72,7 +71,6 @@ TEST_F(OperatorConsoleTest, CallsOfWindowsNotInTheProgramReachTheStandIns) {
     const Row rows[] = {
         {"trunk cell", [](auto& v, auto&) { v.RedrawTrunk(4); }, "RedrawTrunk 4"},
         {"queue", [](auto& v, auto&) { v.RefreshQueue(); }, "RefreshQueue"},
-        {"boards picture", [](auto& v, auto&) { v.DrawBoardsPicture(); }, "DrawBoardsPicture"},
         {"date and time", [](auto&, auto& d) { d.OnFacilityData(Hex("09 0C")); }, "OnFacilityData 09 0C"},
         {"cell details", [](auto&, auto& d) { d.OnCellDetails(Hex("01")); }, "OnCellDetails 01"},
         {"button", [](auto&, auto& d) { d.CheckFacilityButton(FacilityButton::RBnoturno); },
@@ -115,8 +113,10 @@ TEST_F(OperatorConsoleTest, TheWindowLayoutIsTheMainWindows) {
     views.RefreshHuntGroupBoards();
     views.SaveAllWindowPositions(true);
     views.SaveAllWindowPositions(false);
+    views.DrawBoardsPicture();
     EXPECT_EQ(host.huntGroupRefreshes, 1);
     EXPECT_EQ(host.layoutRedraws, (std::vector<bool>{true, false}));
+    EXPECT_EQ(host.boardsPictureDraws, 1) << "the board picture is the main window's";
     EXPECT_TRUE(standIns.calls.empty());
 }
 

@@ -20,7 +20,6 @@ class NoStandIns : public ConsoleStandIns {
 public:
     void RedrawTrunk(int) override {}
     void RefreshQueue() override {}
-    void DrawBoardsPicture() override {}
     void OnFacilityData(const QByteArray&) override {}
     void CheckFacilityButton(FacilityButton) override {}
     void SetWakeUpKind(int) override {}

@@ -2,6 +2,7 @@
 // the window's own; the prompts, the modal runner and the console's redraws are the window's services;
 // and the "Configuração do Pabx" menu is offered from the start and follows the link's rules.
 #include "MainWindowFixture.h"
+#include "editors/TPlacas.h"
 #include "editors/TTroncoFeixe.h"
 #include "link/ConsoleViews.h"
 #include "link/PabxLink.h"
@@ -11,6 +12,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
+#include <QPushButton>
 
 namespace rudavi::test {
 namespace {
@@ -111,18 +113,20 @@ TEST_F(EditorContextTest, TheEditorsMenuIsOfferedFromTheStartAndFollowsTheLink) 
     EXPECT_TRUE(menu->isEnabled());
     EXPECT_TRUE(menu->property("built").toBool());
     // An editor without an opener stays disabled; registering its opener offers it.
-    QAction* placas = form.MenuItem("ConfiguraPlacas1");
-    EXPECT_FALSE(placas->isEnabled());
+    QAction* opcoes = form.MenuItem("Opes1");
+    EXPECT_FALSE(opcoes->isEnabled());
     int opened = 0;
-    form.Windows().RegisterDialog(ModalDialog::Placas, [&](QWidget* parent) {
+    form.Windows().RegisterDialog(ModalDialog::Opcoes, [&](QWidget* parent) {
         ++opened;
         return std::make_unique<QDialog>(parent);
     });
+    EXPECT_TRUE(opcoes->isEnabled());
+    EXPECT_FALSE(form.MenuItem("Operadora1")->isEnabled());
+    // The boards dialog and the trunks and trunk-groups editor are registered with the window.
+    QAction* placas = form.MenuItem("ConfiguraPlacas1");
     EXPECT_TRUE(placas->isEnabled());
-    EXPECT_FALSE(form.MenuItem("Opes1")->isEnabled());
-    // The trunks and trunk-groups editor is registered with the window.
     EXPECT_TRUE(form.MenuItem("TroncoseFeixes1")->isEnabled());
-    placas->trigger();
+    opcoes->trigger();
     EXPECT_EQ(opened, 1);
     EXPECT_NE(modal_, nullptr);
 
@@ -167,6 +171,33 @@ TEST_F(EditorContextTest, TheTrunksAndTrunkGroupsItemOpensItsEditorOverTheWindow
     EXPECT_EQ(title, form.Lang().GetLangText(0, LangSection::PrgCfgTf));
     EXPECT_FALSE(title.isEmpty());
     EXPECT_EQ(trunks, form.Config().TrunkCount());
+}
+
+TEST_F(EditorContextTest, TheBoardsItemOpensItsDialogOverTheWindowsImage) {
+    SetUpStation();
+    TMainForm& form = Start();
+    QAction* item = form.MenuItem("ConfiguraPlacas1");
+    ASSERT_TRUE(item->isEnabled());
+    QWidget* owner = nullptr;
+    QString title;
+    int lists = 0;
+    form.RunModal = [&](QDialog& dialog) {
+        auto* boards = dynamic_cast<TPlacas*>(&dialog);
+        EXPECT_NE(boards, nullptr);
+        owner = dialog.parentWidget();
+        if (boards) {
+            boards->show();
+            title = boards->windowTitle();
+            for (int s = 0; s < board_slots::kSlotCount; ++s) lists += boards->SlotList(s)->isVisible();
+            boards->CancelButton()->click();
+        }
+        return 2;
+    };
+    item->trigger();
+    EXPECT_EQ(owner, &form);
+    EXPECT_EQ(title, form.Lang().GetLangText(0, LangSection::PrgCfgPl));
+    EXPECT_FALSE(title.isEmpty());
+    EXPECT_EQ(lists, form.Config().BoardSlotCount());
 }
 
 } // namespace

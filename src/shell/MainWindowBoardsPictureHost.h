@@ -1,0 +1,49 @@
+// MainWindowBoardsPictureHost: the main window as the board picture sees it (BoardsPictureHost) - the
+// console's cell painter with the monitoring icons for the frames, the fixed-pitch text and the
+// exact-colour fill, the "Cores" colour table of the settings, the attendant's keys, and the end of a
+// drag begun in a monitoring window (the drag and popup flags the monitoring windows share). Owned by
+// the main window, which registers the board picture with its window factory through it and redraws
+// the picture through it when the exchange reports its boards. User-interface thread.
+#pragma once
+
+#include "editors/BoardsPictureHost.h"
+
+#include <QImage>
+
+#include <vector>
+
+namespace rudavi {
+
+class TAllPlacas;
+class TMainForm;
+class WindowFactory;
+
+class MainWindowBoardsPictureHost : public BoardsPictureHost {
+public:
+    explicit MainWindowBoardsPictureHost(TMainForm& form);
+    // The picture refers to this host: it goes with it.
+    ~MainWindowBoardsPictureHost() override;
+
+    // "Placas" makes the picture over the main window's editor context.
+    void RegisterWindow(WindowFactory& factory);
+    // The picture while it is open (null otherwise).
+    TAllPlacas* Picture() const;
+    // Redraws the picture when it is open and shown.
+    void DrawBoardsPicture();
+
+    void DrawIcon(QImage& image, int index, int x, int y) override;
+    void DrawText(QImage& image, const QString& text, int x, int y, uint32_t rgb, int clipWidth,
+                  int clipHeight) override;
+    void FloodFill(QImage& image, int x, int y, uint32_t rgb) override;
+    uint32_t CellColour(int entry) override;
+    void ConsoleKeyPress(int key, const QString& text) override;
+    void EndDrag() override;
+    void PictureClosed() override;
+
+private:
+    TMainForm& form_;
+    // The monitoring cells' icons, made once: the picture draws icons 8 and 10 per slot.
+    std::vector<QImage> icons_;
+};
+
+} // namespace rudavi
