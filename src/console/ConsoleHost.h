@@ -38,6 +38,9 @@ public:
     // boards rebuilt, and every open window redrawn (with `rebuildBoards` the boards store their
     // places and are rebuilt).
     virtual void RefreshHuntGroupBoards() = 0;
+    // The open board of hunt group `group` stores its place and takes its members again from the
+    // hunt-group table; nothing when it is closed.
+    virtual void RefreshHuntGroupBoard(int group) = 0;
     virtual void SaveAllWindowPositions(bool rebuildBoards) = 0;
     // The dial pad and the cell detail popup; null while the program has none.
     virtual DialWindow* DialPad() = 0;

@@ -40,6 +40,9 @@ void OperatorConsole::RefreshQueue() {
 void OperatorConsole::RefreshHuntGroupBoards() {
     host_.RefreshHuntGroupBoards();
 }
+void OperatorConsole::RefreshHuntGroupBoard(int group) {
+    host_.RefreshHuntGroupBoard(group);
+}
 void OperatorConsole::SaveAllWindowPositions(bool rebuildBoards) {
     host_.SaveAllWindowPositions(rebuildBoards);
 }

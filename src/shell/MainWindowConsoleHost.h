@@ -22,6 +22,7 @@ public:
     void RecomputeExtensionState(uint8_t code) override;
     bool AskPassword(int mode) override;
     void RefreshHuntGroupBoards() override;
+    void RefreshHuntGroupBoard(int group) override;
     void SaveAllWindowPositions(bool rebuildBoards) override;
     DialWindow* DialPad() override;
     CellDetailPopup* DetailPopup() override;

@@ -477,6 +477,9 @@ public:
     void RestoreAllWindowPositions();
     void SaveAllWindowPositions(bool rebuildBoards);
     void RefreshHuntGroupBoards();
+    // Trunk, group and queue windows and the status boards: one hunt group's open board stores its
+    // place and takes its members again from the hunt-group table (event 53).
+    void RefreshHuntGroupBoard(int group);
     void CloseAllViews(bool saveLayout);
     void JanelasPadroes1Click();
     void Default1Click();

@@ -151,6 +151,9 @@ bool MainWindowConsoleHost::ModemMode() const {
 void MainWindowConsoleHost::RefreshHuntGroupBoards() {
     form_.RefreshHuntGroupBoards();
 }
+void MainWindowConsoleHost::RefreshHuntGroupBoard(int group) {
+    form_.RefreshHuntGroupBoard(group);
+}
 void MainWindowConsoleHost::SaveAllWindowPositions(bool rebuildBoards) {
     form_.SaveAllWindowPositions(rebuildBoards);
 }

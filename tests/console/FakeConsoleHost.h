@@ -52,6 +52,7 @@ public:
     }
 
     void RefreshHuntGroupBoards() override { ++huntGroupRefreshes; }
+    void RefreshHuntGroupBoard(int group) override { boardRefreshes.push_back(group); }
     void SaveAllWindowPositions(bool rebuildBoards) override { layoutRedraws.push_back(rebuildBoards); }
     DialWindow* DialPad() override { return &pad; }
     CellDetailPopup* DetailPopup() override { return &popup; }
@@ -69,6 +70,7 @@ public:
     std::vector<int> passwordModes;
     bool passwordOk = true;
     int huntGroupRefreshes = 0;
+    std::vector<int> boardRefreshes;
     std::vector<bool> layoutRedraws;
 };
 
