@@ -101,7 +101,7 @@ std::array<uint8_t, kGroupBoardPlaces> GroupMembers(const PabxConfig& config, co
     for (int code = 0; code <= MonitorCell::kLastExtensionCode; ++code) {
         const uint8_t slot = config.SlotOfCode(code);
         if (slot == kEmptyPlace || slot >= tables.ExtensionHuntGroups.size()) continue;
-        if (tables.ExtensionStateTable[size_t(code)].state == 0) continue;
+        if (!MonitorCell::IsBusyState(tables.ExtensionStateTable[size_t(code)].state)) continue;
         // 255 is no group; a group number never equals it as the boards are 0..14.
         if (tables.ExtensionHuntGroups[slot] != group) continue;
         places[next++] = uint8_t(code);

@@ -76,7 +76,8 @@ QString BundleDialDigits(int bundle);
 // ---- The boards' members, in board order, the free places 255.
 // The trunks below the trunk count whose bundle is `bundle`.
 std::array<uint8_t, kBundleBoardPlaces> BundleMembers(const PabxConfig& config, int bundle);
-// The extension codes with a number, not idle (state 0), whose slot is in hunt group `group` now.
+// The extension codes with a number, busy as the extensions window's busy list has it (neither state 0
+// nor the idle state 1), whose slot is in hunt group `group` now.
 std::array<uint8_t, kGroupBoardPlaces> GroupMembers(const PabxConfig& config, const StateTables& tables,
                                                     int group);
 // The first place holding `value` among the first `count`, -1 for none.

@@ -277,7 +277,7 @@ void TRpG::DrawAllCells() {
 void TRpG::DrawCell(int code) {
     const int p = PlaceOf(boardMembers_, code);
     if (p < 0) return;
-    if (CodeState(code) == 0) {
+    if (!MonitorCell::IsBusyState(CodeState(code))) {
         // Gone idle: it leaves the board and the later members move up.
         RemoveMember(boardMembers_, code);
         ClearPicture();

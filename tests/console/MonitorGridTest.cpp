@@ -156,6 +156,10 @@ TEST(MonitorGridTest, GroupBoardListsBusyMembersAndClosesUp) {
     EXPECT_EQ(members[3], kEmptyPlace);
     EXPECT_EQ(GroupMembers(config, tables, 5)[0], 6);
     EXPECT_EQ(GroupMembers(config, tables, 7)[0], kEmptyPlace);
+    // An idle member (state 1) is not busy: the board lists it no more than the busy list does.
+    tables.ExtensionStateTable[3].state = 1;
+    EXPECT_EQ(GroupMembers(config, tables, 4)[1], 5);
+    tables.ExtensionStateTable[3].state = 6;
     EXPECT_TRUE(RemoveMember(members, 3));
     EXPECT_EQ(members[0], 1);
     EXPECT_EQ(members[1], 5);

@@ -122,11 +122,16 @@ protected:
 TEST_F(GroupBoardTest, AMemberGoingIdleLeavesAndTheLaterOnesMoveUp) {
     EXPECT_EQ(board.windowTitle(), "Estado 6 3");
     EXPECT_EQ(Members(), (std::vector<int>{1, 2, 3, 4}));
+    // Idle is display state 1: the member leaves as it leaves the extensions window's busy list.
     host.tables.ExtensionStateTable[2].state = 1;
     board.DrawCell(2);
-    EXPECT_EQ(Members(), (std::vector<int>{1, 2, 3, 4}));
-    host.tables.ExtensionStateTable[2].state = 0;
-    board.DrawCell(2);
+    EXPECT_EQ(Members(), (std::vector<int>{1, 3, 4}));
+    // A number whose extension went away (state 0) leaves too.
+    host.tables.ExtensionStateTable[4].state = 0;
+    board.DrawCell(4);
+    EXPECT_EQ(Members(), (std::vector<int>{1, 3}));
+    host.tables.ExtensionStateTable[4].state = 6;
+    board.LoadAndDrawBoard(3);
     EXPECT_EQ(Members(), (std::vector<int>{1, 3, 4}));
     // Code 3 now sits at place 1.
     const CellPlace one = MonitorGrid::RowPlace(1, board.ColumnCount());
