@@ -534,6 +534,25 @@ TEST(ServiceEventsTest, AHuntGroupChangeMovesTheSlotAndReloadsTheOldAndTheNewBoa
     EXPECT_EQ(f.tables.ExtensionHuntGroups[200], 7);
 }
 
+// A single status record (command 32) leaves the hunt-group table as the exchange just set it: were the
+// table rebuilt from the image before every record, event 53 would be undone by the next one. A list
+// (command 31) is the exchange's whole picture: the table is rebuilt from the image first, and then
+// the list's own records apply, its event 53 among them.
+TEST(ServiceEventsTest, OnlyAListRebuildsTheHuntGroupTableAndBeforeItsRecords) {
+    StatusFixture f;
+    f.tables.ExtensionHuntGroups[3] = 3;
+    f.TakeLog();
+    f.Single("35 03 05");
+    f.Single("08 05");
+    EXPECT_THAT(f.TakeLog(),
+                ElementsAre("RefreshHuntGroupBoard 3", "RefreshHuntGroupBoard 5", "RedrawExtension 15"));
+    EXPECT_EQ(f.tables.ExtensionHuntGroups[3], 5);
+    f.List("02 08 06 03 35 04 07");
+    EXPECT_THAT(f.TakeLog(),
+                ElementsAre("RefreshHuntGroupBoards", "RedrawExtension 16", "RefreshHuntGroupBoard 7"));
+    EXPECT_EQ(f.tables.ExtensionHuntGroups[4], 7);
+}
+
 TEST(ServiceEventsTest, FacilityResultsByReplyTag) {
     struct Row {
         uint32_t tag;
