@@ -5,6 +5,8 @@
 // provides it; tests give their own. User-interface thread.
 #pragma once
 
+#include "settings/MonitoringView.h"
+
 #include <array>
 #include <cstdint>
 
@@ -15,6 +17,7 @@ class DialWindow;
 class ExtensionCellView;
 class PabxConfig;
 class PabxLink;
+class StatusCellView;
 struct StateTables;
 
 class ConsoleHost {
@@ -47,6 +50,9 @@ public:
     virtual CellDetailPopup* DetailPopup() = 0;
     // The all-extensions window while it is open (null otherwise).
     virtual ExtensionCellView* ExtensionsWindow() = 0;
+    // The trunks or queue window or board `board` of a board kind while it is open and redraws cells
+    // on the status events (null otherwise).
+    virtual StatusCellView* StatusView(MonitoringView view, int board = 0) = 0;
 };
 
 } // namespace rudavi

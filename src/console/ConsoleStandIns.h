@@ -16,9 +16,7 @@ class ConsoleStandIns {
 public:
     virtual ~ConsoleStandIns() = default;
 
-    // The trunk cells, the queue window and the boards picture.
-    virtual void RedrawTrunk(int trunk) = 0;
-    virtual void RefreshQueue() = 0;
+    // The boards picture.
     virtual void DrawBoardsPicture() = 0;
 
     // The facilities window and its replies.

@@ -10,6 +10,7 @@
 
 #include "console/CallDropTarget.h"
 #include "console/MonitorGrid.h"
+#include "console/StatusCellView.h"
 #include "link/MonitoringWindow.h"
 
 #include <QImage>
@@ -82,13 +83,14 @@ private:
 };
 
 // The trunks of bundle BoardNumber, in trunk order; a trunk that is not there shows the attention look.
-class TTpF : public BoardWindow {
+class TTpF : public BoardWindow, public StatusCellView {
 public:
     explicit TTpF(MonitorWindowHost& host, QWidget* parent = nullptr);
     void LoadAndDrawBoard(int bundle) override;
     void DrawAllCells() override;
     // Trunk `t` again, when it is on this board.
     void DrawCell(int t);
+    void RedrawTrunkCell(int trunk) override { DrawCell(trunk); }
     void PressAt(int x, int y, Qt::MouseButton button) override;
     void ReleaseAt(int x, int y) override;
     void DoubleClick() override;
@@ -108,13 +110,14 @@ private:
 // The extensions of hunt group BoardNumber that are not idle, by code; one that goes idle leaves and
 // the later ones move up; one that becomes busy joins at the next load. Takes a dragged call onto a
 // member.
-class TRpG : public BoardWindow, public CallDropTarget {
+class TRpG : public BoardWindow, public CallDropTarget, public StatusCellView {
 public:
     explicit TRpG(MonitorWindowHost& host, QWidget* parent = nullptr);
     void LoadAndDrawBoard(int group) override;
     void DrawAllCells() override;
     // Extension code `code` again, when it is on this board (removed when it went idle).
     void DrawCell(int code);
+    void RedrawExtensionCell(int code) override { DrawCell(code); }
     void PressAt(int x, int y, Qt::MouseButton button) override;
     void ReleaseAt(int x, int y) override;
     void DoubleClick() override;

@@ -5,6 +5,7 @@
 // User-interface thread.
 #pragma once
 
+#include "console/StatusCellView.h"
 #include "link/MonitoringWindow.h"
 
 #include <QImage>
@@ -15,7 +16,7 @@ namespace rudavi {
 
 class MonitorWindowHost;
 
-class TFilaL : public QWidget, public MonitoringWindow {
+class TFilaL : public QWidget, public MonitoringWindow, public StatusCellView {
 public:
     explicit TFilaL(MonitorWindowHost& host, QWidget* parent = nullptr);
     ~TFilaL() override;
@@ -26,6 +27,8 @@ public:
     bool RepaintFilaL();
     // ---- MonitoringWindow
     void Redraw() override;
+    // ---- StatusCellView
+    void RedrawQueue() override { RefreshQueue(); }
 
     // Rows per column; 0 until the first relayout.
     int ColumnCount() const { return columnCount_; }

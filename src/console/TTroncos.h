@@ -6,6 +6,7 @@
 // state tables (MonitorWindowHost). User-interface thread.
 #pragma once
 
+#include "console/StatusCellView.h"
 #include "link/MonitoringWindow.h"
 
 #include <QImage>
@@ -16,7 +17,7 @@ namespace rudavi {
 
 class MonitorWindowHost;
 
-class TTroncos : public QWidget, public MonitoringWindow {
+class TTroncos : public QWidget, public MonitoringWindow, public StatusCellView {
 public:
     explicit TTroncos(MonitorWindowHost& host, QWidget* parent = nullptr);
     ~TTroncos() override;
@@ -29,6 +30,8 @@ public:
     // ---- MonitoringWindow: the count for the window's size now, every cell again also when the
     // count did not change.
     void Redraw() override;
+    // ---- StatusCellView
+    void RedrawTrunkCell(int trunk) override { RefreshTrunkCell(trunk); }
 
     int ColumnCount() const { return columnCount_; }
     int SelectedCell() const { return selectedCell_; }

@@ -27,6 +27,7 @@ public:
     DialWindow* DialPad() override;
     CellDetailPopup* DetailPopup() override;
     ExtensionCellView* ExtensionsWindow() override;
+    StatusCellView* StatusView(MonitoringView view, int board) override;
     // PasswordDialogHost (the link is the one above).
     bool ModemMode() const override;
 

@@ -23,6 +23,7 @@
 #include "shell/MainWindowDialHost.h"
 #include "shell/MainWindowEditorContext.h"
 #include "shell/MainWindowExtensionsHost.h"
+#include "shell/MainWindowMonitorHost.h"
 #include "shell/MainWindowNetworkHost.h"
 #include "shell/MainWindowSockets.h"
 #include "shell/MenuCaptions.h"
@@ -234,6 +235,8 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     RegisterTrunkEditor();  // configuration editors: trunks and trunk groups
     // operator console: the all-extensions window
     RegisterExtensionsWindow();
+    // operator console: the trunk, group and queue windows and the status boards
+    RegisterMonitorWindows();
     CreateConsole();
     CreateDialWindows(); // operator console: the dial pad
     dumpE2prom_ = std::make_unique<TDumpE2prom>(*transfer_, this);

@@ -85,6 +85,7 @@ class ServerWaitWindow;
 class TComunicServer;
 class MainReportHost;
 class MainWindowExtensionsHost;
+class MainWindowMonitorHost;
 class CellDetailPopup;
 class BillingWindowHost;
 class BillingWindowsHost;
@@ -736,6 +737,13 @@ private:
     friend class MainWindowExtensionsHost;
     void RegisterExtensionsWindow();
     std::unique_ptr<MainWindowExtensionsHost> extensionsHost_;
+
+    // ---- trunk, group and queue windows and the status boards: their view of this window (sharing
+    // the extensions window's drag), and their registration with the window factory (made once, in
+    // the constructor, after the extensions window's).
+    friend class MainWindowMonitorHost;
+    void RegisterMonitorWindows();
+    std::unique_ptr<MainWindowMonitorHost> monitorHost_;
 };
 
 } // namespace rudavi
