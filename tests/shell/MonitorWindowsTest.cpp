@@ -403,6 +403,49 @@ TEST_F(MonitorWindowsTest, ACallDraggedOutOfTheExtensionsWindowGoesToTheGroupOrT
                                  {35, kStationSlot, form.Config().PackDigits(number + 'E', false)}}));
 }
 
+// A call this attendant holds on a trunk (state 21) is offered first to the extensions window, then
+// to the groups window, then to the group boards - only those open and shown; the trunks window itself
+// takes nothing.
+TEST_F(MonitorWindowsTest, ACallDraggedOutOfTheTrunksWindowGoesOnlyToAnOpenShownWindow) {
+    TMainForm& form = StartServer();
+    LinkUp(form);
+    form.TodosodTroncos1Click();
+    form.TodosGrupos1Click();
+    QApplication::processEvents();
+    Settle(form);
+    if (QWidget* extensions = form.View(MonitoringView::Ramais)) extensions->parentWidget()->close();
+    ASSERT_EQ(form.View(MonitoringView::Ramais), nullptr);
+    auto* trunks = Window<TTroncos>(form, MonitoringView::Troncos);
+    auto* groups = Window<TGrupos>(form, MonitoringView::Grupos);
+    ASSERT_TRUE(trunks && groups);
+    trunks->parentWidget()->setGeometry(0, 0, 400, 150);
+    groups->parentWidget()->setGeometry(500, 0, 108, 145);
+    QApplication::processEvents();
+    form.Tables().TrunkStateTable[2] = kTrunkStateThisAttendant;
+    trunks->RefreshAllTrunks();
+    groups->RefreshAllGroups();
+    const QRect from = FrameOf(trunks);
+    const auto drag = [&](QPoint inGroups) {
+        const QPoint t2 = CentreOf(MonitorGrid::RowPlace(2, trunks->ColumnCount()));
+        trunks->PressAt(t2.x(), t2.y(), Qt::LeftButton);
+        const QRect to = FrameOf(groups);
+        trunks->ReleaseAt(inGroups.x() + to.left() - from.left(), inGroups.y() + to.top() - from.top());
+    };
+    drag({30, 5}); // G1, without members: taken by the groups window, and nothing sent
+    EXPECT_TRUE(Dialled(form).empty());
+    drag({5, 5}); // G0, with a member
+    EXPECT_EQ(Dialled(form), (std::vector<ExchangeFrame>{Dial("73 AE")}));
+    // Hidden, the groups window is offered nothing.
+    groups->parentWidget()->hide();
+    drag({5, 5});
+    EXPECT_TRUE(Dialled(form).empty());
+    // A release inside the trunks window drops nothing either.
+    const QPoint t2 = CentreOf(MonitorGrid::RowPlace(2, trunks->ColumnCount()));
+    trunks->PressAt(t2.x(), t2.y(), Qt::LeftButton);
+    trunks->ReleaseAt(t2.x() + 40, t2.y());
+    EXPECT_TRUE(Dialled(form).empty());
+}
+
 // ---- event 53 and the hunt-group table ----------------------------------------------------------------
 
 TEST_F(MonitorWindowsTest, Event53MovesAMemberBetweenTheOpenBoardsWithoutMovingThem) {
