@@ -37,6 +37,7 @@ std::array<uint32_t, 24> MainWindowMonitorHost::Cores() {
     return form_.Settings().Cores;
 }
 
+// lang-texts: PrgStts 1..6
 QString MainWindowMonitorHost::StatusCaption(int n) {
     return form_.Lang().GetLangText(n, LangSection::PrgStts);
 }
