@@ -48,6 +48,7 @@ public:
     void RedrawTrunk(int trunk) override { CheckRange(trunk, 0, 63); }
     void RefreshQueue() override {}
     void RefreshHuntGroupBoards() override {}
+    void RefreshHuntGroupBoard(int group) override { CheckRange(group, 0, 14); }
     void SaveAllWindowPositions(bool) override {}
     void DrawBoardsPicture() override {}
     void OnFacilityData(const QByteArray& d) override { Check(d); }

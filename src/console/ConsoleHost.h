@@ -5,6 +5,8 @@
 // provides it; tests give their own. User-interface thread.
 #pragma once
 
+#include "settings/MonitoringView.h"
+
 #include <array>
 #include <cstdint>
 
@@ -15,6 +17,7 @@ class DialWindow;
 class ExtensionCellView;
 class PabxConfig;
 class PabxLink;
+class StatusCellView;
 struct StateTables;
 
 class ConsoleHost {
@@ -38,6 +41,9 @@ public:
     // boards rebuilt, and every open window redrawn (with `rebuildBoards` the boards store their
     // places and are rebuilt).
     virtual void RefreshHuntGroupBoards() = 0;
+    // The open board of hunt group `group` stores its place and takes its members again from the
+    // hunt-group table; nothing when it is closed.
+    virtual void RefreshHuntGroupBoard(int group) = 0;
     virtual void SaveAllWindowPositions(bool rebuildBoards) = 0;
     // The board picture redrawn when it is open and shown (the exchange reported its boards, or the
     // boards dialog closed).
@@ -47,6 +53,9 @@ public:
     virtual CellDetailPopup* DetailPopup() = 0;
     // The all-extensions window while it is open (null otherwise).
     virtual ExtensionCellView* ExtensionsWindow() = 0;
+    // The trunks or queue window or board `board` of a board kind while it is open and redraws cells
+    // on the status events (null otherwise).
+    virtual StatusCellView* StatusView(MonitoringView view, int board = 0) = 0;
 };
 
 } // namespace rudavi

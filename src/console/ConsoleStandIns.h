@@ -16,10 +16,6 @@ class ConsoleStandIns {
 public:
     virtual ~ConsoleStandIns() = default;
 
-    // The trunk cells and the queue window.
-    virtual void RedrawTrunk(int trunk) = 0;
-    virtual void RefreshQueue() = 0;
-
     // The facilities window and its replies.
     virtual void OnFacilityData(const QByteArray& data) = 0;
     virtual void CheckFacilityButton(FacilityButton button) = 0;

@@ -101,6 +101,12 @@ QString DoubleClickDigits(const PabxConfig& config, uint32_t state, const QStrin
                           bool notAttendantStation);
 
 // ---- The busy-extensions list.
+// An extension is busy - listed by the extensions window's busy list and by the hunt-group boards -
+// when it has a call or a service on it: not idle (display state 1) and not a number without an
+// extension (state 0). Both windows ask here so that they always list the same extensions.
+constexpr bool IsBusyState(uint32_t state) {
+    return state != 0 && state != 1;
+}
 struct ActiveEntry {
     QString name;
     int code = 0;

@@ -5,6 +5,7 @@
 #include "console/GreetingDialog.h"
 #include "console/PasswordResults.h"
 #include "console/ResetWindow.h"
+#include "console/StatusCellView.h"
 
 namespace rudavi {
 
@@ -26,19 +27,31 @@ void OperatorConsole::SetFacilityTimer(IntervalTimer* timer) {
 
 // ---- ConsoleViews -----------------------------------------------------------------------------------
 
-// An extension's cell is redrawn in the all-extensions window when it is open.
+// An extension's cell is redrawn in the all-extensions window and on every hunt-group board that is
+// open (a board lists the busy members of its group: one gone idle leaves it).
 void OperatorConsole::RedrawExtension(int code) {
     if (ExtensionCellView* window = host_.ExtensionsWindow()) window->RefreshExtensionCell(code);
+    for (int g = 0; g < kHuntGroupBoardCount; ++g)
+        if (StatusCellView* board = host_.StatusView(MonitoringView::HuntGroupBoard, g))
+            board->RedrawExtensionCell(code);
 }
+// A trunk's cell in the all-trunks window and on every open trunks-per-bundle board (a board that
+// does not list the trunk ignores it).
 void OperatorConsole::RedrawTrunk(int trunk) {
-    standIns_.RedrawTrunk(trunk);
+    if (StatusCellView* window = host_.StatusView(MonitoringView::Troncos)) window->RedrawTrunkCell(trunk);
+    for (int b = 0; b < kTrunkGroupBoardCount; ++b)
+        if (StatusCellView* board = host_.StatusView(MonitoringView::TrunkGroupBoard, b))
+            board->RedrawTrunkCell(trunk);
 }
 void OperatorConsole::RefreshQueue() {
-    standIns_.RefreshQueue();
+    if (StatusCellView* window = host_.StatusView(MonitoringView::FilaL)) window->RedrawQueue();
 }
 // The window layout is the main window's: it keeps the open windows and their places.
 void OperatorConsole::RefreshHuntGroupBoards() {
     host_.RefreshHuntGroupBoards();
+}
+void OperatorConsole::RefreshHuntGroupBoard(int group) {
+    host_.RefreshHuntGroupBoard(group);
 }
 void OperatorConsole::SaveAllWindowPositions(bool rebuildBoards) {
     host_.SaveAllWindowPositions(rebuildBoards);

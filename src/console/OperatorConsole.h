@@ -62,6 +62,7 @@ public:
     void RedrawTrunk(int trunk) override;
     void RefreshQueue() override;
     void RefreshHuntGroupBoards() override;
+    void RefreshHuntGroupBoard(int group) override;
     void SaveAllWindowPositions(bool rebuildBoards) override;
     void DrawBoardsPicture() override;
 

@@ -19,7 +19,7 @@ namespace {
 // The list names the extensions with a call or a service on them: an idle extension (display state 1)
 // is left out like a number with no extension (state 0), else it would list every extension there is.
 bool Listed(uint32_t state) {
-    return state != kExtStateBlank && state != kExtStateIdle;
+    return IsBusyState(state);
 }
 
 // The picture is a fixed canvas, larger than the window ever shows: the window only clips it.

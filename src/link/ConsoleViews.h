@@ -22,6 +22,10 @@ public:
     // The open hunt-group boards write their geometry to settings section "Telas" and reload and
     // redraw their boards from the current image.
     virtual void RefreshHuntGroupBoards() = 0;
+    // The board of hunt group `group`, when it is open: writes its geometry to "Telas", takes its
+    // members again from the hunt-group table as it stands (not from the image) and redraws. Nothing
+    // when the board is closed.
+    virtual void RefreshHuntGroupBoard(int group) = 0;
     // Every open view redrawn; with `rebuildBoards` the boards store their geometry and are rebuilt.
     virtual void SaveAllWindowPositions(bool rebuildBoards) = 0;
     // The boards picture redraws itself when it exists and is visible.

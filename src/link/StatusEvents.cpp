@@ -716,9 +716,21 @@ int StatusEvents::OnLinkStatus(PabxLink& link, const StatusEventArgs& a) {
     return (b & 0x10) ? 3 : 1;
 }
 
-// The membership of the hunt groups changed.
+// An extension moved to another hunt group: [slot, group], 255 for none. The table takes the new
+// group and the boards of the old and the new group, when open, take their members again. The table
+// is not rebuilt from the image here: the exchange's word is newer than the image's.
 int StatusEvents::OnHuntGroupsChanged(PabxLink&, const StatusEventArgs& a) {
-    services_.views.RefreshHuntGroupBoards();
+    if (!a.Has(2)) return a.remaining;
+    const int slot = a.At(0);
+    const uint8_t group = a.At(1);
+    if (slot >= StateTables::kExtensionCodes) return a.remaining;
+    if (group >= StateTables::kHuntGroups && group != kNoEntry) return a.remaining;
+    uint8_t& entry = tables_.ExtensionHuntGroups[static_cast<size_t>(slot)];
+    const uint8_t old = entry;
+    if (old == group) return a.remaining;
+    entry = group;
+    for (const uint8_t g : {old, group})
+        if (g < StateTables::kHuntGroups) services_.views.RefreshHuntGroupBoard(g);
     return a.remaining;
 }
 

@@ -22,11 +22,13 @@ public:
     void RecomputeExtensionState(uint8_t code) override;
     bool AskPassword(int mode) override;
     void RefreshHuntGroupBoards() override;
+    void RefreshHuntGroupBoard(int group) override;
     void SaveAllWindowPositions(bool rebuildBoards) override;
     void DrawBoardsPicture() override;
     DialWindow* DialPad() override;
     CellDetailPopup* DetailPopup() override;
     ExtensionCellView* ExtensionsWindow() override;
+    StatusCellView* StatusView(MonitoringView view, int board) override;
     // PasswordDialogHost (the link is the one above).
     bool ModemMode() const override;
 

@@ -23,13 +23,6 @@ void Decline(const char* what, const char* outcome) {
 
 // ---- operator console ------------------------------------------------------------------------------
 
-void PendingServices::RedrawTrunk(int) {
-    Skip("RedrawTrunk");
-}
-void PendingServices::RefreshQueue() {
-    Skip("RefreshQueue");
-}
-
 void PendingServices::OnFacilityData(const QByteArray&) {
     Skip("OnFacilityData");
 }

@@ -21,8 +21,6 @@ class PendingServices : public ConsoleStandIns, public ConsoleWindows {
 public:
     // ---- operator console: the calls into its windows that are not in the program yet
     // ConsoleStandIns
-    void RedrawTrunk(int trunk) override;
-    void RefreshQueue() override;
     void OnFacilityData(const QByteArray& data) override;
     void OnCellDetails(const QByteArray& data) override;
     void CheckFacilityButton(FacilityButton button) override;

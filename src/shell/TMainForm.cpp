@@ -25,6 +25,7 @@
 #include "shell/MainWindowDialHost.h"
 #include "shell/MainWindowEditorContext.h"
 #include "shell/MainWindowExtensionsHost.h"
+#include "shell/MainWindowMonitorHost.h"
 #include "shell/MainWindowNetworkHost.h"
 #include "shell/MainWindowSockets.h"
 #include "shell/MenuCaptions.h"
@@ -241,6 +242,8 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     // operator console: the all-extensions window
     RegisterExtensionsWindow();
     RegisterBoardsPicture(); // the board picture
+    // operator console: the trunk, group and queue windows and the status boards
+    RegisterMonitorWindows();
     CreateConsole();
     CreateDialWindows(); // operator console: the dial pad
     dumpE2prom_ = std::make_unique<TDumpE2prom>(*transfer_, this);

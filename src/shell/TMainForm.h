@@ -86,6 +86,7 @@ class TComunicServer;
 class MainReportHost;
 class MainWindowExtensionsHost;
 class MainWindowBoardsPictureHost;
+class MainWindowMonitorHost;
 class CellDetailPopup;
 class BillingWindowHost;
 class BillingWindowsHost;
@@ -478,6 +479,9 @@ public:
     void RestoreAllWindowPositions();
     void SaveAllWindowPositions(bool rebuildBoards);
     void RefreshHuntGroupBoards();
+    // Trunk, group and queue windows and the status boards: one hunt group's open board stores its
+    // place and takes its members again from the hunt-group table (event 53).
+    void RefreshHuntGroupBoard(int group);
     void CloseAllViews(bool saveLayout);
     void JanelasPadroes1Click();
     void Default1Click();
@@ -746,6 +750,12 @@ private:
     friend class MainWindowBoardsPictureHost;
     void RegisterBoardsPicture();
     std::unique_ptr<MainWindowBoardsPictureHost> boardsPictureHost_;
+    // ---- trunk, group and queue windows and the status boards: their view of this window (sharing
+    // the extensions window's drag), and their registration with the window factory (made once, in
+    // the constructor, after the extensions window's).
+    friend class MainWindowMonitorHost;
+    void RegisterMonitorWindows();
+    std::unique_ptr<MainWindowMonitorHost> monitorHost_;
 };
 
 } // namespace rudavi

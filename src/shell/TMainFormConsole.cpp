@@ -8,6 +8,7 @@
 #include "console/FacilityQueue.h"
 #include "console/FollowMeChooser.h"
 #include "console/GreetingDialog.h"
+#include "console/StatusCellView.h"
 #include "console/TReset.h"
 #include "link/PabxDispatcher.h"
 #include "link/PabxLink.h"
@@ -145,11 +146,17 @@ CellDetailPopup* MainWindowConsoleHost::DetailPopup() {
 ExtensionCellView* MainWindowConsoleHost::ExtensionsWindow() {
     return dynamic_cast<ExtensionCellView*>(form_.View(MonitoringView::Ramais));
 }
+StatusCellView* MainWindowConsoleHost::StatusView(MonitoringView view, int board) {
+    return dynamic_cast<StatusCellView*>(form_.View(view, board));
+}
 bool MainWindowConsoleHost::ModemMode() const {
     return form_.ModemMode();
 }
 void MainWindowConsoleHost::RefreshHuntGroupBoards() {
     form_.RefreshHuntGroupBoards();
+}
+void MainWindowConsoleHost::RefreshHuntGroupBoard(int group) {
+    form_.RefreshHuntGroupBoard(group);
 }
 void MainWindowConsoleHost::SaveAllWindowPositions(bool rebuildBoards) {
     form_.SaveAllWindowPositions(rebuildBoards);

@@ -431,6 +431,16 @@ void TMainForm::RefreshHuntGroupBoards() {
     for (int g : open) RebuildBoard(MonitoringView::HuntGroupBoard, g, ini);
 }
 
+void TMainForm::RefreshHuntGroupBoard(int group) {
+    if (group < 0 || group >= kHuntGroupBoardCount || !huntGroupBoards_[group]) return;
+    TIniFile ini(StationSettings::FileName(folder_));
+    UpdateLayout(ini, [&](IniDocument& doc) {
+        WindowLayoutSettings::WriteGeometry(doc, MonitoringView::HuntGroupBoard, group,
+                                            GeometryOf(huntGroupBoards_[group]));
+    });
+    RebuildBoard(MonitoringView::HuntGroupBoard, group, ini);
+}
+
 void TMainForm::RebuildBoard(MonitoringView kind, int group, const TIniFile& ini) {
     QWidget* board = View(kind, group);
     if (!board) return;

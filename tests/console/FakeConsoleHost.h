@@ -1,6 +1,6 @@
 // A main window as the console sees it (ConsoleHost): its link, image and tables as plain members, a
 // dial pad and a cell detail popup that remember what they were asked, and a record of the hook states,
-// redraws and password questions.
+// redraws and password questions; the open trunks, queue and board windows as the test hands them.
 #pragma once
 
 #include "config/PabxConfig.h"
@@ -8,9 +8,12 @@
 #include "console/ConsoleHost.h"
 #include "console/DialWindow.h"
 #include "console/ExtensionCellView.h"
+#include "console/StatusCellView.h"
 #include "link/StateTables.h"
 
 #include <array>
+#include <map>
+#include <utility>
 #include <vector>
 
 namespace rudavi::test {
@@ -52,16 +55,23 @@ public:
     }
 
     void RefreshHuntGroupBoards() override { ++huntGroupRefreshes; }
+    void RefreshHuntGroupBoard(int group) override { boardRefreshes.push_back(group); }
     void SaveAllWindowPositions(bool rebuildBoards) override { layoutRedraws.push_back(rebuildBoards); }
     void DrawBoardsPicture() override { ++boardsPictureDraws; }
     DialWindow* DialPad() override { return &pad; }
     CellDetailPopup* DetailPopup() override { return &popup; }
     ExtensionCellView* ExtensionsWindow() override { return extensionsWindow; }
+    StatusCellView* StatusView(MonitoringView view, int board) override {
+        auto it = statusViews.find({view, board});
+        return it == statusViews.end() ? nullptr : it->second;
+    }
 
     PabxLink* link = nullptr;
     FakeDialPad pad;
     FakePopup popup;
     ExtensionCellView* extensionsWindow = nullptr;
+    // The open trunks and queue windows and boards by kind and board number.
+    std::map<std::pair<MonitoringView, int>, StatusCellView*> statusViews;
     PabxConfig config;
     StateTables tables;
     std::array<uint8_t, 4> toggles{1, 1, 1, 1};
@@ -70,6 +80,7 @@ public:
     std::vector<int> passwordModes;
     bool passwordOk = true;
     int huntGroupRefreshes = 0;
+    std::vector<int> boardRefreshes;
     std::vector<bool> layoutRedraws;
     int boardsPictureDraws = 0;
 };

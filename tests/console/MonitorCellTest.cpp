@@ -4,6 +4,7 @@
 #include "console/MonitorCell.h"
 #include "config/DefaultImage.h"
 #include "config/PabxConfig.h"
+#include "link/StateTables.h"
 #include "settings/StationSettings.h"
 
 #include <gtest/gtest.h>
@@ -165,6 +166,17 @@ TEST(MonitorCellTest, DoubleClickDigits) {
     }
     EXPECT_EQ(config.PackDigits(DoubleClickDigits(config, 4, "204", false), false), QByteArray("\x52\xA4"));
     EXPECT_EQ(config.PackDigits("204E", false), QByteArray("\x2A\x4E"));
+}
+
+// The busy test the busy-extensions list and the hunt-group boards share: every display state but the
+// blank number (0) and the idle extension (1).
+TEST(MonitorCellTest, BusyIsEveryStateButBlankAndIdle) {
+    for (uint32_t state = 0; state <= 24; ++state)
+        EXPECT_EQ(IsBusyState(state), state >= 2) << "state " << state;
+    EXPECT_FALSE(IsBusyState(kExtStateBlank));
+    EXPECT_FALSE(IsBusyState(kExtStateIdle));
+    EXPECT_TRUE(IsBusyState(kExtStateInCall));
+    EXPECT_TRUE(IsBusyState(kExtStateQueued));
 }
 
 TEST(MonitorCellTest, ListSortsByNameAndKeepsCodeOrderForEqualNames) {

@@ -19,8 +19,6 @@ namespace {
 
 class RecordingStandIns : public ConsoleStandIns {
 public:
-    void RedrawTrunk(int trunk) override { Log("RedrawTrunk " + std::to_string(trunk)); }
-    void RefreshQueue() override { Log("RefreshQueue"); }
     void OnFacilityData(const QByteArray& data) override { Log("OnFacilityData " + ToHex(data)); }
     void CheckFacilityButton(FacilityButton button) override {
         Log(std::string("CheckFacilityButton ") + FacilityButtonName(button));
@@ -69,8 +67,6 @@ TEST_F(OperatorConsoleTest, CallsOfWindowsNotInTheProgramReachTheStandIns) {
         const char* expected;
     };
     const Row rows[] = {
-        {"trunk cell", [](auto& v, auto&) { v.RedrawTrunk(4); }, "RedrawTrunk 4"},
-        {"queue", [](auto& v, auto&) { v.RefreshQueue(); }, "RefreshQueue"},
         {"date and time", [](auto&, auto& d) { d.OnFacilityData(Hex("09 0C")); }, "OnFacilityData 09 0C"},
         {"cell details", [](auto&, auto& d) { d.OnCellDetails(Hex("01")); }, "OnCellDetails 01"},
         {"button", [](auto&, auto& d) { d.CheckFacilityButton(FacilityButton::RBnoturno); },
@@ -106,6 +102,44 @@ TEST_F(OperatorConsoleTest, AnExtensionsCellIsRedrawnInTheOpenExtensionsWindowOn
     views.RedrawExtension(5);
     EXPECT_EQ(window.refreshed, (std::vector<int>{17, 0}));
     EXPECT_EQ(window.fullRedraws, 0);
+    EXPECT_TRUE(standIns.calls.empty());
+}
+
+// One recording window per kind: what each status redraw reached.
+struct RecordingStatusView : StatusCellView {
+    explicit RecordingStatusView(std::string name) : name(std::move(name)) {}
+    void RedrawTrunkCell(int trunk) override { log->push_back(name + " trunk " + std::to_string(trunk)); }
+    void RedrawExtensionCell(int code) override { log->push_back(name + " code " + std::to_string(code)); }
+    void RedrawQueue() override { log->push_back(name + " queue"); }
+    std::string name;
+    std::vector<std::string>* log = nullptr;
+};
+
+TEST_F(OperatorConsoleTest, TheStatusRedrawsReachTheOpenTrunkQueueAndBoardWindows) {
+    // Nothing open: nothing to draw, and nothing goes to the stand-ins.
+    views.RedrawTrunk(4);
+    views.RefreshQueue();
+    views.RedrawExtension(9);
+    std::vector<std::string> log;
+    RecordingStatusView trunks("trunks"), queue("queue"), bundle0("bundle 0"), bundle10("bundle 10"),
+        group3("group 3"), group14("group 14"), groups("groups");
+    for (RecordingStatusView* v : {&trunks, &queue, &bundle0, &bundle10, &group3, &group14, &groups})
+        v->log = &log;
+    host.statusViews = {{{MonitoringView::Troncos, 0}, &trunks},
+                        {{MonitoringView::FilaL, 0}, &queue},
+                        {{MonitoringView::TrunkGroupBoard, 0}, &bundle0},
+                        {{MonitoringView::TrunkGroupBoard, 10}, &bundle10},
+                        {{MonitoringView::HuntGroupBoard, 3}, &group3},
+                        {{MonitoringView::HuntGroupBoard, 14}, &group14},
+                        {{MonitoringView::Grupos, 0}, &groups}};
+    RecordingCells extensions;
+    host.extensionsWindow = &extensions;
+    views.RedrawTrunk(4);
+    views.RefreshQueue();
+    views.RedrawExtension(9);
+    EXPECT_EQ(log, (std::vector<std::string>{"trunks trunk 4", "bundle 0 trunk 4", "bundle 10 trunk 4",
+                                             "queue queue", "group 3 code 9", "group 14 code 9"}));
+    EXPECT_EQ(extensions.refreshed, (std::vector<int>{9}));
     EXPECT_TRUE(standIns.calls.empty());
 }
 

@@ -18,8 +18,6 @@ namespace {
 
 class NoStandIns : public ConsoleStandIns {
 public:
-    void RedrawTrunk(int) override {}
-    void RefreshQueue() override {}
     void OnFacilityData(const QByteArray&) override {}
     void CheckFacilityButton(FacilityButton) override {}
     void SetWakeUpKind(int) override {}

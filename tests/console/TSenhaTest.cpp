@@ -42,8 +42,6 @@ public:
 // The stand-ins of the console's other windows: none is called here.
 class NoStandIns : public ConsoleStandIns {
 public:
-    void RedrawTrunk(int) override {}
-    void RefreshQueue() override {}
     void OnFacilityData(const QByteArray&) override {}
     void CheckFacilityButton(FacilityButton) override {}
     void SetWakeUpKind(int) override {}

@@ -72,6 +72,7 @@ public:
     void RedrawTrunk(int trunk) override { Log("RedrawTrunk " + std::to_string(trunk)); }
     void RefreshQueue() override { Log("RefreshQueue"); }
     void RefreshHuntGroupBoards() override { Log("RefreshHuntGroupBoards"); }
+    void RefreshHuntGroupBoard(int group) override { Log("RefreshHuntGroupBoard " + std::to_string(group)); }
     void SaveAllWindowPositions(bool rebuildBoards) override {
         Log(std::string("SaveAllWindowPositions ") + (rebuildBoards ? "1" : "0"));
     }

@@ -483,8 +483,75 @@ INSTANTIATE_TEST_SUITE_P(
                     "2A 11 00 00 00",
                     {"DrawLinkStateIcon Image4 41", "HideLinkStateIcon Image5", "HideLinkStateIcon Image4",
                      "HideLinkStateIcon Image5"}},
-        ServiceCase{"HuntGroupsChanged", 32, "35 01 02 03", {"RefreshHuntGroupBoards"}}),
+        // Slot 1 joins group 2 (it was in none): only group 2's board takes its members again.
+        ServiceCase{"HuntGroupsChanged", 32, "35 01 02 03", {"RefreshHuntGroupBoard 2"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ServiceEventsTest, AHuntGroupChangeMovesTheSlotAndReloadsTheOldAndTheNewBoard) {
+    struct Row {
+        const char* name;
+        uint8_t command;
+        const char* data;
+        uint8_t slot3After;
+        std::vector<std::string> log;
+    };
+    const Row rows[] = {
+        {"from group 3 to group 5",
+         32,
+         "35 03 05",
+         5,
+         {"RefreshHuntGroupBoard 3", "RefreshHuntGroupBoard 5"}},
+        {"in a list", 31, "03 35 03 05", 5, {"RefreshHuntGroupBoard 3", "RefreshHuntGroupBoard 5"}},
+        {"the same group again", 32, "35 03 03", 3, {}},
+        {"out of every group", 32, "35 03 FF", 255, {"RefreshHuntGroupBoard 3"}},
+        {"no group 15", 32, "35 03 0F", 3, {}},
+        {"a one-byte record", 32, "35 03", 3, {}},
+        {"slot 201", 32, "35 C9 05", 3, {}},
+        // The record is consumed whole: the list's next record is still read from its own first byte.
+        {"list goes on",
+         31,
+         "04 35 03 05 09 02 35 04",
+         5,
+         {"RefreshHuntGroupBoard 3", "RefreshHuntGroupBoard 5"}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        StatusFixture f;
+        f.tables.ExtensionHuntGroups[3] = 3;
+        f.tables.ExtensionHuntGroups[200] = 0;
+        f.TakeLog();
+        f.Dispatch(r.command, r.data);
+        EXPECT_EQ(f.tables.ExtensionHuntGroups[3], r.slot3After);
+        EXPECT_EQ(f.tables.ExtensionHuntGroups[200], 0);
+        std::vector<std::string> boards;
+        for (const std::string& line : f.TakeLog())
+            if (line.rfind("RefreshHuntGroupBoard ", 0) == 0) boards.push_back(line);
+        EXPECT_EQ(boards, r.log);
+    }
+    // Slot 200, the last one, is in the table too.
+    StatusFixture f;
+    f.Single("35 C8 07");
+    EXPECT_EQ(f.tables.ExtensionHuntGroups[200], 7);
+}
+
+// A single status record (command 32) leaves the hunt-group table as the exchange just set it: were the
+// table rebuilt from the image before every record, event 53 would be undone by the next one. A list
+// (command 31) is the exchange's whole picture: the table is rebuilt from the image first, and then
+// the list's own records apply, its event 53 among them.
+TEST(ServiceEventsTest, OnlyAListRebuildsTheHuntGroupTableAndBeforeItsRecords) {
+    StatusFixture f;
+    f.tables.ExtensionHuntGroups[3] = 3;
+    f.TakeLog();
+    f.Single("35 03 05");
+    f.Single("08 05");
+    EXPECT_THAT(f.TakeLog(),
+                ElementsAre("RefreshHuntGroupBoard 3", "RefreshHuntGroupBoard 5", "RedrawExtension 15"));
+    EXPECT_EQ(f.tables.ExtensionHuntGroups[3], 5);
+    f.List("02 08 06 03 35 04 07");
+    EXPECT_THAT(f.TakeLog(),
+                ElementsAre("RefreshHuntGroupBoards", "RedrawExtension 16", "RefreshHuntGroupBoard 7"));
+    EXPECT_EQ(f.tables.ExtensionHuntGroups[4], 7);
+}
 
 TEST(ServiceEventsTest, FacilityResultsByReplyTag) {
     struct Row {

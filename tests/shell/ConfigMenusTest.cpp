@@ -342,12 +342,15 @@ TEST_F(ConfigMenusTest, MonitoringAndUtilityCommandsDoNothingUnlessTheConsoleCan
 
 TEST_F(ConfigMenusTest, CommandsOfWindowsNotInTheProgramAreOfferedOnceTheirMakerIsRegistered) {
     TMainForm& form = StartStation();
-    const char* items[] = {"TodosodTroncos1", "FiladoAtendedor1", "Opes1", "RamaisporGrupo1_3",
-                           "TroncosporFeixe1_10"};
+    const char* items[] = {"Opes1"};
     for (const char* item : items) EXPECT_FALSE(form.MenuItem(item)->property("built").toBool()) << item;
     // The configuration report's window, the general reset's and the all-extensions window are the
     // program's own from the start.
     for (const char* item : {"Ks1", "Kavo1", "TodosRamais1"})
+        EXPECT_TRUE(form.MenuItem(item)->property("built").toBool()) << item;
+    // So are the trunks, groups, queue and bundles windows and the boards.
+    for (const char* item :
+         {"TodosodTroncos1", "FiladoAtendedor1", "RamaisporGrupo1_3", "TroncosporFeixe1_10"})
         EXPECT_TRUE(form.MenuItem(item)->property("built").toBool()) << item;
     EXPECT_TRUE(form.MenuItem("CfgFull1")->property("built").toBool());
     EXPECT_TRUE(form.MenuItem("ResetGeral1")->property("built").toBool());

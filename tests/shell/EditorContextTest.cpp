@@ -23,6 +23,7 @@ struct RecordingViews : ConsoleViews {
     void RedrawTrunk(int trunk) override { calls << QStringLiteral("trunk %1").arg(trunk); }
     void RefreshQueue() override { calls << QStringLiteral("queue"); }
     void RefreshHuntGroupBoards() override { calls << QStringLiteral("hunt groups"); }
+    void RefreshHuntGroupBoard(int group) override { calls << QStringLiteral("hunt group %1").arg(group); }
     void SaveAllWindowPositions(bool rebuildBoards) override {
         calls << QStringLiteral("save positions %1").arg(rebuildBoards);
     }

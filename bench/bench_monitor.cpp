@@ -1,0 +1,173 @@
+// The monitoring windows under the exchange's status lists, offscreen, in the main window: the
+// extensions, trunks, groups, queue and bundles windows and all 26 boards (15 hunt groups, 11
+// bundles) open on a link that is on line, and command 31 frames carrying a record for every
+// extension and every trunk - all busy, then all idle, so that every record changes a cell - applied
+// through the dispatcher as the line hands them over (each list first rebuilds the hunt-group table
+// and the open group boards).
+//
+// BM_StatusListsWithEveryWindowOpen: "apply_ms" per round (the frames of both halves), against the
+// time those frames take on the line at 38400 bit/s, ten bits a byte. Goal: "share" under 0.25 (a
+// release build measured 12 ms against 78 ms of line, 0.15).
+#include "config/DefaultImage.h"
+#include "config/Prompts.h"
+#include "db/TDaoDatabase.h"
+#include "link/PabxDispatcher.h"
+#include "link/PabxFrame.h"
+#include "link/PabxLink.h"
+#include "settings/AtomicFileWriter.h"
+#include "settings/ProgramFolder.h"
+#include "shell/TMainForm.h"
+#include "support/NullLinkHost.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <vector>
+
+using namespace rudavi;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kLineBitsPerSecond = 38400;
+constexpr uint8_t kStatusList = 31;
+constexpr uint8_t kStationAddress = 5;
+// The events of the lists: an extension's call answered or its idle, a trunk's event 21 or its idle.
+constexpr uint8_t kEventCallAnswered = 1;
+constexpr uint8_t kEventExtensionIdle = 0;
+constexpr uint8_t kEventTrunk21 = 21;
+constexpr uint8_t kEventTrunkIdle = 17;
+
+class SilentPrompts : public Prompts {
+public:
+    void Information(const QString&, const QString&) override {}
+    void Warning(const QString&, const QString&) override {}
+    void Error(const QString&, const QString&) override {}
+    bool Question(const QString&, const QString&) override { return false; }
+};
+
+void MakeStation(const QString& root) {
+    QDir().mkpath(root + "/ini");
+    for (const char* name : {"lang.ini", "lang_por.ini"})
+        QFile::copy(QStringLiteral(RUDAVI_SOURCE_DIR "/data/ini/") + name, root + "/ini/" + name);
+    const layout::Image image = DefaultImage::Build(DefaultImage::Variant::Standard);
+    AtomicFileWriter::WriteWhole(
+        root + "/ini/default.e2p",
+        QByteArray(reinterpret_cast<const char*>(image.data()), static_cast<qsizetype>(image.size())));
+    QFile settings(root + "/ini/rudavi.ini");
+    settings.open(QIODevice::WriteOnly);
+    settings.write("[CFG]\nPabx=130\nLanguage=0\nrede=0\n");
+    settings.close();
+    TDaoDatabase net;
+    net.CreateMdbFile(root + "/Net.mdb");
+}
+
+// The data of command 31 frames holding one record per item: each record [count][event][item ...] with
+// as many items as fit the frame.
+std::vector<QByteArray> ListFrames(uint8_t event, int items) {
+    std::vector<QByteArray> frames;
+    QByteArray data;
+    int next = 0;
+    while (next < items) {
+        const int room = std::min(kMaxFrameData - int(data.size()) - 2, 200);
+        if (room <= 0) {
+            frames.push_back(data);
+            data.clear();
+            continue;
+        }
+        const int n = std::min(room, items - next);
+        data.append(char(n + 1));
+        data.append(char(event));
+        for (int i = 0; i < n; ++i) data.append(char(next + i));
+        next += n;
+    }
+    if (!data.isEmpty()) frames.push_back(data);
+    return frames;
+}
+
+void BM_StatusListsWithEveryWindowOpen(benchmark::State& state) {
+    QLoggingCategory::setFilterRules(QStringLiteral("rudavi.*=false"));
+    QTemporaryDir dir;
+    MakeStation(dir.path());
+    SilentPrompts prompts;
+    TMainForm form{ProgramFolder(dir.path()), prompts};
+    form.Terminate = [] {};
+    form.resize(1280, 1024);
+    form.show();
+    QApplication::processEvents();
+    test::SinkPort port;
+    form.SetLink(form.NewLink(&port, kStationAddress));
+    PabxLink& link = *form.Link();
+    link.onLine = 1;
+    link.serviceFlags = {1, 1, 1};
+    form.UpdateServiceMenus();
+    form.Kavo1Click();
+    form.TodosodTroncos1Click();
+    form.TodosGrupos1Click();
+    form.FiladoAtendedor1Click();
+    form.TodosFeixes1Click();
+    for (int n = 0; n < kHuntGroupBoardCount; ++n) form.ShowGroupExtensionsWindow(n);
+    for (int n = 0; n < kTrunkGroupBoardCount; ++n) form.ShowTrunkGroupTrunksWindow(n);
+    QApplication::processEvents();
+    int open = 0;
+    for (MonitoringView v : {MonitoringView::Ramais, MonitoringView::Troncos, MonitoringView::Grupos,
+                             MonitoringView::FilaL, MonitoringView::Feixes})
+        open += form.View(v) != nullptr;
+    for (int n = 0; n < kHuntGroupBoardCount; ++n)
+        open += form.View(MonitoringView::HuntGroupBoard, n) != nullptr;
+    for (int n = 0; n < kTrunkGroupBoardCount; ++n)
+        open += form.View(MonitoringView::TrunkGroupBoard, n) != nullptr;
+    if (open != 5 + kHuntGroupBoardCount + kTrunkGroupBoardCount) {
+        state.SkipWithError("not every window opened");
+        return;
+    }
+
+    const int extensions = form.Config().ExtensionCount();
+    const int trunks = form.Config().TrunkCount();
+    std::vector<QByteArray> frames;
+    for (uint8_t event : {kEventCallAnswered, kEventExtensionIdle})
+        for (const QByteArray& f : ListFrames(event, extensions)) frames.push_back(f);
+    for (uint8_t event : {kEventTrunk21, kEventTrunkIdle})
+        for (const QByteArray& f : ListFrames(event, trunks)) frames.push_back(f);
+    double lineSeconds = 0;
+    for (const QByteArray& data : frames)
+        lineSeconds +=
+            10.0 * double(AssemblePabxFrame(kStatusList, kStationAddress, data).size()) / kLineBitsPerSecond;
+
+    double applySeconds = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        for (const QByteArray& data : frames) {
+            link.rxCommand = kStatusList;
+            link.rxAddress = kStationAddress;
+            link.rxData = data;
+            link.rxLength = uint8_t(data.size());
+            form.Dispatcher().DispatchPabxMessage(link);
+        }
+        applySeconds += std::chrono::duration<double>(Clock::now() - t0).count();
+    }
+    const double n = double(state.iterations());
+    state.counters["frames"] = double(frames.size());
+    state.counters["windows"] = open;
+    state.counters["apply_ms"] = 1000 * applySeconds / n;
+    state.counters["line_ms"] = 1000 * lineSeconds;
+    state.counters["share"] = lineSeconds > 0 ? (applySeconds / n) / lineSeconds : 0;
+    form.SetLink(nullptr);
+}
+BENCHMARK(BM_StatusListsWithEveryWindowOpen)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
