@@ -1,0 +1,156 @@
+// TFacilidades: the console's window for the exchange's facilities. Three pages: "Operador" (the
+// attendant position's own facilities: service mode, day/night service, executive trunk, compulsory
+// attendance, passwords, recorded messages, trunk test), "Ramais" (the console's own extension: divert,
+// follow-me, overflow, wake-up, presence, busy and help treatment, lock password, recall, mobile
+// extension) and "Caixa Postal" (the voice mailbox and the greeting).
+//
+// Who sees what depends on the station and the model: the operator position (its extension's number-
+// plan code is 0) works every page; an attendant of a trunk group in service now sees "Operador" but
+// cannot change it; any other station never sees it. The model 72 has no mailbox and no help or busy
+// treatment. Each showing reloads the active page from the image and forgets unapplied changes.
+//
+// Every command it sends goes through the console's facility queue, one per 200 ms. Made by the main
+// window at start-up and kept for the run. User-interface thread.
+#pragma once
+
+#include "settings/LangSection.h"
+
+#include <QDialog>
+#include <functional>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+
+namespace rudavi {
+
+class ConsoleHost;
+class FacilityQueue;
+class Prompts;
+
+class TFacilidades : public QDialog {
+public:
+    using Texts = std::function<QString(int number, LangSection section)>;
+
+    // The pages, as `PageControl1`'s indexes.
+    static constexpr int kOperatorPage = 0;
+    static constexpr int kExtensionPage = 1;
+    static constexpr int kMailboxPage = 2;
+
+    TFacilidades(ConsoleHost& host, FacilityQueue& queue, Texts texts, Prompts& prompts,
+                 QWidget* parent = nullptr);
+    ~TFacilidades() override;
+
+    // Showing: captions, the pages and controls this station and model may use, the marks cleared,
+    // the active page loaded from the image.
+    void FormShow();
+    // A page made active: "Operador" and "Ramais" load from the image; the mailbox page loads nothing.
+    void PageControl1Change();
+    // Loads the "Operador" page / the "Ramais" page from the image and the state tables (nothing is
+    // sent).
+    void LoadOperatorPage();
+    void LoadExtensionPage();
+
+    // `Button3`: applies the active page ("Operador" or "Ramais"; the mailbox page has nothing to
+    // apply). False when the page refused its entries (a box said why and nothing was sent).
+    bool ApplyPage();
+    // Applies the "Operador" page: the operator's service mode, service, switch times and executive
+    // trunk, then everybody's compulsory attendance.
+    bool ApplyOperatorPage();
+    // Applies the "Ramais" page: the targets and the wake-up time checked first, then the wake-up,
+    // divert (reply tag 8), follow-me (tag 7), overflow, presence, busy and help treatments.
+    bool ApplyExtensionPage();
+
+    // Starts writing the configuration image to the exchange (after the programming password); given by
+    // the main window.
+    std::function<void()> StartE2promWrite;
+
+    // The console is the operator position: the own station's number-plan code is 0. False while no
+    // link is open (the station is unknown). Computed at each showing.
+    bool OperatorFlag() const { return operator_; }
+
+    // What the operator changed since the page was shown; each mark is cleared when its command is
+    // queued.
+    struct ChangeMarks {
+        bool mode = false, service = false, trexec = false, attendance = false, wakeUp = false,
+             presence = false, busy = false, help = false, overflow = false, followMe = false, divert = false,
+             times = false;
+        bool Any() const {
+            return mode || service || trexec || attendance || wakeUp || presence || busy || help ||
+                   overflow || followMe || divert || times;
+        }
+    };
+    const ChangeMarks& Marks() const { return marks_; }
+
+    // Whether a page is offered (its tab shown).
+    bool PageVisible(int page) const;
+
+    // ---- controls, named as the window's form names them
+    QTabWidget* PageControl1;
+    QWidget* TabSheet1;
+    QWidget* TabSheet2;
+    QWidget* TabSheet3;
+    // "Operador"
+    QGroupBox *GBreset, *GBmendef, *GBdata, *GBservico, *GBmodo, *GBsenhamodem, *GBcadeado, *GBsenha,
+        *GBmensagens, *GBtrex, *GBatcomp, *GBhorario, *GBteste;
+    QPushButton *Breset, *Bmendef, *Bdata, *Bsenhamodem, *Bcadeado, *Bativa, *Bdesativa, *Baltera, *Btelefone,
+        *Bintmus, *Bteste;
+    QRadioButton *RBdiurno, *RBnoturno, *RBautomatico, *RBmanual, *RBativa, *RBdesativa, *RBcom, *RBsem;
+    QLabel *Ldpn, *Lnpd;
+    QLineEdit *EBdpn, *EBnpd;
+    // "Ramais"
+    QGroupBox *GBdespertador, *GBsenhacad, *GBdesvio, *GBsigame, *GBtransb, *GBhora, *GBrechamada,
+        *GBrammovel, *GBsigameex, *GBguarda, *GBramal, *GBocupado, *GBauxilio;
+    QComboBox* CBdespertador;
+    QLineEdit* EBdespertador;
+    QPushButton *Bscliga, *Bscdesliga, *Bscaltera, *Bhora, *Brechama, *Brammovel, *Bsigameex, *Bguarda;
+    QRadioButton *RBdramal, *RBdgrupo, *RBsramal, *RBsgrupo, *RBpresente, *RBausente, *RBcxp, *RBesp, *RBmens,
+        *RBtom;
+    QComboBox *EBdesvio, *EBsigame, *EBtransb;
+    // "Caixa Postal"
+    QGroupBox *GBcp, *GBsaudacao;
+    QPushButton *Bouve, *Bremove, *Bgancho, *Bouvesaud, *Bremovesaud, *Bgravasaud, *Bsogancho, *Bsggancho;
+    // The form's buttons: Ok (apply and close), Cancel (close), Apply.
+    QPushButton *Button1, *Button2, *Button3;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void BuildOperatorPage();
+    void BuildExtensionPage();
+    void BuildMailboxPage();
+    void SetCaptions();
+    // The own station (the link's address), or -1 while no link is open.
+    int OwnStation() const;
+    // The target kinds: the list of extension numbers or of hunt groups into the combo.
+    void FillExtensionTargets(QComboBox* combo);
+    void FillGroupTargets(QComboBox* combo);
+    // Keeps the combo's text to digits, the caret where it was.
+    void FilterComboDigits(QComboBox* combo);
+    // `RBautomatico` enables the switch times as the operator flag; `RBmanual` disables them.
+    void EnableSwitchTimes(bool enabled);
+    // Queues command 54 with `subCode` and `digits` packed split.
+    void QueueFacility(uint8_t subCode, const QString& digits, uint32_t tag = 0);
+    // The exchange is about to report a configuration change that we made: no offer to reread it.
+    void DisarmConfigChangePrompt();
+    // Refuses an entry: the error box with `text`, the focus on `field`.
+    void Refuse(const QString& text, QWidget* field);
+    // Marks `mark` changed unless the window itself is setting its controls.
+    void Mark(bool ChangeMarks::*mark);
+
+    ConsoleHost& host_;
+    FacilityQueue& queue_;
+    Texts texts_;
+    Prompts& prompts_;
+    bool operator_ = false;
+    ChangeMarks marks_;
+    // Set while the window loads its controls, so that loading sets no change mark.
+    bool loading_ = false;
+};
+
+} // namespace rudavi
