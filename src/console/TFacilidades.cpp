@@ -6,6 +6,7 @@
 #include "console/FacilityClock.h"
 #include "console/FacilityQueue.h"
 #include "console/FacilityTargets.h"
+#include "link/LinkNotices.h"
 #include "link/PabxCommands.h"
 #include "link/PabxLink.h"
 #include "link/StateTables.h"
@@ -21,7 +22,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-// lang-texts: Facilidades 0..3, 5..71, 74, 76..78, 81..83, GMss 1..3, Senha 5, DHora 3
+// lang-texts: Facilidades 0..3, 5..74, 76..78, 81..83, GMss 1..3, Senha 5, 12..14, DHora 3
 
 namespace rudavi {
 
@@ -29,9 +30,19 @@ namespace {
 
 // The model without a mailbox and without the busy and help treatments.
 constexpr int kModelWithoutMailbox = 72;
-// The reply tags of the divert and the follow-me: their results reset the target when refused.
+// The reply tags this window leaves: a programming result shown as a box (2), the end of a mailbox or
+// greeting call (5), and the follow-me and divert, whose refusal also resets the target (7, 8).
+constexpr uint32_t kReplyTagProgramming = 2;
+constexpr uint32_t kReplyTagHookOff = 5;
 constexpr uint32_t kReplyTagFollowMe = 7;
 constexpr uint32_t kReplyTagDivert = 8;
+// A facility result: ')' accepted; 26 also ends a mailbox or greeting call.
+constexpr uint8_t kResultAccepted = ')';
+constexpr uint8_t kResultCallEnded = 26;
+// Asks the exchange for its clock; it answers with command 22.
+constexpr uint8_t kCmdClockRequest = 21;
+// Bit of an extension's flag bits: the extension is locked with its password.
+constexpr uint16_t kLockedFlag = 0x10;
 // Bit of an extension's flag bits in the state table: the extension is marked absent.
 constexpr uint16_t kAbsentFlag = 0x8;
 
@@ -51,8 +62,9 @@ void Row(QGroupBox* box, std::initializer_list<QWidget*> widgets) {
 } // namespace
 
 TFacilidades::TFacilidades(ConsoleHost& host, FacilityQueue& queue, Texts texts, Prompts& prompts,
-                           QWidget* parent)
-    : QDialog(parent), host_(host), queue_(queue), texts_(std::move(texts)), prompts_(prompts) {
+                           LinkNotices& notices, QWidget* parent)
+    : QDialog(parent), host_(host), queue_(queue), texts_(std::move(texts)), prompts_(prompts),
+      notices_(notices) {
     setObjectName(QStringLiteral("Facilidades"));
     PageControl1 = new QTabWidget(this);
     TabSheet1 = new QWidget;
@@ -85,6 +97,20 @@ TFacilidades::TFacilidades(ConsoleHost& host, FacilityQueue& queue, Texts texts,
     layout->addLayout(buttons);
 
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(); });
+    const std::pair<QPushButton*, void (TFacilidades::*)()> clicks[] = {
+        {Breset, &TFacilidades::BresetClick},         {Bmendef, &TFacilidades::BmendefClick},
+        {Bdata, &TFacilidades::BdataClick},           {Bativa, &TFacilidades::BativaClick},
+        {Bdesativa, &TFacilidades::BdesativaClick},   {Bteste, &TFacilidades::BtesteClick},
+        {Brechama, &TFacilidades::BrechamaClick},     {Bhora, &TFacilidades::BhoraClick},
+        {Bouve, &TFacilidades::BouveClick},           {Bremove, &TFacilidades::BremoveClick},
+        {Bgancho, &TFacilidades::BganchoClick},       {Bouvesaud, &TFacilidades::BouvesaudClick},
+        {Bgravasaud, &TFacilidades::BgravasaudClick}, {Bremovesaud, &TFacilidades::BremovesaudClick},
+        {Bsogancho, &TFacilidades::BsoganchoClick},   {Bsggancho, &TFacilidades::BsgganchoClick},
+    };
+    for (auto [button, handler] : clicks)
+        connect(button, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
+    connect(Bscliga, &QPushButton::clicked, this, [this] { BsclickLock(true); });
+    connect(Bscdesliga, &QPushButton::clicked, this, [this] { BsclickLock(false); });
 }
 
 TFacilidades::~TFacilidades() = default;
@@ -574,6 +600,224 @@ bool TFacilidades::ApplyExtensionPage() {
         QueueFacility(28, RBmens->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     }
     return true;
+}
+
+void TFacilidades::ShowFacilityResult(uint8_t result, uint32_t kind) {
+    if (PabxLink* link = host_.CurrentLink()) link->FacilityReplyTag = 0;
+    const QString caption = QStringLiteral("Rudavi");
+    if (result == kResultAccepted) {
+        notices_.ShowInformation(kind == 3 ? texts_(14, LangSection::Senha) : texts_(12, LangSection::Senha),
+                                 caption);
+        return;
+    }
+    notices_.ShowError(texts_(13, LangSection::Senha), caption);
+    // A refused target is gone from the exchange: the window shows "no target" again.
+    const bool wasLoading = std::exchange(loading_, true);
+    if (kind == kReplyTagFollowMe) {
+        RBsramal->setChecked(true);
+        FillExtensionTargets(EBsigame);
+    } else if (kind == kReplyTagDivert) {
+        RBdramal->setChecked(true);
+        FillExtensionTargets(EBdesvio);
+    }
+    loading_ = wasLoading;
+}
+
+void TFacilidades::SendHookOff(uint8_t result) {
+    // The exchange ends a mailbox or greeting call with ')' or 26; anything else leaves the call (and
+    // the reply tag) as they are.
+    if (result != kResultAccepted && result != kResultCallEnded) return;
+    for (QPushButton* b : {Bgancho, Bsogancho, Bsggancho}) b->setVisible(false);
+    for (QPushButton* b : {Bouve, Bouvesaud, Bgravasaud}) b->setVisible(true);
+    Bouvesaud->setEnabled(true);
+    Bgravasaud->setEnabled(true);
+    if (PabxLink* link = host_.CurrentLink()) link->FacilityReplyTag = 0;
+    QueueHook(0);
+}
+
+void TFacilidades::CheckFacilityButton(FacilityButton button) {
+    QRadioButton* target = nullptr;
+    switch (button) {
+    case FacilityButton::RBausente:
+        target = RBausente;
+        break;
+    case FacilityButton::RBpresente:
+        target = RBpresente;
+        break;
+    case FacilityButton::RBautomatico:
+        target = RBautomatico;
+        break;
+    case FacilityButton::RBmanual:
+        target = RBmanual;
+        break;
+    case FacilityButton::RBnoturno:
+        target = RBnoturno;
+        break;
+    case FacilityButton::RBdiurno:
+        target = RBdiurno;
+        break;
+    case FacilityButton::RBativa:
+        target = RBativa;
+        break;
+    case FacilityButton::RBdesativa:
+        target = RBdesativa;
+        break;
+    case FacilityButton::RBcom:
+        target = RBcom;
+        break;
+    case FacilityButton::RBsem:
+        target = RBsem;
+        break;
+    case FacilityButton::RBesp:
+        target = RBesp;
+        break;
+    case FacilityButton::RBcxp:
+        target = RBcxp;
+        break;
+    case FacilityButton::RBmens:
+        target = RBmens;
+        break;
+    case FacilityButton::RBtom:
+        target = RBtom;
+        break;
+    }
+    if (!target) return;
+    const bool wasLoading = std::exchange(loading_, true);
+    // Each pair shares its group box: checking one clears the other.
+    target->setChecked(true);
+    loading_ = wasLoading;
+}
+
+void TFacilidades::SetWakeUpKind(int index) {
+    if (index < 0 || index >= CBdespertador->count()) return;
+    const bool wasLoading = std::exchange(loading_, true);
+    CBdespertador->setCurrentIndex(index);
+    EBdespertador->setEnabled(index == 1 || index == 2);
+    loading_ = wasLoading;
+}
+
+void TFacilidades::SetWakeUpTime(const QString& text) {
+    const bool wasLoading = std::exchange(loading_, true);
+    EBdespertador->setText(text);
+    loading_ = wasLoading;
+}
+
+void TFacilidades::SetTransferText(const QString& text) {
+    const bool wasLoading = std::exchange(loading_, true);
+    EBtransb->setEditText(text);
+    loading_ = wasLoading;
+}
+
+void TFacilidades::BresetClick() {
+    if (!prompts_.Question(texts_(72, LangSection::Facilidades), QStringLiteral("Rudavi"))) return;
+    QueueFacility(10, QString());
+    prompts_.Information(texts_(73, LangSection::Facilidades), QStringLiteral("Rudavi"));
+}
+
+void TFacilidades::BmendefClick() {
+    if (host_.AskPassword(0)) QueueFacility(20, QString(), kReplyTagProgramming);
+}
+
+void TFacilidades::BdataClick() {
+    // The exchange answers with its clock (command 22), which opens the clock dialog.
+    if (host_.AskPassword(0)) queue_.QueueFacilityCommand(kCmdClockRequest, QByteArray(), 0);
+}
+
+void TFacilidades::BativaClick() {
+    host_.AskPassword(0);
+}
+
+void TFacilidades::BdesativaClick() {
+    QueueFacility(14, QStringLiteral("0"), kReplyTagProgramming);
+}
+
+void TFacilidades::BtesteClick() {
+    if (host_.AskPassword(0)) QueueDial(QStringLiteral("*90"), false, 0);
+    // The test call, made or not, leaves the line free.
+    QueueHook(0);
+}
+
+void TFacilidades::BrechamaClick() {
+    QueueFacility(2, QString(), kReplyTagProgramming);
+}
+
+void TFacilidades::BsclickLock(bool lock) {
+    // The exchange checks the extension's password (mode 1 locks, 2 unlocks); the lock is kept in the
+    // extension's flag bits and drawn in its cell.
+    if (!host_.AskPassword(lock ? 1 : 2)) return;
+    const int own = OwnStation();
+    const uint8_t code = own >= 0 ? host_.Config().ExtensionCode(own) : 255;
+    if (code >= StateTables::kExtensionCodes) return;
+    uint16_t& flags = host_.Tables().ExtensionStateTable[code].flags;
+    flags = lock ? (flags | kLockedFlag) : (flags & ~kLockedFlag);
+    host_.RecomputeExtensionState(code);
+}
+
+void TFacilidades::BhoraClick() {
+    QueueHook(1);
+    QueueFacility(8, QStringLiteral("4"));
+}
+
+void TFacilidades::BouveClick() {
+    QueueHook(1);
+    Bouve->setVisible(false);
+    Bgancho->setVisible(true);
+    QueueDial(QStringLiteral("#1"), false, kReplyTagHookOff);
+}
+
+void TFacilidades::BremoveClick() {
+    QueueDial(QStringLiteral("0"), true, kReplyTagHookOff);
+}
+
+void TFacilidades::BganchoClick() {
+    QueueHook(0, kReplyTagHookOff);
+    Bgancho->setVisible(false);
+    Bouve->setVisible(true);
+}
+
+void TFacilidades::BouvesaudClick() {
+    QueueHook(1);
+    Bouvesaud->setVisible(false);
+    Bsogancho->setVisible(true);
+    Bgravasaud->setEnabled(false);
+    QueueDial(QStringLiteral("#22"), false, kReplyTagHookOff);
+}
+
+void TFacilidades::BgravasaudClick() {
+    QueueHook(1);
+    Bgravasaud->setVisible(false);
+    Bsggancho->setVisible(true);
+    Bouvesaud->setEnabled(false);
+    QueueDial(QStringLiteral("#21"), false, kReplyTagHookOff);
+}
+
+void TFacilidades::BremovesaudClick() {
+    QueueHook(1);
+    QueueDial(QStringLiteral("#20"), false, kReplyTagHookOff);
+}
+
+void TFacilidades::BsoganchoClick() {
+    QueueHook(0);
+    Bsogancho->setVisible(false);
+    Bouvesaud->setVisible(true);
+    Bgravasaud->setEnabled(true);
+}
+
+void TFacilidades::BsgganchoClick() {
+    QueueHook(0);
+    Bsggancho->setVisible(false);
+    Bgravasaud->setVisible(true);
+    Bouvesaud->setEnabled(true);
+}
+
+void TFacilidades::QueueHook(uint8_t offHook, uint32_t tag) {
+    queue_.QueueFacilityCommand(kCmdHook, QByteArray(1, static_cast<char>(offHook)), tag);
+    // The hook state is 1 while the line is taken.
+    host_.SetHookState(offHook);
+}
+
+void TFacilidades::QueueDial(const QString& digits, bool renumber, uint32_t tag) {
+    queue_.QueueFacilityCommand(kCmdDial, host_.Config().PackDigits(digits, renumber), tag);
 }
 
 void TFacilidades::QueueFacility(uint8_t subCode, const QString& digits, uint32_t tag) {

@@ -13,6 +13,7 @@
 // window at start-up and kept for the run. User-interface thread.
 #pragma once
 
+#include "link/ConsoleDialogs.h"
 #include "settings/LangSection.h"
 
 #include <QDialog>
@@ -30,6 +31,7 @@ namespace rudavi {
 
 class ConsoleHost;
 class FacilityQueue;
+class LinkNotices;
 class Prompts;
 
 class TFacilidades : public QDialog {
@@ -41,7 +43,9 @@ public:
     static constexpr int kExtensionPage = 1;
     static constexpr int kMailboxPage = 2;
 
-    TFacilidades(ConsoleHost& host, FacilityQueue& queue, Texts texts, Prompts& prompts,
+    // `prompts` asks from the window's own buttons; `notices` tells the exchange's results from the
+    // receive path (queued to the event loop).
+    TFacilidades(ConsoleHost& host, FacilityQueue& queue, Texts texts, Prompts& prompts, LinkNotices& notices,
                  QWidget* parent = nullptr);
     ~TFacilidades() override;
 
@@ -64,6 +68,38 @@ public:
     // Applies the "Ramais" page: the targets and the wake-up time checked first, then the wake-up,
     // divert (reply tag 8), follow-me (tag 7), overflow, presence, busy and help treatments.
     bool ApplyExtensionPage();
+
+    // ---- The exchange's answers, reached from the receive path through the operator console.
+    // The result of a tagged facility command (tags 2, 3, 7, 8): the reply tag is cleared and a box
+    // says whether the exchange took it; a refused follow-me (7) or divert (8) shows "---" again.
+    void ShowFacilityResult(uint8_t result, uint32_t kind);
+    // The answer to a mailbox or greeting command (tag 5): ')' or 26 ends the call - the hook buttons
+    // swap back and the line is released; anything else changes nothing.
+    void SendHookOff(uint8_t result);
+    // Controls set by the status events; none of them is a change of the operator's.
+    void CheckFacilityButton(FacilityButton button);
+    void SetWakeUpKind(int index);
+    void SetWakeUpTime(const QString& text);
+    void SetTransferText(const QString& text);
+
+    // ---- Buttons that send at once (the others open dialogs).
+    void BresetClick();
+    void BmendefClick();
+    void BdataClick();
+    void BativaClick();
+    void BdesativaClick();
+    void BtesteClick();
+    void BrechamaClick();
+    void BsclickLock(bool lock); // Bscliga / Bscdesliga
+    void BhoraClick();
+    void BouveClick();
+    void BremoveClick();
+    void BganchoClick();
+    void BouvesaudClick();
+    void BgravasaudClick();
+    void BremovesaudClick();
+    void BsoganchoClick();
+    void BsgganchoClick();
 
     // Starts writing the configuration image to the exchange (after the programming password); given by
     // the main window.
@@ -134,6 +170,10 @@ private:
     void FilterComboDigits(QComboBox* combo);
     // `RBautomatico` enables the switch times as the operator flag; `RBmanual` disables them.
     void EnableSwitchTimes(bool enabled);
+    // Takes (1) or releases (0) the operator's line through the queue, and keeps the hook state.
+    void QueueHook(uint8_t offHook, uint32_t tag = 0);
+    // Queues command 35 with `digits` packed (the first digit renumbered when `renumber`).
+    void QueueDial(const QString& digits, bool renumber, uint32_t tag);
     // Queues command 54 with `subCode` and `digits` packed split.
     void QueueFacility(uint8_t subCode, const QString& digits, uint32_t tag = 0);
     // The exchange is about to report a configuration change that we made: no offer to reread it.
@@ -147,6 +187,7 @@ private:
     FacilityQueue& queue_;
     Texts texts_;
     Prompts& prompts_;
+    LinkNotices& notices_;
     bool operator_ = false;
     ChangeMarks marks_;
     // Set while the window loads its controls, so that loading sets no change mark.

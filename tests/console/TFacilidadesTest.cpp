@@ -7,6 +7,7 @@
 #include "config/ScriptedPrompts.h"
 #include "console/FacilityQueue.h"
 #include "console/FacilityTargets.h"
+#include "link/LinkNotices.h"
 #include "link/PabxLink.h"
 #include "support/Bytes.h"
 #include "support/LinkTestHost.h"
@@ -26,6 +27,22 @@ namespace rudavi::test {
 namespace {
 
 enum class Role { Operator, Attendant, Other };
+
+// The boxes the exchange's results raise, as "caption: text" ("i " information, "e " error).
+class RecordedNotices : public LinkNotices {
+public:
+    void ShowInformation(const QString& text, const QString& caption, std::function<void()> closed) override {
+        boxes << "i " + caption + ": " + text;
+        if (closed) closed();
+    }
+    void ShowError(const QString& text, const QString& caption) override {
+        boxes << "e " + caption + ": " + text;
+    }
+    void AskYesNo(const QString&, const QString&, std::function<void(bool)> answered) override {
+        answered(false);
+    }
+    QStringList boxes;
+};
 
 class TFacilidadesTest : public ::testing::Test {
 protected:
@@ -96,7 +113,8 @@ protected:
     ManualIntervalTimer timer;
     FacilityQueue queue{[this] { return host.link; }, timer};
     ScriptedPrompts prompts;
-    TFacilidades window{host, queue, &TFacilidadesTest::Text, prompts};
+    RecordedNotices notices;
+    TFacilidades window{host, queue, &TFacilidadesTest::Text, prompts, notices};
 };
 
 TEST_F(TFacilidadesTest, EachStationSeesThePagesAndControlsOfItsRoleAndModel) {
@@ -433,6 +451,138 @@ TEST_F(TFacilidadesTest, AWakeUpTimeIsSentOnlyWhenItIsATimeOfDay) {
     window.EBdespertador->setText(QStringLiteral("06:45"));
     EXPECT_TRUE(window.ApplyPage());
     EXPECT_EQ(Sent(), (std::vector<std::string>{Facility(7, "0645"), Facility(8, "1")}));
+    window.hide();
+}
+
+TEST_F(TFacilidadesTest, AFacilityResultIsToldAndARefusedTargetShowsNoTargetAgain) {
+    StationIs(Role::Attendant);
+    ShowExtensionPage();
+    window.EBdesvio->setEditText(QStringLiteral("205"));
+    window.EBsigame->setEditText(QStringLiteral("206"));
+    link->FacilityReplyTag = 7;
+    window.ShowFacilityResult(0x30, 7);
+    EXPECT_EQ(link->FacilityReplyTag, 0u);
+    EXPECT_EQ(notices.boxes, QStringList{"e Rudavi: 26 13"});
+    EXPECT_TRUE(window.RBsramal->isChecked());
+    EXPECT_EQ(window.EBsigame->currentText(), QStringLiteral("---"));
+    EXPECT_EQ(window.EBdesvio->currentText(), QStringLiteral("205"));
+    window.EBsigame->setEditText(QStringLiteral("206"));
+    window.RBdgrupo->click();
+    window.ShowFacilityResult(0x30, 8);
+    EXPECT_TRUE(window.RBdramal->isChecked());
+    EXPECT_EQ(window.EBdesvio->currentText(), QStringLiteral("---"));
+    EXPECT_EQ(window.EBdesvio->itemText(1), window.EBsigame->itemText(1)); // extension numbers again
+    EXPECT_EQ(window.EBsigame->currentText(), QStringLiteral("206"));
+
+    notices.boxes.clear();
+    for (uint32_t kind : {2u, 3u, 7u, 8u}) window.ShowFacilityResult(')', kind);
+    EXPECT_EQ(notices.boxes,
+              (QStringList{"i Rudavi: 26 12", "i Rudavi: 26 14", "i Rudavi: 26 12", "i Rudavi: 26 12"}));
+    // An accepted target stays.
+    EXPECT_EQ(window.EBsigame->currentText(), QStringLiteral("206"));
+    window.hide();
+}
+
+TEST_F(TFacilidadesTest, TheMailboxCallTakesTheLineAndTheExchangeEndsIt) {
+    StationIs(Role::Other);
+    window.show();
+    window.PageControl1->setCurrentIndex(TFacilidades::kMailboxPage);
+    window.Bouve->click();
+    EXPECT_FALSE(window.Bouve->isVisible());
+    EXPECT_TRUE(window.Bgancho->isVisible());
+    EXPECT_EQ(Sent(),
+              (std::vector<std::string>{"22: 01", "23: " + ToHex(host.config.PackDigits("#1", false))}));
+    EXPECT_EQ(link->FacilityReplyTag, 5u);
+    EXPECT_EQ(host.hookStates, std::vector<int>{1});
+
+    // Not the end of the call: nothing changes.
+    window.SendHookOff(0x30);
+    EXPECT_EQ(link->FacilityReplyTag, 5u);
+    EXPECT_TRUE(window.Bgancho->isVisible());
+    EXPECT_EQ(Sent().size(), 2u);
+
+    // 26 ends it as ')' does.
+    for (uint8_t end : {uint8_t(26), uint8_t(')')}) {
+        link->sendQueue.clear();
+        host.hookStates.clear();
+        window.BgravasaudClick();
+        EXPECT_FALSE(window.Bouvesaud->isEnabled());
+        EXPECT_TRUE(window.Bsggancho->isVisible());
+        Sent();
+        link->sendQueue.clear();
+        window.SendHookOff(end);
+        for (QPushButton* b : {window.Bgancho, window.Bsogancho, window.Bsggancho})
+            EXPECT_FALSE(b->isVisible());
+        for (QPushButton* b : {window.Bouve, window.Bouvesaud, window.Bgravasaud}) {
+            EXPECT_TRUE(b->isVisible());
+            EXPECT_TRUE(b->isEnabled());
+        }
+        EXPECT_EQ(link->FacilityReplyTag, 0u);
+        EXPECT_EQ(Sent(), std::vector<std::string>{"22: 00"});
+        EXPECT_EQ(host.hookStates, (std::vector<int>{1, 0}));
+    }
+    window.hide();
+}
+
+TEST_F(TFacilidadesTest, TheExchangeSetsControlsWithoutAChangeMark) {
+    StationIs(Role::Other);
+    window.show();
+    window.CheckFacilityButton(FacilityButton::RBausente);
+    EXPECT_TRUE(window.RBausente->isChecked());
+    EXPECT_FALSE(window.RBpresente->isChecked());
+    window.CheckFacilityButton(FacilityButton::RBesp);
+    EXPECT_TRUE(window.RBesp->isChecked());
+    window.SetWakeUpTime(QStringLiteral("06:30"));
+    window.SetWakeUpKind(1);
+    EXPECT_EQ(window.CBdespertador->currentIndex(), 1);
+    EXPECT_TRUE(window.EBdespertador->isEnabled());
+    EXPECT_EQ(window.EBdespertador->text(), QStringLiteral("06:30"));
+    window.SetTransferText(QStringLiteral("4"));
+    EXPECT_EQ(window.EBtransb->currentText(), QStringLiteral("4"));
+    EXPECT_FALSE(window.Marks().Any());
+    EXPECT_TRUE(window.ApplyPage());
+    EXPECT_TRUE(Sent().empty());
+    window.hide();
+}
+
+TEST_F(TFacilidadesTest, TheOperatorsButtonsQueueTheirCommands) {
+    StationIs(Role::Operator);
+    window.show();
+    prompts.answers = {true};
+    window.Breset->click();
+    EXPECT_EQ(Sent(), std::vector<std::string>{Facility(10, "")});
+    ASSERT_EQ(prompts.boxes.size(), 2u);
+    EXPECT_EQ(prompts.boxes[1].text, QStringLiteral("27 73"));
+    link->sendQueue.clear();
+    window.Bmendef->click();
+    window.Bdata->click();
+    window.Bdesativa->click();
+    EXPECT_EQ(Sent(), (std::vector<std::string>{Facility(20, ""), "15: ", Facility(14, "0")}));
+    EXPECT_EQ(host.passwordModes, (std::vector<int>{0, 0}));
+    EXPECT_EQ(link->FacilityReplyTag, 2u);
+    // A refused password still frees the line after the trunk test.
+    link->sendQueue.clear();
+    host.passwordOk = false;
+    window.Bteste->click();
+    EXPECT_EQ(Sent(), std::vector<std::string>{"22: 00"});
+    host.passwordOk = true;
+    link->sendQueue.clear();
+    window.Bteste->click();
+    EXPECT_EQ(Sent(),
+              (std::vector<std::string>{"23: " + ToHex(host.config.PackDigits("*90", false)), "22: 00"}));
+    window.hide();
+}
+
+TEST_F(TFacilidadesTest, TheLockButtonsMarkTheOwnExtension) {
+    StationIs(Role::Other);
+    const uint8_t code = host.config.ExtensionCode(link->ownAddress);
+    window.show();
+    window.Bscliga->click();
+    EXPECT_EQ(host.tables.ExtensionStateTable[code].flags & 0x10, 0x10);
+    window.Bscdesliga->click();
+    EXPECT_EQ(host.tables.ExtensionStateTable[code].flags & 0x10, 0);
+    EXPECT_EQ(host.passwordModes, (std::vector<int>{1, 2}));
+    EXPECT_EQ(host.recomputed, (std::vector<int>{code, code}));
     window.hide();
 }
 
