@@ -6,6 +6,7 @@
 #include "console/FacilityClock.h"
 #include "console/FacilityQueue.h"
 #include "console/FacilityTargets.h"
+#include "console/TDataHora.h"
 #include "link/LinkNotices.h"
 #include "link/PabxCommands.h"
 #include "link/PabxLink.h"
@@ -17,6 +18,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLoggingCategory>
+#include <QMetaObject>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -25,6 +28,8 @@
 // lang-texts: Facilidades 0..3, 5..74, 76..78, 81..83, GMss 1..3, Senha 5, 12..14, DHora 3
 
 namespace rudavi {
+
+Q_LOGGING_CATEGORY(lcFacilities, "rudavi.console.facilities")
 
 namespace {
 
@@ -621,6 +626,28 @@ void TFacilidades::ShowFacilityResult(uint8_t result, uint32_t kind) {
         FillExtensionTargets(EBdesvio);
     }
     loading_ = wasLoading;
+}
+
+void TFacilidades::OnFacilityData(const QByteArray& data) {
+    const std::optional<QDateTime> time = ExchangeClockTime(data, Now ? Now() : QDateTime::currentDateTime());
+    if (!time) {
+        qCWarning(lcFacilities) << "clock report of" << data.size() << "bytes ignored: the clock needs"
+                                << kClockReportSize;
+        return;
+    }
+    // The receive path finishes its frame first; the dialog opens from the event loop.
+    QMetaObject::invokeMethod(
+        this, [this, t = *time] { OpenClockDialog(t); }, Qt::QueuedConnection);
+}
+
+void TFacilidades::OpenClockDialog(const QDateTime& time) {
+    TDataHora dialog(texts_, prompts_, this);
+    dialog.Value = time;
+    const int result = RunModal ? RunModal(dialog) : dialog.exec();
+    if (result != QDialog::Accepted) return;
+    PabxLink* link = host_.CurrentLink();
+    SendToPabx(link, kCmdFacility, ClockSettingData(dialog.Value));
+    if (link) link->FacilityReplyTag = kReplyTagProgramming;
 }
 
 void TFacilidades::SendHookOff(uint8_t result) {

@@ -16,6 +16,7 @@
 #include "link/ConsoleDialogs.h"
 #include "settings/LangSection.h"
 
+#include <QDateTime>
 #include <QDialog>
 #include <functional>
 
@@ -76,6 +77,11 @@ public:
     // The answer to a mailbox or greeting command (tag 5): ')' or 26 ends the call - the hook buttons
     // swap back and the line is released; anything else changes nothing.
     void SendHookOff(uint8_t result);
+    // Command 22: the exchange's clock. The clock dialog opens from the event loop, after the frame is
+    // handled, at the exchange's time (at the PC's clock when the exchange's date or time cannot be); a
+    // payload too short for the clock is ignored. On Ok the exchange's clock is set at once (command 54
+    // sub-code 17, not through the queue) and its result is shown as a facility result (tag 2).
+    void OnFacilityData(const QByteArray& data);
     // Controls set by the status events; none of them is a change of the operator's.
     void CheckFacilityButton(FacilityButton button);
     void SetWakeUpKind(int index);
@@ -100,6 +106,10 @@ public:
     void BremovesaudClick();
     void BsoganchoClick();
     void BsgganchoClick();
+
+    // The modal runner (default: exec) and the PC's clock; tests answer and set them.
+    std::function<int(QDialog&)> RunModal;
+    std::function<QDateTime()> Now;
 
     // Starts writing the configuration image to the exchange (after the programming password); given by
     // the main window.
@@ -170,6 +180,8 @@ private:
     void FilterComboDigits(QComboBox* combo);
     // `RBautomatico` enables the switch times as the operator flag; `RBmanual` disables them.
     void EnableSwitchTimes(bool enabled);
+    // The clock dialog at `time`; on Ok the exchange's clock is set.
+    void OpenClockDialog(const QDateTime& time);
     // Takes (1) or releases (0) the operator's line through the queue, and keeps the hook state.
     void QueueHook(uint8_t offHook, uint32_t tag = 0);
     // Queues command 35 with `digits` packed (the first digit renumbered when `renumber`).

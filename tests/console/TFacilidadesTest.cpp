@@ -7,13 +7,16 @@
 #include "config/ScriptedPrompts.h"
 #include "console/FacilityQueue.h"
 #include "console/FacilityTargets.h"
+#include "console/TDataHora.h"
 #include "link/LinkNotices.h"
 #include "link/PabxLink.h"
 #include "support/Bytes.h"
 #include "support/LinkTestHost.h"
 #include "support/ManualIntervalTimer.h"
 
+#include <QCalendarWidget>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -584,6 +587,39 @@ TEST_F(TFacilidadesTest, TheLockButtonsMarkTheOwnExtension) {
     EXPECT_EQ(host.passwordModes, (std::vector<int>{1, 2}));
     EXPECT_EQ(host.recomputed, (std::vector<int>{code, code}));
     window.hide();
+}
+
+TEST_F(TFacilidadesTest, TheExchangesClockOpensTheDialogAfterTheFrameAndOkSetsIt) {
+    StationIs(Role::Operator);
+    const QDateTime pc(QDate(2026, 12, 13), QTime(9, 30));
+    window.Now = [pc] { return pc; };
+    std::vector<QDateTime> opened;
+    bool accept = true;
+    window.RunModal = [&](QDialog& dialog) {
+        auto& clock = static_cast<TDataHora&>(dialog);
+        opened.push_back(clock.Value);
+        return accept ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    };
+    window.OnFacilityData(Hex("00 00 00 00 09 0C 07 DA 0E 05 1E"));
+    EXPECT_TRUE(opened.empty()); // not inside the receive path
+    QCoreApplication::processEvents();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], QDateTime(QDate(2010, 12, 9), QTime(14, 5, 30)));
+    ASSERT_EQ(link->sendQueue.size(), 1u);
+    EXPECT_EQ(link->sendQueue.front().command, 54);
+    EXPECT_EQ(ToHex(link->sendQueue.front().data), "11 A1 14 2A A5 92 0A 01");
+    EXPECT_EQ(link->FacilityReplyTag, 2u);
+    EXPECT_TRUE(Sent().size() == 1u); // nothing went through the facility queue
+
+    // Too short: nothing opens. An impossible day or month: the PC's clock.
+    opened.clear();
+    window.OnFacilityData(Hex("00 00 00 00 09 0C 07 DA 0E 05"));
+    window.OnFacilityData(Hex("00 00 00 00 00 0C 07 DA 0E 05 1E"));
+    window.OnFacilityData(Hex("00 00 00 00 09 0D 07 DA 0E 05 1E"));
+    accept = false;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(opened, (std::vector<QDateTime>{pc, pc}));
+    EXPECT_EQ(link->sendQueue.size(), 1u); // a cancel sends nothing
 }
 
 } // namespace
