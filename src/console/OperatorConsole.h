@@ -8,7 +8,8 @@
 // all-extensions window while it is open, the hunt-group boards' refresh and the redraw of every open
 // window go to the main window's window layout (ConsoleHost), the greeting dialog's facility results
 // reach the greeting dialog while one is open, the password's answers reach the password dialog, and
-// the general reset's answers the reset window while it shows.
+// the general reset's answers the reset window while it shows, and the
+// exchange's clock, facility results and facility controls the facilities window once it is given.
 //
 // Owned by the main window for the run; the link's dispatcher and the image transfer hold it as their
 // ConsoleViews and ConsoleDialogs. QtCore only; user-interface thread, partly called from inside the
@@ -27,6 +28,7 @@
 namespace rudavi {
 
 class ConsoleHost;
+class FacilitiesWindow;
 class GreetingDialog;
 class PasswordResults;
 class ResetWindow;
@@ -56,6 +58,10 @@ public:
     // The general-reset window while it shows (null otherwise): the exchange's command 50 stops its
     // timers and closes it; with none shown the answers are dropped.
     void SetResetWindow(ResetWindow* window) { resetWindow_ = window; }
+
+    // The facilities window, made once for the run: the exchange's clock, the facility results and the
+    // controls the status events set go to it (null: to the stand-ins).
+    void SetFacilitiesWindow(FacilitiesWindow* window) { facilitiesWindow_ = window; }
 
     // ---- ConsoleViews
     void RedrawExtension(int code) override;
@@ -90,6 +96,7 @@ private:
     GreetingDialog* greetingDialog_ = nullptr;
     PasswordResults* passwordDialog_ = nullptr;
     ResetWindow* resetWindow_ = nullptr;
+    FacilitiesWindow* facilitiesWindow_ = nullptr;
 };
 
 } // namespace rudavi

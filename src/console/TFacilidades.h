@@ -13,7 +13,7 @@
 // window at start-up and kept for the run. User-interface thread.
 #pragma once
 
-#include "link/ConsoleDialogs.h"
+#include "console/FacilitiesWindow.h"
 #include "settings/LangSection.h"
 
 #include <QDateTime>
@@ -35,7 +35,7 @@ class FacilityQueue;
 class LinkNotices;
 class Prompts;
 
-class TFacilidades : public QDialog {
+class TFacilidades : public QDialog, public FacilitiesWindow {
 public:
     using Texts = std::function<QString(int number, LangSection section)>;
 
@@ -73,20 +73,20 @@ public:
     // ---- The exchange's answers, reached from the receive path through the operator console.
     // The result of a tagged facility command (tags 2, 3, 7, 8): the reply tag is cleared and a box
     // says whether the exchange took it; a refused follow-me (7) or divert (8) shows "---" again.
-    void ShowFacilityResult(uint8_t result, uint32_t kind);
+    void ShowFacilityResult(uint8_t result, uint32_t kind) override;
     // The answer to a mailbox or greeting command (tag 5): ')' or 26 ends the call - the hook buttons
     // swap back and the line is released; anything else changes nothing.
-    void SendHookOff(uint8_t result);
+    void SendHookOff(uint8_t result) override;
     // Command 22: the exchange's clock. The clock dialog opens from the event loop, after the frame is
     // handled, at the exchange's time (at the PC's clock when the exchange's date or time cannot be); a
     // payload too short for the clock is ignored. On Ok the exchange's clock is set at once (command 54
     // sub-code 17, not through the queue) and its result is shown as a facility result (tag 2).
-    void OnFacilityData(const QByteArray& data);
+    void OnFacilityData(const QByteArray& data) override;
     // Controls set by the status events; none of them is a change of the operator's.
-    void CheckFacilityButton(FacilityButton button);
-    void SetWakeUpKind(int index);
-    void SetWakeUpTime(const QString& text);
-    void SetTransferText(const QString& text);
+    void CheckFacilityButton(FacilityButton button) override;
+    void SetWakeUpKind(int index) override;
+    void SetWakeUpTime(const QString& text) override;
+    void SetTransferText(const QString& text) override;
 
     // ---- Buttons that send at once (the others open dialogs).
     void BresetClick();

@@ -3,6 +3,7 @@
 // greeting reply reaches the greeting dialog only while one is open.
 #include "console/OperatorConsole.h"
 #include "FakeConsoleHost.h"
+#include "console/FacilitiesWindow.h"
 #include "console/GreetingDialog.h"
 #include "console/PasswordResults.h"
 #include "support/Bytes.h"
@@ -156,6 +157,39 @@ TEST_F(OperatorConsoleTest, ATestTimerGivesAFreshQueueAndKeysOnIt) {
     EXPECT_FALSE(timer.enabled);
     console.SetFacilityTimer(nullptr);
     EXPECT_FALSE(timer.OnTimer);
+}
+
+struct RecordingFacilities : FacilitiesWindow {
+    void OnFacilityData(const QByteArray& data) override { calls.push_back("clock " + ToHex(data)); }
+    void ShowFacilityResult(uint8_t result, uint32_t kind) override {
+        calls.push_back("result " + std::to_string(result) + " tag " + std::to_string(kind));
+    }
+    void SendHookOff(uint8_t result) override { calls.push_back("hook off " + std::to_string(result)); }
+    void CheckFacilityButton(FacilityButton button) override {
+        calls.push_back(std::string("check ") + FacilityButtonName(button));
+    }
+    void SetWakeUpKind(int index) override { calls.push_back("wake-up kind " + std::to_string(index)); }
+    void SetWakeUpTime(const QString& text) override {
+        calls.push_back("wake-up time " + text.toStdString());
+    }
+    void SetTransferText(const QString& text) override { calls.push_back("overflow " + text.toStdString()); }
+    std::vector<std::string> calls;
+};
+
+TEST_F(OperatorConsoleTest, TheFacilitiesWindowTakesItsCallsOnceGiven) {
+    RecordingFacilities window;
+    console.SetFacilitiesWindow(&window);
+    dialogs.OnFacilityData(Hex("09 0C"));
+    dialogs.ShowFacilityResult(41, 7);
+    dialogs.SendHookOff(26);
+    dialogs.CheckFacilityButton(FacilityButton::RBausente);
+    dialogs.SetWakeUpKind(3);
+    dialogs.SetWakeUpTime(QStringLiteral("06:30"));
+    dialogs.SetTransferText(QStringLiteral("4"));
+    EXPECT_EQ(window.calls,
+              (std::vector<std::string>{"clock 09 0C", "result 41 tag 7", "hook off 26", "check RBausente",
+                                        "wake-up kind 3", "wake-up time 06:30", "overflow 4"}));
+    EXPECT_TRUE(standIns.calls.empty());
 }
 
 } // namespace
