@@ -25,6 +25,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 // lang-texts: Facilidades 0..3, 5..74, 76..78, 81..83, GMss 1..3, Senha 5, 12..14, DHora 3
 
 namespace rudavi {
@@ -66,9 +68,9 @@ void Row(QGroupBox* box, std::initializer_list<QWidget*> widgets) {
 
 } // namespace
 
-TFacilidades::TFacilidades(ConsoleHost& host, FacilityQueue& queue, Texts texts, Prompts& prompts,
+TFacilidades::TFacilidades(ConsoleHost& host, QueueSource queue, Texts texts, Prompts& prompts,
                            LinkNotices& notices, QWidget* parent)
-    : QDialog(parent), host_(host), queue_(queue), texts_(std::move(texts)), prompts_(prompts),
+    : QDialog(parent), host_(host), queue_(std::move(queue)), texts_(std::move(texts)), prompts_(prompts),
       notices_(notices) {
     setObjectName(QStringLiteral("Facilidades"));
     PageControl1 = new QTabWidget(this);
@@ -114,6 +116,20 @@ TFacilidades::TFacilidades(ConsoleHost& host, FacilityQueue& queue, Texts texts,
     };
     for (auto [button, handler] : clicks)
         connect(button, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
+    const std::tuple<QPushButton*, FacilityDialog, bool> dialogs[] = {
+        {Bsenhamodem, FacilityDialog::ModemPassword, true},
+        {Bcadeado, FacilityDialog::ExtensionLock, true},
+        {Baltera, FacilityDialog::ProgrammingPasswordChange, false},
+        {Btelefone, FacilityDialog::OperatorMessage, true},
+        {Bintmus, FacilityDialog::HoldMusicMessage, true},
+        {Bscaltera, FacilityDialog::LockPasswordChange, false},
+        {Brammovel, FacilityDialog::MobileExtension, false},
+        {Bsigameex, FacilityDialog::ExternalFollowMe, false},
+        {Bguarda, FacilityDialog::AccountCodes, true},
+    };
+    for (auto [button, dialog, password] : dialogs)
+        connect(button, &QPushButton::clicked, this,
+                [this, dialog, password] { OpenFacilityDialog(dialog, password); });
     connect(Bscliga, &QPushButton::clicked, this, [this] { BsclickLock(true); });
     connect(Bscdesliga, &QPushButton::clicked, this, [this] { BsclickLock(false); });
 }
@@ -374,7 +390,7 @@ void TFacilidades::FormShow() {
 
     // The marks and a close left waiting from the last showing are forgotten.
     marks_ = ChangeMarks{};
-    queue_.WindowShown();
+    queue_().WindowShown();
     operator_ = own >= 0 && config.ExtensionCode(own) == 0;
     const bool attendant = own >= 0 && config.IsActiveTrunkGroupAttendant(own);
     const bool operatorOrAttendant = operator_ || attendant;
@@ -404,8 +420,21 @@ void TFacilidades::FormShow() {
     for (QWidget* w : std::initializer_list<QWidget*>{RBdramal, RBdgrupo, EBdesvio, RBsramal, RBsgrupo,
                                                       EBsigame, Bsigameex, RBpresente, RBausente})
         w->setEnabled(operatorOrAttendant);
-    // The account codes' dialog is not in the program yet.
-    Bguarda->setEnabled(false);
+    Bguarda->setEnabled(operator_);
+    // A button whose dialog is not in the program yet stays disabled.
+    const std::pair<QPushButton*, FacilityDialog> dialogButtons[] = {
+        {Bsenhamodem, FacilityDialog::ModemPassword},
+        {Bcadeado, FacilityDialog::ExtensionLock},
+        {Baltera, FacilityDialog::ProgrammingPasswordChange},
+        {Btelefone, FacilityDialog::OperatorMessage},
+        {Bintmus, FacilityDialog::HoldMusicMessage},
+        {Bscaltera, FacilityDialog::LockPasswordChange},
+        {Brammovel, FacilityDialog::MobileExtension},
+        {Bsigameex, FacilityDialog::ExternalFollowMe},
+        {Bguarda, FacilityDialog::AccountCodes},
+    };
+    for (auto [button, dialog] : dialogButtons)
+        if (!DialogAvailable(dialog)) button->setEnabled(false);
 
     // A divert or follow-me to an extension is shown again as the number dialled now (the first digit's
     // renumbering may have changed since).
@@ -567,7 +596,7 @@ bool TFacilidades::ApplyExtensionPage() {
         if (wakeUpTimed) QueueFacility(7, wakeUpTime->toString(QStringLiteral("hhmm")));
         if (wakeUpKind == 3) {
             // Kind 3 is set up by phone: the console takes its line for it.
-            queue_.QueueFacilityCommand(kCmdHook, QByteArray(1, char(1)), 0);
+            queue_().QueueFacilityCommand(kCmdHook, QByteArray(1, char(1)), 0);
             host_.SetHookState(1);
         }
         QueueFacility(8, QString::number(wakeUpKind));
@@ -578,14 +607,14 @@ bool TFacilidades::ApplyExtensionPage() {
         const std::optional<QString> digits = TargetDigits(divertKind, EBdesvio->currentText());
         if (divertKind == TargetKind::Extension && EBdesvio->currentText().isEmpty())
             EBdesvio->setEditText(EBdesvio->itemText(0));
-        if (digits) queue_.QueueFacilityCommand(kCmdFacility, DivertData(*digits), kReplyTagDivert);
+        if (digits) queue_().QueueFacilityCommand(kCmdFacility, DivertData(*digits), kReplyTagDivert);
         marks_.divert = false;
     }
     if (marks_.followMe) {
         const std::optional<QString> digits = TargetDigits(followMeKind, EBsigame->currentText());
         if (followMeKind == TargetKind::Extension && EBsigame->currentText().isEmpty())
             EBsigame->setEditText(EBsigame->itemText(0));
-        if (digits) queue_.QueueFacilityCommand(kCmdFacility, FollowMeData(*digits), kReplyTagFollowMe);
+        if (digits) queue_().QueueFacilityCommand(kCmdFacility, FollowMeData(*digits), kReplyTagFollowMe);
         marks_.followMe = false;
     }
     if (marks_.overflow && !IsNoTarget(EBtransb->currentText())) {
@@ -747,7 +776,7 @@ void TFacilidades::BmendefClick() {
 
 void TFacilidades::BdataClick() {
     // The exchange answers with its clock (command 22), which opens the clock dialog.
-    if (host_.AskPassword(0)) queue_.QueueFacilityCommand(kCmdClockRequest, QByteArray(), 0);
+    if (host_.AskPassword(0)) queue_().QueueFacilityCommand(kCmdClockRequest, QByteArray(), 0);
 }
 
 void TFacilidades::BativaClick() {
@@ -837,18 +866,24 @@ void TFacilidades::BsgganchoClick() {
     Bouvesaud->setEnabled(true);
 }
 
+void TFacilidades::OpenFacilityDialog(FacilityDialog dialog, bool password) {
+    if (!DialogAvailable(dialog)) return;
+    if (password && !host_.AskPassword(0)) return;
+    OpenDialog(dialog);
+}
+
 void TFacilidades::QueueHook(uint8_t offHook, uint32_t tag) {
-    queue_.QueueFacilityCommand(kCmdHook, QByteArray(1, static_cast<char>(offHook)), tag);
+    queue_().QueueFacilityCommand(kCmdHook, QByteArray(1, static_cast<char>(offHook)), tag);
     // The hook state is 1 while the line is taken.
     host_.SetHookState(offHook);
 }
 
 void TFacilidades::QueueDial(const QString& digits, bool renumber, uint32_t tag) {
-    queue_.QueueFacilityCommand(kCmdDial, host_.Config().PackDigits(digits, renumber), tag);
+    queue_().QueueFacilityCommand(kCmdDial, host_.Config().PackDigits(digits, renumber), tag);
 }
 
 void TFacilidades::QueueFacility(uint8_t subCode, const QString& digits, uint32_t tag) {
-    queue_.QueueFacilityCommand(
+    queue_().QueueFacilityCommand(
         kCmdFacility, QByteArray(1, static_cast<char>(subCode)) + PabxConfig::PackDigitsSplit(digits), tag);
 }
 

@@ -35,6 +35,23 @@ class FacilityQueue;
 class LinkNotices;
 class Prompts;
 
+// The dialogs the facilities window's buttons open, which other parts of the console make: the modem's,
+// the programming and the lock password changes (TEditSenha modes 1, 0, 2), the extension lock
+// (TRamalDlg), the recorded messages of the operator and of the music on hold (TMensagem kinds 1, 0),
+// the mobile extension (TRamMovel), the external follow-me (TSigameExt) and the account codes
+// (TCodConta).
+enum class FacilityDialog {
+    ModemPassword,
+    ProgrammingPasswordChange,
+    LockPasswordChange,
+    ExtensionLock,
+    OperatorMessage,
+    HoldMusicMessage,
+    MobileExtension,
+    ExternalFollowMe,
+    AccountCodes,
+};
+
 class TFacilidades : public QDialog, public FacilitiesWindow {
 public:
     using Texts = std::function<QString(int number, LangSection section)>;
@@ -44,9 +61,11 @@ public:
     static constexpr int kExtensionPage = 1;
     static constexpr int kMailboxPage = 2;
 
+    using QueueSource = std::function<FacilityQueue&()>;
+    // `queue` gives the console's facility queue at each use (a test's timer makes the queue anew).
     // `prompts` asks from the window's own buttons; `notices` tells the exchange's results from the
     // receive path (queued to the event loop).
-    TFacilidades(ConsoleHost& host, FacilityQueue& queue, Texts texts, Prompts& prompts, LinkNotices& notices,
+    TFacilidades(ConsoleHost& host, QueueSource queue, Texts texts, Prompts& prompts, LinkNotices& notices,
                  QWidget* parent = nullptr);
     ~TFacilidades() override;
 
@@ -106,6 +125,11 @@ public:
     void BremovesaudClick();
     void BsoganchoClick();
     void BsgganchoClick();
+
+    // The dialogs of the buttons, given by the main window: whether one is in the program (a button
+    // whose dialog is not stays disabled), and opening it modally (after the password its button asks).
+    std::function<bool(FacilityDialog)> CanOpenDialog;
+    std::function<void(FacilityDialog)> OpenDialog;
 
     // The modal runner (default: exec) and the PC's clock; tests answer and set them.
     std::function<int(QDialog&)> RunModal;
@@ -182,6 +206,11 @@ private:
     void EnableSwitchTimes(bool enabled);
     // The clock dialog at `time`; on Ok the exchange's clock is set.
     void OpenClockDialog(const QDateTime& time);
+    // Opens `dialog`, after the programming password when `password`.
+    void OpenFacilityDialog(FacilityDialog dialog, bool password);
+    bool DialogAvailable(FacilityDialog dialog) const {
+        return CanOpenDialog && OpenDialog && CanOpenDialog(dialog);
+    }
     // Takes (1) or releases (0) the operator's line through the queue, and keeps the hook state.
     void QueueHook(uint8_t offHook, uint32_t tag = 0);
     // Queues command 35 with `digits` packed (the first digit renumbered when `renumber`).
@@ -196,7 +225,7 @@ private:
     void Mark(bool ChangeMarks::*mark);
 
     ConsoleHost& host_;
-    FacilityQueue& queue_;
+    QueueSource queue_;
     Texts texts_;
     Prompts& prompts_;
     LinkNotices& notices_;

@@ -117,7 +117,8 @@ protected:
     FacilityQueue queue{[this] { return host.link; }, timer};
     ScriptedPrompts prompts;
     RecordedNotices notices;
-    TFacilidades window{host, queue, &TFacilidadesTest::Text, prompts, notices};
+    TFacilidades window{host, [this]() -> FacilityQueue& { return queue; }, &TFacilidadesTest::Text, prompts,
+                        notices};
 };
 
 TEST_F(TFacilidadesTest, EachStationSeesThePagesAndControlsOfItsRoleAndModel) {
@@ -140,6 +141,9 @@ TEST_F(TFacilidadesTest, EachStationSeesThePagesAndControlsOfItsRoleAndModel) {
         {"attendant on 72", Role::Attendant, 72, true, false, 0, false, true, false, false},
         {"other station on 72", Role::Other, 72, false, false, 1, false, false, false, false},
     };
+    // Every dialog of the buttons is in the program: the roles alone decide.
+    window.CanOpenDialog = [](FacilityDialog) { return true; };
+    window.OpenDialog = [](FacilityDialog) {};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         LoadModel(row.model);
@@ -165,8 +169,7 @@ TEST_F(TFacilidadesTest, EachStationSeesThePagesAndControlsOfItsRoleAndModel) {
         EXPECT_EQ(window.Bhora->isEnabled(), row.modelControls);
         EXPECT_EQ(window.RBmens->isEnabled(), row.modelControls);
         EXPECT_EQ(window.RBtom->isEnabled(), row.modelControls);
-        // The account codes' dialog is not in the program yet.
-        EXPECT_FALSE(window.Bguarda->isEnabled());
+        EXPECT_EQ(window.Bguarda->isEnabled(), row.role == Role::Operator);
         EXPECT_FALSE(window.Marks().Any());
         window.hide();
     }
@@ -620,6 +623,36 @@ TEST_F(TFacilidadesTest, TheExchangesClockOpensTheDialogAfterTheFrameAndOkSetsIt
     QCoreApplication::processEvents();
     EXPECT_EQ(opened, (std::vector<QDateTime>{pc, pc}));
     EXPECT_EQ(link->sendQueue.size(), 1u); // a cancel sends nothing
+}
+
+TEST_F(TFacilidadesTest, AButtonOpensItsDialogWhenTheProgramHasIt) {
+    std::vector<FacilityDialog> opened;
+    window.CanOpenDialog = [](FacilityDialog d) {
+        return d == FacilityDialog::AccountCodes || d == FacilityDialog::ExternalFollowMe ||
+               d == FacilityDialog::ModemPassword;
+    };
+    window.OpenDialog = [&opened](FacilityDialog d) { opened.push_back(d); };
+    StationIs(Role::Attendant);
+    window.show();
+    // The attendant: the external follow-me, not the operator's own dialogs.
+    EXPECT_TRUE(window.Bsigameex->isEnabled());
+    EXPECT_FALSE(window.Bguarda->isEnabled());
+    EXPECT_FALSE(window.Bsenhamodem->isEnabled());
+    EXPECT_FALSE(window.Brammovel->isEnabled()); // not in this program
+    window.Bsigameex->click();
+    window.hide();
+    StationIs(Role::Operator);
+    window.show();
+    EXPECT_TRUE(window.Bguarda->isEnabled());
+    EXPECT_TRUE(window.Bsenhamodem->isEnabled());
+    host.passwordOk = false;
+    window.Bguarda->click();
+    host.passwordOk = true;
+    window.Bguarda->click();
+    EXPECT_EQ(opened,
+              (std::vector<FacilityDialog>{FacilityDialog::ExternalFollowMe, FacilityDialog::AccountCodes}));
+    EXPECT_EQ(host.passwordModes, (std::vector<int>{0, 0}));
+    window.hide();
 }
 
 } // namespace
