@@ -421,6 +421,8 @@ void TFacilidades::FormShow() {
                                                       EBsigame, Bsigameex, RBpresente, RBausente})
         w->setEnabled(operatorOrAttendant);
     Bguarda->setEnabled(operator_);
+    // Anyone may use these when their dialogs are in the program.
+    for (QPushButton* b : {Btelefone, Bintmus, Bscaltera, Brammovel}) b->setEnabled(true);
     // A button whose dialog is not in the program yet stays disabled.
     const std::pair<QPushButton*, FacilityDialog> dialogButtons[] = {
         {Bsenhamodem, FacilityDialog::ModemPassword},

@@ -170,6 +170,8 @@ TEST_F(TFacilidadesTest, EachStationSeesThePagesAndControlsOfItsRoleAndModel) {
         EXPECT_EQ(window.RBmens->isEnabled(), row.modelControls);
         EXPECT_EQ(window.RBtom->isEnabled(), row.modelControls);
         EXPECT_EQ(window.Bguarda->isEnabled(), row.role == Role::Operator);
+        for (QPushButton* b : {window.Btelefone, window.Bintmus, window.Bscaltera, window.Brammovel})
+            EXPECT_TRUE(b->isEnabled());
         EXPECT_FALSE(window.Marks().Any());
         window.hide();
     }
@@ -639,12 +641,14 @@ TEST_F(TFacilidadesTest, AButtonOpensItsDialogWhenTheProgramHasIt) {
     EXPECT_FALSE(window.Bguarda->isEnabled());
     EXPECT_FALSE(window.Bsenhamodem->isEnabled());
     EXPECT_FALSE(window.Brammovel->isEnabled()); // not in this program
+    EXPECT_FALSE(window.Btelefone->isEnabled());
     window.Bsigameex->click();
     window.hide();
     StationIs(Role::Operator);
     window.show();
     EXPECT_TRUE(window.Bguarda->isEnabled());
     EXPECT_TRUE(window.Bsenhamodem->isEnabled());
+    EXPECT_FALSE(window.Bcadeado->isEnabled()); // not in this program
     host.passwordOk = false;
     window.Bguarda->click();
     host.passwordOk = true;
