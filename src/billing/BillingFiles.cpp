@@ -1,5 +1,7 @@
 #include "billing/BillingFiles.h"
 
+#include "db/TDaoDatabase.h"
+#include "db/TDaoTable.h"
 #include "db/TFieldDefs.h"
 #include "db/TIndexDefs.h"
 
@@ -39,6 +41,22 @@ void AddBillingFieldDefs(TFieldDefs& fields) {
 
 void AddBillingIndexDefs(TIndexDefs& indexes) {
     indexes.Add(QStringLiteral("DATA"), QStringLiteral("DATA"), 0);
+}
+
+void OpenBillingTableForAppend(TDaoDatabase& db, TDaoTable& table, const QString& name) {
+    QString stored;
+    for (const QString& existing : db.TableNames())
+        if (existing.compare(name, Qt::CaseInsensitive) == 0) stored = existing;
+    table.SetTableName(stored.isEmpty() ? name : stored);
+    if (stored.isEmpty()) {
+        table.FieldDefs.Clear();
+        AddBillingFieldDefs(table.FieldDefs);
+        table.IndexDefs.Clear();
+        AddBillingIndexDefs(table.IndexDefs);
+        table.CreateTable();
+    }
+    table.SetOpenOptions(dbAppendOnly);
+    table.Open();
 }
 
 } // namespace rudavi

@@ -14,6 +14,8 @@
 
 namespace rudavi {
 
+class TDaoDatabase;
+class TDaoTable;
 class TFieldDefs;
 class TIndexDefs;
 
@@ -32,5 +34,11 @@ void AddBillingFieldDefs(TFieldDefs& fields);
 // Every billing table is read by date (the views select a period of DATA): the index that makes that a
 // search instead of a scan of the month.
 void AddBillingIndexDefs(TIndexDefs& indexes);
+
+// Opens `table` of the connected billing file `db` for appending, under `name`. Table names compare
+// without case, as SQLite compares them: a month written in another case by an older run or an import is
+// the same table, and keeps its stored name. A month not there yet is created with the record's fields
+// and its DATA index. Throws the database's error.
+void OpenBillingTableForAppend(TDaoDatabase& db, TDaoTable& table, const QString& name);
 
 } // namespace rudavi

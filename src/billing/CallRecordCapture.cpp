@@ -91,21 +91,7 @@ void CallRecordCapture::Capture(const QByteArray& payload, bool& posted) {
         dbBilhete_.SetConnected(true);
         // Each row is on the disk when the record is acknowledged.
         dbBilhete_.CoreDatabase()->Exec(QStringLiteral("PRAGMA synchronous=FULL"));
-        // Table names compare without case, as SQLite compares them: a month written in another case by
-        // an older run or an import is the same table.
-        QString stored;
-        for (const QString& name : dbBilhete_.TableNames())
-            if (name.compare(tableName, Qt::CaseInsensitive) == 0) stored = name;
-        bilheteT_.SetTableName(stored.isEmpty() ? tableName : stored);
-        if (stored.isEmpty()) {
-            bilheteT_.FieldDefs.Clear();
-            AddBillingFieldDefs(bilheteT_.FieldDefs);
-            bilheteT_.IndexDefs.Clear();
-            AddBillingIndexDefs(bilheteT_.IndexDefs);
-            bilheteT_.CreateTable();
-        }
-        bilheteT_.SetOpenOptions(dbAppendOnly);
-        bilheteT_.Open();
+        OpenBillingTableForAppend(dbBilhete_, bilheteT_, tableName);
         bilheteT_.Append();
     }
 

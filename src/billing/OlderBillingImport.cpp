@@ -117,21 +117,7 @@ bool OlderBillingImport::CopyTable(const QString& file, const QString& table, qi
         dbBilhete_.SetDatabase(path);
         dbBilhete_.SetConnected(true);
         SqliteTransaction transaction(dbBilhete_.CoreDatabase());
-        // SQLite compares table names without case, as the capture does: a month written in another case
-        // is the same table.
-        QString stored;
-        for (const QString& name : dbBilhete_.TableNames())
-            if (name.compare(table, Qt::CaseInsensitive) == 0) stored = name;
-        bilheteT_.SetTableName(stored.isEmpty() ? table : stored);
-        if (stored.isEmpty()) {
-            bilheteT_.FieldDefs.Clear();
-            AddBillingFieldDefs(bilheteT_.FieldDefs);
-            bilheteT_.IndexDefs.Clear();
-            AddBillingIndexDefs(bilheteT_.IndexDefs);
-            bilheteT_.CreateTable();
-        }
-        bilheteT_.SetOpenOptions(dbAppendOnly);
-        bilheteT_.Open();
+        OpenBillingTableForAppend(dbBilhete_, bilheteT_, table);
         QStringList columns;
         std::optional<ColumnMap> map;
         read = reader_.ReadRows(

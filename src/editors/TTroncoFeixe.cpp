@@ -156,6 +156,9 @@ void TTroncoFeixe::BuildTrunkPage() {
         ++i;
     }
     grid->setRowStretch(3, 1);
+    // The two columns share the width evenly, whatever their captions' lengths.
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
 }
 
 TTroncoFeixe::DestinationControls TTroncoFeixe::MakeDestination(QWidget* parent, int d) {
