@@ -9,7 +9,8 @@
 // window go to the main window's window layout (ConsoleHost), the greeting dialog's facility results
 // reach the greeting dialog while one is open, the password's answers reach the password dialog, and
 // the general reset's answers the reset window while it shows, and the
-// exchange's clock, facility results and facility controls the facilities window once it is given.
+// exchange's clock, facility results and facility controls the facilities window (the main window makes
+// it at start-up and gives it; a console without one drops them).
 //
 // Owned by the main window for the run; the link's dispatcher and the image transfer hold it as their
 // ConsoleViews and ConsoleDialogs. QtCore only; user-interface thread, partly called from inside the
@@ -60,7 +61,7 @@ public:
     void SetResetWindow(ResetWindow* window) { resetWindow_ = window; }
 
     // The facilities window, made once for the run: the exchange's clock, the facility results and the
-    // controls the status events set go to it (null: to the stand-ins).
+    // controls the status events set go to it (null: they are dropped).
     void SetFacilitiesWindow(FacilitiesWindow* window) { facilitiesWindow_ = window; }
 
     // ---- ConsoleViews
