@@ -265,6 +265,27 @@ TEST_F(FacilitiesWindowOnLineTest, TheOperatorsServiceLeavesOnTheLineAndTheMailb
     EXPECT_FALSE(window->isVisible());
 }
 
+TEST_F(FacilitiesWindowOnLineTest, ChangedSwitchTimesSendTheWholeImageAfterThePassword) {
+    TMainForm& form = StartServer();
+    LinkUp(form);
+    form.Config().SetAutoServiceMode(1);
+    TFacilidades* window = OpenFacilities(form);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->RBautomatico->isChecked());
+    window->EBdpn->selectAll();
+    window->EBdpn->insert(QStringLiteral("1945"));
+    prompts_.answers = {true};
+    window->Button3->click();
+    ASSERT_EQ(prompts_.boxes.size(), 1u);
+    EXPECT_EQ(prompts_.boxes[0].text, Text(form, 71, LangSection::Facilidades));
+    EXPECT_EQ(password.modes, std::vector<int>{0});
+    EXPECT_EQ(form.Config().GetDayToNightTimeText(), QStringLiteral("19:45"));
+    // The image write starts on the line at once (command 14), not through the facility queue.
+    ASSERT_TRUE(WaitUntil([&] { return Sent(14); }, kWindowLimitMs));
+    EXPECT_EQ(exchange.Frames().front().command, 14);
+    EXPECT_FALSE(timer.enabled);
+}
+
 TEST_F(FacilitiesWindowOnLineTest, TheAccountCodesButtonWaitsForItsDialog) {
     TMainForm& form = StartServer();
     LinkUp(form);
