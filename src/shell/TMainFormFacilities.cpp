@@ -36,6 +36,7 @@ std::optional<ModalDialog> FactoryDialog(FacilityDialog dialog) {
 
 } // namespace
 
+// lang-texts: Facilidades 0..3, 5..74, 76..78, 81..83, GMss 1..3, Senha 5, 12..14, DHora 0..3
 void TMainForm::CreateFacilitiesWindow() {
     facilidades_ = std::make_unique<TFacilidades>(
         consoleHost_, [this]() -> FacilityQueue& { return Facilities(); },
