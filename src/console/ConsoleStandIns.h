@@ -7,7 +7,6 @@
 #include "link/ConsoleDialogs.h"
 
 #include <QByteArray>
-#include <QString>
 #include <cstdint>
 
 namespace rudavi {
@@ -16,14 +15,6 @@ class ConsoleStandIns {
 public:
     virtual ~ConsoleStandIns() = default;
 
-    // The facilities window and its replies.
-    virtual void OnFacilityData(const QByteArray& data) = 0;
-    virtual void CheckFacilityButton(FacilityButton button) = 0;
-    virtual void SetWakeUpKind(int index) = 0;
-    virtual void SetWakeUpTime(const QString& text) = 0;
-    virtual void SetTransferText(const QString& text) = 0;
-    virtual void ShowFacilityResult(uint8_t result, uint32_t tag) = 0;
-    virtual void SendHookOff(uint8_t result) = 0;
     // The cell detail popup.
     virtual void OnCellDetails(const QByteArray& data) = 0;
     // The recorded-message dialog of the facilities window.

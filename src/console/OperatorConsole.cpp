@@ -2,6 +2,7 @@
 
 #include "console/ConsoleHost.h"
 #include "console/ExtensionCellView.h"
+#include "console/FacilitiesWindow.h"
 #include "console/GreetingDialog.h"
 #include "console/PasswordResults.h"
 #include "console/ResetWindow.h"
@@ -63,32 +64,34 @@ void OperatorConsole::DrawBoardsPicture() {
 
 // ---- ConsoleDialogs ---------------------------------------------------------------------------------
 
+// The facilities window's calls: before the main window gives the window (a console made without one)
+// the exchange's clock, results and controls have nobody to tell and are dropped.
 void OperatorConsole::OnFacilityData(const QByteArray& data) {
-    standIns_.OnFacilityData(data);
+    if (facilitiesWindow_) facilitiesWindow_->OnFacilityData(data);
 }
 void OperatorConsole::OnCellDetails(const QByteArray& data) {
     standIns_.OnCellDetails(data);
 }
 void OperatorConsole::CheckFacilityButton(FacilityButton button) {
-    standIns_.CheckFacilityButton(button);
+    if (facilitiesWindow_) facilitiesWindow_->CheckFacilityButton(button);
 }
 void OperatorConsole::SetWakeUpKind(int index) {
-    standIns_.SetWakeUpKind(index);
+    if (facilitiesWindow_) facilitiesWindow_->SetWakeUpKind(index);
 }
 void OperatorConsole::SetWakeUpTime(const QString& text) {
-    standIns_.SetWakeUpTime(text);
+    if (facilitiesWindow_) facilitiesWindow_->SetWakeUpTime(text);
 }
 void OperatorConsole::SetTransferText(const QString& text) {
-    standIns_.SetTransferText(text);
+    if (facilitiesWindow_) facilitiesWindow_->SetTransferText(text);
 }
 void OperatorConsole::ShowPasswordResult(uint8_t result) {
     if (passwordDialog_) passwordDialog_->ShowPasswordResult(result);
 }
 void OperatorConsole::ShowFacilityResult(uint8_t result, uint32_t tag) {
-    standIns_.ShowFacilityResult(result, tag);
+    if (facilitiesWindow_) facilitiesWindow_->ShowFacilityResult(result, tag);
 }
 void OperatorConsole::SendHookOff(uint8_t result) {
-    standIns_.SendHookOff(result);
+    if (facilitiesWindow_) facilitiesWindow_->SendHookOff(result);
 }
 void OperatorConsole::OnMensagemReply(uint8_t result) {
     standIns_.OnMensagemReply(result);

@@ -8,7 +8,9 @@
 // all-extensions window while it is open, the hunt-group boards' refresh, the redraw of every open
 // window and the board picture's redraw go to the main window's window layout (ConsoleHost), the
 // greeting dialog's facility results reach the greeting dialog while one is open, the password's
-// answers reach the password dialog, and the general reset's answers the reset window while it shows.
+// answers reach the password dialog, the general reset's answers the reset window while it shows, and
+// the exchange's clock, facility results and facility controls the facilities window (the main window
+// makes it at start-up and gives it; a console without one drops them).
 //
 // Owned by the main window for the run; the link's dispatcher and the image transfer hold it as their
 // ConsoleViews and ConsoleDialogs. QtCore only; user-interface thread, partly called from inside the
@@ -27,6 +29,7 @@
 namespace rudavi {
 
 class ConsoleHost;
+class FacilitiesWindow;
 class GreetingDialog;
 class PasswordResults;
 class ResetWindow;
@@ -56,6 +59,10 @@ public:
     // The general-reset window while it shows (null otherwise): the exchange's command 50 stops its
     // timers and closes it; with none shown the answers are dropped.
     void SetResetWindow(ResetWindow* window) { resetWindow_ = window; }
+
+    // The facilities window, made once for the run: the exchange's clock, the facility results and the
+    // controls the status events set go to it (null: they are dropped).
+    void SetFacilitiesWindow(FacilitiesWindow* window) { facilitiesWindow_ = window; }
 
     // ---- ConsoleViews
     void RedrawExtension(int code) override;
@@ -91,6 +98,7 @@ private:
     GreetingDialog* greetingDialog_ = nullptr;
     PasswordResults* passwordDialog_ = nullptr;
     ResetWindow* resetWindow_ = nullptr;
+    FacilitiesWindow* facilitiesWindow_ = nullptr;
 };
 
 } // namespace rudavi

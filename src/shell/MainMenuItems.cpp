@@ -45,7 +45,7 @@ constexpr std::array<MainMenuItem, 106> kItems{{
     {"Gancho1", "opera1", true},
     {"FonedeCabeca1", "opera1", true},
     {"discagem1", "opera1", true},
-    {"faciliades1", "opera1", false},
+    {"faciliades1", "opera1", true},
     {"Agenda1", "opera1", false},
     {"Mensagens1", "opera1", true},
     {"Funes1", "opera1", false},

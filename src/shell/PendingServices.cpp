@@ -23,29 +23,8 @@ void Decline(const char* what, const char* outcome) {
 
 // ---- operator console ------------------------------------------------------------------------------
 
-void PendingServices::OnFacilityData(const QByteArray&) {
-    Skip("OnFacilityData");
-}
 void PendingServices::OnCellDetails(const QByteArray&) {
     Skip("OnCellDetails");
-}
-void PendingServices::CheckFacilityButton(FacilityButton) {
-    Skip("CheckFacilityButton");
-}
-void PendingServices::SetWakeUpKind(int) {
-    Skip("SetWakeUpKind");
-}
-void PendingServices::SetWakeUpTime(const QString&) {
-    Skip("SetWakeUpTime");
-}
-void PendingServices::SetTransferText(const QString&) {
-    Skip("SetTransferText");
-}
-void PendingServices::ShowFacilityResult(uint8_t, uint32_t) {
-    Skip("ShowFacilityResult");
-}
-void PendingServices::SendHookOff(uint8_t) {
-    Skip("SendHookOff");
 }
 void PendingServices::OnMensagemReply(uint8_t) {
     Skip("OnMensagemReply");

@@ -21,14 +21,7 @@ class PendingServices : public ConsoleStandIns, public ConsoleWindows {
 public:
     // ---- operator console: the calls into its windows that are not in the program yet
     // ConsoleStandIns
-    void OnFacilityData(const QByteArray& data) override;
     void OnCellDetails(const QByteArray& data) override;
-    void CheckFacilityButton(FacilityButton button) override;
-    void SetWakeUpKind(int index) override;
-    void SetWakeUpTime(const QString& text) override;
-    void SetTransferText(const QString& text) override;
-    void ShowFacilityResult(uint8_t result, uint32_t tag) override;
-    void SendHookOff(uint8_t result) override;
     void OnMensagemReply(uint8_t result) override;
 
     // ConsoleWindows

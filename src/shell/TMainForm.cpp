@@ -3,6 +3,7 @@
 #include "config/ConfigFiles.h"
 #include "config/Prompts.h"
 #include "console/TDial.h"
+#include "console/TFacilidades.h"
 #include "console/TSenha.h"
 #include "db/EDatabaseError.h"
 #include "editors/TPlacas.h"
@@ -245,7 +246,8 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     // operator console: the trunk, group and queue windows and the status boards
     RegisterMonitorWindows();
     CreateConsole();
-    CreateDialWindows(); // operator console: the dial pad
+    CreateDialWindows();      // operator console: the dial pad
+    CreateFacilitiesWindow(); // operator console: the facilities window
     dumpE2prom_ = std::make_unique<TDumpE2prom>(*transfer_, this);
     modem_ = std::make_unique<ModemConnection>(*this, *notices_, *this);
     SetTrayIcon(nullptr);

@@ -104,8 +104,9 @@ class LoopTestReader;
 class TMensagens;
 class TMsgErro;
 class TPost;
-class TSenha; // operator console: the password dialog
-class TDial;  // operator console: the dial pad
+class TSenha;       // operator console: the password dialog
+class TDial;        // operator console: the dial pad
+class TFacilidades; // operator console: the facilities window
 class MainWindowDialHost;
 class TRingForm;
 class TransferServices;
@@ -672,6 +673,11 @@ private:
     std::unique_ptr<MainWindowDialHost> dialHost_;
     std::unique_ptr<TDial> dialPad_;
     DialWindow* programDialPad_ = nullptr; // dialPad_ as the keys see it
+    // ---- operator console: the facilities window, made with this window and kept for the run; the
+    // console hands it the exchange's clock, facility results and controls, and the window factory
+    // gives it to the facilities key (TMainFormFacilities.cpp).
+    void CreateFacilitiesWindow();
+    std::unique_ptr<TFacilidades> facilidades_;
     // ---- configuration editors (see Editors()): their context holds the console, so it goes first.
     std::unique_ptr<MainWindowEditorContext> editorContext_;
     std::array<QPointer<QWidget>, 2> consoleWindows_;

@@ -42,6 +42,7 @@ enum class ModalDialog {
     SigameExt,     // TSigameExt: external follow-me
     Volume,        // TVolume: volume
     MsgSaud,       // TMsgSaud: the greeting (implements console/GreetingDialog.h)
+    CodConta,      // TCodConta: the account codes (the facilities window's Bguarda)
 };
 
 // The operator console's windows that live for the run: made at their first use and kept, shown

@@ -3,6 +3,7 @@
 // greeting reply reaches the greeting dialog only while one is open.
 #include "console/OperatorConsole.h"
 #include "FakeConsoleHost.h"
+#include "console/FacilitiesWindow.h"
 #include "console/GreetingDialog.h"
 #include "console/PasswordResults.h"
 #include "support/Bytes.h"
@@ -19,17 +20,6 @@ namespace {
 
 class RecordingStandIns : public ConsoleStandIns {
 public:
-    void OnFacilityData(const QByteArray& data) override { Log("OnFacilityData " + ToHex(data)); }
-    void CheckFacilityButton(FacilityButton button) override {
-        Log(std::string("CheckFacilityButton ") + FacilityButtonName(button));
-    }
-    void SetWakeUpKind(int index) override { Log("SetWakeUpKind " + std::to_string(index)); }
-    void SetWakeUpTime(const QString& text) override { Log("SetWakeUpTime " + text.toStdString()); }
-    void SetTransferText(const QString& text) override { Log("SetTransferText " + text.toStdString()); }
-    void ShowFacilityResult(uint8_t result, uint32_t tag) override {
-        Log("ShowFacilityResult " + std::to_string(result) + " tag " + std::to_string(tag));
-    }
-    void SendHookOff(uint8_t result) override { Log("SendHookOff " + std::to_string(result)); }
     void OnCellDetails(const QByteArray& data) override { Log("OnCellDetails " + ToHex(data)); }
     void OnMensagemReply(uint8_t result) override { Log("OnMensagemReply " + std::to_string(result)); }
 
@@ -67,15 +57,7 @@ TEST_F(OperatorConsoleTest, CallsOfWindowsNotInTheProgramReachTheStandIns) {
         const char* expected;
     };
     const Row rows[] = {
-        {"date and time", [](auto&, auto& d) { d.OnFacilityData(Hex("09 0C")); }, "OnFacilityData 09 0C"},
         {"cell details", [](auto&, auto& d) { d.OnCellDetails(Hex("01")); }, "OnCellDetails 01"},
-        {"button", [](auto&, auto& d) { d.CheckFacilityButton(FacilityButton::RBnoturno); },
-         "CheckFacilityButton RBnoturno"},
-        {"wake-up kind", [](auto&, auto& d) { d.SetWakeUpKind(3); }, "SetWakeUpKind 3"},
-        {"wake-up time", [](auto&, auto& d) { d.SetWakeUpTime("07:30"); }, "SetWakeUpTime 07:30"},
-        {"overflow", [](auto&, auto& d) { d.SetTransferText("205"); }, "SetTransferText 205"},
-        {"facility", [](auto&, auto& d) { d.ShowFacilityResult(26, 8); }, "ShowFacilityResult 26 tag 8"},
-        {"hook off", [](auto&, auto& d) { d.SendHookOff(41); }, "SendHookOff 41"},
         {"message", [](auto&, auto& d) { d.OnMensagemReply(41); }, "OnMensagemReply 41"},
     };
     for (const Row& row : rows) {
@@ -190,6 +172,54 @@ TEST_F(OperatorConsoleTest, ATestTimerGivesAFreshQueueAndKeysOnIt) {
     EXPECT_FALSE(timer.enabled);
     console.SetFacilityTimer(nullptr);
     EXPECT_FALSE(timer.OnTimer);
+}
+
+struct RecordingFacilities : FacilitiesWindow {
+    void OnFacilityData(const QByteArray& data) override { calls.push_back("clock " + ToHex(data)); }
+    void ShowFacilityResult(uint8_t result, uint32_t kind) override {
+        calls.push_back("result " + std::to_string(result) + " tag " + std::to_string(kind));
+    }
+    void SendHookOff(uint8_t result) override { calls.push_back("hook off " + std::to_string(result)); }
+    void CheckFacilityButton(FacilityButton button) override {
+        calls.push_back(std::string("check ") + FacilityButtonName(button));
+    }
+    void SetWakeUpKind(int index) override { calls.push_back("wake-up kind " + std::to_string(index)); }
+    void SetWakeUpTime(const QString& text) override {
+        calls.push_back("wake-up time " + text.toStdString());
+    }
+    void SetTransferText(const QString& text) override { calls.push_back("overflow " + text.toStdString()); }
+    std::vector<std::string> calls;
+};
+
+TEST_F(OperatorConsoleTest, TheFacilitiesWindowTakesItsCallsOnceGiven) {
+    RecordingFacilities window;
+    console.SetFacilitiesWindow(&window);
+    dialogs.OnFacilityData(Hex("09 0C"));
+    dialogs.ShowFacilityResult(41, 7);
+    dialogs.SendHookOff(26);
+    dialogs.CheckFacilityButton(FacilityButton::RBausente);
+    dialogs.SetWakeUpKind(3);
+    dialogs.SetWakeUpTime(QStringLiteral("06:30"));
+    dialogs.SetTransferText(QStringLiteral("4"));
+    EXPECT_EQ(window.calls,
+              (std::vector<std::string>{"clock 09 0C", "result 41 tag 7", "hook off 26", "check RBausente",
+                                        "wake-up kind 3", "wake-up time 06:30", "overflow 4"}));
+    EXPECT_TRUE(standIns.calls.empty());
+}
+
+TEST_F(OperatorConsoleTest, WithoutAFacilitiesWindowItsCallsAreDropped) {
+    RecordingFacilities window;
+    console.SetFacilitiesWindow(&window);
+    console.SetFacilitiesWindow(nullptr);
+    dialogs.OnFacilityData(Hex("00 00 00 00 09 0C 07 DA 0E 05 1E"));
+    dialogs.ShowFacilityResult(41, 7);
+    dialogs.SendHookOff(26);
+    dialogs.CheckFacilityButton(FacilityButton::RBausente);
+    dialogs.SetWakeUpKind(3);
+    dialogs.SetWakeUpTime(QStringLiteral("06:30"));
+    dialogs.SetTransferText(QStringLiteral("4"));
+    EXPECT_TRUE(window.calls.empty());
+    EXPECT_TRUE(standIns.calls.empty());
 }
 
 } // namespace

@@ -18,13 +18,6 @@ namespace {
 
 class NoStandIns : public ConsoleStandIns {
 public:
-    void OnFacilityData(const QByteArray&) override {}
-    void CheckFacilityButton(FacilityButton) override {}
-    void SetWakeUpKind(int) override {}
-    void SetWakeUpTime(const QString&) override {}
-    void SetTransferText(const QString&) override {}
-    void ShowFacilityResult(uint8_t, uint32_t) override {}
-    void SendHookOff(uint8_t) override {}
     void OnCellDetails(const QByteArray&) override {}
     void OnMensagemReply(uint8_t) override {}
 };

@@ -167,17 +167,19 @@ protected:
 
 TEST_F(ConsoleDialogKeysTest, TheDialogKeysAreOfferedOnceTheirWindowsAreInTheProgram) {
     TMainForm& form = StartStation();
-    const char* items[] = {"despertador1", "rechama1", "desvio1",     "rmovint1", "transbordo1", "volume1",
-                           "sigame1",      "msgsaud1", "faciliades1", "Agenda1",  "ouvecp1"};
+    const char* items[] = {"despertador1", "rechama1", "desvio1",  "rmovint1", "transbordo1",
+                           "volume1",      "sigame1",  "msgsaud1", "Agenda1",  "ouvecp1"};
     const auto built = [&](const char* item) { return form.MenuItem(item)->property("built").toBool(); };
     for (const char* item : items) EXPECT_FALSE(built(item)) << item;
-    // The dial pad and the quick transfer are the program's own from the start.
+    // The dial pad, the quick transfer and the facilities window are the program's own from the start.
     EXPECT_TRUE(built("discagem1"));
     EXPECT_TRUE(built("transf1"));
+    EXPECT_TRUE(built("faciliades1"));
     DialWindow* own = form.DialPad();
     ASSERT_NE(own, nullptr);
     RegisterConsoleWindows(form);
     for (const char* item : items) EXPECT_TRUE(built(item)) << item;
+    EXPECT_TRUE(built("faciliades1"));
     EXPECT_EQ(form.DialPad(), &pad);
     // The follow-me key needs its chooser and both follow-me dialogs.
     form.Windows().RegisterDialog(ModalDialog::SigameExt, nullptr);

@@ -1,0 +1,937 @@
+#include "console/TFacilidades.h"
+
+#include "config/PabxConfig.h"
+#include "config/Prompts.h"
+#include "console/ConsoleHost.h"
+#include "console/FacilityClock.h"
+#include "console/FacilityQueue.h"
+#include "console/FacilityTargets.h"
+#include "console/TDataHora.h"
+#include "link/LinkNotices.h"
+#include "link/PabxCommands.h"
+#include "link/PabxLink.h"
+#include "link/StateTables.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QMetaObject>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <tuple>
+
+// lang-texts: Facilidades 0..3, 5..74, 76..78, 81..83, GMss 1..3, Senha 5, 12..14, DHora 3
+
+namespace rudavi {
+
+Q_LOGGING_CATEGORY(lcFacilities, "rudavi.console.facilities")
+
+namespace {
+
+// The model without a mailbox and without the busy and help treatments.
+constexpr int kModelWithoutMailbox = 72;
+// The reply tags this window leaves: a programming result shown as a box (2), the end of a mailbox or
+// greeting call (5), and the follow-me and divert, whose refusal also resets the target (7, 8).
+constexpr uint32_t kReplyTagProgramming = 2;
+constexpr uint32_t kReplyTagHookOff = 5;
+constexpr uint32_t kReplyTagFollowMe = 7;
+constexpr uint32_t kReplyTagDivert = 8;
+// A facility result: ')' accepted; 26 also ends a mailbox or greeting call.
+constexpr uint8_t kResultAccepted = ')';
+constexpr uint8_t kResultCallEnded = 26;
+// Asks the exchange for its clock; it answers with command 22.
+constexpr uint8_t kCmdClockRequest = 21;
+// Bit of an extension's flag bits: the extension is locked with its password.
+constexpr uint16_t kLockedFlag = 0x10;
+// Bit of an extension's flag bits in the state table: the extension is marked absent.
+constexpr uint16_t kAbsentFlag = 0x8;
+
+QGroupBox* Box(QWidget* page) {
+    return new QGroupBox(page);
+}
+
+// A group box holding `widgets` in one row.
+void Row(QGroupBox* box, std::initializer_list<QWidget*> widgets) {
+    auto* layout = new QHBoxLayout(box);
+    for (QWidget* w : widgets) {
+        w->setParent(box);
+        layout->addWidget(w);
+    }
+}
+
+} // namespace
+
+TFacilidades::TFacilidades(ConsoleHost& host, QueueSource queue, Texts texts, Prompts& prompts,
+                           LinkNotices& notices, QWidget* parent)
+    : QDialog(parent), host_(host), queue_(std::move(queue)), texts_(std::move(texts)), prompts_(prompts),
+      notices_(notices) {
+    setObjectName(QStringLiteral("Facilidades"));
+    PageControl1 = new QTabWidget(this);
+    TabSheet1 = new QWidget;
+    TabSheet2 = new QWidget;
+    TabSheet3 = new QWidget;
+    PageControl1->addTab(TabSheet1, QString());
+    PageControl1->addTab(TabSheet2, QString());
+    PageControl1->addTab(TabSheet3, QString());
+    BuildOperatorPage();
+    BuildExtensionPage();
+    BuildMailboxPage();
+
+    Button1 = new QPushButton(this);
+    Button1->setDefault(true);
+    Button2 = new QPushButton(this);
+    Button3 = new QPushButton(this);
+    connect(Button1, &QPushButton::clicked, this, [this] {
+        // A refused entry keeps the window open for the operator to correct it.
+        if (ApplyPage()) close();
+    });
+    connect(Button2, &QPushButton::clicked, this, [this] { close(); });
+    connect(Button3, &QPushButton::clicked, this, [this] { ApplyPage(); });
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button2);
+    buttons->addWidget(Button3);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(PageControl1);
+    layout->addLayout(buttons);
+
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(); });
+    const std::pair<QPushButton*, void (TFacilidades::*)()> clicks[] = {
+        {Breset, &TFacilidades::BresetClick},         {Bmendef, &TFacilidades::BmendefClick},
+        {Bdata, &TFacilidades::BdataClick},           {Bativa, &TFacilidades::BativaClick},
+        {Bdesativa, &TFacilidades::BdesativaClick},   {Bteste, &TFacilidades::BtesteClick},
+        {Brechama, &TFacilidades::BrechamaClick},     {Bhora, &TFacilidades::BhoraClick},
+        {Bouve, &TFacilidades::BouveClick},           {Bremove, &TFacilidades::BremoveClick},
+        {Bgancho, &TFacilidades::BganchoClick},       {Bouvesaud, &TFacilidades::BouvesaudClick},
+        {Bgravasaud, &TFacilidades::BgravasaudClick}, {Bremovesaud, &TFacilidades::BremovesaudClick},
+        {Bsogancho, &TFacilidades::BsoganchoClick},   {Bsggancho, &TFacilidades::BsgganchoClick},
+    };
+    for (auto [button, handler] : clicks)
+        connect(button, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
+    const std::tuple<QPushButton*, FacilityDialog, bool> dialogs[] = {
+        {Bsenhamodem, FacilityDialog::ModemPassword, true},
+        {Bcadeado, FacilityDialog::ExtensionLock, true},
+        {Baltera, FacilityDialog::ProgrammingPasswordChange, false},
+        {Btelefone, FacilityDialog::OperatorMessage, true},
+        {Bintmus, FacilityDialog::HoldMusicMessage, true},
+        {Bscaltera, FacilityDialog::LockPasswordChange, false},
+        {Brammovel, FacilityDialog::MobileExtension, false},
+        {Bsigameex, FacilityDialog::ExternalFollowMe, false},
+        {Bguarda, FacilityDialog::AccountCodes, true},
+    };
+    for (auto [button, dialog, password] : dialogs)
+        connect(button, &QPushButton::clicked, this,
+                [this, dialog, password] { OpenFacilityDialog(dialog, password); });
+    connect(Bscliga, &QPushButton::clicked, this, [this] { BsclickLock(true); });
+    connect(Bscdesliga, &QPushButton::clicked, this, [this] { BsclickLock(false); });
+}
+
+TFacilidades::~TFacilidades() = default;
+
+void TFacilidades::BuildOperatorPage() {
+    QWidget* page = TabSheet1;
+    GBreset = Box(page);
+    Row(GBreset, {Breset = new QPushButton});
+    GBmendef = Box(page);
+    Row(GBmendef, {Bmendef = new QPushButton});
+    GBdata = Box(page);
+    Row(GBdata, {Bdata = new QPushButton});
+    GBservico = Box(page);
+    Row(GBservico, {RBdiurno = new QRadioButton, RBnoturno = new QRadioButton});
+    GBmodo = Box(page);
+    Row(GBmodo, {RBautomatico = new QRadioButton, RBmanual = new QRadioButton});
+    GBsenhamodem = Box(page);
+    Row(GBsenhamodem, {Bsenhamodem = new QPushButton});
+    GBcadeado = Box(page);
+    Row(GBcadeado, {Bcadeado = new QPushButton});
+    GBsenha = Box(page);
+    Row(GBsenha, {Bativa = new QPushButton, Bdesativa = new QPushButton, Baltera = new QPushButton});
+    GBmensagens = Box(page);
+    Row(GBmensagens, {Btelefone = new QPushButton, Bintmus = new QPushButton});
+    GBtrex = Box(page);
+    Row(GBtrex, {RBativa = new QRadioButton, RBdesativa = new QRadioButton});
+    GBatcomp = Box(page);
+    Row(GBatcomp, {RBcom = new QRadioButton, RBsem = new QRadioButton});
+    GBhorario = Box(page);
+    Ldpn = new QLabel;
+    Lnpd = new QLabel;
+    // Hours and minutes, each position a digit or a blank shown as "_".
+    EBdpn = new QLineEdit;
+    EBdpn->setInputMask(QStringLiteral("99:99;_"));
+    EBnpd = new QLineEdit;
+    EBnpd->setInputMask(QStringLiteral("99:99;_"));
+    auto* times = new QGridLayout(GBhorario);
+    for (QWidget* w : {static_cast<QWidget*>(Ldpn), static_cast<QWidget*>(EBdpn), static_cast<QWidget*>(Lnpd),
+                       static_cast<QWidget*>(EBnpd)})
+        w->setParent(GBhorario);
+    times->addWidget(Ldpn, 0, 0);
+    times->addWidget(EBdpn, 0, 1);
+    times->addWidget(Lnpd, 1, 0);
+    times->addWidget(EBnpd, 1, 1);
+    GBteste = Box(page);
+    Row(GBteste, {Bteste = new QPushButton});
+
+    auto* grid = new QGridLayout(page);
+    QGroupBox* const order[] = {GBreset, GBmendef,    GBdata, GBservico, GBmodo,    GBsenhamodem, GBcadeado,
+                                GBsenha, GBmensagens, GBtrex, GBatcomp,  GBhorario, GBteste};
+    int i = 0;
+    for (QGroupBox* box : order) {
+        grid->addWidget(box, i / 3, i % 3);
+        ++i;
+    }
+    grid->setRowStretch(i / 3 + 1, 1);
+
+    connect(RBautomatico, &QRadioButton::clicked, this, [this] {
+        EnableSwitchTimes(operator_);
+        Mark(&ChangeMarks::mode);
+    });
+    connect(RBmanual, &QRadioButton::clicked, this, [this] {
+        EnableSwitchTimes(false);
+        Mark(&ChangeMarks::mode);
+    });
+    for (QRadioButton* rb : {RBdiurno, RBnoturno})
+        connect(rb, &QRadioButton::clicked, this, [this] { Mark(&ChangeMarks::service); });
+    for (QRadioButton* rb : {RBativa, RBdesativa})
+        connect(rb, &QRadioButton::clicked, this, [this] { Mark(&ChangeMarks::trexec); });
+    for (QRadioButton* rb : {RBcom, RBsem})
+        connect(rb, &QRadioButton::clicked, this, [this] { Mark(&ChangeMarks::attendance); });
+    for (QLineEdit* edit : {EBdpn, EBnpd})
+        connect(edit, &QLineEdit::textEdited, this, [this] { Mark(&ChangeMarks::times); });
+}
+
+void TFacilidades::BuildExtensionPage() {
+    QWidget* page = TabSheet2;
+    GBdespertador = Box(page);
+    CBdespertador = new QComboBox;
+    // The wake-up time's hours and minutes: every position a digit.
+    EBdespertador = new QLineEdit;
+    EBdespertador->setInputMask(QStringLiteral("00:00;_"));
+    Row(GBdespertador, {CBdespertador, EBdespertador});
+    GBsenhacad = Box(page);
+    Row(GBsenhacad, {Bscliga = new QPushButton, Bscdesliga = new QPushButton, Bscaltera = new QPushButton});
+    GBdesvio = Box(page);
+    EBdesvio = new QComboBox;
+    EBdesvio->setEditable(true);
+    Row(GBdesvio, {RBdramal = new QRadioButton, RBdgrupo = new QRadioButton, EBdesvio});
+    GBsigame = Box(page);
+    EBsigame = new QComboBox;
+    EBsigame->setEditable(true);
+    Row(GBsigame, {RBsramal = new QRadioButton, RBsgrupo = new QRadioButton, EBsigame});
+    GBtransb = Box(page);
+    EBtransb = new QComboBox;
+    EBtransb->setEditable(true);
+    EBtransb->addItem(QStringLiteral("----"));
+    for (int d = 0; d <= 9; ++d) EBtransb->addItem(QString::number(d));
+    EBtransb->lineEdit()->setMaxLength(1);
+    EBtransb->setEditText(QStringLiteral("6"));
+    Row(GBtransb, {EBtransb});
+    GBhora = Box(page);
+    Row(GBhora, {Bhora = new QPushButton});
+    GBrechamada = Box(page);
+    Row(GBrechamada, {Brechama = new QPushButton});
+    GBrammovel = Box(page);
+    Row(GBrammovel, {Brammovel = new QPushButton});
+    GBsigameex = Box(page);
+    Row(GBsigameex, {Bsigameex = new QPushButton});
+    GBguarda = Box(page);
+    Row(GBguarda, {Bguarda = new QPushButton});
+    GBramal = Box(page);
+    Row(GBramal, {RBpresente = new QRadioButton, RBausente = new QRadioButton});
+    GBocupado = Box(page);
+    Row(GBocupado, {RBcxp = new QRadioButton, RBesp = new QRadioButton});
+    GBauxilio = Box(page);
+    Row(GBauxilio, {RBmens = new QRadioButton, RBtom = new QRadioButton});
+
+    auto* grid = new QGridLayout(page);
+    QGroupBox* const order[] = {GBdespertador, GBsenhacad,  GBdesvio,   GBsigame,   GBtransb,
+                                GBhora,        GBrechamada, GBrammovel, GBsigameex, GBguarda,
+                                GBramal,       GBocupado,   GBauxilio};
+    int i = 0;
+    for (QGroupBox* box : order) {
+        grid->addWidget(box, i / 3, i % 3);
+        ++i;
+    }
+    grid->setRowStretch(i / 3 + 1, 1);
+
+    connect(CBdespertador, &QComboBox::currentIndexChanged, this, [this](int index) {
+        // Only the wake-up kinds 1 and 2 take a time.
+        EBdespertador->setEnabled(index == 1 || index == 2);
+        Mark(&ChangeMarks::wakeUp);
+    });
+    connect(EBdespertador, &QLineEdit::textChanged, this, [this] { Mark(&ChangeMarks::wakeUp); });
+    connect(RBdramal, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) FillExtensionTargets(EBdesvio);
+    });
+    connect(RBdgrupo, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) FillGroupTargets(EBdesvio);
+    });
+    connect(RBsramal, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) FillExtensionTargets(EBsigame);
+    });
+    connect(RBsgrupo, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) FillGroupTargets(EBsigame);
+    });
+    for (QRadioButton* rb : {RBdramal, RBdgrupo})
+        connect(rb, &QRadioButton::clicked, this, [this] { Mark(&ChangeMarks::divert); });
+    for (QRadioButton* rb : {RBsramal, RBsgrupo})
+        connect(rb, &QRadioButton::clicked, this, [this] { Mark(&ChangeMarks::followMe); });
+    for (QRadioButton* rb : {RBpresente, RBausente})
+        connect(rb, &QRadioButton::clicked, this, [this] { Mark(&ChangeMarks::presence); });
+    for (QRadioButton* rb : {RBcxp, RBesp})
+        connect(rb, &QRadioButton::clicked, this, [this] { Mark(&ChangeMarks::busy); });
+    for (QRadioButton* rb : {RBmens, RBtom})
+        connect(rb, &QRadioButton::clicked, this, [this] { Mark(&ChangeMarks::help); });
+    connect(EBdesvio, &QComboBox::editTextChanged, this, [this] {
+        FilterComboDigits(EBdesvio);
+        Mark(&ChangeMarks::divert);
+    });
+    connect(EBsigame, &QComboBox::editTextChanged, this, [this] {
+        FilterComboDigits(EBsigame);
+        Mark(&ChangeMarks::followMe);
+    });
+    connect(EBtransb, &QComboBox::editTextChanged, this, [this] {
+        FilterComboDigits(EBtransb);
+        Mark(&ChangeMarks::overflow);
+    });
+}
+
+void TFacilidades::BuildMailboxPage() {
+    QWidget* page = TabSheet3;
+    GBcp = Box(page);
+    Row(GBcp, {Bouve = new QPushButton, Bremove = new QPushButton, Bgancho = new QPushButton});
+    GBsaudacao = Box(page);
+    Row(GBsaudacao, {Bouvesaud = new QPushButton, Bremovesaud = new QPushButton, Bgravasaud = new QPushButton,
+                     Bsogancho = new QPushButton, Bsggancho = new QPushButton});
+    // The hook buttons show only while a mailbox or greeting call holds the line.
+    for (QPushButton* b : {Bgancho, Bsogancho, Bsggancho}) b->setVisible(false);
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(GBcp);
+    layout->addWidget(GBsaudacao);
+    layout->addStretch(1);
+}
+
+void TFacilidades::SetCaptions() {
+    setWindowTitle(texts_(0, LangSection::Facilidades));
+    PageControl1->setTabText(kOperatorPage, texts_(1, LangSection::Facilidades));
+    PageControl1->setTabText(kExtensionPage, texts_(2, LangSection::Facilidades));
+    PageControl1->setTabText(kMailboxPage, texts_(3, LangSection::Facilidades));
+    struct Caption {
+        QWidget* control;
+        int key;
+    };
+    const Caption captions[] = {
+        {GBreset, 5},       {Breset, 6},       {GBmendef, 7},       {Bmendef, 8},      {GBdata, 9},
+        {Bdata, 8},         {GBservico, 10},   {RBdiurno, 11},      {RBnoturno, 12},   {GBmodo, 13},
+        {RBautomatico, 14}, {RBmanual, 15},    {GBsenhamodem, 16},  {Bsenhamodem, 17}, {GBcadeado, 18},
+        {Bcadeado, 19},     {GBsenha, 20},     {Bativa, 21},        {Bdesativa, 22},   {Baltera, 23},
+        {GBmensagens, 24},  {Btelefone, 25},   {Bintmus, 26},       {GBtrex, 27},      {RBativa, 28},
+        {RBdesativa, 29},   {GBatcomp, 30},    {RBcom, 31},         {RBsem, 32},       {GBhorario, 33},
+        {GBteste, 82},      {Bteste, 83},      {GBdespertador, 34}, {GBsenhacad, 39},  {Bscliga, 40},
+        {Bscdesliga, 41},   {Bscaltera, 42},   {GBdesvio, 43},      {RBdramal, 44},    {RBdgrupo, 45},
+        {GBsigame, 46},     {RBsramal, 44},    {RBsgrupo, 45},      {GBtransb, 47},    {GBhora, 48},
+        {Bhora, 49},        {GBrechamada, 50}, {Brechama, 51},      {GBrammovel, 52},  {Brammovel, 53},
+        {GBsigameex, 54},   {Bsigameex, 55},   {GBguarda, 56},      {Bguarda, 57},     {GBramal, 62},
+        {RBpresente, 63},   {RBausente, 64},   {GBocupado, 65},     {RBcxp, 66},       {RBesp, 67},
+        {GBauxilio, 68},    {RBmens, 69},      {RBtom, 70},         {GBcp, 58},        {Bouve, 59},
+        {Bremove, 60},      {Bgancho, 74},     {GBsaudacao, 61},    {Bouvesaud, 59},   {Bremovesaud, 60},
+        {Bgravasaud, 8},    {Bsogancho, 74},   {Bsggancho, 74},
+    };
+    for (const Caption& c : captions) {
+        const QString text = texts_(c.key, LangSection::Facilidades);
+        if (auto* box = qobject_cast<QGroupBox*>(c.control))
+            box->setTitle(text);
+        else if (auto* button = qobject_cast<QAbstractButton*>(c.control))
+            button->setText(text);
+    }
+    Ldpn->setText(texts_(11, LangSection::Facilidades) + QStringLiteral(" -> ") +
+                  texts_(12, LangSection::Facilidades));
+    Lnpd->setText(texts_(12, LangSection::Facilidades) + QStringLiteral(" -> ") +
+                  texts_(11, LangSection::Facilidades));
+    const int wakeUp = CBdespertador->currentIndex();
+    CBdespertador->clear();
+    for (int key = 35; key <= 38; ++key) CBdespertador->addItem(texts_(key, LangSection::Facilidades));
+    CBdespertador->setCurrentIndex(wakeUp < 0 ? 0 : wakeUp);
+    Button1->setText(texts_(1, LangSection::GMss));
+    Button2->setText(texts_(2, LangSection::GMss));
+    Button3->setText(texts_(3, LangSection::GMss));
+    // The captions came after the first layout: grow to fit them (a size the operator chose larger is
+    // kept).
+    resize(size().expandedTo(sizeHint()));
+}
+
+void TFacilidades::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+int TFacilidades::OwnStation() const {
+    PabxLink* link = host_.CurrentLink();
+    return link ? link->ownAddress : -1;
+}
+
+bool TFacilidades::PageVisible(int page) const {
+    return PageControl1->isTabVisible(page);
+}
+
+void TFacilidades::FormShow() {
+    loading_ = true;
+    SetCaptions();
+    const PabxConfig& config = host_.Config();
+    const bool model72 = config.Model() == kModelWithoutMailbox;
+    const int own = OwnStation();
+
+    // The marks and a close left waiting from the last showing are forgotten.
+    marks_ = ChangeMarks{};
+    queue_().WindowShown();
+    operator_ = own >= 0 && config.ExtensionCode(own) == 0;
+    const bool attendant = own >= 0 && config.IsActiveTrunkGroupAttendant(own);
+    const bool operatorOrAttendant = operator_ || attendant;
+
+    // Page visibility and the active page change together: no load until both are settled.
+    const QSignalBlocker blocker(PageControl1);
+    for (QWidget* w : {static_cast<QWidget*>(Bmendef), static_cast<QWidget*>(RBmens),
+                       static_cast<QWidget*>(RBtom), static_cast<QWidget*>(Bhora)})
+        w->setEnabled(!model72);
+    Bsenhamodem->setEnabled(operator_);
+    Baltera->setEnabled(operator_);
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{Breset, Bdata, RBdiurno, RBnoturno, RBautomatico, RBmanual, Bcadeado,
+                                         RBativa, RBdesativa, Ldpn, Lnpd, EBdpn, EBnpd, Bteste})
+        w->setEnabled(operator_);
+    Bmendef->setEnabled(operator_ && !model72);
+    if (model72) {
+        PageControl1->setTabVisible(kMailboxPage, false);
+        RBcxp->setEnabled(false);
+        RBesp->setEnabled(false);
+    } else {
+        // The operator position has no mailbox of its own.
+        PageControl1->setTabVisible(kMailboxPage, !operator_);
+        RBcxp->setEnabled(!operator_);
+        RBesp->setEnabled(!operator_);
+    }
+    for (QWidget* w : std::initializer_list<QWidget*>{RBdramal, RBdgrupo, EBdesvio, RBsramal, RBsgrupo,
+                                                      EBsigame, Bsigameex, RBpresente, RBausente})
+        w->setEnabled(operatorOrAttendant);
+    Bguarda->setEnabled(operator_);
+    // Anyone may use these when their dialogs are in the program.
+    for (QPushButton* b : {Btelefone, Bintmus, Bscaltera, Brammovel}) b->setEnabled(true);
+    // A button whose dialog is not in the program yet stays disabled.
+    const std::pair<QPushButton*, FacilityDialog> dialogButtons[] = {
+        {Bsenhamodem, FacilityDialog::ModemPassword},
+        {Bcadeado, FacilityDialog::ExtensionLock},
+        {Baltera, FacilityDialog::ProgrammingPasswordChange},
+        {Btelefone, FacilityDialog::OperatorMessage},
+        {Bintmus, FacilityDialog::HoldMusicMessage},
+        {Bscaltera, FacilityDialog::LockPasswordChange},
+        {Brammovel, FacilityDialog::MobileExtension},
+        {Bsigameex, FacilityDialog::ExternalFollowMe},
+        {Bguarda, FacilityDialog::AccountCodes},
+    };
+    for (auto [button, dialog] : dialogButtons)
+        if (!DialogAvailable(dialog)) button->setEnabled(false);
+
+    // A divert or follow-me to an extension is shown again as the number dialled now (the first digit's
+    // renumbering may have changed since).
+    for (auto [kind, combo] : {std::pair{RBdramal, EBdesvio}, std::pair{RBsramal, EBsigame}}) {
+        if (!kind->isChecked()) continue;
+        const uint8_t slot = config.FindExtensionSlot(combo->currentText());
+        FillExtensionTargets(combo);
+        combo->setEditText(slot == 255 ? combo->itemText(0) : config.ExtensionNumberText(slot));
+    }
+
+    PageControl1->setTabVisible(kOperatorPage, operatorOrAttendant);
+    PageControl1->setCurrentIndex(operatorOrAttendant ? kOperatorPage : kExtensionPage);
+    loading_ = false;
+    PageControl1Change();
+}
+
+void TFacilidades::PageControl1Change() {
+    switch (PageControl1->currentIndex()) {
+    case kOperatorPage:
+        LoadOperatorPage();
+        break;
+    case kExtensionPage:
+        LoadExtensionPage();
+        break;
+    default:
+        break;
+    }
+}
+
+void TFacilidades::LoadOperatorPage() {
+    const bool wasLoading = std::exchange(loading_, true);
+    const PabxConfig& config = host_.Config();
+    (config.IsNightService() ? RBnoturno : RBdiurno)->setChecked(true);
+    const bool automatic = config.GetAutoServiceMode() != 0;
+    (automatic ? RBautomatico : RBmanual)->setChecked(true);
+    EnableSwitchTimes(automatic && operator_);
+    EBdpn->setText(config.GetDayToNightTimeText());
+    EBnpd->setText(config.GetNightToDayTimeText());
+    (config.IsTrexecOn() ? RBativa : RBdesativa)->setChecked(true);
+    (operator_ ? Breset : Bativa)->setFocus();
+    loading_ = wasLoading;
+}
+
+void TFacilidades::LoadExtensionPage() {
+    const bool wasLoading = std::exchange(loading_, true);
+    CBdespertador->setCurrentIndex(0);
+    EBdespertador->setEnabled(false);
+    if (!operator_) {
+        if (!RBdramal->isChecked() && !RBdgrupo->isChecked()) RBdramal->setChecked(true);
+        if (!RBsramal->isChecked() && !RBsgrupo->isChecked()) RBsramal->setChecked(true);
+    }
+    const int own = OwnStation();
+    const uint8_t code = own >= 0 ? host_.Config().ExtensionCode(own) : 255;
+    bool absent = false;
+    if (code < StateTables::kExtensionCodes)
+        absent = (host_.Tables().ExtensionStateTable[code].flags & kAbsentFlag) != 0;
+    (absent ? RBausente : RBpresente)->setChecked(true);
+    loading_ = wasLoading;
+}
+
+bool TFacilidades::ApplyPage() {
+    switch (PageControl1->currentIndex()) {
+    case kOperatorPage:
+        return ApplyOperatorPage();
+    case kExtensionPage:
+        return ApplyExtensionPage();
+    default:
+        return true;
+    }
+}
+
+bool TFacilidades::ApplyOperatorPage() {
+    PabxConfig& config = host_.Config();
+    if (operator_) {
+        // The switch times go into the image only as real times of day: a half-typed field or the
+        // "99:99" that the exchange shows for "no switch" would be stored as it is. A time the operator
+        // did not touch is left as the image holds it.
+        const std::optional<QTime> dayToNight = ParseHourMinute(EBdpn->text());
+        const std::optional<QTime> nightToDay = ParseHourMinute(EBnpd->text());
+        if (marks_.times && (!dayToNight || !nightToDay)) {
+            Refuse(texts_(3, LangSection::DHora), dayToNight ? EBnpd : EBdpn);
+            return false;
+        }
+        if (marks_.mode) {
+            marks_.mode = false;
+            marks_.service = false;
+            if (RBautomatico->isChecked()) {
+                DisarmConfigChangePrompt();
+                QueueFacility(11, QStringLiteral("2"));
+                config.SetAutoServiceMode(1);
+            } else {
+                // Leaving the automatic mode: the service the operator sees is sent as the fixed one.
+                marks_.service = true;
+                config.SetAutoServiceMode(0);
+            }
+        }
+        if (marks_.service) {
+            marks_.service = false;
+            DisarmConfigChangePrompt();
+            QueueFacility(11, RBnoturno->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+            config.SetNightService(RBnoturno->isChecked() ? 1 : 0);
+        }
+        if (dayToNight && nightToDay) {
+            config.SetDayToNightTime(EBdpn->text());
+            config.SetNightToDayTime(EBnpd->text());
+        }
+        if (RBautomatico->isChecked() && marks_.times) {
+            marks_.times = false;
+            // The switch times live only in the image: the exchange learns them with the whole image.
+            if (prompts_.Question(texts_(71, LangSection::Facilidades), QStringLiteral("Rudavi")) &&
+                host_.AskPassword(0) && StartE2promWrite)
+                StartE2promWrite();
+        }
+        if (marks_.trexec) {
+            marks_.trexec = false;
+            DisarmConfigChangePrompt();
+            QueueFacility(12, RBativa->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+            config.SetTrexec(RBativa->isChecked() ? 1 : 0);
+        }
+    }
+    if (marks_.attendance) {
+        marks_.attendance = false;
+        DisarmConfigChangePrompt();
+        QueueFacility(13, RBcom->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+    return true;
+}
+
+bool TFacilidades::ApplyExtensionPage() {
+    const PabxConfig& config = host_.Config();
+    const TargetKind divertKind = RBdgrupo->isChecked() ? TargetKind::Group : TargetKind::Extension;
+    const TargetKind followMeKind = RBsgrupo->isChecked() ? TargetKind::Group : TargetKind::Extension;
+    // Everything is checked before anything is sent.
+    if (const int refusal = RefuseTarget(config, divertKind, EBdesvio->currentText())) {
+        Refuse(texts_(refusal, LangSection::Facilidades), EBdesvio);
+        return false;
+    }
+    if (const int refusal = RefuseTarget(config, followMeKind, EBsigame->currentText())) {
+        Refuse(texts_(refusal, LangSection::Facilidades), EBsigame);
+        return false;
+    }
+    if (!IsNoTarget(EBtransb->currentText())) {
+        if (const int refusal = RefuseOverflow(EBtransb->currentText())) {
+            Refuse(texts_(refusal, LangSection::Facilidades), EBtransb);
+            return false;
+        }
+    }
+    const int wakeUpKind = CBdespertador->currentIndex();
+    // Only the kinds "once" and "every day" ring at a time; the field is theirs.
+    const bool wakeUpTimed = wakeUpKind == 1 || wakeUpKind == 2;
+    const std::optional<QTime> wakeUpTime = ParseHourMinute(EBdespertador->text());
+    if (marks_.wakeUp && wakeUpTimed && !wakeUpTime) {
+        Refuse(texts_(3, LangSection::DHora), EBdespertador);
+        return false;
+    }
+
+    if (marks_.wakeUp) {
+        marks_.wakeUp = false;
+        if (wakeUpTimed) QueueFacility(7, wakeUpTime->toString(QStringLiteral("hhmm")));
+        if (wakeUpKind == 3) {
+            // Kind 3 is set up by phone: the console takes its line for it.
+            queue_().QueueFacilityCommand(kCmdHook, QByteArray(1, char(1)), 0);
+            host_.SetHookState(1);
+        }
+        QueueFacility(8, QString::number(wakeUpKind));
+    }
+    if (marks_.divert) {
+        // A hunt-group target without a group sends nothing: the exchange has no number for it (the
+        // list's first item would be group 0, not a cancel). An empty extension shows as "---".
+        const std::optional<QString> digits = TargetDigits(divertKind, EBdesvio->currentText());
+        if (divertKind == TargetKind::Extension && EBdesvio->currentText().isEmpty())
+            EBdesvio->setEditText(EBdesvio->itemText(0));
+        if (digits) queue_().QueueFacilityCommand(kCmdFacility, DivertData(*digits), kReplyTagDivert);
+        marks_.divert = false;
+    }
+    if (marks_.followMe) {
+        const std::optional<QString> digits = TargetDigits(followMeKind, EBsigame->currentText());
+        if (followMeKind == TargetKind::Extension && EBsigame->currentText().isEmpty())
+            EBsigame->setEditText(EBsigame->itemText(0));
+        if (digits) queue_().QueueFacilityCommand(kCmdFacility, FollowMeData(*digits), kReplyTagFollowMe);
+        marks_.followMe = false;
+    }
+    if (marks_.overflow && !IsNoTarget(EBtransb->currentText())) {
+        marks_.overflow = false;
+        QueueFacility(kOverflowSubCode, EBtransb->currentText());
+    }
+    if (marks_.presence) {
+        marks_.presence = false;
+        QueueFacility(23, RBausente->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+    if (marks_.busy && config.Model() != kModelWithoutMailbox) {
+        marks_.busy = false;
+        QueueFacility(24, RBesp->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+    if (marks_.help) {
+        marks_.help = false;
+        QueueFacility(28, RBmens->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+    return true;
+}
+
+void TFacilidades::ShowFacilityResult(uint8_t result, uint32_t kind) {
+    if (PabxLink* link = host_.CurrentLink()) link->FacilityReplyTag = 0;
+    const QString caption = QStringLiteral("Rudavi");
+    if (result == kResultAccepted) {
+        notices_.ShowInformation(kind == 3 ? texts_(14, LangSection::Senha) : texts_(12, LangSection::Senha),
+                                 caption);
+        return;
+    }
+    notices_.ShowError(texts_(13, LangSection::Senha), caption);
+    // A refused target is gone from the exchange: the window shows "no target" again.
+    const bool wasLoading = std::exchange(loading_, true);
+    if (kind == kReplyTagFollowMe) {
+        RBsramal->setChecked(true);
+        FillExtensionTargets(EBsigame);
+    } else if (kind == kReplyTagDivert) {
+        RBdramal->setChecked(true);
+        FillExtensionTargets(EBdesvio);
+    }
+    loading_ = wasLoading;
+}
+
+void TFacilidades::OnFacilityData(const QByteArray& data) {
+    const std::optional<QDateTime> time = ExchangeClockTime(data, Now ? Now() : QDateTime::currentDateTime());
+    if (!time) {
+        qCWarning(lcFacilities) << "clock report of" << data.size() << "bytes ignored: the clock needs"
+                                << kClockReportSize;
+        return;
+    }
+    // The receive path finishes its frame first; the dialog opens from the event loop.
+    QMetaObject::invokeMethod(
+        this, [this, t = *time] { OpenClockDialog(t); }, Qt::QueuedConnection);
+}
+
+void TFacilidades::OpenClockDialog(const QDateTime& time) {
+    TDataHora dialog(texts_, prompts_, this);
+    dialog.Value = time;
+    const int result = RunModal ? RunModal(dialog) : dialog.exec();
+    if (result != QDialog::Accepted) return;
+    PabxLink* link = host_.CurrentLink();
+    SendToPabx(link, kCmdFacility, ClockSettingData(dialog.Value));
+    if (link) link->FacilityReplyTag = kReplyTagProgramming;
+}
+
+void TFacilidades::SendHookOff(uint8_t result) {
+    // The exchange ends a mailbox or greeting call with ')' or 26; anything else leaves the call (and
+    // the reply tag) as they are.
+    if (result != kResultAccepted && result != kResultCallEnded) return;
+    for (QPushButton* b : {Bgancho, Bsogancho, Bsggancho}) b->setVisible(false);
+    for (QPushButton* b : {Bouve, Bouvesaud, Bgravasaud}) b->setVisible(true);
+    Bouvesaud->setEnabled(true);
+    Bgravasaud->setEnabled(true);
+    if (PabxLink* link = host_.CurrentLink()) link->FacilityReplyTag = 0;
+    QueueHook(0);
+}
+
+void TFacilidades::CheckFacilityButton(FacilityButton button) {
+    QRadioButton* target = nullptr;
+    switch (button) {
+    case FacilityButton::RBausente:
+        target = RBausente;
+        break;
+    case FacilityButton::RBpresente:
+        target = RBpresente;
+        break;
+    case FacilityButton::RBautomatico:
+        target = RBautomatico;
+        break;
+    case FacilityButton::RBmanual:
+        target = RBmanual;
+        break;
+    case FacilityButton::RBnoturno:
+        target = RBnoturno;
+        break;
+    case FacilityButton::RBdiurno:
+        target = RBdiurno;
+        break;
+    case FacilityButton::RBativa:
+        target = RBativa;
+        break;
+    case FacilityButton::RBdesativa:
+        target = RBdesativa;
+        break;
+    case FacilityButton::RBcom:
+        target = RBcom;
+        break;
+    case FacilityButton::RBsem:
+        target = RBsem;
+        break;
+    case FacilityButton::RBesp:
+        target = RBesp;
+        break;
+    case FacilityButton::RBcxp:
+        target = RBcxp;
+        break;
+    case FacilityButton::RBmens:
+        target = RBmens;
+        break;
+    case FacilityButton::RBtom:
+        target = RBtom;
+        break;
+    }
+    if (!target) return;
+    const bool wasLoading = std::exchange(loading_, true);
+    // Each pair shares its group box: checking one clears the other.
+    target->setChecked(true);
+    loading_ = wasLoading;
+}
+
+void TFacilidades::SetWakeUpKind(int index) {
+    if (index < 0 || index >= CBdespertador->count()) return;
+    const bool wasLoading = std::exchange(loading_, true);
+    CBdespertador->setCurrentIndex(index);
+    EBdespertador->setEnabled(index == 1 || index == 2);
+    loading_ = wasLoading;
+}
+
+void TFacilidades::SetWakeUpTime(const QString& text) {
+    const bool wasLoading = std::exchange(loading_, true);
+    EBdespertador->setText(text);
+    loading_ = wasLoading;
+}
+
+void TFacilidades::SetTransferText(const QString& text) {
+    const bool wasLoading = std::exchange(loading_, true);
+    EBtransb->setEditText(text);
+    loading_ = wasLoading;
+}
+
+void TFacilidades::BresetClick() {
+    if (!prompts_.Question(texts_(72, LangSection::Facilidades), QStringLiteral("Rudavi"))) return;
+    QueueFacility(10, QString());
+    prompts_.Information(texts_(73, LangSection::Facilidades), QStringLiteral("Rudavi"));
+}
+
+void TFacilidades::BmendefClick() {
+    if (host_.AskPassword(0)) QueueFacility(20, QString(), kReplyTagProgramming);
+}
+
+void TFacilidades::BdataClick() {
+    // The exchange answers with its clock (command 22), which opens the clock dialog.
+    if (host_.AskPassword(0)) queue_().QueueFacilityCommand(kCmdClockRequest, QByteArray(), 0);
+}
+
+void TFacilidades::BativaClick() {
+    host_.AskPassword(0);
+}
+
+void TFacilidades::BdesativaClick() {
+    QueueFacility(14, QStringLiteral("0"), kReplyTagProgramming);
+}
+
+void TFacilidades::BtesteClick() {
+    if (host_.AskPassword(0)) QueueDial(QStringLiteral("*90"), false, 0);
+    // The test call, made or not, leaves the line free.
+    QueueHook(0);
+}
+
+void TFacilidades::BrechamaClick() {
+    QueueFacility(2, QString(), kReplyTagProgramming);
+}
+
+void TFacilidades::BsclickLock(bool lock) {
+    // The exchange checks the extension's password (mode 1 locks, 2 unlocks); the lock is kept in the
+    // extension's flag bits and drawn in its cell.
+    if (!host_.AskPassword(lock ? 1 : 2)) return;
+    const int own = OwnStation();
+    const uint8_t code = own >= 0 ? host_.Config().ExtensionCode(own) : 255;
+    if (code >= StateTables::kExtensionCodes) return;
+    uint16_t& flags = host_.Tables().ExtensionStateTable[code].flags;
+    flags = lock ? (flags | kLockedFlag) : (flags & ~kLockedFlag);
+    host_.RecomputeExtensionState(code);
+}
+
+void TFacilidades::BhoraClick() {
+    QueueHook(1);
+    QueueFacility(8, QStringLiteral("4"));
+}
+
+void TFacilidades::BouveClick() {
+    QueueHook(1);
+    Bouve->setVisible(false);
+    Bgancho->setVisible(true);
+    QueueDial(QStringLiteral("#1"), false, kReplyTagHookOff);
+}
+
+void TFacilidades::BremoveClick() {
+    QueueDial(QStringLiteral("0"), true, kReplyTagHookOff);
+}
+
+void TFacilidades::BganchoClick() {
+    QueueHook(0, kReplyTagHookOff);
+    Bgancho->setVisible(false);
+    Bouve->setVisible(true);
+}
+
+void TFacilidades::BouvesaudClick() {
+    QueueHook(1);
+    Bouvesaud->setVisible(false);
+    Bsogancho->setVisible(true);
+    Bgravasaud->setEnabled(false);
+    QueueDial(QStringLiteral("#22"), false, kReplyTagHookOff);
+}
+
+void TFacilidades::BgravasaudClick() {
+    QueueHook(1);
+    Bgravasaud->setVisible(false);
+    Bsggancho->setVisible(true);
+    Bouvesaud->setEnabled(false);
+    QueueDial(QStringLiteral("#21"), false, kReplyTagHookOff);
+}
+
+void TFacilidades::BremovesaudClick() {
+    QueueHook(1);
+    QueueDial(QStringLiteral("#20"), false, kReplyTagHookOff);
+}
+
+void TFacilidades::BsoganchoClick() {
+    QueueHook(0);
+    Bsogancho->setVisible(false);
+    Bouvesaud->setVisible(true);
+    Bgravasaud->setEnabled(true);
+}
+
+void TFacilidades::BsgganchoClick() {
+    QueueHook(0);
+    Bsggancho->setVisible(false);
+    Bgravasaud->setVisible(true);
+    Bouvesaud->setEnabled(true);
+}
+
+void TFacilidades::OpenFacilityDialog(FacilityDialog dialog, bool password) {
+    if (!DialogAvailable(dialog)) return;
+    if (password && !host_.AskPassword(0)) return;
+    OpenDialog(dialog);
+}
+
+void TFacilidades::QueueHook(uint8_t offHook, uint32_t tag) {
+    queue_().QueueFacilityCommand(kCmdHook, QByteArray(1, static_cast<char>(offHook)), tag);
+    // The hook state is 1 while the line is taken.
+    host_.SetHookState(offHook);
+}
+
+void TFacilidades::QueueDial(const QString& digits, bool renumber, uint32_t tag) {
+    queue_().QueueFacilityCommand(kCmdDial, host_.Config().PackDigits(digits, renumber), tag);
+}
+
+void TFacilidades::QueueFacility(uint8_t subCode, const QString& digits, uint32_t tag) {
+    queue_().QueueFacilityCommand(
+        kCmdFacility, QByteArray(1, static_cast<char>(subCode)) + PabxConfig::PackDigitsSplit(digits), tag);
+}
+
+void TFacilidades::DisarmConfigChangePrompt() {
+    if (PabxLink* link = host_.CurrentLink()) link->configCurrent = 0;
+}
+
+void TFacilidades::Refuse(const QString& text, QWidget* field) {
+    prompts_.Error(text, texts_(5, LangSection::Senha));
+    field->setFocus();
+}
+
+void TFacilidades::FillExtensionTargets(QComboBox* combo) {
+    const QSignalBlocker blocker(combo);
+    combo->clear();
+    combo->lineEdit()->setMaxLength(3);
+    combo->addItems(ExtensionTargetItems(host_.Config()));
+    combo->setCurrentIndex(0);
+}
+
+void TFacilidades::FillGroupTargets(QComboBox* combo) {
+    const QSignalBlocker blocker(combo);
+    combo->clear();
+    combo->lineEdit()->setMaxLength(2);
+    combo->addItems(GroupTargetItems(host_.Config()));
+    combo->setCurrentIndex(0);
+}
+
+void TFacilidades::FilterComboDigits(QComboBox* combo) {
+    QLineEdit* edit = combo->lineEdit();
+    // The list's "no target" item is picked, not typed: it stays as it is.
+    if (combo->findText(edit->text(), Qt::MatchExactly) >= 0) return;
+    int cursor = edit->cursorPosition();
+    const QString digits = KeepDigits(edit->text(), cursor);
+    if (digits == edit->text()) return;
+    const QSignalBlocker blocker(combo);
+    edit->setText(digits);
+    edit->setCursorPosition(cursor);
+}
+
+void TFacilidades::EnableSwitchTimes(bool enabled) {
+    for (QWidget* w : std::initializer_list<QWidget*>{Ldpn, Lnpd, EBdpn, EBnpd}) w->setEnabled(enabled);
+}
+
+void TFacilidades::Mark(bool ChangeMarks::*mark) {
+    if (!loading_) marks_.*mark = true;
+}
+
+} // namespace rudavi

@@ -1,0 +1,325 @@
+// The facilities window as the main window makes it, over a pseudo-terminal against the fake exchange:
+// the program comes on line as the operator position; the exchange's clock report opens the clock
+// dialog from the event loop, the status events set the window's controls, an apply leaves the facility
+// queue one frame a tick (the tick fired by the test) in the window's order, and the window's close
+// waits for the queue to run dry.
+#include "FakeWindows.h"
+#include "MainWindowFixture.h"
+#include "config/PabxConfig.h"
+#include "console/TDataHora.h"
+#include "console/TFacilidades.h"
+#include "link/PabxLink.h"
+#include "shell/TAbreCom.h"
+#include "support/Bytes.h"
+#include "support/ExchangeLine.h"
+#include "support/ManualIntervalTimer.h"
+#include "support/Wait.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+namespace rudavi::test {
+namespace {
+
+constexpr int kWindowLimitMs = 5000;
+
+class FacilitiesWindowOnLineTest : public MainWindowFixture {
+protected:
+    void SetUp() override {
+        MainWindowFixture::SetUp();
+        image = ImageOf(DefaultImage::Variant::Standard);
+        PabxConfig exchangeConfig;
+        exchangeConfig.SetModelLimits(130);
+        exchangeConfig.SetImageBytes(image);
+        exchangeConfig.RebuildCodeIndex();
+        // The operator position: the extension whose number-plan code is 0.
+        for (int slot = 0; slot < exchangeConfig.ExtensionCount() && stationSlot < 0; ++slot)
+            if (exchangeConfig.ExtensionCode(slot) == 0) stationSlot = slot;
+        ASSERT_GE(stationSlot, 0);
+        stationId = exchangeConfig.ExtensionNumberText(stationSlot);
+        ASSERT_FALSE(stationId.isEmpty());
+    }
+
+    TMainForm& StartServer() {
+        SetUpStation(QStringLiteral("[CFG]\nPabx=0\nLanguage=0\nrede=0\nid=%1\n[Serial]\nPort=%2\n")
+                         .arg(stationId, line.PortPath())
+                         .toUtf8());
+        TMainForm& form = Start();
+        form.SetFacilityTimer(&timer);
+        form.SetPasswordPrompt(&password);
+        form.show();
+        QApplication::processEvents();
+        return form;
+    }
+    bool Sent(uint8_t command) const { return line.FramesOf(command) > 0; }
+    // The link-up from the menu up to the exchange on line, its state asked for once more.
+    void LinkUp(TMainForm& form) {
+        form.MenuItem("AbreComunicacao1")->trigger();
+        ASSERT_NE(form.Link(), nullptr);
+        form.Timer1Timer(); // the 200 ms tick
+        ASSERT_TRUE(
+            WaitUntil([&] { return Sent(77) && form.Link()->e2pBlock == kSignatureBlock; }, kWindowLimitMs));
+        ASSERT_TRUE(line.ServeImage(image, kWindowLimitMs));
+        ASSERT_TRUE(WaitUntil([&] { return Sent(56) && form.Link()->sendQueue.empty(); }, kWindowLimitMs));
+        ASSERT_TRUE(line.ExchangeSends(57, Hex("06"), kWindowLimitMs));
+        ASSERT_TRUE(WaitUntil([&] { return !form.AbreCom()->isVisible(); }, kWindowLimitMs));
+        QApplication::processEvents();
+        ASSERT_TRUE(WaitUntil([&] { return line.FramesOf(28) == 2 && form.Link()->sendQueue.empty(); },
+                              kWindowLimitMs));
+        ASSERT_EQ(form.Link()->ownAddress, stationSlot);
+        exchange.ClearRecords();
+        prompts_.boxes.clear();
+    }
+    // The facilities key from the menu: the screen restored first (the exchange is asked for its
+    // state again), then the window the main window made at start-up, shown.
+    TFacilidades* OpenFacilities(TMainForm& form) {
+        QAction* action = form.MenuItem(QStringLiteral("faciliades1"));
+        if (!action || !action->isEnabled()) {
+            ADD_FAILURE() << "the facilities key is not offered";
+            return nullptr;
+        }
+        action->trigger();
+        auto* window = dynamic_cast<TFacilidades*>(form.ConsoleWindowOf(ConsoleWindow::Facilidades));
+        if (!window || !window->isVisible()) ADD_FAILURE() << "the facilities window is not shown";
+        if (!Heard(form, 1) || exchange.Frames() != std::vector<ExchangeFrame>{Frame(28, QByteArray())})
+            ADD_FAILURE() << "the state is not asked for again";
+        exchange.ClearRecords();
+        return window;
+    }
+    // Waits until the exchange has heard `count` frames and the PC has nothing more to send.
+    bool Heard(TMainForm& form, size_t count) {
+        return WaitUntil([&] { return exchange.Frames().size() >= count && form.Link()->sendQueue.empty(); },
+                         kWindowLimitMs);
+    }
+    // Fires the queue's tick until it stops, waiting for each frame on the line.
+    void RunQueue(TMainForm& form) {
+        for (int i = 0; i < 32 && timer.enabled; ++i) {
+            const size_t before = exchange.Frames().size();
+            timer.Fire();
+            if (timer.enabled) ASSERT_TRUE(Heard(form, before + 1)) << "tick " << i;
+        }
+        ASSERT_FALSE(timer.enabled);
+    }
+    // The exchange's facility result for this station, as status event 31.
+    void FacilityResult(uint8_t result) {
+        ASSERT_TRUE(
+            line.ExchangeSends(32, QByteArray("\x1F", 1) + char(stationSlot) + char(result), kWindowLimitMs));
+    }
+    ExchangeFrame Frame(uint8_t command, const QByteArray& data) const {
+        return {command, uint8_t(stationSlot), data};
+    }
+    static QByteArray Facility(uint8_t subCode, const char* digits) {
+        return QByteArray(1, char(subCode)) + PabxConfig::PackDigitsSplit(QString::fromLatin1(digits));
+    }
+    QString Text(TMainForm& form, int number, LangSection section) const {
+        return form.GetLangText(number, int(section));
+    }
+
+    ExchangeLine line;
+    FakeExchange& exchange = line.exchange;
+    ManualIntervalTimer timer;
+    ScriptedPassword password;
+    QByteArray image;
+    int stationSlot = -1;
+    QString stationId;
+};
+
+TEST_F(FacilitiesWindowOnLineTest, TheExchangesClockOpensTheClockDialogAndOkSetsIt) {
+    TMainForm& form = StartServer();
+    LinkUp(form);
+    std::vector<QDateTime> opened;
+    form.RunModal = [&](QDialog& dialog) {
+        auto* clock = dynamic_cast<TDataHora*>(&dialog);
+        if (!clock) {
+            ADD_FAILURE() << "not the clock dialog";
+            return int(QDialog::Rejected);
+        }
+        opened.push_back(clock->Value);
+        return int(QDialog::Accepted);
+    };
+    ASSERT_TRUE(line.ExchangeSends(22, Hex("00 00 00 00 09 0C 07 DA 0E 05 1E"), kWindowLimitMs));
+    ASSERT_TRUE(WaitUntil([&] { return !opened.empty(); }, kWindowLimitMs));
+    EXPECT_EQ(opened, std::vector<QDateTime>{QDateTime(QDate(2010, 12, 9), QTime(14, 5, 30))});
+    // Sent at once, not through the facility queue, with the programming reply tag.
+    ASSERT_TRUE(Heard(form, 1));
+    EXPECT_EQ(exchange.Frames(), std::vector<ExchangeFrame>{Frame(54, Hex("11 A1 14 2A A5 92 0A 01"))});
+    EXPECT_FALSE(timer.enabled);
+    EXPECT_EQ(form.Link()->FacilityReplyTag, 2u);
+
+    // The exchange takes it: the accepted text, the tag cleared.
+    FacilityResult(')');
+    QApplication::processEvents();
+    EXPECT_EQ(form.Link()->FacilityReplyTag, 0u);
+    ASSERT_EQ(prompts_.boxes.size(), 1u);
+    EXPECT_EQ(prompts_.boxes[0].text, Text(form, 12, LangSection::Senha));
+    EXPECT_FALSE(prompts_.boxes[0].text.isEmpty());
+
+    // A report too short for the clock opens nothing.
+    opened.clear();
+    ASSERT_TRUE(line.ExchangeSends(22, Hex("00 00 00 00 09 0C 07 DA 0E 05"), kWindowLimitMs));
+    ASSERT_TRUE(line.RoundTrip(kWindowLimitMs));
+    QApplication::processEvents();
+    EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(FacilitiesWindowOnLineTest, AbsentReportedForThisStationChecksAbsentWithoutAChange) {
+    TMainForm& form = StartServer();
+    LinkUp(form);
+    TFacilidades* window = OpenFacilities(form);
+    ASSERT_NE(window, nullptr);
+    window->PageControl1->setCurrentIndex(TFacilidades::kExtensionPage);
+    ASSERT_TRUE(window->RBpresente->isChecked());
+    // Status event 7 for another station leaves the window as it is.
+    const uint8_t other = uint8_t(stationSlot + 1);
+    ASSERT_TRUE(line.ExchangeSends(32, QByteArray("\x07", 1) + char(other) + '\x01', kWindowLimitMs));
+    EXPECT_TRUE(window->RBpresente->isChecked());
+    ASSERT_TRUE(line.ExchangeSends(32, QByteArray("\x07", 1) + char(stationSlot) + '\x01', kWindowLimitMs));
+    EXPECT_TRUE(window->RBausente->isChecked());
+    EXPECT_FALSE(window->RBpresente->isChecked());
+    EXPECT_FALSE(window->Marks().Any());
+    // Nothing the operator changed: Ok sends nothing and closes at once.
+    window->Button1->click();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(timer.enabled);
+    ASSERT_TRUE(line.RoundTrip(kWindowLimitMs));
+    EXPECT_TRUE(exchange.Frames().empty());
+}
+
+TEST_F(FacilitiesWindowOnLineTest, AnApplyLeavesTheQueueInTheWindowsOrderAndTheCloseWaitsForIt) {
+    TMainForm& form = StartServer();
+    LinkUp(form);
+    TFacilidades* window = OpenFacilities(form);
+    ASSERT_NE(window, nullptr);
+    window->PageControl1->setCurrentIndex(TFacilidades::kExtensionPage);
+    // Set in the reverse of the order they leave in.
+    window->RBausente->click();
+    window->EBdesvio->setEditText(QStringLiteral("205"));
+    window->CBdespertador->setCurrentIndex(1);
+    window->EBdespertador->setText(QStringLiteral("07:30"));
+    // Ok: applied, and the close waits for the queue.
+    window->Button1->click();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(exchange.Frames().empty()) << "nothing before the first tick";
+    RunQueue(form);
+    EXPECT_FALSE(window->isVisible()) << "the first empty tick closes it";
+    ASSERT_TRUE(line.RoundTrip(kWindowLimitMs));
+    EXPECT_EQ(exchange.Frames(),
+              (std::vector<ExchangeFrame>{Frame(54, Facility(7, "0730")), Frame(54, Facility(8, "1")),
+                                          Frame(54, Hex("04 52 0A")), Frame(54, Facility(23, "1"))}));
+    EXPECT_EQ(form.Link()->FacilityReplyTag, 8u) << "the divert waits for its result";
+
+    // The exchange refuses the divert: the refused text, the target "---" again.
+    FacilityResult(0x30);
+    QApplication::processEvents();
+    EXPECT_EQ(form.Link()->FacilityReplyTag, 0u);
+    ASSERT_EQ(prompts_.boxes.size(), 1u);
+    EXPECT_EQ(prompts_.boxes[0].text, Text(form, 13, LangSection::Senha));
+    EXPECT_EQ(window->EBdesvio->currentText(), QStringLiteral("---"));
+    EXPECT_TRUE(window->RBdramal->isChecked());
+}
+
+TEST_F(FacilitiesWindowOnLineTest, TheOperatorsServiceLeavesOnTheLineAndTheMailboxCallEnds) {
+    TMainForm& form = StartServer();
+    LinkUp(form);
+    TFacilidades* window = OpenFacilities(form);
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->PageControl1->currentIndex(), TFacilidades::kOperatorPage);
+    ASSERT_TRUE(window->OperatorFlag());
+    form.Config().SetAutoServiceMode(1);
+    window->PageControl1->setCurrentIndex(TFacilidades::kExtensionPage);
+    window->PageControl1->setCurrentIndex(TFacilidades::kOperatorPage); // loaded again
+    window->RBmanual->click();
+    window->Button3->click();
+    RunQueue(form);
+    ASSERT_TRUE(line.RoundTrip(kWindowLimitMs));
+    ASSERT_EQ(exchange.Frames().size(), 1u);
+    EXPECT_EQ(exchange.Frames()[0].command, 54);
+    EXPECT_EQ(uint8_t(exchange.Frames()[0].data.at(0)), 0x0B);
+    EXPECT_EQ(form.Config().GetAutoServiceMode(), 0);
+    EXPECT_TRUE(window->isVisible()) << "apply keeps the window";
+
+    // The mailbox: the line taken, "#1" dialled; the exchange's end of the call swaps the buttons
+    // back and releases the line.
+    exchange.ClearRecords();
+    window->PageControl1->setCurrentIndex(TFacilidades::kMailboxPage);
+    window->Bouve->click();
+    EXPECT_FALSE(window->Bouve->isVisible());
+    EXPECT_TRUE(window->Bgancho->isVisible());
+    RunQueue(form);
+    EXPECT_EQ(form.Link()->FacilityReplyTag, 5u);
+    FacilityResult(26);
+    EXPECT_TRUE(window->Bouve->isVisible());
+    EXPECT_FALSE(window->Bgancho->isVisible());
+    EXPECT_EQ(form.Link()->FacilityReplyTag, 0u);
+    RunQueue(form);
+    ASSERT_TRUE(line.RoundTrip(kWindowLimitMs));
+    ASSERT_EQ(exchange.Frames().size(), 3u);
+    EXPECT_EQ(exchange.Frames()[0], Frame(34, Hex("01")));
+    EXPECT_EQ(exchange.Frames()[1].command, 35);
+    EXPECT_EQ(exchange.Frames()[2], Frame(34, Hex("00")));
+    window->Button2->click();
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(FacilitiesWindowOnLineTest, ChangedSwitchTimesSendTheWholeImageAfterThePassword) {
+    TMainForm& form = StartServer();
+    LinkUp(form);
+    form.Config().SetAutoServiceMode(1);
+    TFacilidades* window = OpenFacilities(form);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->RBautomatico->isChecked());
+    window->EBdpn->selectAll();
+    window->EBdpn->insert(QStringLiteral("1945"));
+    prompts_.answers = {true};
+    window->Button3->click();
+    ASSERT_EQ(prompts_.boxes.size(), 1u);
+    EXPECT_EQ(prompts_.boxes[0].text, Text(form, 71, LangSection::Facilidades));
+    EXPECT_EQ(password.modes, std::vector<int>{0});
+    EXPECT_EQ(form.Config().GetDayToNightTimeText(), QStringLiteral("19:45"));
+    // The image write starts on the line at once (command 14), not through the facility queue.
+    ASSERT_TRUE(WaitUntil([&] { return Sent(14); }, kWindowLimitMs));
+    EXPECT_EQ(exchange.Frames().front().command, 14);
+    EXPECT_FALSE(timer.enabled);
+}
+
+TEST_F(FacilitiesWindowOnLineTest, TheAccountCodesButtonWaitsForItsDialog) {
+    TMainForm& form = StartServer();
+    LinkUp(form);
+    TFacilidades* window = OpenFacilities(form);
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(window->Bguarda->isEnabled()) << "the account codes' dialog is not in the program";
+    // The buttons whose dialogs have no maker stay off; those whose dialogs have one follow it.
+    EXPECT_FALSE(window->Bsenhamodem->isEnabled());
+    EXPECT_FALSE(window->Btelefone->isEnabled());
+    window->hide();
+
+    std::vector<QString> shown;
+    form.RunModal = [&](QDialog& dialog) {
+        shown.push_back(dialog.objectName());
+        return int(QDialog::Rejected);
+    };
+    form.Windows().RegisterDialog(ModalDialog::CodConta, [](QWidget* parent) {
+        auto dialog = std::make_unique<QDialog>(parent);
+        dialog->setObjectName(QStringLiteral("CodConta"));
+        return dialog;
+    });
+    window = OpenFacilities(form);
+    ASSERT_NE(window, nullptr);
+    window->PageControl1->setCurrentIndex(TFacilidades::kExtensionPage);
+    ASSERT_TRUE(window->Bguarda->isEnabled()) << "the operator's, once its dialog is in";
+    password.ok = false;
+    window->Bguarda->click();
+    EXPECT_TRUE(shown.empty()) << "the password comes first";
+    password.ok = true;
+    window->Bguarda->click();
+    EXPECT_EQ(shown, std::vector<QString>{QStringLiteral("CodConta")});
+    EXPECT_EQ(password.modes, (std::vector<int>{0, 0}));
+    window->hide();
+}
+
+} // namespace
+} // namespace rudavi::test
