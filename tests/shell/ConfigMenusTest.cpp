@@ -342,8 +342,8 @@ TEST_F(ConfigMenusTest, MonitoringAndUtilityCommandsDoNothingUnlessTheConsoleCan
 
 TEST_F(ConfigMenusTest, CommandsOfWindowsNotInTheProgramAreOfferedOnceTheirMakerIsRegistered) {
     TMainForm& form = StartStation();
-    const char* items[] = {"TodosodTroncos1",   "FiladoAtendedor1",   "Placas1", "ConfiguraPlacas1", "Opes1",
-                           "RamaisporGrupo1_3", "TroncosporFeixe1_10"};
+    const char* items[] = {"TodosodTroncos1",  "FiladoAtendedor1",  "Placas1",
+                           "ConfiguraPlacas1", "RamaisporGrupo1_3", "TroncosporFeixe1_10"};
     for (const char* item : items) EXPECT_FALSE(form.MenuItem(item)->property("built").toBool()) << item;
     // The configuration report's window, the general reset's and the all-extensions window are the
     // program's own from the start.
@@ -354,6 +354,8 @@ TEST_F(ConfigMenusTest, CommandsOfWindowsNotInTheProgramAreOfferedOnceTheirMaker
     EXPECT_TRUE(form.MenuItem("Relatrios1")->property("built").toBool());
     // So is the extensions-and-groups window.
     EXPECT_TRUE(form.MenuItem("RamaiseGrupos1")->property("built").toBool());
+    // And the general options window.
+    EXPECT_TRUE(form.MenuItem("Opes1")->property("built").toBool());
     WindowCalls calls;
     RegisterFakeWindows(form, calls);
     for (const char* item : items) EXPECT_TRUE(form.MenuItem(item)->property("built").toBool()) << item;
