@@ -71,6 +71,9 @@ public:
     void RedrawTrunk(int) override {}
     void SaveAllWindowPositions(bool) override {}
     void DrawBoardsPicture() override {}
+    QString StationIdSetting() const override { return QStringLiteral("9"); }
+    void StoreStationIdSetting(const QString&) override {}
+    QString FileWriteErrorText(const QString& path, int) const override { return path; }
 
     PabxConfig config;
     EditorLinkView link;

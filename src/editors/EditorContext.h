@@ -50,6 +50,15 @@ public:
     virtual void RedrawTrunk(int trunk) = 0;
     virtual void SaveAllWindowPositions(bool rebuildBoards) = 0;
     virtual void DrawBoardsPicture() = 0;
+
+    // ---- general options: the station's own extension number, kept in the settings file
+    // [CFG] "id" of the settings file, as dialled ("9" when the key is missing).
+    virtual QString StationIdSetting() const = 0;
+    // Writes [CFG] "id" to the settings file, then into the station settings in force (the number the
+    // link-up announces). Throws EIniFileException, changing nothing, when the file cannot be written.
+    virtual void StoreStationIdSetting(const QString& id) = 0;
+    // The text of the box that reports a file the program could not write, with the system's reason.
+    virtual QString FileWriteErrorText(const QString& path, int systemError) const = 0;
 };
 
 // Remembers which image an editor was opened on. When the image is replaced as a whole while the

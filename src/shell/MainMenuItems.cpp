@@ -28,7 +28,7 @@ constexpr std::array<MainMenuItem, 106> kItems{{
     {"ConfiguraPlacas1", "ConfiguraodoPabx1", true},
     {"TroncoseFeixes1", "ConfiguraodoPabx1", true},
     {"RamaiseGrupos1", "ConfiguraodoPabx1", true},
-    {"Opes1", "ConfiguraodoPabx1", false},
+    {"Opes1", "ConfiguraodoPabx1", true},
     {"Operadora1", "ConfiguraodoPabx1", false},
     {"LConfigurao1", "Programa1", true},
     {"Gravaconfigurao1", "Programa1", true},

@@ -3,6 +3,8 @@
 #include "link/ConsoleViews.h"
 #include "link/PabxLink.h"
 #include "link/StateTables.h"
+#include "settings/StationSettings.h"
+#include "settings/TIniFile.h"
 
 #include <QDialog>
 
@@ -54,6 +56,23 @@ void MainWindowEditorContext::SaveAllWindowPositions(bool rebuildBoards) {
 
 void MainWindowEditorContext::DrawBoardsPicture() {
     parts_.console.DrawBoardsPicture();
+}
+
+QString MainWindowEditorContext::StationIdSetting() const {
+    const QString fallback = QStringLiteral("9");
+    if (!parts_.settingsFile) return fallback;
+    return TIniFile(parts_.settingsFile()).ReadString(QStringLiteral("CFG"), QStringLiteral("id"), fallback);
+}
+
+void MainWindowEditorContext::StoreStationIdSetting(const QString& id) {
+    // The file first: a write that fails leaves the settings in force as they were.
+    if (parts_.settingsFile)
+        TIniFile(parts_.settingsFile()).WriteString(QStringLiteral("CFG"), QStringLiteral("id"), id);
+    if (parts_.settings) parts_.settings->Id = id;
+}
+
+QString MainWindowEditorContext::FileWriteErrorText(const QString& path, int systemError) const {
+    return parts_.fileWriteError ? parts_.fileWriteError(path, systemError) : path;
 }
 
 } // namespace rudavi

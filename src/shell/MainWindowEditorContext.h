@@ -16,6 +16,7 @@ namespace rudavi {
 
 class ConsoleViews;
 class PabxLink;
+class StationSettings;
 struct StateTables;
 
 class MainWindowEditorContext : public EditorContext {
@@ -29,6 +30,11 @@ public:
         std::function<QString(int number, LangSection section)> texts;
         std::function<const PabxLink*()> link;
         std::function<int(QDialog&)> runModal;
+        // ---- general options: the settings file ([CFG] "id"), the station settings in force, and
+        // the wording of a file that could not be written.
+        std::function<QString()> settingsFile = {};
+        StationSettings* settings = nullptr;
+        std::function<QString(const QString& path, int systemError)> fileWriteError = {};
     };
     explicit MainWindowEditorContext(Parts parts) : parts_(std::move(parts)) {}
 
@@ -44,6 +50,9 @@ public:
     void RedrawTrunk(int trunk) override;
     void SaveAllWindowPositions(bool rebuildBoards) override;
     void DrawBoardsPicture() override;
+    QString StationIdSetting() const override;
+    void StoreStationIdSetting(const QString& id) override;
+    QString FileWriteErrorText(const QString& path, int systemError) const override;
 
 private:
     Parts parts_;

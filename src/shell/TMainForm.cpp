@@ -7,6 +7,7 @@
 #include "console/TSenha.h"
 #include "db/EDatabaseError.h"
 #include "editors/TPlacas.h"
+#include "editors/TOpcoes.h"
 #include "editors/TRamGrup.h"
 #include "link/E2promTransfer.h"
 #include "link/PabxDispatcher.h"
@@ -17,6 +18,7 @@
 #include "settings/ChooseDefaultImage.h"
 #include "settings/ProgramName.h"
 #include "shell/BillingWindowsHost.h"
+#include "shell/FileErrorText.h"
 #include "shell/ImageTransferServices.h"
 #include "shell/LocalDatabase.h"
 #include "shell/LoopTestReader.h"
@@ -174,6 +176,12 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
             },
         .link = [this]() -> const PabxLink* { return link_.get(); },
         .runModal = [this](QDialog& dialog) { return RunModal(dialog); },
+        .settingsFile = [this] { return StationSettings::FileName(folder_); },
+        .settings = &settings_,
+        .fileWriteError =
+            [this](const QString& path, int systemError) {
+                return langText_ ? FileWriteErrorText(*langText_, path, systemError) : path;
+            },
     });
     // ---- configuration editors: the extensions-and-groups window.
     windowFactory_.RegisterDialog(ModalDialog::RamGrup, [this](QWidget* parent) -> std::unique_ptr<QDialog> {
@@ -182,6 +190,10 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     // ---- configuration editors: the boards dialog.
     windowFactory_.RegisterDialog(ModalDialog::Placas, [this](QWidget* parent) -> std::unique_ptr<QDialog> {
         return std::make_unique<TPlacas>(parent, *editorContext_);
+    });
+    // ---- configuration editors: the general options window (made once, by CreateCompanionWindows).
+    windowFactory_.RegisterDialog(ModalDialog::Opcoes, [this](QWidget* parent) -> std::unique_ptr<QDialog> {
+        return std::make_unique<TOpcoes>(parent, *editorContext_);
     });
     // The console network: the image transfer sends through it, and so does the link.
     consoleNetworkHost_ = std::make_unique<MainWindowNetworkHost>(*this);
@@ -460,6 +472,8 @@ void TMainForm::CreateCompanionWindows(std::unique_ptr<NoticeTimer> ringTimer,
                               .model = [this] { return config_.Model(); },
                           },
                           this);
+    // ---- configuration editors: the general options window lives for the run.
+    optionsDialog_ = windowFactory_.MakeDialog(ModalDialog::Opcoes, this);
 }
 
 void TMainForm::CreateSettingsDialog() {

@@ -459,6 +459,8 @@ public:
     void Gravaconfigurao1Click();
     // The configuration editors, modally.
     void RunEditor(ModalDialog editor);
+    // The general options window kept for the run (null before CreateCompanionWindows).
+    QDialog* OptionsDialog() const { return optionsDialog_.get(); }
     // The report window, kept once made, with one of its report buttons pressed (1..7).
     void ShowReport(int button);
     // Monitoring windows; each acts only while the console can use the link.
@@ -701,6 +703,9 @@ private:
     std::unique_ptr<TMsgErro> msgErro_;
     // The voice-message windows (they refer to the flags, the prompts and this window).
     VoiceMessageWindows voiceMessages_;
+    // ---- configuration editors: the general options window, made with the windows above and kept for
+    // the run (it refers to editorContext_); its menu item shows it.
+    std::unique_ptr<QDialog> optionsDialog_;
 
     // ---- network database (console network): made on first use, gone before everything above.
     friend class NetworkStationHost;

@@ -272,6 +272,12 @@ EditorContext& TMainForm::Editors() {
 }
 
 void TMainForm::RunEditor(ModalDialog editor) {
+    // The general options window is kept for the run: the item shows it again.
+    if (editor == ModalDialog::Opcoes) {
+        if (!optionsDialog_) optionsDialog_ = windowFactory_.MakeDialog(editor, this);
+        if (optionsDialog_) RunModal(*optionsDialog_);
+        return;
+    }
     std::unique_ptr<QDialog> dialog = windowFactory_.MakeDialog(editor, this);
     if (dialog) RunModal(*dialog);
 }

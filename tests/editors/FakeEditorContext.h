@@ -6,6 +6,7 @@
 #include "editors/EditorContext.h"
 
 #include "config/ScriptedPrompts.h"
+#include "settings/TIniFile.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -45,6 +46,18 @@ public:
         calls << QStringLiteral("save window positions %1").arg(rebuildBoards);
     }
     void DrawBoardsPicture() override { calls << QStringLiteral("draw boards picture"); }
+    // The settings file's [CFG] "id"; a write fails with `settingsWriteError` when it is not 0.
+    QString StationIdSetting() const override { return stationId; }
+    void StoreStationIdSetting(const QString& id) override {
+        if (settingsWriteError != 0)
+            throw EIniFileException(QStringLiteral("not written"), QStringLiteral("ini/rudavi.ini"),
+                                    settingsWriteError);
+        stationId = id;
+        calls << QStringLiteral("station id := %1").arg(id);
+    }
+    QString FileWriteErrorText(const QString& path, int systemError) const override {
+        return QStringLiteral("not written: %1 (%2)").arg(path).arg(systemError);
+    }
 
 private:
     std::unique_ptr<PabxConfig> owned_;
@@ -56,6 +69,8 @@ public:
     std::function<int(QDialog&)> runModal;
     int modalRuns = 0;
     QStringList calls;
+    QString stationId = QStringLiteral("9");
+    int settingsWriteError = 0;
 };
 
 } // namespace rudavi::test

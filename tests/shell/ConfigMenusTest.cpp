@@ -342,7 +342,7 @@ TEST_F(ConfigMenusTest, MonitoringAndUtilityCommandsDoNothingUnlessTheConsoleCan
 
 TEST_F(ConfigMenusTest, CommandsOfWindowsNotInTheProgramAreOfferedOnceTheirMakerIsRegistered) {
     TMainForm& form = StartStation();
-    const char* items[] = {"Opes1"};
+    const char* items[] = {"Operadora1"};
     for (const char* item : items) EXPECT_FALSE(form.MenuItem(item)->property("built").toBool()) << item;
     // The configuration report's window, the general reset's and the all-extensions window are the
     // program's own from the start.
@@ -359,6 +359,8 @@ TEST_F(ConfigMenusTest, CommandsOfWindowsNotInTheProgramAreOfferedOnceTheirMaker
     EXPECT_TRUE(form.MenuItem("RamaiseGrupos1")->property("built").toBool());
     EXPECT_TRUE(form.MenuItem("ConfiguraPlacas1")->property("built").toBool());
     EXPECT_TRUE(form.MenuItem("Placas1")->property("built").toBool());
+    // And the general options window.
+    EXPECT_TRUE(form.MenuItem("Opes1")->property("built").toBool());
     WindowCalls calls;
     RegisterFakeWindows(form, calls);
     for (const char* item : items) EXPECT_TRUE(form.MenuItem(item)->property("built").toBool()) << item;

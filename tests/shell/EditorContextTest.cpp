@@ -3,16 +3,20 @@
 // and the "Configuração do Pabx" menu is offered from the start and follows the link's rules.
 #include "MainWindowFixture.h"
 #include "editors/TPlacas.h"
+#include "editors/TOpcoes.h"
 #include "editors/TTroncoFeixe.h"
 #include "link/ConsoleViews.h"
 #include "link/PabxLink.h"
 #include "shell/MainWindowEditorContext.h"
+#include "shell/TCfg_Ini.h"
 #include "support/NullLinkHost.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 
 namespace rudavi::test {
 namespace {
@@ -114,20 +118,20 @@ TEST_F(EditorContextTest, TheEditorsMenuIsOfferedFromTheStartAndFollowsTheLink) 
     EXPECT_TRUE(menu->isEnabled());
     EXPECT_TRUE(menu->property("built").toBool());
     // An editor without an opener stays disabled; registering its opener offers it.
-    QAction* opcoes = form.MenuItem("Opes1");
-    EXPECT_FALSE(opcoes->isEnabled());
+    QAction* operadora = form.MenuItem("Operadora1");
+    EXPECT_FALSE(operadora->isEnabled());
     int opened = 0;
-    form.Windows().RegisterDialog(ModalDialog::Opcoes, [&](QWidget* parent) {
+    form.Windows().RegisterDialog(ModalDialog::Fidelidade, [&](QWidget* parent) {
         ++opened;
         return std::make_unique<QDialog>(parent);
     });
-    EXPECT_TRUE(opcoes->isEnabled());
-    EXPECT_FALSE(form.MenuItem("Operadora1")->isEnabled());
-    // The boards dialog and the trunks and trunk-groups editor are registered with the window.
+    EXPECT_TRUE(operadora->isEnabled());
+    // The boards dialog, the options and the trunks and trunk-groups editor are registered with the window.
     QAction* placas = form.MenuItem("ConfiguraPlacas1");
     EXPECT_TRUE(placas->isEnabled());
+    EXPECT_TRUE(form.MenuItem("Opes1")->isEnabled());
     EXPECT_TRUE(form.MenuItem("TroncoseFeixes1")->isEnabled());
-    opcoes->trigger();
+    operadora->trigger();
     EXPECT_EQ(opened, 1);
     EXPECT_NE(modal_, nullptr);
 
@@ -199,6 +203,69 @@ TEST_F(EditorContextTest, TheBoardsItemOpensItsDialogOverTheWindowsImage) {
     EXPECT_EQ(title, form.Lang().GetLangText(0, LangSection::PrgCfgPl));
     EXPECT_FALSE(title.isEmpty());
     EXPECT_EQ(lists, form.Config().BoardSlotCount());
+}
+
+// The general options window is made with the windows kept for the run and shown by its item each
+// time; a new first-digit table renumbers the station's own extension in the settings file, in the
+// settings in force and in the settings dialog.
+TEST_F(EditorContextTest, TheOptionsItemShowsTheOptionsWindowKeptForTheRun) {
+    SetUpStation("[CFG]\nPabx=130\nLanguage=0\nrede=0\nid=205\n");
+    TMainForm& form = Start();
+    QAction* item = form.MenuItem("Opes1");
+    ASSERT_TRUE(item->isEnabled());
+    ASSERT_NE(form.OptionsDialog(), nullptr);
+    ASSERT_EQ(form.Config().RenumberFirstDigit("205"), "205"); // the default image's identity table
+    std::vector<QDialog*> shown;
+    QString title;
+    QString stationId;
+    form.RunModal = [&](QDialog& dialog) {
+        shown.push_back(&dialog);
+        auto* options = dynamic_cast<TOpcoes*>(&dialog);
+        EXPECT_NE(options, nullptr);
+        if (!options) return 2;
+        options->show();
+        title = options->windowTitle();
+        stationId = options->SettingsIdText();
+        // The dialled 2 and 5 change places.
+        options->Pages()->setCurrentIndex(TOpcoes::Misc);
+        options->FirstDigit(1)->setText("5");
+        options->FirstDigit(4)->setText("2");
+        options->OkButton()->click();
+        EXPECT_FALSE(options->isVisible());
+        return 1;
+    };
+    item->trigger();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], form.OptionsDialog());
+    EXPECT_EQ(shown[0]->parentWidget(), &form);
+    EXPECT_EQ(title, form.Lang().GetLangText(0, LangSection::PrgCfgOp));
+    EXPECT_FALSE(title.isEmpty());
+    EXPECT_EQ(stationId, "205");
+    EXPECT_EQ(form.Config().RenumberFirstDigit("205"), "505");
+    EXPECT_EQ(TIniFile(StationSettings::FileName(form.Folder())).ReadString("CFG", "id", ""), "505");
+    EXPECT_EQ(form.Settings().Id, "505");
+    EXPECT_EQ(form.StationId(), "505");
+    // The settings dialog reads it at its showing.
+    ASSERT_NE(form.SettingsDialog(), nullptr);
+    form.SettingsDialog()->show();
+    EXPECT_EQ(form.SettingsDialog()->Edit1->text(), "505");
+    form.SettingsDialog()->hide();
+
+    // The same window again, its station number taken back to the number plan's digits.
+    form.RunModal = [&](QDialog& dialog) {
+        shown.push_back(&dialog);
+        if (auto* options = dynamic_cast<TOpcoes*>(&dialog)) {
+            options->hide();
+            options->show();
+            stationId = options->SettingsIdText();
+            options->hide();
+        }
+        return 2;
+    };
+    item->trigger();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1], shown[0]);
+    EXPECT_EQ(stationId, "205");
 }
 
 } // namespace
