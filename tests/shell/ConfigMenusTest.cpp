@@ -354,6 +354,8 @@ TEST_F(ConfigMenusTest, CommandsOfWindowsNotInTheProgramAreOfferedOnceTheirMaker
     EXPECT_TRUE(form.MenuItem("Relatrios1")->property("built").toBool());
     // So is the extensions-and-groups window.
     EXPECT_TRUE(form.MenuItem("RamaiseGrupos1")->property("built").toBool());
+    // And the carrier routing dialog.
+    EXPECT_TRUE(form.MenuItem("Operadora1")->property("built").toBool());
     WindowCalls calls;
     RegisterFakeWindows(form, calls);
     for (const char* item : items) EXPECT_TRUE(form.MenuItem(item)->property("built").toBool()) << item;

@@ -2,6 +2,7 @@
 // the window's own; the prompts, the modal runner and the console's redraws are the window's services;
 // and the "Configuração do Pabx" menu is offered from the start and follows the link's rules.
 #include "MainWindowFixture.h"
+#include "editors/TFidelidade.h"
 #include "editors/TTroncoFeixe.h"
 #include "link/ConsoleViews.h"
 #include "link/PabxLink.h"
@@ -11,6 +12,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
+#include <QLineEdit>
+#include <QRadioButton>
 
 namespace rudavi::test {
 namespace {
@@ -167,6 +170,40 @@ TEST_F(EditorContextTest, TheTrunksAndTrunkGroupsItemOpensItsEditorOverTheWindow
     EXPECT_EQ(title, form.Lang().GetLangText(0, LangSection::PrgCfgTf));
     EXPECT_FALSE(title.isEmpty());
     EXPECT_EQ(trunks, form.Config().TrunkCount());
+}
+
+TEST_F(EditorContextTest, TheCarrierRoutingItemOpensItsDialogOverTheWindowsImage) {
+    SetUpStation();
+    TMainForm& form = Start();
+    QAction* item = form.MenuItem("Operadora1");
+    ASSERT_TRUE(item->isEnabled());
+    EXPECT_TRUE(item->property("built").toBool());
+    form.Config().SetRoutingEnabled(1);
+    form.Config().SetCarrierCode(1, 41);
+    QWidget* owner = nullptr;
+    QString title, code;
+    bool routingOn = false;
+    int runs = 0;
+    form.RunModal = [&](QDialog& dialog) {
+        ++runs;
+        auto* editor = dynamic_cast<TFidelidade*>(&dialog);
+        EXPECT_NE(editor, nullptr);
+        owner = dialog.parentWidget();
+        if (editor) {
+            editor->show();
+            title = editor->windowTitle();
+            code = editor->CarrierCode(1)->text();
+            routingOn = editor->RoutingOn()->isChecked();
+        }
+        return 2;
+    };
+    item->trigger();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(owner, &form);
+    EXPECT_EQ(title, form.Lang().GetLangText(0, LangSection::PrgCfgOr));
+    EXPECT_FALSE(title.isEmpty());
+    EXPECT_EQ(code, "41");
+    EXPECT_TRUE(routingOn);
 }
 
 } // namespace
