@@ -29,7 +29,7 @@ constexpr std::array<MainMenuItem, 106> kItems{{
     {"TroncoseFeixes1", "ConfiguraodoPabx1", true},
     {"RamaiseGrupos1", "ConfiguraodoPabx1", true},
     {"Opes1", "ConfiguraodoPabx1", true},
-    {"Operadora1", "ConfiguraodoPabx1", false},
+    {"Operadora1", "ConfiguraodoPabx1", true},
     {"LConfigurao1", "Programa1", true},
     {"Gravaconfigurao1", "Programa1", true},
     {"cargadaflash1", "Programa1", true},

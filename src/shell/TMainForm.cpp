@@ -8,6 +8,7 @@
 #include "db/EDatabaseError.h"
 #include "editors/TPlacas.h"
 #include "editors/TOpcoes.h"
+#include "editors/TFidelidade.h"
 #include "editors/TRamGrup.h"
 #include "link/E2promTransfer.h"
 #include "link/PabxDispatcher.h"
@@ -195,6 +196,11 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     windowFactory_.RegisterDialog(ModalDialog::Opcoes, [this](QWidget* parent) -> std::unique_ptr<QDialog> {
         return std::make_unique<TOpcoes>(parent, *editorContext_);
     });
+    // ---- configuration editors: the carrier routing dialog.
+    windowFactory_.RegisterDialog(ModalDialog::Fidelidade,
+                                  [this](QWidget* parent) -> std::unique_ptr<QDialog> {
+                                      return std::make_unique<TFidelidade>(parent, *editorContext_);
+                                  });
     // The console network: the image transfer sends through it, and so does the link.
     consoleNetworkHost_ = std::make_unique<MainWindowNetworkHost>(*this);
     consoleNetwork_ = std::make_unique<ConsoleNetworkService>(*consoleNetworkHost_, flags_);

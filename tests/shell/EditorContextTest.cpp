@@ -4,6 +4,7 @@
 #include "MainWindowFixture.h"
 #include "editors/TPlacas.h"
 #include "editors/TOpcoes.h"
+#include "editors/TFidelidade.h"
 #include "editors/TTroncoFeixe.h"
 #include "link/ConsoleViews.h"
 #include "link/PabxLink.h"
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QRadioButton>
 
 namespace rudavi::test {
 namespace {
@@ -119,6 +121,8 @@ TEST_F(EditorContextTest, TheEditorsMenuIsOfferedFromTheStartAndFollowsTheLink) 
     EXPECT_TRUE(menu->property("built").toBool());
     // An editor without an opener stays disabled; registering its opener offers it.
     QAction* operadora = form.MenuItem("Operadora1");
+    EXPECT_TRUE(operadora->isEnabled());
+    form.Windows().RegisterDialog(ModalDialog::Fidelidade, nullptr);
     EXPECT_FALSE(operadora->isEnabled());
     int opened = 0;
     form.Windows().RegisterDialog(ModalDialog::Fidelidade, [&](QWidget* parent) {
@@ -266,6 +270,40 @@ TEST_F(EditorContextTest, TheOptionsItemShowsTheOptionsWindowKeptForTheRun) {
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1], shown[0]);
     EXPECT_EQ(stationId, "205");
+}
+
+TEST_F(EditorContextTest, TheCarrierRoutingItemOpensItsDialogOverTheWindowsImage) {
+    SetUpStation();
+    TMainForm& form = Start();
+    QAction* item = form.MenuItem("Operadora1");
+    ASSERT_TRUE(item->isEnabled());
+    EXPECT_TRUE(item->property("built").toBool());
+    form.Config().SetRoutingEnabled(1);
+    form.Config().SetCarrierCode(1, 41);
+    QWidget* owner = nullptr;
+    QString title, code;
+    bool routingOn = false;
+    int runs = 0;
+    form.RunModal = [&](QDialog& dialog) {
+        ++runs;
+        auto* editor = dynamic_cast<TFidelidade*>(&dialog);
+        EXPECT_NE(editor, nullptr);
+        owner = dialog.parentWidget();
+        if (editor) {
+            editor->show();
+            title = editor->windowTitle();
+            code = editor->CarrierCode(1)->text();
+            routingOn = editor->RoutingOn()->isChecked();
+        }
+        return 2;
+    };
+    item->trigger();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(owner, &form);
+    EXPECT_EQ(title, form.Lang().GetLangText(0, LangSection::PrgCfgOr));
+    EXPECT_FALSE(title.isEmpty());
+    EXPECT_EQ(code, "41");
+    EXPECT_TRUE(routingOn);
 }
 
 } // namespace
