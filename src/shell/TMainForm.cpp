@@ -23,6 +23,7 @@
 #include "shell/MainWindowDialHost.h"
 #include "shell/MainWindowEditorContext.h"
 #include "shell/MainWindowExtensionsHost.h"
+#include "shell/MainWindowNetMessages.h"
 #include "shell/MainWindowNetworkHost.h"
 #include "shell/MainWindowSockets.h"
 #include "shell/MenuCaptions.h"
@@ -185,6 +186,7 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
             return langText_ ? langText_->GetLangText(number, section) : QString();
         },
         this);
+    netMessages_ = std::make_unique<MainWindowNetMessages>(*this);
     transfer_ = std::make_unique<E2promTransfer>(E2promTransferServices{
         .host = *this,
         .shell = *this,
@@ -235,7 +237,8 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     // operator console: the all-extensions window
     RegisterExtensionsWindow();
     CreateConsole();
-    CreateDialWindows(); // operator console: the dial pad
+    CreateDialWindows();             // operator console: the dial pad
+    netMessages_->ConnectMenuItem(); // console network: the remote-link window
     dumpE2prom_ = std::make_unique<TDumpE2prom>(*transfer_, this);
     modem_ = std::make_unique<ModemConnection>(*this, *notices_, *this);
     SetTrayIcon(nullptr);
