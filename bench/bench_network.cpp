@@ -32,6 +32,7 @@ class Connection : public NetConnection {
 public:
     void Send(const QByteArray&) override {}
     QString RemoteAddress() const override { return QStringLiteral("10.0.0.1"); }
+    void Close() override { closing = true; }
 };
 
 class Host : public ConsoleNetworkHost {

@@ -257,7 +257,34 @@ void ConsoleNetworkService::Dispatch(const std::array<NetMessageHandler, kNetMsg
         qCDebug(lcNet) << role << "network message of type" << message.Type << "ignored";
 }
 
+bool ConsoleNetworkService::MaySend(const NetConnection& connection, const NetPacket& message) const {
+    if (IsRemoteLink(connection)) return true;
+    // Registering, leaving, the identity and the connect sequence again: asked by any console.
+    switch (message.Type) {
+    case kNetMsgRegister:
+    case kNetMsgLeave:
+    case kNetMsgIdentity:
+    case kNetMsgResync:
+        return true;
+    default:
+        break;
+    }
+    if (!connection.registeredStation) {
+        qCWarning(lcNet) << "console at" << connection.RemoteAddress() << "sent a message of type"
+                         << message.Type << "before it registered; dropped";
+        return false;
+    }
+    if (message.Station != *connection.registeredStation) {
+        qCWarning(lcNet) << "console at" << connection.RemoteAddress() << "registered as station"
+                         << *connection.registeredStation << "sent a message of type" << message.Type
+                         << "as station" << message.Station << "; dropped";
+        return false;
+    }
+    return true;
+}
+
 void ConsoleNetworkService::DispatchServerFrame(NetConnection& connection, const NetPacket& message) {
+    if (connection.closing) return;
     const PabxLink* link = host_.Link();
     const bool served = &connection == remoteLink_ || (link != nullptr && link->onLine != 0);
     if (!served) {
@@ -266,6 +293,7 @@ void ConsoleNetworkService::DispatchServerFrame(NetConnection& connection, const
         FreeClientSlots(connection);
         return;
     }
+    if (!MaySend(connection, message)) return;
     Dispatch(ServerMessageTable, "server:", connection, message);
 }
 
@@ -431,6 +459,12 @@ void ConsoleNetworkService::SendE2pToClients() {
         }
     }
     if (remoteLink_) PushImage(*remoteLink_, image, changed, true);
+}
+
+void ConsoleNetworkService::SendImage(NetConnection& connection) {
+    bool changed = false;
+    if (const auto image = UpdateImageFile(changed))
+        connection.Send(Frame(kNetMsgConfigImage, "T" + QByteArray::number(image->size())) + *image);
 }
 
 void ConsoleNetworkService::EndBillingDownload() {

@@ -81,6 +81,10 @@ public:
     void SetClientConnection(NetConnection* connection);
     // The remote link's connection, or null.
     void SetRemoteLink(NetConnection* connection);
+    NetConnection* RemoteLink() const { return remoteLink_; }
+    NetConnection* ClientConnection() const { return client_; }
+    // The message came from the remote-link peer, which is served apart from the local consoles.
+    bool IsRemoteLink(const NetConnection& connection) const { return &connection == remoteLink_; }
 
     // --- the read loops: every read's bytes, on the connection they came on
     void ServerRead(NetConnection& connection, QByteArrayView received);
@@ -103,6 +107,9 @@ public:
     int8_t ActiveTransferKind = 0;
     int32_t TransferRemaining = 0;
     void StartRawDownload(int8_t kind, int32_t size);
+    // Set once the downloaded image is loaded and the registration by host name sent: a refused welcome
+    // may then be answered with one more registration, by IP address.
+    uint8_t RegisterRetryPending = 0;
     // Told when a raw download ends unfinished, so that the kind deletes the working file it was
     // filling (a half-received file would be taken for a whole one).
     std::function<void(int8_t kind)> DownloadAbandoned;
@@ -133,13 +140,16 @@ public:
     void SendE2pToClients();
     // "REFRESHPA" then "REFRESH", each as a frame naming its size followed by the raw bytes.
     void SendStateSnapshot(NetConnection& connection);
+    // The configuration image as a console's command 77 asks for it: the size frame, then the raw bytes
+    // of "pabx.e2p" brought up to date (nothing when the file cannot be made to hold them).
+    void SendImage(NetConnection& connection);
     // The billing download to BillingDownloadPeer ended: it gets the image push it missed, if any.
     void EndBillingDownload();
 
     // --- ConsoleNetwork
     void SendToNetwork(const QByteArray& text, uint8_t type, uint8_t station) override;
     void BroadcastToNetworkClients(const QByteArray& text, uint8_t type) override;
-    bool IsRemoteLinkConnected() const override { return false; }
+    bool IsRemoteLinkConnected() const override { return remoteLink_ != nullptr; }
     void SendToRequestingClient(const QByteArray& text, uint8_t type) override;
     void SendRawToRequestingClient(const QByteArray& bytes) override;
 
@@ -166,6 +176,9 @@ private:
     // on garbage when `waitOnGarbage`; all of `rest` after a framing error.
     template <typename Handle> qsizetype TakeFrame(QByteArrayView rest, bool waitOnGarbage, Handle dispatch);
     void DispatchServerFrame(NetConnection& connection, const NetPacket& message);
+    // A local console is served only for the station it registered as (the remote-link peer is not
+    // checked): false, and logged, for a frame it may not send.
+    bool MaySend(const NetConnection& connection, const NetPacket& message) const;
     // The table's entry for the message's type, or the log when it is empty.
     static void Dispatch(const std::array<NetMessageHandler, kNetMsgTypeCount>& table, const char* role,
                          NetConnection& connection, const NetPacket& message);

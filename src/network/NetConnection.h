@@ -22,10 +22,17 @@ public:
     virtual void Send(const QByteArray& bytes) = 0;
     // The peer's IP address as text.
     virtual QString RemoteAddress() const = 0;
+    // Ends the connection from the event loop, after the read being handled; its disconnect follows.
+    // The caller sets `closing` first.
+    virtual void Close() = 0;
 
     // The station a console registered as on the server station; nothing before it registers. A
     // connection that has not registered gets none of the stations' traffic.
     std::optional<uint8_t> registeredStation;
+    // Registrations refused on this connection: the second one closes it.
+    int registerRefusals = 0;
+    // Close() was asked: nothing more it sends is handled.
+    bool closing = false;
 
     // Bytes received and not yet taken: the head of an unfinished frame or block.
     QByteArray receiveBuffer;

@@ -240,6 +240,15 @@ bool NetworkDatabase::LookupRight(int station, const char* field) {
     return right;
 }
 
+QString NetworkDatabase::LookupHostOfExtension(const QString& ext) {
+    const QString ramal = ext.trimmed();
+    if (ramal.isEmpty() || !OpenNetworkDatabase(false)) return {};
+    QString host;
+    QueryFirstRow(QStringLiteral("where RAMAL = :ramal"), QStringLiteral("ramal"), ramal,
+                  [&host](TDaoTable& query) { host = query.FieldByName(QStringLiteral("HOST")).AsString(); });
+    return host;
+}
+
 bool NetworkDatabase::LookupBillingRight(int station) {
     return LookupRight(station, "BILHETE");
 }

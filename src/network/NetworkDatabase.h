@@ -60,6 +60,9 @@ public:
     // The RAMAL of the row whose HOST is `host` (compared without case); "" when none or when the
     // database cannot be opened. With the console network off, this station's own extension.
     QString LookupExtensionByHost(const QString& host);
+    // The HOST of the first row of extension `ext` ("" when none or when the database cannot be opened):
+    // the server's own row, which alone may ask for every message.
+    QString LookupHostOfExtension(const QString& ext);
     // BILHETE and PRIV of the row of extension slot `station`'s number; false without the exchange on
     // line, without a row, or without the database.
     bool LookupBillingRight(int station);

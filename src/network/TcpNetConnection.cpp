@@ -28,6 +28,12 @@ void TcpNetConnection::Abort() {
     socket_->abort();
 }
 
+void TcpNetConnection::Close() {
+    closing = true;
+    QMetaObject::invokeMethod(
+        this, [this] { socket_->disconnectFromHost(); }, Qt::QueuedConnection);
+}
+
 ConsoleServerSocket::ConsoleServerSocket(ConsoleNetworkService& network,
                                          std::function<bool(const QHostAddress&)> peerAllowed,
                                          std::function<int()> model, QObject* parent)

@@ -33,6 +33,8 @@ public:
     QTcpSocket& Socket() const { return *socket_; }
     // Closed at once, unsent bytes dropped; the socket's disconnect still follows.
     void Abort();
+    // What was sent goes out, then the connection closes, from the event loop.
+    void Close() override;
 
 private:
     QTcpSocket* socket_;

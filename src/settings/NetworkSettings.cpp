@@ -35,7 +35,19 @@ RemoteLinkSettings RemoteLinkSettings::Load(const TIniFile& file, const QString&
     s.PortaInternetCliente =
         file.ReadString(kCfg, QStringLiteral("PortaInternetCliente"), s.PortaInternetCliente);
     s.HostInternet = file.ReadString(kCfg, QStringLiteral("HostInternet"), hostDefault);
+    s.SeqAjuda = file.ReadString(kCfg, QStringLiteral("SeqAjuda"), s.SeqAjuda);
     return s;
+}
+
+void RemoteLinkSettings::StoreLink(TIniFile& file, bool serverStation) const {
+    file.Update([this, serverStation](IniDocument& doc) {
+        doc.WriteString(kCfg, QStringLiteral("IDInternet"), IDInternet);
+        if (serverStation)
+            doc.WriteString(kCfg, QStringLiteral("PortaInternetServidor"), PortaInternetServidor);
+        else
+            doc.WriteString(kCfg, QStringLiteral("PortaInternetCliente"), PortaInternetCliente);
+        doc.WriteString(kCfg, QStringLiteral("HostInternet"), HostInternet);
+    });
 }
 
 } // namespace rudavi

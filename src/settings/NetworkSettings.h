@@ -30,9 +30,15 @@ struct RemoteLinkSettings {
     QString PortaInternetServidor = QStringLiteral("5500"); // [CFG] "PortaInternetServidor"
     QString PortaInternetCliente = QStringLiteral("5501");  // [CFG] "PortaInternetCliente"
     QString HostInternet;                                   // [CFG] "HostInternet"
+    // [CFG] "SeqAjuda": the keys that, typed in the remote-link window, show its help button.
+    QString SeqAjuda = QStringLiteral("MEND-US");
 
     // hostDefault: the remote service's host, which the remote-link window proposes.
     static RemoteLinkSettings Load(const TIniFile& file, const QString& hostDefault = QString());
+    // What the remote-link window writes when it connects, in one rewrite: "IDInternet", the port of
+    // this station's role ("PortaInternetServidor" on a server station, else "PortaInternetCliente"),
+    // then "HostInternet". The other role's port is left alone.
+    void StoreLink(TIniFile& file, bool serverStation) const;
 };
 
 } // namespace rudavi

@@ -98,7 +98,7 @@ constexpr std::array<MainMenuItem, 106> kItems{{
     {"TroncosporFeixe1", "Visualiza1", false},
     {"Placas1", "Visualiza1", true},
     {"JanelasPadroes1", "Visualiza1", true},
-    {"internet1", "Visualiza1", false},
+    {"internet1", "Visualiza1", true},
     {"Relatrios1", "Visualiza1", true},
     {"CfgFull1", "Relatrios1", true},
     {"CfgTroncos1", "Relatrios1", true},

@@ -30,6 +30,7 @@
 #include "shell/MainWindowEditorContext.h"
 #include "shell/MainWindowExtensionsHost.h"
 #include "shell/MainWindowMonitorHost.h"
+#include "shell/MainWindowNetMessages.h"
 #include "shell/MainWindowNetworkHost.h"
 #include "shell/MainWindowSockets.h"
 #include "shell/MenuCaptions.h"
@@ -211,6 +212,7 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
             return langText_ ? langText_->GetLangText(number, section) : QString();
         },
         this);
+    netMessages_ = std::make_unique<MainWindowNetMessages>(*this);
     transfer_ = std::make_unique<E2promTransfer>(E2promTransferServices{
         .host = *this,
         .shell = *this,
@@ -264,8 +266,9 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     // operator console: the trunk, group and queue windows and the status boards
     RegisterMonitorWindows();
     CreateConsole();
-    CreateDialWindows();      // operator console: the dial pad
-    CreateFacilitiesWindow(); // operator console: the facilities window
+    CreateDialWindows();             // operator console: the dial pad
+    CreateFacilitiesWindow();        // operator console: the facilities window
+    netMessages_->ConnectMenuItem(); // console network: the remote-link window
     dumpE2prom_ = std::make_unique<TDumpE2prom>(*transfer_, this);
     modem_ = std::make_unique<ModemConnection>(*this, *notices_, *this);
     SetTrayIcon(nullptr);

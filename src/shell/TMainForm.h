@@ -81,6 +81,7 @@ class NetworkStationHost;
 class ConsoleNetworkService;
 class MainWindowNetworkHost;
 class MainWindowSockets;
+class MainWindowNetMessages;
 class ServerWaitWindow;
 class TComunicServer;
 class MainReportHost;
@@ -734,6 +735,20 @@ private:
     friend class MainWindowSockets;
     std::unique_ptr<MainWindowSockets> sockets_;
     std::unique_ptr<TComunicServer> serverWait_;
+
+    // ---- console network messages: the registration, relay, welcome and busy handlers over this
+    // window, and the remote link. Made after the sockets, gone before them.
+    friend class MainWindowNetMessages;
+    std::unique_ptr<MainWindowNetMessages> netMessages_;
+
+public:
+    // The remote-link window (made anew, or the open one brought to the front).
+    void internet1Click();
+    MainWindowNetMessages& NetMessages() { return *netMessages_; }
+
+private:
+    // The remote link's image in the tool bar (icon 45) shown or hidden.
+    void ShowInternetImage(bool shown);
 
     // ---- configuration report: the report window's view of this window, and its registration with
     // the window factory (made once, in the constructor).

@@ -578,6 +578,14 @@ void TMainForm::DrawLinkStateIcon(LinkStateImage image, int icon) {
         if (toolBar_->widgetForAction(action) == label) action->setVisible(true);
 }
 
+// The remote link's status image: icon 45, drawn whether or not the exchange's link is open.
+void TMainForm::ShowInternetImage(bool shown) {
+    if (shown) imageInternet_->setPixmap(LinkStateIconPixmap(kIconAlways, palette().color(QPalette::Button)));
+    imageInternet_->setProperty("icon", shown ? kIconAlways : -1);
+    for (QAction* action : toolBar_->actions())
+        if (toolBar_->widgetForAction(action) == imageInternet_) action->setVisible(shown);
+}
+
 void TMainForm::HideLinkStateIcon(LinkStateImage image) {
     QLabel* label = StatusImage(image);
     for (QAction* action : toolBar_->actions())

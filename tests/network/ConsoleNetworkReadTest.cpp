@@ -59,6 +59,8 @@ struct UploadHarness : Harness {
     UploadHarness() {
         net.AddConnection(owner);
         net.AddConnection(other);
+        // A console uploads once it has registered: its frames are heard only as its station.
+        net.RegisterClient(owner, kConsole, kConsole);
         net.StartUpload(owner, kConsole);
     }
     FakeConnection owner, other{"10.0.0.2"};

@@ -221,6 +221,14 @@ TEST_F(StationLookupTest, TheHostIsComparedWithoutCaseAndAsAValue) {
     EXPECT_EQ(net_->StationHosts(), (QStringList{"pc01", "PC02", "pc03"}));
 }
 
+TEST_F(StationLookupTest, TheHostOfAnExtensionsRow) {
+    const struct Case {
+        const char* ramal;
+        const char* host;
+    } cases[] = {{"201", "pc01"}, {" 202 ", "PC02"}, {"20%", ""}, {"' or '1'='1", ""}, {"", ""}, {"299", ""}};
+    for (const Case& c : cases) EXPECT_EQ(net_->LookupHostOfExtension(c.ramal), c.host) << c.ramal;
+}
+
 TEST_F(StationLookupTest, TheRightsNeedTheExchangeOnLine) {
     ASSERT_NE(Slot("202"), 255);
     EXPECT_FALSE(net_->LookupBillingRight(Slot("202")));

@@ -26,6 +26,8 @@ public:
     explicit FakeConnection(QString address = "10.0.0.1") : address_(std::move(address)) {}
     void Send(const QByteArray& bytes) override { sent.append(bytes); }
     QString RemoteAddress() const override { return address_; }
+    void Close() override { ++closes; }
+    int closes = 0;
     // Everything sent, and the part since the last look.
     QByteArray sent;
     QByteArray TakeSent() { return std::exchange(sent, {}); }

@@ -354,6 +354,26 @@ TEST_F(SettingsTest, NetworkKeys) {
     EXPECT_EQ(r.PortaInternetServidor, "5500");
     EXPECT_EQ(r.PortaInternetCliente, "5501");
     EXPECT_EQ(r.HostInternet, "remote.example");
+    EXPECT_EQ(r.SeqAjuda, "MEND-US");
+    EXPECT_EQ(RemoteLinkSettings::Load(file).HostInternet, "");
+
+    // The remote-link window writes the port of its station's role only.
+    RemoteLinkSettings w = r;
+    w.IDInternet = "Loja 3";
+    w.PortaInternetServidor = "6600";
+    w.PortaInternetCliente = "6601";
+    w.HostInternet = "suporte.example";
+    w.StoreLink(file, true);
+    RemoteLinkSettings back2 = RemoteLinkSettings::Load(file);
+    EXPECT_EQ(back2.IDInternet, "Loja 3");
+    EXPECT_EQ(back2.PortaInternetServidor, "6600");
+    EXPECT_EQ(back2.PortaInternetCliente, "5501");
+    EXPECT_EQ(back2.HostInternet, "suporte.example");
+    w.StoreLink(file, false);
+    back2 = RemoteLinkSettings::Load(file);
+    EXPECT_EQ(back2.PortaInternetCliente, "6601");
+    file.WriteString("CFG", "SeqAjuda", "ABRE");
+    EXPECT_EQ(RemoteLinkSettings::Load(file).SeqAjuda, "ABRE");
 }
 
 } // namespace

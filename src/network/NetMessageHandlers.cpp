@@ -1,0 +1,284 @@
+#include "network/NetMessageHandlers.h"
+
+#include "link/NetMessageTypes.h"
+#include "link/PabxCommands.h"
+#include "link/PabxLink.h"
+#include "network/ConsoleNetworkService.h"
+#include "network/NetConnection.h"
+#include "network/NetMessageHost.h"
+#include "settings/LangSection.h"
+
+#include <QLoggingCategory>
+#include <algorithm>
+#include <exception>
+
+Q_DECLARE_LOGGING_CATEGORY(lcNet)
+
+namespace rudavi {
+
+namespace {
+
+const QString kDefaultIdentity = QStringLiteral("Rudavi");
+
+QString Text(const QByteArray& bytes) {
+    return QString::fromLatin1(bytes);
+}
+
+QByteArray Bytes(const QString& text) {
+    return text.toLatin1();
+}
+
+} // namespace
+
+NetMessageHandlers::NetMessageHandlers(ConsoleNetworkService& network, NetMessageHost& host)
+    : network_(network), host_(host) {
+    auto entry = [this](void (NetMessageHandlers::*handler)(const NetPacket&, NetConnection&)) {
+        return [this, handler](const NetPacket& message, NetConnection& from) {
+            (this->*handler)(message, from);
+        };
+    };
+    auto& server = network_.ServerMessageTable;
+    server[kNetMsgRegister] = entry(&NetMessageHandlers::OnRegister);
+    server[kNetMsgLeave] = entry(&NetMessageHandlers::OnLeave);
+    for (uint8_t type : {kNetMsgPabxCommand, kNetMsgWelcome, kNetMsgBusy, uint8_t(10), kNetMsgRefreshPa,
+                         kNetMsgStartNotice, uint8_t(16)})
+        server[type] = entry(&NetMessageHandlers::OnPabxCommandRelay);
+    server[kNetMsgProceed] = entry(&NetMessageHandlers::OnCommandText);
+    server[kNetMsgRefresh] = entry(&NetMessageHandlers::OnRefreshRequest);
+    server[kNetMsgIdentity] = entry(&NetMessageHandlers::OnIdentityRequest);
+    server[kNetMsgResync] = entry(&NetMessageHandlers::OnResync);
+    server[kNetMsgBringToFront] = entry(&NetMessageHandlers::OnBringToFront);
+
+    auto& client = network_.ClientMessageTable;
+    for (uint8_t type : {kNetMsgRegister, kNetMsgPabxCommand, uint8_t(10), kNetMsgStartNotice, kNetMsgResync,
+                         kNetMsgBringToFront, uint8_t(16)})
+        client[type] = entry(&NetMessageHandlers::OnRelayedPabxFrame);
+    client[kNetMsgLeave] = entry(&NetMessageHandlers::OnLeaveOrder);
+    client[kNetMsgWelcome] = entry(&NetMessageHandlers::OnWelcome);
+    client[kNetMsgBusy] = entry(&NetMessageHandlers::OnBusy);
+    client[kNetMsgIdentity] = entry(&NetMessageHandlers::OnIdentity);
+}
+
+void NetMessageHandlers::Reply(NetConnection& to, uint8_t type, const QByteArray& payload) {
+    const QByteArray frame = network_.Frame(type, payload);
+    if (!frame.isEmpty()) to.Send(frame);
+}
+
+// ---- server table ------------------------------------------------------------------------------------
+
+void NetMessageHandlers::RefuseRegistration(NetConnection& from, const QString& reason) {
+    qCWarning(lcNet) << "registration of the console at" << from.RemoteAddress() << "refused:" << reason;
+    Reply(from, kNetMsgWelcome, QByteArray(1, char(kNoStation)));
+    // The first refusal leaves the connection open for the console's one try by IP address.
+    if (++from.registerRefusals < 2) return;
+    qCWarning(lcNet) << "second refused registration: the connection of" << from.RemoteAddress()
+                     << "is closed";
+    network_.FreeClientSlots(from);
+    from.closing = true;
+    from.Close();
+}
+
+void NetMessageHandlers::OnRegister(const NetPacket& message, NetConnection& from) {
+    // A console that registers again abandons the image it was uploading.
+    if (network_.UploadOwner() == &from) network_.AbortUpload(false);
+    const QByteArray& payload = message.Payload;
+    PabxLink* link = host_.Link();
+
+    // Registers the connection for one slot: the slot's earlier console is no longer registered, nor is
+    // the connection for what it registered as before.
+    auto take = [this, &from](int code, uint8_t station) {
+        network_.FreeClientSlots(from);
+        if (NetConnection* earlier = network_.ClientSlots[code]; earlier && earlier != &from)
+            network_.FreeClientSlots(*earlier);
+        network_.RegisterClient(from, code, station);
+    };
+
+    if (network_.IsRemoteLink(from)) {
+        // The support station works the exchange as this station.
+        const QString ext = host_.OwnExtension();
+        const uint8_t code = host_.NumberTextToCode(ext);
+        const uint8_t station = link ? link->ownAddress : kNoStation;
+        Reply(from, kNetMsgWelcome, QByteArray(1, char(station)) + Bytes(ext));
+        if (!ext.isEmpty() && code != kNoStation) take(code, station);
+        return;
+    }
+    if (payload.isEmpty()) return RefuseRegistration(from, QStringLiteral("empty registration"));
+
+    if (payload.front() == kRegisterAllMessages) {
+        // Every message is for an observer on the server PC: the address must match the server's own row.
+        const QString ownHost = host_.LookupHostOfExtension(host_.OwnExtension());
+        if (ownHost.isEmpty() || !host_.HostMatchesAddress(ownHost, from.RemoteAddress()))
+            return RefuseRegistration(from,
+                                      QStringLiteral("all messages asked from outside the server's own row"));
+        Reply(from, kNetMsgWelcome, QByteArray(1, char(kAllMessagesSlot)));
+        take(kAllMessagesSlot, kAllMessagesSlot);
+        return;
+    }
+
+    const QString name = Text(payload.mid(1)).trimmed();
+    const QString ext = name.isEmpty() ? QString() : host_.LookupExtensionByHost(name);
+    if (ext.isEmpty())
+        return RefuseRegistration(from, QStringLiteral("host \"%1\" is not in the station table").arg(name));
+    if (!host_.HostMatchesAddress(name, from.RemoteAddress()))
+        return RefuseRegistration(from, QStringLiteral("host \"%1\" is not this address").arg(name));
+    const uint8_t code = host_.NumberTextToCode(ext);
+    const uint8_t station = host_.FindExtensionSlot(ext);
+    if (code == kNoStation || station == kNoStation)
+        return RefuseRegistration(
+            from,
+            QStringLiteral("host \"%1\" has extension \"%2\", which the image does not have").arg(name, ext));
+    Reply(from, kNetMsgWelcome, QByteArray(1, char(station)) + Bytes(ext));
+    take(code, station);
+    qCInfo(lcNet) << "console" << name << "at" << from.RemoteAddress() << "registered as extension" << ext
+                  << "station" << station;
+}
+
+void NetMessageHandlers::OnLeave(const NetPacket&, NetConnection& from) {
+    // The exchange is told only of the station the connection registered as.
+    const std::optional<uint8_t> station = from.registeredStation;
+    if (PabxLink* link = host_.Link(); link && station && !network_.IsRemoteLink(from) &&
+                                       *station != kNoStation && *station != link->ownAddress &&
+                                       *station != kAllMessagesSlot)
+        SendPabxCommand(*link, kCmdStationLeave, {}, *station);
+    // The connection stays; it is no longer registered.
+    network_.FreeClientSlots(from);
+}
+
+void NetMessageHandlers::OnPabxCommandRelay(const NetPacket& message, NetConnection& from) {
+    PabxLink* link = host_.Link();
+    if (!link) return;
+    if (message.Payload.isEmpty()) {
+        qCDebug(lcNet) << "relay of type" << message.Type << "without a command from" << from.RemoteAddress()
+                       << "ignored";
+        return;
+    }
+    const auto command = static_cast<uint8_t>(message.Payload.front());
+    const QByteArray data = message.Payload.mid(1);
+    const bool remote = network_.IsRemoteLink(from);
+    if (command == kCmdImageReadStart && !remote) {
+        // The server has the image: the console gets it at once, whatever the line to the exchange does.
+        network_.SendImage(from);
+        return;
+    }
+    if (!remote && (message.Station == link->ownAddress || message.Station == kNoStation)) return;
+    if (message.Station == kAllMessagesSlot && command == kCmdStatusRequest) {
+        SendPabxCommand(*link, kCmdStatusRequest, data, link->ownAddress);
+        return;
+    }
+    if (remote) {
+        if (std::ranges::find(kRemoteDroppedCommands, command) != std::end(kRemoteDroppedCommands)) return;
+        SendPabxCommand(*link, command, data, link->ownAddress);
+        return;
+    }
+    // The console's own station, checked against its registration before this entry was called.
+    SendPabxCommand(*link, command, data, message.Station);
+}
+
+void NetMessageHandlers::OnCommandText(const NetPacket& message, NetConnection&) {
+    if (message.Payload.startsWith("CMD")) host_.ShowRemoteCommandText(Text(message.Payload));
+}
+
+void NetMessageHandlers::OnRefreshRequest(const NetPacket&, NetConnection& from) {
+    if (network_.IsRemoteLink(from)) {
+        SendToPabx(host_.Link(), kCmdStatusRequest, {});
+        return;
+    }
+    network_.SendStateSnapshot(from);
+}
+
+void NetMessageHandlers::OnIdentityRequest(const NetPacket&, NetConnection& from) {
+    // Never answered empty: a client answers an empty identity, which would start the exchange again.
+    QString identity = host_.IdInternet();
+    if (identity.isEmpty()) identity = kDefaultIdentity;
+    Reply(from, kNetMsgIdentity, Bytes(identity).left(kMaxNetPayload));
+}
+
+void NetMessageHandlers::OnResync(const NetPacket&, NetConnection& from) {
+    if (network_.WelcomeConsole(from, host_.Model()) != ConsoleNetworkService::Welcome::Refused) return;
+    qCWarning(lcNet) << "the console at" << from.RemoteAddress() << "asked for the connect sequence while it"
+                     << "cannot be served; closed";
+    network_.FreeClientSlots(from);
+    from.closing = true;
+    from.Close();
+}
+
+void NetMessageHandlers::OnBringToFront(const NetPacket&, NetConnection&) {
+    // lang-texts: GMss 57
+    host_.ShowRingWindow(host_.LangText(57, int(LangSection::GMss)));
+}
+
+// ---- client table ------------------------------------------------------------------------------------
+
+void NetMessageHandlers::OnRelayedPabxFrame(const NetPacket& message, NetConnection&) {
+    PabxLink* link = host_.Link();
+    if (!link) return;
+    try {
+        FeedLinkString(*link, message.Payload);
+    } catch (const std::exception& error) {
+        qCWarning(lcNet) << "a relayed exchange frame failed:" << error.what();
+    }
+}
+
+void NetMessageHandlers::OnLeaveOrder(const NetPacket&, NetConnection&) {
+    // The disconnect that follows ends communication.
+    host_.CloseServerConnection();
+}
+
+void NetMessageHandlers::OnWelcome(const NetPacket& message, NetConnection& from) {
+    const QByteArray& payload = message.Payload;
+    const bool remote = network_.IsRemoteLink(from);
+    const QString ext = Text(payload.mid(1));
+    // The remote peer names the station itself; the server names an extension this image must have.
+    const bool accepted = !payload.isEmpty() && (remote || host_.FindExtensionSlot(ext) != kNoStation);
+    if (!accepted) {
+        if (network_.RegisterRetryPending) {
+            // The server did not know the host name: once more with the IP address.
+            network_.RegisterRetryPending = 0;
+            Reply(from, kNetMsgRegister, kRegisterByHost + Bytes(host_.LocalAddress()));
+            return;
+        }
+        qCWarning(lcNet) << "the server station refused this console's registration";
+        // lang-texts: GMss 21
+        host_.ShowError(host_.LangText(21, int(LangSection::GMss)));
+        host_.CloseServerConnection();
+        host_.CloseCommunication();
+        return;
+    }
+    network_.RegisterRetryPending = 0;
+    PabxLink& link = host_.Link() ? *host_.Link() : host_.ClientLink();
+    link.ownAddress = remote ? static_cast<uint8_t>(payload.front()) : host_.FindExtensionSlot(ext);
+    link.serviceFlags.fill(1);
+    link.onLine = 1;
+    host_.FinishLinkUp();
+    host_.TakeOwnExtension(ext);
+    SendToPabx(&link, kCmdLinkHello, {});
+    // The state tables come back as the server's snapshot.
+    if (NetConnection* server = network_.RemoteLink() ? network_.RemoteLink() : network_.ClientConnection())
+        Reply(*server, kNetMsgRefresh, {});
+}
+
+void NetMessageHandlers::OnBusy(const NetPacket& message, NetConnection&) {
+    const QByteArray head = message.Payload.left(9);
+    // lang-texts: GMss 40, 41
+    int text = -1;
+    if (head == "ntSendE2p" || head == "ntSendMsg")
+        text = 40; // an image or voice messages
+    else if (head == "ntBilhete")
+        text = 41; // the billing database
+    if (text >= 0) {
+        host_.ShowError(host_.LangText(text, int(LangSection::GMss)));
+        host_.CloseServerWait();
+        return;
+    }
+    if (message.Payload.startsWith("MsgBin")) host_.FinishMessageSending();
+}
+
+void NetMessageHandlers::OnIdentity(const NetPacket& message, NetConnection& from) {
+    // Only a request (an empty identity) is answered: two stations answering each other's answers
+    // would never stop.
+    if (message.Payload.isEmpty())
+        Reply(from, kNetMsgIdentity, Bytes(host_.IdInternet()).left(kMaxNetPayload));
+    host_.SetOpenLinkMenuEnabled(true);
+}
+
+} // namespace rudavi
