@@ -80,8 +80,9 @@ bool CopyBillingTable(const QString& folder, const QString& file, const QString&
     bilheteT.Close();
     dbBilhete.SetConnected(false);
     // A name that is not a billing file of the folder is refused before anything is touched.
-    // (the engine would create an empty file in its place).
-    if (file.isEmpty() || !QFileInfo(source).isFile())
+    // (the engine would create an empty file in its place); the name typed is one of the folder's files,
+    // never a path leading out of it.
+    if (file.isEmpty() || QFileInfo(file).fileName() != file || file == u".." || !QFileInfo(source).isFile())
         throw EDatabaseError(QStringLiteral("Could not find file '%1'.").arg(source));
     // An older copy is replaced, never appended to.
     if (!RemoveWorkingCopy(cDatabase, cTable, cQuery, copy, error)) return false;

@@ -189,6 +189,15 @@ TEST(BillingChooserTest, AMissingFileOrTableRaisesAndLeavesNoCopy) {
                  EDatabaseError);
     EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath(QStringLiteral("B2010.mdb"))))
         << "no empty file made";
+    // A name typed into the chooser is a file of the folder, not a path out of it.
+    const QString sub = QDir(dir.path()).filePath(QStringLiteral("sub"));
+    QDir(dir.path()).mkdir(QStringLiteral("sub"));
+    BillingFile(sub, QStringLiteral("B2009.mdb"), {QStringLiteral("março")});
+    for (const char* path : {"sub/B2009.mdb", "../B2009.mdb", ".."})
+        EXPECT_THROW(CopyBillingTable(dir.path(), QString::fromLatin1(path), QStringLiteral("março"),
+                                      c.dbBilhete, c.bilheteT, c.cDatabase, c.cTable, c.cQuery, &error),
+                     EDatabaseError)
+            << path;
     EXPECT_THROW(CopyBillingTable(dir.path(), QStringLiteral("B2009.mdb"), QStringLiteral("abril"),
                                   c.dbBilhete, c.bilheteT, c.cDatabase, c.cTable, c.cQuery, &error),
                  std::exception);

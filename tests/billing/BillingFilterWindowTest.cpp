@@ -30,6 +30,12 @@ namespace {
 using ::testing::ElementsAre;
 using Kind = ScriptedPrompts::Kind;
 
+// RUDAVI_GRAB_DIR=/some/folder saves the window's picture there, to look at.
+void Grab(QWidget& window, const char* name) {
+    const QString dir = qEnvironmentVariable("RUDAVI_GRAB_DIR");
+    if (!dir.isEmpty()) window.grab().save(dir + QLatin1Char('/') + QLatin1String(name));
+}
+
 class FakeQueryHost : public BillingQueryHost {
 public:
     FakeQueryHost(FakeBillingHost& windows, WorkingTableFixture& data) : windows_(windows) {
@@ -129,6 +135,7 @@ TEST_F(BillingFilterWindowTest, TheBillingFilterWithFullAccessOffersEveryKindAnd
     EXPECT_EQ(dialog.Edit4->displayText(), "23:40");
     EXPECT_FALSE(host_->cTable.Active());
     EXPECT_TRUE(Boxes().empty());
+    Grab(dialog, "filtro-bilhet.png");
 }
 
 TEST_F(BillingFilterWindowTest, WithoutFullAccessOnlyTheOwnExtension) {
@@ -150,6 +157,7 @@ TEST_F(BillingFilterWindowTest, WithoutFullAccessOnlyTheOwnExtension) {
     EXPECT_EQ(dialog.Edit2->displayText(), "10:30");
     EXPECT_EQ(dialog.Edit3->displayText(), "13/12/26");
     EXPECT_EQ(dialog.Edit4->displayText(), "10:30");
+    Grab(dialog, "filtro-bilhet-proprio.png");
 }
 
 TEST_F(BillingFilterWindowTest, TheGroupKindsNeedTheLinkOnLine) {
@@ -218,6 +226,7 @@ TEST_F(BillingFilterWindowTest, APeriodThatCannotBeReadIsReportedWithTheFocusOnT
         EXPECT_EQ(Boxes()[0].text, windows_->Text(9));
         EXPECT_EQ(Boxes()[0].caption, "Rudavi");
         EXPECT_EQ(dialog.focusWidget(), dialog.*c.fault) << c.edit1 << ' ' << c.edit4;
+        if (c.fault == &TFiltroBilhet::Edit1 && c.edit1[7] == '\0') Grab(dialog, "filtro-bilhet-erro.png");
         EXPECT_EQ(windows_->modals, 0);
         EXPECT_EQ(dialog.Edit1->displayText(), QString::fromLatin1(c.edit1).leftJustified(8, u'_'))
             << "values unchanged";
@@ -307,6 +316,7 @@ TEST_F(BillingFilterWindowTest, TheDateFilterWritesTheDirectionAndOpensTheCallLi
     EXPECT_EQ(dialog.Edit1->displayText(), "02/03/09");
     EXPECT_EQ(dialog.Edit4->displayText(), "23:40");
     EXPECT_FALSE(data_.cDatabase.Connected());
+    Grab(dialog, "filtro-data.png");
     int result = QDialog::Rejected;
     int calls = 0;
     windows_->onModal = [&](QDialog& window) {
@@ -392,11 +402,13 @@ TEST_F(BillingFilterWindowTest, TheChooserPreselectsTheLastFileAndNoTable) {
     ASSERT_EQ(chooser.ListBox1->count(), 1);
     EXPECT_EQ(chooser.ListBox1->item(0)->text(), "M01D03");
     EXPECT_TRUE(chooser.ListBox1->selectedItems().isEmpty());
+    Grab(chooser, "escolha.png");
     // Another file's months; a name typed that is no file lists none.
     chooser.ComboBox1->setCurrentIndex(1);
     EXPECT_EQ(chooser.ListBox1->item(0)->text(), "março");
     chooser.ComboBox1->setEditText(QStringLiteral("B2009"));
     EXPECT_EQ(chooser.ListBox1->count(), 0);
+    Grab(chooser, "escolha-sem-arquivo.png");
     // Ok without a table does nothing.
     chooser.Button1->click();
     EXPECT_TRUE(host_->copies.isEmpty());
