@@ -101,6 +101,8 @@ void TChBilhet::FormShow() {
     GroupBox2->setTitle(Text(28));
     Button1->setText(lang.GetLangText(1, LangSection::GMss));
     Button2->setText(lang.GetLangText(2, LangSection::GMss));
+    // The fixed frame takes the size of the captions now, before it is first drawn.
+    layout()->activate();
     host_.CloseBillingFile();
     {
         const QSignalBlocker quiet(ComboBox1);

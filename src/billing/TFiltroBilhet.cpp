@@ -166,6 +166,8 @@ void TFiltroBilhet::FormShow() {
     RadioButton7->setText(Text(21));
     Button1->setText(lang.GetLangText(1, LangSection::GMss));
     Button2->setText(lang.GetLangText(2, LangSection::GMss));
+    // The fixed frame takes the size of the captions now, before it is first drawn.
+    layout()->activate();
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     settingBoxes_ = true;

@@ -105,6 +105,8 @@ void TFiltroData::FormShow() {
     RadioButton3->setText(Text(23));
     Button1->setText(lang.GetLangText(1, LangSection::GMss));
     Button2->setText(lang.GetLangText(2, LangSection::GMss));
+    // The fixed frame takes the size of the captions now, before it is first drawn.
+    layout()->activate();
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     RadioButton1->setChecked(true);
