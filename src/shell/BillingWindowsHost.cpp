@@ -76,6 +76,7 @@ bool BillingWindowsHost::LinkOnLine() const {
 }
 
 std::optional<QDateTime> BillingWindowsHost::PickDateTime(QWidget* owner, const QDateTime& value) {
+    // lang-texts: DHora 0..3, GMss 1, 2
     TDataHora picker(
         [this](int number, LangSection section) { return form_.Lang().GetLangText(number, section); },
         form_.Boxes(), owner);
