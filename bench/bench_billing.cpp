@@ -12,7 +12,13 @@
 //   single-row durable inserts of the same rows into the same file. Goal: under 3.
 // - BM_StatisticsBuild: TGeraLig::Build over a 100,000-row month against a native GROUP BY of the same
 //   totals. Goal: under 3.
+// - BM_ChooserCopyAndPeriod: the wait before the billing filter appears - a 50,000-row month copied
+//   from its yearly file into a new working copy (old copy removed, all fields, declared types kept) and
+//   the period preset scanned from it - against the same done natively (ATTACH, CREATE TABLE, INSERT ...
+//   SELECT, then SELECT min(DATA), max(DATA)). Goal: under 2.
+#include "billing/BillingChooser.h"
 #include "billing/BillingFiles.h"
+#include "billing/BillingFilter.h"
 #include "billing/BillingQuery.h"
 #include "billing/CallRecordCapture.h"
 #include "billing/TGeraLig.h"
@@ -31,6 +37,7 @@
 #include "BenchSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -319,6 +326,76 @@ void BM_StatisticsBuild(benchmark::State& state) {
     state.counters["ratio"] = nativeSeconds > 0 ? buildSeconds / nativeSeconds : 0;
 }
 BENCHMARK(BM_StatisticsBuild)->Unit(benchmark::kMillisecond);
+
+// ---- the chooser's copy and the period preset ---------------------------------------------------------
+
+void BM_ChooserCopyAndPeriod(benchmark::State& state) {
+    const int rows = 50000;
+    QTemporaryDir dir;
+    {
+        TDaoDatabase year;
+        NewDatabase(dir, QStringLiteral("B2009.mdb"), year);
+        MakeBillingTable(year, QStringLiteral("março"), rows, QDateTime(QDate(2009, 3, 1), QTime(0, 0)), 53);
+        year.SetConnected(false);
+    }
+    TDaoDatabase::SetProgramDir(dir.path());
+    const QString source = QDir(dir.path()).filePath(QStringLiteral("B2009.mdb"));
+    const QString nativeCopy = QDir(dir.path()).filePath(QStringLiteral("native.db"));
+    TDaoDatabase dbBilhete, cDatabase;
+    TDaoTable bilheteT, cTable, cQuery;
+    bilheteT.SetDatabase(&dbBilhete);
+    cTable.SetDatabase(&cDatabase);
+    cQuery.SetDatabase(&cDatabase);
+    double copySeconds = 0, nativeSeconds = 0;
+    QDateTime first, last;
+    QString nativeFirst, nativeLast;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        QString error;
+        if (!CopyBillingTable(dir.path(), QStringLiteral("B2009.mdb"), QStringLiteral("março"), dbBilhete,
+                              bilheteT, cDatabase, cTable, cQuery, &error)) {
+            state.SkipWithError(error.toStdString().c_str());
+            return;
+        }
+        const BillingPeriod period = ScanBillingPeriod(cDatabase, QStringLiteral("TBL"), QDateTime());
+        cDatabase.SetConnected(false);
+        copySeconds += Seconds(t0);
+        first = period.first;
+        last = period.last;
+
+        t0 = Clock::now();
+        QFile::remove(nativeCopy);
+        sqlite3* native = nullptr;
+        sqlite3_open_v2(nativeCopy.toUtf8().constData(), &native, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        nullptr);
+        const QByteArray attach = "ATTACH '" + source.toUtf8() + "' AS y";
+        sqlite3_exec(native, attach.constData(), nullptr, nullptr, nullptr);
+        sqlite3_exec(
+            native,
+            "CREATE TABLE TBL (FLAG TEXT(8) COLLATE NOCASE, RAMAL TEXT(3) COLLATE NOCASE, TRONCO TEXT(2) "
+            "COLLATE NOCASE, DATA DATETIME, DURACAO DATETIME, TEMPO SMALLINT, NUMERO TEXT(20) COLLATE "
+            "NOCASE, CONTA TEXT(3) COLLATE NOCASE); INSERT INTO TBL SELECT * FROM y.\"março\"; DETACH y",
+            nullptr, nullptr, nullptr);
+        sqlite3_stmt* scan = nullptr;
+        sqlite3_prepare_v2(native, "SELECT min(DATA), max(DATA) FROM TBL", -1, &scan, nullptr);
+        if (sqlite3_step(scan) == SQLITE_ROW) {
+            nativeFirst = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(scan, 0)));
+            nativeLast = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(scan, 1)));
+        }
+        sqlite3_finalize(scan);
+        sqlite3_close(native);
+        nativeSeconds += Seconds(t0);
+    }
+    if (first.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) != nativeFirst ||
+        last.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) != nativeLast)
+        state.SkipWithError("the period and the native scan disagree");
+    const double n = static_cast<double>(state.iterations());
+    state.counters["rows"] = rows;
+    state.counters["copy_ms"] = 1000 * copySeconds / n;
+    state.counters["native_ms"] = 1000 * nativeSeconds / n;
+    state.counters["ratio"] = nativeSeconds > 0 ? copySeconds / nativeSeconds : 0;
+}
+BENCHMARK(BM_ChooserCopyAndPeriod)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

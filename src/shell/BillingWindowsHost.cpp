@@ -2,8 +2,14 @@
 // billing query as the filter dialogs leave it, and the call list over the same query.
 #include "shell/BillingWindowsHost.h"
 
+#include "billing/BillingChooser.h"
 #include "billing/TBilhetagem.h"
 #include "billing/TLigacoes.h"
+#include "console/TDataHora.h"
+#include "link/ConsoleNetwork.h"
+#include "link/NetMessageTypes.h"
+#include "link/PabxLink.h"
+#include "network/ServerWaitWindow.h"
 #include "settings/StationSettings.h"
 #include "shell/TMainForm.h"
 
@@ -48,6 +54,59 @@ bool BillingWindowsHost::ChoosePrinter(QPrinter& printer, QWidget* parent) {
 
 int BillingWindowsHost::RunModal(QDialog& dialog) {
     return form_.RunModal(dialog);
+}
+
+// ---- the billing chooser and the filter dialogs
+
+TDaoTable& BillingWindowsHost::WorkingTable() {
+    return form_.CTable();
+}
+
+bool BillingWindowsHost::FullBillingAccess() const {
+    return form_.State().fullBillingAccess != 0;
+}
+
+QString BillingWindowsHost::OwnExtension() const {
+    return form_.StationId();
+}
+
+bool BillingWindowsHost::LinkOnLine() const {
+    const PabxLink* link = form_.Link();
+    return link && link->onLine;
+}
+
+std::optional<QDateTime> BillingWindowsHost::PickDateTime(QWidget* owner, const QDateTime& value) {
+    // lang-texts: DHora 0..3, GMss 1, 2
+    TDataHora picker(
+        [this](int number, LangSection section) { return form_.Lang().GetLangText(number, section); },
+        form_.Boxes(), owner);
+    picker.Value = value;
+    if (form_.RunModal(picker) != QDialog::Accepted) return std::nullopt;
+    return picker.Value;
+}
+
+void BillingWindowsHost::CloseBillingFile() {
+    form_.BilheteT().Close();
+    form_.BilheteQuery().Close();
+    form_.DBBilhete().SetConnected(false);
+}
+
+bool BillingWindowsHost::AsksServerStation() const {
+    return !form_.IsSerialMaster() && LinkOnLine();
+}
+
+void BillingWindowsHost::RequestBillingCopy(const QString& file, const QString& table) {
+    form_.ServerWait().ShowWaiting();
+    form_.DBBilhete().SetConnected(false);
+    ConsoleNetwork& network = form_.Network();
+    network.SendToNetwork("T1" + file.toUtf8(), kNetMsgBilling, kServerStationAddress);
+    network.SendToNetwork("T2" + table.toUtf8(), kNetMsgBilling, kServerStationAddress);
+    network.SendToNetwork("T3", kNetMsgBilling, kServerStationAddress);
+}
+
+bool BillingWindowsHost::CopyBillingTable(const QString& file, const QString& table, QString* error) {
+    return rudavi::CopyBillingTable(form_.Folder().Root(), file, table, form_.DBBilhete(), form_.BilheteT(),
+                                    form_.CDatabase(), form_.CTable(), form_.CQuery(), error);
 }
 
 BillingWindowHost& TMainForm::BillingWindows() {

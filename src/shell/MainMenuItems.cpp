@@ -109,8 +109,8 @@ constexpr std::array<MainMenuItem, 106> kItems{{
     {"CfgOperadora1", "Relatrios1", true},
     // Call accounting
     {"bilhetagem1", "", false},
-    {"consulta1", "bilhetagem1", false},
-    {"Ligaes1", "bilhetagem1", false},
+    {"consulta1", "bilhetagem1", true},
+    {"Ligaes1", "bilhetagem1", true},
     {"Histograma1", "bilhetagem1", false},
     // Windows
     {"Jan1", "", false},

@@ -1,5 +1,6 @@
 #include "shell/TMainForm.h"
 
+#include "billing/TChBilhet.h"
 #include "config/ConfigFiles.h"
 #include "config/Prompts.h"
 #include "console/TDial.h"

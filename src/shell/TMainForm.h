@@ -91,6 +91,8 @@ class MainWindowMonitorHost;
 class CellDetailPopup;
 class BillingWindowHost;
 class BillingWindowsHost;
+class BillingQueryHost;
+class TChBilhet;
 class DialWindow;
 class EditorContext;
 class MainWindowEditorContext;
@@ -341,6 +343,20 @@ public:
     // ---- import of older billing databases: the older installation's Access files of the program
     // folder appended to the yearly billing files, modally (menu item BilOld1).
     void BilOld1Click();
+    // ---- billing queries: the billing view (consulta1) and the calls view (Ligaes1) - the chooser of
+    // one month of a yearly billing file, its working copy, the filter dialog over it, and the copy
+    // removed afterwards; on a client station the list and the copy come from the server station.
+    void consulta1Click();
+    void Ligaes1Click();
+    void Histograma1Click() {}
+    // The chooser shown modally, then the filter dialog; the working copy goes and FullBillingAccess
+    // is 0 afterwards (also called by the network handler once the server station's list is in).
+    void OpenBillingQuery();
+    void OpenCallsQuery();
+    // One chooser entry (from the folder or from the server station).
+    void ParseBillingChoice(const QString& entry);
+    TChBilhet& BillingChooser();
+    BillingQueryHost& BillingQueries();
     Prompts& Boxes() { return prompts_; }
     PabxLink* Link() { return link_.get(); }
     // A link object on `port` with this window as its host, the dispatcher as its frame sink and the
@@ -758,6 +774,10 @@ private:
 
     // ---- billing windows
     std::unique_ptr<BillingWindowsHost> billingWindows_;
+    // ---- billing queries: the chooser, made on first use and kept for the run.
+    void StartBillingQuery(char request, void (TMainForm::*open)());
+    void OpenQuery(const std::function<void()>& filter);
+    std::unique_ptr<TChBilhet> chBilhet_;
 
     // ---- operator console: the all-extensions window's view of this window, and its registration
     // with the window factory (made once, in the constructor).

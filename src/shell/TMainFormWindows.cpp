@@ -122,6 +122,9 @@ void TMainForm::ConnectFileAndWindowCommands() {
     on("kavoold1", &TMainForm::kavoold1Click);
     on("N20to211", &TMainForm::N20to211Click);
     on("BilOld1", &TMainForm::BilOld1Click);
+    on("consulta1", &TMainForm::consulta1Click);
+    on("Ligaes1", &TMainForm::Ligaes1Click);
+    on("Histograma1", &TMainForm::Histograma1Click);
     on("LConfigurao1", &TMainForm::LConfigurao1Click);
     on("Gravaconfigurao1", &TMainForm::Gravaconfigurao1Click);
     on("Ks1", &TMainForm::Ks1Click);

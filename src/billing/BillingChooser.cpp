@@ -1,0 +1,110 @@
+#include "billing/BillingChooser.h"
+
+#include "db/EDatabaseError.h"
+#include "db/TDaoDatabase.h"
+#include "db/TDaoTable.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcBillingChooser, "rudavi.billing.chooser")
+
+namespace rudavi {
+
+QStringList ListBillingFiles(const QString& folder) {
+    QStringList entries;
+    const QDir dir(folder);
+    for (int year = 0; year < 100; ++year) {
+        for (const char kind : {'B', 'M'}) {
+            const QString name = QStringLiteral("%1%2.mdb").arg(QChar(kind)).arg(2000 + year);
+            const QString path = dir.filePath(name);
+            if (!QFile::exists(path)) continue;
+            try {
+                TDaoDatabase db;
+                db.SetDatabase(path);
+                db.SetConnected(true);
+                const QStringList tables = db.TableNames();
+                db.SetConnected(false);
+                entries << u'D' + name;
+                for (const QString& table : tables) entries << u'T' + table;
+            } catch (const std::exception& error) {
+                qCWarning(lcBillingChooser).noquote()
+                    << "billing file" << name << "left out of the chooser:" << error.what();
+            }
+        }
+    }
+    return entries;
+}
+
+QString BillingChoices::ParseBillingChoice(const QString& entry) {
+    if (entry.isEmpty()) return {};
+    const QString name = entry.mid(1);
+    if (entry[0] == u'D') {
+        files_.push_back({name, {}});
+        return name.isNull() ? QStringLiteral("") : name;
+    }
+    if (entry[0] == u'T' && !files_.empty()) files_.back().tables << name;
+    return {};
+}
+
+const S_DB* BillingChoices::Find(const QString& name) const {
+    for (const S_DB& file : files_)
+        if (file.name == name) return &file;
+    return nullptr;
+}
+
+void CloseWorkingCopy(TDaoDatabase& cDatabase, TDaoTable& cTable, TDaoTable& cQuery) {
+    cQuery.Close();
+    cTable.Close();
+    cDatabase.SetConnected(false);
+}
+
+bool RemoveWorkingCopy(TDaoDatabase& cDatabase, TDaoTable& cTable, TDaoTable& cQuery, const QString& path,
+                       QString* error) {
+    CloseWorkingCopy(cDatabase, cTable, cQuery);
+    QFile file(path);
+    if (!file.exists()) return true;
+    if (file.remove()) return true;
+    if (error) *error = file.errorString();
+    return false;
+}
+
+bool CopyBillingTable(const QString& folder, const QString& file, const QString& table,
+                      TDaoDatabase& dbBilhete, TDaoTable& bilheteT, TDaoDatabase& cDatabase,
+                      TDaoTable& cTable, TDaoTable& cQuery, QString* error) {
+    const QDir dir(folder);
+    const QString source = dir.filePath(file);
+    const QString copy = dir.filePath(QString::fromLatin1(kWorkingCopyFile));
+    bilheteT.Close();
+    dbBilhete.SetConnected(false);
+    // A name that is not a billing file of the folder is refused before anything is touched.
+    // (the engine would create an empty file in its place); the name typed is one of the folder's files,
+    // never a path leading out of it.
+    if (file.isEmpty() || QFileInfo(file).fileName() != file || file == u".." || !QFileInfo(source).isFile())
+        throw EDatabaseError(QStringLiteral("Could not find file '%1'.").arg(source));
+    // An older copy is replaced, never appended to.
+    if (!RemoveWorkingCopy(cDatabase, cTable, cQuery, copy, error)) return false;
+    dbBilhete.SetDatabase(source);
+    bilheteT.SetTableName(table);
+    try {
+        dbBilhete.CreateMdbFile(copy);
+        dbBilhete.SetConnected(true);
+        bilheteT.Open();
+        bilheteT.ExportMethod = AllFields;
+        bilheteT.ExportToDatabase(copy, QString::fromLatin1(kWorkingTable), false, false);
+        bilheteT.Close();
+        dbBilhete.SetConnected(false);
+    } catch (...) {
+        bilheteT.Close();
+        dbBilhete.SetConnected(false);
+        QFile::remove(copy);
+        throw;
+    }
+    cDatabase.SetDatabase(copy);
+    cTable.SetTableName(QString::fromLatin1(kWorkingTable));
+    return true;
+}
+
+} // namespace rudavi

@@ -1,0 +1,73 @@
+// The choice of one monthly billing table and its working copy. The chooser lists the yearly billing
+// files of the program folder with their month tables as "chooser entries" - texts that also travel from
+// the server station to a client station:
+//   "D" + file name   a billing file; the "T" entries after it are its tables
+//   "T" + table name  a table of the file named last
+// The chosen table is copied whole into the working database "TMPBIL.MDB" as "TBL" (a client station
+// receives "CLIBIL.MDB" from its server station instead); every view reads that copy, never the billing
+// file itself, so the capture keeps writing while a month is viewed. QtCore only; user-interface thread.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace rudavi {
+
+class TDaoDatabase;
+class TDaoTable;
+
+// The working copy on the station that holds the billing files, and its one table.
+inline constexpr char kWorkingCopyFile[] = "TMPBIL.MDB";
+inline constexpr char kClientCopyFile[] = "CLIBIL.MDB";
+inline constexpr char kWorkingTable[] = "TBL";
+
+// The chooser entries of the billing files in `folder`: for each year 2000..2099 the serial file
+// "B20nn.mdb" then the modem file "M20nn.mdb", each present file as "D" + name followed by its tables in
+// the database's order. A file that cannot be opened (an older installation's Access file, a damaged
+// file) is left out with one log line, so that it hides no other file.
+QStringList ListBillingFiles(const QString& folder);
+
+// One billing file of the chooser and its tables.
+struct S_DB {
+    QString name;
+    QStringList tables;
+};
+
+// The chooser's files, in the order their entries arrived.
+class BillingChoices {
+public:
+    // One chooser entry: "D" opens a file, "T" adds a table to the file opened last (dropped before any
+    // file); an empty entry and any other kind are ignored.
+    // Returns the file name when the entry opened a file (the chooser lists it), else a null string.
+    QString ParseBillingChoice(const QString& entry);
+    void FreeEntries() { files_.clear(); }
+    // The first file of that exact name; null when none.
+    const S_DB* Find(const QString& name) const;
+    const S_DB* FirstDb() const { return files_.empty() ? nullptr : &files_.front(); }
+    const S_DB* LastDb() const { return files_.empty() ? nullptr : &files_.back(); }
+    const std::vector<S_DB>& Files() const { return files_; }
+
+private:
+    std::vector<S_DB> files_;
+};
+
+// The working database's components closed before its file goes: on Linux an open SQLite file that is
+// deleted stays readable through its open handle, and the next view would read the old month.
+void CloseWorkingCopy(TDaoDatabase& cDatabase, TDaoTable& cTable, TDaoTable& cQuery);
+
+// Deletes `path` when it exists, after CloseWorkingCopy; false (with the system's reason in `error`) when
+// the file is still there afterwards.
+bool RemoveWorkingCopy(TDaoDatabase& cDatabase, TDaoTable& cTable, TDaoTable& cQuery, const QString& path,
+                       QString* error);
+
+// The server station's copy: table `table` of the billing file `file` (a name in `folder`) copied with
+// all its fields and their declared types into a new `kWorkingCopyFile` of `folder` as `kWorkingTable`,
+// through the capture's components `dbBilhete` and `bilheteT`; then `cDatabase` and `cTable` point at the
+// copy. An older copy is removed first (false with `error` set, and nothing copied, when it cannot be);
+// a missing file or table raises the database's error, with the components left disconnected.
+bool CopyBillingTable(const QString& folder, const QString& file, const QString& table,
+                      TDaoDatabase& dbBilhete, TDaoTable& bilheteT, TDaoDatabase& cDatabase,
+                      TDaoTable& cTable, TDaoTable& cQuery, QString* error);
+
+} // namespace rudavi

@@ -1,0 +1,346 @@
+// The billing file chooser's logic and the filters' logic without windows: the files listed with their
+// months, the chooser entries, the working copy made and replaced, the selection lines each kind writes,
+// the period read from the boxes and preset from the working table, and the selections run on a small
+// working table.
+#include "billing/BillingChooser.h"
+#include "billing/BillingFilter.h"
+#include "billing/WorkingTableFixture.h"
+#include "db/EDatabaseError.h"
+
+#include <QFile>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace rudavi::test {
+namespace {
+
+using ::testing::ElementsAre;
+
+// A yearly billing file in `folder` with the given month tables, each holding `rows` calls.
+void BillingFile(const QString& folder, const QString& name, const QStringList& months, int rows = 0) {
+    TDaoDatabase db;
+    const QString path = QDir(folder).filePath(name);
+    db.CreateMdbFile(path);
+    db.SetDatabase(path);
+    db.SetConnected(true);
+    for (const QString& month : months) {
+        CreateBillingTable(db, month);
+        for (int i = 0; i < rows; ++i)
+            db.Execute(
+                QStringLiteral("insert into [%1] (FLAG, RAMAL, TRONCO, DATA, DURACAO, TEMPO, NUMERO, CONTA) "
+                               "values ('--------', :r, '1', :d, :t, 6, '3214', '---')")
+                    .arg(month),
+                {{QStringLiteral("r"), QString::number(201 + i)},
+                 {QStringLiteral("d"), QDateTime(QDate(2009, 3, 1 + i), QTime(9, i))},
+                 {QStringLiteral("t"), QDateTime(QDate(1899, 12, 30), QTime(0, 1, i))}});
+    }
+    db.SetConnected(false);
+}
+
+TEST(BillingChooserTest, ListsTheYearsSerialFileBeforeItsModemFileWithTheirMonths) {
+    QTemporaryDir dir;
+    BillingFile(dir.path(), QStringLiteral("M2009.mdb"), {QStringLiteral("M01D03")});
+    BillingFile(dir.path(), QStringLiteral("B2009.mdb"),
+                {QStringLiteral("fevereiro"), QStringLiteral("março")});
+    BillingFile(dir.path(), QStringLiteral("B2008.mdb"), {QStringLiteral("dezembro")});
+    // Neither a billing file's name nor one of this century.
+    BillingFile(dir.path(), QStringLiteral("X2009.mdb"), {QStringLiteral("março")});
+    BillingFile(dir.path(), QStringLiteral("B1999.mdb"), {QStringLiteral("março")});
+    EXPECT_THAT(ListBillingFiles(dir.path()), ElementsAre("DB2008.mdb", "Tdezembro", "DB2009.mdb",
+                                                          "Tfevereiro", "Tmarço", "DM2009.mdb", "TM01D03"));
+    EXPECT_TRUE(ListBillingFiles(QDir(dir.path()).filePath(QStringLiteral("none"))).isEmpty());
+}
+
+TEST(BillingChooserTest, AFileThatCannotBeOpenedIsLeftOutAndHidesNoOther) {
+    QTemporaryDir dir;
+    // An older installation's Access file under a billing file's name.
+    QFile access(QDir(dir.path()).filePath(QStringLiteral("B2008.mdb")));
+    ASSERT_TRUE(access.open(QIODevice::WriteOnly));
+    access.write(QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 19) + QByteArray(4096, '\x55'));
+    access.close();
+    BillingFile(dir.path(), QStringLiteral("B2009.mdb"), {QStringLiteral("março")});
+    EXPECT_THAT(ListBillingFiles(dir.path()), ElementsAre("DB2009.mdb", "Tmarço"));
+}
+
+TEST(BillingChooserTest, ChooserEntries) {
+    struct Case {
+        const char* name;
+        QStringList entries;
+        std::vector<std::pair<QString, QStringList>> files;
+    };
+    const Case cases[] = {
+        {"a table before any file is dropped", {"Tx", "DB2009.mdb", "Tmarço"}, {{"B2009.mdb", {"março"}}}},
+        {"D alone opens a file without a name", {"D", "Ta"}, {{"", {"a"}}}},
+        {"other kinds and empty entries are ignored",
+         {"Xq", "", "DB2009.mdb", "Xq", ""},
+         {{"B2009.mdb", {}}}},
+        {"tables go to the file opened last",
+         {"DB2008.mdb", "Tdezembro", "DB2009.mdb", "Tmarço", "Tabril"},
+         {{"B2008.mdb", {"dezembro"}}, {"B2009.mdb", {"março", "abril"}}}},
+    };
+    for (const Case& c : cases) {
+        BillingChoices choices;
+        QStringList listed;
+        for (const QString& entry : c.entries) {
+            const QString file = choices.ParseBillingChoice(entry);
+            if (!file.isNull()) listed << file;
+        }
+        ASSERT_EQ(choices.Files().size(), c.files.size()) << c.name;
+        QStringList names;
+        for (size_t i = 0; i < c.files.size(); ++i) {
+            EXPECT_EQ(choices.Files()[i].name, c.files[i].first) << c.name;
+            EXPECT_EQ(choices.Files()[i].tables, c.files[i].second) << c.name;
+            names << c.files[i].first;
+        }
+        EXPECT_EQ(listed, names) << c.name;
+        if (!c.files.empty()) {
+            EXPECT_EQ(choices.FirstDb()->name, c.files.front().first) << c.name;
+            EXPECT_EQ(choices.LastDb()->name, c.files.back().first) << c.name;
+        }
+        choices.FreeEntries();
+        EXPECT_EQ(choices.FirstDb(), nullptr);
+        EXPECT_EQ(choices.LastDb(), nullptr);
+    }
+}
+
+// The components of the main window that the copy uses.
+struct CopyComponents {
+    TDaoDatabase dbBilhete;
+    TDaoTable bilheteT;
+    TDaoDatabase cDatabase;
+    TDaoTable cTable;
+    TDaoTable cQuery;
+    // The copy is written by a query, which writes only into the program folder.
+    explicit CopyComponents(const QString& folder) {
+        TDaoDatabase::SetProgramDir(folder);
+        bilheteT.SetDatabase(&dbBilhete);
+        cTable.SetDatabase(&cDatabase);
+        cQuery.SetDatabase(&cDatabase);
+    }
+};
+
+QStringList ColumnsOf(TDaoDatabase& db, const QString& table) {
+    QStringList columns;
+    SqliteStatement info(db.CoreDatabase(), QStringLiteral("PRAGMA table_info(\"%1\")").arg(table));
+    while (info.Step()) columns << info.Text(1) + u' ' + info.Text(2);
+    return columns;
+}
+
+QStringList RowsOf(TDaoDatabase& db, const QString& table) {
+    QStringList rows;
+    SqliteStatement select(
+        db.CoreDatabase(),
+        QStringLiteral("SELECT RAMAL, DATA, DURACAO FROM \"%1\" ORDER BY DATA").arg(table));
+    while (select.Step()) rows << select.Text(0) + u' ' + select.Text(1) + u' ' + select.Text(2);
+    return rows;
+}
+
+TEST(BillingChooserTest, TheCopyReplacesAnOlderWorkingCopyAndKeepsRowsAndTypes) {
+    QTemporaryDir dir;
+    BillingFile(dir.path(), QStringLiteral("B2009.mdb"),
+                {QStringLiteral("fevereiro"), QStringLiteral("março")}, 3);
+    // A stale copy of another month, still open through the working components.
+    CopyComponents c(dir.path());
+    const QString copy = QDir(dir.path()).filePath(QStringLiteral("TMPBIL.MDB"));
+    c.cDatabase.CreateMdbFile(copy);
+    c.cDatabase.SetDatabase(copy);
+    c.cDatabase.SetConnected(true);
+    CreateBillingTable(c.cDatabase, QStringLiteral("TBL"));
+    c.cDatabase.Execute(QStringLiteral("insert into TBL (RAMAL) values ('999')"));
+    c.cTable.SetTableName(QStringLiteral("TBL"));
+    c.cTable.Open();
+
+    QString error;
+    ASSERT_TRUE(CopyBillingTable(dir.path(), QStringLiteral("B2009.mdb"), QStringLiteral("março"),
+                                 c.dbBilhete, c.bilheteT, c.cDatabase, c.cTable, c.cQuery, &error))
+        << error.toStdString();
+    EXPECT_FALSE(c.cTable.Active());
+    EXPECT_FALSE(c.dbBilhete.Connected());
+    EXPECT_EQ(c.cDatabase.Database(), copy);
+    EXPECT_EQ(c.cTable.TableName(), "TBL");
+
+    c.cDatabase.SetConnected(true);
+    EXPECT_EQ(c.cDatabase.TableNames(), QStringList{"TBL"});
+    c.dbBilhete.SetDatabase(QDir(dir.path()).filePath(QStringLiteral("B2009.mdb")));
+    c.dbBilhete.SetConnected(true);
+    EXPECT_EQ(ColumnsOf(c.cDatabase, QStringLiteral("TBL")), ColumnsOf(c.dbBilhete, QStringLiteral("março")));
+    EXPECT_EQ(RowsOf(c.cDatabase, QStringLiteral("TBL")), RowsOf(c.dbBilhete, QStringLiteral("março")));
+    EXPECT_THAT(RowsOf(c.cDatabase, QStringLiteral("TBL")),
+                ElementsAre("201 2009-03-01 09:00:00 1899-12-30 00:01:00",
+                            "202 2009-03-02 09:01:00 1899-12-30 00:01:01",
+                            "203 2009-03-03 09:02:00 1899-12-30 00:01:02"));
+    c.dbBilhete.SetConnected(false);
+
+    // Removed once the view is closed, though still connected.
+    EXPECT_TRUE(RemoveWorkingCopy(c.cDatabase, c.cTable, c.cQuery, copy, &error));
+    EXPECT_FALSE(QFile::exists(copy));
+    EXPECT_FALSE(c.cDatabase.Connected());
+    EXPECT_TRUE(RemoveWorkingCopy(c.cDatabase, c.cTable, c.cQuery, copy, &error)) << "nothing to remove";
+}
+
+TEST(BillingChooserTest, AMissingFileOrTableRaisesAndLeavesNoCopy) {
+    QTemporaryDir dir;
+    BillingFile(dir.path(), QStringLiteral("B2009.mdb"), {QStringLiteral("março")});
+    const QString copy = QDir(dir.path()).filePath(QStringLiteral("TMPBIL.MDB"));
+    CopyComponents c(dir.path());
+    QString error;
+    EXPECT_THROW(CopyBillingTable(dir.path(), QStringLiteral("B2010.mdb"), QStringLiteral("março"),
+                                  c.dbBilhete, c.bilheteT, c.cDatabase, c.cTable, c.cQuery, &error),
+                 EDatabaseError);
+    EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath(QStringLiteral("B2010.mdb"))))
+        << "no empty file made";
+    // A name typed into the chooser is a file of the folder, not a path out of it.
+    const QString sub = QDir(dir.path()).filePath(QStringLiteral("sub"));
+    QDir(dir.path()).mkdir(QStringLiteral("sub"));
+    BillingFile(sub, QStringLiteral("B2009.mdb"), {QStringLiteral("março")});
+    for (const char* path : {"sub/B2009.mdb", "../B2009.mdb", ".."})
+        EXPECT_THROW(CopyBillingTable(dir.path(), QString::fromLatin1(path), QStringLiteral("março"),
+                                      c.dbBilhete, c.bilheteT, c.cDatabase, c.cTable, c.cQuery, &error),
+                     EDatabaseError)
+            << path;
+    EXPECT_THROW(CopyBillingTable(dir.path(), QStringLiteral("B2009.mdb"), QStringLiteral("abril"),
+                                  c.dbBilhete, c.bilheteT, c.cDatabase, c.cTable, c.cQuery, &error),
+                 std::exception);
+    EXPECT_FALSE(QFile::exists(copy));
+    EXPECT_FALSE(c.dbBilhete.Connected());
+}
+
+TEST(BillingChooserTest, AnOlderCopyThatCannotBeRemovedStopsTheCopy) {
+    QTemporaryDir dir;
+    BillingFile(dir.path(), QStringLiteral("B2009.mdb"), {QStringLiteral("março")});
+    // A folder under the copy's name cannot be removed as a file.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("TMPBIL.MDB")));
+    QFile(QDir(dir.path()).filePath(QStringLiteral("TMPBIL.MDB/x"))).open(QIODevice::WriteOnly);
+    CopyComponents c(dir.path());
+    QString error;
+    EXPECT_FALSE(CopyBillingTable(dir.path(), QStringLiteral("B2009.mdb"), QStringLiteral("março"),
+                                  c.dbBilhete, c.bilheteT, c.cDatabase, c.cTable, c.cQuery, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(c.cDatabase.Database().isEmpty()) << "the working copy is not pointed at";
+}
+
+// ---- the filters' logic ---------------------------------------------------------------------------
+
+TEST(BillingFilterTest, TheSelectionLineOfEachKind) {
+    const std::array<QString, kFilterValueBoxes> values{"12", "3", "201", "4", "007"};
+    struct Case {
+        BillingFilterKind kind;
+        const char* selection;
+        const char* trunkGroup;
+        const char* huntGroup;
+    };
+    const Case cases[] = {
+        {BillingFilterKind::Trunk, "and TRONCO like \"12\" and UCASE(MID(FLAG, 6, 1)) = '-'", "", ""},
+        {BillingFilterKind::Extension, "and RAMAL like \"201\"", "", ""},
+        {BillingFilterKind::AccountCode, "and (UCASE(MID(FLAG, 5, 1)) = 'X' and CONTA like \"007\")", "", ""},
+        {BillingFilterKind::NightService, "and UCASE(MID(FLAG, 6, 1)) = 'X'", "", ""},
+        {BillingFilterKind::TrunkGroup, "and UCASE(MID(FLAG, 6, 1)) = '-'", "3", ""},
+        {BillingFilterKind::HuntGroup, "and UCASE(MID(FLAG, 6, 1)) = '-'", "", "4"},
+        {BillingFilterKind::All, "", "", ""},
+    };
+    for (const Case& c : cases) {
+        const BillingFilterSql sql = BuildBillingFilterSql(c.kind, values);
+        EXPECT_EQ(sql.selection, QString::fromUtf8(c.selection)) << int(c.kind);
+        EXPECT_EQ(sql.trunkGroupFilter, QString::fromUtf8(c.trunkGroup)) << int(c.kind);
+        EXPECT_EQ(sql.huntGroupFilter, QString::fromUtf8(c.huntGroup)) << int(c.kind);
+    }
+    // Empty boxes compare with an empty text; the group kinds then test nothing.
+    const std::array<QString, kFilterValueBoxes> empty{};
+    EXPECT_EQ(BuildBillingFilterSql(BillingFilterKind::Trunk, empty).selection,
+              "and TRONCO like \"\" and UCASE(MID(FLAG, 6, 1)) = '-'");
+    EXPECT_EQ(BuildBillingFilterSql(BillingFilterKind::Extension, empty).selection, "and RAMAL like \"\"");
+    EXPECT_EQ(BuildBillingFilterSql(BillingFilterKind::TrunkGroup, empty).trunkGroupFilter, "");
+    // Only digits ever reach the statement.
+    const std::array<QString, kFilterValueBoxes> hostile{"", "", "2\" or \"\"=\"", "", ""};
+    EXPECT_EQ(BuildBillingFilterSql(BillingFilterKind::Extension, hostile).selection, "and RAMAL like \"2\"");
+}
+
+TEST(BillingFilterTest, TheDirectionLines) {
+    EXPECT_EQ(DateFilterSelection(CallDirection::All), "");
+    EXPECT_EQ(DateFilterSelection(CallDirection::Outgoing), "and (UCASE(MID(FLAG, 7, 1)) = '-')");
+    EXPECT_EQ(DateFilterSelection(CallDirection::Incoming), "and (UCASE(MID(FLAG, 7, 1)) = 'X')");
+}
+
+TEST(BillingFilterTest, ReadsTheDateAndTimeBoxes) {
+    struct Case {
+        const char* date;
+        const char* time;
+        PeriodFault fault;
+        QDateTime value;
+    };
+    const Case cases[] = {
+        {"05/03/09", "14:07", PeriodFault::None, QDateTime(QDate(2009, 3, 5), QTime(14, 7))},
+        {"31/12/99", "23:59", PeriodFault::None, QDateTime(QDate(2099, 12, 31), QTime(23, 59))},
+        {"01/01/00", "00:00", PeriodFault::None, QDateTime(QDate(2000, 1, 1), QTime(0, 0))},
+        {"31/02/09", "14:07", PeriodFault::Date, {}},
+        {"05/03/0_", "14:07", PeriodFault::Date, {}},
+        {"__/__/__", "14:07", PeriodFault::Date, {}},
+        {"05/13/09", "14:07", PeriodFault::Date, {}},
+        {"05/03/09", "24:00", PeriodFault::Time, {}},
+        {"05/03/09", "12:60", PeriodFault::Time, {}},
+        {"05/03/09", "1_:00", PeriodFault::Time, {}},
+    };
+    for (const Case& c : cases) {
+        const PeriodRead read = ReadDateTimeTexts(QString::fromLatin1(c.date), QString::fromLatin1(c.time));
+        EXPECT_EQ(read.fault, c.fault) << c.date << ' ' << c.time;
+        EXPECT_EQ(read.value.value_or(QDateTime()), c.value) << c.date << ' ' << c.time;
+    }
+    EXPECT_EQ(PeriodDateText(QDateTime(QDate(2099, 3, 5), QTime(4, 7))), "05/03/99");
+    EXPECT_EQ(PeriodTimeText(QDateTime(QDate(2099, 3, 5), QTime(4, 7))), "04:07");
+    EXPECT_EQ(KeepDigits(QStringLiteral("3a-1 ٣")), "31") << "other scripts' digits are no digits here";
+}
+
+TEST(BillingFilterTest, ThePeriodPresetIsTheFirstAndLastCallOrNowForAnEmptyTable) {
+    WorkingTableFixture f;
+    const QDateTime now(QDate(2026, 12, 13), QTime(10, 30));
+    BillingPeriod period = ScanBillingPeriod(f.cDatabase, QStringLiteral("TBL"), now);
+    EXPECT_EQ(period.first, now);
+    EXPECT_EQ(period.last, now);
+    f.Add({.when = "17 08:15"});
+    f.Add({.when = "02 23:40"});
+    f.Add({.when = "30 07:05"});
+    period = ScanBillingPeriod(f.cDatabase, QStringLiteral("tbl"), now);
+    EXPECT_EQ(period.first, QDateTime(QDate(2009, 3, 2), QTime(23, 40)));
+    EXPECT_EQ(period.last, QDateTime(QDate(2009, 3, 30), QTime(7, 5)));
+    EXPECT_THROW(ScanBillingPeriod(f.cDatabase, QStringLiteral("TBL; drop table TBL"), now), EDatabaseError);
+}
+
+// The RAMAL of each call the query selects.
+QStringList Selected(WorkingTableFixture& f, const QString& selection) {
+    f.SelectMarch(selection);
+    QStringList ramais;
+    f.cDatabase.SetConnected(true);
+    f.cQuery.Open();
+    for (f.cQuery.First(); !f.cQuery.Eof(); f.cQuery.Next())
+        ramais << f.cQuery.FieldByName(QStringLiteral("RAMAL")).AsString();
+    f.cQuery.Close();
+    f.cDatabase.SetConnected(false);
+    return ramais;
+}
+
+TEST(BillingFilterTest, TheSelectionsOnAWorkingTable) {
+    WorkingTableFixture f;
+    f.Add({.flag = "--------", .ramal = "201", .tronco = "1", .when = "05 10:00", .conta = "---"});
+    f.Add({.flag = "----X---", .ramal = "202", .tronco = "1", .when = "05 10:01", .conta = "007"});
+    f.Add({.flag = "-----X--", .ramal = "201", .tronco = "1", .when = "05 10:02", .conta = "---"});
+    f.Add({.flag = "--------", .ramal = "203", .tronco = "2", .when = "05 10:03", .conta = "007"});
+    f.Add({.flag = "----x---", .ramal = "204", .tronco = "2", .when = "05 10:04", .conta = "007"});
+    const auto line = [](BillingFilterKind kind, const char* value) {
+        std::array<QString, kFilterValueBoxes> values;
+        if (kind < BillingFilterKind::All) values[static_cast<size_t>(kind)] = QString::fromLatin1(value);
+        return BuildBillingFilterSql(kind, values).selection;
+    };
+    // The trunk kind drops the night-service call of trunk 1; the extension kind keeps it.
+    EXPECT_EQ(Selected(f, line(BillingFilterKind::Trunk, "1")), QStringList({"201", "202"}));
+    EXPECT_EQ(Selected(f, line(BillingFilterKind::Extension, "201")), QStringList({"201", "201"}));
+    // The account kind needs FLAG position 5 (in either case): 203's code was not dialled as one.
+    EXPECT_EQ(Selected(f, line(BillingFilterKind::AccountCode, "007")), QStringList({"202", "204"}));
+    EXPECT_EQ(Selected(f, line(BillingFilterKind::NightService, "")), QStringList({"201"}));
+    EXPECT_EQ(Selected(f, line(BillingFilterKind::TrunkGroup, "0")),
+              QStringList({"201", "202", "203", "204"}));
+    EXPECT_EQ(Selected(f, line(BillingFilterKind::All, "")).size(), 5);
+    EXPECT_TRUE(Selected(f, line(BillingFilterKind::Extension, "")).isEmpty());
+}
+
+} // namespace
+} // namespace rudavi::test

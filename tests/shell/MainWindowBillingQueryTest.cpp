@@ -1,0 +1,221 @@
+// The billing queries from the main window's menu: the chooser over the program folder's billing files,
+// the working copy made and removed, the filter dialog and the view it opens, Cancel, and a client
+// station's requests to its server station.
+#include "FakeWindows.h"
+#include "MainWindowFixture.h"
+
+#include "billing/TBilhetagem.h"
+#include "billing/TChBilhet.h"
+#include "billing/TFiltroBilhet.h"
+#include "billing/TFiltroData.h"
+#include "billing/TLigacoes.h"
+#include "link/NetMessageTypes.h"
+#include "link/PabxLink.h"
+#include "network/ServerWaitWindow.h"
+#include "support/BillingTable.h"
+#include "support/NullLinkHost.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <gmock/gmock.h>
+
+using namespace rudavi;
+using namespace rudavi::test;
+
+namespace {
+
+class MainWindowBillingQueryTest : public MainWindowFixture {
+protected:
+    // A yearly billing file of the program folder with its months, each holding two calls of March
+    // 2009 (extension 201 and 202).
+    void BillingFile(const char* name, const QStringList& months) {
+        TDaoDatabase db;
+        db.CreateMdbFile(Path(name));
+        db.SetDatabase(Path(name));
+        db.SetConnected(true);
+        for (const QString& month : months) {
+            CreateBillingTable(db, month);
+            for (const char* ramal : {"201", "202"})
+                db.Execute(
+                    QStringLiteral("insert into [%1] (FLAG, RAMAL, TRONCO, DATA, DURACAO, TEMPO, NUMERO, "
+                                   "CONTA) values ('--------', :r, '1', :d, :t, 6, '3214', '---')")
+                        .arg(month),
+                    {{QStringLiteral("r"), QString::fromLatin1(ramal)},
+                     {QStringLiteral("d"), QDateTime(QDate(2009, 3, 5), QTime(10, ramal[2] - '0'))},
+                     {QStringLiteral("t"), QDateTime(QDate(1899, 12, 30), QTime(0, 2))}});
+        }
+        db.SetConnected(false);
+    }
+    void ThreeFiles() {
+        BillingFile("B2008.mdb", {QStringLiteral("dezembro")});
+        BillingFile("B2009.mdb", {QStringLiteral("fevereiro"), QStringLiteral("março")});
+        BillingFile("M2009.mdb", {QStringLiteral("M01D03")});
+    }
+    // The modal windows run by the script: shown, handed to `step`, and their own result returned.
+    TMainForm& StartWithScript(const QByteArray& settings = "[CFG]\nPabx=130\nLanguage=0\nrede=0\n") {
+        SetUpStation(settings);
+        TMainForm& form = Start();
+        form.RunModal = [this](QDialog& dialog) {
+            dialog.setResult(QDialog::Rejected);
+            dialog.show();
+            shown << dialog.metaObject()->className();
+            if (step) step(dialog);
+            const int result = dialog.result();
+            dialog.hide();
+            return result;
+        };
+        return form;
+    }
+    // Picks `file` and its `table` in the chooser and presses Ok.
+    static void Choose(QDialog& dialog, const QString& file, const QString& table) {
+        auto& chooser = dynamic_cast<TChBilhet&>(dialog);
+        chooser.ComboBox1->setCurrentText(file);
+        const auto items = chooser.ListBox1->findItems(table, Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1);
+        chooser.ListBox1->setCurrentItem(items[0]);
+        chooser.Button1->click();
+    }
+
+    QStringList shown;
+    std::function<void(QDialog&)> step;
+};
+
+TEST_F(MainWindowBillingQueryTest, TheBillingViewCopiesTheMonthFiltersItAndRemovesTheCopy) {
+    ThreeFiles();
+    TMainForm& form = StartWithScript();
+    // A stale working copy of an earlier run is replaced, never appended to.
+    {
+        TDaoDatabase stale;
+        stale.CreateMdbFile(Path("TMPBIL.MDB"));
+        stale.SetDatabase(Path("TMPBIL.MDB"));
+        stale.SetConnected(true);
+        CreateBillingTable(stale, QStringLiteral("TBL"));
+        stale.Execute(QStringLiteral("insert into TBL (RAMAL, DATA) values ('999', '2009-03-05 10:00:00')"));
+    }
+    QAction* item = form.MenuItem("consulta1");
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->isEnabled());
+    QStringList files;
+    QString preselected;
+    int access = -1;
+    QStringList lines;
+    step = [&](QDialog& dialog) {
+        if (auto* chooser = dynamic_cast<TChBilhet*>(&dialog)) {
+            access = form.State().fullBillingAccess;
+            for (int i = 0; i < chooser->ComboBox1->count(); ++i) files << chooser->ComboBox1->itemText(i);
+            preselected = chooser->ComboBox1->currentText();
+            Choose(dialog, QStringLiteral("B2009.mdb"), QStringLiteral("março"));
+            return;
+        }
+        if (auto* filter = dynamic_cast<TFiltroBilhet*>(&dialog)) {
+            EXPECT_TRUE(QFile::exists(Path("TMPBIL.MDB")));
+            EXPECT_EQ(filter->Edit1->displayText(), "05/03/09");
+            EXPECT_EQ(filter->Edit2->displayText(), "10:01");
+            EXPECT_EQ(filter->Edit4->displayText(), "10:02");
+            filter->Button1->click();
+            return;
+        }
+        if (auto* list = dynamic_cast<TBilhetagem*>(&dialog)) {
+            lines = list->Lines();
+            list->Button3->click(); // Ok closes the chain up to the menu
+        }
+    };
+    item->trigger();
+    EXPECT_THAT(shown,
+                ::testing::ElementsAre("rudavi::TChBilhet", "rudavi::TFiltroBilhet", "rudavi::TBilhetagem"));
+    EXPECT_EQ(access, 1);
+    EXPECT_EQ(files, (QStringList{"B2008.mdb", "B2009.mdb", "M2009.mdb"}));
+    EXPECT_EQ(preselected, "M2009.mdb");
+    ASSERT_EQ(lines.size(), 2) << "the month's two calls, not the stale copy's";
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("201")));
+    EXPECT_FALSE(QFile::exists(Path("TMPBIL.MDB")));
+    EXPECT_FALSE(form.CDatabase().Connected());
+    EXPECT_EQ(form.State().fullBillingAccess, 0);
+    EXPECT_TRUE(prompts_.boxes.empty());
+}
+
+TEST_F(MainWindowBillingQueryTest, TheCallsViewReachesTheCallList) {
+    ThreeFiles();
+    TMainForm& form = StartWithScript();
+    QStringList rows;
+    step = [&](QDialog& dialog) {
+        if (dynamic_cast<TChBilhet*>(&dialog))
+            return Choose(dialog, QStringLiteral("B2009.mdb"), QStringLiteral("março"));
+        if (auto* filter = dynamic_cast<TFiltroData*>(&dialog)) return filter->Button1->click();
+        if (auto* calls = dynamic_cast<TLigacoes*>(&dialog)) {
+            for (int row = 1; row < calls->GridRowCount(); ++row) rows << calls->Cell(0, row);
+            calls->Button2->click();
+        }
+    };
+    form.MenuItem("Ligaes1")->trigger();
+    EXPECT_THAT(shown,
+                ::testing::ElementsAre("rudavi::TChBilhet", "rudavi::TFiltroData", "rudavi::TLigacoes"));
+    EXPECT_EQ(rows.size(), 2);
+    EXPECT_FALSE(QFile::exists(Path("TMPBIL.MDB")));
+    EXPECT_EQ(form.State().fullBillingAccess, 0);
+    // The empty handler of the chart item changes nothing.
+    form.Histograma1Click();
+    EXPECT_EQ(shown.size(), 3);
+}
+
+TEST_F(MainWindowBillingQueryTest, CancellingTheChooserOpensNothing) {
+    ThreeFiles();
+    TMainForm& form = StartWithScript();
+    step = [&](QDialog& dialog) {
+        if (auto* chooser = dynamic_cast<TChBilhet*>(&dialog)) chooser->Button2->click();
+    };
+    form.MenuItem("consulta1")->trigger();
+    EXPECT_EQ(shown, QStringList{"rudavi::TChBilhet"});
+    EXPECT_EQ(form.State().fullBillingAccess, 0);
+    EXPECT_FALSE(QFile::exists(Path("TMPBIL.MDB")));
+    // Without any billing file the chooser opens empty and Ok does nothing.
+    for (const char* name : {"B2008.mdb", "B2009.mdb", "M2009.mdb"}) QFile::remove(Path(name));
+    shown.clear();
+    int count = -1;
+    step = [&](QDialog& dialog) {
+        auto* chooser = dynamic_cast<TChBilhet*>(&dialog);
+        count = chooser->ComboBox1->count();
+        chooser->Button1->click();
+    };
+    form.MenuItem("Ligaes1")->trigger();
+    EXPECT_EQ(shown, QStringList{"rudavi::TChBilhet"});
+    EXPECT_EQ(count, 0);
+}
+
+TEST_F(MainWindowBillingQueryTest, AClientStationAsksItsServerStation) {
+    TMainForm& form = StartWithScript("[CFG]\nPabx=130\nLanguage=0\nrede=1\nServer=0\n");
+    RecordedNetwork network;
+    form.SetConsoleNetwork(&network);
+    SinkPort port;
+    form.SetLink(form.NewLink(&port, kClientStationAddress));
+    form.Link()->onLine = 1;
+    form.consulta1Click();
+    EXPECT_TRUE(form.ServerWait().Waiting());
+    EXPECT_TRUE(shown.isEmpty()) << "the chooser waits for the server station's list";
+    // The list as the server station's answers bring it; then the chooser.
+    for (const char* entry : {"DB2009.mdb", "Tfevereiro", "Tmarço"})
+        form.ParseBillingChoice(QString::fromUtf8(entry));
+    form.ServerWait().CloseWaiting();
+    step = [&](QDialog& dialog) {
+        if (dynamic_cast<TChBilhet*>(&dialog))
+            Choose(dialog, QStringLiteral("B2009.mdb"), QStringLiteral("março"));
+    };
+    form.OpenBillingQuery();
+    EXPECT_EQ(shown, QStringList{"rudavi::TChBilhet"});
+    EXPECT_TRUE(form.ServerWait().Waiting());
+    EXPECT_EQ(network.sent, (std::vector<RecordedNetwork::Message>{
+                                {"A", kNetMsgBilling, kServerStationAddress},
+                                {"T1B2009.mdb", kNetMsgBilling, kServerStationAddress},
+                                {"T2mar\xc3\xa7o", kNetMsgBilling, kServerStationAddress},
+                                {"T3", kNetMsgBilling, kServerStationAddress},
+                            }));
+    EXPECT_FALSE(QFile::exists(Path("TMPBIL.MDB")));
+    form.ServerWait().CloseWaiting();
+    form.SetConsoleNetwork(nullptr);
+}
+
+} // namespace
