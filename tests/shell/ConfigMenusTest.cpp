@@ -342,10 +342,6 @@ TEST_F(ConfigMenusTest, MonitoringAndUtilityCommandsDoNothingUnlessTheConsoleCan
 
 TEST_F(ConfigMenusTest, CommandsOfWindowsNotInTheProgramAreOfferedOnceTheirMakerIsRegistered) {
     TMainForm& form = StartStation();
-    // Every editor has its window by now: take one's maker away to see the rule.
-    form.Windows().RegisterDialog(ModalDialog::Fidelidade, nullptr);
-    const char* items[] = {"Operadora1"};
-    for (const char* item : items) EXPECT_FALSE(form.MenuItem(item)->property("built").toBool()) << item;
     // The configuration report's window, the general reset's and the all-extensions window are the
     // program's own from the start.
     for (const char* item : {"Ks1", "Kavo1", "TodosRamais1"})
@@ -365,6 +361,10 @@ TEST_F(ConfigMenusTest, CommandsOfWindowsNotInTheProgramAreOfferedOnceTheirMaker
     EXPECT_TRUE(form.MenuItem("Opes1")->property("built").toBool());
     // And the carrier routing dialog.
     EXPECT_TRUE(form.MenuItem("Operadora1")->property("built").toBool());
+    // Every editor has its window by now: take one's maker away to see the rule.
+    form.Windows().RegisterDialog(ModalDialog::Fidelidade, nullptr);
+    const char* items[] = {"Operadora1"};
+    for (const char* item : items) EXPECT_FALSE(form.MenuItem(item)->property("built").toBool()) << item;
     WindowCalls calls;
     RegisterFakeWindows(form, calls);
     for (const char* item : items) EXPECT_TRUE(form.MenuItem(item)->property("built").toBool()) << item;

@@ -2,9 +2,9 @@
 // the window's own; the prompts, the modal runner and the console's redraws are the window's services;
 // and the "Configuração do Pabx" menu is offered from the start and follows the link's rules.
 #include "MainWindowFixture.h"
-#include "editors/TPlacas.h"
-#include "editors/TOpcoes.h"
 #include "editors/TFidelidade.h"
+#include "editors/TOpcoes.h"
+#include "editors/TPlacas.h"
 #include "editors/TTroncoFeixe.h"
 #include "link/ConsoleViews.h"
 #include "link/PabxLink.h"
@@ -17,8 +17,8 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QRadioButton>
+#include <QTabWidget>
 
 namespace rudavi::test {
 namespace {
