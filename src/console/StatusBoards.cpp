@@ -5,10 +5,6 @@
 #include "console/MonitorWindowHost.h"
 #include "link/StateTables.h"
 
-#include <QCloseEvent>
-#include <QMdiSubWindow>
-#include <QMouseEvent>
-#include <QPainter>
 #include <algorithm>
 
 namespace rudavi {
@@ -16,8 +12,6 @@ namespace rudavi {
 using namespace MonitorGrid;
 
 namespace {
-constexpr int kPictureWidth = 800;
-constexpr int kPictureHeight = 600;
 constexpr uint8_t kDialDigits = 35;
 constexpr int kBundlesCaption = 4;
 constexpr int kBundleBoardCaption = 5;
@@ -32,12 +26,7 @@ bool Clickable(uint32_t state) {
 // ---- BoardWindow
 
 BoardWindow::BoardWindow(MonitorWindowHost& host, const QString& name, QWidget* parent)
-    : QWidget(parent), host_(host), image_(kPictureWidth, kPictureHeight, QImage::Format_ARGB32),
-      icons_(MakeCellIcons()) {
-    setObjectName(name);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    image_.fill(Qt::white);
-}
+    : MonitorWindowBase(host, name, parent) {}
 
 BoardWindow::~BoardWindow() = default;
 
@@ -67,24 +56,12 @@ void BoardWindow::DrawCellAt(int position, uint32_t state, const QString& text) 
     update(place.x, place.y, MonitorCell::kCellWidth, MonitorCell::kCellHeight);
 }
 
-QPoint BoardWindow::FramePosition() const {
-    if (const auto* frame = qobject_cast<const QMdiSubWindow*>(parentWidget()))
-        return frame->geometry().topLeft();
-    return geometry().topLeft();
-}
-
 bool BoardWindow::TranslateDrop(int sourceTop, int sourceLeft, int& y, int& x) const {
     const QPoint frame = FramePosition();
     x = x + sourceLeft - frame.x();
     y = y + sourceTop - frame.y();
     // Strictly inside: a drop on the window's edge belongs to neither window.
     return x > 0 && x < width() && y > 0 && y < height();
-}
-
-void BoardWindow::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.fillRect(rect(), Qt::white);
-    p.drawImage(0, 0, image_);
 }
 
 void BoardWindow::resizeEvent(QResizeEvent* event) {
@@ -100,25 +77,6 @@ void BoardWindow::showEvent(QShowEvent* event) {
         frozen_ = false;
         DrawAllCells();
     }
-}
-
-void BoardWindow::closeEvent(QCloseEvent* event) {
-    host_.MonitorWindowClosed(this);
-    QWidget::closeEvent(event);
-}
-
-void BoardWindow::mousePressEvent(QMouseEvent* event) {
-    const QPoint at = event->position().toPoint();
-    PressAt(at.x(), at.y(), event->button());
-}
-
-void BoardWindow::mouseReleaseEvent(QMouseEvent* event) {
-    const QPoint at = event->position().toPoint();
-    ReleaseAt(at.x(), at.y());
-}
-
-void BoardWindow::mouseDoubleClickEvent(QMouseEvent*) {
-    DoubleClick();
 }
 
 // ---- TFeixes

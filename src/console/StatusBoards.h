@@ -10,21 +10,17 @@
 
 #include "console/CallDropTarget.h"
 #include "console/MonitorGrid.h"
+#include "console/MonitorWindowBase.h"
 #include "console/StatusCellView.h"
 #include "link/MonitoringWindow.h"
 
-#include <QImage>
-#include <QWidget>
 #include <array>
-#include <vector>
 
 namespace rudavi {
 
-class MonitorWindowHost;
-
-// What the three boards share: the picture, its cells along the rows, the relayout on the width and
-// the widget's events, which call the board's own press, release and double click.
-class BoardWindow : public QWidget, public MonitoringWindow {
+// What the three boards share besides the monitoring windows' widget: the cells along the rows, the
+// relayout on the width and the frozen start.
+class BoardWindow : public MonitorWindowBase, public MonitoringWindow {
 public:
     BoardWindow(MonitorWindowHost& host, const QString& name, QWidget* parent);
     ~BoardWindow() override;
@@ -33,37 +29,16 @@ public:
     bool Relayout();
     void Redraw() override;
 
-    int ColumnCount() const { return columnCount_; }
-    int SelectedCell() const { return selectedCell_; }
-    const QImage& Picture() const { return image_; }
-    int CellsDrawn() const { return cellsDrawn_; }
-
-    virtual void PressAt(int x, int y, Qt::MouseButton button) = 0;
-    virtual void ReleaseAt(int x, int y) = 0;
-    virtual void DoubleClick() = 0;
-
 protected:
     void DrawCellAt(int position, uint32_t state, const QString& text);
     void ClearPicture();
-    QPoint FramePosition() const;
     // The point (x, y) of a window at (sourceLeft, sourceTop) in this picture, when strictly inside.
     bool TranslateDrop(int sourceTop, int sourceLeft, int& y, int& x) const;
     bool Outside(int x, int y) const { return x < 0 || x > width() || y < 0 || y > height(); }
 
-    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
-    MonitorWindowHost& host_;
-    QImage image_;
-    std::vector<QImage> icons_;
-    int selectedCell_ = -1;
-    int columnCount_ = 1;
-    int cellsDrawn_ = 0;
     // Set from creation until the first show ends: the full redraw does nothing meanwhile.
     bool frozen_ = false;
 };

@@ -6,29 +6,21 @@
 #include "console/MonitorWindowHost.h"
 #include "link/StateTables.h"
 
-#include <QCloseEvent>
-#include <QMouseEvent>
-#include <QPainter>
-
 namespace rudavi {
 
 using namespace MonitorGrid;
 
 namespace {
-constexpr int kPictureWidth = 800;
-constexpr int kPictureHeight = 600;
 // Command 33: answer the call waiting at the queue place that follows (one byte, 0..19).
 constexpr uint8_t kTakeQueuedCall = 33;
 constexpr int kQueueCaption = 3;
 } // namespace
 
 TFilaL::TFilaL(MonitorWindowHost& host, QWidget* parent)
-    : QWidget(parent), host_(host), image_(kPictureWidth, kPictureHeight, QImage::Format_ARGB32),
-      icons_(MakeCellIcons()) {
-    setObjectName(QStringLiteral("FilaL"));
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    : MonitorWindowBase(host, QStringLiteral("FilaL"), parent) {
+    // No rows per column until the first relayout: the queue draws nothing before it.
+    columnCount_ = 0;
     setWindowTitle(host_.StatusCaption(kQueueCaption));
-    image_.fill(Qt::white);
 }
 
 TFilaL::~TFilaL() = default;
@@ -75,12 +67,6 @@ void TFilaL::DoubleClick() {
     host_.SendToPabx(kTakeQueuedCall, QByteArray(1, char(selectedCell_)));
 }
 
-void TFilaL::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.fillRect(rect(), Qt::white);
-    p.drawImage(0, 0, image_);
-}
-
 void TFilaL::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     RepaintFilaL();
@@ -92,18 +78,8 @@ void TFilaL::showEvent(QShowEvent* event) {
     RepaintFilaL();
 }
 
-void TFilaL::closeEvent(QCloseEvent* event) {
-    host_.MonitorWindowClosed(this);
-    QWidget::closeEvent(event);
-}
-
-void TFilaL::mousePressEvent(QMouseEvent* event) {
-    const QPoint at = event->position().toPoint();
-    PressAt(at.x(), at.y(), event->button());
-}
-
-void TFilaL::mouseDoubleClickEvent(QMouseEvent*) {
-    DoubleClick();
+void TFilaL::mouseReleaseEvent(QMouseEvent* event) {
+    QWidget::mouseReleaseEvent(event);
 }
 
 } // namespace rudavi

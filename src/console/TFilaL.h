@@ -5,18 +5,13 @@
 // User-interface thread.
 #pragma once
 
+#include "console/MonitorWindowBase.h"
 #include "console/StatusCellView.h"
 #include "link/MonitoringWindow.h"
 
-#include <QImage>
-#include <QWidget>
-#include <vector>
-
 namespace rudavi {
 
-class MonitorWindowHost;
-
-class TFilaL : public QWidget, public MonitoringWindow, public StatusCellView {
+class TFilaL : public MonitorWindowBase, public MonitoringWindow, public StatusCellView {
 public:
     explicit TFilaL(MonitorWindowHost& host, QWidget* parent = nullptr);
     ~TFilaL() override;
@@ -30,30 +25,15 @@ public:
     // ---- StatusCellView
     void RedrawQueue() override { RefreshQueue(); }
 
-    // Rows per column; 0 until the first relayout.
-    int ColumnCount() const { return columnCount_; }
-    int SelectedCell() const { return selectedCell_; }
-    const QImage& Picture() const { return image_; }
-    int CellsDrawn() const { return cellsDrawn_; }
-
-    void PressAt(int x, int y, Qt::MouseButton button);
-    void DoubleClick();
+    // ---- MonitorWindowBase. ColumnCount is the rows per column here; 0 until the first relayout.
+    void PressAt(int x, int y, Qt::MouseButton button) override;
+    void DoubleClick() override;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-
-private:
-    MonitorWindowHost& host_;
-    QImage image_;
-    std::vector<QImage> icons_;
-    int selectedCell_ = -1;
-    int columnCount_ = 0;
-    int cellsDrawn_ = 0;
+    // The queue takes no release: the event goes on as a plain widget's does.
+    void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
 } // namespace rudavi

@@ -6,29 +6,18 @@
 #include "console/MonitorWindowHost.h"
 #include "link/StateTables.h"
 
-#include <QCloseEvent>
-#include <QMdiSubWindow>
-#include <QMouseEvent>
-#include <QPainter>
-
 namespace rudavi {
 
 using namespace MonitorGrid;
 
 namespace {
-constexpr int kPictureWidth = 800;
-constexpr int kPictureHeight = 600;
 constexpr uint8_t kDialDigits = 35;
 constexpr int kGroupsCaption = 2;
 } // namespace
 
 TGrupos::TGrupos(MonitorWindowHost& host, QWidget* parent)
-    : QWidget(parent), host_(host), image_(kPictureWidth, kPictureHeight, QImage::Format_ARGB32),
-      icons_(MakeCellIcons()) {
-    setObjectName(QStringLiteral("Grupos"));
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    : MonitorWindowBase(host, QStringLiteral("Grupos"), parent) {
     setWindowTitle(host_.StatusCaption(kGroupsCaption));
-    image_.fill(Qt::white);
 }
 
 TGrupos::~TGrupos() = default;
@@ -59,12 +48,6 @@ bool TGrupos::RepaintGrupos() {
 
 void TGrupos::Redraw() {
     if (!RepaintGrupos()) RefreshAllGroups();
-}
-
-QPoint TGrupos::FramePosition() const {
-    if (const auto* frame = qobject_cast<const QMdiSubWindow*>(parentWidget()))
-        return frame->geometry().topLeft();
-    return geometry().topLeft();
 }
 
 void TGrupos::PressAt(int x, int y, Qt::MouseButton button) {
@@ -102,12 +85,6 @@ bool TGrupos::DropOnGrupos(int sourceTop, int sourceLeft, int y, int x) {
     return true;
 }
 
-void TGrupos::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.fillRect(rect(), Qt::white);
-    p.drawImage(0, 0, image_);
-}
-
 void TGrupos::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     RepaintGrupos();
@@ -117,25 +94,6 @@ void TGrupos::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     setWindowTitle(host_.StatusCaption(kGroupsCaption));
     RepaintGrupos();
-}
-
-void TGrupos::closeEvent(QCloseEvent* event) {
-    host_.MonitorWindowClosed(this);
-    QWidget::closeEvent(event);
-}
-
-void TGrupos::mousePressEvent(QMouseEvent* event) {
-    const QPoint at = event->position().toPoint();
-    PressAt(at.x(), at.y(), event->button());
-}
-
-void TGrupos::mouseReleaseEvent(QMouseEvent* event) {
-    const QPoint at = event->position().toPoint();
-    ReleaseAt(at.x(), at.y());
-}
-
-void TGrupos::mouseDoubleClickEvent(QMouseEvent*) {
-    DoubleClick();
 }
 
 } // namespace rudavi

@@ -5,17 +5,12 @@
 #pragma once
 
 #include "console/CallDropTarget.h"
+#include "console/MonitorWindowBase.h"
 #include "link/MonitoringWindow.h"
-
-#include <QImage>
-#include <QWidget>
-#include <vector>
 
 namespace rudavi {
 
-class MonitorWindowHost;
-
-class TGrupos : public QWidget, public MonitoringWindow, public CallDropTarget {
+class TGrupos : public MonitorWindowBase, public MonitoringWindow, public CallDropTarget {
 public:
     explicit TGrupos(MonitorWindowHost& host, QWidget* parent = nullptr);
     ~TGrupos() override;
@@ -35,35 +30,17 @@ public:
         return DropOnGrupos(sourceTop, sourceLeft, y, x);
     }
 
-    int ColumnCount() const { return columnCount_; }
-    int SelectedCell() const { return selectedCell_; }
-    const QImage& Picture() const { return image_; }
-    int CellsDrawn() const { return cellsDrawn_; }
-
-    // The mouse on the picture, in picture coordinates (the widget's events call them).
-    void PressAt(int x, int y, Qt::MouseButton button);
-    void ReleaseAt(int x, int y);
-    void DoubleClick();
+    // ---- MonitorWindowBase
+    void PressAt(int x, int y, Qt::MouseButton button) override;
+    void ReleaseAt(int x, int y) override;
+    void DoubleClick() override;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     uint32_t StateOf(int g) const;
-    QPoint FramePosition() const;
-
-    MonitorWindowHost& host_;
-    QImage image_;
-    std::vector<QImage> icons_;
-    int selectedCell_ = -1;
-    int columnCount_ = 1;
-    int cellsDrawn_ = 0;
 };
 
 } // namespace rudavi

@@ -6,10 +6,6 @@
 #include "console/MonitorWindowHost.h"
 #include "link/StateTables.h"
 
-#include <QCloseEvent>
-#include <QMdiSubWindow>
-#include <QMouseEvent>
-#include <QPainter>
 #include <algorithm>
 
 namespace rudavi {
@@ -17,21 +13,14 @@ namespace rudavi {
 using namespace MonitorGrid;
 
 namespace {
-// The picture is a fixed canvas, larger than the window ever shows: the window only clips it.
-constexpr int kPictureWidth = 800;
-constexpr int kPictureHeight = 600;
 // Command 35: dial the digits that follow (packed, two per byte) on the attendant's line.
 constexpr uint8_t kDialDigits = 35;
 constexpr int kTrunksCaption = 1;
 } // namespace
 
 TTroncos::TTroncos(MonitorWindowHost& host, QWidget* parent)
-    : QWidget(parent), host_(host), image_(kPictureWidth, kPictureHeight, QImage::Format_ARGB32),
-      icons_(MakeCellIcons()) {
-    setObjectName(QStringLiteral("Troncos"));
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    : MonitorWindowBase(host, QStringLiteral("Troncos"), parent) {
     setWindowTitle(host_.StatusCaption(kTrunksCaption));
-    image_.fill(Qt::white);
 }
 
 TTroncos::~TTroncos() = default;
@@ -74,12 +63,6 @@ void TTroncos::Redraw() {
     update();
 }
 
-QPoint TTroncos::FramePosition() const {
-    if (const auto* frame = qobject_cast<const QMdiSubWindow*>(parentWidget()))
-        return frame->geometry().topLeft();
-    return geometry().topLeft();
-}
-
 void TTroncos::PressAt(int x, int y, Qt::MouseButton button) {
     selectedCell_ = -1;
     const int t = PressIndex(x, y, columnCount_);
@@ -120,12 +103,6 @@ void TTroncos::DoubleClick() {
     if (!digits.isEmpty()) host_.SendToPabx(kDialDigits, host_.Config().PackDigits(digits, false));
 }
 
-void TTroncos::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.fillRect(rect(), Qt::white);
-    p.drawImage(0, 0, image_);
-}
-
 void TTroncos::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     RepaintTroncos();
@@ -136,25 +113,6 @@ void TTroncos::showEvent(QShowEvent* event) {
     setWindowTitle(host_.StatusCaption(kTrunksCaption));
     selectedCell_ = -1;
     RepaintTroncos();
-}
-
-void TTroncos::closeEvent(QCloseEvent* event) {
-    host_.MonitorWindowClosed(this);
-    QWidget::closeEvent(event);
-}
-
-void TTroncos::mousePressEvent(QMouseEvent* event) {
-    const QPoint at = event->position().toPoint();
-    PressAt(at.x(), at.y(), event->button());
-}
-
-void TTroncos::mouseReleaseEvent(QMouseEvent* event) {
-    const QPoint at = event->position().toPoint();
-    ReleaseAt(at.x(), at.y());
-}
-
-void TTroncos::mouseDoubleClickEvent(QMouseEvent*) {
-    DoubleClick();
 }
 
 } // namespace rudavi

@@ -6,18 +6,13 @@
 // state tables (MonitorWindowHost). User-interface thread.
 #pragma once
 
+#include "console/MonitorWindowBase.h"
 #include "console/StatusCellView.h"
 #include "link/MonitoringWindow.h"
 
-#include <QImage>
-#include <QWidget>
-#include <vector>
-
 namespace rudavi {
 
-class MonitorWindowHost;
-
-class TTroncos : public QWidget, public MonitoringWindow, public StatusCellView {
+class TTroncos : public MonitorWindowBase, public MonitoringWindow, public StatusCellView {
 public:
     explicit TTroncos(MonitorWindowHost& host, QWidget* parent = nullptr);
     ~TTroncos() override;
@@ -33,36 +28,18 @@ public:
     // ---- StatusCellView
     void RedrawTrunkCell(int trunk) override { RefreshTrunkCell(trunk); }
 
-    int ColumnCount() const { return columnCount_; }
-    int SelectedCell() const { return selectedCell_; }
-    const QImage& Picture() const { return image_; }
-    int CellsDrawn() const { return cellsDrawn_; }
-
-    // The mouse on the picture, in picture coordinates (the widget's events call them).
-    void PressAt(int x, int y, Qt::MouseButton button);
-    void ReleaseAt(int x, int y);
-    void DoubleClick();
+    // ---- MonitorWindowBase
+    void PressAt(int x, int y, Qt::MouseButton button) override;
+    void ReleaseAt(int x, int y) override;
+    void DoubleClick() override;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     int TrunkCount() const;
     uint32_t StateOf(int t) const;
-    QPoint FramePosition() const;
-
-    MonitorWindowHost& host_;
-    QImage image_;
-    std::vector<QImage> icons_;
-    int selectedCell_ = -1;
-    int columnCount_ = 1;
-    int cellsDrawn_ = 0;
 };
 
 } // namespace rudavi
