@@ -1,27 +1,16 @@
 #include "billing/TFiltroBilhet.h"
 
-#include "billing/BillingPeriodBoxes.h"
-#include "billing/BillingQuery.h"
 #include "billing/BillingQueryHost.h"
 #include "billing/BillingWindowHost.h"
 #include "billing/TBilhetagem.h"
 #include "config/PabxConfig.h"
-#include "config/Prompts.h"
-#include "db/TDaoDatabase.h"
-#include "db/TDaoTable.h"
-#include "settings/LangText.h"
-#include "settings/ProgramName.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
-#include <QShowEvent>
-#include <QToolButton>
+#include <QVBoxLayout>
 
 namespace rudavi {
 
@@ -30,26 +19,10 @@ namespace {
 // Box lengths by kind: trunk, trunk group, extension, hunt group, account code.
 constexpr std::array<int, kFilterValueBoxes> kBoxLengths{2, 2, 3, 2, 3};
 
-QString ErrorText(const std::exception& error) {
-    return QString::fromUtf8(error.what());
-}
-
 } // namespace
 
-TFiltroBilhet::TFiltroBilhet(BillingQueryHost& host, QWidget* parent) : QDialog(parent), host_(host) {
+TFiltroBilhet::TFiltroBilhet(BillingQueryHost& host, QWidget* parent) : BillingPeriodDialog(host, parent) {
     setObjectName(QStringLiteral("FiltroBilhet"));
-    Label1 = new QLabel(this);
-    Label2 = new QLabel(this);
-    Edit1 = MakeDateEdit(this);
-    Edit2 = MakeTimeEdit(this);
-    Edit3 = MakeDateEdit(this);
-    Edit4 = MakeTimeEdit(this);
-    PopupCalBtnFrom = new QToolButton(this);
-    SpeedButton1 = new QToolButton(this);
-    for (QToolButton* button : {PopupCalBtnFrom, SpeedButton1}) {
-        button->setText(QStringLiteral("..."));
-        button->setFocusPolicy(Qt::NoFocus);
-    }
     RadioButton1 = new QRadioButton(this);
     RadioButton2 = new QRadioButton(this);
     RadioButton3 = new QRadioButton(this);
@@ -73,20 +46,7 @@ TFiltroBilhet::TFiltroBilhet(BillingQueryHost& host, QWidget* parent) : QDialog(
         box->setMinimumContentsLength(4);
         connect(box, &QComboBox::editTextChanged, this, [this, kind] { KeepDigitsOnly(kind); });
     }
-    Button1 = new QPushButton(this);
-    Button2 = new QPushButton(this);
-    Button1->setDefault(true);
-
-    auto* period = new QGridLayout;
-    period->addWidget(Label1, 0, 0);
-    period->addWidget(Edit1, 0, 1);
-    period->addWidget(Edit2, 0, 2);
-    period->addWidget(PopupCalBtnFrom, 0, 3);
-    period->addWidget(Label2, 1, 0);
-    period->addWidget(Edit3, 1, 1);
-    period->addWidget(Edit4, 1, 2);
-    period->addWidget(SpeedButton1, 1, 3);
-    period->setColumnStretch(4, 1);
+    MakeOkCancel();
 
     auto* kinds = new QGridLayout;
     const std::pair<QRadioButton*, QComboBox*> rows[] = {
@@ -101,19 +61,7 @@ TFiltroBilhet::TFiltroBilhet(BillingQueryHost& host, QWidget* parent) : QDialog(
         ++row;
     }
     kinds->setColumnStretch(2, 1);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-
-    auto* main = new QVBoxLayout(this);
-    main->addLayout(period);
-    main->addSpacing(6);
-    main->addLayout(kinds);
-    main->addSpacing(6);
-    main->addLayout(buttons);
-    main->setSizeConstraint(QLayout::SetFixedSize);
+    LayOut([kinds](QVBoxLayout& column) { column.addLayout(kinds); });
 
     const std::pair<QRadioButton*, int> handlers[] = {
         {RadioButton1, 5}, {RadioButton2, 0}, {RadioButton6, 1}, {RadioButton3, 2},
@@ -121,10 +69,6 @@ TFiltroBilhet::TFiltroBilhet(BillingQueryHost& host, QWidget* parent) : QDialog(
     };
     for (const auto& [button, kind] : handlers)
         connect(button, &QRadioButton::clicked, this, [this, kind = kind] { SelectFilterKind(kind); });
-    connect(PopupCalBtnFrom, &QToolButton::clicked, this, &TFiltroBilhet::PopupCalBtnFromClick);
-    connect(SpeedButton1, &QToolButton::clicked, this, &TFiltroBilhet::SpeedButton1Click);
-    connect(Button1, &QPushButton::clicked, this, &TFiltroBilhet::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 std::array<QComboBox*, kFilterValueBoxes> TFiltroBilhet::Boxes() const {
@@ -135,16 +79,6 @@ std::array<QRadioButton*, kFilterValueBoxes> TFiltroBilhet::KindButtons() const 
     return {RadioButton2, RadioButton6, RadioButton3, RadioButton4, RadioButton5};
 }
 
-// lang-texts: Bilhetagem 0..8, 21
-QString TFiltroBilhet::Text(int number) const {
-    return host_.Windows().Lang().GetLangText(number, LangSection::Bilhetagem);
-}
-
-void TFiltroBilhet::showEvent(QShowEvent* event) {
-    if (!event->spontaneous()) FormShow();
-    QDialog::showEvent(event);
-}
-
 void TFiltroBilhet::SetBoxText(QComboBox* box, const QString& text) {
     settingBoxes_ = true;
     box->setCurrentIndex(-1);
@@ -152,11 +86,8 @@ void TFiltroBilhet::SetBoxText(QComboBox* box, const QString& text) {
     settingBoxes_ = false;
 }
 
+// lang-texts: Bilhetagem 3..8, 21
 void TFiltroBilhet::FormShow() {
-    const LangText& lang = host_.Windows().Lang();
-    setWindowTitle(Text(0));
-    Label1->setText(Text(1));
-    Label2->setText(Text(2));
     RadioButton1->setText(Text(3));
     RadioButton2->setText(Text(4));
     RadioButton3->setText(Text(5));
@@ -164,10 +95,7 @@ void TFiltroBilhet::FormShow() {
     RadioButton5->setText(Text(7));
     RadioButton6->setText(Text(8));
     RadioButton7->setText(Text(21));
-    Button1->setText(lang.GetLangText(1, LangSection::GMss));
-    Button2->setText(lang.GetLangText(2, LangSection::GMss));
-    // The fixed frame takes the size of the captions now, before it is first drawn.
-    layout()->activate();
+    ShowFrameTexts();
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     settingBoxes_ = true;
@@ -212,25 +140,7 @@ void TFiltroBilhet::FormShow() {
     for (QWidget* control : std::initializer_list<QWidget*>{RadioButton6, ComboBox6, RadioButton4, ComboBox3})
         control->setEnabled(groups);
 
-    try {
-        TDaoTable& table = host_.WorkingTable();
-        table.Close();
-        ShowPeriod(ScanBillingPeriod(host_.Windows().WorkingCopy(), table.TableName(), host_.Now()), Edit1,
-                   Edit2, Edit3, Edit4);
-    } catch (const std::exception& error) {
-        QApplication::restoreOverrideCursor();
-        host_.Windows().Boxes().Error(ErrorText(error), kProgramCaption);
-        return;
-    }
-    QApplication::restoreOverrideCursor();
-}
-
-void TFiltroBilhet::PopupCalBtnFromClick() {
-    PickDateTime(host_, this, Edit1, Edit2);
-}
-
-void TFiltroBilhet::SpeedButton1Click() {
-    PickDateTime(host_, this, Edit3, Edit4);
+    PresetPeriod(false);
 }
 
 void TFiltroBilhet::SelectFilterKind(int kind) {
@@ -271,14 +181,8 @@ BillingFilterKind TFiltroBilhet::SelectedKind() const {
 }
 
 void TFiltroBilhet::Button1Click() {
-    const std::optional<QDateTime> ini = ReadDateTimeEdits(host_, Edit1, Edit2);
-    if (!ini) return;
-    const std::optional<QDateTime> fim = ReadDateTimeEdits(host_, Edit3, Edit4);
-    if (!fim) return;
-    if (*ini > *fim) {
-        ShowPeriodFault(host_, Edit3);
-        return;
-    }
+    const auto period = ReadPeriod();
+    if (!period) return;
     std::array<QString, kFilterValueBoxes> values;
     const auto boxes = Boxes();
     for (int k = 0; k < kFilterValueBoxes; ++k) values[k] = boxes[k]->currentText();
@@ -288,15 +192,7 @@ void TFiltroBilhet::Button1Click() {
     TBilhetagem list(windows, this);
     list.TrunkGroupFilter = sql.trunkGroupFilter;
     list.HuntGroupFilter = sql.huntGroupFilter;
-    try {
-        TDaoTable& table = host_.WorkingTable();
-        windows.WorkingCopy().SetConnected(false);
-        table.Close();
-        SetBillingQuery(windows.BillingQuery(), table.TableName(), sql.selection, *ini, *fim);
-    } catch (const std::exception& error) {
-        windows.Boxes().Error(ErrorText(error), kProgramCaption);
-        return;
-    }
+    if (!SetQuery(sql.selection, *period)) return;
     if (windows.RunModal(list) == QDialog::Accepted) accept();
 }
 

@@ -7,46 +7,30 @@
 #pragma once
 
 #include "billing/BillingFilter.h"
+#include "billing/BillingPeriodBoxes.h"
 
-#include <QDialog>
 #include <array>
 
 class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 class QRadioButton;
-class QToolButton;
 
 namespace rudavi {
 
-class BillingQueryHost;
-
-class TFiltroBilhet : public QDialog {
+class TFiltroBilhet : public BillingPeriodDialog {
     Q_OBJECT
 public:
     explicit TFiltroBilhet(BillingQueryHost& host, QWidget* parent = nullptr);
 
-    void FormShow();
-    void PopupCalBtnFromClick();
-    void SpeedButton1Click();
+    void FormShow() override;
     // Every value box but the one of `kind` emptied; that one takes the focus.
     void SelectFilterKind(int kind);
     // The box of `kind` kept to digits, its kind selected.
     void KeepDigitsOnly(int kind);
-    void Button1Click();
+    void Button1Click() override;
 
     // The kind of the first selected button in the order the selection is decided.
     BillingFilterKind SelectedKind() const;
 
-    QLabel* Label1;
-    QLabel* Label2;
-    QLineEdit* Edit1;
-    QLineEdit* Edit2;
-    QLineEdit* Edit3;
-    QLineEdit* Edit4;
-    QToolButton* PopupCalBtnFrom;
-    QToolButton* SpeedButton1;
     QRadioButton* RadioButton1;
     QRadioButton* RadioButton2;
     QRadioButton* RadioButton3;
@@ -59,22 +43,15 @@ public:
     QComboBox* ComboBox3;
     QComboBox* ComboBox4;
     QComboBox* ComboBox6;
-    QPushButton* Button1;
-    QPushButton* Button2;
 
     // Indexed by kind 0..4: trunk, trunk group, extension, hunt group, account code.
     std::array<QComboBox*, kFilterValueBoxes> Boxes() const;
     std::array<QRadioButton*, kFilterValueBoxes> KindButtons() const;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
-    QString Text(int number) const;
     // Writes a box's text without running its change handler.
     void SetBoxText(QComboBox* box, const QString& text);
 
-    BillingQueryHost& host_;
     bool settingBoxes_ = false;
 };
 

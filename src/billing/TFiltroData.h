@@ -6,54 +6,29 @@
 #pragma once
 
 #include "billing/BillingFilter.h"
+#include "billing/BillingPeriodBoxes.h"
 
-#include <QDialog>
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
 class QRadioButton;
-class QToolButton;
 
 namespace rudavi {
 
-class BillingQueryHost;
-
-class TFiltroData : public QDialog {
+class TFiltroData : public BillingPeriodDialog {
     Q_OBJECT
 public:
     explicit TFiltroData(BillingQueryHost& host, QWidget* parent = nullptr);
 
-    void FormShow();
-    void PopupCalBtnFromClick();
-    void SpeedButton1Click();
-    void Button1Click();
+    void FormShow() override;
+    void Button1Click() override;
 
     CallDirection SelectedDirection() const;
 
-    QLabel* Label1;
-    QLabel* Label2;
-    QLineEdit* Edit1;
-    QLineEdit* Edit2;
-    QLineEdit* Edit3;
-    QLineEdit* Edit4;
-    QToolButton* PopupCalBtnFrom;
-    QToolButton* SpeedButton1;
     QRadioButton* RadioButton1;
     QRadioButton* RadioButton2;
     QRadioButton* RadioButton3;
-    QPushButton* Button1;
-    QPushButton* Button2;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
-    QString Text(int number) const;
     // The chart of the totals, for a station that may see only its own calls.
     void ShowChart();
-
-    BillingQueryHost& host_;
 };
 
 } // namespace rudavi
