@@ -2,7 +2,7 @@
 // the program comes on line with the exchange, and each key's frames reach the exchange - the single
 // commands at once, the sequences one tick of the facility queue apart (the tick fired by the test).
 #include "FakeWindows.h"
-#include "MainWindowFixture.h"
+#include "OnLineMainWindowFixture.h"
 #include "config/PabxConfig.h"
 #include "console/TDial.h"
 #include "console/TTransf.h"
@@ -28,53 +28,14 @@
 namespace rudavi::test {
 namespace {
 
-constexpr int kWindowLimitMs = 5000;
-
-class AttendantKeysOnLineTest : public MainWindowFixture {
+class AttendantKeysOnLineTest : public OnLineMainWindowFixture {
 protected:
-    void SetUp() override {
-        MainWindowFixture::SetUp();
-        image = ImageOf(DefaultImage::Variant::Standard);
-        PabxConfig exchangeConfig;
-        exchangeConfig.SetModelLimits(130);
-        exchangeConfig.SetImageBytes(image);
-        exchangeConfig.RebuildCodeIndex();
-        stationId = exchangeConfig.ExtensionNumberText(kStationSlot);
-        ASSERT_FALSE(stationId.isEmpty());
-    }
+    AttendantKeysOnLineTest() : OnLineMainWindowFixture({.facilityTimer = true, .passwordPrompt = true}) {}
 
-    TMainForm& StartServer() {
-        SetUpStation(QStringLiteral("[CFG]\nPabx=0\nLanguage=0\nrede=0\nid=%1\n[Serial]\nPort=%2\n")
-                         .arg(stationId, pty.SlavePath())
-                         .toUtf8());
-        TMainForm& form = Start();
-        form.SetFacilityTimer(&timer);
-        form.SetPasswordPrompt(&password);
-        form.show();
-        QApplication::processEvents();
-        return form;
-    }
-    bool Sent(uint8_t command) const { return line.FramesOf(command) > 0; }
-    // The link-up from the menu up to the exchange on line, its state asked for once more.
+    // The link-up, the exchange's record of it cleared.
     void LinkUp(TMainForm& form) {
-        form.MenuItem("AbreComunicacao1")->trigger();
-        ASSERT_NE(form.Link(), nullptr);
-        form.Timer1Timer(); // the 200 ms tick
-        ASSERT_TRUE(
-            WaitUntil([&] { return Sent(77) && form.Link()->e2pBlock == kSignatureBlock; }, kWindowLimitMs));
-        ASSERT_TRUE(line.ServeImage(image, kWindowLimitMs));
-        ASSERT_TRUE(WaitUntil([&] { return Sent(56) && form.Link()->sendQueue.empty(); }, kWindowLimitMs));
-        ASSERT_TRUE(line.ExchangeSends(57, Hex("06"), kWindowLimitMs));
-        ASSERT_TRUE(WaitUntil([&] { return !form.AbreCom()->isVisible(); }, kWindowLimitMs));
-        QApplication::processEvents();
-        ASSERT_TRUE(WaitUntil([&] { return line.FramesOf(28) == 2 && form.Link()->sendQueue.empty(); },
-                              kWindowLimitMs));
+        OnLineMainWindowFixture::LinkUp(form);
         exchange.ClearRecords();
-    }
-    // Waits until the exchange has heard `count` frames and the PC has nothing more to send.
-    bool Heard(TMainForm& form, size_t count) {
-        return WaitUntil([&] { return exchange.Frames().size() >= count && form.Link()->sendQueue.empty(); },
-                         kWindowLimitMs);
     }
     void Press(TMainForm& form, const char* item) {
         QAction* action = form.MenuItem(QString::fromLatin1(item));
@@ -82,15 +43,6 @@ protected:
         action->trigger();
     }
     ExchangeFrame Frame(uint8_t command, const char* hex) const { return {command, kStationSlot, Hex(hex)}; }
-
-    static constexpr uint8_t kStationSlot = 5;
-    ExchangeLine line;
-    PtyPair& pty = line.pty;
-    FakeExchange& exchange = line.exchange;
-    ManualIntervalTimer timer;
-    ScriptedPassword password;
-    QByteArray image;
-    QString stationId;
 };
 
 TEST_F(AttendantKeysOnLineTest, TheSingleCommandKeysReachTheExchangeAtOnce) {

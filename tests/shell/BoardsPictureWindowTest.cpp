@@ -4,7 +4,7 @@
 // a report of the wrong length is refused and logged; the layout records it, puts it back at its
 // default place and reopens it at the next link-up. Also: a reported type without a name keeps its
 // name in the picture and the configuration report, apart from the boards dialog's labels.
-#include "MainWindowFixture.h"
+#include "OnLineMainWindowFixture.h"
 #include "config/PabxConfig.h"
 #include "console/MonitorCell.h"
 #include "editors/TAllPlacas.h"
@@ -28,7 +28,6 @@
 namespace rudavi::test {
 namespace {
 
-constexpr int kWindowLimitMs = 5000;
 constexpr int kSlotStep = 23; // one slot under the other in a column
 constexpr int kFirstSlot = 4; // the first frame's top left corner
 
@@ -64,45 +63,10 @@ private:
     QtMessageHandler previous_ = nullptr;
 };
 
-class BoardsPictureWindowTest : public MainWindowFixture {
+class BoardsPictureWindowTest : public OnLineMainWindowFixture {
 protected:
-    void SetUp() override {
-        MainWindowFixture::SetUp();
-        image = ImageOf(DefaultImage::Variant::Standard);
-        PabxConfig exchangeConfig;
-        exchangeConfig.SetModelLimits(130);
-        exchangeConfig.SetImageBytes(image);
-        exchangeConfig.RebuildCodeIndex();
-        stationId = exchangeConfig.ExtensionNumberText(kStationSlot);
-        ASSERT_FALSE(stationId.isEmpty());
-    }
-    TMainForm& StartServer(const QByteArray& telas = {}) {
-        SetUpStation(QStringLiteral("[CFG]\nPabx=0\nLanguage=0\nrede=0\nid=%1\n[Serial]\nPort=%2\n")
-                         .arg(stationId, line.PortPath())
-                         .toUtf8() +
-                     telas);
-        TMainForm& form = Start();
-        form.resize(1000, 700);
-        form.show();
-        QApplication::processEvents();
-        return form;
-    }
-    void LinkUp(TMainForm& form) {
-        form.MenuItem("AbreComunicacao1")->trigger();
-        ASSERT_NE(form.Link(), nullptr);
-        form.Timer1Timer();
-        ASSERT_TRUE(
-            WaitUntil([&] { return line.FramesOf(77) > 0 && form.Link()->e2pBlock == kSignatureBlock; },
-                      kWindowLimitMs));
-        ASSERT_TRUE(line.ServeImage(image, kWindowLimitMs));
-        ASSERT_TRUE(WaitUntil([&] { return line.FramesOf(56) > 0 && form.Link()->sendQueue.empty(); },
-                              kWindowLimitMs));
-        ASSERT_TRUE(line.ExchangeSends(57, Hex("06"), kWindowLimitMs));
-        ASSERT_TRUE(WaitUntil([&] { return !form.AbreCom()->isVisible(); }, kWindowLimitMs));
-        QApplication::processEvents();
-        ASSERT_TRUE(WaitUntil([&] { return line.FramesOf(28) == 2 && form.Link()->sendQueue.empty(); },
-                              kWindowLimitMs));
-    }
+    BoardsPictureWindowTest() : OnLineMainWindowFixture({.size = {1000, 700}}) {}
+
     static TAllPlacas* Picture(TMainForm& form) {
         return dynamic_cast<TAllPlacas*>(form.View(MonitoringView::AllPlacas));
     }
@@ -120,11 +84,6 @@ protected:
         return types;
     }
     TIniFile Ini() const { return TIniFile(Path("ini/rudavi.ini")); }
-
-    static constexpr uint8_t kStationSlot = 5;
-    ExchangeLine line;
-    QByteArray image;
-    QString stationId;
 };
 
 TEST_F(BoardsPictureWindowTest, PlacasOpensThePictureOnLineAtItsDefaultPlaceAndKeepsIt) {

@@ -2,7 +2,7 @@
 // list of busy extensions, a status event from the exchange, over a pseudo-terminal against the fake
 // exchange, redraws the one cell it names in the open window, a double click dials on the line, and
 // the list takes its names from the phone book's internal entries in "rudavi.mdb".
-#include "MainWindowFixture.h"
+#include "OnLineMainWindowFixture.h"
 #include "config/PabxConfig.h"
 #include "console/CellPainter.h"
 #include "console/TRamais.h"
@@ -25,46 +25,13 @@ namespace {
 
 using namespace MonitorCell;
 
-constexpr int kWindowLimitMs = 5000;
-
-class ExtensionsWindowTest : public MainWindowFixture {
+class ExtensionsWindowTest : public OnLineMainWindowFixture {
 protected:
-    void SetUp() override {
-        MainWindowFixture::SetUp();
-        image = ImageOf(DefaultImage::Variant::Standard);
-        PabxConfig exchangeConfig;
-        exchangeConfig.SetModelLimits(130);
-        exchangeConfig.SetImageBytes(image);
-        exchangeConfig.RebuildCodeIndex();
-        stationId = exchangeConfig.ExtensionNumberText(kStationSlot);
-        ASSERT_FALSE(stationId.isEmpty());
-    }
+    ExtensionsWindowTest() : OnLineMainWindowFixture({.facilityTimer = true}) {}
 
-    TMainForm& StartServer() {
-        SetUpStation(QStringLiteral("[CFG]\nPabx=0\nLanguage=0\nrede=0\nid=%1\n[Serial]\nPort=%2\n")
-                         .arg(stationId, line.PortPath())
-                         .toUtf8());
-        TMainForm& form = Start();
-        form.SetFacilityTimer(&timer);
-        form.show();
-        QApplication::processEvents();
-        return form;
-    }
-    bool Sent(uint8_t command) const { return line.FramesOf(command) > 0; }
-    // The link-up from the menu up to the exchange on line, its state asked for once more.
+    // The link-up, the exchange's record of it cleared.
     void LinkUp(TMainForm& form) {
-        form.MenuItem("AbreComunicacao1")->trigger();
-        ASSERT_NE(form.Link(), nullptr);
-        form.Timer1Timer(); // the 200 ms tick
-        ASSERT_TRUE(
-            WaitUntil([&] { return Sent(77) && form.Link()->e2pBlock == kSignatureBlock; }, kWindowLimitMs));
-        ASSERT_TRUE(line.ServeImage(image, kWindowLimitMs));
-        ASSERT_TRUE(WaitUntil([&] { return Sent(56) && form.Link()->sendQueue.empty(); }, kWindowLimitMs));
-        ASSERT_TRUE(line.ExchangeSends(57, Hex("06"), kWindowLimitMs));
-        ASSERT_TRUE(WaitUntil([&] { return !form.AbreCom()->isVisible(); }, kWindowLimitMs));
-        QApplication::processEvents();
-        ASSERT_TRUE(WaitUntil([&] { return line.FramesOf(28) == 2 && form.Link()->sendQueue.empty(); },
-                              kWindowLimitMs));
+        OnLineMainWindowFixture::LinkUp(form);
         line.exchange.ClearRecords();
     }
     static TRamais* Window(TMainForm& form) {
@@ -85,12 +52,6 @@ protected:
         data.append(char(slot));
         return data;
     }
-
-    static constexpr uint8_t kStationSlot = 5;
-    ExchangeLine line;
-    ManualIntervalTimer timer;
-    QByteArray image;
-    QString stationId;
 };
 
 TEST_F(ExtensionsWindowTest, KavoMakesTheGridAndKsTheListOfBusyExtensions) {

@@ -4,7 +4,7 @@
 // queue one frame a tick (the tick fired by the test) in the window's order, and the window's close
 // waits for the queue to run dry.
 #include "FakeWindows.h"
-#include "MainWindowFixture.h"
+#include "OnLineMainWindowFixture.h"
 #include "config/PabxConfig.h"
 #include "console/TDataHora.h"
 #include "console/TFacilidades.h"
@@ -25,51 +25,24 @@
 namespace rudavi::test {
 namespace {
 
-constexpr int kWindowLimitMs = 5000;
-
-class FacilitiesWindowOnLineTest : public MainWindowFixture {
+class FacilitiesWindowOnLineTest : public OnLineMainWindowFixture {
 protected:
+    FacilitiesWindowOnLineTest() : OnLineMainWindowFixture({.facilityTimer = true, .passwordPrompt = true}) {}
+
     void SetUp() override {
-        MainWindowFixture::SetUp();
-        image = ImageOf(DefaultImage::Variant::Standard);
-        PabxConfig exchangeConfig;
-        exchangeConfig.SetModelLimits(130);
-        exchangeConfig.SetImageBytes(image);
-        exchangeConfig.RebuildCodeIndex();
+        OnLineMainWindowFixture::SetUp();
         // The operator position: the extension whose number-plan code is 0.
-        for (int slot = 0; slot < exchangeConfig.ExtensionCount() && stationSlot < 0; ++slot)
-            if (exchangeConfig.ExtensionCode(slot) == 0) stationSlot = slot;
-        ASSERT_GE(stationSlot, 0);
-        stationId = exchangeConfig.ExtensionNumberText(stationSlot);
-        ASSERT_FALSE(stationId.isEmpty());
+        int operatorSlot = -1;
+        for (int slot = 0; slot < exchangeConfig.ExtensionCount() && operatorSlot < 0; ++slot)
+            if (exchangeConfig.ExtensionCode(slot) == 0) operatorSlot = slot;
+        ASSERT_GE(operatorSlot, 0);
+        UseStation(operatorSlot);
     }
 
-    TMainForm& StartServer() {
-        SetUpStation(QStringLiteral("[CFG]\nPabx=0\nLanguage=0\nrede=0\nid=%1\n[Serial]\nPort=%2\n")
-                         .arg(stationId, line.PortPath())
-                         .toUtf8());
-        TMainForm& form = Start();
-        form.SetFacilityTimer(&timer);
-        form.SetPasswordPrompt(&password);
-        form.show();
-        QApplication::processEvents();
-        return form;
-    }
-    bool Sent(uint8_t command) const { return line.FramesOf(command) > 0; }
-    // The link-up from the menu up to the exchange on line, its state asked for once more.
+    // The link-up, as this station's own address; the exchange's record of it and the boxes cleared.
     void LinkUp(TMainForm& form) {
-        form.MenuItem("AbreComunicacao1")->trigger();
-        ASSERT_NE(form.Link(), nullptr);
-        form.Timer1Timer(); // the 200 ms tick
-        ASSERT_TRUE(
-            WaitUntil([&] { return Sent(77) && form.Link()->e2pBlock == kSignatureBlock; }, kWindowLimitMs));
-        ASSERT_TRUE(line.ServeImage(image, kWindowLimitMs));
-        ASSERT_TRUE(WaitUntil([&] { return Sent(56) && form.Link()->sendQueue.empty(); }, kWindowLimitMs));
-        ASSERT_TRUE(line.ExchangeSends(57, Hex("06"), kWindowLimitMs));
-        ASSERT_TRUE(WaitUntil([&] { return !form.AbreCom()->isVisible(); }, kWindowLimitMs));
-        QApplication::processEvents();
-        ASSERT_TRUE(WaitUntil([&] { return line.FramesOf(28) == 2 && form.Link()->sendQueue.empty(); },
-                              kWindowLimitMs));
+        OnLineMainWindowFixture::LinkUp(form);
+        if (HasFatalFailure()) return;
         ASSERT_EQ(form.Link()->ownAddress, stationSlot);
         exchange.ClearRecords();
         prompts_.boxes.clear();
@@ -89,11 +62,6 @@ protected:
             ADD_FAILURE() << "the state is not asked for again";
         exchange.ClearRecords();
         return window;
-    }
-    // Waits until the exchange has heard `count` frames and the PC has nothing more to send.
-    bool Heard(TMainForm& form, size_t count) {
-        return WaitUntil([&] { return exchange.Frames().size() >= count && form.Link()->sendQueue.empty(); },
-                         kWindowLimitMs);
     }
     // Fires the queue's tick until it stops, waiting for each frame on the line.
     void RunQueue(TMainForm& form) {
@@ -118,14 +86,6 @@ protected:
     QString Text(TMainForm& form, int number, LangSection section) const {
         return form.GetLangText(number, int(section));
     }
-
-    ExchangeLine line;
-    FakeExchange& exchange = line.exchange;
-    ManualIntervalTimer timer;
-    ScriptedPassword password;
-    QByteArray image;
-    int stationSlot = -1;
-    QString stationId;
 };
 
 TEST_F(FacilitiesWindowOnLineTest, TheExchangesClockOpensTheClockDialogAndOkSetsIt) {

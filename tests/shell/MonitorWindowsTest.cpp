@@ -4,7 +4,7 @@
 // redraw them, a double click or a dragged call sends the right digits, and event 53 moves an
 // extension between the open hunt-group boards while a later status list rebuilds the table from the
 // image.
-#include "MainWindowFixture.h"
+#include "OnLineMainWindowFixture.h"
 #include "config/PabxConfig.h"
 #include "console/CellPainter.h"
 #include "console/MonitorGrid.h"
@@ -41,8 +41,6 @@ namespace {
 
 using MonitorCell::CellPlace;
 
-constexpr int kWindowLimitMs = 5000;
-
 // A picture of a window for a person to look at, when RUDAVI_GRAB_DIR names a folder.
 void Grab(QWidget* window, const QString& name) {
     if (window && qEnvironmentVariableIsSet("RUDAVI_GRAB_DIR"))
@@ -57,59 +55,35 @@ QPoint CentreOf(CellPlace place) {
     return {place.x + 10, place.y + 10};
 }
 
-class MonitorWindowsTest : public MainWindowFixture {
+class MonitorWindowsTest : public OnLineMainWindowFixture {
 protected:
+    MonitorWindowsTest() : OnLineMainWindowFixture({.facilityTimer = true, .size = {1100, 800}}) {}
+
     void SetUp() override {
-        MainWindowFixture::SetUp();
-        PabxConfig exchange;
-        exchange.SetModelLimits(130);
-        exchange.SetImageBytes(ImageOf(DefaultImage::Variant::Standard));
-        exchange.RebuildCodeIndex();
+        OnLineMainWindowFixture::SetUp();
         // Hunt group 3 holds codes 1, 2 and 3, group 5 code 4, group 0 code 6; no other extension is in
         // a group.
-        for (int slot = 0; slot < exchange.ExtensionCount(); ++slot) exchange.SetExtensionGroup(slot, 15);
+        for (int slot = 0; slot < exchangeConfig.ExtensionCount(); ++slot)
+            exchangeConfig.SetExtensionGroup(slot, 15);
         for (int code : {1, 2, 3, 4, 6}) {
-            slotOf[code] = exchange.SlotOfCode(code);
+            slotOf[code] = exchangeConfig.SlotOfCode(code);
             ASSERT_NE(slotOf[code], 255);
-            exchange.SetExtensionGroup(slotOf[code], code == 4 ? 5 : code == 6 ? 0 : 3);
+            exchangeConfig.SetExtensionGroup(slotOf[code], code == 4 ? 5 : code == 6 ? 0 : 3);
         }
         // Trunks 3, 4 and 9 in bundle 0, the others in bundle 1.
-        for (int t = 0; t < exchange.TrunkCount(); ++t)
-            exchange.SetTrunkAssociatedGroup(t, t == 3 || t == 4 || t == 9 ? 0 : 1);
+        for (int t = 0; t < exchangeConfig.TrunkCount(); ++t)
+            exchangeConfig.SetTrunkAssociatedGroup(t, t == 3 || t == 4 || t == 9 ? 0 : 1);
         // This station answers trunk group 0 by day and by night: it is an attendant.
-        exchange.SetTrunkGroupDayAttendant(0, kStationSlot);
-        exchange.SetTrunkGroupNightAttendant(0, kStationSlot);
-        image = exchange.ImageBytes();
-        stationId = exchange.ExtensionNumberText(kStationSlot);
-        ASSERT_FALSE(stationId.isEmpty());
+        exchangeConfig.SetTrunkGroupDayAttendant(0, kStationSlot);
+        exchangeConfig.SetTrunkGroupNightAttendant(0, kStationSlot);
+        image = exchangeConfig.ImageBytes();
+        UseStation(kStationSlot);
     }
 
-    TMainForm& StartServer() {
-        SetUpStation(QStringLiteral("[CFG]\nPabx=0\nLanguage=0\nrede=0\nid=%1\n[Serial]\nPort=%2\n")
-                         .arg(stationId, line.PortPath())
-                         .toUtf8());
-        TMainForm& form = Start();
-        form.SetFacilityTimer(&timer);
-        form.resize(1100, 800);
-        form.show();
-        QApplication::processEvents();
-        return form;
-    }
-    bool Sent(uint8_t command) const { return line.FramesOf(command) > 0; }
-    // The link-up from the menu up to the exchange on line, its state asked for once more.
+    // The link-up, this station an attendant; the exchange's record of it cleared.
     void LinkUp(TMainForm& form) {
-        form.MenuItem("AbreComunicacao1")->trigger();
-        ASSERT_NE(form.Link(), nullptr);
-        form.Timer1Timer(); // the 200 ms tick
-        ASSERT_TRUE(
-            WaitUntil([&] { return Sent(77) && form.Link()->e2pBlock == kSignatureBlock; }, kWindowLimitMs));
-        ASSERT_TRUE(line.ServeImage(image, kWindowLimitMs));
-        ASSERT_TRUE(WaitUntil([&] { return Sent(56) && form.Link()->sendQueue.empty(); }, kWindowLimitMs));
-        ASSERT_TRUE(line.ExchangeSends(57, Hex("06"), kWindowLimitMs));
-        ASSERT_TRUE(WaitUntil([&] { return !form.AbreCom()->isVisible(); }, kWindowLimitMs));
-        QApplication::processEvents();
-        ASSERT_TRUE(WaitUntil([&] { return line.FramesOf(28) == 2 && form.Link()->sendQueue.empty(); },
-                              kWindowLimitMs));
+        OnLineMainWindowFixture::LinkUp(form);
+        if (HasFatalFailure()) return;
         ASSERT_EQ(form.State().notAttendant, 0);
         line.exchange.ClearRecords();
     }
@@ -150,11 +124,6 @@ protected:
         return MonitorCell::StateFillRgb(state, form.Settings().Cores);
     }
 
-    static constexpr uint8_t kStationSlot = 5;
-    ExchangeLine line;
-    ManualIntervalTimer timer;
-    QByteArray image;
-    QString stationId;
     std::array<uint8_t, 7> slotOf{};
 };
 

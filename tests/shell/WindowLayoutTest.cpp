@@ -4,7 +4,7 @@
 // window factory; the link is a link object on a counting port, or, for the link-up and the commands
 // that reach the exchange, the fake exchange on a pseudo-terminal.
 #include "FakeWindows.h"
-#include "MainWindowFixture.h"
+#include "OnLineMainWindowFixture.h"
 #include "link/E2promTransfer.h"
 #include "link/PabxFrame.h"
 #include "link/PabxLink.h"
@@ -24,8 +24,6 @@
 
 namespace rudavi::test {
 namespace {
-
-constexpr int kWindowLimitMs = 5000;
 
 QRect FrameOf(QWidget* view) {
     return view ? view->parentWidget()->geometry() : QRect();
@@ -343,54 +341,17 @@ TEST_F(WindowLayoutTest, TheRefreshRebuildsEachOpenBoardWhereItIs) {
 
 // ---- over the line -----------------------------------------------------------------------------------
 
-class LayoutLinkUpTest : public MainWindowFixture {
+class LayoutLinkUpTest : public OnLineMainWindowFixture {
 protected:
-    void SetUp() override {
-        MainWindowFixture::SetUp();
-        image = ImageOf(DefaultImage::Variant::Standard);
-        PabxConfig exchangeConfig;
-        exchangeConfig.SetModelLimits(130);
-        exchangeConfig.SetImageBytes(image);
-        exchangeConfig.RebuildCodeIndex();
-        stationId = exchangeConfig.ExtensionNumberText(kStationSlot);
-        ASSERT_FALSE(stationId.isEmpty());
-    }
+    LayoutLinkUpTest() : OnLineMainWindowFixture({.passwordPrompt = true, .size = {1000, 700}}) {}
+
+    // The main window's windows are the fakes, recording what they are asked in `calls`.
     TMainForm& StartServer(const QByteArray& telas = {}) {
-        SetUpStation(QStringLiteral("[CFG]\nPabx=0\nLanguage=0\nrede=0\nid=%1\n[Serial]\nPort=%2\n")
-                         .arg(stationId, line.PortPath())
-                         .toUtf8() +
-                     telas);
-        TMainForm& form = Start();
-        RegisterFakeWindows(form, calls);
-        form.SetPasswordPrompt(&password);
-        form.resize(1000, 700);
-        form.show();
-        QApplication::processEvents();
-        return form;
-    }
-    void LinkUp(TMainForm& form) {
-        form.MenuItem("AbreComunicacao1")->trigger();
-        ASSERT_NE(form.Link(), nullptr);
-        form.Timer1Timer();
-        ASSERT_TRUE(
-            WaitUntil([&] { return line.FramesOf(77) > 0 && form.Link()->e2pBlock == kSignatureBlock; },
-                      kWindowLimitMs));
-        ASSERT_TRUE(line.ServeImage(image, kWindowLimitMs));
-        ASSERT_TRUE(WaitUntil([&] { return line.FramesOf(56) > 0 && form.Link()->sendQueue.empty(); },
-                              kWindowLimitMs));
-        ASSERT_TRUE(line.ExchangeSends(57, Hex("06"), kWindowLimitMs));
-        ASSERT_TRUE(WaitUntil([&] { return !form.AbreCom()->isVisible(); }, kWindowLimitMs));
-        QApplication::processEvents();
-        ASSERT_TRUE(WaitUntil([&] { return line.FramesOf(28) == 2 && form.Link()->sendQueue.empty(); },
-                              kWindowLimitMs));
+        return OnLineMainWindowFixture::StartServer(
+            telas, [this](TMainForm& form) { RegisterFakeWindows(form, calls); });
     }
 
-    static constexpr uint8_t kStationSlot = 5;
-    ExchangeLine line;
-    QByteArray image;
-    QString stationId;
     WindowCalls calls;
-    ScriptedPassword password;
 };
 
 TEST_F(LayoutLinkUpTest, WithAnEmptyLayoutTheLinkUpOpensTrunksConsoleExtensionsQueueAndGroups) {
