@@ -1,6 +1,7 @@
 #include "editors/TFidelidade.h"
 
 #include "editors/TAcessoDedicado.h"
+#include "editors/TRegiaoDlg.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -517,19 +518,16 @@ void TFidelidade::BregCellClick(int c) {
     if (cell_[c].off->isChecked()) EnableCellControls(c, context_.Config().IsCellDddEnabled(c) == 1, false);
 }
 
-// lang-texts: PrgCfgOr 15, 20, 22, GMss 1
+// lang-texts: PrgCfgOr 20, 22, GMss 1
 std::unique_ptr<QDialog> TFidelidade::MakeSubDialog(SubDialog which, int cell) {
     if (which == SubDialog::DedicatedAccess) return std::make_unique<TAcessoDedicado>(this, context_);
-    // The region table and the cellular dialogs come with their own windows; until then their buttons
-    // open an empty dialog of the same title.
+    if (which == SubDialog::Regions) return std::make_unique<TRegiaoDlg>(this, context_);
+    // The cellular dialogs come with their own windows; until then their buttons open an empty dialog
+    // of the same title.
     auto dialog = std::make_unique<QDialog>(this);
     const auto t = [this](int key) { return context_.GetLangText(key, LangSection::PrgCfgOr); };
     const QString n = QStringLiteral(" %1").arg(cell + 1);
     switch (which) {
-    case SubDialog::Regions:
-        dialog->setObjectName(QStringLiteral("TRegiaoDlg"));
-        dialog->setWindowTitle(t(15));
-        break;
     case SubDialog::CellDigits:
         dialog->setObjectName(QStringLiteral("TCelDigitos"));
         dialog->setWindowTitle(t(20) + n);
@@ -538,6 +536,7 @@ std::unique_ptr<QDialog> TFidelidade::MakeSubDialog(SubDialog which, int cell) {
         dialog->setObjectName(QStringLiteral("TRegiaoCel"));
         dialog->setWindowTitle(t(22) + n);
         break;
+    case SubDialog::Regions:
     case SubDialog::DedicatedAccess:
         break;
     }

@@ -6,6 +6,7 @@
 #include "editors/CarrierRouting.h"
 #include "editors/TAcessoDedicado.h"
 #include "editors/TFidelidade.h"
+#include "editors/TRegiaoDlg.h"
 
 #include "EditorTestSupport.h"
 #include "FakeEditorContext.h"
@@ -93,8 +94,12 @@ struct ModalLog {
     std::function<int(QDialog&)> answer;
     void Attach(FakeEditorContext& context) {
         context.runModal = [this](QDialog& dialog) {
-            names << (dynamic_cast<TAcessoDedicado*>(&dialog) ? QStringLiteral("TAcessoDedicado")
-                                                              : dialog.objectName());
+            if (dynamic_cast<TAcessoDedicado*>(&dialog))
+                names << QStringLiteral("TAcessoDedicado");
+            else if (dynamic_cast<TRegiaoDlg*>(&dialog))
+                names << QStringLiteral("TRegiaoDlg");
+            else
+                names << dialog.objectName();
             return answer ? answer(dialog) : 2;
         };
     }
@@ -463,7 +468,7 @@ TEST(TFidelidade, TheButtonsRunTheirDialogsThroughTheModalRunner) {
     dlg.CarrierCode(2)->setText(QStringLiteral("45"));
     int codeSeen = 0;
     modal.answer = [&](QDialog& d) {
-        if (d.objectName() == "TRegiaoDlg") codeSeen = context.config.GetCarrierCode(2);
+        if (dynamic_cast<TRegiaoDlg*>(&d)) codeSeen = context.config.GetCarrierCode(2);
         // The cellular regions switch DDD routing on for the service they were opened for.
         if (d.objectName() == "TRegiaoCel") context.config.SetCellDddEnabled(d.property("cell").toInt(), 1);
         return 1;
