@@ -1,5 +1,6 @@
 #include "editors/TrunkGroupSettings.h"
 
+#include "editors/DacRecords.h"
 #include "editors/NumberFilters.h"
 
 namespace rudavi::trunk_group_settings {
@@ -45,13 +46,6 @@ int DestinationValue(const PabxConfig& config, const DestinationField& field, in
         return h == PabxConfig::kNone ? PabxConfig::kNone : config.FirstGroupCode() + h;
     }
     return config.FindExtensionSlot(StepExtensionNumber(config, field.text, step));
-}
-
-// The call-distribution record of hunt group h: the lowest one it owns, or -1.
-int DacRecordOf(const PabxConfig& config, int h) {
-    for (int d = 0; d < layout::kDacRecordMax; ++d)
-        if (config.GetDacGroupOwner(d) == h) return d;
-    return -1;
 }
 
 // The hunt group a day attendant field names for the call distribution, or -1 (an extension, none,
@@ -171,7 +165,7 @@ TrunkGroupRefusal DayAttendantRefusal(EditorContext& context, const TrunkGroupEd
     const PabxConfig& config = context.Config();
     const int h = DayAttendantHuntGroup(config, edit);
     if (h < 0) return {};
-    const int d = DacRecordOf(config, h);
+    const int d = GroupDacRecord(config, h);
     if (d < 0) return {};
     const int key = config.GetDacGroupGeneralKey(d);
     const int other = key - kFirstKeyTrunkGroup;
@@ -216,7 +210,7 @@ void Write(PabxConfig& config, const TrunkGroupEdit& edit, int g, int step) {
     if (!touched(E::DayAttendant)) return;
     const int attendant = value(E::DayAtt);
     const int h = DayAttendantHuntGroup(config, edit);
-    const int d = h < 0 ? -1 : DacRecordOf(config, h);
+    const int d = h < 0 ? -1 : GroupDacRecord(config, h);
     if (d >= 0) {
         // The hunt group's call distribution takes the trunk group's whole service.
         config.SetTrunkGroupNightAttendant(g, PabxConfig::kNone);
