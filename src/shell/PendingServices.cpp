@@ -14,11 +14,6 @@ void Skip(const char* what, const QString& detail = QString()) {
     else
         qCDebug(lcPending).noquote() << what << detail << "is not in this program yet; ignored";
 }
-
-// A command the user gave that has nothing to run yet: said at the information level.
-void Decline(const char* what, const char* outcome) {
-    qCInfo(lcPending) << what << "is not in this program yet;" << outcome;
-}
 } // namespace
 
 // ---- operator console ------------------------------------------------------------------------------
@@ -28,14 +23,6 @@ void PendingServices::OnCellDetails(const QByteArray&) {
 }
 void PendingServices::OnMensagemReply(uint8_t) {
     Skip("OnMensagemReply");
-}
-
-void PendingServices::RefreshFunctionKeys() {
-    Skip("RefreshFunctionKeys");
-}
-bool PendingServices::EditFunctionKeys(std::array<int32_t, StationSettings::kFunctionKeyCount>&) {
-    Decline("The function-key form", "the keys stay as they are");
-    return false;
 }
 
 } // namespace rudavi

@@ -13,20 +13,15 @@
 #pragma once
 
 #include "console/ConsoleStandIns.h"
-#include "shell/ConsoleWindows.h"
 
 namespace rudavi {
 
-class PendingServices : public ConsoleStandIns, public ConsoleWindows {
+class PendingServices : public ConsoleStandIns {
 public:
     // ---- operator console: the calls into its windows that are not in the program yet
     // ConsoleStandIns
     void OnCellDetails(const QByteArray& data) override;
     void OnMensagemReply(uint8_t result) override;
-
-    // ConsoleWindows
-    void RefreshFunctionKeys() override;
-    bool EditFunctionKeys(std::array<int32_t, StationSettings::kFunctionKeyCount>& btts) override;
 };
 
 } // namespace rudavi

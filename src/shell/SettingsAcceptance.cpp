@@ -77,6 +77,8 @@ SettingsAcceptance::Outcome SettingsAcceptance::Accept(StationSettings entry, bo
     StationSettings& settings = host_.Settings();
     settings = entry;
     outcome.accepted = true;
+    // The function keys the dialog edited take effect only now: its Cancel discards them.
+    host_.RefreshFunctionKeys();
 
     if (colorsChanged) host_.RedrawMonitoringViews();
 

@@ -53,7 +53,8 @@ public:
     // The function-key refresh: the function-key form fills its lists, stores its choices back into
     // the settings' Btts and the keys are applied to the main window's shortcuts.
     virtual void RefreshFunctionKeys() = 0;
-    // The function-key form (TPrgTecla) shown modally on `btts`; false when the user cancelled.
+    // The function-key form (TPrgTecla) shown modally on `btts`: true when it ended with Ok or stored a
+    // default set (which changes the codes at once); false when the user cancelled without either.
     virtual bool EditFunctionKeys(std::array<int32_t, StationSettings::kFunctionKeyCount>& btts) = 0;
 
     // ---- console network (sockets of the main window)

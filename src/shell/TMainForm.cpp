@@ -269,6 +269,7 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     CreateConsole();
     CreateDialWindows();             // operator console: the dial pad
     CreateFacilitiesWindow();        // operator console: the facilities window
+    RegisterKeyDialogs();            // operator console: wake-up, recall and volume
     netMessages_->ConnectMenuItem(); // console network: the remote-link window
     dumpE2prom_ = std::make_unique<TDumpE2prom>(*transfer_, this);
     modem_ = std::make_unique<ModemConnection>(*this, *notices_, *this);
@@ -959,14 +960,6 @@ void TMainForm::SetStatusPanelText(int panel, const QString& text) {
 void TMainForm::RedrawMonitoringViews() {
     // The new colours reach the open monitoring views as the window layout redraws them.
     SaveAllWindowPositions(false);
-}
-
-void TMainForm::RefreshFunctionKeys() {
-    pending_.RefreshFunctionKeys();
-}
-
-bool TMainForm::EditFunctionKeys(std::array<int32_t, StationSettings::kFunctionKeyCount>& btts) {
-    return pending_.EditFunctionKeys(btts);
 }
 
 void TMainForm::CloseConsoleClient() {

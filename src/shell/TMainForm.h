@@ -692,6 +692,16 @@ private:
     std::unique_ptr<MainWindowDialHost> dialHost_;
     std::unique_ptr<TDial> dialPad_;
     DialWindow* programDialPad_ = nullptr; // dialPad_ as the keys see it
+    // ---- operator console: the wake-up, recall and volume dialogs in the window factory, and the
+    // function keys F1..F12 as the shortcuts of the functions' menu items and on the soft keys
+    // (TMainFormFunctionKeys.cpp).
+public:
+    // The settings' function keys applied to the menu items' shortcuts and the soft keys.
+    void ApplyFunctionKeyShortcuts();
+
+private:
+    void RegisterKeyDialogs();
+    std::array<QMetaObject::Connection, kSoftKeyCount> softKeyClicks_{};
     // ---- operator console: the facilities window, made with this window and kept for the run; the
     // console hands it the exchange's clock, facility results and controls, and the window factory
     // gives it to the facilities key (TMainFormFacilities.cpp).

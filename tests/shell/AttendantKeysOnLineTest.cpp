@@ -128,8 +128,10 @@ TEST_F(AttendantKeysOnLineTest, TheLockAndTrunkTestKeysAreOfferedWithThePassword
     EXPECT_TRUE(built("discagem1"));
     EXPECT_TRUE(built("transf1"));
     EXPECT_TRUE(built("faciliades1"));
+    EXPECT_TRUE(built("despertador1"));
+    EXPECT_TRUE(built("volume1"));
     // The keys whose dialogs come later stay off.
-    for (const char* item : {"despertador1", "desvio1", "volume1"}) EXPECT_FALSE(built(item)) << item;
+    EXPECT_FALSE(built("desvio1"));
     form.SetPasswordPrompt(&password);
     EXPECT_TRUE(built("cadeado1"));
     EXPECT_TRUE(built("tsttron1"));

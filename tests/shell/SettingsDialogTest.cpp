@@ -307,7 +307,7 @@ TEST_F(SettingsDialogTest, AnAcceptedOkWritesTheFileAndTakesTheSettingsOver) {
     EXPECT_TRUE(host.settings.Rede);
     EXPECT_EQ(host.settings.SerialMaster, 1);
     // Off line: the console server waits for the link; the billing-client server starts now.
-    EXPECT_EQ(host.log, (std::vector<std::string>{"language 0", "close console client",
+    EXPECT_EQ(host.log, (std::vector<std::string>{"language 0", "function keys", "close console client",
                                                   "open billing server 80", "translate menus"}));
     EXPECT_EQ(host.panels[2], host.Text(1, LangSection::Net));
     EXPECT_EQ(host.panels[3], "COM1  P.2000");
@@ -365,7 +365,7 @@ TEST_F(SettingsDialogTest, OkStartsAndStopsTheConsoleAndBillingServers) {
     d.PortaTarifador->setText("1500");
     host.log.clear();
     d.Button1Click();
-    EXPECT_EQ(host.log, (std::vector<std::string>{"language 0", "close console client",
+    EXPECT_EQ(host.log, (std::vector<std::string>{"language 0", "function keys", "close console client",
                                                   "open console server 1024", "close billing server",
                                                   "open billing server 1500", "translate menus"}));
 
@@ -377,8 +377,8 @@ TEST_F(SettingsDialogTest, OkStartsAndStopsTheConsoleAndBillingServers) {
     d.Button1Click();
     EXPECT_EQ(host.settings.SerialMaster, 1);
     EXPECT_EQ(host.log,
-              (std::vector<std::string>{"language 0", "close console client", "close console server",
-                                        "close billing server", "translate menus"}));
+              (std::vector<std::string>{"language 0", "function keys", "close console client",
+                                        "close console server", "close billing server", "translate menus"}));
 }
 
 TEST_F(SettingsDialogTest, AClientStationClosesTheConsoleServer) {
@@ -392,7 +392,8 @@ TEST_F(SettingsDialogTest, AClientStationClosesTheConsoleServer) {
     d.Button1Click();
     ASSERT_EQ(d.result(), QDialog::Accepted);
     EXPECT_EQ(host.settings.SerialMaster, 0);
-    EXPECT_EQ(host.log, (std::vector<std::string>{"language 0", "close console server", "translate menus"}));
+    EXPECT_EQ(host.log, (std::vector<std::string>{"language 0", "function keys", "close console server",
+                                                  "translate menus"}));
     EXPECT_EQ(host.panels[2], host.Text(0, LangSection::Net));
     EXPECT_EQ(host.panels[3], "Host 192.0.2.7:1024");
 }
