@@ -26,6 +26,7 @@
 #include "shell/LoopTestReader.h"
 #include "shell/MainMenuItems.h"
 #include "shell/MainReportHost.h"
+#include "shell/MainWindowAccountCodesHost.h"
 #include "shell/MainWindowBoardsPictureHost.h"
 #include "shell/MainWindowDialHost.h"
 #include "shell/MainWindowEditorContext.h"
@@ -266,6 +267,7 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     RegisterBoardsPicture(); // the board picture
     // operator console: the trunk, group and queue windows and the status boards
     RegisterMonitorWindows();
+    RegisterAccountCodes(); // account codes: the facilities window's account-code dialog
     CreateConsole();
     CreateDialWindows();             // operator console: the dial pad
     CreateFacilitiesWindow();        // operator console: the facilities window

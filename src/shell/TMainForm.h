@@ -88,6 +88,7 @@ class MainReportHost;
 class MainWindowExtensionsHost;
 class MainWindowBoardsPictureHost;
 class MainWindowMonitorHost;
+class MainWindowAccountCodesHost; // account codes
 class CellDetailPopup;
 class BillingWindowHost;
 class BillingWindowsHost;
@@ -812,6 +813,12 @@ private:
     friend class MainWindowMonitorHost;
     void RegisterMonitorWindows();
     std::unique_ptr<MainWindowMonitorHost> monitorHost_;
+
+    // ---- account codes: the register's components on the main database and the account-code dialog
+    // in the window factory, through the main window's view for them (made once, in the constructor;
+    // MainWindowAccountCodesHost.cpp).
+    void RegisterAccountCodes();
+    std::unique_ptr<MainWindowAccountCodesHost> accountCodesHost_;
 };
 
 } // namespace rudavi

@@ -1,10 +1,12 @@
 // The facilities window as the main window makes it, over a pseudo-terminal against the fake exchange:
 // the program comes on line as the operator position; the exchange's clock report opens the clock
 // dialog from the event loop, the status events set the window's controls, an apply leaves the facility
-// queue one frame a tick (the tick fired by the test) in the window's order, and the window's close
-// waits for the queue to run dry.
+// queue one frame a tick (the tick fired by the test) in the window's order, the window's close waits
+// for the queue to run dry, and the account-code button sends a registered code through the queue.
 #include "FakeWindows.h"
 #include "OnLineMainWindowFixture.h"
+#include "billing/TCodConta.h"
+#include "config/ImageLayout.h"
 #include "config/PabxConfig.h"
 #include "console/TDataHora.h"
 #include "console/TFacilidades.h"
@@ -246,31 +248,39 @@ TEST_F(FacilitiesWindowOnLineTest, ChangedSwitchTimesSendTheWholeImageAfterThePa
     EXPECT_FALSE(timer.enabled);
 }
 
-TEST_F(FacilitiesWindowOnLineTest, TheAccountCodesButtonWaitsForItsDialog) {
+TEST_F(FacilitiesWindowOnLineTest, TheAccountCodesButtonSwitchesARegisteredCodeThroughTheQueue) {
     TMainForm& form = StartServer();
     LinkUp(form);
+    // The first-digit table as the identity: the feature code's leading 1 goes out as 1.
+    for (int i = 0; i < layout::kFirstDigitMapEntries; ++i)
+        form.Config().Image()[layout::kFirstDigitMap + i] = static_cast<uint8_t>(i + 1);
     TFacilidades* window = OpenFacilities(form);
     ASSERT_NE(window, nullptr);
-    EXPECT_FALSE(window->Bguarda->isEnabled()) << "the account codes' dialog is not in the program";
-    // The buttons whose dialogs have no maker stay off; those whose dialogs have one follow it.
+    // The buttons whose dialogs have no maker stay off; the account codes' is in the program.
     EXPECT_FALSE(window->Bsenhamodem->isEnabled());
     EXPECT_FALSE(window->Btelefone->isEnabled());
-    window->hide();
+    window->PageControl1->setCurrentIndex(TFacilidades::kExtensionPage);
+    ASSERT_TRUE(window->Bguarda->isEnabled()) << "the operator's";
 
     std::vector<QString> shown;
+    bool databaseOpen = false;
     form.RunModal = [&](QDialog& dialog) {
         shown.push_back(dialog.objectName());
-        return int(QDialog::Rejected);
+        auto* codes = dynamic_cast<TCodConta*>(&dialog);
+        if (!codes) return int(QDialog::Rejected);
+        EXPECT_EQ(codes->parentWidget(), window) << "owned by the facilities window";
+        databaseOpen = form.Database().Connected();
+        dialog.show();
+        // Code 7 unregistered: refused, nothing queued.
+        codes->Min->setEditText(QStringLiteral("7"));
+        codes->Button1->click();
+        EXPECT_TRUE(codes->isVisible());
+        EXPECT_EQ(form.Facilities().Waiting(), 0u);
+        form.Database().Execute(QStringLiteral("insert into cconta (NOME, CONTA) values ('Vendas', '007')"));
+        codes->Button1->click();
+        EXPECT_FALSE(codes->isVisible()) << "a successful Ok closes it";
+        return codes->result();
     };
-    form.Windows().RegisterDialog(ModalDialog::CodConta, [](QWidget* parent) {
-        auto dialog = std::make_unique<QDialog>(parent);
-        dialog->setObjectName(QStringLiteral("CodConta"));
-        return dialog;
-    });
-    window = OpenFacilities(form);
-    ASSERT_NE(window, nullptr);
-    window->PageControl1->setCurrentIndex(TFacilidades::kExtensionPage);
-    ASSERT_TRUE(window->Bguarda->isEnabled()) << "the operator's, once its dialog is in";
     password.ok = false;
     window->Bguarda->click();
     EXPECT_TRUE(shown.empty()) << "the password comes first";
@@ -278,6 +288,29 @@ TEST_F(FacilitiesWindowOnLineTest, TheAccountCodesButtonWaitsForItsDialog) {
     window->Bguarda->click();
     EXPECT_EQ(shown, std::vector<QString>{QStringLiteral("CodConta")});
     EXPECT_EQ(password.modes, (std::vector<int>{0, 0}));
+    EXPECT_TRUE(databaseOpen);
+    EXPECT_FALSE(form.Database().Connected()) << "the dialog let the main database go";
+    ASSERT_EQ(prompts_.boxes.size(), 1u);
+    EXPECT_EQ(prompts_.boxes[0].text, Text(form, 6, LangSection::CConta));
+    prompts_.boxes.clear();
+
+    // Queued, and nothing on the line before the queue's first tick.
+    EXPECT_EQ(form.Facilities().Waiting(), 2u);
+    EXPECT_TRUE(timer.enabled);
+    ASSERT_TRUE(line.RoundTrip(kWindowLimitMs));
+    EXPECT_TRUE(exchange.Frames().empty()) << "nothing before the first tick";
+    RunQueue(form);
+    ASSERT_TRUE(line.RoundTrip(kWindowLimitMs));
+    EXPECT_EQ(exchange.Frames(),
+              (std::vector<ExchangeFrame>{Frame(35, Hex("1B 4A A7")), Frame(34, Hex("00"))}));
+    EXPECT_EQ(form.Link()->FacilityReplyTag, 2u) << "the facilities window waits for the result";
+
+    // The exchange takes it: the facilities window says so.
+    FacilityResult(')');
+    QApplication::processEvents();
+    EXPECT_EQ(form.Link()->FacilityReplyTag, 0u);
+    ASSERT_EQ(prompts_.boxes.size(), 1u);
+    EXPECT_EQ(prompts_.boxes[0].text, Text(form, 12, LangSection::Senha));
     window->hide();
 }
 
