@@ -52,6 +52,18 @@ constexpr int kNo = 11;
 // Range: the editor's image was replaced while it was open.
 constexpr int kImageReplaced = 4;
 
+// A hidden tab's layouts do not follow its new texts and shown boxes until the tab is shown, but the
+// dialog takes its fixed size at the show: every layout of the tabs is brought up to date, innermost first.
+void RefreshLayouts(QWidget* widget) {
+    for (QObject* child : widget->children())
+        if (auto* childWidget = qobject_cast<QWidget*>(child)) RefreshLayouts(childWidget);
+    if (QLayout* layout = widget->layout()) {
+        layout->invalidate();
+        layout->activate();
+    }
+    widget->updateGeometry();
+}
+
 ChoicePair MakePair(QWidget* parent) {
     ChoicePair pair;
     pair.box = new QGroupBox(parent);
@@ -234,6 +246,7 @@ void TPrgTd::showEvent(QShowEvent* event) {
     variantMode_ = context_.ArgentSetting();
     ShowChoices(dt::LoadChoices(context_.Config(), e1Count_, variantMode_));
     pages_[0].bases[0]->setFocus();
+    RefreshLayouts(pageControl1_);
     layout()->activate();
 }
 

@@ -132,7 +132,8 @@ void TTblDDR::showEvent(QShowEvent* event) {
     stringGrid1_->setRowCount(static_cast<int>(rows.size()));
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
         auto* number = new QTableWidgetItem(config.CodeToNumberText(rows[r].code, true));
-        number->setFlags(Qt::ItemIsEnabled);
+        number->setFlags(Qt::ItemIsEnabled); // the fixed column of extension numbers
+        number->setBackground(palette().button());
         stringGrid1_->setItem(r, 0, number);
         for (int column = 1; column < columns; ++column) {
             const int b = (column - 1) / 2;
