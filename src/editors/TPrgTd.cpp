@@ -22,7 +22,7 @@ namespace dt = digital_trunks;
 
 namespace {
 
-// lang-texts: PrgCfgTd 0..20, PrgCfgTdBase 7..11, GMss 1, 2
+// lang-texts: PrgCfgTd 0..20, PrgCfgTdBase 7..11, Range 4, GMss 1, 2
 constexpr int kCaption = 0;
 constexpr int kLineSignalling = 1;
 constexpr int kRegisterSignalling = 2;

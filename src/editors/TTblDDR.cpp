@@ -16,7 +16,7 @@ namespace rudavi {
 
 namespace {
 
-// lang-texts: PrgCfgTd 0, 19, Range 3, 4, GMss 1, 2
+// lang-texts: PrgCfgTd 19, Range 3, 4, GMss 1, 2
 constexpr int kCaption = 19;      // PrgCfgTd
 constexpr int kNumberHeading = 3; // Range
 constexpr int kImageReplaced = 4; // Range
