@@ -74,6 +74,7 @@ public:
     QString StationIdSetting() const override { return QStringLiteral("9"); }
     void StoreStationIdSetting(const QString&) override {}
     QString FileWriteErrorText(const QString& path, int) const override { return path; }
+    bool ArgentSetting() const override { return false; }
 
     PabxConfig config;
     EditorLinkView link;

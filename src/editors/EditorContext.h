@@ -59,6 +59,10 @@ public:
     virtual void StoreStationIdSetting(const QString& id) = 0;
     // The text of the box that reports a file the program could not write, with the system's reason.
     virtual QString FileWriteErrorText(const QString& path, int systemError) const = 0;
+
+    // ---- digital E1 trunks: the machine-wide setting "Argent" (the Argentine R2 variant options),
+    // read again at each call; a missing, unreadable or non-boolean value gives false.
+    virtual bool ArgentSetting() const = 0;
 };
 
 // Remembers which image an editor was opened on. When the image is replaced as a whole while the

@@ -1,5 +1,7 @@
 #include "editors/TPlacas.h"
 
+#include "editors/TPrgTd.h"
+
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -161,9 +163,8 @@ void TPlacas::Button2Click() {
 void TPlacas::Button3Click() {
     ApplyBoardTypes();
     const int interfaces = bs::E1InterfaceCount(Choices()[bs::E1Slot(context_.Config().Model())]);
-    // The digital trunk dialog (its interfaces, bases and channels) is not built yet: a bare dialog
-    // stands in for it, carrying the interfaces it is opened for.
-    QDialog digitalTrunks(this);
+    TPrgTd digitalTrunks(this, context_);
+    digitalTrunks.SetE1Count(interfaces);
     digitalTrunks.setProperty(kE1InterfacesProperty, interfaces);
     context_.RunModal(digitalTrunks);
 }

@@ -1,8 +1,6 @@
 // The choice of the default configuration image: "ini/default.e2p", or the Argentine
-// "ini/defarg.e2p" when the machine-wide setting "Argent" is on. The setting lives where Windows kept
-// it in its registry: the native settings of organisation "Viduzuvu", application "Rudavi", system
-// scope, group "Cfg" (on Linux an ini file under the system configuration folder, which tests
-// redirect with QSettings::setPath). Used at start-up and by the "new" command. QtCore only.
+// "ini/defarg.e2p" when the machine-wide setting "Argent" is on (ArgentSetting.h says where it lives).
+// Used at start-up and by the "new" command. QtCore only.
 #pragma once
 
 #include <QString>

@@ -3,6 +3,7 @@
 #include "link/ConsoleViews.h"
 #include "link/PabxLink.h"
 #include "link/StateTables.h"
+#include "settings/ArgentSetting.h"
 #include "settings/StationSettings.h"
 #include "settings/TIniFile.h"
 
@@ -73,6 +74,12 @@ void MainWindowEditorContext::StoreStationIdSetting(const QString& id) {
 
 QString MainWindowEditorContext::FileWriteErrorText(const QString& path, int systemError) const {
     return parts_.fileWriteError ? parts_.fileWriteError(path, systemError) : path;
+}
+
+// ---- digital E1 trunks
+
+bool MainWindowEditorContext::ArgentSetting() const {
+    return ReadArgentSetting();
 }
 
 } // namespace rudavi

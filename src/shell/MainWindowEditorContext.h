@@ -53,6 +53,8 @@ public:
     QString StationIdSetting() const override;
     void StoreStationIdSetting(const QString& id) override;
     QString FileWriteErrorText(const QString& path, int systemError) const override;
+    // ---- digital E1 trunks
+    bool ArgentSetting() const override;
 
 private:
     Parts parts_;

@@ -459,6 +459,15 @@ TEST(Boards, OwnGroupDigitalChannels) {
     EXPECT_EQ(config.GetDigitalTrunkGroupText(0), "");
 }
 
+// The public number shows nibble 13 as "C" (a digit the exchange can hold), and leaves out the blanks
+// 0, 14 and 15.
+TEST(Boards, PublicNumberShowsNibble13AsC) {
+    PabxConfig config = BlankConfig();
+    const uint8_t bytes[] = {0x1D, 0xE2, 0xFA, 0x0B, 0xC0, 0x00};
+    for (int i = 0; i < 6; ++i) config.Image()[3333 + i] = bytes[i];
+    EXPECT_EQ(config.GetDigitalTrunkPublicNumberText(0, 0), "1C20*#");
+}
+
 TEST(TrunkGroups, ActiveAttendantFollowsTheService) {
     PabxConfig config = BlankConfig(130);
     for (int g = 0; g < 11; ++g) {

@@ -58,6 +58,10 @@ public:
     QString FileWriteErrorText(const QString& path, int systemError) const override {
         return QStringLiteral("not written: %1 (%2)").arg(path).arg(systemError);
     }
+    bool ArgentSetting() const override {
+        ++argentReads;
+        return argent;
+    }
 
 private:
     std::unique_ptr<PabxConfig> owned_;
@@ -71,6 +75,8 @@ public:
     QStringList calls;
     QString stationId = QStringLiteral("9");
     int settingsWriteError = 0;
+    bool argent = false;         // the setting "Argent"
+    mutable int argentReads = 0; // how often an editor read it
 };
 
 } // namespace rudavi::test

@@ -306,5 +306,28 @@ TEST_F(EditorContextTest, TheCarrierRoutingItemOpensItsDialogOverTheWindowsImage
     EXPECT_TRUE(routingOn);
 }
 
+// The digital trunk dialog reads "Argent" through the window at every show: the window's context
+// reads the machine-wide setting again at each call.
+TEST_F(EditorContextTest, TheSettingArgentIsReadAgainAtEachCall) {
+    SetUpStation();
+    TMainForm& form = Start();
+    const EditorContext& context = form.Editors();
+    EXPECT_FALSE(context.ArgentSetting()) << "absent";
+    struct Case {
+        const char* name;
+        QVariant value;
+        bool on;
+    } cases[] = {{"true", QVariant(true), true},
+                 {"zero", QVariant(0), false},
+                 {"one", QVariant(1), true},
+                 {"text", QVariant("maybe"), false},
+                 {"true as text", QVariant("true"), true},
+                 {"false", QVariant(false), false}};
+    for (const Case& c : cases) {
+        WriteArgent(c.value);
+        EXPECT_EQ(context.ArgentSetting(), c.on) << c.name;
+    }
+}
+
 } // namespace
 } // namespace rudavi::test
