@@ -31,22 +31,40 @@ std::optional<int> TwoDigits(const QString& text) {
 
 namespace carrier_routing {
 
+namespace {
+
+// The fixed carrier 1 of each carrier variant the exchange may report, and the caption suffix.
+struct CarrierVariant {
+    const char* code;
+    int suffixKey;
+};
+constexpr CarrierVariant kVariants[] = {{"14", 30}, {"31", 34}, {"21", 35}, {"15", 36}};
+
+// The variant the exchange reported: the first flag set wins; -1 when none is set.
+int VariantIndex(const EditorLinkView& link) {
+    for (int v = 0; v < 4; ++v)
+        if (link.familyFlags[v + 1] != 0) return v;
+    return -1;
+}
+
+} // namespace
+
 LockedCarrier LockedCarrierOf(const EditorLinkView& link) {
     LockedCarrier out;
     if (!link.present || link.onLine == 0 || link.familyFlags[0] == 0) return out;
     out.locked = true;
-    // The variant the exchange reported fixes carrier 1; the first flag set wins.
-    static constexpr struct {
-        const char* code;
-        int suffixKey;
-    } kVariants[] = {{"14", 30}, {"31", 34}, {"21", 35}, {"15", 36}};
-    for (int v = 0; v < 4; ++v) {
-        if (link.familyFlags[v + 1] == 0) continue;
+    // The variant the exchange reported fixes carrier 1.
+    const int v = VariantIndex(link);
+    if (v >= 0) {
         out.code = QString::fromLatin1(kVariants[v].code);
         out.suffixKey = kVariants[v].suffixKey;
-        break;
     }
     return out;
+}
+
+QString VariantCarrierCode(const EditorLinkView& link) {
+    const int v = VariantIndex(link);
+    return v >= 0 ? QString::fromLatin1(kVariants[v].code) : QString();
 }
 
 QString FilterCarrierCode(const QString& text) {

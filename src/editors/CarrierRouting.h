@@ -72,6 +72,9 @@ inline constexpr int kRefusalCaptionKey = 24;
 
 // From the link as it identified itself: on line, bound to a carrier, and which of the four variants.
 LockedCarrier LockedCarrierOf(const EditorLinkView& link);
+// The fixed carrier code of the variant the link reported ("14", "31", "21", "15"; the first flag set
+// wins), whether or not the link is on line; empty when no variant flag is set.
+QString VariantCarrierCode(const EditorLinkView& link);
 
 // A code edit's new text: digits are kept, "#" replaces what was gathered before it, anything else is
 // dropped; at most two characters stay.

@@ -1,6 +1,8 @@
 #include "editors/TFidelidade.h"
 
 #include "editors/TAcessoDedicado.h"
+#include "editors/TCelDigitos.h"
+#include "editors/TRegiaoCel.h"
 #include "editors/TRegiaoDlg.h"
 
 #include <QCheckBox>
@@ -518,34 +520,26 @@ void TFidelidade::BregCellClick(int c) {
     if (cell_[c].off->isChecked()) EnableCellControls(c, context_.Config().IsCellDddEnabled(c) == 1, false);
 }
 
-// lang-texts: PrgCfgOr 20, 22, GMss 1
 std::unique_ptr<QDialog> TFidelidade::MakeSubDialog(SubDialog which, int cell) {
-    if (which == SubDialog::DedicatedAccess) return std::make_unique<TAcessoDedicado>(this, context_);
-    if (which == SubDialog::Regions) return std::make_unique<TRegiaoDlg>(this, context_);
-    // The cellular dialogs come with their own windows; until then their buttons open an empty dialog
-    // of the same title.
-    auto dialog = std::make_unique<QDialog>(this);
-    const auto t = [this](int key) { return context_.GetLangText(key, LangSection::PrgCfgOr); };
-    const QString n = QStringLiteral(" %1").arg(cell + 1);
     switch (which) {
-    case SubDialog::CellDigits:
-        dialog->setObjectName(QStringLiteral("TCelDigitos"));
-        dialog->setWindowTitle(t(20) + n);
-        break;
-    case SubDialog::CellRegions:
-        dialog->setObjectName(QStringLiteral("TRegiaoCel"));
-        dialog->setWindowTitle(t(22) + n);
-        break;
-    case SubDialog::Regions:
     case SubDialog::DedicatedAccess:
-        break;
+        return std::make_unique<TAcessoDedicado>(this, context_);
+    case SubDialog::Regions:
+        return std::make_unique<TRegiaoDlg>(this, context_);
+    case SubDialog::CellDigits: {
+        // The "Programa" buttons edit the service's local patterns.
+        auto dialog = std::make_unique<TCelDigitos>(this, context_);
+        dialog->Prepare(1, cell, 0);
+        return dialog;
     }
-    dialog->setProperty("cell", cell);
-    dialog->setProperty("carrierLocked", locked_.locked);
-    auto* ok = new QPushButton(context_.GetLangText(1, LangSection::GMss), dialog.get());
-    connect(ok, &QPushButton::clicked, dialog.get(), &QDialog::accept);
-    (new QVBoxLayout(dialog.get()))->addWidget(ok);
-    return dialog;
+    case SubDialog::CellRegions: {
+        auto dialog = std::make_unique<TRegiaoCel>(this, context_);
+        dialog->SetCell(cell);
+        dialog->SetCarrierLocked(locked_.locked);
+        return dialog;
+    }
+    }
+    return nullptr;
 }
 
 } // namespace rudavi

@@ -35,8 +35,8 @@ public:
 
     // The sub-dialogs this dialog opens through the modal runner.
     enum class SubDialog { Regions, CellDigits, CellRegions, DedicatedAccess };
-    // Makes the sub-dialog; `cell` is the cellular service (0, 1) where it applies. The dialogs still
-    // to come are placeholders with the same title, so that the buttons already run them.
+    // Makes the sub-dialog; `cell` is the cellular service (0, 1) where it applies: the digit patterns
+    // open on the service's local patterns, the cellular regions with this dialog's carrier-locked mode.
     std::unique_ptr<QDialog> MakeSubDialog(SubDialog which, int cell);
 
     bool ApplyChanges();

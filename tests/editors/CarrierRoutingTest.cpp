@@ -5,7 +5,9 @@
 // platform, driven through the dialogs' controls with the prompts and the modal runner scripted.
 #include "editors/CarrierRouting.h"
 #include "editors/TAcessoDedicado.h"
+#include "editors/TCelDigitos.h"
 #include "editors/TFidelidade.h"
+#include "editors/TRegiaoCel.h"
 #include "editors/TRegiaoDlg.h"
 
 #include "EditorTestSupport.h"
@@ -88,7 +90,7 @@ QStringList Boxes(const ScriptedPrompts& prompts, const QString& caption) {
     return texts;
 }
 
-// Counts the dialogs the modal runner is asked to show, by class name (placeholders by object name).
+// Counts the dialogs the modal runner is asked to show, by class name.
 struct ModalLog {
     QStringList names;
     std::function<int(QDialog&)> answer;
@@ -98,6 +100,10 @@ struct ModalLog {
                 names << QStringLiteral("TAcessoDedicado");
             else if (dynamic_cast<TRegiaoDlg*>(&dialog))
                 names << QStringLiteral("TRegiaoDlg");
+            else if (dynamic_cast<TCelDigitos*>(&dialog))
+                names << QStringLiteral("TCelDigitos");
+            else if (dynamic_cast<TRegiaoCel*>(&dialog))
+                names << QStringLiteral("TRegiaoCel");
             else
                 names << dialog.objectName();
             return answer ? answer(dialog) : 2;
@@ -470,7 +476,8 @@ TEST(TFidelidade, TheButtonsRunTheirDialogsThroughTheModalRunner) {
     modal.answer = [&](QDialog& d) {
         if (dynamic_cast<TRegiaoDlg*>(&d)) codeSeen = context.config.GetCarrierCode(2);
         // The cellular regions switch DDD routing on for the service they were opened for.
-        if (d.objectName() == "TRegiaoCel") context.config.SetCellDddEnabled(d.property("cell").toInt(), 1);
+        if (auto* regions = dynamic_cast<TRegiaoCel*>(&d))
+            context.config.SetCellDddEnabled(regions->Cell(), 1);
         return 1;
     };
     dlg.RegionButton()->click();
