@@ -51,6 +51,7 @@ void MainWindowNetTransfers::ShowNotice(const QString& text) {
 
 // LoadCfgFile's steps with its boxes queued to the event loop (the notices of the link): this runs
 // inside the server connection's read.
+// lang-texts: GMss 22
 void MainWindowNetTransfers::LoadDownloadedImage(const QString& fileName,
                                                  std::function<void(bool taken)> loaded) {
     const std::optional<layout::Image> image = form_.files_->ReadCfgFile(fileName);
