@@ -101,6 +101,7 @@ void ConsoleNetworkService::RemoveConnection(NetConnection& connection) {
         BillingDownloadPeer = nullptr;
         pendingPush_.reset();
     }
+    if (VoiceRequester == &connection) VoiceRequester = nullptr;
     FreeClientSlots(connection);
     std::erase(connections_, &connection);
     if (client_ == &connection) client_ = nullptr;
@@ -510,13 +511,21 @@ void ConsoleNetworkService::BroadcastToNetworkClients(const QByteArray& text, ui
 }
 
 void ConsoleNetworkService::SendToRequestingClient(const QByteArray& text, uint8_t type) {
-    qCDebug(lcNet) << "no console asked for a voice-message transfer; message of type" << type << "with"
-                   << text.size() << "bytes not sent";
+    if (!VoiceRequester) {
+        qCDebug(lcNet) << "no console asked for a voice-message transfer; message of type" << type << "with"
+                       << text.size() << "bytes not sent";
+        return;
+    }
+    if (const QByteArray frame = Frame(type, text); !frame.isEmpty()) VoiceRequester->Send(frame);
 }
 
 void ConsoleNetworkService::SendRawToRequestingClient(const QByteArray& bytes) {
-    qCDebug(lcNet) << "no console asked for a voice-message transfer;" << bytes.size()
-                   << "raw bytes not sent";
+    if (!VoiceRequester) {
+        qCDebug(lcNet) << "no console asked for a voice-message transfer;" << bytes.size()
+                       << "raw bytes not sent";
+        return;
+    }
+    VoiceRequester->Send(bytes);
 }
 
 } // namespace rudavi

@@ -120,6 +120,10 @@ public:
     // next connection as the rest of the old download.
     void ForgetTransfers();
 
+    // --- voice messages (server): the console a voice-message transfer is served for; the exchange's
+    // packets, the file received for it and the sending's reports go to it.
+    NetConnection* VoiceRequester = nullptr;
+
     // --- image upload (server)
     // A console starts uploading an image: the network is busy, its blocks are taken from it alone,
     // block 1 first. Refused (false) while the last upload's image is still being loaded (its

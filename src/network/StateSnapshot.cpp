@@ -3,6 +3,7 @@
 #include "link/StateTables.h"
 
 #include <QtEndian>
+#include <algorithm>
 
 namespace rudavi {
 
@@ -27,6 +28,15 @@ static_assert(kRingingTrunkAt + 4 == kRefreshSnapshotSize);
 
 void PutU32(QByteArray& bytes, int at, uint32_t value) {
     qToLittleEndian(value, bytes.data() + at);
+}
+
+// The field of `size` bytes at `at` is there whole.
+bool Holds(QByteArrayView bytes, int at, int size) {
+    return bytes.size() >= at + size;
+}
+
+uint32_t GetU32(QByteArrayView bytes, int at) {
+    return qFromLittleEndian<uint32_t>(bytes.data() + at);
 }
 
 } // namespace
@@ -57,6 +67,54 @@ QByteArray RefreshPaSnapshot(const StateTables& tables) {
     for (int slot = 0; slot < StateTables::kExtensionSlots; ++slot)
         bytes[slot] = char(tables.ExtensionHuntGroups[slot]);
     return bytes;
+}
+
+void ApplyRefreshSnapshot(QByteArrayView bytes, StateTables& tables) {
+    for (int i = 0; i < StateTables::kExtensionCodes; ++i) {
+        const int at = kExtensionsAt + i * kExtensionStride;
+        if (!Holds(bytes, at, 6)) break;
+        ExtensionState& e = tables.ExtensionStateTable[i];
+        e.state = GetU32(bytes, at);
+        e.flags = qFromLittleEndian<uint16_t>(bytes.data() + at + 4) & ~kExtFlagQueued;
+        if (e.state == kExtStateQueued)
+            e.state = (e.flags & kExtFlagCalling) ? kExtStateCalling : kExtStateInCall;
+    }
+    for (int i = 0; i < StateTables::kTrunks && Holds(bytes, kTrunksAt + 4 * i, 4); ++i) {
+        const uint32_t state = GetU32(bytes, kTrunksAt + 4 * i);
+        tables.TrunkStateTable[i] = state == kTrunkStateThisAttendant ? kTrunkStateSeized : state;
+    }
+    for (int i = 0; i < StateTables::kHuntGroups && Holds(bytes, kHuntGroupsAt + 4 * i, 4); ++i)
+        tables.HuntGroupState[i] = GetU32(bytes, kHuntGroupsAt + 4 * i);
+    for (int i = 0; i < StateTables::kTrunkGroups && Holds(bytes, kTrunkGroupsAt + 4 * i, 4); ++i)
+        tables.TrunkGroupIcon[i] = GetU32(bytes, kTrunkGroupsAt + 4 * i);
+    for (int i = 0; i < StateTables::kQueueSlots && Holds(bytes, kQueueAt + i, 1); ++i)
+        tables.QueueSlots[i] = static_cast<uint8_t>(bytes[kQueueAt + i]);
+    for (int g = 0; g < StateTables::kTrunkGroups; ++g)
+        for (int i = 0; i < StateTables::kGroupPanelSize; ++i) {
+            const int at = kGroupPanelsAt + g * StateTables::kGroupPanelSize + i;
+            if (!Holds(bytes, at, 1)) return;
+            tables.GroupPanel[g][i] = static_cast<uint8_t>(bytes[at]);
+        }
+}
+
+void ApplyRefreshPaSnapshot(QByteArrayView bytes, StateTables& tables) {
+    const auto count = std::min<qsizetype>(bytes.size(), kRefreshPaSnapshotSize);
+    for (qsizetype slot = 0; slot < count; ++slot)
+        tables.ExtensionHuntGroups[slot] = static_cast<uint8_t>(bytes[slot]);
+}
+
+QByteArray QueueEventOfSnapshot(QByteArrayView bytes, uint8_t station) {
+    constexpr int kHead = 4;
+    for (int g = 0; g < StateTables::kTrunkGroups; ++g) {
+        const int at = kGroupPanelsAt + g * StateTables::kGroupPanelSize;
+        if (!Holds(bytes, at, StateTables::kGroupPanelSize)) break;
+        if (static_cast<uint8_t>(bytes[at]) != station) continue;
+        QByteArray event = bytes.sliced(at, kHead).toByteArray();
+        for (int i = kHead; i < StateTables::kGroupPanelSize; ++i)
+            if (static_cast<uint8_t>(bytes[at + i]) != kNoEntry) event += bytes[at + i];
+        return event;
+    }
+    return {};
 }
 
 } // namespace rudavi

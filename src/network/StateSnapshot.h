@@ -14,6 +14,7 @@
 //   1988     11 x 24        the group panels
 //   2252      1 + 3         the trunk ringing at this station (255 = none), 3 zero bytes
 #include <QByteArray>
+#include <QByteArrayView>
 
 namespace rudavi {
 
@@ -26,5 +27,18 @@ QByteArray RefreshSnapshot(const StateTables& tables);
 // One byte per extension slot 0..200: its hunt group 0..14, 255 = none. Slots 168..200 belong to no
 // extension and are sent as 0.
 QByteArray RefreshPaSnapshot(const StateTables& tables);
+
+// A console takes the server's snapshot over its own tables: each field the bytes hold whole (a short
+// snapshot leaves the rest as it was). Bytes 2252..2254 stay the console's own (the trunk ringing at
+// this station is a matter of this station). The server's display states are its own point of view:
+// an extension queued at the server's attendant (21) is calling (3) or in a call (2) here, by its
+// calling flag, and no longer marked queued; a trunk the server's attendant holds (21) is seized (16).
+void ApplyRefreshSnapshot(QByteArrayView bytes, StateTables& tables);
+// The hunt group of every extension slot, from as many bytes as there are (at most 201).
+void ApplyRefreshPaSnapshot(QByteArrayView bytes, StateTables& tables);
+// The attendant-queue event of the first group panel of the snapshot whose byte 0 is `station`: the
+// panel's first four bytes, then its queue entries that are not 255. Empty when no panel is the
+// station's.
+QByteArray QueueEventOfSnapshot(QByteArrayView bytes, uint8_t station);
 
 } // namespace rudavi

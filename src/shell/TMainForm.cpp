@@ -33,6 +33,7 @@
 #include "shell/MainWindowExtensionsHost.h"
 #include "shell/MainWindowMonitorHost.h"
 #include "shell/MainWindowNetMessages.h"
+#include "shell/MainWindowNetTransfers.h"
 #include "shell/MainWindowNetworkHost.h"
 #include "shell/MainWindowSockets.h"
 #include "shell/MenuCaptions.h"
@@ -215,6 +216,7 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
         },
         this);
     netMessages_ = std::make_unique<MainWindowNetMessages>(*this);
+    netTransfers_ = std::make_unique<MainWindowNetTransfers>(*this);
     transfer_ = std::make_unique<E2promTransfer>(E2promTransferServices{
         .host = *this,
         .shell = *this,

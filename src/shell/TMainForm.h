@@ -82,6 +82,7 @@ class ConsoleNetworkService;
 class MainWindowNetworkHost;
 class MainWindowSockets;
 class MainWindowNetMessages;
+class MainWindowNetTransfers;
 class ServerWaitWindow;
 class TComunicServer;
 class MainReportHost;
@@ -774,6 +775,11 @@ public:
     MainWindowNetMessages& NetMessages() { return *netMessages_; }
 
 private:
+    // ---- console network file transfers: the image, the state snapshot and the voice messages
+    // between the stations, over this window. Made after the network messages, gone before them.
+    friend class MainWindowNetTransfers;
+    std::unique_ptr<MainWindowNetTransfers> netTransfers_;
+
     // The remote link's image in the tool bar (icon 45) shown or hidden.
     void ShowInternetImage(bool shown);
 

@@ -1,0 +1,485 @@
+#include "network/NetTransferHandlers.h"
+
+#include "config/VoiceMessageFile.h"
+#include "link/NetMessageTypes.h"
+#include "link/PabxCommands.h"
+#include "link/PabxFrame.h"
+#include "link/PabxLink.h"
+#include "link/TransferFlags.h"
+#include "network/ConsoleNetworkService.h"
+#include "network/NetConnection.h"
+#include "network/NetMessageHandlers.h"
+#include "network/NetMessageHost.h"
+#include "network/NetTransferHost.h"
+#include "network/ReadFileToString.h"
+#include "network/StateSnapshot.h"
+#include "settings/LangSection.h"
+
+#include <QFile>
+#include <QLoggingCategory>
+#include <algorithm>
+#include <tuple>
+#include <type_traits>
+
+Q_DECLARE_LOGGING_CATEGORY(lcNet)
+
+namespace rudavi {
+
+namespace {
+
+const QByteArray kImageGoAhead = QByteArrayLiteral("ntSendE2p");
+const QByteArray kVoiceGoAhead = QByteArrayLiteral("ntSendMsg");
+constexpr char kReceiveGoAhead = 1;
+
+// Texts of section Net reporting a working file that could not be written.
+// lang-texts: Net 20, 21, 22, 23
+constexpr int kImageFaultText = 20;
+constexpr int kRefreshFaultText = 21;
+constexpr int kRefreshPaFaultText = 22;
+constexpr int kClientVoiceFaultText = 23;
+
+// The sub-messages of type 4 from the server station.
+constexpr char kFamily = 'B';
+constexpr char kBoardTable = 'P';
+constexpr char kImageDownload = 'T';
+constexpr char kModelCheck = 'M';
+constexpr char kImageWritten = 'O';
+constexpr char kImageWriteAborted = 'A';
+
+// The families the server names after "B": 1..4 set their flag, 5 sets its own and clears the first.
+constexpr int kFamilyFlags = 6;
+constexpr int kBoardTableSize = 16;
+
+} // namespace
+
+std::optional<int32_t> ParseTransferSize(QByteArrayView text, int32_t max, bool exact) {
+    // Ten digits hold every int32_t; more is larger than any bound.
+    if (text.isEmpty() || text.size() > 10) return std::nullopt;
+    if (!std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    const qint64 value = text.toByteArray().toLongLong();
+    if (value > max || (exact && value != max)) return std::nullopt;
+    return static_cast<int32_t>(value);
+}
+
+NetTransferHandlers::NetTransferHandlers(ConsoleNetworkService& network, NetMessageHost& messages,
+                                         NetTransferHost& host)
+    : network_(network), messages_(messages), host_(host) {
+    work_[kTransferImage] = {kImageWorkFile, kImageFaultText};
+    work_[kTransferRefresh] = {kRefreshWorkFile, kRefreshFaultText};
+    work_[kTransferRefreshPa] = {kRefreshPaWorkFile, kRefreshPaFaultText};
+
+    auto entry = [this](void (NetTransferHandlers::*handler)(const NetPacket&, NetConnection&)) {
+        return [this, handler](const NetPacket& message, NetConnection& from) {
+            (this->*handler)(message, from);
+        };
+    };
+    auto kind = [this](void (NetTransferHandlers::*handler)(QByteArrayView, NetConnection&)) {
+        return [this, handler](QByteArrayView chunk, NetConnection& from) { (this->*handler)(chunk, from); };
+    };
+    auto& client = network_.ClientMessageTable;
+    client[kNetMsgConfigImage] = entry(&NetTransferHandlers::OnConfigImageStart);
+    client[kNetMsgProceed] = entry(&NetTransferHandlers::OnProceed);
+    client[kNetMsgVoiceFile] = entry(&NetTransferHandlers::OnVoiceFileStart);
+    client[kNetMsgRefresh] = entry(&NetTransferHandlers::OnRefreshStart);
+    client[kNetMsgRefreshPa] = entry(&NetTransferHandlers::OnRefreshPaStart);
+
+    auto& server = network_.ServerMessageTable;
+    server[kNetMsgConfigImage] = entry(&NetTransferHandlers::OnConfigUploadRequest);
+    server[kNetMsgVoiceFile] = entry(&NetTransferHandlers::OnVoiceFileRequest);
+
+    auto& kinds = network_.TransferKindTable;
+    kinds[kTransferImage] = kind(&NetTransferHandlers::OnConfigImageChunk);
+    kinds[kTransferRefresh] = kind(&NetTransferHandlers::OnRefreshChunk);
+    kinds[kTransferRefreshPa] = kind(&NetTransferHandlers::OnRefreshPaChunk);
+    kinds[kTransferVoice] = kind(&NetTransferHandlers::OnVoiceFileChunk);
+
+    // A download cut off by the connection's end leaves no half file to be taken for a whole one; the
+    // kinds of others are passed on.
+    network_.DownloadAbandoned = [this, earlier = std::move(network_.DownloadAbandoned)](int8_t abandoned) {
+        if (abandoned >= 0 && abandoned < int8_t(work_.size()) && !work_[abandoned].name.isEmpty()) {
+            DeleteWorkFile(abandoned);
+            if (abandoned == kTransferImage) host_.ShowLinkUpWindow(false);
+        } else if (earlier) {
+            earlier(abandoned);
+        }
+    };
+}
+
+void NetTransferHandlers::Reply(NetConnection& to, uint8_t type, const QByteArray& payload) {
+    const QByteArray frame = network_.Frame(type, payload);
+    if (!frame.isEmpty()) to.Send(frame);
+}
+
+bool NetTransferHandlers::RemoveFile(const QString& fileName) {
+    if (!QFile::exists(fileName) || QFile::remove(fileName)) return true;
+    qCWarning(lcNet) << "cannot delete" << fileName;
+    return false;
+}
+
+// ---- downloads (client) --------------------------------------------------------------------------------
+
+void NetTransferHandlers::DeleteWorkFile(int8_t kind) {
+    RemoveFile(host_.ProgramFile(work_[kind].name));
+}
+
+void NetTransferHandlers::StartDownload(int8_t kind, int32_t size) {
+    // A voice transfer of this console does not outlive the start of a download.
+    host_.Flags().msgRelayActive = 0;
+    if (kind >= 0 && kind < int8_t(work_.size()) && !work_[kind].name.isEmpty()) {
+        work_[kind].failed = false;
+        DeleteWorkFile(kind);
+    }
+    network_.StartRawDownload(kind, size);
+}
+
+bool NetTransferHandlers::Finished() const {
+    return network_.TransferRemaining == 0;
+}
+
+bool NetTransferHandlers::AppendChunk(int8_t kind, QByteArrayView chunk) {
+    WorkFile& work = work_[kind];
+    if (work.failed) return false;
+    const QString fileName = host_.ProgramFile(work.name);
+    QFile file(fileName);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append) &&
+        file.write(chunk.data(), chunk.size()) == chunk.size() && file.flush())
+        return true;
+    qCWarning(lcNet) << "download of kind" << kind << ": cannot write" << fileName << "-"
+                     << file.errorString() << "; the download is abandoned";
+    file.close();
+    work.failed = true;
+    DeleteWorkFile(kind);
+    messages_.ShowError(messages_.LangText(work.faultText, int(LangSection::Net)));
+    return false;
+}
+
+void NetTransferHandlers::OnConfigImageStart(const NetPacket& message, NetConnection& from) {
+    const QByteArray& payload = message.Payload;
+    if (payload.isEmpty()) return;
+    const QByteArray rest = payload.mid(1);
+    PabxLink* link = messages_.Link();
+    switch (payload.front()) {
+    case kFamily: {
+        if (!link) return;
+        auto& flags = link->familyFlags;
+        static_assert(std::tuple_size_v<std::remove_reference_t<decltype(flags)>> == kFamilyFlags);
+        const char digit = rest.isEmpty() ? '\0' : rest.front();
+        flags[0] = digit != '0' ? 1 : 0;
+        if (digit >= '1' && digit <= '4') flags[digit - '0'] = 1;
+        if (digit == '5') {
+            flags[5] = 1;
+            flags[0] = 0;
+        }
+        return;
+    }
+    case kBoardTable:
+        if (!link) return;
+        if (rest.size() != kBoardTableSize) {
+            qCWarning(lcNet) << "board table of" << rest.size() << "bytes from the server ignored";
+            return;
+        }
+        std::copy(rest.begin(), rest.end(), link->boardTypes.begin());
+        return;
+    case kImageDownload: {
+        const auto size = ParseTransferSize(rest, kImageDownloadSize, true);
+        if (!size) {
+            qCWarning(lcNet) << "image download of size" << rest.left(16) << "ignored: an image has"
+                             << kImageDownloadSize << "bytes";
+            return;
+        }
+        StartDownload(kTransferImage, *size);
+        host_.ShowLinkUpWindow(true);
+        return;
+    }
+    case kModelCheck: {
+        bool ok = false;
+        const int model = rest.toInt(&ok);
+        if (!ok) {
+            qCWarning(lcNet) << "model" << rest.left(16) << "from the server is not a number; ignored";
+            return;
+        }
+        if (model == messages_.Model()) return;
+        qCWarning(lcNet) << "the server's exchange is model" << model << ", this console's"
+                         << messages_.Model();
+        // lang-texts: GMss 48
+        messages_.ShowError(messages_.LangText(48, int(LangSection::GMss)));
+        messages_.CloseServerConnection();
+        messages_.CloseCommunication();
+        return;
+    }
+    case kImageWritten:
+        // lang-texts: GMss 49
+        host_.ShowNotice(messages_.LangText(49, int(LangSection::GMss)));
+        return;
+    case kImageWriteAborted:
+        // lang-texts: GMss 50
+        host_.ShowNotice(messages_.LangText(50, int(LangSection::GMss)));
+        return;
+    default:
+        qCDebug(lcNet) << "image message" << payload.left(16) << "from" << from.RemoteAddress() << "ignored";
+        return;
+    }
+}
+
+void NetTransferHandlers::OnRefreshStart(const NetPacket& message, NetConnection&) {
+    const auto size = ParseTransferSize(message.Payload, kRefreshDownloadMax);
+    if (!size) {
+        qCWarning(lcNet) << "state snapshot of size" << message.Payload.left(16) << "ignored: at most"
+                         << kRefreshDownloadMax;
+        return;
+    }
+    StartDownload(kTransferRefresh, *size);
+}
+
+void NetTransferHandlers::OnRefreshPaStart(const NetPacket& message, NetConnection&) {
+    const auto size = ParseTransferSize(message.Payload, kRefreshPaDownloadMax);
+    if (!size) {
+        qCWarning(lcNet) << "hunt-group snapshot of size" << message.Payload.left(16) << "ignored: at most"
+                         << kRefreshPaDownloadMax;
+        return;
+    }
+    StartDownload(kTransferRefreshPa, *size);
+}
+
+void NetTransferHandlers::OnVoiceFileStart(const NetPacket& message, NetConnection&) {
+    const QByteArray& payload = message.Payload;
+    // The exchange's packets the server receives for this console (whole blocks): the progress only.
+    if (payload.size() == kVoiceBlockSize) {
+        host_.ShowMessagePacket(payload);
+        return;
+    }
+    if (!payload.startsWith('T')) return;
+    const auto size = ParseTransferSize(QByteArrayView(payload).sliced(1), kVoiceDownloadMax);
+    if (!size) {
+        qCWarning(lcNet) << "voice-message download of size" << payload.mid(1, 16) << "ignored";
+        return;
+    }
+    StartDownload(kTransferVoice, *size);
+}
+
+void NetTransferHandlers::OnConfigImageChunk(QByteArrayView chunk, NetConnection&) {
+    const bool written = AppendChunk(kTransferImage, chunk);
+    if (!Finished()) return;
+    network_.TransferActive = 0;
+    if (!written) {
+        host_.ShowLinkUpWindow(false);
+        return;
+    }
+    FinishImageDownload();
+}
+
+void NetTransferHandlers::FinishImageDownload() {
+    // The layout of the windows open now is kept before the new image changes them.
+    host_.SaveOpenWindowPositions();
+    host_.LoadDownloadedImage(host_.ProgramFile(kImageWorkFile), [this, alive = std::weak_ptr<char>(alive_)](
+                                                                     bool taken) {
+        if (alive.expired()) return;
+        if (!taken) qCWarning(lcNet) << "the server's image was not taken";
+        host_.RefreshHuntGroupBoards();
+        // Registered by host name; a refusal is answered once more by address.
+        network_.RegisterRetryPending = 1;
+        NetConnection* server = network_.RemoteLink() ? network_.RemoteLink() : network_.ClientConnection();
+        if (server) Reply(*server, kNetMsgRegister, kRegisterByHost + host_.LocalHostName().toLatin1());
+        host_.ShowLinkUpWindow(false);
+    });
+}
+
+void NetTransferHandlers::OnRefreshChunk(QByteArrayView chunk, NetConnection&) {
+    const bool written = AppendChunk(kTransferRefresh, chunk);
+    if (!Finished()) return;
+    network_.TransferActive = 0;
+    if (!written) return;
+    const QString fileName = host_.ProgramFile(kRefreshWorkFile);
+    const QByteArray bytes = ReadFileToString(fileName, 0).left(kRefreshSnapshotSize);
+    StateTables& tables = host_.Tables();
+    ApplyRefreshSnapshot(bytes, tables);
+    // The attendant's queue comes from the server's panel of this station.
+    if (PabxLink* link = messages_.Link(); link && host_.IsActiveTrunkGroupAttendant(link->ownAddress))
+        if (const QByteArray event = QueueEventOfSnapshot(bytes, link->ownAddress); !event.isEmpty())
+            host_.OnQueueEvent(event);
+    host_.SaveOpenWindowPositions();
+    host_.RedrawMonitoring();
+    DeleteWorkFile(kTransferRefresh);
+}
+
+void NetTransferHandlers::OnRefreshPaChunk(QByteArrayView chunk, NetConnection&) {
+    const bool written = AppendChunk(kTransferRefreshPa, chunk);
+    if (!Finished()) return;
+    network_.TransferActive = 0;
+    if (!written) return;
+    const QString fileName = host_.ProgramFile(kRefreshPaWorkFile);
+    ApplyRefreshPaSnapshot(ReadFileToString(fileName, 0).left(kRefreshPaSnapshotSize), host_.Tables());
+    DeleteWorkFile(kTransferRefreshPa);
+}
+
+void NetTransferHandlers::OnVoiceFileChunk(QByteArrayView chunk, NetConnection&) {
+    const bool last = Finished();
+    if (last) network_.TransferActive = 0;
+    host_.MessageDataNet(chunk.toByteArray(), last);
+}
+
+// ---- go-aheads (client) --------------------------------------------------------------------------------
+
+void NetTransferHandlers::OnProceed(const NetPacket& message, NetConnection& from) {
+    const QByteArray& payload = message.Payload;
+    if (payload.startsWith(kImageGoAhead)) {
+        if (payload.size() <= kImageGoAhead.size()) return;
+        const int k = static_cast<uint8_t>(payload[kImageGoAhead.size()]);
+        const PabxLink* link = messages_.Link();
+        if (!link) return;
+        const QString fileName = host_.ProgramFile(kImageBlockFile);
+        RemoveFile(fileName);
+        if (!host_.WriteImageBlockFile(link->ownAddress, fileName, k)) {
+            qCWarning(lcNet) << "image block" << k << "not written; the server waits for it";
+            return;
+        }
+        const QByteArray block = ReadFileToString(fileName, 0);
+        if (block.isEmpty()) {
+            qCWarning(lcNet) << "image block" << k << "not read back from" << fileName;
+            return;
+        }
+        from.Send(block);
+        return;
+    }
+    if (payload.startsWith(kVoiceGoAhead)) {
+        const qsizetype at = kVoiceGoAhead.size();
+        if (payload.size() <= at) return;
+        switch (payload[at]) {
+        case 'M':
+            host_.SendMessageBlockNet();
+            break;
+        case 'P':
+            host_.SendNextMessageBlock();
+            break;
+        case 'A':
+            if (host_.Flags().transferFromMenu)
+                host_.UpdateMessageProgress(QString::fromUtf8(payload.mid(at + 1)));
+            break;
+        default:
+            break; // the go-ahead of a reception: the packets follow
+        }
+        return;
+    }
+    if (payload.startsWith("NovaE2p")) {
+        // The server's image changed: this console's station is looked up again under it.
+        const uint8_t station = messages_.FindExtensionSlot(messages_.OwnExtension());
+        if (PabxLink* link = messages_.Link()) {
+            if (station != kNoStation)
+                link->ownAddress = station;
+            else
+                qCWarning(lcNet) << "the server's new image has no extension" << messages_.OwnExtension();
+        }
+        // lang-texts: GMss 14
+        host_.ShowNotice(messages_.LangText(14, int(LangSection::GMss)));
+        return;
+    }
+    if (payload.startsWith("REFRESH")) {
+        host_.RedrawMonitoring();
+        return;
+    }
+    if (payload.startsWith("CMD")) messages_.ShowRemoteCommandText(QString::fromLatin1(payload));
+}
+
+// ---- server table --------------------------------------------------------------------------------------
+
+void NetTransferHandlers::OnConfigUploadRequest(const NetPacket& message, NetConnection& from) {
+    if (!ParseTransferSize(message.Payload, kImageDownloadSize, true)) {
+        qCWarning(lcNet) << "image upload of size" << message.Payload.left(16) << "from"
+                         << from.RemoteAddress() << "ignored: an image has" << kImageDownloadSize << "bytes";
+        return;
+    }
+    const uint8_t station = message.Station;
+    const TransferFlags& flags = host_.Flags();
+    // Another station's image transfer runs; the owner's own request starts its upload again.
+    if ((flags.e2pRelayActive && flags.e2pOwner != station) || !network_.StartUpload(from, station)) {
+        Reply(from, kNetMsgBusy, kImageGoAhead);
+        return;
+    }
+    RemoveFile(host_.ProgramFile(kImageWorkFile));
+    Reply(from, kNetMsgProceed, kImageGoAhead + char(1));
+}
+
+void NetTransferHandlers::OnVoiceFileRequest(const NetPacket& message, NetConnection& from) {
+    const QByteArray& payload = message.Payload;
+    const uint8_t station = message.Station;
+    TransferFlags& flags = host_.Flags();
+    if (flags.msgRelayActive && station != flags.msgOwner) {
+        Reply(from, kNetMsgBusy, kVoiceGoAhead);
+        return;
+    }
+    if (payload.isEmpty()) return;
+    const bool owner = flags.msgRelayActive && station == flags.msgOwner;
+    switch (payload.front()) {
+    case 'L': {
+        flags.msgOwner = station;
+        flags.msgRelayActive = 1;
+        RemoveFile(host_.ProgramFile(kServerVoiceWorkFile));
+        Reply(from, kNetMsgProceed, kVoiceGoAhead + kReceiveGoAhead);
+        network_.VoiceRequester = &from;
+        // The window takes the packets into its file; the exchange is asked once it is ready for them.
+        host_.ReceiveMessagesForClient();
+        SendToPabx(messages_.Link(), kCmdVoiceMessagesRequest, {});
+        return;
+    }
+    case 'I':
+        flags.msgOwner = station;
+        flags.msgRelayActive = 1;
+        network_.VoiceRequester = &from;
+        RemoveFile(host_.ProgramFile(kClientVoiceFile));
+        Reply(from, kNetMsgProceed, kVoiceGoAhead + 'M');
+        return;
+    case 'M': {
+        if (!owner) {
+            Reply(from, kNetMsgBusy, kVoiceGoAhead);
+            return;
+        }
+        const QString fileName = host_.ProgramFile(kClientVoiceFile);
+        QFile file(fileName);
+        const QByteArray data = payload.mid(1);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(data) != data.size() ||
+            !file.flush()) {
+            qCWarning(lcNet) << "cannot write" << fileName << "-" << file.errorString()
+                             << "; the console's voice messages are refused";
+            file.close();
+            RemoveFile(fileName);
+            flags.msgRelayActive = 0;
+            Reply(from, kNetMsgBusy, kVoiceGoAhead);
+            messages_.ShowError(messages_.LangText(kClientVoiceFaultText, int(LangSection::Net)));
+            return;
+        }
+        Reply(from, kNetMsgProceed, kVoiceGoAhead + 'M');
+        return;
+    }
+    case 'F': {
+        if (!owner) {
+            Reply(from, kNetMsgBusy, kVoiceGoAhead);
+            return;
+        }
+        // The server sends them to the exchange as its own sending, and reports to the console.
+        const PabxLink* link = messages_.Link();
+        flags.msgOwner = link ? link->ownAddress : kNoStation;
+        flags.transferFromMenu = 1;
+        if (!host_.SendMessagesForClient(host_.ProgramFile(kClientVoiceFile))) {
+            qCWarning(lcNet) << "the voice messages of the console at" << from.RemoteAddress()
+                             << "cannot be sent to the exchange";
+            flags.transferFromMenu = 0;
+        }
+        return;
+    }
+    case 'A':
+        if (PabxLink* link = messages_.Link()) SendLinkControl(*link, kLinkEnd);
+        host_.CloseMessageWindows();
+        flags.msgRelayActive = 0;
+        return;
+    case 'T':
+        // A download to the server station would hold its read for bytes it has no use for.
+        qCWarning(lcNet) << "voice-message file offered by the console at" << from.RemoteAddress()
+                         << "ignored: the server station receives none";
+        return;
+    default:
+        return;
+    }
+}
+
+} // namespace rudavi

@@ -1,0 +1,110 @@
+#pragma once
+// The console network's file transfers other than the billing database, on both sides.
+//
+// Every download follows one pattern: a start frame names the size as decimal text, the file follows
+// raw in one send, and the client's read hands exactly that many bytes to the entry of the transfer's
+// kind (ConsoleNetworkService::TransferKindTable). A console connecting is sent the exchange family
+// ("B"), the board table ("P"), the image ("T" + 7312 and its bytes) and the model ("M"); once the image
+// is loaded the console registers by its host name. The server also sends the state snapshot ("REFRESH"
+// and "REFRESHPA", types 9 and 11) and, when its image changes, "REFRESH" and "NovaE2p" go-aheads.
+//
+// A console writes an edited image through the server: it asks with the size ("7312", type 4), and the
+// server answers each block with the go-ahead for the next ("ntSendE2p" + k); the console writes block
+// k into "send.e2p" and sends the file raw. Voice messages go through the server the same way ("L" to
+// receive the exchange's messages, "I", "M" + block ..., "F" to send a file of them, "A" to abandon);
+// one voice transfer runs at a time, for the console that started it.
+//
+// What a peer sends is checked before it is used: a start size that is not a plain decimal number
+// within the kind's bounds is ignored (logged), and a working file that cannot be written ends its
+// download (the rest of the bytes are still taken from the stream, then dropped), is deleted and is
+// reported.
+//
+// Installs its entries into the network's tables; owned by the main window beside the network. Runs on
+// the UI thread, inside the sockets' reads.
+#include "network/NetFrame.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace rudavi {
+
+class ConsoleNetworkService;
+class NetConnection;
+class NetMessageHost;
+class NetTransferHost;
+
+// Bounds of the downloads' sizes: the image exactly, the snapshots at most their tables, the voice
+// messages at most what an exchange's message memory could hold many times over.
+constexpr int32_t kImageDownloadSize = 7312;
+constexpr int32_t kRefreshDownloadMax = 2256;
+constexpr int32_t kRefreshPaDownloadMax = 201;
+constexpr int32_t kVoiceDownloadMax = 32 * 1024 * 1024;
+
+// The working files of the downloads and uploads, in the program folder.
+inline const QString kImageWorkFile = QStringLiteral("Server.e2p");
+inline const QString kRefreshWorkFile = QStringLiteral("REFRESH");
+inline const QString kRefreshPaWorkFile = QStringLiteral("REFRESHPA");
+inline const QString kImageBlockFile = QStringLiteral("send.e2p");
+inline const QString kClientVoiceFile = QStringLiteral("Client.msg");
+inline const QString kServerVoiceWorkFile = QStringLiteral("servertmp.msg");
+
+// A start size: plain decimal digits, within 0..max (exactly max when `exact`); nothing otherwise.
+std::optional<int32_t> ParseTransferSize(QByteArrayView text, int32_t max, bool exact = false);
+
+class NetTransferHandlers {
+public:
+    // Fills the network's client entries of types 4, 5, 8, 9 and 11, its server entries of types 4 and
+    // 8, and the transfer kinds 0, 2, 3 and 4.
+    NetTransferHandlers(ConsoleNetworkService& network, NetMessageHost& messages, NetTransferHost& host);
+
+    // ---- client table: the starts of the downloads, and the server's go-aheads
+    void OnConfigImageStart(const NetPacket& message, NetConnection& from);
+    void OnRefreshStart(const NetPacket& message, NetConnection& from);
+    void OnRefreshPaStart(const NetPacket& message, NetConnection& from);
+    void OnVoiceFileStart(const NetPacket& message, NetConnection& from);
+    void OnProceed(const NetPacket& message, NetConnection& from);
+
+    // ---- transfer kinds (client)
+    void OnConfigImageChunk(QByteArrayView chunk, NetConnection& from);
+    void OnRefreshChunk(QByteArrayView chunk, NetConnection& from);
+    void OnRefreshPaChunk(QByteArrayView chunk, NetConnection& from);
+    void OnVoiceFileChunk(QByteArrayView chunk, NetConnection& from);
+
+    // ---- server table
+    void OnConfigUploadRequest(const NetPacket& message, NetConnection& from);
+    void OnVoiceFileRequest(const NetPacket& message, NetConnection& from);
+
+private:
+    // The kinds that fill a working file: its name, the text that reports a failed write, and whether
+    // the download running now failed (its remaining bytes are dropped).
+    struct WorkFile {
+        QString name;
+        int faultText = -1;
+        bool failed = false;
+    };
+    // Starts a download of `kind` into its working file (deleted first).
+    void StartDownload(int8_t kind, int32_t size);
+    // Appends a chunk to the kind's working file; false (the download failed, the file deleted, the
+    // fault reported) when it cannot be written or failed before.
+    bool AppendChunk(int8_t kind, QByteArrayView chunk);
+    // The download's last byte is in.
+    bool Finished() const;
+    void DeleteWorkFile(int8_t kind);
+    void FinishImageDownload();
+    void Reply(NetConnection& to, uint8_t type, const QByteArray& payload);
+    static bool RemoveFile(const QString& fileName);
+
+    ConsoleNetworkService& network_;
+    NetMessageHost& messages_;
+    NetTransferHost& host_;
+    std::array<WorkFile, 5> work_;
+    // Lent to an image load that finishes from the event loop, which must not reach handlers that are gone.
+    std::shared_ptr<char> alive_ = std::make_shared<char>();
+};
+
+} // namespace rudavi

@@ -1,0 +1,208 @@
+// A server station and a console in one process over a real loopback connection: the console takes the
+// server's image, registers and shows the server's live state; the server's image changes and reaches
+// it again; the console writes its edited image through the server while another console is refused.
+#include "link/NetMessageTypes.h"
+#include "link/PabxLink.h"
+#include "link/TransferFlags.h"
+#include "network/ConsoleClientSocket.h"
+#include "network/ConsoleNetworkService.h"
+#include "network/NetMessageHandlers.h"
+#include "network/NetMessageTestSupport.h"
+#include "network/NetTransferHandlers.h"
+#include "network/NetTransferTestSupport.h"
+#include "network/TcpNetConnection.h"
+#include "settings/LangSection.h"
+#include "support/ManualIntervalTimer.h"
+#include "support/Wait.h"
+
+#include <QTcpSocket>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace rudavi::test {
+namespace {
+
+bool Has(const EventLog& log, const std::string& line) {
+    return std::find(log.begin(), log.end(), line) != log.end();
+}
+
+struct ServerStation {
+    ServerStation()
+        : port(host.linkHost.log, exchange), net(host, flags), messages(host), handlers(net, messages),
+          transfers(host, flags), transferHandlers(net, messages, transfers),
+          socket(
+              net, [](const QHostAddress&) { return true; }, [] { return 130; }) {
+        // The server's link writes to the fake exchange.
+        host.link = std::make_unique<PabxLink>(host.linkHost, host.linkHost.frames, host.linkHost.transfers,
+                                               &port, 1, false);
+        host.link->onLine = 1;
+        for (int i = 0; i < layout::kImageSize; ++i) host.image[i] = char(i * 11 + 5);
+        messages.rows = {{"console-pc", "201"}, {"third-pc", "203"}};
+        messages.addresses = {{"console-pc", "127.0.0.1"}, {"third-pc", "127.0.0.1"}};
+        EXPECT_TRUE(socket.Listen(0, QHostAddress::LocalHost));
+    }
+    FakeNetworkHost host;
+    FakeExchange exchange;
+    ExchangePort port;
+    TransferFlags flags;
+    ConsoleNetworkService net;
+    FakeMessageHost messages;
+    NetMessageHandlers handlers;
+    FakeTransferHost transfers;
+    NetTransferHandlers transferHandlers;
+    ConsoleServerSocket socket;
+};
+
+class NullClientHost : public ConsoleClientHost {
+public:
+    void ServerConnected() override {}
+    void ServerLost() override {}
+    void ShowConnectFailure(const QString&) override {}
+    bool RemoteLinkConnected() const override { return false; }
+};
+
+struct ConsoleStation {
+    ConsoleStation()
+        : net(host, flags), messages(host), handlers(net, messages), transfers(host, flags),
+          transferHandlers(net, messages, transfers), socket(net, clientHost, timer) {
+        host.server = false;
+        host.linkHost.serialMaster = false;
+        host.link->ownAddress = 253;
+        host.link->onLine = 0;
+        messages.ownExtension = "";
+    }
+    // Connected to the server, the image taken and the registration answered.
+    bool ConnectTo(ServerStation& server) {
+        socket.Open("127.0.0.1", server.socket.Port());
+        return WaitUntil([&] { return Has(transfers.log, "redraw") && host.link->ownAddress == 2; });
+    }
+    FakeNetworkHost host;
+    TransferFlags flags;
+    ConsoleNetworkService net;
+    FakeMessageHost messages;
+    NetMessageHandlers handlers;
+    FakeTransferHost transfers;
+    NetTransferHandlers transferHandlers;
+    NullClientHost clientHost;
+    ManualIntervalTimer timer;
+    ConsoleClientSocket socket;
+};
+
+QString GMss(const FakeMessageHost& messages, int number) {
+    return messages.LangText(number, int(LangSection::GMss));
+}
+
+TEST(NetTransferLoopback, AConsoleTakesTheImageRegistersAndShowsTheServersState) {
+    ServerStation server;
+    StateTables& state = server.host.tables;
+    state.ExtensionStateTable[5] = {kExtStateQueued, 0x0300};
+    state.ExtensionStateTable[6] = {kExtStateQueued, 0x0100};
+    state.ExtensionStateTable[7] = {kExtStateRinging, 0x0010};
+    state.TrunkStateTable[3] = kTrunkStateThisAttendant;
+    state.TrunkStateTable[4] = kTrunkStateEvent19;
+    state.HuntGroupState[2] = 1;
+    state.ringingTrunk = 9;
+    state.ExtensionHuntGroups[12] = 4;
+    // Two panels of the console's station 2: the first one's queue is the console's.
+    state.GroupPanel[2] = {2, 7, 8, 9, 10, 255, 11, 255};
+    std::fill(state.GroupPanel[2].begin() + 8, state.GroupPanel[2].end(), uint8_t(255));
+    state.GroupPanel[5].fill(2);
+    server.host.link->familyFlags = {1, 0, 1, 0, 0, 0};
+    for (int i = 0; i < 16; ++i) server.host.link->boardTypes[i] = uint8_t(40 + i);
+
+    ConsoleStation console;
+    console.transfers.attendant = true;
+    console.host.tables.ringingTrunk = 4;
+    ASSERT_TRUE(console.ConnectTo(server));
+
+    // The image, the exchange family and the board table of the server.
+    EXPECT_EQ(console.transfers.image, server.host.image);
+    EXPECT_EQ(console.host.link->familyFlags, (std::array<uint8_t, 6>{1, 0, 1, 0, 0, 0}));
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(console.host.link->boardTypes[i], 40 + i);
+    // Registered by its host name as extension 201, station 2.
+    ASSERT_TRUE(WaitUntil([&] { return server.net.ClientSlots[2] != nullptr; }));
+    EXPECT_EQ(server.net.ClientSlots[2]->registeredStation, uint8_t(2));
+    EXPECT_TRUE(Has(console.messages.log, "own extension 201"));
+
+    // The state, as this console sees it.
+    const StateTables& seen = console.host.tables;
+    EXPECT_EQ(seen.ExtensionStateTable[5], (ExtensionState{kExtStateCalling, 0x0200}));
+    EXPECT_EQ(seen.ExtensionStateTable[6], (ExtensionState{kExtStateInCall, 0}));
+    EXPECT_EQ(seen.ExtensionStateTable[7], (ExtensionState{kExtStateRinging, 0x0010}));
+    EXPECT_EQ(seen.TrunkStateTable[3], kTrunkStateSeized);
+    EXPECT_EQ(seen.TrunkStateTable[4], kTrunkStateEvent19);
+    EXPECT_EQ(seen.HuntGroupState[2], 1u);
+    EXPECT_EQ(seen.ringingTrunk, 4); // its own
+    EXPECT_EQ(seen.ExtensionHuntGroups[12], 4);
+    ASSERT_EQ(console.transfers.queueEvents.size(), 1u);
+    EXPECT_EQ(console.transfers.queueEvents[0].toHex(' '), QByteArray("02 07 08 09 0a 0b"));
+    // Nothing of the working files is left.
+    for (const char* name : {"REFRESH", "REFRESHPA"})
+        EXPECT_FALSE(QFile::exists(console.host.ProgramFile(name))) << name;
+    EXPECT_TRUE(Has(console.transfers.log, "link-up closed"));
+}
+
+TEST(NetTransferLoopback, TheServersChangedImageReachesTheConsoleWithTheOrderToReload) {
+    ServerStation server;
+    ConsoleStation console;
+    ASSERT_TRUE(console.ConnectTo(server));
+    console.transfers.log.clear();
+    console.messages.ownExtension = "201";
+
+    server.host.image[100] = char(0x77);
+    server.host.tables.TrunkStateTable[8] = kTrunkStateEvent20;
+    server.net.SendE2pToClients();
+    const std::string notice = "notice: " + GMss(console.messages, 14).toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return Has(console.transfers.log, notice); }));
+    EXPECT_EQ(console.transfers.image, server.host.image);
+    EXPECT_EQ(console.host.tables.TrunkStateTable[8], kTrunkStateEvent20);
+    // The snapshot, the image, "REFRESH" (a redraw) and "NovaE2p" (the notice), in that order.
+    const EventLog& log = console.transfers.log;
+    const auto image = std::find(log.begin(), log.end(), "image loaded");
+    const auto redraw = std::find(image, log.end(), "redraw");
+    EXPECT_NE(std::find(log.begin(), image, "redraw"), image);
+    EXPECT_NE(redraw, log.end());
+    EXPECT_NE(std::find(redraw, log.end(), notice), log.end());
+    EXPECT_EQ(console.host.link->ownAddress, 2);
+}
+
+TEST(NetTransferLoopback, AConsoleWritesItsImageThroughTheServerWhileAnotherIsRefused) {
+    ServerStation server;
+    server.host.askFirst = true; // the upload's load waits for the conversion question's answer
+    ConsoleStation console;
+    ASSERT_TRUE(console.ConnectTo(server));
+    for (int i = 0; i < layout::kImageSize; ++i) console.host.image[i] = char(i * 13 + 1);
+
+    // A third console, registered as extension 203 (station 4).
+    QTcpSocket third;
+    third.connectToHost(QHostAddress::LocalHost, server.socket.Port());
+    ASSERT_TRUE(WaitUntil([&] { return third.bytesAvailable() > 0; }));
+    RunEventLoopFor(20);
+    third.readAll();
+    third.write(NetFrameBytes(253, kNetMsgRegister, "Mthird-pc"));
+    ASSERT_TRUE(WaitUntil([&] { return server.net.ClientSlots[4] != nullptr; }));
+    third.readAll();
+
+    console.net.SendToNetwork("7312", kNetMsgConfigImage, 2);
+    ASSERT_TRUE(WaitUntil([&] { return server.host.pendingLoad != nullptr; }));
+    EXPECT_EQ(server.host.UploadFile(), console.host.image);
+    EXPECT_EQ(server.flags.e2pOwner, 2);
+
+    // Meanwhile the other station may not start one.
+    third.write(NetFrameBytes(4, kNetMsgConfigImage, "7312"));
+    QByteArray answer;
+    const QByteArray busy = NetFrameBytes(1, kNetMsgBusy, "ntSendE2p");
+    EXPECT_TRUE(WaitUntil([&] { return (answer += third.readAll()) == busy; }))
+        << answer.toHex(' ').toStdString();
+
+    server.host.AnswerLoad(true);
+    EXPECT_TRUE(Has(server.host.log, "write"));
+    // The exchange write ends: its owner is told.
+    server.net.SendToNetwork("O", kNetMsgConfigImage, server.flags.e2pOwner);
+    const std::string written = "notice: " + GMss(console.messages, 49).toStdString();
+    EXPECT_TRUE(WaitUntil([&] { return Has(console.transfers.log, written); }));
+    EXPECT_EQ(server.host.loaded, console.host.image);
+}
+
+} // namespace
+} // namespace rudavi::test
