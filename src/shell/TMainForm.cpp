@@ -26,6 +26,7 @@
 #include "shell/LoopTestReader.h"
 #include "shell/MainMenuItems.h"
 #include "shell/MainReportHost.h"
+#include "shell/MainWindowBillingTransfers.h"
 #include "shell/MainWindowBoardsPictureHost.h"
 #include "shell/MainWindowDialHost.h"
 #include "shell/MainWindowEditorContext.h"
@@ -214,6 +215,7 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
         },
         this);
     netMessages_ = std::make_unique<MainWindowNetMessages>(*this);
+    billingTransfers_ = std::make_unique<MainWindowBillingTransfers>(*this); // the billing copy
     transfer_ = std::make_unique<E2promTransfer>(E2promTransferServices{
         .host = *this,
         .shell = *this,

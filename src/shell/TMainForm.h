@@ -82,6 +82,7 @@ class ConsoleNetworkService;
 class MainWindowNetworkHost;
 class MainWindowSockets;
 class MainWindowNetMessages;
+class MainWindowBillingTransfers;
 class ServerWaitWindow;
 class TComunicServer;
 class MainReportHost;
@@ -763,6 +764,11 @@ public:
     MainWindowNetMessages& NetMessages() { return *netMessages_; }
 
 private:
+    // ---- console network billing copy: the server station's copies of its billing tables for the
+    // consoles and a client station's reception of them. Made after the network messages, gone before.
+    friend class MainWindowBillingTransfers;
+    std::unique_ptr<MainWindowBillingTransfers> billingTransfers_;
+
     // The remote link's image in the tool bar (icon 45) shown or hidden.
     void ShowInternetImage(bool shown);
 
