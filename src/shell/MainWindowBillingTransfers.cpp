@@ -71,6 +71,7 @@ void MainWindowBillingTransfers::ShowError(const QString& text) {
     form_.NetMessages().ShowError(text);
 }
 
+// lang-texts: GMss 54, Net 30, 31
 QString MainWindowBillingTransfers::LangText(int number, int section) const {
     return form_.GetLangText(number, section);
 }
