@@ -30,6 +30,7 @@ constexpr int kUploadBlockOverhead = 6;
 
 const char kUploadFile[] = "Server.e2p";
 const char kImageFile[] = "pabx.e2p";
+const char kBillingCopy[] = "CLIBIL.MDB";
 const QByteArray kUploadReply = QByteArrayLiteral("ntSendE2p");
 
 uint8_t Byte(QByteArrayView bytes, qsizetype i) {
@@ -97,10 +98,7 @@ void ConsoleNetworkService::RemoveConnection(NetConnection& connection) {
         AbortUpload(false);
     }
     if (loadingOwner_ == &connection) loadingOwner_ = nullptr; // its image is still loaded and written
-    if (BillingDownloadPeer == &connection) {
-        BillingDownloadPeer = nullptr;
-        pendingPush_.reset();
-    }
+    if (BillingDownloadPeer == &connection) DropBillingDownload();
     if (VoiceRequester == &connection) VoiceRequester = nullptr;
     FreeClientSlots(connection);
     std::erase(connections_, &connection);
@@ -149,8 +147,7 @@ void ConsoleNetworkService::StartRawDownload(int8_t kind, int32_t size) {
 
 void ConsoleNetworkService::ForgetTransfers() {
     if (uploadOwner_) AbortUpload(false);
-    BillingDownloadPeer = nullptr;
-    pendingPush_.reset();
+    if (BillingDownloadPeer) DropBillingDownload();
     if (TransferActive && TransferRemaining > 0) {
         qCWarning(lcNet) << "raw download of kind" << ActiveTransferKind << "ended with" << TransferRemaining
                          << "bytes missing";
@@ -466,6 +463,14 @@ void ConsoleNetworkService::SendImage(NetConnection& connection) {
     bool changed = false;
     if (const auto image = UpdateImageFile(changed))
         connection.Send(Frame(kNetMsgConfigImage, "T" + QByteArray::number(image->size())) + *image);
+}
+
+void ConsoleNetworkService::DropBillingDownload() {
+    // The copy was made for that console alone; the next console's request makes its own.
+    BillingDownloadPeer = nullptr;
+    pendingPush_.reset();
+    const QString copy = host_.ProgramFile(kBillingCopy);
+    if (QFile::exists(copy) && !QFile::remove(copy)) qCWarning(lcNet) << "cannot delete" << copy;
 }
 
 void ConsoleNetworkService::EndBillingDownload() {

@@ -149,6 +149,9 @@ public:
     void SendImage(NetConnection& connection);
     // The billing download to BillingDownloadPeer ended: it gets the image push it missed, if any.
     void EndBillingDownload();
+    // The console receiving a billing copy went away, or communication closed: the peer is free and
+    // the copy made for it deleted.
+    void DropBillingDownload();
 
     // --- ConsoleNetwork
     void SendToNetwork(const QByteArray& text, uint8_t type, uint8_t station) override;

@@ -36,6 +36,12 @@ public:
 
     // Bytes received and not yet taken: the head of an unfinished frame or block.
     QByteArray receiveBuffer;
+
+    // ---- billing copy (server): the billing file ("T1") and table ("T2") this console asked for, each
+    // one the server itself lists; only its own "T3" uses them, and the grant its "E" answers.
+    QString billingFile;
+    QString billingTable;
+    bool billingFullAccess = false;
 };
 
 } // namespace rudavi

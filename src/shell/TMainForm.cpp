@@ -27,6 +27,7 @@
 #include "shell/MainMenuItems.h"
 #include "shell/MainReportHost.h"
 #include "shell/MainWindowAccountCodesHost.h"
+#include "shell/MainWindowBillingTransfers.h"
 #include "shell/MainWindowBoardsPictureHost.h"
 #include "shell/MainWindowDialHost.h"
 #include "shell/MainWindowEditorContext.h"
@@ -217,6 +218,7 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
         this);
     netMessages_ = std::make_unique<MainWindowNetMessages>(*this);
     netTransfers_ = std::make_unique<MainWindowNetTransfers>(*this);
+    billingTransfers_ = std::make_unique<MainWindowBillingTransfers>(*this); // the billing copy
     transfer_ = std::make_unique<E2promTransfer>(E2promTransferServices{
         .host = *this,
         .shell = *this,

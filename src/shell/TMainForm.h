@@ -83,6 +83,7 @@ class MainWindowNetworkHost;
 class MainWindowSockets;
 class MainWindowNetMessages;
 class MainWindowNetTransfers;
+class MainWindowBillingTransfers;
 class ServerWaitWindow;
 class TComunicServer;
 class MainReportHost;
@@ -779,6 +780,10 @@ private:
     // between the stations, over this window. Made after the network messages, gone before them.
     friend class MainWindowNetTransfers;
     std::unique_ptr<MainWindowNetTransfers> netTransfers_;
+    // ---- console network billing copy: the server station's copies of its billing tables for the
+    // consoles and a client station's reception of them. Made after the network messages, gone before.
+    friend class MainWindowBillingTransfers;
+    std::unique_ptr<MainWindowBillingTransfers> billingTransfers_;
 
     // The remote link's image in the tool bar (icon 45) shown or hidden.
     void ShowInternetImage(bool shown);

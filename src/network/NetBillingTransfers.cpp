@@ -1,0 +1,353 @@
+#include "network/NetBillingTransfers.h"
+
+#include "db/EDatabaseError.h"
+#include "db/TDaoDatabase.h"
+#include "db/TDaoTable.h"
+#include "link/NetMessageTypes.h"
+#include "network/BillingTransferHost.h"
+#include "network/ConsoleNetworkService.h"
+#include "network/NetConnection.h"
+#include "network/ReadFileToString.h"
+#include "settings/LangSection.h"
+
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <exception>
+
+Q_DECLARE_LOGGING_CATEGORY(lcNet)
+
+namespace rudavi {
+
+namespace {
+
+const QByteArray kRefusal = QByteArrayLiteral("ntBilhete");
+
+// Table and file names travel as UTF-8.
+QString Text(QByteArrayView bytes) {
+    return QString::fromUtf8(bytes);
+}
+
+// A size as the start frame names it: decimal digits only, within the cap.
+std::optional<int32_t> CopySize(const QByteArray& text) {
+    if (text.isEmpty() || text.size() > 10) return std::nullopt;
+    for (char c : text)
+        if (c < '0' || c > '9') return std::nullopt;
+    bool ok = false;
+    const qlonglong size = text.toLongLong(&ok);
+    if (!ok || size > kMaxBillingCopyBytes) return std::nullopt;
+    return static_cast<int32_t>(size);
+}
+
+// An extension number as the billing rows hold it: digits only (it is written into the export's filter).
+bool IsExtensionNumber(const QString& text) {
+    if (text.isEmpty()) return false;
+    for (QChar c : text)
+        if (!c.isDigit() || c.unicode() > 127) return false;
+    return true;
+}
+
+void RemoveFile(const QString& fileName) {
+    if (QFile::exists(fileName) && !QFile::remove(fileName)) qCWarning(lcNet) << "cannot delete" << fileName;
+}
+
+} // namespace
+
+NetBillingTransfers::NetBillingTransfers(ConsoleNetworkService& network, BillingTransferHost& host)
+    : network_(network), host_(host) {
+    network_.ServerMessageTable[kNetMsgBilling] = [this](const NetPacket& message, NetConnection& from) {
+        OnBillingRequest(message, from);
+    };
+    network_.ClientMessageTable[kNetMsgBilling] = [this](const NetPacket& message, NetConnection& from) {
+        OnBillingStart(message, from);
+    };
+    network_.TransferKindTable[kTransferBilling] = [this](QByteArrayView chunk, NetConnection& from) {
+        OnBillingDbChunk(chunk, from);
+    };
+    // The other kinds' abandoned downloads stay with whoever handled them before.
+    network_.DownloadAbandoned = [this, earlier = network_.DownloadAbandoned](int8_t kind) {
+        if (kind == kTransferBilling)
+            AbandonDownload();
+        else if (earlier)
+            earlier(kind);
+    };
+}
+
+void NetBillingTransfers::Reply(NetConnection& to, const QByteArray& payload) {
+    const QByteArray frame = network_.Frame(kNetMsgBilling, payload);
+    if (frame.isEmpty())
+        qCWarning(lcNet) << "billing answer of" << payload.size() << "bytes cannot be framed; not sent";
+    else
+        to.Send(frame);
+}
+
+void NetBillingTransfers::Refuse(NetConnection& from, const QString& reason) {
+    qCWarning(lcNet).noquote() << "billing request of the console at" << from.RemoteAddress()
+                               << "refused:" << reason;
+    from.billingFile.clear();
+    from.billingTable.clear();
+    const QByteArray frame = network_.Frame(kNetMsgBusy, kRefusal);
+    if (!frame.isEmpty()) from.Send(frame);
+}
+
+// ---- server station --------------------------------------------------------------------------------
+
+void NetBillingTransfers::OnBillingRequest(const NetPacket& message, NetConnection& from) {
+    // The station the connection registered as, never the one a frame names.
+    if (!from.registeredStation) {
+        qCWarning(lcNet) << "billing request from the unregistered console at" << from.RemoteAddress()
+                         << "dropped";
+        return;
+    }
+    const uint8_t station = *from.registeredStation;
+    const QByteArray& payload = message.Payload;
+    const bool peer = network_.BillingDownloadPeer == &from;
+    // The copy's own steps belong to the console receiving it.
+    if (payload == "D" || payload == "E") {
+        if (!peer) {
+            qCWarning(lcNet) << "billing step" << payload << "from the console at" << from.RemoteAddress()
+                             << "which receives no copy; dropped";
+            return;
+        }
+        payload == "D" ? SendCopy(from) : EndCopy(from);
+        return;
+    }
+    if (!host_.LookupBillingRight(station))
+        return Refuse(from, QStringLiteral("station %1 has no billing right").arg(station));
+    if (payload == "A" || payload == "B") return ListFiles(from, payload == "A" ? 'B' : 'C');
+    if (payload.size() < 2 || payload.front() != 'T') return;
+    switch (payload.at(1)) {
+    case '1':
+        return TakeFileName(from, Text(QByteArrayView(payload).sliced(2)));
+    case '2':
+        return TakeTableName(from, Text(QByteArrayView(payload).sliced(2)));
+    case '3':
+        return ExportCopy(from, station);
+    default:
+        return;
+    }
+}
+
+void NetBillingTransfers::ListFiles(NetConnection& from, char end) {
+    for (const QString& entry : host_.ListBillingFiles()) Reply(from, 'A' + entry.toUtf8());
+    Reply(from, QByteArray(1, end));
+}
+
+void NetBillingTransfers::TakeFileName(NetConnection& from, const QString& name) {
+    from.billingTable.clear();
+    // Only a bare name the server lists for its own folder: never a path, never a file it does not list.
+    const bool bare = !name.isEmpty() && !name.contains(u'/') && !name.contains(u'\\') && name != u"." &&
+                      name != u".." && QFileInfo(name).fileName() == name;
+    if (!bare || !host_.ListBillingFiles().contains(u'D' + name))
+        return Refuse(from, QStringLiteral("\"%1\" is not a billing file of this station").arg(name));
+    from.billingFile = name;
+}
+
+void NetBillingTransfers::TakeTableName(NetConnection& from, const QString& name) {
+    if (from.billingFile.isEmpty()) return Refuse(from, QStringLiteral("a table asked before its file"));
+    // The tables listed after the file's own entry, up to the next file.
+    const QStringList entries = host_.ListBillingFiles();
+    bool inFile = false;
+    bool listed = false;
+    for (const QString& entry : entries) {
+        if (entry.startsWith(u'D')) {
+            inFile = entry == u'D' + from.billingFile;
+        } else if (inFile && entry == u'T' + name) {
+            listed = true;
+            break;
+        }
+    }
+    if (!listed || name.isEmpty())
+        return Refuse(from, QStringLiteral("\"%1\" is not a table of %2").arg(name, from.billingFile));
+    from.billingTable = name;
+}
+
+void NetBillingTransfers::ExportTable(const NetConnection& from, const QString& copy,
+                                      const QString& extension) {
+    TDaoDatabase database;
+    TDaoTable table;
+    table.SetDatabase(&database);
+    database.SetDatabase(host_.ProgramFile(from.billingFile));
+    database.CreateMdbFile(copy);
+    database.SetConnected(true);
+    table.SetTableName(from.billingTable);
+    if (!extension.isEmpty()) {
+        table.SetFilter(QStringLiteral("RAMAL = '%1'").arg(extension));
+        table.SetFiltered(true);
+    }
+    table.Open();
+    table.ExportMethod = AllFields;
+    table.ExportToDatabase(copy, QString::fromLatin1(kBillingCopyTable), false, false);
+    table.Close();
+    // Closed before its bytes are read: the file is whole, with no journal beside it.
+    database.SetConnected(false);
+}
+
+void NetBillingTransfers::ExportCopy(NetConnection& from, uint8_t station) {
+    if (network_.BillingDownloadPeer) {
+        Reply(from, QByteArrayLiteral("F"));
+        return;
+    }
+    if (from.billingFile.isEmpty() || from.billingTable.isEmpty())
+        return Refuse(from, QStringLiteral("a copy asked before its file and table"));
+    const bool full = host_.LookupPrivilege(station);
+    const QString extension = full ? QString() : host_.ExtensionOfStation(station);
+    if (!full && !IsExtensionNumber(extension))
+        return Refuse(from, QStringLiteral("station %1 has no extension number").arg(station));
+    const QString copy = host_.ProgramFile(QString::fromLatin1(kBillingCopyFile));
+    RemoveFile(copy);
+    try {
+        ExportTable(from, copy, extension);
+    } catch (const std::exception& error) {
+        RemoveFile(copy);
+        return Refuse(from, QStringLiteral("the copy of %1 %2 failed: %3")
+                                .arg(from.billingFile, from.billingTable, QString::fromUtf8(error.what())));
+    }
+    const qint64 size = QFileInfo(copy).size();
+    if (size <= 0 || size > kMaxBillingCopyBytes) {
+        RemoveFile(copy);
+        return Refuse(from, QStringLiteral("the copy has %1 bytes").arg(size));
+    }
+    from.billingFullAccess = full;
+    network_.BillingDownloadPeer = &from;
+    qCInfo(lcNet).noquote() << "billing copy of" << from.billingFile << from.billingTable << "for station"
+                            << station << (full ? "with every extension" : "with its own extension only");
+    Reply(from, 'D' + QByteArray::number(size));
+}
+
+void NetBillingTransfers::SendCopy(NetConnection& from) {
+    const QByteArray bytes = ReadFileToString(host_.ProgramFile(QString::fromLatin1(kBillingCopyFile)), 0);
+    if (bytes.isEmpty()) {
+        qCWarning(lcNet) << "the billing copy cannot be read; nothing sent";
+        return;
+    }
+    from.Send(bytes);
+}
+
+void NetBillingTransfers::EndCopy(NetConnection& from) {
+    RemoveFile(host_.ProgramFile(QString::fromLatin1(kBillingCopyFile)));
+    Reply(from, from.billingFullAccess ? QByteArrayLiteral("E1") : QByteArrayLiteral("E0"));
+    from.billingFile.clear();
+    from.billingTable.clear();
+    from.billingFullAccess = false;
+    // The peer is free, and gets the image push it missed meanwhile.
+    network_.EndBillingDownload();
+}
+
+// ---- client station --------------------------------------------------------------------------------
+
+void NetBillingTransfers::OnBillingStart(const NetPacket& message, NetConnection& from) {
+    const QByteArray& payload = message.Payload;
+    if (payload.isEmpty()) return;
+    switch (payload.front()) {
+    case 'A':
+        host_.ParseBillingChoice(Text(QByteArrayView(payload).sliced(1)));
+        return;
+    case 'B':
+        host_.CloseServerWait();
+        host_.OpenBillingQuery();
+        return;
+    case 'C':
+        host_.CloseServerWait();
+        host_.OpenCallsQuery();
+        return;
+    case 'D':
+        StartDownload(payload.mid(1), from);
+        return;
+    case 'E':
+        host_.CloseServerWait();
+        if (payload.size() < 2) return;
+        if (!copyReady_) {
+            qCWarning(lcNet) << "the server ended a billing copy this console does not have";
+            return;
+        }
+        copyReady_ = false;
+        host_.AcceptBillingCopy(payload.at(1) == '1');
+        return;
+    case 'F':
+        // lang-texts: GMss 54
+        host_.ShowError(host_.LangText(54, int(LangSection::GMss)));
+        host_.CloseServerWait();
+        return;
+    default:
+        return;
+    }
+}
+
+void NetBillingTransfers::StartDownload(const QByteArray& sizeText, NetConnection& from) {
+    const std::optional<int32_t> size = CopySize(sizeText);
+    if (!size) {
+        qCWarning(lcNet) << "billing copy of size" << sizeText << "ignored";
+        return;
+    }
+    copyReady_ = false;
+    downloadFailed_ = false;
+    download_.close();
+    host_.CloseClientCopy();
+    const QString fileName = host_.ProgramFile(QString::fromLatin1(kBillingCopyFile));
+    RemoveFile(fileName);
+    download_.setFileName(fileName);
+    if (!download_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        qCWarning(lcNet).noquote() << "cannot write" << fileName << ":" << download_.errorString();
+        DropDownload(kNetTextCopyNotWritten);
+    }
+    // The bytes come all the same; a copy that cannot be written is taken and dropped.
+    network_.StartRawDownload(kTransferBilling, *size);
+    Reply(from, QByteArrayLiteral("D"));
+}
+
+void NetBillingTransfers::DropDownload(int text) {
+    if (downloadFailed_) return;
+    downloadFailed_ = true;
+    download_.close();
+    RemoveFile(download_.fileName());
+    // lang-texts: Net 30, 31
+    host_.ShowError(host_.LangText(text, int(LangSection::Net)));
+}
+
+void NetBillingTransfers::OnBillingDbChunk(QByteArrayView chunk, NetConnection& from) {
+    if (!downloadFailed_ && !chunk.isEmpty() && download_.write(chunk.data(), chunk.size()) != chunk.size()) {
+        qCWarning(lcNet).noquote() << "cannot append to" << download_.fileName() << ":"
+                                   << download_.errorString();
+        DropDownload(kNetTextCopyNotWritten);
+    }
+    if (network_.TransferRemaining > 0) return;
+    network_.TransferActive = 0;
+    FinishDownload(from);
+}
+
+void NetBillingTransfers::FinishDownload(NetConnection& from) {
+    if (!downloadFailed_) {
+        const bool flushed = download_.flush();
+        download_.close();
+        bool opens = false;
+        if (flushed) {
+            try {
+                TDaoDatabase copy;
+                copy.SetDatabase(download_.fileName());
+                copy.SetConnected(true);
+                opens = copy.TableExists(QString::fromLatin1(kBillingCopyTable));
+                copy.SetConnected(false);
+            } catch (const std::exception& error) {
+                qCWarning(lcNet) << "the billing copy does not open:" << error.what();
+            }
+        }
+        if (opens) {
+            copyReady_ = true;
+        } else {
+            qCWarning(lcNet) << "the billing copy received holds no table" << kBillingCopyTable
+                             << "; deleted";
+            DropDownload(flushed ? kNetTextCopyNotOpened : kNetTextCopyNotWritten);
+        }
+    }
+    // The server is told either way: its copy goes and the next console may have one.
+    Reply(from, QByteArrayLiteral("E"));
+}
+
+void NetBillingTransfers::AbandonDownload() {
+    download_.close();
+    RemoveFile(download_.fileName());
+    copyReady_ = false;
+    host_.CloseServerWait();
+}
+
+} // namespace rudavi
