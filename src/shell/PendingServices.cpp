@@ -23,9 +23,6 @@ void Decline(const char* what, const char* outcome) {
 
 // ---- operator console ------------------------------------------------------------------------------
 
-void PendingServices::OnCellDetails(const QByteArray&) {
-    Skip("OnCellDetails");
-}
 void PendingServices::OnMensagemReply(uint8_t) {
     Skip("OnMensagemReply");
 }

@@ -21,7 +21,6 @@ class PendingServices : public ConsoleStandIns, public ConsoleWindows {
 public:
     // ---- operator console: the calls into its windows that are not in the program yet
     // ConsoleStandIns
-    void OnCellDetails(const QByteArray& data) override;
     void OnMensagemReply(uint8_t result) override;
 
     // ConsoleWindows

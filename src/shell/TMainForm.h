@@ -89,6 +89,8 @@ class MainWindowExtensionsHost;
 class MainWindowBoardsPictureHost;
 class MainWindowMonitorHost;
 class CellDetailPopup;
+class MainWindowPhoneBookHost;
+class TClickDireita;
 class BillingWindowHost;
 class BillingWindowsHost;
 class BillingQueryHost;
@@ -802,6 +804,18 @@ private:
     friend class MainWindowMonitorHost;
     void RegisterMonitorWindows();
     std::unique_ptr<MainWindowMonitorHost> monitorHost_;
+
+    // ---- phone book and cell detail popup: their view of this window, and the popup made at start-up
+    // and kept for the run; the monitoring windows' right clicks reach it through ShowCellDetails
+    // (MainWindowPhoneBookHost.cpp).
+public:
+    void ShowCellDetails(int slot, QPoint screenPoint);
+
+private:
+    friend class MainWindowPhoneBookHost;
+    void CreatePhoneBook();
+    std::unique_ptr<MainWindowPhoneBookHost> phoneBookHost_;
+    std::unique_ptr<TClickDireita> clickDireita_;
 };
 
 } // namespace rudavi
