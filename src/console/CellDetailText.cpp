@@ -7,6 +7,8 @@
 
 namespace rudavi {
 
+// lang-texts: RClick 0..12, RClick 14..31
+
 namespace {
 
 // Special destination bytes of the exchange's reply.

@@ -21,6 +21,8 @@
 
 namespace rudavi {
 
+// lang-texts: Agenda 0..9, Agenda 12..14, PrgCfgTf 42, GMss 1, GMss 2
+
 namespace {
 const QString kCaption = QStringLiteral("Rudavi");
 

@@ -13,6 +13,10 @@
 
 namespace rudavi {
 
+MainWindowPhoneBookHost::~MainWindowPhoneBookHost() {
+    delete agenda_;
+}
+
 const PabxConfig& MainWindowPhoneBookHost::Config() {
     return form_.Config();
 }
@@ -72,8 +76,10 @@ void MainWindowPhoneBookHost::RepaintExtensions() {
 }
 
 void MainWindowPhoneBookHost::RegisterWindow(WindowFactory& factory) {
-    factory.RegisterWindow(ConsoleWindow::Agenda,
-                           [this](QWidget* parent) -> QWidget* { return new TAgenda(*this, parent); });
+    factory.RegisterWindow(ConsoleWindow::Agenda, [this](QWidget* parent) -> QWidget* {
+        agenda_ = new TAgenda(*this, parent);
+        return agenda_;
+    });
 }
 
 void TMainForm::CreatePhoneBook() {

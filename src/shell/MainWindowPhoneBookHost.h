@@ -1,12 +1,16 @@
 // MainWindowPhoneBookHost: the main window as the phone book and the cell detail popup see it - the
 // number plan and the state tables, the link, the RClick and phone book texts, the main database, the
 // monitoring windows' popup flag (kept by the all-extensions window's host) and the main window's frame.
-// Owned by the main window, which makes the popup at start-up through it (TMainForm::CreatePhoneBook).
+// Owned by the main window, which makes the popup at start-up through it (TMainForm::CreatePhoneBook);
+// it deletes the phone book window it made, before the main window's database goes.
 // User-interface thread.
 #pragma once
 
 #include "console/AgendaHost.h"
 #include "console/CellDetailHost.h"
+
+#include <QPointer>
+#include <QWidget>
 
 namespace rudavi {
 
@@ -16,6 +20,8 @@ class WindowFactory;
 class MainWindowPhoneBookHost : public CellDetailHost, public AgendaHost {
 public:
     explicit MainWindowPhoneBookHost(TMainForm& form) : form_(form) {}
+    // The phone book window goes with its host, while the main window's database is still there.
+    ~MainWindowPhoneBookHost() override;
 
     // The phone book window for the window factory.
     void RegisterWindow(WindowFactory& factory);
@@ -39,6 +45,7 @@ public:
 
 private:
     TMainForm& form_;
+    QPointer<QWidget> agenda_;
 };
 
 } // namespace rudavi
