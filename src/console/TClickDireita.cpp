@@ -5,6 +5,7 @@
 #include "link/PabxCommands.h"
 
 #include <QEvent>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -101,7 +102,10 @@ void TClickDireita::ShowText() {
     rest.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     cursor.insertText(rest, QTextCharFormat());
     memo1_->moveCursor(QTextCursor::Start);
-    // A long reply makes the popup taller rather than hiding its end.
+    // A long reply makes the popup taller rather than hiding its end. The layouts are settled first,
+    // so that the text's room is measured as it is before the popup has ever been shown.
+    layout()->activate();
+    panel1_->layout()->activate();
     QTextDocument* document = memo1_->document();
     document->setTextWidth(memo1_->viewport()->width());
     const int needed = int(document->size().height()) + (height() - memo1_->viewport()->height());

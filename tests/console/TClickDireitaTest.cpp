@@ -111,6 +111,7 @@ TEST_F(TClickDireitaTest, ARightClickAsksTheExchangeAndTheReplyShowsTheBoldHeade
     EXPECT_EQ(popup.Text(), QStringLiteral("K0 ") + number + QStringLiteral("\r\n."));
     EXPECT_EQ(Shown(), QStringLiteral("K0 ") + number + QStringLiteral("\n."));
     EXPECT_TRUE(FirstLineBold());
+    EXPECT_EQ(popup.height(), 70); // two lines fit the popup's own size
     EXPECT_EQ(popup.Memo()->document()->lastBlock().charFormat().fontWeight(), QFont::Normal);
     const QTextBlock second = popup.Memo()->document()->firstBlock().next();
     EXPECT_NE(second.begin().fragment().charFormat().fontWeight(), QFont::Bold);

@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTextEdit>
 
 namespace rudavi::test {
@@ -48,9 +49,10 @@ protected:
     TClickDireita* RightClickTrunk(TMainForm& form, int t) {
         auto* trunks = dynamic_cast<TTroncos*>(form.View(MonitoringView::Troncos));
         if (!trunks) return nullptr;
-        const QRect place = MonitorGrid::RowPlace(t, trunks->ColumnCount());
+        // Inside the cell, clear of its edge.
+        const MonitorCell::CellPlace place = MonitorGrid::RowPlace(t, trunks->ColumnCount());
         const size_t before = line.FramesOf(29);
-        trunks->PressAt(place.center().x(), place.center().y(), Qt::RightButton);
+        trunks->PressAt(place.x + 10, place.y + 10, Qt::RightButton);
         if (!WaitUntil([&] { return line.FramesOf(29) > before; }, kWindowLimitMs)) return nullptr;
         return dynamic_cast<TClickDireita*>(form.DetailPopup());
     }
