@@ -13,6 +13,9 @@
 
 namespace rudavi {
 
+// The texts the popup and the phone book ask for by number.
+// lang-texts: RClick 0..12, RClick 14..31, Agenda 0..9, Agenda 12..14, PrgCfgTf 42, GMss 1, GMss 2
+
 MainWindowPhoneBookHost::~MainWindowPhoneBookHost() {
     delete agenda_;
 }
