@@ -168,11 +168,13 @@ protected:
 TEST_F(ConsoleDialogKeysTest, TheDialogKeysAreOfferedOnceTheirWindowsAreInTheProgram) {
     TMainForm& form = StartStation();
     const char* items[] = {"despertador1", "rechama1", "desvio1",  "rmovint1", "transbordo1",
-                           "volume1",      "sigame1",  "msgsaud1", "Agenda1",  "ouvecp1"};
+                           "volume1",      "sigame1",  "msgsaud1", "ouvecp1"};
     const auto built = [&](const char* item) { return form.MenuItem(item)->property("built").toBool(); };
     for (const char* item : items) EXPECT_FALSE(built(item)) << item;
-    // The dial pad, the quick transfer and the facilities window are the program's own from the start.
+    // The dial pad, the quick transfer, the facilities window and the phone book are the program's own
+    // from the start.
     EXPECT_TRUE(built("discagem1"));
+    EXPECT_TRUE(built("Agenda1"));
     EXPECT_TRUE(built("transf1"));
     EXPECT_TRUE(built("faciliades1"));
     DialWindow* own = form.DialPad();
