@@ -15,8 +15,6 @@ class ConsoleStandIns {
 public:
     virtual ~ConsoleStandIns() = default;
 
-    // The cell detail popup.
-    virtual void OnCellDetails(const QByteArray& data) = 0;
     // The recorded-message dialog of the facilities window.
     virtual void OnMensagemReply(uint8_t result) = 0;
 };

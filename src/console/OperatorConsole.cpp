@@ -1,5 +1,6 @@
 #include "console/OperatorConsole.h"
 
+#include "console/CellDetailReplies.h"
 #include "console/ConsoleHost.h"
 #include "console/ExtensionCellView.h"
 #include "console/FacilitiesWindow.h"
@@ -69,8 +70,9 @@ void OperatorConsole::DrawBoardsPicture() {
 void OperatorConsole::OnFacilityData(const QByteArray& data) {
     if (facilitiesWindow_) facilitiesWindow_->OnFacilityData(data);
 }
+// The cell detail popup: a reply while the program has no popup is dropped.
 void OperatorConsole::OnCellDetails(const QByteArray& data) {
-    standIns_.OnCellDetails(data);
+    if (cellDetails_) cellDetails_->OnCellDetails(data);
 }
 void OperatorConsole::CheckFacilityButton(FacilityButton button) {
     if (facilitiesWindow_) facilitiesWindow_->CheckFacilityButton(button);

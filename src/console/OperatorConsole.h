@@ -10,7 +10,8 @@
 // greeting dialog's facility results reach the greeting dialog while one is open, the password's
 // answers reach the password dialog, the general reset's answers the reset window while it shows, and
 // the exchange's clock, facility results and facility controls the facilities window (the main window
-// makes it at start-up and gives it; a console without one drops them).
+// makes it at start-up and gives it; a console without one drops them), and the exchange's replies
+// about a cell the cell detail popup, likewise.
 //
 // Owned by the main window for the run; the link's dispatcher and the image transfer hold it as their
 // ConsoleViews and ConsoleDialogs. QtCore only; user-interface thread, partly called from inside the
@@ -28,6 +29,7 @@
 
 namespace rudavi {
 
+class CellDetailReplies;
 class ConsoleHost;
 class FacilitiesWindow;
 class GreetingDialog;
@@ -63,6 +65,9 @@ public:
     // The facilities window, made once for the run: the exchange's clock, the facility results and the
     // controls the status events set go to it (null: they are dropped).
     void SetFacilitiesWindow(FacilitiesWindow* window) { facilitiesWindow_ = window; }
+    // The cell detail popup, made once for the run: the exchange's replies to its requests (command 30)
+    // go to it (null: they are dropped).
+    void SetCellDetailPopup(CellDetailReplies* popup) { cellDetails_ = popup; }
 
     // ---- ConsoleViews
     void RedrawExtension(int code) override;
@@ -99,6 +104,7 @@ private:
     PasswordResults* passwordDialog_ = nullptr;
     ResetWindow* resetWindow_ = nullptr;
     FacilitiesWindow* facilitiesWindow_ = nullptr;
+    CellDetailReplies* cellDetails_ = nullptr;
 };
 
 } // namespace rudavi

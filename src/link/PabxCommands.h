@@ -47,5 +47,6 @@ constexpr uint8_t kCmdImageReadStart = 77;        // asks for the configuration 
 constexpr uint8_t kCmdCancel = 23;        // cancels the attendant's current operation
 constexpr uint8_t kCmdFacility = 54;      // programs a facility: a sub-code byte, then the value's digits
 constexpr uint8_t kCmdRecordStation = 63; // one byte, the own station: record the attendant's call
+constexpr uint8_t kCmdCellDetailsRequest = 29; // one destination byte: what that cell does (kCmdCellDetails)
 
 } // namespace rudavi

@@ -46,7 +46,7 @@ constexpr std::array<MainMenuItem, 106> kItems{{
     {"FonedeCabeca1", "opera1", true},
     {"discagem1", "opera1", true},
     {"faciliades1", "opera1", true},
-    {"Agenda1", "opera1", false},
+    {"Agenda1", "opera1", true},
     {"Mensagens1", "opera1", true},
     {"Funes1", "opera1", false},
     {"Operao1", "Funes1", false},

@@ -86,8 +86,7 @@ void MainWindowExtensionsHost::SetDragCursor(bool dragging) {
 }
 
 void MainWindowExtensionsHost::ShowCellDetails(int slot, QPoint screenPoint) {
-    // The cell detail popup is not in the program yet: the request is only logged.
-    qCInfo(lcExtensions) << "cell details of slot" << slot << "at" << screenPoint << "not shown";
+    form_.ShowCellDetails(slot, screenPoint);
 }
 
 void MainWindowExtensionsHost::CloseCellDetails() {

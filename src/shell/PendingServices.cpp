@@ -18,9 +18,6 @@ void Skip(const char* what, const QString& detail = QString()) {
 
 // ---- operator console ------------------------------------------------------------------------------
 
-void PendingServices::OnCellDetails(const QByteArray&) {
-    Skip("OnCellDetails");
-}
 void PendingServices::OnMensagemReply(uint8_t) {
     Skip("OnMensagemReply");
 }

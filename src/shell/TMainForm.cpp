@@ -3,6 +3,7 @@
 #include "billing/TChBilhet.h"
 #include "config/ConfigFiles.h"
 #include "config/Prompts.h"
+#include "console/TClickDireita.h"
 #include "console/TDial.h"
 #include "console/TFacilidades.h"
 #include "console/TSenha.h"
@@ -36,6 +37,7 @@
 #include "shell/MainWindowNetMessages.h"
 #include "shell/MainWindowNetTransfers.h"
 #include "shell/MainWindowNetworkHost.h"
+#include "shell/MainWindowPhoneBookHost.h"
 #include "shell/MainWindowSockets.h"
 #include "shell/MenuCaptions.h"
 #include "shell/NetworkStationHost.h"
@@ -276,6 +278,7 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     CreateDialWindows();             // operator console: the dial pad
     CreateFacilitiesWindow();        // operator console: the facilities window
     RegisterKeyDialogs();            // operator console: wake-up, recall and volume
+    CreatePhoneBook();               // operator console: the phone book and the cell detail popup
     netMessages_->ConnectMenuItem(); // console network: the remote-link window
     dumpE2prom_ = std::make_unique<TDumpE2prom>(*transfer_, this);
     modem_ = std::make_unique<ModemConnection>(*this, *notices_, *this);

@@ -92,6 +92,8 @@ class MainWindowBoardsPictureHost;
 class MainWindowMonitorHost;
 class MainWindowAccountCodesHost; // account codes
 class CellDetailPopup;
+class MainWindowPhoneBookHost;
+class TClickDireita;
 class BillingWindowHost;
 class BillingWindowsHost;
 class BillingQueryHost;
@@ -830,6 +832,17 @@ private:
     // MainWindowAccountCodesHost.cpp).
     void RegisterAccountCodes();
     std::unique_ptr<MainWindowAccountCodesHost> accountCodesHost_;
+    // ---- phone book and cell detail popup: their view of this window, and the popup made at start-up
+    // and kept for the run; the monitoring windows' right clicks reach it through ShowCellDetails
+    // (MainWindowPhoneBookHost.cpp).
+public:
+    void ShowCellDetails(int slot, QPoint screenPoint);
+
+private:
+    friend class MainWindowPhoneBookHost;
+    void CreatePhoneBook();
+    std::unique_ptr<MainWindowPhoneBookHost> phoneBookHost_;
+    std::unique_ptr<TClickDireita> clickDireita_;
 };
 
 } // namespace rudavi

@@ -3,6 +3,7 @@
 // greeting reply reaches the greeting dialog only while one is open.
 #include "console/OperatorConsole.h"
 #include "FakeConsoleHost.h"
+#include "console/CellDetailReplies.h"
 #include "console/FacilitiesWindow.h"
 #include "console/GreetingDialog.h"
 #include "console/PasswordResults.h"
@@ -20,7 +21,6 @@ namespace {
 
 class RecordingStandIns : public ConsoleStandIns {
 public:
-    void OnCellDetails(const QByteArray& data) override { Log("OnCellDetails " + ToHex(data)); }
     void OnMensagemReply(uint8_t result) override { Log("OnMensagemReply " + std::to_string(result)); }
 
     std::vector<std::string> calls;
@@ -57,7 +57,6 @@ TEST_F(OperatorConsoleTest, CallsOfWindowsNotInTheProgramReachTheStandIns) {
         const char* expected;
     };
     const Row rows[] = {
-        {"cell details", [](auto&, auto& d) { d.OnCellDetails(Hex("01")); }, "OnCellDetails 01"},
         {"message", [](auto&, auto& d) { d.OnMensagemReply(41); }, "OnMensagemReply 41"},
     };
     for (const Row& row : rows) {
@@ -65,6 +64,20 @@ TEST_F(OperatorConsoleTest, CallsOfWindowsNotInTheProgramReachTheStandIns) {
         row.call(views, dialogs);
         EXPECT_EQ(standIns.calls, std::vector<std::string>{row.expected}) << row.name;
     }
+}
+
+struct RecordingCellDetails : CellDetailReplies {
+    void OnCellDetails(const QByteArray& data) override { replies.push_back(ToHex(data)); }
+    std::vector<std::string> replies;
+};
+
+TEST_F(OperatorConsoleTest, CellDetailsReachThePopupOnceTheProgramHasOne) {
+    dialogs.OnCellDetails(Hex("01 DF")); // no popup yet: dropped
+    RecordingCellDetails popup;
+    console.SetCellDetailPopup(&popup);
+    dialogs.OnCellDetails(Hex("05 E0"));
+    EXPECT_EQ(popup.replies, std::vector<std::string>{"05 E0"});
+    EXPECT_TRUE(standIns.calls.empty());
 }
 
 struct RecordingCells : ExtensionCellView {

@@ -18,7 +18,6 @@ namespace {
 
 class NoStandIns : public ConsoleStandIns {
 public:
-    void OnCellDetails(const QByteArray&) override {}
     void OnMensagemReply(uint8_t) override {}
 };
 
