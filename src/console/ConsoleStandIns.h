@@ -17,8 +17,6 @@ public:
 
     // The cell detail popup.
     virtual void OnCellDetails(const QByteArray& data) = 0;
-    // The recorded-message dialog of the facilities window.
-    virtual void OnMensagemReply(uint8_t result) = 0;
 };
 
 } // namespace rudavi

@@ -26,9 +26,6 @@ void Decline(const char* what, const char* outcome) {
 void PendingServices::OnCellDetails(const QByteArray&) {
     Skip("OnCellDetails");
 }
-void PendingServices::OnMensagemReply(uint8_t) {
-    Skip("OnMensagemReply");
-}
 
 void PendingServices::RefreshFunctionKeys() {
     Skip("RefreshFunctionKeys");

@@ -22,7 +22,6 @@ public:
     // ---- operator console: the calls into its windows that are not in the program yet
     // ConsoleStandIns
     void OnCellDetails(const QByteArray& data) override;
-    void OnMensagemReply(uint8_t result) override;
 
     // ConsoleWindows
     void RefreshFunctionKeys() override;

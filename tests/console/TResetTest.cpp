@@ -19,7 +19,6 @@ namespace {
 class NoStandIns : public ConsoleStandIns {
 public:
     void OnCellDetails(const QByteArray&) override {}
-    void OnMensagemReply(uint8_t) override {}
 };
 
 class TResetTest : public ::testing::Test {

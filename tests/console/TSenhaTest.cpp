@@ -43,7 +43,6 @@ public:
 class NoStandIns : public ConsoleStandIns {
 public:
     void OnCellDetails(const QByteArray&) override {}
-    void OnMensagemReply(uint8_t) override {}
 };
 
 class TSenhaTest : public LangFilesFixture, public PasswordDialogHost {
