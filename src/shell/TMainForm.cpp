@@ -30,6 +30,7 @@
 #include "shell/MainWindowDialHost.h"
 #include "shell/MainWindowEditorContext.h"
 #include "shell/MainWindowExtensionsHost.h"
+#include "shell/MainWindowFacilityDialogHost.h"
 #include "shell/MainWindowMonitorHost.h"
 #include "shell/MainWindowNetMessages.h"
 #include "shell/MainWindowNetworkHost.h"
@@ -269,6 +270,7 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     CreateConsole();
     CreateDialWindows();             // operator console: the dial pad
     CreateFacilitiesWindow();        // operator console: the facilities window
+    RegisterFacilityDialogs();       // operator console: the small facility dialogs
     netMessages_->ConnectMenuItem(); // console network: the remote-link window
     dumpE2prom_ = std::make_unique<TDumpE2prom>(*transfer_, this);
     modem_ = std::make_unique<ModemConnection>(*this, *notices_, *this);

@@ -167,14 +167,14 @@ protected:
 
 TEST_F(ConsoleDialogKeysTest, TheDialogKeysAreOfferedOnceTheirWindowsAreInTheProgram) {
     TMainForm& form = StartStation();
-    const char* items[] = {"despertador1", "rechama1", "desvio1",  "rmovint1", "transbordo1",
-                           "volume1",      "sigame1",  "msgsaud1", "Agenda1",  "ouvecp1"};
+    const char* items[] = {"despertador1", "rechama1", "volume1", "Agenda1"};
     const auto built = [&](const char* item) { return form.MenuItem(item)->property("built").toBool(); };
     for (const char* item : items) EXPECT_FALSE(built(item)) << item;
-    // The dial pad, the quick transfer and the facilities window are the program's own from the start.
-    EXPECT_TRUE(built("discagem1"));
-    EXPECT_TRUE(built("transf1"));
-    EXPECT_TRUE(built("faciliades1"));
+    // The dial pad, the quick transfer, the facilities window and the facility dialogs of the divert,
+    // follow-me, overflow, mobile extension and greeting are the program's own from the start.
+    for (const char* item : {"discagem1", "transf1", "faciliades1", "desvio1", "rmovint1", "transbordo1",
+                             "sigame1", "msgsaud1", "ouvecp1"})
+        EXPECT_TRUE(built(item)) << item;
     DialWindow* own = form.DialPad();
     ASSERT_NE(own, nullptr);
     RegisterConsoleWindows(form);

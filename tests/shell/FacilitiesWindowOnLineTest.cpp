@@ -252,9 +252,9 @@ TEST_F(FacilitiesWindowOnLineTest, TheAccountCodesButtonWaitsForItsDialog) {
     TFacilidades* window = OpenFacilities(form);
     ASSERT_NE(window, nullptr);
     EXPECT_FALSE(window->Bguarda->isEnabled()) << "the account codes' dialog is not in the program";
-    // The buttons whose dialogs have no maker stay off; those whose dialogs have one follow it.
-    EXPECT_FALSE(window->Bsenhamodem->isEnabled());
-    EXPECT_FALSE(window->Btelefone->isEnabled());
+    // The buttons whose dialogs have a maker follow it: the password changes and the messages are in.
+    EXPECT_TRUE(window->Bsenhamodem->isEnabled());
+    EXPECT_TRUE(window->Btelefone->isEnabled());
     window->hide();
 
     std::vector<QString> shown;
