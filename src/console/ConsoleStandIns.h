@@ -14,9 +14,6 @@ namespace rudavi {
 class ConsoleStandIns {
 public:
     virtual ~ConsoleStandIns() = default;
-
-    // The recorded-message dialog of the facilities window.
-    virtual void OnMensagemReply(uint8_t result) = 0;
 };
 
 } // namespace rudavi

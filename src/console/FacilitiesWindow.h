@@ -22,6 +22,9 @@ public:
     // The results of tagged facility commands: tags 2, 3, 7, 8, and the end of a mailbox call (tag 5).
     virtual void ShowFacilityResult(uint8_t result, uint32_t kind) = 0;
     virtual void SendHookOff(uint8_t result) = 0;
+    // The result for a recorded message being played (tag 4): it reaches the message dialog while the
+    // window holds one open, and is dropped otherwise.
+    virtual void OnMensagemReply(uint8_t result) = 0;
     // The controls the status events set.
     virtual void CheckFacilityButton(FacilityButton button) = 0;
     virtual void SetWakeUpKind(int index) = 0;

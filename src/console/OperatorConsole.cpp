@@ -96,7 +96,7 @@ void OperatorConsole::SendHookOff(uint8_t result) {
     if (facilitiesWindow_) facilitiesWindow_->SendHookOff(result);
 }
 void OperatorConsole::OnMensagemReply(uint8_t result) {
-    standIns_.OnMensagemReply(result);
+    if (facilitiesWindow_) facilitiesWindow_->OnMensagemReply(result);
 }
 
 void OperatorConsole::OnMsgSaudReply(uint8_t result) {

@@ -5,6 +5,8 @@
 // the guarded commands. User-interface thread, from the event loop.
 #pragma once
 
+#include <QString>
+
 namespace rudavi {
 
 class PasswordPrompt {
@@ -15,6 +17,9 @@ public:
     virtual bool PasswordAvailable() const = 0;
     // Shows the dialog modally in `mode` (0: the programming password); true when it ended with OK.
     virtual bool AskPassword(int mode) = 0;
+    // The digits typed at the last showing that ended with OK: what the callers of the entry mode (3)
+    // send to the exchange themselves.
+    virtual QString Entry() const { return {}; }
 };
 
 } // namespace rudavi

@@ -6,6 +6,7 @@
 #include "console/FacilityClock.h"
 #include "console/FacilityQueue.h"
 #include "console/FacilityTargets.h"
+#include "console/MessageDialog.h"
 #include "console/TDataHora.h"
 #include "link/LinkNotices.h"
 #include "link/PabxCommands.h"
@@ -852,6 +853,11 @@ void TFacilidades::BgravasaudClick() {
 void TFacilidades::BremovesaudClick() {
     QueueHook(1);
     QueueDial(QStringLiteral("#20"), false, kReplyTagHookOff);
+}
+
+void TFacilidades::OnMensagemReply(uint8_t result) {
+    // A result that comes after the dialog closed has nobody to tell.
+    if (messageDialog_) messageDialog_->OnPabxReply(result);
 }
 
 void TFacilidades::BsoganchoClick() {

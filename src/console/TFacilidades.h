@@ -33,6 +33,7 @@ namespace rudavi {
 class ConsoleHost;
 class FacilityQueue;
 class LinkNotices;
+class MessageDialog;
 class Prompts;
 
 // The dialogs the facilities window's buttons open, which other parts of the console make: the modem's,
@@ -96,6 +97,13 @@ public:
     // The answer to a mailbox or greeting command (tag 5): ')' or 26 ends the call - the hook buttons
     // swap back and the line is released; anything else changes nothing.
     void SendHookOff(uint8_t result) override;
+    // The result for a recorded message being played (tag 4) goes to the message dialog while one is
+    // open; with none it is dropped.
+    void OnMensagemReply(uint8_t result) override;
+    // The message dialog (`TMensagem`) while it shows, set by whoever opens it and cleared before the
+    // dialog is freed (null otherwise).
+    void SetMessageDialog(MessageDialog* dialog) { messageDialog_ = dialog; }
+    MessageDialog* OpenMessageDialog() const { return messageDialog_; }
     // Command 22: the exchange's clock. The clock dialog opens from the event loop, after the frame is
     // handled, at the exchange's time (at the PC's clock when the exchange's date or time cannot be); a
     // payload too short for the clock is ignored. On Ok the exchange's clock is set at once (command 54
@@ -233,6 +241,7 @@ private:
     ChangeMarks marks_;
     // Set while the window loads its controls, so that loading sets no change mark.
     bool loading_ = false;
+    MessageDialog* messageDialog_ = nullptr;
 };
 
 } // namespace rudavi

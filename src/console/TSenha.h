@@ -52,7 +52,7 @@ public:
     int Mode() const { return mode_; }
     void SetMode(int mode) { mode_ = mode; }
     // The digits typed (what the callers of modes 3 and 4 send).
-    QString Entry() const;
+    QString Entry() const override;
 
     // Showing: captions by mode, the edit emptied and focused, nothing outstanding.
     void FormShow();

@@ -18,8 +18,4 @@ void Skip(const char* what, const QString& detail = QString()) {
 
 // ---- operator console ------------------------------------------------------------------------------
 
-void PendingServices::OnMensagemReply(uint8_t) {
-    Skip("OnMensagemReply");
-}
-
 } // namespace rudavi

@@ -20,7 +20,6 @@ class PendingServices : public ConsoleStandIns {
 public:
     // ---- operator console: the calls into its windows that are not in the program yet
     // ConsoleStandIns
-    void OnMensagemReply(uint8_t result) override;
 };
 
 } // namespace rudavi

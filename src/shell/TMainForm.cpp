@@ -33,6 +33,7 @@
 #include "shell/MainWindowDialHost.h"
 #include "shell/MainWindowEditorContext.h"
 #include "shell/MainWindowExtensionsHost.h"
+#include "shell/MainWindowFacilityDialogHost.h"
 #include "shell/MainWindowMonitorHost.h"
 #include "shell/MainWindowNetMessages.h"
 #include "shell/MainWindowNetTransfers.h"
@@ -279,6 +280,7 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     CreateFacilitiesWindow();        // operator console: the facilities window
     RegisterKeyDialogs();            // operator console: wake-up, recall and volume
     CreatePhoneBook();               // operator console: the phone book and the cell detail popup
+    RegisterFacilityDialogs();       // operator console: the small facility dialogs
     netMessages_->ConnectMenuItem(); // console network: the remote-link window
     dumpE2prom_ = std::make_unique<TDumpE2prom>(*transfer_, this);
     modem_ = std::make_unique<ModemConnection>(*this, *notices_, *this);

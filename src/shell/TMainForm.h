@@ -116,6 +116,7 @@ class TSenha;       // operator console: the password dialog
 class TDial;        // operator console: the dial pad
 class TFacilidades; // operator console: the facilities window
 class MainWindowDialHost;
+class MainWindowFacilityDialogHost; // operator console: the small facility dialogs
 class TRingForm;
 class TransferServices;
 
@@ -712,6 +713,11 @@ private:
     // gives it to the facilities key (TMainFormFacilities.cpp).
     void CreateFacilitiesWindow();
     std::unique_ptr<TFacilidades> facilidades_;
+    // ---- operator console: the small facility dialogs (password changes, extension lock, mobile
+    // extension, divert, follow-me, overflow, recorded messages, greeting) in the window factory; they
+    // reach this window through facilityDialogHost_ (TMainFormFacilityDialogs.cpp).
+    void RegisterFacilityDialogs();
+    std::unique_ptr<MainWindowFacilityDialogHost> facilityDialogHost_;
     // ---- configuration editors (see Editors()): their context holds the console, so it goes first.
     std::unique_ptr<MainWindowEditorContext> editorContext_;
     std::array<QPointer<QWidget>, 2> consoleWindows_;

@@ -2,6 +2,7 @@
 // for the run. The console hands it the exchange's clock, the facility results and the controls the
 // status events set; the window factory gives it to the facilities key; its buttons' dialogs come from
 // the window factory, and a button whose dialog has no maker there stays disabled.
+#include "console/MessageDialog.h"
 #include "console/TFacilidades.h"
 #include "link/E2promTransfer.h"
 #include "shell/QtLinkNotices.h"
@@ -13,8 +14,7 @@ namespace rudavi {
 
 namespace {
 
-// The window factory's dialog for each button of the facilities window; none for the dialogs that have
-// no place in the factory yet (the password changes, the extension lock, the recorded messages).
+// The window factory's dialog for each button of the facilities window.
 std::optional<ModalDialog> FactoryDialog(FacilityDialog dialog) {
     switch (dialog) {
     case FacilityDialog::MobileExtension:
@@ -23,13 +23,19 @@ std::optional<ModalDialog> FactoryDialog(FacilityDialog dialog) {
         return ModalDialog::SigameExt;
     case FacilityDialog::AccountCodes:
         return ModalDialog::CodConta;
+    // ---- the password, lock and message dialogs
     case FacilityDialog::ModemPassword:
+        return ModalDialog::EditSenhaModem;
     case FacilityDialog::ProgrammingPasswordChange:
+        return ModalDialog::EditSenhaProgramacao;
     case FacilityDialog::LockPasswordChange:
+        return ModalDialog::EditSenhaCadeado;
     case FacilityDialog::ExtensionLock:
+        return ModalDialog::RamalDlg;
     case FacilityDialog::OperatorMessage:
+        return ModalDialog::MensagemTelefone;
     case FacilityDialog::HoldMusicMessage:
-        break;
+        return ModalDialog::MensagemMusica;
     }
     return std::nullopt;
 }
@@ -53,7 +59,13 @@ void TMainForm::CreateFacilitiesWindow() {
         const std::optional<ModalDialog> made = FactoryDialog(dialog);
         if (!made) return;
         std::unique_ptr<QDialog> window = windowFactory_.MakeDialog(*made, facilidades_.get());
-        if (window) RunModal(*window);
+        if (!window) return;
+        // The message dialog hears the exchange's results while it shows; the window lets go of it
+        // before it is freed, so that a late result finds nobody.
+        auto* message = dynamic_cast<MessageDialog*>(window.get());
+        if (message) facilidades_->SetMessageDialog(message);
+        RunModal(*window);
+        if (message) facilidades_->SetMessageDialog(nullptr);
     };
     // The switch times live in the image: after the programming password the whole image goes to the
     // exchange.

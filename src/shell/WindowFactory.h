@@ -43,6 +43,13 @@ enum class ModalDialog {
     Volume,        // TVolume: volume
     MsgSaud,       // TMsgSaud: the greeting (implements console/GreetingDialog.h)
     CodConta,      // TCodConta: the account codes (the facilities window's Bguarda)
+    // ---- the facilities window's password, lock and message dialogs
+    EditSenhaProgramacao, // TEditSenha mode 0: the programming password
+    EditSenhaModem,       // TEditSenha mode 1: the modem's password
+    EditSenhaCadeado,     // TEditSenha mode 2: the lock password of the own extension
+    RamalDlg,             // TRamalDlg: unlocks an extension
+    MensagemTelefone,     // TMensagem kind 1: the operator's telephone messages (implements MessageDialog)
+    MensagemMusica,       // TMensagem kind 0: the music-on-hold messages
 };
 
 // The operator console's windows that live for the run: made at their first use and kept, shown

@@ -21,8 +21,6 @@ namespace {
 
 class RecordingStandIns : public ConsoleStandIns {
 public:
-    void OnMensagemReply(uint8_t result) override { Log("OnMensagemReply " + std::to_string(result)); }
-
     std::vector<std::string> calls;
 
 private:
@@ -56,9 +54,7 @@ TEST_F(OperatorConsoleTest, CallsOfWindowsNotInTheProgramReachTheStandIns) {
         std::function<void(ConsoleViews&, ConsoleDialogs&)> call;
         const char* expected;
     };
-    const Row rows[] = {
-        {"message", [](auto&, auto& d) { d.OnMensagemReply(41); }, "OnMensagemReply 41"},
-    };
+    const Row rows[] = {};
     for (const Row& row : rows) {
         standIns.calls.clear();
         row.call(views, dialogs);
@@ -193,6 +189,7 @@ struct RecordingFacilities : FacilitiesWindow {
         calls.push_back("result " + std::to_string(result) + " tag " + std::to_string(kind));
     }
     void SendHookOff(uint8_t result) override { calls.push_back("hook off " + std::to_string(result)); }
+    void OnMensagemReply(uint8_t result) override { calls.push_back("message " + std::to_string(result)); }
     void CheckFacilityButton(FacilityButton button) override {
         calls.push_back(std::string("check ") + FacilityButtonName(button));
     }
@@ -210,13 +207,14 @@ TEST_F(OperatorConsoleTest, TheFacilitiesWindowTakesItsCallsOnceGiven) {
     dialogs.OnFacilityData(Hex("09 0C"));
     dialogs.ShowFacilityResult(41, 7);
     dialogs.SendHookOff(26);
+    dialogs.OnMensagemReply(41);
     dialogs.CheckFacilityButton(FacilityButton::RBausente);
     dialogs.SetWakeUpKind(3);
     dialogs.SetWakeUpTime(QStringLiteral("06:30"));
     dialogs.SetTransferText(QStringLiteral("4"));
-    EXPECT_EQ(window.calls,
-              (std::vector<std::string>{"clock 09 0C", "result 41 tag 7", "hook off 26", "check RBausente",
-                                        "wake-up kind 3", "wake-up time 06:30", "overflow 4"}));
+    EXPECT_EQ(window.calls, (std::vector<std::string>{"clock 09 0C", "result 41 tag 7", "hook off 26",
+                                                      "message 41", "check RBausente", "wake-up kind 3",
+                                                      "wake-up time 06:30", "overflow 4"}));
     EXPECT_TRUE(standIns.calls.empty());
 }
 
@@ -227,6 +225,7 @@ TEST_F(OperatorConsoleTest, WithoutAFacilitiesWindowItsCallsAreDropped) {
     dialogs.OnFacilityData(Hex("00 00 00 00 09 0C 07 DA 0E 05 1E"));
     dialogs.ShowFacilityResult(41, 7);
     dialogs.SendHookOff(26);
+    dialogs.OnMensagemReply(41);
     dialogs.CheckFacilityButton(FacilityButton::RBausente);
     dialogs.SetWakeUpKind(3);
     dialogs.SetWakeUpTime(QStringLiteral("06:30"));

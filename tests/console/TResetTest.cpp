@@ -18,7 +18,6 @@ namespace {
 
 class NoStandIns : public ConsoleStandIns {
 public:
-    void OnMensagemReply(uint8_t) override {}
 };
 
 class TResetTest : public ::testing::Test {

@@ -42,7 +42,6 @@ public:
 // The stand-ins of the console's other windows: none is called here.
 class NoStandIns : public ConsoleStandIns {
 public:
-    void OnMensagemReply(uint8_t) override {}
 };
 
 class TSenhaTest : public LangFilesFixture, public PasswordDialogHost {

@@ -124,14 +124,12 @@ TEST_F(AttendantKeysOnLineTest, TheLockAndTrunkTestKeysAreOfferedWithThePassword
     EXPECT_TRUE(built("tsttron1"));
     for (const char* item : {"mute1", "hora1", "grava1", "Atcompu1", "noturno1", "msgaux1", "rmovext1"})
         EXPECT_TRUE(built(item)) << item;
-    // The dial pad, the quick transfer and the facilities window are the program's own from the start.
+    // The dial pad, the quick transfer, the facilities window and the divert are the program's own from
+    // the start.
     EXPECT_TRUE(built("discagem1"));
     EXPECT_TRUE(built("transf1"));
     EXPECT_TRUE(built("faciliades1"));
-    EXPECT_TRUE(built("despertador1"));
-    EXPECT_TRUE(built("volume1"));
-    // The keys whose dialogs come later stay off.
-    EXPECT_FALSE(built("desvio1"));
+    for (const char* item : {"despertador1", "volume1", "desvio1"}) EXPECT_TRUE(built(item)) << item;
     form.SetPasswordPrompt(&password);
     EXPECT_TRUE(built("cadeado1"));
     EXPECT_TRUE(built("tsttron1"));

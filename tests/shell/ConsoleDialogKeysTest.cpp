@@ -167,14 +167,13 @@ protected:
 
 TEST_F(ConsoleDialogKeysTest, TheDialogKeysAreOfferedOnceTheirWindowsAreInTheProgram) {
     TMainForm& form = StartStation();
-    const char* items[] = {"desvio1", "rmovint1", "transbordo1", "sigame1", "msgsaud1", "ouvecp1"};
+    // The dial pad, the quick transfer, the facilities window, the phone book and every facility dialog
+    // are the program's own from the start.
+    const char* items[] = {"discagem1", "transf1",  "faciliades1", "Agenda1",  "despertador1",
+                           "rechama1",  "volume1",  "desvio1",     "rmovint1", "transbordo1",
+                           "sigame1",   "msgsaud1", "ouvecp1"};
     const auto built = [&](const char* item) { return form.MenuItem(item)->property("built").toBool(); };
-    for (const char* item : items) EXPECT_FALSE(built(item)) << item;
-    // The dial pad, the quick transfer, the facilities window, the phone book and the wake-up, recall
-    // and volume dialogs are the program's own from the start.
-    for (const char* item :
-         {"discagem1", "transf1", "faciliades1", "Agenda1", "despertador1", "rechama1", "volume1"})
-        EXPECT_TRUE(built(item)) << item;
+    for (const char* item : items) EXPECT_TRUE(built(item)) << item;
     DialWindow* own = form.DialPad();
     ASSERT_NE(own, nullptr);
     RegisterConsoleWindows(form);

@@ -256,9 +256,9 @@ TEST_F(FacilitiesWindowOnLineTest, TheAccountCodesButtonSwitchesARegisteredCodeT
         form.Config().Image()[layout::kFirstDigitMap + i] = static_cast<uint8_t>(i + 1);
     TFacilidades* window = OpenFacilities(form);
     ASSERT_NE(window, nullptr);
-    // The buttons whose dialogs have no maker stay off; the account codes' is in the program.
-    EXPECT_FALSE(window->Bsenhamodem->isEnabled());
-    EXPECT_FALSE(window->Btelefone->isEnabled());
+    // Every button has its dialog in the program: the password changes, the messages and the account codes.
+    EXPECT_TRUE(window->Bsenhamodem->isEnabled());
+    EXPECT_TRUE(window->Btelefone->isEnabled());
     window->PageControl1->setCurrentIndex(TFacilidades::kExtensionPage);
     ASSERT_TRUE(window->Bguarda->isEnabled()) << "the operator's";
 

@@ -105,8 +105,10 @@ struct ScriptedPassword : PasswordPrompt {
         modes.push_back(mode);
         return ok;
     }
+    QString Entry() const override { return entry; }
     bool ok = true;
     std::vector<int> modes;
+    QString entry;
 };
 
 // The console network as a record of what was sent.

@@ -1,0 +1,206 @@
+// The console's small facility dialogs as the main window opens them, over a pseudo-terminal against
+// the fake exchange, the program on line as the operator position (an extension's station for its
+// keys) and the facility queue ticked by the test: the facilities window's message button plays a message and
+// hands the exchange's result to the dialog only while it shows; the greeting key's dialog ends its call on
+// the exchange's result; the follow-me key's internal follow-me and the facilities window's unlock leave
+// their bytes on the line.
+#include "FakeWindows.h"
+#include "OnLineMainWindowFixture.h"
+#include "config/PabxConfig.h"
+#include "console/TDesvio.h"
+#include "console/TFacilidades.h"
+#include "console/TMensagem.h"
+#include "console/TMsgSaud.h"
+#include "console/TRamalDlg.h"
+#include "console/TSigChoose.h"
+#include "link/PabxLink.h"
+#include "link/StateTables.h"
+#include "support/Bytes.h"
+#include "support/Wait.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace rudavi::test {
+namespace {
+
+class FacilityDialogsOnLineTest : public OnLineMainWindowFixture {
+protected:
+    FacilityDialogsOnLineTest() : OnLineMainWindowFixture({.facilityTimer = true, .passwordPrompt = true}) {}
+
+    void SetUp() override {
+        OnLineMainWindowFixture::SetUp();
+        // The operator position: the extension whose number-plan code is 0.
+        int operatorSlot = -1;
+        for (int slot = 0; slot < exchangeConfig.ExtensionCount() && operatorSlot < 0; ++slot)
+            if (exchangeConfig.ExtensionCode(slot) == 0) operatorSlot = slot;
+        ASSERT_GE(operatorSlot, 0);
+        UseStation(operatorSlot);
+    }
+    void LinkUp(TMainForm& form) {
+        OnLineMainWindowFixture::LinkUp(form);
+        if (HasFatalFailure()) return;
+        exchange.ClearRecords();
+        prompts_.boxes.clear();
+    }
+    TFacilidades* OpenFacilities(TMainForm& form) {
+        form.MenuItem(QStringLiteral("faciliades1"))->trigger();
+        auto* window = dynamic_cast<TFacilidades*>(form.ConsoleWindowOf(ConsoleWindow::Facilidades));
+        if (!window || !window->isVisible()) ADD_FAILURE() << "the facilities window is not shown";
+        if (!Heard(form, 1)) ADD_FAILURE() << "the state is not asked for again";
+        exchange.ClearRecords();
+        return window;
+    }
+    // Fires the queue's tick until it stops, waiting for each frame on the line.
+    void RunQueue(TMainForm& form) {
+        for (int i = 0; i < 32 && timer.enabled; ++i) {
+            const size_t before = exchange.Frames().size();
+            timer.Fire();
+            if (timer.enabled) {
+                ASSERT_TRUE(Heard(form, before + 1)) << "tick " << i;
+            }
+        }
+        ASSERT_FALSE(timer.enabled);
+    }
+    // The exchange's facility result for this station, as status event 31.
+    void FacilityResult(uint8_t result) {
+        ASSERT_TRUE(
+            line.ExchangeSends(32, QByteArray("\x1F", 1) + char(stationSlot) + char(result), kWindowLimitMs));
+    }
+    ExchangeFrame Frame(uint8_t command, const QByteArray& data) const {
+        return {command, uint8_t(stationSlot), data};
+    }
+};
+
+TEST_F(FacilityDialogsOnLineTest, AMessageResultReachesTheMessageDialogOnlyWhileItShows) {
+    TMainForm& form = StartServer();
+    LinkUp(form);
+    TFacilidades* window = OpenFacilities(form);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->Btelefone->isEnabled());
+    bool heldWhileShown = false;
+    QString afterResult;
+    form.RunModal = [&](QDialog& dialog) {
+        auto* message = dynamic_cast<TMensagem*>(&dialog);
+        if (!message) return int(QDialog::Rejected);
+        dialog.show();
+        heldWhileShown = window->OpenMessageDialog() == message;
+        message->ComboBox1->setEditText(QStringLiteral("7"));
+        message->Button1->click();
+        RunQueue(form);
+        EXPECT_EQ(form.Link()->FacilityReplyTag, 4u);
+        FacilityResult(')');
+        afterResult = message->Button1->text();
+        // The dialog closes while the line is still held by a second message.
+        message->Button1->click();
+        RunQueue(form);
+        dialog.hide();
+        return int(QDialog::Accepted);
+    };
+    window->Btelefone->click();
+    EXPECT_EQ(password.modes, std::vector<int>{0}) << "the programming password first";
+    EXPECT_TRUE(heldWhileShown);
+    EXPECT_EQ(afterResult, form.GetLangText(59, int(LangSection::Facilidades))) << "the buttons returned";
+    EXPECT_EQ(window->OpenMessageDialog(), nullptr) << "let go of before it was freed";
+    ASSERT_TRUE(line.RoundTrip(kWindowLimitMs));
+    EXPECT_EQ(exchange.Frames(),
+              (std::vector<ExchangeFrame>{Frame(34, Hex("01")), Frame(54, Hex("0F 72 0A")),
+                                          Frame(34, Hex("01")), Frame(54, Hex("0F 72 0A"))}));
+    // The result for the second message comes after the dialog is gone: nobody hears it.
+    exchange.ClearRecords();
+    ASSERT_EQ(form.Link()->FacilityReplyTag, 4u);
+    FacilityResult(')');
+    QApplication::processEvents();
+    EXPECT_TRUE(prompts_.boxes.empty());
+    EXPECT_TRUE(exchange.Frames().empty());
+    window->hide();
+}
+
+TEST_F(FacilityDialogsOnLineTest, TheGreetingsCallEndsOnTheExchangesResult) {
+    // The greeting and the follow-me are keys of an extension's station, not of the operator's.
+    UseStation(kStationSlot);
+    TMainForm& form = StartServer();
+    LinkUp(form);
+    bool restored = false;
+    form.RunModal = [&](QDialog& dialog) {
+        auto* greeting = dynamic_cast<TMsgSaud*>(&dialog);
+        if (!greeting) return int(QDialog::Rejected);
+        dialog.show();
+        EXPECT_EQ(form.Console().OpenGreetingDialog(), greeting);
+        greeting->Bouvesaud->click();
+        RunQueue(form);
+        EXPECT_EQ(form.Link()->FacilityReplyTag, 6u);
+        FacilityResult(26);
+        restored = !greeting->Bouvesaud->isHidden() && greeting->Bsogancho->isHidden();
+        EXPECT_EQ(form.Link()->FacilityReplyTag, 0u);
+        RunQueue(form);
+        dialog.hide();
+        return int(QDialog::Accepted);
+    };
+    ASSERT_TRUE(form.MenuItem(QStringLiteral("msgsaud1"))->isEnabled());
+    form.MenuItem(QStringLiteral("msgsaud1"))->trigger();
+    EXPECT_TRUE(restored);
+    EXPECT_EQ(form.Console().OpenGreetingDialog(), nullptr);
+    ASSERT_TRUE(line.RoundTrip(kWindowLimitMs));
+    EXPECT_EQ(exchange.Frames(), (std::vector<ExchangeFrame>{Frame(34, Hex("01")), Frame(35, Hex("C2 20")),
+                                                             Frame(34, Hex("00"))}));
+}
+
+TEST_F(FacilityDialogsOnLineTest, TheFollowMeKeysInternalFollowMeGoesOnTheLine) {
+    // The greeting and the follow-me are keys of an extension's station, not of the operator's.
+    UseStation(kStationSlot);
+    TMainForm& form = StartServer();
+    LinkUp(form);
+    std::vector<QString> shown;
+    form.RunModal = [&](QDialog& dialog) {
+        dialog.show();
+        shown.push_back(dialog.windowTitle());
+        if (auto* chooser = dynamic_cast<TSigChoose*>(&dialog)) {
+            chooser->RadioButton1->click();
+            chooser->Button1->click();
+        } else if (auto* followMe = dynamic_cast<TDesvio*>(&dialog)) {
+            followMe->EBdesvio->setEditText(QStringLiteral("201"));
+            followMe->Button2->click();
+        }
+        dialog.hide();
+        return dialog.result();
+    };
+    ASSERT_TRUE(form.MenuItem(QStringLiteral("sigame1"))->isEnabled());
+    form.MenuItem(QStringLiteral("sigame1"))->trigger();
+    EXPECT_EQ(shown, (std::vector<QString>{form.GetLangText(84, int(LangSection::Facilidades)),
+                                           form.GetLangText(46, int(LangSection::Facilidades))}));
+    ASSERT_TRUE(Heard(form, 1));
+    EXPECT_EQ(exchange.Frames(), std::vector<ExchangeFrame>{Frame(54, Hex("03 1A 02 0A"))});
+}
+
+TEST_F(FacilityDialogsOnLineTest, TheUnlockClearsTheLockFlagOfTheExtension) {
+    TMainForm& form = StartServer();
+    LinkUp(form);
+    TFacilidades* window = OpenFacilities(form);
+    ASSERT_NE(window, nullptr);
+    const uint8_t slot = form.Config().FindExtensionSlot(QStringLiteral("203"));
+    ASSERT_NE(slot, 255);
+    const uint8_t code = form.Config().ExtensionCode(slot);
+    form.Tables().ExtensionStateTable[code].flags |= 0x10;
+    form.RunModal = [&](QDialog& dialog) {
+        auto* unlock = dynamic_cast<TRamalDlg*>(&dialog);
+        if (!unlock) return int(QDialog::Rejected);
+        dialog.show();
+        unlock->ComboBox1->setEditText(QStringLiteral("203"));
+        unlock->Button2->click();
+        EXPECT_TRUE(dialog.isVisible()) << "it stays open for the next";
+        dialog.hide();
+        return int(QDialog::Accepted);
+    };
+    window->Bcadeado->click();
+    EXPECT_EQ(form.Tables().ExtensionStateTable[code].flags & 0x10, 0);
+    EXPECT_EQ(form.Link()->FacilityReplyTag, 2u);
+    ASSERT_TRUE(Heard(form, 1));
+    EXPECT_EQ(exchange.Frames(), std::vector<ExchangeFrame>{Frame(54, Hex("0E 33 02 0A"))});
+    window->hide();
+}
+
+} // namespace
+} // namespace rudavi::test
