@@ -1,6 +1,6 @@
 // BillingClients: the tariff programs connected to this station's billing-client service, as call
-// capture hands them each record's line. The console network implements it (until it does, a logged
-// stand-in of the main window); tests record the lines. Called from inside the byte-receive path: it
+// capture hands them each record's line. The billing-client service implements it; tests record the
+// lines. Called from inside the byte-receive path: it
 // must not throw, and it never opens a box.
 #pragma once
 

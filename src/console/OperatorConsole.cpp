@@ -11,8 +11,7 @@
 
 namespace rudavi {
 
-OperatorConsole::OperatorConsole(ConsoleHost& host, ConsoleStandIns& standIns)
-    : host_(host), standIns_(standIns) {
+OperatorConsole::OperatorConsole(ConsoleHost& host) : host_(host) {
     SetFacilityTimer(nullptr);
 }
 

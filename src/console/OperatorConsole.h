@@ -2,9 +2,7 @@
 // answers the link's calls into the console's windows (ConsoleViews, ConsoleDialogs) and keeps the
 // facility command queue and the attendant's keys for the run.
 //
-// The console's windows join the program one by one; until a window is in, its calls go on to the
-// logged stand-ins that the main window hands over (ConsoleStandIns), so that the exchange's frames are
-// taken as usual. What the console answers itself today: an extension's cell is redrawn in the
+// What the console answers: an extension's cell is redrawn in the
 // all-extensions window while it is open, the hunt-group boards' refresh, the redraw of every open
 // window and the board picture's redraw go to the main window's window layout (ConsoleHost), the
 // greeting dialog's facility results reach the greeting dialog while one is open (those of a recorded
@@ -20,7 +18,6 @@
 #pragma once
 
 #include "console/AttendantKeys.h"
-#include "console/ConsoleStandIns.h"
 #include "console/FacilityQueue.h"
 #include "link/ConsoleDialogs.h"
 #include "link/ConsoleViews.h"
@@ -39,8 +36,7 @@ class ResetWindow;
 
 class OperatorConsole : public ConsoleViews, public ConsoleDialogs {
 public:
-    // The calls of the windows that are not in the program yet go to `standIns`.
-    OperatorConsole(ConsoleHost& host, ConsoleStandIns& standIns);
+    explicit OperatorConsole(ConsoleHost& host);
     ~OperatorConsole() override;
     OperatorConsole(const OperatorConsole&) = delete;
     OperatorConsole& operator=(const OperatorConsole&) = delete;
@@ -97,7 +93,6 @@ public:
 
 private:
     ConsoleHost& host_;
-    ConsoleStandIns& standIns_;
     QtIntervalTimer facilityTimer_{FacilityQueue::kTickMs};
     std::unique_ptr<FacilityQueue> queue_;
     std::unique_ptr<AttendantKeys> keys_;

@@ -1,9 +1,9 @@
 #pragma once
 // What the dispatcher and the link's follow-ups of answered commands need of the configuration and
 // voice-message transfers: the configuration-dump window that reads and writes the image, the
-// receive-messages and send-messages windows, and the configuration file writer. The transfers
-// implement it (the voice messages by a stand-in until their windows are built); tests record the
-// calls. Called from inside the byte-receive path: nothing here opens a modal box there.
+// receive-messages and send-messages windows, and the configuration file writer. The main window
+// implements it (ImageTransferServices); tests record the calls. Called from inside the byte-receive path:
+// nothing here opens a modal box there.
 #include <QByteArray>
 #include <QString>
 

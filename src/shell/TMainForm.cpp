@@ -159,9 +159,9 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
         return langText_ ? langText_->GetLangText(number, LangSectionIndex(QString::fromLatin1(section)))
                          : QString();
     });
-    // The console answers the link's calls into its windows; those not in the program yet go on to
-    // the stand-ins, the window layout's to this window.
-    console_ = std::make_unique<OperatorConsole>(consoleHost_, pending_);
+    // The console answers the link's calls into its windows; those of the window layout go on to this
+    // window.
+    console_ = std::make_unique<OperatorConsole>(consoleHost_);
     // The exchange's password dialog, reused for the run; its texts come from the language file.
     senha_ = std::make_unique<TSenha>(
         consoleHost_,

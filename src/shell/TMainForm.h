@@ -42,7 +42,6 @@
 #include "shell/MainWindowConsoleHost.h"
 #include "shell/MainWindowState.h"
 #include "shell/NoticeTimer.h"
-#include "shell/PendingServices.h"
 #include "shell/PortReaders.h"
 #include "shell/ProgramLanguage.h"
 #include "shell/SettingsDialogHost.h"
@@ -236,8 +235,7 @@ public:
     void TranslateMainMenu() override;
     void SetStatusPanelText(int panel, const QString& text) override;
     void RedrawMonitoringViews() override;
-    // The console's function keys, the console network's sockets, the billing-client service and the
-    // station table are the subsystems' own (served by the stand-ins until they are in the program).
+    // The console's function keys (TMainFormFunctionKeys.cpp).
     void RefreshFunctionKeys() override;
     bool EditFunctionKeys(std::array<int32_t, StationSettings::kFunctionKeyCount>& btts) override;
     void CloseConsoleClient() override;
@@ -520,7 +518,7 @@ public:
     // A monitoring window (null while not open) and the report window (null until made).
     QWidget* View(MonitoringView view, int board = 0) const;
     QWidget* ReportWindow() const { return reportWindow_; }
-    // The console network the commands send through (default: the stand-in; tests record).
+    // The console network the commands send through (default: the console network service; tests record).
     void SetConsoleNetwork(ConsoleNetwork* network);
     // Each menu item whose command needs a window or dialog of another subsystem is offered exactly
     // when that window can be made.
@@ -618,8 +616,6 @@ private:
     TransferFlags flags_;
     TDaoDatabase database_; // "rudavi.mdb": phone book and account codes
     QtReplyTimer comTimer_;
-    // The subsystems' services: the stand-ins, until each subsystem's own object takes its place.
-    PendingServices pending_;
     // ---- call accounting (see the accessors above)
     TDaoDatabase dbBilhete_;
     TDaoTable bilheteT_;

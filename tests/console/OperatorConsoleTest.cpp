@@ -19,14 +19,6 @@
 namespace rudavi::test {
 namespace {
 
-class RecordingStandIns : public ConsoleStandIns {
-public:
-    std::vector<std::string> calls;
-
-private:
-    void Log(std::string line) { calls.push_back(std::move(line)); }
-};
-
 struct FakePasswordDialog : PasswordResults {
     void ShowPasswordResult(uint8_t result) override { results.push_back(result); }
     std::vector<int> results;
@@ -42,25 +34,10 @@ struct FakeGreeting : GreetingDialog {
 class OperatorConsoleTest : public ::testing::Test {
 protected:
     FakeConsoleHost host;
-    RecordingStandIns standIns;
-    OperatorConsole console{host, standIns};
+    OperatorConsole console{host};
     ConsoleViews& views = console;
     ConsoleDialogs& dialogs = console;
 };
-
-TEST_F(OperatorConsoleTest, CallsOfWindowsNotInTheProgramReachTheStandIns) {
-    struct Row {
-        const char* name;
-        std::function<void(ConsoleViews&, ConsoleDialogs&)> call;
-        const char* expected;
-    };
-    const Row rows[] = {};
-    for (const Row& row : rows) {
-        standIns.calls.clear();
-        row.call(views, dialogs);
-        EXPECT_EQ(standIns.calls, std::vector<std::string>{row.expected}) << row.name;
-    }
-}
 
 struct RecordingCellDetails : CellDetailReplies {
     void OnCellDetails(const QByteArray& data) override { replies.push_back(ToHex(data)); }
@@ -73,7 +50,6 @@ TEST_F(OperatorConsoleTest, CellDetailsReachThePopupOnceTheProgramHasOne) {
     console.SetCellDetailPopup(&popup);
     dialogs.OnCellDetails(Hex("05 E0"));
     EXPECT_EQ(popup.replies, std::vector<std::string>{"05 E0"});
-    EXPECT_TRUE(standIns.calls.empty());
 }
 
 struct RecordingCells : ExtensionCellView {
@@ -93,7 +69,6 @@ TEST_F(OperatorConsoleTest, AnExtensionsCellIsRedrawnInTheOpenExtensionsWindowOn
     views.RedrawExtension(5);
     EXPECT_EQ(window.refreshed, (std::vector<int>{17, 0}));
     EXPECT_EQ(window.fullRedraws, 0);
-    EXPECT_TRUE(standIns.calls.empty());
 }
 
 // One recording window per kind: what each status redraw reached.
@@ -131,7 +106,6 @@ TEST_F(OperatorConsoleTest, TheStatusRedrawsReachTheOpenTrunkQueueAndBoardWindow
     EXPECT_EQ(log, (std::vector<std::string>{"trunks trunk 4", "bundle 0 trunk 4", "bundle 10 trunk 4",
                                              "queue queue", "group 3 code 9", "group 14 code 9"}));
     EXPECT_EQ(extensions.refreshed, (std::vector<int>{9}));
-    EXPECT_TRUE(standIns.calls.empty());
 }
 
 TEST_F(OperatorConsoleTest, TheWindowLayoutIsTheMainWindows) {
@@ -142,7 +116,6 @@ TEST_F(OperatorConsoleTest, TheWindowLayoutIsTheMainWindows) {
     EXPECT_EQ(host.huntGroupRefreshes, 1);
     EXPECT_EQ(host.layoutRedraws, (std::vector<bool>{true, false}));
     EXPECT_EQ(host.boardsPictureDraws, 1) << "the board picture is the main window's";
-    EXPECT_TRUE(standIns.calls.empty());
 }
 
 TEST_F(OperatorConsoleTest, ThePasswordsAnswersReachThePasswordDialog) {
@@ -152,7 +125,6 @@ TEST_F(OperatorConsoleTest, ThePasswordsAnswersReachThePasswordDialog) {
     dialogs.ShowPasswordResult(41);
     dialogs.ShowPasswordResult(26);
     EXPECT_EQ(password.results, (std::vector<int>{41, 26}));
-    EXPECT_TRUE(standIns.calls.empty());
 }
 
 TEST_F(OperatorConsoleTest, AGreetingReplyReachesTheOpenGreetingDialogOnly) {
@@ -164,7 +136,6 @@ TEST_F(OperatorConsoleTest, AGreetingReplyReachesTheOpenGreetingDialogOnly) {
     console.SetGreetingDialog(nullptr);
     dialogs.OnMsgSaudReply(41);
     EXPECT_EQ(greeting.replies, (std::vector<int>{41, 26}));
-    EXPECT_TRUE(standIns.calls.empty());
 }
 
 TEST_F(OperatorConsoleTest, ATestTimerGivesAFreshQueueAndKeysOnIt) {
@@ -215,7 +186,6 @@ TEST_F(OperatorConsoleTest, TheFacilitiesWindowTakesItsCallsOnceGiven) {
     EXPECT_EQ(window.calls, (std::vector<std::string>{"clock 09 0C", "result 41 tag 7", "hook off 26",
                                                       "message 41", "check RBausente", "wake-up kind 3",
                                                       "wake-up time 06:30", "overflow 4"}));
-    EXPECT_TRUE(standIns.calls.empty());
 }
 
 TEST_F(OperatorConsoleTest, WithoutAFacilitiesWindowItsCallsAreDropped) {
@@ -231,7 +201,6 @@ TEST_F(OperatorConsoleTest, WithoutAFacilitiesWindowItsCallsAreDropped) {
     dialogs.SetWakeUpTime(QStringLiteral("06:30"));
     dialogs.SetTransferText(QStringLiteral("4"));
     EXPECT_TRUE(window.calls.empty());
-    EXPECT_TRUE(standIns.calls.empty());
 }
 
 } // namespace

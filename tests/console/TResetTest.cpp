@@ -4,7 +4,6 @@
 #include "console/TReset.h"
 #include "FakeConsoleHost.h"
 #include "config/ScriptedPrompts.h"
-#include "console/ConsoleStandIns.h"
 #include "console/OperatorConsole.h"
 #include "link/TSerialPort.h"
 #include "support/ManualIntervalTimer.h"
@@ -15,10 +14,6 @@
 
 namespace rudavi::test {
 namespace {
-
-class NoStandIns : public ConsoleStandIns {
-public:
-};
 
 class TResetTest : public ::testing::Test {
 protected:
@@ -44,8 +39,7 @@ protected:
     ManualIntervalTimer limit;
     TReset window{port, &TResetTest::Text, prompts};
     FakeConsoleHost host;
-    NoStandIns standIns;
-    OperatorConsole console{host, standIns};
+    OperatorConsole console{host};
     ConsoleDialogs& dialogs = console;
 };
 

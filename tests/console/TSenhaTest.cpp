@@ -4,7 +4,6 @@
 #include "console/TSenha.h"
 #include "FakeConsoleHost.h"
 #include "config/ScriptedPrompts.h"
-#include "console/ConsoleStandIns.h"
 #include "console/OperatorConsole.h"
 #include "console/PasswordDialogHost.h"
 #include "link/LinkNotices.h"
@@ -37,11 +36,6 @@ public:
     }
     QStringList information;
     QStringList errors;
-};
-
-// The stand-ins of the console's other windows: none is called here.
-class NoStandIns : public ConsoleStandIns {
-public:
 };
 
 class TSenhaTest : public LangFilesFixture, public PasswordDialogHost {
@@ -89,8 +83,7 @@ protected:
     ManualIntervalTimer timer;
     bool modem = false;
     FakeConsoleHost consoleHost;
-    NoStandIns standIns;
-    OperatorConsole console{consoleHost, standIns};
+    OperatorConsole console{consoleHost};
     ConsoleDialogs& dialogs = console;
     std::unique_ptr<TSenha> dialog;
 };
