@@ -1,7 +1,7 @@
 // The console network's messages in the main window, over real loopback connections: a client
 // station's welcome puts it on line as its extension or, refused, ends communication with the box; the
 // remote-link window from its menu item, the link's notices and image, and a command text from the peer.
-#include "MainWindowFixture.h"
+#include "ClientStationFixture.h"
 
 #include "config/PabxConfig.h"
 #include "link/ConsoleNetwork.h"
@@ -25,46 +25,22 @@
 namespace rudavi::test {
 namespace {
 
-QByteArray Frame(uint8_t station, uint8_t type, const QByteArray& payload) {
-    QByteArray frame;
-    frame.append(char(0x5A)).append(char(station)).append(char(type)).append(char(payload.size()));
-    return frame.append(payload).append(char(0xA5));
-}
-
-class MainWindowNetMessagesTest : public MainWindowFixture {
-protected:
-    TMainForm& StartClient() {
-        EXPECT_TRUE(server_.listen(QHostAddress::LocalHost));
-        SetUpStation("[CFG]\nPabx=130\nrede=1\nServer=0\nHost=127.0.0.1\nPort=" +
-                     QByteArray::number(server_.serverPort()) + "\n");
-        return Start();
-    }
-    std::unique_ptr<QTcpSocket> OpenAndAccept(TMainForm& form) {
-        form.AbreComunicacao1Click();
-        EXPECT_TRUE(WaitUntil([&] { return server_.hasPendingConnections(); }));
-        std::unique_ptr<QTcpSocket> peer(server_.nextPendingConnection());
-        EXPECT_TRUE(WaitUntil([&] { return form.Link() && form.Link()->onLine == 1; }));
-        return peer;
-    }
-    QString Text(int number, LangSection section) { return form_->Lang().GetLangText(number, section); }
-
-    QTcpServer server_;
-};
+using MainWindowNetMessagesTest = ClientStationFixture;
 
 TEST_F(MainWindowNetMessagesTest, AnAcceptedWelcomePutsTheClientOnLineAsItsExtension) {
     TMainForm& form = StartClient();
     auto peer = OpenAndAccept(form);
     const uint8_t slot = form.Config().FindExtensionSlot("201");
     ASSERT_NE(slot, 255);
-    peer->write(Frame(1, 3, QByteArray(1, char(slot)) + "201"));
+    peer->write(NetFrameBytes(1, 3, QByteArray(1, char(slot)) + "201"));
     peer->flush();
     ASSERT_TRUE(WaitUntil([&] { return form.Link() && form.Link()->ownAddress == slot; }));
     EXPECT_EQ(form.StatusPanelText(1), "R. 201");
     EXPECT_EQ(form.Settings().Id, "201");
     EXPECT_EQ(TIniFile(Path("ini/rudavi.ini")).ReadString("CFG", "id", ""), "201");
     // Command 10 travels to the server as this station, then the state tables are asked for.
-    const QByteArray hello = Frame(slot, 2, "\x0a");
-    const QByteArray refresh = Frame(slot, 9, "");
+    const QByteArray hello = NetFrameBytes(slot, 2, "\x0a");
+    const QByteArray refresh = NetFrameBytes(slot, 9, "");
     QByteArray got;
     EXPECT_TRUE(WaitUntil([&] {
         got += peer->readAll();
@@ -76,7 +52,7 @@ TEST_F(MainWindowNetMessagesTest, AnAcceptedWelcomePutsTheClientOnLineAsItsExten
 TEST_F(MainWindowNetMessagesTest, ARefusedWelcomeEndsCommunicationWithTheBox) {
     TMainForm& form = StartClient();
     auto peer = OpenAndAccept(form);
-    peer->write(Frame(1, 3, "\xff"));
+    peer->write(NetFrameBytes(1, 3, "\xff"));
     peer->flush();
     ASSERT_TRUE(WaitUntil([&] { return form.Link() == nullptr; }));
     ASSERT_TRUE(RunQueuedCalls());
@@ -115,14 +91,14 @@ TEST_F(MainWindowNetMessagesTest, TheRemoteLinkFromItsWindowWithItsNoticesAndThe
     // The peer's command text reaches the window's host box while the window is open, and nothing
     // when it is not.
     EXPECT_TRUE(WaitUntil([&] { return form.NetMessages().FormInternet() == nullptr; }));
-    peer->write(Frame(9, 5, "CMD fechado"));
+    peer->write(NetFrameBytes(9, 5, "CMD fechado"));
     peer->flush();
     RunEventLoopFor(50);
     form.internet1Click();
     window = form.NetMessages().FormInternet();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->Button1->text(), Text(7, LangSection::Net));
-    peer->write(Frame(9, 5, "CMD ajuda"));
+    peer->write(NetFrameBytes(9, 5, "CMD ajuda"));
     peer->flush();
     EXPECT_TRUE(WaitUntil([&] { return window->Host->text() == "CMD ajuda"; }));
 

@@ -1,6 +1,6 @@
 // A client station's main window taking its server's image, registering and showing the server's state,
 // over a real loopback connection whose server side the test writes; and the server's notices.
-#include "MainWindowFixture.h"
+#include "ClientStationFixture.h"
 
 #include "config/PabxConfig.h"
 #include "link/PabxLink.h"
@@ -18,31 +18,7 @@
 namespace rudavi::test {
 namespace {
 
-QByteArray Frame(uint8_t station, uint8_t type, const QByteArray& payload) {
-    QByteArray frame;
-    frame.append(char(0x5A)).append(char(station)).append(char(type)).append(char(payload.size()));
-    return frame.append(payload).append(char(0xA5));
-}
-
-class MainWindowNetTransfersTest : public MainWindowFixture {
-protected:
-    TMainForm& StartClient() {
-        EXPECT_TRUE(server_.listen(QHostAddress::LocalHost));
-        SetUpStation("[CFG]\nPabx=130\nrede=1\nServer=0\nHost=127.0.0.1\nPort=" +
-                     QByteArray::number(server_.serverPort()) + "\n");
-        return Start();
-    }
-    std::unique_ptr<QTcpSocket> OpenAndAccept(TMainForm& form) {
-        form.AbreComunicacao1Click();
-        EXPECT_TRUE(WaitUntil([&] { return server_.hasPendingConnections(); }));
-        std::unique_ptr<QTcpSocket> peer(server_.nextPendingConnection());
-        EXPECT_TRUE(WaitUntil([&] { return form.Link() && form.Link()->onLine == 1; }));
-        return peer;
-    }
-    QString Text(int number, LangSection section) { return form_->Lang().GetLangText(number, section); }
-
-    QTcpServer server_;
-};
+using MainWindowNetTransfersTest = ClientStationFixture;
 
 TEST_F(MainWindowNetTransfersTest, TheClientTakesTheServersImageRegistersAndTakesItsState) {
     TMainForm& form = StartClient();
@@ -50,8 +26,8 @@ TEST_F(MainWindowNetTransfersTest, TheClientTakesTheServersImageRegistersAndTake
     const auto& own = form.Config().Image();
     QByteArray image(reinterpret_cast<const char*>(own.data()), qsizetype(own.size()));
     image[4000] = char(uint8_t(image[4000]) ^ 0x5A);
-    peer->write(Frame(1, 4, "B0") + Frame(1, 4, "P" + QByteArray(16, '\x03')) + Frame(1, 4, "T7312") + image +
-                Frame(1, 4, "M130"));
+    peer->write(NetFrameBytes(1, 4, "B0") + NetFrameBytes(1, 4, "P" + QByteArray(16, '\x03')) +
+                NetFrameBytes(1, 4, "T7312") + image + NetFrameBytes(1, 4, "M130"));
     peer->flush();
     // The image loaded, the console registers by its host name.
     const QByteArray registration = "M" + QHostInfo::localHostName().toLatin1();
@@ -70,7 +46,7 @@ TEST_F(MainWindowNetTransfersTest, TheClientTakesTheServersImageRegistersAndTake
     snapshot[5 * 8] = 21;
     snapshot[5 * 8 + 5] = 0x03; // flags 0x0300
     snapshot[1608 + 4 * 2] = 21;
-    peer->write(Frame(1, 9, "2256") + snapshot);
+    peer->write(NetFrameBytes(1, 9, "2256") + snapshot);
     peer->flush();
     ASSERT_TRUE(WaitUntil([&] { return form.Tables().TrunkStateTable[2] == kTrunkStateSeized; }));
     EXPECT_EQ(form.Tables().ExtensionStateTable[5], (ExtensionState{kExtStateCalling, 0x0200}));
@@ -79,7 +55,7 @@ TEST_F(MainWindowNetTransfersTest, TheClientTakesTheServersImageRegistersAndTake
 TEST_F(MainWindowNetTransfersTest, TheServersImageWriteEndsInTheNotice) {
     TMainForm& form = StartClient();
     auto peer = OpenAndAccept(form);
-    peer->write(Frame(1, 4, "O"));
+    peer->write(NetFrameBytes(1, 4, "O"));
     peer->flush();
     TMsgErro* notice = form.MsgErro();
     ASSERT_NE(notice, nullptr);

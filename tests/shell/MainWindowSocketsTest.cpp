@@ -2,7 +2,7 @@
 // connection to its server station, its loss and the user's close; the billing-client service fed by the
 // main window; the consoles' server socket without an extension number; the network dropped when the
 // exchange is not on line.
-#include "MainWindowFixture.h"
+#include "ClientStationFixture.h"
 
 #include "link/NetMessageTypes.h"
 #include "link/PabxLink.h"
@@ -30,27 +30,7 @@ quint16 FreePort() {
     return port;
 }
 
-class MainWindowSocketsTest : public MainWindowFixture {
-protected:
-    // A client station whose server station is the test's listening socket.
-    TMainForm& StartClient(const QByteArray& extra = {}) {
-        EXPECT_TRUE(server_.listen(QHostAddress::LocalHost));
-        SetUpStation("[CFG]\nPabx=130\nrede=1\nServer=0\nHost=127.0.0.1\nPort=" +
-                     QByteArray::number(server_.serverPort()) + "\n" + extra);
-        return Start();
-    }
-    // The client opens communication and the server takes its connection.
-    std::unique_ptr<QTcpSocket> OpenAndAccept(TMainForm& form) {
-        form.AbreComunicacao1Click();
-        EXPECT_TRUE(WaitUntil([&] { return server_.hasPendingConnections(); }));
-        std::unique_ptr<QTcpSocket> peer(server_.nextPendingConnection());
-        EXPECT_TRUE(WaitUntil([&] { return form.Link() && form.Link()->onLine == 1; }));
-        return peer;
-    }
-    QString Text(int number, LangSection section) { return form_->Lang().GetLangText(number, section); }
-
-    QTcpServer server_;
-};
+using MainWindowSocketsTest = ClientStationFixture;
 
 TEST_F(MainWindowSocketsTest, AClientStationConnectsToItsServerAndALossStartsTheReconnection) {
     TMainForm& form = StartClient();
