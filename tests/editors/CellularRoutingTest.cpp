@@ -10,6 +10,7 @@
 
 #include "EditorTestSupport.h"
 #include "FakeEditorContext.h"
+#include "PortugueseEditorContext.h"
 
 #include "settings/TIniFile.h"
 
@@ -31,7 +32,9 @@ namespace rudavi {
 namespace {
 
 using test::FakeEditorContext;
+using test::Grab;
 using test::NumberedConfig;
+using test::PortugueseContext;
 using test::ScriptedPrompts;
 using Box = CellDigitsForm::Box;
 namespace cel = cellular_routing;
@@ -602,29 +605,6 @@ TEST(TFidelidade, TheCellularButtonsOpenTheDigitsAndTheRegionsOfTheirService) {
 }
 
 // ---- the pictures -----------------------------------------------------------------------------------
-
-// The program's Portuguese texts, for pictures of the dialogs as the installer sees them.
-class PortugueseContext : public FakeEditorContext {
-public:
-    using FakeEditorContext::FakeEditorContext;
-    QString GetLangText(int number, LangSection section) const override {
-        return texts_.ReadString(LangSectionName(static_cast<int>(section)), QString::number(number),
-                                 QString());
-    }
-
-private:
-    TIniFile texts_{QStringLiteral(RUDAVI_SOURCE_DIR "/data/ini/lang_por.ini")};
-};
-
-// RUDAVI_GRAB_DIR=/some/folder saves the picture there, to look at.
-void Grab(QWidget& widget, const QString& name) {
-    const QString dir = qEnvironmentVariable("RUDAVI_GRAB_DIR");
-    const QPixmap picture = widget.grab();
-    EXPECT_FALSE(picture.isNull());
-    if (!dir.isEmpty()) {
-        EXPECT_TRUE(picture.save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
-    }
-}
 
 // Every caption the dialog shows is there and whole.
 void ExpectWholeCaptions(QDialog& dialog) {

@@ -5,6 +5,7 @@
 
 #include "EditorTestSupport.h"
 #include "FakeEditorContext.h"
+#include "PortugueseEditorContext.h"
 #include "settings/TIniFile.h"
 
 #include <QComboBox>
@@ -20,7 +21,9 @@ namespace {
 
 using E = DacSettingsEdit;
 using test::FakeEditorContext;
+using test::Grab;
 using test::NumberedConfig;
+using test::PortugueseContext;
 
 QString Key(int n) {
     return QStringLiteral("%1/%2").arg(static_cast<int>(LangSection::PrgCfgSp)).arg(n);
@@ -173,29 +176,6 @@ TEST(TPrgSupDac, ARecordNamingNoGroupIsFreeForTheDialog) {
     EXPECT_EQ(dialog.result(), 1);
     EXPECT_EQ(context.config.GetDacGroupOwner(8), 8);
     EXPECT_EQ(context.config.GetDacGroupMessage(8), 48);
-}
-
-// The program's Portuguese texts, for pictures of the dialog as the installer sees it.
-class PortugueseContext : public FakeEditorContext {
-public:
-    using FakeEditorContext::FakeEditorContext;
-    QString GetLangText(int number, LangSection section) const override {
-        return texts_.ReadString(LangSectionName(static_cast<int>(section)), QString::number(number),
-                                 QString());
-    }
-
-private:
-    TIniFile texts_{QStringLiteral(RUDAVI_SOURCE_DIR "/data/ini/lang_por.ini")};
-};
-
-// RUDAVI_GRAB_DIR=/some/folder saves the picture there, to look at.
-void Grab(QWidget& widget, const QString& name) {
-    const QString dir = qEnvironmentVariable("RUDAVI_GRAB_DIR");
-    const QPixmap picture = widget.grab();
-    EXPECT_FALSE(picture.isNull());
-    if (!dir.isEmpty()) {
-        EXPECT_TRUE(picture.save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
-    }
 }
 
 // Every caption the dialog shows is whole: no box title, button or label cut.

@@ -5,6 +5,7 @@
 
 #include "EditorTestSupport.h"
 #include "FakeEditorContext.h"
+#include "PortugueseEditorContext.h"
 #include "settings/TIniFile.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@ namespace {
 
 using test::FakeEditorContext;
 using test::NumberedConfig;
+using test::PortugueseContext;
 
 QStringList Differences(const PabxConfig& before, const PabxConfig& after) {
     QStringList out;
@@ -202,19 +204,6 @@ TEST(TRamGrup, TheModel72HasNoVoiceMail) {
     EXPECT_TRUE(window.OptionButton(kExtCallerId, 1)->isEnabled());
     EXPECT_TRUE(window.OptionButton(kExtFlash, 1)->isEnabled());
 }
-
-// The program's Portuguese texts, for a picture of the window as the installer sees it.
-class PortugueseContext : public FakeEditorContext {
-public:
-    using FakeEditorContext::FakeEditorContext;
-    QString GetLangText(int number, LangSection section) const override {
-        return texts_.ReadString(LangSectionName(static_cast<int>(section)), QString::number(number),
-                                 QString());
-    }
-
-private:
-    TIniFile texts_{QStringLiteral(RUDAVI_SOURCE_DIR "/data/ini/lang_por.ini")};
-};
 
 TEST(TRamGrup, GrabsTheExtensionPage) {
     const QString path = qEnvironmentVariable("RUDAVI_GRAB_DIR");
