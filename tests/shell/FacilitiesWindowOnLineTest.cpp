@@ -4,7 +4,7 @@
 // queue one frame a tick (the tick fired by the test) in the window's order, the window's close waits
 // for the queue to run dry, and the account-code button sends a registered code through the queue.
 #include "FakeWindows.h"
-#include "OnLineMainWindowFixture.h"
+#include "OperatorOnLineFixture.h"
 #include "billing/TCodConta.h"
 #include "config/ImageLayout.h"
 #include "config/PabxConfig.h"
@@ -27,68 +27,7 @@
 namespace rudavi::test {
 namespace {
 
-class FacilitiesWindowOnLineTest : public OnLineMainWindowFixture {
-protected:
-    FacilitiesWindowOnLineTest() : OnLineMainWindowFixture({.facilityTimer = true, .passwordPrompt = true}) {}
-
-    void SetUp() override {
-        OnLineMainWindowFixture::SetUp();
-        // The operator position: the extension whose number-plan code is 0.
-        int operatorSlot = -1;
-        for (int slot = 0; slot < exchangeConfig.ExtensionCount() && operatorSlot < 0; ++slot)
-            if (exchangeConfig.ExtensionCode(slot) == 0) operatorSlot = slot;
-        ASSERT_GE(operatorSlot, 0);
-        UseStation(operatorSlot);
-    }
-
-    // The link-up, as this station's own address; the exchange's record of it and the boxes cleared.
-    void LinkUp(TMainForm& form) {
-        OnLineMainWindowFixture::LinkUp(form);
-        if (HasFatalFailure()) return;
-        ASSERT_EQ(form.Link()->ownAddress, stationSlot);
-        exchange.ClearRecords();
-        prompts_.boxes.clear();
-    }
-    // The facilities key from the menu: the screen restored first (the exchange is asked for its
-    // state again), then the window the main window made at start-up, shown.
-    TFacilidades* OpenFacilities(TMainForm& form) {
-        QAction* action = form.MenuItem(QStringLiteral("faciliades1"));
-        if (!action || !action->isEnabled()) {
-            ADD_FAILURE() << "the facilities key is not offered";
-            return nullptr;
-        }
-        action->trigger();
-        auto* window = dynamic_cast<TFacilidades*>(form.ConsoleWindowOf(ConsoleWindow::Facilidades));
-        if (!window || !window->isVisible()) ADD_FAILURE() << "the facilities window is not shown";
-        if (!Heard(form, 1) || exchange.Frames() != std::vector<ExchangeFrame>{Frame(28, QByteArray())})
-            ADD_FAILURE() << "the state is not asked for again";
-        exchange.ClearRecords();
-        return window;
-    }
-    // Fires the queue's tick until it stops, waiting for each frame on the line.
-    void RunQueue(TMainForm& form) {
-        for (int i = 0; i < 32 && timer.enabled; ++i) {
-            const size_t before = exchange.Frames().size();
-            timer.Fire();
-            if (timer.enabled) ASSERT_TRUE(Heard(form, before + 1)) << "tick " << i;
-        }
-        ASSERT_FALSE(timer.enabled);
-    }
-    // The exchange's facility result for this station, as status event 31.
-    void FacilityResult(uint8_t result) {
-        ASSERT_TRUE(
-            line.ExchangeSends(32, QByteArray("\x1F", 1) + char(stationSlot) + char(result), kWindowLimitMs));
-    }
-    ExchangeFrame Frame(uint8_t command, const QByteArray& data) const {
-        return {command, uint8_t(stationSlot), data};
-    }
-    static QByteArray Facility(uint8_t subCode, const char* digits) {
-        return QByteArray(1, char(subCode)) + PabxConfig::PackDigitsSplit(QString::fromLatin1(digits));
-    }
-    QString Text(TMainForm& form, int number, LangSection section) const {
-        return form.GetLangText(number, int(section));
-    }
-};
+using FacilitiesWindowOnLineTest = OperatorOnLineFixture;
 
 TEST_F(FacilitiesWindowOnLineTest, TheExchangesClockOpensTheClockDialogAndOkSetsIt) {
     TMainForm& form = StartServer();

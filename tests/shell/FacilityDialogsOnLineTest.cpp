@@ -5,7 +5,7 @@
 // the exchange's result; the follow-me key's internal follow-me and the facilities window's unlock leave
 // their bytes on the line.
 #include "FakeWindows.h"
-#include "OnLineMainWindowFixture.h"
+#include "OperatorOnLineFixture.h"
 #include "config/PabxConfig.h"
 #include "console/TDesvio.h"
 #include "console/TFacilidades.h"
@@ -26,53 +26,7 @@
 namespace rudavi::test {
 namespace {
 
-class FacilityDialogsOnLineTest : public OnLineMainWindowFixture {
-protected:
-    FacilityDialogsOnLineTest() : OnLineMainWindowFixture({.facilityTimer = true, .passwordPrompt = true}) {}
-
-    void SetUp() override {
-        OnLineMainWindowFixture::SetUp();
-        // The operator position: the extension whose number-plan code is 0.
-        int operatorSlot = -1;
-        for (int slot = 0; slot < exchangeConfig.ExtensionCount() && operatorSlot < 0; ++slot)
-            if (exchangeConfig.ExtensionCode(slot) == 0) operatorSlot = slot;
-        ASSERT_GE(operatorSlot, 0);
-        UseStation(operatorSlot);
-    }
-    void LinkUp(TMainForm& form) {
-        OnLineMainWindowFixture::LinkUp(form);
-        if (HasFatalFailure()) return;
-        exchange.ClearRecords();
-        prompts_.boxes.clear();
-    }
-    TFacilidades* OpenFacilities(TMainForm& form) {
-        form.MenuItem(QStringLiteral("faciliades1"))->trigger();
-        auto* window = dynamic_cast<TFacilidades*>(form.ConsoleWindowOf(ConsoleWindow::Facilidades));
-        if (!window || !window->isVisible()) ADD_FAILURE() << "the facilities window is not shown";
-        if (!Heard(form, 1)) ADD_FAILURE() << "the state is not asked for again";
-        exchange.ClearRecords();
-        return window;
-    }
-    // Fires the queue's tick until it stops, waiting for each frame on the line.
-    void RunQueue(TMainForm& form) {
-        for (int i = 0; i < 32 && timer.enabled; ++i) {
-            const size_t before = exchange.Frames().size();
-            timer.Fire();
-            if (timer.enabled) {
-                ASSERT_TRUE(Heard(form, before + 1)) << "tick " << i;
-            }
-        }
-        ASSERT_FALSE(timer.enabled);
-    }
-    // The exchange's facility result for this station, as status event 31.
-    void FacilityResult(uint8_t result) {
-        ASSERT_TRUE(
-            line.ExchangeSends(32, QByteArray("\x1F", 1) + char(stationSlot) + char(result), kWindowLimitMs));
-    }
-    ExchangeFrame Frame(uint8_t command, const QByteArray& data) const {
-        return {command, uint8_t(stationSlot), data};
-    }
-};
+using FacilityDialogsOnLineTest = OperatorOnLineFixture;
 
 TEST_F(FacilityDialogsOnLineTest, AMessageResultReachesTheMessageDialogOnlyWhileItShows) {
     TMainForm& form = StartServer();
