@@ -2,15 +2,15 @@
 // answers the link's calls into the console's windows (ConsoleViews, ConsoleDialogs) and keeps the
 // facility command queue and the attendant's keys for the run.
 //
-// What the console answers: an extension's cell is redrawn in the
-// all-extensions window while it is open, the hunt-group boards' refresh, the redraw of every open
-// window and the board picture's redraw go to the main window's window layout (ConsoleHost), the
-// greeting dialog's facility results reach the greeting dialog while one is open (those of a recorded
-// message the facilities window, which hands them to its message dialog while one is open), the password's
-// answers reach the password dialog, the general reset's answers the reset window while it shows, and
-// the exchange's clock, facility results and facility controls the facilities window (the main window
-// makes it at start-up and gives it; a console without one drops them), and the exchange's replies
-// about a cell the cell detail popup, likewise.
+// Where each call goes: an extension's cell is redrawn in the all-extensions window while it is open;
+// the hunt-group boards' refresh, the redraw of every open window and the board picture's redraw go to
+// the main window's window layout (ConsoleHost); the greeting dialog's facility results reach the
+// greeting dialog while one is open, and those of a recorded message the facilities window, which hands
+// them to its message dialog while one is open; the password's answers reach the password dialog, the
+// general reset's answers the reset window while it shows; the exchange's clock, facility results and
+// facility controls reach the facilities window (the main window makes it at start-up and gives it; a
+// console without one drops them), and the exchange's replies about a cell the cell detail popup,
+// likewise.
 //
 // Owned by the main window for the run; the link's dispatcher and the image transfer hold it as their
 // ConsoleViews and ConsoleDialogs. QtCore only; user-interface thread, partly called from inside the
