@@ -31,6 +31,7 @@
 namespace rudavi {
 namespace {
 
+using test::ExpectWholeCaptions;
 using test::FakeEditorContext;
 using test::Grab;
 using test::NumberedConfig;
@@ -605,23 +606,6 @@ TEST(TFidelidade, TheCellularButtonsOpenTheDigitsAndTheRegionsOfTheirService) {
 }
 
 // ---- the pictures -----------------------------------------------------------------------------------
-
-// Every caption the dialog shows is there and whole.
-void ExpectWholeCaptions(QDialog& dialog) {
-    EXPECT_FALSE(dialog.windowTitle().isEmpty());
-    for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
-        EXPECT_FALSE(button->text().isEmpty());
-        EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
-    }
-    for (QGroupBox* box : dialog.findChildren<QGroupBox*>()) {
-        EXPECT_FALSE(box->title().isEmpty());
-        EXPECT_GE(box->width(), box->minimumSizeHint().width()) << box->title().toStdString();
-    }
-    for (QLabel* label : dialog.findChildren<QLabel*>()) {
-        EXPECT_FALSE(label->text().isEmpty());
-        EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
-    }
-}
 
 TEST(CellularRoutingPictures, TheDigitsAndTheRegionsInPortuguese) {
     PabxConfig config = RegionsConfig(1, {4});
