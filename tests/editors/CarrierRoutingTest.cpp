@@ -28,6 +28,7 @@
 namespace rudavi {
 namespace {
 
+using test::Boxes;
 using test::FakeEditorContext;
 using test::NumberedConfig;
 using test::ScriptedPrompts;
@@ -78,16 +79,6 @@ PabxConfig E1OwnGroupConfig() {
     config.SetDigitalTrunkOwnGroup(0, 1);
     for (int t = 0; t < 30; ++t) config.SetTrunkAssociatedGroup(t, 2);
     return config;
-}
-
-QStringList Boxes(const ScriptedPrompts& prompts, const QString& caption) {
-    QStringList texts;
-    for (const auto& box : prompts.boxes) {
-        EXPECT_EQ(box.kind, ScriptedPrompts::Kind::Error);
-        EXPECT_EQ(box.caption, caption);
-        texts << box.text;
-    }
-    return texts;
 }
 
 // Counts the dialogs the modal runner is asked to show, by class name.

@@ -10,6 +10,7 @@
 
 #include <QDialog>
 #include <QStringList>
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
@@ -78,5 +79,16 @@ public:
     bool argent = false;         // the setting "Argent"
     mutable int argentReads = 0; // how often an editor read it
 };
+
+// The texts of the boxes shown, each checked to be an error box under `caption`.
+inline QStringList Boxes(const ScriptedPrompts& prompts, const QString& caption) {
+    QStringList texts;
+    for (const auto& box : prompts.boxes) {
+        EXPECT_EQ(box.kind, ScriptedPrompts::Kind::Error);
+        EXPECT_EQ(box.caption, caption);
+        texts << box.text;
+    }
+    return texts;
+}
 
 } // namespace rudavi::test

@@ -26,6 +26,7 @@
 namespace rudavi {
 namespace {
 
+using test::Boxes;
 using test::ExpectWholeCaptions;
 using test::FakeEditorContext;
 using test::Grab;
@@ -55,16 +56,6 @@ PabxConfig RegionConfig() {
     for (int r = 0; r < 10; ++r) config.SetRegionRecord(r, 100 + r, 0, 0, 0, 0, 0);
     for (int r = 10; r < 25; ++r) config.SetRegionRecord(r, 255, 0, 0, 0, 0, 0);
     return config;
-}
-
-QStringList Boxes(const ScriptedPrompts& prompts, const QString& caption) {
-    QStringList texts;
-    for (const auto& box : prompts.boxes) {
-        EXPECT_EQ(box.kind, ScriptedPrompts::Kind::Error);
-        EXPECT_EQ(box.caption, caption);
-        texts << box.text;
-    }
-    return texts;
 }
 
 // ---- the region table -----------------------------------------------------------------------------
