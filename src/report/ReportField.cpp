@@ -106,7 +106,7 @@ QString RelayText(const ReportContext& window) {
 QString SerialOutputsText(const ReportContext& window) {
     const PabxConfig& c = window.Config();
     const int log = c.GetLogOutput();
-    if (c.Model() == 72) return window.GetLangText(log == 0 ? 64 : 86, LangSection::Config);
+    if (IsModel72(c.Model())) return window.GetLangText(log == 0 ? 64 : 86, LangSection::Config);
     QString out;
     if (c.GetDacOutput() != 0) out += window.GetLangText(65, LangSection::Config) + u' ';
     if (log == 1) out += window.GetLangText(66, LangSection::Config);
