@@ -25,8 +25,8 @@
 // never opens a box.
 #pragma once
 
-#include "billing/BillingClients.h"
 #include "billing/CallAccountingHost.h"
+#include "link/BillingClients.h"
 
 #include <QByteArray>
 #include <QString>

@@ -163,7 +163,7 @@ ImportResult ConfigFiles::ImportLegacyCfgFile(const QString& fileName) {
         ShowInvalidFile();
         return ImportResult::Missing;
     }
-    const bool model72 = config_.Model() == 72;
+    const bool model72 = IsModel72(config_.Model());
     ImportResult failure{};
     const auto file =
         ReadOlderFile(fileName, model72 ? legacy::kCfgFileSizeModel72 : legacy::kCfgFileSize, failure);
@@ -195,7 +195,7 @@ ImportResult ConfigFiles::ImportConfigFileV8(const QString& fileName) {
 }
 
 ImportResult ConfigFiles::ImportLegacyImage5968(const QString& fileName) {
-    if (config_.Model() != 72) return ImportResult::Missing; // the command is offered for the 72 only
+    if (!IsModel72(config_.Model())) return ImportResult::Missing; // the command is offered for the 72 only
     ImportResult failure{};
     const auto file = ReadOlderFile(fileName, legacy::kV8ImageSize, failure);
     if (!file) return failure;

@@ -285,7 +285,8 @@ void PabxConfig::SetExtensionCode(int code, int slot) {
 
 void PabxConfig::ClearExtensionCode(int slot) {
     if (slot < 0 || slot >= kExtensionMax) return;
-    image_[kExtensions + kExtensionSize * slot + kExCode] = kNone;
+    // "No number" for the slot, and the number's index entry freed with it when it names this slot.
+    SetExtensionCode(kNone, slot);
 }
 
 void PabxConfig::RebuildCodeIndex() {

@@ -39,6 +39,13 @@ struct ModelLimits {
     int boardSlotCount;
 };
 
+// The model 72 sets itself apart from the 130 and the 200 beyond its limits: fixed positions for its
+// analogue ports and one slot for a digital board, no voice mail, no call distribution, no relay, only
+// messages 0..2, and file layouts of its own. Every rule of that kind asks this.
+constexpr bool IsModel72(int model) {
+    return model == 72;
+}
+
 class PabxConfig {
 public:
     static constexpr int kCodeCount = 201; // number codes 0..200

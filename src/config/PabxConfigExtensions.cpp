@@ -164,7 +164,7 @@ void PabxConfig::SetExtensionVoiceMail(int e, int v) {
 
 uint8_t PabxConfig::GetExtensionVoiceMail(int e) const {
     // The model 72 has no voice mail.
-    if (!ExOk(e) || limits_.model == 72) return kNone;
+    if (!ExOk(e) || IsModel72(limits_.model)) return kNone;
     return GetBit(image_, kVoiceMailBitmap + e / 8, e % 8);
 }
 

@@ -229,13 +229,13 @@ int CountSlots(const PabxConfig& config, int type) {
 
 // The model 72 has one fixed set of analogue trunks and a single slot for a digital board.
 int PabxConfig::CountTwoTrunkBoards() const {
-    return limits_.model == 72 ? 1 : CountSlots(*this, kTwoTrunkBoard);
+    return IsModel72(limits_.model) ? 1 : CountSlots(*this, kTwoTrunkBoard);
 }
 int PabxConfig::CountFourTrunkBoards() const {
-    return limits_.model == 72 ? 0 : CountSlots(*this, kFourTrunkBoard);
+    return IsModel72(limits_.model) ? 0 : CountSlots(*this, kFourTrunkBoard);
 }
 int PabxConfig::CountEightTrunkBoards() const {
-    return limits_.model == 72 ? 0 : CountSlots(*this, kEightTrunkBoard);
+    return IsModel72(limits_.model) ? 0 : CountSlots(*this, kEightTrunkBoard);
 }
 int PabxConfig::CountSingleE1Boards() const {
     return CountSlots(*this, kSingleE1Board);
@@ -254,7 +254,7 @@ uint8_t PabxConfig::TrunkCapacity() const {
     const int ch0 = DigitalChannelCount(0);
     const int ch1 = DigitalChannelCount(1);
     int capacity;
-    if (limits_.model == 72) {
+    if (IsModel72(limits_.model)) {
         capacity = std::min(10 + CountSingleE1Boards() * ch0, limits_.trunkCount);
     } else {
         capacity = 2 * CountTwoTrunkBoards() + 4 * CountFourTrunkBoards() + 8 * CountEightTrunkBoards() +
@@ -284,7 +284,7 @@ int PabxConfig::TrunksOnBoard(int type, int ch0, int ch1) const {
 uint8_t PabxConfig::IsDigitalTrunk(int t) const {
     if (t < 0) return 0;
     const int ch0 = DigitalChannelCount(0);
-    if (limits_.model == 72) return BoardType(0) == kSingleE1Board && t < ch0 ? 1 : 0;
+    if (IsModel72(limits_.model)) return BoardType(0) == kSingleE1Board && t < ch0 ? 1 : 0;
     const int ch1 = DigitalChannelCount(1);
     // Trunks are numbered board by board in slot order; every slot, the last one included, counts.
     int sum = 0;

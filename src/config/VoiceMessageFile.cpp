@@ -1,4 +1,5 @@
 #include "config/VoiceMessageFile.h"
+#include "config/PabxConfig.h"
 
 #include <QLatin1Char>
 
@@ -54,11 +55,11 @@ double VoiceMessageSeconds(int durationCount) {
 }
 
 bool VoiceMessageListed(int number, int model) {
-    return model != 72 || (number >= 0 && number <= 2);
+    return !IsModel72(model) || (number >= 0 && number <= 2);
 }
 
 int VoiceMessageNameKey(int number, int model) {
-    if (model == 72) return number == 1 ? 1 : 0;
+    if (IsModel72(model)) return number == 1 ? 1 : 0;
     return number < kVoiceLastNamedMessage ? number : kVoiceLastNamedMessage;
 }
 

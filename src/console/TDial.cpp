@@ -2,6 +2,7 @@
 
 #include "config/PabxConfig.h"
 #include "console/DialPadHost.h"
+#include "link/PabxCommands.h"
 #include "link/PabxLink.h"
 
 #include <QGridLayout>
@@ -16,7 +17,6 @@ namespace rudavi {
 
 namespace {
 
-constexpr uint8_t kCmdDial = 35;
 constexpr char kKeyCaptions[] = "123456789*0#";
 
 // What a dialled number may hold: digits, "*", "#" and the flash signal "F".

@@ -37,7 +37,6 @@ Q_LOGGING_CATEGORY(lcFacilities, "rudavi.console.facilities")
 namespace {
 
 // The model without a mailbox and without the busy and help treatments.
-constexpr int kModelWithoutMailbox = 72;
 // The reply tags this window leaves: a programming result shown as a box (2), the end of a mailbox or
 // greeting call (5), and the follow-me and divert, whose refusal also resets the target (7, 8).
 constexpr uint32_t kReplyTagProgramming = 2;
@@ -47,8 +46,6 @@ constexpr uint32_t kReplyTagDivert = 8;
 // A facility result: ')' accepted; 26 also ends a mailbox or greeting call.
 constexpr uint8_t kResultAccepted = ')';
 constexpr uint8_t kResultCallEnded = 26;
-// Asks the exchange for its clock; it answers with command 22.
-constexpr uint8_t kCmdClockRequest = 21;
 // Bit of an extension's flag bits: the extension is locked with its password.
 constexpr uint16_t kLockedFlag = 0x10;
 // Bit of an extension's flag bits in the state table: the extension is marked absent.
@@ -386,7 +383,7 @@ void TFacilidades::FormShow() {
     loading_ = true;
     SetCaptions();
     const PabxConfig& config = host_.Config();
-    const bool model72 = config.Model() == kModelWithoutMailbox;
+    const bool model72 = IsModel72(config.Model());
     const int own = OwnStation();
 
     // The marks and a close left waiting from the last showing are forgotten.
@@ -628,7 +625,7 @@ bool TFacilidades::ApplyExtensionPage() {
         marks_.presence = false;
         QueueFacility(23, RBausente->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     }
-    if (marks_.busy && config.Model() != kModelWithoutMailbox) {
+    if (marks_.busy && !IsModel72(config.Model())) {
         marks_.busy = false;
         QueueFacility(24, RBesp->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     }

@@ -19,7 +19,6 @@ namespace {
 constexpr uint8_t kPhoneMessageSubCode = 15;
 constexpr uint8_t kMusicMessageSubCode = 16;
 constexpr uint32_t kMessageReplyTag = 4;
-constexpr int kModelWithTwoMessages = 72;
 constexpr int kMessageCount = 99;
 // The exchange's result that a message has ended.
 constexpr uint8_t kMessageEnded = ')';
@@ -59,7 +58,7 @@ void TMensagem::FormShow() {
     RestoreButtons();
     const QSignalBlocker blocker(ComboBox1);
     ComboBox1->clear();
-    const int count = host_.Config().Model() == kModelWithTwoMessages ? 2 : kMessageCount;
+    const int count = IsModel72(host_.Config().Model()) ? 2 : kMessageCount;
     for (int n = 1; n <= count; ++n) ComboBox1->addItem(QString::number(n));
     ComboBox1->setCurrentIndex(0);
     adjustSize();

@@ -3,6 +3,7 @@
 #include "config/PabxConfig.h"
 #include "config/Prompts.h"
 #include "console/TransferHost.h"
+#include "link/PabxCommands.h"
 #include "link/PabxLink.h"
 
 #include <QComboBox>
@@ -17,7 +18,6 @@
 namespace rudavi {
 
 namespace {
-constexpr uint8_t kCmdDial = 35;
 constexpr int kTargetLength = 3;
 // The number code of a slot without a number.
 constexpr uint8_t kNoNumber = 255;

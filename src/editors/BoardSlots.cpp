@@ -1,4 +1,5 @@
 #include "editors/BoardSlots.h"
+#include "config/PabxConfig.h"
 
 #include <algorithm>
 
@@ -103,7 +104,7 @@ bool ApplyBoardTypes(EditorContext& context, const BoardChoices& choices) {
         }
     }
 
-    if (model == 72) {
+    if (IsModel72(model)) {
         if (choices[0]) config.SetBoardType(0, *choices[0]);
         for (int s = 1; s <= static_cast<int>(kModel72FixedSlots.size()); ++s)
             config.SetBoardType(s, kModel72FixedSlots[s - 1]);

@@ -28,7 +28,7 @@ bool BoardsPicture::Relayout(int windowHeight) {
 }
 
 int BoardsPicture::DrawnSlots(const PabxConfig& config) {
-    return config.Model() == 72 ? kModel72Positions : std::min(config.BoardSlotCount(), kSlots);
+    return IsModel72(config.Model()) ? kModel72Positions : std::min(config.BoardSlotCount(), kSlots);
 }
 
 int BoardsPicture::SlotX(int slot) const {
@@ -48,7 +48,7 @@ bool BoardsPicture::Compare(EditorContext& context) {
     const auto name = [&](int key) { return context.GetLangText(key, LangSection::PrgCfgPl); };
     const auto typeName = [&](uint8_t type) { return name(type + 1); };
 
-    if (config.Model() == 72) {
+    if (IsModel72(config.Model())) {
         entries_[0] = {typeName(reported[0]), reported[0] == config.BoardType(0) ? kAgrees : kDiffers};
         for (int s = 1; s < kSlots; ++s) entries_[s] = {typeName(reported[s]), kAgrees};
         // Positions 1 and 2 hold the exchange's own ports: nothing reported there is a fault.

@@ -56,7 +56,7 @@ QString PositionText(int position) {
 QStringList PositionList(const PabxConfig& config) {
     QStringList list{QStringLiteral("---")};
     const int count = config.ExtensionCount();
-    if (config.Model() == 72) {
+    if (IsModel72(config.Model())) {
         for (int e = 0; e < count; ++e) list << PositionText(e);
         return list;
     }
@@ -81,7 +81,7 @@ PositionKind KindOf(const PabxConfig& config, int e) {
 } // namespace
 
 bool PositionSupportsCallerId(const PabxConfig& config, int e) {
-    if (config.Model() == 72) return true;
+    if (IsModel72(config.Model())) return true;
     if (e < 0 || e >= config.ExtensionCount()) return false;
     if (config.Model() == 130 && e < kModel130BaseLines) return true;
     const PositionKind kind = KindOf(config, e);
@@ -89,7 +89,7 @@ bool PositionSupportsCallerId(const PabxConfig& config, int e) {
 }
 
 bool PositionOnSixteenExtensionBoard(const PabxConfig& config, int e) {
-    if (config.Model() == 72) return false;
+    if (IsModel72(config.Model())) return false;
     if (e < 0 || e >= config.ExtensionCount()) return false;
     if (config.Model() == 130 && e < kModel130BaseLines) return false;
     const PositionKind kind = KindOf(config, e);

@@ -144,7 +144,7 @@ ExtensionSave SaveExtension(PabxConfig& config, const EditorLinkView& link, uint
     if (slot < 0) slot = PabxConfig::kNone;
 
     // The quota is tested before anything is written (the number move included).
-    const bool voiceMail = session.Touched(kExtVoiceMail) && config.Model() != 72;
+    const bool voiceMail = session.Touched(kExtVoiceMail) && !IsModel72(config.Model());
     if (voiceMail && slot != PabxConfig::kNone && page.voiceMail == 1 &&
         config.GetExtensionVoiceMail(slot) != 1 && VoiceMailQuota(config, link) <= VoiceMailHolders(config))
         return ExtensionSave::QuotaReached;

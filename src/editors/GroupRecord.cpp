@@ -17,7 +17,7 @@ int NumberOf(const QString& text) {
 
 GroupPage ReadGroupPage(const PabxConfig& config, int x) {
     GroupPage page;
-    if (config.Model() != 72 && x >= 0 && x < config.GroupCount())
+    if (!IsModel72(config.Model()) && x >= 0 && x < config.GroupCount())
         page.dac = GroupDacRecord(config, x) >= 0 ? 1 : 0;
     page.mode = config.GetGroupMode(x);
     page.overflow = config.GetGroupOverflowText(x);
@@ -40,7 +40,7 @@ ExtensionRefusal ValidateGroupPage(const PabxConfig& config, const GroupPage& pa
 }
 
 void SaveDacAssignment(PabxConfig& config, int x, bool dac) {
-    if (config.Model() == 72 || x < 0 || x >= config.GroupCount()) return;
+    if (IsModel72(config.Model()) || x < 0 || x >= config.GroupCount()) return;
     if (!dac) {
         for (int d = 0; d < layout::kDacRecordMax; ++d)
             if (config.GetDacGroupOwner(d, 0) == x) config.SetDacGroupOwner(d, 0, PabxConfig::kNone);

@@ -23,8 +23,6 @@ namespace {
 
 namespace go = general_options;
 
-constexpr int kModel72 = 72;
-
 // The digit each row of the first-digit and DISA edits stands for.
 QString RowDigit(int row) {
     return QString::number((row + 1) % 10);
@@ -326,7 +324,7 @@ void TOpcoes::FormShow() {
     resize(size().expandedTo(sizeHint()));
     settingsIdText_ = context_.Config().UnrenumberFirstDigit(context_.StationIdSetting());
     // The 72 has neither the relay output nor voice mail, nor the Dac output.
-    const bool model72 = context_.Config().Model() == kModel72;
+    const bool model72 = IsModel72(context_.Config().Model());
     pageControl1_->setTabVisible(RelayMailbox, !model72);
     cbDac_->setEnabled(!model72);
     {
@@ -391,7 +389,7 @@ void TOpcoes::SetCaptions() {
     lRam_->setText(t(46));
     lGrp_->setText(t(47));
 
-    if (context_.Config().Model() == kModel72) {
+    if (IsModel72(context_.Config().Model())) {
         cbLog_->setText(t(42));
         rbGrava_->setText(t(65));
         rbNGrava_->setText(t(66));
@@ -643,7 +641,7 @@ void TOpcoes::LoadMiscPage() {
     collision->setFocus();
     (page.noDefaultMessages ? rbNGrava_ : rbGrava_)->setChecked(true);
     Show(cbTempo_, page.timing);
-    if (context_.Config().Model() != kModel72) cbDac_->setChecked(page.dac);
+    if (!IsModel72(context_.Config().Model())) cbDac_->setChecked(page.dac);
     cbLog_->setChecked(page.log);
     CbLogClick();
     for (int row = 0; row < 10; ++row) eb_[row]->setText(page.firstDigits[row]);
@@ -676,7 +674,7 @@ bool TOpcoes::SaveMiscPage() {
 // lang-texts: PrgCfgOp 42, 43, 69
 void TOpcoes::CbLogClick() {
     // On the 72 the log output's caption says whether it is on.
-    if (context_.Config().Model() == kModel72)
+    if (IsModel72(context_.Config().Model()))
         cbLog_->setText(context_.GetLangText(cbLog_->isChecked() ? 69 : 42, LangSection::PrgCfgOp));
 }
 

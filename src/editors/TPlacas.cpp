@@ -1,4 +1,5 @@
 #include "editors/TPlacas.h"
+#include "config/PabxConfig.h"
 
 #include "editors/TPrgTd.h"
 
@@ -108,7 +109,7 @@ void TPlacas::FillBoardCombos() {
     } else if (model == 200) {
         for (int s = 0; s < 15; ++s) labels_[s]->setText(numbered(s + 1));
         labels_[15]->setText(Text(context_, bs::text::kLastSlotLabel));
-    } else if (model == 72) {
+    } else if (IsModel72(model)) {
         labels_[0]->setText(Text(context_, bs::text::kMainBoardLabel));
     }
     for (int s = 0; s < bs::kSlotCount; ++s) labels_[s]->setVisible(!lists_[s]->isHidden());

@@ -287,7 +287,7 @@ void TRamGrup::FillLists() {
         cbGrupoDiu_->addItem(QString::number(i));
     }
     // The model 72 has no voice mail.
-    if (config.Model() == 72) {
+    if (IsModel72(config.Model())) {
         for (OptionButtons& option : options_)
             if (option.option == kExtVoiceMail) {
                 std::vector<QRadioButton*> buttons;
@@ -337,11 +337,11 @@ void TRamGrup::ShowExtension() {
         const auto done = qScopeGuard([this] { loading_ = false; });
         ShowGrid();
         for (const OptionButtons& option : options_) {
-            if (option.option == kExtVoiceMail && config.Model() == 72) continue;
+            if (option.option == kExtVoiceMail && IsModel72(config.Model())) continue;
             bool enabled = true;
-            if (config.Model() != 72 && option.option == kExtCallerId)
+            if (!IsModel72(config.Model()) && option.option == kExtCallerId)
                 enabled = PositionSupportsCallerId(config, slot);
-            if (config.Model() != 72 && option.option == kExtFlash)
+            if (!IsModel72(config.Model()) && option.option == kExtFlash)
                 enabled = !PositionOnSixteenExtensionBoard(config, slot);
             // A disabled option shows nothing checked and is not written.
             if (!enabled) page_.*option.field = PabxConfig::kNone;

@@ -353,7 +353,7 @@ void TRamGrup::FillGroupLists() {
         cbGrpDiuMin_->addItem(QString::number(i));
     }
     // The model 72 has no call distribution.
-    if (config.Model() == 72) {
+    if (IsModel72(config.Model())) {
         ShowChoice(dacChoices_, PabxConfig::kNone);
         for (QWidget* control : std::initializer_list<QWidget*>{rbPabx_, rbDac_, bSupervisor_})
             control->setEnabled(false);
@@ -378,7 +378,7 @@ void TRamGrup::ShowGroup() {
         ebAgenda_->clear();
         maskEdit1_->clear();
         ShowAgendaLists();
-        if (config.Model() != 72) ShowChoice(dacChoices_, group_.dac);
+        if (!IsModel72(config.Model())) ShowChoice(dacChoices_, group_.dac);
         ShowDacControls();
         SetText(cbTransb_, group_.overflow);
         ShowChoice(transferChoices_, group_.transferReturn);
@@ -389,7 +389,7 @@ void TRamGrup::ShowGroup() {
 }
 
 void TRamGrup::ShowDacControls() {
-    if (context_.Config().Model() == 72) {
+    if (IsModel72(context_.Config().Model())) {
         ShowChoice(modeChoices_, group_.mode);
         return;
     }

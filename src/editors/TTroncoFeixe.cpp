@@ -328,7 +328,7 @@ void TTroncoFeixe::SetCaptions() {
 void TTroncoFeixe::FormShow() {
     SetCaptions();
     // The smallest exchange always pre-answers: its pre-answer choice is not offered.
-    if (context_.Config().Model() == 72) {
+    if (IsModel72(context_.Config().Model())) {
         for (const int option : {E::DayPreAnswer, E::NightPreAnswer}) {
             Check(groupChoices_[option], kNoChoice);
             for (QAbstractButton* b : groupChoices_[option]->buttons()) b->setEnabled(false);

@@ -1,4 +1,5 @@
 #include "editors/TrunkGroupSettings.h"
+#include "config/PabxConfig.h"
 
 #include "editors/DacRecords.h"
 #include "editors/NumberFilters.h"
@@ -52,7 +53,7 @@ int DestinationValue(const PabxConfig& config, const DestinationField& field, in
 // or a model without call distribution).
 int DayAttendantHuntGroup(const PabxConfig& config, const TrunkGroupEdit& edit) {
     const DestinationField& field = edit.destinations[E::DayAtt];
-    if (!edit.touched[E::DayAttendant] || !field.huntGroup || config.Model() == 72) return -1;
+    if (!edit.touched[E::DayAttendant] || !field.huntGroup || IsModel72(config.Model())) return -1;
     const int h = NumberOrNone(field.text);
     return h == PabxConfig::kNone ? -1 : h;
 }
@@ -100,7 +101,7 @@ TrunkGroupEdit Load(const PabxConfig& config, int g) {
     LoadDestination(edit.destinations[E::DayAlt1], config.GetTrunkGroupDayAlternateText(g, 1));
     LoadDestination(edit.destinations[E::NightAtt], config.GetTrunkGroupNightAttendantText(g));
     LoadDestination(edit.destinations[E::NightAlt], config.GetTrunkGroupNightAlternateText(g));
-    const bool model72 = config.Model() == 72;
+    const bool model72 = IsModel72(config.Model());
     LoadAnswerMode(config.GetTrunkGroupDayAnswerMode(g), model72, edit.dayDisa, edit.dayPreAnswer);
     LoadAnswerMode(config.GetTrunkGroupNightAnswerMode(g), model72, edit.nightDisa, edit.nightPreAnswer);
     const uint8_t hold = config.GetTrunkGroupHoldMode(g);
@@ -127,7 +128,7 @@ QString StepExtensionNumber(const PabxConfig& config, const QString& text, int s
 }
 
 int DisaWrite(int model, int current, int disa) {
-    if (model == 72) return disa == 0 ? 3 : 1;
+    if (IsModel72(model)) return disa == 0 ? 3 : 1;
     const bool pre = current == 1 || current == 3;
     if (disa == 1 && pre) return 1;
     if (disa == 0 && !pre) return 2;
@@ -136,7 +137,7 @@ int DisaWrite(int model, int current, int disa) {
 }
 
 int PreAnswerWrite(int model, int current, int preAnswer) {
-    if (model == 72) return current == 2 || current == 3 ? 3 : 1;
+    if (IsModel72(model)) return current == 2 || current == 3 ? 3 : 1;
     const bool disa = current == 2 || current == 3;
     if (!disa) return preAnswer == 0 ? 1 : 0;
     if (preAnswer == 1) return 2;

@@ -48,5 +48,7 @@ constexpr uint8_t kCmdCancel = 23;        // cancels the attendant's current ope
 constexpr uint8_t kCmdFacility = 54;      // programs a facility: a sub-code byte, then the value's digits
 constexpr uint8_t kCmdRecordStation = 63; // one byte, the own station: record the attendant's call
 constexpr uint8_t kCmdCellDetailsRequest = 29; // one destination byte: what that cell does (kCmdCellDetails)
+constexpr uint8_t kCmdClockRequest = 21; // asks for the exchange's clock; it answers with kCmdFacilityData
+constexpr uint8_t kCmdHeadset = 52;      // the attendant's headset: 1 in use, 0 not
 
 } // namespace rudavi

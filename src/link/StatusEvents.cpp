@@ -441,7 +441,7 @@ int StatusEvents::OnExtensionEvent8(PabxLink&, const StatusEventArgs& a) {
 // The extensions of the removed board are gone.
 int StatusEvents::OnBoardRemoved(PabxLink&, const StatusEventArgs& a) {
     if (!a.Has(1)) return 1;
-    const int slotCount = config_.Model() == 72 ? 4 : 8;
+    const int slotCount = IsModel72(config_.Model()) ? 4 : 8;
     for (int i = 0; i < slotCount; ++i) {
         const uint8_t code = config_.ExtensionCode(a.At(0) + i);
         if (code != kNoEntry) SetExtensionState(kExtStateBlank, code);

@@ -6,7 +6,7 @@
 //
 // Only the PCs of the allowed list ("HostsTarifador") are served: anybody else would be handed every
 // call of the site. The others are closed at once, logged, and never count for command 25. UI thread.
-#include "billing/BillingClients.h"
+#include "link/BillingClients.h"
 #include "network/TcpNetConnection.h"
 
 #include <QHostAddress>

@@ -1,5 +1,6 @@
 #include "report/ReportField.h"
 
+#include <array>
 #include <initializer_list>
 
 namespace rudavi {
@@ -105,7 +106,7 @@ QString RelayText(const ReportContext& window) {
 QString SerialOutputsText(const ReportContext& window) {
     const PabxConfig& c = window.Config();
     const int log = c.GetLogOutput();
-    if (c.Model() == 72) return window.GetLangText(log == 0 ? 64 : 86, LangSection::Config);
+    if (IsModel72(c.Model())) return window.GetLangText(log == 0 ? 64 : 86, LangSection::Config);
     QString out;
     if (c.GetDacOutput() != 0) out += window.GetLangText(65, LangSection::Config) + u' ';
     if (log == 1) out += window.GetLangText(66, LangSection::Config);
@@ -116,263 +117,384 @@ QString DecimalOrDashes(int v) {
     return v == PabxConfig::kNone ? QStringLiteral("---") : QString::number(v);
 }
 
+// One field to format: the report's context and image, the field's id and its index.
+struct Field {
+    const ReportContext& window;
+    const PabxConfig& config;
+    ReportFieldId id;
+    int index;
+    // The call-distribution fields pack a group and a service into the index, the channel list a
+    // digital board and a base.
+    int Group() const { return index / 16; }
+    int Service() const { return index % 16; }
+};
+
+// The day category towards trunk group id - 23.
+QString DayCategory(const Field& f) {
+    return CategoryText(f.window, f.config.GetExtensionDayCategoryDisabled(f.index),
+                        f.config.GetExtensionDayCategory(f.index, f.id - 23));
+}
+
+// The night category towards trunk group id - 34.
+QString NightCategory(const Field& f) {
+    return CategoryText(f.window, f.config.GetExtensionNightCategoryDisabled(f.index),
+                        f.config.GetExtensionNightCategory(f.index, f.id - 34));
+}
+
+// An entry of the phone book of group id - 75.
+QString GroupAgendaEntry(const Field& f) {
+    return RemoveSpaces(f.config.GetGroupAgendaNumberText(f.id - 75, f.index));
+}
+
+struct FieldRow {
+    ReportFieldId id;
+    QString (*text)(const Field&);
+};
+
+// Every field of the report, one row per id, in id order.
+constexpr std::array<FieldRow, kReportFieldCount> kFields{{
+    // --- trunks (index: trunk) ---
+    {0,
+     [](const Field& f) {
+         return ConfigWord(f.window, f.config.GetTrunkEnabled(f.index), {{0, 0}, {1, 1}});
+     }},
+    {1,
+     [](const Field& f) {
+         // A trunk on a digital board has no dialling type: the getter's 255 shows as "digital".
+         const int type = f.config.GetTrunkDialType(f.index);
+         return type == 0 || type == 1 ? ConfigWord(f.window, type, {{0, 2}, {1, 3}})
+                                       : f.window.GetLangText(4, LangSection::Config);
+     }},
+    {2, [](const Field& f) { return ConfigWord(f.window, f.config.GetTrunkBcc(f.index), kClearNoSetYes); }},
+    {3,
+     [](const Field& f) { return ConfigWord(f.window, f.config.GetTrunkCallerId(f.index), kClearNoSetYes); }},
+    {4, [](const Field& f) { return f.config.TrunkGroupOfTrunkText(f.index); }},
+    // --- trunk groups (index: trunk group) ---
+    {5, [](const Field& f) { return f.config.GetTrunkGroupDayAttendantText(f.index); }},
+    {6, [](const Field& f) { return f.config.GetTrunkGroupDayAlternateText(f.index, 0); }},
+    {7, [](const Field& f) { return f.config.GetTrunkGroupDayAlternateText(f.index, 1); }},
+    {8, [](const Field& f) { return f.config.GetTrunkGroupNightAttendantText(f.index); }},
+    {9, [](const Field& f) { return f.config.GetTrunkGroupNightAlternateText(f.index); }},
+    {10,
+     [](const Field& f) {
+         return ConfigWord(f.window, f.config.GetTrunkGroupDirection(f.index), {{0, 19}, {1, 20}, {2, 21}});
+     }},
+    // The answer field holds two bits: bit 1 DISA, bit 0 pre-answer message.
+    {11,
+     [](const Field& f) {
+         return ConfigWord(f.window, f.config.GetTrunkGroupDayAnswerMode(f.index),
+                           {{0, 5}, {1, 5}, {2, 6}, {3, 6}});
+     }},
+    {12,
+     [](const Field& f) {
+         return ConfigWord(f.window, f.config.GetTrunkGroupNightAnswerMode(f.index),
+                           {{0, 5}, {1, 5}, {2, 6}, {3, 6}});
+     }},
+    {13,
+     [](const Field& f) {
+         return ConfigWord(f.window, f.config.GetTrunkGroupDayPreAnswer(f.index),
+                           {{0, 5}, {2, 5}, {1, 6}, {3, 6}});
+     }},
+    {14,
+     [](const Field& f) {
+         return ConfigWord(f.window, f.config.GetTrunkGroupNightPreAnswer(f.index),
+                           {{0, 5}, {2, 5}, {1, 6}, {3, 6}});
+     }},
+    {15,
+     [](const Field& f) {
+         return ConfigWord(f.window, f.config.GetTrunkGroupVia0(f.index), kClearOnSetOff);
+     }},
+    {16,
+     [](const Field& f) {
+         return ConfigWord(f.window, f.config.GetTrunkGroupFlag1(f.index), kClearOffSetOn);
+     }},
+    {17,
+     [](const Field& f) {
+         return ConfigWord(f.window, f.config.GetTrunkGroupPolarityReversal(f.index), kClearOffSetOn);
+     }},
+    // The hold field holds two bits: bit 0 external music, bit 1 institutional message; the hold
+    // tone plays only when neither is chosen.
+    {18,
+     [](const Field& f) {
+         return ConfigWord(f.window, f.config.GetTrunkGroupHoldMode(f.index),
+                           {{0, 6}, {1, 5}, {2, 5}, {3, 5}});
+     }},
+    {19,
+     [](const Field& f) {
+         return ConfigWord(f.window, f.config.GetTrunkGroupHoldMusic(f.index),
+                           {{0, 5}, {2, 5}, {1, 6}, {3, 6}});
+     }},
+    {20,
+     [](const Field& f) {
+         return ConfigWord(f.window, f.config.GetTrunkGroupHoldMessage(f.index),
+                           {{0, 5}, {1, 5}, {2, 6}, {3, 6}});
+     }},
+    // --- extensions (index: extension slot) ---
+    {21, [](const Field& f) { return f.config.GetExtensionGroupText(f.index); }},
+    {22,
+     [](const Field& f) {
+         // The number of the code equal to the index, as the plan stores it (no renumbering).
+         return f.config.CodeToNumberText(f.index, false);
+     }},
+    {23, &DayCategory},
+    {24, &DayCategory},
+    {25, &DayCategory},
+    {26, &DayCategory},
+    {27, &DayCategory},
+    {28, &DayCategory},
+    {29, &DayCategory},
+    {30, &DayCategory},
+    {31, &DayCategory},
+    {32, &DayCategory},
+    {33, &DayCategory},
+    {34, &NightCategory},
+    {35, &NightCategory},
+    {36, &NightCategory},
+    {37, &NightCategory},
+    {38, &NightCategory},
+    {39, &NightCategory},
+    {40, &NightCategory},
+    {41, &NightCategory},
+    {42, &NightCategory},
+    {43, &NightCategory},
+    {44, &NightCategory},
+    {45,
+     [](const Field& f) {
+         return ConfigWord(f.window, f.config.GetExtensionCallerId(f.index), kClearNoSetYes);
+     }},
+    {46,
+     [](const Field& f) {
+         return ConfigWord(f.window, f.config.GetExtensionHoldTone(f.index), kClearOnSetOff);
+     }},
+    {47,
+     [](const Field& f) {
+         return ConfigWord(f.window, f.config.GetExtensionHotLine(f.index),
+                           {{0, 8}, {1, 17}, {2, 84}, {3, 18}});
+     }},
+    {48,
+     [](const Field& f) {
+         return ConfigWord(f.window, f.config.GetExtensionVoiceMail(f.index), kClearOffSetOn);
+     }},
+    {49,
+     [](const Field& f) {
+         const int ring = f.config.GetExtensionInternalRing(f.index);
+         return ring == 0 ? QStringLiteral("1") : ring == 1 ? QStringLiteral("2") : Dashes();
+     }},
+    {50,
+     [](const Field& f) {
+         return ConfigWord(f.window, f.config.GetExtensionDdrWait(f.index), kClearYesSetNo);
+     }},
+    {51,
+     [](const Field& f) {
+         return ConfigWord(f.window, f.config.GetExtensionTiming(f.index), kClearNoSetYes);
+     }},
+    {52,
+     [](const Field& f) {
+         return ConfigWord(f.window, f.config.GetExtensionIntrusion(f.index), {{0, 8}, {2, 13}, {3, 14}});
+     }},
+    {53,
+     [](const Field& f) {
+         return ConfigWord(f.window, f.config.GetExtensionReceivesIntrusion(f.index), kClearOnSetOff);
+     }},
+    {54,
+     [](const Field& f) {
+         return ConfigWord(f.window, f.config.GetExtensionFlash(f.index), {{0, 15}, {1, 16}});
+     }},
+    // --- hunt groups (index: hunt group) ---
+    {55, [](const Field& f) { return f.config.GetGroupOverflowText(f.index); }},
+    {56,
+     [](const Field& f) {
+         return ConfigWord(f.window, f.config.GetGroupTransferReturn(f.index), {{0, 22}, {1, 23}, {2, 8}});
+     }},
+    {57,
+     [](const Field& f) {
+         return ConfigWord(f.window, f.config.GetGroupMode(f.index), {{0, 27}, {1, 28}});
+     }},
+    {58, [](const Field& f) { return f.config.GetDacGroupSupervisorText(f.index, 0); }},
+    {59,
+     [](const Field& f) {
+         return ConfigWord(f.window, f.config.GetGroupPickup(f.index), {{0, 30}, {1, 31}});
+     }},
+    // --- call distribution (index: group x 16 + service) ---
+    {kFieldDacGroupMode,
+     [](const Field& f) { return DecimalOrDashes(f.config.GetDacGroupMode(f.Group(), f.Service())); }},
+    {kFieldDacSupervisor,
+     [](const Field& f) { return f.config.GetDacGroupSupervisorText(f.Group(), f.Service()); }},
+    {kFieldDacMessage,
+     [](const Field& f) { return f.config.GetDacGroupMessageText(f.Group(), f.Service()); }},
+    {kFieldDacNightMessage,
+     [](const Field& f) { return f.config.GetDacGroupNightMessageText(f.Group(), f.Service()); }},
+    {kFieldDacPreAnswerMessage,
+     [](const Field& f) { return f.config.GetDacGroupPreAnswerMessageText(f.Group(), f.Service()); }},
+    {kFieldDacInstitutionalMessage,
+     [](const Field& f) { return f.config.GetDacGroupInstitutionalMessageText(f.Group(), f.Service()); }},
+    {kFieldDacGeneralKey,
+     [](const Field& f) { return QString::number(f.config.GetDacGroupGeneralKey(f.Group(), f.Service())); }},
+    {kFieldDacPriority,
+     [](const Field& f) { return f.config.GetDacGroupPriorityText(f.Group(), f.Service()); }},
+    {kFieldDacWaitTime,
+     [](const Field& f) { return f.config.GetDacGroupWaitTimeText(f.Group(), f.Service()); }},
+    {kFieldDacDefaultPa,
+     [](const Field& f) {
+         return ConfigWord(f.window, f.config.GetDacGroupDefaultPa(f.Group(), f.Service()), kClearOffSetOn);
+     }},
+    {kFieldDacFaxDetection,
+     [](const Field& f) {
+         return ConfigWord(f.window, f.config.GetDacGroupFaxDetection(f.Group(), f.Service()),
+                           kClearOffSetOn);
+     }},
+    {kFieldDacServiceNumber,
+     [](const Field& f) { return f.config.GetDacGroupServiceNumberText(f.Group(), f.Service()); }},
+    {kFieldDacServiceMessage,
+     [](const Field& f) { return f.config.GetDacGroupServiceMessageText(f.Group(), f.Service()); }},
+    {kFieldDacServiceDigits,
+     [](const Field& f) { return f.config.GetDacGroupServiceDigitsText(f.Group(), f.Service()); }},
+    {kFieldDacServicePriority,
+     [](const Field& f) {
+         return ConfigWord(f.window, f.config.GetDacGroupServicePriority(f.Group(), f.Service()),
+                           kClearOnSetOff);
+     }},
+    // --- phone books of the groups (id 75 + group; index: entry 0..9) ---
+    {75, &GroupAgendaEntry},
+    {76, &GroupAgendaEntry},
+    {77, &GroupAgendaEntry},
+    {78, &GroupAgendaEntry},
+    {79, &GroupAgendaEntry},
+    {80, &GroupAgendaEntry},
+    {81, &GroupAgendaEntry},
+    {82, &GroupAgendaEntry},
+    {83, &GroupAgendaEntry},
+    {84, &GroupAgendaEntry},
+    {85, &GroupAgendaEntry},
+    {86, &GroupAgendaEntry},
+    {87, &GroupAgendaEntry},
+    {88, &GroupAgendaEntry},
+    {89, &GroupAgendaEntry},
+    // --- boards and digital trunk boards (index: board slot, or E1 board) ---
+    {90, [](const Field& f) { return BoardText(f.window, f.config.BoardType(f.index)); }},
+    {91,
+     [](const Field& f) {
+         return ConfigWord(f.window, f.config.GetDigitalTrunkLineSignalling(f.index, 1), kSignallingLine);
+     }},
+    {92,
+     [](const Field& f) {
+         return ConfigWord(f.window, f.config.GetDigitalTrunkLineSignalling(f.index, 0), kSignallingLine);
+     }},
+    {93,
+     [](const Field& f) {
+         return ConfigWord(f.window, f.config.GetDigitalTrunkRegisterSignalling(f.index, 1),
+                           kSignallingRegister);
+     }},
+    {94,
+     [](const Field& f) {
+         return ConfigWord(f.window, f.config.GetDigitalTrunkRegisterSignalling(f.index, 0),
+                           kSignallingRegister);
+     }},
+    {95,
+     [](const Field& f) {
+         const int digits = f.config.GetDigitalTrunkDigitCount(f.index);
+         return digits == 3 || digits == 4 ? QString::number(digits) : Dashes();
+     }},
+    {96,
+     [](const Field& f) {
+         // Index: board x 16 + base.
+         return ChannelList(f.config.DigitalChannelMask(f.Group(), f.Service()));
+     }},
+    {97,
+     [](const Field& f) {
+         return ConfigWord(f.window, f.config.GetDigitalTrunkDdr(f.index), kClearNoSetYes);
+     }},
+    {98,
+     [](const Field& f) {
+         return ConfigWord(f.window, f.config.GetDigitalTrunkCallerId(f.index), kClearNoSetYes);
+     }},
+    // --- options of the exchange (no index) ---
+    {99,
+     [](const Field& f) {
+         return ConfigWord(f.window, f.config.GetModemEnabled(), {{0, 42}, {1, 43}});
+     }},
+    {100, [](const Field& f) { return RelayText(f.window); }},
+    {101,
+     [](const Field& f) {
+         return ConfigWord(f.window, f.config.GetBillingFullLock(), {{0, 51}, {1, 52}});
+     }},
+    {102,
+     [](const Field& f) {
+         return ConfigWord(f.window, f.config.GetIncomingBilling(), {{0, 53}, {1, 54}});
+     }},
+    {103,
+     [](const Field& f) {
+         return ConfigWord(f.window, f.config.GetSerialOutput(), {{0, 55}, {1, 56}, {2, 57}});
+     }},
+    {104,
+     [](const Field& f) {
+         return ConfigWord(f.window, f.config.GetCollisionProtection(), {{0, 58}, {1, 59}});
+     }},
+    {105,
+     [](const Field& f) {
+         return ConfigWord(f.window, f.config.GetNoDefaultMessages(), {{0, 60}, {1, 61}});
+     }},
+    {106,
+     [](const Field& f) {
+         return ConfigWord(f.window, f.config.IsTrexecOn(), {{0, 62}, {1, 63}});
+     }},
+    {107, [](const Field& f) { return SerialOutputsText(f.window); }},
+    {108,
+     [](const Field& f) {
+         return ConfigWord(f.window, f.config.IsNightService(), {{0, 68}, {1, 69}});
+     }},
+    {109,
+     [](const Field& f) {
+         return ConfigWord(f.window, f.config.GetAutoServiceMode(), {{0, 70}, {1, 71}});
+     }},
+    // --- carrier routing (index: cellular route where one is named) ---
+    {110, [](const Field& f) { return ConfigWord(f.window, f.config.IsRoutingEnabled(), kRoutingOn); }},
+    {111,
+     [](const Field& f) { return ConfigWord(f.window, f.config.IsRoutingExclusive(), kRoutingExclusive); }},
+    {112,
+     [](const Field& f) { return ConfigWord(f.window, f.config.IsCellLocalEnabled(f.index), kRoutingOn); }},
+    {113,
+     [](const Field& f) {
+         return ConfigWord(f.window, f.config.IsCellLocalExclusive(f.index), kRoutingExclusive);
+     }},
+    {114,
+     [](const Field& f) { return ConfigWord(f.window, f.config.IsCellDddEnabled(f.index), kRoutingOn); }},
+    {115,
+     [](const Field& f) {
+         return ConfigWord(f.window, f.config.IsCellDddExclusive(f.index), kRoutingExclusive);
+     }},
+    // --- late additions ---
+    {116, [](const Field& f) { return f.config.GetExtensionOutGroupText(f.index); }},
+    {117,
+     [](const Field& f) { return ConfigWord(f.window, f.config.GetExtensionBcc(f.index), kClearOffSetOn); }},
+    {118,
+     [](const Field& f) {
+         return ConfigWord(f.window, f.config.GetExtensionReceivesDdr(f.index), kClearYesSetNo);
+     }},
+    {119,
+     [](const Field& f) {
+         return ConfigWord(f.window, f.config.GetDigitalTrunkOwnGroup(f.index), kClearOffSetOn);
+     }},
+    {120, [](const Field& f) { return f.config.GetOutGroupTimeLimitText(f.index); }},
+    {121,
+     [](const Field& f) {
+         return f.config.GetDialOption() ? f.window.GetLangText(132, LangSection::Relat)
+                                         : f.window.GetLangText(133, LangSection::Relat);
+     }},
+}};
+
+constexpr bool RowsInIdOrder() {
+    for (int i = 0; i < kReportFieldCount; ++i)
+        if (kFields[i].id != i) return false;
+    return true;
+}
+static_assert(RowsInIdOrder(), "the report's field table is indexed by the field id");
+
 } // namespace
 
 QString FormatReportField(const ReportContext& window, ReportFieldId fieldId, int index) {
-    const PabxConfig& c = window.Config();
-    // The call-distribution fields pack a group and a service into the index.
-    const int group = index / 16;
-    const int service = index % 16;
-
-    switch (fieldId) {
-    // --- trunks (index: trunk) ---
-    case 0:
-        return ConfigWord(window, c.GetTrunkEnabled(index), {{0, 0}, {1, 1}});
-    case 1: {
-        // A trunk on a digital board has no dialling type: the getter's 255 shows as "digital".
-        const int type = c.GetTrunkDialType(index);
-        return type == 0 || type == 1 ? ConfigWord(window, type, {{0, 2}, {1, 3}})
-                                      : window.GetLangText(4, LangSection::Config);
-    }
-    case 2:
-        return ConfigWord(window, c.GetTrunkBcc(index), kClearNoSetYes);
-    case 3:
-        return ConfigWord(window, c.GetTrunkCallerId(index), kClearNoSetYes);
-    case 4:
-        return c.TrunkGroupOfTrunkText(index);
-
-    // --- trunk groups (index: trunk group) ---
-    case 5:
-        return c.GetTrunkGroupDayAttendantText(index);
-    case 6:
-        return c.GetTrunkGroupDayAlternateText(index, 0);
-    case 7:
-        return c.GetTrunkGroupDayAlternateText(index, 1);
-    case 8:
-        return c.GetTrunkGroupNightAttendantText(index);
-    case 9:
-        return c.GetTrunkGroupNightAlternateText(index);
-    case 10:
-        return ConfigWord(window, c.GetTrunkGroupDirection(index), {{0, 19}, {1, 20}, {2, 21}});
-    // The answer field holds two bits: bit 1 DISA, bit 0 pre-answer message.
-    case 11:
-        return ConfigWord(window, c.GetTrunkGroupDayAnswerMode(index), {{0, 5}, {1, 5}, {2, 6}, {3, 6}});
-    case 12:
-        return ConfigWord(window, c.GetTrunkGroupNightAnswerMode(index), {{0, 5}, {1, 5}, {2, 6}, {3, 6}});
-    case 13:
-        return ConfigWord(window, c.GetTrunkGroupDayPreAnswer(index), {{0, 5}, {2, 5}, {1, 6}, {3, 6}});
-    case 14:
-        return ConfigWord(window, c.GetTrunkGroupNightPreAnswer(index), {{0, 5}, {2, 5}, {1, 6}, {3, 6}});
-    case 15:
-        return ConfigWord(window, c.GetTrunkGroupVia0(index), kClearOnSetOff);
-    case 16:
-        return ConfigWord(window, c.GetTrunkGroupFlag1(index), kClearOffSetOn);
-    case 17:
-        return ConfigWord(window, c.GetTrunkGroupPolarityReversal(index), kClearOffSetOn);
-    // The hold field holds two bits: bit 0 external music, bit 1 institutional message; the hold
-    // tone plays only when neither is chosen.
-    case 18:
-        return ConfigWord(window, c.GetTrunkGroupHoldMode(index), {{0, 6}, {1, 5}, {2, 5}, {3, 5}});
-    case 19:
-        return ConfigWord(window, c.GetTrunkGroupHoldMusic(index), {{0, 5}, {2, 5}, {1, 6}, {3, 6}});
-    case 20:
-        return ConfigWord(window, c.GetTrunkGroupHoldMessage(index), {{0, 5}, {1, 5}, {2, 6}, {3, 6}});
-
-    // --- extensions (index: extension slot) ---
-    case 21:
-        return c.GetExtensionGroupText(index);
-    case 22:
-        // The number of the code equal to the index, as the plan stores it (no renumbering).
-        return c.CodeToNumberText(index, false);
-    case 23:
-    case 24:
-    case 25:
-    case 26:
-    case 27:
-    case 28:
-    case 29:
-    case 30:
-    case 31:
-    case 32:
-    case 33:
-        return CategoryText(window, c.GetExtensionDayCategoryDisabled(index),
-                            c.GetExtensionDayCategory(index, fieldId - 23));
-    case 34:
-    case 35:
-    case 36:
-    case 37:
-    case 38:
-    case 39:
-    case 40:
-    case 41:
-    case 42:
-    case 43:
-    case 44:
-        return CategoryText(window, c.GetExtensionNightCategoryDisabled(index),
-                            c.GetExtensionNightCategory(index, fieldId - 34));
-    case 45:
-        return ConfigWord(window, c.GetExtensionCallerId(index), kClearNoSetYes);
-    case 46:
-        return ConfigWord(window, c.GetExtensionHoldTone(index), kClearOnSetOff);
-    case 47:
-        return ConfigWord(window, c.GetExtensionHotLine(index), {{0, 8}, {1, 17}, {2, 84}, {3, 18}});
-    case 48:
-        return ConfigWord(window, c.GetExtensionVoiceMail(index), kClearOffSetOn);
-    case 49: {
-        const int ring = c.GetExtensionInternalRing(index);
-        return ring == 0 ? QStringLiteral("1") : ring == 1 ? QStringLiteral("2") : Dashes();
-    }
-    case 50:
-        return ConfigWord(window, c.GetExtensionDdrWait(index), kClearYesSetNo);
-    case 51:
-        return ConfigWord(window, c.GetExtensionTiming(index), kClearNoSetYes);
-    case 52:
-        return ConfigWord(window, c.GetExtensionIntrusion(index), {{0, 8}, {2, 13}, {3, 14}});
-    case 53:
-        return ConfigWord(window, c.GetExtensionReceivesIntrusion(index), kClearOnSetOff);
-    case 54:
-        return ConfigWord(window, c.GetExtensionFlash(index), {{0, 15}, {1, 16}});
-
-    // --- hunt groups (index: hunt group) ---
-    case 55:
-        return c.GetGroupOverflowText(index);
-    case 56:
-        return ConfigWord(window, c.GetGroupTransferReturn(index), {{0, 22}, {1, 23}, {2, 8}});
-    case 57:
-        return ConfigWord(window, c.GetGroupMode(index), {{0, 27}, {1, 28}});
-    case 58:
-        return c.GetDacGroupSupervisorText(index, 0);
-    case 59:
-        return ConfigWord(window, c.GetGroupPickup(index), {{0, 30}, {1, 31}});
-
-    // --- call distribution (index: group x 16 + service) ---
-    case kFieldDacGroupMode:
-        return DecimalOrDashes(c.GetDacGroupMode(group, service));
-    case kFieldDacSupervisor:
-        return c.GetDacGroupSupervisorText(group, service);
-    case kFieldDacMessage:
-        return c.GetDacGroupMessageText(group, service);
-    case kFieldDacNightMessage:
-        return c.GetDacGroupNightMessageText(group, service);
-    case kFieldDacPreAnswerMessage:
-        return c.GetDacGroupPreAnswerMessageText(group, service);
-    case kFieldDacInstitutionalMessage:
-        return c.GetDacGroupInstitutionalMessageText(group, service);
-    case kFieldDacGeneralKey:
-        return QString::number(c.GetDacGroupGeneralKey(group, service));
-    case kFieldDacPriority:
-        return c.GetDacGroupPriorityText(group, service);
-    case kFieldDacWaitTime:
-        return c.GetDacGroupWaitTimeText(group, service);
-    case kFieldDacDefaultPa:
-        return ConfigWord(window, c.GetDacGroupDefaultPa(group, service), kClearOffSetOn);
-    case kFieldDacFaxDetection:
-        return ConfigWord(window, c.GetDacGroupFaxDetection(group, service), kClearOffSetOn);
-    case kFieldDacServiceNumber:
-        return c.GetDacGroupServiceNumberText(group, service);
-    case kFieldDacServiceMessage:
-        return c.GetDacGroupServiceMessageText(group, service);
-    case kFieldDacServiceDigits:
-        return c.GetDacGroupServiceDigitsText(group, service);
-    case kFieldDacServicePriority:
-        return ConfigWord(window, c.GetDacGroupServicePriority(group, service), kClearOnSetOff);
-
-    // --- phone books of the groups (id 75 + group; index: entry 0..9) ---
-    case 75:
-    case 76:
-    case 77:
-    case 78:
-    case 79:
-    case 80:
-    case 81:
-    case 82:
-    case 83:
-    case 84:
-    case 85:
-    case 86:
-    case 87:
-    case 88:
-    case 89:
-        return RemoveSpaces(c.GetGroupAgendaNumberText(fieldId - 75, index));
-
-    // --- boards and digital trunk boards (index: board slot, or E1 board) ---
-    case 90:
-        return BoardText(window, c.BoardType(index));
-    case 91:
-        return ConfigWord(window, c.GetDigitalTrunkLineSignalling(index, 1), kSignallingLine);
-    case 92:
-        return ConfigWord(window, c.GetDigitalTrunkLineSignalling(index, 0), kSignallingLine);
-    case 93:
-        return ConfigWord(window, c.GetDigitalTrunkRegisterSignalling(index, 1), kSignallingRegister);
-    case 94:
-        return ConfigWord(window, c.GetDigitalTrunkRegisterSignalling(index, 0), kSignallingRegister);
-    case 95: {
-        const int digits = c.GetDigitalTrunkDigitCount(index);
-        return digits == 3 || digits == 4 ? QString::number(digits) : Dashes();
-    }
-    case 96:
-        // Index: board x 16 + base.
-        return ChannelList(c.DigitalChannelMask(group, service));
-    case 97:
-        return ConfigWord(window, c.GetDigitalTrunkDdr(index), kClearNoSetYes);
-    case 98:
-        return ConfigWord(window, c.GetDigitalTrunkCallerId(index), kClearNoSetYes);
-
-    // --- options of the exchange (no index) ---
-    case 99:
-        return ConfigWord(window, c.GetModemEnabled(), {{0, 42}, {1, 43}});
-    case 100:
-        return RelayText(window);
-    case 101:
-        return ConfigWord(window, c.GetBillingFullLock(), {{0, 51}, {1, 52}});
-    case 102:
-        return ConfigWord(window, c.GetIncomingBilling(), {{0, 53}, {1, 54}});
-    case 103:
-        return ConfigWord(window, c.GetSerialOutput(), {{0, 55}, {1, 56}, {2, 57}});
-    case 104:
-        return ConfigWord(window, c.GetCollisionProtection(), {{0, 58}, {1, 59}});
-    case 105:
-        return ConfigWord(window, c.GetNoDefaultMessages(), {{0, 60}, {1, 61}});
-    case 106:
-        return ConfigWord(window, c.IsTrexecOn(), {{0, 62}, {1, 63}});
-    case 107:
-        return SerialOutputsText(window);
-    case 108:
-        return ConfigWord(window, c.IsNightService(), {{0, 68}, {1, 69}});
-    case 109:
-        return ConfigWord(window, c.GetAutoServiceMode(), {{0, 70}, {1, 71}});
-
-    // --- carrier routing (index: cellular route where one is named) ---
-    case 110:
-        return ConfigWord(window, c.IsRoutingEnabled(), kRoutingOn);
-    case 111:
-        return ConfigWord(window, c.IsRoutingExclusive(), kRoutingExclusive);
-    case 112:
-        return ConfigWord(window, c.IsCellLocalEnabled(index), kRoutingOn);
-    case 113:
-        return ConfigWord(window, c.IsCellLocalExclusive(index), kRoutingExclusive);
-    case 114:
-        return ConfigWord(window, c.IsCellDddEnabled(index), kRoutingOn);
-    case 115:
-        return ConfigWord(window, c.IsCellDddExclusive(index), kRoutingExclusive);
-
-    // --- late additions ---
-    case 116:
-        return c.GetExtensionOutGroupText(index);
-    case 117:
-        return ConfigWord(window, c.GetExtensionBcc(index), kClearOffSetOn);
-    case 118:
-        return ConfigWord(window, c.GetExtensionReceivesDdr(index), kClearYesSetNo);
-    case 119:
-        return ConfigWord(window, c.GetDigitalTrunkOwnGroup(index), kClearOffSetOn);
-    case 120:
-        return c.GetOutGroupTimeLimitText(index);
-    case 121:
-        return c.GetDialOption() ? window.GetLangText(132, LangSection::Relat)
-                                 : window.GetLangText(133, LangSection::Relat);
-    default:
-        return Dashes();
-    }
+    if (fieldId < 0 || fieldId >= kReportFieldCount) return Dashes();
+    return kFields[fieldId].text(Field{window, window.Config(), fieldId, index});
 }
 
 QString RemoveSpaces(const QString& text) {

@@ -16,7 +16,6 @@ namespace {
 
 const QString kLineEnd = QStringLiteral("\r\n");
 const QString kEmptyLine = QStringLiteral("\r\n\r\n");
-constexpr int kModel72 = 72;
 
 QString Relat(const ReportContext& window, int number) {
     return window.GetLangText(number, LangSection::Relat);
@@ -34,8 +33,8 @@ QString Num(int n) {
 QString Blanks(int n) {
     return QString(n, u' ');
 }
-bool IsModel72(const ReportContext& window) {
-    return window.Config().Model() == kModel72;
+bool OnModel72(const ReportContext& window) {
+    return IsModel72(window.Config().Model());
 }
 
 // One title and field of a table.
@@ -109,7 +108,7 @@ QString BoardLine(const ReportContext& window, int s) {
     const auto& reported = window.ReportedBoardTypes();
     const QString configured = BoardName(window, config.BoardType(s));
     const uint8_t r = reported ? (*reported)[s] : kNoBoard;
-    if (!IsModel72(window)) {
+    if (!OnModel72(window)) {
         if (r == kNoBoard) return configured;
         return configured + QStringLiteral(" (") + BoardName(window, r) + u')';
     }
@@ -261,7 +260,7 @@ void WriteTrunksSection(const ReportContext& window, ReportSink& file) {
 void WriteTrunkGroupsSection(const ReportContext& window, ReportSink& file) {
     WriteReportText(file, Relat(window, 6) + kEmptyLine);
     for (const TableRow& table : kTrunkGroupTables) {
-        if (IsModel72(window) && !table.onModel72) continue;
+        if (OnModel72(window) && !table.onModel72) continue;
         WriteTable10(window, file, false, Relat(window, table.title), window.Config().TrunkGroupCount(),
                      table.field);
     }
@@ -280,7 +279,7 @@ void WriteExtensionsSection(const ReportContext& window, ReportSink& file) {
     categories(26, kFieldDayCategory);
     categories(27, kFieldNightCategory);
     for (const TableRow& table : kExtensionTablesAfterCategories) {
-        if (IsModel72(window) && !table.onModel72) continue;
+        if (OnModel72(window) && !table.onModel72) continue;
         WriteExtensionTable(window, file, Relat(window, table.title), kExtensionCodes, table.field);
     }
 }
@@ -306,7 +305,7 @@ void WriteGroupsSection(const ReportContext& window, ReportSink& file) {
 
     WriteReportText(file, kLineEnd + Relat(window, 38) + kEmptyLine);
     for (const TableRow& table : kHuntGroupTables) {
-        if (IsModel72(window) && !table.onModel72) continue;
+        if (OnModel72(window) && !table.onModel72) continue;
         WriteTable10(window, file, false, Relat(window, table.title), groups, table.field);
     }
 
@@ -316,7 +315,7 @@ void WriteGroupsSection(const ReportContext& window, ReportSink& file) {
         WriteEmptyList(window, file, Relat(window, 123) + suffix, g);
     }
 
-    if (IsModel72(window)) return; // no call distribution
+    if (OnModel72(window)) return; // no call distribution
     for (int d = 0; d < kCallDistributionGroupsListed; ++d)
         WriteGroupCodesTable(window, file, Relat(window, 47) + u' ' + Num(d + 1) + u':', groups, d);
 }
@@ -326,13 +325,13 @@ void WriteGeneralSection(const ReportContext& window, ReportSink& file) {
     WriteReportText(file, Relat(window, 48) + kEmptyLine);
     WriteReportText(file, Relat(window, 49) + kEmptyLine);
 
-    const int positions = IsModel72(window) ? kModel72BoardPositions : config.BoardSlotCount();
+    const int positions = OnModel72(window) ? kModel72BoardPositions : config.BoardSlotCount();
     for (int s = 0; s < positions; ++s)
         WriteReportText(file, u'P' + Num(s) + QStringLiteral(": ") + BoardLine(window, s) + kLineEnd);
     WriteReportText(file, kEmptyLine);
 
     // The digital trunk (E1) boards: one on the model 72, two on the others.
-    const int boards = IsModel72(window) ? 1 : 2;
+    const int boards = OnModel72(window) ? 1 : 2;
     const QString indent = Blanks(5);
     const QString baseIndent = Blanks(10);
     for (int b = 0; b < boards; ++b) {
@@ -356,7 +355,7 @@ void WriteGeneralSection(const ReportContext& window, ReportSink& file) {
 
     WriteReportText(file, kLineEnd + Relat(window, 68) + kLineEnd);
     for (const OptionLine& line : kOptionLines) {
-        if (IsModel72(window) && !line.onModel72) continue;
+        if (OnModel72(window) && !line.onModel72) continue;
         const QString end = line.emptyLineAfter ? kEmptyLine : kLineEnd;
         if (line.value == OptionValue::None)
             WriteReportText(file, Relat(window, line.label) + end);

@@ -98,7 +98,7 @@ void WriteEmptyList(const ReportContext& /*window*/, ReportSink& /*file*/, const
 void WriteGroupCodesTable(const ReportContext& window, ReportSink& file, const QString& title, int /*count*/,
                           int group) {
     const PabxConfig& config = window.Config();
-    if (config.Model() == 72) return;
+    if (IsModel72(config.Model())) return;
     WriteReportText(file, title + kLineEnd);
 
     // A group whose call-distribution record is unused (mode byte 255) has nothing to show: every value

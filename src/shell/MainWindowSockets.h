@@ -10,7 +10,7 @@
 // open are queued like every box of a receive path.
 #pragma once
 
-#include "billing/BillingClients.h"
+#include "link/BillingClients.h"
 #include "link/IntervalTimer.h"
 #include "network/BillingClientServer.h"
 #include "network/ConsoleClientSocket.h"

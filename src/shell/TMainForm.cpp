@@ -625,7 +625,7 @@ void TMainForm::InitMainWindowState() {
 }
 
 void TMainForm::ApplyModelMenus() {
-    const bool model72 = config_.Model() == 72;
+    const bool model72 = IsModel72(config_.Model());
     for (const char* item : Model72HiddenItems())
         actions_.at(QString::fromLatin1(item))->setVisible(!model72);
     actions_.at(QString::fromLatin1(kModel72OnlyItem))->setVisible(model72);

@@ -114,7 +114,7 @@ void TMainForm::AfterImport(ImportResult result) {
 }
 
 void TMainForm::N64to651Click() {
-    if (config_.Model() != 72) return;
+    if (!IsModel72(config_.Model())) return;
     const QString name = Files().OpenFileName(QString(), kOpenV8Filter, folder_.Root());
     if (!name.isEmpty()) AfterImport(files_->ImportLegacyImage5968(name));
 }

@@ -38,8 +38,6 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcLayout, "rudavi.main.layout")
 
-constexpr uint8_t kCmdHeadset = 52; // the attendant's headset: 1 in use, 0 not
-
 // The views in the order the layout writes and redraws them.
 constexpr MonitoringView kViewsInLayoutOrder[] = {
     MonitoringView::Ramais, MonitoringView::Troncos,   MonitoringView::Grupos,

@@ -2,13 +2,13 @@
 // Call-accounting test support: a small image whose extension slots carry known numbers, payloads built
 // field by field, a capture in a temporary program folder with a fixed clock, and the rows of a
 // billing table read back as text.
-#include "billing/BillingClients.h"
 #include "billing/CallRecordCapture.h"
 #include "config/PabxConfig.h"
 #include "db/SqliteConnection.h"
 #include "db/SqliteStatement.h"
 #include "db/TDaoDatabase.h"
 #include "db/TDaoTable.h"
+#include "link/BillingClients.h"
 #include "settings/StationSettings.h"
 #include "support/Bytes.h"
 

@@ -194,15 +194,30 @@ TEST(ExtensionCodes, OldEntryFreedOnlyWhenItStillNamesTheSlot) {
     EXPECT_EQ(config.ExtensionCode(7), 10);
 }
 
-TEST(ExtensionCodes, ClearExtensionCodeLeavesTheIndex) {
+TEST(ExtensionCodes, ClearExtensionCodeFreesTheIndexEntry) {
     PabxConfig config = BlankConfig();
     config.SetExtensionCode(50, 3);
     config.ClearExtensionCode(3);
     EXPECT_EQ(config.ExtensionCode(3), 255);
-    EXPECT_EQ(config.SlotOfCode(50), 3);
+    EXPECT_EQ(config.SlotOfCode(50), 255);
+    // The number now goes to another slot without the old one being written again.
+    config.SetExtensionCode(50, 4);
+    EXPECT_EQ(config.SlotOfCode(50), 4);
+    EXPECT_EQ(config.ExtensionCode(3), 255);
     const layout::Image before = config.Image();
     config.ClearExtensionCode(255);
     EXPECT_EQ(config.Image(), before);
+}
+
+TEST(ExtensionCodes, ClearingOneOfTwoHoldersKeepsTheOthersIndexEntry) {
+    PabxConfig config = BlankConfig();
+    SetCodeByte(config, 2, 10);
+    SetCodeByte(config, 7, 10);
+    config.RebuildCodeIndex(); // index[10] = 7
+    config.ClearExtensionCode(2);
+    EXPECT_EQ(config.SlotOfCode(10), 7);
+    config.ClearExtensionCode(7);
+    EXPECT_EQ(config.SlotOfCode(10), 255);
 }
 
 // --- direct-dial numbers --------------------------------------------------------------------------------
