@@ -279,35 +279,35 @@ DaoRecordset::DaoRecordset(TDaoDatabase& database, const QString& jetSql, const 
 }
 
 void DaoRecordset::EncodeRow(sqlite3_stmt* stmt, int first, std::vector<char>& out) const {
+    // Each column's value is read through one call: the connection is used by this thread alone (it is
+    // opened without SQLite's mutex), so the column's value may be read directly.
     const int count = static_cast<int>(columns_.size());
     for (int c = 0; c < count; ++c) {
-        const int column = first + c;
         if (columns_[static_cast<size_t>(c)].Deferred) {
             // Even a Null is read again when asked for: the stored row may have changed since.
             RowRecord::PutTag(out, RowRecord::Deferred, 0);
             continue;
         }
-        switch (sqlite3_column_type(stmt, column)) {
+        sqlite3_value* value = sqlite3_column_value(stmt, first + c);
+        switch (sqlite3_value_type(value)) {
         case SQLITE_INTEGER:
-            RowRecord::PutInteger(out, sqlite3_column_int64(stmt, column));
+            RowRecord::PutInteger(out, sqlite3_value_int64(value));
             break;
         case SQLITE_FLOAT: {
-            const double real = sqlite3_column_double(stmt, column);
+            const double real = sqlite3_value_double(value);
             RowRecord::PutTag(out, RowRecord::Real, 0);
             const auto* bytes = reinterpret_cast<const char*>(&real);
             out.insert(out.end(), bytes, bytes + sizeof real);
             break;
         }
         case SQLITE_TEXT: {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-            RowRecord::PutBytes(out, RowRecord::Text, text,
-                                static_cast<size_t>(sqlite3_column_bytes(stmt, column)));
+            const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+            RowRecord::PutBytes(out, RowRecord::Text, text, static_cast<size_t>(sqlite3_value_bytes(value)));
             break;
         }
         case SQLITE_BLOB: {
-            const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt, column));
-            RowRecord::PutBytes(out, RowRecord::Blob, data,
-                                static_cast<size_t>(sqlite3_column_bytes(stmt, column)));
+            const auto* data = static_cast<const char*>(sqlite3_value_blob(value));
+            RowRecord::PutBytes(out, RowRecord::Blob, data, static_cast<size_t>(sqlite3_value_bytes(value)));
             break;
         }
         default:

@@ -218,7 +218,9 @@ TEST_F(DaoRecordsetTest, EveryKindOfValueComesBackAsStored) {
         std::string_view bytes;
         const bool text = recordset.TextBytes(row, 2, bytes);
         EXPECT_EQ(text, c.value.typeId() == QMetaType::QString);
-        if (text) EXPECT_EQ(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())), c.value);
+        if (text) {
+            EXPECT_EQ(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())), c.value);
+        }
     }
 }
 
