@@ -8,9 +8,12 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <benchmark/benchmark.h>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <string>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define RUDAVI_BENCH_ASAN 1
@@ -64,6 +67,21 @@ inline long StatusKilobytes(const char* key) {
         if (line.startsWith(key))
             return line.mid(static_cast<qsizetype>(std::strlen(key))).trimmed().split(' ').first().toLong();
     return 0;
+}
+
+// CPU time of the calling thread, in seconds. On a shared machine the wall clock also counts the turns of
+// other programs; the CPU time of the thread that does the work does not.
+inline double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// A ratio and its goal side by side in the counters: "<name>" and "<name>_goal" (the ratio must stay
+// below the goal).
+inline void ReportRatio(benchmark::State& state, const std::string& name, double value, double goal) {
+    state.counters[name] = value;
+    state.counters[name + "_goal"] = goal;
 }
 
 } // namespace rudavi::bench

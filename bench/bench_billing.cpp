@@ -1,10 +1,13 @@
 // Call accounting's costs, each against the floor the same work has in plain SQLite:
 //
-// - BM_BillingQueryMonth: the four-line billing query selecting one month of a billing table of
-//   RUDAVI_BENCH_ROWS rows (default 100,000; the goal is stated for 1,000,000) spread over some years,
-//   opened and walked through the table component, against the same selection by a plain statement.
-//   Goal: under 100 ms for 1,000,000 rows, and under 2x native. It needs the index on DATA that capture
-//   gives every billing table it creates.
+// - BM_BillingQueryMonth: the four-line billing query selecting June 2004 of a billing table of
+//   RUDAVI_BENCH_ROWS rows (default 100,000; the goal is stated for 1,000,000), opened and walked through
+//   the table component reading RAMAL as a text and DATA as a date-time, against the bare floor of the
+//   same selection: a plain SQLite loop that steps the rows and reads every column's text as stored.
+//   The rows lie over two years and a half whatever their number, so June holds a thirtieth of them
+//   (33,000 at 1,000,000 rows; 3,300 at 100,000). Goals: under 100 ms at 1,000,000 rows, and under 1.5x
+//   the bare loop (wall and thread CPU time). It needs the index on DATA that capture gives every billing
+//   table it creates.
 // - BM_CaptureCostByMonthSize: one call record captured with storage on (reconnect, table search,
 //   append, close, committed to the disk) into a month table of 50,000 rows over the same into an empty
 //   one ("ratio"); goal: under 1.5 (a record never reads the month).
@@ -104,7 +107,8 @@ void BM_BillingQueryMonth(benchmark::State& state) {
     QTemporaryDir dir;
     TDaoDatabase db;
     const QString path = NewDatabase(dir, QStringLiteral("TMPBIL.MDB"), db);
-    // 1,000,000 rows 78 s apart reach over two years and a half; fewer rows keep the same month size.
+    // 1,000,000 rows 78 s apart reach over two years and a half; fewer rows lie further apart over the
+    // same years.
     const int spacing = std::max(1, 78 * 1000000 / rows);
     MakeBillingTable(db, QStringLiteral("TBL"), rows, QDateTime(QDate(2004, 1, 1), QTime(0, 0)), spacing);
     const QDateTime ini(QDate(2004, 6, 1), QTime(0, 0)), fim(QDate(2004, 6, 30), QTime(23, 59, 59));
@@ -112,10 +116,11 @@ void BM_BillingQueryMonth(benchmark::State& state) {
     query.SetDatabase(&db);
     sqlite3* native = nullptr;
     sqlite3_open_v2(path.toUtf8().constData(), &native, SQLITE_OPEN_READONLY, nullptr);
-    double querySeconds = 0, nativeSeconds = 0, openSeconds = 0;
+    double querySeconds = 0, nativeSeconds = 0, openSeconds = 0, queryCpu = 0, nativeCpu = 0;
     qint64 querySum = 0, nativeSum = 0, selected = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
+        double c0 = bench::ThreadCpuSeconds();
         SetBillingQuery(query, QStringLiteral("TBL"), QString(), ini, fim);
         query.Open();
         openSeconds += Seconds(t0);
@@ -127,27 +132,27 @@ void BM_BillingQueryMonth(benchmark::State& state) {
             querySum += ramal.AsString().size() + data.AsDateTime().date().day();
         query.Close();
         querySeconds += Seconds(t0);
+        queryCpu += bench::ThreadCpuSeconds() - c0;
 
         t0 = Clock::now();
+        c0 = bench::ThreadCpuSeconds();
         sqlite3_stmt* select = nullptr;
         sqlite3_prepare_v2(native, "SELECT * FROM TBL WHERE (DATA >= ?1) AND (DATA <= ?2) ORDER BY DATA ASC",
                            -1, &select, nullptr);
-        const QByteArray a = ini.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
-        const QByteArray b = fim.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
-        sqlite3_bind_text(select, 1, a.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(select, 2, b.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(select, 1, "2004-06-01 00:00:00", -1, SQLITE_STATIC);
+        sqlite3_bind_text(select, 2, "2004-06-30 23:59:59", -1, SQLITE_STATIC);
         nativeSum = 0;
+        const int columns = sqlite3_column_count(select);
         while (sqlite3_step(select) == SQLITE_ROW) {
-            nativeSum +=
-                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(select, 1))).size();
-            nativeSum += QDateTime::fromString(
-                             QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(select, 3))),
-                             QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-                             .date()
-                             .day();
+            for (int c = 0; c < columns; ++c) benchmark::DoNotOptimize(sqlite3_column_text(select, c));
+            // RAMAL's length (its digits are one byte each) and the day of DATA ("YYYY-MM-DD HH:MM:SS").
+            nativeSum += sqlite3_column_bytes(select, 1);
+            const auto* date = reinterpret_cast<const char*>(sqlite3_column_text(select, 3));
+            nativeSum += (date[8] - '0') * 10 + (date[9] - '0');
         }
         sqlite3_finalize(select);
         nativeSeconds += Seconds(t0);
+        nativeCpu += bench::ThreadCpuSeconds() - c0;
     }
     sqlite3_close(native);
     if (querySum != nativeSum) state.SkipWithError("the query and the native loop disagree");
@@ -155,9 +160,13 @@ void BM_BillingQueryMonth(benchmark::State& state) {
     state.counters["rows"] = rows;
     state.counters["selected"] = static_cast<double>(selected);
     state.counters["query_ms"] = 1000 * querySeconds / n;
+    state.counters["query_ms_goal_at_1M"] = 100;
     state.counters["open_ms"] = 1000 * openSeconds / n; // the statement run and its rows taken in
     state.counters["native_ms"] = 1000 * nativeSeconds / n;
-    state.counters["ratio"] = nativeSeconds > 0 ? querySeconds / nativeSeconds : 0;
+    state.counters["query_cpu_ms"] = 1000 * queryCpu / n;
+    state.counters["native_cpu_ms"] = 1000 * nativeCpu / n;
+    bench::ReportRatio(state, "ratio", nativeSeconds > 0 ? querySeconds / nativeSeconds : 0, 1.5);
+    bench::ReportRatio(state, "cpu_ratio", nativeCpu > 0 ? queryCpu / nativeCpu : 0, 1.5);
 }
 BENCHMARK(BM_BillingQueryMonth)->Unit(benchmark::kMillisecond);
 
@@ -223,7 +232,7 @@ void BM_CaptureCostByMonthSize(benchmark::State& state) {
     const double n = static_cast<double>(state.iterations());
     state.counters["empty_month_us"] = 1e6 * emptySeconds / n;
     state.counters["full_month_us"] = 1e6 * fullSeconds / n;
-    state.counters["ratio"] = emptySeconds > 0 ? fullSeconds / emptySeconds : 0;
+    bench::ReportRatio(state, "ratio", emptySeconds > 0 ? fullSeconds / emptySeconds : 0, 1.5);
 }
 BENCHMARK(BM_CaptureCostByMonthSize)->Iterations(300)->Unit(benchmark::kMillisecond);
 
@@ -266,7 +275,7 @@ void BM_ReplayHeldRecords(benchmark::State& state) {
     const double n = static_cast<double>(state.iterations());
     state.counters["replay_ms"] = 1000 * replaySeconds / n;
     state.counters["inserts_ms"] = 1000 * insertSeconds / n;
-    state.counters["ratio"] = insertSeconds > 0 ? replaySeconds / insertSeconds : 0;
+    bench::ReportRatio(state, "ratio", insertSeconds > 0 ? replaySeconds / insertSeconds : 0, 3);
 }
 BENCHMARK(BM_ReplayHeldRecords)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -323,7 +332,7 @@ void BM_StatisticsBuild(benchmark::State& state) {
     state.counters["groups"] = static_cast<double>(groups);
     state.counters["build_ms"] = 1000 * buildSeconds / n;
     state.counters["native_ms"] = 1000 * nativeSeconds / n;
-    state.counters["ratio"] = nativeSeconds > 0 ? buildSeconds / nativeSeconds : 0;
+    bench::ReportRatio(state, "ratio", nativeSeconds > 0 ? buildSeconds / nativeSeconds : 0, 3);
 }
 BENCHMARK(BM_StatisticsBuild)->Unit(benchmark::kMillisecond);
 
@@ -393,7 +402,7 @@ void BM_ChooserCopyAndPeriod(benchmark::State& state) {
     state.counters["rows"] = rows;
     state.counters["copy_ms"] = 1000 * copySeconds / n;
     state.counters["native_ms"] = 1000 * nativeSeconds / n;
-    state.counters["ratio"] = nativeSeconds > 0 ? copySeconds / nativeSeconds : 0;
+    bench::ReportRatio(state, "ratio", nativeSeconds > 0 ? copySeconds / nativeSeconds : 0, 2);
 }
 BENCHMARK(BM_ChooserCopyAndPeriod)->Unit(benchmark::kMillisecond);
 

@@ -1,7 +1,8 @@
 // The import of an older installation's billing table: RUDAVI_BENCH_ROWS rows (default 100,000) read from
 // an in-memory reader, converted and appended through the billing table component into a new yearly
-// file, against a plain SQLite insert loop of the same converted rows in one transaction into a table of
-// the same shape ("ratio"). Goal: under 3.
+// file, against a plain SQLite insert loop of the same converted rows (their stored texts made before the
+// clock starts) in one transaction into a table of the same shape ("ratio", wall and the thread's CPU
+// time). Goal: under 1.2 at 100,000 rows.
 #include "billing/BillingFiles.h"
 #include "billing/FakeOlderDatabaseReader.h"
 #include "billing/OlderBillingImport.h"
@@ -17,6 +18,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <utility>
+#include <vector>
 
 using namespace rudavi;
 
@@ -42,7 +45,15 @@ void BM_ImportOlderTable(benchmark::State& state) {
              QStringLiteral("---")});
     reader.files[QStringLiteral("Bil2009.mdb")] = {std::move(table)};
 
-    double importSeconds = 0, nativeSeconds = 0;
+    // The converted rows as the plain loop binds them: texts as stored.
+    std::vector<std::pair<QString, QString>> stamps;
+    stamps.reserve(static_cast<size_t>(rows));
+    for (int i = 0; i < rows; ++i)
+        stamps.emplace_back(QDateTime(QDate(2009, 1, 1), QTime(0, 0))
+                                .addSecs(i * 26)
+                                .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                            QTime(0, i % 60, (i / 60) % 60).toString(QStringLiteral("1899-12-30 HH:mm:ss")));
+    double importSeconds = 0, nativeSeconds = 0, importCpu = 0, nativeCpu = 0;
     for (auto _ : state) {
         QTemporaryDir dir;
         TDaoDatabase dbBilhete;
@@ -50,12 +61,14 @@ void BM_ImportOlderTable(benchmark::State& state) {
         bilheteT.SetDatabase(&dbBilhete);
         OlderBillingImport import(reader, dir.path(), dbBilhete, bilheteT);
         auto t0 = Clock::now();
+        double c0 = bench::ThreadCpuSeconds();
         OlderImportFailure failure;
         if (!import.Copy({QStringLiteral("Bil2009.mdb:janeiro")}, {}, &failure)) {
             state.SkipWithError(failure.reason.toStdString().c_str());
             return;
         }
         importSeconds += Seconds(t0);
+        importCpu += bench::ThreadCpuSeconds() - c0;
 
         // The same converted rows, one bound insert each, in one transaction.
         TDaoDatabase plain;
@@ -70,6 +83,7 @@ void BM_ImportOlderTable(benchmark::State& state) {
         AddBillingIndexDefs(maker.IndexDefs);
         maker.CreateTable();
         t0 = Clock::now();
+        c0 = bench::ThreadCpuSeconds();
         {
             SqliteTransaction transaction(plain.CoreDatabase());
             SqliteStatement insert(
@@ -79,8 +93,8 @@ void BM_ImportOlderTable(benchmark::State& state) {
                 insert.Bind(0, QStringLiteral("X-----X-"));
                 insert.Bind(1, QString::number(200 + i % 64));
                 insert.Bind(2, QString::number(1 + i % 30));
-                insert.Bind(3, QDateTime(QDate(2009, 1, 1), QTime(0, 0)).addSecs(i * 26));
-                insert.Bind(4, QDateTime(QDate(1899, 12, 30), QTime(0, i % 60, (i / 60) % 60)));
+                insert.Bind(3, stamps[static_cast<size_t>(i)].first);
+                insert.Bind(4, stamps[static_cast<size_t>(i)].second);
                 insert.Bind(5, i % 200);
                 insert.Bind(6, QString::number(i % 999));
                 insert.Bind(7, QStringLiteral("---"));
@@ -90,12 +104,14 @@ void BM_ImportOlderTable(benchmark::State& state) {
             transaction.Commit();
         }
         nativeSeconds += Seconds(t0);
+        nativeCpu += bench::ThreadCpuSeconds() - c0;
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["rows"] = rows;
     state.counters["import_ms"] = 1000 * importSeconds / n;
     state.counters["native_ms"] = 1000 * nativeSeconds / n;
-    state.counters["ratio"] = nativeSeconds > 0 ? importSeconds / nativeSeconds : 0;
+    bench::ReportRatio(state, "ratio", nativeSeconds > 0 ? importSeconds / nativeSeconds : 0, 1.2);
+    bench::ReportRatio(state, "cpu_ratio", nativeCpu > 0 ? importCpu / nativeCpu : 0, 1.2);
 }
 BENCHMARK(BM_ImportOlderTable)->Iterations(1)->Unit(benchmark::kMillisecond);
 

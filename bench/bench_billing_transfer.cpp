@@ -2,6 +2,10 @@
 // "T3" until its "CLIBIL.MDB" has arrived whole and opened with its table. Against the work it cannot
 // avoid - the export of the same table into a new file and a bare loopback copy of the same bytes - the
 // goal is a ratio under 1.5: the network's steps add little beyond the export and the bytes' travel.
+// Five iterations (two under AddressSanitizer), each timing all three; the figures are their sums over every
+// iteration. Beside it, "network_over_raw_copy": the transfer less the export, over the bare copy of the same
+// bytes - what the frames, the file handling at both ends and the acceptance cost on top of the bytes'
+// travel.
 //
 //   RUDAVI_BENCH_ROWS=200000 build/release/bench/bench_billing_transfer
 #include "billing/BillingChooser.h"
@@ -28,6 +32,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <functional>
@@ -218,6 +223,7 @@ double RawCopyTime(const QByteArray& bytes) {
 }
 
 constexpr double kGoalRatio = 1.5;
+constexpr double kGoalNetworkOverRaw = 3;
 
 void BM_BillingCopyToAConsoleOverExportAndRawCopy(benchmark::State& state) {
     QLoggingCategory::setFilterRules(QStringLiteral("rudavi.*=false"));
@@ -230,35 +236,45 @@ void BM_BillingCopyToAConsoleOverExportAndRawCopy(benchmark::State& state) {
     double transfer = 0, exported = 0, raw = 0;
     qint64 size = 0;
     for (auto _ : state) {
-        transfer = TransferTime(stations);
-        exported = ExportTime(serverFolder.path(), size);
+        const double once = TransferTime(stations);
+        transfer += once;
+        exported += ExportTime(serverFolder.path(), size);
         QFile file(QDir(serverFolder.path()).filePath(QStringLiteral("EXPORT.MDB")));
         file.open(QIODevice::ReadOnly);
-        raw = RawCopyTime(file.readAll());
-        state.SetIterationTime(transfer);
+        raw += RawCopyTime(file.readAll());
+        state.SetIterationTime(once);
     }
     if (!stations.consoleBilling.accepted) state.SkipWithError("the copy did not arrive");
+    const double n = static_cast<double>(state.iterations());
     const double ratio = transfer / (exported + raw);
+    const double networkOverRaw = raw > 0 ? std::max(0.0, transfer - exported) / raw : 0;
     state.counters["rows"] = rows;
     state.counters["copy_bytes"] = static_cast<double>(size);
-    state.counters["transfer_ms"] = transfer * 1000;
-    state.counters["export_ms"] = exported * 1000;
-    state.counters["raw_copy_ms"] = raw * 1000;
-    state.counters["ratio"] = ratio;
-    state.counters["goal_ratio"] = kGoalRatio;
-    state.SetLabel(QStringLiteral("ratio %1 %2 the goal of %3%4")
-                       .arg(ratio, 0, 'f', 2)
-                       .arg(ratio < kGoalRatio ? QStringLiteral("meets") : QStringLiteral("ABOVE"))
-                       .arg(kGoalRatio)
-                       .arg(kUnderAddressSanitizer ? QStringLiteral(" - under AddressSanitizer: measure "
-                                                                    "in a Release build")
-                                                   : QString())
-                       .toStdString());
+    state.counters["transfer_ms"] = transfer * 1000 / n;
+    state.counters["export_ms"] = exported * 1000 / n;
+    state.counters["raw_copy_ms"] = raw * 1000 / n;
+    bench::ReportRatio(state, "ratio", ratio, kGoalRatio);
+    bench::ReportRatio(state, "network_over_raw_copy", networkOverRaw, kGoalNetworkOverRaw);
+    state.SetLabel(
+        QStringLiteral("ratio %1 %2 the goal of %3; network over the bare copy %4 %5 the goal of %6%7")
+            .arg(ratio, 0, 'f', 2)
+            .arg(ratio < kGoalRatio ? QStringLiteral("meets") : QStringLiteral("ABOVE"))
+            .arg(kGoalRatio)
+            .arg(networkOverRaw, 0, 'f', 2)
+            .arg(networkOverRaw < kGoalNetworkOverRaw ? QStringLiteral("meets") : QStringLiteral("ABOVE"))
+            .arg(kGoalNetworkOverRaw)
+            .arg(kUnderAddressSanitizer ? QStringLiteral(" - under AddressSanitizer: measure "
+                                                         "in a Release build")
+                                        : QString())
+            .toStdString());
 }
 
 } // namespace
 
-BENCHMARK(BM_BillingCopyToAConsoleOverExportAndRawCopy)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BillingCopyToAConsoleOverExportAndRawCopy)
+    ->UseManualTime()
+    ->Iterations(kUnderAddressSanitizer ? 2 : 5)
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

@@ -1,9 +1,12 @@
-// The cost of walking a table through the table component: a 100,000-row billing table opened by
-// TDaoTable and walked with First/Next, reading four fields of each row (a date-time, two texts, a
-// number), against the same rows read by a plain SQLite statement loop that makes the same four values
-// (QDateTime, QString, QString, int) from the columns. Both run in every iteration; the counters give
-// each time (and the table's open time apart), their ratio (target: below 3) and the memory the open
-// table holds (heap in use after opening less before) and the process's peak resident size. A second
+// The cost of walking a table through the table component: a billing table of RUDAVI_BENCH_ROWS rows
+// (default 100,000) opened by TDaoTable and walked with First/Next, reading four fields of each row (a
+// date-time, two texts, a number), against the floor of the same work: a bare SQLite loop over the same
+// rows that steps them and reads every column's value as stored, as the table takes them in, and sums the
+// four (the day taken from the date's text, the texts' lengths, the number). Both run in every iteration,
+// timed by the wall clock and by the thread's CPU time. Goals: table ÷ bare loop below 1.5 (wall and CPU), at
+// 100,000 rows and at 1,000,000; the memory the open table holds (heap in use after opening less before) per
+// row ÷ the file's bytes per row, at most 1.5. BM_OpenTimeByRows opens the table and one of a tenth of its
+// rows: the large one's open time ÷ the small one's stays at most 11 (linear in the rows). A further
 // benchmark opens a table of BLOBs with and without CacheBlobs; the others edit a row with a large cached
 // BLOB and open the table with a record filter.
 #include "db/DaoTextFunctions.h"
@@ -19,6 +22,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -31,7 +35,9 @@ namespace {
 
 using bench::BenchRows;
 using bench::HeapInUse;
+using bench::ReportRatio;
 using bench::StatusKilobytes;
+using bench::ThreadCpuSeconds;
 
 // The billing table's rows (RUDAVI_BENCH_ROWS).
 int Rows() {
@@ -39,9 +45,32 @@ int Rows() {
     return rows;
 }
 
+// A billing table of `rows` rows as capture writes them.
+void FillBillingTable(TDaoDatabase& db, const QString& table, int rows) {
+    test::CreateBillingTable(db, table);
+    const QDateTime start(QDate(2004, 1, 1), QTime(0, 0));
+    SqliteTransaction transaction(db.CoreDatabase());
+    SqliteStatement insert(
+        db.CoreDatabase(),
+        QStringLiteral("INSERT INTO %1 VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)").arg(table));
+    for (int i = 0; i < rows; ++i) {
+        insert.Bind(0, QStringLiteral("------X-"));
+        insert.Bind(1, QString::number(200 + i % 200));
+        insert.Bind(2, QString::number(1 + i % 64));
+        insert.Bind(3, start.addSecs(static_cast<qint64>(i) * 78));
+        insert.Bind(4, QTime(0, i % 60, (i / 60) % 60));
+        insert.Bind(5, i % 256);
+        insert.Bind(6, QStringLiteral("0%1").arg(30000000 + i));
+        insert.Bind(7, QStringLiteral("---"));
+        insert.Execute();
+    }
+    transaction.Commit();
+}
+
 struct BillingFile {
     QTemporaryDir dir;
     QString path;
+    qint64 fileBytes = 0; // the file with TBL alone
 
     BillingFile() {
         TDaoDatabase::SetProgramDir(dir.path());
@@ -49,24 +78,11 @@ struct BillingFile {
         db.CreateMdbFile(QStringLiteral("B2004.mdb"));
         db.SetDatabase(QStringLiteral("B2004.mdb"));
         db.SetConnected(true);
-        test::CreateBillingTable(db, QStringLiteral("TBL"));
-        const QDateTime start(QDate(2004, 1, 1), QTime(0, 0));
-        SqliteTransaction transaction(db.CoreDatabase());
-        SqliteStatement insert(db.CoreDatabase(),
-                               QStringLiteral("INSERT INTO TBL VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)"));
-        for (int i = 0; i < Rows(); ++i) {
-            insert.Bind(0, QStringLiteral("------X-"));
-            insert.Bind(1, QString::number(200 + i % 200));
-            insert.Bind(2, QString::number(1 + i % 64));
-            insert.Bind(3, start.addSecs(static_cast<qint64>(i) * 78));
-            insert.Bind(4, QTime(0, i % 60, (i / 60) % 60));
-            insert.Bind(5, i % 256);
-            insert.Bind(6, QStringLiteral("0%1").arg(30000000 + i));
-            insert.Bind(7, QStringLiteral("---"));
-            insert.Execute();
-        }
-        transaction.Commit();
+        FillBillingTable(db, QStringLiteral("TBL"), Rows());
         path = db.CoreDatabase()->FileName();
+        db.CoreDatabase()->Exec(QStringLiteral("VACUUM"));
+        fileBytes = QFileInfo(path).size();
+        FillBillingTable(db, QStringLiteral("TENTH"), std::max(1, Rows() / 10));
     }
 };
 
@@ -101,16 +117,26 @@ qint64 WalkTable(TDaoDatabase& db, long& tableKilobytes, double& openSeconds) {
     return sum;
 }
 
+// The floor of the table's open and walk: the same rows stepped, every column's value read as stored (as
+// the table takes them in), the four values summed.
 qint64 WalkNative(sqlite3* db) {
     sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(db, "SELECT DATA, RAMAL, NUMERO, TEMPO FROM TBL", -1, &statement, nullptr);
+    sqlite3_prepare_v2(db, "SELECT rowid, * FROM TBL", -1, &statement, nullptr);
+    const int columns = sqlite3_column_count(statement);
     qint64 sum = 0;
     while (sqlite3_step(statement) == SQLITE_ROW) {
-        const auto* date = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-        sum += DateTimeFromStoredText(QString::fromUtf8(date)).date().day();
-        sum += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 1))).size();
-        sum += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 2))).size();
-        sum += sqlite3_column_int(statement, 3);
+        for (int c = 0; c < columns; ++c) {
+            if (sqlite3_column_type(statement, c) == SQLITE_INTEGER)
+                benchmark::DoNotOptimize(sqlite3_column_int64(statement, c));
+            else
+                benchmark::DoNotOptimize(sqlite3_column_text(statement, c));
+        }
+        // DATA ("YYYY-MM-DD HH:MM:SS": the day is the ninth and tenth characters), RAMAL, NUMERO, TEMPO.
+        const auto* date = reinterpret_cast<const char*>(sqlite3_column_text(statement, 4));
+        sum += (date[8] - '0') * 10 + (date[9] - '0');
+        sum += sqlite3_column_bytes(statement, 2);
+        sum += sqlite3_column_bytes(statement, 7);
+        sum += sqlite3_column_int(statement, 6);
     }
     sqlite3_finalize(statement);
     return sum;
@@ -123,8 +149,7 @@ void BM_WalkTableAgainstNative(benchmark::State& state) {
     db.SetConnected(true);
     sqlite3* native = nullptr;
     sqlite3_open_v2(file.path.toUtf8().constData(), &native, SQLITE_OPEN_READONLY, nullptr);
-    double tableSeconds = 0;
-    double nativeSeconds = 0;
+    double tableSeconds = 0, nativeSeconds = 0, tableCpu = 0, nativeCpu = 0;
     qint64 tableSum = 0;
     qint64 nativeSum = 0;
     long tableKilobytes = 0;
@@ -132,12 +157,17 @@ void BM_WalkTableAgainstNative(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
         const auto t0 = Clock::now();
+        const double c0 = ThreadCpuSeconds();
         tableSum = WalkTable(db, tableKilobytes, openSeconds);
         const auto t1 = Clock::now();
+        const double c1 = ThreadCpuSeconds();
         nativeSum = WalkNative(native);
         const auto t2 = Clock::now();
+        const double c2 = ThreadCpuSeconds();
         tableSeconds += std::chrono::duration<double>(t1 - t0).count();
         nativeSeconds += std::chrono::duration<double>(t2 - t1).count();
+        tableCpu += c1 - c0;
+        nativeCpu += c2 - c1;
     }
     sqlite3_close(native);
     if (tableSum != nativeSum) state.SkipWithError("the table and the native loop disagree");
@@ -146,11 +176,44 @@ void BM_WalkTableAgainstNative(benchmark::State& state) {
     state.counters["table_ms"] = 1000 * tableSeconds / n;
     state.counters["open_ms"] = 1000 * openSeconds / n;
     state.counters["native_ms"] = 1000 * nativeSeconds / n;
-    state.counters["ratio"] = nativeSeconds > 0 ? tableSeconds / nativeSeconds : 0;
+    state.counters["table_cpu_ms"] = 1000 * tableCpu / n;
+    state.counters["native_cpu_ms"] = 1000 * nativeCpu / n;
+    ReportRatio(state, "ratio", nativeSeconds > 0 ? tableSeconds / nativeSeconds : 0, 1.5);
+    ReportRatio(state, "cpu_ratio", nativeCpu > 0 ? tableCpu / nativeCpu : 0, 1.5);
     state.counters["open_table_MB"] = tableKilobytes / 1024.0;
+    state.counters["table_B_per_row"] = tableKilobytes * 1024.0 / Rows();
+    state.counters["file_B_per_row"] = static_cast<double>(file.fileBytes) / Rows();
+    ReportRatio(state, "memory_ratio", file.fileBytes > 0 ? tableKilobytes * 1024.0 / file.fileBytes : 0,
+                1.5);
     state.counters["peak_MB"] = StatusKilobytes("VmHWM:") / 1024.0;
 }
 BENCHMARK(BM_WalkTableAgainstNative)->Unit(benchmark::kMillisecond);
+
+// The open time of the billing table against that of a table of a tenth of its rows (CPU time of the
+// thread): linear in the rows, the ratio stays near 10; the goal is at most 11.
+void BM_OpenTimeByRows(benchmark::State& state) {
+    BillingFile& file = File();
+    TDaoDatabase db;
+    db.SetDatabase(file.path);
+    db.SetConnected(true);
+    double largeCpu = 0, smallCpu = 0;
+    for (auto _ : state) {
+        for (const char* name : {"TBL", "TENTH"}) {
+            TDaoTable table;
+            table.SetDatabase(&db);
+            table.SetTableName(QString::fromLatin1(name));
+            const double c0 = ThreadCpuSeconds();
+            table.Open();
+            (name[0] == 'T' && name[1] == 'B' ? largeCpu : smallCpu) += ThreadCpuSeconds() - c0;
+        }
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["rows"] = Rows();
+    state.counters["open_cpu_ms"] = 1000 * largeCpu / n;
+    state.counters["tenth_open_cpu_ms"] = 1000 * smallCpu / n;
+    ReportRatio(state, "ratio", smallCpu > 0 ? largeCpu / smallCpu : 0, 11);
+}
+BENCHMARK(BM_OpenTimeByRows)->Unit(benchmark::kMillisecond);
 
 // A table with a 4 KB BLOB in each of 2,000 rows (a fiftieth of RUDAVI_BENCH_ROWS), opened with and
 // without CacheBlobs: the memory the open table holds (uncached BLOBs stay in the file) and the time to
@@ -290,7 +353,7 @@ void BM_EditRowWithCachedBlob(benchmark::State& state) {
     state.counters["open_table_MB"] = openMegabytes;
     state.counters["peak_table_MB"] = peakMegabytes;
     state.counters["last_table_MB"] = lastMegabytes;
-    state.counters["peak_over_open"] = openMegabytes > 0 ? peakMegabytes / openMegabytes : 0;
+    ReportRatio(state, "peak_over_open", openMegabytes > 0 ? peakMegabytes / openMegabytes : 0, 2);
     state.counters["sqlite_MB"] = static_cast<double>(sqlite3_memory_used()) / 1048576.0;
 }
 BENCHMARK(BM_EditRowWithCachedBlob)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -338,7 +401,7 @@ void BM_OpenWithRecordFilter(benchmark::State& state) {
     state.counters["kept"] = filteredRows;
     state.counters["plain_open_ms"] = 1000 * plainSeconds / n;
     state.counters["filtered_open_ms"] = 1000 * filteredSeconds / n;
-    state.counters["ratio"] = plainSeconds > 0 ? filteredSeconds / plainSeconds : 0;
+    ReportRatio(state, "ratio", plainSeconds > 0 ? filteredSeconds / plainSeconds : 0, 1.5);
 }
 BENCHMARK(BM_OpenWithRecordFilter)->Unit(benchmark::kMillisecond);
 

@@ -1,8 +1,9 @@
 // The cost of the Jet dialect layer on a month's billing query: a 100,000-row billing table (the eight
 // fields of a call record, three months of calls) read once through TDaoDatabase with the Jet text the
 // billing views write (LIKE with "*", UCASE(MID(...))), and once with the same query written natively for
-// a plain SQLite connection. Both run in every iteration; the counters give each time and their ratio,
-// which must stay below 1.5. A second benchmark searches an indexed phone book by a prefix.
+// a plain SQLite connection. Both sides step the rows and read a column's text as stored. Both run in every
+// iteration; the counters give each time (wall and the thread's CPU) and their ratios beside the goal:
+// below 1.5. A second benchmark searches an indexed phone book by a prefix.
 #include "db/DaoTypeMapping.h"
 #include "db/JetSqlRunner.h"
 #include "db/JetSqlTranslator.h"
@@ -27,6 +28,8 @@ using namespace rudavi;
 namespace {
 
 using bench::BenchRows;
+using bench::ReportRatio;
+using bench::ThreadCpuSeconds;
 
 // The billing table's rows and the phone book's (RUDAVI_BENCH_ROWS).
 int Rows() {
@@ -125,19 +128,23 @@ void BM_MonthQueryLayerAgainstNative(benchmark::State& state) {
     db.SetConnected(true);
     sqlite3* native = nullptr;
     sqlite3_open_v2(file.path.toUtf8().constData(), &native, SQLITE_OPEN_READONLY, nullptr);
-    double layerSeconds = 0;
-    double nativeSeconds = 0;
+    double layerSeconds = 0, nativeSeconds = 0, layerCpu = 0, nativeCpu = 0;
     int layerRows = 0;
     int nativeRows = 0;
     using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
         const auto t0 = Clock::now();
+        const double c0 = ThreadCpuSeconds();
         layerRows = LayerQuery(db);
         const auto t1 = Clock::now();
+        const double c1 = ThreadCpuSeconds();
         nativeRows = NativeQuery(native);
         const auto t2 = Clock::now();
+        const double c2 = ThreadCpuSeconds();
         layerSeconds += std::chrono::duration<double>(t1 - t0).count();
         nativeSeconds += std::chrono::duration<double>(t2 - t1).count();
+        layerCpu += c1 - c0;
+        nativeCpu += c2 - c1;
     }
     sqlite3_close(native);
     if (layerRows != nativeRows) state.SkipWithError("the layer and the native query disagree");
@@ -145,7 +152,8 @@ void BM_MonthQueryLayerAgainstNative(benchmark::State& state) {
     state.counters["rows"] = layerRows;
     state.counters["layer_ms"] = 1000 * layerSeconds / n;
     state.counters["native_ms"] = 1000 * nativeSeconds / n;
-    state.counters["ratio"] = nativeSeconds > 0 ? layerSeconds / nativeSeconds : 0;
+    ReportRatio(state, "ratio", nativeSeconds > 0 ? layerSeconds / nativeSeconds : 0, 1.5);
+    ReportRatio(state, "cpu_ratio", nativeCpu > 0 ? layerCpu / nativeCpu : 0, 1.5);
 }
 BENCHMARK(BM_MonthQueryLayerAgainstNative)->Unit(benchmark::kMillisecond);
 
@@ -247,7 +255,7 @@ void BM_PrefixSearchAgainstNativeIndex(benchmark::State& state) {
     state.counters["found"] = layerRows;
     state.counters["layer_ms"] = 1000 * layerSeconds / n;
     state.counters["native_ms"] = 1000 * nativeSeconds / n;
-    state.counters["ratio"] = nativeSeconds > 0 ? layerSeconds / nativeSeconds : 0;
+    ReportRatio(state, "ratio", nativeSeconds > 0 ? layerSeconds / nativeSeconds : 0, 2);
 }
 BENCHMARK(BM_PrefixSearchAgainstNativeIndex)
     ->Arg(0)

@@ -1,12 +1,16 @@
 // The configuration read of the link-up over a pseudo-terminal, with the line paced at 38400 bit/s:
 // the fake exchange writes its bytes no faster than the wire would carry them and takes each answer
 // of the PC as arrived only after its own wire time. The read moves 7312 image bytes in 59 frames of
-// up to 136 bytes, each acknowledged before the next, which is about 2 s of wire time. The program's
-// share - the serial component's event thread, the receive machine, the dispatcher and the transfer,
-// the taking-over of the image - is the total less the wire time, and must stay under 5 %.
+// up to 136 bytes, each acknowledged before the next, which is about 2 s of wire time. The PC's own time
+// is the CPU time the process spends on the read - the serial component's event thread, the receive
+// machine, the dispatcher and the transfer, the taking-over of the image - less that of the fake
+// exchange's thread: on a loaded machine the exchange's pacing stretches the total, never the PC's CPU
+// time. Goal: the PC's own time under 2 % of the wire time. The total less the wire time is printed too.
 #include "config/ConfigFiles.h"
 #include "link/TransferFixture.h"
 #include "support/PtyPair.h"
+
+#include "BenchSupport.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -18,6 +22,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <thread>
 
 using namespace rudavi;
@@ -27,6 +32,13 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr int kBaud = 38400;
+
+// CPU time of the whole process (every thread), in seconds.
+double ProcessCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 // 8 data bits, no parity, one stop bit: ten bit times per byte.
 constexpr std::chrono::nanoseconds kByteTime{1'000'000'000LL * 10 / kBaud};
 
@@ -127,17 +139,21 @@ void ImageReadAtLinkUp(benchmark::State& state) {
     };
     port.Open();
 
-    double totalSeconds = 0, wireSeconds = 0;
+    double totalSeconds = 0, wireSeconds = 0, ownCpuSeconds = 0;
     for (auto _ : state) {
         config.Image()[7000] = 0; // the PC's image differs from the exchange's
         link = std::make_unique<PabxLink>(host, dispatcher, services, &port, kServerStationAddress, false);
         services.currentLink = link.get();
         PacedExchange exchange(pty.MasterFd(), image);
         std::atomic<bool> served{false}, ok{false};
+        double exchangeCpu = 0;
 
         const auto start = Clock::now();
+        const double processCpuAtStart = ProcessCpuSeconds();
         std::thread line([&] {
+            const double c0 = bench::ThreadCpuSeconds();
             ok = exchange.ServeRead();
+            exchangeCpu = bench::ThreadCpuSeconds() - c0;
             served = true;
         });
         transfer.SetDumpStartedAutomatically();
@@ -154,6 +170,7 @@ void ImageReadAtLinkUp(benchmark::State& state) {
         }
         const auto end = Clock::now();
         line.join();
+        ownCpuSeconds += ProcessCpuSeconds() - processCpuAtStart - exchangeCpu;
         if (!ok || config.ImageBytes() != image) {
             state.SkipWithError("the image was not read whole");
             break;
@@ -171,7 +188,9 @@ void ImageReadAtLinkUp(benchmark::State& state) {
     if (totalSeconds > 0) {
         state.counters["wire_s"] = wireSeconds / double(state.iterations());
         state.counters["total_s"] = totalSeconds / double(state.iterations());
-        state.counters["our_share_pct"] = 100.0 * (totalSeconds - wireSeconds) / totalSeconds;
+        state.counters["total_less_wire_pct"] = 100.0 * (totalSeconds - wireSeconds) / totalSeconds;
+        state.counters["own_cpu_s"] = ownCpuSeconds / double(state.iterations());
+        bench::ReportRatio(state, "own_cpu_over_wire_pct", 100.0 * ownCpuSeconds / wireSeconds, 2);
     }
 }
 BENCHMARK(ImageReadAtLinkUp)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);

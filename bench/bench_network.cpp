@@ -1,16 +1,18 @@
 // The console network's client read loop on 1 MB of frames and raw downloads mixed, delivered in one
-// read and in reads of one byte, as a slow or busy connection hands them over. The goal set for the loop
-// is a ratio (one-byte reads over one read) under 3: no buffer handling that grows with what is buffered
-// or with the number of frames in a read. The label says whether the run meets it.
+// read and in reads of one byte, as a slow or busy connection hands them over. Every iteration times
+// both; the figures are over all iterations: frames and bytes per second through the loop, in one read
+// and in one-byte reads.
 //
-// Two more figures tell a fixed cost per read from a cost that grows:
-//   - "bare_ratio": the same one-byte reads handed to a function that only adds up their bytes, over the
-//     one read. One read of 1 MB costs well under a nanosecond per byte (raw downloads are handed over in
-//     place), so the bare call per read already sets a floor far above 3; what the loop adds on top is
-//     "ratio" minus "bare_ratio".
-//   - "growth_bytes" and "growth_one": 4 MB over four times 1 MB, in one-byte reads and in one read. 1 is
-//     linear; a loop that copied what it buffered on every read, or cut its buffer once per frame, would
-//     grow with the stream.
+// The goals, each printed beside its figure (a label says whether the run meets them):
+//   - "over_bare_calls": the one-byte reads over the same one-byte reads handed to a function that only
+//     adds their bytes up. The bare call per read is the floor a loop fed one byte at a time cannot go
+//     below; what the loop adds per byte (finding the frame's end, dispatching) stays under kGoalOverBare
+//     times that floor.
+//   - "growth_bytes" and "growth_one": 4 MB over four times 1 MB, in one-byte reads and in one read; 1 is
+//     linear, and the goal is under kGoalGrowth. A loop that copied what it buffered on every read, or cut
+//     its buffer once per frame, would grow with the stream.
+// "ratio" (one-byte reads over one read) is printed as well, without a goal: one read of 1 MB costs well
+// under a nanosecond per byte, so it mostly measures the bare calls.
 #include "link/StateTables.h"
 #include "link/TransferFlags.h"
 #include "network/ConsoleNetworkHost.h"
@@ -99,7 +101,8 @@ double BareCallTime(const QByteArray& stream) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-constexpr double kGoalRatio = 3;
+constexpr double kGoalOverBare = 10;
+constexpr double kGoalGrowth = 1.25;
 
 void BM_ClientReadOneByteReadsOverOneRead(benchmark::State& state) {
     QLoggingCategory::setFilterRules(QStringLiteral("rudavi.*=false"));
@@ -108,31 +111,38 @@ void BM_ClientReadOneByteReadsOverOneRead(benchmark::State& state) {
     double whole = 0, bytes = 0, bare = 0, wholeLarge = 0, bytesLarge = 0;
     long dispatchedWhole = 0, dispatchedBytes = 0, dispatchedLarge = 0;
     for (auto _ : state) {
-        whole = ReadTime(stream, stream.size(), dispatchedWhole);
-        bytes = ReadTime(stream, 1, dispatchedBytes);
-        bare = BareCallTime(stream);
-        wholeLarge = ReadTime(large, large.size(), dispatchedLarge);
-        bytesLarge = ReadTime(large, 1, dispatchedLarge);
-        state.SetIterationTime(whole + bytes);
+        const double oneRead = ReadTime(stream, stream.size(), dispatchedWhole);
+        const double byteReads = ReadTime(stream, 1, dispatchedBytes);
+        whole += oneRead;
+        bytes += byteReads;
+        bare += BareCallTime(stream);
+        wholeLarge += ReadTime(large, large.size(), dispatchedLarge);
+        bytesLarge += ReadTime(large, 1, dispatchedLarge);
+        state.SetIterationTime(oneRead + byteReads);
     }
     if (dispatchedWhole != dispatchedBytes) state.SkipWithError("the reads dispatched differently");
-    const double ratio = bytes / whole;
+    const double n = static_cast<double>(state.iterations());
+    const double overBare = bare > 0 ? bytes / bare : 0;
     const double growthBytes = bytesLarge / (4 * bytes);
     const double growthOne = wholeLarge / (4 * whole);
-    state.counters["one_read_ms"] = whole * 1000;
-    state.counters["byte_reads_ms"] = bytes * 1000;
-    state.counters["ratio"] = ratio;
-    state.counters["goal_ratio"] = kGoalRatio;
-    state.counters["bare_ratio"] = bare / whole;
-    state.counters["growth_bytes"] = growthBytes;
-    state.counters["growth_one"] = growthOne;
-    state.SetLabel(QStringLiteral("ratio %1 %2 the goal of %3 (bare calls alone %4); growth %5 and %6%7")
-                       .arg(ratio, 0, 'f', 1)
-                       .arg(ratio < kGoalRatio ? QStringLiteral("meets") : QStringLiteral("ABOVE"))
-                       .arg(kGoalRatio)
-                       .arg(bare / whole, 0, 'f', 1)
+    state.counters["one_read_ms"] = whole * 1000 / n;
+    state.counters["byte_reads_ms"] = bytes * 1000 / n;
+    state.counters["frames_per_s_one_read"] = static_cast<double>(dispatchedWhole) * n / whole;
+    state.counters["frames_per_s_byte_reads"] = static_cast<double>(dispatchedBytes) * n / bytes;
+    state.counters["bytes_per_s_one_read"] = static_cast<double>(stream.size()) * n / whole;
+    state.counters["bytes_per_s_byte_reads"] = static_cast<double>(stream.size()) * n / bytes;
+    state.counters["ratio"] = bytes / whole;
+    bench::ReportRatio(state, "over_bare_calls", overBare, kGoalOverBare);
+    bench::ReportRatio(state, "growth_bytes", growthBytes, kGoalGrowth);
+    bench::ReportRatio(state, "growth_one", growthOne, kGoalGrowth);
+    const bool met = overBare < kGoalOverBare && growthBytes < kGoalGrowth && growthOne < kGoalGrowth;
+    state.SetLabel(QStringLiteral("over bare calls %1 (goal %2), growth %3 and %4 (goal %5): %6%7")
+                       .arg(overBare, 0, 'f', 1)
+                       .arg(kGoalOverBare)
                        .arg(growthBytes, 0, 'f', 2)
                        .arg(growthOne, 0, 'f', 2)
+                       .arg(kGoalGrowth)
+                       .arg(met ? QStringLiteral("meets the goals") : QStringLiteral("ABOVE a goal"))
                        .arg(kUnderAddressSanitizer ? QStringLiteral(" - under AddressSanitizer: measure "
                                                                     "in a Release build")
                                                    : QString())

@@ -1,8 +1,10 @@
-// The full configuration report of a model-200 image with the Portuguese texts: the time to build it
+// The full configuration report of an image of each model (72, 130 and 200) with the Portuguese texts,
+// every table filled: the time to build it
 // and write its file whole, against the time the report window takes to load the same finished text
 // into its box and paint the first page (offscreen). The goal is that building and writing cost under
 // 1.5 times the window's own loading: the formatter and the writers add no more than half again what
-// showing the text costs. The counters give both in milliseconds and their ratio, with the build and
+// showing the text costs, for each model. The counters give both in milliseconds and their ratio beside
+// the goal, with the build and
 // the write (the file is flushed to disk before it takes its name, so the write is mostly the disk's
 // time) apart; a second benchmark times the whole press of the window's button (build, write, load).
 #include "config/PabxConfig.h"
@@ -32,11 +34,11 @@ double Milliseconds(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
-// A model-200 image with every table filled: numbered extensions in groups, trunks in trunk groups,
+// An image of the model with every table filled: numbered extensions in groups, trunks in trunk groups,
 // prefixes, phone books, boards with an E1 board and carrier routing.
-PabxConfig FullImage() {
+PabxConfig FullImage(int model) {
     PabxConfig config;
-    config.SetModelLimits(200);
+    config.SetModelLimits(model);
     config.SetFirstDigitMap(QStringLiteral("1 2 3 4 5 6 7 8 9 0 "));
     for (int slot = 0; slot + 1 < config.ExtensionCount(); ++slot) config.SetExtensionCode(slot + 1, slot);
     config.SetExtensionCode(0, config.ExtensionCount() - 1);
@@ -60,7 +62,7 @@ PabxConfig FullImage() {
     for (int g = 0; g < 15; ++g)
         for (int n = 0; n < 10; ++n)
             config.SetGroupAgendaNumber(g, n, QStringLiteral("1133%1").arg(g * 100 + n));
-    for (int s = 0; s < 16; ++s) config.SetBoardType(s, s == 0 ? 4 : 1 + s % 3);
+    for (int s = 0; s < config.BoardSlotCount(); ++s) config.SetBoardType(s, s == 0 ? 4 : 1 + s % 3);
     config.SetDigitalTrunkPublicNumber(0, 0, QStringLiteral("33224455"));
     config.SetDigitalTrunkAreaCode(0, 0, QStringLiteral("11"));
     config.SetRoutingEnabled(1);
@@ -120,7 +122,7 @@ void LoadIntoWindow(TRelat& window, const QByteArray& report) {
 // Build and write, then load, in each iteration; the iteration time is their sum.
 void FullReportBuildWriteAndLoad(benchmark::State& state) {
     QTemporaryDir dir;
-    const PabxConfig config = FullImage();
+    const PabxConfig config = FullImage(static_cast<int>(state.range(0)));
     BenchHost host(config, dir.path());
     TRelat window(host);
     window.resize(645, 390);
@@ -155,15 +157,21 @@ void FullReportBuildWriteAndLoad(benchmark::State& state) {
     state.counters["write_ms"] = (buildWrite - build) / n;
     state.counters["load_ms"] = load / n;
     state.counters["ratio"] = load > 0 ? buildWrite / load : 0;
+    state.counters["ratio_goal"] = 1.5;
     state.counters["bytes"] = static_cast<double>(bytes);
-    state.SetLabel("goal: ratio under 1.5");
 }
-BENCHMARK(FullReportBuildWriteAndLoad)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(FullReportBuildWriteAndLoad)
+    ->Arg(72)
+    ->Arg(130)
+    ->Arg(200)
+    ->ArgName("model")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The whole press of the window's button for the full report, as the user sees it.
 void FullReportButtonPress(benchmark::State& state) {
     QTemporaryDir dir;
-    const PabxConfig config = FullImage();
+    const PabxConfig config = FullImage(200);
     BenchHost host(config, dir.path());
     TRelat window(host);
     window.resize(645, 390);

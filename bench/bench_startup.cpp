@@ -1,88 +1,118 @@
-// Start-up of the main window: from the window's creation (settings, language, model, local
-// databases, default image, captions) to the window shown and its first show handled, on a fresh
-// program folder (the local database is created) and on a warm one (it exists). The goal is under
-// 0.5 s warm, so that the operator's console is there as soon as the program is started.
-#include "config/DefaultImage.h"
-#include "config/Prompts.h"
-#include "db/TDaoDatabase.h"
-#include "settings/AtomicFileWriter.h"
-#include "settings/ProgramFolder.h"
-#include "shell/TMainForm.h"
+// Start-up of the program as the user meets it: the program started as a process with
+// "--exit-after-start" (splash, main window with its settings, language, model, local databases, default
+// image and captions, shown and its first show handled, then closed), on a warm program folder (set up
+// by an earlier start) and on a fresh one (seeded from the shipped defaults, the local database created),
+// against the floor of any Qt Widgets program: minimal_qt_window, one main window shown and quit, built
+// with the same flags and started the same way. Both are started in turn in every iteration, offscreen;
+// the figures are the processes' wall time and CPU time (user and system, from wait4) over all
+// iterations.
+//
+// Goals: the program over the minimal window under 1.2 on a warm folder and under 1.5 on a fresh one
+// (CPU time; the wall time is printed beside it).
+#include "BenchSupport.h"
 
-#include <QApplication>
+#include <QByteArray>
 #include <QDir>
-#include <QFile>
+#include <QString>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <vector>
 
-using namespace rudavi;
+extern char** environ;
 
 namespace {
 
-class SilentPrompts : public Prompts {
-public:
-    void Information(const QString&, const QString&) override { ++boxes; }
-    void Warning(const QString&, const QString&) override { ++boxes; }
-    void Error(const QString&, const QString&) override { ++boxes; }
-    bool Question(const QString&, const QString&) override {
-        ++boxes;
-        return false;
-    }
-    int boxes = 0;
+struct ProcessRun {
+    double wallSeconds = 0;
+    double cpuSeconds = 0;
+    bool ok = false;
 };
 
-// A set-up station: language files, default images, settings file and network database.
-void MakeStation(const QString& root) {
-    QDir().mkpath(root + "/ini");
-    for (const char* name : {"lang.ini", "lang_por.ini"})
-        QFile::copy(QStringLiteral(RUDAVI_SOURCE_DIR "/data/ini/") + name, root + "/ini/" + name);
-    const layout::Image image = DefaultImage::Build(DefaultImage::Variant::Standard);
-    AtomicFileWriter::WriteWhole(
-        root + "/ini/default.e2p",
-        QByteArray(reinterpret_cast<const char*>(image.data()), static_cast<qsizetype>(image.size())));
-    QFile settings(root + "/ini/rudavi.ini");
-    settings.open(QIODevice::WriteOnly);
-    settings.write("[CFG]\nPabx=130\nLanguage=0\nrede=0\n");
-    settings.close();
-    TDaoDatabase net;
-    net.CreateMdbFile(root + "/Net.mdb");
+double Seconds(const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
 }
 
-bool StartAndShow(const QString& root, SilentPrompts& prompts) {
-    TMainForm form{ProgramFolder(root), prompts};
-    form.Terminate = [] {};
-    form.CreateCompanionWindows();
-    form.show();
-    QApplication::processEvents();
-    return form.FormShown() && !form.FormClosed();
+// Starts the program with its arguments, its output thrown away, and waits for it.
+ProcessRun Run(const QByteArray& program, const std::vector<QByteArray>& arguments) {
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.constData()));
+    for (const QByteArray& argument : arguments) argv.push_back(const_cast<char*>(argument.constData()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    ProcessRun run;
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program.constData(), &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        rusage usage{};
+        if (wait4(pid, &status, 0, &usage) == pid) {
+            run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            run.cpuSeconds = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
+        }
+    }
+    run.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    posix_spawn_file_actions_destroy(&actions);
+    return run;
 }
 
-void MainWindowShown(benchmark::State& state) {
+void ProgramOverMinimalWindow(benchmark::State& state) {
     const bool fresh = state.range(0) == 0;
     QTemporaryDir dir;
-    SilentPrompts prompts;
-    int n = 0;
-    QString root = dir.path() + "/warm";
-    MakeStation(root);
-    for (auto _ : state) {
-        if (fresh) {
-            state.PauseTiming();
-            root = dir.path() + "/fresh" + QString::number(n++);
-            MakeStation(root);
-            state.ResumeTiming();
-        }
-        if (!StartAndShow(root, prompts)) state.SkipWithError("the main window did not start");
+    const QByteArray warmFolder = QDir(dir.path()).filePath(QStringLiteral("warm")).toLocal8Bit();
+    const QByteArray program = RUDAVI_PROGRAM_PATH;
+    const QByteArray minimal = RUDAVI_MINIMAL_WINDOW_PATH;
+    // The warm folder is set up by a first start, as a station's folder is.
+    if (!fresh && !Run(program, {"--exit-after-start", "--data", warmFolder}).ok) {
+        state.SkipWithError("the program did not start");
+        return;
     }
-    if (prompts.boxes != 0) state.SkipWithError("the start asked or reported something");
+    double programWall = 0, programCpu = 0, minimalWall = 0, minimalCpu = 0;
+    int n = 0;
+    for (auto _ : state) {
+        const QByteArray folder =
+            fresh ? QDir(dir.path()).filePath(QStringLiteral("fresh%1").arg(n++)).toLocal8Bit() : warmFolder;
+        const ProcessRun started = Run(program, {"--exit-after-start", "--data", folder});
+        const ProcessRun floor = Run(minimal, {});
+        if (!started.ok || !floor.ok) {
+            state.SkipWithError("a start failed");
+            return;
+        }
+        programWall += started.wallSeconds;
+        programCpu += started.cpuSeconds;
+        minimalWall += floor.wallSeconds;
+        minimalCpu += floor.cpuSeconds;
+        state.SetIterationTime(started.wallSeconds);
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    const double goal = fresh ? 1.5 : 1.2;
+    state.counters["program_ms"] = 1000 * programWall / iterations;
+    state.counters["program_cpu_ms"] = 1000 * programCpu / iterations;
+    state.counters["minimal_ms"] = 1000 * minimalWall / iterations;
+    state.counters["minimal_cpu_ms"] = 1000 * minimalCpu / iterations;
+    rudavi::bench::ReportRatio(state, "cpu_ratio", minimalCpu > 0 ? programCpu / minimalCpu : 0, goal);
+    rudavi::bench::ReportRatio(state, "wall_ratio", minimalWall > 0 ? programWall / minimalWall : 0, goal);
     state.SetLabel(fresh ? "fresh folder" : "warm folder");
 }
-BENCHMARK(MainWindowShown)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(ProgramOverMinimalWindow)
+    ->Arg(1)
+    ->Arg(0)
+    ->ArgName("warm")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv) {
+    // Both programs run without a display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

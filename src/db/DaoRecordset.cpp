@@ -47,6 +47,118 @@ private:
     SqliteStatement& statement_;
 };
 
+// The record of a row: its values one after the other, each behind a tag byte whose low three bits say
+// the kind and whose high five bits say more:
+//   Null, Deferred       nothing follows;
+//   Integer              0..30 in the high bits is the number itself; 31: a zigzag varint follows;
+//   Real                 eight bytes follow, as the machine holds a double;
+//   Text, Blob           0..30 in the high bits is the byte length; 31: a varint length follows; then
+//                        the bytes.
+// A varint is seven bits a byte, low bits first, the high bit set on every byte but the last.
+namespace RowRecord {
+enum Kind : uint8_t { Null, Integer, Real, Text, Blob, Deferred };
+constexpr uint8_t kInline = 31;
+
+void PutVarint(std::vector<char>& out, uint64_t value) {
+    while (value >= 0x80) {
+        out.push_back(static_cast<char>((value & 0x7F) | 0x80));
+        value >>= 7;
+    }
+    out.push_back(static_cast<char>(value));
+}
+
+uint64_t GetVarint(const char*& p) {
+    uint64_t value = 0;
+    int shift = 0;
+    for (;;) {
+        const auto byte = static_cast<uint8_t>(*p++);
+        value |= static_cast<uint64_t>(byte & 0x7F) << shift;
+        if (!(byte & 0x80)) return value;
+        shift += 7;
+    }
+}
+
+void PutTag(std::vector<char>& out, Kind kind, uint8_t high) {
+    out.push_back(static_cast<char>(kind | (high << 3)));
+}
+
+void PutInteger(std::vector<char>& out, qint64 value) {
+    if (value >= 0 && value < kInline) {
+        PutTag(out, Integer, static_cast<uint8_t>(value));
+        return;
+    }
+    PutTag(out, Integer, kInline);
+    const uint64_t bits = static_cast<uint64_t>(value);
+    PutVarint(out, (bits << 1) ^ (value < 0 ? ~uint64_t{0} : 0));
+}
+
+void PutBytes(std::vector<char>& out, Kind kind, const char* data, size_t size) {
+    if (size < kInline) {
+        PutTag(out, kind, static_cast<uint8_t>(size));
+    } else {
+        PutTag(out, kind, kInline);
+        PutVarint(out, size);
+    }
+    if (data && size > 0) out.insert(out.end(), data, data + size);
+}
+
+// One value read from a record.
+struct Item {
+    Kind kind = Null;
+    qint64 integer = 0;
+    double real = 0;
+    const char* bytes = nullptr;
+    size_t size = 0;
+};
+
+// Reads the value at p and moves p past it.
+Item Next(const char*& p) {
+    Item item;
+    const auto tag = static_cast<uint8_t>(*p++);
+    item.kind = static_cast<Kind>(tag & 7);
+    const uint8_t high = tag >> 3;
+    switch (item.kind) {
+    case Integer:
+        if (high < kInline) {
+            item.integer = high;
+        } else {
+            const uint64_t zigzag = GetVarint(p);
+            item.integer = static_cast<qint64>((zigzag >> 1) ^ (~(zigzag & 1) + 1));
+        }
+        break;
+    case Real:
+        std::memcpy(&item.real, p, sizeof item.real);
+        p += sizeof item.real;
+        break;
+    case Text:
+    case Blob:
+        item.size = high < kInline ? high : GetVarint(p);
+        item.bytes = p;
+        p += item.size;
+        break;
+    default:
+        break;
+    }
+    return item;
+}
+
+// Moves p past the value at p.
+void Skip(const char*& p) {
+    const auto tag = static_cast<uint8_t>(*p);
+    const uint8_t high = tag >> 3;
+    const Kind kind = static_cast<Kind>(tag & 7);
+    if ((kind == Text || kind == Blob) && high < kInline) {
+        p += 1 + high;
+        return;
+    }
+    if (kind == Integer && high < kInline) {
+        ++p;
+        return;
+    }
+    Next(p);
+}
+} // namespace RowRecord
+
 int DaoTypeOfStorage(const QVariant& value) {
     switch (value.typeId()) {
     case QMetaType::LongLong:
@@ -61,6 +173,41 @@ int DaoTypeOfStorage(const QVariant& value) {
 }
 
 } // namespace
+
+namespace {
+constexpr size_t kArenaBlockBytes = 64 * 1024;
+constexpr size_t kLargestArenaBlockBytes = 16 * 1024 * 1024;
+} // namespace
+
+DaoRecordArena::Position DaoRecordArena::Append(const char* data, size_t size) {
+    if (blocks_.empty() || lastCapacity_ - lastUsed_ < size) {
+        // Blocks grow with the arena (an eighth of what it holds, up to 16 MB): a large table takes few
+        // of them, and what the last one has to spare stays a small part of the whole.
+        const size_t block = std::clamp(bytes_ / 8, kArenaBlockBytes, kLargestArenaBlockBytes);
+        lastCapacity_ = std::max(size, block);
+        blocks_.push_back(std::make_unique_for_overwrite<char[]>(lastCapacity_));
+        lastUsed_ = 0;
+    }
+    const Position position = (static_cast<Position>(blocks_.size() - 1) << 32) | lastUsed_;
+    if (size > 0) std::memcpy(blocks_.back().get() + lastUsed_, data, size);
+    lastUsed_ += size;
+    bytes_ += size;
+    return position;
+}
+
+void DaoRecordArena::Reserve(size_t size) {
+    if (!blocks_.empty() && lastCapacity_ - lastUsed_ >= size) return;
+    lastCapacity_ = size;
+    blocks_.push_back(std::make_unique_for_overwrite<char[]>(lastCapacity_));
+    lastUsed_ = 0;
+}
+
+void DaoRecordArena::Swap(DaoRecordArena& other) noexcept {
+    blocks_.swap(other.blocks_);
+    std::swap(lastCapacity_, other.lastCapacity_);
+    std::swap(lastUsed_, other.lastUsed_);
+    std::swap(bytes_, other.bytes_);
+}
 
 DaoRecordset::DaoRecordset(TDaoDatabase& database, const QString& jetSql, const JetParameters& parameters,
                            bool identityColumn, const QString& updateTable, qint64 expectedRows,
@@ -98,16 +245,24 @@ DaoRecordset::DaoRecordset(TDaoDatabase& database, const QString& jetSql, const 
     }
     sqlite3_stmt* stmt = statement.Handle();
     if (expectedRows > 0) {
-        identities_.reserve(static_cast<size_t>(expectedRows));
-        cells_.reserve(static_cast<size_t>(expectedRows) * columns_.size());
+        // A guess (rowids far apart) is not taken past a size that grows well by itself.
+        const size_t rows = static_cast<size_t>(std::min<qint64>(expectedRows, qint64{1} << 24));
+        identities_.reserve(rows);
+        rowStarts_.reserve(rows);
     }
     qint64 ordinal = 0;
     while (statement.Step()) {
-        if (identities_.size() == 64 && expectedRows > 64)
-            arena_.reserve(arena_.size() / 64 * static_cast<size_t>(expectedRows) * 9 / 8);
-        identities_.push_back(identityColumn ? sqlite3_column_int64(stmt, 0) : ++ordinal);
-        for (int c = first; c < count; ++c)
-            cells_.push_back(StoreColumn(stmt, c, columns_[static_cast<size_t>(c - first)].Deferred));
+        // The first rows of a table say how large a row is: the rest are given one block at once, with a
+        // sixteenth to spare for rows longer than those.
+        if (identities_.size() == 64 && expectedRows > 128)
+            arena_.Reserve(arena_.Bytes() / 64 * static_cast<size_t>(expectedRows - 64) * 17 / 16);
+        AppendRow(identityColumn ? sqlite3_column_int64(stmt, 0) : ++ordinal, stmt, first);
+    }
+    // Rows fewer than expected (a table whose rows were deleted) or grown past the guess leave room
+    // that is given back once it is an eighth of what is held.
+    if (identities_.capacity() > identities_.size() + identities_.size() / 8) {
+        identities_.shrink_to_fit();
+        rowStarts_.shrink_to_fit();
     }
     // An expression column has no declared type: its values say what it holds.
     for (int c = 0; c < ColumnCount(); ++c) {
@@ -123,73 +278,97 @@ DaoRecordset::DaoRecordset(TDaoDatabase& database, const QString& jetSql, const 
     }
 }
 
-DaoRecordset::Cell DaoRecordset::StoreColumn(sqlite3_stmt* stmt, int column, bool deferred, const Cell* old) {
-    Cell cell;
-    if (deferred) {
-        // Even a Null is read again when asked for: the stored row may have changed since.
-        cell.kind = Cell::Deferred;
-        if (old) Release(*old);
-        return cell;
-    }
-    switch (sqlite3_column_type(stmt, column)) {
-    case SQLITE_INTEGER:
-        cell.kind = Cell::Integer;
-        cell.integer = sqlite3_column_int64(stmt, column);
-        break;
-    case SQLITE_FLOAT:
-        cell.kind = Cell::Real;
-        cell.real = sqlite3_column_double(stmt, column);
-        break;
-    case SQLITE_TEXT:
-    case SQLITE_BLOB: {
-        const bool text = sqlite3_column_type(stmt, column) == SQLITE_TEXT;
-        const char* data = text ? reinterpret_cast<const char*>(sqlite3_column_text(stmt, column))
-                                : static_cast<const char*>(sqlite3_column_blob(stmt, column));
-        const int size = sqlite3_column_bytes(stmt, column);
-        cell.kind = text ? Cell::Text : Cell::Blob;
-        cell.length = static_cast<uint32_t>(size);
-        const bool fits =
-            old && (old->kind == Cell::Text || old->kind == Cell::Blob) && old->length >= cell.length;
-        if (fits) {
-            // The old bytes take the new value; what is left of them is dead.
-            cell.offset = old->offset;
-            if (data && size > 0) std::memcpy(arena_.data() + cell.offset, data, static_cast<size_t>(size));
-            deadBytes_ += old->length - cell.length;
-            return cell;
+void DaoRecordset::EncodeRow(sqlite3_stmt* stmt, int first, std::vector<char>& out) const {
+    // Each column's value is read through one call: the connection is used by this thread alone (it is
+    // opened without SQLite's mutex), so the column's value may be read directly.
+    const int count = static_cast<int>(columns_.size());
+    for (int c = 0; c < count; ++c) {
+        if (columns_[static_cast<size_t>(c)].Deferred) {
+            // Even a Null is read again when asked for: the stored row may have changed since.
+            RowRecord::PutTag(out, RowRecord::Deferred, 0);
+            continue;
         }
-        cell.offset = static_cast<qint64>(arena_.size());
-        if (old && arena_.size() + cell.length > arena_.capacity()) {
-            // A row read again grows the arena by an eighth, not twice over: a table of one large row
-            // would otherwise hold twice its size after its first edit.
-            arena_.reserve(std::max(arena_.size() + cell.length, arena_.capacity() + arena_.capacity() / 8));
+        sqlite3_value* value = sqlite3_column_value(stmt, first + c);
+        switch (sqlite3_value_type(value)) {
+        case SQLITE_INTEGER:
+            RowRecord::PutInteger(out, sqlite3_value_int64(value));
+            break;
+        case SQLITE_FLOAT: {
+            const double real = sqlite3_value_double(value);
+            RowRecord::PutTag(out, RowRecord::Real, 0);
+            const auto* bytes = reinterpret_cast<const char*>(&real);
+            out.insert(out.end(), bytes, bytes + sizeof real);
+            break;
         }
-        if (data && size > 0) arena_.insert(arena_.end(), data, data + size);
-        break;
+        case SQLITE_TEXT: {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+            RowRecord::PutBytes(out, RowRecord::Text, text, static_cast<size_t>(sqlite3_value_bytes(value)));
+            break;
+        }
+        case SQLITE_BLOB: {
+            const auto* data = static_cast<const char*>(sqlite3_value_blob(value));
+            RowRecord::PutBytes(out, RowRecord::Blob, data, static_cast<size_t>(sqlite3_value_bytes(value)));
+            break;
+        }
+        default:
+            RowRecord::PutTag(out, RowRecord::Null, 0);
+            break;
+        }
     }
-    default:
-        break;
-    }
-    if (old) Release(*old);
-    return cell;
 }
 
-void DaoRecordset::Release(const Cell& cell) {
-    if (cell.kind == Cell::Text || cell.kind == Cell::Blob) deadBytes_ += cell.length;
+void DaoRecordset::AppendRow(qint64 identity, sqlite3_stmt* stmt, int first) {
+    scratch_.clear();
+    EncodeRow(stmt, first, scratch_);
+    rowStarts_.push_back(arena_.Append(scratch_.data(), scratch_.size()));
+    if (!identities_.empty() && identity <= identities_.back()) ascending_ = false;
+    identities_.push_back(identity);
+}
+
+void DaoRecordset::StoreRecord(int row, qint64 identity, const std::vector<char>& record) {
+    if (row == RowCount()) {
+        rowStarts_.push_back(arena_.Append(record.data(), record.size()));
+        if (!identities_.empty() && identity <= identities_.back()) ascending_ = false;
+        identities_.push_back(identity);
+        if (!ascending_ && !indexStale_) {
+            // The new row joins the index at its place.
+            const auto place = std::lower_bound(byIdentity_.begin(), byIdentity_.end(), identity,
+                                                [this](int r, qint64 id) { return identities_[r] < id; });
+            byIdentity_.insert(place, row);
+        }
+        return;
+    }
+    // A row read again: back in its old place when it fits there; what is left of that place is dead.
+    const size_t oldSize = RowRecordSize(row);
+    if (record.size() <= oldSize) {
+        std::memcpy(arena_.At(rowStarts_[static_cast<size_t>(row)]), record.data(), record.size());
+        deadBytes_ += oldSize - record.size();
+    } else {
+        rowStarts_[static_cast<size_t>(row)] = arena_.Append(record.data(), record.size());
+        deadBytes_ += oldSize;
+    }
+    CompactArenaWhenWasteful();
+}
+
+size_t DaoRecordset::RowRecordSize(int row) const {
+    const char* begin = RowBytes(row);
+    const char* p = begin;
+    for (size_t c = 0; c < columns_.size(); ++c) RowRecord::Skip(p);
+    return static_cast<size_t>(p - begin);
+}
+
+const char* DaoRecordset::ValueBytes(int row, int column) const {
+    const char* p = RowBytes(row);
+    for (int c = 0; c < column; ++c) RowRecord::Skip(p);
+    return p;
 }
 
 void DaoRecordset::CompactArenaWhenWasteful() {
-    if (deadBytes_ < kMinimumDeadBytes || deadBytes_ * 2 < arena_.size()) return;
-    const size_t live = arena_.size() - deadBytes_;
-    std::vector<char> compact;
-    compact.reserve(live + live / 8);
-    for (Cell& cell : cells_) {
-        if (cell.kind != Cell::Text && cell.kind != Cell::Blob) continue;
-        const auto from = arena_.begin() + static_cast<std::ptrdiff_t>(cell.offset);
-        const qint64 offset = static_cast<qint64>(compact.size());
-        compact.insert(compact.end(), from, from + cell.length);
-        cell.offset = offset;
-    }
-    arena_.swap(compact);
+    if (deadBytes_ < kMinimumDeadBytes || deadBytes_ * 2 < arena_.Bytes()) return;
+    DaoRecordArena compact;
+    for (int row = 0; row < RowCount(); ++row)
+        rowStarts_[static_cast<size_t>(row)] = compact.Append(RowBytes(row), RowRecordSize(row));
+    arena_.Swap(compact);
     deadBytes_ = 0;
 }
 
@@ -205,17 +384,18 @@ qint64 DaoRecordset::Identity(int row) const {
 
 QVariant DaoRecordset::Value(int row, int column) const {
     CheckCell(row, column);
-    const Cell& cell = cells_[static_cast<size_t>(row) * columns_.size() + static_cast<size_t>(column)];
-    switch (cell.kind) {
-    case Cell::Integer:
-        return QVariant(static_cast<qlonglong>(cell.integer));
-    case Cell::Real:
-        return QVariant(cell.real);
-    case Cell::Text:
-        return QVariant(QString::fromUtf8(arena_.data() + cell.offset, static_cast<qsizetype>(cell.length)));
-    case Cell::Blob:
-        return QVariant(QByteArray(arena_.data() + cell.offset, static_cast<qsizetype>(cell.length)));
-    case Cell::Deferred:
+    const char* p = ValueBytes(row, column);
+    const RowRecord::Item item = RowRecord::Next(p);
+    switch (item.kind) {
+    case RowRecord::Integer:
+        return QVariant(static_cast<qlonglong>(item.integer));
+    case RowRecord::Real:
+        return QVariant(item.real);
+    case RowRecord::Text:
+        return QVariant(QString::fromUtf8(item.bytes, static_cast<qsizetype>(item.size)));
+    case RowRecord::Blob:
+        return QVariant(QByteArray(item.bytes, static_cast<qsizetype>(item.size)));
+    case RowRecord::Deferred:
         return ReadDeferred(row, column);
     default:
         return {};
@@ -224,9 +404,10 @@ QVariant DaoRecordset::Value(int row, int column) const {
 
 bool DaoRecordset::TextBytes(int row, int column, std::string_view& bytes) const {
     CheckCell(row, column);
-    const Cell& cell = cells_[static_cast<size_t>(row) * columns_.size() + static_cast<size_t>(column)];
-    if (cell.kind != Cell::Text) return false;
-    bytes = std::string_view(arena_.data() + cell.offset, cell.length);
+    const char* p = ValueBytes(row, column);
+    const RowRecord::Item item = RowRecord::Next(p);
+    if (item.kind != RowRecord::Text) return false;
+    bytes = std::string_view(item.bytes, item.size);
     return true;
 }
 
@@ -267,30 +448,90 @@ std::vector<QVariant> DaoRecordset::RowValues(int row) const {
 }
 
 int DaoRecordset::FindIdentity(qint64 identity) const {
+    if (ascending_) {
+        const auto at = std::lower_bound(identities_.begin(), identities_.end(), identity);
+        return at != identities_.end() && *at == identity ? static_cast<int>(at - identities_.begin()) : -1;
+    }
     if (indexStale_) {
-        identityIndex_.clear();
-        identityIndex_.reserve(RowCount());
-        for (int i = 0; i < RowCount(); ++i) identityIndex_.insert(identities_[static_cast<size_t>(i)], i);
+        byIdentity_.resize(identities_.size());
+        for (size_t i = 0; i < byIdentity_.size(); ++i) byIdentity_[i] = static_cast<int>(i);
+        std::sort(byIdentity_.begin(), byIdentity_.end(),
+                  [this](int a, int b) { return identities_[a] < identities_[b]; });
         indexStale_ = false;
     }
-    return identityIndex_.value(identity, -1);
+    const auto at = std::lower_bound(byIdentity_.begin(), byIdentity_.end(), identity,
+                                     [this](int r, qint64 id) { return identities_[r] < id; });
+    return at != byIdentity_.end() && identities_[*at] == identity ? *at : -1;
 }
 
 void DaoRecordset::CheckUpdatable() const {
     if (!Updatable()) throw EDatabaseError(QStringLiteral("Cannot update. Database or object is read-only."));
 }
 
+QString DaoRecordset::ReturnedColumns() const {
+    QStringList columns;
+    for (const DaoRecordsetColumn& column : columns_)
+        columns << (column.OriginColumn.isEmpty() ? QStringLiteral("NULL")
+                                                  : QuoteSqlIdentifier(column.OriginColumn));
+    return columns.join(QStringLiteral(", "));
+}
+
 SqliteStatement& DaoRecordset::RowReader() {
-    if (!rowReader_) {
-        QStringList columns;
-        for (const DaoRecordsetColumn& column : columns_)
-            columns << (column.OriginColumn.isEmpty() ? QStringLiteral("NULL")
-                                                      : QuoteSqlIdentifier(column.OriginColumn));
+    if (!rowReader_)
         rowReader_ = std::make_unique<SqliteStatement>(
-            connection_, QStringLiteral("SELECT %1 FROM main.%2 WHERE rowid = ?1")
-                             .arg(columns.join(QStringLiteral(", ")), QuoteSqlIdentifier(updateTable_)));
-    }
+            connection_, QStringLiteral("SELECT rowid, %1 FROM main.%2 WHERE rowid = ?1")
+                             .arg(ReturnedColumns(), QuoteSqlIdentifier(updateTable_)));
     return *rowReader_;
+}
+
+SqliteStatement& DaoRecordset::WriteStatement(bool insert, const std::vector<size_t>& written) {
+    std::string key(1, insert ? 'I' : 'U');
+    for (size_t c : written) key += std::to_string(c) + ',';
+    auto kept = writers_.find(key);
+    if (kept != writers_.end()) return *kept->second;
+    // A window writes the same few sets of columns again and again; a recordset that meets many sets
+    // keeps only the latest ones.
+    if (writers_.size() >= 16) writers_.clear();
+    const QString table = QuoteSqlIdentifier(updateTable_);
+    QStringList names;
+    QStringList marks;
+    for (size_t i = 0; i < written.size(); ++i) {
+        names << QuoteSqlIdentifier(columns_[written[i]].OriginColumn);
+        marks << QStringLiteral("?%1").arg(i + 1);
+    }
+    QString sql;
+    if (insert && written.empty()) {
+        sql = QStringLiteral("INSERT INTO main.%1 DEFAULT VALUES").arg(table);
+    } else if (insert) {
+        sql = QStringLiteral("INSERT INTO main.%1 (%2) VALUES (%3)")
+                  .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    } else {
+        QStringList assignments;
+        for (qsizetype i = 0; i < names.size(); ++i)
+            assignments << names[i] + QStringLiteral(" = ") + marks[i];
+        sql = QStringLiteral("UPDATE main.%1 SET %2 WHERE rowid = ?%3")
+                  .arg(table, assignments.join(QStringLiteral(", ")))
+                  .arg(written.size() + 1);
+    }
+    sql += QStringLiteral(" RETURNING rowid, ") + ReturnedColumns();
+    auto statement = std::make_unique<SqliteStatement>(connection_, sql);
+    SqliteStatement& made = *statement;
+    writers_.emplace(std::move(key), std::move(statement));
+    return made;
+}
+
+bool DaoRecordset::RunWriteReturningRow(SqliteStatement& statement, int row) {
+    ResetWhenDone reset(statement);
+    if (!statement.Step()) return false;
+    sqlite3_stmt* stmt = statement.Handle();
+    std::vector<char> record;
+    const qint64 rowId = sqlite3_column_int64(stmt, 0);
+    EncodeRow(stmt, 1, record);
+    // To its end: the write is done (and, outside a transaction, committed) only then.
+    while (statement.Step()) {
+    }
+    StoreRecord(row, rowId, record);
+    return true;
 }
 
 bool DaoRecordset::ReadStoredRow(int row, qint64 rowId) {
@@ -298,19 +539,9 @@ bool DaoRecordset::ReadStoredRow(int row, qint64 rowId) {
     ResetWhenDone reset(read);
     read.Bind(0, rowId);
     if (!read.Step()) return false;
-    const size_t width = columns_.size();
-    const bool added = row == RowCount();
-    if (added) {
-        identities_.push_back(rowId);
-        cells_.resize(cells_.size() + width);
-        identityIndex_.insert(rowId, row);
-    }
-    for (size_t c = 0; c < width; ++c) {
-        Cell& cell = cells_[static_cast<size_t>(row) * width + c];
-        const Cell old = cell;
-        cell = StoreColumn(read.Handle(), static_cast<int>(c), columns_[c].Deferred, added ? nullptr : &old);
-    }
-    CompactArenaWhenWasteful();
+    std::vector<char> record;
+    EncodeRow(read.Handle(), 1, record);
+    StoreRecord(row, rowId, record);
     return true;
 }
 
@@ -322,50 +553,29 @@ bool DaoRecordset::RefreshRow(int row) {
 void DaoRecordset::UpdateRow(int row, const std::vector<QVariant>& values, const std::vector<bool>& changed) {
     CheckUpdatable();
     const qint64 identity = Identity(row);
-    QStringList assignments;
     std::vector<size_t> written;
-    for (size_t c = 0; c < columns_.size(); ++c) {
-        if (c >= changed.size() || !changed[c] || !columns_[c].Updatable) continue;
-        written.push_back(c);
-        assignments << QStringLiteral("%1 = ?%2")
-                           .arg(QuoteSqlIdentifier(columns_[c].OriginColumn))
-                           .arg(written.size());
-    }
-    if (!written.empty()) {
-        SqliteStatement update(
-            connection_, QStringLiteral("UPDATE main.%1 SET %2 WHERE rowid = ?%3")
-                             .arg(QuoteSqlIdentifier(updateTable_), assignments.join(QStringLiteral(", ")))
-                             .arg(written.size() + 1));
+    for (size_t c = 0; c < columns_.size(); ++c)
+        if (c < changed.size() && changed[c] && columns_[c].Updatable) written.push_back(c);
+    bool found = false;
+    if (written.empty()) {
+        found = ReadStoredRow(row, identity);
+    } else {
+        SqliteStatement& update = WriteStatement(false, written);
         for (size_t i = 0; i < written.size(); ++i) update.Bind(static_cast<int>(i), values[written[i]]);
         update.Bind(static_cast<int>(written.size()), identity);
-        if (update.Execute() == 0)
-            throw EDatabaseError(QStringLiteral("The record has been deleted by another user."));
+        found = RunWriteReturningRow(update, row);
     }
-    if (!ReadStoredRow(row, identity))
-        throw EDatabaseError(QStringLiteral("The record has been deleted by another user."));
+    if (!found) throw EDatabaseError(QStringLiteral("The record has been deleted by another user."));
 }
 
 int DaoRecordset::InsertRow(const std::vector<QVariant>& values, const std::vector<bool>& changed) {
     CheckUpdatable();
-    QStringList names;
-    QStringList marks;
     std::vector<size_t> written;
-    for (size_t c = 0; c < columns_.size(); ++c) {
-        if (c >= changed.size() || !changed[c] || !columns_[c].Updatable) continue;
-        written.push_back(c);
-        names << QuoteSqlIdentifier(columns_[c].OriginColumn);
-        marks << QStringLiteral("?%1").arg(written.size());
-    }
-    const QString table = QuoteSqlIdentifier(updateTable_);
-    SqliteStatement insert(connection_, written.empty()
-                                            ? QStringLiteral("INSERT INTO main.%1 DEFAULT VALUES").arg(table)
-                                            : QStringLiteral("INSERT INTO main.%1 (%2) VALUES (%3)")
-                                                  .arg(table, names.join(QStringLiteral(", ")),
-                                                       marks.join(QStringLiteral(", "))));
+    for (size_t c = 0; c < columns_.size(); ++c)
+        if (c < changed.size() && changed[c] && columns_[c].Updatable) written.push_back(c);
+    SqliteStatement& insert = WriteStatement(true, written);
     for (size_t i = 0; i < written.size(); ++i) insert.Bind(static_cast<int>(i), values[written[i]]);
-    insert.Execute();
-    FindIdentity(0); // the identity index is current before the new row joins it
-    if (!ReadStoredRow(RowCount(), connection_->LastInsertRowId()))
+    if (!RunWriteReturningRow(insert, RowCount()))
         throw EDatabaseError(QStringLiteral("The record has been deleted by another user."));
     return RowCount() - 1;
 }
@@ -381,26 +591,23 @@ void DaoRecordset::DiscardRows(const std::vector<int>& rows) {
         if (i > 0 && rows[i] <= rows[i - 1])
             throw EDatabaseError(QStringLiteral("Rows to leave out must be in ascending order"));
     }
-    // The kept rows move up over the left-out ones, each once.
-    const size_t width = columns_.size();
+    // The kept rows move up over the left-out ones, each once; the records of those left out are dead.
     size_t next = 0;
     size_t kept = 0;
     for (size_t row = 0; row < identities_.size(); ++row) {
-        const auto cells = cells_.begin() + static_cast<std::ptrdiff_t>(row * width);
         if (next < rows.size() && static_cast<size_t>(rows[next]) == row) {
-            for (size_t c = 0; c < width; ++c) Release(cells[static_cast<std::ptrdiff_t>(c)]);
+            deadBytes_ += RowRecordSize(static_cast<int>(row));
             ++next;
             continue;
         }
         if (kept != row) {
             identities_[kept] = identities_[row];
-            std::copy(cells, cells + static_cast<std::ptrdiff_t>(width),
-                      cells_.begin() + static_cast<std::ptrdiff_t>(kept * width));
+            rowStarts_[kept] = rowStarts_[row];
         }
         ++kept;
     }
     identities_.resize(kept);
-    cells_.resize(kept * width);
+    rowStarts_.resize(kept);
     indexStale_ = true;
     CompactArenaWhenWasteful();
 }

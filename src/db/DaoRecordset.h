@@ -7,25 +7,30 @@
 // rowid, and a changed row is read back from the table (defaults, counters). Otherwise the identity is
 // the row's ordinal (from 1) and the recordset is read-only.
 //
-// Values are kept as SQLite stores them (integer, real, text, blob, null), in one array of 16-byte cells
-// with the bytes of texts and blobs in one arena, and converted by the column's DAO type only when a field
-// reads them: opening a large table costs little more than stepping it, and a row costs a few dozen bytes.
-// A row read again (an edit begins, a post reads the written row back) puts each text or blob back in its
-// old place when it fits there; the bytes no cell refers to any more are counted, and once they are half
-// the arena the arena is rebuilt from the live cells, so an open table's memory does not grow with edits.
+// Values are kept as SQLite stores them (integer, real, text, blob, null), converted by the column's DAO
+// type only when a field reads them: opening a large table costs little more than stepping it. Each row is
+// one record of bytes in an arena, its values one after the other, each behind a one-byte tag that says
+// its kind and, for a short text or a small number, its length or the number itself (see RowRecord in
+// the source): a call record of eight fields takes about as many bytes as in the file. A row read again
+// (an edit begins, a post returns the written row) goes back to its old place when it fits there; the
+// bytes no row refers to any more are counted, and once they are half the arena the arena is rebuilt from
+// the live rows, so an open table's memory does not grow with edits.
 //
-// The statements that read a row again and those that read a deferred BLOB or memo are prepared once and
-// kept with the recordset (reset after each use, so they hold no lock between reads).
+// The statements that read a row again, write a row (one per set of written columns: a table filled row
+// after row prepares its INSERT once) and read a deferred BLOB or memo are prepared once and kept with the
+// recordset, reset after each use so that they hold no lock between uses. A posted row comes back from
+// its own INSERT or UPDATE (RETURNING): no second statement reads it.
 #pragma once
 
 #include "db/JetSqlRunner.h"
 #include "db/SqliteStatement.h"
 
-#include <QHash>
 #include <QString>
 #include <QVariant>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -48,6 +53,30 @@ struct DaoRecordsetColumn {
     // A BLOB or memo that is not cached: its value is not kept, but read from the stored row each time
     // it is asked for.
     bool Deferred = false;
+};
+
+// The bytes of a recordset's row records, in blocks taken from the heap as they are needed (64 KB, or an
+// eighth of what the arena holds once that is more; a record larger than that has a block of its own):
+// the arena grows without moving what it holds, and holds little more than its records.
+class DaoRecordArena {
+public:
+    using Position = uint64_t; // the block in the high 32 bits, the offset in it in the low ones
+    Position Append(const char* data, size_t size);
+    const char* At(Position position) const {
+        return blocks_[position >> 32].get() + (position & 0xFFFFFFFFu);
+    }
+    char* At(Position position) { return blocks_[position >> 32].get() + (position & 0xFFFFFFFFu); }
+    // Makes sure the next `size` bytes go into one block (a new one when the last has less room).
+    void Reserve(size_t size);
+    // Bytes of the records appended.
+    size_t Bytes() const { return bytes_; }
+    void Swap(DaoRecordArena& other) noexcept;
+
+private:
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    size_t lastCapacity_ = 0;
+    size_t lastUsed_ = 0;
+    size_t bytes_ = 0;
 };
 
 class DaoRecordset {
@@ -92,46 +121,51 @@ public:
     bool RefreshRow(int row);
 
     // Bytes held for texts and blobs, and those of them no cell refers to any more.
-    size_t ArenaBytes() const { return arena_.size(); }
+    size_t ArenaBytes() const { return arena_.Bytes(); }
     size_t DeadArenaBytes() const { return deadBytes_; }
 
 private:
-    struct Cell {
-        enum Kind : uint32_t { Null, Integer, Real, Text, Blob, Deferred };
-        Kind kind = Null;
-        uint32_t length = 0; // bytes of a text or blob in the arena
-        union {
-            qint64 integer;
-            double real;
-            qint64 offset; // where a text or blob begins in the arena
-        };
-        Cell() : integer(0) {}
-    };
     void CheckCell(int row, int column) const;
-    // The cell of a result column; a text or blob goes into the bytes of old (a cell being replaced) when
-    // it fits there, else at the end of the arena.
-    Cell StoreColumn(sqlite3_stmt* stmt, int column, bool deferred, const Cell* old = nullptr);
-    // Counts a cell's bytes as no longer referred to.
-    void Release(const Cell& cell);
-    // Rebuilds the arena from the live cells once the dead bytes are half of it.
+    // The bytes of a row's record, and of one value in it.
+    const char* RowBytes(int row) const { return arena_.At(rowStarts_[static_cast<size_t>(row)]); }
+    const char* ValueBytes(int row, int column) const;
+    size_t RowRecordSize(int row) const;
+    // Appends the record of the result row the statement is on (columns from `first`) to `out`.
+    void EncodeRow(sqlite3_stmt* stmt, int first, std::vector<char>& out) const;
+    // Adds the result row the statement is on while the recordset is being read.
+    void AppendRow(qint64 identity, sqlite3_stmt* stmt, int first);
+    // Takes a record as the row `row` (RowCount() adds it).
+    void StoreRecord(int row, qint64 identity, const std::vector<char>& record);
+    // Rebuilds the arena from the live rows once the dead bytes are half of it.
     void CompactArenaWhenWasteful();
     SqliteStatement& RowReader();
+    // The kept INSERT or UPDATE for the marked columns, made when first used.
+    SqliteStatement& WriteStatement(bool insert, const std::vector<size_t>& written);
+    QString ReturnedColumns() const;
     QVariant ReadDeferred(int row, int column) const;
     bool ReadStoredRow(int row, qint64 rowId);
+    // Runs a kept INSERT or UPDATE ... RETURNING whose parameters are bound, and takes the row it returns
+    // as the row `row`; false when it touched no row. The statement is stepped to its end, so that in
+    // autocommit mode the row is committed (or the commit's error raised) before this returns.
+    bool RunWriteReturningRow(SqliteStatement& statement, int row);
     void CheckUpdatable() const;
 
     std::shared_ptr<SqliteConnection> connection_;
     std::vector<DaoRecordsetColumn> columns_;
     std::vector<qint64> identities_;
-    std::vector<Cell> cells_; // RowCount() x ColumnCount()
-    std::vector<char> arena_;
+    std::vector<DaoRecordArena::Position> rowStarts_; // where each row's record begins in the arena
+    DaoRecordArena arena_;
+    std::vector<char> scratch_; // a record being made
     size_t deadBytes_ = 0;
     QString updateTable_;
     std::unique_ptr<SqliteStatement> rowReader_;
+    std::map<std::string, std::unique_ptr<SqliteStatement>> writers_; // by kind and written columns
     mutable std::vector<std::unique_ptr<SqliteStatement>>
         deferredReaders_; // per column, made when first used
-    mutable QHash<qint64, int> identityIndex_;
+    // Rows by identity, for FindIdentity when the identities are not in ascending order.
+    mutable std::vector<int> byIdentity_;
     mutable bool indexStale_ = true;
+    bool ascending_ = true; // identities_ ascend: FindIdentity searches them directly
 };
 
 } // namespace rudavi

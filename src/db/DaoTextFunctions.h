@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
+#include <string_view>
 
 namespace rudavi {
 
@@ -29,7 +30,12 @@ QDate StoredTimeBaseDate();
 QString StoredDateTimeText(const QDateTime& value);
 QString StoredDateText(const QDate& value);
 QString StoredTimeText(const QTime& value);
-// The date-time of a stored text; an invalid QDateTime for a text not in the stored form.
+// The local date-time of a stored text; an invalid QDateTime for a text not in the stored form. It has the
+// date, the time, the offset from UTC and so the instant of QDateTime(date, time) in local time; on a day
+// without a daylight-saving change it carries that offset (Qt::OffsetFromUTC) instead of asking the C
+// library for the zone of each value.
 QDateTime DateTimeFromStoredText(const QString& text);
+// The same, of the stored text's UTF-8 bytes as a row held in memory keeps them.
+QDateTime DateTimeFromStoredText(std::string_view utf8);
 
 } // namespace rudavi

@@ -346,6 +346,10 @@ private:
     bool HookApplies(const TField& field) const;
     // The value of a recordset cell for a field, decoded by the encrypter hook when it applies.
     QVariant RowStoredValue(int row, int fieldIndex) const;
+    // The value of a date field of a row held in memory, read from its stored text in place (no text
+    // value is made on the way); false when that does not apply (not a date field, an encoded field, a
+    // stored value that is not a date text).
+    bool StoredDateFieldValue(int row, const TField& field, QVariant& value) const;
     // The value to store for the value assigned to a field (converted, encoded, checked).
     QVariant StorageForPost(const TField& field, const QVariant& value) const;
     void Reopen();

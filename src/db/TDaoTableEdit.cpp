@@ -51,6 +51,19 @@ QVariant TDaoTable::RowStoredValue(int row, int fieldIndex) const {
     return Decoded(value.toString());
 }
 
+bool TDaoTable::StoredDateFieldValue(int row, const TField& field, QVariant& value) const {
+    if (field.DataType != ftDateTime && field.DataType != ftDate && field.DataType != ftTime) return false;
+    const int index = field.FieldNo - 1;
+    if (!recordset_ || index < 0 || index >= static_cast<int>(fieldColumn_.size())) return false;
+    if (hookActive_ && HookApplies(field)) return false;
+    std::string_view bytes;
+    if (!recordset_->TextBytes(row, fieldColumn_[static_cast<size_t>(index)], bytes)) return false;
+    const QDateTime dateTime = DateTimeFromStoredText(bytes);
+    if (!dateTime.isValid()) return false;
+    value = dateTime;
+    return true;
+}
+
 QVariant TDaoTable::StoredFieldValue(const TField& field) const {
     const int index = field.FieldNo - 1;
     if (State() == dsEdit || State() == dsInsert) {
@@ -62,6 +75,10 @@ QVariant TDaoTable::StoredFieldValue(const TField& field) const {
 }
 
 QVariant TDaoTable::GetFieldValue(const TField& field) const {
+    if (State() != dsEdit && State() != dsInsert && current_ >= 0 && !field.IsGuid()) {
+        QVariant value;
+        if (StoredDateFieldValue(current_, field, value)) return value;
+    }
     const QVariant stored = StoredFieldValue(field);
     if (field.IsGuid()) {
         try {
@@ -87,6 +104,8 @@ QVariant TDaoTable::RowFieldValue(int row, int fieldIndex) const {
         return {};
     const TField& field = Fields(fieldIndex);
     if (row == current_ && (State() == dsEdit || State() == dsInsert)) return GetFieldValue(field);
+    QVariant date;
+    if (!field.IsGuid() && StoredDateFieldValue(row, field, date)) return date;
     const QVariant stored = RowStoredValue(row, fieldIndex);
     if (field.IsGuid()) return GuidFieldValue(stored);
     return StorageToFieldValue(field.DataType, stored);

@@ -25,6 +25,12 @@ qint64 StoredRowCount(const std::shared_ptr<SqliteConnection>& connection, const
     return count.Step() ? count.Int64(0) : -1;
 }
 
+qint64 LargestRowId(const std::shared_ptr<SqliteConnection>& connection, const QString& table) {
+    SqliteStatement largest(connection,
+                            QStringLiteral("SELECT max(rowid) FROM main.%1").arg(QuoteSqlIdentifier(table)));
+    return largest.Step() ? largest.Int64(0) : -1;
+}
+
 QString WithoutFinalSemicolons(const QString& sql) {
     QString text = sql.trimmed();
     while (text.endsWith(QLatin1Char(';'))) {
@@ -37,7 +43,7 @@ QString WithoutFinalSemicolons(const QString& sql) {
 } // namespace daotable
 
 using daotable::kSourceAlias;
-using daotable::StoredRowCount;
+using daotable::LargestRowId;
 using daotable::WithoutFinalSemicolons;
 
 namespace {
@@ -211,10 +217,10 @@ void TDaoTable::OpenDaoRecordset() {
     bool identity = false;
     QString updateTable;
     const QString sql = SourceSql(parameters, identity, updateTable);
-    // A whole table's row count is cheap to ask for, and lets its rows be stored without regrowing.
+    // A whole table's largest rowid is found at once, and lets its rows be stored without regrowing.
     qint64 expectedRows = 0;
     if (!tableName_.isEmpty() && identity && !(openOptions_ & dbAppendOnly))
-        expectedRows = std::max<qint64>(StoredRowCount(database_->CoreDatabase(), updateTable), 0);
+        expectedRows = std::max<qint64>(LargestRowId(database_->CoreDatabase(), updateTable), 0);
     // BLOBs and memos that are not cached stay in the file until a field or a stream asks for them.
     recordset_ = std::make_unique<DaoRecordset>(*database_, sql, parameters, identity, updateTable,
                                                 expectedRows, !cacheBlobs_, !cacheMemos_);

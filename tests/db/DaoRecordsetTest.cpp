@@ -5,9 +5,12 @@
 #include "db/DaoRecordset.h"
 #include "db/EDatabaseError.h"
 #include "db/SqliteConnection.h"
+#include "db/SqliteStatement.h"
 #include "db/TDaoTableManager.h"
 
+#include <limits>
 #include <sqlite3.h>
+#include <string_view>
 
 namespace rudavi::dbtest {
 namespace {
@@ -157,6 +160,123 @@ TEST_F(DaoRecordsetTest, DeferredBlobsAreReadThroughOneKeptStatement) {
     }
     // The statement goes with the recordset.
     EXPECT_EQ(PreparedStatements(), before);
+}
+
+// The statements prepared on the connection now whose text begins with `start`.
+std::vector<sqlite3_stmt*> StatementsBeginningWith(sqlite3* handle, const char* start) {
+    std::vector<sqlite3_stmt*> found;
+    for (sqlite3_stmt* s = sqlite3_next_stmt(handle, nullptr); s; s = sqlite3_next_stmt(handle, s))
+        if (QByteArray(sqlite3_sql(s)).startsWith(start)) found.push_back(s);
+    return found;
+}
+
+TEST_F(DaoRecordsetTest, EveryKindOfValueComesBackAsStored) {
+    db->CoreDatabase()->Exec(QStringLiteral("CREATE TABLE VALORES (N INTEGER, R DOUBLE, T TEXT, B BLOB)"));
+    struct Case {
+        const char* what;
+        QVariant value; // stored in the column of its kind, the others Null
+    };
+    const Case cases[] = {
+        {"zero", QVariant(0LL)},
+        {"the largest number held in the tag", QVariant(30LL)},
+        {"the first number after it", QVariant(31LL)},
+        {"a negative number", QVariant(-1LL)},
+        {"the smallest 64-bit number", QVariant(std::numeric_limits<qint64>::min())},
+        {"the largest 64-bit number", QVariant(std::numeric_limits<qint64>::max())},
+        {"a real", QVariant(-1234.5)},
+        {"an empty text", QVariant(QString(""))},
+        {"a text of 30 bytes", QVariant(QString(30, QLatin1Char('a')))},
+        {"a text of 31 bytes", QVariant(QString(31, QLatin1Char('b')))},
+        {"a long text", QVariant(QString(5000, QLatin1Char('c')))},
+        {"accented letters", QVariant(QStringLiteral("Ligação de São Paulo"))},
+        {"an empty blob", QVariant(QByteArray(""))},
+        {"a blob", QVariant(Photo(1000, 7))},
+    };
+    SqliteStatement insert(db->CoreDatabase(), QStringLiteral("INSERT INTO VALORES VALUES (?1, ?2, ?3, ?4)"));
+    for (const Case& c : cases) {
+        const int column = c.value.typeId() == QMetaType::LongLong  ? 0
+                           : c.value.typeId() == QMetaType::Double  ? 1
+                           : c.value.typeId() == QMetaType::QString ? 2
+                                                                    : 3;
+        for (int i = 0; i < 4; ++i) insert.Bind(i, i == column ? c.value : QVariant());
+        insert.Execute();
+    }
+    DaoRecordset recordset(*db, QStringLiteral("SELECT [rowid] AS [RudaviRowId], * FROM [VALORES]"), {}, true,
+                           "VALORES");
+    ASSERT_EQ(recordset.RowCount(), static_cast<int>(std::size(cases)));
+    for (int row = 0; row < recordset.RowCount(); ++row) {
+        const Case& c = cases[row];
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(recordset.Identity(row), row + 1);
+        for (int column = 0; column < 4; ++column) {
+            const QVariant value = recordset.Value(row, column);
+            const bool ofThisColumn = !value.isNull();
+            if (!ofThisColumn) continue;
+            EXPECT_EQ(value.typeId(), c.value.typeId());
+            EXPECT_EQ(value, c.value);
+        }
+        std::string_view bytes;
+        const bool text = recordset.TextBytes(row, 2, bytes);
+        EXPECT_EQ(text, c.value.typeId() == QMetaType::QString);
+        if (text) {
+            EXPECT_EQ(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())), c.value);
+        }
+    }
+}
+
+TEST_F(DaoRecordsetTest, PostedRowsAreWrittenByOneKeptStatementAndComeBackFromIt) {
+    db->CoreDatabase()->Exec(
+        QStringLiteral("CREATE TABLE CHAMADAS (NOME TEXT(20) NOT NULL, TEMPO INTEGER DEFAULT 7, FOTO BLOB)"));
+    DaoRecordset recordset(*db, QStringLiteral("SELECT [rowid] AS [RudaviRowId], * FROM [CHAMADAS]"), {},
+                           true, "CHAMADAS");
+    sqlite3* handle = db->CoreDatabase()->Handle();
+    // A second connection to the file: what it reads is on the disk.
+    auto other = SqliteConnection::Open(db->CoreDatabase()->FileName(), SqliteConnection::OpenMode::ReadOnly);
+    sqlite3_stmt* kept = nullptr;
+    for (int i = 0; i < 50; ++i) {
+        const QString name = QStringLiteral("Ramal %1").arg(200 + i);
+        // TEMPO is not written: the table's default comes back with the row.
+        const int row = recordset.InsertRow({name, QVariant(), Photo(10 + i, 1)}, {true, false, true});
+        ASSERT_EQ(row, i);
+        EXPECT_EQ(recordset.Identity(row), i + 1);
+        EXPECT_EQ(recordset.Value(row, 0).toString(), name);
+        EXPECT_EQ(recordset.Value(row, 1).toLongLong(), 7);
+        EXPECT_EQ(recordset.Value(row, 2).toByteArray(), Photo(10 + i, 1));
+        SqliteStatement read(other, QStringLiteral("SELECT NOME FROM CHAMADAS WHERE rowid = ?1"));
+        read.Bind(0, recordset.Identity(row));
+        ASSERT_TRUE(read.Step()) << "row " << i << " not yet stored when the post returned";
+        EXPECT_EQ(read.Text(0), name);
+        // One INSERT, prepared at the first post and used for every other; no statement reads the row.
+        const std::vector<sqlite3_stmt*> inserts = StatementsBeginningWith(handle, "INSERT");
+        ASSERT_EQ(inserts.size(), 1u);
+        if (i == 0) kept = inserts.front();
+        EXPECT_EQ(inserts.front(), kept);
+        EXPECT_TRUE(StatementsBeginningWith(handle, "SELECT").empty());
+    }
+    // An edit: the written columns go by one kept UPDATE, and the row comes back from it.
+    for (int i = 0; i < 3; ++i) {
+        recordset.UpdateRow(i, {QStringLiteral("Portaria %1").arg(i), QVariant(), QVariant()},
+                            {true, false, false});
+        EXPECT_EQ(recordset.Value(i, 0).toString(), QStringLiteral("Portaria %1").arg(i));
+        EXPECT_EQ(recordset.Value(i, 2).toByteArray(), Photo(10 + i, 1));
+        EXPECT_EQ(StatementsBeginningWith(handle, "UPDATE").size(), 1u);
+    }
+    EXPECT_EQ(recordset.FindIdentity(3), 2);
+    EXPECT_EQ(recordset.FindIdentity(51), -1);
+}
+
+TEST_F(DaoRecordsetTest, ARowTheTableRefusesIsNeitherStoredNorAddedAndTheNextOneIs) {
+    db->CoreDatabase()->Exec(QStringLiteral("CREATE TABLE CHAMADAS (NOME TEXT(20) NOT NULL, TEMPO INTEGER)"));
+    DaoRecordset recordset(*db, QStringLiteral("SELECT [rowid] AS [RudaviRowId], * FROM [CHAMADAS]"), {},
+                           true, "CHAMADAS");
+    recordset.InsertRow({QStringLiteral("Ana"), 1LL}, {true, true});
+    EXPECT_NE(ErrorOf([&] { recordset.InsertRow({QVariant(), 2LL}, {true, true}); }), "<no error>");
+    EXPECT_EQ(recordset.RowCount(), 1);
+    EXPECT_EQ(Rows(*db, QStringLiteral("SELECT NOME, TEMPO FROM CHAMADAS")), QStringList{"Ana|1"});
+    // The kept statement was left clean: the next row goes in.
+    EXPECT_EQ(recordset.InsertRow({QStringLiteral("Bia"), 3LL}, {true, true}), 1);
+    EXPECT_EQ(Rows(*db, QStringLiteral("SELECT NOME, TEMPO FROM CHAMADAS")), (QStringList{"Ana|1", "Bia|3"}));
+    EXPECT_EQ(recordset.Value(1, 0).toString(), "Bia");
 }
 
 } // namespace

@@ -1,7 +1,11 @@
 #include "db/DaoTextFunctions.h"
 #include "db/EDatabaseError.h"
 
+#include <cstdlib>
+#include <ctime>
 #include <gtest/gtest.h>
+#include <optional>
+#include <string>
 
 namespace rudavi {
 namespace {
@@ -64,6 +68,78 @@ TEST(StoredDateText, Forms) {
               QDateTime(QDate(2004, 1, 31), QTime(10, 20, 5)));
     EXPECT_FALSE(DateTimeFromStoredText(QStringLiteral("2004-13-31 10:20:05")).isValid());
     EXPECT_FALSE(DateTimeFromStoredText(QStringLiteral("31/01/2004")).isValid());
+}
+
+// Runs the test body under another local zone (TZ), and puts the old one back.
+class LocalZone {
+public:
+    explicit LocalZone(const char* zone) {
+        if (const char* old = std::getenv("TZ")) old_ = old;
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~LocalZone() {
+        if (old_)
+            setenv("TZ", old_->c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+    LocalZone(const LocalZone&) = delete;
+    LocalZone& operator=(const LocalZone&) = delete;
+
+private:
+    std::optional<std::string> old_;
+};
+
+TEST(DateTimeFromStoredText, GivesTheLocalDateTimeOfEveryDayAlsoAroundDaylightSavingChanges) {
+    // A stored text is a local date-time: the value read has its date, time, offset and instant whatever
+    // the zone and the day, daylight-saving changes and the days before 1970 (a duration) included. (The
+    // hour run twice when summer time ends is left out: the C library itself gives either of its two
+    // offsets, by what it converted before.)
+    struct Case {
+        const char* zone;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"UTC", "2004-06-15 10:20:05"},
+        {"UTC", "1899-12-30 00:03:25"},
+        {"America/Sao_Paulo", "2004-06-15 10:20:05"},
+        {"America/Sao_Paulo", "2004-06-16 23:59:59"},
+        {"America/Sao_Paulo", "2004-12-15 10:20:05"}, // summer time
+        {"America/Sao_Paulo", "2004-11-02 00:30:00"}, // the hour skipped when summer time began
+        {"America/Sao_Paulo", "2004-11-02 12:00:00"}, // later that day
+        {"America/Sao_Paulo", "2005-02-19 22:00:00"}, // the day summer time ended
+        {"America/Sao_Paulo", "2005-02-19 10:00:00"},
+        {"America/Sao_Paulo", "2005-02-20 10:00:00"},
+        {"America/Sao_Paulo", "1899-12-30 01:02:03"},
+        {"Europe/Berlin", "2004-03-28 02:30:00"},
+        {"Europe/Berlin", "2004-03-28 03:30:00"},
+        {"Europe/Berlin", "2004-10-31 01:30:00"},
+        {"Europe/Berlin", "2004-10-31 23:00:00"},
+        {"Europe/Berlin", "1899-12-30 00:00:00"},
+        {"Asia/Kolkata", "2004-06-15 10:20:05"},
+        {"Asia/Kolkata", "0001-01-01 00:00:00"},
+        {"Asia/Kolkata", "9999-12-31 23:59:59"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + " " + c.text);
+        const LocalZone zone(c.zone);
+        const QString text = QString::fromLatin1(c.text);
+        const QDateTime expected(QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd")),
+                                 QTime::fromString(text.mid(11), QStringLiteral("HH:mm:ss")));
+        // Twice: the second value of a day comes from what the first one learnt about it.
+        for (int pass = 0; pass < 2; ++pass) {
+            const QDateTime value = DateTimeFromStoredText(text);
+            ASSERT_EQ(value.isValid(), expected.isValid());
+            EXPECT_EQ(value.date(), expected.date());
+            EXPECT_EQ(value.time(), expected.time());
+            EXPECT_EQ(value.offsetFromUtc(), expected.offsetFromUtc());
+            EXPECT_EQ(value.toMSecsSinceEpoch(), expected.toMSecsSinceEpoch());
+            EXPECT_EQ(value, expected);
+            EXPECT_EQ(StoredDateTimeText(value), StoredDateTimeText(expected));
+        }
+    }
 }
 
 } // namespace
