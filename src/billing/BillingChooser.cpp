@@ -1,5 +1,6 @@
 #include "billing/BillingChooser.h"
 
+#include "billing/BillingFiles.h"
 #include "db/EDatabaseError.h"
 #include "db/TDaoDatabase.h"
 #include "db/TDaoTable.h"
@@ -71,6 +72,25 @@ bool RemoveWorkingCopy(TDaoDatabase& cDatabase, TDaoTable& cTable, TDaoTable& cQ
     return false;
 }
 
+namespace {
+
+// The copy is made by SELECT ... INTO, which takes the fields and no index; every view selects a period
+// of DATA, so the copy gets the index its billing file has.
+void IndexWorkingCopy(const QString& copy) {
+    TDaoDatabase db;
+    db.SetDatabase(copy);
+    db.SetConnected(true);
+    TDaoTable table;
+    table.SetDatabase(&db);
+    table.SetTableName(QString::fromLatin1(kWorkingTable));
+    table.IndexDefs.Clear();
+    AddBillingIndexDefs(table.IndexDefs);
+    table.SyncIndexDefs();
+    db.SetConnected(false);
+}
+
+} // namespace
+
 bool CopyBillingTable(const QString& folder, const QString& file, const QString& table,
                       TDaoDatabase& dbBilhete, TDaoTable& bilheteT, TDaoDatabase& cDatabase,
                       TDaoTable& cTable, TDaoTable& cQuery, QString* error) {
@@ -96,6 +116,7 @@ bool CopyBillingTable(const QString& folder, const QString& file, const QString&
         bilheteT.ExportToDatabase(copy, QString::fromLatin1(kWorkingTable), false, false);
         bilheteT.Close();
         dbBilhete.SetConnected(false);
+        IndexWorkingCopy(copy);
     } catch (...) {
         bilheteT.Close();
         dbBilhete.SetConnected(false);

@@ -21,6 +21,8 @@ namespace rudavi {
 constexpr int kTextNightServiceLabel = 21; // shown in night-service lines in place of a number
 constexpr int kTextRecordsNotStored = 50;  // "%1" records since start kept only in log.txt
 constexpr int kTextRecordsNotLogged = 51;  // "%1" records since start; log.txt could not be written
+constexpr int kTextDamagedSpool = 54;      // the damaged spool of held records kept as "%1"
+constexpr int kTextRecordsHeld = 55;       // log.txt at close: "%1" records stay held
 
 struct CallAccountingHost {
     std::function<QDateTime()> Now;

@@ -4,8 +4,10 @@
 #include "billing/CallRecordDecoder.h"
 #include "billing/CallRecordLine.h"
 #include "billing/CallRecordLog.h"
+#include "billing/LastStoredCallRecord.h"
 #include "db/EDatabaseError.h"
 #include "db/SqliteConnection.h"
+#include "db/SqliteTransaction.h"
 #include "db/TDaoDatabase.h"
 #include "db/TDaoTable.h"
 #include "settings/DurableAppend.h"
@@ -42,7 +44,15 @@ QString CallRecordCapture::TextOf(int number) const {
     return host_.Text ? host_.Text(number) : QString();
 }
 
+void CallRecordCapture::SeedFromBillingFiles() {
+    startSeed_ = LastStoredCallRecord(programDir_);
+}
+
 bool CallRecordCapture::OnCallRecord(QByteArray& lastBilhete, const QByteArray& payload) {
+    // The first record of the run is compared with the last one stored before it: the run that stored
+    // it may have died before it was acknowledged or marked done.
+    if (lastBilhete.isEmpty() && !startSeed_.isEmpty()) lastBilhete = startSeed_;
+    startSeed_.clear();
     // The exchange repeats a record whose acknowledgement it did not see.
     if (payload == lastBilhete) return true;
     const QByteArray previous = lastBilhete;
@@ -76,7 +86,8 @@ void CallRecordCapture::Capture(const QByteArray& payload, bool& posted) {
     dbBilhete_.SetConnected(false);
     bilheteT_.Close();
 
-    const QDate today = (host_.Now ? host_.Now() : QDateTime::currentDateTime()).date();
+    const QDateTime now = host_.Now ? host_.Now() : QDateTime::currentDateTime();
+    const QDate today = now.date();
     const bool modem = host_.ModemMode && host_.ModemMode();
     const QString fileName = BillingFileName(today, modem);
     const QString tableName =
@@ -98,6 +109,8 @@ void CallRecordCapture::Capture(const QByteArray& payload, bool& posted) {
     const TConvBilhete record = DecodeCallRecord(payload, config_, TextOf(kTextNightServiceLabel));
 
     if (store) {
+        // The row and the file's memory of the last record stored are committed together.
+        SqliteTransaction transaction(dbBilhete_.CoreDatabase());
         bilheteT_.SetFieldValues(QStringLiteral("FLAG"), record.FLAG);
         bilheteT_.SetFieldValues(QStringLiteral("RAMAL"), record.RAMAL);
         bilheteT_.SetFieldValues(QStringLiteral("TRONCO"), record.TRONCO);
@@ -107,6 +120,8 @@ void CallRecordCapture::Capture(const QByteArray& payload, bool& posted) {
         bilheteT_.SetFieldValues(QStringLiteral("TEMPO"), static_cast<int>(record.TEMPO));
         bilheteT_.SetFieldValues(QStringLiteral("NUMERO"), record.NUMERO);
         bilheteT_.Post();
+        RememberStoredCallRecord(dbBilhete_.CoreDatabase(), payload, now);
+        transaction.Commit();
         posted = true;
     }
 

@@ -20,6 +20,11 @@
 // returns false, the link refuses the frame so that the exchange repeats it, and the record is not
 // remembered as the last one, so that the repeat is taken.
 //
+// The row is committed together with the record's bytes as the file's last record stored
+// (LastStoredCallRecord.h). A program that died after the commit and before the acknowledgement (or
+// before a replayed record's done mark) starts with that record as the last one taken
+// (SeedFromBillingFiles), so the exchange's repeat, or the replay, is not stored a second time.
+//
 // Owned by the main window's call-accounting object; the database and table components are the main
 // window's, lent for the whole run. User-interface thread, inside the byte-receive path: never throws,
 // never opens a box.
@@ -47,6 +52,10 @@ public:
     // `lastBilhete` is the link's memory of the last record taken. True when the record is safe.
     bool OnCallRecord(QByteArray& lastBilhete, const QByteArray& payload);
 
+    // At start: the newest record the billing files remember stands for the last record taken until
+    // the first record of this run has been looked at (a link object starts with an empty memory).
+    void SeedFromBillingFiles();
+
     // Records not stored since the start.
     int FailureCount() const { return failures_; }
 
@@ -63,6 +72,7 @@ private:
     BillingClients& clients_;
     CallAccountingHost host_;
     int failures_ = 0;
+    QByteArray startSeed_; // the last record stored before this run; empty once the first has come
 };
 
 } // namespace rudavi

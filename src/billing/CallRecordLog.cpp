@@ -12,4 +12,8 @@ QByteArray FailedCallRecordLine(const QByteArray& payload) {
     return line;
 }
 
+QByteArray HeldCallRecordsLine(const QString& text, qsizetype count) {
+    return text.arg(count).toUtf8() + "\r\n";
+}
+
 } // namespace rudavi

@@ -1,5 +1,6 @@
 #include "link/CallRecordSpool.h"
 
+#include <QDate>
 #include <QFile>
 #include <QLoggingCategory>
 #include <cerrno>
@@ -33,6 +34,21 @@ bool WriteAll(int fd, const QByteArray& bytes) {
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         done += n;
+    }
+    return true;
+}
+
+bool IsHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+}
+
+// A line as Append writes it, or the first part of one: the mark, then " XX" per byte.
+bool IsLineOrItsStart(const QByteArray& line, bool whole) {
+    if (line.isEmpty() || (line[0] != kHeld && line[0] != kDone)) return false;
+    if (whole && (line.size() - 1) % 3 != 0) return false;
+    for (qsizetype i = 1; i < line.size(); ++i) {
+        const bool blank = (i - 1) % 3 == 0;
+        if (blank ? line[i] != ' ' : !IsHexDigit(line[i])) return false;
     }
     return true;
 }
@@ -71,6 +87,8 @@ bool CallRecordSpool::Append(const QByteArray& payload) {
 
 std::vector<QByteArray> CallRecordSpool::Load() {
     heldOffsets_.clear();
+    damagedCopy_.clear();
+    keepFile_ = false;
     std::vector<QByteArray> held;
     QFile file(path_);
     if (!file.exists()) return held;
@@ -79,22 +97,97 @@ std::vector<QByteArray> CallRecordSpool::Load() {
         return held;
     }
     const QByteArray all = file.readAll();
+    std::deque<qint64> offsets;
+    bool damaged = false;
     qint64 offset = 0;
     while (offset < all.size()) {
         const qsizetype end = all.indexOf('\n', offset);
-        if (end < 0) break; // torn: never acknowledged
+        if (end < 0) break;
         const QByteArray line = all.mid(offset, end - offset);
-        if (line.startsWith(kHeld)) {
-            const QByteArray bytes = QByteArray::fromHex(line.mid(1)); // the blanks are skipped
-            held.push_back(bytes);
-            heldOffsets_.push_back(offset);
+        if (!IsLineOrItsStart(line, true)) {
+            damaged = true;
+        } else if (line[0] == kHeld) {
+            held.push_back(QByteArray::fromHex(line.mid(1))); // the blanks are skipped
+            offsets.push_back(offset);
         }
         offset = end + 1;
     }
-    if (offset < all.size()) file.resize(offset);
+    // The last line without its line end: the crash came while it was appended, so it was never
+    // acknowledged and goes. Anything else there is damage.
+    if (offset < all.size()) {
+        if (all[offset] == kHeld && IsLineOrItsStart(all.mid(offset), false))
+            file.resize(offset);
+        else
+            damaged = true;
+    }
     file.close();
+    if (damaged) {
+        heldOffsets_ = std::move(offsets);
+        if (!PutDamagedFileAside(held)) {
+            // Without a copy aside the file itself is kept: its held lines are replayed and marked done
+            // in place, and it is not removed when nothing is held any more.
+            keepFile_ = true;
+            damagedCopy_ = path_;
+        }
+        return held;
+    }
+    heldOffsets_ = std::move(offsets);
     if (held.empty()) Clear();
     return held;
+}
+
+bool CallRecordSpool::PutDamagedFileAside(const std::vector<QByteArray>& held) {
+    // The readable held records, in a new spool that replaces the damaged one once the damaged one has
+    // its copy aside; a crash in between finds the damaged file again and keeps another copy.
+    const QString fresh = path_ + QStringLiteral(".new");
+    QByteArray lines;
+    std::deque<qint64> offsets;
+    for (const QByteArray& record : held) {
+        offsets.push_back(lines.size());
+        lines += LineOf(record);
+    }
+    if (!held.empty()) {
+        const int fd =
+            ::open(QFile::encodeName(fresh).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const bool written = fd >= 0 && WriteAll(fd, lines) && ::fsync(fd) == 0;
+        if (fd >= 0) ::close(fd);
+        if (!written) {
+            qCWarning(lcSpool).noquote() << "cannot write" << fresh << ":" << std::strerror(errno);
+            QFile::remove(fresh);
+            return false;
+        }
+    }
+    const QString base = path_ + QStringLiteral(".damaged-") + QDate::currentDate().toString(Qt::ISODate);
+    QString aside;
+    for (int n = 1; aside.isEmpty(); ++n) {
+        const QString name = n == 1 ? base : base + QStringLiteral("-%1").arg(n);
+        // A hard link never replaces a file of that name; where the file system has none, a copy.
+        if (::link(QFile::encodeName(path_).constData(), QFile::encodeName(name).constData()) == 0) {
+            aside = name;
+        } else if (errno == EEXIST || QFile::exists(name)) {
+            continue;
+        } else if (QFile::copy(path_, name)) {
+            aside = name;
+        } else {
+            qCWarning(lcSpool).noquote() << "cannot keep the damaged" << path_ << "as" << name;
+            QFile::remove(fresh);
+            return false;
+        }
+    }
+    const bool replaced = held.empty() ? QFile::remove(path_)
+                                       : ::rename(QFile::encodeName(fresh).constData(),
+                                                  QFile::encodeName(path_).constData()) == 0;
+    SyncFolderOf(path_);
+    qCWarning(lcSpool).noquote() << "the damaged" << path_ << "is kept as" << aside << ";" << held.size()
+                                 << "readable held records are held again";
+    damagedCopy_ = aside;
+    // Not replaced: the held lines are marked done in the damaged file, whose copy is aside.
+    if (replaced)
+        heldOffsets_ = std::move(offsets);
+    else
+        qCWarning(lcSpool).noquote() << "cannot replace the damaged" << path_;
+    QFile::remove(fresh);
+    return true;
 }
 
 void CallRecordSpool::MarkOldestDone() {
@@ -111,6 +204,7 @@ void CallRecordSpool::MarkOldestDone() {
 
 void CallRecordSpool::Clear() {
     heldOffsets_.clear();
+    if (keepFile_) return;
     if (QFile::exists(path_) && !QFile::remove(path_))
         qCWarning(lcSpool).noquote() << "cannot remove" << path_;
 }

@@ -9,6 +9,11 @@
 // start after a crash holds again every "H" line in order; a torn last line (the crash came while it was
 // written, so it was never acknowledged) is cut off.
 //
+// Any other line that cannot be read (a damaged disk, a file edited or cut by hand) may be a record the
+// exchange was told is stored, so the file is never dropped for it: it is kept aside whole, under
+// "bilhetes.pend.damaged-<yyyy-MM-dd>" (a name already taken gets "-2", "-3", ...; nothing is ever
+// overwritten), the lines that can be read are held as usual, and the caller tells the operator.
+//
 // Owned by the command dispatcher. POSIX and QtCore; user-interface thread.
 #pragma once
 
@@ -25,8 +30,11 @@ public:
 
     // Appends a held record and waits until it is on the disk; false (logged) when it could not be.
     bool Append(const QByteArray& payload);
-    // The records an earlier run left held, oldest first; they are held by this run from now on.
+    // The records an earlier run left held, oldest first; they are held by this run from now on. A
+    // damaged file is first kept aside (DamagedCopy names the copy).
     std::vector<QByteArray> Load();
+    // Where the last Load kept a damaged file; empty when the file was sound.
+    const QString& DamagedCopy() const { return damagedCopy_; }
     // The oldest held record was taken by call accounting.
     void MarkOldestDone();
     // Nothing is held any more.
@@ -35,8 +43,12 @@ public:
     const QString& Path() const { return path_; }
 
 private:
+    bool PutDamagedFileAside(const std::vector<QByteArray>& held);
+
     QString path_;
     std::deque<qint64> heldOffsets_; // where the held lines start, oldest first
+    QString damagedCopy_;
+    bool keepFile_ = false; // a damaged file that could not be kept aside is never removed
 };
 
 } // namespace rudavi

@@ -90,8 +90,10 @@ void PabxDispatcher::Dispatch(PabxLink& link) {
     case kCmdFacilityData:
         services_.dialogs.OnFacilityData(d);
         break;
-    case kCmdCallRecord: // relayed by the server station: nothing to acknowledge
-        TakeCallRecord(link, d);
+    case kCmdCallRecord:
+        // Relayed by the server station, which stores it: a client station owns no billing file, so it
+        // neither holds nor logs the record.
+        if (link.host.IsSerialMaster()) TakeCallRecord(link, d);
         break;
     case kCmdCellDetails:
         services_.dialogs.OnCellDetails(d);
@@ -371,16 +373,12 @@ void PabxDispatcher::ReplayBilhetes(PabxLink& link) {
     spool_.Clear();
 }
 
-void PabxDispatcher::LoadHeldBilhetes() {
+QString PabxDispatcher::LoadHeldBilhetes() {
     std::vector<QByteArray> held = spool_.Load();
     if (!held.empty())
         qCInfo(lcDispatch) << held.size() << "call records held by an earlier run are held again";
     PendingBilhetes.insert(PendingBilhetes.begin(), held.begin(), held.end());
-}
-
-void PabxDispatcher::DropHeldBilhetes() {
-    PendingBilhetes.clear();
-    spool_.Clear();
+    return spool_.DamagedCopy();
 }
 
 } // namespace rudavi

@@ -55,11 +55,10 @@ public:
     // Hands the call records kept while call capture was off to call accounting, in arrival order. A
     // record call accounting could not keep anywhere stays held, with those after it, for the next try.
     void ReplayBilhetes(PabxLink& link);
-    // At start-up: the call records an earlier run held and never replayed (it crashed) are held again,
-    // before any that arrive now.
-    void LoadHeldBilhetes();
-    // The held records were kept elsewhere (at close, in the failed-record log): nothing is held.
-    void DropHeldBilhetes();
+    // At start-up: the call records an earlier run held and never replayed (it crashed, or closed before
+    // a configuration read) are held again, before any that arrive now. Returns where a damaged spool
+    // was kept (empty when it was sound), for the operator to be told.
+    QString LoadHeldBilhetes();
 
     StatusEvents& Status() { return status_; }
 

@@ -550,7 +550,15 @@ void TMainForm::FormCreate() {
     link_.reset();
     // Call records an earlier run acknowledged and could not replay (it crashed) wait for the next
     // configuration read, before any new one.
-    dispatcher_->LoadHeldBilhetes();
+    const QString damagedSpool = dispatcher_->LoadHeldBilhetes();
+    if (!damagedSpool.isEmpty()) {
+        // lang-texts: Bilhetagem 54
+        prompts_.Warning(langText_->GetLangText(kTextDamagedSpool, LangSection::Bilhetagem)
+                             .arg(QDir::toNativeSeparators(damagedSpool)),
+                         kProgramCaption);
+    }
+    // The last record stored before this start is known, so that its repeat or replay is not stored twice.
+    callCapture_->SeedFromBillingFiles();
     // The configuration files look their texts up through the holder (the link's texts pass through
     // GetLangText below and are named in the link's own files):
     // lang-texts: GMss 22, 53

@@ -65,20 +65,18 @@ void TMainForm::ShowCallRecordFailures(int failures, bool logged) {
 }
 
 void TMainForm::LogHeldCallRecords() {
-    std::deque<QByteArray>& held = dispatcher_->PendingBilhetes;
+    const std::deque<QByteArray>& held = dispatcher_->PendingBilhetes;
     if (held.empty()) return;
-    const QString log = folder_.FilePath(QStringLiteral("log.txt"));
-    QByteArray lines;
-    for (const QByteArray& record : held) lines += FailedCallRecordLine(record);
+    // They stay held on the disk for the replay after the next start's configuration read; the log says
+    // where they are.
+    // lang-texts: Bilhetagem 55
+    const QByteArray line =
+        HeldCallRecordsLine(langText_->GetLangText(kTextRecordsHeld, LangSection::Bilhetagem),
+                            static_cast<qsizetype>(held.size()));
     QString error;
-    if (!AppendDurably(log, lines, &error)) {
-        // They stay held on the disk; the next start holds them again.
-        qCWarning(lcBilling).noquote()
-            << held.size() << "held call records kept for the next start:" << error;
-        return;
-    }
-    qCInfo(lcBilling) << held.size() << "held call records written to log.txt at close";
-    dispatcher_->DropHeldBilhetes();
+    if (!AppendDurably(folder_.FilePath(QStringLiteral("log.txt")), line, &error))
+        qCWarning(lcBilling).noquote() << "log.txt not written:" << error;
+    qCInfo(lcBilling) << held.size() << "call records stay held for the next start";
 }
 
 // ---- import of older billing databases ------------------------------------------------------------

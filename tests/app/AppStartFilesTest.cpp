@@ -211,6 +211,46 @@ TEST_F(AppStartFilesTest, EachDamagedFileIsNamedAndTheFolderIsLeftAsItWas) {
     }
 }
 
+// Call records an earlier run held stay held through a start that ends early, for the replay after a
+// configuration read; a spool that cannot be read is kept aside and named, never dropped.
+TEST_F(AppStartFilesTest, HeldCallRecordsOutliveAStartCheckAndADamagedSpoolIsKeptAside) {
+    struct Case {
+        const char* name;
+        QByteArray spool;
+        bool damaged;
+    };
+    const Case cases[] = {
+        {"two held, one done", "D 00 01\nH 01 2A FF\nH 02\n", false},
+        {"random bytes", RandomBytes(600), true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString root = NewFolder(QString("spool%1").arg(++n));
+        WriteBytes(root + "/bilhetes.pend", c.spool);
+        const ProgramRun run = RunToEnd(root);
+        EXPECT_EQ(run.exitStatus, QProcess::NormalExit) << run.errors.toStdString();
+        EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        EXPECT_FALSE(SanitizerReported(run.errors)) << run.errors.toStdString();
+        const Snapshot after = Take(root);
+        if (!c.damaged) {
+            ASSERT_TRUE(after.count("bilhetes.pend"));
+            EXPECT_EQ(after.at("bilhetes.pend"), c.spool);
+            ASSERT_TRUE(after.count("log.txt"));
+            EXPECT_EQ(after.at("log.txt"),
+                      "Bilhetes retidos: 2, mantidos em bilhetes.pend para a próxima partida\r\n");
+            continue;
+        }
+        EXPECT_FALSE(after.count("bilhetes.pend")); // nothing in it could be read
+        EXPECT_FALSE(after.count("log.txt"));
+        const QStringList copies = QDir(root).entryList({"bilhetes.pend.damaged-*"});
+        ASSERT_EQ(copies.size(), 1);
+        EXPECT_EQ(after.at(copies[0]), c.spool);
+        EXPECT_TRUE(run.errors.contains(QDir::toNativeSeparators(root + "/" + copies[0])))
+            << run.errors.toStdString();
+    }
+}
+
 // The first program, started without the start-up check, runs until it is told to end.
 class RunningProgram {
 public:

@@ -4,8 +4,10 @@
 // working table.
 #include "billing/BillingChooser.h"
 #include "billing/BillingFilter.h"
+#include "billing/BillingQuery.h"
 #include "billing/WorkingTableFixture.h"
 #include "db/EDatabaseError.h"
+#include "db/SqliteStatement.h"
 
 #include <QFile>
 #include <gmock/gmock.h>
@@ -176,6 +178,37 @@ TEST(BillingChooserTest, TheCopyReplacesAnOlderWorkingCopyAndKeepsRowsAndTypes) 
     EXPECT_FALSE(QFile::exists(copy));
     EXPECT_FALSE(c.cDatabase.Connected());
     EXPECT_TRUE(RemoveWorkingCopy(c.cDatabase, c.cTable, c.cQuery, copy, &error)) << "nothing to remove";
+}
+
+TEST(BillingChooserTest, TheCopyIsSearchedByDateThroughItsDataIndex) {
+    QTemporaryDir dir;
+    BillingFile(dir.path(), QStringLiteral("B2009.mdb"), {QStringLiteral("março")}, 3);
+    CopyComponents c(dir.path());
+    QString error;
+    ASSERT_TRUE(CopyBillingTable(dir.path(), QStringLiteral("B2009.mdb"), QStringLiteral("março"),
+                                 c.dbBilhete, c.bilheteT, c.cDatabase, c.cTable, c.cQuery, &error))
+        << error.toStdString();
+    c.cDatabase.SetConnected(true);
+    bool dateIndex = false;
+    for (const DaoIndexInfo& index : c.cDatabase.TableIndexes(QStringLiteral("TBL")))
+        dateIndex = dateIndex || index.Fields == QStringList{QStringLiteral("DATA")};
+    EXPECT_TRUE(dateIndex);
+    // The plan of the billing query's period, as the views run it on the copy.
+    SetBillingQuery(c.cQuery, QStringLiteral("TBL"), QString(), QDateTime(QDate(2009, 3, 2), QTime(0, 0)),
+                    QDateTime(QDate(2009, 3, 2), QTime(23, 59, 59)));
+    const SqliteStatement query = c.cDatabase.PrepareSql(c.cQuery.SQL().join(u' '));
+    SqliteStatement plan(c.cDatabase.CoreDatabase(), QStringLiteral("EXPLAIN QUERY PLAN ") + query.Sql());
+    QStringList steps;
+    while (plan.Step()) steps << plan.Text(3);
+    EXPECT_TRUE(steps.join(u'\n').contains(QStringLiteral("USING INDEX"))) << steps.join(u'\n').toStdString();
+    EXPECT_FALSE(steps.join(u'\n').contains(QStringLiteral("SCAN"))) << steps.join(u'\n').toStdString();
+    // Columns and rows as before.
+    c.dbBilhete.SetDatabase(QDir(dir.path()).filePath(QStringLiteral("B2009.mdb")));
+    c.dbBilhete.SetConnected(true);
+    EXPECT_EQ(ColumnsOf(c.cDatabase, QStringLiteral("TBL")), ColumnsOf(c.dbBilhete, QStringLiteral("março")));
+    EXPECT_EQ(RowsOf(c.cDatabase, QStringLiteral("TBL")), RowsOf(c.dbBilhete, QStringLiteral("março")));
+    c.dbBilhete.SetConnected(false);
+    c.cDatabase.SetConnected(false);
 }
 
 TEST(BillingChooserTest, AMissingFileOrTableRaisesAndLeavesNoCopy) {

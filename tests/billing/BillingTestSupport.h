@@ -82,6 +82,8 @@ struct CaptureFixture {
                 .ShowFailure = [this](int n, bool logged) { failures.emplace_back(n, logged); },
                 .ErrorOutput = [this](const QByteArray& line) { errorLines.push_back(line); },
             });
+        // As the program starts.
+        capture->SeedFromBillingFiles();
     }
 
     bool Take(const QByteArray& payload) { return capture->OnCallRecord(lastBilhete, payload); }

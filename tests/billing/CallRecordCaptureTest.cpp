@@ -343,6 +343,113 @@ TEST(CaptureThroughLinkTest, RecordsHeldByARunThatDiedAreHeldAgainAtTheNextStart
     EXPECT_FALSE(QFile::exists(t.c.Path("bilhetes.pend")));
 }
 
+// ---- a damaged spool ----------------------------------------------------------------------------------
+
+// A held record's line in the spool, as the program writes it.
+QByteArray HeldLine(const QByteArray& payload) {
+    return "H " + payload.toHex(' ').toUpper() + '\n';
+}
+
+// Records 1, 3 and 4 held, record 2 done: 71 bytes a line.
+QByteArray SoundSpool() {
+    QByteArray spool =
+        HeldLine(Numbered(1)) + HeldLine(Numbered(2)) + HeldLine(Numbered(3)) + HeldLine(Numbered(4));
+    spool[71] = 'D';
+    return spool;
+}
+
+QByteArray Flipped(QByteArray bytes, qsizetype at, char bit) {
+    bytes[at] = static_cast<char>(bytes[at] ^ bit);
+    return bytes;
+}
+
+QByteArray RandomBytes() {
+    QByteArray bytes;
+    uint32_t x = 2463534242u;
+    for (int i = 0; i < 300; ++i) {
+        x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+        bytes += static_cast<char>(x & 0xFF);
+    }
+    return bytes;
+}
+
+struct DamageCase {
+    const char* name;
+    QByteArray spool;
+    bool earlierCopy;              // a copy of another damaged spool already has this day's name
+    bool told;                     // kept aside and named to the operator
+    std::vector<std::string> kept; // the minutes of the calls stored by the replay
+};
+
+class DamagedSpoolTest : public ::testing::TestWithParam<DamageCase> {};
+
+TEST_P(DamagedSpoolTest, IsKeptAsideNamedAndItsReadableRecordsAreReplayed) {
+    const DamageCase& k = GetParam();
+    LinkCapture t;
+    QDir folder(t.c.folder);
+    const QString today =
+        QStringLiteral("bilhetes.pend.damaged-") + QDate::currentDate().toString(Qt::ISODate);
+    const QString tomorrow =
+        QStringLiteral("bilhetes.pend.damaged-") + QDate::currentDate().addDays(1).toString(Qt::ISODate);
+    if (k.earlierCopy)
+        for (const QString& name : {today, tomorrow}) {
+            QFile older(folder.filePath(name));
+            ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+            older.write("older");
+        }
+    {
+        QFile spool(t.c.Path("bilhetes.pend"));
+        ASSERT_TRUE(spool.open(QIODevice::WriteOnly));
+        spool.write(k.spool);
+    }
+
+    const QString copy = t.f.dispatcher->LoadHeldBilhetes();
+    if (k.told) {
+        ASSERT_FALSE(copy.isEmpty());
+        const QString name = QFileInfo(copy).fileName();
+        EXPECT_TRUE(name.startsWith(k.earlierCopy ? today : QStringLiteral("bilhetes.pend.damaged-")));
+        if (k.earlierCopy) EXPECT_TRUE(name == today + "-2" || name == tomorrow + "-2") << Str(name);
+        EXPECT_EQ(t.c.FileBytes(name), k.spool); // whole, as it was
+        // Until the replay, the readable held records are on the disk on their own.
+        QByteArray held;
+        for (const std::string& minute : k.kept) held += HeldLine(Numbered(std::stoi(minute.substr(3))));
+        EXPECT_EQ(t.c.FileBytes("bilhetes.pend"), held);
+    } else {
+        EXPECT_TRUE(copy.isEmpty()) << Str(copy);
+        EXPECT_TRUE(folder.entryList({QStringLiteral("bilhetes.pend.damaged-*")}).isEmpty());
+    }
+    if (k.earlierCopy) EXPECT_EQ(t.c.FileBytes(today), "older");
+
+    t.f.flags.billingCapture = 1;
+    t.f.dispatcher->ReplayBilhetes(*t.f.link);
+    std::vector<std::string> minutes;
+    for (const std::string& row : t.c.Rows("B2009.mdb", "Marco")) minutes.push_back(row.substr(26, 5));
+    EXPECT_EQ(minutes, k.kept);
+    EXPECT_FALSE(QFile::exists(t.c.Path("bilhetes.pend")));
+    EXPECT_FALSE(QFile::exists(t.c.Path("log.txt")));
+    if (k.told) EXPECT_TRUE(QFile::exists(copy)); // the replay never removes the copy
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spools, DamagedSpoolTest,
+    ::testing::Values(
+        DamageCase{"Sound", SoundSpool(), false, false, {"14:01", "14:03", "14:04"}},
+        DamageCase{"TornLastLine", SoundSpool() + "H 00 01 0", false, false, {"14:01", "14:03", "14:04"}},
+        DamageCase{"CutInTheFirstHalfOfALine", SoundSpool().left(71 * 2 + 20), false, false, {"14:01"}},
+        DamageCase{"HeadCutOff", SoundSpool().mid(71 * 2 + 20), false, true, {"14:04"}},
+        DamageCase{
+            "FlippedMarkOfAHeldLine", Flipped(SoundSpool(), 71 * 2, 0x01), false, true, {"14:01", "14:04"}},
+        DamageCase{"FlippedHexDigit", Flipped(SoundSpool(), 3, 0x40), false, true, {"14:03", "14:04"}},
+        DamageCase{"FlippedLineEnd", Flipped(SoundSpool(), 71 * 3 - 1, 0x01), false, true, {"14:01"}},
+        DamageCase{"DamagedLastLine", SoundSpool() + "H 00 01 0Z", false, true, {"14:01", "14:03", "14:04"}},
+        DamageCase{"RandomBytes", RandomBytes(), false, true, {}},
+        DamageCase{"AnEarlierCopyIsNeverOverwritten",
+                   Flipped(SoundSpool(), 3, 0x40),
+                   true,
+                   true,
+                   {"14:03", "14:04"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---- a program killed around the acknowledgement ------------------------------------------------------
 
 // The line as the program sees it: the slave side of a pseudo-terminal.
@@ -367,15 +474,18 @@ private:
 
 enum class StopAt { Never, BeforeTaking, AfterSafe };
 
-// Call accounting that tells the test where it is and waits there to be killed.
+// Call accounting that tells the test where it is and waits there to be killed: before its call number
+// `stopCall` (from 1) takes the record, or after the record is safe (committed) and before the caller
+// goes on (the acknowledgement of a live record, the done mark of a replayed one).
 class StoppingAccounting : public CallAccounting {
 public:
-    StoppingAccounting(CallRecordCapture& capture, StopAt stop, int notifyFd)
-        : inner_(capture), stop_(stop), notifyFd_(notifyFd) {}
+    StoppingAccounting(CallRecordCapture& capture, StopAt stop, int stopCall, int notifyFd)
+        : inner_(capture), stop_(stop), stopCall_(stopCall), notifyFd_(notifyFd) {}
     bool OnCallRecord(PabxLink& link, const QByteArray& record) override {
-        if (stop_ == StopAt::BeforeTaking) WaitForTheEnd();
+        const bool here = ++calls_ == stopCall_;
+        if (here && stop_ == StopAt::BeforeTaking) WaitForTheEnd();
         const bool safe = inner_.OnCallRecord(link, record);
-        if (stop_ == StopAt::AfterSafe) WaitForTheEnd();
+        if (here && stop_ == StopAt::AfterSafe) WaitForTheEnd();
         return safe;
     }
 
@@ -386,23 +496,30 @@ private:
     }
     CallAccountingLink inner_;
     StopAt stop_;
+    int stopCall_;
     int notifyFd_;
+    int calls_ = 0;
 };
 
-// The program's side, in a child process: link, dispatcher and capture on the line, in `folder`, until
-// it is killed.
-[[noreturn]] void RunProgram(const QString& folder, int lineFd, StopAt stop, bool captureOn, int notifyFd) {
+// The program's side, in a child process: link, dispatcher and capture on the line, in `folder`. It
+// holds again what an earlier run left held; with capture on, the configuration read has just finished
+// and the held records are replayed. Then it takes the line until it is killed.
+[[noreturn]] void RunProgram(const QString& folder, int lineFd, StopAt stop, int stopCall, bool captureOn,
+                             int notifyFd) {
     CaptureFixture c(folder);
     DispatcherFixture f;
-    StoppingAccounting accounting(*c.capture, stop, notifyFd);
+    StoppingAccounting accounting(*c.capture, stop, stopCall, notifyFd);
     RecordingLinkServices& s = f.services;
     PabxDispatcher dispatcher(f.config, f.tables, f.flags, LinkServices{s, s, s, s, accounting, s, s},
                               folder);
     dispatcher.LoadHeldBilhetes();
-    f.flags.billingCapture = captureOn ? 1 : 0;
     PtyPort port(lineFd);
     PabxLink link(f.host, dispatcher, f.services, &port, kServerStationAddress, false);
     link.onLine = 1;
+    if (captureOn) {
+        f.flags.billingCapture = 1;
+        dispatcher.ReplayBilhetes(link);
+    }
     for (;;) {
         pollfd p{lineFd, POLLIN, 0};
         ::poll(&p, 1, -1);
@@ -414,17 +531,25 @@ private:
 
 struct CrashCase {
     const char* name;
-    bool captureOn;
-    StopAt stop;
-    bool acknowledged; // killed after the acknowledgement went out
+    int held;          // records 1..held that an earlier run left held (acknowledged, not stored)
+    bool captureOn;    // capture is on: the held records are replayed at once
+    StopAt stop;       // where the program is killed
+    int stopCall;      // at which record handed to call accounting
+    bool live;         // the exchange sends record 7
+    bool acknowledged; // the program is killed once the acknowledgement is on the line
 };
 
 class KilledProgramTest : public ::testing::TestWithParam<CrashCase> {};
 
-TEST_P(KilledProgramTest, EveryAcknowledgedRecordIsFoundOnceAtTheNextStart) {
+TEST_P(KilledProgramTest, EveryAcknowledgedRecordIsStoredExactlyOnceAfterTheNextStart) {
     const CrashCase& k = GetParam();
     QTemporaryDir folder;
     const QByteArray record = Numbered(7);
+    if (k.held > 0) {
+        QFile spool(QDir(folder.path()).filePath(QStringLiteral("bilhetes.pend")));
+        ASSERT_TRUE(spool.open(QIODevice::WriteOnly));
+        for (int n = 1; n <= k.held; ++n) spool.write(HeldLine(Numbered(n)));
+    }
     {
         PtyPair line;
         const int slave = line.OpenSlave();
@@ -434,13 +559,12 @@ TEST_P(KilledProgramTest, EveryAcknowledgedRecordIsFoundOnceAtTheNextStart) {
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             ::close(notify[0]);
-            RunProgram(folder.path(), slave, k.stop, k.captureOn, notify[1]);
+            RunProgram(folder.path(), slave, k.stop, k.stopCall, k.captureOn, notify[1]);
         }
         ::close(notify[1]);
         FakeExchange exchange([&line](const QByteArray& bytes) { line.Write(bytes); });
-        exchange.SendFrame(27, 255, record);
+        if (k.live) exchange.SendFrame(27, 255, record);
         if (k.acknowledged) {
-            // Killed as soon as the acknowledgement is on the line.
             EXPECT_EQ(ToHex(line.Read(2, 20000)), "FB FE");
         } else {
             pollfd p{notify[0], POLLIN, 0};
@@ -454,30 +578,38 @@ TEST_P(KilledProgramTest, EveryAcknowledgedRecordIsFoundOnceAtTheNextStart) {
         if (!k.acknowledged) EXPECT_EQ(line.ReadAvailable(), QByteArray()); // no acknowledgement went out
     }
 
-    // The next start: held records are held again and replayed after the configuration read.
+    // The next start: held records are held again and replayed after the configuration read; a live
+    // record that was never acknowledged comes again from the exchange.
     LinkCapture next(folder.path());
     next.f.dispatcher->LoadHeldBilhetes();
     next.f.flags.billingCapture = 1;
     next.f.dispatcher->ReplayBilhetes(*next.f.link);
-    const std::vector<std::string> rows = next.c.Rows("B2009.mdb", "Marco");
-    const QByteArray log = next.c.FileBytes("log.txt");
-    if (k.acknowledged) {
-        EXPECT_EQ(rows.size() + log.count("Bilhete :"), 1u);
-    } else {
-        // Not acknowledged: the exchange sends it again, and it is kept then.
-        EXPECT_LE(rows.size(), 1u);
+    if (k.live && !k.acknowledged) {
         next.Send(record);
-        EXPECT_GE(next.c.Rows("B2009.mdb", "Marco").size(), 1u);
+        EXPECT_THAT(next.Events(), testing::Contains("ACK"));
     }
+    std::vector<std::string> expected;
+    for (int n = 1; n <= k.held; ++n) expected.push_back("14:0" + std::to_string(n));
+    if (k.live) expected.push_back("14:07");
+    std::vector<std::string> minutes;
+    for (const std::string& row : next.c.Rows("B2009.mdb", "Marco")) minutes.push_back(row.substr(26, 5));
+    EXPECT_EQ(minutes, expected);
+    EXPECT_FALSE(QFile::exists(next.c.Path("log.txt")));
     EXPECT_FALSE(QFile::exists(next.c.Path("bilhetes.pend")));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     CallRecords, KilledProgramTest,
-    ::testing::Values(CrashCase{"CapturingBeforeTheRecordIsTaken", true, StopAt::BeforeTaking, false},
-                      CrashCase{"CapturingStoredButNotAcknowledged", true, StopAt::AfterSafe, false},
-                      CrashCase{"CapturingAfterTheAcknowledgement", true, StopAt::Never, true},
-                      CrashCase{"HoldingAfterTheAcknowledgement", false, StopAt::Never, true}),
+    ::testing::Values(
+        CrashCase{"LiveBeforeTheRecordIsTaken", 0, true, StopAt::BeforeTaking, 1, true, false},
+        CrashCase{"LiveCommittedButNotAcknowledged", 0, true, StopAt::AfterSafe, 1, true, false},
+        CrashCase{"LiveAfterTheAcknowledgement", 0, true, StopAt::Never, 0, true, true},
+        CrashCase{"HeldAfterTheAcknowledgement", 0, false, StopAt::Never, 0, true, true},
+        CrashCase{"ReplayBeforeTheFirstIsTaken", 2, true, StopAt::BeforeTaking, 1, false, false},
+        CrashCase{"ReplayFirstCommittedButNotMarkedDone", 2, true, StopAt::AfterSafe, 1, false, false},
+        CrashCase{"ReplayLastCommittedButNotMarkedDone", 2, true, StopAt::AfterSafe, 2, false, false},
+        CrashCase{"ReplayDoneThenLiveCommittedButNotAcknowledged", 2, true, StopAt::AfterSafe, 3, true,
+                  false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -294,6 +294,17 @@ TEST(DispatcherCommandsTest, CallRecordsWaitWhileCaptureIsOffAndAreReplayedInOrd
     EXPECT_THAT(f.TakeLog(), ElementsAre("OnCallRecord 01", "OnCallRecord 02 02", "OnCallRecord 03"));
 }
 
+TEST(DispatcherCommandsTest, ACallRecordRelayedToAClientStationIsNotHeld) {
+    DispatcherFixture f(17);
+    f.host.serialMaster = false;
+    for (const char* record : {"01", "02 02", "03"}) f.Dispatch(27, record);
+    f.flags.billingCapture = 1;
+    f.Dispatch(27, "04");
+    EXPECT_THAT(f.TakeLog(), IsEmpty());
+    EXPECT_TRUE(f.dispatcher->PendingBilhetes.empty());
+    EXPECT_FALSE(f.FileExists(QStringLiteral("bilhetes.pend")));
+}
+
 struct StatusRelayCase {
     const char* name;
     bool serialMaster;

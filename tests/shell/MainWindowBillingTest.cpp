@@ -108,19 +108,69 @@ TEST_F(MainWindowBillingTest, ARecordNotStoredIsShownInTheStatusBarAndItsBytesGo
               "Bilhete : 00 01 03 FF 05 03 09 0E 07 00 02 09 00 00 00 00 00 00 00 00 00 00 \r\n");
 }
 
-TEST_F(MainWindowBillingTest, HeldRecordsGoToTheLogAtCloseAndRecordsOfACrashedRunAreHeldAgain) {
+// Held records stay in the spool whatever ends the run: a normal close, or a start that ends early (the
+// network database missing or damaged); the log says how many, and the next start holds them again.
+TEST_F(MainWindowBillingTest, HeldRecordsStayHeldForTheNextStartWhateverEndsTheRun) {
+    const QByteArray spool = "D 00 01\nH 01 2A FF\nH 02\n";
+    const QByteArray logLine = "Bilhetes retidos: 2, mantidos em bilhetes.pend para a próxima partida\r\n";
+    struct Case {
+        const char* name;
+        QByteArray netMdb; // empty: a sound one
+    };
+    for (const Case& c :
+         {Case{"a normal close", {}}, Case{"a start ended by a damaged Net.mdb", "NetCfg\n"}}) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(Path("Net.mdb"));
+        SetUpStation();
+        if (!c.netMdb.isEmpty()) WriteFile(QStringLiteral("Net.mdb"), c.netMdb);
+        QFile::remove(Path("log.txt"));
+        WriteFile(QStringLiteral("bilhetes.pend"), spool);
+        TMainForm& form = Start();
+        ASSERT_EQ(form.Dispatcher().PendingBilhetes.size(), 2u);
+        EXPECT_EQ(form.Dispatcher().PendingBilhetes[0], QByteArray::fromHex("012AFF"));
+        form.show();
+        QCoreApplication::processEvents();
+        if (c.netMdb.isEmpty()) form.close();
+        ASSERT_TRUE(form.FormClosed());
+        QFile log(Path("log.txt"));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        EXPECT_EQ(log.readAll(), logLine);
+        QFile held(Path("bilhetes.pend"));
+        ASSERT_TRUE(held.open(QIODevice::ReadOnly));
+        EXPECT_EQ(held.readAll(), spool);
+        form_.reset();
+
+        // The next start holds them again, for the replay after its configuration read.
+        QFile::remove(Path("Net.mdb"));
+        SetUpStation();
+        TMainForm& next = Start();
+        ASSERT_EQ(next.Dispatcher().PendingBilhetes.size(), 2u);
+        EXPECT_EQ(next.Dispatcher().PendingBilhetes[1], QByteArray::fromHex("02"));
+        form_.reset();
+    }
+}
+
+TEST_F(MainWindowBillingTest, ADamagedSpoolIsKeptAsideAndTheOperatorIsToldWhere) {
     SetUpStation();
-    WriteFile(QStringLiteral("bilhetes.pend"), "D 00 01\nH 01 2A FF\n");
+    const QByteArray damaged = "H 01 2A FF\nH 0?\nH 03\n";
+    WriteFile(QStringLiteral("bilhetes.pend"), damaged);
     TMainForm& form = Start();
-    ASSERT_EQ(form.Dispatcher().PendingBilhetes.size(), 1u);
-    EXPECT_EQ(form.Dispatcher().PendingBilhetes[0], QByteArray::fromHex("012AFF"));
-    form.Dispatcher().PendingBilhetes.push_back(QByteArray::fromHex("02"));
-    form.close();
-    QFile log(Path("log.txt"));
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_EQ(log.readAll(), "Bilhete : 01 2A FF \r\nBilhete : 02 \r\n");
-    EXPECT_TRUE(form.Dispatcher().PendingBilhetes.empty());
-    EXPECT_FALSE(QFile::exists(Path("bilhetes.pend")));
+    ASSERT_EQ(form.Dispatcher().PendingBilhetes.size(), 2u);
+    EXPECT_EQ(form.Dispatcher().PendingBilhetes[1], QByteArray::fromHex("03"));
+    const QStringList copies = QDir(root_).entryList({QStringLiteral("bilhetes.pend.damaged-*")});
+    ASSERT_EQ(copies.size(), 1);
+    QFile copy(Path(copies[0]));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), damaged);
+    ASSERT_EQ(prompts_.boxes.size(), 1u);
+    EXPECT_EQ(prompts_.boxes[0].kind, ScriptedPrompts::Kind::Warning);
+    EXPECT_EQ(prompts_.boxes[0].caption, "Rudavi");
+    EXPECT_EQ(
+        prompts_.boxes[0].text,
+        QStringLiteral("O arquivo dos bilhetes retidos (bilhetes.pend) estava danificado e foi guardado "
+                       "como %1. Os bilhetes que puderam ser lidos serão gravados depois da leitura da "
+                       "configuração; confira os demais nesse arquivo.")
+            .arg(Path(copies[0])));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "config/PabxConfig.h"
 #include "link/ConsoleNetwork.h"
+#include "link/PabxDispatcher.h"
 #include "link/PabxLink.h"
 #include "network/RemoteLinkSocket.h"
 #include "network/TFormInternet.h"
@@ -15,6 +16,7 @@
 #include "support/Wait.h"
 
 #include <QAction>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -47,6 +49,29 @@ TEST_F(MainWindowNetMessagesTest, AnAcceptedWelcomePutsTheClientOnLineAsItsExten
         return got.contains(hello) && got.contains(refresh);
     }));
     EXPECT_LT(got.indexOf(hello), got.lastIndexOf(refresh));
+}
+
+// The server station stores the calls; what it relays of them to a console is not the console's to keep.
+TEST_F(MainWindowNetMessagesTest, ACallRecordRelayedToAClientIsNeitherHeldNorLogged) {
+    TMainForm& form = StartClient();
+    auto peer = OpenAndAccept(form);
+    const uint8_t slot = form.Config().FindExtensionSlot("201");
+    peer->write(NetFrameBytes(1, 3, QByteArray(1, char(slot)) + "201"));
+    for (char minute = 1; minute <= 3; ++minute) {
+        QByteArray record(23, '\0');
+        const char head[] = {0x00, 0x01, 0x03, char(0xFF), 5, 3, 9, 14, minute, 0, 2, 9, 0};
+        std::copy(std::begin(head), std::end(head), record.begin());
+        peer->write(NetFrameBytes(255, 2, char(27) + record));
+    }
+    // A text message after them: once it is written, the records have been dispatched.
+    peer->write(NetFrameBytes(255, 2, char(39) + QByteArray("fim")));
+    peer->flush();
+    ASSERT_TRUE(WaitUntil([&] { return QFile::exists(Path("mensagem.txt")); }));
+    EXPECT_TRUE(form.Dispatcher().PendingBilhetes.empty());
+    EXPECT_FALSE(QFile::exists(Path("bilhetes.pend")));
+    form.close();
+    EXPECT_FALSE(QFile::exists(Path("bilhetes.pend")));
+    EXPECT_FALSE(QFile::exists(Path("log.txt")));
 }
 
 TEST_F(MainWindowNetMessagesTest, ARefusedWelcomeEndsCommunicationWithTheBox) {

@@ -1,0 +1,66 @@
+#include "billing/LastStoredCallRecord.h"
+
+#include "db/SqliteConnection.h"
+#include "db/SqliteStatement.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLoggingCategory>
+#include <exception>
+
+Q_LOGGING_CATEGORY(lcLastStored, "rudavi.billing.last")
+
+namespace rudavi {
+
+namespace {
+
+// One of our system tables: never listed among the month tables.
+const char kTable[] = "MSysLastCallRecord";
+
+} // namespace
+
+void RememberStoredCallRecord(const std::shared_ptr<SqliteConnection>& db, const QByteArray& payload,
+                              const QDateTime& when) {
+    db->Exec(QStringLiteral("CREATE TABLE IF NOT EXISTS main.%1 "
+                            "(Id INTEGER PRIMARY KEY CHECK (Id = 1), Payload BLOB NOT NULL, Stored TEXT)")
+                 .arg(QString::fromLatin1(kTable)));
+    SqliteStatement write(
+        db, QStringLiteral("INSERT OR REPLACE INTO main.%1 (Id, Payload, Stored) VALUES (1, ?1, ?2)")
+                .arg(QString::fromLatin1(kTable)));
+    write.Bind(0, payload);
+    write.Bind(1, when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
+    write.Execute();
+}
+
+QByteArray LastStoredCallRecord(const QString& folder) {
+    const QDir dir(folder);
+    QByteArray newest;
+    QString newestStamp;
+    for (int year = 0; year < 100; ++year) {
+        for (const char kind : {'B', 'M'}) {
+            const QString path = dir.filePath(QStringLiteral("%1%2.mdb").arg(QChar(kind)).arg(2000 + year));
+            if (!QFile::exists(path)) continue;
+            try {
+                auto db = SqliteConnection::Open(path, SqliteConnection::OpenMode::ReadOnly);
+                SqliteStatement exists(db, QStringLiteral("SELECT 1 FROM main.sqlite_master WHERE type = "
+                                                          "'table' AND name = ?1"));
+                exists.Bind(0, QString::fromLatin1(kTable));
+                if (!exists.Step()) continue;
+                SqliteStatement read(db, QStringLiteral("SELECT Payload, Stored FROM main.%1 WHERE Id = 1")
+                                             .arg(QString::fromLatin1(kTable)));
+                if (!read.Step()) continue;
+                const QString stamp = read.Text(1);
+                if (newest.isNull() || stamp >= newestStamp) {
+                    newest = read.Blob(0);
+                    newestStamp = stamp;
+                }
+            } catch (const std::exception& error) {
+                qCWarning(lcLastStored).noquote()
+                    << "the last record stored in" << path << "is not known:" << error.what();
+            }
+        }
+    }
+    return newest;
+}
+
+} // namespace rudavi
