@@ -84,12 +84,18 @@ void NetMessageHandlers::OnRegister(const NetPacket& message, NetConnection& fro
     const QByteArray& payload = message.Payload;
     PabxLink* link = host_.Link();
 
-    // Registers the connection for one slot: the slot's earlier console is no longer registered, nor is
-    // the connection for what it registered as before.
+    // Registers the connection for one slot; it is no longer registered for what it registered as before.
+    // The slot's earlier console is no longer registered, and is told to leave: left unregistered without
+    // a word it would take itself for on line while it gets no events and its commands are dropped.
+    // Told, it shows the loss and reconnects as it does when the server goes away.
     auto take = [this, &from](int code, uint8_t station) {
         network_.FreeClientSlots(from);
-        if (NetConnection* earlier = network_.ClientSlots[code]; earlier && earlier != &from)
+        if (NetConnection* earlier = network_.ClientSlots[code]; earlier && earlier != &from) {
+            qCWarning(lcNet) << "the console at" << earlier->RemoteAddress() << "lost slot" << code
+                             << "to a new registration from" << from.RemoteAddress() << "; told to leave";
             network_.FreeClientSlots(*earlier);
+            Reply(*earlier, kNetMsgLeave, {});
+        }
         network_.RegisterClient(from, code, station);
     };
 
