@@ -91,6 +91,7 @@ ConsoleNetworkService::Welcome ConsoleNetworkService::WelcomeConsole(NetConnecti
         sequence += Frame(kNetMsgConfigImage, "T" + QByteArray::number(image->size())) + *image;
     sequence += Frame(kNetMsgConfigImage, "M" + QByteArray::number(model));
     connection.Send(sequence);
+    connection.AnswerSent(NetConnection::kConnectSequenceAnswer);
     return Welcome::Welcomed;
 }
 
