@@ -41,9 +41,9 @@ RelayOutcome QueueRelayedCommand(PabxLink& link, uint8_t command, const QByteArr
     const int turn = WaitingRelayedCommands(link, relayedFor);
     if (turn >= kMaxWaitingRelayedCommands) return RelayOutcome::Refused;
     // After every console's command of this turn or an earlier one. This station's own command belongs
-    // to the turn after the last one begun ahead of it, and is overtaken only by earlier turns: it keeps
-    // its place among the turns, so a console's commands queued after it never go before it. The head,
-    // on the wire, is always before.
+    // to the turn after the last one begun ahead of it and keeps that place: a console's command of
+    // that turn or a later one never goes before it, one of the turns ahead of it may, as it would have
+    // had it come sooner. The head, on the wire, is always before.
     TurnCounts seen{};
     int turnsAhead = 0; // turns begun by the consoles' commands so far
     size_t at = 1;

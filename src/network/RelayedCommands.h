@@ -7,9 +7,9 @@
 // them. So each console may have only a few relayed commands waiting, and the waiting commands of the
 // consoles are taken in turn: a console's k-th waiting command goes after the k-th of every other
 // console, so one console delays another by at most one frame per console. This station's own commands
-// (the operator's, the transfers', the link-up's) are neither limited nor refused; each keeps its place
-// in that order: it takes the turn after those begun ahead of it when it was queued, and a console's
-// command of a later turn never goes before it.
+// (the operator's, the transfers', the link-up's) are neither limited nor refused, and each keeps its
+// place in that order: it takes the turn after those begun ahead of it, and no console's command of that
+// turn or a later one goes before it.
 //
 // Used by the network's relay of exchange commands; works on the link object's send queue. UI thread.
 #include <QByteArray>
