@@ -4,9 +4,9 @@
 //     identity text. Goal: the server holds at most its cap per connection (1 MiB) and one answer more
 //     for it, whatever the peer sends, and its heap is back where it was once the peer is closed.
 //   - A command's wait: one console sends 20,000 commands at once while another sends one; the exchange
-//     answers frame after frame. Goal: the other console's command goes out after at most 2 frames of
-//     the flooder (one per console); its wait is also given in the line time of those frames at
-//     38400 bit/s.
+//     answers frame after frame. Goal: the other console's command goes out after at most 2 frames (the
+//     flooder's one on the wire when it came, then one per other console); its wait is also given in
+//     the line time of those frames at 38400 bit/s.
 //
 // The labels say whether each run meets its goal.
 #include "link/NetMessageTypes.h"
@@ -172,7 +172,8 @@ void BM_CommandWaitUnderAFloodingConsole(benchmark::State& state) {
             flooder->readAll();
             return server.handled >= start + kFlood;
         });
-        server.exchange.ClearRecords();
+        // The flooder's command on the wire when the other one comes counts: it is waited for.
+        const size_t onWire = server.exchange.Frames().size() - 1;
         QElapsedTimer timer;
         timer.start();
         other->write(NetFrameBytes(4, kNetMsgPabxCommand, "\x05other"));
@@ -192,7 +193,9 @@ void BM_CommandWaitUnderAFloodingConsole(benchmark::State& state) {
         state.SetIterationTime(timer.elapsed() / 1000.0);
         framesBefore = 0;
         double bits = 0;
-        for (const auto& frame : server.exchange.Frames()) {
+        const auto& frames = server.exchange.Frames();
+        for (size_t i = onWire; i < frames.size(); ++i) {
+            const auto& frame = frames[i];
             if (frame.address == 4) break;
             ++framesBefore;
             // The frame (length, command, address, data, checksum, end) and its answer (two bytes).
