@@ -9,6 +9,10 @@
 
 namespace rudavi {
 
+// The number of the refusal of a database password that does not open the database (the engine's own
+// number for it), so that a window can say it in the interface's language.
+constexpr int kErrNotAValidPassword = 3031;
+
 class EDatabaseError : public std::runtime_error {
 public:
     explicit EDatabaseError(const QString& message, int number = 0)

@@ -450,7 +450,7 @@ void TDaoDatabase::OpenAccessDatabase() {
             hash.isEmpty() ||
             (LooksLikeLoginToken(databasePassword_) && LoginTokenAccepted(databasePassword_)) ||
             VerifyDatabasePassword(hash, databasePassword_);
-        if (!accepted) throw EDatabaseError(QStringLiteral("Not a valid password."));
+        if (!accepted) throw EDatabaseError(QStringLiteral("Not a valid password."), kErrNotAValidPassword);
     } catch (const EDatabaseError& error) {
         if (connection_) connection_->Close();
         connection_.reset();

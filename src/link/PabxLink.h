@@ -26,11 +26,16 @@ constexpr uint8_t kListeningAddress = 250;
 // The image read expects the signature block next.
 constexpr uint32_t kSignatureBlock = 255;
 
+// Who a queued command was sent for, besides its address.
+constexpr int16_t kOwnCommand = -1;         // this station's own (the operator, the transfers, ...)
+constexpr int16_t kRemoteLinkCommand = 256; // relayed for the remote-link peer
 // One queued command.
 struct PabxQueueEntry {
     uint8_t command = 0;
     QByteArray data;
     uint8_t address = 0;
+    // The console station (0..255) a relayed command came from, kRemoteLinkCommand, or kOwnCommand.
+    int16_t relayedFor = kOwnCommand;
 };
 
 class PabxLink {

@@ -56,6 +56,7 @@ bool BillingClientServer::Listen(quint16 port, const QHostAddress& address) {
 
 void BillingClientServer::Close() {
     server_.close();
+    recordOutputTold_.reset();
     // Closed with communication: no command 25 for the programs that go with it.
     for (TcpNetConnection* connection : std::exchange(connections_, {})) {
         connection->Socket().disconnect(connection);
@@ -86,16 +87,21 @@ void BillingClientServer::Accept() {
         // exchange is back.
         if (!host_.ExchangeOnLine()) continue;
         connection->Send(Greeting);
-        if (RecordOutputWanted() && host_.IsServerStation()) host_.SendRecordOutput(true);
+        if (RecordOutputWanted() && host_.IsServerStation()) TellRecordOutput(true);
     }
+}
+
+void BillingClientServer::TellRecordOutput(bool on) {
+    if (recordOutputTold_ == on) return;
+    recordOutputTold_ = on;
+    host_.SendRecordOutput(on);
 }
 
 void BillingClientServer::Drop(TcpNetConnection* connection) {
     const auto found = std::find(connections_.begin(), connections_.end(), connection);
     if (found == connections_.end()) return;
     // Counted before the leaving program is removed: it was the last one.
-    if (host_.ServiceOn() && connections_.size() == 1 && !host_.StoresCallRecords())
-        host_.SendRecordOutput(false);
+    if (host_.ServiceOn() && connections_.size() == 1 && !host_.StoresCallRecords()) TellRecordOutput(false);
     connections_.erase(found);
     connection->Socket().disconnect(connection);
     connection->Abort();
@@ -110,7 +116,13 @@ void BillingClientServer::BroadcastToBillingClients(const QByteArray& line) {
 void BillingClientServer::GreetBillingClients() {
     if (!host_.ExchangeOnLine()) return;
     for (TcpNetConnection* connection : connections_) connection->Send(Greeting);
-    if (RecordOutputWanted() && host_.IsServerStation()) host_.QueueRecordOutput(true);
+    if (RecordOutputWanted() && host_.IsServerStation()) {
+        // The exchange is back and may have started again: it is told whatever it was told before.
+        recordOutputTold_ = true;
+        host_.QueueRecordOutput(true);
+    } else {
+        recordOutputTold_.reset();
+    }
 }
 
 } // namespace rudavi

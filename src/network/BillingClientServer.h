@@ -2,7 +2,11 @@
 // The billing-client service: a TCP server of the server station (the settings' "PortaTarifador") for
 // tariff programs. A program gets a greeting when it connects and then every call record as the plain
 // text line the capture makes, without framing. The service also keeps the exchange's call-record output
-// on while anybody wants the records: command 25 with 1 turns it on, with 0 off.
+// on while anybody wants the records: command 25 with 1 turns it on, with 0 off. The exchange is told
+// only when the wanted state changes: a tariff program that connects and closes again and again must
+// not put a frame on the serial line each time, where the consoles' and the operator's commands wait.
+// What the exchange was last told is forgotten when the service closes and when the exchange comes
+// back (it may have started again), and it is then told again.
 //
 // Only the PCs of the allowed list ("HostsTarifador") are served: anybody else would be handed every
 // call of the site. The others are closed at once, logged, and never count for command 25. UI thread.
@@ -14,6 +18,7 @@
 #include <QTcpServer>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace rudavi {
@@ -72,8 +77,12 @@ signals:
 private:
     void Accept();
     void Drop(TcpNetConnection* connection);
+    // Command 25 with `on`, unless that is what the exchange was last told by this service.
+    void TellRecordOutput(bool on);
 
     BillingClientHost& host_;
+    // What this service last told the exchange; nothing when it does not know.
+    std::optional<bool> recordOutputTold_;
     std::function<bool(const QHostAddress&)> peerAllowed_;
     QTcpServer server_;
     std::vector<TcpNetConnection*> connections_;

@@ -61,8 +61,10 @@ void ConsoleNetworkService::AddConnection(NetConnection& connection) {
 
 ConsoleNetworkService::Welcome ConsoleNetworkService::WelcomeConsole(NetConnection& connection, int model) {
     const PabxLink* link = host_.Link();
-    // Own station 255 or 253: link-up has not assigned this station its number yet.
-    if (link == nullptr || TransferActive || link->ownAddress == 255 || link->ownAddress == 253)
+    // Own station 255 or 253: link-up has not assigned this station its number yet. While a console
+    // uploads an image the server's copy is about to change: a console let in now would take the old
+    // one (the download flag of a client station's read says nothing here).
+    if (link == nullptr || ConsoleUploadRunning() || link->ownAddress == 255 || link->ownAddress == 253)
         return Welcome::Refused;
     if (!link->onLine) {
         connection.Send(Frame(kNetMsgLeave, {}));
@@ -89,6 +91,7 @@ ConsoleNetworkService::Welcome ConsoleNetworkService::WelcomeConsole(NetConnecti
         sequence += Frame(kNetMsgConfigImage, "T" + QByteArray::number(image->size())) + *image;
     sequence += Frame(kNetMsgConfigImage, "M" + QByteArray::number(model));
     connection.Send(sequence);
+    connection.AnswerSent(NetConnection::kConnectSequenceAnswer);
     return Welcome::Welcomed;
 }
 

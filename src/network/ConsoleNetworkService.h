@@ -67,7 +67,7 @@ public:
     void AddConnection(NetConnection& connection);
     // What the server station does with a console that has just connected.
     enum class Welcome {
-        Refused,   // close it at once: no link, a download running here, or no own station assigned yet
+        Refused,   // close it at once: no link, a console's upload running, or no own station assigned yet
         ToldLeave, // the exchange is off line: told to leave, the connection stays
         Welcomed,  // it was sent the exchange family, the board table, the image and the model
     };
@@ -133,6 +133,9 @@ public:
     // "Server.e2p" deleted, so that no partial image reaches the exchange.
     void AbortUpload(bool tellOwner);
     NetConnection* UploadOwner() const { return uploadOwner_; }
+    // A console's image upload runs: from its request until its image is loaded (the server's upload
+    // flag).
+    bool ConsoleUploadRunning() const { return uploadOwner_ != nullptr || loading_; }
     int NextUploadBlock() const { return nextBlock_; }
     bool UploadedImageLoading() const { return loading_; }
 

@@ -10,6 +10,7 @@
 // frame or an upload block a read leaves unfinished waits here for the next read.
 #include <QByteArray>
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -25,6 +26,23 @@ public:
     // Ends the connection from the event loop, after the read being handled; its disconnect follows.
     // The caller sets `closing` first.
     virtual void Close() = 0;
+
+    // Bytes handed to Send so far, and of them the ones this program still holds because the system has
+    // not taken them yet (a peer that does not read leaves them here). A connection that hands every
+    // byte on at once holds none.
+    virtual qint64 BytesQueued() const { return 0; }
+    virtual qint64 UnsentBytes() const { return 0; }
+
+    // Answers a console may ask for again and again, each a few kilobytes: the connect sequence, the
+    // state snapshot, the image. A repeat is ignored while the last copy of its answer is still held
+    // here, so that a console that asks faster than it reads cannot make the server hold copy after copy.
+    enum RepeatableAnswer { kConnectSequenceAnswer, kSnapshotAnswer, kImageAnswer, kRepeatableAnswers };
+    // The last copy of the answer has not left this program yet.
+    bool AnswerUnsent(RepeatableAnswer answer) const {
+        return BytesQueued() - UnsentBytes() < answerEnds_[answer];
+    }
+    // The answer was just handed to Send.
+    void AnswerSent(RepeatableAnswer answer) { answerEnds_[answer] = BytesQueued(); }
 
     // The station a console registered as on the server station; nothing before it registers. A
     // connection that has not registered gets none of the stations' traffic.
@@ -42,6 +60,10 @@ public:
     QString billingFile;
     QString billingTable;
     bool billingFullAccess = false;
+
+private:
+    // Where the last copy of each repeatable answer ends, counted in BytesQueued.
+    std::array<qint64, kRepeatableAnswers> answerEnds_{};
 };
 
 } // namespace rudavi

@@ -2,10 +2,12 @@
 
 #include "link/NetMessageTypes.h"
 #include "link/PabxCommands.h"
+#include "link/PabxFrame.h"
 #include "link/PabxLink.h"
 #include "network/ConsoleNetworkService.h"
 #include "network/NetConnection.h"
 #include "network/NetMessageHost.h"
+#include "network/RelayedCommands.h"
 #include "settings/LangSection.h"
 
 #include <QLoggingCategory>
@@ -84,12 +86,18 @@ void NetMessageHandlers::OnRegister(const NetPacket& message, NetConnection& fro
     const QByteArray& payload = message.Payload;
     PabxLink* link = host_.Link();
 
-    // Registers the connection for one slot: the slot's earlier console is no longer registered, nor is
-    // the connection for what it registered as before.
+    // Registers the connection for one slot; it is no longer registered for what it registered as before.
+    // The slot's earlier console is no longer registered, and is told to leave: left unregistered without
+    // a word it would take itself for on line while it gets no events and its commands are dropped.
+    // Told, it shows the loss and reconnects as it does when the server goes away.
     auto take = [this, &from](int code, uint8_t station) {
         network_.FreeClientSlots(from);
-        if (NetConnection* earlier = network_.ClientSlots[code]; earlier && earlier != &from)
+        if (NetConnection* earlier = network_.ClientSlots[code]; earlier && earlier != &from) {
+            qCWarning(lcNet) << "the console at" << earlier->RemoteAddress() << "lost slot" << code
+                             << "to a new registration from" << from.RemoteAddress() << "; told to leave";
             network_.FreeClientSlots(*earlier);
+            Reply(*earlier, kNetMsgLeave, {});
+        }
         network_.RegisterClient(from, code, station);
     };
 
@@ -157,21 +165,33 @@ void NetMessageHandlers::OnPabxCommandRelay(const NetPacket& message, NetConnect
     const bool remote = network_.IsRemoteLink(from);
     if (command == kCmdImageReadStart && !remote) {
         // The server has the image: the console gets it at once, whatever the line to the exchange does.
+        // Once: a console asking again before it has taken the last copy gets no second one.
+        if (IgnoredRepeat(from, NetConnection::kImageAnswer)) return;
         network_.SendImage(from);
+        from.AnswerSent(NetConnection::kImageAnswer);
         return;
     }
     if (!remote && (message.Station == link->ownAddress || message.Station == kNoStation)) return;
     if (message.Station == kAllMessagesSlot && command == kCmdStatusRequest) {
-        SendPabxCommand(*link, kCmdStatusRequest, data, link->ownAddress);
+        Relay(*link, from, command, data, link->ownAddress, kAllMessagesSlot);
         return;
     }
     if (remote) {
         if (std::ranges::find(kRemoteDroppedCommands, command) != std::end(kRemoteDroppedCommands)) return;
-        SendPabxCommand(*link, command, data, link->ownAddress);
+        Relay(*link, from, command, data, link->ownAddress, kRemoteLinkCommand);
         return;
     }
     // The console's own station, checked against its registration before this entry was called.
-    SendPabxCommand(*link, command, data, message.Station);
+    Relay(*link, from, command, data, message.Station, message.Station);
+}
+
+void NetMessageHandlers::Relay(PabxLink& link, NetConnection& from, uint8_t command, const QByteArray& data,
+                               uint8_t address, int16_t relayedFor) {
+    if (QueueRelayedCommand(link, command, data, address, relayedFor) != RelayOutcome::Refused) return;
+    qCDebug(lcNet) << "command" << command << "of the console at" << from.RemoteAddress()
+                   << "refused:" << kMaxWaitingRelayedCommands << "of its commands wait on the link";
+    // Refused as the exchange refuses a command it cannot take now: the end control, relayed.
+    Reply(from, kNetMsgPabxCommand, QByteArray(1, char(kLinkEnd)));
 }
 
 void NetMessageHandlers::OnCommandText(const NetPacket& message, NetConnection&) {
@@ -183,7 +203,16 @@ void NetMessageHandlers::OnRefreshRequest(const NetPacket&, NetConnection& from)
         SendToPabx(host_.Link(), kCmdStatusRequest, {});
         return;
     }
+    if (IgnoredRepeat(from, NetConnection::kSnapshotAnswer)) return;
     network_.SendStateSnapshot(from);
+    from.AnswerSent(NetConnection::kSnapshotAnswer);
+}
+
+bool NetMessageHandlers::IgnoredRepeat(const NetConnection& from, NetConnection::RepeatableAnswer answer) {
+    if (!from.AnswerUnsent(answer)) return false;
+    qCDebug(lcNet) << "the console at" << from.RemoteAddress() << "asked again for answer" << answer
+                   << "before it took the last one; ignored";
+    return true;
 }
 
 void NetMessageHandlers::OnIdentityRequest(const NetPacket&, NetConnection& from) {
@@ -194,6 +223,7 @@ void NetMessageHandlers::OnIdentityRequest(const NetPacket&, NetConnection& from
 }
 
 void NetMessageHandlers::OnResync(const NetPacket&, NetConnection& from) {
+    if (IgnoredRepeat(from, NetConnection::kConnectSequenceAnswer)) return;
     if (network_.WelcomeConsole(from, host_.Model()) != ConsoleNetworkService::Welcome::Refused) return;
     qCWarning(lcNet) << "the console at" << from.RemoteAddress() << "asked for the connect sequence while it"
                      << "cannot be served; closed";

@@ -21,6 +21,7 @@
 //
 // Installs its entries into the network's tables; owned by the main window beside the network. Runs on
 // the UI thread, inside the sockets' reads.
+#include "network/NetConnection.h"
 #include "network/NetFrame.h"
 
 #include <QByteArray>
@@ -31,6 +32,7 @@ namespace rudavi {
 class ConsoleNetworkService;
 class NetConnection;
 class NetMessageHost;
+class PabxLink;
 
 // A console registering with this payload wants every message (slot 202).
 constexpr char kRegisterAllMessages = 'C';
@@ -65,6 +67,12 @@ public:
 
 private:
     void Reply(NetConnection& to, uint8_t type, const QByteArray& payload);
+    // The console asks again for an answer whose last copy it has not taken yet: the request is ignored
+    // (a console that asks faster than it reads would otherwise make the server hold copy after copy).
+    static bool IgnoredRepeat(const NetConnection& from, NetConnection::RepeatableAnswer answer);
+    // A console's command onto the link in its turn (RelayedCommands), or refused to it.
+    void Relay(PabxLink& link, NetConnection& from, uint8_t command, const QByteArray& data, uint8_t address,
+               int16_t relayedFor);
     // A registration refused: the refusal welcome, the log, and the connection closed at the second.
     void RefuseRegistration(NetConnection& from, const QString& reason);
 

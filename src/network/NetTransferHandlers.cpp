@@ -29,6 +29,8 @@ namespace {
 
 const QByteArray kImageGoAhead = QByteArrayLiteral("ntSendE2p");
 const QByteArray kVoiceGoAhead = QByteArrayLiteral("ntSendMsg");
+// A console's voice-message sending refused or stopped: its window ends the sending.
+const QByteArray kVoiceRefused = QByteArrayLiteral("MsgBin");
 constexpr char kReceiveGoAhead = 1;
 
 // Texts of section Net reporting a working file that could not be written.
@@ -409,7 +411,8 @@ void NetTransferHandlers::OnVoiceFileRequest(const NetPacket& message, NetConnec
         return;
     }
     if (payload.isEmpty()) return;
-    const bool owner = flags.msgRelayActive && station == flags.msgOwner;
+    // The console whose network transfer runs: its station owns it, on the connection that asked.
+    const bool owner = flags.msgRelayActive && station == flags.msgOwner && network_.VoiceRequester == &from;
     switch (payload.front()) {
     case 'L': {
         flags.msgOwner = station;
@@ -437,6 +440,15 @@ void NetTransferHandlers::OnVoiceFileRequest(const NetPacket& message, NetConnec
         const QString fileName = host_.ProgramFile(kClientVoiceFile);
         QFile file(fileName);
         const QByteArray data = payload.mid(1);
+        if (file.size() + data.size() > VoiceUploadMax) {
+            // No exchange holds more: the rest would only fill the disk.
+            qCWarning(lcNet) << "the voice messages of the console at" << from.RemoteAddress()
+                             << "grow beyond" << VoiceUploadMax << "bytes; the sending is refused";
+            RemoveFile(fileName);
+            flags.msgRelayActive = 0;
+            Reply(from, kNetMsgBusy, kVoiceRefused);
+            return;
+        }
         if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(data) != data.size() ||
             !file.flush()) {
             qCWarning(lcNet) << "cannot write" << fileName << "-" << file.errorString()
@@ -468,6 +480,13 @@ void NetTransferHandlers::OnVoiceFileRequest(const NetPacket& message, NetConnec
         return;
     }
     case 'A':
+        // The end control stops whatever runs on the exchange link: only the console whose transfer
+        // runs there may send it, never one that would cut the server's own transfers.
+        if (!owner) {
+            qCWarning(lcNet) << "abort of a voice-message transfer from the console at"
+                             << from.RemoteAddress() << "ignored: it runs none";
+            return;
+        }
         if (PabxLink* link = messages_.Link()) SendLinkControl(*link, kLinkEnd);
         host_.CloseMessageWindows();
         flags.msgRelayActive = 0;

@@ -12,7 +12,9 @@
 // server answers each block with the go-ahead for the next ("ntSendE2p" + k); the console writes block
 // k into "send.e2p" and sends the file raw. Voice messages go through the server the same way ("L" to
 // receive the exchange's messages, "I", "M" + block ..., "F" to send a file of them, "A" to abandon);
-// one voice transfer runs at a time, for the console that started it.
+// one voice transfer runs at a time, for the console that started it. A console's file may not grow
+// beyond the largest voice-message file, and only the console whose network transfer runs may abandon
+// it: "A" puts the end control on the exchange link, which must not cut the server's own transfers.
 //
 // What a peer sends is checked before it is used: a start size that is not a plain decimal number
 // within the kind's bounds is ignored (logged), and a working file that cannot be written ends its
@@ -38,12 +40,16 @@ class NetConnection;
 class NetMessageHost;
 class NetTransferHost;
 
+// The largest voice-message file a station takes, in either direction: what an exchange's message
+// memory could hold many times over (64 message numbers; the file itself has no length field).
+constexpr int32_t kVoiceFileMax = 32 * 1024 * 1024;
+
 // Bounds of the downloads' sizes: the image exactly, the snapshots at most their tables, the voice
-// messages at most what an exchange's message memory could hold many times over.
+// messages at most the largest voice-message file.
 constexpr int32_t kImageDownloadSize = 7312;
 constexpr int32_t kRefreshDownloadMax = 2256;
 constexpr int32_t kRefreshPaDownloadMax = 201;
-constexpr int32_t kVoiceDownloadMax = 32 * 1024 * 1024;
+constexpr int32_t kVoiceDownloadMax = kVoiceFileMax;
 
 // The working files of the downloads and uploads, in the program folder.
 inline const QString kImageWorkFile = QStringLiteral("Server.e2p");
@@ -78,6 +84,10 @@ public:
     // ---- server table
     void OnConfigUploadRequest(const NetPacket& message, NetConnection& from);
     void OnVoiceFileRequest(const NetPacket& message, NetConnection& from);
+
+    // The largest "Client.msg" a console may send: a block that would make it larger refuses the
+    // console's sending ("MsgBin") and deletes the file. Tests lower it.
+    int64_t VoiceUploadMax = kVoiceFileMax;
 
 private:
     // The kinds that fill a working file: its name, the text that reports a failed write, and whether

@@ -127,7 +127,13 @@ bool NetworkDatabase::LoginFromWindow() {
     try {
         DBNet.SetConnected(true);
     } catch (const EDatabaseError& error) {
-        host_.Boxes().Error(error.Message(), kProgramCaption);
+        // A wrong password is the user's mistake and is said in the interface's language; anything else
+        // is the database's own report.
+        // lang-texts: Net 13
+        host_.Boxes().Error(error.Number() == kErrNotAValidPassword
+                                ? host_.Lang().GetLangText(13, LangSection::Net)
+                                : error.Message(),
+                            kProgramCaption);
         try {
             DBNet.SetConnected(false);
         } catch (const EDatabaseError&) {
@@ -216,7 +222,9 @@ QString NetworkDatabase::LookupExtensionByHost(const QString& host) {
             DBNet.SetConnected(false);
         } catch (const EDatabaseError&) {
         }
-        host_.Notices().ShowError(host_.Lang().GetLangText(18, LangSection::CfgRede), kProgramCaption);
+        // The file is there (it was opened): its table is missing or not the station table.
+        // lang-texts: CfgRede 22
+        host_.Notices().ShowError(host_.Lang().GetLangText(22, LangSection::CfgRede), kProgramCaption);
         return {};
     }
     QString ramal;

@@ -175,7 +175,10 @@ QStringList TCfgRede::GridColumns() const {
 }
 
 void TCfgRede::ShowTableError() {
-    host_.Boxes().Error(host_.Lang().GetLangText(18, LangSection::CfgRede), kProgramCaption);
+    // The database is open, so the file is there: it is its table that is missing or not the station
+    // table.
+    // lang-texts: CfgRede 22
+    host_.Boxes().Error(host_.Lang().GetLangText(22, LangSection::CfgRede), kProgramCaption);
     timer1_->SetEnabled(true);
 }
 

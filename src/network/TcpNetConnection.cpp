@@ -21,7 +21,19 @@ TcpNetConnection::TcpNetConnection(QTcpSocket* socket, QObject* parent)
 }
 
 void TcpNetConnection::Send(const QByteArray& bytes) {
-    if (socket_->state() == QAbstractSocket::ConnectedState) socket_->write(bytes);
+    if (overflowed_ || socket_->state() != QAbstractSocket::ConnectedState) return;
+    if (socket_->bytesToWrite() > kMaxUnsentBytes) {
+        qCWarning(lcNet) << "the peer at" << RemoteAddress() << "left" << socket_->bytesToWrite()
+                         << "bytes unread; its connection is closed";
+        overflowed_ = true;
+        closing = true;
+        // Not here: the caller may be walking the connections, and the disconnect withdraws this one.
+        QMetaObject::invokeMethod(
+            this, [this] { socket_->abort(); }, Qt::QueuedConnection);
+        return;
+    }
+    socket_->write(bytes);
+    queued_ += bytes.size();
 }
 
 void TcpNetConnection::Abort() {
@@ -53,6 +65,12 @@ bool ConsoleServerSocket::Listen(quint16 port, const QHostAddress& address) {
         return false;
     }
     return true;
+}
+
+qint64 ConsoleServerSocket::UnsentBytes() const {
+    qint64 unsent = 0;
+    for (const TcpNetConnection* connection : connections_) unsent += connection->UnsentBytes();
+    return unsent;
 }
 
 void ConsoleServerSocket::Close() {

@@ -24,10 +24,21 @@ QHostAddress PlainPeerAddress(const QHostAddress& address);
 class TcpNetConnection : public QObject, public NetConnection {
     Q_OBJECT
 public:
+    // The bytes a connection may leave unsent before it is given up. A console that reads holds a few
+    // kilobytes at most (the largest answer, the image, is 7.3 KB); only a peer that stops reading, or
+    // asks faster than it reads, comes near it. A single larger send (a billing copy) is still taken
+    // whole when the connection holds less.
+    static constexpr qint64 kMaxUnsentBytes = 1024 * 1024;
+
     // Takes the socket as its child.
     explicit TcpNetConnection(QTcpSocket* socket, QObject* parent = nullptr);
 
+    // Above kMaxUnsentBytes unsent the connection is closed (logged) from the event loop, its unsent
+    // bytes dropped, and nothing more is taken for it: what one peer does not read must not grow the
+    // server's memory.
     void Send(const QByteArray& bytes) override;
+    qint64 BytesQueued() const override { return queued_; }
+    qint64 UnsentBytes() const override { return socket_->bytesToWrite(); }
     QString RemoteAddress() const override { return address_.toString(); }
     QHostAddress PeerAddress() const { return address_; }
     QTcpSocket& Socket() const { return *socket_; }
@@ -39,6 +50,9 @@ public:
 private:
     QTcpSocket* socket_;
     QHostAddress address_;
+    qint64 queued_ = 0;
+    // Given up for its unsent bytes: nothing more is written, the abort is on its way.
+    bool overflowed_ = false;
 };
 
 // The server station's socket for consoles (the settings' "Port").
@@ -59,6 +73,8 @@ public:
     QString ErrorText() const { return server_.errorString(); }
     // The consoles connected now, in the order they connected.
     int ConnectionCount() const { return static_cast<int>(connections_.size()); }
+    // The bytes held for all consoles that the system has not taken yet.
+    qint64 UnsentBytes() const;
 
 signals:
     // A console came (and was sent its welcome, or told to leave) or went.

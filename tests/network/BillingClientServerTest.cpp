@@ -66,7 +66,56 @@ TEST(BillingClientServer, CommandOutputFollowsTheProgramsAsTheyComeAndGo) {
     auto b = s.Connect();
     s.Leave(b);
     s.Leave(a);
-    EXPECT_EQ(s.host.commands, (std::vector<std::string>{"25/1", "25/1", "25/0"}));
+    // The second program finds the output on already: the exchange is not told again.
+    EXPECT_EQ(s.host.commands, (std::vector<std::string>{"25/1", "25/0"}));
+}
+
+TEST(BillingClientServer, ProgramsThatComeAndGoSendCommand25OnlyWhenTheOutputChanges) {
+    const struct {
+        const char* name;
+        bool storesRecords;
+        std::vector<std::string> perCycle; // after the first cycle
+    } cases[] = {
+        // The station keeps the output on for itself: only the first program's connect says so.
+        {"records stored here", true, {}},
+        // Each program is the only one: on when it comes, off when it goes.
+        {"no records stored here", false, {"25/1", "25/0"}},
+    };
+    for (const auto& c : cases) {
+        Service s;
+        s.host.storesRecords = c.storesRecords;
+        auto keeper = s.Connect(); // one program stays connected throughout in the first case
+        if (!c.storesRecords) s.Leave(keeper);
+        const std::vector<std::string> first = s.host.commands;
+        s.host.commands.clear();
+        constexpr int kCycles = 25;
+        for (int i = 0; i < kCycles; ++i) {
+            auto program = s.Connect();
+            s.Leave(program);
+        }
+        std::vector<std::string> expected;
+        for (int i = 0; i < kCycles; ++i)
+            expected.insert(expected.end(), c.perCycle.begin(), c.perCycle.end());
+        EXPECT_EQ(s.host.commands, expected) << c.name;
+        EXPECT_EQ(first.front(), "25/1") << c.name;
+    }
+}
+
+TEST(BillingClientServer, TheExchangeBackOrTheServiceOpenedAgainIsToldTheOutputAgain) {
+    Service s;
+    s.host.storesRecords = true;
+    auto a = s.Connect();
+    // The exchange came back: what it was told before is forgotten, it is told again, and a program
+    // connecting after that does not repeat it.
+    s.server.GreetBillingClients();
+    auto b = s.Connect();
+    EXPECT_EQ(s.host.commands, (std::vector<std::string>{"25/1", "queued 25/1"}));
+    // Closed with communication and opened again: the first program tells it once more.
+    s.server.Close();
+    ASSERT_TRUE(s.server.Listen(0, QHostAddress::LocalHost));
+    auto c = s.Connect();
+    EXPECT_EQ(s.host.commands, (std::vector<std::string>{"25/1", "queued 25/1", "25/1"}));
+    RunQueuedCalls();
 }
 
 TEST(BillingClientServer, AStationStoringItsOwnRecordsNeverTurnsTheOutputOff) {

@@ -118,12 +118,14 @@ TEST(ConsoleServerSocket, AConsoleOnThisPcMatchesTheLocalHostsRow) {
     EXPECT_TRUE(server.refusals.isEmpty());
 }
 
-TEST(ConsoleServerSocket, WhileTheLinkIsStartingOrAbsentOrDownloadingAConsoleIsClosed) {
+TEST(ConsoleServerSocket, WhileTheLinkIsStartingOrAbsentOrAConsoleUploadsAnImageAConsoleIsClosed) {
+    FakeConnection uploader;
     const std::function<void(Server&)> cases[] = {
         [](Server& s) { s.host.link->ownAddress = 253; },
         [](Server& s) { s.host.link->ownAddress = 255; },
         [](Server& s) { s.host.linkPresent = false; },
-        [](Server& s) { s.net.TransferActive = 1; },
+        // Another console is sending its image in blocks: the server's upload flag is set.
+        [&uploader](Server& s) { ASSERT_TRUE(s.net.StartUpload(uploader, 2)); },
     };
     for (const auto& prepare : cases) {
         Server server;
@@ -134,6 +136,17 @@ TEST(ConsoleServerSocket, WhileTheLinkIsStartingOrAbsentOrDownloadingAConsoleIsC
         EXPECT_EQ(server.socket.ConnectionCount(), 0);
         EXPECT_EQ(server.refusals.size(), 1);
     }
+}
+
+TEST(ConsoleServerSocket, TheServerLooksAtItsUploadFlagNotAtAConsolesDownloadFlag) {
+    // The download flag belongs to a client station's read; on the server it says nothing.
+    Server server;
+    server.net.TransferActive = 1;
+    auto console = server.Connect();
+    const QByteArray expected = Welcome(server.host, "0");
+    QByteArray got;
+    EXPECT_EQ(HexOf(Server::Received(*console, expected.size(), got)), HexOf(expected));
+    EXPECT_TRUE(server.refusals.isEmpty());
 }
 
 TEST(ConsoleServerSocket, WhileTheExchangeIsOffLineAConsoleIsToldToLeaveAndStays) {

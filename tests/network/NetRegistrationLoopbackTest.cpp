@@ -112,5 +112,33 @@ TEST(NetRegistrationLoopback, APcThatSkipsRegistrationOrClaimsAnotherStationReac
     RunQueuedCalls();
 }
 
+TEST(NetRegistrationLoopback, AConsoleDisplacedByASecondRegistrationOfItsStationIsToldToLeave) {
+    const struct {
+        const char* name;
+        QByteArray registration;
+        QByteArray welcome;
+    } cases[] = {
+        {"its extension", "Mconsole-pc", QByteArray(1, '\x02') + "201"},
+        {"every message", "C", QByteArray(1, char(kAllMessagesSlot))},
+    };
+    for (const auto& c : cases) {
+        Server server;
+        server.messages.ownExtension = "201"; // the server's own row is this PC's
+        auto first = server.Connect();
+        Server::Send(*first, 253, kNetMsgRegister, c.registration);
+        const QByteArray welcome = NetFrameBytes(1, kNetMsgWelcome, c.welcome);
+        EXPECT_EQ(Server::Await(*first, welcome.size()).toHex(' '), welcome.toHex(' ')) << c.name;
+
+        auto second = server.Connect();
+        Server::Send(*second, 253, kNetMsgRegister, c.registration);
+        EXPECT_EQ(Server::Await(*second, welcome.size()).toHex(' '), welcome.toHex(' ')) << c.name;
+        // The first one is not left believing it is on line: it is told to leave, as when the server
+        // goes away, and reconnects.
+        const QByteArray leave = NetFrameBytes(1, kNetMsgLeave, {});
+        EXPECT_EQ(Server::Await(*first, leave.size()).toHex(' '), leave.toHex(' ')) << c.name;
+        RunQueuedCalls();
+    }
+}
+
 } // namespace
 } // namespace rudavi::test

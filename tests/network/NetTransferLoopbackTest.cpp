@@ -15,6 +15,7 @@
 #include "support/ManualIntervalTimer.h"
 #include "support/Wait.h"
 
+#include <QFileInfo>
 #include <QTcpSocket>
 #include <gtest/gtest.h>
 #include <memory>
@@ -202,6 +203,115 @@ TEST(NetTransferLoopback, AConsoleWritesItsImageThroughTheServerWhileAnotherIsRe
     const std::string written = "notice: " + GMss(console.messages, 49).toStdString();
     EXPECT_TRUE(WaitUntil([&] { return Has(console.transfers.log, written); }));
     EXPECT_EQ(server.host.loaded, console.host.image);
+}
+
+// A console of the server's station table on a raw socket: past the connect sequence and registered.
+std::unique_ptr<QTcpSocket> RegisteredConsole(ServerStation& server, const QByteArray& host, uint8_t code) {
+    auto console = std::make_unique<QTcpSocket>();
+    console->connectToHost(QHostAddress::LocalHost, server.socket.Port());
+    EXPECT_TRUE(WaitUntil([&] { return console->bytesAvailable() > 0; }));
+    RunEventLoopFor(20);
+    console->readAll();
+    console->write(NetFrameBytes(253, kNetMsgRegister, "M" + host));
+    EXPECT_TRUE(
+        WaitUntil([&] { return server.net.ClientSlots[code] != nullptr && console->bytesAvailable(); }));
+    console->readAll();
+    return console;
+}
+
+// Sends a frame and waits for the answer of `size` bytes.
+QByteArray Ask(QTcpSocket& console, const QByteArray& frame, qsizetype size) {
+    console.write(frame);
+    QByteArray got;
+    WaitUntil([&] { return (got += console.readAll()).size() >= size; });
+    return got;
+}
+
+bool LinkWrote(const ServerStation& server) {
+    const EventLog& log = server.host.linkHost.log;
+    return std::any_of(log.begin(), log.end(),
+                       [](const std::string& line) { return line.starts_with("write"); });
+}
+
+TEST(NetTransferLoopback, AConsolesVoiceMessagesBeyondTheLargestFileAreRefusedAndNothingIsKept) {
+    ServerStation server;
+    server.transferHandlers.VoiceUploadMax = 3 * 131;
+    auto console = RegisteredConsole(server, "console-pc", 2);
+    const QByteArray next = NetFrameBytes(1, kNetMsgProceed, "ntSendMsgM");
+    EXPECT_EQ(Ask(*console, NetFrameBytes(2, kNetMsgVoiceFile, "I"), next.size()), next);
+    const QByteArray block(131, '\x21');
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Ask(*console, NetFrameBytes(2, kNetMsgVoiceFile, "M" + block), next.size()), next) << i;
+    EXPECT_EQ(QFileInfo(server.host.ProgramFile("Client.msg")).size(), 3 * 131);
+
+    // One more block would pass the largest file: the sending is refused and its file dropped.
+    const QByteArray refused = NetFrameBytes(1, kNetMsgBusy, "MsgBin");
+    EXPECT_EQ(Ask(*console, NetFrameBytes(2, kNetMsgVoiceFile, "M" + block), refused.size()), refused);
+    EXPECT_FALSE(QFile::exists(server.host.ProgramFile("Client.msg")));
+    EXPECT_EQ(server.flags.msgRelayActive, 0);
+    // Its end of file then starts nothing.
+    const QByteArray busy = NetFrameBytes(1, kNetMsgBusy, "ntSendMsg");
+    EXPECT_EQ(Ask(*console, NetFrameBytes(2, kNetMsgVoiceFile, "F"), busy.size()), busy);
+    EXPECT_FALSE(Has(server.transfers.log, "sending for a console"));
+    EXPECT_FALSE(LinkWrote(server));
+}
+
+TEST(NetTransferLoopback, AnAbortFromAConsoleThatRunsNoVoiceTransferLeavesTheLinkAlone) {
+    const struct {
+        const char* name;
+        std::function<void(ServerStation&)> running;
+    } cases[] = {
+        {"nothing runs", [](ServerStation&) {}},
+        {"the server writes its own image",
+         [](ServerStation& s) {
+             s.flags.e2pRelayActive = 1;
+             s.flags.e2pOwner = s.host.link->ownAddress;
+         }},
+        {"the server receives its own voice messages",
+         [](ServerStation& s) {
+             s.flags.msgRelayActive = 1;
+             s.flags.msgOwner = s.host.link->ownAddress;
+             s.flags.transferFromMenu = 1;
+         }},
+    };
+    for (const auto& c : cases) {
+        ServerStation server;
+        auto console = RegisteredConsole(server, "console-pc", 2);
+        const TransferFlags before = [&] {
+            c.running(server);
+            return server.flags;
+        }();
+        console->write(NetFrameBytes(2, kNetMsgVoiceFile, "A"));
+        // Its identity request, answered, shows the abort was handled before it.
+        console->write(NetFrameBytes(2, kNetMsgIdentity, {}));
+        const QByteArray identity = NetFrameBytes(1, kNetMsgIdentity, "Rudavi");
+        QByteArray got;
+        EXPECT_TRUE(WaitUntil([&] { return (got += console->readAll()).endsWith(identity); })) << c.name;
+        EXPECT_FALSE(LinkWrote(server)) << c.name;
+        EXPECT_FALSE(Has(server.transfers.log, "voice windows closed")) << c.name;
+        EXPECT_EQ(server.flags.e2pRelayActive, before.e2pRelayActive) << c.name;
+        EXPECT_EQ(server.flags.msgRelayActive, before.msgRelayActive) << c.name;
+    }
+}
+
+TEST(NetTransferLoopback, TheConsoleWhoseReceptionRunsMayAbortItAndABystanderMayNot) {
+    ServerStation server;
+    auto owner = RegisteredConsole(server, "console-pc", 2);
+    auto bystander = RegisteredConsole(server, "third-pc", 4);
+    const QByteArray goAhead = NetFrameBytes(1, kNetMsgProceed, QByteArray("ntSendMsg") + char(1));
+    EXPECT_EQ(Ask(*owner, NetFrameBytes(2, kNetMsgVoiceFile, "L"), goAhead.size()), goAhead);
+    EXPECT_TRUE(WaitUntil([&] { return LinkWrote(server); })); // command 17 to the exchange
+    server.host.linkHost.log.clear();
+
+    const QByteArray busy = NetFrameBytes(1, kNetMsgBusy, "ntSendMsg");
+    EXPECT_EQ(Ask(*bystander, NetFrameBytes(4, kNetMsgVoiceFile, "A"), busy.size()), busy);
+    EXPECT_FALSE(LinkWrote(server));
+    EXPECT_EQ(server.flags.msgRelayActive, 1);
+
+    owner->write(NetFrameBytes(2, kNetMsgVoiceFile, "A"));
+    EXPECT_TRUE(WaitUntil([&] { return Has(server.transfers.log, "voice windows closed"); }));
+    EXPECT_TRUE(Has(server.host.linkHost.log, "write FD"));
+    EXPECT_EQ(server.flags.msgRelayActive, 0);
 }
 
 } // namespace

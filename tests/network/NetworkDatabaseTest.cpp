@@ -123,6 +123,8 @@ TEST_F(NetworkLoginTest, AWrongPasswordIsRefusedAndNothingStored) {
     EXPECT_EQ(net->NetUser, "");
     ASSERT_EQ(host_->prompts.boxes.size(), 1u);
     EXPECT_EQ(host_->prompts.boxes[0].kind, ScriptedPrompts::Kind::Error);
+    // Said in the interface's language, not in the database layer's own words.
+    EXPECT_EQ(host_->prompts.boxes[0].text, host_->lang->GetLangText(13, LangSection::Net));
     EXPECT_FALSE(QFile::exists(SettingsFile()));
     // Cancel: no box, no connection.
     host_->logins.push_back({false, {}, {}});
@@ -264,17 +266,37 @@ TEST_F(StationLookupTest, WithoutTheConsoleNetworkEveryHostIsThisStation) {
     EXPECT_EQ(net_->LookupExtensionByHost("qualquer"), "250");
 }
 
-TEST_F(StationLookupTest, ATableWhoseFirstFieldIsNotTextIsNotUsed) {
-    net_.reset();
-    QFile::remove(DatabaseFile());
-    CreateDatabase(QString(), false);
-    AddRow("pc01", "201");
-    net_ = std::make_unique<NetworkDatabase>(*host_, DatabaseFile());
-    EXPECT_EQ(net_->LookupExtensionByHost("pc01"), "");
-    EXPECT_FALSE(net_->DBNet.Connected());
-    // Queued: the look-up runs inside a network handler.
-    EXPECT_EQ(host_->notices.errors, QStringList{host_->lang->GetLangText(18, LangSection::CfgRede)});
-    EXPECT_TRUE(host_->prompts.boxes.empty());
+TEST_F(StationLookupTest, ATableWhoseFirstFieldIsNotTextOrThatIsMissingIsNotUsed) {
+    const struct {
+        const char* name;
+        std::function<void()> damage;
+    } cases[] = {
+        {"an integer first field",
+         [this] {
+             CreateDatabase(QString(), false);
+             AddRow("pc01", "201");
+         }},
+        {"no table NetCfg",
+         [this] {
+             CreateDatabase(QString());
+             auto connection = SqliteConnection::Open(DatabaseFile(), SqliteConnection::OpenMode::ReadWrite);
+             SqliteStatement(connection, QStringLiteral("DROP TABLE NetCfg")).Execute();
+         }},
+    };
+    for (const auto& c : cases) {
+        net_.reset();
+        QFile::remove(DatabaseFile());
+        host_->notices.errors.clear();
+        c.damage();
+        net_ = std::make_unique<NetworkDatabase>(*host_, DatabaseFile());
+        EXPECT_EQ(net_->LookupExtensionByHost("pc01"), "") << c.name;
+        EXPECT_FALSE(net_->DBNet.Connected()) << c.name;
+        // The file is there: the text names the table, not a missing file. Queued: the look-up runs
+        // inside a network handler.
+        EXPECT_EQ(host_->notices.errors, QStringList{host_->lang->GetLangText(22, LangSection::CfgRede)})
+            << c.name;
+        EXPECT_TRUE(host_->prompts.boxes.empty()) << c.name;
+    }
 }
 
 // ---- matching a connecting PC -----------------------------------------------------------------------

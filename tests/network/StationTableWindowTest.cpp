@@ -157,7 +157,8 @@ TEST_F(StationTableWindowTest, AnIntegerFirstFieldIsReportedAndTheWindowClosesIt
     net_ = std::make_unique<NetworkDatabase>(*host_, DatabaseFile());
     TCfgRede& window = Open();
     ASSERT_EQ(host_->prompts.boxes.size(), 1u);
-    EXPECT_EQ(host_->prompts.boxes[0].text, Text(18));
+    // The file is there: the text names its table.
+    EXPECT_EQ(host_->prompts.boxes[0].text, Text(22));
     EXPECT_EQ(host_->prompts.boxes[0].kind, ScriptedPrompts::Kind::Error);
     EXPECT_FALSE(net_->DBNet.Connected());
     EXPECT_TRUE(timer_->Enabled());
