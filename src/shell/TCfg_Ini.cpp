@@ -25,6 +25,8 @@ namespace rudavi {
 
 namespace {
 
+constexpr int kPortDigits = 5;
+
 // Colours are kept in the Windows layout: red in the low byte, then green, then blue.
 QColor ColourOf(uint32_t value) {
     return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
@@ -153,8 +155,9 @@ void TCfg_Ini::BuildControls() {
     place(Server, 8, 68, 90, 19);
     Label7 = named(new QLabel(GroupBox4), "Label7");
     place(Label7, 110, 68, 60, 19);
+    // A TCP port has up to five digits (1..65535).
     Port = named(new QLineEdit(GroupBox4), "Port");
-    Port->setMaxLength(4);
+    Port->setMaxLength(kPortDigits);
     place(Port, 180, 66, 46, 21);
     Label1 = named(new QLabel(GroupBox4), "Label1");
     place(Label1, 8, 96, 70, 19);
@@ -169,7 +172,7 @@ void TCfg_Ini::BuildControls() {
     Label8 = named(new QLabel(GroupBox4), "Label8");
     place(Label8, 110, 194, 60, 19);
     PortaTarifador = named(new QLineEdit(GroupBox4), "PortaTarifador");
-    PortaTarifador->setMaxLength(4);
+    PortaTarifador->setMaxLength(kPortDigits);
     place(PortaTarifador, 180, 192, 46, 21);
     Button6 = named(new QPushButton(GroupBox4), "Button6");
     place(Button6, 8, 216, 218, 25);
