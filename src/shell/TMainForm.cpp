@@ -467,6 +467,8 @@ void TMainForm::FitStatusPanels() {
         // lang-texts: Net 0, 1, 8
         for (const int number : {0, 1, 8}) texts[2] << langText_->GetLangText(number, LangSection::Net);
     }
+    // ... or what the network is going through, when it says so (ShowNetworkState).
+    texts[2] << statusPanels_[2]->text();
     // The port or the server's address: as long as the settings make it, so it is fitted to its text.
     texts[kPortPanel] << statusPanels_[kPortPanel]->text();
     texts[kClockPanel] = EveryDigitIn(QStringLiteral("00:00:00"));
@@ -965,7 +967,7 @@ void TMainForm::TranslateMainMenu() {
 void TMainForm::SetStatusPanelText(int panel, const QString& text) {
     if (panel < 0 || panel >= static_cast<int>(statusPanels_.size())) return;
     statusPanels_[panel]->setText(text);
-    if (panel == kPortPanel) FitStatusPanels();
+    if (panel == kPortPanel || panel == 2) FitStatusPanels();
 }
 
 void TMainForm::RedrawMonitoringViews() {

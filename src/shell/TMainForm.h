@@ -763,6 +763,9 @@ public:
     void DropNetworkOnLinkLoss();
     // A client station's window waiting for its server station (made with this window, kept for the run).
     ServerWaitWindow& ServerWait();
+    // What the console network is going through (a service that cannot start, a server out of reach),
+    // in the status bar's role panel and the tray icon's hint; an empty text shows the role again.
+    void ShowNetworkState(const QString& text);
 
 private:
     friend class MainWindowSockets;
