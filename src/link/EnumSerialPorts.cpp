@@ -99,6 +99,23 @@ void EnumSerialPorts(QStringList& ports, const QString& devDir, const QString& s
     ports = found;
 }
 
+QString ProposedSerialPort(const QString& devDir, const QString& sysTtyDir) {
+    QStringList ports;
+    try {
+        EnumSerialPorts(ports, devDir, sysTtyDir);
+    } catch (const ESerialPort&) {
+        ports.clear();
+    }
+    const QString byId = devDir + QStringLiteral("/serial/by-id/");
+    for (const QString& port : ports)
+        if (port.startsWith(byId)) return port;
+    return ports.isEmpty() ? QStringLiteral("COM1") : ports.front();
+}
+
+QString ProposedSerialPort() {
+    return ProposedSerialPort(QStringLiteral("/dev"), QStringLiteral("/sys/class/tty"));
+}
+
 void EnumSerialPorts(QStringList& ports) {
     EnumSerialPorts(ports, QStringLiteral("/dev"), QStringLiteral("/sys/class/tty"));
 }
