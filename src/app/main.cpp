@@ -156,7 +156,10 @@ int main(int argc, char* argv[]) {
         mainForm.showMaximized();
         if (exitAfterStart) QTimer::singleShot(0, &mainForm, &QWidget::close);
         const int status = rudavi::RudaviApplication::exec();
-        return status != 0 ? status : mainForm.ExitStatus();
+        if (status != 0) return status;
+        // A start-up check fails on damage it had to report, even where the program itself goes on.
+        if (exitAfterStart && mainForm.DamageReported() && mainForm.ExitStatus() == 0) return 1;
+        return mainForm.ExitStatus();
     } catch (const std::exception& error) {
         rudavi::RudaviApplication::ShowException(QString::fromUtf8(error.what()));
     }

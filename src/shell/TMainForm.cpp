@@ -78,6 +78,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace rudavi {
 
@@ -558,8 +559,10 @@ void TMainForm::FormCreate() {
     // GetLangText below and are named in the link's own files):
     // lang-texts: GMss 22, 53
     const QString defaultImage = folder_.FilePath(ChooseDefaultImage());
-    files_->LoadCfgFile(defaultImage, langText_->GetLangText(22, LangSection::GMss) + u'\n' +
-                                          FileMessage(85, defaultImage));
+    const ImportResult defaultLoaded = files_->LoadCfgFile(
+        defaultImage, langText_->GetLangText(22, LangSection::GMss) + u'\n' + FileMessage(85, defaultImage));
+    if (defaultLoaded == ImportResult::Missing || defaultLoaded == ImportResult::Refused)
+        damageReported_ = true;
     TranslateMenuCaptions(*this, *langText_);
 }
 
@@ -587,6 +590,12 @@ void TMainForm::ReadLanguageAndModel() {
         settings_.SerialPort = ProposedSerialPort();
     SetDeclaredPortSettings();
     langText_ = std::make_unique<LangText>(folder_, StationSettings::StartupLanguage(ini));
+    // Every later box would lose its text: the program does not start on a language file it cannot
+    // speak from, and says so (in both languages: the file cannot say it) naming the file.
+    if (InspectLanguageFile(langText_->FileName()) != SettingsFileState::Readable) {
+        qCWarning(lcMain).noquote() << "the language file" << langText_->FileName() << "is not usable";
+        throw std::runtime_error(DamagedLanguageFileText(langText_->FileName()).toStdString());
+    }
     config_.SetConversionQuestion(langText_->ConversionQuestion());
     ApplyProgramLanguage();
     SetPabxModel(StationSettings::StartupModelCode(ini));
@@ -595,6 +604,7 @@ void TMainForm::ReadLanguageAndModel() {
                                     << (fileState == SettingsFileState::Unreadable ? "unreadable"
                                                                                    : "damaged");
         prompts_.Error(FileMessage(86, path), kProgramCaption);
+        damageReported_ = true;
     }
 }
 
