@@ -74,7 +74,8 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption exitOption(
         QStringLiteral("exit-after-start"),
         QStringLiteral("Start, show the main window and close it again at once, with messages written to the "
-                       "standard error output instead of boxes (a start-up check)."));
+                       "standard error output instead of boxes (a start-up check); the exit status is 1 when "
+                       "a damaged file was reported."));
     parser.addOption(exitOption);
     if (!parser.parse(arguments)) {
         std::fprintf(stderr, "rudavi: %s\n%s", parser.errorText().toLocal8Bit().constData(),
