@@ -99,6 +99,12 @@ void EnumSerialPorts(QStringList& ports, const QString& devDir, const QString& s
     ports = found;
 }
 
+QString ProposedSerialPort(const QStringList& ports) {
+    for (const QString& port : ports)
+        if (port.contains(QLatin1String("/serial/by-id/"))) return port;
+    return ports.isEmpty() ? QStringLiteral("COM1") : ports.front();
+}
+
 QString ProposedSerialPort(const QString& devDir, const QString& sysTtyDir) {
     QStringList ports;
     try {
@@ -106,14 +112,7 @@ QString ProposedSerialPort(const QString& devDir, const QString& sysTtyDir) {
     } catch (const ESerialPort&) {
         ports.clear();
     }
-    const QString byId = devDir + QStringLiteral("/serial/by-id/");
-    for (const QString& port : ports)
-        if (port.startsWith(byId)) return port;
-    return ports.isEmpty() ? QStringLiteral("COM1") : ports.front();
-}
-
-QString ProposedSerialPort() {
-    return ProposedSerialPort(QStringLiteral("/dev"), QStringLiteral("/sys/class/tty"));
+    return ProposedSerialPort(ports);
 }
 
 void EnumSerialPorts(QStringList& ports) {

@@ -24,7 +24,7 @@ void EnumSerialPorts(QStringList& ports, const QString& devDir, const QString& s
 // (their names say which adapter they are, and stay the same when adapters are plugged in another
 // order), else "COM1" (/dev/ttyS0) as older installations had it. A folder that cannot be read counts
 // as holding no port.
-QString ProposedSerialPort();
+QString ProposedSerialPort(const QStringList& ports);
 QString ProposedSerialPort(const QString& devDir, const QString& sysTtyDir);
 
 // Orders names as people read them: "ttyS2" before "ttyS10", case ignored.

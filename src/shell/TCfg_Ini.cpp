@@ -1,5 +1,6 @@
 #include "shell/TCfg_Ini.h"
 
+#include "link/EnumSerialPorts.h"
 #include "link/PabxLink.h"
 #include "settings/ProgramName.h"
 #include "settings/TIniFile.h"
@@ -12,6 +13,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QEvent>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -211,7 +213,17 @@ void TCfg_Ini::BuildControls() {
 void TCfg_Ini::SetPortLister(std::function<QStringList()> lister) {
     SerialComboBox1->SetPortLister(std::move(lister));
     SerialComboBox1->SetSerialProperty(cpPort);
-    SerialComboBox1->SetText(host_.Settings().SerialPort);
+    ShowSerialPort(host_.Settings());
+}
+
+void TCfg_Ini::ShowSerialPort(const StationSettings& settings) {
+    // A new station (no settings file yet, the default port) is offered a port this PC has: the default
+    // "COM1" of older installations is often no port at all here (a PC with only a USB adapter). The
+    // port of a station that is set up, "COMn" included, is shown as it stands.
+    const bool named = settings.SerialPort != StationSettings{}.SerialPort ||
+                       QFileInfo::exists(StationSettings::FileName(host_.Folder()));
+    SerialComboBox1->SetText(named ? settings.SerialPort
+                                   : ProposedSerialPort(SerialComboBox1->Select().Items()));
 }
 
 // ---- creation and showing -------------------------------------------------------------------------
@@ -256,7 +268,7 @@ void TCfg_Ini::LoadControls(const StationSettings& settings) {
     // "Server" says (the network rules check Server then, but they do not run while the network box is
     // locked by a link on line).
     (settings.Server || !settings.Rede ? Server : Client)->setChecked(true);
-    SerialComboBox1->SetText(settings.SerialPort);
+    ShowSerialPort(settings);
     SerialComboBox2->SetText(settings.Baud);
     cores_ = settings.Cores;
     btts_ = settings.Btts;

@@ -13,7 +13,6 @@
 #include "editors/TPlacas.h"
 #include "editors/TRamGrup.h"
 #include "link/E2promTransfer.h"
-#include "link/EnumSerialPorts.h"
 #include "link/PabxDispatcher.h"
 #include "link/PabxLink.h"
 #include "network/ConsoleNetworkService.h"
@@ -584,10 +583,6 @@ void TMainForm::ReadLanguageAndModel() {
     const TIniFile ini(usable ? path : QString());
     // The settings object is read once here; the settings dialog edits it and writes it back.
     settings_.Load(ini);
-    // A new station proposes a port this PC has (often only a USB adapter); a stored name, "COMn"
-    // included, stays what it is.
-    if (!ini.ValueExists(QStringLiteral("Serial"), QStringLiteral("Port")))
-        settings_.SerialPort = ProposedSerialPort();
     SetDeclaredPortSettings();
     langText_ = std::make_unique<LangText>(folder_, StationSettings::StartupLanguage(ini));
     // Every later box would lose its text: the program does not start on a language file it cannot

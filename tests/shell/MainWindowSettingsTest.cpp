@@ -5,7 +5,6 @@
 // pseudo-terminal plays the plug). The modal runs are scripted through the window's RunModal.
 #include "MainWindowFixture.h"
 
-#include "link/EnumSerialPorts.h"
 #include "settings/TIniFile.h"
 #include "shell/MainMenuItems.h"
 #include "shell/TCfg_Ini.h"
@@ -46,30 +45,6 @@ protected:
         return importShown;
     }
 };
-
-// A station whose settings name no port takes a port this PC has (the list's choice, tested on a fake
-// /dev with the port list); a stored "COMn" of an older installation stays what it is.
-TEST_F(MainWindowSettingsTest, ThePortOfTheSettingsIsOneThePcHasUnlessOneIsStored) {
-    struct Case {
-        const char* name;
-        QByteArray settings;
-        QString port;
-    };
-    const Case cases[] = {
-        {"no settings file", "", ProposedSerialPort()},
-        {"settings without a port", "[CFG]\nPabx=130\nrede=0\n", ProposedSerialPort()},
-        {"a stored COM2", "[CFG]\nPabx=130\nrede=0\n[Serial]\nPort=COM2\n", "COM2"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        QFile::remove(Path("ini/rudavi.ini"));
-        if (!c.settings.isEmpty()) WriteSettings(c.settings);
-        TMainForm& form = Start();
-        EXPECT_EQ(form.Settings().SerialPort, c.port);
-        EXPECT_EQ(form.ComPort1.Port(), c.port);
-        form_.reset();
-    }
-}
 
 TEST_F(MainWindowSettingsTest, ANewStationIsSetUpFromTheDialogAtTheFirstShow) {
     // No settings file and no network database. Whether the user confirms or cancels, the first show

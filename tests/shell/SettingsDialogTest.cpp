@@ -812,11 +812,60 @@ TEST(SettingsAcceptanceTest, PortsAreDecimalDigitsWithinTheTcpRange) {
 
 namespace {
 
+// A new station is offered a port the PC has, an adapter by its readable name first; the port of a
+// station set up before, a "COMn" of an older installation among them, is shown and kept as it stands.
+TEST(SettingsDialogFirstRunTest, ANewStationIsOfferedAPortThePcHas) {
+    struct Case {
+        const char* name;
+        QByteArray stored; // "<none>": no settings file
+        QStringList present;
+        const char* shown;
+    };
+    const QString adapter = "/dev/serial/by-id/usb-FTDI_FT232R-if00-port0";
+    const Case cases[] = {
+        {"a USB adapter",
+         "<none>",
+         {adapter, "/dev/ttyS0", "/dev/ttyUSB0"},
+         "/dev/serial/by-id/usb-FTDI_FT232R-if00-port0"},
+        {"an adapter without a readable name", "<none>", {"/dev/ttyACM0"}, "/dev/ttyACM0"},
+        {"no port at all", "<none>", {}, "COM1"},
+        {"a station set up before, without a port", "[CFG]\nPabx=130\nrede=0\n", {"/dev/ttyUSB0"}, "COM1"},
+        {"a stored COM2", "[CFG]\nPabx=130\nrede=0\n[Serial]\nPort=COM2\n", {"/dev/ttyUSB0"}, "COM2"},
+        {"a stored port that is not there",
+         "[CFG]\nPabx=130\nrede=0\n[Serial]\nPort=/dev/ttyUSB7\n",
+         {adapter},
+         "/dev/ttyUSB7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::FakeSettingsHost host;
+        if (c.stored != "<none>") host.PutFile("ini/rudavi.ini", c.stored);
+        host.settings.Load(TIniFile(StationSettings::FileName(host.Folder())));
+        ScriptedPrompts prompts;
+        TCfg_Ini d(host, prompts);
+        const QStringList present = c.present;
+        d.SetPortLister([present] { return present; });
+        d.FormShow();
+        EXPECT_EQ(d.SerialComboBox1->Text(), c.shown);
+        d.PabxBox->setCurrentIndex(0);
+        d.PabxBoxChange();
+        d.ComRede->setChecked(false);
+        d.Button1Click();
+        ASSERT_EQ(d.result(), QDialog::Accepted);
+        EXPECT_EQ(TIniFile(StationSettings::FileName(host.Folder())).ReadString("Serial", "Port", ""),
+                  c.shown);
+        EXPECT_EQ(host.settings.SerialPort, c.shown);
+        d.FormShow(); // from now on the port stored
+        EXPECT_EQ(d.SerialComboBox1->Text(), c.shown);
+    }
+}
+
 TEST(SettingsDialogFirstRunTest, ANewStationIsSetUpFromTheDialog) {
     test::FakeSettingsHost host; // no "ini/rudavi.ini" yet
     ScriptedPrompts prompts;
     host.settings.Load(TIniFile(StationSettings::FileName(host.Folder())));
     TCfg_Ini d(host, prompts);
+    d.SetPortLister([] { return QStringList{}; }); // a PC without serial ports
     d.FormShow();
     EXPECT_EQ(d.PabxBox->currentIndex(), -1);
     EXPECT_TRUE(d.Client->isChecked());
