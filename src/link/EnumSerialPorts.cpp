@@ -105,16 +105,6 @@ QString ProposedSerialPort(const QStringList& ports) {
     return ports.isEmpty() ? QStringLiteral("COM1") : ports.front();
 }
 
-QString ProposedSerialPort(const QString& devDir, const QString& sysTtyDir) {
-    QStringList ports;
-    try {
-        EnumSerialPorts(ports, devDir, sysTtyDir);
-    } catch (const ESerialPort&) {
-        ports.clear();
-    }
-    return ProposedSerialPort(ports);
-}
-
 void EnumSerialPorts(QStringList& ports) {
     EnumSerialPorts(ports, QStringLiteral("/dev"), QStringLiteral("/sys/class/tty"));
 }

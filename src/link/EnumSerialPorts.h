@@ -20,12 +20,11 @@ void EnumSerialPorts(QStringList& ports);
 // /sys/class/tty.
 void EnumSerialPorts(QStringList& ports, const QString& devDir, const QString& sysTtyDir);
 
-// The port a new station's settings propose: the first port present, those of /dev/serial/by-id first
-// (their names say which adapter they are, and stay the same when adapters are plugged in another
-// order), else "COM1" (/dev/ttyS0) as older installations had it. A folder that cannot be read counts
-// as holding no port.
+// The port a new station's settings propose among the ports present (as EnumSerialPorts lists them):
+// the first of /dev/serial/by-id (their names say which adapter they are, and stay the same when
+// adapters are plugged in another order), else the first of the list, else "COM1" (/dev/ttyS0) as
+// older installations had it.
 QString ProposedSerialPort(const QStringList& ports);
-QString ProposedSerialPort(const QString& devDir, const QString& sysTtyDir);
 
 // Orders names as people read them: "ttyS2" before "ttyS10", case ignored.
 bool SerialPortNameLess(const QString& a, const QString& b);

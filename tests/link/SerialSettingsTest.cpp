@@ -454,12 +454,10 @@ TEST(SerialPortNames, ANewStationProposesAPortThatExists) {
             WriteText(sys.filePath(QString(slot) + "/type"), "0\n");
         }
         const QString expected = QString(c.proposed) == "COM1" ? "COM1" : dev.filePath(c.proposed);
-        EXPECT_EQ(ProposedSerialPort(dev.path(), sys.path()), expected);
+        QStringList ports;
+        EnumSerialPorts(ports, dev.path(), sys.path());
+        EXPECT_EQ(ProposedSerialPort(ports), expected);
     }
-    // A /dev that cannot be read holds no port.
-    QTemporaryDir dev;
-    ASSERT_TRUE(QFile::link(dev.filePath("loop"), dev.filePath("loop")));
-    EXPECT_EQ(ProposedSerialPort(dev.filePath("loop"), dev.path()), "COM1");
 }
 
 TEST(SerialPortNames, AnUnreadableFolderRaisesRegistryError) {
