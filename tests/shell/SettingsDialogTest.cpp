@@ -845,8 +845,12 @@ TEST(SettingsDialogFirstRunTest, ANewStationIsOfferedAPortThePcHas) {
         TCfg_Ini d(host, prompts);
         const QStringList present = c.present;
         d.SetPortLister([present] { return present; });
-        d.FormShow();
+        d.show();
         EXPECT_EQ(d.SerialComboBox1->Text(), c.shown);
+        const QString grabDir = qEnvironmentVariable("RUDAVI_GRAB_DIR");
+        if (!grabDir.isEmpty())
+            d.grab().save(grabDir + "/settings-dialog-new-station-" + QString(c.name).replace(' ', '-') +
+                          ".png");
         d.PabxBox->setCurrentIndex(0);
         d.PabxBoxChange();
         d.ComRede->setChecked(false);
