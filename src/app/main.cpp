@@ -74,7 +74,8 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption exitOption(
         QStringLiteral("exit-after-start"),
         QStringLiteral("Start, show the main window and close it again at once, with messages written to the "
-                       "standard error output instead of boxes (a start-up check)."));
+                       "standard error output instead of boxes (a start-up check); the exit status is 1 when "
+                       "a damaged file was reported."));
     parser.addOption(exitOption);
     if (!parser.parse(arguments)) {
         std::fprintf(stderr, "rudavi: %s\n%s", parser.errorText().toLocal8Bit().constData(),
@@ -156,7 +157,10 @@ int main(int argc, char* argv[]) {
         mainForm.showMaximized();
         if (exitAfterStart) QTimer::singleShot(0, &mainForm, &QWidget::close);
         const int status = rudavi::RudaviApplication::exec();
-        return status != 0 ? status : mainForm.ExitStatus();
+        if (status != 0) return status;
+        // A start-up check fails on damage it had to report, even where the program itself goes on.
+        if (exitAfterStart && mainForm.DamageReported() && mainForm.ExitStatus() == 0) return 1;
+        return mainForm.ExitStatus();
     } catch (const std::exception& error) {
         rudavi::RudaviApplication::ShowException(QString::fromUtf8(error.what()));
     }

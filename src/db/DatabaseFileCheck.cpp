@@ -1,6 +1,8 @@
 #include "db/DatabaseFileCheck.h"
 
 #include "db/EDatabaseError.h"
+#include "db/SqliteConnection.h"
+#include "db/SqliteStatement.h"
 
 #include <QFile>
 
@@ -33,6 +35,21 @@ void RequireSqliteDatabaseFile(const QString& fileName) {
                                             "damaged or of another kind)")
                                  .arg(fileName));
     }
+}
+
+void RequireIntactDatabaseFile(const QString& fileName) {
+    RequireSqliteDatabaseFile(fileName);
+    QStringList problems;
+    try {
+        const auto connection = SqliteConnection::Open(fileName, SqliteConnection::OpenMode::ReadOnly);
+        SqliteStatement check(connection, QStringLiteral("PRAGMA quick_check"));
+        while (check.Step()) problems << check.Text(0);
+    } catch (const EDatabaseError& error) {
+        problems = QStringList{error.Message()};
+    }
+    if (problems == QStringList{QStringLiteral("ok")}) return;
+    throw EDatabaseError(QStringLiteral("The database \"%1\" is damaged: %2")
+                             .arg(fileName, problems.mid(0, 3).join(QStringLiteral("; "))));
 }
 
 } // namespace rudavi

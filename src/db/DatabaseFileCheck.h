@@ -12,5 +12,9 @@ enum class DatabaseFileKind { Missing, Sqlite, Jet, Other };
 DatabaseFileKind ProbeDatabaseFile(const QString& fileName);
 // Raises EDatabaseError naming the file unless it is an SQLite database.
 void RequireSqliteDatabaseFile(const QString& fileName);
+// Raises EDatabaseError naming the file unless its pages are whole: a file whose header is right can be
+// damaged further in (a copy cut short, a disk error), which the engine would report only when a damaged
+// page is read, in the middle of some later work. SQLite's quick check reads every page once.
+void RequireIntactDatabaseFile(const QString& fileName);
 
 } // namespace rudavi

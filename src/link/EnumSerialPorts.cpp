@@ -99,6 +99,12 @@ void EnumSerialPorts(QStringList& ports, const QString& devDir, const QString& s
     ports = found;
 }
 
+QString ProposedSerialPort(const QStringList& ports) {
+    for (const QString& port : ports)
+        if (port.contains(QLatin1String("/serial/by-id/"))) return port;
+    return ports.isEmpty() ? QStringLiteral("COM1") : ports.front();
+}
+
 void EnumSerialPorts(QStringList& ports) {
     EnumSerialPorts(ports, QStringLiteral("/dev"), QStringLiteral("/sys/class/tty"));
 }

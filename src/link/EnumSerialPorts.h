@@ -20,6 +20,12 @@ void EnumSerialPorts(QStringList& ports);
 // /sys/class/tty.
 void EnumSerialPorts(QStringList& ports, const QString& devDir, const QString& sysTtyDir);
 
+// The port a new station's settings propose among the ports present (as EnumSerialPorts lists them):
+// the first of /dev/serial/by-id (their names say which adapter they are, and stay the same when
+// adapters are plugged in another order), else the first of the list, else "COM1" (/dev/ttyS0) as
+// older installations had it.
+QString ProposedSerialPort(const QStringList& ports);
+
 // Orders names as people read them: "ttyS2" before "ttyS10", case ignored.
 bool SerialPortNameLess(const QString& a, const QString& b);
 

@@ -59,6 +59,8 @@ public:
     void Close();
     bool Active() const { return server_.isListening(); }
     quint16 Port() const { return server_.serverPort(); }
+    // Why the last Listen failed (the port in use, no right to it, ...).
+    QAbstractSocket::SocketError Error() const { return server_.serverError(); }
     int ConnectionCount() const { return static_cast<int>(connections_.size()); }
 
     // The bytes a program gets when it connects, and when the exchange is back.

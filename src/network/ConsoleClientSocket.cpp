@@ -85,6 +85,7 @@ void ConsoleClientSocket::OnDisconnected() {
     if (!ClosedByUser) {
         RetryCount = 0;
         retryTimer_.SetEnabled(true);
+        host_.RetryingServer(serverHost_, 1, kTries);
     }
 }
 
@@ -100,7 +101,12 @@ void ConsoleClientSocket::OnError(QAbstractSocket::SocketError error) {
     // A failed attempt is not a loss: the tries counted so far stay counted.
     Drop();
     host_.ServerLost();
-    if (showBox) host_.ShowConnectFailure(serverHost_);
+    if (!showBox)
+        host_.RetryingServer(serverHost_, RetryCount + 1, kTries);
+    else if (RetryCount > 0)
+        host_.ServerGivenUp(serverHost_, RetryCount);
+    else
+        host_.ShowConnectFailure(serverHost_);
     SocketErrorShowing = false;
 }
 

@@ -33,6 +33,11 @@ public:
     virtual void ShowConnectFailure(const QString& host) = 0;
     // The remote link is connected: reconnection is not tried.
     virtual bool RemoteLinkConnected() const = 0;
+    // The server at `host` is out of reach and try `nextTry` of `tries` comes at the next tick of the
+    // retry timer (after a loss, and after each try that failed but the last).
+    virtual void RetryingServer(const QString& host, int nextTry, int tries) = 0;
+    // The last of `tries` tries failed: none comes until communication is opened again.
+    virtual void ServerGivenUp(const QString& host, int tries) = 0;
 };
 
 class ConsoleClientSocket : public QObject {
@@ -41,6 +46,8 @@ public:
     static constexpr int kRetryIntervalMs = 30000;
     // The tries after a loss: the timer stops at the last.
     static constexpr int kLastRetry = 20;
+    // Every try after a loss, the last one included.
+    static constexpr int kTries = kLastRetry + 1;
 
     // `retryTimer` is the client's reconnection timer (TimerClienteRede); its OnTimer is taken here.
     ConsoleClientSocket(ConsoleNetworkService& network, ConsoleClientHost& host, IntervalTimer& retryTimer,

@@ -71,6 +71,8 @@ public:
     bool Active() const { return server_.isListening(); }
     quint16 Port() const { return server_.serverPort(); }
     QString ErrorText() const { return server_.errorString(); }
+    // Why the last Listen failed (the port in use, no right to it, ...).
+    QAbstractSocket::SocketError Error() const { return server_.serverError(); }
     // The consoles connected now, in the order they connected.
     int ConnectionCount() const { return static_cast<int>(connections_.size()); }
     // The bytes held for all consoles that the system has not taken yet.

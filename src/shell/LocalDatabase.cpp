@@ -69,7 +69,10 @@ private:
 
 void PrepareLocalDatabase(TDaoDatabase& database, const ProgramFolder& folder) {
     const QString path = folder.FilePath(QString::fromLatin1(kLocalDatabaseName));
-    if (!QFileInfo::exists(path)) database.CreateMdbFile(path);
+    if (!QFileInfo::exists(path))
+        database.CreateMdbFile(path);
+    else
+        RequireIntactDatabaseFile(path);
     database.SetDatabase(path);
     {
         ConnectionScope connection(database);
@@ -84,15 +87,8 @@ void PrepareLocalDatabase(TDaoDatabase& database, const ProgramFolder& folder) {
 
 void CheckNetworkDatabase(const ProgramFolder& folder) {
     const QString path = folder.FilePath(QString::fromLatin1(kNetworkDatabaseName));
-    RequireSqliteDatabaseFile(path);
-    // The header alone does not show a file damaged further in: the schema is read.
-    const auto connection = SqliteConnection::Open(path, SqliteConnection::OpenMode::ReadOnly);
-    try {
-        connection->Exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-    } catch (const EDatabaseError& error) {
-        throw EDatabaseError(
-            QStringLiteral("The database \"%1\" cannot be read: %2").arg(path, error.Message()));
-    }
+    // The header alone does not show a file damaged further in: every page is read.
+    RequireIntactDatabaseFile(path);
 }
 
 bool SeedNetworkDatabase(const ProgramFolder& folder) {

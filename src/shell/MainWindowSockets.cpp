@@ -57,7 +57,12 @@ bool MainWindowSockets::BillingHostMatches(const QHostAddress& peer) {
 void MainWindowSockets::OpenConsoleServer(int port) {
     if (server_.Active()) return;
     form_.consoleNetwork_->ClearClientSlots();
-    if (port <= 0 || port > 0xFFFF || !server_.Listen(static_cast<quint16>(port))) return;
+    if (port <= 0 || port > 0xFFFF) return;
+    if (!server_.Listen(static_cast<quint16>(port))) {
+        // lang-texts: GMss 90, IniCfg 37
+        ShowListenFailure(90, 37, port, server_.Error());
+        return;
+    }
     form_.ServerSocket1Listen();
 }
 
@@ -82,6 +87,7 @@ void MainWindowSockets::CloseConsoleClient() {
 
 void MainWindowSockets::StopReconnecting() {
     client_.ClosedByUser = true;
+    if (retryTimer_.Enabled()) form_.ShowNetworkState(QString());
     retryTimer_.SetEnabled(false);
 }
 
@@ -97,6 +103,7 @@ void MainWindowSockets::DropNetworkServices() {
 }
 
 void MainWindowSockets::ServerConnected() {
+    form_.ShowNetworkState(QString());
     if (!form_.link_) form_.SetLink(form_.NewLink(&form_.ComPort1, kClientStationAddress));
     form_.link_->onLine = 1;
     form_.state_.clientRetryCount = 0;
@@ -115,6 +122,22 @@ void MainWindowSockets::ShowConnectFailure(const QString& host) {
                               kProgramCaption);
 }
 
+// lang-texts: GMss 96
+void MainWindowSockets::RetryingServer(const QString& host, int nextTry, int tries) {
+    qCInfo(lcNet).noquote() << "the server station at" << host << "is out of reach: try" << nextTry << "of"
+                            << tries << "in" << ConsoleClientSocket::kRetryIntervalMs / 1000 << "s";
+    form_.ShowNetworkState(form_.langText_->GetLangText(96, LangSection::GMss)
+                               .arg(QString::number(nextTry), QString::number(tries)));
+}
+
+// lang-texts: GMss 97, Net 2
+void MainWindowSockets::ServerGivenUp(const QString& host, int tries) {
+    form_.ShowNetworkState(form_.GetLangText(2, static_cast<int>(LangSection::Net)));
+    form_.notices_->ShowError(
+        form_.langText_->GetLangText(97, LangSection::GMss).arg(host, QString::number(tries)),
+        kProgramCaption);
+}
+
 bool MainWindowSockets::RemoteLinkConnected() const {
     return form_.consoleNetwork_->IsRemoteLinkConnected();
 }
@@ -124,7 +147,24 @@ bool MainWindowSockets::RemoteLinkConnected() const {
 void MainWindowSockets::OpenBillingServer(int port) {
     if (port <= 0 || port > 0xFFFF) return;
     ApplyBillingClientSettings();
-    billing_.Listen(static_cast<quint16>(port));
+    // lang-texts: GMss 91, IniCfg 38
+    if (!billing_.Listen(static_cast<quint16>(port))) ShowListenFailure(91, 38, port, billing_.Error());
+}
+
+// lang-texts: GMss 92..95
+void MainWindowSockets::ShowListenFailure(int messageNumber, int serviceNumber, int port,
+                                          QAbstractSocket::SocketError error) {
+    // The system's own reason is English: the usual two get the program's words.
+    int reason = 94;
+    if (error == QAbstractSocket::AddressInUseError) reason = 92;
+    if (error == QAbstractSocket::SocketAccessError) reason = 93;
+    const QString portText = QString::number(port);
+    form_.notices_->ShowError(form_.langText_->GetLangText(messageNumber, LangSection::GMss)
+                                  .arg(portText, form_.langText_->GetLangText(reason, LangSection::GMss)),
+                              kProgramCaption);
+    form_.ShowNetworkState(
+        form_.langText_->GetLangText(95, LangSection::GMss)
+            .arg(form_.langText_->GetLangText(serviceNumber, LangSection::IniCfg), portText));
 }
 
 void MainWindowSockets::CloseBillingServer() {

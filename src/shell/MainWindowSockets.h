@@ -93,6 +93,13 @@ private:
     void ServerLost() override;
     void ShowConnectFailure(const QString& host) override;
     bool RemoteLinkConnected() const override;
+    void RetryingServer(const QString& host, int nextTry, int tries) override;
+    void ServerGivenUp(const QString& host, int tries) override;
+
+    // A server socket that cannot listen: the box and the status bar say which service, which port
+    // and why (`service` the caption of the service's box in the settings).
+    void ShowListenFailure(int messageNumber, int serviceNumber, int port,
+                           QAbstractSocket::SocketError error);
 
     // ---- BillingClientHost
     bool ExchangeOnLine() const override;

@@ -66,6 +66,13 @@ SettingsAcceptance::Outcome SettingsAcceptance::Accept(StationSettings entry, bo
         return outcome;
     }
 
+    // The server station listens on both ports: one port cannot take the two services, and the second
+    // one would fail to start.
+    if ((checks.networkPort || checks.billingPort) && billingServer && port != 0 && port == billingPort) {
+        prompts_.Error(host_.Lang().GetLangText(46, LangSection::IniCfg), kProgramCaption);
+        return outcome;
+    }
+
     try {
         TIniFile file(StationSettings::FileName(host_.Folder()));
         entry.Store(file);

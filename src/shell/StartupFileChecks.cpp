@@ -1,5 +1,9 @@
 #include "shell/StartupFileChecks.h"
 
+#include "settings/LangSection.h"
+#include "settings/TIniFile.h"
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -23,6 +27,26 @@ SettingsFileState InspectSettingsFile(const QString& path) {
         if (!fits) return SettingsFileState::Damaged;
     }
     return SettingsFileState::Readable;
+}
+
+SettingsFileState InspectLanguageFile(const QString& path) {
+    const SettingsFileState state = InspectSettingsFile(path);
+    if (state != SettingsFileState::Readable) return state;
+    const QString general = LangSectionName(static_cast<int>(LangSection::GMss));
+    return TIniFile(path).ReadSection(general).isEmpty() ? SettingsFileState::Damaged : state;
+}
+
+QString DamagedLanguageFileText(const QString& path) {
+    const QString name = QDir::toNativeSeparators(path);
+    return QStringLiteral("O arquivo de idioma %1 não existe, está vazio, danificado ou não pode ser lido: "
+                          "sem ele as mensagens do programa ficariam em branco. Restaure-o de uma cópia de "
+                          "segurança; o arquivo do português (lang_por.ini) pode também ser apagado, e é "
+                          "copiado de novo da instalação na próxima abertura.\n\n"
+                          "The language file %1 is missing, empty, damaged or cannot be read: without it "
+                          "the program's messages would be blank. Restore it from a backup; the Portuguese "
+                          "file (lang_por.ini) may also be deleted, and is copied again from the "
+                          "installation at the next start.")
+        .arg(name);
 }
 
 } // namespace rudavi

@@ -18,4 +18,13 @@ enum class SettingsFileState {
 
 SettingsFileState InspectSettingsFile(const QString& path);
 
+// A language file is read like a settings file, and must hold texts as well: one without a single
+// key of its general messages ([GMss], an empty file among them) would leave every box blank.
+// Missing, Unreadable and Damaged as above; Readable for a file the program can speak from.
+SettingsFileState InspectLanguageFile(const QString& path);
+
+// What the program says when its language file is no use: in Portuguese and in English, since the
+// language file cannot say it, naming the file and what to do.
+QString DamagedLanguageFileText(const QString& path);
+
 } // namespace rudavi

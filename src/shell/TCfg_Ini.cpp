@@ -1,5 +1,6 @@
 #include "shell/TCfg_Ini.h"
 
+#include "link/EnumSerialPorts.h"
 #include "link/PabxLink.h"
 #include "settings/ProgramName.h"
 #include "settings/TIniFile.h"
@@ -12,6 +13,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QEvent>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +26,8 @@
 namespace rudavi {
 
 namespace {
+
+constexpr int kPortDigits = 5;
 
 // Colours are kept in the Windows layout: red in the low byte, then green, then blue.
 QColor ColourOf(uint32_t value) {
@@ -153,8 +157,9 @@ void TCfg_Ini::BuildControls() {
     place(Server, 8, 68, 90, 19);
     Label7 = named(new QLabel(GroupBox4), "Label7");
     place(Label7, 110, 68, 60, 19);
+    // A TCP port has up to five digits (1..65535).
     Port = named(new QLineEdit(GroupBox4), "Port");
-    Port->setMaxLength(4);
+    Port->setMaxLength(kPortDigits);
     place(Port, 180, 66, 46, 21);
     Label1 = named(new QLabel(GroupBox4), "Label1");
     place(Label1, 8, 96, 70, 19);
@@ -169,7 +174,7 @@ void TCfg_Ini::BuildControls() {
     Label8 = named(new QLabel(GroupBox4), "Label8");
     place(Label8, 110, 194, 60, 19);
     PortaTarifador = named(new QLineEdit(GroupBox4), "PortaTarifador");
-    PortaTarifador->setMaxLength(4);
+    PortaTarifador->setMaxLength(kPortDigits);
     place(PortaTarifador, 180, 192, 46, 21);
     Button6 = named(new QPushButton(GroupBox4), "Button6");
     place(Button6, 8, 216, 218, 25);
@@ -208,7 +213,17 @@ void TCfg_Ini::BuildControls() {
 void TCfg_Ini::SetPortLister(std::function<QStringList()> lister) {
     SerialComboBox1->SetPortLister(std::move(lister));
     SerialComboBox1->SetSerialProperty(cpPort);
-    SerialComboBox1->SetText(host_.Settings().SerialPort);
+    ShowSerialPort(host_.Settings());
+}
+
+void TCfg_Ini::ShowSerialPort(const StationSettings& settings) {
+    // A new station (no settings file yet, the default port) is offered a port this PC has: the default
+    // "COM1" of older installations is often no port at all here (a PC with only a USB adapter). The
+    // port of a station that is set up, "COMn" included, is shown as it stands.
+    const bool named = settings.SerialPort != StationSettings{}.SerialPort ||
+                       QFileInfo::exists(StationSettings::FileName(host_.Folder()));
+    SerialComboBox1->SetText(named ? settings.SerialPort
+                                   : ProposedSerialPort(SerialComboBox1->Select().Items()));
 }
 
 // ---- creation and showing -------------------------------------------------------------------------
@@ -253,7 +268,7 @@ void TCfg_Ini::LoadControls(const StationSettings& settings) {
     // "Server" says (the network rules check Server then, but they do not run while the network box is
     // locked by a link on line).
     (settings.Server || !settings.Rede ? Server : Client)->setChecked(true);
-    SerialComboBox1->SetText(settings.SerialPort);
+    ShowSerialPort(settings);
     SerialComboBox2->SetText(settings.Baud);
     cores_ = settings.Cores;
     btts_ = settings.Btts;

@@ -132,6 +132,7 @@ private:
     void BuildControls();
     bool OffLine();
     void PaintSample(uint32_t colour);
+    void ShowSerialPort(const StationSettings& settings);
     void SetEnabledWithLabel(QWidget* control, QLabel* label, bool enabled);
     void PlaceLabelLeftOf(QLabel* label, QWidget* edit);
 

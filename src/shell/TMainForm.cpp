@@ -77,6 +77,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace rudavi {
 
@@ -467,6 +468,8 @@ void TMainForm::FitStatusPanels() {
         // lang-texts: Net 0, 1, 8
         for (const int number : {0, 1, 8}) texts[2] << langText_->GetLangText(number, LangSection::Net);
     }
+    // ... or what the network is going through, when it says so (ShowNetworkState).
+    texts[2] << statusPanels_[2]->text();
     // The port or the server's address: as long as the settings make it, so it is fitted to its text.
     texts[kPortPanel] << statusPanels_[kPortPanel]->text();
     texts[kClockPanel] = EveryDigitIn(QStringLiteral("00:00:00"));
@@ -563,8 +566,10 @@ void TMainForm::FormCreate() {
     // GetLangText below and are named in the link's own files):
     // lang-texts: GMss 22, 53
     const QString defaultImage = folder_.FilePath(ChooseDefaultImage());
-    files_->LoadCfgFile(defaultImage, langText_->GetLangText(22, LangSection::GMss) + u'\n' +
-                                          FileMessage(85, defaultImage));
+    const ImportResult defaultLoaded = files_->LoadCfgFile(
+        defaultImage, langText_->GetLangText(22, LangSection::GMss) + u'\n' + FileMessage(85, defaultImage));
+    if (defaultLoaded == ImportResult::Missing || defaultLoaded == ImportResult::Refused)
+        damageReported_ = true;
     TranslateMenuCaptions(*this, *langText_);
 }
 
@@ -588,6 +593,12 @@ void TMainForm::ReadLanguageAndModel() {
     settings_.Load(ini);
     SetDeclaredPortSettings();
     langText_ = std::make_unique<LangText>(folder_, StationSettings::StartupLanguage(ini));
+    // Every later box would lose its text: the program does not start on a language file it cannot
+    // speak from, and says so (in both languages: the file cannot say it) naming the file.
+    if (InspectLanguageFile(langText_->FileName()) != SettingsFileState::Readable) {
+        qCWarning(lcMain).noquote() << "the language file" << langText_->FileName() << "is not usable";
+        throw std::runtime_error(DamagedLanguageFileText(langText_->FileName()).toStdString());
+    }
     config_.SetConversionQuestion(langText_->ConversionQuestion());
     ApplyProgramLanguage();
     SetPabxModel(StationSettings::StartupModelCode(ini));
@@ -596,6 +607,7 @@ void TMainForm::ReadLanguageAndModel() {
                                     << (fileState == SettingsFileState::Unreadable ? "unreadable"
                                                                                    : "damaged");
         prompts_.Error(FileMessage(86, path), kProgramCaption);
+        damageReported_ = true;
     }
 }
 
@@ -973,7 +985,7 @@ void TMainForm::TranslateMainMenu() {
 void TMainForm::SetStatusPanelText(int panel, const QString& text) {
     if (panel < 0 || panel >= static_cast<int>(statusPanels_.size())) return;
     statusPanels_[panel]->setText(text);
-    if (panel == kPortPanel) FitStatusPanels();
+    if (panel == kPortPanel || panel == 2) FitStatusPanels();
 }
 
 void TMainForm::RedrawMonitoringViews() {

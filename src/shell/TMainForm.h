@@ -373,6 +373,9 @@ public:
     // The program's exit status once the window has closed: 1 when the start ended on a missing or
     // damaged network database, else 0.
     int ExitStatus() const { return exitStatus_; }
+    // A damaged file was reported at start (the settings file, the default image) and the program went
+    // on without it: a start-up check counts it as a failure.
+    bool DamageReported() const { return damageReported_; }
 
     // ---- controls ----
     QAction* MenuItem(const QString& name) const;
@@ -639,6 +642,7 @@ private:
     bool formShown_ = false;
     bool formClosed_ = false;
     int exitStatus_ = 0;
+    bool damageReported_ = false;
     bool inTray_ = false;
     // The tray icon shown before a call notice replaced it (0: none).
     int savedTrayIconIndex_ = 0;
@@ -763,6 +767,9 @@ public:
     void DropNetworkOnLinkLoss();
     // A client station's window waiting for its server station (made with this window, kept for the run).
     ServerWaitWindow& ServerWait();
+    // What the console network is going through (a service that cannot start, a server out of reach),
+    // in the status bar's role panel and the tray icon's hint; an empty text shows the role again.
+    void ShowNetworkState(const QString& text);
 
 private:
     friend class MainWindowSockets;

@@ -8,8 +8,10 @@
 #include "settings/ProgramName.h"
 #include "settings/TIniFile.h"
 #include "shell/MainWindowSockets.h"
+#include "shell/SettingsAcceptance.h"
 #include "shell/TMainForm.h"
 
+#include <QLabel>
 #include <QLoggingCategory>
 #include <QWidget>
 #include <iterator>
@@ -19,6 +21,9 @@ namespace rudavi {
 namespace {
 
 Q_LOGGING_CATEGORY(lcSockets, "rudavi.main.sockets")
+
+// The status bar's panel of the station's network role.
+constexpr int kRolePanel = 2;
 
 // What a console works through the exchange's facilities: nothing of it is usable while the exchange
 // is not on line. Gancho1 and RestauraTela1 carry the hook and refresh tool buttons, Agenda1 and
@@ -60,6 +65,13 @@ void TMainForm::ServerSocket1Listen() {
             prompts_.Error(langText_->GetLangText(21, LangSection::GMss), kProgramCaption);
         },
         Qt::QueuedConnection);
+}
+
+void TMainForm::ShowNetworkState(const QString& text) {
+    statusPanels_[kRolePanel]->setText(text.isEmpty() ? SettingsAcceptance::RoleText(settings_, *langText_)
+                                                      : text);
+    FitStatusPanels();
+    trayIcon_->SetHint(text.isEmpty() ? kProgramCaption : kProgramCaption + QStringLiteral(" - ") + text);
 }
 
 void TMainForm::DropNetworkOnLinkLoss() {

@@ -1,6 +1,7 @@
 // The program itself, on the offscreen platform, on program folders that hold damaged files and on a
 // folder another program holds. Each damaged file at start is named with what to do; the program goes
-// on without it (the settings, the default image) or ends with status 1 (the databases), changing no
+// on without it (the settings, the default image; a start-up check then ends with status 1) or ends
+// with status 1 (the databases, the language file), changing no
 // file, and never with a report of the sanitizers it is built with. A second program on a held folder
 // says which process holds it and ends with a non-zero status, touching nothing; the lock of a program
 // that died is taken over.
@@ -149,7 +150,7 @@ protected:
 };
 
 TEST_F(AppStartFilesTest, EachDamagedFileIsNamedAndTheFolderIsLeftAsItWas) {
-    enum class Damage { None, Text, Random, Folder, Removed, Short };
+    enum class Damage { None, Text, Random, Folder, Removed, Short, Empty, Pages };
     struct Case {
         const char* name;
         const char* file;
@@ -164,10 +165,16 @@ TEST_F(AppStartFilesTest, EachDamagedFileIsNamedAndTheFolderIsLeftAsItWas) {
         {"Net.mdb missing", "Net.mdb", Damage::Removed, 1},
         {"Net.mdb a text file", "Net.mdb", Damage::Text, 1},
         {"Net.mdb random bytes", "Net.mdb", Damage::Random, 1},
-        {"the settings file random bytes", "ini/rudavi.ini", Damage::Random, 0},
-        {"the settings file a folder", "ini/rudavi.ini", Damage::Folder, 0},
-        {"the default image short", "ini/default.e2p", Damage::Short, 0},
-        {"the default image a text file", "ini/default.e2p", Damage::Text, 0},
+        {"rudavi.mdb damaged pages", "rudavi.mdb", Damage::Pages, 1},
+        {"Net.mdb damaged pages", "Net.mdb", Damage::Pages, 1},
+        // The program goes on without these; the start-up check says it met them.
+        {"the settings file random bytes", "ini/rudavi.ini", Damage::Random, 1},
+        {"the settings file a folder", "ini/rudavi.ini", Damage::Folder, 1},
+        {"the default image short", "ini/default.e2p", Damage::Short, 1},
+        {"the default image a text file", "ini/default.e2p", Damage::Text, 1},
+        {"the language file empty", "ini/lang_por.ini", Damage::Empty, 1},
+        {"the language file random bytes", "ini/lang_por.ini", Damage::Random, 1},
+        {"the language file a text file", "ini/lang_por.ini", Damage::Text, 1},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -193,6 +200,21 @@ TEST_F(AppStartFilesTest, EachDamagedFileIsNamedAndTheFolderIsLeftAsItWas) {
         case Damage::Short:
             WriteBytes(path, QByteArray(100, '\xFF'));
             break;
+        case Damage::Empty:
+            WriteBytes(path, QByteArray());
+            break;
+        case Damage::Pages: {
+            // The header page stays whole; every page after it is overwritten.
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            QByteArray bytes = file.readAll();
+            file.close();
+            const int pageSize = (uint8_t(bytes[16]) << 8) | uint8_t(bytes[17]);
+            ASSERT_GT(bytes.size(), pageSize);
+            bytes.replace(pageSize, bytes.size() - pageSize, RandomBytes(bytes.size() - pageSize));
+            WriteBytes(path, bytes);
+            break;
+        }
         }
         const Snapshot before = Take(root);
 
@@ -203,6 +225,11 @@ TEST_F(AppStartFilesTest, EachDamagedFileIsNamedAndTheFolderIsLeftAsItWas) {
         if (c.damage != Damage::None) {
             // The file by its full name, in a box (here on the standard error output).
             EXPECT_TRUE(run.errors.contains("Rudavi: ")) << run.errors.toStdString();
+            // A language file that cannot speak is named in both languages.
+            if (QString(c.file).contains("lang_")) {
+                EXPECT_TRUE(run.errors.contains("O arquivo de idioma")) << run.errors.toStdString();
+                EXPECT_TRUE(run.errors.contains("The language file")) << run.errors.toStdString();
+            }
             EXPECT_TRUE(run.errors.contains(QDir::toNativeSeparators(path))) << run.errors.toStdString();
         } else {
             EXPECT_FALSE(run.errors.contains("Rudavi: ")) << run.errors.toStdString();

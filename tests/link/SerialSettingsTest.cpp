@@ -420,6 +420,46 @@ TEST(SerialPortNames, AMachineWithoutSerialPortsListsNone) {
     EXPECT_TRUE(ports.isEmpty());
 }
 
+// A new station proposes a port the PC has: an adapter by its readable name first, then the first port
+// of the list, and "COM1" only on a PC without any.
+TEST(SerialPortNames, ANewStationProposesAPortThatExists) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> devices;    // under the fake /dev
+        std::vector<const char*> emptySlots; // ttyS slots that hold no UART
+        const char* proposed;                // under the fake /dev; "COM1" as it stands
+    };
+    const Case cases[] = {
+        {"only a USB adapter",
+         {"ttyS0", "ttyS1", "ttyUSB0", "serial/by-id/usb-FTDI_FT232R-if00-port0"},
+         {"ttyS0", "ttyS1"},
+         "serial/by-id/usb-FTDI_FT232R-if00-port0"},
+        {"an adapter beside a UART",
+         {"ttyS0", "ttyUSB0", "serial/by-id/usb-Prolific_PL2303-if00-port0"},
+         {},
+         "serial/by-id/usb-Prolific_PL2303-if00-port0"},
+        {"an adapter without a readable name", {"ttyS0", "ttyS1", "ttyACM0"}, {"ttyS0", "ttyS1"}, "ttyACM0"},
+        {"a UART only", {"ttyS0", "ttyS1"}, {}, "ttyS0"},
+        {"no port at all", {"ttyS0", "ttyS1"}, {"ttyS0", "ttyS1"}, "COM1"},
+        {"no serial device file", {}, {}, "COM1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dev;
+        QTemporaryDir sys;
+        QDir(dev.path()).mkpath("serial/by-id");
+        for (const char* device : c.devices) Touch(dev.filePath(device));
+        for (const char* slot : c.emptySlots) {
+            QDir(sys.path()).mkpath(slot);
+            WriteText(sys.filePath(QString(slot) + "/type"), "0\n");
+        }
+        const QString expected = QString(c.proposed) == "COM1" ? "COM1" : dev.filePath(c.proposed);
+        QStringList ports;
+        EnumSerialPorts(ports, dev.path(), sys.path());
+        EXPECT_EQ(ProposedSerialPort(ports), expected);
+    }
+}
+
 TEST(SerialPortNames, AnUnreadableFolderRaisesRegistryError) {
     QTemporaryDir dev;
     QStringList ports{"kept"};

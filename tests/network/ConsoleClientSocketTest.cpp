@@ -21,7 +21,17 @@ public:
     void ServerLost() override { ++losses; }
     void ShowConnectFailure(const QString& host) override { boxes << host; }
     bool RemoteLinkConnected() const override { return remoteLink; }
+    void RetryingServer(const QString& host, int nextTry, int tries) override {
+        retries << QString("%1 %2/%3").arg(host).arg(nextTry).arg(tries);
+    }
+    // The box after the last try names the server like the box of a failed opening.
+    void ServerGivenUp(const QString& host, int tries) override {
+        boxes << host;
+        givenUpAfter = tries;
+    }
     int connects = 0;
+    QStringList retries;
+    int givenUpAfter = 0;
     int losses = 0;
     QStringList boxes;
     bool remoteLink = false;
@@ -98,14 +108,20 @@ TEST(ConsoleClientSocket, AfterALossItTries21TimesAndShowsTheBoxOnlyAfterTheLast
         station->abort();
         ASSERT_TRUE(WaitUntil([&] { return client.clientHost.losses == 1; }));
     } // the server station is gone
+    // The station says which try comes next, from the loss on.
+    QStringList announced{"127.0.0.1 1/21"};
+    EXPECT_EQ(client.clientHost.retries, announced);
     for (int attempt = 1; attempt <= 21; ++attempt) {
         ASSERT_TRUE(client.timer.enabled) << attempt;
         client.Tick();
         EXPECT_EQ(client.socket.RetryCount, attempt);
         EXPECT_EQ(client.clientHost.boxes.size(), attempt == 21 ? 1 : 0) << attempt;
+        if (attempt < 21) announced << QString("127.0.0.1 %1/21").arg(attempt + 1);
+        EXPECT_EQ(client.clientHost.retries, announced) << attempt;
     }
     EXPECT_FALSE(client.timer.enabled);
     EXPECT_EQ(client.clientHost.boxes, QStringList{"127.0.0.1"});
+    EXPECT_EQ(client.clientHost.givenUpAfter, 21);
     const int losses = client.clientHost.losses;
     client.timer.Fire(); // disabled: no tick comes
     RunQueuedCalls();
@@ -119,6 +135,8 @@ TEST(ConsoleClientSocket, AFailureOfTheUsersOwnOpeningShowsTheBoxAndStartsNoTrie
     client.socket.Open("127.0.0.1", ClosedPort());
     ASSERT_TRUE(WaitUntil([&] { return client.clientHost.losses == 1; }));
     EXPECT_EQ(client.clientHost.boxes, QStringList{"127.0.0.1"});
+    EXPECT_EQ(client.clientHost.givenUpAfter, 0); // no tries were given up: none were made
+    EXPECT_TRUE(client.clientHost.retries.isEmpty());
     EXPECT_FALSE(client.timer.enabled);
     EXPECT_EQ(client.socket.RetryCount, 0);
     EXPECT_FALSE(client.socket.Active());

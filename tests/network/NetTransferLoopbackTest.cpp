@@ -60,6 +60,8 @@ public:
     void ServerLost() override {}
     void ShowConnectFailure(const QString&) override {}
     bool RemoteLinkConnected() const override { return false; }
+    void RetryingServer(const QString&, int, int) override {}
+    void ServerGivenUp(const QString&, int) override {}
 };
 
 struct ConsoleStation {

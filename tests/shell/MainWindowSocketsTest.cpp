@@ -10,9 +10,11 @@
 #include "settings/LangSection.h"
 #include "settings/TIniFile.h"
 #include "shell/MainWindowSockets.h"
+#include "support/FakeTrayIcon.h"
 #include "support/Wait.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -168,6 +170,93 @@ TEST_F(MainWindowSocketsTest, TheNetworkIsDroppedWhenTheExchangeIsNotOnLine) {
           "faciliades1", "bilhetagem1", "Jan1", "Gancho1", "RestauraTela1"})
         EXPECT_FALSE(form.MenuItem(item)->property("linkEnabled").toBool()) << item;
     EXPECT_FALSE(form.Panel2()->isVisible());
+}
+
+// The server station goes for good: while the station tries again the status bar and the tray say
+// that the server is out of reach and which try comes; after the last one a box says that it gave up.
+TEST_F(MainWindowSocketsTest, AClientThatLostItsServerSaysSoWhileItTriesAndWhenItGivesUp) {
+    TMainForm& form = StartClient();
+    auto tray = std::make_unique<FakeTrayIcon>();
+    FakeTrayIcon& icon = *tray;
+    form.SetTrayIcon(std::move(tray));
+    auto peer = OpenAndAccept(form);
+    EXPECT_EQ(form.StatusPanelText(2), Text(0, LangSection::Net));
+    server_.close();
+    peer->abort();
+    ASSERT_TRUE(WaitUntil([&] { return form.Link() == nullptr; }));
+    const auto retrying = [&](int next) { return Text(96, LangSection::GMss).arg(next).arg(21); };
+    EXPECT_EQ(form.StatusPanelText(2), retrying(1));
+    EXPECT_EQ(icon.Hint(), "Rudavi - " + retrying(1));
+    // The whole text shows: the panel is as wide as it needs.
+    QLabel* panel = form.findChild<QLabel*>("StatusPanel2");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_GE(panel->width(), panel->fontMetrics().horizontalAdvance(retrying(21)));
+    const QString grabDir = qEnvironmentVariable("RUDAVI_GRAB_DIR");
+    if (!grabDir.isEmpty()) {
+        form.resize(1280, 600);
+        form.show();
+        QApplication::processEvents();
+        form.grab().save(grabDir + "/main-window-server-out-of-reach.png");
+    }
+
+    for (int attempt = 1; attempt <= 21; ++attempt) {
+        SCOPED_TRACE(attempt);
+        ASSERT_TRUE(form.TimerClienteRede.isActive());
+        form.Sockets().RetryTimer().OnTimer();
+        ASSERT_TRUE(WaitUntil([&] { return !form.Sockets().Client().Active(); }));
+        if (attempt < 21) {
+            EXPECT_EQ(form.StatusPanelText(2), retrying(attempt + 1));
+            RunQueuedCalls();
+            EXPECT_TRUE(prompts_.boxes.empty());
+        }
+    }
+    EXPECT_FALSE(form.TimerClienteRede.isActive());
+    ASSERT_TRUE(RunQueuedCalls());
+    ASSERT_EQ(prompts_.boxes.size(), 1u);
+    EXPECT_EQ(prompts_.boxes[0].kind, ScriptedPrompts::Kind::Error);
+    EXPECT_EQ(prompts_.boxes[0].text, Text(97, LangSection::GMss).arg("127.0.0.1", "21"));
+    EXPECT_EQ(form.StatusPanelText(2), Text(2, LangSection::Net));
+    EXPECT_EQ(icon.Hint(), "Rudavi - " + Text(2, LangSection::Net));
+}
+
+// A port another program holds: the service that cannot start says so in a box, with the port and the
+// reason in the program's words, and in the status bar.
+TEST_F(MainWindowSocketsTest, AServiceWhosePortIsTakenSaysSoInABoxAndTheStatusBar) {
+    struct Case {
+        const char* name;
+        int message;
+        int service;
+        std::function<void(TMainForm&, int)> open;
+        std::function<bool(TMainForm&)> active;
+    };
+    const Case cases[] = {
+        {"console network", 90, 37, [](TMainForm& f, int port) { f.OpenConsoleServer(port); },
+         [](TMainForm& f) { return f.ConsoleServerActive(); }},
+        {"tariff service", 91, 38, [](TMainForm& f, int port) { f.OpenBillingServer(port); },
+         [](TMainForm& f) { return f.BillingServerActive(); }},
+    };
+    SetUpStation("[CFG]\nPabx=130\nrede=1\nServer=1\ntarifador=1\nid=9\n");
+    TMainForm& form = Start();
+    auto tray = std::make_unique<FakeTrayIcon>();
+    FakeTrayIcon& icon = *tray;
+    form.SetTrayIcon(std::move(tray));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTcpServer other; // the program that holds the port
+        ASSERT_TRUE(other.listen(QHostAddress::Any));
+        const QString port = QString::number(other.serverPort());
+        prompts_.boxes.clear();
+        c.open(form, other.serverPort());
+        EXPECT_FALSE(c.active(form));
+        ASSERT_TRUE(RunQueuedCalls());
+        ASSERT_EQ(prompts_.boxes.size(), 1u);
+        EXPECT_EQ(prompts_.boxes[0].kind, ScriptedPrompts::Kind::Error);
+        EXPECT_EQ(prompts_.boxes[0].text,
+                  Text(c.message, LangSection::GMss).arg(port, Text(92, LangSection::GMss)));
+        const QString state = Text(95, LangSection::GMss).arg(Text(c.service, LangSection::IniCfg), port);
+        EXPECT_EQ(form.StatusPanelText(2), state);
+        EXPECT_EQ(icon.Hint(), "Rudavi - " + state);
+    }
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -126,6 +127,21 @@ TEST_F(SettingsDialogTest, ARefusedOkShowsItsMessageAndChangesNothing) {
              d.PortaTarifador->setText("0");
          },
          40, LangSection::IniCfg, "1024"},
+        {"the two services on one port",
+         [](TCfg_Ini& d) {
+             d.ComRede->setChecked(true);
+             d.Server->setChecked(true);
+             d.Tarifador->setChecked(true);
+             d.Port->setText("41024");
+             d.PortaTarifador->setText("41024");
+         },
+         46, LangSection::IniCfg, "41024"},
+        {"a port above 65535",
+         [](TCfg_Ini& d) {
+             d.ComRede->setChecked(true);
+             d.Port->setText("65536");
+         },
+         43, LangSection::GMss, "65536"},
     };
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -416,6 +432,56 @@ TEST_F(SettingsDialogTest, CancelLeavesTheSettingsAndTheFileAsTheyWere) {
     EXPECT_TRUE(d.Host->text().isEmpty());
 }
 
+// ---- an OK that changes nothing -------------------------------------------------------------------
+
+// Every key of the dialog set to something other than its default: an OK of what the dialog shows
+// writes the file again with the same bytes, for a server station, a client station and a station
+// without the network. Keys the dialog does not show stay as they were.
+TEST(SettingsDialogRoundTrip, AnOkThatChangesNothingWritesTheSameBytes) {
+    const QByteArray colours = "[Cores]\n0=1\n1=2\n2=3\n3=4\n4=5\n5=6\n6=7\n7=8\n8=9\n9=10\n10=11\n11=12\n"
+                               "12=13\n13=14\n14=15\n15=16\n16=17\n17=18\n18=19\n19=20\n20=21\n21=22\n"
+                               "22=23\n23=24\n";
+    const QByteArray keys = "[Btts]\n0=1\n1=2\n2=3\n3=4\n4=7\n5=8\n6=9\n7=12\n8=13\n9=16\n10=17\n11=37\n";
+    const QByteArray others = "[Telas]\nTroncos=10,20,300,200\n[Modem]\nNro=5551234\n";
+    struct Case {
+        const char* name;
+        QByteArray cfg;
+    };
+    const Case cases[] = {
+        {"server station with the tariff service",
+         "[CFG]\nPabx=200\nLanguage=1\nid=21\nbilhet=1\nabrircom=1\ntarifador=1\nrede=1\nHost=pabx.local\n"
+         "Server=1\nPort=41024\nPortaTarifador=41026\npopup=0\nHostsTarifador=127.0.0.1,contabilidade\n"},
+        {"client station", "[CFG]\nPabx=72\nLanguage=1\nid=35\nbilhet=1\nabrircom=1\ntarifador=1\nrede=1\n"
+                           "Host=192.0.2.7\nServer=0\nPort=65535\nPortaTarifador=41026\npopup=0\n"},
+        {"station without the network", "[CFG]\nPabx=200\nLanguage=1\nid=7\nbilhet=1\nabrircom=1\n"
+                                        "tarifador=1\nrede=0\nHost=pabx.local\nServer=1\nPort=41024\n"
+                                        "PortaTarifador=41026\npopup=0\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray stored =
+            c.cfg + "[Serial]\nPort=/dev/ttyUSB3\nBaud=19200\n" + colours + keys + others;
+        FakeSettingsHost host;
+        host.PutFile("ini/rudavi.ini", stored);
+        host.settings.Load(TIniFile(StationSettings::FileName(host.Folder())));
+        const StationSettings before = host.settings;
+        ScriptedPrompts prompts;
+        TCfg_Ini d(host, prompts);
+        for (int showing = 1; showing <= 2; ++showing) {
+            SCOPED_TRACE(showing);
+            d.show();
+            EXPECT_EQ(d.Tarifador->isChecked(), true);
+            EXPECT_EQ(d.Port->text(), before.Port);
+            EXPECT_EQ(d.PortaTarifador->text(), "41026");
+            d.Button1Click();
+            EXPECT_TRUE(prompts.boxes.empty()) << prompts.boxes.front().text.toStdString();
+            EXPECT_EQ(d.result(), QDialog::Accepted);
+            EXPECT_EQ(host.SettingsFile(), stored);
+            EXPECT_TRUE(host.settings == before);
+        }
+    }
+}
+
 // ---- status bar ----------------------------------------------------------------------------------
 
 TEST_F(SettingsDialogTest, TheStatusBarShowsTheRoleAndThePortsInThreeForms) {
@@ -659,6 +725,44 @@ TEST_F(SettingsDialogTest, ACancelledColourPickerStillRedrawsTheViewsAtOk) {
     EXPECT_FALSE(host.Logged("redraw views"));
 }
 
+TEST_F(SettingsDialogTest, ThePortFieldsTakeEveryTcpPort) {
+    TCfg_Ini& d = Dialog();
+    d.FormShow();
+    d.ComRede->setChecked(true);
+    d.Server->setChecked(true);
+    d.Tarifador->setChecked(true);
+    d.Port->setText("655351");
+    d.PortaTarifador->setText("410261");
+    EXPECT_EQ(d.Port->text(), "65535");
+    EXPECT_EQ(d.PortaTarifador->text(), "41026");
+    d.Button1Click();
+    EXPECT_TRUE(prompts.boxes.empty()) << prompts.boxes.front().text.toStdString();
+    const TIniFile file(StationSettings::FileName(host.Folder()));
+    EXPECT_EQ(file.ReadString("CFG", "Port", ""), "65535");
+    EXPECT_EQ(file.ReadString("CFG", "PortaTarifador", ""), "41026");
+    EXPECT_TRUE(host.Logged("open billing server 41026"));
+}
+
+// Five digits show whole in the port fields, as typed.
+TEST_F(SettingsDialogTest, APortOfFiveDigitsShowsWhole) {
+    host.settings.Rede = true;
+    host.settings.Server = true;
+    host.settings.Tarifador = true;
+    host.settings.Port = "65535";
+    host.settings.PortaTarifador = "44444";
+    TCfg_Ini& d = Dialog();
+    d.show();
+    for (QLineEdit* field : {d.Port, d.PortaTarifador}) {
+        SCOPED_TRACE(field->objectName().toStdString());
+        // The room for the text: the field less its frame and the line edit's own margins.
+        const int room = field->width() - 2 * field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) - 4;
+        EXPECT_LE(field->fontMetrics().horizontalAdvance(field->text()), room) << field->text().toStdString();
+        EXPECT_EQ(field->text().size(), 5);
+    }
+    const QString grabDir = qEnvironmentVariable("RUDAVI_GRAB_DIR");
+    if (!grabDir.isEmpty()) d.grab().save(grabDir + "/settings-dialog-ports.png");
+}
+
 TEST_F(SettingsDialogTest, TheExtensionNumberKeepsOnlyDigits) {
     TCfg_Ini& d = Dialog();
     d.FormShow();
@@ -708,11 +812,64 @@ TEST(SettingsAcceptanceTest, PortsAreDecimalDigitsWithinTheTcpRange) {
 
 namespace {
 
+// A new station is offered a port the PC has, an adapter by its readable name first; the port of a
+// station set up before, a "COMn" of an older installation among them, is shown and kept as it stands.
+TEST(SettingsDialogFirstRunTest, ANewStationIsOfferedAPortThePcHas) {
+    struct Case {
+        const char* name;
+        QByteArray stored; // "<none>": no settings file
+        QStringList present;
+        const char* shown;
+    };
+    const QString adapter = "/dev/serial/by-id/usb-FTDI_FT232R-if00-port0";
+    const Case cases[] = {
+        {"a USB adapter",
+         "<none>",
+         {adapter, "/dev/ttyS0", "/dev/ttyUSB0"},
+         "/dev/serial/by-id/usb-FTDI_FT232R-if00-port0"},
+        {"an adapter without a readable name", "<none>", {"/dev/ttyACM0"}, "/dev/ttyACM0"},
+        {"no port at all", "<none>", {}, "COM1"},
+        {"a station set up before, without a port", "[CFG]\nPabx=130\nrede=0\n", {"/dev/ttyUSB0"}, "COM1"},
+        {"a stored COM2", "[CFG]\nPabx=130\nrede=0\n[Serial]\nPort=COM2\n", {"/dev/ttyUSB0"}, "COM2"},
+        {"a stored port that is not there",
+         "[CFG]\nPabx=130\nrede=0\n[Serial]\nPort=/dev/ttyUSB7\n",
+         {adapter},
+         "/dev/ttyUSB7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::FakeSettingsHost host;
+        if (c.stored != "<none>") host.PutFile("ini/rudavi.ini", c.stored);
+        host.settings.Load(TIniFile(StationSettings::FileName(host.Folder())));
+        ScriptedPrompts prompts;
+        TCfg_Ini d(host, prompts);
+        const QStringList present = c.present;
+        d.SetPortLister([present] { return present; });
+        d.show();
+        EXPECT_EQ(d.SerialComboBox1->Text(), c.shown);
+        const QString grabDir = qEnvironmentVariable("RUDAVI_GRAB_DIR");
+        if (!grabDir.isEmpty())
+            d.grab().save(grabDir + "/settings-dialog-new-station-" + QString(c.name).replace(' ', '-') +
+                          ".png");
+        d.PabxBox->setCurrentIndex(0);
+        d.PabxBoxChange();
+        d.ComRede->setChecked(false);
+        d.Button1Click();
+        ASSERT_EQ(d.result(), QDialog::Accepted);
+        EXPECT_EQ(TIniFile(StationSettings::FileName(host.Folder())).ReadString("Serial", "Port", ""),
+                  c.shown);
+        EXPECT_EQ(host.settings.SerialPort, c.shown);
+        d.FormShow(); // from now on the port stored
+        EXPECT_EQ(d.SerialComboBox1->Text(), c.shown);
+    }
+}
+
 TEST(SettingsDialogFirstRunTest, ANewStationIsSetUpFromTheDialog) {
     test::FakeSettingsHost host; // no "ini/rudavi.ini" yet
     ScriptedPrompts prompts;
     host.settings.Load(TIniFile(StationSettings::FileName(host.Folder())));
     TCfg_Ini d(host, prompts);
+    d.SetPortLister([] { return QStringList{}; }); // a PC without serial ports
     d.FormShow();
     EXPECT_EQ(d.PabxBox->currentIndex(), -1);
     EXPECT_TRUE(d.Client->isChecked());
