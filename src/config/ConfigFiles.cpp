@@ -101,8 +101,15 @@ std::optional<layout::Image> ConfigFiles::ReadCfgFile(const QString& fileName) c
     return ToImage(bytes);
 }
 
-bool ConfigFiles::SaveCfgFile(const QString& fileName, QString* error, int* systemError) const {
-    return WriteWhole(fileName, config_.ImageBytes(), error, systemError);
+bool ConfigFiles::SaveCfgFile(const QString& fileName, QString* error, int* systemError) {
+    const QByteArray image = config_.ImageBytes();
+    if (!WriteWhole(fileName, image, error, systemError)) return false;
+    takenImage_ = image;
+    return true;
+}
+
+bool ConfigFiles::ImageChangedSinceTaken() const {
+    return !takenImage_.isEmpty() && config_.ImageDiffers(takenImage_);
 }
 
 bool ConfigFiles::WriteWhole(const QString& fileName, const QByteArray& bytes, QString* error,
@@ -155,6 +162,7 @@ ImportResult ConfigFiles::ImportAnsweredImage(const layout::Image& buffer, bool 
     }
     if (result != ImportResult::Declined) config_.MarkImageReplaced();
     config_.RebuildCodeIndex();
+    if (result != ImportResult::Declined) takenImage_ = config_.ImageBytes();
     return result;
 }
 

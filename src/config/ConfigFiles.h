@@ -68,7 +68,12 @@ public:
     // error number in *systemError), when it could not be written; the file that was there before is
     // then untouched. Shows no box: the receive path calls it too; a menu command shows the failure
     // itself.
-    bool SaveCfgFile(const QString& fileName, QString* error = nullptr, int* systemError = nullptr) const;
+    bool SaveCfgFile(const QString& fileName, QString* error = nullptr, int* systemError = nullptr);
+
+    // True when the image in memory differs from the one last taken in whole (opened from a file,
+    // read from the exchange, received from the server, imported, the default image) or saved to a
+    // file: the user changed it since, and replacing it would lose those changes. False before any.
+    bool ImageChangedSinceTaken() const;
 
     // Takes a 7312-byte image. With the current-layout marker it is copied whole; otherwise the user is
     // asked the conversion question (caption "Rudavi"): Yes converts the older image (legacy -> 5968
@@ -110,6 +115,8 @@ private:
     PabxConfig& config_;
     Prompts& prompts_;
     LangLookup lang_;
+    // The image as last taken in or saved; empty before any.
+    QByteArray takenImage_;
 };
 
 } // namespace rudavi

@@ -13,6 +13,8 @@
 
 // lang-texts: GMss 23..25
 
+#include <algorithm>
+
 namespace rudavi {
 
 namespace {
@@ -74,11 +76,13 @@ void TDial::FormShow() {
     BitBtn14->setText(texts_(24, LangSection::GMss));
     BitBtn15->setText(texts_(25, LangSection::GMss));
     adjustSize();
-    // The lower right corner of the main window's area, just above its status bar.
+    // The lower right corner of the main window's work area, above its soft keys. In a work area
+    // smaller than the pad its top left corner stays inside the area, not over the menu bar.
     const QRect area = host_.PadArea();
     if (area.isValid()) {
         const QSize size = frameGeometry().size();
-        move(area.right() + 1 - size.width(), area.bottom() + 1 - size.height());
+        move(std::max(area.left(), area.right() + 1 - size.width()),
+             std::max(area.top(), area.bottom() + 1 - size.height()));
     }
     Edit1->clear();
     Edit1->setFocus();

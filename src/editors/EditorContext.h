@@ -80,4 +80,32 @@ private:
     uint64_t generation_;
 };
 
+// The image as it was when a dialog opened. Some dialogs write the image at once: the boards dialog
+// before it opens the E1 settings, the E1 settings' direct-dial table and base settings, the carrier
+// routing's region and cellular dialogs. The boards dialog, the E1 settings and the carrier routing
+// put the image back on Cancel as they found it, so that cancelling leaves no half of an edit behind. An
+// image replaced as a whole meanwhile (a read from the exchange, a file opened) is newer than the copy and is
+// left as it is. Putting back is no replacement: the image's generation stays, and every dialog still open on
+// it stays valid.
+class ImageSnapshot {
+public:
+    explicit ImageSnapshot(PabxConfig& config)
+        : config_(config), image_(config.Image()), generation_(config.ImageGeneration()) {}
+    // Takes the image as it now stands (the dialog's own apply made it the one to come back to).
+    void Retake() {
+        image_ = config_.Image();
+        generation_ = config_.ImageGeneration();
+    }
+    void Restore() {
+        if (config_.ImageGeneration() != generation_ || config_.Image() == image_) return;
+        config_.Image() = image_;
+        config_.RebuildCodeIndex();
+    }
+
+private:
+    PabxConfig& config_;
+    layout::Image image_;
+    uint64_t generation_;
+};
+
 } // namespace rudavi

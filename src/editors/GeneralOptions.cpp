@@ -315,6 +315,9 @@ OptionsResult SaveMisc(EditorContext& context, const MiscPage& page, const QStri
                 return Refuse(context, 60, OptionsField::DisaGroup, row);
         }
     }
+    // The tab's bytes and the station's number in the settings file go together: when the file cannot
+    // be written, the image is put back, or the station's number would not be under the image's table.
+    const layout::Image before = config.Image();
     QString disa;
     for (int row = 0; row < 10; ++row) disa += DisaEntryText(page.disaExtensions[row], page.disaGroups[row]);
     config.SetDisaDigits(disa);
@@ -331,6 +334,8 @@ OptionsResult SaveMisc(EditorContext& context, const MiscPage& page, const QStri
     try {
         context.StoreStationIdSetting(config.RenumberFirstDigit(stationId));
     } catch (const EIniFileException& error) {
+        config.Image() = before;
+        config.RebuildCodeIndex();
         context.EditorPrompts().Error(context.FileWriteErrorText(error.FileName(), error.SystemError()),
                                       context.GetLangText(kCaptionKey, LangSection::PrgCfgOp));
         return OptionsResult{false};

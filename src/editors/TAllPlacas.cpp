@@ -5,7 +5,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-// lang-texts: PrgStts 7
+#include <algorithm>
+
+// lang-texts: PrgStts 7, 8
 
 namespace rudavi {
 
@@ -19,6 +21,8 @@ constexpr int kRightIconX = 126;
 constexpr int kTextColourEntry = 0;
 // The picture's own geometry limits: never more than the picture, never less than one row.
 constexpr int kMinimumHeight = 53;
+// The waiting notice's distance from the picture's edges.
+constexpr int kWaitingMargin = 8;
 } // namespace
 
 TAllPlacas::TAllPlacas(EditorContext& context, BoardsPictureHost& host, QWidget* parent)
@@ -44,9 +48,34 @@ void TAllPlacas::RelayoutBoardsPicture() {
 
 void TAllPlacas::DrawBoardsPicture() {
     if (picture_.Rows() == 0) picture_.Relayout(OuterHeight());
-    if (!picture_.Compare(context_)) return;
+    if (!picture_.Compare(context_)) {
+        // On line, the exchange has not sent its boards yet (it does after the link-up, and on the
+        // console's request): the window says so instead of staying a blank white area.
+        ShowWaitingForReport();
+        return;
+    }
+    if (!notice_.isEmpty()) {
+        // The report came: the slots take the notice's place.
+        notice_.clear();
+        image_.fill(Qt::white);
+    }
     const int slotCount = BoardsPicture::DrawnSlots(context_.Config());
     for (int s = 0; s < slotCount; ++s) DrawBoard(s, picture_.At(s).state, picture_.At(s).text);
+    update();
+}
+
+void TAllPlacas::ShowWaitingForReport() {
+    notice_ = context_.GetLangText(8, LangSection::PrgStts);
+    image_.fill(Qt::white);
+    {
+        QPainter painter(&image_);
+        painter.setFont(font());
+        painter.setPen(Qt::black);
+        const int textWidth = std::min(image_.width(), std::max(width(), kFrameWidth)) - 2 * kWaitingMargin;
+        painter.drawText(
+            QRect(kWaitingMargin, kWaitingMargin, textWidth, image_.height() - 2 * kWaitingMargin),
+            Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, notice_);
+    }
     update();
 }
 

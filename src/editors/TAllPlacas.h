@@ -31,6 +31,8 @@ public:
 
     const QImage& Picture() const { return image_; }
     const BoardsPicture& Model() const { return picture_; }
+    // The notice the picture shows while the exchange has not reported its boards; empty otherwise.
+    const QString& WaitingNotice() const { return notice_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -41,6 +43,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // Before the exchange reports its boards: a notice in place of the slots.
+    void ShowWaitingForReport();
     // The height of the window as the desktop shows it (the MDI frame around this widget included).
     int OuterHeight() const;
 
@@ -48,6 +52,7 @@ private:
     BoardsPictureHost& host_;
     BoardsPicture picture_;
     QImage image_;
+    QString notice_;
 };
 
 } // namespace rudavi

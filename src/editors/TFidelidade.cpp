@@ -34,7 +34,7 @@ QRadioButton* Radio(QWidget* parent) {
 } // namespace
 
 TFidelidade::TFidelidade(QWidget* owner, EditorContext& context)
-    : QDialog(owner), context_(context), opened_(context.Config()) {
+    : QDialog(owner), context_(context), opened_(context.Config()), snapshot_(context.Config()) {
     BuildControls();
     SetDesignState();
     // The captions are set before the first show so that the layout sizes the dialog for them.
@@ -483,6 +483,8 @@ bool TFidelidade::ApplyChanges() {
     loading_ = true;
     const auto done = qScopeGuard([this] { loading_ = false; });
     LoadFromConfig();
+    // What Aplica stored is kept: a later Cancel comes back to it.
+    snapshot_.Retake();
     return true;
 }
 
@@ -490,9 +492,15 @@ void TFidelidade::Button1Click() {
     if (ApplyChanges()) done(1);
 }
 
-// What an earlier Aplica or a sub-dialog wrote stays in the image.
 void TFidelidade::Button2Click() {
     done(2);
+}
+
+// Cancel (or closing the window) puts back what the sub-dialogs and the region dialog's carrier codes
+// wrote at once since the dialog opened or since the last Aplica.
+void TFidelidade::done(int result) {
+    if (result != 1) snapshot_.Restore();
+    QDialog::done(result);
 }
 
 void TFidelidade::Button3Click() {

@@ -66,6 +66,9 @@ public:
     QPushButton* CancelButton() const { return button2_; }
     QPushButton* ApplyButton() const { return button3_; }
 
+    // Any close but Ok puts back what this dialog and its sub-dialogs wrote at once.
+    void done(int result) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -110,6 +113,7 @@ private:
 
     EditorContext& context_;
     OpenedImage opened_;
+    ImageSnapshot snapshot_;
     LockedCarrier locked_;
     bool loading_ = false;
     // Off while CarrierCodeChanged rewrites the code edits itself, so that it does not run again.

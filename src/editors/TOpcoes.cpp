@@ -319,6 +319,7 @@ void TOpcoes::showEvent(QShowEvent* event) {
 }
 
 void TOpcoes::FormShow() {
+    opened_.emplace(context_.Config());
     SetCaptions();
     // The whole of the tallest tab, also where the window system would open the window smaller.
     resize(size().expandedTo(sizeHint()));
@@ -426,7 +427,16 @@ void TOpcoes::PageControl1Change(int index) {
     }
 }
 
+// lang-texts: PrgCfgOp 48, 71
 bool TOpcoes::SaveActivePage() {
+    if (opened_ && !opened_->StillCurrent()) {
+        // A read from the exchange or an opened file replaced the image: the tab shows another image's
+        // options, and nothing of it is written over the newer one.
+        context_.EditorPrompts().Error(context_.GetLangText(71, LangSection::PrgCfgOp),
+                                       context_.GetLangText(48, LangSection::PrgCfgOp));
+        reject();
+        return false;
+    }
     switch (pageControl1_->currentIndex()) {
     case FaxModem:
         return SaveFaxModemPage();

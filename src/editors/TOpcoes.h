@@ -16,6 +16,7 @@
 #include <QDialog>
 
 #include <array>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -123,6 +124,8 @@ private:
     void DisaEditChanged(int index);
 
     EditorContext& context_;
+    // The image of the current showing: the tabs are loaded from it and saved only over it.
+    std::optional<OpenedImage> opened_;
     uint8_t updating_ = 0;
     QString settingsIdText_;
 

@@ -28,7 +28,7 @@ QString Text(const EditorContext& context, int key) {
 // lang-texts: PrgCfgPl 0..14, 315..322, 325, GMss 1, 2
 
 TPlacas::TPlacas(QWidget* owner, EditorContext& context)
-    : QDialog(owner), context_(context), opened_(context.Config()) {
+    : QDialog(owner), context_(context), opened_(context.Config()), snapshot_(context.Config()) {
     groupBox1_ = new QGroupBox(this);
     auto* grid = new QGridLayout(groupBox1_);
     for (int s = 0; s < bs::kSlotCount; ++s) {
@@ -171,6 +171,8 @@ void TPlacas::Button3Click() {
 }
 
 void TPlacas::done(int result) {
+    // Cancel leaves the boards, the trunks they switched off and the E1 settings as they were.
+    if (result != Accepted) snapshot_.Restore();
     QDialog::done(result);
     // However the dialog closes, the board picture shows the boards as they now stand.
     context_.DrawBoardsPicture();

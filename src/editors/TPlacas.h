@@ -55,6 +55,7 @@ private:
 
     EditorContext& context_;
     OpenedImage opened_;
+    ImageSnapshot snapshot_;
     std::array<std::vector<uint8_t>, board_slots::kSlotCount> allowed_{};
     std::array<QComboBox*, board_slots::kSlotCount> lists_{};
     std::array<QLabel*, board_slots::kSlotCount> labels_{};

@@ -100,7 +100,7 @@ void ChoicePair::SetEnabled(bool enabled) {
 }
 
 TPrgTd::TPrgTd(QWidget* owner, EditorContext& context)
-    : QDialog(owner), context_(context), opened_(context.Config()) {
+    : QDialog(owner), context_(context), opened_(context.Config()), snapshot_(context.Config()) {
     pageControl1_ = new QTabWidget(this);
     for (int b = 0; b < dt::kInterfaces; ++b) BuildPage(b);
 
@@ -364,6 +364,11 @@ void TPrgTd::Button7Click() {
     for (int b = 0; b < dt::kInterfaces; ++b)
         table.SetDigitCount(b, pages_[b].digits.second->isChecked() ? 4 : 3);
     context_.RunModal(table);
+}
+
+void TPrgTd::done(int result) {
+    if (result != Accepted) snapshot_.Restore();
+    QDialog::done(result);
 }
 
 } // namespace rudavi

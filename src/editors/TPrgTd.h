@@ -77,6 +77,9 @@ public:
     // What the controls say now.
     digital_trunks::Choices Choices() const;
 
+    // Any close but Ok puts back what this dialog and its sub-dialogs wrote at once.
+    void done(int result) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -92,6 +95,7 @@ private:
 
     EditorContext& context_;
     OpenedImage opened_;
+    ImageSnapshot snapshot_;
     int e1Count_ = 1;
     bool variantMode_ = false;
     std::array<Page, digital_trunks::kInterfaces> pages_{};

@@ -25,6 +25,9 @@ public:
     static QString CodeText(int code);
     // The English text of a code, as it stands in the catalogue; nullptr outside 1..23.
     static const char* CodeMsgid(int code);
+    // The system's reason for error number `osError` in the component's language (the C library's
+    // own words for a rare one).
+    static QString SystemReason(int osError);
 
 private:
     static QString Compose(int code, int osError, const QString& detail);

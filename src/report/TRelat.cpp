@@ -111,6 +111,10 @@ QIcon ReportButtonPicture(int imageNumber) {
     return QIcon(picture);
 }
 
+QSize TRelat::sizeHint() const {
+    return {kClientWidth, kClientHeight};
+}
+
 TRelat::TRelat(ReportWindowHost& host, QWidget* parent) : QWidget(parent), host_(host) {
     setObjectName(QStringLiteral("Relat"));
     resize(kClientWidth, kClientHeight);

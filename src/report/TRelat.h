@@ -52,6 +52,9 @@ public:
     // The bytes of the report last built (what the window shows).
     const QByteArray& ReportText() const { return text_; }
 
+    // The client size the window is laid out for; the frame that holds it opens at this size.
+    QSize sizeHint() const override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

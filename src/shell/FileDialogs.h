@@ -7,7 +7,10 @@
 // ("Arquivo de Configuração|*.e2p"); several patterns of one description are separated by ';'.
 #pragma once
 
+#include <QFileDialog>
 #include <QString>
+
+#include <memory>
 
 class QWidget;
 
@@ -39,6 +42,12 @@ public:
     QString OpenFileName(const QString& caption, const QString& filter, const QString& folder) override;
     QString SaveFileName(const QString& caption, const QString& filter, const QString& folder,
                          const QString& proposed, bool askOverwrite) override;
+
+    // The dialog the two choices run, not yet shown: Qt's widget dialog starting at `start` (a folder,
+    // or a file of it to propose), whose file sizes and dates are written in the program's locale.
+    static std::unique_ptr<QFileDialog> MakeDialog(QWidget* parent, const QString& caption,
+                                                   const QString& start, const QString& filter,
+                                                   QFileDialog::AcceptMode mode);
 
 private:
     QWidget* parent_;

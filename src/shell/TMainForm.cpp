@@ -972,8 +972,12 @@ void TMainForm::OpenLanguageFile(int number) {
     ApplyProgramLanguage();
 }
 
+// lang-texts: GMss 98, 99
 void TMainForm::ApplyProgramLanguage() {
-    programLanguage_.Apply(langText_->LocaleName());
+    // The file dialog's names of a folder and a drive, which Qt's Portuguese catalogue lacks.
+    const auto text = [this](int key) { return langText_->GetLangText(key, LangSection::GMss); };
+    programLanguage_.Apply(langText_->LocaleName(), {{"QAbstractFileIconProvider", "Folder", text(98)},
+                                                     {"QAbstractFileIconProvider", "Drive", text(99)}});
     // The network role's words are the language's: its panel is made as wide as they need.
     FitStatusPanels();
 }

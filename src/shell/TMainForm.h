@@ -382,6 +382,9 @@ public:
     QString StatusPanelText(int panel) const;
     int StatusPanelWidth(int panel) const;
     QMdiArea* MdiArea() const { return mdiArea_; }
+    // The work area where the windows open (the window area between the tool bar and the soft keys),
+    // in screen coordinates; empty before the main window is built.
+    QRect WorkArea() const;
     QWidget* Panel2() const { return panel2_; }
     QPushButton* SoftKey(int index) const { return softKeys_.at(index); }
     TPost* Post() const { return post_.get(); }
@@ -567,6 +570,9 @@ private:
     void OpenClientLink();
     void ShowModelAndStationPanels();
     void OfferToSaveConfiguration();
+    // Before "Novo" or "Abre" replaces the image: an image changed since it was read, opened or saved
+    // is offered for saving. False when the command must stop (the save failed or found no name).
+    bool SaveChangedImageFirst();
     // A start-up message about a file (GMss `number`, "%1" the file's full name).
     QString FileMessage(int number, const QString& fileName) const;
     void OnOpenLinkWindowClosed();

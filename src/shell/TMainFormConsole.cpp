@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QKeyEvent>
+#include <QMdiArea>
 #include <QMouseEvent>
 #include <QPointer>
 
@@ -271,6 +272,11 @@ QWidget* TMainForm::ConsoleWindowOf(ConsoleWindow window) const {
     return consoleWindows_[static_cast<size_t>(window)];
 }
 
+QRect TMainForm::WorkArea() const {
+    if (!mdiArea_) return {};
+    return {mdiArea_->mapToGlobal(QPoint(0, 0)), mdiArea_->size()};
+}
+
 QWidget* TMainForm::OpenConsoleWindow(ConsoleWindow window) {
     QPointer<QWidget>& slot = consoleWindows_[static_cast<size_t>(window)];
     if (slot) return slot;
@@ -278,6 +284,12 @@ QWidget* TMainForm::OpenConsoleWindow(ConsoleWindow window) {
     if (!made) return nullptr;
     // A window of its own beside the main window, not a control inside it.
     if (!made->isWindow()) made->setWindowFlag(Qt::Window, true);
+    if (window == ConsoleWindow::Agenda) {
+        // The phone book first opens in the work area's top left corner, clear of the menu bar and
+        // the soft keys; afterwards it stays where the operator puts it.
+        const QRect area = WorkArea();
+        if (area.isValid()) made->move(area.topLeft());
+    }
     slot = made;
     if (window == ConsoleWindow::Facilidades) made->installEventFilter(consoleEvents_.get());
     return made;

@@ -20,10 +20,7 @@ const PabxConfig& MainWindowDialHost::Config() const {
 }
 
 QRect MainWindowDialHost::PadArea() const {
-    // The central widget holds the window area and the softkey bar; the status bar lies below it.
-    const QWidget* client = form_.centralWidget();
-    if (!client) return {};
-    return {client->mapToGlobal(QPoint(0, 0)), client->size()};
+    return form_.WorkArea();
 }
 
 // ---- the dial pad and the quick transfer ----------------------------------------------------------

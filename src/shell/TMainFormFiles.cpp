@@ -43,8 +43,17 @@ void TMainForm::SetCurrentFileName(const QString& name) {
     statusPanels_[kFileNamePanel]->setText(name);
 }
 
+// lang-texts: GMss 64
+bool TMainForm::SaveChangedImageFirst() {
+    if (!files_->ImageChangedSinceTaken()) return true;
+    // Whether or not a link is open: the edits of an image that goes are lost unless saved now.
+    if (!prompts_.Question(langText_->GetLangText(64, LangSection::GMss), kProgramCaption)) return true;
+    return Salva1Click();
+}
+
 // lang-texts: GMss 22
 void TMainForm::Novo1Click() {
+    if (!SaveChangedImageFirst()) return;
     const QString image = folder_.FilePath(ChooseDefaultImage());
     if (!ImageReplaced(files_->LoadCfgFile(image, langText_->GetLangText(22, LangSection::GMss)))) return;
     // The default image is no file's: a following save asks for a name instead of overwriting the file
@@ -79,6 +88,7 @@ void TMainForm::Abre1Click() {
             file.open(QIODevice::ReadOnly) ? file.read(layout::kImageSize) : QByteArray();
         if (config_.ImageDiffers(bytes) && !prompts_.Question(question, kProgramCaption)) return;
     }
+    if (!SaveChangedImageFirst()) return;
     // The name becomes current only once its file is the image: a refused file is never overwritten
     // by a later save.
     if (!ImageReplaced(files_->LoadCfgFile(name, invalid))) return;

@@ -24,11 +24,14 @@
 #include "shell/TTextReport.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QLoggingCategory>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 
 #include <algorithm>
 
@@ -76,6 +79,36 @@ constexpr ReportItem kReportItems[] = {
     {"CfgFull1", 7},   {"CfgTroncos1", 1},   {"CfgFeixes1", 2},    {"CfgRamais1", 3},
     {"CfgGrupos1", 4}, {"CfgGeralPabx1", 5}, {"CfgOperadora1", 6},
 };
+
+// The width a window's frame needs to show its whole title beside its buttons. The default layout's
+// narrow column (108 pixels) was drawn for small title bars with a small font: here the title bar's
+// buttons and font are the desktop's, and a title of "Grupos" could shrink to "...".
+int TitleFitWidth(const QMdiSubWindow& frame) {
+    const QString title = frame.windowTitle();
+    if (title.isEmpty()) return 0;
+    QStyleOptionTitleBar option;
+    option.initFrom(&frame);
+    option.subControls = QStyle::SC_All;
+    option.titleBarFlags = frame.windowFlags();
+    option.titleBarState = int(frame.windowState());
+    option.text = title;
+    const int height = frame.style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, &frame);
+    option.rect = QRect(0, 0, frame.width(), height);
+    const QRect label =
+        frame.style()->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarLabel, &frame);
+    // The title of the active window is drawn in bold: the wider of the two.
+    QFont bold = frame.font();
+    bold.setBold(true);
+    constexpr int kTitleMargin = 16;
+    return frame.width() - label.width() + QFontMetrics(bold).horizontalAdvance(title) + kTitleMargin;
+}
+
+// Widens a frame whose title would not show whole; its place and height stay.
+void FitTitle(QMdiSubWindow* frame) {
+    if (!frame || frame->isMaximized() || frame->isMinimized()) return;
+    const int needed = TitleFitWidth(*frame);
+    if (needed > frame->width()) frame->resize(needed, frame->height());
+}
 
 MonitoringWindow* Operations(QWidget* view) {
     return dynamic_cast<MonitoringWindow*>(view);
@@ -226,7 +259,10 @@ WindowGeometry TMainForm::GeometryOf(QWidget* view) const {
 }
 
 void TMainForm::PlaceView(QWidget* view, const WindowGeometry& g) {
-    if (QMdiSubWindow* frame = FrameOf(view)) frame->setGeometry(g.left, g.top, g.width, g.height);
+    if (QMdiSubWindow* frame = FrameOf(view)) {
+        frame->setGeometry(g.left, g.top, g.width, g.height);
+        FitTitle(frame);
+    }
 }
 
 QWidget* TMainForm::OpenView(const ViewRequest& request, bool* made) {
@@ -248,11 +284,14 @@ QWidget* TMainForm::OpenView(const ViewRequest& request, bool* made) {
 }
 
 void TMainForm::ShowView(QWidget* view) {
-    if (QMdiSubWindow* frame = FrameOf(view)) {
+    QMdiSubWindow* frame = FrameOf(view);
+    if (frame) {
         frame->show();
         frame->raise();
     }
     view->show();
+    // Some windows take their title as they are shown.
+    FitTitle(frame);
 }
 
 void TMainForm::CloseView(QPointer<QWidget>& slot) {

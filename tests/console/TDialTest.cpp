@@ -62,6 +62,29 @@ TEST_F(TDialTest, ShowingSetsTheCaptionsAndEmptiesTheNumber) {
     EXPECT_EQ(pad.frameGeometry().bottomRight(), area.bottomRight());
 }
 
+// A work area lower or narrower than the pad: the pad keeps its top left corner inside it rather than
+// climbing over the main window's menu bar.
+TEST_F(TDialTest, AWorkAreaSmallerThanThePadKeepsItsTopLeftCornerInside) {
+    pad.ShowPad();
+    const QSize size = pad.frameGeometry().size();
+    pad.hide();
+    const struct {
+        const char* name;
+        QRect area;
+        QPoint topLeft;
+    } cases[] = {
+        {"low", QRect(100, 100, 800, size.height() / 2), QPoint(900 - size.width(), 100)},
+        {"narrow", QRect(100, 100, size.width() / 2, 600), QPoint(100, 700 - size.height())},
+        {"small", QRect(100, 100, 20, 20), QPoint(100, 100)},
+    };
+    for (const auto& c : cases) {
+        area = c.area;
+        pad.ShowPad();
+        EXPECT_EQ(pad.frameGeometry().topLeft(), c.topLeft) << c.name;
+        pad.hide();
+    }
+}
+
 TEST_F(TDialTest, KeysAndPastedTextKeepOnlyDialCharacters) {
     pad.ShowPad();
     pad.Edit1->setText(QStringLiteral("12a*#F9x"));

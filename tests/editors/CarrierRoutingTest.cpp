@@ -480,9 +480,61 @@ TEST(TFidelidade, TheButtonsRunTheirDialogsThroughTheModalRunner) {
     dlg.CellLocalOn(0)->click();
     dlg.CellDigitsButton(0)->click();
     EXPECT_EQ(modal.names, (QStringList{"TRegiaoDlg", "TRegiaoCel", "TCelDigitos"}));
-    // Cancel keeps what the region button stored.
+    // Cancel puts back what the region button stored.
     dlg.CancelButton()->click();
-    EXPECT_EQ(context.config.GetCarrierCode(2), 45);
+    EXPECT_EQ(context.config.GetCarrierCode(2), 255);
+}
+
+// The cellular digits' Ok writes its patterns at once; the routing dialog's Cancel puts back the image
+// as it was when the dialog opened or at its last Aplica, and Ok keeps them.
+TEST(TFidelidade, CancelPutsBackWhatItsSubDialogsWroteSinceItOpenedOrApplied) {
+    FakeEditorContext context(RoutingConfig());
+    const auto opened = context.config.Image();
+    ModalLog modal;
+    modal.Attach(context);
+    modal.answer = [&](QDialog& d) {
+        auto* digits = dynamic_cast<TCelDigitos*>(&d);
+        if (!digits) return 2;
+        digits->show();
+        digits->Box(0, CellDigitsForm::Box::First)->setEditText(QStringLiteral("9"));
+        digits->Box(0, CellDigitsForm::Box::From)->setEditText(QStringLiteral("6"));
+        digits->Box(0, CellDigitsForm::Box::To)->setEditText(QStringLiteral("9"));
+        digits->OkButton()->click();
+        return digits->result();
+    };
+    struct Case {
+        const char* name;
+        bool applyFirst; // Aplica before the cellular digits
+        bool ok;         // closed with Ok, else Cancel
+    };
+    for (const Case& c :
+         {Case{"cancel", false, false}, Case{"aplica, then cancel", true, false}, Case{"ok", false, true}}) {
+        context.config.Image() = opened;
+        context.prompts.boxes.clear();
+        TFidelidade dlg(nullptr, context);
+        dlg.show();
+        if (c.applyFirst) {
+            dlg.BusinessHour(0)->setText(QStringLiteral("07:00"));
+            dlg.ApplyButton()->click();
+        }
+        const auto applied = context.config.Image();
+        dlg.CellLocalOn(0)->click();
+        dlg.Box(Row::Cell1, 0)->setChecked(true);
+        dlg.CellDigitsButton(0)->click();
+        ASSERT_NE(context.config.Image(), applied) << c.name << ": the patterns are written at once";
+        (c.ok ? dlg.OkButton() : dlg.CancelButton())->click();
+        EXPECT_FALSE(dlg.isVisible()) << c.name;
+        if (c.ok) {
+            EXPECT_EQ(context.config.GetCellLocalFirstDigitText(0, 0), "9") << c.name;
+        } else {
+            EXPECT_EQ(context.config.Image(), c.applyFirst ? applied : opened) << c.name;
+        }
+        if (c.applyFirst) {
+            EXPECT_EQ(context.config.GetBusinessHour1Text(), "07:00")
+                << c.name << ": what Aplica stored stays";
+        }
+        EXPECT_TRUE(context.prompts.boxes.empty()) << c.name;
+    }
 }
 
 // ---- dedicated access ---------------------------------------------------------------------------

@@ -559,6 +559,20 @@ TEST(GeneralOptions, ASettingsFileThatCannotBeWrittenIsReported) {
     EXPECT_EQ(ErrorTexts(context.prompts), QStringList{"not written: ini/rudavi.ini (13)"});
 }
 
+// The first-digit table and the other misc bytes are written only together with the station's number:
+// a settings file that cannot be written leaves the image as it was.
+TEST(GeneralOptions, ASettingsFileThatCannotBeWrittenLeavesTheImageAsItWas) {
+    FakeEditorContext context(NumberedConfig(130));
+    context.settingsWriteError = 28;
+    const QByteArray before = Image(context.config);
+    MiscPage page = go::LoadMisc(context.config);
+    ASSERT_TRUE(go::TypeFirstDigit(page.firstDigits, 0, u'5'));
+    page.collisionProtection = !page.collisionProtection;
+    page.timing = QStringLiteral("12");
+    EXPECT_FALSE(go::SaveMisc(context, page, "205").saved);
+    EXPECT_EQ(Image(context.config), before);
+}
+
 TEST(GeneralOptions, TypingAFirstDigitSwapsItWithTheEditThatHadIt) {
     std::array<QString, 10> digits{"1", "2", "3", "4", "5", "6", "7", "8", "9", "0"};
     EXPECT_TRUE(go::TypeFirstDigit(digits, 0, u'5'));
@@ -647,6 +661,32 @@ TEST_F(OptionsWindowTest, AnEmptyFaxTrunkStores255AndAnIncompleteTimeIsRefused) 
     EXPECT_EQ(Image(context_.config), before);
     EXPECT_EQ(ErrorTexts(context_.prompts), QStringList{"14/70"});
     EXPECT_TRUE(w.isVisible());
+}
+
+// An image read from the exchange or opened from a file while the window is open is not the one its
+// tabs were loaded from: neither Ok nor Aplica writes over it, and the window closes with a notice.
+TEST_F(OptionsWindowTest, AnImageReplacedWhileOpenIsNotWrittenOver) {
+    for (const bool ok : {true, false}) {
+        context_.prompts.boxes.clear();
+        context_.config.SetFaxTrunk(72);
+        TOpcoes& w = Open();
+        w.FaxTrunk()->setEditText("");
+        PabxConfig newer = NumberedConfig(130);
+        newer.SetFaxTrunk(73);
+        ASSERT_TRUE(context_.config.SetImageBytes(newer.ImageBytes())); // a read completes
+        const QByteArray replaced = Image(context_.config);
+        (ok ? w.OkButton() : w.ApplyButton())->click();
+        EXPECT_EQ(Image(context_.config), replaced) << ok;
+        EXPECT_EQ(ErrorTexts(context_.prompts), QStringList{"14/71"}) << ok;
+        EXPECT_FALSE(w.isVisible()) << ok;
+        // Shown again, the window works on the image now in memory.
+        context_.prompts.boxes.clear();
+        w.show();
+        w.FaxTrunk()->setEditText("");
+        w.OkButton()->click();
+        EXPECT_EQ(context_.config.GetFaxTrunk(), 255) << ok;
+        EXPECT_TRUE(context_.prompts.boxes.empty()) << ok;
+    }
 }
 
 TEST_F(OptionsWindowTest, ATabSwitchDropsUnsavedEdits) {

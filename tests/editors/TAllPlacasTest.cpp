@@ -137,6 +137,34 @@ TEST(TAllPlacas, NothingReportedDrawsNothing) {
     EXPECT_EQ(picture.Picture().pixel(4, 4), qRgb(255, 255, 255));
 }
 
+// On line before the exchange's report the window is not left a blank white area: it says what it waits
+// for, and the slots take the notice's place once the report comes.
+TEST(TAllPlacas, NothingReportedSaysItWaitsForTheExchangesReport) {
+    FakeEditorContext context(NumberedConfig(130, {8, 2}));
+    context.link.present = true; // all 255
+    PaintingHost host;
+    TAllPlacas picture(context, host);
+    picture.resize(176, 300);
+    picture.show();
+    const auto inked = [&](const QRect& area) {
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                n += picture.Picture().pixel(x, y) != qRgb(255, 255, 255);
+        return n;
+    };
+    const QRect noticeArea(0, 0, 176, 60);
+    EXPECT_EQ(picture.WaitingNotice(), QStringLiteral("%1/8").arg(static_cast<int>(LangSection::PrgStts)));
+    EXPECT_GT(inked(noticeArea), 0) << "the notice is written in the picture";
+
+    context.link = Reporting({8, 2});
+    picture.DrawBoardsPicture();
+    EXPECT_TRUE(picture.WaitingNotice().isEmpty());
+    EXPECT_EQ(host.texts.size(), 7);
+    EXPECT_EQ(picture.Picture().pixel(4 + 10, 23 * 1 + 4 + 10), ToRgb(kAgreeColour));
+    EXPECT_EQ(inked(QRect(0, 23 * 7 + 4, 176, 20)), 0) << "nothing of the notice is left below the slots";
+}
+
 TEST(TAllPlacas, BeforeAnyLinkTheSlotsShowTheirWaitingState) {
     FakeEditorContext context(NumberedConfig(72, {4}));
     PaintingHost host;

@@ -3,6 +3,9 @@
 // Cancel, and the board picture redrawn however the dialog closes.
 #include "editors/TPlacas.h"
 
+#include "editors/TPrgTd.h"
+#include "editors/TTblDDR.h"
+
 #include "EditorTestSupport.h"
 #include "FakeEditorContext.h"
 
@@ -11,6 +14,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTableWidget>
 
 namespace rudavi {
 namespace {
@@ -133,6 +137,51 @@ TEST(TPlacas, OkClosesAfterARefusalAndCancelWritesNothing) {
         EXPECT_EQ(context.config.Image(), before);
     }
     EXPECT_EQ(context.calls, (QStringList{"draw boards picture", "draw boards picture"}));
+}
+
+// E1 writes the boards at once and the digital trunk dialog's direct-dial table writes its numbers at
+// once; each dialog's Cancel puts back the image it found, so cancelling all three leaves it untouched.
+TEST(TPlacas, CancelPutsBackWhatTheE1ButtonAndItsDialogsWrote) {
+    FakeEditorContext context(NumberedConfig(200, {2, 1, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    for (int t = 0; t < context.config.TrunkCount(); ++t) context.config.SetTrunkEnabled(t, 1);
+    const auto before = context.config.Image();
+    std::array<uint8_t, layout::kImageSize> atDigitalTrunks{};
+    QStringList steps;
+    context.runModal = [&](QDialog& d) {
+        if (auto* table = qobject_cast<TTblDDR*>(&d)) {
+            table->show();
+            table->Grid()->item(0, 1)->setText(QStringLiteral("321"));
+            table->OkButton()->click();
+            steps << (context.config.Image() != atDigitalTrunks ? "table stored" : "table stored nothing");
+            return table->result();
+        }
+        auto* digital = qobject_cast<TPrgTd*>(&d);
+        if (!digital) return 0;
+        atDigitalTrunks = context.config.Image();
+        steps << (atDigitalTrunks != before ? "boards stored" : "boards not stored");
+        digital->show();
+        digital->DdrTableButton()->click();
+        digital->CancelButton()->click();
+        steps << (context.config.Image() == atDigitalTrunks ? "table put back" : "table kept");
+        return digital->result();
+    };
+    TPlacas dialog(nullptr, context);
+    dialog.show();
+    dialog.SlotList(0)->setCurrentIndex(3); // one E1 interface in place of the trunk board
+    dialog.E1Button()->click();
+    EXPECT_EQ(steps, (QStringList{"boards stored", "table stored", "table put back"}));
+    dialog.CancelButton()->click();
+    EXPECT_EQ(context.config.Image(), before);
+    EXPECT_EQ(context.config.BoardType(0), 2);
+    EXPECT_EQ(context.calls.last(), "draw boards picture") << "the picture shows the boards put back";
+
+    // Ok keeps what E1 stored.
+    TPlacas kept(nullptr, context);
+    kept.show();
+    kept.SlotList(0)->setCurrentIndex(3);
+    kept.E1Button()->click();
+    kept.OkButton()->click();
+    EXPECT_EQ(context.config.BoardType(0), kSingleE1);
 }
 
 TEST(TPlacas, Model72OffersTheE1SlotOnly) {

@@ -176,6 +176,57 @@ TEST_F(ConfigMenusTest, SaveWithoutACurrentFileAsksForANameAfterStartAndAfterNew
     EXPECT_EQ(ReadAll("opened.e2p"), OtherImage());
 }
 
+// An image changed since it was opened is offered for saving before "Novo" or "Abre" replaces it, with
+// or without a link: Yes writes it to its file first, No lets the changes go. An image as it was opened
+// or saved is replaced without the question.
+TEST_F(ConfigMenusTest, NewAndOpenOfferToSaveAnImageChangedSinceItWasOpened) {
+    struct Case {
+        const char* name;
+        bool onLine;
+        bool open; // "Abre", else "Novo"
+        bool save; // the answer to the question
+    } cases[] = {
+        {"new without a link, saved", false, false, true},
+        {"new without a link, not saved", false, false, false},
+        {"open without a link, saved", false, true, true},
+        {"open on line, not saved", true, true, false},
+        {"new on line, saved", true, false, true},
+    };
+    for (const Case& c : cases) {
+        TMainForm& form = StartStation();
+        if (c.onLine) LinkOnLine(form);
+        WriteFile("mine.e2p", OtherImage());
+        WriteFile("next.e2p", OtherImage(0x11));
+        files.Answer(Path("mine.e2p"));
+        if (c.onLine) prompts_.answers = {true}; // the file differs from the exchange's image
+        form.Abre1Click();
+        ASSERT_EQ(form.Config().ImageBytes(), OtherImage()) << c.name;
+        prompts_.boxes.clear();
+
+        form.Config().Image()[100] ^= 0xFF;
+        const QByteArray changed = form.Config().ImageBytes();
+        const QString question = form.Lang().GetLangText(64, LangSection::GMss);
+        if (c.open) {
+            files.Answer(Path("next.e2p"));
+            if (c.onLine) prompts_.answers.push_back(true);
+        }
+        prompts_.answers.push_back(c.save);
+        form.MenuItem(c.open ? "Abre1" : "Novo1")->trigger();
+        ASSERT_FALSE(prompts_.boxes.empty()) << c.name;
+        EXPECT_EQ(prompts_.boxes.back().kind, Kind::Question) << c.name;
+        EXPECT_EQ(prompts_.boxes.back().text, question) << c.name;
+        EXPECT_EQ(ReadAll("mine.e2p"), c.save ? changed : OtherImage()) << c.name;
+        const QByteArray replacement =
+            c.open ? OtherImage(0x11) : ReadAll("ini/" + ChooseDefaultImage().section('/', -1));
+        EXPECT_EQ(form.Config().ImageBytes(), replacement) << c.name;
+
+        // Unchanged since it was taken: nothing is asked.
+        prompts_.boxes.clear();
+        form.MenuItem("Novo1")->trigger();
+        EXPECT_TRUE(prompts_.boxes.empty()) << c.name;
+    }
+}
+
 TEST_F(ConfigMenusTest, ARefusedOpenLeavesSaveWritingToTheFileOpenedBefore) {
     TMainForm& form = StartStation();
     WriteFile("mine.e2p", OtherImage());

@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenuBar>
 
 #include <map>
 
@@ -274,6 +275,40 @@ TEST_F(ConsoleDialogKeysTest, ThePhoneBookOpensWithoutALinkButNotBeforeTheConsol
     EXPECT_EQ(pad.shows, 1) << "shown when hidden only";
     EXPECT_EQ(Take(), std::vector<QString>{"make Agenda"});
     form.SetDialWindow(nullptr);
+}
+
+// The phone book and the program's own dial pad open inside the work area, below the menu and tool
+// bars and above the soft keys; the pad in its lower right corner.
+TEST_F(ConsoleDialogKeysTest, ThePhoneBookAndTheDialPadOpenInsideTheWorkArea) {
+    TMainForm& form = StartStation();
+    DialWindow* own = form.DialPad();
+    RegisterConsoleWindows(form);
+    form.SetDialWindow(nullptr); // the program's own pad
+    form.move(40, 30);
+    form.resize(900, 640);
+    form.show();
+    form.Panel2()->show(); // the soft keys, as a console station shows them
+    QApplication::processEvents();
+    const QRect work = form.WorkArea();
+    ASSERT_TRUE(work.isValid());
+    const QRect softKeys(form.Panel2()->mapToGlobal(QPoint(0, 0)), form.Panel2()->size());
+    EXPECT_LE(work.bottom(), softKeys.top()) << "the soft keys are not the work area";
+    EXPECT_GT(work.top(), form.menuBar()->mapToGlobal(QPoint(0, form.menuBar()->height())).y() - 1);
+
+    Fire(form, "Agenda1");
+    QWidget* agenda = form.ConsoleWindowOf(ConsoleWindow::Agenda);
+    ASSERT_NE(agenda, nullptr);
+    EXPECT_EQ(agenda->frameGeometry().topLeft(), work.topLeft());
+
+    LinkUp(form);
+    ASSERT_EQ(form.DialPad(), own);
+    Fire(form, "discagem1");
+    auto* pad = dynamic_cast<QWidget*>(own);
+    ASSERT_NE(pad, nullptr);
+    EXPECT_TRUE(pad->isVisible());
+    EXPECT_EQ(pad->frameGeometry().bottomRight(), work.bottomRight());
+    EXPECT_FALSE(pad->frameGeometry().intersects(softKeys));
+    pad->hide();
 }
 
 TEST_F(ConsoleDialogKeysTest, TheFacilitiesWindowClosesOnlyOnceTheQueueHasRunDry) {

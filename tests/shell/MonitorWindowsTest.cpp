@@ -4,6 +4,7 @@
 // redraw them, a double click or a dragged call sends the right digits, and event 53 moves an
 // extension between the open hunt-group boards while a later status list rebuilds the table from the
 // image.
+#include "MdiTitleBar.h"
 #include "OnLineMainWindowFixture.h"
 #include "config/PabxConfig.h"
 #include "console/CellPainter.h"
@@ -149,15 +150,16 @@ TEST_F(MonitorWindowsTest, TheCommandsAreOfferedAndTheWindowsOpenWithTheirCaptio
         MonitoringView view;
         int board;
         const char* caption;
-        QRect frame; // left, top, width, height
+        QRect frame;  // left, top, width, height
+        bool widened; // the default width is too narrow for the title with the desktop's title bar
     };
     const Row rows[] = {
-        {MonitoringView::Troncos, 0, "Todos os troncos", {0, 0, 652, 122}},
-        {MonitoringView::Grupos, 0, "Grupos", {652, 0, 108, 145}},
-        {MonitoringView::FilaL, 0, "Fila do atendedor", {652, 145, 108, 260}},
-        {MonitoringView::Feixes, 0, "Feixes", {652, 405, 112, 125}},
-        {MonitoringView::TrunkGroupBoard, 2, "Troncos do feixe 2", {44, 44, 300, 200}},
-        {MonitoringView::HuntGroupBoard, 3, "Ramais do grupo 3", {66, 66, 300, 200}},
+        {MonitoringView::Troncos, 0, "Todos os troncos", {0, 0, 652, 122}, false},
+        {MonitoringView::Grupos, 0, "Grupos", {652, 0, 108, 145}, true},
+        {MonitoringView::FilaL, 0, "Fila do atendedor", {652, 145, 108, 260}, true},
+        {MonitoringView::Feixes, 0, "Feixes", {652, 405, 112, 125}, true},
+        {MonitoringView::TrunkGroupBoard, 2, "Troncos do feixe 2", {44, 44, 300, 200}, false},
+        {MonitoringView::HuntGroupBoard, 3, "Ramais do grupo 3", {66, 66, 300, 200}, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.caption);
@@ -165,7 +167,16 @@ TEST_F(MonitorWindowsTest, TheCommandsAreOfferedAndTheWindowsOpenWithTheirCaptio
         ASSERT_NE(window, nullptr);
         EXPECT_TRUE(window->isVisible());
         EXPECT_EQ(window->windowTitle(), QString::fromUtf8(row.caption));
-        EXPECT_EQ(FrameOf(window), row.frame);
+        // The default place and height; a frame too narrow for its whole title is widened to it.
+        const QRect frame = FrameOf(window);
+        EXPECT_EQ(frame.topLeft(), row.frame.topLeft());
+        EXPECT_EQ(frame.height(), row.frame.height());
+        if (row.widened) {
+            EXPECT_GT(frame.width(), row.frame.width());
+        } else {
+            EXPECT_EQ(frame.width(), row.frame.width());
+        }
+        EXPECT_TRUE(TitleShownWhole(*qobject_cast<QMdiSubWindow*>(window->parentWidget())));
     }
     // The queue has laid out its places down the columns at its first show.
     auto* queue = Window<TFilaL>(form, MonitoringView::FilaL);

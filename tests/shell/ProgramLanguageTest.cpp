@@ -4,6 +4,10 @@
 // panel wide enough for the longest text it can show.
 #include "MainWindowFixture.h"
 
+#include "billing/BillingFiles.h"
+#include "shell/FileDialogs.h"
+#include "support/Wait.h"
+
 #include "link/ESerialPort.h"
 #include "link/SerialPortCatalogue.h"
 #include "settings/AtomicFileWriter.h"
@@ -25,6 +29,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTreeView>
 
 #include <cerrno>
 #include <cstring>
@@ -118,6 +123,76 @@ TEST_F(ProgramLanguageTest, TheSerialPortsMessagesArePortugueseUnderTheCLocale) 
     EXPECT_EQ(ESerialPort(1).Message(), QString::fromUtf8("Não foi possível abrir a porta serial"));
     EXPECT_EQ(ESerialPort(14).Message(),
               QString::fromUtf8("Não é possível mudar esta propriedade com a porta aberta"));
+}
+
+// The serial port's error gives the system's reason in the language of the texts too: the C library
+// would give it in English under the C locale.
+TEST_F(ProgramLanguageTest, TheSerialPortsSystemReasonsArePortugueseUnderTheCLocale) {
+    SetUpStation();
+    Start();
+    const struct {
+        int error;
+        const char* reason;
+    } cases[] = {
+        {ENOENT, "Arquivo ou diretório inexistente"},
+        {EACCES, "Permissão negada"},
+        {EBUSY, "Dispositivo ou recurso ocupado"},
+        {EIO, "Erro de entrada/saída"},
+    };
+    for (const auto& c : cases) {
+        const QString message = ESerialPort(1, c.error, QStringLiteral("/dev/ttyUSB7")).Message();
+        EXPECT_EQ(message, QString::fromUtf8("Não foi possível abrir a porta serial: /dev/ttyUSB7 (erro do "
+                                             "sistema %1: %2)")
+                               .arg(c.error)
+                               .arg(QString::fromUtf8(c.reason)))
+            << c.reason;
+        EXPECT_FALSE(message.contains(QString::fromLocal8Bit(std::strerror(c.error)))) << c.reason;
+    }
+}
+
+// Under the C locale the file dialog speaks the language of the texts: the names of a folder and of a
+// file's type, its sizes and its dates. The billing tables' month names are a file format that follows
+// the system's locale, not the program's language: they stay as they were.
+TEST_F(ProgramLanguageTest, TheFileDialogIsPortugueseUnderTheCLocaleAndTheBillingMonthsStayTheSystems) {
+    ASSERT_EQ(QLocale::system().monthName(12), "December") << "the tests run under the C locale";
+    SetUpStation();
+    Start();
+    ASSERT_TRUE(QDir(Path("")).mkpath("escolha/pasta"));
+    WriteFile("escolha/central.e2p", QByteArray(3, '\0'));
+    const QDateTime modified(QDate(2026, 12, 13), QTime(9, 30));
+    {
+        QFile file(Path("escolha/central.e2p"));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    }
+    const auto dialog = QtFileDialogs::MakeDialog(nullptr, "Abre", Path("escolha"),
+                                                  QString::fromUtf8("Config. do Pabx (*.e2p)|*.e2p"),
+                                                  QFileDialog::AcceptOpen);
+    dialog->setViewMode(QFileDialog::Detail);
+    dialog->resize(640, 360);
+    dialog->show();
+    auto* view = dialog->findChild<QTreeView*>();
+    ASSERT_NE(view, nullptr);
+    const QAbstractItemModel* model = view->model();
+    // The folder is listed by a thread of Qt's file model.
+    ASSERT_TRUE(WaitUntil([&] { return model->rowCount(view->rootIndex()) == 2; }));
+    std::map<QString, QStringList> rows;
+    for (int r = 0; r < 2; ++r) {
+        QStringList cells;
+        for (int c = 1; c < 4; ++c) cells << model->index(r, c, view->rootIndex()).data().toString();
+        rows[model->index(r, 0, view->rootIndex()).data().toString()] = cells;
+    }
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows["pasta"].at(1), "Pasta");
+    EXPECT_EQ(rows["central.e2p"].at(0), "3 bytes");
+    EXPECT_EQ(rows["central.e2p"].at(1), "Desconhecido");
+    EXPECT_EQ(rows["central.e2p"].at(2), "13/12/2026 09:30");
+    // RUDAVI_GRAB_DIR=/some/folder saves the dialog's picture there, to look at.
+    if (const QString dir = qEnvironmentVariable("RUDAVI_GRAB_DIR"); !dir.isEmpty()) {
+        EXPECT_TRUE(dialog->grab().save(dir + QStringLiteral("/file-dialog-c-locale.png")));
+    }
+
+    EXPECT_EQ(BillingTableName(QDate(2026, 12, 13), false, 0, {}), "December");
 }
 
 // Every caption of the settings dialog is a text of the language file: none is built in, in English or

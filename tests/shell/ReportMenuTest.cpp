@@ -78,6 +78,21 @@ TEST_F(ReportMenuTest, AChoiceOpensOneWindowAndClosingItGivesTheMenuBack) {
     EXPECT_EQ(ReadAll("grupos.config"), second->ReportText());
 }
 
+// The window opens at the size its tool bar and report lines are laid out for, not at the few pixels
+// of its controls' minimum.
+TEST_F(ReportMenuTest, TheReportWindowOpensAtItsReadableSize) {
+    TMainForm& form = StartStation();
+    form.resize(1024, 768);
+    form.show();
+    form.MenuItem("CfgFull1")->trigger();
+    TRelat* report = Report(form);
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->size(), QSize(645, 390));
+    if (const QString dir = qEnvironmentVariable("RUDAVI_GRAB_DIR"); !dir.isEmpty()) {
+        EXPECT_TRUE(form.grab().save(dir + QStringLiteral("/report-window.png")));
+    }
+}
+
 TEST_F(ReportMenuTest, ClosingAllWindowsClosesTheReportAndOffersTheMenuAgain) {
     TMainForm& form = StartStation();
     form.MenuItem("CfgGeralPabx1")->trigger();
