@@ -4,8 +4,9 @@ namespace rudavi {
 
 namespace {
 
+// A NUL byte (a file damaged by a crash) is a blank to the reader as well (TIniFile).
 bool IsBlankChar(char c) {
-    return c == ' ' || c == '\t';
+    return c == ' ' || c == '\t' || c == '\0';
 }
 
 QByteArray TrimBlanks(const QByteArray& s) {
