@@ -189,6 +189,22 @@ TEST_F(IniFileTest, DeleteAndEraseTouchOnlyTheirLines) {
     EXPECT_FALSE(absent.Exists());
 }
 
+// A file edited by hand can name a section twice, or a key twice in a section; the reader sees them all.
+// A key or a section deleted is gone for the reader too: no older copy of it comes back (an old scrambled
+// password the network's login removes stays removed).
+TEST_F(IniFileTest, ADeletedKeyOrSectionIsGoneInEveryCopyOfIt) {
+    Put("[Base]\nuser=a\npwd=065\n[CFG]\nid=1\nid=2\n[Cores]\n0=1\n[BASE]\npwd=066\n[cores]\n1=2\n");
+    TIniFile ini(Path());
+    ini.DeleteKey("Base", "pwd");
+    ini.DeleteKey("CFG", "ID");
+    ini.EraseSection("Cores");
+    EXPECT_FALSE(ini.ValueExists("Base", "pwd"));
+    EXPECT_FALSE(ini.ValueExists("CFG", "id"));
+    EXPECT_FALSE(ini.SectionExists("Cores"));
+    EXPECT_EQ(ini.ReadString("Base", "user", ""), "a");
+    EXPECT_EQ(Get(), "[Base]\nuser=a\n[CFG]\n[BASE]\n");
+}
+
 TEST_F(IniFileTest, Windows1252FileIsReadAndRewrittenAsUtf8) {
     // "Configuração" and a euro sign as an old Windows installation stored them.
     Put("[GMss]\r\n0=Configura\xE7\xE3o\r\n1=\x80 5\r\n");
