@@ -4,9 +4,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QString>
-#include <QTemporaryDir>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <signal.h>
+#include <unistd.h>
 
 namespace rudavi::fuzz {
 
@@ -17,15 +19,27 @@ inline void Check(bool condition, const char* file = __builtin_FILE(), int line 
     std::abort();
 }
 
-// The folder, made once per process and removed at its end. It lies in memory (/dev/shm) where there is
+// The folder, made once per process as "<name>-<process id>". It lies in memory (/dev/shm) where there is
 // such a folder: the databases and the spool wait for their writes to reach the disk, which on a disk
-// would make each input cost milliseconds.
-
+// would make each input cost milliseconds. A run that ends by a finding (or by libFuzzer's own exit)
+// does not clean up after itself, so the folders of processes that are gone are removed first.
 inline QString FuzzFolder(const QString& name) {
-    static const QString base =
-        QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm") : QDir::tempPath();
-    static QTemporaryDir folder(base + QLatin1Char('/') + name + QStringLiteral("-XXXXXX"));
-    return folder.path();
+    static const QString folder = [&name] {
+        const QString base = QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm")
+                                                                                : QDir::tempPath();
+        const QString prefix = name + QLatin1Char('-');
+        for (const QString& entry : QDir(base).entryList({prefix + QLatin1Char('*')}, QDir::Dirs)) {
+            bool number = false;
+            const qint64 pid = entry.mid(prefix.size()).toLongLong(&number);
+            if (number && pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+                QDir(base + QLatin1Char('/') + entry).removeRecursively();
+        }
+        const QString path = base + QLatin1Char('/') + prefix + QString::number(::getpid());
+        QDir(path).removeRecursively();
+        Check(QDir().mkpath(path));
+        return path;
+    }();
+    return folder;
 }
 
 // Empties the folder (files only) for the next input.
