@@ -3,6 +3,9 @@
 // stores, and through the date and number text functions of the database components. A refusal is an
 // EDatabaseError; anything else that goes wrong (undefined behaviour, a crash, a broken round trip
 // below) is a finding.
+//
+// The time zone is set once for the process, to the machine's own: without TZ, the C library looks at
+// /etc/localtime again on every local-time conversion, which was most of the run.
 #include "db/DaoFieldValue.h"
 #include "db/DaoTableText.h"
 #include "db/DaoTextFunctions.h"
@@ -16,6 +19,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 using namespace rudavi;
 
@@ -128,6 +132,12 @@ void DateAndNumberTexts(const QString& text) {
 }
 
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    setenv("TZ", ":/etc/localtime", 0);
+    tzset();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));

@@ -2,7 +2,10 @@
 // patterned configuration image. Each frame has a valid length (its checksum is the receive machine's
 // business, fuzzed elsewhere) and any command and data; the status commands and the commands with
 // structured data are chosen more often. The first three bytes choose the station: flags (server
-// station, modem, on line, pop-up, call capture, relay), the own address, the model.
+// station, modem, on line, pop-up, call capture, relay), the own address, the model. Call records reach
+// call accounting's real decoder and line.
+#include "billing/CallRecordDecoder.h"
+#include "billing/CallRecordLine.h"
 #include "config/PabxConfig.h"
 #include "link/PabxCommands.h"
 #include "link/PabxDispatcher.h"
@@ -82,8 +85,16 @@ public:
     void FinishMessageSending() override {}
     void SendNextMessageBlock() override {}
     bool SaveCfgFile(const QString&) override { return false; }
+    // Call accounting's own decoder and line: a record either decodes into a call of a real date and
+    // minute, or is refused as one that cannot be (too short, a date or duration that does not exist).
     bool OnCallRecord(PabxLink&, const QByteArray& r) override {
         Check(r);
+        try {
+            const TConvBilhete record = DecodeCallRecord(r, *config, QStringLiteral("Vigia"));
+            if (r.size() < kCallRecordSize || !record.DATA.isValid() || !record.DURACAO.isValid()) abort();
+            if (FormatCallRecordLine(record, false).size() < 45) abort();
+        } catch (const CallRecordError&) {
+        }
         return true;
     }
     // Boxes are answered at once, alternately Yes and No.
@@ -103,6 +114,7 @@ public:
         if (v < low || v > high) abort();
     }
     PabxLink* link = nullptr;
+    const PabxConfig* config = nullptr;
     bool popUp = false;
     bool yes = false;
 };
@@ -146,6 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     transfer.msgOwner = data[1] ^ 1;
     NullServices services;
     services.popUp = flags & 8;
+    services.config = &config;
     test::NullLinkHost host;
     host.master = flags & 1;
     host.modem = flags & 2;

@@ -1,14 +1,21 @@
 // Arbitrary bytes from the line into the receive state machine, with the send queue busy, so that
 // answers, repeats, follow-ups and dispatches all run. The first three bytes choose the station: the
-// model's extension count, the own address, and the flags (server station, on line, modem).
+// model's extension count, the own address, and the flags (server station, on line, modem). The program's
+// logging is off: the link logs every frame it refuses, and writing that out would be most of the run.
 #include "link/PabxCommands.h"
 #include "support/NullLinkHost.h"
 
+#include <QLoggingCategory>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
 using namespace rudavi;
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    QLoggingCategory::setFilterRules(QStringLiteral("*=false"));
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 3) return 0;

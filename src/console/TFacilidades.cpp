@@ -113,7 +113,7 @@ TFacilidades::TFacilidades(ConsoleHost& host, QueueSource queue, Texts texts, Pr
         {Bsogancho, &TFacilidades::BsoganchoClick},   {Bsggancho, &TFacilidades::BsgganchoClick},
     };
     for (auto [button, handler] : clicks)
-        connect(button, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
+        connect(button, &QPushButton::clicked, this, [this, handler = handler] { (this->*handler)(); });
     const std::tuple<QPushButton*, FacilityDialog, bool> dialogs[] = {
         {Bsenhamodem, FacilityDialog::ModemPassword, true},
         {Bcadeado, FacilityDialog::ExtensionLock, true},
@@ -127,7 +127,7 @@ TFacilidades::TFacilidades(ConsoleHost& host, QueueSource queue, Texts texts, Pr
     };
     for (auto [button, dialog, password] : dialogs)
         connect(button, &QPushButton::clicked, this,
-                [this, dialog, password] { OpenFacilityDialog(dialog, password); });
+                [this, dialog = dialog, password = password] { OpenFacilityDialog(dialog, password); });
     connect(Bscliga, &QPushButton::clicked, this, [this] { BsclickLock(true); });
     connect(Bscdesliga, &QPushButton::clicked, this, [this] { BsclickLock(false); });
 }

@@ -4,8 +4,9 @@ namespace rudavi {
 
 namespace {
 
+// A NUL byte (a file damaged by a crash) is a blank to the reader as well (TIniFile).
 bool IsBlankChar(char c) {
-    return c == ' ' || c == '\t';
+    return c == ' ' || c == '\t' || c == '\0';
 }
 
 QByteArray TrimBlanks(const QByteArray& s) {
@@ -157,22 +158,42 @@ void IniDocument::WriteBool(const QString& section, const QString& key, bool val
     WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
+// A file edited by hand can hold a section or a key twice, and the reader takes every copy: a deletion
+// removes them all, so that no older copy comes back in place of the one deleted.
 bool IniDocument::DeleteKey(const QString& section, const QString& key) {
-    qsizetype end = 0;
-    const qsizetype header = FindSection(OneLine(section), &end);
-    if (header < 0) return false;
-    const qsizetype at = FindKey(header + 1, end, OneLine(key));
-    if (at < 0) return false;
-    lines_.removeAt(at);
-    return true;
+    const QByteArray sec = OneLine(section);
+    const QByteArray k = OneLine(key);
+    bool inSection = false;
+    bool deleted = false;
+    for (qsizetype i = 0; i < lines_.size();) {
+        QByteArray name;
+        const Kind kind = Classify(lines_[i].text, &name);
+        if (kind == Kind::Section) inSection = SameName(name, sec);
+        if (inSection && kind == Kind::Key && SameName(name, k)) {
+            lines_.removeAt(i);
+            deleted = true;
+            continue;
+        }
+        ++i;
+    }
+    return deleted;
 }
 
 bool IniDocument::EraseSection(const QString& section) {
-    qsizetype end = 0;
-    const qsizetype header = FindSection(OneLine(section), &end);
-    if (header < 0) return false;
-    lines_.remove(header, end - header);
-    return true;
+    const QByteArray sec = OneLine(section);
+    bool inSection = false;
+    bool erased = false;
+    for (qsizetype i = 0; i < lines_.size();) {
+        QByteArray name;
+        if (Classify(lines_[i].text, &name) == Kind::Section) inSection = SameName(name, sec);
+        if (inSection) {
+            lines_.removeAt(i);
+            erased = true;
+            continue;
+        }
+        ++i;
+    }
+    return erased;
 }
 
 } // namespace rudavi

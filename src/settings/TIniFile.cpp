@@ -81,7 +81,11 @@ std::shared_ptr<const TIniFile::Snapshot> TIniFile::Load() const {
     snap->ini.SetQuotes(true); // the profile functions strip the quotes around a value
     if (stamp.exists) {
         bool ok = false;
-        const QByteArray utf8 = IniBytesToUtf8(ReadFileBytes(fileName_, &ok));
+        QByteArray utf8 = IniBytesToUtf8(ReadFileBytes(fileName_, &ok));
+        // A file damaged by a crash can hold NUL bytes. The parser would end the file at the first one
+        // while the editor (IniDocument) keeps every line after it, so that a key written there would be
+        // written and never read: both take a NUL for a blank.
+        utf8.replace('\0', ' ');
         if (ok)
             snap->ini.LoadData(utf8.constData(), static_cast<size_t>(utf8.size()));
         else

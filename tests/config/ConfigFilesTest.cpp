@@ -8,6 +8,7 @@
 
 #include "ImageTestSupport.h"
 #include "ScriptedPrompts.h"
+#include "support/Unprivileged.h"
 #include "support/WriteFaults.h"
 
 #include <gtest/gtest.h>
@@ -271,18 +272,26 @@ TEST_F(ConfigFilesTest, AFailedSaveIsReportedAndKeepsTheOldFile) {
     EXPECT_TRUE(prompts_.boxes.empty()) << "saving shows no box itself";
 }
 
+// Root writes into read-only folders, so under root the save is tried as the user "nobody".
 TEST_F(ConfigFilesTest, ASaveIntoAReadOnlyFolderKeepsTheOldFile) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
-    const QString folder = Path(QStringLiteral("ro"));
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const QString path = folder + QStringLiteral("/pabx.e2p");
-    WriteFile(path, QByteArrayLiteral("old"));
-    ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
-    QString error;
-    EXPECT_FALSE(Files().SaveCfgFile(path, &error));
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(ReadAll(path), QByteArrayLiteral("old"));
+    test::RunUnprivileged(
+        [&] {
+            const QString folder = Path(QStringLiteral("ro"));
+            ASSERT_TRUE(QDir().mkpath(folder));
+            const QString path = folder + QStringLiteral("/pabx.e2p");
+            WriteFile(path, QByteArrayLiteral("old"));
+            ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+            QString error;
+            EXPECT_FALSE(Files().SaveCfgFile(path, &error));
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            EXPECT_FALSE(error.isEmpty());
+            EXPECT_TRUE(error.contains(path)) << error.toStdString();
+            EXPECT_EQ(ReadAll(path), QByteArrayLiteral("old"));
+            EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                      QStringList{QStringLiteral("pabx.e2p")})
+                << "no temporary file left";
+        },
+        dir_.path());
 }
 
 // Root writes into read-only folders, so the failures a save can meet are injected as well: the

@@ -2,6 +2,7 @@
 // time-outs, exclusive and failed opens, and the numbered failures.
 #include "link/TSerialPort.h"
 #include "support/PtyPair.h"
+#include "support/Unprivileged.h"
 #include "support/Wait.h"
 
 #include <QDir>
@@ -18,6 +19,7 @@ namespace rudavi {
 namespace {
 
 using test::PtyPair;
+using test::RunUnprivileged;
 using test::WaitUntil;
 
 int OpenDescriptorCount() {
@@ -197,16 +199,19 @@ TEST(SerialPort, AFileThatIsNoTerminalIsRefused) {
     EXPECT_EQ(OpenDescriptorCount(), descriptors);
 }
 
+// Root opens every device, so under root the open is tried as the user "nobody".
 TEST(SerialPort, APermissionProblemNamesTheDialoutGroup) {
-    if (geteuid() == 0) GTEST_SKIP() << "root opens every device";
     PtyPair pty;
     ASSERT_EQ(chmod(pty.SlavePath().toLocal8Bit().constData(), 0), 0);
-    TSerialPort port;
-    port.SetPort(pty.SlavePath());
-    const ESerialPort error = CatchSerialError([&] { port.Open(); });
-    EXPECT_EQ(error.ErrorCode(), 1);
-    EXPECT_EQ(error.OsErrorCode(), EACCES);
-    EXPECT_TRUE(error.Message().contains("\"dialout\" group")) << error.Message().toStdString();
+    RunUnprivileged([&] {
+        TSerialPort port;
+        port.SetPort(pty.SlavePath());
+        const ESerialPort error = CatchSerialError([&] { port.Open(); });
+        EXPECT_EQ(error.ErrorCode(), 1);
+        EXPECT_EQ(error.OsErrorCode(), EACCES);
+        EXPECT_TRUE(error.Message().contains("\"dialout\" group")) << error.Message().toStdString();
+        EXPECT_FALSE(port.Connected());
+    });
 }
 
 TEST(SerialPort, TheSamePortCannotBeOpenedTwice) {

@@ -150,6 +150,32 @@ TEST_F(IniFileTest, ALineBreakInAValueCannotAddAKey) {
     EXPECT_FALSE(ini.SectionExists("Base"));
 }
 
+// A file damaged by a crash can hold NUL bytes (a block of zeros where its end was being written). The
+// reader takes a NUL for a blank, as the editor does: the lines after it are still read, and what is
+// written there - in a section of its own or in one the NULs precede - is read back.
+TEST_F(IniFileTest, NulBytesInTheFileHideNoLineFromTheReader) {
+    const struct {
+        const char* name;
+        QByteArray file;
+    } cases[] = {
+        {"zeros in a value", QByteArray("[Lang]\n16=Servi\xC3\x0C\0\0\0no\n[Relat]\n1=x\n", 35)},
+        {"a line of zeros", QByteArray("[Lang]\n1=a\n\0\0\0\0\n", 16)},
+        {"zeros before a section", QByteArray("\0\0[CFG]\nPabx=72\n", 16)},
+        {"zeros around a key", QByteArray("[CFG]\n\0Pabx\0=72\n", 16)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Put(c.file);
+        TIniFile ini(Path());
+        ini.WriteInteger("CFG", "Pabx", 200);
+        ini.WriteString("Serial", "Port", "/dev/ttyUSB0");
+        EXPECT_EQ(ini.ReadInteger("CFG", "Pabx", 0), 200);
+        EXPECT_EQ(ini.ReadString("Serial", "Port", ""), "/dev/ttyUSB0");
+        EXPECT_EQ(TIniFile(Path()).ReadInteger("CFG", "Pabx", 0), 200);
+        EXPECT_EQ(ini.ReadSection("CFG"), QStringList{"Pabx"});
+    }
+}
+
 TEST_F(IniFileTest, DeleteAndEraseTouchOnlyTheirLines) {
     Put(kHandWritten);
     TIniFile ini(Path());
@@ -161,6 +187,22 @@ TEST_F(IniFileTest, DeleteAndEraseTouchOnlyTheirLines) {
     TIniFile absent(Path("absent.ini"));
     absent.DeleteKey("CFG", "id"); // nothing to delete: no file is created
     EXPECT_FALSE(absent.Exists());
+}
+
+// A file edited by hand can name a section twice, or a key twice in a section; the reader sees them all.
+// A key or a section deleted is gone for the reader too: no older copy of it comes back (an old scrambled
+// password the network's login removes stays removed).
+TEST_F(IniFileTest, ADeletedKeyOrSectionIsGoneInEveryCopyOfIt) {
+    Put("[Base]\nuser=a\npwd=065\n[CFG]\nid=1\nid=2\n[Cores]\n0=1\n[BASE]\npwd=066\n[cores]\n1=2\n");
+    TIniFile ini(Path());
+    ini.DeleteKey("Base", "pwd");
+    ini.DeleteKey("CFG", "ID");
+    ini.EraseSection("Cores");
+    EXPECT_FALSE(ini.ValueExists("Base", "pwd"));
+    EXPECT_FALSE(ini.ValueExists("CFG", "id"));
+    EXPECT_FALSE(ini.SectionExists("Cores"));
+    EXPECT_EQ(ini.ReadString("Base", "user", ""), "a");
+    EXPECT_EQ(Get(), "[Base]\nuser=a\n[CFG]\n[BASE]\n");
 }
 
 TEST_F(IniFileTest, Windows1252FileIsReadAndRewrittenAsUtf8) {

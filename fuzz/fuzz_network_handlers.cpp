@@ -1,0 +1,127 @@
+// Arbitrary bytes from the console network, cut into reads of arbitrary lengths, through the real message
+// handlers of both sides: a server station (registrations against its station table, relayed exchange
+// commands, image uploads, voice-message transfers, the billing copy with the file and table names a
+// console asks for) and a console (welcomes, relayed frames, the image, the state snapshots, voice files
+// and the billing copy downloaded into its working files). Whatever arrives, no connection buffers more
+// than one unfinished frame or block, a download never expects a negative count, and no file is made but
+// the working files the handlers own: a name taken from the network never names another file.
+//
+// Input: one byte of flags (the console registered beforehand, the remote-link peer, the read lengths'
+// range), then the stream; each read takes its length from one byte of it.
+#include "FuzzSupport.h"
+#include "link/NetMessageTypes.h"
+#include "link/TransferFlags.h"
+#include "network/BillingTransferSupport.h"
+#include "network/ConsoleNetworkService.h"
+#include "network/NetBillingTransfers.h"
+#include "network/NetMessageHandlers.h"
+#include "network/NetMessageTestSupport.h"
+#include "network/NetTransferHandlers.h"
+#include "network/NetTransferTestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLoggingCategory>
+#include <QSet>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+using namespace rudavi;
+using fuzz::Check;
+using namespace rudavi::test;
+
+namespace {
+
+// One station with every handler of the network installed, as the main window installs them.
+struct Station {
+    Station(bool server, const QString& billingFolder)
+        : net(host, flags), messages(host), handlers(net, messages), transfers(host, flags),
+          transferHandlers(net, messages, transfers), billing(billingFolder), billingTransfers(net, billing) {
+        host.server = server;
+        host.linkHost.serialMaster = server;
+        messages.rows = {{"console-pc", "206"}, {"server-pc", "200"}, {"other-pc", "207"}};
+        messages.addresses = {{"console-pc", "10.0.0.1"}, {"server-pc", "192.168.0.10"}};
+        billing.rights[7] = {true, false};
+        billing.rights[8] = {true, true};
+        if (!server) {
+            host.link->ownAddress = 253;
+            host.link->onLine = 0;
+            messages.ownExtension = "";
+        }
+    }
+    FakeNetworkHost host;
+    TransferFlags flags;
+    ConsoleNetworkService net;
+    FakeMessageHost messages;
+    NetMessageHandlers handlers;
+    FakeTransferHost transfers;
+    NetTransferHandlers transferHandlers;
+    FakeBillingHost billing;
+    NetBillingTransfers billingTransfers;
+};
+
+// The billing files the server station lists: a year with one month of calls.
+QString BillingFolder() {
+    const QString folder = fuzz::FuzzFolder(QStringLiteral("fuzz_network_handlers"));
+    WriteBillingFile(folder, QStringLiteral("B2009.mdb"), QStringLiteral("Marco"), {"205", "206"}, 3);
+    return folder;
+}
+
+// No file but the ones the handlers own.
+void CheckOnlyWorkingFiles(const QString& folder, const QSet<QString>& allowed) {
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        Check(allowed.contains(name), qPrintable(QDir(folder).filePath(name)));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static int argc = 1;
+    static char name[] = "fuzz_network_handlers";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    static const QString billingFolder = BillingFolder();
+    static const bool quiet = [] {
+        QLoggingCategory::setFilterRules(QStringLiteral("rudavi.*=false\nqt.*=false"));
+        return true;
+    }();
+    (void)quiet;
+    if (size < 2) return 0;
+    const uint8_t flags = data[0];
+    const int range = 1 + (flags >> 2) % 64;
+    const QByteArray stream(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
+    QFile::remove(QDir(billingFolder).filePath(QStringLiteral("CLIBIL.MDB")));
+
+    Station server(true, billingFolder);
+    Station console(false, billingFolder);
+    FakeConnection peer("10.0.0.1");
+    FakeConnection toServer("192.168.0.10");
+    server.net.AddConnection(peer);
+    if (flags & 1) server.net.RegisterClient(peer, 7, 7);
+    if (flags & 2) server.net.SetRemoteLink(&peer);
+    console.net.SetClientConnection(&toServer);
+
+    for (qsizetype at = 0, i = 0; at < stream.size(); ++i) {
+        const qsizetype length = 1 + uint8_t(stream[i % stream.size()]) % range;
+        const QByteArray read = stream.mid(at, length);
+        at += length;
+        server.net.ServerRead(peer, read);
+        Check(peer.receiveBuffer.size() <= 261);
+        console.net.ClientRead(toServer, read);
+        Check(toServer.receiveBuffer.size() <= 260 && console.net.TransferRemaining >= 0);
+        QCoreApplication::processEvents();
+    }
+    server.net.RemoveConnection(peer);
+    QCoreApplication::processEvents();
+
+    static const QSet<QString> billingFiles = {QStringLiteral("B2009.mdb"), QStringLiteral("CLIBIL.MDB"),
+                                               QStringLiteral("CLIBIL.MDB-journal")};
+    static const QSet<QString> workFiles = {
+        kImageWorkFile,   kRefreshWorkFile,     kRefreshPaWorkFile,           kImageBlockFile,
+        kClientVoiceFile, kServerVoiceWorkFile, QStringLiteral("CLIBIL.MDB"), QStringLiteral("pabx.e2p")};
+    CheckOnlyWorkingFiles(billingFolder, billingFiles);
+    CheckOnlyWorkingFiles(server.host.folder.path(), workFiles);
+    CheckOnlyWorkingFiles(console.host.folder.path(), workFiles);
+    return 0;
+}
