@@ -77,15 +77,19 @@ void TDesp::Button1Click() {
     FacilityQueue& queue = queue_();
     if (kind != kByPhone) {
         const std::optional<QTime> time = ParseHourMinute(EBdespertador->text());
-        if (!time) {
+        // Only "once" and "every day" ring at a time; switching the wake-up off needs none, and sends
+        // the time only when the field holds one.
+        if (!time && kind != kSwitchedOff) {
             prompts_.Error(texts_(3, LangSection::DHora), texts_(5, LangSection::Senha));
             EBdespertador->setFocus();
             return;
         }
-        queue.QueueFacilityCommand(kCmdFacility,
-                                   QByteArray(1, char(kWakeUpTimeSubCode)) +
-                                       PabxConfig::PackDigitsSplit(time->toString(QStringLiteral("hhmm"))),
-                                   0);
+        if (time)
+            queue.QueueFacilityCommand(
+                kCmdFacility,
+                QByteArray(1, char(kWakeUpTimeSubCode)) +
+                    PabxConfig::PackDigitsSplit(time->toString(QStringLiteral("hhmm"))),
+                0);
     } else {
         queue.QueueFacilityCommand(kCmdHook, QByteArray(1, kTakeLine), 0);
         host_.SetHookState(1);

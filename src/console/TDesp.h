@@ -33,6 +33,7 @@ public:
     using QueueSource = std::function<FacilityQueue&()>;
 
     // The kinds of `CBdespertador`; "by phone" sends no time.
+    static constexpr int kSwitchedOff = 0;
     static constexpr int kByPhone = 3;
 
     // `wakeUpTime` seeds the time field: the facilities window's wake-up time.

@@ -36,6 +36,8 @@ Q_LOGGING_CATEGORY(lcFacilities, "rudavi.console.facilities")
 
 namespace {
 
+// The wake-up kind set up by phone: the console takes its line and sends no time.
+constexpr int kWakeUpByPhone = 3;
 // The model without a mailbox and without the busy and help treatments.
 // The reply tags this window leaves: a programming result shown as a box (2), the end of a mailbox or
 // greeting call (5), and the follow-me and divert, whose refusal also resets the target (7, 8).
@@ -583,7 +585,8 @@ bool TFacilidades::ApplyExtensionPage() {
         }
     }
     const int wakeUpKind = CBdespertador->currentIndex();
-    // Only the kinds "once" and "every day" ring at a time; the field is theirs.
+    // Only the kinds "once" and "every day" ring at a time: they cannot go without one. Every kind but
+    // the one set up by phone tells the exchange the time the field holds, also "switched off".
     const bool wakeUpTimed = wakeUpKind == 1 || wakeUpKind == 2;
     const std::optional<QTime> wakeUpTime = ParseHourMinute(EBdespertador->text());
     if (marks_.wakeUp && wakeUpTimed && !wakeUpTime) {
@@ -593,8 +596,9 @@ bool TFacilidades::ApplyExtensionPage() {
 
     if (marks_.wakeUp) {
         marks_.wakeUp = false;
-        if (wakeUpTimed) QueueFacility(7, wakeUpTime->toString(QStringLiteral("hhmm")));
-        if (wakeUpKind == 3) {
+        if (wakeUpKind != kWakeUpByPhone && wakeUpTime)
+            QueueFacility(7, wakeUpTime->toString(QStringLiteral("hhmm")));
+        if (wakeUpKind == kWakeUpByPhone) {
             // Kind 3 is set up by phone: the console takes its line for it.
             queue_().QueueFacilityCommand(kCmdHook, QByteArray(1, char(1)), 0);
             host_.SetHookState(1);
@@ -766,12 +770,12 @@ void TFacilidades::SetTransferText(const QString& text) {
 
 void TFacilidades::BresetClick() {
     if (!prompts_.Question(texts_(72, LangSection::Facilidades), QStringLiteral("Rudavi"))) return;
-    QueueFacility(10, QString());
+    QueueFacilityCode(10);
     prompts_.Information(texts_(73, LangSection::Facilidades), QStringLiteral("Rudavi"));
 }
 
 void TFacilidades::BmendefClick() {
-    if (host_.AskPassword(0)) QueueFacility(20, QString(), kReplyTagProgramming);
+    if (host_.AskPassword(0)) QueueFacilityCode(20, kReplyTagProgramming);
 }
 
 void TFacilidades::BdataClick() {
@@ -794,7 +798,7 @@ void TFacilidades::BtesteClick() {
 }
 
 void TFacilidades::BrechamaClick() {
-    QueueFacility(2, QString(), kReplyTagProgramming);
+    QueueFacilityCode(2, kReplyTagProgramming);
 }
 
 void TFacilidades::BsclickLock(bool lock) {
@@ -890,6 +894,10 @@ void TFacilidades::QueueDial(const QString& digits, bool renumber, uint32_t tag)
 void TFacilidades::QueueFacility(uint8_t subCode, const QString& digits, uint32_t tag) {
     queue_().QueueFacilityCommand(
         kCmdFacility, QByteArray(1, static_cast<char>(subCode)) + PabxConfig::PackDigitsSplit(digits), tag);
+}
+
+void TFacilidades::QueueFacilityCode(uint8_t subCode, uint32_t tag) {
+    queue_().QueueFacilityCommand(kCmdFacility, QByteArray(1, static_cast<char>(subCode)), tag);
 }
 
 void TFacilidades::DisarmConfigChangePrompt() {

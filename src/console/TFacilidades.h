@@ -225,6 +225,9 @@ private:
     void QueueDial(const QString& digits, bool renumber, uint32_t tag);
     // Queues command 54 with `subCode` and `digits` packed split.
     void QueueFacility(uint8_t subCode, const QString& digits, uint32_t tag = 0);
+    // A facility that takes no payload: the sub-code alone (packed digits of an empty text would add a
+    // zero byte that the exchange reads as a digit).
+    void QueueFacilityCode(uint8_t subCode, uint32_t tag = 0);
     // The exchange is about to report a configuration change that we made: no offer to reread it.
     void DisarmConfigChangePrompt();
     // Refuses an entry: the error box with `text`, the focus on `field`.

@@ -95,6 +95,10 @@ void TTransf::RadioButton2Click() {
 
 void TTransf::Button2Click() {
     QString target = ComboBox1->currentText();
+    // The extension list shows the numbers already through the first-digit table, as they are dialled,
+    // so an extension goes out as chosen; the group number is the exchange's own 730 + g and is dialled
+    // through the table like any number the console builds itself.
+    bool renumber = false;
     if (RadioButton2->isChecked()) {
         bool number = false;
         const int group = target.toInt(&number);
@@ -104,9 +108,10 @@ void TTransf::Button2Click() {
             return;
         }
         target = QString::number(group + kHuntGroupBase);
+        renumber = true;
     }
     // The end mark tells the exchange the number is complete.
-    SendToPabx(host_.CurrentLink(), kCmdDial, host_.Config().PackDigits(target + QLatin1Char('E'), true));
+    SendToPabx(host_.CurrentLink(), kCmdDial, host_.Config().PackDigits(target + QLatin1Char('E'), renumber));
     accept();
 }
 

@@ -8,6 +8,7 @@
 #include "link/LinkNotices.h"
 #include "link/LinkTexts.h"
 #include "link/PabxCommands.h"
+#include "link/PabxFrame.h"
 #include "link/PabxLink.h"
 #include "link/ReplyTimer.h"
 #include "link/ShellServices.h"
@@ -34,7 +35,7 @@ constexpr uint8_t kNoSlot = 255;
 
 E2promTransfer::E2promTransfer(E2promTransferServices services) : s_(services), view_(nullptr) {
     Defer = [this](std::function<void()> call) { QTimer::singleShot(0, &deferContext_, std::move(call)); };
-    SetReadWatch(std::make_unique<QtIntervalTimer>(kReadSilenceMs));
+    SetSilenceWatch(std::make_unique<QtIntervalTimer>(kSilenceMs));
     FormCreate();
 }
 
@@ -42,10 +43,10 @@ void E2promTransfer::SetView(DumpE2promView* view) {
     view_ = view;
 }
 
-void E2promTransfer::SetReadWatch(std::unique_ptr<IntervalTimer> timer) {
-    readWatch_ = std::move(timer);
-    readWatch_->SetInterval(kReadSilenceMs);
-    readWatch_->OnTimer = [this] { OnReadSilent(); };
+void E2promTransfer::SetSilenceWatch(std::unique_ptr<IntervalTimer> timer) {
+    silenceWatch_ = std::move(timer);
+    silenceWatch_->SetInterval(kSilenceMs);
+    silenceWatch_->OnTimer = [this] { OnSilent(); };
 }
 
 QString E2promTransfer::Text(int number, int section) const {
@@ -129,7 +130,7 @@ bool E2promTransfer::StartE2promRead() {
     readRunning_ = true;
     FormShow();
     SendToPabx(link, kCmdImageReadStart, {});
-    readWatch_->SetEnabled(true);
+    silenceWatch_->SetEnabled(true);
     ShowWindow();
     return true;
 }
@@ -152,18 +153,31 @@ bool E2promTransfer::StartE2promWrite() {
     }
     transferMode = 1;
     writeRunning_ = true;
+    firstBlockPending_ = true;
     FormShow();
     SendToPabx(link, kCmdImageWriteStart, {});
     blockNumber = 0;
     byteOffset = 0;
+    // An exchange that never answers ready, or stops acknowledging, ends the write after its silence.
+    silenceWatch_->SetEnabled(true);
     ShowWindow();
+    return true;
+}
+
+bool E2promTransfer::OnTransferReady() {
+    if (transferMode != 1 || !writeRunning_ || !firstBlockPending_) return false;
+    OnE2promBlockAcked(false, false);
     return true;
 }
 
 void E2promTransfer::OnE2promBlockAcked(bool advance, bool finish) {
     if (transferMode != 1) return;
     PabxLink* link = s_.shell.CurrentLink();
+    // Every answer of the exchange counts the silence again.
+    if (writeRunning_) silenceWatch_->SetEnabled(true);
     if (!finish) {
+        // Block 0 goes once; a second "ready" of the exchange changes nothing.
+        if (!advance && !firstBlockPending_) return;
         if (advance) {
             blockNumber += 1;
             byteOffset += kBlockBytes;
@@ -180,6 +194,7 @@ void E2promTransfer::OnE2promBlockAcked(bool advance, bool finish) {
         data.append(static_cast<char>((blockNumber & 0x7F) | (last ? kLastBlockBit : 0)));
         data.append(imageBuffer_.constData() + byteOffset, count);
         bufferCursor_ = byteOffset;
+        firstBlockPending_ = false;
         SendToPabx(link, kCmdImageWriteBlock, data);
         SetGauge(byteOffset + count);
         return;
@@ -187,6 +202,7 @@ void E2promTransfer::OnE2promBlockAcked(bool advance, bool finish) {
 
     // The last block was acknowledged: the exchange holds the new configuration.
     writeRunning_ = false;
+    silenceWatch_->SetEnabled(false);
     s_.views.RefreshHuntGroupBoards();
     s_.views.SaveAllWindowPositions(true);
     if (IsServer()) {
@@ -210,8 +226,9 @@ void E2promTransfer::OnE2promWriteDone() {
     ReportToRequester(link, QByteArrayLiteral("A"));
     s_.flags.e2pRelayActive = 0;
     writeRunning_ = false;
+    firstBlockPending_ = false;
     readRunning_ = false;
-    readWatch_->SetEnabled(false);
+    silenceWatch_->SetEnabled(false);
     // The window stays open with OK disabled; the user closes it.
     if (view_) {
         view_->SetStatus(Text(10, kLangLeGrava));
@@ -222,7 +239,7 @@ void E2promTransfer::OnE2promWriteDone() {
 void E2promTransfer::OnE2promDataReceived(const QByteArray& payload, bool last) {
     if (transferMode != 2) return;
     // The exchange is sending: the silence is counted again from this block.
-    if (readRunning_) readWatch_->SetEnabled(true);
+    if (readRunning_) silenceWatch_->SetEnabled(true);
     const int room = imageSize - bufferCursor_;
     const int stored = std::min<int>(static_cast<int>(payload.size()), std::max(room, 0));
     if (stored > 0) {
@@ -236,7 +253,7 @@ void E2promTransfer::OnE2promDataReceived(const QByteArray& payload, bool last) 
     if (!last) return;
 
     readRunning_ = false;
-    readWatch_->SetEnabled(false);
+    silenceWatch_->SetEnabled(false);
     PabxLink* link = s_.shell.CurrentLink();
     if (IsServer() && s_.flags.e2pRelayActive && link && s_.flags.e2pOwner == link->ownAddress)
         s_.flags.e2pRelayActive = 0;
@@ -345,10 +362,14 @@ bool E2promTransfer::QueryCloseWindow() {
     return true;
 }
 
-void E2promTransfer::OnReadSilent() {
-    readWatch_->SetEnabled(false);
+void E2promTransfer::OnSilent() {
+    silenceWatch_->SetEnabled(false);
+    if (transferMode == 1 && writeRunning_) {
+        OnWriteSilent();
+        return;
+    }
     if (transferMode != 2 || !readRunning_) return;
-    qCWarning(lcTransfer) << "configuration read: no image block for" << kReadSilenceMs / 1000
+    qCWarning(lcTransfer) << "configuration read: no image block for" << kSilenceMs / 1000
                           << "s; the read ends";
     // The link stays as it was: open, and on line when it was; only the read's request goes.
     WithdrawReadRequest();
@@ -356,22 +377,24 @@ void E2promTransfer::OnReadSilent() {
     s_.notices.ShowError(Text(6, kLangLeGrava), kProgramCaption);
 }
 
-void E2promTransfer::WithdrawReadRequest() {
+void E2promTransfer::OnWriteSilent() {
+    qCWarning(lcTransfer) << "configuration write: no answer of the exchange for" << kSilenceMs / 1000
+                          << "s; the write ends";
     PabxLink* link = s_.shell.CurrentLink();
-    if (!link) return;
-    auto& queue = link->sendQueue;
-    const auto request = std::find_if(queue.begin(), queue.end(), [](const PabxQueueEntry& entry) {
-        return entry.command == kCmdImageReadStart;
-    });
-    if (request == queue.end()) return; // answered: the exchange holds no request of ours
-    if (request != queue.begin()) {
-        queue.erase(request);
-        return;
+    // The link stays open as it was; the write's frames stop being repeated, and the exchange is told
+    // that the transfer is over, as after a refused block.
+    if (link) {
+        SendLinkControl(*link, kLinkEnd);
+        WithdrawCommands(*link, {kCmdImageWriteStart, kCmdImageWriteBlock});
     }
-    // On the wire and repeated at every time-out: the repetition stops, and whatever was queued after
-    // it goes out.
-    link->host.ComTimer().Disable();
-    PopSendQueue(*link);
+    // The window's closing tells a client station that asked for the write that it stopped.
+    CloseDumpWindow();
+    s_.notices.ShowError(Text(10, kLangLeGrava), Text(7, kLangLeGrava));
+}
+
+void E2promTransfer::WithdrawReadRequest() {
+    // Answered already when it is no longer queued: the exchange then holds no request of ours.
+    if (PabxLink* link = s_.shell.CurrentLink()) WithdrawCommands(*link, {kCmdImageReadStart});
 }
 
 void E2promTransfer::FormClose() {
@@ -386,8 +409,9 @@ void E2promTransfer::FormClose() {
     transferMode = 0;
     startedAutomatically = 0;
     writeRunning_ = false;
+    firstBlockPending_ = false;
     readRunning_ = false;
-    readWatch_->SetEnabled(false);
+    silenceWatch_->SetEnabled(false);
     ++transferSerial_;
 }
 

@@ -55,9 +55,9 @@ struct E2promTransferServices {
 class E2promTransfer {
 public:
     static constexpr int kBlockBytes = 128;
-    // A read that receives no image block for this long has stalled (an exchange that does not answer
-    // its request, or stops half-way): it ends as a failed read.
-    static constexpr int kReadSilenceMs = 15000;
+    // A transfer that makes no progress for this long has stalled (an exchange that does not answer
+    // its request, never says it is ready for the blocks, or stops half-way): it ends as failed.
+    static constexpr int kSilenceMs = 15000;
 
     explicit E2promTransfer(E2promTransferServices services);
     E2promTransfer(const E2promTransfer&) = delete;
@@ -65,9 +65,9 @@ public:
 
     // The window; null runs the transfer without one.
     void SetView(DumpE2promView* view);
-    // The timer that watches a read for silence (default: a QTimer of kReadSilenceMs). Tests give one
-    // they fire by hand.
-    void SetReadWatch(std::unique_ptr<IntervalTimer> timer);
+    // The timer that watches a read or a write for silence (default: a QTimer of kSilenceMs). Tests
+    // give one they fire by hand.
+    void SetSilenceWatch(std::unique_ptr<IntervalTimer> timer);
 
     // `FormCreate`.
     void FormCreate();
@@ -83,6 +83,10 @@ public:
 
     // Command 15 (neither flag), the ACK of a command 16: next block (advance) or the end (finish).
     void OnE2promBlockAcked(bool advance, bool finish);
+    // Command 15: the exchange is ready for blocks. True when it was this transfer's: a write announced
+    // whose block 0 has not gone yet, which goes now. Whatever the link acknowledged in between (a
+    // relayed console command) does not matter.
+    bool OnTransferReady();
     // The exchange answered 0xFD to 14, 16 or 77: the transfer was refused or stopped.
     void OnE2promWriteDone();
     // One image block of a read; `last` = bit 7 of its number.
@@ -127,8 +131,9 @@ private:
     // Tells the client station that asked for the running transfer how it ended ("O" done, "A"
     // stopped); nothing when no client asked or the asker is this station.
     void ReportToRequester(const PabxLink* link, const QByteArray& result);
-    // The read watch ran out: the read ends as failed; the link stays as it was.
-    void OnReadSilent();
+    // The watch ran out: the read or the write ends as failed; the link stays as it was.
+    void OnSilent();
+    void OnWriteSilent();
     // Takes the read request (command 77) out of the link's queue when the exchange never answered it,
     // so that the link does not go on repeating it.
     void WithdrawReadRequest();
@@ -140,8 +145,10 @@ private:
     int bufferCursor_ = 0;
     int gauge_ = 0;
     bool writeRunning_ = false;
+    // The write was announced (command 14) and its block 0 has not gone yet.
+    bool firstBlockPending_ = false;
     bool readRunning_ = false;
-    std::unique_ptr<IntervalTimer> readWatch_;
+    std::unique_ptr<IntervalTimer> silenceWatch_;
     // Counts transfers, so that a queued press of OK never reaches a later transfer.
     uint32_t transferSerial_ = 0;
 };

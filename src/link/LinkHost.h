@@ -4,6 +4,9 @@
 // the follow-ups of answered transfer commands to the transfers (TransferServices), not through here.
 // The main window implements it; tests implement it with a recording fake.
 
+#include <chrono>
+#include <cstdint>
+
 namespace rudavi {
 
 class ConsoleNetwork;
@@ -21,6 +24,12 @@ public:
     virtual bool ModemMode() const = 0;
     virtual ReplyTimer& ComTimer() = 0;
     virtual ConsoleNetwork& Network() = 0;
+    // A monotonic clock in milliseconds: how long the line has been silent. Tests give a manual one.
+    virtual int64_t NowMs() const {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
 };
 
 } // namespace rudavi

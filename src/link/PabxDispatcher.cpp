@@ -78,11 +78,9 @@ void PabxDispatcher::Dispatch(PabxLink& link) {
         if (link.host.IsSerialMaster()) OnE2promReadFrame(link);
         break;
     case kCmdTransferReady:
-        // What goes out next starts its own reply window; with nothing queued no timer runs.
-        if (link.lastCommand == kCmdImageWriteStart)
-            services_.transfers.OnE2promBlockAcked(false, false); // neither: the first block
-        else if (link.lastCommand == kCmdVoiceMessageSendStart)
-            services_.transfers.SendNextMessageBlock();
+        // The transfer that announced a sending knows it; the last command acknowledged may be a
+        // relayed console command. What goes out next starts its own reply window.
+        services_.transfers.OnTransferReady();
         break;
     case kCmdVoiceMessagePacket:
         OnMessagePacket(link, d);
@@ -270,6 +268,14 @@ void PabxDispatcher::OnE2promReadFrame(PabxLink& link) {
     }
     const int size = (ByteAt(d, 0) << 8) | ByteAt(d, 1);
     const uint8_t block = ByteAt(d, 2);
+    // A new read starts with the signature block: nothing taken before belongs to it.
+    if (link.e2pBlock == kSignatureBlock) lastImageFrame_.clear();
+    // The exchange repeats a block when our ACK of it was lost. The receive path has acknowledged the
+    // repeat again already; the same frame as the one just taken is dropped, not called out of order.
+    if (!lastImageFrame_.isEmpty() && d == lastImageFrame_) {
+        qCInfo(lcDispatch) << "image block" << (block & 0x7F) << "repeated by the exchange; dropped";
+        return;
+    }
     if (block == 0 && size != layout::kImageSize) {
         RefuseImageRead(link, 3);
         return;
@@ -279,6 +285,7 @@ void PabxDispatcher::OnE2promReadFrame(PabxLink& link) {
         return;
     }
     const QByteArray payload = d.mid(3);
+    lastImageFrame_ = d;
     if (link.e2pBlock == kSignatureBlock) {
         link.e2pBlock = 0;
         if (payload.size() < 9 || !payload.startsWith(QByteArray(kImageSignature, kSignatureCompared)))

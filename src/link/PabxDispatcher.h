@@ -89,6 +89,8 @@ private:
     QString programDir_;
     StatusEvents status_;
     CallRecordSpool spool_;
+    // The last command-13 frame taken during an image read, to know a repeat of it.
+    QByteArray lastImageFrame_;
 };
 
 } // namespace rudavi

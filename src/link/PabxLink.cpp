@@ -6,6 +6,7 @@
 #include "link/ReplyTimer.h"
 
 #include <QLoggingCategory>
+#include <algorithm>
 #include <exception>
 
 Q_LOGGING_CATEGORY(lcLink, "rudavi.link")
@@ -175,6 +176,16 @@ PabxLink::PabxLink(LinkHost& owner, PabxFrameSink& frameSink, TransferServices& 
 
 void ReadLinkBytes(PabxLink& link, int count) {
     if (link.port == nullptr) return;
+    // The exchange sends a frame in one go; a frame left unfinished for longer than it has to answer
+    // ours (noise, a cut line, a modem that dropped bytes) is dropped, so that the next frame is read
+    // from its first byte.
+    const int64_t now = link.host.NowMs();
+    if (link.rxState != 0 && now - link.rxLastBytesMs > ReplyTimer::kReplyMs) {
+        qCInfo(lcLink) << "unfinished frame dropped after" << now - link.rxLastBytesMs << "ms of silence";
+        link.rxState = 0;
+        link.rxData.clear();
+    }
+    link.rxLastBytesMs = now;
     uint8_t buffer[256];
     while (count > 0) {
         const int got = link.port->ReadBytes(buffer, std::min(count, static_cast<int>(sizeof buffer)));
@@ -306,6 +317,19 @@ void PopSendQueue(PabxLink& link) {
     link.sendQueue.pop_front();
     link.headCopiesUnanswered = 0;
     if (link.lateAnswersDue == 0) SendQueueHead(link);
+}
+
+void WithdrawCommands(PabxLink& link, std::initializer_list<uint8_t> commands) {
+    const auto given = [&commands](const PabxQueueEntry& entry) {
+        return std::find(commands.begin(), commands.end(), entry.command) != commands.end();
+    };
+    auto& queue = link.sendQueue;
+    if (queue.empty()) return;
+    const bool head = given(queue.front());
+    queue.erase(std::remove_if(queue.begin() + 1, queue.end(), given), queue.end());
+    if (!head) return;
+    link.host.ComTimer().Disable();
+    PopSendQueue(link);
 }
 
 void OnLinkAckNak(PabxLink& link, uint8_t code) {

@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <initializer_list>
 
 namespace rudavi {
 
@@ -60,6 +61,9 @@ public:
     uint8_t rxAddress = 0;
     QByteArray rxData;
     uint8_t rxSum = 0;
+    // When the last bytes came (the host's clock): a frame the exchange began and left unfinished for
+    // longer than the reply time is noise or a cut line, and is not glued onto the next frame.
+    int64_t rxLastBytesMs = 0;
 
     uint32_t e2pBlock = 0;
     uint8_t ownAddress;
@@ -106,6 +110,9 @@ bool SendToPabx(PabxLink* link, uint8_t command, const QByteArray& data);
 int TransmitQueueHead(PabxLink& link);
 // Removes the head; the next one goes out at once unless answers to copies of the removed one are due.
 void PopSendQueue(PabxLink& link);
+// Takes every queued entry of these commands out of the queue, for a transfer that was given up. One on
+// the wire stops being repeated at each time-out, and what was queued after it goes out.
+void WithdrawCommands(PabxLink& link, std::initializer_list<uint8_t> commands);
 // `code` is 0xFB, 0xFC or 0xFD from the exchange (or relayed by the server), or 0 from the reply timer.
 // An answer with nothing outstanding is logged and ignored; the timer runs only while something is.
 void OnLinkAckNak(PabxLink& link, uint8_t code);

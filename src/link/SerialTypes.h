@@ -86,6 +86,9 @@ private:
 };
 
 using TSerialEvents = SerialSet<TSerialEvent>;
+// The groups of settings that the settings storage writes and reads (bits 0x1 .. 0x20).
+enum TStoredProp : uint8_t { spBasic, spFlowControl, spBuffer, spTimeouts, spParity, spOthers };
+using TStoredProps = SerialSet<TStoredProp>;
 using TSerialErrors = SerialSet<TSerialError>;
 using TSerialSignals = SerialSet<TSerialSignal>;
 

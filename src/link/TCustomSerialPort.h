@@ -26,6 +26,8 @@
 #include <QObject>
 #include <QString>
 
+class QSettings;
+
 #include <atomic>
 #include <deque>
 #include <functional>
@@ -34,6 +36,8 @@
 #include <vector>
 
 namespace rudavi {
+
+class TIniFile;
 
 class TCustomSerialPort : public QObject, public LinkPort {
     Q_OBJECT
@@ -129,6 +133,18 @@ public:
     int Handle() const { return fd_; }
     // The device that Port names.
     QString DevicePath() const;
+
+    // ---- Settings storage (the program itself does not use it): the groups of StoredProps, as texts
+    // and integers under fixed keys, in the section named by the component's objectName in an INI
+    // file, or in the current group of the user's native settings (the Linux counterpart of the
+    // registry). Reading ignores case; an unrecognised text gives the value its parser notes, and a
+    // key that is not there leaves its setting as it is.
+    TStoredProps StoredProps() const { return storedProps_; }
+    void SetStoredProps(TStoredProps value) { storedProps_ = value; }
+    virtual void StoreRegistry(QSettings& registry) const;
+    virtual void StoreIniFile(TIniFile& iniFile) const;
+    virtual void LoadRegistry(const QSettings& registry);
+    virtual void LoadIniFile(const TIniFile& iniFile);
 
     // ---- Loading from stored settings: between BeginLoading and Loaded, setters only store, and a
     // Connected of true opens the port at Loaded.
@@ -241,6 +257,7 @@ private:
     TSerialTimeouts timeouts_{this};
     TSerialFlowControl flowControl_{this};
     TSyncMethod syncMethod_ = smThreadSync;
+    TStoredProps storedProps_{spBasic};
 
     bool rtsToggle_ = false;
     ErrorCounters errorCounters_;

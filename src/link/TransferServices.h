@@ -22,9 +22,12 @@ public:
     virtual void SetDumpStartedAutomatically() = 0;
     virtual void StartE2promRead() = 0;
     // The image write goes on: the next block (`advance`, the ACK of a block below the last), the end
-    // (`finish`, the ACK of the last block), or, with neither, the first block (command 15 after the
-    // announcement of the write).
+    // (`finish`, the ACK of the last block), or, with neither, the first block.
     virtual void OnE2promBlockAcked(bool advance, bool finish) = 0;
+    // Command 15: the exchange is ready for the blocks of the sending announced (an image write or a
+    // voice-message sending). The transfer that announced one and has not sent its first block yet
+    // sends it; what the link acknowledged in between does not matter.
+    virtual void OnTransferReady() = 0;
     // The exchange refused or stopped the image transfer (0xFD to command 14, 16 or 77).
     virtual void OnE2promWriteDone() = 0;
 
@@ -35,7 +38,7 @@ public:
     virtual void OnMessageUploadDone() = 0;
     // The sending of the voice messages ends (0xFD to command 19 or 20).
     virtual void FinishMessageSending() = 0;
-    // The exchange is ready for the next voice-message block (command 15 after 19, the ACK of 20).
+    // The exchange is ready for the next voice-message block (the ACK of 20).
     virtual void SendNextMessageBlock() = 0;
 
     // Writes the current image as a configuration file; false when it could not be written.

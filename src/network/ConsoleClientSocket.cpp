@@ -27,6 +27,8 @@ bool ConsoleClientSocket::Active() const {
 
 void ConsoleClientSocket::Open(const QString& host, quint16 port) {
     ClosedByUser = false;
+    RetryCount = 0;
+    usersOpening_ = true;
     serverHost_ = host;
     port_ = port;
     Connect();
@@ -70,6 +72,7 @@ void ConsoleClientSocket::Drop() {
 
 void ConsoleClientSocket::OnConnected() {
     connected_ = true;
+    usersOpening_ = false;
     retryTimer_.SetEnabled(false);
     RetryCount = 0;
     LocalHostName = QHostInfo::localHostName();
@@ -95,9 +98,9 @@ void ConsoleClientSocket::OnError(QAbstractSocket::SocketError error) {
     if (SocketErrorShowing) return;
     qCWarning(lcNet) << "the server station at" << serverHost_ << "cannot be reached:" << error;
     SocketErrorShowing = true;
-    // The box comes on a failure of the user's own opening and after the last try, never during the
-    // tries: the retry timer is stopped in both cases and running in between.
-    const bool showBox = !retryTimer_.Enabled();
+    // The box comes on a failure of the user's own opening and after the last try (the retry timer is
+    // then stopped), never during the tries.
+    const bool showBox = std::exchange(usersOpening_, false) || !retryTimer_.Enabled();
     // A failed attempt is not a loss: the tries counted so far stay counted.
     Drop();
     host_.ServerLost();

@@ -77,6 +77,9 @@ private:
     void OnRetryTick();
     // The socket goes (deleted later) and the network forgets it.
     void Drop();
+    // The attempt started by the user's own opening: its failure gets the box even while the tries
+    // run.
+    bool usersOpening_ = false;
 
     ConsoleNetworkService& network_;
     ConsoleClientHost& host_;

@@ -257,7 +257,13 @@ void TRelat::closeEvent(QCloseEvent* event) {
 }
 
 void TRelat::keyPressEvent(QKeyEvent* event) {
-    if (!event->text().isEmpty()) host_.ReportKeyPress(event->text());
+    // A typed character is the host's (it dials it); taken here, it does not travel on to the main
+    // window, which would dial it a second time.
+    if (!event->text().isEmpty() && event->text().at(0).isPrint()) {
+        host_.ReportKeyPress(event->text());
+        event->accept();
+        return;
+    }
     QWidget::keyPressEvent(event);
 }
 

@@ -27,6 +27,9 @@ public:
         transfer_.OnE2promBlockAcked(sendNext, finish);
     }
     void OnE2promWriteDone() override { transfer_.OnE2promWriteDone(); }
+    void OnTransferReady() override {
+        if (!transfer_.OnTransferReady()) voiceMessages_.OnTransferReady();
+    }
     void OnMessagePacket(const QByteArray& data) override { voiceMessages_.OnMessagePacket(data); }
     void OnMessageUploadDone() override { voiceMessages_.OnMessageUploadDone(); }
     void FinishMessageSending() override { voiceMessages_.FinishMessageSending(); }

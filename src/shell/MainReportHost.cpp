@@ -35,9 +35,8 @@ void MainReportHost::ReportWindowClosed() {
 }
 
 void MainReportHost::ReportKeyPress(const QString& key) {
-    // Typing in the report window dials as in the main window once the attendant's keys are handled
-    // there; until then the key is not used.
-    (void)key;
+    // Typing in the report window dials, as in the main window: the character goes to the dial pad.
+    if (key.size() == 1 && key.at(0).isPrint()) form_.Keys().FormKeyPress(key.at(0));
 }
 
 void TMainForm::RegisterReportWindow() {

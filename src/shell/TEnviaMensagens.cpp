@@ -65,9 +65,16 @@ TEnviaMensagens::TEnviaMensagens(VoiceMessageServices services, QWidget* parent)
     layout->addLayout(buttons);
     setMinimumWidth(460);
     ShowGauges();
+    SetSilenceWatch(std::make_unique<QtIntervalTimer>(kSilenceMs));
 }
 
 TEnviaMensagens::~TEnviaMensagens() = default;
+
+void TEnviaMensagens::SetSilenceWatch(std::unique_ptr<IntervalTimer> timer) {
+    silenceWatch_ = std::move(timer);
+    silenceWatch_->SetInterval(kSilenceMs);
+    silenceWatch_->OnTimer = [this] { OnSilent(); };
+}
 
 void TEnviaMensagens::QueueMessageForSending(const QString& name, const QByteArray& data) {
     queue_.Append(name, data);
@@ -107,9 +114,10 @@ void TEnviaMensagens::FormShow() {
     gauge2Max_ = queue_.RemainingLength();
     ShowGauges();
     if (queue_.Empty()) return;
-    if (s_.IsServer())
-        SendToPabx(s_.shell.CurrentLink(), kCmdVoiceMessageSendStart, {});
-    else
+    if (s_.IsServer()) {
+        announced_ = SendToPabx(s_.shell.CurrentLink(), kCmdVoiceMessageSendStart, {});
+        if (announced_) silenceWatch_->SetEnabled(true);
+    } else
         s_.host.Network().SendToNetwork(QByteArrayLiteral("I"), kNetMsgVoiceFile, kBroadcastAddress);
 }
 
@@ -119,11 +127,20 @@ bool TEnviaMensagens::OwnSendingOnServer() const {
     return link && s_.flags.msgOwner == link->ownAddress;
 }
 
+void TEnviaMensagens::OnTransferReady() {
+    if (!announced_) return;
+    announced_ = false;
+    SendNextMessageBlock();
+}
+
 void TEnviaMensagens::SendNextMessageBlock() {
     const bool server = s_.IsServer();
     if (!server && !isVisible()) return;
     const bool own = OwnSendingOnServer();
+    // The exchange answered: its silence is counted again from here.
+    if (server && silenceWatch_->Enabled()) silenceWatch_->SetEnabled(true);
     if ((own && queue_.Empty()) || gauge2_ >= gauge2Max_) {
+        silenceWatch_->SetEnabled(false);
         label1_->setText(s_.Text(23, LangSection::LeGrava));
         animate1_->setVisible(false);
         button1_->setEnabled(true);
@@ -184,6 +201,8 @@ void TEnviaMensagens::UpdateMessageProgress(const QString& text) {
 }
 
 void TEnviaMensagens::FinishMessageSending() {
+    announced_ = false;
+    silenceWatch_->SetEnabled(false);
     label1_->setText(s_.Text(10, LangSection::LeGrava));
     animate1_->setVisible(false);
     s_.flags.msgRelayActive = 0;
@@ -203,7 +222,28 @@ void TEnviaMensagens::Button2Click() {
     reject();
 }
 
+void TEnviaMensagens::OnSilent() {
+    silenceWatch_->SetEnabled(false);
+    if (!s_.IsServer()) return;
+    qCWarning(lcSend) << "voice-message sending: no answer of the exchange for" << kSilenceMs / 1000
+                      << "s; the sending ends";
+    // The link stays open as it was; the sending's frames stop being repeated and the exchange is told
+    // that the transfer is over.
+    if (PabxLink* link = s_.shell.CurrentLink()) {
+        SendLinkControl(*link, kLinkEnd);
+        WithdrawCommands(*link, {kCmdVoiceMessageSendStart, kCmdVoiceMessageBlock});
+    }
+    FinishMessageSending();
+    if (isVisible())
+        reject();
+    else
+        FormClose();
+    s_.prompts.Error(s_.Text(10, LangSection::LeGrava), s_.Text(18, LangSection::LeGrava));
+}
+
 void TEnviaMensagens::FormClose() {
+    announced_ = false;
+    silenceWatch_->SetEnabled(false);
     queue_.Clear();
     s_.flags.msgRelayActive = 0;
     s_.flags.transferFromMenu = 0;

@@ -8,15 +8,21 @@
 // station instead ("I", "M" + block, ..., "F"), which sends them to the exchange and reports back;
 // the client's gauges then follow those reports.
 //
+// An exchange that never says it is ready, or stops acknowledging, ends the sending after 15 s without
+// progress: the exchange is told the sending is over, the window closes and a box says it stopped.
+//
 // Created by the main window at start-up and kept for the run; shown modally from the menu (after the
 // choice in TEnviaMens) and modelessly by the console network. The exchange's answers come from inside
 // the byte-receive path: nothing there opens a modal box. User-interface thread.
 #pragma once
 
 #include "config/VoiceMessageFile.h"
+#include "link/IntervalTimer.h"
 #include "shell/VoiceMessageServices.h"
 
 #include <QDialog>
+
+#include <memory>
 
 class QLabel;
 class QProgressBar;
@@ -27,8 +33,15 @@ namespace rudavi {
 class TEnviaMensagens : public QDialog {
     Q_OBJECT
 public:
+    // A sending without progress for this long has stalled.
+    static constexpr int kSilenceMs = 15000;
+
     explicit TEnviaMensagens(VoiceMessageServices services, QWidget* parent = nullptr);
     ~TEnviaMensagens() override;
+
+    // The timer that watches a sending for silence (default: a QTimer of kSilenceMs). Tests give one
+    // they fire by hand.
+    void SetSilenceWatch(std::unique_ptr<IntervalTimer> timer);
 
     // A copy of the whole blocks of one message joins the end of the queue (`SMens`).
     void QueueMessageForSending(const QString& name, const QByteArray& data);
@@ -41,6 +54,9 @@ public:
     // The exchange is ready for the next block (server station), or the server station reported one
     // more block sent (client station).
     void SendNextMessageBlock();
+    // Command 15 (server station): the exchange is ready for the blocks of the sending announced with
+    // command 19; the first block goes when this window announced one and sent none yet.
+    void OnTransferReady();
     // Client station: the server asks for the next block of the client's file.
     void SendMessageBlockNet();
     // Client station: the server started the message "length,listing line".
@@ -71,10 +87,15 @@ private:
     void ShowGauges();
     // The server station sends the blocks itself for a sending it owns.
     bool OwnSendingOnServer() const;
+    // The watch ran out: the sending ends as failed; the link stays open.
+    void OnSilent();
 
     VoiceMessageServices s_;
     VoiceMessageQueue queue_;
     int gauge1_ = 0, gauge1Max_ = 0, gauge2_ = 0, gauge2Max_ = 0;
+    // Command 19 went to the exchange and no block followed yet.
+    bool announced_ = false;
+    std::unique_ptr<IntervalTimer> silenceWatch_;
     QLabel* label1_;
     QLabel* label3_;
     QProgressBar* cgauge1_;

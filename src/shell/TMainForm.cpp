@@ -799,6 +799,7 @@ std::unique_ptr<PabxLink> TMainForm::NewLink(LinkPort* port, uint8_t ownAddress)
 void TMainForm::SetLink(std::unique_ptr<PabxLink> link) {
     link_ = std::move(link);
     ++linkSerial_;
+    UpdateFlashLoadMenu();
 }
 
 // ---- controls -------------------------------------------------------------------------------------

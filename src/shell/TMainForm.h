@@ -213,6 +213,9 @@ public:
     // port while it is shown. After a completed load the program listens for the exchange's start-up
     // report (Mensagenspartida1Click).
     void cargadaflash1Click();
+    // Why the firmware loader may not take the serial port now (GravaFlash text number): a link open
+    // or coming up, a transfer running, a modem call; 0 when it may.
+    int FlashLoadRefusal() const;
     // Null: the console's own dial pad, made with this window.
     void SetDialWindow(DialWindow* window) {
         dialWindow_ = window ? window : programDialPad_;
@@ -253,6 +256,8 @@ public:
     // DBNet and the station table's components, made on first use and kept for the run.
     NetworkDatabase& NetDatabase();
     TDaoDatabase& DBNet();
+    // Disconnects the network database (the link opening on a client station, every link close).
+    void CloseNetworkDatabase();
     // The server's look-ups in the station table (never a window: see NetworkDatabase).
     QString LookupExtensionByHost(const QString& host);
     bool LookupBillingRight(int station);
@@ -484,6 +489,9 @@ public:
     // Reading and writing the image from and to the exchange.
     void LConfigurao1Click();
     void Gravaconfigurao1Click();
+    // The image goes to the exchange (the password already given): the server station writes it,
+    // one transfer at a time, marked as its own; a client station asks its server station to.
+    void WriteImageToExchange();
     // The configuration editors, modally.
     void RunEditor(ModalDialog editor);
     // The general options window kept for the run (null before CreateCompanionWindows).
@@ -580,6 +588,8 @@ private:
     // Enables or disables a menu item for the link's state. An item whose command is not in the program
     // yet stays disabled; the state asked for is kept on it (property "linkEnabled").
     void SetItemEnabled(const char* name, bool enabled);
+    // The firmware loader's menu item: on the server station, while nothing else holds the port.
+    void UpdateFlashLoadMenu();
     QToolButton* ToolButton(const char* name) const;
     QLabel* StatusImage(LinkStateImage image) const;
     static int ViewIndex(MonitoringView view);

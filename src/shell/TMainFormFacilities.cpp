@@ -68,8 +68,8 @@ void TMainForm::CreateFacilitiesWindow() {
         if (message) facilidades_->SetMessageDialog(nullptr);
     };
     // The switch times live in the image: after the programming password the whole image goes to the
-    // exchange.
-    facilidades_->StartE2promWrite = [this] { transfer_->StartE2promWrite(); };
+    // exchange, as the menu's write sends it (a client station through its server station).
+    facilidades_->StartE2promWrite = [this] { WriteImageToExchange(); };
     console_->SetFacilitiesWindow(facilidades_.get());
     windowFactory_.RegisterWindow(ConsoleWindow::Facilidades,
                                   [this](QWidget*) -> QWidget* { return facilidades_.get(); });

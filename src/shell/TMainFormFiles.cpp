@@ -149,6 +149,10 @@ void TMainForm::LConfigurao1Click() {
 
 void TMainForm::Gravaconfigurao1Click() {
     if (!Password().AskPassword(0)) return;
+    WriteImageToExchange();
+}
+
+void TMainForm::WriteImageToExchange() {
     if (IsSerialMaster()) {
         // One image transfer at a time on the line, whoever asked for it.
         if (flags_.e2pRelayActive) return;

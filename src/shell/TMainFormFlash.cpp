@@ -1,4 +1,5 @@
 // The main window's firmware-load command.
+#include "link/E2promTransfer.h"
 #include "shell/TGravaFlash.h"
 #include "shell/TMainForm.h"
 
@@ -20,7 +21,30 @@ private:
 
 } // namespace
 
+// lang-texts: GravaFlash 0, 24..26
+
+int TMainForm::FlashLoadRefusal() const {
+    // The loader reopens the port at the boot loader's speed and keeps it until it closes: a link, a
+    // link-up, a transfer or a modem call on that port would be cut and its frames taken for the boot
+    // loader's answers.
+    if (ModemMode()) return 26;
+    if (link_) return 24;
+    if ((transfer_ && transfer_->transferMode != 0) || flags_.e2pRelayActive || flags_.msgRelayActive)
+        return 25;
+    return 0;
+}
+
+void TMainForm::UpdateFlashLoadMenu() {
+    SetItemEnabled("cargadaflash1", IsSerialMaster() && FlashLoadRefusal() == 0);
+}
+
 void TMainForm::cargadaflash1Click() {
+    if (const int refusal = FlashLoadRefusal()) {
+        prompts_.Error(Lang().GetLangText(refusal, LangSection::GravaFlash),
+                       Lang().GetLangText(0, LangSection::GravaFlash));
+        UpdateFlashLoadMenu();
+        return;
+    }
     bool completed = false;
     {
         TGravaFlash dialog(ComPort1, Lang(), prompts_, Files(), folder_.Root(), config_.Model(), this);

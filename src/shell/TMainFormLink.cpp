@@ -6,6 +6,7 @@
 #include "console/DialWindow.h"
 #include "link/ConsoleNetwork.h"
 #include "link/ESerialPort.h"
+#include "link/NetMessageTypes.h"
 #include "link/PabxCommands.h"
 #include "link/PabxDispatcher.h"
 #include "link/PabxLink.h"
@@ -168,12 +169,23 @@ void TMainForm::OpenServerLink() {
 }
 
 void TMainForm::OpenClientLink() {
+    // The station table may have been edited on an exclusive connection: the network database is the
+    // server station's business while this station is a client.
+    CloseNetworkDatabase();
     // The link object is made without the port; the console network carries it to the server station.
     if (!link_) SetLink(NewLink(&ComPort1, kClientStationAddress));
-    // The reconnection timer starts with a loss, not here: a failure of this opening is the user's
-    // own and gets its box at once.
-    state_.clientRetryCount = 0;
-    sockets_->OpenConsoleClient(settings_.Host, settings_.Port.toInt());
+    sockets_->CloseConsoleClient();
+    if (Network().IsRemoteLinkConnected()) {
+        // Through the remote link the server station is asked for its whole connect sequence again.
+        Network().SendToNetwork(QByteArray(), kNetMsgResync, kServerStationAddress);
+    } else {
+        // The tries run from the opening on; a failure of this opening is still the user's own and
+        // gets its box at once (the client socket tells its first attempt from the tries).
+        sockets_->OpenConsoleClient(settings_.Host, settings_.Port.toInt());
+        state_.clientRetryCount = 0;
+        sockets_->RetryTimer().SetEnabled(true);
+    }
+    sockets_->CloseConsoleServer();
 }
 
 void TMainForm::ShowModelAndStationPanels() {
@@ -419,6 +431,7 @@ void TMainForm::CloseCommunicationNow(int flag) {
         modem_->Reset();
     }
 
+    CloseNetworkDatabase();
     if (sockets_->ConsoleServerActive()) sockets_->CloseConsoleServer();
     statusPanels_[0]->setText(settings_.ModelName());
     statusPanels_[1]->clear();
@@ -457,6 +470,11 @@ bool TMainForm::Salva1Click() {
 
 void TMainForm::SetOpenLinkMenuEnabled(bool enabled) {
     SetItemEnabled("AbreComunicacao1", enabled);
+    // A modem call starting or ended: the port is the modem's until it hangs up.
+    if (enabled)
+        UpdateFlashLoadMenu();
+    else
+        SetItemEnabled("cargadaflash1", false);
 }
 
 void TMainForm::ShowModemWindow(const QString& text) {
@@ -636,7 +654,7 @@ void TMainForm::UpdateServiceMenus() {
 }
 
 void TMainForm::UpdateMenusForLinkState() {
-    SetItemEnabled("cargadaflash1", IsSerialMaster());
+    UpdateFlashLoadMenu();
     SetItemEnabled("ResetGeral1", IsSerialMaster());
     panel2_->setVisible(false);
     for (LinkStateImage image :

@@ -11,8 +11,13 @@
 #include "shell/TMainForm.h"
 
 #include <QLineEdit>
+#include <QLoggingCategory>
 
 namespace rudavi {
+
+namespace {
+Q_LOGGING_CATEGORY(lcNetDatabase, "rudavi.shell.netdb")
+} // namespace
 
 // ---- NetworkStationHost ----------------------------------------------------------------------------
 
@@ -60,6 +65,18 @@ NetworkDatabase& TMainForm::NetDatabase() {
 
 TDaoDatabase& TMainForm::DBNet() {
     return NetDatabase().DBNet;
+}
+
+void TMainForm::CloseNetworkDatabase() {
+    if (!netDatabase_) return;
+    TDaoDatabase& database = netDatabase_->DBNet;
+    try {
+        if (database.Connected()) database.SetConnected(false);
+        // The next look-up shares the file again; only the station table takes it alone.
+        database.SetExclusive(false);
+    } catch (const EDatabaseError& error) {
+        qCWarning(lcNetDatabase).noquote() << "network database not closed:" << error.Message();
+    }
 }
 
 StationTableResult TMainForm::OpenStationTable() {

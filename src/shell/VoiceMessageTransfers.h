@@ -21,6 +21,8 @@ public:
     virtual void FinishMessageSending() = 0;
     // The exchange acknowledged one voice-message block (command 20): the next one goes.
     virtual void SendNextMessageBlock() = 0;
+    // Command 15: the exchange is ready for the blocks of a sending announced with command 19.
+    virtual void OnTransferReady() = 0;
 };
 
 } // namespace rudavi

@@ -54,4 +54,11 @@ void VoiceMessageWindows::SendNextMessageBlock() {
         NoWindow("SendNextMessageBlock");
 }
 
+void VoiceMessageWindows::OnTransferReady() {
+    if (enviaMensagens_)
+        enviaMensagens_->OnTransferReady();
+    else
+        NoWindow("OnTransferReady");
+}
+
 } // namespace rudavi

@@ -34,6 +34,7 @@ public:
     void OnMessageUploadDone() override;
     void FinishMessageSending() override;
     void SendNextMessageBlock() override;
+    void OnTransferReady() override;
 
 private:
     // Declared in the order they are made: the choice refers to the sending window.

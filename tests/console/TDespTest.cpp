@@ -120,6 +120,19 @@ TEST_F(WakeUpAndRecallTest, ATimeThatIsNoTimeOfDayIsRefusedAndNothingIsQueued) {
     }
 }
 
+// Switching the wake-up off needs no time: with none in the field the kind alone goes out.
+TEST_F(WakeUpAndRecallTest, SwitchingOffWithoutATimeSendsTheKindAlone) {
+    for (const char* time : {"", "25:00"}) {
+        link->sendQueue.clear();
+        auto dialog = WakeUp(QString::fromLatin1(time));
+        dialog->CBdespertador->setCurrentIndex(0);
+        dialog->Button1->click();
+        EXPECT_EQ(dialog->result(), QDialog::Accepted) << time;
+        EXPECT_EQ(HandedAfter(2), std::vector<std::string>{"36: 08 0A"}) << time;
+    }
+    EXPECT_TRUE(prompts.boxes.empty());
+}
+
 TEST_F(WakeUpAndRecallTest, CancellingTheWakeUpSendsNothing) {
     auto dialog = WakeUp(QStringLiteral("07:30"));
     dialog->Button2->click();

@@ -89,10 +89,6 @@ protected:
             out.push_back(ToHex(QByteArray(1, char(entry.command))) + ": " + ToHex(entry.data));
         return out;
     }
-    static std::string Facility(uint8_t subCode, const char* digits) {
-        return "36: " +
-               ToHex(QByteArray(1, char(subCode)) + PabxConfig::PackDigitsSplit(QString::fromLatin1(digits)));
-    }
     // A number of the plan that no extension of the image has.
     QString UnusedNumber() const {
         for (int n = 200; n <= 399; ++n)
@@ -270,7 +266,7 @@ TEST_F(TFacilidadesTest, ManualModeAloneSendsTheFixedServiceAndStoresManualMode)
     link->configCurrent = 1;
     window.RBmanual->click();
     EXPECT_TRUE(window.ApplyPage());
-    EXPECT_EQ(Sent(), (std::vector<std::string>{Facility(11, "1")}));
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"36: 0B 01"}));
     EXPECT_EQ(host.config.GetAutoServiceMode(), 0);
     EXPECT_EQ(link->configCurrent, 0);
     EXPECT_FALSE(window.Marks().Any());
@@ -281,13 +277,12 @@ TEST_F(TFacilidadesTest, EachServiceCommandDisarmsTheConfigurationPrompt) {
     struct Row {
         const char* name;
         QRadioButton* TFacilidades::*button;
-        uint8_t subCode;
-        const char* digit;
+        const char* sent;
     };
     const Row rows[] = {
-        {"night service", &TFacilidades::RBnoturno, 11, "1"},
-        {"executive trunk on", &TFacilidades::RBativa, 12, "1"},
-        {"compulsory attendance", &TFacilidades::RBcom, 13, "1"},
+        {"night service", &TFacilidades::RBnoturno, "36: 0B 01"},
+        {"executive trunk on", &TFacilidades::RBativa, "36: 0C 01"},
+        {"compulsory attendance", &TFacilidades::RBcom, "36: 0D 01"},
     };
     StationIs(Role::Operator);
     for (const Row& row : rows) {
@@ -300,7 +295,7 @@ TEST_F(TFacilidadesTest, EachServiceCommandDisarmsTheConfigurationPrompt) {
         link->configCurrent = 1;
         (window.*row.button)->click();
         EXPECT_TRUE(window.ApplyPage());
-        EXPECT_EQ(Sent(), (std::vector<std::string>{Facility(row.subCode, row.digit)}));
+        EXPECT_EQ(Sent(), (std::vector<std::string>{row.sent}));
         EXPECT_EQ(link->configCurrent, 0);
         window.hide();
     }
@@ -428,8 +423,35 @@ TEST_F(TFacilidadesTest, WakeUpByPhoneTakesTheLineAndSendsNoTime) {
     window.show();
     window.CBdespertador->setCurrentIndex(3);
     EXPECT_TRUE(window.ApplyPage());
-    EXPECT_EQ(Sent(), (std::vector<std::string>{"22: 01", Facility(8, "3")}));
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"22: 01", "36: 08 03"}));
     EXPECT_EQ(host.hookStates, std::vector<int>{1});
+    window.hide();
+}
+
+// Switching the wake-up off ("Desligado", kind 0) still tells the exchange the time the field holds, as
+// every kind but the one set up by phone does; with no time there, the kind alone goes out.
+TEST_F(TFacilidadesTest, TheWakeUpSwitchedOffSendsTheTimeItHolds) {
+    StationIs(Role::Other);
+    window.show();
+    ASSERT_EQ(window.CBdespertador->currentIndex(), 0);
+    window.EBdespertador->setText(QStringLiteral("07:30"));
+    EXPECT_TRUE(window.ApplyPage());
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"36: 07 AA 07 03", "36: 08 0A"}));
+    link->sendQueue.clear();
+    window.EBdespertador->clear();
+    EXPECT_TRUE(window.ApplyPage());
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"36: 08 0A"}));
+    EXPECT_TRUE(prompts.boxes.empty());
+    window.hide();
+}
+
+// The recall has no payload: the exchange takes the sub-code alone.
+TEST_F(TFacilidadesTest, TheRecallSendsItsSubCodeAlone) {
+    StationIs(Role::Other);
+    ShowExtensionPage();
+    window.Brechama->click();
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"36: 02"}));
+    EXPECT_EQ(link->FacilityReplyTag, 2u);
     window.hide();
 }
 
@@ -458,7 +480,7 @@ TEST_F(TFacilidadesTest, AWakeUpTimeIsSentOnlyWhenItIsATimeOfDay) {
 
     window.EBdespertador->setText(QStringLiteral("06:45"));
     EXPECT_TRUE(window.ApplyPage());
-    EXPECT_EQ(Sent(), (std::vector<std::string>{Facility(7, "0645"), Facility(8, "1")}));
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"36: 07 5A 06 04", "36: 08 01"}));
     window.hide();
 }
 
@@ -558,14 +580,14 @@ TEST_F(TFacilidadesTest, TheOperatorsButtonsQueueTheirCommands) {
     window.show();
     prompts.answers = {true};
     window.Breset->click();
-    EXPECT_EQ(Sent(), std::vector<std::string>{Facility(10, "")});
+    EXPECT_EQ(Sent(), std::vector<std::string>{"36: 0A"});
     ASSERT_EQ(prompts.boxes.size(), 2u);
     EXPECT_EQ(prompts.boxes[1].text, QStringLiteral("27 73"));
     link->sendQueue.clear();
     window.Bmendef->click();
     window.Bdata->click();
     window.Bdesativa->click();
-    EXPECT_EQ(Sent(), (std::vector<std::string>{Facility(20, ""), "15: ", Facility(14, "0")}));
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"36: 14", "15: ", "36: 0E 0A"}));
     EXPECT_EQ(host.passwordModes, (std::vector<int>{0, 0}));
     EXPECT_EQ(link->FacilityReplyTag, 2u);
     // A refused password still frees the line after the trunk test.

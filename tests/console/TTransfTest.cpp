@@ -99,6 +99,30 @@ TEST_F(TTransfTest, OkDialsTheTargetWithTheEndMark) {
     EXPECT_TRUE(prompts.boxes.empty());
 }
 
+// The list shows the numbers as the exchange's users dial them (through the first-digit table), so the
+// extension chosen there goes out as listed, as a drag onto the extension grid sends it; only the group
+// number, built here as 730 + g, is renumbered on the way out.
+TEST_F(TTransfTest, WithARenumberedFirstDigitOkDialsTheNumberAsListed) {
+    config.SetFirstDigitMap(QStringLiteral("1 5 3 4 2 6 7 8 9 0 ")); // internal 2 is dialled 5, 5 as 2
+    struct Row {
+        bool group;
+        const char* target;
+        const char* sent;
+    };
+    for (const Row& row :
+         {Row{false, "505", "23: 5A 5E"}, Row{false, "506", "23: 5A 6E"}, Row{true, "3", "23: 73 3E"}}) {
+        link->sendQueue.clear();
+        dialog.show();
+        (row.group ? dialog.RadioButton2 : dialog.RadioButton1)->click();
+        if (!row.group) {
+            ASSERT_TRUE(Listed().contains(QString::fromLatin1(row.target))) << row.target;
+        }
+        dialog.ComboBox1->setEditText(QString::fromLatin1(row.target));
+        dialog.Button2->click();
+        EXPECT_EQ(Handed(), std::vector<std::string>{row.sent}) << row.target;
+    }
+}
+
 TEST_F(TTransfTest, AGroupThatIsNotOneOfTheImagesIsRefused) {
     for (const QString& entry :
          {QStringLiteral("x"), QString::number(config.GroupCount()), QStringLiteral("-1")}) {

@@ -4,6 +4,7 @@
 #include "TransferFixture.h"
 #include "link/PabxCommands.h"
 #include "link/ReplyTimer.h"
+#include "support/ManualIntervalTimer.h"
 
 #include <gtest/gtest.h>
 
@@ -146,6 +147,49 @@ TEST(E2promRead, AManualReadWaitsForTheUsersOk) {
     EXPECT_FALSE(f.view.shown);
     ASSERT_TRUE(WaitUntil([&] { return f.FramesOf(70) == 1 && f.link->sendQueue.empty(); }));
     EXPECT_EQ(f.FramesOf(10), 0u); // no link-up
+}
+
+// The exchange repeats a block whose ACK it did not hear: the repeat is acknowledged again and dropped,
+// and the link-up's read goes on to its end. A signature block or an image block may come twice.
+TEST(E2promRead, ABlockRepeatedAfterALostAckIsAcknowledgedAgainAndDropped) {
+    TransferFixture f;
+    const QByteArray image = ExchangeImage();
+    f.transferHost.stationId = QStringLiteral("9");
+    f.transfer->SetDumpStartedAutomatically();
+    ASSERT_TRUE(f.transfer->StartE2promRead());
+    ASSERT_TRUE(WaitUntil([&] { return f.link->e2pBlock == kSignatureBlock; }));
+    const QByteArray signature = ReadBlock(0x7F, "%!P_ZVK!%");
+    ASSERT_TRUE(f.ExchangeSends(13, signature));
+    ASSERT_TRUE(f.ExchangeSends(13, signature));
+    for (int n = 0; n < 58; ++n) {
+        const QByteArray block = ReadBlock(uint8_t(n | (n == 57 ? 0x80 : 0)), image.mid(n * 128, 128));
+        ASSERT_TRUE(f.ExchangeSends(13, block)) << n;
+        if (n == 3) {
+            ASSERT_TRUE(f.ExchangeSends(13, block)) << "the repeat of " << n;
+        }
+    }
+    ASSERT_TRUE(WaitUntil([&] { return f.transfer->transferMode == 0 && f.FramesOf(10) == 1; }));
+    EXPECT_EQ(f.config.ImageBytes(), image);
+    EXPECT_EQ(f.exchange.Controls(), std::vector<uint8_t>(61, kLinkAck));
+    EXPECT_FALSE(f.Logged("error LeGrava4 | LeGrava6"));
+}
+
+// Only a real gap ends the read: a block that repeats the number of the one before with other bytes,
+// or one that skips a number.
+TEST(E2promRead, ABlockOutOfOrderStillEndsTheRead) {
+    const QByteArray image = ExchangeImage();
+    for (const QByteArray& wrong :
+         {ReadBlock(0x00, QByteArray(128, 'x')), ReadBlock(0x02, image.mid(256, 128))}) {
+        TransferFixture f;
+        ASSERT_TRUE(f.transfer->StartE2promRead());
+        ASSERT_TRUE(WaitUntil([&] { return f.link->e2pBlock == kSignatureBlock; }));
+        ASSERT_TRUE(f.ExchangeSends(13, ReadBlock(0x7F, "%!P_ZVK!%")));
+        ASSERT_TRUE(f.ExchangeSends(13, ReadBlock(0x00, image.left(128))));
+        ASSERT_TRUE(f.ExchangeSends(13, wrong));
+        ASSERT_TRUE(WaitUntil([&] { return f.exchange.Controls().back() == kLinkEnd; }));
+        EXPECT_TRUE(f.Logged("error LeGrava4 | LeGrava6"));
+        EXPECT_EQ(f.transfer->transferMode, 0);
+    }
 }
 
 TEST(E2promRead, AnImageThatEndsShortIsNotTaken) {
@@ -423,6 +467,80 @@ INSTANTIATE_TEST_SUITE_P(Commands, E2promWriteRefusal,
                                            WriteRefusalCase{"FirstBlock", 16, 0},
                                            WriteRefusalCase{"MiddleBlock", 16, 20}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Between the announcement of the write and the exchange's "ready" the link may carry other commands
+// (a console command relayed for a client station): the write still starts on the "ready".
+TEST(E2promWrite, ReadyAfterAnotherCommandWasAcknowledgedStillStartsTheWrite) {
+    TransferFixture f;
+    const QByteArray image = f.config.ImageBytes();
+    ASSERT_TRUE(f.transfer->StartE2promWrite());
+    ASSERT_TRUE(WaitUntil([&] { return f.FramesOf(14) == 1 && f.link->sendQueue.empty(); }));
+    ASSERT_TRUE(SendToPabx(f.link.get(), 35, Hex("2A")));
+    ASSERT_TRUE(WaitUntil([&] { return f.FramesOf(35) == 1 && f.link->sendQueue.empty(); }));
+    ASSERT_EQ(f.link->lastCommand, 35);
+    f.exchange.SendFrame(15, 255, {});
+    ASSERT_TRUE(WaitUntil([&] { return f.FramesOf(16) == 58 && f.link->sendQueue.empty(); }, 5000));
+    EXPECT_FALSE(f.transfer->WriteRunning());
+    EXPECT_EQ(f.view.status, "LeGrava9");
+    // A second "ready" sends no second block 0.
+    f.exchange.SendFrame(15, 255, {});
+    ASSERT_TRUE(f.RoundTrip());
+    EXPECT_EQ(f.FramesOf(16), 58u);
+}
+
+// An exchange that never says it is ready, or stops acknowledging half-way, ends the write after 15 s
+// without progress: the exchange is told the transfer is over, the window closes with the failure
+// text, the client station that asked is told, and the link stays open and on line with nothing left
+// to repeat.
+TEST(E2promWrite, AWriteWithoutProgressEndsAfterItsSilence) {
+    struct Row {
+        const char* name;
+        int blocksAnswered; // -1: the exchange never says it is ready
+    };
+    for (const Row& row : {Row{"never ready", -1}, Row{"silent after two blocks", 2}}) {
+        SCOPED_TRACE(row.name);
+        TransferFixture f;
+        auto timer = std::make_unique<ManualIntervalTimer>();
+        ManualIntervalTimer* watch = timer.get();
+        f.transfer->SetSilenceWatch(std::move(timer));
+        f.link->onLine = 1;
+        f.flags.e2pRelayActive = 1;
+        f.flags.e2pOwner = 17;
+        const QByteArray before = f.config.ImageBytes();
+        f.transfer->SetDumpStartedAutomatically();
+        ASSERT_TRUE(f.transfer->StartE2promWrite());
+        EXPECT_EQ(watch->Interval(), 15000);
+        EXPECT_TRUE(watch->Enabled());
+        if (row.blocksAnswered >= 0) {
+            f.exchange.ScriptAnswers(16, std::vector<uint8_t>(size_t(row.blocksAnswered), kLinkAck));
+            ExchangeReadyForBlocks(f);
+            f.exchange.SetDefaultAnswer(FakeExchange::kSilent);
+            ASSERT_TRUE(WaitUntil([&] { return f.FramesOf(16) == size_t(row.blocksAnswered + 1); }));
+        }
+        ASSERT_TRUE(f.RoundTrip());
+        EXPECT_TRUE(f.view.shown);
+
+        watch->Fire();
+        EXPECT_FALSE(f.view.shown);
+        EXPECT_EQ(f.transfer->transferMode, 0);
+        EXPECT_FALSE(f.transfer->WriteRunning());
+        EXPECT_FALSE(watch->Enabled());
+        EXPECT_TRUE(f.Logged("error LeGrava10 | LeGrava7"));
+        EXPECT_TRUE(f.Logged("net 4 to 17: 41")); // "A"
+        EXPECT_EQ(f.flags.e2pRelayActive, 0);
+        ASSERT_TRUE(WaitUntil(
+            [&] { return !f.exchange.Controls().empty() && f.exchange.Controls().back() == kLinkEnd; }));
+        EXPECT_EQ(f.link->onLine, 1);
+        EXPECT_TRUE(f.link->sendQueue.empty());
+        EXPECT_FALSE(f.host.timer.enabled);
+        EXPECT_EQ(f.config.ImageBytes(), before);
+        // Nothing more of the write goes out, and a late "ready" starts nothing.
+        const size_t blocks = f.FramesOf(16);
+        f.exchange.SendFrame(15, 255, {});
+        ASSERT_TRUE(f.RoundTrip());
+        EXPECT_EQ(f.FramesOf(16), blocks);
+    }
+}
 
 TEST(E2promWrite, AWriteForAClientStationTellsItOnTheEndAndClosesByItself) {
     TransferFixture f;

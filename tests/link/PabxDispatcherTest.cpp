@@ -193,19 +193,19 @@ TEST_F(PatchE2pFileTest, ARefusedPatchNamesTheFile) {
 
 // --- commands for the windows and transfers --------------------------------------------------------------
 
-TEST(DispatcherCommandsTest, ReadyForTheNextTransferStep) {
+// The transfers know which of them announced a sending; the command the link acknowledged last may be
+// a console command relayed in between, so it decides nothing.
+TEST(DispatcherCommandsTest, ReadyForTheBlocksGoesToTheTransfersWhateverWasAcknowledgedLast) {
     DispatcherFixture f;
-    f.link->lastCommand = 14;
-    f.Dispatch(15, "");
-    // The first block starts its own reply window when it goes out; the recorded transfer sends none,
-    // and with nothing queued no timer runs.
-    EXPECT_FALSE(f.host.timer.enabled);
-    EXPECT_TRUE(f.link->sendQueue.empty());
-    f.link->lastCommand = 19;
-    f.Dispatch(15, "");
-    f.link->lastCommand = 16;
-    f.Dispatch(15, "");
-    EXPECT_THAT(f.TakeLog(), ElementsAre("OnE2promBlockAcked first", "SendNextMessageBlock"));
+    for (uint8_t last : {14, 19, 16, 35}) {
+        f.link->lastCommand = last;
+        f.Dispatch(15, "");
+        // The first block starts its own reply window when it goes out; the recorded transfer sends
+        // none, and with nothing queued no timer runs.
+        EXPECT_FALSE(f.host.timer.enabled);
+        EXPECT_TRUE(f.link->sendQueue.empty());
+        EXPECT_THAT(f.TakeLog(), ElementsAre("OnTransferReady")) << int(last);
+    }
 }
 
 TEST(DispatcherCommandsTest, FacilityDataAndCellDetailsGoToTheirWindows) {

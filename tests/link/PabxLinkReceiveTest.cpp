@@ -96,6 +96,40 @@ TEST(ReceiveTest, FramesSplitAcrossReadsAreAssembled) {
     EXPECT_EQ(f.exchange.Controls(), std::vector<uint8_t>{0xFB});
 }
 
+// A frame begun and then left unfinished (noise, a cut line) is dropped once the line has been silent
+// for longer than the reply time; a frame split by a shorter pause is still assembled. Over a serial
+// line and over the modem alike.
+TEST(ReceiveTest, AnUnfinishedFrameIsDroppedAfterTheReplyTimeOfSilence) {
+    struct Row {
+        const char* name;
+        bool modem;
+        int64_t silenceMs;
+        const char* rest;
+        EventLog expected;
+    };
+    const Row rows[] = {
+        {"serial, silence, a good frame", false, 1501, "00 05 03 F8 FE", AckThen({"dispatch 5 @3: "})},
+        {"modem, silence, a good frame", true, 1501, "00 05 03 F8 FE", AckThen({"dispatch 5 @3: "})},
+        {"serial, a pause of the reply time, the rest", false, 1500, "22 A5 FE",
+         AckThen({"dispatch 38 @255: 11 22"})},
+        {"modem, a short pause, the rest", true, 200, "22 A5 FE", AckThen({"dispatch 38 @255: 11 22"})},
+    };
+    for (const Row& row : rows) {
+        LinkFixture f;
+        f.host.modemMode = row.modem;
+        f.host.nowMs = 10000;
+        f.Open();
+        f.TakeLog();
+        f.exchange.SendRaw(Hex("02 26 11"));
+        f.Pump();
+        f.host.nowMs += row.silenceMs;
+        f.exchange.SendRaw(Hex(row.rest));
+        f.Pump();
+        EXPECT_EQ(f.host.log, row.expected) << row.name;
+        EXPECT_EQ(f.link->rxState, 0) << row.name;
+    }
+}
+
 TEST(ReceiveTest, LongestFrameIsReceivedWhole) {
     LinkFixture f;
     f.Open();

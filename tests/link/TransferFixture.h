@@ -90,6 +90,7 @@ public:
         RecordingLinkServices::OnE2promWriteDone();
         transfer->OnE2promWriteDone();
     }
+    void OnTransferReady() override { transfer->OnTransferReady(); }
     E2promTransfer* transfer = nullptr;
 };
 

@@ -142,6 +142,22 @@ TEST(ConsoleClientSocket, AFailureOfTheUsersOwnOpeningShowsTheBoxAndStartsNoTrie
     EXPECT_FALSE(client.socket.Active());
 }
 
+// The main window arms the tries as the user opens communication: the failure of that first attempt is
+// still the user's own and gets its box; the tries go on.
+TEST(ConsoleClientSocket, AFailureOfTheUsersOwnOpeningShowsTheBoxAlsoWhileTheTriesRun) {
+    Client client;
+    client.socket.Open("127.0.0.1", ClosedPort());
+    client.timer.enabled = true;
+    ASSERT_TRUE(WaitUntil([&] { return client.clientHost.losses == 1; }));
+    EXPECT_EQ(client.clientHost.boxes, QStringList{"127.0.0.1"});
+    EXPECT_TRUE(client.timer.enabled);
+    // A try that fails too shows nothing.
+    client.Tick();
+    ASSERT_TRUE(WaitUntil([&] { return client.clientHost.losses == 2; }));
+    EXPECT_EQ(client.clientHost.boxes.size(), 1);
+    EXPECT_EQ(client.socket.RetryCount, 1);
+}
+
 TEST(ConsoleClientSocket, ATryThatReachesTheServerEndsTheTries) {
     Client client;
     QTcpServer server;

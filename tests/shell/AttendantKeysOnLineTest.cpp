@@ -7,6 +7,7 @@
 #include "console/TDial.h"
 #include "console/TTransf.h"
 #include "link/PabxLink.h"
+#include "report/TRelat.h"
 #include "shell/TAbreCom.h"
 #include "shell/TTextReport.h"
 #include "support/Bytes.h"
@@ -172,6 +173,24 @@ TEST_F(AttendantKeysOnLineTest, TypingOnTheMainWindowFillsTheDialPadAndAReleaseC
     EXPECT_FALSE(popup.shown);
     form.SetDialWindow(nullptr);
     form.SetDetailPopup(nullptr);
+}
+
+// Digits typed while the configuration report has the focus dial, as in the main window: the report
+// window's keys reach the dial pad through the program's own report host.
+TEST_F(AttendantKeysOnLineTest, KeysTypedInTheReportWindowReachTheDialPad) {
+    TMainForm& form = StartServer();
+    auto* pad = dynamic_cast<TDial*>(form.DialPad());
+    ASSERT_NE(pad, nullptr);
+    LinkUp(form);
+    Press(form, "CfgTroncos1");
+    auto* report = qobject_cast<TRelat*>(form.ReportWindow());
+    ASSERT_NE(report, nullptr);
+    for (const char* digit : {"2", "0", "5"}) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_0, Qt::NoModifier, QString::fromLatin1(digit));
+        QApplication::sendEvent(report, &key);
+    }
+    EXPECT_TRUE(pad->isVisible());
+    EXPECT_EQ(pad->NumberText(), "205");
 }
 
 TEST_F(AttendantKeysOnLineTest, TheHookKeyDialsTheNumberOnThePadOnce) {

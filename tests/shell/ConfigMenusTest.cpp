@@ -4,6 +4,7 @@
 // object on a port that only counts what is written.
 #include "FakeWindows.h"
 #include "MainWindowFixture.h"
+#include "console/TFacilidades.h"
 #include "console/TSenha.h"
 #include "link/E2promTransfer.h"
 #include "link/PabxFrame.h"
@@ -313,6 +314,42 @@ TEST_F(ConfigMenusTest, AClientStationAsksItsServerToWriteTheImage) {
     LinkOnLine(form, kClientStationAddress);
     form.Gravaconfigurao1Click();
     EXPECT_EQ(network.sent, (std::vector<RecordedNetwork::Message>{{"7312", 4, kServerStationAddress}}));
+    EXPECT_EQ(port.writes, 0);
+    EXPECT_EQ(form.Flags().e2pRelayActive, 0);
+}
+
+// The main window's facilities window, among its children.
+TFacilidades* FacilitiesWindowOf(TMainForm& form) {
+    for (QObject* child : form.findChildren<QObject*>())
+        if (auto* window = dynamic_cast<TFacilidades*>(child)) return window;
+    return nullptr;
+}
+
+// The facilities window's automatic-mode write (after its own password) goes the way of the menu's
+// write: the server station marks the line busy for its own station, a client station asks its server.
+TEST_F(ConfigMenusTest, TheFacilitiesWindowsWriteOnTheServerMarksTheLineItsOwn) {
+    TMainForm& form = StartStation();
+    LinkOnLine(form, 5);
+    TFacilidades* facilities = FacilitiesWindowOf(form);
+    ASSERT_NE(facilities, nullptr);
+    ASSERT_TRUE(facilities->StartE2promWrite);
+    facilities->StartE2promWrite();
+    EXPECT_TRUE(form.Transfer().WriteRunning());
+    EXPECT_EQ(form.Flags().e2pRelayActive, 1);
+    EXPECT_EQ(form.Flags().e2pOwner, 5);
+    EXPECT_TRUE(network.sent.empty());
+    form.Transfer().CloseDumpWindow();
+}
+
+TEST_F(ConfigMenusTest, TheFacilitiesWindowsWriteOnAClientStationGoesToItsServer) {
+    TMainForm& form = StartStation("[CFG]\nPabx=130\nLanguage=0\nrede=1\nServer=0\n");
+    LinkOnLine(form, kClientStationAddress);
+    TFacilidades* facilities = FacilitiesWindowOf(form);
+    ASSERT_NE(facilities, nullptr);
+    ASSERT_TRUE(facilities->StartE2promWrite);
+    facilities->StartE2promWrite();
+    EXPECT_EQ(network.sent, (std::vector<RecordedNetwork::Message>{{"7312", 4, kServerStationAddress}}));
+    EXPECT_FALSE(form.Transfer().WriteRunning());
     EXPECT_EQ(port.writes, 0);
     EXPECT_EQ(form.Flags().e2pRelayActive, 0);
 }

@@ -182,6 +182,47 @@ TEST_F(FlashLoaderWindowTest, AWholeLoadAt115200EndsListeningForTheStartUpReport
     EXPECT_TRUE(WaitUntil([&] { return line_.Take().isEmpty(); }));
 }
 
+// The loader takes the serial port: while a link is open (also still coming up), a modem call is up or
+// a transfer runs, its menu item is off and its command is refused with a box that says why.
+TEST_F(FlashLoaderWindowTest, TheLoaderIsRefusedWhileSomethingElseHoldsThePort) {
+    struct Row {
+        const char* name;
+        std::function<void(TMainForm&)> hold, release;
+        int text;
+        bool menuFollows; // the menu item is switched off with the state
+    };
+    const Row rows[] = {
+        {"a transfer for a client station", [](TMainForm& form) { form.Flags().e2pRelayActive = 1; },
+         [](TMainForm& form) {
+             form.Flags().e2pRelayActive = 0;
+             form.UpdateMenusForLinkState();
+         },
+         25, false},
+        {"a link coming up", [](TMainForm& form) { form.MenuItem("AbreComunicacao1")->trigger(); },
+         [](TMainForm& form) { form.CloseCommunication(); }, 24, true},
+        {"a modem call", [](TMainForm& form) { form.Modem().ConnectModem(ModemCall{}); }, {}, 26, true},
+    };
+    TMainForm& form = StartServer(pty_.SlavePath());
+    bool opened = false;
+    onModal_ = [&](QDialog&) { opened = true; };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(form.MenuItem("cargadaflash1")->isEnabled());
+        prompts_.boxes.clear();
+        row.hold(form);
+        if (row.menuFollows) {
+            EXPECT_FALSE(form.MenuItem("cargadaflash1")->isEnabled());
+        }
+        form.cargadaflash1Click();
+        EXPECT_FALSE(opened);
+        ASSERT_EQ(prompts_.boxes.size(), 1u);
+        EXPECT_EQ(prompts_.boxes[0].kind, Kind::Error);
+        EXPECT_EQ(prompts_.boxes[0].text, form.Lang().GetLangText(row.text, LangSection::GravaFlash));
+        EXPECT_EQ(prompts_.boxes[0].caption, form.Lang().GetLangText(0, LangSection::GravaFlash));
+        if (row.release) row.release(form);
+    }
+}
+
 TEST_F(FlashLoaderWindowTest, TheShowAsksFromTheEventLoopAndResetsTheWindow) {
     TMainForm& form = StartServer(pty_.SlavePath());
     files_.Answer(WriteFirmware());

@@ -411,7 +411,7 @@ TEST_F(LinkUpTest, AReadAgainThatTheExchangeNeverAnswersEndsAndTheLinkStaysOnLin
     LinkUp(form);
     auto timer = std::make_unique<ManualIntervalTimer>();
     ManualIntervalTimer& watch = *timer;
-    form.Transfer().SetReadWatch(std::move(timer));
+    form.Transfer().SetSilenceWatch(std::move(timer));
     exchange.ClearRecords();
     exchange.SetDefaultAnswer(FakeExchange::kSilent);
 

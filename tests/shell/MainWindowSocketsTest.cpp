@@ -6,6 +6,7 @@
 
 #include "link/NetMessageTypes.h"
 #include "link/PabxLink.h"
+#include "network/NetworkDatabase.h"
 #include "network/TComunicServer.h"
 #include "settings/LangSection.h"
 #include "settings/TIniFile.h"
@@ -77,7 +78,9 @@ TEST_F(MainWindowSocketsTest, ClosingByTheUserTellsTheServerAndStartsNoTries) {
     EXPECT_TRUE(prompts_.boxes.empty());
 }
 
-TEST_F(MainWindowSocketsTest, AFailedOpeningOfTheUsersShowsTheBoxClosesTheLinkAndStartsNoTries) {
+// The tries run from the opening on, as after a loss; the failure of the user's own opening still gets
+// its box at once.
+TEST_F(MainWindowSocketsTest, AFailedOpeningOfTheUsersShowsTheBoxClosesTheLinkAndGoesOnTrying) {
     SetUpStation("[CFG]\nPabx=130\nrede=1\nServer=0\nHost=127.0.0.1\nPort=" + QByteArray::number(FreePort()) +
                  "\n");
     TMainForm& form = Start();
@@ -87,7 +90,31 @@ TEST_F(MainWindowSocketsTest, AFailedOpeningOfTheUsersShowsTheBoxClosesTheLinkAn
     ASSERT_EQ(prompts_.boxes.size(), 1u);
     EXPECT_EQ(prompts_.boxes[0].kind, ScriptedPrompts::Kind::Error);
     EXPECT_EQ(prompts_.boxes[0].text, Text(2, LangSection::Net) + " 127.0.0.1");
+    EXPECT_TRUE(form.TimerClienteRede.isActive());
+    // The user's close ends the tries.
+    form.Fecha1Click();
     EXPECT_FALSE(form.TimerClienteRede.isActive());
+}
+
+// Opening on a client station closes the network database (the station table may hold it alone) and
+// arms the tries; closing closes the database again.
+TEST_F(MainWindowSocketsTest, AClientsOpeningAndClosingCloseTheNetworkDatabase) {
+    TMainForm& form = StartClient();
+    ASSERT_TRUE(form.NetDatabase().OpenNetworkDatabase(false));
+    ASSERT_TRUE(form.DBNet().Connected());
+    form.AbreComunicacao1Click();
+    EXPECT_FALSE(form.DBNet().Connected());
+    EXPECT_TRUE(form.TimerClienteRede.isActive());
+    ASSERT_TRUE(WaitUntil([&] { return server_.hasPendingConnections(); }));
+    std::unique_ptr<QTcpSocket> peer(server_.nextPendingConnection());
+    ASSERT_TRUE(WaitUntil([&] { return form.Link() && form.Link()->onLine == 1; }));
+    EXPECT_FALSE(form.TimerClienteRede.isActive());
+
+    ASSERT_TRUE(form.NetDatabase().OpenNetworkDatabase(false));
+    form.Fecha1Click();
+    EXPECT_EQ(form.Link(), nullptr);
+    EXPECT_FALSE(form.DBNet().Connected());
+    EXPECT_TRUE(prompts_.boxes.empty());
 }
 
 TEST_F(MainWindowSocketsTest, TariffProgramsGetTheGreetingOfTheSettingsAndEveryCallRecordLine) {

@@ -29,7 +29,7 @@ struct WindowFixture : TransferFixture {
     WindowFixture() {
         auto timer = std::make_unique<ManualReadWatch>();
         watch = timer.get();
-        transfer->SetReadWatch(std::move(timer));
+        transfer->SetSilenceWatch(std::move(timer));
     }
 
     // The exchange answers command 14 with 15 once it is ready for the blocks.

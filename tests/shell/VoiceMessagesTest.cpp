@@ -11,6 +11,7 @@
 #include "link/TSerialPort.h"
 #include "settings/LangText.h"
 #include "support/ExchangeLine.h"
+#include "support/ManualIntervalTimer.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/VoiceMessageBlocks.h"
 #include "support/Wait.h"
@@ -47,6 +48,10 @@ public:
     void SendNextMessageBlock() override {
         RecordingLinkServices::SendNextMessageBlock();
         voice->SendNextMessageBlock();
+    }
+    void OnTransferReady() override {
+        RecordingLinkServices::OnTransferReady();
+        voice->OnTransferReady();
     }
     QString GetLangText(int number, int section) const override {
         if (portuguese) return portuguese->GetLangText(number, section);
@@ -312,6 +317,76 @@ TEST(VoiceMessageSending, TheExchangeRefusingTheSendingEndsIt) {
     EXPECT_FALSE(f.Sending().Animate1()->isVisible());
     ASSERT_TRUE(f.line.RoundTrip());
     EXPECT_EQ(f.line.FramesOf(20), 0u);
+}
+
+// The exchange's "ready" may come after the link carried another command (a console command relayed
+// for a client station): the sending still starts.
+TEST(VoiceMessageSending, ReadyAfterAnotherCommandWasAcknowledgedStillStartsTheSending) {
+    VoiceFixture f;
+    f.Sending().QueueMessageForSending("05 (70.00 s) - Men5", VoiceMessageBytes(5, 3, 1000));
+    f.StartedFromMenu();
+    f.Sending().show();
+    ASSERT_TRUE(WaitUntil([&] { return f.line.FramesOf(19) == 1 && f.link->sendQueue.empty(); }));
+    ASSERT_TRUE(SendToPabx(f.link.get(), 35, Hex("2A")));
+    ASSERT_TRUE(WaitUntil([&] { return f.line.FramesOf(35) == 1 && f.link->sendQueue.empty(); }));
+    ASSERT_EQ(f.link->lastCommand, 35);
+    f.exchange.SendFrame(15, 255, {});
+    ASSERT_TRUE(WaitUntil([&] { return f.Sending().Button1()->isEnabled(); }, 5000));
+    EXPECT_EQ(f.line.FramesOf(20), 3u);
+    EXPECT_EQ(f.Sending().Label1()->text(), "LeGrava23");
+    // A second "ready" sends nothing more.
+    f.exchange.SendFrame(15, 255, {});
+    ASSERT_TRUE(f.line.RoundTrip());
+    EXPECT_EQ(f.line.FramesOf(20), 3u);
+}
+
+// An exchange that never says it is ready, or stops acknowledging, ends the sending after 15 s without
+// progress: the exchange is told it is over, the window closes with the failure text, the client
+// station that asked is told, and the link stays open with nothing left to repeat.
+TEST(VoiceMessageSending, ASendingWithoutProgressEndsAfterItsSilence) {
+    struct Row {
+        const char* name;
+        int blocksAnswered; // -1: the exchange never says it is ready
+    };
+    for (const Row& row : {Row{"never ready", -1}, Row{"silent after one block", 1}}) {
+        SCOPED_TRACE(row.name);
+        VoiceFixture f;
+        auto timer = std::make_unique<ManualIntervalTimer>();
+        ManualIntervalTimer* watch = timer.get();
+        f.Sending().SetSilenceWatch(std::move(timer));
+        f.host.network.hasRequestingClient = true;
+        f.Sending().QueueMessageForSending("05 (70.00 s) - Men5", VoiceMessageBytes(5, 3, 1000));
+        f.StartedFromMenu();
+        f.Sending().show();
+        ASSERT_TRUE(WaitUntil([&] { return f.line.FramesOf(19) == 1 && f.link->sendQueue.empty(); }));
+        EXPECT_EQ(watch->Interval(), 15000);
+        EXPECT_TRUE(watch->enabled);
+        if (row.blocksAnswered >= 0) {
+            f.exchange.ScriptAnswers(20, std::vector<uint8_t>(size_t(row.blocksAnswered), kLinkAck));
+            f.exchange.SetDefaultAnswer(FakeExchange::kSilent);
+            f.exchange.SendFrame(15, 255, {});
+            ASSERT_TRUE(WaitUntil([&] { return f.line.FramesOf(20) == size_t(row.blocksAnswered + 1); }));
+        }
+        ASSERT_TRUE(f.line.RoundTrip());
+        EXPECT_TRUE(f.Sending().isVisible());
+
+        watch->Fire();
+        EXPECT_FALSE(f.Sending().isVisible());
+        EXPECT_FALSE(watch->enabled);
+        ASSERT_EQ(f.prompts.boxes.size(), 1u);
+        EXPECT_EQ(f.prompts.boxes[0].kind, ScriptedPrompts::Kind::Error);
+        EXPECT_EQ(f.prompts.boxes[0].text, "LeGrava10");
+        EXPECT_EQ(f.prompts.boxes[0].caption, "LeGrava18");
+        EXPECT_EQ(f.Logged("net 6 to requester: MsgBin"), 1u);
+        EXPECT_EQ(f.flags.msgRelayActive, 0);
+        ASSERT_TRUE(WaitUntil([&] { return f.ControlsSent(kLinkEnd) == 1; }));
+        EXPECT_TRUE(f.link->sendQueue.empty());
+        EXPECT_FALSE(f.host.timer.enabled);
+        const size_t blocks = f.line.FramesOf(20);
+        f.exchange.SendFrame(15, 255, {});
+        ASSERT_TRUE(f.line.RoundTrip());
+        EXPECT_EQ(f.line.FramesOf(20), blocks);
+    }
 }
 
 TEST(VoiceMessageSending, TheServerReportsEachMessageToTheClientThatSentThem) {

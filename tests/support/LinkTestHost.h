@@ -101,6 +101,7 @@ public:
                        (finish ? " finish" : "") + (!advance && !finish ? " first" : ""));
     }
     void OnE2promWriteDone() override { log_.push_back("OnE2promWriteDone"); }
+    void OnTransferReady() override { log_.push_back("OnTransferReady"); }
     void OnMessagePacket(const QByteArray& data) override {
         log_.push_back("OnMessagePacket " + ToHex(data));
     }
@@ -164,9 +165,12 @@ public:
     bool ModemMode() const override { return modemMode; }
     ReplyTimer& ComTimer() override { return timer; }
     ConsoleNetwork& Network() override { return network; }
+    // The clock stands still unless a test moves it.
+    int64_t NowMs() const override { return nowMs; }
 
     EventLog log;
     ManualReplyTimer timer;
+    int64_t nowMs = 0;
     RecordingNetwork network;
     // A link's sink and transfers for tests without a dispatcher, recording into the same log.
     RecordingFrameSink frames{log};

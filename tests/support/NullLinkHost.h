@@ -72,6 +72,7 @@ public:
     void SetDumpStartedAutomatically() override {}
     void StartE2promRead() override {}
     void OnE2promBlockAcked(bool, bool) override {}
+    void OnTransferReady() override {}
     void OnE2promWriteDone() override {}
     void OnMessagePacket(const QByteArray&) override {}
     void OnMessageUploadDone() override {}
