@@ -7,7 +7,7 @@
 // Input: one byte of station flags (storage, modem, the clock's month), then records, each a length byte
 // and that many bytes (cut to what remains).
 #include "FuzzSupport.h"
-#include "billing/BillingClients.h"
+#include "link/BillingClients.h"
 #include "billing/BillingFiles.h"
 #include "billing/CallRecordCapture.h"
 #include "billing/CallRecordDecoder.h"
