@@ -7,7 +7,6 @@
 // Input: one byte of station flags (storage, modem, the clock's month), then records, each a length byte
 // and that many bytes (cut to what remains).
 #include "FuzzSupport.h"
-#include "link/BillingClients.h"
 #include "billing/BillingFiles.h"
 #include "billing/CallRecordCapture.h"
 #include "billing/CallRecordDecoder.h"
@@ -16,6 +15,7 @@
 #include "db/SqliteStatement.h"
 #include "db/TDaoDatabase.h"
 #include "db/TDaoTable.h"
+#include "link/BillingClients.h"
 #include "settings/StationSettings.h"
 
 #include <QDir>
