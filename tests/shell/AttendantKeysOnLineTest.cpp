@@ -201,9 +201,8 @@ TEST_F(AttendantKeysOnLineTest, TheHookKeyDialsTheNumberOnThePadOnce) {
     form.State().hookState = 0;
     Press(form, "discagem1");
     ASSERT_TRUE(pad->isVisible());
-    // At the lower right of the main window, just above the status bar.
-    const QWidget* client = form.centralWidget();
-    EXPECT_EQ(pad->frameGeometry().bottomRight(), client->mapToGlobal(client->rect().bottomRight()));
+    // At the lower right of the main window's work area, above the soft keys and the status bar.
+    EXPECT_EQ(pad->frameGeometry().bottomRight(), form.WorkArea().bottomRight());
     EXPECT_LT(pad->frameGeometry().bottom(), form.statusBar()->mapToGlobal(QPoint(0, 0)).y());
     for (const char* digit : {"2", "0", "5"}) {
         QKeyEvent key(QEvent::KeyPress, Qt::Key_0, Qt::NoModifier, QString::fromLatin1(digit));
