@@ -1,6 +1,5 @@
 #include "shell/StartupFileChecks.h"
 
-#include "settings/LangSection.h"
 #include "settings/TIniFile.h"
 
 #include <QDir>
@@ -32,8 +31,10 @@ SettingsFileState InspectSettingsFile(const QString& path) {
 SettingsFileState InspectLanguageFile(const QString& path) {
     const SettingsFileState state = InspectSettingsFile(path);
     if (state != SettingsFileState::Readable) return state;
-    const QString general = LangSectionName(static_cast<int>(LangSection::GMss));
-    return TIniFile(path).ReadSection(general).isEmpty() ? SettingsFileState::Damaged : state;
+    const TIniFile file(path);
+    for (const QString& section : file.ReadSections())
+        if (!file.ReadSection(section).isEmpty()) return state;
+    return SettingsFileState::Damaged;
 }
 
 QString DamagedLanguageFileText(const QString& path) {

@@ -19,7 +19,7 @@ enum class SettingsFileState {
 SettingsFileState InspectSettingsFile(const QString& path);
 
 // A language file is read like a settings file, and must hold texts as well: one without a single
-// key of its general messages ([GMss], an empty file among them) would leave every box blank.
+// text (an empty file among them) would leave every caption and box blank.
 // Missing, Unreadable and Damaged as above; Readable for a file the program can speak from.
 SettingsFileState InspectLanguageFile(const QString& path);
 
