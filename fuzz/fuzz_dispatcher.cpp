@@ -75,6 +75,7 @@ public:
     void SetDumpStartedAutomatically() override {}
     void StartE2promRead() override {}
     void OnE2promBlockAcked(bool, bool) override {}
+    void OnTransferReady() override {}
     void OnE2promWriteDone() override {}
     void OnMessagePacket(const QByteArray& d) override {
         // Only whole 131-byte voice-message blocks reach the window.
