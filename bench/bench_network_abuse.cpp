@@ -98,13 +98,6 @@ struct Server {
     qint64 mostUnsent = 0;
 };
 
-QByteArray Repeated(const QByteArray& frame, int times) {
-    QByteArray bytes;
-    bytes.reserve(frame.size() * times);
-    for (int i = 0; i < times; ++i) bytes += frame;
-    return bytes;
-}
-
 constexpr qint64 kOneAnswer = 7312 + 4 * 24;
 
 void BM_ServerMemoryUnderAPeerThatNeverReads(benchmark::State& state) {
@@ -120,8 +113,8 @@ void BM_ServerMemoryUnderAPeerThatNeverReads(benchmark::State& state) {
         const long start = server.handled;
         QElapsedTimer timer;
         timer.start();
-        peer->write(Repeated(NetFrameBytes(253, kNetMsgResync, {}), 20000));
-        peer->write(Repeated(NetFrameBytes(253, kNetMsgIdentity, {}), 400000));
+        peer->write(NetFrameBytes(253, kNetMsgResync, {}).repeated(20000));
+        peer->write(NetFrameBytes(253, kNetMsgIdentity, {}).repeated(400000));
         size_t most = 0;
         RunUntil([&] {
             most = std::max(most, HeapInUse());
@@ -167,7 +160,7 @@ void BM_CommandWaitUnderAFloodingConsole(benchmark::State& state) {
         auto other = server.Registered("third-pc", 4);
         constexpr int kFlood = 20000;
         const long start = server.handled;
-        flooder->write(Repeated(NetFrameBytes(2, kNetMsgPabxCommand, "\x23x"), kFlood));
+        flooder->write(NetFrameBytes(2, kNetMsgPabxCommand, "\x23x").repeated(kFlood));
         RunUntil([&] {
             flooder->readAll();
             return server.handled >= start + kFlood;

@@ -85,13 +85,6 @@ struct Server {
     qint64 mostUnsent = 0;
 };
 
-QByteArray Repeated(const QByteArray& frame, int times) {
-    QByteArray bytes;
-    bytes.reserve(frame.size() * times);
-    for (int i = 0; i < times; ++i) bytes += frame;
-    return bytes;
-}
-
 // ---- bounded memory --------------------------------------------------------------------------------
 
 // A request asked again and again by a peer that reads nothing: the server keeps at most the one copy
@@ -114,7 +107,7 @@ TEST(NetAbuseLoopback, ARepeatedRequestIsIgnoredWhileItsAnswerIsUnsent) {
         auto peer = c.registered ? server.Registered("console-pc", 2, 1024) : server.Connect(1024);
         const int before = server.handled;
         server.mostUnsent = 0;
-        peer->write(Repeated(c.request, kRequests));
+        peer->write(c.request.repeated(kRequests));
         ASSERT_TRUE(WaitUntil([&] { return server.handled >= before + kRequests; }, 20000)) << c.name;
         EXPECT_LE(server.mostUnsent, kOneAnswer) << c.name;
         EXPECT_EQ(server.socket.ConnectionCount(), 1) << c.name;
@@ -126,7 +119,7 @@ TEST(NetAbuseLoopback, APeerThatLeavesMoreThanTheCapUnreadIsClosed) {
     Server server;
     // Identity requests: each a short answer, none of them a repeat the server could ignore.
     auto peer = server.Connect(1024);
-    peer->write(Repeated(NetFrameBytes(253, kNetMsgIdentity, {}), 400000));
+    peer->write(NetFrameBytes(253, kNetMsgIdentity, {}).repeated(400000));
     ASSERT_TRUE(WaitUntil([&] { return server.socket.ConnectionCount() == 0; }, 60000));
     // Reading again, the peer takes what reached it and finds its connection closed.
     peer->setReadBufferSize(0);
@@ -164,7 +157,7 @@ TEST(NetAbuseLoopback, AFloodingConsoleDelaysAnotherConsolesCommandByAFrameAtMos
         QByteArray got;
         ASSERT_TRUE(WaitUntil([&] { return (got += flooder->readAll()).size() >= refused * refusal.size(); }))
             << c.name;
-        EXPECT_EQ(got, Repeated(refusal, refused)) << c.name;
+        EXPECT_EQ(got, refusal.repeated(refused)) << c.name;
         EXPECT_EQ(WaitingRelayedCommands(*server.host.link, 2), kMaxWaitingRelayedCommands) << c.name;
         if (c.ownCommandWaits) SendToPabx(server.host.link.get(), 57, "own");
 
