@@ -1,5 +1,6 @@
 #include "billing/LastStoredCallRecord.h"
 
+#include "billing/BillingFiles.h"
 #include "db/SqliteConnection.h"
 #include "db/SqliteStatement.h"
 
@@ -37,8 +38,8 @@ QByteArray LastStoredCallRecord(const QString& folder) {
     QByteArray newest;
     QString newestStamp;
     for (int year = 0; year < 100; ++year) {
-        for (const char kind : {'B', 'M'}) {
-            const QString path = dir.filePath(QStringLiteral("%1%2.mdb").arg(QChar(kind)).arg(2000 + year));
+        for (const bool modem : {false, true}) {
+            const QString path = dir.filePath(BillingFileName(QDate(2000 + year, 1, 1), modem));
             if (!QFile::exists(path)) continue;
             try {
                 auto db = SqliteConnection::Open(path, SqliteConnection::OpenMode::ReadOnly);
