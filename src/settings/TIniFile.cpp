@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cstring>
 // Values are handed over as UTF-8 already, so the library needs no converter of its own; its template
 // code is compiled here, in the one file that uses it. CSimpleIniA compares names without ASCII case.
 #define SI_NO_CONVERSION
@@ -57,6 +58,26 @@ QByteArray Utf8(const QString& s) {
     return s.toUtf8();
 }
 
+// A line that opens a section and does not close it ("[Relat" cut short) names no section, and the
+// lines after it stay in the section before it: that is how the editor (IniDocument) reads it. The
+// parser would instead take the rest of the file up to the next key as a section name, line breaks
+// included, so that a key written there is never read back. Such a line is made a comment for it.
+void CommentOutUnclosedSections(QByteArray& utf8) {
+    char* const data = utf8.data();
+    const qsizetype size = utf8.size();
+    qsizetype i = 0;
+    while (i < size) {
+        qsizetype end = i;
+        while (end < size && data[end] != '\n' && data[end] != '\r') ++end;
+        qsizetype first = i;
+        while (first < end && (data[first] == ' ' || data[first] == '\t')) ++first;
+        if (first < end && data[first] == '[' &&
+            std::memchr(data + first, ']', size_t(end - first)) == nullptr)
+            data[first] = ';';
+        i = end + 1;
+    }
+}
+
 } // namespace
 
 struct TIniFile::Snapshot {
@@ -86,6 +107,7 @@ std::shared_ptr<const TIniFile::Snapshot> TIniFile::Load() const {
         // while the editor (IniDocument) keeps every line after it, so that a key written there would be
         // written and never read: both take a NUL for a blank.
         utf8.replace('\0', ' ');
+        CommentOutUnclosedSections(utf8);
         if (ok)
             snap->ini.LoadData(utf8.constData(), static_cast<size_t>(utf8.size()));
         else

@@ -176,6 +176,33 @@ TEST_F(IniFileTest, NulBytesInTheFileHideNoLineFromTheReader) {
     }
 }
 
+// A line that opens a section and never closes it ("[Relat" cut short by an editor or a crash) names no
+// section: the keys under it still belong to the section before it, for the reader as for the editor,
+// so that what is written there is read back and no key turns up in a section of a garbled name.
+TEST_F(IniFileTest, ASectionLineWithoutItsBracketBelongsToTheSectionBefore) {
+    const struct {
+        const char* name;
+        QByteArray file;
+        QString id;
+    } cases[] = {
+        {"a section cut short", "[CFG]\nLanguage=1\n[Relat\nid=9\n", "9"},
+        {"its bracket on the next line", "[CFG]\nLanguage=1\n[Relatge=0x1\nid=  9 ]\n1=\n3o\n", "9 ]"},
+        {"blanks before it, CR LF", "[CFG]\r\nLanguage=1\r\n  \t[Relat\r\nid=9\r\n", "9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Put(c.file);
+        TIniFile ini(Path());
+        EXPECT_EQ(ini.ReadString("CFG", "id", ""), c.id);
+        EXPECT_EQ(ini.ReadSections(), QStringList{"CFG"});
+        ini.WriteInteger("CFG", "id", 205);
+        ini.WriteInteger("CFG", "Pabx", 72);
+        EXPECT_EQ(TIniFile(Path()).ReadInteger("CFG", "id", 0), 205);
+        EXPECT_EQ(TIniFile(Path()).ReadInteger("CFG", "Pabx", 0), 72);
+        EXPECT_EQ(TIniFile(Path()).ReadSections(), QStringList{"CFG"});
+    }
+}
+
 TEST_F(IniFileTest, DeleteAndEraseTouchOnlyTheirLines) {
     Put(kHandWritten);
     TIniFile ini(Path());
