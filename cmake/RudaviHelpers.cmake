@@ -24,10 +24,15 @@ function(rudavi_pch_owner name)
   target_precompile_headers(${name} PRIVATE ${ARG_HEADERS})
 endfunction()
 
-# rudavi_use_pch(<target> <owner>): <target> reuses the header <owner> builds.
+# rudavi_use_pch(<target> <owner>): <target> reuses the header <owner> builds. Its file of moc output
+# does without: in most targets moc finds nothing and the file is empty, and loading a header of 100 to
+# 200 MB costs more than compiling the moc output of the few targets that have some.
 function(rudavi_use_pch target owner)
   if(RUDAVI_PCH AND TARGET ${owner})
     target_precompile_headers(${target} REUSE_FROM ${owner})
+    get_target_property(dir ${target} BINARY_DIR)
+    set_source_files_properties(${dir}/${target}_autogen/mocs_compilation.cpp TARGET_DIRECTORY ${target}
+                                PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   endif()
 endfunction()
 
