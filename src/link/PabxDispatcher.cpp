@@ -38,9 +38,8 @@ uint8_t ByteAt(const QByteArray& d, int i) {
 
 PabxDispatcher::PabxDispatcher(PabxConfig& config, StateTables& tables, TransferFlags& flags,
                                LinkServices services, QString programDir)
-    : config_(config), tables_(tables), flags_(flags), services_(services),
-      programDir_(std::move(programDir)), status_(config, tables, services, programDir_),
-      spool_(PathOf(QStringLiteral("bilhetes.pend"))) {}
+    : config_(config), flags_(flags), services_(services), programDir_(std::move(programDir)),
+      status_(config, tables, services, programDir_), spool_(PathOf(QStringLiteral("bilhetes.pend"))) {}
 
 QString PabxDispatcher::PathOf(const QString& fileName) const {
     return QDir(programDir_).filePath(fileName);

@@ -83,7 +83,6 @@ private:
     bool TakeCallRecord(PabxLink& link, const QByteArray& d);
 
     PabxConfig& config_;
-    StateTables& tables_;
     TransferFlags& flags_;
     LinkServices services_;
     QString programDir_;

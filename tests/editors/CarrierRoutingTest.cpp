@@ -37,8 +37,6 @@ namespace cr = carrier_routing;
 
 constexpr int kEightTrunks = 2; // board types
 constexpr int kE1 = 4;
-constexpr int kOr = static_cast<int>(LangSection::PrgCfgOr);
-constexpr int kOrAd = static_cast<int>(LangSection::PrgCfgOrAd);
 
 QByteArray Image(const PabxConfig& config) {
     return QByteArray(reinterpret_cast<const char*>(config.Image().data()),

@@ -14,7 +14,6 @@ namespace rudavi::test {
 namespace {
 
 constexpr uint8_t kOwn = 1; // the server's own station in the fake host
-constexpr int kGMss = 0;
 
 std::string Hex(const QByteArray& bytes) {
     return bytes.toHex(' ').toStdString();

@@ -110,7 +110,7 @@ protected:
     void RegisterConsoleWindows(TMainForm& form) {
         WindowFactory& factory = form.Windows();
         for (const auto& [dialog, name] : kDialogNames)
-            factory.RegisterDialog(dialog, [this, name](QWidget* parent) {
+            factory.RegisterDialog(dialog, [this, name = name](QWidget* parent) {
                 return std::make_unique<FakeConsoleDialog>(name, log, parent);
             });
         factory.RegisterDialog(ModalDialog::SigChoose, [this](QWidget* parent) {
