@@ -105,6 +105,22 @@ QString ProposedSerialPort(const QStringList& ports) {
     return ports.isEmpty() ? QStringLiteral("COM1") : ports.front();
 }
 
+QString SerialPortReadableName(const QString& port) {
+    static const QString kById = QStringLiteral("/serial/by-id/");
+    const qsizetype at = port.indexOf(kById);
+    if (at < 0) return port;
+    QString name = port.mid(at + kById.size());
+    // udev's names are <bus>-<vendor>_<model>_<serial>-if<interface>[-port<n>].
+    static const QRegularExpression bus(QStringLiteral("^(usb|pci|platform)-"));
+    static const QRegularExpression interface(QStringLiteral("(-if[0-9A-Fa-f]+)?(-port[0-9]+)?$"));
+    QString readable = name;
+    readable.remove(bus);
+    readable.remove(interface);
+    readable.replace(u'_', u' ');
+    readable = readable.trimmed();
+    return readable.isEmpty() ? name : readable;
+}
+
 void EnumSerialPorts(QStringList& ports) {
     EnumSerialPorts(ports, QStringLiteral("/dev"), QStringLiteral("/sys/class/tty"));
 }

@@ -26,6 +26,12 @@ void EnumSerialPorts(QStringList& ports, const QString& devDir, const QString& s
 // older installations had it.
 QString ProposedSerialPort(const QStringList& ports);
 
+// The name a port list shows for a port: an adapter under /dev/serial/by-id by the name udev gave it,
+// without the folder, the bus ("usb-") and the interface ("-if00-port0"), underscores as blanks
+// ("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0" shows as "FTDI FT232R USB UART
+// A50285BI"); any other port as it is written. Only shown: the settings keep the path.
+QString SerialPortReadableName(const QString& port);
+
 // Orders names as people read them: "ttyS2" before "ttyS10", case ignored.
 bool SerialPortNameLess(const QString& a, const QString& b);
 

@@ -517,9 +517,11 @@ public:
     void RestoreAllWindowPositions();
     void SaveAllWindowPositions(bool rebuildBoards);
     void RefreshHuntGroupBoards();
-    // Trunk, group and queue windows and the status boards: one hunt group's open board stores its
-    // place and takes its members again from the hunt-group table (event 53).
+    // Trunk, group and queue windows and the status boards: one hunt group's open board takes its
+    // members again from the hunt-group table where it is (event 53).
     void RefreshHuntGroupBoard(int group);
+    // A board the user closes: its place, for the next time it opens.
+    void SaveBoardPosition(QWidget* board);
     void CloseAllViews(bool saveLayout);
     void JanelasPadroes1Click();
     void Default1Click();
@@ -614,8 +616,10 @@ private:
     static QMdiSubWindow* FrameOf(QWidget* view);
     WindowGeometry GeometryOf(QWidget* view) const;
     void PlaceView(QWidget* view, const WindowGeometry& g);
-    // A board rebuilt: it takes its members again, goes back where "Telas" places it, draws its cells.
-    void RebuildBoard(MonitoringView kind, int group, const TIniFile& ini);
+    // A board rebuilt: it takes its members again, stays where it is on the screen, draws its cells.
+    void RebuildBoard(MonitoringView kind, int group);
+    // The layout is written only while the windows show an exchange worth coming back to.
+    bool LayoutWorthSaving() const;
     void TileViews(Qt::Orientation orientation);
 
     WindowFactory windowFactory_;

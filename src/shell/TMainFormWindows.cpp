@@ -2,7 +2,7 @@
 // boards, the report window and the dialogs other subsystems own (through the window factory), the
 // exchange utilities of the "Opera" menu, the hunt-group table refresh, and the layout of the windows
 // in settings section "Telas" - written when the main window closes with a usable link, read once at
-// the end of each link-up, partly rewritten when the boards are rebuilt.
+// the end of each link-up; a board the user closes writes its own place, so that it opens there again.
 //
 // A window's place is its MDI frame's geometry in the MDI area's coordinates: height, width, left and
 // top as "Telas" keeps them. Closing a window deletes it; its pointer (a QPointer) is then null, and the
@@ -24,6 +24,7 @@
 #include "shell/TTextReport.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QLoggingCategory>
 #include <QMdiArea>
@@ -32,8 +33,10 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
+#include <QWindowStateChangeEvent>
 
 #include <algorithm>
+#include <functional>
 
 namespace rudavi {
 
@@ -109,6 +112,46 @@ void FitTitle(QMdiSubWindow* frame) {
     const int needed = TitleFitWidth(*frame);
     if (needed > frame->width()) frame->resize(needed, frame->height());
 }
+
+// Watches a window's MDI frame for the layout. A frame maximized or minimized reports the whole area
+// or a title bar as its geometry, and the layout records the place the window goes back to: the
+// geometry the frame had when it left its normal state (the state change is seen here before the
+// frame stretches itself). And, for a board, it tells of the frame's close before the frame goes,
+// while the board is still where the user left it.
+class FrameWatch : public QObject {
+public:
+    FrameWatch(QMdiSubWindow* frame, std::function<void()> onClose)
+        : QObject(frame), frame_(frame), onClose_(std::move(onClose)) {
+        frame->installEventFilter(this);
+    }
+    static QRect NormalGeometry(const QMdiSubWindow& frame) {
+        if (!Stretched(frame.windowState())) return frame.geometry();
+        const QRect normal = frame.property(kNormalGeometry).toRect();
+        return normal.isValid() ? normal : frame.geometry();
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        // The frame also reasserts its state after it has stretched itself (an override, from a
+        // "normal" state that was only a moment's): that geometry is not the one to keep.
+        if (event->type() == QEvent::WindowStateChange) {
+            const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+            if (!change->isOverride() && !Stretched(change->oldState()))
+                frame_->setProperty(kNormalGeometry, frame_->geometry());
+        } else if (event->type() == QEvent::Close && onClose_) {
+            onClose_();
+        }
+        return false;
+    }
+
+private:
+    // Not QWidget's own "normalGeometry", which a child widget leaves empty.
+    static constexpr const char* kNormalGeometry = "layoutNormalGeometry";
+    static bool Stretched(Qt::WindowStates state) {
+        return (state & (Qt::WindowMaximized | Qt::WindowMinimized)) != 0;
+    }
+
+    QMdiSubWindow* frame_;
+    std::function<void()> onClose_;
+};
 
 MonitoringWindow* Operations(QWidget* view) {
     return dynamic_cast<MonitoringWindow*>(view);
@@ -254,7 +297,7 @@ QMdiSubWindow* TMainForm::FrameOf(QWidget* view) {
 
 WindowGeometry TMainForm::GeometryOf(QWidget* view) const {
     const QMdiSubWindow* frame = FrameOf(view);
-    const QRect r = frame ? frame->geometry() : QRect();
+    const QRect r = frame ? FrameWatch::NormalGeometry(*frame) : QRect();
     return {r.height(), r.width(), r.left(), r.top()};
 }
 
@@ -276,6 +319,11 @@ QWidget* TMainForm::OpenView(const ViewRequest& request, bool* made) {
     frame->setAttribute(Qt::WA_DeleteOnClose);
     // A key typed on a monitoring window or board goes to the dial pad, as on the main window.
     if (consoleEvents_) view->installEventFilter(consoleEvents_.get());
+    const bool board =
+        request.view == MonitoringView::HuntGroupBoard || request.view == MonitoringView::TrunkGroupBoard;
+    std::function<void()> onClose;
+    if (board) onClose = [this, watched = QPointer<QWidget>(view)] { SaveBoardPosition(watched); };
+    new FrameWatch(frame, std::move(onClose));
     PlaceView(view, WindowLayoutSettings::ReadGeometry(TIniFile(StationSettings::FileName(folder_)),
                                                        request.view, request.board));
     *slot = view;
@@ -463,45 +511,53 @@ void TMainForm::RefreshHuntGroupBoards() {
         tables_.ExtensionHuntGroups[static_cast<size_t>(slot)] =
             ok && group >= 0 && group < kNoEntry ? static_cast<uint8_t>(group) : kNoEntry;
     }
-    // The open boards keep their size and place and take their new members.
-    std::vector<int> open;
-    for (int g = 0; g < kHuntGroupBoardCount; ++g)
-        if (huntGroupBoards_[g]) open.push_back(g);
-    if (open.empty()) return;
-    TIniFile ini(StationSettings::FileName(folder_));
-    UpdateLayout(ini, [&](IniDocument& doc) {
-        for (int g : open)
-            WindowLayoutSettings::WriteGeometry(doc, MonitoringView::HuntGroupBoard, g,
-                                                GeometryOf(huntGroupBoards_[g]));
-    });
-    for (int g : open) RebuildBoard(MonitoringView::HuntGroupBoard, g, ini);
+    // The open boards keep their size and place and take their new members. Status lists (command
+    // 31) come many times a session, so nothing here touches the settings file: a board's place is
+    // written when the user closes the board and when the program closes.
+    for (int g = 0; g < kHuntGroupBoardCount; ++g) RebuildBoard(MonitoringView::HuntGroupBoard, g);
 }
 
 void TMainForm::RefreshHuntGroupBoard(int group) {
-    if (group < 0 || group >= kHuntGroupBoardCount || !huntGroupBoards_[group]) return;
-    TIniFile ini(StationSettings::FileName(folder_));
-    UpdateLayout(ini, [&](IniDocument& doc) {
-        WindowLayoutSettings::WriteGeometry(doc, MonitoringView::HuntGroupBoard, group,
-                                            GeometryOf(huntGroupBoards_[group]));
-    });
-    RebuildBoard(MonitoringView::HuntGroupBoard, group, ini);
+    if (group < 0 || group >= kHuntGroupBoardCount) return;
+    RebuildBoard(MonitoringView::HuntGroupBoard, group);
 }
 
-void TMainForm::RebuildBoard(MonitoringView kind, int group, const TIniFile& ini) {
+void TMainForm::RebuildBoard(MonitoringView kind, int group) {
     QWidget* board = View(kind, group);
     if (!board) return;
+    // It stays where it is on the screen (not where the settings file last saw it); only its title
+    // may have changed.
     MonitoringWindow* ops = Operations(board);
     if (ops) ops->LoadAndDrawBoard(group);
-    PlaceView(board, WindowLayoutSettings::ReadGeometry(ini, kind, group));
+    FitTitle(FrameOf(board));
     if (ops) ops->DrawAllCells();
+}
+
+void TMainForm::SaveBoardPosition(QWidget* board) {
+    // The program empties a board's slot before it closes the board: a board still in its slot is
+    // one the user closed.
+    if (!board || !LayoutWorthSaving()) return;
+    for (MonitoringView kind : {MonitoringView::HuntGroupBoard, MonitoringView::TrunkGroupBoard})
+        for (int n = 0; n < kHuntGroupBoardCount; ++n)
+            if (View(kind, n) == board) {
+                TIniFile ini(StationSettings::FileName(folder_));
+                UpdateLayout(ini, [&](IniDocument& doc) {
+                    WindowLayoutSettings::WriteGeometry(doc, kind, n, GeometryOf(board));
+                });
+                return;
+            }
 }
 
 // ---- the layout -----------------------------------------------------------------------------------
 
-void TMainForm::SaveOpenWindowPositions(bool recordOpen) {
+bool TMainForm::LayoutWorthSaving() const {
     // Over a modem, without a link, or with the server's line down the windows show no exchange worth
     // coming back to.
-    if (ModemMode() || !link_ || (!link_->onLine && IsSerialMaster())) return;
+    return !ModemMode() && link_ && (link_->onLine || !IsSerialMaster());
+}
+
+void TMainForm::SaveOpenWindowPositions(bool recordOpen) {
+    if (!LayoutWorthSaving()) return;
     TIniFile ini(StationSettings::FileName(folder_));
     UpdateLayout(ini, [&](IniDocument& doc) {
         if (recordOpen) {
@@ -564,31 +620,13 @@ void TMainForm::SaveAllWindowPositions(bool rebuildBoards) {
     for (MonitoringView view : {MonitoringView::Ramais, MonitoringView::Troncos, MonitoringView::Grupos,
                                 MonitoringView::FilaL, MonitoringView::Feixes, MonitoringView::AllPlacas})
         if (MonitoringWindow* ops = Operations(View(view))) ops->Redraw();
-    TIniFile ini(StationSettings::FileName(folder_));
-    if (rebuildBoards) {
-        // The boards are rebuilt where they are now.
-        bool anyOpen = false;
-        for (int n = 0; n < kHuntGroupBoardCount; ++n)
-            anyOpen = anyOpen || huntGroupBoards_[n] || (n < kTrunkGroupBoardCount && trunkGroupBoards_[n]);
-        if (anyOpen) {
-            UpdateLayout(ini, [&](IniDocument& doc) {
-                for (int n = 0; n < kHuntGroupBoardCount; ++n) {
-                    if (huntGroupBoards_[n])
-                        WindowLayoutSettings::WriteGeometry(doc, MonitoringView::HuntGroupBoard, n,
-                                                            GeometryOf(huntGroupBoards_[n]));
-                    if (n < kTrunkGroupBoardCount && trunkGroupBoards_[n])
-                        WindowLayoutSettings::WriteGeometry(doc, MonitoringView::TrunkGroupBoard, n,
-                                                            GeometryOf(trunkGroupBoards_[n]));
-                }
-            });
-        }
-    }
+    // A new image rebuilds the boards where they are; their places are written when they close.
     for (int n = 0; n < kHuntGroupBoardCount; ++n) {
         for (MonitoringView kind : {MonitoringView::HuntGroupBoard, MonitoringView::TrunkGroupBoard}) {
             QWidget* board = View(kind, n);
             if (!board) continue;
             if (rebuildBoards)
-                RebuildBoard(kind, n, ini);
+                RebuildBoard(kind, n);
             else if (MonitoringWindow* ops = Operations(board))
                 ops->DrawAllCells();
         }

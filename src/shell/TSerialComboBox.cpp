@@ -1,21 +1,57 @@
 #include "shell/TSerialComboBox.h"
 
+#include "link/EnumSerialPorts.h"
 #include "link/TCustomSerialPort.h"
 
 #include <QSignalBlocker>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 
 namespace rudavi {
 
 TSerialComboBox::TSerialComboBox(QWidget* parent) : QComboBox(parent) {
     setEditable(false);
     connect(this, qOverload<int>(&QComboBox::activated), this, &TSerialComboBox::UserChose);
+    connect(this, qOverload<int>(&QComboBox::currentIndexChanged), this, &TSerialComboBox::ShowCurrentPath);
 }
 
 void TSerialComboBox::ShowItems(int selected) {
-    const QSignalBlocker quiet(this);
-    clear();
-    addItems(select_.Items());
-    setCurrentIndex(selected);
+    {
+        const QSignalBlocker quiet(this);
+        clear();
+        const bool ports = select_.SerialProperty() == cpPort;
+        for (const QString& value : select_.Items()) {
+            const QString shown = ports ? SerialPortReadableName(value) : value;
+            addItem(shown, value);
+            if (shown != value) setItemData(count() - 1, value, Qt::ToolTipRole);
+        }
+        setCurrentIndex(selected);
+    }
+    ShowCurrentPath();
+}
+
+QString TSerialComboBox::ValueAt(int index) const {
+    return index >= 0 && index < count() ? itemData(index).toString() : QString();
+}
+
+void TSerialComboBox::ShowCurrentPath() {
+    // The closed list may show a shortened name: the path is under the pointer.
+    const int index = currentIndex();
+    setToolTip(index >= 0 && itemText(index) != ValueAt(index) ? ValueAt(index) : QString());
+}
+
+void TSerialComboBox::paintEvent(QPaintEvent*) {
+    // As QComboBox paints itself, with a name too long for the box elided in the middle: an adapter's
+    // name begins with its maker and ends with its serial number, and both tell adapters apart.
+    QStylePainter painter(this);
+    painter.setPen(palette().color(QPalette::Text));
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    const QRect field =
+        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    option.currentText = fontMetrics().elidedText(option.currentText, Qt::ElideMiddle, field.width() - 2);
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }
 
 void TSerialComboBox::SetSerialProperty(TSerialProperty property) {
@@ -42,7 +78,7 @@ void TSerialComboBox::SetSerialPort(TCustomSerialPort* port) {
 }
 
 QString TSerialComboBox::Text() const {
-    return currentIndex() >= 0 ? itemText(currentIndex()) : QString();
+    return ValueAt(currentIndex());
 }
 
 void TSerialComboBox::SetText(const QString& text) {
@@ -56,7 +92,7 @@ void TSerialComboBox::SetText(const QString& text) {
 
 void TSerialComboBox::UserChose(int index) {
     if (index < 0) return;
-    select_.TextChosen(itemText(index));
+    select_.TextChosen(ValueAt(index));
     emit Change();
 }
 

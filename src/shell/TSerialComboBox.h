@@ -4,6 +4,10 @@
 // of the exchange link and one for the speed, and reads and writes their text to keep the [Serial]
 // settings. What the list holds and how a chosen text is understood is TSerialSelect's (link/).
 //
+// The port list shows each port by its readable name (an adapter of /dev/serial/by-id by the name
+// udev gave it, elided in the middle when the closed list is too narrow, its path in the tooltip); the
+// text read and written is always the port's path.
+//
 // A widget of the UI thread, owned by its dialog. A linked port is not owned; when it is destroyed the
 // link clears itself and the first item is selected.
 #include "link/TSerialSelect.h"
@@ -28,7 +32,7 @@ public:
     bool AutoApply() const { return select_.AutoApply(); }
     void SetAutoApply(bool value) { select_.SetAutoApply(value); }
 
-    // The selected item's text; empty when nothing is selected.
+    // The selected item's value (a port's path, not the name shown); empty when nothing is selected.
     QString Text() const;
     // Selects the item equal to `text`. On the port list a port that is not present now is added and
     // selected (a stored port stays what it was); on the other lists an unknown text changes nothing.
@@ -39,6 +43,9 @@ public:
 
     const TSerialSelect& Select() const { return select_; }
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 signals:
     // The user chose another item (after its value was taken and, with AutoApply, set on the port).
     void Change();
@@ -46,6 +53,8 @@ signals:
 private:
     void ShowItems(int selected);
     void UserChose(int index);
+    QString ValueAt(int index) const;
+    void ShowCurrentPath();
 
     TSerialSelect select_;
 };

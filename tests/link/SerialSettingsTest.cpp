@@ -460,6 +460,24 @@ TEST(SerialPortNames, ANewStationProposesAPortThatExists) {
     }
 }
 
+TEST(SerialPortNames, AnAdapterIsShownByTheNameUdevGaveIt) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0", "FTDI FT232R USB UART A50285BI"},
+        {"/dev/serial/by-id/usb-Prolific_Technology_Inc._USB-Serial_Controller-if00-port0",
+         "Prolific Technology Inc. USB-Serial Controller"},
+        {"/dev/serial/by-id/usb-Arduino__www.arduino.cc__0043_75833353035351E0D0C1-if00",
+         "Arduino  www.arduino.cc  0043 75833353035351E0D0C1"},
+        {"/dev/serial/by-id/pci-Intel_AMT_SOL-port0", "Intel AMT SOL"},
+        {"/dev/serial/by-id/usb--if00-port0", "usb--if00-port0"}, // nothing readable left: as udev named it
+        {"/tmp/dev/serial/by-id/usb-CH340-if00-port0", "CH340"},  // a fake /dev of the tests
+        {"/dev/ttyUSB0", "/dev/ttyUSB0"},
+        {"/dev/ttyS0", "/dev/ttyS0"},
+        {"COM2", "COM2"},
+        {"", ""},
+    };
+    for (const auto& [port, shown] : cases) EXPECT_EQ(SerialPortReadableName(port), shown) << port;
+}
+
 TEST(SerialPortNames, AnUnreadableFolderRaisesRegistryError) {
     QTemporaryDir dev;
     QStringList ports{"kept"};

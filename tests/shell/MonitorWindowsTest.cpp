@@ -26,9 +26,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace rudavi::test {
@@ -426,6 +431,64 @@ TEST_F(MonitorWindowsTest, ACallDraggedOutOfTheTrunksWindowGoesOnlyToAnOpenShown
     EXPECT_TRUE(Dialled(form).empty());
 }
 
+// ---- the layout across a restart -----------------------------------------------------------------------
+
+// The user leaves the trunks window somewhere, in some state, and closes the program; the next start in
+// the same program folder links up and brings the window back where it was left, at its own size: a
+// window closed maximized or minimized comes back at the place it had before, not at the whole area's
+// size nor as a title bar.
+TEST_F(MonitorWindowsTest, AfterARestartTheTrunksWindowComesBackWhereTheUserLeftIt) {
+    struct Case {
+        const char* name;
+        std::function<void(QMdiSubWindow&)> leave;
+    };
+    const Case cases[] = {
+        {"moved and sized", [](QMdiSubWindow&) {}},
+        {"maximized", [](QMdiSubWindow& frame) { frame.showMaximized(); }},
+        {"minimized", [](QMdiSubWindow& frame) { frame.showMinimized(); }},
+        {"maximized, then another window chosen",
+         [](QMdiSubWindow& frame) {
+             frame.showMaximized();
+             frame.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(
+                 frame.mdiArea()->subWindowList(QMdiArea::CreationOrder).back()));
+         }},
+    };
+    const QRect left(40, 300, 480, 150);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(Path("Net.mdb")); // each case sets the station up anew
+        {
+            TMainForm& form = StartServer();
+            LinkUp(form);
+            QWidget* trunks = form.View(MonitoringView::Troncos);
+            ASSERT_NE(trunks, nullptr);
+            auto* frame = qobject_cast<QMdiSubWindow*>(trunks->parentWidget());
+            frame->setGeometry(left);
+            QApplication::processEvents();
+            c.leave(*frame);
+            QApplication::processEvents();
+            form.close();
+            form_.reset();
+        }
+        EXPECT_EQ(Ini().ReadInteger("Telas", "Tw", -1), left.width());
+        EXPECT_EQ(Ini().ReadInteger("Telas", "Th", -1), left.height());
+        // The restart: the same folder and settings file, a new main window.
+        TMainForm& form = Start();
+        form.SetFacilityTimer(&timer);
+        form.resize(1100, 800);
+        form.show();
+        QApplication::processEvents();
+        LinkUp(form);
+        QWidget* trunks = form.View(MonitoringView::Troncos);
+        ASSERT_NE(trunks, nullptr);
+        EXPECT_EQ(FrameOf(trunks), left);
+        EXPECT_FALSE(trunks->parentWidget()->isMaximized());
+        form.close();
+        form_.reset();
+        line.exchange.ClearRecords();
+    }
+}
+
 // ---- event 53 and the hunt-group table ----------------------------------------------------------------
 
 TEST_F(MonitorWindowsTest, Event53MovesAMemberBetweenTheOpenBoardsWithoutMovingThem) {
@@ -452,9 +515,8 @@ TEST_F(MonitorWindowsTest, Event53MovesAMemberBetweenTheOpenBoardsWithoutMovingT
     EXPECT_EQ(Members(*three), (std::vector<int>{1, 3}));
     EXPECT_EQ(Members(*five), (std::vector<int>{2, 4}));
     EXPECT_EQ(FrameOf(three), QRect(30, 40, 310, 220)) << "the board stays where it is";
-    EXPECT_EQ(Ini().ReadInteger("Telas", "RGh3", -1), 220);
-    EXPECT_EQ(Ini().ReadInteger("Telas", "RGl3", -1), 30);
-    EXPECT_EQ(Ini().ReadInteger("Telas", "RGt5", -1), 110);
+    EXPECT_EQ(FrameOf(five), QRect(110, 110, 300, 200));
+    EXPECT_FALSE(HasKey("RGh3")) << "a rebuild writes no place: the board or the program closing does";
     Grab(five, QStringLiteral("group 5 board after event 53"));
 
     // A single record that follows leaves the table as event 53 set it.
@@ -465,11 +527,12 @@ TEST_F(MonitorWindowsTest, Event53MovesAMemberBetweenTheOpenBoardsWithoutMovingT
     EXPECT_EQ(form.Tables().ExtensionHuntGroups[slotOf[2]], 5);
     EXPECT_EQ(Members(*five), (std::vector<int>{2, 4}));
 
-    // The same group again writes nothing.
+    // The same group again changes nothing.
     three->parentWidget()->setGeometry(31, 41, 311, 221);
     ASSERT_TRUE(line.ExchangeSends(32, move, kWindowLimitMs));
     ASSERT_TRUE(line.RoundTrip(kWindowLimitMs));
-    EXPECT_EQ(Ini().ReadInteger("Telas", "RGh3", -1), 220);
+    EXPECT_EQ(FrameOf(three), QRect(31, 41, 311, 221));
+    EXPECT_FALSE(HasKey("RGh3"));
 
     // A status list is the exchange's whole picture: the table is rebuilt from the image first (code
     // 2 back in group 3), then the list's own event 53 moves code 3 to group 5.
@@ -481,6 +544,54 @@ TEST_F(MonitorWindowsTest, Event53MovesAMemberBetweenTheOpenBoardsWithoutMovingT
     EXPECT_EQ(form.Tables().ExtensionHuntGroups[slotOf[2]], 3);
     EXPECT_EQ(Members(*three), (std::vector<int>{1, 2}));
     EXPECT_EQ(Members(*five), (std::vector<int>{3, 4}));
+}
+
+TEST_F(MonitorWindowsTest, StatusListsRebuildTheOpenBoardsWithoutWritingTheSettingsFile) {
+    TMainForm& form = StartServer();
+    LinkUp(form);
+    for (int code : {1, 2, 3, 4}) form.Tables().ExtensionStateTable[size_t(code)].state = kExtStateInCall;
+    form.ShowGroupExtensionsWindow(3);
+    form.ShowGroupExtensionsWindow(5);
+    form.ShowTrunkGroupTrunksWindow(0);
+    QApplication::processEvents();
+    auto* three = Window<TRpG>(form, MonitoringView::HuntGroupBoard, 3);
+    auto* five = Window<TRpG>(form, MonitoringView::HuntGroupBoard, 5);
+    ASSERT_TRUE(three && five);
+    // The user has moved and sized board 3.
+    three->parentWidget()->setGeometry(30, 40, 310, 220);
+    const QString file = Path("ini/rudavi.ini");
+    const QByteArray before = [&] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    const QDateTime modified = QFileInfo(file).lastModified();
+
+    // A stream of status lists, each moving one extension into group 5 by its event 53: each list first
+    // rebuilds the table from the image, so only the last list's move is left.
+    constexpr int kLists = 40;
+    for (int i = 0; i < kLists; ++i) {
+        QByteArray list = Hex("03 35");
+        list.append(char(slotOf[i % 2 ? 2 : 3]));
+        list.append(char(5));
+        ASSERT_TRUE(line.ExchangeSends(31, list, kWindowLimitMs));
+    }
+    ASSERT_TRUE(line.RoundTrip(kWindowLimitMs));
+    ASSERT_TRUE(WaitUntil([&] { return Members(*five) == std::vector<int>{2, 4}; }, kWindowLimitMs));
+    EXPECT_EQ(Members(*three), (std::vector<int>{1, 3}));
+    EXPECT_EQ(FrameOf(three), QRect(30, 40, 310, 220));
+    EXPECT_EQ(FrameOf(five), QRect(110, 110, 300, 200));
+    QFile after(file);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), before);
+    EXPECT_EQ(QFileInfo(file).lastModified(), modified);
+
+    // The program's close writes where the user left the boards.
+    form.close();
+    const std::pair<const char*, int> expected[] = {
+        {"RG3", 1},   {"RG5", 1},   {"TF0", 1},    {"RGh3", 220}, {"RGw3", 310},
+        {"RGl3", 30}, {"RGt3", 40}, {"RGl5", 110}, {"TFh0", 200},
+    };
+    for (const auto& [key, value] : expected) EXPECT_EQ(Ini().ReadInteger("Telas", key, -1), value) << key;
 }
 
 TEST_F(MonitorWindowsTest, Event53ReachesAClosedBoardWhenItIsNextOpened) {

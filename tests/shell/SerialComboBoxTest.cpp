@@ -30,6 +30,40 @@ TEST(SerialComboBox, PortListKeepsAStoredPortThatIsNotPresent) {
     EXPECT_EQ(ItemsOf(box), (QStringList{"/dev/ttyS0", "/dev/ttyUSB0", "/dev/ttyACM7"}));
 }
 
+TEST(SerialComboBox, AnAdapterIsListedByItsReadableNameAndKeptByItsPath) {
+    const QString adapter = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0";
+    TSerialComboBox box;
+    box.resize(137, 23);
+    box.SetPortLister([&] { return QStringList{adapter, "/dev/ttyS0"}; });
+    box.SetSerialProperty(cpPort);
+    EXPECT_EQ(ItemsOf(box), (QStringList{"FTDI FT232R USB UART A50285BI", "/dev/ttyS0"}));
+    EXPECT_EQ(box.Text(), adapter);
+    EXPECT_EQ(box.toolTip(), adapter);
+    EXPECT_EQ(box.itemData(0, Qt::ToolTipRole).toString(), adapter);
+
+    box.SetText("/dev/ttyS0");
+    EXPECT_EQ(box.Text(), "/dev/ttyS0");
+    EXPECT_EQ(box.toolTip(), ""); // the name shown is the path
+    box.SetText(adapter);
+    EXPECT_EQ(box.currentIndex(), 0);
+
+    // The user's choice is the path too.
+    QStringList chosen;
+    QObject::connect(&box, &TSerialComboBox::Change, [&] { chosen << box.Text(); });
+    box.setCurrentIndex(1);
+    emit box.activated(1);
+    box.setCurrentIndex(0);
+    emit box.activated(0);
+    EXPECT_EQ(chosen, (QStringList{"/dev/ttyS0", adapter}));
+    EXPECT_EQ(box.Select().PortName(), adapter);
+
+    // A stored adapter that is unplugged now is kept and shown the same way.
+    const QString other = "/dev/serial/by-id/usb-Prolific_PL2303-if00-port0";
+    box.SetText(other);
+    EXPECT_EQ(box.Text(), other);
+    EXPECT_EQ(box.currentText(), "Prolific PL2303");
+}
+
 TEST(SerialComboBox, WithoutSerialPortsTheListAndTextAreEmpty) {
     TSerialComboBox box;
     box.SetPortLister([] { return QStringList{}; });

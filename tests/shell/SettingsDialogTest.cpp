@@ -3,12 +3,14 @@
 // the choices that act at once (model, language, colours).
 #include "FakeSettingsHost.h"
 #include "config/ScriptedPrompts.h"
+#include "link/EnumSerialPorts.h"
 #include "link/PabxFrame.h"
 #include "settings/TIniFile.h"
 #include "shell/SettingsAcceptance.h"
 #include "shell/TCfg_Ini.h"
 #include "support/Bytes.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -446,7 +448,11 @@ TEST(SettingsDialogRoundTrip, AnOkThatChangesNothingWritesTheSameBytes) {
     struct Case {
         const char* name;
         QByteArray cfg;
+        QString port = "/dev/ttyUSB3";
+        QStringList present = {}; // the ports of the PC; empty: this machine's own
     };
+    const QString adapter = "/dev/serial/by-id/usb-Silicon_Labs_CP2102N_USB_to_UART_Bridge_Controller_"
+                            "8a3c5e9f2b7de81190a4c3d2e1f00012-if00-port0";
     const Case cases[] = {
         {"server station with the tariff service",
          "[CFG]\nPabx=200\nLanguage=1\nid=21\nbilhet=1\nabrircom=1\ntarifador=1\nrede=1\nHost=pabx.local\n"
@@ -456,20 +462,35 @@ TEST(SettingsDialogRoundTrip, AnOkThatChangesNothingWritesTheSameBytes) {
         {"station without the network", "[CFG]\nPabx=200\nLanguage=1\nid=7\nbilhet=1\nabrircom=1\n"
                                         "tarifador=1\nrede=0\nHost=pabx.local\nServer=1\nPort=41024\n"
                                         "PortaTarifador=41026\npopup=0\n"},
+        {"station on a USB adapter named by udev",
+         "[CFG]\nPabx=130\nLanguage=1\nid=21\nbilhet=1\nabrircom=1\ntarifador=1\nrede=0\n"
+         "Host=pabx.local\nServer=1\nPort=41024\nPortaTarifador=41026\npopup=0\n",
+         adapter,
+         {"/dev/ttyS0", "/dev/ttyUSB0", adapter}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QByteArray stored =
-            c.cfg + "[Serial]\nPort=/dev/ttyUSB3\nBaud=19200\n" + colours + keys + others;
+            c.cfg + "[Serial]\nPort=" + c.port.toUtf8() + "\nBaud=19200\n" + colours + keys + others;
         FakeSettingsHost host;
         host.PutFile("ini/rudavi.ini", stored);
         host.settings.Load(TIniFile(StationSettings::FileName(host.Folder())));
         const StationSettings before = host.settings;
         ScriptedPrompts prompts;
         TCfg_Ini d(host, prompts);
+        if (!c.present.isEmpty()) d.SetPortLister([present = c.present] { return present; });
         for (int showing = 1; showing <= 2; ++showing) {
             SCOPED_TRACE(showing);
             d.show();
+            EXPECT_EQ(d.SerialComboBox1->Text(), c.port);
+            EXPECT_EQ(d.SerialComboBox1->currentText(), SerialPortReadableName(c.port));
+            const QString grabDir = qEnvironmentVariable("RUDAVI_GRAB_DIR");
+            if (!grabDir.isEmpty() && showing == 1 && !c.present.isEmpty()) {
+                d.grab().save(grabDir + "/settings-dialog-by-id-port.png");
+                d.SerialComboBox1->showPopup();
+                d.SerialComboBox1->view()->window()->grab().save(grabDir + "/settings-dialog-by-id-list.png");
+                d.SerialComboBox1->hidePopup();
+            }
             EXPECT_EQ(d.Tarifador->isChecked(), true);
             EXPECT_EQ(d.Port->text(), before.Port);
             EXPECT_EQ(d.PortaTarifador->text(), "41026");

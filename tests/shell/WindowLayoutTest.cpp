@@ -320,23 +320,55 @@ TEST_F(WindowLayoutTest, TheRefreshRebuildsEachOpenBoardWhereItIs) {
     form.ShowGroupExtensionsWindow(3);
     form.ShowTrunkGroupTrunksWindow(3);
     form.View(MonitoringView::HuntGroupBoard, 9)->parentWidget()->setGeometry(30, 40, 310, 220);
+    form.View(MonitoringView::TrunkGroupBoard, 3)->parentWidget()->setGeometry(50, 60, 330, 230);
+    const QByteArray before = Settings();
     calls.calls.clear();
     form.RefreshHuntGroupBoards();
     EXPECT_EQ(calls.calls, (std::vector<QString>{"Load RG3", "Cells RG3", "Load RG9", "Cells RG9"}));
     EXPECT_EQ(FrameOf(form.View(MonitoringView::HuntGroupBoard, 9)), QRect(30, 40, 310, 220));
-    EXPECT_EQ(Key("RGh9"), 220);
-    EXPECT_EQ(Key("RGl9"), 30);
-    EXPECT_EQ(Key("RGh3"), 200);
-    EXPECT_FALSE(HasKey("TFh3")); // trunk-group boards are not the table's
-    EXPECT_FALSE(HasKey("RG3"));
+    EXPECT_EQ(FrameOf(form.View(MonitoringView::HuntGroupBoard, 3)), QRect(66, 66, 300, 200));
+    // The settings file is not the boards' way back to where they are.
+    EXPECT_EQ(Settings(), before);
 
-    // A new image rebuilds both kinds of board; the views are redrawn.
+    // A new image rebuilds both kinds of board where they are; the views are redrawn.
     form.TodosodTroncos1Click();
     calls.calls.clear();
     form.SaveAllWindowPositions(true);
     EXPECT_EQ(calls.calls, (std::vector<QString>{"Redraw T", "Load RG3", "Cells RG3", "Load TF3", "Cells TF3",
                                                  "Load RG9", "Cells RG9"}));
-    EXPECT_EQ(Key("TFh3"), 200);
+    EXPECT_EQ(FrameOf(form.View(MonitoringView::TrunkGroupBoard, 3)), QRect(50, 60, 330, 230));
+    EXPECT_EQ(FrameOf(form.View(MonitoringView::HuntGroupBoard, 9)), QRect(30, 40, 310, 220));
+    EXPECT_EQ(Settings(), before);
+}
+
+TEST_F(WindowLayoutTest, ABoardTheUserClosesOpensAgainWhereItWas) {
+    TMainForm& form = StartStation();
+    LinkOnLine(form);
+    form.ShowGroupExtensionsWindow(9);
+    form.ShowTrunkGroupTrunksWindow(3);
+    form.View(MonitoringView::HuntGroupBoard, 9)->parentWidget()->setGeometry(30, 40, 310, 220);
+    form.View(MonitoringView::TrunkGroupBoard, 3)->parentWidget()->setGeometry(50, 60, 330, 230);
+    form.RefreshHuntGroupBoards();
+    form.View(MonitoringView::HuntGroupBoard, 9)->parentWidget()->close();
+    form.View(MonitoringView::TrunkGroupBoard, 3)->parentWidget()->close();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(form.View(MonitoringView::HuntGroupBoard, 9), nullptr);
+    const std::pair<const char*, int> expected[] = {
+        {"RGh9", 220}, {"RGw9", 310}, {"RGl9", 30}, {"RGt9", 40},
+        {"TFh3", 230}, {"TFw3", 330}, {"TFl3", 50}, {"TFt3", 60},
+    };
+    for (const auto& [key, value] : expected) EXPECT_EQ(Key(key), value) << key;
+    EXPECT_FALSE(HasKey("RG9")); // the open flags are the main window's close's
+    form.ShowGroupExtensionsWindow(9);
+    EXPECT_EQ(FrameOf(form.View(MonitoringView::HuntGroupBoard, 9)), QRect(30, 40, 310, 220));
+
+    // Closed by the program (the window command, the link's close), a board writes nothing.
+    form.View(MonitoringView::HuntGroupBoard, 9)->parentWidget()->setGeometry(1, 2, 303, 204);
+    const QByteArray before = Settings();
+    form.MenuItem("FechaTudo1")->trigger();
+    EXPECT_EQ(form.View(MonitoringView::HuntGroupBoard, 9), nullptr);
+    EXPECT_EQ(Settings(), before);
 }
 
 // ---- over the line -----------------------------------------------------------------------------------
