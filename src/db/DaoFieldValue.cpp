@@ -155,6 +155,11 @@ QVariant FieldValueToStorage(TFieldType type, int size, const QVariant& value) {
         if (value.typeId() == QMetaType::Double) {
             // The fraction is dropped; a real beyond the range (or no number at all) is refused.
             number = WholeNumberOf(value.toDouble());
+        } else if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong ||
+                   value.typeId() == QMetaType::Short || value.typeId() == QMetaType::UShort ||
+                   value.typeId() == QMetaType::UInt) {
+            // A number is taken as it is, not by way of its text.
+            number = value.toLongLong();
         } else {
             bool ok = false;
             const qlonglong parsed = value.toString().trimmed().toLongLong(&ok);
