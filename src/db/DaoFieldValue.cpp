@@ -113,7 +113,8 @@ QVariant StorageToFieldValue(TFieldType type, const QVariant& storage) {
     case ftFmtMemo:
     case ftFixedChar:
     case ftWideString:
-        return storage.toString();
+        // A text is taken as it is held, without a copy made on the way.
+        return storage.typeId() == QMetaType::QString ? storage : QVariant(storage.toString());
     default:
         if (IsBinaryType(type)) return storage.toByteArray();
         return storage;
