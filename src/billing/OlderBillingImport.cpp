@@ -88,6 +88,18 @@ bool AcceptableTableName(const QString& name) {
     return true;
 }
 
+// The fields of the new table, found once by name: every row of a year's table is written through them.
+struct BillingFields {
+    explicit BillingFields(TDaoTable& table)
+        : flag(table.FieldByName(QStringLiteral("FLAG"))), ramal(table.FieldByName(QStringLiteral("RAMAL"))),
+          tronco(table.FieldByName(QStringLiteral("TRONCO"))),
+          conta(table.FieldByName(QStringLiteral("CONTA"))), data(table.FieldByName(QStringLiteral("DATA"))),
+          duracao(table.FieldByName(QStringLiteral("DURACAO"))),
+          tempo(table.FieldByName(QStringLiteral("TEMPO"))),
+          numero(table.FieldByName(QStringLiteral("NUMERO"))) {}
+    TField &flag, &ramal, &tronco, &conta, &data, &duracao, &tempo, &numero;
+};
+
 QVariant DateValue(const QDateTime& value) {
     return value.isValid() ? QVariant(value) : QVariant();
 }
@@ -118,6 +130,7 @@ bool OlderBillingImport::CopyTable(const QString& file, const QString& table, qi
         dbBilhete_.SetConnected(true);
         SqliteTransaction transaction(dbBilhete_.CoreDatabase());
         OpenBillingTableForAppend(dbBilhete_, bilheteT_, table);
+        std::optional<BillingFields> fields;
         QStringList columns;
         std::optional<ColumnMap> map;
         read = reader_.ReadRows(
@@ -133,14 +146,15 @@ bool OlderBillingImport::CopyTable(const QString& file, const QString& table, qi
                 }
                 try {
                     bilheteT_.Append();
-                    bilheteT_.SetFieldValues(QStringLiteral("FLAG"), out.FLAG);
-                    bilheteT_.SetFieldValues(QStringLiteral("RAMAL"), out.RAMAL);
-                    bilheteT_.SetFieldValues(QStringLiteral("TRONCO"), out.TRONCO);
-                    bilheteT_.SetFieldValues(QStringLiteral("CONTA"), out.CONTA);
-                    bilheteT_.SetFieldValues(QStringLiteral("DATA"), DateValue(out.DATA));
-                    bilheteT_.SetFieldValues(QStringLiteral("DURACAO"), DateValue(out.DURACAO));
-                    bilheteT_.SetFieldValues(QStringLiteral("TEMPO"), out.TEMPO);
-                    bilheteT_.SetFieldValues(QStringLiteral("NUMERO"), out.NUMERO);
+                    if (!fields) fields.emplace(bilheteT_);
+                    fields->flag.SetValue(out.FLAG);
+                    fields->ramal.SetValue(out.RAMAL);
+                    fields->tronco.SetValue(out.TRONCO);
+                    fields->conta.SetValue(out.CONTA);
+                    fields->data.SetValue(DateValue(out.DATA));
+                    fields->duracao.SetValue(DateValue(out.DURACAO));
+                    fields->tempo.SetValue(out.TEMPO);
+                    fields->numero.SetValue(out.NUMERO);
                     bilheteT_.Post();
                 } catch (const std::exception& e) {
                     fault = QString::fromUtf8(e.what());

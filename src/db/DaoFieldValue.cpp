@@ -113,7 +113,8 @@ QVariant StorageToFieldValue(TFieldType type, const QVariant& storage) {
     case ftFmtMemo:
     case ftFixedChar:
     case ftWideString:
-        return storage.toString();
+        // A text is taken as it is held, without a copy made on the way.
+        return storage.typeId() == QMetaType::QString ? storage : QVariant(storage.toString());
     default:
         if (IsBinaryType(type)) return storage.toByteArray();
         return storage;
@@ -155,6 +156,11 @@ QVariant FieldValueToStorage(TFieldType type, int size, const QVariant& value) {
         if (value.typeId() == QMetaType::Double) {
             // The fraction is dropped; a real beyond the range (or no number at all) is refused.
             number = WholeNumberOf(value.toDouble());
+        } else if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong ||
+                   value.typeId() == QMetaType::Short || value.typeId() == QMetaType::UShort ||
+                   value.typeId() == QMetaType::UInt) {
+            // A number is taken as it is, not by way of its text.
+            number = value.toLongLong();
         } else {
             bool ok = false;
             const qlonglong parsed = value.toString().trimmed().toLongLong(&ok);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <sqlite3.h>
+#include <sys/mman.h>
 
 namespace rudavi {
 
@@ -59,13 +60,73 @@ namespace RowRecord {
 enum Kind : uint8_t { Null, Integer, Real, Text, Blob, Deferred };
 constexpr uint8_t kInline = 31;
 
-void PutVarint(std::vector<char>& out, uint64_t value) {
-    while (value >= 0x80) {
-        out.push_back(static_cast<char>((value & 0x7F) | 0x80));
-        value >>= 7;
+// Appends a record to a buffer: the buffer is opened up to its capacity (growing it, doubling, only when
+// a value does not fit) and cut back to the record's end when the writer is done, so that a row of short
+// values costs a few stores and no check per byte.
+class Writer {
+public:
+    explicit Writer(std::vector<char>& buffer) : buffer_(buffer), used_(buffer.size()) {}
+    ~Writer() { buffer_.resize(used_); }
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+
+    void PutTag(Kind kind, uint8_t high) {
+        *Room(1) = static_cast<char>(kind | (high << 3));
+        ++used_;
     }
-    out.push_back(static_cast<char>(value));
-}
+
+    void PutInteger(qint64 value) {
+        if (value >= 0 && value < kInline) {
+            PutTag(Integer, static_cast<uint8_t>(value));
+            return;
+        }
+        char* p = Room(1 + kMostVarintBytes);
+        *p++ = static_cast<char>(Integer | (kInline << 3));
+        const uint64_t bits = static_cast<uint64_t>(value);
+        used_ =
+            static_cast<size_t>(PutVarint(p, (bits << 1) ^ (value < 0 ? ~uint64_t{0} : 0)) - buffer_.data());
+    }
+
+    void PutReal(double value) {
+        char* p = Room(1 + sizeof value);
+        *p++ = static_cast<char>(Real);
+        std::memcpy(p, &value, sizeof value);
+        used_ += 1 + sizeof value;
+    }
+
+    void PutBytes(Kind kind, const char* data, size_t size) {
+        char* p = Room(1 + kMostVarintBytes + size);
+        if (size < kInline) {
+            *p++ = static_cast<char>(kind | (size << 3));
+        } else {
+            *p++ = static_cast<char>(kind | (kInline << 3));
+            p = PutVarint(p, size);
+        }
+        if (data && size > 0) std::memcpy(p, data, size);
+        used_ = static_cast<size_t>(p - buffer_.data()) + size;
+    }
+
+private:
+    static constexpr size_t kMostVarintBytes = 10;
+
+    static char* PutVarint(char* p, uint64_t value) {
+        while (value >= 0x80) {
+            *p++ = static_cast<char>((value & 0x7F) | 0x80);
+            value >>= 7;
+        }
+        *p++ = static_cast<char>(value);
+        return p;
+    }
+
+    char* Room(size_t bytes) {
+        if (buffer_.size() - used_ < bytes)
+            buffer_.resize(std::max({buffer_.capacity(), buffer_.size() * 2, used_ + bytes}));
+        return buffer_.data() + used_;
+    }
+
+    std::vector<char>& buffer_;
+    size_t used_ = 0;
+};
 
 uint64_t GetVarint(const char*& p) {
     uint64_t value = 0;
@@ -76,30 +137,6 @@ uint64_t GetVarint(const char*& p) {
         if (!(byte & 0x80)) return value;
         shift += 7;
     }
-}
-
-void PutTag(std::vector<char>& out, Kind kind, uint8_t high) {
-    out.push_back(static_cast<char>(kind | (high << 3)));
-}
-
-void PutInteger(std::vector<char>& out, qint64 value) {
-    if (value >= 0 && value < kInline) {
-        PutTag(out, Integer, static_cast<uint8_t>(value));
-        return;
-    }
-    PutTag(out, Integer, kInline);
-    const uint64_t bits = static_cast<uint64_t>(value);
-    PutVarint(out, (bits << 1) ^ (value < 0 ? ~uint64_t{0} : 0));
-}
-
-void PutBytes(std::vector<char>& out, Kind kind, const char* data, size_t size) {
-    if (size < kInline) {
-        PutTag(out, kind, static_cast<uint8_t>(size));
-    } else {
-        PutTag(out, kind, kInline);
-        PutVarint(out, size);
-    }
-    if (data && size > 0) out.insert(out.end(), data, data + size);
 }
 
 // One value read from a record.
@@ -177,6 +214,26 @@ int DaoTypeOfStorage(const QVariant& value) {
 namespace {
 constexpr size_t kArenaBlockBytes = 64 * 1024;
 constexpr size_t kLargestArenaBlockBytes = 16 * 1024 * 1024;
+
+// A large table's rows are written once, in order, into memory fresh from the kernel, and every 4 KB page
+// of it costs a page fault on its first write: at a million rows some 23,000 of them, a large part of the
+// open's time above the steps themselves. Memory of a few megabytes and more is offered to the kernel for
+// huge pages (2 MB: one fault where there were 512) before it is written. Only advice: where the kernel has
+// no huge pages the memory is used as it is.
+constexpr size_t kHugePageBytes = 2 * 1024 * 1024;
+
+void AdviseHugePages(const void* data, size_t size) {
+    if (size < 2 * kHugePageBytes) return;
+    const auto begin = (reinterpret_cast<uintptr_t>(data) + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
+    const auto end = (reinterpret_cast<uintptr_t>(data) + size) & ~(kHugePageBytes - 1);
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
+std::unique_ptr<char[]> NewArenaBlock(size_t size) {
+    auto block = std::make_unique_for_overwrite<char[]>(size);
+    AdviseHugePages(block.get(), size);
+    return block;
+}
 } // namespace
 
 DaoRecordArena::Position DaoRecordArena::Append(const char* data, size_t size) {
@@ -185,7 +242,7 @@ DaoRecordArena::Position DaoRecordArena::Append(const char* data, size_t size) {
         // of them, and what the last one has to spare stays a small part of the whole.
         const size_t block = std::clamp(bytes_ / 8, kArenaBlockBytes, kLargestArenaBlockBytes);
         lastCapacity_ = std::max(size, block);
-        blocks_.push_back(std::make_unique_for_overwrite<char[]>(lastCapacity_));
+        blocks_.push_back(NewArenaBlock(lastCapacity_));
         lastUsed_ = 0;
     }
     const Position position = (static_cast<Position>(blocks_.size() - 1) << 32) | lastUsed_;
@@ -198,7 +255,7 @@ DaoRecordArena::Position DaoRecordArena::Append(const char* data, size_t size) {
 void DaoRecordArena::Reserve(size_t size) {
     if (!blocks_.empty() && lastCapacity_ - lastUsed_ >= size) return;
     lastCapacity_ = size;
-    blocks_.push_back(std::make_unique_for_overwrite<char[]>(lastCapacity_));
+    blocks_.push_back(NewArenaBlock(lastCapacity_));
     lastUsed_ = 0;
 }
 
@@ -249,6 +306,8 @@ DaoRecordset::DaoRecordset(TDaoDatabase& database, const QString& jetSql, const 
         const size_t rows = static_cast<size_t>(std::min<qint64>(expectedRows, qint64{1} << 24));
         identities_.reserve(rows);
         rowStarts_.reserve(rows);
+        AdviseHugePages(identities_.data(), rows * sizeof(qint64));
+        AdviseHugePages(rowStarts_.data(), rows * sizeof(DaoRecordArena::Position));
     }
     qint64 ordinal = 0;
     while (statement.Step()) {
@@ -281,37 +340,34 @@ DaoRecordset::DaoRecordset(TDaoDatabase& database, const QString& jetSql, const 
 void DaoRecordset::EncodeRow(sqlite3_stmt* stmt, int first, std::vector<char>& out) const {
     // Each column's value is read through one call: the connection is used by this thread alone (it is
     // opened without SQLite's mutex), so the column's value may be read directly.
+    RowRecord::Writer writer(out);
     const int count = static_cast<int>(columns_.size());
     for (int c = 0; c < count; ++c) {
         if (columns_[static_cast<size_t>(c)].Deferred) {
             // Even a Null is read again when asked for: the stored row may have changed since.
-            RowRecord::PutTag(out, RowRecord::Deferred, 0);
+            writer.PutTag(RowRecord::Deferred, 0);
             continue;
         }
         sqlite3_value* value = sqlite3_column_value(stmt, first + c);
         switch (sqlite3_value_type(value)) {
         case SQLITE_INTEGER:
-            RowRecord::PutInteger(out, sqlite3_value_int64(value));
+            writer.PutInteger(sqlite3_value_int64(value));
             break;
-        case SQLITE_FLOAT: {
-            const double real = sqlite3_value_double(value);
-            RowRecord::PutTag(out, RowRecord::Real, 0);
-            const auto* bytes = reinterpret_cast<const char*>(&real);
-            out.insert(out.end(), bytes, bytes + sizeof real);
+        case SQLITE_FLOAT:
+            writer.PutReal(sqlite3_value_double(value));
             break;
-        }
         case SQLITE_TEXT: {
             const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
-            RowRecord::PutBytes(out, RowRecord::Text, text, static_cast<size_t>(sqlite3_value_bytes(value)));
+            writer.PutBytes(RowRecord::Text, text, static_cast<size_t>(sqlite3_value_bytes(value)));
             break;
         }
         case SQLITE_BLOB: {
             const auto* data = static_cast<const char*>(sqlite3_value_blob(value));
-            RowRecord::PutBytes(out, RowRecord::Blob, data, static_cast<size_t>(sqlite3_value_bytes(value)));
+            writer.PutBytes(RowRecord::Blob, data, static_cast<size_t>(sqlite3_value_bytes(value)));
             break;
         }
         default:
-            RowRecord::PutTag(out, RowRecord::Null, 0);
+            writer.PutTag(RowRecord::Null, 0);
             break;
         }
     }
@@ -485,8 +541,13 @@ SqliteStatement& DaoRecordset::RowReader() {
 }
 
 SqliteStatement& DaoRecordset::WriteStatement(bool insert, const std::vector<size_t>& written) {
+    // The key names the statement's kind and its columns, a byte each (two and more for a column past
+    // the 127th): a call record's eight columns make a key short enough to need no heap.
     std::string key(1, insert ? 'I' : 'U');
-    for (size_t c : written) key += std::to_string(c) + ',';
+    for (size_t c : written) {
+        for (; c >= 0x80; c >>= 7) key += static_cast<char>((c & 0x7F) | 0x80);
+        key += static_cast<char>(c);
+    }
     auto kept = writers_.find(key);
     if (kept != writers_.end()) return *kept->second;
     // A window writes the same few sets of columns again and again; a recordset that meets many sets

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -32,9 +33,14 @@ public:
     std::optional<int> Of(QDate date) {
         ForgetWhenZoneMayHaveChanged();
         const qint64 day = date.toJulianDay();
+        // A list's rows come in date order: most values fall on the day of the value before.
+        if (day == lastDay_) return lastOffset_;
         const auto known = offsets_.constFind(day);
-        if (known != offsets_.constEnd())
-            return *known == kChanging ? std::nullopt : std::optional<int>(*known);
+        if (known != offsets_.constEnd()) {
+            lastDay_ = day;
+            lastOffset_ = *known == kChanging ? std::nullopt : std::optional<int>(*known);
+            return lastOffset_;
+        }
         // A run of the program meets a few thousand days at most; a cache grown past that starts afresh.
         if (offsets_.size() >= kMostDays) offsets_.clear();
         const QDateTime first(date, QTime(0, 0));
@@ -43,7 +49,9 @@ public:
                              last.time() == QTime(23, 59, 59) &&
                              first.offsetFromUtc() == last.offsetFromUtc() && first.secsTo(last) == 86399;
         offsets_.insert(day, uniform ? first.offsetFromUtc() : kChanging);
-        return uniform ? std::optional<int>(first.offsetFromUtc()) : std::nullopt;
+        lastDay_ = day;
+        lastOffset_ = uniform ? std::optional<int>(first.offsetFromUtc()) : std::nullopt;
+        return lastOffset_;
     }
 
 private:
@@ -54,6 +62,7 @@ private:
         clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
         if (sameZone && now.tv_sec < forgetAt_) return;
         offsets_.clear();
+        lastDay_ = kNoDay;
         zoneSet_ = zone != nullptr;
         zone_ = zone ? zone : "";
         forgetAt_ = now.tv_sec + kSecondsKept;
@@ -62,7 +71,10 @@ private:
     static constexpr int kChanging = 1 << 30; // no offset is that large
     static constexpr qsizetype kMostDays = 1 << 16;
     static constexpr time_t kSecondsKept = 60;
+    static constexpr qint64 kNoDay = std::numeric_limits<qint64>::min();
     QHash<qint64, int> offsets_;
+    qint64 lastDay_ = kNoDay;
+    std::optional<int> lastOffset_;
     bool zoneSet_ = false;
     std::string zone_;
     time_t forgetAt_ = 0;
