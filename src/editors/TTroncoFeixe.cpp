@@ -1,5 +1,6 @@
 #include "editors/TTroncoFeixe.h"
 
+#include "editors/NumberFilters.h"
 #include "editors/TRangeDlg.h"
 
 #include <QApplication>
@@ -30,12 +31,6 @@ namespace tgs = trunk_group_settings;
 
 constexpr int kTrunkMode = 2;      // the multi-selection dialog's trunk mode
 constexpr int kTrunkGroupMode = 3; // and its trunk-group mode
-
-int NumberOf(const QString& text, int otherwise) {
-    bool ok = false;
-    const int n = text.toInt(&ok);
-    return ok ? n : otherwise;
-}
 
 // A field painted in the button face (a field the installer cannot use now) or white.
 void Paint(QWidget* widget, bool face) {
