@@ -2,6 +2,7 @@
 
 #include "editors/NumberFilters.h"
 #include "editors/TRangeDlg.h"
+#include "widgets/ButtonRow.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -90,11 +91,7 @@ TTroncoFeixe::TTroncoFeixe(QWidget* owner, EditorContext& context)
     connect(button1_, &QPushButton::clicked, this, &TTroncoFeixe::Button1Click);
     connect(button2_, &QPushButton::clicked, this, &TTroncoFeixe::Button2Click);
     connect(button3_, &QPushButton::clicked, this, &TTroncoFeixe::Button3Click);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(button1_);
-    buttons->addWidget(button2_);
-    buttons->addWidget(button3_);
+    auto* buttons = ButtonRow({button1_, button2_, button3_});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pageControl1_);
     layout->addLayout(buttons);
