@@ -99,13 +99,10 @@ int PrintRowsPerPage(int pageHeight, int lineHeight) {
     return std::max(1, pageHeight / lineHeight - 1);
 }
 
-bool SaveBillingList(const QString& path, const QString& caption, const QString& header,
-                     const QStringList& lines, QString* error) {
-    QByteArray bytes;
+bool SaveListFile(const QString& path, const QString& caption, const QStringList& lines, QString* error) {
     const QByteArray end("\r\n");
-    bytes += caption.toUtf8() + end;
-    bytes += header.toUtf8() + end;
-    for (const QString& l : lines) bytes += l.toUtf8() + end;
+    QByteArray bytes = caption.toUtf8() + end;
+    for (const QString& line : lines) bytes += line.toUtf8() + end;
     return AtomicFileWriter::WriteWhole(path, bytes, error, AtomicFileWriter::kOrdinaryFileMode);
 }
 

@@ -78,9 +78,9 @@ QString BillingHeaderLine(const std::array<QString, 8>& sections);
 // printable height. At least one.
 int PrintRowsPerPage(int pageHeight, int lineHeight);
 
-// The saved list: the caption, the header line and the lines, each ended by CR LF, in UTF-8. Written
-// whole or not at all: on failure the file that was there stays, and `error` names the reason.
-bool SaveBillingList(const QString& path, const QString& caption, const QString& header,
-                     const QStringList& lines, QString* error);
+// A saved list (the billing list's or the call list's): the caption, then the lines (the header line
+// first), each ended by CR LF, in UTF-8. Written whole or not at all: on failure the file that was there
+// stays, and `error` names the reason.
+bool SaveListFile(const QString& path, const QString& caption, const QStringList& lines, QString* error);
 
 } // namespace rudavi

@@ -8,10 +8,10 @@
 #include "db/TDaoTable.h"
 #include "settings/LangText.h"
 #include "settings/ProgramName.h"
+#include "widgets/ButtonRow.h"
 
 #include <QApplication>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -112,10 +112,7 @@ void BillingPeriodDialog::LayOut(const std::function<void(QVBoxLayout&)>& choice
     period->addWidget(SpeedButton1, 1, 3);
     period->setColumnStretch(4, 1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
+    auto* buttons = ButtonRow({Button1, Button2});
 
     auto* main = new QVBoxLayout(this);
     main->addLayout(period);

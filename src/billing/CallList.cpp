@@ -30,13 +30,6 @@ QString CallListLine(const QString& column0, const QString& column1) {
     return column0.left(kCallListLabelWidth).leftJustified(kCallListLabelWidth, u' ') + column1;
 }
 
-bool SaveCallList(const QString& path, const QString& caption, const QStringList& lines, QString* error) {
-    const QByteArray end("\r\n");
-    QByteArray bytes = caption.toUtf8() + end;
-    for (const QString& line : lines) bytes += line.toUtf8() + end;
-    return AtomicFileWriter::WriteWhole(path, bytes, error, AtomicFileWriter::kOrdinaryFileMode);
-}
-
 QString DrillDownSelection(const QString& keptSelection, const QString& label,
                            const QString& operatorNumber) {
     QString key = label.left(4);

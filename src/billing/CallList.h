@@ -24,11 +24,6 @@ QString FormatDuration(uint32_t hours, uint32_t minutes, uint32_t seconds);
 constexpr int kCallListLabelWidth = 40;
 QString CallListLine(const QString& column0, const QString& column1);
 
-// The saved call list: the caption, then one line per grid row (the header row first), each ended by
-// CR LF, in UTF-8. Written whole or not at all: on failure the file that was there stays, and `error`
-// names the reason.
-bool SaveCallList(const QString& path, const QString& caption, const QStringList& lines, QString* error);
-
 // The selection line (line 3 of the billing query) that narrows the billing list to the calls of one
 // call-list row: the kept selection text directly followed (no blank: the kept text may end in a quote)
 // by the row's condition.

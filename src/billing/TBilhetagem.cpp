@@ -1,23 +1,22 @@
 #include "billing/TBilhetagem.h"
 
-#include "billing/BillingListPrint.h"
 #include "billing/BillingWindowHost.h"
+#include "billing/ListPrintSave.h"
 #include "billing/TFiltroNum.h"
 #include "config/Prompts.h"
 #include "db/EDatabaseError.h"
 #include "settings/LangText.h"
 #include "settings/ProgramName.h"
+#include "widgets/ButtonRow.h"
+#include "widgets/WaitCursor.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QFileInfo>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListView>
 #include <QLoggingCategory>
-#include <QPrinter>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStandardItemModel>
@@ -32,15 +31,6 @@ namespace rudavi {
 namespace {
 
 constexpr int kNameColumn = 7;
-
-// The hourglass while the list is read or printed.
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 QString ErrorText(const std::exception& error) {
     const auto* db = dynamic_cast<const EDatabaseError*>(&error);
@@ -111,14 +101,7 @@ TBilhetagem::TBilhetagem(BillingWindowHost& host, QWidget* parent) : QDialog(par
     totals->addWidget(TempoTot);
     totals->addStretch();
     totals->addWidget(LigTot);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(CheckBox1);
-    buttons->addWidget(Filtro);
-    buttons->addStretch();
-    buttons->addWidget(Button4);
-    buttons->addWidget(Button2);
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button3);
+    auto* buttons = ButtonRow({CheckBox1, Filtro}, {Button4, Button2, Button1, Button3});
     auto* main = new QVBoxLayout(this);
     main->setSpacing(4);
     main->addWidget(HeaderControl1);
@@ -140,7 +123,7 @@ void TBilhetagem::FormCreate() {
     TrunkGroupFilter.clear();
 }
 
-// lang-texts: Bilhetagem 0, 10..18, 20, 21, 38, 39, 52
+// lang-texts: Bilhetagem 0, 10..18, 20, 21, 38, 39
 QString TBilhetagem::Text(int number) const {
     return host_.Lang().GetLangText(number, LangSection::Bilhetagem);
 }
@@ -230,23 +213,11 @@ void TBilhetagem::FiltroClick() {
 }
 
 void TBilhetagem::Button2Click() {
-    QPrinter printer;
-    if (!host_.ChoosePrinter(printer, this)) return;
-    WaitCursor wait;
-    if (PrintBillingList(printer, HeaderLine(), Lines()) == 0)
-        qCWarning(lcBillingList) << "the printer did not start:" << printer.printerName();
+    PrintListOnChosenPrinter(host_, this, HeaderLine(), Lines(), lcBillingList());
 }
 
 void TBilhetagem::Button4Click() {
-    QString path = host_.SaveFileName(windowTitle(), QStringLiteral("*.txt|*.txt"),
-                                      windowTitle() + QStringLiteral(".txt"));
-    if (path.isEmpty()) return;
-    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".txt");
-    QString error;
-    if (!SaveBillingList(path, windowTitle(), HeaderLine(), Lines(), &error)) {
-        qCWarning(lcBillingList).noquote() << error;
-        host_.Boxes().Error(Text(52).arg(path), kProgramCaption);
-    }
+    SaveListToChosenFile(host_, this, QStringList{HeaderLine()} + Lines(), lcBillingList());
 }
 
 } // namespace rudavi

@@ -8,6 +8,7 @@
 #include "db/TDaoTableModel.h"
 #include "settings/LangText.h"
 #include "settings/ProgramName.h"
+#include "widgets/ButtonRow.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -73,10 +74,7 @@ TCadCConta::TCadCConta(AccountCodesHost& host, QWidget* parent) : QDialog(parent
     list->setSpacing(0);
     list->addWidget(HeaderControl1);
     list->addWidget(DBGrid1);
-    auto* buttons = new QVBoxLayout;
-    for (QPushButton* button : {Button1, Button2, Button3}) buttons->addWidget(button);
-    buttons->addStretch();
-    buttons->addWidget(Button4);
+    auto* buttons = ButtonColumn({Button1, Button2, Button3}, {Button4});
     auto* main = new QHBoxLayout(this);
     main->addLayout(list, 1);
     main->addLayout(buttons);

@@ -5,6 +5,7 @@
 #include "config/Prompts.h"
 #include "settings/LangText.h"
 #include "settings/ProgramName.h"
+#include "widgets/ButtonRow.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -42,10 +43,7 @@ TChBilhet::TChBilhet(BillingQueryHost& host, QWidget* parent) : QDialog(parent),
     auto* left = new QVBoxLayout;
     left->addWidget(GroupBox1);
     left->addWidget(GroupBox2, 1);
-    auto* buttons = new QVBoxLayout;
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    buttons->addStretch();
+    auto* buttons = ButtonColumn({Button1, Button2});
     auto* main = new QHBoxLayout(this);
     main->addLayout(left, 1);
     main->addWidget(Bevel1);

@@ -9,6 +9,7 @@
 #include "db/TDaoDatabase.h"
 #include "settings/LangText.h"
 #include "settings/ProgramName.h"
+#include "widgets/ButtonRow.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -74,12 +75,7 @@ TCodConta::TCodConta(AccountCodesHost& host, QWidget* parent) : QDialog(parent),
     auto* groups = new QHBoxLayout;
     groups->addWidget(GroupBox1);
     groups->addWidget(GroupBox2, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(Button4);
-    buttons->addStretch();
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button3);
-    buttons->addWidget(Button2);
+    auto* buttons = ButtonRow({Button4}, {Button1, Button3, Button2});
     auto* main = new QVBoxLayout(this);
     main->addLayout(groups);
     main->addLayout(buttons);

@@ -5,10 +5,10 @@
 #include "config/Prompts.h"
 #include "settings/LangText.h"
 #include "settings/ProgramName.h"
+#include "widgets/ButtonRow.h"
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -62,10 +62,7 @@ TEdCConta::TEdCConta(AccountCodesHost& host, QWidget* parent) : QDialog(parent),
     fields->addWidget(Label2, 0, 1);
     fields->addWidget(ComboBox1, 1, 1);
     fields->setColumnStretch(0, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
+    auto* buttons = ButtonRow({Button1, Button2});
     auto* main = new QVBoxLayout(this);
     main->addLayout(fields);
     main->addLayout(buttons);

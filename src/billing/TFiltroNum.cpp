@@ -5,6 +5,7 @@
 #include "config/Prompts.h"
 #include "settings/LangText.h"
 #include "settings/ProgramName.h"
+#include "widgets/ButtonRow.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -154,10 +155,7 @@ TFiltroNum::TFiltroNum(BillingWindowHost& host, QWidget* parent) : QDialog(paren
     grid->addWidget(GroupBox4, 3, 1);
     grid->addWidget(CheckBox5, 4, 0, 1, 2);
     grid->addWidget(GroupBox5, 5, 0, 1, 2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
+    auto* buttons = ButtonRow({Button1, Button2});
     auto* main = new QVBoxLayout(this);
     main->addLayout(grid);
     main->addLayout(buttons);

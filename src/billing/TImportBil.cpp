@@ -4,12 +4,12 @@
 #include "billing/OlderDatabaseReader.h"
 #include "config/Prompts.h"
 #include "settings/LangText.h"
+#include "widgets/ButtonRow.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -67,10 +67,7 @@ TImportBil::TImportBil(ImportBilContext context, QWidget* parent) : QDialog(pare
     Button1 = new QPushButton(this);
     Button1->setDefault(true);
     Button2 = new QPushButton(this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
+    auto* buttons = ButtonRow({Button1, Button2});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(GroupBox1, 1);
     layout->addWidget(CGauge1);

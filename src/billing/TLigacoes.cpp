@@ -1,9 +1,9 @@
 #include "billing/TLigacoes.h"
 
-#include "billing/BillingListPrint.h"
 #include "billing/BillingQuery.h"
 #include "billing/BillingWindowHost.h"
 #include "billing/CallList.h"
+#include "billing/ListPrintSave.h"
 #include "billing/PieChart.h"
 #include "billing/TBilhetagem.h"
 #include "billing/TGraphForm.h"
@@ -13,16 +13,14 @@
 #include "db/TDaoTable.h"
 #include "settings/LangText.h"
 #include "settings/ProgramName.h"
+#include "widgets/WaitCursor.h"
 
-#include <QFileInfo>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
-#include <QPrinter>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTableWidget>
@@ -33,15 +31,6 @@ Q_LOGGING_CATEGORY(lcCallList, "rudavi.billing.calls")
 namespace rudavi {
 
 namespace {
-
-// The hourglass while the rows are built or printed.
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 QString ErrorText(const std::exception& error) {
     const auto* db = dynamic_cast<const EDatabaseError*>(&error);
@@ -119,7 +108,7 @@ TLigacoes::TLigacoes(BillingWindowHost& host, QWidget* parent) : QDialog(parent)
     FormCreate();
 }
 
-// lang-texts: Bilhetagem 5, 15, 26, 31..33, 52
+// lang-texts: Bilhetagem 5, 15, 26, 31..33
 QString TLigacoes::Text(int number) const {
     return host_.Lang().GetLangText(number, LangSection::Bilhetagem);
 }
@@ -208,24 +197,12 @@ QStringList TLigacoes::GridLines() const {
 }
 
 void TLigacoes::Button1Click() {
-    QPrinter printer;
-    if (!host_.ChoosePrinter(printer, this)) return;
-    WaitCursor wait;
     // The caption on the first line, then the grid: the billing list's page layout.
-    if (PrintBillingList(printer, windowTitle(), GridLines()) == 0)
-        qCWarning(lcCallList) << "the printer did not start:" << printer.printerName();
+    PrintListOnChosenPrinter(host_, this, windowTitle(), GridLines(), lcCallList());
 }
 
 void TLigacoes::Button3Click() {
-    QString path = host_.SaveFileName(windowTitle(), QStringLiteral("*.txt|*.txt"),
-                                      windowTitle() + QStringLiteral(".txt"));
-    if (path.isEmpty()) return;
-    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".txt");
-    QString error;
-    if (!SaveCallList(path, windowTitle(), GridLines(), &error)) {
-        qCWarning(lcCallList).noquote() << error;
-        host_.Boxes().Error(Text(52).arg(path), kProgramCaption);
-    }
+    SaveListToChosenFile(host_, this, GridLines(), lcCallList());
 }
 
 void TLigacoes::Button4Click() {

@@ -6,9 +6,9 @@
 #include "console/FacilityQueue.h"
 #include "link/PabxCommands.h"
 #include "link/PabxLink.h"
+#include "widgets/ButtonRow.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -35,10 +35,7 @@ FacilityDialogBase::FacilityDialogBase(FacilityDialogHost& host, Texts texts, Pr
     auto* layout = new QVBoxLayout(this);
     body_ = new QVBoxLayout;
     layout->addLayout(body_);
-    buttons_ = new QHBoxLayout;
-    buttons_->addStretch(1);
-    buttons_->addWidget(Button2);
-    buttons_->addWidget(Button3);
+    buttons_ = rudavi::ButtonRow({Button2, Button3});
     layout->addLayout(buttons_);
 }
 

@@ -1,6 +1,7 @@
 #include "console/TDataHora.h"
 
 #include "config/Prompts.h"
+#include "widgets/ButtonRow.h"
 
 #include <QCalendarWidget>
 #include <QGridLayout>
@@ -50,10 +51,7 @@ TDataHora::TDataHora(Texts texts, Prompts& prompts, QWidget* parent)
     time->addWidget(Label2);
     time->addWidget(EBhora);
     time->addStretch(1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
+    auto* buttons = ButtonRow({Button1, Button2});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Label1);
     layout->addWidget(Calendar1);

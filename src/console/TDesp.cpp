@@ -6,6 +6,7 @@
 #include "console/FacilityClock.h"
 #include "console/FacilityQueue.h"
 #include "link/PabxCommands.h"
+#include "widgets/ButtonRow.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -46,10 +47,7 @@ TDesp::TDesp(ConsoleHost& host, QueueSource queue, Texts texts, Prompts& prompts
     auto* fields = new QHBoxLayout;
     fields->addWidget(CBdespertador, 1);
     fields->addWidget(EBdespertador);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
+    auto* buttons = ButtonRow({Button1, Button2});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addLayout(buttons);

@@ -12,6 +12,7 @@
 #include "link/PabxCommands.h"
 #include "link/PabxLink.h"
 #include "link/StateTables.h"
+#include "widgets/ButtonRow.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -94,11 +95,7 @@ TFacilidades::TFacilidades(ConsoleHost& host, QueueSource queue, Texts texts, Pr
     });
     connect(Button2, &QPushButton::clicked, this, [this] { close(); });
     connect(Button3, &QPushButton::clicked, this, [this] { ApplyPage(); });
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    buttons->addWidget(Button3);
+    auto* buttons = ButtonRow({Button1, Button2, Button3});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1);
     layout->addLayout(buttons);

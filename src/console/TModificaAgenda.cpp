@@ -3,10 +3,10 @@
 #include "config/PabxConfig.h"
 #include "config/Prompts.h"
 #include "console/AgendaHost.h"
+#include "widgets/ButtonRow.h"
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -75,10 +75,7 @@ TModificaAgenda::TModificaAgenda(AgendaHost& host, QWidget* parent) : QDialog(pa
     grid->addWidget(label2_, 1, 0);
     grid->addWidget(edit2_, 1, 1);
     grid->addWidget(comboBox1_, 1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(button2_);
-    buttons->addWidget(button3_);
+    auto* buttons = ButtonRow({button2_, button3_});
     grid->addLayout(buttons, 2, 0, 1, 2);
     connect(edit2_, &QLineEdit::textChanged, this, &TModificaAgenda::FilterEdit2);
     connect(comboBox1_->lineEdit(), &QLineEdit::textChanged, this, &TModificaAgenda::FilterCombo);

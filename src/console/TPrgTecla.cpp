@@ -1,10 +1,10 @@
 #include "console/TPrgTecla.h"
 
 #include "console/FunctionKeyHost.h"
+#include "widgets/ButtonRow.h"
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -58,12 +58,7 @@ TPrgTecla::TPrgTecla(FunctionKeyHost& host, KeyCodes& keys, Texts texts, QWidget
     connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
     connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(Button3);
-    buttons->addWidget(Button4);
-    buttons->addStretch(1);
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
+    auto* buttons = ButtonRow({Button3, Button4}, {Button1, Button2});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addSpacing(8);

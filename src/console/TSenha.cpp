@@ -5,9 +5,9 @@
 #include "console/PasswordDialogHost.h"
 #include "link/LinkNotices.h"
 #include "link/PabxLink.h"
+#include "widgets/ButtonRow.h"
 
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -45,10 +45,7 @@ TSenha::TSenha(PasswordDialogHost& host, Texts texts, Prompts& prompts, LinkNoti
 
     auto* group = new QVBoxLayout(GBsenha);
     group->addWidget(EBsenha);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(Button2);
-    buttons->addWidget(Button3);
+    auto* buttons = ButtonRow({Button2, Button3});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(GBsenha);
     layout->addLayout(buttons);

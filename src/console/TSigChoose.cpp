@@ -1,6 +1,6 @@
 #include "console/TSigChoose.h"
+#include "widgets/ButtonRow.h"
 
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -20,9 +20,7 @@ TSigChoose::TSigChoose(Texts texts, QWidget* parent) : QDialog(parent), texts_(s
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(RadioButton1);
     layout->addWidget(RadioButton2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(Button1);
+    auto* buttons = ButtonRow({Button1});
     layout->addLayout(buttons);
 }
 

@@ -5,6 +5,7 @@
 #include "console/TransferHost.h"
 #include "link/PabxCommands.h"
 #include "link/PabxLink.h"
+#include "widgets/ButtonRow.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -43,10 +44,7 @@ TTransf::TTransf(TransferHost& host, Texts texts, Prompts& prompts, QWidget* par
     auto* kinds = new QHBoxLayout;
     kinds->addWidget(RadioButton1);
     kinds->addWidget(RadioButton2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(Button2);
-    buttons->addWidget(Button3);
+    auto* buttons = ButtonRow({Button2, Button3});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(kinds);
     layout->addWidget(ComboBox1);

@@ -4,9 +4,9 @@
 #include "console/ConsoleHost.h"
 #include "link/PabxCommands.h"
 #include "link/PabxLink.h"
+#include "widgets/ButtonRow.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -52,9 +52,7 @@ TVolume::TVolume(ConsoleHost& host, Texts texts, QWidget* parent)
     rows->addWidget(SpeedButton10, 1, 1);
     rows->addWidget(SpeedButton9, 1, 2);
     rows->setColumnStretch(0, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(Button1);
+    auto* buttons = ButtonRow({Button1});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(rows);
     layout->addLayout(buttons);

@@ -1,7 +1,7 @@
 #include "db/TDbLogin.h"
+#include "widgets/ButtonRow.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -35,10 +35,7 @@ TDbLogin::TDbLogin(QWidget* parent) : QDialog(parent) {
     connect(OkButton, &QPushButton::clicked, this, [this] { done(1); });
     connect(CancelButton, &QPushButton::clicked, this, [this] { done(2); });
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OkButton);
-    buttons->addWidget(CancelButton);
+    auto* buttons = ButtonRow({OkButton, CancelButton});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(buttons);

@@ -1,19 +1,9 @@
 #include "editors/GroupRecord.h"
 
 #include "config/ImageLayout.h"
+#include "editors/NumberFilters.h"
 
 namespace rudavi {
-
-namespace {
-
-// The number a text names, -1 when it names none.
-int NumberOf(const QString& text) {
-    bool ok = false;
-    const int n = text.trimmed().toInt(&ok);
-    return ok ? n : -1;
-}
-
-} // namespace
 
 GroupPage ReadGroupPage(const PabxConfig& config, int x) {
     GroupPage page;

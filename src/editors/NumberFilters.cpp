@@ -51,4 +51,10 @@ int NumberOrNone(const QString& text) {
     return ok && n >= 0 && n <= 255 ? n : 255;
 }
 
+int NumberOf(const QString& text, int otherwise) {
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    return ok ? n : otherwise;
+}
+
 } // namespace rudavi

@@ -26,5 +26,7 @@ FilteredText ApplyNumberFilter(NumberFilter filter, const QString& text, int car
 bool IsNoneText(const QString& text);
 // The byte a number field stores: 255 for none, else its number (255 too when it is no number).
 int NumberOrNone(const QString& text);
+// The number a field's text names (blanks around it ignored), `otherwise` when it names none.
+int NumberOf(const QString& text, int otherwise = -1);
 
 } // namespace rudavi

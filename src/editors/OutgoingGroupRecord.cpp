@@ -1,18 +1,9 @@
 #include "editors/OutgoingGroupRecord.h"
 
 #include "editors/GroupRecord.h"
+#include "editors/NumberFilters.h"
 
 namespace rudavi {
-
-namespace {
-
-int NumberOf(const QString& text) {
-    bool ok = false;
-    const int n = text.trimmed().toInt(&ok);
-    return ok ? n : -1;
-}
-
-} // namespace
 
 OutgoingPage ReadOutgoingPage(const PabxConfig& config, int k) {
     OutgoingPage page;

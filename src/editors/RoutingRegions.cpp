@@ -1,5 +1,7 @@
 #include "editors/RoutingRegions.h"
 
+#include "editors/NumberFilters.h"
+
 namespace rudavi {
 
 namespace {
@@ -19,13 +21,6 @@ bool IsSet(const QString& text) {
 
 bool IsAsciiDigit(QChar c) {
     return c >= u'0' && c <= u'9';
-}
-
-// The number of a text, `otherwise` when it is none.
-int NumberOf(const QString& text, int otherwise) {
-    bool ok = false;
-    const int v = text.toInt(&ok);
-    return ok ? v : otherwise;
 }
 
 bool IsCarrierText(const PabxConfig& config, const QString& text) {

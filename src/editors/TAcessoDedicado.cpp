@@ -1,10 +1,10 @@
 #include "editors/TAcessoDedicado.h"
 
 #include "editors/CarrierRouting.h"
+#include "widgets/ButtonRow.h"
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -61,10 +61,7 @@ TAcessoDedicado::TAcessoDedicado(QWidget* owner, EditorContext& context) : QDial
     button1_->setDefault(true);
     connect(button1_, &QPushButton::clicked, this, &TAcessoDedicado::Button1Click);
     connect(button2_, &QPushButton::clicked, this, [this] { done(2); });
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(button1_);
-    buttons->addWidget(button2_);
+    auto* buttons = ButtonRow({button1_, button2_});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(row);
     layout->addLayout(buttons);

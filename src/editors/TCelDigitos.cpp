@@ -1,4 +1,5 @@
 #include "editors/TCelDigitos.h"
+#include "widgets/ButtonRow.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -68,10 +69,7 @@ TCelDigitos::TCelDigitos(QWidget* owner, EditorContext& context)
     button1_->setDefault(true);
     connect(button1_, &QPushButton::clicked, this, &TCelDigitos::Button1Click);
     connect(button2_, &QPushButton::clicked, this, [this] { done(2); });
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(button1_);
-    buttons->addWidget(button2_);
+    auto* buttons = ButtonRow({button1_, button2_});
     layout->addLayout(buttons);
     // The captions are set before the first show so that the layout sizes the dialog for them.
     SetCaptions();

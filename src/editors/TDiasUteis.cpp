@@ -1,9 +1,9 @@
 #include "editors/TDiasUteis.h"
 
 #include "editors/RoutingRegions.h"
+#include "widgets/ButtonRow.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -37,10 +37,7 @@ TDiasUteis::TDiasUteis(QWidget* owner, EditorContext& context) : QDialog(owner),
     button1_->setDefault(true);
     connect(button1_, &QPushButton::clicked, this, &TDiasUteis::Button1Click);
     connect(button2_, &QPushButton::clicked, this, [this] { done(2); });
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(button1_);
-    buttons->addWidget(button2_);
+    auto* buttons = ButtonRow({button1_, button2_});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label1_);
     layout->addLayout(grid);

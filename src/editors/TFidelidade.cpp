@@ -4,6 +4,7 @@
 #include "editors/TCelDigitos.h"
 #include "editors/TRegiaoCel.h"
 #include "editors/TRegiaoDlg.h"
+#include "widgets/ButtonRow.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -106,11 +107,7 @@ void TFidelidade::BuildControls() {
     connect(button1_, &QPushButton::clicked, this, &TFidelidade::Button1Click);
     connect(button2_, &QPushButton::clicked, this, &TFidelidade::Button2Click);
     connect(button3_, &QPushButton::clicked, this, &TFidelidade::Button3Click);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(button1_);
-    buttons->addWidget(button2_);
-    buttons->addWidget(button3_);
+    auto* buttons = ButtonRow({button1_, button2_, button3_});
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);

@@ -1,4 +1,5 @@
 #include "editors/TOpcoes.h"
+#include "widgets/ButtonRow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -96,11 +97,7 @@ TOpcoes::TOpcoes(QWidget* owner, EditorContext& context) : QDialog(owner), conte
     connect(button1_, &QPushButton::clicked, this, &TOpcoes::Button1Click);
     connect(button2_, &QPushButton::clicked, this, [this] { done(2); });
     connect(button3_, &QPushButton::clicked, this, &TOpcoes::Button3Click);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(button1_);
-    buttons->addWidget(button2_);
-    buttons->addWidget(button3_);
+    auto* buttons = ButtonRow({button1_, button2_, button3_});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pageControl1_);
     layout->addLayout(buttons);

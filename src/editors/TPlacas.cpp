@@ -2,11 +2,11 @@
 #include "config/PabxConfig.h"
 
 #include "editors/TPrgTd.h"
+#include "widgets/ButtonRow.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
@@ -54,11 +54,7 @@ TPlacas::TPlacas(QWidget* owner, EditorContext& context)
     connect(button2_, &QPushButton::clicked, this, &TPlacas::Button2Click);
     connect(button1_, &QPushButton::clicked, this, &TPlacas::reject);
     connect(button3_, &QPushButton::clicked, this, &TPlacas::Button3Click);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(button2_);
-    buttons->addWidget(button1_);
-    buttons->addWidget(button3_);
-    buttons->addStretch();
+    auto* buttons = ButtonRow({button2_, button1_, button3_}, {});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(groupBox1_);
     layout->addLayout(buttons);

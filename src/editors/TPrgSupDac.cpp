@@ -1,4 +1,5 @@
 #include "editors/TPrgSupDac.h"
+#include "widgets/ButtonRow.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -156,11 +157,7 @@ TPrgSupDac::TPrgSupDac(QWidget* owner, EditorContext& context) : QDialog(owner),
     columns->addLayout(left);
     columns->addLayout(middle);
     columns->addWidget(gbSrv);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(button1_);
-    buttons->addWidget(button2_);
-    buttons->addWidget(button3_);
+    auto* buttons = ButtonRow({button1_, button2_, button3_});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(columns);
     layout->addWidget(notice_);

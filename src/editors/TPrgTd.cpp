@@ -2,6 +2,7 @@
 
 #include "editors/TPrgTdBase.h"
 #include "editors/TTblDDR.h"
+#include "widgets/ButtonRow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -111,11 +112,7 @@ TPrgTd::TPrgTd(QWidget* owner, EditorContext& context)
     connect(button7_, &QPushButton::clicked, this, &TPrgTd::Button7Click);
     connect(button5_, &QPushButton::clicked, this, &TPrgTd::Button5Click);
     connect(button6_, &QPushButton::clicked, this, &TPrgTd::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(button7_);
-    buttons->addStretch();
-    buttons->addWidget(button5_);
-    buttons->addWidget(button6_);
+    auto* buttons = ButtonRow({button7_}, {button5_, button6_});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pageControl1_);
     layout->addLayout(buttons);

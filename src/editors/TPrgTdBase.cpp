@@ -1,6 +1,7 @@
 #include "editors/TPrgTdBase.h"
 
 #include "editors/NumberFieldFilter.h"
+#include "widgets/ButtonRow.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -74,10 +75,7 @@ TPrgTdBase::TPrgTdBase(QWidget* owner, EditorContext& context)
     connect(button2_, &QPushButton::clicked, this, &TPrgTdBase::Button2Click);
     connect(button3_, &QPushButton::clicked, this, &TPrgTdBase::reject);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(button2_);
-    buttons->addWidget(button3_);
+    auto* buttons = ButtonRow({button2_, button3_});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(groupBox1_);
     layout->addWidget(groupBox2_);
@@ -169,10 +167,7 @@ TPrgTdCanais::TPrgTdCanais(QWidget* owner, EditorContext& context)
     button1_->setDefault(true);
     connect(button1_, &QPushButton::clicked, this, &TPrgTdCanais::Button1Click);
     connect(button2_, &QPushButton::clicked, this, &TPrgTdCanais::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(button1_);
-    buttons->addWidget(button2_);
+    auto* buttons = ButtonRow({button1_, button2_});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addLayout(buttons);

@@ -3,6 +3,7 @@
 #include "editors/ExtensionPositions.h"
 #include "editors/NumberFieldFilter.h"
 #include "editors/TRangeDlg.h"
+#include "widgets/ButtonRow.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -61,11 +62,7 @@ TRamGrup::TRamGrup(QWidget* owner, EditorContext& context)
     connect(button1_, &QPushButton::clicked, this, &TRamGrup::OkClick);
     connect(button2_, &QPushButton::clicked, this, [this] { done(2); });
     connect(button3_, &QPushButton::clicked, this, &TRamGrup::ApplyClick);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(button1_);
-    buttons->addWidget(button2_);
-    buttons->addWidget(button3_);
+    auto* buttons = ButtonRow({button1_, button2_, button3_});
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(pageControl1_);

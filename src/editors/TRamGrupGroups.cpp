@@ -4,6 +4,7 @@
 #include "editors/TRamGrup.h"
 
 #include "editors/NumberFieldFilter.h"
+#include "editors/NumberFilters.h"
 #include "editors/TPrgSupDac.h"
 #include "editors/TRangeDlg.h"
 
@@ -26,12 +27,6 @@
 namespace rudavi {
 
 namespace {
-
-int NumberOf(const QString& text) {
-    bool ok = false;
-    const int n = text.trimmed().toInt(&ok);
-    return ok ? n : -1;
-}
 
 QGroupBox* Box(QWidget* parent, const char* name, QLayout* inner) {
     auto* box = new QGroupBox(parent);

@@ -2,6 +2,7 @@
 
 #include "editors/CarrierRouting.h"
 #include "editors/TCelDigitos.h"
+#include "widgets/ButtonRow.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -79,10 +80,7 @@ TRegiaoCel::TRegiaoCel(QWidget* owner, EditorContext& context)
     auto* switches = new QHBoxLayout;
     switches->addWidget(gbHab_);
     switches->addWidget(gbSaida_);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(button1_);
-    buttons->addWidget(button2_);
+    auto* buttons = ButtonRow({button1_, button2_});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(switches);
     layout->addWidget(gbReg_);

@@ -1,6 +1,7 @@
 #include "editors/TRegiaoDlg.h"
 
 #include "editors/TDiasUteis.h"
+#include "widgets/ButtonRow.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -75,10 +76,7 @@ TRegiaoDlg::TRegiaoDlg(QWidget* owner, EditorContext& context) : QDialog(owner),
     auto* groups = new QHBoxLayout;
     groups->addWidget(groupBox1_, 0, Qt::AlignTop);
     groups->addWidget(groupBox2_);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(button1_);
-    buttons->addWidget(button2_);
+    auto* buttons = ButtonRow({button1_, button2_});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(groups);
     layout->addLayout(buttons);

@@ -1,8 +1,8 @@
 #include "editors/TTblDDR.h"
 
 #include "editors/DdrTable.h"
+#include "widgets/ButtonRow.h"
 
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -86,10 +86,7 @@ TTblDDR::TTblDDR(QWidget* owner, EditorContext& context)
     button2_->setDefault(true);
     connect(button2_, &QPushButton::clicked, this, &TTblDDR::Button2Click);
     connect(button1_, &QPushButton::clicked, this, &TTblDDR::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(button2_);
-    buttons->addWidget(button1_);
+    auto* buttons = ButtonRow({button2_, button1_});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(stringGrid1_);
     layout->addLayout(buttons);

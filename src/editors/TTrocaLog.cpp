@@ -1,8 +1,8 @@
 #include "editors/TTrocaLog.h"
 
 #include "editors/ExtensionPositions.h"
+#include "widgets/ButtonRow.h"
 
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -66,11 +66,7 @@ TTrocaLog::TTrocaLog(QWidget* owner, EditorContext& context)
     connect(button2_, &QPushButton::clicked, this, [this] { done(2); });
     connect(button3_, &QPushButton::clicked, this, &TTrocaLog::Button3Click);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(button3_);
-    buttons->addStretch();
-    buttons->addWidget(button1_);
-    buttons->addWidget(button2_);
+    auto* buttons = ButtonRow({button3_}, {button1_, button2_});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(stringGrid1_);
     layout->addLayout(buttons);

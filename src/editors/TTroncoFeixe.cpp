@@ -1,6 +1,8 @@
 #include "editors/TTroncoFeixe.h"
 
+#include "editors/NumberFilters.h"
 #include "editors/TRangeDlg.h"
+#include "widgets/ButtonRow.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -30,12 +32,6 @@ namespace tgs = trunk_group_settings;
 
 constexpr int kTrunkMode = 2;      // the multi-selection dialog's trunk mode
 constexpr int kTrunkGroupMode = 3; // and its trunk-group mode
-
-int NumberOf(const QString& text, int otherwise) {
-    bool ok = false;
-    const int n = text.toInt(&ok);
-    return ok ? n : otherwise;
-}
 
 // A field painted in the button face (a field the installer cannot use now) or white.
 void Paint(QWidget* widget, bool face) {
@@ -95,11 +91,7 @@ TTroncoFeixe::TTroncoFeixe(QWidget* owner, EditorContext& context)
     connect(button1_, &QPushButton::clicked, this, &TTroncoFeixe::Button1Click);
     connect(button2_, &QPushButton::clicked, this, &TTroncoFeixe::Button2Click);
     connect(button3_, &QPushButton::clicked, this, &TTroncoFeixe::Button3Click);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(button1_);
-    buttons->addWidget(button2_);
-    buttons->addWidget(button3_);
+    auto* buttons = ButtonRow({button1_, button2_, button3_});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pageControl1_);
     layout->addLayout(buttons);

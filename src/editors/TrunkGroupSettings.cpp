@@ -13,12 +13,6 @@ using E = TrunkGroupEdit;
 constexpr int kFirstKeyTrunkGroup = 201; // a general key or service byte 201 + g names trunk group g
 constexpr int kLastKeyTrunkGroup = 254;
 
-int NumberOf(const QString& text, int otherwise) {
-    bool ok = false;
-    const int n = text.toInt(&ok);
-    return ok ? n : otherwise;
-}
-
 int PairOf(uint8_t bit) {
     if (bit == 1) return 0;
     if (bit == 0) return 1;

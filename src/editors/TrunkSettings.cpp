@@ -1,5 +1,7 @@
 #include "editors/TrunkSettings.h"
 
+#include "editors/NumberFilters.h"
+
 namespace rudavi::trunk_settings {
 
 namespace {
@@ -9,12 +11,6 @@ int PairOf(uint8_t bit) {
     if (bit == 1) return 0;
     if (bit == 0) return 1;
     return kNoChoice;
-}
-
-int NumberOf(const QString& text, int otherwise) {
-    bool ok = false;
-    const int n = text.toInt(&ok);
-    return ok ? n : otherwise;
 }
 
 // lang-texts: PrgCfgTf 35, 36, 39, 57

@@ -3,6 +3,7 @@
 #include "config/Prompts.h"
 #include "report/ReportWindowHost.h"
 #include "settings/AtomicFileWriter.h"
+#include "widgets/WaitCursor.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -46,15 +47,6 @@ constexpr int kButtonWidth = 26;
 constexpr int kFontPixels = 13;
 constexpr int kClientWidth = 645;
 constexpr int kClientHeight = 390;
-
-// The hourglass for as long as a report is built, written and loaded, whatever way the build ends.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 // The box of a report file that could not be written: the language's sentence, the file's name and
 // the system's own reason, which the system words in its locale (the writer's English reason goes to

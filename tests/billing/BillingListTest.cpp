@@ -230,7 +230,7 @@ TEST(BillingListTest, SaveWritesCaptionHeaderAndLinesEndedByCrLf) {
     QTemporaryDir dir;
     const QString path = QDir(dir.path()).filePath("Bilhetes.txt");
     QString error;
-    ASSERT_TRUE(SaveBillingList(path, "Bilhetagem", " R   Tr", {"a", "Ligação b"}, &error))
+    ASSERT_TRUE(SaveListFile(path, "Bilhetagem", {" R   Tr", "a", "Ligação b"}, &error))
         << error.toStdString();
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -252,7 +252,7 @@ TEST(BillingListTest, AFailedSaveKeepsTheOldFileAndSaysWhy) {
         QString error;
         {
             ScopedWriteFault fault(c.step, c.afterBytes, c.error);
-            EXPECT_FALSE(SaveBillingList(path, "Bilhetagem", "h", {"a"}, &error));
+            EXPECT_FALSE(SaveListFile(path, "Bilhetagem", {"h", "a"}, &error));
         }
         EXPECT_TRUE(error.contains(ErrorReason(c.error))) << error.toStdString();
         QFile old(path);

@@ -3,7 +3,6 @@
 // facility queue, the lock of the own extension behind the password, and the gate of every key.
 #include "console/AttendantKeys.h"
 #include "FakeConsoleHost.h"
-#include "config/DefaultImage.h"
 #include "config/PabxConfig.h"
 #include "console/FacilityQueue.h"
 #include "link/PabxLink.h"
@@ -11,6 +10,7 @@
 #include "support/Bytes.h"
 #include "support/LinkTestHost.h"
 #include "support/ManualIntervalTimer.h"
+#include "support/StandardConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -24,11 +24,7 @@ namespace {
 class AttendantKeysTest : public ::testing::Test {
 protected:
     AttendantKeysTest() {
-        const layout::Image image = DefaultImage::Build(DefaultImage::Variant::Standard);
-        host.config.SetModelLimits(130);
-        host.config.SetImageBytes(
-            QByteArray(reinterpret_cast<const char*>(image.data()), qsizetype(image.size())));
-        host.config.RebuildCodeIndex();
+        test::LoadStandardImage(host.config);
         OpenLink(kServerStationAddress);
     }
     // A link object on line whose exchange has identified itself to the console.

@@ -3,10 +3,10 @@
 // by state and flags, the own-station check, and the replies that are ignored or cut short. Model 72:
 // E = 40 extension slots, T = 34 trunks; RClick text n is "Kn".
 #include "console/CellDetailText.h"
-#include "config/DefaultImage.h"
 #include "config/PabxConfig.h"
 #include "link/StateTables.h"
 #include "support/Bytes.h"
+#include "support/StandardConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -18,11 +18,7 @@ namespace {
 class CellDetailTextTest : public ::testing::Test {
 protected:
     CellDetailTextTest() {
-        const layout::Image image = DefaultImage::Build(DefaultImage::Variant::Standard);
-        config.SetModelLimits(72);
-        config.SetImageBytes(
-            QByteArray(reinterpret_cast<const char*>(image.data()), qsizetype(image.size())));
-        config.RebuildCodeIndex();
+        test::LoadStandardImage(config, 72);
         sources.ownStation = 7;
         sources.text = [](int n) { return QStringLiteral("K%1").arg(n); };
         sources.externalName = [this](const QString& number) { return externalNames.value(number); };

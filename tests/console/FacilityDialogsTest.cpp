@@ -3,7 +3,6 @@
 // apart through the queue) with the reply tag it leaves, the entries each refuses with its box, the
 // password asked before the mobile extension, the unlock's redraw, and the message and greeting
 // dialogs' buttons through a call and the exchange's end of it.
-#include "config/DefaultImage.h"
 #include "config/PabxConfig.h"
 #include "config/ScriptedPrompts.h"
 #include "console/FacilityDialogHost.h"
@@ -22,6 +21,7 @@
 #include "support/Bytes.h"
 #include "support/LinkTestHost.h"
 #include "support/ManualIntervalTimer.h"
+#include "support/StandardConfig.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -42,11 +42,7 @@ constexpr int kOwnSlot = 5;
 class FacilityDialogsTest : public ::testing::Test, public FacilityDialogHost {
 protected:
     FacilityDialogsTest() {
-        const layout::Image image = DefaultImage::Build(DefaultImage::Variant::Standard);
-        config.SetModelLimits(130);
-        config.SetImageBytes(
-            QByteArray(reinterpret_cast<const char*>(image.data()), qsizetype(image.size())));
-        config.RebuildCodeIndex();
+        test::LoadStandardImage(config);
         link = std::make_unique<PabxLink>(linkHost, linkHost.frames, linkHost.transfers, nullptr, kOwnSlot,
                                           false);
         link->onLine = 1;

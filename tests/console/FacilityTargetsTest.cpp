@@ -1,9 +1,9 @@
 // The divert, follow-me and overflow targets of the facilities window on the standard image of the
 // model 130, as tables of cases: the lists offered, the refusals, and the data sent.
 #include "console/FacilityTargets.h"
-#include "config/DefaultImage.h"
 #include "config/PabxConfig.h"
 #include "support/Bytes.h"
+#include "support/StandardConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +12,7 @@ namespace {
 
 class FacilityTargetsTest : public ::testing::Test {
 protected:
-    FacilityTargetsTest() {
-        const layout::Image image = DefaultImage::Build(DefaultImage::Variant::Standard);
-        config.SetModelLimits(130);
-        config.SetImageBytes(
-            QByteArray(reinterpret_cast<const char*>(image.data()), qsizetype(image.size())));
-        config.RebuildCodeIndex();
-    }
+    FacilityTargetsTest() { test::LoadStandardImage(config); }
     // A number of the plan that no extension of the image has.
     QString UnusedNumber() const {
         for (int n = 200; n <= 399; ++n)

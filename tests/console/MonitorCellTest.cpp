@@ -2,10 +2,10 @@
 // each extension, which cell a press or a release finds (including the indices outside the codes), the
 // digits a double click dials and the order of the busy-extensions list.
 #include "console/MonitorCell.h"
-#include "config/DefaultImage.h"
 #include "config/PabxConfig.h"
 #include "link/StateTables.h"
 #include "settings/StationSettings.h"
+#include "support/StandardConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -13,15 +13,6 @@ namespace rudavi::test {
 namespace {
 
 using namespace MonitorCell;
-
-PabxConfig StandardConfig() {
-    PabxConfig config;
-    const layout::Image image = DefaultImage::Build(DefaultImage::Variant::Standard);
-    config.SetModelLimits(130);
-    config.SetImageBytes(QByteArray(reinterpret_cast<const char*>(image.data()), qsizetype(image.size())));
-    config.RebuildCodeIndex();
-    return config;
-}
 
 TEST(MonitorCellTest, LookOfEachState) {
     struct Row {

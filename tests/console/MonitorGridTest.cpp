@@ -2,9 +2,9 @@
 // (row-major grids, the queue down its columns), which cell a press or a release finds, what a cell
 // shows, the digits a double click dials and which trunks and extensions a board lists.
 #include "console/MonitorGrid.h"
-#include "config/DefaultImage.h"
 #include "config/PabxConfig.h"
 #include "link/StateTables.h"
+#include "support/StandardConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -13,15 +13,6 @@ namespace {
 
 using namespace MonitorGrid;
 using MonitorCell::CellPlace;
-
-PabxConfig StandardConfig() {
-    PabxConfig config;
-    const layout::Image image = DefaultImage::Build(DefaultImage::Variant::Standard);
-    config.SetModelLimits(130);
-    config.SetImageBytes(QByteArray(reinterpret_cast<const char*>(image.data()), qsizetype(image.size())));
-    config.RebuildCodeIndex();
-    return config;
-}
 
 TEST(MonitorGridTest, CountsNeverReachZero) {
     struct Row {

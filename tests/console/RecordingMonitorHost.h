@@ -4,11 +4,11 @@
 // boards' tests.
 #pragma once
 
-#include "config/DefaultImage.h"
 #include "config/PabxConfig.h"
 #include "console/MonitorWindowHost.h"
 #include "link/StateTables.h"
 #include "settings/StationSettings.h"
+#include "support/StandardConfig.h"
 
 #include <utility>
 #include <vector>
@@ -23,13 +23,7 @@ public:
         int top, left, y, x;
     };
 
-    RecordingMonitorHost() {
-        const layout::Image image = DefaultImage::Build(DefaultImage::Variant::Standard);
-        config.SetModelLimits(130);
-        config.SetImageBytes(
-            QByteArray(reinterpret_cast<const char*>(image.data()), qsizetype(image.size())));
-        config.RebuildCodeIndex();
-    }
+    RecordingMonitorHost() { test::LoadStandardImage(config); }
     const StateTables& Tables() override { return tables; }
     const PabxConfig& Config() override { return config; }
     std::array<uint32_t, 24> Cores() override { return cores; }

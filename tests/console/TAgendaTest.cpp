@@ -3,7 +3,6 @@
 // with the list reopened, dialling with the first-digit renumbering, the list left alone by the
 // name look-ups of other windows, and names that look like SQL.
 #include "console/TAgenda.h"
-#include "config/DefaultImage.h"
 #include "config/PabxConfig.h"
 #include "config/ScriptedPrompts.h"
 #include "console/AgendaHost.h"
@@ -12,6 +11,7 @@
 #include "db/TDaoDatabase.h"
 #include "db/TDaoTableManager.h"
 #include "support/Bytes.h"
+#include "support/StandardConfig.h"
 
 #include <QAbstractItemModel>
 #include <QComboBox>
@@ -67,11 +67,7 @@ public:
 class TAgendaTest : public ::testing::Test {
 protected:
     TAgendaTest() {
-        const layout::Image image = DefaultImage::Build(DefaultImage::Variant::Standard);
-        host.config.SetModelLimits(72);
-        host.config.SetImageBytes(
-            QByteArray(reinterpret_cast<const char*>(image.data()), qsizetype(image.size())));
-        host.config.RebuildCodeIndex();
+        test::LoadStandardImage(host.config, 72);
         // The exchange's internal 0 is dialled as 5 (and 5 as 0).
         host.config.SetFirstDigitMap(QStringLiteral("1 2 3 4 0 6 7 8 9 5 "));
 

@@ -3,13 +3,13 @@
 // extension takes part), where it is placed, and the click that closes it. Model 72 (E = 40, T = 34);
 // RClick text n is "Kn".
 #include "console/TClickDireita.h"
-#include "config/DefaultImage.h"
 #include "config/PabxConfig.h"
 #include "console/CellDetailHost.h"
 #include "db/TDaoDatabase.h"
 #include "db/TDaoTableManager.h"
 #include "link/StateTables.h"
 #include "support/Bytes.h"
+#include "support/StandardConfig.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -29,11 +29,7 @@ namespace {
 class FakeCellDetailHost : public CellDetailHost {
 public:
     FakeCellDetailHost() {
-        const layout::Image image = DefaultImage::Build(DefaultImage::Variant::Standard);
-        config.SetModelLimits(72);
-        config.SetImageBytes(
-            QByteArray(reinterpret_cast<const char*>(image.data()), qsizetype(image.size())));
-        config.RebuildCodeIndex();
+        test::LoadStandardImage(config, 72);
         // A phone book with one extension and one external number.
         const QString file = dir.filePath(QStringLiteral("rudavi.mdb"));
         database.CreateMdbFile(file);

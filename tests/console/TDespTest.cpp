@@ -3,7 +3,6 @@
 // per tick, the hook state they leave, and the wake-up times refused.
 #include "console/TDesp.h"
 #include "FakeConsoleHost.h"
-#include "config/DefaultImage.h"
 #include "config/ScriptedPrompts.h"
 #include "console/FacilityQueue.h"
 #include "console/TRechama.h"
@@ -11,6 +10,7 @@
 #include "support/Bytes.h"
 #include "support/LinkTestHost.h"
 #include "support/ManualIntervalTimer.h"
+#include "support/StandardConfig.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -25,11 +25,7 @@ namespace {
 class WakeUpAndRecallTest : public ::testing::Test {
 protected:
     WakeUpAndRecallTest() {
-        const layout::Image image = DefaultImage::Build(DefaultImage::Variant::Standard);
-        host.config.SetModelLimits(130);
-        host.config.SetImageBytes(
-            QByteArray(reinterpret_cast<const char*>(image.data()), qsizetype(image.size())));
-        host.config.RebuildCodeIndex();
+        test::LoadStandardImage(host.config);
         link = std::make_unique<PabxLink>(linkHost, linkHost.frames, linkHost.transfers, nullptr, 5, false);
         link->onLine = 1;
         host.link = link.get();

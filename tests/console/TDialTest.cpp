@@ -2,12 +2,12 @@
 // in the number, the number dialled by the pad's own key, and the hook key's dialling, after which the
 // pad only empties and closes.
 #include "console/TDial.h"
-#include "config/DefaultImage.h"
 #include "config/PabxConfig.h"
 #include "console/DialPadHost.h"
 #include "link/PabxLink.h"
 #include "support/Bytes.h"
 #include "support/LinkTestHost.h"
+#include "support/StandardConfig.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,11 +21,7 @@ namespace {
 class TDialTest : public ::testing::Test, public DialPadHost {
 protected:
     TDialTest() {
-        const layout::Image image = DefaultImage::Build(DefaultImage::Variant::Standard);
-        config.SetModelLimits(130);
-        config.SetImageBytes(
-            QByteArray(reinterpret_cast<const char*>(image.data()), qsizetype(image.size())));
-        config.RebuildCodeIndex();
+        test::LoadStandardImage(config);
         link = std::make_unique<PabxLink>(linkHost, linkHost.frames, linkHost.transfers, nullptr,
                                           kServerStationAddress, false);
         link->onLine = 1;

@@ -3,7 +3,6 @@
 // change mark.
 #include "console/TFacilidades.h"
 #include "FakeConsoleHost.h"
-#include "config/DefaultImage.h"
 #include "config/ScriptedPrompts.h"
 #include "console/FacilityQueue.h"
 #include "console/FacilityTargets.h"
@@ -13,6 +12,7 @@
 #include "support/Bytes.h"
 #include "support/LinkTestHost.h"
 #include "support/ManualIntervalTimer.h"
+#include "support/StandardConfig.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -52,11 +52,7 @@ protected:
     TFacilidadesTest() { LoadModel(130); }
 
     void LoadModel(int model) {
-        const layout::Image image = DefaultImage::Build(DefaultImage::Variant::Standard);
-        host.config.SetModelLimits(model);
-        host.config.SetImageBytes(
-            QByteArray(reinterpret_cast<const char*>(image.data()), qsizetype(image.size())));
-        host.config.RebuildCodeIndex();
+        test::LoadStandardImage(host.config, model);
         // No trunk group has an attendant unless a test names one.
         for (int g = 0; g < host.config.TrunkGroupCount(); ++g) {
             host.config.SetTrunkGroupDayAttendant(g, 255);

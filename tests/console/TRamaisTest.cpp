@@ -2,11 +2,11 @@
 // its redraws, the digits a double click and a drag send, the busy-extensions list with its names,
 // and the strict edge of a drop from another window.
 #include "console/TRamais.h"
-#include "config/DefaultImage.h"
 #include "config/PabxConfig.h"
 #include "console/ExtensionsWindowHost.h"
 #include "link/StateTables.h"
 #include "settings/StationSettings.h"
+#include "support/StandardConfig.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -23,13 +23,7 @@ using namespace MonitorCell;
 
 class RecordingHost : public ExtensionsWindowHost {
 public:
-    RecordingHost() {
-        const layout::Image image = DefaultImage::Build(DefaultImage::Variant::Standard);
-        config.SetModelLimits(130);
-        config.SetImageBytes(
-            QByteArray(reinterpret_cast<const char*>(image.data()), qsizetype(image.size())));
-        config.RebuildCodeIndex();
-    }
+    RecordingHost() { test::LoadStandardImage(config); }
     const StateTables& Tables() override { return tables; }
     const PabxConfig& Config() override { return config; }
     std::array<uint32_t, 24> Cores() override { return cores; }

@@ -1,13 +1,13 @@
 // The quick-transfer dialog offscreen, on a link object that keeps what it is handed: the lists of
 // extensions and groups, the number dialled for each, and the group entries it refuses.
 #include "console/TTransf.h"
-#include "config/DefaultImage.h"
 #include "config/PabxConfig.h"
 #include "config/ScriptedPrompts.h"
 #include "console/TransferHost.h"
 #include "link/PabxLink.h"
 #include "support/Bytes.h"
 #include "support/LinkTestHost.h"
+#include "support/StandardConfig.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -24,11 +24,7 @@ constexpr int kOwnSlot = 5;
 class TTransfTest : public ::testing::Test, public TransferHost {
 protected:
     TTransfTest() {
-        const layout::Image image = DefaultImage::Build(DefaultImage::Variant::Standard);
-        config.SetModelLimits(130);
-        config.SetImageBytes(
-            QByteArray(reinterpret_cast<const char*>(image.data()), qsizetype(image.size())));
-        config.RebuildCodeIndex();
+        test::LoadStandardImage(config);
         link = std::make_unique<PabxLink>(linkHost, linkHost.frames, linkHost.transfers, nullptr, kOwnSlot,
                                           false);
         link->onLine = 1;

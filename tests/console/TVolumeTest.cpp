@@ -2,10 +2,10 @@
 // feature code at once, the first digit renumbered as the image says, and the window stays open.
 #include "console/TVolume.h"
 #include "FakeConsoleHost.h"
-#include "config/DefaultImage.h"
 #include "link/PabxLink.h"
 #include "support/Bytes.h"
 #include "support/LinkTestHost.h"
+#include "support/StandardConfig.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -20,10 +20,7 @@ namespace {
 class TVolumeTest : public ::testing::Test {
 protected:
     TVolumeTest() {
-        const layout::Image image = DefaultImage::Build(DefaultImage::Variant::Standard);
-        host.config.SetModelLimits(130);
-        host.config.SetImageBytes(
-            QByteArray(reinterpret_cast<const char*>(image.data()), qsizetype(image.size())));
+        test::LoadStandardImage(host.config);
         link = std::make_unique<PabxLink>(linkHost, linkHost.frames, linkHost.transfers, nullptr, 5, false);
         link->onLine = 1;
         host.link = link.get();

@@ -5,6 +5,7 @@
 
 #include "EditorTestSupport.h"
 #include "FakeEditorContext.h"
+#include "support/ImageDifferences.h"
 
 #include <gtest/gtest.h>
 
@@ -12,20 +13,11 @@ namespace rudavi {
 namespace {
 
 using test::FakeEditorContext;
+using test::ImageDifferences;
 using test::NumberedConfig;
 
 int RecordByte(int slot, int field) {
     return layout::kExtensions + layout::kExtensionSize * slot + field;
-}
-
-// The bytes (and bits) where two images differ, as "offset:xor" texts.
-QStringList Differences(const PabxConfig& before, const PabxConfig& after) {
-    QStringList out;
-    for (int i = 0; i < layout::kImageSize; ++i)
-        if (before.Image()[i] != after.Image()[i])
-            out << QStringLiteral("%1:%2").arg(i).arg(before.Image()[i] ^ after.Image()[i], 2, 16,
-                                                      QLatin1Char('0'));
-    return out;
 }
 
 EditSession SingleSession(std::initializer_list<int> touched) {
@@ -113,7 +105,7 @@ TEST(ExtensionRecord, ANumberWithoutExtensionShowsNothingAndWritesNothing) {
     EditSession session(kExtensionOptionCount);
     for (int option = kExtGroup; option < kExtensionOptionCount; ++option) session.Touch(option);
     EXPECT_FALSE(ApplyExtensionPage(context, page, session, "204"));
-    EXPECT_TRUE(Differences(before, context.config).isEmpty());
+    EXPECT_TRUE(ImageDifferences(before, context.config).isEmpty());
     EXPECT_TRUE(context.prompts.boxes.empty());
 }
 
@@ -131,8 +123,8 @@ TEST(ExtensionRecord, DayClicksChangeOnlyTheirColumns) {
     SetTrunkGroupCategory(page, session, 7, 0);
     ASSERT_EQ(SaveExtension(config, {}, 4, page, session), ExtensionSave::Written);
     // Column 2: bits 4-5 of +2 (3 -> 1); column 7: bits 6-7 of +3 (3 -> 0).
-    EXPECT_EQ(Differences(before, config), (QStringList{QStringLiteral("%1:20").arg(RecordByte(4, 2)),
-                                                        QStringLiteral("%1:c0").arg(RecordByte(4, 3))}));
+    EXPECT_EQ(ImageDifferences(before, config), (QStringList{QStringLiteral("%1:20").arg(RecordByte(4, 2)),
+                                                             QStringLiteral("%1:c0").arg(RecordByte(4, 3))}));
     EXPECT_EQ(config.GetExtensionDayCategory(4, 2), 1);
     EXPECT_EQ(config.GetExtensionDayCategory(4, 7), 0);
 }
@@ -150,7 +142,8 @@ TEST(ExtensionRecord, TheGridSwitchedOffWritesOnlyItsBit) {
         ASSERT_EQ(SaveExtension(config, {}, 4, page, session), ExtensionSave::Written);
         const int offByte =
             RecordByte(4, (night ? layout::kExNightCategories : layout::kExDayCategories) + 2);
-        EXPECT_EQ(Differences(before, config), QStringList{QStringLiteral("%1:40").arg(offByte)}) << night;
+        EXPECT_EQ(ImageDifferences(before, config), QStringList{QStringLiteral("%1:40").arg(offByte)})
+            << night;
     }
 }
 
@@ -167,7 +160,7 @@ TEST(ExtensionRecord, RangeWritesOnlyTheTouchedOptionOfEachSelectedExtension) {
     session.Touch(kExtPosition);
     EXPECT_FALSE(ApplyExtensionPage(context, page, session, ""));
     // Hot line is bits 2-3 of +9: 0 -> 2 sets bit 3.
-    EXPECT_EQ(Differences(before, context.config),
+    EXPECT_EQ(ImageDifferences(before, context.config),
               (QStringList{QStringLiteral("%1:08").arg(RecordByte(3, 9)),
                            QStringLiteral("%1:08").arg(RecordByte(9, 9))}));
 }
@@ -198,7 +191,7 @@ TEST(ExtensionRecord, PositionChecks) {
         EXPECT_EQ(refusal.key, c.key) << c.name;
         if (c.key != 0) {
             EXPECT_EQ(refusal.focus, kExtPosition) << c.name;
-            EXPECT_TRUE(Differences(before, context.config).isEmpty()) << c.name;
+            EXPECT_TRUE(ImageDifferences(before, context.config).isEmpty()) << c.name;
             ASSERT_EQ(context.prompts.boxes.size(), 1u) << c.name;
             EXPECT_EQ(context.prompts.boxes[0].text, "12/62") << c.name;
             EXPECT_EQ(context.prompts.boxes[0].caption, "12/59") << c.name;
@@ -257,7 +250,7 @@ TEST(ExtensionRecord, TheVoiceMailQuotaRefusesBeforeTheNumberMoves) {
         ApplyExtensionPage(context, page, SingleSession({kExtVoiceMail, kExtPosition}), "249");
     EXPECT_EQ(refusal.key, kMessageVoiceMailQuota);
     EXPECT_EQ(refusal.focus, kExtVoiceMail);
-    EXPECT_TRUE(Differences(withAttendant, context.config).isEmpty());
+    EXPECT_TRUE(ImageDifferences(withAttendant, context.config).isEmpty());
     EXPECT_EQ(context.config.SlotOfCode(50), 50);
     ASSERT_EQ(context.prompts.boxes.size(), 1u);
     EXPECT_EQ(context.prompts.boxes[0].text, "12/68");

@@ -4,6 +4,7 @@
 
 #include "EditorTestSupport.h"
 #include "FakeEditorContext.h"
+#include "support/ImageDifferences.h"
 
 #include <gtest/gtest.h>
 
@@ -11,16 +12,8 @@ namespace rudavi {
 namespace {
 
 using test::FakeEditorContext;
+using test::ImageDifferences;
 using test::NumberedConfig;
-
-QStringList Differences(const PabxConfig& before, const PabxConfig& after) {
-    QStringList out;
-    for (int i = 0; i < layout::kImageSize; ++i)
-        if (before.Image()[i] != after.Image()[i])
-            out << QStringLiteral("%1:%2").arg(i).arg(before.Image()[i] ^ after.Image()[i], 2, 16,
-                                                      QLatin1Char('0'));
-    return out;
-}
 
 EditSession Touched(std::initializer_list<int> options) {
     EditSession session(kGroupOptionCount);
@@ -75,7 +68,7 @@ TEST(GroupRecord, WithEveryRecordTakenDacWritesNothing) {
     GroupPage page = ReadGroupPage(config, 14);
     page.dac = 1;
     SaveGroup(config, 14, page, Touched({kGrpDac}));
-    EXPECT_TRUE(Differences(before, config).isEmpty());
+    EXPECT_TRUE(ImageDifferences(before, config).isEmpty());
 }
 
 TEST(GroupRecord, TheModel72NeverWritesARecord) {
@@ -86,7 +79,7 @@ TEST(GroupRecord, TheModel72NeverWritesARecord) {
     page.dac = 1;
     SaveGroup(config, 0, page, Touched({kGrpDac}));
     SaveDacAssignment(config, 0, true);
-    EXPECT_TRUE(Differences(before, config).isEmpty());
+    EXPECT_TRUE(ImageDifferences(before, config).isEmpty());
 }
 
 TEST(GroupRecord, OverflowIsKeptWhileUntouchedAndChecked) {
@@ -107,7 +100,7 @@ TEST(GroupRecord, OverflowIsKeptWhileUntouchedAndChecked) {
         EXPECT_EQ(refusal.key, kMessageOverflow) << overflow.toStdString();
         EXPECT_EQ(refusal.focus, kGrpOverflow);
     }
-    EXPECT_TRUE(Differences(before, context.config).isEmpty());
+    EXPECT_TRUE(ImageDifferences(before, context.config).isEmpty());
     ASSERT_EQ(context.prompts.boxes.size(), 3u);
     EXPECT_EQ(context.prompts.boxes[0].text, "12/69");
     EXPECT_EQ(context.prompts.boxes[0].caption, "12/59");
@@ -142,7 +135,7 @@ TEST(GroupRecord, RangeWithOnlyPickupChangesOnlyThatBitOfEachGroup) {
     EXPECT_FALSE(ApplyGroupPage(context, page, session, QString()));
     const int group0 = layout::kHuntGroups + 1;
     const int group4 = layout::kHuntGroups + layout::kHuntGroupSize * 4 + 1;
-    EXPECT_EQ(Differences(before, context.config),
+    EXPECT_EQ(ImageDifferences(before, context.config),
               (QStringList{QStringLiteral("%1:08").arg(group0), QStringLiteral("%1:08").arg(group4)}));
 }
 

@@ -6,6 +6,7 @@
 
 #include "EditorTestSupport.h"
 #include "FakeEditorContext.h"
+#include "support/ImageDifferences.h"
 
 #include <gtest/gtest.h>
 
@@ -23,17 +24,9 @@ namespace rudavi {
 namespace {
 
 using test::FakeEditorContext;
+using test::ImageDifferences;
 using test::NumberedConfig;
 using Kind = test::ScriptedPrompts::Kind;
-
-QStringList Differences(const PabxConfig& before, const PabxConfig& after) {
-    QStringList out;
-    for (int i = 0; i < layout::kImageSize; ++i)
-        if (before.Image()[i] != after.Image()[i])
-            out << QStringLiteral("%1:%2").arg(i).arg(before.Image()[i] ^ after.Image()[i], 2, 16,
-                                                      QLatin1Char('0'));
-    return out;
-}
 
 void MouseClick(QAbstractButton* button) {
     const QPointF pos(button->width() / 2.0, button->height() / 2.0);
@@ -206,7 +199,7 @@ TEST(TRamGrupGroups, TheSupervisorButtonWritesTheDistributionThroughTheRealDialo
     const int trunkGroup = layout::kTrunkGroups + layout::kTrunkGroupSize * 4;
     image[trunkGroup + 0] = static_cast<uint8_t>(before.FirstGroupCode() + 2);
     for (int i = 1; i <= 4; ++i) image[trunkGroup + i] = 255;
-    EXPECT_EQ(Differences(expected, context.config), QStringList{});
+    EXPECT_EQ(ImageDifferences(expected, context.config), QStringList{});
 }
 
 TEST(TRamGrupGroups, AllRecordsBusyOrTheModel72WriteNoDistribution) {
@@ -220,7 +213,7 @@ TEST(TRamGrupGroups, AllRecordsBusyOrTheModel72WriteNoDistribution) {
         const PabxConfig before = context.config;
         window.DacButton()->click();
         window.ApplyButton()->click();
-        EXPECT_EQ(Differences(before, context.config), QStringList{});
+        EXPECT_EQ(ImageDifferences(before, context.config), QStringList{});
     }
     FakeEditorContext model72(NumberedConfig(72));
     TRamGrup window(nullptr, model72);
@@ -283,8 +276,9 @@ TEST(TRamGrupGroups, RangeWithOnlyThePickupChangesOnlyThatBit) {
     EXPECT_FALSE(window.Session().InRange());
     EXPECT_TRUE(window.GroupSelector()->isEnabled());
     EXPECT_EQ(window.GroupSelector()->currentText(), "1");
-    EXPECT_EQ(Differences(before, context.config), (QStringList{QStringLiteral("%1:08").arg(HuntByte(1)),
-                                                                QStringLiteral("%1:08").arg(HuntByte(4))}));
+    EXPECT_EQ(
+        ImageDifferences(before, context.config),
+        (QStringList{QStringLiteral("%1:08").arg(HuntByte(1)), QStringLiteral("%1:08").arg(HuntByte(4))}));
 }
 
 TEST(TRamGrupGroups, TheAgendaKeepsItsPlacesThroughTheWindow) {

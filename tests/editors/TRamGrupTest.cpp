@@ -7,6 +7,7 @@
 #include "FakeEditorContext.h"
 #include "PortugueseEditorContext.h"
 #include "settings/TIniFile.h"
+#include "support/ImageDifferences.h"
 
 #include <gtest/gtest.h>
 
@@ -25,17 +26,9 @@ namespace rudavi {
 namespace {
 
 using test::FakeEditorContext;
+using test::ImageDifferences;
 using test::NumberedConfig;
 using test::PortugueseContext;
-
-QStringList Differences(const PabxConfig& before, const PabxConfig& after) {
-    QStringList out;
-    for (int i = 0; i < layout::kImageSize; ++i)
-        if (before.Image()[i] != after.Image()[i])
-            out << QStringLiteral("%1:%2").arg(i).arg(before.Image()[i] ^ after.Image()[i], 2, 16,
-                                                      QLatin1Char('0'));
-    return out;
-}
 
 int RecordByte(int slot, int field) {
     return layout::kExtensions + layout::kExtensionSize * slot + field;
@@ -83,7 +76,7 @@ TEST(TRamGrup, ShowsTheChosenExtensionAndWritesWhatWasClicked) {
     window.ApplyButton()->click();
     EXPECT_EQ(context.config.GetExtensionHotLine(4), 2);
     EXPECT_EQ(context.config.GetExtensionHoldTone(4), 1);
-    EXPECT_EQ(Differences(before, context.config),
+    EXPECT_EQ(ImageDifferences(before, context.config),
               (QStringList{QStringLiteral("%1:10").arg(RecordByte(4, 8)),
                            QStringLiteral("%1:0c").arg(RecordByte(4, 9))}));
     EXPECT_TRUE(context.prompts.boxes.empty());
@@ -107,7 +100,7 @@ TEST(TRamGrup, GridClicksChangeOnlyTheirColumns) {
     EXPECT_TRUE(window.CategoryBox(7, 0)->isChecked());
     window.OkButton()->click();
     EXPECT_EQ(window.result(), 1);
-    EXPECT_EQ(Differences(before, context.config),
+    EXPECT_EQ(ImageDifferences(before, context.config),
               (QStringList{QStringLiteral("%1:20").arg(RecordByte(2, 2)),
                            QStringLiteral("%1:c0").arg(RecordByte(2, 3))}));
 }
@@ -124,7 +117,7 @@ TEST(TRamGrup, ARowLabelDoubleClickSetsTheWholeRowAndTheSwitchWritesOnlyItsBit) 
     EXPECT_FALSE(window.CategoryBox(0, 2)->isEnabled());
     const PabxConfig before = context.config;
     window.ApplyButton()->click();
-    EXPECT_EQ(Differences(before, context.config),
+    EXPECT_EQ(ImageDifferences(before, context.config),
               QStringList{QStringLiteral("%1:40").arg(RecordByte(2, 4))});
 }
 
@@ -139,7 +132,7 @@ TEST(TRamGrup, ThePositionBeyondTheSlotsIsRefused) {
     EXPECT_NE(window.result(), 1);
     ASSERT_EQ(context.prompts.boxes.size(), 1u);
     EXPECT_EQ(context.prompts.boxes[0].text, "12/62");
-    EXPECT_TRUE(Differences(before, context.config).isEmpty());
+    EXPECT_TRUE(ImageDifferences(before, context.config).isEmpty());
 
     // A real position moves the number.
     window.PositionBox()->lineEdit()->setText("210");
@@ -174,7 +167,7 @@ TEST(TRamGrup, RangeModeWritesTheTouchedOptionToEachSelectedExtension) {
     EXPECT_FALSE(window.Session().InRange());
     EXPECT_TRUE(window.NumberBox()->isEnabled());
     EXPECT_EQ(window.NumberBox()->currentText(), "202");
-    EXPECT_EQ(Differences(before, context.config),
+    EXPECT_EQ(ImageDifferences(before, context.config),
               (QStringList{QStringLiteral("%1:08").arg(RecordByte(3, 9)),
                            QStringLiteral("%1:08").arg(RecordByte(9, 9))}));
     EXPECT_EQ(context.calls, (QStringList{"extension state 3 := 1", "redraw extension 3",

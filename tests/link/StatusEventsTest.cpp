@@ -20,7 +20,7 @@ struct StatusFixture : DispatcherFixture {
     void List(const char* hex) { Dispatch(31, hex); }
 };
 
-// --- the Part's examples and the walk ---------------------------------------------------------------------
+// --- the exchange's status frames walked: one event (command 32) and a list of records (31) ---------------
 
 TEST(StatusWalk, ASingleEventClearsAFlagAndSetsTheState) {
     StatusFixture f;

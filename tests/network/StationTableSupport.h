@@ -3,7 +3,6 @@
 // database, its look-ups and the station table's windows.
 #pragma once
 
-#include "config/DefaultImage.h"
 #include "config/PabxConfig.h"
 #include "config/ScriptedPrompts.h"
 #include "db/SqliteConnection.h"
@@ -18,6 +17,7 @@
 #include "settings/ProgramFolder.h"
 #include "settings/StationSettings.h"
 #include "support/LinkTestHost.h"
+#include "support/StandardConfig.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,9 +52,7 @@ public:
     };
 
     explicit FakeStationHost(const QString& root) : folder(root) {
-        config.SetModelLimits(130);
-        config.Image() = DefaultImage::Build(DefaultImage::Variant::Standard);
-        config.RebuildCodeIndex();
+        test::LoadStandardImage(config);
         lang = std::make_unique<LangText>(folder, 0);
     }
 
