@@ -4,6 +4,7 @@
 #include "console/CellDetailPopup.h"
 #include "console/ConsoleHost.h"
 #include "console/DialWindow.h"
+#include "console/FacilityCodes.h"
 #include "console/FacilityQueue.h"
 #include "link/PabxCommands.h"
 #include "link/PabxLink.h"

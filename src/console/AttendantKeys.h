@@ -9,6 +9,8 @@
 // user-interface thread.
 #pragma once
 
+#include "console/FacilityCodes.h"
+
 #include <QString>
 #include <cstdint>
 
@@ -17,13 +19,6 @@ namespace rudavi {
 class ConsoleHost;
 class FacilityQueue;
 class PabxLink;
-
-// Sub-codes of command 54 sent by the keys.
-constexpr uint8_t kFacilityNightService = 11;
-constexpr uint8_t kFacilityExecutiveTrunk = 12;
-constexpr uint8_t kFacilityCompulsoryAttendance = 13;
-constexpr uint8_t kFacilityAbsent = 23;
-constexpr uint8_t kFacilityBusyRecall = 24;
 
 // The own extension's flag bit that says it is locked.
 constexpr uint16_t kExtensionLockedFlag = 0x10;

@@ -1,11 +1,9 @@
 // ConsoleHost: what the operator console needs of the main window - the link object, the
 // configuration image, the state tables the status events keep, the attendant's toggles and hook state,
-// the redraw of an extension whose flags changed, the exchange's password dialog and the open
-// all-extensions window. The main window
-// provides it; tests give their own. User-interface thread.
+// the redraw of an extension whose flags changed, the exchange's password dialog and the window layout.
+// The console finds its open windows itself (MonitoringWindows). The main window provides it; tests
+// give their own. User-interface thread.
 #pragma once
-
-#include "settings/MonitoringView.h"
 
 #include <array>
 #include <cstdint>
@@ -14,10 +12,8 @@ namespace rudavi {
 
 class CellDetailPopup;
 class DialWindow;
-class ExtensionCellView;
 class PabxConfig;
 class PabxLink;
-class StatusCellView;
 struct StateTables;
 
 class ConsoleHost {
@@ -51,11 +47,6 @@ public:
     // The dial pad and the cell detail popup; null while the program has none.
     virtual DialWindow* DialPad() = 0;
     virtual CellDetailPopup* DetailPopup() = 0;
-    // The all-extensions window while it is open (null otherwise).
-    virtual ExtensionCellView* ExtensionsWindow() = 0;
-    // The trunks or queue window or board `board` of a board kind while it is open and redraws cells
-    // on the status events (null otherwise).
-    virtual StatusCellView* StatusView(MonitoringView view, int board = 0) = 0;
 };
 
 } // namespace rudavi

@@ -1,6 +1,6 @@
 // ExtensionCellView: the all-extensions window as the console reaches it while it is open - the
 // status events' redraw of one extension's cell, and the redraw of every cell. The window implements
-// it; the main window hands it out (ConsoleHost::ExtensionsWindow) while the window is open.
+// it; the console finds it in its register of windows (MonitoringWindows) while the window is open.
 // User-interface thread, also from inside the byte-receive path: nothing here opens a modal box.
 #pragma once
 

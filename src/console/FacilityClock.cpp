@@ -1,6 +1,7 @@
 #include "console/FacilityClock.h"
 
 #include "config/PabxConfig.h"
+#include "console/FacilityCodes.h"
 
 #include <QDate>
 
@@ -32,7 +33,7 @@ std::optional<QDateTime> ExchangeClockTime(const QByteArray& data, const QDateTi
 }
 
 QByteArray ClockSettingData(const QDateTime& time) {
-    return QByteArray(1, static_cast<char>(kSetClockSubCode)) +
+    return QByteArray(1, static_cast<char>(kFacilitySetClock)) +
            PabxConfig::PackDigitsSplit(time.toString(QStringLiteral("hhmmyyyyMMdd")));
 }
 

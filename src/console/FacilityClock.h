@@ -17,8 +17,6 @@ namespace rudavi {
 
 // The bytes command 22 needs to carry the clock.
 constexpr int kClockReportSize = 11;
-// Facility command 54's sub-code that sets the exchange's clock.
-constexpr uint8_t kSetClockSubCode = 17;
 
 // The time the clock dialog opens at for command 22's `data`: none for a payload too short to hold the
 // clock (it is ignored); `now` (the PC's clock) for a date or time that cannot be.

@@ -1,6 +1,7 @@
 #include "console/FacilityTargets.h"
 
 #include "config/PabxConfig.h"
+#include "console/FacilityCodes.h"
 
 namespace rudavi {
 
@@ -70,12 +71,12 @@ std::optional<QString> TargetDigits(TargetKind kind, const QString& text) {
 }
 
 QByteArray DivertData(const QString& digits) {
-    return QByteArray(1, static_cast<char>(kDivertSubCode)) + PabxConfig::PackDigitsSplit(digits);
+    return QByteArray(1, static_cast<char>(kFacilityDivert)) + PabxConfig::PackDigitsSplit(digits);
 }
 
 QByteArray FollowMeData(const QString& digits) {
     // The follow-me's number goes out behind a leading 0.
-    return QByteArray(1, static_cast<char>(kFollowMeSubCode)) +
+    return QByteArray(1, static_cast<char>(kFacilityFollowMe)) +
            PabxConfig::PackDigitsSplit(QLatin1Char('0') + digits);
 }
 

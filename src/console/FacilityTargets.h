@@ -24,11 +24,6 @@ constexpr int kTextNoSuchExtension = 77;
 constexpr int kTextNoSuchGroup = 78;
 constexpr int kTextBadOverflow = 81;
 
-// The facility command 54 sub-codes of these targets.
-constexpr uint8_t kFollowMeSubCode = 3;
-constexpr uint8_t kDivertSubCode = 4;
-constexpr uint8_t kOverflowSubCode = 9;
-
 // True for a text that names no target: empty, or beginning with '-' ("---").
 bool IsNoTarget(const QString& text);
 

@@ -31,23 +31,23 @@ void OperatorConsole::SetFacilityTimer(IntervalTimer* timer) {
 // An extension's cell is redrawn in the all-extensions window and on every hunt-group board that is
 // open (a board lists the busy members of its group: one gone idle leaves it).
 void OperatorConsole::RedrawExtension(int code) {
-    if (ExtensionCellView* window = host_.ExtensionsWindow()) window->RefreshExtensionCell(code);
+    if (ExtensionCellView* window = windows_.ExtensionsWindow()) window->RefreshExtensionCell(code);
     for (int g = 0; g < kHuntGroupBoardCount; ++g)
-        if (StatusCellView* board = host_.StatusView(MonitoringView::HuntGroupBoard, g))
+        if (StatusCellView* board = windows_.Cells(MonitoringView::HuntGroupBoard, g))
             board->RedrawExtensionCell(code);
 }
 // A trunk's cell in the all-trunks window and on every open trunks-per-bundle board (a board that
 // does not list the trunk ignores it).
 void OperatorConsole::RedrawTrunk(int trunk) {
-    if (StatusCellView* window = host_.StatusView(MonitoringView::Troncos)) window->RedrawTrunkCell(trunk);
+    if (StatusCellView* window = windows_.Cells(MonitoringView::Troncos)) window->RedrawTrunkCell(trunk);
     for (int b = 0; b < kTrunkGroupBoardCount; ++b)
-        if (StatusCellView* board = host_.StatusView(MonitoringView::TrunkGroupBoard, b))
+        if (StatusCellView* board = windows_.Cells(MonitoringView::TrunkGroupBoard, b))
             board->RedrawTrunkCell(trunk);
 }
 void OperatorConsole::RefreshQueue() {
-    if (StatusCellView* window = host_.StatusView(MonitoringView::FilaL)) window->RedrawQueue();
+    if (StatusCellView* window = windows_.Cells(MonitoringView::FilaL)) window->RedrawQueue();
 }
-// The window layout is the main window's: it keeps the open windows and their places.
+// The window layout is the main window's: it places the open windows and writes their places.
 void OperatorConsole::RefreshHuntGroupBoards() {
     host_.RefreshHuntGroupBoards();
 }

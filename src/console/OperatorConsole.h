@@ -2,15 +2,16 @@
 // answers the link's calls into the console's windows (ConsoleViews, ConsoleDialogs) and keeps the
 // facility command queue and the attendant's keys for the run.
 //
-// Where each call goes: an extension's cell is redrawn in the all-extensions window while it is open;
-// the hunt-group boards' refresh, the redraw of every open window and the board picture's redraw go to
-// the main window's window layout (ConsoleHost); the greeting dialog's facility results reach the
-// greeting dialog while one is open, and those of a recorded message the facilities window, which hands
-// them to its message dialog while one is open; the password's answers reach the password dialog, the
-// general reset's answers the reset window while it shows; the exchange's clock, facility results and
-// facility controls reach the facilities window (the main window makes it at start-up and gives it; a
-// console without one drops them), and the exchange's replies about a cell the cell detail popup,
-// likewise.
+// Where each call goes: an extension's cell is redrawn in the all-extensions window while it is open,
+// a trunk's in the trunks window, the queue in the queue window, and each on the boards that show it -
+// the console keeps the register of its open monitoring windows (Windows()) and finds them there
+// itself; the hunt-group boards' refresh, the redraw of every open window and the board picture's redraw go
+// to the main window's window layout (ConsoleHost); the greeting dialog's facility results reach the greeting
+// dialog while one is open, and those of a recorded message the facilities window, which hands them to its
+// message dialog while one is open; the password's answers reach the password dialog, the general reset's
+// answers the reset window while it shows; the exchange's clock, facility results and facility controls reach
+// the facilities window (the main window makes it at start-up and gives it; a console without one drops
+// them), and the exchange's replies about a cell the cell detail popup, likewise.
 //
 // Owned by the main window for the run; the link's dispatcher and the image transfer hold it as their
 // ConsoleViews and ConsoleDialogs. QtCore only; user-interface thread, partly called from inside the
@@ -19,6 +20,7 @@
 
 #include "console/AttendantKeys.h"
 #include "console/FacilityQueue.h"
+#include "console/MonitoringWindows.h"
 #include "link/ConsoleDialogs.h"
 #include "link/ConsoleViews.h"
 #include "link/IntervalTimer.h"
@@ -44,6 +46,9 @@ public:
     // The facility command queue, one command per 200 ms, and the attendant's keys.
     FacilityQueue& Facilities() { return *queue_; }
     AttendantKeys& Keys() { return *keys_; }
+    // The open monitoring windows and boards: the main window registers each one it opens.
+    MonitoringWindows& Windows() { return windows_; }
+    const MonitoringWindows& Windows() const { return windows_; }
     // Tests tick the queue by hand (null: the console's own 200 ms timer); the queue starts again
     // empty. `timer` outlives the console or the next call.
     void SetFacilityTimer(IntervalTimer* timer);
@@ -93,6 +98,7 @@ public:
 
 private:
     ConsoleHost& host_;
+    MonitoringWindows windows_;
     QtIntervalTimer facilityTimer_{FacilityQueue::kTickMs};
     std::unique_ptr<FacilityQueue> queue_;
     std::unique_ptr<AttendantKeys> keys_;

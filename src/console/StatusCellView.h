@@ -1,8 +1,8 @@
 // StatusCellView: a monitoring window as the status events reach it while it is open - the trunks
 // window and the trunks-per-bundle boards redraw a trunk's cell, the extensions-per-group boards an
 // extension's (a member gone idle leaves), the queue window its places. Each window answers the
-// redraws that concern it and ignores the others. The main window hands the open ones out
-// (ConsoleHost::StatusView). User-interface thread, also from inside the byte-receive path: nothing
+// redraws that concern it and ignores the others. The console finds the open ones in its register of
+// windows (MonitoringWindows). User-interface thread, also from inside the byte-receive path: nothing
 // here opens a modal box.
 #pragma once
 

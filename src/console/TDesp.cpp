@@ -4,6 +4,7 @@
 #include "config/Prompts.h"
 #include "console/ConsoleHost.h"
 #include "console/FacilityClock.h"
+#include "console/FacilityCodes.h"
 #include "console/FacilityQueue.h"
 #include "link/PabxCommands.h"
 #include "widgets/ButtonRow.h"
@@ -19,9 +20,6 @@
 namespace rudavi {
 
 namespace {
-// Command 54's sub-codes of the wake-up: its time, then its kind.
-constexpr uint8_t kWakeUpTimeSubCode = 7;
-constexpr uint8_t kWakeUpKindSubCode = 8;
 // Command 34's data byte that takes the operator's line.
 constexpr char kTakeLine = 1;
 } // namespace
@@ -85,7 +83,7 @@ void TDesp::Button1Click() {
         if (time)
             queue.QueueFacilityCommand(
                 kCmdFacility,
-                QByteArray(1, char(kWakeUpTimeSubCode)) +
+                QByteArray(1, char(kFacilityWakeUpTime)) +
                     PabxConfig::PackDigitsSplit(time->toString(QStringLiteral("hhmm"))),
                 0);
     } else {
@@ -94,7 +92,7 @@ void TDesp::Button1Click() {
     }
     queue.QueueFacilityCommand(
         kCmdFacility,
-        QByteArray(1, char(kWakeUpKindSubCode)) + PabxConfig::PackDigitsSplit(QString::number(kind)), 0);
+        QByteArray(1, char(kFacilityWakeUpKind)) + PabxConfig::PackDigitsSplit(QString::number(kind)), 0);
     accept();
 }
 

@@ -1,6 +1,7 @@
 #include "console/TDesvio.h"
 
 #include "config/PabxConfig.h"
+#include "console/FacilityCodes.h"
 #include "console/FacilityDialogHost.h"
 #include "console/FacilityTargets.h"
 
@@ -78,9 +79,9 @@ void TDesvio::Button2Click() {
         const std::optional<QString> digits = TargetDigits(kind, text);
         if (digits && !digits->isEmpty()) {
             if (IsDivert)
-                SendFacility(kDivertSubCode, *digits);
+                SendFacility(kFacilityDivert, *digits);
             else
-                SendFacility(kFollowMeSubCode,
+                SendFacility(kFacilityFollowMe,
                              kind == TargetKind::Extension ? QLatin1Char('0') + *digits : *digits);
         }
     }

@@ -1,6 +1,7 @@
 #include "console/TEditSenha.h"
 
 #include "config/Prompts.h"
+#include "console/FacilityCodes.h"
 
 #include <QFormLayout>
 #include <QLabel>
@@ -13,8 +14,6 @@
 namespace rudavi {
 
 namespace {
-constexpr uint8_t kPasswordSubCode = 14;
-constexpr uint8_t kLockPasswordSubCode = 5;
 constexpr uint32_t kPasswordReplyTag = 3;
 const QString kCaption = QStringLiteral("Rudavi");
 } // namespace
@@ -62,7 +61,7 @@ void TEditSenha::Button2Click() {
     }
     const QString digits =
         (Mode == 1 ? QStringLiteral("4") : QStringLiteral("2")) + Edit1->text() + Edit2->text();
-    SendFacility(Mode == 2 ? kLockPasswordSubCode : kPasswordSubCode, digits);
+    SendFacility(Mode == 2 ? kFacilityLockPassword : kFacilityPassword, digits);
     SetReplyTag(kPasswordReplyTag);
     accept();
 }

@@ -4,6 +4,7 @@
 #include "config/Prompts.h"
 #include "console/ConsoleHost.h"
 #include "console/FacilityClock.h"
+#include "console/FacilityCodes.h"
 #include "console/FacilityQueue.h"
 #include "console/FacilityTargets.h"
 #include "console/MessageDialog.h"
@@ -522,7 +523,7 @@ bool TFacilidades::ApplyOperatorPage() {
             marks_.service = false;
             if (RBautomatico->isChecked()) {
                 DisarmConfigChangePrompt();
-                QueueFacility(11, QStringLiteral("2"));
+                QueueFacility(kFacilityNightService, QStringLiteral("2"));
                 config.SetAutoServiceMode(1);
             } else {
                 // Leaving the automatic mode: the service the operator sees is sent as the fixed one.
@@ -533,7 +534,8 @@ bool TFacilidades::ApplyOperatorPage() {
         if (marks_.service) {
             marks_.service = false;
             DisarmConfigChangePrompt();
-            QueueFacility(11, RBnoturno->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+            QueueFacility(kFacilityNightService,
+                          RBnoturno->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
             config.SetNightService(RBnoturno->isChecked() ? 1 : 0);
         }
         if (dayToNight && nightToDay) {
@@ -550,14 +552,16 @@ bool TFacilidades::ApplyOperatorPage() {
         if (marks_.trexec) {
             marks_.trexec = false;
             DisarmConfigChangePrompt();
-            QueueFacility(12, RBativa->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+            QueueFacility(kFacilityExecutiveTrunk,
+                          RBativa->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
             config.SetTrexec(RBativa->isChecked() ? 1 : 0);
         }
     }
     if (marks_.attendance) {
         marks_.attendance = false;
         DisarmConfigChangePrompt();
-        QueueFacility(13, RBcom->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+        QueueFacility(kFacilityCompulsoryAttendance,
+                      RBcom->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     }
     return true;
 }
@@ -594,13 +598,13 @@ bool TFacilidades::ApplyExtensionPage() {
     if (marks_.wakeUp) {
         marks_.wakeUp = false;
         if (wakeUpKind != kWakeUpByPhone && wakeUpTime)
-            QueueFacility(7, wakeUpTime->toString(QStringLiteral("hhmm")));
+            QueueFacility(kFacilityWakeUpTime, wakeUpTime->toString(QStringLiteral("hhmm")));
         if (wakeUpKind == kWakeUpByPhone) {
             // Kind 3 is set up by phone: the console takes its line for it.
             queue_().QueueFacilityCommand(kCmdHook, QByteArray(1, char(1)), 0);
             host_.SetHookState(1);
         }
-        QueueFacility(8, QString::number(wakeUpKind));
+        QueueFacility(kFacilityWakeUpKind, QString::number(wakeUpKind));
     }
     if (marks_.divert) {
         // A hunt-group target without a group sends nothing: the exchange has no number for it (the
@@ -620,19 +624,20 @@ bool TFacilidades::ApplyExtensionPage() {
     }
     if (marks_.overflow && !IsNoTarget(EBtransb->currentText())) {
         marks_.overflow = false;
-        QueueFacility(kOverflowSubCode, EBtransb->currentText());
+        QueueFacility(kFacilityOverflow, EBtransb->currentText());
     }
     if (marks_.presence) {
         marks_.presence = false;
-        QueueFacility(23, RBausente->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+        QueueFacility(kFacilityAbsent, RBausente->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     }
     if (marks_.busy && !IsModel72(config.Model())) {
         marks_.busy = false;
-        QueueFacility(24, RBesp->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+        QueueFacility(kFacilityBusyRecall, RBesp->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     }
     if (marks_.help) {
         marks_.help = false;
-        QueueFacility(28, RBmens->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+        QueueFacility(kFacilityHelpTreatment,
+                      RBmens->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     }
     return true;
 }
@@ -767,12 +772,12 @@ void TFacilidades::SetTransferText(const QString& text) {
 
 void TFacilidades::BresetClick() {
     if (!prompts_.Question(texts_(72, LangSection::Facilidades), QStringLiteral("Rudavi"))) return;
-    QueueFacilityCode(10);
+    QueueFacilityCode(kFacilityReset);
     prompts_.Information(texts_(73, LangSection::Facilidades), QStringLiteral("Rudavi"));
 }
 
 void TFacilidades::BmendefClick() {
-    if (host_.AskPassword(0)) QueueFacilityCode(20, kReplyTagProgramming);
+    if (host_.AskPassword(0)) QueueFacilityCode(kFacilityDefaultMessages, kReplyTagProgramming);
 }
 
 void TFacilidades::BdataClick() {
@@ -785,7 +790,7 @@ void TFacilidades::BativaClick() {
 }
 
 void TFacilidades::BdesativaClick() {
-    QueueFacility(14, QStringLiteral("0"), kReplyTagProgramming);
+    QueueFacility(kFacilityPassword, QStringLiteral("0"), kReplyTagProgramming);
 }
 
 void TFacilidades::BtesteClick() {
@@ -795,7 +800,7 @@ void TFacilidades::BtesteClick() {
 }
 
 void TFacilidades::BrechamaClick() {
-    QueueFacilityCode(2, kReplyTagProgramming);
+    QueueFacilityCode(kFacilityRecall, kReplyTagProgramming);
 }
 
 void TFacilidades::BsclickLock(bool lock) {
@@ -812,7 +817,7 @@ void TFacilidades::BsclickLock(bool lock) {
 
 void TFacilidades::BhoraClick() {
     QueueHook(1);
-    QueueFacility(8, QStringLiteral("4"));
+    QueueFacility(kFacilityWakeUpKind, QStringLiteral("4"));
 }
 
 void TFacilidades::BouveClick() {

@@ -1,6 +1,7 @@
 #include "console/TMensagem.h"
 
 #include "config/PabxConfig.h"
+#include "console/FacilityCodes.h"
 #include "console/FacilityDialogHost.h"
 #include "console/FacilityQueue.h"
 #include "link/PabxCommands.h"
@@ -16,8 +17,6 @@
 namespace rudavi {
 
 namespace {
-constexpr uint8_t kPhoneMessageSubCode = 15;
-constexpr uint8_t kMusicMessageSubCode = 16;
 constexpr uint32_t kMessageReplyTag = 4;
 constexpr int kMessageCount = 99;
 // The exchange's result that a message has ended.
@@ -68,7 +67,7 @@ void TMensagem::FormShow() {
 QByteArray TMensagem::Payload(QChar action) const {
     // An empty number goes out as "00": the exchange judges it.
     const QString number = (QStringLiteral("00") + ComboBox1->currentText()).right(2);
-    return QByteArray(1, static_cast<char>(kind_ == 1 ? kPhoneMessageSubCode : kMusicMessageSubCode)) +
+    return QByteArray(1, static_cast<char>(kind_ == 1 ? kFacilityPhoneMessage : kFacilityMusicMessage)) +
            PabxConfig::PackDigitsSplit(action + number);
 }
 

@@ -2,6 +2,7 @@
 
 #include "config/PabxConfig.h"
 #include "config/Prompts.h"
+#include "console/FacilityCodes.h"
 #include "console/FacilityDialogHost.h"
 #include "console/FacilityQueue.h"
 #include "link/PabxCommands.h"
@@ -16,7 +17,6 @@
 namespace rudavi {
 
 namespace {
-constexpr uint8_t kMobileSubCode = 6;
 constexpr uint8_t kNone = 255;
 } // namespace
 
@@ -73,7 +73,7 @@ void TRamMovel::Button2Click() {
         return;
     }
     if (const std::optional<QString> password = host_.AskPasswordEntry()) {
-        QueueFacility(kMobileSubCode, number + *password, 0);
+        QueueFacility(kFacilityMobileExtension, number + *password, 0);
         host_.Facilities().QueueFacilityCommand(kCmdDial, config.PackDigits(Edit1->text(), false), 0);
     }
     accept();

@@ -3,6 +3,7 @@
 #include "config/PabxConfig.h"
 #include "config/Prompts.h"
 #include "console/AttendantKeys.h"
+#include "console/FacilityCodes.h"
 #include "console/FacilityDialogHost.h"
 #include "link/StateTables.h"
 
@@ -15,7 +16,6 @@
 namespace rudavi {
 
 namespace {
-constexpr uint8_t kUnlockSubCode = 14;
 constexpr uint32_t kUnlockReplyTag = 2;
 constexpr uint8_t kNone = 255;
 const QString kCaption = QStringLiteral("Rudavi");
@@ -60,7 +60,7 @@ void TRamalDlg::Button2Click() {
         Refuse(Text(53, LangSection::PrgCfgOp), kCaption, ComboBox1);
         return;
     }
-    SendFacility(kUnlockSubCode, QLatin1Char('3') + text);
+    SendFacility(kFacilityPassword, QLatin1Char('3') + text);
     SetReplyTag(kUnlockReplyTag);
     // The exchange unlocks it at once; the cell shows it without waiting for a status event.
     const uint8_t code = config.ExtensionCode(slot);

@@ -2,6 +2,7 @@
 
 #include "config/PabxConfig.h"
 #include "console/ConsoleHost.h"
+#include "console/FacilityCodes.h"
 #include "console/FacilityQueue.h"
 #include "link/PabxCommands.h"
 
@@ -13,8 +14,6 @@
 namespace rudavi {
 
 namespace {
-// Command 54's sub-code of the exchange's recall facility (no digits follow).
-constexpr uint8_t kRecallSubCode = 2;
 // Command 34's data byte that releases the operator's line.
 constexpr char kReleaseLine = 0;
 } // namespace
@@ -61,7 +60,7 @@ void TRechama::Button3Click() {
 }
 
 void TRechama::Button2Click() {
-    QueueAndRelease(kCmdFacility, QByteArray(1, char(kRecallSubCode)));
+    QueueAndRelease(kCmdFacility, QByteArray(1, char(kFacilityRecall)));
 }
 
 void TRechama::QueueAndRelease(uint8_t command, const QByteArray& data) {

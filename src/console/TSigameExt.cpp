@@ -1,5 +1,6 @@
 #include "console/TSigameExt.h"
 
+#include "console/FacilityCodes.h"
 #include "console/FacilityDialogHost.h"
 
 #include <QBoxLayout>
@@ -11,7 +12,6 @@
 namespace rudavi {
 
 namespace {
-constexpr uint8_t kFollowMeSubCode = 3;
 constexpr uint32_t kFollowMeReplyTag = 2;
 } // namespace
 
@@ -37,7 +37,7 @@ void TSigameExt::FormShow() {
 
 void TSigameExt::Button2Click() {
     if (const std::optional<QString> password = host_.AskPasswordEntry()) {
-        SendFacility(kFollowMeSubCode, QLatin1Char('1') + *password + Edit1->text());
+        SendFacility(kFacilityFollowMe, QLatin1Char('1') + *password + Edit1->text());
         SetReplyTag(kFollowMeReplyTag);
     }
     accept();

@@ -1,5 +1,6 @@
 #include "console/TTransb.h"
 
+#include "console/FacilityCodes.h"
 #include "console/FacilityTargets.h"
 
 #include <QBoxLayout>
@@ -40,7 +41,7 @@ void TTransb::Button2Click() {
             Refuse(Text(refusal, LangSection::Facilidades), Text(5, LangSection::Senha), ComboBox1);
             return;
         }
-        SendFacility(kOverflowSubCode, text);
+        SendFacility(kFacilityOverflow, text);
     }
     accept();
 }

@@ -2,6 +2,7 @@
 
 #include "console/CellPainter.h"
 #include "console/MonitorCell.h"
+#include "console/MonitoringWindows.h"
 #include "editors/TAllPlacas.h"
 #include "shell/MainWindowExtensionsHost.h"
 #include "shell/TMainForm.h"
@@ -10,21 +11,24 @@
 
 namespace rudavi {
 
-MainWindowBoardsPictureHost::MainWindowBoardsPictureHost(TMainForm& form)
-    : form_(form), icons_(MakeCellIcons()) {}
+MainWindowBoardsPictureHost::MainWindowBoardsPictureHost(Parts parts)
+    : parts_(std::move(parts)), icons_(MakeCellIcons()) {}
 
 MainWindowBoardsPictureHost::~MainWindowBoardsPictureHost() {
-    form_.CloseView(form_.views_[size_t(TMainForm::ViewIndex(MonitoringView::AllPlacas))]);
+    if (parts_.closePicture) parts_.closePicture();
 }
 
 void MainWindowBoardsPictureHost::RegisterWindow(WindowFactory& factory) {
     factory.RegisterView(MonitoringView::AllPlacas, [this](const ViewRequest&) -> QWidget* {
-        return new TAllPlacas(form_.Editors(), *this);
+        picture_ = new TAllPlacas(parts_.editors, *this);
+        return picture_;
     });
 }
 
 TAllPlacas* MainWindowBoardsPictureHost::Picture() const {
-    return dynamic_cast<TAllPlacas*>(form_.View(MonitoringView::AllPlacas));
+    // Another maker's window in the picture's slot (a test's) is not this host's picture.
+    if (!picture_ || parts_.windows.Window(MonitoringView::AllPlacas) != picture_.data()) return nullptr;
+    return picture_;
 }
 
 void MainWindowBoardsPictureHost::DrawBoardsPicture() {
@@ -46,19 +50,19 @@ void MainWindowBoardsPictureHost::FloodFill(QImage& image, int x, int y, uint32_
 }
 
 uint32_t MainWindowBoardsPictureHost::CellColour(int entry) {
-    const auto& cores = form_.Settings().Cores;
+    const auto& cores = parts_.settings.Cores;
     return entry >= 0 && entry < int(cores.size()) ? cores[size_t(entry)] : 0;
 }
 
 void MainWindowBoardsPictureHost::ConsoleKeyPress(int, const QString& text) {
     // A typed character goes to the dial pad, as on the main window; other keys do nothing here.
-    if (text.size() == 1 && text.at(0).isPrint()) form_.Keys().FormKeyPress(text.at(0));
+    if (text.size() == 1 && text.at(0).isPrint() && parts_.typeKey) parts_.typeKey(text.at(0));
 }
 
 void MainWindowBoardsPictureHost::EndDrag() {
     // The drag and the popup request are the monitoring windows' shared flags, kept with the
     // all-extensions window's host.
-    MainWindowExtensionsHost& shared = *form_.extensionsHost_;
+    MainWindowExtensionsHost& shared = parts_.shared;
     if (shared.TransferDragActive()) {
         shared.TransferDragActive() = false;
         shared.SetDragCursor(false);
@@ -68,11 +72,19 @@ void MainWindowBoardsPictureHost::EndDrag() {
 }
 
 void MainWindowBoardsPictureHost::PictureClosed() {
-    form_.views_[size_t(TMainForm::ViewIndex(MonitoringView::AllPlacas))].clear();
+    parts_.windows.Forget(MonitoringView::AllPlacas);
 }
 
 void TMainForm::RegisterBoardsPicture() {
-    boardsPictureHost_ = std::make_unique<MainWindowBoardsPictureHost>(*this);
+    boardsPictureHost_ = std::make_unique<MainWindowBoardsPictureHost>(MainWindowBoardsPictureHost::Parts{
+        .editors = Editors(),
+        .settings = settings_,
+        .windows = console_->Windows(),
+        .shared = *extensionsHost_,
+        // The keys are looked up at each press: a test's timer makes the queue and the keys anew.
+        .typeKey = [this](QChar typed) { Keys().FormKeyPress(typed); },
+        .closePicture = [this] { CloseView(MonitoringView::AllPlacas); },
+    });
     boardsPictureHost_->RegisterWindow(windowFactory_);
 }
 

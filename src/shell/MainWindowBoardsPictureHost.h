@@ -9,18 +9,39 @@
 #include "editors/BoardsPictureHost.h"
 
 #include <QImage>
+#include <QPointer>
 
+#include <functional>
 #include <vector>
 
 namespace rudavi {
 
+class EditorContext;
+class MainWindowExtensionsHost;
+class MonitoringWindows;
+class StationSettings;
 class TAllPlacas;
-class TMainForm;
 class WindowFactory;
 
 class MainWindowBoardsPictureHost : public BoardsPictureHost {
 public:
-    explicit MainWindowBoardsPictureHost(TMainForm& form);
+    // What the picture is lent of the main window.
+    struct Parts {
+        // The configuration editors' context the picture is made over.
+        EditorContext& editors;
+        // "Cores".
+        const StationSettings& settings;
+        // The console's register of its open windows: the picture's slot.
+        MonitoringWindows& windows;
+        // The all-extensions window's host keeps the drag and popup flags every monitoring window
+        // shares.
+        MainWindowExtensionsHost& shared;
+        // A character typed on the picture (it goes to the dial pad, as on the main window).
+        std::function<void(QChar typed)> typeKey;
+        // Closes the open picture (its MDI frame is the main window's).
+        std::function<void()> closePicture;
+    };
+    explicit MainWindowBoardsPictureHost(Parts parts);
     // The picture refers to this host: it goes with it.
     ~MainWindowBoardsPictureHost() override;
 
@@ -41,7 +62,9 @@ public:
     void PictureClosed() override;
 
 private:
-    TMainForm& form_;
+    Parts parts_;
+    // The picture this host made last; it is the open one while the register holds it.
+    QPointer<TAllPlacas> picture_;
     // The monitoring cells' icons, made once: the picture draws icons 8 and 10 per slot.
     std::vector<QImage> icons_;
 };

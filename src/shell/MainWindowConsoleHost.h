@@ -27,8 +27,6 @@ public:
     void DrawBoardsPicture() override;
     DialWindow* DialPad() override;
     CellDetailPopup* DetailPopup() override;
-    ExtensionCellView* ExtensionsWindow() override;
-    StatusCellView* StatusView(MonitoringView view, int board) override;
     // PasswordDialogHost (the link is the one above).
     bool ModemMode() const override;
 

@@ -4,10 +4,12 @@
 #include "billing/PhoneBookNames.h"
 #include "console/CallDropTarget.h"
 #include "console/CellDetailPopup.h"
+#include "console/MonitoringWindows.h"
 #include "console/TRamais.h"
 #include "db/EDatabaseError.h"
 #include "link/PabxLink.h"
 #include "settings/LangSection.h"
+#include "shell/MainWindowState.h"
 #include "shell/ScreenCursors.h"
 #include "shell/TMainForm.h"
 
@@ -20,6 +22,11 @@ namespace {
 Q_LOGGING_CATEGORY(lcExtensions, "rudavi.main.extensions")
 } // namespace
 
+bool MainWindowExtensionsHost::IsShown(const QObject* window) {
+    const auto* widget = qobject_cast<const QWidget*>(window);
+    return widget && widget->isVisible();
+}
+
 MainWindowExtensionsHost::~MainWindowExtensionsHost() {
     if (dragCursorShown_) QApplication::restoreOverrideCursor();
 }
@@ -31,15 +38,15 @@ void MainWindowExtensionsHost::RegisterWindow(WindowFactory& factory) {
 }
 
 const StateTables& MainWindowExtensionsHost::Tables() {
-    return form_.Tables();
+    return parts_.tables;
 }
 
 const PabxConfig& MainWindowExtensionsHost::Config() {
-    return form_.Config();
+    return parts_.config;
 }
 
 std::array<uint32_t, 24> MainWindowExtensionsHost::Cores() {
-    return form_.Settings().Cores;
+    return parts_.settings.Cores;
 }
 
 QStringList MainWindowExtensionsHost::InternalEntryNames(const QStringList& numbers) {
@@ -48,8 +55,8 @@ QStringList MainWindowExtensionsHost::InternalEntryNames(const QStringList& numb
     try {
         // One connection and one prepared statement for the whole list, the number bound each time;
         // the phone book window's own query is not touched.
-        ConnectedWhile connected(form_.Database());
-        PhoneBookNames phoneBook(form_.Database(), PhoneBookNames::Entries::Internal);
+        ConnectedWhile connected(parts_.database);
+        PhoneBookNames phoneBook(parts_.database, PhoneBookNames::Entries::Internal);
         for (const QString& number : numbers) names.append(phoneBook.NameOfNumber(number));
     } catch (const EDatabaseError& error) {
         // Without the phone book every busy extension shows under its number.
@@ -61,19 +68,19 @@ QStringList MainWindowExtensionsHost::InternalEntryNames(const QStringList& numb
 }
 
 QString MainWindowExtensionsHost::ExtensionWord() {
-    return form_.Lang().GetLangText(24, LangSection::IniCfg);
+    return parts_.texts ? parts_.texts(24, LangSection::IniCfg) : QString();
 }
 
 QString MainWindowExtensionsHost::Caption() {
-    return form_.Lang().GetLangText(0, LangSection::PrgStts);
+    return parts_.texts ? parts_.texts(0, LangSection::PrgStts) : QString();
 }
 
 void MainWindowExtensionsHost::SendToPabx(uint8_t command, const QByteArray& data) {
-    rudavi::SendToPabx(form_.Link(), command, data);
+    rudavi::SendToPabx(parts_.link ? parts_.link() : nullptr, command, data);
 }
 
 bool MainWindowExtensionsHost::NotAttendantStation() {
-    return form_.State().notAttendant != 0;
+    return parts_.state.notAttendant != 0;
 }
 
 void MainWindowExtensionsHost::SetDragCursor(bool dragging) {
@@ -86,34 +93,49 @@ void MainWindowExtensionsHost::SetDragCursor(bool dragging) {
 }
 
 void MainWindowExtensionsHost::ShowCellDetails(int slot, QPoint screenPoint) {
-    form_.ShowCellDetails(slot, screenPoint);
+    if (parts_.showCellDetails) parts_.showCellDetails(slot, screenPoint);
 }
 
 void MainWindowExtensionsHost::CloseCellDetails() {
-    CellDetailPopup* popup = form_.DetailPopup();
+    CellDetailPopup* popup = parts_.detailPopup ? parts_.detailPopup() : nullptr;
     if (popup && popup->IsShown()) popup->ClosePopup();
 }
 
 void MainWindowExtensionsHost::OfferDrop(int sourceTop, int sourceLeft, int y, int x) {
     // The groups window first, then the extensions-per-group boards that are shown; the first window
     // the point lies in takes the call.
-    std::vector<QWidget*> targets{form_.View(MonitoringView::Grupos)};
-    for (int n = 0; n < kHuntGroupBoardCount; ++n)
-        targets.push_back(form_.View(MonitoringView::HuntGroupBoard, n));
-    for (QWidget* window : targets) {
-        auto* target = dynamic_cast<CallDropTarget*>(window);
-        if (target && window->isVisible() && target->DropCall(sourceTop, sourceLeft, y, x)) return;
+    std::vector<std::pair<MonitoringView, int>> targets{{MonitoringView::Grupos, 0}};
+    for (int n = 0; n < kHuntGroupBoardCount; ++n) targets.emplace_back(MonitoringView::HuntGroupBoard, n);
+    for (const auto& [view, board] : targets) {
+        CallDropTarget* target = parts_.windows.DropTarget(view, board);
+        if (target && IsShown(parts_.windows.Window(view, board)) &&
+            target->DropCall(sourceTop, sourceLeft, y, x))
+            return;
     }
 }
 
 void MainWindowExtensionsHost::ExtensionsWindowClosed() {
     SetDragCursor(false);
     transferDragActive_ = false;
-    form_.views_[size_t(TMainForm::ViewIndex(MonitoringView::Ramais))].clear();
+    parts_.windows.Forget(MonitoringView::Ramais);
 }
 
 void TMainForm::RegisterExtensionsWindow() {
-    extensionsHost_ = std::make_unique<MainWindowExtensionsHost>(*this);
+    extensionsHost_ = std::make_unique<MainWindowExtensionsHost>(MainWindowExtensionsHost::Parts{
+        .tables = tables_,
+        .config = config_,
+        .settings = settings_,
+        .database = database_,
+        .state = state_,
+        .windows = console_->Windows(),
+        .texts =
+            [this](int number, LangSection section) {
+                return langText_ ? langText_->GetLangText(number, section) : QString();
+            },
+        .link = [this] { return link_.get(); },
+        .detailPopup = [this] { return DetailPopup(); },
+        .showCellDetails = [this](int slot, QPoint screenPoint) { ShowCellDetails(slot, screenPoint); },
+    });
     extensionsHost_->RegisterWindow(windowFactory_);
 }
 

@@ -1,21 +1,52 @@
 // MainWindowExtensionsHost: the main window as the all-extensions window sees it (ExtensionsWindowHost):
 // its state tables, image and "Cores", the internal entries of the phone book, its link, the
 // attendant's drag and popup flags of the monitoring windows, the drag cursor, the cell detail popup
-// and the other monitoring windows a dragged call can be dropped on. Owned by the main window, which
-// registers the all-extensions window with its window factory through it. User-interface thread.
+// and the other monitoring windows a dragged call can be dropped on - each a named part (Parts), never
+// the whole window. Owned by the main window, which registers the all-extensions window with its window
+// factory through it. User-interface thread.
 #pragma once
 
 #include "console/ExtensionsWindowHost.h"
+#include "settings/LangSection.h"
+
+#include <functional>
 
 namespace rudavi {
 
-class TMainForm;
+class CellDetailPopup;
+class MonitoringWindows;
+class StationSettings;
+class TDaoDatabase;
+class PabxLink;
 class WindowFactory;
+struct MainWindowState;
 
 class MainWindowExtensionsHost : public ExtensionsWindowHost {
 public:
-    explicit MainWindowExtensionsHost(TMainForm& form) : form_(form) {}
+    // What the window is lent of the main window. The link, the texts, the popup and the popup's
+    // showing are asked for at each call: the link comes and goes, the language file is opened again,
+    // the popup is made after this host.
+    struct Parts {
+        const StateTables& tables;
+        const PabxConfig& config;
+        // "Cores".
+        const StationSettings& settings;
+        // The main database: the phone book's internal entries.
+        TDaoDatabase& database;
+        // The station's role (MainWindowState::notAttendant).
+        const MainWindowState& state;
+        // The console's register of its open windows: the drop targets, and this window's slot.
+        MonitoringWindows& windows;
+        std::function<QString(int number, LangSection section)> texts;
+        std::function<PabxLink*()> link;
+        std::function<CellDetailPopup*()> detailPopup;
+        std::function<void(int slot, QPoint screenPoint)> showCellDetails;
+    };
+    explicit MainWindowExtensionsHost(Parts parts) : parts_(std::move(parts)) {}
     ~MainWindowExtensionsHost() override;
+
+    // A registered window is on the screen: a drop goes only to a window the operator sees.
+    static bool IsShown(const QObject* window);
 
     // "Kavo" makes the window as the grid of every extension, "Ks" as the list of the busy ones.
     void RegisterWindow(WindowFactory& factory);
@@ -37,7 +68,7 @@ public:
     void ExtensionsWindowClosed() override;
 
 private:
-    TMainForm& form_;
+    Parts parts_;
     // Shared by the monitoring windows: a call is being dragged; a cell's detail popup was asked for.
     bool transferDragActive_ = false;
     bool cellDetailOpen_ = false;

@@ -1,6 +1,7 @@
 #include "shell/MainWindowMonitorHost.h"
 
 #include "console/CallDropTarget.h"
+#include "console/MonitoringWindows.h"
 #include "console/StatusBoards.h"
 #include "console/TFilaL.h"
 #include "console/TGrupos.h"
@@ -8,6 +9,7 @@
 #include "link/PabxLink.h"
 #include "settings/LangSection.h"
 #include "shell/MainWindowExtensionsHost.h"
+#include "shell/MainWindowState.h"
 #include "shell/TMainForm.h"
 
 #include <vector>
@@ -26,50 +28,50 @@ void MainWindowMonitorHost::RegisterWindows(WindowFactory& factory) {
 }
 
 const StateTables& MainWindowMonitorHost::Tables() {
-    return form_.Tables();
+    return parts_.tables;
 }
 
 const PabxConfig& MainWindowMonitorHost::Config() {
-    return form_.Config();
+    return parts_.config;
 }
 
 std::array<uint32_t, 24> MainWindowMonitorHost::Cores() {
-    return form_.Settings().Cores;
+    return parts_.settings.Cores;
 }
 
 // lang-texts: PrgStts 1..6
 QString MainWindowMonitorHost::StatusCaption(int n) {
-    return form_.Lang().GetLangText(n, LangSection::PrgStts);
+    return parts_.texts ? parts_.texts(n, LangSection::PrgStts) : QString();
 }
 
 void MainWindowMonitorHost::SendToPabx(uint8_t command, const QByteArray& data) {
-    rudavi::SendToPabx(form_.Link(), command, data);
+    rudavi::SendToPabx(parts_.link ? parts_.link() : nullptr, command, data);
 }
 
 // The flags, the cursor and the popup are the all-extensions window's host's: one drag at a time
 // across every monitoring window.
 bool& MainWindowMonitorHost::TransferDragActive() {
-    return form_.extensionsHost_->TransferDragActive();
+    return parts_.shared.TransferDragActive();
 }
 
 bool& MainWindowMonitorHost::DetailPopupPending() {
-    return form_.extensionsHost_->DetailPopupPending();
+    return parts_.shared.DetailPopupPending();
 }
 
 bool MainWindowMonitorHost::NotAttendantStation() {
-    return form_.State().notAttendant != 0;
+    return parts_.state.notAttendant != 0;
 }
 
 void MainWindowMonitorHost::SetDragCursor(bool dragging) {
-    form_.extensionsHost_->SetDragCursor(dragging);
+    parts_.shared.SetDragCursor(dragging);
 }
 
 void MainWindowMonitorHost::ShowCellDetails(int slot, QPoint screenPoint) {
-    form_.extensionsHost_->ShowCellDetails(slot, screenPoint);
+    parts_.shared.ShowCellDetails(slot, screenPoint);
 }
 
 void MainWindowMonitorHost::CloseCellDetails() {
-    form_.extensionsHost_->CloseCellDetails();
+    parts_.shared.CloseCellDetails();
 }
 
 void MainWindowMonitorHost::OfferDrop(const CallDropTarget* source, bool groupsFirst, int sourceTop,
@@ -77,18 +79,17 @@ void MainWindowMonitorHost::OfferDrop(const CallDropTarget* source, bool groupsF
     // The extensions window, the groups window (the other way round for a drag out of a group
     // board), then the extensions-per-group boards; only the windows that are open and shown, never
     // the window the drag came from; the first the point lies in takes the call.
-    QWidget* extensions = form_.View(MonitoringView::Ramais);
-    QWidget* groups = form_.View(MonitoringView::Grupos);
-    std::vector<QWidget*> targets;
+    std::vector<std::pair<MonitoringView, int>> targets;
     if (groupsFirst)
-        targets = {groups, extensions};
+        targets = {{MonitoringView::Grupos, 0}, {MonitoringView::Ramais, 0}};
     else
-        targets = {extensions, groups};
-    for (int n = 0; n < kHuntGroupBoardCount; ++n)
-        targets.push_back(form_.View(MonitoringView::HuntGroupBoard, n));
-    for (QWidget* window : targets) {
-        auto* target = dynamic_cast<CallDropTarget*>(window);
-        if (!target || target == source || !window->isVisible()) continue;
+        targets = {{MonitoringView::Ramais, 0}, {MonitoringView::Grupos, 0}};
+    for (int n = 0; n < kHuntGroupBoardCount; ++n) targets.emplace_back(MonitoringView::HuntGroupBoard, n);
+    for (const auto& [view, board] : targets) {
+        CallDropTarget* target = parts_.windows.DropTarget(view, board);
+        if (!target || target == source ||
+            !MainWindowExtensionsHost::IsShown(parts_.windows.Window(view, board)))
+            continue;
         if (target->DropCall(sourceTop, sourceLeft, y, x)) return;
     }
 }
@@ -97,16 +98,23 @@ void MainWindowMonitorHost::MonitorWindowClosed(QWidget* window) {
     // A drag out of the closing window ends with it.
     SetDragCursor(false);
     TransferDragActive() = false;
-    for (QPointer<QWidget>& slot : form_.views_)
-        if (slot == window) slot.clear();
-    for (QPointer<QWidget>& slot : form_.huntGroupBoards_)
-        if (slot == window) slot.clear();
-    for (QPointer<QWidget>& slot : form_.trunkGroupBoards_)
-        if (slot == window) slot.clear();
+    parts_.windows.Forget(window);
 }
 
 void TMainForm::RegisterMonitorWindows() {
-    monitorHost_ = std::make_unique<MainWindowMonitorHost>(*this);
+    monitorHost_ = std::make_unique<MainWindowMonitorHost>(MainWindowMonitorHost::Parts{
+        .tables = tables_,
+        .config = config_,
+        .settings = settings_,
+        .state = state_,
+        .windows = console_->Windows(),
+        .shared = *extensionsHost_,
+        .texts =
+            [this](int number, LangSection section) {
+                return langText_ ? langText_->GetLangText(number, section) : QString();
+            },
+        .link = [this] { return link_.get(); },
+    });
     monitorHost_->RegisterWindows(windowFactory_);
 }
 

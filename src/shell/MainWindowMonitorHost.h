@@ -2,20 +2,45 @@
 // boards see it (MonitorWindowHost): its state tables, image and "Cores", the "PrgStts" captions, its
 // link, the attendant's drag and popup flags and drag cursor (the same ones the all-extensions window
 // uses: a call dragged out of one window is dropped on another), the cell detail popup, the windows a
-// dragged call is offered to and the slots the windows are kept in. Owned by the main window, which
-// registers the six windows with its window factory through it. User-interface thread.
+// dragged call is offered to and the console's register the open windows are kept in - each a named
+// part (Parts), never the whole window. Owned by the main window, which registers the six windows with
+// its window factory through it. User-interface thread.
 #pragma once
 
 #include "console/MonitorWindowHost.h"
+#include "settings/LangSection.h"
+
+#include <functional>
 
 namespace rudavi {
 
-class TMainForm;
+class MainWindowExtensionsHost;
+class MonitoringWindows;
+class PabxLink;
+class StationSettings;
 class WindowFactory;
+struct MainWindowState;
 
 class MainWindowMonitorHost : public MonitorWindowHost {
 public:
-    explicit MainWindowMonitorHost(TMainForm& form) : form_(form) {}
+    // What the windows are lent of the main window. The link and the texts are asked for at each call:
+    // the link comes and goes, the language file is opened again.
+    struct Parts {
+        const StateTables& tables;
+        const PabxConfig& config;
+        // "Cores".
+        const StationSettings& settings;
+        // The station's role (MainWindowState::notAttendant).
+        const MainWindowState& state;
+        // The console's register of its open windows: the drop targets, and the windows' slots.
+        MonitoringWindows& windows;
+        // The all-extensions window's host keeps the drag and popup flags, the drag cursor and the
+        // popup every monitoring window shares.
+        MainWindowExtensionsHost& shared;
+        std::function<QString(int number, LangSection section)> texts;
+        std::function<PabxLink*()> link;
+    };
+    explicit MainWindowMonitorHost(Parts parts) : parts_(std::move(parts)) {}
 
     // The all-trunks, all-groups, queue and all-bundles windows and the two kinds of board.
     void RegisterWindows(WindowFactory& factory);
@@ -36,7 +61,7 @@ public:
     void MonitorWindowClosed(QWidget* window) override;
 
 private:
-    TMainForm& form_;
+    Parts parts_;
 };
 
 } // namespace rudavi

@@ -1,11 +1,13 @@
 #include "shell/MainWindowPhoneBookHost.h"
 
+#include "console/MonitoringWindows.h"
 #include "console/TAgenda.h"
 #include "console/TClickDireita.h"
 #include "link/MonitoringWindow.h"
 #include "link/PabxLink.h"
 #include "settings/LangSection.h"
 #include "shell/MainWindowExtensionsHost.h"
+#include "shell/MainWindowState.h"
 #include "shell/TMainForm.h"
 #include "shell/WindowFactory.h"
 
@@ -21,61 +23,65 @@ MainWindowPhoneBookHost::~MainWindowPhoneBookHost() {
 }
 
 const PabxConfig& MainWindowPhoneBookHost::Config() {
-    return form_.Config();
+    return parts_.config;
 }
 
 const StateTables& MainWindowPhoneBookHost::Tables() {
-    return form_.Tables();
+    return parts_.tables;
+}
+
+PabxLink* MainWindowPhoneBookHost::Link() const {
+    return parts_.link ? parts_.link() : nullptr;
 }
 
 int MainWindowPhoneBookHost::OwnStation() {
-    PabxLink* link = form_.Link();
+    PabxLink* link = Link();
     return link ? int(link->ownAddress) : -1;
 }
 
 QString MainWindowPhoneBookHost::Text(int n) {
-    return form_.Lang().GetLangText(n, LangSection::RClick);
+    return Text(n, LangSection::RClick);
 }
 
 TDaoDatabase& MainWindowPhoneBookHost::Database() {
-    return form_.Database();
+    return parts_.database;
 }
 
 void MainWindowPhoneBookHost::SendToPabx(uint8_t command, const QByteArray& data) {
-    rudavi::SendToPabx(form_.Link(), command, data);
+    rudavi::SendToPabx(Link(), command, data);
 }
 
 bool& MainWindowPhoneBookHost::DetailPopupPending() {
-    return form_.extensionsHost_->DetailPopupPending();
+    return parts_.shared.DetailPopupPending();
 }
 
 bool MainWindowPhoneBookHost::NotAttendantStation() {
-    return form_.State().notAttendant != 0;
+    return parts_.state.notAttendant != 0;
 }
 
 QRect MainWindowPhoneBookHost::MainWindowFrame() {
-    return form_.frameGeometry();
+    return parts_.mainWindow.frameGeometry();
 }
 
 bool MainWindowPhoneBookHost::LinkOnLine() {
-    PabxLink* link = form_.Link();
+    PabxLink* link = Link();
     return link && link->onLine;
 }
 
 QString MainWindowPhoneBookHost::Text(int n, LangSection section) {
-    return form_.Lang().GetLangText(n, section);
+    return parts_.texts ? parts_.texts(n, section) : QString();
 }
 
 Prompts& MainWindowPhoneBookHost::Prompter() {
-    return form_.Boxes();
+    return parts_.prompts;
 }
 
 int MainWindowPhoneBookHost::RunModal(QDialog& dialog) {
-    return form_.RunModal ? form_.RunModal(dialog) : dialog.exec();
+    return parts_.runModal ? parts_.runModal(dialog) : dialog.exec();
 }
 
 void MainWindowPhoneBookHost::RepaintExtensions() {
-    if (auto* window = dynamic_cast<MonitoringWindow*>(form_.View(MonitoringView::Ramais))) window->Redraw();
+    if (MonitoringWindow* window = parts_.windows.Operations(MonitoringView::Ramais)) window->Redraw();
 }
 
 void MainWindowPhoneBookHost::RegisterWindow(WindowFactory& factory) {
@@ -86,7 +92,22 @@ void MainWindowPhoneBookHost::RegisterWindow(WindowFactory& factory) {
 }
 
 void TMainForm::CreatePhoneBook() {
-    phoneBookHost_ = std::make_unique<MainWindowPhoneBookHost>(*this);
+    phoneBookHost_ = std::make_unique<MainWindowPhoneBookHost>(MainWindowPhoneBookHost::Parts{
+        .config = config_,
+        .tables = tables_,
+        .database = database_,
+        .prompts = prompts_,
+        .state = state_,
+        .windows = console_->Windows(),
+        .shared = *extensionsHost_,
+        .mainWindow = *this,
+        .texts =
+            [this](int number, LangSection section) {
+                return langText_ ? langText_->GetLangText(number, section) : QString();
+            },
+        .link = [this] { return link_.get(); },
+        .runModal = [this](QDialog& dialog) { return RunModal ? RunModal(dialog) : dialog.exec(); },
+    });
     clickDireita_ = std::make_unique<TClickDireita>(*phoneBookHost_, this);
     SetDetailPopup(clickDireita_.get());
     console_->SetCellDetailPopup(clickDireita_.get());

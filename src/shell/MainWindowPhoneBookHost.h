@@ -12,14 +12,41 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 namespace rudavi {
 
-class TMainForm;
+class MainWindowExtensionsHost;
+class MonitoringWindows;
+class PabxLink;
 class WindowFactory;
+struct MainWindowState;
 
 class MainWindowPhoneBookHost : public CellDetailHost, public AgendaHost {
 public:
-    explicit MainWindowPhoneBookHost(TMainForm& form) : form_(form) {}
+    // What the popup and the phone book are lent of the main window. The link, the texts and the
+    // modal runner are asked for at each call: the link comes and goes, the language file is opened
+    // again, tests replace the modal runner after the window is made.
+    struct Parts {
+        const PabxConfig& config;
+        const StateTables& tables;
+        // The main database: the phone book.
+        TDaoDatabase& database;
+        Prompts& prompts;
+        // The station's role (MainWindowState::notAttendant).
+        const MainWindowState& state;
+        // The console's register of its open windows: the all-extensions window, repainted after an
+        // edit of the phone book.
+        MonitoringWindows& windows;
+        // The all-extensions window's host keeps the popup flag every monitoring window shares.
+        MainWindowExtensionsHost& shared;
+        // The main window itself: the popup keeps inside its frame, the phone book's parent.
+        const QWidget& mainWindow;
+        std::function<QString(int number, LangSection section)> texts;
+        std::function<PabxLink*()> link;
+        std::function<int(QDialog&)> runModal;
+    };
+    explicit MainWindowPhoneBookHost(Parts parts) : parts_(std::move(parts)) {}
     // The phone book window goes with its host, while the main window's database is still there.
     ~MainWindowPhoneBookHost() override;
 
@@ -44,7 +71,9 @@ public:
     void RepaintExtensions() override;
 
 private:
-    TMainForm& form_;
+    PabxLink* Link() const;
+
+    Parts parts_;
     QPointer<QWidget> agenda_;
 };
 

@@ -831,45 +831,12 @@ void TMainForm::SetControlHint(const QString& control, const QString& hint) {
     if (auto* widget = findChild<QWidget*>(control)) widget->setToolTip(hint);
 }
 
-int TMainForm::ViewIndex(MonitoringView view) {
-    switch (view) {
-    case MonitoringView::Ramais:
-        return 0;
-    case MonitoringView::Troncos:
-        return 1;
-    case MonitoringView::Grupos:
-        return 2;
-    case MonitoringView::FilaL:
-        return 3;
-    case MonitoringView::Feixes:
-        return 4;
-    case MonitoringView::AllPlacas:
-        return 5;
-    default:
-        return -1;
-    }
-}
-
-const QPointer<QWidget>* TMainForm::ViewSlot(MonitoringView view, int board) const {
-    if (view == MonitoringView::HuntGroupBoard)
-        return board >= 0 && board < kHuntGroupBoardCount ? &huntGroupBoards_[board] : nullptr;
-    if (view == MonitoringView::TrunkGroupBoard)
-        return board >= 0 && board < kTrunkGroupBoardCount ? &trunkGroupBoards_[board] : nullptr;
-    const int index = ViewIndex(view);
-    return index < 0 ? nullptr : &views_[index];
-}
-
-QPointer<QWidget>* TMainForm::ViewSlot(MonitoringView view, int board) {
-    return const_cast<QPointer<QWidget>*>(std::as_const(*this).ViewSlot(view, board));
-}
-
 bool TMainForm::IsViewOpen(MonitoringView view, int board) const {
-    const QPointer<QWidget>* slot = ViewSlot(view, board);
-    return slot && !slot->isNull();
+    return View(view, board) != nullptr;
 }
 
 void TMainForm::SetViewCaption(MonitoringView view, int board, const QString& caption) {
-    if (QPointer<QWidget>* slot = ViewSlot(view, board); slot && *slot) (*slot)->setWindowTitle(caption);
+    if (QWidget* window = View(view, board)) window->setWindowTitle(caption);
 }
 
 // ---- ShellServices --------------------------------------------------------------------------------

@@ -71,6 +71,7 @@ class QToolButton;
 
 namespace rudavi {
 
+class MonitoringWindow;
 class PabxDispatcher;
 class PabxLink;
 class Prompts;
@@ -594,11 +595,8 @@ private:
     void UpdateFlashLoadMenu();
     QToolButton* ToolButton(const char* name) const;
     QLabel* StatusImage(LinkStateImage image) const;
-    static int ViewIndex(MonitoringView view);
-    QPointer<QWidget>* ViewSlot(MonitoringView view, int board);
     // Voice messages: the link's own address (the server's when no link is open).
     uint8_t OwnStationAddress() const;
-    const QPointer<QWidget>* ViewSlot(MonitoringView view, int board) const;
 
     // ---- configuration files, monitoring windows and their layout ----
     void ConnectFileAndWindowCommands();
@@ -612,7 +610,13 @@ private:
     // "Telas" places it; null when it cannot be made.
     QWidget* OpenView(const ViewRequest& request, bool* made = nullptr);
     void ShowView(QWidget* view);
+    // Closes and deletes the open view or board (the console's register forgets it first), or the
+    // window of `slot` (the report window).
+    void CloseView(MonitoringView view, int board = 0);
     void CloseView(QPointer<QWidget>& slot);
+    void CloseWindow(QWidget* view);
+    // What the open view or board does for the layout (null while closed).
+    MonitoringWindow* Operations(MonitoringView view, int board = 0) const;
     static QMdiSubWindow* FrameOf(QWidget* view);
     WindowGeometry GeometryOf(QWidget* view) const;
     void PlaceView(QWidget* view, const WindowGeometry& g);
@@ -677,10 +681,15 @@ private:
     DialWindow* dialWindow_ = nullptr;
     TAbreCom* abreCom_ = nullptr;
 
-    // Monitoring windows and boards, null while not open.
-    std::array<QPointer<QWidget>, 6> views_;
-    std::array<QPointer<QWidget>, 15> huntGroupBoards_;
-    std::array<QPointer<QWidget>, 11> trunkGroupBoards_;
+    // The open boards of one kind by group (null while closed), read from the console's register of
+    // its monitoring windows (OperatorConsole::Windows), which keeps the views and boards.
+    struct OpenBoards {
+        const TMainForm& form;
+        MonitoringView kind;
+        QWidget* operator[](int group) const { return form.View(kind, group); }
+    };
+    const OpenBoards huntGroupBoards_{*this, MonitoringView::HuntGroupBoard};
+    const OpenBoards trunkGroupBoards_{*this, MonitoringView::TrunkGroupBoard};
     QPointer<QWidget> reportWindow_;
 
     QMdiArea* mdiArea_ = nullptr;
@@ -834,7 +843,6 @@ private:
 
     // ---- operator console: the all-extensions window's view of this window, and its registration
     // with the window factory (made once, in the constructor).
-    friend class MainWindowExtensionsHost;
     void RegisterExtensionsWindow();
     std::unique_ptr<MainWindowExtensionsHost> extensionsHost_;
 
@@ -846,13 +854,11 @@ public:
     void DrawBoardsPicture();
 
 private:
-    friend class MainWindowBoardsPictureHost;
     void RegisterBoardsPicture();
     std::unique_ptr<MainWindowBoardsPictureHost> boardsPictureHost_;
     // ---- trunk, group and queue windows and the status boards: their view of this window (sharing
     // the extensions window's drag), and their registration with the window factory (made once, in
     // the constructor, after the extensions window's).
-    friend class MainWindowMonitorHost;
     void RegisterMonitorWindows();
     std::unique_ptr<MainWindowMonitorHost> monitorHost_;
 
@@ -868,7 +874,6 @@ public:
     void ShowCellDetails(int slot, QPoint screenPoint);
 
 private:
-    friend class MainWindowPhoneBookHost;
     void CreatePhoneBook();
     std::unique_ptr<MainWindowPhoneBookHost> phoneBookHost_;
     std::unique_ptr<TClickDireita> clickDireita_;

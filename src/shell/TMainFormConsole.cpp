@@ -4,11 +4,9 @@
 // the monitoring windows, and the facilities window's close, which waits for the facility queue.
 #include "console/AttendantKeys.h"
 #include "console/DialWindow.h"
-#include "console/ExtensionCellView.h"
 #include "console/FacilityQueue.h"
 #include "console/FollowMeChooser.h"
 #include "console/GreetingDialog.h"
-#include "console/StatusCellView.h"
 #include "console/TReset.h"
 #include "link/PabxDispatcher.h"
 #include "link/PabxLink.h"
@@ -143,12 +141,6 @@ DialWindow* MainWindowConsoleHost::DialPad() {
 }
 CellDetailPopup* MainWindowConsoleHost::DetailPopup() {
     return form_.DetailPopup();
-}
-ExtensionCellView* MainWindowConsoleHost::ExtensionsWindow() {
-    return dynamic_cast<ExtensionCellView*>(form_.View(MonitoringView::Ramais));
-}
-StatusCellView* MainWindowConsoleHost::StatusView(MonitoringView view, int board) {
-    return dynamic_cast<StatusCellView*>(form_.View(view, board));
 }
 bool MainWindowConsoleHost::ModemMode() const {
     return form_.ModemMode();

@@ -153,10 +153,6 @@ private:
     std::function<void()> onClose_;
 };
 
-MonitoringWindow* Operations(QWidget* view) {
-    return dynamic_cast<MonitoringWindow*>(view);
-}
-
 // Runs `edit` as one rewrite of the settings file; a file that cannot be written loses this layout
 // only (the settings file's writes fail quietly for the layout).
 void UpdateLayout(TIniFile& ini, const std::function<void(IniDocument&)>& edit) {
@@ -287,8 +283,12 @@ bool TMainForm::ConsoleUsable() const {
 // ---- windows of the factory -----------------------------------------------------------------------
 
 QWidget* TMainForm::View(MonitoringView view, int board) const {
-    const QPointer<QWidget>* slot = ViewSlot(view, board);
-    return slot ? slot->data() : nullptr;
+    // The console's register holds the widgets this window made and put in its MDI area.
+    return qobject_cast<QWidget*>(console_->Windows().Window(view, board));
+}
+
+MonitoringWindow* TMainForm::Operations(MonitoringView view, int board) const {
+    return console_->Windows().Operations(view, board);
 }
 
 QMdiSubWindow* TMainForm::FrameOf(QWidget* view) {
@@ -310,9 +310,8 @@ void TMainForm::PlaceView(QWidget* view, const WindowGeometry& g) {
 
 QWidget* TMainForm::OpenView(const ViewRequest& request, bool* made) {
     if (made) *made = false;
-    QPointer<QWidget>* slot = ViewSlot(request.view, request.board);
-    if (!slot) return nullptr;
-    if (*slot) return *slot;
+    if (!MonitoringWindows::ValidSlot(request.view, request.board)) return nullptr;
+    if (QWidget* open = View(request.view, request.board)) return open;
     QWidget* view = windowFactory_.MakeView(request);
     if (!view) return nullptr;
     QMdiSubWindow* frame = mdiArea_->addSubWindow(view);
@@ -326,7 +325,7 @@ QWidget* TMainForm::OpenView(const ViewRequest& request, bool* made) {
     new FrameWatch(frame, std::move(onClose));
     PlaceView(view, WindowLayoutSettings::ReadGeometry(TIniFile(StationSettings::FileName(folder_)),
                                                        request.view, request.board));
-    *slot = view;
+    console_->Windows().Open(request.view, request.board, view);
     if (made) *made = true;
     return view;
 }
@@ -342,10 +341,21 @@ void TMainForm::ShowView(QWidget* view) {
     FitTitle(frame);
 }
 
+void TMainForm::CloseView(MonitoringView view, int board) {
+    QWidget* window = View(view, board);
+    // The slot reads as closed before the window closes: its close tells the register again.
+    console_->Windows().Forget(view, board);
+    CloseWindow(window);
+}
+
 void TMainForm::CloseView(QPointer<QWidget>& slot) {
-    if (!slot) return;
     QWidget* view = slot;
     slot.clear();
+    CloseWindow(view);
+}
+
+void TMainForm::CloseWindow(QWidget* view) {
+    if (!view) return;
     if (QMdiSubWindow* frame = FrameOf(view)) {
         frame->close();
         delete frame;
@@ -394,19 +404,19 @@ void TMainForm::ShowReport(int button) {
 
 void TMainForm::Ks1Click() {
     if (!ConsoleUsable() || !windowFactory_.CanMakeView(MonitoringView::Ramais)) return;
-    CloseView(views_[ViewIndex(MonitoringView::Ramais)]);
+    CloseView(MonitoringView::Ramais);
     QWidget* view = OpenView({MonitoringView::Ramais, 0, true});
     if (!view) return;
     ramaisConsoleVariant_ = false;
     // The picture starts blank and is drawn whole from the state tables.
-    if (MonitoringWindow* ops = Operations(view)) ops->Redraw();
+    if (MonitoringWindow* ops = Operations(MonitoringView::Ramais)) ops->Redraw();
     ShowView(view);
     if (!state_.layoutRestoring) RestauraTela1Click();
 }
 
 void TMainForm::Kavo1Click() {
     if (!ConsoleUsable() || !windowFactory_.CanMakeView(MonitoringView::Ramais)) return;
-    CloseView(views_[ViewIndex(MonitoringView::Ramais)]);
+    CloseView(MonitoringView::Ramais);
     QWidget* view = OpenView({MonitoringView::Ramais, 0, false});
     if (!view) return;
     ramaisConsoleVariant_ = true;
@@ -450,7 +460,8 @@ void TMainForm::Placas1Click() {
 void TMainForm::ShowGroupExtensionsWindow(int group) {
     if (!ConsoleUsable() || !WindowLayoutSettings::ValidBoard(MonitoringView::HuntGroupBoard, group)) return;
     if (QWidget* view = OpenView({MonitoringView::HuntGroupBoard, group})) {
-        if (MonitoringWindow* ops = Operations(view)) ops->LoadAndDrawBoard(group);
+        if (MonitoringWindow* ops = Operations(MonitoringView::HuntGroupBoard, group))
+            ops->LoadAndDrawBoard(group);
         ShowView(view);
     }
 }
@@ -458,7 +469,8 @@ void TMainForm::ShowGroupExtensionsWindow(int group) {
 void TMainForm::ShowTrunkGroupTrunksWindow(int group) {
     if (!ConsoleUsable() || !WindowLayoutSettings::ValidBoard(MonitoringView::TrunkGroupBoard, group)) return;
     if (QWidget* view = OpenView({MonitoringView::TrunkGroupBoard, group})) {
-        if (MonitoringWindow* ops = Operations(view)) ops->LoadAndDrawBoard(group);
+        if (MonitoringWindow* ops = Operations(MonitoringView::TrunkGroupBoard, group))
+            ops->LoadAndDrawBoard(group);
         ShowView(view);
     }
 }
@@ -527,7 +539,7 @@ void TMainForm::RebuildBoard(MonitoringView kind, int group) {
     if (!board) return;
     // It stays where it is on the screen (not where the settings file last saw it); only its title
     // may have changed.
-    MonitoringWindow* ops = Operations(board);
+    MonitoringWindow* ops = Operations(kind, group);
     if (ops) ops->LoadAndDrawBoard(group);
     FitTitle(FrameOf(board));
     if (ops) ops->DrawAllCells();
@@ -599,7 +611,7 @@ void TMainForm::RestoreAllWindowPositions() {
     if (WindowLayoutSettings::ReadOpen(ini, MonitoringView::FilaL)) FiladoAtendedor1Click();
     if (WindowLayoutSettings::ReadOpen(ini, MonitoringView::Grupos)) {
         // The groups view is made again, from the state the link-up has just set.
-        CloseView(views_[ViewIndex(MonitoringView::Grupos)]);
+        CloseView(MonitoringView::Grupos);
         TodosGrupos1Click();
     }
     if (WindowLayoutSettings::ReadOpen(ini, MonitoringView::Feixes)) TodosFeixes1Click();
@@ -619,7 +631,7 @@ void TMainForm::SaveAllWindowPositions(bool rebuildBoards) {
     if (link_ && !link_->serviceFlags[2]) return;
     for (MonitoringView view : {MonitoringView::Ramais, MonitoringView::Troncos, MonitoringView::Grupos,
                                 MonitoringView::FilaL, MonitoringView::Feixes, MonitoringView::AllPlacas})
-        if (MonitoringWindow* ops = Operations(View(view))) ops->Redraw();
+        if (MonitoringWindow* ops = Operations(view)) ops->Redraw();
     // A new image rebuilds the boards where they are; their places are written when they close.
     for (int n = 0; n < kHuntGroupBoardCount; ++n) {
         for (MonitoringView kind : {MonitoringView::HuntGroupBoard, MonitoringView::TrunkGroupBoard}) {
@@ -627,7 +639,7 @@ void TMainForm::SaveAllWindowPositions(bool rebuildBoards) {
             if (!board) continue;
             if (rebuildBoards)
                 RebuildBoard(kind, n);
-            else if (MonitoringWindow* ops = Operations(board))
+            else if (MonitoringWindow* ops = Operations(kind, n))
                 ops->DrawAllCells();
         }
     }
@@ -635,11 +647,11 @@ void TMainForm::SaveAllWindowPositions(bool rebuildBoards) {
 
 void TMainForm::CloseAllViews(bool saveLayout) {
     if (saveLayout) SaveOpenWindowPositions(true);
-    for (MonitoringView view : kViewsInLayoutOrder) CloseView(views_[ViewIndex(view)]);
+    for (MonitoringView view : kViewsInLayoutOrder) CloseView(view);
     CloseView(reportWindow_);
     for (int n = 0; n < kHuntGroupBoardCount; ++n) {
-        CloseView(huntGroupBoards_[n]);
-        if (n < kTrunkGroupBoardCount) CloseView(trunkGroupBoards_[n]);
+        CloseView(MonitoringView::HuntGroupBoard, n);
+        if (n < kTrunkGroupBoardCount) CloseView(MonitoringView::TrunkGroupBoard, n);
     }
 }
 
@@ -662,7 +674,7 @@ void TMainForm::Default1Click() {
         QWidget* open = View(view);
         if (!open) continue;
         PlaceView(open, WindowLayoutSettings::DefaultGeometry(view));
-        if (MonitoringWindow* ops = Operations(open)) ops->Redraw();
+        if (MonitoringWindow* ops = Operations(view)) ops->Redraw();
     }
     for (MonitoringView kind : {MonitoringView::HuntGroupBoard, MonitoringView::TrunkGroupBoard})
         for (int n = 0; n < kHuntGroupBoardCount; ++n)

@@ -6,9 +6,11 @@
 // maker is not offered: its menu item stays disabled (its "built" follows CanMake...).
 //
 // The main window owns the one instance and asks it for a window when a command opens one; it puts a
-// view or the report window into its MDI area, places it and keeps its pointer; a dialog it shows
-// modally and deletes. A view's widget implements MonitoringWindow (link/MonitoringWindow.h), the
-// report window's ReportButtons (report/ReportButtons.h). User-interface thread.
+// view or the report window into its MDI area and places it, registers a view with the console's
+// register of open windows (console/MonitoringWindows.h) and keeps the report window's pointer; a
+// dialog it shows modally and deletes. A view's widget implements MonitoringWindow
+// (link/MonitoringWindow.h), the report window's ReportButtons (report/ReportButtons.h).
+// User-interface thread.
 #pragma once
 
 #include "settings/MonitoringView.h"

@@ -1,19 +1,15 @@
 // A main window as the console sees it (ConsoleHost): its link, image and tables as plain members, a
 // dial pad and a cell detail popup that remember what they were asked, and a record of the hook states,
-// redraws and password questions; the open trunks, queue and board windows as the test hands them.
+// redraws and password questions.
 #pragma once
 
 #include "config/PabxConfig.h"
 #include "console/CellDetailPopup.h"
 #include "console/ConsoleHost.h"
 #include "console/DialWindow.h"
-#include "console/ExtensionCellView.h"
-#include "console/StatusCellView.h"
 #include "link/StateTables.h"
 
 #include <array>
-#include <map>
-#include <utility>
 #include <vector>
 
 namespace rudavi::test {
@@ -60,18 +56,10 @@ public:
     void DrawBoardsPicture() override { ++boardsPictureDraws; }
     DialWindow* DialPad() override { return &pad; }
     CellDetailPopup* DetailPopup() override { return &popup; }
-    ExtensionCellView* ExtensionsWindow() override { return extensionsWindow; }
-    StatusCellView* StatusView(MonitoringView view, int board) override {
-        auto it = statusViews.find({view, board});
-        return it == statusViews.end() ? nullptr : it->second;
-    }
 
     PabxLink* link = nullptr;
     FakeDialPad pad;
     FakePopup popup;
-    ExtensionCellView* extensionsWindow = nullptr;
-    // The open trunks and queue windows and boards by kind and board number.
-    std::map<std::pair<MonitoringView, int>, StatusCellView*> statusViews;
     PabxConfig config;
     StateTables tables;
     std::array<uint8_t, 4> toggles{1, 1, 1, 1};

@@ -4,9 +4,11 @@
 #include "console/OperatorConsole.h"
 #include "FakeConsoleHost.h"
 #include "console/CellDetailReplies.h"
+#include "console/ExtensionCellView.h"
 #include "console/FacilitiesWindow.h"
 #include "console/GreetingDialog.h"
 #include "console/PasswordResults.h"
+#include "console/StatusCellView.h"
 #include "support/Bytes.h"
 #include "support/ManualIntervalTimer.h"
 
@@ -14,6 +16,7 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace rudavi::test {
@@ -62,10 +65,10 @@ struct RecordingCells : ExtensionCellView {
 TEST_F(OperatorConsoleTest, AnExtensionsCellIsRedrawnInTheOpenExtensionsWindowOnly) {
     views.RedrawExtension(17); // no window open: nothing to draw
     RecordingCells window;
-    host.extensionsWindow = &window;
+    console.Windows().Open(MonitoringView::Ramais, 0, nullptr, {.extensions = &window});
     views.RedrawExtension(17);
     views.RedrawExtension(0);
-    host.extensionsWindow = nullptr;
+    console.Windows().Forget(MonitoringView::Ramais);
     views.RedrawExtension(5);
     EXPECT_EQ(window.refreshed, (std::vector<int>{17, 0}));
     EXPECT_EQ(window.fullRedraws, 0);
@@ -91,15 +94,18 @@ TEST_F(OperatorConsoleTest, TheStatusRedrawsReachTheOpenTrunkQueueAndBoardWindow
         group3("group 3"), group14("group 14"), groups("groups");
     for (RecordingStatusView* v : {&trunks, &queue, &bundle0, &bundle10, &group3, &group14, &groups})
         v->log = &log;
-    host.statusViews = {{{MonitoringView::Troncos, 0}, &trunks},
-                        {{MonitoringView::FilaL, 0}, &queue},
-                        {{MonitoringView::TrunkGroupBoard, 0}, &bundle0},
-                        {{MonitoringView::TrunkGroupBoard, 10}, &bundle10},
-                        {{MonitoringView::HuntGroupBoard, 3}, &group3},
-                        {{MonitoringView::HuntGroupBoard, 14}, &group14},
-                        {{MonitoringView::Grupos, 0}, &groups}};
+    const std::tuple<MonitoringView, int, RecordingStatusView*> open[] = {
+        {MonitoringView::Troncos, 0, &trunks},
+        {MonitoringView::FilaL, 0, &queue},
+        {MonitoringView::TrunkGroupBoard, 0, &bundle0},
+        {MonitoringView::TrunkGroupBoard, 10, &bundle10},
+        {MonitoringView::HuntGroupBoard, 3, &group3},
+        {MonitoringView::HuntGroupBoard, 14, &group14},
+        {MonitoringView::Grupos, 0, &groups}};
+    for (const auto& [view, board, window] : open)
+        console.Windows().Open(view, board, nullptr, {.cells = window});
     RecordingCells extensions;
-    host.extensionsWindow = &extensions;
+    console.Windows().Open(MonitoringView::Ramais, 0, nullptr, {.extensions = &extensions});
     views.RedrawTrunk(4);
     views.RefreshQueue();
     views.RedrawExtension(9);
