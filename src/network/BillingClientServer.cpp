@@ -58,11 +58,7 @@ void BillingClientServer::Close() {
     server_.close();
     recordOutputTold_.reset();
     // Closed with communication: no command 25 for the programs that go with it.
-    for (TcpNetConnection* connection : std::exchange(connections_, {})) {
-        connection->Socket().disconnect(connection);
-        connection->Abort();
-        connection->deleteLater();
-    }
+    for (TcpNetConnection* connection : std::exchange(connections_, {})) connection->Drop();
 }
 
 bool BillingClientServer::RecordOutputWanted() const {
@@ -76,8 +72,7 @@ void BillingClientServer::Accept() {
             qCWarning(lcNet) << "billing program at" << connection->RemoteAddress()
                              << "refused: not in the allowed hosts";
             emit ProgramRefused(connection->RemoteAddress());
-            connection->Abort();
-            connection->deleteLater();
+            connection->Drop();
             continue;
         }
         connections_.push_back(connection);
@@ -103,9 +98,7 @@ void BillingClientServer::Drop(TcpNetConnection* connection) {
     // Counted before the leaving program is removed: it was the last one.
     if (host_.ServiceOn() && connections_.size() == 1 && !host_.StoresCallRecords()) TellRecordOutput(false);
     connections_.erase(found);
-    connection->Socket().disconnect(connection);
-    connection->Abort();
-    connection->deleteLater();
+    connection->Drop();
 }
 
 void BillingClientServer::BroadcastToBillingClients(const QByteArray& line) {

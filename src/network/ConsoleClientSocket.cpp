@@ -63,11 +63,8 @@ void ConsoleClientSocket::Drop() {
     TcpNetConnection* connection = std::exchange(connection_, nullptr);
     if (!connection) return;
     network_.RemoveConnection(*connection);
-    connection->Socket().disconnect(connection);
     // What was sent last (the station's leave frame) goes out before the connection is cut.
-    if (connected) connection->Socket().flush();
-    connection->Abort();
-    connection->deleteLater();
+    connection->Drop(connected);
 }
 
 void ConsoleClientSocket::OnConnected() {

@@ -51,10 +51,7 @@ void RemoteLinkSocket::Drop() {
     TcpNetConnection* connection = std::exchange(connection_, nullptr);
     if (!connection) return;
     network_.RemoveConnection(*connection);
-    connection->Socket().disconnect(connection);
-    if (connected) connection->Socket().flush();
-    connection->Abort();
-    connection->deleteLater();
+    connection->Drop(connected);
 }
 
 void RemoteLinkSocket::SendFrame(uint8_t type, const QByteArray& payload) {

@@ -36,8 +36,11 @@ void TcpNetConnection::Send(const QByteArray& bytes) {
     queued_ += bytes.size();
 }
 
-void TcpNetConnection::Abort() {
+void TcpNetConnection::Drop(bool flushFirst) {
+    socket_->disconnect(this);
+    if (flushFirst) socket_->flush();
     socket_->abort();
+    deleteLater();
 }
 
 void TcpNetConnection::Close() {
@@ -88,8 +91,7 @@ void ConsoleServerSocket::Accept() {
         auto refuse = [&](const QString& reason) {
             qCWarning(lcNet) << "console at" << address << "refused:" << reason;
             emit ConsoleRefused(address, reason);
-            connection->Abort();
-            connection->deleteLater();
+            connection->Drop();
         };
         // A PC that matches no row of the station table could never register: it gets nothing.
         if (!peerAllowed_ || !peerAllowed_(connection->PeerAddress())) {
@@ -119,9 +121,7 @@ void ConsoleServerSocket::Drop(TcpNetConnection* connection) {
     if (found == connections_.end()) return;
     connections_.erase(found);
     network_.RemoveConnection(*connection);
-    connection->Socket().disconnect(connection);
-    connection->Abort();
-    connection->deleteLater();
+    connection->Drop();
     emit ConsoleDisconnected(connection->RemoteAddress());
 }
 

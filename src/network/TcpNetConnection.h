@@ -42,8 +42,11 @@ public:
     QString RemoteAddress() const override { return address_.toString(); }
     QHostAddress PeerAddress() const { return address_; }
     QTcpSocket& Socket() const { return *socket_; }
-    // Closed at once, unsent bytes dropped; the socket's disconnect still follows.
-    void Abort();
+    // Given up by its owner: the socket's signals to this connection are cut (no handler runs for a
+    // connection that is going, not even for the disconnect the abort causes), what was sent last is
+    // written out first when `flushFirst`, the rest of the unsent bytes is dropped and the connection
+    // is deleted from the event loop. The one way every socket of the network lets a connection go.
+    void Drop(bool flushFirst = false);
     // What was sent goes out, then the connection closes, from the event loop.
     void Close() override;
 

@@ -3,6 +3,7 @@
 #include "billing/BillingChooser.h"
 #include "billing/TChBilhet.h"
 #include "config/PabxConfig.h"
+#include "network/NetworkStation.h"
 #include "network/ServerWaitWindow.h"
 #include "settings/ProgramFolder.h"
 #include "shell/MainWindowNetMessages.h"
@@ -13,7 +14,7 @@
 namespace rudavi {
 
 MainWindowBillingTransfers::MainWindowBillingTransfers(TMainForm& form)
-    : form_(form), transfers_(*form.consoleNetwork_, *this) {}
+    : form_(form), transfers_(form.networkStation_->Service(), *this) {}
 
 QStringList MainWindowBillingTransfers::ListBillingFiles() {
     return rudavi::ListBillingFiles(form_.Folder().Root());

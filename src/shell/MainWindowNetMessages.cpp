@@ -1,18 +1,22 @@
 #include "shell/MainWindowNetMessages.h"
 
+#include "config/PabxConfig.h"
+#include "link/LinkNotices.h"
+#include "link/LinkTexts.h"
 #include "link/PabxLink.h"
+#include "link/ShellServices.h"
 #include "network/ConsoleNetworkService.h"
 #include "network/NetworkDatabase.h"
+#include "network/NetworkStation.h"
 #include "network/ServerWaitWindow.h"
 #include "settings/NetworkSettings.h"
+#include "settings/ProgramFolder.h"
 #include "settings/ProgramName.h"
+#include "settings/StationSettings.h"
 #include "settings/TIniFile.h"
-#include "shell/MainWindowSockets.h"
-#include "shell/QtLinkNotices.h"
-#include "shell/TMainForm.h"
 #include "shell/TRingForm.h"
+#include "shell/VoiceMessageWindows.h"
 
-#include <QAction>
 #include <QHostAddress>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,19 +26,24 @@ Q_DECLARE_LOGGING_CATEGORY(lcNet)
 
 namespace rudavi {
 
-MainWindowNetMessages::MainWindowNetMessages(TMainForm& form)
-    : form_(form), handlers_(*form.consoleNetwork_, *this), clientInternet_(*form.consoleNetwork_, *this) {}
+MainWindowNetMessages::MainWindowNetMessages(Parts parts) : parts_(std::move(parts)) {}
 
 MainWindowNetMessages::~MainWindowNetMessages() {
     delete formInternet_.data();
 }
 
+RemoteLinkSocket& MainWindowNetMessages::ClientInternet() {
+    return Station().RemoteLink();
+}
+
 TFormInternet& MainWindowNetMessages::OpenFormInternet() {
     if (!formInternet_)
         formInternet_ = new TFormInternet(
-            clientInternet_, StationSettings::FileName(form_.folder_), form_.IsSerialMaster(),
-            [this](int number, LangSection section) { return form_.GetLangText(number, int(section)); },
-            &form_);
+            ClientInternet(), StationSettings::FileName(parts_.folder), IsServerStation(),
+            [this](int number, LangSection section) {
+                return parts_.texts.GetLangText(number, int(section));
+            },
+            parts_.window);
     formInternet_->show();
     formInternet_->raise();
     formInternet_->activateWindow();
@@ -42,91 +51,90 @@ TFormInternet& MainWindowNetMessages::OpenFormInternet() {
 }
 
 QString MainWindowNetMessages::LookupExtensionByHost(const QString& host) {
-    return form_.NetDatabase().LookupExtensionByHost(host);
+    return Station().Database().LookupExtensionByHost(host);
 }
 
 QString MainWindowNetMessages::LookupHostOfExtension(const QString& ext) {
-    return form_.NetDatabase().LookupHostOfExtension(ext);
+    return Station().Database().LookupHostOfExtension(ext);
 }
 
 bool MainWindowNetMessages::HostMatchesAddress(const QString& host, const QString& address) {
-    return form_.sockets_->Matcher().HostMatchesAddress(host, QHostAddress(address));
+    return Station().Matcher().HostMatchesAddress(host, QHostAddress(address));
 }
 
 QString MainWindowNetMessages::OwnExtension() const {
-    return form_.settings_.Id;
+    return parts_.settings.Id;
 }
 
 int MainWindowNetMessages::Model() const {
-    return form_.config_.Model();
+    return parts_.config.Model();
 }
 
 uint8_t MainWindowNetMessages::NumberTextToCode(const QString& ext) const {
-    return form_.config_.NumberTextToCode(ext, true);
+    return parts_.config.NumberTextToCode(ext, true);
 }
 
 uint8_t MainWindowNetMessages::FindExtensionSlot(const QString& ext) const {
-    return form_.config_.FindExtensionSlot(ext);
+    return parts_.config.FindExtensionSlot(ext);
 }
 
 PabxLink* MainWindowNetMessages::Link() {
-    return form_.link_.get();
+    return parts_.shell.CurrentLink();
 }
 
 PabxLink& MainWindowNetMessages::ClientLink() {
-    if (!form_.link_) form_.SetLink(form_.NewLink(&form_.ComPort1, kClientStationAddress));
-    return *form_.link_;
+    return parts_.clientLink();
 }
 
 void MainWindowNetMessages::FinishLinkUp() {
-    form_.FinishLinkUp(true);
+    parts_.finishLinkUp();
 }
 
 void MainWindowNetMessages::TakeOwnExtension(const QString& ext) {
-    form_.settings_.Id = ext;
+    parts_.settings.Id = ext;
     try {
-        TIniFile(StationSettings::FileName(form_.folder_))
+        TIniFile(StationSettings::FileName(parts_.folder))
             .WriteString(QStringLiteral("CFG"), QStringLiteral("id"), ext);
     } catch (const EIniFileException& error) {
         qCWarning(lcNet) << "the console's extension number not written:" << error.what();
     }
-    form_.SetStatusPanelText(0, form_.settings_.ModelName());
-    form_.SetStatusPanelText(1, QStringLiteral("R. ") + ext);
+    parts_.setStatusPanelText(0, parts_.settings.ModelName());
+    parts_.setStatusPanelText(1, QStringLiteral("R. ") + ext);
 }
 
 void MainWindowNetMessages::CloseCommunication() {
-    form_.CloseCommunication(0);
+    parts_.shell.CloseCommunication(0);
 }
 
 void MainWindowNetMessages::CloseServerConnection() {
     // The connection's disconnect then ends communication, as when the server goes.
-    ConsoleNetworkService& network = *form_.consoleNetwork_;
+    ConsoleNetworkService& network = Station().Service();
     if (NetConnection* connection = network.RemoteLink() ? network.RemoteLink() : network.ClientConnection())
         connection->Close();
 }
 
 QString MainWindowNetMessages::LocalAddress() const {
-    return form_.sockets_->Client().LocalAddress;
+    return Station().Client().LocalAddress;
 }
 
 QString MainWindowNetMessages::IdInternet() const {
-    return RemoteLinkSettings::Load(TIniFile(StationSettings::FileName(form_.folder_))).IDInternet;
+    return RemoteLinkSettings::Load(TIniFile(StationSettings::FileName(parts_.folder))).IDInternet;
 }
 
 QString MainWindowNetMessages::LangText(int number, int section) const {
-    return form_.GetLangText(number, section);
+    return parts_.texts.GetLangText(number, section);
 }
 
 void MainWindowNetMessages::ShowError(const QString& text) {
-    form_.notices_->ShowError(text, kProgramCaption);
+    parts_.notices.ShowError(text, kProgramCaption);
 }
 
 void MainWindowNetMessages::ShowRingWindow(const QString& text) {
-    form_.ShowRingWindow(text);
+    parts_.shell.ShowRingWindow(text);
 }
 
 void MainWindowNetMessages::SetOpenLinkMenuEnabled(bool enabled) {
-    form_.SetOpenLinkMenuEnabled(enabled);
+    parts_.setOpenLinkMenuEnabled(enabled);
 }
 
 void MainWindowNetMessages::ShowRemoteCommandText(const QString& text) {
@@ -135,51 +143,43 @@ void MainWindowNetMessages::ShowRemoteCommandText(const QString& text) {
 }
 
 void MainWindowNetMessages::FinishMessageSending() {
-    form_.voiceMessages_.FinishMessageSending();
+    parts_.voiceMessages.FinishMessageSending();
 }
 
 void MainWindowNetMessages::CloseServerWait() {
-    form_.ServerWait().CloseWaiting();
-}
-
-void MainWindowNetMessages::ConnectMenuItem() {
-    if (QAction* item = form_.MenuItem(QStringLiteral("internet1")))
-        QObject::connect(item, &QAction::triggered, &form_, [this] { form_.internet1Click(); });
-}
-
-void TMainForm::internet1Click() {
-    netMessages_->OpenFormInternet();
+    parts_.serverWait.CloseWaiting();
 }
 
 // ---- the remote link -----------------------------------------------------------------------------------
 
 bool MainWindowNetMessages::IsServerStation() const {
-    return form_.IsSerialMaster();
+    return parts_.settings.SerialMaster != 0;
 }
 
 // lang-texts: GMss 55, 56, 57, Net 2
 void MainWindowNetMessages::RemoteLinkConnected() {
-    form_.ShowInternetImage(true);
-    form_.ShowRingWindow(form_.GetLangText(55, int(LangSection::GMss)));
+    parts_.showInternetImage(true);
+    parts_.shell.ShowRingWindow(parts_.texts.GetLangText(55, int(LangSection::GMss)));
     // No local link while the remote one is up.
-    if (!form_.IsSerialMaster()) form_.SetOpenLinkMenuEnabled(false);
+    if (!IsServerStation()) parts_.setOpenLinkMenuEnabled(false);
 }
 
 void MainWindowNetMessages::RemoteLinkDisconnected() {
-    form_.ShowInternetImage(false);
+    parts_.showInternetImage(false);
     // The operator's call from the peer stays on the notice.
-    const QString called = form_.GetLangText(57, int(LangSection::GMss));
-    const TRingForm* ring = form_.RingForm();
+    const QString called = parts_.texts.GetLangText(57, int(LangSection::GMss));
+    const TRingForm* ring = parts_.ringForm();
     const bool keep = ring && ring->Label1->text() == called;
-    form_.ShowRingWindow(keep ? called : form_.GetLangText(56, int(LangSection::GMss)));
-    if (!form_.IsSerialMaster() && form_.link_) {
-        form_.link_->onLine = 0;
-        form_.CloseCommunication(0);
+    parts_.shell.ShowRingWindow(keep ? called : parts_.texts.GetLangText(56, int(LangSection::GMss)));
+    PabxLink* link = parts_.shell.CurrentLink();
+    if (!IsServerStation() && link) {
+        link->onLine = 0;
+        parts_.shell.CloseCommunication(0);
     }
 }
 
 void MainWindowNetMessages::RemoteLinkFailed() {
-    form_.ShowRingWindow(form_.GetLangText(2, int(LangSection::Net)));
+    parts_.shell.ShowRingWindow(parts_.texts.GetLangText(2, int(LangSection::Net)));
 }
 
 } // namespace rudavi

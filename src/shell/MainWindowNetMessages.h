@@ -1,34 +1,69 @@
 // MainWindowNetMessages: the main window as the console network's message handlers see it
 // (NetMessageHost) - the station table and the host matcher, the number plan, the link object, the
-// settings file and the notices - and the handlers themselves, installed into the main window's
-// network; and the remote link (`ClientInternet`) with its window. Owned by the main window, made after
-// its sockets and gone before them. User-interface thread; called from inside the sockets' reads, so
-// its boxes are queued.
+// settings file and the notices - and as the remote link (`ClientInternet`) sees it (RemoteLinkHost);
+// and the remote link's window. The handlers and the remote link are the network station's.
+// Built from the named parts of the main window it uses; owned by the main window, made before its
+// network station (whose host it is), gone after it. User-interface thread; called from inside the
+// sockets' reads, so its boxes are queued.
 #pragma once
 
-#include "network/NetMessageHandlers.h"
 #include "network/NetMessageHost.h"
 #include "network/RemoteLinkSocket.h"
 #include "network/TFormInternet.h"
 
 #include <QPointer>
 
+#include <functional>
+
 namespace rudavi {
 
-class TMainForm;
+class LinkNotices;
+class LinkTexts;
+class NetworkStation;
+class PabxConfig;
+class ProgramFolder;
+class ServerWaitWindow;
+class ShellServices;
+class StationSettings;
+class TRingForm;
+class VoiceMessageWindows;
 
-class MainWindowNetMessages : public NetMessageHost, private RemoteLinkHost {
+class MainWindowNetMessages : public NetMessageHost, public RemoteLinkHost {
 public:
-    explicit MainWindowNetMessages(TMainForm& form);
+    struct Parts {
+        // The network station that holds the handlers, the sockets and the remote link, made after
+        // this object (its host).
+        std::function<NetworkStation&()> network;
+        StationSettings& settings;
+        const ProgramFolder& folder;
+        const PabxConfig& config;
+        // The link object (CurrentLink), the end of communication and the ring window.
+        ShellServices& shell;
+        LinkNotices& notices;
+        const LinkTexts& texts;
+        VoiceMessageWindows& voiceMessages;
+        ServerWaitWindow& serverWait;
+        // The link object of a client station, made on its first use.
+        std::function<PabxLink&()> clientLink;
+        // The link-up completed once the server station welcomed this console (FinishLinkUp).
+        std::function<void()> finishLinkUp;
+        std::function<void(int panel, const QString& text)> setStatusPanelText;
+        std::function<void(bool enabled)> setOpenLinkMenuEnabled;
+        // The remote link's image in the tool bar (icon 45) shown or hidden.
+        std::function<void(bool shown)> showInternetImage;
+        // The ring window, made with the companion windows (null before).
+        std::function<const TRingForm*()> ringForm;
+        // The remote-link window's parent.
+        QWidget* window = nullptr;
+    };
+    explicit MainWindowNetMessages(Parts parts);
     ~MainWindowNetMessages() override;
 
-    RemoteLinkSocket& ClientInternet() { return clientInternet_; }
+    RemoteLinkSocket& ClientInternet();
     // The remote-link window while it is open (it deletes itself when it closes).
     TFormInternet* FormInternet() const { return formInternet_; }
     // Opens the remote-link window, or brings the open one to the front.
     TFormInternet& OpenFormInternet();
-    // The menu item "internet1" opens the window (once the menus are built).
-    void ConnectMenuItem();
 
     // ---- NetMessageHost
     QString LookupExtensionByHost(const QString& host) override;
@@ -61,9 +96,9 @@ private:
     void RemoteLinkDisconnected() override;
     void RemoteLinkFailed() override;
 
-    TMainForm& form_;
-    NetMessageHandlers handlers_;
-    RemoteLinkSocket clientInternet_;
+    NetworkStation& Station() const { return parts_.network(); }
+
+    Parts parts_;
     QPointer<TFormInternet> formInternet_;
 };
 

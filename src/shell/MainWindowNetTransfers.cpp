@@ -1,17 +1,20 @@
 #include "shell/MainWindowNetTransfers.h"
 
 #include "config/ConfigFiles.h"
+#include "config/PabxConfig.h"
+#include "link/LinkNotices.h"
+#include "link/LinkTexts.h"
 #include "link/PabxDispatcher.h"
 #include "link/PabxLink.h"
-#include "network/ConsoleNetworkService.h"
+#include "link/ShellServices.h"
+#include "network/NetworkStation.h"
+#include "settings/LangSection.h"
+#include "settings/ProgramFolder.h"
 #include "settings/ProgramName.h"
-#include "shell/MainWindowNetMessages.h"
-#include "shell/MainWindowSockets.h"
-#include "shell/QtLinkNotices.h"
 #include "shell/TEnviaMensagens.h"
-#include "shell/TMainForm.h"
 #include "shell/TMsgErro.h"
 #include "shell/TRecebeMensagens.h"
+#include "shell/VoiceMessageWindows.h"
 
 #include <QLabel>
 #include <QLoggingCategory>
@@ -20,30 +23,27 @@ Q_DECLARE_LOGGING_CATEGORY(lcNet)
 
 namespace rudavi {
 
-MainWindowNetTransfers::MainWindowNetTransfers(TMainForm& form)
-    : form_(form), handlers_(*form.consoleNetwork_, *form.netMessages_, *this) {}
-
 QString MainWindowNetTransfers::ProgramFile(const QString& name) const {
-    return form_.folder_.FilePath(name);
+    return parts_.folder.FilePath(name);
 }
 
 TransferFlags& MainWindowNetTransfers::Flags() {
-    return form_.flags_;
+    return parts_.flags;
 }
 
 QString MainWindowNetTransfers::LocalHostName() const {
-    return form_.sockets_->Client().LocalHostName;
+    return parts_.network().Client().LocalHostName;
 }
 
 void MainWindowNetTransfers::ShowLinkUpWindow(bool shown) {
     if (shown)
-        form_.ShowOpenLinkWindow();
+        parts_.shell.ShowOpenLinkWindow();
     else
-        form_.CloseOpenLinkWindow();
+        parts_.shell.CloseOpenLinkWindow();
 }
 
 void MainWindowNetTransfers::ShowNotice(const QString& text) {
-    TMsgErro* notice = form_.MsgErro();
+    TMsgErro* notice = parts_.errorNotice();
     if (!notice) return;
     notice->lblMsg->setText(text);
     if (!notice->isVisible()) notice->show();
@@ -54,76 +54,78 @@ void MainWindowNetTransfers::ShowNotice(const QString& text) {
 // lang-texts: GMss 22
 void MainWindowNetTransfers::LoadDownloadedImage(const QString& fileName,
                                                  std::function<void(bool taken)> loaded) {
-    const std::optional<layout::Image> image = form_.files_->ReadCfgFile(fileName);
+    const std::optional<layout::Image> image = parts_.files.ReadCfgFile(fileName);
     if (!image) {
-        form_.notices_->ShowError(form_.GetLangText(22, int(LangSection::GMss)), kProgramCaption);
+        parts_.notices.ShowError(parts_.texts.GetLangText(22, int(LangSection::GMss)), kProgramCaption);
         loaded(false);
         return;
     }
     if (!ConfigFiles::NeedsConversion(*image)) {
-        loaded(form_.files_->ImportAnsweredImage(*image, false) == ImportResult::Taken);
+        loaded(parts_.files.ImportAnsweredImage(*image, false) == ImportResult::Taken);
         return;
     }
-    form_.notices_->AskYesNo(form_.config_.ConversionQuestion(), kProgramCaption,
-                             [this, image = *image, loaded = std::move(loaded)](bool yes) {
-                                 loaded(form_.files_->ImportAnsweredImage(image, yes) ==
-                                        ImportResult::Converted);
-                             });
+    parts_.notices.AskYesNo(parts_.config.ConversionQuestion(), kProgramCaption,
+                            [this, image = *image, loaded = std::move(loaded)](bool yes) {
+                                loaded(parts_.files.ImportAnsweredImage(image, yes) ==
+                                       ImportResult::Converted);
+                            });
 }
 
 void MainWindowNetTransfers::SaveOpenWindowPositions() {
-    form_.SaveOpenWindowPositions(false);
+    parts_.saveOpenWindowPositions();
 }
 
 void MainWindowNetTransfers::RefreshHuntGroupBoards() {
-    form_.RefreshHuntGroupBoards();
+    parts_.refreshHuntGroupBoards();
 }
 
 void MainWindowNetTransfers::RedrawMonitoring() {
-    form_.SaveAllWindowPositions(true);
+    parts_.redrawMonitoring();
 }
 
 StateTables& MainWindowNetTransfers::Tables() {
-    return form_.tables_;
+    return parts_.tables;
 }
 
 bool MainWindowNetTransfers::IsActiveTrunkGroupAttendant(uint8_t station) const {
-    return form_.config_.IsActiveTrunkGroupAttendant(station);
+    return parts_.config.IsActiveTrunkGroupAttendant(station);
 }
 
 void MainWindowNetTransfers::OnQueueEvent(QByteArrayView event) {
-    if (form_.link_ && form_.dispatcher_) form_.dispatcher_->Status().OnQueueEvent(*form_.link_, event);
+    PabxLink* link = parts_.shell.CurrentLink();
+    PabxDispatcher* dispatcher = parts_.dispatcher();
+    if (link && dispatcher) dispatcher->Status().OnQueueEvent(*link, event);
 }
 
 bool MainWindowNetTransfers::WriteImageBlockFile(uint8_t station, const QString& fileName, int k) {
     QString error;
-    if (form_.files_->WriteImageBlockFile(station, fileName, k, &error)) return true;
+    if (parts_.files.WriteImageBlockFile(station, fileName, k, &error)) return true;
     qCWarning(lcNet).noquote() << "image block" << k << "not written:" << error;
     return false;
 }
 
 void MainWindowNetTransfers::MessageDataNet(const QByteArray& data, bool last) {
-    if (TRecebeMensagens* window = form_.voiceMessages_.Recebe()) window->OnMessageDataNet(data, last);
+    if (TRecebeMensagens* window = parts_.voiceMessages.Recebe()) window->OnMessageDataNet(data, last);
 }
 
 void MainWindowNetTransfers::ShowMessagePacket(const QByteArray& data) {
-    form_.voiceMessages_.OnMessagePacket(data);
+    parts_.voiceMessages.OnMessagePacket(data);
 }
 
 void MainWindowNetTransfers::SendMessageBlockNet() {
-    if (TEnviaMensagens* window = form_.voiceMessages_.EnviaMensagens()) window->SendMessageBlockNet();
+    if (TEnviaMensagens* window = parts_.voiceMessages.EnviaMensagens()) window->SendMessageBlockNet();
 }
 
 void MainWindowNetTransfers::SendNextMessageBlock() {
-    form_.voiceMessages_.SendNextMessageBlock();
+    parts_.voiceMessages.SendNextMessageBlock();
 }
 
 void MainWindowNetTransfers::UpdateMessageProgress(const QString& text) {
-    if (TEnviaMensagens* window = form_.voiceMessages_.EnviaMensagens()) window->UpdateMessageProgress(text);
+    if (TEnviaMensagens* window = parts_.voiceMessages.EnviaMensagens()) window->UpdateMessageProgress(text);
 }
 
 void MainWindowNetTransfers::ReceiveMessagesForClient() {
-    TRecebeMensagens* window = form_.voiceMessages_.Recebe();
+    TRecebeMensagens* window = parts_.voiceMessages.Recebe();
     if (!window) return;
     window->forNetworkClient = true;
     // Shown again, so that the reception starts anew into the client's file.
@@ -132,7 +134,7 @@ void MainWindowNetTransfers::ReceiveMessagesForClient() {
 }
 
 bool MainWindowNetTransfers::SendMessagesForClient(const QString& fileName) {
-    TEnviaMensagens* window = form_.voiceMessages_.EnviaMensagens();
+    TEnviaMensagens* window = parts_.voiceMessages.EnviaMensagens();
     if (!window) return false;
     if (window->isVisible()) window->hide();
     if (!window->QueueMessagesFromFile(fileName)) {
@@ -144,8 +146,8 @@ bool MainWindowNetTransfers::SendMessagesForClient(const QString& fileName) {
 }
 
 void MainWindowNetTransfers::CloseMessageWindows() {
-    TEnviaMensagens* sending = form_.voiceMessages_.EnviaMensagens();
-    TRecebeMensagens* receiving = form_.voiceMessages_.Recebe();
+    TEnviaMensagens* sending = parts_.voiceMessages.EnviaMensagens();
+    TRecebeMensagens* receiving = parts_.voiceMessages.Recebe();
     if (sending && sending->isVisible())
         sending->reject();
     else if (receiving && receiving->isVisible())

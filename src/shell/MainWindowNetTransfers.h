@@ -1,21 +1,54 @@
 // MainWindowNetTransfers: the main window as the console network's file transfers see it
 // (NetTransferHost) - the link-up window and the error notice, the downloaded image's load, the state
-// tables and their redraw, the image blocks a console uploads, and the voice-message windows - and the
-// transfer handlers themselves, installed into the main window's network. Owned by the main window,
-// made after its network messages and gone before them. User-interface thread; called from inside the
-// sockets' reads, so its boxes are queued.
+// tables and their redraw, the image blocks a console uploads, and the voice-message windows. The
+// transfer handlers are the network station's. Built from the named parts of the main window it uses;
+// owned by the main window, made before its network station (whose host it is), gone after it.
+// User-interface thread; called from inside the sockets' reads, so its boxes are queued.
 #pragma once
 
-#include "network/NetTransferHandlers.h"
 #include "network/NetTransferHost.h"
+
+#include <functional>
 
 namespace rudavi {
 
-class TMainForm;
+class ConfigFiles;
+class LinkNotices;
+class LinkTexts;
+class NetworkStation;
+class PabxConfig;
+class PabxDispatcher;
+class ProgramFolder;
+class ShellServices;
+class TMsgErro;
+class VoiceMessageWindows;
 
 class MainWindowNetTransfers : public NetTransferHost {
 public:
-    explicit MainWindowNetTransfers(TMainForm& form);
+    struct Parts {
+        // The network station, made after this object (its host): this PC's name on its connection.
+        std::function<NetworkStation&()> network;
+        const ProgramFolder& folder;
+        TransferFlags& flags;
+        const PabxConfig& config;
+        StateTables& tables;
+        // The downloaded image is read and taken as the configuration files take one.
+        ConfigFiles& files;
+        LinkNotices& notices;
+        const LinkTexts& texts;
+        // The link object (CurrentLink) and the open-link window.
+        ShellServices& shell;
+        VoiceMessageWindows& voiceMessages;
+        // The dispatcher, made after the network, and the error notice, made with the companion
+        // windows (null before).
+        std::function<PabxDispatcher*()> dispatcher;
+        std::function<TMsgErro*()> errorNotice;
+        // The window layout: written, the hunt-group boards taken again, the monitoring redrawn.
+        std::function<void()> saveOpenWindowPositions;
+        std::function<void()> refreshHuntGroupBoards;
+        std::function<void()> redrawMonitoring;
+    };
+    explicit MainWindowNetTransfers(Parts parts) : parts_(std::move(parts)) {}
 
     // ---- NetTransferHost
     QString ProgramFile(const QString& name) const override;
@@ -41,8 +74,7 @@ public:
     void CloseMessageWindows() override;
 
 private:
-    TMainForm& form_;
-    NetTransferHandlers handlers_;
+    Parts parts_;
 };
 
 } // namespace rudavi

@@ -1,17 +1,45 @@
 // MainWindowNetworkHost: the main window as the console network's byte logic sees it
 // (ConsoleNetworkHost): its settings, link, number plan, image, state tables and the steps of an image
-// a console uploaded. Owned by the main window beside its ConsoleNetworkService. User-interface thread.
+// a console uploaded. Built from the named parts of the main window it uses; owned by the main window
+// and handed to its network station, which goes before it. User-interface thread.
 #pragma once
 
 #include "network/ConsoleNetworkHost.h"
 
+#include <functional>
+
 namespace rudavi {
 
-class TMainForm;
+class ConfigFiles;
+class E2promTransfer;
+class LinkNotices;
+class LinkTexts;
+class PabxConfig;
+class PabxDispatcher;
+class ProgramFolder;
+class StationSettings;
 
 class MainWindowNetworkHost : public ConsoleNetworkHost {
 public:
-    explicit MainWindowNetworkHost(TMainForm& form) : form_(form) {}
+    struct Parts {
+        const StationSettings& settings;
+        const PabxConfig& config;
+        const ProgramFolder& folder;
+        const StateTables& tables;
+        // The uploaded image is read and taken as the configuration files take one; their boxes are
+        // queued (the notices of the link), since this runs inside a console's read.
+        ConfigFiles& files;
+        LinkNotices& notices;
+        const LinkTexts& texts;
+        // The link object, the dispatcher and the image transfer are asked for at each call: the link
+        // comes and goes, and the other two are made after the network.
+        std::function<const PabxLink*()> link;
+        std::function<PabxDispatcher*()> dispatcher;
+        std::function<E2promTransfer&()> transfer;
+        // The hunt-group boards taken again and the window redrawn.
+        std::function<void()> refreshHuntGroupBoards;
+    };
+    explicit MainWindowNetworkHost(Parts parts) : parts_(std::move(parts)) {}
 
     bool NetworkOn() const override;
     bool IsServerStation() const override;
@@ -26,7 +54,7 @@ public:
     bool StartUploadedImageWrite() override;
 
 private:
-    TMainForm& form_;
+    Parts parts_;
 };
 
 } // namespace rudavi

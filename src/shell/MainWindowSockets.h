@@ -1,13 +1,15 @@
-// MainWindowSockets: the main window's three sockets of the console network - the server station's
-// socket for consoles (`ServerSocket1`), a client station's socket to its server station
-// (`ClientSocket1`, with its reconnection timer `TimerClienteRede`) and the billing-client service
-// (`ServerTarifador`) - and the main window as these sockets see it. It answers what the main window
-// and its settings dialog ask of the sockets (NetworkServices, BillingClientService) and hands every
+// MainWindowSockets: the main window's side of the three sockets of the console network, which its
+// network station holds - the server station's socket for consoles (`ServerSocket1`), a client
+// station's socket to its server station (`ClientSocket1`, with its reconnection timer
+// `TimerClienteRede`) and the billing-client service (`ServerTarifador`) - and the main window as
+// these sockets see it (ConsoleClientHost, BillingClientHost). It answers what the main window and its
+// settings dialog ask of the sockets (NetworkServices, BillingClientService) and hands every
 // call-record line of the capture to the tariff programs (BillingClients).
 //
-// Owned by the main window, made after its console network and before its call-record capture, gone
-// before both. User-interface thread; the sockets' events come from the event loop, so the boxes they
-// open are queued like every box of a receive path.
+// Built from the named parts of the main window it uses; owned by the main window, made before its
+// network station (whose host it is) and before its call-record capture, gone after the station.
+// User-interface thread; the sockets' events come from the event loop, so the boxes they open are
+// queued like every box of a receive path.
 #pragma once
 
 #include "link/BillingClients.h"
@@ -21,9 +23,17 @@
 
 #include <QTimer>
 
+#include <functional>
+
 namespace rudavi {
 
-class TMainForm;
+class FacilityQueue;
+class LinkNotices;
+class LinkTexts;
+class NetworkStation;
+class PabxLink;
+class ShellServices;
+struct MainWindowState;
 
 // A QTimer the main window owns, driven as an IntervalTimer (tests fire the client's retries by hand
 // through OnTimer instead of waiting 30 s).
@@ -44,16 +54,38 @@ private:
 class MainWindowSockets : public NetworkServices,
                           public BillingClientService,
                           public BillingClients,
-                          private ConsoleClientHost,
-                          private BillingClientHost {
+                          public ConsoleClientHost,
+                          public BillingClientHost {
 public:
-    explicit MainWindowSockets(TMainForm& form);
+    struct Parts {
+        // The network station that holds the sockets, made after this object (its host).
+        std::function<NetworkStation&()> network;
+        StationSettings& settings;
+        MainWindowState& state;
+        // The client's reconnection timer (`TimerClienteRede`).
+        QTimer& retryTimer;
+        // The link object (CurrentLink) and the end of communication.
+        ShellServices& shell;
+        LinkNotices& notices;
+        const LinkTexts& texts;
+        // The exchange's facility commands, one per 200 ms (call-record output asked while on line).
+        FacilityQueue& facilities;
+        // The link object of a client station, made on its first use.
+        std::function<PabxLink&()> clientLink;
+        // The server socket listens (ServerSocket1Listen).
+        std::function<void()> serverListening;
+        // The exchange did not come on line at the link-up (DropNetworkOnLinkLoss).
+        std::function<void()> dropNetwork;
+        // The status bar's role panel and the tray's hint (ShowNetworkState).
+        std::function<void(const QString& text)> showNetworkState;
+    };
+    explicit MainWindowSockets(Parts parts);
     ~MainWindowSockets() override;
 
-    ConsoleServerSocket& Server() { return server_; }
-    ConsoleClientSocket& Client() { return client_; }
-    BillingClientServer& Billing() { return billing_; }
-    HostAddressMatcher& Matcher() { return matcher_; }
+    ConsoleServerSocket& Server();
+    ConsoleClientSocket& Client();
+    BillingClientServer& Billing();
+    HostAddressMatcher& Matcher();
     // The client's reconnection timer as the client socket drives it.
     IntervalTimer& RetryTimer() { return retryTimer_; }
 
@@ -63,10 +95,10 @@ public:
     void ApplyBillingClientSettings();
     // Call-record output is wanted (a tariff program on a switched-on service, or this station stores
     // the records).
-    bool RecordOutputWanted() const { return billing_.RecordOutputWanted(); }
+    bool RecordOutputWanted() const;
 
     // ---- NetworkServices
-    bool ConsoleServerActive() const override { return server_.Active(); }
+    bool ConsoleServerActive() const override;
     void OpenConsoleServer(int port) override;
     void CloseConsoleServer() override;
     void SendE2pToClients() override;
@@ -76,13 +108,13 @@ public:
     void DropNetworkServices() override;
 
     // ---- BillingClientService
-    bool BillingServerActive() const override { return billing_.Active(); }
-    int BillingServerPort() const override { return billing_.Port(); }
-    bool BillingServerHasConnections() const override { return billing_.ConnectionCount() > 0; }
+    bool BillingServerActive() const override;
+    int BillingServerPort() const override;
+    bool BillingServerHasConnections() const override;
     void OpenBillingServer(int port) override;
     void CloseBillingServer() override;
     void ApplyBillingServerSettings(const StationSettings& settings) override;
-    void GreetBillingClients() override { billing_.GreetBillingClients(); }
+    void GreetBillingClients() override;
 
     // ---- BillingClients
     void BroadcastToBillingClients(const QByteArray& line) override;
@@ -109,16 +141,10 @@ private:
     void SendRecordOutput(bool on) override;
     void QueueRecordOutput(bool on) override;
 
-    bool StationHostMatches(const QHostAddress& peer);
-    bool BillingHostMatches(const QHostAddress& peer);
+    NetworkStation& Station() const { return parts_.network(); }
 
-    TMainForm& form_;
-    HostAddressMatcher matcher_;
-    QStringList billingHosts_;
+    Parts parts_;
     QTimerInterval retryTimer_;
-    ConsoleServerSocket server_;
-    ConsoleClientSocket client_;
-    BillingClientServer billing_;
 };
 
 } // namespace rudavi

@@ -15,8 +15,8 @@
 #include "link/E2promTransfer.h"
 #include "link/PabxDispatcher.h"
 #include "link/PabxLink.h"
-#include "network/ConsoleNetworkService.h"
 #include "network/NetworkDatabase.h"
+#include "network/NetworkStation.h"
 #include "network/TComunicServer.h"
 #include "settings/ChooseDefaultImage.h"
 #include "settings/ProgramName.h"
@@ -211,23 +211,13 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
                                       return std::make_unique<TFidelidade>(parent, *editorContext_);
                                   });
     // The console network: the image transfer sends through it, and so does the link.
-    consoleNetworkHost_ = std::make_unique<MainWindowNetworkHost>(*this);
-    consoleNetwork_ = std::make_unique<ConsoleNetworkService>(*consoleNetworkHost_, flags_);
-    network_ = consoleNetwork_.get();
-    sockets_ = std::make_unique<MainWindowSockets>(*this);
-    serverWait_ = std::make_unique<TComunicServer>(
-        [this](int number, LangSection section) {
-            return langText_ ? langText_->GetLangText(number, section) : QString();
-        },
-        this);
-    netMessages_ = std::make_unique<MainWindowNetMessages>(*this);
-    netTransfers_ = std::make_unique<MainWindowNetTransfers>(*this);
+    CreateConsoleNetwork();
     billingTransfers_ = std::make_unique<MainWindowBillingTransfers>(*this); // the billing copy
     transfer_ = std::make_unique<E2promTransfer>(E2promTransferServices{
         .host = *this,
         .shell = *this,
         .views = *console_,
-        .network = *consoleNetwork_,
+        .network = networkStation_->Service(),
         .notices = *notices_,
         .prompts = prompts_,
         .texts = *this,
@@ -277,12 +267,12 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     RegisterMonitorWindows();
     RegisterAccountCodes(); // account codes: the facilities window's account-code dialog
     CreateConsole();
-    CreateDialWindows();             // operator console: the dial pad
-    CreateFacilitiesWindow();        // operator console: the facilities window
-    RegisterKeyDialogs();            // operator console: wake-up, recall and volume
-    CreatePhoneBook();               // operator console: the phone book and the cell detail popup
-    RegisterFacilityDialogs();       // operator console: the small facility dialogs
-    netMessages_->ConnectMenuItem(); // console network: the remote-link window
+    CreateDialWindows();       // operator console: the dial pad
+    CreateFacilitiesWindow();  // operator console: the facilities window
+    RegisterKeyDialogs();      // operator console: wake-up, recall and volume
+    CreatePhoneBook();         // operator console: the phone book and the cell detail popup
+    RegisterFacilityDialogs(); // operator console: the small facility dialogs
+    ConnectNetworkMenuItems(); // console network: the remote-link window
     dumpE2prom_ = std::make_unique<TDumpE2prom>(*transfer_, this);
     modem_ = std::make_unique<ModemConnection>(*this, *notices_, *this);
     SetTrayIcon(nullptr);

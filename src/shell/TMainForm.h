@@ -77,8 +77,8 @@ class PabxLink;
 class Prompts;
 class ConfigFiles;
 class NetworkDatabase;
+class NetworkStation;
 class NetworkStationHost;
-class ConsoleNetworkService;
 class MainWindowNetworkHost;
 class MainWindowSockets;
 class MainWindowNetMessages;
@@ -774,19 +774,25 @@ private:
     // the run (it refers to editorContext_); its menu item shows it.
     std::unique_ptr<QDialog> optionsDialog_;
 
-    // ---- network database (console network): made on first use, gone before everything above.
-    friend class NetworkStationHost;
+    // ---- console network: the main window as each part of the network sees it - the byte logic, the
+    // network database and its station table, the sockets, the message handlers and the remote link,
+    // the file transfers - each built from the named parts of this window it uses, and the network
+    // station that holds the network's state with them as its hosts. Made in the constructor before
+    // the image transfer, which sends through the network (TMainFormNetwork.cpp); the station goes
+    // before its hosts.
+    void CreateConsoleNetwork();
+    // The menu item "internet1" opens the remote-link window (once the menus are built).
+    void ConnectNetworkMenuItems();
+    // A client station's link object (made without the port on its first use): the console network
+    // carries it.
+    PabxLink& ClientStationLink();
     std::unique_ptr<NetworkStationHost> netHost_;
-    std::unique_ptr<NetworkDatabase> netDatabase_;
-    // ---- console network: the byte logic of the stations' connections, and the main window as it
-    // sees it. Made in the constructor before the image transfer, which sends through it.
-    friend class MainWindowNetworkHost;
     std::unique_ptr<MainWindowNetworkHost> consoleNetworkHost_;
-    std::unique_ptr<ConsoleNetworkService> consoleNetwork_;
 
     // ---- console network sockets: the consoles' server socket (ServerSocket1), a client station's
-    // socket to its server (ClientSocket1) and the billing-client service (ServerTarifador). Made after
-    // the console network and before the call-record capture, which broadcasts through them; gone first.
+    // socket to its server (ClientSocket1) and the billing-client service (ServerTarifador), as the
+    // main window and its settings dialog use them. Made before the call-record capture, which
+    // broadcasts through them.
 public:
     MainWindowSockets& Sockets() { return *sockets_; }
     // The server socket listens: this console's extension number is written to the settings file, and
@@ -801,13 +807,11 @@ public:
     void ShowNetworkState(const QString& text);
 
 private:
-    friend class MainWindowSockets;
     std::unique_ptr<MainWindowSockets> sockets_;
     std::unique_ptr<TComunicServer> serverWait_;
 
-    // ---- console network messages: the registration, relay, welcome and busy handlers over this
-    // window, and the remote link. Made after the sockets, gone before them.
-    friend class MainWindowNetMessages;
+    // ---- console network messages: the registration, relay, welcome and busy handlers' view of this
+    // window, the remote link's, and the remote-link window.
     std::unique_ptr<MainWindowNetMessages> netMessages_;
 
 public:
@@ -817,9 +821,9 @@ public:
 
 private:
     // ---- console network file transfers: the image, the state snapshot and the voice messages
-    // between the stations, over this window. Made after the network messages, gone before them.
-    friend class MainWindowNetTransfers;
+    // between the stations, as they see this window.
     std::unique_ptr<MainWindowNetTransfers> netTransfers_;
+    std::unique_ptr<NetworkStation> networkStation_;
     // ---- console network billing copy: the server station's copies of its billing tables for the
     // consoles and a client station's reception of them. Made after the network messages, gone before.
     friend class MainWindowBillingTransfers;

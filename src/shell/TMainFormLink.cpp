@@ -12,6 +12,7 @@
 #include "link/PabxLink.h"
 #include "network/ConsoleNetworkService.h"
 #include "network/NetFrame.h"
+#include "network/NetworkStation.h"
 #include "settings/ProgramName.h"
 #include "shell/FileErrorText.h"
 #include "shell/ImageTransferServices.h"
@@ -216,11 +217,11 @@ void TMainForm::EnableReportsMenu() {
 }
 
 void TMainForm::SendE2pToClients() {
-    consoleNetwork_->SendE2pToClients();
+    networkStation_->Service().SendE2pToClients();
 }
 
 void TMainForm::SetConsoleNetwork(ConsoleNetwork* network) {
-    network_ = network ? network : consoleNetwork_.get();
+    network_ = network ? network : &networkStation_->Service();
 }
 
 void TMainForm::ReplayBilhetes(PabxLink& link) {
@@ -373,7 +374,7 @@ void TMainForm::CloseCommunicationNow(int flag) {
     flags_.billingCapture = 0;
     // No transfer of the console network survives the close (an upload, a billing download, a raw
     // download being received).
-    consoleNetwork_->ForgetTransfers();
+    networkStation_->Service().ForgetTransfers();
     // A transfer cannot go on without the link: it ends, and its gauge starts again from 0.
     Transfers().CloseDumpWindow();
     transfer_->ResetGauge();

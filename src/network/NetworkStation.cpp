@@ -1,0 +1,52 @@
+#include "network/NetworkStation.h"
+
+#include "db/EDatabaseError.h"
+#include "network/NetworkDatabase.h"
+
+#include <QLoggingCategory>
+
+Q_DECLARE_LOGGING_CATEGORY(lcNet)
+
+namespace rudavi {
+
+NetworkStation::NetworkStation(Parts parts)
+    : parts_(std::move(parts)), service_(parts_.network, parts_.flags),
+      server_(
+          service_, [this](const QHostAddress& peer) { return StationHostMatches(peer); },
+          [this] { return parts_.model ? parts_.model() : 0; }),
+      client_(service_, parts_.client, parts_.retryTimer),
+      billing_(parts_.billing, [this](const QHostAddress& peer) { return BillingHostMatches(peer); }),
+      messageHandlers_(service_, parts_.messages),
+      transferHandlers_(service_, parts_.messages, parts_.transfers),
+      remoteLink_(service_, parts_.remoteLink) {}
+
+// The sockets go first (members in reverse order), each withdrawing its connections from the byte
+// logic while it is still there; the network database goes last.
+NetworkStation::~NetworkStation() = default;
+
+NetworkDatabase& NetworkStation::Database() {
+    if (!database_) database_ = std::make_unique<NetworkDatabase>(parts_.stations, parts_.databaseFile);
+    return *database_;
+}
+
+void NetworkStation::CloseDatabase() {
+    if (!database_) return;
+    TDaoDatabase& database = database_->DBNet;
+    try {
+        if (database.Connected()) database.SetConnected(false);
+        // The next look-up shares the file again; only the station table takes it alone.
+        database.SetExclusive(false);
+    } catch (const EDatabaseError& error) {
+        qCWarning(lcNet).noquote() << "network database not closed:" << error.Message();
+    }
+}
+
+bool NetworkStation::StationHostMatches(const QHostAddress& peer) {
+    return matcher_.AnyHostMatches(Database().StationHosts(), peer);
+}
+
+bool NetworkStation::BillingHostMatches(const QHostAddress& peer) {
+    return matcher_.AnyHostMatches(billingHosts_, peer);
+}
+
+} // namespace rudavi
