@@ -43,6 +43,8 @@ bool NetworkStationHost::RunLoginWindow(QString& user, QString& password) {
 // ---- TMainForm ---------------------------------------------------------------------------------------
 
 void TMainForm::CreateConsoleNetwork() {
+    // The wait for the server station's texts.
+    // lang-texts: GMss 2, 44
     const auto texts = [this](int number, LangSection section) {
         return langText_ ? langText_->GetLangText(number, section) : QString();
     };
