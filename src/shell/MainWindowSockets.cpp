@@ -181,10 +181,6 @@ void MainWindowSockets::ApplyBillingServerSettings(const StationSettings& settin
     }
 }
 
-void MainWindowSockets::BroadcastToBillingClients(const QByteArray& line) {
-    billing_.BroadcastToBillingClients(line);
-}
-
 bool MainWindowSockets::ExchangeOnLine() const {
     return form_.link_ && form_.link_->serviceFlags[2] != 0;
 }

@@ -2,15 +2,14 @@
 // socket for consoles (`ServerSocket1`), a client station's socket to its server station
 // (`ClientSocket1`, with its reconnection timer `TimerClienteRede`) and the billing-client service
 // (`ServerTarifador`) - and the main window as these sockets see it. It answers what the main window
-// and its settings dialog ask of the sockets (NetworkServices, BillingClientService) and hands every
-// call-record line of the capture to the tariff programs (BillingClients).
+// and its settings dialog ask of the sockets (NetworkServices, BillingClientService); call accounting
+// hands every call-record line to the billing-client service itself (Billing()).
 //
-// Owned by the main window, made after its console network and before its call-record capture, gone
+// Owned by the main window, made after its console network and before its call accounting, gone
 // before both. User-interface thread; the sockets' events come from the event loop, so the boxes they
 // open are queued like every box of a receive path.
 #pragma once
 
-#include "link/BillingClients.h"
 #include "link/IntervalTimer.h"
 #include "network/BillingClientServer.h"
 #include "network/ConsoleClientSocket.h"
@@ -43,7 +42,6 @@ private:
 
 class MainWindowSockets : public NetworkServices,
                           public BillingClientService,
-                          public BillingClients,
                           private ConsoleClientHost,
                           private BillingClientHost {
 public:
@@ -83,9 +81,6 @@ public:
     void CloseBillingServer() override;
     void ApplyBillingServerSettings(const StationSettings& settings) override;
     void GreetBillingClients() override { billing_.GreetBillingClients(); }
-
-    // ---- BillingClients
-    void BroadcastToBillingClients(const QByteArray& line) override;
 
 private:
     // ---- ConsoleClientHost

@@ -7,6 +7,7 @@
 // A window's place is its MDI frame's geometry in the MDI area's coordinates: height, width, left and
 // top as "Telas" keeps them. Closing a window deletes it; its pointer (a QPointer) is then null, and the
 // layout records the window as closed.
+#include "billing/CallAccountingService.h"
 #include "config/Prompts.h"
 #include "console/ResetWindow.h"
 #include "editors/TTroncoFeixe.h"
@@ -152,10 +153,15 @@ void TMainForm::ConnectFileAndWindowCommands() {
     on("N64to651", &TMainForm::N64to651Click);
     on("kavoold1", &TMainForm::kavoold1Click);
     on("N20to211", &TMainForm::N20to211Click);
-    on("BilOld1", &TMainForm::BilOld1Click);
-    on("consulta1", &TMainForm::consulta1Click);
-    on("Ligaes1", &TMainForm::Ligaes1Click);
-    on("Histograma1", &TMainForm::Histograma1Click);
+    // The billing items are call accounting's own commands.
+    const std::pair<const char*, void (CallAccountingService::*)()> billingItems[] = {
+        {"BilOld1", &CallAccountingService::BilOld1Click},
+        {"consulta1", &CallAccountingService::consulta1Click},
+        {"Ligaes1", &CallAccountingService::Ligaes1Click},
+        {"Histograma1", &CallAccountingService::Histograma1Click},
+    };
+    for (const auto& [name, command] : billingItems)
+        connect(actions_.at(QString::fromLatin1(name)), &QAction::triggered, accounting_.get(), command);
     on("LConfigurao1", &TMainForm::LConfigurao1Click);
     on("Gravaconfigurao1", &TMainForm::Gravaconfigurao1Click);
     on("Ks1", &TMainForm::Ks1Click);
