@@ -771,7 +771,6 @@ private:
 
     // ---- configuration report: the report window's view of this window, and its registration with
     // the window factory (made once, in the constructor).
-    friend class MainReportHost;
     void RegisterReportWindow();
     std::unique_ptr<MainReportHost> reportHost_;
 

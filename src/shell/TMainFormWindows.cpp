@@ -17,9 +17,11 @@
 #include "link/PabxCommands.h"
 #include "link/PabxLink.h"
 #include "report/ReportButtons.h"
+#include "report/TRelat.h"
 #include "settings/ProgramName.h"
 #include "settings/WindowLayoutSettings.h"
 #include "shell/MainMenuItems.h"
+#include "shell/MainReportHost.h"
 #include "shell/MainWindowEditorContext.h"
 #include "shell/TMainForm.h"
 #include "shell/TTextReport.h"
@@ -333,6 +335,19 @@ void TMainForm::RegisterTrunkEditor() {
                                   [this](QWidget* parent) -> std::unique_ptr<QDialog> {
                                       return std::make_unique<TTroncoFeixe>(parent, Editors());
                                   });
+}
+
+void TMainForm::RegisterReportWindow() {
+    reportHost_ = std::make_unique<MainReportHost>(MainReportHost::Parts{
+        .config = config_,
+        .folder = folder_,
+        .prompts = prompts_,
+        .keys = Keys(),
+        .texts = [this](int number, LangSection section) { return Lang().GetLangText(number, section); },
+        .link = [this]() -> const PabxLink* { return link_.get(); },
+        .reportClosed = [this] { SetItemEnabled("Relatrios1", true); },
+    });
+    windowFactory_.RegisterReportWindow([this] { return new TRelat(*reportHost_); });
 }
 
 void TMainForm::ShowReport(int button) {
