@@ -343,6 +343,8 @@ void TMainForm::RegisterReportWindow() {
         .folder = folder_,
         .prompts = prompts_,
         .keys = Keys(),
+        // The report window's texts; its sections name theirs where they are written.
+        // lang-texts: Menu 10..15, 105, Relat 137
         .texts = [this](int number, LangSection section) { return Lang().GetLangText(number, section); },
         .link = [this]() -> const PabxLink* { return link_.get(); },
         .reportClosed = [this] { SetItemEnabled("Relatrios1", true); },
