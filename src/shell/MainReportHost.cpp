@@ -28,7 +28,7 @@ void MainReportHost::ReportWindowClosed() {
 
 void MainReportHost::ReportKeyPress(const QString& key) {
     // Typing in the report window dials, as in the main window: the character goes to the dial pad.
-    if (key.size() == 1 && key.at(0).isPrint()) parts_.keys.FormKeyPress(key.at(0));
+    if (key.size() == 1 && key.at(0).isPrint() && parts_.keys) parts_.keys().FormKeyPress(key.at(0));
 }
 
 } // namespace rudavi

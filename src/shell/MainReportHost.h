@@ -23,10 +23,11 @@ public:
         const PabxConfig& config;
         const ProgramFolder& folder;
         Prompts& prompts;
-        // Typing in the report window dials, as in the main window.
-        AttendantKeys& keys;
         std::function<QString(int number, LangSection section)> texts;
         std::function<const PabxLink*()> link;
+        // The attendant's keys, asked for at each key (the console makes them anew with its timer):
+        // typing in the report window dials, as in the main window.
+        std::function<AttendantKeys&()> keys;
         // The report menu item offered again.
         std::function<void()> reportClosed;
     };

@@ -342,11 +342,11 @@ void TMainForm::RegisterReportWindow() {
         .config = config_,
         .folder = folder_,
         .prompts = prompts_,
-        .keys = Keys(),
         // The report window's texts; its sections name theirs where they are written.
         // lang-texts: Menu 10..15, 105, Relat 137
         .texts = [this](int number, LangSection section) { return Lang().GetLangText(number, section); },
         .link = [this]() -> const PabxLink* { return link_.get(); },
+        .keys = [this]() -> AttendantKeys& { return Keys(); },
         .reportClosed = [this] { SetItemEnabled("Relatrios1", true); },
     });
     windowFactory_.RegisterReportWindow([this] { return new TRelat(*reportHost_); });
