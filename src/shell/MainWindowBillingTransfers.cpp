@@ -1,80 +1,82 @@
 #include "shell/MainWindowBillingTransfers.h"
 
 #include "billing/BillingChooser.h"
+#include "billing/CallAccountingService.h"
 #include "billing/TChBilhet.h"
 #include "config/PabxConfig.h"
 #include "network/NetworkStation.h"
 #include "network/ServerWaitWindow.h"
-#include "settings/ProgramFolder.h"
-#include "shell/MainWindowNetMessages.h"
-#include "shell/TMainForm.h"
 
 #include <QTimer>
 
 namespace rudavi {
 
-MainWindowBillingTransfers::MainWindowBillingTransfers(TMainForm& form)
-    : form_(form), transfers_(form.networkStation_->Service(), *this) {}
+MainWindowBillingTransfers::MainWindowBillingTransfers(Parts parts)
+    : parts_(std::move(parts)), transfers_(parts_.network, *this) {}
 
 QStringList MainWindowBillingTransfers::ListBillingFiles() {
-    return rudavi::ListBillingFiles(form_.Folder().Root());
+    return rudavi::ListBillingFiles(parts_.folder.Root());
 }
 
 bool MainWindowBillingTransfers::LookupBillingRight(uint8_t station) {
-    return form_.LookupBillingRight(station);
+    return parts_.lookupBillingRight && parts_.lookupBillingRight(station);
 }
 
 bool MainWindowBillingTransfers::LookupPrivilege(uint8_t station) {
-    return form_.LookupPrivilege(station);
+    return parts_.lookupPrivilege && parts_.lookupPrivilege(station);
 }
 
 QString MainWindowBillingTransfers::ExtensionOfStation(uint8_t station) const {
-    return form_.Config().ExtensionNumberText(station).trimmed();
+    return parts_.config.ExtensionNumberText(station).trimmed();
 }
 
 QString MainWindowBillingTransfers::ProgramFile(const QString& name) const {
-    return form_.Folder().FilePath(name);
+    return parts_.folder.FilePath(name);
 }
 
 void MainWindowBillingTransfers::ParseBillingChoice(const QString& entry) {
-    form_.ParseBillingChoice(entry);
+    parts_.accounting.ParseBillingChoice(entry);
 }
 
 void MainWindowBillingTransfers::OpenBillingQuery() {
     // The chooser runs modally: not inside the socket's read.
-    QTimer::singleShot(0, &form_, [form = &form_] { form->OpenBillingQuery(); });
+    CallAccountingService* accounting = &parts_.accounting;
+    QTimer::singleShot(0, accounting, [accounting] { accounting->OpenBillingQuery(); });
 }
 
 void MainWindowBillingTransfers::OpenCallsQuery() {
-    QTimer::singleShot(0, &form_, [form = &form_] { form->OpenCallsQuery(); });
+    CallAccountingService* accounting = &parts_.accounting;
+    QTimer::singleShot(0, accounting, [accounting] { accounting->OpenCallsQuery(); });
 }
 
 void MainWindowBillingTransfers::CloseClientCopy() {
-    CloseWorkingCopy(form_.CDatabase(), form_.CTable(), form_.CQuery());
+    CallAccountingService& accounting = parts_.accounting;
+    CloseWorkingCopy(accounting.CDatabase(), accounting.CTable(), accounting.CQuery());
 }
 
 void MainWindowBillingTransfers::AcceptBillingCopy(bool full) {
-    form_.State().fullBillingAccess = full ? 1 : 0;
-    CloseWorkingCopy(form_.CDatabase(), form_.CTable(), form_.CQuery());
-    form_.CDatabase().SetDatabase(form_.Folder().FilePath(QString::fromLatin1(kBillingCopyFile)));
-    form_.CTable().SetTableName(QString::fromLatin1(kBillingCopyTable));
-    form_.ServerWait().CloseWaiting();
+    CallAccountingService& accounting = parts_.accounting;
+    accounting.fullBillingAccess = full ? 1 : 0;
+    CloseWorkingCopy(accounting.CDatabase(), accounting.CTable(), accounting.CQuery());
+    accounting.CDatabase().SetDatabase(parts_.folder.FilePath(QString::fromLatin1(kBillingCopyFile)));
+    accounting.CTable().SetTableName(QString::fromLatin1(kBillingCopyTable));
+    parts_.serverWait.CloseWaiting();
     // The chooser waited for this copy: it ends with Ok and the filter dialog follows.
-    TChBilhet& chooser = form_.BillingChooser();
+    TChBilhet& chooser = accounting.BillingChooser();
     if (chooser.isVisible()) chooser.done(QDialog::Accepted);
 }
 
 void MainWindowBillingTransfers::CloseServerWait() {
-    form_.ServerWait().CloseWaiting();
+    parts_.serverWait.CloseWaiting();
 }
 
 void MainWindowBillingTransfers::ShowError(const QString& text) {
-    form_.NetMessages().ShowError(text);
+    if (parts_.showError) parts_.showError(text);
 }
 
 // lang-texts: GMss 54, Net 30, 31
 QString MainWindowBillingTransfers::LangText(int number, int section) const {
-    return form_.GetLangText(number, section);
+    return parts_.texts ? parts_.texts(number, section) : QString();
 }
 
 } // namespace rudavi

@@ -1,21 +1,42 @@
-// MainWindowBillingTransfers: the main window as the billing copy between the stations sees it
-// (BillingTransferHost) - the billing files of the program folder and the station table's rights on
-// the server station, the chooser, the query commands and the working copy on a client station - and
-// the copy's handlers, installed into the main window's network. Owned by the main window, made after
-// its network messages and gone before them. User-interface thread; called from inside the sockets'
-// reads, so its windows and boxes are queued.
+// MainWindowBillingTransfers: the billing copy between the stations (BillingTransferHost), built from the
+// parts it uses - on the server station the billing files of the program folder, the station table's
+// rights and the image's extension numbers; on a client station call accounting's chooser, query
+// commands and working copy, and the waiting window for the server station - and the copy's handlers,
+// installed into the console network. Owned by the main window, made after its network messages and its
+// call accounting and gone before them. User-interface thread; called from inside the sockets' reads, so
+// its windows and boxes are queued.
 #pragma once
 
 #include "network/BillingTransferHost.h"
 #include "network/NetBillingTransfers.h"
+#include "settings/ProgramFolder.h"
+
+#include <functional>
 
 namespace rudavi {
 
-class TMainForm;
+class CallAccountingService;
+class ConsoleNetworkService;
+class PabxConfig;
+class ServerWaitWindow;
 
 class MainWindowBillingTransfers : public BillingTransferHost {
 public:
-    explicit MainWindowBillingTransfers(TMainForm& form);
+    struct Parts {
+        ConsoleNetworkService& network;
+        CallAccountingService& accounting;
+        const PabxConfig& config;
+        const ProgramFolder& folder;
+        ServerWaitWindow& serverWait;
+        // BILHETE and PRIV of the station table's row of a console's extension.
+        std::function<bool(int station)> lookupBillingRight;
+        std::function<bool(int station)> lookupPrivilege;
+        // An error box with the program's caption, from the event loop.
+        std::function<void(const QString& text)> showError;
+        // Language text `number` of section `section` (the file is opened again when the language changes).
+        std::function<QString(int number, int section)> texts;
+    };
+    explicit MainWindowBillingTransfers(Parts parts);
 
     // ---- BillingTransferHost
     QStringList ListBillingFiles() override;
@@ -33,7 +54,7 @@ public:
     QString LangText(int number, int section) const override;
 
 private:
-    TMainForm& form_;
+    Parts parts_;
     NetBillingTransfers transfers_;
 };
 

@@ -215,10 +215,6 @@ void MainWindowSockets::ApplyBillingServerSettings(const StationSettings& settin
     }
 }
 
-void MainWindowSockets::BroadcastToBillingClients(const QByteArray& line) {
-    Billing().BroadcastToBillingClients(line);
-}
-
 bool MainWindowSockets::ExchangeOnLine() const {
     const PabxLink* link = parts_.shell.CurrentLink();
     return link && link->serviceFlags[2] != 0;

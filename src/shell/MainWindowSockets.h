@@ -3,8 +3,8 @@
 // station's socket to its server station (`ClientSocket1`, with its reconnection timer
 // `TimerClienteRede`) and the billing-client service (`ServerTarifador`) - and the main window as
 // these sockets see it (ConsoleClientHost, BillingClientHost). It answers what the main window and its
-// settings dialog ask of the sockets (NetworkServices, BillingClientService) and hands every
-// call-record line of the capture to the tariff programs (BillingClients).
+// settings dialog ask of the sockets (NetworkServices, BillingClientService); call accounting hands
+// every call-record line to the billing-client service itself (Billing()).
 //
 // Built from the named parts of the main window it uses; owned by the main window, made before its
 // network station (whose host it is) and before its call-record capture, gone after the station.
@@ -12,7 +12,6 @@
 // queued like every box of a receive path.
 #pragma once
 
-#include "link/BillingClients.h"
 #include "link/IntervalTimer.h"
 #include "network/BillingClientServer.h"
 #include "network/ConsoleClientSocket.h"
@@ -53,7 +52,6 @@ private:
 
 class MainWindowSockets : public NetworkServices,
                           public BillingClientService,
-                          public BillingClients,
                           public ConsoleClientHost,
                           public BillingClientHost {
 public:
@@ -115,9 +113,6 @@ public:
     void CloseBillingServer() override;
     void ApplyBillingServerSettings(const StationSettings& settings) override;
     void GreetBillingClients() override;
-
-    // ---- BillingClients
-    void BroadcastToBillingClients(const QByteArray& line) override;
 
 private:
     // ---- ConsoleClientHost

@@ -25,10 +25,6 @@ struct MainWindowState {
     uint8_t layoutRestoring = 0;
     // The tray icon now shown (0 = none): 29 points to the messages window, 30 to the post window.
     int trayIcon = 0;
-    // `FullBillingAccess`: the billing views may show every extension's calls. Set by the local billing
-    // commands (or, on a client station, by its server station's answer) for the length of one query;
-    // 0 otherwise, when the views show only this console's own extension.
-    uint8_t fullBillingAccess = 0;
 };
 
 } // namespace rudavi

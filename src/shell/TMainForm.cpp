@@ -1,6 +1,6 @@
 #include "shell/TMainForm.h"
 
-#include "billing/TChBilhet.h"
+#include "billing/CallAccountingService.h"
 #include "config/ConfigFiles.h"
 #include "config/Prompts.h"
 #include "console/TClickDireita.h"
@@ -20,7 +20,6 @@
 #include "network/TComunicServer.h"
 #include "settings/ChooseDefaultImage.h"
 #include "settings/ProgramName.h"
-#include "shell/BillingWindowsHost.h"
 #include "shell/FileErrorText.h"
 #include "shell/ImageTransferServices.h"
 #include "shell/LocalDatabase.h"
@@ -212,7 +211,6 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
                                   });
     // The console network: the image transfer sends through it, and so does the link.
     CreateConsoleNetwork();
-    billingTransfers_ = std::make_unique<MainWindowBillingTransfers>(*this); // the billing copy
     transfer_ = std::make_unique<E2promTransfer>(E2promTransferServices{
         .host = *this,
         .shell = *this,
@@ -227,12 +225,13 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     });
     transferServices_ = std::make_unique<ImageTransferServices>(*transfer_, *files_, voiceMessages_);
     CreateCallAccounting();
+    CreateBillingTransfers(); // the billing copy between the stations
     const LinkServices linkServices{
         .shell = *this,
         .views = *console_,
         .dialogs = *console_,
         .transfers = *transferServices_,
-        .accounting = *callAccounting_,
+        .accounting = *accounting_,
         .notices = *notices_,
         .texts = *this,
     };
@@ -551,7 +550,7 @@ void TMainForm::FormCreate() {
                          kProgramCaption);
     }
     // The last record stored before this start is known, so that its repeat or replay is not stored twice.
-    callCapture_->SeedFromBillingFiles();
+    accounting_->SeedFromBillingFiles();
     // The configuration files look their texts up through the holder (the link's texts pass through
     // GetLangText below and are named in the link's own files):
     // lang-texts: GMss 22, 53
@@ -697,7 +696,8 @@ void TMainForm::FormClose() {
     formClosed_ = true;
     const int flag = link_ && (link_->onLine || !IsSerialMaster()) ? 1 : 0;
     CloseCommunication(flag);
-    LogHeldCallRecords();
+    // The records still held go to the failed-record log.
+    accounting_->LogHeldCallRecords(static_cast<qsizetype>(dispatcher_->PendingBilhetes.size()));
     // The working images of this run: the server station's copy of the exchange's image, or a client's
     // copy of the server's image and its outgoing block file.
     if (IsSerialMaster()) {

@@ -1,7 +1,8 @@
 // TMainForm: the program's main window and the owner of its shared state for the whole run: the
 // configuration image, the station's settings, the language texts, the live state tables of the
-// exchange, the transfer flags, the database components, the timers, the link object while the link
-// is open, the command dispatcher, and the post, messages, ring and error windows.
+// exchange, the transfer flags, the main database, the timers, the link object while the link is open,
+// the command dispatcher, and the post, messages, ring and error windows. It makes the subsystems'
+// objects (call accounting owns its billing databases and capture) and routes their menu items to them.
 //
 // An MDI parent (QMdiArea) with the main menu, the tool bar, the softkey bar (hidden until the link
 // is up), the status bar and the clock. The link, the dispatcher and the caption translation reach it
@@ -21,7 +22,6 @@
 #include "console/OperatorConsole.h"
 #include "console/PasswordPrompt.h"
 #include "db/TDaoDatabase.h"
-#include "db/TDaoTable.h"
 #include "link/E2promTransferHost.h"
 #include "link/LinkHost.h"
 #include "link/LinkTexts.h"
@@ -36,7 +36,6 @@
 #include "settings/SoftKeyLayout.h"
 #include "settings/StationSettings.h"
 #include "settings/WindowLayoutSettings.h"
-#include "shell/CallAccountingLink.h"
 #include "shell/FileDialogs.h"
 #include "shell/MainWindowCaptions.h"
 #include "shell/MainWindowConsoleHost.h"
@@ -94,10 +93,7 @@ class MainWindowAccountCodesHost; // account codes
 class CellDetailPopup;
 class MainWindowPhoneBookHost;
 class TClickDireita;
-class BillingWindowHost;
-class BillingWindowsHost;
-class BillingQueryHost;
-class TChBilhet;
+class CallAccountingService;
 class DialWindow;
 class EditorContext;
 class MainWindowEditorContext;
@@ -330,43 +326,10 @@ public:
     TransferFlags& Flags() { return flags_; }
     TDaoDatabase& Database() { return database_; }
     PabxDispatcher& Dispatcher() { return *dispatcher_; }
-    // ---- call accounting: the billing databases the billing classes are lent (the yearly file
-    // `DBBilhete` with `BilheteT` and `BilheteQuery`, the working copy `CDatabase` with `CTable` and
-    // the billing query `CQuery`), the capture, and the operator's indication of records not stored.
-    TDaoDatabase& DBBilhete() { return dbBilhete_; }
-    TDaoTable& BilheteT() { return bilheteT_; }
-    TDaoTable& BilheteQuery() { return bilheteQuery_; }
-    TDaoDatabase& CDatabase() { return cDatabase_; }
-    TDaoTable& CTable() { return cTable_; }
-    TDaoTable& CQuery() { return cQuery_; }
-    CallRecordCapture& CallCapture() { return *callCapture_; }
-    // Shown once a record could not be stored; null before.
+    // ---- call accounting: its billing databases, the capture and the billing menus' commands.
+    CallAccountingService& Accounting() { return *accounting_; }
+    // The operator's indication of records not stored, in the status bar; null before one was shown.
     QLabel* CallRecordFailureIndication() const { return callRecordFailures_; }
-    // ---- billing windows: the host the billing list and its number filter are shown with (made on
-    // first use), and the billing list over the billing query as a filter dialog has set it, modally;
-    // its result (QDialog::Accepted = Ok, which closes the opener's chain too).
-    BillingWindowHost& BillingWindows();
-    int ShowBillingList(const QString& huntGroupFilter, const QString& trunkGroupFilter);
-    // ---- call list: the totals per extension and account code over the billing query as a filter
-    // dialog has set it, modally; its result as the billing list's.
-    int ShowCallList();
-    // ---- import of older billing databases: the older installation's Access files of the program
-    // folder appended to the yearly billing files, modally (menu item BilOld1).
-    void BilOld1Click();
-    // ---- billing queries: the billing view (consulta1) and the calls view (Ligaes1) - the chooser of
-    // one month of a yearly billing file, its working copy, the filter dialog over it, and the copy
-    // removed afterwards; on a client station the list and the copy come from the server station.
-    void consulta1Click();
-    void Ligaes1Click();
-    void Histograma1Click() {}
-    // The chooser shown modally, then the filter dialog; the working copy goes and FullBillingAccess
-    // is 0 afterwards (also called by the network handler once the server station's list is in).
-    void OpenBillingQuery();
-    void OpenCallsQuery();
-    // One chooser entry (from the folder or from the server station).
-    void ParseBillingChoice(const QString& entry);
-    TChBilhet& BillingChooser();
-    BillingQueryHost& BillingQueries();
     Prompts& Boxes() { return prompts_; }
     PabxLink* Link() { return link_.get(); }
     // A link object on `port` with this window as its host, the dispatcher as its frame sink and the
@@ -559,9 +522,7 @@ private:
     void BuildStatusBar();
     // ---- call accounting
     void CreateCallAccounting();
-    void ShowCallRecordFailures(int failures, bool logged);
-    // At close: the records still held go to the failed-record log.
-    void LogHeldCallRecords();
+    void ShowCallRecordFailures(const QString& text);
     // Each status panel as wide as the longest text it can show in its font (the file name's panel
     // keeps its own rule): the model names, "R. " and three digits, the network roles of the language,
     // the port text it holds, the clock's eight characters.
@@ -643,17 +604,9 @@ private:
     TransferFlags flags_;
     TDaoDatabase database_; // "rudavi.mdb": phone book and account codes
     QtReplyTimer comTimer_;
-    // ---- call accounting (see the accessors above)
-    TDaoDatabase dbBilhete_;
-    TDaoTable bilheteT_;
-    TDaoTable bilheteQuery_;
-    TDaoDatabase cDatabase_;
-    TDaoTable cTable_;
-    TDaoTable cQuery_;
-    std::unique_ptr<CallRecordCapture> callCapture_;
-    std::unique_ptr<CallAccountingLink> callAccounting_;
+    // ---- call accounting (see Accounting()): made before the dispatcher, which hands it the records.
+    std::unique_ptr<CallAccountingService> accounting_;
     QLabel* callRecordFailures_ = nullptr;
-    bool callRecordLogFailed_ = false;
     QtFileDialogs qtFileDialogs_{this};
     FileDialogs* fileDialogs_ = &qtFileDialogs_;
     PasswordPrompt* passwordPrompt_ = nullptr; // set with the password dialog, in the constructor
@@ -825,8 +778,9 @@ private:
     std::unique_ptr<MainWindowNetTransfers> netTransfers_;
     std::unique_ptr<NetworkStation> networkStation_;
     // ---- console network billing copy: the server station's copies of its billing tables for the
-    // consoles and a client station's reception of them. Made after the network messages, gone before.
-    friend class MainWindowBillingTransfers;
+    // consoles and a client station's reception of them, over call accounting and the network's named
+    // parts. Made after the network messages and call accounting, gone before them.
+    void CreateBillingTransfers();
     std::unique_ptr<MainWindowBillingTransfers> billingTransfers_;
 
     // The remote link's image in the tool bar (icon 45) shown or hidden.
@@ -834,16 +788,8 @@ private:
 
     // ---- configuration report: the report window's view of this window, and its registration with
     // the window factory (made once, in the constructor).
-    friend class MainReportHost;
     void RegisterReportWindow();
     std::unique_ptr<MainReportHost> reportHost_;
-
-    // ---- billing windows
-    std::unique_ptr<BillingWindowsHost> billingWindows_;
-    // ---- billing queries: the chooser, made on first use and kept for the run.
-    void StartBillingQuery(char request, void (TMainForm::*open)());
-    void OpenQuery(const std::function<void()>& filter);
-    std::unique_ptr<TChBilhet> chBilhet_;
 
     // ---- operator console: the all-extensions window's view of this window, and its registration
     // with the window factory (made once, in the constructor).

@@ -1,56 +1,75 @@
-// The main window's call-accounting part: the capture of the exchange's call records, wired to the
-// window's clock, link state and language texts, and the operator's indication of records that could
-// not be stored.
-#include "billing/BillingFiles.h"
-#include "billing/CallRecordLog.h"
-#include "billing/MdbOlderDatabaseReader.h"
-#include "billing/TImportBil.h"
+// The main window's call-accounting part: call accounting's object made with what it needs of this
+// window (the image, the settings, the folder, the main database, the boxes, the tariff programs of the
+// billing-client service, and the window's texts, modal runner, dialogs, link state and status bar), and
+// the status bar's indication of records that could not be stored.
+#include "billing/CallAccountingService.h"
+#include "console/TDataHora.h"
 #include "link/PabxDispatcher.h"
-#include "settings/DurableAppend.h"
+#include "link/PabxLink.h"
+#include "network/ConsoleNetworkService.h"
+#include "network/ServerWaitWindow.h"
+#include "shell/MainWindowBillingTransfers.h"
+#include "shell/MainWindowNetMessages.h"
 #include "shell/MainWindowSockets.h"
 #include "shell/TMainForm.h"
 
-#include <QDateTime>
 #include <QLabel>
-#include <QLoggingCategory>
 #include <QStatusBar>
-
-Q_LOGGING_CATEGORY(lcBilling, "rudavi.billing")
 
 namespace rudavi {
 
 void TMainForm::CreateCallAccounting() {
-    bilheteT_.SetDatabase(&dbBilhete_);
-    bilheteQuery_.SetDatabase(&dbBilhete_);
-    cTable_.SetDatabase(&cDatabase_);
-    cQuery_.SetDatabase(&cDatabase_);
-    cQuery_.SetSortedByLine(0, QStringLiteral("[DATA] ASC"));
-    CallAccountingHost host{
-        .Now = [] { return QDateTime::currentDateTime(); },
-        .LongMonthName = SystemLongMonthName,
-        .ModemMode = [this] { return ModemMode(); },
-        .RemoteIdByte = [this] { return dispatcher_ ? dispatcher_->command51Byte : 255u; },
-        // lang-texts: Bilhetagem 21
-        .Text =
-            [this](int number) {
-                return langText_ ? langText_->GetLangText(number, LangSection::Bilhetagem) : QString();
+    accounting_ = std::make_unique<CallAccountingService>(CallAccountingService::Parts{
+        .config = config_,
+        .settings = settings_,
+        .folder = folder_,
+        .mainDatabase = database_,
+        .prompts = prompts_,
+        .clients = sockets_->Billing(),
+        .window = this,
+        .lang = [this] { return static_cast<const LangText*>(langText_.get()); },
+        .runModal = [this](QDialog& dialog) { return RunModal(dialog); },
+        .modemMode = [this] { return ModemMode(); },
+        .remoteIdByte = [this] { return dispatcher_ ? dispatcher_->command51Byte : 255u; },
+        .serverStation = [this] { return IsSerialMaster(); },
+        .linkOnLine = [this] { return link_ && link_->onLine; },
+        // Names are resolved against the program folder, so the dialog starts there and nothing has to
+        // set a current folder back afterwards.
+        .saveFileName =
+            [this](const QString& caption, const QString& filter, const QString& proposed) {
+                return Files().SaveFileName(caption, filter, folder_.Root(), proposed, true);
             },
-        // The receive path goes on at once; the indication is drawn from the event loop.
-        .ShowFailure =
-            [this](int failures, bool logged) {
-                QMetaObject::invokeMethod(
-                    this, [this, failures, logged] { ShowCallRecordFailures(failures, logged); },
-                    Qt::QueuedConnection);
-            },
-        .ErrorOutput = {},
-    };
-    callCapture_ = std::make_unique<CallRecordCapture>(config_, settings_, folder_.Root(), dbBilhete_,
-                                                       bilheteT_, *sockets_, std::move(host));
-    callAccounting_ = std::make_unique<CallAccountingLink>(*callCapture_);
+        // lang-texts: DHora 0..3, GMss 1, 2
+        .pickDateTime = [this](QWidget* owner, const QDateTime& value) -> std::optional<QDateTime> {
+            TDataHora picker(
+                [this](int number, LangSection section) { return Lang().GetLangText(number, section); },
+                prompts_, owner);
+            picker.Value = value;
+            if (RunModal(picker) != QDialog::Accepted) return std::nullopt;
+            return picker.Value;
+        },
+        .network = [this]() -> ConsoleNetwork& { return Network(); },
+        .showServerWait = [this] { ServerWait().ShowWaiting(); },
+        .restoreExchangeView = [this] { RestauraTela1Click(); },
+        .showIndication = [this](const QString& text) { ShowCallRecordFailures(text); },
+    });
 }
 
-void TMainForm::ShowCallRecordFailures(int failures, bool logged) {
-    if (!logged) callRecordLogFailed_ = true;
+void TMainForm::CreateBillingTransfers() {
+    billingTransfers_ = std::make_unique<MainWindowBillingTransfers>(MainWindowBillingTransfers::Parts{
+        .network = networkStation_->Service(),
+        .accounting = *accounting_,
+        .config = config_,
+        .folder = folder_,
+        .serverWait = ServerWait(),
+        .lookupBillingRight = [this](int station) { return LookupBillingRight(station); },
+        .lookupPrivilege = [this](int station) { return LookupPrivilege(station); },
+        .showError = [this](const QString& text) { NetMessages().ShowError(text); },
+        .texts = [this](int number, int section) { return GetLangText(number, section); },
+    });
+}
+
+void TMainForm::ShowCallRecordFailures(const QString& text) {
     if (!callRecordFailures_) {
         callRecordFailures_ = new QLabel(statusBar());
         callRecordFailures_->setObjectName(QStringLiteral("CallRecordFailures"));
@@ -58,36 +77,8 @@ void TMainForm::ShowCallRecordFailures(int failures, bool logged) {
         callRecordFailures_->setFrameShadow(QFrame::Sunken);
         statusBar()->addPermanentWidget(callRecordFailures_);
     }
-    // lang-texts: Bilhetagem 50, 51
-    const int text = callRecordLogFailed_ ? kTextRecordsNotLogged : kTextRecordsNotStored;
-    callRecordFailures_->setText(langText_->GetLangText(text, LangSection::Bilhetagem).arg(failures));
+    callRecordFailures_->setText(text);
     callRecordFailures_->setVisible(true);
-}
-
-void TMainForm::LogHeldCallRecords() {
-    const std::deque<QByteArray>& held = dispatcher_->PendingBilhetes;
-    if (held.empty()) return;
-    // They stay held on the disk for the replay after the next start's configuration read; the log says
-    // where they are.
-    // lang-texts: Bilhetagem 55
-    const QByteArray line =
-        HeldCallRecordsLine(langText_->GetLangText(kTextRecordsHeld, LangSection::Bilhetagem),
-                            static_cast<qsizetype>(held.size()));
-    QString error;
-    if (!AppendDurably(folder_.FilePath(QStringLiteral("log.txt")), line, &error))
-        qCWarning(lcBilling).noquote() << "log.txt not written:" << error;
-    qCInfo(lcBilling) << held.size() << "call records stay held for the next start";
-}
-
-// ---- import of older billing databases ------------------------------------------------------------
-
-void TMainForm::BilOld1Click() {
-    // The older installation's Access files lie in the program folder; they are only read, and their
-    // calls are appended to the yearly billing files through the capture's own database and table.
-    MdbOlderDatabaseReader reader;
-    TImportBil window(ImportBilContext{reader, folder_.Root(), dbBilhete_, bilheteT_, *langText_, prompts_},
-                      this);
-    RunModal(window);
 }
 
 } // namespace rudavi

@@ -7,6 +7,7 @@
 // A window's place is its MDI frame's geometry in the MDI area's coordinates: height, width, left and
 // top as "Telas" keeps them. Closing a window deletes it; its pointer (a QPointer) is then null, and the
 // layout records the window as closed.
+#include "billing/CallAccountingService.h"
 #include "config/Prompts.h"
 #include "console/ResetWindow.h"
 #include "editors/TTroncoFeixe.h"
@@ -16,9 +17,11 @@
 #include "link/PabxCommands.h"
 #include "link/PabxLink.h"
 #include "report/ReportButtons.h"
+#include "report/TRelat.h"
 #include "settings/ProgramName.h"
 #include "settings/WindowLayoutSettings.h"
 #include "shell/MainMenuItems.h"
+#include "shell/MainReportHost.h"
 #include "shell/MainWindowEditorContext.h"
 #include "shell/TMainForm.h"
 #include "shell/TTextReport.h"
@@ -191,10 +194,15 @@ void TMainForm::ConnectFileAndWindowCommands() {
     on("N64to651", &TMainForm::N64to651Click);
     on("kavoold1", &TMainForm::kavoold1Click);
     on("N20to211", &TMainForm::N20to211Click);
-    on("BilOld1", &TMainForm::BilOld1Click);
-    on("consulta1", &TMainForm::consulta1Click);
-    on("Ligaes1", &TMainForm::Ligaes1Click);
-    on("Histograma1", &TMainForm::Histograma1Click);
+    // The billing items are call accounting's own commands.
+    const std::pair<const char*, void (CallAccountingService::*)()> billingItems[] = {
+        {"BilOld1", &CallAccountingService::BilOld1Click},
+        {"consulta1", &CallAccountingService::consulta1Click},
+        {"Ligaes1", &CallAccountingService::Ligaes1Click},
+        {"Histograma1", &CallAccountingService::Histograma1Click},
+    };
+    for (const auto& [name, command] : billingItems)
+        connect(actions_.at(QString::fromLatin1(name)), &QAction::triggered, accounting_.get(), command);
     on("LConfigurao1", &TMainForm::LConfigurao1Click);
     on("Gravaconfigurao1", &TMainForm::Gravaconfigurao1Click);
     on("Ks1", &TMainForm::Ks1Click);
@@ -385,6 +393,21 @@ void TMainForm::RegisterTrunkEditor() {
                                   [this](QWidget* parent) -> std::unique_ptr<QDialog> {
                                       return std::make_unique<TTroncoFeixe>(parent, Editors());
                                   });
+}
+
+void TMainForm::RegisterReportWindow() {
+    reportHost_ = std::make_unique<MainReportHost>(MainReportHost::Parts{
+        .config = config_,
+        .folder = folder_,
+        .prompts = prompts_,
+        // The report window's texts; its sections name theirs where they are written.
+        // lang-texts: Menu 10..15, 105, Relat 137
+        .texts = [this](int number, LangSection section) { return Lang().GetLangText(number, section); },
+        .link = [this]() -> const PabxLink* { return link_.get(); },
+        .keys = [this]() -> AttendantKeys& { return Keys(); },
+        .reportClosed = [this] { SetItemEnabled("Relatrios1", true); },
+    });
+    windowFactory_.RegisterReportWindow([this] { return new TRelat(*reportHost_); });
 }
 
 void TMainForm::ShowReport(int button) {

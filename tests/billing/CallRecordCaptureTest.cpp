@@ -1,7 +1,7 @@
 #include "billing/BillingFiles.h"
 #include "billing/BillingTestSupport.h"
 #include "link/DispatcherFixture.h"
-#include "shell/CallAccountingLink.h"
+#include "link/PabxLink.h"
 #include "support/PtyPair.h"
 
 #include "support/BillingTable.h"
@@ -200,18 +200,19 @@ TEST(CaptureFaultTest, OnlyTheBillingFileFailingKeepsTheRecordInTheLog) {
 
 // ---- through the link ------------------------------------------------------------------------------
 
-// Call accounting as the main window wires it, noting in the link's event log when a record is safe.
+// Call accounting as its object hands a record to the capture (with the link's memory of the last
+// record taken), noting in the link's event log when a record is safe.
 class NotingAccounting : public CallAccounting {
 public:
     NotingAccounting(CallRecordCapture& capture, EventLog& log) : inner_(capture), log_(log) {}
     bool OnCallRecord(PabxLink& link, const QByteArray& record) override {
-        const bool safe = inner_.OnCallRecord(link, record);
+        const bool safe = inner_.OnCallRecord(link.LastBilhete, record);
         log_.push_back((safe ? "safe " : "unsafe ") + ToHex(record.left(2)));
         return safe;
     }
 
 private:
-    CallAccountingLink inner_;
+    CallRecordCapture& inner_;
     EventLog& log_;
 };
 
@@ -484,7 +485,7 @@ public:
     bool OnCallRecord(PabxLink& link, const QByteArray& record) override {
         const bool here = ++calls_ == stopCall_;
         if (here && stop_ == StopAt::BeforeTaking) WaitForTheEnd();
-        const bool safe = inner_.OnCallRecord(link, record);
+        const bool safe = inner_.OnCallRecord(link.LastBilhete, record);
         if (here && stop_ == StopAt::AfterSafe) WaitForTheEnd();
         return safe;
     }
@@ -494,7 +495,7 @@ private:
         (void)!::write(notifyFd_, "!", 1);
         for (;;) ::pause();
     }
-    CallAccountingLink inner_;
+    CallRecordCapture& inner_;
     StopAt stop_;
     int stopCall_;
     int notifyFd_;

@@ -4,6 +4,7 @@
 #include "FakeWindows.h"
 #include "MainWindowFixture.h"
 
+#include "billing/CallAccountingService.h"
 #include "billing/TChBilhet.h"
 #include "billing/TFiltroBilhet.h"
 #include "link/NetMessageTypes.h"
@@ -90,16 +91,16 @@ TEST_F(MainWindowBillingCopyTest, TheCopysArrivalEndsTheChooserWithOkAndTheFilte
             network.ClientRead(server, copy);
             network.ClientRead(server, Frame(1, "E1"));
         } else if (dynamic_cast<TFiltroBilhet*>(&dialog)) {
-            access = form.State().fullBillingAccess;
-            database = form.CDatabase().Database();
-            table = form.CTable().TableName();
+            access = form.Accounting().fullBillingAccess;
+            database = form.Accounting().CDatabase().Database();
+            table = form.Accounting().CTable().TableName();
         }
         const int result = dialog.result();
         dialog.hide();
         return result;
     };
 
-    form.consulta1Click();
+    form.Accounting().consulta1Click();
     for (const char* entry : {"ADB2009.mdb", "ATjaneiro", "B"}) network.ClientRead(server, Frame(1, entry));
     // The chooser opens from the event loop, not inside the read.
     EXPECT_TRUE(shown.isEmpty());
@@ -116,7 +117,7 @@ TEST_F(MainWindowBillingCopyTest, TheCopysArrivalEndsTheChooserWithOkAndTheFilte
     EXPECT_EQ(server.sent.left(requests.size()).toHex(' '), requests.toHex(' '));
     // The view is over: the copy goes and the grant with it.
     EXPECT_FALSE(QFile::exists(Path("CLIBIL.MDB")));
-    EXPECT_EQ(form.State().fullBillingAccess, 0);
+    EXPECT_EQ(form.Accounting().fullBillingAccess, 0);
     network.SetClientConnection(nullptr);
 }
 

@@ -4,6 +4,7 @@
 #include "FakeWindows.h"
 #include "MainWindowFixture.h"
 
+#include "billing/CallAccountingService.h"
 #include "billing/TBilhetagem.h"
 #include "billing/TChBilhet.h"
 #include "billing/TFiltroBilhet.h"
@@ -105,7 +106,7 @@ TEST_F(MainWindowBillingQueryTest, TheBillingViewCopiesTheMonthFiltersItAndRemov
     QStringList lines;
     step = [&](QDialog& dialog) {
         if (auto* chooser = dynamic_cast<TChBilhet*>(&dialog)) {
-            access = form.State().fullBillingAccess;
+            access = form.Accounting().fullBillingAccess;
             for (int i = 0; i < chooser->ComboBox1->count(); ++i) files << chooser->ComboBox1->itemText(i);
             preselected = chooser->ComboBox1->currentText();
             Choose(dialog, QStringLiteral("B2009.mdb"), QStringLiteral("março"));
@@ -133,8 +134,8 @@ TEST_F(MainWindowBillingQueryTest, TheBillingViewCopiesTheMonthFiltersItAndRemov
     ASSERT_EQ(lines.size(), 2) << "the month's two calls, not the stale copy's";
     EXPECT_TRUE(lines[0].contains(QStringLiteral("201")));
     EXPECT_FALSE(QFile::exists(Path("TMPBIL.MDB")));
-    EXPECT_FALSE(form.CDatabase().Connected());
-    EXPECT_EQ(form.State().fullBillingAccess, 0);
+    EXPECT_FALSE(form.Accounting().CDatabase().Connected());
+    EXPECT_EQ(form.Accounting().fullBillingAccess, 0);
     EXPECT_TRUE(prompts_.boxes.empty());
 }
 
@@ -156,9 +157,9 @@ TEST_F(MainWindowBillingQueryTest, TheCallsViewReachesTheCallList) {
                 ::testing::ElementsAre("rudavi::TChBilhet", "rudavi::TFiltroData", "rudavi::TLigacoes"));
     EXPECT_EQ(rows.size(), 2);
     EXPECT_FALSE(QFile::exists(Path("TMPBIL.MDB")));
-    EXPECT_EQ(form.State().fullBillingAccess, 0);
+    EXPECT_EQ(form.Accounting().fullBillingAccess, 0);
     // The empty handler of the chart item changes nothing.
-    form.Histograma1Click();
+    form.Accounting().Histograma1Click();
     EXPECT_EQ(shown.size(), 3);
 }
 
@@ -170,7 +171,7 @@ TEST_F(MainWindowBillingQueryTest, CancellingTheChooserOpensNothing) {
     };
     form.MenuItem("consulta1")->trigger();
     EXPECT_EQ(shown, QStringList{"rudavi::TChBilhet"});
-    EXPECT_EQ(form.State().fullBillingAccess, 0);
+    EXPECT_EQ(form.Accounting().fullBillingAccess, 0);
     EXPECT_FALSE(QFile::exists(Path("TMPBIL.MDB")));
     // Without any billing file the chooser opens empty and Ok does nothing.
     for (const char* name : {"B2008.mdb", "B2009.mdb", "M2009.mdb"}) QFile::remove(Path(name));
@@ -193,18 +194,18 @@ TEST_F(MainWindowBillingQueryTest, AClientStationAsksItsServerStation) {
     SinkPort port;
     form.SetLink(form.NewLink(&port, kClientStationAddress));
     form.Link()->onLine = 1;
-    form.consulta1Click();
+    form.Accounting().consulta1Click();
     EXPECT_TRUE(form.ServerWait().Waiting());
     EXPECT_TRUE(shown.isEmpty()) << "the chooser waits for the server station's list";
     // The list as the server station's answers bring it; then the chooser.
     for (const char* entry : {"DB2009.mdb", "Tfevereiro", "Tmarço"})
-        form.ParseBillingChoice(QString::fromUtf8(entry));
+        form.Accounting().ParseBillingChoice(QString::fromUtf8(entry));
     form.ServerWait().CloseWaiting();
     step = [&](QDialog& dialog) {
         if (dynamic_cast<TChBilhet*>(&dialog))
             Choose(dialog, QStringLiteral("B2009.mdb"), QStringLiteral("março"));
     };
-    form.OpenBillingQuery();
+    form.Accounting().OpenBillingQuery();
     EXPECT_EQ(shown, QStringList{"rudavi::TChBilhet"});
     EXPECT_TRUE(form.ServerWait().Waiting());
     EXPECT_EQ(network.sent, (std::vector<RecordedNetwork::Message>{

@@ -4,6 +4,7 @@
 
 #include "billing/BillingFiles.h"
 #include "billing/BillingQuery.h"
+#include "billing/CallAccountingService.h"
 #include "billing/TBilhetagem.h"
 #include "billing/TFiltroNum.h"
 #include "billing/TImportBil.h"
@@ -79,7 +80,7 @@ TEST_F(MainWindowBillingTest, ARecordNotStoredIsShownInTheStatusBarAndItsBytesGo
     QByteArray errors;
     {
         ErrorOutput output;
-        EXPECT_FALSE(form.CallCapture().OnCallRecord(last, Record(7)));
+        EXPECT_FALSE(form.Accounting().CallCapture().OnCallRecord(last, Record(7)));
         errors = output.Text();
     }
     EXPECT_TRUE(errors.contains("Bilhete : 00 01 03 FF 05 03 09 0E 07 00 02 09 00 00"))
@@ -96,10 +97,10 @@ TEST_F(MainWindowBillingTest, ARecordNotStoredIsShownInTheStatusBarAndItsBytesGo
     // Mended: the repeat is stored; the count since the start stays on view.
     ASSERT_TRUE(QDir(root_).rmdir(billingFile));
     ASSERT_TRUE(QDir(root_).rmdir(QStringLiteral("log.txt")));
-    EXPECT_TRUE(form.CallCapture().OnCallRecord(last, Record(7)));
+    EXPECT_TRUE(form.Accounting().CallCapture().OnCallRecord(last, Record(7)));
     EXPECT_TRUE(QFileInfo(Path(billingFile)).isFile());
     // A record that fails once the log can be written again is counted too.
-    EXPECT_TRUE(form.CallCapture().OnCallRecord(last, Record(7).left(22)));
+    EXPECT_TRUE(form.Accounting().CallCapture().OnCallRecord(last, Record(7).left(22)));
     QCoreApplication::processEvents();
     EXPECT_TRUE(indication->text().startsWith(QStringLiteral("Bilhetes não gravados: 2")));
     QFile log(Path("log.txt"));
@@ -182,7 +183,7 @@ namespace {
 // The working copy as the billing command leaves it: "TMPBIL.MDB" with TBL, two calls of March 2009,
 // the query set to the month.
 void PrepareWorkingCopy(TMainForm& form, const QString& path) {
-    TDaoDatabase& copy = form.CDatabase();
+    TDaoDatabase& copy = form.Accounting().CDatabase();
     copy.CreateMdbFile(path);
     copy.SetDatabase(path);
     copy.SetConnected(true);
@@ -195,7 +196,7 @@ void PrepareWorkingCopy(TMainForm& form, const QString& path) {
              {QStringLiteral("t"), QDateTime(QDate(1899, 12, 30), QTime(0, 1, 30))},
              {QStringLiteral("n"), QString::fromLatin1(numero)}});
     copy.SetConnected(false);
-    SetBillingQuery(form.CQuery(), QStringLiteral("TBL"), QString(),
+    SetBillingQuery(form.Accounting().CQuery(), QStringLiteral("TBL"), QString(),
                     QDateTime(QDate(2009, 3, 1), QTime(0, 0)),
                     QDateTime(QDate(2009, 3, 31), QTime(23, 59, 59)));
 }
@@ -219,7 +220,7 @@ TEST_F(MainWindowBillingTest, TheBillingListShowsTheQueryAndSavesThroughTheMainW
         count = list->LigTot->text();
         list->Button4->click();
     };
-    EXPECT_EQ(form.ShowBillingList(QString(), QString()), QDialog::Accepted);
+    EXPECT_EQ(form.Accounting().ShowBillingList(QString(), QString()), QDialog::Accepted);
     ASSERT_EQ(lines.size(), 2);
     EXPECT_TRUE(lines[0].endsWith("32145566"));
     EXPECT_EQ(count, "Ligações: 2");
@@ -231,7 +232,7 @@ TEST_F(MainWindowBillingTest, TheBillingListShowsTheQueryAndSavesThroughTheMainW
     QFile saved(Path("lista.txt"));
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_TRUE(saved.readAll().startsWith("Bilhetagem\r\n"));
-    EXPECT_FALSE(form.CDatabase().Connected());
+    EXPECT_FALSE(form.Accounting().CDatabase().Connected());
     EXPECT_TRUE(prompts_.boxes.empty());
     form.SetFileDialogs(nullptr);
 }
@@ -256,9 +257,9 @@ TEST_F(MainWindowBillingTest, TheNumberFilterRemembersItsChoicesInTheSettingsFil
             listed = static_cast<int>(list->Lines().size());
         }
     };
-    form.ShowBillingList(QString(), QString());
+    form.Accounting().ShowBillingList(QString(), QString());
     EXPECT_EQ(listed, 1);
-    EXPECT_EQ(form.CQuery().SQL().value(3), "and (NUMERO like '0800*' ) ");
+    EXPECT_EQ(form.Accounting().CQuery().SQL().value(3), "and (NUMERO like '0800*' ) ");
     const TIniFile ini(Path("ini/rudavi.ini"));
     EXPECT_EQ(ini.ReadString("Filtro", "Fil0", ""), "0800*");
     EXPECT_EQ(ini.ReadString("Filtro", "Op1", ""), "1");
@@ -269,7 +270,7 @@ TEST_F(MainWindowBillingTest, TheCallListTotalsTheQueryAndItsDrillDownShowsTheBi
     SetUpStation();
     TMainForm& form = Start();
     PrepareWorkingCopy(form, Path("TMPBIL.MDB"));
-    const QStringList sql = form.CQuery().SQL();
+    const QStringList sql = form.Accounting().CQuery().SQL();
     QStringList rows;
     QString total;
     int listed = -1;
@@ -289,12 +290,12 @@ TEST_F(MainWindowBillingTest, TheCallListTotalsTheQueryAndItsDrillDownShowsTheBi
             calls->StringGrid1DblClick();
         }
     };
-    EXPECT_EQ(form.ShowCallList(), QDialog::Accepted);
+    EXPECT_EQ(form.Accounting().ShowCallList(), QDialog::Accepted);
     EXPECT_EQ(rows, (QStringList{"Ramal / Conta|Duração", "201|00:03:00"}));
     EXPECT_EQ(total, "00:03:00");
     EXPECT_EQ(listed, 2);
-    EXPECT_EQ(form.CQuery().SQL(), sql);
-    EXPECT_FALSE(form.CDatabase().Connected());
+    EXPECT_EQ(form.Accounting().CQuery().SQL(), sql);
+    EXPECT_FALSE(form.Accounting().CDatabase().Connected());
     EXPECT_TRUE(prompts_.boxes.empty());
 }
 

@@ -137,7 +137,7 @@ TEST_F(MainWindowSocketsTest, TariffProgramsGetTheGreetingOfTheSettingsAndEveryC
     EXPECT_TRUE(form.BillingServerHasConnections());
 
     // The capture's lines reach the program unchanged, through the object the main window handed it.
-    BillingClients& clients = form.Sockets();
+    BillingClients& clients = form.Sockets().Billing();
     clients.BroadcastToBillingClients("0012 line\r\n");
     got.clear();
     ASSERT_TRUE(WaitUntil([&] {

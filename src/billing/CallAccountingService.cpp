@@ -1,0 +1,234 @@
+#include "billing/CallAccountingService.h"
+
+#include "billing/BillingChooser.h"
+#include "billing/CallRecordLog.h"
+#include "billing/MdbOlderDatabaseReader.h"
+#include "billing/TBilhetagem.h"
+#include "billing/TChBilhet.h"
+#include "billing/TFiltroBilhet.h"
+#include "billing/TFiltroData.h"
+#include "billing/TImportBil.h"
+#include "billing/TLigacoes.h"
+#include "link/ConsoleNetwork.h"
+#include "link/NetMessageTypes.h"
+#include "link/PabxLink.h"
+#include "settings/DurableAppend.h"
+#include "settings/StationSettings.h"
+#include "settings/TIniFile.h"
+
+#include <QDialog>
+#include <QLoggingCategory>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace rudavi {
+
+namespace {
+Q_LOGGING_CATEGORY(lcBilling, "rudavi.billing")
+Q_LOGGING_CATEGORY(lcBillingQuery, "rudavi.billing.query")
+} // namespace
+
+CallAccountingService::CallAccountingService(Parts parts) : parts_(std::move(parts)) {
+    bilheteT_.SetDatabase(&dbBilhete_);
+    bilheteQuery_.SetDatabase(&dbBilhete_);
+    cTable_.SetDatabase(&cDatabase_);
+    cQuery_.SetDatabase(&cDatabase_);
+    cQuery_.SetSortedByLine(0, QStringLiteral("[DATA] ASC"));
+    CallAccountingHost host{
+        .Now = [] { return QDateTime::currentDateTime(); },
+        .LongMonthName = SystemLongMonthName,
+        .ModemMode = [this] { return parts_.modemMode && parts_.modemMode(); },
+        .RemoteIdByte = [this] { return parts_.remoteIdByte ? parts_.remoteIdByte() : 255u; },
+        // lang-texts: Bilhetagem 21
+        .Text = [this](int number) { return BillingText(number); },
+        // The receive path goes on at once; the indication is drawn from the event loop.
+        .ShowFailure =
+            [this](int failures, bool logged) {
+                QMetaObject::invokeMethod(
+                    this, [this, failures, logged] { ShowCallRecordFailures(failures, logged); },
+                    Qt::QueuedConnection);
+            },
+        .ErrorOutput = {},
+    };
+    capture_ = std::make_unique<CallRecordCapture>(parts_.config, parts_.settings, parts_.folder.Root(),
+                                                   dbBilhete_, bilheteT_, parts_.clients, std::move(host));
+}
+
+// The chooser is a child of the main window: it goes here, before the window's other children.
+CallAccountingService::~CallAccountingService() = default;
+
+QString CallAccountingService::BillingText(int number) const {
+    const LangText* lang = parts_.lang ? parts_.lang() : nullptr;
+    return lang ? lang->GetLangText(number, LangSection::Bilhetagem) : QString();
+}
+
+bool CallAccountingService::OnCallRecord(PabxLink& link, const QByteArray& record) {
+    // The link object keeps the memory of the last record taken (a new link object starts with none).
+    return capture_->OnCallRecord(link.LastBilhete, record);
+}
+
+void CallAccountingService::ShowCallRecordFailures(int failures, bool logged) {
+    if (!logged) callRecordLogFailed_ = true;
+    // lang-texts: Bilhetagem 50, 51
+    const int text = callRecordLogFailed_ ? kTextRecordsNotLogged : kTextRecordsNotStored;
+    if (parts_.showIndication) parts_.showIndication(BillingText(text).arg(failures));
+}
+
+void CallAccountingService::LogHeldCallRecords(qsizetype held) {
+    if (held <= 0) return;
+    // They stay held on the disk for the replay after the next start's configuration read; the log says
+    // where they are.
+    // lang-texts: Bilhetagem 55
+    const QByteArray line = HeldCallRecordsLine(BillingText(kTextRecordsHeld), held);
+    QString error;
+    if (!AppendDurably(parts_.folder.FilePath(QStringLiteral("log.txt")), line, &error))
+        qCWarning(lcBilling).noquote() << "log.txt not written:" << error;
+    qCInfo(lcBilling) << held << "call records stay held for the next start";
+}
+
+// ---- the billing menu items ------------------------------------------------------------------------
+
+TChBilhet& CallAccountingService::BillingChooser() {
+    if (!chooser_) chooser_ = std::make_unique<TChBilhet>(*this, parts_.window);
+    return *chooser_;
+}
+
+void CallAccountingService::ParseBillingChoice(const QString& entry) {
+    BillingChooser().ParseBillingChoice(entry);
+}
+
+void CallAccountingService::consulta1Click() {
+    StartBillingQuery('A', &CallAccountingService::OpenBillingQuery);
+}
+
+void CallAccountingService::Ligaes1Click() {
+    StartBillingQuery('B', &CallAccountingService::OpenCallsQuery);
+}
+
+void CallAccountingService::StartBillingQuery(char request, void (CallAccountingService::*open)()) {
+    BillingChooser().ClearAndClose();
+    if (AsksServerStation()) {
+        // The server station answers with its chooser entries and an end mark, on which the chooser
+        // is opened from the network handler.
+        if (parts_.showServerWait) parts_.showServerWait();
+        parts_.network().SendToNetwork(QByteArray(1, request), kNetMsgBilling, kServerStationAddress);
+        return;
+    }
+    fullBillingAccess = 1;
+    for (const QString& entry : ListBillingFiles(parts_.folder.Root())) ParseBillingChoice(entry);
+    (this->*open)();
+}
+
+void CallAccountingService::OpenBillingQuery() {
+    OpenQuery([this] {
+        TFiltroBilhet filter(*this, parts_.window);
+        RunModal(filter);
+    });
+}
+
+void CallAccountingService::OpenCallsQuery() {
+    OpenQuery([this] {
+        TFiltroData filter(*this, parts_.window);
+        RunModal(filter);
+    });
+}
+
+void CallAccountingService::OpenQuery(const std::function<void()>& filter) {
+    if (RunModal(BillingChooser()) == QDialog::Accepted) {
+        filter();
+        const bool client = AsksServerStation();
+        const QString copy =
+            parts_.folder.FilePath(QString::fromLatin1(client ? kClientCopyFile : kWorkingCopyFile));
+        QString error;
+        if (!RemoveWorkingCopy(cDatabase_, cTable_, cQuery_, copy, &error))
+            qCWarning(lcBillingQuery).noquote() << "the working copy" << copy << "stays:" << error;
+        // A client station's view of the exchange is asked for again after the copy's transfer.
+        if (client && parts_.restoreExchangeView) parts_.restoreExchangeView();
+    }
+    fullBillingAccess = 0;
+}
+
+void CallAccountingService::BilOld1Click() {
+    // The older installation's Access files lie in the program folder; they are only read, and their
+    // calls are appended to the yearly billing files through the capture's own database and table.
+    MdbOlderDatabaseReader reader;
+    TImportBil window(
+        ImportBilContext{reader, parts_.folder.Root(), dbBilhete_, bilheteT_, Lang(), parts_.prompts},
+        parts_.window);
+    RunModal(window);
+}
+
+int CallAccountingService::ShowBillingList(const QString& huntGroupFilter, const QString& trunkGroupFilter) {
+    TBilhetagem window(*this, parts_.window);
+    window.HuntGroupFilter = huntGroupFilter;
+    window.TrunkGroupFilter = trunkGroupFilter;
+    return RunModal(window);
+}
+
+int CallAccountingService::ShowCallList() {
+    TLigacoes window(*this, parts_.window);
+    return RunModal(window);
+}
+
+// ---- the billing windows' host ---------------------------------------------------------------------
+
+TIniFile& CallAccountingService::SettingsFile() {
+    if (!settingsFile_) settingsFile_ = std::make_unique<TIniFile>(StationSettings::FileName(parts_.folder));
+    return *settingsFile_;
+}
+
+QString CallAccountingService::SaveFileName(const QString& caption, const QString& filter,
+                                            const QString& proposed) {
+    return parts_.saveFileName ? parts_.saveFileName(caption, filter, proposed) : QString();
+}
+
+bool CallAccountingService::ChoosePrinter(QPrinter& printer, QWidget* parent) {
+    QPrintDialog dialog(&printer, parent);
+    return RunModal(dialog) == QDialog::Accepted;
+}
+
+int CallAccountingService::RunModal(QDialog& dialog) {
+    return parts_.runModal ? parts_.runModal(dialog) : dialog.exec();
+}
+
+// ---- the chooser's and the filter dialogs' host ----------------------------------------------------
+
+QString CallAccountingService::OwnExtension() const {
+    return parts_.settings.Id;
+}
+
+bool CallAccountingService::LinkOnLine() const {
+    return parts_.linkOnLine && parts_.linkOnLine();
+}
+
+std::optional<QDateTime> CallAccountingService::PickDateTime(QWidget* owner, const QDateTime& value) {
+    if (!parts_.pickDateTime) return std::nullopt;
+    return parts_.pickDateTime(owner, value);
+}
+
+void CallAccountingService::CloseBillingFile() {
+    bilheteT_.Close();
+    bilheteQuery_.Close();
+    dbBilhete_.SetConnected(false);
+}
+
+bool CallAccountingService::AsksServerStation() const {
+    const bool serverStation = parts_.serverStation && parts_.serverStation();
+    return !serverStation && LinkOnLine();
+}
+
+void CallAccountingService::RequestBillingCopy(const QString& file, const QString& table) {
+    if (parts_.showServerWait) parts_.showServerWait();
+    dbBilhete_.SetConnected(false);
+    ConsoleNetwork& network = parts_.network();
+    network.SendToNetwork("T1" + file.toUtf8(), kNetMsgBilling, kServerStationAddress);
+    network.SendToNetwork("T2" + table.toUtf8(), kNetMsgBilling, kServerStationAddress);
+    network.SendToNetwork("T3", kNetMsgBilling, kServerStationAddress);
+}
+
+bool CallAccountingService::CopyBillingTable(const QString& file, const QString& table, QString* error) {
+    return rudavi::CopyBillingTable(parts_.folder.Root(), file, table, dbBilhete_, bilheteT_, cDatabase_,
+                                    cTable_, cQuery_, error);
+}
+
+} // namespace rudavi

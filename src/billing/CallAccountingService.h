@@ -1,0 +1,180 @@
+// CallAccountingService: call accounting as one object. It owns the billing database components (the
+// year's billing file `DBBilhete` with `BilheteT` and `BilheteQuery`, the working copy `CDatabase` with
+// `CTable` and the billing query `CQuery`), the capture of the exchange's call records, the grant of the
+// billing views (`FullBillingAccess`) and the billing chooser; it takes the link's call records
+// (CallAccounting), serves the billing windows and the chooser (BillingWindowHost, BillingQueryHost) and
+// runs the billing menu items: the billing view, the calls view and the import of older databases.
+//
+// What it needs of the rest of the program comes as named parts: the image, the settings, the program
+// folder, the main database, the boxes, the tariff programs the capture's lines go to, and what only the
+// main window can answer (its language texts, its modal runner, its file and date dialogs, the link's
+// state, its status bar, the console network and the server station's waiting window). A part that the
+// program replaces after the start (the language file, the modal runner, the console network) is asked
+// for at each use.
+//
+// Owned by the main window for the whole run, made before the link's dispatcher, which hands it every call
+// record. User-interface thread; OnCallRecord runs inside the byte-receive path, so the operator's
+// indication of records not stored is drawn from the event loop.
+#pragma once
+
+#include "billing/BillingQueryHost.h"
+#include "billing/BillingWindowHost.h"
+#include "billing/CallRecordCapture.h"
+#include "db/TDaoDatabase.h"
+#include "db/TDaoTable.h"
+#include "link/CallAccounting.h"
+#include "settings/LangText.h"
+#include "settings/ProgramFolder.h"
+
+#include <QObject>
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace rudavi {
+
+class BillingClients;
+class ConsoleNetwork;
+class PabxConfig;
+class Prompts;
+class StationSettings;
+class TChBilhet;
+class TIniFile;
+
+class CallAccountingService : public QObject,
+                              public CallAccounting,
+                              public BillingWindowHost,
+                              public BillingQueryHost {
+public:
+    struct Parts {
+        const PabxConfig& config;
+        const StationSettings& settings;
+        ProgramFolder folder;
+        // "rudavi.mdb", with the phone book the billing list names its numbers from.
+        TDaoDatabase& mainDatabase;
+        Prompts& prompts;
+        // The tariff programs every call-record line goes to.
+        BillingClients& clients;
+        // The window the billing dialogs are shown over.
+        QWidget* window = nullptr;
+        // The language texts (the file is opened again when the language changes; none before the
+        // first is open).
+        std::function<const LangText*()> lang = {};
+        std::function<int(QDialog&)> runModal = {};
+        // The link runs through the modem (the "M" billing files), and the first data byte of the last
+        // command 51 (255 until one came).
+        std::function<bool()> modemMode = {};
+        std::function<uint32_t()> remoteIdByte = {};
+        // This PC is wired to the exchange; the link exists and the exchange is on line.
+        std::function<bool()> serverStation = {};
+        std::function<bool()> linkOnLine = {};
+        // A file name to write, the dialog starting in the program folder; empty when cancelled.
+        std::function<QString(const QString& caption, const QString& filter, const QString& proposed)>
+            saveFileName = {};
+        // The date/time picker over `owner`; none when cancelled.
+        std::function<std::optional<QDateTime>(QWidget* owner, const QDateTime& value)> pickDateTime = {};
+        // The console network the requests to the server station go through.
+        std::function<ConsoleNetwork&()> network = {};
+        // The client station's waiting window for its server station, shown.
+        std::function<void()> showServerWait = {};
+        // A client station's view of the exchange asked for again after a billing view.
+        std::function<void()> restoreExchangeView = {};
+        // The operator's indication of records not stored, in the status bar.
+        std::function<void(const QString& text)> showIndication = {};
+    };
+
+    explicit CallAccountingService(Parts parts);
+    ~CallAccountingService() override;
+    CallAccountingService(const CallAccountingService&) = delete;
+    CallAccountingService& operator=(const CallAccountingService&) = delete;
+
+    // ---- the database components (the copy between stations and the tests reach them)
+    TDaoDatabase& DBBilhete() { return dbBilhete_; }
+    TDaoTable& BilheteT() { return bilheteT_; }
+    TDaoTable& BilheteQuery() { return bilheteQuery_; }
+    TDaoDatabase& CDatabase() { return cDatabase_; }
+    TDaoTable& CTable() { return cTable_; }
+    TDaoTable& CQuery() { return cQuery_; }
+    CallRecordCapture& CallCapture() { return *capture_; }
+    // `FullBillingAccess`: the billing views may show every extension's calls. Set by the billing menu
+    // items (or, on a client station, by its server station's answer) for the length of one query; 0
+    // otherwise, when the views show only this console's own extension.
+    uint8_t fullBillingAccess = 0;
+
+    // ---- CallAccounting: the link's memory of the last record taken goes with the record.
+    bool OnCallRecord(PabxLink& link, const QByteArray& record) override;
+
+    // At start: the newest record the billing files remember stands for the last one taken.
+    void SeedFromBillingFiles() { capture_->SeedFromBillingFiles(); }
+    // At close: `held` records still held for the replay are named in "log.txt".
+    void LogHeldCallRecords(qsizetype held);
+
+    // ---- the billing menu items
+    // "Consulta" (consulta1) and "Ligações" (Ligaes1): the chooser of one month of a yearly billing
+    // file, its working copy, the filter dialog over it, and the copy removed afterwards; on a client
+    // station whose link is on line the list and the copy come from the server station.
+    void consulta1Click();
+    void Ligaes1Click();
+    void Histograma1Click() {}
+    // The chooser shown modally, then the filter dialog; the working copy goes and the grant is taken
+    // back afterwards (also called once the server station's list is in).
+    void OpenBillingQuery();
+    void OpenCallsQuery();
+    // One chooser entry (from the folder or from the server station).
+    void ParseBillingChoice(const QString& entry);
+    TChBilhet& BillingChooser();
+    // The older installation's Access files of the program folder appended to the yearly billing files,
+    // modally (BilOld1).
+    void BilOld1Click();
+    // The billing list and the call list over the billing query as a filter dialog has set it, modally;
+    // the result (QDialog::Accepted = Ok, which closes the opener's chain too).
+    int ShowBillingList(const QString& huntGroupFilter, const QString& trunkGroupFilter);
+    int ShowCallList();
+
+    // ---- BillingWindowHost
+    TDaoDatabase& WorkingCopy() override { return cDatabase_; }
+    TDaoTable& BillingQuery() override { return cQuery_; }
+    TDaoDatabase& MainDatabase() override { return parts_.mainDatabase; }
+    const PabxConfig& Config() const override { return parts_.config; }
+    const LangText& Lang() const override { return *parts_.lang(); }
+    TIniFile& SettingsFile() override;
+    Prompts& Boxes() override { return parts_.prompts; }
+    QString SaveFileName(const QString& caption, const QString& filter, const QString& proposed) override;
+    bool ChoosePrinter(QPrinter& printer, QWidget* parent) override;
+    int RunModal(QDialog& dialog) override;
+
+    // ---- BillingQueryHost
+    BillingWindowHost& Windows() override { return *this; }
+    TDaoTable& WorkingTable() override { return cTable_; }
+    bool FullBillingAccess() const override { return fullBillingAccess != 0; }
+    QString OwnExtension() const override;
+    bool LinkOnLine() const override;
+    QDateTime Now() const override { return QDateTime::currentDateTime(); }
+    std::optional<QDateTime> PickDateTime(QWidget* owner, const QDateTime& value) override;
+    void CloseBillingFile() override;
+    bool AsksServerStation() const override;
+    void RequestBillingCopy(const QString& file, const QString& table) override;
+    bool CopyBillingTable(const QString& file, const QString& table, QString* error) override;
+
+private:
+    void StartBillingQuery(char request, void (CallAccountingService::*open)());
+    void OpenQuery(const std::function<void()>& filter);
+    void ShowCallRecordFailures(int failures, bool logged);
+    QString BillingText(int number) const;
+
+    Parts parts_;
+    TDaoDatabase dbBilhete_;
+    TDaoTable bilheteT_;
+    TDaoTable bilheteQuery_;
+    TDaoDatabase cDatabase_;
+    TDaoTable cTable_;
+    TDaoTable cQuery_;
+    std::unique_ptr<CallRecordCapture> capture_;
+    bool callRecordLogFailed_ = false;
+    // "ini/rudavi.ini" as the number filter keeps it, read at the first billing window.
+    std::unique_ptr<TIniFile> settingsFile_;
+    std::unique_ptr<TChBilhet> chooser_;
+};
+
+} // namespace rudavi
