@@ -128,6 +128,7 @@ void TMainForm::RegisterExtensionsWindow() {
         .database = database_,
         .state = state_,
         .windows = console_->Windows(),
+        // lang-texts: IniCfg 24, PrgStts 0
         .texts =
             [this](int number, LangSection section) {
                 return langText_ ? langText_->GetLangText(number, section) : QString();

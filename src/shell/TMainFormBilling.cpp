@@ -7,6 +7,7 @@
 #include "link/PabxDispatcher.h"
 #include "link/PabxLink.h"
 #include "network/ConsoleNetworkService.h"
+#include "network/NetworkStation.h"
 #include "network/ServerWaitWindow.h"
 #include "shell/MainWindowBillingTransfers.h"
 #include "shell/MainWindowNetMessages.h"
