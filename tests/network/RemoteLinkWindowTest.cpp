@@ -230,8 +230,9 @@ TEST_F(RemoteLink, TheEmptyWindowAndItsCaptions) {
     EXPECT_EQ(window->EditID->text(), "Rudavi");
     EXPECT_EQ(window->EditID->maxLength(), 10);
     for (QPushButton* button : window->findChildren<QPushButton*>()) {
-        if (button->isVisibleTo(window))
+        if (button->isVisibleTo(window)) {
             EXPECT_GE(button->width(), button->sizeHint().width()) << button->objectName().toStdString();
+        }
     }
     Grab(window, "forminternet-empty.png");
     // Sending help on a link that is not up is dropped.
