@@ -184,7 +184,14 @@ TEST(NetTransferLoopback, AConsoleWritesItsImageThroughTheServerWhileAnotherIsRe
     third.readAll();
     third.write(NetFrameBytes(253, kNetMsgRegister, "Mthird-pc"));
     ASSERT_TRUE(WaitUntil([&] { return server.net.ClientSlots[4] != nullptr; }));
-    third.readAll();
+    // The server's welcome (station 4, extension "203") can still be on its way: it is taken here, so
+    // that what the third station reads next is only the answer to its own request.
+    const QByteArray welcome = NetFrameBytes(1, kNetMsgWelcome,
+                                             QByteArray("\x04"
+                                                        "203"));
+    QByteArray greeting;
+    ASSERT_TRUE(WaitUntil([&] { return (greeting += third.readAll()).contains(welcome); }))
+        << greeting.toHex(' ').toStdString();
 
     console.net.SendToNetwork("7312", kNetMsgConfigImage, 2);
     ASSERT_TRUE(WaitUntil([&] { return server.host.pendingLoad != nullptr; }));
