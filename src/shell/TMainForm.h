@@ -634,15 +634,6 @@ private:
     DialWindow* dialWindow_ = nullptr;
     TAbreCom* abreCom_ = nullptr;
 
-    // The open boards of one kind by group (null while closed), read from the console's register of
-    // its monitoring windows (OperatorConsole::Windows), which keeps the views and boards.
-    struct OpenBoards {
-        const TMainForm& form;
-        MonitoringView kind;
-        QWidget* operator[](int group) const { return form.View(kind, group); }
-    };
-    const OpenBoards huntGroupBoards_{*this, MonitoringView::HuntGroupBoard};
-    const OpenBoards trunkGroupBoards_{*this, MonitoringView::TrunkGroupBoard};
     QPointer<QWidget> reportWindow_;
 
     QMdiArea* mdiArea_ = nullptr;

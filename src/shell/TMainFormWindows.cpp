@@ -600,23 +600,23 @@ void TMainForm::SaveOpenWindowPositions(bool recordOpen) {
                 WindowLayoutSettings::WriteOpen(doc, view, 0, View(view) != nullptr);
             for (int n = 0; n < kTrunkGroupBoardCount; ++n)
                 WindowLayoutSettings::WriteOpen(doc, MonitoringView::TrunkGroupBoard, n,
-                                                trunkGroupBoards_[n]);
+                                                View(MonitoringView::TrunkGroupBoard, n));
             for (int n = 0; n < kHuntGroupBoardCount; ++n)
-                WindowLayoutSettings::WriteOpen(doc, MonitoringView::HuntGroupBoard, n, huntGroupBoards_[n]);
+                WindowLayoutSettings::WriteOpen(doc, MonitoringView::HuntGroupBoard, n,
+                                                View(MonitoringView::HuntGroupBoard, n));
         }
         if (View(MonitoringView::Ramais))
             WindowLayoutSettings::WriteConsoleVariant(doc, ramaisConsoleVariant_);
         for (MonitoringView view : kViewsInLayoutOrder)
             if (QWidget* open = View(view))
                 WindowLayoutSettings::WriteGeometry(doc, view, 0, GeometryOf(open));
-        for (int n = 0; n < kTrunkGroupBoardCount; ++n)
-            if (trunkGroupBoards_[n])
-                WindowLayoutSettings::WriteGeometry(doc, MonitoringView::TrunkGroupBoard, n,
-                                                    GeometryOf(trunkGroupBoards_[n]));
-        for (int n = 0; n < kHuntGroupBoardCount; ++n)
-            if (huntGroupBoards_[n])
-                WindowLayoutSettings::WriteGeometry(doc, MonitoringView::HuntGroupBoard, n,
-                                                    GeometryOf(huntGroupBoards_[n]));
+        for (MonitoringView kind : {MonitoringView::TrunkGroupBoard, MonitoringView::HuntGroupBoard}) {
+            const int count =
+                kind == MonitoringView::TrunkGroupBoard ? kTrunkGroupBoardCount : kHuntGroupBoardCount;
+            for (int n = 0; n < count; ++n)
+                if (QWidget* board = View(kind, n))
+                    WindowLayoutSettings::WriteGeometry(doc, kind, n, GeometryOf(board));
+        }
     });
 }
 
