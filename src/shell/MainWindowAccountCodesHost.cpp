@@ -4,12 +4,14 @@
 #include "config/Prompts.h"
 #include "db/EDatabaseError.h"
 #include "settings/ProgramName.h"
-#include "shell/TMainForm.h"
+#include "shell/WindowFactory.h"
+
+#include <QDialog>
 
 namespace rudavi {
 
-MainWindowAccountCodesHost::MainWindowAccountCodesHost(TMainForm& form)
-    : form_(form), tables_(form.Database()) {}
+MainWindowAccountCodesHost::MainWindowAccountCodesHost(Parts parts)
+    : parts_(std::move(parts)), tables_(parts_.database) {}
 
 void MainWindowAccountCodesHost::RegisterDialog(WindowFactory& factory) {
     factory.RegisterDialog(ModalDialog::CodConta, [this](QWidget* parent) -> std::unique_ptr<QDialog> {
@@ -23,28 +25,23 @@ void MainWindowAccountCodesHost::RegisterDialog(WindowFactory& factory) {
 }
 
 const PabxConfig& MainWindowAccountCodesHost::Config() const {
-    return form_.Config();
+    return parts_.config;
 }
 
 const LangText& MainWindowAccountCodesHost::Lang() const {
-    return form_.Lang();
+    return parts_.lang();
 }
 
 Prompts& MainWindowAccountCodesHost::Boxes() {
-    return form_.Boxes();
+    return parts_.prompts;
 }
 
 int MainWindowAccountCodesHost::RunModal(QDialog& dialog) {
-    return form_.RunModal ? form_.RunModal(dialog) : dialog.exec();
+    return parts_.services.RunModal(dialog);
 }
 
 void MainWindowAccountCodesHost::QueueFacilityCommand(uint8_t command, const QByteArray& data, uint32_t tag) {
-    form_.QueueFacilityCommand(command, data, tag);
-}
-
-void TMainForm::RegisterAccountCodes() {
-    accountCodesHost_ = std::make_unique<MainWindowAccountCodesHost>(*this);
-    accountCodesHost_->RegisterDialog(windowFactory_);
+    parts_.queueFacilityCommand(command, data, tag);
 }
 
 } // namespace rudavi

@@ -4,8 +4,9 @@
 #include "console/MonitorCell.h"
 #include "console/MonitoringWindows.h"
 #include "editors/TAllPlacas.h"
+#include "settings/StationSettings.h"
 #include "shell/MainWindowExtensionsHost.h"
-#include "shell/TMainForm.h"
+#include "shell/WindowFactory.h"
 
 #include <QMdiSubWindow>
 
@@ -73,23 +74,6 @@ void MainWindowBoardsPictureHost::EndDrag() {
 
 void MainWindowBoardsPictureHost::PictureClosed() {
     parts_.windows.Forget(MonitoringView::AllPlacas);
-}
-
-void TMainForm::RegisterBoardsPicture() {
-    boardsPictureHost_ = std::make_unique<MainWindowBoardsPictureHost>(MainWindowBoardsPictureHost::Parts{
-        .editors = Editors(),
-        .settings = settings_,
-        .windows = console_->Windows(),
-        .shared = *extensionsHost_,
-        // The keys are looked up at each press: a test's timer makes the queue and the keys anew.
-        .typeKey = [this](QChar typed) { Keys().FormKeyPress(typed); },
-        .closePicture = [this] { CloseView(MonitoringView::AllPlacas); },
-    });
-    boardsPictureHost_->RegisterWindow(windowFactory_);
-}
-
-void TMainForm::DrawBoardsPicture() {
-    if (boardsPictureHost_) boardsPictureHost_->DrawBoardsPicture();
 }
 
 } // namespace rudavi

@@ -15,7 +15,7 @@ namespace rudavi {
 
 EditorLinkView MainWindowEditorContext::Link() const {
     EditorLinkView view;
-    const PabxLink* link = parts_.link ? parts_.link() : nullptr;
+    const PabxLink* link = parts_.services.Link();
     if (!link) return view;
     view.present = true;
     view.onLine = link->onLine;
@@ -27,11 +27,11 @@ EditorLinkView MainWindowEditorContext::Link() const {
 }
 
 QString MainWindowEditorContext::GetLangText(int number, LangSection section) const {
-    return parts_.texts ? parts_.texts(number, section) : QString();
+    return parts_.services.Text(number, section);
 }
 
 int MainWindowEditorContext::RunModal(QDialog& dialog) {
-    return parts_.runModal ? parts_.runModal(dialog) : dialog.exec();
+    return parts_.services.RunModal(dialog);
 }
 
 void MainWindowEditorContext::SetExtensionDisplayState(int code, uint32_t state) {

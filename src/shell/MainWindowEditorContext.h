@@ -9,13 +9,13 @@
 #pragma once
 
 #include "editors/EditorContext.h"
+#include "shell/MainWindowServices.h"
 
 #include <functional>
 
 namespace rudavi {
 
 class ConsoleViews;
-class PabxLink;
 class StationSettings;
 struct StateTables;
 
@@ -26,10 +26,8 @@ public:
         StateTables& tables;
         ConsoleViews& console;
         Prompts& prompts;
-        // The main window's language texts (the file is opened again when the language changes).
-        std::function<QString(int number, LangSection section)> texts;
-        std::function<const PabxLink*()> link;
-        std::function<int(QDialog&)> runModal;
+        // The main window's language texts, the link and the modal runner.
+        MainWindowServices services;
         // ---- general options: the settings file ([CFG] "id"), the station settings in force, and
         // the wording of a file that could not be written.
         std::function<QString()> settingsFile = {};

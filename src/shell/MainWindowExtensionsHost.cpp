@@ -9,9 +9,10 @@
 #include "db/EDatabaseError.h"
 #include "link/PabxLink.h"
 #include "settings/LangSection.h"
+#include "settings/StationSettings.h"
 #include "shell/MainWindowState.h"
 #include "shell/ScreenCursors.h"
-#include "shell/TMainForm.h"
+#include "shell/WindowFactory.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
@@ -68,15 +69,15 @@ QStringList MainWindowExtensionsHost::InternalEntryNames(const QStringList& numb
 }
 
 QString MainWindowExtensionsHost::ExtensionWord() {
-    return parts_.texts ? parts_.texts(24, LangSection::IniCfg) : QString();
+    return parts_.services.Text(24, LangSection::IniCfg);
 }
 
 QString MainWindowExtensionsHost::Caption() {
-    return parts_.texts ? parts_.texts(0, LangSection::PrgStts) : QString();
+    return parts_.services.Text(0, LangSection::PrgStts);
 }
 
 void MainWindowExtensionsHost::SendToPabx(uint8_t command, const QByteArray& data) {
-    rudavi::SendToPabx(parts_.link ? parts_.link() : nullptr, command, data);
+    rudavi::SendToPabx(parts_.services.Link(), command, data);
 }
 
 bool MainWindowExtensionsHost::NotAttendantStation() {
@@ -118,26 +119,6 @@ void MainWindowExtensionsHost::ExtensionsWindowClosed() {
     SetDragCursor(false);
     transferDragActive_ = false;
     parts_.windows.Forget(MonitoringView::Ramais);
-}
-
-void TMainForm::RegisterExtensionsWindow() {
-    extensionsHost_ = std::make_unique<MainWindowExtensionsHost>(MainWindowExtensionsHost::Parts{
-        .tables = tables_,
-        .config = config_,
-        .settings = settings_,
-        .database = database_,
-        .state = state_,
-        .windows = console_->Windows(),
-        // lang-texts: IniCfg 24, PrgStts 0
-        .texts =
-            [this](int number, LangSection section) {
-                return langText_ ? langText_->GetLangText(number, section) : QString();
-            },
-        .link = [this] { return link_.get(); },
-        .detailPopup = [this] { return DetailPopup(); },
-        .showCellDetails = [this](int slot, QPoint screenPoint) { ShowCellDetails(slot, screenPoint); },
-    });
-    extensionsHost_->RegisterWindow(windowFactory_);
 }
 
 } // namespace rudavi

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "console/ExtensionsWindowHost.h"
-#include "settings/LangSection.h"
+#include "shell/MainWindowServices.h"
 
 #include <functional>
 
@@ -17,15 +17,13 @@ class CellDetailPopup;
 class MonitoringWindows;
 class StationSettings;
 class TDaoDatabase;
-class PabxLink;
 class WindowFactory;
 struct MainWindowState;
 
 class MainWindowExtensionsHost : public ExtensionsWindowHost {
 public:
-    // What the window is lent of the main window. The link, the texts, the popup and the popup's
-    // showing are asked for at each call: the link comes and goes, the language file is opened again,
-    // the popup is made after this host.
+    // What the window is lent of the main window. The popup and the popup's showing are asked for at
+    // each call, as the services are: the popup is made after this host.
     struct Parts {
         const StateTables& tables;
         const PabxConfig& config;
@@ -37,8 +35,8 @@ public:
         const MainWindowState& state;
         // The console's register of its open windows: the drop targets, and this window's slot.
         MonitoringWindows& windows;
-        std::function<QString(int number, LangSection section)> texts;
-        std::function<PabxLink*()> link;
+        // The texts and the link.
+        MainWindowServices services;
         std::function<CellDetailPopup*()> detailPopup;
         std::function<void(int slot, QPoint screenPoint)> showCellDetails;
     };

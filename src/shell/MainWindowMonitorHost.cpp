@@ -8,9 +8,10 @@
 #include "console/TTroncos.h"
 #include "link/PabxLink.h"
 #include "settings/LangSection.h"
+#include "settings/StationSettings.h"
 #include "shell/MainWindowExtensionsHost.h"
 #include "shell/MainWindowState.h"
-#include "shell/TMainForm.h"
+#include "shell/WindowFactory.h"
 
 #include <vector>
 
@@ -41,11 +42,11 @@ std::array<uint32_t, 24> MainWindowMonitorHost::Cores() {
 
 // lang-texts: PrgStts 1..6
 QString MainWindowMonitorHost::StatusCaption(int n) {
-    return parts_.texts ? parts_.texts(n, LangSection::PrgStts) : QString();
+    return parts_.services.Text(n, LangSection::PrgStts);
 }
 
 void MainWindowMonitorHost::SendToPabx(uint8_t command, const QByteArray& data) {
-    rudavi::SendToPabx(parts_.link ? parts_.link() : nullptr, command, data);
+    rudavi::SendToPabx(parts_.services.Link(), command, data);
 }
 
 // The flags, the cursor and the popup are the all-extensions window's host's: one drag at a time
@@ -99,23 +100,6 @@ void MainWindowMonitorHost::MonitorWindowClosed(QWidget* window) {
     SetDragCursor(false);
     TransferDragActive() = false;
     parts_.windows.Forget(window);
-}
-
-void TMainForm::RegisterMonitorWindows() {
-    monitorHost_ = std::make_unique<MainWindowMonitorHost>(MainWindowMonitorHost::Parts{
-        .tables = tables_,
-        .config = config_,
-        .settings = settings_,
-        .state = state_,
-        .windows = console_->Windows(),
-        .shared = *extensionsHost_,
-        .texts =
-            [this](int number, LangSection section) {
-                return langText_ ? langText_->GetLangText(number, section) : QString();
-            },
-        .link = [this] { return link_.get(); },
-    });
-    monitorHost_->RegisterWindows(windowFactory_);
 }
 
 } // namespace rudavi

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "console/MonitorWindowHost.h"
-#include "settings/LangSection.h"
+#include "shell/MainWindowServices.h"
 
 #include <functional>
 
@@ -16,15 +16,13 @@ namespace rudavi {
 
 class MainWindowExtensionsHost;
 class MonitoringWindows;
-class PabxLink;
 class StationSettings;
 class WindowFactory;
 struct MainWindowState;
 
 class MainWindowMonitorHost : public MonitorWindowHost {
 public:
-    // What the windows are lent of the main window. The link and the texts are asked for at each call:
-    // the link comes and goes, the language file is opened again.
+    // What the windows are lent of the main window.
     struct Parts {
         const StateTables& tables;
         const PabxConfig& config;
@@ -37,8 +35,8 @@ public:
         // The all-extensions window's host keeps the drag and popup flags, the drag cursor and the
         // popup every monitoring window shares.
         MainWindowExtensionsHost& shared;
-        std::function<QString(int number, LangSection section)> texts;
-        std::function<PabxLink*()> link;
+        // The texts and the link.
+        MainWindowServices services;
     };
     explicit MainWindowMonitorHost(Parts parts) : parts_(std::move(parts)) {}
 

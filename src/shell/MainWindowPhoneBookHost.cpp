@@ -8,7 +8,6 @@
 #include "settings/LangSection.h"
 #include "shell/MainWindowExtensionsHost.h"
 #include "shell/MainWindowState.h"
-#include "shell/TMainForm.h"
 #include "shell/WindowFactory.h"
 
 #include <QDialog>
@@ -31,7 +30,7 @@ const StateTables& MainWindowPhoneBookHost::Tables() {
 }
 
 PabxLink* MainWindowPhoneBookHost::Link() const {
-    return parts_.link ? parts_.link() : nullptr;
+    return parts_.services.Link();
 }
 
 int MainWindowPhoneBookHost::OwnStation() {
@@ -69,7 +68,7 @@ bool MainWindowPhoneBookHost::LinkOnLine() {
 }
 
 QString MainWindowPhoneBookHost::Text(int n, LangSection section) {
-    return parts_.texts ? parts_.texts(n, section) : QString();
+    return parts_.services.Text(n, section);
 }
 
 Prompts& MainWindowPhoneBookHost::Prompter() {
@@ -77,7 +76,7 @@ Prompts& MainWindowPhoneBookHost::Prompter() {
 }
 
 int MainWindowPhoneBookHost::RunModal(QDialog& dialog) {
-    return parts_.runModal ? parts_.runModal(dialog) : dialog.exec();
+    return parts_.services.RunModal(dialog);
 }
 
 void MainWindowPhoneBookHost::RepaintExtensions() {
@@ -89,33 +88,6 @@ void MainWindowPhoneBookHost::RegisterWindow(WindowFactory& factory) {
         agenda_ = new TAgenda(*this, parent);
         return agenda_;
     });
-}
-
-void TMainForm::CreatePhoneBook() {
-    phoneBookHost_ = std::make_unique<MainWindowPhoneBookHost>(MainWindowPhoneBookHost::Parts{
-        .config = config_,
-        .tables = tables_,
-        .database = database_,
-        .prompts = prompts_,
-        .state = state_,
-        .windows = console_->Windows(),
-        .shared = *extensionsHost_,
-        .mainWindow = *this,
-        .texts =
-            [this](int number, LangSection section) {
-                return langText_ ? langText_->GetLangText(number, section) : QString();
-            },
-        .link = [this] { return link_.get(); },
-        .runModal = [this](QDialog& dialog) { return RunModal ? RunModal(dialog) : dialog.exec(); },
-    });
-    clickDireita_ = std::make_unique<TClickDireita>(*phoneBookHost_, this);
-    SetDetailPopup(clickDireita_.get());
-    console_->SetCellDetailPopup(clickDireita_.get());
-    phoneBookHost_->RegisterWindow(windowFactory_);
-}
-
-void TMainForm::ShowCellDetails(int slot, QPoint screenPoint) {
-    if (clickDireita_) clickDireita_->ShowCellDetails(slot, screenPoint.x(), screenPoint.y());
 }
 
 } // namespace rudavi

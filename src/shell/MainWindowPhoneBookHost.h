@@ -8,6 +8,7 @@
 
 #include "console/AgendaHost.h"
 #include "console/CellDetailHost.h"
+#include "shell/MainWindowServices.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -24,9 +25,7 @@ struct MainWindowState;
 
 class MainWindowPhoneBookHost : public CellDetailHost, public AgendaHost {
 public:
-    // What the popup and the phone book are lent of the main window. The link, the texts and the
-    // modal runner are asked for at each call: the link comes and goes, the language file is opened
-    // again, tests replace the modal runner after the window is made.
+    // What the popup and the phone book are lent of the main window.
     struct Parts {
         const PabxConfig& config;
         const StateTables& tables;
@@ -42,9 +41,8 @@ public:
         MainWindowExtensionsHost& shared;
         // The main window itself: the popup keeps inside its frame, the phone book's parent.
         const QWidget& mainWindow;
-        std::function<QString(int number, LangSection section)> texts;
-        std::function<PabxLink*()> link;
-        std::function<int(QDialog&)> runModal;
+        // The texts, the link and the modal runner.
+        MainWindowServices services;
     };
     explicit MainWindowPhoneBookHost(Parts parts) : parts_(std::move(parts)) {}
     // The phone book window goes with its host, while the main window's database is still there.

@@ -25,7 +25,6 @@
 #include "shell/LocalDatabase.h"
 #include "shell/LoopTestReader.h"
 #include "shell/MainMenuItems.h"
-#include "shell/MainReportHost.h"
 #include "shell/MainWindowAccountCodesHost.h"
 #include "shell/MainWindowBillingTransfers.h"
 #include "shell/MainWindowBoardsPictureHost.h"
@@ -38,6 +37,8 @@
 #include "shell/MainWindowNetTransfers.h"
 #include "shell/MainWindowNetworkHost.h"
 #include "shell/MainWindowPhoneBookHost.h"
+#include "shell/MainWindowReportHost.h"
+#include "shell/MainWindowServices.h"
 #include "shell/MainWindowSockets.h"
 #include "shell/MenuCaptions.h"
 #include "shell/NetworkStationHost.h"
@@ -179,12 +180,7 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
         .tables = tables_,
         .console = *console_,
         .prompts = prompts_,
-        .texts =
-            [this](int number, LangSection section) {
-                return langText_ ? langText_->GetLangText(number, section) : QString();
-            },
-        .link = [this]() -> const PabxLink* { return link_.get(); },
-        .runModal = [this](QDialog& dialog) { return RunModal(dialog); },
+        .services = Services(),
         .settingsFile = [this] { return StationSettings::FileName(folder_); },
         .settings = &settings_,
         .fileWriteError =
@@ -317,6 +313,17 @@ TMainForm::~TMainForm() {
 }
 
 // ---- construction of the controls ----------------------------------------------------------------
+
+MainWindowServices TMainForm::Services() {
+    return MainWindowServices{
+        .texts =
+            [this](int number, LangSection section) {
+                return langText_ ? langText_->GetLangText(number, section) : QString();
+            },
+        .link = [this] { return link_.get(); },
+        .runModal = [this](QDialog& dialog) { return RunModal ? RunModal(dialog) : dialog.exec(); },
+    };
+}
 
 void TMainForm::BuildMenus() {
     std::map<QString, QMenu*> menus;

@@ -85,7 +85,7 @@ class MainWindowNetTransfers;
 class MainWindowBillingTransfers;
 class ServerWaitWindow;
 class TComunicServer;
-class MainReportHost;
+class MainWindowReportHost;
 class MainWindowExtensionsHost;
 class MainWindowBoardsPictureHost;
 class MainWindowMonitorHost;
@@ -115,6 +115,7 @@ class MainWindowDialHost;
 class MainWindowFacilityDialogHost; // operator console: the small facility dialogs
 class TRingForm;
 class TransferServices;
+struct MainWindowServices;
 
 class TMainForm : public QMainWindow,
                   public MainWindowCaptions,
@@ -516,6 +517,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The texts, the link and the modal runner, as the adapters ask for them at each call.
+    MainWindowServices Services();
     void BuildMenus();
     void BuildToolBar();
     void BuildSoftKeys();
@@ -780,7 +783,7 @@ private:
     // ---- configuration report: the report window's view of this window, and its registration with
     // the window factory (made once, in the constructor).
     void RegisterReportWindow();
-    std::unique_ptr<MainReportHost> reportHost_;
+    std::unique_ptr<MainWindowReportHost> reportHost_;
 
     // ---- operator console: the all-extensions window's view of this window, and its registration
     // with the window factory (made once, in the constructor).
@@ -805,12 +808,12 @@ private:
 
     // ---- account codes: the register's components on the main database and the account-code dialog
     // in the window factory, through the main window's view for them (made once, in the constructor;
-    // MainWindowAccountCodesHost.cpp).
+    // TMainFormBilling.cpp).
     void RegisterAccountCodes();
     std::unique_ptr<MainWindowAccountCodesHost> accountCodesHost_;
     // ---- phone book and cell detail popup: their view of this window, and the popup made at start-up
     // and kept for the run; the monitoring windows' right clicks reach it through ShowCellDetails
-    // (MainWindowPhoneBookHost.cpp).
+    // (TMainFormMonitorWindows.cpp).
 public:
     void ShowCellDetails(int slot, QPoint screenPoint);
 

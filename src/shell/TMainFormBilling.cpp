@@ -1,7 +1,8 @@
 // The main window's call-accounting part: call accounting's object made with what it needs of this
 // window (the image, the settings, the folder, the main database, the boxes, the tariff programs of the
 // billing-client service, and the window's texts, modal runner, dialogs, link state and status bar), and
-// the status bar's indication of records that could not be stored.
+// the status bar's indication of records that could not be stored; and the account-code dialog's host
+// on the main database.
 #include "billing/CallAccountingService.h"
 #include "console/TDataHora.h"
 #include "link/PabxDispatcher.h"
@@ -9,8 +10,10 @@
 #include "network/ConsoleNetworkService.h"
 #include "network/NetworkStation.h"
 #include "network/ServerWaitWindow.h"
+#include "shell/MainWindowAccountCodesHost.h"
 #include "shell/MainWindowBillingTransfers.h"
 #include "shell/MainWindowNetMessages.h"
+#include "shell/MainWindowServices.h"
 #include "shell/MainWindowSockets.h"
 #include "shell/TMainForm.h"
 
@@ -80,6 +83,19 @@ void TMainForm::ShowCallRecordFailures(const QString& text) {
     }
     callRecordFailures_->setText(text);
     callRecordFailures_->setVisible(true);
+}
+
+void TMainForm::RegisterAccountCodes() {
+    accountCodesHost_ = std::make_unique<MainWindowAccountCodesHost>(MainWindowAccountCodesHost::Parts{
+        .database = database_,
+        .config = config_,
+        .prompts = prompts_,
+        .lang = [this]() -> const LangText& { return Lang(); },
+        .services = Services(),
+        .queueFacilityCommand = [this](uint8_t command, const QByteArray& data,
+                                       uint32_t tag) { QueueFacilityCommand(command, data, tag); },
+    });
+    accountCodesHost_->RegisterDialog(windowFactory_);
 }
 
 } // namespace rudavi

@@ -21,8 +21,9 @@
 #include "settings/ProgramName.h"
 #include "settings/WindowLayoutSettings.h"
 #include "shell/MainMenuItems.h"
-#include "shell/MainReportHost.h"
 #include "shell/MainWindowEditorContext.h"
+#include "shell/MainWindowReportHost.h"
+#include "shell/MainWindowServices.h"
 #include "shell/TMainForm.h"
 #include "shell/TTextReport.h"
 
@@ -396,14 +397,13 @@ void TMainForm::RegisterTrunkEditor() {
 }
 
 void TMainForm::RegisterReportWindow() {
-    reportHost_ = std::make_unique<MainReportHost>(MainReportHost::Parts{
+    reportHost_ = std::make_unique<MainWindowReportHost>(MainWindowReportHost::Parts{
         .config = config_,
         .folder = folder_,
         .prompts = prompts_,
         // The report window's texts; its sections name theirs where they are written.
         // lang-texts: Menu 10..15, 105, Relat 137
-        .texts = [this](int number, LangSection section) { return Lang().GetLangText(number, section); },
-        .link = [this]() -> const PabxLink* { return link_.get(); },
+        .services = Services(),
         .keys = [this]() -> AttendantKeys& { return Keys(); },
         .reportClosed = [this] { SetItemEnabled("Relatrios1", true); },
     });

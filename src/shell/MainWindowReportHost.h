@@ -1,4 +1,4 @@
-// MainReportHost: the main window as the configuration report window sees it (ReportWindowHost), built
+// MainWindowReportHost: the main window as the configuration report window sees it (ReportWindowHost), built
 // from the parts it uses: the image, the language texts, the link's reported board types, the program
 // folder and the boxes; the report menu offered again when the window closes, and the attendant's keys
 // for what is typed in it. Owned by the main window, which registers the report window with its window
@@ -9,6 +9,7 @@
 
 #include "report/ReportWindowHost.h"
 #include "settings/ProgramFolder.h"
+#include "shell/MainWindowServices.h"
 
 #include <functional>
 
@@ -17,21 +18,21 @@ namespace rudavi {
 class AttendantKeys;
 class PabxLink;
 
-class MainReportHost : public ReportWindowHost {
+class MainWindowReportHost : public ReportWindowHost {
 public:
     struct Parts {
         const PabxConfig& config;
         const ProgramFolder& folder;
         Prompts& prompts;
-        std::function<QString(int number, LangSection section)> texts;
-        std::function<const PabxLink*()> link;
+        // The texts and the link.
+        MainWindowServices services;
         // The attendant's keys, asked for at each key (the console makes them anew with its timer):
         // typing in the report window dials, as in the main window.
         std::function<AttendantKeys&()> keys;
         // The report menu item offered again.
         std::function<void()> reportClosed;
     };
-    explicit MainReportHost(Parts parts) : parts_(std::move(parts)) {}
+    explicit MainWindowReportHost(Parts parts) : parts_(std::move(parts)) {}
 
     const PabxConfig& Config() const override { return parts_.config; }
     QString LangText(int number, LangSection section) const override;
