@@ -27,16 +27,13 @@
 #include "shell/MainMenuItems.h"
 #include "shell/MainWindowAccountCodesHost.h"
 #include "shell/MainWindowBillingTransfers.h"
-#include "shell/MainWindowBoardsPictureHost.h"
 #include "shell/MainWindowDialHost.h"
 #include "shell/MainWindowEditorContext.h"
-#include "shell/MainWindowExtensionsHost.h"
 #include "shell/MainWindowFacilityDialogHost.h"
-#include "shell/MainWindowMonitorHost.h"
+#include "shell/MainWindowMonitoringHosts.h"
 #include "shell/MainWindowNetMessages.h"
 #include "shell/MainWindowNetTransfers.h"
 #include "shell/MainWindowNetworkHost.h"
-#include "shell/MainWindowPhoneBookHost.h"
 #include "shell/MainWindowReportHost.h"
 #include "shell/MainWindowServices.h"
 #include "shell/MainWindowSockets.h"
@@ -255,11 +252,9 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     RegisterReportWindow(); // configuration report
     RegisterResetWindow();  // operator console: the general reset
     RegisterTrunkEditor();  // configuration editors: trunks and trunk groups
-    // operator console: the all-extensions window
-    RegisterExtensionsWindow();
-    RegisterBoardsPicture(); // the board picture
-    // operator console: the trunk, group and queue windows and the status boards
-    RegisterMonitorWindows();
+    // operator console: the all-extensions window, the board picture, the trunk, group and queue
+    // windows and the status boards
+    CreateMonitoringHosts();
     RegisterAccountCodes(); // account codes: the facilities window's account-code dialog
     CreateConsole();
     CreateDialWindows();       // operator console: the dial pad

@@ -86,13 +86,9 @@ class MainWindowBillingTransfers;
 class ServerWaitWindow;
 class TComunicServer;
 class MainWindowReportHost;
-class MainWindowExtensionsHost;
-class MainWindowBoardsPictureHost;
-class MainWindowMonitorHost;
+class MainWindowMonitoringHosts;
 class MainWindowAccountCodesHost; // account codes
 class CellDetailPopup;
-class MainWindowPhoneBookHost;
-class TClickDireita;
 class CallAccountingService;
 class DialWindow;
 class EditorContext;
@@ -785,42 +781,25 @@ private:
     void RegisterReportWindow();
     std::unique_ptr<MainWindowReportHost> reportHost_;
 
-    // ---- operator console: the all-extensions window's view of this window, and its registration
-    // with the window factory (made once, in the constructor).
-    void RegisterExtensionsWindow();
-    std::unique_ptr<MainWindowExtensionsHost> extensionsHost_;
-
-    // ---- board picture: its view of this window (the console's cell painter, the shared drag flags),
-    // its registration with the window factory (made once, in the constructor), and its redraw when
-    // the exchange reports its boards or the boards dialog closes (ConsoleHost). It goes first: the
-    // picture, while open, refers to it and to the editor context.
-public:
-    void DrawBoardsPicture();
-
-private:
-    void RegisterBoardsPicture();
-    std::unique_ptr<MainWindowBoardsPictureHost> boardsPictureHost_;
-    // ---- trunk, group and queue windows and the status boards: their view of this window (sharing
-    // the extensions window's drag), and their registration with the window factory (made once, in
-    // the constructor, after the extensions window's).
-    void RegisterMonitorWindows();
-    std::unique_ptr<MainWindowMonitorHost> monitorHost_;
-
     // ---- account codes: the register's components on the main database and the account-code dialog
     // in the window factory, through the main window's view for them (made once, in the constructor;
     // TMainFormBilling.cpp).
     void RegisterAccountCodes();
     std::unique_ptr<MainWindowAccountCodesHost> accountCodesHost_;
-    // ---- phone book and cell detail popup: their view of this window, and the popup made at start-up
-    // and kept for the run; the monitoring windows' right clicks reach it through ShowCellDetails
-    // (TMainFormMonitorWindows.cpp).
+    // ---- the monitoring windows (all extensions, board picture, trunks, groups, queue, status boards,
+    // phone book and cell detail popup): their hosts, one part of this window, made and registered in
+    // the constructor; the phone book and the popup once the console's keys are connected. The board
+    // picture is redrawn when the exchange reports its boards or the boards dialog closes; the
+    // monitoring windows' right clicks reach the popup through ShowCellDetails. It goes first: an open
+    // picture refers to its host and to the editor context (TMainFormMonitorWindows.cpp).
 public:
+    void DrawBoardsPicture();
     void ShowCellDetails(int slot, QPoint screenPoint);
 
 private:
+    void CreateMonitoringHosts();
     void CreatePhoneBook();
-    std::unique_ptr<MainWindowPhoneBookHost> phoneBookHost_;
-    std::unique_ptr<TClickDireita> clickDireita_;
+    std::unique_ptr<MainWindowMonitoringHosts> monitoringHosts_;
 };
 
 } // namespace rudavi

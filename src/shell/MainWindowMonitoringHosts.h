@@ -1,0 +1,91 @@
+// MainWindowMonitoringHosts: the console's monitoring windows as the main window hosts them, one part
+// of the main window: the all-extensions window's host (which keeps the drag and popup flags that every
+// monitoring window shares), the board picture's, the trunk, group and queue windows' and status
+// boards', and the phone book's with the cell detail popup - each built from the named parts it uses.
+// Owned by the main window, which makes it in its constructor, registers the windows with its window
+// factory through it, and makes the phone book and the popup later (MakePhoneBook), once the console's
+// keys are connected. The hosts go in the reverse order of their making: the popup and the phone book
+// first, the all-extensions window's host, which the others share, last. User-interface thread.
+#pragma once
+
+#include "shell/MainWindowServices.h"
+
+#include <QPoint>
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace rudavi {
+
+class CellDetailPopup;
+class EditorContext;
+class MainWindowBoardsPictureHost;
+class MainWindowExtensionsHost;
+class MainWindowMonitorHost;
+class MainWindowPhoneBookHost;
+class MonitoringWindows;
+class PabxConfig;
+class Prompts;
+class StationSettings;
+class TClickDireita;
+class TDaoDatabase;
+class WindowFactory;
+struct MainWindowState;
+struct StateTables;
+
+class MainWindowMonitoringHosts {
+public:
+    // What the monitoring windows are lent of the main window. The functions are asked at each call:
+    // the popup in force may be a test's, the keys are made anew with a test's timer, and the board
+    // picture's MDI frame is the main window's.
+    struct Parts {
+        const StateTables& tables;
+        const PabxConfig& config;
+        // "Cores".
+        const StationSettings& settings;
+        // The main database: the phone book.
+        TDaoDatabase& database;
+        Prompts& prompts;
+        // The station's role (MainWindowState::notAttendant).
+        const MainWindowState& state;
+        // The console's register of its open windows.
+        MonitoringWindows& windows;
+        // The configuration editors' context the board picture is made over.
+        EditorContext& editors;
+        // The texts, the link and the modal runner.
+        MainWindowServices services;
+        std::function<CellDetailPopup*()> detailPopup;
+        std::function<void(int slot, QPoint screenPoint)> showCellDetails;
+        // A character typed on the board picture (it goes to the dial pad, as on the main window).
+        std::function<void(QChar typed)> typeKey;
+        // Closes the open board picture.
+        std::function<void()> closePicture;
+    };
+    explicit MainWindowMonitoringHosts(Parts parts);
+    ~MainWindowMonitoringHosts();
+    MainWindowMonitoringHosts(const MainWindowMonitoringHosts&) = delete;
+    MainWindowMonitoringHosts& operator=(const MainWindowMonitoringHosts&) = delete;
+
+    // The all-extensions window, the board picture, the trunk, group and queue windows and the status
+    // boards.
+    void RegisterWindows(WindowFactory& factory);
+    // The phone book's host and the cell detail popup (a child of `mainWindow`, inside whose frame it
+    // keeps), and the phone book in the window factory. The popup stays this object's.
+    TClickDireita& MakePhoneBook(QWidget& mainWindow, WindowFactory& factory);
+    // Redraws the board picture when it is open and shown.
+    void DrawBoardsPicture();
+    // The popup for a cell, once made.
+    void ShowCellDetails(int slot, QPoint screenPoint);
+
+private:
+    Parts parts_;
+    std::unique_ptr<MainWindowExtensionsHost> extensions_;
+    std::unique_ptr<MainWindowBoardsPictureHost> boardsPicture_;
+    std::unique_ptr<MainWindowMonitorHost> monitor_;
+    std::unique_ptr<MainWindowPhoneBookHost> phoneBook_;
+    std::unique_ptr<TClickDireita> clickDireita_;
+};
+
+} // namespace rudavi
