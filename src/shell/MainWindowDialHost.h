@@ -1,24 +1,34 @@
 // What the console's dial pad and quick-transfer dialog need of the main window (DialPadHost,
-// TransferHost): its link and configuration image, and for the pad the main window's client area above
-// its status bar, on the screen. Held by the main window for the run. User-interface thread.
+// TransferHost), built from the named parts it uses (Parts): the link and the configuration image, and
+// for the pad the main window's client area above its status bar, on the screen. Held by the main
+// window for the run. User-interface thread.
 #pragma once
 
 #include "console/DialPadHost.h"
 #include "console/TransferHost.h"
+#include "shell/MainWindowServices.h"
+
+#include <functional>
 
 namespace rudavi {
 
-class TMainForm;
-
 class MainWindowDialHost : public DialPadHost, public TransferHost {
 public:
-    explicit MainWindowDialHost(TMainForm& form) : form_(form) {}
+    // What the pad and the dialog are lent of the main window. The area is asked for at each call: the
+    // window moves.
+    struct Parts {
+        const PabxConfig& config;
+        // The link.
+        MainWindowServices services;
+        std::function<QRect()> padArea;
+    };
+    explicit MainWindowDialHost(Parts parts) : parts_(std::move(parts)) {}
     PabxLink* CurrentLink() override;
     const PabxConfig& Config() const override;
     QRect PadArea() const override;
 
 private:
-    TMainForm& form_;
+    Parts parts_;
 };
 
 } // namespace rudavi

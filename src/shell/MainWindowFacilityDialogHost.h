@@ -1,18 +1,34 @@
-// What the console's small facility dialogs need of the main window (FacilityDialogHost): its link,
-// image and state tables, the console's facility queue and hook state, the redraw of an extension, and
-// the exchange's password dialog in its entry mode. Held by the main window for the run.
-// User-interface thread.
+// What the console's small facility dialogs need of the main window (FacilityDialogHost), built from the
+// named parts it uses (Parts): the link, the image and the state tables, the console's facility queue
+// and hook state, the redraw of an extension, and the exchange's password dialog in its entry mode.
+// Held by the main window for the run. User-interface thread.
 #pragma once
 
 #include "console/FacilityDialogHost.h"
+#include "shell/MainWindowServices.h"
+
+#include <functional>
 
 namespace rudavi {
 
-class TMainForm;
+class PasswordPrompt;
 
 class MainWindowFacilityDialogHost : public FacilityDialogHost {
 public:
-    explicit MainWindowFacilityDialogHost(TMainForm& form) : form_(form) {}
+    // What the dialogs are lent of the main window. The functions are asked at each call: a test's
+    // timer makes the facility queue anew, and a test may put its own password dialog in place.
+    struct Parts {
+        PabxConfig& config;
+        StateTables& tables;
+        // The link.
+        MainWindowServices services;
+        std::function<FacilityQueue&()> facilities;
+        std::function<void(uint8_t state)> setHookState;
+        // The status events' recomputation of an extension's state on the link (its redraw).
+        std::function<void(PabxLink& link, uint8_t code)> recomputeExtensionState;
+        std::function<PasswordPrompt&()> password;
+    };
+    explicit MainWindowFacilityDialogHost(Parts parts) : parts_(std::move(parts)) {}
     PabxLink* CurrentLink() override;
     PabxConfig& Config() override;
     StateTables& Tables() override;
@@ -22,7 +38,7 @@ public:
     std::optional<QString> AskPasswordEntry() override;
 
 private:
-    TMainForm& form_;
+    Parts parts_;
 };
 
 } // namespace rudavi

@@ -1,7 +1,8 @@
 // The main window's share of the console's small facility dialogs: the password changes, the
 // extension lock, the mobile extension, the divert, follow-me and overflow, the recorded messages and
 // the greeting are made by the window factory, each for one use, and reach the main window through one
-// host. The keys and the facilities window's buttons open them through the factory.
+// host built from the named parts they use. The keys and the facilities window's buttons open them through
+// the factory.
 #include "console/TDesvio.h"
 #include "console/TEditSenha.h"
 #include "console/TFacilidades.h"
@@ -14,6 +15,7 @@
 #include "console/TTransb.h"
 #include "link/PabxDispatcher.h"
 #include "shell/MainWindowFacilityDialogHost.h"
+#include "shell/MainWindowServices.h"
 #include "shell/TMainForm.h"
 
 #include <QComboBox>
@@ -21,43 +23,25 @@
 
 namespace rudavi {
 
-namespace {
-// The password dialog's mode that only takes the digits: the caller sends them.
-constexpr int kPasswordEntryMode = 3;
-} // namespace
-
-// ---- MainWindowFacilityDialogHost -------------------------------------------------------------------
-
-PabxLink* MainWindowFacilityDialogHost::CurrentLink() {
-    return form_.Link();
-}
-PabxConfig& MainWindowFacilityDialogHost::Config() {
-    return form_.Config();
-}
-StateTables& MainWindowFacilityDialogHost::Tables() {
-    return form_.Tables();
-}
-FacilityQueue& MainWindowFacilityDialogHost::Facilities() {
-    return form_.Facilities();
-}
-void MainWindowFacilityDialogHost::SetHookState(uint8_t state) {
-    form_.SetHookState(state);
-}
-void MainWindowFacilityDialogHost::RecomputeExtensionState(uint8_t code) {
-    if (PabxLink* link = form_.Link()) form_.Dispatcher().Status().RecomputeExtensionState(*link, code);
-}
-std::optional<QString> MainWindowFacilityDialogHost::AskPasswordEntry() {
-    PasswordPrompt& password = form_.Password();
-    if (!password.AskPassword(kPasswordEntryMode)) return std::nullopt;
-    return password.Entry();
-}
-
 // ---- the dialogs in the window factory ------------------------------------------------------------
 
 // lang-texts: GMss 1, 2, Senha 4..6, 8..11, IniCfg 24, PrgCfgRg 55, 64, PrgCfgOp 53, PrgCfgTf 42, Menu 73
 // lang-texts: Facilidades 8, 25, 26, 43..46, 52..54, 59..61, 74, 76..78, 81, 84..86
 void TMainForm::RegisterFacilityDialogs() {
-    facilityDialogHost_ = std::make_unique<MainWindowFacilityDialogHost>(*this);
+    facilityDialogHost_ = std::make_unique<MainWindowFacilityDialogHost>(MainWindowFacilityDialogHost::Parts{
+        .config = config_,
+        .tables = tables_,
+        .services = Services(),
+        // The queue and the password dialog are looked up at each use: a test's timer makes the queue
+        // anew, and a test may put its own password dialog in place.
+        .facilities = [this]() -> FacilityQueue& { return Facilities(); },
+        .setHookState = [this](uint8_t state) { SetHookState(state); },
+        .recomputeExtensionState =
+            [this](PabxLink& link, uint8_t code) {
+                Dispatcher().Status().RecomputeExtensionState(link, code);
+            },
+        .password = [this]() -> PasswordPrompt& { return Password(); },
+    });
     const FacilityDialogBase::Texts texts = [this](int number, LangSection section) {
         return langText_ ? langText_->GetLangText(number, section) : QString();
     };
