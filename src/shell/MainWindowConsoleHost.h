@@ -1,19 +1,44 @@
-// What the operator console needs of the main window (ConsoleHost), answered from the main window's
-// own state: its link, image, state tables and flags, its hook state, the status events' redraw of an
-// extension and the exchange's password dialog; the password dialog's link and modem mode. Held by the main
-// window for the run. User-interface thread.
+// What the operator console needs of the main window (ConsoleHost), built from the named parts it uses
+// (Parts): the link, the image, the state tables and the facility toggles, the hook state, the status
+// events' redraw of an extension, the exchange's password dialog, the dial pad and the cell detail
+// popup in force, and the window layout's answers to the exchange's reports; the password dialog's
+// link and modem mode. Held by the main window for the run. User-interface thread.
 #pragma once
 
 #include "console/ConsoleHost.h"
 #include "console/PasswordDialogHost.h"
+#include "shell/MainWindowServices.h"
+
+#include <functional>
 
 namespace rudavi {
 
-class TMainForm;
+class PasswordPrompt;
 
 class MainWindowConsoleHost : public ConsoleHost, public PasswordDialogHost {
 public:
-    explicit MainWindowConsoleHost(TMainForm& form) : form_(form) {}
+    // What the console is lent of the main window. The functions are asked at each call: the dial pad,
+    // the popup and the password dialog may be a test's, and the modem comes and goes.
+    struct Parts {
+        PabxConfig& config;
+        StateTables& tables;
+        std::array<uint8_t, 4>& facilityToggles;
+        // The link.
+        MainWindowServices services;
+        std::function<void(uint8_t state)> setHookState;
+        // The status events' recomputation of an extension's state on the link (its redraw).
+        std::function<void(PabxLink& link, uint8_t code)> recomputeExtensionState;
+        std::function<PasswordPrompt&()> password;
+        std::function<DialWindow*()> dialPad;
+        std::function<CellDetailPopup*()> detailPopup;
+        std::function<bool()> modemMode;
+        // ---- the window layout
+        std::function<void()> refreshHuntGroupBoards;
+        std::function<void(int group)> refreshHuntGroupBoard;
+        std::function<void(bool rebuildBoards)> saveAllWindowPositions;
+        std::function<void()> drawBoardsPicture;
+    };
+    explicit MainWindowConsoleHost(Parts parts) : parts_(std::move(parts)) {}
     PabxLink* CurrentLink() override;
     PabxConfig& Config() override;
     StateTables& Tables() override;
@@ -31,7 +56,7 @@ public:
     bool ModemMode() const override;
 
 private:
-    TMainForm& form_;
+    Parts parts_;
 };
 
 } // namespace rudavi

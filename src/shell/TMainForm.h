@@ -652,7 +652,8 @@ private:
     QWidget* OpenConsoleWindow(ConsoleWindow window);
     // The keys are offered as their dialogs and windows are in the program.
     void UpdateConsoleItems();
-    MainWindowConsoleHost consoleHost_{*this};
+    MainWindowConsoleHost::Parts ConsoleHostParts();
+    MainWindowConsoleHost consoleHost_{ConsoleHostParts()};
     std::unique_ptr<OperatorConsole> console_;
     // ---- operator console: the exchange's password dialog, made with the console and kept for the
     // run; the console hands it the exchange's answers, the guarded commands ask it (Password()).

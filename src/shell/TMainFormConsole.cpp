@@ -11,6 +11,7 @@
 #include "link/PabxDispatcher.h"
 #include "link/PabxLink.h"
 #include "shell/MainWindowConsoleHost.h"
+#include "shell/MainWindowServices.h"
 #include "shell/TMainForm.h"
 
 #include <QAction>
@@ -112,50 +113,28 @@ private:
 
 } // namespace
 
-// ---- MainWindowConsoleHost ------------------------------------------------------------------------
+// ---- the console's host ----------------------------------------------------------------------------
 
-PabxLink* MainWindowConsoleHost::CurrentLink() {
-    return form_.Link();
-}
-PabxConfig& MainWindowConsoleHost::Config() {
-    return form_.Config();
-}
-StateTables& MainWindowConsoleHost::Tables() {
-    return form_.Tables();
-}
-std::array<uint8_t, 4>& MainWindowConsoleHost::FacilityToggles() {
-    return form_.State().facilityToggles;
-}
-void MainWindowConsoleHost::SetHookState(uint8_t state) {
-    form_.SetHookState(state);
-}
-void MainWindowConsoleHost::RecomputeExtensionState(uint8_t code) {
-    if (PabxLink* link = form_.Link()) form_.Dispatcher().Status().RecomputeExtensionState(*link, code);
-}
-bool MainWindowConsoleHost::AskPassword(int mode) {
-    return form_.Password().AskPassword(mode);
-}
-
-DialWindow* MainWindowConsoleHost::DialPad() {
-    return form_.DialPad();
-}
-CellDetailPopup* MainWindowConsoleHost::DetailPopup() {
-    return form_.DetailPopup();
-}
-bool MainWindowConsoleHost::ModemMode() const {
-    return form_.ModemMode();
-}
-void MainWindowConsoleHost::RefreshHuntGroupBoards() {
-    form_.RefreshHuntGroupBoards();
-}
-void MainWindowConsoleHost::RefreshHuntGroupBoard(int group) {
-    form_.RefreshHuntGroupBoard(group);
-}
-void MainWindowConsoleHost::SaveAllWindowPositions(bool rebuildBoards) {
-    form_.SaveAllWindowPositions(rebuildBoards);
-}
-void MainWindowConsoleHost::DrawBoardsPicture() {
-    form_.DrawBoardsPicture();
+MainWindowConsoleHost::Parts TMainForm::ConsoleHostParts() {
+    return MainWindowConsoleHost::Parts{
+        .config = config_,
+        .tables = tables_,
+        .facilityToggles = state_.facilityToggles,
+        .services = Services(),
+        .setHookState = [this](uint8_t state) { SetHookState(state); },
+        .recomputeExtensionState =
+            [this](PabxLink& link, uint8_t code) {
+                Dispatcher().Status().RecomputeExtensionState(link, code);
+            },
+        .password = [this]() -> PasswordPrompt& { return Password(); },
+        .dialPad = [this] { return DialPad(); },
+        .detailPopup = [this] { return DetailPopup(); },
+        .modemMode = [this] { return ModemMode(); },
+        .refreshHuntGroupBoards = [this] { RefreshHuntGroupBoards(); },
+        .refreshHuntGroupBoard = [this](int group) { RefreshHuntGroupBoard(group); },
+        .saveAllWindowPositions = [this](bool rebuildBoards) { SaveAllWindowPositions(rebuildBoards); },
+        .drawBoardsPicture = [this] { DrawBoardsPicture(); },
+    };
 }
 
 // ---- the console's objects ------------------------------------------------------------------------

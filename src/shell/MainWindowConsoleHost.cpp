@@ -1,0 +1,63 @@
+#include "shell/MainWindowConsoleHost.h"
+
+#include "console/PasswordPrompt.h"
+
+namespace rudavi {
+
+PabxLink* MainWindowConsoleHost::CurrentLink() {
+    return parts_.services.Link();
+}
+
+PabxConfig& MainWindowConsoleHost::Config() {
+    return parts_.config;
+}
+
+StateTables& MainWindowConsoleHost::Tables() {
+    return parts_.tables;
+}
+
+std::array<uint8_t, 4>& MainWindowConsoleHost::FacilityToggles() {
+    return parts_.facilityToggles;
+}
+
+void MainWindowConsoleHost::SetHookState(uint8_t state) {
+    parts_.setHookState(state);
+}
+
+void MainWindowConsoleHost::RecomputeExtensionState(uint8_t code) {
+    if (PabxLink* link = parts_.services.Link()) parts_.recomputeExtensionState(*link, code);
+}
+
+bool MainWindowConsoleHost::AskPassword(int mode) {
+    return parts_.password().AskPassword(mode);
+}
+
+DialWindow* MainWindowConsoleHost::DialPad() {
+    return parts_.dialPad();
+}
+
+CellDetailPopup* MainWindowConsoleHost::DetailPopup() {
+    return parts_.detailPopup();
+}
+
+bool MainWindowConsoleHost::ModemMode() const {
+    return parts_.modemMode();
+}
+
+void MainWindowConsoleHost::RefreshHuntGroupBoards() {
+    parts_.refreshHuntGroupBoards();
+}
+
+void MainWindowConsoleHost::RefreshHuntGroupBoard(int group) {
+    parts_.refreshHuntGroupBoard(group);
+}
+
+void MainWindowConsoleHost::SaveAllWindowPositions(bool rebuildBoards) {
+    parts_.saveAllWindowPositions(rebuildBoards);
+}
+
+void MainWindowConsoleHost::DrawBoardsPicture() {
+    parts_.drawBoardsPicture();
+}
+
+} // namespace rudavi
