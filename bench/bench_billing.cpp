@@ -26,6 +26,7 @@
 #include "billing/CallRecordCapture.h"
 #include "billing/TGeraLig.h"
 #include "config/PabxConfig.h"
+#include "db/DaoRecordBlocks.h"
 #include "db/DaoTextFunctions.h"
 #include "db/SqliteConnection.h"
 #include "db/SqliteStatement.h"
@@ -164,6 +165,8 @@ void BM_BillingQueryMonth(benchmark::State& state) {
     state.counters["open_ms"] = 1000 * openSeconds / n; // the statement run and its rows taken in
     state.counters["native_ms"] = 1000 * nativeSeconds / n;
     state.counters["query_cpu_ms"] = 1000 * queryCpu / n;
+    // The record blocks the closed query left for the next open (each run after the first writes into them).
+    state.counters["kept_MB"] = static_cast<double>(DaoRecordBlocks::Current().keptBytes) / 1048576.0;
     state.counters["native_cpu_ms"] = 1000 * nativeCpu / n;
     bench::ReportRatio(state, "ratio", nativeSeconds > 0 ? querySeconds / nativeSeconds : 0, 1.5);
     bench::ReportRatio(state, "cpu_ratio", nativeCpu > 0 ? queryCpu / nativeCpu : 0, 1.5);

@@ -4,11 +4,14 @@
 // rows that steps them and reads every column's value as stored, as the table takes them in, and sums the
 // four (the day taken from the date's text, the texts' lengths, the number). Both run in every iteration,
 // timed by the wall clock and by the thread's CPU time. Goals: table ÷ bare loop below 1.5 (wall and CPU), at
-// 100,000 rows and at 1,000,000; the memory the open table holds (heap in use after opening less before) per
-// row ÷ the file's bytes per row, at most 1.5. BM_OpenTimeByRows opens the table and one of a tenth of its
-// rows: the large one's open time ÷ the small one's stays at most 11 (linear in the rows). A further
-// benchmark opens a table of BLOBs with and without CacheBlobs; the others edit a row with a large cached
-// BLOB and open the table with a record filter.
+// 100,000 rows and at 1,000,000; the memory the open table holds per row ÷ the file's bytes per row, at most
+// 1.5. That memory is the heap in use after opening less the heap before, the record blocks a closed table
+// left for the next one not counted as before (the table takes them), and those kept still counted as
+// after: it counts what the table holds and what is kept for the next open ("kept_MB", part of it).
+// BM_OpenTimeByRows opens the table and one of a tenth of its rows: the large one's open time ÷ the small
+// one's stays at most 11 (linear in the rows). A further benchmark opens a table of BLOBs with and without
+// CacheBlobs; the others edit a row with a large cached BLOB and open the table with a record filter.
+#include "db/DaoRecordBlocks.h"
 #include "db/DaoTextFunctions.h"
 #include "db/DaoTypeMapping.h"
 #include "db/SqliteConnection.h"
@@ -91,15 +94,20 @@ BillingFile& File() {
     return file;
 }
 
+// The heap in use less the record blocks kept for the next open: the heap before a table opens.
+size_t HeapInUseLessKeptBlocks() {
+    return HeapInUse() - DaoRecordBlocks::Current().keptBytes;
+}
+
 qint64 WalkTable(TDaoDatabase& db, long& tableKilobytes, double& openSeconds) {
-    const size_t before = HeapInUse();
+    const size_t before = HeapInUseLessKeptBlocks();
     TDaoTable table;
     table.SetDatabase(&db);
     table.SetTableName(QStringLiteral("TBL"));
     const auto t0 = std::chrono::steady_clock::now();
     table.Open();
     openSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    // The heap the open table holds (bytes in use after opening less before).
+    // The heap the open table holds (bytes in use after opening less before), and the blocks kept.
     tableKilobytes = static_cast<long>((HeapInUse() - before) / 1024);
     TField& data = table.FieldByName(QStringLiteral("DATA"));
     TField& ramal = table.FieldByName(QStringLiteral("RAMAL"));
@@ -181,6 +189,7 @@ void BM_WalkTableAgainstNative(benchmark::State& state) {
     ReportRatio(state, "ratio", nativeSeconds > 0 ? tableSeconds / nativeSeconds : 0, 1.5);
     ReportRatio(state, "cpu_ratio", nativeCpu > 0 ? tableCpu / nativeCpu : 0, 1.5);
     state.counters["open_table_MB"] = tableKilobytes / 1024.0;
+    state.counters["kept_MB"] = static_cast<double>(DaoRecordBlocks::Current().keptBytes) / 1048576.0;
     state.counters["table_B_per_row"] = tableKilobytes * 1024.0 / Rows();
     state.counters["file_B_per_row"] = static_cast<double>(file.fileBytes) / Rows();
     ReportRatio(state, "memory_ratio", file.fileBytes > 0 ? tableKilobytes * 1024.0 / file.fileBytes : 0,
@@ -260,7 +269,7 @@ void BM_OpenTableWithBlobs(benchmark::State& state) {
     long tableKilobytes = 0;
     qint64 bytes = 0;
     for (auto _ : state) {
-        const size_t before = HeapInUse();
+        const size_t before = HeapInUseLessKeptBlocks();
         TDaoTable table;
         table.SetDatabase(&db);
         table.SetTableName(QStringLiteral("FOTOS"));
@@ -328,7 +337,8 @@ void BM_EditRowWithCachedBlob(benchmark::State& state) {
     double peakMegabytes = 0;
     double lastMegabytes = 0;
     for (auto _ : state) {
-        const double before = tableHeap();
+        // Blocks kept from earlier tables are the table's once it takes them: counted from the start.
+        const double before = tableHeap() - static_cast<double>(DaoRecordBlocks::Current().keptBytes);
         TDaoTable table;
         table.SetDatabase(&db);
         table.SetTableName(QStringLiteral("RETRATO"));

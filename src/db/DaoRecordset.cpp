@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstring>
 #include <sqlite3.h>
-#include <sys/mman.h>
 
 namespace rudavi {
 
@@ -214,36 +213,22 @@ int DaoTypeOfStorage(const QVariant& value) {
 namespace {
 constexpr size_t kArenaBlockBytes = 64 * 1024;
 constexpr size_t kLargestArenaBlockBytes = 16 * 1024 * 1024;
-
-// A large table's rows are written once, in order, into memory fresh from the kernel, and every 4 KB page
-// of it costs a page fault on its first write: at a million rows some 23,000 of them, a large part of the
-// open's time above the steps themselves. Memory of a few megabytes and more is offered to the kernel for
-// huge pages (2 MB: one fault where there were 512) before it is written. Only advice: where the kernel has
-// no huge pages the memory is used as it is.
-constexpr size_t kHugePageBytes = 2 * 1024 * 1024;
-
-void AdviseHugePages(const void* data, size_t size) {
-    if (size < 2 * kHugePageBytes) return;
-    const auto begin = (reinterpret_cast<uintptr_t>(data) + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
-    const auto end = (reinterpret_cast<uintptr_t>(data) + size) & ~(kHugePageBytes - 1);
-    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-}
-
-std::unique_ptr<char[]> NewArenaBlock(size_t size) {
-    auto block = std::make_unique_for_overwrite<char[]>(size);
-    AdviseHugePages(block.get(), size);
-    return block;
-}
 } // namespace
+
+void DaoRecordArena::AddBlock(size_t size) {
+    const DaoRecordBlocks::Block block = DaoRecordBlocks::Take(size);
+    blocks_.emplace_back(block.data);
+    // A kept block a little larger than asked for is used whole.
+    lastCapacity_ = block.capacity;
+    lastUsed_ = 0;
+}
 
 DaoRecordArena::Position DaoRecordArena::Append(const char* data, size_t size) {
     if (blocks_.empty() || lastCapacity_ - lastUsed_ < size) {
         // Blocks grow with the arena (an eighth of what it holds, up to 16 MB): a large table takes few
         // of them, and what the last one has to spare stays a small part of the whole.
         const size_t block = std::clamp(bytes_ / 8, kArenaBlockBytes, kLargestArenaBlockBytes);
-        lastCapacity_ = std::max(size, block);
-        blocks_.push_back(NewArenaBlock(lastCapacity_));
-        lastUsed_ = 0;
+        AddBlock(std::max(size, block));
     }
     const Position position = (static_cast<Position>(blocks_.size() - 1) << 32) | lastUsed_;
     if (size > 0) std::memcpy(blocks_.back().get() + lastUsed_, data, size);
@@ -254,9 +239,7 @@ DaoRecordArena::Position DaoRecordArena::Append(const char* data, size_t size) {
 
 void DaoRecordArena::Reserve(size_t size) {
     if (!blocks_.empty() && lastCapacity_ - lastUsed_ >= size) return;
-    lastCapacity_ = size;
-    blocks_.push_back(NewArenaBlock(lastCapacity_));
-    lastUsed_ = 0;
+    AddBlock(size);
 }
 
 void DaoRecordArena::Swap(DaoRecordArena& other) noexcept {
@@ -306,8 +289,6 @@ DaoRecordset::DaoRecordset(TDaoDatabase& database, const QString& jetSql, const 
         const size_t rows = static_cast<size_t>(std::min<qint64>(expectedRows, qint64{1} << 24));
         identities_.reserve(rows);
         rowStarts_.reserve(rows);
-        AdviseHugePages(identities_.data(), rows * sizeof(qint64));
-        AdviseHugePages(rowStarts_.data(), rows * sizeof(DaoRecordArena::Position));
     }
     qint64 ordinal = 0;
     while (statement.Step()) {
@@ -382,6 +363,7 @@ void DaoRecordset::AppendRow(qint64 identity, sqlite3_stmt* stmt, int first) {
 }
 
 void DaoRecordset::StoreRecord(int row, qint64 identity, const std::vector<char>& record) {
+    ForgetValueStarts();
     if (row == RowCount()) {
         rowStarts_.push_back(arena_.Append(record.data(), record.size()));
         if (!identities_.empty() && identity <= identities_.back()) ascending_ = false;
@@ -414,13 +396,25 @@ size_t DaoRecordset::RowRecordSize(int row) const {
 }
 
 const char* DaoRecordset::ValueBytes(int row, int column) const {
-    const char* p = RowBytes(row);
-    for (int c = 0; c < column; ++c) RowRecord::Skip(p);
+    const char* begin = RowBytes(row);
+    if (row != valueStartsRow_) {
+        if (valueStarts_.size() != columns_.size()) valueStarts_.assign(columns_.size(), 0);
+        valueStartsRow_ = row;
+        valueStartsKnown_ = 1; // the first value begins the record
+    }
+    if (column < valueStartsKnown_) return begin + valueStarts_[static_cast<size_t>(column)];
+    const char* p = begin + valueStarts_[static_cast<size_t>(valueStartsKnown_ - 1)];
+    for (int c = valueStartsKnown_ - 1; c < column; ++c) {
+        RowRecord::Skip(p);
+        valueStarts_[static_cast<size_t>(c + 1)] = static_cast<uint32_t>(p - begin);
+    }
+    valueStartsKnown_ = column + 1;
     return p;
 }
 
 void DaoRecordset::CompactArenaWhenWasteful() {
     if (deadBytes_ < kMinimumDeadBytes || deadBytes_ * 2 < arena_.Bytes()) return;
+    ForgetValueStarts();
     DaoRecordArena compact;
     for (int row = 0; row < RowCount(); ++row)
         rowStarts_[static_cast<size_t>(row)] = compact.Append(RowBytes(row), RowRecordSize(row));
@@ -669,6 +663,7 @@ void DaoRecordset::DiscardRows(const std::vector<int>& rows) {
     }
     identities_.resize(kept);
     rowStarts_.resize(kept);
+    ForgetValueStarts();
     indexStale_ = true;
     CompactArenaWhenWasteful();
 }

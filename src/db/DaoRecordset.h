@@ -22,6 +22,7 @@
 // its own INSERT or UPDATE (RETURNING): no second statement reads it.
 #pragma once
 
+#include "db/DaoRecordBlocks.h"
 #include "db/JetSqlRunner.h"
 #include "db/SqliteStatement.h"
 
@@ -55,9 +56,10 @@ struct DaoRecordsetColumn {
     bool Deferred = false;
 };
 
-// The bytes of a recordset's row records, in blocks taken from the heap as they are needed (64 KB, or an
-// eighth of what the arena holds once that is more; a record larger than that has a block of its own):
-// the arena grows without moving what it holds, and holds little more than its records.
+// The bytes of a recordset's row records, in blocks taken as they are needed (64 KB, or an eighth of what
+// the arena holds once that is more; a record larger than that has a block of its own): the arena grows
+// without moving what it holds, and holds little more than its records. The blocks come from and go back
+// to DaoRecordBlocks, so that a recordset opened after another closed writes into memory already mapped.
 class DaoRecordArena {
 public:
     using Position = uint64_t; // the block in the high 32 bits, the offset in it in the low ones
@@ -73,7 +75,13 @@ public:
     void Swap(DaoRecordArena& other) noexcept;
 
 private:
-    std::vector<std::unique_ptr<char[]>> blocks_;
+    struct GiveBack {
+        void operator()(char* data) const { DaoRecordBlocks::Give(data); }
+    };
+    // Takes a new last block of at least `size` bytes.
+    void AddBlock(size_t size);
+
+    std::vector<std::unique_ptr<char[], GiveBack>> blocks_;
     size_t lastCapacity_ = 0;
     size_t lastUsed_ = 0;
     size_t bytes_ = 0;
@@ -136,6 +144,7 @@ private:
     void AppendRow(qint64 identity, sqlite3_stmt* stmt, int first);
     // Takes a record as the row `row` (RowCount() adds it).
     void StoreRecord(int row, qint64 identity, const std::vector<char>& record);
+    void ForgetValueStarts() { valueStartsRow_ = -1; }
     // Rebuilds the arena from the live rows once the dead bytes are half of it.
     void CompactArenaWhenWasteful();
     SqliteStatement& RowReader();
@@ -152,8 +161,9 @@ private:
 
     std::shared_ptr<SqliteConnection> connection_;
     std::vector<DaoRecordsetColumn> columns_;
-    std::vector<qint64> identities_;
-    std::vector<DaoRecordArena::Position> rowStarts_; // where each row's record begins in the arena
+    std::vector<qint64, DaoRecordBlocks::Allocator<qint64>> identities_;
+    // Where each row's record begins in the arena.
+    std::vector<DaoRecordArena::Position, DaoRecordBlocks::Allocator<DaoRecordArena::Position>> rowStarts_;
     DaoRecordArena arena_;
     std::vector<char> scratch_; // a record being made
     size_t deadBytes_ = 0;
@@ -162,6 +172,13 @@ private:
     std::map<std::string, std::unique_ptr<SqliteStatement>> writers_; // by kind and written columns
     mutable std::vector<std::unique_ptr<SqliteStatement>>
         deferredReaders_; // per column, made when first used
+    // Where the values of the row last read begin in its record (from the row's start), for the columns
+    // up to valueStartsKnown_: a window reads several fields of the current row, each of which would
+    // otherwise be found by skipping the values before it. Forgotten whenever a record is written or
+    // moved.
+    mutable int valueStartsRow_ = -1;
+    mutable int valueStartsKnown_ = 0;
+    mutable std::vector<uint32_t> valueStarts_;
     // Rows by identity, for FindIdentity when the identities are not in ascending order.
     mutable std::vector<int> byIdentity_;
     mutable bool indexStale_ = true;
