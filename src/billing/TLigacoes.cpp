@@ -13,6 +13,7 @@
 #include "db/TDaoTable.h"
 #include "settings/LangText.h"
 #include "settings/ProgramName.h"
+#include "widgets/ButtonRow.h"
 #include "widgets/WaitCursor.h"
 
 #include <QHBoxLayout>
@@ -86,12 +87,10 @@ TLigacoes::TLigacoes(BillingWindowHost& host, QWidget* parent) : QDialog(parent)
     total->addStretch();
     total->addWidget(Label1);
     total->addWidget(Edit1);
-    auto* buttons = new QHBoxLayout;
+    for (QPushButton* button : {Button3, Button1, Button4, Button5, Button2}) button->setMinimumWidth(60);
+    // The list's own commands at the left; Cancel and Ok, which close the window, at the right.
+    QHBoxLayout* buttons = ButtonRow({Button3, Button1, Button4}, {Button5, Button2});
     buttons->setSpacing(4);
-    for (QPushButton* button : {Button3, Button1, Button4, Button5, Button2}) {
-        button->setMinimumWidth(60);
-        buttons->addWidget(button);
-    }
     auto* main = new QVBoxLayout(this);
     main->setContentsMargins(8, 8, 8, 8);
     main->setSpacing(6);

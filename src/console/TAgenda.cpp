@@ -8,8 +8,8 @@
 #include "db/TDaoTableModel.h"
 #include "db/TField.h"
 #include "link/PabxCommands.h"
+#include "widgets/ButtonRow.h"
 
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QHideEvent>
 #include <QPushButton>
@@ -72,11 +72,9 @@ TAgenda::TAgenda(AgendaHost& host, QWidget* parent) : QWidget(parent), host_(hos
     dbGrid1_->setModel(model_);
     dbGrid2_->setModel(model_);
 
-    auto* buttons = new QHBoxLayout;
-    const auto button = [this, buttons](const char* name, void (TAgenda::*click)()) {
+    const auto button = [this](const char* name, void (TAgenda::*click)()) {
         auto* made = new QPushButton(this);
         made->setObjectName(QString::fromLatin1(name));
-        buttons->addWidget(made);
         connect(made, &QPushButton::clicked, this, click);
         return made;
     };
@@ -84,9 +82,9 @@ TAgenda::TAgenda(AgendaHost& host, QWidget* parent) : QWidget(parent), host_(hos
     button5_ = button("Button5", &TAgenda::Button5Click);
     button3_ = button("Button3", &TAgenda::Button3Click);
     button2_ = button("Button2", &TAgenda::Button2Click);
-    buttons->addStretch();
     button1_ = button("Button1", &TAgenda::Button1Click);
-    layout->addLayout(buttons);
+    // The entry buttons at the left; Ok, which closes the book, at the right.
+    layout->addLayout(ButtonRow({button4_, button5_, button3_, button2_}, {button1_}));
 
     connect(pageControl1_, &QTabWidget::currentChanged, this, [this](int page) {
         if (!settingUp_) PageChanged(page);

@@ -4,9 +4,9 @@
 #include "console/DialPadHost.h"
 #include "link/PabxCommands.h"
 #include "link/PabxLink.h"
+#include "widgets/ButtonRow.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -54,14 +54,11 @@ TDial::TDial(DialPadHost& host, Texts texts, QWidget* parent)
     connect(BitBtn15, &QPushButton::clicked, this, [this] { BitBtn15Click(); });
     connect(Edit1, &QLineEdit::textChanged, this, [this] { KeepDialChars(); });
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(BitBtn13);
-    buttons->addWidget(BitBtn14);
-    buttons->addWidget(BitBtn15);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Edit1);
     layout->addLayout(keys);
-    layout->addLayout(buttons);
+    // Flash is one more key of the pad; Cancel and Dial close it.
+    layout->addLayout(ButtonRow({BitBtn13}, {BitBtn14, BitBtn15}));
 }
 
 TDial::~TDial() = default;

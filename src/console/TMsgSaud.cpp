@@ -5,6 +5,7 @@
 #include "console/FacilityQueue.h"
 #include "link/PabxCommands.h"
 #include "link/PabxLink.h"
+#include "widgets/ButtonRow.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -42,12 +43,9 @@ TMsgSaud::TMsgSaud(FacilityDialogHost& host, Texts texts, QWidget* parent)
     // Each action button shares its place with its hang-up button.
     auto* actions = new QHBoxLayout;
     for (QPushButton* b : {Bouvesaud, Bsogancho, Bgravasaud, Bsggancho, Bremovesaud}) actions->addWidget(b);
-    auto* close = new QHBoxLayout;
-    close->addStretch(1);
-    close->addWidget(Button1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(actions);
-    layout->addLayout(close);
+    layout->addLayout(ButtonRow({Button1}));
 }
 
 void TMsgSaud::SetMode(int mode) {

@@ -11,6 +11,7 @@
 #include "settings/LangSection.h"
 #include "settings/LangText.h"
 #include "settings/ProgramName.h"
+#include "widgets/ButtonRow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -91,11 +92,8 @@ TCfgRede::TCfgRede(StationTableHost& host, NetworkDatabase& database, std::uniqu
     Button6->setFlat(true);
     Button6->setFocusPolicy(Qt::NoFocus);
 
-    auto* buttons = new QVBoxLayout;
-    for (QPushButton* button : {Button4, Button5, Button3, Button2}) buttons->addWidget(button);
-    buttons->addStretch();
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button6, 0, Qt::AlignRight);
+    QVBoxLayout* buttons = ButtonColumn({Button4, Button5, Button3, Button2}, {Button1, Button6});
+    buttons->setAlignment(Button6, Qt::AlignRight);
     auto* main = new QHBoxLayout(this);
     main->addWidget(PageControl1, 1);
     main->addLayout(buttons);

@@ -5,6 +5,7 @@
 #include "network/RemoteLinkSocket.h"
 #include "settings/NetworkSettings.h"
 #include "settings/TIniFile.h"
+#include "widgets/ButtonRow.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -87,14 +88,9 @@ TFormInternet::TFormInternet(RemoteLinkSocket& link, QString settingsFile, bool 
     Button3 = new QPushButton(this);
     Button3->setObjectName(QStringLiteral("Button3"));
     Button3->setVisible(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(Button3);
-    buttons->addStretch(1);
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
     auto* column = new QVBoxLayout(this);
     column->addWidget(GroupBox4);
-    column->addLayout(buttons);
+    column->addLayout(ButtonRow({Button3}, {Button1, Button2}));
 
     connect(Button1, &QPushButton::clicked, this, &TFormInternet::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TFormInternet::Button2Click);

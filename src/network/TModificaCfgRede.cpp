@@ -7,11 +7,11 @@
 #include "settings/LangSection.h"
 #include "settings/LangText.h"
 #include "settings/ProgramName.h"
+#include "widgets/ButtonRow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -55,13 +55,9 @@ TModificaCfgRede::TModificaCfgRede(StationTableHost& host, QWidget* parent) : QD
     grid->addWidget(EditHost, 1, 1);
     grid->addWidget(CheckBoxBilhete, 2, 1);
     grid->addWidget(CheckBoxPriv, 3, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Button2);
-    buttons->addWidget(Button3);
     auto* main = new QVBoxLayout(this);
     main->addLayout(grid);
-    main->addLayout(buttons);
+    main->addLayout(ButtonRow({Button2, Button3}));
 
     connect(ComboBoxRamal, &QComboBox::editTextChanged, this, &TModificaCfgRede::ComboBoxRamalChange);
     connect(CheckBoxBilhete, &QCheckBox::clicked, this, &TModificaCfgRede::CheckBoxBilheteClick);

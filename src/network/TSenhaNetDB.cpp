@@ -2,10 +2,10 @@
 
 #include "settings/LangSection.h"
 #include "settings/LangText.h"
+#include "widgets/ButtonRow.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -41,13 +41,9 @@ TSenhaNetDB::TSenhaNetDB(const LangText& lang, const QString& user, QWidget* par
     grid->addWidget(EBUsuario, 0, 2);
     grid->addWidget(Label2, 1, 1);
     grid->addWidget(EBSenha, 1, 2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Button2);
-    buttons->addWidget(Button3);
     auto* main = new QVBoxLayout(this);
     main->addWidget(GBsenha);
-    main->addLayout(buttons);
+    main->addLayout(ButtonRow({Button2, Button3}));
 
     connect(Button2, &QPushButton::clicked, this, &TSenhaNetDB::Button2Click);
     connect(Button3, &QPushButton::clicked, this, &TSenhaNetDB::Button3Click);

@@ -6,10 +6,10 @@
 #include "settings/LangSection.h"
 #include "settings/LangText.h"
 #include "settings/ProgramName.h"
+#include "widgets/ButtonRow.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -46,13 +46,9 @@ TTrocaSenha::TTrocaSenha(const LangText& lang, Prompts& prompts, NetworkDatabase
     form->addRow(Label1, EBsenha);
     form->addRow(Label2, Edit1);
     form->addRow(Label3, Edit2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Button2);
-    buttons->addWidget(Button3);
     auto* main = new QVBoxLayout(this);
     main->addWidget(GBsenha);
-    main->addLayout(buttons);
+    main->addLayout(ButtonRow({Button2, Button3}));
 
     connect(Button2, &QPushButton::clicked, this, &TTrocaSenha::Button2Click);
     connect(Button3, &QPushButton::clicked, this, &TTrocaSenha::Button3Click);

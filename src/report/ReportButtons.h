@@ -2,8 +2,8 @@
 // What the main window's report commands ask of the configuration report window: a press of one of
 // its seven report tool buttons (1 trunks, 2 trunk groups, 3 extensions, 4 groups, 5 the exchange's
 // general settings, 6 carrier routing, 7 the whole configuration). The report window's widget
-// implements it; the main window finds it on the widget the window factory made. User-interface
-// thread, from the event loop.
+// implements it; the window factory hands it to the main window with the widget it made.
+// User-interface thread, from the event loop.
 namespace rudavi {
 
 class ReportButtons {

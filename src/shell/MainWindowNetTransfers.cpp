@@ -2,15 +2,12 @@
 
 #include "config/ConfigFiles.h"
 #include "config/PabxConfig.h"
-#include "link/LinkNotices.h"
-#include "link/LinkTexts.h"
 #include "link/PabxDispatcher.h"
 #include "link/PabxLink.h"
+#include "link/ReceivedImageLoad.h"
 #include "link/ShellServices.h"
 #include "network/NetworkStation.h"
-#include "settings/LangSection.h"
 #include "settings/ProgramFolder.h"
-#include "settings/ProgramName.h"
 #include "shell/TEnviaMensagens.h"
 #include "shell/TMsgErro.h"
 #include "shell/TRecebeMensagens.h"
@@ -49,26 +46,11 @@ void MainWindowNetTransfers::ShowNotice(const QString& text) {
     if (!notice->isVisible()) notice->show();
 }
 
-// LoadCfgFile's steps with its boxes queued to the event loop (the notices of the link): this runs
-// inside the server connection's read.
-// lang-texts: GMss 22
 void MainWindowNetTransfers::LoadDownloadedImage(const QString& fileName,
                                                  std::function<void(bool taken)> loaded) {
-    const std::optional<layout::Image> image = parts_.files.ReadCfgFile(fileName);
-    if (!image) {
-        parts_.notices.ShowError(parts_.texts.GetLangText(22, int(LangSection::GMss)), kProgramCaption);
-        loaded(false);
-        return;
-    }
-    if (!ConfigFiles::NeedsConversion(*image)) {
-        loaded(parts_.files.ImportAnsweredImage(*image, false) == ImportResult::Taken);
-        return;
-    }
-    parts_.notices.AskYesNo(parts_.config.ConversionQuestion(), kProgramCaption,
-                            [this, image = *image, loaded = std::move(loaded)](bool yes) {
-                                loaded(parts_.files.ImportAnsweredImage(image, yes) ==
-                                       ImportResult::Converted);
-                            });
+    LoadReceivedImage(
+        {.files = parts_.files, .config = parts_.config, .notices = parts_.notices, .texts = parts_.texts},
+        fileName, std::move(loaded));
 }
 
 void MainWindowNetTransfers::SaveOpenWindowPositions() {

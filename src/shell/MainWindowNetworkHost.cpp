@@ -1,14 +1,10 @@
 #include "shell/MainWindowNetworkHost.h"
 
-#include "config/ConfigFiles.h"
 #include "config/PabxConfig.h"
 #include "link/E2promTransfer.h"
-#include "link/LinkNotices.h"
-#include "link/LinkTexts.h"
 #include "link/PabxDispatcher.h"
-#include "settings/LangSection.h"
+#include "link/ReceivedImageLoad.h"
 #include "settings/ProgramFolder.h"
-#include "settings/ProgramName.h"
 #include "settings/StationSettings.h"
 
 namespace rudavi {
@@ -41,27 +37,11 @@ bool MainWindowNetworkHost::PatchUploadFile(const QString& fileName, const QByte
     PabxDispatcher* dispatcher = parts_.dispatcher();
     return dispatcher && dispatcher->PatchE2pFile(fileName, data, count, index);
 }
-// LoadCfgFile's steps with its boxes queued to the event loop (the notices of the link): this runs
-// inside a console's read.
-// lang-texts: GMss 22
 void MainWindowNetworkHost::LoadUploadedImage(const QString& fileName,
                                               std::function<void(bool taken)> loaded) {
-    const std::optional<layout::Image> image = parts_.files.ReadCfgFile(fileName);
-    if (!image) {
-        parts_.notices.ShowError(parts_.texts.GetLangText(22, static_cast<int>(LangSection::GMss)),
-                                 kProgramCaption);
-        loaded(false);
-        return;
-    }
-    if (!ConfigFiles::NeedsConversion(*image)) {
-        loaded(parts_.files.ImportAnsweredImage(*image, false) == ImportResult::Taken);
-        return;
-    }
-    parts_.notices.AskYesNo(parts_.config.ConversionQuestion(), kProgramCaption,
-                            [this, image = *image, loaded = std::move(loaded)](bool yes) {
-                                loaded(parts_.files.ImportAnsweredImage(image, yes) ==
-                                       ImportResult::Converted);
-                            });
+    LoadReceivedImage(
+        {.files = parts_.files, .config = parts_.config, .notices = parts_.notices, .texts = parts_.texts},
+        fileName, std::move(loaded));
 }
 void MainWindowNetworkHost::RefreshHuntGroupBoards() {
     parts_.refreshHuntGroupBoards();

@@ -2,10 +2,10 @@
 
 #include "config/ImageLayout.h"
 #include "link/E2promTransfer.h"
+#include "widgets/ButtonRow.h"
 
 #include <QCloseEvent>
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -41,17 +41,13 @@ TDumpE2prom::TDumpE2prom(E2promTransfer& transfer, QWidget* parent)
     bevel2->setFrameShape(QFrame::HLine);
     bevel2->setFrameShadow(QFrame::Sunken);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(button1_);
-    buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(animation_);
     layout->addWidget(bevel1);
     layout->addWidget(label1_);
     layout->addWidget(gauge_);
     layout->addWidget(bevel2);
-    layout->addLayout(buttons);
+    layout->addLayout(CentredButtonRow({button1_}));
     setMinimumWidth(360);
 
     transfer_.SetView(this);

@@ -3,10 +3,10 @@
 #include "config/VoiceMessageFile.h"
 #include "settings/ProgramName.h"
 #include "shell/TEnviaMensagens.h"
+#include "widgets/ButtonRow.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -48,19 +48,12 @@ TEnviaMens::TEnviaMens(VoiceMessageServices services, TEnviaMensagens& sending, 
     connect(button1_, &QPushButton::clicked, this, &TEnviaMens::Button1Click);
     connect(button2_, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto* ticks = new QHBoxLayout;
-    ticks->addWidget(addAll_);
-    ticks->addWidget(clear_);
-    ticks->addStretch();
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(button1_);
-    buttons->addWidget(button2_);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label1_);
     layout->addWidget(listView1_, 1);
-    layout->addLayout(ticks);
-    layout->addLayout(buttons);
+    // The marks' buttons under the list; Ok and Cancel below them.
+    layout->addLayout(ButtonRow({addAll_, clear_}, {}));
+    layout->addLayout(ButtonRow({button1_, button2_}));
 }
 
 TEnviaMens::~TEnviaMens() = default;

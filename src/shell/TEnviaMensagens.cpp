@@ -4,10 +4,10 @@
 #include "link/PabxCommands.h"
 #include "link/PabxFrame.h"
 #include "link/PabxLink.h"
+#include "widgets/ButtonRow.h"
 
 #include <QFile>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QProgressBar>
@@ -51,10 +51,6 @@ TEnviaMensagens::TEnviaMensagens(VoiceMessageServices services, QWidget* parent)
     connect(button1_, &QPushButton::clicked, this, &TEnviaMensagens::Button1Click);
     connect(button2_, &QPushButton::clicked, this, &TEnviaMensagens::Button2Click);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(button1_);
-    buttons->addWidget(button2_);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(animate1_);
     layout->addWidget(label1_);
@@ -62,7 +58,7 @@ TEnviaMensagens::TEnviaMensagens(VoiceMessageServices services, QWidget* parent)
     layout->addWidget(label3_);
     layout->addWidget(cgauge2_);
     layout->addStretch();
-    layout->addLayout(buttons);
+    layout->addLayout(ButtonRow({button1_, button2_}));
     setMinimumWidth(460);
     ShowGauges();
     SetSilenceWatch(std::make_unique<QtIntervalTimer>(kSilenceMs));

@@ -4,9 +4,9 @@
 #include "settings/LangText.h"
 #include "shell/FileDialogs.h"
 #include "shell/FlashLogIcons.h"
+#include "widgets/ButtonRow.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
@@ -100,15 +100,10 @@ TGravaFlash::TGravaFlash(TCustomSerialPort& port, const LangText& texts, Prompts
     Button2->setAutoDefault(false);
     connect(Button2, &QPushButton::clicked, this, &TGravaFlash::Button2Click);
 
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(SpeedLabel);
-    bottom->addWidget(SerialComboBox1);
-    bottom->addStretch(1);
-    bottom->addWidget(Button2);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(StringGrid1);
     layout->addWidget(CGauge1);
-    layout->addLayout(bottom);
+    layout->addLayout(ButtonRow({SpeedLabel, SerialComboBox1}, {Button2}));
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     // The texts are set again at every show; here so that the window has its size before.

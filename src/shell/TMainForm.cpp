@@ -489,7 +489,7 @@ void TMainForm::CreateCompanionWindows(std::unique_ptr<NoticeTimer> ringTimer,
                           },
                           this);
     // ---- configuration editors: the general options window lives for the run.
-    optionsDialog_ = windowFactory_.MakeDialog(ModalDialog::Opcoes, this);
+    optionsDialog_ = windowFactory_.MakeDialog(ModalDialog::Opcoes, this).window;
 }
 
 void TMainForm::CreateSettingsDialog() {

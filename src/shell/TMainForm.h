@@ -634,6 +634,7 @@ private:
     TAbreCom* abreCom_ = nullptr;
 
     QPointer<QWidget> reportWindow_;
+    ReportButtons* reportButtons_ = nullptr; // reportWindow_'s tool buttons, while it is open
 
     QMdiArea* mdiArea_ = nullptr;
     QToolBar* toolBar_ = nullptr;

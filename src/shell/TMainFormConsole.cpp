@@ -177,7 +177,7 @@ void TMainForm::UpdateConsoleItems() {
 
 // lang-texts: GMss 10, 11, 13
 void TMainForm::RegisterResetWindow() {
-    windowFactory_.RegisterDialog(ModalDialog::Reset, [this](QWidget* parent) -> std::unique_ptr<QDialog> {
+    windowFactory_.RegisterDialog(ModalDialog::Reset, [this](QWidget* parent) {
         return std::make_unique<TReset>(
             ComPort1,
             [this](int number, LangSection section) {
@@ -196,22 +196,21 @@ void TMainForm::RunConsoleDialog(ModalDialog dialog) {
 
 void TMainForm::sigame1Click() {
     if (!Keys().ConsoleReady()) return;
-    std::unique_ptr<QDialog> chooser = windowFactory_.MakeDialog(ModalDialog::SigChoose, this);
-    if (!chooser || RunModal(*chooser) != QDialog::Accepted) return;
+    const MadeDialog made = windowFactory_.MakeDialog(ModalDialog::SigChoose, this);
+    if (!made || RunModal(*made.window) != QDialog::Accepted) return;
     // The internal follow-me is the divert dialog in its follow-me form; the chooser goes last.
-    const auto* choice = dynamic_cast<const FollowMeChooser*>(chooser.get());
-    RunEditor(choice && choice->InternalChosen() ? ModalDialog::SigameInterno : ModalDialog::SigameExt);
+    const bool internal = made.chooser && made.chooser->InternalChosen();
+    RunEditor(internal ? ModalDialog::SigameInterno : ModalDialog::SigameExt);
 }
 
 void TMainForm::ShowGreetingDialog(int mode) {
     if (!Keys().ConsoleReady()) return;
-    std::unique_ptr<QDialog> dialog = windowFactory_.MakeDialog(ModalDialog::MsgSaud, this);
+    const MadeDialog dialog = windowFactory_.MakeDialog(ModalDialog::MsgSaud, this);
     if (!dialog) return;
-    auto* greeting = dynamic_cast<GreetingDialog*>(dialog.get());
-    if (greeting) greeting->SetMode(mode);
+    if (dialog.greeting) dialog.greeting->SetMode(mode);
     // The exchange's answers to the greeting's commands find the dialog while it shows.
-    console_->SetGreetingDialog(greeting);
-    RunModal(*dialog);
+    console_->SetGreetingDialog(dialog.greeting);
+    RunModal(*dialog.window);
     console_->SetGreetingDialog(nullptr);
 }
 

@@ -58,14 +58,13 @@ void TMainForm::CreateFacilitiesWindow() {
     facilidades_->OpenDialog = [this](FacilityDialog dialog) {
         const std::optional<ModalDialog> made = FactoryDialog(dialog);
         if (!made) return;
-        std::unique_ptr<QDialog> window = windowFactory_.MakeDialog(*made, facilidades_.get());
-        if (!window) return;
+        const MadeDialog opened = windowFactory_.MakeDialog(*made, facilidades_.get());
+        if (!opened) return;
         // The message dialog hears the exchange's results while it shows; the window lets go of it
         // before it is freed, so that a late result finds nobody.
-        auto* message = dynamic_cast<MessageDialog*>(window.get());
-        if (message) facilidades_->SetMessageDialog(message);
-        RunModal(*window);
-        if (message) facilidades_->SetMessageDialog(nullptr);
+        if (opened.message) facilidades_->SetMessageDialog(opened.message);
+        RunModal(*opened.window);
+        if (opened.message) facilidades_->SetMessageDialog(nullptr);
     };
     // The switch times live in the image: after the programming password the whole image goes to the
     // exchange, as the menu's write sends it (a client station through its server station).

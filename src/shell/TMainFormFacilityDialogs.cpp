@@ -67,9 +67,8 @@ void TMainForm::RegisterFacilityDialogs() {
     reg(ModalDialog::SigameExt, [this, texts](QWidget* parent) -> std::unique_ptr<QDialog> {
         return std::make_unique<TSigameExt>(*facilityDialogHost_, texts, prompts_, parent);
     });
-    reg(ModalDialog::SigChoose, [texts](QWidget* parent) -> std::unique_ptr<QDialog> {
-        return std::make_unique<TSigChoose>(texts, parent);
-    });
+    reg(ModalDialog::SigChoose,
+        [texts](QWidget* parent) { return std::make_unique<TSigChoose>(texts, parent); });
     reg(ModalDialog::Transb, [this, texts](QWidget* parent) -> std::unique_ptr<QDialog> {
         auto made = std::make_unique<TTransb>(*facilityDialogHost_, texts, prompts_, parent);
         // It starts at the overflow the facilities window shows.
@@ -85,10 +84,10 @@ void TMainForm::RegisterFacilityDialogs() {
         });
     for (const auto& [dialog, kind] :
          {Variant{ModalDialog::MensagemTelefone, 1}, Variant{ModalDialog::MensagemMusica, 0}})
-        reg(dialog, [this, texts, kind = kind](QWidget* parent) -> std::unique_ptr<QDialog> {
+        reg(dialog, [this, texts, kind = kind](QWidget* parent) {
             return std::make_unique<TMensagem>(*facilityDialogHost_, texts, prompts_, kind, parent);
         });
-    reg(ModalDialog::MsgSaud, [this, texts](QWidget* parent) -> std::unique_ptr<QDialog> {
+    reg(ModalDialog::MsgSaud, [this, texts](QWidget* parent) {
         return std::make_unique<TMsgSaud>(*facilityDialogHost_, texts, parent);
     });
 }

@@ -381,12 +381,11 @@ EditorContext& TMainForm::Editors() {
 void TMainForm::RunEditor(ModalDialog editor) {
     // The general options window is kept for the run: the item shows it again.
     if (editor == ModalDialog::Opcoes) {
-        if (!optionsDialog_) optionsDialog_ = windowFactory_.MakeDialog(editor, this);
+        if (!optionsDialog_) optionsDialog_ = windowFactory_.MakeDialog(editor, this).window;
         if (optionsDialog_) RunModal(*optionsDialog_);
         return;
     }
-    std::unique_ptr<QDialog> dialog = windowFactory_.MakeDialog(editor, this);
-    if (dialog) RunModal(*dialog);
+    if (const MadeDialog made = windowFactory_.MakeDialog(editor, this)) RunModal(*made.window);
 }
 
 void TMainForm::RegisterTrunkEditor() {
@@ -412,14 +411,15 @@ void TMainForm::RegisterReportWindow() {
 
 void TMainForm::ShowReport(int button) {
     if (!reportWindow_) {
-        QWidget* window = windowFactory_.MakeReportWindow();
-        if (!window) return;
-        mdiArea_->addSubWindow(window)->setAttribute(Qt::WA_DeleteOnClose);
-        reportWindow_ = window;
+        const MadeReportWindow made = windowFactory_.MakeReportWindow();
+        if (!made.window) return;
+        mdiArea_->addSubWindow(made.window)->setAttribute(Qt::WA_DeleteOnClose);
+        reportWindow_ = made.window;
+        reportButtons_ = made.buttons;
     }
     ShowView(reportWindow_);
-    if (auto* buttons = dynamic_cast<ReportButtons*>(reportWindow_.data()))
-        buttons->PressReportButton(button);
+    // The buttons are the window's own: they go when the window closes, and the pointer with them.
+    if (reportButtons_) reportButtons_->PressReportButton(button);
     SetItemEnabled("Relatrios1", false);
 }
 
@@ -527,10 +527,10 @@ void TMainForm::ResetGeral1Click() {
             prompts_.Error(QString::fromLocal8Bit(error.what()), kProgramCaption);
         }
     }
-    if (std::unique_ptr<QDialog> dialog = windowFactory_.MakeDialog(ModalDialog::Reset, this)) {
+    if (const MadeDialog made = windowFactory_.MakeDialog(ModalDialog::Reset, this)) {
         // The exchange's command 50 reaches the window while it shows.
-        console_->SetResetWindow(dynamic_cast<ResetWindow*>(dialog.get()));
-        RunModal(*dialog);
+        console_->SetResetWindow(made.reset);
+        RunModal(*made.window);
         console_->SetResetWindow(nullptr);
     }
 }

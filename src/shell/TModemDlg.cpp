@@ -5,6 +5,7 @@
 #include "settings/StationSettings.h"
 #include "settings/TIniFile.h"
 #include "shell/FileErrorText.h"
+#include "widgets/ButtonRow.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -83,14 +84,10 @@ TModemDlg::TModemDlg(const ProgramFolder& folder, const LangText& texts, Prompts
     box5->addWidget(Edit3, 0, 2);
     layout->addWidget(GroupBox5);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
     Button1 = named(new QPushButton(this), "Button1");
     Button1->setDefault(true);
     Button2 = named(new QPushButton(this), "Button2");
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    layout->addLayout(buttons);
+    layout->addLayout(ButtonRow({Button1, Button2}));
     setFixedSize(sizeHint().expandedTo(QSize(360, 0)));
 
     connect(Button1, &QPushButton::clicked, this, &TModemDlg::ConnectModem);

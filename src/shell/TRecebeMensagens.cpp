@@ -5,10 +5,10 @@
 #include "link/PabxFrame.h"
 #include "link/PabxLink.h"
 #include "settings/ProgramName.h"
+#include "widgets/ButtonRow.h"
 
 #include <QDir>
 #include <QFile>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QPointer>
@@ -48,15 +48,11 @@ TRecebeMensagens::TRecebeMensagens(VoiceMessageServices services, QWidget* paren
     connect(button1_, &QPushButton::clicked, this, &TRecebeMensagens::Button1Click);
     connect(button2_, &QPushButton::clicked, this, &TRecebeMensagens::Button2Click);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(button1_);
-    buttons->addWidget(button2_);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(animate1_);
     layout->addWidget(label1_);
     layout->addStretch();
-    layout->addLayout(buttons);
+    layout->addLayout(ButtonRow({button1_, button2_}));
     setMinimumWidth(380);
 }
 

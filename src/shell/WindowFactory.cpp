@@ -36,13 +36,13 @@ QWidget* WindowFactory::MakeView(const ViewRequest& request) const {
     return it == views_.end() ? nullptr : it->second(request);
 }
 
-QWidget* WindowFactory::MakeReportWindow() const {
-    return report_ ? report_() : nullptr;
+MadeReportWindow WindowFactory::MakeReportWindow() const {
+    return report_ ? report_() : MadeReportWindow{};
 }
 
-std::unique_ptr<QDialog> WindowFactory::MakeDialog(ModalDialog dialog, QWidget* parent) const {
+MadeDialog WindowFactory::MakeDialog(ModalDialog dialog, QWidget* parent) const {
     const auto it = dialogs_.find(dialog);
-    return it == dialogs_.end() ? nullptr : it->second(parent);
+    return it == dialogs_.end() ? MadeDialog{} : it->second(parent);
 }
 
 QWidget* WindowFactory::MakeWindow(ConsoleWindow window, QWidget* parent) const {

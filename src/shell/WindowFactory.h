@@ -9,18 +9,27 @@
 // view or the report window into its MDI area and places it, registers a view with the console's
 // register of open windows (console/MonitoringWindows.h) and keeps the report window's pointer; a
 // dialog it shows modally and deletes. A view's widget implements MonitoringWindow
-// (link/MonitoringWindow.h), the report window's ReportButtons (report/ReportButtons.h).
-// User-interface thread.
+// (link/MonitoringWindow.h), the report window's ReportButtons (report/ReportButtons.h). The other
+// faces of a made window (the report window's buttons, the console's faces of a dialog) come with it,
+// typed when its maker is registered, from the class the maker returns: nobody searches a widget for
+// them. User-interface thread.
 #pragma once
 
+#include "console/FollowMeChooser.h"
+#include "console/GreetingDialog.h"
+#include "console/MessageDialog.h"
+#include "console/ResetWindow.h"
+#include "report/ReportButtons.h"
 #include "settings/MonitoringView.h"
 
 #include <QDialog>
 #include <QWidget>
 
+#include <concepts>
 #include <functional>
 #include <map>
 #include <memory>
+#include <type_traits>
 
 namespace rudavi {
 
@@ -70,12 +79,56 @@ struct ViewRequest {
     bool ksMode = false;
 };
 
+namespace window_faces {
+// `made` as a `Face` when its class has that face, else null: decided by the class, at compile time.
+template <typename Face, typename Made> Face* Of(Made* made) {
+    if constexpr (std::is_convertible_v<Made*, Face*>)
+        return made;
+    else
+        return nullptr;
+}
+} // namespace window_faces
+
+// The report window as made, with its tool buttons (null when its class has none).
+struct MadeReportWindow {
+    MadeReportWindow() = default;
+    // Implicit: a maker returns its window as the class it made.
+    template <std::derived_from<QWidget> Window>
+    MadeReportWindow(Window* made) : window(made), buttons(window_faces::Of<ReportButtons>(made)) {}
+
+    QWidget* window = nullptr;
+    ReportButtons* buttons = nullptr;
+};
+
+// A dialog made for one use, with the console's faces that its class has (null for the others): the
+// general reset's window, the follow-me chooser, the greeting and the recorded-message dialogs, which
+// the console and the facilities window hold while the dialog shows.
+struct MadeDialog {
+    MadeDialog() = default;
+    // Implicit: a maker returns its dialog as the class it made. A maker that returns a plain
+    // std::unique_ptr<QDialog> gives a dialog without faces.
+    template <std::derived_from<QDialog> Dialog>
+    MadeDialog(std::unique_ptr<Dialog> made)
+        : reset(window_faces::Of<ResetWindow>(made.get())),
+          chooser(window_faces::Of<FollowMeChooser>(made.get())),
+          greeting(window_faces::Of<GreetingDialog>(made.get())),
+          message(window_faces::Of<MessageDialog>(made.get())), window(std::move(made)) {}
+
+    explicit operator bool() const { return window != nullptr; }
+
+    ResetWindow* reset = nullptr;
+    FollowMeChooser* chooser = nullptr;
+    GreetingDialog* greeting = nullptr;
+    MessageDialog* message = nullptr;
+    std::unique_ptr<QDialog> window; // last: the faces are read from the dialog before it moves here
+};
+
 class WindowFactory {
 public:
     // Each maker returns a new window without a parent (the caller takes it), or null when it cannot.
     using ViewMaker = std::function<QWidget*(const ViewRequest& request)>;
-    using ReportMaker = std::function<QWidget*()>;
-    using DialogMaker = std::function<std::unique_ptr<QDialog>(QWidget* parent)>;
+    using ReportMaker = std::function<MadeReportWindow()>;
+    using DialogMaker = std::function<MadeDialog(QWidget* parent)>;
     // A console window is made with the main window as its parent and kept by it.
     using WindowMaker = std::function<QWidget*(QWidget* parent)>;
 
@@ -91,8 +144,8 @@ public:
     bool CanMakeWindow(ConsoleWindow window) const { return windows_.count(window) != 0; }
 
     QWidget* MakeView(const ViewRequest& request) const;
-    QWidget* MakeReportWindow() const;
-    std::unique_ptr<QDialog> MakeDialog(ModalDialog dialog, QWidget* parent) const;
+    MadeReportWindow MakeReportWindow() const;
+    MadeDialog MakeDialog(ModalDialog dialog, QWidget* parent) const;
     QWidget* MakeWindow(ConsoleWindow window, QWidget* parent) const;
 
     // Called after every registration (the main window offers the commands that became possible).

@@ -27,6 +27,12 @@ QHBoxLayout* ButtonRow(std::initializer_list<QWidget*> leading, std::initializer
     return Split<QHBoxLayout>(leading, trailing);
 }
 
+QHBoxLayout* CentredButtonRow(std::initializer_list<QWidget*> centred) {
+    QHBoxLayout* row = Split<QHBoxLayout>({}, centred);
+    row->addStretch();
+    return row;
+}
+
 QVBoxLayout* ButtonColumn(std::initializer_list<QWidget*> top, std::initializer_list<QWidget*> bottom) {
     return Split<QVBoxLayout>(top, bottom);
 }

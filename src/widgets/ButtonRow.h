@@ -17,6 +17,9 @@ namespace rudavi {
 QHBoxLayout* ButtonRow(std::initializer_list<QWidget*> trailing);
 // A row with `leading` at the left edge and `trailing` at the right edge, each in the order given.
 QHBoxLayout* ButtonRow(std::initializer_list<QWidget*> leading, std::initializer_list<QWidget*> trailing);
+// A row with `centred` in the middle, in the order given: the lone acknowledgement under a window that
+// shows the progress of a transfer.
+QHBoxLayout* CentredButtonRow(std::initializer_list<QWidget*> centred);
 // A column at a dialog's side: `top` from the top edge, `bottom` at the bottom edge.
 QVBoxLayout* ButtonColumn(std::initializer_list<QWidget*> top, std::initializer_list<QWidget*> bottom = {});
 
