@@ -218,7 +218,7 @@ Affinity AffinityOfDeclared(const QString& declared) {
 // (digits, signs, a point, an exponent, spaces around), or no digit at all. A date's text ("2009-01-01
 // 10:00:00") and "-" are such texts; "12", " 1e3 " and "2.50" are not, and neither is a text SQLite would
 // refuse for another reason: only a text that surely stays a text is said to.
-bool SurelyNoNumber(const QByteArray& text) {
+bool SurelyNoNumber(std::string_view text) {
     bool digit = false;
     for (const char c : text) {
         const bool numeral =
@@ -229,6 +229,23 @@ bool SurelyNoNumber(const QByteArray& text) {
             return true;
     }
     return !digit;
+}
+
+// Appends the text's UTF-8 bytes, as QString::toUtf8 makes them; a text of ASCII letters (a call record's
+// every field) is copied a character a byte, without a conversion of its own.
+void AppendUtf8(const QString& text, std::string& out) {
+    const size_t start = out.size();
+    out.resize(start + static_cast<size_t>(text.size()));
+    char* p = out.data() + start;
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80) {
+            out.resize(start);
+            const QByteArray bytes = text.toUtf8();
+            out.append(bytes.constData(), static_cast<size_t>(bytes.size()));
+            return;
+        }
+        *p++ = static_cast<char>(c.unicode());
+    }
 }
 
 int DaoTypeOfStorage(const QVariant& value) {
@@ -721,35 +738,46 @@ void DaoRecordset::JudgePlainInserts() {
 bool DaoRecordset::InsertPlainRow(const std::vector<QVariant>& values, const std::vector<size_t>& written) {
     if (plainInserts_ == PlainInserts::Unjudged) JudgePlainInserts();
     if (plainInserts_ != PlainInserts::ByValue) return false;
-    // Each column's value as it is bound: what the file will hold when the column keeps it as it is.
-    struct Bound {
-        RowRecord::Kind kind = RowRecord::Null;
-        qint64 integer = 0;
-        double real = 0;
-        QByteArray bytes;
-    };
-    std::vector<Bound> bound(written.size());
+    // Each column's value as it is bound: what the file will hold when the column keeps it as it is. The
+    // texts' UTF-8 bytes go one after the other into one buffer kept from row to row.
+    plainValues_.resize(written.size());
+    plainText_.clear();
     for (size_t i = 0; i < written.size(); ++i) {
         const StoredColumn& column = storedColumns_[written[i]];
         for (size_t j = 0; j < i; ++j)
             if (storedColumns_[written[j]].origin == column.origin) return false; // one column written twice
-        const QVariant value = SqliteStatement::StorageValue(values[written[i]]);
-        Bound& b = bound[i];
+        // A text, a whole number, a real or a blob is bound as it is; anything else as the engine's
+        // statements bind it.
+        const QVariant* value = &values[written[i]];
+        QVariant converted;
+        switch (value->typeId()) {
+        case QMetaType::QString:
+        case QMetaType::LongLong:
+        case QMetaType::Double:
+        case QMetaType::QByteArray:
+            break;
+        default:
+            converted = SqliteStatement::StorageValue(*value);
+            value = &converted;
+            break;
+        }
+        PlainValue& b = plainValues_[i];
+        b = PlainValue{};
         const auto affinity = static_cast<Affinity>(column.affinity);
-        if (value.isNull()) {
+        if (value->isNull()) {
             if (column.hasDefault) return false;
             continue;
         }
-        switch (value.typeId()) {
+        switch (value->typeId()) {
         case QMetaType::LongLong:
         case QMetaType::Int:
             if (affinity != IntegerAffinity && affinity != NumericAffinity && affinity != BlobAffinity)
                 return false;
             b.kind = RowRecord::Integer;
-            b.integer = value.toLongLong();
+            b.integer = value->toLongLong();
             break;
         case QMetaType::Double:
-            b.real = value.toDouble();
+            b.real = value->toDouble();
             // Not-a-number is stored as Null; a negative zero comes back positive from a real column.
             if (b.real != b.real || (b.real == 0 && std::signbit(b.real))) return false;
             if (affinity != RealAffinity && affinity != BlobAffinity) return false;
@@ -757,14 +785,21 @@ bool DaoRecordset::InsertPlainRow(const std::vector<QVariant>& values, const std
             break;
         case QMetaType::QByteArray:
             b.kind = RowRecord::Blob;
-            b.bytes = value.toByteArray();
+            b.blob = value->toByteArray();
             break;
-        default:
+        default: {
             b.kind = RowRecord::Text;
-            b.bytes = value.toString().toUtf8();
-            if (affinity != TextAffinity && affinity != BlobAffinity && !SurelyNoNumber(b.bytes))
+            b.offset = plainText_.size();
+            if (value->typeId() == QMetaType::QString)
+                AppendUtf8(*static_cast<const QString*>(value->constData()), plainText_);
+            else
+                AppendUtf8(value->toString(), plainText_);
+            b.size = plainText_.size() - b.offset;
+            if (affinity != TextAffinity && affinity != BlobAffinity &&
+                !SurelyNoNumber(std::string_view(plainText_).substr(b.offset, b.size)))
                 return false;
             break;
+        }
         }
     }
     // A column left out takes its default, or Null.
@@ -779,14 +814,14 @@ bool DaoRecordset::InsertPlainRow(const std::vector<QVariant>& values, const std
     SqliteStatement& insert = WriteStatement(WriteKind::PlainInsert, written);
     sqlite3_stmt* stmt = insert.Handle();
     {
-        // The bound bytes are this function's: none is left with the statement, however it ends.
+        // The bound bytes are this recordset's: none is left with the statement, however it ends.
         struct ClearWhenDone {
             sqlite3_stmt* stmt;
             ~ClearWhenDone() { sqlite3_clear_bindings(stmt); }
         } clear{stmt};
         ResetWhenDone reset(insert);
-        for (size_t i = 0; i < bound.size(); ++i) {
-            const Bound& b = bound[i];
+        for (size_t i = 0; i < written.size(); ++i) {
+            const PlainValue& b = plainValues_[i];
             const int position = static_cast<int>(i) + 1;
             int rc = SQLITE_OK;
             switch (b.kind) {
@@ -797,13 +832,12 @@ bool DaoRecordset::InsertPlainRow(const std::vector<QVariant>& values, const std
                 rc = sqlite3_bind_double(stmt, position, b.real);
                 break;
             case RowRecord::Text:
-                rc = sqlite3_bind_text64(stmt, position, b.bytes.isNull() ? "" : b.bytes.constData(),
-                                         static_cast<sqlite3_uint64>(b.bytes.size()), SQLITE_STATIC,
-                                         SQLITE_UTF8);
+                rc = sqlite3_bind_text64(stmt, position, plainText_.data() + b.offset,
+                                         static_cast<sqlite3_uint64>(b.size), SQLITE_STATIC, SQLITE_UTF8);
                 break;
             case RowRecord::Blob:
-                rc = sqlite3_bind_blob64(stmt, position, b.bytes.isNull() ? "" : b.bytes.constData(),
-                                         static_cast<sqlite3_uint64>(b.bytes.size()), SQLITE_STATIC);
+                rc = sqlite3_bind_blob64(stmt, position, b.blob.isNull() ? "" : b.blob.constData(),
+                                         static_cast<sqlite3_uint64>(b.blob.size()), SQLITE_STATIC);
                 break;
             default:
                 rc = sqlite3_bind_null(stmt, position);
@@ -821,18 +855,18 @@ bool DaoRecordset::InsertPlainRow(const std::vector<QVariant>& values, const std
     const qint64 rowId = sqlite3_last_insert_rowid(connection_->Handle());
 
     // The row as posted, in the columns' order: each value as bound, a column left out Null.
-    std::vector<char> record;
+    scratch_.clear();
     {
-        RowRecord::Writer writer(record);
+        RowRecord::Writer writer(scratch_);
         for (size_t c = 0; c < columns_.size(); ++c) {
             if (columns_[c].Deferred) {
                 writer.PutTag(RowRecord::Deferred, 0);
                 continue;
             }
-            const Bound* value = nullptr;
+            const PlainValue* value = nullptr;
             for (size_t i = 0; i < written.size() && storedColumns_[c].origin >= 0; ++i)
-                if (storedColumns_[written[i]].origin == storedColumns_[c].origin) value = &bound[i];
-            switch (value ? value->kind : RowRecord::Null) {
+                if (storedColumns_[written[i]].origin == storedColumns_[c].origin) value = &plainValues_[i];
+            switch (value ? value->kind : static_cast<uint8_t>(RowRecord::Null)) {
             case RowRecord::Integer:
                 writer.PutInteger(value->integer);
                 break;
@@ -840,9 +874,11 @@ bool DaoRecordset::InsertPlainRow(const std::vector<QVariant>& values, const std
                 writer.PutReal(value->real);
                 break;
             case RowRecord::Text:
+                writer.PutBytes(RowRecord::Text, plainText_.data() + value->offset, value->size);
+                break;
             case RowRecord::Blob:
-                writer.PutBytes(value->kind, value->bytes.constData(),
-                                static_cast<size_t>(value->bytes.size()));
+                writer.PutBytes(RowRecord::Blob, value->blob.constData(),
+                                static_cast<size_t>(value->blob.size()));
                 break;
             default:
                 writer.PutTag(RowRecord::Null, 0);
@@ -850,7 +886,7 @@ bool DaoRecordset::InsertPlainRow(const std::vector<QVariant>& values, const std
             }
         }
     }
-    StoreRecord(RowCount(), rowId, record);
+    StoreRecord(RowCount(), rowId, scratch_);
     return true;
 }
 

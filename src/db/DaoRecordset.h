@@ -189,6 +189,17 @@ private:
         bool hasDefault = false; // a value left out or Null may become the default
     };
     std::vector<StoredColumn> storedColumns_; // per column, once judged
+    // The values of the row being added by a plain INSERT, per written column, and their texts' bytes.
+    struct PlainValue {
+        uint8_t kind = 0; // the kind of its record's value: Null, Integer, Real, Text or Blob
+        qint64 integer = 0;
+        double real = 0;
+        size_t offset = 0; // a text's bytes in plainText_
+        size_t size = 0;
+        QByteArray blob;
+    };
+    std::vector<PlainValue> plainValues_;
+    std::string plainText_;
 };
 
 } // namespace rudavi
