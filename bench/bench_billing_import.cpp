@@ -2,7 +2,8 @@
 // an in-memory reader, converted and appended through the billing table component into a new yearly
 // file, against a plain SQLite insert loop of the same converted rows (their stored texts made before the
 // clock starts) in one transaction into a table of the same shape ("ratio", wall and the thread's CPU
-// time). Goal: under 1.2 at 100,000 rows.
+// time). Five iterations (one under AddressSanitizer), the two sides taking turns at going first; the
+// figures are over all of them. Goal: under 1.2 at 100,000 rows.
 #include "billing/BillingFiles.h"
 #include "billing/FakeOlderDatabaseReader.h"
 #include "billing/OlderBillingImport.h"
@@ -54,57 +55,71 @@ void BM_ImportOlderTable(benchmark::State& state) {
                                 .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
                             QTime(0, i % 60, (i / 60) % 60).toString(QStringLiteral("1899-12-30 HH:mm:ss")));
     double importSeconds = 0, nativeSeconds = 0, importCpu = 0, nativeCpu = 0;
+    int iteration = 0;
     for (auto _ : state) {
         QTemporaryDir dir;
-        TDaoDatabase dbBilhete;
-        TDaoTable bilheteT;
-        bilheteT.SetDatabase(&dbBilhete);
-        OlderBillingImport import(reader, dir.path(), dbBilhete, bilheteT);
-        auto t0 = Clock::now();
-        double c0 = bench::ThreadCpuSeconds();
-        OlderImportFailure failure;
-        if (!import.Copy({QStringLiteral("Bil2009.mdb:janeiro")}, {}, &failure)) {
-            state.SkipWithError(failure.reason.toStdString().c_str());
-            return;
-        }
-        importSeconds += Seconds(t0);
-        importCpu += bench::ThreadCpuSeconds() - c0;
-
-        // The same converted rows, one bound insert each, in one transaction.
-        TDaoDatabase plain;
-        const QString path = QDir(dir.path()).filePath(QStringLiteral("PLAIN.mdb"));
-        plain.CreateMdbFile(path);
-        plain.SetDatabase(path);
-        plain.SetConnected(true);
-        TDaoTable maker;
-        maker.SetDatabase(&plain);
-        maker.SetTableName(QStringLiteral("janeiro"));
-        AddBillingFieldDefs(maker.FieldDefs);
-        AddBillingIndexDefs(maker.IndexDefs);
-        maker.CreateTable();
-        t0 = Clock::now();
-        c0 = bench::ThreadCpuSeconds();
-        {
-            SqliteTransaction transaction(plain.CoreDatabase());
-            SqliteStatement insert(
-                plain.CoreDatabase(),
-                QStringLiteral("INSERT INTO janeiro VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)"));
-            for (int i = 0; i < rows; ++i) {
-                insert.Bind(0, QStringLiteral("X-----X-"));
-                insert.Bind(1, QString::number(200 + i % 64));
-                insert.Bind(2, QString::number(1 + i % 30));
-                insert.Bind(3, stamps[static_cast<size_t>(i)].first);
-                insert.Bind(4, stamps[static_cast<size_t>(i)].second);
-                insert.Bind(5, i % 200);
-                insert.Bind(6, QString::number(i % 999));
-                insert.Bind(7, QStringLiteral("---"));
-                insert.Execute();
-                insert.Reset();
+        // The import through the table component into a new yearly file.
+        auto importRows = [&] {
+            TDaoDatabase dbBilhete;
+            TDaoTable bilheteT;
+            bilheteT.SetDatabase(&dbBilhete);
+            OlderBillingImport import(reader, dir.path(), dbBilhete, bilheteT);
+            const auto t0 = Clock::now();
+            const double c0 = bench::ThreadCpuSeconds();
+            OlderImportFailure failure;
+            if (!import.Copy({QStringLiteral("Bil2009.mdb:janeiro")}, {}, &failure)) {
+                state.SkipWithError(failure.reason.toStdString().c_str());
+                return false;
             }
-            transaction.Commit();
+            importSeconds += Seconds(t0);
+            importCpu += bench::ThreadCpuSeconds() - c0;
+            return true;
+        };
+        // The same converted rows, one bound insert each, in one transaction.
+        auto insertRows = [&] {
+            TDaoDatabase plain;
+            const QString path = QDir(dir.path()).filePath(QStringLiteral("PLAIN.mdb"));
+            plain.CreateMdbFile(path);
+            plain.SetDatabase(path);
+            plain.SetConnected(true);
+            TDaoTable maker;
+            maker.SetDatabase(&plain);
+            maker.SetTableName(QStringLiteral("janeiro"));
+            AddBillingFieldDefs(maker.FieldDefs);
+            AddBillingIndexDefs(maker.IndexDefs);
+            maker.CreateTable();
+            const auto t0 = Clock::now();
+            const double c0 = bench::ThreadCpuSeconds();
+            {
+                SqliteTransaction transaction(plain.CoreDatabase());
+                SqliteStatement insert(
+                    plain.CoreDatabase(),
+                    QStringLiteral("INSERT INTO janeiro VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)"));
+                for (int i = 0; i < rows; ++i) {
+                    insert.Bind(0, QStringLiteral("X-----X-"));
+                    insert.Bind(1, QString::number(200 + i % 64));
+                    insert.Bind(2, QString::number(1 + i % 30));
+                    insert.Bind(3, stamps[static_cast<size_t>(i)].first);
+                    insert.Bind(4, stamps[static_cast<size_t>(i)].second);
+                    insert.Bind(5, i % 200);
+                    insert.Bind(6, QString::number(i % 999));
+                    insert.Bind(7, QStringLiteral("---"));
+                    insert.Execute();
+                    insert.Reset();
+                }
+                transaction.Commit();
+            }
+            nativeSeconds += Seconds(t0);
+            nativeCpu += bench::ThreadCpuSeconds() - c0;
+        };
+        // The two take turns at going first, so that neither has the other's warm caches every time.
+        if (iteration++ % 2 == 0) {
+            if (!importRows()) return;
+            insertRows();
+        } else {
+            insertRows();
+            if (!importRows()) return;
         }
-        nativeSeconds += Seconds(t0);
-        nativeCpu += bench::ThreadCpuSeconds() - c0;
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["rows"] = rows;
@@ -113,7 +128,9 @@ void BM_ImportOlderTable(benchmark::State& state) {
     bench::ReportRatio(state, "ratio", nativeSeconds > 0 ? importSeconds / nativeSeconds : 0, 1.2);
     bench::ReportRatio(state, "cpu_ratio", nativeCpu > 0 ? importCpu / nativeCpu : 0, 1.2);
 }
-BENCHMARK(BM_ImportOlderTable)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportOlderTable)
+    ->Iterations(bench::kUnderAddressSanitizer ? 1 : 5)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

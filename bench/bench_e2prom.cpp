@@ -148,6 +148,15 @@ void ImageReadAtLinkUp(benchmark::State& state) {
         std::atomic<bool> served{false}, ok{false};
         double exchangeCpu = 0;
 
+        // The UI thread sleeps in its event loop while the read goes on. Only once the exchange has served
+        // the read does the line's thread start a light check that ends the loop when the transfer is
+        // done: a check running all along would wake the UI thread a thousand times a second and count
+        // the harness's own turns as the PC's time.
+        QEventLoop loop;
+        QTimer check;
+        QObject::connect(&check, &QTimer::timeout, [&] {
+            if (transfer.transferMode == 0) loop.quit();
+        });
         const auto start = Clock::now();
         const double processCpuAtStart = ProcessCpuSeconds();
         std::thread line([&] {
@@ -155,19 +164,12 @@ void ImageReadAtLinkUp(benchmark::State& state) {
             ok = exchange.ServeRead();
             exchangeCpu = bench::ThreadCpuSeconds() - c0;
             served = true;
+            QMetaObject::invokeMethod(
+                &check, [&check] { check.start(1); }, Qt::QueuedConnection);
         });
         transfer.SetDumpStartedAutomatically();
         transfer.StartE2promRead();
-        {
-            // The UI thread sleeps in its event loop; a light check ends it once the read is in.
-            QEventLoop loop;
-            QTimer check;
-            QObject::connect(&check, &QTimer::timeout, [&] {
-                if (served && transfer.transferMode == 0) loop.quit();
-            });
-            check.start(1);
-            loop.exec();
-        }
+        loop.exec();
         const auto end = Clock::now();
         line.join();
         ownCpuSeconds += ProcessCpuSeconds() - processCpuAtStart - exchangeCpu;

@@ -6,8 +6,8 @@
 // and the open group boards).
 //
 // BM_StatusListsWithEveryWindowOpen: "apply_ms" per round (the frames of both halves), against the
-// time those frames take on the line at 38400 bit/s, ten bits a byte. Goal: "share" under 0.25 (a
-// release build measured 12 ms against 78 ms of line, 0.15).
+// time those frames take on the line at 38400 bit/s, ten bits a byte. Goal: "share" under 0.1, printed
+// beside it as "share_goal": the windows keep up with the line with most of the PC's time to spare.
 #include "config/DefaultImage.h"
 #include "config/Prompts.h"
 #include "db/TDaoDatabase.h"
@@ -18,6 +18,8 @@
 #include "settings/ProgramFolder.h"
 #include "shell/TMainForm.h"
 #include "support/NullLinkHost.h"
+
+#include "BenchSupport.h"
 
 #include <QApplication>
 #include <QDir>
@@ -156,7 +158,7 @@ void BM_StatusListsWithEveryWindowOpen(benchmark::State& state) {
     state.counters["windows"] = open;
     state.counters["apply_ms"] = 1000 * applySeconds / n;
     state.counters["line_ms"] = 1000 * lineSeconds;
-    state.counters["share"] = lineSeconds > 0 ? (applySeconds / n) / lineSeconds : 0;
+    bench::ReportRatio(state, "share", lineSeconds > 0 ? (applySeconds / n) / lineSeconds : 0, 0.1);
     form.SetLink(nullptr);
 }
 BENCHMARK(BM_StatusListsWithEveryWindowOpen)->Unit(benchmark::kMillisecond);

@@ -7,6 +7,7 @@
 #include "db/TDaoDatabase.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <sqlite3.h>
 
@@ -194,6 +195,57 @@ void Skip(const char*& p) {
     Next(p);
 }
 } // namespace RowRecord
+
+// A column's type affinity, found from its declared type as SQLite finds it (the first rule that
+// matches): what the column turns a stored value into.
+enum Affinity : uint8_t { IntegerAffinity, TextAffinity, BlobAffinity, RealAffinity, NumericAffinity };
+
+Affinity AffinityOfDeclared(const QString& declared) {
+    const QString type = declared.toUpper();
+    if (type.contains(QLatin1String("INT"))) return IntegerAffinity;
+    if (type.contains(QLatin1String("CHAR")) || type.contains(QLatin1String("CLOB")) ||
+        type.contains(QLatin1String("TEXT")))
+        return TextAffinity;
+    if (type.isEmpty() || type.contains(QLatin1String("BLOB"))) return BlobAffinity;
+    if (type.contains(QLatin1String("REAL")) || type.contains(QLatin1String("FLOA")) ||
+        type.contains(QLatin1String("DOUB")))
+        return RealAffinity;
+    return NumericAffinity;
+}
+
+// True when SQLite cannot read the text as a number: it holds a character no number is written with
+// (digits, signs, a point, an exponent, spaces around), or no digit at all. A date's text ("2009-01-01
+// 10:00:00") and "-" are such texts; "12", " 1e3 " and "2.50" are not, and neither is a text SQLite would
+// refuse for another reason: only a text that surely stays a text is said to.
+bool SurelyNoNumber(std::string_view text) {
+    bool digit = false;
+    for (const char c : text) {
+        const bool numeral =
+            c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E' || c == ' ' || (c >= '\t' && c <= '\r');
+        if (c >= '0' && c <= '9')
+            digit = true;
+        else if (!numeral)
+            return true;
+    }
+    return !digit;
+}
+
+// Appends the text's UTF-8 bytes, as QString::toUtf8 makes them; a text of ASCII letters (a call record's
+// every field) is copied a character a byte, without a conversion of its own.
+void AppendUtf8(const QString& text, std::string& out) {
+    const size_t start = out.size();
+    out.resize(start + static_cast<size_t>(text.size()));
+    char* p = out.data() + start;
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80) {
+            out.resize(start);
+            const QByteArray bytes = text.toUtf8();
+            out.append(bytes.constData(), static_cast<size_t>(bytes.size()));
+            return;
+        }
+        *p++ = static_cast<char>(c.unicode());
+    }
+}
 
 int DaoTypeOfStorage(const QVariant& value) {
     switch (value.typeId()) {
@@ -534,10 +586,11 @@ SqliteStatement& DaoRecordset::RowReader() {
     return *rowReader_;
 }
 
-SqliteStatement& DaoRecordset::WriteStatement(bool insert, const std::vector<size_t>& written) {
+SqliteStatement& DaoRecordset::WriteStatement(WriteKind kind, const std::vector<size_t>& written) {
     // The key names the statement's kind and its columns, a byte each (two and more for a column past
     // the 127th): a call record's eight columns make a key short enough to need no heap.
-    std::string key(1, insert ? 'I' : 'U');
+    const bool insert = kind != WriteKind::Update;
+    std::string key(1, static_cast<char>(kind));
     for (size_t c : written) {
         for (; c >= 0x80; c >>= 7) key += static_cast<char>((c & 0x7F) | 0x80);
         key += static_cast<char>(c);
@@ -568,7 +621,7 @@ SqliteStatement& DaoRecordset::WriteStatement(bool insert, const std::vector<siz
                   .arg(table, assignments.join(QStringLiteral(", ")))
                   .arg(written.size() + 1);
     }
-    sql += QStringLiteral(" RETURNING rowid, ") + ReturnedColumns();
+    if (kind != WriteKind::PlainInsert) sql += QStringLiteral(" RETURNING rowid, ") + ReturnedColumns();
     auto statement = std::make_unique<SqliteStatement>(connection_, sql);
     SqliteStatement& made = *statement;
     writers_.emplace(std::move(key), std::move(statement));
@@ -615,7 +668,7 @@ void DaoRecordset::UpdateRow(int row, const std::vector<QVariant>& values, const
     if (written.empty()) {
         found = ReadStoredRow(row, identity);
     } else {
-        SqliteStatement& update = WriteStatement(false, written);
+        SqliteStatement& update = WriteStatement(WriteKind::Update, written);
         for (size_t i = 0; i < written.size(); ++i) update.Bind(static_cast<int>(i), values[written[i]]);
         update.Bind(static_cast<int>(written.size()), identity);
         found = RunWriteReturningRow(update, row);
@@ -623,12 +676,221 @@ void DaoRecordset::UpdateRow(int row, const std::vector<QVariant>& values, const
     if (!found) throw EDatabaseError(QStringLiteral("The record has been deleted by another user."));
 }
 
+void DaoRecordset::JudgePlainInserts() {
+    plainInserts_ = PlainInserts::Never;
+    {
+        // Texts are bound as UTF-8: kept as bound only in a file that stores them so.
+        SqliteStatement encoding(connection_, QStringLiteral("PRAGMA main.encoding"));
+        if (!encoding.Step() || encoding.Text(0) != QLatin1String("UTF-8")) return;
+    }
+    {
+        // A trigger (of the file, or a temporary one of this connection) may change the row once written;
+        // a virtual table writes what it likes.
+        SqliteStatement triggers(
+            connection_,
+            QStringLiteral("SELECT 1 FROM main.sqlite_master WHERE type = 'trigger' AND tbl_name = ?1 "
+                           "COLLATE NOCASE UNION ALL SELECT 1 FROM temp.sqlite_master WHERE type = "
+                           "'trigger' AND tbl_name = ?1 COLLATE NOCASE UNION ALL SELECT 1 FROM "
+                           "main.sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE AND sql "
+                           "LIKE 'CREATE VIRTUAL%'"));
+        triggers.Bind(0, updateTable_);
+        if (triggers.Step()) return;
+    }
+    struct TableColumn {
+        QString name;
+        Affinity affinity;
+        bool hasDefault;
+    };
+    std::vector<TableColumn> table;
+    {
+        SqliteStatement info(connection_, QStringLiteral("SELECT name, type, dflt_value, pk, hidden FROM "
+                                                         "pragma_table_xinfo(?1, 'main')"));
+        info.Bind(0, updateTable_);
+        while (info.Step()) {
+            const Affinity affinity = AffinityOfDeclared(info.Text(1));
+            // A generated column is computed by the engine; an integer primary key may be the rowid
+            // itself, whose value the engine chooses.
+            if (info.Int64(4) != 0 || (info.Int64(3) != 0 && affinity == IntegerAffinity)) return;
+            table.push_back({info.Text(0), affinity, !info.IsNull(2)});
+        }
+    }
+    std::vector<StoredColumn> stored(columns_.size());
+    for (size_t c = 0; c < columns_.size(); ++c) {
+        const DaoRecordsetColumn& column = columns_[c];
+        if (column.OriginColumn.isEmpty()) continue;
+        if (column.OriginTable.compare(updateTable_, Qt::CaseInsensitive) != 0) return;
+        for (size_t t = 0; t < table.size(); ++t) {
+            if (table[t].name.compare(column.OriginColumn, Qt::CaseInsensitive) != 0) continue;
+            stored[c] = {static_cast<int>(t), static_cast<uint8_t>(table[t].affinity), table[t].hasDefault};
+        }
+        if (stored[c].origin < 0) return;
+    }
+    storedColumns_ = std::move(stored);
+    plainInserts_ = PlainInserts::ByValue;
+}
+
+bool DaoRecordset::InsertPlainRow(const std::vector<QVariant>& values, const std::vector<size_t>& written) {
+    if (plainInserts_ == PlainInserts::Unjudged) JudgePlainInserts();
+    if (plainInserts_ != PlainInserts::ByValue) return false;
+    // Each column's value as it is bound: what the file will hold when the column keeps it as it is. The
+    // texts' UTF-8 bytes go one after the other into one buffer kept from row to row.
+    plainValues_.resize(written.size());
+    plainText_.clear();
+    for (size_t i = 0; i < written.size(); ++i) {
+        const StoredColumn& column = storedColumns_[written[i]];
+        for (size_t j = 0; j < i; ++j)
+            if (storedColumns_[written[j]].origin == column.origin) return false; // one column written twice
+        // A text, a whole number, a real or a blob is bound as it is; anything else as the engine's
+        // statements bind it.
+        const QVariant* value = &values[written[i]];
+        QVariant converted;
+        switch (value->typeId()) {
+        case QMetaType::QString:
+        case QMetaType::LongLong:
+        case QMetaType::Double:
+        case QMetaType::QByteArray:
+            break;
+        default:
+            converted = SqliteStatement::StorageValue(*value);
+            value = &converted;
+            break;
+        }
+        PlainValue& b = plainValues_[i];
+        b = PlainValue{};
+        const auto affinity = static_cast<Affinity>(column.affinity);
+        if (value->isNull()) {
+            if (column.hasDefault) return false;
+            continue;
+        }
+        switch (value->typeId()) {
+        case QMetaType::LongLong:
+        case QMetaType::Int:
+            if (affinity != IntegerAffinity && affinity != NumericAffinity && affinity != BlobAffinity)
+                return false;
+            b.kind = RowRecord::Integer;
+            b.integer = value->toLongLong();
+            break;
+        case QMetaType::Double:
+            b.real = value->toDouble();
+            // Not-a-number is stored as Null; a negative zero comes back positive from a real column.
+            if (b.real != b.real || (b.real == 0 && std::signbit(b.real))) return false;
+            if (affinity != RealAffinity && affinity != BlobAffinity) return false;
+            b.kind = RowRecord::Real;
+            break;
+        case QMetaType::QByteArray:
+            b.kind = RowRecord::Blob;
+            b.blob = value->toByteArray();
+            break;
+        default: {
+            b.kind = RowRecord::Text;
+            b.offset = plainText_.size();
+            if (value->typeId() == QMetaType::QString)
+                AppendUtf8(*static_cast<const QString*>(value->constData()), plainText_);
+            else
+                AppendUtf8(value->toString(), plainText_);
+            b.size = plainText_.size() - b.offset;
+            if (affinity != TextAffinity && affinity != BlobAffinity &&
+                !SurelyNoNumber(std::string_view(plainText_).substr(b.offset, b.size)))
+                return false;
+            break;
+        }
+        }
+    }
+    // A column left out takes its default, or Null.
+    for (size_t c = 0; c < columns_.size(); ++c) {
+        const StoredColumn& column = storedColumns_[c];
+        if (column.origin < 0 || !column.hasDefault) continue;
+        bool isWritten = false;
+        for (size_t w : written) isWritten = isWritten || storedColumns_[w].origin == column.origin;
+        if (!isWritten) return false;
+    }
+
+    SqliteStatement& insert = WriteStatement(WriteKind::PlainInsert, written);
+    sqlite3_stmt* stmt = insert.Handle();
+    {
+        // The bound bytes are this recordset's: none is left with the statement, however it ends.
+        struct ClearWhenDone {
+            sqlite3_stmt* stmt;
+            ~ClearWhenDone() { sqlite3_clear_bindings(stmt); }
+        } clear{stmt};
+        ResetWhenDone reset(insert);
+        for (size_t i = 0; i < written.size(); ++i) {
+            const PlainValue& b = plainValues_[i];
+            const int position = static_cast<int>(i) + 1;
+            int rc = SQLITE_OK;
+            switch (b.kind) {
+            case RowRecord::Integer:
+                rc = sqlite3_bind_int64(stmt, position, b.integer);
+                break;
+            case RowRecord::Real:
+                rc = sqlite3_bind_double(stmt, position, b.real);
+                break;
+            case RowRecord::Text:
+                rc = sqlite3_bind_text64(stmt, position, plainText_.data() + b.offset,
+                                         static_cast<sqlite3_uint64>(b.size), SQLITE_STATIC, SQLITE_UTF8);
+                break;
+            case RowRecord::Blob:
+                rc = sqlite3_bind_blob64(stmt, position, b.blob.isNull() ? "" : b.blob.constData(),
+                                         static_cast<sqlite3_uint64>(b.blob.size()), SQLITE_STATIC);
+                break;
+            default:
+                rc = sqlite3_bind_null(stmt, position);
+                break;
+            }
+            if (rc != SQLITE_OK)
+                connection_->ThrowEngineError(QStringLiteral("Cannot set parameter %1").arg(i));
+        }
+        // To its end: the write is done (and, outside a transaction, committed) only then.
+        while (insert.Step()) {
+        }
+    }
+    if (sqlite3_changes64(connection_->Handle()) == 0)
+        throw EDatabaseError(QStringLiteral("The record has been deleted by another user."));
+    const qint64 rowId = sqlite3_last_insert_rowid(connection_->Handle());
+
+    // The row as posted, in the columns' order: each value as bound, a column left out Null.
+    scratch_.clear();
+    {
+        RowRecord::Writer writer(scratch_);
+        for (size_t c = 0; c < columns_.size(); ++c) {
+            if (columns_[c].Deferred) {
+                writer.PutTag(RowRecord::Deferred, 0);
+                continue;
+            }
+            const PlainValue* value = nullptr;
+            for (size_t i = 0; i < written.size() && storedColumns_[c].origin >= 0; ++i)
+                if (storedColumns_[written[i]].origin == storedColumns_[c].origin) value = &plainValues_[i];
+            switch (value ? value->kind : static_cast<uint8_t>(RowRecord::Null)) {
+            case RowRecord::Integer:
+                writer.PutInteger(value->integer);
+                break;
+            case RowRecord::Real:
+                writer.PutReal(value->real);
+                break;
+            case RowRecord::Text:
+                writer.PutBytes(RowRecord::Text, plainText_.data() + value->offset, value->size);
+                break;
+            case RowRecord::Blob:
+                writer.PutBytes(RowRecord::Blob, value->blob.constData(),
+                                static_cast<size_t>(value->blob.size()));
+                break;
+            default:
+                writer.PutTag(RowRecord::Null, 0);
+                break;
+            }
+        }
+    }
+    StoreRecord(RowCount(), rowId, scratch_);
+    return true;
+}
+
 int DaoRecordset::InsertRow(const std::vector<QVariant>& values, const std::vector<bool>& changed) {
     CheckUpdatable();
     std::vector<size_t> written;
     for (size_t c = 0; c < columns_.size(); ++c)
         if (c < changed.size() && changed[c] && columns_[c].Updatable) written.push_back(c);
-    SqliteStatement& insert = WriteStatement(true, written);
+    if (InsertPlainRow(values, written)) return RowCount() - 1;
+    SqliteStatement& insert = WriteStatement(WriteKind::Insert, written);
     for (size_t i = 0; i < written.size(); ++i) insert.Bind(static_cast<int>(i), values[written[i]]);
     if (!RunWriteReturningRow(insert, RowCount()))
         throw EDatabaseError(QStringLiteral("The record has been deleted by another user."));

@@ -19,7 +19,13 @@
 // The statements that read a row again, write a row (one per set of written columns: a table filled row
 // after row prepares its INSERT once) and read a deferred BLOB or memo are prepared once and kept with the
 // recordset, reset after each use so that they hold no lock between uses. A posted row comes back from
-// its own INSERT or UPDATE (RETURNING): no second statement reads it.
+// its own INSERT or UPDATE (RETURNING): no second statement reads it. An added row that the table cannot
+// change is not read back at all: when no trigger, generated column or alias of the rowid can touch it,
+// every column left out or written Null has no default, and each value is of a kind its column keeps as
+// it is (the column's type affinity converts nothing: a text in a text column, an integer in an integer
+// one, a date's text that is no number in a date column), the row is written by a plain INSERT and kept
+// as posted, under the rowid the engine gave it. Reading back what was just written costs SQLite about
+// as much again as the write (a file of calls is filled row after row).
 #pragma once
 
 #include "db/DaoRecordBlocks.h"
@@ -149,7 +155,13 @@ private:
     void CompactArenaWhenWasteful();
     SqliteStatement& RowReader();
     // The kept INSERT or UPDATE for the marked columns, made when first used.
-    SqliteStatement& WriteStatement(bool insert, const std::vector<size_t>& written);
+    enum class WriteKind : char { Insert = 'I', PlainInsert = 'P', Update = 'U' };
+    SqliteStatement& WriteStatement(WriteKind kind, const std::vector<size_t>& written);
+    // What the stored table can do to an added row, judged from its schema at the first post.
+    void JudgePlainInserts();
+    // Writes the row by a plain INSERT and keeps it as posted, when the table cannot change any of its
+    // values; false (nothing written) otherwise.
+    bool InsertPlainRow(const std::vector<QVariant>& values, const std::vector<size_t>& written);
     QString ReturnedColumns() const;
     QVariant ReadDeferred(int row, int column) const;
     bool ReadStoredRow(int row, qint64 rowId);
@@ -183,6 +195,28 @@ private:
     mutable std::vector<int> byIdentity_;
     mutable bool indexStale_ = true;
     bool ascending_ = true; // identities_ ascend: FindIdentity searches them directly
+    // How an added row's values can be known without reading it back: unjudged, never (the table may
+    // change a row: a trigger, a generated column, the rowid's alias, a column that is not the table's),
+    // or by each value (see InsertPlainRow).
+    enum class PlainInserts : uint8_t { Unjudged, Never, ByValue };
+    PlainInserts plainInserts_ = PlainInserts::Unjudged;
+    struct StoredColumn {
+        int origin = -1;         // the column of the stored table; -1 for an expression (always Null)
+        uint8_t affinity = 0;    // the stored column's type affinity
+        bool hasDefault = false; // a value left out or Null may become the default
+    };
+    std::vector<StoredColumn> storedColumns_; // per column, once judged
+    // The values of the row being added by a plain INSERT, per written column, and their texts' bytes.
+    struct PlainValue {
+        uint8_t kind = 0; // the kind of its record's value: Null, Integer, Real, Text or Blob
+        qint64 integer = 0;
+        double real = 0;
+        size_t offset = 0; // a text's bytes in plainText_
+        size_t size = 0;
+        QByteArray blob;
+    };
+    std::vector<PlainValue> plainValues_;
+    std::string plainText_;
 };
 
 } // namespace rudavi

@@ -281,3 +281,158 @@ TEST_F(DaoRecordsetTest, ARowTheTableRefusesIsNeitherStoredNorAddedAndTheNextOne
 
 } // namespace
 } // namespace rudavi::dbtest
+
+namespace rudavi::dbtest {
+namespace {
+
+// A stored value as the file holds it: its kind, and the value in it.
+QVariant RawValue(sqlite3_stmt* stmt, int column) {
+    switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(static_cast<qlonglong>(sqlite3_column_int64(stmt, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, column));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
+                                          sqlite3_column_bytes(stmt, column)));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, column)),
+                                   sqlite3_column_bytes(stmt, column)));
+    default:
+        return {};
+    }
+}
+
+QString Shown(const QVariant& value) {
+    if (value.isNull()) return QStringLiteral("Null");
+    return QStringLiteral("%1 %2").arg(QString::fromLatin1(value.typeName()), value.toString());
+}
+
+// A posted row is what the file holds for it, whatever the table makes of the values: a column's default,
+// a Null written over a default, the rowid's alias, a value the column's type turns into another kind.
+// Where nothing in the table can change a value, the row is written by a plain INSERT and kept as posted.
+TEST_F(DaoRecordsetTest, APostedRowIsWhatTheFileHoldsAndIsReadBackOnlyWhereTheTableCanChangeIt) {
+    struct Case {
+        const char* what;
+        const char* table; // the columns of a table T
+        std::vector<QVariant> values;
+        std::vector<bool> changed;
+        bool plain; // written by an INSERT that reads nothing back
+    };
+    const QVariant null;
+    const Case cases[] = {
+        {"values of the columns' own kinds",
+         "A TEXT(8), N INTEGER, R DOUBLE, B BLOB, D DATETIME",
+         {QStringLiteral("Ana"), 12LL, 2.5, QByteArray("\x01\x02", 2), QStringLiteral("2009-01-01 10:00:00")},
+         {true, true, true, true, true},
+         true},
+        {"a column left out and a Null, no defaults",
+         "A TEXT(8), N INTEGER, R DOUBLE",
+         {QStringLiteral("Ana"), null, null},
+         {true, false, true},
+         true},
+        {"texts that are no number in number columns",
+         "N INTEGER, R DOUBLE, M NUMERIC",
+         {QStringLiteral("12a"), QStringLiteral("-"), QStringLiteral("1899-12-30 00:01:02")},
+         {true, true, true},
+         true},
+        {"texts without a digit in number columns",
+         "N INTEGER, R DOUBLE, M NUMERIC",
+         {QStringLiteral(""), QStringLiteral("."), QStringLiteral(" e ")},
+         {true, true, true},
+         true},
+        {"a blob and a real in a column of no type", "X, Y", {QByteArray("12"), 2.5}, {true, true}, true},
+        {"a column's default, not written",
+         "A TEXT(8), N INTEGER DEFAULT 7, T TEXT DEFAULT 'x'",
+         {QStringLiteral("Ana"), null, null},
+         {true, false, false},
+         false},
+        {"a Null written into a column with a default",
+         "A TEXT(8), N INTEGER DEFAULT 7",
+         {QStringLiteral("Ana"), null},
+         {true, true},
+         false},
+        {"a Null the column replaces by its default",
+         "A TEXT(8), N INTEGER NOT NULL ON CONFLICT REPLACE DEFAULT 5",
+         {QStringLiteral("Ana"), null},
+         {true, true},
+         false},
+        {"the rowid's alias, not written",
+         "K INTEGER PRIMARY KEY, A TEXT(8)",
+         {null, QStringLiteral("Ana")},
+         {false, true},
+         false},
+        {"the rowid's alias, written",
+         "K INTEGER PRIMARY KEY, A TEXT(8)",
+         {40LL, QStringLiteral("Ana")},
+         {true, true},
+         false},
+        {"a text that is a number in an integer column",
+         "A TEXT(8), N INTEGER",
+         {QStringLiteral("Ana"), QStringLiteral("12")},
+         {true, true},
+         false},
+        {"a number with spaces in a numeric column", "M NUMERIC", {QStringLiteral(" 1e3 ")}, {true}, false},
+        {"a real with no fraction in an integer column", "N INTEGER", {3.0}, {true}, false},
+        {"a number in a text column", "T TEXT(8)", {12LL}, {true}, false},
+        {"a number in a real column", "R DOUBLE", {3LL}, {true}, false},
+        {"a negative zero in a real column", "R DOUBLE", {-0.0}, {true}, false},
+        {"a text that is a real in a real column", "R DOUBLE", {QStringLiteral("2.50")}, {true}, false},
+        {"a not-a-number", "R DOUBLE", {std::numeric_limits<double>::quiet_NaN()}, {true}, false},
+        {"a yes/no value", "N INTEGER, T TEXT(8)", {true, false}, {true, true}, false},
+        {"a generated column",
+         "A INTEGER, G INTEGER GENERATED ALWAYS AS (A * 2)",
+         {4LL, null},
+         {true, false},
+         false},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString table = QStringLiteral("T%1").arg(++number);
+        db->CoreDatabase()->Exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(table, QLatin1String(c.table)));
+        auto recordset = std::make_unique<DaoRecordset>(
+            *db, QStringLiteral("SELECT [rowid] AS [RudaviRowId], * FROM [%1]").arg(table), JetParameters{},
+            true, table);
+        sqlite3* handle = db->CoreDatabase()->Handle();
+        for (int post = 0; post < 2; ++post) {
+            const int row = recordset->InsertRow(c.values, c.changed);
+            ASSERT_EQ(row, post);
+            SqliteStatement read(
+                db->CoreDatabase(),
+                QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid = (SELECT max(rowid) FROM %1)")
+                    .arg(table));
+            ASSERT_TRUE(read.Step());
+            EXPECT_EQ(recordset->Identity(row), read.Int64(0));
+            for (int column = 0; column < recordset->ColumnCount(); ++column) {
+                const QVariant stored = RawValue(read.Handle(), column + 1);
+                EXPECT_EQ(Shown(recordset->Value(row, column)), Shown(stored)) << "column " << column;
+            }
+            read.Reset();
+            if (c.changed[0] && c.values[0] == QVariant(40LL)) break; // the alias cannot take 40 twice
+        }
+        const std::vector<sqlite3_stmt*> inserts = StatementsBeginningWith(handle, "INSERT");
+        ASSERT_EQ(inserts.size(), 1u);
+        EXPECT_EQ(QByteArray(sqlite3_sql(inserts.front())).contains("RETURNING"), !c.plain);
+        EXPECT_TRUE(StatementsBeginningWith(handle, "SELECT").empty());
+        recordset.reset();
+    }
+}
+
+// A table whose own statements may change a row after it is written keeps reading it back.
+TEST_F(DaoRecordsetTest, ATableWithATriggerHasItsPostedRowsReadBack) {
+    db->CoreDatabase()->Exec(QStringLiteral("CREATE TABLE CHAMADAS (NOME TEXT(20), TEMPO INTEGER)"));
+    db->CoreDatabase()->Exec(QStringLiteral("CREATE TEMP TRIGGER CONTA AFTER INSERT ON main.CHAMADAS BEGIN "
+                                            "SELECT 1; END"));
+    DaoRecordset recordset(*db, QStringLiteral("SELECT [rowid] AS [RudaviRowId], * FROM [CHAMADAS]"), {},
+                           true, "CHAMADAS");
+    recordset.InsertRow({QStringLiteral("Ana"), 1LL}, {true, true});
+    const std::vector<sqlite3_stmt*> inserts =
+        StatementsBeginningWith(db->CoreDatabase()->Handle(), "INSERT");
+    ASSERT_EQ(inserts.size(), 1u);
+    EXPECT_TRUE(QByteArray(sqlite3_sql(inserts.front())).contains("RETURNING"));
+    EXPECT_EQ(recordset.Value(0, 0).toString(), "Ana");
+}
+
+} // namespace
+} // namespace rudavi::dbtest
