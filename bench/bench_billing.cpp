@@ -212,7 +212,8 @@ struct CaptureBench {
 };
 
 // Records go in turn into an empty month and into one of 50,000 rows, so that the disk's moods (other
-// programs writing) fall on both alike.
+// programs writing) fall on both alike. Under AddressSanitizer (scripts/test's one brief run) a tenth of
+// the records still goes through every step of the capture.
 void BM_CaptureCostByMonthSize(benchmark::State& state) {
     CaptureBench empty(0);
     CaptureBench full(50000);
@@ -234,7 +235,9 @@ void BM_CaptureCostByMonthSize(benchmark::State& state) {
     state.counters["full_month_us"] = 1e6 * fullSeconds / n;
     bench::ReportRatio(state, "ratio", emptySeconds > 0 ? fullSeconds / emptySeconds : 0, 1.5);
 }
-BENCHMARK(BM_CaptureCostByMonthSize)->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CaptureCostByMonthSize)
+    ->Iterations(bench::kUnderAddressSanitizer ? 30 : 300)
+    ->Unit(benchmark::kMillisecond);
 
 // ---- the replay of held records ------------------------------------------------------------------------
 
