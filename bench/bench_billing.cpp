@@ -241,8 +241,10 @@ BENCHMARK(BM_CaptureCostByMonthSize)
 
 // ---- the replay of held records ------------------------------------------------------------------------
 
+// Each held record costs a durable write or two, so under AddressSanitizer (scripts/test's one brief run)
+// a tenth of them still replays every step.
 void BM_ReplayHeldRecords(benchmark::State& state) {
-    constexpr int kHeld = 3000;
+    constexpr int kHeld = bench::kUnderAddressSanitizer ? 300 : 3000;
     double replaySeconds = 0, insertSeconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
