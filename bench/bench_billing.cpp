@@ -215,7 +215,8 @@ struct CaptureBench {
 };
 
 // Records go in turn into an empty month and into one of 50,000 rows, so that the disk's moods (other
-// programs writing) fall on both alike.
+// programs writing) fall on both alike. Under AddressSanitizer (scripts/test's one brief run) a tenth of
+// the records still goes through every step of the capture.
 void BM_CaptureCostByMonthSize(benchmark::State& state) {
     CaptureBench empty(0);
     CaptureBench full(50000);
@@ -237,12 +238,16 @@ void BM_CaptureCostByMonthSize(benchmark::State& state) {
     state.counters["full_month_us"] = 1e6 * fullSeconds / n;
     bench::ReportRatio(state, "ratio", emptySeconds > 0 ? fullSeconds / emptySeconds : 0, 1.5);
 }
-BENCHMARK(BM_CaptureCostByMonthSize)->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CaptureCostByMonthSize)
+    ->Iterations(bench::kUnderAddressSanitizer ? 30 : 300)
+    ->Unit(benchmark::kMillisecond);
 
 // ---- the replay of held records ------------------------------------------------------------------------
 
+// Each held record costs a durable write or two, so under AddressSanitizer (scripts/test's one brief run)
+// a tenth of them still replays every step.
 void BM_ReplayHeldRecords(benchmark::State& state) {
-    constexpr int kHeld = 3000;
+    constexpr int kHeld = bench::kUnderAddressSanitizer ? 300 : 3000;
     double replaySeconds = 0, insertSeconds = 0;
     for (auto _ : state) {
         state.PauseTiming();

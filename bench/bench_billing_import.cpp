@@ -33,7 +33,8 @@ double Seconds(Clock::time_point from) {
 }
 
 void BM_ImportOlderTable(benchmark::State& state) {
-    const int rows = static_cast<int>(bench::BenchRows(100000));
+    // Under AddressSanitizer (scripts/test's one brief run) a tenth of the rows takes every step.
+    const int rows = static_cast<int>(bench::BenchRows(bench::kUnderAddressSanitizer ? 10000 : 100000));
     test::FakeOlderDatabaseReader reader;
     test::FakeOlderTable table{QStringLiteral("janeiro"), test::OlderBillingColumns(), {}};
     table.rows.reserve(rows);

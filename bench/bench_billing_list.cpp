@@ -112,7 +112,8 @@ size_t HeapLessKeptBlocks() {
 }
 
 void BM_BillingListFill(benchmark::State& state) {
-    const int rows = bench::BenchRows(50000);
+    // Under AddressSanitizer (scripts/test's one brief run) a fifth of the rows takes every step.
+    const int rows = bench::BenchRows(bench::kUnderAddressSanitizer ? 10000 : 50000);
     QTemporaryDir dir;
     BenchHost host(dir.path());
     const QString copy = QDir(dir.path()).filePath(QStringLiteral("TMPBIL.MDB"));
