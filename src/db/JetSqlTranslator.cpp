@@ -363,6 +363,10 @@ JetTranslation TranslateJetSql(const QString& sql) {
             while (k < n && IsIdentifierChar(sql[k])) ++k;
             out += QLatin1Char('?') + QString::number(parameterNumber(sql.mid(i + 1, k - i - 1)));
             i = k;
+        } else if (c == QLatin1Char('?')) {
+            // Jet has no such parameter; passed on, SQLite would read "?1" as the slot of the first
+            // named parameter above and "?30000" as thirty thousand slots.
+            Refuse(QStringLiteral("Syntax error in query expression '%1'.").arg(sql.mid(i)));
         } else if (c == QLatin1Char('&')) {
             out += QStringLiteral("||");
             ++i;

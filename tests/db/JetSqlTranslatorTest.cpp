@@ -162,6 +162,11 @@ TEST(JetSqlTranslator, RefusedTexts) {
         {"select * from t where d = #01/01/2004", "Syntax error in date in query expression"},
         {"select * from t; drop table t", "Characters found after end of SQL statement."},
         {"select * from [t", "Invalid bracketing of name"},
+        // SQLite would take these for its own numbered parameters: "?1" the same slot as the first
+        // named one, "?22004" twenty thousand slots.
+        {"select * from t where NOME = :nome or NUMERO = ?1", "Syntax error in query expression"},
+        {"select ?22004-02", "Syntax error in query expression"},
+        {"select * from t where a = ?", "Syntax error in query expression"},
     };
     for (const auto& c : cases) {
         try {
