@@ -1,10 +1,5 @@
 #include "console/MonitoringWindows.h"
 
-#include "console/CallDropTarget.h"
-#include "console/ExtensionCellView.h"
-#include "console/StatusCellView.h"
-#include "link/MonitoringWindow.h"
-
 namespace rudavi {
 
 int MonitoringWindows::SlotIndex(MonitoringView view, int board) {
@@ -29,17 +24,6 @@ bool MonitoringWindows::ValidSlot(MonitoringView view, int board) {
     return SlotIndex(view, board) >= 0;
 }
 
-bool MonitoringWindows::Open(MonitoringView view, int board, QObject* window) {
-    // The window factory makes widgets of several subsystems; what each one is to the console is asked
-    // of the object once, here, so that no caller needs to know its class.
-    Roles roles;
-    roles.operations = dynamic_cast<MonitoringWindow*>(window);
-    roles.cells = dynamic_cast<StatusCellView*>(window);
-    roles.extensions = view == MonitoringView::Ramais ? dynamic_cast<ExtensionCellView*>(window) : nullptr;
-    roles.dropTarget = dynamic_cast<CallDropTarget*>(window);
-    return Open(view, board, window, roles);
-}
-
 bool MonitoringWindows::Open(MonitoringView view, int board, QObject* window, const Roles& roles) {
     const int index = SlotIndex(view, board);
     if (index < 0) return false;
@@ -47,6 +31,8 @@ bool MonitoringWindows::Open(MonitoringView view, int board, QObject* window, co
     entry.window = window;
     entry.tracked = window != nullptr;
     entry.roles = roles;
+    // Only the all-extensions view shows the extensions' cells; another window's are not looked at.
+    if (view != MonitoringView::Ramais) entry.roles.extensions = nullptr;
     return true;
 }
 

@@ -5,7 +5,8 @@
 // window layout the window it places, a dragged call the windows it may be dropped on.
 //
 // What a window is to the console (redrawn from the state tables, a cell view of the status events, a
-// drop target) is found once, when the window is registered; a window deleted reads as closed at once.
+// drop target) is known from its class when the window is registered, so nothing here has to ask a
+// window what it is; a window deleted reads as closed at once.
 // The main window makes each window through its window factory, puts it in its MDI area and registers
 // it here; the console's own windows take themselves out when they close.
 //
@@ -13,19 +14,20 @@
 // the byte-receive path (nothing here opens a modal box).
 #pragma once
 
+#include "console/CallDropTarget.h"
+#include "console/ExtensionCellView.h"
+#include "console/StatusCellView.h"
+#include "link/MonitoringWindow.h"
 #include "settings/MonitoringView.h"
 
 #include <QObject>
 #include <QPointer>
 
 #include <array>
+#include <concepts>
+#include <type_traits>
 
 namespace rudavi {
-
-class CallDropTarget;
-class ExtensionCellView;
-class MonitoringWindow;
-class StatusCellView;
 
 class MonitoringWindows {
 public:
@@ -41,11 +43,23 @@ public:
     // has.
     static bool ValidSlot(MonitoringView view, int board);
 
-    // `window` is now the open window of `view` (board `board`), with every role it implements. False
-    // for a slot that does not exist.
-    bool Open(MonitoringView view, int board, QObject* window);
+    // The roles a window of class `Window` has, decided by its class at compile time.
+    template <typename Window> static Roles RolesOf(Window* window) {
+        Roles roles;
+        roles.operations = FaceOf<MonitoringWindow>(window);
+        roles.cells = FaceOf<StatusCellView>(window);
+        roles.extensions = FaceOf<ExtensionCellView>(window);
+        roles.dropTarget = FaceOf<CallDropTarget>(window);
+        return roles;
+    }
+
+    // `window` is now the open window of `view` (board `board`), with every role its class implements.
+    // False for a slot that does not exist.
+    template <std::derived_from<QObject> Window> bool Open(MonitoringView view, int board, Window* window) {
+        return Open(view, board, window, RolesOf(window));
+    }
     // The same with the roles given: a window that is not a QObject (null `window`) stays open until
-    // it is forgotten.
+    // it is forgotten. The extension cells are taken from the all-extensions view only.
     bool Open(MonitoringView view, int board, QObject* window, const Roles& roles);
     // The slot reads as closed; closing the window itself is its owner's business.
     void Forget(MonitoringView view, int board = 0);
@@ -63,6 +77,13 @@ public:
     ExtensionCellView* ExtensionsWindow() const;
 
 private:
+    template <typename Face, typename Window> static Face* FaceOf(Window* window) {
+        if constexpr (std::is_convertible_v<Window*, Face*>)
+            return window;
+        else
+            return nullptr;
+    }
+
     struct Entry {
         QPointer<QObject> window;
         // Without a QObject the roles alone say the slot is open.

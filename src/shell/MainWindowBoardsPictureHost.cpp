@@ -20,9 +20,10 @@ MainWindowBoardsPictureHost::~MainWindowBoardsPictureHost() {
 }
 
 void MainWindowBoardsPictureHost::RegisterWindow(WindowFactory& factory) {
-    factory.RegisterView(MonitoringView::AllPlacas, [this](const ViewRequest&) -> QWidget* {
-        picture_ = new TAllPlacas(parts_.editors, *this);
-        return picture_;
+    factory.RegisterView(MonitoringView::AllPlacas, [this](const ViewRequest&) {
+        auto* picture = new TAllPlacas(parts_.editors, *this);
+        picture_ = picture;
+        return picture;
     });
 }
 

@@ -33,9 +33,8 @@ MainWindowExtensionsHost::~MainWindowExtensionsHost() {
 }
 
 void MainWindowExtensionsHost::RegisterWindow(WindowFactory& factory) {
-    factory.RegisterView(MonitoringView::Ramais, [this](const ViewRequest& request) -> QWidget* {
-        return new TRamais(*this, request.ksMode);
-    });
+    factory.RegisterView(MonitoringView::Ramais,
+                         [this](const ViewRequest& request) { return new TRamais(*this, request.ksMode); });
 }
 
 const StateTables& MainWindowExtensionsHost::Tables() {

@@ -321,7 +321,8 @@ QWidget* TMainForm::OpenView(const ViewRequest& request, bool* made) {
     if (made) *made = false;
     if (!MonitoringWindows::ValidSlot(request.view, request.board)) return nullptr;
     if (QWidget* open = View(request.view, request.board)) return open;
-    QWidget* view = windowFactory_.MakeView(request);
+    const MadeView madeView = windowFactory_.MakeMonitoringView(request);
+    QWidget* view = madeView.window;
     if (!view) return nullptr;
     QMdiSubWindow* frame = mdiArea_->addSubWindow(view);
     frame->setAttribute(Qt::WA_DeleteOnClose);
@@ -334,7 +335,7 @@ QWidget* TMainForm::OpenView(const ViewRequest& request, bool* made) {
     new FrameWatch(frame, std::move(onClose));
     PlaceView(view, WindowLayoutSettings::ReadGeometry(TIniFile(StationSettings::FileName(folder_)),
                                                        request.view, request.board));
-    console_->Windows().Open(request.view, request.board, view);
+    console_->Windows().Open(request.view, request.board, view, madeView.roles);
     if (made) *made = true;
     return view;
 }

@@ -31,9 +31,9 @@ void WindowFactory::RegisterWindow(ConsoleWindow window, WindowMaker maker) {
     Changed();
 }
 
-QWidget* WindowFactory::MakeView(const ViewRequest& request) const {
+MadeView WindowFactory::MakeMonitoringView(const ViewRequest& request) const {
     const auto it = views_.find(request.view);
-    return it == views_.end() ? nullptr : it->second(request);
+    return it == views_.end() ? MadeView{} : it->second(request);
 }
 
 MadeReportWindow WindowFactory::MakeReportWindow() const {

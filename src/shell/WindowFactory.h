@@ -18,6 +18,7 @@
 #include "console/FollowMeChooser.h"
 #include "console/GreetingDialog.h"
 #include "console/MessageDialog.h"
+#include "console/MonitoringWindows.h"
 #include "console/ResetWindow.h"
 #include "report/ReportButtons.h"
 #include "settings/MonitoringView.h"
@@ -100,6 +101,19 @@ struct MadeReportWindow {
     ReportButtons* buttons = nullptr;
 };
 
+// A monitoring view or board as made, with what its class is to the console's register of windows.
+struct MadeView {
+    MadeView() = default;
+    // Implicit: a maker returns its window as the class it made (null when it cannot make it).
+    template <std::derived_from<QWidget> View>
+    MadeView(View* made) : window(made), roles(MonitoringWindows::RolesOf(made)) {}
+
+    explicit operator bool() const { return window != nullptr; }
+
+    QWidget* window = nullptr;
+    MonitoringWindows::Roles roles;
+};
+
 // A dialog made for one use, with the console's faces that its class has (null for the others): the
 // general reset's window, the follow-me chooser, the greeting and the recorded-message dialogs, which
 // the console and the facilities window hold while the dialog shows.
@@ -126,7 +140,7 @@ struct MadeDialog {
 class WindowFactory {
 public:
     // Each maker returns a new window without a parent (the caller takes it), or null when it cannot.
-    using ViewMaker = std::function<QWidget*(const ViewRequest& request)>;
+    using ViewMaker = std::function<MadeView(const ViewRequest& request)>;
     using ReportMaker = std::function<MadeReportWindow()>;
     using DialogMaker = std::function<MadeDialog(QWidget* parent)>;
     // A console window is made with the main window as its parent and kept by it.
@@ -143,7 +157,8 @@ public:
     bool CanMakeDialog(ModalDialog dialog) const { return dialogs_.count(dialog) != 0; }
     bool CanMakeWindow(ConsoleWindow window) const { return windows_.count(window) != 0; }
 
-    QWidget* MakeView(const ViewRequest& request) const;
+    MadeView MakeMonitoringView(const ViewRequest& request) const;
+    QWidget* MakeView(const ViewRequest& request) const { return MakeMonitoringView(request).window; }
     MadeReportWindow MakeReportWindow() const;
     MadeDialog MakeDialog(ModalDialog dialog, QWidget* parent) const;
     QWidget* MakeWindow(ConsoleWindow window, QWidget* parent) const;
