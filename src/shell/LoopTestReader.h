@@ -1,7 +1,8 @@
 // LoopTestReader: the loop-back test window as a reader of the main window's port. The settings
 // dialog keeps the window while the test runs (TCfg_Ini::LoopTestForm); while it exists and is shown
 // the port's bytes go to its LoopTestReceive instead of the link. Whoever holds the settings dialog
-// makes one of these and gives it to the main window (SetLoopTest). User-interface thread.
+// makes one of these and gives it to the main window's link control (SetLoopTestReader). User-interface
+// thread.
 #pragma once
 
 #include "shell/PortReaders.h"

@@ -30,15 +30,13 @@
 #include "shell/MainWindowDialHost.h"
 #include "shell/MainWindowEditorContext.h"
 #include "shell/MainWindowFacilityDialogHost.h"
+#include "shell/MainWindowLinkControl.h"
 #include "shell/MainWindowMonitoringHosts.h"
-#include "shell/MainWindowNetMessages.h"
-#include "shell/MainWindowNetTransfers.h"
-#include "shell/MainWindowNetworkHost.h"
 #include "shell/MainWindowReportHost.h"
 #include "shell/MainWindowServices.h"
+#include "shell/MainWindowSettingsHost.h"
 #include "shell/MainWindowSockets.h"
 #include "shell/MenuCaptions.h"
-#include "shell/NetworkStationHost.h"
 #include "shell/QtLinkNotices.h"
 #include "shell/ScreenCursors.h"
 #include "shell/StartupFileChecks.h"
@@ -137,8 +135,7 @@ constexpr std::array<ToolButtonEntry, 10> kToolButtons{{
 } // namespace
 
 TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
-    : QMainWindow(parent), folder_(std::move(folder)), prompts_(prompts),
-      comTimer_([this] { ComTimerTimer(); }) {
+    : QMainWindow(parent), folder_(std::move(folder)), prompts_(prompts) {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(kProgramCaption);
     // The program's own picture, as in the notification area while the window is hidden there.
@@ -208,7 +205,7 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
         .host = *this,
         .shell = *this,
         .views = *console_,
-        .network = networkStation_->Service(),
+        .network = networkPart_->Service(),
         .notices = *notices_,
         .prompts = prompts_,
         .texts = *this,
@@ -229,6 +226,7 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
         .texts = *this,
     };
     dispatcher_ = std::make_unique<PabxDispatcher>(config_, tables_, flags_, linkServices, folder_.Root());
+    CreateLinkControl();
 
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
@@ -264,19 +262,14 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     RegisterFacilityDialogs(); // operator console: the small facility dialogs
     ConnectNetworkMenuItems(); // console network: the remote-link window
     dumpE2prom_ = std::make_unique<TDumpE2prom>(*transfer_, this);
-    modem_ = std::make_unique<ModemConnection>(*this, *notices_, *this);
     SetTrayIcon(nullptr);
     transfer_->SetView(dumpE2prom_.get());
 
-    Timer1.setInterval(200);
     TimerClienteRede.setInterval(30000);
     traytimer.setInterval(5000);
     connect(&traytimer, &QTimer::timeout, this, &TMainForm::traytimerTimer);
     Relogio.setInterval(500);
     connect(&Relogio, &QTimer::timeout, this, &TMainForm::RelogioTimer);
-    connect(&Timer1, &QTimer::timeout, this, &TMainForm::Timer1Timer);
-    ComPort1.setObjectName(QStringLiteral("ComPort1"));
-    ComPort1.OnRxChar = [this](TCustomSerialPort&, int count) { ComPort1RxChar(count); };
 
     FormCreate();
     CreateSettingsDialog();
@@ -284,21 +277,12 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
 }
 
 TMainForm::~TMainForm() {
-    // The link refers to this window as its host: it goes first, then the port's event thread.
-    comTimer_.Disable();
-    Timer1.stop();
-    link_.reset();
-    ComPort1.OnRxChar = nullptr;
-    try {
-        ComPort1.Close();
-    } catch (const std::exception& e) {
-        qCWarning(lcMain) << "serial port not closed cleanly:" << e.what();
-    }
+    // The link refers to its control and, through it, to this window: it goes first, then the port's
+    // event thread, and the loop-back test's reader of the settings dialog.
+    linkControl_->Shutdown();
     // The transfer window refers to the transfer.
     dumpE2prom_.reset();
     // The settings dialog and its loop-back test window refer to this window as their host.
-    SetLoopTest(nullptr);
-    loopTestReader_.reset();
     settingsDialog_.reset();
     // The companion windows refer to the language texts and to this window as their host.
     post_.reset();
@@ -315,7 +299,7 @@ MainWindowServices TMainForm::Services() {
             [this](int number, LangSection section) {
                 return langText_ ? langText_->GetLangText(number, section) : QString();
             },
-        .link = [this] { return link_.get(); },
+        .link = [this] { return CurrentLink(); },
         .runModal = [this](QDialog& dialog) { return RunModal ? RunModal(dialog) : dialog.exec(); },
     };
 }
@@ -374,8 +358,9 @@ void TMainForm::BuildMenus() {
     connect(actions_.at(QStringLiteral("sobre1")), &QAction::triggered, this, &TMainForm::sobre1Click);
     connect(actions_.at(QStringLiteral("saida1")), &QAction::triggered, this, &TMainForm::saida1Click);
     connect(actions_.at(QStringLiteral("AbreComunicacao1")), &QAction::triggered, this,
-            &TMainForm::AbreComunicacao1Click);
-    connect(actions_.at(QStringLiteral("Fecha1")), &QAction::triggered, this, &TMainForm::Fecha1Click);
+            [this] { linkControl_->AbreComunicacao1Click(); });
+    connect(actions_.at(QStringLiteral("Fecha1")), &QAction::triggered, this,
+            [this] { linkControl_->Fecha1Click(); });
     connect(actions_.at(QStringLiteral("Gancho1")), &QAction::triggered, this, &TMainForm::Gancho1Click);
     connect(actions_.at(QStringLiteral("Mensagenspartida1")), &QAction::triggered, this,
             &TMainForm::Mensagenspartida1Click);
@@ -479,7 +464,7 @@ void TMainForm::CreateCompanionWindows(std::unique_ptr<NoticeTimer> ringTimer,
     msgErro_ = std::make_unique<TMsgErro>(*langText_, this, std::move(errorTimer));
     voiceMessages_.Create(VoiceMessageServices{
                               .shell = *this,
-                              .host = *this,
+                              .host = *linkControl_,
                               .flags = flags_,
                               .texts = *this,
                               .prompts = prompts_,
@@ -496,15 +481,31 @@ void TMainForm::CreateSettingsDialog() {
     if (settingsDialog_) return;
     // Made after FormCreate: the dialog loads the settings the window has read and translates itself
     // and the menus in the language of the settings.
-    settingsDialog_ = std::make_unique<TCfg_Ini>(*this, prompts_, this);
+    settingsHost_ = std::make_unique<MainWindowSettingsHost>(MainWindowSettingsHost::Parts{
+        .settings = settings_,
+        .folder = folder_,
+        .lang = [this]() -> const LangText& { return *langText_; },
+        .link = *linkControl_,
+        .network = *networkPart_,
+        .openLanguageFile = [this](int number) { OpenLanguageFile(number); },
+        .translateMainMenu = [this] { TranslateMainMenu(); },
+        .setPabxModel = [this](int model) { SetPabxModel(model); },
+        .setStatusPanelText = [this](int panel, const QString& text) { SetStatusPanelText(panel, text); },
+        .redrawMonitoringViews = [this] { RedrawMonitoringViews(); },
+        .refreshFunctionKeys = [this] { RefreshFunctionKeys(); },
+        .editFunctionKeys =
+            [this](std::array<int32_t, StationSettings::kFunctionKeyCount>& btts) {
+                return EditFunctionKeys(btts);
+            },
+    });
+    settingsDialog_ = std::make_unique<TCfg_Ini>(*settingsHost_, prompts_, this);
     // The modem dialog opened from it runs as every other modal window of the program does.
     settingsDialog_->RunModal = [this](QDialog& dialog) { return RunModal(dialog); };
     // While the loop-back test window is shown the port's bytes go to it.
-    loopTestReader_ = std::make_unique<LoopTestReader>(
+    linkControl_->SetLoopTestReader(std::make_unique<LoopTestReader>(
         [dialog = QPointer<TCfg_Ini>(settingsDialog_.get())]() -> TTesteLoop* {
             return dialog ? dialog->LoopTestForm() : nullptr;
-        });
-    SetLoopTest(loopTestReader_.get());
+        }));
 }
 
 bool TMainForm::RunSettingsDialog() {
@@ -514,7 +515,7 @@ bool TMainForm::RunSettingsDialog() {
     RunModal(*settingsDialog_);
     const bool accepted = settingsDialog_->result() == QDialog::Accepted;
     // The port chosen is the one the next link opening uses (an open link keeps its port).
-    if (accepted) SetDeclaredPortSettings();
+    if (accepted) linkControl_->SetDeclaredPortSettings();
     return accepted;
 }
 
@@ -541,7 +542,6 @@ void TMainForm::FormCreate() {
                                  QStringLiteral("\n\n") + error.Message(),
                              error.Number());
     }
-    link_.reset();
     // Call records an earlier run acknowledged and could not replay (it crashed) wait for the next
     // configuration read, before any new one.
     const QString damagedSpool = dispatcher_->LoadHeldBilhetes();
@@ -582,7 +582,7 @@ void TMainForm::ReadLanguageAndModel() {
     const TIniFile ini(usable ? path : QString());
     // The settings object is read once here; the settings dialog edits it and writes it back.
     settings_.Load(ini);
-    SetDeclaredPortSettings();
+    linkControl_->SetDeclaredPortSettings();
     langText_ = std::make_unique<LangText>(folder_, StationSettings::StartupLanguage(ini));
     // Every later box would lose its text: the program does not start on a language file it cannot
     // speak from, and says so (in both languages: the file cannot say it) naming the file.
@@ -600,21 +600,6 @@ void TMainForm::ReadLanguageAndModel() {
         prompts_.Error(FileMessage(86, path), kProgramCaption);
         damageReported_ = true;
     }
-}
-
-void TMainForm::SetDeclaredPortSettings() {
-    // The exchange's line, on the port of the settings. An open link keeps its port until it closes.
-    if (ComPort1.Connected()) return;
-    ComPort1.SetPort(settings_.SerialPort);
-    ComPort1.SetBaudRate(br38400);
-    ComPort1.SetDataBits(dbEight);
-    ComPort1.SetStopBits(sbOneStopBit);
-    ComPort1.FlowControl().SetOutCTSFlow(false);
-    ComPort1.FlowControl().SetOutDSRFlow(false);
-    ComPort1.FlowControl().SetXonXoffOut(false);
-    ComPort1.FlowControl().SetXonXoffIn(false);
-    ComPort1.FlowControl().SetControlDTR(dtrDisable);
-    ComPort1.FlowControl().SetControlRTS(rtsDisable);
 }
 
 void TMainForm::SetPabxModel(int model) {
@@ -683,7 +668,7 @@ void TMainForm::FormShow() {
         FormResize();
         return;
     }
-    if (settings_.AbrirCom) AbreComunicacao1Click();
+    if (settings_.AbrirCom) linkControl_->AbreComunicacao1Click();
     FormResize();
     qCDebug(lcMain).noquote() << "start-up done on" << folder_.Root();
 }
@@ -696,7 +681,8 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 
 void TMainForm::FormClose() {
     formClosed_ = true;
-    const int flag = link_ && (link_->onLine || !IsSerialMaster()) ? 1 : 0;
+    const PabxLink* link = CurrentLink();
+    const int flag = link && (link->onLine || !IsSerialMaster()) ? 1 : 0;
     CloseCommunication(flag);
     // The records still held go to the failed-record log.
     accounting_->LogHeldCallRecords(static_cast<qsizetype>(dispatcher_->PendingBilhetes.size()));
@@ -782,16 +768,6 @@ void TMainForm::TrayIcon10Restore() {
         mensagens_->show();
     else if (icon == kTrayIconPost && post_)
         post_->show();
-}
-
-std::unique_ptr<PabxLink> TMainForm::NewLink(LinkPort* port, uint8_t ownAddress) {
-    return std::make_unique<PabxLink>(*this, *dispatcher_, Transfers(), port, ownAddress, false);
-}
-
-void TMainForm::SetLink(std::unique_ptr<PabxLink> link) {
-    link_ = std::move(link);
-    ++linkSerial_;
-    UpdateFlashLoadMenu();
 }
 
 // ---- controls -------------------------------------------------------------------------------------
@@ -906,21 +882,13 @@ void TMainForm::QueueFacilityCommand(uint8_t command, const QByteArray& data, ui
 }
 
 void TMainForm::GreetBillingClients() {
-    sockets_->GreetBillingClients();
+    networkPart_->Sockets().GreetBillingClients();
 }
 
 void TMainForm::StopListening() {
     for (LinkStateImage image : {LinkStateImage::Image3, LinkStateImage::Image4, LinkStateImage::Image5})
         HideLinkStateIcon(image);
-    if (ComPort1.Connected()) {
-        try {
-            ComPort1.Close();
-        } catch (const std::exception& error) {
-            qCWarning(lcMain) << "serial port not closed cleanly:" << error.what();
-        }
-    }
-    comTimer_.Disable();
-    SetLink(nullptr);
+    linkControl_->DropLink();
 }
 
 // ---- SettingsDialogHost ---------------------------------------------------------------------------
@@ -955,43 +923,6 @@ void TMainForm::SetStatusPanelText(int panel, const QString& text) {
 void TMainForm::RedrawMonitoringViews() {
     // The new colours reach the open monitoring views as the window layout redraws them.
     SaveAllWindowPositions(false);
-}
-
-void TMainForm::CloseConsoleClient() {
-    // Also stops the client's reconnection timer.
-    sockets_->CloseConsoleClient();
-}
-
-bool TMainForm::ConsoleServerActive() const {
-    return sockets_->ConsoleServerActive();
-}
-
-void TMainForm::OpenConsoleServer(int port) {
-    sockets_->OpenConsoleServer(port);
-}
-
-void TMainForm::CloseConsoleServer() {
-    sockets_->CloseConsoleServer();
-}
-
-bool TMainForm::BillingServerActive() const {
-    return sockets_->BillingServerActive();
-}
-
-int TMainForm::BillingServerPort() const {
-    return sockets_->BillingServerPort();
-}
-
-bool TMainForm::BillingServerHasConnections() const {
-    return sockets_->BillingServerHasConnections();
-}
-
-void TMainForm::OpenBillingServer(int port) {
-    sockets_->OpenBillingServer(port);
-}
-
-void TMainForm::CloseBillingServer() {
-    sockets_->CloseBillingServer();
 }
 
 // ---- LinkTexts ------------------------------------------------------------------------------------

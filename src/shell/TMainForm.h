@@ -1,13 +1,13 @@
 // TMainForm: the program's main window and the owner of its shared state for the whole run: the
 // configuration image, the station's settings, the language texts, the live state tables of the
-// exchange, the transfer flags, the main database, the timers, the link object while the link is open,
+// exchange, the transfer flags, the main database, the timers, the control of the link to the exchange,
 // the command dispatcher, and the post, messages, ring and error windows. It makes the subsystems'
 // objects (call accounting owns its billing databases and capture) and routes their menu items to them.
 //
 // An MDI parent (QMdiArea) with the main menu, the tool bar, the softkey bar (hidden until the link
-// is up), the status bar and the clock. The link, the dispatcher and the caption translation reach it
-// through the small interfaces it implements (LinkHost, ShellServices, MainWindowCaptions,
-// TextWindowHost, LinkTexts, ModemConnectionHost, SettingsDialogHost). Message boxes go through the
+// is up), the status bar and the clock. The dispatcher and the caption translation reach it through
+// the small interfaces it implements (ShellServices, MainWindowCaptions, TextWindowHost, LinkTexts,
+// SettingsDialogHost); the link reaches its control (MainWindowLinkControl). Message boxes go through the
 // Prompts it is given; modal windows and the end of the program go through replaceable functions, so
 // tests drive it offscreen.
 //
@@ -23,13 +23,9 @@
 #include "console/PasswordPrompt.h"
 #include "db/TDaoDatabase.h"
 #include "link/E2promTransferHost.h"
-#include "link/LinkHost.h"
 #include "link/LinkTexts.h"
-#include "link/ModemConnection.h"
-#include "link/QtReplyTimer.h"
 #include "link/ShellServices.h"
 #include "link/StateTables.h"
-#include "link/TSerialPort.h"
 #include "link/TransferFlags.h"
 #include "settings/LangText.h"
 #include "settings/ProgramFolder.h"
@@ -39,11 +35,11 @@
 #include "shell/FileDialogs.h"
 #include "shell/MainWindowCaptions.h"
 #include "shell/MainWindowConsoleHost.h"
+#include "shell/MainWindowLinkControl.h"
+#include "shell/MainWindowNetwork.h"
 #include "shell/MainWindowState.h"
 #include "shell/NoticeTimer.h"
-#include "shell/PortReaders.h"
 #include "shell/ProgramLanguage.h"
-#include "shell/SettingsDialogHost.h"
 #include "shell/TextWindowHost.h"
 #include "shell/TrayIcon.h"
 #include "shell/VoiceMessageWindows.h"
@@ -75,17 +71,9 @@ class PabxDispatcher;
 class PabxLink;
 class Prompts;
 class ConfigFiles;
-class NetworkDatabase;
-class NetworkStation;
-class NetworkStationHost;
-class MainWindowNetworkHost;
-class MainWindowSockets;
-class MainWindowNetMessages;
-class MainWindowNetTransfers;
 class MainWindowBillingTransfers;
-class ServerWaitWindow;
-class TComunicServer;
 class MainWindowReportHost;
+class MainWindowSettingsHost;
 class MainWindowMonitoringHosts;
 class MainWindowAccountCodesHost; // account codes
 class CellDetailPopup;
@@ -96,11 +84,8 @@ class MainWindowEditorContext;
 class E2promTransfer;
 class ImageTransferServices;
 class TDumpE2prom;
-class TOpenModem;
 class QtLinkNotices;
-class TAbreCom;
 class TCfg_Ini;
-class LoopTestReader;
 class TMensagens;
 class TMsgErro;
 class TPost;
@@ -115,13 +100,10 @@ struct MainWindowServices;
 
 class TMainForm : public QMainWindow,
                   public MainWindowCaptions,
-                  public LinkHost,
                   public ShellServices,
                   public TextWindowHost,
                   public LinkTexts,
-                  public E2promTransferHost,
-                  public ModemConnectionHost,
-                  public SettingsDialogHost {
+                  public E2promTransferHost {
     Q_OBJECT
 public:
     // Builds the window and runs FormCreate. The database components' exceptions (EDatabaseError)
@@ -139,7 +121,7 @@ public:
     void ReadLanguageAndModel();
     // Accepts the models 130, 72 and 200 and sets the image's limits (the code index is rebuilt with
     // them); any other value changes nothing.
-    void SetPabxModel(int model) override;
+    void SetPabxModel(int model);
     void InitMainWindowState();
     // Console commands the model 72 lacks are hidden for it; its older-image import shown only for it.
     void ApplyModelMenus();
@@ -164,44 +146,15 @@ public:
     bool InTray() const { return inTray_; }
 
     // ---- the link to the exchange ----
-    // Opens the link (menu "Abre Comunicação", and at start with "abrircom"). On the server station
-    // the link object is made on ComPort1, which it opens, and the link-up starts 200 ms later with the
-    // configuration read; a port that cannot be opened is reported and leaves the link closed. On a
-    // client station the link object is made without the port; the console network carries it.
-    void AbreComunicacao1Click();
-    // The port's received-data event: the bytes go to exactly one reader (firmware loader, loop-back
-    // test, link, modem dialogue, in that order), or stay unread.
-    void ComPort1RxChar(int count);
-    // Timer1 (200 ms after the link open): the configuration read of the link-up.
-    void Timer1Timer();
-    // ComTimer (1500 ms): the exchange did not answer the frame on the line.
-    void ComTimerTimer();
-    // Completes the link-up once the open-link wait window closes: state tables, service menus, call
-    // records on for an attendant that wants them, the image taken as the exchange's.
-    void FinishLinkUp(bool redraw);
+    // Its control: the serial line, the link object, the link-up and the close, the modem dialogue
+    // and the port's other readers (made with the window, kept for the run).
+    MainWindowLinkControl& LinkControl() { return *linkControl_; }
     // Hook key: dials the number of the dial window when it is shown, else takes or releases the line.
     void Gancho1Click();
     // Start-up messages: a listening link (address 250) on the server station, and the post window.
     void Mensagenspartida1Click();
-    // "Fecha": the user closes the link.
-    void Fecha1Click();
     // "Salva": writes the image to the current configuration file. False when it was not written.
     bool Salva1Click();
-    // While one of these is alive the program is inside the byte-receive path: a close of the link
-    // asked for meanwhile is queued to the event loop instead of deleting the link under the frame.
-    class ReceivePathScope {
-    public:
-        explicit ReceivePathScope(TMainForm& form) : form_(form) { ++form_.receiveDepth_; }
-        ~ReceivePathScope() { --form_.receiveDepth_; }
-        ReceivePathScope(const ReceivePathScope&) = delete;
-        ReceivePathScope& operator=(const ReceivePathScope&) = delete;
-
-    private:
-        TMainForm& form_;
-    };
-    // The readers of the port besides the link (null: none), and the console's dial window.
-    void SetFlashLoader(PortByteReader* reader) { flashLoader_ = reader; }
-    void SetLoopTest(PortByteReader* reader) { loopTest_ = reader; }
     // ---- firmware loader ----
     // "Carga da flash" (server station, link down): the firmware loader's window, modally, reading the
     // port while it is shown. After a completed load the program listens for the exchange's start-up
@@ -215,50 +168,23 @@ public:
         dialWindow_ = window ? window : programDialPad_;
         UpdateBuiltItems();
     }
-    TAbreCom* AbreCom() const { return abreCom_; }
     // The configuration image transfer and its window (created with the main window, kept for the run).
     E2promTransfer& Transfer() { return *transfer_; }
     TDumpE2prom* DumpE2prom() const { return dumpE2prom_.get(); }
-    // The modem dialogue (the exchange reached over a modem line).
-    ModemConnection& Modem() override { return *modem_; }
     // The icon in the notification area (TCoolTrayIcon; tests give a fake).
     TrayIcon& Tray() { return *trayIcon_; }
     void SetTrayIcon(std::unique_ptr<TrayIcon> tray);
-    // The modem progress window while it is shown, else null.
-    QPointer<TOpenModem> OpenModemWindow;
 
-    // ---- SettingsDialogHost (the rest is shared with the interfaces above) ----
-    void OpenLanguageFile(int number) override;
-    void TranslateMainMenu() override;
-    void SetStatusPanelText(int panel, const QString& text) override;
-    void RedrawMonitoringViews() override;
+    // ---- the window's side of its settings dialog (MainWindowSettingsHost) ----
+    void OpenLanguageFile(int number);
+    void TranslateMainMenu();
+    void SetStatusPanelText(int panel, const QString& text);
+    void RedrawMonitoringViews();
     // The console's function keys (TMainFormFunctionKeys.cpp).
-    void RefreshFunctionKeys() override;
-    bool EditFunctionKeys(std::array<int32_t, StationSettings::kFunctionKeyCount>& btts) override;
-    void CloseConsoleClient() override;
-    bool ConsoleServerActive() const override;
-    void OpenConsoleServer(int port) override;
-    void CloseConsoleServer() override;
-    bool BillingServerActive() const override;
-    int BillingServerPort() const override;
-    bool BillingServerHasConnections() const override;
-    void OpenBillingServer(int port) override;
-    void CloseBillingServer() override;
-    StationTableResult OpenStationTable() override;
-
-    // ---- network database and station table (console network) ----
-    // DBNet and the station table's components, made on first use and kept for the run.
-    NetworkDatabase& NetDatabase();
-    TDaoDatabase& DBNet();
-    // Disconnects the network database (the link opening on a client station, every link close).
-    void CloseNetworkDatabase();
-    // The server's look-ups in the station table (never a window: see NetworkDatabase).
-    QString LookupExtensionByHost(const QString& host);
-    bool LookupBillingRight(int station);
-    bool LookupPrivilege(int station);
-    // The exchange's facility on-line flag is set; otherwise the box GMss 65 is queued (this runs
-    // also from the network's welcome handler) and the answer is false.
-    bool CheckLinkOnline() const;
+    void RefreshFunctionKeys();
+    bool EditFunctionKeys(std::array<int32_t, StationSettings::kFunctionKeyCount>& btts);
+    // A modem call is active (the link control's modem dialogue).
+    bool ModemMode() const override;
 
     // ---- replaceable services (tests) ----
     std::function<int(QDialog&)> RunModal; // default: exec()
@@ -314,10 +240,10 @@ public:
     VoiceMessageWindows& VoiceMessages() { return voiceMessages_; }
 
     // ---- shared state ----
-    const ProgramFolder& Folder() const override { return folder_; }
+    const ProgramFolder& Folder() const { return folder_; }
     PabxConfig& Config() { return config_; }
-    StationSettings& Settings() override { return settings_; }
-    const LangText& Lang() const override { return *langText_; }
+    StationSettings& Settings() { return settings_; }
+    const LangText& Lang() const { return *langText_; }
     MainWindowState& State() { return state_; }
     StateTables& Tables() { return tables_; }
     TransferFlags& Flags() { return flags_; }
@@ -328,12 +254,6 @@ public:
     // The operator's indication of records not stored, in the status bar; null before one was shown.
     QLabel* CallRecordFailureIndication() const { return callRecordFailures_; }
     Prompts& Boxes() { return prompts_; }
-    PabxLink* Link() { return link_.get(); }
-    // A link object on `port` with this window as its host, the dispatcher as its frame sink and the
-    // transfers behind it; on the server station the port is opened (its exception reaches the caller).
-    std::unique_ptr<PabxLink> NewLink(LinkPort* port, uint8_t ownAddress);
-    // Installs a link object (the link opening does this; tests too). The previous one goes.
-    void SetLink(std::unique_ptr<PabxLink> link);
     bool FormShown() const { return formShown_; }
     bool FormClosed() const { return formClosed_; }
     // The program's exit status once the window has closed: 1 when the start ended on a missing or
@@ -364,15 +284,13 @@ public:
     bool IsViewOpen(MonitoringView view, int board) const override;
     void SetViewCaption(MonitoringView view, int board, const QString& caption) override;
 
-    // ---- LinkHost ----
+    // This PC is wired to the exchange (the server station).
     bool IsSerialMaster() const override { return settings_.SerialMaster != 0; }
-    int ExtensionCount() const override { return config_.ExtensionCount(); }
-    bool ModemMode() const override { return modem_ && modem_->ModemMode != 0; }
-    ReplyTimer& ComTimer() override { return comTimer_; }
+    // The console network the commands send through.
     ConsoleNetwork& Network() override { return *network_; }
 
     // ---- ShellServices ----
-    PabxLink* CurrentLink() override { return link_.get(); }
+    PabxLink* CurrentLink() override;
     void ShowPostReport(const QByteArray& text) override;
     void ShowPostWindow() override;
     void ShowPabxMessage(const QByteArray& text) override;
@@ -409,24 +327,7 @@ public:
     void SendE2pToClients() override;
     void ReplayBilhetes(PabxLink& link) override;
 
-    // ---- ModemConnectionHost ----
-    // The main window's serial port, the exchange's line.
-    TCustomSerialPort& ComPort() override { return ComPort1; }
-    void SetOpenLinkMenuEnabled(bool enabled) override;
-    void ShowModemWindow(const QString& text) override;
-    bool HasLink() const override { return link_ != nullptr; }
-    void DeleteLink() override;
-    PabxLink& CreateModemLink() override;
-    void ModemLinkUp(uint8_t command51Value) override;
-    void CloseCommunication() override { CloseCommunication(0); }
-    std::optional<ModemCall> CallToArmAgain() override;
-
-    // The serial port of the exchange's line: 38400 bit/s, 8 data bits, no parity, one stop bit, DTR
-    // and RTS off, no flow control; the port named by [Serial] "Port".
-    TSerialPort ComPort1;
-
-    // Timers of the window (besides the link's reply timer).
-    QTimer Timer1;           // 200 ms: link-up step
+    // Timers of the window (besides the link's).
     QTimer TimerClienteRede; // 30 s: client station reconnection
     QTimer traytimer;        // 5 s: ring balloon
     QTimer Relogio;          // 500 ms: clock
@@ -533,12 +434,8 @@ private:
     void RestoreMainWindow();
     // Shows the settings dialog modally; true when it was closed with an accepted OK.
     bool RunSettingsDialog();
-    void SetDeclaredPortSettings();
     // The configuration-dump window's side of the link-up (the image read).
     TransferServices& Transfers();
-    void CloseCommunicationNow(int flag);
-    void OpenServerLink();
-    void OpenClientLink();
     void ShowModelAndStationPanels();
     void OfferToSaveConfiguration();
     // Before "Novo" or "Abre" replaces the image: an image changed since it was read, opened or saved
@@ -546,8 +443,6 @@ private:
     bool SaveChangedImageFirst();
     // A start-up message about a file (GMss `number`, "%1" the file's full name).
     QString FileMessage(int number, const QString& fileName) const;
-    void OnOpenLinkWindowClosed();
-    bool IsAttendantStation() const;
     // Enables or disables a menu item for the link's state. An item whose command is not in the program
     // yet stays disabled; the state asked for is kept on it (property "linkEnabled").
     void SetItemEnabled(const char* name, bool enabled);
@@ -602,7 +497,6 @@ private:
     StateTables tables_;
     TransferFlags flags_;
     TDaoDatabase database_; // "rudavi.mdb": phone book and account codes
-    QtReplyTimer comTimer_;
     // ---- call accounting (see Accounting()): made before the dispatcher, which hands it the records.
     std::unique_ptr<CallAccountingService> accounting_;
     QLabel* callRecordFailures_ = nullptr;
@@ -614,7 +508,15 @@ private:
     std::unique_ptr<E2promTransfer> transfer_;
     std::unique_ptr<ImageTransferServices> transferServices_;
     std::unique_ptr<PabxDispatcher> dispatcher_;
-    std::unique_ptr<PabxLink> link_;
+    // ---- the link to the exchange (see LinkControl()): made after the dispatcher and the transfers,
+    // which it hands the link object, and before the window's start-up reads the port's settings.
+    void CreateLinkControl();
+    std::unique_ptr<MainWindowLinkControl> linkControl_;
+    // The link object while the link is open, else null (const code's CurrentLink).
+    const PabxLink* OpenLink() const;
+    // The settings dialog's view of this window, its link control and its console network (made with
+    // the dialog, gone after it).
+    std::unique_ptr<MainWindowSettingsHost> settingsHost_;
     bool formShown_ = false;
     bool formClosed_ = false;
     int exitStatus_ = 0;
@@ -622,16 +524,8 @@ private:
     bool inTray_ = false;
     // The tray icon shown before a call notice replaced it (0: none).
     int savedTrayIconIndex_ = 0;
-    int receiveDepth_ = 0;
-    bool closing_ = false;
-    // Counts the link objects made, so that a queued close reaches only the link it was asked for.
-    uint32_t linkSerial_ = 0;
-    PortByteReader* flashLoader_ = nullptr;
-    PortByteReader* loopTest_ = nullptr;
-    std::unique_ptr<ModemConnection> modem_;
     std::unique_ptr<TrayIcon> trayIcon_;
     DialWindow* dialWindow_ = nullptr;
-    TAbreCom* abreCom_ = nullptr;
 
     QPointer<QWidget> reportWindow_;
     ReportButtons* reportButtons_ = nullptr; // reportWindow_'s tool buttons, while it is open
@@ -708,7 +602,6 @@ private:
     // runs. Qt children of this window as well, for their place on the screen.
     std::unique_ptr<TDumpE2prom> dumpE2prom_;
     std::unique_ptr<TCfg_Ini> settingsDialog_;
-    std::unique_ptr<LoopTestReader> loopTestReader_;
     std::unique_ptr<TPost> post_;
     std::unique_ptr<TMensagens> mensagens_;
     std::unique_ptr<TRingForm> ringForm_;
@@ -719,56 +612,19 @@ private:
     // the run (it refers to editorContext_); its menu item shows it.
     std::unique_ptr<QDialog> optionsDialog_;
 
-    // ---- console network: the main window as each part of the network sees it - the byte logic, the
-    // network database and its station table, the sockets, the message handlers and the remote link,
-    // the file transfers - each built from the named parts of this window it uses, and the network
-    // station that holds the network's state with them as its hosts. Made in the constructor before
-    // the image transfer, which sends through the network (TMainFormNetwork.cpp); the station goes
-    // before its hosts.
+    // ---- console network: the network station and the adapters that are its hosts, each built from the
+    // named parts of this window it uses (see NetworkPart()). Made in the constructor before the image
+    // transfer, which sends through the network (TMainFormNetwork.cpp).
     void CreateConsoleNetwork();
     // The menu item "internet1" opens the remote-link window (once the menus are built).
     void ConnectNetworkMenuItems();
-    // A client station's link object (made without the port on its first use): the console network
-    // carries it.
-    PabxLink& ClientStationLink();
-    std::unique_ptr<NetworkStationHost> netHost_;
-    std::unique_ptr<MainWindowNetworkHost> consoleNetworkHost_;
-
-    // ---- console network sockets: the consoles' server socket (ServerSocket1), a client station's
-    // socket to its server (ClientSocket1) and the billing-client service (ServerTarifador), as the
-    // main window and its settings dialog use them. Made before the call-record capture, which
-    // broadcasts through them.
-public:
-    MainWindowSockets& Sockets() { return *sockets_; }
-    // The server socket listens: this console's extension number is written to the settings file, and
-    // without one the link closes with a box.
-    void ServerSocket1Listen();
-    // The exchange did not come on line at the link-up: the server sockets close, the console's menus go.
-    void DropNetworkOnLinkLoss();
-    // A client station's window waiting for its server station (made with this window, kept for the run).
-    ServerWaitWindow& ServerWait();
-    // What the console network is going through (a service that cannot start, a server out of reach),
-    // in the status bar's role panel and the tray icon's hint; an empty text shows the role again.
-    void ShowNetworkState(const QString& text);
-
-private:
-    std::unique_ptr<MainWindowSockets> sockets_;
-    std::unique_ptr<TComunicServer> serverWait_;
-
-    // ---- console network messages: the registration, relay, welcome and busy handlers' view of this
-    // window, the remote link's, and the remote-link window.
-    std::unique_ptr<MainWindowNetMessages> netMessages_;
+    std::unique_ptr<MainWindowNetwork> networkPart_;
 
 public:
-    // The remote-link window (made anew, or the open one brought to the front).
-    void internet1Click();
-    MainWindowNetMessages& NetMessages() { return *netMessages_; }
+    // The console network: its sockets, messages, remote link, network database and station table.
+    MainWindowNetwork& NetworkPart() { return *networkPart_; }
 
 private:
-    // ---- console network file transfers: the image, the state snapshot and the voice messages
-    // between the stations, as they see this window.
-    std::unique_ptr<MainWindowNetTransfers> netTransfers_;
-    std::unique_ptr<NetworkStation> networkStation_;
     // ---- console network billing copy: the server station's copies of its billing tables for the
     // consoles and a client station's reception of them, over call accounting and the network's named
     // parts. Made after the network messages and call accounting, gone before them.

@@ -29,14 +29,14 @@ void TMainForm::CreateCallAccounting() {
         .folder = folder_,
         .mainDatabase = database_,
         .prompts = prompts_,
-        .clients = sockets_->Billing(),
+        .clients = networkPart_->Sockets().Billing(),
         .window = this,
         .lang = [this] { return static_cast<const LangText*>(langText_.get()); },
         .runModal = [this](QDialog& dialog) { return RunModal(dialog); },
         .modemMode = [this] { return ModemMode(); },
         .remoteIdByte = [this] { return dispatcher_ ? dispatcher_->command51Byte : 255u; },
         .serverStation = [this] { return IsSerialMaster(); },
-        .linkOnLine = [this] { return link_ && link_->onLine; },
+        .linkOnLine = [this] { return CurrentLink() && CurrentLink()->onLine; },
         // Names are resolved against the program folder, so the dialog starts there and nothing has to
         // set a current folder back afterwards.
         .saveFileName =
@@ -53,7 +53,7 @@ void TMainForm::CreateCallAccounting() {
             return picker.Value;
         },
         .network = [this]() -> ConsoleNetwork& { return Network(); },
-        .showServerWait = [this] { ServerWait().ShowWaiting(); },
+        .showServerWait = [this] { networkPart_->ServerWait().ShowWaiting(); },
         .restoreExchangeView = [this] { RestauraTela1Click(); },
         .showIndication = [this](const QString& text) { ShowCallRecordFailures(text); },
     });
@@ -61,14 +61,14 @@ void TMainForm::CreateCallAccounting() {
 
 void TMainForm::CreateBillingTransfers() {
     billingTransfers_ = std::make_unique<MainWindowBillingTransfers>(MainWindowBillingTransfers::Parts{
-        .network = networkStation_->Service(),
+        .network = networkPart_->Service(),
         .accounting = *accounting_,
         .config = config_,
         .folder = folder_,
-        .serverWait = ServerWait(),
-        .lookupBillingRight = [this](int station) { return LookupBillingRight(station); },
-        .lookupPrivilege = [this](int station) { return LookupPrivilege(station); },
-        .showError = [this](const QString& text) { NetMessages().ShowError(text); },
+        .serverWait = networkPart_->ServerWait(),
+        .lookupBillingRight = [this](int station) { return networkPart_->LookupBillingRight(station); },
+        .lookupPrivilege = [this](int station) { return networkPart_->LookupPrivilege(station); },
+        .showError = [this](const QString& text) { networkPart_->NetMessages().ShowError(text); },
         .texts = [this](int number, int section) { return GetLangText(number, section); },
     });
 }

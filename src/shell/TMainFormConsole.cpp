@@ -11,6 +11,7 @@
 #include "link/PabxDispatcher.h"
 #include "link/PabxLink.h"
 #include "shell/MainWindowConsoleHost.h"
+#include "shell/MainWindowLinkControl.h"
 #include "shell/MainWindowServices.h"
 #include "shell/TMainForm.h"
 
@@ -179,7 +180,7 @@ void TMainForm::UpdateConsoleItems() {
 void TMainForm::RegisterResetWindow() {
     windowFactory_.RegisterDialog(ModalDialog::Reset, [this](QWidget* parent) {
         return std::make_unique<TReset>(
-            ComPort1,
+            linkControl_->ComPort1,
             [this](int number, LangSection section) {
                 return langText_ ? langText_->GetLangText(number, section) : QString();
             },
@@ -226,7 +227,7 @@ void TMainForm::faciliades1Click() {
 void TMainForm::Agenda1Click() {
     // The phone book also serves without a link; a link whose exchange has not identified itself to
     // the console holds it back like every key.
-    if (link_ && !Keys().ConsoleReady()) return;
+    if (CurrentLink() && !Keys().ConsoleReady()) return;
     if (QWidget* window = OpenConsoleWindow(ConsoleWindow::Agenda)) {
         window->show();
         window->raise();

@@ -60,7 +60,7 @@ void TMainForm::Novo1Click() {
     // opened last.
     SetCurrentFileName(QString());
     RefreshHuntGroupBoards();
-    if (!link_) {
+    if (!CurrentLink()) {
         // Without a link the image is edited and reported on at leisure.
         SetItemEnabled("ConfiguraodoPabx1", true);
         SetItemEnabled("Relatrios1", true);
@@ -81,7 +81,7 @@ void TMainForm::Abre1Click() {
         prompts_.Error(invalid, kProgramCaption);
         return;
     }
-    if (link_ && (link_->onLine || !IsSerialMaster())) {
+    if (CurrentLink() && (CurrentLink()->onLine || !IsSerialMaster())) {
         // On line the image in memory is the exchange's: replacing it by another is asked first.
         QFile file(name);
         const QByteArray bytes =
@@ -94,7 +94,7 @@ void TMainForm::Abre1Click() {
     if (!ImageReplaced(files_->LoadCfgFile(name, invalid))) return;
     SetCurrentFileName(name);
     RefreshHuntGroupBoards();
-    if (!link_) {
+    if (!CurrentLink()) {
         SetItemEnabled("ConfiguraodoPabx1", true);
         SetItemEnabled("Relatrios1", true);
     } else {
@@ -142,9 +142,9 @@ void TMainForm::N20to211Click() {
 void TMainForm::LConfigurao1Click() {
     if (IsSerialMaster())
         transfer_->StartE2promRead();
-    else if (link_)
+    else if (CurrentLink())
         // The server station holds the line: it relays the read and sends the image on.
-        SendToPabx(link_.get(), kCmdImageReadStart, {});
+        SendToPabx(CurrentLink(), kCmdImageReadStart, {});
 }
 
 void TMainForm::Gravaconfigurao1Click() {
@@ -158,7 +158,7 @@ void TMainForm::WriteImageToExchange() {
         if (flags_.e2pRelayActive) return;
         flags_.e2pRelayActive = 1;
         transfer_->startedAutomatically = 0;
-        flags_.e2pOwner = link_ ? link_->ownAddress : 0;
+        flags_.e2pOwner = CurrentLink() ? CurrentLink()->ownAddress : 0;
         // A write that does not start (another transfer, no link) must not leave the line marked busy,
         // or no write could ever start again.
         if (!transfer_->StartE2promWrite()) flags_.e2pRelayActive = 0;

@@ -1,5 +1,6 @@
 // The main window's firmware-load command.
 #include "link/E2promTransfer.h"
+#include "shell/MainWindowLinkControl.h"
 #include "shell/TGravaFlash.h"
 #include "shell/TMainForm.h"
 
@@ -10,13 +11,15 @@ namespace {
 // The loader's window is the port's first reader for as long as it exists.
 class FlashReaderScope {
 public:
-    FlashReaderScope(TMainForm& form, PortByteReader& reader) : form_(form) { form_.SetFlashLoader(&reader); }
-    ~FlashReaderScope() { form_.SetFlashLoader(nullptr); }
+    FlashReaderScope(MainWindowLinkControl& link, PortByteReader& reader) : link_(link) {
+        link_.SetFlashLoader(&reader);
+    }
+    ~FlashReaderScope() { link_.SetFlashLoader(nullptr); }
     FlashReaderScope(const FlashReaderScope&) = delete;
     FlashReaderScope& operator=(const FlashReaderScope&) = delete;
 
 private:
-    TMainForm& form_;
+    MainWindowLinkControl& link_;
 };
 
 } // namespace
@@ -28,7 +31,7 @@ int TMainForm::FlashLoadRefusal() const {
     // link-up, a transfer or a modem call on that port would be cut and its frames taken for the boot
     // loader's answers.
     if (ModemMode()) return 26;
-    if (link_) return 24;
+    if (OpenLink()) return 24;
     if ((transfer_ && transfer_->transferMode != 0) || flags_.e2pRelayActive || flags_.msgRelayActive)
         return 25;
     return 0;
@@ -47,8 +50,9 @@ void TMainForm::cargadaflash1Click() {
     }
     bool completed = false;
     {
-        TGravaFlash dialog(ComPort1, Lang(), prompts_, Files(), folder_.Root(), config_.Model(), this);
-        FlashReaderScope reading(*this, dialog);
+        TGravaFlash dialog(linkControl_->ComPort1, Lang(), prompts_, Files(), folder_.Root(), config_.Model(),
+                           this);
+        FlashReaderScope reading(*linkControl_, dialog);
         RunModal(dialog);
         // A window the modal run left open closes now, giving the port back.
         if (dialog.isVisible()) dialog.done(QDialog::Accepted);

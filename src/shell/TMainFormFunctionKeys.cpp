@@ -29,7 +29,7 @@ class MainWindowFunctionKeys : public FunctionKeyHost {
 public:
     explicit MainWindowFunctionKeys(TMainForm& form) : form_(form) {}
     bool LinkOnLine() const override {
-        const PabxLink* link = form_.Link();
+        const PabxLink* link = form_.CurrentLink();
         return link && link->onLine;
     }
     QString FunctionCaption(int function) const override {

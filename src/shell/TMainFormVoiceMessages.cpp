@@ -11,7 +11,8 @@
 namespace rudavi {
 
 uint8_t TMainForm::OwnStationAddress() const {
-    return link_ ? link_->ownAddress : kServerStationAddress;
+    const PabxLink* link = OpenLink();
+    return link ? link->ownAddress : kServerStationAddress;
 }
 
 void TMainForm::recebe1Click() {

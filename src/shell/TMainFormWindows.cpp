@@ -22,6 +22,7 @@
 #include "settings/WindowLayoutSettings.h"
 #include "shell/MainMenuItems.h"
 #include "shell/MainWindowEditorContext.h"
+#include "shell/MainWindowLinkControl.h"
 #include "shell/MainWindowReportHost.h"
 #include "shell/MainWindowServices.h"
 #include "shell/TMainForm.h"
@@ -286,7 +287,8 @@ void TMainForm::UpdateBuiltItems() {
 }
 
 bool TMainForm::ConsoleUsable() const {
-    return link_ && link_->onLine == 1 && link_->serviceFlags[2] != 0;
+    const PabxLink* link = OpenLink();
+    return link && link->onLine == 1 && link->serviceFlags[2] != 0;
 }
 
 // ---- windows of the factory -----------------------------------------------------------------------
@@ -508,7 +510,7 @@ void TMainForm::FonedeCabeca1Click() {
         item->setChecked(!item->isChecked());
         return;
     }
-    SendToPabx(link_.get(), kCmdHeadset, QByteArray(1, item->isChecked() ? '\x01' : '\x00'));
+    SendToPabx(CurrentLink(), kCmdHeadset, QByteArray(1, item->isChecked() ? '\x01' : '\x00'));
 }
 
 void TMainForm::Mensagens1Click() {
@@ -518,12 +520,12 @@ void TMainForm::Mensagens1Click() {
 void TMainForm::ResetGeral1Click() {
     if (!windowFactory_.CanMakeDialog(ModalDialog::Reset)) return;
     // The exchange's answers come on the line, not through the modem dialogue.
-    modem_->ModemMode = 0;
-    if (!link_) {
+    linkControl_->Modem().ModemMode = 0;
+    if (!CurrentLink()) {
         state_.linkInputBlocked = 0;
         try {
             // A listening link without a link-up carries the reset and its progress.
-            SetLink(NewLink(&ComPort1, kListeningAddress));
+            linkControl_->SetLink(linkControl_->NewLink(&linkControl_->ComPort1, kListeningAddress));
         } catch (const std::exception& error) {
             prompts_.Error(QString::fromLocal8Bit(error.what()), kProgramCaption);
         }
@@ -589,7 +591,8 @@ void TMainForm::SaveBoardPosition(QWidget* board) {
 bool TMainForm::LayoutWorthSaving() const {
     // Over a modem, without a link, or with the server's line down the windows show no exchange worth
     // coming back to.
-    return !ModemMode() && link_ && (link_->onLine || !IsSerialMaster());
+    const PabxLink* link = OpenLink();
+    return !ModemMode() && link && (link->onLine || !IsSerialMaster());
 }
 
 void TMainForm::SaveOpenWindowPositions(bool recordOpen) {
@@ -622,7 +625,7 @@ void TMainForm::SaveOpenWindowPositions(bool recordOpen) {
 }
 
 void TMainForm::RestoreAllWindowPositions() {
-    if (!link_ || !link_->serviceFlags[2]) return;
+    if (!CurrentLink() || !CurrentLink()->serviceFlags[2]) return;
     state_.layoutRestoring = 1;
     const TIniFile ini(StationSettings::FileName(folder_));
     if (WindowLayoutSettings::ReadOpen(ini, MonitoringView::Troncos)) TodosodTroncos1Click();
@@ -652,7 +655,7 @@ void TMainForm::RestoreAllWindowPositions() {
 }
 
 void TMainForm::SaveAllWindowPositions(bool rebuildBoards) {
-    if (link_ && !link_->serviceFlags[2]) return;
+    if (CurrentLink() && !CurrentLink()->serviceFlags[2]) return;
     for (MonitoringView view : {MonitoringView::Ramais, MonitoringView::Troncos, MonitoringView::Grupos,
                                 MonitoringView::FilaL, MonitoringView::Feixes, MonitoringView::AllPlacas})
         if (MonitoringWindow* ops = Operations(view)) ops->Redraw();
@@ -680,7 +683,7 @@ void TMainForm::CloseAllViews(bool saveLayout) {
 }
 
 void TMainForm::JanelasPadroes1Click() {
-    if (!link_ || !link_->serviceFlags[2]) return;
+    if (!CurrentLink() || !CurrentLink()->serviceFlags[2]) return;
     state_.layoutRestoring = 1;
     CloseAllViews(false);
     TodosodTroncos1Click();
@@ -693,7 +696,7 @@ void TMainForm::JanelasPadroes1Click() {
 }
 
 void TMainForm::Default1Click() {
-    if (!link_ || !link_->serviceFlags[2]) return;
+    if (!CurrentLink() || !CurrentLink()->serviceFlags[2]) return;
     for (MonitoringView view : kViewsInLayoutOrder) {
         QWidget* open = View(view);
         if (!open) continue;
@@ -735,17 +738,17 @@ void TMainForm::TileViews(Qt::Orientation orientation) {
 }
 
 void TMainForm::TileH1Click() {
-    if (!link_ || !link_->serviceFlags[2]) return;
+    if (!CurrentLink() || !CurrentLink()->serviceFlags[2]) return;
     TileViews(Qt::Horizontal);
 }
 
 void TMainForm::TileV1Click() {
-    if (!link_ || !link_->serviceFlags[2]) return;
+    if (!CurrentLink() || !CurrentLink()->serviceFlags[2]) return;
     TileViews(Qt::Vertical);
 }
 
 void TMainForm::Cascade1Click() {
-    if (!link_ || !link_->serviceFlags[2]) return;
+    if (!CurrentLink() || !CurrentLink()->serviceFlags[2]) return;
     mdiArea_->cascadeSubWindows();
 }
 

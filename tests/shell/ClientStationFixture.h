@@ -34,10 +34,11 @@ protected:
     }
     // The client opens communication and the server takes its connection.
     std::unique_ptr<QTcpSocket> OpenAndAccept(TMainForm& form) {
-        form.AbreComunicacao1Click();
+        form.LinkControl().AbreComunicacao1Click();
         EXPECT_TRUE(WaitUntil([&] { return server_.hasPendingConnections(); }));
         std::unique_ptr<QTcpSocket> peer(server_.nextPendingConnection());
-        EXPECT_TRUE(WaitUntil([&] { return form.Link() && form.Link()->onLine == 1; }));
+        EXPECT_TRUE(
+            WaitUntil([&] { return form.LinkControl().Link() && form.LinkControl().Link()->onLine == 1; }));
         return peer;
     }
     QString Text(int number, LangSection section) { return form_->Lang().GetLangText(number, section); }

@@ -43,9 +43,9 @@ protected:
     }
     // A link object on line, usable by the console or not.
     void LinkOnLine(TMainForm& form, uint8_t address = 5, bool consoleReady = true) {
-        form.SetLink(form.NewLink(&port, address));
-        form.Link()->onLine = 1;
-        form.Link()->serviceFlags = {1, 1, uint8_t(consoleReady ? 1 : 0)};
+        form.LinkControl().SetLink(form.LinkControl().NewLink(&port, address));
+        form.LinkControl().Link()->onLine = 1;
+        form.LinkControl().Link()->serviceFlags = {1, 1, uint8_t(consoleReady ? 1 : 0)};
         // The menus as the link-up leaves them.
         form.UpdateServiceMenus();
     }
@@ -406,7 +406,7 @@ TEST_F(ConfigMenusTest, MonitoringAndUtilityCommandsDoNothingUnlessTheConsoleCan
         RegisterFakeWindows(form, calls);
         if (c.link) {
             LinkOnLine(form, 5, c.consoleReady);
-            form.Link()->onLine = c.onLine ? 1 : 0;
+            form.LinkControl().Link()->onLine = c.onLine ? 1 : 0;
         }
         const long before = port.writes;
         form.Ks1Click();
@@ -481,11 +481,11 @@ TEST_F(ConfigMenusTest, TheGeneralResetListensOnTheLineAndShowsItsDialog) {
     TMainForm& form = Start();
     WindowCalls calls;
     RegisterFakeWindows(form, calls);
-    form.Modem().ModemMode = 1;
+    form.LinkControl().Modem().ModemMode = 1;
     form.ResetGeral1Click();
-    EXPECT_EQ(form.Modem().ModemMode, 0);
+    EXPECT_EQ(form.LinkControl().Modem().ModemMode, 0);
     // The port cannot open here: the failure is told, and the dialog still shows.
-    EXPECT_EQ(form.Link(), nullptr);
+    EXPECT_EQ(form.LinkControl().Link(), nullptr);
     ASSERT_EQ(prompts_.boxes.size(), 1u);
     EXPECT_EQ(calls.calls, std::vector<QString>{"Dialog 0"});
 }

@@ -131,15 +131,15 @@ protected:
         form.SetDialWindow(&pad);
     }
     void LinkUp(TMainForm& form, bool consoleReady = true) {
-        form.SetLink(form.NewLink(&port, kOwnStation));
-        form.Link()->onLine = 1;
-        form.Link()->serviceFlags = {1, 1, uint8_t(consoleReady ? 1 : 0)};
+        form.LinkControl().SetLink(form.LinkControl().NewLink(&port, kOwnStation));
+        form.LinkControl().Link()->onLine = 1;
+        form.LinkControl().Link()->serviceFlags = {1, 1, uint8_t(consoleReady ? 1 : 0)};
     }
     // The item's handler, whatever the link's wish for the menu item says.
     static void Fire(TMainForm& form, const char* item) { emit form.MenuItem(item)->triggered(false); }
     // The exchange's facility result for this station, as status event 31.
     static void FacilityResult(TMainForm& form, uint8_t result) {
-        PabxLink& link = *form.Link();
+        PabxLink& link = *form.LinkControl().Link();
         link.rxCommand = 32;
         link.rxAddress = kBroadcastAddress;
         link.rxData = QByteArray("\x1F", 1) + char(kOwnStation) + char(result);
@@ -198,7 +198,7 @@ TEST_F(ConsoleDialogKeysTest, EachDialogKeyShowsItsDialogOnlyWhileTheConsoleIsRe
     for (const char* item : kDialogKeys) Fire(form, item);
     EXPECT_TRUE(Take().empty()) << "no link, then a link without the console: nothing opens";
 
-    form.Link()->serviceFlags[2] = 1;
+    form.LinkControl().Link()->serviceFlags[2] = 1;
     for (const char* item : kDialogKeys) Fire(form, item);
     std::vector<QString> expected;
     for (const char* name : {"Transf", "Desp", "Rechama", "Desvio", "RamMovel", "Transb", "Volume"})
@@ -232,7 +232,7 @@ TEST_F(ConsoleDialogKeysTest, AGreetingResultReachesTheGreetingDialogWhileItShow
     std::vector<int> replies;
     whileShown = [&](QDialog&) {
         modes.push_back(greeting->mode);
-        form.Link()->FacilityReplyTag = 6;
+        form.LinkControl().Link()->FacilityReplyTag = 6;
         FacilityResult(form, 0x29);
         FacilityResult(form, 26);
         replies = greeting->replies;
@@ -266,7 +266,7 @@ TEST_F(ConsoleDialogKeysTest, ThePhoneBookOpensWithoutALinkButNotBeforeTheConsol
     LinkUp(form, false);
     Fire(form, "Agenda1");
     EXPECT_FALSE(agenda->isVisible()) << "a link whose exchange has not identified itself to the console";
-    form.Link()->serviceFlags[2] = 1;
+    form.LinkControl().Link()->serviceFlags[2] = 1;
     Fire(form, "Agenda1");
     EXPECT_TRUE(agenda->isVisible());
     EXPECT_EQ(form.ConsoleWindowOf(ConsoleWindow::Agenda), agenda) << "kept for the run";
@@ -332,7 +332,7 @@ TEST_F(ConsoleDialogKeysTest, TheFacilitiesWindowClosesOnlyOnceTheQueueHasRunDry
     timer.Fire();
     timer.Fire();
     EXPECT_TRUE(facilities->isVisible()) << "both sent, the timer still runs";
-    EXPECT_EQ(form.Link()->FacilityReplyTag, 2u);
+    EXPECT_EQ(form.LinkControl().Link()->FacilityReplyTag, 2u);
     timer.Fire(); // the first empty tick
     EXPECT_FALSE(facilities->isVisible());
     EXPECT_FALSE(timer.enabled);

@@ -82,8 +82,8 @@ TEST_F(EditorContextTest, TheWindowLendsItsImageLinkTextsPromptsAndModalRunner) 
     EXPECT_FALSE(context.Link().present);
 
     SinkPort port;
-    form.SetLink(form.NewLink(&port, 5));
-    PabxLink& link = *form.Link();
+    form.LinkControl().SetLink(form.LinkControl().NewLink(&port, 5));
+    PabxLink& link = *form.LinkControl().Link();
     link.onLine = 1;
     link.variant = 31;
     link.familyFlags = {1, 0, 1, 0, 1, 1};
@@ -108,7 +108,7 @@ TEST_F(EditorContextTest, TheWindowLendsItsImageLinkTextsPromptsAndModalRunner) 
     context.SetTrunkDisplayState(2, 15);
     EXPECT_EQ(form.Tables().ExtensionStateTable[7].state, 1u);
     EXPECT_EQ(form.Tables().TrunkStateTable[2], 15u);
-    form.SetLink(nullptr);
+    form.LinkControl().SetLink(nullptr);
     EXPECT_FALSE(context.Link().present);
 }
 
@@ -144,16 +144,16 @@ TEST_F(EditorContextTest, TheEditorsMenuIsOfferedFromTheStartAndFollowsTheLink) 
     EXPECT_FALSE(menu->isEnabled());
     EXPECT_FALSE(menu->property("linkEnabled").toBool());
     SinkPort port;
-    form.SetLink(form.NewLink(&port, 0));
+    form.LinkControl().SetLink(form.LinkControl().NewLink(&port, 0));
     ASSERT_EQ(form.Config().ExtensionCode(0), 0); // slot 0 holds the attendant's code
-    form.Link()->onLine = 1;
-    form.Link()->serviceFlags = {1, 1, 1};
+    form.LinkControl().Link()->onLine = 1;
+    form.LinkControl().Link()->serviceFlags = {1, 1, 1};
     form.UpdateServiceMenus();
     EXPECT_TRUE(menu->isEnabled());
     EXPECT_TRUE(placas->isEnabled());
     form.UpdateMenusForLinkState();
     EXPECT_FALSE(menu->isEnabled());
-    form.SetLink(nullptr);
+    form.LinkControl().SetLink(nullptr);
 }
 
 TEST_F(EditorContextTest, TheTrunksAndTrunkGroupsItemOpensItsEditorOverTheWindowsImage) {

@@ -122,9 +122,9 @@ TEST_F(ExtensionsWindowTest, ADoubleClickOnABusyCellDialsOnTheLine) {
     window->PressAt(cell.x + 10, cell.y + 10, Qt::LeftButton);
     window->ReleaseAt(cell.x + 10, cell.y + 10);
     window->DoubleClick();
-    ASSERT_TRUE(
-        WaitUntil([&] { return line.exchange.Frames().size() >= 1 && form.Link()->sendQueue.empty(); },
-                  kWindowLimitMs));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return line.exchange.Frames().size() >= 1 && form.LinkControl().Link()->sendQueue.empty(); },
+        kWindowLimitMs));
     ASSERT_TRUE(line.RoundTrip(kWindowLimitMs));
     EXPECT_EQ(line.exchange.Frames(), (std::vector<ExchangeFrame>{{35, kStationSlot, Hex("52 A4")}}));
 }

@@ -108,7 +108,7 @@ protected:
     void HandShake(const char* speed) {
         window_->SerialComboBox1->setCurrentText(QString::fromLatin1(speed));
         timer_->Fire(); // the port opens at the boot loader's speed
-        ASSERT_TRUE(form_->ComPort1.Connected());
+        ASSERT_TRUE(form_->LinkControl().ComPort1.Connected());
         EXPECT_EQ(pty_.SlaveSpeed(), 19200);
         Prompted(0xA1);
         Answer(0xC0);
@@ -122,7 +122,7 @@ protected:
         EXPECT_EQ(timer_->interval, FlashLoader::kSpeedChangeInterval);
         timer_->Fire(); // the port closes and opens again at the chosen speed
         EXPECT_EQ(Heard(1), Bytes({FlashLoader::SpeedByte(QString::fromLatin1(speed))}));
-        ASSERT_TRUE(form_->ComPort1.Connected());
+        ASSERT_TRUE(form_->LinkControl().ComPort1.Connected());
         EXPECT_EQ(pty_.SlaveSpeed(), FlashLoader::SpeedBitsPerSecond(QString::fromLatin1(speed)));
         Answer(0xB6);
         ASSERT_TRUE(window_->Loader().DataPhase());
@@ -172,11 +172,11 @@ TEST_F(FlashLoaderWindowTest, AWholeLoadAt115200EndsListeningForTheStartUpReport
     EXPECT_EQ(files_.asked[0].folder, root_);
     // The port is the link's again at 38400, listening for the start-up report, and the post window
     // is shown.
-    EXPECT_TRUE(form.ComPort1.Connected());
-    EXPECT_EQ(form.ComPort1.BaudRate(), br38400);
+    EXPECT_TRUE(form.LinkControl().ComPort1.Connected());
+    EXPECT_EQ(form.LinkControl().ComPort1.BaudRate(), br38400);
     EXPECT_EQ(pty_.SlaveSpeed(), 38400);
-    ASSERT_NE(form.Link(), nullptr);
-    EXPECT_EQ(form.Link()->ownAddress, kListeningAddress);
+    ASSERT_NE(form.LinkControl().Link(), nullptr);
+    EXPECT_EQ(form.LinkControl().Link()->ownAddress, kListeningAddress);
     EXPECT_TRUE(form.Post()->isVisible());
     // Nothing more reached the line.
     EXPECT_TRUE(WaitUntil([&] { return line_.Take().isEmpty(); }));
@@ -200,7 +200,11 @@ TEST_F(FlashLoaderWindowTest, TheLoaderIsRefusedWhileSomethingElseHoldsThePort) 
          25, false},
         {"a link coming up", [](TMainForm& form) { form.MenuItem("AbreComunicacao1")->trigger(); },
          [](TMainForm& form) { form.CloseCommunication(); }, 24, true},
-        {"a modem call", [](TMainForm& form) { form.Modem().ConnectModem(ModemCall{}); }, {}, 26, true},
+        {"a modem call",
+         [](TMainForm& form) { form.LinkControl().Modem().ConnectModem(ModemCall{}); },
+         {},
+         26,
+         true},
     };
     TMainForm& form = StartServer(pty_.SlavePath());
     bool opened = false;
@@ -257,8 +261,8 @@ TEST_F(FlashLoaderWindowTest, TheShowAsksFromTheEventLoopAndResetsTheWindow) {
         window_->Button2->click();
     };
     form.MenuItem("cargadaflash1")->trigger();
-    EXPECT_FALSE(form.ComPort1.Connected());
-    EXPECT_EQ(form.Link(), nullptr);
+    EXPECT_FALSE(form.LinkControl().ComPort1.Connected());
+    EXPECT_EQ(form.LinkControl().Link(), nullptr);
 }
 
 TEST_F(FlashLoaderWindowTest, CancellingInTheDataPhaseLeavesThePortClosedAndNoLink) {
@@ -274,9 +278,9 @@ TEST_F(FlashLoaderWindowTest, CancellingInTheDataPhaseLeavesThePortClosedAndNoLi
         EXPECT_FALSE(window_->isVisible());
     };
     form.MenuItem("cargadaflash1")->trigger();
-    EXPECT_FALSE(form.ComPort1.Connected());
-    EXPECT_EQ(form.ComPort1.BaudRate(), br38400);
-    EXPECT_EQ(form.Link(), nullptr);
+    EXPECT_FALSE(form.LinkControl().ComPort1.Connected());
+    EXPECT_EQ(form.LinkControl().ComPort1.BaudRate(), br38400);
+    EXPECT_EQ(form.LinkControl().Link(), nullptr);
     EXPECT_FALSE(form.Post()->isVisible());
     EXPECT_EQ(prompts_.Count(Kind::Error), 0);
 }
@@ -307,8 +311,8 @@ TEST_F(FlashLoaderWindowTest, ARequestPastTheEndOfTheFileStopsWithAnError) {
     };
     form.MenuItem("cargadaflash1")->trigger();
     EXPECT_TRUE(line_.Take().isEmpty()); // nothing past the end went out
-    EXPECT_FALSE(form.ComPort1.Connected());
-    EXPECT_EQ(form.Link(), nullptr);
+    EXPECT_FALSE(form.LinkControl().ComPort1.Connected());
+    EXPECT_EQ(form.LinkControl().Link(), nullptr);
 }
 
 TEST_F(FlashLoaderWindowTest, ASilentBootLoaderIsPromptedOncePerTick) {
@@ -347,8 +351,8 @@ TEST_F(FlashLoaderWindowTest, APortThatCannotBeOpenedIsReportedOnceAndTheWindowC
     };
     form.MenuItem("cargadaflash1")->trigger();
     EXPECT_EQ(prompts_.Count(Kind::Error), 1);
-    EXPECT_FALSE(form.ComPort1.Connected());
-    EXPECT_EQ(form.Link(), nullptr);
+    EXPECT_FALSE(form.LinkControl().ComPort1.Connected());
+    EXPECT_EQ(form.LinkControl().Link(), nullptr);
 }
 
 TEST_F(FlashLoaderWindowTest, TheLogDrawsItsIconsInTheFirstColumn) {
@@ -390,7 +394,7 @@ TEST_F(FlashLoaderWindowTest, TheLogDrawsItsIconsInTheFirstColumn) {
 // Every line the log can show fits its column whole, in the window's font.
 TEST_F(FlashLoaderWindowTest, EveryLogLineFitsItsColumn) {
     TMainForm& form = StartServer(pty_.SlavePath());
-    TGravaFlash window(form.ComPort1, form.Lang(), prompts_, files_, root_, 130, &form);
+    TGravaFlash window(form.LinkControl().ComPort1, form.Lang(), prompts_, files_, root_, 130, &form);
     auto text = [&](int number) { return form.Lang().GetLangText(number, LangSection::GravaFlash); };
     const QStringList lines{
         text(15),

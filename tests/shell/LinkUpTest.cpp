@@ -116,22 +116,24 @@ protected:
     // commands queued after it, all answered).
     void OpenAndReadImage(TMainForm& form) {
         form.MenuItem("AbreComunicacao1")->trigger();
-        ASSERT_NE(form.Link(), nullptr);
-        ASSERT_TRUE(form.Timer1.isActive());
-        form.Timer1Timer(); // the 200 ms tick
-        ASSERT_TRUE(WaitForWindow([&] { return Sent(77) && form.Link()->e2pBlock == kSignatureBlock; }));
+        ASSERT_NE(form.LinkControl().Link(), nullptr);
+        ASSERT_TRUE(form.LinkControl().Timer1.isActive());
+        form.LinkControl().Timer1Timer(); // the 200 ms tick
+        ASSERT_TRUE(WaitForWindow(
+            [&] { return Sent(77) && form.LinkControl().Link()->e2pBlock == kSignatureBlock; }));
         ASSERT_TRUE(ServeImage());
-        ASSERT_TRUE(WaitForWindow([&] { return Sent(56) && form.Link()->sendQueue.empty(); }))
+        ASSERT_TRUE(WaitForWindow([&] { return Sent(56) && form.LinkControl().Link()->sendQueue.empty(); }))
             << exchange.Frames().size();
     }
     // The whole link-up: the exchange identifies itself and the wait window closes.
     void LinkUp(TMainForm& form) {
         OpenAndReadImage(form);
         ASSERT_TRUE(ExchangeSends(57, Hex("06"))); // variant 1 of a model 130
-        ASSERT_TRUE(WaitForWindow([&] { return !form.AbreCom()->isVisible(); }));
+        ASSERT_TRUE(WaitForWindow([&] { return !form.LinkControl().AbreCom()->isVisible(); }));
         QApplication::processEvents();
         // The windows of the saved layout reopened, the exchange is asked for its state once more.
-        ASSERT_TRUE(WaitForWindow([&] { return line.FramesOf(28) == 2 && form.Link()->sendQueue.empty(); }));
+        ASSERT_TRUE(WaitForWindow(
+            [&] { return line.FramesOf(28) == 2 && form.LinkControl().Link()->sendQueue.empty(); }));
     }
 
     static constexpr uint8_t kStationSlot = 5;
@@ -148,7 +150,7 @@ TEST_F(LinkUpTest, TheServerStationComesOnLineWithTheExchangesImageByteForByte) 
     OpenAndReadImage(form);
 
     EXPECT_FALSE(QFile::exists(Path("pabx.e2p")));
-    EXPECT_TRUE(form.ComPort1.Connected());
+    EXPECT_TRUE(form.LinkControl().ComPort1.Connected());
     // The image read asked with the server station's address, the rest with the console's extension
     // slot; 56 follows the acknowledgement of 10, after 70 and 28 already queued.
     const std::vector<ExchangeFrame> expected{
@@ -159,28 +161,29 @@ TEST_F(LinkUpTest, TheServerStationComesOnLineWithTheExchangesImageByteForByte) 
     // The signature block and the 58 image blocks were each acknowledged, nothing rejected.
     EXPECT_EQ(exchange.Controls(), std::vector<uint8_t>(59, kLinkAck));
     EXPECT_EQ(form.Config().ImageBytes(), image);
-    EXPECT_EQ(form.Link()->ownAddress, kStationSlot);
+    EXPECT_EQ(form.LinkControl().Link()->ownAddress, kStationSlot);
     EXPECT_EQ(form.Flags().billingCapture, 1);
-    ASSERT_NE(form.AbreCom(), nullptr);
-    EXPECT_TRUE(form.AbreCom()->isVisible());
-    EXPECT_EQ(form.AbreCom()->Label1->text(), form.Lang().GetLangText(8, LangSection::GMss));
-    EXPECT_EQ(form.Link()->onLine, 1); // the port is open
+    ASSERT_NE(form.LinkControl().AbreCom(), nullptr);
+    EXPECT_TRUE(form.LinkControl().AbreCom()->isVisible());
+    EXPECT_EQ(form.LinkControl().AbreCom()->Label1->text(), form.Lang().GetLangText(8, LangSection::GMss));
+    EXPECT_EQ(form.LinkControl().Link()->onLine, 1); // the port is open
     EXPECT_FALSE(form.Panel2()->isVisible());
 
     // The exchange identifies itself: on line, the wait window closes and the link-up finishes.
     ASSERT_TRUE(ExchangeSends(57, Hex("06")));
-    ASSERT_TRUE(WaitForWindow([&] { return !form.AbreCom()->isVisible(); }));
+    ASSERT_TRUE(WaitForWindow([&] { return !form.LinkControl().AbreCom()->isVisible(); }));
     QApplication::processEvents();
-    EXPECT_EQ(form.Link()->serviceFlags, (std::array<uint8_t, 3>{1, 1, 1}));
-    EXPECT_EQ(form.Link()->variant, 1u);
-    EXPECT_EQ(form.Link()->configCurrent, 1);
+    EXPECT_EQ(form.LinkControl().Link()->serviceFlags, (std::array<uint8_t, 3>{1, 1, 1}));
+    EXPECT_EQ(form.LinkControl().Link()->variant, 1u);
+    EXPECT_EQ(form.LinkControl().Link()->configCurrent, 1);
     EXPECT_TRUE(form.Panel2()->isVisible());
     EXPECT_TRUE(form.MenuItem("Gancho1")->isEnabled());
     EXPECT_TRUE(form.MenuItem("TodosRamais1")->property("linkEnabled").toBool());
     EXPECT_EQ(form.findChild<QLabel*>("Image2")->property("icon").toInt(),
               form.Config().IsNightService() ? 39 : 38);
     // Nothing more than the state request after the saved windows reopened: no call records asked.
-    ASSERT_TRUE(WaitForWindow([&] { return line.FramesOf(28) == 2 && form.Link()->sendQueue.empty(); }));
+    ASSERT_TRUE(WaitForWindow(
+        [&] { return line.FramesOf(28) == 2 && form.LinkControl().Link()->sendQueue.empty(); }));
     std::vector<ExchangeFrame> afterLinkUp = expected;
     afterLinkUp.push_back({28, kStationSlot, {}});
     EXPECT_EQ(exchange.Frames(), afterLinkUp);
@@ -190,12 +193,12 @@ TEST_F(LinkUpTest, TheServerStationComesOnLineWithTheExchangesImageByteForByte) 
 TEST_F(LinkUpTest, CancellingTheWaitWindowClosesTheLinkAtOnce) {
     TMainForm& form = StartServer();
     OpenAndReadImage(form);
-    ASSERT_TRUE(form.AbreCom()->isVisible());
+    ASSERT_TRUE(form.LinkControl().AbreCom()->isVisible());
     exchange.ClearRecords();
-    form.AbreCom()->Button1->click();
-    EXPECT_EQ(form.Link(), nullptr);
-    EXPECT_FALSE(form.ComPort1.Connected());
-    EXPECT_FALSE(form.AbreCom()->isVisible());
+    form.LinkControl().AbreCom()->Button1->click();
+    EXPECT_EQ(form.LinkControl().Link(), nullptr);
+    EXPECT_FALSE(form.LinkControl().ComPort1.Connected());
+    EXPECT_FALSE(form.LinkControl().AbreCom()->isVisible());
     EXPECT_FALSE(form.Panel2()->isVisible());
     EXPECT_TRUE(form.MenuItem("AbreComunicacao1")->isEnabled());
 }
@@ -211,9 +214,9 @@ TEST_F(LinkUpTest, APortThatCannotBeOpenedIsReportedAndNoLinkIsMade) {
     EXPECT_EQ(prompts_.boxes[0].kind, Kind::Error);
     EXPECT_EQ(prompts_.boxes[0].caption, "Rudavi");
     EXPECT_TRUE(prompts_.boxes[0].text.contains("no-such-tty")) << prompts_.boxes[0].text.toStdString();
-    EXPECT_EQ(form.Link(), nullptr);
-    EXPECT_FALSE(form.Timer1.isActive());
-    EXPECT_FALSE(form.ComTimer().IsEnabled());
+    EXPECT_EQ(form.LinkControl().Link(), nullptr);
+    EXPECT_FALSE(form.LinkControl().Timer1.isActive());
+    EXPECT_FALSE(form.LinkControl().ComTimer().IsEnabled());
     EXPECT_FALSE(form.MenuItem("Gancho1")->isEnabled());
     EXPECT_FALSE(form.MenuItem("TodosRamais1")->property("linkEnabled").toBool());
     EXPECT_FALSE(form.Panel2()->isVisible());
@@ -222,25 +225,25 @@ TEST_F(LinkUpTest, APortThatCannotBeOpenedIsReportedAndNoLinkIsMade) {
     form.MenuItem("Mensagenspartida1")->trigger();
     ASSERT_EQ(prompts_.boxes.size(), 2u);
     EXPECT_EQ(prompts_.boxes[1].kind, Kind::Error);
-    EXPECT_EQ(form.Link(), nullptr);
+    EXPECT_EQ(form.LinkControl().Link(), nullptr);
     EXPECT_TRUE(form.Post()->isVisible());
 }
 
 TEST_F(LinkUpTest, StartUpMessagesListenWithoutALinkUp) {
     TMainForm& form = StartServer();
     form.MenuItem("Mensagenspartida1")->trigger();
-    ASSERT_NE(form.Link(), nullptr);
-    EXPECT_EQ(form.Link()->ownAddress, kListeningAddress);
+    ASSERT_NE(form.LinkControl().Link(), nullptr);
+    EXPECT_EQ(form.LinkControl().Link()->ownAddress, kListeningAddress);
     EXPECT_TRUE(form.Post()->isVisible());
     ASSERT_TRUE(ExchangeSends(0, "PABX partiu"));
     ASSERT_TRUE(WaitForWindow([&] { return QFile::exists(Path("post.txt")); }));
     EXPECT_TRUE(exchange.Frames().empty()); // nothing was asked of the exchange
 
     // Closing the post window ends the listening: no link, the port closed, still nothing asked.
-    ASSERT_EQ(form.Link()->onLine, 1);
+    ASSERT_EQ(form.LinkControl().Link()->onLine, 1);
     form.Post()->Button1->click();
-    EXPECT_EQ(form.Link(), nullptr);
-    EXPECT_FALSE(form.ComPort1.Connected());
+    EXPECT_EQ(form.LinkControl().Link(), nullptr);
+    EXPECT_FALSE(form.LinkControl().ComPort1.Connected());
     // Whatever the PC wrote before its port closed has been heard.
     ASSERT_TRUE(line.HearUntilClosed(kWindowLimitMs));
     EXPECT_TRUE(exchange.Frames().empty());
@@ -249,32 +252,32 @@ TEST_F(LinkUpTest, StartUpMessagesListenWithoutALinkUp) {
 TEST_F(LinkUpTest, BlockedInputStaysInThePortAndTheNextOpenDiscardsIt) {
     TMainForm& form = StartServer();
     form.MenuItem("Mensagenspartida1")->trigger();
-    PabxLink* listening = form.Link();
+    PabxLink* listening = form.LinkControl().Link();
     ASSERT_NE(listening, nullptr);
     form.State().linkInputBlocked = 1;
     // The main window's handler is told of the frame as it arrives; once told of all of it, the whole
     // frame is still in the port: nothing read it, nothing answers it.
     const QByteArray stale = AssemblePabxFrame(5, 255, Hex("01"));
-    const auto handler = form.ComPort1.OnRxChar;
+    const auto handler = form.LinkControl().ComPort1.OnRxChar;
     int announced = 0;
-    form.ComPort1.OnRxChar = [&](TCustomSerialPort& port, int count) {
+    form.LinkControl().ComPort1.OnRxChar = [&](TCustomSerialPort& port, int count) {
         handler(port, count);
         announced = count;
     };
     exchange.SendRaw(stale);
     ASSERT_TRUE(WaitForWindow([&] {
-        return announced == stale.size() && form.ComPort1.InputCount() == stale.size();
+        return announced == stale.size() && form.LinkControl().ComPort1.InputCount() == stale.size();
     })) << announced;
-    form.ComPort1.OnRxChar = handler;
+    form.LinkControl().ComPort1.OnRxChar = handler;
     EXPECT_TRUE(exchange.Controls().empty());
 
     // Opening the link takes the same link object, reopens its port empty and lets the bytes in.
-    form.AbreComunicacao1Click();
-    EXPECT_EQ(form.Link(), listening);
+    form.LinkControl().AbreComunicacao1Click();
+    EXPECT_EQ(form.LinkControl().Link(), listening);
     EXPECT_EQ(form.State().linkInputBlocked, 0);
-    EXPECT_TRUE(form.ComPort1.Connected());
-    EXPECT_TRUE(form.Timer1.isActive());
-    EXPECT_EQ(form.Timer1.interval(), 200);
+    EXPECT_TRUE(form.LinkControl().ComPort1.Connected());
+    EXPECT_TRUE(form.LinkControl().Timer1.isActive());
+    EXPECT_EQ(form.LinkControl().Timer1.interval(), 200);
     ASSERT_TRUE(ExchangeSends(5, Hex("02")));
     ASSERT_TRUE(line.RoundTrip(kWindowLimitMs));
     // The new frame's answer and the round trip's rejection: the stale frame went unanswered.
@@ -293,8 +296,8 @@ TEST_F(LinkUpTest, TheServiceMenusFollowTheStationsRoleInTheExchange) {
     form.DrawLinkStateIcon(LinkStateImage::Image2, 45);
     EXPECT_EQ(image2->property("icon").toInt(), 45);
 
-    form.AbreComunicacao1Click();
-    ASSERT_NE(form.Link(), nullptr);
+    form.LinkControl().AbreComunicacao1Click();
+    ASSERT_NE(form.LinkControl().Link(), nullptr);
     PabxConfig& config = form.Config();
     config.SetNightService(0);
     for (int g = 0; g < config.TrunkGroupCount(); ++g) config.SetTrunkGroupDayAttendant(g, 250);
@@ -303,7 +306,7 @@ TEST_F(LinkUpTest, TheServiceMenusFollowTheStationsRoleInTheExchange) {
     config.RebuildCodeIndex();
     // The exchange is on line with its services (with the third one clear the network's services
     // would be dropped).
-    form.Link()->serviceFlags = {1, 1, 1};
+    form.LinkControl().Link()->serviceFlags = {1, 1, 1};
     auto wanted = [&](const char* item) { return form.MenuItem(item)->property("linkEnabled").toBool(); };
     struct Case {
         const char* name;
@@ -316,7 +319,7 @@ TEST_F(LinkUpTest, TheServiceMenusFollowTheStationsRoleInTheExchange) {
     };
     for (const Case& c : cases) {
         form.UpdateMenusForLinkState();
-        form.Link()->ownAddress = c.slot;
+        form.LinkControl().Link()->ownAddress = c.slot;
         form.UpdateServiceMenus();
         EXPECT_TRUE(form.Panel2()->isVisible()) << c.name;
         EXPECT_TRUE(wanted("TodosRamais1")) << c.name;
@@ -339,10 +342,10 @@ TEST_F(LinkUpTest, TheServiceMenusFollowTheStationsRoleInTheExchange) {
 TEST_F(LinkUpTest, ReceivedBytesGoToExactlyOneReader) {
     TMainForm& form = StartServer();
     RecordingReader flash, loop;
-    form.SetFlashLoader(&flash);
-    form.SetLoopTest(&loop);
+    form.LinkControl().SetFlashLoader(&flash);
+    form.LinkControl().SetLoopTest(&loop);
     form.MenuItem("Mensagenspartida1")->trigger(); // a link that takes every frame
-    ASSERT_NE(form.Link(), nullptr);
+    ASSERT_NE(form.LinkControl().Link(), nullptr);
     const QByteArray frame = AssemblePabxFrame(5, 255, Hex("01 02"));
 
     struct Case {
@@ -361,7 +364,7 @@ TEST_F(LinkUpTest, ReceivedBytesGoToExactlyOneReader) {
         loop.counts.clear();
         exchange.ClearRecords();
         // The readers under test leave the bytes in the port: empty it between the cases.
-        form.ComPort1.ClearBuffer(true, false);
+        form.LinkControl().ComPort1.ClearBuffer(true, false);
         exchange.SendRaw(frame);
         if (c.toLink) {
             ASSERT_TRUE(WaitForWindow([&] { return !exchange.Controls().empty(); })) << c.name;
@@ -372,15 +375,16 @@ TEST_F(LinkUpTest, ReceivedBytesGoToExactlyOneReader) {
                 return !r.counts.empty() && r.counts.back() == frame.size();
             };
             ASSERT_TRUE(WaitForWindow([&] {
-                return (told(flash) || told(loop)) && form.ComPort1.InputCount() == frame.size();
+                return (told(flash) || told(loop)) &&
+                       form.LinkControl().ComPort1.InputCount() == frame.size();
             })) << c.name;
         }
         EXPECT_EQ(!flash.counts.empty(), c.toFlash) << c.name;
         EXPECT_EQ(!loop.counts.empty(), c.toLoop) << c.name;
         EXPECT_EQ(!exchange.Controls().empty(), c.toLink) << c.name;
     }
-    form.SetFlashLoader(nullptr);
-    form.SetLoopTest(nullptr);
+    form.LinkControl().SetFlashLoader(nullptr);
+    form.LinkControl().SetLoopTest(nullptr);
 }
 
 TEST_F(LinkUpTest, ACloseAskedByAFrameRunsAfterTheFrame) {
@@ -392,14 +396,14 @@ TEST_F(LinkUpTest, ACloseAskedByAFrameRunsAfterTheFrame) {
     // Command 51 with 255: the exchange refuses this station; the link closes from inside the
     // receive path, so only once the frame has been handled and acknowledged.
     exchange.SendFrame(51, 255, Hex("FF"));
-    ASSERT_TRUE(WaitForWindow([&] { return form.Link() == nullptr; }));
+    ASSERT_TRUE(WaitForWindow([&] { return form.LinkControl().Link() == nullptr; }));
     // The close writes command 11 after the answer and closes the port; the far end reads the line on
     // its own time. Once it has read everything written before the close, the answer must be there,
     // ahead of the closing command.
     ASSERT_TRUE(line.HearUntilClosed(kWindowLimitMs));
     EXPECT_EQ(exchange.Frames(), (std::vector<ExchangeFrame>{{11, kStationSlot, {}}}));
     EXPECT_EQ(exchange.Controls(), std::vector<uint8_t>{kLinkAck});
-    EXPECT_FALSE(form.ComPort1.Connected());
+    EXPECT_FALSE(form.LinkControl().ComPort1.Connected());
     EXPECT_FALSE(form.Panel2()->isVisible());
 }
 
@@ -416,8 +420,8 @@ TEST_F(LinkUpTest, AReadAgainThatTheExchangeNeverAnswersEndsAndTheLinkStaysOnLin
     exchange.SetDefaultAnswer(FakeExchange::kSilent);
 
     form.MenuItem("AbreComunicacao1")->trigger();
-    ASSERT_TRUE(form.Timer1.isActive());
-    form.Timer1Timer();
+    ASSERT_TRUE(form.LinkControl().Timer1.isActive());
+    form.LinkControl().Timer1Timer();
     ASSERT_TRUE(WaitForWindow([&] { return Sent(77); }));
     TDumpE2prom* window = form.DumpE2prom();
     ASSERT_NE(window, nullptr);
@@ -425,7 +429,7 @@ TEST_F(LinkUpTest, AReadAgainThatTheExchangeNeverAnswersEndsAndTheLinkStaysOnLin
     EXPECT_EQ(window->CGauge1()->value(), 0);
     EXPECT_FALSE(window->Button1()->isEnabled());
     EXPECT_TRUE(watch.Enabled());
-    EXPECT_TRUE(form.ComTimer().IsEnabled()); // the request is repeated while unanswered
+    EXPECT_TRUE(form.LinkControl().ComTimer().IsEnabled()); // the request is repeated while unanswered
 
     watch.Fire();
     QApplication::processEvents(); // the box comes from the event loop
@@ -434,12 +438,12 @@ TEST_F(LinkUpTest, AReadAgainThatTheExchangeNeverAnswersEndsAndTheLinkStaysOnLin
     EXPECT_EQ(prompts_.boxes[0].kind, Kind::Error);
     EXPECT_EQ(prompts_.boxes[0].text, form.Lang().GetLangText(6, LangSection::LeGrava));
     EXPECT_EQ(prompts_.boxes[0].caption, "Rudavi");
-    ASSERT_NE(form.Link(), nullptr);
-    EXPECT_EQ(form.Link()->onLine, 1);
-    EXPECT_EQ(form.Link()->ownAddress, kStationSlot);
-    EXPECT_TRUE(form.Link()->sendQueue.empty());
-    EXPECT_FALSE(form.ComTimer().IsEnabled());
-    EXPECT_TRUE(form.ComPort1.Connected());
+    ASSERT_NE(form.LinkControl().Link(), nullptr);
+    EXPECT_EQ(form.LinkControl().Link()->onLine, 1);
+    EXPECT_EQ(form.LinkControl().Link()->ownAddress, kStationSlot);
+    EXPECT_TRUE(form.LinkControl().Link()->sendQueue.empty());
+    EXPECT_FALSE(form.LinkControl().ComTimer().IsEnabled());
+    EXPECT_TRUE(form.LinkControl().ComPort1.Connected());
     EXPECT_TRUE(form.Panel2()->isVisible());
     EXPECT_TRUE(form.MenuItem("Gancho1")->isEnabled());
     EXPECT_EQ(form.Config().ImageBytes(), image);
@@ -450,12 +454,12 @@ TEST_F(LinkUpTest, TheHookKeyTakesAndReleasesTheLineOrDialsTheDialWindowsNumber)
     LinkUp(form);
     exchange.ClearRecords();
     form.MenuItem("Gancho1")->trigger();
-    ASSERT_TRUE(
-        WaitForWindow([&] { return exchange.Frames().size() == 1 && form.Link()->sendQueue.empty(); }));
+    ASSERT_TRUE(WaitForWindow(
+        [&] { return exchange.Frames().size() == 1 && form.LinkControl().Link()->sendQueue.empty(); }));
     EXPECT_EQ(form.State().hookState, 1);
     form.Gancho1Click();
-    ASSERT_TRUE(
-        WaitForWindow([&] { return exchange.Frames().size() == 2 && form.Link()->sendQueue.empty(); }));
+    ASSERT_TRUE(WaitForWindow(
+        [&] { return exchange.Frames().size() == 2 && form.LinkControl().Link()->sendQueue.empty(); }));
     EXPECT_EQ(form.State().hookState, 0);
 
     FakeDialWindow dial;
@@ -512,8 +516,8 @@ TEST_F(LinkUpTest, QuittingClosesTheLinkAndOffersToSaveAChangedFile) {
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), form.Config().ImageBytes());
     EXPECT_TRUE(form.State().cfgFileName.isEmpty());
-    EXPECT_EQ(form.Link(), nullptr);
-    EXPECT_FALSE(form.ComPort1.Connected());
+    EXPECT_EQ(form.LinkControl().Link(), nullptr);
+    EXPECT_FALSE(form.LinkControl().ComPort1.Connected());
     EXPECT_EQ(terminated_, 1);
     EXPECT_FALSE(QFile::exists(Path("pabx.e2p")));
     form_.reset(); // before the prompts it was given
@@ -536,15 +540,15 @@ TEST_F(LinkUpTest, TheSaveQuestionIsAskedOnlyWhenTheFileDiffers) {
         TMainForm& form = Start();
         form.show();
         QApplication::processEvents();
-        form.AbreComunicacao1Click();
-        ASSERT_NE(form.Link(), nullptr) << c.name;
+        form.LinkControl().AbreComunicacao1Click();
+        ASSERT_NE(form.LinkControl().Link(), nullptr) << c.name;
         const QByteArray before = form.Config().ImageBytes();
         if (c.fileExists) WriteFile("mine.e2p", before);
         form.State().cfgFileName = Path("mine.e2p");
         if (c.changed) form.Config().Image()[200] ^= 0x0F;
         prompts_.boxes.clear();
         if (c.asked) prompts_.answers = {c.answer};
-        form.Fecha1Click();
+        form.LinkControl().Fecha1Click();
 
         EXPECT_EQ(prompts_.Count(Kind::Question), c.asked ? 1 : 0) << c.name;
         EXPECT_TRUE(prompts_.answers.empty()) << c.name;
@@ -553,7 +557,7 @@ TEST_F(LinkUpTest, TheSaveQuestionIsAskedOnlyWhenTheFileDiffers) {
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
             EXPECT_EQ(file.readAll(), c.saved ? form.Config().ImageBytes() : before) << c.name;
         }
-        EXPECT_EQ(form.Link(), nullptr) << c.name;
+        EXPECT_EQ(form.LinkControl().Link(), nullptr) << c.name;
         EXPECT_TRUE(form.State().cfgFileName.isEmpty()) << c.name;
         form_.reset();
         for (const char* name : {"mine.e2p", "Net.mdb"}) QFile::remove(Path(name));
@@ -575,7 +579,7 @@ TEST_F(LinkUpTest, TheTrayIconFollowsTheExchangesNoticesAndGoesWithTheLink) {
     EXPECT_EQ(icon.index, 30);
     ASSERT_TRUE(ExchangeSends(39, "Outra"));
     EXPECT_EQ(icon.index, 30);
-    form.Fecha1Click();
+    form.LinkControl().Fecha1Click();
     EXPECT_FALSE(icon.visible);
     EXPECT_EQ(form.State().trayIconShown, 0);
 }
@@ -586,7 +590,7 @@ TEST_F(LinkUpTest, AModemCallTakesThePortsBytesUntilTheLinkCloses) {
     call.init = "ATX3";
     call.automatic = true;
     call.number = "5551234";
-    form.Modem().ConnectModem(call);
+    form.LinkControl().Modem().ConnectModem(call);
     ASSERT_TRUE(form.ModemMode());
     EXPECT_FALSE(form.MenuItem("AbreComunicacao1")->isEnabled());
     line.Detach(); // the far end is a modem now, not the exchange
@@ -595,21 +599,21 @@ TEST_F(LinkUpTest, AModemCallTakesThePortsBytesUntilTheLinkCloses) {
     // The modem's OK reaches the modem dialogue, which sends the next command.
     pty.Write("OK\r\n");
     ASSERT_TRUE(WaitForWindow([&] { return (heard += line.TakeHeard()).contains("ATE0V1\r"); }));
-    EXPECT_EQ(form.Link(), nullptr);
+    EXPECT_EQ(form.LinkControl().Link(), nullptr);
 
     // Closing the communication over the modem starts the hang-up instead of closing the port.
-    form.Fecha1Click();
-    EXPECT_TRUE(form.ComPort1.Connected());
-    EXPECT_EQ(form.Modem().HangupStep, 0u);
-    EXPECT_TRUE(form.Modem().CloseModem().Enabled());
-    EXPECT_EQ(form.Modem().CloseModem().Interval(), 200);
+    form.LinkControl().Fecha1Click();
+    EXPECT_TRUE(form.LinkControl().ComPort1.Connected());
+    EXPECT_EQ(form.LinkControl().Modem().HangupStep, 0u);
+    EXPECT_TRUE(form.LinkControl().Modem().CloseModem().Enabled());
+    EXPECT_EQ(form.LinkControl().Modem().CloseModem().Interval(), 200);
 }
 
 TEST_F(LinkUpTest, OverTheModemTheIdentifiedLinkReadsTheImageWithoutTheLinkUpCommands) {
     TMainForm& form = StartServer();
     ModemCall call;
     call.init = "ATX3";
-    form.Modem().ConnectModem(call);
+    form.LinkControl().Modem().ConnectModem(call);
     line.Detach(); // the far end is a modem until the carrier is up
     QByteArray heard;
     auto hears = [&](const QByteArray& text) {
@@ -622,16 +626,16 @@ TEST_F(LinkUpTest, OverTheModemTheIdentifiedLinkReadsTheImageWithoutTheLinkUpCom
     // The dial command (off hook without a number) is answered by the connection.
     ASSERT_TRUE(hears("ATD\r"));
     pty.Write("\r\nCONNECT 1200\r\n");
-    ASSERT_TRUE(WaitForWindow([&] { return form.Modem().ModemConnectSeen == 1; }));
+    ASSERT_TRUE(WaitForWindow([&] { return form.LinkControl().Modem().ModemConnectSeen == 1; }));
     pty.Write("\r\n");
-    ASSERT_TRUE(WaitForWindow([&] { return form.Modem().ModemConnected == 1; }));
+    ASSERT_TRUE(WaitForWindow([&] { return form.LinkControl().Modem().ModemConnected == 1; }));
 
     // The exchange's identification over the line: the link comes up at 252, on line.
     heard.clear();
     pty.Write(AssemblePabxFrame(51, 0, Hex("07")));
-    ASSERT_TRUE(WaitForWindow([&] { return form.Link() != nullptr; }));
-    EXPECT_EQ(form.Link()->ownAddress, kClientStationAddress);
-    EXPECT_EQ(form.Link()->onLine, 1);
+    ASSERT_TRUE(WaitForWindow([&] { return form.LinkControl().Link() != nullptr; }));
+    EXPECT_EQ(form.LinkControl().Link()->ownAddress, kClientStationAddress);
+    EXPECT_EQ(form.LinkControl().Link()->onLine, 1);
     EXPECT_EQ(form.Dispatcher().command51Byte, 7u);
     EXPECT_TRUE(form.MenuItem("LConfigurao1")->property("linkEnabled").toBool());
     EXPECT_FALSE(form.MenuItem("ResetGeral1")->property("linkEnabled").toBool());
@@ -639,24 +643,24 @@ TEST_F(LinkUpTest, OverTheModemTheIdentifiedLinkReadsTheImageWithoutTheLinkUpCom
 
     // From here the exchange answers: 56, then the image read and command 70 after it.
     line.Attach(heard);
-    ASSERT_TRUE(WaitForWindow([&] { return form.Link()->e2pBlock == kSignatureBlock; }));
+    ASSERT_TRUE(WaitForWindow([&] { return form.LinkControl().Link()->e2pBlock == kSignatureBlock; }));
     ASSERT_TRUE(ServeImage());
-    ASSERT_TRUE(WaitForWindow([&] { return Sent(70) && form.Link()->sendQueue.empty(); }));
+    ASSERT_TRUE(WaitForWindow([&] { return Sent(70) && form.LinkControl().Link()->sendQueue.empty(); }));
     const std::vector<ExchangeFrame> expected{
         {56, kClientStationAddress, {}}, {77, kClientStationAddress, {}}, {70, kClientStationAddress, {}}};
     EXPECT_EQ(exchange.Frames(), expected);
     EXPECT_EQ(form.Config().ImageBytes(), image);
     EXPECT_TRUE(form.MenuItem("Relatrios1")->property("linkEnabled").toBool());
-    EXPECT_FALSE(form.AbreCom() && form.AbreCom()->isVisible());
+    EXPECT_FALSE(form.LinkControl().AbreCom() && form.LinkControl().AbreCom()->isVisible());
     EXPECT_TRUE(prompts_.boxes.empty());
 }
 
 TEST_F(LinkUpTest, TheLoopBackTestWindowTakesThePortsBytesWhileItIsShown) {
     TMainForm& form = StartServer();
     form.MenuItem("Mensagenspartida1")->trigger(); // a link that would take every frame
-    TTesteLoop window(form.ComPort1, pty.SlavePath(), form.Lang(), prompts_, nullptr);
+    TTesteLoop window(form.LinkControl().ComPort1, pty.SlavePath(), form.Lang(), prompts_, nullptr);
     LoopTestReader reader([&] { return &window; });
-    form.SetLoopTest(&reader);
+    form.LinkControl().SetLoopTest(&reader);
     const QByteArray frame = AssemblePabxFrame(5, 255, Hex("01 02"));
 
     window.show();
@@ -669,7 +673,7 @@ TEST_F(LinkUpTest, TheLoopBackTestWindowTakesThePortsBytesWhileItIsShown) {
     exchange.SendRaw(frame);
     ASSERT_TRUE(WaitForWindow([&] { return !exchange.Controls().empty(); }));
     EXPECT_EQ(window.Received(), frame);
-    form.SetLoopTest(nullptr);
+    form.LinkControl().SetLoopTest(nullptr);
 }
 
 } // namespace

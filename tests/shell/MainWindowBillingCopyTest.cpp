@@ -66,9 +66,9 @@ TEST_F(MainWindowBillingCopyTest, TheCopysArrivalEndsTheChooserWithOkAndTheFilte
     ServerConnection server;
     network.SetClientConnection(&server);
     SinkPort port;
-    form.SetLink(form.NewLink(&port, kClientStationAddress));
-    form.Link()->onLine = 1;
-    const uint8_t own = form.Link()->ownAddress;
+    form.LinkControl().SetLink(form.LinkControl().NewLink(&port, kClientStationAddress));
+    form.LinkControl().Link()->onLine = 1;
+    const uint8_t own = form.LinkControl().Link()->ownAddress;
     const QByteArray copy = ServerCopy();
     ASSERT_FALSE(copy.isEmpty());
 
@@ -85,7 +85,7 @@ TEST_F(MainWindowBillingCopyTest, TheCopysArrivalEndsTheChooserWithOkAndTheFilte
             const auto items = chooser->ListBox1->findItems(QStringLiteral("janeiro"), Qt::MatchExactly);
             if (items.size() == 1) chooser->ListBox1->setCurrentItem(items[0]);
             chooser->Button1->click();
-            EXPECT_TRUE(form.ServerWait().Waiting());
+            EXPECT_TRUE(form.NetworkPart().ServerWait().Waiting());
             // The server station's answers: the size, the bytes it was asked for, the grant.
             network.ClientRead(server, Frame(1, "D" + QByteArray::number(copy.size())));
             network.ClientRead(server, copy);
@@ -110,7 +110,7 @@ TEST_F(MainWindowBillingCopyTest, TheCopysArrivalEndsTheChooserWithOkAndTheFilte
     EXPECT_EQ(access, 1);
     EXPECT_EQ(QFileInfo(database).fileName(), QStringLiteral("CLIBIL.MDB"));
     EXPECT_EQ(table, QStringLiteral("TBL"));
-    EXPECT_FALSE(form.ServerWait().Waiting());
+    EXPECT_FALSE(form.NetworkPart().ServerWait().Waiting());
     // What goes to the server station, up to the view's own requests for the exchange's state after it.
     const QByteArray requests = Frame(own, "A") + Frame(own, "T1B2009.mdb") + Frame(own, "T2janeiro") +
                                 Frame(own, "T3") + Frame(own, "D") + Frame(own, "E");

@@ -192,22 +192,22 @@ TEST_F(MainWindowBillingQueryTest, AClientStationAsksItsServerStation) {
     RecordedNetwork network;
     form.SetConsoleNetwork(&network);
     SinkPort port;
-    form.SetLink(form.NewLink(&port, kClientStationAddress));
-    form.Link()->onLine = 1;
+    form.LinkControl().SetLink(form.LinkControl().NewLink(&port, kClientStationAddress));
+    form.LinkControl().Link()->onLine = 1;
     form.Accounting().consulta1Click();
-    EXPECT_TRUE(form.ServerWait().Waiting());
+    EXPECT_TRUE(form.NetworkPart().ServerWait().Waiting());
     EXPECT_TRUE(shown.isEmpty()) << "the chooser waits for the server station's list";
     // The list as the server station's answers bring it; then the chooser.
     for (const char* entry : {"DB2009.mdb", "Tfevereiro", "Tmarço"})
         form.Accounting().ParseBillingChoice(QString::fromUtf8(entry));
-    form.ServerWait().CloseWaiting();
+    form.NetworkPart().ServerWait().CloseWaiting();
     step = [&](QDialog& dialog) {
         if (dynamic_cast<TChBilhet*>(&dialog))
             Choose(dialog, QStringLiteral("B2009.mdb"), QStringLiteral("março"));
     };
     form.Accounting().OpenBillingQuery();
     EXPECT_EQ(shown, QStringList{"rudavi::TChBilhet"});
-    EXPECT_TRUE(form.ServerWait().Waiting());
+    EXPECT_TRUE(form.NetworkPart().ServerWait().Waiting());
     EXPECT_EQ(network.sent, (std::vector<RecordedNetwork::Message>{
                                 {"A", kNetMsgBilling, kServerStationAddress},
                                 {"T1B2009.mdb", kNetMsgBilling, kServerStationAddress},
@@ -215,7 +215,7 @@ TEST_F(MainWindowBillingQueryTest, AClientStationAsksItsServerStation) {
                                 {"T3", kNetMsgBilling, kServerStationAddress},
                             }));
     EXPECT_FALSE(QFile::exists(Path("TMPBIL.MDB")));
-    form.ServerWait().CloseWaiting();
+    form.NetworkPart().ServerWait().CloseWaiting();
     form.SetConsoleNetwork(nullptr);
 }
 

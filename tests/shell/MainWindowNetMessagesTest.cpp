@@ -36,7 +36,8 @@ TEST_F(MainWindowNetMessagesTest, AnAcceptedWelcomePutsTheClientOnLineAsItsExten
     ASSERT_NE(slot, 255);
     peer->write(NetFrameBytes(1, 3, QByteArray(1, char(slot)) + "201"));
     peer->flush();
-    ASSERT_TRUE(WaitUntil([&] { return form.Link() && form.Link()->ownAddress == slot; }));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return form.LinkControl().Link() && form.LinkControl().Link()->ownAddress == slot; }));
     EXPECT_EQ(form.StatusPanelText(1), "R. 201");
     EXPECT_EQ(form.Settings().Id, "201");
     EXPECT_EQ(TIniFile(Path("ini/rudavi.ini")).ReadString("CFG", "id", ""), "201");
@@ -79,7 +80,7 @@ TEST_F(MainWindowNetMessagesTest, ARefusedWelcomeEndsCommunicationWithTheBox) {
     auto peer = OpenAndAccept(form);
     peer->write(NetFrameBytes(1, 3, "\xff"));
     peer->flush();
-    ASSERT_TRUE(WaitUntil([&] { return form.Link() == nullptr; }));
+    ASSERT_TRUE(WaitUntil([&] { return form.LinkControl().Link() == nullptr; }));
     ASSERT_TRUE(RunQueuedCalls());
     ASSERT_EQ(prompts_.boxes.size(), 1u);
     EXPECT_EQ(prompts_.boxes[0].kind, ScriptedPrompts::Kind::Error);
@@ -99,13 +100,15 @@ TEST_F(MainWindowNetMessagesTest, TheRemoteLinkFromItsWindowWithItsNoticesAndThe
     ASSERT_NE(item, nullptr);
     EXPECT_TRUE(item->isEnabled());
     item->trigger();
-    TFormInternet* window = form.NetMessages().FormInternet();
+    TFormInternet* window = form.NetworkPart().NetMessages().FormInternet();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->Porta->text(), QString::number(remote.serverPort()));
     window->Button1Click();
-    ASSERT_TRUE(WaitUntil(
-        [&] { return remote.hasPendingConnections() && form.NetMessages().ClientInternet().Connected(); }));
+    ASSERT_TRUE(WaitUntil([&] {
+        return remote.hasPendingConnections() &&
+               form.NetworkPart().NetMessages().ClientInternet().Connected();
+    }));
     std::unique_ptr<QTcpSocket> peer(remote.nextPendingConnection());
     EXPECT_TRUE(form.Network().IsRemoteLinkConnected());
     const auto* image = form.findChild<QLabel*>("ImageInternet");
@@ -115,12 +118,12 @@ TEST_F(MainWindowNetMessagesTest, TheRemoteLinkFromItsWindowWithItsNoticesAndThe
 
     // The peer's command text reaches the window's host box while the window is open, and nothing
     // when it is not.
-    EXPECT_TRUE(WaitUntil([&] { return form.NetMessages().FormInternet() == nullptr; }));
+    EXPECT_TRUE(WaitUntil([&] { return form.NetworkPart().NetMessages().FormInternet() == nullptr; }));
     peer->write(NetFrameBytes(9, 5, "CMD fechado"));
     peer->flush();
     RunEventLoopFor(50);
-    form.internet1Click();
-    window = form.NetMessages().FormInternet();
+    form.NetworkPart().internet1Click();
+    window = form.NetworkPart().NetMessages().FormInternet();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->Button1->text(), Text(7, LangSection::Net));
     peer->write(NetFrameBytes(9, 5, "CMD ajuda"));

@@ -76,8 +76,8 @@ TEST_F(MainWindowSettingsTest, ANewStationIsSetUpFromTheDialogAtTheFirstShow) {
         EXPECT_TRUE(prompts_.boxes.empty()); // no word about Net.mdb
         EXPECT_FALSE(form.FormClosed());
         EXPECT_EQ(terminated_, 0);
-        EXPECT_EQ(form.Link(), nullptr);
-        EXPECT_FALSE(form.Timer1.isActive());
+        EXPECT_EQ(form.LinkControl().Link(), nullptr);
+        EXPECT_FALSE(form.LinkControl().Timer1.isActive());
         EXPECT_FALSE(QFile::exists(Path("Net.mdb")));
         // The model acts as soon as it is chosen, and its menus follow.
         EXPECT_EQ(form.Config().Model(), 72);
@@ -88,11 +88,11 @@ TEST_F(MainWindowSettingsTest, ANewStationIsSetUpFromTheDialogAtTheFirstShow) {
             EXPECT_TRUE(SettingsFile().ReadBool("CFG", "abrircom", false));
             EXPECT_EQ(form.Settings().SerialMaster, 1);
             // The port chosen is the one the link opens next.
-            EXPECT_EQ(form.ComPort1.Port(), "/dev/ttyRudaviFirstRun");
+            EXPECT_EQ(form.LinkControl().ComPort1.Port(), "/dev/ttyRudaviFirstRun");
             EXPECT_EQ(form.StatusPanelText(0), "QM-72 / 42");
         } else {
             EXPECT_EQ(form.Settings().SerialMaster, 0);
-            EXPECT_NE(form.ComPort1.Port(), "/dev/ttyRudaviFirstRun");
+            EXPECT_NE(form.LinkControl().ComPort1.Port(), "/dev/ttyRudaviFirstRun");
         }
         form_.reset();
     }
@@ -202,7 +202,7 @@ TEST_F(MainWindowSettingsTest, TheLoopTestReadsTheMainWindowsPortWhileItsWindowI
     TMainForm& form = Start();
     form.show();
     QApplication::processEvents();
-    ASSERT_EQ(form.Link(), nullptr);
+    ASSERT_EQ(form.LinkControl().Link(), nullptr);
 
     const QByteArray text = TTesteLoop::kTestText;
     onModal_ = [&](QDialog& dialog) {
@@ -223,7 +223,7 @@ TEST_F(MainWindowSettingsTest, TheLoopTestReadsTheMainWindowsPortWhileItsWindowI
         ASSERT_NE(loop, nullptr);
         ASSERT_TRUE(loop->isVisible());
         timer1->Fire(); // opens the main window's port
-        ASSERT_TRUE(form.ComPort1.Connected());
+        ASSERT_TRUE(form.LinkControl().ComPort1.Connected());
         timer1->Fire(); // sends the text
         EXPECT_EQ(pty.Read(text.size()), text);
         timer1->Fire(); // waits for the echo
@@ -249,7 +249,7 @@ TEST_F(MainWindowSettingsTest, TheLoopTestReadsTheMainWindowsPortWhileItsWindowI
     EXPECT_EQ(prompts_.boxes[0].kind, Kind::Question);
     EXPECT_EQ(prompts_.boxes[1].kind, Kind::Information);
     EXPECT_EQ(prompts_.boxes[1].text, form.Lang().GetLangText(32, LangSection::IniCfg));
-    EXPECT_EQ(form.Link(), nullptr);
+    EXPECT_EQ(form.LinkControl().Link(), nullptr);
 }
 
 } // namespace

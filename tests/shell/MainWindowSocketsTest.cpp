@@ -38,32 +38,33 @@ using MainWindowSocketsTest = ClientStationFixture;
 TEST_F(MainWindowSocketsTest, AClientStationConnectsToItsServerAndALossStartsTheReconnection) {
     TMainForm& form = StartClient();
     auto peer = OpenAndAccept(form);
-    ASSERT_NE(form.Link(), nullptr);
-    EXPECT_EQ(form.Link()->ownAddress, kClientStationAddress);
+    ASSERT_NE(form.LinkControl().Link(), nullptr);
+    EXPECT_EQ(form.LinkControl().Link()->ownAddress, kClientStationAddress);
     EXPECT_FALSE(form.TimerClienteRede.isActive());
 
     // The server station goes: the link closes, no box, and the tries start.
     peer->abort();
-    ASSERT_TRUE(WaitUntil([&] { return form.Link() == nullptr; }));
+    ASSERT_TRUE(WaitUntil([&] { return form.LinkControl().Link() == nullptr; }));
     EXPECT_TRUE(form.TimerClienteRede.isActive());
-    EXPECT_EQ(form.Sockets().Client().RetryCount, 0);
+    EXPECT_EQ(form.NetworkPart().Sockets().Client().RetryCount, 0);
     RunQueuedCalls();
     EXPECT_TRUE(prompts_.boxes.empty());
 
     // A try reaches the server again: the link is made anew, on line, and the tries end.
-    form.Sockets().RetryTimer().OnTimer();
+    form.NetworkPart().Sockets().RetryTimer().OnTimer();
     ASSERT_TRUE(WaitUntil([&] { return server_.hasPendingConnections(); }));
     std::unique_ptr<QTcpSocket> again(server_.nextPendingConnection());
-    ASSERT_TRUE(WaitUntil([&] { return form.Link() && form.Link()->onLine == 1; }));
+    ASSERT_TRUE(
+        WaitUntil([&] { return form.LinkControl().Link() && form.LinkControl().Link()->onLine == 1; }));
     EXPECT_FALSE(form.TimerClienteRede.isActive());
-    EXPECT_EQ(form.Link()->ownAddress, kClientStationAddress);
+    EXPECT_EQ(form.LinkControl().Link()->ownAddress, kClientStationAddress);
 }
 
 TEST_F(MainWindowSocketsTest, ClosingByTheUserTellsTheServerAndStartsNoTries) {
     TMainForm& form = StartClient();
     auto peer = OpenAndAccept(form);
-    form.Fecha1Click();
-    EXPECT_EQ(form.Link(), nullptr);
+    form.LinkControl().Fecha1Click();
+    EXPECT_EQ(form.LinkControl().Link(), nullptr);
     // The server is told that the station leaves: a frame of type 1, then the connection goes.
     QByteArray got;
     ASSERT_TRUE(WaitUntil([&] {
@@ -74,7 +75,7 @@ TEST_F(MainWindowSocketsTest, ClosingByTheUserTellsTheServerAndStartsNoTries) {
     EXPECT_EQ(got.toHex(' ').toStdString(), "5a fc 01 00 a5");
     RunQueuedCalls();
     EXPECT_FALSE(form.TimerClienteRede.isActive());
-    EXPECT_TRUE(form.Sockets().Client().ClosedByUser);
+    EXPECT_TRUE(form.NetworkPart().Sockets().Client().ClosedByUser);
     EXPECT_TRUE(prompts_.boxes.empty());
 }
 
@@ -84,15 +85,15 @@ TEST_F(MainWindowSocketsTest, AFailedOpeningOfTheUsersShowsTheBoxClosesTheLinkAn
     SetUpStation("[CFG]\nPabx=130\nrede=1\nServer=0\nHost=127.0.0.1\nPort=" + QByteArray::number(FreePort()) +
                  "\n");
     TMainForm& form = Start();
-    form.AbreComunicacao1Click();
-    ASSERT_TRUE(WaitUntil([&] { return form.Link() == nullptr; }));
+    form.LinkControl().AbreComunicacao1Click();
+    ASSERT_TRUE(WaitUntil([&] { return form.LinkControl().Link() == nullptr; }));
     ASSERT_TRUE(RunQueuedCalls());
     ASSERT_EQ(prompts_.boxes.size(), 1u);
     EXPECT_EQ(prompts_.boxes[0].kind, ScriptedPrompts::Kind::Error);
     EXPECT_EQ(prompts_.boxes[0].text, Text(2, LangSection::Net) + " 127.0.0.1");
     EXPECT_TRUE(form.TimerClienteRede.isActive());
     // The user's close ends the tries.
-    form.Fecha1Click();
+    form.LinkControl().Fecha1Click();
     EXPECT_FALSE(form.TimerClienteRede.isActive());
 }
 
@@ -100,31 +101,32 @@ TEST_F(MainWindowSocketsTest, AFailedOpeningOfTheUsersShowsTheBoxClosesTheLinkAn
 // arms the tries; closing closes the database again.
 TEST_F(MainWindowSocketsTest, AClientsOpeningAndClosingCloseTheNetworkDatabase) {
     TMainForm& form = StartClient();
-    ASSERT_TRUE(form.NetDatabase().OpenNetworkDatabase(false));
-    ASSERT_TRUE(form.DBNet().Connected());
-    form.AbreComunicacao1Click();
-    EXPECT_FALSE(form.DBNet().Connected());
+    ASSERT_TRUE(form.NetworkPart().NetDatabase().OpenNetworkDatabase(false));
+    ASSERT_TRUE(form.NetworkPart().DBNet().Connected());
+    form.LinkControl().AbreComunicacao1Click();
+    EXPECT_FALSE(form.NetworkPart().DBNet().Connected());
     EXPECT_TRUE(form.TimerClienteRede.isActive());
     ASSERT_TRUE(WaitUntil([&] { return server_.hasPendingConnections(); }));
     std::unique_ptr<QTcpSocket> peer(server_.nextPendingConnection());
-    ASSERT_TRUE(WaitUntil([&] { return form.Link() && form.Link()->onLine == 1; }));
+    ASSERT_TRUE(
+        WaitUntil([&] { return form.LinkControl().Link() && form.LinkControl().Link()->onLine == 1; }));
     EXPECT_FALSE(form.TimerClienteRede.isActive());
 
-    ASSERT_TRUE(form.NetDatabase().OpenNetworkDatabase(false));
-    form.Fecha1Click();
-    EXPECT_EQ(form.Link(), nullptr);
-    EXPECT_FALSE(form.DBNet().Connected());
+    ASSERT_TRUE(form.NetworkPart().NetDatabase().OpenNetworkDatabase(false));
+    form.LinkControl().Fecha1Click();
+    EXPECT_EQ(form.LinkControl().Link(), nullptr);
+    EXPECT_FALSE(form.NetworkPart().DBNet().Connected());
     EXPECT_TRUE(prompts_.boxes.empty());
 }
 
 TEST_F(MainWindowSocketsTest, TariffProgramsGetTheGreetingOfTheSettingsAndEveryCallRecordLine) {
     TMainForm& form = StartClient("tarifador=1\nHostsTarifador=127.0.0.1\nSaudacaoTarifador=X\\r\\n\n");
     auto peer = OpenAndAccept(form);
-    form.Link()->serviceFlags = {1, 1, 1};
+    form.LinkControl().Link()->serviceFlags = {1, 1, 1};
     const quint16 port = FreePort();
-    form.OpenBillingServer(port);
-    ASSERT_TRUE(form.BillingServerActive());
-    EXPECT_EQ(form.BillingServerPort(), port);
+    form.NetworkPart().Sockets().OpenBillingServer(port);
+    ASSERT_TRUE(form.NetworkPart().Sockets().BillingServerActive());
+    EXPECT_EQ(form.NetworkPart().Sockets().BillingServerPort(), port);
 
     QTcpSocket program;
     program.connectToHost(QHostAddress::LocalHost, port);
@@ -134,10 +136,10 @@ TEST_F(MainWindowSocketsTest, TariffProgramsGetTheGreetingOfTheSettingsAndEveryC
         return got.size() >= 3;
     }));
     EXPECT_EQ(got.toHex(' ').toStdString(), "58 0d 0a");
-    EXPECT_TRUE(form.BillingServerHasConnections());
+    EXPECT_TRUE(form.NetworkPart().Sockets().BillingServerHasConnections());
 
     // The capture's lines reach the program unchanged, through the object the main window handed it.
-    BillingClients& clients = form.Sockets().Billing();
+    BillingClients& clients = form.NetworkPart().Sockets().Billing();
     clients.BroadcastToBillingClients("0012 line\r\n");
     got.clear();
     ASSERT_TRUE(WaitUntil([&] {
@@ -147,15 +149,15 @@ TEST_F(MainWindowSocketsTest, TariffProgramsGetTheGreetingOfTheSettingsAndEveryC
     EXPECT_EQ(got, "0012 line\r\n");
 
     // Communication closes: so does the service.
-    form.Fecha1Click();
-    EXPECT_FALSE(form.BillingServerActive());
+    form.LinkControl().Fecha1Click();
+    EXPECT_FALSE(form.NetworkPart().Sockets().BillingServerActive());
 }
 
 TEST_F(MainWindowSocketsTest, TheConsoleServerWithoutAnExtensionNumberClosesTheLinkWithTheBox) {
     SetUpStation("[CFG]\nPabx=130\nrede=1\nServer=1\nid=\n");
     TMainForm& form = Start();
-    form.OpenConsoleServer(FreePort());
-    EXPECT_TRUE(form.ConsoleServerActive());
+    form.NetworkPart().Sockets().OpenConsoleServer(FreePort());
+    EXPECT_TRUE(form.NetworkPart().Sockets().ConsoleServerActive());
     ASSERT_TRUE(RunQueuedCalls());
     ASSERT_EQ(prompts_.boxes.size(), 1u);
     EXPECT_EQ(prompts_.boxes[0].kind, ScriptedPrompts::Kind::Error);
@@ -166,7 +168,7 @@ TEST_F(MainWindowSocketsTest, TheConsoleServerWithoutAnExtensionNumberClosesTheL
 
 TEST_F(MainWindowSocketsTest, TheWaitForTheServerIsMadeWithTheWindowAndSpeaksItsLanguage) {
     TMainForm& form = StartClient();
-    ServerWaitWindow& wait = form.ServerWait();
+    ServerWaitWindow& wait = form.NetworkPart().ServerWait();
     EXPECT_FALSE(wait.Waiting());
     wait.ShowWaiting();
     auto* window = dynamic_cast<TComunicServer*>(&wait);
@@ -180,17 +182,17 @@ TEST_F(MainWindowSocketsTest, TheWaitForTheServerIsMadeWithTheWindowAndSpeaksIts
 TEST_F(MainWindowSocketsTest, TheNetworkIsDroppedWhenTheExchangeIsNotOnLine) {
     SetUpStation("[CFG]\nPabx=130\nrede=1\nServer=1\ntarifador=1\n");
     TMainForm& form = Start();
-    form.OpenConsoleServer(FreePort());
-    form.OpenBillingServer(FreePort());
-    ASSERT_TRUE(form.ConsoleServerActive());
-    ASSERT_TRUE(form.BillingServerActive());
+    form.NetworkPart().Sockets().OpenConsoleServer(FreePort());
+    form.NetworkPart().Sockets().OpenBillingServer(FreePort());
+    ASSERT_TRUE(form.NetworkPart().Sockets().ConsoleServerActive());
+    ASSERT_TRUE(form.NetworkPart().Sockets().BillingServerActive());
     for (const char* item : {"TodosRamais1", "Agenda1", "faciliades1", "bilhetagem1", "Jan1", "Gancho1"})
         form.MenuItem(item)->setProperty("linkEnabled", true);
     form.Panel2()->setVisible(true);
 
-    form.DropNetworkOnLinkLoss();
-    EXPECT_FALSE(form.ConsoleServerActive());
-    EXPECT_FALSE(form.BillingServerActive());
+    form.NetworkPart().DropNetworkOnLinkLoss();
+    EXPECT_FALSE(form.NetworkPart().Sockets().ConsoleServerActive());
+    EXPECT_FALSE(form.NetworkPart().Sockets().BillingServerActive());
     for (const char* item :
          {"TodosodTroncos1", "TodosRamais1", "TodosGrupos1", "TodosFeixes1", "RamaisporGrupo1",
           "TroncosporFeixe1", "Placas1", "FiladoAtendedor1", "JanelasPadroes1", "Funes1", "Agenda1",
@@ -210,7 +212,7 @@ TEST_F(MainWindowSocketsTest, AClientThatLostItsServerSaysSoWhileItTriesAndWhenI
     EXPECT_EQ(form.StatusPanelText(2), Text(0, LangSection::Net));
     server_.close();
     peer->abort();
-    ASSERT_TRUE(WaitUntil([&] { return form.Link() == nullptr; }));
+    ASSERT_TRUE(WaitUntil([&] { return form.LinkControl().Link() == nullptr; }));
     const auto retrying = [&](int next) { return Text(96, LangSection::GMss).arg(next).arg(21); };
     EXPECT_EQ(form.StatusPanelText(2), retrying(1));
     EXPECT_EQ(icon.Hint(), "Rudavi - " + retrying(1));
@@ -229,8 +231,8 @@ TEST_F(MainWindowSocketsTest, AClientThatLostItsServerSaysSoWhileItTriesAndWhenI
     for (int attempt = 1; attempt <= 21; ++attempt) {
         SCOPED_TRACE(attempt);
         ASSERT_TRUE(form.TimerClienteRede.isActive());
-        form.Sockets().RetryTimer().OnTimer();
-        ASSERT_TRUE(WaitUntil([&] { return !form.Sockets().Client().Active(); }));
+        form.NetworkPart().Sockets().RetryTimer().OnTimer();
+        ASSERT_TRUE(WaitUntil([&] { return !form.NetworkPart().Sockets().Client().Active(); }));
         if (attempt < 21) {
             EXPECT_EQ(form.StatusPanelText(2), retrying(attempt + 1));
             RunQueuedCalls();
@@ -257,10 +259,12 @@ TEST_F(MainWindowSocketsTest, AServiceWhosePortIsTakenSaysSoInABoxAndTheStatusBa
         std::function<bool(TMainForm&)> active;
     };
     const Case cases[] = {
-        {"console network", 90, 37, [](TMainForm& f, int port) { f.OpenConsoleServer(port); },
-         [](TMainForm& f) { return f.ConsoleServerActive(); }},
-        {"tariff service", 91, 38, [](TMainForm& f, int port) { f.OpenBillingServer(port); },
-         [](TMainForm& f) { return f.BillingServerActive(); }},
+        {"console network", 90, 37,
+         [](TMainForm& f, int port) { f.NetworkPart().Sockets().OpenConsoleServer(port); },
+         [](TMainForm& f) { return f.NetworkPart().Sockets().ConsoleServerActive(); }},
+        {"tariff service", 91, 38,
+         [](TMainForm& f, int port) { f.NetworkPart().Sockets().OpenBillingServer(port); },
+         [](TMainForm& f) { return f.NetworkPart().Sockets().BillingServerActive(); }},
     };
     SetUpStation("[CFG]\nPabx=130\nrede=1\nServer=1\ntarifador=1\nid=9\n");
     TMainForm& form = Start();

@@ -133,7 +133,7 @@ TEST_F(MainWindowTest, AFreshStationStartsWithItsDatabasesImageAndPortugueseMenu
     for (const auto& panel : form.Tables().GroupPanel)
         for (uint8_t v : panel) ASSERT_EQ(v, 255);
     EXPECT_EQ(form.Dispatcher().command51Byte, 255u);
-    EXPECT_EQ(form.Link(), nullptr);
+    EXPECT_EQ(form.LinkControl().Link(), nullptr);
     EXPECT_EQ(s.hookState, 0);
     EXPECT_FALSE(form.MenuItem("Histograma1")->isVisible());
     EXPECT_TRUE(form.MenuItem("internet1")->isVisible());
@@ -293,7 +293,7 @@ TEST_F(MainWindowTest, ADamagedNetworkDatabaseIsReportedAndTheProgramEndsWithSta
         EXPECT_TRUE(form.FormClosed());
         EXPECT_EQ(terminated_, 1);
         EXPECT_EQ(form.ExitStatus(), 1);
-        EXPECT_EQ(form.Link(), nullptr);
+        EXPECT_EQ(form.LinkControl().Link(), nullptr);
         EXPECT_EQ(Read("Net.mdb"), c.bytes);
         form_.reset();
     }
@@ -363,7 +363,7 @@ TEST_F(MainWindowTest, ADamagedSettingsFileIsReportedAndTheStationGoesOnWithTheD
         form.show();
         QApplication::processEvents();
         EXPECT_FALSE(form.FormClosed());
-        EXPECT_EQ(form.Link(), nullptr);
+        EXPECT_EQ(form.LinkControl().Link(), nullptr);
         EXPECT_EQ(prompts_.boxes.size(), 1u);
         EXPECT_EQ(Read("ini/rudavi.ini"), before);
         form_.reset();
@@ -385,7 +385,7 @@ TEST_F(MainWindowTest, WithoutASettingsFileTheFirstShowOnlyAsksForTheSettings) {
     EXPECT_TRUE(prompts_.boxes.empty());
     EXPECT_FALSE(form.FormClosed());
     EXPECT_EQ(form.StatusPanelText(0), "");
-    EXPECT_EQ(form.Link(), nullptr);
+    EXPECT_EQ(form.LinkControl().Link(), nullptr);
 
     // A replaced hook is what runs.
     form_.reset();
@@ -398,8 +398,8 @@ TEST_F(MainWindowTest, WithoutASettingsFileTheFirstShowOnlyAsksForTheSettings) {
     EXPECT_TRUE(settingsAsked);
     EXPECT_EQ(modal_, nullptr);
     EXPECT_TRUE(prompts_.boxes.empty());
-    EXPECT_EQ(again.Link(), nullptr);
-    EXPECT_FALSE(again.Timer1.isActive());
+    EXPECT_EQ(again.LinkControl().Link(), nullptr);
+    EXPECT_FALSE(again.LinkControl().Timer1.isActive());
 }
 
 TEST_F(MainWindowTest, TheSettingAbrircomOpensTheLinkAtTheFirstShow) {
@@ -416,11 +416,11 @@ TEST_F(MainWindowTest, TheSettingAbrircomOpensTheLinkAtTheFirstShow) {
         TMainForm& form = Start();
         form.show();
         QApplication::processEvents();
-        ASSERT_EQ(form.Link() != nullptr, abrircom) << abrircom;
+        ASSERT_EQ(form.LinkControl().Link() != nullptr, abrircom) << abrircom;
         if (abrircom) {
-            EXPECT_EQ(form.Link()->ownAddress, kClientStationAddress);
+            EXPECT_EQ(form.LinkControl().Link()->ownAddress, kClientStationAddress);
         }
-        EXPECT_FALSE(form.ComPort1.Connected());
+        EXPECT_FALSE(form.LinkControl().ComPort1.Connected());
         form_.reset();
         QFile::remove(Path("Net.mdb"));
     }
@@ -457,11 +457,11 @@ TEST_F(MainWindowTest, ClosingRemovesAnOpenLink) {
     SetUpStation();
     TMainForm& form = Start();
     SinkPort port;
-    form.SetLink(form.NewLink(&port, kServerStationAddress));
-    form.ComTimer().Enable();
+    form.LinkControl().SetLink(form.LinkControl().NewLink(&port, kServerStationAddress));
+    form.LinkControl().ComTimer().Enable();
     form.close();
-    EXPECT_EQ(form.Link(), nullptr);
-    EXPECT_FALSE(form.ComTimer().IsEnabled());
+    EXPECT_EQ(form.LinkControl().Link(), nullptr);
+    EXPECT_FALSE(form.LinkControl().ComTimer().IsEnabled());
 }
 
 TEST_F(MainWindowTest, TheModel72HidesItsMissingConsoleCommandsAndShowsItsImport) {
@@ -591,9 +591,9 @@ TEST_F(MainWindowTest, TheExchangesFramesReachTheWindowsThroughTheDispatcher) {
     SetUpStation();
     TMainForm& form = Start();
     SinkPort port;
-    form.SetLink(form.NewLink(&port, kListeningAddress));
+    form.LinkControl().SetLink(form.LinkControl().NewLink(&port, kListeningAddress));
     for (const char byte : AssemblePabxFrame(0, kBroadcastAddress, "QM-130 v6\r\nok"))
-        ReceiveLinkByte(*form.Link(), static_cast<uint8_t>(byte));
+        ReceiveLinkByte(*form.LinkControl().Link(), static_cast<uint8_t>(byte));
     EXPECT_TRUE(form.Post()->isVisible());
     EXPECT_EQ(form.Post()->Lines().Lines(), (QStringList{" QM-130 v6", "ok", ""}));
     EXPECT_EQ(form.TrayIconState(), 30);
@@ -603,7 +603,7 @@ TEST_F(MainWindowTest, TheExchangesFramesReachTheWindowsThroughTheDispatcher) {
 
     // Closing the post window of a listening link ends the listening.
     form.Post()->Button1->click();
-    EXPECT_EQ(form.Link(), nullptr);
+    EXPECT_EQ(form.LinkControl().Link(), nullptr);
     EXPECT_EQ(form.TrayIconState(), 0);
 }
 
@@ -664,7 +664,7 @@ TEST_F(MainWindowTest, TheWindowsTimersPortAndTrayIconStartAsDescribed) {
         int interval;
         bool active;
     } timers[] = {
-        {"Timer1", form.Timer1, 200, false},
+        {"Timer1", form.LinkControl().Timer1, 200, false},
         {"TimerClienteRede", form.TimerClienteRede, 30000, false},
         {"traytimer", form.traytimer, 5000, false},
         {"Relogio", form.Relogio, 500, true},
@@ -673,11 +673,11 @@ TEST_F(MainWindowTest, TheWindowsTimersPortAndTrayIconStartAsDescribed) {
         EXPECT_EQ(t.timer.interval(), t.interval) << t.name;
         EXPECT_EQ(t.timer.isActive(), t.active) << t.name;
     }
-    EXPECT_FALSE(form.ComTimer().IsEnabled());
+    EXPECT_FALSE(form.LinkControl().ComTimer().IsEnabled());
 
     // The exchange's line: 38400 bit/s, 8 data bits, no parity, one stop bit, no flow control, DTR
     // and RTS off, on the port of the settings ("COM1" when none is named), closed.
-    const TSerialPort& port = form.ComPort1;
+    const TSerialPort& port = form.LinkControl().ComPort1;
     EXPECT_EQ(port.Port(), "COM1");
     EXPECT_EQ(port.BaudRate(), br38400);
     EXPECT_EQ(port.DataBits(), dbEight);

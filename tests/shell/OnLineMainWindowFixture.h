@@ -80,23 +80,27 @@ protected:
     // (variant 1 of a model 130), the wait window closed and the exchange's state asked for once more.
     void LinkUp(TMainForm& form) {
         form.MenuItem("AbreComunicacao1")->trigger();
-        ASSERT_NE(form.Link(), nullptr);
-        form.Timer1Timer(); // the 200 ms tick
+        ASSERT_NE(form.LinkControl().Link(), nullptr);
+        form.LinkControl().Timer1Timer(); // the 200 ms tick
         ASSERT_TRUE(
-            WaitUntil([&] { return Sent(77) && form.Link()->e2pBlock == kSignatureBlock; }, kWindowLimitMs));
+            WaitUntil([&] { return Sent(77) && form.LinkControl().Link()->e2pBlock == kSignatureBlock; },
+                      kWindowLimitMs));
         ASSERT_TRUE(line.ServeImage(image, kWindowLimitMs));
-        ASSERT_TRUE(WaitUntil([&] { return Sent(56) && form.Link()->sendQueue.empty(); }, kWindowLimitMs));
-        ASSERT_TRUE(line.ExchangeSends(57, Hex("06"), kWindowLimitMs));
-        ASSERT_TRUE(WaitUntil([&] { return !form.AbreCom()->isVisible(); }, kWindowLimitMs));
-        QApplication::processEvents();
-        ASSERT_TRUE(WaitUntil([&] { return line.FramesOf(28) == 2 && form.Link()->sendQueue.empty(); },
+        ASSERT_TRUE(WaitUntil([&] { return Sent(56) && form.LinkControl().Link()->sendQueue.empty(); },
                               kWindowLimitMs));
+        ASSERT_TRUE(line.ExchangeSends(57, Hex("06"), kWindowLimitMs));
+        ASSERT_TRUE(WaitUntil([&] { return !form.LinkControl().AbreCom()->isVisible(); }, kWindowLimitMs));
+        QApplication::processEvents();
+        ASSERT_TRUE(
+            WaitUntil([&] { return line.FramesOf(28) == 2 && form.LinkControl().Link()->sendQueue.empty(); },
+                      kWindowLimitMs));
     }
 
     // Waits until the exchange has heard `count` frames and the PC has nothing more to send.
     bool Heard(TMainForm& form, size_t count) {
-        return WaitUntil([&] { return exchange.Frames().size() >= count && form.Link()->sendQueue.empty(); },
-                         kWindowLimitMs);
+        return WaitUntil(
+            [&] { return exchange.Frames().size() >= count && form.LinkControl().Link()->sendQueue.empty(); },
+            kWindowLimitMs);
     }
 
     ExchangeLine line;

@@ -126,10 +126,10 @@ TEST_F(ReportMenuTest, TheBoardListTakesTheTypesTheExchangeReported) {
     EXPECT_FALSE(without.contains(slot0 + QStringLiteral(" (")));
 
     // The link object exists (all 255 as made); slot 0 reported as an E1 board.
-    form.SetLink(form.NewLink(&port_, 5));
+    form.LinkControl().SetLink(form.LinkControl().NewLink(&port_, 5));
     form.MenuItem("CfgGeralPabx1")->trigger();
     EXPECT_EQ(QString::fromUtf8(Report(form)->ReportText()), without);
-    form.Link()->boardTypes[0] = 4;
+    form.LinkControl().Link()->boardTypes[0] = 4;
     form.MenuItem("CfgGeralPabx1")->trigger();
     const QString with = QString::fromUtf8(Report(form)->ReportText());
     EXPECT_TRUE(with.contains(slot0 + QStringLiteral(" (") + reported + QStringLiteral(")\r\n")))

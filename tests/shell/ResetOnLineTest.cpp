@@ -79,8 +79,8 @@ TEST_F(ResetOnLineTest, TheExchangesCommand50StopsTheRequestAndEndsTheWindow) {
         ASSERT_TRUE(line.ExchangeSends(50, QByteArray("A")));
         shownAfterDone = !WaitUntil([&] { return !dialog.isVisible(); }, kWindowLimitMs);
     });
-    ASSERT_NE(form.Link(), nullptr) << "a listening link carries the reset";
-    EXPECT_EQ(form.Link()->ownAddress, kListeningAddress);
+    ASSERT_NE(form.LinkControl().Link(), nullptr) << "a listening link carries the reset";
+    EXPECT_EQ(form.LinkControl().Link()->ownAddress, kListeningAddress);
     // The request: one byte '1' a tick, not framed.
     EXPECT_EQ(heard, QByteArray(kTicks, '1'));
     EXPECT_FALSE(repeatingAfterTaken);

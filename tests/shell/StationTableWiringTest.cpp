@@ -69,22 +69,22 @@ TEST_F(StationTableWiringTest, TheStationTableOpensExclusivelyAfterTheLogin) {
         ADD_FAILURE() << "an unexpected window";
         return int(QDialog::Rejected);
     };
-    EXPECT_EQ(form.OpenStationTable(), StationTableResult::Cancelled);
+    EXPECT_EQ(form.NetworkPart().OpenStationTable(), StationTableResult::Cancelled);
     EXPECT_EQ(shown, (QStringList{"login", "table"}));
-    EXPECT_TRUE(form.DBNet().Connected());
-    EXPECT_TRUE(form.DBNet().Exclusive());
+    EXPECT_TRUE(form.NetworkPart().DBNet().Connected());
+    EXPECT_TRUE(form.NetworkPart().DBNet().Exclusive());
     const NetDatabaseLogin stored = NetDatabaseLogin::Load(TIniFile(Path("ini/rudavi.ini")));
     EXPECT_EQ(stored.user, "Admin");
     EXPECT_EQ(stored.token.size(), 64);
 
     // Opened again: the connection is made anew, and the login asked again.
     tableResult = QDialog::Accepted;
-    EXPECT_EQ(form.OpenStationTable(), StationTableResult::Confirmed);
+    EXPECT_EQ(form.NetworkPart().OpenStationTable(), StationTableResult::Confirmed);
     EXPECT_EQ(shown.size(), 4);
 
     // The server's look-up uses the same connection.
-    EXPECT_EQ(form.LookupExtensionByHost("PC01"), "201");
-    EXPECT_EQ(form.LookupExtensionByHost("pc02"), "");
+    EXPECT_EQ(form.NetworkPart().LookupExtensionByHost("PC01"), "201");
+    EXPECT_EQ(form.NetworkPart().LookupExtensionByHost("pc02"), "");
     EXPECT_TRUE(prompts_.boxes.empty());
 }
 
@@ -97,9 +97,9 @@ TEST_F(StationTableWiringTest, ACancelledLoginOpensNothing) {
         EXPECT_NE(qobject_cast<TSenhaNetDB*>(&dialog), nullptr);
         return int(QDialog::Rejected);
     };
-    EXPECT_EQ(form.OpenStationTable(), StationTableResult::NotOpened);
+    EXPECT_EQ(form.NetworkPart().OpenStationTable(), StationTableResult::NotOpened);
     EXPECT_EQ(windows, 1);
-    EXPECT_FALSE(form.DBNet().Connected());
+    EXPECT_FALSE(form.NetworkPart().DBNet().Connected());
 }
 
 TEST_F(StationTableWiringTest, CheckLinkOnlineTestsTheFacilityFlagAndQueuesItsBox) {
@@ -107,11 +107,11 @@ TEST_F(StationTableWiringTest, CheckLinkOnlineTestsTheFacilityFlagAndQueuesItsBo
     TMainForm& form = Start();
     ASSERT_TRUE(RunQueuedCalls());
     prompts_.boxes.clear();
-    EXPECT_FALSE(form.CheckLinkOnline());
+    EXPECT_FALSE(form.LinkControl().CheckLinkOnline());
     SinkPort port;
-    form.SetLink(form.NewLink(&port, kServerStationAddress));
-    form.Link()->onLine = 1;
-    EXPECT_FALSE(form.CheckLinkOnline());
+    form.LinkControl().SetLink(form.LinkControl().NewLink(&port, kServerStationAddress));
+    form.LinkControl().Link()->onLine = 1;
+    EXPECT_FALSE(form.LinkControl().CheckLinkOnline());
     // Queued: the check runs also inside a network handler.
     EXPECT_TRUE(prompts_.boxes.empty());
     ASSERT_TRUE(RunQueuedCalls());
@@ -119,11 +119,11 @@ TEST_F(StationTableWiringTest, CheckLinkOnlineTestsTheFacilityFlagAndQueuesItsBo
     EXPECT_EQ(prompts_.boxes[0].text, Text(65, LangSection::GMss));
     EXPECT_EQ(prompts_.boxes[0].kind, ScriptedPrompts::Kind::Error);
     prompts_.boxes.clear();
-    form.Link()->serviceFlags[2] = 1;
-    EXPECT_TRUE(form.CheckLinkOnline());
+    form.LinkControl().Link()->serviceFlags[2] = 1;
+    EXPECT_TRUE(form.LinkControl().CheckLinkOnline());
     ASSERT_TRUE(RunQueuedCalls());
     EXPECT_TRUE(prompts_.boxes.empty());
-    form.SetLink(nullptr);
+    form.LinkControl().SetLink(nullptr);
 }
 
 } // namespace

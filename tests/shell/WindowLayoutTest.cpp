@@ -48,9 +48,9 @@ protected:
         return form;
     }
     void LinkOnLine(TMainForm& form, bool consoleReady = true) {
-        form.SetLink(form.NewLink(&port, 5));
-        form.Link()->onLine = 1;
-        form.Link()->serviceFlags = {1, 1, uint8_t(consoleReady ? 1 : 0)};
+        form.LinkControl().SetLink(form.LinkControl().NewLink(&port, 5));
+        form.LinkControl().Link()->onLine = 1;
+        form.LinkControl().Link()->serviceFlags = {1, 1, uint8_t(consoleReady ? 1 : 0)};
         // The menus as the link-up leaves them.
         form.UpdateServiceMenus();
     }
@@ -117,7 +117,7 @@ TEST_F(WindowLayoutTest, NothingIsWrittenWhenTheLinkIsDownOrTheUserClosesIt) {
         LinkOnLine(form);
         form.TodosodTroncos1Click();
         const QByteArray before = Settings();
-        form.Link()->onLine = 0; // the line went down
+        form.LinkControl().Link()->onLine = 0; // the line went down
         form.close();
         EXPECT_EQ(Settings(), before);
         EXPECT_EQ(form.View(MonitoringView::Troncos), nullptr);
@@ -129,7 +129,7 @@ TEST_F(WindowLayoutTest, NothingIsWrittenWhenTheLinkIsDownOrTheUserClosesIt) {
         form.TodosodTroncos1Click();
         const QByteArray before = Settings();
         form.MenuItem("Fecha1")->trigger();
-        EXPECT_EQ(form.Link(), nullptr);
+        EXPECT_EQ(form.LinkControl().Link(), nullptr);
         EXPECT_EQ(Settings(), before);
         EXPECT_EQ(form.View(MonitoringView::Troncos), nullptr);
     }
@@ -240,7 +240,7 @@ TEST_F(WindowLayoutTest, WithoutTheConsolesServiceFlagTheWindowCommandsMoveNothi
     form.TodosodTroncos1Click();
     form.ShowGroupExtensionsWindow(3);
     for (QMdiSubWindow* frame : form.MdiArea()->subWindowList()) frame->setGeometry(5, 7, 250, 150);
-    form.Link()->serviceFlags[2] = 0;
+    form.LinkControl().Link()->serviceFlags[2] = 0;
     calls.calls.clear();
     for (const char* item : {"Default1", "TileH1", "TileV1", "Cascade1"}) form.MenuItem(item)->trigger();
     form.SaveAllWindowPositions(true);
@@ -425,11 +425,13 @@ TEST_F(LayoutLinkUpTest, TheHeadsetCommandTogglesAndTellsTheExchange) {
     form.MenuItem("FonedeCabeca1")->trigger();
     EXPECT_TRUE(form.MenuItem("FonedeCabeca1")->isChecked());
     ASSERT_TRUE(
-        WaitUntil([&] { return line.FramesOf(52) == 1 && form.Link()->sendQueue.empty(); }, kWindowLimitMs));
+        WaitUntil([&] { return line.FramesOf(52) == 1 && form.LinkControl().Link()->sendQueue.empty(); },
+                  kWindowLimitMs));
     form.MenuItem("FonedeCabeca1")->trigger();
     EXPECT_FALSE(form.MenuItem("FonedeCabeca1")->isChecked());
     ASSERT_TRUE(
-        WaitUntil([&] { return line.FramesOf(52) == 2 && form.Link()->sendQueue.empty(); }, kWindowLimitMs));
+        WaitUntil([&] { return line.FramesOf(52) == 2 && form.LinkControl().Link()->sendQueue.empty(); },
+                  kWindowLimitMs));
     EXPECT_EQ(line.exchange.Frames(),
               (std::vector<ExchangeFrame>{{52, kStationSlot, Hex("01")}, {52, kStationSlot, Hex("00")}}));
 }

@@ -1,0 +1,443 @@
+// The link to the exchange on behalf of the main window: opening and closing it, the port's received
+// bytes, the link-up from the configuration read to the exchange on line, and the modem dialogue's
+// side of the window.
+#include "shell/MainWindowLinkControl.h"
+
+#include "config/PabxConfig.h"
+#include "config/Prompts.h"
+#include "link/ConsoleNetwork.h"
+#include "link/E2promTransfer.h"
+#include "link/ESerialPort.h"
+#include "link/LinkNotices.h"
+#include "link/LinkTexts.h"
+#include "link/NetMessageTypes.h"
+#include "link/PabxCommands.h"
+#include "link/PabxDispatcher.h"
+#include "link/PabxLink.h"
+#include "link/TransferFlags.h"
+#include "link/TransferServices.h"
+#include "network/ConsoleNetworkService.h"
+#include "network/NetFrame.h"
+#include "settings/LangSection.h"
+#include "settings/LangText.h"
+#include "settings/ProgramFolder.h"
+#include "settings/ProgramName.h"
+#include "settings/StationSettings.h"
+#include "shell/MainWindowSockets.h"
+#include "shell/MainWindowState.h"
+#include "shell/PortReaders.h"
+#include "shell/TAbreCom.h"
+#include "shell/TModemDlg.h"
+#include "shell/TOpenModem.h"
+
+#include <QFile>
+#include <QLoggingCategory>
+#include <QWidget>
+
+namespace rudavi {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcLinkControl, "rudavi.main.link")
+
+} // namespace
+
+QString MainWindowLinkControl::FailureText(const std::exception& error) {
+    const auto* serialError = dynamic_cast<const ESerialPort*>(&error);
+    return serialError ? serialError->Message() : QString::fromLocal8Bit(error.what());
+}
+
+MainWindowLinkControl::MainWindowLinkControl(Parts parts)
+    : parts_(std::move(parts)), comTimer_([this] { ComTimerTimer(); }) {
+    modem_ = std::make_unique<ModemConnection>(*this, parts_.notices, parts_.texts);
+    Timer1.setInterval(200);
+    QObject::connect(&Timer1, &QTimer::timeout, &parts_.window, [this] { Timer1Timer(); });
+    ComPort1.setObjectName(QStringLiteral("ComPort1"));
+    ComPort1.OnRxChar = [this](TCustomSerialPort&, int count) { ComPort1RxChar(count); };
+}
+
+MainWindowLinkControl::~MainWindowLinkControl() {
+    Shutdown();
+}
+
+void MainWindowLinkControl::Shutdown() {
+    comTimer_.Disable();
+    Timer1.stop();
+    link_.reset();
+    ComPort1.OnRxChar = nullptr;
+    try {
+        ComPort1.Close();
+    } catch (const std::exception& e) {
+        qCWarning(lcLinkControl) << "serial port not closed cleanly:" << e.what();
+    }
+    // The loop-back test reader refers to the settings dialog, which goes before this object.
+    SetLoopTest(nullptr);
+    loopTestReader_.reset();
+}
+
+bool MainWindowLinkControl::IsSerialMaster() const {
+    return parts_.settings.SerialMaster != 0;
+}
+
+int MainWindowLinkControl::ExtensionCount() const {
+    return parts_.config.ExtensionCount();
+}
+
+void MainWindowLinkControl::SetDeclaredPortSettings() {
+    // The exchange's line, on the port of the settings. An open link keeps its port until it closes.
+    if (ComPort1.Connected()) return;
+    ComPort1.SetPort(parts_.settings.SerialPort);
+    ComPort1.SetBaudRate(br38400);
+    ComPort1.SetDataBits(dbEight);
+    ComPort1.SetStopBits(sbOneStopBit);
+    ComPort1.FlowControl().SetOutCTSFlow(false);
+    ComPort1.FlowControl().SetOutDSRFlow(false);
+    ComPort1.FlowControl().SetXonXoffOut(false);
+    ComPort1.FlowControl().SetXonXoffIn(false);
+    ComPort1.FlowControl().SetControlDTR(dtrDisable);
+    ComPort1.FlowControl().SetControlRTS(rtsDisable);
+}
+
+void MainWindowLinkControl::SetLoopTestReader(std::unique_ptr<PortByteReader> reader) {
+    loopTestReader_ = std::move(reader);
+    SetLoopTest(loopTestReader_.get());
+}
+
+// ---- the link object ------------------------------------------------------------------------------
+
+std::unique_ptr<PabxLink> MainWindowLinkControl::NewLink(LinkPort* port, uint8_t ownAddress) {
+    return std::make_unique<PabxLink>(*this, parts_.dispatcher, parts_.transfers, port, ownAddress, false);
+}
+
+void MainWindowLinkControl::SetLink(std::unique_ptr<PabxLink> link) {
+    link_ = std::move(link);
+    ++linkSerial_;
+    parts_.updateFlashLoadMenu();
+}
+
+PabxLink& MainWindowLinkControl::ClientStationLink() {
+    if (!link_) SetLink(NewLink(&ComPort1, kClientStationAddress));
+    return *link_;
+}
+
+// ---- opening the link -----------------------------------------------------------------------------
+
+void MainWindowLinkControl::AbreComunicacao1Click() {
+    if (IsSerialMaster())
+        OpenServerLink();
+    else
+        OpenClientLink();
+    // The billing-client service socket follows the settings.
+    parts_.sockets.ApplyBillingServerSettings(parts_.settings);
+    parts_.showStationPanels();
+}
+
+void MainWindowLinkControl::OpenServerLink() {
+    // The exchange's image is read again: the working copy of the last run is stale.
+    QFile::remove(parts_.folder.FilePath(QStringLiteral("pabx.e2p")));
+    if (parts_.settings.Rede) parts_.sockets.OpenConsoleServer(parts_.settings.Port.toInt());
+    parts_.state.linkInputBlocked = 0;
+    try {
+        if (ComPort1.Connected()) ComPort1.Close();
+        if (!link_) {
+            // Opens the port and empties its buffers.
+            SetLink(NewLink(&ComPort1, kServerStationAddress));
+        } else {
+            // A link that is already there gets its port back, as a new one would open it.
+            ComPort1.Open();
+            ComPort1.ClearBuffer(true, true);
+            link_->onLine = ComPort1.Connected() ? 1 : 0;
+        }
+    } catch (const std::exception& error) {
+        // No link on a port that did not open: the link-up would only repeat its first frame into the
+        // void. The user sees why, and the menus stay as for a closed link.
+        const QString text = FailureText(error);
+        qCWarning(lcLinkControl).noquote() << "link not opened:" << text;
+        comTimer_.Disable();
+        SetLink(nullptr);
+        parts_.linkDownMenus();
+        parts_.prompts.Error(text, kProgramCaption);
+        return;
+    }
+    parts_.transfers.SetDumpStartedAutomatically();
+    Timer1.start();
+}
+
+void MainWindowLinkControl::OpenClientLink() {
+    // The station table may have been edited on an exclusive connection: the network database is the
+    // server station's business while this station is a client.
+    parts_.closeNetworkDatabase();
+    // The link object is made without the port; the console network carries it to the server station.
+    if (!link_) SetLink(NewLink(&ComPort1, kClientStationAddress));
+    parts_.sockets.CloseConsoleClient();
+    if (Network().IsRemoteLinkConnected()) {
+        // Through the remote link the server station is asked for its whole connect sequence again.
+        Network().SendToNetwork(QByteArray(), kNetMsgResync, kServerStationAddress);
+    } else {
+        // The tries run from the opening on; a failure of this opening is still the user's own and
+        // gets its box at once (the client socket tells its first attempt from the tries).
+        parts_.sockets.OpenConsoleClient(parts_.settings.Host, parts_.settings.Port.toInt());
+        parts_.state.clientRetryCount = 0;
+        parts_.sockets.RetryTimer().SetEnabled(true);
+    }
+    parts_.sockets.CloseConsoleServer();
+}
+
+bool MainWindowLinkControl::CheckLinkOnline() const {
+    if (link_ && link_->serviceFlags[2]) return true;
+    parts_.notices.ShowError(parts_.lang().GetLangText(65, LangSection::GMss), kProgramCaption);
+    return false;
+}
+
+// ---- received bytes and timers --------------------------------------------------------------------
+
+void MainWindowLinkControl::ComPort1RxChar(int count) {
+    ReceivePathScope receiving(*this);
+    try {
+        if (flashLoader_ && flashLoader_->TakesPortBytes()) {
+            flashLoader_->ReadPortBytes(count);
+        } else if (loopTest_ && loopTest_->TakesPortBytes()) {
+            loopTest_->ReadPortBytes(count);
+        } else if (link_) {
+            // While the link is closing its bytes stay in the port; the next open empties it.
+            if (!parts_.state.linkInputBlocked) ReadLinkBytes(*link_, count);
+        } else if (modem_->ModemMode) {
+            modem_->Receive(count);
+        }
+        // Otherwise nothing is read.
+    } catch (const std::exception& error) {
+        const QString text = FailureText(error);
+        qCWarning(lcLinkControl).noquote() << "reading the serial port failed:" << text;
+        parts_.notices.ShowError(text, kProgramCaption);
+    }
+}
+
+void MainWindowLinkControl::Timer1Timer() {
+    Timer1.stop();
+    parts_.transfers.StartE2promRead();
+    if (!IsSerialMaster()) ShowOpenLinkWindow();
+}
+
+void MainWindowLinkControl::ComTimerTimer() {
+    comTimer_.Disable();
+    if (link_) OnLinkAckNak(*link_, 0);
+}
+
+void MainWindowLinkControl::EnableTimer1() {
+    Timer1.start();
+}
+
+// ---- the open-link wait window and the end of the link-up -----------------------------------------
+
+void MainWindowLinkControl::ShowOpenLinkWindow() {
+    if (!abreCom_) {
+        abreCom_ = new TAbreCom(parts_.lang(), &parts_.window);
+        abreCom_->OnCancel = [this] { CloseCommunication(0); };
+        abreCom_->OnArmedClose = [this] { OnOpenLinkWindowClosed(); };
+    }
+    abreCom_->show();
+    abreCom_->raise();
+}
+
+void MainWindowLinkControl::CloseOpenLinkWindow() {
+    // Called from the identification frame: the window closes, and the link-up finishes, once the
+    // frame has been handled.
+    if (!abreCom_ || !abreCom_->isVisible()) return;
+    QPointer<TAbreCom> window = abreCom_;
+    QMetaObject::invokeMethod(
+        &parts_.window,
+        [window] {
+            if (window && window->isVisible()) window->close();
+        },
+        Qt::QueuedConnection);
+}
+
+void MainWindowLinkControl::OnOpenLinkWindowClosed() {
+    if (!link_) return;
+    if (ModemMode()) {
+        // Call records go on for this station's own capture or for a connected billing program.
+        if (parts_.sockets.RecordOutputWanted() && CheckLinkOnline())
+            SendToPabx(link_.get(), kCmdCallRecordOutput, QByteArray(1, '\x01'));
+        return;
+    }
+    // The server station redraws the console from the new state; a client station takes the state
+    // its server sends.
+    FinishLinkUp(IsSerialMaster());
+}
+
+bool MainWindowLinkControl::IsAttendantStation() const {
+    if (!link_) return false;
+    const uint8_t own = link_->ownAddress;
+    return parts_.config.IsActiveTrunkGroupAttendant(own) || parts_.config.ExtensionCode(own) == 0 ||
+           (own == 0 && IsSerialMaster() && !ModemMode());
+}
+
+void MainWindowLinkControl::FinishLinkUp(bool redraw) {
+    if (!link_) return;
+    parts_.dispatcher.InitStateTablesFromImage(*link_, false);
+    parts_.updateServiceMenus();
+    // Call records are wanted for this station's own capture or for a connected billing program.
+    const bool wantsCallRecords = parts_.sockets.RecordOutputWanted();
+    if (IsAttendantStation() && IsSerialMaster() && wantsCallRecords && CheckLinkOnline())
+        SendToPabx(link_.get(), kCmdCallRecordOutput, QByteArray(1, '\x01'));
+    link_->configCurrent = 1;
+    parts_.showViewsAtLinkUp(redraw);
+    qCDebug(lcLinkControl) << "link-up finished; own address" << link_->ownAddress;
+}
+
+// ---- closing the link -----------------------------------------------------------------------------
+
+void MainWindowLinkControl::Fecha1Click() {
+    // A client station closed by the user does not reconnect to its server by itself.
+    parts_.sockets.StopReconnecting();
+    // The user's own close keeps the layout saved at the last close of the main window.
+    CloseCommunication(0);
+}
+
+void MainWindowLinkControl::CloseCommunication(int flag) {
+    parts_.flags.e2pRelayActive = 0;
+    parts_.flags.msgRelayActive = 0;
+    if (closing_) return;
+    if (receiveDepth_ > 0) {
+        // The link object is still running the frame that asked: it goes from the event loop, and
+        // only if it is still the same link by then.
+        const uint32_t serial = linkSerial_;
+        QMetaObject::invokeMethod(
+            &parts_.window,
+            [this, flag, serial] {
+                if (serial == linkSerial_) CloseCommunication(flag);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    CloseCommunicationNow(flag);
+}
+
+void MainWindowLinkControl::CloseCommunicationNow(int flag) {
+    closing_ = true;
+    struct Reopen {
+        bool& closing;
+        ~Reopen() { closing = false; }
+    } reopen{closing_};
+
+    parts_.state.linkInputBlocked = 1;
+    parts_.flags.billingCapture = 0;
+    // No transfer of the console network survives the close (an upload, a billing download, a raw
+    // download being received).
+    parts_.networkService.ForgetTransfers();
+    // A transfer cannot go on without the link: it ends, and its gauge starts again from 0.
+    parts_.transfers.CloseDumpWindow();
+    parts_.transfer.ResetGauge();
+    // A link-up read that has not started yet does not start on a closed link.
+    Timer1.stop();
+    if (abreCom_ && abreCom_->isVisible()) {
+        abreCom_->Disarm();
+        abreCom_->close();
+    }
+
+    const bool modem = ModemMode();
+    if (modem) {
+        // The modem dialogue hangs up and then removes the link.
+        modem_->StartHangup();
+    } else {
+        for (const char* marker : {"REFRESH", "REFRESHPA"})
+            QFile::remove(parts_.folder.FilePath(QString::fromLatin1(marker)));
+        if (IsSerialMaster()) {
+            if (const auto frame = BuildNetFrame(link_.get(), kNetMsgLeave, {}))
+                Network().SendToNetwork(*frame, kNetMsgPabxCommand, kAllStations);
+            SendToPabx(link_.get(), kCmdStationLeave, {});
+            if (parts_.settings.Rede) parts_.sockets.CloseConsoleServer();
+        } else {
+            parts_.sockets.LeaveConsoleServer();
+        }
+        parts_.sockets.CloseBillingServer();
+    }
+
+    // The monitoring windows close; flag 1 (the main window closes with a usable link) first records
+    // which were open and where.
+    parts_.closeWindows(flag == 1);
+
+    if (!modem) {
+        if (IsSerialMaster() && ComPort1.Connected()) {
+            try {
+                ComPort1.Close();
+            } catch (const std::exception& error) {
+                qCWarning(lcLinkControl) << "serial port not closed cleanly:" << error.what();
+            }
+        }
+        if (link_) {
+            comTimer_.Disable();
+            SetLink(nullptr);
+        }
+        ComPort1.SetBaudRate(br38400);
+        ComPort1.FlowControl().SetControlDTR(dtrDisable);
+        ComPort1.FlowControl().SetControlRTS(rtsDisable);
+        parts_.setItemEnabled("AbreComunicacao1", true);
+        modem_->Reset();
+    }
+
+    parts_.closeNetworkDatabase();
+    if (parts_.sockets.ConsoleServerActive()) parts_.sockets.CloseConsoleServer();
+    parts_.clearStationPanels();
+}
+
+void MainWindowLinkControl::DropLink() {
+    if (ComPort1.Connected()) {
+        try {
+            ComPort1.Close();
+        } catch (const std::exception& error) {
+            qCWarning(lcLinkControl) << "serial port not closed cleanly:" << error.what();
+        }
+    }
+    comTimer_.Disable();
+    SetLink(nullptr);
+}
+
+// ---- the modem dialogue's side of the main window -------------------------------------------------
+
+void MainWindowLinkControl::SetOpenLinkMenuEnabled(bool enabled) {
+    parts_.setItemEnabled("AbreComunicacao1", enabled);
+    // A modem call starting or ended: the port is the modem's until it hangs up.
+    if (enabled)
+        parts_.updateFlashLoadMenu();
+    else
+        parts_.setItemEnabled("cargadaflash1", false);
+}
+
+void MainWindowLinkControl::ShowModemWindow(const QString& text) {
+    if (OpenModemWindow) OpenModemWindow->close();
+    OpenModemWindow = new TOpenModem(text, &parts_.window);
+    OpenModemWindow->show();
+}
+
+void MainWindowLinkControl::CloseModemWindow() {
+    if (OpenModemWindow) OpenModemWindow->close();
+}
+
+void MainWindowLinkControl::DeleteLink() {
+    comTimer_.Disable();
+    SetLink(nullptr);
+}
+
+PabxLink& MainWindowLinkControl::CreateModemLink() {
+    parts_.state.linkInputBlocked = 0;
+    // The port is open for the modem: the link only takes it over.
+    SetLink(NewLink(&ComPort1, kClientStationAddress));
+    return *link_;
+}
+
+void MainWindowLinkControl::ModemLinkUp(uint8_t command51Value) {
+    for (const char* item : {"LConfigurao1", "Gravaconfigurao1", "ConfiguraodoPabx1"})
+        parts_.setItemEnabled(item, true);
+    for (const char* item : {"ResetGeral1", "cargadaflash1"}) parts_.setItemEnabled(item, false);
+    parts_.dispatcher.command51Byte = command51Value;
+    CloseModemWindow();
+    parts_.transfers.SetDumpStartedAutomatically();
+    parts_.transfers.StartE2promRead();
+}
+
+std::optional<ModemCall> MainWindowLinkControl::CallToArmAgain() {
+    return TModemDlg::CallToArmAgain(parts_.folder);
+}
+
+} // namespace rudavi

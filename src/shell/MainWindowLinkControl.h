@@ -1,0 +1,234 @@
+// MainWindowLinkControl: the control of the link to the exchange on behalf of the main window. It owns
+// the exchange's serial line (`ComPort1`), the link-up step timer (`Timer1`), the reply timer, the link
+// object while the link is open, the modem dialogue and the windows of the link's own waits (the
+// open-link wait window, the modem progress window). It opens the link (a server station on its port,
+// a client station through the console network), gives the port's bytes to exactly one reader, runs the
+// link-up to the exchange on line and closes the link again, and is the link's and the modem
+// dialogue's host (LinkHost, ModemConnectionHost).
+//
+// Built from the named parts of the main window it uses: the state it shares with the window, the
+// dispatcher and the transfers behind the link, the sockets, and the window's menus, status panels and
+// monitoring windows as plain functions. Owned by the main window for the whole run, made before the
+// window's start-up reads the settings (which set the port); the link object refers to it as its host,
+// so the link goes first (Shutdown). User-interface thread; the port's event thread only queues.
+#pragma once
+
+#include "link/LinkHost.h"
+#include "link/ModemConnection.h"
+#include "link/QtReplyTimer.h"
+#include "link/TSerialPort.h"
+#include "shell/PortReaders.h"
+
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+class QWidget;
+
+namespace rudavi {
+
+class ConsoleNetwork;
+class ConsoleNetworkService;
+class E2promTransfer;
+class LangText;
+class LinkNotices;
+class LinkPort;
+class LinkTexts;
+class MainWindowSockets;
+class PabxConfig;
+class PabxDispatcher;
+class PabxLink;
+class ProgramFolder;
+class Prompts;
+class StationSettings;
+class TAbreCom;
+class TOpenModem;
+class TransferServices;
+struct MainWindowState;
+struct TransferFlags;
+
+class MainWindowLinkControl : public LinkHost, public ModemConnectionHost {
+public:
+    struct Parts {
+        // The parent of the link's wait windows, and the context of the calls queued to the event loop.
+        QWidget& window;
+        const ProgramFolder& folder;
+        StationSettings& settings;
+        PabxConfig& config;
+        MainWindowState& state;
+        TransferFlags& flags;
+        Prompts& prompts;
+        LinkNotices& notices;
+        const LinkTexts& texts;
+        // The language texts of the open-link wait window (opened again when the language changes).
+        std::function<const LangText&()> lang;
+        PabxDispatcher& dispatcher;
+        E2promTransfer& transfer;
+        TransferServices& transfers;
+        MainWindowSockets& sockets;
+        // The network station's service (its transfers end with the link) and the console network the
+        // link sends through (a test's may stand in for it).
+        ConsoleNetworkService& networkService;
+        std::function<ConsoleNetwork&()> network;
+        // ---- the window's side of the link's state
+        // A menu item enabled for the link's state (the item keeps what was asked while not built).
+        std::function<void(const char* item, bool enabled)> setItemEnabled;
+        // The firmware loader's menu item, which follows whatever holds the port.
+        std::function<void()> updateFlashLoadMenu;
+        // The menus and status images of a closed link (UpdateMenusForLinkState).
+        std::function<void()> linkDownMenus;
+        // The menus and status images of the services the exchange reported (UpdateServiceMenus).
+        std::function<void()> updateServiceMenus;
+        // The model's and the station's status panels, filled at the opening, emptied at the close.
+        std::function<void()> showStationPanels;
+        std::function<void()> clearStationPanels;
+        // The network database is disconnected.
+        std::function<void()> closeNetworkDatabase;
+        // The link is up: the hunt-group boards refreshed, the layout saved (redraw), the function keys
+        // applied again, the monitoring windows reopened where they were left.
+        std::function<void(bool redraw)> showViewsAtLinkUp;
+        // The link closes: the tray without a notice, the changed image offered for saving, the
+        // monitoring windows closed (the layout recorded first when asked), the post and messages
+        // windows closed, the menus of a closed link.
+        std::function<void(bool saveLayout)> closeWindows;
+    };
+    explicit MainWindowLinkControl(Parts parts);
+    ~MainWindowLinkControl() override;
+    MainWindowLinkControl(const MainWindowLinkControl&) = delete;
+    MainWindowLinkControl& operator=(const MainWindowLinkControl&) = delete;
+
+    // The end of the run: the link goes first (it refers to this object as its host), then the port's
+    // event thread, and the timers stop.
+    void Shutdown();
+
+    // ---- opening the link
+    // Opens the link (menu "Abre Comunicação", and at start with "abrircom"). On the server station
+    // the link object is made on ComPort1, which it opens, and the link-up starts 200 ms later with the
+    // configuration read; a port that cannot be opened is reported and leaves the link closed. On a
+    // client station the link object is made without the port; the console network carries it.
+    void AbreComunicacao1Click();
+    // The port's received-data event: the bytes go to exactly one reader (firmware loader, loop-back
+    // test, link, modem dialogue, in that order), or stay unread.
+    void ComPort1RxChar(int count);
+    // Timer1 (200 ms after the link open): the configuration read of the link-up.
+    void Timer1Timer();
+    // ComTimer (1500 ms): the exchange did not answer the frame on the line.
+    void ComTimerTimer();
+    void EnableTimer1();
+    // The open-link wait window of the link-up; its close (once the identification frame has been
+    // handled) finishes the link-up.
+    void ShowOpenLinkWindow();
+    void CloseOpenLinkWindow();
+    TAbreCom* AbreCom() const { return abreCom_; }
+    // Completes the link-up once the open-link wait window closes: state tables, service menus, call
+    // records on for an attendant that wants them, the image taken as the exchange's.
+    void FinishLinkUp(bool redraw);
+    // This station is the exchange's attendant (its own address an attendant of an active trunk group
+    // or the operator's code, or the server station itself on the line).
+    bool IsAttendantStation() const;
+    // The exchange's facility on-line flag is set; otherwise the box GMss 65 is queued (this runs
+    // also from the network's welcome handler) and the answer is false.
+    bool CheckLinkOnline() const;
+
+    // ---- closing the link
+    // "Fecha": the user closes the link.
+    void Fecha1Click();
+    // Closes the link (flag 1: the main window closes with a usable link, and the layout is recorded).
+    void CloseCommunication(int flag);
+    // A listening link ends: the port closes, the link object goes.
+    void DropLink();
+
+    // ---- the link object
+    PabxLink* Link() { return link_.get(); }
+    const PabxLink* Link() const { return link_.get(); }
+    // A link object on `port` with this object as its host, the dispatcher as its frame sink and the
+    // transfers behind it; on the server station the port is opened (its exception reaches the caller).
+    std::unique_ptr<PabxLink> NewLink(LinkPort* port, uint8_t ownAddress);
+    // Installs a link object (the link opening does this; tests too). The previous one goes.
+    void SetLink(std::unique_ptr<PabxLink> link);
+    // A client station's link object (made without the port on its first use): the console network
+    // carries it.
+    PabxLink& ClientStationLink();
+
+    // While one of these is alive the program is inside the byte-receive path: a close of the link
+    // asked for meanwhile is queued to the event loop instead of deleting the link under the frame.
+    class ReceivePathScope {
+    public:
+        explicit ReceivePathScope(MainWindowLinkControl& control) : control_(control) {
+            ++control_.receiveDepth_;
+        }
+        ~ReceivePathScope() { --control_.receiveDepth_; }
+        ReceivePathScope(const ReceivePathScope&) = delete;
+        ReceivePathScope& operator=(const ReceivePathScope&) = delete;
+
+    private:
+        MainWindowLinkControl& control_;
+    };
+
+    // ---- the port's other readers
+    // The readers of the port besides the link (null: none).
+    void SetFlashLoader(PortByteReader* reader) { flashLoader_ = reader; }
+    void SetLoopTest(PortByteReader* reader) { loopTest_ = reader; }
+    // The settings dialog's loop-back test reader, kept for the run and reading the port while its
+    // window is shown.
+    void SetLoopTestReader(std::unique_ptr<PortByteReader> reader);
+    // The port of the settings, as the next link opening uses it (an open link keeps its port).
+    void SetDeclaredPortSettings();
+    // The text to show for a failure of the port or the link: the port's own message when it has one.
+    static QString FailureText(const std::exception& error);
+
+    // ---- the modem dialogue (the exchange reached over a modem line)
+    ModemConnection& Modem() { return *modem_; }
+    // The modem progress window while it is shown, else null.
+    QPointer<TOpenModem> OpenModemWindow;
+
+    // ---- LinkHost (IsSerialMaster is shared with ModemConnectionHost)
+    bool IsSerialMaster() const override;
+    int ExtensionCount() const override;
+    bool ModemMode() const override { return modem_ && modem_->ModemMode != 0; }
+    ReplyTimer& ComTimer() override { return comTimer_; }
+    ConsoleNetwork& Network() override { return parts_.network(); }
+
+    // ---- ModemConnectionHost
+    // The serial port of the exchange's line.
+    TCustomSerialPort& ComPort() override { return ComPort1; }
+    void SetOpenLinkMenuEnabled(bool enabled) override;
+    void ShowModemWindow(const QString& text) override;
+    void CloseModemWindow() override;
+    bool HasLink() const override { return link_ != nullptr; }
+    void DeleteLink() override;
+    PabxLink& CreateModemLink() override;
+    void ModemLinkUp(uint8_t command51Value) override;
+    void CloseCommunication() override { CloseCommunication(0); }
+    std::optional<ModemCall> CallToArmAgain() override;
+
+    // The serial port of the exchange's line: 38400 bit/s, 8 data bits, no parity, one stop bit, DTR
+    // and RTS off, no flow control; the port named by [Serial] "Port".
+    TSerialPort ComPort1;
+    QTimer Timer1; // 200 ms: link-up step
+
+private:
+    void OpenServerLink();
+    void OpenClientLink();
+    void CloseCommunicationNow(int flag);
+    void OnOpenLinkWindowClosed();
+
+    Parts parts_;
+    QtReplyTimer comTimer_;
+    std::unique_ptr<PabxLink> link_;
+    int receiveDepth_ = 0;
+    bool closing_ = false;
+    // Counts the link objects made, so that a queued close reaches only the link it was asked for.
+    uint32_t linkSerial_ = 0;
+    PortByteReader* flashLoader_ = nullptr;
+    PortByteReader* loopTest_ = nullptr;
+    std::unique_ptr<PortByteReader> loopTestReader_;
+    std::unique_ptr<ModemConnection> modem_;
+    TAbreCom* abreCom_ = nullptr;
+};
+
+} // namespace rudavi

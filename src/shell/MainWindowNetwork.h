@@ -1,0 +1,168 @@
+// MainWindowNetwork: the console network on behalf of the main window. It owns the network station,
+// which holds the network's state (the sockets, the transfers, the network database and its station
+// table), and the adapters that are the station's hosts - the byte logic's view of the window, the
+// station table's, the three sockets (MainWindowSockets), the message handlers and the remote link
+// (MainWindowNetMessages), the file transfers (MainWindowNetTransfers) - with the client station's
+// window waiting for its server. It answers what the main window and its settings dialog ask of the
+// network: the server socket's start, the network's services dropped when the exchange did not come
+// on line, the network's state in the status bar, the remote-link window, the station table and the
+// server's look-ups in it.
+//
+// Built from the named parts of the main window it uses. Owned by the main window for the whole run,
+// made before the image transfer and the call-record capture, which send through it; the station goes
+// before its hosts. User-interface thread.
+#pragma once
+
+#include "settings/LangSection.h"
+#include "shell/NetworkServices.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QDialog;
+class QTimer;
+class QWidget;
+
+namespace rudavi {
+
+class ConfigFiles;
+class ConsoleNetworkService;
+class E2promTransfer;
+class FacilityQueue;
+class LangText;
+class LinkNotices;
+class LinkTexts;
+class MainWindowNetMessages;
+class MainWindowNetTransfers;
+class MainWindowNetworkHost;
+class MainWindowSockets;
+class NetworkDatabase;
+class NetworkStation;
+class NetworkStationHost;
+class PabxConfig;
+class PabxDispatcher;
+class PabxLink;
+class ProgramFolder;
+class Prompts;
+class ServerWaitWindow;
+class ShellServices;
+class StationSettings;
+class TComunicServer;
+class TDaoDatabase;
+class TMsgErro;
+class TRingForm;
+class VoiceMessageWindows;
+struct MainWindowState;
+struct StateTables;
+struct TransferFlags;
+
+class MainWindowNetwork {
+public:
+    struct Parts {
+        const ProgramFolder& folder;
+        StationSettings& settings;
+        PabxConfig& config;
+        StateTables& tables;
+        MainWindowState& state;
+        TransferFlags& flags;
+        ConfigFiles& files;
+        Prompts& prompts;
+        LinkNotices& notices;
+        const LinkTexts& texts;
+        // The link object (CurrentLink), the end of communication and the ring window.
+        ShellServices& shell;
+        // The language texts, opened after the window is made, and one text looked up in them (empty
+        // before they are open).
+        std::function<const LangText&()> lang;
+        std::function<QString(int number, LangSection section)> text;
+        std::function<int(QDialog&)> runModal;
+        // The exchange's facility commands, one per 200 ms.
+        FacilityQueue& facilities;
+        VoiceMessageWindows& voiceMessages;
+        // The client's reconnection timer (`TimerClienteRede`).
+        QTimer& retryTimer;
+        // The parent of the network's windows (the login, the station table, the wait for the server,
+        // the remote link).
+        QWidget* window = nullptr;
+        // ---- the link, made after this object
+        std::function<PabxDispatcher*()> dispatcher;
+        std::function<E2promTransfer&()> transfer;
+        // The link object of a client station, made on its first use.
+        std::function<PabxLink&()> clientLink;
+        // The link-up completed once the server station welcomed this console.
+        std::function<void()> finishLinkUp;
+        std::function<void(bool enabled)> setOpenLinkMenuEnabled;
+        // ---- the window's side of the network's state
+        std::function<void(int panel, const QString& text)> setStatusPanelText;
+        // The remote link's image in the tool bar (icon 45) shown or hidden.
+        std::function<void(bool shown)> showInternetImage;
+        // The ring window and the error notice, made with the companion windows (null before).
+        std::function<const TRingForm*()> ringForm;
+        std::function<TMsgErro*()> errorNotice;
+        // The monitoring windows: the open ones recorded, the hunt-group boards refreshed (and the
+        // window repainted), every one redrawn from the state.
+        std::function<void()> saveOpenWindowPositions;
+        std::function<void()> refreshHuntGroupBoards;
+        std::function<void()> redrawMonitoring;
+        // The network role's status panel (its width fitted) and the tray icon's hint.
+        std::function<void(const QString& role)> showRole;
+        std::function<void(const QString& hint)> setTrayHint;
+        // A menu item enabled for the link's state, and the soft keys' bar hidden.
+        std::function<void(const char* item, bool enabled)> setItemEnabled;
+        std::function<void()> hideSoftKeys;
+    };
+    explicit MainWindowNetwork(Parts parts);
+    ~MainWindowNetwork();
+    MainWindowNetwork(const MainWindowNetwork&) = delete;
+    MainWindowNetwork& operator=(const MainWindowNetwork&) = delete;
+
+    NetworkStation& Station() { return *station_; }
+    ConsoleNetworkService& Service();
+
+    // ---- console network sockets: the consoles' server socket (ServerSocket1), a client station's
+    // socket to its server (ClientSocket1) and the billing-client service (ServerTarifador).
+    MainWindowSockets& Sockets() { return *sockets_; }
+    // The server socket listens: this console's extension number is written to the settings file, and
+    // without one the link closes with a box.
+    void ServerSocket1Listen();
+    // The exchange did not come on line at the link-up: the server sockets close, the console's menus go.
+    void DropNetworkOnLinkLoss();
+    // A client station's window waiting for its server station (made with this object, kept for the run).
+    ServerWaitWindow& ServerWait();
+    // What the console network is going through (a service that cannot start, a server out of reach),
+    // in the status bar's role panel and the tray icon's hint; an empty text shows the role again.
+    void ShowNetworkState(const QString& text);
+
+    // ---- console network messages: the registration, relay, welcome and busy handlers' view of the
+    // window, the remote link's, and the remote-link window.
+    MainWindowNetMessages& NetMessages() { return *netMessages_; }
+    // The remote-link window (made anew, or the open one brought to the front).
+    void internet1Click();
+
+    // ---- network database and station table
+    // DBNet and the station table's components, made on first use and kept for the run.
+    NetworkDatabase& NetDatabase();
+    TDaoDatabase& DBNet();
+    // Disconnects the network database (the link opening on a client station, every link close).
+    void CloseNetworkDatabase();
+    // The station table, edited modally on an exclusive connection opened with a login.
+    StationTableResult OpenStationTable();
+    // The server's look-ups in the station table (never a window: see NetworkDatabase).
+    QString LookupExtensionByHost(const QString& host);
+    bool LookupBillingRight(int station);
+    bool LookupPrivilege(int station);
+
+private:
+    Parts parts_;
+    std::unique_ptr<NetworkStationHost> stationHost_;
+    std::unique_ptr<MainWindowNetworkHost> networkHost_;
+    std::unique_ptr<MainWindowSockets> sockets_;
+    std::unique_ptr<TComunicServer> serverWait_;
+    std::unique_ptr<MainWindowNetMessages> netMessages_;
+    std::unique_ptr<MainWindowNetTransfers> netTransfers_;
+    std::unique_ptr<NetworkStation> station_;
+};
+
+} // namespace rudavi
