@@ -1,5 +1,7 @@
 #include "network/TComunicServer.h"
 
+#include "widgets/ButtonRow.h"
+
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -25,7 +27,7 @@ TComunicServer::TComunicServer(Texts texts, QWidget* parent)
     column->setContentsMargins(24, 16, 24, 12);
     column->setSpacing(12);
     column->addWidget(Label1);
-    column->addWidget(Button1, 0, Qt::AlignHCenter);
+    column->addLayout(CentredButtonRow({Button1}));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(panel);

@@ -2,6 +2,7 @@
 
 #include "settings/LangText.h"
 #include "settings/ProgramName.h"
+#include "widgets/ButtonRow.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -20,7 +21,7 @@ TAbreCom::TAbreCom(const LangText& texts, QWidget* parent) : QDialog(parent) {
     layout->addWidget(Label1);
     Button1 = new QPushButton(texts.GetLangText(2, LangSection::GMss), this);
     Button1->setObjectName(QStringLiteral("Button1"));
-    layout->addWidget(Button1, 0, Qt::AlignHCenter);
+    layout->addLayout(CentredButtonRow({Button1}));
     connect(Button1, &QPushButton::clicked, this, &TAbreCom::Button1Click);
 }
 
