@@ -56,6 +56,8 @@ void TMainForm::CreateConsoleNetwork() {
         .texts = *this,
         .shell = *this,
         .lang = [this]() -> const LangText& { return *langText_; },
+        // The wait for the server station's texts.
+        // lang-texts: GMss 2, 44
         .text =
             [this](int number, LangSection section) {
                 return langText_ ? langText_->GetLangText(number, section) : QString();

@@ -199,7 +199,7 @@ TEST_F(FlashLoaderWindowTest, TheLoaderIsRefusedWhileSomethingElseHoldsThePort) 
          },
          25, false},
         {"a link coming up", [](TMainForm& form) { form.MenuItem("AbreComunicacao1")->trigger(); },
-         [](TMainForm& form) { form.CloseCommunication(); }, 24, true},
+         [](TMainForm& form) { form.LinkControl().CloseCommunication(); }, 24, true},
         {"a modem call",
          [](TMainForm& form) { form.LinkControl().Modem().ConnectModem(ModemCall{}); },
          {},
