@@ -103,8 +103,8 @@ void BM_StatusListsWithEveryWindowOpen(benchmark::State& state) {
     form.show();
     QApplication::processEvents();
     test::SinkPort port;
-    form.SetLink(form.NewLink(&port, kStationAddress));
-    PabxLink& link = *form.Link();
+    form.LinkControl().SetLink(form.LinkControl().NewLink(&port, kStationAddress));
+    PabxLink& link = *form.LinkControl().Link();
     link.onLine = 1;
     link.serviceFlags = {1, 1, 1};
     form.UpdateServiceMenus();
@@ -159,7 +159,7 @@ void BM_StatusListsWithEveryWindowOpen(benchmark::State& state) {
     state.counters["apply_ms"] = 1000 * applySeconds / n;
     state.counters["line_ms"] = 1000 * lineSeconds;
     bench::ReportRatio(state, "share", lineSeconds > 0 ? (applySeconds / n) / lineSeconds : 0, 0.1);
-    form.SetLink(nullptr);
+    form.LinkControl().SetLink(nullptr);
 }
 BENCHMARK(BM_StatusListsWithEveryWindowOpen)->Unit(benchmark::kMillisecond);
 
