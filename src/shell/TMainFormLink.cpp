@@ -14,7 +14,6 @@
 #include "network/NetFrame.h"
 #include "network/NetworkStation.h"
 #include "settings/ProgramName.h"
-#include "shell/FileErrorText.h"
 #include "shell/ImageTransferServices.h"
 #include "shell/MainWindowSockets.h"
 #include "shell/QtLinkNotices.h"
@@ -28,7 +27,6 @@
 
 #include <QAction>
 #include <QFile>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QPainter>
@@ -90,11 +88,6 @@ QPixmap LinkStateIconPixmap(int icon, const QColor& face) {
 QString FailureText(const std::exception& error) {
     const auto* serialError = dynamic_cast<const ESerialPort*>(&error);
     return serialError ? serialError->Message() : QString::fromLocal8Bit(error.what());
-}
-
-// The current configuration file: a name without a folder is in the program folder.
-QString CfgFilePath(const ProgramFolder& folder, const QString& name) {
-    return QFileInfo(name).isAbsolute() ? name : folder.FilePath(name);
 }
 
 // Menu items enabled when the link comes up, and disabled when it goes.
@@ -327,11 +320,11 @@ void TMainForm::FinishLinkUp(bool redraw) {
         SendToPabx(link_.get(), kCmdCallRecordOutput, QByteArray(1, '\x01'));
     link_->configCurrent = 1;
     RefreshHuntGroupBoards();
-    if (redraw) SaveAllWindowPositions(false);
+    if (redraw) views_->SaveAllWindowPositions(false);
     // The soft keys take the shortcuts of the settings again.
     RefreshFunctionKeys();
     // The monitoring windows open where they were left at the last close.
-    RestoreAllWindowPositions();
+    views_->RestoreAllWindowPositions();
     qCDebug(lcLinkUp) << "link-up finished; own address" << link_->ownAddress;
 }
 
@@ -404,11 +397,11 @@ void TMainForm::CloseCommunicationNow(int flag) {
     }
 
     SetTrayIconState(0, false);
-    OfferToSaveConfiguration();
+    configFiles_->OfferToSaveConfiguration();
 
     // The monitoring windows close; flag 1 (the main window closes with a usable link) first records
     // which were open and where.
-    CloseAllViews(flag == 1);
+    views_->CloseAllViews(flag == 1);
     if (post_ && post_->isVisible()) post_->close();
     if (mensagens_ && mensagens_->isVisible()) mensagens_->close();
     UpdateMenusForLinkState();
@@ -436,35 +429,6 @@ void TMainForm::CloseCommunicationNow(int flag) {
     if (sockets_->ConsoleServerActive()) sockets_->CloseConsoleServer();
     statusPanels_[0]->setText(settings_.ModelName());
     statusPanels_[1]->clear();
-}
-
-void TMainForm::OfferToSaveConfiguration() {
-    const QString name = state_.cfgFileName;
-    if (link_ && (link_->onLine || !IsSerialMaster()) && !name.isEmpty()) {
-        const QString path = CfgFilePath(folder_, name);
-        QFile file(path);
-        if (QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly)) {
-            const QByteArray saved = file.read(layout::kImageSize);
-            file.close();
-            // lang-texts: GMss 38
-            if (config_.ImageDiffers(saved) &&
-                prompts_.Question(langText_->GetLangText(38, LangSection::GMss), kProgramCaption))
-                Salva1Click();
-        }
-    }
-    state_.cfgFileName.clear();
-    statusPanels_[4]->clear();
-}
-
-bool TMainForm::Salva1Click() {
-    // An image without a file of its own is saved under a name the user gives.
-    if (state_.cfgFileName.isEmpty()) return SalvaComo1Click();
-    const QString path = CfgFilePath(folder_, state_.cfgFileName);
-    QString error;
-    int systemError = 0;
-    if (files_->SaveCfgFile(path, &error, &systemError)) return true;
-    prompts_.Error(FileWriteErrorText(*langText_, path, systemError), kProgramCaption);
-    return false;
 }
 
 // ---- the modem dialogue's side of the main window -------------------------------------------------

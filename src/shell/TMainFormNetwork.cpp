@@ -125,9 +125,9 @@ void TMainForm::CreateConsoleNetwork() {
         .voiceMessages = voiceMessages_,
         .dispatcher = [this] { return dispatcher_.get(); },
         .errorNotice = [this] { return MsgErro(); },
-        .saveOpenWindowPositions = [this] { SaveOpenWindowPositions(false); },
+        .saveOpenWindowPositions = [this] { views_->SaveOpenWindowPositions(false); },
         .refreshHuntGroupBoards = [this] { RefreshHuntGroupBoards(); },
-        .redrawMonitoring = [this] { SaveAllWindowPositions(true); },
+        .redrawMonitoring = [this] { views_->SaveAllWindowPositions(true); },
     });
     networkStation_ = std::make_unique<NetworkStation>(NetworkStation::Parts{
         .network = *consoleNetworkHost_,
