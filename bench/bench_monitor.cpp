@@ -108,13 +108,13 @@ void BM_StatusListsWithEveryWindowOpen(benchmark::State& state) {
     link.onLine = 1;
     link.serviceFlags = {1, 1, 1};
     form.UpdateServiceMenus();
-    form.Kavo1Click();
-    form.TodosodTroncos1Click();
-    form.TodosGrupos1Click();
-    form.FiladoAtendedor1Click();
-    form.TodosFeixes1Click();
-    for (int n = 0; n < kHuntGroupBoardCount; ++n) form.ShowGroupExtensionsWindow(n);
-    for (int n = 0; n < kTrunkGroupBoardCount; ++n) form.ShowTrunkGroupTrunksWindow(n);
+    form.Views().Kavo1Click();
+    form.Views().TodosodTroncos1Click();
+    form.Views().TodosGrupos1Click();
+    form.Views().FiladoAtendedor1Click();
+    form.Views().TodosFeixes1Click();
+    for (int n = 0; n < kHuntGroupBoardCount; ++n) form.Views().ShowGroupExtensionsWindow(n);
+    for (int n = 0; n < kTrunkGroupBoardCount; ++n) form.Views().ShowTrunkGroupTrunksWindow(n);
     QApplication::processEvents();
     int open = 0;
     for (MonitoringView v : {MonitoringView::Ramais, MonitoringView::Troncos, MonitoringView::Grupos,

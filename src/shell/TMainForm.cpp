@@ -246,6 +246,7 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     BuildToolBar();
     BuildSoftKeys();
     BuildStatusBar();
+    CreateFileAndWindowParts();
     ConnectFileAndWindowCommands();
     RegisterReportWindow(); // configuration report
     RegisterResetWindow();  // operator console: the general reset
@@ -800,11 +801,11 @@ void TMainForm::SetControlHint(const QString& control, const QString& hint) {
 }
 
 bool TMainForm::IsViewOpen(MonitoringView view, int board) const {
-    return View(view, board) != nullptr;
+    return views_->IsViewOpen(view, board);
 }
 
 void TMainForm::SetViewCaption(MonitoringView view, int board, const QString& caption) {
-    if (QWidget* window = View(view, board)) window->setWindowTitle(caption);
+    views_->SetViewCaption(view, board, caption);
 }
 
 // ---- ShellServices --------------------------------------------------------------------------------
@@ -922,7 +923,7 @@ void TMainForm::SetStatusPanelText(int panel, const QString& text) {
 
 void TMainForm::RedrawMonitoringViews() {
     // The new colours reach the open monitoring views as the window layout redraws them.
-    SaveAllWindowPositions(false);
+    views_->SaveAllWindowPositions(false);
 }
 
 // ---- LinkTexts ------------------------------------------------------------------------------------

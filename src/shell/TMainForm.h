@@ -34,10 +34,12 @@
 #include "settings/WindowLayoutSettings.h"
 #include "shell/FileDialogs.h"
 #include "shell/MainWindowCaptions.h"
+#include "shell/MainWindowConfigFiles.h"
 #include "shell/MainWindowConsoleHost.h"
 #include "shell/MainWindowLinkControl.h"
 #include "shell/MainWindowNetwork.h"
 #include "shell/MainWindowState.h"
+#include "shell/MainWindowViews.h"
 #include "shell/NoticeTimer.h"
 #include "shell/ProgramLanguage.h"
 #include "shell/TextWindowHost.h"
@@ -58,7 +60,6 @@ class QAction;
 class QDialog;
 class QLabel;
 class QMdiArea;
-class QMdiSubWindow;
 class QMenu;
 class QPushButton;
 class QToolBar;
@@ -153,8 +154,6 @@ public:
     void Gancho1Click();
     // Start-up messages: a listening link (address 250) on the server station, and the post window.
     void Mensagenspartida1Click();
-    // "Salva": writes the image to the current configuration file. False when it was not written.
-    bool Salva1Click();
     // ---- firmware loader ----
     // "Carga da flash" (server station, link down): the firmware loader's window, modally, reading the
     // port while it is shown. After a completed load the program listens for the exchange's start-up
@@ -337,17 +336,10 @@ public:
     void traytimerTimer();
 
     // ---- configuration files, image transfers, monitoring windows and their layout ----
-    // "Novo": the default image, with no file of its own.
-    void Novo1Click();
-    // "Abre": a configuration file chosen by the user; it becomes the current file once loaded.
-    void Abre1Click();
-    // "Salva como": the image under a name the user gives, which becomes the current file. False when
-    // nothing was written.
-    bool SalvaComo1Click();
-    // The imports of older files ("Import"); the image imported has no file of its own until saved.
-    void N64to651Click();
-    void kavoold1Click();
-    void N20to211Click();
+    // The configuration-file commands ("Novo", "Abre", "Salva", "Salva como", the imports).
+    MainWindowConfigFiles& CfgFiles() { return *configFiles_; }
+    // The monitoring windows' commands and their layout in settings section "Telas".
+    MainWindowViews& Views() { return *views_; }
     // Reading and writing the image from and to the exchange.
     void LConfigurao1Click();
     void Gravaconfigurao1Click();
@@ -358,44 +350,18 @@ public:
     void RunEditor(ModalDialog editor);
     // The general options window kept for the run (null before CreateCompanionWindows).
     QDialog* OptionsDialog() const { return optionsDialog_.get(); }
-    // The report window, kept once made, with one of its report buttons pressed (1..7).
-    void ShowReport(int button);
-    // Monitoring windows; each acts only while the console can use the link.
-    void Ks1Click();
-    void Kavo1Click();
-    void TodosodTroncos1Click();
-    void TodosGrupos1Click();
-    void FiladoAtendedor1Click();
-    void TodosFeixes1Click();
-    void Placas1Click();
-    void ShowGroupExtensionsWindow(int group);
-    void ShowTrunkGroupTrunksWindow(int group);
     // Exchange utilities.
     void FonedeCabeca1Click();
     void Mensagens1Click();
     void ResetGeral1Click();
-    // The window layout in settings section "Telas".
-    void SaveOpenWindowPositions(bool recordOpen);
-    void RestoreAllWindowPositions();
-    void SaveAllWindowPositions(bool rebuildBoards);
     void RefreshHuntGroupBoards();
     // Trunk, group and queue windows and the status boards: one hunt group's open board takes its
     // members again from the hunt-group table where it is (event 53).
     void RefreshHuntGroupBoard(int group);
-    // A board the user closes: its place, for the next time it opens.
-    void SaveBoardPosition(QWidget* board);
-    void CloseAllViews(bool saveLayout);
-    void JanelasPadroes1Click();
-    void Default1Click();
-    void FechaTudo1Click();
-    void TileH1Click();
-    void TileV1Click();
-    void Cascade1Click();
     // The makers of the windows other subsystems own (tests register fakes).
     WindowFactory& Windows() { return windowFactory_; }
-    // A monitoring window (null while not open) and the report window (null until made).
+    // A monitoring window (null while not open).
     QWidget* View(MonitoringView view, int board = 0) const;
-    QWidget* ReportWindow() const { return reportWindow_; }
     // The console network the commands send through (default: the console network service; tests record).
     void SetConsoleNetwork(ConsoleNetwork* network);
     // Each menu item whose command needs a window or dialog of another subsystem is offered exactly
@@ -437,10 +403,6 @@ private:
     // The configuration-dump window's side of the link-up (the image read).
     TransferServices& Transfers();
     void ShowModelAndStationPanels();
-    void OfferToSaveConfiguration();
-    // Before "Novo" or "Abre" replaces the image: an image changed since it was read, opened or saved
-    // is offered for saving. False when the command must stop (the save failed or found no name).
-    bool SaveChangedImageFirst();
     // A start-up message about a file (GMss `number`, "%1" the file's full name).
     QString FileMessage(int number, const QString& fileName) const;
     // Enables or disables a menu item for the link's state. An item whose command is not in the program
@@ -453,38 +415,20 @@ private:
     // Voice messages: the link's own address (the server's when no link is open).
     uint8_t OwnStationAddress() const;
 
-    // ---- configuration files, monitoring windows and their layout ----
+    // ---- configuration files, monitoring windows and their layout: the two parts that carry the
+    // commands out, made once the MDI area and the status bar are (TMainFormWindows.cpp wires the menus).
+    void CreateFileAndWindowParts();
     void ConnectFileAndWindowCommands();
     void SetItemBuilt(QAction* action, bool built);
-    // The link is on line and usable by the console (its third service flag).
-    bool ConsoleUsable() const;
-    // The current configuration file and status panel 4.
-    void SetCurrentFileName(const QString& name);
-    void AfterImport(ImportResult result);
-    // Makes the view or board of `request` when it is not open and puts it into the MDI area where
-    // "Telas" places it; null when it cannot be made.
-    QWidget* OpenView(const ViewRequest& request, bool* made = nullptr);
-    void ShowView(QWidget* view);
-    // Closes and deletes the open view or board (the console's register forgets it first), or the
-    // window of `slot` (the report window).
-    void CloseView(MonitoringView view, int board = 0);
-    void CloseView(QPointer<QWidget>& slot);
-    void CloseWindow(QWidget* view);
     // What the open view or board does for the layout (null while closed).
     MonitoringWindow* Operations(MonitoringView view, int board = 0) const;
-    static QMdiSubWindow* FrameOf(QWidget* view);
-    WindowGeometry GeometryOf(QWidget* view) const;
-    void PlaceView(QWidget* view, const WindowGeometry& g);
     // A board rebuilt: it takes its members again, stays where it is on the screen, draws its cells.
     void RebuildBoard(MonitoringView kind, int group);
-    // The layout is written only while the windows show an exchange worth coming back to.
-    bool LayoutWorthSaving() const;
-    void TileViews(Qt::Orientation orientation);
+    std::unique_ptr<MainWindowConfigFiles> configFiles_;
+    std::unique_ptr<MainWindowViews> views_;
 
     WindowFactory windowFactory_;
     ConsoleNetwork* network_ = nullptr; // the console network, or a test's
-    // The all-extensions view open is the console's variant ("Kavo"), not the "Ks" one.
-    bool ramaisConsoleVariant_ = true;
 
     ProgramFolder folder_;
     Prompts& prompts_;
@@ -526,9 +470,6 @@ private:
     int savedTrayIconIndex_ = 0;
     std::unique_ptr<TrayIcon> trayIcon_;
     DialWindow* dialWindow_ = nullptr;
-
-    QPointer<QWidget> reportWindow_;
-    ReportButtons* reportButtons_ = nullptr; // reportWindow_'s tool buttons, while it is open
 
     QMdiArea* mdiArea_ = nullptr;
     QToolBar* toolBar_ = nullptr;

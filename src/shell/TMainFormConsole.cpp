@@ -133,7 +133,8 @@ MainWindowConsoleHost::Parts TMainForm::ConsoleHostParts() {
         .modemMode = [this] { return ModemMode(); },
         .refreshHuntGroupBoards = [this] { RefreshHuntGroupBoards(); },
         .refreshHuntGroupBoard = [this](int group) { RefreshHuntGroupBoard(group); },
-        .saveAllWindowPositions = [this](bool rebuildBoards) { SaveAllWindowPositions(rebuildBoards); },
+        .saveAllWindowPositions =
+            [this](bool rebuildBoards) { views_->SaveAllWindowPositions(rebuildBoards); },
         .drawBoardsPicture = [this] { DrawBoardsPicture(); },
     };
 }

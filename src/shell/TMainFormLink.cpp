@@ -12,7 +12,6 @@
 #include "network/ConsoleNetworkService.h"
 #include "network/NetworkStation.h"
 #include "settings/ProgramName.h"
-#include "shell/FileErrorText.h"
 #include "shell/ImageTransferServices.h"
 #include "shell/MainWindowLinkControl.h"
 #include "shell/MainWindowSockets.h"
@@ -24,7 +23,6 @@
 
 #include <QAction>
 #include <QFile>
-#include <QFileInfo>
 #include <QLabel>
 #include <QPainter>
 #include <QStyle>
@@ -77,11 +75,6 @@ QPixmap LinkStateIconPixmap(int icon, const QColor& face) {
         painter.drawText(glyph, Qt::AlignCenter, QString::number(icon));
     }
     return pixmap;
-}
-
-// The current configuration file: a name without a folder is in the program folder.
-QString CfgFilePath(const ProgramFolder& folder, const QString& name) {
-    return QFileInfo(name).isAbsolute() ? name : folder.FilePath(name);
 }
 
 // Menu items enabled when the link comes up, and disabled when it goes.
@@ -149,17 +142,17 @@ void TMainForm::CreateLinkControl() {
         .showViewsAtLinkUp =
             [this](bool redraw) {
                 RefreshHuntGroupBoards();
-                if (redraw) SaveAllWindowPositions(false);
+                if (redraw) views_->SaveAllWindowPositions(false);
                 // The soft keys take the shortcuts of the settings again.
                 RefreshFunctionKeys();
                 // The monitoring windows open where they were left at the last close.
-                RestoreAllWindowPositions();
+                views_->RestoreAllWindowPositions();
             },
         .closeWindows =
             [this](bool saveLayout) {
                 SetTrayIconState(0, false);
-                OfferToSaveConfiguration();
-                CloseAllViews(saveLayout);
+                configFiles_->OfferToSaveConfiguration();
+                views_->CloseAllViews(saveLayout);
                 if (post_ && post_->isVisible()) post_->close();
                 if (mensagens_ && mensagens_->isVisible()) mensagens_->close();
                 UpdateMenusForLinkState();
@@ -237,36 +230,6 @@ void TMainForm::SetConsoleNetwork(ConsoleNetwork* network) {
 
 void TMainForm::ReplayBilhetes(PabxLink& link) {
     dispatcher_->ReplayBilhetes(link);
-}
-
-void TMainForm::OfferToSaveConfiguration() {
-    const QString name = state_.cfgFileName;
-    const PabxLink* link = CurrentLink();
-    if (link && (link->onLine || !IsSerialMaster()) && !name.isEmpty()) {
-        const QString path = CfgFilePath(folder_, name);
-        QFile file(path);
-        if (QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly)) {
-            const QByteArray saved = file.read(layout::kImageSize);
-            file.close();
-            // lang-texts: GMss 38
-            if (config_.ImageDiffers(saved) &&
-                prompts_.Question(langText_->GetLangText(38, LangSection::GMss), kProgramCaption))
-                Salva1Click();
-        }
-    }
-    state_.cfgFileName.clear();
-    statusPanels_[4]->clear();
-}
-
-bool TMainForm::Salva1Click() {
-    // An image without a file of its own is saved under a name the user gives.
-    if (state_.cfgFileName.isEmpty()) return SalvaComo1Click();
-    const QString path = CfgFilePath(folder_, state_.cfgFileName);
-    QString error;
-    int systemError = 0;
-    if (files_->SaveCfgFile(path, &error, &systemError)) return true;
-    prompts_.Error(FileWriteErrorText(*langText_, path, systemError), kProgramCaption);
-    return false;
 }
 
 // ---- the tray icon --------------------------------------------------------------------------------

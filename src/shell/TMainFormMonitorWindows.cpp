@@ -25,7 +25,7 @@ void TMainForm::CreateMonitoringHosts() {
         .showCellDetails = [this](int slot, QPoint screenPoint) { ShowCellDetails(slot, screenPoint); },
         // The keys are looked up at each press: a test's timer makes the queue and the keys anew.
         .typeKey = [this](QChar typed) { Keys().FormKeyPress(typed); },
-        .closePicture = [this] { CloseView(MonitoringView::AllPlacas); },
+        .closePicture = [this] { views_->CloseView(MonitoringView::AllPlacas); },
     });
     monitoringHosts_->RegisterWindows(windowFactory_);
 }

@@ -76,9 +76,9 @@ void TMainForm::CreateConsoleNetwork() {
         .showInternetImage = [this](bool shown) { ShowInternetImage(shown); },
         .ringForm = [this]() -> const TRingForm* { return RingForm(); },
         .errorNotice = [this] { return MsgErro(); },
-        .saveOpenWindowPositions = [this] { SaveOpenWindowPositions(false); },
+        .saveOpenWindowPositions = [this] { views_->SaveOpenWindowPositions(false); },
         .refreshHuntGroupBoards = [this] { RefreshHuntGroupBoards(); },
-        .redrawMonitoring = [this] { SaveAllWindowPositions(true); },
+        .redrawMonitoring = [this] { views_->SaveAllWindowPositions(true); },
         .showRole =
             [this](const QString& role) {
                 statusPanels_[kRolePanel]->setText(role);

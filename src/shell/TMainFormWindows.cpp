@@ -1,12 +1,7 @@
-// The main window's monitoring windows and their layout: the commands that open the views, the
-// boards, the report window and the dialogs other subsystems own (through the window factory), the
-// exchange utilities of the "Opera" menu, the hunt-group table refresh, and the layout of the windows
-// in settings section "Telas" - written when the main window closes with a usable link, read once at
-// the end of each link-up; a board the user closes writes its own place, so that it opens there again.
-//
-// A window's place is its MDI frame's geometry in the MDI area's coordinates: height, width, left and
-// top as "Telas" keeps them. Closing a window deletes it; its pointer (a QPointer) is then null, and the
-// layout records the window as closed.
+// The main window's menu wiring of the configuration files, the monitoring windows and their layout
+// (MainWindowConfigFiles and MainWindowViews carry the commands out), the dialogs other subsystems own
+// (through the window factory), the exchange utilities of the "Opera" menu and the hunt-group table
+// refresh.
 #include "billing/CallAccountingService.h"
 #include "config/Prompts.h"
 #include "console/ResetWindow.h"
@@ -16,44 +11,30 @@
 #include "link/MonitoringWindow.h"
 #include "link/PabxCommands.h"
 #include "link/PabxLink.h"
-#include "report/ReportButtons.h"
 #include "report/TRelat.h"
 #include "settings/ProgramName.h"
-#include "settings/WindowLayoutSettings.h"
 #include "shell/MainMenuItems.h"
+#include "shell/MainWindowConfigFiles.h"
 #include "shell/MainWindowEditorContext.h"
 #include "shell/MainWindowLinkControl.h"
 #include "shell/MainWindowReportHost.h"
 #include "shell/MainWindowServices.h"
+#include "shell/MainWindowViews.h"
 #include "shell/TMainForm.h"
 #include "shell/TTextReport.h"
 
 #include <QAction>
-#include <QEvent>
-#include <QFontMetrics>
-#include <QLoggingCategory>
-#include <QMdiArea>
+#include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QScrollBar>
-#include <QStyle>
-#include <QStyleOptionTitleBar>
-#include <QWindowStateChangeEvent>
 
 #include <algorithm>
-#include <functional>
 
 namespace rudavi {
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcLayout, "rudavi.main.layout")
-
-// The views in the order the layout writes and redraws them.
-constexpr MonitoringView kViewsInLayoutOrder[] = {
-    MonitoringView::Ramais, MonitoringView::Troncos,   MonitoringView::Grupos,
-    MonitoringView::Feixes, MonitoringView::AllPlacas, MonitoringView::FilaL,
-};
+constexpr int kFileNamePanel = 4;
 
 // Menu items that open a window of another subsystem, with the window.
 struct ViewItem {
@@ -88,95 +69,67 @@ constexpr ReportItem kReportItems[] = {
     {"CfgGrupos1", 4}, {"CfgGeralPabx1", 5}, {"CfgOperadora1", 6},
 };
 
-// The width a window's frame needs to show its whole title beside its buttons. The default layout's
-// narrow column (108 pixels) was drawn for small title bars with a small font: here the title bar's
-// buttons and font are the desktop's, and a title of "Grupos" could shrink to "...".
-int TitleFitWidth(const QMdiSubWindow& frame) {
-    const QString title = frame.windowTitle();
-    if (title.isEmpty()) return 0;
-    QStyleOptionTitleBar option;
-    option.initFrom(&frame);
-    option.subControls = QStyle::SC_All;
-    option.titleBarFlags = frame.windowFlags();
-    option.titleBarState = int(frame.windowState());
-    option.text = title;
-    const int height = frame.style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, &frame);
-    option.rect = QRect(0, 0, frame.width(), height);
-    const QRect label =
-        frame.style()->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarLabel, &frame);
-    // The title of the active window is drawn in bold: the wider of the two.
-    QFont bold = frame.font();
-    bold.setBold(true);
-    constexpr int kTitleMargin = 16;
-    return frame.width() - label.width() + QFontMetrics(bold).horizontalAdvance(title) + kTitleMargin;
+// A board's frame, widened to show its whole title.
+QMdiSubWindow* FrameOf(QWidget* view) {
+    return MainWindowViews::FrameOf(view);
 }
-
-// Widens a frame whose title would not show whole; its place and height stay.
 void FitTitle(QMdiSubWindow* frame) {
-    if (!frame || frame->isMaximized() || frame->isMinimized()) return;
-    const int needed = TitleFitWidth(*frame);
-    if (needed > frame->width()) frame->resize(needed, frame->height());
-}
-
-// Watches a window's MDI frame for the layout. A frame maximized or minimized reports the whole area
-// or a title bar as its geometry, and the layout records the place the window goes back to: the
-// geometry the frame had when it left its normal state (the state change is seen here before the
-// frame stretches itself). And, for a board, it tells of the frame's close before the frame goes,
-// while the board is still where the user left it.
-class FrameWatch : public QObject {
-public:
-    FrameWatch(QMdiSubWindow* frame, std::function<void()> onClose)
-        : QObject(frame), frame_(frame), onClose_(std::move(onClose)) {
-        frame->installEventFilter(this);
-    }
-    static QRect NormalGeometry(const QMdiSubWindow& frame) {
-        if (!Stretched(frame.windowState())) return frame.geometry();
-        const QRect normal = frame.property(kNormalGeometry).toRect();
-        return normal.isValid() ? normal : frame.geometry();
-    }
-    bool eventFilter(QObject*, QEvent* event) override {
-        // The frame also reasserts its state after it has stretched itself (an override, from a
-        // "normal" state that was only a moment's): that geometry is not the one to keep.
-        if (event->type() == QEvent::WindowStateChange) {
-            const auto* change = static_cast<QWindowStateChangeEvent*>(event);
-            if (!change->isOverride() && !Stretched(change->oldState()))
-                frame_->setProperty(kNormalGeometry, frame_->geometry());
-        } else if (event->type() == QEvent::Close && onClose_) {
-            onClose_();
-        }
-        return false;
-    }
-
-private:
-    // Not QWidget's own "normalGeometry", which a child widget leaves empty.
-    static constexpr const char* kNormalGeometry = "layoutNormalGeometry";
-    static bool Stretched(Qt::WindowStates state) {
-        return (state & (Qt::WindowMaximized | Qt::WindowMinimized)) != 0;
-    }
-
-    QMdiSubWindow* frame_;
-    std::function<void()> onClose_;
-};
-
-// Runs `edit` as one rewrite of the settings file; a file that cannot be written loses this layout
-// only (the settings file's writes fail quietly for the layout).
-void UpdateLayout(TIniFile& ini, const std::function<void(IniDocument&)>& edit) {
-    try {
-        ini.Update(edit);
-    } catch (const EIniFileException& error) {
-        qCWarning(lcLayout) << "window layout not written:" << error.what();
-    }
+    MainWindowViews::FitTitle(frame);
 }
 
 } // namespace
 
 // ---- menus ----------------------------------------------------------------------------------------
 
+void TMainForm::CreateFileAndWindowParts() {
+    const auto setItemEnabled = [this](const char* item, bool enabled) { SetItemEnabled(item, enabled); };
+    const auto serialMaster = [this] { return IsSerialMaster(); };
+    configFiles_ = std::make_unique<MainWindowConfigFiles>(MainWindowConfigFiles::Parts{
+        .config = config_,
+        .files = *files_,
+        .folder = folder_,
+        .state = state_,
+        .prompts = prompts_,
+        .services = Services(),
+        .lang = [this]() -> const LangText& { return *langText_; },
+        .fileDialogs = [this]() -> FileDialogs& { return Files(); },
+        .serialMaster = serialMaster,
+        .menuCaption = [this](const char* item) { return MenuItem(QString::fromLatin1(item))->text(); },
+        .showFileName = [this](const QString& name) { statusPanels_[kFileNamePanel]->setText(name); },
+        .refreshHuntGroupBoards = [this] { RefreshHuntGroupBoards(); },
+        .saveAllWindowPositions =
+            [this](bool rebuildBoards) { views_->SaveAllWindowPositions(rebuildBoards); },
+        .setItemEnabled = setItemEnabled,
+    });
+    views_ = std::make_unique<MainWindowViews>(MainWindowViews::Parts{
+        .folder = folder_,
+        .state = state_,
+        .windows = console_->Windows(),
+        .factory = windowFactory_,
+        .mdiArea = *mdiArea_,
+        .services = Services(),
+        .serialMaster = serialMaster,
+        .modemMode = [this] { return ModemMode(); },
+        .restoreScreen = [this] { RestauraTela1Click(); },
+        .setItemEnabled = setItemEnabled,
+        .rebuildBoard = [this](MonitoringView kind, int group) { RebuildBoard(kind, group); },
+        .keyFilter = [this] { return consoleEvents_.get(); },
+    });
+}
+
 void TMainForm::ConnectFileAndWindowCommands() {
-    const auto on = [this](const char* name, auto slot) {
+    // A menu item runs a command of this window or of one of its parts.
+    const auto onPart = [this](const char* name, auto* part, auto slot) {
         QAction* action = actions_.at(QString::fromLatin1(name));
-        connect(action, &QAction::triggered, this, [this, slot] { (this->*slot)(); });
+        connect(action, &QAction::triggered, this, [part, slot] { (part->*slot)(); });
         return action;
+    };
+    const auto on = [this, onPart](const char* name, auto slot) { return onPart(name, this, slot); };
+    const auto onFiles = [this, onPart](const char* name, auto slot) {
+        return onPart(name, configFiles_.get(), slot);
+    };
+    const auto onViews = [this, onPart](const char* name, auto slot) {
+        return onPart(name, views_.get(), slot);
     };
     // The file and transfer commands' keys work wherever the focus is in the window.
     const std::pair<const char*, const char*> keys[] = {
@@ -189,13 +142,13 @@ void TMainForm::ConnectFileAndWindowCommands() {
         action->setShortcutContext(Qt::WindowShortcut);
         addAction(action);
     }
-    on("Novo1", &TMainForm::Novo1Click);
-    on("Abre1", &TMainForm::Abre1Click);
-    on("Salva1", &TMainForm::Salva1Click);
-    on("SalvaComo1", &TMainForm::SalvaComo1Click);
-    on("N64to651", &TMainForm::N64to651Click);
-    on("kavoold1", &TMainForm::kavoold1Click);
-    on("N20to211", &TMainForm::N20to211Click);
+    onFiles("Novo1", &MainWindowConfigFiles::Novo1Click);
+    onFiles("Abre1", &MainWindowConfigFiles::Abre1Click);
+    onFiles("Salva1", &MainWindowConfigFiles::Salva1Click);
+    onFiles("SalvaComo1", &MainWindowConfigFiles::SalvaComo1Click);
+    onFiles("N64to651", &MainWindowConfigFiles::N64to651Click);
+    onFiles("kavoold1", &MainWindowConfigFiles::kavoold1Click);
+    onFiles("N20to211", &MainWindowConfigFiles::N20to211Click);
     // The billing items are call accounting's own commands.
     const std::pair<const char*, void (CallAccountingService::*)()> billingItems[] = {
         {"BilOld1", &CallAccountingService::BilOld1Click},
@@ -207,23 +160,23 @@ void TMainForm::ConnectFileAndWindowCommands() {
         connect(actions_.at(QString::fromLatin1(name)), &QAction::triggered, accounting_.get(), command);
     on("LConfigurao1", &TMainForm::LConfigurao1Click);
     on("Gravaconfigurao1", &TMainForm::Gravaconfigurao1Click);
-    on("Ks1", &TMainForm::Ks1Click);
-    on("Kavo1", &TMainForm::Kavo1Click);
-    on("TodosodTroncos1", &TMainForm::TodosodTroncos1Click);
-    on("TodosGrupos1", &TMainForm::TodosGrupos1Click);
-    on("FiladoAtendedor1", &TMainForm::FiladoAtendedor1Click);
-    on("TodosFeixes1", &TMainForm::TodosFeixes1Click);
-    on("Placas1", &TMainForm::Placas1Click);
+    onViews("Ks1", &MainWindowViews::Ks1Click);
+    onViews("Kavo1", &MainWindowViews::Kavo1Click);
+    onViews("TodosodTroncos1", &MainWindowViews::TodosodTroncos1Click);
+    onViews("TodosGrupos1", &MainWindowViews::TodosGrupos1Click);
+    onViews("FiladoAtendedor1", &MainWindowViews::FiladoAtendedor1Click);
+    onViews("TodosFeixes1", &MainWindowViews::TodosFeixes1Click);
+    onViews("Placas1", &MainWindowViews::Placas1Click);
     on("FonedeCabeca1", &TMainForm::FonedeCabeca1Click)->setCheckable(true);
     on("Mensagens1", &TMainForm::Mensagens1Click);
     on("RestauraTela1", &TMainForm::RestauraTela1Click);
     on("ResetGeral1", &TMainForm::ResetGeral1Click);
-    on("JanelasPadroes1", &TMainForm::JanelasPadroes1Click);
-    on("Default1", &TMainForm::Default1Click);
-    on("FechaTudo1", &TMainForm::FechaTudo1Click);
-    on("TileH1", &TMainForm::TileH1Click);
-    on("TileV1", &TMainForm::TileV1Click);
-    on("Cascade1", &TMainForm::Cascade1Click);
+    onViews("JanelasPadroes1", &MainWindowViews::JanelasPadroes1Click);
+    onViews("Default1", &MainWindowViews::Default1Click);
+    onViews("FechaTudo1", &MainWindowViews::FechaTudo1Click);
+    onViews("TileH1", &MainWindowViews::TileH1Click);
+    onViews("TileV1", &MainWindowViews::TileV1Click);
+    onViews("Cascade1", &MainWindowViews::Cascade1Click);
     for (const DialogItem& entry : kDialogItems) {
         if (entry.dialog == ModalDialog::Reset) continue;
         connect(actions_.at(QString::fromLatin1(entry.item)), &QAction::triggered, this,
@@ -231,13 +184,13 @@ void TMainForm::ConnectFileAndWindowCommands() {
     }
     for (const ReportItem& entry : kReportItems)
         connect(actions_.at(QString::fromLatin1(entry.item)), &QAction::triggered, this,
-                [this, button = entry.button] { ShowReport(button); });
+                [this, button = entry.button] { views_->ShowReport(button); });
     for (int n = 0; n < kHuntGroupBoardCount; ++n)
         connect(MenuItem(GroupItemName("RamaisporGrupo1", n)), &QAction::triggered, this,
-                [this, n] { ShowGroupExtensionsWindow(n); });
+                [this, n] { views_->ShowGroupExtensionsWindow(n); });
     for (int n = 0; n < kTrunkGroupBoardCount; ++n)
         connect(MenuItem(GroupItemName("TroncosporFeixe1", n)), &QAction::triggered, this,
-                [this, n] { ShowTrunkGroupTrunksWindow(n); });
+                [this, n] { views_->ShowTrunkGroupTrunksWindow(n); });
     windowFactory_.OnChanged = [this] { UpdateBuiltItems(); };
     UpdateBuiltItems();
 }
@@ -286,95 +239,14 @@ void TMainForm::UpdateBuiltItems() {
     }
 }
 
-bool TMainForm::ConsoleUsable() const {
-    const PabxLink* link = OpenLink();
-    return link && link->onLine == 1 && link->serviceFlags[2] != 0;
-}
-
 // ---- windows of the factory -----------------------------------------------------------------------
 
 QWidget* TMainForm::View(MonitoringView view, int board) const {
-    // The console's register holds the widgets this window made and put in its MDI area.
-    return qobject_cast<QWidget*>(console_->Windows().Window(view, board));
+    return views_->View(view, board);
 }
 
 MonitoringWindow* TMainForm::Operations(MonitoringView view, int board) const {
-    return console_->Windows().Operations(view, board);
-}
-
-QMdiSubWindow* TMainForm::FrameOf(QWidget* view) {
-    return view ? qobject_cast<QMdiSubWindow*>(view->parentWidget()) : nullptr;
-}
-
-WindowGeometry TMainForm::GeometryOf(QWidget* view) const {
-    const QMdiSubWindow* frame = FrameOf(view);
-    const QRect r = frame ? FrameWatch::NormalGeometry(*frame) : QRect();
-    return {r.height(), r.width(), r.left(), r.top()};
-}
-
-void TMainForm::PlaceView(QWidget* view, const WindowGeometry& g) {
-    if (QMdiSubWindow* frame = FrameOf(view)) {
-        frame->setGeometry(g.left, g.top, g.width, g.height);
-        FitTitle(frame);
-    }
-}
-
-QWidget* TMainForm::OpenView(const ViewRequest& request, bool* made) {
-    if (made) *made = false;
-    if (!MonitoringWindows::ValidSlot(request.view, request.board)) return nullptr;
-    if (QWidget* open = View(request.view, request.board)) return open;
-    const MadeView madeView = windowFactory_.MakeMonitoringView(request);
-    QWidget* view = madeView.window;
-    if (!view) return nullptr;
-    QMdiSubWindow* frame = mdiArea_->addSubWindow(view);
-    frame->setAttribute(Qt::WA_DeleteOnClose);
-    // A key typed on a monitoring window or board goes to the dial pad, as on the main window.
-    if (consoleEvents_) view->installEventFilter(consoleEvents_.get());
-    const bool board =
-        request.view == MonitoringView::HuntGroupBoard || request.view == MonitoringView::TrunkGroupBoard;
-    std::function<void()> onClose;
-    if (board) onClose = [this, watched = QPointer<QWidget>(view)] { SaveBoardPosition(watched); };
-    new FrameWatch(frame, std::move(onClose));
-    PlaceView(view, WindowLayoutSettings::ReadGeometry(TIniFile(StationSettings::FileName(folder_)),
-                                                       request.view, request.board));
-    console_->Windows().Open(request.view, request.board, view, madeView.roles);
-    if (made) *made = true;
-    return view;
-}
-
-void TMainForm::ShowView(QWidget* view) {
-    QMdiSubWindow* frame = FrameOf(view);
-    if (frame) {
-        frame->show();
-        frame->raise();
-    }
-    view->show();
-    // Some windows take their title as they are shown.
-    FitTitle(frame);
-}
-
-void TMainForm::CloseView(MonitoringView view, int board) {
-    QWidget* window = View(view, board);
-    // The slot reads as closed before the window closes: its close tells the register again.
-    console_->Windows().Forget(view, board);
-    CloseWindow(window);
-}
-
-void TMainForm::CloseView(QPointer<QWidget>& slot) {
-    QWidget* view = slot;
-    slot.clear();
-    CloseWindow(view);
-}
-
-void TMainForm::CloseWindow(QWidget* view) {
-    if (!view) return;
-    if (QMdiSubWindow* frame = FrameOf(view)) {
-        frame->close();
-        delete frame;
-    } else {
-        view->close();
-        delete view;
-    }
+    return views_->Operations(view, board);
 }
 
 EditorContext& TMainForm::Editors() {
@@ -412,100 +284,11 @@ void TMainForm::RegisterReportWindow() {
     windowFactory_.RegisterReportWindow([this] { return new TRelat(*reportHost_); });
 }
 
-void TMainForm::ShowReport(int button) {
-    if (!reportWindow_) {
-        const MadeReportWindow made = windowFactory_.MakeReportWindow();
-        if (!made.window) return;
-        mdiArea_->addSubWindow(made.window)->setAttribute(Qt::WA_DeleteOnClose);
-        reportWindow_ = made.window;
-        reportButtons_ = made.buttons;
-    }
-    ShowView(reportWindow_);
-    // The buttons are the window's own: they go when the window closes, and the pointer with them.
-    if (reportButtons_) reportButtons_->PressReportButton(button);
-    SetItemEnabled("Relatrios1", false);
-}
-
-// ---- the monitoring commands ----------------------------------------------------------------------
-
-void TMainForm::Ks1Click() {
-    if (!ConsoleUsable() || !windowFactory_.CanMakeView(MonitoringView::Ramais)) return;
-    CloseView(MonitoringView::Ramais);
-    QWidget* view = OpenView({MonitoringView::Ramais, 0, true});
-    if (!view) return;
-    ramaisConsoleVariant_ = false;
-    // The picture starts blank and is drawn whole from the state tables.
-    if (MonitoringWindow* ops = Operations(MonitoringView::Ramais)) ops->Redraw();
-    ShowView(view);
-    if (!state_.layoutRestoring) RestauraTela1Click();
-}
-
-void TMainForm::Kavo1Click() {
-    if (!ConsoleUsable() || !windowFactory_.CanMakeView(MonitoringView::Ramais)) return;
-    CloseView(MonitoringView::Ramais);
-    QWidget* view = OpenView({MonitoringView::Ramais, 0, false});
-    if (!view) return;
-    ramaisConsoleVariant_ = true;
-    ShowView(view);
-}
-
-void TMainForm::TodosodTroncos1Click() {
-    if (!ConsoleUsable()) return;
-    if (QWidget* view = OpenView({MonitoringView::Troncos})) {
-        ShowView(view);
-        if (!state_.layoutRestoring) RestauraTela1Click();
-    }
-}
-
-void TMainForm::TodosGrupos1Click() {
-    if (!ConsoleUsable()) return;
-    if (QWidget* view = OpenView({MonitoringView::Grupos})) {
-        ShowView(view);
-        if (!state_.layoutRestoring) RestauraTela1Click();
-    }
-}
-
-void TMainForm::FiladoAtendedor1Click() {
-    if (!ConsoleUsable()) return;
-    if (QWidget* view = OpenView({MonitoringView::FilaL})) {
-        ShowView(view);
-        if (!state_.layoutRestoring) RestauraTela1Click();
-    }
-}
-
-void TMainForm::TodosFeixes1Click() {
-    if (!ConsoleUsable()) return;
-    if (QWidget* view = OpenView({MonitoringView::Feixes})) ShowView(view);
-}
-
-void TMainForm::Placas1Click() {
-    if (!ConsoleUsable()) return;
-    if (QWidget* view = OpenView({MonitoringView::AllPlacas})) ShowView(view);
-}
-
-void TMainForm::ShowGroupExtensionsWindow(int group) {
-    if (!ConsoleUsable() || !WindowLayoutSettings::ValidBoard(MonitoringView::HuntGroupBoard, group)) return;
-    if (QWidget* view = OpenView({MonitoringView::HuntGroupBoard, group})) {
-        if (MonitoringWindow* ops = Operations(MonitoringView::HuntGroupBoard, group))
-            ops->LoadAndDrawBoard(group);
-        ShowView(view);
-    }
-}
-
-void TMainForm::ShowTrunkGroupTrunksWindow(int group) {
-    if (!ConsoleUsable() || !WindowLayoutSettings::ValidBoard(MonitoringView::TrunkGroupBoard, group)) return;
-    if (QWidget* view = OpenView({MonitoringView::TrunkGroupBoard, group})) {
-        if (MonitoringWindow* ops = Operations(MonitoringView::TrunkGroupBoard, group))
-            ops->LoadAndDrawBoard(group);
-        ShowView(view);
-    }
-}
-
 // ---- exchange utilities ---------------------------------------------------------------------------
 
 void TMainForm::FonedeCabeca1Click() {
     QAction* item = actions_.at(QStringLiteral("FonedeCabeca1"));
-    if (!ConsoleUsable()) {
+    if (!views_->ConsoleUsable()) {
         // The click itself toggled the mark: nothing happened, so it goes back.
         item->setChecked(!item->isChecked());
         return;
@@ -569,187 +352,6 @@ void TMainForm::RebuildBoard(MonitoringView kind, int group) {
     if (ops) ops->LoadAndDrawBoard(group);
     FitTitle(FrameOf(board));
     if (ops) ops->DrawAllCells();
-}
-
-void TMainForm::SaveBoardPosition(QWidget* board) {
-    // The program empties a board's slot before it closes the board: a board still in its slot is
-    // one the user closed.
-    if (!board || !LayoutWorthSaving()) return;
-    for (MonitoringView kind : {MonitoringView::HuntGroupBoard, MonitoringView::TrunkGroupBoard})
-        for (int n = 0; n < kHuntGroupBoardCount; ++n)
-            if (View(kind, n) == board) {
-                TIniFile ini(StationSettings::FileName(folder_));
-                UpdateLayout(ini, [&](IniDocument& doc) {
-                    WindowLayoutSettings::WriteGeometry(doc, kind, n, GeometryOf(board));
-                });
-                return;
-            }
-}
-
-// ---- the layout -----------------------------------------------------------------------------------
-
-bool TMainForm::LayoutWorthSaving() const {
-    // Over a modem, without a link, or with the server's line down the windows show no exchange worth
-    // coming back to.
-    const PabxLink* link = OpenLink();
-    return !ModemMode() && link && (link->onLine || !IsSerialMaster());
-}
-
-void TMainForm::SaveOpenWindowPositions(bool recordOpen) {
-    if (!LayoutWorthSaving()) return;
-    TIniFile ini(StationSettings::FileName(folder_));
-    UpdateLayout(ini, [&](IniDocument& doc) {
-        if (recordOpen) {
-            for (MonitoringView view : kViewsInLayoutOrder)
-                WindowLayoutSettings::WriteOpen(doc, view, 0, View(view) != nullptr);
-            for (int n = 0; n < kTrunkGroupBoardCount; ++n)
-                WindowLayoutSettings::WriteOpen(doc, MonitoringView::TrunkGroupBoard, n,
-                                                View(MonitoringView::TrunkGroupBoard, n));
-            for (int n = 0; n < kHuntGroupBoardCount; ++n)
-                WindowLayoutSettings::WriteOpen(doc, MonitoringView::HuntGroupBoard, n,
-                                                View(MonitoringView::HuntGroupBoard, n));
-        }
-        if (View(MonitoringView::Ramais))
-            WindowLayoutSettings::WriteConsoleVariant(doc, ramaisConsoleVariant_);
-        for (MonitoringView view : kViewsInLayoutOrder)
-            if (QWidget* open = View(view))
-                WindowLayoutSettings::WriteGeometry(doc, view, 0, GeometryOf(open));
-        for (MonitoringView kind : {MonitoringView::TrunkGroupBoard, MonitoringView::HuntGroupBoard}) {
-            const int count =
-                kind == MonitoringView::TrunkGroupBoard ? kTrunkGroupBoardCount : kHuntGroupBoardCount;
-            for (int n = 0; n < count; ++n)
-                if (QWidget* board = View(kind, n))
-                    WindowLayoutSettings::WriteGeometry(doc, kind, n, GeometryOf(board));
-        }
-    });
-}
-
-void TMainForm::RestoreAllWindowPositions() {
-    if (!CurrentLink() || !CurrentLink()->serviceFlags[2]) return;
-    state_.layoutRestoring = 1;
-    const TIniFile ini(StationSettings::FileName(folder_));
-    if (WindowLayoutSettings::ReadOpen(ini, MonitoringView::Troncos)) TodosodTroncos1Click();
-    if (WindowLayoutSettings::ReadOpen(ini, MonitoringView::Ramais)) {
-        if (WindowLayoutSettings::ReadConsoleVariant(ini))
-            Kavo1Click();
-        else
-            Ks1Click();
-    }
-    if (WindowLayoutSettings::ReadOpen(ini, MonitoringView::FilaL)) FiladoAtendedor1Click();
-    if (WindowLayoutSettings::ReadOpen(ini, MonitoringView::Grupos)) {
-        // The groups view is made again, from the state the link-up has just set.
-        CloseView(MonitoringView::Grupos);
-        TodosGrupos1Click();
-    }
-    if (WindowLayoutSettings::ReadOpen(ini, MonitoringView::Feixes)) TodosFeixes1Click();
-    if (WindowLayoutSettings::ReadOpen(ini, MonitoringView::AllPlacas)) Placas1Click();
-    for (int n = 0; n < kHuntGroupBoardCount; ++n)
-        if (WindowLayoutSettings::ReadOpen(ini, MonitoringView::HuntGroupBoard, n))
-            ShowGroupExtensionsWindow(n);
-    for (int n = 0; n < kTrunkGroupBoardCount; ++n)
-        if (WindowLayoutSettings::ReadOpen(ini, MonitoringView::TrunkGroupBoard, n))
-            ShowTrunkGroupTrunksWindow(n);
-    // One state request for the whole set.
-    RestauraTela1Click();
-    state_.layoutRestoring = 0;
-}
-
-void TMainForm::SaveAllWindowPositions(bool rebuildBoards) {
-    if (CurrentLink() && !CurrentLink()->serviceFlags[2]) return;
-    for (MonitoringView view : {MonitoringView::Ramais, MonitoringView::Troncos, MonitoringView::Grupos,
-                                MonitoringView::FilaL, MonitoringView::Feixes, MonitoringView::AllPlacas})
-        if (MonitoringWindow* ops = Operations(view)) ops->Redraw();
-    // A new image rebuilds the boards where they are; their places are written when they close.
-    for (int n = 0; n < kHuntGroupBoardCount; ++n) {
-        for (MonitoringView kind : {MonitoringView::HuntGroupBoard, MonitoringView::TrunkGroupBoard}) {
-            QWidget* board = View(kind, n);
-            if (!board) continue;
-            if (rebuildBoards)
-                RebuildBoard(kind, n);
-            else if (MonitoringWindow* ops = Operations(kind, n))
-                ops->DrawAllCells();
-        }
-    }
-}
-
-void TMainForm::CloseAllViews(bool saveLayout) {
-    if (saveLayout) SaveOpenWindowPositions(true);
-    for (MonitoringView view : kViewsInLayoutOrder) CloseView(view);
-    CloseView(reportWindow_);
-    for (int n = 0; n < kHuntGroupBoardCount; ++n) {
-        CloseView(MonitoringView::HuntGroupBoard, n);
-        if (n < kTrunkGroupBoardCount) CloseView(MonitoringView::TrunkGroupBoard, n);
-    }
-}
-
-void TMainForm::JanelasPadroes1Click() {
-    if (!CurrentLink() || !CurrentLink()->serviceFlags[2]) return;
-    state_.layoutRestoring = 1;
-    CloseAllViews(false);
-    TodosodTroncos1Click();
-    Kavo1Click();
-    FiladoAtendedor1Click();
-    TodosGrupos1Click();
-    Default1Click();
-    RestauraTela1Click();
-    state_.layoutRestoring = 0;
-}
-
-void TMainForm::Default1Click() {
-    if (!CurrentLink() || !CurrentLink()->serviceFlags[2]) return;
-    for (MonitoringView view : kViewsInLayoutOrder) {
-        QWidget* open = View(view);
-        if (!open) continue;
-        PlaceView(open, WindowLayoutSettings::DefaultGeometry(view));
-        if (MonitoringWindow* ops = Operations(view)) ops->Redraw();
-    }
-    for (MonitoringView kind : {MonitoringView::HuntGroupBoard, MonitoringView::TrunkGroupBoard})
-        for (int n = 0; n < kHuntGroupBoardCount; ++n)
-            if (QWidget* board = View(kind, n))
-                PlaceView(board, WindowLayoutSettings::DefaultGeometry(kind, n));
-}
-
-void TMainForm::FechaTudo1Click() {
-    CloseAllViews(false);
-}
-
-void TMainForm::TileViews(Qt::Orientation orientation) {
-    // QMdiArea tiles only as a grid: rows (horizontal) or columns (vertical) are laid out here, each
-    // window the same share of the area, in the order the windows were opened.
-    QList<QMdiSubWindow*> frames;
-    for (QMdiSubWindow* frame : mdiArea_->subWindowList(QMdiArea::CreationOrder))
-        if (frame->isVisible() && !frame->isMinimized()) frames.append(frame);
-    if (frames.isEmpty()) return;
-    const QRect area = mdiArea_->viewport()->rect();
-    const int count = static_cast<int>(frames.size());
-    for (int i = 0; i < count; ++i) {
-        QMdiSubWindow* frame = frames[i];
-        if (frame->isMaximized()) frame->showNormal();
-        if (orientation == Qt::Horizontal) {
-            const int top = area.height() * i / count;
-            const int bottom = area.height() * (i + 1) / count;
-            frame->setGeometry(0, top, area.width(), bottom - top);
-        } else {
-            const int left = area.width() * i / count;
-            const int right = area.width() * (i + 1) / count;
-            frame->setGeometry(left, 0, right - left, area.height());
-        }
-    }
-}
-
-void TMainForm::TileH1Click() {
-    if (!CurrentLink() || !CurrentLink()->serviceFlags[2]) return;
-    TileViews(Qt::Horizontal);
-}
-
-void TMainForm::TileV1Click() {
-    if (!CurrentLink() || !CurrentLink()->serviceFlags[2]) return;
-    TileViews(Qt::Vertical);
-}
-
-void TMainForm::Cascade1Click() {
-    if (!CurrentLink() || !CurrentLink()->serviceFlags[2]) return;
-    mdiArea_->cascadeSubWindows();
 }
 
 } // namespace rudavi

@@ -183,7 +183,7 @@ TEST_F(AttendantKeysOnLineTest, KeysTypedInTheReportWindowReachTheDialPad) {
     ASSERT_NE(pad, nullptr);
     LinkUp(form);
     Press(form, "CfgTroncos1");
-    auto* report = qobject_cast<TRelat*>(form.ReportWindow());
+    auto* report = qobject_cast<TRelat*>(form.Views().ReportWindow());
     ASSERT_NE(report, nullptr);
     for (const char* digit : {"2", "0", "5"}) {
         QKeyEvent key(QEvent::KeyPress, Qt::Key_0, Qt::NoModifier, QString::fromLatin1(digit));

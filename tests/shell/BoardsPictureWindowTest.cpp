@@ -90,11 +90,11 @@ TEST_F(BoardsPictureWindowTest, PlacasOpensThePictureOnLineAtItsDefaultPlaceAndK
     TMainForm& form = StartServer();
     QAction* item = form.MenuItem("Placas1");
     EXPECT_TRUE(item->property("built").toBool()) << "the picture is the program's own";
-    form.Placas1Click(); // no link: nothing
+    form.Views().Placas1Click(); // no link: nothing
     EXPECT_EQ(form.View(MonitoringView::AllPlacas), nullptr);
     LinkUp(form);
     // (The item itself is offered at an attendant's station only; the command acts on line.)
-    form.Placas1Click();
+    form.Views().Placas1Click();
     TAllPlacas* picture = Picture(form);
     ASSERT_NE(picture, nullptr);
     EXPECT_TRUE(picture->isVisible());
@@ -102,7 +102,7 @@ TEST_F(BoardsPictureWindowTest, PlacasOpensThePictureOnLineAtItsDefaultPlaceAndK
     EXPECT_EQ(picture->Model().Rows(), 16);
     EXPECT_EQ(picture->windowTitle(), form.Lang().GetLangText(7, LangSection::PrgStts));
     EXPECT_FALSE(picture->windowTitle().isEmpty());
-    form.Placas1Click();
+    form.Views().Placas1Click();
     EXPECT_EQ(Picture(form), picture) << "the same window on the second use";
     int pictures = 0;
     for (QMdiSubWindow* frame : form.MdiArea()->subWindowList())
@@ -117,7 +117,7 @@ TEST_F(BoardsPictureWindowTest, PlacasOpensThePictureOnLineAtItsDefaultPlaceAndK
 TEST_F(BoardsPictureWindowTest, TheReportedBoardsReachThePictureAndAShortReportIsRefused) {
     TMainForm& form = StartServer();
     LinkUp(form);
-    form.Placas1Click();
+    form.Views().Placas1Click();
     TAllPlacas* picture = Picture(form);
     ASSERT_NE(picture, nullptr);
     ASSERT_EQ(picture->Model().Rows(), 16);
@@ -169,7 +169,7 @@ TEST_F(BoardsPictureWindowTest, TheReportedBoardsReachThePictureAndAShortReportI
 TEST_F(BoardsPictureWindowTest, TheBoardsDialogRedrawsTheShownPictureAsItCloses) {
     TMainForm& form = StartServer();
     LinkUp(form);
-    form.Placas1Click();
+    form.Views().Placas1Click();
     TAllPlacas* picture = Picture(form);
     ASSERT_NE(picture, nullptr);
     ASSERT_TRUE(line.ExchangeSends(71, ConfiguredTypes(form), kWindowLimitMs));
@@ -218,7 +218,7 @@ TEST_F(BoardsPictureWindowTest, TheLayoutRecordsThePicturePutsItBackAndReopensIt
 TEST_F(BoardsPictureWindowTest, TheMainWindowGoesWithThePictureOpen) {
     TMainForm& form = StartServer();
     LinkUp(form);
-    form.Placas1Click();
+    form.Views().Placas1Click();
     ASSERT_NE(Picture(form), nullptr);
     form_.reset();
     SUCCEED();
@@ -227,7 +227,7 @@ TEST_F(BoardsPictureWindowTest, TheMainWindowGoesWithThePictureOpen) {
 TEST_F(BoardsPictureWindowTest, AnUnnamedReportedTypeKeepsItsNameBesideTheBoardsDialogsLabels) {
     TMainForm& form = StartServer();
     LinkUp(form);
-    form.Placas1Click();
+    form.Views().Placas1Click();
     TAllPlacas* picture = Picture(form);
     ASSERT_NE(picture, nullptr);
     // Type 14 has no board of its own: the exchange's report is named as the language file says.
@@ -237,7 +237,7 @@ TEST_F(BoardsPictureWindowTest, AnUnnamedReportedTypeKeepsItsNameBesideTheBoards
     ASSERT_TRUE(WaitUntil([&] { return form.LinkControl().Link()->boardTypes[0] == 14; }, kWindowLimitMs));
     EXPECT_EQ(picture->Model().At(0).text, QStringLiteral("Tipo 14"));
     form.MenuItem("CfgGeralPabx1")->trigger();
-    auto* report = qobject_cast<TRelat*>(form.ReportWindow());
+    auto* report = qobject_cast<TRelat*>(form.Views().ReportWindow());
     ASSERT_NE(report, nullptr);
     EXPECT_TRUE(QString::fromUtf8(report->ReportText()).contains(QStringLiteral(" (Tipo 14)\r\n")));
     // The dialog's labels are texts of their own.

@@ -99,14 +99,14 @@ TEST_F(ConfigMenusTest, AFileOfAnotherKindOrSizeIsRefusedAndTheCurrentFileStays)
         TMainForm& form = StartStation();
         WriteFile("old.e2p", OtherImage(0x11));
         files.Answer(Path("old.e2p"));
-        form.Abre1Click();
+        form.CfgFiles().Abre1Click();
         ASSERT_EQ(form.State().cfgFileName, Path("old.e2p")) << c.name;
         if (c.onLine) LinkOnLine(form);
         if (!c.bytes.isEmpty()) WriteFile(c.file, c.bytes);
         const QByteArray before = form.Config().ImageBytes();
         prompts_.boxes.clear();
         files.Answer(Path(c.file));
-        form.Abre1Click();
+        form.CfgFiles().Abre1Click();
 
         ASSERT_EQ(prompts_.boxes.size(), 1u) << c.name;
         EXPECT_EQ(prompts_.boxes[0].kind, Kind::Error) << c.name;
@@ -125,7 +125,7 @@ TEST_F(ConfigMenusTest, OnLineAnIdenticalFileOpensWithoutAQuestionAndNoToADiffer
     LinkOnLine(form);
     WriteFile("same.e2p", form.Config().ImageBytes());
     files.Answer(Path("same.e2p"));
-    form.Abre1Click();
+    form.CfgFiles().Abre1Click();
     EXPECT_TRUE(prompts_.boxes.empty());
     EXPECT_EQ(form.State().cfgFileName, Path("same.e2p"));
 
@@ -133,7 +133,7 @@ TEST_F(ConfigMenusTest, OnLineAnIdenticalFileOpensWithoutAQuestionAndNoToADiffer
     WriteFile("other.e2p", OtherImage());
     files.Answer(Path("other.e2p"));
     prompts_.answers = {false};
-    form.Abre1Click();
+    form.CfgFiles().Abre1Click();
     ASSERT_EQ(prompts_.boxes.size(), 1u);
     EXPECT_EQ(prompts_.boxes[0].kind, Kind::Question);
     EXPECT_EQ(prompts_.boxes[0].text, form.Lang().GetLangText(39, LangSection::GMss));
@@ -143,7 +143,7 @@ TEST_F(ConfigMenusTest, OnLineAnIdenticalFileOpensWithoutAQuestionAndNoToADiffer
     // Yes takes it.
     files.Answer(Path("other.e2p"));
     prompts_.answers = {true};
-    form.Abre1Click();
+    form.CfgFiles().Abre1Click();
     EXPECT_EQ(form.Config().ImageBytes(), OtherImage());
     EXPECT_EQ(form.State().cfgFileName, Path("other.e2p"));
 }
@@ -151,7 +151,7 @@ TEST_F(ConfigMenusTest, OnLineAnIdenticalFileOpensWithoutAQuestionAndNoToADiffer
 TEST_F(ConfigMenusTest, SaveWithoutACurrentFileAsksForANameAfterStartAndAfterNew) {
     TMainForm& form = StartStation();
     files.Answer(Path("first"));
-    EXPECT_TRUE(form.Salva1Click());
+    EXPECT_TRUE(form.CfgFiles().Salva1Click());
     ASSERT_EQ(files.asked.size(), 1u);
     EXPECT_TRUE(files.asked[0].save);
     EXPECT_EQ(files.asked[0].filter, "Arquivo de Configuração|*.e2p");
@@ -164,7 +164,7 @@ TEST_F(ConfigMenusTest, SaveWithoutACurrentFileAsksForANameAfterStartAndAfterNew
     // "Novo" leaves the image without a file: the file opened before is not overwritten by a save.
     WriteFile("opened.e2p", OtherImage());
     files.Answer(Path("opened.e2p"));
-    form.Abre1Click();
+    form.CfgFiles().Abre1Click();
     ASSERT_EQ(form.State().cfgFileName, Path("opened.e2p"));
     form.MenuItem("Novo1")->trigger();
     EXPECT_EQ(form.Config().ImageBytes(), ReadAll("ini/" + ChooseDefaultImage().section('/', -1)));
@@ -200,7 +200,7 @@ TEST_F(ConfigMenusTest, NewAndOpenOfferToSaveAnImageChangedSinceItWasOpened) {
         WriteFile("next.e2p", OtherImage(0x11));
         files.Answer(Path("mine.e2p"));
         if (c.onLine) prompts_.answers = {true}; // the file differs from the exchange's image
-        form.Abre1Click();
+        form.CfgFiles().Abre1Click();
         ASSERT_EQ(form.Config().ImageBytes(), OtherImage()) << c.name;
         prompts_.boxes.clear();
 
@@ -232,13 +232,13 @@ TEST_F(ConfigMenusTest, ARefusedOpenLeavesSaveWritingToTheFileOpenedBefore) {
     TMainForm& form = StartStation();
     WriteFile("mine.e2p", OtherImage());
     files.Answer(Path("mine.e2p"));
-    form.Abre1Click();
+    form.CfgFiles().Abre1Click();
     form.Config().Image()[100] ^= 0xFF;
     WriteFile("bad.e2p", "too short");
     files.Answer(Path("bad.e2p"));
-    form.Abre1Click();
+    form.CfgFiles().Abre1Click();
     files.asked.clear();
-    EXPECT_TRUE(form.Salva1Click());
+    EXPECT_TRUE(form.CfgFiles().Salva1Click());
     EXPECT_TRUE(files.asked.empty());
     EXPECT_EQ(ReadAll("mine.e2p"), form.Config().ImageBytes());
     EXPECT_EQ(ReadAll("bad.e2p"), "too short");
@@ -248,15 +248,15 @@ TEST_F(ConfigMenusTest, AnImportLeavesTheImageWithoutAFileAndSaveAsksForOne) {
     TMainForm& form = StartStation();
     WriteFile("mine.e2p", OtherImage());
     files.Answer(Path("mine.e2p"));
-    form.Abre1Click();
+    form.CfgFiles().Abre1Click();
     // A file that is not there changes nothing.
     files.Answer(Path("nothing.e2p"));
-    form.N20to211Click();
+    form.CfgFiles().N20to211Click();
     EXPECT_EQ(form.State().cfgFileName, Path("mine.e2p"));
     // A file of the wrong size is refused, but the name goes: the user meant another image.
     WriteFile("v8.e2p", QByteArray(100, '\0'));
     files.Answer(Path("v8.e2p"));
-    form.N20to211Click();
+    form.CfgFiles().N20to211Click();
     EXPECT_TRUE(form.State().cfgFileName.isEmpty());
     EXPECT_EQ(ReadAll("mine.e2p"), OtherImage());
 }
@@ -409,17 +409,17 @@ TEST_F(ConfigMenusTest, MonitoringAndUtilityCommandsDoNothingUnlessTheConsoleCan
             form.LinkControl().Link()->onLine = c.onLine ? 1 : 0;
         }
         const long before = port.writes;
-        form.Ks1Click();
-        form.Kavo1Click();
-        form.TodosodTroncos1Click();
-        form.TodosGrupos1Click();
-        form.FiladoAtendedor1Click();
-        form.TodosFeixes1Click();
-        form.Placas1Click();
-        for (int n = 0; n < 15; ++n) form.ShowGroupExtensionsWindow(n);
-        for (int n = 0; n < 11; ++n) form.ShowTrunkGroupTrunksWindow(n);
+        form.Views().Ks1Click();
+        form.Views().Kavo1Click();
+        form.Views().TodosodTroncos1Click();
+        form.Views().TodosGrupos1Click();
+        form.Views().FiladoAtendedor1Click();
+        form.Views().TodosFeixes1Click();
+        form.Views().Placas1Click();
+        for (int n = 0; n < 15; ++n) form.Views().ShowGroupExtensionsWindow(n);
+        for (int n = 0; n < 11; ++n) form.Views().ShowTrunkGroupTrunksWindow(n);
         form.MenuItem("FonedeCabeca1")->trigger();
-        form.JanelasPadroes1Click();
+        form.Views().JanelasPadroes1Click();
         EXPECT_TRUE(calls.made.empty()) << c.name;
         EXPECT_EQ(port.writes, before) << c.name;
         EXPECT_FALSE(form.MenuItem("FonedeCabeca1")->isChecked()) << c.name;
@@ -471,7 +471,7 @@ TEST_F(ConfigMenusTest, TheEditorsAndTheReportWindowComeFromTheFactory) {
     form.MenuItem("CfgFull1")->trigger();
     form.MenuItem("CfgGrupos1")->trigger();
     EXPECT_EQ(calls.calls, (std::vector<QString>{"Dialog 1", "Dialog 5", "Button 7", "Button 4"}));
-    ASSERT_NE(form.ReportWindow(), nullptr);
+    ASSERT_NE(form.Views().ReportWindow(), nullptr);
     EXPECT_EQ(form.MdiArea()->subWindowList().size(), 1); // made once, kept
     EXPECT_FALSE(form.MenuItem("Relatrios1")->isEnabled());
 }

@@ -145,12 +145,12 @@ TEST_F(MonitorWindowsTest, TheCommandsAreOfferedAndTheWindowsOpenWithTheirCaptio
     for (int n = 0; n < kTrunkGroupBoardCount; ++n)
         EXPECT_TRUE(form.MenuItem(GroupItemName("TroncosporFeixe1", n))->property("built").toBool()) << n;
     LinkUp(form);
-    form.TodosodTroncos1Click();
-    form.TodosGrupos1Click();
-    form.FiladoAtendedor1Click();
-    form.TodosFeixes1Click();
-    form.ShowTrunkGroupTrunksWindow(2);
-    form.ShowGroupExtensionsWindow(3);
+    form.Views().TodosodTroncos1Click();
+    form.Views().TodosGrupos1Click();
+    form.Views().FiladoAtendedor1Click();
+    form.Views().TodosFeixes1Click();
+    form.Views().ShowTrunkGroupTrunksWindow(2);
+    form.Views().ShowGroupExtensionsWindow(3);
     QApplication::processEvents();
     struct Row {
         MonitoringView view;
@@ -203,17 +203,17 @@ TEST_F(MonitorWindowsTest, TheCommandsAreOfferedAndTheWindowsOpenWithTheirCaptio
 TEST_F(MonitorWindowsTest, StatusEventsRedrawTheTrunkQueueAndBoardWindows) {
     TMainForm& form = StartServer();
     LinkUp(form);
-    form.TodosodTroncos1Click();
-    form.FiladoAtendedor1Click();
-    form.ShowTrunkGroupTrunksWindow(0);
-    form.ShowGroupExtensionsWindow(3);
-    form.Ks1Click();
+    form.Views().TodosodTroncos1Click();
+    form.Views().FiladoAtendedor1Click();
+    form.Views().ShowTrunkGroupTrunksWindow(0);
+    form.Views().ShowGroupExtensionsWindow(3);
+    form.Views().Ks1Click();
     QApplication::processEvents();
     Settle(form);
     // Codes 1, 2 and 3 (group 3) busy; the rest as the link-up left them. Every window is drawn
     // again and the boards rebuilt.
     for (int code : {1, 2, 3}) form.Tables().ExtensionStateTable[size_t(code)].state = kExtStateInCall;
-    form.SaveAllWindowPositions(true);
+    form.Views().SaveAllWindowPositions(true);
     auto* trunks = Window<TTroncos>(form, MonitoringView::Troncos);
     auto* queue = Window<TFilaL>(form, MonitoringView::FilaL);
     auto* bundle = Window<TTpF>(form, MonitoringView::TrunkGroupBoard, 0);
@@ -268,8 +268,8 @@ TEST_F(MonitorWindowsTest, StatusEventsRedrawTheTrunkQueueAndBoardWindows) {
 TEST_F(MonitorWindowsTest, AGroupBoardListsExactlyTheMembersTheBusyListShows) {
     TMainForm& form = StartServer();
     LinkUp(form);
-    form.Ks1Click();
-    form.ShowGroupExtensionsWindow(3);
+    form.Views().Ks1Click();
+    form.Views().ShowGroupExtensionsWindow(3);
     Settle(form);
     auto* busyList = Window<TRamais>(form, MonitoringView::Ramais);
     auto* group = Window<TRpG>(form, MonitoringView::HuntGroupBoard, 3);
@@ -294,10 +294,10 @@ TEST_F(MonitorWindowsTest, AGroupBoardListsExactlyTheMembersTheBusyListShows) {
 TEST_F(MonitorWindowsTest, ADoubleClickDialsTheCellsDigitsOnTheLine) {
     TMainForm& form = StartServer();
     LinkUp(form);
-    form.TodosodTroncos1Click();
-    form.TodosGrupos1Click();
-    form.FiladoAtendedor1Click();
-    form.TodosFeixes1Click();
+    form.Views().TodosodTroncos1Click();
+    form.Views().TodosGrupos1Click();
+    form.Views().FiladoAtendedor1Click();
+    form.Views().TodosFeixes1Click();
     QApplication::processEvents();
     Settle(form);
     form.Tables().TrunkStateTable[5] = kTrunkStateEvent21; // state 19: picked up by 68 + 06
@@ -345,9 +345,9 @@ TEST_F(MonitorWindowsTest, ADoubleClickDialsTheCellsDigitsOnTheLine) {
 TEST_F(MonitorWindowsTest, ACallDraggedOutOfTheExtensionsWindowGoesToTheGroupOrTheMemberUnderIt) {
     TMainForm& form = StartServer();
     LinkUp(form);
-    form.Kavo1Click();
-    form.TodosGrupos1Click();
-    form.ShowGroupExtensionsWindow(3);
+    form.Views().Kavo1Click();
+    form.Views().TodosGrupos1Click();
+    form.Views().ShowGroupExtensionsWindow(3);
     QApplication::processEvents();
     Settle(form);
     form.Tables().ExtensionStateTable[7].state = kExtStateQueued;
@@ -395,8 +395,8 @@ TEST_F(MonitorWindowsTest, ACallDraggedOutOfTheExtensionsWindowGoesToTheGroupOrT
 TEST_F(MonitorWindowsTest, ACallDraggedOutOfTheTrunksWindowGoesOnlyToAnOpenShownWindow) {
     TMainForm& form = StartServer();
     LinkUp(form);
-    form.TodosodTroncos1Click();
-    form.TodosGrupos1Click();
+    form.Views().TodosodTroncos1Click();
+    form.Views().TodosGrupos1Click();
     QApplication::processEvents();
     Settle(form);
     if (QWidget* extensions = form.View(MonitoringView::Ramais)) extensions->parentWidget()->close();
@@ -496,8 +496,8 @@ TEST_F(MonitorWindowsTest, Event53MovesAMemberBetweenTheOpenBoardsWithoutMovingT
     TMainForm& form = StartServer();
     LinkUp(form);
     for (int code : {1, 2, 3, 4}) form.Tables().ExtensionStateTable[size_t(code)].state = kExtStateInCall;
-    form.ShowGroupExtensionsWindow(3);
-    form.ShowGroupExtensionsWindow(5);
+    form.Views().ShowGroupExtensionsWindow(3);
+    form.Views().ShowGroupExtensionsWindow(5);
     QApplication::processEvents();
     auto* three = Window<TRpG>(form, MonitoringView::HuntGroupBoard, 3);
     auto* five = Window<TRpG>(form, MonitoringView::HuntGroupBoard, 5);
@@ -551,9 +551,9 @@ TEST_F(MonitorWindowsTest, StatusListsRebuildTheOpenBoardsWithoutWritingTheSetti
     TMainForm& form = StartServer();
     LinkUp(form);
     for (int code : {1, 2, 3, 4}) form.Tables().ExtensionStateTable[size_t(code)].state = kExtStateInCall;
-    form.ShowGroupExtensionsWindow(3);
-    form.ShowGroupExtensionsWindow(5);
-    form.ShowTrunkGroupTrunksWindow(0);
+    form.Views().ShowGroupExtensionsWindow(3);
+    form.Views().ShowGroupExtensionsWindow(5);
+    form.Views().ShowTrunkGroupTrunksWindow(0);
     QApplication::processEvents();
     auto* three = Window<TRpG>(form, MonitoringView::HuntGroupBoard, 3);
     auto* five = Window<TRpG>(form, MonitoringView::HuntGroupBoard, 5);
@@ -618,7 +618,7 @@ TEST_F(MonitorWindowsTest, Event53ReachesAClosedBoardWhenItIsNextOpened) {
     ASSERT_TRUE(line.ExchangeSends(32, move, kWindowLimitMs));
     ASSERT_TRUE(WaitUntil([&] { return form.Tables().ExtensionHuntGroups[slotOf[1]] == 5; }, kWindowLimitMs));
     EXPECT_FALSE(HasKey("RGh5")) << "a closed board writes no place";
-    form.ShowGroupExtensionsWindow(5);
+    form.Views().ShowGroupExtensionsWindow(5);
     auto* five = Window<TRpG>(form, MonitoringView::HuntGroupBoard, 5);
     ASSERT_NE(five, nullptr);
     EXPECT_EQ(Members(*five), (std::vector<int>{1, 4}));

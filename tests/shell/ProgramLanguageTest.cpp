@@ -246,7 +246,7 @@ TEST_F(ProgramLanguageTest, AFileThatCannotBeWrittenIsReportedInTheLanguageOfThe
     form.State().cfgFileName = QStringLiteral("central.e2p");
     {
         const ScopedWriteFault full(ScopedWriteFault::Step::Write, 100);
-        EXPECT_FALSE(form.Salva1Click());
+        EXPECT_FALSE(form.CfgFiles().Salva1Click());
     }
     ASSERT_EQ(prompts_.boxes.size(), 2u);
     EXPECT_EQ(prompts_.boxes[1].text, QString::fromUtf8("Não foi possível gravar o arquivo \"") +

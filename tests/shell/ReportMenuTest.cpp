@@ -27,7 +27,7 @@ protected:
         QFile file(Path(relative));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
     }
-    static TRelat* Report(TMainForm& form) { return qobject_cast<TRelat*>(form.ReportWindow()); }
+    static TRelat* Report(TMainForm& form) { return qobject_cast<TRelat*>(form.Views().ReportWindow()); }
     static bool ReportsOffered(TMainForm& form) { return form.MenuItem("Relatrios1")->isEnabled(); }
     // The frames the MDI area frees on close go at the next turn of the event loop.
     static void FreeClosedWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
@@ -38,7 +38,7 @@ protected:
 TEST_F(ReportMenuTest, AChoiceOpensOneWindowAndClosingItGivesTheMenuBack) {
     TMainForm& form = StartStation();
     ASSERT_TRUE(ReportsOffered(form));
-    ASSERT_EQ(form.ReportWindow(), nullptr);
+    ASSERT_EQ(form.Views().ReportWindow(), nullptr);
 
     form.MenuItem("CfgTroncos1")->trigger();
     QPointer<TRelat> first = Report(form);
@@ -65,7 +65,7 @@ TEST_F(ReportMenuTest, AChoiceOpensOneWindowAndClosingItGivesTheMenuBack) {
     EXPECT_TRUE(ReportsOffered(form));
     FreeClosedWindows();
     EXPECT_EQ(first, nullptr);
-    EXPECT_EQ(form.ReportWindow(), nullptr);
+    EXPECT_EQ(form.Views().ReportWindow(), nullptr);
     EXPECT_TRUE(form.MdiArea()->subWindowList().isEmpty());
 
     // The next choice makes a new window.
@@ -98,9 +98,9 @@ TEST_F(ReportMenuTest, ClosingAllWindowsClosesTheReportAndOffersTheMenuAgain) {
     form.MenuItem("CfgGeralPabx1")->trigger();
     ASSERT_NE(Report(form), nullptr);
     ASSERT_FALSE(ReportsOffered(form));
-    form.FechaTudo1Click();
+    form.Views().FechaTudo1Click();
     FreeClosedWindows();
-    EXPECT_EQ(form.ReportWindow(), nullptr);
+    EXPECT_EQ(form.Views().ReportWindow(), nullptr);
     EXPECT_TRUE(form.MdiArea()->subWindowList().isEmpty());
     EXPECT_TRUE(ReportsOffered(form));
 }

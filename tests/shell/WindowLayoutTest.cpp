@@ -69,10 +69,10 @@ protected:
 TEST_F(WindowLayoutTest, TheMainWindowsCloseOnLineRecordsTheOpenWindowsAndWhereTheyAre) {
     TMainForm& form = StartStation();
     LinkOnLine(form);
-    form.TodosodTroncos1Click();
-    form.Kavo1Click();
-    form.ShowGroupExtensionsWindow(14);
-    form.ShowTrunkGroupTrunksWindow(0);
+    form.Views().TodosodTroncos1Click();
+    form.Views().Kavo1Click();
+    form.Views().ShowGroupExtensionsWindow(14);
+    form.Views().ShowTrunkGroupTrunksWindow(0);
     form.View(MonitoringView::Troncos)->parentWidget()->setGeometry(10, 20, 300, 100);
     form.View(MonitoringView::HuntGroupBoard, 14)->parentWidget()->setGeometry(40, 50, 320, 210);
     form.close();
@@ -115,7 +115,7 @@ TEST_F(WindowLayoutTest, NothingIsWrittenWhenTheLinkIsDownOrTheUserClosesIt) {
     {
         TMainForm& form = StartStation();
         LinkOnLine(form);
-        form.TodosodTroncos1Click();
+        form.Views().TodosodTroncos1Click();
         const QByteArray before = Settings();
         form.LinkControl().Link()->onLine = 0; // the line went down
         form.close();
@@ -126,7 +126,7 @@ TEST_F(WindowLayoutTest, NothingIsWrittenWhenTheLinkIsDownOrTheUserClosesIt) {
     {
         TMainForm& form = StartStation();
         LinkOnLine(form);
-        form.TodosodTroncos1Click();
+        form.Views().TodosodTroncos1Click();
         const QByteArray before = Settings();
         form.MenuItem("Fecha1")->trigger();
         EXPECT_EQ(form.LinkControl().Link(), nullptr);
@@ -138,8 +138,8 @@ TEST_F(WindowLayoutTest, NothingIsWrittenWhenTheLinkIsDownOrTheUserClosesIt) {
 TEST_F(WindowLayoutTest, SavingWithoutTheOpenFlagsWritesGeometryOnly) {
     TMainForm& form = StartStation();
     LinkOnLine(form);
-    form.TodosGrupos1Click();
-    form.SaveOpenWindowPositions(false);
+    form.Views().TodosGrupos1Click();
+    form.Views().SaveOpenWindowPositions(false);
     EXPECT_EQ(Key("Gh"), 145);
     EXPECT_EQ(Key("Gl"), 652);
     for (const char* flag : {"G", "T", "R", "Rk", "RG0", "TF0"}) EXPECT_FALSE(HasKey(flag)) << flag;
@@ -148,7 +148,7 @@ TEST_F(WindowLayoutTest, SavingWithoutTheOpenFlagsWritesGeometryOnly) {
 TEST_F(WindowLayoutTest, ASettingsFileThatCannotBeWrittenLosesTheLayoutOnly) {
     TMainForm& form = StartStation();
     LinkOnLine(form);
-    form.TodosodTroncos1Click();
+    form.Views().TodosodTroncos1Click();
     // A folder in the file's place: no rename can replace it, whoever runs the test.
     ASSERT_TRUE(QFile::remove(Path("ini/rudavi.ini")));
     ASSERT_TRUE(QDir().mkpath(Path("ini/rudavi.ini")));
@@ -170,10 +170,10 @@ TEST_F(WindowLayoutTest, ASettingsFileThatCannotBeWrittenLosesTheLayoutOnly) {
 TEST_F(WindowLayoutTest, DefaultPlacesEveryOpenWindowAndBoardAsTheDefaultLayout) {
     TMainForm& form = StartStation();
     LinkOnLine(form);
-    form.TodosodTroncos1Click();
-    form.FiladoAtendedor1Click();
-    form.ShowGroupExtensionsWindow(3);
-    form.ShowTrunkGroupTrunksWindow(10);
+    form.Views().TodosodTroncos1Click();
+    form.Views().FiladoAtendedor1Click();
+    form.Views().ShowGroupExtensionsWindow(3);
+    form.Views().ShowTrunkGroupTrunksWindow(10);
     for (QMdiSubWindow* frame : form.MdiArea()->subWindowList()) frame->setGeometry(5, 7, 250, 150);
     calls.calls.clear();
     form.MenuItem("Default1")->trigger();
@@ -189,7 +189,7 @@ TEST_F(WindowLayoutTest, DefaultPlacesEveryOpenWindowAndBoardAsTheDefaultLayout)
 TEST_F(WindowLayoutTest, TheDefaultWindowSetOpensTheFourViewsInTheDefaultLayout) {
     TMainForm& form = StartStation();
     LinkOnLine(form);
-    form.ShowGroupExtensionsWindow(2);
+    form.Views().ShowGroupExtensionsWindow(2);
     const long before = port.writes;
     form.MenuItem("JanelasPadroes1")->trigger();
     EXPECT_EQ(form.View(MonitoringView::HuntGroupBoard, 2), nullptr);
@@ -209,10 +209,10 @@ TEST_F(WindowLayoutTest, TheDefaultWindowSetOpensTheFourViewsInTheDefaultLayout)
 TEST_F(WindowLayoutTest, TilingPutsTheWindowsInRowsOrColumns) {
     TMainForm& form = StartStation();
     LinkOnLine(form);
-    form.TodosodTroncos1Click();
-    form.Kavo1Click();
-    form.FiladoAtendedor1Click();
-    form.TodosGrupos1Click();
+    form.Views().TodosodTroncos1Click();
+    form.Views().Kavo1Click();
+    form.Views().FiladoAtendedor1Click();
+    form.Views().TodosGrupos1Click();
     const QRect area = form.MdiArea()->viewport()->rect();
     ASSERT_GT(area.height(), 400);
     const MonitoringView order[] = {MonitoringView::Troncos, MonitoringView::Ramais, MonitoringView::FilaL,
@@ -237,13 +237,13 @@ TEST_F(WindowLayoutTest, TilingPutsTheWindowsInRowsOrColumns) {
 TEST_F(WindowLayoutTest, WithoutTheConsolesServiceFlagTheWindowCommandsMoveNothing) {
     TMainForm& form = StartStation();
     LinkOnLine(form);
-    form.TodosodTroncos1Click();
-    form.ShowGroupExtensionsWindow(3);
+    form.Views().TodosodTroncos1Click();
+    form.Views().ShowGroupExtensionsWindow(3);
     for (QMdiSubWindow* frame : form.MdiArea()->subWindowList()) frame->setGeometry(5, 7, 250, 150);
     form.LinkControl().Link()->serviceFlags[2] = 0;
     calls.calls.clear();
     for (const char* item : {"Default1", "TileH1", "TileV1", "Cascade1"}) form.MenuItem(item)->trigger();
-    form.SaveAllWindowPositions(true);
+    form.Views().SaveAllWindowPositions(true);
     for (QMdiSubWindow* frame : form.MdiArea()->subWindowList())
         EXPECT_EQ(frame->geometry(), QRect(5, 7, 250, 150));
     EXPECT_TRUE(calls.calls.empty());
@@ -252,15 +252,15 @@ TEST_F(WindowLayoutTest, WithoutTheConsolesServiceFlagTheWindowCommandsMoveNothi
 TEST_F(WindowLayoutTest, ClosingTheLinkClosesEveryWindowAndClearsItsPointer) {
     TMainForm& form = StartStation();
     LinkOnLine(form);
-    form.TodosodTroncos1Click();
-    form.Kavo1Click();
-    form.TodosGrupos1Click();
-    form.FiladoAtendedor1Click();
-    form.TodosFeixes1Click();
-    form.Placas1Click();
-    for (int n = 0; n < 15; ++n) form.ShowGroupExtensionsWindow(n);
-    for (int n = 0; n < 11; ++n) form.ShowTrunkGroupTrunksWindow(n);
-    form.ShowReport(7);
+    form.Views().TodosodTroncos1Click();
+    form.Views().Kavo1Click();
+    form.Views().TodosGrupos1Click();
+    form.Views().FiladoAtendedor1Click();
+    form.Views().TodosFeixes1Click();
+    form.Views().Placas1Click();
+    for (int n = 0; n < 15; ++n) form.Views().ShowGroupExtensionsWindow(n);
+    for (int n = 0; n < 11; ++n) form.Views().ShowTrunkGroupTrunksWindow(n);
+    form.Views().ShowReport(7);
     ASSERT_EQ(form.MdiArea()->subWindowList().size(), 6 + 15 + 11 + 1);
     QPointer<QWidget> board = form.View(MonitoringView::HuntGroupBoard, 14);
     form.CloseCommunication(0);
@@ -269,7 +269,7 @@ TEST_F(WindowLayoutTest, ClosingTheLinkClosesEveryWindowAndClearsItsPointer) {
         EXPECT_EQ(form.View(view), nullptr);
     for (int n = 0; n < 15; ++n) EXPECT_EQ(form.View(MonitoringView::HuntGroupBoard, n), nullptr) << n;
     for (int n = 0; n < 11; ++n) EXPECT_EQ(form.View(MonitoringView::TrunkGroupBoard, n), nullptr) << n;
-    EXPECT_EQ(form.ReportWindow(), nullptr);
+    EXPECT_EQ(form.Views().ReportWindow(), nullptr);
     EXPECT_TRUE(form.MdiArea()->subWindowList().isEmpty());
     EXPECT_TRUE(board.isNull()); // deleted, not only hidden
 }
@@ -277,8 +277,8 @@ TEST_F(WindowLayoutTest, ClosingTheLinkClosesEveryWindowAndClearsItsPointer) {
 TEST_F(WindowLayoutTest, AWindowTheUserClosedIsRecordedAsClosed) {
     TMainForm& form = StartStation();
     LinkOnLine(form);
-    form.TodosodTroncos1Click();
-    form.TodosGrupos1Click();
+    form.Views().TodosodTroncos1Click();
+    form.Views().TodosGrupos1Click();
     form.View(MonitoringView::Grupos)->parentWidget()->close();
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -316,9 +316,9 @@ TEST_F(WindowLayoutTest, TheRefreshRebuildsTheTableAndLeavesTheSettingsAloneWith
 TEST_F(WindowLayoutTest, TheRefreshRebuildsEachOpenBoardWhereItIs) {
     TMainForm& form = StartStation();
     LinkOnLine(form);
-    form.ShowGroupExtensionsWindow(9);
-    form.ShowGroupExtensionsWindow(3);
-    form.ShowTrunkGroupTrunksWindow(3);
+    form.Views().ShowGroupExtensionsWindow(9);
+    form.Views().ShowGroupExtensionsWindow(3);
+    form.Views().ShowTrunkGroupTrunksWindow(3);
     form.View(MonitoringView::HuntGroupBoard, 9)->parentWidget()->setGeometry(30, 40, 310, 220);
     form.View(MonitoringView::TrunkGroupBoard, 3)->parentWidget()->setGeometry(50, 60, 330, 230);
     const QByteArray before = Settings();
@@ -331,9 +331,9 @@ TEST_F(WindowLayoutTest, TheRefreshRebuildsEachOpenBoardWhereItIs) {
     EXPECT_EQ(Settings(), before);
 
     // A new image rebuilds both kinds of board where they are; the views are redrawn.
-    form.TodosodTroncos1Click();
+    form.Views().TodosodTroncos1Click();
     calls.calls.clear();
-    form.SaveAllWindowPositions(true);
+    form.Views().SaveAllWindowPositions(true);
     EXPECT_EQ(calls.calls, (std::vector<QString>{"Redraw T", "Load RG3", "Cells RG3", "Load TF3", "Cells TF3",
                                                  "Load RG9", "Cells RG9"}));
     EXPECT_EQ(FrameOf(form.View(MonitoringView::TrunkGroupBoard, 3)), QRect(50, 60, 330, 230));
@@ -344,8 +344,8 @@ TEST_F(WindowLayoutTest, TheRefreshRebuildsEachOpenBoardWhereItIs) {
 TEST_F(WindowLayoutTest, ABoardTheUserClosesOpensAgainWhereItWas) {
     TMainForm& form = StartStation();
     LinkOnLine(form);
-    form.ShowGroupExtensionsWindow(9);
-    form.ShowTrunkGroupTrunksWindow(3);
+    form.Views().ShowGroupExtensionsWindow(9);
+    form.Views().ShowTrunkGroupTrunksWindow(3);
     form.View(MonitoringView::HuntGroupBoard, 9)->parentWidget()->setGeometry(30, 40, 310, 220);
     form.View(MonitoringView::TrunkGroupBoard, 3)->parentWidget()->setGeometry(50, 60, 330, 230);
     form.RefreshHuntGroupBoards();
@@ -360,7 +360,7 @@ TEST_F(WindowLayoutTest, ABoardTheUserClosesOpensAgainWhereItWas) {
     };
     for (const auto& [key, value] : expected) EXPECT_EQ(Key(key), value) << key;
     EXPECT_FALSE(HasKey("RG9")); // the open flags are the main window's close's
-    form.ShowGroupExtensionsWindow(9);
+    form.Views().ShowGroupExtensionsWindow(9);
     EXPECT_EQ(FrameOf(form.View(MonitoringView::HuntGroupBoard, 9)), QRect(30, 40, 310, 220));
 
     // Closed by the program (the window command, the link's close), a board writes nothing.

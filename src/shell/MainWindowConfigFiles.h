@@ -1,0 +1,85 @@
+// MainWindowConfigFiles: the main window's configuration-file commands. "Novo" (the default image),
+// "Abre", "Salva", "Salva como", the imports of older files, the current file's name (kept in the
+// main window's state and shown in status panel 4), and the offer to save a changed image when the
+// link closes. An image changed since it was read, opened or saved is offered for saving before
+// another replaces it.
+//
+// Built by the main window from the named parts it uses and kept for the run. The link, the language
+// texts, the file dialogs and the menu captions are asked of the window at each call. User-interface
+// thread.
+#pragma once
+
+#include "config/ConfigFiles.h"
+#include "shell/MainWindowServices.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace rudavi {
+
+class FileDialogs;
+class LangText;
+class PabxConfig;
+class ProgramFolder;
+class Prompts;
+struct MainWindowState;
+
+class MainWindowConfigFiles {
+public:
+    struct Parts {
+        PabxConfig& config;
+        ConfigFiles& files;
+        const ProgramFolder& folder;
+        MainWindowState& state;
+        Prompts& prompts;
+        // The language texts and the link object.
+        MainWindowServices services;
+        // The language file (for the wording of a file that could not be written).
+        std::function<const LangText&()> lang;
+        // The file choices of the commands.
+        std::function<FileDialogs&()> fileDialogs;
+        // The station is the server station (the link is on its own serial line).
+        std::function<bool()> serialMaster;
+        // A menu item's caption, the title of its file dialog.
+        std::function<QString(const char* item)> menuCaption;
+        // The current file's name in status panel 4.
+        std::function<void(const QString& name)> showFileName;
+        // A new image: the hunt-group table and its open boards follow it.
+        std::function<void()> refreshHuntGroupBoards;
+        // A new image while a link is open: the monitoring windows redrawn.
+        std::function<void(bool rebuildBoards)> saveAllWindowPositions;
+        // A menu item enabled or disabled for the link's state.
+        std::function<void(const char* item, bool enabled)> setItemEnabled;
+    };
+    explicit MainWindowConfigFiles(Parts parts) : parts_(std::move(parts)) {}
+
+    // "Novo": the default image, with no file of its own.
+    void Novo1Click();
+    // "Abre": a configuration file chosen by the user; it becomes the current file once loaded.
+    void Abre1Click();
+    // "Salva": writes the image to the current configuration file. False when it was not written.
+    bool Salva1Click();
+    // "Salva como": the image under a name the user gives, which becomes the current file. False when
+    // nothing was written.
+    bool SalvaComo1Click();
+    // The imports of older files ("Import"); the image imported has no file of its own until saved.
+    void N64to651Click();
+    void kavoold1Click();
+    void N20to211Click();
+    // The link closes: an image that differs from its file is offered for saving while the exchange
+    // was on line; the current file is then forgotten.
+    void OfferToSaveConfiguration();
+
+private:
+    // The current configuration file and status panel 4.
+    void SetCurrentFileName(const QString& name);
+    void AfterImport(ImportResult result);
+    // Before "Novo" or "Abre" replaces the image: an image changed since it was read, opened or saved
+    // is offered for saving. False when the command must stop (the save failed or found no name).
+    bool SaveChangedImageFirst();
+
+    Parts parts_;
+};
+
+} // namespace rudavi

@@ -1,0 +1,135 @@
+// MainWindowViews: the main window's monitoring windows and their layout. The commands that open the
+// views and the boards (all extensions as the console's or the "Ks" variant, trunks, groups, queue,
+// trunk groups, the board picture, one hunt group's or trunk group's board) and the report window; where
+// each window goes in the MDI area; the layout of the windows in settings section "Telas" - written when
+// the main window closes with a usable link, read once at the end of each link-up; a board the user
+// closes writes its own place, so that it opens there again - and the window menu's commands (default
+// set, default places, close all, tile, cascade).
+//
+// A window's place is its MDI frame's geometry in the MDI area's coordinates: height, width, left and
+// top as "Telas" keeps them. Closing a window deletes it; the console's register then reads it as
+// closed, and the layout records the window as closed.
+//
+// Built by the main window from the named parts it uses, after the MDI area, and kept for the run. The
+// link, the modem mode, the keys' event filter and the board rebuild are asked of the window at each
+// call. User-interface thread.
+#pragma once
+
+#include "settings/MonitoringView.h"
+#include "settings/WindowLayoutSettings.h"
+#include "shell/MainWindowServices.h"
+#include "shell/WindowFactory.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QMdiArea;
+class QMdiSubWindow;
+class QObject;
+
+namespace rudavi {
+
+class MonitoringWindow;
+class MonitoringWindows;
+class ProgramFolder;
+struct MainWindowState;
+
+class MainWindowViews {
+public:
+    struct Parts {
+        const ProgramFolder& folder;
+        MainWindowState& state;
+        // The console's register of its open windows, and the makers of the windows.
+        MonitoringWindows& windows;
+        WindowFactory& factory;
+        QMdiArea& mdiArea;
+        // The link object (null while none is open).
+        MainWindowServices services;
+        // The station is the server station (the link is on its own serial line).
+        std::function<bool()> serialMaster;
+        // The exchange is reached over a modem line.
+        std::function<bool()> modemMode;
+        // "Restaura Tela": the exchange is asked for its whole state again.
+        std::function<void()> restoreScreen;
+        // A menu item enabled or disabled for the link's state (the report window's "Relatrios1").
+        std::function<void(const char* item, bool enabled)> setItemEnabled;
+        // A board rebuilt where it is on the screen.
+        std::function<void(MonitoringView kind, int group)> rebuildBoard;
+        // Watches a monitoring window's typed keys (null before the console's keys are connected).
+        std::function<QObject*()> keyFilter;
+    };
+    explicit MainWindowViews(Parts parts) : parts_(std::move(parts)) {}
+
+    // ---- the monitoring commands; each acts only while the console can use the link ----
+    void Ks1Click();
+    void Kavo1Click();
+    void TodosodTroncos1Click();
+    void TodosGrupos1Click();
+    void FiladoAtendedor1Click();
+    void TodosFeixes1Click();
+    void Placas1Click();
+    void ShowGroupExtensionsWindow(int group);
+    void ShowTrunkGroupTrunksWindow(int group);
+    // The report window, kept once made, with one of its report buttons pressed (1..7).
+    void ShowReport(int button);
+
+    // ---- the window menu ----
+    void JanelasPadroes1Click();
+    void Default1Click();
+    void FechaTudo1Click();
+    void TileH1Click();
+    void TileV1Click();
+    void Cascade1Click();
+
+    // ---- the layout in settings section "Telas" ----
+    void SaveOpenWindowPositions(bool recordOpen);
+    void RestoreAllWindowPositions();
+    // Every open view redrawn; the boards rebuilt where they are, or only redrawn.
+    void SaveAllWindowPositions(bool rebuildBoards);
+    // Closes every view, board and the report window; with `saveLayout` their places are written first.
+    void CloseAllViews(bool saveLayout);
+    // The link is on line and usable by the console (its third service flag).
+    bool ConsoleUsable() const;
+
+    // ---- the windows ----
+    // A monitoring window (null while not open) and the report window (null until made).
+    QWidget* View(MonitoringView view, int board = 0) const;
+    QWidget* ReportWindow() const { return reportWindow_; }
+    // What the open view or board does for the layout (null while closed).
+    MonitoringWindow* Operations(MonitoringView view, int board = 0) const;
+    bool IsViewOpen(MonitoringView view, int board) const { return View(view, board) != nullptr; }
+    void SetViewCaption(MonitoringView view, int board, const QString& caption);
+    // Closes and deletes the open view or board (the console's register forgets it first).
+    void CloseView(MonitoringView view, int board = 0);
+    // A view's MDI frame (null for none), and the frame widened to show its whole title.
+    static QMdiSubWindow* FrameOf(QWidget* view);
+    static void FitTitle(QMdiSubWindow* frame);
+
+private:
+    // Makes the view or board of `request` when it is not open and puts it into the MDI area where
+    // "Telas" places it; null when it cannot be made.
+    QWidget* OpenView(const ViewRequest& request, bool* made = nullptr);
+    void ShowView(QWidget* view);
+    // Closes and deletes the window of `slot` (the report window).
+    void CloseView(QPointer<QWidget>& slot);
+    static void CloseWindow(QWidget* view);
+    WindowGeometry GeometryOf(QWidget* view) const;
+    static void PlaceView(QWidget* view, const WindowGeometry& g);
+    // A board the user closes: its place, for the next time it opens.
+    void SaveBoardPosition(QWidget* board);
+    // The layout is written only while the windows show an exchange worth coming back to.
+    bool LayoutWorthSaving() const;
+    void TileViews(Qt::Orientation orientation);
+    // The link is open and its third service flag (the console's) is set.
+    bool ConsoleServiceOn() const;
+
+    Parts parts_;
+    // The all-extensions view open is the console's variant ("Kavo"), not the "Ks" one.
+    bool ramaisConsoleVariant_ = true;
+    QPointer<QWidget> reportWindow_;
+    ReportButtons* reportButtons_ = nullptr; // reportWindow_'s tool buttons, while it is open
+};
+
+} // namespace rudavi
