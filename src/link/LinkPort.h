@@ -18,6 +18,11 @@ public:
     virtual int ReadBytes(uint8_t* buffer, int count) = 0;
     // Writes all the bytes or throws: a frame is never cut short on the line.
     virtual void WriteBytes(const QByteArray& bytes) = 0;
+    // The reader waits for `count` more bytes (the rest of a frame begun), 0 when it cannot tell: a port
+    // that gathers what arrives may announce them together. Only a hint: a port that waits for them
+    // still announces what has come once the line pauses, and never waits longer than the bytes could
+    // take to arrive.
+    virtual void ExpectBytes(int count) { (void)count; }
     // Milliseconds that `bytes` bytes need to leave the line at the port's settings; 0 for a port
     // whose bytes arrive at once (a network connection, a test's in-process line).
     virtual int LineTimeMs(int bytes) const {

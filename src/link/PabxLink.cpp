@@ -189,9 +189,32 @@ void ReadLinkBytes(PabxLink& link, int count) {
     uint8_t buffer[256];
     while (count > 0) {
         const int got = link.port->ReadBytes(buffer, std::min(count, static_cast<int>(sizeof buffer)));
-        if (got <= 0) return;
+        if (got <= 0) break;
         for (int i = 0; i < got; ++i) ReceiveLinkByte(link, buffer[i]);
         count -= got;
+    }
+    // The port may let the rest of the frame gather on the line before it announces it.
+    if (link.port != nullptr) link.port->ExpectBytes(LinkBytesToFrameEnd(link));
+}
+
+int LinkBytesToFrameEnd(const PabxLink& link) {
+    // [length][command][address][data: length bytes][checksum][FE]; a control code is [code][FE].
+    const int length = link.rxLength;
+    switch (link.rxState) {
+    case 0:
+        return 2; // the shortest frame: an answer
+    case 1:
+        return IsControlCode(link.rxLength) ? 1 : length + 4;
+    case 2:
+        return (HasNoAddressByte(link.rxCommand) ? 0 : 1) + length + 2;
+    case 3:
+        return std::max(length - static_cast<int>(link.rxData.size()), 0) + 2;
+    case 4:
+        return 2;
+    case 5:
+        return 1;
+    default:
+        return 0;
     }
 }
 

@@ -96,6 +96,9 @@ public:
 // Receive side.
 void ReadLinkBytes(PabxLink& link, int count);
 void ReceiveLinkByte(PabxLink& link, uint8_t byte);
+// The bytes that complete the frame being received, as far as its bytes so far tell; 2 (an answer, the
+// shortest frame) between frames.
+int LinkBytesToFrameEnd(const PabxLink& link);
 void FeedLinkString(PabxLink& link, const QByteArray& text);
 void SendLinkControl(PabxLink& link, uint8_t code);
 

@@ -27,6 +27,16 @@ int SerialLineTimeMs(const TCustomSerialPort& port, int bytes) {
                             SerialTenthBitsPerByte(port.DataBits(), port.Parity().Bits(), port.StopBits()));
 }
 
+int64_t SerialLineTimeNs(const TCustomSerialPort& port, int bytes) {
+    const int64_t bitsPerSecond = BaudRateValue(port.BaudRate(), port.CustomBaudRate());
+    const int64_t tenthBitsPerByte =
+        SerialTenthBitsPerByte(port.DataBits(), port.Parity().Bits(), port.StopBits());
+    if (bytes <= 0 || bitsPerSecond <= 0) return 0;
+    const int64_t numerator = int64_t{bytes} * tenthBitsPerByte * 1'000'000'000;
+    const int64_t denominator = bitsPerSecond * 10;
+    return (numerator + denominator - 1) / denominator;
+}
+
 } // namespace rudavi
 
 namespace rudavi {

@@ -4,6 +4,8 @@
 // needs more than a second, which the link's reply window has to wait out before it starts.
 #include "link/SerialTypes.h"
 
+#include <cstdint>
+
 namespace rudavi {
 
 class TCustomSerialPort;
@@ -17,5 +19,9 @@ int SerialLineTimeMs(int bytes, int bitsPerSecond, int tenthBitsPerByte);
 
 // The same for `port` at its current settings.
 int SerialLineTimeMs(const TCustomSerialPort& port, int bytes);
+
+// Nanoseconds that `bytes` bytes need on `port`'s line at its current settings, rounded up; 0 for no
+// bytes or a speed that is not positive.
+int64_t SerialLineTimeNs(const TCustomSerialPort& port, int bytes);
 
 } // namespace rudavi

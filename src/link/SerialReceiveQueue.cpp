@@ -36,10 +36,15 @@ std::size_t SerialReceiveQueue::TakeIn() {
             }
             break;
         }
-        const ssize_t n = ::read(fd_, chunk, std::min(room, sizeof chunk));
+        const std::size_t asked = std::min(room, sizeof chunk);
+        const ssize_t n = ::read(fd_, chunk, asked);
         if (n > 0) {
             bytes_.insert(bytes_.end(), chunk, chunk + n);
             taken += static_cast<std::size_t>(n);
+            // Fewer than asked for: that was all the driver held. Reading on to EAGAIN would only cost
+            // another system call, and on a terminal a wait for the driver's pending input work; what
+            // comes after this read announces itself anew.
+            if (static_cast<std::size_t>(n) < asked) break;
             continue;
         }
         if (n < 0 && errno == EINTR) continue;

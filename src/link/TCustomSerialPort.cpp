@@ -3,6 +3,7 @@
 #include "link/EnumSerialPorts.h"
 #include "link/SerialCustomSpeed.h"
 #include "link/SerialLineConfig.h"
+#include "link/SerialLineTime.h"
 #include "link/SerialPortCatalogue.h"
 
 #include <QFile>
@@ -31,6 +32,12 @@ constexpr uint32_t kMaxTimeout = 0xFFFFFFFFu;
 
 // No limit was given and the device still has to be waited for: never wait longer than this.
 constexpr std::chrono::milliseconds kUnlimitedDrain{10000};
+
+// The silence that ends a burst of received bytes: four byte times, as a UART's receive FIFO waits
+// before it reports the bytes it holds.
+int64_t BurstQuietNs(const TCustomSerialPort& port) {
+    return SerialLineTimeNs(port, 4);
+}
 
 // A device without modem lines (a pseudo-terminal) answers the modem-line calls with these.
 bool NoModemLines(int error) {
@@ -84,6 +91,7 @@ void TCustomSerialPort::Open() {
             settings.syncMethod = syncMethod_;
             settings.rx80Threshold = buffer_.InputSize() > 0 ? buffer_.InputSize() * 8 / 10 : 0;
             settings.receiveQueue = receiveQueue_;
+            settings.quietNs = BurstQuietNs(*this);
             thread_ = std::make_unique<TSerialThread>(*this, settings);
         }
     } catch (...) {
@@ -249,6 +257,7 @@ void TCustomSerialPort::ApplyDCB() {
             throw ESerialPort(7, error, SerialPortTr("speed %1 bits/s").arg(config.speed));
     }
     rtsToggle_ = config.rtsToggle;
+    if (thread_) thread_->SetQuietTime(BurstQuietNs(*this));
     SetModemLine(TIOCM_DTR, config.dtr, 7);
     if (!config.rtsHandshake) SetModemLine(TIOCM_RTS, config.rts, 7);
 }
@@ -331,7 +340,9 @@ int TCustomSerialPort::Write(const void* buffer, int count) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
-    if (thread_) thread_->NotifyWritten();
+    // The transmitter is watched only for a handler that is there to hear it has gone idle: watching it
+    // costs both threads a wake-up for every write, two for every answer the link gives the exchange.
+    if (thread_ && OnTxEmpty && thread_->Reports(evTxEmpty)) thread_->NotifyWritten();
     return count;
 }
 

@@ -89,6 +89,9 @@ public:
     void ClearBuffers() override { ClearBuffer(true, true); }
     int ReadBytes(uint8_t* buffer, int count) override { return Read(buffer, count); }
     void WriteBytes(const QByteArray& bytes) override { WriteStr(bytes); }
+    void ExpectBytes(int count) override {
+        if (thread_) thread_->SetWanted(count);
+    }
     int LineTimeMs(int bytes) const override;
 
     // ---- Properties

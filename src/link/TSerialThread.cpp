@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <linux/serial.h>
+#include <poll.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
@@ -16,10 +18,43 @@ namespace rudavi {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 // How often the modem lines and error counters of a real serial device are sampled.
 constexpr int kLinePollMs = 50;
 // How often the output queue is looked at while a write is leaving.
 constexpr int kTxPollMs = 5;
+
+// The times of a burst of received bytes, from the line's quiet time of four byte times.
+struct BurstTimes {
+    std::chrono::nanoseconds byte;
+    std::chrono::nanoseconds quiet;
+    // While bytes keep coming: the next look after sixteen byte times, as a UART's FIFO fills.
+    std::chrono::nanoseconds busyLook;
+    // The longest a burst is gathered while the line never pauses: 256 byte times, never more than
+    // 100 ms (at 1200 bit/s a byte takes 8 ms, and a frame must reach the link well inside its time).
+    std::chrono::nanoseconds longest;
+};
+
+BurstTimes BurstTimesOf(int64_t quietNs) {
+    const std::chrono::nanoseconds quiet{quietNs};
+    return {quiet / 4, quiet, quiet * 4,
+            std::min<std::chrono::nanoseconds>(quiet * 64, std::chrono::milliseconds(100))};
+}
+
+timespec Timespec(Clock::duration wait) {
+    const int64_t ns =
+        std::max<int64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(wait).count(), 0);
+    return {static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+}
+
+// The bytes the reader still waits for beyond those taken in; 0 when it has said nothing (or has them).
+std::size_t Missing(const TSerialThread::Shared& shared, const SerialReceiveQueue& received) {
+    const int wanted = shared.Wanted();
+    if (wanted <= 0) return 0;
+    const std::size_t have = received.Size();
+    return have >= static_cast<std::size_t>(wanted) ? 0 : static_cast<std::size_t>(wanted) - have;
+}
 
 bool OutputDrained(int fd) {
     int queued = 0;
@@ -55,7 +90,10 @@ bool TSerialThread::Shared::StopRequested() const {
 
 void TSerialThread::Shared::MarkHandled() {
     handOverPending_ = false;
-    Wake();
+    // The event thread is woken only when it holds events for the next batch; otherwise it hands the next
+    // one over by itself. (Both flags are sequentially consistent: either it sees the batch done, or this
+    // sees it waiting.)
+    if (batchWaiting_.exchange(false)) Wake();
 }
 
 void TSerialThread::Shared::Post(TSerialEvents batch) {
@@ -87,6 +125,7 @@ void TSerialThread::Shared::Wake() {
 
 TSerialThread::TSerialThread(TCustomSerialPort& port, const Settings& settings)
     : port_(port), settings_(settings), shared_(std::make_shared<Shared>()) {
+    shared_->quietNs_ = settings.quietNs;
     shared_->wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (shared_->wakeFd_ < 0) throw ESerialPort(21, errno);
     shared_->epollFd_ = epoll_create1(EPOLL_CLOEXEC);
@@ -182,14 +221,38 @@ void TSerialThread::Run(std::shared_ptr<Shared> shared, TCustomSerialPort* port,
 
     // Events seen and not yet handed over: while the UI thread runs a batch they gather for the next one.
     TSerialEvents gathered;
+    // A burst of received bytes being gathered (see the header).
+    bool inBurst = false;
+    Clock::time_point burstStart{};
+    Clock::time_point lastLook{};
+    // The earliest the bytes taken in so far can have finished arriving, and when to look next.
+    Clock::time_point lineFree{};
+    Clock::time_point nextLook{};
     epoll_event ready[4];
     for (;;) {
         int timeout = -1;
         if (shared->txPending_) timeout = kTxPollMs;
         if (watchLines || watchCounters) timeout = timeout < 0 ? kLinePollMs : std::min(timeout, kLinePollMs);
 
-        const int count = epoll_wait(shared->epollFd_, ready, 4, timeout);
-        if (count < 0 && errno != EINTR) break;
+        int count = 0;
+        if (inBurst) {
+            // Only the wake-up counter is listened to: the line would wake the thread at every byte. The
+            // bytes that come meanwhile are taken in below; their edge, already taken, reports nothing.
+            const BurstTimes times = BurstTimesOf(shared->quietNs_.load());
+            auto wait = std::min(nextLook, burstStart + times.longest) - Clock::now();
+            if (timeout >= 0) wait = std::min<Clock::duration>(wait, std::chrono::milliseconds(timeout));
+            const timespec until = Timespec(wait);
+            pollfd wake{shared->wakeFd_, POLLIN, 0};
+            const int woken = ::ppoll(&wake, 1, &until, nullptr);
+            if (woken < 0 && errno != EINTR) break;
+            if (woken > 0) {
+                uint64_t value = 0;
+                [[maybe_unused]] const ssize_t got = ::read(shared->wakeFd_, &value, sizeof value);
+            }
+        } else {
+            count = epoll_wait(shared->epollFd_, ready, 4, timeout);
+            if (count < 0 && errno != EINTR) break;
+        }
 
         bool bytesArrived = false;
         for (int i = 0; i < count; ++i) {
@@ -209,12 +272,52 @@ void TSerialThread::Run(std::shared_ptr<Shared> shared, TCustomSerialPort* port,
         // would otherwise be taken away unseen, and the next wait would never end.
         if (shared->StopRequested()) break;
 
-        if (bytesArrived) {
-            gathered.Include(evRxChar);
+        bool announceBytes = false;
+        if (inBurst) {
+            const BurstTimes times = BurstTimesOf(shared->quietNs_.load());
+            const auto now = Clock::now();
+            const std::size_t taken = received->TakeIn();
+            if (taken > 0) {
+                // Bytes come one byte time apart at the most: the line can have fallen quiet no earlier
+                // than this many byte times after the last look.
+                lineFree = std::min(now, lastLook + times.byte * static_cast<int64_t>(taken));
+            }
+            lastLook = now;
+            const auto quiet = now - lineFree;
+            const std::size_t missing = Missing(*shared, *received);
+            const bool haveWanted = shared->Wanted() > 0 && missing == 0;
+            if (haveWanted || quiet >= times.quiet || now - burstStart >= times.longest) {
+                inBurst = false;
+                announceBytes = true;
+            } else if (taken > 0 && quiet < times.quiet / 2) {
+                // The line is busy: look again once the bytes the reader waits for, or else a FIFO's worth,
+                // can have come.
+                nextLook = now + (missing > 0 ? times.byte * static_cast<int64_t>(missing) : times.busyLook);
+            } else {
+                nextLook = lineFree + times.quiet;
+            }
+        } else if (bytesArrived) {
             // While a batch is with the UI thread (or even before it gets there) the bytes wait here, not in
-            // the driver's small queue.
-            if (received) received->TakeIn();
+            // the driver's small queue. Nothing taken (a reader at work, a line that hung up) is announced
+            // at once, as is every arrival when there is no quiet time to wait for, or when the reader
+            // waits for no more than have come.
+            const int64_t quietNs = shared->quietNs_.load();
+            if (received && received->TakeIn() > 0 && quietNs > 0) {
+                const std::size_t missing = Missing(*shared, *received);
+                if (missing == 0 && shared->Wanted() > 0) {
+                    announceBytes = true;
+                } else {
+                    const BurstTimes times = BurstTimesOf(quietNs);
+                    inBurst = true;
+                    burstStart = lastLook = lineFree = Clock::now();
+                    nextLook =
+                        burstStart + (missing > 0 ? times.byte * static_cast<int64_t>(missing) : times.quiet);
+                }
+            } else {
+                announceBytes = true;
+            }
         }
+        if (announceBytes) gathered.Include(evRxChar);
 
         if (shared->txPending_ && OutputDrained(fd)) {
             shared->txPending_ = false;
@@ -245,7 +348,7 @@ void TSerialThread::Run(std::shared_ptr<Shared> shared, TCustomSerialPort* port,
             }
         }
 
-        if (bytesArrived && settings.rx80Threshold > 0) {
+        if (announceBytes && settings.rx80Threshold > 0) {
             int waiting = 0;
             if (received)
                 waiting = received->Waiting();
@@ -255,7 +358,12 @@ void TSerialThread::Run(std::shared_ptr<Shared> shared, TCustomSerialPort* port,
         }
 
         gathered = gathered & events;
-        if (gathered.IsEmpty() || shared->handOverPending_) continue;
+        if (gathered.IsEmpty()) continue;
+        if (shared->handOverPending_) {
+            shared->batchWaiting_ = true;
+            if (shared->handOverPending_) continue;
+            shared->batchWaiting_ = false;
+        }
 
         TSerialEvents batch = gathered;
         if (settings.syncMethod == smWindowSync) {

@@ -19,6 +19,16 @@
 // leaves unread do not wake the thread again (no busy loop); they are announced again, together with
 // the new ones, when more bytes arrive.
 //
+// The exchange sends a frame in one go, a byte every byte time. Announced byte by byte, a frame of 136
+// bytes would wake both threads 136 times for one answer. So the thread gathers a burst as a UART's
+// receive FIFO does: once bytes have come it stops listening to the line and looks at it now and then,
+// every sixteen byte times while bytes keep coming, and announces the burst once the line has been quiet
+// for four byte times (or at the latest after 256 byte times, never more than 100 ms, on a line that
+// never pauses). An answer thus reaches the handlers a few byte times after its last byte (about 1 ms at
+// 38400 bit/s), far inside every reply window of the protocol. A reader that knows how many bytes it
+// waits for (the rest of a frame whose length byte it has read) says so (SetWanted): the burst is then
+// announced as soon as they are there, and the thread sleeps until they can have come.
+//
 // Modem lines and the error counters are sampled every 50 ms, and only on devices that have them (a
 // pseudo-terminal has none); the transmitter is watched every 5 ms only while a write is leaving.
 //
@@ -32,6 +42,7 @@
 #include <QSocketNotifier>
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -55,6 +66,8 @@ public:
         bool StopRequested() const;
         // UI thread: the batch handed over has been run (or dropped); the next one may come.
         void MarkHandled();
+        // The bytes the reader waits for (see SetWanted); 0 when it has not said.
+        int Wanted() const { return wanted_.load(std::memory_order_relaxed); }
 
     private:
         friend class TSerialThread;
@@ -69,6 +82,8 @@ public:
         TSerialEvents mailbox_;
         // A batch has been handed to the UI thread and its handlers have not yet returned.
         std::atomic<bool> handOverPending_{false};
+        // Events wait on the event thread for that batch to be done: its end must wake the thread.
+        std::atomic<bool> batchWaiting_{false};
         std::atomic<bool> txPending_{false};
         // Set by the event thread itself as it starts: the thread object is completed only after that.
         std::atomic<std::thread::id> threadId_{};
@@ -77,6 +92,9 @@ public:
         int wakeFd_ = -1;
         // Wakes the UI thread (a batch in the mailbox); only when the handlers run there.
         int postFd_ = -1;
+        // The line's quiet time that ends a burst, in nanoseconds; 0 announces every arrival at once.
+        std::atomic<int64_t> quietNs_{0};
+        std::atomic<int> wanted_{0};
     };
 
     struct Settings {
@@ -87,6 +105,8 @@ public:
         int rx80Threshold = 0;
         // The session's received bytes: the thread fills it while the UI thread is busy.
         std::shared_ptr<SerialReceiveQueue> receiveQueue;
+        // The line's quiet time that ends a burst of received bytes (four byte times); 0 for none.
+        int64_t quietNs = 0;
     };
 
     // Sets up the wait; the thread runs from Start. Throws ESerialPort (code 21) when the wait cannot be
@@ -107,6 +127,13 @@ public:
     bool Join();
     // A write has been queued: report the transmitter going idle.
     void NotifyWritten();
+    // The line's speed has changed: bursts end after `quietNs` of silence from now on.
+    void SetQuietTime(int64_t quietNs) { shared_->quietNs_ = quietNs; }
+    // The reader waits for `count` bytes (the rest of a frame whose length it has read): a burst is
+    // announced as soon as that many are waiting, without waiting out the quiet time, and the thread
+    // looks at the line when they can have come. 0: the reader cannot tell; the quiet time decides.
+    void SetWanted(int count) { shared_->wanted_.store(count, std::memory_order_relaxed); }
+    bool Reports(TSerialEvent event) const { return settings_.events.Contains(event); }
     bool IsEventThread() const { return std::this_thread::get_id() == shared_->threadId_.load(); }
 
 private:

@@ -96,6 +96,37 @@ TEST(ReceiveTest, FramesSplitAcrossReadsAreAssembled) {
     EXPECT_EQ(f.exchange.Controls(), std::vector<uint8_t>{0xFB});
 }
 
+// After each read the link tells its port how many bytes complete the frame it is receiving, so that the
+// port can let them gather on the line: the rest of the frame as far as its bytes so far tell, and between
+// frames the two bytes of an answer, the shortest frame.
+TEST(ReceiveTest, TheLinkTellsThePortTheBytesThatCompleteTheFrame) {
+    struct Row {
+        const char* received;
+        int expected;
+    };
+    const Row rows[] = {
+        {"", 2},
+        {"FB", 1},                   // an answer: its terminator
+        {"02", 6},                   // a length: command, address, two data bytes, checksum, terminator
+        {"02 05", 5},                // command 5 has an address byte
+        {"02 26", 4},                // command 38 has none
+        {"02 05 03", 4},             // the address
+        {"02 05 03 11", 3},          // one data byte of two
+        {"02 05 03 11 22", 2},       // the data: checksum and terminator
+        {"02 05 03 11 22 C3", 1},    // the checksum: the terminator
+        {"02 05 03 11 22 C3 FE", 2}, // the whole frame: the next one may be an answer
+        {"00 05 03", 2},             // no data: checksum and terminator
+    };
+    for (const Row& row : rows) {
+        LinkFixture f;
+        f.Open();
+        f.exchange.SendRaw(Hex(row.received));
+        f.Pump();
+        EXPECT_EQ(f.port.expected, row.expected) << row.received;
+        EXPECT_EQ(LinkBytesToFrameEnd(*f.link), row.expected) << row.received;
+    }
+}
+
 // A frame begun and then left unfinished (noise, a cut line) is dropped once the line has been silent
 // for longer than the reply time; a frame split by a shorter pause is still assembled. Over a serial
 // line and over the modem alike.

@@ -205,6 +205,46 @@ TEST(SerialEventThread, BytesLeftUnreadCauseNoBusyLoop) {
     EXPECT_EQ(line.port.InputCount(), 4);
 }
 
+// The exchange sends a frame in one go, byte after byte at the line's speed. The event thread takes the
+// burst in as it comes and announces it once the line pauses, as a UART's receive FIFO does, not once per
+// byte: the UI thread is woken a few times per frame, not a hundred. Meanwhile the handler answers each
+// announcement on the line, so the transmitter watch is due while the bytes keep coming; everything
+// arrives once and in order, and the transmitter's going idle is still reported.
+TEST(SerialEventThread, ABurstAtTheLinesSpeedIsAnnouncedInAFewBatches) {
+    EventPort line;
+    line.port.SetBaudRate(br9600);
+    const QByteArray sent = Numbered(136);
+    QByteArray received;
+    int calls = 0;
+    int txEmpty = 0;
+    line.port.OnRxChar = [&](TCustomSerialPort& sender, int count) {
+        ++calls;
+        QByteArray bytes;
+        sender.ReadStr(bytes, count);
+        received += bytes;
+        sender.WriteStr(QByteArray(1, '\xFB'));
+    };
+    line.port.OnTxEmpty = [&](TCustomSerialPort&) { ++txEmpty; };
+    line.port.Open();
+    std::thread farEnd([&] {
+        // Ten bits a byte at 9600 bit/s.
+        const auto byteTime = std::chrono::microseconds(1042);
+        auto due = std::chrono::steady_clock::now();
+        for (char byte : sent) {
+            line.pty.Write(QByteArray(1, byte));
+            due += byteTime;
+            std::this_thread::sleep_until(due);
+        }
+    });
+    const bool all = WaitUntil([&] { return received.size() >= sent.size(); }, 10000);
+    farEnd.join();
+    ASSERT_TRUE(all) << received.size();
+    EXPECT_TRUE(received == sent) << "bytes changed or out of order";
+    EXPECT_LE(calls, 12) << "announced byte by byte";
+    ASSERT_TRUE(WaitUntil([&] { return txEmpty > 0; }));
+    EXPECT_EQ(line.pty.Read(calls).size(), calls);
+}
+
 TEST(SerialEventThread, CloseFromInsideAHandler) {
     EventPort line;
     std::vector<QByteArray> reads;

@@ -102,5 +102,42 @@ TEST_F(SerialLinkTest, FramesSplitAcrossReadsAreAssembled) {
     EXPECT_EQ(exchange.Controls(), std::vector<uint8_t>{kLinkAck});
 }
 
+// However the line splits a frame between two announcements of received bytes, the link assembles it
+// once: split after each of its bytes in turn, the frame is dispatched and acknowledged exactly once.
+TEST_F(SerialLinkTest, AFrameSplitAtAnyByteIsAssembledOnce) {
+    const QByteArray frame = *BuildPabxFrame(57, 255, Hex("01 02 03 04 05 06"));
+    for (int split = 1; split < frame.size(); ++split) {
+        host.log.clear();
+        const size_t acksBefore = exchange.Controls().size();
+        pty.Write(frame.left(split));
+        // The first part has been read into the link's receive machine, which now waits for the rest.
+        ASSERT_TRUE(WaitUntil([&] { return link->rxState != 0 && port.InputCount() == 0; })) << split;
+        EXPECT_TRUE(host.log.empty()) << split;
+        pty.Write(frame.mid(split));
+        ASSERT_TRUE(WaitUntil([&] {
+            return host.log.size() == 2 && exchange.Controls().size() == acksBefore + 1;
+        })) << split;
+        EXPECT_EQ(host.log.front(), "dispatch 57 @255: 01 02 03 04 05 06") << split;
+        EXPECT_EQ(exchange.Controls().back(), kLinkAck) << split;
+        EXPECT_EQ(link->rxState, 0) << split;
+    }
+}
+
+// Several frames arriving together are each taken in turn: a frame, the answer to the PC's outstanding
+// command and another frame in one write.
+TEST_F(SerialLinkTest, FramesArrivingTogetherAreEachTaken) {
+    exchange.SetDefaultAnswer(FakeExchange::kSilent);
+    ASSERT_TRUE(SendToPabx(link.get(), 35, Hex("18 40")));
+    ASSERT_TRUE(WaitUntil([&] { return exchange.Frames().size() == 1; }));
+    host.log.clear();
+    pty.Write(*BuildPabxFrame(5, 3, Hex("01 02")) + LinkControlFrame(kLinkAck) +
+              *BuildPabxFrame(57, 255, Hex("0A 0B 0C")));
+    ASSERT_TRUE(WaitUntil([&] { return exchange.Controls().size() == 2 && link->sendQueue.empty(); }));
+    EXPECT_EQ(host.log, (EventLog{"dispatch 5 @3: 01 02", "net 2 to 3: 05 01 02",
+                                  "dispatch 57 @255: 0A 0B 0C", "net 2 to all: 39 0A 0B 0C"}));
+    EXPECT_EQ(exchange.Controls(), (std::vector<uint8_t>{kLinkAck, kLinkAck}));
+    EXPECT_FALSE(host.timer.enabled); // the command was answered: nothing to repeat
+}
+
 } // namespace
 } // namespace rudavi::test

@@ -25,6 +25,7 @@ public:
         written += static_cast<uint64_t>(bytes.size());
     }
     int LineTimeMs(int bytes) const override { return port_.LineTimeMs(bytes); }
+    void ExpectBytes(int count) override { port_.ExpectBytes(count); }
 
     uint64_t read = 0;
     uint64_t written = 0;

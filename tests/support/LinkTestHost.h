@@ -146,7 +146,10 @@ public:
         exchange_.Receive(bytes);
     }
     int LineTimeMs(int bytes) const override { return bytes * lineMsPerByte; }
+    void ExpectBytes(int count) override { expected = count; }
     QByteArray input;
+    // What the link last said it waits for (-1: nothing yet).
+    int expected = -1;
     int lineMsPerByte = 0;
     bool open = false;
     bool failOpen = false;
