@@ -1,18 +1,20 @@
 // Start-up of the program as the user meets it: the program started as a process with
 // "--exit-after-start" (splash, main window with its settings, language, model, local databases, default
 // image and captions, shown and its first show handled, then closed), on a warm program folder (set up
-// by an earlier start) and on a fresh one (seeded from the shipped defaults, the local database created),
-// against the floor of any Qt Widgets program: minimal_qt_window, one main window shown and quit, built
-// with the same flags and started the same way. Both are started in turn in every iteration, offscreen;
-// the figures are the processes' wall time and CPU time (user and system, from wait4) over all
-// iterations.
+// by an earlier start, with its settings file) and on a fresh one (seeded from the shipped defaults, the
+// local database created), against the floor of any Qt Widgets program: minimal_qt_window, one main window
+// shown and quit, built with the same flags and started the same way. Both are started in turn in every
+// iteration, offscreen; the figures are the processes' wall time and CPU time (user and system, from wait4)
+// over all iterations.
 //
 // Goals: the program over the minimal window under 1.2 on a warm folder and under 1.5 on a fresh one
-// (CPU time; the wall time is printed beside it).
+// (CPU time; the wall time is printed beside it). The figures are means over one run's iterations: run
+// it with --benchmark_repetitions=5 for medians.
 #include "BenchSupport.h"
 
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QString>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -69,10 +71,22 @@ void ProgramOverMinimalWindow(benchmark::State& state) {
     const QByteArray warmFolder = QDir(dir.path()).filePath(QStringLiteral("warm")).toLocal8Bit();
     const QByteArray program = RUDAVI_PROGRAM_PATH;
     const QByteArray minimal = RUDAVI_MINIMAL_WINDOW_PATH;
-    // The warm folder is set up by a first start, as a station's folder is.
-    if (!fresh && !Run(program, {"--exit-after-start", "--data", warmFolder}).ok) {
-        state.SkipWithError("the program did not start");
-        return;
+    // The warm folder is set up by a first start, as a station's folder is: seeded, with its local
+    // database, and with the settings file that the settings dialog of that first start writes (the
+    // unattended start cancels the dialog, so the file is written here). Without it every start
+    // would be a new station's.
+    if (!fresh) {
+        if (!Run(program, {"--exit-after-start", "--data", warmFolder}).ok) {
+            state.SkipWithError("the program did not start");
+            return;
+        }
+        QFile settings(QDir(QString::fromLocal8Bit(warmFolder)).filePath(QStringLiteral("ini/rudavi.ini")));
+        if (!settings.open(QIODevice::WriteOnly) ||
+            settings.write("[CFG]\nPabx=130\nLanguage=0\nid=9\nbilhet=0\nabrircom=0\ntarifador=0\nrede=0\n"
+                           "Server=0\npopup=1\n[Serial]\nPort=COM1\nBaud=38400\n") < 0) {
+            state.SkipWithError("the settings file was not written");
+            return;
+        }
     }
     double programWall = 0, programCpu = 0, minimalWall = 0, minimalCpu = 0;
     int n = 0;

@@ -60,8 +60,8 @@ private:
 
 } // namespace
 
-TCfg_Ini::TCfg_Ini(SettingsDialogHost& host, Prompts& prompts, QWidget* parent)
-    : QDialog(parent), host_(host), prompts_(prompts) {
+TCfg_Ini::TCfg_Ini(SettingsDialogHost& host, Prompts& prompts, QWidget* parent, Making making)
+    : QDialog(parent), host_(host), prompts_(prompts), making_(making) {
     setObjectName(QStringLiteral("Cfg_Ini"));
     PickColour = [this](const QColor& start) -> std::optional<QColor> {
         const QColor chosen = QColorDialog::getColor(start, this);
@@ -237,6 +237,10 @@ void TCfg_Ini::FormCreate() {
     }
     LoadControls(host_.Settings());
     Button6->setEnabled(Server->isChecked());
+    if (making_ == Making::KeepHost) {
+        ApplyCaptions();
+        return;
+    }
     ApplyLanguage();
     UpdateMainStatusBar();
 }
@@ -408,6 +412,12 @@ void TCfg_Ini::LangBoxChange() {
 
 void TCfg_Ini::ApplyLanguage() {
     host_.OpenLanguageFile(LangBox->currentIndex());
+    ApplyCaptions();
+    host_.RefreshFunctionKeys();
+    host_.TranslateMainMenu();
+}
+
+void TCfg_Ini::ApplyCaptions() {
     const LangText& texts = host_.Lang();
     // Every caption is the language file's, the fixed ones of the form included, so that another
     // language file shows no Portuguese word; the port's label is the network port's "Porta:".
@@ -441,7 +451,6 @@ void TCfg_Ini::ApplyLanguage() {
     Label7->setText(texts.GetLangText(4, LangSection::Net));
     GroupBox5->setTitle(texts.GetLangText(27, LangSection::IniCfg));
     Button3->setText(texts.GetLangText(28, LangSection::IniCfg));
-    host_.RefreshFunctionKeys();
     GroupBox6->setTitle(texts.GetLangText(29, LangSection::IniCfg));
     Button4->setText(texts.GetLangText(28, LangSection::IniCfg));
     Button6->setText(texts.GetLangText(35, LangSection::IniCfg));
@@ -452,7 +461,6 @@ void TCfg_Ini::ApplyLanguage() {
     PlaceLabelLeftOf(Label7, Port);
     PlaceLabelLeftOf(Label8, PortaTarifador);
     Label6->setText(texts.GetLangText(63, LangSection::GMss));
-    host_.TranslateMainMenu();
     ComRedeClick();
 }
 

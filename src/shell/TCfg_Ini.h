@@ -39,7 +39,14 @@ namespace rudavi {
 class TCfg_Ini : public QDialog {
     Q_OBJECT
 public:
-    TCfg_Ini(SettingsDialogHost& host, Prompts& prompts, QWidget* parent = nullptr);
+    // How the dialog's making treats the main window. At start-up the dialog's language, function keys,
+    // menu captions and status panels become the window's (UpdateHost). A dialog made later, on its
+    // first use, finds the window already set from the same settings and leaves it as it is
+    // (KeepHost): the window's captions and panels may since show the link's or the network's state.
+    enum class Making { UpdateHost, KeepHost };
+
+    TCfg_Ini(SettingsDialogHost& host, Prompts& prompts, QWidget* parent = nullptr,
+             Making making = Making::UpdateHost);
     ~TCfg_Ini() override;
 
     // ---- replaceable services (tests)
@@ -73,6 +80,8 @@ public:
     void Button6Click(); // network station table
     void ApplyLanguage();
     void UpdateMainStatusBar();
+    // The dialog's own captions, in the language the host's texts hold now.
+    void ApplyCaptions();
 
     // The settings as the controls show them now (Pabx and Language -1 when nothing is selected).
     StationSettings Entry() const;
@@ -138,6 +147,7 @@ private:
 
     SettingsDialogHost& host_;
     Prompts& prompts_;
+    Making making_;
     uint8_t InFormShow = 0;
     bool colorsChanged_ = false;
     // Colours and function keys as edited in this showing; taken over at OK.

@@ -39,6 +39,7 @@
 #include "shell/MenuCaptions.h"
 #include "shell/QtLinkNotices.h"
 #include "shell/ScreenCursors.h"
+#include "shell/SettingsAcceptance.h"
 #include "shell/StartupFileChecks.h"
 #include "shell/TAbreCom.h"
 #include "shell/TCfg_Ini.h"
@@ -273,7 +274,7 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     connect(&Relogio, &QTimer::timeout, this, &TMainForm::RelogioTimer);
 
     FormCreate();
-    CreateSettingsDialog();
+    ApplyStartSettings();
     Relogio.start();
 }
 
@@ -474,14 +475,34 @@ void TMainForm::CreateCompanionWindows(std::unique_ptr<NoticeTimer> ringTimer,
                               .model = [this] { return config_.Model(); },
                           },
                           this);
-    // ---- configuration editors: the general options window lives for the run.
-    optionsDialog_ = windowFactory_.MakeDialog(ModalDialog::Opcoes, this).window;
+    // The general options window and the settings dialog live for the run, made on their first use:
+    // each loads what it shows at its showing.
 }
 
-void TMainForm::CreateSettingsDialog() {
-    if (settingsDialog_) return;
-    // Made after FormCreate: the dialog loads the settings the window has read and translates itself
-    // and the menus in the language of the settings.
+QDialog* TMainForm::OptionsDialog() {
+    if (!optionsDialog_) optionsDialog_ = windowFactory_.MakeDialog(ModalDialog::Opcoes, this).window;
+    return optionsDialog_.get();
+}
+
+TCfg_Ini* TMainForm::SettingsDialog() {
+    CreateSettingsDialog();
+    return settingsDialog_.get();
+}
+
+void TMainForm::ApplyStartSettings() {
+    // The language the dialog's list shows for the settings: another file than the one opened from
+    // the settings only when the number is not in the list.
+    const int language = settings_.LanguageIndex(static_cast<int>(LangText::LanguageNames(folder_).size()));
+    if (folder_.FilePath(QStringLiteral("ini/") + LangText::LanguageFileName(folder_, language)) !=
+        langText_->FileName())
+        OpenLanguageFile(language);
+    RefreshFunctionKeys();
+    TranslateMainMenu();
+    SettingsAcceptance::UpdateMainStatusBar(settings_, SettingsHost());
+}
+
+MainWindowSettingsHost& TMainForm::SettingsHost() {
+    if (settingsHost_) return *settingsHost_;
     settingsHost_ = std::make_unique<MainWindowSettingsHost>(MainWindowSettingsHost::Parts{
         .settings = settings_,
         .folder = folder_,
@@ -499,7 +520,14 @@ void TMainForm::CreateSettingsDialog() {
                 return EditFunctionKeys(btts);
             },
     });
-    settingsDialog_ = std::make_unique<TCfg_Ini>(*settingsHost_, prompts_, this);
+    return *settingsHost_;
+}
+
+void TMainForm::CreateSettingsDialog() {
+    if (settingsDialog_) return;
+    // Made on its first use: it loads the settings the window has read and translates itself; the
+    // window itself was set from the same settings at start (ApplyStartSettings).
+    settingsDialog_ = std::make_unique<TCfg_Ini>(SettingsHost(), prompts_, this, TCfg_Ini::Making::KeepHost);
     // The modem dialog opened from it runs as every other modal window of the program does.
     settingsDialog_->RunModal = [this](QDialog& dialog) { return RunModal(dialog); };
     // While the loop-back test window is shown the port's bytes go to it.
@@ -510,7 +538,7 @@ void TMainForm::CreateSettingsDialog() {
 }
 
 bool TMainForm::RunSettingsDialog() {
-    if (!settingsDialog_) return false;
+    if (!SettingsDialog()) return false;
     // The result of an earlier showing does not count for this one.
     settingsDialog_->setResult(QDialog::Rejected);
     RunModal(*settingsDialog_);

@@ -135,8 +135,8 @@ public:
     // "Configura Rudavi" (menu and tool button): the settings dialog, modally; the menus that depend
     // on the model follow the model chosen.
     void ConfiguraRudavi1Click();
-    // The settings dialog, made once after FormCreate and kept for the run.
-    TCfg_Ini* SettingsDialog() const { return settingsDialog_.get(); }
+    // The settings dialog, made on its first use and kept for the run.
+    TCfg_Ini* SettingsDialog();
     // The tray: minimising sends the window there - hidden, with the icon in the notification area
     // (the program's picture when no notice is shown) - and restoring (double click on the icon)
     // brings it back and shows the window the icon points to (29 the messages, 30 the post window).
@@ -348,8 +348,8 @@ public:
     void WriteImageToExchange();
     // The configuration editors, modally.
     void RunEditor(ModalDialog editor);
-    // The general options window kept for the run (null before CreateCompanionWindows).
-    QDialog* OptionsDialog() const { return optionsDialog_.get(); }
+    // The general options window, made on its first use and kept for the run.
+    QDialog* OptionsDialog();
     // Exchange utilities.
     void FonedeCabeca1Click();
     void Mensagens1Click();
@@ -396,6 +396,11 @@ private:
     // The language of the texts that are not ours follows the language file just opened.
     void ApplyProgramLanguage();
     void CreateSettingsDialog();
+    // The settings dialog's view of this window, made with the first of the start settings or the dialog.
+    MainWindowSettingsHost& SettingsHost();
+    // What the settings dialog's making did to this window at start: its language, function keys,
+    // menu captions and status panels, from the settings read.
+    void ApplyStartSettings();
     // Brings the main window back to normal and to the front, out of the tray when it is there.
     void RestoreMainWindow();
     // Shows the settings dialog modally; true when it was closed with an accepted OK.

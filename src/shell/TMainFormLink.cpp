@@ -240,8 +240,11 @@ void TMainForm::SetTrayIcon(std::unique_ptr<TrayIcon> tray) {
         // The pictures of the main image list, by number.
         QList<QIcon> icons;
         for (int i = 0; i <= kIconAlways; ++i) {
-            const QPixmap drawn = TrayPicture(i);
-            icons.append(QIcon(drawn.isNull() ? LinkStateIconPixmap(i, Qt::transparent) : drawn));
+            // Drawn when the notification area first shows it.
+            icons.append(DrawnWhenShown([i] {
+                const QPixmap drawn = TrayPicture(i);
+                return drawn.isNull() ? LinkStateIconPixmap(i, Qt::transparent) : drawn;
+            }));
         }
         cool->SetIconList(icons);
         tray = std::move(cool);

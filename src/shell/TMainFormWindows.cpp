@@ -256,8 +256,7 @@ EditorContext& TMainForm::Editors() {
 void TMainForm::RunEditor(ModalDialog editor) {
     // The general options window is kept for the run: the item shows it again.
     if (editor == ModalDialog::Opcoes) {
-        if (!optionsDialog_) optionsDialog_ = windowFactory_.MakeDialog(editor, this).window;
-        if (optionsDialog_) RunModal(*optionsDialog_);
+        if (QDialog* options = OptionsDialog()) RunModal(*options);
         return;
     }
     if (const MadeDialog made = windowFactory_.MakeDialog(editor, this)) RunModal(*made.window);

@@ -1,8 +1,12 @@
 #include "shell/TrayPictures.h"
 
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+
+#include <optional>
+#include <utility>
 
 namespace rudavi {
 
@@ -58,6 +62,52 @@ void DrawPost(QPainter& p) {
         p.drawLine(QPointF(5, 4.5 + line * 2.5), QPointF(11, 4.5 + line * 2.5));
 }
 
+// Stands for the icon of the drawn pixmap, which it makes on the first question about its pictures;
+// every question is then the pixmap icon's.
+class DrawnIconEngine final : public QIconEngine {
+public:
+    explicit DrawnIconEngine(std::function<QPixmap()> draw) : draw_(std::move(draw)) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+        painter->drawPixmap(rect, pixmap(rect.size() * ratio, mode, state));
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return Icon().actualSize(size, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return Icon().pixmap(size, 1.0, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+        return Icon().pixmap(size / scale, scale, mode, state);
+    }
+    void addPixmap(const QPixmap& pixmap, QIcon::Mode mode, QIcon::State state) override {
+        Icon().addPixmap(pixmap, mode, state);
+    }
+    void addFile(const QString& fileName, const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        Icon().addFile(fileName, size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        return Icon().availableSizes(mode, state);
+    }
+    bool isNull() override { return Icon().isNull(); }
+    QString key() const override { return QStringLiteral("DrawnWhenShown"); }
+    QIconEngine* clone() const override {
+        auto* copy = new DrawnIconEngine(draw_);
+        copy->icon_ = icon_;
+        return copy;
+    }
+
+private:
+    QIcon& Icon() {
+        if (!icon_) icon_ = QIcon(draw_());
+        return *icon_;
+    }
+
+    std::function<QPixmap()> draw_;
+    std::optional<QIcon> icon_;
+};
+
 } // namespace
 
 QPixmap TrayPicture(int index, int size) {
@@ -86,6 +136,10 @@ QPixmap TrayPicture(int index, int size) {
     painter.scale(size / 16.0, size / 16.0);
     draw(painter);
     return pixmap;
+}
+
+QIcon DrawnWhenShown(std::function<QPixmap()> draw) {
+    return QIcon(new DrawnIconEngine(std::move(draw)));
 }
 
 } // namespace rudavi

@@ -3,7 +3,10 @@
 // its start-up report. They take their places in the main image list by number.
 #pragma once
 
+#include <QIcon>
 #include <QPixmap>
+
+#include <functional>
 
 namespace rudavi {
 
@@ -15,5 +18,9 @@ constexpr int kTrayPicturePost = 30;     // the exchange sent its start-up repor
 // The picture of one of the numbers above, `size` pixels square on a transparent ground; a null
 // pixmap for any other number (those pictures are the link-state icons').
 QPixmap TrayPicture(int index, int size = 16);
+
+// An icon whose picture `draw` makes when something first shows it (the list holds some fifty
+// pictures, of which a run shows a few); from then on it is the icon of that pixmap.
+QIcon DrawnWhenShown(std::function<QPixmap()> draw);
 
 } // namespace rudavi

@@ -17,7 +17,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
 
@@ -250,6 +252,73 @@ TEST_F(MainWindowSettingsTest, TheLoopTestReadsTheMainWindowsPortWhileItsWindowI
     EXPECT_EQ(prompts_.boxes[1].kind, Kind::Information);
     EXPECT_EQ(prompts_.boxes[1].text, form.Lang().GetLangText(32, LangSection::IniCfg));
     EXPECT_EQ(form.LinkControl().Link(), nullptr);
+}
+
+// What the window shows from the settings at start (its language, the function keys' captions and
+// keys, the menu captions, the model, role and port panels) is what the settings dialog would set
+// from the same settings, on a new station and on stations set up in several ways; and the dialog,
+// made on its first use, does not take back what the window has shown since (the network's state in
+// the role panel, a menu caption of the moment).
+TEST_F(MainWindowSettingsTest, TheWindowStartsAsTheSettingsDialogWouldSetItAndTheDialogsFirstUseKeepsIt) {
+    struct Case {
+        const char* name;
+        const char* settings; // nullptr: a new station, no settings file
+    };
+    const Case cases[] = {
+        {"new station", nullptr},
+        {"server without network", "[CFG]\nPabx=130\nLanguage=0\nrede=0\n[Serial]\nPort=/dev/ttyS3\n"},
+        {"client station",
+         "[CFG]\nPabx=72\nLanguage=0\nrede=1\nServer=0\nHost=10.1.2.3\nPort=1030\n[Btts]\n0=4\n1=7\n"},
+        {"server station with billing", "[CFG]\nPabx=200\nLanguage=0\nrede=1\nServer=1\ntarifador=1\n"},
+        {"language number not in the list", "[CFG]\nPabx=130\nLanguage=9\nrede=0\n"},
+    };
+    struct Shown {
+        QString languageFile;
+        QStringList panels, keys, menus;
+    };
+    const auto shown = [](TMainForm& form) {
+        Shown s;
+        s.languageFile = form.Lang().FileName();
+        for (int panel = 0; panel < 4; ++panel) s.panels << form.StatusPanelText(panel);
+        for (int key = 0; key < kSoftKeyCount; ++key)
+            s.keys << form.SoftKey(key)->text() + u'|' + form.SoftKey(key)->shortcut().toString();
+        for (QAction* action : form.findChildren<QAction*>())
+            if (!action->objectName().isEmpty()) s.menus << action->objectName() + u'=' + action->text();
+        return s;
+    };
+    SeedNetworkDatabaseForTest();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form_.reset();
+        QFile::remove(Path("ini/rudavi.ini"));
+        if (c.settings) WriteSettings(c.settings);
+        TMainForm& form = Start();
+        const Shown atStart = shown(form);
+
+        // The dialog's own setting of the window, from the same settings, changes nothing.
+        TCfg_Ini* dialog = form.SettingsDialog();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->PabxBox->currentText(), form.StatusPanelText(0));
+        EXPECT_FALSE(dialog->windowTitle().isEmpty());
+        dialog->ApplyLanguage();
+        dialog->UpdateMainStatusBar();
+        EXPECT_EQ(shown(form).panels, atStart.panels);
+        EXPECT_EQ(shown(form).keys, atStart.keys);
+        EXPECT_EQ(shown(form).menus, atStart.menus);
+        EXPECT_EQ(shown(form).languageFile, atStart.languageFile);
+    }
+
+    // Made on its first use after the window has shown the network's state: the window keeps it.
+    form_.reset();
+    WriteSettings("[CFG]\nPabx=130\nLanguage=0\nrede=1\nServer=0\nHost=10.1.2.3\n");
+    TMainForm& form = Start();
+    form.SetStatusPanelText(2, QStringLiteral("Conectando..."));
+    QAction* item = form.MenuItem(QStringLiteral("AbreComunicacao1"));
+    ASSERT_NE(item, nullptr);
+    item->setText(QStringLiteral("Fechar comunicação"));
+    ASSERT_NE(form.SettingsDialog(), nullptr);
+    EXPECT_EQ(form.StatusPanelText(2), "Conectando...");
+    EXPECT_EQ(item->text(), "Fechar comunicação");
 }
 
 } // namespace

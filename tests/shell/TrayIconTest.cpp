@@ -2,10 +2,12 @@
 // component keeps and reports its state without showing anything.
 #include "shell/TCoolTrayIcon.h"
 #include "shell/TSimpleTimer.h"
+#include "shell/TrayPictures.h"
 #include "support/FakeTrayIcon.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPainter>
 #include <QPixmap>
 #include <QWidget>
 
@@ -212,6 +214,42 @@ TEST(TSimpleTimer, IntervalZeroStopsTheTickingButKeepsItActive) {
     ASSERT_TRUE(WaitFor([&] { return ticks >= 1; }));
     timer.SetOnTimer({}); // no event: the ticking stops
     EXPECT_TRUE(timer.Active());
+}
+
+// --- pictures drawn when first shown ----------------------------------------------------------------
+
+// A picture of the icon list is drawn when something first shows it, once, and gives at every size,
+// mode and state the same picture as the icon made from the drawn pixmap.
+TEST(DrawnWhenShown, DrawsOnceWhenFirstShownAndGivesThePlainIconsPictures) {
+    const auto draw = [] {
+        QPixmap pixmap(24, 24);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setBrush(Qt::red);
+        painter.drawEllipse(3, 4, 15, 15);
+        painter.drawLine(0, 0, 23, 23);
+        return pixmap;
+    };
+    int drawn = 0;
+    const QIcon deferred = DrawnWhenShown([&] {
+        ++drawn;
+        return draw();
+    });
+    const QIcon plain(draw());
+    EXPECT_EQ(drawn, 0);
+    EXPECT_FALSE(deferred.isNull());
+    const QIcon copy = deferred; // the list holds copies
+    for (const int size : {8, 16, 24, 32, 48}) {
+        for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected}) {
+            SCOPED_TRACE(testing::Message() << size << " px, mode " << mode);
+            EXPECT_EQ(copy.actualSize(QSize(size, size), mode), plain.actualSize(QSize(size, size), mode));
+            EXPECT_EQ(copy.pixmap(size, mode).toImage(), plain.pixmap(size, mode).toImage());
+            EXPECT_EQ(deferred.pixmap(size, mode, QIcon::On).toImage(),
+                      plain.pixmap(size, mode, QIcon::On).toImage());
+        }
+    }
+    EXPECT_EQ(copy.availableSizes(), plain.availableSizes());
+    EXPECT_EQ(drawn, 1);
 }
 
 } // namespace
