@@ -699,6 +699,27 @@ TEST_F(MonitorWindowsTest, AStatusListRewritesOnlyTheGroupBoardPlacesThatChanged
     }
 }
 
+// The frame is widened for its title when the board opens; a board the user has since made narrower
+// than its title keeps that size through the status lists.
+TEST_F(MonitorWindowsTest, AStatusListLeavesABoardTheUserNarrowedAsItIs) {
+    TMainForm& form = StartServer();
+    LinkUp(form);
+    form.ShowGroupExtensionsWindow(3);
+    QApplication::processEvents();
+    auto* three = Window<TRpG>(form, MonitoringView::HuntGroupBoard, 3);
+    ASSERT_TRUE(three);
+    const QRect narrow(30, 40, 60, 120);
+    three->parentWidget()->setGeometry(narrow);
+    ASSERT_EQ(FrameOf(three), narrow);
+    QByteArray list = Hex("02 01");
+    list.append(char(slotOf[1]));
+    ASSERT_TRUE(line.ExchangeSends(31, list, kWindowLimitMs));
+    ASSERT_TRUE(WaitUntil([&] { return form.Tables().ExtensionStateTable[1].state == kExtStateInCall; },
+                          kWindowLimitMs));
+    ASSERT_TRUE(line.RoundTrip(kWindowLimitMs));
+    EXPECT_EQ(FrameOf(three), narrow);
+}
+
 TEST_F(MonitorWindowsTest, Event53ReachesAClosedBoardWhenItIsNextOpened) {
     TMainForm& form = StartServer();
     LinkUp(form);
