@@ -5,6 +5,7 @@
 #include "console/MonitorWindowHost.h"
 #include "link/StateTables.h"
 
+#include <QPainter>
 #include <algorithm>
 
 namespace rudavi {
@@ -32,6 +33,8 @@ BoardWindow::~BoardWindow() = default;
 
 void BoardWindow::ClearPicture() {
     image_.fill(Qt::white);
+    shown_.clear();
+    ++pictureWrites_;
     update();
 }
 
@@ -49,11 +52,36 @@ void BoardWindow::Redraw() {
 }
 
 void BoardWindow::DrawCellAt(int position, uint32_t state, const QString& text) {
+    if (position < 0) return;
+    const std::array<uint32_t, 24> cores = host_.Cores();
+    if (cores != shownCores_) {
+        for (ShownCell& cell : shown_) cell.oldColours = !cell.white;
+        shownCores_ = cores;
+    }
+    if (size_t(position) >= shown_.size()) shown_.resize(size_t(position) + 1);
+    ShownCell& shown = shown_[size_t(position)];
+    if (!shown.white && !shown.oldColours && shown.state == state && shown.text == text) return;
+    // A cell's base is opaque over the whole cell: drawn over the old look it gives the same pixels
+    // as on a cleared picture.
     const MonitorCell::CellPlace place = RowPlace(position, columnCount_);
     CellPainter painter(image_, icons_);
-    DrawMonitorCell(painter, state, text, place.x, place.y, host_.Cores());
+    DrawMonitorCell(painter, state, text, place.x, place.y, cores);
+    shown = ShownCell{.white = false, .oldColours = false, .state = state, .text = text};
     ++cellsDrawn_;
+    ++pictureWrites_;
     update(place.x, place.y, MonitorCell::kCellWidth, MonitorCell::kCellHeight);
+}
+
+void BoardWindow::ClearCellAt(int position) {
+    if (position < 0 || size_t(position) >= shown_.size()) return;
+    ShownCell& shown = shown_[size_t(position)];
+    if (shown.white) return;
+    const MonitorCell::CellPlace place = RowPlace(position, columnCount_);
+    const QRect cell(place.x, place.y, MonitorCell::kCellWidth, MonitorCell::kCellHeight);
+    QPainter(&image_).fillRect(cell, Qt::white);
+    shown = ShownCell{};
+    ++pictureWrites_;
+    update(cell);
 }
 
 bool BoardWindow::TranslateDrop(int sourceTop, int sourceLeft, int& y, int& x) const {
@@ -138,11 +166,13 @@ int TTpF::TrunkAt(int p) const {
 }
 
 void TTpF::LoadAndDrawBoard(int bundle) {
-    ClearPicture();
+    // No clear first: the full draw wipes or draws again every place whose look changed and leaves
+    // the rest, which is the picture a clear and a full draw would give. The members come before the
+    // relayout, so that a new width draws them once.
     boardNumber_ = bundle;
+    boardTrunks_ = BundleMembers(host_.Config(), bundle);
     Relayout();
     setWindowTitle(host_.StatusCaption(kBundleBoardCaption) + QLatin1Char(' ') + QString::number(bundle));
-    boardTrunks_ = BundleMembers(host_.Config(), bundle);
     DrawAllCells();
 }
 
@@ -150,7 +180,10 @@ void TTpF::DrawAllCells() {
     if (frozen_) return;
     for (int p = 0; p < kBundleBoardPlaces; ++p) {
         const int t = TrunkAt(p);
-        if (t >= 0) DrawCellAt(p, BundleBoardState(TrunkState(t)), TrunkText(t));
+        if (t >= 0)
+            DrawCellAt(p, BundleBoardState(TrunkState(t)), TrunkText(t));
+        else
+            ClearCellAt(p);
     }
 }
 
@@ -216,11 +249,12 @@ int TRpG::MemberAt(int p) const {
 }
 
 void TRpG::LoadAndDrawBoard(int group) {
-    ClearPicture();
+    // As for a bundle board: every status list reloads the open group boards, and only the places
+    // whose member, number, state or colours changed are written again.
     boardNumber_ = group;
+    boardMembers_ = GroupMembers(host_.Config(), host_.Tables(), group);
     Relayout();
     setWindowTitle(host_.StatusCaption(kGroupBoardCaption) + QLatin1Char(' ') + QString::number(group));
-    boardMembers_ = GroupMembers(host_.Config(), host_.Tables(), group);
     DrawAllCells();
 }
 
@@ -228,7 +262,10 @@ void TRpG::DrawAllCells() {
     if (frozen_) return;
     for (int p = 0; p < kGroupBoardPlaces; ++p) {
         const int code = MemberAt(p);
-        if (code >= 0) DrawCellAt(p, CodeState(code), MonitorCell::CellNumberText(host_.Config(), code));
+        if (code >= 0)
+            DrawCellAt(p, CodeState(code), MonitorCell::CellNumberText(host_.Config(), code));
+        else
+            ClearCellAt(p);
     }
 }
 
@@ -238,7 +275,6 @@ void TRpG::DrawCell(int code) {
     if (!MonitorCell::IsBusyState(CodeState(code))) {
         // Gone idle: it leaves the board and the later members move up.
         RemoveMember(boardMembers_, code);
-        ClearPicture();
         DrawAllCells();
         return;
     }

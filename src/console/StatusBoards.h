@@ -15,6 +15,7 @@
 #include "link/MonitoringWindow.h"
 
 #include <array>
+#include <vector>
 
 namespace rudavi {
 
@@ -28,9 +29,16 @@ public:
     // Takes the cells per row from the window's width; clears and redraws when it changed (true).
     bool Relayout();
     void Redraw() override;
+    // Every write to the picture so far: a cell drawn or wiped, or the whole picture cleared.
+    int PictureWrites() const { return pictureWrites_; }
 
 protected:
+    // Draws place `position` in `state` with `text`, unless the picture shows exactly that there in
+    // the current "Cores" already: a status list reloads every open board, and most places come back
+    // as they were.
     void DrawCellAt(int position, uint32_t state, const QString& text);
+    // Wipes place `position` back to white when it shows a cell (a member that left).
+    void ClearCellAt(int position);
     void ClearPicture();
     // The point (x, y) of a window at (sourceLeft, sourceTop) in this picture, when strictly inside.
     bool TranslateDrop(int sourceTop, int sourceLeft, int& y, int& x) const;
@@ -41,6 +49,19 @@ protected:
 
     // Set from creation until the first show ends: the full redraw does nothing meanwhile.
     bool frozen_ = false;
+
+private:
+    // What the picture shows at a place since its last clear; places beyond the vector are white.
+    struct ShownCell {
+        bool white = true;       // nothing drawn here since the clear, or wiped
+        bool oldColours = false; // drawn in colours the station has changed since
+        uint32_t state = 0;
+        QString text;
+    };
+    std::vector<ShownCell> shown_;
+    // The colours the drawn places were drawn in: other colours make every one of them out of date.
+    std::array<uint32_t, 24> shownCores_{};
+    int pictureWrites_ = 0;
 };
 
 // All trunk bundles, "F0".."F10", from the bundles' table. A release ends a drag without dropping.

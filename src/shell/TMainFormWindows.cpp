@@ -347,9 +347,12 @@ void TMainForm::RebuildBoard(MonitoringView kind, int group) {
     if (!board) return;
     // It stays where it is on the screen (not where the settings file last saw it); only its title
     // may have changed.
+    // The frame was widened for its title when the board opened; a reload widens it again only when
+    // it changed the title (a new language), for every status list reloads every open board.
     MonitoringWindow* ops = Operations(kind, group);
+    const QString title = board->windowTitle();
     if (ops) ops->LoadAndDrawBoard(group);
-    FitTitle(FrameOf(board));
+    if (board->windowTitle() != title) FitTitle(FrameOf(board));
     if (ops) ops->DrawAllCells();
 }
 

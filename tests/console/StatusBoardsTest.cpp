@@ -1,12 +1,17 @@
 // The status boards offscreen over a recording host: the bundles board's dialling, a bundle board's
 // trunks in order with an absent trunk in the attention look, a group board's busy members that close
 // up when one goes idle, the right button refused on a station that is no attendant, a call dropped
-// onto a member, and the frozen board that draws nothing before its first show.
+// onto a member, the frozen board that draws nothing before its first show, and a reload that writes
+// only the cells whose look changed.
 #include "console/StatusBoards.h"
 #include "RecordingMonitorHost.h"
+#include "support/PaintCounter.h"
+#include "support/PictureDifferences.h"
 
+#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace rudavi::test {
@@ -95,26 +100,48 @@ TEST(TTpFTest, ABundleBoardShowsItsTrunksInOrder) {
     EXPECT_EQ(board.Picture().pixel(absent.x + 1, absent.y + 1), MonitorCell::StateFillRgb(15, host.cores));
 }
 
+// Codes 1, 2, 3 and 4 in group 3, ringing (6); code 5 in group 3 but absent (state 0).
+void PutGroupThree(RecordingMonitorHost& host) {
+    for (int code : {1, 2, 3, 4, 5}) {
+        const uint8_t slot = host.config.SlotOfCode(code);
+        ASSERT_NE(slot, 255);
+        host.tables.ExtensionHuntGroups[slot] = 3;
+        host.tables.ExtensionStateTable[size_t(code)].state = code == 5 ? 0 : 6;
+    }
+}
+
+// Group 3's board at 300 x 200, loaded and shown.
+void OpenGroupThree(TRpG& board) {
+    board.resize(300, 200);
+    board.LoadAndDrawBoard(3);
+    board.show();
+}
+
+std::vector<int> MembersOf(const TRpG& board) {
+    std::vector<int> out;
+    for (uint8_t c : board.BoardMembers())
+        if (c != MonitorGrid::kEmptyPlace) out.push_back(c);
+    return out;
+}
+
+// The rectangles of a group board's places, in place order.
+std::vector<QRect> GroupBoardCells(int columns) {
+    std::vector<QRect> cells;
+    for (int p = 0; p < MonitorGrid::kGroupBoardPlaces; ++p) {
+        const CellPlace place = MonitorGrid::RowPlace(p, columns);
+        cells.emplace_back(place.x, place.y, MonitorCell::kCellWidth, MonitorCell::kCellHeight);
+    }
+    return cells;
+}
+
 class GroupBoardTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // Codes 1, 2, 3 and 4 in group 3, busy; code 5 in group 3 but absent (state 0).
-        for (int code : {1, 2, 3, 4, 5}) {
-            const uint8_t slot = host.config.SlotOfCode(code);
-            ASSERT_NE(slot, 255);
-            host.tables.ExtensionHuntGroups[slot] = 3;
-            host.tables.ExtensionStateTable[size_t(code)].state = code == 5 ? 0 : 6;
-        }
-        board.resize(300, 200);
-        board.LoadAndDrawBoard(3);
-        board.show();
+        PutGroupThree(host);
+        if (HasFatalFailure()) return;
+        OpenGroupThree(board);
     }
-    std::vector<int> Members() const {
-        std::vector<int> out;
-        for (uint8_t c : board.BoardMembers())
-            if (c != MonitorGrid::kEmptyPlace) out.push_back(c);
-        return out;
-    }
+    std::vector<int> Members() const { return MembersOf(board); }
     RecordingMonitorHost host;
     TRpG board{host};
 };
@@ -198,6 +225,108 @@ TEST_F(GroupBoardTest, DoubleClickDialsTheMember) {
     board.DoubleClick();
     ASSERT_EQ(host.sent.size(), 1u);
     EXPECT_EQ(host.sent[0].second, QByteArray("\x2A\xA0", 2));
+}
+
+// A status list reloads every open group board (load, then a full draw): one whose members, numbers,
+// states and colours are what it shows keeps its picture untouched and is not painted again.
+TEST_F(GroupBoardTest, AReloadThatFindsWhatTheBoardShowsWritesAndPaintsNothing) {
+    QApplication::processEvents();
+    const QImage before = board.Picture().copy();
+    const int writes = board.PictureWrites();
+    const int drawn = board.CellsDrawn();
+    PaintCounter paints(board);
+    for (int list = 0; list < 3; ++list) {
+        board.LoadAndDrawBoard(3);
+        board.DrawAllCells();
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(Members(), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(DifferingPixels(before, board.Picture()), 0);
+    EXPECT_EQ(board.PictureWrites(), writes);
+    EXPECT_EQ(board.CellsDrawn(), drawn);
+    EXPECT_EQ(paints.Count(), 0);
+}
+
+// Each change shows as a board opened afresh would show it, and only the cells whose look changed are
+// written: a member joining or leaving, a new state, a new number, new colours.
+TEST(GroupBoardChangeTest, AChangeShowsAsAFreshBoardAndWritesOnlyTheCellsItChanged) {
+    using Change = std::function<void(RecordingMonitorHost&, TRpG&)>;
+    const auto reload = [](TRpG& board) {
+        board.LoadAndDrawBoard(3);
+        board.DrawAllCells();
+    };
+    struct Row {
+        const char* name;
+        Change change;
+        std::vector<int> members;
+        std::vector<int> changedPlaces;
+    };
+    const Row rows[] = {
+        {"a busy extension joins at the reload",
+         [&](RecordingMonitorHost& host, TRpG& board) {
+             host.tables.ExtensionStateTable[5].state = 6;
+             reload(board);
+         },
+         {1, 2, 3, 4, 5},
+         {4}},
+        {"a member moved to another group leaves at the reload",
+         [&](RecordingMonitorHost& host, TRpG& board) {
+             host.tables.ExtensionHuntGroups[host.config.SlotOfCode(2)] = 5;
+             reload(board);
+         },
+         {1, 3, 4},
+         {1, 2, 3}},
+        {"a member going idle leaves at once",
+         [](RecordingMonitorHost& host, TRpG& board) {
+             host.tables.ExtensionStateTable[3].state = 1;
+             board.DrawCell(3);
+         },
+         {1, 2, 4},
+         {2, 3}},
+        {"a member's new state",
+         [&](RecordingMonitorHost& host, TRpG& board) {
+             host.tables.ExtensionStateTable[3].state = 2;
+             reload(board);
+         },
+         {1, 2, 3, 4},
+         {2}},
+        {"new numbers from the first-digit map",
+         [&](RecordingMonitorHost& host, TRpG& board) {
+             // Internal digit 2 is now dialled as the digit that dialled 3, and 3 as the one of 2.
+             QString map = host.config.GetFirstDigitMapText();
+             std::swap(map[2], map[4]);
+             host.config.SetFirstDigitMap(map);
+             reload(board);
+         },
+         {1, 2, 3, 4},
+         {0, 1, 2, 3}},
+        {"new colours for the ringing state",
+         [&](RecordingMonitorHost& host, TRpG& board) {
+             host.cores[6] = 0x00123456;
+             reload(board);
+         },
+         {1, 2, 3, 4},
+         {0, 1, 2, 3}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        RecordingMonitorHost host;
+        PutGroupThree(host);
+        TRpG board(host);
+        OpenGroupThree(board);
+        QApplication::processEvents();
+        const QImage before = board.Picture().copy();
+        const int writes = board.PictureWrites();
+        const std::vector<QRect> cells = GroupBoardCells(board.ColumnCount());
+
+        row.change(host, board);
+        EXPECT_EQ(MembersOf(board), row.members);
+        TRpG fresh(host);
+        OpenGroupThree(fresh);
+        EXPECT_EQ(DifferingPixels(fresh.Picture(), board.Picture()), 0);
+        EXPECT_EQ(DifferingCells(before, board.Picture(), cells), row.changedPlaces);
+        EXPECT_EQ(board.PictureWrites() - writes, int(row.changedPlaces.size()));
+    }
 }
 
 } // namespace

@@ -22,6 +22,8 @@
 #include "support/Bytes.h"
 #include "support/ExchangeLine.h"
 #include "support/ManualIntervalTimer.h"
+#include "support/PaintCounter.h"
+#include "support/PictureDifferences.h"
 #include "support/Wait.h"
 
 #include <QAction>
@@ -593,6 +595,130 @@ TEST_F(MonitorWindowsTest, StatusListsRebuildTheOpenBoardsWithoutWritingTheSetti
         {"RGl3", 30}, {"RGt3", 40}, {"RGl5", 110}, {"TFh0", 200},
     };
     for (const auto& [key, value] : expected) EXPECT_EQ(Ini().ReadInteger("Telas", key, -1), value) << key;
+}
+
+// Every status list reloads the open group boards. A board whose members, numbers and states stay as
+// they were keeps its picture and is not painted again; one that changes writes only the places that
+// changed, and shows what the same board opened afresh shows.
+TEST_F(MonitorWindowsTest, AStatusListRewritesOnlyTheGroupBoardPlacesThatChanged) {
+    TMainForm& form = StartServer();
+    LinkUp(form);
+    form.ShowGroupExtensionsWindow(3);
+    form.ShowGroupExtensionsWindow(5);
+    QApplication::processEvents();
+    Settle(form);
+    // Codes 1, 2 and 3 (group 3) in a call, code 4 (group 5) and code 6 (group 0) ringing.
+    for (int code : {1, 2, 3}) form.Tables().ExtensionStateTable[size_t(code)].state = kExtStateInCall;
+    for (int code : {4, 6}) form.Tables().ExtensionStateTable[size_t(code)].state = kExtStateRinging;
+    form.SaveAllWindowPositions(true);
+    QApplication::processEvents();
+    struct Board {
+        int group;
+        TRpG* view;
+        QImage before;
+        int writes;
+        PaintCounter* paints;
+    };
+    std::vector<Board> boards;
+    for (int group : {3, 5}) {
+        auto* view = Window<TRpG>(form, MonitoringView::HuntGroupBoard, group);
+        ASSERT_TRUE(view);
+        boards.push_back(
+            {group, view, view->Picture().copy(), view->PictureWrites(), new PaintCounter(*view)});
+    }
+    ASSERT_EQ(Members(*boards[0].view), (std::vector<int>{1, 2, 3}));
+    ASSERT_EQ(Members(*boards[1].view), (std::vector<int>{4}));
+    const auto places = [](const TRpG& view) {
+        std::vector<QRect> cells;
+        for (int p = 0; p < MonitorGrid::kGroupBoardPlaces; ++p) {
+            const CellPlace place = MonitorGrid::RowPlace(p, view.ColumnCount());
+            cells.emplace_back(place.x, place.y, MonitorCell::kCellWidth, MonitorCell::kCellHeight);
+        }
+        return cells;
+    };
+    const auto sendList = [&](const QByteArray& list, int code, uint32_t state) {
+        ASSERT_TRUE(line.ExchangeSends(31, list, kWindowLimitMs));
+        ASSERT_TRUE(WaitUntil([&] { return form.Tables().ExtensionStateTable[size_t(code)].state == state; },
+                              kWindowLimitMs));
+        ASSERT_TRUE(line.RoundTrip(kWindowLimitMs));
+        QApplication::processEvents();
+    };
+
+    // Code 6, in no open board's group, answers (event 1).
+    QByteArray answered = Hex("02 01");
+    answered.append(char(slotOf[6]));
+    sendList(answered, 6, kExtStateInCall);
+    for (Board& board : boards) {
+        SCOPED_TRACE(board.group);
+        EXPECT_EQ(DifferingPixels(board.before, board.view->Picture()), 0);
+        EXPECT_EQ(board.view->PictureWrites(), board.writes);
+        EXPECT_EQ(board.paints->Count(), 0);
+    }
+
+    Grab(boards[0].view, QStringLiteral("group 3 board before a status list"));
+    Grab(boards[1].view, QStringLiteral("group 5 board before a status list"));
+
+    // Code 2 goes idle (event 0) and leaves board 3, code 3 moving up; code 4 answers; code 6 moves to
+    // group 5 (event 53) and joins board 5 after code 4.
+    QByteArray changes = Hex("02 00");
+    changes.append(char(slotOf[2]));
+    changes.append(Hex("02 01"));
+    changes.append(char(slotOf[4]));
+    changes.append(Hex("03 35"));
+    changes.append(char(slotOf[6]));
+    changes.append(char(5));
+    sendList(changes, 4, kExtStateInCall);
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return Members(*boards[1].view) == std::vector<int>{4, 6};
+        },
+        kWindowLimitMs));
+    EXPECT_EQ(Members(*boards[0].view), (std::vector<int>{1, 3}));
+    const std::vector<int> changed[] = {{1, 2}, {0, 1}};
+    for (size_t i = 0; i < boards.size(); ++i) {
+        Board& board = boards[i];
+        SCOPED_TRACE(board.group);
+        EXPECT_EQ(DifferingCells(board.before, board.view->Picture(), places(*board.view)), changed[i]);
+        EXPECT_EQ(board.view->PictureWrites() - board.writes, int(changed[i].size()));
+        EXPECT_GT(board.paints->Count(), 0);
+    }
+    Grab(boards[0].view, QStringLiteral("group 3 board after a status list"));
+    Grab(boards[1].view, QStringLiteral("group 5 board after a status list"));
+
+    // Closed and opened again, each board draws the same picture from nothing.
+    for (Board& board : boards) {
+        SCOPED_TRACE(board.group);
+        const QImage shown = board.view->Picture().copy();
+        board.view->parentWidget()->close();
+        QApplication::processEvents();
+        ASSERT_EQ(form.View(MonitoringView::HuntGroupBoard, board.group), nullptr);
+        form.ShowGroupExtensionsWindow(board.group);
+        QApplication::processEvents();
+        auto* fresh = Window<TRpG>(form, MonitoringView::HuntGroupBoard, board.group);
+        ASSERT_TRUE(fresh);
+        EXPECT_EQ(DifferingPixels(shown, fresh->Picture()), 0);
+    }
+}
+
+// The frame is widened for its title when the board opens; a board the user has since made narrower
+// than its title keeps that size through the status lists.
+TEST_F(MonitorWindowsTest, AStatusListLeavesABoardTheUserNarrowedAsItIs) {
+    TMainForm& form = StartServer();
+    LinkUp(form);
+    form.ShowGroupExtensionsWindow(3);
+    QApplication::processEvents();
+    auto* three = Window<TRpG>(form, MonitoringView::HuntGroupBoard, 3);
+    ASSERT_TRUE(three);
+    const QRect narrow(30, 40, 60, 120);
+    three->parentWidget()->setGeometry(narrow);
+    ASSERT_EQ(FrameOf(three), narrow);
+    QByteArray list = Hex("02 01");
+    list.append(char(slotOf[1]));
+    ASSERT_TRUE(line.ExchangeSends(31, list, kWindowLimitMs));
+    ASSERT_TRUE(WaitUntil([&] { return form.Tables().ExtensionStateTable[1].state == kExtStateInCall; },
+                          kWindowLimitMs));
+    ASSERT_TRUE(line.RoundTrip(kWindowLimitMs));
+    EXPECT_EQ(FrameOf(three), narrow);
 }
 
 TEST_F(MonitorWindowsTest, Event53ReachesAClosedBoardWhenItIsNextOpened) {
