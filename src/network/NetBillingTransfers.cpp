@@ -7,7 +7,6 @@
 #include "network/BillingTransferHost.h"
 #include "network/ConsoleNetworkService.h"
 #include "network/NetConnection.h"
-#include "network/ReadFileToString.h"
 #include "settings/LangSection.h"
 
 #include <QFileInfo>
@@ -215,12 +214,8 @@ void NetBillingTransfers::ExportCopy(NetConnection& from, uint8_t station) {
 }
 
 void NetBillingTransfers::SendCopy(NetConnection& from) {
-    const QByteArray bytes = ReadFileToString(host_.ProgramFile(QString::fromLatin1(kBillingCopyFile)), 0);
-    if (bytes.isEmpty()) {
+    if (!from.SendFile(host_.ProgramFile(QString::fromLatin1(kBillingCopyFile))))
         qCWarning(lcNet) << "the billing copy cannot be read; nothing sent";
-        return;
-    }
-    from.Send(bytes);
 }
 
 void NetBillingTransfers::EndCopy(NetConnection& from) {

@@ -9,6 +9,7 @@
 // Each connection keeps its own receive buffer: TCP cuts the stream where it likes, so the part of a
 // frame or an upload block a read leaves unfinished waits here for the next read.
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -21,6 +22,17 @@ public:
     virtual ~NetConnection() = default;
     // Writes the bytes as they are; an error shows later as the socket's own error or disconnect.
     virtual void Send(const QByteArray& bytes) = 0;
+    // Writes a file's bytes as they are, after everything sent before; false (nothing sent) when the file
+    // cannot be read or is empty. A connection over a socket may hand them to the system straight from the
+    // file's pages.
+    virtual bool SendFile(const QString& fileName) {
+        QFile file(fileName);
+        if (!file.open(QIODevice::ReadOnly)) return false;
+        const QByteArray bytes = file.readAll();
+        if (bytes.isEmpty()) return false;
+        Send(bytes);
+        return true;
+    }
     // The peer's IP address as text.
     virtual QString RemoteAddress() const = 0;
     // Ends the connection from the event loop, after the read being handled; its disconnect follows.
