@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -71,6 +72,9 @@ public:
     // one the server itself lists; only its own "T3" uses them, and the grant its "E" answers.
     QString billingFile;
     QString billingTable;
+    // The tables of billingFile as the server listed them when the console named it: its "T2" is checked
+    // against them without opening every billing file of the folder again.
+    QStringList billingTables;
     bool billingFullAccess = false;
 
 private:

@@ -172,6 +172,30 @@ TEST(BillingTransferLoopback, ACallRecordStoredBeforeTheCopyDoesNotChangeWhatIsC
     EXPECT_EQ(CopyExtensions(console.Copy()), QStringList({"201", "201", "201"}));
 }
 
+TEST(BillingTransferLoopback, ARequestForACopyListsTheFoldersBillingFilesOnceForItsFileAndTable) {
+    Server server;
+    server.billing.rights[2] = {true, true};
+    WriteBillingFile(server.host.folder.path(), "B2008.mdb", "dezembro", {"201"}, 1);
+    Console console(server, "console-pc", 2);
+    console.Ask("B2009.mdb", "janeiro");
+    ASSERT_TRUE(WaitUntil([&] { return console.billing.accepted.has_value(); }));
+    EXPECT_EQ(server.billing.listings, 1);
+    // The tables are those of the file named: another file's table is refused.
+    console.billing.accepted.reset();
+    QByteArrayList refusals;
+    console.net.ClientMessageTable[kNetMsgBusy] = [&](const NetPacket& message, NetConnection&) {
+        refusals << message.Payload;
+    };
+    console.raw.Send(kNetMsgBilling, "T1B2009.mdb");
+    console.raw.Send(kNetMsgBilling, "T2dezembro");
+    console.raw.Send(kNetMsgBilling, "T3");
+    // The table, and then the copy without one.
+    ASSERT_TRUE(WaitUntil([&] { return refusals.size() >= 2; }));
+    EXPECT_EQ(refusals, QByteArrayList({"ntBilhete", "ntBilhete"}));
+    EXPECT_EQ(server.billing.listings, 2);
+    EXPECT_FALSE(console.billing.accepted.has_value());
+}
+
 TEST(BillingTransferLoopback, AnotherConsolesCopyWaitsUntilTheDownloaderEndsOrDrops) {
     Server server;
     auto holder = std::make_unique<RawConsole>(server, "console-pc", 2);
