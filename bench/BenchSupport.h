@@ -59,6 +59,14 @@ inline size_t HeapInUse() {
 #endif
 }
 
+// Gives the heap's free memory back to the system (malloc_trim), so that a measured step starts from the
+// same heap whatever the step before it freed. Nothing under AddressSanitizer, whose allocator keeps its own.
+inline void ReleaseFreedHeap() {
+#ifndef RUDAVI_BENCH_ASAN
+    malloc_trim(0);
+#endif
+}
+
 // A line of /proc/self/status in kilobytes ("VmHWM:" the peak resident size, "VmRSS:" the current one).
 inline long StatusKilobytes(const char* key) {
     QFile status(QStringLiteral("/proc/self/status"));

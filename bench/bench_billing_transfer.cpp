@@ -1,11 +1,18 @@
 // A month of 50,000 calls copied from the server station to a console over loopback: from the console's
-// "T3" until its "CLIBIL.MDB" has arrived whole and opened with its table. Against the work it cannot
-// avoid - the export of the same table into a new file and a bare loopback copy of the same bytes - the
-// goal is a ratio under 1.5: the network's steps add little beyond the export and the bytes' travel.
+// request ("T1" file, "T2" table, "T3" copy) until its "CLIBIL.MDB" has arrived whole and opened with its
+// table. Against the work it cannot avoid - the export of the same table into a new file and a bare
+// loopback copy of the same bytes - the goal is a ratio under 1.5: the network's steps add little beyond
+// the export and the bytes' travel. Beside it, "network_over_raw_copy": the transfer less the export, over
+// the bare copy of the same bytes - what the frames, the file handling at both ends and the acceptance
+// cost on top of the bytes' travel (goal under 3).
+//
+// The bare copy is one write of the bytes on a connected loopback socket, its peer taking what its socket
+// holds at each read as it is (no copy into a further array), until all have come.
+//
 // Five iterations (two under AddressSanitizer), each timing all three; the figures are their sums over every
-// iteration. Beside it, "network_over_raw_copy": the transfer less the export, over the bare copy of the same
-// bytes - what the frames, the file handling at both ends and the acceptance cost on top of the bytes'
-// travel.
+// iteration, in wall time and in CPU time of the one thread that runs both stations, the sockets and the
+// databases ("cpu_ratio", "cpu_network_over_raw_copy": on a loaded machine the wall time also counts the
+// turns of other programs).
 //
 //   RUDAVI_BENCH_ROWS=200000 build/release/bench/bench_billing_transfer
 #include "billing/BillingChooser.h"
@@ -137,13 +144,13 @@ struct Stations {
             serverNet.SetRemoteLink(server.get());
             serverNet.RegisterClient(*server, 2, 2);
             QObject::connect(&server->Socket(), &QTcpSocket::readyRead, server.get(),
-                             [this] { serverNet.ServerRead(*server, server->Socket().readAll()); });
+                             [this] { serverNet.ServerRead(*server, server->TakeReceived()); });
         });
         auto* socket = new QTcpSocket;
         socket->connectToHost(QHostAddress::LocalHost, listener.serverPort());
         console = std::make_unique<TcpNetConnection>(socket);
         QObject::connect(socket, &QTcpSocket::readyRead, console.get(),
-                         [this] { consoleNet.ClientRead(*console, console->Socket().readAll()); });
+                         [this] { consoleNet.ClientRead(*console, console->TakeReceived()); });
         consoleNet.SetClientConnection(console.get());
         RunUntil([this] { return server && console->Socket().state() == QAbstractSocket::ConnectedState; });
     }
@@ -170,22 +177,55 @@ struct Stations {
     std::unique_ptr<TcpNetConnection> console;
 };
 
-// Seconds from "T3" to the console's open copy.
-double TransferTime(Stations& stations) {
+// Wall and CPU seconds of one measured step. Both stations, the sockets and the database run on this one
+// thread, so its CPU time is the whole work, without the turns of other programs on a shared machine.
+struct Time {
+    double wall = 0;
+    double cpu = 0;
+    Time& operator+=(const Time& other) {
+        wall += other.wall;
+        cpu += other.cpu;
+        return *this;
+    }
+};
+
+// Each step starts from the same heap: what the last step freed is given back to the system first. Without
+// it, the step that follows the bare copy (whose megabytes were freed and trimmed) pays for growing the
+// heap again and the one after it does not, and the order of the steps, not their work, decides the ratio.
+class Stopwatch {
+public:
+    Stopwatch() {
+        bench::ReleaseFreedHeap();
+        wall_ = std::chrono::steady_clock::now();
+        cpu_ = bench::ThreadCpuSeconds();
+    }
+    Time Elapsed() const {
+        return {std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_).count(),
+                bench::ThreadCpuSeconds() - cpu_};
+    }
+
+private:
+    std::chrono::steady_clock::time_point wall_;
+    double cpu_ = 0;
+};
+
+// From the console's request ("T1" file, "T2" table, "T3" copy, sent together as its chooser sends
+// them) to the console's open copy.
+Time TransferTime(Stations& stations) {
     stations.consoleBilling.accepted = false;
+    const Stopwatch watch;
     stations.Send("T1B2009.mdb");
     stations.Send("T2janeiro");
-    const auto start = std::chrono::steady_clock::now();
     stations.Send("T3");
     RunUntil([&] { return stations.consoleBilling.accepted || stations.consoleBilling.failed; });
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return watch.Elapsed();
 }
 
-// Seconds to export the same table into a new file, as the server does.
-double ExportTime(const QString& folder, qint64& size) {
+// The export of the same table into a new file, as the server does.
+Time ExportTime(const QString& folder, qint64& size) {
     const QString copy = QDir(folder).filePath(QStringLiteral("EXPORT.MDB"));
     QFile::remove(copy);
-    const auto start = std::chrono::steady_clock::now();
+    const Stopwatch watch;
     {
         TDaoDatabase db;
         TDaoTable table;
@@ -200,13 +240,13 @@ double ExportTime(const QString& folder, qint64& size) {
         table.Close();
         db.SetConnected(false);
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const Time time = watch.Elapsed();
     size = QFileInfo(copy).size();
-    return seconds;
+    return time;
 }
 
-// Seconds to send `bytes` over a bare loopback connection until the other end has them all.
-double RawCopyTime(const QByteArray& bytes) {
+// Sending `bytes` over a bare loopback connection until the other end has them all.
+Time RawCopyTime(const QByteArray& bytes) {
     QTcpServer listener;
     listener.listen(QHostAddress::LocalHost);
     QTcpSocket sender;
@@ -215,11 +255,12 @@ double RawCopyTime(const QByteArray& bytes) {
     std::unique_ptr<QTcpSocket> receiver(listener.nextPendingConnection());
     RunUntil([&] { return sender.state() == QAbstractSocket::ConnectedState; });
     qint64 received = 0;
-    QObject::connect(receiver.get(), &QTcpSocket::readyRead, [&] { received += receiver->readAll().size(); });
-    const auto start = std::chrono::steady_clock::now();
+    QObject::connect(receiver.get(), &QTcpSocket::readyRead,
+                     [&] { received += receiver->read(receiver->bytesAvailable()).size(); });
+    const Stopwatch watch;
     sender.write(bytes);
     RunUntil([&] { return received >= bytes.size(); });
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return watch.Elapsed();
 }
 
 constexpr double kGoalRatio = 1.5;
@@ -233,36 +274,46 @@ void BM_BillingCopyToAConsoleOverExportAndRawCopy(benchmark::State& state) {
     WriteMonth(serverFolder.path(), rows);
     TDaoDatabase::SetProgramDir(serverFolder.path());
     Stations stations(serverFolder.path(), consoleFolder.path());
-    double transfer = 0, exported = 0, raw = 0;
+    Time transfer, exported, raw;
     qint64 size = 0;
     for (auto _ : state) {
-        const double once = TransferTime(stations);
+        const Time once = TransferTime(stations);
         transfer += once;
         exported += ExportTime(serverFolder.path(), size);
         QFile file(QDir(serverFolder.path()).filePath(QStringLiteral("EXPORT.MDB")));
         file.open(QIODevice::ReadOnly);
         raw += RawCopyTime(file.readAll());
-        state.SetIterationTime(once);
+        state.SetIterationTime(once.wall);
     }
     if (!stations.consoleBilling.accepted) state.SkipWithError("the copy did not arrive");
     const double n = static_cast<double>(state.iterations());
-    const double ratio = transfer / (exported + raw);
-    const double networkOverRaw = raw > 0 ? std::max(0.0, transfer - exported) / raw : 0;
+    const double ratio = transfer.wall / (exported.wall + raw.wall);
+    const double networkOverRaw = raw.wall > 0 ? std::max(0.0, transfer.wall - exported.wall) / raw.wall : 0;
+    const double cpuRatio = transfer.cpu / (exported.cpu + raw.cpu);
+    const double cpuNetworkOverRaw = raw.cpu > 0 ? std::max(0.0, transfer.cpu - exported.cpu) / raw.cpu : 0;
     state.counters["rows"] = rows;
     state.counters["copy_bytes"] = static_cast<double>(size);
-    state.counters["transfer_ms"] = transfer * 1000 / n;
-    state.counters["export_ms"] = exported * 1000 / n;
-    state.counters["raw_copy_ms"] = raw * 1000 / n;
+    state.counters["transfer_ms"] = transfer.wall * 1000 / n;
+    state.counters["export_ms"] = exported.wall * 1000 / n;
+    state.counters["raw_copy_ms"] = raw.wall * 1000 / n;
+    state.counters["transfer_cpu_ms"] = transfer.cpu * 1000 / n;
+    state.counters["export_cpu_ms"] = exported.cpu * 1000 / n;
+    state.counters["raw_copy_cpu_ms"] = raw.cpu * 1000 / n;
     bench::ReportRatio(state, "ratio", ratio, kGoalRatio);
     bench::ReportRatio(state, "network_over_raw_copy", networkOverRaw, kGoalNetworkOverRaw);
+    bench::ReportRatio(state, "cpu_ratio", cpuRatio, kGoalRatio);
+    bench::ReportRatio(state, "cpu_network_over_raw_copy", cpuNetworkOverRaw, kGoalNetworkOverRaw);
+    auto verdict = [](double value, double goal) {
+        return QStringLiteral("%1 %2").arg(value, 0, 'f', 2).arg(value < goal ? "meets" : "ABOVE");
+    };
     state.SetLabel(
-        QStringLiteral("ratio %1 %2 the goal of %3; network over the bare copy %4 %5 the goal of %6%7")
-            .arg(ratio, 0, 'f', 2)
-            .arg(ratio < kGoalRatio ? QStringLiteral("meets") : QStringLiteral("ABOVE"))
+        QStringLiteral(
+            "ratio %1 the goal of %2; network over the bare copy %3 the goal of %4 (CPU: %5, %6)%7")
+            .arg(verdict(ratio, kGoalRatio))
             .arg(kGoalRatio)
-            .arg(networkOverRaw, 0, 'f', 2)
-            .arg(networkOverRaw < kGoalNetworkOverRaw ? QStringLiteral("meets") : QStringLiteral("ABOVE"))
+            .arg(verdict(networkOverRaw, kGoalNetworkOverRaw))
             .arg(kGoalNetworkOverRaw)
+            .arg(verdict(cpuRatio, kGoalRatio), verdict(cpuNetworkOverRaw, kGoalNetworkOverRaw))
             .arg(kUnderAddressSanitizer ? QStringLiteral(" - under AddressSanitizer: measure "
                                                          "in a Release build")
                                         : QString())

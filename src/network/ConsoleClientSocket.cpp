@@ -41,7 +41,7 @@ void ConsoleClientSocket::Connect() {
     TcpNetConnection* connection = connection_;
     connect(socket, &QTcpSocket::connected, connection, [this] { OnConnected(); });
     connect(socket, &QTcpSocket::readyRead, connection, [this, connection] {
-        const QByteArray bytes = connection->Socket().readAll();
+        const QByteArray bytes = connection->TakeReceived();
         if (!bytes.isEmpty()) network_.ClientRead(*connection, bytes);
     });
     connect(socket, &QTcpSocket::disconnected, connection, [this] { OnDisconnected(); });

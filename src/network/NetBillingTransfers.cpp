@@ -7,7 +7,6 @@
 #include "network/BillingTransferHost.h"
 #include "network/ConsoleNetworkService.h"
 #include "network/NetConnection.h"
-#include "network/ReadFileToString.h"
 #include "settings/LangSection.h"
 
 #include <QFileInfo>
@@ -85,6 +84,7 @@ void NetBillingTransfers::Refuse(NetConnection& from, const QString& reason) {
                                << "refused:" << reason;
     from.billingFile.clear();
     from.billingTable.clear();
+    from.billingTables.clear();
     const QByteArray frame = network_.Frame(kNetMsgBusy, kRefusal);
     if (!frame.isEmpty()) from.Send(frame);
 }
@@ -134,29 +134,33 @@ void NetBillingTransfers::ListFiles(NetConnection& from, char end) {
 
 void NetBillingTransfers::TakeFileName(NetConnection& from, const QString& name) {
     from.billingTable.clear();
+    from.billingTables.clear();
     // Only a bare name the server lists for its own folder: never a path, never a file it does not list.
     const bool bare = !name.isEmpty() && !name.contains(u'/') && !name.contains(u'\\') && name != u"." &&
                       name != u".." && QFileInfo(name).fileName() == name;
-    if (!bare || !host_.ListBillingFiles().contains(u'D' + name))
+    // The listing opens every billing file of the folder: taken once, with the named file's tables (the
+    // entries after its own, up to the next file's) kept for the "T2" that follows.
+    bool listed = false;
+    QStringList tables;
+    if (bare) {
+        for (const QString& entry : host_.ListBillingFiles()) {
+            if (entry.startsWith(u'D')) {
+                if (listed) break;
+                listed = entry == u'D' + name;
+            } else if (listed && entry.startsWith(u'T')) {
+                tables << entry.mid(1);
+            }
+        }
+    }
+    if (!listed)
         return Refuse(from, QStringLiteral("\"%1\" is not a billing file of this station").arg(name));
     from.billingFile = name;
+    from.billingTables = tables;
 }
 
 void NetBillingTransfers::TakeTableName(NetConnection& from, const QString& name) {
     if (from.billingFile.isEmpty()) return Refuse(from, QStringLiteral("a table asked before its file"));
-    // The tables listed after the file's own entry, up to the next file.
-    const QStringList entries = host_.ListBillingFiles();
-    bool inFile = false;
-    bool listed = false;
-    for (const QString& entry : entries) {
-        if (entry.startsWith(u'D')) {
-            inFile = entry == u'D' + from.billingFile;
-        } else if (inFile && entry == u'T' + name) {
-            listed = true;
-            break;
-        }
-    }
-    if (!listed || name.isEmpty())
+    if (name.isEmpty() || !from.billingTables.contains(name))
         return Refuse(from, QStringLiteral("\"%1\" is not a table of %2").arg(name, from.billingFile));
     from.billingTable = name;
 }
@@ -215,12 +219,8 @@ void NetBillingTransfers::ExportCopy(NetConnection& from, uint8_t station) {
 }
 
 void NetBillingTransfers::SendCopy(NetConnection& from) {
-    const QByteArray bytes = ReadFileToString(host_.ProgramFile(QString::fromLatin1(kBillingCopyFile)), 0);
-    if (bytes.isEmpty()) {
+    if (!from.SendFile(host_.ProgramFile(QString::fromLatin1(kBillingCopyFile))))
         qCWarning(lcNet) << "the billing copy cannot be read; nothing sent";
-        return;
-    }
-    from.Send(bytes);
 }
 
 void NetBillingTransfers::EndCopy(NetConnection& from) {
@@ -228,6 +228,7 @@ void NetBillingTransfers::EndCopy(NetConnection& from) {
     Reply(from, from.billingFullAccess ? QByteArrayLiteral("E1") : QByteArrayLiteral("E0"));
     from.billingFile.clear();
     from.billingTable.clear();
+    from.billingTables.clear();
     from.billingFullAccess = false;
     // The peer is free, and gets the image push it missed meanwhile.
     network_.EndBillingDownload();

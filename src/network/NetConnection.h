@@ -9,7 +9,9 @@
 // Each connection keeps its own receive buffer: TCP cuts the stream where it likes, so the part of a
 // frame or an upload block a read leaves unfinished waits here for the next read.
 #include <QByteArray>
+#include <QFile>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -21,6 +23,17 @@ public:
     virtual ~NetConnection() = default;
     // Writes the bytes as they are; an error shows later as the socket's own error or disconnect.
     virtual void Send(const QByteArray& bytes) = 0;
+    // Writes a file's bytes as they are, after everything sent before; false (nothing sent) when the file
+    // cannot be read or is empty. A connection over a socket may hand them to the system straight from the
+    // file's pages.
+    virtual bool SendFile(const QString& fileName) {
+        QFile file(fileName);
+        if (!file.open(QIODevice::ReadOnly)) return false;
+        const QByteArray bytes = file.readAll();
+        if (bytes.isEmpty()) return false;
+        Send(bytes);
+        return true;
+    }
     // The peer's IP address as text.
     virtual QString RemoteAddress() const = 0;
     // Ends the connection from the event loop, after the read being handled; its disconnect follows.
@@ -59,6 +72,9 @@ public:
     // one the server itself lists; only its own "T3" uses them, and the grant its "E" answers.
     QString billingFile;
     QString billingTable;
+    // The tables of billingFile as the server listed them when the console named it: its "T2" is checked
+    // against them without opening every billing file of the folder again.
+    QStringList billingTables;
     bool billingFullAccess = false;
 
 private:

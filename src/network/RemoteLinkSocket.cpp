@@ -26,7 +26,7 @@ void RemoteLinkSocket::Open(const QString& host, quint16 port) {
     TcpNetConnection* connection = connection_;
     connect(socket, &QTcpSocket::connected, connection, [this] { OnConnected(); });
     connect(socket, &QTcpSocket::readyRead, connection, [this, connection] {
-        const QByteArray bytes = connection->Socket().readAll();
+        const QByteArray bytes = connection->TakeReceived();
         if (bytes.isEmpty()) return;
         // The role this PC plays decides how the peer's bytes are read.
         if (host_.IsServerStation())

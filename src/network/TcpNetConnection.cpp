@@ -2,8 +2,11 @@
 
 #include "network/ConsoleNetworkService.h"
 
+#include <QFile>
 #include <QLoggingCategory>
 #include <algorithm>
+#include <cerrno>
+#include <sys/socket.h>
 
 Q_DECLARE_LOGGING_CATEGORY(lcNet)
 
@@ -34,6 +37,47 @@ void TcpNetConnection::Send(const QByteArray& bytes) {
     }
     socket_->write(bytes);
     queued_ += bytes.size();
+}
+
+bool TcpNetConnection::SendFile(const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const qint64 size = file.size();
+    if (size <= 0) return false;
+    if (overflowed_ || socket_->state() != QAbstractSocket::ConnectedState) return true;
+    uchar* const pages = file.map(0, size);
+    if (!pages) {
+        const QByteArray bytes = file.readAll();
+        if (bytes.size() != size) return false;
+        Send(bytes);
+        return true;
+    }
+    const char* const bytes = reinterpret_cast<const char*>(pages);
+    qint64 handed = 0;
+    // Only while the socket's own buffer is empty: anything in it was sent earlier and goes first. The
+    // socket is non-blocking; the system takes what fits now, and no signal is raised for a peer that
+    // has gone (its loss shows as the socket's own error).
+    if (socket_->bytesToWrite() == 0) {
+        const auto descriptor = static_cast<int>(socket_->socketDescriptor());
+        while (descriptor >= 0 && handed < size) {
+            const ssize_t sent = ::send(descriptor, bytes + handed, static_cast<size_t>(size - handed),
+                                        MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (sent > 0)
+                handed += sent;
+            else if (sent < 0 && errno == EINTR)
+                continue;
+            else
+                break;
+        }
+        queued_ += handed;
+    }
+    if (handed < size) Send(QByteArray(bytes + handed, static_cast<qsizetype>(size - handed)));
+    file.unmap(pages);
+    return true;
+}
+
+QByteArray TcpNetConnection::TakeReceived() {
+    return socket_->read(socket_->bytesAvailable());
 }
 
 void TcpNetConnection::Drop(bool flushFirst) {
@@ -107,7 +151,7 @@ void ConsoleServerSocket::Accept() {
         }
         connections_.push_back(connection);
         connect(socket, &QTcpSocket::readyRead, connection, [this, connection] {
-            const QByteArray bytes = connection->Socket().readAll();
+            const QByteArray bytes = connection->TakeReceived();
             if (!bytes.isEmpty()) network_.ServerRead(*connection, bytes);
         });
         // An error is followed by the disconnect, which frees the connection.

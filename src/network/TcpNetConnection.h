@@ -37,6 +37,14 @@ public:
     // bytes dropped, and nothing more is taken for it: what one peer does not read must not grow the
     // server's memory.
     void Send(const QByteArray& bytes) override;
+    // While nothing sent earlier waits in the socket's buffer, the file's pages go to the system as they
+    // are mapped, as far as it takes them now; only the rest is copied into the socket's buffer (and
+    // counts against kMaxUnsentBytes like any send).
+    bool SendFile(const QString& fileName) override;
+    // Everything the socket has received and not handed over yet. The socket keeps what it reads in
+    // blocks; taking exactly what it holds hands its block over as it is, where readAll would copy it
+    // into a new array (a raw download of megabytes arrives in blocks of megabytes).
+    QByteArray TakeReceived();
     qint64 BytesQueued() const override { return queued_; }
     qint64 UnsentBytes() const override { return socket_->bytesToWrite(); }
     QString RemoteAddress() const override { return address_.toString(); }

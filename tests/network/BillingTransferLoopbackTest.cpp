@@ -12,7 +12,9 @@
 #include "network/TcpNetConnection.h"
 #include "support/Wait.h"
 
+#include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -92,7 +94,7 @@ struct Console {
         host.link->ownAddress = station;
         connection = std::make_unique<TcpNetConnection>(raw.socket);
         QObject::connect(raw.socket, &QTcpSocket::readyRead, connection.get(),
-                         [this] { net.ClientRead(*connection, raw.socket->readAll()); });
+                         [this] { net.ClientRead(*connection, connection->TakeReceived()); });
         net.SetClientConnection(connection.get());
     }
     ~Console() { net.SetClientConnection(nullptr); }
@@ -168,6 +170,30 @@ TEST(BillingTransferLoopback, ACallRecordStoredBeforeTheCopyDoesNotChangeWhatIsC
     console.raw.Send(kNetMsgBilling, "T3");
     ASSERT_TRUE(WaitUntil([&] { return console.billing.accepted.has_value(); }));
     EXPECT_EQ(CopyExtensions(console.Copy()), QStringList({"201", "201", "201"}));
+}
+
+TEST(BillingTransferLoopback, ARequestForACopyListsTheFoldersBillingFilesOnceForItsFileAndTable) {
+    Server server;
+    server.billing.rights[2] = {true, true};
+    WriteBillingFile(server.host.folder.path(), "B2008.mdb", "dezembro", {"201"}, 1);
+    Console console(server, "console-pc", 2);
+    console.Ask("B2009.mdb", "janeiro");
+    ASSERT_TRUE(WaitUntil([&] { return console.billing.accepted.has_value(); }));
+    EXPECT_EQ(server.billing.listings, 1);
+    // The tables are those of the file named: another file's table is refused.
+    console.billing.accepted.reset();
+    QByteArrayList refusals;
+    console.net.ClientMessageTable[kNetMsgBusy] = [&](const NetPacket& message, NetConnection&) {
+        refusals << message.Payload;
+    };
+    console.raw.Send(kNetMsgBilling, "T1B2009.mdb");
+    console.raw.Send(kNetMsgBilling, "T2dezembro");
+    console.raw.Send(kNetMsgBilling, "T3");
+    // The table, and then the copy without one.
+    ASSERT_TRUE(WaitUntil([&] { return refusals.size() >= 2; }));
+    EXPECT_EQ(refusals, QByteArrayList({"ntBilhete", "ntBilhete"}));
+    EXPECT_EQ(server.billing.listings, 2);
+    EXPECT_FALSE(console.billing.accepted.has_value());
 }
 
 TEST(BillingTransferLoopback, AnotherConsolesCopyWaitsUntilTheDownloaderEndsOrDrops) {
@@ -313,6 +339,73 @@ TEST(BillingTransferConsole, ACopyCutOffByTheConnectionsEndIsDeleted) {
     EXPECT_TRUE(QFile::exists(console.Copy()));
     console.net.ForgetTransfers();
     EXPECT_FALSE(QFile::exists(console.Copy()));
+}
+
+// ---- the console's side over a real loopback connection, the server's side played by hand
+
+TEST(BillingTransferConsole, ACopyWhoseServerStopsHalfWayIsNeitherKeptNorOpened) {
+    ConsoleSide console;
+    QTemporaryDir serverFolder;
+    WriteBillingFile(serverFolder.path(), "CLIBIL.MDB", "TBL", {"201", "202"}, 50);
+    QFile source(QDir(serverFolder.path()).filePath("CLIBIL.MDB"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray copy = source.readAll();
+    ASSERT_GT(copy.size(), 8192);
+
+    QTcpServer listener;
+    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost, 0));
+    auto* socket = new QTcpSocket;
+    socket->connectToHost(QHostAddress::LocalHost, listener.serverPort());
+    ASSERT_TRUE(WaitUntil([&] {
+        return listener.hasPendingConnections() && socket->state() == QAbstractSocket::ConnectedState;
+    }));
+    std::unique_ptr<QTcpSocket> server(listener.nextPendingConnection());
+    TcpNetConnection connection(socket);
+    QObject::connect(socket, &QTcpSocket::readyRead, &connection,
+                     [&] { console.net.ClientRead(connection, connection.TakeReceived()); });
+    // The main window closes communication when the server goes, and with it every transfer.
+    bool lost = false;
+    QObject::connect(socket, &QTcpSocket::disconnected, &connection, [&] {
+        lost = true;
+        console.net.ForgetTransfers();
+    });
+    QByteArray answers;
+    auto await = [&](const QByteArray& expected) {
+        WaitUntil([&] {
+            answers += server->readAll();
+            return answers.size() >= expected.size();
+        });
+        const QByteArray head = answers.left(expected.size());
+        answers.remove(0, head.size());
+        return head;
+    };
+
+    // A whole copy first: it arrives, opens and is taken.
+    server->write(NetFrameBytes(1, kNetMsgBilling, "D" + QByteArray::number(copy.size())));
+    ASSERT_EQ(await(NetFrameBytes(2, kNetMsgBilling, "D")), NetFrameBytes(2, kNetMsgBilling, "D"));
+    server->write(copy);
+    ASSERT_EQ(await(NetFrameBytes(2, kNetMsgBilling, "E")), NetFrameBytes(2, kNetMsgBilling, "E"));
+    server->write(NetFrameBytes(1, kNetMsgBilling, "E1"));
+    ASSERT_TRUE(WaitUntil([&] { return console.billing.accepted.has_value(); }));
+    EXPECT_EQ(CopyExtensions(console.Copy()).size(), 100);
+
+    // The next one stops half-way: the server goes.
+    console.billing.accepted.reset();
+    console.billing.log.clear();
+    server->write(NetFrameBytes(1, kNetMsgBilling, "D" + QByteArray::number(copy.size())));
+    ASSERT_EQ(await(NetFrameBytes(2, kNetMsgBilling, "D")), NetFrameBytes(2, kNetMsgBilling, "D"));
+    server->write(copy.left(copy.size() / 2));
+    server->flush();
+    ASSERT_TRUE(WaitUntil([&] { return console.net.TransferRemaining < copy.size(); }));
+    server->disconnectFromHost();
+    ASSERT_TRUE(WaitUntil([&] { return lost; }));
+
+    // Nothing half-written stays behind or is taken, and the console is not left waiting.
+    EXPECT_EQ(console.net.TransferActive, 0);
+    EXPECT_FALSE(QFile::exists(console.Copy()));
+    EXPECT_FALSE(console.billing.accepted.has_value());
+    EXPECT_EQ(console.billing.log, (EventLog{"copy closed", "wait window closed"}));
+    EXPECT_TRUE(answers.isEmpty());
 }
 
 } // namespace

@@ -21,7 +21,11 @@ class FakeBillingHost : public BillingTransferHost {
 public:
     explicit FakeBillingHost(QString folder) : folder_(std::move(folder)) {}
 
-    QStringList ListBillingFiles() override { return rudavi::ListBillingFiles(folder_); }
+    // Each listing opens every billing file of the folder.
+    QStringList ListBillingFiles() override {
+        ++listings;
+        return rudavi::ListBillingFiles(folder_);
+    }
     bool LookupBillingRight(uint8_t station) override { return rights[station].first; }
     bool LookupPrivilege(uint8_t station) override { return rights[station].second; }
     QString ExtensionOfStation(uint8_t station) const override {
@@ -46,6 +50,7 @@ public:
     QStringList entries;
     std::optional<bool> accepted;
     EventLog log;
+    int listings = 0;
 
 private:
     QString folder_;
