@@ -603,14 +603,14 @@ TEST_F(MonitorWindowsTest, StatusListsRebuildTheOpenBoardsWithoutWritingTheSetti
 TEST_F(MonitorWindowsTest, AStatusListRewritesOnlyTheGroupBoardPlacesThatChanged) {
     TMainForm& form = StartServer();
     LinkUp(form);
-    form.ShowGroupExtensionsWindow(3);
-    form.ShowGroupExtensionsWindow(5);
+    form.Views().ShowGroupExtensionsWindow(3);
+    form.Views().ShowGroupExtensionsWindow(5);
     QApplication::processEvents();
     Settle(form);
     // Codes 1, 2 and 3 (group 3) in a call, code 4 (group 5) and code 6 (group 0) ringing.
     for (int code : {1, 2, 3}) form.Tables().ExtensionStateTable[size_t(code)].state = kExtStateInCall;
     for (int code : {4, 6}) form.Tables().ExtensionStateTable[size_t(code)].state = kExtStateRinging;
-    form.SaveAllWindowPositions(true);
+    form.Views().SaveAllWindowPositions(true);
     QApplication::processEvents();
     struct Board {
         int group;
@@ -692,7 +692,7 @@ TEST_F(MonitorWindowsTest, AStatusListRewritesOnlyTheGroupBoardPlacesThatChanged
         board.view->parentWidget()->close();
         QApplication::processEvents();
         ASSERT_EQ(form.View(MonitoringView::HuntGroupBoard, board.group), nullptr);
-        form.ShowGroupExtensionsWindow(board.group);
+        form.Views().ShowGroupExtensionsWindow(board.group);
         QApplication::processEvents();
         auto* fresh = Window<TRpG>(form, MonitoringView::HuntGroupBoard, board.group);
         ASSERT_TRUE(fresh);
@@ -705,7 +705,7 @@ TEST_F(MonitorWindowsTest, AStatusListRewritesOnlyTheGroupBoardPlacesThatChanged
 TEST_F(MonitorWindowsTest, AStatusListLeavesABoardTheUserNarrowedAsItIs) {
     TMainForm& form = StartServer();
     LinkUp(form);
-    form.ShowGroupExtensionsWindow(3);
+    form.Views().ShowGroupExtensionsWindow(3);
     QApplication::processEvents();
     auto* three = Window<TRpG>(form, MonitoringView::HuntGroupBoard, 3);
     ASSERT_TRUE(three);
