@@ -126,8 +126,11 @@ QVariant FieldValueToStorage(TFieldType type, int size, const QVariant& value) {
     if (value.typeId() == QMetaType::QString && value.toString().isEmpty()) return {};
     if (IsDateType(type)) {
         const QDateTime dateTime = DateTimeOfValue(value, ParseFieldDateTime);
-        // The stored form holds four-digit years: 1 to 9999.
-        if (!dateTime.isValid() || dateTime.date().year() < 1 || dateTime.date().year() > 9999) {
+        // The stored form holds four-digit years: 1 to 9999 (compared as days: a date's year is worked out
+        // from its day number each time it is asked for).
+        static const QDate first(1, 1, 1);
+        static const QDate last(9999, 12, 31);
+        if (!dateTime.isValid() || dateTime.date() < first || dateTime.date() > last) {
             // A date value is named in the program's own form (Qt's ISO text has no five-digit years).
             const QString text = dateTime.isValid() && value.typeId() != QMetaType::QString
                                      ? dateTime.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))

@@ -324,6 +324,7 @@ public:
 
     // ---- Field access (TDataSet) ----
     QVariant GetFieldValue(const TField& field) const override;
+    QString GetFieldText(const TField& field) const override;
     void SetFieldValue(TField& field, const QVariant& value) override;
     bool FieldModified(const TField& field) const override;
     QVariant GetOldFieldValue(const TField& field) const override;
