@@ -192,12 +192,20 @@ QVariant FieldValueToStorage(TFieldType type, int size, const QVariant& value) {
         if (value.typeId() == QMetaType::QByteArray) return value;
         return value.toString().toLatin1();
     }
+    auto checkSize = [&](const QString& text) {
+        if (type == ftString && size > 0 && text.size() > size)
+            throw EDatabaseError(
+                QStringLiteral("The field is too small to accept the amount of data you attempted "
+                               "to add. Try inserting or pasting less data."));
+    };
+    // A text is stored as it is given, without a copy.
+    if (value.typeId() == QMetaType::QString) {
+        checkSize(*static_cast<const QString*>(value.constData()));
+        return value;
+    }
     const QString text =
         value.typeId() == QMetaType::QByteArray ? QString::fromUtf8(value.toByteArray()) : value.toString();
-    if (type == ftString && size > 0 && text.size() > size)
-        throw EDatabaseError(
-            QStringLiteral("The field is too small to accept the amount of data you attempted "
-                           "to add. Try inserting or pasting less data."));
+    checkSize(text);
     return text;
 }
 

@@ -729,17 +729,44 @@ void DaoRecordset::JudgePlainInserts() {
     plainInserts_ = PlainInserts::ByValue;
 }
 
+DaoRecordset::PlainPlan DaoRecordset::PlanPlainInsert(const std::vector<size_t>& written) const {
+    PlainPlan plan;
+    plan.written = written;
+    plan.sourceOfColumn.assign(columns_.size(), -1);
+    for (size_t i = 0; i < written.size(); ++i)
+        for (size_t j = 0; j < i; ++j)
+            if (storedColumns_[written[j]].origin == storedColumns_[written[i]].origin)
+                return plan; // one column written twice
+    for (size_t c = 0; c < columns_.size(); ++c) {
+        const StoredColumn& column = storedColumns_[c];
+        if (column.origin < 0) continue;
+        bool isWritten = false;
+        for (size_t i = 0; i < written.size(); ++i) {
+            if (storedColumns_[written[i]].origin != column.origin) continue;
+            isWritten = true;
+            plan.sourceOfColumn[c] = static_cast<int>(i);
+        }
+        // A column left out takes its default, or Null.
+        if (!isWritten && column.hasDefault) return plan;
+    }
+    plan.possible = true;
+    return plan;
+}
+
 bool DaoRecordset::InsertPlainRow(const std::vector<QVariant>& values, const std::vector<size_t>& written) {
     if (plainInserts_ == PlainInserts::Unjudged) JudgePlainInserts();
     if (plainInserts_ != PlainInserts::ByValue) return false;
     // Each column's value as it is bound: what the file will hold when the column keeps it as it is. The
     // texts' UTF-8 bytes go one after the other into one buffer kept from row to row.
+    // What the set of written columns allows is worked out once: a table filled row after row writes the
+    // same columns each time.
+    if (!plainPlan_ || plainPlan_->written != written) plainPlan_ = PlanPlainInsert(written);
+    const PlainPlan& plan = *plainPlan_;
+    if (!plan.possible) return false;
     plainValues_.resize(written.size());
     plainText_.clear();
     for (size_t i = 0; i < written.size(); ++i) {
         const StoredColumn& column = storedColumns_[written[i]];
-        for (size_t j = 0; j < i; ++j)
-            if (storedColumns_[written[j]].origin == column.origin) return false; // one column written twice
         // A text, a whole number, a real or a blob is bound as it is; anything else as the engine's
         // statements bind it.
         const QVariant* value = &values[written[i]];
@@ -796,14 +823,6 @@ bool DaoRecordset::InsertPlainRow(const std::vector<QVariant>& values, const std
         }
         }
     }
-    // A column left out takes its default, or Null.
-    for (size_t c = 0; c < columns_.size(); ++c) {
-        const StoredColumn& column = storedColumns_[c];
-        if (column.origin < 0 || !column.hasDefault) continue;
-        bool isWritten = false;
-        for (size_t w : written) isWritten = isWritten || storedColumns_[w].origin == column.origin;
-        if (!isWritten) return false;
-    }
 
     SqliteStatement& insert = WriteStatement(WriteKind::PlainInsert, written);
     sqlite3_stmt* stmt = insert.Handle();
@@ -857,9 +876,8 @@ bool DaoRecordset::InsertPlainRow(const std::vector<QVariant>& values, const std
                 writer.PutTag(RowRecord::Deferred, 0);
                 continue;
             }
-            const PlainValue* value = nullptr;
-            for (size_t i = 0; i < written.size() && storedColumns_[c].origin >= 0; ++i)
-                if (storedColumns_[written[i]].origin == storedColumns_[c].origin) value = &plainValues_[i];
+            const int source = plan.sourceOfColumn[c];
+            const PlainValue* value = source >= 0 ? &plainValues_[static_cast<size_t>(source)] : nullptr;
             switch (value ? value->kind : static_cast<uint8_t>(RowRecord::Null)) {
             case RowRecord::Integer:
                 writer.PutInteger(value->integer);
@@ -886,7 +904,8 @@ bool DaoRecordset::InsertPlainRow(const std::vector<QVariant>& values, const std
 
 int DaoRecordset::InsertRow(const std::vector<QVariant>& values, const std::vector<bool>& changed) {
     CheckUpdatable();
-    std::vector<size_t> written;
+    std::vector<size_t>& written = insertWritten_;
+    written.clear();
     for (size_t c = 0; c < columns_.size(); ++c)
         if (c < changed.size() && changed[c] && columns_[c].Updatable) written.push_back(c);
     if (InsertPlainRow(values, written)) return RowCount() - 1;

@@ -38,6 +38,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -222,6 +223,15 @@ private:
     };
     std::vector<PlainValue> plainValues_;
     std::string plainText_;
+    // What a set of written columns allows, judged from the stored columns.
+    struct PlainPlan {
+        std::vector<size_t> written;
+        bool possible = false;           // no column written twice, none left out that has a default
+        std::vector<int> sourceOfColumn; // per column, its value among the written ones; -1: none
+    };
+    PlainPlan PlanPlainInsert(const std::vector<size_t>& written) const;
+    std::optional<PlainPlan> plainPlan_;
+    std::vector<size_t> insertWritten_; // the columns an added row writes
 };
 
 } // namespace rudavi

@@ -285,8 +285,18 @@ QVariant TDaoTable::StorageForPost(const TField& field, const QVariant& value) c
 }
 
 void TDaoTable::InternalPost() {
-    std::vector<QVariant> values(static_cast<size_t>(recordset_->ColumnCount()));
-    std::vector<bool> changed(values.size(), false);
+    // The storage values of the row being posted, in buffers kept from post to post: a table filled row
+    // after row posts the same columns each time. Emptied again once the row is written.
+    std::vector<QVariant>& values = postValues_;
+    std::vector<bool>& changed = postChanged_;
+    values.assign(static_cast<size_t>(recordset_->ColumnCount()), QVariant());
+    changed.assign(values.size(), false);
+    struct EmptyWhenDone {
+        std::vector<QVariant>& values;
+        ~EmptyWhenDone() {
+            for (QVariant& value : values) value.clear();
+        }
+    } empty{values};
     for (int i = 0; i < FieldCount(); ++i) {
         const size_t index = static_cast<size_t>(i);
         if (!editChanged_[index] || Fields(i).ReadOnly) continue;
