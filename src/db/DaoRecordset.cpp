@@ -277,9 +277,12 @@ void DaoRecordArena::AddBlock(size_t size) {
 
 DaoRecordArena::Position DaoRecordArena::Append(const char* data, size_t size) {
     if (blocks_.empty() || lastCapacity_ - lastUsed_ < size) {
-        // Blocks grow with the arena (an eighth of what it holds, up to 16 MB): a large table takes few
-        // of them, and what the last one has to spare stays a small part of the whole.
-        const size_t block = std::clamp(bytes_ / 8, kArenaBlockBytes, kLargestArenaBlockBytes);
+        // Blocks grow with the arena (an eighth of what it holds, or what is still expected, up to 16 MB):
+        // a large table takes few of them, and what the last one has to spare stays a small part of the
+        // whole.
+        const size_t expected = expectedBytes_ > bytes_ ? expectedBytes_ - bytes_ : 0;
+        const size_t block =
+            std::clamp(std::max(bytes_ / 8, expected), kArenaBlockBytes, kLargestArenaBlockBytes);
         AddBlock(std::max(size, block));
     }
     const Position position = (static_cast<Position>(blocks_.size() - 1) << 32) | lastUsed_;
@@ -290,8 +293,12 @@ DaoRecordArena::Position DaoRecordArena::Append(const char* data, size_t size) {
 }
 
 void DaoRecordArena::Reserve(size_t size) {
+    expectedBytes_ = bytes_ + size;
     if (!blocks_.empty() && lastCapacity_ - lastUsed_ >= size) return;
-    AddBlock(size);
+    // Never one block larger than the others: a block of a large table's size could be neither kept for
+    // the next recordset (DaoRecordBlocks keeps none that large) nor reused by the heap, so every open
+    // would write into memory fresh from the kernel, clearing and mapping each page again.
+    AddBlock(std::min(size, kLargestArenaBlockBytes));
 }
 
 void DaoRecordArena::Swap(DaoRecordArena& other) noexcept {
@@ -299,6 +306,7 @@ void DaoRecordArena::Swap(DaoRecordArena& other) noexcept {
     std::swap(lastCapacity_, other.lastCapacity_);
     std::swap(lastUsed_, other.lastUsed_);
     std::swap(bytes_, other.bytes_);
+    std::swap(expectedBytes_, other.expectedBytes_);
 }
 
 DaoRecordset::DaoRecordset(TDaoDatabase& database, const QString& jetSql, const JetParameters& parameters,
@@ -344,8 +352,8 @@ DaoRecordset::DaoRecordset(TDaoDatabase& database, const QString& jetSql, const 
     }
     qint64 ordinal = 0;
     while (statement.Step()) {
-        // The first rows of a table say how large a row is: the rest are given one block at once, with a
-        // sixteenth to spare for rows longer than those.
+        // The first rows of a table say how large a row is: the rest are announced to the arena (with a
+        // sixteenth to spare for rows longer than those), which takes its blocks for them at full size.
         if (identities_.size() == 64 && expectedRows > 128)
             arena_.Reserve(arena_.Bytes() / 64 * static_cast<size_t>(expectedRows - 64) * 17 / 16);
         AppendRow(identityColumn ? sqlite3_column_int64(stmt, 0) : ++ordinal, stmt, first);

@@ -65,7 +65,8 @@ struct DaoRecordsetColumn {
 };
 
 // The bytes of a recordset's row records, in blocks taken as they are needed (64 KB, or an eighth of what
-// the arena holds once that is more; a record larger than that has a block of its own): the arena grows
+// the arena holds, or what Reserve announced, up to 16 MB; a record larger than that has a block of its
+// own): the arena grows
 // without moving what it holds, and holds little more than its records. The blocks come from and go back
 // to DaoRecordBlocks, so that a recordset opened after another closed writes into memory already mapped.
 class DaoRecordArena {
@@ -76,7 +77,8 @@ public:
         return blocks_[position >> 32].get() + (position & 0xFFFFFFFFu);
     }
     char* At(Position position) { return blocks_[position >> 32].get() + (position & 0xFFFFFFFFu); }
-    // Makes sure the next `size` bytes go into one block (a new one when the last has less room).
+    // Prepares for `size` more bytes: the blocks taken for them are as large as the arena's blocks may be
+    // (a new one now when the last has less room).
     void Reserve(size_t size);
     // Bytes of the records appended.
     size_t Bytes() const { return bytes_; }
@@ -93,6 +95,7 @@ private:
     size_t lastCapacity_ = 0;
     size_t lastUsed_ = 0;
     size_t bytes_ = 0;
+    size_t expectedBytes_ = 0; // the bytes Reserve announced, counted from the arena's start
 };
 
 class DaoRecordset {
