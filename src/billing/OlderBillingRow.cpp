@@ -8,22 +8,25 @@
 namespace rudavi {
 
 QString OlderFlagText(uint16_t flags) {
-    QString text;
-    text.reserve(8);
-    for (int bit = 0x80; bit != 0; bit >>= 1) text += (flags & bit) ? QLatin1Char('X') : QLatin1Char('-');
-    return text;
+    char16_t text[8];
+    for (int i = 0, bit = 0x80; i < 8; ++i, bit >>= 1) text[i] = (flags & bit) ? u'X' : u'-';
+    return QString(reinterpret_cast<const QChar*>(text), 8);
 }
 
 int OlderTempoValue(const QString& text) {
     if (text.isEmpty() || text.startsWith(QLatin1Char('-'))) return 0;
     if (text.startsWith(QLatin1Char('N'))) return 255;
-    QString digits;
-    for (const QChar c : text)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) digits += c;
-    bool ok = false;
-    const int value = digits.toInt(&ok);
-    if (!ok || value > std::numeric_limits<int16_t>::max()) return 0;
-    return value;
+    // The digits of the text read as one number ("1m2s" is 12): one past a 16-bit count (or none at
+    // all) is no time.
+    int value = 0;
+    bool digit = false;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) continue;
+        digit = true;
+        value = value * 10 + (c.unicode() - u'0');
+        if (value > std::numeric_limits<int16_t>::max()) return 0;
+    }
+    return digit ? value : 0;
 }
 
 QString ImportedBillingFileName(const QString& olderFileName) {
@@ -63,7 +66,12 @@ bool ConvertOlderBillingRow(const OlderBillingValues& in, ImportedBillingRow& ou
     int flags = 0;
     if (!in.FLAG.isNull()) {
         bool ok = false;
-        const qlonglong value = in.FLAG.toString().trimmed().toLongLong(&ok);
+        // A number column's value is taken as it is; anything else by its text.
+        const int type = in.FLAG.typeId();
+        const bool whole = type == QMetaType::Int || type == QMetaType::LongLong ||
+                           type == QMetaType::Short || type == QMetaType::UShort || type == QMetaType::UInt;
+        const qlonglong value =
+            whole ? (ok = true, in.FLAG.toLongLong()) : in.FLAG.toString().trimmed().toLongLong(&ok);
         if (!ok || value < std::numeric_limits<int16_t>::min() ||
             value > std::numeric_limits<uint16_t>::max()) {
             if (error) *error = QStringLiteral("FLAG \"%1\" is not a 16-bit number").arg(Text(in.FLAG));

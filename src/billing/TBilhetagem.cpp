@@ -161,6 +161,9 @@ void TBilhetagem::FillBillingList() {
                                .withNames = CheckBox1->isChecked(),
                                .label = Text(21)};
     const auto showTotals = [&] {
+        // The list grew a line at a time, with room to spare for more: the window keeps it as long as it
+        // is open, without that room.
+        lines.squeeze();
         lines_->setStringList(lines);
         LigTot->setText(Labelled(Text(39), QString::number(totals.count)));
         TempoTot->setText(Labelled(

@@ -126,8 +126,11 @@ QVariant FieldValueToStorage(TFieldType type, int size, const QVariant& value) {
     if (value.typeId() == QMetaType::QString && value.toString().isEmpty()) return {};
     if (IsDateType(type)) {
         const QDateTime dateTime = DateTimeOfValue(value, ParseFieldDateTime);
-        // The stored form holds four-digit years: 1 to 9999.
-        if (!dateTime.isValid() || dateTime.date().year() < 1 || dateTime.date().year() > 9999) {
+        // The stored form holds four-digit years: 1 to 9999 (compared as days: a date's year is worked out
+        // from its day number each time it is asked for).
+        static const QDate first(1, 1, 1);
+        static const QDate last(9999, 12, 31);
+        if (!dateTime.isValid() || dateTime.date() < first || dateTime.date() > last) {
             // A date value is named in the program's own form (Qt's ISO text has no five-digit years).
             const QString text = dateTime.isValid() && value.typeId() != QMetaType::QString
                                      ? dateTime.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))
@@ -189,12 +192,20 @@ QVariant FieldValueToStorage(TFieldType type, int size, const QVariant& value) {
         if (value.typeId() == QMetaType::QByteArray) return value;
         return value.toString().toLatin1();
     }
+    auto checkSize = [&](const QString& text) {
+        if (type == ftString && size > 0 && text.size() > size)
+            throw EDatabaseError(
+                QStringLiteral("The field is too small to accept the amount of data you attempted "
+                               "to add. Try inserting or pasting less data."));
+    };
+    // A text is stored as it is given, without a copy.
+    if (value.typeId() == QMetaType::QString) {
+        checkSize(*static_cast<const QString*>(value.constData()));
+        return value;
+    }
     const QString text =
         value.typeId() == QMetaType::QByteArray ? QString::fromUtf8(value.toByteArray()) : value.toString();
-    if (type == ftString && size > 0 && text.size() > size)
-        throw EDatabaseError(
-            QStringLiteral("The field is too small to accept the amount of data you attempted "
-                           "to add. Try inserting or pasting less data."));
+    checkSize(text);
     return text;
 }
 

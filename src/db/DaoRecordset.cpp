@@ -277,9 +277,12 @@ void DaoRecordArena::AddBlock(size_t size) {
 
 DaoRecordArena::Position DaoRecordArena::Append(const char* data, size_t size) {
     if (blocks_.empty() || lastCapacity_ - lastUsed_ < size) {
-        // Blocks grow with the arena (an eighth of what it holds, up to 16 MB): a large table takes few
-        // of them, and what the last one has to spare stays a small part of the whole.
-        const size_t block = std::clamp(bytes_ / 8, kArenaBlockBytes, kLargestArenaBlockBytes);
+        // Blocks grow with the arena (an eighth of what it holds, or what is still expected, up to 16 MB):
+        // a large table takes few of them, and what the last one has to spare stays a small part of the
+        // whole.
+        const size_t expected = expectedBytes_ > bytes_ ? expectedBytes_ - bytes_ : 0;
+        const size_t block =
+            std::clamp(std::max(bytes_ / 8, expected), kArenaBlockBytes, kLargestArenaBlockBytes);
         AddBlock(std::max(size, block));
     }
     const Position position = (static_cast<Position>(blocks_.size() - 1) << 32) | lastUsed_;
@@ -290,8 +293,12 @@ DaoRecordArena::Position DaoRecordArena::Append(const char* data, size_t size) {
 }
 
 void DaoRecordArena::Reserve(size_t size) {
+    expectedBytes_ = bytes_ + size;
     if (!blocks_.empty() && lastCapacity_ - lastUsed_ >= size) return;
-    AddBlock(size);
+    // Never one block larger than the others: a block of a large table's size could be neither kept for
+    // the next recordset (DaoRecordBlocks keeps none that large) nor reused by the heap, so every open
+    // would write into memory fresh from the kernel, clearing and mapping each page again.
+    AddBlock(std::min(size, kLargestArenaBlockBytes));
 }
 
 void DaoRecordArena::Swap(DaoRecordArena& other) noexcept {
@@ -299,6 +306,7 @@ void DaoRecordArena::Swap(DaoRecordArena& other) noexcept {
     std::swap(lastCapacity_, other.lastCapacity_);
     std::swap(lastUsed_, other.lastUsed_);
     std::swap(bytes_, other.bytes_);
+    std::swap(expectedBytes_, other.expectedBytes_);
 }
 
 DaoRecordset::DaoRecordset(TDaoDatabase& database, const QString& jetSql, const JetParameters& parameters,
@@ -344,8 +352,8 @@ DaoRecordset::DaoRecordset(TDaoDatabase& database, const QString& jetSql, const 
     }
     qint64 ordinal = 0;
     while (statement.Step()) {
-        // The first rows of a table say how large a row is: the rest are given one block at once, with a
-        // sixteenth to spare for rows longer than those.
+        // The first rows of a table say how large a row is: the rest are announced to the arena (with a
+        // sixteenth to spare for rows longer than those), which takes its blocks for them at full size.
         if (identities_.size() == 64 && expectedRows > 128)
             arena_.Reserve(arena_.Bytes() / 64 * static_cast<size_t>(expectedRows - 64) * 17 / 16);
         AppendRow(identityColumn ? sqlite3_column_int64(stmt, 0) : ++ordinal, stmt, first);
@@ -729,17 +737,44 @@ void DaoRecordset::JudgePlainInserts() {
     plainInserts_ = PlainInserts::ByValue;
 }
 
+DaoRecordset::PlainPlan DaoRecordset::PlanPlainInsert(const std::vector<size_t>& written) const {
+    PlainPlan plan;
+    plan.written = written;
+    plan.sourceOfColumn.assign(columns_.size(), -1);
+    for (size_t i = 0; i < written.size(); ++i)
+        for (size_t j = 0; j < i; ++j)
+            if (storedColumns_[written[j]].origin == storedColumns_[written[i]].origin)
+                return plan; // one column written twice
+    for (size_t c = 0; c < columns_.size(); ++c) {
+        const StoredColumn& column = storedColumns_[c];
+        if (column.origin < 0) continue;
+        bool isWritten = false;
+        for (size_t i = 0; i < written.size(); ++i) {
+            if (storedColumns_[written[i]].origin != column.origin) continue;
+            isWritten = true;
+            plan.sourceOfColumn[c] = static_cast<int>(i);
+        }
+        // A column left out takes its default, or Null.
+        if (!isWritten && column.hasDefault) return plan;
+    }
+    plan.possible = true;
+    return plan;
+}
+
 bool DaoRecordset::InsertPlainRow(const std::vector<QVariant>& values, const std::vector<size_t>& written) {
     if (plainInserts_ == PlainInserts::Unjudged) JudgePlainInserts();
     if (plainInserts_ != PlainInserts::ByValue) return false;
     // Each column's value as it is bound: what the file will hold when the column keeps it as it is. The
     // texts' UTF-8 bytes go one after the other into one buffer kept from row to row.
+    // What the set of written columns allows is worked out once: a table filled row after row writes the
+    // same columns each time.
+    if (!plainPlan_ || plainPlan_->written != written) plainPlan_ = PlanPlainInsert(written);
+    const PlainPlan& plan = *plainPlan_;
+    if (!plan.possible) return false;
     plainValues_.resize(written.size());
     plainText_.clear();
     for (size_t i = 0; i < written.size(); ++i) {
         const StoredColumn& column = storedColumns_[written[i]];
-        for (size_t j = 0; j < i; ++j)
-            if (storedColumns_[written[j]].origin == column.origin) return false; // one column written twice
         // A text, a whole number, a real or a blob is bound as it is; anything else as the engine's
         // statements bind it.
         const QVariant* value = &values[written[i]];
@@ -796,14 +831,6 @@ bool DaoRecordset::InsertPlainRow(const std::vector<QVariant>& values, const std
         }
         }
     }
-    // A column left out takes its default, or Null.
-    for (size_t c = 0; c < columns_.size(); ++c) {
-        const StoredColumn& column = storedColumns_[c];
-        if (column.origin < 0 || !column.hasDefault) continue;
-        bool isWritten = false;
-        for (size_t w : written) isWritten = isWritten || storedColumns_[w].origin == column.origin;
-        if (!isWritten) return false;
-    }
 
     SqliteStatement& insert = WriteStatement(WriteKind::PlainInsert, written);
     sqlite3_stmt* stmt = insert.Handle();
@@ -857,9 +884,8 @@ bool DaoRecordset::InsertPlainRow(const std::vector<QVariant>& values, const std
                 writer.PutTag(RowRecord::Deferred, 0);
                 continue;
             }
-            const PlainValue* value = nullptr;
-            for (size_t i = 0; i < written.size() && storedColumns_[c].origin >= 0; ++i)
-                if (storedColumns_[written[i]].origin == storedColumns_[c].origin) value = &plainValues_[i];
+            const int source = plan.sourceOfColumn[c];
+            const PlainValue* value = source >= 0 ? &plainValues_[static_cast<size_t>(source)] : nullptr;
             switch (value ? value->kind : static_cast<uint8_t>(RowRecord::Null)) {
             case RowRecord::Integer:
                 writer.PutInteger(value->integer);
@@ -886,7 +912,8 @@ bool DaoRecordset::InsertPlainRow(const std::vector<QVariant>& values, const std
 
 int DaoRecordset::InsertRow(const std::vector<QVariant>& values, const std::vector<bool>& changed) {
     CheckUpdatable();
-    std::vector<size_t> written;
+    std::vector<size_t>& written = insertWritten_;
+    written.clear();
     for (size_t c = 0; c < columns_.size(); ++c)
         if (c < changed.size() && changed[c] && columns_[c].Updatable) written.push_back(c);
     if (InsertPlainRow(values, written)) return RowCount() - 1;

@@ -29,6 +29,7 @@
 #pragma once
 
 #include "db/DaoRecordBlocks.h"
+#include "db/DaoTextFunctions.h"
 #include "db/JetSqlRunner.h"
 #include "db/SqliteStatement.h"
 
@@ -37,6 +38,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,7 +65,8 @@ struct DaoRecordsetColumn {
 };
 
 // The bytes of a recordset's row records, in blocks taken as they are needed (64 KB, or an eighth of what
-// the arena holds once that is more; a record larger than that has a block of its own): the arena grows
+// the arena holds, or what Reserve announced, up to 16 MB; a record larger than that has a block of its
+// own): the arena grows
 // without moving what it holds, and holds little more than its records. The blocks come from and go back
 // to DaoRecordBlocks, so that a recordset opened after another closed writes into memory already mapped.
 class DaoRecordArena {
@@ -74,7 +77,8 @@ public:
         return blocks_[position >> 32].get() + (position & 0xFFFFFFFFu);
     }
     char* At(Position position) { return blocks_[position >> 32].get() + (position & 0xFFFFFFFFu); }
-    // Makes sure the next `size` bytes go into one block (a new one when the last has less room).
+    // Prepares for `size` more bytes: the blocks taken for them are as large as the arena's blocks may be
+    // (a new one now when the last has less room).
     void Reserve(size_t size);
     // Bytes of the records appended.
     size_t Bytes() const { return bytes_; }
@@ -91,6 +95,7 @@ private:
     size_t lastCapacity_ = 0;
     size_t lastUsed_ = 0;
     size_t bytes_ = 0;
+    size_t expectedBytes_ = 0; // the bytes Reserve announced, counted from the arena's start
 };
 
 class DaoRecordset {
@@ -114,6 +119,9 @@ public:
     // The UTF-8 bytes of a text cell held in memory, without making a value of them (a search compares
     // them as they are); false for any other cell (Null, a number, a BLOB, a memo left in the file).
     bool TextBytes(int row, int column, std::string_view& bytes) const;
+    // The local zone's days as this recordset has met them (its date values are read through them): the
+    // zone in force when it opened, looked at again only on a day not met before.
+    LocalZoneDays& ZoneDays() const { return zoneDays_; }
     // The stored values of a row, one per column.
     std::vector<QVariant> RowValues(int row) const;
     bool Updatable() const { return !updateTable_.isEmpty(); }
@@ -178,6 +186,7 @@ private:
     std::vector<DaoRecordArena::Position, DaoRecordBlocks::Allocator<DaoRecordArena::Position>> rowStarts_;
     DaoRecordArena arena_;
     std::vector<char> scratch_; // a record being made
+    mutable LocalZoneDays zoneDays_;
     size_t deadBytes_ = 0;
     QString updateTable_;
     std::unique_ptr<SqliteStatement> rowReader_;
@@ -217,6 +226,15 @@ private:
     };
     std::vector<PlainValue> plainValues_;
     std::string plainText_;
+    // What a set of written columns allows, judged from the stored columns.
+    struct PlainPlan {
+        std::vector<size_t> written;
+        bool possible = false;           // no column written twice, none left out that has a default
+        std::vector<int> sourceOfColumn; // per column, its value among the written ones; -1: none
+    };
+    PlainPlan PlanPlainInsert(const std::vector<size_t>& written) const;
+    std::optional<PlainPlan> plainPlan_;
+    std::vector<size_t> insertWritten_; // the columns an added row writes
 };
 
 } // namespace rudavi

@@ -20,75 +20,76 @@ constexpr qint64 kMillisecondsPerDay = 86400000;
 // The day number of 31 December 9999.
 constexpr qint64 kLastDayNumber = 3652059;
 
-// The local zone's offset from UTC on one day, when it holds all day long: no daylight-saving change falls
-// on the day. Asking the C library for the local time of each value costs it a look at the zone file
-// (glibc checks /etc/localtime again on every conversion when TZ is not set), and a billing view turns
-// every DATA and DURACAO of its rows into a date-time; the offset of a day is asked once instead. A day
-// with a change is not cached: each of its values is converted by the C library as before.
-//
-// The zone can change while the program runs: the days are forgotten when TZ changes, and once a minute
-// in case the system's zone file was replaced.
-class LocalDayOffsets {
-public:
-    std::optional<int> Of(QDate date) {
-        ForgetWhenZoneMayHaveChanged();
-        const qint64 day = date.toJulianDay();
-        // A list's rows come in date order: most values fall on the day of the value before.
-        if (day == lastDay_) return lastOffset_;
-        const auto known = offsets_.constFind(day);
-        if (known != offsets_.constEnd()) {
-            lastDay_ = day;
-            lastOffset_ = *known == kChanging ? std::nullopt : std::optional<int>(*known);
-            return lastOffset_;
-        }
-        // A run of the program meets a few thousand days at most; a cache grown past that starts afresh.
-        if (offsets_.size() >= kMostDays) offsets_.clear();
-        const QDateTime first(date, QTime(0, 0));
-        const QDateTime last(date, QTime(23, 59, 59));
-        const bool uniform = first.isValid() && last.isValid() && first.time() == QTime(0, 0) &&
-                             last.time() == QTime(23, 59, 59) &&
-                             first.offsetFromUtc() == last.offsetFromUtc() && first.secsTo(last) == 86399;
-        offsets_.insert(day, uniform ? first.offsetFromUtc() : kChanging);
-        lastDay_ = day;
-        lastOffset_ = uniform ? std::optional<int>(first.offsetFromUtc()) : std::nullopt;
-        return lastOffset_;
-    }
-
-private:
-    void ForgetWhenZoneMayHaveChanged() {
-        const char* zone = std::getenv("TZ");
-        const bool sameZone = zone ? (zoneSet_ && zone_ == zone) : !zoneSet_;
-        timespec now{};
-        clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-        if (sameZone && now.tv_sec < forgetAt_) return;
-        offsets_.clear();
-        lastDay_ = kNoDay;
-        zoneSet_ = zone != nullptr;
-        zone_ = zone ? zone : "";
-        forgetAt_ = now.tv_sec + kSecondsKept;
-    }
-
-    static constexpr int kChanging = 1 << 30; // no offset is that large
-    static constexpr qsizetype kMostDays = 1 << 16;
-    static constexpr time_t kSecondsKept = 60;
-    static constexpr qint64 kNoDay = std::numeric_limits<qint64>::min();
-    QHash<qint64, int> offsets_;
-    qint64 lastDay_ = kNoDay;
-    std::optional<int> lastOffset_;
-    bool zoneSet_ = false;
-    std::string zone_;
-    time_t forgetAt_ = 0;
-};
-
-// The local date-time of a date and a time: the same date, time, offset and instant as QDateTime(date,
-// time) in local time, without a zone look-up on a day the cache knows.
+// The local date-time of a date and a time through the offsets the thread has learnt, the zone looked at on
+// every call: a caller that holds no LocalZoneDays of its own converts one value now and then.
 QDateTime LocalDateTime(QDate date, QTime time) {
-    thread_local LocalDayOffsets offsets;
-    if (const std::optional<int> offset = offsets.Of(date))
-        return QDateTime(date, time, Qt::OffsetFromUTC, *offset);
-    return QDateTime(date, time);
+    thread_local LocalZoneDays days;
+    days.ForgetWhenZoneMayHaveChanged();
+    return days.DateTime(date, time);
 }
 } // namespace
+
+LocalZoneDays::LocalZoneDays() {
+    NoteZone();
+}
+
+void LocalZoneDays::NoteZone() {
+    const char* zone = std::getenv("TZ");
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    offsets_.clear();
+    lastDay_ = kNoDay;
+    zoneSet_ = zone != nullptr;
+    zone_ = zone ? zone : "";
+    forgetAt_ = now.tv_sec + kSecondsKept;
+}
+
+void LocalZoneDays::ForgetWhenZoneMayHaveChanged() {
+    const char* zone = std::getenv("TZ");
+    const bool sameZone = zone ? (zoneSet_ && zone_ == zone) : !zoneSet_;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    if (sameZone && now.tv_sec < forgetAt_) return;
+    NoteZone();
+}
+
+std::optional<int> LocalZoneDays::OffsetOfNewDay(QDate date, qint64 day) {
+    // Only a day not met before looks at the zone: a table's rows meet a few hundred days at most.
+    ForgetWhenZoneMayHaveChanged();
+    const auto known = offsets_.constFind(day);
+    if (known != offsets_.constEnd()) {
+        lastDay_ = day;
+        lastOffset_ = *known == kChanging ? std::nullopt : std::optional<int>(*known);
+        return lastOffset_;
+    }
+    // A run of the program meets a few thousand days at most; a cache grown past that starts afresh.
+    if (offsets_.size() >= kMostDays) offsets_.clear();
+    const QDateTime first(date, QTime(0, 0));
+    const QDateTime last(date, QTime(23, 59, 59));
+    const bool uniform = first.isValid() && last.isValid() && first.time() == QTime(0, 0) &&
+                         last.time() == QTime(23, 59, 59) && first.offsetFromUtc() == last.offsetFromUtc() &&
+                         first.secsTo(last) == 86399;
+    offsets_.insert(day, uniform ? first.offsetFromUtc() : kChanging);
+    lastDay_ = day;
+    lastOffset_ = uniform ? std::optional<int>(first.offsetFromUtc()) : std::nullopt;
+    return lastOffset_;
+}
+
+QDateTime LocalZoneDays::DateTime(QDate date, QTime time) {
+    const qint64 day = date.toJulianDay();
+    // A list's rows come in date order: most values fall on the day of the value before.
+    const std::optional<int> offset = day == lastDay_ ? lastOffset_ : Known(date, day);
+    if (offset) return QDateTime(date, time, Qt::OffsetFromUTC, *offset);
+    return QDateTime(date, time);
+}
+
+std::optional<int> LocalZoneDays::Known(QDate date, qint64 day) {
+    const auto known = offsets_.constFind(day);
+    if (known == offsets_.constEnd()) return OffsetOfNewDay(date, day);
+    lastDay_ = day;
+    lastOffset_ = *known == kChanging ? std::nullopt : std::optional<int>(*known);
+    return lastOffset_;
+}
 
 QVariant StampTextToVariant(const QString& text) {
     const qsizetype blank = text.indexOf(QLatin1Char(' '));
@@ -148,10 +149,11 @@ namespace {
 // "YYYY-MM-DD HH:MM:SS" written by hand, as it is read: every row a table posts passes here. A date or a
 // time that is not valid gives what Qt's own formatting gives, an empty text.
 QString StampText(QDate date, QTime time) {
-    if (!date.isValid() || !time.isValid() || date.year() < 0 || date.year() > 9999) {
-        if (!date.isValid() || !time.isValid()) return {};
-        return QDateTime(date, time).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    }
+    if (!date.isValid() || !time.isValid()) return {};
+    // The calendar's parts at once: each of year(), month() and day() works them out afresh.
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
+    if (year < 0 || year > 9999) return QDateTime(date, time).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     char16_t text[19];
     auto put = [&text](int at, int value, int digits) {
         for (int i = digits - 1; i >= 0; --i) {
@@ -159,11 +161,11 @@ QString StampText(QDate date, QTime time) {
             value /= 10;
         }
     };
-    put(0, date.year(), 4);
+    put(0, year, 4);
     text[4] = u'-';
-    put(5, date.month(), 2);
+    put(5, month, 2);
     text[7] = u'-';
-    put(8, date.day(), 2);
+    put(8, day, 2);
     text[10] = u' ';
     put(11, time.hour(), 2);
     text[13] = u':';
@@ -191,7 +193,8 @@ QString StoredTimeText(const QTime& value) {
 
 namespace {
 // "YYYY-MM-DD HH:MM:SS", read by hand: every row of a billing view passes here.
-template <typename Char> QDateTime DateTimeFromStampCharacters(const Char* text, qsizetype size) {
+template <typename Char, typename Local>
+QDateTime DateTimeFromStampCharacters(const Char* text, qsizetype size, Local&& local) {
     if (size != 19 || text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':' ||
         text[16] != ':')
         return {};
@@ -208,16 +211,21 @@ template <typename Char> QDateTime DateTimeFromStampCharacters(const Char* text,
     const QDate date(number(0, 4), number(5, 2), number(8, 2));
     const QTime time(number(11, 2), number(14, 2), number(17, 2));
     if (!ok || !date.isValid() || !time.isValid()) return {};
-    return LocalDateTime(date, time);
+    return local(date, time);
 }
 } // namespace
 
 QDateTime DateTimeFromStoredText(const QString& text) {
-    return DateTimeFromStampCharacters(text.utf16(), text.size());
+    return DateTimeFromStampCharacters(text.utf16(), text.size(), LocalDateTime);
 }
 
 QDateTime DateTimeFromStoredText(std::string_view utf8) {
-    return DateTimeFromStampCharacters(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    return DateTimeFromStampCharacters(utf8.data(), static_cast<qsizetype>(utf8.size()), LocalDateTime);
+}
+
+QDateTime DateTimeFromStoredText(std::string_view utf8, LocalZoneDays& days) {
+    return DateTimeFromStampCharacters(utf8.data(), static_cast<qsizetype>(utf8.size()),
+                                       [&days](QDate date, QTime time) { return days.DateTime(date, time); });
 }
 
 } // namespace rudavi

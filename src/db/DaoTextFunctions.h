@@ -8,11 +8,53 @@
 
 #include <QChar>
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QVariant>
+#include <cstdint>
+#include <ctime>
+#include <limits>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace rudavi {
+
+// The local zone's offset from UTC on each day a reader meets, when it holds all day long (no
+// daylight-saving change falls on the day). Asking the C library for the local time of each value costs it
+// a look at the zone (glibc checks /etc/localtime again on every conversion when TZ is not set), and a
+// billing view turns every DATA and DURACAO of its rows into a date-time: the offset of a day is asked once
+// instead. A day with a change is not kept: each of its values is converted by the C library.
+//
+// Each open recordset keeps one, made when it opens: the zone is looked at (TZ, and once a minute in case
+// the system's zone file was replaced) only when a value falls on a day not met before, so a table opened
+// after the zone changed reads its rows in the new zone, and reading a row costs no look at the zone.
+// Used by one thread.
+class LocalZoneDays {
+public:
+    LocalZoneDays();
+    // The local date-time of a date and a time: the same date, time, offset and instant as
+    // QDateTime(date, time) in local time.
+    QDateTime DateTime(QDate date, QTime time);
+    // Forgets the days learnt when TZ changed or a minute went by since they were.
+    void ForgetWhenZoneMayHaveChanged();
+
+private:
+    void NoteZone();
+    std::optional<int> Known(QDate date, qint64 day);
+    std::optional<int> OffsetOfNewDay(QDate date, qint64 day);
+
+    static constexpr int kChanging = 1 << 30; // no offset is that large
+    static constexpr qsizetype kMostDays = 1 << 16;
+    static constexpr time_t kSecondsKept = 60;
+    static constexpr qint64 kNoDay = std::numeric_limits<qint64>::min();
+    QHash<qint64, int> offsets_;
+    qint64 lastDay_ = kNoDay;
+    std::optional<int> lastOffset_;
+    bool zoneSet_ = false;
+    std::string zone_;
+    time_t forgetAt_ = 0;
+};
 
 // "day-number milliseconds" (the day number counts from 1 January of year 1 as day 1) to a date-time;
 // a text without a blank gives a null variant. A text whose parts are not numbers raises EDatabaseError.
@@ -37,5 +79,7 @@ QString StoredTimeText(const QTime& value);
 QDateTime DateTimeFromStoredText(const QString& text);
 // The same, of the stored text's UTF-8 bytes as a row held in memory keeps them.
 QDateTime DateTimeFromStoredText(std::string_view utf8);
+// The same through the days a recordset has learnt: no look at the zone on a day met before.
+QDateTime DateTimeFromStoredText(std::string_view utf8, LocalZoneDays& days);
 
 } // namespace rudavi

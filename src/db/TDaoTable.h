@@ -324,6 +324,7 @@ public:
 
     // ---- Field access (TDataSet) ----
     QVariant GetFieldValue(const TField& field) const override;
+    QString GetFieldText(const TField& field) const override;
     void SetFieldValue(TField& field, const QVariant& value) override;
     bool FieldModified(const TField& field) const override;
     QVariant GetOldFieldValue(const TField& field) const override;
@@ -428,6 +429,8 @@ private:
     int current_ = -1;                 // current row index
     std::vector<QVariant> editValues_; // storage or assigned values of the record being edited
     std::vector<bool> editChanged_;
+    std::vector<QVariant> postValues_; // the row being posted, in storage form
+    std::vector<bool> postChanged_;
     std::vector<QVariant> defaults_; // per field
 };
 

@@ -58,7 +58,7 @@ bool TDaoTable::StoredDateFieldValue(int row, const TField& field, QVariant& val
     if (hookActive_ && HookApplies(field)) return false;
     std::string_view bytes;
     if (!recordset_->TextBytes(row, fieldColumn_[static_cast<size_t>(index)], bytes)) return false;
-    const QDateTime dateTime = DateTimeFromStoredText(bytes);
+    const QDateTime dateTime = DateTimeFromStoredText(bytes, recordset_->ZoneDays());
     if (!dateTime.isValid()) return false;
     value = dateTime;
     return true;
@@ -96,6 +96,23 @@ QVariant TDaoTable::GetFieldValue(const TField& field) const {
         }
     }
     return StorageToFieldValue(field.DataType, stored);
+}
+
+QString TDaoTable::GetFieldText(const TField& field) const {
+    // A text of the current row is made straight from the bytes the recordset holds: the value the
+    // general way makes of it is the same text, copied on its way through the conversions.
+    const int index = field.FieldNo - 1;
+    const bool text = field.DataType == ftString || field.DataType == ftMemo ||
+                      field.DataType == ftFixedChar || field.DataType == ftWideString ||
+                      field.DataType == ftFmtMemo;
+    if (text && State() != dsEdit && State() != dsInsert && current_ >= 0 && recordset_ && index >= 0 &&
+        index < static_cast<int>(fieldColumn_.size()) && !field.IsGuid() &&
+        !(hookActive_ && HookApplies(field))) {
+        std::string_view bytes;
+        if (recordset_->TextBytes(current_, fieldColumn_[static_cast<size_t>(index)], bytes))
+            return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    }
+    return TDataSet::GetFieldText(field);
 }
 
 QVariant TDaoTable::RowFieldValue(int row, int fieldIndex) const {
@@ -268,8 +285,18 @@ QVariant TDaoTable::StorageForPost(const TField& field, const QVariant& value) c
 }
 
 void TDaoTable::InternalPost() {
-    std::vector<QVariant> values(static_cast<size_t>(recordset_->ColumnCount()));
-    std::vector<bool> changed(values.size(), false);
+    // The storage values of the row being posted, in buffers kept from post to post: a table filled row
+    // after row posts the same columns each time. Emptied again once the row is written.
+    std::vector<QVariant>& values = postValues_;
+    std::vector<bool>& changed = postChanged_;
+    values.assign(static_cast<size_t>(recordset_->ColumnCount()), QVariant());
+    changed.assign(values.size(), false);
+    struct EmptyWhenDone {
+        std::vector<QVariant>& values;
+        ~EmptyWhenDone() {
+            for (QVariant& value : values) value.clear();
+        }
+    } empty{values};
     for (int i = 0; i < FieldCount(); ++i) {
         const size_t index = static_cast<size_t>(i);
         if (!editChanged_[index] || Fields(i).ReadOnly) continue;

@@ -1,8 +1,15 @@
 #include "db/TDataSet.h"
 
+#include "db/DaoFieldValue.h"
+#include "db/TField.h"
+
 #include <algorithm>
 
 namespace rudavi {
+
+QString TDataSet::GetFieldText(const TField& field) const {
+    return FieldValueText(field.DataType, GetFieldValue(field));
+}
 
 TDataSet::~TDataSet() {
     const auto observers = observers_;

@@ -100,6 +100,9 @@ public:
     // The value the field had when the record was read (before the edit in progress); Null while a
     // record is being inserted.
     virtual QVariant GetOldFieldValue(const TField& field) const { return GetFieldValue(field); }
+    // The field's value as text, as TField::AsString gives it. A dataset that holds its texts in another
+    // form gives them without making a value of them first: a list reads several texts of every row.
+    virtual QString GetFieldText(const TField& field) const;
     // The data source this dataset follows as its master; none for a dataset without a master.
     virtual TDataSource* MasterDataSource() const { return nullptr; }
 

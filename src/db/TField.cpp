@@ -32,7 +32,7 @@ bool TField::Modified() const {
 
 QString TField::AsString() const {
     if (IsGuid()) return GuidStampText(AsBytes());
-    return FieldValueText(DataType, Value());
+    return dataSet_->GetFieldText(*this);
 }
 
 int TField::AsInteger() const {

@@ -114,6 +114,17 @@ protected:
     std::unique_ptr<TBilhetagem> window_;
 };
 
+// The window keeps its lines while it is open: without the room the list grew to while it was filled.
+TEST_F(BillingWindowTest, KeepsItsLinesWithoutRoomToSpare) {
+    AddSix();
+    TBilhetagem& w = Open();
+    ASSERT_EQ(w.Lines().size(), 6);
+    EXPECT_EQ(w.Lines().capacity(), w.Lines().size());
+    w.CheckBox1->click(); // filled again
+    ASSERT_EQ(w.Lines().size(), 6);
+    EXPECT_EQ(w.Lines().capacity(), w.Lines().size());
+}
+
 TEST_F(BillingWindowTest, ShowsTheQuerysLinesWithCountTotalAndCaptions) {
     AddSix();
     TBilhetagem& w = Open();

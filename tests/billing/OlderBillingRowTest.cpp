@@ -101,6 +101,12 @@ TEST(OlderBillingRow, FlagMustBeANumber) {
         {QVariant(QStringLiteral("abc")), false, ""},
         {QVariant(QStringLiteral("")), false, ""},
         {QVariant(qlonglong(70000)), false, ""},
+        {QVariant(int(138)), true, "X---X-X-"},
+        {QVariant(int(-1)), true, "XXXXXXXX"},
+        {QVariant(uint(70000)), false, ""},
+        {QVariant(QStringLiteral(" 138 ")), true, "X---X-X-"},
+        {QVariant(138.0), true, "X---X-X-"},
+        {QVariant(1.5), false, ""},
     };
     for (const auto& c : cases) {
         OlderBillingValues in;

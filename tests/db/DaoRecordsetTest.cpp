@@ -419,6 +419,39 @@ TEST_F(DaoRecordsetTest, APostedRowIsWhatTheFileHoldsAndIsReadBackOnlyWhereTheTa
     }
 }
 
+// Rows of one recordset that write different columns: each set of columns is judged by itself, a row
+// that leaves out a column with a default takes the default, the next one that writes it keeps its value.
+TEST_F(DaoRecordsetTest, PostsThatWriteDifferentColumnsAreEachWhatTheFileHolds) {
+    db->CoreDatabase()->Exec(QStringLiteral("CREATE TABLE T (A TEXT(8), N INTEGER DEFAULT 7, R DOUBLE)"));
+    DaoRecordset recordset(*db, QStringLiteral("SELECT [rowid] AS [RudaviRowId], * FROM [T]"),
+                           JetParameters{}, true, QStringLiteral("T"));
+    const QVariant null;
+    const struct {
+        std::vector<QVariant> values;
+        std::vector<bool> changed;
+        QString expected; // the row as the file holds it
+    } posts[] = {
+        {{QStringLiteral("Ana"), 1LL, 2.5}, {true, true, true}, "Ana|1|2.5"},
+        {{QStringLiteral("Bia"), null, null}, {true, false, false}, "Bia|7|"},
+        {{QStringLiteral("Caio"), 3LL, null}, {true, true, false}, "Caio|3|"},
+        {{QStringLiteral("Dado"), 4LL, 1.5}, {true, true, true}, "Dado|4|1.5"},
+        {{QStringLiteral("Eva"), null, 0.5}, {true, false, true}, "Eva|7|0.5"},
+    };
+    for (const auto& post : posts) {
+        SCOPED_TRACE(post.expected.toStdString());
+        const int row = recordset.InsertRow(post.values, post.changed);
+        QStringList shown;
+        for (int column = 0; column < recordset.ColumnCount(); ++column)
+            shown << recordset.Value(row, column).toString();
+        EXPECT_EQ(shown.join(QLatin1Char('|')), post.expected);
+        SqliteStatement read(db->CoreDatabase(), QStringLiteral("SELECT A, N, R FROM T WHERE rowid = ?1"));
+        read.Bind(0, recordset.Identity(row));
+        ASSERT_TRUE(read.Step());
+        EXPECT_EQ(QStringList({read.Text(0), read.Text(1), read.Text(2)}).join(QLatin1Char('|')),
+                  post.expected);
+    }
+}
+
 // A table whose own statements may change a row after it is written keeps reading it back.
 TEST_F(DaoRecordsetTest, ATableWithATriggerHasItsPostedRowsReadBack) {
     db->CoreDatabase()->Exec(QStringLiteral("CREATE TABLE CHAMADAS (NOME TEXT(20), TEMPO INTEGER)"));
