@@ -1,10 +1,8 @@
 #include "db/DaoTextFunctions.h"
 #include "db/EDatabaseError.h"
+#include "support/LocalZone.h"
 
-#include <cstdlib>
-#include <ctime>
 #include <gtest/gtest.h>
-#include <optional>
 #include <string>
 
 namespace rudavi {
@@ -70,27 +68,7 @@ TEST(StoredDateText, Forms) {
     EXPECT_FALSE(DateTimeFromStoredText(QStringLiteral("31/01/2004")).isValid());
 }
 
-// Runs the test body under another local zone (TZ), and puts the old one back.
-class LocalZone {
-public:
-    explicit LocalZone(const char* zone) {
-        if (const char* old = std::getenv("TZ")) old_ = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~LocalZone() {
-        if (old_)
-            setenv("TZ", old_->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-    LocalZone(const LocalZone&) = delete;
-    LocalZone& operator=(const LocalZone&) = delete;
-
-private:
-    std::optional<std::string> old_;
-};
+using test::LocalZone;
 
 TEST(DateTimeFromStoredText, GivesTheLocalDateTimeOfEveryDayAlsoAroundDaylightSavingChanges) {
     // A stored text is a local date-time: the value read has its date, time, offset and instant whatever

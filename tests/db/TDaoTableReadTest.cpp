@@ -6,37 +6,12 @@
 #include "db/SqliteStatement.h"
 #include "db/TDaoTable.h"
 #include "db/TDaoTableManager.h"
-
-#include <cstdlib>
-#include <ctime>
-#include <optional>
-#include <string>
+#include "support/LocalZone.h"
 
 namespace rudavi::dbtest {
 namespace {
 
-// Runs the test body under another local zone (TZ; null: TZ unset, the system's zone), and puts the old
-// one back.
-class LocalZone {
-public:
-    explicit LocalZone(const char* zone) {
-        if (const char* old = std::getenv("TZ")) old_ = old;
-        Set(zone);
-    }
-    ~LocalZone() { Set(old_ ? old_->c_str() : nullptr); }
-    static void Set(const char* zone) {
-        if (zone)
-            setenv("TZ", zone, 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-    LocalZone(const LocalZone&) = delete;
-    LocalZone& operator=(const LocalZone&) = delete;
-
-private:
-    std::optional<std::string> old_;
-};
+using test::LocalZone;
 
 // The local date-time Qt itself makes of a stored text.
 QDateTime LocalOf(const QString& text) {
