@@ -248,28 +248,25 @@ void MainWindowViews::Kavo1Click() {
     ShowView(view);
 }
 
-void MainWindowViews::TodosodTroncos1Click() {
+void MainWindowViews::OpenListView(MonitoringView kind) {
     if (!ConsoleUsable()) return;
-    if (QWidget* view = OpenView({MonitoringView::Troncos})) {
+    if (QWidget* view = OpenView({kind})) {
         ShowView(view);
+        // Outside a layout restore the exchange is asked for its state again, for the new window.
         if (!parts_.state.layoutRestoring) parts_.restoreScreen();
     }
+}
+
+void MainWindowViews::TodosodTroncos1Click() {
+    OpenListView(MonitoringView::Troncos);
 }
 
 void MainWindowViews::TodosGrupos1Click() {
-    if (!ConsoleUsable()) return;
-    if (QWidget* view = OpenView({MonitoringView::Grupos})) {
-        ShowView(view);
-        if (!parts_.state.layoutRestoring) parts_.restoreScreen();
-    }
+    OpenListView(MonitoringView::Grupos);
 }
 
 void MainWindowViews::FiladoAtendedor1Click() {
-    if (!ConsoleUsable()) return;
-    if (QWidget* view = OpenView({MonitoringView::FilaL})) {
-        ShowView(view);
-        if (!parts_.state.layoutRestoring) parts_.restoreScreen();
-    }
+    OpenListView(MonitoringView::FilaL);
 }
 
 void MainWindowViews::TodosFeixes1Click() {

@@ -112,6 +112,8 @@ private:
     // "Telas" places it; null when it cannot be made.
     QWidget* OpenView(const ViewRequest& request, bool* made = nullptr);
     void ShowView(QWidget* view);
+    // The trunks, groups or queue window opened and shown, while the console can use the link.
+    void OpenListView(MonitoringView kind);
     // Closes and deletes the window of `slot` (the report window).
     void CloseView(QPointer<QWidget>& slot);
     static void CloseWindow(QWidget* view);
