@@ -7,6 +7,20 @@ const QString kLangList = QStringLiteral("ini/lang.ini");
 const QString kDefaultLanguageFile = QStringLiteral("lang_por.ini");
 // The shipped texts of the default file are Brazilian Portuguese.
 const QString kDefaultLanguageLocale = QStringLiteral("pt_BR");
+
+// The language list is read once for the name and the locale of one opening.
+QString LanguageFileNameIn(const TIniFile& list, int number) {
+    QString name = list.ReadString(QStringLiteral("LangFile"), QString::number(number), kDefaultLanguageFile);
+    return name.isEmpty() ? kDefaultLanguageFile : name;
+}
+
+QString LanguageFileLocaleIn(const TIniFile& list, const QString& fileName) {
+    const QString locale = list.ReadString(QStringLiteral("LangLocale"), fileName, QString()).trimmed();
+    if (!locale.isEmpty()) return locale;
+    return fileName.compare(kDefaultLanguageFile, Qt::CaseInsensitive) == 0 ? kDefaultLanguageLocale
+                                                                            : QString();
+}
+
 } // namespace
 
 LangText::LangText(ProgramFolder folder, int number) : folder_(std::move(folder)) {
@@ -16,9 +30,7 @@ LangText::LangText(ProgramFolder folder, int number) : folder_(std::move(folder)
 LangText::~LangText() = default;
 
 QString LangText::LanguageFileName(const ProgramFolder& folder, int number) {
-    const TIniFile list(folder.FilePath(kLangList));
-    QString name = list.ReadString(QStringLiteral("LangFile"), QString::number(number), kDefaultLanguageFile);
-    return name.isEmpty() ? kDefaultLanguageFile : name;
+    return LanguageFileNameIn(TIniFile(folder.FilePath(kLangList)), number);
 }
 
 QStringList LangText::LanguageNames(const ProgramFolder& folder) {
@@ -30,19 +42,16 @@ QStringList LangText::LanguageNames(const ProgramFolder& folder) {
 }
 
 QString LangText::LanguageFileLocale(const ProgramFolder& folder, const QString& fileName) {
-    const TIniFile list(folder.FilePath(kLangList));
-    const QString locale = list.ReadString(QStringLiteral("LangLocale"), fileName, QString()).trimmed();
-    if (!locale.isEmpty()) return locale;
-    return fileName.compare(kDefaultLanguageFile, Qt::CaseInsensitive) == 0 ? kDefaultLanguageLocale
-                                                                            : QString();
+    return LanguageFileLocaleIn(TIniFile(folder.FilePath(kLangList)), fileName);
 }
 
 void LangText::OpenLanguageFile(int number) {
-    file_.reset();
-    const QString name = LanguageFileName(folder_, number);
-    file_ = std::make_unique<TIniFile>(folder_.FilePath(QStringLiteral("ini/") + name));
+    const TIniFile list(folder_.FilePath(kLangList));
+    const QString name = LanguageFileNameIn(list, number);
+    fileName_ = folder_.FilePath(QStringLiteral("ini/") + name);
+    texts_ = LanguageTexts::Read(fileName_);
     conversionQuestion_ = GetLangText(53, LangSection::GMss);
-    localeName_ = LanguageFileLocale(folder_, name);
+    localeName_ = LanguageFileLocaleIn(list, name);
 }
 
 QString LangText::GetLangText(int number, LangSection section) const {
@@ -50,22 +59,17 @@ QString LangText::GetLangText(int number, LangSection section) const {
 }
 
 QString LangText::GetLangText(int number, int section) const {
-    const QString name = LangSectionName(section);
-    if (!file_ || name.isEmpty()) return {};
-    return file_->ReadString(name, QString::number(number), QString());
-}
-
-QString LangText::FileName() const {
-    return file_ ? file_->FileName() : QString();
+    return texts_ ? texts_->Text(number, section) : QString();
 }
 
 QString ReadSplashText(const ProgramFolder& folder) {
     const int language = TIniFile(folder.FilePath(QStringLiteral("ini/rudavi.ini")))
                              .ReadInteger(QStringLiteral("CFG"), QStringLiteral("Language"), 0);
-    const TIniFile texts(
-        folder.FilePath(QStringLiteral("ini/") + LangText::LanguageFileName(folder, language)));
+    // Read into the copy that the main window's holder then shares.
     // lang-texts: GMss 7
-    return texts.ReadString(QStringLiteral("GMss"), QStringLiteral("7"), QString());
+    const auto texts = LanguageTexts::Read(
+        folder.FilePath(QStringLiteral("ini/") + LangText::LanguageFileName(folder, language)));
+    return texts->Text(7, int(LangSection::GMss));
 }
 
 } // namespace rudavi

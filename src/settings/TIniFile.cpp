@@ -78,6 +78,17 @@ void CommentOutUnclosedSections(QByteArray& utf8) {
     }
 }
 
+// The file's bytes given to the parser, the way every reader here takes them.
+void LoadBytes(CSimpleIniA& ini, const QByteArray& fileBytes) {
+    QByteArray utf8 = IniBytesToUtf8(fileBytes);
+    // A file damaged by a crash can hold NUL bytes. The parser would end the file at the first one
+    // while the editor (IniDocument) keeps every line after it, so that a key written there would be
+    // written and never read: both take a NUL for a blank.
+    utf8.replace('\0', ' ');
+    CommentOutUnclosedSections(utf8);
+    ini.LoadData(utf8.constData(), static_cast<size_t>(utf8.size()));
+}
+
 } // namespace
 
 struct TIniFile::Snapshot {
@@ -102,19 +113,29 @@ std::shared_ptr<const TIniFile::Snapshot> TIniFile::Load() const {
     snap->ini.SetQuotes(true); // the profile functions strip the quotes around a value
     if (stamp.exists) {
         bool ok = false;
-        QByteArray utf8 = IniBytesToUtf8(ReadFileBytes(fileName_, &ok));
-        // A file damaged by a crash can hold NUL bytes. The parser would end the file at the first one
-        // while the editor (IniDocument) keeps every line after it, so that a key written there would be
-        // written and never read: both take a NUL for a blank.
-        utf8.replace('\0', ' ');
-        CommentOutUnclosedSections(utf8);
+        const QByteArray bytes = ReadFileBytes(fileName_, &ok);
         if (ok)
-            snap->ini.LoadData(utf8.constData(), static_cast<size_t>(utf8.size()));
+            LoadBytes(snap->ini, bytes);
         else
             snap->stamp = FileStamp{}; // unreadable now: read it again next time
     }
     cache_ = snap;
     return snap;
+}
+
+void TIniFile::ParseValues(const QByteArray& fileBytes, const ValueVisitor& take) {
+    CSimpleIniA ini{/*isUtf8=*/true, /*multiKey=*/true, /*multiLine=*/false};
+    ini.SetQuotes(true);
+    LoadBytes(ini, fileBytes);
+    CSimpleIniA::TNamesDepend sections;
+    ini.GetAllSections(sections);
+    for (const auto& section : sections) {
+        if (!*section.pItem) continue;
+        const CSimpleIniA::TKeyVal* keys = ini.GetSection(section.pItem);
+        if (!keys) continue;
+        // The keys in name order; the values of one name in the order they were read.
+        for (const auto& [key, value] : *keys) take(section.pItem, key.pItem, value);
+    }
 }
 
 QString TIniFile::ReadString(const QString& section, const QString& ident, const QString& def) const {

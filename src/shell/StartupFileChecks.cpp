@@ -1,6 +1,6 @@
 #include "shell/StartupFileChecks.h"
 
-#include "settings/TIniFile.h"
+#include "settings/LanguageTexts.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,9 +18,13 @@ SettingsFileState InspectSettingsFile(const QString& path) {
     if (bytes.contains('\0')) return SettingsFileState::Damaged;
     // The profile format read line by line as the reader takes it; the bytes are compared as ASCII, so
     // the file's text encoding does not matter here.
-    for (QByteArray line : bytes.split('\n')) {
-        line = line.trimmed();
-        if (line.startsWith("\xEF\xBB\xBF")) line = line.mid(3).trimmed(); // a UTF-8 byte-order mark
+    // Each line is looked at in place: a language file has some thousand lines, read at every start.
+    for (qsizetype begin = 0; begin <= bytes.size();) {
+        qsizetype end = bytes.indexOf('\n', begin);
+        if (end < 0) end = bytes.size();
+        QByteArrayView line = QByteArrayView(bytes).sliced(begin, end - begin).trimmed();
+        begin = end + 1;
+        if (line.startsWith("\xEF\xBB\xBF")) line = line.sliced(3).trimmed(); // a UTF-8 byte-order mark
         const bool fits = line.isEmpty() || line.startsWith(';') || line.startsWith('#') ||
                           (line.startsWith('[') && line.contains(']')) || line.indexOf('=') > 0;
         if (!fits) return SettingsFileState::Damaged;
@@ -31,10 +35,8 @@ SettingsFileState InspectSettingsFile(const QString& path) {
 SettingsFileState InspectLanguageFile(const QString& path) {
     const SettingsFileState state = InspectSettingsFile(path);
     if (state != SettingsFileState::Readable) return state;
-    const TIniFile file(path);
-    for (const QString& section : file.ReadSections())
-        if (!file.ReadSection(section).isEmpty()) return state;
-    return SettingsFileState::Damaged;
+    // The holder that opened the file shares this copy of its texts: the file is not parsed again.
+    return LanguageTexts::Read(path)->HoldsAnyKey() ? state : SettingsFileState::Damaged;
 }
 
 QString DamagedLanguageFileText(const QString& path) {

@@ -1,5 +1,7 @@
 // Language texts: the language list, the holder's lookups and the splash text.
 #include "settings/LangText.h"
+#include "settings/LanguageTexts.h"
+#include "settings/TIniFile.h"
 #include "support/LangFilesFixture.h"
 
 #include <QFile>
@@ -95,6 +97,66 @@ TEST_F(LangTextTest, TheSplashTextFollowsTheLanguageOfTheSettings) {
     EXPECT_EQ(ReadSplashText(folder_), "Carregando..."); // no settings file: language 0
     Put("ini/rudavi.ini", "[cfg]\nlanguage=1\n");
     EXPECT_EQ(ReadSplashText(folder_), "Loading...");
+}
+
+// The holder reads the file when it opens it and keeps the texts: an edit on disk is seen at the next
+// opening (the settings dialog's change of language), not by the lookups in between. Readers of the
+// same unchanged file share one copy of its texts.
+TEST_F(LangTextTest, TheTextsAreReadWhenTheFileIsOpenedAndSharedByItsReaders) {
+    Put("ini/lang_por.ini", "[GMss]\n1=&Ok\n7=Carregando...\n");
+    EXPECT_EQ(ReadSplashText(folder_), "Carregando...");
+    LangText texts(folder_, 0);
+    LangText second(folder_, 0);
+    ASSERT_NE(texts.Texts(), nullptr);
+    EXPECT_EQ(texts.Texts(), second.Texts()); // one copy for both
+    EXPECT_EQ(texts.Texts(), LanguageTexts::Read(texts.FileName()));
+
+    Put("ini/lang_por.ini", "[GMss]\n1=&Sim\n7=Carregando...\n");
+    EXPECT_EQ(texts.GetLangText(1, LangSection::GMss), "&Ok");
+    texts.OpenLanguageFile(0);
+    EXPECT_EQ(texts.GetLangText(1, LangSection::GMss), "&Sim");
+    EXPECT_EQ(second.GetLangText(1, LangSection::GMss), "&Ok"); // until it opens the file again
+    EXPECT_NE(texts.Texts(), second.Texts());
+    second.OpenLanguageFile(0);
+    EXPECT_EQ(texts.Texts(), second.Texts());
+
+    QFile::remove(folder_.FilePath("ini/lang_por.ini"));
+    texts.OpenLanguageFile(0);
+    EXPECT_EQ(texts.GetLangText(1, LangSection::GMss), "");
+    EXPECT_EQ(second.GetLangText(1, LangSection::GMss), "&Sim");
+}
+
+// The texts in memory are what the settings-file reader gives for the same file, key by key.
+TEST_F(LangTextTest, TheTextsInMemoryAreThoseTheFileReaderGives) {
+    struct Case {
+        const char* name;
+        QByteArray file;
+    } cases[] = {
+        {"plain", "[GMss]\n1=&Ok\n2=Cancelar\n[Menu]\n0=&Arquivo\n"},
+        {"a repeated key gives its first value", "[GMss]\n1=first\n1=second\n"},
+        {"sections differing in case are one", "[GMss]\n1=a\n[gmss]\n2=b\n[GMSS]\n1=c\n"},
+        {"keys not written in decimal are not texts", "[GMss]\n07=zero seven\n+8=plus\n 9 = blanks \n10\n"},
+        {"quotes, blanks and line ends", "[GMss]\r\n1=\"quoted\"\r\n2=  spaced  \r\n3=\r\n"},
+        {"a NUL byte and an unclosed section", QByteArray("[GMss]\n1=a\0b\n[Menu\n2=kept\n", 27)},
+        {"Windows-1252 bytes", "[GMss]\n1=Op\xe7\xe3o\n"},
+        {"a key before any section and an unknown section", "1=none\n[Outra]\n1=x\n[Range]\n-1=minus\n"},
+        {"negative and large numbers", "[Range]\n-1=minus\n2147483647=max\n2147483648=over\n"},
+    };
+    for (const Case& c : cases) {
+        Put("ini/lang_por.ini", c.file);
+        const LangText texts(folder_, 0);
+        const TIniFile reader(folder_.FilePath("ini/lang_por.ini"));
+        for (int section = -1; section <= kLangSectionCount; ++section) {
+            for (const int number : {-1, 0, 1, 2, 3, 7, 8, 9, 10, 2147483647}) {
+                const QString expected =
+                    section >= 0 && section < kLangSectionCount && section != 15
+                        ? reader.ReadString(LangSectionName(section), QString::number(number), "")
+                        : QString();
+                EXPECT_EQ(texts.GetLangText(number, section), expected)
+                    << c.name << ": section " << section << ", number " << number;
+            }
+        }
+    }
 }
 
 TEST(LangSectionTest, TheTableHasTheFixedIndices) {

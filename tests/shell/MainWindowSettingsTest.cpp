@@ -5,6 +5,8 @@
 // pseudo-terminal plays the plug). The modal runs are scripted through the window's RunModal.
 #include "MainWindowFixture.h"
 
+#include "settings/LangText.h"
+#include "settings/LanguageTexts.h"
 #include "settings/TIniFile.h"
 #include "shell/MainMenuItems.h"
 #include "shell/TCfg_Ini.h"
@@ -195,6 +197,56 @@ TEST_F(MainWindowSettingsTest, ALanguageChosenInTheDialogTranslatesTheMainMenu) 
     form.MenuItem(QStringLiteral("ConfiguraRudavi1"))->trigger();
     EXPECT_EQ(form.MenuItem(QStringLiteral("arquivo1"))->text(), "&Arquivo");
     EXPECT_EQ(form.MenuItem(QStringLiteral("ConfiguraRudavi1"))->text(), portugueseSettings);
+}
+
+// The texts are read when the language file is opened and kept: a file edited on disk changes nothing
+// the window shows until the file is opened again on purpose, by a language chosen in the settings
+// dialog (the same language again as well), which then shows the file as it is now.
+TEST_F(MainWindowSettingsTest, TheLanguageFileIsReadWhenOpenedAndAgainWhenTheDialogReopensIt) {
+    WriteFile("ini/lang.ini",
+              "[Langs]\n0=Português\n1=English\n[LangFile]\n0=lang_por.ini\n1=lang_eng.ini\n");
+    WriteFile("ini/lang_eng.ini", "[Menu]\n0=&File\n[GMss]\n7=Loading\n");
+    SetUpStation("[CFG]\nPabx=130\nLanguage=1\nrede=0\nServer=1\n");
+    // The splash reads the file before the main window: both hold one copy of its texts.
+    EXPECT_EQ(ReadSplashText(Folder()), "Loading");
+    const auto splashCopy = LanguageTexts::Read(Folder().FilePath("ini/lang_eng.ini"));
+    TMainForm& form = Start();
+    form.show();
+    QApplication::processEvents();
+    EXPECT_EQ(form.Lang().Texts(), splashCopy);
+    EXPECT_EQ(form.MenuItem(QStringLiteral("arquivo1"))->text(), "&File");
+
+    // Edited on disk while the program runs: the texts in use stay those read.
+    WriteFile("ini/lang_eng.ini", "[Menu]\n0=&Files\n[GMss]\n7=Loading\n");
+    EXPECT_EQ(form.Lang().GetLangText(0, LangSection::Menu), "&File");
+    form.TranslateMainMenu();
+    EXPECT_EQ(form.MenuItem(QStringLiteral("arquivo1"))->text(), "&File");
+
+    struct Case {
+        const char* name;
+        int language;
+        const char* fileMenu;
+    };
+    const Case cases[] = {
+        {"the same language chosen again reads the edited file", 1, "&Files"},
+        {"another language", 0, "&Arquivo"},
+        {"back to the edited file", 1, "&Files"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        onModal_ = [&](QDialog& dialog) {
+            TCfg_Ini& d = Dialog(dialog);
+            d.show();
+            d.LangBox->setCurrentIndex(c.language);
+            d.LangBoxChange();
+            d.Button1Click();
+        };
+        form.MenuItem(QStringLiteral("ConfiguraRudavi1"))->trigger();
+        EXPECT_EQ(form.MenuItem(QStringLiteral("arquivo1"))->text(), c.fileMenu);
+        EXPECT_EQ(form.Lang().GetLangText(0, LangSection::Menu), c.fileMenu);
+    }
+    // A second reader of the unchanged file shares the window's copy.
+    EXPECT_EQ(LangText(Folder(), 1).Texts(), form.Lang().Texts());
 }
 
 TEST_F(MainWindowSettingsTest, TheLoopTestReadsTheMainWindowsPortWhileItsWindowIsShown) {
