@@ -32,6 +32,16 @@ constexpr int FunctionOfCode(int32_t code) {
     return code >= 1 && code <= kFunctionCount ? int(code) - 1 : -1;
 }
 
+// The codes as the function-key form stores them back when nobody changes a choice (the refresh at
+// start, at a language change and at every link-up): a code that names a function is kept, whether
+// the function is offered now or not, and any other code becomes 0. Computed here without making the
+// form: what the form stores depends on the codes alone.
+constexpr KeyCodes KeptKeyCodes(const KeyCodes& codes) {
+    KeyCodes kept{};
+    for (int k = 0; k < kKeyCount; ++k) kept[k] = FunctionOfCode(codes[k]) >= 0 ? codes[k] : 0;
+    return kept;
+}
+
 } // namespace function_keys
 
 } // namespace rudavi

@@ -94,10 +94,8 @@ void TMainForm::ApplyFunctionKeyShortcuts() {
 }
 
 void TMainForm::RefreshFunctionKeys() {
-    MainWindowFunctionKeys host(*this);
-    TPrgTecla form(host, settings_.Btts, {});
-    form.FillCombos();
-    form.StoreChoices();
+    // What the function-key form would store if it were made and left untouched.
+    settings_.Btts = function_keys::KeptKeyCodes(settings_.Btts);
     ApplyFunctionKeyShortcuts();
 }
 

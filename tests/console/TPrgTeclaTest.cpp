@@ -136,5 +136,37 @@ TEST_F(TPrgTeclaTest, TheCaptionsAreTheLanguageFilesTexts) {
     EXPECT_EQ(form.Button4->text(), "0 37");
 }
 
+// The refresh of the keys computes what the form stores when nobody changes a choice, without making
+// it: the same codes for every set of codes, off line and on line, with functions offered or held back.
+TEST_F(TPrgTeclaTest, TheKeptCodesAreThoseTheFormStoresUntouched) {
+    struct Row {
+        const char* name;
+        KeyCodes keys;
+    };
+    const Row rows[] = {
+        {"the first default set", function_keys::kFirstDefaultSet},
+        {"the second default set", function_keys::kSecondDefaultSet},
+        {"all 0", {}},
+        {"codes naming nothing", {38, -1, 1000, 0, -2147483647 - 1, 2147483647, 0, 0, 0, 0, 0, 0}},
+        {"every edge of the table", {1, 37, 36, 2, 0, 38, 4, 33, 12, 11, 10, 9}},
+        {"one function on several keys", {5, 5, 5, 12, 12, 0, 1, 1, 37, 37, 3, 3}},
+    };
+    const std::set<int> heldSets[] = {{}, {0, 4, 11}, {36, 3, 8, 32}};
+    for (const bool onLine : {false, true}) {
+        for (const std::set<int>& held : heldSets) {
+            for (const Row& row : rows) {
+                host.onLine = onLine;
+                host.held = held;
+                KeyCodes stored = row.keys;
+                TPrgTecla form(host, stored, {});
+                form.FillCombos();
+                form.StoreChoices();
+                EXPECT_EQ(function_keys::KeptKeyCodes(row.keys), stored)
+                    << row.name << (onLine ? ", on line" : ", off line") << ", " << held.size() << " held";
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace rudavi::test

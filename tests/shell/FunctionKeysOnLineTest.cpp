@@ -3,6 +3,7 @@
 // kept across link-ups, an F key pressed and a soft key clicked reaching the fake exchange over a
 // pseudo-terminal; and the wake-up, recall and volume keys' dialogs sending their frames.
 #include "OnLineMainWindowFixture.h"
+#include "console/FunctionKeyHost.h"
 #include "console/FunctionKeys.h"
 #include "console/TDesp.h"
 #include "console/TPrgTecla.h"
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 
 namespace rudavi::test {
 namespace {
@@ -120,6 +122,76 @@ TEST_F(FunctionKeysOnLineTest, TheSoftKeysAndShortcutsFollowTheSettingsFromTheSt
             EXPECT_EQ(form.SoftKey(k)->text(),
                       row.captions[k] < 0 ? QString() : Teclas(form, row.captions[k]))
                 << row.name << " key " << k;
+    }
+}
+
+// The refresh of the keys (at start, at a language change, at every link-up) gives each key the code,
+// the caption and the shortcut that the function-key form, made over the window's menu items and left
+// untouched, gives: off line, where every function is offered, and on line, where an attendant's
+// function this station lacks is not.
+TEST_F(FunctionKeysOnLineTest, TheRefreshGivesTheKeysWhatTheFunctionKeyFormGives) {
+    // The form's view of the window, as the window gives it.
+    class WindowItems : public FunctionKeyHost {
+    public:
+        explicit WindowItems(TMainForm& form) : form_(form) {}
+        bool LinkOnLine() const override { return form_.CurrentLink() && form_.CurrentLink()->onLine; }
+        QString FunctionCaption(int function) const override { return Item(function)->text(); }
+        bool FunctionAvailable(int function) const override {
+            return Item(function)->isVisible() && Item(function)->isEnabled();
+        }
+
+    private:
+        QAction* Item(int function) const {
+            return form_.MenuItem(QString::fromLatin1(function_keys::kFunctionItems[function]));
+        }
+        TMainForm& form_;
+    };
+    struct Row {
+        const char* name;
+        KeyCodes keys;
+    };
+    const Row rows[] = {
+        {"the first default set", function_keys::kFirstDefaultSet},
+        {"the second default set", function_keys::kSecondDefaultSet},
+        {"all 0", {}},
+        {"codes naming nothing among others", {38, 12, 0, -1, 1000, 0, 0, 0, 0, 0, 0, 37}},
+        {"an attendant's function and repeats", {1, 1, 2, 5, 5, 36, 37, 2, 3, 4, 6, 7}},
+    };
+    TMainForm& form = StartWithKeys();
+    for (const bool onLine : {false, true}) {
+        if (onLine) LinkUp(form);
+        ASSERT_EQ(form.CurrentLink() != nullptr && form.CurrentLink()->onLine, onLine);
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + (onLine ? ", on line" : ", off line"));
+            KeyCodes expected = row.keys;
+            WindowItems items(form);
+            TPrgTecla keysForm(items, expected, {});
+            keysForm.FillCombos();
+            keysForm.StoreChoices();
+
+            form.Settings().Btts = row.keys;
+            form.RefreshFunctionKeys();
+            EXPECT_EQ(form.Settings().Btts, expected);
+            QStringList shortcuts;
+            for (int k = 0; k < function_keys::kKeyCount; ++k) {
+                const int function = function_keys::FunctionOfCode(expected[k]);
+                EXPECT_EQ(form.SoftKey(k)->text(), function < 0 ? QString() : Teclas(form, function)) << k;
+                if (function >= 0)
+                    shortcuts << QString::fromLatin1(function_keys::kFunctionItems[function]) + " " +
+                                     FKey(k).toString();
+            }
+            // A function on several keys keeps the last key's shortcut.
+            QStringList lastOnly;
+            for (const QString& s : shortcuts) {
+                const QString item = s.section(' ', 0, 0);
+                lastOnly.erase(std::remove_if(lastOnly.begin(), lastOnly.end(),
+                                              [&](const QString& t) { return t.section(' ', 0, 0) == item; }),
+                               lastOnly.end());
+                lastOnly << s;
+            }
+            lastOnly.sort();
+            EXPECT_EQ(Shortcuts(form), lastOnly);
+        }
     }
 }
 
