@@ -58,6 +58,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QIcon>
 #include <QLabel>
 #include <QLoggingCategory>
@@ -92,16 +93,35 @@ constexpr int kClockPanel = 5;
 // The width a status panel needs to show each of `texts` whole: what the label itself asks for the
 // widest of them, its frame and the indent of its text included, in the panel's own font.
 int PanelWidthFor(const QLabel& panel, const QStringList& texts) {
-    QLabel probe;
-    probe.setFont(panel.font());
-    probe.setFrameStyle(panel.frameStyle());
-    probe.setLineWidth(panel.lineWidth());
-    probe.setMargin(panel.margin());
-    probe.setIndent(panel.indent());
+    // The panels are fitted again whenever one of their texts changes, several times at start with
+    // the same texts: each text is measured once for a font, a frame and a style.
+    static QHash<QString, int> measured;
+    const QString look = panel.font().key() + QStringLiteral("|%1|%2|%3|%4|%5|")
+                                                  .arg(panel.frameStyle())
+                                                  .arg(panel.lineWidth())
+                                                  .arg(panel.margin())
+                                                  .arg(panel.indent())
+                                                  .arg(quintptr(QApplication::style()));
+    std::unique_ptr<QLabel> probe;
     int width = 0;
     for (const QString& text : texts) {
-        probe.setText(text);
-        width = std::max(width, probe.sizeHint().width());
+        const QString key = look + text;
+        auto known = measured.constFind(key);
+        if (known == measured.constEnd()) {
+            if (!probe) {
+                probe = std::make_unique<QLabel>();
+                probe->setFont(panel.font());
+                probe->setFrameStyle(panel.frameStyle());
+                probe->setLineWidth(panel.lineWidth());
+                probe->setMargin(panel.margin());
+                probe->setIndent(panel.indent());
+            }
+            probe->setText(text);
+            // The texts of the network state vary over a run: the measures are not kept without end.
+            if (measured.size() >= 256) measured.clear();
+            known = measured.insert(key, probe->sizeHint().width());
+        }
+        width = std::max(width, *known);
     }
     return width;
 }
@@ -248,6 +268,8 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     BuildSoftKeys();
     BuildStatusBar();
     CreateFileAndWindowParts();
+    // The menu items follow the makers registered below once, when all of them are there.
+    windowFactory_.HoldChanges();
     ConnectFileAndWindowCommands();
     RegisterReportWindow(); // configuration report
     RegisterResetWindow();  // operator console: the general reset
@@ -263,6 +285,7 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     CreatePhoneBook();         // operator console: the phone book and the cell detail popup
     RegisterFacilityDialogs(); // operator console: the small facility dialogs
     ConnectNetworkMenuItems(); // console network: the remote-link window
+    windowFactory_.ReleaseChanges();
     dumpE2prom_ = std::make_unique<TDumpE2prom>(*transfer_, this);
     SetTrayIcon(nullptr);
     transfer_->SetView(dumpE2prom_.get());
@@ -493,11 +516,13 @@ void TMainForm::ApplyStartSettings() {
     // The language the dialog's list shows for the settings: another file than the one opened from
     // the settings only when the number is not in the list.
     const int language = settings_.LanguageIndex(static_cast<int>(LangText::LanguageNames(folder_).size()));
+    // The menus were translated from the file opened at start (FormCreate): again only for another.
     if (folder_.FilePath(QStringLiteral("ini/") + LangText::LanguageFileName(folder_, language)) !=
-        langText_->FileName())
+        langText_->FileName()) {
         OpenLanguageFile(language);
+        TranslateMainMenu();
+    }
     RefreshFunctionKeys();
-    TranslateMainMenu();
     SettingsAcceptance::UpdateMainStatusBar(settings_, SettingsHost());
 }
 

@@ -1,5 +1,7 @@
 #include "shell/WindowFactory.h"
 
+#include <utility>
+
 namespace rudavi {
 
 void WindowFactory::RegisterView(MonitoringView view, ViewMaker maker) {
@@ -51,7 +53,15 @@ QWidget* WindowFactory::MakeWindow(ConsoleWindow window, QWidget* parent) const 
 }
 
 void WindowFactory::Changed() const {
-    if (OnChanged) OnChanged();
+    if (held_)
+        changedWhileHeld_ = true;
+    else if (OnChanged)
+        OnChanged();
+}
+
+void WindowFactory::ReleaseChanges() {
+    held_ = false;
+    if (std::exchange(changedWhileHeld_, false)) Changed();
 }
 
 } // namespace rudavi

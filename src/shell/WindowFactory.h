@@ -165,6 +165,10 @@ public:
 
     // Called after every registration (the main window offers the commands that became possible).
     std::function<void()> OnChanged;
+    // While held, registrations call OnChanged once, at the release, instead of once each: the main
+    // window registers some thirty makers while it is built.
+    void HoldChanges() { held_ = true; }
+    void ReleaseChanges();
 
 private:
     void Changed() const;
@@ -173,6 +177,8 @@ private:
     ReportMaker report_;
     std::map<ModalDialog, DialogMaker> dialogs_;
     std::map<ConsoleWindow, WindowMaker> windows_;
+    bool held_ = false;
+    mutable bool changedWhileHeld_ = false;
 };
 
 } // namespace rudavi
