@@ -824,6 +824,8 @@ bool DaoRecordset::InsertPlainRow(const std::vector<QVariant>& values, const std
             else
                 AppendUtf8(value->toString(), plainText_);
             b.size = plainText_.size() - b.offset;
+            // Each text is followed by a NUL of its own (not part of the value): see the binding below.
+            plainText_.push_back('\0');
             if (affinity != TextAffinity && affinity != BlobAffinity &&
                 !SurelyNoNumber(std::string_view(plainText_).substr(b.offset, b.size)))
                 return false;
@@ -852,10 +854,20 @@ bool DaoRecordset::InsertPlainRow(const std::vector<QVariant>& values, const std
             case RowRecord::Real:
                 rc = sqlite3_bind_double(stmt, position, b.real);
                 break;
-            case RowRecord::Text:
-                rc = sqlite3_bind_text64(stmt, position, plainText_.data() + b.offset,
-                                         static_cast<sqlite3_uint64>(b.size), SQLITE_STATIC, SQLITE_UTF8);
+            case RowRecord::Text: {
+                // A text bound by its length is one SQLite must copy to end it with a NUL the first time
+                // something reads it as a C string, which the width check of every text column
+                // (length()) and the form check of every date column (GLOB) do: a copy and an allocation
+                // per text of every row. Bound as a NUL-ended string, it is read where it lies. A text that
+                // holds a NUL of its own goes by its length, so that nothing of it is cut.
+                const char* text = plainText_.data() + b.offset;
+                if (std::memchr(text, 0, b.size) == nullptr)
+                    rc = sqlite3_bind_text(stmt, position, text, -1, SQLITE_STATIC);
+                else
+                    rc = sqlite3_bind_text64(stmt, position, text, static_cast<sqlite3_uint64>(b.size),
+                                             SQLITE_STATIC, SQLITE_UTF8);
                 break;
+            }
             case RowRecord::Blob:
                 rc = sqlite3_bind_blob64(stmt, position, b.blob.isNull() ? "" : b.blob.constData(),
                                          static_cast<sqlite3_uint64>(b.blob.size()), SQLITE_STATIC);

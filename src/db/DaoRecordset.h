@@ -220,7 +220,7 @@ private:
         uint8_t kind = 0; // the kind of its record's value: Null, Integer, Real, Text or Blob
         qint64 integer = 0;
         double real = 0;
-        size_t offset = 0; // a text's bytes in plainText_
+        size_t offset = 0; // a text's bytes in plainText_ (a NUL follows them there)
         size_t size = 0;
         QByteArray blob;
     };

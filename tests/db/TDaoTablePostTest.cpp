@@ -29,18 +29,19 @@ QString Shown(const TField& field) {
         shown += QStringLiteral(" %1 %2").arg(dateTime.toMSecsSinceEpoch()).arg(dateTime.offsetFromUtc());
     }
     // A very long text is compared whole but shown by its length.
-    const QString text = field.AsString();
+    QString text = field.AsString();
+    text.replace(QChar(0), QStringLiteral("\\0"));
     shown += QStringLiteral(" [%1] ").arg(text.size());
     shown += text.size() > 64 ? QString::number(qHash(text)) : text;
     return shown;
 }
 
-// The current row of a table, field by field.
-QStringList ShownRow(TDaoTable& table) {
+// The current row of a table, a line per field.
+std::string ShownRow(TDaoTable& table) {
     QStringList row;
     for (int i = 0; i < table.FieldCount(); ++i)
         row << table.Fields(i).FieldName + QStringLiteral(": ") + Shown(table.Fields(i));
-    return row;
+    return row.join(QLatin1Char('\n')).toStdString();
 }
 
 using Assignments = std::vector<std::pair<const char*, QVariant>>;
@@ -69,7 +70,7 @@ protected:
         for (const auto& [name, value] : assignments) table.FieldByName(QLatin1String(name)).SetValue(value);
     }
     // The last row and the number of rows as a component opened afresh on the file reads them.
-    std::pair<QStringList, int> FreshLastRow() {
+    std::pair<std::string, int> FreshLastRow() {
         TDaoDatabase other;
         other.SetDatabase(Path(QStringLiteral("B2004.mdb")));
         other.SetConnected(true);
@@ -78,7 +79,7 @@ protected:
         fresh.SetTableName(QStringLiteral("T"));
         fresh.Open();
         fresh.Last();
-        std::pair<QStringList, int> result{fresh.RecordCount() > 0 ? ShownRow(fresh) : QStringList(),
+        std::pair<std::string, int> result{fresh.RecordCount() > 0 ? ShownRow(fresh) : std::string(),
                                            fresh.RecordCount()};
         fresh.Close();
         other.SetConnected(false);
@@ -209,7 +210,7 @@ TEST_F(PostedRowTest, APostedRowIsShownAsAFreshOpenReadsItFromTheFile) {
             table.Append();
             Set(values);
             table.Post();
-            const QStringList shown = ShownRow(table);
+            const std::string shown = ShownRow(table);
             const auto [fresh, rows] = FreshLastRow();
             EXPECT_EQ(shown, fresh);
             EXPECT_EQ(table.RecordCount(), rows);
@@ -237,7 +238,7 @@ TEST_F(PostedRowTest, APostTheFileRefusesLeavesNothingOfTheRowAndTheNextOneIsKep
     table.Append();
     Set({{"NOME", QStringLiteral("Ana")}, {"N", 1}});
     table.Post();
-    const QStringList first = ShownRow(table);
+    const std::string first = ShownRow(table);
     int posted = 1;
     for (const auto& c : refused) {
         SCOPED_TRACE(c.what);
