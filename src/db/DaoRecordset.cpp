@@ -607,7 +607,10 @@ SqliteStatement& DaoRecordset::WriteStatement(WriteKind kind, const std::vector<
     if (kept != writers_.end()) return *kept->second;
     // A window writes the same few sets of columns again and again; a recordset that meets many sets
     // keeps only the latest ones.
-    if (writers_.size() >= 16) writers_.clear();
+    if (writers_.size() >= 16) {
+        writers_.clear();
+        plainInsert_ = nullptr;
+    }
     const QString table = QuoteSqlIdentifier(updateTable_);
     QStringList names;
     QStringList marks;
@@ -768,7 +771,10 @@ bool DaoRecordset::InsertPlainRow(const std::vector<QVariant>& values, const std
     // texts' UTF-8 bytes go one after the other into one buffer kept from row to row.
     // What the set of written columns allows is worked out once: a table filled row after row writes the
     // same columns each time.
-    if (!plainPlan_ || plainPlan_->written != written) plainPlan_ = PlanPlainInsert(written);
+    if (!plainPlan_ || plainPlan_->written != written) {
+        plainPlan_ = PlanPlainInsert(written);
+        plainInsert_ = nullptr;
+    }
     const PlainPlan& plan = *plainPlan_;
     if (!plan.possible) return false;
     plainValues_.resize(written.size());
@@ -791,7 +797,9 @@ bool DaoRecordset::InsertPlainRow(const std::vector<QVariant>& values, const std
             break;
         }
         PlainValue& b = plainValues_[i];
-        b = PlainValue{};
+        b.kind = RowRecord::Null;
+        b.offset = b.size = 0;
+        if (!b.blob.isNull()) b.blob = QByteArray();
         const auto affinity = static_cast<Affinity>(column.affinity);
         if (value->isNull()) {
             if (column.hasDefault) return false;
@@ -834,7 +842,8 @@ bool DaoRecordset::InsertPlainRow(const std::vector<QVariant>& values, const std
         }
     }
 
-    SqliteStatement& insert = WriteStatement(WriteKind::PlainInsert, written);
+    if (!plainInsert_) plainInsert_ = &WriteStatement(WriteKind::PlainInsert, written);
+    SqliteStatement& insert = *plainInsert_;
     sqlite3_stmt* stmt = insert.Handle();
     {
         // The bound bytes are this recordset's: none is left with the statement, however it ends.

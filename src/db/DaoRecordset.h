@@ -234,6 +234,9 @@ private:
     };
     PlainPlan PlanPlainInsert(const std::vector<size_t>& written) const;
     std::optional<PlainPlan> plainPlan_;
+    // The kept plain INSERT of plainPlan_'s columns, found once for the rows that write them (null until
+    // then, and whenever the kept statements are let go).
+    SqliteStatement* plainInsert_ = nullptr;
     std::vector<size_t> insertWritten_; // the columns an added row writes
 };
 
