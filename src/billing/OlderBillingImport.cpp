@@ -133,12 +133,12 @@ bool OlderBillingImport::CopyTable(const QString& file, const QString& table, qi
         std::optional<BillingFields> fields;
         QStringList columns;
         std::optional<ColumnMap> map;
+        ImportedBillingRow out; // each row's values, converted into the same strings' places
         read = reader_.ReadRows(
             table, &columns,
             [&](const QVariantList& values) {
                 if (!map) map.emplace(columns);
                 ++row;
-                ImportedBillingRow out;
                 QString reason;
                 if (!ConvertOlderBillingRow(map->Values(values), out, &reason)) {
                     fault = reason;

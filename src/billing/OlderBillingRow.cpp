@@ -2,15 +2,24 @@
 
 #include "billing/TConvBilhete.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
 
 namespace rudavi {
 
 QString OlderFlagText(uint16_t flags) {
-    char16_t text[8];
-    for (int i = 0, bit = 0x80; i < 8; ++i, bit >>= 1) text[i] = (flags & bit) ? u'X' : u'-';
-    return QString(reinterpret_cast<const QChar*>(text), 8);
+    // The 256 texts are made once and shared: an import writes one for every row it copies.
+    static const std::array<QString, 256> kTexts = [] {
+        std::array<QString, 256> texts;
+        for (int value = 0; value < 256; ++value) {
+            char16_t text[8];
+            for (int i = 0, bit = 0x80; i < 8; ++i, bit >>= 1) text[i] = (value & bit) ? u'X' : u'-';
+            texts[static_cast<size_t>(value)] = QString(reinterpret_cast<const QChar*>(text), 8);
+        }
+        return texts;
+    }();
+    return kTexts[flags & 0xFF];
 }
 
 int OlderTempoValue(const QString& text) {
@@ -50,7 +59,10 @@ QDateTime JetDateTime(double raw) {
 namespace {
 
 QString Text(const QVariant& value) {
-    return value.isNull() ? QString() : value.toString();
+    if (value.isNull()) return {};
+    // A text column's value is shared as it is, not converted to itself.
+    if (value.typeId() == QMetaType::QString) return *static_cast<const QString*>(value.constData());
+    return value.toString();
 }
 
 QDateTime DateTime(const QVariant& value) {

@@ -123,7 +123,9 @@ QVariant StorageToFieldValue(TFieldType type, const QVariant& storage) {
 
 QVariant FieldValueToStorage(TFieldType type, int size, const QVariant& value) {
     if (value.isNull()) return {};
-    if (value.typeId() == QMetaType::QString && value.toString().isEmpty()) return {};
+    // A text is looked at where the value holds it: every text field of every posted row passes here.
+    if (value.typeId() == QMetaType::QString && static_cast<const QString*>(value.constData())->isEmpty())
+        return {};
     if (IsDateType(type)) {
         const QDateTime dateTime = DateTimeOfValue(value, ParseFieldDateTime);
         // The stored form holds four-digit years: 1 to 9999 (compared as days: a date's year is worked out

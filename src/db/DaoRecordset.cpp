@@ -607,7 +607,10 @@ SqliteStatement& DaoRecordset::WriteStatement(WriteKind kind, const std::vector<
     if (kept != writers_.end()) return *kept->second;
     // A window writes the same few sets of columns again and again; a recordset that meets many sets
     // keeps only the latest ones.
-    if (writers_.size() >= 16) writers_.clear();
+    if (writers_.size() >= 16) {
+        writers_.clear();
+        plainInsert_ = nullptr;
+    }
     const QString table = QuoteSqlIdentifier(updateTable_);
     QStringList names;
     QStringList marks;
@@ -768,7 +771,10 @@ bool DaoRecordset::InsertPlainRow(const std::vector<QVariant>& values, const std
     // texts' UTF-8 bytes go one after the other into one buffer kept from row to row.
     // What the set of written columns allows is worked out once: a table filled row after row writes the
     // same columns each time.
-    if (!plainPlan_ || plainPlan_->written != written) plainPlan_ = PlanPlainInsert(written);
+    if (!plainPlan_ || plainPlan_->written != written) {
+        plainPlan_ = PlanPlainInsert(written);
+        plainInsert_ = nullptr;
+    }
     const PlainPlan& plan = *plainPlan_;
     if (!plan.possible) return false;
     plainValues_.resize(written.size());
@@ -791,7 +797,9 @@ bool DaoRecordset::InsertPlainRow(const std::vector<QVariant>& values, const std
             break;
         }
         PlainValue& b = plainValues_[i];
-        b = PlainValue{};
+        b.kind = RowRecord::Null;
+        b.offset = b.size = 0;
+        if (!b.blob.isNull()) b.blob = QByteArray();
         const auto affinity = static_cast<Affinity>(column.affinity);
         if (value->isNull()) {
             if (column.hasDefault) return false;
@@ -824,6 +832,8 @@ bool DaoRecordset::InsertPlainRow(const std::vector<QVariant>& values, const std
             else
                 AppendUtf8(value->toString(), plainText_);
             b.size = plainText_.size() - b.offset;
+            // Each text is followed by a NUL of its own (not part of the value): see the binding below.
+            plainText_.push_back('\0');
             if (affinity != TextAffinity && affinity != BlobAffinity &&
                 !SurelyNoNumber(std::string_view(plainText_).substr(b.offset, b.size)))
                 return false;
@@ -832,7 +842,8 @@ bool DaoRecordset::InsertPlainRow(const std::vector<QVariant>& values, const std
         }
     }
 
-    SqliteStatement& insert = WriteStatement(WriteKind::PlainInsert, written);
+    if (!plainInsert_) plainInsert_ = &WriteStatement(WriteKind::PlainInsert, written);
+    SqliteStatement& insert = *plainInsert_;
     sqlite3_stmt* stmt = insert.Handle();
     {
         // The bound bytes are this recordset's: none is left with the statement, however it ends.
@@ -852,10 +863,20 @@ bool DaoRecordset::InsertPlainRow(const std::vector<QVariant>& values, const std
             case RowRecord::Real:
                 rc = sqlite3_bind_double(stmt, position, b.real);
                 break;
-            case RowRecord::Text:
-                rc = sqlite3_bind_text64(stmt, position, plainText_.data() + b.offset,
-                                         static_cast<sqlite3_uint64>(b.size), SQLITE_STATIC, SQLITE_UTF8);
+            case RowRecord::Text: {
+                // A text bound by its length is one SQLite must copy to end it with a NUL the first time
+                // something reads it as a C string, which the width check of every text column
+                // (length()) and the form check of every date column (GLOB) do: a copy and an allocation
+                // per text of every row. Bound as a NUL-ended string, it is read where it lies. A text that
+                // holds a NUL of its own goes by its length, so that nothing of it is cut.
+                const char* text = plainText_.data() + b.offset;
+                if (std::memchr(text, 0, b.size) == nullptr)
+                    rc = sqlite3_bind_text(stmt, position, text, -1, SQLITE_STATIC);
+                else
+                    rc = sqlite3_bind_text64(stmt, position, text, static_cast<sqlite3_uint64>(b.size),
+                                             SQLITE_STATIC, SQLITE_UTF8);
                 break;
+            }
             case RowRecord::Blob:
                 rc = sqlite3_bind_blob64(stmt, position, b.blob.isNull() ? "" : b.blob.constData(),
                                          static_cast<sqlite3_uint64>(b.blob.size()), SQLITE_STATIC);

@@ -220,7 +220,7 @@ private:
         uint8_t kind = 0; // the kind of its record's value: Null, Integer, Real, Text or Blob
         qint64 integer = 0;
         double real = 0;
-        size_t offset = 0; // a text's bytes in plainText_
+        size_t offset = 0; // a text's bytes in plainText_ (a NUL follows them there)
         size_t size = 0;
         QByteArray blob;
     };
@@ -234,6 +234,9 @@ private:
     };
     PlainPlan PlanPlainInsert(const std::vector<size_t>& written) const;
     std::optional<PlainPlan> plainPlan_;
+    // The kept plain INSERT of plainPlan_'s columns, found once for the rows that write them (null until
+    // then, and whenever the kept statements are let go).
+    SqliteStatement* plainInsert_ = nullptr;
     std::vector<size_t> insertWritten_; // the columns an added row writes
 };
 

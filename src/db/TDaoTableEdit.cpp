@@ -8,6 +8,8 @@
 #include "db/EDatabaseError.h"
 #include "db/TKBlobStream.h"
 
+#include <algorithm>
+
 namespace rudavi {
 
 namespace {
@@ -179,14 +181,20 @@ void TDaoTable::CheckBrowseMode() {
 
 void TDaoTable::InitEditBuffer(bool fromRow) {
     const size_t count = static_cast<size_t>(FieldCount());
-    editValues_.assign(count, QVariant());
+    // A new record starts from the fields' defaults, copied as they are.
+    if (!fromRow && defaults_.size() == count) {
+        editValues_ = defaults_;
+    } else {
+        editValues_.assign(count, QVariant());
+        for (size_t i = 0; !fromRow && i < std::min(count, defaults_.size()); ++i)
+            editValues_[i] = defaults_[i];
+    }
     editChanged_.assign(count, false);
     for (size_t i = 0; i < count; ++i) {
         if (fromRow) {
             editValues_[i] = RowStoredValue(current_, static_cast<int>(i));
             continue;
         }
-        editValues_[i] = defaults_[i];
         const TField& field = Fields(static_cast<int>(i));
         if (!field.DefaultExpression.isEmpty()) {
             // A default written as Jet writes it: #1/31/2000#, "text" or a number.
@@ -289,7 +297,9 @@ void TDaoTable::InternalPost() {
     // after row posts the same columns each time. Emptied again once the row is written.
     std::vector<QVariant>& values = postValues_;
     std::vector<bool>& changed = postChanged_;
-    values.assign(static_cast<size_t>(recordset_->ColumnCount()), QVariant());
+    // Every value was emptied after the last post: only a buffer of another size is made afresh.
+    if (values.size() != static_cast<size_t>(recordset_->ColumnCount()))
+        values.assign(static_cast<size_t>(recordset_->ColumnCount()), QVariant());
     changed.assign(values.size(), false);
     struct EmptyWhenDone {
         std::vector<QVariant>& values;

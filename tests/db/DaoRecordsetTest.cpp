@@ -452,6 +452,47 @@ TEST_F(DaoRecordsetTest, PostsThatWriteDifferentColumnsAreEachWhatTheFileHolds) 
     }
 }
 
+// A window that writes many sets of columns makes the recordset let its kept statements go; a table filled
+// row after row before and after that keeps posting its rows whole, through an INSERT made again.
+TEST_F(DaoRecordsetTest, RowsAddedAfterTheKeptStatementsWereLetGoAreWhatTheFileHolds) {
+    db->CoreDatabase()->Exec(
+        QStringLiteral("CREATE TABLE T (A TEXT(8), B TEXT(8), C TEXT(8), D TEXT(8), E TEXT(8))"));
+    DaoRecordset recordset(*db, QStringLiteral("SELECT [rowid] AS [RudaviRowId], * FROM [T]"),
+                           JetParameters{}, true, QStringLiteral("T"));
+    const std::vector<bool> all(5, true);
+    auto row = [](const QString& mark) {
+        std::vector<QVariant> values;
+        for (const char* column : {"a", "b", "c", "d", "e"})
+            values.emplace_back(mark + QLatin1String(column));
+        return values;
+    };
+    auto expectAsStored = [&](int at, const QString& mark) {
+        SqliteStatement read(db->CoreDatabase(),
+                             QStringLiteral("SELECT A, B, C, D, E FROM T WHERE rowid = ?1"));
+        read.Bind(0, recordset.Identity(at));
+        ASSERT_TRUE(read.Step());
+        for (int column = 0; column < 5; ++column) {
+            EXPECT_EQ(recordset.Value(at, column).toString(), read.Text(column)) << "column " << column;
+            EXPECT_EQ(read.Text(column), mark + QLatin1Char("abcde"[column]));
+        }
+    };
+    ASSERT_EQ(recordset.InsertRow(row(QStringLiteral("1")), all), 0);
+    expectAsStored(0, QStringLiteral("1"));
+    // Every set of columns of the first row written in turn: more sets than the recordset keeps.
+    for (int mask = 1; mask < 32; ++mask) {
+        std::vector<bool> changed(5);
+        for (int column = 0; column < 5; ++column)
+            changed[static_cast<size_t>(column)] = (mask >> column) & 1;
+        recordset.UpdateRow(0, row(QString::number(mask % 2 ? 2 : 1)), changed);
+    }
+    for (int post = 0; post < 3; ++post) {
+        const QString mark = QString::number(7 + post);
+        const int at = recordset.InsertRow(row(mark), all);
+        ASSERT_EQ(at, 1 + post);
+        expectAsStored(at, mark);
+    }
+}
+
 // A table whose own statements may change a row after it is written keeps reading it back.
 TEST_F(DaoRecordsetTest, ATableWithATriggerHasItsPostedRowsReadBack) {
     db->CoreDatabase()->Exec(QStringLiteral("CREATE TABLE CHAMADAS (NOME TEXT(20), TEMPO INTEGER)"));
