@@ -9,10 +9,12 @@
 #include "billing/TFiltroData.h"
 #include "billing/TImportBil.h"
 #include "billing/TLigacoes.h"
+#include "config/Prompts.h"
 #include "link/ConsoleNetwork.h"
 #include "link/NetMessageTypes.h"
 #include "link/PabxLink.h"
 #include "settings/DurableAppend.h"
+#include "settings/ProgramName.h"
 #include "settings/StationSettings.h"
 #include "settings/TIniFile.h"
 
@@ -151,7 +153,14 @@ void CallAccountingService::OpenQuery(const std::function<void()>& filter) {
 void CallAccountingService::BilOld1Click() {
     // The older installation's Access files lie in the program folder; they are only read, and their
     // calls are appended to the yearly billing files through the capture's own database and table.
-    MdbOlderDatabaseReader reader;
+    MdbOlderDatabaseReader reader(OlderDatabaseLibrary);
+    // The reading library is loaded now, not at the start; without it there is nothing to list.
+    QString missing;
+    if (!reader.LoadLibrary(&missing)) {
+        // lang-texts: ImpBil 10
+        parts_.prompts.Error(Lang().GetLangText(10, LangSection::ImpBil).arg(missing), kProgramCaption);
+        return;
+    }
     TImportBil window(
         ImportBilContext{reader, parts_.folder.Root(), dbBilhete_, bilheteT_, Lang(), parts_.prompts},
         parts_.window);

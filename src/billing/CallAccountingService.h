@@ -20,6 +20,7 @@
 #include "billing/BillingQueryHost.h"
 #include "billing/BillingWindowHost.h"
 #include "billing/CallRecordCapture.h"
+#include "billing/MdbOlderDatabaseReader.h"
 #include "db/TDaoDatabase.h"
 #include "db/TDaoTable.h"
 #include "link/CallAccounting.h"
@@ -125,8 +126,10 @@ public:
     void ParseBillingChoice(const QString& entry);
     TChBilhet& BillingChooser();
     // The older installation's Access files of the program folder appended to the yearly billing files,
-    // modally (BilOld1).
+    // modally (BilOld1). Without the library that reads them (OlderDatabaseLibrary) the user is told
+    // so and no window opens.
     void BilOld1Click();
+    QString OlderDatabaseLibrary = QString::fromLatin1(MdbOlderDatabaseReader::kLibraryFile);
     // The billing list and the call list over the billing query as a filter dialog has set it, modally;
     // the result (QDialog::Accepted = Ok, which closes the opener's chain too).
     int ShowBillingList(const QString& huntGroupFilter, const QString& trunkGroupFilter);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "billing/MdbLibrary.h"
 #include "billing/OlderBillingRow.h"
 
 namespace rudavi {
@@ -18,8 +19,9 @@ MdbHandle* Mdb(void* handle) {
 }
 
 struct TableDefDeleter {
+    const MdbFunctions* mdb;
     void operator()(MdbTableDef* table) const {
-        if (table) mdb_free_tabledef(table);
+        if (table) mdb->freeTableDef(table);
     }
 };
 using TableDefPtr = std::unique_ptr<MdbTableDef, TableDefDeleter>;
@@ -29,11 +31,11 @@ void SetError(QString* error, const QString& text) {
 }
 
 // The catalogue entry of a user table, by its exact name.
-MdbCatalogEntry* FindUserTable(MdbHandle* mdb, const QString& name) {
+MdbCatalogEntry* FindUserTable(const MdbFunctions& f, MdbHandle* mdb, const QString& name) {
     if (!mdb || !mdb->catalog) return nullptr;
     for (unsigned i = 0; i < mdb->catalog->len; ++i) {
         auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
-        if (entry->object_type == MDB_TABLE && mdb_is_user_table(entry) &&
+        if (entry->object_type == MDB_TABLE && f.isUserTable(entry) &&
             QString::fromUtf8(entry->object_name) == name)
             return entry;
     }
@@ -52,14 +54,20 @@ MdbOlderDatabaseReader::~MdbOlderDatabaseReader() {
 }
 
 void MdbOlderDatabaseReader::Close() {
-    if (handle_) mdb_close(Mdb(handle_));
+    if (handle_) mdb_->close(Mdb(handle_));
     handle_ = nullptr;
     path_.clear();
     tableNames_.clear();
 }
 
+bool MdbOlderDatabaseReader::LoadLibrary(QString* error) {
+    if (!mdb_) mdb_ = LoadMdbLibrary(library_, error);
+    return mdb_ != nullptr;
+}
+
 bool MdbOlderDatabaseReader::Open(const QString& path, QString* error) {
     Close();
+    if (!LoadLibrary(error)) return false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         SetError(error, QStringLiteral("%1: %2").arg(path, file.errorString()));
@@ -71,13 +79,13 @@ bool MdbOlderDatabaseReader::Open(const QString& path, QString* error) {
         SetError(error, QStringLiteral("%1: not an Access database").arg(path));
         return false;
     }
-    MdbHandle* mdb = mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
+    MdbHandle* mdb = mdb_->open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
     if (!mdb) {
         SetError(error, QStringLiteral("%1: the Access database cannot be opened").arg(path));
         return false;
     }
-    if (!mdb_read_catalog(mdb, MDB_TABLE)) {
-        mdb_close(mdb);
+    if (!mdb_->readCatalog(mdb, MDB_TABLE)) {
+        mdb_->close(mdb);
         SetError(error, QStringLiteral("%1: the Access database's table list cannot be read").arg(path));
         return false;
     }
@@ -85,15 +93,15 @@ bool MdbOlderDatabaseReader::Open(const QString& path, QString* error) {
     path_ = path;
     for (unsigned i = 0; i < mdb->catalog->len; ++i) {
         auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
-        if (entry->object_type == MDB_TABLE && mdb_is_user_table(entry))
+        if (entry->object_type == MDB_TABLE && mdb_->isUserTable(entry))
             tableNames_ << QString::fromUtf8(entry->object_name);
     }
     return true;
 }
 
 qint64 MdbOlderDatabaseReader::RowCount(const QString& table, QString* error) {
-    MdbCatalogEntry* entry = FindUserTable(Mdb(handle_), table);
-    TableDefPtr def(entry ? mdb_read_table(entry) : nullptr);
+    MdbCatalogEntry* entry = mdb_ ? FindUserTable(*mdb_, Mdb(handle_), table) : nullptr;
+    TableDefPtr def(entry ? mdb_->readTable(entry) : nullptr, TableDefDeleter{mdb_});
     if (!def) {
         SetError(error, QStringLiteral("%1: table \"%2\" cannot be read").arg(path_, table));
         return -1;
@@ -104,9 +112,9 @@ qint64 MdbOlderDatabaseReader::RowCount(const QString& table, QString* error) {
 bool MdbOlderDatabaseReader::ReadRows(const QString& table, QStringList* columns, const RowSink& sink,
                                       QString* error) {
     MdbHandle* mdb = Mdb(handle_);
-    MdbCatalogEntry* entry = FindUserTable(mdb, table);
-    TableDefPtr def(entry ? mdb_read_table(entry) : nullptr);
-    if (!def || !mdb_read_columns(def.get())) {
+    MdbCatalogEntry* entry = mdb_ ? FindUserTable(*mdb_, mdb, table) : nullptr;
+    TableDefPtr def(entry ? mdb_->readTable(entry) : nullptr, TableDefDeleter{mdb_});
+    if (!def || !mdb_->readColumns(def.get())) {
         SetError(error, QStringLiteral("%1: table \"%2\" cannot be read").arg(path_, table));
         return false;
     }
@@ -118,12 +126,12 @@ bool MdbOlderDatabaseReader::ReadRows(const QString& table, QStringList* columns
     for (unsigned i = 0; i < count; ++i) {
         auto* column = static_cast<MdbColumn*>(g_ptr_array_index(def->columns, i));
         names << QString::fromUtf8(column->name);
-        mdb_bind_column(def.get(), static_cast<int>(i + 1), buffers[i].data(), &lengths[i]);
+        mdb_->bindColumn(def.get(), static_cast<int>(i + 1), buffers[i].data(), &lengths[i]);
     }
     if (columns) *columns = names;
-    mdb_rewind_table(def.get());
+    mdb_->rewindTable(def.get());
     QVariantList values;
-    while (mdb_fetch_row(def.get())) {
+    while (mdb_->fetchRow(def.get())) {
         values.clear();
         for (unsigned i = 0; i < count; ++i) {
             auto* column = static_cast<MdbColumn*>(g_ptr_array_index(def->columns, i));
@@ -133,7 +141,7 @@ bool MdbOlderDatabaseReader::ReadRows(const QString& table, QStringList* columns
             case MDB_DATETIME:
                 // The raw value, still in the page buffer after the fetch.
                 values << (column->cur_value_len == 8
-                               ? QVariant(JetDateTime(mdb_pg_get_double(mdb, column->cur_value_start)))
+                               ? QVariant(JetDateTime(mdb_->pageDouble(mdb, column->cur_value_start)))
                                : QVariant());
                 break;
             case MDB_BOOL:

@@ -40,6 +40,7 @@
 #include "shell/QtLinkNotices.h"
 #include "shell/ScreenCursors.h"
 #include "shell/SettingsAcceptance.h"
+#include "shell/StandardIcons.h"
 #include "shell/StartupFileChecks.h"
 #include "shell/TAbreCom.h"
 #include "shell/TCfg_Ini.h"
@@ -403,7 +404,7 @@ void TMainForm::BuildToolBar() {
     for (const ToolButtonEntry& entry : kToolButtons) {
         auto* button = new QToolButton(toolBar_);
         button->setObjectName(QString::fromLatin1(entry.name));
-        button->setIcon(style()->standardIcon(entry.icon));
+        button->setIcon(StandardIconWhenShown(*style(), entry.icon));
         QAction* action = actions_.at(QString::fromLatin1(entry.item));
         button->setEnabled(action->isEnabled());
         // The button follows its item's state but keeps a hint of its own.

@@ -3,6 +3,7 @@
 #include "settings/LangText.h"
 #include "settings/ProgramName.h"
 #include "shell/JpegImage.h"
+#include "shell/StandardIcons.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -34,7 +35,7 @@ TSplash::TSplash(const ProgramFolder& folder, const QString& pictureFile, QWidge
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(8, 82, 32, 32);
-    Image1->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(32, 32));
+    Image1->setPixmap(StandardIconWhenShown(*style(), QStyle::SP_ComputerIcon).pixmap(32, 32));
 
     Label2 = new QLabel(kProgramCaption, this);
     Label2->setObjectName(QStringLiteral("Label2"));

@@ -9,9 +9,12 @@
 #include "link/DispatcherFixture.h"
 #include "settings/LangText.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
+#include <QWidget>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -114,6 +117,31 @@ TEST(CallAccountingServiceTest, ARecordKeptNowhereIsRefusedAndShownFromTheEventL
     t.Send(Numbered(1));
     EXPECT_THAT(t.Answers(), ElementsAre("ACK"));
     EXPECT_EQ(t.clients.lines.size(), 1u);
+}
+
+// The library that reads the older installation's Access files is loaded when the import is chosen; a
+// station without it is told which library is missing and why, in Portuguese, and no window opens.
+TEST(CallAccountingServiceTest, TheOlderImportWithoutItsLibraryNamesItAndOpensNoWindow) {
+    AccountingOnTheLink t;
+    t.accounting->OlderDatabaseLibrary = QStringLiteral("libmdb-absent.so.3");
+    bool windowOpened = false;
+    // A window that opened in spite of it is closed again at once, and counted.
+    QTimer::singleShot(0, qApp, [&] {
+        if (QWidget* window = QApplication::activeModalWidget()) {
+            windowOpened = true;
+            window->close();
+        }
+    });
+    t.accounting->BilOld1Click();
+    EXPECT_FALSE(windowOpened);
+    ASSERT_EQ(t.prompts.boxes.size(), 1u);
+    const ScriptedPrompts::Box& box = t.prompts.boxes[0];
+    EXPECT_EQ(box.kind, ScriptedPrompts::Kind::Error);
+    EXPECT_EQ(box.caption, "Rudavi");
+    EXPECT_TRUE(box.text.startsWith("Os bancos de dados do Access da instalação anterior são lidos pela "
+                                    "biblioteca libmdb (pacote libmdb3), que não pôde ser carregada: "))
+        << box.text.toStdString();
+    EXPECT_TRUE(box.text.contains("libmdb-absent.so.3")) << box.text.toStdString();
 }
 
 } // namespace

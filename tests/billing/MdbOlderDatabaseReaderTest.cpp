@@ -110,6 +110,33 @@ TEST(MdbOlderDatabaseReader, RefusesFilesThatAreNotAccessDatabasesByName) {
     EXPECT_TRUE(reader.Open(kDateTestFile, &error)) << error.toStdString();
 }
 
+// The library is the dynamic loader's to find, when the first file is read: one that is not there, or
+// a library that is not libmdb, is named and no file is read; the reader can still be asked again.
+TEST(MdbOlderDatabaseReader, ALibraryThatCannotBeLoadedIsNamedAndNothingIsRead) {
+    struct Case {
+        const char* library;
+        const char* named; // what the error says
+    };
+    for (const Case& c : {Case{"libmdb-absent.so.3", "libmdb-absent.so.3"}, Case{"libz.so.1", "mdb_open"}}) {
+        SCOPED_TRACE(c.library);
+        MdbOlderDatabaseReader reader{QString::fromLatin1(c.library)};
+        QString error;
+        EXPECT_FALSE(reader.LoadLibrary(&error));
+        EXPECT_TRUE(error.contains(QLatin1String(c.named))) << error.toStdString();
+        error.clear();
+        EXPECT_FALSE(reader.Open(kDateTestFile, &error));
+        EXPECT_TRUE(error.contains(QLatin1String(c.named))) << error.toStdString();
+        EXPECT_TRUE(reader.TableNames().isEmpty());
+        EXPECT_EQ(reader.RowCount(QStringLiteral("DateTest"), &error), -1);
+        reader.Close();
+    }
+    // The program's own library loads, and reads.
+    MdbOlderDatabaseReader reader;
+    QString error;
+    EXPECT_TRUE(reader.LoadLibrary(&error)) << error.toStdString();
+    EXPECT_TRUE(reader.Open(kDateTestFile, &error)) << error.toStdString();
+}
+
 TEST(MdbOlderDatabaseReader, KnowsTheJetAndAceHeaders) {
     QByteArray jet(32, '\0');
     jet.replace(4, 15, "Standard Jet DB");
