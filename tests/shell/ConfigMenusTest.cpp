@@ -31,7 +31,7 @@ protected:
         SetUpStation(settings);
         TMainForm& form = Start();
         form.SetFileDialogs(&files);
-        form.SetPasswordPrompt(&password);
+        form.ConsolePart().SetPasswordPrompt(&password);
         form.SetConsoleNetwork(&network);
         return form;
     }
@@ -356,7 +356,7 @@ TEST_F(ConfigMenusTest, TheFacilitiesWindowsWriteOnAClientStationGoesToItsServer
 
 TEST_F(ConfigMenusTest, TheWriteAsksTheConsolesPasswordDialogForTheProgrammingPassword) {
     TMainForm& form = StartStation();
-    form.SetPasswordPrompt(nullptr); // the console's own password dialog
+    form.ConsolePart().SetPasswordPrompt(nullptr); // the console's own password dialog
     EXPECT_TRUE(form.MenuItem("Gravaconfigurao1")->property("built").toBool());
     // The dialog runs modally in mode 0; closed without OK, nothing is written.
     int mode = -1;

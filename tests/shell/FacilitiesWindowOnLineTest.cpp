@@ -214,7 +214,7 @@ TEST_F(FacilitiesWindowOnLineTest, TheAccountCodesButtonSwitchesARegisteredCodeT
         codes->Min->setEditText(QStringLiteral("7"));
         codes->Button1->click();
         EXPECT_TRUE(codes->isVisible());
-        EXPECT_EQ(form.Facilities().Waiting(), 0u);
+        EXPECT_EQ(form.ConsolePart().Facilities().Waiting(), 0u);
         form.Database().Execute(QStringLiteral("insert into cconta (NOME, CONTA) values ('Vendas', '007')"));
         codes->Button1->click();
         EXPECT_FALSE(codes->isVisible()) << "a successful Ok closes it";
@@ -234,7 +234,7 @@ TEST_F(FacilitiesWindowOnLineTest, TheAccountCodesButtonSwitchesARegisteredCodeT
     prompts_.boxes.clear();
 
     // Queued, and nothing on the line before the queue's first tick.
-    EXPECT_EQ(form.Facilities().Waiting(), 2u);
+    EXPECT_EQ(form.ConsolePart().Facilities().Waiting(), 2u);
     EXPECT_TRUE(timer.enabled);
     ASSERT_TRUE(line.RoundTrip(kWindowLimitMs));
     EXPECT_TRUE(exchange.Frames().empty()) << "nothing before the first tick";
