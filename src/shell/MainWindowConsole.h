@@ -86,10 +86,12 @@ public:
     MainWindowConsole& operator=(const MainWindowConsole&) = delete;
 
     // The dial pad and the quick transfer, the general reset, the facilities window and the small
-    // facility dialogs in the window factory (once, in the main window's constructor).
+    // facility dialogs in the window factory (once, in the main window's constructor). The facilities
+    // window is made at its first use: the first thing the console hands it, its key, or a dialog that
+    // starts from what it shows.
     void CreateDialWindows();
     void RegisterResetWindow();
-    void CreateFacilitiesWindow();
+    void RegisterFacilitiesWindow();
     void RegisterFacilityDialogs();
 
     // ---- the console, its queue and keys
@@ -164,8 +166,10 @@ private:
     std::unique_ptr<TDial> dialPad_;
     DialWindow* programDialPad_ = nullptr;
     DialWindow* dialWindow_ = nullptr;
-    // The facilities window; the console hands it the exchange's clock, facility results and controls.
+    // The facilities window, null until its first use; the console hands the exchange's clock, facility
+    // results and controls to facilitiesUse_, which makes it then.
     std::unique_ptr<TFacilidades> facilidades_;
+    std::unique_ptr<rudavi::FacilitiesWindow> facilitiesUse_;
     // The small facility dialogs' view of the main window.
     std::unique_ptr<MainWindowFacilityDialogHost> facilityDialogHost_;
     std::array<QPointer<QWidget>, 2> consoleWindows_;

@@ -1,10 +1,11 @@
 // The operator console's windows and dialogs in the main window's window factory: the dial pad (kept
 // for the run as the dial window: the typed keys and the hook key reach it) and the quick transfer, both
-// through one host; the facilities window, kept for the run once made - the console hands it the
-// exchange's clock, facility results and controls, its buttons' dialogs come from the window factory and
-// a button whose dialog has no maker there stays disabled; and the small facility dialogs (the password
-// changes, the extension lock, the mobile extension, the divert, follow-me and overflow, the recorded
-// messages and the greeting), each made for one use, through one host built from the named parts they use.
+// through one host; the facilities window, made at its first use and kept for the run - the console
+// hands it the exchange's clock, facility results and controls, its buttons' dialogs come from the window
+// factory and a button whose dialog has no maker there stays disabled; and the small facility dialogs (the
+// password changes, the extension lock, the mobile extension, the divert, follow-me and overflow, the
+// recorded messages and the greeting), each made for one use, through one host built from the named parts
+// they use.
 #include "console/MessageDialog.h"
 #include "console/OperatorConsole.h"
 #include "console/TDesvio.h"
@@ -58,6 +59,27 @@ std::optional<ModalDialog> FactoryDialog(FacilityDialog dialog) {
     return std::nullopt;
 }
 
+// The facilities window as the console sees it from the start: whatever the exchange hands the window
+// goes to the window made now if it was not yet, so that the window shows it when it first opens (the
+// clock dialog and the result boxes open as they would from a window made at start-up).
+class FacilitiesOnFirstUse : public FacilitiesWindow {
+public:
+    explicit FacilitiesOnFirstUse(std::function<TFacilidades&()> window) : window_(std::move(window)) {}
+    void OnFacilityData(const QByteArray& data) override { window_().OnFacilityData(data); }
+    void ShowFacilityResult(uint8_t result, uint32_t kind) override {
+        window_().ShowFacilityResult(result, kind);
+    }
+    void SendHookOff(uint8_t result) override { window_().SendHookOff(result); }
+    void OnMensagemReply(uint8_t result) override { window_().OnMensagemReply(result); }
+    void CheckFacilityButton(FacilityButton button) override { window_().CheckFacilityButton(button); }
+    void SetWakeUpKind(int index) override { window_().SetWakeUpKind(index); }
+    void SetWakeUpTime(const QString& text) override { window_().SetWakeUpTime(text); }
+    void SetTransferText(const QString& text) override { window_().SetTransferText(text); }
+
+private:
+    std::function<TFacilidades&()> window_;
+};
+
 } // namespace
 
 // ---- the dial pad and the quick transfer ----------------------------------------------------------
@@ -81,8 +103,17 @@ void MainWindowConsole::CreateDialWindows() {
 
 // ---- the facilities window ------------------------------------------------------------------------
 
+void MainWindowConsole::RegisterFacilitiesWindow() {
+    facilitiesUse_ =
+        std::make_unique<FacilitiesOnFirstUse>([this]() -> TFacilidades& { return Facilidades(); });
+    console_->SetFacilitiesWindow(facilitiesUse_.get());
+    parts_.factory.RegisterWindow(ConsoleWindow::Facilidades,
+                                  [this](QWidget*) -> QWidget* { return &Facilidades(); });
+}
+
 // lang-texts: Facilidades 0..3, 5..74, 76..78, 81..83, GMss 1..3, Senha 5, 12..14, DHora 0..3
-void MainWindowConsole::CreateFacilitiesWindow() {
+TFacilidades& MainWindowConsole::Facilidades() {
+    if (facilidades_) return *facilidades_;
     facilidades_ = std::make_unique<TFacilidades>(
         host_, [this]() -> FacilityQueue& { return Facilities(); },
         [this](int number, LangSection section) { return Text(number, section); }, parts_.prompts,
@@ -106,12 +137,6 @@ void MainWindowConsole::CreateFacilitiesWindow() {
     // The switch times live in the image: after the programming password the whole image goes to the
     // exchange, as the menu's write sends it (a client station through its server station).
     facilidades_->StartE2promWrite = [this] { parts_.writeImageToExchange(); };
-    console_->SetFacilitiesWindow(facilidades_.get());
-    parts_.factory.RegisterWindow(ConsoleWindow::Facilidades,
-                                  [this](QWidget*) -> QWidget* { return facilidades_.get(); });
-}
-
-TFacilidades& MainWindowConsole::Facilidades() {
     return *facilidades_;
 }
 
@@ -161,7 +186,7 @@ void MainWindowConsole::RegisterFacilityDialogs() {
     reg(ModalDialog::Transb, [this, texts](QWidget* parent) -> std::unique_ptr<QDialog> {
         auto made = std::make_unique<TTransb>(*facilityDialogHost_, texts, parts_.prompts, parent);
         // It starts at the overflow the facilities window shows.
-        if (facilidades_) made->Current = facilidades_->EBtransb->currentText();
+        made->Current = Facilidades().EBtransb->currentText();
         return made;
     });
     for (const auto& [dialog, divert] :

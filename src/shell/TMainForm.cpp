@@ -268,12 +268,12 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     CreateMonitoringHosts();
     RegisterAccountCodes(); // account codes: the facilities window's account-code dialog
     CreateConsole();
-    consolePart_->CreateDialWindows();       // operator console: the dial pad
-    consolePart_->CreateFacilitiesWindow();  // operator console: the facilities window
-    RegisterKeyDialogs();                    // operator console: wake-up, recall and volume
-    CreatePhoneBook();                       // operator console: the phone book and the cell detail popup
-    consolePart_->RegisterFacilityDialogs(); // operator console: the small facility dialogs
-    ConnectNetworkMenuItems();               // console network: the remote-link window
+    consolePart_->CreateDialWindows();        // operator console: the dial pad
+    consolePart_->RegisterFacilitiesWindow(); // operator console: the facilities window
+    RegisterKeyDialogs();                     // operator console: wake-up, recall and volume
+    CreatePhoneBook();                        // operator console: the phone book and the cell detail popup
+    consolePart_->RegisterFacilityDialogs();  // operator console: the small facility dialogs
+    ConnectNetworkMenuItems();                // console network: the remote-link window
     dumpE2prom_ = std::make_unique<TDumpE2prom>(*transfer_, this);
     SetTrayIcon(nullptr);
     transfer_->SetView(dumpE2prom_.get());

@@ -320,9 +320,7 @@ TEST_F(ConfigMenusTest, AClientStationAsksItsServerToWriteTheImage) {
 
 // The main window's facilities window, among its children.
 TFacilidades* FacilitiesWindowOf(TMainForm& form) {
-    for (QObject* child : form.findChildren<QObject*>())
-        if (auto* window = dynamic_cast<TFacilidades*>(child)) return window;
-    return nullptr;
+    return &form.ConsolePart().Facilidades();
 }
 
 // The facilities window's automatic-mode write (after its own password) goes the way of the menu's

@@ -24,6 +24,8 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
+#include <algorithm>
+
 namespace rudavi::test {
 namespace {
 
@@ -72,6 +74,13 @@ TEST_F(FacilitiesWindowOnLineTest, TheExchangesClockOpensTheClockDialogAndOkSets
 // there when the window is first shown, and its close still waits for the facility queue.
 TEST_F(FacilitiesWindowOnLineTest, WhatTheExchangeSaidBeforeTheFirstOpeningIsShownWhenItOpens) {
     TMainForm& form = StartServer();
+    // The facilities windows among the main window's children (the class has no meta-object of its own).
+    const auto made = [&form] {
+        const QList<QDialog*> dialogs = form.findChildren<QDialog*>();
+        return std::count_if(dialogs.begin(), dialogs.end(),
+                             [](QDialog* dialog) { return dynamic_cast<TFacilidades*>(dialog) != nullptr; });
+    };
+    EXPECT_EQ(made(), 0) << "not made at start";
     LinkUp(form);
     ASSERT_EQ(form.ConsolePart().ConsoleWindowOf(ConsoleWindow::Facilidades), nullptr) << "never opened";
     int clocks = 0;
@@ -84,6 +93,7 @@ TEST_F(FacilitiesWindowOnLineTest, WhatTheExchangeSaidBeforeTheFirstOpeningIsSho
     };
     ASSERT_TRUE(line.ExchangeSends(22, Hex("00 00 00 00 09 0C 07 DA 0E 05 1E"), kWindowLimitMs));
     ASSERT_TRUE(WaitUntil([&] { return clocks == 1; }, kWindowLimitMs));
+    EXPECT_EQ(made(), 1) << "made for the exchange's clock";
     ASSERT_TRUE(Heard(form, 1));
     EXPECT_EQ(exchange.Frames(), std::vector<ExchangeFrame>{Frame(54, Hex("11 A1 14 2A A5 92 0A 01"))});
     FacilityResult(')');
