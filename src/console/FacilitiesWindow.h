@@ -1,8 +1,8 @@
 // FacilitiesWindow: the facilities window as the operator console hands it the exchange's frames - the
 // clock report, the facility results by reply tag and the controls the status events set. The
-// facilities window (TFacilidades) implements it; the main window makes it at start-up and gives it to
-// the console. User-interface thread, called from inside the byte-receive path: nothing here opens a
-// modal box (the clock dialog opens from the event loop).
+// facilities window (TFacilidades) implements it; the main window gives it to the console
+// and makes it at its first use. User-interface thread, called from inside the byte-receive path: nothing
+// here opens a modal box (the clock dialog opens from the event loop).
 #pragma once
 
 #include "link/ConsoleDialogs.h"

@@ -10,7 +10,7 @@
 // dialog while one is open, and those of a recorded message the facilities window, which hands them to its
 // message dialog while one is open; the password's answers reach the password dialog, the general reset's
 // answers the reset window while it shows; the exchange's clock, facility results and facility controls reach
-// the facilities window (the main window makes it at start-up and gives it; a console without one drops
+// the facilities window (the main window gives it, made at its first use; a console without one drops
 // them), and the exchange's replies about a cell the cell detail popup, likewise.
 //
 // Owned by the main window for the run; the link's dispatcher and the image transfer hold it as their

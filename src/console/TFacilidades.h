@@ -10,7 +10,7 @@
 // treatment. Each showing reloads the active page from the image and forgets unapplied changes.
 //
 // Every command it sends goes through the console's facility queue, one per 200 ms. Made by the main
-// window at start-up and kept for the run. User-interface thread.
+// window at its first use and kept for the run. User-interface thread.
 #pragma once
 
 #include "console/FacilitiesWindow.h"

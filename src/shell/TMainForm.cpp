@@ -3,10 +3,8 @@
 #include "billing/CallAccountingService.h"
 #include "config/ConfigFiles.h"
 #include "config/Prompts.h"
+#include "console/OperatorConsole.h"
 #include "console/TClickDireita.h"
-#include "console/TDial.h"
-#include "console/TFacilidades.h"
-#include "console/TSenha.h"
 #include "db/EDatabaseError.h"
 #include "editors/TFidelidade.h"
 #include "editors/TOpcoes.h"
@@ -27,9 +25,7 @@
 #include "shell/MainMenuItems.h"
 #include "shell/MainWindowAccountCodesHost.h"
 #include "shell/MainWindowBillingTransfers.h"
-#include "shell/MainWindowDialHost.h"
 #include "shell/MainWindowEditorContext.h"
-#include "shell/MainWindowFacilityDialogHost.h"
 #include "shell/MainWindowLinkControl.h"
 #include "shell/MainWindowMonitoringHosts.h"
 #include "shell/MainWindowReportHost.h"
@@ -176,25 +172,40 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
         return langText_ ? langText_->GetLangText(number, LangSectionIndex(QString::fromLatin1(section)))
                          : QString();
     });
-    // The console answers the link's calls into its windows; those of the window layout go on to this
-    // window.
-    console_ = std::make_unique<OperatorConsole>(consoleHost_);
-    // The exchange's password dialog, reused for the run; its texts come from the language file.
-    senha_ = std::make_unique<TSenha>(
-        consoleHost_,
-        [this](int number, LangSection section) {
-            return langText_ ? langText_->GetLangText(number, section) : QString();
-        },
-        prompts_, *notices_, this);
-    senha_->RunModal = [this](QDialog& dialog) { return RunModal(dialog); };
-    console_->SetPasswordDialog(senha_.get());
-    programPassword_ = senha_.get();
-    passwordPrompt_ = programPassword_;
+    // ---- operator console: the console and its password dialog, first (the editors, the image
+    // transfer and the link's dispatcher hold the console).
+    consolePart_ = std::make_unique<MainWindowConsole>(MainWindowConsole::Parts{
+        .config = config_,
+        .tables = tables_,
+        .state = state_,
+        .prompts = prompts_,
+        .notices = *notices_,
+        .factory = windowFactory_,
+        .window = *this,
+        .services = Services(),
+        .setHookState = [this](uint8_t state) { SetHookState(state); },
+        .recomputeExtensionState =
+            [this](PabxLink& link, uint8_t code) {
+                Dispatcher().Status().RecomputeExtensionState(link, code);
+            },
+        .modemMode = [this] { return ModemMode(); },
+        .workArea = [this] { return WorkArea(); },
+        .resetPort = [this]() -> LinkPort& { return linkControl_->ComPort1; },
+        .restoreScreen = [this] { RestauraTela1Click(); },
+        .runEditor = [this](ModalDialog dialog) { RunEditor(dialog); },
+        .writeImageToExchange = [this] { WriteImageToExchange(); },
+        .refreshHuntGroupBoards = [this] { RefreshHuntGroupBoards(); },
+        .refreshHuntGroupBoard = [this](int group) { RefreshHuntGroupBoard(group); },
+        .saveAllWindowPositions =
+            [this](bool rebuildBoards) { views_->SaveAllWindowPositions(rebuildBoards); },
+        .drawBoardsPicture = [this] { DrawBoardsPicture(); },
+        .itemsChanged = [this] { UpdateBuiltItems(); },
+    });
     // The configuration editors reach this window through their context.
     editorContext_ = std::make_unique<MainWindowEditorContext>(MainWindowEditorContext::Parts{
         .config = config_,
         .tables = tables_,
-        .console = *console_,
+        .console = consolePart_->Console(),
         .prompts = prompts_,
         .services = Services(),
         .settingsFile = [this] { return StationSettings::FileName(folder_); },
@@ -226,7 +237,7 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     transfer_ = std::make_unique<E2promTransfer>(E2promTransferServices{
         .host = *this,
         .shell = *this,
-        .views = *console_,
+        .views = consolePart_->Console(),
         .network = networkPart_->Service(),
         .notices = *notices_,
         .prompts = prompts_,
@@ -240,8 +251,8 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     CreateBillingTransfers(); // the billing copy between the stations
     const LinkServices linkServices{
         .shell = *this,
-        .views = *console_,
-        .dialogs = *console_,
+        .views = consolePart_->Console(),
+        .dialogs = consolePart_->Console(),
         .transfers = *transferServices_,
         .accounting = *accounting_,
         .notices = *notices_,
@@ -272,20 +283,20 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     // The menu items follow the makers registered below once, when all of them are there.
     windowFactory_.HoldChanges();
     ConnectFileAndWindowCommands();
-    RegisterReportWindow(); // configuration report
-    RegisterResetWindow();  // operator console: the general reset
-    RegisterTrunkEditor();  // configuration editors: trunks and trunk groups
+    RegisterReportWindow();              // configuration report
+    consolePart_->RegisterResetWindow(); // operator console: the general reset
+    RegisterTrunkEditor();               // configuration editors: trunks and trunk groups
     // operator console: the all-extensions window, the board picture, the trunk, group and queue
     // windows and the status boards
     CreateMonitoringHosts();
     RegisterAccountCodes(); // account codes: the facilities window's account-code dialog
     CreateConsole();
-    CreateDialWindows();       // operator console: the dial pad
-    CreateFacilitiesWindow();  // operator console: the facilities window
-    RegisterKeyDialogs();      // operator console: wake-up, recall and volume
-    CreatePhoneBook();         // operator console: the phone book and the cell detail popup
-    RegisterFacilityDialogs(); // operator console: the small facility dialogs
-    ConnectNetworkMenuItems(); // console network: the remote-link window
+    consolePart_->CreateDialWindows();        // operator console: the dial pad
+    consolePart_->RegisterFacilitiesWindow(); // operator console: the facilities window
+    RegisterKeyDialogs();                     // operator console: wake-up, recall and volume
+    CreatePhoneBook();                        // operator console: the phone book and the cell detail popup
+    consolePart_->RegisterFacilityDialogs();  // operator console: the small facility dialogs
+    ConnectNetworkMenuItems();                // console network: the remote-link window
     windowFactory_.ReleaseChanges();
     dumpE2prom_ = std::make_unique<TDumpE2prom>(*transfer_, this);
     SetTrayIcon(nullptr);
@@ -387,7 +398,8 @@ void TMainForm::BuildMenus() {
             [this] { linkControl_->AbreComunicacao1Click(); });
     connect(actions_.at(QStringLiteral("Fecha1")), &QAction::triggered, this,
             [this] { linkControl_->Fecha1Click(); });
-    connect(actions_.at(QStringLiteral("Gancho1")), &QAction::triggered, this, &TMainForm::Gancho1Click);
+    connect(actions_.at(QStringLiteral("Gancho1")), &QAction::triggered, this,
+            [this] { consolePart_->Gancho1Click(); });
     connect(actions_.at(QStringLiteral("Mensagenspartida1")), &QAction::triggered, this,
             &TMainForm::Mensagenspartida1Click);
     connect(actions_.at(QStringLiteral("ConfiguraRudavi1")), &QAction::triggered, this,
@@ -933,7 +945,7 @@ void TMainForm::traytimerTimer() {
 // ---- TextWindowHost -------------------------------------------------------------------------------
 
 void TMainForm::QueueFacilityCommand(uint8_t command, const QByteArray& data, uint32_t tag) {
-    console_->Facilities().QueueFacilityCommand(command, data, tag);
+    consolePart_->Facilities().QueueFacilityCommand(command, data, tag);
 }
 
 void TMainForm::GreetBillingClients() {

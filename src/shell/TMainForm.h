@@ -2,7 +2,8 @@
 // configuration image, the station's settings, the language texts, the live state tables of the
 // exchange, the transfer flags, the main database, the timers, the control of the link to the exchange,
 // the command dispatcher, and the post, messages, ring and error windows. It makes the subsystems'
-// objects (call accounting owns its billing databases and capture) and routes their menu items to them.
+// objects (call accounting owns its billing databases and capture, the console's part its console
+// object and windows) and routes their menu items to them.
 //
 // An MDI parent (QMdiArea) with the main menu, the tool bar, the softkey bar (hidden until the link
 // is up), the status bar and the clock. The dispatcher and the caption translation reach it through
@@ -19,8 +20,6 @@
 
 #include "config/ConfigFiles.h"
 #include "config/PabxConfig.h"
-#include "console/OperatorConsole.h"
-#include "console/PasswordPrompt.h"
 #include "db/TDaoDatabase.h"
 #include "link/E2promTransferHost.h"
 #include "link/LinkTexts.h"
@@ -35,7 +34,7 @@
 #include "shell/FileDialogs.h"
 #include "shell/MainWindowCaptions.h"
 #include "shell/MainWindowConfigFiles.h"
-#include "shell/MainWindowConsoleHost.h"
+#include "shell/MainWindowConsole.h"
 #include "shell/MainWindowLinkControl.h"
 #include "shell/MainWindowNetwork.h"
 #include "shell/MainWindowState.h"
@@ -77,9 +76,7 @@ class MainWindowReportHost;
 class MainWindowSettingsHost;
 class MainWindowMonitoringHosts;
 class MainWindowAccountCodesHost; // account codes
-class CellDetailPopup;
 class CallAccountingService;
-class DialWindow;
 class EditorContext;
 class MainWindowEditorContext;
 class E2promTransfer;
@@ -90,11 +87,6 @@ class TCfg_Ini;
 class TMensagens;
 class TMsgErro;
 class TPost;
-class TSenha;       // operator console: the password dialog
-class TDial;        // operator console: the dial pad
-class TFacilidades; // operator console: the facilities window
-class MainWindowDialHost;
-class MainWindowFacilityDialogHost; // operator console: the small facility dialogs
 class TRingForm;
 class TransferServices;
 struct MainWindowServices;
@@ -150,8 +142,6 @@ public:
     // Its control: the serial line, the link object, the link-up and the close, the modem dialogue
     // and the port's other readers (made with the window, kept for the run).
     MainWindowLinkControl& LinkControl() { return *linkControl_; }
-    // Hook key: dials the number of the dial window when it is shown, else takes or releases the line.
-    void Gancho1Click();
     // Start-up messages: a listening link (address 250) on the server station, and the post window.
     void Mensagenspartida1Click();
     // ---- firmware loader ----
@@ -162,11 +152,6 @@ public:
     // Why the firmware loader may not take the serial port now (GravaFlash text number): a link open
     // or coming up, a transfer running, a modem call; 0 when it may.
     int FlashLoadRefusal() const;
-    // Null: the console's own dial pad, made with this window.
-    void SetDialWindow(DialWindow* window) {
-        dialWindow_ = window ? window : programDialPad_;
-        UpdateBuiltItems();
-    }
     // The configuration image transfer and its window (created with the main window, kept for the run).
     E2promTransfer& Transfer() { return *transfer_; }
     TDumpE2prom* DumpE2prom() const { return dumpE2prom_.get(); }
@@ -194,40 +179,14 @@ public:
     // The file choices of the commands (default: Qt's file dialogs over this window).
     FileDialogs& Files() { return *fileDialogs_; }
     void SetFileDialogs(FileDialogs* dialogs) { fileDialogs_ = dialogs ? dialogs : &qtFileDialogs_; }
-    // The exchange's password dialog of the guarded commands (default: the console's own, TSenha).
-    PasswordPrompt& Password() { return *passwordPrompt_; }
-    void SetPasswordPrompt(PasswordPrompt* prompt) {
-        passwordPrompt_ = prompt ? prompt : programPassword_;
-        UpdateBuiltItems();
-    }
 
-    // ---- operator console: the facility command queue and the attendant's keys ----
-    // The console's one object: the link's ConsoleViews and ConsoleDialogs, the queue, the keys.
-    OperatorConsole& Console() { return *console_; }
-    // The queue of the facility commands, one per 200 ms, kept for the run.
-    FacilityQueue& Facilities() { return console_->Facilities(); }
-    AttendantKeys& Keys() { return console_->Keys(); }
-    // Tests tick the queue by hand (null: the real 200 ms timer); the queue starts again empty.
-    void SetFacilityTimer(IntervalTimer* timer) { console_->SetFacilityTimer(timer); }
-    // The console's dial pad (SetDialWindow) and cell detail popup, null while there is none.
-    DialWindow* DialPad() const { return dialWindow_; }
-    CellDetailPopup* DetailPopup() const { return detailPopup_; }
-    void SetDetailPopup(CellDetailPopup* popup) { detailPopup_ = popup; }
-    // `FormKeyPress` and `FormMouseUp`: a typed character goes to the dial pad, a mouse release closes
-    // the cell detail popup (the monitoring windows forward their key presses here).
+    // ---- operator console: the console object, its queue and keys, its windows and dialogs, the
+    // password dialog, the dial pad and the keys that open them (made first in the constructor: the
+    // link's dispatcher and the image transfer hold the console).
+    MainWindowConsole& ConsolePart() { return *consolePart_; }
+    // `FormKeyPress` and `FormMouseUp`, carried out by the console (a typed character to the dial pad).
     void keyPressEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    // The keys that open the console's windows and dialogs (from the window factory). The facilities
-    // window and the phone book are made at their first use and kept; the dial pad is SetDialWindow's.
-    void faciliades1Click();
-    void discagem1Click();
-    void Agenda1Click();
-    void sigame1Click();
-    // The greeting dialog in `mode` (0 record, 1 hear), held as the console's greeting dialog while
-    // it shows.
-    void ShowGreetingDialog(int mode);
-    // The facilities window or the phone book once made (null before).
-    QWidget* ConsoleWindowOf(ConsoleWindow window) const;
 
     // ---- voice messages ----
     // "recebe": the exchange's recorded messages into a file the user names; "envia": chosen messages
@@ -451,7 +410,6 @@ private:
     QLabel* callRecordFailures_ = nullptr;
     QtFileDialogs qtFileDialogs_{this};
     FileDialogs* fileDialogs_ = &qtFileDialogs_;
-    PasswordPrompt* passwordPrompt_ = nullptr; // set with the password dialog, in the constructor
     std::unique_ptr<QtLinkNotices> notices_;
     std::unique_ptr<ConfigFiles> files_;
     std::unique_ptr<E2promTransfer> transfer_;
@@ -474,7 +432,6 @@ private:
     // The tray icon shown before a call notice replaced it (0: none).
     int savedTrayIconIndex_ = 0;
     std::unique_ptr<TrayIcon> trayIcon_;
-    DialWindow* dialWindow_ = nullptr;
 
     QMdiArea* mdiArea_ = nullptr;
     QToolBar* toolBar_ = nullptr;
@@ -485,33 +442,11 @@ private:
     QLabel* imageInternet_ = nullptr;
     std::map<QString, QAction*> actions_;
 
-    // ---- operator console (see the accessors above): made first in the constructor (the link's
-    // dispatcher and the image transfer hold it); CreateConsole connects its keys, after the menus.
+    // ---- operator console (see ConsolePart()): CreateConsole wires its menu items, after the menus.
     void CreateConsole();
-    // A dialog key: its dialog from the factory, modally, while the console is usable.
-    void RunConsoleDialog(ModalDialog dialog);
-    QWidget* OpenConsoleWindow(ConsoleWindow window);
-    // The keys are offered as their dialogs and windows are in the program.
-    void UpdateConsoleItems();
-    MainWindowConsoleHost::Parts ConsoleHostParts();
-    MainWindowConsoleHost consoleHost_{ConsoleHostParts()};
-    std::unique_ptr<OperatorConsole> console_;
-    // ---- operator console: the exchange's password dialog, made with the console and kept for the
-    // run; the console hands it the exchange's answers, the guarded commands ask it (Password()).
-    std::unique_ptr<TSenha> senha_;
-    PasswordPrompt* programPassword_ = nullptr; // senha_ as the guarded commands see it
-    // The general reset's window in the window factory, on ComPort1; held as the console's reset
-    // window while it shows (ResetGeral1Click).
-    void RegisterResetWindow();
+    std::unique_ptr<MainWindowConsole> consolePart_;
     // The trunks and trunk-groups editor in the window factory (configuration editors).
     void RegisterTrunkEditor();
-    // ---- operator console: the dial pad, made with this window and kept for the run as its dial
-    // window unless a test sets another, and the quick transfer's dialog in the window factory; both
-    // reach this window through dialHost_.
-    void CreateDialWindows();
-    std::unique_ptr<MainWindowDialHost> dialHost_;
-    std::unique_ptr<TDial> dialPad_;
-    DialWindow* programDialPad_ = nullptr; // dialPad_ as the keys see it
     // ---- operator console: the wake-up, recall and volume dialogs in the window factory, and the
     // function keys F1..F12 as the shortcuts of the functions' menu items and on the soft keys
     // (TMainFormFunctionKeys.cpp).
@@ -522,24 +457,8 @@ public:
 private:
     void RegisterKeyDialogs();
     std::array<QMetaObject::Connection, kSoftKeyCount> softKeyClicks_{};
-    // ---- operator console: the facilities window, made with this window and kept for the run; the
-    // console hands it the exchange's clock, facility results and controls, and the window factory
-    // gives it to the facilities key (TMainFormFacilities.cpp).
-    void CreateFacilitiesWindow();
-    std::unique_ptr<TFacilidades> facilidades_;
-    // ---- operator console: the small facility dialogs (password changes, extension lock, mobile
-    // extension, divert, follow-me, overflow, recorded messages, greeting) in the window factory; they
-    // reach this window through facilityDialogHost_ (TMainFormFacilityDialogs.cpp).
-    void RegisterFacilityDialogs();
-    std::unique_ptr<MainWindowFacilityDialogHost> facilityDialogHost_;
     // ---- configuration editors (see Editors()): their context holds the console, so it goes first.
     std::unique_ptr<MainWindowEditorContext> editorContext_;
-    std::array<QPointer<QWidget>, 2> consoleWindows_;
-    // Watches the monitoring windows (their typed keys go to the dial pad) and the facilities window
-    // (its close waits for the facility queue). It goes with the members, before the windows it
-    // watches are deleted with this window's children.
-    std::unique_ptr<QObject> consoleEvents_;
-    CellDetailPopup* detailPopup_ = nullptr;
 
     // The windows kept for the run. Each refers to members declared above it (the transfer, the
     // language texts, the prompts, this window as its host), so each is declared after them: members

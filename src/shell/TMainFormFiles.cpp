@@ -16,7 +16,7 @@ void TMainForm::LConfigurao1Click() {
 }
 
 void TMainForm::Gravaconfigurao1Click() {
-    if (!Password().AskPassword(0)) return;
+    if (!consolePart_->Password().AskPassword(0)) return;
     WriteImageToExchange();
 }
 

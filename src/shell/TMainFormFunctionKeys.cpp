@@ -56,17 +56,17 @@ void TMainForm::RegisterKeyDialogs() {
     const auto texts = [this](int number, LangSection section) {
         return langText_ ? langText_->GetLangText(number, section) : QString();
     };
-    const auto queue = [this]() -> FacilityQueue& { return Facilities(); };
+    const auto queue = [this]() -> FacilityQueue& { return consolePart_->Facilities(); };
     windowFactory_.RegisterDialog(ModalDialog::Desp, [this, texts, queue](QWidget* parent) {
         // The facilities window's wake-up time is the one the operator last saw or set.
-        const QString time = facilidades_ ? facilidades_->EBdespertador->text() : QString();
-        return std::make_unique<TDesp>(consoleHost_, queue, texts, prompts_, time, parent);
+        const QString time = consolePart_->Facilidades().EBdespertador->text();
+        return std::make_unique<TDesp>(consolePart_->Host(), queue, texts, prompts_, time, parent);
     });
     windowFactory_.RegisterDialog(ModalDialog::Rechama, [this, texts, queue](QWidget* parent) {
-        return std::make_unique<TRechama>(consoleHost_, queue, texts, parent);
+        return std::make_unique<TRechama>(consolePart_->Host(), queue, texts, parent);
     });
     windowFactory_.RegisterDialog(ModalDialog::Volume, [this, texts](QWidget* parent) {
-        return std::make_unique<TVolume>(consoleHost_, texts, parent);
+        return std::make_unique<TVolume>(consolePart_->Host(), texts, parent);
     });
 }
 

@@ -3,7 +3,6 @@
 // messages' listening link, and the configuration saved when the link closes.
 #include "config/ConfigFiles.h"
 #include "config/Prompts.h"
-#include "console/DialWindow.h"
 #include "link/ConsoleNetwork.h"
 #include "link/NetMessageTypes.h"
 #include "link/PabxCommands.h"
@@ -292,19 +291,6 @@ void TMainForm::SetHookState(uint8_t state) {
         button->setProperty("imageIndex", image);
         button->setIcon(style()->standardIcon(state ? QStyle::SP_MediaStop : QStyle::SP_MediaPlay));
     }
-}
-
-void TMainForm::Gancho1Click() {
-    PabxLink* link = CurrentLink();
-    if (!link || !link->serviceFlags[2]) return;
-    if (dialWindow_ && dialWindow_->IsShown()) {
-        SendToPabx(link, kCmdDial, config_.PackDigits(dialWindow_->NumberText() + QLatin1Char('E'), false));
-        dialWindow_->Dial();
-        return;
-    }
-    const uint8_t taken = state_.hookState == 0 ? 1 : 0;
-    SendToPabx(link, kCmdHook, QByteArray(1, static_cast<char>(taken)));
-    SetHookState(taken);
 }
 
 // ---- status images, menus and tray ----------------------------------------------------------------

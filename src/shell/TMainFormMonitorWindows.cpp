@@ -18,13 +18,13 @@ void TMainForm::CreateMonitoringHosts() {
         .database = database_,
         .prompts = prompts_,
         .state = state_,
-        .windows = console_->Windows(),
+        .windows = consolePart_->Console().Windows(),
         .editors = Editors(),
         .services = Services(),
-        .detailPopup = [this] { return DetailPopup(); },
+        .detailPopup = [this] { return consolePart_->DetailPopup(); },
         .showCellDetails = [this](int slot, QPoint screenPoint) { ShowCellDetails(slot, screenPoint); },
         // The keys are looked up at each press: a test's timer makes the queue and the keys anew.
-        .typeKey = [this](QChar typed) { Keys().FormKeyPress(typed); },
+        .typeKey = [this](QChar typed) { consolePart_->Keys().FormKeyPress(typed); },
         .closePicture = [this] { views_->CloseView(MonitoringView::AllPlacas); },
     });
     monitoringHosts_->RegisterWindows(windowFactory_);
@@ -36,8 +36,8 @@ void TMainForm::DrawBoardsPicture() {
 
 void TMainForm::CreatePhoneBook() {
     TClickDireita& popup = monitoringHosts_->MakePhoneBook(*this, windowFactory_);
-    SetDetailPopup(&popup);
-    console_->SetCellDetailPopup(&popup);
+    consolePart_->SetDetailPopup(&popup);
+    consolePart_->Console().SetCellDetailPopup(&popup);
 }
 
 void TMainForm::ShowCellDetails(int slot, QPoint screenPoint) {

@@ -63,7 +63,7 @@ void TMainForm::CreateConsoleNetwork() {
                 return langText_ ? langText_->GetLangText(number, section) : QString();
             },
         .runModal = [this](QDialog& dialog) { return RunModal(dialog); },
-        .facilities = console_->Facilities(),
+        .facilities = consolePart_->Facilities(),
         .voiceMessages = voiceMessages_,
         .retryTimer = TimerClienteRede,
         .window = this,

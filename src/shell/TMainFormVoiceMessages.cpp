@@ -36,7 +36,7 @@ void TMainForm::envia1Click() {
     TEnviaMensagens* sending = voiceMessages_.EnviaMensagens();
     if (!choice || !sending) return;
     flags_.transferFromMenu = 1;
-    if (!Password().AskPassword(0)) {
+    if (!consolePart_->Password().AskPassword(0)) {
         flags_.transferFromMenu = 0;
         return;
     }

@@ -15,6 +15,7 @@
 #include "settings/ProgramName.h"
 #include "shell/MainMenuItems.h"
 #include "shell/MainWindowConfigFiles.h"
+#include "shell/MainWindowConsole.h"
 #include "shell/MainWindowEditorContext.h"
 #include "shell/MainWindowLinkControl.h"
 #include "shell/MainWindowReportHost.h"
@@ -104,7 +105,7 @@ void TMainForm::CreateFileAndWindowParts() {
     views_ = std::make_unique<MainWindowViews>(MainWindowViews::Parts{
         .folder = folder_,
         .state = state_,
-        .windows = console_->Windows(),
+        .windows = consolePart_->Console().Windows(),
         .factory = windowFactory_,
         .mdiArea = *mdiArea_,
         .services = Services(),
@@ -113,7 +114,7 @@ void TMainForm::CreateFileAndWindowParts() {
         .restoreScreen = [this] { RestauraTela1Click(); },
         .setItemEnabled = setItemEnabled,
         .rebuildBoard = [this](MonitoringView kind, int group) { RebuildBoard(kind, group); },
-        .keyFilter = [this] { return consoleEvents_.get(); },
+        .keyFilter = [this] { return consolePart_->KeyFilter(); },
     });
 }
 
@@ -219,12 +220,15 @@ void TMainForm::UpdateBuiltItems() {
         SetItemBuilt(MenuItem(GroupItemName("TroncosporFeixe1", n)),
                      windowFactory_.CanMakeView(MonitoringView::TrunkGroupBoard));
     // The commands behind the exchange's password are offered once its dialog can be shown.
-    SetItemBuilt(actions_.at(QStringLiteral("Gravaconfigurao1")), Password().PasswordAvailable());
-    SetItemBuilt(actions_.at(QStringLiteral("envia1")), Password().PasswordAvailable());
+    SetItemBuilt(actions_.at(QStringLiteral("Gravaconfigurao1")),
+                 consolePart_->Password().PasswordAvailable());
+    SetItemBuilt(actions_.at(QStringLiteral("envia1")), consolePart_->Password().PasswordAvailable());
     // The console's lock and trunk-test keys ask for the password first.
-    SetItemBuilt(actions_.at(QStringLiteral("cadeado1")), Password().PasswordAvailable());
-    SetItemBuilt(actions_.at(QStringLiteral("tsttron1")), Password().PasswordAvailable());
-    UpdateConsoleItems();
+    SetItemBuilt(actions_.at(QStringLiteral("cadeado1")), consolePart_->Password().PasswordAvailable());
+    SetItemBuilt(actions_.at(QStringLiteral("tsttron1")), consolePart_->Password().PasswordAvailable());
+    consolePart_->UpdateConsoleItems([this](const char* item, bool built) {
+        SetItemBuilt(actions_.at(QString::fromLatin1(item)), built);
+    });
     // A menu opens when it holds a command of the program, or when the table builds it itself. The
     // table lists every menu before the items in it, so from its end each menu comes after its
     // submenus.
@@ -277,7 +281,7 @@ void TMainForm::RegisterReportWindow() {
         // The report window's texts; its sections name theirs where they are written.
         // lang-texts: Menu 10..15, 105, Relat 137
         .services = Services(),
-        .keys = [this]() -> AttendantKeys& { return Keys(); },
+        .keys = [this]() -> AttendantKeys& { return consolePart_->Keys(); },
         .reportClosed = [this] { SetItemEnabled("Relatrios1", true); },
     });
     windowFactory_.RegisterReportWindow([this] { return new TRelat(*reportHost_); });
@@ -314,9 +318,9 @@ void TMainForm::ResetGeral1Click() {
     }
     if (const MadeDialog made = windowFactory_.MakeDialog(ModalDialog::Reset, this)) {
         // The exchange's command 50 reaches the window while it shows.
-        console_->SetResetWindow(made.reset);
+        consolePart_->Console().SetResetWindow(made.reset);
         RunModal(*made.window);
-        console_->SetResetWindow(nullptr);
+        consolePart_->Console().SetResetWindow(nullptr);
     }
 }
 

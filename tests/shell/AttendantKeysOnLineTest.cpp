@@ -51,7 +51,7 @@ TEST_F(AttendantKeysOnLineTest, TheSingleCommandKeysReachTheExchangeAtOnce) {
     LinkUp(form);
     ASSERT_EQ(form.LinkControl().Link()->ownAddress, kStationSlot);
     // The compulsory-attendance key is offered to an attendant station only; its handler is the same.
-    for (int i = 0; i < 3; ++i) form.Keys().Atcompu1Click();
+    for (int i = 0; i < 3; ++i) form.ConsolePart().Keys().Atcompu1Click();
     for (int i = 0; i < 2; ++i) Press(form, "mute1");
     form.Config().SetFirstDigitMap("5 2 3 4 1 6 7 8 9 0 "); // the first digit 1 is dialled 5
     Press(form, "hora1");
@@ -61,8 +61,8 @@ TEST_F(AttendantKeysOnLineTest, TheSingleCommandKeysReachTheExchangeAtOnce) {
     // The service keys belong to the operator's own extension; this station is another one.
     form.Config().SetNightService(1);
     form.Config().SetTrexec(0);
-    form.Keys().noturno1Click();
-    form.Keys().trexec1Click();
+    form.ConsolePart().Keys().noturno1Click();
+    form.ConsolePart().Keys().trexec1Click();
     const std::vector<ExchangeFrame> expected = {
         Frame(54, "0D 01"), Frame(54, "0D 0A"), Frame(54, "0D 01"), Frame(35, "69"),
         Frame(35, "A0"),    Frame(35, "58 40"), Frame(35, "C9"),    Frame(63, "05"),
@@ -81,7 +81,7 @@ TEST_F(AttendantKeysOnLineTest, TheTrunkTestLeavesThroughTheQueueBehindThePasswo
     LinkUp(form);
     form.State().hookState = 1;
     password.ok = false;
-    form.Keys().tsttron1Click();
+    form.ConsolePart().Keys().tsttron1Click();
     EXPECT_EQ(form.State().hookState, 0) << "on hook at once";
     EXPECT_TRUE(exchange.Frames().empty());
     timer.Fire();
@@ -91,7 +91,7 @@ TEST_F(AttendantKeysOnLineTest, TheTrunkTestLeavesThroughTheQueueBehindThePasswo
     exchange.ClearRecords();
     timer.Fire(); // the queue runs dry
     password.ok = true;
-    form.Keys().tsttron1Click();
+    form.ConsolePart().Keys().tsttron1Click();
     timer.Fire();
     ASSERT_TRUE(Heard(form, 1));
     EXPECT_EQ(exchange.Frames(), std::vector<ExchangeFrame>{Frame(35, "B9 A0")});
@@ -119,8 +119,8 @@ TEST_F(AttendantKeysOnLineTest, TheLockAndTrunkTestKeysAreOfferedWithThePassword
     const auto built = [&](const char* item) {
         return form.MenuItem(QString::fromLatin1(item))->property("built").toBool();
     };
-    form.SetPasswordPrompt(nullptr); // the console's own password dialog
-    EXPECT_TRUE(form.Password().PasswordAvailable());
+    form.ConsolePart().SetPasswordPrompt(nullptr); // the console's own password dialog
+    EXPECT_TRUE(form.ConsolePart().Password().PasswordAvailable());
     EXPECT_TRUE(built("cadeado1"));
     EXPECT_TRUE(built("tsttron1"));
     for (const char* item : {"mute1", "hora1", "grava1", "Atcompu1", "noturno1", "msgaux1", "rmovext1"})
@@ -131,7 +131,7 @@ TEST_F(AttendantKeysOnLineTest, TheLockAndTrunkTestKeysAreOfferedWithThePassword
     EXPECT_TRUE(built("transf1"));
     EXPECT_TRUE(built("faciliades1"));
     for (const char* item : {"despertador1", "volume1", "desvio1"}) EXPECT_TRUE(built(item)) << item;
-    form.SetPasswordPrompt(&password);
+    form.ConsolePart().SetPasswordPrompt(&password);
     EXPECT_TRUE(built("cadeado1"));
     EXPECT_TRUE(built("tsttron1"));
 }
@@ -139,12 +139,12 @@ TEST_F(AttendantKeysOnLineTest, TheLockAndTrunkTestKeysAreOfferedWithThePassword
 TEST_F(AttendantKeysOnLineTest, WithoutALinkTheKeysDoNothing) {
     TMainForm& form = StartServer();
     ASSERT_EQ(form.LinkControl().Link(), nullptr);
-    form.Keys().Atcompu1Click();
-    form.Keys().mute1Click();
-    form.Keys().hora1Click();
-    form.Keys().grava1Click();
-    form.Keys().rmovext1Click();
-    form.Keys().tsttron1Click();
+    form.ConsolePart().Keys().Atcompu1Click();
+    form.ConsolePart().Keys().mute1Click();
+    form.ConsolePart().Keys().hora1Click();
+    form.ConsolePart().Keys().grava1Click();
+    form.ConsolePart().Keys().rmovext1Click();
+    form.ConsolePart().Keys().tsttron1Click();
     EXPECT_TRUE(password.modes.empty());
     EXPECT_FALSE(timer.enabled);
     EXPECT_EQ(form.State().facilityToggles, (std::array<uint8_t, 4>{1, 1, 1, 1}));
@@ -154,8 +154,8 @@ TEST_F(AttendantKeysOnLineTest, TypingOnTheMainWindowFillsTheDialPadAndAReleaseC
     TMainForm& form = StartServer();
     FakeDialPad pad;
     FakePopup popup;
-    form.SetDialWindow(&pad);
-    form.SetDetailPopup(&popup);
+    form.ConsolePart().SetDialWindow(&pad);
+    form.ConsolePart().SetDetailPopup(&popup);
     QKeyEvent early(QEvent::KeyPress, Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));
     QApplication::sendEvent(&form, &early);
     EXPECT_TRUE(pad.number.isEmpty()) << "no link yet";
@@ -171,15 +171,15 @@ TEST_F(AttendantKeysOnLineTest, TypingOnTheMainWindowFillsTheDialPadAndAReleaseC
                         Qt::NoModifier);
     QApplication::sendEvent(&form, &release);
     EXPECT_FALSE(popup.shown);
-    form.SetDialWindow(nullptr);
-    form.SetDetailPopup(nullptr);
+    form.ConsolePart().SetDialWindow(nullptr);
+    form.ConsolePart().SetDetailPopup(nullptr);
 }
 
 // Digits typed while the configuration report has the focus dial, as in the main window: the report
 // window's keys reach the dial pad through the program's own report host.
 TEST_F(AttendantKeysOnLineTest, KeysTypedInTheReportWindowReachTheDialPad) {
     TMainForm& form = StartServer();
-    auto* pad = dynamic_cast<TDial*>(form.DialPad());
+    auto* pad = dynamic_cast<TDial*>(form.ConsolePart().DialPad());
     ASSERT_NE(pad, nullptr);
     LinkUp(form);
     Press(form, "CfgTroncos1");
@@ -195,7 +195,7 @@ TEST_F(AttendantKeysOnLineTest, KeysTypedInTheReportWindowReachTheDialPad) {
 
 TEST_F(AttendantKeysOnLineTest, TheHookKeyDialsTheNumberOnThePadOnce) {
     TMainForm& form = StartServer();
-    auto* pad = dynamic_cast<TDial*>(form.DialPad());
+    auto* pad = dynamic_cast<TDial*>(form.ConsolePart().DialPad());
     ASSERT_NE(pad, nullptr) << "the program's own dial pad";
     LinkUp(form);
     form.State().hookState = 0;

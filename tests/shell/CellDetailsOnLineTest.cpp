@@ -54,7 +54,7 @@ protected:
         const size_t before = line.FramesOf(29);
         trunks->PressAt(place.x + 10, place.y + 10, Qt::RightButton);
         if (!WaitUntil([&] { return line.FramesOf(29) > before; }, kWindowLimitMs)) return nullptr;
-        return dynamic_cast<TClickDireita*>(form.DetailPopup());
+        return dynamic_cast<TClickDireita*>(form.ConsolePart().DetailPopup());
     }
 };
 
@@ -134,7 +134,7 @@ TEST_F(CellDetailsOnLineTest, ThePhoneBookKeyOpensThePhoneBook) {
     EXPECT_TRUE(item->isEnabled());
     item->trigger();
     QApplication::processEvents();
-    auto* agenda = dynamic_cast<TAgenda*>(form.ConsoleWindowOf(ConsoleWindow::Agenda));
+    auto* agenda = dynamic_cast<TAgenda*>(form.ConsolePart().ConsoleWindowOf(ConsoleWindow::Agenda));
     ASSERT_NE(agenda, nullptr);
     EXPECT_TRUE(agenda->isVisible());
     EXPECT_EQ(agenda->windowTitle(), QStringLiteral("Agenda"));

@@ -31,7 +31,7 @@ protected:
         SetUpStation(settings);
         TMainForm& form = Start();
         form.SetFileDialogs(&files);
-        form.SetPasswordPrompt(&password);
+        form.ConsolePart().SetPasswordPrompt(&password);
         form.SetConsoleNetwork(&network);
         return form;
     }
@@ -320,9 +320,7 @@ TEST_F(ConfigMenusTest, AClientStationAsksItsServerToWriteTheImage) {
 
 // The main window's facilities window, among its children.
 TFacilidades* FacilitiesWindowOf(TMainForm& form) {
-    for (QObject* child : form.findChildren<QObject*>())
-        if (auto* window = dynamic_cast<TFacilidades*>(child)) return window;
-    return nullptr;
+    return &form.ConsolePart().Facilidades();
 }
 
 // The facilities window's automatic-mode write (after its own password) goes the way of the menu's
@@ -356,7 +354,7 @@ TEST_F(ConfigMenusTest, TheFacilitiesWindowsWriteOnAClientStationGoesToItsServer
 
 TEST_F(ConfigMenusTest, TheWriteAsksTheConsolesPasswordDialogForTheProgrammingPassword) {
     TMainForm& form = StartStation();
-    form.SetPasswordPrompt(nullptr); // the console's own password dialog
+    form.ConsolePart().SetPasswordPrompt(nullptr); // the console's own password dialog
     EXPECT_TRUE(form.MenuItem("Gravaconfigurao1")->property("built").toBool());
     // The dialog runs modally in mode 0; closed without OK, nothing is written.
     int mode = -1;

@@ -99,7 +99,7 @@ protected:
     TMainForm& StartStation() {
         SetUpStation();
         TMainForm& form = Start();
-        form.SetFacilityTimer(&timer);
+        form.ConsolePart().SetFacilityTimer(&timer);
         form.RunModal = [this](QDialog& dialog) {
             events.push_back("show " + dialog.objectName());
             if (whileShown) whileShown(dialog);
@@ -128,7 +128,7 @@ protected:
                 log.events.push_back("make " + made->objectName());
                 return made;
             });
-        form.SetDialWindow(&pad);
+        form.ConsolePart().SetDialWindow(&pad);
     }
     void LinkUp(TMainForm& form, bool consoleReady = true) {
         form.LinkControl().SetLink(form.LinkControl().NewLink(&port, kOwnStation));
@@ -175,18 +175,18 @@ TEST_F(ConsoleDialogKeysTest, TheDialogKeysAreOfferedOnceTheirWindowsAreInThePro
                            "sigame1",   "msgsaud1", "ouvecp1"};
     const auto built = [&](const char* item) { return form.MenuItem(item)->property("built").toBool(); };
     for (const char* item : items) EXPECT_TRUE(built(item)) << item;
-    DialWindow* own = form.DialPad();
+    DialWindow* own = form.ConsolePart().DialPad();
     ASSERT_NE(own, nullptr);
     RegisterConsoleWindows(form);
     for (const char* item : items) EXPECT_TRUE(built(item)) << item;
     EXPECT_TRUE(built("faciliades1"));
-    EXPECT_EQ(form.DialPad(), &pad);
+    EXPECT_EQ(form.ConsolePart().DialPad(), &pad);
     // The follow-me key needs its chooser and both follow-me dialogs.
     form.Windows().RegisterDialog(ModalDialog::SigameExt, nullptr);
     EXPECT_FALSE(built("sigame1"));
     // Without a pad of the test's the program's own serves again.
-    form.SetDialWindow(nullptr);
-    EXPECT_EQ(form.DialPad(), own);
+    form.ConsolePart().SetDialWindow(nullptr);
+    EXPECT_EQ(form.ConsolePart().DialPad(), own);
     EXPECT_TRUE(built("discagem1"));
 }
 
@@ -241,7 +241,7 @@ TEST_F(ConsoleDialogKeysTest, AGreetingResultReachesTheGreetingDialogWhileItShow
     Fire(form, "ouvecp1");
     EXPECT_EQ(modes, (std::vector<int>{0, 1}));
     EXPECT_EQ(replies, (std::vector<int>{0x29, 26}));
-    EXPECT_EQ(form.Console().OpenGreetingDialog(), nullptr);
+    EXPECT_EQ(form.ConsolePart().Console().OpenGreetingDialog(), nullptr);
     whileShown = nullptr;
     FacilityResult(form, 0x29); // the dialog is gone: nobody to tell, and nothing breaks
     EXPECT_EQ(Take(), (std::vector<QString>{"make MsgSaud", "show MsgSaud", "end MsgSaud", "make MsgSaud",
@@ -252,7 +252,7 @@ TEST_F(ConsoleDialogKeysTest, ThePhoneBookOpensWithoutALinkButNotBeforeTheConsol
     TMainForm& form = StartStation();
     RegisterConsoleWindows(form);
     Fire(form, "Agenda1");
-    QWidget* agenda = form.ConsoleWindowOf(ConsoleWindow::Agenda);
+    QWidget* agenda = form.ConsolePart().ConsoleWindowOf(ConsoleWindow::Agenda);
     ASSERT_NE(agenda, nullptr);
     EXPECT_TRUE(agenda->isVisible());
     EXPECT_TRUE(agenda->isWindow());
@@ -260,7 +260,7 @@ TEST_F(ConsoleDialogKeysTest, ThePhoneBookOpensWithoutALinkButNotBeforeTheConsol
     // Every other key does nothing without a link.
     Fire(form, "faciliades1");
     Fire(form, "discagem1");
-    EXPECT_EQ(form.ConsoleWindowOf(ConsoleWindow::Facilidades), nullptr);
+    EXPECT_EQ(form.ConsolePart().ConsoleWindowOf(ConsoleWindow::Facilidades), nullptr);
     EXPECT_EQ(pad.shows, 0);
 
     LinkUp(form, false);
@@ -269,21 +269,21 @@ TEST_F(ConsoleDialogKeysTest, ThePhoneBookOpensWithoutALinkButNotBeforeTheConsol
     form.LinkControl().Link()->serviceFlags[2] = 1;
     Fire(form, "Agenda1");
     EXPECT_TRUE(agenda->isVisible());
-    EXPECT_EQ(form.ConsoleWindowOf(ConsoleWindow::Agenda), agenda) << "kept for the run";
+    EXPECT_EQ(form.ConsolePart().ConsoleWindowOf(ConsoleWindow::Agenda), agenda) << "kept for the run";
     Fire(form, "discagem1");
     Fire(form, "discagem1");
     EXPECT_EQ(pad.shows, 1) << "shown when hidden only";
     EXPECT_EQ(Take(), std::vector<QString>{"make Agenda"});
-    form.SetDialWindow(nullptr);
+    form.ConsolePart().SetDialWindow(nullptr);
 }
 
 // The phone book and the program's own dial pad open inside the work area, below the menu and tool
 // bars and above the soft keys; the pad in its lower right corner.
 TEST_F(ConsoleDialogKeysTest, ThePhoneBookAndTheDialPadOpenInsideTheWorkArea) {
     TMainForm& form = StartStation();
-    DialWindow* own = form.DialPad();
+    DialWindow* own = form.ConsolePart().DialPad();
     RegisterConsoleWindows(form);
-    form.SetDialWindow(nullptr); // the program's own pad
+    form.ConsolePart().SetDialWindow(nullptr); // the program's own pad
     form.move(40, 30);
     form.resize(900, 640);
     form.show();
@@ -296,12 +296,12 @@ TEST_F(ConsoleDialogKeysTest, ThePhoneBookAndTheDialPadOpenInsideTheWorkArea) {
     EXPECT_GT(work.top(), form.menuBar()->mapToGlobal(QPoint(0, form.menuBar()->height())).y() - 1);
 
     Fire(form, "Agenda1");
-    QWidget* agenda = form.ConsoleWindowOf(ConsoleWindow::Agenda);
+    QWidget* agenda = form.ConsolePart().ConsoleWindowOf(ConsoleWindow::Agenda);
     ASSERT_NE(agenda, nullptr);
     EXPECT_EQ(agenda->frameGeometry().topLeft(), work.topLeft());
 
     LinkUp(form);
-    ASSERT_EQ(form.DialPad(), own);
+    ASSERT_EQ(form.ConsolePart().DialPad(), own);
     Fire(form, "discagem1");
     auto* pad = dynamic_cast<QWidget*>(own);
     ASSERT_NE(pad, nullptr);
@@ -316,7 +316,7 @@ TEST_F(ConsoleDialogKeysTest, TheFacilitiesWindowClosesOnlyOnceTheQueueHasRunDry
     RegisterConsoleWindows(form);
     LinkUp(form);
     Fire(form, "faciliades1");
-    QWidget* facilities = form.ConsoleWindowOf(ConsoleWindow::Facilidades);
+    QWidget* facilities = form.ConsolePart().ConsoleWindowOf(ConsoleWindow::Facilidades);
     ASSERT_NE(facilities, nullptr);
     ASSERT_TRUE(facilities->isVisible());
 
@@ -325,8 +325,8 @@ TEST_F(ConsoleDialogKeysTest, TheFacilitiesWindowClosesOnlyOnceTheQueueHasRunDry
     EXPECT_FALSE(facilities->isVisible());
 
     Fire(form, "faciliades1");
-    form.Facilities().QueueFacilityCommand(54, Hex("0D 01"), 0);
-    form.Facilities().QueueFacilityCommand(54, Hex("17 01"), 2);
+    form.ConsolePart().Facilities().QueueFacilityCommand(54, Hex("0D 01"), 0);
+    form.ConsolePart().Facilities().QueueFacilityCommand(54, Hex("17 01"), 2);
     EXPECT_FALSE(facilities->close());
     EXPECT_TRUE(facilities->isVisible());
     timer.Fire();
@@ -340,7 +340,7 @@ TEST_F(ConsoleDialogKeysTest, TheFacilitiesWindowClosesOnlyOnceTheQueueHasRunDry
     // Showing the window again forgets a refused close (the key on a window already showing shows
     // nothing new).
     Fire(form, "faciliades1");
-    form.Facilities().QueueFacilityCommand(54, Hex("0D 0A"), 0);
+    form.ConsolePart().Facilities().QueueFacilityCommand(54, Hex("0D 0A"), 0);
     EXPECT_FALSE(facilities->close());
     facilities->hide();
     Fire(form, "faciliades1");
@@ -367,7 +367,7 @@ TEST_F(ConsoleDialogKeysTest, AKeyTypedOnAMonitoringWindowGoesToTheDialPad) {
     QApplication::sendEvent(view, &star);
     EXPECT_TRUE(pad.shown);
     EXPECT_EQ(pad.number, "7*");
-    form.SetDialWindow(nullptr);
+    form.ConsolePart().SetDialWindow(nullptr);
 }
 
 } // namespace

@@ -24,6 +24,8 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
+#include <algorithm>
+
 namespace rudavi::test {
 namespace {
 
@@ -65,6 +67,62 @@ TEST_F(FacilitiesWindowOnLineTest, TheExchangesClockOpensTheClockDialogAndOkSets
     ASSERT_TRUE(line.RoundTrip(kWindowLimitMs));
     QApplication::processEvents();
     EXPECT_TRUE(opened.empty());
+}
+
+// What the exchange tells the facilities window before the operator ever opens it - its clock (the
+// clock dialog and the result of setting it), this station's overflow and wake-up time - is
+// there when the window is first shown, and its close still waits for the facility queue.
+TEST_F(FacilitiesWindowOnLineTest, WhatTheExchangeSaidBeforeTheFirstOpeningIsShownWhenItOpens) {
+    TMainForm& form = StartServer();
+    // The facilities windows among the main window's children (the class has no meta-object of its own).
+    const auto made = [&form] {
+        const QList<QDialog*> dialogs = form.findChildren<QDialog*>();
+        return std::count_if(dialogs.begin(), dialogs.end(),
+                             [](QDialog* dialog) { return dynamic_cast<TFacilidades*>(dialog) != nullptr; });
+    };
+    EXPECT_EQ(made(), 0) << "not made at start";
+    LinkUp(form);
+    ASSERT_EQ(form.ConsolePart().ConsoleWindowOf(ConsoleWindow::Facilidades), nullptr) << "never opened";
+    int clocks = 0;
+    form.RunModal = [&](QDialog& dialog) {
+        if (dynamic_cast<TDataHora*>(&dialog))
+            ++clocks;
+        else
+            ADD_FAILURE() << "not the clock dialog";
+        return int(QDialog::Accepted);
+    };
+    ASSERT_TRUE(line.ExchangeSends(22, Hex("00 00 00 00 09 0C 07 DA 0E 05 1E"), kWindowLimitMs));
+    ASSERT_TRUE(WaitUntil([&] { return clocks == 1; }, kWindowLimitMs));
+    EXPECT_EQ(made(), 1) << "made for the exchange's clock";
+    ASSERT_TRUE(Heard(form, 1));
+    EXPECT_EQ(exchange.Frames(), std::vector<ExchangeFrame>{Frame(54, Hex("11 A1 14 2A A5 92 0A 01"))});
+    FacilityResult(')');
+    QApplication::processEvents();
+    EXPECT_EQ(form.LinkControl().Link()->FacilityReplyTag, 0u);
+    ASSERT_EQ(prompts_.boxes.size(), 1u);
+    EXPECT_EQ(prompts_.boxes[0].text, Text(form, 12, LangSection::Senha));
+    // Status events 39 (overflow to 3) and 40 (wake-up at 07:30) for this station.
+    const char own = char(stationSlot);
+    ASSERT_TRUE(line.ExchangeSends(32, QByteArray("\x27", 1) + own + '\x03', kWindowLimitMs));
+    ASSERT_TRUE(line.ExchangeSends(32, QByteArray("\x28", 1) + own + '\x07' + '\x1E', kWindowLimitMs));
+    exchange.ClearRecords();
+    prompts_.boxes.clear();
+
+    TFacilidades* window = OpenFacilities(form);
+    ASSERT_NE(window, nullptr);
+    window->PageControl1->setCurrentIndex(TFacilidades::kExtensionPage);
+    EXPECT_EQ(window->EBtransb->currentText(), QStringLiteral("3"));
+    EXPECT_EQ(window->EBdespertador->text(), QStringLiteral("07:30"));
+    EXPECT_FALSE(window->Marks().Any());
+    // Absent: Ok applies it, and the close waits for the queue.
+    window->RBausente->click();
+    window->Button1->click();
+    EXPECT_TRUE(window->isVisible());
+    RunQueue(form);
+    EXPECT_FALSE(window->isVisible()) << "the first empty tick closes it";
+    ASSERT_TRUE(line.RoundTrip(kWindowLimitMs));
+    EXPECT_EQ(exchange.Frames(), std::vector<ExchangeFrame>{Frame(54, Facility(23, "1"))});
+    EXPECT_TRUE(prompts_.boxes.empty());
 }
 
 TEST_F(FacilitiesWindowOnLineTest, AbsentReportedForThisStationChecksAbsentWithoutAChange) {
@@ -214,7 +272,7 @@ TEST_F(FacilitiesWindowOnLineTest, TheAccountCodesButtonSwitchesARegisteredCodeT
         codes->Min->setEditText(QStringLiteral("7"));
         codes->Button1->click();
         EXPECT_TRUE(codes->isVisible());
-        EXPECT_EQ(form.Facilities().Waiting(), 0u);
+        EXPECT_EQ(form.ConsolePart().Facilities().Waiting(), 0u);
         form.Database().Execute(QStringLiteral("insert into cconta (NOME, CONTA) values ('Vendas', '007')"));
         codes->Button1->click();
         EXPECT_FALSE(codes->isVisible()) << "a successful Ok closes it";
@@ -234,7 +292,7 @@ TEST_F(FacilitiesWindowOnLineTest, TheAccountCodesButtonSwitchesARegisteredCodeT
     prompts_.boxes.clear();
 
     // Queued, and nothing on the line before the queue's first tick.
-    EXPECT_EQ(form.Facilities().Waiting(), 2u);
+    EXPECT_EQ(form.ConsolePart().Facilities().Waiting(), 2u);
     EXPECT_TRUE(timer.enabled);
     ASSERT_TRUE(line.RoundTrip(kWindowLimitMs));
     EXPECT_TRUE(exchange.Frames().empty()) << "nothing before the first tick";

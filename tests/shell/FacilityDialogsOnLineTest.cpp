@@ -82,7 +82,7 @@ TEST_F(FacilityDialogsOnLineTest, TheGreetingsCallEndsOnTheExchangesResult) {
         auto* greeting = dynamic_cast<TMsgSaud*>(&dialog);
         if (!greeting) return int(QDialog::Rejected);
         dialog.show();
-        EXPECT_EQ(form.Console().OpenGreetingDialog(), greeting);
+        EXPECT_EQ(form.ConsolePart().Console().OpenGreetingDialog(), greeting);
         greeting->Bouvesaud->click();
         RunQueue(form);
         EXPECT_EQ(form.LinkControl().Link()->FacilityReplyTag, 6u);
@@ -96,7 +96,7 @@ TEST_F(FacilityDialogsOnLineTest, TheGreetingsCallEndsOnTheExchangesResult) {
     ASSERT_TRUE(form.MenuItem(QStringLiteral("msgsaud1"))->isEnabled());
     form.MenuItem(QStringLiteral("msgsaud1"))->trigger();
     EXPECT_TRUE(restored);
-    EXPECT_EQ(form.Console().OpenGreetingDialog(), nullptr);
+    EXPECT_EQ(form.ConsolePart().Console().OpenGreetingDialog(), nullptr);
     ASSERT_TRUE(line.RoundTrip(kWindowLimitMs));
     EXPECT_EQ(exchange.Frames(), (std::vector<ExchangeFrame>{Frame(34, Hex("01")), Frame(35, Hex("C2 20")),
                                                              Frame(34, Hex("00"))}));

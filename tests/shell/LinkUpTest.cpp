@@ -457,17 +457,17 @@ TEST_F(LinkUpTest, TheHookKeyTakesAndReleasesTheLineOrDialsTheDialWindowsNumber)
     ASSERT_TRUE(WaitForWindow(
         [&] { return exchange.Frames().size() == 1 && form.LinkControl().Link()->sendQueue.empty(); }));
     EXPECT_EQ(form.State().hookState, 1);
-    form.Gancho1Click();
+    form.ConsolePart().Gancho1Click();
     ASSERT_TRUE(WaitForWindow(
         [&] { return exchange.Frames().size() == 2 && form.LinkControl().Link()->sendQueue.empty(); }));
     EXPECT_EQ(form.State().hookState, 0);
 
     FakeDialWindow dial;
     dial.number = "184";
-    form.SetDialWindow(&dial);
-    form.Gancho1Click();
+    form.ConsolePart().SetDialWindow(&dial);
+    form.ConsolePart().Gancho1Click();
     ASSERT_TRUE(WaitForWindow([&] { return exchange.Frames().size() == 3; }));
-    form.SetDialWindow(nullptr);
+    form.ConsolePart().SetDialWindow(nullptr);
     const std::vector<ExchangeFrame> expected{
         {34, kStationSlot, Hex("01")}, {34, kStationSlot, Hex("00")}, {35, kStationSlot, Hex("18 4E")}};
     EXPECT_EQ(exchange.Frames(), expected);

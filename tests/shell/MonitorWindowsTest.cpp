@@ -477,7 +477,7 @@ TEST_F(MonitorWindowsTest, AfterARestartTheTrunksWindowComesBackWhereTheUserLeft
         EXPECT_EQ(Ini().ReadInteger("Telas", "Th", -1), left.height());
         // The restart: the same folder and settings file, a new main window.
         TMainForm& form = Start();
-        form.SetFacilityTimer(&timer);
+        form.ConsolePart().SetFacilityTimer(&timer);
         form.resize(1100, 800);
         form.show();
         QApplication::processEvents();

@@ -66,8 +66,8 @@ protected:
                      moreSettings);
         TMainForm& form = Start();
         if (prepare) prepare(form);
-        if (options_.facilityTimer) form.SetFacilityTimer(&timer);
-        if (options_.passwordPrompt) form.SetPasswordPrompt(&password);
+        if (options_.facilityTimer) form.ConsolePart().SetFacilityTimer(&timer);
+        if (options_.passwordPrompt) form.ConsolePart().SetPasswordPrompt(&password);
         if (!options_.size.isEmpty()) form.resize(options_.size);
         form.show();
         QApplication::processEvents();

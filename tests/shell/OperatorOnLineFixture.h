@@ -49,7 +49,8 @@ protected:
             return nullptr;
         }
         action->trigger();
-        auto* window = dynamic_cast<TFacilidades*>(form.ConsoleWindowOf(ConsoleWindow::Facilidades));
+        auto* window =
+            dynamic_cast<TFacilidades*>(form.ConsolePart().ConsoleWindowOf(ConsoleWindow::Facilidades));
         if (!window || !window->isVisible()) ADD_FAILURE() << "the facilities window is not shown";
         if (!Heard(form, 1) || exchange.Frames() != std::vector<ExchangeFrame>{Frame(28, QByteArray())})
             ADD_FAILURE() << "the state is not asked for again";

@@ -45,16 +45,16 @@ TEST_F(VoiceMessageMenus, ReceptionAndSendingAreOfferedWithTheConsolesPasswordDi
     // The console's password dialog is the program's own from the start.
     EXPECT_TRUE(form.MenuItem("envia1")->property("built").toBool());
     EXPECT_TRUE(form.MenuItem("envia1")->isEnabled());
-    form.SetPasswordPrompt(&password_);
+    form.ConsolePart().SetPasswordPrompt(&password_);
     EXPECT_TRUE(form.MenuItem("envia1")->property("built").toBool());
     EXPECT_TRUE(form.MenuItem("envia1")->isEnabled());
-    form.SetPasswordPrompt(nullptr);
+    form.ConsolePart().SetPasswordPrompt(nullptr);
     EXPECT_TRUE(form.MenuItem("envia1")->isEnabled());
 }
 
 TEST_F(VoiceMessageMenus, AWrongPasswordShowsNothing) {
     TMainForm& form = StartStation();
-    form.SetPasswordPrompt(&password_);
+    form.ConsolePart().SetPasswordPrompt(&password_);
     password_.answer = false;
     form.envia1Click();
     EXPECT_EQ(password_.asked, std::vector<int>{0});
@@ -64,7 +64,7 @@ TEST_F(VoiceMessageMenus, AWrongPasswordShowsNothing) {
 
 TEST_F(VoiceMessageMenus, NothingTickedDoesNotOpenTheSendingWindow) {
     TMainForm& form = StartStation();
-    form.SetPasswordPrompt(&password_);
+    form.ConsolePart().SetPasswordPrompt(&password_);
     files_.Answer(Path("three.msg"));
     WriteFile("three.msg", ThreeMessageFile());
     onModal_ = [this](QDialog& dialog) {
@@ -84,7 +84,7 @@ TEST_F(VoiceMessageMenus, NothingTickedDoesNotOpenTheSendingWindow) {
 
 TEST_F(VoiceMessageMenus, TheChosenMessagesAreSentUnderTheStationsOwnTransfer) {
     TMainForm& form = StartStation();
-    form.SetPasswordPrompt(&password_);
+    form.ConsolePart().SetPasswordPrompt(&password_);
     files_.Answer(Path("three.msg"));
     WriteFile("three.msg", ThreeMessageFile());
     std::vector<int> relayWhileSending;
@@ -107,7 +107,7 @@ TEST_F(VoiceMessageMenus, TheChosenMessagesAreSentUnderTheStationsOwnTransfer) {
 
 TEST_F(VoiceMessageMenus, ARunningTransferKeepsTheServerStationsCommandsShut) {
     TMainForm& form = StartStation();
-    form.SetPasswordPrompt(&password_);
+    form.ConsolePart().SetPasswordPrompt(&password_);
     form.Flags().msgRelayActive = 1;
     form.recebe1Click();
     form.envia1Click();

@@ -1,0 +1,261 @@
+#include "shell/MainWindowConsole.h"
+
+#include "config/PabxConfig.h"
+#include "console/AttendantKeys.h"
+#include "console/DialWindow.h"
+#include "console/FacilityQueue.h"
+#include "console/FollowMeChooser.h"
+#include "console/GreetingDialog.h"
+#include "console/OperatorConsole.h"
+#include "console/TDial.h"
+#include "console/TFacilidades.h"
+#include "console/TReset.h"
+#include "console/TSenha.h"
+#include "link/PabxCommands.h"
+#include "link/PabxLink.h"
+#include "shell/MainWindowDialHost.h"
+#include "shell/MainWindowFacilityDialogHost.h"
+#include "shell/MainWindowState.h"
+#include "shell/QtLinkNotices.h"
+
+#include <QKeyEvent>
+
+namespace rudavi {
+
+namespace {
+
+constexpr MainWindowConsole::DialogKey kDialogKeys[] = {
+    {"transf1", ModalDialog::Transf},    {"despertador1", ModalDialog::Desp},
+    {"rechama1", ModalDialog::Rechama},  {"desvio1", ModalDialog::Desvio},
+    {"rmovint1", ModalDialog::RamMovel}, {"transbordo1", ModalDialog::Transb},
+    {"volume1", ModalDialog::Volume},
+};
+
+// The character a key press types, as the dial pad takes it; null for the keys without text (arrows,
+// F1..F12), which go on to their shortcuts.
+QChar TypedCharacter(const QKeyEvent& event) {
+    const QString text = event.text();
+    return text.size() == 1 && text.at(0).isPrint() ? text.at(0) : QChar();
+}
+
+// Watches the monitoring windows and boards, whose typed keys go to the dial pad as the main window's
+// do, and the facilities window: its close is refused while the facility queue still sends, and the
+// first tick that finds the queue empty closes it; showing it again forgets a refused close.
+class ConsoleEvents : public QObject {
+public:
+    explicit ConsoleEvents(MainWindowConsole& console) : console_(console) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        QWidget* facilities = console_.ConsoleWindowOf(ConsoleWindow::Facilidades);
+        if (facilities && watched == facilities) return FacilitiesEvent(facilities, event);
+        if (event->type() != QEvent::KeyPress) return false;
+        return console_.KeyPress(*static_cast<QKeyEvent*>(event));
+    }
+
+private:
+    bool FacilitiesEvent(QWidget* window, QEvent* event) {
+        FacilityQueue& queue = console_.Facilities();
+        if (event->type() == QEvent::Show) {
+            queue.WindowShown();
+        } else if (event->type() == QEvent::Close && !queue.RequestClose()) {
+            QPointer<QWidget> pending(window);
+            queue.OnCloseDue = [pending] {
+                if (pending) pending->close();
+            };
+            event->ignore();
+            return true;
+        }
+        return false;
+    }
+
+    MainWindowConsole& console_;
+};
+
+} // namespace
+
+// lang-texts: GMss 1..3, Senha 5, 12..14
+MainWindowConsole::MainWindowConsole(Parts parts)
+    : parts_(std::move(parts)), host_(MainWindowConsoleHost::Parts{
+                                    .config = parts_.config,
+                                    .tables = parts_.tables,
+                                    .facilityToggles = parts_.state.facilityToggles,
+                                    .services = parts_.services,
+                                    .setHookState = parts_.setHookState,
+                                    .recomputeExtensionState = parts_.recomputeExtensionState,
+                                    .password = [this]() -> PasswordPrompt& { return Password(); },
+                                    .dialPad = [this] { return DialPad(); },
+                                    .detailPopup = [this] { return DetailPopup(); },
+                                    .modemMode = parts_.modemMode,
+                                    .refreshHuntGroupBoards = parts_.refreshHuntGroupBoards,
+                                    .refreshHuntGroupBoard = parts_.refreshHuntGroupBoard,
+                                    .saveAllWindowPositions = parts_.saveAllWindowPositions,
+                                    .drawBoardsPicture = parts_.drawBoardsPicture,
+                                }) {
+    // The console answers the link's calls into its windows; those of the window layout go on to the
+    // main window.
+    console_ = std::make_unique<OperatorConsole>(host_);
+    // The exchange's password dialog, reused for the run; its texts come from the language file.
+    senha_ = std::make_unique<TSenha>(
+        host_, [this](int number, LangSection section) { return Text(number, section); }, parts_.prompts,
+        parts_.notices, &parts_.window);
+    senha_->RunModal = [this](QDialog& dialog) { return parts_.services.RunModal(dialog); };
+    console_->SetPasswordDialog(senha_.get());
+    programPassword_ = senha_.get();
+    passwordPrompt_ = programPassword_;
+    events_ = std::make_unique<ConsoleEvents>(*this);
+}
+
+MainWindowConsole::~MainWindowConsole() = default;
+
+// ---- the console, its queue and keys ----------------------------------------------------------------
+
+FacilityQueue& MainWindowConsole::Facilities() {
+    return console_->Facilities();
+}
+
+AttendantKeys& MainWindowConsole::Keys() {
+    return console_->Keys();
+}
+
+void MainWindowConsole::SetFacilityTimer(IntervalTimer* timer) {
+    console_->SetFacilityTimer(timer);
+}
+
+void MainWindowConsole::SetPasswordPrompt(PasswordPrompt* prompt) {
+    passwordPrompt_ = prompt ? prompt : programPassword_;
+    if (parts_.itemsChanged) parts_.itemsChanged();
+}
+
+void MainWindowConsole::SetDialWindow(DialWindow* window) {
+    dialWindow_ = window ? window : programDialPad_;
+    if (parts_.itemsChanged) parts_.itemsChanged();
+}
+
+std::span<const MainWindowConsole::DialogKey> MainWindowConsole::DialogKeys() {
+    return kDialogKeys;
+}
+
+void MainWindowConsole::UpdateConsoleItems(
+    const std::function<void(const char* item, bool built)>& built) const {
+    const WindowFactory& factory = parts_.factory;
+    for (const DialogKey& entry : kDialogKeys) built(entry.item, factory.CanMakeDialog(entry.dialog));
+    built("sigame1", factory.CanMakeDialog(ModalDialog::SigChoose) &&
+                         factory.CanMakeDialog(ModalDialog::SigameInterno) &&
+                         factory.CanMakeDialog(ModalDialog::SigameExt));
+    built("msgsaud1", factory.CanMakeDialog(ModalDialog::MsgSaud));
+    built("ouvecp1", factory.CanMakeDialog(ModalDialog::MsgSaud));
+    built("faciliades1", factory.CanMakeWindow(ConsoleWindow::Facilidades));
+    built("Agenda1", factory.CanMakeWindow(ConsoleWindow::Agenda));
+    built("discagem1", dialWindow_ != nullptr);
+}
+
+// lang-texts: GMss 10, 11, 13
+void MainWindowConsole::RegisterResetWindow() {
+    parts_.factory.RegisterDialog(ModalDialog::Reset, [this](QWidget* parent) {
+        return std::make_unique<TReset>(
+            parts_.resetPort(), [this](int number, LangSection section) { return Text(number, section); },
+            parts_.prompts, parent);
+    });
+}
+
+// ---- the keys that open the console's dialogs and windows ---------------------------------------
+
+void MainWindowConsole::RunConsoleDialog(ModalDialog dialog) {
+    if (!Keys().ConsoleReady()) return;
+    parts_.runEditor(dialog);
+}
+
+void MainWindowConsole::sigame1Click() {
+    if (!Keys().ConsoleReady()) return;
+    const MadeDialog made = parts_.factory.MakeDialog(ModalDialog::SigChoose, &parts_.window);
+    if (!made || parts_.services.RunModal(*made.window) != QDialog::Accepted) return;
+    // The internal follow-me is the divert dialog in its follow-me form; the chooser goes last.
+    const bool internal = made.chooser && made.chooser->InternalChosen();
+    parts_.runEditor(internal ? ModalDialog::SigameInterno : ModalDialog::SigameExt);
+}
+
+void MainWindowConsole::ShowGreetingDialog(int mode) {
+    if (!Keys().ConsoleReady()) return;
+    const MadeDialog dialog = parts_.factory.MakeDialog(ModalDialog::MsgSaud, &parts_.window);
+    if (!dialog) return;
+    if (dialog.greeting) dialog.greeting->SetMode(mode);
+    // The exchange's answers to the greeting's commands find the dialog while it shows.
+    console_->SetGreetingDialog(dialog.greeting);
+    parts_.services.RunModal(*dialog.window);
+    console_->SetGreetingDialog(nullptr);
+}
+
+void MainWindowConsole::faciliades1Click() {
+    if (!Keys().ConsoleReady()) return;
+    parts_.restoreScreen();
+    if (QWidget* window = OpenConsoleWindow(ConsoleWindow::Facilidades)) {
+        window->show();
+        window->raise();
+    }
+}
+
+void MainWindowConsole::Agenda1Click() {
+    // The phone book also serves without a link; a link whose exchange has not identified itself to
+    // the console holds it back like every key.
+    if (parts_.services.Link() && !Keys().ConsoleReady()) return;
+    if (QWidget* window = OpenConsoleWindow(ConsoleWindow::Agenda)) {
+        window->show();
+        window->raise();
+    }
+}
+
+void MainWindowConsole::discagem1Click() {
+    if (!Keys().ConsoleReady()) return;
+    if (dialWindow_ && !dialWindow_->IsShown()) dialWindow_->ShowPad();
+}
+
+void MainWindowConsole::Gancho1Click() {
+    PabxLink* link = parts_.services.Link();
+    if (!link || !link->serviceFlags[2]) return;
+    if (dialWindow_ && dialWindow_->IsShown()) {
+        SendToPabx(link, kCmdDial,
+                   parts_.config.PackDigits(dialWindow_->NumberText() + QLatin1Char('E'), false));
+        dialWindow_->Dial();
+        return;
+    }
+    const uint8_t taken = parts_.state.hookState == 0 ? 1 : 0;
+    SendToPabx(link, kCmdHook, QByteArray(1, static_cast<char>(taken)));
+    parts_.setHookState(taken);
+}
+
+QWidget* MainWindowConsole::ConsoleWindowOf(ConsoleWindow window) const {
+    return consoleWindows_[static_cast<size_t>(window)];
+}
+
+QWidget* MainWindowConsole::OpenConsoleWindow(ConsoleWindow window) {
+    QPointer<QWidget>& slot = consoleWindows_[static_cast<size_t>(window)];
+    if (slot) return slot;
+    QWidget* made = parts_.factory.MakeWindow(window, &parts_.window);
+    if (!made) return nullptr;
+    // A window of its own beside the main window, not a control inside it.
+    if (!made->isWindow()) made->setWindowFlag(Qt::Window, true);
+    if (window == ConsoleWindow::Agenda) {
+        // The phone book first opens in the work area's top left corner, clear of the menu bar and
+        // the soft keys; afterwards it stays where the operator puts it.
+        const QRect area = parts_.workArea();
+        if (area.isValid()) made->move(area.topLeft());
+    }
+    slot = made;
+    if (window == ConsoleWindow::Facilidades) made->installEventFilter(events_.get());
+    return made;
+}
+
+// ---- the typed keys -------------------------------------------------------------------------------
+
+bool MainWindowConsole::KeyPress(const QKeyEvent& event) {
+    const QChar typed = TypedCharacter(event);
+    if (typed.isNull()) return false;
+    Keys().FormKeyPress(typed);
+    return true;
+}
+
+void MainWindowConsole::MouseRelease() {
+    Keys().FormMouseUp();
+}
+
+} // namespace rudavi

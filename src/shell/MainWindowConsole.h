@@ -1,0 +1,181 @@
+// MainWindowConsole: the operator console on behalf of the main window. It owns the console object (the
+// link's ConsoleViews and ConsoleDialogs, the facility queue, the attendant's keys) and the console's
+// windows that live for the run: the exchange's password dialog, the dial pad, the facilities window
+// and the register of the facilities window and the phone book once opened; and the hosts through which
+// these, the quick transfer, the general reset and the small facility dialogs reach the main window. It
+// carries out the keys that open the console's dialogs and windows and the hook key, takes the typed
+// keys of the main window and of the monitoring windows for the dial pad, and holds the facilities
+// window's close until the facility queue has sent everything.
+//
+// Built by the main window from the named parts it uses, first among its parts (the link's dispatcher,
+// the image transfer and the editors hold the console), and kept for the run; the main window wires the
+// menu items to it. The hook state, the layout's answers, the screen restore, the editors' runner and the
+// image write are asked of the main window at each call. User-interface thread.
+#pragma once
+
+#include "console/OperatorConsole.h"
+#include "console/PasswordPrompt.h"
+#include "shell/MainWindowConsoleHost.h"
+#include "shell/MainWindowServices.h"
+#include "shell/WindowFactory.h"
+
+#include <QPointer>
+#include <QRect>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <span>
+
+class QKeyEvent;
+class QObject;
+class QWidget;
+
+namespace rudavi {
+
+class LinkNotices;
+class LinkPort;
+class MainWindowDialHost;
+class MainWindowFacilityDialogHost;
+class PabxConfig;
+class Prompts;
+class TDial;
+class TFacilidades;
+class TSenha;
+struct MainWindowState;
+struct StateTables;
+
+class MainWindowConsole {
+public:
+    struct Parts {
+        PabxConfig& config;
+        StateTables& tables;
+        // The hook state and the facility toggles.
+        MainWindowState& state;
+        Prompts& prompts;
+        LinkNotices& notices;
+        WindowFactory& factory;
+        // The parent of the console's windows and dialogs.
+        QWidget& window;
+        // The texts, the link, the modal runner.
+        MainWindowServices services;
+        std::function<void(uint8_t state)> setHookState;
+        std::function<void(PabxLink& link, uint8_t code)> recomputeExtensionState;
+        std::function<bool()> modemMode;
+        // The window area where the phone book and the dial pad first open, on the screen.
+        std::function<QRect()> workArea;
+        // The serial line the general reset talks on.
+        std::function<LinkPort&()> resetPort;
+        // "Restaura Tela": the exchange is asked for its whole state again.
+        std::function<void()> restoreScreen;
+        // A configuration editor or dialog of the factory, modally.
+        std::function<void(ModalDialog dialog)> runEditor;
+        // The whole image to the exchange (after the programming password).
+        std::function<void()> writeImageToExchange;
+        // ---- the window layout
+        std::function<void()> refreshHuntGroupBoards;
+        std::function<void(int group)> refreshHuntGroupBoard;
+        std::function<void(bool rebuildBoards)> saveAllWindowPositions;
+        std::function<void()> drawBoardsPicture;
+        // What the menus offer changed (another dial pad or password dialog).
+        std::function<void()> itemsChanged;
+    };
+    explicit MainWindowConsole(Parts parts);
+    ~MainWindowConsole();
+    MainWindowConsole(const MainWindowConsole&) = delete;
+    MainWindowConsole& operator=(const MainWindowConsole&) = delete;
+
+    // The dial pad and the quick transfer, the general reset, the facilities window and the small
+    // facility dialogs in the window factory (once, in the main window's constructor). The facilities
+    // window is made at its first use: the first thing the console hands it, its key, or a dialog that
+    // starts from what it shows.
+    void CreateDialWindows();
+    void RegisterResetWindow();
+    void RegisterFacilitiesWindow();
+    void RegisterFacilityDialogs();
+
+    // ---- the console, its queue and keys
+    OperatorConsole& Console() { return *console_; }
+    // The queue of the facility commands, one per 200 ms, kept for the run.
+    FacilityQueue& Facilities();
+    AttendantKeys& Keys();
+    // Tests tick the queue by hand (null: the real 200 ms timer); the queue starts again empty.
+    void SetFacilityTimer(IntervalTimer* timer);
+    // What the console's dialogs are lent of the main window.
+    MainWindowConsoleHost& Host() { return host_; }
+
+    // The exchange's password dialog of the guarded commands (default: the console's own, TSenha).
+    PasswordPrompt& Password() { return *passwordPrompt_; }
+    void SetPasswordPrompt(PasswordPrompt* prompt);
+    // The dial pad in force (null: the console's own, made with the main window) and the cell detail
+    // popup, null while there is none.
+    void SetDialWindow(DialWindow* window);
+    DialWindow* DialPad() const { return dialWindow_; }
+    CellDetailPopup* DetailPopup() const { return detailPopup_; }
+    void SetDetailPopup(CellDetailPopup* popup) { detailPopup_ = popup; }
+
+    // ---- the keys that open the console's windows and dialogs (from the window factory). The
+    // facilities window and the phone book are made at their first use and kept.
+    void faciliades1Click();
+    void discagem1Click();
+    void Agenda1Click();
+    void sigame1Click();
+    // A dialog key: its dialog, modally, while the console is usable.
+    void RunConsoleDialog(ModalDialog dialog);
+    // The greeting dialog in `mode` (0 record, 1 hear), held as the console's greeting dialog while
+    // it shows.
+    void ShowGreetingDialog(int mode);
+    // Hook key: dials the number of the dial window when it is shown, else takes or releases the line.
+    void Gancho1Click();
+    // The facilities window or the phone book once opened (null before).
+    QWidget* ConsoleWindowOf(ConsoleWindow window) const;
+    // The facilities window (TFacilidades), made now when it was not yet.
+    TFacilidades& Facilidades();
+
+    // `FormKeyPress` and `FormMouseUp`: a typed character goes to the dial pad (true: taken); a mouse
+    // release closes the cell detail popup.
+    bool KeyPress(const QKeyEvent& event);
+    void MouseRelease();
+    // Watches the monitoring windows' typed keys (and the facilities window's close).
+    QObject* KeyFilter() const { return events_.get(); }
+
+    // The keys that open one dialog for the press, by menu item.
+    struct DialogKey {
+        const char* item;
+        ModalDialog dialog;
+    };
+    static std::span<const DialogKey> DialogKeys();
+    // Each console item offered as its dialog or window is in the program.
+    void UpdateConsoleItems(const std::function<void(const char* item, bool built)>& setItemBuilt) const;
+
+private:
+    QWidget* OpenConsoleWindow(ConsoleWindow window);
+    QString Text(int number, LangSection section) const { return parts_.services.Text(number, section); }
+
+    Parts parts_;
+    MainWindowConsoleHost host_;
+    std::unique_ptr<OperatorConsole> console_;
+    // The exchange's password dialog, made with the console and kept for the run; the console hands it
+    // the exchange's answers, the guarded commands ask it.
+    std::unique_ptr<TSenha> senha_;
+    PasswordPrompt* programPassword_ = nullptr;
+    PasswordPrompt* passwordPrompt_ = nullptr;
+    // The dial pad, kept for the run as the dial window unless a test sets another; it and the quick
+    // transfer reach the main window through dialHost_.
+    std::unique_ptr<MainWindowDialHost> dialHost_;
+    std::unique_ptr<TDial> dialPad_;
+    DialWindow* programDialPad_ = nullptr;
+    DialWindow* dialWindow_ = nullptr;
+    // The facilities window, null until its first use; the console hands the exchange's clock, facility
+    // results and controls to facilitiesUse_, which makes it then.
+    std::unique_ptr<TFacilidades> facilidades_;
+    std::unique_ptr<rudavi::FacilitiesWindow> facilitiesUse_;
+    // The small facility dialogs' view of the main window.
+    std::unique_ptr<MainWindowFacilityDialogHost> facilityDialogHost_;
+    std::array<QPointer<QWidget>, 2> consoleWindows_;
+    // Goes before the windows it watches are deleted with the main window's children.
+    std::unique_ptr<QObject> events_;
+    CellDetailPopup* detailPopup_ = nullptr;
+};
+
+} // namespace rudavi
