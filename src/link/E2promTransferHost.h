@@ -1,8 +1,8 @@
 #pragma once
 // What the configuration image transfer needs of the main window beyond the link's own services: the
 // station's role and extension number, the refresh command, the reports menu, the console network's
-// image hand-out, and the replay of the call records kept during the link-up. The main window
-// implements it; tests record it.
+// image hand-out, and the replay of the call records kept during the link-up. The main window's
+// MainWindowShellServices implements it; tests record it.
 #include <QString>
 
 namespace rudavi {

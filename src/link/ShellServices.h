@@ -1,7 +1,8 @@
 #pragma once
 // What the command dispatcher and the status events need of the main window: the post and messages
 // windows, the tray icon, the ring window, the status icons, the menus, the hook key, the open-link
-// wait window and the link-up timer. The main window implements it; tests record the calls.
+// wait window and the link-up timer. The main window's MainWindowShellServices implements it; tests record
+// the calls.
 //
 // Every call comes from inside the byte-receive path. None may open a modal box or delete the link
 // object there: an implementation that needs either queues it to the event loop.

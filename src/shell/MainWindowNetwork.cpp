@@ -55,6 +55,7 @@ constexpr const char* kNetworkLossToolItems[] = {"Gancho1", "RestauraTela1", "Ag
 } // namespace
 
 MainWindowNetwork::MainWindowNetwork(Parts parts) : parts_(std::move(parts)) {
+    TimerClienteRede.setInterval(30000);
     // The station holds the network's state; each adapter asks it of the station at each call (the
     // station is made after them, with them as its hosts).
     const auto station = [this]() -> NetworkStation& { return *station_; };
@@ -90,7 +91,7 @@ MainWindowNetwork::MainWindowNetwork(Parts parts) : parts_(std::move(parts)) {
         .network = station,
         .settings = parts_.settings,
         .state = parts_.state,
-        .retryTimer = parts_.retryTimer,
+        .retryTimer = TimerClienteRede,
         .shell = parts_.shell,
         .notices = parts_.notices,
         .texts = parts_.texts,

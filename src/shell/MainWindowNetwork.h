@@ -17,12 +17,12 @@
 #include "shell/NetworkServices.h"
 
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
 
 class QDialog;
-class QTimer;
 class QWidget;
 
 namespace rudavi {
@@ -81,8 +81,6 @@ public:
         // The exchange's facility commands, one per 200 ms.
         FacilityQueue& facilities;
         VoiceMessageWindows& voiceMessages;
-        // The client's reconnection timer (`TimerClienteRede`).
-        QTimer& retryTimer;
         // The parent of the network's windows (the login, the station table, the wait for the server,
         // the remote link).
         QWidget* window = nullptr;
@@ -117,6 +115,10 @@ public:
     ~MainWindowNetwork();
     MainWindowNetwork(const MainWindowNetwork&) = delete;
     MainWindowNetwork& operator=(const MainWindowNetwork&) = delete;
+
+    // The client station's reconnection timer, 30 s (its sockets' retry; declared before them, which
+    // refer to it).
+    QTimer TimerClienteRede;
 
     NetworkStation& Station() { return *station_; }
     ConsoleNetworkService& Service();

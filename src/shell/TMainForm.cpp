@@ -232,31 +232,51 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
                                   [this](QWidget* parent) -> std::unique_ptr<QDialog> {
                                       return std::make_unique<TFidelidade>(parent, *editorContext_);
                                   });
+    // The tray, where minimising sends the window; a ring notice shows there too.
+    tray_ = std::make_unique<MainWindowTray>(MainWindowTray::Parts{
+        .window = *this,
+        .state = state_,
+        .noticeWindow = [this](int icon) -> QWidget* {
+            if (icon == kTrayIconMessages) return mensagens_.get();
+            if (icon == kTrayIconPost) return post_.get();
+            return nullptr;
+        },
+    });
+    CreateShellServices();
+    // Voice messages: the link's answers reach their windows through the transfers and the network.
+    voiceMessages_ = std::make_unique<MainWindowVoiceMessages>(MainWindowVoiceMessages::Parts{
+        .flags = flags_,
+        .isServer = [this] { return IsSerialMaster(); },
+        .link = [this] { return OpenLink(); },
+        .password = [this]() -> PasswordPrompt& { return consolePart_->Password(); },
+        .runModal = [this](QDialog& dialog) { return RunModal(dialog); },
+    });
     // The console network: the image transfer sends through it, and so does the link.
     CreateConsoleNetwork();
     transfer_ = std::make_unique<E2promTransfer>(E2promTransferServices{
-        .host = *this,
-        .shell = *this,
+        .host = *shell_,
+        .shell = *shell_,
         .views = consolePart_->Console(),
         .network = networkPart_->Service(),
         .notices = *notices_,
         .prompts = prompts_,
-        .texts = *this,
+        .texts = *shell_,
         .config = config_,
         .files = *files_,
         .flags = flags_,
     });
-    transferServices_ = std::make_unique<ImageTransferServices>(*transfer_, *files_, voiceMessages_);
+    transferServices_ =
+        std::make_unique<ImageTransferServices>(*transfer_, *files_, voiceMessages_->Windows());
     CreateCallAccounting();
     CreateBillingTransfers(); // the billing copy between the stations
     const LinkServices linkServices{
-        .shell = *this,
+        .shell = *shell_,
         .views = consolePart_->Console(),
         .dialogs = consolePart_->Console(),
         .transfers = *transferServices_,
         .accounting = *accounting_,
         .notices = *notices_,
-        .texts = *this,
+        .texts = *shell_,
     };
     dispatcher_ = std::make_unique<PabxDispatcher>(config_, tables_, flags_, linkServices, folder_.Root());
     CreateLinkControl();
@@ -299,12 +319,9 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     ConnectNetworkMenuItems();                // console network: the remote-link window
     windowFactory_.ReleaseChanges();
     dumpE2prom_ = std::make_unique<TDumpE2prom>(*transfer_, this);
-    SetTrayIcon(nullptr);
+    tray_->SetTrayIcon(nullptr);
     transfer_->SetView(dumpE2prom_.get());
 
-    TimerClienteRede.setInterval(30000);
-    traytimer.setInterval(5000);
-    connect(&traytimer, &QTimer::timeout, this, &TMainForm::traytimerTimer);
     Relogio.setInterval(500);
     connect(&Relogio, &QTimer::timeout, this, &TMainForm::RelogioTimer);
 
@@ -405,8 +422,10 @@ void TMainForm::BuildMenus() {
     connect(actions_.at(QStringLiteral("ConfiguraRudavi1")), &QAction::triggered, this,
             &TMainForm::ConfiguraRudavi1Click);
     // Voice messages.
-    connect(actions_.at(QStringLiteral("recebe1")), &QAction::triggered, this, &TMainForm::recebe1Click);
-    connect(actions_.at(QStringLiteral("envia1")), &QAction::triggered, this, &TMainForm::envia1Click);
+    connect(actions_.at(QStringLiteral("recebe1")), &QAction::triggered, this,
+            [this] { voiceMessages_->recebe1Click(); });
+    connect(actions_.at(QStringLiteral("envia1")), &QAction::triggered, this,
+            [this] { voiceMessages_->envia1Click(); });
 }
 
 void TMainForm::BuildToolBar() {
@@ -496,21 +515,21 @@ void TMainForm::FitStatusPanels() {
 void TMainForm::CreateCompanionWindows(std::unique_ptr<NoticeTimer> ringTimer,
                                        std::unique_ptr<NoticeTimer> errorTimer) {
     if (post_) return;
-    post_ = std::make_unique<TPost>(*langText_, *this, this);
-    mensagens_ = std::make_unique<TMensagens>(*langText_, *this, this);
+    post_ = std::make_unique<TPost>(*langText_, *shell_, this);
+    mensagens_ = std::make_unique<TMensagens>(*langText_, *shell_, this);
     ringForm_ = std::make_unique<TRingForm>(*langText_, this, std::move(ringTimer));
     msgErro_ = std::make_unique<TMsgErro>(*langText_, this, std::move(errorTimer));
-    voiceMessages_.Create(VoiceMessageServices{
-                              .shell = *this,
-                              .host = *linkControl_,
-                              .flags = flags_,
-                              .texts = *this,
-                              .prompts = prompts_,
-                              .files = [this]() -> FileDialogs& { return Files(); },
-                              .programDir = folder_.Root(),
-                              .model = [this] { return config_.Model(); },
-                          },
-                          this);
+    voiceMessages_->Windows().Create(VoiceMessageServices{
+                                         .shell = *shell_,
+                                         .host = *linkControl_,
+                                         .flags = flags_,
+                                         .texts = *shell_,
+                                         .prompts = prompts_,
+                                         .files = [this]() -> FileDialogs& { return Files(); },
+                                         .programDir = folder_.Root(),
+                                         .model = [this] { return config_.Model(); },
+                                     },
+                                     this);
     // The general options window and the settings dialog live for the run, made on their first use:
     // each loads what it shows at its showing.
 }
@@ -703,7 +722,7 @@ void TMainForm::showEvent(QShowEvent* event) {
 }
 
 void TMainForm::FormShow() {
-    CloseCommunication(0);
+    linkControl_->CloseCommunication(0);
     if (!QFileInfo::exists(StationSettings::FileName(folder_))) {
         // A new station: it is set up first; the network database and the link wait for the next start.
         qCInfo(lcMain).noquote() << "The settings file" << StationSettings::FileName(folder_)
@@ -750,7 +769,7 @@ void TMainForm::FormClose() {
     formClosed_ = true;
     const PabxLink* link = CurrentLink();
     const int flag = link && (link->onLine || !IsSerialMaster()) ? 1 : 0;
-    CloseCommunication(flag);
+    linkControl_->CloseCommunication(flag);
     // The records still held go to the failed-record log.
     accounting_->LogHeldCallRecords(static_cast<qsizetype>(dispatcher_->PendingBilhetes.size()));
     // The working images of this run: the server station's copy of the exchange's image, or a client's
@@ -796,45 +815,11 @@ void TMainForm::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     // Another font or style draws the panels' texts wider or narrower.
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) FitStatusPanels();
-    if (event->type() != QEvent::WindowStateChange || !isMinimized() || inTray_) return;
+    if (event->type() != QEvent::WindowStateChange || !isMinimized() || tray_->InTray()) return;
     // The window finishes becoming minimised before it goes to the tray.
     QTimer::singleShot(0, this, [this] {
-        if (isMinimized() && !inTray_) TrayIcon10Minimize();
+        if (isMinimized() && !tray_->InTray()) tray_->TrayIcon10Minimize();
     });
-}
-
-void TMainForm::TrayIcon10Minimize() {
-    // Hidden without an icon to click, the window could not be brought back; and a modal window
-    // waiting for an answer would be hidden with it. The window is only minimised then.
-    if (!trayIcon_->Available() || QApplication::activeModalWidget()) {
-        if (!isMinimized()) showMinimized();
-        return;
-    }
-    inTray_ = true;
-    // A notice already in the tray stays; otherwise the program's own picture shows where it went.
-    if (!state_.trayIconShown) {
-        trayIcon_->SetIconIndex(kTrayPictureProgram);
-        trayIcon_->SetIconVisible(true);
-    }
-    trayIcon_->HideMainForm();
-}
-
-void TMainForm::RestoreMainWindow() {
-    const bool fromTray = inTray_;
-    inTray_ = false;
-    trayIcon_->ShowMainForm();
-    // The program's picture was there only for the hidden window.
-    if (fromTray && !state_.trayIconShown) trayIcon_->SetIconVisible(false);
-}
-
-void TMainForm::TrayIcon10Restore() {
-    // The icon that was double-clicked decides, whatever showing the window changes.
-    const int icon = state_.trayIcon;
-    RestoreMainWindow();
-    if (icon == kTrayIconMessages && mensagens_)
-        mensagens_->show();
-    else if (icon == kTrayIconPost && post_)
-        post_->show();
 }
 
 // ---- controls -------------------------------------------------------------------------------------
@@ -874,90 +859,6 @@ void TMainForm::SetViewCaption(MonitoringView view, int board, const QString& ca
     views_->SetViewCaption(view, board, caption);
 }
 
-// ---- ShellServices --------------------------------------------------------------------------------
-
-void TMainForm::ShowPostReport(const QByteArray& text) {
-    if (post_) post_->AddText(text);
-}
-
-void TMainForm::ShowPostWindow() {
-    if (post_) post_->show();
-}
-
-void TMainForm::ShowPabxMessage(const QByteArray& text) {
-    if (mensagens_) mensagens_->AddMessage(text);
-}
-
-void TMainForm::SetTrayIconState(int icon, bool replace) {
-    if (icon == 0) {
-        if (inTray_) {
-            // The hidden window keeps its way back: the notice goes, the program's picture stays.
-            trayIcon_->SetIconIndex(kTrayPictureProgram);
-        } else if (state_.trayIconShown) {
-            trayIcon_->SetIconVisible(false);
-        }
-        state_.trayIcon = 0;
-        state_.trayIconShown = 0;
-    } else if (!state_.trayIconShown) {
-        trayIcon_->SetIconIndex(icon);
-        trayIcon_->SetIconVisible(true);
-        state_.trayIcon = icon;
-        state_.trayIconShown = 1;
-    } else if (replace && icon != state_.trayIcon) {
-        trayIcon_->SetIconIndex(icon);
-        state_.trayIcon = icon;
-    }
-}
-
-void TMainForm::ShowRingWindow(const QString& text) {
-    if (!ringForm_) return;
-    ringForm_->Label1->setText(text);
-    if (!ringForm_->isVisible()) {
-        // The program comes to the front, from the tray too.
-        RestoreMainWindow();
-        ringForm_->show();
-        ringForm_->raise();
-    }
-}
-
-void TMainForm::CloseRingWindow() {
-    if (ringForm_ && ringForm_->isVisible()) ringForm_->close();
-}
-
-void TMainForm::ShowRingBalloon(const QString& text) {
-    if (state_.trayIconShown && state_.trayIcon == kTrayPictureCall) {
-        // A notice is up: its balloon gives way to the new one, which gets its full time.
-        traytimer.stop();
-        trayIcon_->HideBalloonHint();
-    } else {
-        savedTrayIconIndex_ = state_.trayIconShown ? state_.trayIcon : 0;
-        SetTrayIconState(kTrayPictureCall, true);
-    }
-    trayIcon_->ShowBalloonHint(kProgramCaption, text, TrayIcon::BalloonIcon::Information, 5);
-    traytimer.start();
-}
-
-void TMainForm::traytimerTimer() {
-    traytimer.stop();
-    SetTrayIconState(savedTrayIconIndex_, true);
-}
-
-// ---- TextWindowHost -------------------------------------------------------------------------------
-
-void TMainForm::QueueFacilityCommand(uint8_t command, const QByteArray& data, uint32_t tag) {
-    consolePart_->Facilities().QueueFacilityCommand(command, data, tag);
-}
-
-void TMainForm::GreetBillingClients() {
-    networkPart_->Sockets().GreetBillingClients();
-}
-
-void TMainForm::StopListening() {
-    for (LinkStateImage image : {LinkStateImage::Image3, LinkStateImage::Image4, LinkStateImage::Image5})
-        HideLinkStateIcon(image);
-    linkControl_->DropLink();
-}
-
 // ---- SettingsDialogHost ---------------------------------------------------------------------------
 
 void TMainForm::OpenLanguageFile(int number) {
@@ -990,12 +891,6 @@ void TMainForm::SetStatusPanelText(int panel, const QString& text) {
 void TMainForm::RedrawMonitoringViews() {
     // The new colours reach the open monitoring views as the window layout redraws them.
     views_->SaveAllWindowPositions(false);
-}
-
-// ---- LinkTexts ------------------------------------------------------------------------------------
-
-QString TMainForm::GetLangText(int number, int section) const {
-    return langText_ ? langText_->GetLangText(number, section) : QString();
 }
 
 } // namespace rudavi

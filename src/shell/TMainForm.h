@@ -1,16 +1,16 @@
 // TMainForm: the program's main window and the owner of its shared state for the whole run: the
 // configuration image, the station's settings, the language texts, the live state tables of the
-// exchange, the transfer flags, the main database, the timers, the control of the link to the exchange,
-// the command dispatcher, and the post, messages, ring and error windows. It makes the subsystems'
-// objects (call accounting owns its billing databases and capture, the console's part its console
-// object and windows) and routes their menu items to them.
+// exchange, the transfer flags, the main database, the command dispatcher, and the post, messages, ring
+// and error windows. It makes the subsystems' objects (call accounting owns its billing databases and
+// capture, the console's part its console object and windows) and its parts, and routes their menu
+// items to them.
 //
 // An MDI parent (QMdiArea) with the main menu, the tool bar, the softkey bar (hidden until the link
-// is up), the status bar and the clock. The dispatcher and the caption translation reach it through
-// the small interfaces it implements (ShellServices, MainWindowCaptions, TextWindowHost, LinkTexts,
-// SettingsDialogHost); the link reaches its control (MainWindowLinkControl). Message boxes go through the
-// Prompts it is given; modal windows and the end of the program go through replaceable functions, so
-// tests drive it offscreen.
+// is up), the status bar and the clock. The caption translation reaches it through the one interface
+// it implements (MainWindowCaptions). The link reaches the window through its parts: the link's view of
+// the window (MainWindowShellServices), the link's control (MainWindowLinkControl), the tray
+// (MainWindowTray). Message boxes go through the Prompts it is given; modal windows and the end of the
+// program go through replaceable functions, so tests drive it offscreen.
 //
 // Creation runs FormCreate (settings, language, model, state, local databases, default image,
 // captions) and then makes the settings dialog, which lives as long as the window; the first show
@@ -21,8 +21,6 @@
 #include "config/ConfigFiles.h"
 #include "config/PabxConfig.h"
 #include "db/TDaoDatabase.h"
-#include "link/E2promTransferHost.h"
-#include "link/LinkTexts.h"
 #include "link/ShellServices.h"
 #include "link/StateTables.h"
 #include "link/TransferFlags.h"
@@ -37,13 +35,13 @@
 #include "shell/MainWindowConsole.h"
 #include "shell/MainWindowLinkControl.h"
 #include "shell/MainWindowNetwork.h"
+#include "shell/MainWindowShellServices.h"
 #include "shell/MainWindowState.h"
+#include "shell/MainWindowTray.h"
 #include "shell/MainWindowViews.h"
+#include "shell/MainWindowVoiceMessages.h"
 #include "shell/NoticeTimer.h"
 #include "shell/ProgramLanguage.h"
-#include "shell/TextWindowHost.h"
-#include "shell/TrayIcon.h"
-#include "shell/VoiceMessageWindows.h"
 #include "shell/WindowFactory.h"
 
 #include <QMainWindow>
@@ -91,12 +89,7 @@ class TRingForm;
 class TransferServices;
 struct MainWindowServices;
 
-class TMainForm : public QMainWindow,
-                  public MainWindowCaptions,
-                  public ShellServices,
-                  public TextWindowHost,
-                  public LinkTexts,
-                  public E2promTransferHost {
+class TMainForm : public QMainWindow, public MainWindowCaptions {
     Q_OBJECT
 public:
     // Builds the window and runs FormCreate. The database components' exceptions (EDatabaseError)
@@ -129,19 +122,19 @@ public:
     void ConfiguraRudavi1Click();
     // The settings dialog, made on its first use and kept for the run.
     TCfg_Ini* SettingsDialog();
-    // The tray: minimising sends the window there - hidden, with the icon in the notification area
-    // (the program's picture when no notice is shown) - and restoring (double click on the icon)
-    // brings it back and shows the window the icon points to (29 the messages, 30 the post window).
-    // A desktop without a notification area keeps the window minimised on its task bar instead.
-    void TrayIcon10Minimize();
-    void TrayIcon10Restore();
-    // The window is hidden in the tray.
-    bool InTray() const { return inTray_; }
+    // The icon in the notification area, where minimising sends the window (made with the window).
+    MainWindowTray& TrayPart() { return *tray_; }
 
     // ---- the link to the exchange ----
     // Its control: the serial line, the link object, the link-up and the close, the modem dialogue
     // and the port's other readers (made with the window, kept for the run).
     MainWindowLinkControl& LinkControl() { return *linkControl_; }
+    // The link's view of this window: the dispatcher's, the image transfer's and the text windows'.
+    MainWindowShellServices& Shell() { return *shell_; }
+    // The link control's link object now open (or null), and whether its modem call is active, for
+    // the window's own commands.
+    PabxLink* CurrentLink();
+    bool ModemMode() const;
     // Start-up messages: a listening link (address 250) on the server station, and the post window.
     void Mensagenspartida1Click();
     // ---- firmware loader ----
@@ -155,9 +148,6 @@ public:
     // The configuration image transfer and its window (created with the main window, kept for the run).
     E2promTransfer& Transfer() { return *transfer_; }
     TDumpE2prom* DumpE2prom() const { return dumpE2prom_.get(); }
-    // The icon in the notification area (TCoolTrayIcon; tests give a fake).
-    TrayIcon& Tray() { return *trayIcon_; }
-    void SetTrayIcon(std::unique_ptr<TrayIcon> tray);
 
     // ---- the window's side of its settings dialog (MainWindowSettingsHost) ----
     void OpenLanguageFile(int number);
@@ -167,8 +157,6 @@ public:
     // The console's function keys (TMainFormFunctionKeys.cpp).
     void RefreshFunctionKeys();
     bool EditFunctionKeys(std::array<int32_t, StationSettings::kFunctionKeyCount>& btts);
-    // A modem call is active (the link control's modem dialogue).
-    bool ModemMode() const override;
 
     // ---- replaceable services (tests) ----
     std::function<int(QDialog&)> RunModal; // default: exec()
@@ -188,14 +176,8 @@ public:
     void keyPressEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
-    // ---- voice messages ----
-    // "recebe": the exchange's recorded messages into a file the user names; "envia": chosen messages
-    // of a file to the exchange, behind the exchange's password. On the server station only while no
-    // other message transfer runs.
-    void recebe1Click();
-    void envia1Click();
-    // The reception, choice and sending windows (made by CreateCompanionWindows).
-    VoiceMessageWindows& VoiceMessages() { return voiceMessages_; }
+    // ---- voice messages: "recebe" and "envia", and their windows (made by CreateCompanionWindows).
+    MainWindowVoiceMessages& VoiceMessages() { return *voiceMessages_; }
 
     // ---- shared state ----
     const ProgramFolder& Folder() const { return folder_; }
@@ -243,56 +225,22 @@ public:
     void SetViewCaption(MonitoringView view, int board, const QString& caption) override;
 
     // This PC is wired to the exchange (the server station).
-    bool IsSerialMaster() const override { return settings_.SerialMaster != 0; }
+    bool IsSerialMaster() const { return settings_.SerialMaster != 0; }
     // The console network the commands send through.
-    ConsoleNetwork& Network() override { return *network_; }
+    ConsoleNetwork& Network() { return *network_; }
 
-    // ---- ShellServices ----
-    PabxLink* CurrentLink() override;
-    void ShowPostReport(const QByteArray& text) override;
-    void ShowPostWindow() override;
-    void ShowPabxMessage(const QByteArray& text) override;
-    void SetTrayIconState(int icon, bool replace) override;
-    void ShowRingWindow(const QString& text) override;
-    void CloseRingWindow() override;
-    void ShowRingBalloon(const QString& text) override;
-    bool PopUpCheck() const override { return settings_.Popup; }
-    void SetHookState(uint8_t state) override;
-    void DrawLinkStateIcon(LinkStateImage image, int icon) override;
-    void HideLinkStateIcon(LinkStateImage image) override;
-    void UpdateMenusForLinkState() override;
-    void UpdateServiceMenus() override;
-    void CloseOpenLinkWindow() override;
-    void ShowOpenLinkWindow() override;
-    void CloseCommunication(int flag) override;
-    void CloseModemWindow() override;
-    void EnableTimer1() override;
-
-    // ---- TextWindowHost ----
-    int TrayIconState() const override { return state_.trayIcon; }
-    void QueueFacilityCommand(uint8_t command, const QByteArray& data, uint32_t tag) override;
-    void GreetBillingClients() override;
-    void StopListening() override;
-
-    // ---- LinkTexts ----
-    QString GetLangText(int number, int section) const override;
-
-    // ---- E2promTransferHost ----
-    QString StationId() const override { return settings_.Id; }
+    // ---- the link's state on the window: the hook key (1 = off hook; only while the link's third
+    // service flag is set), the status images, the menus of a closed link and of the services the
+    // exchange reported.
+    void SetHookState(uint8_t state);
+    void DrawLinkStateIcon(LinkStateImage image, int icon);
+    void HideLinkStateIcon(LinkStateImage image);
+    void UpdateMenusForLinkState();
+    void UpdateServiceMenus();
     // "Restaura Tela": on line, the server station asks the exchange for its full state list again.
-    void RestauraTela1Click() override;
-    void EnableReportsMenu() override;
-    void SendE2pToClients() override;
-    void ReplayBilhetes(PabxLink& link) override;
+    void RestauraTela1Click();
 
-    // Timers of the window (besides the link's).
-    QTimer TimerClienteRede; // 30 s: client station reconnection
-    QTimer traytimer;        // 5 s: ring balloon
-    QTimer Relogio;          // 500 ms: clock
-
-    // The call notice's time is up: the tray shows again what it showed before the notice (the
-    // icon goes when it showed nothing).
-    void traytimerTimer();
+    QTimer Relogio; // 500 ms: clock
 
     // ---- configuration files, image transfers, monitoring windows and their layout ----
     // The configuration-file commands ("Novo", "Abre", "Salva", "Salva como", the imports).
@@ -360,8 +308,6 @@ private:
     // What the settings dialog's making did to this window at start: its language, function keys,
     // menu captions and status panels, from the settings read.
     void ApplyStartSettings();
-    // Brings the main window back to normal and to the front, out of the tray when it is there.
-    void RestoreMainWindow();
     // Shows the settings dialog modally; true when it was closed with an accepted OK.
     bool RunSettingsDialog();
     // The configuration-dump window's side of the link-up (the image read).
@@ -376,8 +322,6 @@ private:
     void UpdateFlashLoadMenu();
     QToolButton* ToolButton(const char* name) const;
     QLabel* StatusImage(LinkStateImage image) const;
-    // Voice messages: the link's own address (the server's when no link is open).
-    uint8_t OwnStationAddress() const;
 
     // ---- configuration files, monitoring windows and their layout: the two parts that carry the
     // commands out, made once the MDI area and the status bar are (TMainFormWindows.cpp wires the menus).
@@ -405,6 +349,12 @@ private:
     StateTables tables_;
     TransferFlags flags_;
     TDaoDatabase database_; // "rudavi.mdb": phone book and account codes
+    // ---- the tray and the link's view of this window (see TrayPart(), Shell()): made in the
+    // constructor before the console network, the image transfer, the dispatcher and the link, which
+    // hold them, and gone after them (TMainFormLink.cpp).
+    void CreateShellServices();
+    std::unique_ptr<MainWindowTray> tray_;
+    std::unique_ptr<MainWindowShellServices> shell_;
     // ---- call accounting (see Accounting()): made before the dispatcher, which hands it the records.
     std::unique_ptr<CallAccountingService> accounting_;
     QLabel* callRecordFailures_ = nullptr;
@@ -428,10 +378,6 @@ private:
     bool formClosed_ = false;
     int exitStatus_ = 0;
     bool damageReported_ = false;
-    bool inTray_ = false;
-    // The tray icon shown before a call notice replaced it (0: none).
-    int savedTrayIconIndex_ = 0;
-    std::unique_ptr<TrayIcon> trayIcon_;
 
     QMdiArea* mdiArea_ = nullptr;
     QToolBar* toolBar_ = nullptr;
@@ -471,8 +417,8 @@ private:
     std::unique_ptr<TMensagens> mensagens_;
     std::unique_ptr<TRingForm> ringForm_;
     std::unique_ptr<TMsgErro> msgErro_;
-    // The voice-message windows (they refer to the flags, the prompts and this window).
-    VoiceMessageWindows voiceMessages_;
+    // The voice messages and their windows (they refer to the flags, the prompts and this window).
+    std::unique_ptr<MainWindowVoiceMessages> voiceMessages_;
     // ---- configuration editors: the general options window, made with the windows above and kept for
     // the run (it refers to editorContext_); its menu item shows it.
     std::unique_ptr<QDialog> optionsDialog_;

@@ -69,7 +69,7 @@ void TMainForm::CreateBillingTransfers() {
         .lookupBillingRight = [this](int station) { return networkPart_->LookupBillingRight(station); },
         .lookupPrivilege = [this](int station) { return networkPart_->LookupPrivilege(station); },
         .showError = [this](const QString& text) { networkPart_->NetMessages().ShowError(text); },
-        .texts = [this](int number, int section) { return GetLangText(number, section); },
+        .texts = [this](int number, int section) { return shell_->GetLangText(number, section); },
     });
 }
 
@@ -92,8 +92,10 @@ void TMainForm::RegisterAccountCodes() {
         .prompts = prompts_,
         .lang = [this]() -> const LangText& { return Lang(); },
         .services = Services(),
-        .queueFacilityCommand = [this](uint8_t command, const QByteArray& data,
-                                       uint32_t tag) { QueueFacilityCommand(command, data, tag); },
+        .queueFacilityCommand =
+            [this](uint8_t command, const QByteArray& data, uint32_t tag) {
+                consolePart_->Facilities().QueueFacilityCommand(command, data, tag);
+            },
     });
     accountCodesHost_->RegisterDialog(windowFactory_);
 }

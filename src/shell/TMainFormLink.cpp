@@ -1,6 +1,6 @@
-// The main window's side of the link to the exchange: the link's control made from the window's
-// parts, the menus, status images, tray icon and hook key that show the link's state, the start-up
-// messages' listening link, and the configuration saved when the link closes.
+// The main window's side of the link to the exchange: the link's control and the link's view of the
+// window made from the window's parts, the menus, status images and hook key that show the link's
+// state, the start-up messages' listening link, and the configuration saved when the link closes.
 #include "config/ConfigFiles.h"
 #include "config/Prompts.h"
 #include "link/ConsoleNetwork.h"
@@ -15,7 +15,6 @@
 #include "shell/MainWindowLinkControl.h"
 #include "shell/MainWindowSockets.h"
 #include "shell/QtLinkNotices.h"
-#include "shell/TCoolTrayIcon.h"
 #include "shell/TMainForm.h"
 #include "shell/TTextReport.h"
 #include "shell/TrayPictures.h"
@@ -23,7 +22,6 @@
 #include <QAction>
 #include <QFile>
 #include <QLabel>
-#include <QPainter>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
@@ -35,46 +33,8 @@ namespace rudavi {
 namespace {
 
 // Pictures of the main image list used for the link's state (the status events' own: StateTables.h).
-constexpr int kIconAlways = 45; // drawn even without a link
 constexpr int kHookOnImage = 22;
 constexpr int kHookOffImage = 31;
-
-// One picture of the main image list, drawn as the status images show it: the image filled with the
-// button face, the 16 x 16 picture at (3, 4). The pictures themselves are ours: a coloured disc per
-// kind of state, with its number for the ones that have no colour of their own.
-QPixmap LinkStateIconPixmap(int icon, const QColor& face) {
-    QPixmap pixmap(24, 24);
-    pixmap.fill(face);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRect glyph(3, 4, 16, 16);
-    QColor colour;
-    switch (icon) {
-    case kIconDayService:
-        colour = QColor(0xF5, 0xC2, 0x18); // sun
-        break;
-    case kIconNightService:
-        colour = QColor(0x1E, 0x2A, 0x78); // night sky
-        break;
-    case kIconExecutiveTrunk:
-        colour = QColor(0x2E, 0x8B, 0x3E);
-        break;
-    default:
-        colour = QColor(0x70, 0x70, 0x70);
-        break;
-    }
-    painter.setPen(colour.darker(140));
-    painter.setBrush(colour);
-    painter.drawEllipse(glyph.adjusted(0, 0, -1, -1));
-    if (icon != kIconDayService && icon != kIconNightService && icon != kIconExecutiveTrunk) {
-        QFont font = painter.font();
-        font.setPixelSize(8);
-        painter.setFont(font);
-        painter.setPen(Qt::white);
-        painter.drawText(glyph, Qt::AlignCenter, QString::number(icon));
-    }
-    return pixmap;
-}
 
 // Menu items enabled when the link comes up, and disabled when it goes.
 constexpr const char* kLinkUpItems[] = {
@@ -119,7 +79,7 @@ void TMainForm::CreateLinkControl() {
         .flags = flags_,
         .prompts = prompts_,
         .notices = *notices_,
-        .texts = *this,
+        .texts = *shell_,
         .lang = [this]() -> const LangText& { return *langText_; },
         .dispatcher = *dispatcher_,
         .transfer = *transfer_,
@@ -149,7 +109,7 @@ void TMainForm::CreateLinkControl() {
             },
         .closeWindows =
             [this](bool saveLayout) {
-                SetTrayIconState(0, false);
+                tray_->SetTrayIconState(0, false);
                 configFiles_->OfferToSaveConfiguration();
                 views_->CloseAllViews(saveLayout);
                 if (post_ && post_->isVisible()) post_->close();
@@ -159,32 +119,35 @@ void TMainForm::CreateLinkControl() {
     });
 }
 
+void TMainForm::CreateShellServices() {
+    shell_ = std::make_unique<MainWindowShellServices>(MainWindowShellServices::Parts{
+        .settings = settings_,
+        .tray = *tray_,
+        .facilities = [this]() -> FacilityQueue& { return consolePart_->Facilities(); },
+        .services = Services(),
+        .linkControl = [this] { return linkControl_.get(); },
+        .dispatcher = [this]() -> PabxDispatcher& { return *dispatcher_; },
+        .network = [this]() -> MainWindowNetwork& { return *networkPart_; },
+        .consoleNetwork = [this]() -> ConsoleNetwork& { return *network_; },
+        .post = [this] { return post_.get(); },
+        .messages = [this] { return mensagens_.get(); },
+        .ringForm = [this] { return ringForm_.get(); },
+        .setHookState = [this](uint8_t state) { SetHookState(state); },
+        .drawLinkStateIcon = [this](LinkStateImage image, int icon) { DrawLinkStateIcon(image, icon); },
+        .hideLinkStateIcon = [this](LinkStateImage image) { HideLinkStateIcon(image); },
+        .updateMenusForLinkState = [this] { UpdateMenusForLinkState(); },
+        .updateServiceMenus = [this] { UpdateServiceMenus(); },
+        .setItemEnabled = [this](const char* item, bool enabled) { SetItemEnabled(item, enabled); },
+        .restauraTela = [this] { RestauraTela1Click(); },
+    });
+}
+
 PabxLink* TMainForm::CurrentLink() {
     return linkControl_ ? linkControl_->Link() : nullptr;
 }
 
 const PabxLink* TMainForm::OpenLink() const {
     return linkControl_ ? linkControl_->Link() : nullptr;
-}
-
-void TMainForm::CloseOpenLinkWindow() {
-    linkControl_->CloseOpenLinkWindow();
-}
-
-void TMainForm::ShowOpenLinkWindow() {
-    linkControl_->ShowOpenLinkWindow();
-}
-
-void TMainForm::CloseCommunication(int flag) {
-    linkControl_->CloseCommunication(flag);
-}
-
-void TMainForm::CloseModemWindow() {
-    linkControl_->CloseModemWindow();
-}
-
-void TMainForm::EnableTimer1() {
-    linkControl_->EnableTimer1();
 }
 
 bool TMainForm::ModemMode() const {
@@ -202,7 +165,7 @@ TransferServices& TMainForm::Transfers() {
     return *transferServices_;
 }
 
-// ---- what the image transfer needs of the main window ---------------------------------------------
+// ---- the refresh command ---------------------------------------------------------------------------
 
 void TMainForm::RestauraTela1Click() {
     // On line only, and silently: the monitoring commands run it after opening their windows.
@@ -215,56 +178,8 @@ void TMainForm::RestauraTela1Click() {
         Network().SendToNetwork(QByteArray(), kNetMsgRefresh, kServerStationAddress);
 }
 
-void TMainForm::EnableReportsMenu() {
-    SetItemEnabled("Relatrios1", true);
-}
-
-void TMainForm::SendE2pToClients() {
-    networkPart_->Service().SendE2pToClients();
-}
-
 void TMainForm::SetConsoleNetwork(ConsoleNetwork* network) {
     network_ = network ? network : &networkPart_->Service();
-}
-
-void TMainForm::ReplayBilhetes(PabxLink& link) {
-    dispatcher_->ReplayBilhetes(link);
-}
-
-// ---- the tray icon --------------------------------------------------------------------------------
-
-void TMainForm::SetTrayIcon(std::unique_ptr<TrayIcon> tray) {
-    if (!tray) {
-        auto cool = std::make_unique<TCoolTrayIcon>(this);
-        // The pictures of the main image list, by number.
-        QList<QIcon> icons;
-        for (int i = 0; i <= kIconAlways; ++i) {
-            // Drawn when the notification area first shows it.
-            icons.append(DrawnWhenShown([i] {
-                const QPixmap drawn = TrayPicture(i);
-                return drawn.isNull() ? LinkStateIconPixmap(i, Qt::transparent) : drawn;
-            }));
-        }
-        cool->SetIconList(icons);
-        tray = std::move(cool);
-    }
-    trayIcon_ = std::move(tray);
-    trayIcon_->SetHint(kProgramCaption);
-    trayIcon_->OnDblClick = [this] { TrayIcon10Restore(); };
-    // The window catches its own minimising (changeEvent); an icon that reports it leads to the same.
-    trayIcon_->OnMinimizeToTray = [this] {
-        if (!inTray_) TrayIcon10Minimize();
-    };
-    if (inTray_) {
-        // A new icon while the window is hidden: it must show the way back.
-        trayIcon_->SetIconIndex(state_.trayIconShown ? state_.trayIcon : kTrayPictureProgram);
-        trayIcon_->SetIconVisible(true);
-        return;
-    }
-    if (state_.trayIconShown) {
-        trayIcon_->SetIconIndex(state_.trayIcon);
-        trayIcon_->SetIconVisible(true);
-    }
 }
 
 // ---- start-up messages and the hook key -----------------------------------------------------------
@@ -279,7 +194,7 @@ void TMainForm::Mensagenspartida1Click() {
             prompts_.Error(MainWindowLinkControl::FailureText(error), kProgramCaption);
         }
     }
-    ShowPostWindow();
+    shell_->ShowPostWindow();
 }
 
 void TMainForm::SetHookState(uint8_t state) {
@@ -293,7 +208,7 @@ void TMainForm::SetHookState(uint8_t state) {
     }
 }
 
-// ---- status images, menus and tray ----------------------------------------------------------------
+// ---- status images and menus ----------------------------------------------------------------------
 
 void TMainForm::DrawLinkStateIcon(LinkStateImage image, int icon) {
     const PabxLink* link = CurrentLink();

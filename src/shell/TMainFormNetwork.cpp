@@ -53,8 +53,8 @@ void TMainForm::CreateConsoleNetwork() {
         .files = *files_,
         .prompts = prompts_,
         .notices = *notices_,
-        .texts = *this,
-        .shell = *this,
+        .texts = *shell_,
+        .shell = *shell_,
         .lang = [this]() -> const LangText& { return *langText_; },
         // The wait for the server station's texts.
         // lang-texts: GMss 2, 44
@@ -64,8 +64,7 @@ void TMainForm::CreateConsoleNetwork() {
             },
         .runModal = [this](QDialog& dialog) { return RunModal(dialog); },
         .facilities = consolePart_->Facilities(),
-        .voiceMessages = voiceMessages_,
-        .retryTimer = TimerClienteRede,
+        .voiceMessages = voiceMessages_->Windows(),
         .window = this,
         .dispatcher = [this] { return dispatcher_.get(); },
         .transfer = [this]() -> E2promTransfer& { return *transfer_; },
@@ -84,7 +83,7 @@ void TMainForm::CreateConsoleNetwork() {
                 statusPanels_[kRolePanel]->setText(role);
                 FitStatusPanels();
             },
-        .setTrayHint = [this](const QString& hint) { trayIcon_->SetHint(hint); },
+        .setTrayHint = [this](const QString& hint) { tray_->SetHint(hint); },
         .setItemEnabled = [this](const char* item, bool enabled) { SetItemEnabled(item, enabled); },
         .hideSoftKeys = [this] { panel2_->setVisible(false); },
     });

@@ -1,6 +1,7 @@
 // What the post and messages windows need of the main window: the tray icon that points to them, the
 // link object, the facilities window's command queue, the billing clients and the console network,
-// and the teardown of a listening link. The main window implements it; tests record the calls.
+// and the teardown of a listening link. The main window's MainWindowShellServices implements it; tests
+// record the calls.
 // User-interface thread.
 #pragma once
 

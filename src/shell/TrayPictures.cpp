@@ -1,5 +1,7 @@
 #include "shell/TrayPictures.h"
 
+#include "link/StateTables.h"
+
 #include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
@@ -135,6 +137,42 @@ QPixmap TrayPicture(int index, int size) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.scale(size / 16.0, size / 16.0);
     draw(painter);
+    return pixmap;
+}
+
+// The pictures themselves are ours: a coloured disc per kind of state, with its number for the ones that
+// have no colour of their own.
+QPixmap LinkStateIconPixmap(int icon, const QColor& face) {
+    QPixmap pixmap(24, 24);
+    pixmap.fill(face);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRect glyph(3, 4, 16, 16);
+    QColor colour;
+    switch (icon) {
+    case kIconDayService:
+        colour = QColor(0xF5, 0xC2, 0x18); // sun
+        break;
+    case kIconNightService:
+        colour = QColor(0x1E, 0x2A, 0x78); // night sky
+        break;
+    case kIconExecutiveTrunk:
+        colour = QColor(0x2E, 0x8B, 0x3E);
+        break;
+    default:
+        colour = QColor(0x70, 0x70, 0x70);
+        break;
+    }
+    painter.setPen(colour.darker(140));
+    painter.setBrush(colour);
+    painter.drawEllipse(glyph.adjusted(0, 0, -1, -1));
+    if (icon != kIconDayService && icon != kIconNightService && icon != kIconExecutiveTrunk) {
+        QFont font = painter.font();
+        font.setPixelSize(8);
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        painter.drawText(glyph, Qt::AlignCenter, QString::number(icon));
+    }
     return pixmap;
 }
 

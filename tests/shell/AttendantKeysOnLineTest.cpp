@@ -104,7 +104,7 @@ TEST_F(AttendantKeysOnLineTest, TheTrunkTestLeavesThroughTheQueueBehindThePasswo
 TEST_F(AttendantKeysOnLineTest, ClosingThePostWindowOnLineGreetsTheExchangeOneTickLater) {
     TMainForm& form = StartServer();
     LinkUp(form);
-    form.ShowPostWindow();
+    form.Shell().ShowPostWindow();
     form.Post()->Button1->click();
     QApplication::processEvents();
     EXPECT_TRUE(exchange.Frames().empty());
@@ -268,7 +268,7 @@ TEST_F(AttendantKeysOnLineTest, TheTransferKeyDialsAnExtensionOrAHuntGroup) {
     // Number and end mark; hunt group 3 answers on 733.
     EXPECT_EQ(exchange.Frames(), (std::vector<ExchangeFrame>{Frame(35, "2A 5E"), Frame(35, "73 3E")}));
     ASSERT_EQ(prompts_.boxes.size(), 1u);
-    EXPECT_EQ(prompts_.boxes[0].text, form.GetLangText(78, int(LangSection::Facilidades)));
+    EXPECT_EQ(prompts_.boxes[0].text, form.Shell().GetLangText(78, int(LangSection::Facilidades)));
     EXPECT_FALSE(prompts_.boxes[0].text.isEmpty());
 }
 

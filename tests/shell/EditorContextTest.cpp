@@ -248,7 +248,7 @@ TEST_F(EditorContextTest, TheOptionsItemShowsTheOptionsWindowKeptForTheRun) {
     EXPECT_EQ(form.Config().RenumberFirstDigit("205"), "505");
     EXPECT_EQ(TIniFile(StationSettings::FileName(form.Folder())).ReadString("CFG", "id", ""), "505");
     EXPECT_EQ(form.Settings().Id, "505");
-    EXPECT_EQ(form.StationId(), "505");
+    EXPECT_EQ(form.Shell().StationId(), "505");
     // The settings dialog reads it at its showing.
     ASSERT_NE(form.SettingsDialog(), nullptr);
     form.SettingsDialog()->show();

@@ -56,7 +56,8 @@ TEST_F(FacilityDialogsOnLineTest, AMessageResultReachesTheMessageDialogOnlyWhile
     window->Btelefone->click();
     EXPECT_EQ(password.modes, std::vector<int>{0}) << "the programming password first";
     EXPECT_TRUE(heldWhileShown);
-    EXPECT_EQ(afterResult, form.GetLangText(59, int(LangSection::Facilidades))) << "the buttons returned";
+    EXPECT_EQ(afterResult, form.Shell().GetLangText(59, int(LangSection::Facilidades)))
+        << "the buttons returned";
     EXPECT_EQ(window->OpenMessageDialog(), nullptr) << "let go of before it was freed";
     ASSERT_TRUE(line.RoundTrip(kWindowLimitMs));
     EXPECT_EQ(exchange.Frames(),
@@ -123,8 +124,8 @@ TEST_F(FacilityDialogsOnLineTest, TheFollowMeKeysInternalFollowMeGoesOnTheLine) 
     };
     ASSERT_TRUE(form.MenuItem(QStringLiteral("sigame1"))->isEnabled());
     form.MenuItem(QStringLiteral("sigame1"))->trigger();
-    EXPECT_EQ(shown, (std::vector<QString>{form.GetLangText(84, int(LangSection::Facilidades)),
-                                           form.GetLangText(46, int(LangSection::Facilidades))}));
+    EXPECT_EQ(shown, (std::vector<QString>{form.Shell().GetLangText(84, int(LangSection::Facilidades)),
+                                           form.Shell().GetLangText(46, int(LangSection::Facilidades))}));
     ASSERT_TRUE(Heard(form, 1));
     EXPECT_EQ(exchange.Frames(), std::vector<ExchangeFrame>{Frame(54, Hex("03 1A 02 0A"))});
 }

@@ -53,7 +53,7 @@ protected:
     }
     ExchangeFrame Frame(uint8_t command, const char* hex) const { return {command, kStationSlot, Hex(hex)}; }
     static QString Teclas(TMainForm& form, int number) {
-        return form.GetLangText(number, int(LangSection::Teclas));
+        return form.Shell().GetLangText(number, int(LangSection::Teclas));
     }
     static QKeySequence FKey(int k) { return QKeySequence(Qt::Key(Qt::Key_F1 + k)); }
     // The functions' menu items that have a shortcut, as "item Fn".

@@ -568,7 +568,7 @@ TEST_F(LinkUpTest, TheTrayIconFollowsTheExchangesNoticesAndGoesWithTheLink) {
     TMainForm& form = StartServer();
     auto tray = std::make_unique<RecordingTray>();
     RecordingTray& icon = *tray;
-    form.SetTrayIcon(std::move(tray));
+    form.TrayPart().SetTrayIcon(std::move(tray));
     EXPECT_EQ(icon.hint, "Rudavi");
     LinkUp(form);
     // A text message shows icon 29; the start-up report replaces it by 30; a second message keeps it.

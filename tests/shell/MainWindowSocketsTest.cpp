@@ -40,12 +40,12 @@ TEST_F(MainWindowSocketsTest, AClientStationConnectsToItsServerAndALossStartsThe
     auto peer = OpenAndAccept(form);
     ASSERT_NE(form.LinkControl().Link(), nullptr);
     EXPECT_EQ(form.LinkControl().Link()->ownAddress, kClientStationAddress);
-    EXPECT_FALSE(form.TimerClienteRede.isActive());
+    EXPECT_FALSE(form.NetworkPart().TimerClienteRede.isActive());
 
     // The server station goes: the link closes, no box, and the tries start.
     peer->abort();
     ASSERT_TRUE(WaitUntil([&] { return form.LinkControl().Link() == nullptr; }));
-    EXPECT_TRUE(form.TimerClienteRede.isActive());
+    EXPECT_TRUE(form.NetworkPart().TimerClienteRede.isActive());
     EXPECT_EQ(form.NetworkPart().Sockets().Client().RetryCount, 0);
     RunQueuedCalls();
     EXPECT_TRUE(prompts_.boxes.empty());
@@ -56,7 +56,7 @@ TEST_F(MainWindowSocketsTest, AClientStationConnectsToItsServerAndALossStartsThe
     std::unique_ptr<QTcpSocket> again(server_.nextPendingConnection());
     ASSERT_TRUE(
         WaitUntil([&] { return form.LinkControl().Link() && form.LinkControl().Link()->onLine == 1; }));
-    EXPECT_FALSE(form.TimerClienteRede.isActive());
+    EXPECT_FALSE(form.NetworkPart().TimerClienteRede.isActive());
     EXPECT_EQ(form.LinkControl().Link()->ownAddress, kClientStationAddress);
 }
 
@@ -74,7 +74,7 @@ TEST_F(MainWindowSocketsTest, ClosingByTheUserTellsTheServerAndStartsNoTries) {
     // 5A, the sender (this client station), type 1, no payload, A5.
     EXPECT_EQ(got.toHex(' ').toStdString(), "5a fc 01 00 a5");
     RunQueuedCalls();
-    EXPECT_FALSE(form.TimerClienteRede.isActive());
+    EXPECT_FALSE(form.NetworkPart().TimerClienteRede.isActive());
     EXPECT_TRUE(form.NetworkPart().Sockets().Client().ClosedByUser);
     EXPECT_TRUE(prompts_.boxes.empty());
 }
@@ -91,10 +91,10 @@ TEST_F(MainWindowSocketsTest, AFailedOpeningOfTheUsersShowsTheBoxClosesTheLinkAn
     ASSERT_EQ(prompts_.boxes.size(), 1u);
     EXPECT_EQ(prompts_.boxes[0].kind, ScriptedPrompts::Kind::Error);
     EXPECT_EQ(prompts_.boxes[0].text, Text(2, LangSection::Net) + " 127.0.0.1");
-    EXPECT_TRUE(form.TimerClienteRede.isActive());
+    EXPECT_TRUE(form.NetworkPart().TimerClienteRede.isActive());
     // The user's close ends the tries.
     form.LinkControl().Fecha1Click();
-    EXPECT_FALSE(form.TimerClienteRede.isActive());
+    EXPECT_FALSE(form.NetworkPart().TimerClienteRede.isActive());
 }
 
 // Opening on a client station closes the network database (the station table may hold it alone) and
@@ -105,12 +105,12 @@ TEST_F(MainWindowSocketsTest, AClientsOpeningAndClosingCloseTheNetworkDatabase) 
     ASSERT_TRUE(form.NetworkPart().DBNet().Connected());
     form.LinkControl().AbreComunicacao1Click();
     EXPECT_FALSE(form.NetworkPart().DBNet().Connected());
-    EXPECT_TRUE(form.TimerClienteRede.isActive());
+    EXPECT_TRUE(form.NetworkPart().TimerClienteRede.isActive());
     ASSERT_TRUE(WaitUntil([&] { return server_.hasPendingConnections(); }));
     std::unique_ptr<QTcpSocket> peer(server_.nextPendingConnection());
     ASSERT_TRUE(
         WaitUntil([&] { return form.LinkControl().Link() && form.LinkControl().Link()->onLine == 1; }));
-    EXPECT_FALSE(form.TimerClienteRede.isActive());
+    EXPECT_FALSE(form.NetworkPart().TimerClienteRede.isActive());
 
     ASSERT_TRUE(form.NetworkPart().NetDatabase().OpenNetworkDatabase(false));
     form.LinkControl().Fecha1Click();
@@ -207,7 +207,7 @@ TEST_F(MainWindowSocketsTest, AClientThatLostItsServerSaysSoWhileItTriesAndWhenI
     TMainForm& form = StartClient();
     auto tray = std::make_unique<FakeTrayIcon>();
     FakeTrayIcon& icon = *tray;
-    form.SetTrayIcon(std::move(tray));
+    form.TrayPart().SetTrayIcon(std::move(tray));
     auto peer = OpenAndAccept(form);
     EXPECT_EQ(form.StatusPanelText(2), Text(0, LangSection::Net));
     server_.close();
@@ -230,7 +230,7 @@ TEST_F(MainWindowSocketsTest, AClientThatLostItsServerSaysSoWhileItTriesAndWhenI
 
     for (int attempt = 1; attempt <= 21; ++attempt) {
         SCOPED_TRACE(attempt);
-        ASSERT_TRUE(form.TimerClienteRede.isActive());
+        ASSERT_TRUE(form.NetworkPart().TimerClienteRede.isActive());
         form.NetworkPart().Sockets().RetryTimer().OnTimer();
         ASSERT_TRUE(WaitUntil([&] { return !form.NetworkPart().Sockets().Client().Active(); }));
         if (attempt < 21) {
@@ -239,7 +239,7 @@ TEST_F(MainWindowSocketsTest, AClientThatLostItsServerSaysSoWhileItTriesAndWhenI
             EXPECT_TRUE(prompts_.boxes.empty());
         }
     }
-    EXPECT_FALSE(form.TimerClienteRede.isActive());
+    EXPECT_FALSE(form.NetworkPart().TimerClienteRede.isActive());
     ASSERT_TRUE(RunQueuedCalls());
     ASSERT_EQ(prompts_.boxes.size(), 1u);
     EXPECT_EQ(prompts_.boxes[0].kind, ScriptedPrompts::Kind::Error);
@@ -270,7 +270,7 @@ TEST_F(MainWindowSocketsTest, AServiceWhosePortIsTakenSaysSoInABoxAndTheStatusBa
     TMainForm& form = Start();
     auto tray = std::make_unique<FakeTrayIcon>();
     FakeTrayIcon& icon = *tray;
-    form.SetTrayIcon(std::move(tray));
+    form.TrayPart().SetTrayIcon(std::move(tray));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QTcpServer other; // the program that holds the port

@@ -577,10 +577,10 @@ TEST_F(MainWindowTest, TheSplashShowsTheLoadingTextOfTheChosenLanguage) {
 TEST_F(MainWindowTest, TheExchangesTextReachesThePostAndMessagesWindows) {
     SetUpStation();
     TMainForm& form = Start();
-    form.ShowPostReport("PABX\r\nok");
+    form.Shell().ShowPostReport("PABX\r\nok");
     EXPECT_TRUE(form.Post()->isVisible());
     EXPECT_EQ(form.Post()->Lines().Lines(), (QStringList{" PABX", "ok", ""}));
-    form.ShowPabxMessage("hello");
+    form.Shell().ShowPabxMessage("hello");
     EXPECT_TRUE(form.Mensagens()->isVisible());
     EXPECT_EQ(form.Post()->windowTitle(), "Relatório de partida do PABX");
     EXPECT_EQ(form.Mensagens()->windowTitle(), "Mensagens do PABX");
@@ -596,7 +596,7 @@ TEST_F(MainWindowTest, TheExchangesFramesReachTheWindowsThroughTheDispatcher) {
         ReceiveLinkByte(*form.LinkControl().Link(), static_cast<uint8_t>(byte));
     EXPECT_TRUE(form.Post()->isVisible());
     EXPECT_EQ(form.Post()->Lines().Lines(), (QStringList{" QM-130 v6", "ok", ""}));
-    EXPECT_EQ(form.TrayIconState(), 30);
+    EXPECT_EQ(form.TrayPart().TrayIconState(), 30);
     QFile post(Path("post.txt"));
     ASSERT_TRUE(post.open(QIODevice::ReadOnly));
     EXPECT_EQ(post.readAll(), "QM-130 v6\r\nok");
@@ -604,23 +604,23 @@ TEST_F(MainWindowTest, TheExchangesFramesReachTheWindowsThroughTheDispatcher) {
     // Closing the post window of a listening link ends the listening.
     form.Post()->Button1->click();
     EXPECT_EQ(form.LinkControl().Link(), nullptr);
-    EXPECT_EQ(form.TrayIconState(), 0);
+    EXPECT_EQ(form.TrayPart().TrayIconState(), 0);
 }
 
 TEST_F(MainWindowTest, TheStatusEventsShowAndCloseTheRingNotice) {
     SetUpStation();
     TMainForm& form = Start();
-    form.ShowRingWindow("Chamada do ramal 201");
+    form.Shell().ShowRingWindow("Chamada do ramal 201");
     ASSERT_TRUE(form.RingForm()->isVisible());
     EXPECT_EQ(form.RingForm()->Label1->text(), "Chamada do ramal 201");
     EXPECT_TRUE(form.RingForm()->Timer1().Enabled());
     // A new text while it is shown replaces the message.
-    form.ShowRingWindow("Chamada do tronco 3");
+    form.Shell().ShowRingWindow("Chamada do tronco 3");
     EXPECT_EQ(form.RingForm()->Label1->text(), "Chamada do tronco 3");
-    form.CloseRingWindow();
+    form.Shell().CloseRingWindow();
     EXPECT_FALSE(form.RingForm()->isVisible());
     EXPECT_EQ(form.RingForm()->Label1->text(), "Chamada do tronco 3"); // closed from outside: as it was
-    form.CloseRingWindow();                                            // not visible: nothing happens
+    form.Shell().CloseRingWindow();                                    // not visible: nothing happens
     EXPECT_FALSE(form.RingForm()->isVisible());
 }
 
@@ -632,8 +632,8 @@ TEST_F(MainWindowTest, RestoringFromTheTrayShowsTheWindowTheIconPointsTo) {
     for (const Case& c : cases) {
         SetUpStation();
         TMainForm& form = Start();
-        form.SetTrayIconState(c.icon, true);
-        form.TrayIcon10Restore();
+        form.TrayPart().SetTrayIconState(c.icon, true);
+        form.TrayPart().TrayIcon10Restore();
         EXPECT_EQ(form.Post()->isVisible(), c.post) << c.icon;
         EXPECT_EQ(form.Mensagens()->isVisible(), c.messages) << c.icon;
         form_.reset();
@@ -644,14 +644,14 @@ TEST_F(MainWindowTest, RestoringFromTheTrayShowsTheWindowTheIconPointsTo) {
 TEST_F(MainWindowTest, TheTrayIconIsReplacedOnlyWhenAsked) {
     SetUpStation();
     TMainForm& form = Start();
-    form.SetTrayIconState(30, false);
-    form.SetTrayIconState(29, false);
-    EXPECT_EQ(form.TrayIconState(), 30);
-    form.SetTrayIconState(29, true);
-    EXPECT_EQ(form.TrayIconState(), 29);
+    form.TrayPart().SetTrayIconState(30, false);
+    form.TrayPart().SetTrayIconState(29, false);
+    EXPECT_EQ(form.TrayPart().TrayIconState(), 30);
+    form.TrayPart().SetTrayIconState(29, true);
+    EXPECT_EQ(form.TrayPart().TrayIconState(), 29);
     EXPECT_EQ(form.State().trayIconShown, 1);
-    form.SetTrayIconState(0, false);
-    EXPECT_EQ(form.TrayIconState(), 0);
+    form.TrayPart().SetTrayIconState(0, false);
+    EXPECT_EQ(form.TrayPart().TrayIconState(), 0);
     EXPECT_EQ(form.State().trayIconShown, 0);
 }
 
@@ -665,8 +665,8 @@ TEST_F(MainWindowTest, TheWindowsTimersPortAndTrayIconStartAsDescribed) {
         bool active;
     } timers[] = {
         {"Timer1", form.LinkControl().Timer1, 200, false},
-        {"TimerClienteRede", form.TimerClienteRede, 30000, false},
-        {"traytimer", form.traytimer, 5000, false},
+        {"TimerClienteRede", form.NetworkPart().TimerClienteRede, 30000, false},
+        {"traytimer", form.TrayPart().traytimer, 5000, false},
         {"Relogio", form.Relogio, 500, true},
     };
     for (const TimerCase& t : timers) {
@@ -692,13 +692,13 @@ TEST_F(MainWindowTest, TheWindowsTimersPortAndTrayIconStartAsDescribed) {
     EXPECT_FALSE(port.Connected());
 
     // The tray icon: hint "Rudavi", hidden, at its first picture; the window has the program's picture.
-    auto* tray = dynamic_cast<TCoolTrayIcon*>(&form.Tray());
+    auto* tray = dynamic_cast<TCoolTrayIcon*>(&form.TrayPart().Tray());
     ASSERT_NE(tray, nullptr);
     EXPECT_EQ(tray->Tip(), "Rudavi");
     EXPECT_FALSE(tray->IconVisible());
     EXPECT_EQ(tray->IconIndex(), 0);
     EXPECT_FALSE(form.windowIcon().isNull());
-    EXPECT_FALSE(form.InTray());
+    EXPECT_FALSE(form.TrayPart().InTray());
 }
 
 } // namespace

@@ -29,7 +29,7 @@ protected:
         tray->owner = &form;
         tray->available = available;
         tray_ = tray.get();
-        form.SetTrayIcon(std::move(tray));
+        form.TrayPart().SetTrayIcon(std::move(tray));
         form.show();
         return form;
     }
@@ -45,7 +45,7 @@ protected:
 TEST_F(MainWindowTrayTest, MinimisingHidesTheWindowInTheTrayAndADoubleClickBringsItBack) {
     TMainForm& form = StartWithTray();
     Minimise(form);
-    EXPECT_TRUE(form.InTray());
+    EXPECT_TRUE(form.TrayPart().InTray());
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(tray_->mainFormHidden, 1);
     // The program's own picture shows where the window went; no notice is recorded.
@@ -54,7 +54,7 @@ TEST_F(MainWindowTrayTest, MinimisingHidesTheWindowInTheTrayAndADoubleClickBring
     EXPECT_EQ(form.State().trayIconShown, 0);
 
     tray_->DoubleClick();
-    EXPECT_FALSE(form.InTray());
+    EXPECT_FALSE(form.TrayPart().InTray());
     EXPECT_TRUE(form.isVisible());
     EXPECT_FALSE(form.isMinimized());
     EXPECT_EQ(tray_->mainFormShown, 1);
@@ -65,7 +65,7 @@ TEST_F(MainWindowTrayTest, MinimisingHidesTheWindowInTheTrayAndADoubleClickBring
 
     // And again: the window goes to the tray each time it is minimised.
     Minimise(form);
-    EXPECT_TRUE(form.InTray());
+    EXPECT_TRUE(form.TrayPart().InTray());
     EXPECT_EQ(tray_->mainFormHidden, 2);
 }
 
@@ -86,10 +86,10 @@ TEST_F(MainWindowTrayTest, NoticesWhileInTheTrayKeepTheWayBack) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TMainForm& form = StartWithTray();
-        if (c.before) form.SetTrayIconState(c.before, true);
+        if (c.before) form.TrayPart().SetTrayIconState(c.before, true);
         Minimise(form);
-        ASSERT_TRUE(form.InTray());
-        if (c.during >= 0) form.SetTrayIconState(c.during, false);
+        ASSERT_TRUE(form.TrayPart().InTray());
+        if (c.during >= 0) form.TrayPart().SetTrayIconState(c.during, false);
         // Whatever happened, the icon is there to click.
         EXPECT_TRUE(tray_->IconVisible());
         EXPECT_EQ(tray_->IconIndex(), c.picture);
@@ -107,13 +107,13 @@ TEST_F(MainWindowTrayTest, NoticesWhileInTheTrayKeepTheWayBack) {
 TEST_F(MainWindowTrayTest, WithoutANotificationAreaTheWindowOnlyMinimises) {
     TMainForm& form = StartWithTray(false);
     Minimise(form);
-    EXPECT_FALSE(form.InTray());
+    EXPECT_FALSE(form.TrayPart().InTray());
     EXPECT_TRUE(form.isMinimized());
     EXPECT_EQ(tray_->mainFormHidden, 0);
     EXPECT_FALSE(tray_->IconVisible());
     // The handler called directly does the same.
-    form.TrayIcon10Minimize();
-    EXPECT_FALSE(form.InTray());
+    form.TrayPart().TrayIcon10Minimize();
+    EXPECT_FALSE(form.TrayPart().InTray());
     EXPECT_EQ(tray_->mainFormHidden, 0);
 }
 
@@ -124,7 +124,7 @@ TEST_F(MainWindowTrayTest, WhileAModalWindowWaitsTheWindowOnlyMinimises) {
     question.show();
     ASSERT_EQ(QApplication::activeModalWidget(), &question);
     Minimise(form);
-    EXPECT_FALSE(form.InTray());
+    EXPECT_FALSE(form.TrayPart().InTray());
     EXPECT_TRUE(form.isMinimized());
     EXPECT_EQ(tray_->mainFormHidden, 0);
     question.hide();
@@ -135,7 +135,7 @@ TEST_F(MainWindowTrayTest, TheIconsOwnMinimiseEventSendsTheWindowToTheTrayOnce) 
     ASSERT_TRUE(tray_->OnMinimizeToTray);
     tray_->OnMinimizeToTray();
     tray_->OnMinimizeToTray();
-    EXPECT_TRUE(form.InTray());
+    EXPECT_TRUE(form.TrayPart().InTray());
     EXPECT_EQ(tray_->mainFormHidden, 1);
 }
 
@@ -153,9 +153,9 @@ TEST_F(MainWindowTrayTest, ACallNoticeShowsItsBalloonAndGivesTheIconBackWhenItsT
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TMainForm& form = StartWithTray();
-        if (c.before) form.SetTrayIconState(c.before, true);
-        form.ShowRingBalloon("Chamada do ramal 201");
-        EXPECT_EQ(form.TrayIconState(), kTrayPictureCall);
+        if (c.before) form.TrayPart().SetTrayIconState(c.before, true);
+        form.TrayPart().ShowRingBalloon("Chamada do ramal 201");
+        EXPECT_EQ(form.TrayPart().TrayIconState(), kTrayPictureCall);
         EXPECT_TRUE(tray_->IconVisible());
         EXPECT_EQ(tray_->IconIndex(), kTrayPictureCall);
         ASSERT_EQ(tray_->balloons.size(), 1u);
@@ -163,22 +163,22 @@ TEST_F(MainWindowTrayTest, ACallNoticeShowsItsBalloonAndGivesTheIconBackWhenItsT
         EXPECT_EQ(tray_->balloons[0].text, "Chamada do ramal 201");
         EXPECT_EQ(tray_->balloons[0].icon, TrayIcon::BalloonIcon::Information);
         EXPECT_EQ(tray_->balloons[0].timeoutSecs, 5);
-        EXPECT_TRUE(form.traytimer.isActive());
-        EXPECT_EQ(form.traytimer.interval(), 5000);
+        EXPECT_TRUE(form.TrayPart().traytimer.isActive());
+        EXPECT_EQ(form.TrayPart().traytimer.interval(), 5000);
 
         // A second call while the notice is up: a new balloon, the icon kept, the first state saved.
-        form.ShowRingBalloon("Chamada do tronco 3");
+        form.TrayPart().ShowRingBalloon("Chamada do tronco 3");
         ASSERT_EQ(tray_->balloons.size(), 2u);
         EXPECT_EQ(tray_->balloons[1].text, "Chamada do tronco 3");
-        EXPECT_TRUE(form.traytimer.isActive());
+        EXPECT_TRUE(form.TrayPart().traytimer.isActive());
 
-        form.traytimerTimer();
-        EXPECT_FALSE(form.traytimer.isActive());
+        form.TrayPart().traytimerTimer();
+        EXPECT_FALSE(form.TrayPart().traytimer.isActive());
         EXPECT_EQ(tray_->IconVisible(), c.visible);
         if (c.visible) {
             EXPECT_EQ(tray_->IconIndex(), c.indexAfter);
         }
-        EXPECT_EQ(form.TrayIconState(), c.before);
+        EXPECT_EQ(form.TrayPart().TrayIconState(), c.before);
         form_.reset();
         QFile::remove(Path("Net.mdb"));
     }
@@ -187,9 +187,9 @@ TEST_F(MainWindowTrayTest, ACallNoticeShowsItsBalloonAndGivesTheIconBackWhenItsT
 TEST_F(MainWindowTrayTest, ACallNoticeEndingWhileInTheTrayLeavesTheWayBack) {
     TMainForm& form = StartWithTray();
     Minimise(form);
-    form.ShowRingBalloon("Chamada do ramal 201");
+    form.TrayPart().ShowRingBalloon("Chamada do ramal 201");
     EXPECT_EQ(tray_->IconIndex(), kTrayPictureCall);
-    form.traytimerTimer();
+    form.TrayPart().traytimerTimer();
     EXPECT_TRUE(tray_->IconVisible());
     EXPECT_EQ(tray_->IconIndex(), kTrayPictureProgram);
     tray_->DoubleClick();
@@ -200,10 +200,10 @@ TEST_F(MainWindowTrayTest, ACallNoticeEndingWhileInTheTrayLeavesTheWayBack) {
 TEST_F(MainWindowTrayTest, TheRingNoticeBringsTheWindowOutOfTheTray) {
     TMainForm& form = StartWithTray();
     Minimise(form);
-    ASSERT_TRUE(form.InTray());
-    form.ShowRingWindow("Chamada do ramal 201");
+    ASSERT_TRUE(form.TrayPart().InTray());
+    form.Shell().ShowRingWindow("Chamada do ramal 201");
     EXPECT_TRUE(form.RingForm()->isVisible());
-    EXPECT_FALSE(form.InTray());
+    EXPECT_FALSE(form.TrayPart().InTray());
     EXPECT_TRUE(form.isVisible());
     EXPECT_FALSE(tray_->IconVisible());
 }
@@ -230,7 +230,7 @@ TEST_F(MainWindowTrayTest, TheTrayPicturesAreDrawnAndDistinct) {
     // The main window's own icon takes them by number.
     SetUpStation();
     TMainForm& form = Start();
-    auto* cool = dynamic_cast<TCoolTrayIcon*>(&form.Tray());
+    auto* cool = dynamic_cast<TCoolTrayIcon*>(&form.TrayPart().Tray());
     ASSERT_NE(cool, nullptr);
     for (const int index : {kTrayPictureCall, kTrayPictureMessages, kTrayPicturePost}) {
         cool->SetIconIndex(index);

@@ -78,7 +78,7 @@ protected:
         return QByteArray(1, char(subCode)) + PabxConfig::PackDigitsSplit(QString::fromLatin1(digits));
     }
     QString Text(TMainForm& form, int number, LangSection section) const {
-        return form.GetLangText(number, int(section));
+        return form.Shell().GetLangText(number, int(section));
     }
 };
 

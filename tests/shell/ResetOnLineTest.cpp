@@ -56,7 +56,7 @@ protected:
         };
         form.ResetGeral1Click();
     }
-    QString Text(TMainForm& form, int number) const { return form.GetLangText(number, kLangGMss); }
+    QString Text(TMainForm& form, int number) const { return form.Shell().GetLangText(number, kLangGMss); }
 
     static constexpr int kTicks = 10;
     ExchangeLine line;

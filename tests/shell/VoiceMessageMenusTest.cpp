@@ -56,7 +56,7 @@ TEST_F(VoiceMessageMenus, AWrongPasswordShowsNothing) {
     TMainForm& form = StartStation();
     form.ConsolePart().SetPasswordPrompt(&password_);
     password_.answer = false;
-    form.envia1Click();
+    form.VoiceMessages().envia1Click();
     EXPECT_EQ(password_.asked, std::vector<int>{0});
     EXPECT_TRUE(shown_.empty());
     EXPECT_EQ(form.Flags().transferFromMenu, 0);
@@ -76,7 +76,7 @@ TEST_F(VoiceMessageMenus, NothingTickedDoesNotOpenTheSendingWindow) {
             choice->Button1Click();
         }
     };
-    form.envia1Click();
+    form.VoiceMessages().envia1Click();
     EXPECT_EQ(shown_, std::vector<std::string>{"EnviaMens"});
     EXPECT_EQ(form.Flags().msgRelayActive, 0);
     EXPECT_EQ(form.Flags().transferFromMenu, 0);
@@ -99,7 +99,7 @@ TEST_F(VoiceMessageMenus, TheChosenMessagesAreSentUnderTheStationsOwnTransfer) {
                                  static_cast<int>(sending->Queue().Entries().size())};
         }
     };
-    form.envia1Click();
+    form.VoiceMessages().envia1Click();
     EXPECT_EQ(shown_, (std::vector<std::string>{"EnviaMens", "EnviaMensagens"}));
     EXPECT_EQ(relayWhileSending, (std::vector<int>{1, 253, 1, 3}));
     EXPECT_EQ(form.Flags().msgRelayActive, 0);
@@ -109,8 +109,8 @@ TEST_F(VoiceMessageMenus, ARunningTransferKeepsTheServerStationsCommandsShut) {
     TMainForm& form = StartStation();
     form.ConsolePart().SetPasswordPrompt(&password_);
     form.Flags().msgRelayActive = 1;
-    form.recebe1Click();
-    form.envia1Click();
+    form.VoiceMessages().recebe1Click();
+    form.VoiceMessages().envia1Click();
     EXPECT_TRUE(shown_.empty());
     EXPECT_EQ(form.Flags().msgRelayActive, 1);
 }
@@ -122,7 +122,7 @@ TEST_F(VoiceMessageMenus, TheReceptionRunsAsTheStationsOwnAndEndsTheTransferAfte
         shown_.push_back(dialog.objectName().toStdString());
         during = {form.Flags().msgRelayActive, form.Flags().msgOwner, form.Flags().transferFromMenu};
     };
-    form.recebe1Click();
+    form.VoiceMessages().recebe1Click();
     EXPECT_EQ(shown_, std::vector<std::string>{"RecebeMensagens"});
     EXPECT_EQ(during, (std::vector<int>{1, 253, 1}));
     EXPECT_EQ(form.Flags().msgRelayActive, 0);

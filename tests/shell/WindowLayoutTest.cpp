@@ -263,7 +263,7 @@ TEST_F(WindowLayoutTest, ClosingTheLinkClosesEveryWindowAndClearsItsPointer) {
     form.Views().ShowReport(7);
     ASSERT_EQ(form.MdiArea()->subWindowList().size(), 6 + 15 + 11 + 1);
     QPointer<QWidget> board = form.View(MonitoringView::HuntGroupBoard, 14);
-    form.CloseCommunication(0);
+    form.LinkControl().CloseCommunication(0);
     for (MonitoringView view : {MonitoringView::Ramais, MonitoringView::Troncos, MonitoringView::Grupos,
                                 MonitoringView::FilaL, MonitoringView::Feixes, MonitoringView::AllPlacas})
         EXPECT_EQ(form.View(view), nullptr);

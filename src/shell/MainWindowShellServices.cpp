@@ -1,0 +1,169 @@
+#include "shell/MainWindowShellServices.h"
+
+#include "console/FacilityQueue.h"
+#include "link/PabxDispatcher.h"
+#include "network/ConsoleNetworkService.h"
+#include "settings/StationSettings.h"
+#include "shell/MainWindowLinkControl.h"
+#include "shell/MainWindowNetwork.h"
+#include "shell/MainWindowSockets.h"
+#include "shell/MainWindowTray.h"
+#include "shell/TRingForm.h"
+#include "shell/TTextReport.h"
+
+#include <QLabel>
+
+namespace rudavi {
+
+MainWindowShellServices::MainWindowShellServices(Parts parts) : parts_(std::move(parts)) {}
+
+// ---- ShellServices --------------------------------------------------------------------------------
+
+PabxLink* MainWindowShellServices::CurrentLink() {
+    MainWindowLinkControl* control = parts_.linkControl();
+    return control ? control->Link() : nullptr;
+}
+
+void MainWindowShellServices::ShowPostReport(const QByteArray& text) {
+    if (TPost* post = parts_.post()) post->AddText(text);
+}
+
+void MainWindowShellServices::ShowPostWindow() {
+    if (TPost* post = parts_.post()) post->show();
+}
+
+void MainWindowShellServices::ShowPabxMessage(const QByteArray& text) {
+    if (TMensagens* messages = parts_.messages()) messages->AddMessage(text);
+}
+
+void MainWindowShellServices::SetTrayIconState(int icon, bool replace) {
+    parts_.tray.SetTrayIconState(icon, replace);
+}
+
+void MainWindowShellServices::ShowRingWindow(const QString& text) {
+    TRingForm* ring = parts_.ringForm();
+    if (!ring) return;
+    ring->Label1->setText(text);
+    if (!ring->isVisible()) {
+        // The program comes to the front, from the tray too.
+        parts_.tray.RestoreMainWindow();
+        ring->show();
+        ring->raise();
+    }
+}
+
+void MainWindowShellServices::CloseRingWindow() {
+    TRingForm* ring = parts_.ringForm();
+    if (ring && ring->isVisible()) ring->close();
+}
+
+void MainWindowShellServices::ShowRingBalloon(const QString& text) {
+    parts_.tray.ShowRingBalloon(text);
+}
+
+bool MainWindowShellServices::PopUpCheck() const {
+    return parts_.settings.Popup;
+}
+
+void MainWindowShellServices::SetHookState(uint8_t state) {
+    parts_.setHookState(state);
+}
+
+void MainWindowShellServices::DrawLinkStateIcon(LinkStateImage image, int icon) {
+    parts_.drawLinkStateIcon(image, icon);
+}
+
+void MainWindowShellServices::HideLinkStateIcon(LinkStateImage image) {
+    parts_.hideLinkStateIcon(image);
+}
+
+void MainWindowShellServices::UpdateMenusForLinkState() {
+    parts_.updateMenusForLinkState();
+}
+
+void MainWindowShellServices::UpdateServiceMenus() {
+    parts_.updateServiceMenus();
+}
+
+void MainWindowShellServices::CloseOpenLinkWindow() {
+    parts_.linkControl()->CloseOpenLinkWindow();
+}
+
+void MainWindowShellServices::ShowOpenLinkWindow() {
+    parts_.linkControl()->ShowOpenLinkWindow();
+}
+
+void MainWindowShellServices::CloseCommunication(int flag) {
+    parts_.linkControl()->CloseCommunication(flag);
+}
+
+void MainWindowShellServices::CloseModemWindow() {
+    parts_.linkControl()->CloseModemWindow();
+}
+
+void MainWindowShellServices::EnableTimer1() {
+    parts_.linkControl()->EnableTimer1();
+}
+
+// ---- TextWindowHost -------------------------------------------------------------------------------
+
+int MainWindowShellServices::TrayIconState() const {
+    return parts_.tray.TrayIconState();
+}
+
+void MainWindowShellServices::QueueFacilityCommand(uint8_t command, const QByteArray& data, uint32_t tag) {
+    parts_.facilities().QueueFacilityCommand(command, data, tag);
+}
+
+void MainWindowShellServices::GreetBillingClients() {
+    parts_.network().Sockets().GreetBillingClients();
+}
+
+void MainWindowShellServices::StopListening() {
+    for (LinkStateImage image : {LinkStateImage::Image3, LinkStateImage::Image4, LinkStateImage::Image5})
+        HideLinkStateIcon(image);
+    parts_.linkControl()->DropLink();
+}
+
+ConsoleNetwork& MainWindowShellServices::Network() {
+    return parts_.consoleNetwork();
+}
+
+// ---- LinkTexts ------------------------------------------------------------------------------------
+
+QString MainWindowShellServices::GetLangText(int number, int section) const {
+    return parts_.services.Text(number, static_cast<LangSection>(section));
+}
+
+// ---- E2promTransferHost ---------------------------------------------------------------------------
+
+bool MainWindowShellServices::IsSerialMaster() const {
+    return parts_.settings.SerialMaster != 0;
+}
+
+bool MainWindowShellServices::ModemMode() const {
+    const MainWindowLinkControl* control = parts_.linkControl();
+    return control && control->ModemMode();
+}
+
+QString MainWindowShellServices::StationId() const {
+    return parts_.settings.Id;
+}
+
+void MainWindowShellServices::RestauraTela1Click() {
+    parts_.restauraTela();
+}
+
+void MainWindowShellServices::EnableReportsMenu() {
+    parts_.setItemEnabled("Relatrios1", true);
+}
+
+void MainWindowShellServices::SendE2pToClients() {
+    parts_.network().Service().SendE2pToClients();
+}
+
+void MainWindowShellServices::ReplayBilhetes(PabxLink& link) {
+    parts_.dispatcher().ReplayBilhetes(link);
+}
+
+} // namespace rudavi

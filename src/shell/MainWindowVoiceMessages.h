@@ -1,0 +1,51 @@
+// MainWindowVoiceMessages: the main window's voice-message commands and their windows. "recebe" saves
+// the exchange's recorded messages into a file the user names; "envia" sends chosen messages of a file
+// to the exchange, behind the exchange's password. On the server station one message transfer runs at
+// a time (the transfer flags' msgRelayActive), whether the operator or a client station started it.
+//
+// Owns the reception, choice and sending windows (VoiceMessageWindows, made by the main window's
+// companion windows and kept for the run), which the link's answers reach. Built from the named parts
+// of the main window it uses; owned by the main window for the whole run. User-interface thread.
+#pragma once
+
+#include "shell/VoiceMessageWindows.h"
+
+#include <cstdint>
+#include <functional>
+
+class QDialog;
+
+namespace rudavi {
+
+class PabxLink;
+class PasswordPrompt;
+struct TransferFlags;
+
+class MainWindowVoiceMessages {
+public:
+    struct Parts {
+        TransferFlags& flags;
+        // This PC is wired to the exchange (the server station).
+        std::function<bool()> isServer;
+        // The link object while the link is open, else null: its own address marks a transfer as this
+        // station's (the server's address when no link is open).
+        std::function<const PabxLink*()> link;
+        // The exchange's password dialog of the guarded commands.
+        std::function<PasswordPrompt&()> password;
+        std::function<int(QDialog&)> runModal;
+    };
+    explicit MainWindowVoiceMessages(Parts parts);
+
+    // The reception, choice and sending windows (null until made).
+    VoiceMessageWindows& Windows() { return windows_; }
+    void recebe1Click();
+    void envia1Click();
+
+private:
+    uint8_t OwnStationAddress() const;
+
+    Parts parts_;
+    VoiceMessageWindows windows_;
+};
+
+} // namespace rudavi
