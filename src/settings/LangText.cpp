@@ -49,7 +49,7 @@ void LangText::OpenLanguageFile(int number) {
     const TIniFile list(folder_.FilePath(kLangList));
     const QString name = LanguageFileNameIn(list, number);
     fileName_ = folder_.FilePath(QStringLiteral("ini/") + name);
-    texts_ = LanguageTexts::Read(fileName_);
+    ReadTexts();
     conversionQuestion_ = GetLangText(53, LangSection::GMss);
     localeName_ = LanguageFileLocaleIn(list, name);
 }
@@ -59,7 +59,22 @@ QString LangText::GetLangText(int number, LangSection section) const {
 }
 
 QString LangText::GetLangText(int number, int section) const {
-    return texts_ ? texts_->Text(number, section) : QString();
+    const std::shared_ptr<const LanguageTexts>& texts = Texts();
+    return texts ? texts->Text(number, section) : QString();
+}
+
+const std::shared_ptr<const LanguageTexts>& LangText::Texts() const {
+    if (!fileName_.isEmpty() && !(FileStamp::Of(fileName_) == stamp_)) ReadTexts();
+    return texts_;
+}
+
+void LangText::ReadTexts() const {
+    // The stamp is taken before the bytes: a write between the two is seen at the next lookup.
+    stamp_ = FileStamp::Of(fileName_);
+    bool readable = false;
+    texts_ = LanguageTexts::Read(fileName_, &readable);
+    // A file there but unreadable now is tried again at the next lookup.
+    if (!readable && stamp_.exists) stamp_ = FileStamp{};
 }
 
 QString ReadSplashText(const ProgramFolder& folder) {

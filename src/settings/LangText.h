@@ -1,14 +1,16 @@
 // LangText: the language-text holder. It reads the chosen language file when it opens it and keeps its
-// texts in memory (LanguageTexts) for the whole run; every caption and message of the program is
-// looked up through it by (number, section), with no file access. A change of the file on disk is
-// taken when the file is opened again (the settings dialog's change of language reopens it). "ini/lang.ini"
-// names the file of each language number in its section [LangFile]; a number without an entry uses
-// "lang_por.ini". Its section [LangLocale] gives the locale of each language file (such as pt_BR), which the
-// texts that are not ours (Qt's own, the serial port's) follow. A missing file, section or key gives the
+// texts in memory (LanguageTexts); every caption and message of the program is looked up through it by
+// (number, section). Each lookup reads through to the file as it is now: one stat tells whether the file
+// changed on disk since it was read, and a changed file is read again before the text is given, so an
+// edit of the language file shows at the next lookup, as with a plain read of the settings file.
+// "ini/lang.ini" names the file of each language number in its section [LangFile]; a number without an entry
+// uses "lang_por.ini". Its section [LangLocale] gives the locale of each language file (such as pt_BR), which
+// the texts that are not ours (Qt's own, the serial port's) follow. A missing file, section or key gives the
 // empty text, never an error. The main window owns one holder; the settings dialog reopens it in place when
 // the user picks another language. QtCore only; user-interface thread.
 #pragma once
 
+#include "settings/FileStamp.h"
 #include "settings/LangSection.h"
 #include "settings/LanguageTexts.h"
 #include "settings/ProgramFolder.h"
@@ -39,8 +41,8 @@ public:
     const QString& ConversionQuestion() const { return conversionQuestion_; }
     // The full name of the open language file.
     QString FileName() const { return fileName_; }
-    // The texts read from it, shared with every other reader of the same file.
-    const std::shared_ptr<const LanguageTexts>& Texts() const { return texts_; }
+    // The texts of the file as it is now, shared with every other reader of the same file.
+    const std::shared_ptr<const LanguageTexts>& Texts() const;
     // The locale of the open language file ("pt_BR"), read when the file is opened; empty when the
     // language has none (Qt's and the serial port's texts then stay untranslated).
     const QString& LocaleName() const { return localeName_; }
@@ -57,8 +59,11 @@ public:
 
 private:
     ProgramFolder folder_;
+    // The texts are read again when the file changed since `stamp_` (lookups are const).
+    void ReadTexts() const;
     QString fileName_;
-    std::shared_ptr<const LanguageTexts> texts_;
+    mutable FileStamp stamp_;
+    mutable std::shared_ptr<const LanguageTexts> texts_;
     QString conversionQuestion_;
     QString localeName_;
 };

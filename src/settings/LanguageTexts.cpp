@@ -72,9 +72,11 @@ LanguageTexts::LanguageTexts(const QByteArray& fileBytes) : bytes_(fileBytes) {
     });
 }
 
-std::shared_ptr<const LanguageTexts> LanguageTexts::Read(const QString& path) {
+std::shared_ptr<const LanguageTexts> LanguageTexts::Read(const QString& path, bool* readable) {
     QFile file(path);
-    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    const bool opened = file.open(QIODevice::ReadOnly);
+    const QByteArray bytes = opened ? file.readAll() : QByteArray();
+    if (readable) *readable = opened && file.error() == QFileDevice::NoError;
     SharedCopies& copies = Copies();
     {
         const QMutexLocker locker(&copies.lock);

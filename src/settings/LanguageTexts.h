@@ -3,9 +3,10 @@
 // key in one of the 39 sections (settings/LangSection.h), the section's name matched without regard to
 // case, a repeated key giving its first value.
 //
-// A file is read whenever a reader asks for it (the holder's opening, the splash), and one copy of its
-// texts serves every reader while the file's bytes stay the same: the splash and the main window share
-// it, and a file that changed on disk is taken anew at its next reading. The copy is never changed
+// A file is read whenever a reader asks for it (the holder's opening, a lookup after the file changed on
+// disk, the splash), and one copy of its texts serves every reader while the file's bytes stay the same:
+// the splash and the main window share it, and a file that changed on disk is taken anew at its next
+// reading. The copy is never changed
 // once made, so a holder that keeps one reads it safely whatever another reader does. QtCore only;
 // read on the user-interface thread, shared under a lock.
 #pragma once
@@ -23,8 +24,8 @@ namespace rudavi {
 class LanguageTexts {
 public:
     // The texts of the file at `path` as it is now; a file that does not exist or cannot be read
-    // holds no text.
-    static std::shared_ptr<const LanguageTexts> Read(const QString& path);
+    // holds no text (`readable`, when given, tells whether the file could be read).
+    static std::shared_ptr<const LanguageTexts> Read(const QString& path, bool* readable = nullptr);
     // The texts of a file's bytes, shared with no other reader.
     explicit LanguageTexts(const QByteArray& fileBytes);
 

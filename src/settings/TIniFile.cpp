@@ -1,6 +1,7 @@
 #include "settings/TIniFile.h"
 
 #include "settings/AtomicFileWriter.h"
+#include "settings/FileStamp.h"
 #include "settings/IniDocument.h"
 #include "settings/IniEncoding.h"
 
@@ -14,35 +15,10 @@
 #define SI_IMPLEMENTATION
 #include <SimpleIni.h>
 #include <list>
-#include <sys/stat.h>
 
 namespace rudavi {
 
 namespace {
-
-// What identifies one version of the file on disk; a read parses the file again only when it changed.
-struct FileStamp {
-    bool exists = false;
-    dev_t dev = 0;
-    ino_t ino = 0;
-    off_t size = 0;
-    long long mtimeNs = 0;
-    long long ctimeNs = 0;
-    bool operator==(const FileStamp&) const = default;
-};
-
-FileStamp StampOf(const QString& fileName) {
-    FileStamp stamp;
-    struct stat st {};
-    if (::stat(QFile::encodeName(fileName).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return stamp;
-    stamp.exists = true;
-    stamp.dev = st.st_dev;
-    stamp.ino = st.st_ino;
-    stamp.size = st.st_size;
-    stamp.mtimeNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
-    stamp.ctimeNs = static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec;
-    return stamp;
-}
 
 QByteArray ReadFileBytes(const QString& fileName, bool* ok) {
     QFile file(fileName);
@@ -102,11 +78,11 @@ TIniFile::TIniFile(TIniFile&&) noexcept = default;
 TIniFile& TIniFile::operator=(TIniFile&&) noexcept = default;
 
 bool TIniFile::Exists() const {
-    return StampOf(fileName_).exists;
+    return FileStamp::Of(fileName_).exists;
 }
 
 std::shared_ptr<const TIniFile::Snapshot> TIniFile::Load() const {
-    const FileStamp stamp = StampOf(fileName_);
+    const FileStamp stamp = FileStamp::Of(fileName_);
     if (cache_ && cache_->stamp == stamp) return cache_;
     auto snap = std::make_shared<Snapshot>();
     snap->stamp = stamp;
@@ -231,7 +207,7 @@ bool TIniFile::ValueExists(const QString& section, const QString& ident) const {
 
 void TIniFile::Update(const std::function<void(IniDocument&)>& edit) {
     QByteArray bytes;
-    if (StampOf(fileName_).exists) {
+    if (FileStamp::Of(fileName_).exists) {
         bool ok = false;
         bytes = ReadFileBytes(fileName_, &ok);
         if (!ok) throw EIniFileException(QStringLiteral("Cannot read \"%1\"").arg(fileName_), fileName_, 0);

@@ -102,7 +102,7 @@ TEST_F(LangTextTest, TheSplashTextFollowsTheLanguageOfTheSettings) {
 // The holder reads the file when it opens it and keeps the texts: an edit on disk is seen at the next
 // opening (the settings dialog's change of language), not by the lookups in between. Readers of the
 // same unchanged file share one copy of its texts.
-TEST_F(LangTextTest, TheTextsAreReadWhenTheFileIsOpenedAndSharedByItsReaders) {
+TEST_F(LangTextTest, TheTextsAreSharedByTheirReadersAndFollowTheFileOnDisk) {
     Put("ini/lang_por.ini", "[GMss]\n1=&Ok\n7=Carregando...\n");
     EXPECT_EQ(ReadSplashText(folder_), "Carregando...");
     LangText texts(folder_, 0);
@@ -111,19 +111,24 @@ TEST_F(LangTextTest, TheTextsAreReadWhenTheFileIsOpenedAndSharedByItsReaders) {
     EXPECT_EQ(texts.Texts(), second.Texts()); // one copy for both
     EXPECT_EQ(texts.Texts(), LanguageTexts::Read(texts.FileName()));
 
+    // Edited on disk while both hold it: the next lookup of each reads the file as it is now, and the
+    // two share the new copy.
     Put("ini/lang_por.ini", "[GMss]\n1=&Sim\n7=Carregando...\n");
-    EXPECT_EQ(texts.GetLangText(1, LangSection::GMss), "&Ok");
-    texts.OpenLanguageFile(0);
     EXPECT_EQ(texts.GetLangText(1, LangSection::GMss), "&Sim");
-    EXPECT_EQ(second.GetLangText(1, LangSection::GMss), "&Ok"); // until it opens the file again
-    EXPECT_NE(texts.Texts(), second.Texts());
-    second.OpenLanguageFile(0);
-    EXPECT_EQ(texts.Texts(), second.Texts());
-
-    QFile::remove(folder_.FilePath("ini/lang_por.ini"));
-    texts.OpenLanguageFile(0);
-    EXPECT_EQ(texts.GetLangText(1, LangSection::GMss), "");
     EXPECT_EQ(second.GetLangText(1, LangSection::GMss), "&Sim");
+    EXPECT_EQ(texts.Texts(), second.Texts());
+    const auto copy = texts.Texts();
+    EXPECT_EQ(texts.GetLangText(7, LangSection::GMss), "Carregando...");
+    EXPECT_EQ(texts.Texts(), copy); // an unchanged file is not read again
+
+    // Removed: every lookup gives the empty text; put back, its texts return.
+    QFile::remove(folder_.FilePath("ini/lang_por.ini"));
+    EXPECT_EQ(texts.GetLangText(1, LangSection::GMss), "");
+    EXPECT_EQ(second.GetLangText(1, LangSection::GMss), "");
+    Put("ini/lang_por.ini", "[GMss]\n1=&Voltou\n");
+    EXPECT_EQ(texts.GetLangText(1, LangSection::GMss), "&Voltou");
+    texts.OpenLanguageFile(0);
+    EXPECT_EQ(texts.GetLangText(1, LangSection::GMss), "&Voltou");
 }
 
 // The texts in memory are what the settings-file reader gives for the same file, key by key.

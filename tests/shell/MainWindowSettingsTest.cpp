@@ -199,10 +199,11 @@ TEST_F(MainWindowSettingsTest, ALanguageChosenInTheDialogTranslatesTheMainMenu) 
     EXPECT_EQ(form.MenuItem(QStringLiteral("ConfiguraRudavi1"))->text(), portugueseSettings);
 }
 
-// The texts are read when the language file is opened and kept: a file edited on disk changes nothing
-// the window shows until the file is opened again on purpose, by a language chosen in the settings
-// dialog (the same language again as well), which then shows the file as it is now.
-TEST_F(MainWindowSettingsTest, TheLanguageFileIsReadWhenOpenedAndAgainWhenTheDialogReopensIt) {
+// The texts are read when the language file is opened and shared with the splash's reading; a file
+// edited on disk is read again at the next lookup, so the captions translated after the edit show it,
+// and a language chosen in the settings dialog (the same language again as well) shows its file as it
+// is now.
+TEST_F(MainWindowSettingsTest, TheLanguageFileIsSharedWithTheSplashAndFollowedOnDisk) {
     WriteFile("ini/lang.ini",
               "[Langs]\n0=Português\n1=English\n[LangFile]\n0=lang_por.ini\n1=lang_eng.ini\n");
     WriteFile("ini/lang_eng.ini", "[Menu]\n0=&File\n[GMss]\n7=Loading\n");
@@ -216,11 +217,14 @@ TEST_F(MainWindowSettingsTest, TheLanguageFileIsReadWhenOpenedAndAgainWhenTheDia
     EXPECT_EQ(form.Lang().Texts(), splashCopy);
     EXPECT_EQ(form.MenuItem(QStringLiteral("arquivo1"))->text(), "&File");
 
-    // Edited on disk while the program runs: the texts in use stay those read.
+    // Edited on disk while the program runs: the next lookup reads it, the captions shown so far stay
+    // until they are translated again.
     WriteFile("ini/lang_eng.ini", "[Menu]\n0=&Files\n[GMss]\n7=Loading\n");
-    EXPECT_EQ(form.Lang().GetLangText(0, LangSection::Menu), "&File");
-    form.TranslateMainMenu();
     EXPECT_EQ(form.MenuItem(QStringLiteral("arquivo1"))->text(), "&File");
+    EXPECT_EQ(form.Lang().GetLangText(0, LangSection::Menu), "&Files");
+    form.TranslateMainMenu();
+    EXPECT_EQ(form.MenuItem(QStringLiteral("arquivo1"))->text(), "&Files");
+    WriteFile("ini/lang_eng.ini", "[Menu]\n0=&File\n[GMss]\n7=Loading\n");
 
     struct Case {
         const char* name;
@@ -228,9 +232,9 @@ TEST_F(MainWindowSettingsTest, TheLanguageFileIsReadWhenOpenedAndAgainWhenTheDia
         const char* fileMenu;
     };
     const Case cases[] = {
-        {"the same language chosen again reads the edited file", 1, "&Files"},
+        {"the same language chosen again shows its file as it is now", 1, "&File"},
         {"another language", 0, "&Arquivo"},
-        {"back to the edited file", 1, "&Files"},
+        {"back to the first file", 1, "&File"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
