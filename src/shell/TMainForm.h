@@ -267,8 +267,6 @@ public:
     void RefreshHuntGroupBoard(int group);
     // The makers of the windows other subsystems own (tests register fakes).
     WindowFactory& Windows() { return windowFactory_; }
-    // A monitoring window (null while not open).
-    QWidget* View(MonitoringView view, int board = 0) const;
     // The console network the commands send through (default: the console network service; tests record).
     void SetConsoleNetwork(ConsoleNetwork* network);
     // Each menu item whose command needs a window or dialog of another subsystem is offered exactly
@@ -328,8 +326,6 @@ private:
     void CreateFileAndWindowParts();
     void ConnectFileAndWindowCommands();
     void SetItemBuilt(QAction* action, bool built);
-    // What the open view or board does for the layout (null while closed).
-    MonitoringWindow* Operations(MonitoringView view, int board = 0) const;
     // A board rebuilt: it takes its members again, stays where it is on the screen, draws its cells.
     void RebuildBoard(MonitoringView kind, int group);
     std::unique_ptr<MainWindowConfigFiles> configFiles_;
