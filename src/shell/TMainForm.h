@@ -226,8 +226,6 @@ public:
 
     // This PC is wired to the exchange (the server station).
     bool IsSerialMaster() const { return settings_.SerialMaster != 0; }
-    // The console network the commands send through.
-    ConsoleNetwork& Network() { return *network_; }
 
     // ---- the link's state on the window: the hook key (1 = off hook; only while the link's third
     // service flag is set), the status images, the menus of a closed link and of the services the
@@ -267,8 +265,6 @@ public:
     void RefreshHuntGroupBoard(int group);
     // The makers of the windows other subsystems own (tests register fakes).
     WindowFactory& Windows() { return windowFactory_; }
-    // The console network the commands send through (default: the console network service; tests record).
-    void SetConsoleNetwork(ConsoleNetwork* network);
     // Each menu item whose command needs a window or dialog of another subsystem is offered exactly
     // when that window can be made.
     void UpdateBuiltItems();
@@ -332,7 +328,6 @@ private:
     std::unique_ptr<MainWindowViews> views_;
 
     WindowFactory windowFactory_;
-    ConsoleNetwork* network_ = nullptr; // the console network, or a test's
 
     ProgramFolder folder_;
     Prompts& prompts_;

@@ -86,7 +86,7 @@ void TMainForm::CreateLinkControl() {
         .transfers = *transferServices_,
         .sockets = networkPart_->Sockets(),
         .networkService = networkPart_->Service(),
-        .network = [this]() -> ConsoleNetwork& { return *network_; },
+        .network = [this]() -> ConsoleNetwork& { return networkPart_->Network(); },
         .setItemEnabled = [this](const char* item, bool enabled) { SetItemEnabled(item, enabled); },
         .updateFlashLoadMenu = [this] { UpdateFlashLoadMenu(); },
         .linkDownMenus = [this] { UpdateMenusForLinkState(); },
@@ -128,7 +128,7 @@ void TMainForm::CreateShellServices() {
         .linkControl = [this] { return linkControl_.get(); },
         .dispatcher = [this]() -> PabxDispatcher& { return *dispatcher_; },
         .network = [this]() -> MainWindowNetwork& { return *networkPart_; },
-        .consoleNetwork = [this]() -> ConsoleNetwork& { return *network_; },
+        .consoleNetwork = [this]() -> ConsoleNetwork& { return networkPart_->Network(); },
         .post = [this] { return post_.get(); },
         .messages = [this] { return mensagens_.get(); },
         .ringForm = [this] { return ringForm_.get(); },
@@ -175,11 +175,7 @@ void TMainForm::RestauraTela1Click() {
         SendToPabx(link, kCmdStatusRequest, {});
     else
         // A client station asks its server station, which holds the line, for the state again.
-        Network().SendToNetwork(QByteArray(), kNetMsgRefresh, kServerStationAddress);
-}
-
-void TMainForm::SetConsoleNetwork(ConsoleNetwork* network) {
-    network_ = network ? network : &networkPart_->Service();
+        networkPart_->Network().SendToNetwork(QByteArray(), kNetMsgRefresh, kServerStationAddress);
 }
 
 // ---- start-up messages and the hook key -----------------------------------------------------------
@@ -275,7 +271,8 @@ void TMainForm::UpdateServiceMenus() {
     toolBar_->update();
     state_.notAttendant = config_.IsActiveTrunkGroupAttendant(own) ? 0 : 1;
 
-    if (!IsSerialMaster() && Network().IsRemoteLinkConnected()) SetItemEnabled("faciliades1", false);
+    if (!IsSerialMaster() && networkPart_->Network().IsRemoteLinkConnected())
+        SetItemEnabled("faciliades1", false);
     if (link->serviceFlags[2] == 0) networkPart_->DropNetworkOnLinkLoss();
 }
 
