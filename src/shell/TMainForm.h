@@ -33,6 +33,7 @@
 #include "shell/MainWindowCaptions.h"
 #include "shell/MainWindowConfigFiles.h"
 #include "shell/MainWindowConsole.h"
+#include "shell/MainWindowFunctionKeys.h"
 #include "shell/MainWindowLinkControl.h"
 #include "shell/MainWindowNetwork.h"
 #include "shell/MainWindowShellServices.h"
@@ -154,9 +155,6 @@ public:
     void TranslateMainMenu();
     void SetStatusPanelText(int panel, const QString& text);
     void RedrawMonitoringViews();
-    // The console's function keys (TMainFormFunctionKeys.cpp).
-    void RefreshFunctionKeys();
-    bool EditFunctionKeys(std::array<int32_t, StationSettings::kFunctionKeyCount>& btts);
 
     // ---- replaceable services (tests) ----
     std::function<int(QDialog&)> RunModal; // default: exec()
@@ -172,6 +170,9 @@ public:
     // password dialog, the dial pad and the keys that open them (made first in the constructor: the
     // link's dispatcher and the image transfer hold the console).
     MainWindowConsole& ConsolePart() { return *consolePart_; }
+    // The function keys F1..F12 on the functions' menu items and the soft keys, and the wake-up,
+    // recall and volume dialogs.
+    MainWindowFunctionKeys& FunctionKeys() { return *functionKeys_; }
     // `FormKeyPress` and `FormMouseUp`, carried out by the console (a typed character to the dial pad).
     void keyPressEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -384,16 +385,10 @@ private:
     std::unique_ptr<MainWindowConsole> consolePart_;
     // The trunks and trunk-groups editor in the window factory (configuration editors).
     void RegisterTrunkEditor();
-    // ---- operator console: the wake-up, recall and volume dialogs in the window factory, and the
-    // function keys F1..F12 as the shortcuts of the functions' menu items and on the soft keys
-    // (TMainFormFunctionKeys.cpp).
-public:
-    // The settings' function keys applied to the menu items' shortcuts and the soft keys.
-    void ApplyFunctionKeyShortcuts();
-
-private:
-    void RegisterKeyDialogs();
-    std::array<QMetaObject::Connection, kSoftKeyCount> softKeyClicks_{};
+    // ---- operator console: the function keys and the keys' dialogs (see FunctionKeys()), made once
+    // the menus, the soft keys and the console are.
+    void CreateFunctionKeys();
+    std::unique_ptr<MainWindowFunctionKeys> functionKeys_;
     // ---- configuration editors (see Editors()): their context holds the console, so it goes first.
     std::unique_ptr<MainWindowEditorContext> editorContext_;
 

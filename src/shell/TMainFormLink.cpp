@@ -103,7 +103,7 @@ void TMainForm::CreateLinkControl() {
                 RefreshHuntGroupBoards();
                 if (redraw) views_->SaveAllWindowPositions(false);
                 // The soft keys take the shortcuts of the settings again.
-                RefreshFunctionKeys();
+                functionKeys_->RefreshFunctionKeys();
                 // The monitoring windows open where they were left at the last close.
                 views_->RestoreAllWindowPositions();
             },
