@@ -280,6 +280,7 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     };
     dispatcher_ = std::make_unique<PabxDispatcher>(config_, tables_, flags_, linkServices, folder_.Root());
     CreateLinkControl();
+    CreateFlashLoader();
 
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
@@ -408,7 +409,7 @@ void TMainForm::BuildMenus() {
         }
     }
     connect(actions_.at(QStringLiteral("cargadaflash1")), &QAction::triggered, this,
-            &TMainForm::cargadaflash1Click);
+            [this] { flashLoader_->cargadaflash1Click(); });
     connect(actions_.at(QStringLiteral("sobre1")), &QAction::triggered, this, &TMainForm::sobre1Click);
     connect(actions_.at(QStringLiteral("saida1")), &QAction::triggered, this, &TMainForm::saida1Click);
     connect(actions_.at(QStringLiteral("AbreComunicacao1")), &QAction::triggered, this,

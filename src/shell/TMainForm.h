@@ -33,6 +33,7 @@
 #include "shell/MainWindowCaptions.h"
 #include "shell/MainWindowConfigFiles.h"
 #include "shell/MainWindowConsole.h"
+#include "shell/MainWindowFlashLoader.h"
 #include "shell/MainWindowFunctionKeys.h"
 #include "shell/MainWindowLinkControl.h"
 #include "shell/MainWindowNetwork.h"
@@ -138,14 +139,8 @@ public:
     bool ModemMode() const;
     // Start-up messages: a listening link (address 250) on the server station, and the post window.
     void Mensagenspartida1Click();
-    // ---- firmware loader ----
-    // "Carga da flash" (server station, link down): the firmware loader's window, modally, reading the
-    // port while it is shown. After a completed load the program listens for the exchange's start-up
-    // report (Mensagenspartida1Click).
-    void cargadaflash1Click();
-    // Why the firmware loader may not take the serial port now (GravaFlash text number): a link open
-    // or coming up, a transfer running, a modem call; 0 when it may.
-    int FlashLoadRefusal() const;
+    // The firmware loader's command "Carga da flash" and its menu item (made with the link control).
+    MainWindowFlashLoader& FlashLoader() { return *flashLoader_; }
     // The configuration image transfer and its window (created with the main window, kept for the run).
     E2promTransfer& Transfer() { return *transfer_; }
     TDumpE2prom* DumpE2prom() const { return dumpE2prom_.get(); }
@@ -313,8 +308,6 @@ private:
     // Enables or disables a menu item for the link's state. An item whose command is not in the program
     // yet stays disabled; the state asked for is kept on it (property "linkEnabled").
     void SetItemEnabled(const char* name, bool enabled);
-    // The firmware loader's menu item: on the server station, while nothing else holds the port.
-    void UpdateFlashLoadMenu();
     QToolButton* ToolButton(const char* name) const;
     QLabel* StatusImage(LinkStateImage image) const;
 
@@ -361,6 +354,8 @@ private:
     // which it hands the link object, and before the window's start-up reads the port's settings.
     void CreateLinkControl();
     std::unique_ptr<MainWindowLinkControl> linkControl_;
+    void CreateFlashLoader();
+    std::unique_ptr<MainWindowFlashLoader> flashLoader_;
     // The link object while the link is open, else null (const code's CurrentLink).
     const PabxLink* OpenLink() const;
     // The settings dialog's view of this window, its link control and its console network (made with

@@ -88,7 +88,7 @@ void TMainForm::CreateLinkControl() {
         .networkService = networkPart_->Service(),
         .network = [this]() -> ConsoleNetwork& { return networkPart_->Network(); },
         .setItemEnabled = [this](const char* item, bool enabled) { SetItemEnabled(item, enabled); },
-        .updateFlashLoadMenu = [this] { UpdateFlashLoadMenu(); },
+        .updateFlashLoadMenu = [this] { flashLoader_->UpdateFlashLoadMenu(); },
         .linkDownMenus = [this] { UpdateMenusForLinkState(); },
         .updateServiceMenus = [this] { UpdateServiceMenus(); },
         .showStationPanels = [this] { ShowModelAndStationPanels(); },
@@ -277,7 +277,7 @@ void TMainForm::UpdateServiceMenus() {
 }
 
 void TMainForm::UpdateMenusForLinkState() {
-    UpdateFlashLoadMenu();
+    flashLoader_->UpdateFlashLoadMenu();
     SetItemEnabled("ResetGeral1", IsSerialMaster());
     panel2_->setVisible(false);
     for (LinkStateImage image :
@@ -287,6 +287,25 @@ void TMainForm::UpdateMenusForLinkState() {
     SetItemEnabled("Gancho1", false);
     SetItemEnabled("RestauraTela1", false);
     for (const char* item : kLinkDownItems) SetItemEnabled(item, false);
+}
+
+// The firmware loader's command, over the link control's port (made after it and the image transfer).
+void TMainForm::CreateFlashLoader() {
+    flashLoader_ = std::make_unique<MainWindowFlashLoader>(MainWindowFlashLoader::Parts{
+        .folder = folder_,
+        .config = config_,
+        .flags = flags_,
+        .prompts = prompts_,
+        .link = *linkControl_,
+        .transfer = *transfer_,
+        .services = Services(),
+        .lang = [this]() -> const LangText& { return *langText_; },
+        .files = [this]() -> FileDialogs& { return Files(); },
+        .serialMaster = [this] { return IsSerialMaster(); },
+        .setItemEnabled = [this](const char* item, bool enabled) { SetItemEnabled(item, enabled); },
+        .startupMessages = [this] { Mensagenspartida1Click(); },
+        .window = this,
+    });
 }
 
 } // namespace rudavi
