@@ -119,11 +119,11 @@ void BM_StatusListsWithEveryWindowOpen(benchmark::State& state) {
     int open = 0;
     for (MonitoringView v : {MonitoringView::Ramais, MonitoringView::Troncos, MonitoringView::Grupos,
                              MonitoringView::FilaL, MonitoringView::Feixes})
-        open += form.View(v) != nullptr;
+        open += form.Views().View(v) != nullptr;
     for (int n = 0; n < kHuntGroupBoardCount; ++n)
-        open += form.View(MonitoringView::HuntGroupBoard, n) != nullptr;
+        open += form.Views().View(MonitoringView::HuntGroupBoard, n) != nullptr;
     for (int n = 0; n < kTrunkGroupBoardCount; ++n)
-        open += form.View(MonitoringView::TrunkGroupBoard, n) != nullptr;
+        open += form.Views().View(MonitoringView::TrunkGroupBoard, n) != nullptr;
     if (open != 5 + kHuntGroupBoardCount + kTrunkGroupBoardCount) {
         state.SkipWithError("not every window opened");
         return;

@@ -153,12 +153,17 @@ MainWindowNetwork::MainWindowNetwork(Parts parts) : parts_(std::move(parts)) {
         .databaseFile = parts_.folder.FilePath(QString::fromLatin1(kNetworkDatabaseName)),
     });
     sockets_->ApplyBillingClientSettings();
+    network_ = &Service();
 }
 
 MainWindowNetwork::~MainWindowNetwork() = default;
 
 ConsoleNetworkService& MainWindowNetwork::Service() {
     return station_->Service();
+}
+
+void MainWindowNetwork::SetConsoleNetwork(ConsoleNetwork* network) {
+    network_ = network ? network : &Service();
 }
 
 // ---- sockets ---------------------------------------------------------------------------------------

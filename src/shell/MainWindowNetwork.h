@@ -28,6 +28,7 @@ class QWidget;
 namespace rudavi {
 
 class ConfigFiles;
+class ConsoleNetwork;
 class ConsoleNetworkService;
 class E2promTransfer;
 class FacilityQueue;
@@ -122,6 +123,10 @@ public:
 
     NetworkStation& Station() { return *station_; }
     ConsoleNetworkService& Service();
+    // The console network the window's commands send through: the service, or a test's recorder.
+    ConsoleNetwork& Network() { return *network_; }
+    // Null: the service again.
+    void SetConsoleNetwork(ConsoleNetwork* network);
 
     // ---- console network sockets: the consoles' server socket (ServerSocket1), a client station's
     // socket to its server (ClientSocket1) and the billing-client service (ServerTarifador).
@@ -165,6 +170,7 @@ private:
     std::unique_ptr<MainWindowNetMessages> netMessages_;
     std::unique_ptr<MainWindowNetTransfers> netTransfers_;
     std::unique_ptr<NetworkStation> station_;
+    ConsoleNetwork* network_ = nullptr;
 };
 
 } // namespace rudavi

@@ -280,6 +280,7 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     };
     dispatcher_ = std::make_unique<PabxDispatcher>(config_, tables_, flags_, linkServices, folder_.Root());
     CreateLinkControl();
+    CreateFlashLoader();
 
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
@@ -313,7 +314,7 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     CreateConsole();
     consolePart_->CreateDialWindows();        // operator console: the dial pad
     consolePart_->RegisterFacilitiesWindow(); // operator console: the facilities window
-    RegisterKeyDialogs();                     // operator console: wake-up, recall and volume
+    CreateFunctionKeys();                     // operator console: function keys, wake-up, recall, volume
     CreatePhoneBook();                        // operator console: the phone book and the cell detail popup
     consolePart_->RegisterFacilityDialogs();  // operator console: the small facility dialogs
     ConnectNetworkMenuItems();                // console network: the remote-link window
@@ -408,7 +409,7 @@ void TMainForm::BuildMenus() {
         }
     }
     connect(actions_.at(QStringLiteral("cargadaflash1")), &QAction::triggered, this,
-            &TMainForm::cargadaflash1Click);
+            [this] { flashLoader_->cargadaflash1Click(); });
     connect(actions_.at(QStringLiteral("sobre1")), &QAction::triggered, this, &TMainForm::sobre1Click);
     connect(actions_.at(QStringLiteral("saida1")), &QAction::triggered, this, &TMainForm::saida1Click);
     connect(actions_.at(QStringLiteral("AbreComunicacao1")), &QAction::triggered, this,
@@ -554,7 +555,7 @@ void TMainForm::ApplyStartSettings() {
         OpenLanguageFile(language);
         TranslateMainMenu();
     }
-    RefreshFunctionKeys();
+    functionKeys_->RefreshFunctionKeys();
     SettingsAcceptance::UpdateMainStatusBar(settings_, SettingsHost());
 }
 
@@ -571,10 +572,10 @@ MainWindowSettingsHost& TMainForm::SettingsHost() {
         .setPabxModel = [this](int model) { SetPabxModel(model); },
         .setStatusPanelText = [this](int panel, const QString& text) { SetStatusPanelText(panel, text); },
         .redrawMonitoringViews = [this] { RedrawMonitoringViews(); },
-        .refreshFunctionKeys = [this] { RefreshFunctionKeys(); },
+        .refreshFunctionKeys = [this] { functionKeys_->RefreshFunctionKeys(); },
         .editFunctionKeys =
             [this](std::array<int32_t, StationSettings::kFunctionKeyCount>& btts) {
-                return EditFunctionKeys(btts);
+                return functionKeys_->EditFunctionKeys(btts);
             },
     });
     return *settingsHost_;

@@ -33,6 +33,8 @@
 #include "shell/MainWindowCaptions.h"
 #include "shell/MainWindowConfigFiles.h"
 #include "shell/MainWindowConsole.h"
+#include "shell/MainWindowFlashLoader.h"
+#include "shell/MainWindowFunctionKeys.h"
 #include "shell/MainWindowLinkControl.h"
 #include "shell/MainWindowNetwork.h"
 #include "shell/MainWindowShellServices.h"
@@ -137,14 +139,8 @@ public:
     bool ModemMode() const;
     // Start-up messages: a listening link (address 250) on the server station, and the post window.
     void Mensagenspartida1Click();
-    // ---- firmware loader ----
-    // "Carga da flash" (server station, link down): the firmware loader's window, modally, reading the
-    // port while it is shown. After a completed load the program listens for the exchange's start-up
-    // report (Mensagenspartida1Click).
-    void cargadaflash1Click();
-    // Why the firmware loader may not take the serial port now (GravaFlash text number): a link open
-    // or coming up, a transfer running, a modem call; 0 when it may.
-    int FlashLoadRefusal() const;
+    // The firmware loader's command "Carga da flash" and its menu item (made with the link control).
+    MainWindowFlashLoader& FlashLoader() { return *flashLoader_; }
     // The configuration image transfer and its window (created with the main window, kept for the run).
     E2promTransfer& Transfer() { return *transfer_; }
     TDumpE2prom* DumpE2prom() const { return dumpE2prom_.get(); }
@@ -154,9 +150,6 @@ public:
     void TranslateMainMenu();
     void SetStatusPanelText(int panel, const QString& text);
     void RedrawMonitoringViews();
-    // The console's function keys (TMainFormFunctionKeys.cpp).
-    void RefreshFunctionKeys();
-    bool EditFunctionKeys(std::array<int32_t, StationSettings::kFunctionKeyCount>& btts);
 
     // ---- replaceable services (tests) ----
     std::function<int(QDialog&)> RunModal; // default: exec()
@@ -172,6 +165,9 @@ public:
     // password dialog, the dial pad and the keys that open them (made first in the constructor: the
     // link's dispatcher and the image transfer hold the console).
     MainWindowConsole& ConsolePart() { return *consolePart_; }
+    // The function keys F1..F12 on the functions' menu items and the soft keys, and the wake-up,
+    // recall and volume dialogs.
+    MainWindowFunctionKeys& FunctionKeys() { return *functionKeys_; }
     // `FormKeyPress` and `FormMouseUp`, carried out by the console (a typed character to the dial pad).
     void keyPressEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -226,8 +222,6 @@ public:
 
     // This PC is wired to the exchange (the server station).
     bool IsSerialMaster() const { return settings_.SerialMaster != 0; }
-    // The console network the commands send through.
-    ConsoleNetwork& Network() { return *network_; }
 
     // ---- the link's state on the window: the hook key (1 = off hook; only while the link's third
     // service flag is set), the status images, the menus of a closed link and of the services the
@@ -267,10 +261,6 @@ public:
     void RefreshHuntGroupBoard(int group);
     // The makers of the windows other subsystems own (tests register fakes).
     WindowFactory& Windows() { return windowFactory_; }
-    // A monitoring window (null while not open).
-    QWidget* View(MonitoringView view, int board = 0) const;
-    // The console network the commands send through (default: the console network service; tests record).
-    void SetConsoleNetwork(ConsoleNetwork* network);
     // Each menu item whose command needs a window or dialog of another subsystem is offered exactly
     // when that window can be made.
     void UpdateBuiltItems();
@@ -318,8 +308,6 @@ private:
     // Enables or disables a menu item for the link's state. An item whose command is not in the program
     // yet stays disabled; the state asked for is kept on it (property "linkEnabled").
     void SetItemEnabled(const char* name, bool enabled);
-    // The firmware loader's menu item: on the server station, while nothing else holds the port.
-    void UpdateFlashLoadMenu();
     QToolButton* ToolButton(const char* name) const;
     QLabel* StatusImage(LinkStateImage image) const;
 
@@ -328,15 +316,12 @@ private:
     void CreateFileAndWindowParts();
     void ConnectFileAndWindowCommands();
     void SetItemBuilt(QAction* action, bool built);
-    // What the open view or board does for the layout (null while closed).
-    MonitoringWindow* Operations(MonitoringView view, int board = 0) const;
     // A board rebuilt: it takes its members again, stays where it is on the screen, draws its cells.
     void RebuildBoard(MonitoringView kind, int group);
     std::unique_ptr<MainWindowConfigFiles> configFiles_;
     std::unique_ptr<MainWindowViews> views_;
 
     WindowFactory windowFactory_;
-    ConsoleNetwork* network_ = nullptr; // the console network, or a test's
 
     ProgramFolder folder_;
     Prompts& prompts_;
@@ -369,6 +354,8 @@ private:
     // which it hands the link object, and before the window's start-up reads the port's settings.
     void CreateLinkControl();
     std::unique_ptr<MainWindowLinkControl> linkControl_;
+    void CreateFlashLoader();
+    std::unique_ptr<MainWindowFlashLoader> flashLoader_;
     // The link object while the link is open, else null (const code's CurrentLink).
     const PabxLink* OpenLink() const;
     // The settings dialog's view of this window, its link control and its console network (made with
@@ -393,16 +380,10 @@ private:
     std::unique_ptr<MainWindowConsole> consolePart_;
     // The trunks and trunk-groups editor in the window factory (configuration editors).
     void RegisterTrunkEditor();
-    // ---- operator console: the wake-up, recall and volume dialogs in the window factory, and the
-    // function keys F1..F12 as the shortcuts of the functions' menu items and on the soft keys
-    // (TMainFormFunctionKeys.cpp).
-public:
-    // The settings' function keys applied to the menu items' shortcuts and the soft keys.
-    void ApplyFunctionKeyShortcuts();
-
-private:
-    void RegisterKeyDialogs();
-    std::array<QMetaObject::Connection, kSoftKeyCount> softKeyClicks_{};
+    // ---- operator console: the function keys and the keys' dialogs (see FunctionKeys()), made once
+    // the menus, the soft keys and the console are.
+    void CreateFunctionKeys();
+    std::unique_ptr<MainWindowFunctionKeys> functionKeys_;
     // ---- configuration editors (see Editors()): their context holds the console, so it goes first.
     std::unique_ptr<MainWindowEditorContext> editorContext_;
 

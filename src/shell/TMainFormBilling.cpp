@@ -52,7 +52,7 @@ void TMainForm::CreateCallAccounting() {
             if (RunModal(picker) != QDialog::Accepted) return std::nullopt;
             return picker.Value;
         },
-        .network = [this]() -> ConsoleNetwork& { return Network(); },
+        .network = [this]() -> ConsoleNetwork& { return networkPart_->Network(); },
         .showServerWait = [this] { networkPart_->ServerWait().ShowWaiting(); },
         .restoreExchangeView = [this] { RestauraTela1Click(); },
         .showIndication = [this](const QString& text) { ShowCallRecordFailures(text); },

@@ -4,6 +4,7 @@
 // releases to the console as well.
 #include "console/AttendantKeys.h"
 #include "shell/MainWindowConsole.h"
+#include "shell/TCfg_Ini.h"
 #include "shell/TMainForm.h"
 
 #include <QAction>
@@ -84,6 +85,23 @@ void TMainForm::keyPressEvent(QKeyEvent* event) {
 void TMainForm::mouseReleaseEvent(QMouseEvent* event) {
     consolePart_->MouseRelease();
     QMainWindow::mouseReleaseEvent(event);
+}
+
+// ---- the function keys ----------------------------------------------------------------------------
+
+void TMainForm::CreateFunctionKeys() {
+    functionKeys_ = std::make_unique<MainWindowFunctionKeys>(MainWindowFunctionKeys::Parts{
+        .settings = settings_,
+        .factory = windowFactory_,
+        .prompts = prompts_,
+        .console = *consolePart_,
+        .softKeys = softKeys_,
+        .window = *this,
+        .services = Services(),
+        .menuItem = [this](const QString& name) { return MenuItem(name); },
+        .settingsDialog = [this]() -> QWidget* { return settingsDialog_.get(); },
+    });
+    functionKeys_->RegisterKeyDialogs();
 }
 
 } // namespace rudavi

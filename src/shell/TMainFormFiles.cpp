@@ -32,8 +32,8 @@ void TMainForm::WriteImageToExchange() {
         if (!transfer_->StartE2promWrite()) flags_.e2pRelayActive = 0;
     } else {
         // The server station is asked to take the image (its size as text) and write it.
-        Network().SendToNetwork(QByteArray::number(layout::kImageSize), kNetMsgConfigImage,
-                                kServerStationAddress);
+        networkPart_->Network().SendToNetwork(QByteArray::number(layout::kImageSize), kNetMsgConfigImage,
+                                              kServerStationAddress);
     }
     update();
 }

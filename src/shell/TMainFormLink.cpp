@@ -86,9 +86,9 @@ void TMainForm::CreateLinkControl() {
         .transfers = *transferServices_,
         .sockets = networkPart_->Sockets(),
         .networkService = networkPart_->Service(),
-        .network = [this]() -> ConsoleNetwork& { return *network_; },
+        .network = [this]() -> ConsoleNetwork& { return networkPart_->Network(); },
         .setItemEnabled = [this](const char* item, bool enabled) { SetItemEnabled(item, enabled); },
-        .updateFlashLoadMenu = [this] { UpdateFlashLoadMenu(); },
+        .updateFlashLoadMenu = [this] { flashLoader_->UpdateFlashLoadMenu(); },
         .linkDownMenus = [this] { UpdateMenusForLinkState(); },
         .updateServiceMenus = [this] { UpdateServiceMenus(); },
         .showStationPanels = [this] { ShowModelAndStationPanels(); },
@@ -103,7 +103,7 @@ void TMainForm::CreateLinkControl() {
                 RefreshHuntGroupBoards();
                 if (redraw) views_->SaveAllWindowPositions(false);
                 // The soft keys take the shortcuts of the settings again.
-                RefreshFunctionKeys();
+                functionKeys_->RefreshFunctionKeys();
                 // The monitoring windows open where they were left at the last close.
                 views_->RestoreAllWindowPositions();
             },
@@ -128,7 +128,7 @@ void TMainForm::CreateShellServices() {
         .linkControl = [this] { return linkControl_.get(); },
         .dispatcher = [this]() -> PabxDispatcher& { return *dispatcher_; },
         .network = [this]() -> MainWindowNetwork& { return *networkPart_; },
-        .consoleNetwork = [this]() -> ConsoleNetwork& { return *network_; },
+        .consoleNetwork = [this]() -> ConsoleNetwork& { return networkPart_->Network(); },
         .post = [this] { return post_.get(); },
         .messages = [this] { return mensagens_.get(); },
         .ringForm = [this] { return ringForm_.get(); },
@@ -175,11 +175,7 @@ void TMainForm::RestauraTela1Click() {
         SendToPabx(link, kCmdStatusRequest, {});
     else
         // A client station asks its server station, which holds the line, for the state again.
-        Network().SendToNetwork(QByteArray(), kNetMsgRefresh, kServerStationAddress);
-}
-
-void TMainForm::SetConsoleNetwork(ConsoleNetwork* network) {
-    network_ = network ? network : &networkPart_->Service();
+        networkPart_->Network().SendToNetwork(QByteArray(), kNetMsgRefresh, kServerStationAddress);
 }
 
 // ---- start-up messages and the hook key -----------------------------------------------------------
@@ -275,12 +271,13 @@ void TMainForm::UpdateServiceMenus() {
     toolBar_->update();
     state_.notAttendant = config_.IsActiveTrunkGroupAttendant(own) ? 0 : 1;
 
-    if (!IsSerialMaster() && Network().IsRemoteLinkConnected()) SetItemEnabled("faciliades1", false);
+    if (!IsSerialMaster() && networkPart_->Network().IsRemoteLinkConnected())
+        SetItemEnabled("faciliades1", false);
     if (link->serviceFlags[2] == 0) networkPart_->DropNetworkOnLinkLoss();
 }
 
 void TMainForm::UpdateMenusForLinkState() {
-    UpdateFlashLoadMenu();
+    flashLoader_->UpdateFlashLoadMenu();
     SetItemEnabled("ResetGeral1", IsSerialMaster());
     panel2_->setVisible(false);
     for (LinkStateImage image :
@@ -290,6 +287,25 @@ void TMainForm::UpdateMenusForLinkState() {
     SetItemEnabled("Gancho1", false);
     SetItemEnabled("RestauraTela1", false);
     for (const char* item : kLinkDownItems) SetItemEnabled(item, false);
+}
+
+// The firmware loader's command, over the link control's port (made after it and the image transfer).
+void TMainForm::CreateFlashLoader() {
+    flashLoader_ = std::make_unique<MainWindowFlashLoader>(MainWindowFlashLoader::Parts{
+        .folder = folder_,
+        .config = config_,
+        .flags = flags_,
+        .prompts = prompts_,
+        .link = *linkControl_,
+        .transfer = *transfer_,
+        .services = Services(),
+        .lang = [this]() -> const LangText& { return *langText_; },
+        .files = [this]() -> FileDialogs& { return Files(); },
+        .serialMaster = [this] { return IsSerialMaster(); },
+        .setItemEnabled = [this](const char* item, bool enabled) { SetItemEnabled(item, enabled); },
+        .startupMessages = [this] { Mensagenspartida1Click(); },
+        .window = this,
+    });
 }
 
 } // namespace rudavi

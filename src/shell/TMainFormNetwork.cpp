@@ -87,7 +87,6 @@ void TMainForm::CreateConsoleNetwork() {
         .setItemEnabled = [this](const char* item, bool enabled) { SetItemEnabled(item, enabled); },
         .hideSoftKeys = [this] { panel2_->setVisible(false); },
     });
-    network_ = &networkPart_->Service();
 }
 
 void TMainForm::ConnectNetworkMenuItems() {

@@ -245,14 +245,6 @@ void TMainForm::UpdateBuiltItems() {
 
 // ---- windows of the factory -----------------------------------------------------------------------
 
-QWidget* TMainForm::View(MonitoringView view, int board) const {
-    return views_->View(view, board);
-}
-
-MonitoringWindow* TMainForm::Operations(MonitoringView view, int board) const {
-    return views_->Operations(view, board);
-}
-
 EditorContext& TMainForm::Editors() {
     return *editorContext_;
 }
@@ -347,13 +339,13 @@ void TMainForm::RefreshHuntGroupBoard(int group) {
 }
 
 void TMainForm::RebuildBoard(MonitoringView kind, int group) {
-    QWidget* board = View(kind, group);
+    QWidget* board = views_->View(kind, group);
     if (!board) return;
     // It stays where it is on the screen (not where the settings file last saw it); only its title
     // may have changed.
     // The frame was widened for its title when the board opened; a reload widens it again only when
     // it changed the title (a new language), for every status list reloads every open board.
-    MonitoringWindow* ops = Operations(kind, group);
+    MonitoringWindow* ops = views_->Operations(kind, group);
     const QString title = board->windowTitle();
     if (ops) ops->LoadAndDrawBoard(group);
     if (board->windowTitle() != title) FitTitle(FrameOf(board));

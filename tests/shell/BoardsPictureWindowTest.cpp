@@ -68,7 +68,7 @@ protected:
     BoardsPictureWindowTest() : OnLineMainWindowFixture({.size = {1000, 700}}) {}
 
     static TAllPlacas* Picture(TMainForm& form) {
-        return dynamic_cast<TAllPlacas*>(form.View(MonitoringView::AllPlacas));
+        return dynamic_cast<TAllPlacas*>(form.Views().View(MonitoringView::AllPlacas));
     }
     // The colour inside slot s's frame while every slot stands in the first column.
     static QRgb Inside(const TAllPlacas& picture, int slot) {
@@ -91,7 +91,7 @@ TEST_F(BoardsPictureWindowTest, PlacasOpensThePictureOnLineAtItsDefaultPlaceAndK
     QAction* item = form.MenuItem("Placas1");
     EXPECT_TRUE(item->property("built").toBool()) << "the picture is the program's own";
     form.Views().Placas1Click(); // no link: nothing
-    EXPECT_EQ(form.View(MonitoringView::AllPlacas), nullptr);
+    EXPECT_EQ(form.Views().View(MonitoringView::AllPlacas), nullptr);
     LinkUp(form);
     // (The item itself is offered at an attendant's station only; the command acts on line.)
     form.Views().Placas1Click();
@@ -110,7 +110,7 @@ TEST_F(BoardsPictureWindowTest, PlacasOpensThePictureOnLineAtItsDefaultPlaceAndK
     EXPECT_EQ(pictures, 1);
     // Closing it empties the main window's slot at once.
     picture->parentWidget()->close();
-    EXPECT_EQ(form.View(MonitoringView::AllPlacas), nullptr);
+    EXPECT_EQ(form.Views().View(MonitoringView::AllPlacas), nullptr);
     QApplication::processEvents();
 }
 

@@ -47,7 +47,7 @@ protected:
 
     // A right click on trunk cell `t` of the all-trunks window; the exchange's request heard.
     TClickDireita* RightClickTrunk(TMainForm& form, int t) {
-        auto* trunks = dynamic_cast<TTroncos*>(form.View(MonitoringView::Troncos));
+        auto* trunks = dynamic_cast<TTroncos*>(form.Views().View(MonitoringView::Troncos));
         if (!trunks) return nullptr;
         // Inside the cell, clear of its edge.
         const MonitorCell::CellPlace place = MonitorGrid::RowPlace(t, trunks->ColumnCount());

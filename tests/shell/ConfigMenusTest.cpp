@@ -32,7 +32,7 @@ protected:
         TMainForm& form = Start();
         form.SetFileDialogs(&files);
         form.ConsolePart().SetPasswordPrompt(&password);
-        form.SetConsoleNetwork(&network);
+        form.NetworkPart().SetConsoleNetwork(&network);
         return form;
     }
     // An image of the model 130 that differs from the default one in one byte.

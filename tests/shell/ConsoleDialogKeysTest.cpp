@@ -357,7 +357,7 @@ TEST_F(ConsoleDialogKeysTest, AKeyTypedOnAMonitoringWindowGoesToTheDialPad) {
     RegisterFakeWindows(form, calls);
     LinkUp(form);
     Fire(form, "TodosodTroncos1");
-    QWidget* view = form.View(MonitoringView::Troncos);
+    QWidget* view = form.Views().View(MonitoringView::Troncos);
     ASSERT_NE(view, nullptr);
     QKeyEvent seven(QEvent::KeyPress, Qt::Key_7, Qt::NoModifier, QStringLiteral("7"));
     QApplication::sendEvent(view, &seven);

@@ -35,7 +35,7 @@ protected:
         line.exchange.ClearRecords();
     }
     static TRamais* Window(TMainForm& form) {
-        return dynamic_cast<TRamais*>(form.View(MonitoringView::Ramais));
+        return dynamic_cast<TRamais*>(form.Views().View(MonitoringView::Ramais));
     }
     // The picture of the open window with the cell of `code` cut out (white).
     static QImage WithoutCell(const TRamais& window, int code) {
@@ -72,7 +72,7 @@ TEST_F(ExtensionsWindowTest, KavoMakesTheGridAndKsTheListOfBusyExtensions) {
     EXPECT_TRUE(list->ActiveOnly());
     // Closing the window empties the main window's slot at once.
     list->parentWidget()->close();
-    EXPECT_EQ(form.View(MonitoringView::Ramais), nullptr);
+    EXPECT_EQ(form.Views().View(MonitoringView::Ramais), nullptr);
 }
 
 TEST_F(ExtensionsWindowTest, AStatusEventRedrawsTheCellOfTheOpenWindowAndNoOther) {
@@ -106,7 +106,7 @@ TEST_F(ExtensionsWindowTest, AStatusEventRedrawsTheCellOfTheOpenWindowAndNoOther
 
     // With the window closed the event reaches no window.
     window->parentWidget()->close();
-    ASSERT_EQ(form.View(MonitoringView::Ramais), nullptr);
+    ASSERT_EQ(form.Views().View(MonitoringView::Ramais), nullptr);
     ASSERT_TRUE(line.ExchangeSends(32, IdleEvent(slot), kWindowLimitMs));
 }
 

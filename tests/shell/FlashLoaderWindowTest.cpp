@@ -217,7 +217,7 @@ TEST_F(FlashLoaderWindowTest, TheLoaderIsRefusedWhileSomethingElseHoldsThePort) 
         if (row.menuFollows) {
             EXPECT_FALSE(form.MenuItem("cargadaflash1")->isEnabled());
         }
-        form.cargadaflash1Click();
+        form.FlashLoader().cargadaflash1Click();
         EXPECT_FALSE(opened);
         ASSERT_EQ(prompts_.boxes.size(), 1u);
         EXPECT_EQ(prompts_.boxes[0].kind, Kind::Error);

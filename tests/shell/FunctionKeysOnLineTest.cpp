@@ -116,7 +116,7 @@ TEST_F(FunctionKeysOnLineTest, TheSoftKeysAndShortcutsFollowTheSettingsFromTheSt
     };
     for (const Row& row : rows) {
         form.Settings().Btts = row.keys;
-        form.ApplyFunctionKeyShortcuts();
+        form.FunctionKeys().ApplyFunctionKeyShortcuts();
         EXPECT_EQ(Shortcuts(form), row.shortcuts) << row.name;
         for (int k = 0; k < 12; ++k)
             EXPECT_EQ(form.SoftKey(k)->text(),
@@ -170,7 +170,7 @@ TEST_F(FunctionKeysOnLineTest, TheRefreshGivesTheKeysWhatTheFunctionKeyFormGives
             keysForm.StoreChoices();
 
             form.Settings().Btts = row.keys;
-            form.RefreshFunctionKeys();
+            form.FunctionKeys().RefreshFunctionKeys();
             EXPECT_EQ(form.Settings().Btts, expected);
             QStringList shortcuts;
             for (int k = 0; k < function_keys::kKeyCount; ++k) {

@@ -190,7 +190,7 @@ TEST_F(MainWindowBillingQueryTest, CancellingTheChooserOpensNothing) {
 TEST_F(MainWindowBillingQueryTest, AClientStationAsksItsServerStation) {
     TMainForm& form = StartWithScript("[CFG]\nPabx=130\nLanguage=0\nrede=1\nServer=0\n");
     RecordedNetwork network;
-    form.SetConsoleNetwork(&network);
+    form.NetworkPart().SetConsoleNetwork(&network);
     SinkPort port;
     form.LinkControl().SetLink(form.LinkControl().NewLink(&port, kClientStationAddress));
     form.LinkControl().Link()->onLine = 1;
@@ -216,7 +216,7 @@ TEST_F(MainWindowBillingQueryTest, AClientStationAsksItsServerStation) {
                             }));
     EXPECT_FALSE(QFile::exists(Path("TMPBIL.MDB")));
     form.NetworkPart().ServerWait().CloseWaiting();
-    form.SetConsoleNetwork(nullptr);
+    form.NetworkPart().SetConsoleNetwork(nullptr);
 }
 
 } // namespace

@@ -110,7 +110,7 @@ TEST_F(MainWindowNetMessagesTest, TheRemoteLinkFromItsWindowWithItsNoticesAndThe
                form.NetworkPart().NetMessages().ClientInternet().Connected();
     }));
     std::unique_ptr<QTcpSocket> peer(remote.nextPendingConnection());
-    EXPECT_TRUE(form.Network().IsRemoteLinkConnected());
+    EXPECT_TRUE(form.NetworkPart().Network().IsRemoteLinkConnected());
     const auto* image = form.findChild<QLabel*>("ImageInternet");
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->property("icon").toInt(), 45);
@@ -132,7 +132,7 @@ TEST_F(MainWindowNetMessagesTest, TheRemoteLinkFromItsWindowWithItsNoticesAndThe
 
     // The peer goes: the notice says so and the image goes.
     peer->disconnectFromHost();
-    EXPECT_TRUE(WaitUntil([&] { return !form.Network().IsRemoteLinkConnected(); }));
+    EXPECT_TRUE(WaitUntil([&] { return !form.NetworkPart().Network().IsRemoteLinkConnected(); }));
     EXPECT_EQ(form.RingForm()->Label1->text(), Text(56, LangSection::GMss));
     EXPECT_EQ(image->property("icon").toInt(), -1);
     window->close();

@@ -119,7 +119,7 @@ protected:
     static ExchangeFrame Dial(const char* hex) { return {35, kStationSlot, Hex(hex)}; }
 
     template <typename W> static W* Window(TMainForm& form, MonitoringView view, int board = 0) {
-        return dynamic_cast<W*>(form.View(view, board));
+        return dynamic_cast<W*>(form.Views().View(view, board));
     }
     static std::vector<int> Members(const TRpG& board) {
         std::vector<int> out;
@@ -171,7 +171,7 @@ TEST_F(MonitorWindowsTest, TheCommandsAreOfferedAndTheWindowsOpenWithTheirCaptio
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.caption);
-        QWidget* window = form.View(row.view, row.board);
+        QWidget* window = form.Views().View(row.view, row.board);
         ASSERT_NE(window, nullptr);
         EXPECT_TRUE(window->isVisible());
         EXPECT_EQ(window->windowTitle(), QString::fromUtf8(row.caption));
@@ -190,14 +190,14 @@ TEST_F(MonitorWindowsTest, TheCommandsAreOfferedAndTheWindowsOpenWithTheirCaptio
     auto* queue = Window<TFilaL>(form, MonitoringView::FilaL);
     ASSERT_NE(queue, nullptr);
     EXPECT_GT(queue->ColumnCount(), 0);
-    for (const Row& row : rows) Grab(form.View(row.view, row.board), QString::fromUtf8(row.caption));
+    for (const Row& row : rows) Grab(form.Views().View(row.view, row.board), QString::fromUtf8(row.caption));
     Grab(&form, QStringLiteral("main window with the monitoring windows"));
 
     // Closing a window empties its slot at once.
-    form.View(MonitoringView::HuntGroupBoard, 3)->parentWidget()->close();
-    EXPECT_EQ(form.View(MonitoringView::HuntGroupBoard, 3), nullptr);
-    form.View(MonitoringView::Troncos)->parentWidget()->close();
-    EXPECT_EQ(form.View(MonitoringView::Troncos), nullptr);
+    form.Views().View(MonitoringView::HuntGroupBoard, 3)->parentWidget()->close();
+    EXPECT_EQ(form.Views().View(MonitoringView::HuntGroupBoard, 3), nullptr);
+    form.Views().View(MonitoringView::Troncos)->parentWidget()->close();
+    EXPECT_EQ(form.Views().View(MonitoringView::Troncos), nullptr);
 }
 
 // ---- the status events redraw the open windows --------------------------------------------------------
@@ -373,7 +373,7 @@ TEST_F(MonitorWindowsTest, ACallDraggedOutOfTheExtensionsWindowGoesToTheGroupOrT
     const auto dragTo = [&](QWidget* target, QPoint inTarget) {
         const CellPlace cell7 = MonitorCell::GridCellPlace(7, extensions->ColumnCount());
         extensions->PressAt(cell7.x + 10, cell7.y + 10, Qt::LeftButton);
-        EXPECT_TRUE(form.View(MonitoringView::Ramais) && extensions->isVisible());
+        EXPECT_TRUE(form.Views().View(MonitoringView::Ramais) && extensions->isVisible());
         const QRect to = FrameOf(target);
         extensions->ReleaseAt(inTarget.x() + to.left() - from.left(), inTarget.y() + to.top() - from.top());
     };
@@ -401,8 +401,8 @@ TEST_F(MonitorWindowsTest, ACallDraggedOutOfTheTrunksWindowGoesOnlyToAnOpenShown
     form.Views().TodosGrupos1Click();
     QApplication::processEvents();
     Settle(form);
-    if (QWidget* extensions = form.View(MonitoringView::Ramais)) extensions->parentWidget()->close();
-    ASSERT_EQ(form.View(MonitoringView::Ramais), nullptr);
+    if (QWidget* extensions = form.Views().View(MonitoringView::Ramais)) extensions->parentWidget()->close();
+    ASSERT_EQ(form.Views().View(MonitoringView::Ramais), nullptr);
     auto* trunks = Window<TTroncos>(form, MonitoringView::Troncos);
     auto* groups = Window<TGrupos>(form, MonitoringView::Grupos);
     ASSERT_TRUE(trunks && groups);
@@ -463,7 +463,7 @@ TEST_F(MonitorWindowsTest, AfterARestartTheTrunksWindowComesBackWhereTheUserLeft
         {
             TMainForm& form = StartServer();
             LinkUp(form);
-            QWidget* trunks = form.View(MonitoringView::Troncos);
+            QWidget* trunks = form.Views().View(MonitoringView::Troncos);
             ASSERT_NE(trunks, nullptr);
             auto* frame = qobject_cast<QMdiSubWindow*>(trunks->parentWidget());
             frame->setGeometry(left);
@@ -482,7 +482,7 @@ TEST_F(MonitorWindowsTest, AfterARestartTheTrunksWindowComesBackWhereTheUserLeft
         form.show();
         QApplication::processEvents();
         LinkUp(form);
-        QWidget* trunks = form.View(MonitoringView::Troncos);
+        QWidget* trunks = form.Views().View(MonitoringView::Troncos);
         ASSERT_NE(trunks, nullptr);
         EXPECT_EQ(FrameOf(trunks), left);
         EXPECT_FALSE(trunks->parentWidget()->isMaximized());
@@ -691,7 +691,7 @@ TEST_F(MonitorWindowsTest, AStatusListRewritesOnlyTheGroupBoardPlacesThatChanged
         const QImage shown = board.view->Picture().copy();
         board.view->parentWidget()->close();
         QApplication::processEvents();
-        ASSERT_EQ(form.View(MonitoringView::HuntGroupBoard, board.group), nullptr);
+        ASSERT_EQ(form.Views().View(MonitoringView::HuntGroupBoard, board.group), nullptr);
         form.Views().ShowGroupExtensionsWindow(board.group);
         QApplication::processEvents();
         auto* fresh = Window<TRpG>(form, MonitoringView::HuntGroupBoard, board.group);

@@ -73,8 +73,8 @@ TEST_F(WindowLayoutTest, TheMainWindowsCloseOnLineRecordsTheOpenWindowsAndWhereT
     form.Views().Kavo1Click();
     form.Views().ShowGroupExtensionsWindow(14);
     form.Views().ShowTrunkGroupTrunksWindow(0);
-    form.View(MonitoringView::Troncos)->parentWidget()->setGeometry(10, 20, 300, 100);
-    form.View(MonitoringView::HuntGroupBoard, 14)->parentWidget()->setGeometry(40, 50, 320, 210);
+    form.Views().View(MonitoringView::Troncos)->parentWidget()->setGeometry(10, 20, 300, 100);
+    form.Views().View(MonitoringView::HuntGroupBoard, 14)->parentWidget()->setGeometry(40, 50, 320, 210);
     form.close();
 
     const std::pair<const char*, int> expected[] = {
@@ -88,7 +88,7 @@ TEST_F(WindowLayoutTest, TheMainWindowsCloseOnLineRecordsTheOpenWindowsAndWhereT
     // Closed windows keep whatever geometry they had.
     EXPECT_FALSE(HasKey("Gh"));
     EXPECT_FALSE(HasKey("TF11"));
-    EXPECT_EQ(form.View(MonitoringView::Troncos), nullptr);
+    EXPECT_EQ(form.Views().View(MonitoringView::Troncos), nullptr);
 }
 
 TEST_F(WindowLayoutTest, TheKsVariantIsRedrawnAsksForTheStateAndIsRecordedAsNotTheConsoles) {
@@ -120,7 +120,7 @@ TEST_F(WindowLayoutTest, NothingIsWrittenWhenTheLinkIsDownOrTheUserClosesIt) {
         form.LinkControl().Link()->onLine = 0; // the line went down
         form.close();
         EXPECT_EQ(Settings(), before);
-        EXPECT_EQ(form.View(MonitoringView::Troncos), nullptr);
+        EXPECT_EQ(form.Views().View(MonitoringView::Troncos), nullptr);
         form_.reset();
     }
     {
@@ -131,7 +131,7 @@ TEST_F(WindowLayoutTest, NothingIsWrittenWhenTheLinkIsDownOrTheUserClosesIt) {
         form.MenuItem("Fecha1")->trigger();
         EXPECT_EQ(form.LinkControl().Link(), nullptr);
         EXPECT_EQ(Settings(), before);
-        EXPECT_EQ(form.View(MonitoringView::Troncos), nullptr);
+        EXPECT_EQ(form.Views().View(MonitoringView::Troncos), nullptr);
     }
 }
 
@@ -163,7 +163,7 @@ TEST_F(WindowLayoutTest, ASettingsFileThatCannotBeWrittenLosesTheLayoutOnly) {
     ASSERT_EQ(logged.size(), 1);
     EXPECT_TRUE(logged[0].startsWith("window layout not written")) << logged[0].toStdString();
     EXPECT_EQ(terminated_, 1);
-    EXPECT_EQ(form.View(MonitoringView::Troncos), nullptr);
+    EXPECT_EQ(form.Views().View(MonitoringView::Troncos), nullptr);
     EXPECT_TRUE(QFileInfo(Path("ini/rudavi.ini")).isDir());
 }
 
@@ -177,10 +177,10 @@ TEST_F(WindowLayoutTest, DefaultPlacesEveryOpenWindowAndBoardAsTheDefaultLayout)
     for (QMdiSubWindow* frame : form.MdiArea()->subWindowList()) frame->setGeometry(5, 7, 250, 150);
     calls.calls.clear();
     form.MenuItem("Default1")->trigger();
-    EXPECT_EQ(FrameOf(form.View(MonitoringView::HuntGroupBoard, 3)), QRect(66, 66, 300, 200));
-    EXPECT_EQ(FrameOf(form.View(MonitoringView::TrunkGroupBoard, 10)), QRect(220, 220, 300, 200));
-    EXPECT_EQ(FrameOf(form.View(MonitoringView::Troncos)), QRect(0, 0, 652, 122));
-    EXPECT_EQ(FrameOf(form.View(MonitoringView::FilaL)), QRect(652, 145, 108, 260));
+    EXPECT_EQ(FrameOf(form.Views().View(MonitoringView::HuntGroupBoard, 3)), QRect(66, 66, 300, 200));
+    EXPECT_EQ(FrameOf(form.Views().View(MonitoringView::TrunkGroupBoard, 10)), QRect(220, 220, 300, 200));
+    EXPECT_EQ(FrameOf(form.Views().View(MonitoringView::Troncos)), QRect(0, 0, 652, 122));
+    EXPECT_EQ(FrameOf(form.Views().View(MonitoringView::FilaL)), QRect(652, 145, 108, 260));
     EXPECT_EQ(calls.calls, (std::vector<QString>{"Redraw T", "Redraw F"}));
 
     Grab(form, "default-layout");
@@ -192,15 +192,15 @@ TEST_F(WindowLayoutTest, TheDefaultWindowSetOpensTheFourViewsInTheDefaultLayout)
     form.Views().ShowGroupExtensionsWindow(2);
     const long before = port.writes;
     form.MenuItem("JanelasPadroes1")->trigger();
-    EXPECT_EQ(form.View(MonitoringView::HuntGroupBoard, 2), nullptr);
+    EXPECT_EQ(form.Views().View(MonitoringView::HuntGroupBoard, 2), nullptr);
     ASSERT_EQ(calls.made.size(), 5u);
     EXPECT_EQ(calls.made[1].view, MonitoringView::Troncos);
     EXPECT_EQ(calls.made[2].view, MonitoringView::Ramais);
     EXPECT_FALSE(calls.made[2].ksMode);
     EXPECT_EQ(calls.made[3].view, MonitoringView::FilaL);
     EXPECT_EQ(calls.made[4].view, MonitoringView::Grupos);
-    EXPECT_EQ(FrameOf(form.View(MonitoringView::Ramais)), QRect(0, 122, 652, 283));
-    EXPECT_EQ(FrameOf(form.View(MonitoringView::Grupos)), QRect(652, 0, 108, 145));
+    EXPECT_EQ(FrameOf(form.Views().View(MonitoringView::Ramais)), QRect(0, 122, 652, 283));
+    EXPECT_EQ(FrameOf(form.Views().View(MonitoringView::Grupos)), QRect(652, 0, 108, 145));
     EXPECT_EQ(port.writes, before + 1); // one state request for the whole set
     EXPECT_EQ(form.State().layoutRestoring, 0);
     Grab(form, "default-window-set");
@@ -220,14 +220,14 @@ TEST_F(WindowLayoutTest, TilingPutsTheWindowsInRowsOrColumns) {
 
     form.MenuItem("TileH1")->trigger();
     for (int i = 0; i < 4; ++i) {
-        const QRect r = FrameOf(form.View(order[i]));
+        const QRect r = FrameOf(form.Views().View(order[i]));
         EXPECT_EQ(r, QRect(0, area.height() * i / 4, area.width(),
                            area.height() * (i + 1) / 4 - area.height() * i / 4))
             << i;
     }
     form.MenuItem("TileV1")->trigger();
     for (int i = 0; i < 4; ++i) {
-        const QRect r = FrameOf(form.View(order[i]));
+        const QRect r = FrameOf(form.Views().View(order[i]));
         EXPECT_EQ(r, QRect(area.width() * i / 4, 0, area.width() * (i + 1) / 4 - area.width() * i / 4,
                            area.height()))
             << i;
@@ -262,13 +262,15 @@ TEST_F(WindowLayoutTest, ClosingTheLinkClosesEveryWindowAndClearsItsPointer) {
     for (int n = 0; n < 11; ++n) form.Views().ShowTrunkGroupTrunksWindow(n);
     form.Views().ShowReport(7);
     ASSERT_EQ(form.MdiArea()->subWindowList().size(), 6 + 15 + 11 + 1);
-    QPointer<QWidget> board = form.View(MonitoringView::HuntGroupBoard, 14);
+    QPointer<QWidget> board = form.Views().View(MonitoringView::HuntGroupBoard, 14);
     form.LinkControl().CloseCommunication(0);
     for (MonitoringView view : {MonitoringView::Ramais, MonitoringView::Troncos, MonitoringView::Grupos,
                                 MonitoringView::FilaL, MonitoringView::Feixes, MonitoringView::AllPlacas})
-        EXPECT_EQ(form.View(view), nullptr);
-    for (int n = 0; n < 15; ++n) EXPECT_EQ(form.View(MonitoringView::HuntGroupBoard, n), nullptr) << n;
-    for (int n = 0; n < 11; ++n) EXPECT_EQ(form.View(MonitoringView::TrunkGroupBoard, n), nullptr) << n;
+        EXPECT_EQ(form.Views().View(view), nullptr);
+    for (int n = 0; n < 15; ++n)
+        EXPECT_EQ(form.Views().View(MonitoringView::HuntGroupBoard, n), nullptr) << n;
+    for (int n = 0; n < 11; ++n)
+        EXPECT_EQ(form.Views().View(MonitoringView::TrunkGroupBoard, n), nullptr) << n;
     EXPECT_EQ(form.Views().ReportWindow(), nullptr);
     EXPECT_TRUE(form.MdiArea()->subWindowList().isEmpty());
     EXPECT_TRUE(board.isNull()); // deleted, not only hidden
@@ -279,10 +281,10 @@ TEST_F(WindowLayoutTest, AWindowTheUserClosedIsRecordedAsClosed) {
     LinkOnLine(form);
     form.Views().TodosodTroncos1Click();
     form.Views().TodosGrupos1Click();
-    form.View(MonitoringView::Grupos)->parentWidget()->close();
+    form.Views().View(MonitoringView::Grupos)->parentWidget()->close();
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(form.View(MonitoringView::Grupos), nullptr);
+    EXPECT_EQ(form.Views().View(MonitoringView::Grupos), nullptr);
     form.close();
     EXPECT_EQ(Key("G"), 0);
     EXPECT_EQ(Key("T"), 1);
@@ -319,14 +321,14 @@ TEST_F(WindowLayoutTest, TheRefreshRebuildsEachOpenBoardWhereItIs) {
     form.Views().ShowGroupExtensionsWindow(9);
     form.Views().ShowGroupExtensionsWindow(3);
     form.Views().ShowTrunkGroupTrunksWindow(3);
-    form.View(MonitoringView::HuntGroupBoard, 9)->parentWidget()->setGeometry(30, 40, 310, 220);
-    form.View(MonitoringView::TrunkGroupBoard, 3)->parentWidget()->setGeometry(50, 60, 330, 230);
+    form.Views().View(MonitoringView::HuntGroupBoard, 9)->parentWidget()->setGeometry(30, 40, 310, 220);
+    form.Views().View(MonitoringView::TrunkGroupBoard, 3)->parentWidget()->setGeometry(50, 60, 330, 230);
     const QByteArray before = Settings();
     calls.calls.clear();
     form.RefreshHuntGroupBoards();
     EXPECT_EQ(calls.calls, (std::vector<QString>{"Load RG3", "Cells RG3", "Load RG9", "Cells RG9"}));
-    EXPECT_EQ(FrameOf(form.View(MonitoringView::HuntGroupBoard, 9)), QRect(30, 40, 310, 220));
-    EXPECT_EQ(FrameOf(form.View(MonitoringView::HuntGroupBoard, 3)), QRect(66, 66, 300, 200));
+    EXPECT_EQ(FrameOf(form.Views().View(MonitoringView::HuntGroupBoard, 9)), QRect(30, 40, 310, 220));
+    EXPECT_EQ(FrameOf(form.Views().View(MonitoringView::HuntGroupBoard, 3)), QRect(66, 66, 300, 200));
     // The settings file is not the boards' way back to where they are.
     EXPECT_EQ(Settings(), before);
 
@@ -336,8 +338,8 @@ TEST_F(WindowLayoutTest, TheRefreshRebuildsEachOpenBoardWhereItIs) {
     form.Views().SaveAllWindowPositions(true);
     EXPECT_EQ(calls.calls, (std::vector<QString>{"Redraw T", "Load RG3", "Cells RG3", "Load TF3", "Cells TF3",
                                                  "Load RG9", "Cells RG9"}));
-    EXPECT_EQ(FrameOf(form.View(MonitoringView::TrunkGroupBoard, 3)), QRect(50, 60, 330, 230));
-    EXPECT_EQ(FrameOf(form.View(MonitoringView::HuntGroupBoard, 9)), QRect(30, 40, 310, 220));
+    EXPECT_EQ(FrameOf(form.Views().View(MonitoringView::TrunkGroupBoard, 3)), QRect(50, 60, 330, 230));
+    EXPECT_EQ(FrameOf(form.Views().View(MonitoringView::HuntGroupBoard, 9)), QRect(30, 40, 310, 220));
     EXPECT_EQ(Settings(), before);
 }
 
@@ -346,14 +348,14 @@ TEST_F(WindowLayoutTest, ABoardTheUserClosesOpensAgainWhereItWas) {
     LinkOnLine(form);
     form.Views().ShowGroupExtensionsWindow(9);
     form.Views().ShowTrunkGroupTrunksWindow(3);
-    form.View(MonitoringView::HuntGroupBoard, 9)->parentWidget()->setGeometry(30, 40, 310, 220);
-    form.View(MonitoringView::TrunkGroupBoard, 3)->parentWidget()->setGeometry(50, 60, 330, 230);
+    form.Views().View(MonitoringView::HuntGroupBoard, 9)->parentWidget()->setGeometry(30, 40, 310, 220);
+    form.Views().View(MonitoringView::TrunkGroupBoard, 3)->parentWidget()->setGeometry(50, 60, 330, 230);
     form.RefreshHuntGroupBoards();
-    form.View(MonitoringView::HuntGroupBoard, 9)->parentWidget()->close();
-    form.View(MonitoringView::TrunkGroupBoard, 3)->parentWidget()->close();
+    form.Views().View(MonitoringView::HuntGroupBoard, 9)->parentWidget()->close();
+    form.Views().View(MonitoringView::TrunkGroupBoard, 3)->parentWidget()->close();
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(form.View(MonitoringView::HuntGroupBoard, 9), nullptr);
+    EXPECT_EQ(form.Views().View(MonitoringView::HuntGroupBoard, 9), nullptr);
     const std::pair<const char*, int> expected[] = {
         {"RGh9", 220}, {"RGw9", 310}, {"RGl9", 30}, {"RGt9", 40},
         {"TFh3", 230}, {"TFw3", 330}, {"TFl3", 50}, {"TFt3", 60},
@@ -361,13 +363,13 @@ TEST_F(WindowLayoutTest, ABoardTheUserClosesOpensAgainWhereItWas) {
     for (const auto& [key, value] : expected) EXPECT_EQ(Key(key), value) << key;
     EXPECT_FALSE(HasKey("RG9")); // the open flags are the main window's close's
     form.Views().ShowGroupExtensionsWindow(9);
-    EXPECT_EQ(FrameOf(form.View(MonitoringView::HuntGroupBoard, 9)), QRect(30, 40, 310, 220));
+    EXPECT_EQ(FrameOf(form.Views().View(MonitoringView::HuntGroupBoard, 9)), QRect(30, 40, 310, 220));
 
     // Closed by the program (the window command, the link's close), a board writes nothing.
-    form.View(MonitoringView::HuntGroupBoard, 9)->parentWidget()->setGeometry(1, 2, 303, 204);
+    form.Views().View(MonitoringView::HuntGroupBoard, 9)->parentWidget()->setGeometry(1, 2, 303, 204);
     const QByteArray before = Settings();
     form.MenuItem("FechaTudo1")->trigger();
-    EXPECT_EQ(form.View(MonitoringView::HuntGroupBoard, 9), nullptr);
+    EXPECT_EQ(form.Views().View(MonitoringView::HuntGroupBoard, 9), nullptr);
     EXPECT_EQ(Settings(), before);
 }
 
@@ -395,7 +397,7 @@ TEST_F(LayoutLinkUpTest, WithAnEmptyLayoutTheLinkUpOpensTrunksConsoleExtensionsQ
     EXPECT_FALSE(calls.made[1].ksMode);
     EXPECT_EQ(calls.made[2].view, MonitoringView::FilaL);
     EXPECT_EQ(calls.made[3].view, MonitoringView::Grupos);
-    EXPECT_EQ(FrameOf(form.View(MonitoringView::Troncos)), QRect(0, 0, 652, 122));
+    EXPECT_EQ(FrameOf(form.Views().View(MonitoringView::Troncos)), QRect(0, 0, 652, 122));
     EXPECT_EQ(form.MdiArea()->subWindowList().size(), 4);
     EXPECT_EQ(form.State().layoutRestoring, 0);
     Grab(form, "link-up-layout");
@@ -413,9 +415,9 @@ TEST_F(LayoutLinkUpTest, TheLinkUpReopensTheSavedSetWhereItWas) {
     EXPECT_EQ(calls.made[2].view, MonitoringView::HuntGroupBoard);
     EXPECT_EQ(calls.made[2].board, 7);
     EXPECT_EQ(calls.made[3].view, MonitoringView::TrunkGroupBoard);
-    EXPECT_EQ(FrameOf(form.View(MonitoringView::Feixes)), QRect(33, 44, 160, 150));
-    EXPECT_EQ(FrameOf(form.View(MonitoringView::TrunkGroupBoard, 10)), QRect(5, 220, 300, 200));
-    EXPECT_EQ(FrameOf(form.View(MonitoringView::HuntGroupBoard, 7)), QRect(154, 154, 300, 200));
+    EXPECT_EQ(FrameOf(form.Views().View(MonitoringView::Feixes)), QRect(33, 44, 160, 150));
+    EXPECT_EQ(FrameOf(form.Views().View(MonitoringView::TrunkGroupBoard, 10)), QRect(5, 220, 300, 200));
+    EXPECT_EQ(FrameOf(form.Views().View(MonitoringView::HuntGroupBoard, 7)), QRect(154, 154, 300, 200));
 }
 
 TEST_F(LayoutLinkUpTest, TheHeadsetCommandTogglesAndTellsTheExchange) {

@@ -1,8 +1,13 @@
-// The main window's firmware-load command.
+#include "shell/MainWindowFlashLoader.h"
+
+#include "config/PabxConfig.h"
+#include "config/Prompts.h"
 #include "link/E2promTransfer.h"
+#include "link/TransferFlags.h"
+#include "settings/LangText.h"
+#include "settings/ProgramFolder.h"
 #include "shell/MainWindowLinkControl.h"
 #include "shell/TGravaFlash.h"
-#include "shell/TMainForm.h"
 
 namespace rudavi {
 
@@ -26,39 +31,40 @@ private:
 
 // lang-texts: GravaFlash 0, 24..26
 
-int TMainForm::FlashLoadRefusal() const {
+int MainWindowFlashLoader::FlashLoadRefusal() const {
     // The loader reopens the port at the boot loader's speed and keeps it until it closes: a link, a
     // link-up, a transfer or a modem call on that port would be cut and its frames taken for the boot
     // loader's answers.
-    if (ModemMode()) return 26;
-    if (OpenLink()) return 24;
-    if ((transfer_ && transfer_->transferMode != 0) || flags_.e2pRelayActive || flags_.msgRelayActive)
+    if (parts_.link.ModemMode()) return 26;
+    if (parts_.link.Link()) return 24;
+    if (parts_.transfer.transferMode != 0 || parts_.flags.e2pRelayActive || parts_.flags.msgRelayActive)
         return 25;
     return 0;
 }
 
-void TMainForm::UpdateFlashLoadMenu() {
-    SetItemEnabled("cargadaflash1", IsSerialMaster() && FlashLoadRefusal() == 0);
+void MainWindowFlashLoader::UpdateFlashLoadMenu() {
+    parts_.setItemEnabled("cargadaflash1", parts_.serialMaster() && FlashLoadRefusal() == 0);
 }
 
-void TMainForm::cargadaflash1Click() {
+void MainWindowFlashLoader::cargadaflash1Click() {
+    const LangText& lang = parts_.lang();
     if (const int refusal = FlashLoadRefusal()) {
-        prompts_.Error(Lang().GetLangText(refusal, LangSection::GravaFlash),
-                       Lang().GetLangText(0, LangSection::GravaFlash));
+        parts_.prompts.Error(lang.GetLangText(refusal, LangSection::GravaFlash),
+                             lang.GetLangText(0, LangSection::GravaFlash));
         UpdateFlashLoadMenu();
         return;
     }
     bool completed = false;
     {
-        TGravaFlash dialog(linkControl_->ComPort1, Lang(), prompts_, Files(), folder_.Root(), config_.Model(),
-                           this);
-        FlashReaderScope reading(*linkControl_, dialog);
-        RunModal(dialog);
+        TGravaFlash dialog(parts_.link.ComPort1, lang, parts_.prompts, parts_.files(), parts_.folder.Root(),
+                           parts_.config.Model(), parts_.window);
+        FlashReaderScope reading(parts_.link, dialog);
+        parts_.services.RunModal(dialog);
         // A window the modal run left open closes now, giving the port back.
         if (dialog.isVisible()) dialog.done(QDialog::Accepted);
         completed = dialog.Completed();
     }
-    if (completed) Mensagenspartida1Click();
+    if (completed) parts_.startupMessages();
 }
 
 } // namespace rudavi
