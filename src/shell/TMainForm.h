@@ -66,7 +66,6 @@ class QToolButton;
 
 namespace rudavi {
 
-class MonitoringWindow;
 class PabxDispatcher;
 class PabxLink;
 class Prompts;
