@@ -79,8 +79,9 @@ public:
         std::function<const LangText&()> lang;
         std::function<QString(int number, LangSection section)> text;
         std::function<int(QDialog&)> runModal;
-        // The exchange's facility commands, one per 200 ms.
-        FacilityQueue& facilities;
+        // The exchange's facility commands, one per 200 ms: the console's queue in use, asked at each call
+        // because the console may replace it.
+        std::function<FacilityQueue&()> facilities;
         VoiceMessageWindows& voiceMessages;
         // The parent of the network's windows (the login, the station table, the wait for the server,
         // the remote link).

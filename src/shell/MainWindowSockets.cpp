@@ -238,7 +238,7 @@ void MainWindowSockets::SendRecordOutput(bool on) {
 }
 
 void MainWindowSockets::QueueRecordOutput(bool on) {
-    parts_.facilities.QueueFacilityCommand(kCmdCallRecordOutput, QByteArray(1, on ? '\x01' : '\x00'), 0);
+    parts_.facilities().QueueFacilityCommand(kCmdCallRecordOutput, QByteArray(1, on ? '\x01' : '\x00'), 0);
 }
 
 } // namespace rudavi

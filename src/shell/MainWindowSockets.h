@@ -66,8 +66,9 @@ public:
         ShellServices& shell;
         LinkNotices& notices;
         const LinkTexts& texts;
-        // The exchange's facility commands, one per 200 ms (call-record output asked while on line).
-        FacilityQueue& facilities;
+        // The exchange's facility commands, one per 200 ms (call-record output asked while on line): the
+        // console's queue in use, asked at each call because the console may replace it.
+        std::function<FacilityQueue&()> facilities;
         // The link object of a client station, made on its first use.
         std::function<PabxLink&()> clientLink;
         // The server socket listens (ServerSocket1Listen).

@@ -63,7 +63,7 @@ void TMainForm::CreateConsoleNetwork() {
                 return langText_ ? langText_->GetLangText(number, section) : QString();
             },
         .runModal = [this](QDialog& dialog) { return RunModal(dialog); },
-        .facilities = consolePart_->Facilities(),
+        .facilities = [this]() -> FacilityQueue& { return consolePart_->Facilities(); },
         .voiceMessages = voiceMessages_->Windows(),
         .window = this,
         .dispatcher = [this] { return dispatcher_.get(); },

@@ -6,6 +6,7 @@
 #include "config/PabxConfig.h"
 #include "console/TDial.h"
 #include "console/TTransf.h"
+#include "link/PabxCommands.h"
 #include "link/PabxLink.h"
 #include "report/TRelat.h"
 #include "shell/TAbreCom.h"
@@ -270,6 +271,24 @@ TEST_F(AttendantKeysOnLineTest, TheTransferKeyDialsAnExtensionOrAHuntGroup) {
     ASSERT_EQ(prompts_.boxes.size(), 1u);
     EXPECT_EQ(prompts_.boxes[0].text, form.Shell().GetLangText(78, int(LangSection::Facilidades)));
     EXPECT_FALSE(prompts_.boxes[0].text.isEmpty());
+}
+
+// The post window closed once the exchange has finished starting: the exchange is asked for its state
+// again and, on a station that stores call records, told again to send them. Both leave through the
+// facility queue in use (the one this test ticks), which the console network reaches as well.
+TEST_F(AttendantKeysOnLineTest, ThePostWindowClosedOnLineAsksAgainForTheCallRecordsThroughTheQueue) {
+    TMainForm& form = StartServer({}, [](TMainForm& f) { f.Settings().Bilhet = true; });
+    LinkUp(form);
+    form.LinkControl().Link()->serviceFlags = {1, 1, 1};
+    form.Post()->show();
+    form.Post()->close();
+    EXPECT_TRUE(timer.enabled);
+    for (int tick = 0; tick < 4; ++tick) timer.Fire();
+    ASSERT_TRUE(Heard(form, 2));
+    const std::vector<ExchangeFrame> heard = exchange.Frames();
+    ASSERT_GE(heard.size(), 2u);
+    EXPECT_EQ(heard[0], Frame(kCmdLinkHello, ""));
+    EXPECT_EQ(heard[1], Frame(kCmdCallRecordOutput, "01"));
 }
 
 } // namespace
