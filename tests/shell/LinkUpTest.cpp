@@ -12,6 +12,7 @@
 #include "shell/LoopTestReader.h"
 #include "shell/TAbreCom.h"
 #include "shell/TDumpE2prom.h"
+#include "shell/TRingForm.h"
 #include "shell/TTextReport.h"
 #include "support/Bytes.h"
 #include "support/ExchangeLine.h"
@@ -23,6 +24,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -582,6 +584,43 @@ TEST_F(LinkUpTest, TheTrayIconFollowsTheExchangesNoticesAndGoesWithTheLink) {
     form.LinkControl().Fecha1Click();
     EXPECT_FALSE(icon.visible);
     EXPECT_EQ(form.State().trayIconShown, 0);
+}
+
+// The ring notice, the messages window and the post window have never been opened when the exchange
+// first speaks to them: each shows what it was sent, and the messages closed and opened again from the
+// menu still hold the exchange's text.
+TEST_F(LinkUpTest, WhatTheExchangeSendsBeforeAnyNoticeWindowWasOpenedIsAllShown) {
+    TMainForm& form = StartServer();
+    LinkUp(form);
+    const QString ring = form.Lang().GetLangText(18, LangSection::GMss) + u' ' +
+                         form.Lang().GetLangText(21, LangSection::RClick);
+    ASSERT_FALSE(ring.trimmed().isEmpty());
+    // Event 3 (ringing) for this station, called by the operator.
+    const uint8_t own = form.LinkControl().Link()->ownAddress;
+    ASSERT_TRUE(ExchangeSends(32, QByteArray("\x03", 1) + char(own) + char(0xFF)));
+    ASSERT_NE(form.RingForm(), nullptr);
+    EXPECT_TRUE(form.RingForm()->isVisible());
+    EXPECT_EQ(form.RingForm()->Label1->text(), ring);
+
+    ASSERT_TRUE(ExchangeSends(39, "Mensagem 1\r\nMensagem 2"));
+    ASSERT_NE(form.Mensagens(), nullptr);
+    EXPECT_TRUE(form.Mensagens()->isVisible());
+    const QStringList messages{" Mensagem 1", "Mensagem 2", ""};
+    EXPECT_EQ(form.Mensagens()->Lines().Lines(), messages);
+    form.Mensagens()->Button1->click();
+    EXPECT_FALSE(form.Mensagens()->isVisible());
+    form.MenuItem("Mensagens1")->trigger();
+    EXPECT_TRUE(form.Mensagens()->isVisible());
+    EXPECT_EQ(form.Mensagens()->Lines().Lines(), messages);
+    auto* list = form.Mensagens()->Memo1;
+    ASSERT_EQ(list->count(), messages.size());
+    for (int i = 0; i < list->count(); ++i) EXPECT_EQ(list->item(i)->text(), messages[i]) << i;
+
+    ASSERT_TRUE(ExchangeSends(0, "Partida"));
+    ASSERT_NE(form.Post(), nullptr);
+    EXPECT_TRUE(form.Post()->isVisible());
+    EXPECT_EQ(form.Post()->Lines().Lines(), (QStringList{" Partida", ""}));
+    EXPECT_EQ(form.Post()->windowTitle(), form.Lang().GetLangText(4, LangSection::GMss));
 }
 
 TEST_F(LinkUpTest, AModemCallTakesThePortsBytesUntilTheLinkCloses) {

@@ -4,6 +4,7 @@
 // model's menus, the softkey layout, the clock and the about box.
 #include "MainWindowFixture.h"
 
+#include "console/DialWindow.h"
 #include "db/EDatabaseError.h"
 #include "link/PabxDispatcher.h"
 #include "link/PabxFrame.h"
@@ -13,13 +14,19 @@
 #include "shell/MainMenuItems.h"
 #include "shell/TCfg_Ini.h"
 #include "shell/TCoolTrayIcon.h"
+#include "shell/TEnviaMens.h"
+#include "shell/TEnviaMensagens.h"
+#include "shell/TMsgErro.h"
+#include "shell/TRecebeMensagens.h"
 #include "shell/TRingForm.h"
 #include "shell/TSplash.h"
 #include "shell/TTextReport.h"
 #include "support/NullLinkHost.h"
+#include "support/ScriptedFileDialogs.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -585,6 +592,84 @@ TEST_F(MainWindowTest, TheExchangesTextReachesThePostAndMessagesWindows) {
     EXPECT_EQ(form.Post()->windowTitle(), "Relatório de partida do PABX");
     EXPECT_EQ(form.Mensagens()->windowTitle(), "Mensagens do PABX");
     EXPECT_EQ(form.Post()->Button1->text(), "&Fechar");
+}
+
+// The windows that live for the run beside the main window come up with their own texts whenever they
+// are first needed; with RUDAVI_GRAB_DIR set each is saved there as a picture for a look by eye.
+TEST_F(MainWindowTest, TheCompanionWindowsComeUpWithTheirTextsAtTheirFirstShowing) {
+    SetUpStation();
+    TMainForm& form = Start();
+    form.show();
+    QApplication::processEvents();
+    const QString out = qEnvironmentVariable("RUDAVI_GRAB_DIR");
+    auto grab = [&](QWidget& window, const char* name) {
+        const QPixmap picture = window.grab();
+        EXPECT_FALSE(picture.isNull()) << name;
+        if (!out.isEmpty()) picture.save(QDir(out).filePath(QString::fromLatin1(name) + ".png"));
+    };
+    grab(form, "main-window");
+    auto text = [&](int number, LangSection section) { return form.Lang().GetLangText(number, section); };
+
+    // The exchange's password dialog, as a guarded command shows it.
+    QString passwordTitle;
+    onModal_ = [&](QDialog& dialog) {
+        dialog.show();
+        passwordTitle = dialog.windowTitle();
+        grab(dialog, "password");
+        dialog.hide();
+    };
+    form.ConsolePart().Password().AskPassword(0);
+    EXPECT_EQ(passwordTitle, text(0, LangSection::Senha));
+    EXPECT_FALSE(passwordTitle.isEmpty());
+
+    // The dial pad, as the key "discagem" or a typed digit opens it.
+    DialWindow* pad = form.ConsolePart().DialPad();
+    ASSERT_NE(pad, nullptr);
+    pad->ShowAndAppend(u'2');
+    EXPECT_TRUE(pad->IsShown());
+    EXPECT_EQ(pad->NumberText(), "2");
+    auto* padWindow = dynamic_cast<QWidget*>(pad);
+    ASSERT_NE(padWindow, nullptr);
+    grab(*padWindow, "dial-pad");
+    padWindow->hide();
+
+    form.Shell().ShowRingWindow(text(18, LangSection::GMss) + u' ' + text(21, LangSection::RClick));
+    ASSERT_TRUE(form.RingForm()->isVisible());
+    EXPECT_EQ(form.RingForm()->windowTitle(), "Rudavi");
+    grab(*form.RingForm(), "ring-notice");
+    form.RingForm()->close();
+
+    ASSERT_NE(form.MsgErro(), nullptr);
+    form.MsgErro()->lblMsg->setText(text(2, LangSection::Net));
+    form.MsgErro()->show();
+    EXPECT_EQ(form.MsgErro()->windowTitle(), "Rudavi");
+    grab(*form.MsgErro(), "error-notice");
+    form.MsgErro()->close();
+
+    form.Shell().ShowPostReport("QM-130 v6\r\nok");
+    EXPECT_EQ(form.Post()->windowTitle(), text(4, LangSection::GMss));
+    grab(*form.Post(), "post");
+    form.Shell().ShowPabxMessage("Mensagem");
+    EXPECT_EQ(form.Mensagens()->windowTitle(), text(5, LangSection::GMss));
+    grab(*form.Mensagens(), "messages");
+
+    // The voice-message windows; the file the reception and the sending ask for is not chosen.
+    ScriptedFileDialogs files;
+    form.SetFileDialogs(&files);
+    VoiceMessageWindows& voice = form.VoiceMessages().Windows();
+    const std::pair<QDialog*, int> voiceWindows[] = {
+        {voice.Recebe(), 11}, {voice.EnviaMens(), 18}, {voice.EnviaMensagens(), 18}};
+    const char* names[] = {"voice-receive", "voice-choice", "voice-send"};
+    for (size_t i = 0; i < std::size(voiceWindows); ++i) {
+        QDialog* window = voiceWindows[i].first;
+        ASSERT_NE(window, nullptr) << names[i];
+        window->show();
+        EXPECT_EQ(window->windowTitle(), text(voiceWindows[i].second, LangSection::LeGrava)) << names[i];
+        EXPECT_FALSE(window->windowTitle().isEmpty()) << names[i];
+        grab(*window, names[i]);
+        window->hide();
+    }
+    form.SetFileDialogs(nullptr);
 }
 
 TEST_F(MainWindowTest, TheExchangesFramesReachTheWindowsThroughTheDispatcher) {
