@@ -12,8 +12,7 @@
 
 namespace rudavi {
 
-MainWindowBoardsPictureHost::MainWindowBoardsPictureHost(Parts parts)
-    : parts_(std::move(parts)), icons_(MakeCellIcons()) {}
+MainWindowBoardsPictureHost::MainWindowBoardsPictureHost(Parts parts) : parts_(std::move(parts)) {}
 
 MainWindowBoardsPictureHost::~MainWindowBoardsPictureHost() {
     if (parts_.closePicture) parts_.closePicture();
@@ -39,16 +38,21 @@ void MainWindowBoardsPictureHost::DrawBoardsPicture() {
 }
 
 void MainWindowBoardsPictureHost::DrawIcon(QImage& image, int index, int x, int y) {
-    CellPainter(image, icons_).DrawIcon(index, x, y);
+    CellPainter(image, Icons()).DrawIcon(index, x, y);
 }
 
 void MainWindowBoardsPictureHost::DrawText(QImage& image, const QString& text, int x, int y, uint32_t rgb,
                                            int clipWidth, int clipHeight) {
-    CellPainter(image, icons_).DrawText(text, x, y, MonitorCell::CoresToRgb(rgb), clipWidth, clipHeight);
+    CellPainter(image, Icons()).DrawText(text, x, y, MonitorCell::CoresToRgb(rgb), clipWidth, clipHeight);
 }
 
 void MainWindowBoardsPictureHost::FloodFill(QImage& image, int x, int y, uint32_t rgb) {
-    CellPainter(image, icons_).FloodFill(x, y, MonitorCell::CoresToRgb(rgb));
+    CellPainter(image, Icons()).FloodFill(x, y, MonitorCell::CoresToRgb(rgb));
+}
+
+const std::vector<QImage>& MainWindowBoardsPictureHost::Icons() {
+    if (icons_.empty()) icons_ = MakeCellIcons();
+    return icons_;
 }
 
 uint32_t MainWindowBoardsPictureHost::CellColour(int entry) {

@@ -65,7 +65,9 @@ private:
     Parts parts_;
     // The picture this host made last; it is the open one while the register holds it.
     QPointer<TAllPlacas> picture_;
-    // The monitoring cells' icons, made once: the picture draws icons 8 and 10 per slot.
+    // The monitoring cells' icons, made when the picture first draws one: it draws icons 8 and 10
+    // per slot.
+    const std::vector<QImage>& Icons();
     std::vector<QImage> icons_;
 };
 

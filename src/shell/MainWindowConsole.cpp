@@ -73,6 +73,23 @@ private:
 
 } // namespace
 
+// The password dialog as the console and the guarded commands see it from the start. The exchange's
+// answer counts only for digits sent from a showing of the dialog: to a dialog never shown, an answer
+// is nothing, as the dialog itself would take it.
+class MainWindowConsole::PasswordOnFirstUse : public PasswordPrompt, public PasswordResults {
+public:
+    explicit PasswordOnFirstUse(MainWindowConsole& console) : console_(console) {}
+    bool PasswordAvailable() const override { return true; }
+    bool AskPassword(int mode) override { return console_.Senha().AskPassword(mode); }
+    QString Entry() const override { return console_.senha_ ? console_.senha_->Entry() : QString(); }
+    void ShowPasswordResult(uint8_t result) override {
+        if (console_.senha_) console_.senha_->ShowPasswordResult(result);
+    }
+
+private:
+    MainWindowConsole& console_;
+};
+
 // lang-texts: GMss 1..3, Senha 5, 12..14
 MainWindowConsole::MainWindowConsole(Parts parts)
     : parts_(std::move(parts)), host_(MainWindowConsoleHost::Parts{
@@ -94,18 +111,26 @@ MainWindowConsole::MainWindowConsole(Parts parts)
     // The console answers the link's calls into its windows; those of the window layout go on to the
     // main window.
     console_ = std::make_unique<OperatorConsole>(host_);
-    // The exchange's password dialog, reused for the run; its texts come from the language file.
-    senha_ = std::make_unique<TSenha>(
-        host_, [this](int number, LangSection section) { return Text(number, section); }, parts_.prompts,
-        parts_.notices, &parts_.window);
-    senha_->RunModal = [this](QDialog& dialog) { return parts_.services.RunModal(dialog); };
-    console_->SetPasswordDialog(senha_.get());
-    programPassword_ = senha_.get();
+    // The exchange's password dialog, made at its first showing and reused for the run.
+    senhaUse_ = std::make_unique<PasswordOnFirstUse>(*this);
+    console_->SetPasswordDialog(senhaUse_.get());
+    programPassword_ = senhaUse_.get();
     passwordPrompt_ = programPassword_;
     events_ = std::make_unique<ConsoleEvents>(*this);
 }
 
 MainWindowConsole::~MainWindowConsole() = default;
+
+// lang-texts: GMss 1..3, Senha 5, 12..14
+TSenha& MainWindowConsole::Senha() {
+    if (senha_) return *senha_;
+    // Its texts come from the language file at each showing.
+    senha_ = std::make_unique<TSenha>(
+        host_, [this](int number, LangSection section) { return Text(number, section); }, parts_.prompts,
+        parts_.notices, &parts_.window);
+    senha_->RunModal = [this](QDialog& dialog) { return parts_.services.RunModal(dialog); };
+    return *senha_;
+}
 
 // ---- the console, its queue and keys ----------------------------------------------------------------
 
@@ -127,8 +152,12 @@ void MainWindowConsole::SetPasswordPrompt(PasswordPrompt* prompt) {
 }
 
 void MainWindowConsole::SetDialWindow(DialWindow* window) {
-    dialWindow_ = window ? window : programDialPad_;
+    dialWindow_ = window;
     if (parts_.itemsChanged) parts_.itemsChanged();
+}
+
+DialWindow* MainWindowConsole::DialPad() {
+    return dialWindow_ ? dialWindow_ : OwnDialPad();
 }
 
 std::span<const MainWindowConsole::DialogKey> MainWindowConsole::DialogKeys() {
@@ -146,7 +175,7 @@ void MainWindowConsole::UpdateConsoleItems(
     built("ouvecp1", factory.CanMakeDialog(ModalDialog::MsgSaud));
     built("faciliades1", factory.CanMakeWindow(ConsoleWindow::Facilidades));
     built("Agenda1", factory.CanMakeWindow(ConsoleWindow::Agenda));
-    built("discagem1", dialWindow_ != nullptr);
+    built("discagem1", dialWindow_ != nullptr || dialHost_ != nullptr);
 }
 
 // lang-texts: GMss 10, 11, 13
@@ -206,16 +235,18 @@ void MainWindowConsole::Agenda1Click() {
 
 void MainWindowConsole::discagem1Click() {
     if (!Keys().ConsoleReady()) return;
-    if (dialWindow_ && !dialWindow_->IsShown()) dialWindow_->ShowPad();
+    DialWindow* pad = DialPad();
+    if (pad && !pad->IsShown()) pad->ShowPad();
 }
 
 void MainWindowConsole::Gancho1Click() {
     PabxLink* link = parts_.services.Link();
     if (!link || !link->serviceFlags[2]) return;
-    if (dialWindow_ && dialWindow_->IsShown()) {
-        SendToPabx(link, kCmdDial,
-                   parts_.config.PackDigits(dialWindow_->NumberText() + QLatin1Char('E'), false));
-        dialWindow_->Dial();
+    // A pad never made is not shown.
+    DialWindow* pad = dialWindow_ ? dialWindow_ : dialPad_.get();
+    if (pad && pad->IsShown()) {
+        SendToPabx(link, kCmdDial, parts_.config.PackDigits(pad->NumberText() + QLatin1Char('E'), false));
+        pad->Dial();
         return;
     }
     const uint8_t taken = parts_.state.hookState == 0 ? 1 : 0;

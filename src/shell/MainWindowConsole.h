@@ -1,11 +1,11 @@
 // MainWindowConsole: the operator console on behalf of the main window. It owns the console object (the
 // link's ConsoleViews and ConsoleDialogs, the facility queue, the attendant's keys) and the console's
-// windows that live for the run: the exchange's password dialog, the dial pad, the facilities window
-// and the register of the facilities window and the phone book once opened; and the hosts through which
-// these, the quick transfer, the general reset and the small facility dialogs reach the main window. It
-// carries out the keys that open the console's dialogs and windows and the hook key, takes the typed
-// keys of the main window and of the monitoring windows for the dial pad, and holds the facilities
-// window's close until the facility queue has sent everything.
+// windows that live for the run, each made at its first use: the exchange's password dialog, the dial
+// pad, the facilities window and the register of the facilities window and the phone book once opened;
+// and the hosts through which these, the quick transfer, the general reset and the small facility
+// dialogs reach the main window. It carries out the keys that open the console's dialogs and windows
+// and the hook key, takes the typed keys of the main window and of the monitoring windows for the dial
+// pad, and holds the facilities window's close until the facility queue has sent everything.
 //
 // Built by the main window from the named parts it uses, first among its parts (the link's dispatcher,
 // the image transfer and the editors hold the console), and kept for the run; the main window wires the
@@ -15,6 +15,7 @@
 
 #include "console/OperatorConsole.h"
 #include "console/PasswordPrompt.h"
+#include "console/PasswordResults.h"
 #include "shell/MainWindowConsoleHost.h"
 #include "shell/MainWindowServices.h"
 #include "shell/WindowFactory.h"
@@ -107,10 +108,10 @@ public:
     // The exchange's password dialog of the guarded commands (default: the console's own, TSenha).
     PasswordPrompt& Password() { return *passwordPrompt_; }
     void SetPasswordPrompt(PasswordPrompt* prompt);
-    // The dial pad in force (null: the console's own, made with the main window) and the cell detail
-    // popup, null while there is none.
+    // The dial pad in force (null: the console's own, made at its first use by DialPad) and the cell
+    // detail popup, null while there is none.
     void SetDialWindow(DialWindow* window);
-    DialWindow* DialPad() const { return dialWindow_; }
+    DialWindow* DialPad();
     CellDetailPopup* DetailPopup() const { return detailPopup_; }
     void SetDetailPopup(CellDetailPopup* popup) { detailPopup_ = popup; }
 
@@ -155,16 +156,19 @@ private:
     Parts parts_;
     MainWindowConsoleHost host_;
     std::unique_ptr<OperatorConsole> console_;
-    // The exchange's password dialog, made with the console and kept for the run; the console hands it
-    // the exchange's answers, the guarded commands ask it.
+    // The exchange's password dialog, made at its first showing and kept for the run; the console
+    // hands the exchange's answers to senhaUse_, the guarded commands ask it.
+    class PasswordOnFirstUse;
+    TSenha& Senha();
     std::unique_ptr<TSenha> senha_;
+    std::unique_ptr<PasswordOnFirstUse> senhaUse_;
     PasswordPrompt* programPassword_ = nullptr;
     PasswordPrompt* passwordPrompt_ = nullptr;
-    // The dial pad, kept for the run as the dial window unless a test sets another; it and the quick
-    // transfer reach the main window through dialHost_.
+    // The dial pad, made at its first use and kept for the run as the dial window unless a test sets
+    // another; it and the quick transfer reach the main window through dialHost_.
     std::unique_ptr<MainWindowDialHost> dialHost_;
+    DialWindow* OwnDialPad();
     std::unique_ptr<TDial> dialPad_;
-    DialWindow* programDialPad_ = nullptr;
     DialWindow* dialWindow_ = nullptr;
     // The facilities window, null until its first use; the console hands the exchange's clock, facility
     // results and controls to facilitiesUse_, which makes it then.

@@ -92,13 +92,20 @@ void MainWindowConsole::CreateDialWindows() {
         .padArea = parts_.workArea,
     });
     const auto texts = [this](int number, LangSection section) { return Text(number, section); };
-    dialPad_ = std::make_unique<TDial>(*dialHost_, texts, &parts_.window);
-    programDialPad_ = dialPad_.get();
-    SetDialWindow(nullptr);
+    // The dial pad itself is made at its first use (OwnDialPad); from now on it can be, which the menu
+    // items learn with the quick transfer's registration.
     parts_.factory.RegisterDialog(
         ModalDialog::Transf, [this, texts](QWidget* parent) -> std::unique_ptr<QDialog> {
             return std::make_unique<TTransf>(*dialHost_, texts, parts_.prompts, parent);
         });
+}
+
+DialWindow* MainWindowConsole::OwnDialPad() {
+    if (!dialPad_ && dialHost_)
+        dialPad_ = std::make_unique<TDial>(
+            *dialHost_, [this](int number, LangSection section) { return Text(number, section); },
+            &parts_.window);
+    return dialPad_.get();
 }
 
 // ---- the facilities window ------------------------------------------------------------------------

@@ -48,7 +48,21 @@ void MainWindowMonitoringHosts::RegisterWindows(WindowFactory& factory) {
     monitor_->RegisterWindows(factory);
 }
 
-TClickDireita& MainWindowMonitoringHosts::MakePhoneBook(QWidget& mainWindow, WindowFactory& factory) {
+// The popup as the console sees it from the start: the exchange's answer about a cell goes to the
+// popup made now if it was not yet, which shows it as a popup made at start-up would.
+class MainWindowMonitoringHosts::RepliesOnFirstUse : public CellDetailReplies {
+public:
+    explicit RepliesOnFirstUse(MainWindowMonitoringHosts& hosts) : hosts_(hosts) {}
+    void OnCellDetails(const QByteArray& data) override {
+        if (TClickDireita* popup = hosts_.Popup()) popup->OnCellDetails(data);
+    }
+
+private:
+    MainWindowMonitoringHosts& hosts_;
+};
+
+void MainWindowMonitoringHosts::MakePhoneBook(QWidget& mainWindow, WindowFactory& factory,
+                                              std::function<void(TClickDireita&)> made) {
     phoneBook_ = std::make_unique<MainWindowPhoneBookHost>(MainWindowPhoneBookHost::Parts{
         .config = parts_.config,
         .tables = parts_.tables,
@@ -60,9 +74,22 @@ TClickDireita& MainWindowMonitoringHosts::MakePhoneBook(QWidget& mainWindow, Win
         .mainWindow = mainWindow,
         .services = parts_.services,
     });
-    clickDireita_ = std::make_unique<TClickDireita>(*phoneBook_, &mainWindow);
+    mainWindow_ = &mainWindow;
+    popupMade_ = std::move(made);
     phoneBook_->RegisterWindow(factory);
-    return *clickDireita_;
+}
+
+TClickDireita* MainWindowMonitoringHosts::Popup() {
+    if (!clickDireita_ && phoneBook_) {
+        clickDireita_ = std::make_unique<TClickDireita>(*phoneBook_, mainWindow_);
+        if (popupMade_) popupMade_(*clickDireita_);
+    }
+    return clickDireita_.get();
+}
+
+CellDetailReplies& MainWindowMonitoringHosts::DetailReplies() {
+    if (!replies_) replies_ = std::make_unique<RepliesOnFirstUse>(*this);
+    return *replies_;
 }
 
 void MainWindowMonitoringHosts::DrawBoardsPicture() {
@@ -70,7 +97,7 @@ void MainWindowMonitoringHosts::DrawBoardsPicture() {
 }
 
 void MainWindowMonitoringHosts::ShowCellDetails(int slot, QPoint screenPoint) {
-    if (clickDireita_) clickDireita_->ShowCellDetails(slot, screenPoint.x(), screenPoint.y());
+    if (TClickDireita* popup = Popup()) popup->ShowCellDetails(slot, screenPoint.x(), screenPoint.y());
 }
 
 } // namespace rudavi

@@ -3,9 +3,10 @@
 // monitoring window shares), the board picture's, the trunk, group and queue windows' and status
 // boards', and the phone book's with the cell detail popup - each built from the named parts it uses.
 // Owned by the main window, which makes it in its constructor, registers the windows with its window
-// factory through it, and makes the phone book and the popup later (MakePhoneBook), once the console's
-// keys are connected. The hosts go in the reverse order of their making: the popup and the phone book
-// first, the all-extensions window's host, which the others share, last. User-interface thread.
+// factory through it, and makes the phone book later (MakePhoneBook), once the console's keys are
+// connected, and the popup at its first use. The hosts go in the reverse order of their making: the popup and
+// the phone book first, the all-extensions window's host, which the others share, last. User-interface
+// thread.
 #pragma once
 
 #include "shell/MainWindowServices.h"
@@ -20,6 +21,7 @@ class QWidget;
 namespace rudavi {
 
 class CellDetailPopup;
+class CellDetailReplies;
 class EditorContext;
 class MainWindowBoardsPictureHost;
 class MainWindowExtensionsHost;
@@ -71,13 +73,17 @@ public:
     // The all-extensions window, the board picture, the trunk, group and queue windows and the status
     // boards.
     void RegisterWindows(WindowFactory& factory);
-    // The phone book's host and the cell detail popup (a child of `mainWindow`, inside whose frame it
-    // keeps), and the phone book in the window factory. The popup stays this object's.
-    TClickDireita& MakePhoneBook(QWidget& mainWindow, WindowFactory& factory);
+    // The phone book's host and the phone book in the window factory. The cell detail popup (a child
+    // of `mainWindow`, inside whose frame it keeps) is made at its first use - a cell's right click or
+    // the exchange's answer about a cell (DetailReplies) - and `made` is told of it then. The popup
+    // stays this object's.
+    void MakePhoneBook(QWidget& mainWindow, WindowFactory& factory, std::function<void(TClickDireita&)> made);
     // Redraws the board picture when it is open and shown.
     void DrawBoardsPicture();
-    // The popup for a cell, once made.
+    // The popup for a cell, once the phone book is made.
     void ShowCellDetails(int slot, QPoint screenPoint);
+    // Where the exchange's answers about a cell go: to the popup, made then if it was not yet.
+    CellDetailReplies& DetailReplies();
 
 private:
     Parts parts_;
@@ -85,6 +91,11 @@ private:
     std::unique_ptr<MainWindowBoardsPictureHost> boardsPicture_;
     std::unique_ptr<MainWindowMonitorHost> monitor_;
     std::unique_ptr<MainWindowPhoneBookHost> phoneBook_;
+    QWidget* mainWindow_ = nullptr;
+    std::function<void(TClickDireita&)> popupMade_;
+    class RepliesOnFirstUse;
+    std::unique_ptr<RepliesOnFirstUse> replies_;
+    TClickDireita* Popup();
     std::unique_ptr<TClickDireita> clickDireita_;
 };
 

@@ -128,6 +128,7 @@ bool MainWindowNetTransfers::SendMessagesForClient(const QString& fileName) {
 }
 
 void MainWindowNetTransfers::CloseMessageWindows() {
+    if (!parts_.voiceMessages.Made()) return; // never made: none is shown
     TEnviaMensagens* sending = parts_.voiceMessages.EnviaMensagens();
     TRecebeMensagens* receiving = parts_.voiceMessages.Recebe();
     if (sending && sending->isVisible())

@@ -41,7 +41,7 @@ void MainWindowShellServices::SetTrayIconState(int icon, bool replace) {
 }
 
 void MainWindowShellServices::ShowRingWindow(const QString& text) {
-    TRingForm* ring = parts_.ringForm();
+    TRingForm* ring = parts_.ringForm(true);
     if (!ring) return;
     ring->Label1->setText(text);
     if (!ring->isVisible()) {
@@ -53,7 +53,7 @@ void MainWindowShellServices::ShowRingWindow(const QString& text) {
 }
 
 void MainWindowShellServices::CloseRingWindow() {
-    TRingForm* ring = parts_.ringForm();
+    TRingForm* ring = parts_.ringForm(false);
     if (ring && ring->isVisible()) ring->close();
 }
 

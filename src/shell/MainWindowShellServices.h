@@ -54,10 +54,12 @@ public:
         std::function<MainWindowNetwork&()> network;
         // The console network the commands send through (a test's may stand in for it).
         std::function<ConsoleNetwork&()> consoleNetwork;
-        // ---- the window's notices, made with its companion windows (null before)
+        // ---- the window's notices, made by the first of these calls once the window allows its
+        // companion windows (null before); the ring notice only when `make` is set (a notice never
+        // made is not shown: nothing to close).
         std::function<TPost*()> post;
         std::function<TMensagens*()> messages;
-        std::function<TRingForm*()> ringForm;
+        std::function<TRingForm*(bool make)> ringForm;
         // ---- the window's hook key, status images and menus
         std::function<void(uint8_t state)> setHookState;
         std::function<void(LinkStateImage image, int icon)> drawLinkStateIcon;

@@ -7,6 +7,8 @@
 #include <QPolygonF>
 #include <QVariant>
 
+#include <map>
+
 namespace rudavi {
 
 namespace {
@@ -15,21 +17,44 @@ QByteArray PropertyName(int number) {
     return "rudavi.screenCursor." + QByteArray::number(number);
 }
 
+// The cursors installed to be drawn when first asked for, not drawn yet.
+std::map<int, std::function<QCursor()>>& CursorMakers() {
+    static std::map<int, std::function<QCursor()>> makers;
+    return makers;
+}
+
+bool HasDrawnCursor(int number) {
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && app->property(PropertyName(number).constData()).canConvert<QCursor>();
+}
+
 } // namespace
 
 void InstallScreenCursor(int number, const QCursor& cursor) {
+    CursorMakers().erase(number);
     // Kept on the application object so that the cursor's picture goes before the window system does.
     if (QCoreApplication* app = QCoreApplication::instance())
         app->setProperty(PropertyName(number).constData(), QVariant::fromValue(cursor));
 }
 
+void InstallScreenCursor(int number, std::function<QCursor()> make) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return;
+    app->setProperty(PropertyName(number).constData(), QVariant());
+    CursorMakers()[number] = std::move(make);
+}
+
 bool HasScreenCursor(int number) {
-    const QCoreApplication* app = QCoreApplication::instance();
-    return app && app->property(PropertyName(number).constData()).canConvert<QCursor>();
+    return HasDrawnCursor(number) || (QCoreApplication::instance() && CursorMakers().count(number) != 0);
 }
 
 QCursor ScreenCursor(int number) {
-    if (!HasScreenCursor(number)) return QCursor(Qt::ArrowCursor);
+    if (!HasDrawnCursor(number)) {
+        auto maker = CursorMakers().find(number);
+        if (maker == CursorMakers().end() || !QCoreApplication::instance()) return QCursor(Qt::ArrowCursor);
+        const std::function<QCursor()> make = std::move(maker->second);
+        InstallScreenCursor(number, make());
+    }
     return QCoreApplication::instance()->property(PropertyName(number).constData()).value<QCursor>();
 }
 

@@ -6,6 +6,8 @@
 
 #include <QCursor>
 
+#include <functional>
+
 namespace rudavi {
 
 // The drag cursor of the monitoring windows ("TRDRAG").
@@ -13,6 +15,9 @@ constexpr int kDragCursor = 5;
 
 // Installs `cursor` as screen cursor `number`, replacing any installed before.
 void InstallScreenCursor(int number, const QCursor& cursor);
+// The same with the cursor `make` draws when it is first asked for (the drag cursor is drawn only by
+// a run that drags a call).
+void InstallScreenCursor(int number, std::function<QCursor()> make);
 // Screen cursor `number`; the arrow when none is installed under it (or without an application).
 QCursor ScreenCursor(int number);
 bool HasScreenCursor(int number);

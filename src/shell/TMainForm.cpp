@@ -157,9 +157,7 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(kProgramCaption);
     // The program's own picture, as in the notification area while the window is hidden there.
-    QIcon programIcon;
-    for (const int size : {16, 32, 48}) programIcon.addPixmap(TrayPicture(kTrayPictureProgram, size));
-    setWindowIcon(programIcon);
+    setWindowIcon(ProgramIcon());
     RunModal = [](QDialog& dialog) { return dialog.exec(); };
     SettingsDialogHook = [](TMainForm& form) { form.RunSettingsDialog(); };
     Terminate = [] { QCoreApplication::quit(); };
@@ -237,8 +235,8 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
         .window = *this,
         .state = state_,
         .noticeWindow = [this](int icon) -> QWidget* {
-            if (icon == kTrayIconMessages) return mensagens_.get();
-            if (icon == kTrayIconPost) return post_.get();
+            if (icon == kTrayIconMessages) return Mensagens();
+            if (icon == kTrayIconPost) return Post();
             return nullptr;
         },
     });
@@ -515,11 +513,12 @@ void TMainForm::FitStatusPanels() {
 
 void TMainForm::CreateCompanionWindows(std::unique_ptr<NoticeTimer> ringTimer,
                                        std::unique_ptr<NoticeTimer> errorTimer) {
-    if (post_) return;
-    post_ = std::make_unique<TPost>(*langText_, *shell_, this);
-    mensagens_ = std::make_unique<TMensagens>(*langText_, *shell_, this);
-    ringForm_ = std::make_unique<TRingForm>(*langText_, this, std::move(ringTimer));
-    msgErro_ = std::make_unique<TMsgErro>(*langText_, this, std::move(errorTimer));
+    if (companionWindows_) return;
+    companionWindows_ = true;
+    ringTimer_ = std::move(ringTimer);
+    errorTimer_ = std::move(errorTimer);
+    // Made at their first use: the link's answers, the network's and the menus reach them through
+    // the windows' holder.
     voiceMessages_->Windows().Create(VoiceMessageServices{
                                          .shell = *shell_,
                                          .host = *linkControl_,
@@ -533,6 +532,31 @@ void TMainForm::CreateCompanionWindows(std::unique_ptr<NoticeTimer> ringTimer,
                                      this);
     // The general options window and the settings dialog live for the run, made on their first use:
     // each loads what it shows at its showing.
+}
+
+// The post and messages windows gather the exchange's text from the first piece that reaches them,
+// which shows them: nothing is sent to them before they are made.
+TPost* TMainForm::Post() {
+    if (!post_ && companionWindows_) post_ = std::make_unique<TPost>(*langText_, *shell_, this);
+    return post_.get();
+}
+
+TMensagens* TMainForm::Mensagens() {
+    if (!mensagens_ && companionWindows_)
+        mensagens_ = std::make_unique<TMensagens>(*langText_, *shell_, this);
+    return mensagens_.get();
+}
+
+TRingForm* TMainForm::RingForm() {
+    if (!ringForm_ && companionWindows_)
+        ringForm_ = std::make_unique<TRingForm>(*langText_, this, std::move(ringTimer_));
+    return ringForm_.get();
+}
+
+TMsgErro* TMainForm::MsgErro() {
+    if (!msgErro_ && companionWindows_)
+        msgErro_ = std::make_unique<TMsgErro>(*langText_, this, std::move(errorTimer_));
+    return msgErro_.get();
 }
 
 QDialog* TMainForm::OptionsDialog() {
@@ -618,7 +642,7 @@ void TMainForm::FormCreate() {
     TDaoDatabase::SetProgramDir(folder_.Root());
     ReadLanguageAndModel();
     // The monitoring windows' cursor while a call is dragged to another extension.
-    InstallScreenCursor(kDragCursor, MakeDragCursor());
+    InstallScreenCursor(kDragCursor, &MakeDragCursor);
     InitMainWindowState();
     try {
         PrepareLocalDatabase(database_, folder_);

@@ -98,8 +98,10 @@ public:
     TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent = nullptr);
     ~TMainForm() override;
 
-    // The windows created at start-up after the main window and kept for the run: post, messages,
-    // ring and error notices. Timers may be given for tests (null: the real ones).
+    // The windows that live for the run beside the main window: post, messages, ring and error
+    // notices, and the voice messages' windows. None is shown at start: from here on each is made by
+    // the first thing that reaches it (the exchange's text, a ring, a notice, the user's command, an
+    // accessor below) and kept. Timers may be given for tests (null: the real ones).
     void CreateCompanionWindows(std::unique_ptr<NoticeTimer> ringTimer = nullptr,
                                 std::unique_ptr<NoticeTimer> errorTimer = nullptr);
 
@@ -208,10 +210,11 @@ public:
     QRect WorkArea() const;
     QWidget* Panel2() const { return panel2_; }
     QPushButton* SoftKey(int index) const { return softKeys_.at(index); }
-    TPost* Post() const { return post_.get(); }
-    TMensagens* Mensagens() const { return mensagens_.get(); }
-    TRingForm* RingForm() const { return ringForm_.get(); }
-    TMsgErro* MsgErro() const { return msgErro_.get(); }
+    // The companion windows, made now when they were not yet (null before CreateCompanionWindows).
+    TPost* Post();
+    TMensagens* Mensagens();
+    TRingForm* RingForm();
+    TMsgErro* MsgErro();
 
     // ---- MainWindowCaptions ----
     void SetMenuCaption(const QString& item, const QString& caption) override;
@@ -393,6 +396,11 @@ private:
     // runs. Qt children of this window as well, for their place on the screen.
     std::unique_ptr<TDumpE2prom> dumpE2prom_;
     std::unique_ptr<TCfg_Ini> settingsDialog_;
+    // The companion windows may be made (CreateCompanionWindows ran), and the timers the ring and
+    // error notices take when they are.
+    bool companionWindows_ = false;
+    std::unique_ptr<NoticeTimer> ringTimer_;
+    std::unique_ptr<NoticeTimer> errorTimer_;
     std::unique_ptr<TPost> post_;
     std::unique_ptr<TMensagens> mensagens_;
     std::unique_ptr<TRingForm> ringForm_;

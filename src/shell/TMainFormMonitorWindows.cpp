@@ -1,7 +1,7 @@
 // The main window's part for the console's monitoring windows: their hosts made over the named parts of
 // this window they use and registered with the window factory (once, in the constructor), the phone
-// book and the cell detail popup made once the console's keys are connected, and the board picture's
-// redraw and the popup as the console asks for them.
+// book made once the console's keys are connected, the cell detail popup at its first use, and the
+// board picture's redraw and the popup as the console asks for them.
 #include "console/MonitoringWindows.h"
 #include "console/TClickDireita.h"
 #include "shell/MainWindowMonitoringHosts.h"
@@ -35,9 +35,10 @@ void TMainForm::DrawBoardsPicture() {
 }
 
 void TMainForm::CreatePhoneBook() {
-    TClickDireita& popup = monitoringHosts_->MakePhoneBook(*this, windowFactory_);
-    consolePart_->SetDetailPopup(&popup);
-    consolePart_->Console().SetCellDetailPopup(&popup);
+    // The cell detail popup is made at its first use; the console's keys find it from then on.
+    monitoringHosts_->MakePhoneBook(*this, windowFactory_,
+                                    [this](TClickDireita& popup) { consolePart_->SetDetailPopup(&popup); });
+    consolePart_->Console().SetCellDetailPopup(&monitoringHosts_->DetailReplies());
 }
 
 void TMainForm::ShowCellDetails(int slot, QPoint screenPoint) {

@@ -73,7 +73,7 @@ void TMainForm::CreateConsoleNetwork() {
         .setOpenLinkMenuEnabled = [this](bool enabled) { linkControl_->SetOpenLinkMenuEnabled(enabled); },
         .setStatusPanelText = [this](int panel, const QString& text) { SetStatusPanelText(panel, text); },
         .showInternetImage = [this](bool shown) { ShowInternetImage(shown); },
-        .ringForm = [this]() -> const TRingForm* { return RingForm(); },
+        .ringForm = [this]() -> const TRingForm* { return ringForm_.get(); },
         .errorNotice = [this] { return MsgErro(); },
         .saveOpenWindowPositions = [this] { views_->SaveOpenWindowPositions(false); },
         .refreshHuntGroupBoards = [this] { RefreshHuntGroupBoards(); },

@@ -292,7 +292,7 @@ void TMainForm::FonedeCabeca1Click() {
 }
 
 void TMainForm::Mensagens1Click() {
-    if (mensagens_) mensagens_->show();
+    if (TMensagens* window = Mensagens()) window->show();
 }
 
 void TMainForm::ResetGeral1Click() {

@@ -1,7 +1,7 @@
 // TTextReport: the common shape of the post window (TPost) and the messages window (TMensagens): a
 // fixed-pitch list of the text the exchange sent on its own (ReportLines) and a close button at the
-// bottom right. Created at start-up and kept for the run; the dispatcher fills them through the main
-// window. User-interface thread.
+// bottom right. Made by the first text the exchange sends them (or the first showing) and kept for the
+// run; the dispatcher fills them through the main window. User-interface thread.
 #pragma once
 
 #include "settings/LangText.h"

@@ -64,11 +64,11 @@ void DrawPost(QPainter& p) {
         p.drawLine(QPointF(5, 4.5 + line * 2.5), QPointF(11, 4.5 + line * 2.5));
 }
 
-// Stands for the icon of the drawn pixmap, which it makes on the first question about its pictures;
-// every question is then the pixmap icon's.
+// Stands for the icon `draw` makes, which it makes on the first question about its pictures; every
+// question is then that icon's.
 class DrawnIconEngine final : public QIconEngine {
 public:
-    explicit DrawnIconEngine(std::function<QPixmap()> draw) : draw_(std::move(draw)) {}
+    explicit DrawnIconEngine(std::function<QIcon()> draw) : draw_(std::move(draw)) {}
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
         const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
@@ -92,7 +92,9 @@ public:
     QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
         return Icon().availableSizes(mode, state);
     }
-    bool isNull() override { return Icon().isNull(); }
+    // Asked by whoever merely takes the icon (a window setting it as its own): the pictures are ours and
+    // never empty, so the question draws nothing.
+    bool isNull() override { return icon_ ? icon_->isNull() : false; }
     QString key() const override { return QStringLiteral("DrawnWhenShown"); }
     QIconEngine* clone() const override {
         auto* copy = new DrawnIconEngine(draw_);
@@ -102,11 +104,11 @@ public:
 
 private:
     QIcon& Icon() {
-        if (!icon_) icon_ = QIcon(draw_());
+        if (!icon_) icon_ = draw_();
         return *icon_;
     }
 
-    std::function<QPixmap()> draw_;
+    std::function<QIcon()> draw_;
     std::optional<QIcon> icon_;
 };
 
@@ -177,7 +179,15 @@ QPixmap LinkStateIconPixmap(int icon, const QColor& face) {
 }
 
 QIcon DrawnWhenShown(std::function<QPixmap()> draw) {
-    return QIcon(new DrawnIconEngine(std::move(draw)));
+    return QIcon(new DrawnIconEngine([draw = std::move(draw)] { return QIcon(draw()); }));
+}
+
+QIcon ProgramIcon() {
+    return QIcon(new DrawnIconEngine([] {
+        QIcon icon;
+        for (const int size : {16, 32, 48}) icon.addPixmap(TrayPicture(kTrayPictureProgram, size));
+        return icon;
+    }));
 }
 
 } // namespace rudavi

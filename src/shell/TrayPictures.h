@@ -32,4 +32,8 @@ QPixmap LinkStateIconPixmap(int icon, const QColor& face);
 // pictures, of which a run shows a few); from then on it is the icon of that pixmap.
 QIcon DrawnWhenShown(std::function<QPixmap()> draw);
 
+// The program's own picture at 16, 32 and 48 pixels, drawn when something first shows it (the window
+// system's title bar and task list; nothing offscreen).
+QIcon ProgramIcon();
+
 } // namespace rudavi

@@ -20,42 +20,65 @@ VoiceMessageWindows::VoiceMessageWindows() = default;
 VoiceMessageWindows::~VoiceMessageWindows() = default;
 
 void VoiceMessageWindows::Create(const VoiceMessageServices& services, QWidget* parent) {
-    if (recebe_) return;
-    recebe_ = std::make_unique<TRecebeMensagens>(services, parent);
-    enviaMensagens_ = std::make_unique<TEnviaMensagens>(services, parent);
-    enviaMens_ = std::make_unique<TEnviaMens>(services, *enviaMensagens_, parent);
+    if (services_) return;
+    services_.emplace(services);
+    parent_ = parent;
+}
+
+bool VoiceMessageWindows::MakeWindows() {
+    if (recebe_) return true;
+    if (!services_) return false;
+    recebe_ = std::make_unique<TRecebeMensagens>(*services_, parent_);
+    enviaMensagens_ = std::make_unique<TEnviaMensagens>(*services_, parent_);
+    enviaMens_ = std::make_unique<TEnviaMens>(*services_, *enviaMensagens_, parent_);
+    return true;
+}
+
+TRecebeMensagens* VoiceMessageWindows::Recebe() {
+    MakeWindows();
+    return recebe_.get();
+}
+
+TEnviaMens* VoiceMessageWindows::EnviaMens() {
+    MakeWindows();
+    return enviaMens_.get();
+}
+
+TEnviaMensagens* VoiceMessageWindows::EnviaMensagens() {
+    MakeWindows();
+    return enviaMensagens_.get();
 }
 
 void VoiceMessageWindows::OnMessagePacket(const QByteArray& data) {
-    if (recebe_)
+    if (MakeWindows())
         recebe_->OnMessagePacket(data);
     else
         NoWindow("OnMessagePacket");
 }
 
 void VoiceMessageWindows::OnMessageUploadDone() {
-    if (recebe_)
+    if (MakeWindows())
         recebe_->OnMessageUploadDone();
     else
         NoWindow("OnMessageUploadDone");
 }
 
 void VoiceMessageWindows::FinishMessageSending() {
-    if (enviaMensagens_)
+    if (MakeWindows())
         enviaMensagens_->FinishMessageSending();
     else
         NoWindow("FinishMessageSending");
 }
 
 void VoiceMessageWindows::SendNextMessageBlock() {
-    if (enviaMensagens_)
+    if (MakeWindows())
         enviaMensagens_->SendNextMessageBlock();
     else
         NoWindow("SendNextMessageBlock");
 }
 
 void VoiceMessageWindows::OnTransferReady() {
-    if (enviaMensagens_)
+    if (MakeWindows())
         enviaMensagens_->OnTransferReady();
     else
         NoWindow("OnTransferReady");

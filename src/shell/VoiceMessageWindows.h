@@ -1,14 +1,15 @@
 // VoiceMessageWindows: the three voice-message windows - reception (TRecebeMensagens), choice
-// (TEnviaMens) and sending (TEnviaMensagens) - made once at start-up and kept for the run, and the
-// link's answers as they reach them (VoiceMessageTransfers). Owned by the main window; until the
-// windows are made an answer is logged and dropped. User-interface thread; the answers come from
-// inside the byte-receive path.
+// (TEnviaMens) and sending (TEnviaMensagens) - made together at their first use and kept for the run,
+// and the link's answers as they reach them (VoiceMessageTransfers). Owned by the main window; before
+// the windows may be made (Create) an answer is logged and dropped. User-interface thread; the answers
+// come from inside the byte-receive path.
 #pragma once
 
 #include "shell/VoiceMessageServices.h"
 #include "shell/VoiceMessageTransfers.h"
 
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -23,11 +24,15 @@ public:
     VoiceMessageWindows();
     ~VoiceMessageWindows() override;
 
-    // Makes the windows (once), children of `parent` for their place on the screen.
+    // From now on the windows may be made, children of `parent` for their place on the screen: by the
+    // first of the accessors or answers below.
     void Create(const VoiceMessageServices& services, QWidget* parent);
-    TRecebeMensagens* Recebe() const { return recebe_.get(); }
-    TEnviaMens* EnviaMens() const { return enviaMens_.get(); }
-    TEnviaMensagens* EnviaMensagens() const { return enviaMensagens_.get(); }
+    // Each window, made now with the others when they were not yet (null before Create).
+    TRecebeMensagens* Recebe();
+    TEnviaMens* EnviaMens();
+    TEnviaMensagens* EnviaMensagens();
+    // The windows have been made (a window never made is not shown).
+    bool Made() const { return recebe_ != nullptr; }
 
     // VoiceMessageTransfers
     void OnMessagePacket(const QByteArray& data) override;
@@ -37,6 +42,11 @@ public:
     void OnTransferReady() override;
 
 private:
+    // Makes the windows once Create has run; false before.
+    bool MakeWindows();
+
+    std::optional<VoiceMessageServices> services_;
+    QWidget* parent_ = nullptr;
     // Declared in the order they are made: the choice refers to the sending window.
     std::unique_ptr<TRecebeMensagens> recebe_;
     std::unique_ptr<TEnviaMensagens> enviaMensagens_;

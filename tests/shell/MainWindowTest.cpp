@@ -5,6 +5,7 @@
 #include "MainWindowFixture.h"
 
 #include "console/DialWindow.h"
+#include "console/TSenha.h"
 #include "db/EDatabaseError.h"
 #include "link/PabxDispatcher.h"
 #include "link/PabxFrame.h"
@@ -21,6 +22,7 @@
 #include "shell/TRingForm.h"
 #include "shell/TSplash.h"
 #include "shell/TTextReport.h"
+#include "shell/TrayPictures.h"
 #include "support/NullLinkHost.h"
 #include "support/ScriptedFileDialogs.h"
 
@@ -672,6 +674,36 @@ TEST_F(MainWindowTest, TheCompanionWindowsComeUpWithTheirTextsAtTheirFirstShowin
     form.SetFileDialogs(nullptr);
 }
 
+// The exchange's answers to the password (accepted, refused) reach the password dialog through the
+// console before the dialog was ever shown: they answer no digits of it, so its first showing neither
+// ends by itself nor reports a refusal; it ends as the operator closes it.
+TEST_F(MainWindowTest, PasswordAnswersBeforeTheDialogWasEverShownAnswerNothing) {
+    SetUpStation();
+    TMainForm& form = Start();
+    form.show();
+    QApplication::processEvents();
+    prompts_.boxes.clear();
+    for (const uint8_t answer : {uint8_t(')'), uint8_t(26)})
+        form.ConsolePart().Console().ShowPasswordResult(answer);
+    QApplication::processEvents();
+    bool outstanding = true;
+    bool endedByItself = true;
+    form.RunModal = [&](QDialog& dialog) {
+        auto* senha = dynamic_cast<TSenha*>(&dialog);
+        EXPECT_NE(senha, nullptr);
+        dialog.show();
+        if (senha) outstanding = senha->RequestOutstanding();
+        QApplication::processEvents();
+        endedByItself = !dialog.isVisible();
+        dialog.reject();
+        return dialog.result();
+    };
+    EXPECT_FALSE(form.ConsolePart().Password().AskPassword(0));
+    EXPECT_FALSE(outstanding);
+    EXPECT_FALSE(endedByItself);
+    EXPECT_TRUE(prompts_.boxes.empty());
+}
+
 TEST_F(MainWindowTest, TheExchangesFramesReachTheWindowsThroughTheDispatcher) {
     SetUpStation();
     TMainForm& form = Start();
@@ -783,6 +815,11 @@ TEST_F(MainWindowTest, TheWindowsTimersPortAndTrayIconStartAsDescribed) {
     EXPECT_FALSE(tray->IconVisible());
     EXPECT_EQ(tray->IconIndex(), 0);
     EXPECT_FALSE(form.windowIcon().isNull());
+    // The program's picture, drawn when the window system first asks for it.
+    for (const int size : {16, 32, 48})
+        EXPECT_EQ(form.windowIcon().pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32),
+                  TrayPicture(kTrayPictureProgram, size).toImage().convertToFormat(QImage::Format_ARGB32))
+            << size;
     EXPECT_FALSE(form.TrayPart().InTray());
 }
 
