@@ -10,6 +10,10 @@
 // Goals: the program over the minimal window under 1.2 on a warm folder and under 1.5 on a fresh one
 // (CPU time; the wall time is printed beside it). The figures are means over one run's iterations: run
 // it with --benchmark_repetitions=5 for medians.
+//
+// Beside them, for reading the figures and without a goal of its own: dressed_qt_window, the minimal
+// window with the program's libraries loaded and a menu bar, tool bar and status bar of the program's
+// size drawn, and nothing else. What the program costs above it is its own work at start.
 #include "BenchSupport.h"
 
 #include <QByteArray>
@@ -71,6 +75,7 @@ void ProgramOverMinimalWindow(benchmark::State& state) {
     const QByteArray warmFolder = QDir(dir.path()).filePath(QStringLiteral("warm")).toLocal8Bit();
     const QByteArray program = RUDAVI_PROGRAM_PATH;
     const QByteArray minimal = RUDAVI_MINIMAL_WINDOW_PATH;
+    const QByteArray dressed = RUDAVI_DRESSED_WINDOW_PATH;
     // The warm folder is set up by a first start, as a station's folder is: seeded, with its local
     // database, and with the settings file that the settings dialog of that first start writes (the
     // unattended start cancels the dialog, so the file is written here). Without it every start
@@ -88,14 +93,15 @@ void ProgramOverMinimalWindow(benchmark::State& state) {
             return;
         }
     }
-    double programWall = 0, programCpu = 0, minimalWall = 0, minimalCpu = 0;
+    double programWall = 0, programCpu = 0, minimalWall = 0, minimalCpu = 0, dressedCpu = 0;
     int n = 0;
     for (auto _ : state) {
         const QByteArray folder =
             fresh ? QDir(dir.path()).filePath(QStringLiteral("fresh%1").arg(n++)).toLocal8Bit() : warmFolder;
         const ProcessRun started = Run(program, {"--exit-after-start", "--data", folder});
         const ProcessRun floor = Run(minimal, {});
-        if (!started.ok || !floor.ok) {
+        const ProcessRun dressedFloor = Run(dressed, {});
+        if (!started.ok || !floor.ok || !dressedFloor.ok) {
             state.SkipWithError("a start failed");
             return;
         }
@@ -103,6 +109,7 @@ void ProgramOverMinimalWindow(benchmark::State& state) {
         programCpu += started.cpuSeconds;
         minimalWall += floor.wallSeconds;
         minimalCpu += floor.cpuSeconds;
+        dressedCpu += dressedFloor.cpuSeconds;
         state.SetIterationTime(started.wallSeconds);
     }
     const double iterations = static_cast<double>(state.iterations());
@@ -111,6 +118,8 @@ void ProgramOverMinimalWindow(benchmark::State& state) {
     state.counters["program_cpu_ms"] = 1000 * programCpu / iterations;
     state.counters["minimal_ms"] = 1000 * minimalWall / iterations;
     state.counters["minimal_cpu_ms"] = 1000 * minimalCpu / iterations;
+    state.counters["dressed_cpu_ms"] = 1000 * dressedCpu / iterations;
+    state.counters["cpu_over_dressed"] = dressedCpu > 0 ? programCpu / dressedCpu : 0;
     rudavi::bench::ReportRatio(state, "cpu_ratio", minimalCpu > 0 ? programCpu / minimalCpu : 0, goal);
     rudavi::bench::ReportRatio(state, "wall_ratio", minimalWall > 0 ? programWall / minimalWall : 0, goal);
     state.SetLabel(fresh ? "fresh folder" : "warm folder");
