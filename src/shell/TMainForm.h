@@ -33,8 +33,10 @@
 #include "shell/MainWindowCaptions.h"
 #include "shell/MainWindowConfigFiles.h"
 #include "shell/MainWindowConsole.h"
+#include "shell/MainWindowExchangeUtilities.h"
 #include "shell/MainWindowFlashLoader.h"
 #include "shell/MainWindowFunctionKeys.h"
+#include "shell/MainWindowImageCommands.h"
 #include "shell/MainWindowLinkControl.h"
 #include "shell/MainWindowNetwork.h"
 #include "shell/MainWindowShellServices.h"
@@ -132,12 +134,6 @@ public:
     MainWindowLinkControl& LinkControl() { return *linkControl_; }
     // The link's view of this window: the dispatcher's, the image transfer's and the text windows'.
     MainWindowShellServices& Shell() { return *shell_; }
-    // The link control's link object now open (or null), and whether its modem call is active, for
-    // the window's own commands.
-    PabxLink* CurrentLink();
-    bool ModemMode() const;
-    // Start-up messages: a listening link (address 250) on the server station, and the post window.
-    void Mensagenspartida1Click();
     // The firmware loader's command "Carga da flash" and its menu item (made with the link control).
     MainWindowFlashLoader& FlashLoader() { return *flashLoader_; }
     // The configuration image transfer and its window (created with the main window, kept for the run).
@@ -230,8 +226,6 @@ public:
     void HideLinkStateIcon(LinkStateImage image);
     void UpdateMenusForLinkState();
     void UpdateServiceMenus();
-    // "Restaura Tela": on line, the server station asks the exchange for its full state list again.
-    void RestauraTela1Click();
 
     QTimer Relogio; // 500 ms: clock
 
@@ -241,19 +235,13 @@ public:
     // The monitoring windows' commands and their layout in settings section "Telas".
     MainWindowViews& Views() { return *views_; }
     // Reading and writing the image from and to the exchange.
-    void LConfigurao1Click();
-    void Gravaconfigurao1Click();
-    // The image goes to the exchange (the password already given): the server station writes it,
-    // one transfer at a time, marked as its own; a client station asks its server station to.
-    void WriteImageToExchange();
+    MainWindowImageCommands& ImageCommands() { return *imageCommands_; }
+    // The start-up messages, the headset, the messages window, the general reset and the refresh.
+    MainWindowExchangeUtilities& ExchangeUtilities() { return *exchangeUtilities_; }
     // The configuration editors, modally.
     void RunEditor(ModalDialog editor);
     // The general options window, made on its first use and kept for the run.
     QDialog* OptionsDialog();
-    // Exchange utilities.
-    void FonedeCabeca1Click();
-    void Mensagens1Click();
-    void ResetGeral1Click();
     void RefreshHuntGroupBoards();
     // Trunk, group and queue windows and the status boards: one hunt group's open board takes its
     // members again from the hunt-group table where it is (event 53).
@@ -319,6 +307,8 @@ private:
     void RebuildBoard(MonitoringView kind, int group);
     std::unique_ptr<MainWindowConfigFiles> configFiles_;
     std::unique_ptr<MainWindowViews> views_;
+    std::unique_ptr<MainWindowImageCommands> imageCommands_;
+    std::unique_ptr<MainWindowExchangeUtilities> exchangeUtilities_;
 
     WindowFactory windowFactory_;
 
@@ -355,8 +345,6 @@ private:
     std::unique_ptr<MainWindowLinkControl> linkControl_;
     void CreateFlashLoader();
     std::unique_ptr<MainWindowFlashLoader> flashLoader_;
-    // The link object while the link is open, else null (const code's CurrentLink).
-    const PabxLink* OpenLink() const;
     // The settings dialog's view of this window, its link control and its console network (made with
     // the dialog, gone after it).
     std::unique_ptr<MainWindowSettingsHost> settingsHost_;

@@ -1,22 +1,20 @@
 // The main window's menu wiring of the configuration files, the monitoring windows and their layout
 // (MainWindowConfigFiles and MainWindowViews carry the commands out), the dialogs other subsystems own
-// (through the window factory), the exchange utilities of the "Opera" menu and the hunt-group table
-// refresh.
+// (through the window factory), the image commands and the exchange utilities (their parts carry them
+// out), and the hunt-group table refresh.
 #include "billing/CallAccountingService.h"
 #include "config/Prompts.h"
-#include "console/ResetWindow.h"
 #include "editors/TTroncoFeixe.h"
 #include "link/ConsoleNetwork.h"
-#include "link/ModemConnection.h"
 #include "link/MonitoringWindow.h"
-#include "link/PabxCommands.h"
 #include "link/PabxLink.h"
 #include "report/TRelat.h"
-#include "settings/ProgramName.h"
 #include "shell/MainMenuItems.h"
 #include "shell/MainWindowConfigFiles.h"
 #include "shell/MainWindowConsole.h"
 #include "shell/MainWindowEditorContext.h"
+#include "shell/MainWindowExchangeUtilities.h"
+#include "shell/MainWindowImageCommands.h"
 #include "shell/MainWindowLinkControl.h"
 #include "shell/MainWindowReportHost.h"
 #include "shell/MainWindowServices.h"
@@ -110,11 +108,35 @@ void TMainForm::CreateFileAndWindowParts() {
         .mdiArea = *mdiArea_,
         .services = Services(),
         .serialMaster = serialMaster,
-        .modemMode = [this] { return ModemMode(); },
-        .restoreScreen = [this] { RestauraTela1Click(); },
+        .modemMode = [this] { return linkControl_ && linkControl_->ModemMode(); },
+        .restoreScreen = [this] { exchangeUtilities_->RestauraTela1Click(); },
         .setItemEnabled = setItemEnabled,
         .rebuildBoard = [this](MonitoringView kind, int group) { RebuildBoard(kind, group); },
         .keyFilter = [this] { return consolePart_->KeyFilter(); },
+    });
+    imageCommands_ = std::make_unique<MainWindowImageCommands>(MainWindowImageCommands::Parts{
+        .settings = settings_,
+        .flags = flags_,
+        .transfer = *transfer_,
+        .link = *linkControl_,
+        .password = [this]() -> PasswordPrompt& { return consolePart_->Password(); },
+        .network = [this]() -> ConsoleNetwork& { return networkPart_->Network(); },
+        .window = *this,
+    });
+    exchangeUtilities_ = std::make_unique<MainWindowExchangeUtilities>(MainWindowExchangeUtilities::Parts{
+        .settings = settings_,
+        .state = state_,
+        .prompts = prompts_,
+        .link = *linkControl_,
+        .shell = *shell_,
+        .views = *views_,
+        .factory = windowFactory_,
+        .console = consolePart_->Console(),
+        .services = Services(),
+        .network = [this]() -> ConsoleNetwork& { return networkPart_->Network(); },
+        .messagesWindow = [this]() -> QWidget* { return mensagens_.get(); },
+        .headsetItem = *actions_.at(QStringLiteral("FonedeCabeca1")),
+        .window = *this,
     });
 }
 
@@ -125,7 +147,12 @@ void TMainForm::ConnectFileAndWindowCommands() {
         connect(action, &QAction::triggered, this, [part, slot] { (part->*slot)(); });
         return action;
     };
-    const auto on = [this, onPart](const char* name, auto slot) { return onPart(name, this, slot); };
+    const auto onImages = [this, onPart](const char* name, auto slot) {
+        return onPart(name, imageCommands_.get(), slot);
+    };
+    const auto onUtilities = [this, onPart](const char* name, auto slot) {
+        return onPart(name, exchangeUtilities_.get(), slot);
+    };
     const auto onFiles = [this, onPart](const char* name, auto slot) {
         return onPart(name, configFiles_.get(), slot);
     };
@@ -159,8 +186,8 @@ void TMainForm::ConnectFileAndWindowCommands() {
     };
     for (const auto& [name, command] : billingItems)
         connect(actions_.at(QString::fromLatin1(name)), &QAction::triggered, accounting_.get(), command);
-    on("LConfigurao1", &TMainForm::LConfigurao1Click);
-    on("Gravaconfigurao1", &TMainForm::Gravaconfigurao1Click);
+    onImages("LConfigurao1", &MainWindowImageCommands::LConfigurao1Click);
+    onImages("Gravaconfigurao1", &MainWindowImageCommands::Gravaconfigurao1Click);
     onViews("Ks1", &MainWindowViews::Ks1Click);
     onViews("Kavo1", &MainWindowViews::Kavo1Click);
     onViews("TodosodTroncos1", &MainWindowViews::TodosodTroncos1Click);
@@ -168,10 +195,10 @@ void TMainForm::ConnectFileAndWindowCommands() {
     onViews("FiladoAtendedor1", &MainWindowViews::FiladoAtendedor1Click);
     onViews("TodosFeixes1", &MainWindowViews::TodosFeixes1Click);
     onViews("Placas1", &MainWindowViews::Placas1Click);
-    on("FonedeCabeca1", &TMainForm::FonedeCabeca1Click)->setCheckable(true);
-    on("Mensagens1", &TMainForm::Mensagens1Click);
-    on("RestauraTela1", &TMainForm::RestauraTela1Click);
-    on("ResetGeral1", &TMainForm::ResetGeral1Click);
+    onUtilities("FonedeCabeca1", &MainWindowExchangeUtilities::FonedeCabeca1Click)->setCheckable(true);
+    onUtilities("Mensagens1", &MainWindowExchangeUtilities::Mensagens1Click);
+    onUtilities("RestauraTela1", &MainWindowExchangeUtilities::RestauraTela1Click);
+    onUtilities("ResetGeral1", &MainWindowExchangeUtilities::ResetGeral1Click);
     onViews("JanelasPadroes1", &MainWindowViews::JanelasPadroes1Click);
     onViews("Default1", &MainWindowViews::Default1Click);
     onViews("FechaTudo1", &MainWindowViews::FechaTudo1Click);
@@ -277,43 +304,6 @@ void TMainForm::RegisterReportWindow() {
         .reportClosed = [this] { SetItemEnabled("Relatrios1", true); },
     });
     windowFactory_.RegisterReportWindow([this] { return new TRelat(*reportHost_); });
-}
-
-// ---- exchange utilities ---------------------------------------------------------------------------
-
-void TMainForm::FonedeCabeca1Click() {
-    QAction* item = actions_.at(QStringLiteral("FonedeCabeca1"));
-    if (!views_->ConsoleUsable()) {
-        // The click itself toggled the mark: nothing happened, so it goes back.
-        item->setChecked(!item->isChecked());
-        return;
-    }
-    SendToPabx(CurrentLink(), kCmdHeadset, QByteArray(1, item->isChecked() ? '\x01' : '\x00'));
-}
-
-void TMainForm::Mensagens1Click() {
-    if (mensagens_) mensagens_->show();
-}
-
-void TMainForm::ResetGeral1Click() {
-    if (!windowFactory_.CanMakeDialog(ModalDialog::Reset)) return;
-    // The exchange's answers come on the line, not through the modem dialogue.
-    linkControl_->Modem().ModemMode = 0;
-    if (!CurrentLink()) {
-        state_.linkInputBlocked = 0;
-        try {
-            // A listening link without a link-up carries the reset and its progress.
-            linkControl_->SetLink(linkControl_->NewLink(&linkControl_->ComPort1, kListeningAddress));
-        } catch (const std::exception& error) {
-            prompts_.Error(QString::fromLocal8Bit(error.what()), kProgramCaption);
-        }
-    }
-    if (const MadeDialog made = windowFactory_.MakeDialog(ModalDialog::Reset, this)) {
-        // The exchange's command 50 reaches the window while it shows.
-        consolePart_->Console().SetResetWindow(made.reset);
-        RunModal(*made.window);
-        consolePart_->Console().SetResetWindow(nullptr);
-    }
 }
 
 // ---- the hunt-group table -------------------------------------------------------------------------

@@ -596,7 +596,7 @@ TEST_F(LinkUpTest, AModemCallTakesThePortsBytesUntilTheLinkCloses) {
     call.automatic = true;
     call.number = "5551234";
     form.LinkControl().Modem().ConnectModem(call);
-    ASSERT_TRUE(form.ModemMode());
+    ASSERT_TRUE(form.LinkControl().ModemMode());
     EXPECT_FALSE(form.MenuItem("AbreComunicacao1")->isEnabled());
     line.Detach(); // the far end is a modem now, not the exchange
     QByteArray heard;

@@ -442,7 +442,7 @@ TEST_F(LayoutLinkUpTest, TheServerStationWritesTheImageAsItsOwnRequest) {
     TMainForm& form = StartServer();
     LinkUp(form);
     line.exchange.ClearRecords();
-    form.Gravaconfigurao1Click();
+    form.ImageCommands().Gravaconfigurao1Click();
     EXPECT_EQ(password.modes, std::vector<int>{0});
     EXPECT_EQ(form.Flags().e2pRelayActive, 1);
     EXPECT_EQ(form.Flags().e2pOwner, kStationSlot);
