@@ -194,11 +194,14 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
         .restoreScreen = [this] { exchangeUtilities_->RestauraTela1Click(); },
         .runEditor = [this](ModalDialog dialog) { RunEditor(dialog); },
         .writeImageToExchange = [this] { imageCommands_->WriteImageToExchange(); },
-        .refreshHuntGroupBoards = [this] { RefreshHuntGroupBoards(); },
-        .refreshHuntGroupBoard = [this](int group) { RefreshHuntGroupBoard(group); },
+        .refreshHuntGroupBoards = [this] { views_->RefreshHuntGroupBoards(); },
+        .refreshHuntGroupBoard = [this](int group) { views_->RefreshHuntGroupBoard(group); },
         .saveAllWindowPositions =
             [this](bool rebuildBoards) { views_->SaveAllWindowPositions(rebuildBoards); },
-        .drawBoardsPicture = [this] { DrawBoardsPicture(); },
+        .drawBoardsPicture =
+            [this] {
+                if (monitoringHosts_) monitoringHosts_->DrawBoardsPicture();
+            },
         .itemsChanged = [this] { UpdateBuiltItems(); },
     });
     // The configuration editors reach this window through their context.

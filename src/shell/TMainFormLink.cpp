@@ -96,7 +96,7 @@ void TMainForm::CreateLinkControl() {
         .closeNetworkDatabase = [this] { networkPart_->CloseNetworkDatabase(); },
         .showViewsAtLinkUp =
             [this](bool redraw) {
-                RefreshHuntGroupBoards();
+                views_->RefreshHuntGroupBoards();
                 if (redraw) views_->SaveAllWindowPositions(false);
                 // The soft keys take the shortcuts of the settings again.
                 functionKeys_->RefreshFunctionKeys();
@@ -143,10 +143,6 @@ void TMainForm::ShowModelAndStationPanels() {
     const TIniFile ini(StationSettings::FileName(folder_));
     statusPanels_[1]->setText(QStringLiteral("R. ") +
                               ini.ReadString(QStringLiteral("Cfg"), QStringLiteral("id"), QString()));
-}
-
-TransferServices& TMainForm::Transfers() {
-    return *transferServices_;
 }
 
 // ---- the hook key ------------------------------------------------------------------------------------

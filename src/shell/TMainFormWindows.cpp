@@ -1,7 +1,7 @@
 // The main window's menu wiring of the configuration files, the monitoring windows and their layout
 // (MainWindowConfigFiles and MainWindowViews carry the commands out), the dialogs other subsystems own
-// (through the window factory), the image commands and the exchange utilities (their parts carry them
-// out), and the hunt-group table refresh.
+// (through the window factory), and the image commands and the exchange utilities (their parts carry
+// them out).
 #include "billing/CallAccountingService.h"
 #include "config/Prompts.h"
 #include "editors/TTroncoFeixe.h"
@@ -68,14 +68,6 @@ constexpr ReportItem kReportItems[] = {
     {"CfgGrupos1", 4}, {"CfgGeralPabx1", 5}, {"CfgOperadora1", 6},
 };
 
-// A board's frame, widened to show its whole title.
-QMdiSubWindow* FrameOf(QWidget* view) {
-    return MainWindowViews::FrameOf(view);
-}
-void FitTitle(QMdiSubWindow* frame) {
-    MainWindowViews::FitTitle(frame);
-}
-
 } // namespace
 
 // ---- menus ----------------------------------------------------------------------------------------
@@ -95,7 +87,7 @@ void TMainForm::CreateFileAndWindowParts() {
         .serialMaster = serialMaster,
         .menuCaption = [this](const char* item) { return MenuItem(QString::fromLatin1(item))->text(); },
         .showFileName = [this](const QString& name) { statusPanels_[kFileNamePanel]->setText(name); },
-        .refreshHuntGroupBoards = [this] { RefreshHuntGroupBoards(); },
+        .refreshHuntGroupBoards = [this] { views_->RefreshHuntGroupBoards(); },
         .saveAllWindowPositions =
             [this](bool rebuildBoards) { views_->SaveAllWindowPositions(rebuildBoards); },
         .setItemEnabled = setItemEnabled,
@@ -103,6 +95,8 @@ void TMainForm::CreateFileAndWindowParts() {
     views_ = std::make_unique<MainWindowViews>(MainWindowViews::Parts{
         .folder = folder_,
         .state = state_,
+        .config = config_,
+        .tables = tables_,
         .windows = consolePart_->Console().Windows(),
         .factory = windowFactory_,
         .mdiArea = *mdiArea_,
@@ -111,7 +105,6 @@ void TMainForm::CreateFileAndWindowParts() {
         .modemMode = [this] { return linkControl_ && linkControl_->ModemMode(); },
         .restoreScreen = [this] { exchangeUtilities_->RestauraTela1Click(); },
         .setItemEnabled = setItemEnabled,
-        .rebuildBoard = [this](MonitoringView kind, int group) { RebuildBoard(kind, group); },
         .keyFilter = [this] { return consolePart_->KeyFilter(); },
     });
     imageCommands_ = std::make_unique<MainWindowImageCommands>(MainWindowImageCommands::Parts{
@@ -304,42 +297,6 @@ void TMainForm::RegisterReportWindow() {
         .reportClosed = [this] { SetItemEnabled("Relatrios1", true); },
     });
     windowFactory_.RegisterReportWindow([this] { return new TRelat(*reportHost_); });
-}
-
-// ---- the hunt-group table -------------------------------------------------------------------------
-
-void TMainForm::RefreshHuntGroupBoards() {
-    // Every slot of the largest model, whatever the model: a slot the image has not reads as none.
-    for (int slot = 0; slot < StateTables::kExtensionSlots; ++slot) {
-        const QString text = config_.GetExtensionGroupText(slot);
-        bool ok = false;
-        const int group = text.isEmpty() || text.startsWith(u'-') ? -1 : text.toInt(&ok);
-        tables_.ExtensionHuntGroups[static_cast<size_t>(slot)] =
-            ok && group >= 0 && group < kNoEntry ? static_cast<uint8_t>(group) : kNoEntry;
-    }
-    // The open boards keep their size and place and take their new members. Status lists (command
-    // 31) come many times a session, so nothing here touches the settings file: a board's place is
-    // written when the user closes the board and when the program closes.
-    for (int g = 0; g < kHuntGroupBoardCount; ++g) RebuildBoard(MonitoringView::HuntGroupBoard, g);
-}
-
-void TMainForm::RefreshHuntGroupBoard(int group) {
-    if (group < 0 || group >= kHuntGroupBoardCount) return;
-    RebuildBoard(MonitoringView::HuntGroupBoard, group);
-}
-
-void TMainForm::RebuildBoard(MonitoringView kind, int group) {
-    QWidget* board = views_->View(kind, group);
-    if (!board) return;
-    // It stays where it is on the screen (not where the settings file last saw it); only its title
-    // may have changed.
-    // The frame was widened for its title when the board opened; a reload widens it again only when
-    // it changed the title (a new language), for every status list reloads every open board.
-    MonitoringWindow* ops = views_->Operations(kind, group);
-    const QString title = board->windowTitle();
-    if (ops) ops->LoadAndDrawBoard(group);
-    if (board->windowTitle() != title) FitTitle(FrameOf(board));
-    if (ops) ops->DrawAllCells();
 }
 
 } // namespace rudavi
