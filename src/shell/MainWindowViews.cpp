@@ -1,9 +1,11 @@
 // The main window's monitoring windows and their layout (see MainWindowViews.h).
 #include "shell/MainWindowViews.h"
 
+#include "config/PabxConfig.h"
 #include "console/MonitoringWindows.h"
 #include "link/MonitoringWindow.h"
 #include "link/PabxLink.h"
+#include "link/StateTables.h"
 #include "report/ReportButtons.h"
 #include "settings/StationSettings.h"
 #include "settings/TIniFile.h"
@@ -391,7 +393,7 @@ void MainWindowViews::SaveAllWindowPositions(bool rebuildBoards) {
             QWidget* board = View(kind, n);
             if (!board) continue;
             if (rebuildBoards)
-                parts_.rebuildBoard(kind, n);
+                RebuildBoard(kind, n);
             else if (MonitoringWindow* ops = Operations(kind, n))
                 ops->DrawAllCells();
         }
@@ -476,6 +478,42 @@ void MainWindowViews::TileV1Click() {
 void MainWindowViews::Cascade1Click() {
     if (!ConsoleServiceOn()) return;
     parts_.mdiArea.cascadeSubWindows();
+}
+
+// ---- the hunt-group table -------------------------------------------------------------------------
+
+void MainWindowViews::RefreshHuntGroupBoards() {
+    // Every slot of the largest model, whatever the model: a slot the image has not reads as none.
+    for (int slot = 0; slot < StateTables::kExtensionSlots; ++slot) {
+        const QString text = parts_.config.GetExtensionGroupText(slot);
+        bool ok = false;
+        const int group = text.isEmpty() || text.startsWith(u'-') ? -1 : text.toInt(&ok);
+        parts_.tables.ExtensionHuntGroups[static_cast<size_t>(slot)] =
+            ok && group >= 0 && group < kNoEntry ? static_cast<uint8_t>(group) : kNoEntry;
+    }
+    // The open boards keep their size and place and take their new members. Status lists (command
+    // 31) come many times a session, so nothing here touches the settings file: a board's place is
+    // written when the user closes the board and when the program closes.
+    for (int g = 0; g < kHuntGroupBoardCount; ++g) RebuildBoard(MonitoringView::HuntGroupBoard, g);
+}
+
+void MainWindowViews::RefreshHuntGroupBoard(int group) {
+    if (group < 0 || group >= kHuntGroupBoardCount) return;
+    RebuildBoard(MonitoringView::HuntGroupBoard, group);
+}
+
+void MainWindowViews::RebuildBoard(MonitoringView kind, int group) {
+    QWidget* board = View(kind, group);
+    if (!board) return;
+    // It stays where it is on the screen (not where the settings file last saw it); only its title
+    // may have changed.
+    // The frame was widened for its title when the board opened; a reload widens it again only when
+    // it changed the title (a new language), for every status list reloads every open board.
+    MonitoringWindow* ops = Operations(kind, group);
+    const QString title = board->windowTitle();
+    if (ops) ops->LoadAndDrawBoard(group);
+    if (board->windowTitle() != title) FitTitle(FrameOf(board));
+    if (ops) ops->DrawAllCells();
 }
 
 } // namespace rudavi

@@ -10,9 +10,12 @@
 // top as "Telas" keeps them. Closing a window deletes it; the console's register then reads it as
 // closed, and the layout records the window as closed.
 //
+// The hunt-group boards follow the image: the hunt-group table of the state tables is filled from it
+// again and the open boards take their members anew where they are on the screen.
+//
 // Built by the main window from the named parts it uses, after the MDI area, and kept for the run. The
-// link, the modem mode, the keys' event filter and the board rebuild are asked of the window at each
-// call. User-interface thread.
+// link, the modem mode and the keys' event filter are asked of the window at each call.
+// User-interface thread.
 #pragma once
 
 #include "settings/MonitoringView.h"
@@ -33,14 +36,19 @@ namespace rudavi {
 
 class MonitoringWindow;
 class MonitoringWindows;
+class PabxConfig;
 class ProgramFolder;
 struct MainWindowState;
+struct StateTables;
 
 class MainWindowViews {
 public:
     struct Parts {
         const ProgramFolder& folder;
         MainWindowState& state;
+        // The image's hunt groups and the state tables' copy of them.
+        const PabxConfig& config;
+        StateTables& tables;
         // The console's register of its open windows, and the makers of the windows.
         MonitoringWindows& windows;
         WindowFactory& factory;
@@ -55,8 +63,6 @@ public:
         std::function<void()> restoreScreen;
         // A menu item enabled or disabled for the link's state (the report window's "Relatrios1").
         std::function<void(const char* item, bool enabled)> setItemEnabled;
-        // A board rebuilt where it is on the screen.
-        std::function<void(MonitoringView kind, int group)> rebuildBoard;
         // Watches a monitoring window's typed keys (null before the console's keys are connected).
         std::function<QObject*()> keyFilter;
     };
@@ -93,6 +99,13 @@ public:
     // The link is on line and usable by the console (its third service flag).
     bool ConsoleUsable() const;
 
+    // ---- the hunt-group table ----
+    // Every extension's hunt group taken again from the image; the open hunt-group boards rebuilt.
+    void RefreshHuntGroupBoards();
+    // One hunt group's open board takes its members again from the hunt-group table where it is
+    // (event 53); a group outside the boards changes nothing.
+    void RefreshHuntGroupBoard(int group);
+
     // ---- the windows ----
     // A monitoring window (null while not open) and the report window (null until made).
     QWidget* View(MonitoringView view, int board = 0) const;
@@ -126,6 +139,8 @@ private:
     void TileViews(Qt::Orientation orientation);
     // The link is open and its third service flag (the console's) is set.
     bool ConsoleServiceOn() const;
+    // A board rebuilt: it takes its members again, stays where it is on the screen, draws its cells.
+    void RebuildBoard(MonitoringView kind, int group);
 
     Parts parts_;
     // The all-extensions view open is the console's variant ("Kavo"), not the "Ks" one.

@@ -186,17 +186,20 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
             [this](PabxLink& link, uint8_t code) {
                 Dispatcher().Status().RecomputeExtensionState(link, code);
             },
-        .modemMode = [this] { return ModemMode(); },
+        .modemMode = [this] { return linkControl_ && linkControl_->ModemMode(); },
         .workArea = [this] { return WorkArea(); },
         .resetPort = [this]() -> LinkPort& { return linkControl_->ComPort1; },
-        .restoreScreen = [this] { RestauraTela1Click(); },
+        .restoreScreen = [this] { exchangeUtilities_->RestauraTela1Click(); },
         .runEditor = [this](ModalDialog dialog) { RunEditor(dialog); },
-        .writeImageToExchange = [this] { WriteImageToExchange(); },
-        .refreshHuntGroupBoards = [this] { RefreshHuntGroupBoards(); },
-        .refreshHuntGroupBoard = [this](int group) { RefreshHuntGroupBoard(group); },
+        .writeImageToExchange = [this] { imageCommands_->WriteImageToExchange(); },
+        .refreshHuntGroupBoards = [this] { views_->RefreshHuntGroupBoards(); },
+        .refreshHuntGroupBoard = [this](int group) { views_->RefreshHuntGroupBoard(group); },
         .saveAllWindowPositions =
             [this](bool rebuildBoards) { views_->SaveAllWindowPositions(rebuildBoards); },
-        .drawBoardsPicture = [this] { DrawBoardsPicture(); },
+        .drawBoardsPicture =
+            [this] {
+                if (monitoringHosts_) monitoringHosts_->DrawBoardsPicture();
+            },
         .itemsChanged = [this] { UpdateBuiltItems(); },
     });
     // The configuration editors reach this window through their context.
@@ -245,7 +248,7 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     voiceMessages_ = std::make_unique<MainWindowVoiceMessages>(MainWindowVoiceMessages::Parts{
         .flags = flags_,
         .isServer = [this] { return IsSerialMaster(); },
-        .link = [this] { return OpenLink(); },
+        .link = [this]() -> const PabxLink* { return linkControl_ ? linkControl_->Link() : nullptr; },
         .password = [this]() -> PasswordPrompt& { return consolePart_->Password(); },
         .runModal = [this](QDialog& dialog) { return RunModal(dialog); },
     });
@@ -352,7 +355,7 @@ MainWindowServices TMainForm::Services() {
             [this](int number, LangSection section) {
                 return langText_ ? langText_->GetLangText(number, section) : QString();
             },
-        .link = [this] { return CurrentLink(); },
+        .link = [this] { return linkControl_ ? linkControl_->Link() : nullptr; },
         .runModal = [this](QDialog& dialog) { return RunModal ? RunModal(dialog) : dialog.exec(); },
     };
 }
@@ -417,7 +420,7 @@ void TMainForm::BuildMenus() {
     connect(actions_.at(QStringLiteral("Gancho1")), &QAction::triggered, this,
             [this] { consolePart_->Gancho1Click(); });
     connect(actions_.at(QStringLiteral("Mensagenspartida1")), &QAction::triggered, this,
-            &TMainForm::Mensagenspartida1Click);
+            [this] { exchangeUtilities_->Mensagenspartida1Click(); });
     connect(actions_.at(QStringLiteral("ConfiguraRudavi1")), &QAction::triggered, this,
             &TMainForm::ConfiguraRudavi1Click);
     // Voice messages.
@@ -792,7 +795,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 
 void TMainForm::FormClose() {
     formClosed_ = true;
-    const PabxLink* link = CurrentLink();
+    const PabxLink* link = linkControl_->Link();
     const int flag = link && (link->onLine || !IsSerialMaster()) ? 1 : 0;
     linkControl_->CloseCommunication(flag);
     // The records still held go to the failed-record log.

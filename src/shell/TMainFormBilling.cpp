@@ -33,10 +33,14 @@ void TMainForm::CreateCallAccounting() {
         .window = this,
         .lang = [this] { return static_cast<const LangText*>(langText_.get()); },
         .runModal = [this](QDialog& dialog) { return RunModal(dialog); },
-        .modemMode = [this] { return ModemMode(); },
+        .modemMode = [this] { return linkControl_ && linkControl_->ModemMode(); },
         .remoteIdByte = [this] { return dispatcher_ ? dispatcher_->command51Byte : 255u; },
         .serverStation = [this] { return IsSerialMaster(); },
-        .linkOnLine = [this] { return CurrentLink() && CurrentLink()->onLine; },
+        .linkOnLine =
+            [this] {
+                const PabxLink* link = linkControl_ ? linkControl_->Link() : nullptr;
+                return link && link->onLine;
+            },
         // Names are resolved against the program folder, so the dialog starts there and nothing has to
         // set a current folder back afterwards.
         .saveFileName =
@@ -54,7 +58,7 @@ void TMainForm::CreateCallAccounting() {
         },
         .network = [this]() -> ConsoleNetwork& { return networkPart_->Network(); },
         .showServerWait = [this] { networkPart_->ServerWait().ShowWaiting(); },
-        .restoreExchangeView = [this] { RestauraTela1Click(); },
+        .restoreExchangeView = [this] { exchangeUtilities_->RestauraTela1Click(); },
         .showIndication = [this](const QString& text) { ShowCallRecordFailures(text); },
     });
 }

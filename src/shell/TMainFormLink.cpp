@@ -1,16 +1,12 @@
 // The main window's side of the link to the exchange: the link's control and the link's view of the
 // window made from the window's parts, the menus, status images and hook key that show the link's
-// state, the start-up messages' listening link, and the configuration saved when the link closes.
+// state, and the configuration saved when the link closes.
 #include "config/ConfigFiles.h"
-#include "config/Prompts.h"
 #include "link/ConsoleNetwork.h"
-#include "link/NetMessageTypes.h"
-#include "link/PabxCommands.h"
 #include "link/PabxDispatcher.h"
 #include "link/PabxLink.h"
 #include "network/ConsoleNetworkService.h"
 #include "network/NetworkStation.h"
-#include "settings/ProgramName.h"
 #include "shell/ImageTransferServices.h"
 #include "shell/MainWindowLinkControl.h"
 #include "shell/MainWindowSockets.h"
@@ -100,7 +96,7 @@ void TMainForm::CreateLinkControl() {
         .closeNetworkDatabase = [this] { networkPart_->CloseNetworkDatabase(); },
         .showViewsAtLinkUp =
             [this](bool redraw) {
-                RefreshHuntGroupBoards();
+                views_->RefreshHuntGroupBoards();
                 if (redraw) views_->SaveAllWindowPositions(false);
                 // The soft keys take the shortcuts of the settings again.
                 functionKeys_->RefreshFunctionKeys();
@@ -138,20 +134,8 @@ void TMainForm::CreateShellServices() {
         .updateMenusForLinkState = [this] { UpdateMenusForLinkState(); },
         .updateServiceMenus = [this] { UpdateServiceMenus(); },
         .setItemEnabled = [this](const char* item, bool enabled) { SetItemEnabled(item, enabled); },
-        .restauraTela = [this] { RestauraTela1Click(); },
+        .restauraTela = [this] { exchangeUtilities_->RestauraTela1Click(); },
     });
-}
-
-PabxLink* TMainForm::CurrentLink() {
-    return linkControl_ ? linkControl_->Link() : nullptr;
-}
-
-const PabxLink* TMainForm::OpenLink() const {
-    return linkControl_ ? linkControl_->Link() : nullptr;
-}
-
-bool TMainForm::ModemMode() const {
-    return linkControl_ && linkControl_->ModemMode();
 }
 
 void TMainForm::ShowModelAndStationPanels() {
@@ -161,40 +145,10 @@ void TMainForm::ShowModelAndStationPanels() {
                               ini.ReadString(QStringLiteral("Cfg"), QStringLiteral("id"), QString()));
 }
 
-TransferServices& TMainForm::Transfers() {
-    return *transferServices_;
-}
-
-// ---- the refresh command ---------------------------------------------------------------------------
-
-void TMainForm::RestauraTela1Click() {
-    // On line only, and silently: the monitoring commands run it after opening their windows.
-    PabxLink* link = CurrentLink();
-    if (!link || link->onLine != 1) return;
-    if (IsSerialMaster())
-        SendToPabx(link, kCmdStatusRequest, {});
-    else
-        // A client station asks its server station, which holds the line, for the state again.
-        networkPart_->Network().SendToNetwork(QByteArray(), kNetMsgRefresh, kServerStationAddress);
-}
-
-// ---- start-up messages and the hook key -----------------------------------------------------------
-
-void TMainForm::Mensagenspartida1Click() {
-    if (IsSerialMaster() && !CurrentLink()) {
-        state_.linkInputBlocked = 0;
-        try {
-            // Listens for the exchange's start-up report without a link-up.
-            linkControl_->SetLink(linkControl_->NewLink(&linkControl_->ComPort1, kListeningAddress));
-        } catch (const std::exception& error) {
-            prompts_.Error(MainWindowLinkControl::FailureText(error), kProgramCaption);
-        }
-    }
-    shell_->ShowPostWindow();
-}
+// ---- the hook key ------------------------------------------------------------------------------------
 
 void TMainForm::SetHookState(uint8_t state) {
-    const PabxLink* link = CurrentLink();
+    const PabxLink* link = linkControl_->Link();
     if (!link || !link->serviceFlags[2]) return;
     state_.hookState = state;
     if (QToolButton* button = ToolButton("ToolButton6")) {
@@ -207,7 +161,7 @@ void TMainForm::SetHookState(uint8_t state) {
 // ---- status images and menus ----------------------------------------------------------------------
 
 void TMainForm::DrawLinkStateIcon(LinkStateImage image, int icon) {
-    const PabxLink* link = CurrentLink();
+    const PabxLink* link = linkControl_->Link();
     if (icon != kIconAlways && !(link && (link->onLine || !IsSerialMaster()))) return;
     QLabel* label = StatusImage(image);
     label->setProperty("icon", icon);
@@ -243,7 +197,7 @@ void TMainForm::SetItemEnabled(const char* name, bool enabled) {
 }
 
 void TMainForm::UpdateServiceMenus() {
-    const PabxLink* link = CurrentLink();
+    const PabxLink* link = linkControl_->Link();
     if (!link) return;
     const uint8_t own = link->ownAddress;
     DrawLinkStateIcon(LinkStateImage::Image2, config_.IsNightService() ? kIconNightService : kIconDayService);
@@ -303,7 +257,7 @@ void TMainForm::CreateFlashLoader() {
         .files = [this]() -> FileDialogs& { return Files(); },
         .serialMaster = [this] { return IsSerialMaster(); },
         .setItemEnabled = [this](const char* item, bool enabled) { SetItemEnabled(item, enabled); },
-        .startupMessages = [this] { Mensagenspartida1Click(); },
+        .startupMessages = [this] { exchangeUtilities_->Mensagenspartida1Click(); },
         .window = this,
     });
 }

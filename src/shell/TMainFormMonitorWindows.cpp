@@ -1,7 +1,6 @@
 // The main window's part for the console's monitoring windows: their hosts made over the named parts of
 // this window they use and registered with the window factory (once, in the constructor), the phone
-// book made once the console's keys are connected, the cell detail popup at its first use, and the
-// board picture's redraw and the popup as the console asks for them.
+// book made once the console's keys are connected, and the cell detail popup at its first use.
 #include "console/MonitoringWindows.h"
 #include "console/TClickDireita.h"
 #include "shell/MainWindowMonitoringHosts.h"
@@ -22,7 +21,8 @@ void TMainForm::CreateMonitoringHosts() {
         .editors = Editors(),
         .services = Services(),
         .detailPopup = [this] { return consolePart_->DetailPopup(); },
-        .showCellDetails = [this](int slot, QPoint screenPoint) { ShowCellDetails(slot, screenPoint); },
+        .showCellDetails =
+            [this](int slot, QPoint screenPoint) { monitoringHosts_->ShowCellDetails(slot, screenPoint); },
         // The keys are looked up at each press: a test's timer makes the queue and the keys anew.
         .typeKey = [this](QChar typed) { consolePart_->Keys().FormKeyPress(typed); },
         .closePicture = [this] { views_->CloseView(MonitoringView::AllPlacas); },
@@ -30,19 +30,11 @@ void TMainForm::CreateMonitoringHosts() {
     monitoringHosts_->RegisterWindows(windowFactory_);
 }
 
-void TMainForm::DrawBoardsPicture() {
-    if (monitoringHosts_) monitoringHosts_->DrawBoardsPicture();
-}
-
 void TMainForm::CreatePhoneBook() {
     // The cell detail popup is made at its first use; the console's keys find it from then on.
     monitoringHosts_->MakePhoneBook(*this, windowFactory_,
                                     [this](TClickDireita& popup) { consolePart_->SetDetailPopup(&popup); });
     consolePart_->Console().SetCellDetailPopup(&monitoringHosts_->DetailReplies());
-}
-
-void TMainForm::ShowCellDetails(int slot, QPoint screenPoint) {
-    if (monitoringHosts_) monitoringHosts_->ShowCellDetails(slot, screenPoint);
 }
 
 } // namespace rudavi

@@ -1,22 +1,20 @@
 // The main window's menu wiring of the configuration files, the monitoring windows and their layout
 // (MainWindowConfigFiles and MainWindowViews carry the commands out), the dialogs other subsystems own
-// (through the window factory), the exchange utilities of the "Opera" menu and the hunt-group table
-// refresh.
+// (through the window factory), and the image commands and the exchange utilities (their parts carry
+// them out).
 #include "billing/CallAccountingService.h"
 #include "config/Prompts.h"
-#include "console/ResetWindow.h"
 #include "editors/TTroncoFeixe.h"
 #include "link/ConsoleNetwork.h"
-#include "link/ModemConnection.h"
 #include "link/MonitoringWindow.h"
-#include "link/PabxCommands.h"
 #include "link/PabxLink.h"
 #include "report/TRelat.h"
-#include "settings/ProgramName.h"
 #include "shell/MainMenuItems.h"
 #include "shell/MainWindowConfigFiles.h"
 #include "shell/MainWindowConsole.h"
 #include "shell/MainWindowEditorContext.h"
+#include "shell/MainWindowExchangeUtilities.h"
+#include "shell/MainWindowImageCommands.h"
 #include "shell/MainWindowLinkControl.h"
 #include "shell/MainWindowReportHost.h"
 #include "shell/MainWindowServices.h"
@@ -70,14 +68,6 @@ constexpr ReportItem kReportItems[] = {
     {"CfgGrupos1", 4}, {"CfgGeralPabx1", 5}, {"CfgOperadora1", 6},
 };
 
-// A board's frame, widened to show its whole title.
-QMdiSubWindow* FrameOf(QWidget* view) {
-    return MainWindowViews::FrameOf(view);
-}
-void FitTitle(QMdiSubWindow* frame) {
-    MainWindowViews::FitTitle(frame);
-}
-
 } // namespace
 
 // ---- menus ----------------------------------------------------------------------------------------
@@ -97,7 +87,7 @@ void TMainForm::CreateFileAndWindowParts() {
         .serialMaster = serialMaster,
         .menuCaption = [this](const char* item) { return MenuItem(QString::fromLatin1(item))->text(); },
         .showFileName = [this](const QString& name) { statusPanels_[kFileNamePanel]->setText(name); },
-        .refreshHuntGroupBoards = [this] { RefreshHuntGroupBoards(); },
+        .refreshHuntGroupBoards = [this] { views_->RefreshHuntGroupBoards(); },
         .saveAllWindowPositions =
             [this](bool rebuildBoards) { views_->SaveAllWindowPositions(rebuildBoards); },
         .setItemEnabled = setItemEnabled,
@@ -105,16 +95,41 @@ void TMainForm::CreateFileAndWindowParts() {
     views_ = std::make_unique<MainWindowViews>(MainWindowViews::Parts{
         .folder = folder_,
         .state = state_,
+        .config = config_,
+        .tables = tables_,
         .windows = consolePart_->Console().Windows(),
         .factory = windowFactory_,
         .mdiArea = *mdiArea_,
         .services = Services(),
         .serialMaster = serialMaster,
-        .modemMode = [this] { return ModemMode(); },
-        .restoreScreen = [this] { RestauraTela1Click(); },
+        .modemMode = [this] { return linkControl_ && linkControl_->ModemMode(); },
+        .restoreScreen = [this] { exchangeUtilities_->RestauraTela1Click(); },
         .setItemEnabled = setItemEnabled,
-        .rebuildBoard = [this](MonitoringView kind, int group) { RebuildBoard(kind, group); },
         .keyFilter = [this] { return consolePart_->KeyFilter(); },
+    });
+    imageCommands_ = std::make_unique<MainWindowImageCommands>(MainWindowImageCommands::Parts{
+        .settings = settings_,
+        .flags = flags_,
+        .transfer = *transfer_,
+        .link = *linkControl_,
+        .password = [this]() -> PasswordPrompt& { return consolePart_->Password(); },
+        .network = [this]() -> ConsoleNetwork& { return networkPart_->Network(); },
+        .window = *this,
+    });
+    exchangeUtilities_ = std::make_unique<MainWindowExchangeUtilities>(MainWindowExchangeUtilities::Parts{
+        .settings = settings_,
+        .state = state_,
+        .prompts = prompts_,
+        .link = *linkControl_,
+        .shell = *shell_,
+        .views = *views_,
+        .factory = windowFactory_,
+        .console = consolePart_->Console(),
+        .services = Services(),
+        .network = [this]() -> ConsoleNetwork& { return networkPart_->Network(); },
+        .messagesWindow = [this]() -> QWidget* { return Mensagens(); },
+        .headsetItem = *actions_.at(QStringLiteral("FonedeCabeca1")),
+        .window = *this,
     });
 }
 
@@ -125,7 +140,12 @@ void TMainForm::ConnectFileAndWindowCommands() {
         connect(action, &QAction::triggered, this, [part, slot] { (part->*slot)(); });
         return action;
     };
-    const auto on = [this, onPart](const char* name, auto slot) { return onPart(name, this, slot); };
+    const auto onImages = [this, onPart](const char* name, auto slot) {
+        return onPart(name, imageCommands_.get(), slot);
+    };
+    const auto onUtilities = [this, onPart](const char* name, auto slot) {
+        return onPart(name, exchangeUtilities_.get(), slot);
+    };
     const auto onFiles = [this, onPart](const char* name, auto slot) {
         return onPart(name, configFiles_.get(), slot);
     };
@@ -159,8 +179,8 @@ void TMainForm::ConnectFileAndWindowCommands() {
     };
     for (const auto& [name, command] : billingItems)
         connect(actions_.at(QString::fromLatin1(name)), &QAction::triggered, accounting_.get(), command);
-    on("LConfigurao1", &TMainForm::LConfigurao1Click);
-    on("Gravaconfigurao1", &TMainForm::Gravaconfigurao1Click);
+    onImages("LConfigurao1", &MainWindowImageCommands::LConfigurao1Click);
+    onImages("Gravaconfigurao1", &MainWindowImageCommands::Gravaconfigurao1Click);
     onViews("Ks1", &MainWindowViews::Ks1Click);
     onViews("Kavo1", &MainWindowViews::Kavo1Click);
     onViews("TodosodTroncos1", &MainWindowViews::TodosodTroncos1Click);
@@ -168,10 +188,10 @@ void TMainForm::ConnectFileAndWindowCommands() {
     onViews("FiladoAtendedor1", &MainWindowViews::FiladoAtendedor1Click);
     onViews("TodosFeixes1", &MainWindowViews::TodosFeixes1Click);
     onViews("Placas1", &MainWindowViews::Placas1Click);
-    on("FonedeCabeca1", &TMainForm::FonedeCabeca1Click)->setCheckable(true);
-    on("Mensagens1", &TMainForm::Mensagens1Click);
-    on("RestauraTela1", &TMainForm::RestauraTela1Click);
-    on("ResetGeral1", &TMainForm::ResetGeral1Click);
+    onUtilities("FonedeCabeca1", &MainWindowExchangeUtilities::FonedeCabeca1Click)->setCheckable(true);
+    onUtilities("Mensagens1", &MainWindowExchangeUtilities::Mensagens1Click);
+    onUtilities("RestauraTela1", &MainWindowExchangeUtilities::RestauraTela1Click);
+    onUtilities("ResetGeral1", &MainWindowExchangeUtilities::ResetGeral1Click);
     onViews("JanelasPadroes1", &MainWindowViews::JanelasPadroes1Click);
     onViews("Default1", &MainWindowViews::Default1Click);
     onViews("FechaTudo1", &MainWindowViews::FechaTudo1Click);
@@ -277,79 +297,6 @@ void TMainForm::RegisterReportWindow() {
         .reportClosed = [this] { SetItemEnabled("Relatrios1", true); },
     });
     windowFactory_.RegisterReportWindow([this] { return new TRelat(*reportHost_); });
-}
-
-// ---- exchange utilities ---------------------------------------------------------------------------
-
-void TMainForm::FonedeCabeca1Click() {
-    QAction* item = actions_.at(QStringLiteral("FonedeCabeca1"));
-    if (!views_->ConsoleUsable()) {
-        // The click itself toggled the mark: nothing happened, so it goes back.
-        item->setChecked(!item->isChecked());
-        return;
-    }
-    SendToPabx(CurrentLink(), kCmdHeadset, QByteArray(1, item->isChecked() ? '\x01' : '\x00'));
-}
-
-void TMainForm::Mensagens1Click() {
-    if (TMensagens* window = Mensagens()) window->show();
-}
-
-void TMainForm::ResetGeral1Click() {
-    if (!windowFactory_.CanMakeDialog(ModalDialog::Reset)) return;
-    // The exchange's answers come on the line, not through the modem dialogue.
-    linkControl_->Modem().ModemMode = 0;
-    if (!CurrentLink()) {
-        state_.linkInputBlocked = 0;
-        try {
-            // A listening link without a link-up carries the reset and its progress.
-            linkControl_->SetLink(linkControl_->NewLink(&linkControl_->ComPort1, kListeningAddress));
-        } catch (const std::exception& error) {
-            prompts_.Error(QString::fromLocal8Bit(error.what()), kProgramCaption);
-        }
-    }
-    if (const MadeDialog made = windowFactory_.MakeDialog(ModalDialog::Reset, this)) {
-        // The exchange's command 50 reaches the window while it shows.
-        consolePart_->Console().SetResetWindow(made.reset);
-        RunModal(*made.window);
-        consolePart_->Console().SetResetWindow(nullptr);
-    }
-}
-
-// ---- the hunt-group table -------------------------------------------------------------------------
-
-void TMainForm::RefreshHuntGroupBoards() {
-    // Every slot of the largest model, whatever the model: a slot the image has not reads as none.
-    for (int slot = 0; slot < StateTables::kExtensionSlots; ++slot) {
-        const QString text = config_.GetExtensionGroupText(slot);
-        bool ok = false;
-        const int group = text.isEmpty() || text.startsWith(u'-') ? -1 : text.toInt(&ok);
-        tables_.ExtensionHuntGroups[static_cast<size_t>(slot)] =
-            ok && group >= 0 && group < kNoEntry ? static_cast<uint8_t>(group) : kNoEntry;
-    }
-    // The open boards keep their size and place and take their new members. Status lists (command
-    // 31) come many times a session, so nothing here touches the settings file: a board's place is
-    // written when the user closes the board and when the program closes.
-    for (int g = 0; g < kHuntGroupBoardCount; ++g) RebuildBoard(MonitoringView::HuntGroupBoard, g);
-}
-
-void TMainForm::RefreshHuntGroupBoard(int group) {
-    if (group < 0 || group >= kHuntGroupBoardCount) return;
-    RebuildBoard(MonitoringView::HuntGroupBoard, group);
-}
-
-void TMainForm::RebuildBoard(MonitoringView kind, int group) {
-    QWidget* board = views_->View(kind, group);
-    if (!board) return;
-    // It stays where it is on the screen (not where the settings file last saw it); only its title
-    // may have changed.
-    // The frame was widened for its title when the board opened; a reload widens it again only when
-    // it changed the title (a new language), for every status list reloads every open board.
-    MonitoringWindow* ops = views_->Operations(kind, group);
-    const QString title = board->windowTitle();
-    if (ops) ops->LoadAndDrawBoard(group);
-    if (board->windowTitle() != title) FitTitle(FrameOf(board));
-    if (ops) ops->DrawAllCells();
 }
 
 } // namespace rudavi

@@ -94,7 +94,7 @@ TEST_F(CellDetailsOnLineTest, TheExchangesReplyShowsThePopupWithPhoneBookNames) 
     EXPECT_FALSE(popup->isVisible());
 
     // An extension cell carries its phone-book name in its header; a reply about another cell is dropped.
-    form.ShowCellDetails(kStationSlot, QPoint(50, 50));
+    form.MonitoringHosts().ShowCellDetails(kStationSlot, QPoint(50, 50));
     ASSERT_TRUE(line.ExchangeSends(30, QByteArray(1, char(kStationSlot + 1)), kWindowLimitMs));
     QApplication::processEvents();
     EXPECT_FALSE(popup->isVisible());

@@ -285,7 +285,7 @@ TEST_F(ConfigMenusTest, TheWriteAsksThePasswordAndDoesNothingWhenCancelledOrBusy
     LinkOnLine(form);
     const long before = port.writes;
     password.ok = false;
-    form.Gravaconfigurao1Click();
+    form.ImageCommands().Gravaconfigurao1Click();
     EXPECT_EQ(password.modes, std::vector<int>{0});
     EXPECT_EQ(port.writes, before);
     EXPECT_EQ(form.Flags().e2pRelayActive, 0);
@@ -294,7 +294,7 @@ TEST_F(ConfigMenusTest, TheWriteAsksThePasswordAndDoesNothingWhenCancelledOrBusy
     password.ok = true;
     form.Flags().e2pRelayActive = 1;
     form.Flags().e2pOwner = 7;
-    form.Gravaconfigurao1Click();
+    form.ImageCommands().Gravaconfigurao1Click();
     EXPECT_EQ(port.writes, before);
     EXPECT_FALSE(form.Transfer().WriteRunning());
     EXPECT_EQ(form.Flags().e2pOwner, 7);
@@ -303,7 +303,7 @@ TEST_F(ConfigMenusTest, TheWriteAsksThePasswordAndDoesNothingWhenCancelledOrBusy
 TEST_F(ConfigMenusTest, AWriteThatDoesNotStartLeavesTheLineFree) {
     TMainForm& form = StartStation();
     form.Transfer().startedAutomatically = 1;
-    form.Gravaconfigurao1Click(); // no link: the transfer refuses
+    form.ImageCommands().Gravaconfigurao1Click(); // no link: the transfer refuses
     EXPECT_EQ(form.Flags().e2pRelayActive, 0);
     EXPECT_EQ(form.Transfer().startedAutomatically, 0);
 }
@@ -312,7 +312,7 @@ TEST_F(ConfigMenusTest, AClientStationAsksItsServerToWriteTheImage) {
     TMainForm& form = StartStation("[CFG]\nPabx=130\nLanguage=0\nrede=1\nServer=0\n");
     ASSERT_FALSE(form.IsSerialMaster());
     LinkOnLine(form, kClientStationAddress);
-    form.Gravaconfigurao1Click();
+    form.ImageCommands().Gravaconfigurao1Click();
     EXPECT_EQ(network.sent, (std::vector<RecordedNetwork::Message>{{"7312", 4, kServerStationAddress}}));
     EXPECT_EQ(port.writes, 0);
     EXPECT_EQ(form.Flags().e2pRelayActive, 0);
@@ -368,7 +368,7 @@ TEST_F(ConfigMenusTest, TheWriteAsksTheConsolesPasswordDialogForTheProgrammingPa
         onModal_(dialog);
         return dialog.result();
     };
-    form.Gravaconfigurao1Click();
+    form.ImageCommands().Gravaconfigurao1Click();
     EXPECT_EQ(mode, 0);
     EXPECT_EQ(port.writes, 0);
     EXPECT_TRUE(network.sent.empty());
@@ -378,8 +378,8 @@ TEST_F(ConfigMenusTest, TheWriteAsksTheConsolesPasswordDialogForTheProgrammingPa
 TEST_F(ConfigMenusTest, AClientStationsRefreshAndReadGoToItsServer) {
     TMainForm& form = StartStation("[CFG]\nPabx=130\nLanguage=0\nrede=1\nServer=0\n");
     LinkOnLine(form, kClientStationAddress);
-    form.RestauraTela1Click();
-    form.LConfigurao1Click();
+    form.ExchangeUtilities().RestauraTela1Click();
+    form.ImageCommands().LConfigurao1Click();
     EXPECT_EQ(network.sent, (std::vector<RecordedNetwork::Message>{
                                 {"", 9, kServerStationAddress}, {QByteArray(1, 77), 2, kBroadcastAddress}}));
     EXPECT_EQ(port.writes, 0);
@@ -480,7 +480,7 @@ TEST_F(ConfigMenusTest, TheGeneralResetListensOnTheLineAndShowsItsDialog) {
     WindowCalls calls;
     RegisterFakeWindows(form, calls);
     form.LinkControl().Modem().ModemMode = 1;
-    form.ResetGeral1Click();
+    form.ExchangeUtilities().ResetGeral1Click();
     EXPECT_EQ(form.LinkControl().Modem().ModemMode, 0);
     // The port cannot open here: the failure is told, and the dialog still shows.
     EXPECT_EQ(form.LinkControl().Link(), nullptr);

@@ -134,7 +134,9 @@ TEST_F(FunctionKeysOnLineTest, TheRefreshGivesTheKeysWhatTheFunctionKeyFormGives
     class WindowItems : public FunctionKeyHost {
     public:
         explicit WindowItems(TMainForm& form) : form_(form) {}
-        bool LinkOnLine() const override { return form_.CurrentLink() && form_.CurrentLink()->onLine; }
+        bool LinkOnLine() const override {
+            return form_.LinkControl().Link() && form_.LinkControl().Link()->onLine;
+        }
         QString FunctionCaption(int function) const override { return Item(function)->text(); }
         bool FunctionAvailable(int function) const override {
             return Item(function)->isVisible() && Item(function)->isEnabled();
@@ -160,7 +162,7 @@ TEST_F(FunctionKeysOnLineTest, TheRefreshGivesTheKeysWhatTheFunctionKeyFormGives
     TMainForm& form = StartWithKeys();
     for (const bool onLine : {false, true}) {
         if (onLine) LinkUp(form);
-        ASSERT_EQ(form.CurrentLink() != nullptr && form.CurrentLink()->onLine, onLine);
+        ASSERT_EQ(form.LinkControl().Link() != nullptr && form.LinkControl().Link()->onLine, onLine);
         for (const Row& row : rows) {
             SCOPED_TRACE(std::string(row.name) + (onLine ? ", on line" : ", off line"));
             KeyCodes expected = row.keys;

@@ -240,6 +240,11 @@ TEST_F(LinkUpTest, StartUpMessagesListenWithoutALinkUp) {
     ASSERT_TRUE(ExchangeSends(0, "PABX partiu"));
     ASSERT_TRUE(WaitForWindow([&] { return QFile::exists(Path("post.txt")); }));
     EXPECT_TRUE(exchange.Frames().empty()); // nothing was asked of the exchange
+    // The main window and the post window with the exchange's start-up report, to be looked at.
+    if (const QString dir = qEnvironmentVariable("RUDAVI_GRAB_DIR"); !dir.isEmpty()) {
+        EXPECT_TRUE(form.grab().save(dir + QStringLiteral("/startup-messages-main.png")));
+        EXPECT_TRUE(form.Post()->grab().save(dir + QStringLiteral("/startup-messages-post.png")));
+    }
 
     // Closing the post window ends the listening: no link, the port closed, still nothing asked.
     ASSERT_EQ(form.LinkControl().Link()->onLine, 1);
@@ -630,7 +635,7 @@ TEST_F(LinkUpTest, AModemCallTakesThePortsBytesUntilTheLinkCloses) {
     call.automatic = true;
     call.number = "5551234";
     form.LinkControl().Modem().ConnectModem(call);
-    ASSERT_TRUE(form.ModemMode());
+    ASSERT_TRUE(form.LinkControl().ModemMode());
     EXPECT_FALSE(form.MenuItem("AbreComunicacao1")->isEnabled());
     line.Detach(); // the far end is a modem now, not the exchange
     QByteArray heard;

@@ -758,6 +758,16 @@ TEST_F(MainWindowTest, RestoringFromTheTrayShowsTheWindowTheIconPointsTo) {
     }
 }
 
+// The messages window is made by the exchange's first message or by the user: the menu item opens it on
+// a station that has had no message yet.
+TEST_F(MainWindowTest, TheMessagesItemOpensTheWindowBeforeAnyMessageCame) {
+    SetUpStation();
+    TMainForm& form = Start();
+    form.MenuItem("Mensagens1")->trigger();
+    ASSERT_NE(form.Mensagens(), nullptr);
+    EXPECT_TRUE(form.Mensagens()->isVisible());
+}
+
 TEST_F(MainWindowTest, TheTrayIconIsReplacedOnlyWhenAsked) {
     SetUpStation();
     TMainForm& form = Start();

@@ -54,7 +54,7 @@ protected:
             answer(dialog);
             return dialog.result();
         };
-        form.ResetGeral1Click();
+        form.ExchangeUtilities().ResetGeral1Click();
     }
     QString Text(TMainForm& form, int number) const { return form.Shell().GetLangText(number, kLangGMss); }
 

@@ -1,0 +1,81 @@
+#include "shell/MainWindowExchangeUtilities.h"
+
+#include "config/Prompts.h"
+#include "console/OperatorConsole.h"
+#include "link/ConsoleNetwork.h"
+#include "link/ModemConnection.h"
+#include "link/NetMessageTypes.h"
+#include "link/PabxCommands.h"
+#include "link/PabxLink.h"
+#include "link/ShellServices.h"
+#include "settings/ProgramName.h"
+#include "settings/StationSettings.h"
+#include "shell/MainWindowLinkControl.h"
+#include "shell/MainWindowState.h"
+#include "shell/MainWindowViews.h"
+#include "shell/WindowFactory.h"
+
+#include <QAction>
+#include <QWidget>
+
+namespace rudavi {
+
+void MainWindowExchangeUtilities::OpenListeningLink(
+    const std::function<QString(const std::exception&)>& errorText) {
+    parts_.state.linkInputBlocked = 0;
+    MainWindowLinkControl& link = parts_.link;
+    try {
+        link.SetLink(link.NewLink(&link.ComPort1, kListeningAddress));
+    } catch (const std::exception& error) {
+        parts_.prompts.Error(errorText(error), kProgramCaption);
+    }
+}
+
+void MainWindowExchangeUtilities::Mensagenspartida1Click() {
+    // Listens for the exchange's start-up report without a link-up.
+    if (parts_.settings.SerialMaster != 0 && !parts_.link.Link())
+        OpenListeningLink(&MainWindowLinkControl::FailureText);
+    parts_.shell.ShowPostWindow();
+}
+
+void MainWindowExchangeUtilities::FonedeCabeca1Click() {
+    QAction& item = parts_.headsetItem;
+    if (!parts_.views.ConsoleUsable()) {
+        // The click itself toggled the mark: nothing happened, so it goes back.
+        item.setChecked(!item.isChecked());
+        return;
+    }
+    SendToPabx(parts_.link.Link(), kCmdHeadset, QByteArray(1, item.isChecked() ? '\x01' : '\x00'));
+}
+
+void MainWindowExchangeUtilities::Mensagens1Click() {
+    if (QWidget* messages = parts_.messagesWindow()) messages->show();
+}
+
+void MainWindowExchangeUtilities::ResetGeral1Click() {
+    if (!parts_.factory.CanMakeDialog(ModalDialog::Reset)) return;
+    // The exchange's answers come on the line, not through the modem dialogue.
+    parts_.link.Modem().ModemMode = 0;
+    // A listening link without a link-up carries the reset and its progress.
+    if (!parts_.link.Link())
+        OpenListeningLink([](const std::exception& error) { return QString::fromLocal8Bit(error.what()); });
+    if (const MadeDialog made = parts_.factory.MakeDialog(ModalDialog::Reset, &parts_.window)) {
+        // The exchange's command 50 reaches the window while it shows.
+        parts_.console.SetResetWindow(made.reset);
+        parts_.services.RunModal(*made.window);
+        parts_.console.SetResetWindow(nullptr);
+    }
+}
+
+void MainWindowExchangeUtilities::RestauraTela1Click() {
+    // On line only, and silently: the monitoring commands run it after opening their windows.
+    PabxLink* link = parts_.link.Link();
+    if (!link || link->onLine != 1) return;
+    if (parts_.settings.SerialMaster != 0)
+        SendToPabx(link, kCmdStatusRequest, {});
+    else
+        // A client station asks its server station, which holds the line, for the state again.
+        parts_.network().SendToNetwork(QByteArray(), kNetMsgRefresh, kServerStationAddress);
+}
+
+} // namespace rudavi

@@ -1,0 +1,53 @@
+// MainWindowImageCommands: the main window's commands that read the configuration image from the
+// exchange ("Lê configuração") and write it to the exchange ("Grava configuração", behind the
+// exchange's password). The server station runs the transfer on its own line; a client station asks its
+// server station, which holds the line, to do it.
+//
+// Built by the main window from the named parts it uses, once its menus are, and kept for the run.
+// User-interface thread.
+#pragma once
+
+#include <functional>
+
+class QWidget;
+
+namespace rudavi {
+
+class ConsoleNetwork;
+class E2promTransfer;
+class MainWindowLinkControl;
+class PasswordPrompt;
+class StationSettings;
+struct TransferFlags;
+
+class MainWindowImageCommands {
+public:
+    struct Parts {
+        // The station's role (the server station is wired to the exchange).
+        const StationSettings& settings;
+        TransferFlags& flags;
+        E2promTransfer& transfer;
+        // The link object now open, if any.
+        MainWindowLinkControl& link;
+        // The exchange's password dialog (the console's, or a test's standing in for it).
+        std::function<PasswordPrompt&()> password;
+        // The console network a client station asks its server station through.
+        std::function<ConsoleNetwork&()> network;
+        // The main window, drawn again after a write is asked for.
+        QWidget& window;
+    };
+    explicit MainWindowImageCommands(Parts parts) : parts_(std::move(parts)) {}
+
+    // "Lê configuração": the server station reads the image; a client station asks for it on the link.
+    void LConfigurao1Click();
+    // "Grava configuração": the exchange's password, then the write.
+    void Gravaconfigurao1Click();
+    // The image goes to the exchange (the password already given): the server station writes it,
+    // one transfer at a time, marked as its own; a client station asks its server station to.
+    void WriteImageToExchange();
+
+private:
+    Parts parts_;
+};
+
+} // namespace rudavi
