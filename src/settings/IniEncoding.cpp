@@ -1,6 +1,5 @@
 #include "settings/IniEncoding.h"
 
-
 namespace rudavi {
 
 bool IsValidUtf8(const QByteArray& bytes) {
