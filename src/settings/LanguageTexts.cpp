@@ -67,9 +67,7 @@ bool IsLineEnd(char c) {
 // "#" a comment, a line "[name]" opening a section (the rest of the line ignored; "[" without "]" on
 // its line is a comment), a key line needing "=" after a name, a value in double quotes taken without
 // them. The file is read once, straight into the table, with no index of its own.
-template <typename Take> void ScanEntries(QByteArray utf8, Take take) {
-    // A file damaged by a crash can hold NUL bytes, which the reader takes for blanks.
-    utf8.replace('\0', ' ');
+template <typename Take> void ScanEntries(const QByteArray& utf8, Take take) {
     const char* p = utf8.constData();
     const char* const end = p + utf8.size();
     if (utf8.startsWith("\xEF\xBB\xBF")) p += 3;
@@ -111,11 +109,14 @@ template <typename Take> void ScanEntries(QByteArray utf8, Take take) {
 
 } // namespace
 
-LanguageTexts::LanguageTexts(const QByteArray& fileBytes) : bytes_(fileBytes) {
+LanguageTexts::LanguageTexts(const QByteArray& fileBytes)
+    : bytes_(fileBytes), utf8_(IniBytesToUtf8(fileBytes)) {
+    // A file damaged by a crash can hold NUL bytes, which the reader takes for blanks.
+    if (utf8_.contains('\0')) utf8_.replace('\0', ' ');
     const char* lastSection = nullptr;
     int index = -1;
-    ScanEntries(IniBytesToUtf8(fileBytes), [&](const char* section, qsizetype sectionLength, const char* key,
-                                               const char* keyEnd, const char* value, const char* valueEnd) {
+    ScanEntries(utf8_, [&](const char* section, qsizetype sectionLength, const char* key, const char* keyEnd,
+                           const char* value, const char* valueEnd) {
         // The keys before any section, or under an empty name, are in no section.
         if (sectionLength == 0) return;
         holdsAnyKey_ = true;
@@ -124,9 +125,11 @@ LanguageTexts::LanguageTexts(const QByteArray& fileBytes) : bytes_(fileBytes) {
             index = SectionIndexOf(section, sectionLength);
         }
         int number = 0;
-        // The first value of a key is the one the file gives.
+        // The first value of a key is the one the file gives. The text is made when it is looked up:
+        // a run asks for a few hundred of the file's texts.
         if (index >= 0 && DecimalKey(key, keyEnd, &number) && !sections_[index].contains(number))
-            sections_[index].insert(number, QString::fromUtf8(value, valueEnd - value));
+            sections_[index].insert(number, Span{static_cast<int>(value - utf8_.constData()),
+                                                 static_cast<int>(valueEnd - value)});
     });
 }
 
@@ -149,7 +152,10 @@ std::shared_ptr<const LanguageTexts> LanguageTexts::Read(const QString& path, bo
 
 QString LanguageTexts::Text(int number, int section) const {
     if (section < 0 || section >= kLangSectionCount) return {};
-    return sections_[section].value(number);
+    const auto it = sections_[section].constFind(number);
+    return it == sections_[section].constEnd()
+               ? QString()
+               : QString::fromUtf8(utf8_.constData() + it->offset, it->length);
 }
 
 } // namespace rudavi
