@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
+#include <algorithm>
 #include <exception>
 
 Q_LOGGING_CATEGORY(lcLastStored, "rudavi.billing.last")
@@ -17,6 +18,24 @@ namespace {
 
 // One of our system tables: never listed among the month tables.
 const char kTable[] = "MSysLastCallRecord";
+
+// The year files of the folder ("B2000.mdb" to "M2099.mdb", as BillingFileName names them), year by
+// year, each year's "B" file before its "M" file. The folder is listed once: a station has a few of
+// the two hundred there can be.
+QStringList YearFilesIn(const QDir& dir) {
+    const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    QStringList names;
+    for (const QString& name : dir.entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::Unsorted)) {
+        if (name.size() == 9 && (name[0] == u'B' || name[0] == u'M') && name[1] == u'2' && name[2] == u'0' &&
+            digit(name[3]) && digit(name[4]) && name.endsWith(QLatin1String(".mdb")))
+            names.append(name);
+    }
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        const int year = QStringView(a).mid(1, 4).compare(QStringView(b).mid(1, 4));
+        return year != 0 ? year < 0 : a[0] < b[0];
+    });
+    return names;
+}
 
 } // namespace
 
@@ -37,28 +56,26 @@ QByteArray LastStoredCallRecord(const QString& folder) {
     const QDir dir(folder);
     QByteArray newest;
     QString newestStamp;
-    for (int year = 0; year < 100; ++year) {
-        for (const bool modem : {false, true}) {
-            const QString path = dir.filePath(BillingFileName(QDate(2000 + year, 1, 1), modem));
-            if (!QFile::exists(path)) continue;
-            try {
-                auto db = SqliteConnection::Open(path, SqliteConnection::OpenMode::ReadOnly);
-                SqliteStatement exists(db, QStringLiteral("SELECT 1 FROM main.sqlite_master WHERE type = "
-                                                          "'table' AND name = ?1"));
-                exists.Bind(0, QString::fromLatin1(kTable));
-                if (!exists.Step()) continue;
-                SqliteStatement read(db, QStringLiteral("SELECT Payload, Stored FROM main.%1 WHERE Id = 1")
-                                             .arg(QString::fromLatin1(kTable)));
-                if (!read.Step()) continue;
-                const QString stamp = read.Text(1);
-                if (newest.isNull() || stamp >= newestStamp) {
-                    newest = read.Blob(0);
-                    newestStamp = stamp;
-                }
-            } catch (const std::exception& error) {
-                qCWarning(lcLastStored).noquote()
-                    << "the last record stored in" << path << "is not known:" << error.what();
+    for (const QString& name : YearFilesIn(dir)) {
+        const QString path = dir.filePath(name);
+        if (!QFile::exists(path)) continue;
+        try {
+            auto db = SqliteConnection::Open(path, SqliteConnection::OpenMode::ReadOnly);
+            SqliteStatement exists(db, QStringLiteral("SELECT 1 FROM main.sqlite_master WHERE type = "
+                                                      "'table' AND name = ?1"));
+            exists.Bind(0, QString::fromLatin1(kTable));
+            if (!exists.Step()) continue;
+            SqliteStatement read(db, QStringLiteral("SELECT Payload, Stored FROM main.%1 WHERE Id = 1")
+                                         .arg(QString::fromLatin1(kTable)));
+            if (!read.Step()) continue;
+            const QString stamp = read.Text(1);
+            if (newest.isNull() || stamp >= newestStamp) {
+                newest = read.Blob(0);
+                newestStamp = stamp;
             }
+        } catch (const std::exception& error) {
+            qCWarning(lcLastStored).noquote()
+                << "the last record stored in" << path << "is not known:" << error.what();
         }
     }
     return newest;

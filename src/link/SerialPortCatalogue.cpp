@@ -5,6 +5,7 @@
 
 #include <libintl.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -52,8 +53,10 @@ MoCatalogue ReadCatalogue(const QString& localeDir, const QString& locale) {
             qCWarning(lcCatalogue) << "cannot read" << file.fileName() << ":" << file.errorString();
             continue;
         }
-        // A catalogue of a few kilobytes; anything far larger is not ours.
-        if (std::optional<MoCatalogue> catalogue = ParseMoCatalogue(file.read(1 << 20)))
+        // A catalogue of a few kilobytes; anything far larger is not ours. No more is asked for than the
+        // file holds: a buffer of the largest size would be allocated (and given back) at every start.
+        if (std::optional<MoCatalogue> catalogue =
+                ParseMoCatalogue(file.read(std::min<qint64>(file.size(), 1 << 20))))
             return std::move(*catalogue);
         qCWarning(lcCatalogue) << file.fileName() << "is not a compiled message catalogue";
     }

@@ -6,9 +6,13 @@
 namespace rudavi {
 
 FileStamp FileStamp::Of(const QString& fileName) {
+    return OfEncoded(QFile::encodeName(fileName));
+}
+
+FileStamp FileStamp::OfEncoded(const QByteArray& encodedName) {
     FileStamp stamp;
     struct stat st {};
-    if (::stat(QFile::encodeName(fileName).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return stamp;
+    if (::stat(encodedName.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return stamp;
     stamp.exists = true;
     stamp.dev = st.st_dev;
     stamp.ino = st.st_ino;

@@ -3,6 +3,7 @@
 // A file that does not exist or is not a regular file has the empty stamp. QtCore only; any thread.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <sys/types.h>
 
@@ -19,6 +20,9 @@ struct FileStamp {
 
     // The file's stamp as it is now (one stat).
     static FileStamp Of(const QString& fileName);
+    // The same for a name already in the file system's encoding (QFile::encodeName), for a reader that
+    // looks at one file again and again.
+    static FileStamp OfEncoded(const QByteArray& encodedName);
 };
 
 } // namespace rudavi

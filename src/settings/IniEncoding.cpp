@@ -1,13 +1,10 @@
 #include "settings/IniEncoding.h"
 
-#include <QStringDecoder>
-
 namespace rudavi {
 
 bool IsValidUtf8(const QByteArray& bytes) {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(bytes);
-    return !decoder.hasError();
+    // Checked in place: a language file is tens of kilobytes, read at every start.
+    return bytes.isValidUtf8();
 }
 
 QString Windows1252ToString(const QByteArray& bytes) {

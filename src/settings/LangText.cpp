@@ -1,5 +1,7 @@
 #include "settings/LangText.h"
 
+#include <QFile>
+
 namespace rudavi {
 
 namespace {
@@ -49,6 +51,7 @@ void LangText::OpenLanguageFile(int number) {
     const TIniFile list(folder_.FilePath(kLangList));
     const QString name = LanguageFileNameIn(list, number);
     fileName_ = folder_.FilePath(QStringLiteral("ini/") + name);
+    encodedFileName_ = QFile::encodeName(fileName_);
     ReadTexts();
     conversionQuestion_ = GetLangText(53, LangSection::GMss);
     localeName_ = LanguageFileLocaleIn(list, name);
@@ -64,13 +67,13 @@ QString LangText::GetLangText(int number, int section) const {
 }
 
 const std::shared_ptr<const LanguageTexts>& LangText::Texts() const {
-    if (!fileName_.isEmpty() && !(FileStamp::Of(fileName_) == stamp_)) ReadTexts();
+    if (!fileName_.isEmpty() && !(FileStamp::OfEncoded(encodedFileName_) == stamp_)) ReadTexts();
     return texts_;
 }
 
 void LangText::ReadTexts() const {
     // The stamp is taken before the bytes: a write between the two is seen at the next lookup.
-    stamp_ = FileStamp::Of(fileName_);
+    stamp_ = FileStamp::OfEncoded(encodedFileName_);
     bool readable = false;
     texts_ = LanguageTexts::Read(fileName_, &readable);
     // A file there but unreadable now is tried again at the next lookup.

@@ -62,6 +62,7 @@ private:
     // The texts are read again when the file changed since `stamp_` (lookups are const).
     void ReadTexts() const;
     QString fileName_;
+    QByteArray encodedFileName_; // the same, as each lookup's stat takes it
     mutable FileStamp stamp_;
     mutable std::shared_ptr<const LanguageTexts> texts_;
     QString conversionQuestion_;

@@ -1,11 +1,12 @@
 #include "settings/LanguageTexts.h"
 
 #include "settings/IniDocument.h"
-#include "settings/TIniFile.h"
+#include "settings/IniEncoding.h"
 
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
+#include <cstring>
 
 namespace rudavi {
 
@@ -25,8 +26,8 @@ SharedCopies& Copies() {
 
 // The section index of a name of the file, compared as the reader compares names (ASCII without
 // case); -1 for a section the program does not use.
-int SectionIndexOf(const char* name) {
-    const QByteArray utf8 = QByteArray::fromRawData(name, qsizetype(qstrlen(name)));
+int SectionIndexOf(const char* name, qsizetype length) {
+    const QByteArray utf8 = QByteArray::fromRawData(name, length);
     for (int i = 0; i < kLangSectionCount; ++i)
         if (*LangSections[i] &&
             IniDocument::SameName(
@@ -37,13 +38,12 @@ int SectionIndexOf(const char* name) {
 
 // The number a key names when it is written as GetLangText writes a number (decimal, no sign but "-",
 // no leading zero): a key written otherwise ("07", "+7") is never looked up.
-bool DecimalKey(const char* key, int* number) {
-    const char* p = key;
-    const bool negative = *p == '-';
+bool DecimalKey(const char* p, const char* end, int* number) {
+    const bool negative = p < end && *p == '-';
     if (negative) ++p;
-    if (*p < '0' || *p > '9' || (*p == '0' && (p[1] != '\0' || negative))) return false;
+    if (p == end || *p < '0' || *p > '9' || (*p == '0' && (p + 1 != end || negative))) return false;
     long long value = 0;
-    for (; *p; ++p) {
+    for (; p < end; ++p) {
         if (*p < '0' || *p > '9') return false;
         value = value * 10 + (*p - '0');
         if (value > 2147483648LL) return false;
@@ -54,21 +54,82 @@ bool DecimalKey(const char* key, int* number) {
     return true;
 }
 
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+bool IsLineEnd(char c) {
+    return c == '\n' || c == '\r';
+}
+
+// Every (section, key, value) of a language file, in file order, read line by line as the settings
+// reader (TIniFile) reads them: blanks around names and values dropped, a line starting with ";" or
+// "#" a comment, a line "[name]" opening a section (the rest of the line ignored; "[" without "]" on
+// its line is a comment), a key line needing "=" after a name, a value in double quotes taken without
+// them. The file is read once, straight into the table, with no index of its own.
+template <typename Take> void ScanEntries(const QByteArray& utf8, Take take) {
+    const char* p = utf8.constData();
+    const char* const end = p + utf8.size();
+    if (utf8.startsWith("\xEF\xBB\xBF")) p += 3;
+    const char* section = p;
+    qsizetype sectionLength = 0;
+    while (p < end) {
+        while (p < end && IsBlank(*p)) ++p;
+        if (p == end) break;
+        const char* line = p;
+        while (p < end && !IsLineEnd(*p)) ++p;
+        const char* const lineEnd = p;
+        if (*line == ';' || *line == '#') continue;
+        if (*line == '[') {
+            const char* close = static_cast<const char*>(std::memchr(line, ']', size_t(lineEnd - line)));
+            if (!close) continue;
+            const char* name = line + 1;
+            while (name < close && IsBlank(*name)) ++name;
+            const char* nameEnd = close;
+            while (nameEnd > name && IsBlank(nameEnd[-1])) --nameEnd;
+            section = name;
+            sectionLength = nameEnd - name;
+            continue;
+        }
+        const char* equals = static_cast<const char*>(std::memchr(line, '=', size_t(lineEnd - line)));
+        if (!equals || equals == line) continue;
+        const char* keyEnd = equals;
+        while (keyEnd > line && IsBlank(keyEnd[-1])) --keyEnd;
+        const char* value = equals + 1;
+        while (value < lineEnd && IsBlank(*value)) ++value;
+        const char* valueEnd = lineEnd;
+        while (valueEnd > value && IsBlank(valueEnd[-1])) --valueEnd;
+        if (valueEnd - value >= 2 && *value == '"' && valueEnd[-1] == '"') {
+            ++value;
+            --valueEnd;
+        }
+        take(section, sectionLength, line, keyEnd, value, valueEnd);
+    }
+}
+
 } // namespace
 
-LanguageTexts::LanguageTexts(const QByteArray& fileBytes) : bytes_(fileBytes) {
+LanguageTexts::LanguageTexts(const QByteArray& fileBytes)
+    : bytes_(fileBytes), utf8_(IniBytesToUtf8(fileBytes)) {
+    // A file damaged by a crash can hold NUL bytes, which the reader takes for blanks.
+    if (utf8_.contains('\0')) utf8_.replace('\0', ' ');
     const char* lastSection = nullptr;
     int index = -1;
-    TIniFile::ParseValues(fileBytes, [&](const char* section, const char* key, const char* value) {
+    ScanEntries(utf8_, [&](const char* section, qsizetype sectionLength, const char* key, const char* keyEnd,
+                           const char* value, const char* valueEnd) {
+        // The keys before any section, or under an empty name, are in no section.
+        if (sectionLength == 0) return;
         holdsAnyKey_ = true;
         if (section != lastSection) {
             lastSection = section;
-            index = SectionIndexOf(section);
+            index = SectionIndexOf(section, sectionLength);
         }
         int number = 0;
-        // The first value of a key is the one the file gives.
-        if (index >= 0 && DecimalKey(key, &number) && !sections_[index].contains(number))
-            sections_[index].insert(number, QString::fromUtf8(value));
+        // The first value of a key is the one the file gives. The text is made when it is looked up:
+        // a run asks for a few hundred of the file's texts.
+        if (index >= 0 && DecimalKey(key, keyEnd, &number) && !sections_[index].contains(number))
+            sections_[index].insert(number, Span{static_cast<int>(value - utf8_.constData()),
+                                                 static_cast<int>(valueEnd - value)});
     });
 }
 
@@ -91,7 +152,10 @@ std::shared_ptr<const LanguageTexts> LanguageTexts::Read(const QString& path, bo
 
 QString LanguageTexts::Text(int number, int section) const {
     if (section < 0 || section >= kLangSectionCount) return {};
-    return sections_[section].value(number);
+    const auto it = sections_[section].constFind(number);
+    return it == sections_[section].constEnd()
+               ? QString()
+               : QString::fromUtf8(utf8_.constData() + it->offset, it->length);
 }
 
 } // namespace rudavi

@@ -38,7 +38,13 @@ public:
 
 private:
     QByteArray bytes_; // what the file held: a reader of the same bytes shares this copy
-    std::array<QHash<int, QString>, kLangSectionCount> sections_;
+    QByteArray utf8_;  // the same as UTF-8 (the same bytes when the file is UTF-8 already)
+    // Where each text is in `utf8_`.
+    struct Span {
+        int offset;
+        int length;
+    };
+    std::array<QHash<int, Span>, kLangSectionCount> sections_;
     bool holdsAnyKey_ = false;
 };
 

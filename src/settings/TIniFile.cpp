@@ -99,21 +99,6 @@ std::shared_ptr<const TIniFile::Snapshot> TIniFile::Load() const {
     return snap;
 }
 
-void TIniFile::ParseValues(const QByteArray& fileBytes, const ValueVisitor& take) {
-    CSimpleIniA ini{/*isUtf8=*/true, /*multiKey=*/true, /*multiLine=*/false};
-    ini.SetQuotes(true);
-    LoadBytes(ini, fileBytes);
-    CSimpleIniA::TNamesDepend sections;
-    ini.GetAllSections(sections);
-    for (const auto& section : sections) {
-        if (!*section.pItem) continue;
-        const CSimpleIniA::TKeyVal* keys = ini.GetSection(section.pItem);
-        if (!keys) continue;
-        // The keys in name order; the values of one name in the order they were read.
-        for (const auto& [key, value] : *keys) take(section.pItem, key.pItem, value);
-    }
-}
-
 QString TIniFile::ReadString(const QString& section, const QString& ident, const QString& def) const {
     const auto snap = Load();
     const char* value = snap->ini.GetValue(Utf8(section).constData(), Utf8(ident).constData(), nullptr);

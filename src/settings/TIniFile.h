@@ -68,13 +68,6 @@ public:
     // Several writes as one rewrite of the file: all of them reach the file or none does.
     void Update(const std::function<void(IniDocument&)>& edit);
 
-    // Every key of every named section of a file's bytes with its value (UTF-8), as the reads above
-    // find them: sections whose names differ only in case are one, and a repeated key's values come
-    // in file order, so that the first one given is the one ReadString reads. Keys come grouped by
-    // section, in no other order. For a reader that takes a whole file into memory at once.
-    using ValueVisitor = std::function<void(const char* section, const char* key, const char* value)>;
-    static void ParseValues(const QByteArray& fileBytes, const ValueVisitor& take);
-
     // The integer reading of a text: optional sign, then decimal digits, or "$"/"0x" and hexadecimal
     // digits (a 32-bit hexadecimal pattern wraps to a negative number); false for anything else.
     static bool ParseInteger(const QString& text, int* value);

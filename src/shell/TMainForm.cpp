@@ -55,6 +55,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QHash>
 #include <QIcon>
 #include <QLabel>
@@ -123,12 +124,15 @@ int PanelWidthFor(const QLabel& panel, const QStringList& texts) {
     return width;
 }
 
-// Every text made of one digit repeated in a pattern ("0:0", "1:1", ...): the widest of them is as
-// wide as any number the pattern can show, whatever the font's widest digit.
-QStringList EveryDigitIn(const QString& pattern) {
-    QStringList texts;
-    for (char16_t digit = u'0'; digit <= u'9'; ++digit) texts << QString(pattern).replace(u'0', QChar(digit));
-    return texts;
+// A pattern ("0:0") with each digit the font's widest one (the first of the widest): as wide as any
+// number the pattern can show. The digits are compared by their advance, so that one text is laid out.
+QStringList WidestDigitIn(const QString& pattern, const QFont& font) {
+    const QFontMetrics metrics(font);
+    QChar widest = u'0';
+    for (char16_t digit = u'1'; digit <= u'9'; ++digit)
+        if (metrics.horizontalAdvance(QChar(digit)) > metrics.horizontalAdvance(widest))
+            widest = QChar(digit);
+    return {QString(pattern).replace(u'0', widest)};
 }
 
 // Tool buttons that run a menu item's command, in the order of the bar.
@@ -200,7 +204,7 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
             [this] {
                 if (monitoringHosts_) monitoringHosts_->DrawBoardsPicture();
             },
-        .itemsChanged = [this] { UpdateBuiltItems(); },
+        .itemsChanged = [this] { windowFactory_.Changed(); },
     });
     // The configuration editors reach this window through their context.
     editorContext_ = std::make_unique<MainWindowEditorContext>(MainWindowEditorContext::Parts{
@@ -385,18 +389,20 @@ void TMainForm::BuildMenus() {
         action->setProperty("built", item.built);
         actions_[name] = action;
     }
-    // A menu that holds a command of the program opens; one that holds none stays disabled.
-    const auto table = MainMenuTable();
-    for (const MainMenuItem& item : table) {
+    // A menu that holds a command of the program opens; one that holds none stays disabled. A menu
+    // opened once has its own menus opened already.
+    QHash<QString, QString> parentOf;
+    for (const MainMenuItem& item : MainMenuTable())
+        parentOf.insert(QString::fromLatin1(item.name), QString::fromLatin1(item.parent));
+    QSet<QString> opened;
+    for (const MainMenuItem& item : MainMenuTable()) {
         if (!item.built) continue;
-        for (QString parent = QString::fromLatin1(item.parent); !parent.isEmpty();) {
+        for (QString parent = QString::fromLatin1(item.parent); !parent.isEmpty() && !opened.contains(parent);
+             parent = parentOf.value(parent)) {
             QAction* menuAction = actions_.at(parent);
             menuAction->setEnabled(true);
             menuAction->setProperty("built", true);
-            const auto entry = std::find_if(table.begin(), table.end(), [&](const MainMenuItem& m) {
-                return parent == QLatin1String(m.name);
-            });
-            parent = entry == table.end() ? QString() : QString::fromLatin1(entry->parent);
+            opened.insert(parent);
         }
     }
     // The group-number items keep their numbers as captions.
@@ -405,8 +411,10 @@ void TMainForm::BuildMenus() {
         QMenu* menu = menus.at(QString::fromLatin1(parent));
         for (int n = 0; n < count; ++n) {
             QAction* action = menu->addAction(QString::number(n));
-            action->setObjectName(GroupItemName(parent, n));
+            const QString name = GroupItemName(parent, n);
+            action->setObjectName(name);
             action->setEnabled(false);
+            actions_[name] = action;
         }
     }
     connect(actions_.at(QStringLiteral("cargadaflash1")), &QAction::triggered, this,
@@ -497,7 +505,7 @@ void TMainForm::FitStatusPanels() {
     QStringList texts[6];
     texts[0] = StationSettings::ModelNames();
     // "R. " and the console's extension number, at most three digits.
-    texts[kStationPanel] = EveryDigitIn(QStringLiteral("R. 000"));
+    texts[kStationPanel] = WidestDigitIn(QStringLiteral("R. 000"), statusPanels_[kStationPanel]->font());
     // The network role, in the language of the texts.
     if (langText_) {
         // lang-texts: Net 0, 1, 8
@@ -507,7 +515,7 @@ void TMainForm::FitStatusPanels() {
     texts[2] << statusPanels_[2]->text();
     // The port or the server's address: as long as the settings make it, so it is fitted to its text.
     texts[kPortPanel] << statusPanels_[kPortPanel]->text();
-    texts[kClockPanel] = EveryDigitIn(QStringLiteral("00:00:00"));
+    texts[kClockPanel] = WidestDigitIn(QStringLiteral("00:00:00"), statusPanels_[kClockPanel]->font());
     for (int panel = 0; panel < static_cast<int>(statusPanels_.size()); ++panel) {
         if (panel == kFileNamePanel) continue;
         statusPanels_[panel]->setFixedWidth(PanelWidthFor(*statusPanels_[panel], texts[panel]));
@@ -853,8 +861,9 @@ void TMainForm::changeEvent(QEvent* event) {
 // ---- controls -------------------------------------------------------------------------------------
 
 QAction* TMainForm::MenuItem(const QString& name) const {
+    // Every item of the menus is held by its name from BuildMenus on.
     const auto it = actions_.find(name);
-    return it == actions_.end() ? findChild<QAction*>(name) : it->second;
+    return it == actions_.end() ? nullptr : it->second;
 }
 
 QString TMainForm::StatusPanelText(int panel) const {
@@ -876,7 +885,8 @@ void TMainForm::SetMenuCaption(const QString& item, const QString& caption) {
 }
 
 void TMainForm::SetControlHint(const QString& control, const QString& hint) {
-    if (auto* widget = findChild<QWidget*>(control)) widget->setToolTip(hint);
+    // The hinted controls are the tool bar's buttons and pictures.
+    if (auto* widget = toolBar_->findChild<QWidget*>(control)) widget->setToolTip(hint);
 }
 
 bool TMainForm::IsViewOpen(MonitoringView view, int board) const {

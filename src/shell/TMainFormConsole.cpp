@@ -70,7 +70,7 @@ void TMainForm::CreateConsole() {
     on("sigame1", [&console] { console.sigame1Click(); });
     on("msgsaud1", [&console] { console.ShowGreetingDialog(0); });
     on("ouvecp1", [&console] { console.ShowGreetingDialog(1); });
-    UpdateBuiltItems();
+    windowFactory_.Changed();
 }
 
 QRect TMainForm::WorkArea() const {

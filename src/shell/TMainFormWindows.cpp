@@ -213,7 +213,7 @@ void TMainForm::ConnectFileAndWindowCommands() {
         connect(MenuItem(GroupItemName("TroncosporFeixe1", n)), &QAction::triggered, this,
                 [this, n] { views_->ShowTrunkGroupTrunksWindow(n); });
     windowFactory_.OnChanged = [this] { UpdateBuiltItems(); };
-    UpdateBuiltItems();
+    windowFactory_.Changed();
 }
 
 void TMainForm::SetItemBuilt(QAction* action, bool built) {

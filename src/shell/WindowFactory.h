@@ -169,10 +169,11 @@ public:
     // window registers some thirty makers while it is built.
     void HoldChanges() { held_ = true; }
     void ReleaseChanges();
-
-private:
+    // Calls OnChanged now, or at the release while held: also for what the commands depend on beyond
+    // the makers (the console's password dialog, its keys).
     void Changed() const;
 
+private:
     std::map<MonitoringView, ViewMaker> views_;
     ReportMaker report_;
     std::map<ModalDialog, DialogMaker> dialogs_;

@@ -1,5 +1,7 @@
 #include "billing/BillingFiles.h"
 #include "billing/BillingTestSupport.h"
+#include "billing/LastStoredCallRecord.h"
+#include "db/SqliteConnection.h"
 #include "link/DispatcherFixture.h"
 #include "link/PabxLink.h"
 #include "support/PtyPair.h"
@@ -26,6 +28,39 @@ const char kB[] = "0A 0C 01 07 05 03 09 0F 00 00 00 30 05";
 
 const std::string kRowA = "--------|201|3|2009-03-05 14:07:00|1899-12-30 00:02:09|0|132|---";
 const std::string kRowB = "----X-X-|212|1|2009-03-05 15:00:00|1899-12-30 00:00:48|5|55|007";
+
+// The newest record any year file of either kind remembers is the one taken, whatever else the folder
+// holds: names of another case, a folder named as a year file, files of years without a record.
+TEST(LastStoredCallRecordTest, TheNewestRecordOfAnyYearFileIsTaken) {
+    QTemporaryDir folder;
+    const QDir dir(folder.path());
+    const auto remember = [&](const char* name, const QByteArray& payload, const QDateTime& when) {
+        const auto db = SqliteConnection::Open(dir.filePath(QString::fromLatin1(name)),
+                                               SqliteConnection::OpenMode::Create);
+        RememberStoredCallRecord(db, payload, when);
+    };
+    EXPECT_TRUE(LastStoredCallRecord(folder.path()).isEmpty());
+    const QDateTime day(QDate(2026, 3, 1), QTime(10, 0));
+    remember("B2026.mdb", "older", day);
+    remember("M2031.mdb", "newest", day.addSecs(60));
+    remember("b2099.mdb", "another case", day.addDays(9));
+    SqliteConnection::Open(dir.filePath("B2030.mdb"), SqliteConnection::OpenMode::Create);
+    ASSERT_TRUE(dir.mkdir("M2040.mdb"));
+    EXPECT_EQ(LastStoredCallRecord(folder.path()), "newest");
+    remember("B2000.mdb", "first year, stored last", day.addDays(1));
+    EXPECT_EQ(LastStoredCallRecord(folder.path()), "first year, stored last");
+    // Names that are not year files, however close.
+    remember("B20ab.mdb", "letters", day.addDays(5));
+    remember("B2012.MDB", "capitals", day.addDays(5));
+    remember("B20120.mdb", "too long", day.addDays(5));
+    EXPECT_EQ(LastStoredCallRecord(folder.path()), "first year, stored last");
+    // Of records stored at the same moment, the later year's, and of one year the "M" file's.
+    remember("M2010.mdb", "modem 2010", day.addDays(2));
+    remember("B2010.mdb", "direct 2010", day.addDays(2));
+    EXPECT_EQ(LastStoredCallRecord(folder.path()), "modem 2010");
+    remember("B2011.mdb", "direct 2011", day.addDays(2));
+    EXPECT_EQ(LastStoredCallRecord(folder.path()), "direct 2011");
+}
 
 TEST(CaptureTest, RepeatsOfTheLastRecordAreIgnoredUntilAnotherComes) {
     CaptureFixture f;

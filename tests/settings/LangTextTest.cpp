@@ -146,6 +146,15 @@ TEST_F(LangTextTest, TheTextsInMemoryAreThoseTheFileReaderGives) {
         {"Windows-1252 bytes", "[GMss]\n1=Op\xe7\xe3o\n"},
         {"a key before any section and an unknown section", "1=none\n[Outra]\n1=x\n[Range]\n-1=minus\n"},
         {"negative and large numbers", "[Range]\n-1=minus\n2147483647=max\n2147483648=over\n"},
+        {"a mark of UTF-8 at the start", "\xEF\xBB\xBF[GMss]\n1=marked\n"},
+        {"blanks inside names and around sections",
+         " [ GMss ] rest\n\t1 =\t\"a\"\t\n[ ]\n2=none\n[Menu]\n3 x=y\n"},
+        {"comments, lines without a value and empty keys",
+         "[GMss]\n;1=c\n#2=d\n  ;3=e\n=4\n5\n7==x\n8=a;b\n"},
+        {"quotes that do not pair", "[GMss]\n1=\"\n2=\"a\n3=a\"\n7=\"\"\n8=\" \"\n"},
+        {"line ends of every kind", "[GMss]\r1=cr\r\r\n2=crlf\n\r3=lfcr\n[Menu]\r\n0=m"},
+        {"a section closed only on a later line", "[GMss]\n1=a\n[Menu\n]\n2=b\n[Range]]\n0=r\n"},
+        {"NUL bytes in names", QByteArray("[GMss]\n\0\x31=a\n2\0=b\n[GM\0ss]\n3=c\n", 30)},
     };
     for (const Case& c : cases) {
         Put("ini/lang_por.ini", c.file);
@@ -159,6 +168,62 @@ TEST_F(LangTextTest, TheTextsInMemoryAreThoseTheFileReaderGives) {
                         : QString();
                 EXPECT_EQ(texts.GetLangText(number, section), expected)
                     << c.name << ": section " << section << ", number " << number;
+            }
+        }
+    }
+}
+
+// The same, for files put together from the pieces that reading can trip on.
+TEST_F(LangTextTest, TheTextsInMemoryAreThoseTheFileReaderGivesForAnyMixOfPieces) {
+    const QByteArray pieces[] = {"[GMss]",
+                                 "[ gmss ]",
+                                 "[Menu",
+                                 "[]",
+                                 "[Range]",
+                                 "]",
+                                 "1=a",
+                                 " 2 = b ",
+                                 "3=\"q\"",
+                                 "=x",
+                                 "7",
+                                 ";c",
+                                 "#c",
+                                 "\r\n",
+                                 "\n",
+                                 "\n",
+                                 "\r",
+                                 "\t",
+                                 QByteArray(1, '\0'),
+                                 "\xEF\xBB\xBF",
+                                 "\"",
+                                 "8=\"",
+                                 "07=x",
+                                 "-1=m",
+                                 "\xE7",
+                                 "\xC3\xA7",
+                                 "==",
+                                 "9"};
+    uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7fff;
+    };
+    for (int round = 0; round < 300; ++round) {
+        QByteArray file;
+        const int count = 1 + next() % 24;
+        for (int i = 0; i < count; ++i) file += pieces[next() % std::size(pieces)];
+        Put("ini/lang_por.ini", file);
+        const LangText texts(folder_, 0);
+        const TIniFile reader(folder_.FilePath("ini/lang_por.ini"));
+        bool anyKey = false;
+        for (const QString& section : reader.ReadSections())
+            anyKey = anyKey || !reader.ReadSection(section).isEmpty();
+        EXPECT_EQ(texts.Texts()->HoldsAnyKey(), anyKey) << file.toHex().constData();
+        for (const int section : {0, 3, 38}) {
+            for (const int number : {-1, 1, 2, 3, 7, 8, 9}) {
+                EXPECT_EQ(texts.GetLangText(number, section),
+                          reader.ReadString(LangSectionName(section), QString::number(number), ""))
+                    << file.toHex().constData() << ": section " << section << ", number " << number;
             }
         }
     }

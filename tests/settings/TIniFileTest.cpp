@@ -3,6 +3,7 @@
 #include "settings/TIniFile.h"
 #include "settings/AtomicFileWriter.h"
 #include "settings/IniDocument.h"
+#include "settings/IniEncoding.h"
 
 #include "support/WriteFaults.h"
 
@@ -245,6 +246,32 @@ TEST_F(IniFileTest, Windows1252FileIsReadAndRewrittenAsUtf8) {
 TEST_F(IniFileTest, Utf8FileIsReadAsUtf8) {
     Put("[GMss]\n0=Configuração\n");
     EXPECT_EQ(TIniFile(Path()).ReadString("gmss", "0", ""), QString::fromUtf8("Configuração"));
+}
+
+// Bytes that are not UTF-8 in any of its ways (cut short, too long a form, a surrogate, past the
+// last character) make the whole file Windows-1252; well-formed UTF-8 stays as it is.
+TEST_F(IniFileTest, AFileIsUtf8OnlyWhenEveryByteIsWellFormed) {
+    const struct {
+        QByteArray bytes;
+        bool utf8;
+    } cases[] = {
+        {"plain", true},
+        {"\xC3\xA7\xE2\x82\xAC\xF0\x9F\x98\x80", true},
+        {"\xEF\xBB\xBFmarked", true},
+        {QByteArray("a\0b", 3), true},
+        {"\xE2\x82", false},
+        {"\xC0\x80", false},
+        {"\xE0\x80\x80", false},
+        {"\xED\xA0\x80", false},
+        {"\xF4\x90\x80\x80", false},
+        {"\xFF", false},
+        {"\x80", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsValidUtf8(c.bytes), c.utf8) << c.bytes.toHex().constData();
+        EXPECT_EQ(IniBytesToUtf8(c.bytes), c.utf8 ? c.bytes : Windows1252ToString(c.bytes).toUtf8())
+            << c.bytes.toHex().constData();
+    }
 }
 
 TEST_F(IniFileTest, EachReadSeesTheFileAsItIsNow) {
