@@ -1,16 +1,15 @@
 // The floor of a start for a window dressed as the program's is at start, with nothing of the program's
 // own: the libraries the program links (Qt Network, Qt PrintSupport, SQLite, libsodium, libjpeg) loaded
-// but not used, a main window with a menu bar of 7 menus and 106 items, a tool bar of 10 buttons with
-// the style's icons, and a status bar of 6 texts, shown, its first events handled, then quit. It is what
-// any program of this shape pays for its libraries and for drawing its first texts, which the plain
-// minimal window does not; bench_startup prints the program's start against both.
+// but not used, a main window with a menu bar of 7 menus and 106 items, a tool bar of 10 buttons and a
+// status bar of 6 texts, shown, its first events handled, then quit. It is what any program of this
+// shape pays for its libraries and for drawing its first texts, which the plain minimal window does not;
+// bench_startup prints the program's start against both.
 #include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPrinterInfo>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QToolBar>
@@ -40,20 +39,12 @@ int main(int argc, char* argv[]) {
         menus[m] = window.menuBar()->addMenu(QStringLiteral("Menu %1").arg(m + 1));
     for (int i = 0; i < kItems - kMenus; ++i)
         menus[i % kMenus]->addAction(QStringLiteral("Item %1").arg(i + 1));
+    // The tool bar's buttons carry texts, not the style's icons: the style decodes every size of an icon
+    // when it is made, a cost a program can avoid and the program does, so it is not part of this floor.
     QToolBar* tools = window.addToolBar(QStringLiteral("tools"));
-    const QStyle::StandardPixmap icons[] = {QStyle::SP_FileIcon,
-                                            QStyle::SP_DialogOpenButton,
-                                            QStyle::SP_DialogCloseButton,
-                                            QStyle::SP_DialogSaveButton,
-                                            QStyle::SP_MediaPlay,
-                                            QStyle::SP_BrowserReload,
-                                            QStyle::SP_ComputerIcon,
-                                            QStyle::SP_FileDialogDetailedView,
-                                            QStyle::SP_FileDialogContentsView,
-                                            QStyle::SP_DesktopIcon};
-    for (const QStyle::StandardPixmap icon : icons) {
+    for (int b = 0; b < 10; ++b) {
         auto* button = new QToolButton(tools);
-        button->setIcon(window.style()->standardIcon(icon));
+        button->setText(QStringLiteral("F%1").arg(b + 1));
         tools->addWidget(button);
     }
     for (int p = 0; p < 6; ++p)
