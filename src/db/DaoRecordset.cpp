@@ -313,6 +313,8 @@ DaoRecordset::DaoRecordset(TDaoDatabase& database, const QString& jetSql, const 
                            bool identityColumn, const QString& updateTable, qint64 expectedRows,
                            bool deferBlobs, bool deferMemos)
     : connection_(database.CoreDatabase()), updateTable_(identityColumn ? updateTable : QString()) {
+    // The zone of a table opened after it changed is the new one.
+    LocalZoneDays::OfThisThread().ForgetWhenZoneMayHaveChanged();
     SqliteStatement statement = database.PrepareSql(jetSql);
     JetSqlRunner::BindParameters(statement, parameters);
     const int first = identityColumn ? 1 : 0;
