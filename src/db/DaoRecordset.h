@@ -107,6 +107,10 @@ public:
     DaoRecordset(TDaoDatabase& database, const QString& jetSql, const JetParameters& parameters,
                  bool identityColumn, const QString& updateTable, qint64 expectedRows = 0,
                  bool deferBlobs = false, bool deferMemos = false);
+    // The same of a statement already prepared from the query.
+    DaoRecordset(TDaoDatabase& database, SqliteStatement statement, const JetParameters& parameters,
+                 bool identityColumn, const QString& updateTable, qint64 expectedRows = 0,
+                 bool deferBlobs = false, bool deferMemos = false);
 
     const std::vector<DaoRecordsetColumn>& Columns() const { return columns_; }
     int ColumnCount() const { return static_cast<int>(columns_.size()); }
