@@ -2,6 +2,7 @@
 
 #include "billing/BillingFiles.h"
 #include "db/EDatabaseError.h"
+#include "db/SqliteConnection.h"
 #include "db/TDaoDatabase.h"
 #include "db/TDaoTable.h"
 
@@ -80,6 +81,11 @@ void IndexWorkingCopy(const QString& copy) {
     TDaoDatabase db;
     db.SetDatabase(copy);
     db.SetConnected(true);
+    // The engine sorts the month's dates in memory up to the page cache's size, and past it spills them
+    // to a temporary file and grows its buffer a few bytes at a time, copying it whole each time: a cache
+    // that holds a month of dates (a few megabytes; taken only as far as used, and given back when this
+    // connection closes) keeps the sort in one growing buffer.
+    db.CoreDatabase()->Exec(QStringLiteral("PRAGMA cache_size = -65536"));
     TDaoTable table;
     table.SetDatabase(&db);
     table.SetTableName(QString::fromLatin1(kWorkingTable));
@@ -111,6 +117,9 @@ bool CopyBillingTable(const QString& folder, const QString& file, const QString&
     try {
         dbBilhete.CreateMdbFile(copy);
         dbBilhete.SetConnected(true);
+        // Opened for adding rows, as capture opens it: the month's rows go from file to file inside the
+        // engine, and none of them is read into the table first.
+        bilheteT.SetOpenOptions(dbAppendOnly);
         bilheteT.Open();
         bilheteT.ExportMethod = AllFields;
         bilheteT.ExportToDatabase(copy, QString::fromLatin1(kWorkingTable), false, false);

@@ -102,9 +102,11 @@ PeriodRead ReadDateTimeTexts(const QString& date, const QString& time) {
 
 BillingPeriod ScanBillingPeriod(TDaoDatabase& cDatabase, const QString& table, const QDateTime& now) {
     cDatabase.SetConnected(true);
-    // The bounds of the month in one pass of the engine over the DATA index.
+    // The bounds of the month from the two ends of the DATA index: the engine reads min() or max() from an
+    // index only when each stands alone in its query, and both in one query would step every row.
+    const QString quoted = cDatabase.QuotedTableName(table);
     SqliteStatement scan = cDatabase.PrepareSql(
-        QStringLiteral("SELECT min(DATA), max(DATA) FROM %1").arg(cDatabase.QuotedTableName(table)));
+        QStringLiteral("SELECT (SELECT min(DATA) FROM %1), (SELECT max(DATA) FROM %1)").arg(quoted));
     BillingPeriod period{now, now};
     if (scan.Step() && !scan.IsNull(0) && !scan.IsNull(1)) {
         const QDateTime first = DateTimeFromStoredText(scan.Text(0));

@@ -312,8 +312,15 @@ void DaoRecordArena::Swap(DaoRecordArena& other) noexcept {
 DaoRecordset::DaoRecordset(TDaoDatabase& database, const QString& jetSql, const JetParameters& parameters,
                            bool identityColumn, const QString& updateTable, qint64 expectedRows,
                            bool deferBlobs, bool deferMemos)
+    : DaoRecordset(database, database.PrepareSql(jetSql), parameters, identityColumn, updateTable,
+                   expectedRows, deferBlobs, deferMemos) {}
+
+DaoRecordset::DaoRecordset(TDaoDatabase& database, SqliteStatement statement, const JetParameters& parameters,
+                           bool identityColumn, const QString& updateTable, qint64 expectedRows,
+                           bool deferBlobs, bool deferMemos)
     : connection_(database.CoreDatabase()), updateTable_(identityColumn ? updateTable : QString()) {
-    SqliteStatement statement = database.PrepareSql(jetSql);
+    // The zone of a table opened after it changed is the new one.
+    LocalZoneDays::OfThisThread().ForgetWhenZoneMayHaveChanged();
     JetSqlRunner::BindParameters(statement, parameters);
     const int first = identityColumn ? 1 : 0;
     const int count = statement.ColumnCount();

@@ -107,6 +107,10 @@ public:
     DaoRecordset(TDaoDatabase& database, const QString& jetSql, const JetParameters& parameters,
                  bool identityColumn, const QString& updateTable, qint64 expectedRows = 0,
                  bool deferBlobs = false, bool deferMemos = false);
+    // The same of a statement already prepared from the query.
+    DaoRecordset(TDaoDatabase& database, SqliteStatement statement, const JetParameters& parameters,
+                 bool identityColumn, const QString& updateTable, qint64 expectedRows = 0,
+                 bool deferBlobs = false, bool deferMemos = false);
 
     const std::vector<DaoRecordsetColumn>& Columns() const { return columns_; }
     int ColumnCount() const { return static_cast<int>(columns_.size()); }
@@ -119,9 +123,9 @@ public:
     // The UTF-8 bytes of a text cell held in memory, without making a value of them (a search compares
     // them as they are); false for any other cell (Null, a number, a BLOB, a memo left in the file).
     bool TextBytes(int row, int column, std::string_view& bytes) const;
-    // The local zone's days as this recordset has met them (its date values are read through them): the
-    // zone in force when it opened, looked at again only on a day not met before.
-    LocalZoneDays& ZoneDays() const { return zoneDays_; }
+    // The local zone's days its date values are read through: the thread's, looked at again when this
+    // recordset opened and on a day not met before.
+    LocalZoneDays& ZoneDays() const { return LocalZoneDays::OfThisThread(); }
     // The stored values of a row, one per column.
     std::vector<QVariant> RowValues(int row) const;
     bool Updatable() const { return !updateTable_.isEmpty(); }
@@ -186,7 +190,6 @@ private:
     std::vector<DaoRecordArena::Position, DaoRecordBlocks::Allocator<DaoRecordArena::Position>> rowStarts_;
     DaoRecordArena arena_;
     std::vector<char> scratch_; // a record being made
-    mutable LocalZoneDays zoneDays_;
     size_t deadBytes_ = 0;
     QString updateTable_;
     std::unique_ptr<SqliteStatement> rowReader_;

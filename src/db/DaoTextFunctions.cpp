@@ -23,11 +23,16 @@ constexpr qint64 kLastDayNumber = 3652059;
 // The local date-time of a date and a time through the offsets the thread has learnt, the zone looked at on
 // every call: a caller that holds no LocalZoneDays of its own converts one value now and then.
 QDateTime LocalDateTime(QDate date, QTime time) {
-    thread_local LocalZoneDays days;
+    LocalZoneDays& days = LocalZoneDays::OfThisThread();
     days.ForgetWhenZoneMayHaveChanged();
     return days.DateTime(date, time);
 }
 } // namespace
+
+LocalZoneDays& LocalZoneDays::OfThisThread() {
+    thread_local LocalZoneDays days;
+    return days;
+}
 
 LocalZoneDays::LocalZoneDays() {
     NoteZone();
@@ -64,14 +69,24 @@ std::optional<int> LocalZoneDays::OffsetOfNewDay(QDate date, qint64 day) {
     }
     // A run of the program meets a few thousand days at most; a cache grown past that starts afresh.
     if (offsets_.size() >= kMostDays) offsets_.clear();
+    // Each local instant Qt works out asks the C library, which looks at the zone file again: the two ends
+    // of the day are worked out once each, and their offsets are what their local times lack of UTC.
     const QDateTime first(date, QTime(0, 0));
     const QDateTime last(date, QTime(23, 59, 59));
-    const bool uniform = first.isValid() && last.isValid() && first.time() == QTime(0, 0) &&
-                         last.time() == QTime(23, 59, 59) && first.offsetFromUtc() == last.offsetFromUtc() &&
-                         first.secsTo(last) == 86399;
-    offsets_.insert(day, uniform ? first.offsetFromUtc() : kChanging);
+    bool uniform =
+        first.isValid() && last.isValid() && first.time() == QTime(0, 0) && last.time() == QTime(23, 59, 59);
+    qint64 offset = 0;
+    if (uniform) {
+        const qint64 firstUtc = first.toMSecsSinceEpoch();
+        const qint64 lastUtc = last.toMSecsSinceEpoch();
+        const qint64 firstLocal = QDateTime(date, QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
+        offset = (firstLocal - firstUtc) / 1000;
+        // The day's local times lie 86399 s apart: the same span in UTC means one offset all day long.
+        uniform = (firstLocal - firstUtc) % 1000 == 0 && lastUtc - firstUtc == 86399000;
+    }
+    offsets_.insert(day, uniform ? static_cast<int>(offset) : kChanging);
     lastDay_ = day;
-    lastOffset_ = uniform ? std::optional<int>(first.offsetFromUtc()) : std::nullopt;
+    lastOffset_ = uniform ? std::optional<int>(static_cast<int>(offset)) : std::nullopt;
     return lastOffset_;
 }
 

@@ -26,13 +26,16 @@ namespace rudavi {
 // billing view turns every DATA and DURACAO of its rows into a date-time: the offset of a day is asked once
 // instead. A day with a change is not kept: each of its values is converted by the C library.
 //
-// Each open recordset keeps one, made when it opens: the zone is looked at (TZ, and once a minute in case
-// the system's zone file was replaced) only when a value falls on a day not met before, so a table opened
-// after the zone changed reads its rows in the new zone, and reading a row costs no look at the zone.
+// Each thread keeps one, which every recordset it opens reads through: the zone is looked at (TZ, and once
+// a minute in case the system's zone file was replaced) when a recordset opens and when a value falls on a
+// day not met before, so a table opened after the zone changed reads its rows in the new zone, reading a row
+// costs no look at the zone, and the month a billing query opens again finds its days known.
 // Used by one thread.
 class LocalZoneDays {
 public:
     LocalZoneDays();
+    // The days this thread has learnt.
+    static LocalZoneDays& OfThisThread();
     // The local date-time of a date and a time: the same date, time, offset and instant as
     // QDateTime(date, time) in local time.
     QDateTime DateTime(QDate date, QTime time);

@@ -452,6 +452,7 @@ void TDaoDatabase::OpenAccessDatabase() {
             VerifyDatabasePassword(hash, databasePassword_);
         if (!accepted) throw EDatabaseError(QStringLiteral("Not a valid password."), kErrNotAValidPassword);
     } catch (const EDatabaseError& error) {
+        ForgetSchemaReads();
         if (connection_) connection_->Close();
         connection_.reset();
         lastError_ = TDaoErrRec{};
@@ -476,6 +477,7 @@ void TDaoDatabase::Disconnect() {
         }
     }
     activeTables_.clear();
+    ForgetSchemaReads();
     if (connection_) connection_->Close();
     connection_.reset();
     transactionTables_.clear();
@@ -593,6 +595,33 @@ QString TDaoDatabase::QuotedTableName(const QString& tableName) {
 }
 
 std::vector<DaoColumnInfo> TDaoDatabase::TableColumns(const QString& tableName) {
+    CheckConnected(kNotConnected);
+    // Every open of a query reads the columns of its table, three statements prepared and run each time:
+    // they are kept while the file's schema version (which any connection's change of design raises)
+    // stays the one they were read at.
+    qint64 version = -1;
+    {
+        SqliteStatement schemaVersion(connection_, QStringLiteral("PRAGMA main.schema_version"));
+        if (schemaVersion.Step()) version = schemaVersion.Int64(0);
+    }
+    if (version != columnsSchemaVersion_) {
+        knownColumns_.clear();
+        columnsSchemaVersion_ = version;
+    }
+    const QString key = tableName.toCaseFolded();
+    const auto known = knownColumns_.constFind(key);
+    if (known != knownColumns_.constEnd()) return *known;
+    std::vector<DaoColumnInfo> columns = ReadTableColumns(tableName);
+    knownColumns_.insert(key, columns);
+    return columns;
+}
+
+void TDaoDatabase::ForgetSchemaReads() {
+    knownColumns_.clear();
+    columnsSchemaVersion_ = -1;
+}
+
+std::vector<DaoColumnInfo> TDaoDatabase::ReadTableColumns(const QString& tableName) {
     const QString table = StoredTableName(tableName);
     bool autoIncrementTable = false;
     {

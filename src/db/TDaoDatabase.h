@@ -15,6 +15,7 @@
 #include "db/JetSqlRunner.h"
 #include "db/TDaoErrRec.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -228,6 +229,8 @@ private:
     void OpenAccessDatabase();
     JetSqlRunner Runner() const;
     QString StoredTableName(const QString& tableName);
+    std::vector<DaoColumnInfo> ReadTableColumns(const QString& tableName);
+    void ForgetSchemaReads();
     QString MetaValue(const QString& name);
     bool LoginTokenAccepted(const QString& token);
     void SetMetaValue(const QString& name, const QString& value);
@@ -238,6 +241,9 @@ private:
     void StoreQueryView(const QString& name, const QString& sql);
 
     std::shared_ptr<SqliteConnection> connection_;
+    // The columns of the tables read, by case-folded name, at the schema version they were read at.
+    qint64 columnsSchemaVersion_ = -1;
+    QHash<QString, std::vector<DaoColumnInfo>> knownColumns_;
     bool exclusive_ = false;
     QString databaseLanguage_;
     QString databaseType_ = QStringLiteral("Access");

@@ -358,7 +358,9 @@ private:
     void InternalClose();
     void BuildFields();
     void ApplyRecordFilter();
-    QString SourceSql(JetParameters& parameters, bool& identity, QString& updateTable);
+    // The statement of the open; prepared holds it when it is already prepared for the text returned.
+    QString SourceSql(JetParameters& parameters, bool& identity, QString& updateTable,
+                      std::optional<SqliteStatement>& prepared);
     JetParameters BoundParams(QString& text) const;
     void CheckBrowseMode();
     void CheckCanModify() const;

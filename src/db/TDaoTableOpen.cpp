@@ -81,9 +81,11 @@ JetParameters TDaoTable::BoundParams(QString& text) const {
     return parameters;
 }
 
-QString TDaoTable::SourceSql(JetParameters& parameters, bool& identity, QString& updateTable) {
+QString TDaoTable::SourceSql(JetParameters& parameters, bool& identity, QString& updateTable,
+                             std::optional<SqliteStatement>& prepared) {
     identity = false;
     updateTable.clear();
+    prepared.reset();
     QString inner;
     bool storedQuery = false;
     if (!queryDefName_.isEmpty()) {
@@ -132,27 +134,22 @@ QString TDaoTable::SourceSql(JetParameters& parameters, bool& identity, QString&
         if (inner.startsWith(QLatin1String("select"), Qt::CaseInsensitive) && inner.size() > 6 &&
             inner[6].isSpace() && !kNotPlainQuery.match(inner).hasMatch()) {
             try {
-                SqliteStatement probe = database_->PrepareSql(inner);
-                QString table;
-                bool single = probe.ColumnCount() > 0;
-                for (int c = 0; c < probe.ColumnCount() && single; ++c) {
-                    const QString origin = probe.ColumnTableName(c);
-                    if (origin.isEmpty() ||
-                        (!table.isEmpty() && origin.compare(table, Qt::CaseInsensitive) != 0))
-                        single = false;
-                    table = origin;
-                }
+                // The query with the rowid in front, prepared once: it is the one opened when every
+                // column comes from the table whose rowid it is.
+                const QString augmented =
+                    QStringLiteral("SELECT %1 AS %2, ")
+                        .arg(BracketJetName(QStringLiteral("rowid")), BracketJetName(kIdentityColumn)) +
+                    inner.mid(7);
+                SqliteStatement check = database_->PrepareSql(augmented);
+                const QString table = check.ColumnTableName(0);
+                bool single = check.ColumnCount() > 1 && !table.isEmpty();
+                for (int c = 1; c < check.ColumnCount() && single; ++c)
+                    single = check.ColumnTableName(c).compare(table, Qt::CaseInsensitive) == 0;
                 if (single) {
-                    const QString augmented =
-                        QStringLiteral("SELECT %1 AS %2, ")
-                            .arg(BracketJetName(QStringLiteral("rowid")), BracketJetName(kIdentityColumn)) +
-                        inner.mid(7);
-                    SqliteStatement check = database_->PrepareSql(augmented);
-                    if (check.ColumnTableName(0).compare(table, Qt::CaseInsensitive) == 0) {
-                        inner = augmented;
-                        identity = true;
-                        updateTable = table;
-                    }
+                    inner = augmented;
+                    identity = true;
+                    updateTable = table;
+                    prepared.emplace(std::move(check));
                 }
             } catch (const EDatabaseError&) {
                 // Not a plain query of one table: it opens read-only (or fails below with the engine's text).
@@ -177,6 +174,7 @@ QString TDaoTable::SourceSql(JetParameters& parameters, bool& identity, QString&
     // A recordset opened only for adding rows shows none of the stored ones.
     const bool appendOnly = (openOptions_ & dbAppendOnly) != 0;
     if (order.trimmed().isEmpty() && !filtered && !appendOnly) return inner;
+    prepared.reset();
     QString sql = QStringLiteral("SELECT * FROM (%1) AS %2").arg(inner, BracketJetName(kSourceAlias));
     if (appendOnly)
         sql += QStringLiteral(" WHERE 0");
@@ -216,14 +214,16 @@ void TDaoTable::OpenDaoRecordset() {
     JetParameters parameters;
     bool identity = false;
     QString updateTable;
-    const QString sql = SourceSql(parameters, identity, updateTable);
+    std::optional<SqliteStatement> prepared;
+    const QString sql = SourceSql(parameters, identity, updateTable, prepared);
     // A whole table's largest rowid is found at once, and lets its rows be stored without regrowing.
     qint64 expectedRows = 0;
     if (!tableName_.isEmpty() && identity && !(openOptions_ & dbAppendOnly))
         expectedRows = std::max<qint64>(LargestRowId(database_->CoreDatabase(), updateTable), 0);
     // BLOBs and memos that are not cached stay in the file until a field or a stream asks for them.
-    recordset_ = std::make_unique<DaoRecordset>(*database_, sql, parameters, identity, updateTable,
-                                                expectedRows, !cacheBlobs_, !cacheMemos_);
+    recordset_ = std::make_unique<DaoRecordset>(
+        *database_, prepared ? std::move(*prepared) : database_->PrepareSql(sql), parameters, identity,
+        updateTable, expectedRows, !cacheBlobs_, !cacheMemos_);
     if (!recordset_->Updatable()) readOnly_ = true;
 }
 

@@ -332,6 +332,8 @@ TEST(BillingFilterTest, ThePeriodPresetIsTheFirstAndLastCallOrNowForAnEmptyTable
     f.Add({.when = "17 08:15"});
     f.Add({.when = "02 23:40"});
     f.Add({.when = "30 07:05"});
+    // A row without a date is no bound of the period.
+    f.cDatabase.CoreDatabase()->Exec(QStringLiteral("INSERT INTO TBL (RAMAL) VALUES ('299')"));
     period = ScanBillingPeriod(f.cDatabase, QStringLiteral("tbl"), now);
     EXPECT_EQ(period.first, QDateTime(QDate(2009, 3, 2), QTime(23, 40)));
     EXPECT_EQ(period.last, QDateTime(QDate(2009, 3, 30), QTime(7, 5)));

@@ -3,6 +3,7 @@
 #include "db/DaoTableSchema.h"
 #include "db/DaoTypeMapping.h"
 #include "db/EDatabaseError.h"
+#include "db/SqliteConnection.h"
 #include "db/TDaoTableManager.h"
 
 namespace rudavi::dbtest {
@@ -152,6 +153,37 @@ TEST_F(SchemaTest, TableNamesFromOutsideMustExist) {
     EXPECT_EQ(db->QuotedTableName(QString::fromUtf8("MARÇO")), QString::fromUtf8("\"março\""));
     EXPECT_THROW(db->QuotedTableName("x\"; drop table t; --"), EDatabaseError);
     EXPECT_EQ(db->TableNames(), QStringList{QString::fromUtf8("março")});
+}
+
+// A table's columns as read again after its design changed, through this connection or another one.
+TEST_F(SchemaTest, ColumnsAreReadAgainAfterADesignChange) {
+    db->CoreDatabase()->Exec("CREATE TABLE t (A TEXT(10), B INTEGER)");
+    auto names = [this](const char* table) {
+        QStringList list;
+        for (const DaoColumnInfo& column : db->TableColumns(table))
+            list << column.Name + ' ' + column.DeclaredType;
+        return list;
+    };
+    EXPECT_EQ(names("T"), (QStringList{"A TEXT(10)", "B INTEGER"}));
+    db->CoreDatabase()->Exec("ALTER TABLE t ADD COLUMN C DATETIME");
+    EXPECT_EQ(names("t"), (QStringList{"A TEXT(10)", "B INTEGER", "C DATETIME"}));
+    {
+        auto other = SqliteConnection::Open(Path("B2004.mdb"), SqliteConnection::OpenMode::ReadWrite);
+        other->Exec("DROP TABLE t");
+        other->Exec("CREATE TABLE t (D SMALLINT NOT NULL)");
+    }
+    const auto columns = db->TableColumns("t");
+    ASSERT_EQ(columns.size(), 1u);
+    EXPECT_EQ(columns[0].Name, "D");
+    EXPECT_TRUE(columns[0].Required);
+    {
+        auto other = SqliteConnection::Open(Path("B2004.mdb"), SqliteConnection::OpenMode::ReadWrite);
+        other->Exec("DROP TABLE t");
+    }
+    EXPECT_THROW(db->TableColumns("t"), EDatabaseError);
+    db->SetConnected(false);
+    db->SetConnected(true);
+    EXPECT_THROW(db->TableColumns("t"), EDatabaseError);
 }
 
 } // namespace
