@@ -16,21 +16,29 @@ uint8_t MainWindowVoiceMessages::OwnStationAddress() const {
     return link ? link->ownAddress : kServerStationAddress;
 }
 
+// A client station's window runs as it is. The server station, wired to the exchange, holds the
+// message transfer for itself while the window runs, so that no client's transfer is relayed meanwhile;
+// a transfer already held (relayed for a client) leaves the window unshown.
+void MainWindowVoiceMessages::RunHoldingTheMessageTransfer(QDialog& window) {
+    if (!parts_.isServer()) {
+        parts_.runModal(window);
+        return;
+    }
+    TransferFlags& flags = parts_.flags;
+    if (flags.msgRelayActive) return;
+    flags.msgRelayActive = 1;
+    flags.msgOwner = OwnStationAddress();
+    parts_.runModal(window);
+    flags.msgRelayActive = 0;
+}
+
 void MainWindowVoiceMessages::recebe1Click() {
     TRecebeMensagens* window = windows_.Recebe();
     if (!window) return;
     TransferFlags& flags = parts_.flags;
     flags.transferFromMenu = 1;
     window->forNetworkClient = false;
-    if (!parts_.isServer()) {
-        parts_.runModal(*window);
-        return;
-    }
-    if (flags.msgRelayActive) return;
-    flags.msgRelayActive = 1;
-    flags.msgOwner = OwnStationAddress();
-    parts_.runModal(*window);
-    flags.msgRelayActive = 0;
+    RunHoldingTheMessageTransfer(*window);
 }
 
 void MainWindowVoiceMessages::envia1Click() {
@@ -51,15 +59,7 @@ void MainWindowVoiceMessages::envia1Click() {
         flags.transferFromMenu = 0;
         return;
     }
-    if (!parts_.isServer()) {
-        parts_.runModal(*sending);
-        return;
-    }
-    if (flags.msgRelayActive) return;
-    flags.msgRelayActive = 1;
-    flags.msgOwner = OwnStationAddress();
-    parts_.runModal(*sending);
-    flags.msgRelayActive = 0;
+    RunHoldingTheMessageTransfer(*sending);
 }
 
 } // namespace rudavi

@@ -43,6 +43,7 @@ public:
 
 private:
     uint8_t OwnStationAddress() const;
+    void RunHoldingTheMessageTransfer(QDialog& window);
 
     Parts parts_;
     VoiceMessageWindows windows_;
