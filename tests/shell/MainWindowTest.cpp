@@ -666,6 +666,8 @@ TEST_F(MainWindowTest, TheCompanionWindowsComeUpWithTheirTextsAtTheirFirstShowin
         QDialog* window = voiceWindows[i].first;
         ASSERT_NE(window, nullptr) << names[i];
         window->show();
+        // Laid out as the user sees it, before it is grabbed.
+        QApplication::processEvents();
         EXPECT_EQ(window->windowTitle(), text(voiceWindows[i].second, LangSection::LeGrava)) << names[i];
         EXPECT_FALSE(window->windowTitle().isEmpty()) << names[i];
         grab(*window, names[i]);
