@@ -123,7 +123,8 @@ TEST(CallAccountingServiceTest, ARecordKeptNowhereIsRefusedAndShownFromTheEventL
 // station without it is told which library is missing and why, in Portuguese, and no window opens.
 TEST(CallAccountingServiceTest, TheOlderImportWithoutItsLibraryNamesItAndOpensNoWindow) {
     AccountingOnTheLink t;
-    t.accounting->OlderDatabaseLibrary = QStringLiteral("libmdb-absent.so.3");
+    t.accounting->OlderReader = {.program = QStringLiteral(RUDAVI_BIN_DIR "/rudavi-mdb-reader"),
+                                 .library = QStringLiteral("libmdb-absent.so.3")};
     bool windowOpened = false;
     // A window that opened in spite of it is closed again at once, and counted.
     QTimer::singleShot(0, qApp, [&] {

@@ -305,6 +305,8 @@ TEST_F(MainWindowBillingTest, TheOlderBillingImportIsBuiltAndOpensOverTheProgram
     ASSERT_TRUE(QFile::copy(QStringLiteral(RUDAVI_SOURCE_DIR "/tests/data/access/DateTestDatabase.mdb"),
                             Path("Bil2009.mdb")));
     TMainForm& form = Start();
+    // The reader program lies beside the program; the tests' executables lie elsewhere.
+    form.Accounting().OlderReader.program = QStringLiteral(RUDAVI_BIN_DIR "/rudavi-mdb-reader");
     QAction* item = form.MenuItem("BilOld1");
     ASSERT_NE(item, nullptr);
     EXPECT_TRUE(item->property("built").toBool());
