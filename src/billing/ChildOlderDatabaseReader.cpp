@@ -131,8 +131,7 @@ void ChildOlderDatabaseReader::Cancel() {
     process_->kill();
 }
 
-ChildOlderDatabaseReader::Outcome ChildOlderDatabaseReader::Run(const QStringList& arguments,
-                                                                const QString& file,
+ChildOlderDatabaseReader::Outcome ChildOlderDatabaseReader::Run(const QStringList& arguments, QString file,
                                                                 const FrameHandler& handler, QString* error,
                                                                 OlderReadRefusal* refusal) {
     auto fail = [&](const QString& reason, Outcome outcome) {

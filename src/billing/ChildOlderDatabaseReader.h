@@ -94,8 +94,8 @@ private:
     // was wrong, left false when the reading is simply not wanted any more) stops the reader.
     using FrameHandler = std::function<bool(const OlderFrame& frame, bool* bad)>;
     enum class Outcome { Answered, Refused, Stopped, Failed, Cancelled };
-    Outcome Run(const QStringList& arguments, const QString& file, const FrameHandler& handler,
-                QString* error, OlderReadRefusal* refusal = nullptr);
+    Outcome Run(const QStringList& arguments, QString file, const FrameHandler& handler, QString* error,
+                OlderReadRefusal* refusal = nullptr);
     QString Text(int number) const;
     QString RefusalText(OlderReadRefusal what) const;
 

@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -85,7 +86,8 @@ QString TImportBil::Text(int number) const {
 }
 
 void TImportBil::showEvent(QShowEvent* event) {
-    FormShow();
+    // Built when the window is opened; not again when it is restored, nor under the import in hand.
+    if (!event->spontaneous() && !reading_) FormShow();
     QDialog::showEvent(event);
     // Cancelled while the tree was built: the window closes from the loop it runs in.
     if (cancelled_)

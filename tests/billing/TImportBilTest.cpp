@@ -1,13 +1,16 @@
 #include "billing/TImportBil.h"
 #include "billing/BillingTestSupport.h"
+#include "billing/ChildOlderDatabaseReader.h"
 #include "billing/FakeOlderDatabaseReader.h"
 #include "config/ScriptedPrompts.h"
 #include "settings/LangText.h"
 #include "settings/ProgramFolder.h"
+#include "support/ManualIntervalTimer.h"
 
 #include <QApplication>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -149,6 +152,127 @@ TEST(TImportBil, AStoppedImportIsToldAndTheWindowStaysUsable) {
     EXPECT_TRUE(f.window->TreeView1->isEnabled());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     f.Grab("importbil-error.png");
+}
+
+// The window over the reader program in a child process: here a reader that plays a damaged file, from
+// the script that stands in the place of "Bil2009.mdb" (tests/billing/FakeMdbReader.cpp).
+struct ChildWindowFixture : CaptureFixture {
+    ScriptedPrompts prompts;
+    LangText lang{ProgramFolder(QStringLiteral(RUDAVI_SOURCE_DIR "/data")), 0};
+    ManualIntervalTimer* silence = nullptr;
+    ChildOlderDatabaseReader reader{OlderReaderProgram{QStringLiteral(FAKE_MDB_READER),
+                                                       {},
+                                                       [this] {
+                                                           auto timer =
+                                                               std::make_unique<ManualIntervalTimer>();
+                                                           silence = timer.get();
+                                                           return timer;
+                                                       }},
+                                    lang};
+    // The import's own database and table, beside the capture's.
+    TDaoDatabase importDatabase;
+    TDaoTable importTable;
+    std::unique_ptr<TImportBil> window;
+
+    explicit ChildWindowFixture(const QByteArray& script) {
+        importTable.SetDatabase(&importDatabase);
+        QFile file(Path(QStringLiteral("Bil2009.mdb")));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(script);
+        file.close();
+        window = std::make_unique<TImportBil>(
+            ImportBilContext{reader, folder, importDatabase, importTable, lang, prompts});
+        window->FormShow();
+    }
+    // `act` runs as an event of its own once the gauge has reached `rows`, while the import reads.
+    void AtRow(int rows, std::function<void()> act) {
+        QObject::connect(window->CGauge1, &QProgressBar::valueChanged, window.get(),
+                         [this, rows, act = std::move(act), done = false](int value) mutable {
+                             if (done || value < rows) return;
+                             done = true;
+                             QTimer::singleShot(0, window.get(), act);
+                         });
+    }
+    void Grab(const char* name) {
+        const QString dir = qEnvironmentVariable("RUDAVI_GRAB_DIR");
+        if (dir.isEmpty()) return;
+        window->show();
+        window->grab().save(dir + QLatin1Char('/') + QLatin1String(name));
+    }
+    bool HasTable(const QString& file, const QString& table) {
+        auto db = SqliteConnection::Open(Path(file), SqliteConnection::OpenMode::ReadOnly);
+        SqliteStatement select(
+            db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = '%1'").arg(table));
+        return select.Step() && select.Text(0) != QStringLiteral("0");
+    }
+};
+
+// A reader that crashes, or stalls, in the second table while the exchange sends a call record: the
+// record is stored by the capture during the import, the box names the file, the table and the reason,
+// the first table is there whole and the second not at all, and the window stays usable.
+TEST(TImportBil, ADamagedFileEndsTheImportWithTheBoxWhileTheCaptureGoesOn) {
+    const struct {
+        const char* then;
+        const char* reason;
+    } cases[] = {
+        {"crash", "o arquivo está danificado: o leitor parou"},
+        {"stall", "o arquivo está danificado: o leitor ficou 10 s sem responder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.then);
+        ChildWindowFixture f(QByteArray("janeiro 3\nfevereiro 10 ") + c.then + " 4 wait\n");
+        ASSERT_EQ(f.window->TreeView1->topLevelItemCount(), 1);
+        bool takenDuringTheImport = false;
+        f.AtRow(3 + 4, [&] {
+            // The exchange's record, stored while the reader has the second table in hand.
+            takenDuringTheImport = f.Take(Payload("00 01 03 FF 05 03 09 0E 07 00 02 09 00", "21 03"));
+            if (c.then == std::string("crash")) f.Grab("importbil-reading.png");
+            // The reader goes on to misbehave; a stalled one is told once the silence has lasted.
+            QFile go(f.Path(QStringLiteral("go")));
+            EXPECT_TRUE(go.open(QIODevice::WriteOnly));
+            go.close();
+            if (c.then == std::string("stall")) f.silence->Fire();
+        });
+        f.prompts.answers = {true};
+        f.window->Button1Click();
+
+        EXPECT_TRUE(takenDuringTheImport);
+        EXPECT_EQ(f.Rows("B2009.mdb", "Marco").size(), 1u) << "the record taken during the import";
+        EXPECT_TRUE(f.failures.empty());
+        ASSERT_EQ(f.prompts.Count(ScriptedPrompts::Kind::Error), 1)
+            << f.prompts.boxes.back().text.toStdString();
+        EXPECT_EQ(
+            f.prompts.boxes.back().text,
+            QStringLiteral("A importação parou em Bil2009.mdb, tabela fevereiro: %1. A tabela fevereiro não "
+                           "foi importada; as anteriores foram.")
+                .arg(QString::fromUtf8(c.reason)));
+        EXPECT_EQ(f.Rows("B2009.mdb", "janeiro").size(), 3u);
+        EXPECT_FALSE(f.HasTable("B2009.mdb", "fevereiro"));
+        EXPECT_FALSE(f.reader.Running());
+        EXPECT_EQ(f.window->result(), 0);
+        EXPECT_TRUE(f.window->Button1->isEnabled());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+}
+
+// Cancel while a long table comes: the reader is stopped, that table is left out whole, the one before
+// stays, nothing is told, and the window closes.
+TEST(TImportBil, CancelDuringALongImportLeavesTheTableInHandOut) {
+    ChildWindowFixture f("janeiro 3\nfevereiro 100000 endless 5\n");
+    f.AtRow(3 + 20, [&] {
+        EXPECT_TRUE(f.reader.Running());
+        EXPECT_TRUE(f.window->Button2->isEnabled());
+        f.window->Button2->click();
+    });
+    f.prompts.answers = {true};
+    f.window->Button1Click();
+    EXPECT_EQ(f.window->result(), QDialog::Rejected);
+    EXPECT_FALSE(f.reader.Running());
+    EXPECT_EQ(f.Rows("B2009.mdb", "janeiro").size(), 3u);
+    EXPECT_FALSE(f.HasTable("B2009.mdb", "fevereiro"));
+    EXPECT_EQ(f.prompts.Count(ScriptedPrompts::Kind::Error), 0);
+    EXPECT_EQ(f.window->CGauge1->value(), 3) << "the rows of the table left out are taken back";
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST(TImportBil, EmptyFolder) {
