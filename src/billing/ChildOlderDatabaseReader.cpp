@@ -19,7 +19,7 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcOlderReader, "rudavi.billing.import")
 
-// lang-texts: ImpBil 12..22
+// lang-texts: ImpBil 12..23
 enum ReasonText {
     kTextNotAccess = 12,
     kTextUnopenable = 13,
@@ -32,6 +32,7 @@ enum ReasonText {
     kTextReaderNonsense = 20,
     kTextNoProgram = 21,
     kTextCancelled = 22,
+    kTextRowsMissing = 23,
 };
 
 } // namespace
@@ -329,10 +330,18 @@ bool ChildOlderDatabaseReader::ReadRows(const QString& table, QStringList* colum
     }
     bool headed = false;
     qsizetype width = 0;
+    std::optional<qint64> stated;
+    qint64 delivered = 0;
     QVariantList values;
     const Outcome outcome = Run(
         {QStringLiteral("rows"), path_, table}, path_,
         [&](const OlderFrame& frame, bool* bad) {
+            if (frame.kind == OlderFrameKind::Count && !headed && !stated) {
+                qint64 rows = 0;
+                *bad = !ParseOlderCount(frame.payload, &rows);
+                stated = rows;
+                return !*bad;
+            }
             if (frame.kind == OlderFrameKind::Columns && !headed) {
                 QStringList names;
                 *bad = !ParseOlderColumns(frame.payload, &names);
@@ -349,11 +358,19 @@ bool ChildOlderDatabaseReader::ReadRows(const QString& table, QStringList* colum
             // says, date-times as QDateTime.
             for (QVariant& value : values)
                 if (value.typeId() == QMetaType::Double) value = JetDateTime(value.toDouble());
+            ++delivered;
             return sink(values);
         },
         error);
     if (outcome == Outcome::Answered && !headed) {
         if (error) *error = Text(kTextReaderNonsense);
+        return false;
+    }
+    // Rows that libmdb could not reach on a damaged page: the table is not there whole.
+    if (outcome == Outcome::Answered && stated && delivered < *stated) {
+        qCWarning(lcOlderReader).noquote() << QFileInfo(path_).fileName() << table << "gave" << delivered
+                                           << "rows of the" << *stated << "its definition states";
+        if (error) *error = Text(kTextRowsMissing).arg(delivered).arg(*stated);
         return false;
     }
     return outcome == Outcome::Answered || outcome == Outcome::Stopped;

@@ -5,7 +5,8 @@
 //
 // A frame is a kind byte, the payload's length as 4 bytes (most significant first) and the payload:
 //   'T'  one user table of the file, its name in UTF-8 (one frame per table, in catalogue order)
-//   'N'  a table's row count, 8 bytes signed (one per table asked for, in the order asked)
+//   'N'  a table's row count as its definition states it, 8 bytes signed (one per table asked for, in
+//        the order asked; also before a table's columns)
 //   'C'  a table's columns: a 4-byte count, then per column a 4-byte length and the name in UTF-8
 //   'R'  one row: a 4-byte count, then per value a tag byte and the value:
 //          0x00 null; 'I' an integer, 8 bytes signed; 'D' a Jet date-time, the 8 bytes of the IEEE

@@ -59,10 +59,15 @@ int ReadOlderDatabase(const OlderReadRequest& request, OlderFrameSink& sink) {
             answer.Put(OlderCountFrame(rows));
         }
         break;
-    case OlderReadRequest::What::Rows:
-        if (request.tables.isEmpty() || !StreamRows(reader, request.tables[0], answer, &error))
+    case OlderReadRequest::What::Rows: {
+        // The count the table's definition states goes first: rows that a damaged page hides from libmdb
+        // show as fewer rows than stated.
+        const qint64 rows = request.tables.isEmpty() ? -1 : reader.RowCount(request.tables[0], &error);
+        if (rows < 0 || !answer.Put(OlderCountFrame(rows)) ||
+            !StreamRows(reader, request.tables[0], answer, &error))
             return answer.Refuse(OlderReadRefusal::Table, error);
         break;
+    }
     case OlderReadRequest::What::All:
         for (const QString& name : reader.TableNames()) answer.Put(OlderTableFrame(name));
         for (const QString& table : reader.TableNames()) {

@@ -16,7 +16,7 @@ struct OlderReadRequest {
         Check,  // only load libmdb: an end, or a refusal with the loader's reason
         Tables, // the file's user tables
         Counts, // the row counts of `tables`, in order
-        Rows,   // the columns and rows of tables[0]
+        Rows,   // the count, the columns and the rows of tables[0]
         All,    // the tables, and of each its count, columns and rows (for fuzzing)
     };
     What what = What::All;

@@ -24,7 +24,7 @@ using rudavi::OlderReadRequest;
 // program sees the reading go on.
 class PipeSink final : public rudavi::OlderFrameSink {
 public:
-    PipeSink() { clock_.start(); }
+    explicit PipeSink(int fd) : fd_(fd) { clock_.start(); }
     bool Write(const QByteArray& frame) override {
         buffer_ += frame;
         if (frame.startsWith('R') && buffer_.size() < kBlock && clock_.elapsed() < 100) return true;
@@ -33,8 +33,8 @@ public:
     bool Flush() {
         qsizetype done = 0;
         while (done < buffer_.size()) {
-            const ssize_t n = ::write(STDOUT_FILENO, buffer_.constData() + done,
-                                      static_cast<size_t>(buffer_.size() - done));
+            const ssize_t n =
+                ::write(fd_, buffer_.constData() + done, static_cast<size_t>(buffer_.size() - done));
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) return false;
             done += n;
@@ -46,6 +46,7 @@ public:
 
 private:
     static constexpr qsizetype kBlock = 64 * 1024;
+    int fd_;
     QByteArray buffer_;
     QElapsedTimer clock_;
 };
@@ -60,6 +61,10 @@ int Usage() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The frames keep the pipe to themselves: libmdb prints to the standard output now and then (a
+    // damaged table's dump), and that goes to the error output with its other complaints.
+    const int frames = ::dup(STDOUT_FILENO);
+    if (frames < 0 || ::dup2(STDERR_FILENO, STDOUT_FILENO) < 0) return 1;
     QStringList args;
     for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
     OlderReadRequest request;
@@ -82,7 +87,7 @@ int main(int argc, char** argv) {
     }
     if (!args.isEmpty()) request.path = args.takeFirst();
     request.tables = args;
-    PipeSink sink;
+    PipeSink sink(frames);
     const int status = rudavi::ReadOlderDatabase(request, sink);
     return sink.Flush() ? status : 1;
 }

@@ -106,6 +106,14 @@ struct CaptureFixture {
         }
         return rows;
     }
+    // The file holds the table (none without the file).
+    bool HasTable(const QString& file, const QString& table) {
+        if (!QFile::exists(Path(file))) return false;
+        auto db = SqliteConnection::Open(Path(file), SqliteConnection::OpenMode::ReadOnly);
+        SqliteStatement select(db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = '%1'")
+                                       .arg(QString(table).replace(u'\'', QStringLiteral("''"))));
+        return select.Step() && select.Text(0) != QStringLiteral("0");
+    }
     QByteArray FileBytes(const QString& name) const {
         QFile file(Path(name));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
