@@ -7,7 +7,8 @@
 //   garbage  sends a frame of no known kind
 //   exit     ends with status 3 before its answer is complete
 //   endless  goes on sending rows without end, one every 2 ms (a long table)
-// "wait" first waits until a file "go" exists beside the script, so that a test can act at that row.
+// "wait" first waits until a file "go" exists beside the script, so that a test can act at that row. A
+// script whose first line is "stall" stalls before it lists the tables.
 #include "mdbreader/OlderDatabaseFrames.h"
 
 #include <QDate>
@@ -109,6 +110,8 @@ int main(int argc, char** argv) {
             if (t.name == name) return &t;
         return nullptr;
     };
+    if (what == QLatin1String("tables") && tables[0].name == QLatin1String("stall"))
+        for (;;) ::pause();
     if (what == QLatin1String("tables")) {
         for (const Table& t : tables) Put(OlderTableFrame(t.name));
     } else if (what == QLatin1String("count")) {

@@ -174,7 +174,7 @@ struct ChildWindowFixture : CaptureFixture {
     TDaoTable importTable;
     std::unique_ptr<TImportBil> window;
 
-    explicit ChildWindowFixture(const QByteArray& script) {
+    explicit ChildWindowFixture(const QByteArray& script, bool build = true) {
         importTable.SetDatabase(&importDatabase);
         QFile file(Path(QStringLiteral("Bil2009.mdb")));
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
@@ -182,7 +182,7 @@ struct ChildWindowFixture : CaptureFixture {
         file.close();
         window = std::make_unique<TImportBil>(
             ImportBilContext{reader, folder, importDatabase, importTable, lang, prompts});
-        window->FormShow();
+        if (build) window->FormShow();
     }
     // `act` runs as an event of its own once the gauge has reached `rows`, while the import reads.
     void AtRow(int rows, std::function<void()> act) {
@@ -273,6 +273,23 @@ TEST(TImportBil, CancelDuringALongImportLeavesTheTableInHandOut) {
     EXPECT_EQ(f.prompts.Count(ScriptedPrompts::Kind::Error), 0);
     EXPECT_EQ(f.window->CGauge1->value(), 3) << "the rows of the table left out are taken back";
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// Cancel while the tree is built (a file whose table list never comes): the reader is stopped, nothing
+// is told of that file, and the window closes from its own loop.
+TEST(TImportBil, CancelWhileTheTreeIsBuiltClosesTheWindow) {
+    ChildWindowFixture f("stall 0\n", false);
+    QTimer::singleShot(0, f.window.get(), [&] {
+        EXPECT_TRUE(f.reader.Running());
+        f.window->Button2->click();
+    });
+    f.window->show();
+    EXPECT_FALSE(f.reader.Running());
+    EXPECT_EQ(f.window->TreeView1->topLevelItemCount(), 0);
+    EXPECT_TRUE(f.prompts.boxes.empty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.window->result(), QDialog::Rejected);
+    EXPECT_FALSE(f.window->isVisible());
 }
 
 TEST(TImportBil, EmptyFolder) {
