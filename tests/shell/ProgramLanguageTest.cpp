@@ -6,6 +6,7 @@
 
 #include "billing/BillingFiles.h"
 #include "shell/FileDialogs.h"
+#include "support/CLocaleMessages.h"
 #include "support/Wait.h"
 
 #include "link/ESerialPort.h"
@@ -117,6 +118,7 @@ TEST_F(ProgramLanguageTest, ALanguageWithoutALocaleLeavesQtsTextsAndTheSerialPor
 }
 
 TEST_F(ProgramLanguageTest, TheSerialPortsMessagesArePortugueseUnderTheCLocale) {
+    const test::CLocaleMessages cLocale;
     SetUpStation();
     Start();
     // Whatever LANG says (the tests run under C or C.UTF-8), the chosen language decides.
@@ -128,6 +130,7 @@ TEST_F(ProgramLanguageTest, TheSerialPortsMessagesArePortugueseUnderTheCLocale) 
 // The serial port's error gives the system's reason in the language of the texts too: the C library
 // would give it in English under the C locale.
 TEST_F(ProgramLanguageTest, TheSerialPortsSystemReasonsArePortugueseUnderTheCLocale) {
+    const test::CLocaleMessages cLocale;
     SetUpStation();
     Start();
     const struct {
