@@ -102,12 +102,14 @@ QString DamagedLanguageFileText(const QString& path, const QString& shippedCopy)
     const QString name = QDir::toNativeSeparators(path);
     if (!shippedCopy.isEmpty()) {
         return QStringLiteral(
-                   "O arquivo de idioma %1 não existe, está vazio, danificado ou incompleto, ou não pode ser "
-                   "lido. O programa continua com os textos da instalação (%2); o arquivo não foi alterado. "
+                   "O arquivo de idioma %1 não existe, está vazio, danificado ou incompleto, cita um arquivo "
+                   "que não existe, ou não pode ser lido. O programa continua com os textos da instalação "
+                   "(%2); o arquivo não foi alterado. "
                    "Restaure-o de uma cópia de segurança, ou apague-o: ele é copiado de novo da instalação "
                    "na próxima abertura.\n\n"
-                   "The language file %1 is missing, empty, damaged or incomplete, or cannot be read. The "
-                   "program goes on with the installation's texts (%2); the file was not changed. Restore "
+                   "The language file %1 is missing, empty, damaged or incomplete, names a file that does "
+                   "not exist, or cannot be read. The program goes on with the installation's texts (%2); "
+                   "the file was not changed. Restore "
                    "it from a backup, or delete it: it is copied again from the installation at the next "
                    "start.")
             .arg(name, QDir::toNativeSeparators(shippedCopy));
