@@ -339,6 +339,41 @@ TEST_F(ConfigMenusTest, TheFacilitiesWindowsWriteOnTheServerMarksTheLineItsOwn) 
     form.Transfer().CloseDumpWindow();
 }
 
+// The automatic-mode write of the facilities window (new switch times) that cannot start says why, so
+// that the operator does not take the times as written: another transfer holds the line (a console's
+// image write, say), or there is no link. The line stays as it was.
+TEST_F(ConfigMenusTest, TheFacilitiesWindowsWriteThatCannotStartSaysWhy) {
+    struct Row {
+        const char* name;
+        bool link;
+        bool lineBusy;
+        int text; // of section LeGrava
+    };
+    for (const Row& row :
+         {Row{"another transfer holds the line", true, true, 33}, Row{"no link", false, false, 34}}) {
+        SCOPED_TRACE(row.name);
+        TMainForm& form = StartStation();
+        if (row.link) LinkOnLine(form, 5);
+        if (row.lineBusy) {
+            form.Flags().e2pRelayActive = 1;
+            form.Flags().e2pOwner = 7;
+        }
+        prompts_.boxes.clear();
+        const long before = port.writes;
+        FacilitiesWindowOf(form)->StartE2promWrite();
+        ASSERT_EQ(prompts_.boxes.size(), 1u);
+        EXPECT_EQ(prompts_.boxes[0].kind, Kind::Error);
+        EXPECT_EQ(prompts_.boxes[0].text, form.Lang().GetLangText(row.text, LangSection::LeGrava));
+        EXPECT_EQ(prompts_.boxes[0].caption, form.Lang().GetLangText(7, LangSection::LeGrava));
+        EXPECT_FALSE(prompts_.boxes[0].text.isEmpty());
+        EXPECT_FALSE(form.Transfer().WriteRunning());
+        EXPECT_EQ(port.writes, before);
+        EXPECT_EQ(form.Flags().e2pRelayActive, row.lineBusy ? 1 : 0);
+        EXPECT_EQ(form.Flags().e2pOwner, row.lineBusy ? 7 : 0);
+        form_.reset();
+    }
+}
+
 TEST_F(ConfigMenusTest, TheFacilitiesWindowsWriteOnAClientStationGoesToItsServer) {
     TMainForm& form = StartStation("[CFG]\nPabx=130\nLanguage=0\nrede=1\nServer=0\n");
     LinkOnLine(form, kClientStationAddress);

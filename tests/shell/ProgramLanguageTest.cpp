@@ -22,6 +22,7 @@
 #include <QDialogButtonBox>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
@@ -187,6 +188,20 @@ TEST_F(ProgramLanguageTest, TheFileDialogIsPortugueseUnderTheCLocaleAndTheBillin
     EXPECT_EQ(rows["central.e2p"].at(0), "3 bytes");
     EXPECT_EQ(rows["central.e2p"].at(1), "Desconhecido");
     EXPECT_EQ(rows["central.e2p"].at(2), "13/12/2026 09:30");
+    // Each column is as wide as what it shows: nothing is cut ("Des…ido", "13/12/…").
+    QHeaderView* header = view->header();
+    const auto fits = [&](int column) {
+        return header->sectionSize(column) >=
+               static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column);
+    };
+    for (int c = 1; c < 4; ++c) EXPECT_TRUE(WaitUntil([&] { return fits(c); })) << "column " << c;
+    const QFontMetrics metrics(view->font());
+    EXPECT_GE(header->sectionSize(2), metrics.horizontalAdvance("Desconhecido"));
+    EXPECT_GE(header->sectionSize(3), metrics.horizontalAdvance("13/12/2026 09:30"));
+    // The name gives way: the date stays in sight in a dialog of this width.
+    EXPECT_LE(header->sectionViewportPosition(3) + header->sectionSize(3), view->viewport()->width());
+    // The filter shows its patterns once.
+    EXPECT_EQ(dialog->nameFilters(), QStringList{"Config. do Pabx (*.e2p)"});
     // RUDAVI_GRAB_DIR=/some/folder saves the dialog's picture there, to look at.
     if (const QString dir = qEnvironmentVariable("RUDAVI_GRAB_DIR"); !dir.isEmpty()) {
         EXPECT_TRUE(dialog->grab().save(dir + QStringLiteral("/file-dialog-c-locale.png")));
