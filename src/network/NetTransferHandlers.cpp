@@ -479,7 +479,7 @@ void NetTransferHandlers::OnVoiceFileRequest(const NetPacket& message, NetConnec
             Reply(from, kNetMsgBusy, kVoiceNoLinkReply);
             return;
         }
-        flags.msgOwner = link ? link->ownAddress : kNoStation;
+        flags.msgOwner = link->ownAddress;
         flags.transferFromMenu = 1;
         if (!host_.SendMessagesForClient(host_.ProgramFile(kClientVoiceFile))) {
             qCWarning(lcNet) << "the voice messages of the console at" << from.RemoteAddress()
