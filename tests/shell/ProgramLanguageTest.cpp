@@ -15,6 +15,7 @@
 #include "settings/StationSettings.h"
 #include "settings/TIniFile.h"
 #include "shell/MainMenuItems.h"
+#include "shell/QtPrompts.h"
 #include "shell/TCfg_Ini.h"
 
 #include <QAbstractButton>
@@ -23,6 +24,8 @@
 #include <QDialogButtonBox>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
@@ -30,6 +33,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTimer>
 #include <QTreeView>
 
 #include <cerrno>
@@ -93,6 +97,44 @@ TEST_F(ProgramLanguageTest, QtsOwnButtonsSpeakTheLanguageOfTheLanguageFile) {
     // The translation goes with the window that installed it.
     form_.reset();
     EXPECT_EQ(ButtonText(QDialogButtonBox::Cancel), "Cancel");
+}
+
+// The question before "Novo" or "Abre" replaces a changed image, as the program's prompts show it: Sim,
+// Não and Cancelar, each its own answer, and Escape cancels.
+TEST_F(ProgramLanguageTest, TheSaveQuestionBeforeNewHasYesNoAndCancel) {
+    SetUpStation();
+    TMainForm& form = Start();
+    const QString text = form.Lang().GetLangText(64, LangSection::GMss);
+    QtPrompts prompts;
+    struct Row {
+        const char* press; // a button's text, or "Escape"
+        Prompts::Answer answer;
+    };
+    for (const Row& row :
+         {Row{"Sim", Prompts::Answer::Yes}, Row{"Não", Prompts::Answer::No},
+          Row{"Cancelar", Prompts::Answer::Cancel}, Row{"Escape", Prompts::Answer::Cancel}}) {
+        SCOPED_TRACE(row.press);
+        QStringList buttons;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            for (QAbstractButton* button : box->buttons()) buttons << button->text().remove(u'&');
+            // RUDAVI_GRAB_DIR=/some/folder saves the box's picture there, to look at.
+            if (const QString dir = qEnvironmentVariable("RUDAVI_GRAB_DIR"); !dir.isEmpty())
+                EXPECT_TRUE(box->grab().save(dir + QStringLiteral("/save-question-before-new.png")));
+            const QString press = QString::fromUtf8(row.press);
+            if (press == "Escape") {
+                QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(box, &escape);
+                return;
+            }
+            for (QAbstractButton* button : box->buttons())
+                if (button->text().remove(u'&') == press) button->click();
+        });
+        EXPECT_EQ(prompts.QuestionOrCancel(text, "Rudavi"), row.answer);
+        buttons.sort();
+        EXPECT_EQ(buttons, (QStringList{"Cancelar", "Não", "Sim"}));
+    }
 }
 
 TEST_F(ProgramLanguageTest, ALanguageWithoutALocaleLeavesQtsTextsAndTheSerialPortsInEnglish) {
@@ -190,6 +232,20 @@ TEST_F(ProgramLanguageTest, TheFileDialogIsPortugueseUnderTheCLocaleAndTheBillin
     EXPECT_EQ(rows["central.e2p"].at(0), "3 bytes");
     EXPECT_EQ(rows["central.e2p"].at(1), "Desconhecido");
     EXPECT_EQ(rows["central.e2p"].at(2), "13/12/2026 09:30");
+    // Each column is as wide as what it shows: nothing is cut ("Des…ido", "13/12/…").
+    QHeaderView* header = view->header();
+    const auto fits = [&](int column) {
+        return header->sectionSize(column) >=
+               static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column);
+    };
+    for (int c = 1; c < 4; ++c) EXPECT_TRUE(WaitUntil([&] { return fits(c); })) << "column " << c;
+    const QFontMetrics metrics(view->font());
+    EXPECT_GE(header->sectionSize(2), metrics.horizontalAdvance("Desconhecido"));
+    EXPECT_GE(header->sectionSize(3), metrics.horizontalAdvance("13/12/2026 09:30"));
+    // The name gives way: the date stays in sight in a dialog of this width.
+    EXPECT_LE(header->sectionViewportPosition(3) + header->sectionSize(3), view->viewport()->width());
+    // The filter shows its patterns once.
+    EXPECT_EQ(dialog->nameFilters(), QStringList{"Config. do Pabx (*.e2p)"});
     // RUDAVI_GRAB_DIR=/some/folder saves the dialog's picture there, to look at.
     if (const QString dir = qEnvironmentVariable("RUDAVI_GRAB_DIR"); !dir.isEmpty()) {
         EXPECT_TRUE(dialog->grab().save(dir + QStringLiteral("/file-dialog-c-locale.png")));
