@@ -16,6 +16,9 @@
 // Counters (medians of the iterations, each iteration the window then the bare program):
 //   busy_ms / busy_bare_ms / busy_ratio   June. Goals: busy_ms under 250 at 1M rows, ratio under 2.
 //   quiet_ms / quiet_bare_ms              January. Goal: quiet_ms under 50 at 1M rows.
+//   busy_cpu_ms / busy_bare_cpu_ms / busy_cpu_ratio, quiet_cpu_ms
+//                                         the same in the thread's CPU time, which the disk's syncs and
+//                                         the other programs of a shared machine leave out.
 //   copy_ms, query_ms, list_ms            June's steps: the copy, the preset and query, the window.
 //   list_MB                               the heap the shown list of June keeps.
 #include "billing/BillingChooser.h"
@@ -230,6 +233,7 @@ Year& TheYear() {
 
 struct PathTimes {
     double copy = 0, query = 0, list = 0;
+    double cpu = 0; // the thread's CPU time over the whole path
     int lines = 0;
     // The bounds the preset gave the query (to the minute, as the filter dialog's boxes hold them).
     std::pair<QDateTime, QDateTime> period;
@@ -240,6 +244,7 @@ struct PathTimes {
 PathTimes UserPath(BenchHost& host, const QString& folder, int month, double* listBytes = nullptr) {
     PathTimes times;
     bench::ReleaseFreedHeap();
+    const double cpu0 = bench::ThreadCpuSeconds();
     auto t0 = Clock::now();
     QString error;
     if (!CopyBillingTable(folder, BillingFileName(QDate(kYear, 1, 1), false), MonthTable(month),
@@ -270,12 +275,14 @@ PathTimes UserPath(BenchHost& host, const QString& folder, int month, double* li
         if (listBytes) *listBytes = static_cast<double>(bench::HeapInUse()) - static_cast<double>(heapBefore);
         times.lines = window.LigTot->text().section(u' ', -1).toInt();
     }
+    times.cpu = 1000 * (bench::ThreadCpuSeconds() - cpu0);
     return times;
 }
 
 // The bare program: the same copy, index, walk, lines and totals with the sqlite3 C API alone.
 struct BareResult {
     double ms = 0;
+    double cpu = 0;
     int count = 0;
     long long seconds = 0;
 };
@@ -288,6 +295,7 @@ BareResult BareProgram(const QString& folder, int month, const std::pair<QDateTi
     const QByteArray from = period.first.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();
     const QByteArray to = period.second.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();
     QFile::remove(QString::fromUtf8(copy));
+    const double cpu0 = bench::ThreadCpuSeconds();
     const auto t0 = Clock::now();
     sqlite3* db = nullptr;
     sqlite3_open(copy.constData(), &db);
@@ -330,6 +338,7 @@ BareResult BareProgram(const QString& folder, int month, const std::pair<QDateTi
     sqlite3_finalize(stmt);
     sqlite3_close(db);
     result.ms = Milliseconds(t0);
+    result.cpu = 1000 * (bench::ThreadCpuSeconds() - cpu0);
     benchmark::DoNotOptimize(chars);
     QFile::remove(QString::fromUtf8(copy));
     return result;
@@ -343,7 +352,8 @@ void BM_BillingListUserPath(benchmark::State& state) {
     if (!QFile::exists(main)) host.database.CreateMdbFile(main);
     host.database.SetDatabase(main);
 
-    std::vector<double> busy, busyBare, ratio, quiet, quietBare, copy, query, list;
+    std::vector<double> busy, busyBare, ratio, quiet, quietBare, copy, query, list, busyCpu, busyBareCpu,
+        cpuRatio, quietCpu;
     double listBytes = 0;
     int busyLines = 0, busyBareCount = 0, quietLines = 0, quietBareCount = 0;
     for (auto _ : state) {
@@ -356,6 +366,10 @@ void BM_BillingListUserPath(benchmark::State& state) {
         ratio.push_back(b.total() / bb.ms);
         quiet.push_back(q.total());
         quietBare.push_back(qb.ms);
+        busyCpu.push_back(b.cpu);
+        busyBareCpu.push_back(bb.cpu);
+        cpuRatio.push_back(b.cpu / bb.cpu);
+        quietCpu.push_back(q.cpu);
         copy.push_back(b.copy);
         query.push_back(b.query);
         list.push_back(b.list);
@@ -378,6 +392,10 @@ void BM_BillingListUserPath(benchmark::State& state) {
     state.counters["busy_ratio"] = Median(ratio);
     state.counters["quiet_ms"] = Median(quiet);
     state.counters["quiet_bare_ms"] = Median(quietBare);
+    state.counters["busy_cpu_ms"] = Median(busyCpu);
+    state.counters["busy_bare_cpu_ms"] = Median(busyBareCpu);
+    state.counters["busy_cpu_ratio"] = Median(cpuRatio);
+    state.counters["quiet_cpu_ms"] = Median(quietCpu);
     state.counters["copy_ms"] = Median(copy);
     state.counters["query_ms"] = Median(query);
     state.counters["list_ms"] = Median(list);
