@@ -31,7 +31,7 @@ constexpr int kPictureHeight = 600;
 
 TRamais::TRamais(ExtensionsWindowHost& host, bool activeOnly, QWidget* parent)
     : QWidget(parent), host_(host), activeOnly_(activeOnly),
-      image_(kPictureWidth, kPictureHeight, QImage::Format_ARGB32), icons_(MakeCellIcons()) {
+      image_(kPictureWidth, kPictureHeight, QImage::Format_ARGB32_Premultiplied), icons_(MakeCellIcons()) {
     setObjectName(QStringLiteral("Ramais"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setWindowTitle(host_.Caption());
