@@ -6,6 +6,7 @@
 
 #include "billing/BillingFiles.h"
 #include "shell/FileDialogs.h"
+#include "support/CLocaleMessages.h"
 #include "support/Wait.h"
 
 #include "link/ESerialPort.h"
@@ -14,6 +15,7 @@
 #include "settings/StationSettings.h"
 #include "settings/TIniFile.h"
 #include "shell/MainMenuItems.h"
+#include "shell/QtPrompts.h"
 #include "shell/TCfg_Ini.h"
 
 #include <QAbstractButton>
@@ -22,6 +24,8 @@
 #include <QDialogButtonBox>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
@@ -29,6 +33,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTimer>
 #include <QTreeView>
 
 #include <cerrno>
@@ -94,6 +99,44 @@ TEST_F(ProgramLanguageTest, QtsOwnButtonsSpeakTheLanguageOfTheLanguageFile) {
     EXPECT_EQ(ButtonText(QDialogButtonBox::Cancel), "Cancel");
 }
 
+// The question before "Novo" or "Abre" replaces a changed image, as the program's prompts show it: Sim,
+// Não and Cancelar, each its own answer, and Escape cancels.
+TEST_F(ProgramLanguageTest, TheSaveQuestionBeforeNewHasYesNoAndCancel) {
+    SetUpStation();
+    TMainForm& form = Start();
+    const QString text = form.Lang().GetLangText(64, LangSection::GMss);
+    QtPrompts prompts;
+    struct Row {
+        const char* press; // a button's text, or "Escape"
+        Prompts::Answer answer;
+    };
+    for (const Row& row :
+         {Row{"Sim", Prompts::Answer::Yes}, Row{"Não", Prompts::Answer::No},
+          Row{"Cancelar", Prompts::Answer::Cancel}, Row{"Escape", Prompts::Answer::Cancel}}) {
+        SCOPED_TRACE(row.press);
+        QStringList buttons;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            for (QAbstractButton* button : box->buttons()) buttons << button->text().remove(u'&');
+            // RUDAVI_GRAB_DIR=/some/folder saves the box's picture there, to look at.
+            if (const QString dir = qEnvironmentVariable("RUDAVI_GRAB_DIR"); !dir.isEmpty())
+                EXPECT_TRUE(box->grab().save(dir + QStringLiteral("/save-question-before-new.png")));
+            const QString press = QString::fromUtf8(row.press);
+            if (press == "Escape") {
+                QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(box, &escape);
+                return;
+            }
+            for (QAbstractButton* button : box->buttons())
+                if (button->text().remove(u'&') == press) button->click();
+        });
+        EXPECT_EQ(prompts.QuestionOrCancel(text, "Rudavi"), row.answer);
+        buttons.sort();
+        EXPECT_EQ(buttons, (QStringList{"Cancelar", "Não", "Sim"}));
+    }
+}
+
 TEST_F(ProgramLanguageTest, ALanguageWithoutALocaleLeavesQtsTextsAndTheSerialPortsInEnglish) {
     AddEnglish();
     SetUpStation("[CFG]\nPabx=130\nLanguage=1\nrede=0\n");
@@ -117,6 +160,7 @@ TEST_F(ProgramLanguageTest, ALanguageWithoutALocaleLeavesQtsTextsAndTheSerialPor
 }
 
 TEST_F(ProgramLanguageTest, TheSerialPortsMessagesArePortugueseUnderTheCLocale) {
+    const test::CLocaleMessages cLocale;
     SetUpStation();
     Start();
     // Whatever LANG says (the tests run under C or C.UTF-8), the chosen language decides.
@@ -128,6 +172,7 @@ TEST_F(ProgramLanguageTest, TheSerialPortsMessagesArePortugueseUnderTheCLocale) 
 // The serial port's error gives the system's reason in the language of the texts too: the C library
 // would give it in English under the C locale.
 TEST_F(ProgramLanguageTest, TheSerialPortsSystemReasonsArePortugueseUnderTheCLocale) {
+    const test::CLocaleMessages cLocale;
     SetUpStation();
     Start();
     const struct {
@@ -187,6 +232,20 @@ TEST_F(ProgramLanguageTest, TheFileDialogIsPortugueseUnderTheCLocaleAndTheBillin
     EXPECT_EQ(rows["central.e2p"].at(0), "3 bytes");
     EXPECT_EQ(rows["central.e2p"].at(1), "Desconhecido");
     EXPECT_EQ(rows["central.e2p"].at(2), "13/12/2026 09:30");
+    // Each column is as wide as what it shows: nothing is cut ("Des…ido", "13/12/…").
+    QHeaderView* header = view->header();
+    const auto fits = [&](int column) {
+        return header->sectionSize(column) >=
+               static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column);
+    };
+    for (int c = 1; c < 4; ++c) EXPECT_TRUE(WaitUntil([&] { return fits(c); })) << "column " << c;
+    const QFontMetrics metrics(view->font());
+    EXPECT_GE(header->sectionSize(2), metrics.horizontalAdvance("Desconhecido"));
+    EXPECT_GE(header->sectionSize(3), metrics.horizontalAdvance("13/12/2026 09:30"));
+    // The name gives way: the date stays in sight in a dialog of this width.
+    EXPECT_LE(header->sectionViewportPosition(3) + header->sectionSize(3), view->viewport()->width());
+    // The filter shows its patterns once.
+    EXPECT_EQ(dialog->nameFilters(), QStringList{"Config. do Pabx (*.e2p)"});
     // RUDAVI_GRAB_DIR=/some/folder saves the dialog's picture there, to look at.
     if (const QString dir = qEnvironmentVariable("RUDAVI_GRAB_DIR"); !dir.isEmpty()) {
         EXPECT_TRUE(dialog->grab().save(dir + QStringLiteral("/file-dialog-c-locale.png")));
