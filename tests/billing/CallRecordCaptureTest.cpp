@@ -463,7 +463,7 @@ TEST_P(DamagedSpoolTest, IsKeptAsideNamedAndItsReadableRecordsAreReplayed) {
     EXPECT_EQ(minutes, k.kept);
     EXPECT_FALSE(QFile::exists(t.c.Path("bilhetes.pend")));
     EXPECT_FALSE(QFile::exists(t.c.Path("log.txt")));
-    if (k.told) EXPECT_TRUE(QFile::exists(copy)); // the replay never removes the copy
+    if (k.told) EXPECT_EQ(t.c.FileBytes(QFileInfo(copy).fileName()), k.spool); // nor changes it
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -471,6 +471,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DamageCase{"Sound", SoundSpool(), false, false, {"14:01", "14:03", "14:04"}},
         DamageCase{"TornLastLine", SoundSpool() + "H 00 01 0", false, false, {"14:01", "14:03", "14:04"}},
+        DamageCase{"CrLfLineEnds",
+                   QByteArray(SoundSpool()).replace("\n", "\r\n"),
+                   false,
+                   false,
+                   {"14:01", "14:03", "14:04"}},
+        DamageCase{"LastLineEndLost", SoundSpool().chopped(1), false, false, {"14:01", "14:03", "14:04"}},
+        DamageCase{"LastCrLfLost",
+                   QByteArray(SoundSpool()).replace("\n", "\r\n").chopped(2),
+                   false,
+                   false,
+                   {"14:01", "14:03", "14:04"}},
         DamageCase{"CutInTheFirstHalfOfALine", SoundSpool().left(71 * 2 + 20), false, false, {"14:01"}},
         DamageCase{"HeadCutOff", SoundSpool().mid(71 * 2 + 20), false, true, {"14:04"}},
         DamageCase{
