@@ -233,6 +233,50 @@ TEST(CaptureFaultTest, OnlyTheBillingFileFailingKeepsTheRecordInTheLog) {
     EXPECT_THAT(f.Rows("B2009.mdb", "Marco"), ElementsAre(kRowB));
 }
 
+// A program killed while it wrote a year file leaves a hot journal beside it. The next start rolls it
+// back and reads the last record stored, without a line in the log: that is the normal recovery.
+TEST(LastStoredCallRecordTest, AHotJournalLeftByAKillIsRolledBackWithoutAWarning) {
+    QTemporaryDir folder;
+    const QString path = QDir(folder.path()).filePath("B2026.mdb");
+    const QDateTime when(QDate(2026, 12, 1), QTime(9, 0));
+    RememberStoredCallRecord(SqliteConnection::Open(path, SqliteConnection::OpenMode::Create), "stored",
+                             when);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // A write that does not fit in the page cache goes to the file before its commit.
+        auto db = SqliteConnection::Open(path, SqliteConnection::OpenMode::ReadWrite);
+        db->Exec("PRAGMA cache_size = 2; BEGIN; CREATE TABLE bulk (b BLOB)");
+        for (int i = 0; i < 200; ++i) db->Exec("INSERT INTO bulk VALUES (zeroblob(2000))");
+        RememberStoredCallRecord(db, "never committed", when.addSecs(60));
+        (void)!::write(ready[1], "!", 1);
+        for (;;) ::pause();
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    ASSERT_TRUE(QFile::exists(path + "-journal"));
+
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+            if (type >= QtWarningMsg &&
+                QLatin1String(context.category) == QLatin1String("rudavi.billing.last"))
+                warnings << text;
+        });
+    const QByteArray last = LastStoredCallRecord(folder.path());
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(last, "stored");
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+    EXPECT_FALSE(QFile::exists(path + "-journal"));
+}
+
 // ---- through the link ------------------------------------------------------------------------------
 
 // Call accounting as its object hands a record to the capture (with the link's memory of the last
