@@ -1,6 +1,7 @@
 #include "billing/CallRecordCapture.h"
 
 #include "billing/BillingFiles.h"
+#include "billing/BillingMonthNames.h"
 #include "billing/CallRecordDecoder.h"
 #include "billing/CallRecordLine.h"
 #include "billing/CallRecordLog.h"
@@ -90,8 +91,6 @@ void CallRecordCapture::Capture(const QByteArray& payload, bool& posted) {
     const QDate today = now.date();
     const bool modem = host_.ModemMode && host_.ModemMode();
     const QString fileName = BillingFileName(today, modem);
-    const QString tableName =
-        BillingTableName(today, modem, host_.RemoteIdByte ? host_.RemoteIdByte() : 255, host_.LongMonthName);
 
     const bool store = settings_.Bilhet;
     if (store) {
@@ -102,7 +101,7 @@ void CallRecordCapture::Capture(const QByteArray& payload, bool& posted) {
         dbBilhete_.SetConnected(true);
         // Each row is on the disk when the record is acknowledged.
         dbBilhete_.CoreDatabase()->Exec(QStringLiteral("PRAGMA synchronous=FULL"));
-        OpenBillingTableForAppend(dbBilhete_, bilheteT_, tableName);
+        OpenBillingTableForAppend(dbBilhete_, bilheteT_, TableNameFor(today, modem));
         bilheteT_.Append();
     }
 
@@ -127,6 +126,15 @@ void CallRecordCapture::Capture(const QByteArray& payload, bool& posted) {
 
     clients_.BroadcastToBillingClients(FormatCallRecordLine(record, false).toUtf8() + '\n');
     bilheteT_.Close();
+}
+
+QString CallRecordCapture::TableNameFor(const QDate& today, bool modem) const {
+    if (modem) return BillingTableName(today, true, host_.RemoteIdByte ? host_.RemoteIdByte() : 255, {});
+    // The month's table as the year file holds it, under whatever known naming; a new month in the
+    // naming the folder already has.
+    const BillingMonthNames months(host_.LongMonthName);
+    const QString stored = months.Find(dbBilhete_.TableNames(), today.month());
+    return stored.isEmpty() ? months.NameInFolder(programDir_, today.month()) : stored;
 }
 
 bool CallRecordCapture::LogFailedCallRecord(const QByteArray& payload, const QString& reason) {

@@ -5,7 +5,9 @@
 //   1. A record equal byte for byte to the last one taken on this link is the exchange repeating a
 //      record whose acknowledgement it missed: ignored without a trace.
 //   2. The billing file of the last record is closed (also when storage is off).
-//   3. File and table are named from the PC clock (BillingFiles.h).
+//   3. File and table are named from the PC clock (BillingFiles.h); the month's table is the one the
+//      year file holds under any known naming, a new one takes the folder's naming
+//      (BillingMonthNames.h).
 //   4. With "Recebe bilhetagem" on, the file is created when missing, connected, and the month's table
 //      created when missing; it is opened for appending only, so a record never reads the month.
 //   5. The record is decoded; 6. with storage on, its row is written and committed;
@@ -34,6 +36,7 @@
 #include "link/BillingClients.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QString>
 
 namespace rudavi {
@@ -63,6 +66,7 @@ private:
     void Capture(const QByteArray& payload, bool& posted);
     bool LogFailedCallRecord(const QByteArray& payload, const QString& reason);
     QString TextOf(int number) const;
+    QString TableNameFor(const QDate& today, bool modem) const;
 
     const PabxConfig& config_;
     const StationSettings& settings_;

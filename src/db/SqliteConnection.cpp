@@ -85,6 +85,10 @@ bool SqliteConnection::InTransaction() const {
     return db_ && !sqlite3_get_autocommit(db_);
 }
 
+void SqliteConnection::SetBusyTimeout(int ms) {
+    if (db_) sqlite3_busy_timeout(db_, ms);
+}
+
 void SqliteConnection::LockExclusive() {
     Exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
     // In exclusive locking mode the lock taken by a write is kept until the connection closes. Waiting

@@ -42,6 +42,10 @@ public:
     qint64 LastInsertRowId() const;
     bool InTransaction() const;
 
+    // How long a statement waits for a lock another connection holds before it fails as busy (5 s
+    // from the open; the call-record capture waits only briefly and holds the record instead).
+    void SetBusyTimeout(int ms);
+
     // Takes the file for this connection alone until it is closed; raises when another program holds it.
     void LockExclusive();
 

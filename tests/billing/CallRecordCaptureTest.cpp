@@ -184,6 +184,84 @@ TEST(CaptureTest, AMonthTableNamedInAnotherCaseIsTheSameTable) {
     EXPECT_THAT(f.Rows("B2009.mdb", "MARCO"), ElementsAre(kRowA));
 }
 
+// ---- one month, one table ------------------------------------------------------------------------
+
+// The year files a folder holds before a record of March 2009 comes, and the table it goes to. The
+// program's language names March "Marco" here (TestMonthName).
+struct NamingCase {
+    const char* name;
+    std::vector<std::pair<const char*, QStringList>> files; // year file, its month tables
+    const char* table;                                      // where the record goes
+};
+
+class MonthNamingTest : public ::testing::TestWithParam<NamingCase> {};
+
+TEST_P(MonthNamingTest, TheRecordGoesToTheMonthsOneTable) {
+    const NamingCase& k = GetParam();
+    CaptureFixture f;
+    for (const auto& [file, tables] : k.files) {
+        TDaoDatabase db;
+        db.CreateMdbFile(f.Path(QString::fromLatin1(file)));
+        db.SetDatabase(f.Path(QString::fromLatin1(file)));
+        db.SetConnected(true);
+        for (const QString& table : tables) CreateBillingTable(db, table);
+    }
+    QStringList before;
+    for (const auto& [file, tables] : k.files)
+        if (QLatin1String(file) == QLatin1String("B2009.mdb")) before = tables;
+    EXPECT_TRUE(f.Take(Payload(kA, "21 03")));
+    EXPECT_THAT(f.failures, IsEmpty());
+    const QString table = QString::fromUtf8(k.table);
+    EXPECT_THAT(f.Rows("B2009.mdb", table), ElementsAre(kRowA));
+    // No second table of the month.
+    f.dbBilhete.SetConnected(true);
+    QStringList after = f.dbBilhete.TableNames();
+    f.dbBilhete.SetConnected(false);
+    if (!before.contains(table)) before << table;
+    before.sort();
+    after.sort();
+    EXPECT_EQ(after, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, MonthNamingTest,
+    ::testing::Values(
+        NamingCase{"AFreshFolderTakesTheProgramsLanguage", {}, "Marco"},
+        NamingCase{"TheProgramsLanguageInAnotherCase", {{"B2009.mdb", {"marco"}}}, "marco"},
+        NamingCase{"PortugueseWithItsAccent", {{"B2009.mdb", {"Fevereiro", "março"}}}, "março"},
+        NamingCase{"EnglishAsTheCLocaleWroteIt", {{"B2009.mdb", {"February", "March"}}}, "March"},
+        NamingCase{"AMonthSplitBeforeKeepsToTheLanguagesTable", {{"B2009.mdb", {"March", "março"}}}, "março"},
+        NamingCase{
+            "ANewMonthTakesTheFoldersEnglishNaming", {{"B2009.mdb", {"January", "February"}}}, "March"},
+        NamingCase{"ANewYearTakesTheNamingOfTheYearBefore",
+                   {{"B2007.mdb", {"dezembro"}}, {"B2008.mdb", {"November", "December"}}},
+                   "March"},
+        NamingCase{"AnOlderInstallationsCapitalisedPortuguese", {{"B2008.mdb", {"Dezembro"}}}, "Marco"},
+        NamingCase{"OtherTablesSayNothingOfTheNaming", {{"B2008.mdb", {"TBL", "M01D12"}}}, "Marco"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The import of an older installation appends a month to the table the year file has for it, under
+// whatever known naming.
+TEST(MonthNamingTest, AnImportedMonthJoinsTheMonthsTableOfAnotherNaming) {
+    QTemporaryDir dir;
+    TDaoDatabase db;
+    db.CreateMdbFile(QDir(dir.path()).filePath("B2003.mdb"));
+    db.SetDatabase(QDir(dir.path()).filePath("B2003.mdb"));
+    db.SetConnected(true);
+    CreateBillingTable(db, QStringLiteral("January"));
+    TDaoTable table;
+    table.SetDatabase(&db);
+    OpenBillingTableForAppend(db, table, QStringLiteral("Janeiro"));
+    EXPECT_EQ(table.TableName(), "January");
+    table.Close();
+    OpenBillingTableForAppend(db, table, QStringLiteral("Fevereiro"));
+    EXPECT_EQ(table.TableName(), "Fevereiro"); // a month not there keeps the older name
+    table.Close();
+    QStringList tables = db.TableNames();
+    tables.sort();
+    EXPECT_EQ(tables, QStringList({"Fevereiro", "January"}));
+}
+
 TEST(CaptureTest, NamesAreResolvedInTheProgramFolderNotTheCurrentOne) {
     CaptureFixture f;
     QTemporaryDir elsewhere;
