@@ -69,7 +69,7 @@ QString CallAccountingService::BillingText(int number) const {
     return lang ? lang->GetLangText(number, LangSection::Bilhetagem) : QString();
 }
 
-bool CallAccountingService::OnCallRecord(PabxLink& link, const QByteArray& record) {
+CallRecordOutcome CallAccountingService::OnCallRecord(PabxLink& link, const QByteArray& record) {
     // The link object keeps the memory of the last record taken (a new link object starts with none).
     return capture_->OnCallRecord(link.LastBilhete, record);
 }

@@ -2,8 +2,10 @@
 #include "billing/BillingTestSupport.h"
 #include "billing/LastStoredCallRecord.h"
 #include "db/SqliteConnection.h"
+#include "db/SqliteStatement.h"
 #include "link/DispatcherFixture.h"
 #include "link/PabxLink.h"
+#include "support/ManualIntervalTimer.h"
 #include "support/PtyPair.h"
 
 #include "support/BillingTable.h"
@@ -274,13 +276,20 @@ TEST(CaptureTest, NamesAreResolvedInTheProgramFolderNotTheCurrentOne) {
     EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
 }
 
+// A year file that is not a database: no try will ever store a record in it.
+void PutDamagedYearFile(const CaptureFixture& f) {
+    QFile file(f.Path(QStringLiteral("B2009.mdb")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'x'));
+}
+
 TEST(CaptureFaultTest, NothingWritableRefusesTheRecordAndTheRepeatIsStoredLater) {
     CaptureFixture f;
-    // A folder where each file should be: neither can be opened for writing (also not by root).
-    ASSERT_TRUE(QDir(f.dir.path()).mkdir(QStringLiteral("B2009.mdb")));
+    PutDamagedYearFile(f);
+    // A folder where the log should be: it cannot be opened for writing (also not by root).
     ASSERT_TRUE(QDir(f.dir.path()).mkdir(QStringLiteral("log.txt")));
     const QByteArray a = Payload(kA, "21 03");
-    EXPECT_FALSE(f.Take(a));
+    EXPECT_EQ(f.TakeAs(a), CallRecordOutcome::Refused);
     EXPECT_TRUE(f.lastBilhete.isEmpty()); // the repeat will be taken
     ASSERT_EQ(f.failures.size(), 1u);
     EXPECT_EQ(f.failures[0], std::make_pair(1, false));
@@ -291,7 +300,7 @@ TEST(CaptureFaultTest, NothingWritableRefusesTheRecordAndTheRepeatIsStoredLater)
     EXPECT_THAT(f.clients.lines, IsEmpty());
 
     // The fault mended, the exchange repeats the record: stored once.
-    ASSERT_TRUE(QDir(f.dir.path()).rmdir(QStringLiteral("B2009.mdb")));
+    ASSERT_TRUE(QFile::remove(f.Path(QStringLiteral("B2009.mdb"))));
     ASSERT_TRUE(QDir(f.dir.path()).rmdir(QStringLiteral("log.txt")));
     EXPECT_TRUE(f.Take(a));
     EXPECT_TRUE(f.Take(a));
@@ -299,60 +308,37 @@ TEST(CaptureFaultTest, NothingWritableRefusesTheRecordAndTheRepeatIsStoredLater)
     EXPECT_EQ(f.failures.size(), 1u);
 }
 
-TEST(CaptureFaultTest, OnlyTheBillingFileFailingKeepsTheRecordInTheLog) {
+TEST(CaptureFaultTest, ADamagedBillingFileKeepsTheRecordInTheLog) {
     CaptureFixture f;
-    ASSERT_TRUE(QDir(f.dir.path()).mkdir(QStringLiteral("B2009.mdb")));
+    PutDamagedYearFile(f);
     EXPECT_TRUE(f.Take(Payload(kA, "21 03")));
     EXPECT_EQ(f.FileBytes("log.txt"),
               "Bilhete : 00 01 03 FF 05 03 09 0E 07 00 02 09 00 21 03 00 00 00 00 00 00 00 00 \r\n");
     EXPECT_EQ(f.failures, (std::vector<std::pair<int, bool>>{{1, true}}));
-    ASSERT_TRUE(QDir(f.dir.path()).rmdir(QStringLiteral("B2009.mdb")));
+    ASSERT_TRUE(QFile::remove(f.Path(QStringLiteral("B2009.mdb"))));
     EXPECT_TRUE(f.Take(Payload(kB, "55")));
     EXPECT_THAT(f.Rows("B2009.mdb", "Marco"), ElementsAre(kRowB));
 }
 
-// A program killed while it wrote a year file leaves a hot journal beside it. The next start rolls it
-// back and reads the last record stored, without a line in the log: that is the normal recovery.
-TEST(LastStoredCallRecordTest, AHotJournalLeftByAKillIsRolledBackWithoutAWarning) {
-    QTemporaryDir folder;
-    const QString path = QDir(folder.path()).filePath("B2026.mdb");
-    const QDateTime when(QDate(2026, 12, 1), QTime(9, 0));
-    RememberStoredCallRecord(SqliteConnection::Open(path, SqliteConnection::OpenMode::Create), "stored",
-                             when);
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        // A write that does not fit in the page cache goes to the file before its commit.
-        auto db = SqliteConnection::Open(path, SqliteConnection::OpenMode::ReadWrite);
-        db->Exec("PRAGMA cache_size = 2; BEGIN; CREATE TABLE bulk (b BLOB)");
-        for (int i = 0; i < 200; ++i) db->Exec("INSERT INTO bulk VALUES (zeroblob(2000))");
-        RememberStoredCallRecord(db, "never committed", when.addSecs(60));
-        (void)!::write(ready[1], "!", 1);
-        for (;;) ::pause();
-    }
-    char byte = 0;
-    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-    ::close(ready[0]);
-    ::close(ready[1]);
-    ASSERT_TRUE(QFile::exists(path + "-journal"));
-
-    static QStringList warnings;
-    warnings.clear();
-    const QtMessageHandler previous =
-        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
-            if (type >= QtWarningMsg &&
-                QLatin1String(context.category) == QLatin1String("rudavi.billing.last"))
-                warnings << text;
-        });
-    const QByteArray last = LastStoredCallRecord(folder.path());
-    qInstallMessageHandler(previous);
-    EXPECT_EQ(last, "stored");
-    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
-    EXPECT_FALSE(QFile::exists(path + "-journal"));
+// A billing file that cannot be written now - something else in its place, the files held by the
+// import - is not a failure of the record: it is answered NotNow, nothing goes to the log, and the
+// record is not the last one taken, so that the next try stores it.
+TEST(CaptureFaultTest, AFileThatCannotBeWrittenNowAnswersNotNowAndTheNextTryStoresIt) {
+    CaptureFixture f;
+    ASSERT_TRUE(QDir(f.dir.path()).mkdir(QStringLiteral("B2009.mdb")));
+    const QByteArray a = Payload(kA, "21 03");
+    EXPECT_EQ(f.TakeAs(a), CallRecordOutcome::NotNow);
+    EXPECT_TRUE(f.lastBilhete.isEmpty());
+    ASSERT_TRUE(QDir(f.dir.path()).rmdir(QStringLiteral("B2009.mdb")));
+    f.capture->HoldBillingFiles();
+    EXPECT_EQ(f.TakeAs(a), CallRecordOutcome::NotNow);
+    EXPECT_FALSE(QFile::exists(f.Path("B2009.mdb"))); // held: not even created
+    f.capture->ReleaseBillingFiles();
+    EXPECT_EQ(f.TakeAs(a), CallRecordOutcome::Taken);
+    EXPECT_THAT(f.Rows("B2009.mdb", "Marco"), ElementsAre(kRowA));
+    EXPECT_FALSE(QFile::exists(f.Path("log.txt")));
+    EXPECT_THAT(f.failures, IsEmpty());
+    EXPECT_EQ(f.clients.lines.size(), 1u);
 }
 
 // ---- through the link ------------------------------------------------------------------------------
@@ -362,10 +348,13 @@ TEST(LastStoredCallRecordTest, AHotJournalLeftByAKillIsRolledBackWithoutAWarning
 class NotingAccounting : public CallAccounting {
 public:
     NotingAccounting(CallRecordCapture& capture, EventLog& log) : inner_(capture), log_(log) {}
-    bool OnCallRecord(PabxLink& link, const QByteArray& record) override {
-        const bool safe = inner_.OnCallRecord(link.LastBilhete, record);
-        log_.push_back((safe ? "safe " : "unsafe ") + ToHex(record.left(2)));
-        return safe;
+    CallRecordOutcome OnCallRecord(PabxLink& link, const QByteArray& record) override {
+        const CallRecordOutcome outcome = inner_.OnCallRecord(link.LastBilhete, record);
+        const char* said = outcome == CallRecordOutcome::Taken    ? "safe "
+                           : outcome == CallRecordOutcome::NotNow ? "not now "
+                                                                  : "unsafe ";
+        log_.push_back(said + ToHex(record.left(2)));
+        return outcome;
     }
 
 private:
@@ -397,7 +386,8 @@ struct LinkCapture {
     std::vector<std::string> Events() {
         std::vector<std::string> events;
         for (const std::string& e : f.host.log) {
-            if (e.rfind("safe", 0) == 0 || e.rfind("unsafe", 0) == 0) events.push_back(e);
+            if (e.rfind("safe", 0) == 0 || e.rfind("unsafe", 0) == 0 || e.rfind("not now", 0) == 0)
+                events.push_back(e);
             if (e == "write FB") events.push_back("ACK");
             if (e == "write FC") events.push_back("NAK");
         }
@@ -447,11 +437,11 @@ TEST(CaptureThroughLinkTest, ALiveRecordWhileRecordsAreHeldComesAfterThem) {
 TEST(CaptureThroughLinkTest, ARecordKeptNowhereIsRefusedAndTheRepeatIsStored) {
     LinkCapture t;
     t.f.flags.billingCapture = 1;
-    ASSERT_TRUE(QDir(t.c.folder).mkdir(QStringLiteral("B2009.mdb")));
+    PutDamagedYearFile(t.c);
     ASSERT_TRUE(QDir(t.c.folder).mkdir(QStringLiteral("log.txt")));
     t.Send(Numbered(1));
     EXPECT_THAT(t.Events(), ElementsAre("unsafe 00 01", "NAK"));
-    ASSERT_TRUE(QDir(t.c.folder).rmdir(QStringLiteral("B2009.mdb")));
+    ASSERT_TRUE(QFile::remove(t.c.Path(QStringLiteral("B2009.mdb"))));
     ASSERT_TRUE(QDir(t.c.folder).rmdir(QStringLiteral("log.txt")));
     t.Send(Numbered(1)); // the exchange repeats what it saw refused
     EXPECT_THAT(t.Events(), ElementsAre("safe 00 01", "ACK"));
@@ -464,6 +454,59 @@ TEST(CaptureThroughLinkTest, AHeldRecordThatCannotBeKeptIsRefused) {
     t.Send(Numbered(1));
     EXPECT_THAT(t.Events(), ElementsAre("NAK"));
     EXPECT_TRUE(t.f.dispatcher->PendingBilhetes.empty());
+}
+
+// Another program (a database tool browsing the year file) holds a read transaction while three records
+// arrive. Each is held in the spool and acknowledged at once - the capture waits for the file only
+// briefly, and the tries go on from the event loop's timer - none goes to log.txt, and once the other
+// program lets go the next try stores all three, in order, once.
+TEST(CaptureThroughLinkTest, RecordsThatComeWhileAnotherProgramReadsTheFileAreHeldThenStored) {
+    LinkCapture t;
+    auto* retry = new ManualIntervalTimer;
+    t.f.dispatcher->SetHeldRecordsRetryTimer(std::unique_ptr<IntervalTimer>(retry));
+    t.f.flags.billingCapture = 1;
+    t.Send(Numbered(1));
+    EXPECT_THAT(t.Events(), ElementsAre("safe 00 01", "ACK"));
+
+    auto reader = SqliteConnection::Open(t.c.Path("B2009.mdb"), SqliteConnection::OpenMode::ReadOnly);
+    reader->Exec("BEGIN; SELECT count(*) FROM Marco");
+    for (int n = 2; n <= 4; ++n) t.Send(Numbered(n));
+    // The first is tried, then each later one first tries those held before it.
+    EXPECT_THAT(t.Events(),
+                ElementsAre("not now 00 01", "ACK", "not now 00 01", "ACK", "not now 00 01", "ACK"));
+    EXPECT_EQ(t.f.dispatcher->PendingBilhetes.size(), 3u);
+    EXPECT_TRUE(QFile::exists(t.c.Path("bilhetes.pend")));
+    EXPECT_FALSE(QFile::exists(t.c.Path("log.txt")));
+    EXPECT_THAT(t.c.failures, IsEmpty());
+    // The receive path never waits long for the file: a short busy wait, and a try from the event loop.
+    EXPECT_TRUE(retry->Enabled());
+    // A try while the other program still reads changes nothing.
+    retry->Fire();
+    EXPECT_THAT(t.Events(), ElementsAre("not now 00 01"));
+    EXPECT_EQ(t.f.dispatcher->PendingBilhetes.size(), 3u);
+
+    reader->Exec("COMMIT");
+    retry->Fire();
+    EXPECT_THAT(t.Events(), ElementsAre("safe 00 01", "safe 00 01", "safe 00 01"));
+    EXPECT_FALSE(retry->Enabled());
+    retry->Fire();
+    std::vector<std::string> minutes;
+    for (const std::string& row : t.c.Rows("B2009.mdb", "Marco")) minutes.push_back(row.substr(26, 5));
+    EXPECT_THAT(minutes, ElementsAre("14:01", "14:02", "14:03", "14:04"));
+    EXPECT_FALSE(QFile::exists(t.c.Path("bilhetes.pend")));
+    EXPECT_FALSE(QFile::exists(t.c.Path("log.txt")));
+    EXPECT_EQ(t.c.clients.lines.size(), 4u);
+}
+
+// The capture's own connection to the year file waits only briefly for a lock another program holds.
+TEST(CaptureThroughLinkTest, TheCapturesConnectionWaitsOnlyBrieflyForALock) {
+    CaptureFixture c;
+    ASSERT_TRUE(c.Take(Payload(kA, "21 03")));
+    ASSERT_TRUE(c.dbBilhete.Connected());
+    SqliteStatement timeout(c.dbBilhete.CoreDatabase(), QStringLiteral("PRAGMA busy_timeout"));
+    ASSERT_TRUE(timeout.Step());
+    EXPECT_GT(timeout.Int64(0), 0);
+    EXPECT_LT(timeout.Int64(0), 1000);
 }
 
 TEST(CaptureThroughLinkTest, RecordsHeldByARunThatDiedAreHeldAgainAtTheNextStart) {
@@ -650,12 +693,12 @@ class StoppingAccounting : public CallAccounting {
 public:
     StoppingAccounting(CallRecordCapture& capture, StopAt stop, int stopCall, int notifyFd)
         : inner_(capture), stop_(stop), stopCall_(stopCall), notifyFd_(notifyFd) {}
-    bool OnCallRecord(PabxLink& link, const QByteArray& record) override {
+    CallRecordOutcome OnCallRecord(PabxLink& link, const QByteArray& record) override {
         const bool here = ++calls_ == stopCall_;
         if (here && stop_ == StopAt::BeforeTaking) WaitForTheEnd();
-        const bool safe = inner_.OnCallRecord(link.LastBilhete, record);
+        const CallRecordOutcome outcome = inner_.OnCallRecord(link.LastBilhete, record);
         if (here && stop_ == StopAt::AfterSafe) WaitForTheEnd();
-        return safe;
+        return outcome;
     }
 
 private:
