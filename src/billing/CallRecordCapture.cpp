@@ -80,10 +80,13 @@ CallRecordOutcome CallRecordCapture::OnCallRecord(QByteArray& lastBilhete, const
     } catch (...) {
         reason = QStringLiteral("an unknown error");
     }
-    // Whatever the failed record left half done is dropped; the next record starts clean.
-    try {
-        bilheteT_.Close();
-    } catch (...) {
+    // Whatever the failed record left half done is dropped; the next record starts clean. Components
+    // lent to the import while it holds the files are not touched.
+    if (filesHeld_ == 0) {
+        try {
+            bilheteT_.Close();
+        } catch (...) {
+        }
     }
     if (!posted && writing && CannotWriteNow()) {
         // The file will take it later: the caller holds it, and it is not the last record taken until
@@ -92,7 +95,7 @@ CallRecordOutcome CallRecordCapture::OnCallRecord(QByteArray& lastBilhete, const
             qCWarning(lcCapture).noquote()
                 << "call records are held until the billing file can be written:" << reason;
         holding_ = true;
-        dbBilhete_.SetConnected(false);
+        if (filesHeld_ == 0) dbBilhete_.SetConnected(false);
         lastBilhete = previous;
         return CallRecordOutcome::NotNow;
     }
@@ -114,8 +117,11 @@ bool CallRecordCapture::CannotWriteNow() const {
 }
 
 void CallRecordCapture::Capture(const QByteArray& payload, bool& posted, bool& writing) {
-    dbBilhete_.SetConnected(false);
-    bilheteT_.Close();
+    // While the import holds the billing files it works through the same components: they are its.
+    if (filesHeld_ == 0) {
+        dbBilhete_.SetConnected(false);
+        bilheteT_.Close();
+    }
 
     const QDateTime now = host_.Now ? host_.Now() : QDateTime::currentDateTime();
     const QDate today = now.date();

@@ -63,9 +63,11 @@ public:
     CallRecordOutcome OnCallRecord(QByteArray& lastBilhete, const QByteArray& payload);
 
     // The billing files are held by another part of the program (the import of an older installation's
-    // billing while it appends to them): until released, every record is answered NotNow without the
-    // files being touched, and the link's dispatcher holds it and tries again from the event loop.
-    // Holds nest; a release without a hold does nothing.
+    // billing while it appends to them through `dbBilhete` and `bilheteT`): until released, every record
+    // to be stored is answered NotNow without the files or those components being touched, and the
+    // link's dispatcher holds it in its spool and tries again from the event loop (every
+    // PabxDispatcher::kHeldRecordsRetryMs), so that the records are stored soon after the release.
+    // Holds nest; a release without a hold does nothing. BillingFilesHold holds for a scope.
     void HoldBillingFiles() { ++filesHeld_; }
     void ReleaseBillingFiles() {
         if (filesHeld_ > 0) --filesHeld_;
@@ -97,6 +99,18 @@ private:
     int filesHeld_ = 0;
     bool holding_ = false; // records are answered NotNow; said once in the log
     QByteArray startSeed_; // the last record stored before this run; empty once the first has come
+};
+
+// Holds the billing files of `capture` from its making to its end (CallRecordCapture::HoldBillingFiles).
+class BillingFilesHold {
+public:
+    explicit BillingFilesHold(CallRecordCapture& capture) : capture_(capture) { capture_.HoldBillingFiles(); }
+    ~BillingFilesHold() { capture_.ReleaseBillingFiles(); }
+    BillingFilesHold(const BillingFilesHold&) = delete;
+    BillingFilesHold& operator=(const BillingFilesHold&) = delete;
+
+private:
+    CallRecordCapture& capture_;
 };
 
 } // namespace rudavi

@@ -330,10 +330,18 @@ TEST(CaptureFaultTest, AFileThatCannotBeWrittenNowAnswersNotNowAndTheNextTryStor
     EXPECT_EQ(f.TakeAs(a), CallRecordOutcome::NotNow);
     EXPECT_TRUE(f.lastBilhete.isEmpty());
     ASSERT_TRUE(QDir(f.dir.path()).rmdir(QStringLiteral("B2009.mdb")));
-    f.capture->HoldBillingFiles();
-    EXPECT_EQ(f.TakeAs(a), CallRecordOutcome::NotNow);
-    EXPECT_FALSE(QFile::exists(f.Path("B2009.mdb"))); // held: not even created
-    f.capture->ReleaseBillingFiles();
+    {
+        // The import holds the files and works through the capture's components: neither is touched.
+        const BillingFilesHold hold(*f.capture);
+        SqliteConnection::Open(f.Path("B2003.mdb"), SqliteConnection::OpenMode::Create)
+            ->Exec("CREATE TABLE t (a)");
+        f.dbBilhete.SetDatabase(f.Path("B2003.mdb"));
+        f.dbBilhete.SetConnected(true);
+        EXPECT_EQ(f.TakeAs(a), CallRecordOutcome::NotNow);
+        EXPECT_FALSE(QFile::exists(f.Path("B2009.mdb"))); // not even created
+        EXPECT_TRUE(f.dbBilhete.Connected());
+        EXPECT_EQ(f.dbBilhete.CoreDatabase()->FileName(), f.Path("B2003.mdb"));
+    }
     EXPECT_EQ(f.TakeAs(a), CallRecordOutcome::Taken);
     EXPECT_THAT(f.Rows("B2009.mdb", "Marco"), ElementsAre(kRowA));
     EXPECT_FALSE(QFile::exists(f.Path("log.txt")));
