@@ -379,10 +379,19 @@ bool PabxDispatcher::TakeCallRecord(PabxLink& link, const QByteArray& d) {
 void PabxDispatcher::ReplayBilhetes(PabxLink& link) {
     while (!PendingBilhetes.empty()) {
         const QByteArray record = PendingBilhetes.front();
-        if (services_.accounting.OnCallRecord(link, record) != CallRecordOutcome::Taken) {
+        const CallRecordOutcome outcome = services_.accounting.OnCallRecord(link, record);
+        if (outcome != CallRecordOutcome::Taken) {
             if (!retryWaiting_)
                 qCWarning(lcDispatch) << PendingBilhetes.size() << "held call records wait for the next try";
-            RetryHeldBilhetesLater();
+            // A file that cannot be written now is tried again from the event loop. A record kept
+            // nowhere (a damaged file and no log) waits for the next record or the next replay, so that
+            // its failure is not said again every few seconds.
+            if (outcome == CallRecordOutcome::NotNow) {
+                RetryHeldBilhetesLater();
+            } else {
+                retryWaiting_ = false;
+                retry_->SetEnabled(false);
+            }
             return;
         }
         PendingBilhetes.pop_front();

@@ -65,7 +65,6 @@ public:
     void RetryHeldBilhetes();
     // The timer of those tries (tests fire one by hand); it runs only while records wait for one.
     void SetHeldRecordsRetryTimer(std::unique_ptr<IntervalTimer> timer);
-    const IntervalTimer& HeldRecordsRetryTimer() const { return *retry_; }
     static constexpr int kHeldRecordsRetryMs = 2000;
     // At start-up: the call records an earlier run held and never replayed (it crashed, or closed before
     // a configuration read) are held again, before any that arrive now. Returns where a damaged spool
