@@ -144,10 +144,18 @@ void CallRecordCapture::Capture(const QByteArray& payload, bool& posted, bool& w
         if (file.isFile() && file.isReadable() && ProbeDatabaseFile(path) != DatabaseFileKind::Sqlite)
             writing = false;
         dbBilhete_.SetDatabase(path);
-        dbBilhete_.SetConnected(true);
-        // Another program that holds the file is waited for only briefly: the record is held instead,
-        // and the receive path goes on.
-        dbBilhete_.CoreDatabase()->SetBusyTimeout(kCaptureBusyWaitMs);
+        // Another program that holds the file is waited for only briefly, from the open on: the record
+        // is held instead, and the receive path goes on. The component's other users (the chooser's
+        // copy) connect again with its usual wait.
+        const int usualWait = dbBilhete_.BusyTimeout();
+        dbBilhete_.SetBusyTimeout(kCaptureBusyWaitMs);
+        try {
+            dbBilhete_.SetConnected(true);
+        } catch (...) {
+            dbBilhete_.SetBusyTimeout(usualWait);
+            throw;
+        }
+        dbBilhete_.SetBusyTimeout(usualWait);
         // Each row is on the disk when the record is acknowledged.
         dbBilhete_.CoreDatabase()->Exec(QStringLiteral("PRAGMA synchronous=FULL"));
         OpenBillingTableForAppend(dbBilhete_, bilheteT_, TableNameFor(today, modem));

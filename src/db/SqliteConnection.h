@@ -20,8 +20,13 @@ class SqliteConnection {
 public:
     enum class OpenMode { ReadWrite, ReadOnly, Create };
 
+    // How long a statement waits for a lock another connection holds, unless told otherwise.
+    static constexpr int kBusyTimeoutMs = 5000;
+
     // Opens (or, with Create, creates) the file; raises EDatabaseError naming the file on failure.
-    static std::shared_ptr<SqliteConnection> Open(const QString& fileName, OpenMode mode);
+    // `busyTimeoutMs` holds from the open on (its own statements included).
+    static std::shared_ptr<SqliteConnection> Open(const QString& fileName, OpenMode mode,
+                                                  int busyTimeoutMs = kBusyTimeoutMs);
 
     ~SqliteConnection();
     SqliteConnection(const SqliteConnection&) = delete;

@@ -506,6 +506,22 @@ TEST(CaptureThroughLinkTest, RecordsThatComeWhileAnotherProgramReadsTheFileAreHe
     EXPECT_EQ(t.c.clients.lines.size(), 4u);
 }
 
+// Another program in the middle of writing the year file holds it exclusively: the record is answered
+// NotNow (opening the file waits only briefly too), and taken once the other program has committed.
+TEST(CaptureFaultTest, AFileAnotherProgramWritesAnswersNotNow) {
+    CaptureFixture f;
+    ASSERT_TRUE(f.Take(Payload(kA, "21 03")));
+    f.dbBilhete.SetConnected(false);
+    auto writer = SqliteConnection::Open(f.Path("B2009.mdb"), SqliteConnection::OpenMode::ReadWrite);
+    writer->Exec("BEGIN EXCLUSIVE");
+    EXPECT_EQ(f.TakeAs(Payload(kB, "55")), CallRecordOutcome::NotNow);
+    EXPECT_EQ(f.dbBilhete.BusyTimeout(), SqliteConnection::kBusyTimeoutMs); // for its other users
+    writer->Exec("COMMIT");
+    EXPECT_EQ(f.TakeAs(Payload(kB, "55")), CallRecordOutcome::Taken);
+    EXPECT_THAT(f.Rows("B2009.mdb", "Marco"), ElementsAre(kRowA, kRowB));
+    EXPECT_FALSE(QFile::exists(f.Path("log.txt")));
+}
+
 // The capture's own connection to the year file waits only briefly for a lock another program holds.
 TEST(CaptureThroughLinkTest, TheCapturesConnectionWaitsOnlyBrieflyForALock) {
     CaptureFixture c;
