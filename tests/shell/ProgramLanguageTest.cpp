@@ -202,12 +202,12 @@ TEST_F(ProgramLanguageTest, TheSerialPortsSystemReasonsArePortugueseUnderTheCLoc
     }
 }
 
-// Under the C locale the file dialog speaks the language of the texts: the names of a folder and of a
-// file's type, its sizes and its dates. So do the billing tables' month names: a new month is named in
-// the program's language, never in the locale the program was started under, and the chooser shows a
-// month stored under another naming (an older run's English) in the program's language too.
-TEST_F(ProgramLanguageTest, TheFileDialogAndTheBillingMonthsArePortugueseUnderTheCLocale) {
-    ASSERT_EQ(QLocale::system().monthName(12), "December") << "the tests run under the C locale";
+// Whatever locale the program was started under (the C locale's English, or a Brazilian desktop's own),
+// the file dialog speaks the language of the texts: the names of a folder and of a file's type, its sizes
+// and its dates. So do the billing tables' month names: a new month is named in the program's language,
+// never in the locale of this start, and the chooser shows a month stored under another naming (an
+// older run's English) in the program's language too. The suite runs under both locales.
+TEST_F(ProgramLanguageTest, TheFileDialogAndTheBillingMonthsArePortugueseWhateverTheLocale) {
     SetUpStation();
     TMainForm& form = Start();
     ASSERT_TRUE(QDir(Path("")).mkpath("escolha/pasta"));
