@@ -674,6 +674,7 @@ void TMainForm::FormCreate() {
         prompts_.Warning(langText_->GetLangText(kTextDamagedSpool, LangSection::Bilhetagem)
                              .arg(QDir::toNativeSeparators(damagedSpool)),
                          kProgramCaption);
+        damageReported_ = true;
     }
     // The last record stored before this start is known, so that its repeat or replay is not stored twice.
     accounting_->SeedFromBillingFiles();
