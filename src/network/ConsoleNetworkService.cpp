@@ -102,7 +102,10 @@ void ConsoleNetworkService::RemoveConnection(NetConnection& connection) {
     }
     if (loadingOwner_ == &connection) loadingOwner_ = nullptr; // its image is still loaded and written
     if (BillingDownloadPeer == &connection) DropBillingDownload();
-    if (VoiceRequester == &connection) VoiceRequester = nullptr;
+    if (VoiceRequester == &connection) {
+        if (VoiceRequesterLeft) VoiceRequesterLeft(connection);
+        VoiceRequester = nullptr;
+    }
     FreeClientSlots(connection);
     std::erase(connections_, &connection);
     if (client_ == &connection) client_ = nullptr;

@@ -123,6 +123,9 @@ public:
     // --- voice messages (server): the console a voice-message transfer is served for; the exchange's
     // packets, the file received for it and the sending's reports go to it.
     NetConnection* VoiceRequester = nullptr;
+    // Told when VoiceRequester goes away, before it is forgotten: the transfer it started must not
+    // hold the server's voice transfers, nor its half-sent file, for ever.
+    std::function<void(NetConnection& requester)> VoiceRequesterLeft;
 
     // --- image upload (server)
     // A console starts uploading an image: the network is busy, its blocks are taken from it alone,

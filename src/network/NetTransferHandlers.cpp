@@ -95,6 +95,7 @@ NetTransferHandlers::NetTransferHandlers(ConsoleNetworkService& network, NetMess
     kinds[kTransferRefresh] = kind(&NetTransferHandlers::OnRefreshChunk);
     kinds[kTransferRefreshPa] = kind(&NetTransferHandlers::OnRefreshPaChunk);
     kinds[kTransferVoice] = kind(&NetTransferHandlers::OnVoiceFileChunk);
+    network_.VoiceRequesterLeft = [this](NetConnection& requester) { OnVoiceRequesterLeft(requester); };
 
     // A download cut off by the connection's end leaves no half file to be taken for a whole one; the
     // kinds of others are passed on.
@@ -415,6 +416,7 @@ void NetTransferHandlers::OnVoiceFileRequest(const NetPacket& message, NetConnec
     const bool owner = flags.msgRelayActive && station == flags.msgOwner && network_.VoiceRequester == &from;
     switch (payload.front()) {
     case 'L': {
+        voiceUploading_ = false;
         flags.msgOwner = station;
         flags.msgRelayActive = 1;
         RemoveFile(host_.ProgramFile(kServerVoiceWorkFile));
@@ -429,6 +431,7 @@ void NetTransferHandlers::OnVoiceFileRequest(const NetPacket& message, NetConnec
         flags.msgOwner = station;
         flags.msgRelayActive = 1;
         network_.VoiceRequester = &from;
+        voiceUploading_ = true;
         RemoveFile(host_.ProgramFile(kClientVoiceFile));
         Reply(from, kNetMsgProceed, kVoiceGoAhead + 'M');
         return;
@@ -444,8 +447,7 @@ void NetTransferHandlers::OnVoiceFileRequest(const NetPacket& message, NetConnec
             // No exchange holds more: the rest would only fill the disk.
             qCWarning(lcNet) << "the voice messages of the console at" << from.RemoteAddress()
                              << "grow beyond" << VoiceUploadMax << "bytes; the sending is refused";
-            RemoveFile(fileName);
-            flags.msgRelayActive = 0;
+            DropVoiceUpload();
             Reply(from, kNetMsgBusy, kVoiceRefused);
             return;
         }
@@ -454,8 +456,7 @@ void NetTransferHandlers::OnVoiceFileRequest(const NetPacket& message, NetConnec
             qCWarning(lcNet) << "cannot write" << fileName << "-" << file.errorString()
                              << "; the console's voice messages are refused";
             file.close();
-            RemoveFile(fileName);
-            flags.msgRelayActive = 0;
+            DropVoiceUpload();
             Reply(from, kNetMsgBusy, kVoiceGoAhead);
             messages_.ShowError(messages_.LangText(kClientVoiceFaultText, int(LangSection::Net)));
             return;
@@ -469,6 +470,7 @@ void NetTransferHandlers::OnVoiceFileRequest(const NetPacket& message, NetConnec
             return;
         }
         // The server sends them to the exchange as its own sending, and reports to the console.
+        voiceUploading_ = false;
         const PabxLink* link = messages_.Link();
         flags.msgOwner = link ? link->ownAddress : kNoStation;
         flags.transferFromMenu = 1;
@@ -489,6 +491,7 @@ void NetTransferHandlers::OnVoiceFileRequest(const NetPacket& message, NetConnec
         }
         if (PabxLink* link = messages_.Link()) SendLinkControl(*link, kLinkEnd);
         host_.CloseMessageWindows();
+        if (voiceUploading_) DropVoiceUpload();
         flags.msgRelayActive = 0;
         return;
     case 'T':
@@ -499,6 +502,32 @@ void NetTransferHandlers::OnVoiceFileRequest(const NetPacket& message, NetConnec
     default:
         return;
     }
+}
+
+void NetTransferHandlers::DropVoiceUpload() {
+    voiceUploading_ = false;
+    RemoveFile(host_.ProgramFile(kClientVoiceFile));
+    host_.Flags().msgRelayActive = 0;
+}
+
+void NetTransferHandlers::OnVoiceRequesterLeft(NetConnection& requester) {
+    TransferFlags& flags = host_.Flags();
+    // Only while the transfer is still the console's: once its file is whole ("F") the server sends it
+    // as its own sending, which ends by itself.
+    const PabxLink* link = messages_.Link();
+    if (!flags.msgRelayActive || (link && flags.msgOwner == link->ownAddress)) return;
+    if (voiceUploading_) {
+        qCWarning(lcNet) << "the console at" << requester.RemoteAddress()
+                         << "went away while it sent voice messages; its partial file is dropped";
+        DropVoiceUpload();
+        return;
+    }
+    // A reception the exchange runs for it: ended on the link as the console's own abort would end it.
+    qCWarning(lcNet) << "the console at" << requester.RemoteAddress()
+                     << "went away while the exchange's voice messages were received for it; reception ended";
+    if (PabxLink* own = messages_.Link()) SendLinkControl(*own, kLinkEnd);
+    host_.CloseMessageWindows();
+    flags.msgRelayActive = 0;
 }
 
 } // namespace rudavi

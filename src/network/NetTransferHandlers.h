@@ -84,6 +84,9 @@ public:
     // ---- server table
     void OnConfigUploadRequest(const NetPacket& message, NetConnection& from);
     void OnVoiceFileRequest(const NetPacket& message, NetConnection& from);
+    // The console a voice transfer runs for went away: its file upload is dropped, or the reception
+    // for it ended as its "A" would end it. A sending the server already runs for it goes on.
+    void OnVoiceRequesterLeft(NetConnection& requester);
 
     // The largest "Client.msg" a console may send: a block that would make it larger refuses the
     // console's sending ("MsgBin") and deletes the file. Tests lower it.
@@ -113,6 +116,10 @@ private:
     NetMessageHost& messages_;
     NetTransferHost& host_;
     std::array<WorkFile, 5> work_;
+    // A console sends its voice messages ("I" until "F"): "Client.msg" is still partial.
+    bool voiceUploading_ = false;
+    // The console's upload ends unfinished: its partial file goes with its hold of the transfers.
+    void DropVoiceUpload();
     // Lent to an image load that finishes from the event loop, which must not reach handlers that are gone.
     std::shared_ptr<char> alive_ = std::make_shared<char>();
 };

@@ -323,5 +323,45 @@ TEST(NetTransferLoopback, TheConsoleWhoseReceptionRunsMayAbortItAndABystanderMay
     EXPECT_EQ(server.flags.msgRelayActive, 0);
 }
 
+// A console that starts a voice transfer and vanishes (its PC switched off, its program killed) or
+// abandons it does not hold the server's voice transfers: the next console's "I" and "L" are served,
+// and the half-sent file is not kept.
+TEST(NetTransferLoopback, AVoiceTransferWhoseConsoleLeavesOrAbandonsItFreesTheTransfersForTheNext) {
+    const struct {
+        const char* name;
+        QByteArray start;
+        bool abandon; // "A" instead of going away
+    } cases[] = {
+        {"a sending, the console gone", "I", false},
+        {"a sending, abandoned", "I", true},
+        {"a reception, the console gone", "L", false},
+    };
+    for (const auto& c : cases) {
+        ServerStation server;
+        auto first = RegisteredConsole(server, "console-pc", 2);
+        auto next = RegisteredConsole(server, "third-pc", 4);
+        first->write(NetFrameBytes(2, kNetMsgVoiceFile, c.start));
+        if (c.start == "I") first->write(NetFrameBytes(2, kNetMsgVoiceFile, "M" + QByteArray(131, '\x21')));
+        QByteArray got;
+        ASSERT_TRUE(WaitUntil([&] {
+            got += first->readAll();
+            return c.start == "L" ? got.contains("ntSendMsg")
+                                  : QFileInfo(server.host.ProgramFile("Client.msg")).size() == 131;
+        })) << c.name;
+        ASSERT_EQ(server.flags.msgRelayActive, 1) << c.name;
+        if (c.abandon) {
+            first->write(NetFrameBytes(2, kNetMsgVoiceFile, "A"));
+        } else {
+            first->abort();
+            first.reset();
+        }
+        EXPECT_TRUE(WaitUntil([&] { return server.flags.msgRelayActive == 0; })) << c.name;
+        EXPECT_FALSE(QFile::exists(server.host.ProgramFile("Client.msg"))) << c.name;
+        const QByteArray goAhead = NetFrameBytes(1, kNetMsgProceed, "ntSendMsgM");
+        EXPECT_EQ(Ask(*next, NetFrameBytes(4, kNetMsgVoiceFile, "I"), goAhead.size()), goAhead) << c.name;
+        EXPECT_EQ(server.flags.msgOwner, 4) << c.name;
+    }
+}
+
 } // namespace
 } // namespace rudavi::test
