@@ -22,6 +22,7 @@
 #include <type_traits>
 
 Q_DECLARE_LOGGING_CATEGORY(lcNet)
+Q_DECLARE_LOGGING_CATEGORY(lcNetFrames)
 
 namespace rudavi {
 
@@ -220,7 +221,8 @@ void NetTransferHandlers::OnConfigImageStart(const NetPacket& message, NetConnec
         host_.ShowNotice(messages_.LangText(50, int(LangSection::GMss)));
         return;
     default:
-        qCDebug(lcNet) << "image message" << payload.left(16) << "from" << from.RemoteAddress() << "ignored";
+        qCDebug(lcNetFrames) << "image message" << payload.left(16) << "from" << from.RemoteAddress()
+                             << "ignored";
         return;
     }
 }
@@ -388,8 +390,10 @@ void NetTransferHandlers::OnProceed(const NetPacket& message, NetConnection& fro
 
 void NetTransferHandlers::OnConfigUploadRequest(const NetPacket& message, NetConnection& from) {
     if (!ParseTransferSize(message.Payload, kImageDownloadSize, true)) {
-        qCWarning(lcNet) << "image upload of size" << message.Payload.left(16) << "from"
-                         << from.RemoteAddress() << "ignored: an image has" << kImageDownloadSize << "bytes";
+        LogDroppedMessage(from,
+                          QStringLiteral("an image upload of size \"%1\" ignored: an image has %2 bytes")
+                              .arg(QString::fromLatin1(message.Payload.left(16)))
+                              .arg(kImageDownloadSize));
         return;
     }
     const uint8_t station = message.Station;
@@ -485,8 +489,8 @@ void NetTransferHandlers::OnVoiceFileRequest(const NetPacket& message, NetConnec
         // The end control stops whatever runs on the exchange link: only the console whose transfer
         // runs there may send it, never one that would cut the server's own transfers.
         if (!owner) {
-            qCWarning(lcNet) << "abort of a voice-message transfer from the console at"
-                             << from.RemoteAddress() << "ignored: it runs none";
+            LogDroppedMessage(from,
+                              QStringLiteral("abort of a voice-message transfer ignored: it runs none"));
             return;
         }
         if (PabxLink* link = messages_.Link()) SendLinkControl(*link, kLinkEnd);
@@ -496,8 +500,8 @@ void NetTransferHandlers::OnVoiceFileRequest(const NetPacket& message, NetConnec
         return;
     case 'T':
         // A download to the server station would hold its read for bytes it has no use for.
-        qCWarning(lcNet) << "voice-message file offered by the console at" << from.RemoteAddress()
-                         << "ignored: the server station receives none";
+        LogDroppedMessage(from,
+                          QStringLiteral("voice-message file ignored: the server station receives none"));
         return;
     default:
         return;

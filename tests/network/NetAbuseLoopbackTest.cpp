@@ -395,5 +395,69 @@ TEST(NetAbuseLoopback, AnUnregisteredPeerIsClosedPastItsBudget) {
     EXPECT_EQ(server.socket.Gate().RefusalLines(), 1);
 }
 
+// ---- quiet logs ------------------------------------------------------------------------------------
+
+// The log lines written while it is installed, by category.
+class LogCapture {
+public:
+    LogCapture() {
+        lines_ = &lines;
+        previous_ =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString& text) {
+                lines_->push_back(QString::fromLatin1(context.category) + QStringLiteral(": ") + text);
+            });
+    }
+    ~LogCapture() {
+        qInstallMessageHandler(previous_);
+        lines_ = nullptr;
+    }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+    std::vector<QString> lines;
+
+private:
+    static inline std::vector<QString>* lines_ = nullptr;
+    QtMessageHandler previous_ = nullptr;
+};
+
+// A console that sends, a thousand times each, what the server drops or refuses takes a line or two
+// per kind of message, not one per message: the per-frame lines are in a debug category that is off
+// unless switched on, in every build.
+TEST(NetAbuseLoopback, MessagesDroppedByTheThousandTakeALineEach) {
+    constexpr int kTimes = 1000;
+    const struct {
+        const char* name;
+        bool registered;
+        QByteArray message;
+    } cases[] = {
+        {"commands before registering", false, NetFrameBytes(253, kNetMsgPabxCommand, "\x05")},
+        {"commands as another station", true, NetFrameBytes(7, kNetMsgPabxCommand, "\x05")},
+        {"relays without a command", true, NetFrameBytes(2, kNetMsgPabxCommand, {})},
+        {"commands beyond the ones that may wait", true, NetFrameBytes(2, kNetMsgPabxCommand, "\x23x")},
+        {"the snapshot asked again unread", true, NetFrameBytes(2, kNetMsgRefresh, {})},
+        {"aborts of no voice transfer", true, NetFrameBytes(2, kNetMsgVoiceFile, "A")},
+        {"voice files offered", true, NetFrameBytes(2, kNetMsgVoiceFile, "T100")},
+        {"image uploads of a wrong size", true, NetFrameBytes(2, kNetMsgConfigImage, "12")},
+        {"registrations again", true, NetFrameBytes(253, kNetMsgRegister, "Mconsole-pc")},
+        {"messages of no handler", true, NetFrameBytes(2, 12, "\x05")},
+    };
+    for (const auto& c : cases) {
+        Server server;
+        auto console = c.registered ? server.Registered("console-pc", 2) : server.Connect();
+        LogCapture log;
+        // An unregistered console: within its budget of bytes.
+        const int times =
+            c.registered ? kTimes : int(ConsoleServerSocket::kUnregisteredBudget / c.message.size()) - 2;
+        // The identity request last: its answer shows that everything before it was handled.
+        console->write(c.message.repeated(times) + NetFrameBytes(253, kNetMsgIdentity, {}));
+        const QByteArray identity = NetFrameBytes(1, kNetMsgIdentity, "Rudavi");
+        QByteArray got;
+        ASSERT_TRUE(WaitUntil([&] { return (got += console->readAll()).endsWith(identity); }, 20000))
+            << c.name;
+        EXPECT_LE(log.lines.size(), 2u)
+            << c.name << ": " << (log.lines.empty() ? "" : qPrintable(log.lines.back()));
+    }
+}
+
 } // namespace
 } // namespace rudavi::test
