@@ -307,7 +307,10 @@ void NetMessageHandlers::OnBusy(const NetPacket& message, NetConnection&) {
         host_.CloseServerWait();
         return;
     }
-    if (message.Payload.startsWith("MsgBin")) host_.FinishMessageSending();
+    if (message.Payload.startsWith(kVoiceTooBigReply))
+        host_.RefuseMessageSendingTooBig();
+    else if (message.Payload.startsWith("MsgBin"))
+        host_.FinishMessageSending();
 }
 
 void NetMessageHandlers::OnIdentity(const NetPacket& message, NetConnection& from) {

@@ -452,7 +452,7 @@ void NetTransferHandlers::OnVoiceFileRequest(const NetPacket& message, NetConnec
             qCWarning(lcNet) << "the voice messages of the console at" << from.RemoteAddress()
                              << "grow beyond" << VoiceUploadMax << "bytes; the sending is refused";
             DropVoiceUpload();
-            Reply(from, kNetMsgBusy, kVoiceRefused);
+            Reply(from, kNetMsgBusy, kVoiceTooBigReply);
             return;
         }
         if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(data) != data.size() ||

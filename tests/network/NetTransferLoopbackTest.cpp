@@ -254,7 +254,7 @@ TEST(NetTransferLoopback, AConsolesVoiceMessagesBeyondTheLargestFileAreRefusedAn
     EXPECT_EQ(QFileInfo(server.host.ProgramFile("Client.msg")).size(), 3 * 131);
 
     // One more block would pass the largest file: the sending is refused and its file dropped.
-    const QByteArray refused = NetFrameBytes(1, kNetMsgBusy, "MsgBin");
+    const QByteArray refused = NetFrameBytes(1, kNetMsgBusy, "MsgBinTamanho");
     EXPECT_EQ(Ask(*console, NetFrameBytes(2, kNetMsgVoiceFile, "M" + block), refused.size()), refused);
     EXPECT_FALSE(QFile::exists(server.host.ProgramFile("Client.msg")));
     EXPECT_EQ(server.flags.msgRelayActive, 0);
