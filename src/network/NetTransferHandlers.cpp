@@ -96,8 +96,6 @@ NetTransferHandlers::NetTransferHandlers(ConsoleNetworkService& network, NetMess
     kinds[kTransferRefresh] = kind(&NetTransferHandlers::OnRefreshChunk);
     kinds[kTransferRefreshPa] = kind(&NetTransferHandlers::OnRefreshPaChunk);
     kinds[kTransferVoice] = kind(&NetTransferHandlers::OnVoiceFileChunk);
-    network_.VoiceRequesterLeft = [this](NetConnection& requester) { OnVoiceRequesterLeft(requester); };
-
     // A download cut off by the connection's end leaves no half file to be taken for a whole one; the
     // kinds of others are passed on.
     network_.DownloadAbandoned = [this, earlier = std::move(network_.DownloadAbandoned)](int8_t abandoned) {
@@ -107,6 +105,23 @@ NetTransferHandlers::NetTransferHandlers(ConsoleNetworkService& network, NetMess
         } else if (earlier) {
             earlier(abandoned);
         }
+    };
+    network_.VoiceRequesterLeft = [this](NetConnection& requester) { OnVoiceRequesterLeft(requester); };
+    SetVoiceSilenceWatch(std::make_unique<QtIntervalTimer>(kVoiceUploadSilenceMs));
+}
+
+void NetTransferHandlers::SetVoiceSilenceWatch(std::unique_ptr<IntervalTimer> timer) {
+    voiceSilence_ = std::move(timer);
+    voiceSilence_->SetInterval(kVoiceUploadSilenceMs);
+    voiceSilence_->OnTimer = [this] {
+        if (!voiceUploading_) {
+            voiceSilence_->SetEnabled(false);
+            return;
+        }
+        qCWarning(lcNet) << "the console sending voice messages was silent for"
+                         << kVoiceUploadSilenceMs / 1000 << "s; its partial file is dropped";
+        network_.VoiceRequester = nullptr;
+        DropVoiceUpload();
     };
 }
 
@@ -418,6 +433,8 @@ void NetTransferHandlers::OnVoiceFileRequest(const NetPacket& message, NetConnec
     if (payload.isEmpty()) return;
     // The console whose network transfer runs: its station owns it, on the connection that asked.
     const bool owner = flags.msgRelayActive && station == flags.msgOwner && network_.VoiceRequester == &from;
+    // Every message of the uploading console starts its silence count again.
+    if (owner && voiceUploading_) voiceSilence_->SetEnabled(true);
     switch (payload.front()) {
     case 'L': {
         voiceUploading_ = false;
@@ -436,6 +453,7 @@ void NetTransferHandlers::OnVoiceFileRequest(const NetPacket& message, NetConnec
         flags.msgRelayActive = 1;
         network_.VoiceRequester = &from;
         voiceUploading_ = true;
+        voiceSilence_->SetEnabled(true);
         RemoveFile(host_.ProgramFile(kClientVoiceFile));
         Reply(from, kNetMsgProceed, kVoiceGoAhead + 'M');
         return;
@@ -475,6 +493,7 @@ void NetTransferHandlers::OnVoiceFileRequest(const NetPacket& message, NetConnec
         }
         // The server sends them to the exchange as its own sending, and reports to the console.
         voiceUploading_ = false;
+        voiceSilence_->SetEnabled(false);
         const PabxLink* link = messages_.Link();
         flags.msgOwner = link ? link->ownAddress : kNoStation;
         flags.transferFromMenu = 1;
@@ -510,6 +529,7 @@ void NetTransferHandlers::OnVoiceFileRequest(const NetPacket& message, NetConnec
 
 void NetTransferHandlers::DropVoiceUpload() {
     voiceUploading_ = false;
+    voiceSilence_->SetEnabled(false);
     RemoveFile(host_.ProgramFile(kClientVoiceFile));
     host_.Flags().msgRelayActive = 0;
 }

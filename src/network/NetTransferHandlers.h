@@ -23,6 +23,7 @@
 //
 // Installs its entries into the network's tables; owned by the main window beside the network. Runs on
 // the UI thread, inside the sockets' reads.
+#include "link/IntervalTimer.h"
 #include "network/NetFrame.h"
 
 #include <QByteArray>
@@ -92,6 +93,14 @@ public:
     // console's sending ("MsgBin") and deletes the file. Tests lower it.
     int64_t VoiceUploadMax = kVoiceFileMax;
 
+    // A console that sends its voice messages answers each go-ahead at once; one silent this long has
+    // gone without a word (its PC stopped, its network cut) and its upload is dropped, as when it
+    // leaves. The network's own measure of a peer that went away: its reconnection interval.
+    static constexpr int kVoiceUploadSilenceMs = 30000;
+    // The timer that watches an upload for silence (default: a QTimer of kVoiceUploadSilenceMs). Tests
+    // give one they fire by hand.
+    void SetVoiceSilenceWatch(std::unique_ptr<IntervalTimer> timer);
+
 private:
     // The kinds that fill a working file: its name, the text that reports a failed write, and whether
     // the download running now failed (its remaining bytes are dropped).
@@ -120,6 +129,7 @@ private:
     bool voiceUploading_ = false;
     // The console's upload ends unfinished: its partial file goes with its hold of the transfers.
     void DropVoiceUpload();
+    std::unique_ptr<IntervalTimer> voiceSilence_;
     // Lent to an image load that finishes from the event loop, which must not reach handlers that are gone.
     std::shared_ptr<char> alive_ = std::make_shared<char>();
 };
