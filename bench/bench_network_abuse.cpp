@@ -344,7 +344,7 @@ constexpr long kGoalResidentGrowthMb = 16;
 
 void BM_ServerMemoryWithAHundredConnectionsFromOnePc(benchmark::State& state) {
     QLoggingCategory::setFilterRules(QStringLiteral("rudavi.*=false"));
-    long grownKb = 0;
+    long grownKb = 0, heapKb = 0;
     int held = 0;
     qint64 sentMb = 0;
     for (auto _ : state) {
@@ -352,6 +352,8 @@ void BM_ServerMemoryWithAHundredConnectionsFromOnePc(benchmark::State& state) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const long before = ResidentBytes();
         long most = before;
+        const size_t heapBefore = HeapInUse();
+        size_t heapMost = heapBefore;
         // Plain sockets from one PC (127.0.0.2): what they send waits in the system, not in this process.
         std::vector<int> peers;
         for (int i = 0; i < 100; ++i) {
@@ -389,29 +391,42 @@ void BM_ServerMemoryWithAHundredConnectionsFromOnePc(benchmark::State& state) {
                     if (n > 0 || (n < 0 && errno == EAGAIN)) more = more || offsets[i] < requests.size();
                 }
                 most = std::max(most, ResidentBytes());
+                heapMost = std::max(heapMost, HeapInUse());
                 return !more;
             },
             20000);
-        RunUntil([] { return false; }, 100);
-        most = std::max(most, ResidentBytes());
         held = server.socket.ConnectionCount();
+        // Until the server has read what its connections may take before registering, and closed them.
+        RunUntil(
+            [&] {
+                most = std::max(most, ResidentBytes());
+                heapMost = std::max(heapMost, HeapInUse());
+                return server.socket.ConnectionCount() == 0;
+            },
+            5000);
         for (int fd : peers) ::close(fd);
         state.SetIterationTime(timer.elapsed() / 1000.0);
         grownKb = (most - before) / 1024;
+        heapKb = static_cast<long>((heapMost - heapBefore) / 1024);
         sentMb = sent / (1024 * 1024);
     }
     state.counters["resident_growth_kb"] = grownKb;
     state.counters["goal_kb"] = kGoalResidentGrowthMb * 1024;
     state.counters["connections_held"] = held;
+    state.counters["heap_growth_kb"] = heapKb;
     state.SetLabel(
-        QStringLiteral("100 connections from one PC (%1 held, %2 MB sent): resident memory +%3 KiB, "
-                       "%4 the goal of +%5 MB%6")
+        QStringLiteral("100 connections from one PC (%1 kept, %2 MB sent): resident memory +%3 KiB, %4 the "
+                       "goal of +%5 MB; heap +%6 KiB%7")
             .arg(held)
             .arg(sentMb)
             .arg(grownKb)
             .arg(grownKb < kGoalResidentGrowthMb * 1024 ? QStringLiteral("meets") : QStringLiteral("ABOVE"))
             .arg(kGoalResidentGrowthMb)
-            .arg(kUnderAddressSanitizer ? QStringLiteral(" - under AddressSanitizer") : QString())
+            .arg(heapKb)
+            .arg(kUnderAddressSanitizer
+                     ? QStringLiteral(" - under AddressSanitizer, whose quarantine of freed "
+                                      "blocks swells the resident figure")
+                     : QString())
             .toStdString());
 }
 
