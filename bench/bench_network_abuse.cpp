@@ -8,7 +8,7 @@
 //     flooder's one on the wire when it came, then one per other console); its wait is also given in
 //     the line time of those frames at 38400 bit/s.
 //   - An event's delay: one console sends 5 MB of frames at once while the exchange's events for another
-//     console come every 10 ms (as the serial port's batches come, from the event loop). Goal: every
+//     console come every millisecond (as the serial port's batches come, from the event loop). Goal: every
 //     event reaches the other console less than 200 ms after it came.
 //   - Memory under one PC: 100 connections from one PC that never register, each sending as fast as
 //     the server takes. Goal: the server's resident memory grows by less than 16 MB.
@@ -271,15 +271,16 @@ void BM_EventDelayDuringABurst(benchmark::State& state) {
         const QByteArray frame = NetFrameBytes(2, kNetMsgProceed, QByteArray(250, 'x'));
         const int frames = 5 * 1024 * 1024 / frame.size();
         const long start = server.handled;
-        // Event k, due at k x 10 ms after the burst starts, carries k; its delay is counted from when it
+        // Event k, due (k + 1) ms after the burst starts, carries k; its delay is counted from when it
         // was due, so that a timer held up by the burst counts too.
         QElapsedTimer clock;
         std::vector<qint64> due;
-        QTimer events10ms;
-        events10ms.setInterval(10);
-        QObject::connect(&events10ms, &QTimer::timeout, [&] {
+        QTimer eventTimer;
+        eventTimer.setTimerType(Qt::PreciseTimer);
+        eventTimer.setInterval(1);
+        QObject::connect(&eventTimer, &QTimer::timeout, [&] {
             const auto k = static_cast<int>(due.size());
-            due.push_back(k * 10);
+            due.push_back(k + 1);
             server.net.SendToNetwork(QByteArray("\x40") + char(4) + char(k & 0x7F) + char(k >> 7),
                                      kNetMsgPabxCommand, 4);
         });
@@ -294,7 +295,7 @@ void BM_EventDelayDuringABurst(benchmark::State& state) {
             pushed += n;
         }
         flooder->write(burst.sliced(pushed));
-        events10ms.start();
+        eventTimer.start();
         QByteArray got;
         qsizetype seen = 0;
         // An event's frame up to its two bytes of k: start, station, type, length, 0x40, 4.
@@ -311,7 +312,7 @@ void BM_EventDelayDuringABurst(benchmark::State& state) {
             }
             return server.handled >= start + frames;
         });
-        events10ms.stop();
+        eventTimer.stop();
         burstTaken = server.handled >= start + frames;
         events = static_cast<int>(due.size());
         state.SetIterationTime(clock.elapsed() / 1000.0);
