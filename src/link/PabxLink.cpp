@@ -107,13 +107,17 @@ void HandleGoodFrame(PabxLink& link) {
         net.SendToNetwork(text, kNetMsgPabxCommand, address);
 }
 
-void RunFollowUp(PabxLink& link, uint8_t code) {
+void RunFollowUp(PabxLink& link, uint8_t code, bool ownCommand) {
     const bool end = code == kLinkEnd;
     LinkHost& host = link.host;
     TransferServices& transfers = link.transfers;
     switch (link.lastCommand) {
-    case kCmdLinkHello: // the exchange is asked for its identification next
-        SendPabxCommand(link, kCmdIdentify, {}, kBroadcastAddress);
+    case kCmdLinkHello:
+        // The exchange is asked for its identification next, in this station's own link-up. A console's
+        // hello, relayed when it registers, is not followed: the console has the identification from the
+        // server's connect sequence, and a command 56 of this station would make the exchange identify
+        // itself again to a station that did not ask.
+        if (ownCommand) SendPabxCommand(link, kCmdIdentify, {}, kBroadcastAddress);
         break;
     case kCmdImageWriteStart: // the exchange answers with command 15 when it is ready for the blocks
         if (end) transfers.OnE2promWriteDone();
@@ -310,6 +314,10 @@ bool SendPabxCommand(PabxLink& link, uint8_t command, const QByteArray& data, ui
     if (!link.host.IsSerialMaster()) {
         link.host.Network().SendToNetwork(PabxMessageText(command, data), kNetMsgPabxCommand,
                                           kBroadcastAddress);
+        // The server answers the image request itself, with the image; the others reach the exchange,
+        // whose answer comes back relayed.
+        if (command != kCmdImageReadStart && link.relayedAnswersDue < PabxLink::kMostRelayedAnswersDue)
+            ++link.relayedAnswersDue;
         return true;
     }
     if (address == kAllStations) return true;
@@ -363,13 +371,20 @@ void OnLinkAckNak(PabxLink& link, uint8_t code) {
     }
     host.ComTimer().Disable();
     if (link.sendQueue.empty()) {
-        // Nothing is outstanding: neither a stray answer nor a late tick may run a follow-up again.
-        if (code != 0) qCInfo(lcLink) << "answer" << Qt::hex << code << "with nothing sent ignored";
+        // Nothing is outstanding: neither a stray answer nor a late tick may run a follow-up again. On a
+        // client station the queue is never used: the server relays the exchange's answer to each
+        // command this station sent through it.
+        if (code != 0 && !host.IsSerialMaster() && link.relayedAnswersDue > 0)
+            --link.relayedAnswersDue;
+        else if (code != 0)
+            qCInfo(lcLink) << "answer" << Qt::hex << code << "with nothing sent ignored";
         return;
     }
     const PabxQueueEntry& head = link.sendQueue.front();
     link.lastCommand = head.command;
     link.lastData = head.data;
+    // A command queued for a console (relayed from it) is that console's: its answer goes to it.
+    const bool ownCommand = head.address == link.ownAddress;
     if (host.IsSerialMaster()) {
         if (code == kLinkNak || code == 0) {
             // A rejection answers the copy it rejects; a time-out leaves the copy on its way.
@@ -392,7 +407,7 @@ void OnLinkAckNak(PabxLink& link, uint8_t code) {
             if (link.lateAnswersDue > 0) host.ComTimer().EnableAfter(lineMs);
         }
     }
-    if (code == kLinkAck || code == kLinkEnd) RunFollowUp(link, code);
+    if (code == kLinkAck || code == kLinkEnd) RunFollowUp(link, code, ownCommand);
 }
 
 } // namespace rudavi

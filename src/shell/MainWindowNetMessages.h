@@ -10,10 +10,11 @@
 #include "network/NetMessageHost.h"
 #include "network/RemoteLinkSocket.h"
 #include "network/TFormInternet.h"
+#include "settings/FileStamp.h"
 
 #include <QPointer>
-
 #include <functional>
+#include <optional>
 
 namespace rudavi {
 
@@ -87,6 +88,7 @@ public:
     void SetOpenLinkMenuEnabled(bool enabled) override;
     void ShowRemoteCommandText(const QString& text) override;
     void FinishMessageSending() override;
+    void RefuseMessageSendingTooBig() override;
     void CloseServerWait() override;
 
 private:
@@ -100,6 +102,10 @@ private:
 
     Parts parts_;
     QPointer<TFormInternet> formInternet_;
+    // The identity as the settings file held it at `idStamp_`: every identity request, which any PC may
+    // send, is answered from here, and the file is parsed again only when it changed.
+    mutable std::optional<QString> idInternet_;
+    mutable FileStamp idStamp_;
 };
 
 } // namespace rudavi

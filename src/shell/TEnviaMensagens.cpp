@@ -23,7 +23,7 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcSend, "rudavi.voice.send")
 
-// lang-texts: GMss 1, 2, LeGrava 10, 18..20, 22, 23, 30, Men 0..47
+// lang-texts: GMss 1, 2, LeGrava 10, 18..20, 22, 23, 26, 30, Men 0..47
 
 QString MenText(const VoiceMessageServices& s, int key) {
     return s.texts.GetLangText(key, static_cast<int>(LangSection::Men));
@@ -209,6 +209,11 @@ void TEnviaMensagens::FinishMessageSending() {
     animate1_->setVisible(false);
     s_.flags.msgRelayActive = 0;
     if (s_.IsServer()) s_.host.Network().SendToRequestingClient(QByteArrayLiteral("MsgBin"), kNetMsgBusy);
+}
+
+void TEnviaMensagens::RefuseMessageSendingTooBig() {
+    FinishMessageSending();
+    label1_->setText(s_.Text(26, LangSection::LeGrava));
 }
 
 void TEnviaMensagens::Button1Click() {

@@ -256,6 +256,8 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
         .link = [this]() -> const PabxLink* { return linkControl_ ? linkControl_->Link() : nullptr; },
         .password = [this]() -> PasswordPrompt& { return consolePart_->Password(); },
         .runModal = [this](QDialog& dialog) { return RunModal(dialog); },
+        .prompts = prompts_,
+        .texts = *shell_,
     });
     // The console network: the image transfer sends through it, and so does the link.
     CreateConsoleNetwork();

@@ -70,6 +70,13 @@ void VoiceMessageWindows::FinishMessageSending() {
         NoWindow("FinishMessageSending");
 }
 
+void VoiceMessageWindows::RefuseMessageSendingTooBig() {
+    if (MakeWindows())
+        enviaMensagens_->RefuseMessageSendingTooBig();
+    else
+        NoWindow("RefuseMessageSendingTooBig");
+}
+
 void VoiceMessageWindows::SendNextMessageBlock() {
     if (MakeWindows())
         enviaMensagens_->SendNextMessageBlock();

@@ -38,6 +38,8 @@ public:
     void OnMessagePacket(const QByteArray& data) override;
     void OnMessageUploadDone() override;
     void FinishMessageSending() override;
+    // The server refused the console's messages as too big (client station).
+    void RefuseMessageSendingTooBig();
     void SendNextMessageBlock() override;
     void OnTransferReady() override;
 

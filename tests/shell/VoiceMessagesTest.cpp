@@ -667,6 +667,15 @@ TEST(VoiceMessageClient, TheServerStoppingTheSendingShowsIt) {
     EXPECT_TRUE(f.host.log.empty());
 }
 
+TEST(VoiceMessageClient, TheServerRefusingTheMessagesAsTooBigSaysSo) {
+    VoiceFixture f(false);
+    f.flags.msgRelayActive = 1;
+    f.Sending().RefuseMessageSendingTooBig();
+    EXPECT_EQ(f.Sending().Label1()->text(), "LeGrava26");
+    EXPECT_EQ(f.flags.msgRelayActive, 0);
+    EXPECT_TRUE(f.host.log.empty());
+}
+
 // ---- pictures of the windows -----------------------------------------------------------------------
 
 // Each window empty and full, with the shipped Portuguese texts; saved as PNG files when
@@ -712,6 +721,10 @@ TEST(VoiceMessagePictures, EachWindowDrawsEmptyAndFull) {
     f.ExchangeReadyForBlocks();
     ASSERT_TRUE(WaitUntil([&] { return f.line.FramesOf(20) == 1; }));
     grab(f.Sending(), "EnviaMensagens-full");
+    // A console's sending the server refused as too big: the cause in the window's status line.
+    f.Sending().RefuseMessageSendingTooBig();
+    EXPECT_EQ(f.Sending().Label1()->text(), portuguese.GetLangText(26, LangSection::LeGrava));
+    grab(f.Sending(), "EnviaMensagens-too-big");
     f.Sending().reject();
 }
 
