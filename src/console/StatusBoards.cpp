@@ -136,10 +136,10 @@ void TFeixes::PressAt(int x, int y, Qt::MouseButton button) {
 void TFeixes::ReleaseAt(int, int) {
     // No call is dragged out of a bundle: a drag that ends here ends without a drop.
     if (host_.TransferDragActive()) {
-        host_.TransferDragActive() = false;
+        host_.SetTransferDragActive(false);
         host_.SetDragCursor(false);
     }
-    host_.DetailPopupPending() = false;
+    host_.SetDetailPopupPending(false);
     host_.CloseCellDetails();
 }
 
@@ -202,10 +202,10 @@ void TTpF::PressAt(int x, int y, Qt::MouseButton button) {
         selectedCell_ = p;
         if (TrunkState(t) == kTrunkStateThisAttendant && !host_.NotAttendantStation()) {
             host_.SetDragCursor(true);
-            host_.TransferDragActive() = true;
+            host_.SetTransferDragActive(true);
         }
     } else if (button == Qt::RightButton) {
-        host_.DetailPopupPending() = true;
+        host_.SetDetailPopupPending(true);
         host_.ShowCellDetails(host_.Config().ExtensionCount() + t,
                               mapToGlobal(QPoint(x, y)) + QPoint(20, 70));
     }
@@ -219,9 +219,9 @@ void TTpF::ReleaseAt(int x, int y) {
             const QPoint frame = FramePosition();
             host_.OfferDrop(nullptr, false, frame.y(), frame.x(), y, x);
         }
-        host_.TransferDragActive() = false;
+        host_.SetTransferDragActive(false);
     }
-    host_.DetailPopupPending() = false;
+    host_.SetDetailPopupPending(false);
     host_.CloseCellDetails();
 }
 
@@ -290,10 +290,10 @@ void TRpG::PressAt(int x, int y, Qt::MouseButton button) {
         selectedCell_ = p;
         if (CodeState(code) == kExtStateQueued && !host_.NotAttendantStation()) {
             host_.SetDragCursor(true);
-            host_.TransferDragActive() = true;
+            host_.SetTransferDragActive(true);
         }
     } else if (button == Qt::RightButton && !host_.NotAttendantStation()) {
-        host_.DetailPopupPending() = true;
+        host_.SetDetailPopupPending(true);
         host_.ShowCellDetails(host_.Config().SlotOfCode(code), mapToGlobal(QPoint(x, y)) + QPoint(20, 70));
     }
 }
@@ -311,9 +311,9 @@ void TRpG::ReleaseAt(int x, int y) {
                 host_.SendToPabx(kCmdDial, host_.Config().PackDigits(number + QLatin1Char('E'), false));
             }
         }
-        host_.TransferDragActive() = false;
+        host_.SetTransferDragActive(false);
     }
-    host_.DetailPopupPending() = false;
+    host_.SetDetailPopupPending(false);
     host_.CloseCellDetails();
 }
 
