@@ -5,6 +5,7 @@
 #include "console/MonitorWindowHost.h"
 #include "link/PabxCommands.h"
 #include "link/StateTables.h"
+#include "widgets/FrameTitle.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -82,6 +83,12 @@ void BoardWindow::ClearCellAt(int position) {
     shown = ShownCell{};
     ++pictureWrites_;
     update(cell);
+}
+
+void BoardWindow::SetBoardTitle(const QString& title) {
+    if (title == windowTitle()) return;
+    setWindowTitle(title);
+    FitTitle(FrameOf(this));
 }
 
 bool BoardWindow::TranslateDrop(int sourceTop, int sourceLeft, int& y, int& x) const {
@@ -172,7 +179,7 @@ void TTpF::LoadAndDrawBoard(int bundle) {
     boardNumber_ = bundle;
     boardTrunks_ = BundleMembers(host_.Config(), bundle);
     Relayout();
-    setWindowTitle(host_.StatusCaption(kBundleBoardCaption) + QLatin1Char(' ') + QString::number(bundle));
+    SetBoardTitle(host_.StatusCaption(kBundleBoardCaption) + QLatin1Char(' ') + QString::number(bundle));
     DrawAllCells();
 }
 
@@ -254,7 +261,7 @@ void TRpG::LoadAndDrawBoard(int group) {
     boardNumber_ = group;
     boardMembers_ = GroupMembers(host_.Config(), host_.Tables(), group);
     Relayout();
-    setWindowTitle(host_.StatusCaption(kGroupBoardCaption) + QLatin1Char(' ') + QString::number(group));
+    SetBoardTitle(host_.StatusCaption(kGroupBoardCaption) + QLatin1Char(' ') + QString::number(group));
     DrawAllCells();
 }
 

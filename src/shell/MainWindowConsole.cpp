@@ -103,8 +103,6 @@ MainWindowConsole::MainWindowConsole(Parts parts)
                                     .dialPad = [this] { return DialPad(); },
                                     .detailPopup = [this] { return DetailPopup(); },
                                     .modemMode = parts_.modemMode,
-                                    .refreshHuntGroupBoards = parts_.refreshHuntGroupBoards,
-                                    .refreshHuntGroupBoard = parts_.refreshHuntGroupBoard,
                                     .saveAllWindowPositions = parts_.saveAllWindowPositions,
                                     .drawBoardsPicture = parts_.drawBoardsPicture,
                                 }) {

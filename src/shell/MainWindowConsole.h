@@ -74,8 +74,6 @@ public:
         // The whole image to the exchange (after the programming password).
         std::function<void()> writeImageToExchange;
         // ---- the window layout
-        std::function<void()> refreshHuntGroupBoards;
-        std::function<void(int group)> refreshHuntGroupBoard;
         std::function<void(bool rebuildBoards)> saveAllWindowPositions;
         std::function<void()> drawBoardsPicture;
         // What the menus offer changed (another dial pad or password dialog).

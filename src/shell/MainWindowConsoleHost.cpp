@@ -44,14 +44,6 @@ bool MainWindowConsoleHost::ModemMode() const {
     return parts_.modemMode();
 }
 
-void MainWindowConsoleHost::RefreshHuntGroupBoards() {
-    parts_.refreshHuntGroupBoards();
-}
-
-void MainWindowConsoleHost::RefreshHuntGroupBoard(int group) {
-    parts_.refreshHuntGroupBoard(group);
-}
-
 void MainWindowConsoleHost::SaveAllWindowPositions(bool rebuildBoards) {
     parts_.saveAllWindowPositions(rebuildBoards);
 }

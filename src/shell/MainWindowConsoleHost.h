@@ -33,8 +33,6 @@ public:
         std::function<CellDetailPopup*()> detailPopup;
         std::function<bool()> modemMode;
         // ---- the window layout
-        std::function<void()> refreshHuntGroupBoards;
-        std::function<void(int group)> refreshHuntGroupBoard;
         std::function<void(bool rebuildBoards)> saveAllWindowPositions;
         std::function<void()> drawBoardsPicture;
     };
@@ -46,8 +44,6 @@ public:
     void SetHookState(uint8_t state) override;
     void RecomputeExtensionState(uint8_t code) override;
     bool AskPassword(int mode) override;
-    void RefreshHuntGroupBoards() override;
-    void RefreshHuntGroupBoard(int group) override;
     void SaveAllWindowPositions(bool rebuildBoards) override;
     void DrawBoardsPicture() override;
     DialWindow* DialPad() override;

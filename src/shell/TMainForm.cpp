@@ -197,8 +197,6 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
         .restoreScreen = [this] { exchangeUtilities_->RestauraTela1Click(); },
         .runEditor = [this](ModalDialog dialog) { RunEditor(dialog); },
         .writeImageToExchange = [this] { imageCommands_->WriteImageToExchange(); },
-        .refreshHuntGroupBoards = [this] { views_->RefreshHuntGroupBoards(); },
-        .refreshHuntGroupBoard = [this](int group) { views_->RefreshHuntGroupBoard(group); },
         .saveAllWindowPositions =
             [this](bool rebuildBoards) { views_->SaveAllWindowPositions(rebuildBoards); },
         .drawBoardsPicture =

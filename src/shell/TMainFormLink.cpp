@@ -96,7 +96,7 @@ void TMainForm::CreateLinkControl() {
         .closeNetworkDatabase = [this] { networkPart_->CloseNetworkDatabase(); },
         .showViewsAtLinkUp =
             [this](bool redraw) {
-                views_->RefreshHuntGroupBoards();
+                consolePart_->Console().RefreshHuntGroupBoards();
                 if (redraw) views_->SaveAllWindowPositions(false);
                 // The soft keys take the shortcuts of the settings again.
                 functionKeys_->RefreshFunctionKeys();
