@@ -20,7 +20,6 @@
 #include "settings/ChooseDefaultImage.h"
 #include "settings/ProgramName.h"
 #include "shell/FileErrorText.h"
-#include "shell/ImageTransferServices.h"
 #include "shell/LocalDatabase.h"
 #include "shell/LoopTestReader.h"
 #include "shell/MainMenuItems.h"
@@ -33,6 +32,7 @@
 #include "shell/MainWindowServices.h"
 #include "shell/MainWindowSettingsHost.h"
 #include "shell/MainWindowSockets.h"
+#include "shell/MainWindowVoiceMessages.h"
 #include "shell/MenuCaptions.h"
 #include "shell/QtLinkNotices.h"
 #include "shell/ScreenCursors.h"
@@ -269,15 +269,13 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
         .files = *files_,
         .flags = flags_,
     });
-    transferServices_ =
-        std::make_unique<ImageTransferServices>(*transfer_, *files_, voiceMessages_->Windows());
     CreateCallAccounting();
     CreateBillingTransfers(); // the billing copy between the stations
     const LinkServices linkServices{
         .shell = *shell_,
         .views = consolePart_->Console(),
         .dialogs = consolePart_->Console(),
-        .transfers = *transferServices_,
+        .transfers = {*transfer_, voiceMessages_->Windows()},
         .accounting = *accounting_,
         .notices = *notices_,
         .texts = *shell_,

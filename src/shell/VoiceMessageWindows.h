@@ -5,8 +5,8 @@
 // come from inside the byte-receive path.
 #pragma once
 
+#include "link/VoiceMessageTransfers.h"
 #include "shell/VoiceMessageServices.h"
-#include "shell/VoiceMessageTransfers.h"
 
 #include <memory>
 #include <optional>
@@ -39,7 +39,7 @@ public:
     void OnMessageUploadDone() override;
     void FinishMessageSending() override;
     void SendNextMessageBlock() override;
-    void OnTransferReady() override;
+    void OnMessageSendingReady() override;
 
 private:
     // Makes the windows once Create has run; false before.
