@@ -98,7 +98,6 @@ MainWindowConsole::MainWindowConsole(Parts parts)
                                     .facilityToggles = parts_.state.facilityToggles,
                                     .services = parts_.services,
                                     .setHookState = parts_.setHookState,
-                                    .recomputeExtensionState = parts_.recomputeExtensionState,
                                     .password = [this]() -> PasswordPrompt& { return Password(); },
                                     .dialPad = [this] { return DialPad(); },
                                     .detailPopup = [this] { return DetailPopup(); },
@@ -138,6 +137,12 @@ FacilityQueue& MainWindowConsole::Facilities() {
 
 AttendantKeys& MainWindowConsole::Keys() {
     return console_->Keys();
+}
+
+void MainWindowConsole::ConnectStatus(StatusEvents& status) {
+    status_ = &status;
+    host_.ConnectStatus(status);
+    if (facilityDialogHost_) facilityDialogHost_->ConnectStatus(status);
 }
 
 void MainWindowConsole::SetFacilityTimer(IntervalTimer* timer) {

@@ -187,10 +187,6 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
         .window = *this,
         .services = Services(),
         .setHookState = [this](uint8_t state) { SetHookState(state); },
-        .recomputeExtensionState =
-            [this](PabxLink& link, uint8_t code) {
-                Dispatcher().Status().RecomputeExtensionState(link, code);
-            },
         .modemMode = [this] { return linkControl_ && linkControl_->ModemMode(); },
         .workArea = [this] { return WorkArea(); },
         .resetPort = [this]() -> LinkPort& { return linkControl_->ComPort1; },
@@ -281,6 +277,7 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
         .texts = *shell_,
     };
     dispatcher_ = std::make_unique<PabxDispatcher>(config_, tables_, flags_, linkServices, folder_.Root());
+    consolePart_->ConnectStatus(dispatcher_->Status());
     CreateLinkControl();
     CreateFlashLoader();
 
