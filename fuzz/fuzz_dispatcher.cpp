@@ -23,7 +23,8 @@ namespace {
 class NullServices : public ShellServices,
                      public ConsoleViews,
                      public ConsoleDialogs,
-                     public TransferServices,
+                     public ImageTransfer,
+                     public VoiceMessageTransfers,
                      public CallAccounting,
                      public LinkNotices,
                      public LinkTexts {
@@ -73,9 +74,10 @@ public:
     }
     void CloseDumpWindow() override {}
     void SetDumpStartedAutomatically() override {}
-    void StartE2promRead() override {}
+    bool StartE2promRead() override { return false; }
     void OnE2promBlockAcked(bool, bool) override {}
-    void OnTransferReady() override {}
+    bool OnTransferReady() override { return false; }
+    void OnMessageSendingReady() override {}
     void OnE2promWriteDone() override {}
     void OnMessagePacket(const QByteArray& d) override {
         // Only whole 131-byte voice-message blocks reach the window.
@@ -165,10 +167,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     host.modem = flags & 2;
     host.extensions = config.ExtensionCount();
     test::SinkPort port;
+    const TransferServices transfers{services, services};
     PabxDispatcher dispatcher(config, tables, transfer,
-                              {services, services, services, services, services, services, services},
+                              {services, services, services, transfers, services, services, services},
                               QStringLiteral("/nonexistent/rudavi-fuzz"));
-    PabxLink link(host, dispatcher, services, &port, data[1], false);
+    PabxLink link(host, dispatcher, transfers, &port, data[1], false);
     link.onLine = (flags & 4) ? 1 : 0;
     link.FacilityReplyTag = flags >> 5;
     link.e2pBlock = (flags & 0x40) ? kSignatureBlock : 0;

@@ -83,7 +83,8 @@ void PabxDispatcher::Dispatch(PabxLink& link) {
     case kCmdTransferReady:
         // The transfer that announced a sending knows it; the last command acknowledged may be a
         // relayed console command. What goes out next starts its own reply window.
-        services_.transfers.OnTransferReady();
+        if (!services_.transfers.image.OnTransferReady())
+            services_.transfers.voiceMessages.OnMessageSendingReady();
         break;
     case kCmdVoiceMessagePacket:
         OnMessagePacket(link, d);
@@ -168,7 +169,7 @@ void PabxDispatcher::OnMessagePacket(PabxLink& link, const QByteArray& d) {
         link.host.Network().SendToRequestingClient(d, kNetMsgVoiceFile);
         if (ByteAt(d, 0) & 0x80) flags_.msgRelayActive = 0;
     }
-    services_.transfers.OnMessagePacket(d);
+    services_.transfers.voiceMessages.OnMessagePacket(d);
 }
 
 void PabxDispatcher::OnMemoryDump(const QByteArray& d) {
@@ -213,8 +214,8 @@ void PabxDispatcher::OnModemIdentification(const QByteArray& d) {
     if (command51Byte != 255) {
         // The remote station knows us: read its configuration as the link-up does.
         services_.shell.CloseModemWindow();
-        services_.transfers.SetDumpStartedAutomatically();
-        services_.transfers.StartE2promRead();
+        services_.transfers.image.SetDumpStartedAutomatically();
+        services_.transfers.image.StartE2promRead();
     } else {
         services_.shell.CloseCommunication(0);
     }
@@ -258,7 +259,7 @@ void PabxDispatcher::OnIdentification(PabxLink& link, const QByteArray& d) {
 void PabxDispatcher::RefuseImageRead(PabxLink& link, int textNumber) {
     services_.notices.ShowError(Text(textNumber, kLangLeGrava), Text(6, kLangLeGrava));
     SendLinkControl(link, kLinkEnd);
-    services_.transfers.CloseDumpWindow();
+    services_.transfers.image.CloseDumpWindow();
 }
 
 void PabxDispatcher::OnE2promReadFrame(PabxLink& link) {
@@ -296,7 +297,7 @@ void PabxDispatcher::OnE2promReadFrame(PabxLink& link) {
         return;
     }
     link.e2pBlock += 1;
-    services_.transfers.OnE2promDataReceived(payload, (block & 0x80) != 0);
+    services_.transfers.image.OnE2promDataReceived(payload, (block & 0x80) != 0);
 }
 
 // --- files --------------------------------------------------------------------------------------------
@@ -331,7 +332,7 @@ bool PabxDispatcher::PatchE2pFile(const QString& fileName, const QByteArray& dat
                 .arg(count)
                 .arg(index)
                 .arg(path));
-    if (!QFileInfo::exists(path) && !services_.transfers.SaveCfgFile(path))
+    if (!QFileInfo::exists(path) && !services_.transfers.image.SaveCfgFile(path))
         return refuse(QStringLiteral("Cannot create \"%1\" from the image in memory").arg(path));
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly))

@@ -120,28 +120,28 @@ void RunFollowUp(PabxLink& link, uint8_t code, bool ownCommand) {
         if (ownCommand) SendPabxCommand(link, kCmdIdentify, {}, kBroadcastAddress);
         break;
     case kCmdImageWriteStart: // the exchange answers with command 15 when it is ready for the blocks
-        if (end) transfers.OnE2promWriteDone();
+        if (end) transfers.image.OnE2promWriteDone();
         break;
     case kCmdImageWriteBlock:
         if (end) {
-            transfers.OnE2promWriteDone();
+            transfers.image.OnE2promWriteDone();
         } else if (!link.lastData.isEmpty()) {
             // Bit 7 of the block number marks the last block.
             const bool last = static_cast<uint8_t>(link.lastData.at(0)) >= 128;
-            transfers.OnE2promBlockAcked(!last, last);
+            transfers.image.OnE2promBlockAcked(!last, last);
         }
         break;
     case kCmdVoiceMessagesRequest:
-        if (end) transfers.OnMessageUploadDone();
+        if (end) transfers.voiceMessages.OnMessageUploadDone();
         break;
     case kCmdVoiceMessageSendStart: // likewise command 15 when it is ready for the messages
-        if (end) transfers.FinishMessageSending();
+        if (end) transfers.voiceMessages.FinishMessageSending();
         break;
     case kCmdVoiceMessageBlock:
         if (end) {
-            transfers.FinishMessageSending();
+            transfers.voiceMessages.FinishMessageSending();
         } else {
-            transfers.SendNextMessageBlock();
+            transfers.voiceMessages.SendNextMessageBlock();
             if (host.IsSerialMaster()) host.Network().SendToRequestingClient("ntSendMsgP", kNetMsgProceed);
         }
         break;
@@ -155,7 +155,7 @@ void RunFollowUp(PabxLink& link, uint8_t code, bool ownCommand) {
         break;
     case kCmdImageReadStart:
         if (end)
-            transfers.OnE2promWriteDone();
+            transfers.image.OnE2promWriteDone();
         else
             link.e2pBlock = kSignatureBlock;
         break;
@@ -166,7 +166,7 @@ void RunFollowUp(PabxLink& link, uint8_t code, bool ownCommand) {
 
 } // namespace
 
-PabxLink::PabxLink(LinkHost& owner, PabxFrameSink& frameSink, TransferServices& transferServices,
+PabxLink::PabxLink(LinkHost& owner, PabxFrameSink& frameSink, TransferServices transferServices,
                    LinkPort* serialPort, uint8_t address, bool sendHello)
     : host(owner), sink(frameSink), transfers(transferServices), port(serialPort), ownAddress(address) {
     boardTypes.fill(255);

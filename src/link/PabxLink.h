@@ -44,14 +44,14 @@ public:
     // On the server station an unopened port is opened here (its exception reaches the caller) and
     // emptied; `onLine` then says whether it is open. With `sendHello` command 10 is queued. `sink`
     // and `transfers` outlive the link.
-    PabxLink(LinkHost& host, PabxFrameSink& sink, TransferServices& transfers, LinkPort* port,
+    PabxLink(LinkHost& host, PabxFrameSink& sink, TransferServices transfers, LinkPort* port,
              uint8_t ownAddress, bool sendHello);
     PabxLink(const PabxLink&) = delete;
     PabxLink& operator=(const PabxLink&) = delete;
 
     LinkHost& host;
     PabxFrameSink& sink;
-    TransferServices& transfers;
+    TransferServices transfers;
     LinkPort* port;
 
     // Receive state machine.

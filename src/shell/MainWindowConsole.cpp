@@ -98,13 +98,10 @@ MainWindowConsole::MainWindowConsole(Parts parts)
                                     .facilityToggles = parts_.state.facilityToggles,
                                     .services = parts_.services,
                                     .setHookState = parts_.setHookState,
-                                    .recomputeExtensionState = parts_.recomputeExtensionState,
                                     .password = [this]() -> PasswordPrompt& { return Password(); },
                                     .dialPad = [this] { return DialPad(); },
                                     .detailPopup = [this] { return DetailPopup(); },
                                     .modemMode = parts_.modemMode,
-                                    .refreshHuntGroupBoards = parts_.refreshHuntGroupBoards,
-                                    .refreshHuntGroupBoard = parts_.refreshHuntGroupBoard,
                                     .saveAllWindowPositions = parts_.saveAllWindowPositions,
                                     .drawBoardsPicture = parts_.drawBoardsPicture,
                                 }) {
@@ -140,6 +137,12 @@ FacilityQueue& MainWindowConsole::Facilities() {
 
 AttendantKeys& MainWindowConsole::Keys() {
     return console_->Keys();
+}
+
+void MainWindowConsole::ConnectStatus(StatusEvents& status) {
+    status_ = &status;
+    host_.ConnectStatus(status);
+    if (facilityDialogHost_) facilityDialogHost_->ConnectStatus(status);
 }
 
 void MainWindowConsole::SetFacilityTimer(IntervalTimer* timer) {

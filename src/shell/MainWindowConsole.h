@@ -40,6 +40,7 @@ class MainWindowDialHost;
 class MainWindowFacilityDialogHost;
 class PabxConfig;
 class Prompts;
+class StatusEvents;
 class TDial;
 class TFacilidades;
 class TSenha;
@@ -61,7 +62,6 @@ public:
         // The texts, the link, the modal runner.
         MainWindowServices services;
         std::function<void(uint8_t state)> setHookState;
-        std::function<void(PabxLink& link, uint8_t code)> recomputeExtensionState;
         std::function<bool()> modemMode;
         // The window area where the phone book and the dial pad first open, on the screen.
         std::function<QRect()> workArea;
@@ -74,8 +74,6 @@ public:
         // The whole image to the exchange (after the programming password).
         std::function<void()> writeImageToExchange;
         // ---- the window layout
-        std::function<void()> refreshHuntGroupBoards;
-        std::function<void(int group)> refreshHuntGroupBoard;
         std::function<void(bool rebuildBoards)> saveAllWindowPositions;
         std::function<void()> drawBoardsPicture;
         // What the menus offer changed (another dial pad or password dialog).
@@ -104,6 +102,9 @@ public:
     void SetFacilityTimer(IntervalTimer* timer);
     // What the console's dialogs are lent of the main window.
     MainWindowConsoleHost& Host() { return host_; }
+    // The dispatcher's status events, made after the console (the dispatcher draws through it): the
+    // keys' and the facility dialogs' recompute of an extension's state goes to them.
+    void ConnectStatus(StatusEvents& status);
 
     // The exchange's password dialog of the guarded commands (default: the console's own, TSenha).
     PasswordPrompt& Password() { return *passwordPrompt_; }
@@ -176,6 +177,7 @@ private:
     std::unique_ptr<rudavi::FacilitiesWindow> facilitiesUse_;
     // The small facility dialogs' view of the main window.
     std::unique_ptr<MainWindowFacilityDialogHost> facilityDialogHost_;
+    StatusEvents* status_ = nullptr;
     std::array<QPointer<QWidget>, 2> consoleWindows_;
     // Goes before the windows it watches are deleted with the main window's children.
     std::unique_ptr<QObject> events_;

@@ -160,9 +160,9 @@ void MainWindowConsole::RegisterFacilityDialogs() {
         // anew, and a test may put its own password dialog in place.
         .facilities = [this]() -> FacilityQueue& { return Facilities(); },
         .setHookState = parts_.setHookState,
-        .recomputeExtensionState = parts_.recomputeExtensionState,
         .password = [this]() -> PasswordPrompt& { return Password(); },
     });
+    if (status_) facilityDialogHost_->ConnectStatus(*status_);
     const FacilityDialogBase::Texts texts = [this](int number, LangSection section) {
         return Text(number, section);
     };

@@ -1,6 +1,7 @@
 #include "shell/MainWindowConsoleHost.h"
 
 #include "console/PasswordPrompt.h"
+#include "link/StatusEvents.h"
 
 namespace rudavi {
 
@@ -25,7 +26,8 @@ void MainWindowConsoleHost::SetHookState(uint8_t state) {
 }
 
 void MainWindowConsoleHost::RecomputeExtensionState(uint8_t code) {
-    if (PabxLink* link = parts_.services.Link()) parts_.recomputeExtensionState(*link, code);
+    PabxLink* link = parts_.services.Link();
+    if (link && status_) status_->RecomputeExtensionState(*link, code);
 }
 
 bool MainWindowConsoleHost::AskPassword(int mode) {
@@ -42,14 +44,6 @@ CellDetailPopup* MainWindowConsoleHost::DetailPopup() {
 
 bool MainWindowConsoleHost::ModemMode() const {
     return parts_.modemMode();
-}
-
-void MainWindowConsoleHost::RefreshHuntGroupBoards() {
-    parts_.refreshHuntGroupBoards();
-}
-
-void MainWindowConsoleHost::RefreshHuntGroupBoard(int group) {
-    parts_.refreshHuntGroupBoard(group);
 }
 
 void MainWindowConsoleHost::SaveAllWindowPositions(bool rebuildBoards) {

@@ -11,6 +11,8 @@
 
 namespace rudavi {
 
+class StatusEvents;
+
 class PasswordPrompt;
 
 class MainWindowFacilityDialogHost : public FacilityDialogHost {
@@ -24,8 +26,6 @@ public:
         MainWindowServices services;
         std::function<FacilityQueue&()> facilities;
         std::function<void(uint8_t state)> setHookState;
-        // The status events' recomputation of an extension's state on the link (its redraw).
-        std::function<void(PabxLink& link, uint8_t code)> recomputeExtensionState;
         std::function<PasswordPrompt&()> password;
     };
     explicit MainWindowFacilityDialogHost(Parts parts) : parts_(std::move(parts)) {}
@@ -34,11 +34,17 @@ public:
     StateTables& Tables() override;
     FacilityQueue& Facilities() override;
     void SetHookState(uint8_t state) override;
+    // Through the status events, which keep the state tables, on the open link; nothing while none
+    // is open, or before the status events are connected.
     void RecomputeExtensionState(uint8_t code) override;
+    // The dispatcher's status events: the dispatcher draws through the console, so it is made after
+    // this host and connected to it then.
+    void ConnectStatus(StatusEvents& status) { status_ = &status; }
     std::optional<QString> AskPasswordEntry() override;
 
 private:
     Parts parts_;
+    StatusEvents* status_ = nullptr;
 };
 
 } // namespace rudavi

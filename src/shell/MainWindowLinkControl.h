@@ -17,6 +17,7 @@
 #include "link/ModemConnection.h"
 #include "link/QtReplyTimer.h"
 #include "link/TSerialPort.h"
+#include "link/TransferServices.h"
 #include "shell/PortReaders.h"
 
 #include <QPointer>
@@ -47,7 +48,6 @@ class Prompts;
 class StationSettings;
 class TAbreCom;
 class TOpenModem;
-class TransferServices;
 struct MainWindowState;
 struct TransferFlags;
 
@@ -68,7 +68,7 @@ public:
         std::function<const LangText&()> lang;
         PabxDispatcher& dispatcher;
         E2promTransfer& transfer;
-        TransferServices& transfers;
+        TransferServices transfers;
         MainWindowSockets& sockets;
         // The network station's service (its transfers end with the link) and the console network the
         // link sends through (a test's may stand in for it).

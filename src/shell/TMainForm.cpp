@@ -20,7 +20,6 @@
 #include "settings/ChooseDefaultImage.h"
 #include "settings/ProgramName.h"
 #include "shell/FileErrorText.h"
-#include "shell/ImageTransferServices.h"
 #include "shell/LocalDatabase.h"
 #include "shell/LoopTestReader.h"
 #include "shell/MainMenuItems.h"
@@ -33,6 +32,7 @@
 #include "shell/MainWindowServices.h"
 #include "shell/MainWindowSettingsHost.h"
 #include "shell/MainWindowSockets.h"
+#include "shell/MainWindowVoiceMessages.h"
 #include "shell/MenuCaptions.h"
 #include "shell/QtLinkNotices.h"
 #include "shell/ScreenCursors.h"
@@ -187,18 +187,12 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
         .window = *this,
         .services = Services(),
         .setHookState = [this](uint8_t state) { SetHookState(state); },
-        .recomputeExtensionState =
-            [this](PabxLink& link, uint8_t code) {
-                Dispatcher().Status().RecomputeExtensionState(link, code);
-            },
         .modemMode = [this] { return linkControl_ && linkControl_->ModemMode(); },
         .workArea = [this] { return WorkArea(); },
         .resetPort = [this]() -> LinkPort& { return linkControl_->ComPort1; },
         .restoreScreen = [this] { exchangeUtilities_->RestauraTela1Click(); },
         .runEditor = [this](ModalDialog dialog) { RunEditor(dialog); },
         .writeImageToExchange = [this] { imageCommands_->WriteImageToExchange(); },
-        .refreshHuntGroupBoards = [this] { views_->RefreshHuntGroupBoards(); },
-        .refreshHuntGroupBoard = [this](int group) { views_->RefreshHuntGroupBoard(group); },
         .saveAllWindowPositions =
             [this](bool rebuildBoards) { views_->SaveAllWindowPositions(rebuildBoards); },
         .drawBoardsPicture =
@@ -273,20 +267,19 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
         .files = *files_,
         .flags = flags_,
     });
-    transferServices_ =
-        std::make_unique<ImageTransferServices>(*transfer_, *files_, voiceMessages_->Windows());
     CreateCallAccounting();
     CreateBillingTransfers(); // the billing copy between the stations
     const LinkServices linkServices{
         .shell = *shell_,
         .views = consolePart_->Console(),
         .dialogs = consolePart_->Console(),
-        .transfers = *transferServices_,
+        .transfers = {*transfer_, voiceMessages_->Windows()},
         .accounting = *accounting_,
         .notices = *notices_,
         .texts = *shell_,
     };
     dispatcher_ = std::make_unique<PabxDispatcher>(config_, tables_, flags_, linkServices, folder_.Root());
+    consolePart_->ConnectStatus(dispatcher_->Status());
     CreateLinkControl();
     CreateFlashLoader();
 

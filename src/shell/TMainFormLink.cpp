@@ -3,13 +3,14 @@
 // state, and the configuration saved when the link closes.
 #include "config/ConfigFiles.h"
 #include "link/ConsoleNetwork.h"
+#include "link/E2promTransfer.h"
 #include "link/PabxDispatcher.h"
 #include "link/PabxLink.h"
 #include "network/ConsoleNetworkService.h"
 #include "network/NetworkStation.h"
-#include "shell/ImageTransferServices.h"
 #include "shell/MainWindowLinkControl.h"
 #include "shell/MainWindowSockets.h"
+#include "shell/MainWindowVoiceMessages.h"
 #include "shell/QtLinkNotices.h"
 #include "shell/TMainForm.h"
 #include "shell/TTextReport.h"
@@ -79,7 +80,7 @@ void TMainForm::CreateLinkControl() {
         .lang = [this]() -> const LangText& { return *langText_; },
         .dispatcher = *dispatcher_,
         .transfer = *transfer_,
-        .transfers = *transferServices_,
+        .transfers = {*transfer_, voiceMessages_->Windows()},
         .sockets = networkPart_->Sockets(),
         .networkService = networkPart_->Service(),
         .network = [this]() -> ConsoleNetwork& { return networkPart_->Network(); },
@@ -96,7 +97,7 @@ void TMainForm::CreateLinkControl() {
         .closeNetworkDatabase = [this] { networkPart_->CloseNetworkDatabase(); },
         .showViewsAtLinkUp =
             [this](bool redraw) {
-                views_->RefreshHuntGroupBoards();
+                consolePart_->Console().RefreshHuntGroupBoards();
                 if (redraw) views_->SaveAllWindowPositions(false);
                 // The soft keys take the shortcuts of the settings again.
                 functionKeys_->RefreshFunctionKeys();

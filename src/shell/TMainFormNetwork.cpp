@@ -76,7 +76,7 @@ void TMainForm::CreateConsoleNetwork() {
         .ringForm = [this]() -> const TRingForm* { return ringForm_.get(); },
         .errorNotice = [this] { return MsgErro(); },
         .saveOpenWindowPositions = [this] { views_->SaveOpenWindowPositions(false); },
-        .refreshHuntGroupBoards = [this] { views_->RefreshHuntGroupBoards(); },
+        .refreshHuntGroupBoards = [this] { consolePart_->Console().RefreshHuntGroupBoards(); },
         .redrawMonitoring = [this] { views_->SaveAllWindowPositions(true); },
         .showRole =
             [this](const QString& role) {

@@ -87,7 +87,7 @@ void TMainForm::CreateFileAndWindowParts() {
         .serialMaster = serialMaster,
         .menuCaption = [this](const char* item) { return MenuItem(QString::fromLatin1(item))->text(); },
         .showFileName = [this](const QString& name) { statusPanels_[kFileNamePanel]->setText(name); },
-        .refreshHuntGroupBoards = [this] { views_->RefreshHuntGroupBoards(); },
+        .refreshHuntGroupBoards = [this] { consolePart_->Console().RefreshHuntGroupBoards(); },
         .saveAllWindowPositions =
             [this](bool rebuildBoards) { views_->SaveAllWindowPositions(rebuildBoards); },
         .setItemEnabled = setItemEnabled,
@@ -95,8 +95,6 @@ void TMainForm::CreateFileAndWindowParts() {
     views_ = std::make_unique<MainWindowViews>(MainWindowViews::Parts{
         .folder = folder_,
         .state = state_,
-        .config = config_,
-        .tables = tables_,
         .windows = consolePart_->Console().Windows(),
         .factory = windowFactory_,
         .mdiArea = *mdiArea_,

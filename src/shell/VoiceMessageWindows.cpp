@@ -84,11 +84,11 @@ void VoiceMessageWindows::SendNextMessageBlock() {
         NoWindow("SendNextMessageBlock");
 }
 
-void VoiceMessageWindows::OnTransferReady() {
+void VoiceMessageWindows::OnMessageSendingReady() {
     if (MakeWindows())
         enviaMensagens_->OnTransferReady();
     else
-        NoWindow("OnTransferReady");
+        NoWindow("OnMessageSendingReady");
 }
 
 } // namespace rudavi

@@ -101,7 +101,7 @@ public:
     void StopResetTimer2() override { Log("StopResetTimer2"); }
     void CloseResetWindow() override { Log("CloseResetWindow"); }
 
-    // TransferServices: recorded (RecordingTransfers); the file writer writes the image.
+    // ImageTransfer: recorded (RecordingTransfers); the file writer writes the image.
     bool SaveCfgFile(const QString& path) override {
         RecordingTransfers::SaveCfgFile(path);
         if (failSave) return false;

@@ -49,10 +49,12 @@ public:
         RecordingLinkServices::SendNextMessageBlock();
         voice->SendNextMessageBlock();
     }
-    void OnTransferReady() override {
+    // No image write waits here: a command 15 is the voice-message sending's.
+    bool OnTransferReady() override {
         RecordingLinkServices::OnTransferReady();
-        voice->OnTransferReady();
+        return false;
     }
+    void OnMessageSendingReady() override { voice->OnMessageSendingReady(); }
     QString GetLangText(int number, int section) const override {
         if (portuguese) return portuguese->GetLangText(number, section);
         return LangSectionName(section) + QString::number(number);
