@@ -1,15 +1,21 @@
 // Call capture in the main window on line with the fake exchange over a pseudo-terminal, while another
-// program (a database tool) holds a read transaction on the year's billing file.
+// program (a database tool) holds a read transaction on the year's billing file, and while a PC of the
+// site holds a thousand connections to the server station.
 #include "OnLineMainWindowFixture.h"
 #include "billing/BillingFiles.h"
 #include "billing/CallAccountingService.h"
 #include "db/SqliteConnection.h"
 #include "db/SqliteStatement.h"
+#include "link/DescriptorBudget.h"
 #include "link/PabxDispatcher.h"
+#include "network/ConnectionGate.h"
 #include "settings/StationSettings.h"
+#include "shell/MainWindowSockets.h"
+#include "support/Descriptors.h"
 
 #include <QDate>
 #include <QFile>
+#include <QTcpServer>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -78,6 +84,51 @@ TEST_F(CallCaptureOnLineTest, RecordsThatComeWhileAnotherProgramReadsTheYearFile
     EXPECT_EQ(StoredRows(file), 4);
     EXPECT_FALSE(QFile::exists(Path("bilhetes.pend")));
     EXPECT_FALSE(QFile::exists(Path("log.txt")));
+}
+
+// A PC listed for the tariff service opens a thousand connections and never reads them, under a limit of
+// open descriptors that the server would pass if it kept them all. The call records the exchange sends
+// meanwhile are acknowledged and stored: the server keeps only the PC's share, and capture finds the
+// descriptors its year file and its journal need.
+TEST_F(CallCaptureOnLineTest, CallRecordsAreStoredWhileAPcHoldsAThousandConnections) {
+    constexpr int kAttack = 1000;
+    TMainForm& form = StartServer({}, [](TMainForm& f) {
+        f.Settings().Bilhet = true;
+        f.Settings().HostsTarifador = QStringLiteral("127.0.0.1,127.0.0.2");
+    });
+    ASSERT_NO_FATAL_FAILURE(LinkUp(form));
+    const QString file = BillingFileName(QDate::currentDate(), false);
+    ASSERT_TRUE(line.ExchangeSends(27, Call(1), kWindowLimitMs));
+    ASSERT_EQ(StoredRows(file), 1);
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+        port = probe.serverPort();
+    }
+    form.NetworkPart().Sockets().OpenBillingServer(port);
+    ASSERT_TRUE(form.NetworkPart().Sockets().BillingServerActive());
+
+    // Room for the PC's sockets, the share the server keeps and the reserve it keeps out of, and a few
+    // more; not for the thousand the server would hold if it kept every connection.
+    const int base = LowestFreeDescriptor();
+    SoftDescriptorLimit limit(base + kAttack + ConnectionGate::kPerHost + kDescriptorReserve + 32);
+    std::vector<int> attack;
+    for (int i = 0; i < kAttack; ++i) {
+        const int fd = RawConnect("127.0.0.2", port);
+        if (fd >= 0) attack.push_back(fd);
+        // The server accepts as they come, as it would under a real attack (its backlog is short).
+        if (i % 25 == 24) RunEventLoopFor(2);
+    }
+    EXPECT_EQ(int(attack.size()), kAttack);
+    RunEventLoopFor(50);
+
+    for (int n = 2; n <= 4; ++n) ASSERT_TRUE(line.ExchangeSends(27, Call(n), kWindowLimitMs)) << n;
+    ASSERT_TRUE(line.RoundTrip(kWindowLimitMs));
+    EXPECT_TRUE(form.Dispatcher().PendingBilhetes.empty());
+    EXPECT_EQ(StoredRows(file), 4);
+    EXPECT_FALSE(QFile::exists(Path("log.txt")));
+    for (int fd : attack) ::close(fd);
 }
 
 } // namespace
