@@ -229,6 +229,8 @@ void TImportBil::CollectChosenTables() {
 bool TImportBil::CopyChosenTables() {
     OlderBillingImport import(context_.reader, context_.programDir, context_.importDatabase,
                               context_.importTable);
+    import.SetCapture(context_.capture);
+    import.SetRowsPerSlice(context_.rowsPerSlice);
     import_ = &import;
     struct Forget {
         OlderBillingImport*& import;
