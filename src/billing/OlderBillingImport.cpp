@@ -117,14 +117,15 @@ QVariant DateValue(const QDateTime& value) {
 bool OlderBillingImport::CopyTable(const QString& file, const QString& table, qint64& copied,
                                    const std::function<void(qint64)>& progress, OlderImportFailure* failure) {
     const qint64 before = copied;
-    auto fail = [&](qint64 row, const QString& reason) {
+    auto fail = [&](qint64 row, const QString& reason, OlderImportFault fault = OlderImportFault::Reader) {
         copied = before;
         if (progress) progress(copied);
-        if (failure) *failure = {file, table, row, reason, cancelled_};
+        if (failure) *failure = {file, table, row, reason, cancelled_, fault};
         return false;
     };
     if (!AcceptableTableName(table))
-        return fail(0, QStringLiteral("the table name \"%1\" is not accepted").arg(table));
+        return fail(0, QStringLiteral("the table name \"%1\" is not accepted").arg(table),
+                    OlderImportFault::TableName);
     QString error;
     if (cancelled_ || !reader_.Open(QDir(programDir_).filePath(file), &error)) return fail(0, error);
 
@@ -154,12 +155,13 @@ bool OlderBillingImport::CopyTable(const QString& file, const QString& table, qi
         &error);
     reader_.Close();
     if (cancelled_) return fail(0, error);
-    if (fault) return fail(row, *fault);
+    if (fault) return fail(row, *fault, OlderImportFault::Flag);
     if (!read) return fail(0, error);
 
     qint64 failedRow = 0;
     QString reason;
-    if (!WriteTable(file, table, rows, before, progress, &failedRow, &reason)) return fail(failedRow, reason);
+    if (!WriteTable(file, table, rows, before, progress, &failedRow, &reason))
+        return fail(failedRow, reason, OlderImportFault::Storage);
     return true;
 }
 

@@ -34,14 +34,24 @@ struct ImportedBillingRow;
 class TDaoDatabase;
 class TDaoTable;
 
+// What stopped an import, when it was not the reader (whose reasons are the user's words already).
+enum class OlderImportFault {
+    Reader,    // the reader's reason
+    Flag,      // a row's FLAG is not a number
+    TableName, // the table's name cannot be one of ours
+    Storage,   // the billing file refused a row, the table or the commit
+};
+
 // Why an import stopped: the older file and table, the row (from 1; 0 when no row was at fault) and the
-// reason in the words of the reader or the database.
+// reason: the reader's (the user's words), or, for the other faults, the words of the conversion or of
+// the database, a detail for the user's text of the fault.
 struct OlderImportFailure {
     QString file;
     QString table;
     qint64 row = 0;
     QString reason;
     bool cancelled = false; // the user stopped it: nothing to tell
+    OlderImportFault fault = OlderImportFault::Reader;
 };
 
 class OlderBillingImport {
