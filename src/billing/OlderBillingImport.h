@@ -80,8 +80,9 @@ public:
     // the count.
     bool Copy(const QStringList& chosen, const std::function<void(qint64 copied)>& progress,
               OlderImportFailure* failure);
-    // Stops the import (from an event during the reading, or from `progress`): the table in hand is left
-    // out, and Copy or CountRows returns false with failure->cancelled.
+    // Stops the import (from an event during the reading or between two slices of the writing, or from
+    // `progress`): the table in hand is left out, and Copy or CountRows returns false with
+    // failure->cancelled.
     void Cancel();
 
 private:
