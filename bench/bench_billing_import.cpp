@@ -3,7 +3,10 @@
 // file, against a plain SQLite insert loop of the same converted rows (their stored texts made before the
 // clock starts) in one transaction into a table of the same shape ("ratio", wall and the thread's CPU
 // time). Five iterations (one under AddressSanitizer), the two sides taking turns at going first; the
-// figures are over all of them. Goal: under 1.2 at 100,000 rows.
+// figures are over all of them. Goal: under 1.2 at 100,000 rows. "longest_block_ms": the longest stretch
+// of the import with no turn of the event loop nor gauge step, over all iterations (the last slice with
+// the commit, as a rule); "longest_slice_ms" the longest whole slice between two turns.
+// RUDAVI_BENCH_SLICE sets the rows per slice (a number past the rows: the table written in one go).
 #include "billing/BillingFiles.h"
 #include "billing/FakeOlderDatabaseReader.h"
 #include "billing/OlderBillingImport.h"
@@ -17,8 +20,11 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdlib>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -55,7 +61,8 @@ void BM_ImportOlderTable(benchmark::State& state) {
                                 .addSecs(i * 26)
                                 .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
                             QTime(0, i % 60, (i / 60) % 60).toString(QStringLiteral("1899-12-30 HH:mm:ss")));
-    double importSeconds = 0, nativeSeconds = 0, importCpu = 0, nativeCpu = 0;
+    double importSeconds = 0, nativeSeconds = 0, importCpu = 0, nativeCpu = 0, longestBlock = 0;
+    double longestSlice = 0;
     int iteration = 0;
     for (auto _ : state) {
         QTemporaryDir dir;
@@ -67,67 +74,89 @@ void BM_ImportOlderTable(benchmark::State& state) {
             OlderBillingImport import(reader, dir.path(), dbBilhete, bilheteT);
             const auto t0 = Clock::now();
             const double c0 = bench::ThreadCpuSeconds();
-            OlderImportFailure failure;
-            if (!import.Copy({QStringLiteral("Bil2009.mdb:janeiro")}, {}, &failure)) {
-                state.SkipWithError(failure.reason.toStdString().c_str());
-                return false;
-            }
-            importSeconds += Seconds(t0);
-            importCpu += bench::ThreadCpuSeconds() - c0;
-            return true;
-        };
-        // The same converted rows, one bound insert each, in one transaction.
-        auto insertRows = [&] {
-            TDaoDatabase plain;
-            const QString path = QDir(dir.path()).filePath(QStringLiteral("PLAIN.mdb"));
-            plain.CreateMdbFile(path);
-            plain.SetDatabase(path);
-            plain.SetConnected(true);
-            TDaoTable maker;
-            maker.SetDatabase(&plain);
-            maker.SetTableName(QStringLiteral("janeiro"));
-            AddBillingFieldDefs(maker.FieldDefs);
-            AddBillingIndexDefs(maker.IndexDefs);
-            maker.CreateTable();
-            const auto t0 = Clock::now();
-            const double c0 = bench::ThreadCpuSeconds();
-            {
-                SqliteTransaction transaction(plain.CoreDatabase());
-                SqliteStatement insert(
-                    plain.CoreDatabase(),
-                    QStringLiteral("INSERT INTO janeiro VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)"));
-                for (int i = 0; i < rows; ++i) {
-                    insert.Bind(0, QStringLiteral("X-----X-"));
-                    insert.Bind(1, QString::number(200 + i % 64));
-                    insert.Bind(2, QString::number(1 + i % 30));
-                    insert.Bind(3, stamps[static_cast<size_t>(i)].first);
-                    insert.Bind(4, stamps[static_cast<size_t>(i)].second);
-                    insert.Bind(5, i % 200);
-                    insert.Bind(6, QString::number(i % 999));
-                    insert.Bind(7, QStringLiteral("---"));
-                    insert.Execute();
-                    insert.Reset();
-                }
-                transaction.Commit();
-            }
-            nativeSeconds += Seconds(t0);
-            nativeCpu += bench::ThreadCpuSeconds() - c0;
-        };
-        // The two take turns at going first, so that neither has the other's warm caches every time.
-        if (iteration++ % 2 == 0) {
-            if (!importRows()) return;
-            insertRows();
-        } else {
-            insertRows();
-            if (!importRows()) return;
+            // The stretches between two chances for the events: a turn between two slices, a gauge
+            // step (after each row read, after each slice and after the commit), the end.
+            auto mark = t0;
+            std::optional<Clock::time_point> lastTurn;
+            auto step = [&] {
+                const auto now = Clock::now();
+                longestBlock = std::max(longestBlock, std::chrono::duration<double>(now - mark).count());
+                mark = now;
+            };
+            if (const char* slice = std::getenv("RUDAVI_BENCH_SLICE"); slice && *slice)
+                import.SetRowsPerSlice(std::atoi(slice));
+            import.SetBetweenSlices([&] {
+                step();
+            if (lastTurn)
+                longestSlice =
+                    std::max(longestSlice, std::chrono::duration<double>(mark - *lastTurn).count());
+            lastTurn = mark;
+            });
+        OlderImportFailure failure;
+        if (!import.Copy(
+                {QStringLiteral("Bil2009.mdb:janeiro")}, [&](qint64) { step(); }, &failure)) {
+            state.SkipWithError(failure.reason.toStdString().c_str());
+            return false;
         }
+        step();
+        importSeconds += Seconds(t0);
+        importCpu += bench::ThreadCpuSeconds() - c0;
+        return true;
+    };
+    // The same converted rows, one bound insert each, in one transaction.
+    auto insertRows = [&] {
+        TDaoDatabase plain;
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("PLAIN.mdb"));
+        plain.CreateMdbFile(path);
+        plain.SetDatabase(path);
+        plain.SetConnected(true);
+        TDaoTable maker;
+        maker.SetDatabase(&plain);
+        maker.SetTableName(QStringLiteral("janeiro"));
+        AddBillingFieldDefs(maker.FieldDefs);
+        AddBillingIndexDefs(maker.IndexDefs);
+        maker.CreateTable();
+        const auto t0 = Clock::now();
+        const double c0 = bench::ThreadCpuSeconds();
+        {
+            SqliteTransaction transaction(plain.CoreDatabase());
+            SqliteStatement insert(
+                plain.CoreDatabase(),
+                QStringLiteral("INSERT INTO janeiro VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)"));
+            for (int i = 0; i < rows; ++i) {
+                insert.Bind(0, QStringLiteral("X-----X-"));
+                insert.Bind(1, QString::number(200 + i % 64));
+                insert.Bind(2, QString::number(1 + i % 30));
+                insert.Bind(3, stamps[static_cast<size_t>(i)].first);
+                insert.Bind(4, stamps[static_cast<size_t>(i)].second);
+                insert.Bind(5, i % 200);
+                insert.Bind(6, QString::number(i % 999));
+                insert.Bind(7, QStringLiteral("---"));
+                insert.Execute();
+                insert.Reset();
+            }
+            transaction.Commit();
+        }
+        nativeSeconds += Seconds(t0);
+        nativeCpu += bench::ThreadCpuSeconds() - c0;
+    };
+    // The two take turns at going first, so that neither has the other's warm caches every time.
+    if (iteration++ % 2 == 0) {
+        if (!importRows()) return;
+        insertRows();
+    } else {
+        insertRows();
+        if (!importRows()) return;
     }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["rows"] = rows;
-    state.counters["import_ms"] = 1000 * importSeconds / n;
-    state.counters["native_ms"] = 1000 * nativeSeconds / n;
-    bench::ReportRatio(state, "ratio", nativeSeconds > 0 ? importSeconds / nativeSeconds : 0, 1.2);
-    bench::ReportRatio(state, "cpu_ratio", nativeCpu > 0 ? importCpu / nativeCpu : 0, 1.2);
+}
+const double n = static_cast<double>(state.iterations());
+state.counters["rows"] = rows;
+state.counters["import_ms"] = 1000 * importSeconds / n;
+state.counters["native_ms"] = 1000 * nativeSeconds / n;
+state.counters["longest_block_ms"] = 1000 * longestBlock;
+state.counters["longest_slice_ms"] = 1000 * longestSlice;
+bench::ReportRatio(state, "ratio", nativeSeconds > 0 ? importSeconds / nativeSeconds : 0, 1.2);
+bench::ReportRatio(state, "cpu_ratio", nativeCpu > 0 ? importCpu / nativeCpu : 0, 1.2);
 }
 BENCHMARK(BM_ImportOlderTable)
     ->Iterations(bench::kUnderAddressSanitizer ? 1 : 5)

@@ -173,13 +173,14 @@ void CallAccountingService::BilOld1Click() {
         return;
     }
     // The calls are appended through a database and table of the import's own: the capture goes on with
-    // its own while the import reads (OlderBillingImport.h).
+    // its own while the import reads, and holds its records in the link's spool while a table is written
+    // (OlderBillingImport.h).
     TDaoDatabase importDatabase;
     TDaoTable importTable;
     importTable.SetDatabase(&importDatabase);
-    TImportBil window(
-        ImportBilContext{reader, parts_.folder.Root(), importDatabase, importTable, Lang(), parts_.prompts},
-        parts_.window);
+    TImportBil window(ImportBilContext{reader, parts_.folder.Root(), importDatabase, importTable, Lang(),
+                                       parts_.prompts, capture_.get(), OlderImportRowsPerSlice},
+                      parts_.window);
     RunModal(window);
 }
 

@@ -21,6 +21,7 @@
 #include "billing/BillingWindowHost.h"
 #include "billing/CallRecordCapture.h"
 #include "billing/ChildOlderDatabaseReader.h"
+#include "billing/OlderBillingImport.h"
 #include "db/TDaoDatabase.h"
 #include "db/TDaoTable.h"
 #include "link/CallAccounting.h"
@@ -130,6 +131,8 @@ public:
     // library it reads them with, the user is told so and no window opens.
     void BilOld1Click();
     OlderReaderProgram OlderReader;
+    // Rows the import writes between two turns of the event loop (OlderBillingImport.h).
+    int OlderImportRowsPerSlice = OlderBillingImport::kRowsPerSlice;
     // The billing list and the call list over the billing query as a filter dialog has set it, modally;
     // the result (QDialog::Accepted = Ok, which closes the opener's chain too).
     int ShowBillingList(const QString& huntGroupFilter, const QString& trunkGroupFilter);

@@ -63,8 +63,10 @@ public:
     CallRecordOutcome OnCallRecord(QByteArray& lastBilhete, const QByteArray& payload);
 
     // The billing files are held by another part of the program (the import of an older installation's
-    // billing while it appends to them through `dbBilhete` and `bilheteT`): until released, every record
-    // to be stored is answered NotNow without the files or those components being touched, and the
+    // billing, through a database and table of its own, from the opening of a table's transaction to its
+    // commit or rollback, while it lets the events run between slices of rows): until released, every
+    // record to be stored is answered NotNow without the files or `dbBilhete` and `bilheteT` being
+    // touched - so it never meets the import's open transaction nor joins it - and the
     // link's dispatcher holds it in its spool and tries again from the event loop (every
     // PabxDispatcher::kHeldRecordsRetryMs), so that the records are stored soon after the release.
     // Holds nest; a release without a hold does nothing. BillingFilesHold holds for a scope.

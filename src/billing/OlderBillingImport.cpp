@@ -1,12 +1,14 @@
 #include "billing/OlderBillingImport.h"
 
 #include "billing/BillingFiles.h"
+#include "billing/CallRecordCapture.h"
 #include "billing/OlderBillingRow.h"
 #include "billing/OlderDatabaseReader.h"
 #include "db/SqliteTransaction.h"
 #include "db/TDaoDatabase.h"
 #include "db/TDaoTable.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <exception>
@@ -115,14 +117,15 @@ QVariant DateValue(const QDateTime& value) {
 bool OlderBillingImport::CopyTable(const QString& file, const QString& table, qint64& copied,
                                    const std::function<void(qint64)>& progress, OlderImportFailure* failure) {
     const qint64 before = copied;
-    auto fail = [&](qint64 row, const QString& reason) {
+    auto fail = [&](qint64 row, const QString& reason, OlderImportFault fault = OlderImportFault::Reader) {
         copied = before;
         if (progress) progress(copied);
-        if (failure) *failure = {file, table, row, reason, cancelled_};
+        if (failure) *failure = {file, table, row, reason, cancelled_, fault};
         return false;
     };
     if (!AcceptableTableName(table))
-        return fail(0, QStringLiteral("the table name \"%1\" is not accepted").arg(table));
+        return fail(0, QStringLiteral("the table name \"%1\" is not accepted").arg(table),
+                    OlderImportFault::TableName);
     QString error;
     if (cancelled_ || !reader_.Open(QDir(programDir_).filePath(file), &error)) return fail(0, error);
 
@@ -152,19 +155,24 @@ bool OlderBillingImport::CopyTable(const QString& file, const QString& table, qi
         &error);
     reader_.Close();
     if (cancelled_) return fail(0, error);
-    if (fault) return fail(row, *fault);
+    if (fault) return fail(row, *fault, OlderImportFault::Flag);
     if (!read) return fail(0, error);
 
     qint64 failedRow = 0;
     QString reason;
-    if (!WriteTable(file, table, rows, &failedRow, &reason)) return fail(failedRow, reason);
+    if (!WriteTable(file, table, rows, before, progress, &failedRow, &reason))
+        return fail(failedRow, reason, OlderImportFault::Storage);
     return true;
 }
 
 bool OlderBillingImport::WriteTable(const QString& file, const QString& table,
-                                    const std::vector<ImportedBillingRow>& rows, qint64* failedRow,
+                                    const std::vector<ImportedBillingRow>& rows, qint64 before,
+                                    const std::function<void(qint64)>& progress, qint64* failedRow,
                                     QString* reason) {
-    // No event is processed from here to the end: the transaction never spans a turn of the event loop.
+    // The capture keeps off the billing files until the table is committed or rolled back: a record
+    // that comes between two slices waits in the link's spool, acknowledged, not in our transaction.
+    std::optional<BillingFilesHold> hold;
+    if (capture_) hold.emplace(*capture_);
     bool written = false;
     qint64 at = 0; // the row being written; 0 while none is
     try {
@@ -178,6 +186,15 @@ bool OlderBillingImport::WriteTable(const QString& file, const QString& table,
         OpenBillingTableForAppend(database_, table_, table);
         std::optional<BillingFields> fields;
         for (const ImportedBillingRow& out : rows) {
+            if (at > 0 && at % rowsPerSlice_ == 0) {
+                // Between two slices: the events waiting run, the transaction stays open.
+                if (progress) progress(before + at);
+                if (betweenSlices_)
+                    betweenSlices_();
+                else
+                    QCoreApplication::processEvents();
+                if (cancelled_) break;
+            }
             ++at;
             table_.Append();
             if (!fields) fields.emplace(table_);
@@ -194,9 +211,12 @@ bool OlderBillingImport::WriteTable(const QString& file, const QString& table,
         at = 0;
         table_.Close();
         // Anything short of every row leaves the file as it was: the transaction rolls back unless
-        // committed here.
-        transaction.Commit();
-        written = true;
+        // committed here. A Cancel heard between two slices rolls the table in hand back.
+        if (!cancelled_) {
+            transaction.Commit();
+            written = true;
+            if (progress) progress(before + qint64(rows.size()));
+        }
     } catch (const std::exception& e) {
         *reason = QString::fromUtf8(e.what());
         *failedRow = at;

@@ -9,13 +9,16 @@
 // also its creation, and stops the import; the tables copied before stay. A second run never meets a
 // half-copied table.
 //
-// The reading may process events (the reader program runs as a child process), so the call-record
-// capture goes on meanwhile. The import therefore writes through a database and table of its own, never
-// the capture's: the capture's components are not re-pointed under it, and a record it stores is never
-// inside the import's transaction. That transaction is opened, filled and committed (or rolled back)
-// without any event processed in between, so the capture never finds the file locked by the import; a
-// record that arrives meanwhile waits, unanswered, for the next turn of the event loop. User-interface
-// thread.
+// The reading processes events (the reader program runs as a child process), and so does the writing:
+// a table's rows are written in slices (SetRowsPerSlice) inside its one transaction, and the events
+// waiting run between two slices, so that the exchange's call records and status events are answered
+// while a long table is written, the gauge moves and Cancel is heard. The import writes through a
+// database and table of its own, never the capture's: the capture's components are not re-pointed under
+// it. From the opening of a table's transaction to its commit or rollback the import holds the billing
+// files (BillingFilesHold): the capture answers a record that comes meanwhile NotNow, the link's
+// dispatcher keeps it in its spool and acknowledges it, and it is stored after the release - never
+// inside the import's transaction, and never against the file the import has locked. A Cancel heard
+// between two slices rolls back the table in hand. User-interface thread.
 #pragma once
 
 #include <QString>
@@ -25,19 +28,30 @@
 
 namespace rudavi {
 
+class CallRecordCapture;
 class OlderDatabaseReader;
 struct ImportedBillingRow;
 class TDaoDatabase;
 class TDaoTable;
 
+// What stopped an import, when it was not the reader (whose reasons are the user's words already).
+enum class OlderImportFault {
+    Reader,    // the reader's reason
+    Flag,      // a row's FLAG is not a number
+    TableName, // the table's name cannot be one of ours
+    Storage,   // the billing file refused a row, the table or the commit
+};
+
 // Why an import stopped: the older file and table, the row (from 1; 0 when no row was at fault) and the
-// reason in the words of the reader or the database.
+// reason: the reader's (the user's words), or, for the other faults, the words of the conversion or of
+// the database, a detail for the user's text of the fault.
 struct OlderImportFailure {
     QString file;
     QString table;
     qint64 row = 0;
     QString reason;
     bool cancelled = false; // the user stopped it: nothing to tell
+    OlderImportFault fault = OlderImportFault::Reader;
 };
 
 class OlderBillingImport {
@@ -51,13 +65,24 @@ public:
 
     // The number of rows of the chosen tables together; -1 with *failure when one cannot be read.
     qint64 CountRows(const QStringList& chosen, OlderImportFailure* failure);
+    // The capture whose billing files are held while a table is written; none: nothing is held.
+    void SetCapture(CallRecordCapture* capture) { capture_ = capture; }
+    // Rows written between two turns of the event loop (at least 1).
+    void SetRowsPerSlice(int rows) { rowsPerSlice_ = rows < 1 ? 1 : rows; }
+    static constexpr int kRowsPerSlice = 2000;
+    // What runs between two slices: the events waiting (QCoreApplication::processEvents) unless set.
+    void SetBetweenSlices(std::function<void()> betweenSlices) { betweenSlices_ = std::move(betweenSlices); }
+
     // Copies the chosen tables in order; progress receives the number of rows copied so far after each
     // row. False with *failure at the first table that cannot be copied whole.
-    // Rows count as copied once read; a table that fails takes its rows back from the count.
+    // Rows count as copied once read; while a table is written the count runs over its rows a second
+    // time, from the rows before it, as they are written. A table that fails takes its rows back from
+    // the count.
     bool Copy(const QStringList& chosen, const std::function<void(qint64 copied)>& progress,
               OlderImportFailure* failure);
-    // Stops the import (from an event during the reading, or from `progress`): the table in hand is left
-    // out, and Copy or CountRows returns false with failure->cancelled.
+    // Stops the import (from an event during the reading or between two slices of the writing, or from
+    // `progress`): the table in hand is left out, and Copy or CountRows returns false with
+    // failure->cancelled.
     void Cancel();
 
 private:
@@ -65,12 +90,16 @@ private:
                    const std::function<void(qint64)>& progress, OlderImportFailure* failure);
 
     bool WriteTable(const QString& file, const QString& table, const std::vector<ImportedBillingRow>& rows,
-                    qint64* failedRow, QString* reason);
+                    qint64 before, const std::function<void(qint64)>& progress, qint64* failedRow,
+                    QString* reason);
 
     OlderDatabaseReader& reader_;
     QString programDir_;
     TDaoDatabase& database_;
     TDaoTable& table_;
+    CallRecordCapture* capture_ = nullptr;
+    int rowsPerSlice_ = kRowsPerSlice;
+    std::function<void()> betweenSlices_;
     bool cancelled_ = false;
 };
 

@@ -229,6 +229,8 @@ void TImportBil::CollectChosenTables() {
 bool TImportBil::CopyChosenTables() {
     OlderBillingImport import(context_.reader, context_.programDir, context_.importDatabase,
                               context_.importTable);
+    import.SetCapture(context_.capture);
+    import.SetRowsPerSlice(context_.rowsPerSlice);
     import_ = &import;
     struct Forget {
         OlderBillingImport*& import;
@@ -246,10 +248,21 @@ bool TImportBil::CopyChosenTables() {
             &failure);
     }
     if (!ok && !failure.cancelled) {
-        const QString text = failure.row > 0 ? Text(8).arg(failure.file, failure.table,
-                                                           QString::number(failure.row), failure.reason)
-                                             : Text(9).arg(failure.file, failure.table, failure.reason);
-        context_.prompts.Error(text, kCaption);
+        // The reader's reasons are the user's words already; for the others the user reads ours, and the
+        // conversion's or the database's own words come at most on a detail line.
+        QString reason = failure.reason, detail;
+        if (failure.fault != OlderImportFault::Reader) {
+            // lang-texts: ImpBil 24..27
+            const int number = failure.fault == OlderImportFault::Flag        ? 24
+                               : failure.fault == OlderImportFault::TableName ? 25
+                                                                              : 26;
+            reason = Text(number);
+            if (!failure.reason.isEmpty()) detail = QLatin1Char('\n') + Text(27).arg(failure.reason);
+        }
+        const QString text =
+            failure.row > 0 ? Text(8).arg(failure.file, failure.table, QString::number(failure.row), reason)
+                            : Text(9).arg(failure.file, failure.table, reason);
+        context_.prompts.Error(text + detail, kCaption);
     }
     return ok;
 }

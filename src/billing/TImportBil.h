@@ -4,12 +4,15 @@
 // files, the chosen tables are copied into the current billing files with a progress gauge
 // (OlderBillingImport). The files are read by a reader that processes events meanwhile (the reader program
 // in a child process), so the console and the call-record capture go on while the tree is built and while
-// the rows come; the import writes through a database and table of its own. Cancel (the button, Escape,
+// the rows come; the import writes through a database and table of its own, in slices with the events
+// processed between them, while it holds the capture's billing files. Cancel (the button, Escape,
 // closing the window) stops the reading in hand, leaves the table in hand out, and closes the window. A
 // file that cannot be read is told while the tree is built and left out; an import that stops is told with
 // file, table and row (or the reason: a damaged file), and the window stays open and usable.
 // User-interface thread.
 #pragma once
+
+#include "billing/OlderBillingImport.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -22,6 +25,7 @@ class QTreeWidgetItem;
 
 namespace rudavi {
 
+class CallRecordCapture;
 class LangText;
 class OlderBillingImport;
 class OlderDatabaseReader;
@@ -38,6 +42,10 @@ struct ImportBilContext {
     TDaoTable& importTable;
     const LangText& lang;
     Prompts& prompts;
+    // The capture whose billing files are held while a table is written (OlderBillingImport.h); none in
+    // a program without capture.
+    CallRecordCapture* capture = nullptr;
+    int rowsPerSlice = OlderBillingImport::kRowsPerSlice; // rows written between two turns of the event loop
 };
 
 class TImportBil : public QDialog {

@@ -26,6 +26,7 @@ namespace rudavi::test {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 
 QByteArray Numbered(int n) {
     return Payload(
@@ -84,6 +85,23 @@ struct AccountingOnTheLink {
         return answers;
     }
     QString BillingFile() const { return BillingFileName(QDate::currentDate(), false); }
+    QString Path(const QString& name) const { return QDir(f.dir.path()).filePath(name); }
+    // The calls stored in a billing file: the rows of its tables with billing fields.
+    int StoredCalls(const QString& name) const {
+        if (!QFileInfo::exists(Path(name))) return 0;
+        auto db = SqliteConnection::Open(Path(name), SqliteConnection::OpenMode::ReadOnly);
+        QStringList tables;
+        SqliteStatement list(
+            db, QStringLiteral(
+                    "SELECT name FROM sqlite_master WHERE type = 'table' AND instr(sql, 'NUMERO') > 0"));
+        while (list.Step()) tables << list.Text(0);
+        int calls = 0;
+        for (const QString& table : tables) {
+            SqliteStatement count(db, QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table));
+            if (count.Step()) calls += count.Text(0).toInt();
+        }
+        return calls;
+    }
     bool Exists(const QString& name) const { return QFileInfo::exists(QDir(f.dir.path()).filePath(name)); }
 };
 
@@ -214,6 +232,77 @@ TEST(CallAccountingServiceTest, ACallRecordDuringAnOlderImportIsStoredAndAcknowl
     // And after it, the next record as ever.
     t.Send(Numbered(2));
     EXPECT_THAT(t.Answers(), ElementsAre("ACK"));
+}
+
+// A record the exchange sends while the import writes a long table (here in slices of 10 rows) is
+// acknowledged during the write, not after it: the import holds the billing files, so the record waits in
+// the link's spool, never inside the import's transaction. A Cancel during the write rolls the table
+// back whole, and once the files are let go the next try stores the record, once.
+TEST(CallAccountingServiceTest, ARecordDuringTheWriteOfALongTableIsAcknowledgedThenStoredOnceAfterIt) {
+    AccountingOnTheLink t;
+    auto* retry = new ManualIntervalTimer;
+    t.f.dispatcher->SetHeldRecordsRetryTimer(std::unique_ptr<IntervalTimer>(retry));
+    QFile script(t.Path(QStringLiteral("Bil2009.mdb")));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("janeiro 50\n");
+    script.close();
+    t.accounting->OlderReader = {.program = QStringLiteral(FAKE_MDB_READER)};
+    t.accounting->OlderImportRowsPerSlice = 10;
+    struct {
+        std::vector<std::string> answers;
+        bool held = false;
+        size_t spooled = 0, stored = 0;
+    } duringTheWrite;
+    t.onModal = [&](QDialog& dialog) {
+        auto* window = dynamic_cast<TImportBil*>(&dialog);
+        EXPECT_NE(window, nullptr);
+        if (!window) return int(QDialog::Rejected);
+        window->show();
+        // The gauge reaches the table's 50 rows once they are read, then runs over them again as they
+        // are written.
+        QObject::connect(window->CGauge1, &QProgressBar::valueChanged, window,
+                         [&, read = false, done = false](int v) mutable {
+                             if (v >= 50) read = true;
+                             if (!read || done || v >= 50 || v < 20) return;
+                             done = true;
+                             QTimer::singleShot(0, window, [&] {
+                                 t.Send(Numbered(1));
+                                 duringTheWrite.answers = t.Answers();
+                                 duringTheWrite.held = t.accounting->CallCapture().BillingFilesHeld();
+                                 duringTheWrite.spooled = t.f.dispatcher->PendingBilhetes.size();
+                                 duringTheWrite.stored = t.clients.lines.size();
+                                 window->Button2->click();
+                             });
+                         });
+        t.prompts.answers = {true};
+        window->Button1Click();
+        return window->result();
+    };
+    t.accounting->BilOld1Click();
+
+    EXPECT_THAT(duringTheWrite.answers, ElementsAre("ACK"));
+    EXPECT_TRUE(duringTheWrite.held);
+    EXPECT_EQ(duringTheWrite.spooled, 1u);
+    EXPECT_EQ(duringTheWrite.stored, 0u);
+    // The table in hand is rolled back whole, and nothing is told.
+    EXPECT_FALSE(t.accounting->CallCapture().BillingFilesHeld());
+    EXPECT_EQ(t.StoredCalls(QStringLiteral("B2009.mdb")), 0);
+    EXPECT_TRUE(t.prompts.boxes.size() == 1 && t.prompts.boxes[0].kind == ScriptedPrompts::Kind::Question);
+    EXPECT_EQ(t.StoredCalls(t.BillingFile()), 0);
+
+    // Let go: the next try stores the record, and a later one does not store it again.
+    EXPECT_TRUE(retry->Enabled());
+    retry->Fire();
+    retry->Fire();
+    EXPECT_THAT(t.Answers(), IsEmpty()) << "acknowledged once, while it was held";
+    EXPECT_TRUE(t.f.dispatcher->PendingBilhetes.empty());
+    EXPECT_EQ(t.StoredCalls(t.BillingFile()), 1);
+    EXPECT_EQ(t.clients.lines.size(), 1u);
+    EXPECT_EQ(t.accounting->CallCapture().FailureCount(), 0);
+    // And after it, the next record as ever.
+    t.Send(Numbered(2));
+    EXPECT_THAT(t.Answers(), ElementsAre("ACK"));
+    EXPECT_EQ(t.StoredCalls(t.BillingFile()), 2);
 }
 
 } // namespace

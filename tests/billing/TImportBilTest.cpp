@@ -183,6 +183,58 @@ TEST(TImportBil, AStoppedImportIsToldAndTheWindowStaysUsable) {
     f.Grab("importbil-error.png");
 }
 
+// A row or a table the import itself cannot take is told in Portuguese; the conversion's or the
+// database's own words come only on the detail line under it.
+TEST(TImportBil, AFaultOfTheImportItselfIsToldInPortugueseWithTheEnginesWordsAsDetail) {
+    const struct {
+        const char* name;
+        std::function<void(FakeOlderDatabaseReader&)> damage;
+        const char* text;
+        const char* detail;
+    } cases[] = {
+        {"flag not a number",
+         [](FakeOlderDatabaseReader& r) {
+             r.files[QStringLiteral("Bil2009.mdb")][1].rows[1] =
+                 OlderRow(QStringLiteral("abc"), "204", "2", 5);
+         },
+         "A importação parou em Bil2009.mdb, tabela fevereiro, registro 2: o campo FLAG do registro não é um "
+         "número. A tabela fevereiro não foi importada; as anteriores foram.",
+         "abc"},
+        {"extension longer than its field",
+         [](FakeOlderDatabaseReader& r) {
+             r.files[QStringLiteral("Bil2009.mdb")][1].rows[1] = OlderRow(0, "20455", "2", 5);
+         },
+         "A importação parou em Bil2009.mdb, tabela fevereiro, registro 2: o arquivo de bilhetagem não "
+         "aceitou "
+         "a tabela. A tabela fevereiro não foi importada; as anteriores foram.",
+         "too small"},
+        {"table name of ours",
+         [](FakeOlderDatabaseReader& r) {
+             r.files[QStringLiteral("Bil2009.mdb")][1].name = QStringLiteral("MSysDatabase");
+         },
+         "A importação parou em Bil2009.mdb, tabela MSysDatabase: o nome da tabela não pode ser o de uma "
+         "tabela do Rudavi. A tabela MSysDatabase não foi importada; as anteriores foram.",
+         "MSysDatabase"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowFixture f;
+        c.damage(f.reader);
+        f.window->FormShow();
+        f.prompts.answers = {true};
+        f.window->Button1Click();
+        ASSERT_EQ(f.prompts.Count(ScriptedPrompts::Kind::Error), 1);
+        const QStringList lines = f.prompts.boxes.back().text.split(u'\n');
+        ASSERT_EQ(lines.size(), 2) << f.prompts.boxes.back().text.toStdString();
+        EXPECT_EQ(lines[0], QString::fromUtf8(c.text));
+        EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Detalhe: ")) &&
+                    lines[1].contains(QLatin1String(c.detail)))
+            << lines[1].toStdString();
+        EXPECT_EQ(f.Rows("B2009.mdb", "janeiro").size(), 3u);
+        if (std::string(c.name) == "flag not a number") f.Grab("importbil-fault.png");
+    }
+}
+
 // The window over the reader program in a child process: here a reader that plays a damaged file, from
 // the script that stands in the place of "Bil2009.mdb" (tests/billing/FakeMdbReader.cpp).
 struct ChildWindowFixture : CaptureFixture {
