@@ -11,6 +11,7 @@
 #include "settings/ProgramName.h"
 #include "settings/StationSettings.h"
 #include "shell/MainWindowLinkControl.h"
+#include "shell/MainWindowNetwork.h"
 #include "shell/MainWindowState.h"
 #include "shell/MainWindowViews.h"
 #include "shell/WindowFactory.h"
@@ -76,7 +77,7 @@ void MainWindowExchangeUtilities::RestauraTela1Click() {
         SendToPabx(link, kCmdStatusRequest, {});
     else
         // A client station asks its server station, which holds the line, for the state again.
-        parts_.network().SendToNetwork(QByteArray(), kNetMsgRefresh, kServerStationAddress);
+        parts_.network.Network().SendToNetwork(QByteArray(), kNetMsgRefresh, kServerStationAddress);
 }
 
 } // namespace rudavi

@@ -21,6 +21,7 @@ namespace rudavi {
 
 class ConsoleNetwork;
 class MainWindowLinkControl;
+class MainWindowNetwork;
 class MainWindowViews;
 class OperatorConsole;
 class Prompts;
@@ -47,8 +48,9 @@ public:
         OperatorConsole& console;
         // The modal runner.
         MainWindowServices services;
-        // The console network a client station asks its server station through.
-        std::function<ConsoleNetwork&()> network;
+        // The console network a client station asks its server station through (Network: a test's
+        // may stand in for it).
+        MainWindowNetwork& network;
         // The exchange's messages window (null before it is made).
         std::function<QWidget*()> messagesWindow;
         // The headset's checkable menu item.

@@ -10,6 +10,7 @@
 #include "shell/MainWindowLinkControl.h"
 
 #include "config/Prompts.h"
+#include "shell/MainWindowNetwork.h"
 
 #include <QLoggingCategory>
 #include <QWidget>
@@ -61,8 +62,8 @@ void MainWindowImageCommands::WriteImageToExchange() {
         if (!parts_.transfer.StartE2promWrite()) flags.e2pRelayActive = 0;
     } else {
         // The server station is asked to take the image (its size as text) and write it.
-        parts_.network().SendToNetwork(QByteArray::number(layout::kImageSize), kNetMsgConfigImage,
-                                       kServerStationAddress);
+        parts_.network.Network().SendToNetwork(QByteArray::number(layout::kImageSize), kNetMsgConfigImage,
+                                               kServerStationAddress);
     }
     parts_.window.update();
 }

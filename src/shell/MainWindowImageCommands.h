@@ -19,6 +19,7 @@ class ConsoleNetwork;
 class Prompts;
 class E2promTransfer;
 class MainWindowLinkControl;
+class MainWindowNetwork;
 class PasswordPrompt;
 class StationSettings;
 struct TransferFlags;
@@ -34,8 +35,9 @@ public:
         MainWindowLinkControl& link;
         // The exchange's password dialog (the console's, or a test's standing in for it).
         std::function<PasswordPrompt&()> password;
-        // The console network a client station asks its server station through.
-        std::function<ConsoleNetwork&()> network;
+        // The console network a client station asks its server station through (Network: a test's
+        // may stand in for it).
+        MainWindowNetwork& network;
         // The main window, drawn again after a write is asked for.
         QWidget& window;
         // The boxes that say why a write does not start, and their texts.

@@ -23,6 +23,7 @@
 #include "settings/ProgramFolder.h"
 #include "settings/ProgramName.h"
 #include "settings/StationSettings.h"
+#include "shell/MainWindowNetwork.h"
 #include "shell/MainWindowSockets.h"
 #include "shell/MainWindowState.h"
 #include "shell/PortReaders.h"
@@ -58,6 +59,10 @@ MainWindowLinkControl::MainWindowLinkControl(Parts parts)
 
 MainWindowLinkControl::~MainWindowLinkControl() {
     Shutdown();
+}
+
+ConsoleNetwork& MainWindowLinkControl::Network() {
+    return parts_.network.Network();
 }
 
 void MainWindowLinkControl::Shutdown() {
@@ -183,7 +188,7 @@ bool MainWindowLinkControl::OpenServerLink() {
 void MainWindowLinkControl::OpenClientLink() {
     // The station table may have been edited on an exclusive connection: the network database is the
     // server station's business while this station is a client.
-    parts_.closeNetworkDatabase();
+    parts_.network.CloseNetworkDatabase();
     // The link object is made without the port; the console network carries it to the server station.
     if (!link_) SetLink(NewLink(&ComPort1, kClientStationAddress));
     parts_.sockets.CloseConsoleClient();
@@ -393,7 +398,7 @@ void MainWindowLinkControl::CloseCommunicationNow(int flag) {
         modem_->Reset();
     }
 
-    parts_.closeNetworkDatabase();
+    parts_.network.CloseNetworkDatabase();
     if (parts_.sockets.ConsoleServerActive()) parts_.sockets.CloseConsoleServer();
     parts_.clearStationPanels();
 }

@@ -14,6 +14,7 @@
 #include "settings/ProgramName.h"
 #include "settings/StationSettings.h"
 #include "settings/TIniFile.h"
+#include "shell/MainWindowNetwork.h"
 #include "shell/TRingForm.h"
 #include "shell/VoiceMessageWindows.h"
 
@@ -30,6 +31,10 @@ MainWindowNetMessages::MainWindowNetMessages(Parts parts) : parts_(std::move(par
 
 MainWindowNetMessages::~MainWindowNetMessages() {
     delete formInternet_.data();
+}
+
+NetworkStation& MainWindowNetMessages::Station() const {
+    return parts_.network.Station();
 }
 
 RemoteLinkSocket& MainWindowNetMessages::ClientInternet() {
@@ -83,7 +88,7 @@ PabxLink* MainWindowNetMessages::Link() {
 }
 
 PabxLink& MainWindowNetMessages::ClientLink() {
-    return parts_.clientLink();
+    return parts_.network.ClientLink();
 }
 
 void MainWindowNetMessages::FinishLinkUp() {

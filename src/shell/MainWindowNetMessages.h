@@ -19,6 +19,7 @@ namespace rudavi {
 
 class LinkNotices;
 class LinkTexts;
+class MainWindowNetwork;
 class NetworkStation;
 class PabxConfig;
 class ProgramFolder;
@@ -31,9 +32,9 @@ class VoiceMessageWindows;
 class MainWindowNetMessages : public NetMessageHost, public RemoteLinkHost {
 public:
     struct Parts {
-        // The network station that holds the handlers, the sockets and the remote link, made after
-        // this object (its host).
-        std::function<NetworkStation&()> network;
+        // The network part, whose station holds the handlers, the sockets and the remote link (made
+        // after this object, its host), and the link object of a client station.
+        MainWindowNetwork& network;
         StationSettings& settings;
         const ProgramFolder& folder;
         const PabxConfig& config;
@@ -43,8 +44,6 @@ public:
         const LinkTexts& texts;
         VoiceMessageWindows& voiceMessages;
         ServerWaitWindow& serverWait;
-        // The link object of a client station, made on its first use.
-        std::function<PabxLink&()> clientLink;
         // The link-up completed once the server station welcomed this console (FinishLinkUp).
         std::function<void()> finishLinkUp;
         std::function<void(int panel, const QString& text)> setStatusPanelText;
@@ -96,7 +95,7 @@ private:
     void RemoteLinkDisconnected() override;
     void RemoteLinkFailed() override;
 
-    NetworkStation& Station() const { return parts_.network(); }
+    NetworkStation& Station() const;
 
     Parts parts_;
     QPointer<TFormInternet> formInternet_;

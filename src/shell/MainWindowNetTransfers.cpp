@@ -8,6 +8,7 @@
 #include "link/ShellServices.h"
 #include "network/NetworkStation.h"
 #include "settings/ProgramFolder.h"
+#include "shell/MainWindowNetwork.h"
 #include "shell/TEnviaMensagens.h"
 #include "shell/TMsgErro.h"
 #include "shell/TRecebeMensagens.h"
@@ -29,7 +30,7 @@ TransferFlags& MainWindowNetTransfers::Flags() {
 }
 
 QString MainWindowNetTransfers::LocalHostName() const {
-    return parts_.network().Client().LocalHostName;
+    return parts_.network.Station().Client().LocalHostName;
 }
 
 void MainWindowNetTransfers::ShowLinkUpWindow(bool shown) {
@@ -75,7 +76,7 @@ bool MainWindowNetTransfers::IsActiveTrunkGroupAttendant(uint8_t station) const 
 
 void MainWindowNetTransfers::OnQueueEvent(QByteArrayView event) {
     PabxLink* link = parts_.shell.CurrentLink();
-    PabxDispatcher* dispatcher = parts_.dispatcher();
+    PabxDispatcher* dispatcher = parts_.network.Dispatcher();
     if (link && dispatcher) dispatcher->Status().OnQueueEvent(*link, event);
 }
 

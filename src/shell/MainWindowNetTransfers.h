@@ -15,9 +15,8 @@ namespace rudavi {
 class ConfigFiles;
 class LinkNotices;
 class LinkTexts;
-class NetworkStation;
+class MainWindowNetwork;
 class PabxConfig;
-class PabxDispatcher;
 class ProgramFolder;
 class ShellServices;
 class TMsgErro;
@@ -26,8 +25,9 @@ class VoiceMessageWindows;
 class MainWindowNetTransfers : public NetTransferHost {
 public:
     struct Parts {
-        // The network station, made after this object (its host): this PC's name on its connection.
-        std::function<NetworkStation&()> network;
+        // The network part: its station, made after this object (its host), for this PC's name on its
+        // connection, and the dispatcher, made after the network.
+        MainWindowNetwork& network;
         const ProgramFolder& folder;
         TransferFlags& flags;
         const PabxConfig& config;
@@ -39,9 +39,7 @@ public:
         // The link object (CurrentLink) and the open-link window.
         ShellServices& shell;
         VoiceMessageWindows& voiceMessages;
-        // The dispatcher, made after the network, and the error notice, made with the companion
-        // windows (null before).
-        std::function<PabxDispatcher*()> dispatcher;
+        // The error notice, made with the companion windows (null before).
         std::function<TMsgErro*()> errorNotice;
         // The window layout: written, the hunt-group boards taken again, the monitoring redrawn.
         std::function<void()> saveOpenWindowPositions;

@@ -19,6 +19,7 @@
 #include "settings/ProgramName.h"
 #include "settings/TIniFile.h"
 #include "shell/LocalDatabase.h"
+#include "shell/MainWindowLinkControl.h"
 #include "shell/MainWindowNetMessages.h"
 #include "shell/MainWindowNetTransfers.h"
 #include "shell/MainWindowNetworkHost.h"
@@ -56,9 +57,8 @@ constexpr const char* kNetworkLossToolItems[] = {"Gancho1", "RestauraTela1", "Ag
 
 MainWindowNetwork::MainWindowNetwork(Parts parts) : parts_(std::move(parts)) {
     TimerClienteRede.setInterval(30000);
-    // The station holds the network's state; each adapter asks it of the station at each call (the
+    // The station holds the network's state; each adapter asks it of this object at each call (the
     // station is made after them, with them as its hosts).
-    const auto station = [this]() -> NetworkStation& { return *station_; };
     stationHost_ = std::make_unique<NetworkStationHost>(NetworkStationHost::Parts{
         .folder = parts_.folder,
         .settings = parts_.settings,
@@ -78,9 +78,8 @@ MainWindowNetwork::MainWindowNetwork(Parts parts) : parts_(std::move(parts)) {
         .files = parts_.files,
         .notices = parts_.notices,
         .texts = parts_.texts,
-        .link = [this]() -> const PabxLink* { return parts_.shell.CurrentLink(); },
-        .dispatcher = parts_.dispatcher,
-        .transfer = parts_.transfer,
+        .shell = parts_.shell,
+        .network = *this,
         .refreshHuntGroupBoards =
             [this] {
                 parts_.refreshHuntGroupBoards();
@@ -88,15 +87,14 @@ MainWindowNetwork::MainWindowNetwork(Parts parts) : parts_(std::move(parts)) {
             },
     });
     sockets_ = std::make_unique<MainWindowSockets>(MainWindowSockets::Parts{
-        .network = station,
+        .network = *this,
         .settings = parts_.settings,
         .state = parts_.state,
         .retryTimer = TimerClienteRede,
         .shell = parts_.shell,
         .notices = parts_.notices,
         .texts = parts_.texts,
-        .facilities = parts_.facilities,
-        .clientLink = parts_.clientLink,
+        .console = parts_.console,
         .serverListening = [this] { ServerSocket1Listen(); },
         .dropNetwork = [this] { DropNetworkOnLinkLoss(); },
         .showNetworkState = [this](const QString& text) { ShowNetworkState(text); },
@@ -105,7 +103,7 @@ MainWindowNetwork::MainWindowNetwork(Parts parts) : parts_(std::move(parts)) {
     // lang-texts: GMss 2, 44
     serverWait_ = std::make_unique<TComunicServer>(parts_.text, parts_.window);
     netMessages_ = std::make_unique<MainWindowNetMessages>(MainWindowNetMessages::Parts{
-        .network = station,
+        .network = *this,
         .settings = parts_.settings,
         .folder = parts_.folder,
         .config = parts_.config,
@@ -114,7 +112,6 @@ MainWindowNetwork::MainWindowNetwork(Parts parts) : parts_(std::move(parts)) {
         .texts = parts_.texts,
         .voiceMessages = parts_.voiceMessages,
         .serverWait = *serverWait_,
-        .clientLink = parts_.clientLink,
         .finishLinkUp = parts_.finishLinkUp,
         .setStatusPanelText = parts_.setStatusPanelText,
         .setOpenLinkMenuEnabled = parts_.setOpenLinkMenuEnabled,
@@ -123,7 +120,7 @@ MainWindowNetwork::MainWindowNetwork(Parts parts) : parts_(std::move(parts)) {
         .window = parts_.window,
     });
     netTransfers_ = std::make_unique<MainWindowNetTransfers>(MainWindowNetTransfers::Parts{
-        .network = station,
+        .network = *this,
         .folder = parts_.folder,
         .flags = parts_.flags,
         .config = parts_.config,
@@ -133,7 +130,6 @@ MainWindowNetwork::MainWindowNetwork(Parts parts) : parts_(std::move(parts)) {
         .texts = parts_.texts,
         .shell = parts_.shell,
         .voiceMessages = parts_.voiceMessages,
-        .dispatcher = parts_.dispatcher,
         .errorNotice = parts_.errorNotice,
         .saveOpenWindowPositions = parts_.saveOpenWindowPositions,
         .refreshHuntGroupBoards = parts_.refreshHuntGroupBoards,
@@ -157,6 +153,17 @@ MainWindowNetwork::MainWindowNetwork(Parts parts) : parts_(std::move(parts)) {
 }
 
 MainWindowNetwork::~MainWindowNetwork() = default;
+
+void MainWindowNetwork::ConnectLink(PabxDispatcher& dispatcher, E2promTransfer& transfer,
+                                    MainWindowLinkControl& linkControl) {
+    dispatcher_ = &dispatcher;
+    transfer_ = &transfer;
+    linkControl_ = &linkControl;
+}
+
+PabxLink& MainWindowNetwork::ClientLink() const {
+    return linkControl_->ClientStationLink();
+}
 
 ConsoleNetworkService& MainWindowNetwork::Service() {
     return station_->Service();

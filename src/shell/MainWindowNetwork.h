@@ -35,6 +35,8 @@ class FacilityQueue;
 class LangText;
 class LinkNotices;
 class LinkTexts;
+class MainWindowConsole;
+class MainWindowLinkControl;
 class MainWindowNetMessages;
 class MainWindowNetTransfers;
 class MainWindowNetworkHost;
@@ -79,18 +81,14 @@ public:
         std::function<const LangText&()> lang;
         std::function<QString(int number, LangSection section)> text;
         std::function<int(QDialog&)> runModal;
-        // The exchange's facility commands, one per 200 ms: the console's queue in use, asked at each call
-        // because the console may replace it.
-        std::function<FacilityQueue&()> facilities;
+        // The exchange's facility commands, one per 200 ms: the console's queue in use (Facilities),
+        // asked at each call because the console may replace it.
+        MainWindowConsole& console;
         VoiceMessageWindows& voiceMessages;
         // The parent of the network's windows (the login, the station table, the wait for the server,
         // the remote link).
         QWidget* window = nullptr;
-        // ---- the link, made after this object
-        std::function<PabxDispatcher*()> dispatcher;
-        std::function<E2promTransfer&()> transfer;
-        // The link object of a client station, made on its first use.
-        std::function<PabxLink&()> clientLink;
+        // ---- the link's control (made after this object: see ConnectLink)
         // The link-up completed once the server station welcomed this console.
         std::function<void()> finishLinkUp;
         std::function<void(bool enabled)> setOpenLinkMenuEnabled;
@@ -123,6 +121,16 @@ public:
     QTimer TimerClienteRede;
 
     NetworkStation& Station() { return *station_; }
+
+    // ---- the link, made after this object (it sends through the network): the dispatcher, the image
+    // transfer and the link's control, connected once they are made.
+    void ConnectLink(PabxDispatcher& dispatcher, E2promTransfer& transfer,
+                     MainWindowLinkControl& linkControl);
+    // Null before the link is connected.
+    PabxDispatcher* Dispatcher() const { return dispatcher_; }
+    E2promTransfer& Transfer() const { return *transfer_; }
+    // The link object of a client station, made on its first use.
+    PabxLink& ClientLink() const;
     ConsoleNetworkService& Service();
     // The console network the window's commands send through: the service, or a test's recorder.
     ConsoleNetwork& Network() { return *network_; }
@@ -164,6 +172,9 @@ public:
 
 private:
     Parts parts_;
+    PabxDispatcher* dispatcher_ = nullptr;
+    E2promTransfer* transfer_ = nullptr;
+    MainWindowLinkControl* linkControl_ = nullptr;
     std::unique_ptr<NetworkStationHost> stationHost_;
     std::unique_ptr<MainWindowNetworkHost> networkHost_;
     std::unique_ptr<MainWindowSockets> sockets_;

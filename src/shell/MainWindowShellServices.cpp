@@ -4,6 +4,7 @@
 #include "link/PabxDispatcher.h"
 #include "network/ConsoleNetworkService.h"
 #include "settings/StationSettings.h"
+#include "shell/MainWindowConsole.h"
 #include "shell/MainWindowLinkControl.h"
 #include "shell/MainWindowNetwork.h"
 #include "shell/MainWindowSockets.h"
@@ -17,10 +18,17 @@ namespace rudavi {
 
 MainWindowShellServices::MainWindowShellServices(Parts parts) : parts_(std::move(parts)) {}
 
+void MainWindowShellServices::ConnectLink(MainWindowLinkControl& linkControl, PabxDispatcher& dispatcher,
+                                          MainWindowNetwork& network) {
+    linkControl_ = &linkControl;
+    dispatcher_ = &dispatcher;
+    network_ = &network;
+}
+
 // ---- ShellServices --------------------------------------------------------------------------------
 
 PabxLink* MainWindowShellServices::CurrentLink() {
-    MainWindowLinkControl* control = parts_.linkControl();
+    MainWindowLinkControl* control = linkControl_;
     return control ? control->Link() : nullptr;
 }
 
@@ -86,23 +94,23 @@ void MainWindowShellServices::UpdateServiceMenus() {
 }
 
 void MainWindowShellServices::CloseOpenLinkWindow() {
-    parts_.linkControl()->CloseOpenLinkWindow();
+    linkControl_->CloseOpenLinkWindow();
 }
 
 void MainWindowShellServices::ShowOpenLinkWindow() {
-    parts_.linkControl()->ShowOpenLinkWindow();
+    linkControl_->ShowOpenLinkWindow();
 }
 
 void MainWindowShellServices::CloseCommunication(int flag) {
-    parts_.linkControl()->CloseCommunication(flag);
+    linkControl_->CloseCommunication(flag);
 }
 
 void MainWindowShellServices::CloseModemWindow() {
-    parts_.linkControl()->CloseModemWindow();
+    linkControl_->CloseModemWindow();
 }
 
 void MainWindowShellServices::EnableTimer1() {
-    parts_.linkControl()->EnableTimer1();
+    linkControl_->EnableTimer1();
 }
 
 // ---- TextWindowHost -------------------------------------------------------------------------------
@@ -112,21 +120,21 @@ int MainWindowShellServices::TrayIconState() const {
 }
 
 void MainWindowShellServices::QueueFacilityCommand(uint8_t command, const QByteArray& data, uint32_t tag) {
-    parts_.facilities().QueueFacilityCommand(command, data, tag);
+    parts_.console.Facilities().QueueFacilityCommand(command, data, tag);
 }
 
 void MainWindowShellServices::GreetBillingClients() {
-    parts_.network().Sockets().GreetBillingClients();
+    network_->Sockets().GreetBillingClients();
 }
 
 void MainWindowShellServices::StopListening() {
     for (LinkStateImage image : {LinkStateImage::Image3, LinkStateImage::Image4, LinkStateImage::Image5})
         HideLinkStateIcon(image);
-    parts_.linkControl()->DropLink();
+    linkControl_->DropLink();
 }
 
 ConsoleNetwork& MainWindowShellServices::Network() {
-    return parts_.consoleNetwork();
+    return network_->Network();
 }
 
 // ---- LinkTexts ------------------------------------------------------------------------------------
@@ -142,7 +150,7 @@ bool MainWindowShellServices::IsSerialMaster() const {
 }
 
 bool MainWindowShellServices::ModemMode() const {
-    const MainWindowLinkControl* control = parts_.linkControl();
+    const MainWindowLinkControl* control = linkControl_;
     return control && control->ModemMode();
 }
 
@@ -159,11 +167,11 @@ void MainWindowShellServices::EnableReportsMenu() {
 }
 
 void MainWindowShellServices::SendE2pToClients() {
-    parts_.network().Service().SendE2pToClients();
+    network_->Service().SendE2pToClients();
 }
 
 void MainWindowShellServices::ReplayBilhetes(PabxLink& link) {
-    parts_.dispatcher().ReplayBilhetes(link);
+    dispatcher_->ReplayBilhetes(link);
 }
 
 } // namespace rudavi

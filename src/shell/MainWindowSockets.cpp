@@ -12,6 +12,8 @@
 #include "settings/LangSection.h"
 #include "settings/ProgramName.h"
 #include "settings/StationSettings.h"
+#include "shell/MainWindowConsole.h"
+#include "shell/MainWindowNetwork.h"
 #include "shell/MainWindowState.h"
 
 #include <QLoggingCategory>
@@ -34,6 +36,10 @@ MainWindowSockets::MainWindowSockets(Parts parts)
     : parts_(std::move(parts)), retryTimer_(parts_.retryTimer) {}
 
 MainWindowSockets::~MainWindowSockets() = default;
+
+NetworkStation& MainWindowSockets::Station() const {
+    return parts_.network.Station();
+}
 
 ConsoleServerSocket& MainWindowSockets::Server() {
     return Station().Server();
@@ -118,7 +124,7 @@ void MainWindowSockets::DropNetworkServices() {
 
 void MainWindowSockets::ServerConnected() {
     parts_.showNetworkState(QString());
-    parts_.clientLink().onLine = 1;
+    parts_.network.ClientLink().onLine = 1;
     parts_.state.clientRetryCount = 0;
     const ConsoleClientSocket& client = Client();
     qCInfo(lcNet) << "connected to the server station as" << client.LocalHostName << client.LocalAddress;
@@ -239,7 +245,8 @@ void MainWindowSockets::SendRecordOutput(bool on) {
 }
 
 void MainWindowSockets::QueueRecordOutput(bool on) {
-    parts_.facilities().QueueFacilityCommand(kCmdCallRecordOutput, QByteArray(1, on ? '\x01' : '\x00'), 0);
+    parts_.console.Facilities().QueueFacilityCommand(kCmdCallRecordOutput,
+                                                     QByteArray(1, on ? '\x01' : '\x00'), 0);
 }
 
 } // namespace rudavi

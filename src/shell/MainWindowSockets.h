@@ -29,6 +29,8 @@ namespace rudavi {
 class FacilityQueue;
 class LinkNotices;
 class LinkTexts;
+class MainWindowConsole;
+class MainWindowNetwork;
 class NetworkStation;
 class PabxLink;
 class ShellServices;
@@ -56,8 +58,9 @@ class MainWindowSockets : public NetworkServices,
                           public BillingClientHost {
 public:
     struct Parts {
-        // The network station that holds the sockets, made after this object (its host).
-        std::function<NetworkStation&()> network;
+        // The network part, whose station holds the sockets (made after this object, its host), and
+        // the link object of a client station.
+        MainWindowNetwork& network;
         StationSettings& settings;
         MainWindowState& state;
         // The client's reconnection timer (`TimerClienteRede`).
@@ -68,9 +71,7 @@ public:
         const LinkTexts& texts;
         // The exchange's facility commands, one per 200 ms (call-record output asked while on line): the
         // console's queue in use, asked at each call because the console may replace it.
-        std::function<FacilityQueue&()> facilities;
-        // The link object of a client station, made on its first use.
-        std::function<PabxLink&()> clientLink;
+        MainWindowConsole& console;
         // The server socket listens (ServerSocket1Listen).
         std::function<void()> serverListening;
         // The exchange did not come on line at the link-up (DropNetworkOnLinkLoss).
@@ -137,7 +138,7 @@ private:
     void SendRecordOutput(bool on) override;
     void QueueRecordOutput(bool on) override;
 
-    NetworkStation& Station() const { return parts_.network(); }
+    NetworkStation& Station() const;
 
     Parts parts_;
     QTimerInterval retryTimer_;

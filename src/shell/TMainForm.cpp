@@ -286,6 +286,10 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     };
     dispatcher_ = std::make_unique<PabxDispatcher>(config_, tables_, flags_, linkServices, folder_.Root());
     CreateLinkControl();
+    // The link's side is made last (it holds the parts above): the parts that call it are connected to
+    // it now.
+    networkPart_->ConnectLink(*dispatcher_, *transfer_, *linkControl_);
+    shell_->ConnectLink(*linkControl_, *dispatcher_, *networkPart_);
     CreateFlashLoader();
 
     auto* central = new QWidget(this);

@@ -82,7 +82,7 @@ void TMainForm::CreateLinkControl() {
         .transfers = *transferServices_,
         .sockets = networkPart_->Sockets(),
         .networkService = networkPart_->Service(),
-        .network = [this]() -> ConsoleNetwork& { return networkPart_->Network(); },
+        .network = *networkPart_,
         .setItemEnabled = [this](const char* item, bool enabled) { SetItemEnabled(item, enabled); },
         .updateFlashLoadMenu = [this] { flashLoader_->UpdateFlashLoadMenu(); },
         .linkDownMenus = [this] { UpdateMenusForLinkState(); },
@@ -93,7 +93,6 @@ void TMainForm::CreateLinkControl() {
                 statusPanels_[0]->setText(settings_.ModelName());
                 statusPanels_[1]->clear();
             },
-        .closeNetworkDatabase = [this] { networkPart_->CloseNetworkDatabase(); },
         .showViewsAtLinkUp =
             [this](bool redraw) {
                 views_->RefreshHuntGroupBoards();
@@ -119,12 +118,8 @@ void TMainForm::CreateShellServices() {
     shell_ = std::make_unique<MainWindowShellServices>(MainWindowShellServices::Parts{
         .settings = settings_,
         .tray = *tray_,
-        .facilities = [this]() -> FacilityQueue& { return consolePart_->Facilities(); },
+        .console = *consolePart_,
         .services = Services(),
-        .linkControl = [this] { return linkControl_.get(); },
-        .dispatcher = [this]() -> PabxDispatcher& { return *dispatcher_; },
-        .network = [this]() -> MainWindowNetwork& { return *networkPart_; },
-        .consoleNetwork = [this]() -> ConsoleNetwork& { return networkPart_->Network(); },
         .post = [this] { return Post(); },
         .messages = [this] { return Mensagens(); },
         .ringForm = [this](bool make) { return make ? RingForm() : ringForm_.get(); },

@@ -63,12 +63,9 @@ void TMainForm::CreateConsoleNetwork() {
                 return langText_ ? langText_->GetLangText(number, section) : QString();
             },
         .runModal = [this](QDialog& dialog) { return RunModal(dialog); },
-        .facilities = [this]() -> FacilityQueue& { return consolePart_->Facilities(); },
+        .console = *consolePart_,
         .voiceMessages = voiceMessages_->Windows(),
         .window = this,
-        .dispatcher = [this] { return dispatcher_.get(); },
-        .transfer = [this]() -> E2promTransfer& { return *transfer_; },
-        .clientLink = [this]() -> PabxLink& { return linkControl_->ClientStationLink(); },
         .finishLinkUp = [this] { linkControl_->FinishLinkUp(true); },
         .setOpenLinkMenuEnabled = [this](bool enabled) { linkControl_->SetOpenLinkMenuEnabled(enabled); },
         .setStatusPanelText = [this](int panel, const QString& text) { SetStatusPanelText(panel, text); },
