@@ -14,7 +14,7 @@
 #pragma once
 
 #include "settings/LangSection.h"
-#include "shell/NetworkServices.h"
+#include "shell/SettingsDialogHost.h"
 
 #include <QString>
 #include <QTimer>

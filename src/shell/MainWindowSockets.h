@@ -3,8 +3,8 @@
 // station's socket to its server station (`ClientSocket1`, with its reconnection timer
 // `TimerClienteRede`) and the billing-client service (`ServerTarifador`) - and the main window as
 // these sockets see it (ConsoleClientHost, BillingClientHost). It answers what the main window and its
-// settings dialog ask of the sockets (NetworkServices, BillingClientService); call accounting hands
-// every call-record line to the billing-client service itself (Billing()).
+// settings dialog ask of the sockets (the server and client sockets, the billing-client service); call
+// accounting hands every call-record line to the billing-client service itself (Billing()).
 //
 // Built from the named parts of the main window it uses; owned by the main window, made before its
 // network station (whose host it is) and before its call-record capture, gone after the station.
@@ -17,8 +17,7 @@
 #include "network/ConsoleClientSocket.h"
 #include "network/HostAddressMatcher.h"
 #include "network/TcpNetConnection.h"
-#include "shell/BillingClientService.h"
-#include "shell/NetworkServices.h"
+#include "settings/StationSettings.h"
 
 #include <QTimer>
 
@@ -52,10 +51,7 @@ private:
     QMetaObject::Connection tick_;
 };
 
-class MainWindowSockets : public NetworkServices,
-                          public BillingClientService,
-                          public ConsoleClientHost,
-                          public BillingClientHost {
+class MainWindowSockets : public ConsoleClientHost, public BillingClientHost {
 public:
     struct Parts {
         // The network part, whose station holds the sockets (made after this object, its host), and
@@ -97,24 +93,28 @@ public:
     // the records).
     bool RecordOutputWanted() const;
 
-    // ---- NetworkServices
-    bool ConsoleServerActive() const override;
-    void OpenConsoleServer(int port) override;
-    void CloseConsoleServer() override;
-    void SendE2pToClients() override;
-    void OpenConsoleClient(const QString& host, int port) override;
-    void CloseConsoleClient() override;
-    void LeaveConsoleServer() override;
-    void DropNetworkServices() override;
+    // ---- the server station's socket for consoles and a client station's socket to its server
+    // (SendE2pToClients and DropNetworkServices are also called from inside the byte-receive path: a
+    // finished image transfer, a status event that sets the service menus; nothing there opens a modal
+    // box).
+    bool ConsoleServerActive() const;
+    void OpenConsoleServer(int port);
+    void CloseConsoleServer();
+    void SendE2pToClients();
+    void OpenConsoleClient(const QString& host, int port);
+    void CloseConsoleClient();
+    void LeaveConsoleServer();
+    void DropNetworkServices();
 
-    // ---- BillingClientService
-    bool BillingServerActive() const override;
-    int BillingServerPort() const override;
-    bool BillingServerHasConnections() const override;
-    void OpenBillingServer(int port) override;
-    void CloseBillingServer() override;
-    void ApplyBillingServerSettings(const StationSettings& settings) override;
-    void GreetBillingClients() override;
+    // ---- the billing-client service (`ServerTarifador`); GreetBillingClients tells the connected
+    // billing programs that the exchange is back
+    bool BillingServerActive() const;
+    int BillingServerPort() const;
+    bool BillingServerHasConnections() const;
+    void OpenBillingServer(int port);
+    void CloseBillingServer();
+    void ApplyBillingServerSettings(const StationSettings& settings);
+    void GreetBillingClients();
 
 private:
     // ---- ConsoleClientHost
