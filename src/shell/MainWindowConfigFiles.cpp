@@ -10,6 +10,7 @@
 #include "settings/ProgramName.h"
 #include "shell/FileDialogs.h"
 #include "shell/FileErrorText.h"
+#include "shell/MainWindowChrome.h"
 #include "shell/MainWindowState.h"
 
 #include <QFile>
@@ -43,7 +44,7 @@ QString CfgFilePath(const ProgramFolder& folder, const QString& name) {
 
 void MainWindowConfigFiles::SetCurrentFileName(const QString& name) {
     parts_.state.cfgFileName = name;
-    parts_.showFileName(name);
+    parts_.chrome.SetStatusPanelText(kFileNamePanel, name);
 }
 
 // lang-texts: GMss 64
@@ -73,8 +74,8 @@ void MainWindowConfigFiles::Novo1Click() {
     parts_.refreshHuntGroupBoards();
     if (!parts_.services.Link()) {
         // Without a link the image is edited and reported on at leisure.
-        parts_.setItemEnabled("ConfiguraodoPabx1", true);
-        parts_.setItemEnabled("Relatrios1", true);
+        parts_.chrome.SetItemEnabled("ConfiguraodoPabx1", true);
+        parts_.chrome.SetItemEnabled("Relatrios1", true);
     }
 }
 
@@ -107,8 +108,8 @@ void MainWindowConfigFiles::Abre1Click() {
     SetCurrentFileName(name);
     parts_.refreshHuntGroupBoards();
     if (!parts_.services.Link()) {
-        parts_.setItemEnabled("ConfiguraodoPabx1", true);
-        parts_.setItemEnabled("Relatrios1", true);
+        parts_.chrome.SetItemEnabled("ConfiguraodoPabx1", true);
+        parts_.chrome.SetItemEnabled("Relatrios1", true);
     } else {
         parts_.saveAllWindowPositions(false);
     }

@@ -13,6 +13,7 @@
 #include "console/TSenha.h"
 #include "link/PabxCommands.h"
 #include "link/PabxLink.h"
+#include "shell/MainWindowChrome.h"
 #include "shell/MainWindowDialHost.h"
 #include "shell/MainWindowFacilityDialogHost.h"
 #include "shell/MainWindowState.h"
@@ -97,7 +98,7 @@ MainWindowConsole::MainWindowConsole(Parts parts)
                                     .tables = parts_.tables,
                                     .facilityToggles = parts_.state.facilityToggles,
                                     .services = parts_.services,
-                                    .setHookState = parts_.setHookState,
+                                    .chrome = parts_.chrome,
                                     .recomputeExtensionState = parts_.recomputeExtensionState,
                                     .password = [this]() -> PasswordPrompt& { return Password(); },
                                     .dialPad = [this] { return DialPad(); },
@@ -251,7 +252,7 @@ void MainWindowConsole::Gancho1Click() {
     }
     const uint8_t taken = parts_.state.hookState == 0 ? 1 : 0;
     SendToPabx(link, kCmdHook, QByteArray(1, static_cast<char>(taken)));
-    parts_.setHookState(taken);
+    parts_.chrome.SetHookState(taken);
 }
 
 QWidget* MainWindowConsole::ConsoleWindowOf(ConsoleWindow window) const {

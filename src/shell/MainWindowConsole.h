@@ -34,6 +34,7 @@ class QWidget;
 
 namespace rudavi {
 
+class MainWindowChrome;
 class LinkNotices;
 class LinkPort;
 class MainWindowDialHost;
@@ -60,7 +61,8 @@ public:
         QWidget& window;
         // The texts, the link, the modal runner.
         MainWindowServices services;
-        std::function<void(uint8_t state)> setHookState;
+        // The window's hook key.
+        MainWindowChrome& chrome;
         std::function<void(PabxLink& link, uint8_t code)> recomputeExtensionState;
         std::function<bool()> modemMode;
         // The window area where the phone book and the dial pad first open, on the screen.

@@ -159,7 +159,7 @@ void MainWindowConsole::RegisterFacilityDialogs() {
         // The queue and the password dialog are looked up at each use: a test's timer makes the queue
         // anew, and a test may put its own password dialog in place.
         .facilities = [this]() -> FacilityQueue& { return Facilities(); },
-        .setHookState = parts_.setHookState,
+        .chrome = parts_.chrome,
         .recomputeExtensionState = parts_.recomputeExtensionState,
         .password = [this]() -> PasswordPrompt& { return Password(); },
     });

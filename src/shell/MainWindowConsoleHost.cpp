@@ -1,6 +1,7 @@
 #include "shell/MainWindowConsoleHost.h"
 
 #include "console/PasswordPrompt.h"
+#include "shell/MainWindowChrome.h"
 
 namespace rudavi {
 
@@ -21,7 +22,7 @@ std::array<uint8_t, 4>& MainWindowConsoleHost::FacilityToggles() {
 }
 
 void MainWindowConsoleHost::SetHookState(uint8_t state) {
-    parts_.setHookState(state);
+    parts_.chrome.SetHookState(state);
 }
 
 void MainWindowConsoleHost::RecomputeExtensionState(uint8_t code) {

@@ -13,6 +13,7 @@
 
 namespace rudavi {
 
+class MainWindowChrome;
 class PasswordPrompt;
 
 class MainWindowConsoleHost : public ConsoleHost, public PasswordDialogHost {
@@ -25,7 +26,8 @@ public:
         std::array<uint8_t, 4>& facilityToggles;
         // The link.
         MainWindowServices services;
-        std::function<void(uint8_t state)> setHookState;
+        // The window's hook key.
+        MainWindowChrome& chrome;
         // The status events' recomputation of an extension's state on the link (its redraw).
         std::function<void(PabxLink& link, uint8_t code)> recomputeExtensionState;
         std::function<PasswordPrompt&()> password;

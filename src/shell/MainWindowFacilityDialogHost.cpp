@@ -1,6 +1,7 @@
 #include "shell/MainWindowFacilityDialogHost.h"
 
 #include "console/PasswordPrompt.h"
+#include "shell/MainWindowChrome.h"
 
 namespace rudavi {
 
@@ -26,7 +27,7 @@ FacilityQueue& MainWindowFacilityDialogHost::Facilities() {
 }
 
 void MainWindowFacilityDialogHost::SetHookState(uint8_t state) {
-    parts_.setHookState(state);
+    parts_.chrome.SetHookState(state);
 }
 
 void MainWindowFacilityDialogHost::RecomputeExtensionState(uint8_t code) {

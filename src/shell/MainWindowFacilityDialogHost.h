@@ -11,6 +11,7 @@
 
 namespace rudavi {
 
+class MainWindowChrome;
 class PasswordPrompt;
 
 class MainWindowFacilityDialogHost : public FacilityDialogHost {
@@ -23,7 +24,8 @@ public:
         // The link.
         MainWindowServices services;
         std::function<FacilityQueue&()> facilities;
-        std::function<void(uint8_t state)> setHookState;
+        // The window's hook key.
+        MainWindowChrome& chrome;
         // The status events' recomputation of an extension's state on the link (its redraw).
         std::function<void(PabxLink& link, uint8_t code)> recomputeExtensionState;
         std::function<PasswordPrompt&()> password;

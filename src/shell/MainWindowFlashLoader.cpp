@@ -6,6 +6,7 @@
 #include "link/TransferFlags.h"
 #include "settings/LangText.h"
 #include "settings/ProgramFolder.h"
+#include "shell/MainWindowChrome.h"
 #include "shell/MainWindowLinkControl.h"
 #include "shell/TGravaFlash.h"
 
@@ -43,7 +44,7 @@ int MainWindowFlashLoader::FlashLoadRefusal() const {
 }
 
 void MainWindowFlashLoader::UpdateFlashLoadMenu() {
-    parts_.setItemEnabled("cargadaflash1", parts_.serialMaster() && FlashLoadRefusal() == 0);
+    parts_.chrome.SetItemEnabled("cargadaflash1", parts_.serialMaster() && FlashLoadRefusal() == 0);
 }
 
 void MainWindowFlashLoader::cargadaflash1Click() {

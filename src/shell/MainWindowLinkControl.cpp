@@ -23,6 +23,7 @@
 #include "settings/ProgramFolder.h"
 #include "settings/ProgramName.h"
 #include "settings/StationSettings.h"
+#include "shell/MainWindowChrome.h"
 #include "shell/MainWindowNetwork.h"
 #include "shell/MainWindowSockets.h"
 #include "shell/MainWindowState.h"
@@ -151,7 +152,7 @@ bool MainWindowLinkControl::OpenServerLink() {
     if (!CheckPortChosen()) {
         comTimer_.Disable();
         SetLink(nullptr);
-        parts_.linkDownMenus();
+        parts_.chrome.UpdateMenusForLinkState();
         return false;
     }
     // The exchange's image is read again: the working copy of the last run is stale.
@@ -176,7 +177,7 @@ bool MainWindowLinkControl::OpenServerLink() {
         qCWarning(lcLinkControl).noquote() << "link not opened:" << text;
         comTimer_.Disable();
         SetLink(nullptr);
-        parts_.linkDownMenus();
+        parts_.chrome.UpdateMenusForLinkState();
         parts_.prompts.Error(text, kProgramCaption);
         return false;
     }
@@ -297,7 +298,7 @@ bool MainWindowLinkControl::IsAttendantStation() const {
 void MainWindowLinkControl::FinishLinkUp(bool redraw) {
     if (!link_) return;
     parts_.dispatcher.InitStateTablesFromImage(*link_, false);
-    parts_.updateServiceMenus();
+    parts_.chrome.UpdateServiceMenus();
     // Call records are wanted for this station's own capture or for a connected billing program.
     const bool wantsCallRecords = parts_.sockets.RecordOutputWanted();
     if (IsAttendantStation() && IsSerialMaster() && wantsCallRecords && CheckLinkOnline())
@@ -394,7 +395,7 @@ void MainWindowLinkControl::CloseCommunicationNow(int flag) {
         ComPort1.SetBaudRate(br38400);
         ComPort1.FlowControl().SetControlDTR(dtrDisable);
         ComPort1.FlowControl().SetControlRTS(rtsDisable);
-        parts_.setItemEnabled("AbreComunicacao1", true);
+        parts_.chrome.SetItemEnabled("AbreComunicacao1", true);
         modem_->Reset();
     }
 
@@ -418,12 +419,12 @@ void MainWindowLinkControl::DropLink() {
 // ---- the modem dialogue's side of the main window -------------------------------------------------
 
 void MainWindowLinkControl::SetOpenLinkMenuEnabled(bool enabled) {
-    parts_.setItemEnabled("AbreComunicacao1", enabled);
+    parts_.chrome.SetItemEnabled("AbreComunicacao1", enabled);
     // A modem call starting or ended: the port is the modem's until it hangs up.
     if (enabled)
         parts_.updateFlashLoadMenu();
     else
-        parts_.setItemEnabled("cargadaflash1", false);
+        parts_.chrome.SetItemEnabled("cargadaflash1", false);
 }
 
 void MainWindowLinkControl::ShowModemWindow(const QString& text) {
@@ -450,8 +451,8 @@ PabxLink& MainWindowLinkControl::CreateModemLink() {
 
 void MainWindowLinkControl::ModemLinkUp(uint8_t command51Value) {
     for (const char* item : {"LConfigurao1", "Gravaconfigurao1", "ConfiguraodoPabx1"})
-        parts_.setItemEnabled(item, true);
-    for (const char* item : {"ResetGeral1", "cargadaflash1"}) parts_.setItemEnabled(item, false);
+        parts_.chrome.SetItemEnabled(item, true);
+    for (const char* item : {"ResetGeral1", "cargadaflash1"}) parts_.chrome.SetItemEnabled(item, false);
     parts_.dispatcher.command51Byte = command51Value;
     CloseModemWindow();
     parts_.transfers.SetDumpStartedAutomatically();

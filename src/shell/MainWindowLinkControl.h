@@ -31,6 +31,7 @@ class QWidget;
 
 namespace rudavi {
 
+class MainWindowChrome;
 class ConsoleNetwork;
 class ConsoleNetworkService;
 class E2promTransfer;
@@ -76,14 +77,11 @@ public:
         ConsoleNetworkService& networkService;
         MainWindowNetwork& network;
         // ---- the window's side of the link's state
-        // A menu item enabled for the link's state (the item keeps what was asked while not built).
-        std::function<void(const char* item, bool enabled)> setItemEnabled;
+        // The menu items enabled for the link's state, the menus and status images of a closed link
+        // and of the services the exchange reported.
+        MainWindowChrome& chrome;
         // The firmware loader's menu item, which follows whatever holds the port.
         std::function<void()> updateFlashLoadMenu;
-        // The menus and status images of a closed link (UpdateMenusForLinkState).
-        std::function<void()> linkDownMenus;
-        // The menus and status images of the services the exchange reported (UpdateServiceMenus).
-        std::function<void()> updateServiceMenus;
         // The model's and the station's status panels, filled at the opening, emptied at the close.
         std::function<void()> showStationPanels;
         std::function<void()> clearStationPanels;

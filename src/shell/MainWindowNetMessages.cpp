@@ -14,6 +14,7 @@
 #include "settings/ProgramName.h"
 #include "settings/StationSettings.h"
 #include "settings/TIniFile.h"
+#include "shell/MainWindowChrome.h"
 #include "shell/MainWindowNetwork.h"
 #include "shell/TRingForm.h"
 #include "shell/VoiceMessageWindows.h"
@@ -103,8 +104,8 @@ void MainWindowNetMessages::TakeOwnExtension(const QString& ext) {
     } catch (const EIniFileException& error) {
         qCWarning(lcNet) << "the console's extension number not written:" << error.what();
     }
-    parts_.setStatusPanelText(0, parts_.settings.ModelName());
-    parts_.setStatusPanelText(1, QStringLiteral("R. ") + ext);
+    parts_.chrome.SetStatusPanelText(0, parts_.settings.ModelName());
+    parts_.chrome.SetStatusPanelText(1, QStringLiteral("R. ") + ext);
 }
 
 void MainWindowNetMessages::CloseCommunication() {
@@ -163,14 +164,14 @@ bool MainWindowNetMessages::IsServerStation() const {
 
 // lang-texts: GMss 55, 56, 57, Net 2
 void MainWindowNetMessages::RemoteLinkConnected() {
-    parts_.showInternetImage(true);
+    parts_.chrome.ShowInternetImage(true);
     parts_.shell.ShowRingWindow(parts_.texts.GetLangText(55, int(LangSection::GMss)));
     // No local link while the remote one is up.
     if (!IsServerStation()) parts_.setOpenLinkMenuEnabled(false);
 }
 
 void MainWindowNetMessages::RemoteLinkDisconnected() {
-    parts_.showInternetImage(false);
+    parts_.chrome.ShowInternetImage(false);
     // The operator's call from the peer stays on the notice.
     const QString called = parts_.texts.GetLangText(57, int(LangSection::GMss));
     const TRingForm* ring = parts_.ringForm();

@@ -17,6 +17,7 @@
 
 namespace rudavi {
 
+class MainWindowChrome;
 class LinkNotices;
 class LinkTexts;
 class MainWindowNetwork;
@@ -46,10 +47,9 @@ public:
         ServerWaitWindow& serverWait;
         // The link-up completed once the server station welcomed this console (FinishLinkUp).
         std::function<void()> finishLinkUp;
-        std::function<void(int panel, const QString& text)> setStatusPanelText;
         std::function<void(bool enabled)> setOpenLinkMenuEnabled;
-        // The remote link's image in the tool bar (icon 45) shown or hidden.
-        std::function<void(bool shown)> showInternetImage;
+        // The model's and the station's status panels, the remote link's image in the tool bar.
+        MainWindowChrome& chrome;
         // The ring window, made with the companion windows (null before).
         std::function<const TRingForm*()> ringForm;
         // The remote-link window's parent.

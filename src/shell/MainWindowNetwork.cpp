@@ -19,6 +19,7 @@
 #include "settings/ProgramName.h"
 #include "settings/TIniFile.h"
 #include "shell/LocalDatabase.h"
+#include "shell/MainWindowChrome.h"
 #include "shell/MainWindowLinkControl.h"
 #include "shell/MainWindowNetMessages.h"
 #include "shell/MainWindowNetTransfers.h"
@@ -113,9 +114,8 @@ MainWindowNetwork::MainWindowNetwork(Parts parts) : parts_(std::move(parts)) {
         .voiceMessages = parts_.voiceMessages,
         .serverWait = *serverWait_,
         .finishLinkUp = parts_.finishLinkUp,
-        .setStatusPanelText = parts_.setStatusPanelText,
         .setOpenLinkMenuEnabled = parts_.setOpenLinkMenuEnabled,
-        .showInternetImage = parts_.showInternetImage,
+        .chrome = parts_.chrome,
         .ringForm = parts_.ringForm,
         .window = parts_.window,
     });
@@ -201,7 +201,8 @@ void MainWindowNetwork::ServerSocket1Listen() {
 }
 
 void MainWindowNetwork::ShowNetworkState(const QString& text) {
-    parts_.showRole(text.isEmpty() ? SettingsAcceptance::RoleText(parts_.settings, parts_.lang()) : text);
+    parts_.chrome.SetStatusPanelText(
+        kRolePanel, text.isEmpty() ? SettingsAcceptance::RoleText(parts_.settings, parts_.lang()) : text);
     parts_.setTrayHint(text.isEmpty() ? kProgramCaption : kProgramCaption + QStringLiteral(" - ") + text);
 }
 
@@ -210,8 +211,8 @@ void MainWindowNetwork::DropNetworkOnLinkLoss() {
     if (link && link->serviceFlags[2] != 0) return;
     if (sockets_->ConsoleServerActive()) sockets_->CloseConsoleServer();
     if (sockets_->BillingServerActive()) sockets_->CloseBillingServer();
-    for (const char* item : kNetworkLossItems) parts_.setItemEnabled(item, false);
-    for (const char* item : kNetworkLossToolItems) parts_.setItemEnabled(item, false);
+    for (const char* item : kNetworkLossItems) parts_.chrome.SetItemEnabled(item, false);
+    for (const char* item : kNetworkLossToolItems) parts_.chrome.SetItemEnabled(item, false);
     parts_.hideSoftKeys();
 }
 

@@ -27,6 +27,7 @@ class QWidget;
 
 namespace rudavi {
 
+class MainWindowChrome;
 class ConfigFiles;
 class ConsoleNetwork;
 class ConsoleNetworkService;
@@ -92,10 +93,9 @@ public:
         // The link-up completed once the server station welcomed this console.
         std::function<void()> finishLinkUp;
         std::function<void(bool enabled)> setOpenLinkMenuEnabled;
-        // ---- the window's side of the network's state
-        std::function<void(int panel, const QString& text)> setStatusPanelText;
-        // The remote link's image in the tool bar (icon 45) shown or hidden.
-        std::function<void(bool shown)> showInternetImage;
+        // ---- the window's side of the network's state: the status panels (the network role's among
+        // them), the remote link's image in the tool bar, the menu items enabled for the link's state.
+        MainWindowChrome& chrome;
         // The ring window and the error notice, made with the companion windows (null before).
         std::function<const TRingForm*()> ringForm;
         std::function<TMsgErro*()> errorNotice;
@@ -104,11 +104,9 @@ public:
         std::function<void()> saveOpenWindowPositions;
         std::function<void()> refreshHuntGroupBoards;
         std::function<void()> redrawMonitoring;
-        // The network role's status panel (its width fitted) and the tray icon's hint.
-        std::function<void(const QString& role)> showRole;
+        // The tray icon's hint.
         std::function<void(const QString& hint)> setTrayHint;
-        // A menu item enabled for the link's state, and the soft keys' bar hidden.
-        std::function<void(const char* item, bool enabled)> setItemEnabled;
+        // The soft keys' bar hidden.
         std::function<void()> hideSoftKeys;
     };
     explicit MainWindowNetwork(Parts parts);

@@ -4,6 +4,7 @@
 #include "link/PabxDispatcher.h"
 #include "network/ConsoleNetworkService.h"
 #include "settings/StationSettings.h"
+#include "shell/MainWindowChrome.h"
 #include "shell/MainWindowConsole.h"
 #include "shell/MainWindowLinkControl.h"
 #include "shell/MainWindowNetwork.h"
@@ -74,23 +75,23 @@ bool MainWindowShellServices::PopUpCheck() const {
 }
 
 void MainWindowShellServices::SetHookState(uint8_t state) {
-    parts_.setHookState(state);
+    parts_.chrome.SetHookState(state);
 }
 
 void MainWindowShellServices::DrawLinkStateIcon(LinkStateImage image, int icon) {
-    parts_.drawLinkStateIcon(image, icon);
+    parts_.chrome.DrawLinkStateIcon(image, icon);
 }
 
 void MainWindowShellServices::HideLinkStateIcon(LinkStateImage image) {
-    parts_.hideLinkStateIcon(image);
+    parts_.chrome.HideLinkStateIcon(image);
 }
 
 void MainWindowShellServices::UpdateMenusForLinkState() {
-    parts_.updateMenusForLinkState();
+    parts_.chrome.UpdateMenusForLinkState();
 }
 
 void MainWindowShellServices::UpdateServiceMenus() {
-    parts_.updateServiceMenus();
+    parts_.chrome.UpdateServiceMenus();
 }
 
 void MainWindowShellServices::CloseOpenLinkWindow() {
@@ -163,7 +164,7 @@ void MainWindowShellServices::RestauraTela1Click() {
 }
 
 void MainWindowShellServices::EnableReportsMenu() {
-    parts_.setItemEnabled("Relatrios1", true);
+    parts_.chrome.SetItemEnabled("Relatrios1", true);
 }
 
 void MainWindowShellServices::SendE2pToClients() {

@@ -25,6 +25,7 @@ namespace rudavi {
 
 class ConsoleNetwork;
 class FacilityQueue;
+class MainWindowChrome;
 class MainWindowConsole;
 class MainWindowLinkControl;
 class MainWindowNetwork;
@@ -55,14 +56,8 @@ public:
         std::function<TPost*()> post;
         std::function<TMensagens*()> messages;
         std::function<TRingForm*(bool make)> ringForm;
-        // ---- the window's hook key, status images and menus
-        std::function<void(uint8_t state)> setHookState;
-        std::function<void(LinkStateImage image, int icon)> drawLinkStateIcon;
-        std::function<void(LinkStateImage image)> hideLinkStateIcon;
-        std::function<void()> updateMenusForLinkState;
-        std::function<void()> updateServiceMenus;
-        // A menu item enabled for the link's state (the item keeps what was asked while not built).
-        std::function<void(const char* item, bool enabled)> setItemEnabled;
+        // The window's hook key, status images and menus.
+        MainWindowChrome& chrome;
         // The refresh command (`RestauraTela1Click`).
         std::function<void()> restauraTela;
     };

@@ -9,6 +9,7 @@
 #include "report/ReportButtons.h"
 #include "settings/StationSettings.h"
 #include "settings/TIniFile.h"
+#include "shell/MainWindowChrome.h"
 #include "shell/MainWindowState.h"
 
 #include <QEvent>
@@ -224,7 +225,7 @@ void MainWindowViews::ShowReport(int button) {
     ShowView(reportWindow_);
     // The buttons are the window's own: they go when the window closes, and the pointer with them.
     if (reportButtons_) reportButtons_->PressReportButton(button);
-    parts_.setItemEnabled("Relatrios1", false);
+    parts_.chrome.SetItemEnabled("Relatrios1", false);
 }
 
 // ---- the monitoring commands ----------------------------------------------------------------------

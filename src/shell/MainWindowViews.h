@@ -34,6 +34,7 @@ class QObject;
 
 namespace rudavi {
 
+class MainWindowChrome;
 class MonitoringWindow;
 class MonitoringWindows;
 class PabxConfig;
@@ -61,8 +62,8 @@ public:
         std::function<bool()> modemMode;
         // "Restaura Tela": the exchange is asked for its whole state again.
         std::function<void()> restoreScreen;
-        // A menu item enabled or disabled for the link's state (the report window's "Relatrios1").
-        std::function<void(const char* item, bool enabled)> setItemEnabled;
+        // The menu items enabled for the link's state (the report window's "Relatrios1").
+        MainWindowChrome& chrome;
         // Watches a monitoring window's typed keys (null before the console's keys are connected).
         std::function<QObject*()> keyFilter;
     };

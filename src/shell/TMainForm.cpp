@@ -84,10 +84,6 @@ Q_LOGGING_CATEGORY(lcMain, "rudavi.main")
 // The configuration file's panel until the softkey bar shows; the other panels are as wide as the
 // longest text each can show (FitStatusPanels).
 constexpr int kFileNamePanelWidth = 400;
-constexpr int kStationPanel = 1;
-constexpr int kPortPanel = 3;
-constexpr int kFileNamePanel = 4;
-constexpr int kClockPanel = 5;
 
 // The width a status panel needs to show each of `texts` whole: what the label itself asks for the
 // widest of them, its frame and the indent of its text included, in the panel's own font.
@@ -186,7 +182,7 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
         .factory = windowFactory_,
         .window = *this,
         .services = Services(),
-        .setHookState = [this](uint8_t state) { SetHookState(state); },
+        .chrome = *this,
         .recomputeExtensionState =
             [this](PabxLink& link, uint8_t code) {
                 Dispatcher().Status().RecomputeExtensionState(link, code);
@@ -610,7 +606,7 @@ MainWindowSettingsHost& TMainForm::SettingsHost() {
         .openLanguageFile = [this](int number) { OpenLanguageFile(number); },
         .translateMainMenu = [this] { TranslateMainMenu(); },
         .setPabxModel = [this](int model) { SetPabxModel(model); },
-        .setStatusPanelText = [this](int panel, const QString& text) { SetStatusPanelText(panel, text); },
+        .chrome = *this,
         .redrawMonitoringViews = [this] { RedrawMonitoringViews(); },
         .refreshFunctionKeys = [this] { functionKeys_->RefreshFunctionKeys(); },
         .editFunctionKeys =
@@ -973,7 +969,7 @@ void TMainForm::TranslateMainMenu() {
 void TMainForm::SetStatusPanelText(int panel, const QString& text) {
     if (panel < 0 || panel >= static_cast<int>(statusPanels_.size())) return;
     statusPanels_[panel]->setText(text);
-    if (panel == kPortPanel || panel == 2) FitStatusPanels();
+    if (panel == kPortPanel || panel == kRolePanel) FitStatusPanels();
 }
 
 void TMainForm::RedrawMonitoringViews() {

@@ -2,7 +2,8 @@
 // whole run (the configuration image, the station's settings, the language texts, the exchange's state
 // tables, the transfer flags, the main database), makes the subsystems' objects and its own parts, each
 // from the named parts it uses, and routes the menu items to them. It implements only its captions
-// (MainWindowCaptions); the link reaches it through its parts (MainWindowShellServices,
+// (MainWindowCaptions) and its chrome (MainWindowChrome: menus enabled, status panels, tool-bar images,
+// hook key, service menus); the link reaches it through its parts (MainWindowShellServices,
 // MainWindowLinkControl, MainWindowTray).
 //
 // An MDI parent with the main menu, the tool bar, the soft keys (hidden until the link is up), the
@@ -21,6 +22,7 @@
 #include "settings/StationSettings.h"
 #include "shell/FileDialogs.h"
 #include "shell/MainWindowCaptions.h"
+#include "shell/MainWindowChrome.h"
 #include "shell/MainWindowConfigFiles.h"
 #include "shell/MainWindowConsole.h"
 #include "shell/MainWindowExchangeUtilities.h"
@@ -78,7 +80,7 @@ class TPost;
 class TRingForm;
 struct MainWindowServices;
 
-class TMainForm : public QMainWindow, public MainWindowCaptions {
+class TMainForm : public QMainWindow, public MainWindowCaptions, public MainWindowChrome {
     Q_OBJECT
 public:
     // Builds the window and runs FormCreate; a local database that cannot be opened throws EDatabaseError.
@@ -123,7 +125,6 @@ public:
     // ---- the window's side of its settings dialog (MainWindowSettingsHost) ----
     void OpenLanguageFile(int number);
     void TranslateMainMenu();
-    void SetStatusPanelText(int panel, const QString& text);
     void RedrawMonitoringViews();
 
     // ---- replaceable services (tests) ----
@@ -191,15 +192,18 @@ public:
     bool IsViewOpen(MonitoringView view, int board) const override;
     void SetViewCaption(MonitoringView view, int board, const QString& caption) override;
 
+    // ---- MainWindowChrome ----
+    void SetItemEnabled(const char* name, bool enabled) override;
+    void SetStatusPanelText(int panel, const QString& text) override;
+    void SetHookState(uint8_t state) override;
+    void DrawLinkStateIcon(LinkStateImage image, int icon) override;
+    void HideLinkStateIcon(LinkStateImage image) override;
+    void ShowInternetImage(bool shown) override;
+    void UpdateMenusForLinkState() override;
+    void UpdateServiceMenus() override;
+
     // This PC is wired to the exchange (the server station).
     bool IsSerialMaster() const { return settings_.SerialMaster != 0; }
-    // ---- the link's state on the window: the hook key (1 = off hook, while the link's third service
-    // flag is set), the status images, the menus of a closed link and of the services reported.
-    void SetHookState(uint8_t state);
-    void DrawLinkStateIcon(LinkStateImage image, int icon);
-    void HideLinkStateIcon(LinkStateImage image);
-    void UpdateMenusForLinkState();
-    void UpdateServiceMenus();
     QTimer Relogio; // 500 ms: clock
     // ---- the parts that carry the menus' commands out: files, monitoring windows and their layout,
     // the image's read and write, the exchange utilities, the monitoring windows' hosts.
@@ -254,12 +258,8 @@ private:
     // Names a damaged language file and reads `shippedCopy` in its place for this run (a language list
     // without a copy is only named).
     void ReadShippedLanguageFile(const QString& relative, const QString& shippedCopy);
-    // A menu item enabled for the link's state (a wish kept as "linkEnabled" while it is not built).
-    void SetItemEnabled(const char* name, bool enabled);
     QToolButton* ToolButton(const char* name) const;
     QLabel* StatusImage(LinkStateImage image) const;
-    // The remote link's image in the tool bar (icon 45).
-    void ShowInternetImage(bool shown);
 
     // ---- the parts of the menus' commands, made once the MDI area, the menus and the status bar are.
     void CreateFileAndWindowParts();

@@ -83,10 +83,8 @@ void TMainForm::CreateLinkControl() {
         .sockets = networkPart_->Sockets(),
         .networkService = networkPart_->Service(),
         .network = *networkPart_,
-        .setItemEnabled = [this](const char* item, bool enabled) { SetItemEnabled(item, enabled); },
+        .chrome = *this,
         .updateFlashLoadMenu = [this] { flashLoader_->UpdateFlashLoadMenu(); },
-        .linkDownMenus = [this] { UpdateMenusForLinkState(); },
-        .updateServiceMenus = [this] { UpdateServiceMenus(); },
         .showStationPanels = [this] { ShowModelAndStationPanels(); },
         .clearStationPanels =
             [this] {
@@ -123,12 +121,7 @@ void TMainForm::CreateShellServices() {
         .post = [this] { return Post(); },
         .messages = [this] { return Mensagens(); },
         .ringForm = [this](bool make) { return make ? RingForm() : ringForm_.get(); },
-        .setHookState = [this](uint8_t state) { SetHookState(state); },
-        .drawLinkStateIcon = [this](LinkStateImage image, int icon) { DrawLinkStateIcon(image, icon); },
-        .hideLinkStateIcon = [this](LinkStateImage image) { HideLinkStateIcon(image); },
-        .updateMenusForLinkState = [this] { UpdateMenusForLinkState(); },
-        .updateServiceMenus = [this] { UpdateServiceMenus(); },
-        .setItemEnabled = [this](const char* item, bool enabled) { SetItemEnabled(item, enabled); },
+        .chrome = *this,
         .restauraTela = [this] { exchangeUtilities_->RestauraTela1Click(); },
     });
 }
@@ -251,7 +244,7 @@ void TMainForm::CreateFlashLoader() {
         .lang = [this]() -> const LangText& { return *langText_; },
         .files = [this]() -> FileDialogs& { return Files(); },
         .serialMaster = [this] { return IsSerialMaster(); },
-        .setItemEnabled = [this](const char* item, bool enabled) { SetItemEnabled(item, enabled); },
+        .chrome = *this,
         .startupMessages = [this] { exchangeUtilities_->Mensagenspartida1Click(); },
         .window = this,
     });

@@ -18,13 +18,6 @@
 
 namespace rudavi {
 
-namespace {
-
-// The status bar's panel of the station's network role.
-constexpr int kRolePanel = 2;
-
-} // namespace
-
 // ---- NetworkStationHost ----------------------------------------------------------------------------
 
 PabxLink* NetworkStationHost::CurrentLink() {
@@ -68,20 +61,13 @@ void TMainForm::CreateConsoleNetwork() {
         .window = this,
         .finishLinkUp = [this] { linkControl_->FinishLinkUp(true); },
         .setOpenLinkMenuEnabled = [this](bool enabled) { linkControl_->SetOpenLinkMenuEnabled(enabled); },
-        .setStatusPanelText = [this](int panel, const QString& text) { SetStatusPanelText(panel, text); },
-        .showInternetImage = [this](bool shown) { ShowInternetImage(shown); },
+        .chrome = *this,
         .ringForm = [this]() -> const TRingForm* { return ringForm_.get(); },
         .errorNotice = [this] { return MsgErro(); },
         .saveOpenWindowPositions = [this] { views_->SaveOpenWindowPositions(false); },
         .refreshHuntGroupBoards = [this] { views_->RefreshHuntGroupBoards(); },
         .redrawMonitoring = [this] { views_->SaveAllWindowPositions(true); },
-        .showRole =
-            [this](const QString& role) {
-                statusPanels_[kRolePanel]->setText(role);
-                FitStatusPanels();
-            },
         .setTrayHint = [this](const QString& hint) { tray_->SetHint(hint); },
-        .setItemEnabled = [this](const char* item, bool enabled) { SetItemEnabled(item, enabled); },
         .hideSoftKeys = [this] { panel2_->setVisible(false); },
     });
 }

@@ -33,8 +33,6 @@ namespace rudavi {
 
 namespace {
 
-constexpr int kFileNamePanel = 4;
-
 // Menu items that open a window of another subsystem, with the window.
 struct ViewItem {
     const char* item;
@@ -73,7 +71,6 @@ constexpr ReportItem kReportItems[] = {
 // ---- menus ----------------------------------------------------------------------------------------
 
 void TMainForm::CreateFileAndWindowParts() {
-    const auto setItemEnabled = [this](const char* item, bool enabled) { SetItemEnabled(item, enabled); };
     const auto serialMaster = [this] { return IsSerialMaster(); };
     configFiles_ = std::make_unique<MainWindowConfigFiles>(MainWindowConfigFiles::Parts{
         .config = config_,
@@ -86,11 +83,10 @@ void TMainForm::CreateFileAndWindowParts() {
         .fileDialogs = [this]() -> FileDialogs& { return Files(); },
         .serialMaster = serialMaster,
         .menuCaption = [this](const char* item) { return MenuItem(QString::fromLatin1(item))->text(); },
-        .showFileName = [this](const QString& name) { statusPanels_[kFileNamePanel]->setText(name); },
         .refreshHuntGroupBoards = [this] { views_->RefreshHuntGroupBoards(); },
         .saveAllWindowPositions =
             [this](bool rebuildBoards) { views_->SaveAllWindowPositions(rebuildBoards); },
-        .setItemEnabled = setItemEnabled,
+        .chrome = *this,
     });
     views_ = std::make_unique<MainWindowViews>(MainWindowViews::Parts{
         .folder = folder_,
@@ -104,7 +100,7 @@ void TMainForm::CreateFileAndWindowParts() {
         .serialMaster = serialMaster,
         .modemMode = [this] { return linkControl_ && linkControl_->ModemMode(); },
         .restoreScreen = [this] { exchangeUtilities_->RestauraTela1Click(); },
-        .setItemEnabled = setItemEnabled,
+        .chrome = *this,
         .keyFilter = [this] { return consolePart_->KeyFilter(); },
     });
     imageCommands_ = std::make_unique<MainWindowImageCommands>(MainWindowImageCommands::Parts{
