@@ -122,7 +122,7 @@ bool MainWindowConfigFiles::Salva1Click() {
     QString error;
     int systemError = 0;
     if (parts_.files.SaveCfgFile(path, &error, &systemError)) return true;
-    parts_.prompts.Error(FileWriteErrorText(parts_.lang(), path, systemError), kProgramCaption);
+    parts_.prompts.Error(FileWriteErrorText(parts_.lang, path, systemError), kProgramCaption);
     return false;
 }
 
@@ -137,7 +137,7 @@ bool MainWindowConfigFiles::SalvaComo1Click() {
     int systemError = 0;
     if (parts_.files.SaveCfgFile(name, &error, &systemError)) return true;
     qCWarning(lcFiles).noquote() << "configuration not saved to" << name << ":" << error;
-    parts_.prompts.Error(FileWriteErrorText(parts_.lang(), name, systemError), kProgramCaption);
+    parts_.prompts.Error(FileWriteErrorText(parts_.lang, name, systemError), kProgramCaption);
     return false;
 }
 

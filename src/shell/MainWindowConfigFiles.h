@@ -37,7 +37,7 @@ public:
         // The language texts and the link object.
         MainWindowServices services;
         // The language file (for the wording of a file that could not be written).
-        std::function<const LangText&()> lang;
+        const LangText& lang;
         // The file choices of the commands.
         std::function<FileDialogs&()> fileDialogs;
         // The station is the server station (the link is on its own serial line).

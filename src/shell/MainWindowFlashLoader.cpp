@@ -48,7 +48,7 @@ void MainWindowFlashLoader::UpdateFlashLoadMenu() {
 }
 
 void MainWindowFlashLoader::cargadaflash1Click() {
-    const LangText& lang = parts_.lang();
+    const LangText& lang = parts_.lang;
     if (const int refusal = FlashLoadRefusal()) {
         parts_.prompts.Error(lang.GetLangText(refusal, LangSection::GravaFlash),
                              lang.GetLangText(0, LangSection::GravaFlash));

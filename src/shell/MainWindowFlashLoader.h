@@ -38,7 +38,7 @@ public:
         const E2promTransfer& transfer;
         // The modal runner.
         MainWindowServices services;
-        std::function<const LangText&()> lang;
+        const LangText& lang;
         std::function<FileDialogs&()> files;
         // The station is the server station (the exchange is on its own serial line).
         std::function<bool()> serialMaster;

@@ -144,7 +144,7 @@ void MainWindowLinkControl::AbreComunicacao1Click() {
 bool MainWindowLinkControl::CheckPortChosen() const {
     if (!parts_.settings.SerialPort.trimmed().isEmpty()) return true;
     qCWarning(lcLinkControl) << "link not opened: no serial port is chosen in the settings";
-    parts_.prompts.Error(parts_.lang().GetLangText(120, LangSection::GMss), kProgramCaption);
+    parts_.prompts.Error(parts_.lang.GetLangText(120, LangSection::GMss), kProgramCaption);
     return false;
 }
 
@@ -208,7 +208,7 @@ void MainWindowLinkControl::OpenClientLink() {
 
 bool MainWindowLinkControl::CheckLinkOnline() const {
     if (link_ && link_->serviceFlags[2]) return true;
-    parts_.notices.ShowError(parts_.lang().GetLangText(65, LangSection::GMss), kProgramCaption);
+    parts_.notices.ShowError(parts_.lang.GetLangText(65, LangSection::GMss), kProgramCaption);
     return false;
 }
 
@@ -254,7 +254,7 @@ void MainWindowLinkControl::EnableTimer1() {
 
 void MainWindowLinkControl::ShowOpenLinkWindow() {
     if (!abreCom_) {
-        abreCom_ = new TAbreCom(parts_.lang(), &parts_.window);
+        abreCom_ = new TAbreCom(parts_.lang, &parts_.window);
         abreCom_->OnCancel = [this] { CloseCommunication(0); };
         abreCom_->OnArmedClose = [this] { OnOpenLinkWindowClosed(); };
     }

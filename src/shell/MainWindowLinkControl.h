@@ -67,7 +67,7 @@ public:
         LinkNotices& notices;
         const LinkTexts& texts;
         // The language texts of the open-link wait window (opened again when the language changes).
-        std::function<const LangText&()> lang;
+        const LangText& lang;
         PabxDispatcher& dispatcher;
         E2promTransfer& transfer;
         TransferServices& transfers;

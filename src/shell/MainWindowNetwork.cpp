@@ -102,7 +102,9 @@ MainWindowNetwork::MainWindowNetwork(Parts parts) : parts_(std::move(parts)) {
     });
     // The wait for the server station's texts.
     // lang-texts: GMss 2, 44
-    serverWait_ = std::make_unique<TComunicServer>(parts_.text, parts_.window);
+    serverWait_ = std::make_unique<TComunicServer>(
+        [this](int number, LangSection section) { return parts_.lang.GetLangText(number, section); },
+        parts_.window);
     netMessages_ = std::make_unique<MainWindowNetMessages>(MainWindowNetMessages::Parts{
         .network = *this,
         .settings = parts_.settings,
@@ -195,14 +197,14 @@ void MainWindowNetwork::ServerSocket1Listen() {
         [this] {
             parts_.shell.CloseCommunication(0);
             // lang-texts: GMss 21
-            parts_.prompts.Error(parts_.lang().GetLangText(21, LangSection::GMss), kProgramCaption);
+            parts_.prompts.Error(parts_.lang.GetLangText(21, LangSection::GMss), kProgramCaption);
         },
         Qt::QueuedConnection);
 }
 
 void MainWindowNetwork::ShowNetworkState(const QString& text) {
     parts_.chrome.SetStatusPanelText(
-        kRolePanel, text.isEmpty() ? SettingsAcceptance::RoleText(parts_.settings, parts_.lang()) : text);
+        kRolePanel, text.isEmpty() ? SettingsAcceptance::RoleText(parts_.settings, parts_.lang) : text);
     parts_.setTrayHint(text.isEmpty() ? kProgramCaption : kProgramCaption + QStringLiteral(" - ") + text);
 }
 

@@ -77,10 +77,8 @@ public:
         const LinkTexts& texts;
         // The link object (CurrentLink), the end of communication and the ring window.
         ShellServices& shell;
-        // The language texts, opened after the window is made, and one text looked up in them (empty
-        // before they are open).
-        std::function<const LangText&()> lang;
-        std::function<QString(int number, LangSection section)> text;
+        // The language texts (empty before the window opens the language file).
+        const LangText& lang;
         std::function<int(QDialog&)> runModal;
         // The exchange's facility commands, one per 200 ms: the console's queue in use (Facilities),
         // asked at each call because the console may replace it.

@@ -23,7 +23,7 @@ public:
     struct Parts {
         StationSettings& settings;
         const ProgramFolder& folder;
-        std::function<const LangText&()> lang;
+        const LangText& lang;
         MainWindowLinkControl& link;
         MainWindowNetwork& network;
         // ---- the window's side
@@ -43,7 +43,7 @@ public:
     PabxLink* CurrentLink() override;
     bool ModemMode() const override;
     TCustomSerialPort& ComPort() override;
-    const LangText& Lang() const override { return parts_.lang(); }
+    const LangText& Lang() const override { return parts_.lang; }
     void OpenLanguageFile(int number) override { parts_.openLanguageFile(number); }
     void TranslateMainMenu() override { parts_.translateMainMenu(); }
     void SetPabxModel(int model) override { parts_.setPabxModel(model); }

@@ -164,12 +164,13 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     Terminate = [] { QCoreApplication::quit(); };
     SplashPictureFile = TSplash::ShippedPictureFile();
 
+    // The language texts, held by the parts made below: empty until FormCreate opens the language file.
+    langText_ = std::make_unique<LangText>(folder_);
     notices_ = std::make_unique<QtLinkNotices>(prompts_);
     // The transfer's boxes and the taking-over of a read image look their texts up in the language
     // file, which FormCreate opens below.
     files_ = std::make_unique<ConfigFiles>(config_, prompts_, [this](int number, const char* section) {
-        return langText_ ? langText_->GetLangText(number, LangSectionIndex(QString::fromLatin1(section)))
-                         : QString();
+        return langText_->GetLangText(number, LangSectionIndex(QString::fromLatin1(section)));
     });
     // ---- operator console: the console and its password dialog, first (the editors, the image
     // transfer and the link's dispatcher hold the console).
@@ -214,7 +215,7 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
         .settings = &settings_,
         .fileWriteError =
             [this](const QString& path, int systemError) {
-                return langText_ ? FileWriteErrorText(*langText_, path, systemError) : path;
+                return langText_->IsOpen() ? FileWriteErrorText(*langText_, path, systemError) : path;
             },
     });
     // ---- configuration editors: the extensions-and-groups window.
@@ -356,10 +357,7 @@ TMainForm::~TMainForm() {
 
 MainWindowServices TMainForm::Services() {
     return MainWindowServices{
-        .texts =
-            [this](int number, LangSection section) {
-                return langText_ ? langText_->GetLangText(number, section) : QString();
-            },
+        .texts = [this](int number, LangSection section) { return langText_->GetLangText(number, section); },
         .link = [this] { return linkControl_ ? linkControl_->Link() : nullptr; },
         .runModal = [this](QDialog& dialog) { return RunModal ? RunModal(dialog) : dialog.exec(); },
     };
@@ -508,7 +506,7 @@ void TMainForm::FitStatusPanels() {
     // "R. " and the console's extension number, at most three digits.
     texts[kStationPanel] = WidestDigitIn(QStringLiteral("R. 000"), statusPanels_[kStationPanel]->font());
     // The network role, in the language of the texts.
-    if (langText_) {
+    if (langText_->IsOpen()) {
         // lang-texts: Net 0, 1, 8
         for (const int number : {0, 1, 8}) texts[2] << langText_->GetLangText(number, LangSection::Net);
     }
@@ -600,7 +598,7 @@ MainWindowSettingsHost& TMainForm::SettingsHost() {
     settingsHost_ = std::make_unique<MainWindowSettingsHost>(MainWindowSettingsHost::Parts{
         .settings = settings_,
         .folder = folder_,
-        .lang = [this]() -> const LangText& { return *langText_; },
+        .lang = *langText_,
         .link = *linkControl_,
         .network = *networkPart_,
         .openLanguageFile = [this](int number) { OpenLanguageFile(number); },
@@ -692,7 +690,7 @@ void TMainForm::FormCreate() {
 QString TMainForm::FileMessage(int number, const QString& fileName) const {
     // The full name: a new user does not know where the program folder is.
     const QString path = QDir::toNativeSeparators(fileName);
-    const QString text = langText_ ? langText_->GetLangText(number, LangSection::GMss) : QString();
+    const QString text = langText_->GetLangText(number, LangSection::GMss);
     // A language file without the text still names the file.
     return text.contains(QLatin1String("%1")) ? text.arg(path) : text + u' ' + path;
 }
@@ -723,7 +721,7 @@ void TMainForm::ReadLanguageAndModel() {
     const QString languageList = QStringLiteral("ini/lang.ini");
     const QString shippedList = ShippedLanguageCopy(folder_, languageList);
     if (!LanguageListUsable(folder_, shippedList)) ReadShippedLanguageFile(languageList, shippedList);
-    langText_ = std::make_unique<LangText>(folder_, language);
+    langText_->OpenLanguageFile(folder_, language);
     const QString languageFile = QDir(folder_.Root()).relativeFilePath(langText_->FileName());
     const QString shippedTexts = ShippedLanguageCopy(folder_, languageFile);
     if (!LanguageFileUsable(*langText_->Texts(), shippedTexts)) {
@@ -733,7 +731,7 @@ void TMainForm::ReadLanguageAndModel() {
             throw std::runtime_error(DamagedLanguageFileText(langText_->FileName()).toStdString());
         }
         ReadShippedLanguageFile(languageFile, shippedTexts);
-        langText_ = std::make_unique<LangText>(folder_, language);
+        langText_->OpenLanguageFile(folder_, language);
     }
     config_.SetConversionQuestion(langText_->ConversionQuestion());
     ApplyProgramLanguage();

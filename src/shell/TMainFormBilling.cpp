@@ -31,7 +31,8 @@ void TMainForm::CreateCallAccounting() {
         .prompts = prompts_,
         .clients = networkPart_->Sockets().Billing(),
         .window = this,
-        .lang = [this] { return static_cast<const LangText*>(langText_.get()); },
+        .lang =
+            [this] { return langText_->IsOpen() ? static_cast<const LangText*>(langText_.get()) : nullptr; },
         .runModal = [this](QDialog& dialog) { return RunModal(dialog); },
         .modemMode = [this] { return linkControl_ && linkControl_->ModemMode(); },
         .remoteIdByte = [this] { return dispatcher_ ? dispatcher_->command51Byte : 255u; },
@@ -94,7 +95,7 @@ void TMainForm::RegisterAccountCodes() {
         .database = database_,
         .config = config_,
         .prompts = prompts_,
-        .lang = [this]() -> const LangText& { return Lang(); },
+        .lang = *langText_,
         .services = Services(),
         .queueFacilityCommand =
             [this](uint8_t command, const QByteArray& data, uint32_t tag) {

@@ -25,7 +25,7 @@ PabxLink* NetworkStationHost::CurrentLink() {
 }
 
 bool NetworkStationHost::RunLoginWindow(QString& user, QString& password) {
-    TSenhaNetDB window(parts_.lang(), user, parts_.window);
+    TSenhaNetDB window(parts_.lang, user, parts_.window);
     if (parts_.runModal(window) != QDialog::Accepted) return false;
     user = window.User();
     password = window.Password();
@@ -48,13 +48,7 @@ void TMainForm::CreateConsoleNetwork() {
         .notices = *notices_,
         .texts = *shell_,
         .shell = *shell_,
-        .lang = [this]() -> const LangText& { return *langText_; },
-        // The wait for the server station's texts.
-        // lang-texts: GMss 2, 44
-        .text =
-            [this](int number, LangSection section) {
-                return langText_ ? langText_->GetLangText(number, section) : QString();
-            },
+        .lang = *langText_,
         .runModal = [this](QDialog& dialog) { return RunModal(dialog); },
         .console = *consolePart_,
         .voiceMessages = voiceMessages_->Windows(),

@@ -79,7 +79,7 @@ void TMainForm::CreateFileAndWindowParts() {
         .state = state_,
         .prompts = prompts_,
         .services = Services(),
-        .lang = [this]() -> const LangText& { return *langText_; },
+        .lang = *langText_,
         .fileDialogs = [this]() -> FileDialogs& { return Files(); },
         .serialMaster = serialMaster,
         .menuCaption = [this](const char* item) { return MenuItem(QString::fromLatin1(item))->text(); },
