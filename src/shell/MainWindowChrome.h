@@ -35,6 +35,10 @@ public:
     // The menus and status images of a closed link, and of the services the exchange reported.
     virtual void UpdateMenusForLinkState() = 0;
     virtual void UpdateServiceMenus() = 0;
+    // The soft keys' bar hidden (the network's services dropped with the exchange).
+    virtual void HideSoftKeys() = 0;
+    // The model's and the station's status panels, filled at the link's opening, emptied at its close.
+    virtual void ShowStationPanels(bool shown) = 0;
 
 protected:
     ~MainWindowChrome() = default;

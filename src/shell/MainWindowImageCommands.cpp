@@ -10,6 +10,7 @@
 #include "shell/MainWindowLinkControl.h"
 
 #include "config/Prompts.h"
+#include "shell/MainWindowConsole.h"
 #include "shell/MainWindowNetwork.h"
 
 #include <QLoggingCategory>
@@ -30,7 +31,7 @@ void MainWindowImageCommands::LConfigurao1Click() {
 }
 
 void MainWindowImageCommands::Gravaconfigurao1Click() {
-    if (!parts_.password().AskPassword(0)) return;
+    if (!parts_.console.Password().AskPassword(0)) return;
     WriteImageToExchange();
 }
 

@@ -15,6 +15,7 @@ class QWidget;
 
 namespace rudavi {
 
+class MainWindowConsole;
 class ConsoleNetwork;
 class Prompts;
 class E2promTransfer;
@@ -33,8 +34,8 @@ public:
         E2promTransfer& transfer;
         // The link object now open, if any.
         MainWindowLinkControl& link;
-        // The exchange's password dialog (the console's, or a test's standing in for it).
-        std::function<PasswordPrompt&()> password;
+        // The exchange's password dialog (the console's Password, or a test's standing in for it).
+        MainWindowConsole& console;
         // The console network a client station asks its server station through (Network: a test's
         // may stand in for it).
         MainWindowNetwork& network;

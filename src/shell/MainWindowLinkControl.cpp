@@ -137,7 +137,7 @@ void MainWindowLinkControl::AbreComunicacao1Click() {
     // The billing-client service socket follows the settings.
     parts_.sockets.ApplyBillingServerSettings(parts_.settings);
     // The station's extension is shown for a link that is there, not for one that did not open.
-    if (opened) parts_.showStationPanels();
+    if (opened) parts_.chrome.ShowStationPanels(true);
 }
 
 // lang-texts: GMss 120
@@ -401,7 +401,7 @@ void MainWindowLinkControl::CloseCommunicationNow(int flag) {
 
     parts_.network.CloseNetworkDatabase();
     if (parts_.sockets.ConsoleServerActive()) parts_.sockets.CloseConsoleServer();
-    parts_.clearStationPanels();
+    parts_.chrome.ShowStationPanels(false);
 }
 
 void MainWindowLinkControl::DropLink() {

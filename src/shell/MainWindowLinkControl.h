@@ -82,9 +82,6 @@ public:
         MainWindowChrome& chrome;
         // The firmware loader's menu item, which follows whatever holds the port.
         std::function<void()> updateFlashLoadMenu;
-        // The model's and the station's status panels, filled at the opening, emptied at the close.
-        std::function<void()> showStationPanels;
-        std::function<void()> clearStationPanels;
         // The link is up: the hunt-group boards refreshed, the layout saved (redraw), the function keys
         // applied again, the monitoring windows reopened where they were left.
         std::function<void(bool redraw)> showViewsAtLinkUp;

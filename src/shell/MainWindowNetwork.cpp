@@ -25,6 +25,7 @@
 #include "shell/MainWindowNetTransfers.h"
 #include "shell/MainWindowNetworkHost.h"
 #include "shell/MainWindowSockets.h"
+#include "shell/MainWindowTray.h"
 #include "shell/NetworkStationHost.h"
 #include "shell/SettingsAcceptance.h"
 
@@ -205,7 +206,7 @@ void MainWindowNetwork::ServerSocket1Listen() {
 void MainWindowNetwork::ShowNetworkState(const QString& text) {
     parts_.chrome.SetStatusPanelText(
         kRolePanel, text.isEmpty() ? SettingsAcceptance::RoleText(parts_.settings, parts_.lang) : text);
-    parts_.setTrayHint(text.isEmpty() ? kProgramCaption : kProgramCaption + QStringLiteral(" - ") + text);
+    parts_.tray.SetHint(text.isEmpty() ? kProgramCaption : kProgramCaption + QStringLiteral(" - ") + text);
 }
 
 void MainWindowNetwork::DropNetworkOnLinkLoss() {
@@ -215,7 +216,7 @@ void MainWindowNetwork::DropNetworkOnLinkLoss() {
     if (sockets_->BillingServerActive()) sockets_->CloseBillingServer();
     for (const char* item : kNetworkLossItems) parts_.chrome.SetItemEnabled(item, false);
     for (const char* item : kNetworkLossToolItems) parts_.chrome.SetItemEnabled(item, false);
-    parts_.hideSoftKeys();
+    parts_.chrome.HideSoftKeys();
 }
 
 // ---- the remote link -------------------------------------------------------------------------------

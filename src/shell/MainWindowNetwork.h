@@ -27,6 +27,7 @@ class QWidget;
 
 namespace rudavi {
 
+class MainWindowTray;
 class MainWindowChrome;
 class ConfigFiles;
 class ConsoleNetwork;
@@ -103,9 +104,7 @@ public:
         std::function<void()> refreshHuntGroupBoards;
         std::function<void()> redrawMonitoring;
         // The tray icon's hint.
-        std::function<void(const QString& hint)> setTrayHint;
-        // The soft keys' bar hidden.
-        std::function<void()> hideSoftKeys;
+        MainWindowTray& tray;
     };
     explicit MainWindowNetwork(Parts parts);
     ~MainWindowNetwork();

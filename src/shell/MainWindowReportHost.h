@@ -15,6 +15,8 @@
 
 namespace rudavi {
 
+class MainWindowChrome;
+class MainWindowConsole;
 class AttendantKeys;
 class PabxLink;
 
@@ -26,11 +28,11 @@ public:
         Prompts& prompts;
         // The texts and the link.
         MainWindowServices services;
-        // The attendant's keys, asked for at each key (the console makes them anew with its timer):
-        // typing in the report window dials, as in the main window.
-        std::function<AttendantKeys&()> keys;
+        // The attendant's keys (Keys), asked for at each key (the console makes them anew with its
+        // timer): typing in the report window dials, as in the main window.
+        MainWindowConsole& console;
         // The report menu item offered again.
-        std::function<void()> reportClosed;
+        MainWindowChrome& chrome;
     };
     explicit MainWindowReportHost(Parts parts) : parts_(std::move(parts)) {}
 

@@ -10,6 +10,8 @@
 #include "settings/StationSettings.h"
 #include "settings/TIniFile.h"
 #include "shell/MainWindowChrome.h"
+#include "shell/MainWindowConsole.h"
+#include "shell/MainWindowLinkControl.h"
 #include "shell/MainWindowState.h"
 
 #include <QEvent>
@@ -166,7 +168,7 @@ QWidget* MainWindowViews::OpenView(const ViewRequest& request, bool* made) {
     QMdiSubWindow* frame = parts_.mdiArea.addSubWindow(view);
     frame->setAttribute(Qt::WA_DeleteOnClose);
     // A key typed on a monitoring window or board goes to the dial pad, as on the main window.
-    if (QObject* filter = parts_.keyFilter ? parts_.keyFilter() : nullptr) view->installEventFilter(filter);
+    if (QObject* filter = parts_.console.KeyFilter()) view->installEventFilter(filter);
     const bool board =
         request.view == MonitoringView::HuntGroupBoard || request.view == MonitoringView::TrunkGroupBoard;
     std::function<void()> onClose;
@@ -321,7 +323,7 @@ bool MainWindowViews::LayoutWorthSaving() const {
     // Over a modem, without a link, or with the server's line down the windows show no exchange worth
     // coming back to.
     const PabxLink* link = parts_.services.Link();
-    return !parts_.modemMode() && link && (link->onLine || !parts_.serialMaster());
+    return !parts_.linkControl.ModemMode() && link && (link->onLine || !parts_.serialMaster());
 }
 
 void MainWindowViews::SaveOpenWindowPositions(bool recordOpen) {

@@ -34,6 +34,8 @@ class QObject;
 
 namespace rudavi {
 
+class MainWindowConsole;
+class MainWindowLinkControl;
 class MainWindowChrome;
 class MonitoringWindow;
 class MonitoringWindows;
@@ -58,14 +60,15 @@ public:
         MainWindowServices services;
         // The station is the server station (the link is on its own serial line).
         std::function<bool()> serialMaster;
-        // The exchange is reached over a modem line.
-        std::function<bool()> modemMode;
+        // The link's control: the exchange is reached over a modem line.
+        const MainWindowLinkControl& linkControl;
         // "Restaura Tela": the exchange is asked for its whole state again.
         std::function<void()> restoreScreen;
         // The menu items enabled for the link's state (the report window's "Relatrios1").
         MainWindowChrome& chrome;
-        // Watches a monitoring window's typed keys (null before the console's keys are connected).
-        std::function<QObject*()> keyFilter;
+        // The console: its filter watches a monitoring window's typed keys (null before the console's
+        // keys are connected).
+        const MainWindowConsole& console;
     };
     explicit MainWindowViews(Parts parts) : parts_(std::move(parts)) {}
 

@@ -201,6 +201,8 @@ public:
     void ShowInternetImage(bool shown) override;
     void UpdateMenusForLinkState() override;
     void UpdateServiceMenus() override;
+    void HideSoftKeys() override;
+    void ShowStationPanels(bool shown) override;
 
     // This PC is wired to the exchange (the server station).
     bool IsSerialMaster() const { return settings_.SerialMaster != 0; }
@@ -250,7 +252,6 @@ private:
     void ApplyStartSettings();
     // Shows the settings dialog modally; true when it was closed with an accepted OK.
     bool RunSettingsDialog();
-    void ShowModelAndStationPanels();
     // A start-up message about a file (GMss `number`, "%1" the file's full name).
     QString FileMessage(int number, const QString& fileName) const;
     // A start-up message about a database, then what the database itself said in a detail line.

@@ -85,12 +85,6 @@ void TMainForm::CreateLinkControl() {
         .network = *networkPart_,
         .chrome = *this,
         .updateFlashLoadMenu = [this] { flashLoader_->UpdateFlashLoadMenu(); },
-        .showStationPanels = [this] { ShowModelAndStationPanels(); },
-        .clearStationPanels =
-            [this] {
-                statusPanels_[0]->setText(settings_.ModelName());
-                statusPanels_[1]->clear();
-            },
         .showViewsAtLinkUp =
             [this](bool redraw) {
                 views_->RefreshHuntGroupBoards();
@@ -126,11 +120,19 @@ void TMainForm::CreateShellServices() {
     });
 }
 
-void TMainForm::ShowModelAndStationPanels() {
-    statusPanels_[0]->setText(settings_.ModelName());
+void TMainForm::ShowStationPanels(bool shown) {
+    statusPanels_[kModelPanel]->setText(settings_.ModelName());
+    if (!shown) {
+        statusPanels_[kStationPanel]->clear();
+        return;
+    }
     const TIniFile ini(StationSettings::FileName(folder_));
-    statusPanels_[1]->setText(QStringLiteral("R. ") +
-                              ini.ReadString(QStringLiteral("Cfg"), QStringLiteral("id"), QString()));
+    statusPanels_[kStationPanel]->setText(
+        QStringLiteral("R. ") + ini.ReadString(QStringLiteral("Cfg"), QStringLiteral("id"), QString()));
+}
+
+void TMainForm::HideSoftKeys() {
+    panel2_->setVisible(false);
 }
 
 // ---- the hook key ------------------------------------------------------------------------------------

@@ -61,8 +61,7 @@ void TMainForm::CreateConsoleNetwork() {
         .saveOpenWindowPositions = [this] { views_->SaveOpenWindowPositions(false); },
         .refreshHuntGroupBoards = [this] { views_->RefreshHuntGroupBoards(); },
         .redrawMonitoring = [this] { views_->SaveAllWindowPositions(true); },
-        .setTrayHint = [this](const QString& hint) { tray_->SetHint(hint); },
-        .hideSoftKeys = [this] { panel2_->setVisible(false); },
+        .tray = *tray_,
     });
 }
 

@@ -98,17 +98,17 @@ void TMainForm::CreateFileAndWindowParts() {
         .mdiArea = *mdiArea_,
         .services = Services(),
         .serialMaster = serialMaster,
-        .modemMode = [this] { return linkControl_ && linkControl_->ModemMode(); },
+        .linkControl = *linkControl_,
         .restoreScreen = [this] { exchangeUtilities_->RestauraTela1Click(); },
         .chrome = *this,
-        .keyFilter = [this] { return consolePart_->KeyFilter(); },
+        .console = *consolePart_,
     });
     imageCommands_ = std::make_unique<MainWindowImageCommands>(MainWindowImageCommands::Parts{
         .settings = settings_,
         .flags = flags_,
         .transfer = *transfer_,
         .link = *linkControl_,
-        .password = [this]() -> PasswordPrompt& { return consolePart_->Password(); },
+        .console = *consolePart_,
         .network = *networkPart_,
         .window = *this,
         .prompts = prompts_,
@@ -291,8 +291,8 @@ void TMainForm::RegisterReportWindow() {
         // The report window's texts; its sections name theirs where they are written.
         // lang-texts: Menu 10..15, 105, Relat 137
         .services = Services(),
-        .keys = [this]() -> AttendantKeys& { return consolePart_->Keys(); },
-        .reportClosed = [this] { SetItemEnabled("Relatrios1", true); },
+        .console = *consolePart_,
+        .chrome = *this,
     });
     windowFactory_.RegisterReportWindow([this] { return new TRelat(*reportHost_); });
 }
