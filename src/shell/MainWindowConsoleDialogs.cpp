@@ -156,12 +156,9 @@ void MainWindowConsole::RegisterFacilityDialogs() {
         .config = parts_.config,
         .tables = parts_.tables,
         .services = parts_.services,
-        // The queue and the password dialog are looked up at each use: a test's timer makes the queue
-        // anew, and a test may put its own password dialog in place.
-        .facilities = [this]() -> FacilityQueue& { return Facilities(); },
+        .console = *this,
         .chrome = parts_.chrome,
         .recomputeExtensionState = parts_.recomputeExtensionState,
-        .password = [this]() -> PasswordPrompt& { return Password(); },
     });
     const FacilityDialogBase::Texts texts = [this](int number, LangSection section) {
         return Text(number, section);

@@ -2,6 +2,7 @@
 
 #include "console/PasswordPrompt.h"
 #include "shell/MainWindowChrome.h"
+#include "shell/MainWindowConsole.h"
 
 namespace rudavi {
 
@@ -30,15 +31,15 @@ void MainWindowConsoleHost::RecomputeExtensionState(uint8_t code) {
 }
 
 bool MainWindowConsoleHost::AskPassword(int mode) {
-    return parts_.password().AskPassword(mode);
+    return parts_.console.Password().AskPassword(mode);
 }
 
 DialWindow* MainWindowConsoleHost::DialPad() {
-    return parts_.dialPad();
+    return parts_.console.DialPad();
 }
 
 CellDetailPopup* MainWindowConsoleHost::DetailPopup() {
-    return parts_.detailPopup();
+    return parts_.console.DetailPopup();
 }
 
 bool MainWindowConsoleHost::ModemMode() const {

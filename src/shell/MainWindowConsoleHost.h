@@ -13,13 +13,13 @@
 
 namespace rudavi {
 
+class MainWindowConsole;
 class MainWindowChrome;
-class PasswordPrompt;
 
 class MainWindowConsoleHost : public ConsoleHost, public PasswordDialogHost {
 public:
-    // What the console is lent of the main window. The functions are asked at each call: the dial pad,
-    // the popup and the password dialog may be a test's, and the modem comes and goes.
+    // What the console is lent of the main window. The console's dial pad, popup and password dialog
+    // are asked for at each call (each may be a test's), and so is the modem, which comes and goes.
     struct Parts {
         PabxConfig& config;
         StateTables& tables;
@@ -30,9 +30,7 @@ public:
         MainWindowChrome& chrome;
         // The status events' recomputation of an extension's state on the link (its redraw).
         std::function<void(PabxLink& link, uint8_t code)> recomputeExtensionState;
-        std::function<PasswordPrompt&()> password;
-        std::function<DialWindow*()> dialPad;
-        std::function<CellDetailPopup*()> detailPopup;
+        MainWindowConsole& console;
         std::function<bool()> modemMode;
         // ---- the window layout
         std::function<void()> refreshHuntGroupBoards;

@@ -19,7 +19,6 @@ class QWidget;
 
 namespace rudavi {
 
-class ConsoleNetwork;
 class MainWindowLinkControl;
 class MainWindowNetwork;
 class MainWindowViews;

@@ -2,6 +2,7 @@
 
 #include "console/PasswordPrompt.h"
 #include "shell/MainWindowChrome.h"
+#include "shell/MainWindowConsole.h"
 
 namespace rudavi {
 
@@ -23,7 +24,7 @@ StateTables& MainWindowFacilityDialogHost::Tables() {
 }
 
 FacilityQueue& MainWindowFacilityDialogHost::Facilities() {
-    return parts_.facilities();
+    return parts_.console.Facilities();
 }
 
 void MainWindowFacilityDialogHost::SetHookState(uint8_t state) {
@@ -35,7 +36,7 @@ void MainWindowFacilityDialogHost::RecomputeExtensionState(uint8_t code) {
 }
 
 std::optional<QString> MainWindowFacilityDialogHost::AskPasswordEntry() {
-    PasswordPrompt& password = parts_.password();
+    PasswordPrompt& password = parts_.console.Password();
     if (!password.AskPassword(kPasswordEntryMode)) return std::nullopt;
     return password.Entry();
 }

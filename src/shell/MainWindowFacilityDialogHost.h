@@ -11,24 +11,23 @@
 
 namespace rudavi {
 
+class MainWindowConsole;
 class MainWindowChrome;
-class PasswordPrompt;
 
 class MainWindowFacilityDialogHost : public FacilityDialogHost {
 public:
-    // What the dialogs are lent of the main window. The functions are asked at each call: a test's
-    // timer makes the facility queue anew, and a test may put its own password dialog in place.
+    // What the dialogs are lent of the main window. The console's queue and password dialog are asked
+    // for at each call: a test's timer makes the queue anew, and a test may put its own dialog in place.
     struct Parts {
         PabxConfig& config;
         StateTables& tables;
         // The link.
         MainWindowServices services;
-        std::function<FacilityQueue&()> facilities;
+        MainWindowConsole& console;
         // The window's hook key.
         MainWindowChrome& chrome;
         // The status events' recomputation of an extension's state on the link (its redraw).
         std::function<void(PabxLink& link, uint8_t code)> recomputeExtensionState;
-        std::function<PasswordPrompt&()> password;
     };
     explicit MainWindowFacilityDialogHost(Parts parts) : parts_(std::move(parts)) {}
     PabxLink* CurrentLink() override;

@@ -9,19 +9,15 @@
 
 #include "shell/MainWindowServices.h"
 
-#include <functional>
-
 class QWidget;
 
 namespace rudavi {
 
 class MainWindowConsole;
-class ConsoleNetwork;
 class Prompts;
 class E2promTransfer;
 class MainWindowLinkControl;
 class MainWindowNetwork;
-class PasswordPrompt;
 class StationSettings;
 struct TransferFlags;
 

@@ -33,7 +33,6 @@ class ConfigFiles;
 class ConsoleNetwork;
 class ConsoleNetworkService;
 class E2promTransfer;
-class FacilityQueue;
 class LangText;
 class LinkNotices;
 class LinkTexts;

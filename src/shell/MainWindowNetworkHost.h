@@ -11,12 +11,10 @@
 namespace rudavi {
 
 class ConfigFiles;
-class E2promTransfer;
 class LinkNotices;
 class LinkTexts;
 class MainWindowNetwork;
 class PabxConfig;
-class PabxDispatcher;
 class ShellServices;
 class ProgramFolder;
 class StationSettings;

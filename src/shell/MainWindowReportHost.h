@@ -11,14 +11,10 @@
 #include "settings/ProgramFolder.h"
 #include "shell/MainWindowServices.h"
 
-#include <functional>
-
 namespace rudavi {
 
 class MainWindowChrome;
 class MainWindowConsole;
-class AttendantKeys;
-class PabxLink;
 
 class MainWindowReportHost : public ReportWindowHost {
 public:

@@ -24,7 +24,6 @@
 namespace rudavi {
 
 class ConsoleNetwork;
-class FacilityQueue;
 class MainWindowChrome;
 class MainWindowConsole;
 class MainWindowLinkControl;

@@ -25,13 +25,11 @@
 
 namespace rudavi {
 
-class FacilityQueue;
 class LinkNotices;
 class LinkTexts;
 class MainWindowConsole;
 class MainWindowNetwork;
 class NetworkStation;
-class PabxLink;
 class ShellServices;
 struct MainWindowState;
 

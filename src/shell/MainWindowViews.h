@@ -30,7 +30,6 @@
 
 class QMdiArea;
 class QMdiSubWindow;
-class QObject;
 
 namespace rudavi {
 
