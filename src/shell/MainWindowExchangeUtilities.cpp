@@ -12,8 +12,10 @@
 #include "settings/StationSettings.h"
 #include "shell/MainWindowLinkControl.h"
 #include "shell/MainWindowNetwork.h"
+#include "shell/MainWindowNotices.h"
 #include "shell/MainWindowState.h"
 #include "shell/MainWindowViews.h"
+#include "shell/TTextReport.h"
 #include "shell/WindowFactory.h"
 
 #include <QAction>
@@ -51,7 +53,7 @@ void MainWindowExchangeUtilities::FonedeCabeca1Click() {
 }
 
 void MainWindowExchangeUtilities::Mensagens1Click() {
-    if (QWidget* messages = parts_.messagesWindow()) messages->show();
+    if (TMensagens* messages = parts_.noticeWindows.Mensagens()) messages->show();
 }
 
 void MainWindowExchangeUtilities::ResetGeral1Click() {

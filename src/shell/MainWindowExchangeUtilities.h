@@ -19,6 +19,7 @@ class QWidget;
 
 namespace rudavi {
 
+class MainWindowNotices;
 class MainWindowLinkControl;
 class MainWindowNetwork;
 class MainWindowViews;
@@ -51,7 +52,7 @@ public:
         // may stand in for it).
         MainWindowNetwork& network;
         // The exchange's messages window (null before it is made).
-        std::function<QWidget*()> messagesWindow;
+        MainWindowNotices& noticeWindows;
         // The headset's checkable menu item.
         QAction& headsetItem;
         // The main window, the reset window's parent.

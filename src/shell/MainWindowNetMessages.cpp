@@ -16,6 +16,7 @@
 #include "settings/TIniFile.h"
 #include "shell/MainWindowChrome.h"
 #include "shell/MainWindowNetwork.h"
+#include "shell/MainWindowNotices.h"
 #include "shell/TRingForm.h"
 #include "shell/VoiceMessageWindows.h"
 
@@ -174,7 +175,7 @@ void MainWindowNetMessages::RemoteLinkDisconnected() {
     parts_.chrome.ShowInternetImage(false);
     // The operator's call from the peer stays on the notice.
     const QString called = parts_.texts.GetLangText(57, int(LangSection::GMss));
-    const TRingForm* ring = parts_.ringForm();
+    const TRingForm* ring = parts_.noticeWindows.MadeRingForm();
     const bool keep = ring && ring->Label1->text() == called;
     parts_.shell.ShowRingWindow(keep ? called : parts_.texts.GetLangText(56, int(LangSection::GMss)));
     PabxLink* link = parts_.shell.CurrentLink();

@@ -17,6 +17,7 @@
 
 namespace rudavi {
 
+class MainWindowNotices;
 class MainWindowChrome;
 class LinkNotices;
 class LinkTexts;
@@ -51,7 +52,7 @@ public:
         // The model's and the station's status panels, the remote link's image in the tool bar.
         MainWindowChrome& chrome;
         // The ring window, made with the companion windows (null before).
-        std::function<const TRingForm*()> ringForm;
+        MainWindowNotices& noticeWindows;
         // The remote-link window's parent.
         QWidget* window = nullptr;
     };

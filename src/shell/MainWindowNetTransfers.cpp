@@ -9,6 +9,7 @@
 #include "network/NetworkStation.h"
 #include "settings/ProgramFolder.h"
 #include "shell/MainWindowNetwork.h"
+#include "shell/MainWindowNotices.h"
 #include "shell/TEnviaMensagens.h"
 #include "shell/TMsgErro.h"
 #include "shell/TRecebeMensagens.h"
@@ -41,7 +42,7 @@ void MainWindowNetTransfers::ShowLinkUpWindow(bool shown) {
 }
 
 void MainWindowNetTransfers::ShowNotice(const QString& text) {
-    TMsgErro* notice = parts_.errorNotice();
+    TMsgErro* notice = parts_.noticeWindows.MsgErro();
     if (!notice) return;
     notice->lblMsg->setText(text);
     if (!notice->isVisible()) notice->show();

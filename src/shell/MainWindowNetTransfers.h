@@ -12,6 +12,7 @@
 
 namespace rudavi {
 
+class MainWindowNotices;
 class ConfigFiles;
 class LinkNotices;
 class LinkTexts;
@@ -40,7 +41,7 @@ public:
         ShellServices& shell;
         VoiceMessageWindows& voiceMessages;
         // The error notice, made with the companion windows (null before).
-        std::function<TMsgErro*()> errorNotice;
+        MainWindowNotices& noticeWindows;
         // The window layout: written, the hunt-group boards taken again, the monitoring redrawn.
         std::function<void()> saveOpenWindowPositions;
         std::function<void()> refreshHuntGroupBoards;

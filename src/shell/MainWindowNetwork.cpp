@@ -119,7 +119,7 @@ MainWindowNetwork::MainWindowNetwork(Parts parts) : parts_(std::move(parts)) {
         .finishLinkUp = parts_.finishLinkUp,
         .setOpenLinkMenuEnabled = parts_.setOpenLinkMenuEnabled,
         .chrome = parts_.chrome,
-        .ringForm = parts_.ringForm,
+        .noticeWindows = parts_.noticeWindows,
         .window = parts_.window,
     });
     netTransfers_ = std::make_unique<MainWindowNetTransfers>(MainWindowNetTransfers::Parts{
@@ -133,7 +133,7 @@ MainWindowNetwork::MainWindowNetwork(Parts parts) : parts_(std::move(parts)) {
         .texts = parts_.texts,
         .shell = parts_.shell,
         .voiceMessages = parts_.voiceMessages,
-        .errorNotice = parts_.errorNotice,
+        .noticeWindows = parts_.noticeWindows,
         .saveOpenWindowPositions = parts_.saveOpenWindowPositions,
         .refreshHuntGroupBoards = parts_.refreshHuntGroupBoards,
         .redrawMonitoring = parts_.redrawMonitoring,

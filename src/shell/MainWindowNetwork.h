@@ -27,6 +27,7 @@ class QWidget;
 
 namespace rudavi {
 
+class MainWindowNotices;
 class MainWindowTray;
 class MainWindowChrome;
 class ConfigFiles;
@@ -95,8 +96,7 @@ public:
         // them), the remote link's image in the tool bar, the menu items enabled for the link's state.
         MainWindowChrome& chrome;
         // The ring window and the error notice, made with the companion windows (null before).
-        std::function<const TRingForm*()> ringForm;
-        std::function<TMsgErro*()> errorNotice;
+        MainWindowNotices& noticeWindows;
         // The monitoring windows: the open ones recorded, the hunt-group boards refreshed (and the
         // window repainted), every one redrawn from the state.
         std::function<void()> saveOpenWindowPositions;

@@ -8,6 +8,7 @@
 #include "shell/MainWindowConsole.h"
 #include "shell/MainWindowLinkControl.h"
 #include "shell/MainWindowNetwork.h"
+#include "shell/MainWindowNotices.h"
 #include "shell/MainWindowSockets.h"
 #include "shell/MainWindowTray.h"
 #include "shell/TRingForm.h"
@@ -34,15 +35,15 @@ PabxLink* MainWindowShellServices::CurrentLink() {
 }
 
 void MainWindowShellServices::ShowPostReport(const QByteArray& text) {
-    if (TPost* post = parts_.post()) post->AddText(text);
+    if (TPost* post = parts_.noticeWindows.Post()) post->AddText(text);
 }
 
 void MainWindowShellServices::ShowPostWindow() {
-    if (TPost* post = parts_.post()) post->show();
+    if (TPost* post = parts_.noticeWindows.Post()) post->show();
 }
 
 void MainWindowShellServices::ShowPabxMessage(const QByteArray& text) {
-    if (TMensagens* messages = parts_.messages()) messages->AddMessage(text);
+    if (TMensagens* messages = parts_.noticeWindows.Mensagens()) messages->AddMessage(text);
 }
 
 void MainWindowShellServices::SetTrayIconState(int icon, bool replace) {
@@ -50,7 +51,7 @@ void MainWindowShellServices::SetTrayIconState(int icon, bool replace) {
 }
 
 void MainWindowShellServices::ShowRingWindow(const QString& text) {
-    TRingForm* ring = parts_.ringForm(true);
+    TRingForm* ring = parts_.noticeWindows.RingForm();
     if (!ring) return;
     ring->Label1->setText(text);
     if (!ring->isVisible()) {
@@ -62,7 +63,7 @@ void MainWindowShellServices::ShowRingWindow(const QString& text) {
 }
 
 void MainWindowShellServices::CloseRingWindow() {
-    TRingForm* ring = parts_.ringForm(false);
+    TRingForm* ring = parts_.noticeWindows.MadeRingForm();
     if (ring && ring->isVisible()) ring->close();
 }
 

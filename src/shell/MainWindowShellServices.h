@@ -23,6 +23,7 @@
 
 namespace rudavi {
 
+class MainWindowNotices;
 class ConsoleNetwork;
 class MainWindowChrome;
 class MainWindowConsole;
@@ -31,9 +32,6 @@ class MainWindowNetwork;
 class MainWindowTray;
 class PabxDispatcher;
 class StationSettings;
-class TMensagens;
-class TPost;
-class TRingForm;
 
 class MainWindowShellServices : public ShellServices,
                                 public TextWindowHost,
@@ -49,12 +47,8 @@ public:
         MainWindowConsole& console;
         // The language texts (empty before the language file is open), passed through to the link.
         MainWindowServices services;
-        // ---- the window's notices, made by the first of these calls once the window allows its
-        // companion windows (null before); the ring notice only when `make` is set (a notice never
-        // made is not shown: nothing to close).
-        std::function<TPost*()> post;
-        std::function<TMensagens*()> messages;
-        std::function<TRingForm*(bool make)> ringForm;
+        // The window's notices: the post and messages windows, the ring notice.
+        MainWindowNotices& noticeWindows;
         // The window's hook key, status images and menus.
         MainWindowChrome& chrome;
         // The refresh command (`RestauraTela1Click`).

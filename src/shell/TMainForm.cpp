@@ -239,11 +239,7 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     tray_ = std::make_unique<MainWindowTray>(MainWindowTray::Parts{
         .window = *this,
         .state = state_,
-        .noticeWindow = [this](int icon) -> QWidget* {
-            if (icon == kTrayIconMessages) return Mensagens();
-            if (icon == kTrayIconPost) return Post();
-            return nullptr;
-        },
+        .noticeWindows = *this,
     });
     CreateShellServices();
     // Voice messages: the link's answers reach their windows through the transfers and the network.

@@ -2,9 +2,9 @@
 // whole run (the configuration image, the station's settings, the language texts, the exchange's state
 // tables, the transfer flags, the main database), makes the subsystems' objects and its own parts, each
 // from the named parts it uses, and routes the menu items to them. It implements only its captions
-// (MainWindowCaptions) and its chrome (MainWindowChrome: menus enabled, status panels, tool-bar images,
-// hook key, service menus); the link reaches it through its parts (MainWindowShellServices,
-// MainWindowLinkControl, MainWindowTray).
+// (MainWindowCaptions), its chrome (MainWindowChrome: menus enabled, status panels, tool-bar images,
+// hook key, service menus) and its notice windows (MainWindowNotices); the link reaches it through its parts
+// (MainWindowShellServices, MainWindowLinkControl, MainWindowTray).
 //
 // An MDI parent with the main menu, the tool bar, the soft keys (hidden until the link is up), the
 // status bar and the clock. Message boxes go through the Prompts it is given; modal windows and the end
@@ -32,6 +32,7 @@
 #include "shell/MainWindowLinkControl.h"
 #include "shell/MainWindowMonitoringHosts.h"
 #include "shell/MainWindowNetwork.h"
+#include "shell/MainWindowNotices.h"
 #include "shell/MainWindowShellServices.h"
 #include "shell/MainWindowState.h"
 #include "shell/MainWindowTray.h"
@@ -80,7 +81,10 @@ class TPost;
 class TRingForm;
 struct MainWindowServices;
 
-class TMainForm : public QMainWindow, public MainWindowCaptions, public MainWindowChrome {
+class TMainForm : public QMainWindow,
+                  public MainWindowCaptions,
+                  public MainWindowChrome,
+                  public MainWindowNotices {
     Q_OBJECT
 public:
     // Builds the window and runs FormCreate; a local database that cannot be opened throws EDatabaseError.
@@ -181,10 +185,12 @@ public:
     QWidget* Panel2() const { return panel2_; }
     QPushButton* SoftKey(int index) const { return softKeys_.at(index); }
     // The companion windows, made now when they were not yet (null before CreateCompanionWindows).
-    TPost* Post();
-    TMensagens* Mensagens();
-    TRingForm* RingForm();
-    TMsgErro* MsgErro();
+    // ---- MainWindowNotices ----
+    TPost* Post() override;
+    TMensagens* Mensagens() override;
+    TRingForm* RingForm() override;
+    TRingForm* MadeRingForm() override { return ringForm_.get(); }
+    TMsgErro* MsgErro() override;
 
     // ---- MainWindowCaptions ----
     void SetMenuCaption(const QString& item, const QString& caption) override;

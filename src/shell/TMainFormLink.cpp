@@ -112,9 +112,7 @@ void TMainForm::CreateShellServices() {
         .tray = *tray_,
         .console = *consolePart_,
         .services = Services(),
-        .post = [this] { return Post(); },
-        .messages = [this] { return Mensagens(); },
-        .ringForm = [this](bool make) { return make ? RingForm() : ringForm_.get(); },
+        .noticeWindows = *this,
         .chrome = *this,
         .restauraTela = [this] { exchangeUtilities_->RestauraTela1Click(); },
     });

@@ -125,7 +125,7 @@ void TMainForm::CreateFileAndWindowParts() {
         .console = consolePart_->Console(),
         .services = Services(),
         .network = *networkPart_,
-        .messagesWindow = [this]() -> QWidget* { return Mensagens(); },
+        .noticeWindows = *this,
         .headsetItem = *actions_.at(QStringLiteral("FonedeCabeca1")),
         .window = *this,
     });
