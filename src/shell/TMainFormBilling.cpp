@@ -66,15 +66,11 @@ void TMainForm::CreateCallAccounting() {
 
 void TMainForm::CreateBillingTransfers() {
     billingTransfers_ = std::make_unique<MainWindowBillingTransfers>(MainWindowBillingTransfers::Parts{
-        .network = networkPart_->Service(),
+        .network = *networkPart_,
         .accounting = *accounting_,
         .config = config_,
         .folder = folder_,
-        .serverWait = networkPart_->ServerWait(),
-        .lookupBillingRight = [this](int station) { return networkPart_->LookupBillingRight(station); },
-        .lookupPrivilege = [this](int station) { return networkPart_->LookupPrivilege(station); },
-        .showError = [this](const QString& text) { networkPart_->NetMessages().ShowError(text); },
-        .texts = [this](int number, int section) { return shell_->GetLangText(number, section); },
+        .texts = *shell_,
     });
 }
 
