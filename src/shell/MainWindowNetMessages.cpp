@@ -94,7 +94,7 @@ PabxLink& MainWindowNetMessages::ClientLink() {
 }
 
 void MainWindowNetMessages::FinishLinkUp() {
-    parts_.finishLinkUp();
+    parts_.network.FinishLinkUp();
 }
 
 void MainWindowNetMessages::TakeOwnExtension(const QString& ext) {
@@ -141,7 +141,7 @@ void MainWindowNetMessages::ShowRingWindow(const QString& text) {
 }
 
 void MainWindowNetMessages::SetOpenLinkMenuEnabled(bool enabled) {
-    parts_.setOpenLinkMenuEnabled(enabled);
+    parts_.network.SetOpenLinkMenuEnabled(enabled);
 }
 
 void MainWindowNetMessages::ShowRemoteCommandText(const QString& text) {
@@ -168,7 +168,7 @@ void MainWindowNetMessages::RemoteLinkConnected() {
     parts_.chrome.ShowInternetImage(true);
     parts_.shell.ShowRingWindow(parts_.texts.GetLangText(55, int(LangSection::GMss)));
     // No local link while the remote one is up.
-    if (!IsServerStation()) parts_.setOpenLinkMenuEnabled(false);
+    if (!IsServerStation()) parts_.network.SetOpenLinkMenuEnabled(false);
 }
 
 void MainWindowNetMessages::RemoteLinkDisconnected() {

@@ -35,7 +35,8 @@ class MainWindowNetMessages : public NetMessageHost, public RemoteLinkHost {
 public:
     struct Parts {
         // The network part, whose station holds the handlers, the sockets and the remote link (made
-        // after this object, its host), and the link object of a client station.
+        // after this object, its host), and the link's control: the link object of a client station,
+        // the link-up completed once the server station welcomed this console, the open-link item.
         MainWindowNetwork& network;
         StationSettings& settings;
         const ProgramFolder& folder;
@@ -46,9 +47,6 @@ public:
         const LinkTexts& texts;
         VoiceMessageWindows& voiceMessages;
         ServerWaitWindow& serverWait;
-        // The link-up completed once the server station welcomed this console (FinishLinkUp).
-        std::function<void()> finishLinkUp;
-        std::function<void(bool enabled)> setOpenLinkMenuEnabled;
         // The model's and the station's status panels, the remote link's image in the tool bar.
         MainWindowChrome& chrome;
         // The ring window, made with the companion windows (null before).

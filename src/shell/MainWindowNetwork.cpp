@@ -97,9 +97,6 @@ MainWindowNetwork::MainWindowNetwork(Parts parts) : parts_(std::move(parts)) {
         .notices = parts_.notices,
         .texts = parts_.texts,
         .console = parts_.console,
-        .serverListening = [this] { ServerSocket1Listen(); },
-        .dropNetwork = [this] { DropNetworkOnLinkLoss(); },
-        .showNetworkState = [this](const QString& text) { ShowNetworkState(text); },
     });
     // The wait for the server station's texts.
     // lang-texts: GMss 2, 44
@@ -116,8 +113,6 @@ MainWindowNetwork::MainWindowNetwork(Parts parts) : parts_(std::move(parts)) {
         .texts = parts_.texts,
         .voiceMessages = parts_.voiceMessages,
         .serverWait = *serverWait_,
-        .finishLinkUp = parts_.finishLinkUp,
-        .setOpenLinkMenuEnabled = parts_.setOpenLinkMenuEnabled,
         .chrome = parts_.chrome,
         .noticeWindows = parts_.noticeWindows,
         .window = parts_.window,
@@ -166,6 +161,14 @@ void MainWindowNetwork::ConnectLink(PabxDispatcher& dispatcher, E2promTransfer& 
 
 PabxLink& MainWindowNetwork::ClientLink() const {
     return linkControl_->ClientStationLink();
+}
+
+void MainWindowNetwork::FinishLinkUp() {
+    linkControl_->FinishLinkUp(true);
+}
+
+void MainWindowNetwork::SetOpenLinkMenuEnabled(bool enabled) {
+    linkControl_->SetOpenLinkMenuEnabled(enabled);
 }
 
 ConsoleNetworkService& MainWindowNetwork::Service() {

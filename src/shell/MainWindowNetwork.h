@@ -88,10 +88,6 @@ public:
         // The parent of the network's windows (the login, the station table, the wait for the server,
         // the remote link).
         QWidget* window = nullptr;
-        // ---- the link's control (made after this object: see ConnectLink)
-        // The link-up completed once the server station welcomed this console.
-        std::function<void()> finishLinkUp;
-        std::function<void(bool enabled)> setOpenLinkMenuEnabled;
         // ---- the window's side of the network's state: the status panels (the network role's among
         // them), the remote link's image in the tool bar, the menu items enabled for the link's state.
         MainWindowChrome& chrome;
@@ -125,6 +121,9 @@ public:
     E2promTransfer& Transfer() const { return *transfer_; }
     // The link object of a client station, made on its first use.
     PabxLink& ClientLink() const;
+    // The link-up completed once the server station welcomed this console, and the open-link menu item.
+    void FinishLinkUp();
+    void SetOpenLinkMenuEnabled(bool enabled);
     ConsoleNetworkService& Service();
     // The console network the window's commands send through: the service, or a test's recorder.
     ConsoleNetwork& Network() { return *network_; }

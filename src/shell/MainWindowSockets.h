@@ -52,8 +52,10 @@ private:
 class MainWindowSockets : public ConsoleClientHost, public BillingClientHost {
 public:
     struct Parts {
-        // The network part, whose station holds the sockets (made after this object, its host), and
-        // the link object of a client station.
+        // The network part, whose station holds the sockets (made after this object, its host): the
+        // link object of a client station, the server socket's start (ServerSocket1Listen), the
+        // network dropped when the exchange did not come on line at the link-up (DropNetworkOnLinkLoss)
+        // and the network's state in the status bar's role panel and the tray's hint (ShowNetworkState).
         MainWindowNetwork& network;
         StationSettings& settings;
         MainWindowState& state;
@@ -66,12 +68,6 @@ public:
         // The exchange's facility commands, one per 200 ms (call-record output asked while on line): the
         // console's queue in use, asked at each call because the console may replace it.
         MainWindowConsole& console;
-        // The server socket listens (ServerSocket1Listen).
-        std::function<void()> serverListening;
-        // The exchange did not come on line at the link-up (DropNetworkOnLinkLoss).
-        std::function<void()> dropNetwork;
-        // The status bar's role panel and the tray's hint (ShowNetworkState).
-        std::function<void(const QString& text)> showNetworkState;
     };
     explicit MainWindowSockets(Parts parts);
     ~MainWindowSockets() override;

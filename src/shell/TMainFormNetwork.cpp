@@ -53,8 +53,6 @@ void TMainForm::CreateConsoleNetwork() {
         .console = *consolePart_,
         .voiceMessages = voiceMessages_->Windows(),
         .window = this,
-        .finishLinkUp = [this] { linkControl_->FinishLinkUp(true); },
-        .setOpenLinkMenuEnabled = [this](bool enabled) { linkControl_->SetOpenLinkMenuEnabled(enabled); },
         .chrome = *this,
         .noticeWindows = *this,
         .saveOpenWindowPositions = [this] { views_->SaveOpenWindowPositions(false); },
