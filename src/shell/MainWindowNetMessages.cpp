@@ -14,9 +14,6 @@
 #include "settings/ProgramName.h"
 #include "settings/StationSettings.h"
 #include "settings/TIniFile.h"
-#include "shell/MainWindowChrome.h"
-#include "shell/MainWindowNetwork.h"
-#include "shell/MainWindowNotices.h"
 #include "shell/TRingForm.h"
 #include "shell/VoiceMessageWindows.h"
 
@@ -33,10 +30,6 @@ MainWindowNetMessages::MainWindowNetMessages(Parts parts) : parts_(std::move(par
 
 MainWindowNetMessages::~MainWindowNetMessages() {
     delete formInternet_.data();
-}
-
-NetworkStation& MainWindowNetMessages::Station() const {
-    return parts_.network.Station();
 }
 
 RemoteLinkSocket& MainWindowNetMessages::ClientInternet() {
@@ -105,8 +98,8 @@ void MainWindowNetMessages::TakeOwnExtension(const QString& ext) {
     } catch (const EIniFileException& error) {
         qCWarning(lcNet) << "the console's extension number not written:" << error.what();
     }
-    parts_.chrome.SetStatusPanelText(0, parts_.settings.ModelName());
-    parts_.chrome.SetStatusPanelText(1, QStringLiteral("R. ") + ext);
+    parts_.chrome.SetStatusPanelText(kModelPanel, parts_.settings.ModelName());
+    parts_.chrome.SetStatusPanelText(kStationPanel, QStringLiteral("R. ") + ext);
 }
 
 void MainWindowNetMessages::CloseCommunication() {

@@ -10,6 +10,9 @@
 #include "network/NetMessageHost.h"
 #include "network/RemoteLinkSocket.h"
 #include "network/TFormInternet.h"
+#include "shell/MainWindowChrome.h"
+#include "shell/MainWindowNetwork.h"
+#include "shell/MainWindowNotices.h"
 
 #include <QPointer>
 
@@ -17,11 +20,8 @@
 
 namespace rudavi {
 
-class MainWindowNotices;
-class MainWindowChrome;
 class LinkNotices;
 class LinkTexts;
-class MainWindowNetwork;
 class NetworkStation;
 class PabxConfig;
 class ProgramFolder;
@@ -94,7 +94,7 @@ private:
     void RemoteLinkDisconnected() override;
     void RemoteLinkFailed() override;
 
-    NetworkStation& Station() const;
+    NetworkStation& Station() const { return parts_.network.Station(); }
 
     Parts parts_;
     QPointer<TFormInternet> formInternet_;

@@ -8,8 +8,6 @@
 #include "link/ShellServices.h"
 #include "network/NetworkStation.h"
 #include "settings/ProgramFolder.h"
-#include "shell/MainWindowNetwork.h"
-#include "shell/MainWindowNotices.h"
 #include "shell/TEnviaMensagens.h"
 #include "shell/TMsgErro.h"
 #include "shell/TRecebeMensagens.h"

@@ -7,16 +7,16 @@
 #pragma once
 
 #include "network/NetTransferHost.h"
+#include "shell/MainWindowNetwork.h"
+#include "shell/MainWindowNotices.h"
 
 #include <functional>
 
 namespace rudavi {
 
-class MainWindowNotices;
 class ConfigFiles;
 class LinkNotices;
 class LinkTexts;
-class MainWindowNetwork;
 class PabxConfig;
 class ProgramFolder;
 class ShellServices;

@@ -13,7 +13,6 @@
 #include "settings/ProgramName.h"
 #include "settings/StationSettings.h"
 #include "shell/MainWindowConsole.h"
-#include "shell/MainWindowNetwork.h"
 #include "shell/MainWindowState.h"
 
 #include <QLoggingCategory>
@@ -36,10 +35,6 @@ MainWindowSockets::MainWindowSockets(Parts parts)
     : parts_(std::move(parts)), retryTimer_(parts_.retryTimer) {}
 
 MainWindowSockets::~MainWindowSockets() = default;
-
-NetworkStation& MainWindowSockets::Station() const {
-    return parts_.network.Station();
-}
 
 ConsoleServerSocket& MainWindowSockets::Server() {
     return Station().Server();

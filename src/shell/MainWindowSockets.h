@@ -18,6 +18,7 @@
 #include "network/HostAddressMatcher.h"
 #include "network/TcpNetConnection.h"
 #include "settings/StationSettings.h"
+#include "shell/MainWindowNetwork.h"
 
 #include <QTimer>
 
@@ -28,7 +29,6 @@ namespace rudavi {
 class LinkNotices;
 class LinkTexts;
 class MainWindowConsole;
-class MainWindowNetwork;
 class NetworkStation;
 class ShellServices;
 struct MainWindowState;
@@ -132,7 +132,7 @@ private:
     void SendRecordOutput(bool on) override;
     void QueueRecordOutput(bool on) override;
 
-    NetworkStation& Station() const;
+    NetworkStation& Station() const { return parts_.network.Station(); }
 
     Parts parts_;
     QTimerInterval retryTimer_;
