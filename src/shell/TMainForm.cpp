@@ -246,8 +246,8 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     voiceMessages_ = std::make_unique<MainWindowVoiceMessages>(MainWindowVoiceMessages::Parts{
         .flags = flags_,
         .isServer = [this] { return IsSerialMaster(); },
-        .link = [this]() -> const PabxLink* { return linkControl_ ? linkControl_->Link() : nullptr; },
-        .password = [this]() -> PasswordPrompt& { return consolePart_->Password(); },
+        .shell = *shell_,
+        .console = *consolePart_,
         .runModal = [this](QDialog& dialog) { return RunModal(dialog); },
     });
     // The console network: the image transfer sends through it, and so does the link.
