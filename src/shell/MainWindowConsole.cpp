@@ -16,6 +16,7 @@
 #include "shell/MainWindowChrome.h"
 #include "shell/MainWindowDialHost.h"
 #include "shell/MainWindowFacilityDialogHost.h"
+#include "shell/MainWindowLinkControl.h"
 #include "shell/MainWindowState.h"
 #include "shell/QtLinkNotices.h"
 
@@ -101,7 +102,6 @@ MainWindowConsole::MainWindowConsole(Parts parts)
                                     .chrome = parts_.chrome,
                                     .recomputeExtensionState = parts_.recomputeExtensionState,
                                     .console = *this,
-                                    .modemMode = parts_.modemMode,
                                     .refreshHuntGroupBoards = parts_.refreshHuntGroupBoards,
                                     .refreshHuntGroupBoard = parts_.refreshHuntGroupBoard,
                                     .saveAllWindowPositions = parts_.saveAllWindowPositions,
@@ -119,6 +119,10 @@ MainWindowConsole::MainWindowConsole(Parts parts)
 }
 
 MainWindowConsole::~MainWindowConsole() = default;
+
+bool MainWindowConsole::ModemMode() const {
+    return linkControl_ && linkControl_->ModemMode();
+}
 
 // lang-texts: GMss 1..3, Senha 5, 12..14
 TSenha& MainWindowConsole::Senha() {
@@ -181,7 +185,7 @@ void MainWindowConsole::UpdateConsoleItems(
 void MainWindowConsole::RegisterResetWindow() {
     parts_.factory.RegisterDialog(ModalDialog::Reset, [this](QWidget* parent) {
         return std::make_unique<TReset>(
-            parts_.resetPort(), [this](int number, LangSection section) { return Text(number, section); },
+            linkControl_->ComPort1, [this](int number, LangSection section) { return Text(number, section); },
             parts_.prompts, parent);
     });
 }

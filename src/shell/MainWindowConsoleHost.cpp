@@ -43,7 +43,7 @@ CellDetailPopup* MainWindowConsoleHost::DetailPopup() {
 }
 
 bool MainWindowConsoleHost::ModemMode() const {
-    return parts_.modemMode();
+    return parts_.console.ModemMode();
 }
 
 void MainWindowConsoleHost::RefreshHuntGroupBoards() {

@@ -31,7 +31,6 @@ public:
         // The status events' recomputation of an extension's state on the link (its redraw).
         std::function<void(PabxLink& link, uint8_t code)> recomputeExtensionState;
         MainWindowConsole& console;
-        std::function<bool()> modemMode;
         // ---- the window layout
         std::function<void()> refreshHuntGroupBoards;
         std::function<void(int group)> refreshHuntGroupBoard;

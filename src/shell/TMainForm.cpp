@@ -188,9 +188,7 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
             [this](PabxLink& link, uint8_t code) {
                 Dispatcher().Status().RecomputeExtensionState(link, code);
             },
-        .modemMode = [this] { return linkControl_ && linkControl_->ModemMode(); },
         .workArea = [this] { return WorkArea(); },
-        .resetPort = [this]() -> LinkPort& { return linkControl_->ComPort1; },
         .restoreScreen = [this] { exchangeUtilities_->RestauraTela1Click(); },
         .runEditor = [this](ModalDialog dialog) { RunEditor(dialog); },
         .writeImageToExchange = [this] { imageCommands_->WriteImageToExchange(); },
@@ -283,6 +281,7 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     // it now.
     networkPart_->ConnectLink(*dispatcher_, *transfer_, *linkControl_);
     shell_->ConnectLink(*linkControl_, *dispatcher_, *networkPart_);
+    consolePart_->ConnectLink(*linkControl_);
     CreateFlashLoader();
 
     auto* central = new QWidget(this);
