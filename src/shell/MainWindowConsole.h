@@ -37,7 +37,6 @@ namespace rudavi {
 class MainWindowLinkControl;
 class MainWindowChrome;
 class LinkNotices;
-class LinkPort;
 class MainWindowDialHost;
 class MainWindowFacilityDialogHost;
 class PabxConfig;

@@ -16,8 +16,6 @@
 
 #include <QPointer>
 
-#include <functional>
-
 namespace rudavi {
 
 class LinkNotices;
@@ -28,7 +26,6 @@ class ProgramFolder;
 class ServerWaitWindow;
 class ShellServices;
 class StationSettings;
-class TRingForm;
 class VoiceMessageWindows;
 
 class MainWindowNetMessages : public NetMessageHost, public RemoteLinkHost {

@@ -20,7 +20,6 @@ class LinkTexts;
 class PabxConfig;
 class ProgramFolder;
 class ShellServices;
-class TMsgErro;
 class VoiceMessageWindows;
 
 class MainWindowNetTransfers : public NetTransferHost {

@@ -56,8 +56,6 @@ class ShellServices;
 class StationSettings;
 class TComunicServer;
 class TDaoDatabase;
-class TMsgErro;
-class TRingForm;
 class VoiceMessageWindows;
 struct MainWindowState;
 struct StateTables;

@@ -22,8 +22,6 @@
 
 #include <QTimer>
 
-#include <functional>
-
 namespace rudavi {
 
 class LinkNotices;

@@ -19,7 +19,6 @@ class QDialog;
 
 namespace rudavi {
 
-class PabxLink;
 struct TransferFlags;
 
 class MainWindowVoiceMessages {

@@ -1,15 +1,11 @@
 // The main window's side of the link to the exchange: the link's control and the link's view of the
 // window made from the window's parts, the menus, status images and hook key that show the link's
 // state, and the configuration saved when the link closes.
-#include "config/ConfigFiles.h"
 #include "link/ConsoleNetwork.h"
 #include "link/PabxDispatcher.h"
 #include "link/PabxLink.h"
-#include "network/ConsoleNetworkService.h"
-#include "network/NetworkStation.h"
 #include "shell/ImageTransferServices.h"
 #include "shell/MainWindowLinkControl.h"
-#include "shell/MainWindowSockets.h"
 #include "shell/QtLinkNotices.h"
 #include "shell/TMainForm.h"
 #include "shell/TTextReport.h"

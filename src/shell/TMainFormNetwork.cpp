@@ -1,19 +1,13 @@
 // The main window's side of the console network: its network part made from the window's named parts,
 // the remote-link window's menu item, and the network station's view of the window for its station
 // table (the login window).
-#include "link/E2promTransfer.h"
-#include "link/PabxLink.h"
 #include "link/ShellServices.h"
-#include "network/ConsoleNetworkService.h"
 #include "network/TSenhaNetDB.h"
-#include "settings/ProgramName.h"
-#include "shell/MainWindowLinkControl.h"
 #include "shell/NetworkStationHost.h"
 #include "shell/QtLinkNotices.h"
 #include "shell/TMainForm.h"
 
 #include <QAction>
-#include <QLabel>
 #include <QLineEdit>
 
 namespace rudavi {
