@@ -83,8 +83,8 @@ void MainWindowConfigFiles::Novo1Click() {
 void MainWindowConfigFiles::Abre1Click() {
     const QString question = parts_.services.Text(39, LangSection::GMss);
     const QString invalid = parts_.services.Text(22, LangSection::GMss);
-    const QString name = parts_.fileDialogs().OpenFileName(parts_.menuCaption("Abre1").remove(u'&'),
-                                                           kOpenConfigFilter, parts_.folder.Root());
+    const QString name = parts_.fileDialogs.OpenFileName(parts_.menuCaption("Abre1").remove(u'&'),
+                                                         kOpenConfigFilter, parts_.folder.Root());
     if (name.isEmpty()) return;
     const QFileInfo info(name);
     // Only a configuration file of the current layout opens here: exactly the image's size. Another
@@ -128,8 +128,8 @@ bool MainWindowConfigFiles::Salva1Click() {
 
 bool MainWindowConfigFiles::SalvaComo1Click() {
     QString name =
-        parts_.fileDialogs().SaveFileName(parts_.menuCaption("SalvaComo1").remove(u'&'), kSaveConfigFilter,
-                                          parts_.folder.Root(), parts_.state.cfgFileName, true);
+        parts_.fileDialogs.SaveFileName(parts_.menuCaption("SalvaComo1").remove(u'&'), kSaveConfigFilter,
+                                        parts_.folder.Root(), parts_.state.cfgFileName, true);
     if (name.isEmpty()) return false;
     if (QFileInfo(name).suffix().isEmpty()) name += u'.' + kConfigSuffix;
     SetCurrentFileName(name);
@@ -150,18 +150,17 @@ void MainWindowConfigFiles::AfterImport(ImportResult result) {
 
 void MainWindowConfigFiles::N64to651Click() {
     if (!IsModel72(parts_.config.Model())) return;
-    const QString name = parts_.fileDialogs().OpenFileName(QString(), kOpenV8Filter, parts_.folder.Root());
+    const QString name = parts_.fileDialogs.OpenFileName(QString(), kOpenV8Filter, parts_.folder.Root());
     if (!name.isEmpty()) AfterImport(parts_.files.ImportLegacyImage5968(name));
 }
 
 void MainWindowConfigFiles::kavoold1Click() {
-    const QString name =
-        parts_.fileDialogs().OpenFileName(QString(), kOpenLegacyFilter, parts_.folder.Root());
+    const QString name = parts_.fileDialogs.OpenFileName(QString(), kOpenLegacyFilter, parts_.folder.Root());
     if (!name.isEmpty()) AfterImport(parts_.files.ImportLegacyCfgFile(name));
 }
 
 void MainWindowConfigFiles::N20to211Click() {
-    const QString name = parts_.fileDialogs().OpenFileName(QString(), kOpenV8Filter, parts_.folder.Root());
+    const QString name = parts_.fileDialogs.OpenFileName(QString(), kOpenV8Filter, parts_.folder.Root());
     if (!name.isEmpty()) AfterImport(parts_.files.ImportConfigFileV8(name));
 }
 

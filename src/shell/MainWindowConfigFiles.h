@@ -39,7 +39,7 @@ public:
         // The language file (for the wording of a file that could not be written).
         const LangText& lang;
         // The file choices of the commands.
-        std::function<FileDialogs&()> fileDialogs;
+        FileDialogs& fileDialogs;
         // The station is the server station (the link is on its own serial line).
         std::function<bool()> serialMaster;
         // A menu item's caption, the title of its file dialog.

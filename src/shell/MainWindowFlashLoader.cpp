@@ -57,7 +57,7 @@ void MainWindowFlashLoader::cargadaflash1Click() {
     }
     bool completed = false;
     {
-        TGravaFlash dialog(parts_.link.ComPort1, lang, parts_.prompts, parts_.files(), parts_.folder.Root(),
+        TGravaFlash dialog(parts_.link.ComPort1, lang, parts_.prompts, parts_.files, parts_.folder.Root(),
                            parts_.config.Model(), parts_.window);
         FlashReaderScope reading(parts_.link, dialog);
         parts_.services.RunModal(dialog);

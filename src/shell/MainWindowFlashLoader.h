@@ -39,7 +39,7 @@ public:
         // The modal runner.
         MainWindowServices services;
         const LangText& lang;
-        std::function<FileDialogs&()> files;
+        FileDialogs& files;
         // The station is the server station (the exchange is on its own serial line).
         std::function<bool()> serialMaster;
         // The menu items enabled for the link's state.

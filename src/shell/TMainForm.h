@@ -138,8 +138,8 @@ public:
     std::function<void(TMainForm&)> SettingsDialogHook;
     QString SplashPictureFile; // default: the picture beside the program
     // The file choices of the commands (default: Qt's file dialogs over this window).
-    FileDialogs& Files() { return *fileDialogs_; }
-    void SetFileDialogs(FileDialogs* dialogs) { fileDialogs_ = dialogs ? dialogs : &qtFileDialogs_; }
+    FileDialogs& Files() { return fileDialogs_; }
+    void SetFileDialogs(FileDialogs* dialogs) { fileDialogs_.Replace(dialogs); }
 
     // ---- operator console: the console object, its windows and dialogs; the function keys and the
     // wake-up, recall and volume dialogs.
@@ -298,7 +298,7 @@ private:
     std::unique_ptr<CallAccountingService> accounting_;
     QLabel* callRecordFailures_ = nullptr;
     QtFileDialogs qtFileDialogs_{this};
-    FileDialogs* fileDialogs_ = &qtFileDialogs_;
+    ReplaceableFileDialogs fileDialogs_{qtFileDialogs_};
     std::unique_ptr<QtLinkNotices> notices_;
     std::unique_ptr<ConfigFiles> files_;
     std::unique_ptr<E2promTransfer> transfer_;

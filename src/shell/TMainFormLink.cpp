@@ -238,7 +238,7 @@ void TMainForm::CreateFlashLoader() {
         .transfer = *transfer_,
         .services = Services(),
         .lang = *langText_,
-        .files = [this]() -> FileDialogs& { return Files(); },
+        .files = fileDialogs_,
         .serialMaster = [this] { return IsSerialMaster(); },
         .chrome = *this,
         .startupMessages = [this] { exchangeUtilities_->Mensagenspartida1Click(); },

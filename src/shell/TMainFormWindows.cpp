@@ -80,7 +80,7 @@ void TMainForm::CreateFileAndWindowParts() {
         .prompts = prompts_,
         .services = Services(),
         .lang = *langText_,
-        .fileDialogs = [this]() -> FileDialogs& { return Files(); },
+        .fileDialogs = fileDialogs_,
         .serialMaster = serialMaster,
         .menuCaption = [this](const char* item) { return MenuItem(QString::fromLatin1(item))->text(); },
         .refreshHuntGroupBoards = [this] { views_->RefreshHuntGroupBoards(); },
