@@ -12,7 +12,6 @@
 #include "network/ServerWaitWindow.h"
 #include "shell/MainWindowAccountCodesHost.h"
 #include "shell/MainWindowBillingTransfers.h"
-#include "shell/MainWindowNetMessages.h"
 #include "shell/MainWindowServices.h"
 #include "shell/MainWindowSockets.h"
 #include "shell/TMainForm.h"

@@ -5,7 +5,6 @@
 #include "billing/CallAccountingService.h"
 #include "config/Prompts.h"
 #include "editors/TTroncoFeixe.h"
-#include "link/ConsoleNetwork.h"
 #include "link/MonitoringWindow.h"
 #include "link/PabxLink.h"
 #include "report/TRelat.h"
@@ -20,10 +19,8 @@
 #include "shell/MainWindowServices.h"
 #include "shell/MainWindowViews.h"
 #include "shell/TMainForm.h"
-#include "shell/TTextReport.h"
 
 #include <QAction>
-#include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenu>
 
