@@ -71,8 +71,10 @@ public:
     QString ExtensionWord() override { return QStringLiteral("Ramal:"); }
     QString Caption() override { return QStringLiteral("Todos os ramais"); }
     void SendToPabx(uint8_t, const QByteArray&) override {}
-    bool& TransferDragActive() override { return drag; }
-    bool& DetailPopupPending() override { return popup; }
+    bool TransferDragActive() override { return drag; }
+    void SetTransferDragActive(bool active) override { drag = active; }
+    bool DetailPopupPending() override { return popup; }
+    void SetDetailPopupPending(bool pending) override { popup = pending; }
     bool NotAttendantStation() override { return false; }
     void SetDragCursor(bool) override {}
     void ShowCellDetails(int, QPoint) override {}

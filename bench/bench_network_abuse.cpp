@@ -7,6 +7,14 @@
 //     answers frame after frame. Goal: the other console's command goes out after at most 2 frames (the
 //     flooder's one on the wire when it came, then one per other console); its wait is also given in
 //     the line time of those frames at 38400 bit/s.
+//   - An event's delay: one console sends 5 MB of frames at once while the exchange's events for another
+//     console come every millisecond (as the serial port's batches come, from the event loop). Goal: every
+//     event reaches the other console less than 200 ms after it came.
+//   - Memory under one PC: 100 connections from one PC that never register, each sending as fast as
+//     the server takes. Goal: the server's resident memory grows by less than 16 MB.
+//   - Processor time per MB: a registered console sends identity requests (each answered from the
+//     settings in memory, as the main window answers it: one look at the file's stamp), then the same
+//     number of bytes of garbage. Both are given in ms of processor time per MB, and their ratio.
 //
 // The labels say whether each run meets its goal.
 #include "link/NetMessageTypes.h"
@@ -21,15 +29,26 @@
 #include "support/FakeExchange.h"
 
 #include "BenchSupport.h"
+#include "settings/FileStamp.h"
+#include "settings/NetworkSettings.h"
+#include "settings/TIniFile.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLoggingCategory>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
+#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
+#include <ctime>
 #include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace rudavi;
 using namespace rudavi::test;
@@ -48,6 +67,26 @@ template <typename Predicate> bool RunUntil(Predicate done, int limitMs = 120000
     return true;
 }
 
+// The identity as the main window answers it: from the settings held in memory, the file looked at
+// (its stamp) for every request and read again only when it changed.
+class SettingsIdentityHost : public FakeMessageHost {
+public:
+    using FakeMessageHost::FakeMessageHost;
+    QString IdInternet() const override {
+        const FileStamp stamp = FileStamp::Of(file);
+        if (!cached || stamp != stamp_) {
+            cached = RemoteLinkSettings::Load(TIniFile(file)).IDInternet;
+            stamp_ = stamp;
+        }
+        return *cached;
+    }
+    QString file;
+
+private:
+    mutable std::optional<QString> cached;
+    mutable FileStamp stamp_;
+};
+
 struct Server {
     Server()
         : port(host.linkHost.log, exchange), net(host, flags), messages(host), handlers(net, messages),
@@ -58,6 +97,12 @@ struct Server {
         host.link->onLine = 1;
         messages.rows = {{"console-pc", "201"}, {"third-pc", "203"}};
         messages.addresses = {{"console-pc", "127.0.0.1"}, {"third-pc", "127.0.0.1"}};
+        QFile settings(folder.filePath(QStringLiteral("rudavi.ini")));
+        if (settings.open(QIODevice::WriteOnly))
+            settings.write("[CFG]\nid=200\nIDInternet=Central\nPortaInternetServidor=5500\n"
+                           "PortaInternetCliente=5501\nHostInternet=suporte\n");
+        settings.close();
+        messages.file = settings.fileName();
         socket.Listen(0, QHostAddress::LocalHost);
         for (int type = 0; type < kNetMsgTypeCount; ++type) {
             auto inner = net.ServerMessageTable[type];
@@ -76,8 +121,8 @@ struct Server {
         RunUntil([&] { return socket.ConnectionCount() > seen && console->bytesAvailable() > 0; });
         return console;
     }
-    std::unique_ptr<QTcpSocket> Registered(const QByteArray& name, uint8_t code) {
-        auto console = Connect();
+    std::unique_ptr<QTcpSocket> Registered(const QByteArray& name, uint8_t code, qint64 readLimit = 0) {
+        auto console = Connect(readLimit);
         console->write(NetFrameBytes(253, kNetMsgRegister, "M" + name));
         RunUntil([&] {
             console->readAll();
@@ -86,12 +131,13 @@ struct Server {
         return console;
     }
 
+    QTemporaryDir folder;
     FakeNetworkHost host;
     FakeExchange exchange;
     ExchangePort port;
     TransferFlags flags;
     ConsoleNetworkService net;
-    FakeMessageHost messages;
+    SettingsIdentityHost messages;
     NetMessageHandlers handlers;
     ConsoleServerSocket socket;
     long handled = 0;
@@ -108,13 +154,14 @@ void BM_ServerMemoryUnderAPeerThatNeverReads(benchmark::State& state) {
     for (auto _ : state) {
         Server server;
         const size_t before = HeapInUse();
-        auto peer = server.Connect(1024);
+        // Registered: a PC that has not registered is closed long before, past its small budget.
+        auto peer = server.Registered("console-pc", 2, 1024);
         const long requests = 20000 + 400000;
         const long start = server.handled;
         QElapsedTimer timer;
         timer.start();
-        peer->write(NetFrameBytes(253, kNetMsgResync, {}).repeated(20000));
-        peer->write(NetFrameBytes(253, kNetMsgIdentity, {}).repeated(400000));
+        peer->write(NetFrameBytes(2, kNetMsgResync, {}).repeated(20000));
+        peer->write(NetFrameBytes(2, kNetMsgIdentity, {}).repeated(400000));
         size_t most = 0;
         RunUntil([&] {
             most = std::max(most, HeapInUse());
@@ -208,6 +255,243 @@ void BM_CommandWaitUnderAFloodingConsole(benchmark::State& state) {
                        .toStdString());
 }
 
+// ---- an event's delay during a burst ---------------------------------------------------------------
+
+constexpr qint64 kGoalEventDelayMs = 200;
+
+void BM_EventDelayDuringABurst(benchmark::State& state) {
+    QLoggingCategory::setFilterRules(QStringLiteral("rudavi.*=false"));
+    qint64 worstMs = 0;
+    int events = 0;
+    bool burstTaken = false;
+    for (auto _ : state) {
+        Server server;
+        auto flooder = server.Registered("console-pc", 2);
+        auto other = server.Registered("third-pc", 4);
+        const QByteArray frame = NetFrameBytes(2, kNetMsgProceed, QByteArray(250, 'x'));
+        const int frames = 5 * 1024 * 1024 / frame.size();
+        const long start = server.handled;
+        // Event k, due (k + 1) ms after the burst starts, carries k; its delay is counted from when it
+        // was due, so that a timer held up by the burst counts too.
+        QElapsedTimer clock;
+        std::vector<qint64> due;
+        QTimer eventTimer;
+        eventTimer.setTimerType(Qt::PreciseTimer);
+        eventTimer.setInterval(1);
+        QObject::connect(&eventTimer, &QTimer::timeout, [&] {
+            const auto k = static_cast<int>(due.size());
+            due.push_back(k + 1);
+            server.net.SendToNetwork(QByteArray("\x40") + char(4) + char(k & 0x7F) + char(k >> 7),
+                                     kNetMsgPabxCommand, 4);
+        });
+        const QByteArray burst = frame.repeated(frames);
+        const auto fd = static_cast<int>(flooder->socketDescriptor());
+        qint64 pushed = 0;
+        clock.start();
+        while (pushed < burst.size()) {
+            const ssize_t n = ::send(fd, burst.constData() + pushed, size_t(burst.size() - pushed),
+                                     MSG_DONTWAIT | MSG_NOSIGNAL);
+            if (n <= 0) break;
+            pushed += n;
+        }
+        flooder->write(burst.sliced(pushed));
+        eventTimer.start();
+        QByteArray got;
+        qsizetype seen = 0;
+        // An event's frame up to its two bytes of k: start, station, type, length, 0x40, 4.
+        const QByteArray head = server.net.Frame(kNetMsgPabxCommand, QByteArray("\x40\x04kk")).left(6);
+        worstMs = 0;
+        RunUntil([&] {
+            got += other->readAll();
+            // Each event frame: its head, then the two bytes of k.
+            for (qsizetype at = got.indexOf(head, seen); at >= 0 && at + head.size() + 2 <= got.size();
+                 at = got.indexOf(head, seen)) {
+                const int k = uint8_t(got[at + head.size()]) | (uint8_t(got[at + head.size() + 1]) << 7);
+                if (k < int(due.size())) worstMs = std::max(worstMs, clock.elapsed() - due[k]);
+                seen = at + head.size() + 2;
+            }
+            return server.handled >= start + frames;
+        });
+        eventTimer.stop();
+        burstTaken = server.handled >= start + frames;
+        events = static_cast<int>(due.size());
+        state.SetIterationTime(clock.elapsed() / 1000.0);
+    }
+    state.counters["worst_event_delay_ms"] = static_cast<double>(worstMs);
+    state.counters["goal_ms"] = kGoalEventDelayMs;
+    state.SetLabel(
+        QStringLiteral("%1 events during a 5 MB burst%2: the worst reached the other console %3 ms "
+                       "after it came, %4 the goal of %5 ms%6")
+            .arg(events)
+            .arg(burstTaken ? QString() : QStringLiteral(" (burst NOT all taken)"))
+            .arg(worstMs)
+            .arg(worstMs < kGoalEventDelayMs ? QStringLiteral("meets") : QStringLiteral("ABOVE"))
+            .arg(kGoalEventDelayMs)
+            .arg(kUnderAddressSanitizer ? QStringLiteral(" - under AddressSanitizer") : QString())
+            .toStdString());
+}
+
+// ---- memory under one PC ---------------------------------------------------------------------------
+
+// The process's resident memory, in bytes.
+long ResidentBytes() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly)) return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLong() * sysconf(_SC_PAGESIZE) : 0;
+}
+
+constexpr long kGoalResidentGrowthMb = 16;
+
+void BM_ServerMemoryWithAHundredConnectionsFromOnePc(benchmark::State& state) {
+    QLoggingCategory::setFilterRules(QStringLiteral("rudavi.*=false"));
+    long grownKb = 0, heapKb = 0;
+    int held = 0;
+    qint64 sentMb = 0;
+    for (auto _ : state) {
+        Server server;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const long before = ResidentBytes();
+        long most = before;
+        const size_t heapBefore = HeapInUse();
+        size_t heapMost = heapBefore;
+        // Plain sockets from one PC (127.0.0.2): what they send waits in the system, not in this process.
+        std::vector<int> peers;
+        for (int i = 0; i < 100; ++i) {
+            const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            sockaddr_in local{};
+            local.sin_family = AF_INET;
+            inet_pton(AF_INET, "127.0.0.2", &local.sin_addr);
+            sockaddr_in remote{};
+            remote.sin_family = AF_INET;
+            remote.sin_port = htons(server.socket.Port());
+            inet_pton(AF_INET, "127.0.0.1", &remote.sin_addr);
+            ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local);
+            ::connect(fd, reinterpret_cast<sockaddr*>(&remote), sizeof remote);
+            peers.push_back(fd);
+            if (i % 10 == 9) RunUntil([] { return false; }, 5);
+        }
+        // Each sends 1 MiB of identity requests, as fast as it is taken, and reads nothing.
+        const QByteArray requests = NetFrameBytes(253, kNetMsgIdentity, {}).repeated(1024 * 1024 / 5);
+        std::vector<qint64> offsets(peers.size(), 0);
+        qint64 sent = 0;
+        QElapsedTimer timer;
+        timer.start();
+        RunUntil(
+            [&] {
+                bool more = false;
+                for (size_t i = 0; i < peers.size(); ++i) {
+                    if (offsets[i] >= requests.size()) continue;
+                    const ssize_t n =
+                        ::send(peers[i], requests.constData() + offsets[i],
+                               size_t(requests.size() - offsets[i]), MSG_DONTWAIT | MSG_NOSIGNAL);
+                    if (n > 0) {
+                        offsets[i] += n;
+                        sent += n;
+                    }
+                    if (n > 0 || (n < 0 && errno == EAGAIN)) more = more || offsets[i] < requests.size();
+                }
+                most = std::max(most, ResidentBytes());
+                heapMost = std::max(heapMost, HeapInUse());
+                return !more;
+            },
+            20000);
+        held = server.socket.ConnectionCount();
+        // Until the server has read what its connections may take before registering, and closed them.
+        RunUntil(
+            [&] {
+                most = std::max(most, ResidentBytes());
+                heapMost = std::max(heapMost, HeapInUse());
+                return server.socket.ConnectionCount() == 0;
+            },
+            5000);
+        for (int fd : peers) ::close(fd);
+        state.SetIterationTime(timer.elapsed() / 1000.0);
+        grownKb = (most - before) / 1024;
+        heapKb = static_cast<long>((heapMost - heapBefore) / 1024);
+        sentMb = sent / (1024 * 1024);
+    }
+    state.counters["resident_growth_kb"] = grownKb;
+    state.counters["goal_kb"] = kGoalResidentGrowthMb * 1024;
+    state.counters["connections_held"] = held;
+    state.counters["heap_growth_kb"] = heapKb;
+    state.SetLabel(
+        QStringLiteral("100 connections from one PC (%1 kept, %2 MB sent): resident memory +%3 KiB, %4 the "
+                       "goal of +%5 MB; heap +%6 KiB%7")
+            .arg(held)
+            .arg(sentMb)
+            .arg(grownKb)
+            .arg(grownKb < kGoalResidentGrowthMb * 1024 ? QStringLiteral("meets") : QStringLiteral("ABOVE"))
+            .arg(kGoalResidentGrowthMb)
+            .arg(heapKb)
+            .arg(kUnderAddressSanitizer
+                     ? QStringLiteral(" - under AddressSanitizer, whose quarantine of freed "
+                                      "blocks swells the resident figure")
+                     : QString())
+            .toStdString());
+}
+
+// ---- processor time per MB -------------------------------------------------------------------------
+
+double ProcessCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
+}
+
+void BM_ProcessorTimePerMbOfIdentityRequestsAndOfGarbage(benchmark::State& state) {
+    QLoggingCategory::setFilterRules(QStringLiteral("rudavi.*=false"));
+    constexpr int kMb = 2;
+    double identityMs = 0, garbageMs = 0;
+    for (auto _ : state) {
+        Server server;
+        auto console = server.Registered("console-pc", 2);
+        const int requests = kMb * 1024 * 1024 / 5;
+        const QByteArray identity = NetFrameBytes(2, kNetMsgIdentity, {});
+        // In pieces the console reads the answers of as it goes: one that asks faster than it reads is
+        // closed once the server holds a megabyte of answers for it.
+        constexpr int kPiece = 2000;
+        const long start = server.handled;
+        double cpu = ProcessCpuMs();
+        for (int sent = 0; sent < requests; sent += kPiece) {
+            console->write(identity.repeated(std::min(kPiece, requests - sent)));
+            RunUntil([&] {
+                console->readAll();
+                return server.handled >= start + std::min(sent + kPiece, requests);
+            });
+        }
+        identityMs = (ProcessCpuMs() - cpu) / kMb;
+
+        // The same bytes of garbage: no frame in them.
+        const QByteArray garbage(64 * 1024, '\x11');
+        qint64 taken = 0;
+        cpu = ProcessCpuMs();
+        for (int i = 0; i < kMb * 16; ++i) console->write(garbage);
+        RunUntil([&] {
+            taken = console->bytesToWrite();
+            return taken == 0;
+        });
+        // The server has read it all once an identity request after it is answered (one that arrives in
+        // the same read as garbage goes with it: asked again until answered).
+        for (bool answered = false; !answered;) {
+            console->write(identity);
+            answered = RunUntil([&] { return console->readAll().contains("Central"); }, 20);
+        }
+        garbageMs = (ProcessCpuMs() - cpu) / kMb;
+        state.SetIterationTime((identityMs + garbageMs) * kMb / 1000.0);
+    }
+    state.counters["identity_cpu_ms_per_mb"] = identityMs;
+    state.counters["garbage_cpu_ms_per_mb"] = garbageMs;
+    state.SetLabel(QStringLiteral("processor time per MB: %1 ms of identity requests (%2 requests), %3 ms of "
+                                  "garbage; ratio %4%5")
+                       .arg(identityMs, 0, 'f', 1)
+                       .arg(kMb * 1024 * 1024 / 5)
+                       .arg(garbageMs, 0, 'f', 1)
+                       .arg(garbageMs > 0 ? identityMs / garbageMs : 0.0, 0, 'f', 1)
+                       .arg(kUnderAddressSanitizer ? QStringLiteral(" - under AddressSanitizer") : QString())
+                       .toStdString());
+}
+
 } // namespace
 
 BENCHMARK(BM_ServerMemoryUnderAPeerThatNeverReads)
@@ -215,6 +499,15 @@ BENCHMARK(BM_ServerMemoryUnderAPeerThatNeverReads)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CommandWaitUnderAFloodingConsole)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EventDelayDuringABurst)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ServerMemoryWithAHundredConnectionsFromOnePc)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProcessorTimePerMbOfIdentityRequestsAndOfGarbage)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

@@ -23,7 +23,8 @@ namespace {
 class NullServices : public ShellServices,
                      public ConsoleViews,
                      public ConsoleDialogs,
-                     public TransferServices,
+                     public ImageTransfer,
+                     public VoiceMessageTransfers,
                      public CallAccounting,
                      public LinkNotices,
                      public LinkTexts {
@@ -73,9 +74,10 @@ public:
     }
     void CloseDumpWindow() override {}
     void SetDumpStartedAutomatically() override {}
-    void StartE2promRead() override {}
+    bool StartE2promRead() override { return false; }
     void OnE2promBlockAcked(bool, bool) override {}
-    void OnTransferReady() override {}
+    bool OnTransferReady() override { return false; }
+    void OnMessageSendingReady() override {}
     void OnE2promWriteDone() override {}
     void OnMessagePacket(const QByteArray& d) override {
         // Only whole 131-byte voice-message blocks reach the window.
@@ -88,7 +90,7 @@ public:
     bool SaveCfgFile(const QString&) override { return false; }
     // Call accounting's own decoder and line: a record either decodes into a call of a real date and
     // minute, or is refused as one that cannot be (too short, a date or duration that does not exist).
-    bool OnCallRecord(PabxLink&, const QByteArray& r) override {
+    CallRecordOutcome OnCallRecord(PabxLink&, const QByteArray& r) override {
         Check(r);
         try {
             const TConvBilhete record = DecodeCallRecord(r, *config, QStringLiteral("Vigia"));
@@ -96,7 +98,7 @@ public:
             if (FormatCallRecordLine(record, false).size() < 45) abort();
         } catch (const CallRecordError&) {
         }
-        return true;
+        return CallRecordOutcome::Taken;
     }
     // Boxes are answered at once, alternately Yes and No.
     void ShowInformation(const QString&, const QString&, std::function<void()> closed) override {
@@ -165,10 +167,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     host.modem = flags & 2;
     host.extensions = config.ExtensionCount();
     test::SinkPort port;
+    const TransferServices transfers{services, services};
     PabxDispatcher dispatcher(config, tables, transfer,
-                              {services, services, services, services, services, services, services},
+                              {services, services, services, transfers, services, services, services},
                               QStringLiteral("/nonexistent/rudavi-fuzz"));
-    PabxLink link(host, dispatcher, services, &port, data[1], false);
+    PabxLink link(host, dispatcher, transfers, &port, data[1], false);
     link.onLine = (flags & 4) ? 1 : 0;
     link.FacilityReplyTag = flags >> 5;
     link.e2pBlock = (flags & 0x40) ? kSignatureBlock : 0;

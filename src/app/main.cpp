@@ -7,6 +7,7 @@
 // that reaches the top is shown in a message box and ends the program with status 1.
 #include "QuitSignals.h"
 #include "RudaviApplication.h"
+#include "link/DescriptorBudget.h"
 #include "settings/LangText.h"
 #include "settings/ProgramFolder.h"
 #include "settings/ProgramFolderLock.h"
@@ -98,6 +99,9 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 
+    // Before anything opens: the server station's connections, files and databases share one table of
+    // descriptors, and the system's default soft limit of 1024 is the first thing a busy network fills.
+    rudavi::RaiseDescriptorLimit();
     rudavi::RudaviApplication app(argc, argv);
     // The application's title. (No display name: Qt would append it to every window's caption.)
     rudavi::RudaviApplication::setApplicationName(rudavi::kProgramCaption);

@@ -1,8 +1,8 @@
 #include "billing/CallAccountingService.h"
 
 #include "billing/BillingChooser.h"
+#include "billing/BillingMonthNames.h"
 #include "billing/CallRecordLog.h"
-#include "billing/MdbOlderDatabaseReader.h"
 #include "billing/TBilhetagem.h"
 #include "billing/TChBilhet.h"
 #include "billing/TFiltroBilhet.h"
@@ -38,7 +38,11 @@ CallAccountingService::CallAccountingService(Parts parts) : parts_(std::move(par
     cQuery_.SetSortedByLine(0, QStringLiteral("[DATA] ASC"));
     CallAccountingHost host{
         .Now = [] { return QDateTime::currentDateTime(); },
-        .LongMonthName = SystemLongMonthName,
+        .LongMonthName =
+            [this](int month) {
+                const LangText* lang = parts_.lang ? parts_.lang() : nullptr;
+                return LanguageMonthName(lang ? lang->LocaleName() : QString(), month);
+            },
         .ModemMode = [this] { return parts_.modemMode && parts_.modemMode(); },
         .RemoteIdByte = [this] { return parts_.remoteIdByte ? parts_.remoteIdByte() : 255u; },
         // lang-texts: Bilhetagem 21
@@ -64,7 +68,7 @@ QString CallAccountingService::BillingText(int number) const {
     return lang ? lang->GetLangText(number, LangSection::Bilhetagem) : QString();
 }
 
-bool CallAccountingService::OnCallRecord(PabxLink& link, const QByteArray& record) {
+CallRecordOutcome CallAccountingService::OnCallRecord(PabxLink& link, const QByteArray& record) {
     // The link object keeps the memory of the last record taken (a new link object starts with none).
     return capture_->OnCallRecord(link.LastBilhete, record);
 }
@@ -151,18 +155,30 @@ void CallAccountingService::OpenQuery(const std::function<void()>& filter) {
 }
 
 void CallAccountingService::BilOld1Click() {
-    // The older installation's Access files lie in the program folder; they are only read, and their
-    // calls are appended to the yearly billing files through the capture's own database and table.
-    MdbOlderDatabaseReader reader(OlderDatabaseLibrary);
-    // The reading library is loaded now, not at the start; without it there is nothing to list.
+    // The older installation's Access files lie in the program folder; the reader program reads them in
+    // a child process, and it loads its library now, not at the start: without either there is nothing
+    // to list.
+    ChildOlderDatabaseReader reader(OlderReader, Lang());
     QString missing;
-    if (!reader.LoadLibrary(&missing)) {
+    switch (reader.Check(&missing)) {
+    case ChildOlderDatabaseReader::Readiness::Ready:
+        break;
+    case ChildOlderDatabaseReader::Readiness::NoLibrary:
         // lang-texts: ImpBil 10
         parts_.prompts.Error(Lang().GetLangText(10, LangSection::ImpBil).arg(missing), kProgramCaption);
         return;
+    case ChildOlderDatabaseReader::Readiness::NoProgram:
+        // lang-texts: ImpBil 11
+        parts_.prompts.Error(Lang().GetLangText(11, LangSection::ImpBil).arg(missing), kProgramCaption);
+        return;
     }
+    // The calls are appended through a database and table of the import's own: the capture goes on with
+    // its own while the import reads (OlderBillingImport.h).
+    TDaoDatabase importDatabase;
+    TDaoTable importTable;
+    importTable.SetDatabase(&importDatabase);
     TImportBil window(
-        ImportBilContext{reader, parts_.folder.Root(), dbBilhete_, bilheteT_, Lang(), parts_.prompts},
+        ImportBilContext{reader, parts_.folder.Root(), importDatabase, importTable, Lang(), parts_.prompts},
         parts_.window);
     RunModal(window);
 }

@@ -20,7 +20,7 @@
 #include "billing/BillingQueryHost.h"
 #include "billing/BillingWindowHost.h"
 #include "billing/CallRecordCapture.h"
-#include "billing/MdbOlderDatabaseReader.h"
+#include "billing/ChildOlderDatabaseReader.h"
 #include "db/TDaoDatabase.h"
 #include "db/TDaoTable.h"
 #include "link/CallAccounting.h"
@@ -104,7 +104,7 @@ public:
     uint8_t fullBillingAccess = 0;
 
     // ---- CallAccounting: the link's memory of the last record taken goes with the record.
-    bool OnCallRecord(PabxLink& link, const QByteArray& record) override;
+    CallRecordOutcome OnCallRecord(PabxLink& link, const QByteArray& record) override;
 
     // At start: the newest record the billing files remember stands for the last one taken.
     void SeedFromBillingFiles() { capture_->SeedFromBillingFiles(); }
@@ -126,10 +126,10 @@ public:
     void ParseBillingChoice(const QString& entry);
     TChBilhet& BillingChooser();
     // The older installation's Access files of the program folder appended to the yearly billing files,
-    // modally (BilOld1). Without the library that reads them (OlderDatabaseLibrary) the user is told
-    // so and no window opens.
+    // modally (BilOld1). They are read by the reader program (OlderReader); without it, or without the
+    // library it reads them with, the user is told so and no window opens.
     void BilOld1Click();
-    QString OlderDatabaseLibrary = QString::fromLatin1(MdbOlderDatabaseReader::kLibraryFile);
+    OlderReaderProgram OlderReader;
     // The billing list and the call list over the billing query as a filter dialog has set it, modally;
     // the result (QDialog::Accepted = Ok, which closes the opener's chain too).
     int ShowBillingList(const QString& huntGroupFilter, const QString& trunkGroupFilter);

@@ -15,8 +15,13 @@
 namespace rudavi {
 
 OlderBillingImport::OlderBillingImport(OlderDatabaseReader& reader, QString programDir,
-                                       TDaoDatabase& dbBilhete, TDaoTable& bilheteT)
-    : reader_(reader), programDir_(std::move(programDir)), dbBilhete_(dbBilhete), bilheteT_(bilheteT) {}
+                                       TDaoDatabase& database, TDaoTable& table)
+    : reader_(reader), programDir_(std::move(programDir)), database_(database), table_(table) {}
+
+void OlderBillingImport::Cancel() {
+    cancelled_ = true;
+    reader_.Cancel();
+}
 
 bool OlderBillingImport::SplitChoice(const QString& choice, QString* file, QString* table) {
     const qsizetype colon = choice.indexOf(u':');
@@ -32,10 +37,11 @@ qint64 OlderBillingImport::CountRows(const QStringList& chosen, OlderImportFailu
         QString file, table, error;
         SplitChoice(choice, &file, &table);
         qint64 rows = -1;
-        if (reader_.Open(QDir(programDir_).filePath(file), &error)) rows = reader_.RowCount(table, &error);
+        if (!cancelled_ && reader_.Open(QDir(programDir_).filePath(file), &error))
+            rows = reader_.RowCount(table, &error);
         reader_.Close();
-        if (rows < 0) {
-            if (failure) *failure = {file, table, 0, error};
+        if (rows < 0 || cancelled_) {
+            if (failure) *failure = {file, table, 0, error, cancelled_};
             return -1;
         }
         total += rows;
@@ -108,84 +114,103 @@ QVariant DateValue(const QDateTime& value) {
 
 bool OlderBillingImport::CopyTable(const QString& file, const QString& table, qint64& copied,
                                    const std::function<void(qint64)>& progress, OlderImportFailure* failure) {
+    const qint64 before = copied;
     auto fail = [&](qint64 row, const QString& reason) {
-        if (failure) *failure = {file, table, row, reason};
+        copied = before;
+        if (progress) progress(copied);
+        if (failure) *failure = {file, table, row, reason, cancelled_};
         return false;
     };
     if (!AcceptableTableName(table))
         return fail(0, QStringLiteral("the table name \"%1\" is not accepted").arg(table));
     QString error;
-    if (!reader_.Open(QDir(programDir_).filePath(file), &error)) return fail(0, error);
+    if (cancelled_ || !reader_.Open(QDir(programDir_).filePath(file), &error)) return fail(0, error);
 
-    const qint64 before = copied;
+    // Every row read and converted before the billing file is touched.
+    std::vector<ImportedBillingRow> rows;
     qint64 row = 0;
-    bool read = false;
-    std::optional<QString> fault; // a row or the destination failed
+    std::optional<QString> fault; // a row that cannot be converted
+    QStringList columns;
+    std::optional<ColumnMap> map;
+    const bool read = reader_.ReadRows(
+        table, &columns,
+        [&](const QVariantList& values) {
+            if (cancelled_) return false;
+            if (!map) map.emplace(columns);
+            ++row;
+            ImportedBillingRow out;
+            QString reason;
+            if (!ConvertOlderBillingRow(map->Values(values), out, &reason)) {
+                fault = reason;
+                return false;
+            }
+            rows.push_back(std::move(out));
+            ++copied;
+            if (progress) progress(copied);
+            return !cancelled_;
+        },
+        &error);
+    reader_.Close();
+    if (cancelled_) return fail(0, error);
+    if (fault) return fail(row, *fault);
+    if (!read) return fail(0, error);
+
+    qint64 failedRow = 0;
+    QString reason;
+    if (!WriteTable(file, table, rows, &failedRow, &reason)) return fail(failedRow, reason);
+    return true;
+}
+
+bool OlderBillingImport::WriteTable(const QString& file, const QString& table,
+                                    const std::vector<ImportedBillingRow>& rows, qint64* failedRow,
+                                    QString* reason) {
+    // No event is processed from here to the end: the transaction never spans a turn of the event loop.
+    bool written = false;
+    qint64 at = 0; // the row being written; 0 while none is
     try {
-        bilheteT_.Close();
-        dbBilhete_.SetConnected(false);
+        table_.Close();
+        database_.SetConnected(false);
         const QString path = QDir(programDir_).filePath(ImportedBillingFileName(file));
-        if (!QFileInfo::exists(path)) dbBilhete_.CreateMdbFile(path);
-        dbBilhete_.SetDatabase(path);
-        dbBilhete_.SetConnected(true);
-        SqliteTransaction transaction(dbBilhete_.CoreDatabase());
-        OpenBillingTableForAppend(dbBilhete_, bilheteT_, table);
+        if (!QFileInfo::exists(path)) database_.CreateMdbFile(path);
+        database_.SetDatabase(path);
+        database_.SetConnected(true);
+        SqliteTransaction transaction(database_.CoreDatabase());
+        OpenBillingTableForAppend(database_, table_, table);
         std::optional<BillingFields> fields;
-        QStringList columns;
-        std::optional<ColumnMap> map;
-        ImportedBillingRow out; // each row's values, converted into the same strings' places
-        read = reader_.ReadRows(
-            table, &columns,
-            [&](const QVariantList& values) {
-                if (!map) map.emplace(columns);
-                ++row;
-                QString reason;
-                if (!ConvertOlderBillingRow(map->Values(values), out, &reason)) {
-                    fault = reason;
-                    return false;
-                }
-                try {
-                    bilheteT_.Append();
-                    if (!fields) fields.emplace(bilheteT_);
-                    fields->flag.SetValue(out.FLAG);
-                    fields->ramal.SetValue(out.RAMAL);
-                    fields->tronco.SetValue(out.TRONCO);
-                    fields->conta.SetValue(out.CONTA);
-                    fields->data.SetValue(DateValue(out.DATA));
-                    fields->duracao.SetValue(DateValue(out.DURACAO));
-                    fields->tempo.SetValue(out.TEMPO);
-                    fields->numero.SetValue(out.NUMERO);
-                    bilheteT_.Post();
-                } catch (const std::exception& e) {
-                    fault = QString::fromUtf8(e.what());
-                    bilheteT_.Cancel();
-                    return false;
-                }
-                ++copied;
-                if (progress) progress(copied);
-                return true;
-            },
-            &error);
-        bilheteT_.Close();
+        for (const ImportedBillingRow& out : rows) {
+            ++at;
+            table_.Append();
+            if (!fields) fields.emplace(table_);
+            fields->flag.SetValue(out.FLAG);
+            fields->ramal.SetValue(out.RAMAL);
+            fields->tronco.SetValue(out.TRONCO);
+            fields->conta.SetValue(out.CONTA);
+            fields->data.SetValue(DateValue(out.DATA));
+            fields->duracao.SetValue(DateValue(out.DURACAO));
+            fields->tempo.SetValue(out.TEMPO);
+            fields->numero.SetValue(out.NUMERO);
+            table_.Post();
+        }
+        at = 0;
+        table_.Close();
         // Anything short of every row leaves the file as it was: the transaction rolls back unless
         // committed here.
-        if (read && !fault) transaction.Commit();
+        transaction.Commit();
+        written = true;
     } catch (const std::exception& e) {
-        fault = QString::fromUtf8(e.what());
-        row = 0;
+        *reason = QString::fromUtf8(e.what());
+        *failedRow = at;
+        try {
+            table_.Cancel();
+        } catch (const std::exception&) {
+        }
     }
     try {
-        bilheteT_.Close();
-        dbBilhete_.SetConnected(false);
+        table_.Close();
+        database_.SetConnected(false);
     } catch (const std::exception&) {
     }
-    reader_.Close();
-    if (fault || !read) {
-        copied = before;
-        if (progress) progress(copied);
-        return fail(fault ? row : 0, fault ? *fault : error);
-    }
-    return true;
+    return written;
 }
 
 } // namespace rudavi

@@ -3,22 +3,30 @@
 // keeps its name and its rows are appended after those already there. A missing file or table is created
 // with the billing fields and the DATA index that the call-record capture gives its own.
 //
-// Each table is copied in one transaction: a row that cannot be converted or stored (a FLAG that is not a
-// number, a text longer than its field) rolls back that whole table, also its creation, and stops the
-// import; the tables copied before stay. A second run never meets a half-copied table.
+// Each table is copied whole or not at all: its rows are read and converted first, and only once every
+// row has come they are written in one transaction. A row that cannot be converted or stored (a FLAG that
+// is not a number, a text longer than its field), a reader that fails or a Cancel leaves that table out,
+// also its creation, and stops the import; the tables copied before stay. A second run never meets a
+// half-copied table.
 //
-// The copy re-points the billing database and table that the call-record capture uses; it runs on the
-// thread of the capture, with no events processed meanwhile, and leaves the database disconnected (the
-// capture connects it again for its next record).
+// The reading may process events (the reader program runs as a child process), so the call-record
+// capture goes on meanwhile. The import therefore writes through a database and table of its own, never
+// the capture's: the capture's components are not re-pointed under it, and a record it stores is never
+// inside the import's transaction. That transaction is opened, filled and committed (or rolled back)
+// without any event processed in between, so the capture never finds the file locked by the import; a
+// record that arrives meanwhile waits, unanswered, for the next turn of the event loop. User-interface
+// thread.
 #pragma once
 
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 namespace rudavi {
 
 class OlderDatabaseReader;
+struct ImportedBillingRow;
 class TDaoDatabase;
 class TDaoTable;
 
@@ -29,12 +37,14 @@ struct OlderImportFailure {
     QString table;
     qint64 row = 0;
     QString reason;
+    bool cancelled = false; // the user stopped it: nothing to tell
 };
 
 class OlderBillingImport {
 public:
-    OlderBillingImport(OlderDatabaseReader& reader, QString programDir, TDaoDatabase& dbBilhete,
-                       TDaoTable& bilheteT);
+    // `database` and `table`: the import's own components (not the capture's), left disconnected.
+    OlderBillingImport(OlderDatabaseReader& reader, QString programDir, TDaoDatabase& database,
+                       TDaoTable& table);
 
     // "file:table" entries (the file's bare name, split at the first ':').
     static bool SplitChoice(const QString& choice, QString* file, QString* table);
@@ -43,17 +53,25 @@ public:
     qint64 CountRows(const QStringList& chosen, OlderImportFailure* failure);
     // Copies the chosen tables in order; progress receives the number of rows copied so far after each
     // row. False with *failure at the first table that cannot be copied whole.
+    // Rows count as copied once read; a table that fails takes its rows back from the count.
     bool Copy(const QStringList& chosen, const std::function<void(qint64 copied)>& progress,
               OlderImportFailure* failure);
+    // Stops the import (from an event during the reading, or from `progress`): the table in hand is left
+    // out, and Copy or CountRows returns false with failure->cancelled.
+    void Cancel();
 
 private:
     bool CopyTable(const QString& file, const QString& table, qint64& copied,
                    const std::function<void(qint64)>& progress, OlderImportFailure* failure);
 
+    bool WriteTable(const QString& file, const QString& table, const std::vector<ImportedBillingRow>& rows,
+                    qint64* failedRow, QString* reason);
+
     OlderDatabaseReader& reader_;
     QString programDir_;
-    TDaoDatabase& dbBilhete_;
-    TDaoTable& bilheteT_;
+    TDaoDatabase& database_;
+    TDaoTable& table_;
+    bool cancelled_ = false;
 };
 
 } // namespace rudavi

@@ -44,6 +44,8 @@ QString ImportedBillingFileName(const QString& olderFileName) {
 
 QDateTime JetDateTime(double raw) {
     constexpr qint64 kDayMs = 86'400'000;
+    // Jet's own range, 1/1/100 to 31/12/9999; a damaged file's value beyond it is no date.
+    if (!(raw >= -657'434.0 && raw < 2'958'466.0)) return {};
     double whole = 0;
     const double fraction = std::fabs(std::modf(raw, &whole));
     qint64 days = static_cast<qint64>(whole);

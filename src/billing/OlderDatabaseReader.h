@@ -1,6 +1,7 @@
 // Read-only access to the Access (Jet) databases of an older installation: a file, its user tables in the
 // order of its catalogue, a table's row count and its rows as typed values. Nothing is ever written to an
-// older file. The program reads them with libmdb (MdbOlderDatabaseReader); the tests use a fake.
+// older file. The program reads them through the reader program (ChildOlderDatabaseReader); the tests
+// also use a fake in memory.
 #pragma once
 
 #include <QString>
@@ -31,6 +32,8 @@ public:
     // False with *error when the table cannot be read (not when the sink stops it).
     virtual bool ReadRows(const QString& table, QStringList* columns, const RowSink& sink,
                           QString* error) = 0;
+    // Stops the question in hand, if any (called from an event while a reader processes events).
+    virtual void Cancel() {}
 };
 
 } // namespace rudavi

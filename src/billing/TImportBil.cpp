@@ -1,5 +1,6 @@
 #include "billing/TImportBil.h"
 
+#include "billing/BillingMonthNames.h"
 #include "billing/OlderBillingImport.h"
 #include "billing/OlderDatabaseReader.h"
 #include "config/Prompts.h"
@@ -13,6 +14,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -23,6 +25,7 @@ namespace rudavi {
 namespace {
 
 constexpr int kMarkRole = Qt::UserRole + 1;
+constexpr int kStoredNameRole = Qt::UserRole + 2; // a table's name in the older file
 const QString kCaption = QStringLiteral("Rudavi");
 
 // The two mark pictures: a ticked box (chosen) and an empty one.
@@ -74,7 +77,7 @@ TImportBil::TImportBil(ImportBilContext context, QWidget* parent) : QDialog(pare
     layout->addLayout(buttons);
     connect(TreeView1, &QTreeWidget::itemClicked, this, [this] { TreeView1Click(); });
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(Button2, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
+    connect(Button2, &QPushButton::clicked, this, [this] { reject(); });
 }
 
 TImportBil::~TImportBil() = default;
@@ -85,8 +88,25 @@ QString TImportBil::Text(int number) const {
 }
 
 void TImportBil::showEvent(QShowEvent* event) {
-    FormShow();
+    // Built when the window is opened; not again when it is restored, nor under the import in hand.
+    if (!event->spontaneous() && !reading_) FormShow();
     QDialog::showEvent(event);
+    // Cancelled while the tree was built: the window closes from the loop it runs in.
+    if (cancelled_)
+        QMetaObject::invokeMethod(
+            this, [this] { QDialog::reject(); }, Qt::QueuedConnection);
+}
+
+void TImportBil::reject() {
+    if (!reading_) {
+        QDialog::reject();
+        return;
+    }
+    cancelled_ = true;
+    if (import_)
+        import_->Cancel();
+    else
+        context_.reader.Cancel();
 }
 
 int TImportBil::Mark(const QTreeWidgetItem* item) {
@@ -105,11 +125,14 @@ void TImportBil::FormShow() {
     Button2->setText(context_.lang.GetLangText(2, LangSection::GMss));
     TreeView1->clear();
     const QDir folder(context_.programDir);
-    for (int yy = 0; yy <= 99; ++yy)
+    cancelled_ = false;
+    reading_ = true;
+    for (int yy = 0; yy <= 99 && !cancelled_; ++yy)
         for (const char* pattern : {"Bil20%1.mdb", "Mod20%1.mdb"}) {
             const QString name = QString::fromLatin1(pattern).arg(yy, 2, 10, QLatin1Char('0'));
-            if (QFileInfo::exists(folder.filePath(name))) AddDatabaseNode(name);
+            if (!cancelled_ && QFileInfo::exists(folder.filePath(name))) AddDatabaseNode(name);
         }
+    reading_ = false;
     TreeView1->expandAll();
 }
 
@@ -117,13 +140,20 @@ void TImportBil::AddDatabaseNode(const QString& fileName) {
     QString error;
     if (!context_.reader.Open(QDir(context_.programDir).filePath(fileName), &error)) {
         // Told by name; the other files stay in the tree.
-        context_.prompts.Error(Text(7).arg(fileName, error), kCaption);
+        if (!cancelled_) context_.prompts.Error(Text(7).arg(fileName, error), kCaption);
         return;
     }
     auto* file = new QTreeWidgetItem(TreeView1, QStringList{fileName});
     SetMark(file, 1);
-    for (const QString& table : context_.reader.TableNames())
-        SetMark(new QTreeWidgetItem(file, QStringList{table}), 1);
+    // A month is shown in the program's language whatever naming the older file gave it; it is copied
+    // by its stored name.
+    const QString locale = context_.lang.LocaleName();
+    const BillingMonthNames months([&locale](int month) { return LanguageMonthName(locale, month); });
+    for (const QString& table : context_.reader.TableNames()) {
+        auto* item = new QTreeWidgetItem(file, QStringList{months.Display(table)});
+        item->setData(0, kStoredNameRole, table);
+        SetMark(item, 1);
+    }
     context_.reader.Close();
 }
 
@@ -165,16 +195,22 @@ void TImportBil::Button1Click() {
     CollectChosenTables();
     const bool copied = CopyChosenTables();
     SetBusy(false);
-    if (copied) done(QDialog::Accepted);
+    if (copied)
+        done(QDialog::Accepted);
+    else if (cancelled_)
+        done(QDialog::Rejected);
 }
 
 void TImportBil::SetBusy(bool busy) {
+    // The events go on while the rows come: Cancel stays usable under a busy pointer.
     if (busy)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        QApplication::setOverrideCursor(Qt::BusyCursor);
     else
         QApplication::restoreOverrideCursor();
     Button1->setEnabled(!busy);
     TreeView1->setEnabled(!busy);
+    reading_ = busy;
+    if (busy) cancelled_ = false;
 }
 
 void TImportBil::CollectChosenTables() {
@@ -183,14 +219,21 @@ void TImportBil::CollectChosenTables() {
         QTreeWidgetItem* file = TreeView1->topLevelItem(f);
         for (int t = 0; t < file->childCount(); ++t)
             if (Mark(file->child(t)) == 1)
-                chosenTables_ << file->text(0) + QLatin1Char(':') + file->child(t)->text(0);
+                chosenTables_ << file->text(0) + QLatin1Char(':') +
+                                     file->child(t)->data(0, kStoredNameRole).toString();
     }
     CGauge1->setRange(0, 1);
     CGauge1->setValue(0);
 }
 
 bool TImportBil::CopyChosenTables() {
-    OlderBillingImport import(context_.reader, context_.programDir, context_.dbBilhete, context_.bilheteT);
+    OlderBillingImport import(context_.reader, context_.programDir, context_.importDatabase,
+                              context_.importTable);
+    import_ = &import;
+    struct Forget {
+        OlderBillingImport*& import;
+        ~Forget() { import = nullptr; }
+    } forget{import_};
     OlderImportFailure failure;
     const qint64 total = import.CountRows(chosenTables_, &failure);
     bool ok = total >= 0;
@@ -199,14 +242,10 @@ bool TImportBil::CopyChosenTables() {
         CGauge1->setValue(0);
         ok = import.Copy(
             chosenTables_,
-            [this](qint64 copied) {
-                CGauge1->setValue(static_cast<int>(qMin<qint64>(copied, INT_MAX)));
-                // No event processing during the copy: the gauge is painted straight away.
-                if (CGauge1->isVisible()) CGauge1->repaint();
-            },
+            [this](qint64 copied) { CGauge1->setValue(static_cast<int>(qMin<qint64>(copied, INT_MAX))); },
             &failure);
     }
-    if (!ok) {
+    if (!ok && !failure.cancelled) {
         const QString text = failure.row > 0 ? Text(8).arg(failure.file, failure.table,
                                                            QString::number(failure.row), failure.reason)
                                              : Text(9).arg(failure.file, failure.table, failure.reason);

@@ -31,7 +31,8 @@ public:
     // Sends one command to the exchange when the link is open (nothing otherwise).
     virtual void SendToPabx(uint8_t command, const QByteArray& data) = 0;
     // Set by a monitoring window just before it asks for a cell's details; cleared when the popup closes.
-    virtual bool& DetailPopupPending() = 0;
+    virtual bool DetailPopupPending() = 0;
+    virtual void SetDetailPopupPending(bool pending) = 0;
     // This station is neither the day nor the night attendant of any trunk group.
     virtual bool NotAttendantStation() = 0;
     // The main window's frame on the screen.

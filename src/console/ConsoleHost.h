@@ -33,13 +33,8 @@ public:
     // The exchange's password dialog, modally, in `mode` (0 the programming password, 1 lock the own
     // extension, 2 unlock it); true when it ended with OK. The dialog has the exchange check the digits.
     virtual bool AskPassword(int mode) = 0;
-    // The window layout: the hunt-group table taken again from the image with the open hunt-group
-    // boards rebuilt, and every open window redrawn (with `rebuildBoards` the boards store their
-    // places and are rebuilt).
-    virtual void RefreshHuntGroupBoards() = 0;
-    // The open board of hunt group `group` stores its place and takes its members again from the
-    // hunt-group table; nothing when it is closed.
-    virtual void RefreshHuntGroupBoard(int group) = 0;
+    // The window layout: every open window redrawn (with `rebuildBoards` the boards are rebuilt
+    // where they are).
     virtual void SaveAllWindowPositions(bool rebuildBoards) = 0;
     // The board picture redrawn when it is open and shown (the exchange reported its boards, or the
     // boards dialog closed).

@@ -1,5 +1,6 @@
 #include "console/OperatorConsole.h"
 
+#include "config/PabxConfig.h"
 #include "console/CellDetailReplies.h"
 #include "console/ConsoleHost.h"
 #include "console/ExtensionCellView.h"
@@ -8,6 +9,8 @@
 #include "console/PasswordResults.h"
 #include "console/ResetWindow.h"
 #include "console/StatusCellView.h"
+#include "link/MonitoringWindow.h"
+#include "link/StateTables.h"
 
 namespace rudavi {
 
@@ -47,13 +50,34 @@ void OperatorConsole::RedrawTrunk(int trunk) {
 void OperatorConsole::RefreshQueue() {
     if (StatusCellView* window = windows_.Cells(MonitoringView::FilaL)) window->RedrawQueue();
 }
-// The window layout is the main window's: it places the open windows and writes their places.
+// The hunt-group table follows the image: every slot of the largest model, whatever the model (a slot
+// the image has not reads as none). The open boards keep their size and place and take their new
+// members. Status lists (command 31) come many times a session, so nothing here touches the settings
+// file: a board's place is written when the user closes the board and when the program closes.
 void OperatorConsole::RefreshHuntGroupBoards() {
-    host_.RefreshHuntGroupBoards();
+    const PabxConfig& config = host_.Config();
+    auto& groups = host_.Tables().ExtensionHuntGroups;
+    for (int slot = 0; slot < StateTables::kExtensionSlots; ++slot) {
+        const QString text = config.GetExtensionGroupText(slot);
+        bool ok = false;
+        const int group = text.isEmpty() || text.startsWith(u'-') ? -1 : text.toInt(&ok);
+        groups[static_cast<size_t>(slot)] =
+            ok && group >= 0 && group < kNoEntry ? static_cast<uint8_t>(group) : kNoEntry;
+    }
+    for (int g = 0; g < kHuntGroupBoardCount; ++g) RebuildHuntGroupBoard(g);
 }
+// Event 53: one group's members changed; a group outside the boards changes nothing.
 void OperatorConsole::RefreshHuntGroupBoard(int group) {
-    host_.RefreshHuntGroupBoard(group);
+    if (group < 0 || group >= kHuntGroupBoardCount) return;
+    RebuildHuntGroupBoard(group);
 }
+void OperatorConsole::RebuildHuntGroupBoard(int group) {
+    if (MonitoringWindow* board = windows_.Operations(MonitoringView::HuntGroupBoard, group)) {
+        board->LoadAndDrawBoard(group);
+        board->DrawAllCells();
+    }
+}
+// The window layout is the main window's: it places the open windows and writes their places.
 void OperatorConsole::SaveAllWindowPositions(bool rebuildBoards) {
     host_.SaveAllWindowPositions(rebuildBoards);
 }

@@ -5,13 +5,14 @@
 // Where each call goes: an extension's cell is redrawn in the all-extensions window while it is open,
 // a trunk's in the trunks window, the queue in the queue window, and each on the boards that show it -
 // the console keeps the register of its open monitoring windows (Windows()) and finds them there
-// itself; the hunt-group boards' refresh, the redraw of every open window and the board picture's redraw go
-// to the main window's window layout (ConsoleHost); the greeting dialog's facility results reach the greeting
-// dialog while one is open, and those of a recorded message the facilities window, which hands them to its
-// message dialog while one is open; the password's answers reach the password dialog, the general reset's
-// answers the reset window while it shows; the exchange's clock, facility results and facility controls reach
-// the facilities window (the main window gives it, made at its first use; a console without one drops
-// them), and the exchange's replies about a cell the cell detail popup, likewise.
+// itself, and refreshes the hunt-group boards from the image itself; the redraw of every open window and
+// the board picture's redraw go to the main window's window layout (ConsoleHost); the greeting dialog's
+// facility results reach the greeting dialog while one is open, and those of a recorded message the
+// facilities window, which hands them to its message dialog while one is open; the password's answers reach
+// the password dialog, the general reset's answers the reset window while it shows; the exchange's clock,
+// facility results and facility controls reach the facilities window (the main window gives it, made at its
+// first use; a console without one drops them), and the exchange's replies about a cell the cell detail
+// popup, likewise.
 //
 // Owned by the main window for the run; the link's dispatcher and the image transfer hold it as their
 // ConsoleViews and ConsoleDialogs. QtCore only; user-interface thread, partly called from inside the
@@ -97,6 +98,9 @@ public:
     void CloseResetWindow() override;
 
 private:
+    // The open board of hunt group `group` takes its members again where it is, and draws its cells.
+    void RebuildHuntGroupBoard(int group);
+
     ConsoleHost& host_;
     MonitoringWindows windows_;
     QtIntervalTimer facilityTimer_{FacilityQueue::kTickMs};

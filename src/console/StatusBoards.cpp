@@ -5,6 +5,7 @@
 #include "console/MonitorWindowHost.h"
 #include "link/PabxCommands.h"
 #include "link/StateTables.h"
+#include "widgets/FrameTitle.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -84,6 +85,12 @@ void BoardWindow::ClearCellAt(int position) {
     update(cell);
 }
 
+void BoardWindow::SetBoardTitle(const QString& title) {
+    if (title == windowTitle()) return;
+    setWindowTitle(title);
+    FitTitle(FrameOf(this));
+}
+
 bool BoardWindow::TranslateDrop(int sourceTop, int sourceLeft, int& y, int& x) const {
     const QPoint frame = FramePosition();
     x = x + sourceLeft - frame.x();
@@ -136,10 +143,10 @@ void TFeixes::PressAt(int x, int y, Qt::MouseButton button) {
 void TFeixes::ReleaseAt(int, int) {
     // No call is dragged out of a bundle: a drag that ends here ends without a drop.
     if (host_.TransferDragActive()) {
-        host_.TransferDragActive() = false;
+        host_.SetTransferDragActive(false);
         host_.SetDragCursor(false);
     }
-    host_.DetailPopupPending() = false;
+    host_.SetDetailPopupPending(false);
     host_.CloseCellDetails();
 }
 
@@ -172,7 +179,7 @@ void TTpF::LoadAndDrawBoard(int bundle) {
     boardNumber_ = bundle;
     boardTrunks_ = BundleMembers(host_.Config(), bundle);
     Relayout();
-    setWindowTitle(host_.StatusCaption(kBundleBoardCaption) + QLatin1Char(' ') + QString::number(bundle));
+    SetBoardTitle(host_.StatusCaption(kBundleBoardCaption) + QLatin1Char(' ') + QString::number(bundle));
     DrawAllCells();
 }
 
@@ -202,10 +209,10 @@ void TTpF::PressAt(int x, int y, Qt::MouseButton button) {
         selectedCell_ = p;
         if (TrunkState(t) == kTrunkStateThisAttendant && !host_.NotAttendantStation()) {
             host_.SetDragCursor(true);
-            host_.TransferDragActive() = true;
+            host_.SetTransferDragActive(true);
         }
     } else if (button == Qt::RightButton) {
-        host_.DetailPopupPending() = true;
+        host_.SetDetailPopupPending(true);
         host_.ShowCellDetails(host_.Config().ExtensionCount() + t,
                               mapToGlobal(QPoint(x, y)) + QPoint(20, 70));
     }
@@ -219,9 +226,9 @@ void TTpF::ReleaseAt(int x, int y) {
             const QPoint frame = FramePosition();
             host_.OfferDrop(nullptr, false, frame.y(), frame.x(), y, x);
         }
-        host_.TransferDragActive() = false;
+        host_.SetTransferDragActive(false);
     }
-    host_.DetailPopupPending() = false;
+    host_.SetDetailPopupPending(false);
     host_.CloseCellDetails();
 }
 
@@ -254,7 +261,7 @@ void TRpG::LoadAndDrawBoard(int group) {
     boardNumber_ = group;
     boardMembers_ = GroupMembers(host_.Config(), host_.Tables(), group);
     Relayout();
-    setWindowTitle(host_.StatusCaption(kGroupBoardCaption) + QLatin1Char(' ') + QString::number(group));
+    SetBoardTitle(host_.StatusCaption(kGroupBoardCaption) + QLatin1Char(' ') + QString::number(group));
     DrawAllCells();
 }
 
@@ -290,10 +297,10 @@ void TRpG::PressAt(int x, int y, Qt::MouseButton button) {
         selectedCell_ = p;
         if (CodeState(code) == kExtStateQueued && !host_.NotAttendantStation()) {
             host_.SetDragCursor(true);
-            host_.TransferDragActive() = true;
+            host_.SetTransferDragActive(true);
         }
     } else if (button == Qt::RightButton && !host_.NotAttendantStation()) {
-        host_.DetailPopupPending() = true;
+        host_.SetDetailPopupPending(true);
         host_.ShowCellDetails(host_.Config().SlotOfCode(code), mapToGlobal(QPoint(x, y)) + QPoint(20, 70));
     }
 }
@@ -311,9 +318,9 @@ void TRpG::ReleaseAt(int x, int y) {
                 host_.SendToPabx(kCmdDial, host_.Config().PackDigits(number + QLatin1Char('E'), false));
             }
         }
-        host_.TransferDragActive() = false;
+        host_.SetTransferDragActive(false);
     }
-    host_.DetailPopupPending() = false;
+    host_.SetDetailPopupPending(false);
     host_.CloseCellDetails();
 }
 

@@ -40,6 +40,10 @@ protected:
     // Wipes place `position` back to white when it shows a cell (a member that left).
     void ClearCellAt(int position);
     void ClearPicture();
+    // The board's title. Its MDI frame was widened for its title when the board opened; a reload
+    // widens it again only when it changed the title (a new language), for every status list reloads
+    // every open board.
+    void SetBoardTitle(const QString& title);
     // The point (x, y) of a window at (sourceLeft, sourceTop) in this picture, when strictly inside.
     bool TranslateDrop(int sourceTop, int sourceLeft, int& y, int& x) const;
     bool Outside(int x, int y) const { return x < 0 || x > width() || y < 0 || y > height(); }

@@ -113,7 +113,7 @@ void TClickDireita::ShowText() {
 }
 
 void TClickDireita::FormMouseUp() {
-    host_.DetailPopupPending() = false;
+    host_.SetDetailPopupPending(false);
     hide();
 }
 

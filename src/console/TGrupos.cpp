@@ -64,14 +64,14 @@ void TGrupos::DoubleClick() {
 
 void TGrupos::ReleaseAt(int x, int y) {
     if (host_.TransferDragActive()) {
-        host_.TransferDragActive() = false;
+        host_.SetTransferDragActive(false);
         host_.SetDragCursor(false);
         const int g = ReleaseIndex(x, y, columnCount_);
         if (StateOf(g) != 0)
             host_.SendToPabx(kCmdDial,
                              host_.Config().PackDigits(GroupDialDigits(g) + QLatin1Char('E'), true));
     }
-    host_.DetailPopupPending() = false;
+    host_.SetDetailPopupPending(false);
     host_.CloseCellDetails();
 }
 

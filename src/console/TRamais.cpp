@@ -161,10 +161,10 @@ void TRamais::PressAt(int x, int y, Qt::MouseButton button) {
         // State 21: a call the attendant can hand on, dragged onto the extension that takes it.
         if (!host_.NotAttendantStation() && state == 21) {
             host_.SetDragCursor(true);
-            host_.TransferDragActive() = true;
+            host_.SetTransferDragActive(true);
         }
     } else if (button == Qt::RightButton) {
-        host_.DetailPopupPending() = true;
+        host_.SetDetailPopupPending(true);
         const QPoint screen = mapToGlobal(QPoint(x, y)) + QPoint(20, 70);
         host_.ShowCellDetails(host_.Config().SlotOfCode(code), screen);
     }
@@ -192,9 +192,9 @@ void TRamais::ReleaseAt(int x, int y) {
             SendTransferTo(activeOnly_ ? ListReleaseIndex(x, y, columnCount_)
                                        : GridReleaseIndex(x, y, columnCount_));
         }
-        host_.TransferDragActive() = false;
+        host_.SetTransferDragActive(false);
     }
-    host_.DetailPopupPending() = false;
+    host_.SetDetailPopupPending(false);
     host_.CloseCellDetails();
 }
 

@@ -74,10 +74,10 @@ void TTroncos::PressAt(int x, int y, Qt::MouseButton button) {
         // State 21: a call this attendant holds on the trunk, dragged onto whoever takes it.
         if (state == kTrunkStateThisAttendant && !host_.NotAttendantStation()) {
             host_.SetDragCursor(true);
-            host_.TransferDragActive() = true;
+            host_.SetTransferDragActive(true);
         }
     } else if (button == Qt::RightButton) {
-        host_.DetailPopupPending() = true;
+        host_.SetDetailPopupPending(true);
         const QPoint screen = mapToGlobal(QPoint(x, y)) + QPoint(20, 70);
         host_.ShowCellDetails(host_.Config().ExtensionCount() + t, screen);
     }
@@ -91,9 +91,9 @@ void TTroncos::ReleaseAt(int x, int y) {
             const QPoint frame = FramePosition();
             host_.OfferDrop(nullptr, false, frame.y(), frame.x(), y, x);
         }
-        host_.TransferDragActive() = false;
+        host_.SetTransferDragActive(false);
     }
-    host_.DetailPopupPending() = false;
+    host_.SetDetailPopupPending(false);
     host_.CloseCellDetails();
 }
 

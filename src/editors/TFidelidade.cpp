@@ -28,10 +28,6 @@ using Row = RoutingForm::Row;
 
 constexpr int kImageReplacedKey = 38;
 
-QRadioButton* Radio(QWidget* parent) {
-    return new QRadioButton(parent);
-}
-
 } // namespace
 
 TFidelidade::TFidelidade(QWidget* owner, EditorContext& context)
@@ -47,21 +43,8 @@ TFidelidade::~TFidelidade() = default;
 // ---- the controls ---------------------------------------------------------------------------------
 
 void TFidelidade::BuildControls() {
-    gbHab_ = new QGroupBox(this);
-    rbHab_ = Radio(gbHab_);
-    rbDes_ = Radio(gbHab_);
-    auto* hab = new QVBoxLayout(gbHab_);
-    hab->addWidget(rbHab_);
-    hab->addWidget(rbDes_);
-    connect(rbHab_, &QRadioButton::clicked, this, [this] { EnableRoutingControls(true); });
-    connect(rbDes_, &QRadioButton::clicked, this, [this] { EnableRoutingControls(false); });
-
-    gbSaida_ = new QGroupBox(this);
-    rbPref_ = Radio(gbSaida_);
-    rbExc_ = Radio(gbSaida_);
-    auto* saida = new QVBoxLayout(gbSaida_);
-    saida->addWidget(rbPref_);
-    saida->addWidget(rbExc_);
+    routing_ = new RoutingSwitches(this);
+    connect(routing_, &RoutingSwitches::Switched, this, &TFidelidade::EnableRoutingControls);
 
     gbHorario_ = new QGroupBox(this);
     auto* horario = new QGridLayout(gbHorario_);
@@ -83,15 +66,14 @@ void TFidelidade::BuildControls() {
     horario->addWidget(ebH_[3], 1, 3);
 
     gbDisca_ = new QGroupBox(this);
-    rbDiscS_ = Radio(gbDisca_);
-    rbDiscN_ = Radio(gbDisca_);
+    rbDiscS_ = new QRadioButton(gbDisca_);
+    rbDiscN_ = new QRadioButton(gbDisca_);
     auto* disca = new QVBoxLayout(gbDisca_);
     disca->addWidget(rbDiscS_);
     disca->addWidget(rbDiscN_);
 
     auto* top = new QHBoxLayout;
-    top->addWidget(gbHab_);
-    top->addWidget(gbSaida_);
+    top->addWidget(routing_);
     top->addWidget(gbHorario_);
     top->addWidget(gbDisca_);
     top->addStretch();
@@ -155,20 +137,9 @@ QGroupBox* TFidelidade::BuildGrid() {
 QGroupBox* TFidelidade::BuildCell(int c) {
     CellControls& k = cell_[c];
     k.box = new QGroupBox(this);
-    k.enableBox = new QGroupBox(k.box);
-    k.on = Radio(k.enableBox);
-    k.off = Radio(k.enableBox);
-    auto* enable = new QVBoxLayout(k.enableBox);
-    enable->addWidget(k.on);
-    enable->addWidget(k.off);
-    connect(k.on, &QRadioButton::clicked, this, [this, c] { EnableCellControls(c, true, true); });
-    connect(k.off, &QRadioButton::clicked, this, [this, c] { EnableCellControls(c, false, true); });
-    k.outputBox = new QGroupBox(k.box);
-    k.preferential = Radio(k.outputBox);
-    k.exclusive = Radio(k.outputBox);
-    auto* output = new QVBoxLayout(k.outputBox);
-    output->addWidget(k.preferential);
-    output->addWidget(k.exclusive);
+    k.local = new RoutingSwitches(k.box);
+    connect(k.local, &RoutingSwitches::Switched, this,
+            [this, c](bool on) { EnableCellControls(c, on, true); });
     k.digitsBox = new QGroupBox(k.box);
     k.digits = new QPushButton(k.digitsBox);
     (new QVBoxLayout(k.digitsBox))->addWidget(k.digits);
@@ -178,8 +149,7 @@ QGroupBox* TFidelidade::BuildCell(int c) {
     (new QVBoxLayout(k.regionBox))->addWidget(k.region);
     connect(k.region, &QPushButton::clicked, this, [this, c] { BregCellClick(c); });
     auto* row = new QHBoxLayout(k.box);
-    row->addWidget(k.enableBox);
-    row->addWidget(k.outputBox);
+    row->addWidget(k.local);
     row->addWidget(k.digitsBox);
     row->addWidget(k.regionBox);
     return k.box;
@@ -196,17 +166,13 @@ void TFidelidade::SetDesignState() {
     for (QLabel* label : carrierLabels_) label->setEnabled(false);
     for (QLabel* label : rowLabels_)
         if (label) label->setEnabled(false);
-    for (QWidget* w : std::initializer_list<QWidget*>{rbPref_, rbExc_, bReg_, rbDiscS_, rbDiscN_})
-        w->setEnabled(false);
+    routing_->EnableOutput(false);
+    for (QWidget* w : std::initializer_list<QWidget*>{bReg_, rbDiscS_, rbDiscN_}) w->setEnabled(false);
+    // The switches are made off and preferential.
     for (CellControls& k : cell_) {
-        k.preferential->setEnabled(false);
-        k.exclusive->setEnabled(false);
+        k.local->EnableOutput(false);
         k.digits->setEnabled(false);
-        k.off->setChecked(true);
-        k.preferential->setChecked(true);
     }
-    rbDes_->setChecked(true);
-    rbPref_->setChecked(true);
     rbDiscN_->setChecked(true);
 }
 
@@ -221,12 +187,7 @@ void TFidelidade::showEvent(QShowEvent* event) {
 void TFidelidade::SetCaptions() {
     const auto t = [this](int key) { return context_.GetLangText(key, LangSection::PrgCfgOr); };
     setWindowTitle(t(0));
-    gbHab_->setTitle(t(1));
-    rbHab_->setText(t(2));
-    rbDes_->setText(t(3));
-    gbSaida_->setTitle(t(4));
-    rbPref_->setText(t(5));
-    rbExc_->setText(t(6));
+    routing_->SetCaptions({t(1), t(2), t(3), t(4), t(5), t(6)});
     gbHorario_->setTitle(t(7));
     hourLabels_[0]->setText(t(8));
     hourLabels_[3]->setText(t(8));
@@ -243,12 +204,7 @@ void TFidelidade::SetCaptions() {
         const QString n = QStringLiteral(" %1").arg(c + 1);
         CellControls& k = cell_[c];
         k.box->setTitle(t(14) + n);
-        k.enableBox->setTitle(t(16));
-        k.on->setText(t(17));
-        k.off->setText(t(18));
-        k.outputBox->setTitle(t(19));
-        k.preferential->setText(t(5));
-        k.exclusive->setText(t(6));
+        k.local->SetCaptions({t(16), t(17), t(18), t(19), t(5), t(6)});
         k.digitsBox->setTitle(t(20) + n);
         k.digits->setText(t(21));
         k.regionBox->setTitle(t(22));
@@ -275,14 +231,15 @@ void TFidelidade::FormShow() {
                                    : QString();
         setWindowTitle(windowTitle() + u' ' + suffix);
         carrierLabels_[0]->setEnabled(true);
-        for (QWidget* w : std::initializer_list<QWidget*>{rbHab_, rbDes_, rbPref_, rbExc_})
+        for (QWidget* w : std::initializer_list<QWidget*>{routing_->On(), routing_->Off(),
+                                                          routing_->Preferential(), routing_->Exclusive()})
             w->setEnabled(false);
         for (QLineEdit* edit : ebOp_) edit->setEnabled(false);
-        rbHab_->setChecked(true);
+        routing_->SetOn(true);
         EnableRoutingControls(true);
         ebOp_[0]->setText(locked_.code);
         for (int c = 0; c < 2; ++c) {
-            cell_[c].off->setChecked(true);
+            cell_[c].local->SetOn(false);
             EnableCellControls(c, false, true);
         }
         button1_->setFocus();
@@ -295,9 +252,9 @@ void TFidelidade::LoadFromConfig() {
     const PabxConfig& config = context_.Config();
     if (!locked_.locked) {
         const bool on = config.IsRoutingEnabled() == 1;
-        (on ? rbHab_ : rbDes_)->setChecked(true);
+        routing_->SetOn(on);
         EnableRoutingControls(on);
-        (config.IsRoutingPreferential() == 1 ? rbPref_ : rbExc_)->setChecked(true);
+        routing_->SetPreferential(config.IsRoutingPreferential() == 1);
         ebH_[0]->setText(config.GetBusinessHour1Text());
         ebH_[1]->setText(config.GetBusinessHour2Text());
         ebH_[2]->setText(config.GetBusinessHour3Text());
@@ -322,16 +279,16 @@ void TFidelidade::LoadFromConfig() {
     }
     for (int c = 0; c < 2; ++c) {
         CellControls& k = cell_[c];
-        k.on->setEnabled(true);
-        k.off->setEnabled(true);
+        k.local->On()->setEnabled(true);
+        k.local->Off()->setEnabled(true);
         const bool local = config.IsCellLocalEnabled(c) == 1;
-        (local ? k.on : k.off)->setChecked(true);
+        k.local->SetOn(local);
         EnableCellControls(c, local, true);
-        (config.IsCellLocalPreferential(c) == 1 ? k.preferential : k.exclusive)->setChecked(true);
+        k.local->SetPreferential(config.IsCellLocalPreferential(c) == 1);
         k.region->setEnabled(true);
     }
     for (int c = 0; c < 2; ++c)
-        if (cell_[c].off->isChecked()) EnableCellControls(c, config.IsCellDddEnabled(c) == 1, false);
+        if (!cell_[c].local->IsOn()) EnableCellControls(c, config.IsCellDddEnabled(c) == 1, false);
     // lang-texts: PrgCfgOr 14
     rowLabels_[Row::Cell1]->setText(
         context_.GetLangText(14, LangSection::PrgCfgOr) +
@@ -352,8 +309,7 @@ void TFidelidade::EnableRoutingControls(bool enable) {
     for (QLabel* label : hourLabels_) label->setEnabled(enable);
     for (QLabel* label : carrierLabels_) label->setEnabled(enable);
     rowLabels_[Row::Local]->setEnabled(enable);
-    rbPref_->setEnabled(enable);
-    rbExc_->setEnabled(enable);
+    routing_->EnableOutput(enable);
     UpdateDialOption();
     bReg_->setEnabled(enable);
     DisableOwnGroupColumn();
@@ -361,7 +317,7 @@ void TFidelidade::EnableRoutingControls(bool enable) {
 
 // With routing off the exchange dials as it always did: the "Disca" option is stored as "Sim".
 void TFidelidade::UpdateDialOption() {
-    const bool on = rbHab_->isChecked();
+    const bool on = routing_->IsOn();
     rbDiscS_->setEnabled(on);
     rbDiscN_->setEnabled(on);
     if (!on) rbDiscS_->setChecked(true);
@@ -372,8 +328,7 @@ void TFidelidade::EnableCellControls(int c, bool enable, bool withLocal) {
     for (QCheckBox* box : boxes_[row]) box->setEnabled(enable);
     rowLabels_[row]->setEnabled(enable);
     if (withLocal) {
-        cell_[c].preferential->setEnabled(enable);
-        cell_[c].exclusive->setEnabled(enable);
+        cell_[c].local->EnableOutput(enable);
         cell_[c].digits->setEnabled(enable);
     }
     DisableOwnGroupColumn();
@@ -415,15 +370,15 @@ void TFidelidade::StoreCarrierCodes() {
 
 RoutingForm TFidelidade::Form() const {
     RoutingForm form;
-    form.routingOn = rbHab_->isChecked();
-    form.preferential = rbPref_->isChecked();
+    form.routingOn = routing_->IsOn();
+    form.preferential = routing_->IsPreferential();
     for (int h = 0; h < 4; ++h) form.hours[h] = ebH_[h]->displayText();
     for (int i = 0; i < RoutingForm::kCarriers; ++i) form.codes[i] = ebOp_[i]->text();
     for (int row = 0; row < RoutingForm::kRows; ++row)
         for (int g = 0; g < RoutingForm::kGroups; ++g) form.boxes[row][g] = boxes_[row][g]->isChecked();
     for (int c = 0; c < 2; ++c) {
-        form.cellLocalOn[c] = cell_[c].on->isChecked();
-        form.cellPreferential[c] = cell_[c].preferential->isChecked();
+        form.cellLocalOn[c] = cell_[c].local->IsOn();
+        form.cellPreferential[c] = cell_[c].local->IsPreferential();
     }
     form.dialOption = rbDiscS_->isChecked();
     return form;
@@ -455,7 +410,7 @@ void TFidelidade::Focus(const RoutingRefusal& refusal) {
         target = bReg_;
         break;
     case RoutingField::CellLocalOn:
-        target = cell_[c].on;
+        target = cell_[c].local->On();
         break;
     case RoutingField::CellRegion:
         target = cell_[c].region;
@@ -522,7 +477,7 @@ void TFidelidade::BdigClick(int c) {
 void TFidelidade::BregCellClick(int c) {
     std::unique_ptr<QDialog> dialog = MakeSubDialog(SubDialog::CellRegions, c);
     context_.RunModal(*dialog);
-    if (cell_[c].off->isChecked()) EnableCellControls(c, context_.Config().IsCellDddEnabled(c) == 1, false);
+    if (!cell_[c].local->IsOn()) EnableCellControls(c, context_.Config().IsCellDddEnabled(c) == 1, false);
 }
 
 std::unique_ptr<QDialog> TFidelidade::MakeSubDialog(SubDialog which, int cell) {

@@ -12,6 +12,7 @@
 
 #include "editors/CarrierRouting.h"
 #include "editors/EditorContext.h"
+#include "editors/RoutingSwitches.h"
 
 #include <QDialog>
 
@@ -44,20 +45,20 @@ public:
     RoutingForm Form() const;
 
     // The controls, for the tests.
-    QRadioButton* RoutingOn() const { return rbHab_; }
-    QRadioButton* RoutingOff() const { return rbDes_; }
-    QRadioButton* Preferential() const { return rbPref_; }
-    QRadioButton* Exclusive() const { return rbExc_; }
+    QRadioButton* RoutingOn() const { return routing_->On(); }
+    QRadioButton* RoutingOff() const { return routing_->Off(); }
+    QRadioButton* Preferential() const { return routing_->Preferential(); }
+    QRadioButton* Exclusive() const { return routing_->Exclusive(); }
     QLineEdit* BusinessHour(int h) const { return ebH_[h]; }
     QLineEdit* CarrierCode(int i) const { return ebOp_[i]; }
     QLabel* CarrierLabel(int i) const { return carrierLabels_[i]; }
     QCheckBox* Box(int row, int g) const { return boxes_[row][g]; }
     QLabel* RowLabel(int row) const { return rowLabels_[row]; }
     QPushButton* RegionButton() const { return bReg_; }
-    QRadioButton* CellLocalOn(int c) const { return cell_[c].on; }
-    QRadioButton* CellLocalOff(int c) const { return cell_[c].off; }
-    QRadioButton* CellPreferential(int c) const { return cell_[c].preferential; }
-    QRadioButton* CellExclusive(int c) const { return cell_[c].exclusive; }
+    QRadioButton* CellLocalOn(int c) const { return cell_[c].local->On(); }
+    QRadioButton* CellLocalOff(int c) const { return cell_[c].local->Off(); }
+    QRadioButton* CellPreferential(int c) const { return cell_[c].local->Preferential(); }
+    QRadioButton* CellExclusive(int c) const { return cell_[c].local->Exclusive(); }
     QPushButton* CellDigitsButton(int c) const { return cell_[c].digits; }
     QPushButton* CellRegionButton(int c) const { return cell_[c].region; }
     QRadioButton* DialYes() const { return rbDiscS_; }
@@ -75,12 +76,8 @@ protected:
 private:
     struct CellControls {
         QGroupBox* box = nullptr;
-        QGroupBox* enableBox = nullptr;
-        QRadioButton* on = nullptr;
-        QRadioButton* off = nullptr;
-        QGroupBox* outputBox = nullptr;
-        QRadioButton* preferential = nullptr;
-        QRadioButton* exclusive = nullptr;
+        // The service's local routing on or off, preferential or exclusive.
+        RoutingSwitches* local = nullptr;
         QGroupBox* digitsBox = nullptr;
         QPushButton* digits = nullptr;
         QGroupBox* regionBox = nullptr;
@@ -119,12 +116,8 @@ private:
     // Off while CarrierCodeChanged rewrites the code edits itself, so that it does not run again.
     bool carrierEditGuard_ = true;
 
-    QGroupBox* gbHab_;
-    QRadioButton* rbHab_;
-    QRadioButton* rbDes_;
-    QGroupBox* gbSaida_;
-    QRadioButton* rbPref_;
-    QRadioButton* rbExc_;
+    // The carriers' routing on or off, preferential or exclusive.
+    RoutingSwitches* routing_;
     QGroupBox* gbHorario_;
     std::array<QLabel*, 4> hourLabels_{}; // Label1 ("Das"), Label2 ("às"), Label3 ("às"), Label4 ("Das")
     std::array<QLineEdit*, 4> ebH_{};

@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QScopeGuard>
 #include <QShowEvent>
 #include <QToolButton>
@@ -28,21 +27,8 @@ constexpr int kImageReplacedKey = 38; // of the carrier routing dialog's section
 
 TRegiaoCel::TRegiaoCel(QWidget* owner, EditorContext& context)
     : QDialog(owner), context_(context), opened_(context.Config()) {
-    gbHab_ = new QGroupBox(this);
-    rbHab_ = new QRadioButton(gbHab_);
-    rbDes_ = new QRadioButton(gbHab_);
-    auto* hab = new QVBoxLayout(gbHab_);
-    hab->addWidget(rbHab_);
-    hab->addWidget(rbDes_);
-    connect(rbHab_, &QRadioButton::clicked, this, [this] { EnableDddControls(true); });
-    connect(rbDes_, &QRadioButton::clicked, this, [this] { EnableDddControls(false); });
-
-    gbSaida_ = new QGroupBox(this);
-    rbPref_ = new QRadioButton(gbSaida_);
-    rbExc_ = new QRadioButton(gbSaida_);
-    auto* saida = new QVBoxLayout(gbSaida_);
-    saida->addWidget(rbPref_);
-    saida->addWidget(rbExc_);
+    ddd_ = new RoutingSwitches(this);
+    connect(ddd_, &RoutingSwitches::Switched, this, &TRegiaoCel::EnableDddControls);
 
     gbReg_ = new QGroupBox(this);
     auto* grid = new QGridLayout(gbReg_);
@@ -78,15 +64,12 @@ TRegiaoCel::TRegiaoCel(QWidget* owner, EditorContext& context)
     connect(button2_, &QPushButton::clicked, this, [this] { done(2); });
 
     auto* switches = new QHBoxLayout;
-    switches->addWidget(gbHab_);
-    switches->addWidget(gbSaida_);
+    switches->addWidget(ddd_);
     auto* buttons = ButtonRow({button1_, button2_});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(switches);
     layout->addWidget(gbReg_);
     layout->addLayout(buttons);
-    rbDes_->setChecked(true);
-    rbPref_->setChecked(true);
     // The captions are set before the first show so that the layout sizes the dialog for them.
     SetCaptions();
 }
@@ -101,12 +84,7 @@ void TRegiaoCel::SetCaptions() {
     const auto t = [this](int key) { return context_.GetLangText(key, LangSection::PrgCfgOrRc); };
     setWindowTitle(t(0));
     gbReg_->setTitle(t(0));
-    gbHab_->setTitle(t(1));
-    rbHab_->setText(t(2));
-    rbDes_->setText(t(3));
-    gbSaida_->setTitle(t(4));
-    rbPref_->setText(t(5));
-    rbExc_->setText(t(6));
+    ddd_->SetCaptions({t(1), t(2), t(3), t(4), t(5), t(6)});
     for (int col = 0; col < 3; ++col) titles_[col]->setText(t(7 + col));
     for (Row& row : rows_) {
         row.digits->setText(t(10));
@@ -135,14 +113,13 @@ void TRegiaoCel::FormShow() {
         }
     }
     const bool on = config.IsCellDddEnabled(cell_) == 1;
-    (on ? rbHab_ : rbDes_)->setChecked(true);
+    ddd_->SetOn(on);
     EnableDddControls(on);
-    (config.IsCellDddPreferential(cell_) == 1 ? rbPref_ : rbExc_)->setChecked(true);
+    ddd_->SetPreferential(config.IsCellDddPreferential(cell_) == 1);
 }
 
 void TRegiaoCel::EnableDddControls(bool enable) {
-    rbPref_->setEnabled(enable);
-    rbExc_->setEnabled(enable);
+    ddd_->EnableOutput(enable);
     for (Row& row : rows_) {
         row.label->setEnabled(enable);
         if (!carrierLocked_) row.code->setEnabled(enable);
@@ -176,8 +153,8 @@ void TRegiaoCel::CopyRowToAll(int k) {
 
 CellRegionForm TRegiaoCel::Form() const {
     CellRegionForm form;
-    form.dddOn = rbHab_->isChecked();
-    form.exclusive = rbExc_->isChecked();
+    form.dddOn = ddd_->IsOn();
+    form.exclusive = !ddd_->IsPreferential();
     for (int k = 1; k <= kRegions; ++k) form.codes[k - 1] = rows_[k - 1].code->text();
     return form;
 }

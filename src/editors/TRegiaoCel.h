@@ -12,6 +12,7 @@
 
 #include "editors/CellularRouting.h"
 #include "editors/EditorContext.h"
+#include "editors/RoutingSwitches.h"
 
 #include <QDialog>
 
@@ -43,10 +44,10 @@ public:
     void CopyRowToAll(int k);
 
     // The controls, for the tests; rows k = 1..9.
-    QRadioButton* DddOn() const { return rbHab_; }
-    QRadioButton* DddOff() const { return rbDes_; }
-    QRadioButton* Preferential() const { return rbPref_; }
-    QRadioButton* Exclusive() const { return rbExc_; }
+    QRadioButton* DddOn() const { return ddd_->On(); }
+    QRadioButton* DddOff() const { return ddd_->Off(); }
+    QRadioButton* Preferential() const { return ddd_->Preferential(); }
+    QRadioButton* Exclusive() const { return ddd_->Exclusive(); }
     QLabel* RegionLabel(int k) const { return rows_[k - 1].label; }
     QLineEdit* Code(int k) const { return rows_[k - 1].code; }
     QPushButton* DigitsButton(int k) const { return rows_[k - 1].digits; }
@@ -82,12 +83,8 @@ private:
     bool codeEditGuard_ = true;
 
     QGroupBox* gbReg_;
-    QGroupBox* gbHab_;
-    QRadioButton* rbHab_;
-    QRadioButton* rbDes_;
-    QGroupBox* gbSaida_;
-    QRadioButton* rbPref_;
-    QRadioButton* rbExc_;
+    // The DDD routing on or off, preferential or exclusive.
+    RoutingSwitches* ddd_;
     std::array<QLabel*, 3> titles_{}; // Label2 "Região", Label3 "Operadora", Label4 "Digitos"
     std::array<Row, kRegions> rows_{};
     QPushButton* button1_;

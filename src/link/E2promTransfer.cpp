@@ -164,6 +164,13 @@ bool E2promTransfer::StartE2promWrite() {
     return true;
 }
 
+bool E2promTransfer::SaveCfgFile(const QString& path) {
+    QString error;
+    const bool saved = s_.files.SaveCfgFile(path, &error);
+    if (!saved) qCWarning(lcTransfer).noquote() << "Configuration file not written:" << error;
+    return saved;
+}
+
 bool E2promTransfer::OnTransferReady() {
     if (transferMode != 1 || !writeRunning_ || !firstBlockPending_) return false;
     OnE2promBlockAcked(false, false);

@@ -9,14 +9,15 @@
 // and hands the image bytes here). The end of a read started by the link-up goes on with the link-up:
 // the station's extension slot becomes its link address and commands 10, 70 and 28 are queued.
 //
-// Owned by the main window for the whole run, with the window beside it. The main window forwards the
-// dispatcher's and the link's transfer calls here (TransferServices). UI thread only. Calls
+// Owned by the main window for the whole run, with the window beside it. The dispatcher, the status
+// events and the link hold it as their image transfer (ImageTransfer). UI thread only. Calls
 // from the byte-receive path never open a box or run the taking-over of a read there: the program's own
 // press of OK is queued to the event loop.
 
 #include "config/ImageLayout.h"
 #include "link/DumpE2promView.h"
 #include "link/E2promTransferHost.h"
+#include "link/ImageTransfer.h"
 #include "link/IntervalTimer.h"
 #include "link/TransferFlags.h"
 
@@ -52,7 +53,7 @@ struct E2promTransferServices {
     TransferFlags& flags;
 };
 
-class E2promTransfer {
+class E2promTransfer : public ImageTransfer {
 public:
     static constexpr int kBlockBytes = 128;
     // A transfer that makes no progress for this long has stalled (an exchange that does not answer
@@ -73,29 +74,31 @@ public:
     void FormCreate();
 
     // Starts a read of the exchange's image. Refused (false) while a write runs, or without a link.
-    bool StartE2promRead();
+    bool StartE2promRead() override;
     // Starts a write of the image as it is now. Refused (false) while another transfer of the window
     // runs, or without a link.
     bool StartE2promWrite();
     // Marks the next transfer as started by the program (link-up read, a write for a client station):
     // the program then also presses OK at its end.
-    void SetDumpStartedAutomatically() { startedAutomatically = 1; }
+    void SetDumpStartedAutomatically() override { startedAutomatically = 1; }
 
     // Command 15 (neither flag), the ACK of a command 16: next block (advance) or the end (finish).
-    void OnE2promBlockAcked(bool advance, bool finish);
+    void OnE2promBlockAcked(bool advance, bool finish) override;
     // Command 15: the exchange is ready for blocks. True when it was this transfer's: a write announced
     // whose block 0 has not gone yet, which goes now. Whatever the link acknowledged in between (a
     // relayed console command) does not matter.
-    bool OnTransferReady();
+    bool OnTransferReady() override;
     // The exchange answered 0xFD to 14, 16 or 77: the transfer was refused or stopped.
-    void OnE2promWriteDone();
+    void OnE2promWriteDone() override;
     // One image block of a read; `last` = bit 7 of its number.
-    void OnE2promDataReceived(const QByteArray& payload, bool last);
+    void OnE2promDataReceived(const QByteArray& payload, bool last) override;
 
     // The OK button (also pressed by the program at the end of an automatic transfer).
     void Button1Click();
     // Ends the transfer and closes the window without asking: a refused read, the link closing.
-    void CloseDumpWindow();
+    void CloseDumpWindow() override;
+    // Writes the image whole through the configuration files; a failure is logged with its reason.
+    bool SaveCfgFile(const QString& path) override;
     // The user closes the window (close box, Escape): during a write or a read the user is asked
     // first. True when the window may close; the transfer has then been ended (`FormClose`), and a read
     // request the exchange has not answered is withdrawn from the link's queue.

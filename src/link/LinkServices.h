@@ -16,7 +16,7 @@ struct LinkServices {
     ShellServices& shell;
     ConsoleViews& views;
     ConsoleDialogs& dialogs;
-    TransferServices& transfers;
+    TransferServices transfers;
     CallAccounting& accounting;
     LinkNotices& notices;
     const LinkTexts& texts;

@@ -39,7 +39,11 @@ uint8_t ByteAt(const QByteArray& d, int i) {
 PabxDispatcher::PabxDispatcher(PabxConfig& config, StateTables& tables, TransferFlags& flags,
                                LinkServices services, QString programDir)
     : config_(config), flags_(flags), services_(services), programDir_(std::move(programDir)),
-      status_(config, tables, services, programDir_), spool_(PathOf(QStringLiteral("bilhetes.pend"))) {}
+      status_(config, tables, services, programDir_), spool_(PathOf(QStringLiteral("bilhetes.pend"))) {
+    SetHeldRecordsRetryTimer(std::make_unique<QtIntervalTimer>(kHeldRecordsRetryMs));
+}
+
+PabxDispatcher::~PabxDispatcher() = default;
 
 QString PabxDispatcher::PathOf(const QString& fileName) const {
     return QDir(programDir_).filePath(fileName);
@@ -79,7 +83,8 @@ void PabxDispatcher::Dispatch(PabxLink& link) {
     case kCmdTransferReady:
         // The transfer that announced a sending knows it; the last command acknowledged may be a
         // relayed console command. What goes out next starts its own reply window.
-        services_.transfers.OnTransferReady();
+        if (!services_.transfers.image.OnTransferReady())
+            services_.transfers.voiceMessages.OnMessageSendingReady();
         break;
     case kCmdVoiceMessagePacket:
         OnMessagePacket(link, d);
@@ -164,7 +169,7 @@ void PabxDispatcher::OnMessagePacket(PabxLink& link, const QByteArray& d) {
         link.host.Network().SendToRequestingClient(d, kNetMsgVoiceFile);
         if (ByteAt(d, 0) & 0x80) flags_.msgRelayActive = 0;
     }
-    services_.transfers.OnMessagePacket(d);
+    services_.transfers.voiceMessages.OnMessagePacket(d);
 }
 
 void PabxDispatcher::OnMemoryDump(const QByteArray& d) {
@@ -209,8 +214,8 @@ void PabxDispatcher::OnModemIdentification(const QByteArray& d) {
     if (command51Byte != 255) {
         // The remote station knows us: read its configuration as the link-up does.
         services_.shell.CloseModemWindow();
-        services_.transfers.SetDumpStartedAutomatically();
-        services_.transfers.StartE2promRead();
+        services_.transfers.image.SetDumpStartedAutomatically();
+        services_.transfers.image.StartE2promRead();
     } else {
         services_.shell.CloseCommunication(0);
     }
@@ -254,7 +259,7 @@ void PabxDispatcher::OnIdentification(PabxLink& link, const QByteArray& d) {
 void PabxDispatcher::RefuseImageRead(PabxLink& link, int textNumber) {
     services_.notices.ShowError(Text(textNumber, kLangLeGrava), Text(6, kLangLeGrava));
     SendLinkControl(link, kLinkEnd);
-    services_.transfers.CloseDumpWindow();
+    services_.transfers.image.CloseDumpWindow();
 }
 
 void PabxDispatcher::OnE2promReadFrame(PabxLink& link) {
@@ -292,7 +297,7 @@ void PabxDispatcher::OnE2promReadFrame(PabxLink& link) {
         return;
     }
     link.e2pBlock += 1;
-    services_.transfers.OnE2promDataReceived(payload, (block & 0x80) != 0);
+    services_.transfers.image.OnE2promDataReceived(payload, (block & 0x80) != 0);
 }
 
 // --- files --------------------------------------------------------------------------------------------
@@ -327,7 +332,7 @@ bool PabxDispatcher::PatchE2pFile(const QString& fileName, const QByteArray& dat
                 .arg(count)
                 .arg(index)
                 .arg(path));
-    if (!QFileInfo::exists(path) && !services_.transfers.SaveCfgFile(path))
+    if (!QFileInfo::exists(path) && !services_.transfers.image.SaveCfgFile(path))
         return refuse(QStringLiteral("Cannot create \"%1\" from the image in memory").arg(path));
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly))
@@ -359,24 +364,69 @@ bool PabxDispatcher::TakeCallRecord(PabxLink& link, const QByteArray& d) {
     if (flags_.billingCapture) {
         // Records still held go first, so that the order of the calls is kept.
         if (!PendingBilhetes.empty()) ReplayBilhetes(link);
-        if (PendingBilhetes.empty()) return services_.accounting.OnCallRecord(link, d);
+        if (PendingBilhetes.empty()) {
+            const CallRecordOutcome outcome = services_.accounting.OnCallRecord(link, d);
+            if (outcome != CallRecordOutcome::NotNow) return outcome == CallRecordOutcome::Taken;
+            // The billing file cannot take it now: held like a record that came while capture was off,
+            // and handed over again from the event loop.
+        }
     }
     if (!spool_.Append(d)) return false;
     PendingBilhetes.push_back(d);
+    if (flags_.billingCapture) RetryHeldBilhetesLater();
     return true;
 }
 
 void PabxDispatcher::ReplayBilhetes(PabxLink& link) {
     while (!PendingBilhetes.empty()) {
         const QByteArray record = PendingBilhetes.front();
-        if (!services_.accounting.OnCallRecord(link, record)) {
-            qCWarning(lcDispatch) << PendingBilhetes.size() << "held call records wait for the next try";
+        const CallRecordOutcome outcome = services_.accounting.OnCallRecord(link, record);
+        if (outcome != CallRecordOutcome::Taken) {
+            if (!retryWaiting_)
+                qCWarning(lcDispatch) << PendingBilhetes.size() << "held call records wait for the next try";
+            // A file that cannot be written now is tried again from the event loop. A record kept
+            // nowhere (a damaged file and no log) waits for the next record or the next replay, so that
+            // its failure is not said again every few seconds.
+            if (outcome == CallRecordOutcome::NotNow) {
+                RetryHeldBilhetesLater();
+            } else {
+                retryWaiting_ = false;
+                retry_->SetEnabled(false);
+            }
             return;
         }
         PendingBilhetes.pop_front();
         spool_.MarkOldestDone();
     }
     spool_.Clear();
+    if (retryWaiting_) qCInfo(lcDispatch) << "the held call records are stored";
+    retryWaiting_ = false;
+    retry_->SetEnabled(false);
+}
+
+void PabxDispatcher::RetryHeldBilhetesLater() {
+    retryWaiting_ = true;
+    if (!retry_->Enabled()) retry_->SetEnabled(true);
+}
+
+void PabxDispatcher::RetryHeldBilhetes() {
+    PabxLink* link = services_.shell.CurrentLink();
+    // Capture is off (the link closed, or a configuration read runs): the replay after the next read
+    // takes them.
+    if (!flags_.billingCapture || !link || PendingBilhetes.empty()) {
+        retryWaiting_ = false;
+        retry_->SetEnabled(false);
+        return;
+    }
+    ReplayBilhetes(*link);
+}
+
+void PabxDispatcher::SetHeldRecordsRetryTimer(std::unique_ptr<IntervalTimer> timer) {
+    const bool enabled = retry_ && retry_->Enabled();
+    retry_ = std::move(timer);
+    retry_->SetInterval(kHeldRecordsRetryMs);
+    retry_->OnTimer = [this] { RetryHeldBilhetes(); };
+    retry_->SetEnabled(enabled);
 }
 
 QString PabxDispatcher::LoadHeldBilhetes() {

@@ -107,37 +107,41 @@ void HandleGoodFrame(PabxLink& link) {
         net.SendToNetwork(text, kNetMsgPabxCommand, address);
 }
 
-void RunFollowUp(PabxLink& link, uint8_t code) {
+void RunFollowUp(PabxLink& link, uint8_t code, bool ownCommand) {
     const bool end = code == kLinkEnd;
     LinkHost& host = link.host;
     TransferServices& transfers = link.transfers;
     switch (link.lastCommand) {
-    case kCmdLinkHello: // the exchange is asked for its identification next
-        SendPabxCommand(link, kCmdIdentify, {}, kBroadcastAddress);
+    case kCmdLinkHello:
+        // The exchange is asked for its identification next, in this station's own link-up. A console's
+        // hello, relayed when it registers, is not followed: the console has the identification from the
+        // server's connect sequence, and a command 56 of this station would make the exchange identify
+        // itself again to a station that did not ask.
+        if (ownCommand) SendPabxCommand(link, kCmdIdentify, {}, kBroadcastAddress);
         break;
     case kCmdImageWriteStart: // the exchange answers with command 15 when it is ready for the blocks
-        if (end) transfers.OnE2promWriteDone();
+        if (end) transfers.image.OnE2promWriteDone();
         break;
     case kCmdImageWriteBlock:
         if (end) {
-            transfers.OnE2promWriteDone();
+            transfers.image.OnE2promWriteDone();
         } else if (!link.lastData.isEmpty()) {
             // Bit 7 of the block number marks the last block.
             const bool last = static_cast<uint8_t>(link.lastData.at(0)) >= 128;
-            transfers.OnE2promBlockAcked(!last, last);
+            transfers.image.OnE2promBlockAcked(!last, last);
         }
         break;
     case kCmdVoiceMessagesRequest:
-        if (end) transfers.OnMessageUploadDone();
+        if (end) transfers.voiceMessages.OnMessageUploadDone();
         break;
     case kCmdVoiceMessageSendStart: // likewise command 15 when it is ready for the messages
-        if (end) transfers.FinishMessageSending();
+        if (end) transfers.voiceMessages.FinishMessageSending();
         break;
     case kCmdVoiceMessageBlock:
         if (end) {
-            transfers.FinishMessageSending();
+            transfers.voiceMessages.FinishMessageSending();
         } else {
-            transfers.SendNextMessageBlock();
+            transfers.voiceMessages.SendNextMessageBlock();
             if (host.IsSerialMaster()) host.Network().SendToRequestingClient("ntSendMsgP", kNetMsgProceed);
         }
         break;
@@ -151,7 +155,7 @@ void RunFollowUp(PabxLink& link, uint8_t code) {
         break;
     case kCmdImageReadStart:
         if (end)
-            transfers.OnE2promWriteDone();
+            transfers.image.OnE2promWriteDone();
         else
             link.e2pBlock = kSignatureBlock;
         break;
@@ -162,7 +166,7 @@ void RunFollowUp(PabxLink& link, uint8_t code) {
 
 } // namespace
 
-PabxLink::PabxLink(LinkHost& owner, PabxFrameSink& frameSink, TransferServices& transferServices,
+PabxLink::PabxLink(LinkHost& owner, PabxFrameSink& frameSink, TransferServices transferServices,
                    LinkPort* serialPort, uint8_t address, bool sendHello)
     : host(owner), sink(frameSink), transfers(transferServices), port(serialPort), ownAddress(address) {
     boardTypes.fill(255);
@@ -310,6 +314,10 @@ bool SendPabxCommand(PabxLink& link, uint8_t command, const QByteArray& data, ui
     if (!link.host.IsSerialMaster()) {
         link.host.Network().SendToNetwork(PabxMessageText(command, data), kNetMsgPabxCommand,
                                           kBroadcastAddress);
+        // The server answers the image request itself, with the image; the others reach the exchange,
+        // whose answer comes back relayed.
+        if (command != kCmdImageReadStart && link.relayedAnswersDue < PabxLink::kMostRelayedAnswersDue)
+            ++link.relayedAnswersDue;
         return true;
     }
     if (address == kAllStations) return true;
@@ -363,13 +371,20 @@ void OnLinkAckNak(PabxLink& link, uint8_t code) {
     }
     host.ComTimer().Disable();
     if (link.sendQueue.empty()) {
-        // Nothing is outstanding: neither a stray answer nor a late tick may run a follow-up again.
-        if (code != 0) qCInfo(lcLink) << "answer" << Qt::hex << code << "with nothing sent ignored";
+        // Nothing is outstanding: neither a stray answer nor a late tick may run a follow-up again. On a
+        // client station the queue is never used: the server relays the exchange's answer to each
+        // command this station sent through it.
+        if (code != 0 && !host.IsSerialMaster() && link.relayedAnswersDue > 0)
+            --link.relayedAnswersDue;
+        else if (code != 0)
+            qCInfo(lcLink) << "answer" << Qt::hex << code << "with nothing sent ignored";
         return;
     }
     const PabxQueueEntry& head = link.sendQueue.front();
     link.lastCommand = head.command;
     link.lastData = head.data;
+    // A command queued for a console (relayed from it) is that console's: its answer goes to it.
+    const bool ownCommand = head.address == link.ownAddress;
     if (host.IsSerialMaster()) {
         if (code == kLinkNak || code == 0) {
             // A rejection answers the copy it rejects; a time-out leaves the copy on its way.
@@ -392,7 +407,7 @@ void OnLinkAckNak(PabxLink& link, uint8_t code) {
             if (link.lateAnswersDue > 0) host.ComTimer().EnableAfter(lineMs);
         }
     }
-    if (code == kLinkAck || code == kLinkEnd) RunFollowUp(link, code);
+    if (code == kLinkAck || code == kLinkEnd) RunFollowUp(link, code, ownCommand);
 }
 
 } // namespace rudavi

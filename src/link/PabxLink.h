@@ -44,14 +44,14 @@ public:
     // On the server station an unopened port is opened here (its exception reaches the caller) and
     // emptied; `onLine` then says whether it is open. With `sendHello` command 10 is queued. `sink`
     // and `transfers` outlive the link.
-    PabxLink(LinkHost& host, PabxFrameSink& sink, TransferServices& transfers, LinkPort* port,
+    PabxLink(LinkHost& host, PabxFrameSink& sink, TransferServices transfers, LinkPort* port,
              uint8_t ownAddress, bool sendHello);
     PabxLink(const PabxLink&) = delete;
     PabxLink& operator=(const PabxLink&) = delete;
 
     LinkHost& host;
     PabxFrameSink& sink;
-    TransferServices& transfers;
+    TransferServices transfers;
     LinkPort* port;
 
     // Receive state machine.
@@ -88,6 +88,11 @@ public:
     // reply window has passed, the next head waits: an answer that can belong to an earlier frame is
     // never taken for the next one's.
     uint32_t lateAnswersDue = 0;
+    // Client station: commands sent through the server station whose answer the server relays back
+    // (its ACK or END for the station's frame). Such an answer is the one this station asked for, not a
+    // stray; the count is bounded, since the server answers some commands itself and drops others.
+    uint32_t relayedAnswersDue = 0;
+    static constexpr uint32_t kMostRelayedAnswersDue = 64;
 
     // The payload of the last call record taken, so that a repeated record is not stored twice.
     QByteArray LastBilhete;

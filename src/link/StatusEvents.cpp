@@ -271,7 +271,7 @@ void StatusEvents::OnRefreshEnd(PabxLink& link) {
             services_.notices.AskYesNo(Text(51, kLangGMss), kProgramCaption, [this](bool yes) {
                 // The link may have been closed while the question was open.
                 if (yes && services_.shell.CurrentLink() != nullptr) {
-                    services_.transfers.SetDumpStartedAutomatically();
+                    services_.transfers.image.SetDumpStartedAutomatically();
                     services_.shell.EnableTimer1();
                 }
                 ClearAskingReload();
@@ -559,7 +559,8 @@ int StatusEvents::OnNightService(PabxLink&, const StatusEventArgs& a) {
         config_.SetNightService(0);
     }
     const QString path = QDir(programDir_).filePath(QStringLiteral("pabx.e2p"));
-    if (!services_.transfers.SaveCfgFile(path)) qCWarning(lcStatus) << "could not save the image to" << path;
+    if (!services_.transfers.image.SaveCfgFile(path))
+        qCWarning(lcStatus) << "could not save the image to" << path;
     shell.UpdateMenusForLinkState();
     shell.UpdateServiceMenus();
     return 1;

@@ -59,6 +59,7 @@ void BillingClientServer::Close() {
     recordOutputTold_.reset();
     // Closed with communication: no command 25 for the programs that go with it.
     for (TcpNetConnection* connection : std::exchange(connections_, {})) connection->Drop();
+    gate_.Clear();
 }
 
 bool BillingClientServer::RecordOutputWanted() const {
@@ -69,8 +70,14 @@ void BillingClientServer::Accept() {
     while (QTcpSocket* socket = server_.nextPendingConnection()) {
         auto* connection = new TcpNetConnection(socket, this);
         if (!peerAllowed_ || !peerAllowed_(connection->PeerAddress())) {
-            qCWarning(lcNet) << "billing program at" << connection->RemoteAddress()
-                             << "refused: not in the allowed hosts";
+            gate_.Refuse(connection->PeerAddress(), QStringLiteral("not in the allowed hosts"));
+            emit ProgramRefused(connection->RemoteAddress());
+            connection->Drop();
+            continue;
+        }
+        // Closed before it counts for command 25: a program refused here never switches the output.
+        if (gate_.Admit(connection->PeerAddress(), socket->socketDescriptor()) !=
+            ConnectionGate::Verdict::Admit) {
             emit ProgramRefused(connection->RemoteAddress());
             connection->Drop();
             continue;
@@ -98,6 +105,7 @@ void BillingClientServer::Drop(TcpNetConnection* connection) {
     // Counted before the leaving program is removed: it was the last one.
     if (host_.ServiceOn() && connections_.size() == 1 && !host_.StoresCallRecords()) TellRecordOutput(false);
     connections_.erase(found);
+    gate_.Leave(connection->PeerAddress());
     connection->Drop();
 }
 

@@ -11,6 +11,7 @@
 // Only the PCs of the allowed list ("HostsTarifador") are served: anybody else would be handed every
 // call of the site. The others are closed at once, logged, and never count for command 25. UI thread.
 #include "link/BillingClients.h"
+#include "network/ConnectionGate.h"
 #include "network/TcpNetConnection.h"
 
 #include <QHostAddress>
@@ -62,6 +63,8 @@ public:
     // Why the last Listen failed (the port in use, no right to it, ...).
     QAbstractSocket::SocketError Error() const { return server_.serverError(); }
     int ConnectionCount() const { return static_cast<int>(connections_.size()); }
+    // What one PC and all PCs may hold of this port.
+    ConnectionGate& Gate() { return gate_; }
 
     // The bytes a program gets when it connects, and when the exchange is back.
     QByteArray Greeting = QByteArrayLiteral("Rudavi\n");
@@ -87,6 +90,7 @@ private:
     std::optional<bool> recordOutputTold_;
     std::function<bool(const QHostAddress&)> peerAllowed_;
     QTcpServer server_;
+    ConnectionGate gate_{"billing program", server_};
     std::vector<TcpNetConnection*> connections_;
 };
 

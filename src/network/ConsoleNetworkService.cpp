@@ -14,6 +14,7 @@
 #include <utility>
 
 Q_DECLARE_LOGGING_CATEGORY(lcNet)
+Q_DECLARE_LOGGING_CATEGORY(lcNetFrames)
 
 namespace rudavi {
 
@@ -44,6 +45,14 @@ std::pair<uint8_t, int> ExpectedBlock(int next) {
 }
 
 } // namespace
+
+void LogDroppedMessage(NetConnection& from, const QString& what) {
+    if (from.droppedMessages++ == 0)
+        qCWarning(lcNet).noquote() << "the peer at" << from.RemoteAddress() << "-" << what
+                                   << "(further messages of this connection that are dropped are counted)";
+    else
+        qCDebug(lcNetFrames).noquote() << "the peer at" << from.RemoteAddress() << "-" << what;
+}
 
 ConsoleNetworkService::ConsoleNetworkService(ConsoleNetworkHost& host, TransferFlags& flags)
     : host_(host), flags_(flags) {}
@@ -102,7 +111,13 @@ void ConsoleNetworkService::RemoveConnection(NetConnection& connection) {
     }
     if (loadingOwner_ == &connection) loadingOwner_ = nullptr; // its image is still loaded and written
     if (BillingDownloadPeer == &connection) DropBillingDownload();
-    if (VoiceRequester == &connection) VoiceRequester = nullptr;
+    if (VoiceRequester == &connection) {
+        if (VoiceRequesterLeft) VoiceRequesterLeft(connection);
+        VoiceRequester = nullptr;
+    }
+    if (connection.droppedMessages > 1)
+        qCWarning(lcNet) << "the peer at" << connection.RemoteAddress() << "went;"
+                         << connection.droppedMessages << "of its messages were dropped or refused in all";
     FreeClientSlots(connection);
     std::erase(connections_, &connection);
     if (client_ == &connection) client_ = nullptr;
@@ -231,19 +246,21 @@ qsizetype ConsoleNetworkService::ServerStep(NetConnection& connection, QByteArra
     }
     if (look == BlockLook::Wait) return kWait;
     // Garbage where an upload block may still be unfinished waits for the block.
-    return TakeFrame(rest, look == BlockLook::MaybeBlock,
+    return TakeFrame(connection, rest, look == BlockLook::MaybeBlock,
                      [&](const NetPacket& message) { DispatchServerFrame(connection, message); });
 }
 
 template <typename Handle>
-qsizetype ConsoleNetworkService::TakeFrame(QByteArrayView rest, bool waitOnGarbage, Handle dispatch) {
+qsizetype ConsoleNetworkService::TakeFrame(NetConnection& connection, QByteArrayView rest, bool waitOnGarbage,
+                                           Handle dispatch) {
     NetPacket message;
     int length = 0;
     const NetParse parse = ParseNetFrameAt(rest, message, length);
     if (parse == NetParse::Incomplete) return kWait;
     if (parse == NetParse::Invalid) {
         if (waitOnGarbage) return kWait;
-        qCWarning(lcNet) << "received bytes that are not a network frame; dropped" << rest.size();
+        LogDroppedMessage(connection,
+                          QStringLiteral("%1 bytes that are not a network frame dropped").arg(rest.size()));
         return rest.size();
     }
     dispatch(message);
@@ -255,10 +272,10 @@ void ConsoleNetworkService::Dispatch(const std::array<NetMessageHandler, kNetMsg
     if (const auto& handler = table[message.Type])
         handler(message, connection);
     else
-        qCDebug(lcNet) << role << "network message of type" << message.Type << "ignored";
+        qCDebug(lcNetFrames) << role << "network message of type" << message.Type << "ignored";
 }
 
-bool ConsoleNetworkService::MaySend(const NetConnection& connection, const NetPacket& message) const {
+bool ConsoleNetworkService::MaySend(NetConnection& connection, const NetPacket& message) const {
     if (IsRemoteLink(connection)) return true;
     // Registering, leaving, the identity and the connect sequence again: asked by any console.
     switch (message.Type) {
@@ -271,14 +288,18 @@ bool ConsoleNetworkService::MaySend(const NetConnection& connection, const NetPa
         break;
     }
     if (!connection.registeredStation) {
-        qCWarning(lcNet) << "console at" << connection.RemoteAddress() << "sent a message of type"
-                         << message.Type << "before it registered; dropped";
+        LogDroppedMessage(
+            connection,
+            QStringLiteral("a message of type %1 before it registered dropped").arg(message.Type));
         return false;
     }
     if (message.Station != *connection.registeredStation) {
-        qCWarning(lcNet) << "console at" << connection.RemoteAddress() << "registered as station"
-                         << *connection.registeredStation << "sent a message of type" << message.Type
-                         << "as station" << message.Station << "; dropped";
+        LogDroppedMessage(connection,
+                          QStringLiteral("registered as station %1, a message of type %2 as station "
+                                         "%3 dropped")
+                              .arg(*connection.registeredStation)
+                              .arg(message.Type)
+                              .arg(message.Station));
         return false;
     }
     return true;
@@ -309,13 +330,13 @@ qsizetype ConsoleNetworkService::ClientStep(NetConnection& connection, QByteArra
         if (kind >= 0 && kind < kTransferKindCount && TransferKindTable[kind])
             TransferKindTable[kind](rest.first(take), connection);
         else
-            qCDebug(lcNet) << "raw download of kind" << kind << ":" << take << "bytes ignored";
+            qCDebug(lcNetFrames) << "raw download of kind" << kind << ":" << take << "bytes ignored";
         // The entry ends the download when nothing more is expected; one that does not is ended here
         // rather than wait for bytes that will never come.
         if (TransferActive && TransferRemaining == 0) TransferActive = 0;
         return take;
     }
-    return TakeFrame(rest, false, [&](const NetPacket& message) {
+    return TakeFrame(connection, rest, false, [&](const NetPacket& message) {
         Dispatch(ClientMessageTable, "client:", connection, message);
     });
 }
@@ -520,8 +541,8 @@ void ConsoleNetworkService::BroadcastToNetworkClients(const QByteArray& text, ui
 
 void ConsoleNetworkService::SendToRequestingClient(const QByteArray& text, uint8_t type) {
     if (!VoiceRequester) {
-        qCDebug(lcNet) << "no console asked for a voice-message transfer; message of type" << type << "with"
-                       << text.size() << "bytes not sent";
+        qCDebug(lcNetFrames) << "no console asked for a voice-message transfer; message of type" << type
+                             << "with" << text.size() << "bytes not sent";
         return;
     }
     if (const QByteArray frame = Frame(type, text); !frame.isEmpty()) VoiceRequester->Send(frame);
@@ -529,8 +550,8 @@ void ConsoleNetworkService::SendToRequestingClient(const QByteArray& text, uint8
 
 void ConsoleNetworkService::SendRawToRequestingClient(const QByteArray& bytes) {
     if (!VoiceRequester) {
-        qCDebug(lcNet) << "no console asked for a voice-message transfer;" << bytes.size()
-                       << "raw bytes not sent";
+        qCDebug(lcNetFrames) << "no console asked for a voice-message transfer;" << bytes.size()
+                             << "raw bytes not sent";
         return;
     }
     VoiceRequester->Send(bytes);

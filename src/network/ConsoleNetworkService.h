@@ -47,6 +47,10 @@ constexpr int kAllMessagesSlot = 202;
 constexpr uint8_t kNoStation = 255;
 
 using NetMessageHandler = std::function<void(const NetPacket& message, NetConnection& from)>;
+
+// A message of `from` was dropped or refused for `what`: the peer's first is logged as a warning, the
+// others go to the frames' debug category (off by default) and are counted on the connection.
+void LogDroppedMessage(NetConnection& from, const QString& what);
 // `chunk` lies in the connection's receive buffer and is valid for the call only.
 using TransferKindHandler = std::function<void(QByteArrayView chunk, NetConnection& from)>;
 
@@ -123,6 +127,9 @@ public:
     // --- voice messages (server): the console a voice-message transfer is served for; the exchange's
     // packets, the file received for it and the sending's reports go to it.
     NetConnection* VoiceRequester = nullptr;
+    // Told when VoiceRequester goes away, before it is forgotten: the transfer it started must not
+    // hold the server's voice transfers, nor its half-sent file, for ever.
+    std::function<void(NetConnection& requester)> VoiceRequesterLeft;
 
     // --- image upload (server)
     // A console starts uploading an image: the network is busy, its blocks are taken from it alone,
@@ -184,11 +191,12 @@ private:
     void FinishUpload(bool taken, uint8_t owner);
     // A frame at the head of `rest` handed to `dispatch`: its length; kWait while it is unfinished, or
     // on garbage when `waitOnGarbage`; all of `rest` after a framing error.
-    template <typename Handle> qsizetype TakeFrame(QByteArrayView rest, bool waitOnGarbage, Handle dispatch);
+    template <typename Handle>
+    qsizetype TakeFrame(NetConnection& connection, QByteArrayView rest, bool waitOnGarbage, Handle dispatch);
     void DispatchServerFrame(NetConnection& connection, const NetPacket& message);
     // A local console is served only for the station it registered as (the remote-link peer is not
     // checked): false, and logged, for a frame it may not send.
-    bool MaySend(const NetConnection& connection, const NetPacket& message) const;
+    bool MaySend(NetConnection& connection, const NetPacket& message) const;
     // The table's entry for the message's type, or the log when it is empty.
     static void Dispatch(const std::array<NetMessageHandler, kNetMsgTypeCount>& table, const char* role,
                          NetConnection& connection, const NetPacket& message);

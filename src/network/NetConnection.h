@@ -64,6 +64,9 @@ public:
     int registerRefusals = 0;
     // Close() was asked: nothing more it sends is handled.
     bool closing = false;
+    // Messages of this peer that were dropped or refused: the first is logged, the others only counted
+    // (each is a line of the frames' debug category), and the count is logged when the connection goes.
+    qint64 droppedMessages = 0;
 
     // Bytes received and not yet taken: the head of an unfinished frame or block.
     QByteArray receiveBuffer;

@@ -6,6 +6,10 @@
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcNet, "rudavi.network")
+// A line per frame: what a peer sent that was dropped or refused, repeats ignored. Off unless switched on
+// (QT_LOGGING_RULES="rudavi.network.frames.debug=true"): one peer's frames would otherwise fill the log
+// at the rate it sends them.
+Q_LOGGING_CATEGORY(lcNetFrames, "rudavi.network.frames", QtInfoMsg)
 
 namespace rudavi {
 

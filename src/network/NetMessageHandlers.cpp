@@ -16,6 +16,7 @@
 #include <exception>
 
 Q_DECLARE_LOGGING_CATEGORY(lcNet)
+Q_DECLARE_LOGGING_CATEGORY(lcNetFrames)
 
 namespace rudavi {
 
@@ -137,9 +138,14 @@ void NetMessageHandlers::OnRegister(const NetPacket& message, NetConnection& fro
             from,
             QStringLiteral("host \"%1\" has extension \"%2\", which the image does not have").arg(name, ext));
     Reply(from, kNetMsgWelcome, QByteArray(1, char(station)) + Bytes(ext));
+    // A console registers once per connection; one that repeats it is logged once.
+    const bool again = from.registeredStation == station && network_.ClientSlots[code] == &from;
     take(code, station);
-    qCInfo(lcNet) << "console" << name << "at" << from.RemoteAddress() << "registered as extension" << ext
-                  << "station" << station;
+    if (again)
+        qCDebug(lcNetFrames) << "console" << name << "at" << from.RemoteAddress() << "registered again";
+    else
+        qCInfo(lcNet) << "console" << name << "at" << from.RemoteAddress() << "registered as extension" << ext
+                      << "station" << station;
 }
 
 void NetMessageHandlers::OnLeave(const NetPacket&, NetConnection& from) {
@@ -157,8 +163,8 @@ void NetMessageHandlers::OnPabxCommandRelay(const NetPacket& message, NetConnect
     PabxLink* link = host_.Link();
     if (!link) return;
     if (message.Payload.isEmpty()) {
-        qCDebug(lcNet) << "relay of type" << message.Type << "without a command from" << from.RemoteAddress()
-                       << "ignored";
+        LogDroppedMessage(from,
+                          QStringLiteral("a relay of type %1 without a command ignored").arg(message.Type));
         return;
     }
     const auto command = static_cast<uint8_t>(message.Payload.front());
@@ -189,8 +195,9 @@ void NetMessageHandlers::OnPabxCommandRelay(const NetPacket& message, NetConnect
 void NetMessageHandlers::Relay(PabxLink& link, NetConnection& from, uint8_t command, const QByteArray& data,
                                uint8_t address, int16_t relayedFor) {
     if (QueueRelayedCommand(link, command, data, address, relayedFor) != RelayOutcome::Refused) return;
-    qCDebug(lcNet) << "command" << command << "of the console at" << from.RemoteAddress()
-                   << "refused:" << kMaxWaitingRelayedCommands << "of its commands wait on the link";
+    LogDroppedMessage(from, QStringLiteral("command %1 refused: %2 of its commands wait on the link")
+                                .arg(command)
+                                .arg(kMaxWaitingRelayedCommands));
     // Refused as the exchange refuses a command it cannot take now: the end control, relayed.
     Reply(from, kNetMsgPabxCommand, QByteArray(1, char(kLinkEnd)));
 }
@@ -211,8 +218,8 @@ void NetMessageHandlers::OnRefreshRequest(const NetPacket&, NetConnection& from)
 
 bool NetMessageHandlers::IgnoredRepeat(const NetConnection& from, NetConnection::RepeatableAnswer answer) {
     if (!from.AnswerUnsent(answer)) return false;
-    qCDebug(lcNet) << "the console at" << from.RemoteAddress() << "asked again for answer" << answer
-                   << "before it took the last one; ignored";
+    qCDebug(lcNetFrames) << "the console at" << from.RemoteAddress() << "asked again for answer" << answer
+                         << "before it took the last one; ignored";
     return true;
 }
 
@@ -308,7 +315,10 @@ void NetMessageHandlers::OnBusy(const NetPacket& message, NetConnection&) {
         host_.ShowError(host_.LangText(32, int(LangSection::LeGrava)));
         return;
     }
-    if (message.Payload.startsWith("MsgBin")) host_.FinishMessageSending();
+    if (message.Payload.startsWith(kVoiceTooBigReply))
+        host_.RefuseMessageSendingTooBig();
+    else if (message.Payload.startsWith("MsgBin"))
+        host_.FinishMessageSending();
 }
 
 void NetMessageHandlers::OnIdentity(const NetPacket& message, NetConnection& from) {

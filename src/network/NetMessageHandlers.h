@@ -38,6 +38,10 @@ class PabxLink;
 constexpr char kRegisterAllMessages = 'C';
 // A console registering by its host name or IP address.
 constexpr char kRegisterByHost = 'M';
+// The server's refusal of a console's voice messages larger than any exchange takes: "MsgBin", which
+// ends the console's sending, followed by the reason, so that the console names the real cause (a
+// console that compares only the first six characters still ends its sending).
+inline const QByteArray kVoiceTooBigReply = QByteArrayLiteral("MsgBinTamanho");
 // Commands the remote-link peer may not send to the exchange: the greeting (10), the leave (11) and the
 // ones that change the exchange's clock, restart it or read its files for a console.
 constexpr uint8_t kRemoteDroppedCommands[] = {10, 11, 29, 33, 34, 35, 49, 63};

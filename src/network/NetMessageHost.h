@@ -62,6 +62,9 @@ public:
     virtual void ShowRemoteCommandText(const QString& text) = 0;
     // The message-sending window's network sending ends.
     virtual void FinishMessageSending() = 0;
+    // The same, because the server refused the messages as larger than any exchange takes: the window
+    // says so.
+    virtual void RefuseMessageSendingTooBig() = 0;
     // The waiting window for the server station closes when it is visible.
     virtual void CloseServerWait() = 0;
 };

@@ -22,6 +22,7 @@
 #include <type_traits>
 
 Q_DECLARE_LOGGING_CATEGORY(lcNet)
+Q_DECLARE_LOGGING_CATEGORY(lcNetFrames)
 
 namespace rudavi {
 
@@ -95,7 +96,6 @@ NetTransferHandlers::NetTransferHandlers(ConsoleNetworkService& network, NetMess
     kinds[kTransferRefresh] = kind(&NetTransferHandlers::OnRefreshChunk);
     kinds[kTransferRefreshPa] = kind(&NetTransferHandlers::OnRefreshPaChunk);
     kinds[kTransferVoice] = kind(&NetTransferHandlers::OnVoiceFileChunk);
-
     // A download cut off by the connection's end leaves no half file to be taken for a whole one; the
     // kinds of others are passed on.
     network_.DownloadAbandoned = [this, earlier = std::move(network_.DownloadAbandoned)](int8_t abandoned) {
@@ -105,6 +105,23 @@ NetTransferHandlers::NetTransferHandlers(ConsoleNetworkService& network, NetMess
         } else if (earlier) {
             earlier(abandoned);
         }
+    };
+    network_.VoiceRequesterLeft = [this](NetConnection& requester) { OnVoiceRequesterLeft(requester); };
+    SetVoiceSilenceWatch(std::make_unique<QtIntervalTimer>(kVoiceUploadSilenceMs));
+}
+
+void NetTransferHandlers::SetVoiceSilenceWatch(std::unique_ptr<IntervalTimer> timer) {
+    voiceSilence_ = std::move(timer);
+    voiceSilence_->SetInterval(kVoiceUploadSilenceMs);
+    voiceSilence_->OnTimer = [this] {
+        if (!voiceUploading_) {
+            voiceSilence_->SetEnabled(false);
+            return;
+        }
+        qCWarning(lcNet) << "the console sending voice messages was silent for"
+                         << kVoiceUploadSilenceMs / 1000 << "s; its partial file is dropped";
+        network_.VoiceRequester = nullptr;
+        DropVoiceUpload();
     };
 }
 
@@ -219,7 +236,8 @@ void NetTransferHandlers::OnConfigImageStart(const NetPacket& message, NetConnec
         host_.ShowNotice(messages_.LangText(50, int(LangSection::GMss)));
         return;
     default:
-        qCDebug(lcNet) << "image message" << payload.left(16) << "from" << from.RemoteAddress() << "ignored";
+        qCDebug(lcNetFrames) << "image message" << payload.left(16) << "from" << from.RemoteAddress()
+                             << "ignored";
         return;
     }
 }
@@ -387,8 +405,10 @@ void NetTransferHandlers::OnProceed(const NetPacket& message, NetConnection& fro
 
 void NetTransferHandlers::OnConfigUploadRequest(const NetPacket& message, NetConnection& from) {
     if (!ParseTransferSize(message.Payload, kImageDownloadSize, true)) {
-        qCWarning(lcNet) << "image upload of size" << message.Payload.left(16) << "from"
-                         << from.RemoteAddress() << "ignored: an image has" << kImageDownloadSize << "bytes";
+        LogDroppedMessage(from,
+                          QStringLiteral("an image upload of size \"%1\" ignored: an image has %2 bytes")
+                              .arg(QString::fromLatin1(message.Payload.left(16)))
+                              .arg(kImageDownloadSize));
         return;
     }
     const uint8_t station = message.Station;
@@ -413,8 +433,11 @@ void NetTransferHandlers::OnVoiceFileRequest(const NetPacket& message, NetConnec
     if (payload.isEmpty()) return;
     // The console whose network transfer runs: its station owns it, on the connection that asked.
     const bool owner = flags.msgRelayActive && station == flags.msgOwner && network_.VoiceRequester == &from;
+    // Every message of the uploading console starts its silence count again.
+    if (owner && voiceUploading_) voiceSilence_->SetEnabled(true);
     switch (payload.front()) {
     case 'L': {
+        voiceUploading_ = false;
         flags.msgOwner = station;
         flags.msgRelayActive = 1;
         RemoveFile(host_.ProgramFile(kServerVoiceWorkFile));
@@ -429,6 +452,8 @@ void NetTransferHandlers::OnVoiceFileRequest(const NetPacket& message, NetConnec
         flags.msgOwner = station;
         flags.msgRelayActive = 1;
         network_.VoiceRequester = &from;
+        voiceUploading_ = true;
+        voiceSilence_->SetEnabled(true);
         RemoveFile(host_.ProgramFile(kClientVoiceFile));
         Reply(from, kNetMsgProceed, kVoiceGoAhead + 'M');
         return;
@@ -444,9 +469,8 @@ void NetTransferHandlers::OnVoiceFileRequest(const NetPacket& message, NetConnec
             // No exchange holds more: the rest would only fill the disk.
             qCWarning(lcNet) << "the voice messages of the console at" << from.RemoteAddress()
                              << "grow beyond" << VoiceUploadMax << "bytes; the sending is refused";
-            RemoveFile(fileName);
-            flags.msgRelayActive = 0;
-            Reply(from, kNetMsgBusy, kVoiceRefused);
+            DropVoiceUpload();
+            Reply(from, kNetMsgBusy, kVoiceTooBigReply);
             return;
         }
         if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(data) != data.size() ||
@@ -454,8 +478,7 @@ void NetTransferHandlers::OnVoiceFileRequest(const NetPacket& message, NetConnec
             qCWarning(lcNet) << "cannot write" << fileName << "-" << file.errorString()
                              << "; the console's voice messages are refused";
             file.close();
-            RemoveFile(fileName);
-            flags.msgRelayActive = 0;
+            DropVoiceUpload();
             Reply(from, kNetMsgBusy, kVoiceGoAhead);
             messages_.ShowError(messages_.LangText(kClientVoiceFaultText, int(LangSection::Net)));
             return;
@@ -469,6 +492,8 @@ void NetTransferHandlers::OnVoiceFileRequest(const NetPacket& message, NetConnec
             return;
         }
         // The server sends them to the exchange as its own sending, and reports to the console.
+        voiceUploading_ = false;
+        voiceSilence_->SetEnabled(false);
         const PabxLink* link = messages_.Link();
         if (!link) {
             // Without a link command 19 could not go out: the console is told why, and the line is free.
@@ -495,22 +520,50 @@ void NetTransferHandlers::OnVoiceFileRequest(const NetPacket& message, NetConnec
         // The end control stops whatever runs on the exchange link: only the console whose transfer
         // runs there may send it, never one that would cut the server's own transfers.
         if (!owner) {
-            qCWarning(lcNet) << "abort of a voice-message transfer from the console at"
-                             << from.RemoteAddress() << "ignored: it runs none";
+            LogDroppedMessage(from,
+                              QStringLiteral("abort of a voice-message transfer ignored: it runs none"));
             return;
         }
         if (PabxLink* link = messages_.Link()) SendLinkControl(*link, kLinkEnd);
         host_.CloseMessageWindows();
+        if (voiceUploading_) DropVoiceUpload();
         flags.msgRelayActive = 0;
         return;
     case 'T':
         // A download to the server station would hold its read for bytes it has no use for.
-        qCWarning(lcNet) << "voice-message file offered by the console at" << from.RemoteAddress()
-                         << "ignored: the server station receives none";
+        LogDroppedMessage(from,
+                          QStringLiteral("voice-message file ignored: the server station receives none"));
         return;
     default:
         return;
     }
+}
+
+void NetTransferHandlers::DropVoiceUpload() {
+    voiceUploading_ = false;
+    voiceSilence_->SetEnabled(false);
+    RemoveFile(host_.ProgramFile(kClientVoiceFile));
+    host_.Flags().msgRelayActive = 0;
+}
+
+void NetTransferHandlers::OnVoiceRequesterLeft(NetConnection& requester) {
+    TransferFlags& flags = host_.Flags();
+    // Only while the transfer is still the console's: once its file is whole ("F") the server sends it
+    // as its own sending, which ends by itself.
+    const PabxLink* link = messages_.Link();
+    if (!flags.msgRelayActive || (link && flags.msgOwner == link->ownAddress)) return;
+    if (voiceUploading_) {
+        qCWarning(lcNet) << "the console at" << requester.RemoteAddress()
+                         << "went away while it sent voice messages; its partial file is dropped";
+        DropVoiceUpload();
+        return;
+    }
+    // A reception the exchange runs for it: ended on the link as the console's own abort would end it.
+    qCWarning(lcNet) << "the console at" << requester.RemoteAddress()
+                     << "went away while the exchange's voice messages were received for it; reception ended";
+    if (PabxLink* own = messages_.Link()) SendLinkControl(*own, kLinkEnd);
+    host_.CloseMessageWindows();
+    flags.msgRelayActive = 0;
 }
 
 } // namespace rudavi

@@ -23,6 +23,7 @@
 //
 // Installs its entries into the network's tables; owned by the main window beside the network. Runs on
 // the UI thread, inside the sockets' reads.
+#include "link/IntervalTimer.h"
 #include "network/NetFrame.h"
 
 #include <QByteArray>
@@ -89,10 +90,21 @@ public:
     // ---- server table
     void OnConfigUploadRequest(const NetPacket& message, NetConnection& from);
     void OnVoiceFileRequest(const NetPacket& message, NetConnection& from);
+    // The console a voice transfer runs for went away: its file upload is dropped, or the reception
+    // for it ended as its "A" would end it. A sending the server already runs for it goes on.
+    void OnVoiceRequesterLeft(NetConnection& requester);
 
     // The largest "Client.msg" a console may send: a block that would make it larger refuses the
     // console's sending ("MsgBin") and deletes the file. Tests lower it.
     int64_t VoiceUploadMax = kVoiceFileMax;
+
+    // A console that sends its voice messages answers each go-ahead at once; one silent this long has
+    // gone without a word (its PC stopped, its network cut) and its upload is dropped, as when it
+    // leaves. The network's own measure of a peer that went away: its reconnection interval.
+    static constexpr int kVoiceUploadSilenceMs = 30000;
+    // The timer that watches an upload for silence (default: a QTimer of kVoiceUploadSilenceMs). Tests
+    // give one they fire by hand.
+    void SetVoiceSilenceWatch(std::unique_ptr<IntervalTimer> timer);
 
 private:
     // The kinds that fill a working file: its name, the text that reports a failed write, and whether
@@ -118,6 +130,11 @@ private:
     NetMessageHost& messages_;
     NetTransferHost& host_;
     std::array<WorkFile, 5> work_;
+    // A console sends its voice messages ("I" until "F"): "Client.msg" is still partial.
+    bool voiceUploading_ = false;
+    // The console's upload ends unfinished: its partial file goes with its hold of the transfers.
+    void DropVoiceUpload();
+    std::unique_ptr<IntervalTimer> voiceSilence_;
     // Lent to an image load that finishes from the event loop, which must not reach handlers that are gone.
     std::shared_ptr<char> alive_ = std::make_shared<char>();
 };

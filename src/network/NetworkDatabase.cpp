@@ -16,6 +16,7 @@
 #include "settings/StationSettings.h"
 #include "settings/TIniFile.h"
 
+#include <QFileInfo>
 #include <QLoggingCategory>
 
 namespace rudavi {
@@ -127,13 +128,7 @@ bool NetworkDatabase::LoginFromWindow() {
     try {
         DBNet.SetConnected(true);
     } catch (const EDatabaseError& error) {
-        // A wrong password is the user's mistake and is said in the interface's language; anything else
-        // is the database's own report.
-        // lang-texts: Net 13
-        host_.Boxes().Error(error.Number() == kErrNotAValidPassword
-                                ? host_.Lang().GetLangText(13, LangSection::Net)
-                                : error.Message(),
-                            kProgramCaption);
+        host_.Boxes().Error(UserErrorText(error), kProgramCaption);
         try {
             DBNet.SetConnected(false);
         } catch (const EDatabaseError&) {
@@ -148,6 +143,15 @@ bool NetworkDatabase::LoginFromWindow() {
     }
     RememberLogin();
     return true;
+}
+
+QString NetworkDatabase::UserErrorText(const std::exception& error) const {
+    const auto* db = dynamic_cast<const EDatabaseError*>(&error);
+    // lang-texts: Net 13, 14, CfgRede 18
+    if (db && db->Number() == kErrNotAValidPassword) return host_.Lang().GetLangText(13, LangSection::Net);
+    qCWarning(lcNetDb).noquote() << "the network database failed:" << ErrorText(error);
+    if (!QFileInfo::exists(DBNet.Database())) return host_.Lang().GetLangText(18, LangSection::CfgRede);
+    return host_.Lang().GetLangText(14, LangSection::Net);
 }
 
 void NetworkDatabase::RememberLogin() {

@@ -85,6 +85,11 @@ public:
     // database's errors (not connected, not exclusive) pass to the caller.
     bool ChangePassword(const QString& oldPassword, const QString& newPassword);
 
+    // What the user is told of a failure of the network database, in the interface's language: a wrong
+    // password, a missing file, or any other failure of the file. The database's own report, technical
+    // and in English, goes to the log.
+    QString UserErrorText(const std::exception& error) const;
+
     // The login window was offered from the event loop (once per run).
     bool LoginOffered() const { return loginOffered_; }
 

@@ -5,6 +5,7 @@
 #include <QLoggingCategory>
 
 Q_DECLARE_LOGGING_CATEGORY(lcNet)
+Q_DECLARE_LOGGING_CATEGORY(lcNetFrames)
 
 namespace rudavi {
 
@@ -56,7 +57,7 @@ void RemoteLinkSocket::Drop() {
 
 void RemoteLinkSocket::SendFrame(uint8_t type, const QByteArray& payload) {
     if (!connected_) {
-        qCDebug(lcNet) << "remote link not up: message of type" << type << "dropped";
+        qCDebug(lcNetFrames) << "remote link not up: message of type" << type << "dropped";
         return;
     }
     const QByteArray frame = network_.Frame(type, payload);

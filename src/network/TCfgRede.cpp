@@ -181,8 +181,7 @@ void TCfgRede::ShowTableError() {
 }
 
 void TCfgRede::ShowDatabaseError(const std::exception& error) {
-    const auto* db = dynamic_cast<const EDatabaseError*>(&error);
-    host_.Boxes().Error(db ? db->Message() : QString::fromLocal8Bit(error.what()), kProgramCaption);
+    host_.Boxes().Error(database_.UserErrorText(error), kProgramCaption);
 }
 
 void TCfgRede::EnableRowButtons() {

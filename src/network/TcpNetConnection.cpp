@@ -126,6 +126,7 @@ void ConsoleServerSocket::Close() {
         TcpNetConnection* connection = connections_.back();
         Drop(connection);
     }
+    gate_.Clear();
 }
 
 void ConsoleServerSocket::Accept() {
@@ -133,7 +134,7 @@ void ConsoleServerSocket::Accept() {
         auto* connection = new TcpNetConnection(socket, this);
         const QString address = connection->RemoteAddress();
         auto refuse = [&](const QString& reason) {
-            qCWarning(lcNet) << "console at" << address << "refused:" << reason;
+            gate_.Refuse(connection->PeerAddress(), reason);
             emit ConsoleRefused(address, reason);
             connection->Drop();
         };
@@ -142,17 +143,25 @@ void ConsoleServerSocket::Accept() {
             refuse(QStringLiteral("not in the station table"));
             continue;
         }
+        if (gate_.Admit(connection->PeerAddress(), socket->socketDescriptor()) !=
+            ConnectionGate::Verdict::Admit) {
+            emit ConsoleRefused(address, QStringLiteral("too many connections"));
+            connection->Drop();
+            continue;
+        }
         network_.AddConnection(*connection);
         if (network_.WelcomeConsole(*connection, model_ ? model_() : 0) ==
             ConsoleNetworkService::Welcome::Refused) {
             network_.RemoveConnection(*connection);
+            gate_.Leave(connection->PeerAddress());
             refuse(QStringLiteral("the exchange link is not ready"));
             continue;
         }
+        // What the socket takes from the system ahead of the reads: one slice.
+        socket->setReadBufferSize(kReadSlice);
         connections_.push_back(connection);
         connect(socket, &QTcpSocket::readyRead, connection, [this, connection] {
-            const QByteArray bytes = connection->TakeReceived();
-            if (!bytes.isEmpty()) network_.ServerRead(*connection, bytes);
+            if (!connection->readScheduled) ReadSlice(connection);
         });
         // An error is followed by the disconnect, which frees the connection.
         connect(socket, &QTcpSocket::disconnected, connection, [this, connection] { Drop(connection); });
@@ -160,11 +169,43 @@ void ConsoleServerSocket::Accept() {
     }
 }
 
+bool ConsoleServerSocket::Holds(const TcpNetConnection* connection) const {
+    return std::find(connections_.begin(), connections_.end(), connection) != connections_.end();
+}
+
+void ConsoleServerSocket::ReadSlice(TcpNetConnection* connection) {
+    connection->readScheduled = false;
+    if (!Holds(connection) || connection->closing) return;
+    QTcpSocket& socket = connection->Socket();
+    const bool registered = connection->registeredStation.has_value();
+    const QByteArray bytes =
+        socket.read(std::min(socket.bytesAvailable(), registered ? kReadSlice : kUnregisteredSlice));
+    if (bytes.isEmpty()) return;
+    if (!registered) {
+        connection->unregisteredBytes += bytes.size();
+        if (connection->unregisteredBytes > kUnregisteredBudget) {
+            gate_.Refuse(
+                connection->PeerAddress(),
+                QStringLiteral("sent %1 bytes without registering; closed").arg(kUnregisteredBudget));
+            Drop(connection);
+            return;
+        }
+    }
+    network_.ServerRead(*connection, bytes);
+    // The rest on a later turn: the other consoles, the exchange link and the timers go first. A
+    // connection deleted meanwhile takes the call with it.
+    if (!Holds(connection) || connection->closing || socket.bytesAvailable() <= 0) return;
+    connection->readScheduled = true;
+    QMetaObject::invokeMethod(
+        connection, [this, connection] { ReadSlice(connection); }, Qt::QueuedConnection);
+}
+
 void ConsoleServerSocket::Drop(TcpNetConnection* connection) {
     const auto found = std::find(connections_.begin(), connections_.end(), connection);
     if (found == connections_.end()) return;
     connections_.erase(found);
     network_.RemoveConnection(*connection);
+    gate_.Leave(connection->PeerAddress());
     connection->Drop();
     emit ConsoleDisconnected(connection->RemoteAddress());
 }

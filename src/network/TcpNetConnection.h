@@ -3,6 +3,7 @@
 // server station's listening socket, which accepts consoles, hands their bytes to the network's read
 // loop and withdraws each connection from the network before it goes. Sockets are deleted with
 // deleteLater: a connection is never destroyed inside a handler of its own data. UI thread.
+#include "network/ConnectionGate.h"
 #include "network/NetConnection.h"
 
 #include <QHostAddress>
@@ -50,6 +51,10 @@ public:
     QString RemoteAddress() const override { return address_.toString(); }
     QHostAddress PeerAddress() const { return address_; }
     QTcpSocket& Socket() const { return *socket_; }
+    // Bytes received while it was not registered (a console's server only).
+    qint64 unregisteredBytes = 0;
+    // A read of what the socket still holds is due on a later turn of the event loop.
+    bool readScheduled = false;
     // Given up by its owner: the socket's signals to this connection are cut (no handler runs for a
     // connection that is going, not even for the disconnect the abort causes), what was sent last is
     // written out first when `flushFirst`, the rest of the unsent bytes is dropped and the connection
@@ -67,9 +72,20 @@ private:
 };
 
 // The server station's socket for consoles (the settings' "Port").
+//
+// Every console is read in slices: one turn of the event loop takes at most kReadSlice bytes from one
+// connection and hands them to the network, and what is left is read on a later turn, after the other
+// connections and the exchange link had theirs. A console that sends megabytes cannot hold up another
+// console's events, nor the exchange's, whose answer is due within its reply time. A connection that has
+// not registered is read in smaller slices still, and may send only kUnregisteredBudget bytes in all
+// before it registers: registering takes a few hundred.
 class ConsoleServerSocket : public QObject {
     Q_OBJECT
 public:
+    static constexpr qint64 kReadSlice = 64 * 1024;
+    static constexpr qint64 kUnregisteredSlice = 1024;
+    static constexpr qint64 kUnregisteredBudget = 16 * 1024;
+
     // `peerAllowed`: whether a PC may connect at all (its address matches a row of the station table;
     // no other PC could ever register). `model`: the exchange model of the image, for the welcome.
     ConsoleServerSocket(ConsoleNetworkService& network, std::function<bool(const QHostAddress&)> peerAllowed,
@@ -88,6 +104,8 @@ public:
     int ConnectionCount() const { return static_cast<int>(connections_.size()); }
     // The bytes held for all consoles that the system has not taken yet.
     qint64 UnsentBytes() const;
+    // What one PC and all PCs may hold of this port.
+    ConnectionGate& Gate() { return gate_; }
 
 signals:
     // A console came (and was sent its welcome, or told to leave) or went.
@@ -99,11 +117,15 @@ signals:
 private:
     void Accept();
     void Drop(TcpNetConnection* connection);
+    // One slice of what the console sent; the next is asked for on a later turn.
+    void ReadSlice(TcpNetConnection* connection);
+    bool Holds(const TcpNetConnection* connection) const;
 
     ConsoleNetworkService& network_;
     std::function<bool(const QHostAddress&)> peerAllowed_;
     std::function<int()> model_;
     QTcpServer server_;
+    ConnectionGate gate_{"console", server_};
     std::vector<TcpNetConnection*> connections_;
 };
 

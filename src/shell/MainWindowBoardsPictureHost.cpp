@@ -70,10 +70,10 @@ void MainWindowBoardsPictureHost::EndDrag() {
     // all-extensions window's host.
     MainWindowExtensionsHost& shared = parts_.shared;
     if (shared.TransferDragActive()) {
-        shared.TransferDragActive() = false;
+        shared.SetTransferDragActive(false);
         shared.SetDragCursor(false);
     }
-    shared.DetailPopupPending() = false;
+    shared.SetDetailPopupPending(false);
     shared.CloseCellDetails();
 }
 

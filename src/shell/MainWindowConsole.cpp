@@ -100,10 +100,7 @@ MainWindowConsole::MainWindowConsole(Parts parts)
                                     .facilityToggles = parts_.state.facilityToggles,
                                     .services = parts_.services,
                                     .chrome = parts_.chrome,
-                                    .recomputeExtensionState = parts_.recomputeExtensionState,
                                     .console = *this,
-                                    .refreshHuntGroupBoards = parts_.refreshHuntGroupBoards,
-                                    .refreshHuntGroupBoard = parts_.refreshHuntGroupBoard,
                                     .saveAllWindowPositions = parts_.saveAllWindowPositions,
                                     .drawBoardsPicture = parts_.drawBoardsPicture,
                                 }) {
@@ -143,6 +140,12 @@ FacilityQueue& MainWindowConsole::Facilities() {
 
 AttendantKeys& MainWindowConsole::Keys() {
     return console_->Keys();
+}
+
+void MainWindowConsole::ConnectStatus(StatusEvents& status) {
+    status_ = &status;
+    host_.ConnectStatus(status);
+    if (facilityDialogHost_) facilityDialogHost_->ConnectStatus(status);
 }
 
 void MainWindowConsole::SetFacilityTimer(IntervalTimer* timer) {

@@ -41,6 +41,7 @@ class MainWindowDialHost;
 class MainWindowFacilityDialogHost;
 class PabxConfig;
 class Prompts;
+class StatusEvents;
 class TDial;
 class TFacilidades;
 class TSenha;
@@ -63,7 +64,6 @@ public:
         MainWindowServices services;
         // The window's hook key.
         MainWindowChrome& chrome;
-        std::function<void(PabxLink& link, uint8_t code)> recomputeExtensionState;
         // The window area where the phone book and the dial pad first open, on the screen.
         std::function<QRect()> workArea;
         // "Restaura Tela": the exchange is asked for its whole state again.
@@ -73,8 +73,6 @@ public:
         // The whole image to the exchange (after the programming password).
         std::function<void()> writeImageToExchange;
         // ---- the window layout
-        std::function<void()> refreshHuntGroupBoards;
-        std::function<void(int group)> refreshHuntGroupBoard;
         std::function<void(bool rebuildBoards)> saveAllWindowPositions;
         std::function<void()> drawBoardsPicture;
         // What the menus offer changed (another dial pad or password dialog).
@@ -103,6 +101,9 @@ public:
     void SetFacilityTimer(IntervalTimer* timer);
     // What the console's dialogs are lent of the main window.
     MainWindowConsoleHost& Host() { return host_; }
+    // The dispatcher's status events, made after the console (the dispatcher draws through it): the
+    // keys' and the facility dialogs' recompute of an extension's state goes to them.
+    void ConnectStatus(StatusEvents& status);
 
     // The exchange's password dialog of the guarded commands (default: the console's own, TSenha).
     PasswordPrompt& Password() { return *passwordPrompt_; }
@@ -181,6 +182,7 @@ private:
     std::unique_ptr<rudavi::FacilitiesWindow> facilitiesUse_;
     // The small facility dialogs' view of the main window.
     std::unique_ptr<MainWindowFacilityDialogHost> facilityDialogHost_;
+    StatusEvents* status_ = nullptr;
     std::array<QPointer<QWidget>, 2> consoleWindows_;
     // Goes before the windows it watches are deleted with the main window's children.
     std::unique_ptr<QObject> events_;

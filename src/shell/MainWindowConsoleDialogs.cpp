@@ -158,8 +158,8 @@ void MainWindowConsole::RegisterFacilityDialogs() {
         .services = parts_.services,
         .console = *this,
         .chrome = parts_.chrome,
-        .recomputeExtensionState = parts_.recomputeExtensionState,
     });
+    if (status_) facilityDialogHost_->ConnectStatus(*status_);
     const FacilityDialogBase::Texts texts = [this](int number, LangSection section) {
         return Text(number, section);
     };

@@ -1,6 +1,7 @@
 #include "shell/MainWindowConsoleHost.h"
 
 #include "console/PasswordPrompt.h"
+#include "link/StatusEvents.h"
 #include "shell/MainWindowChrome.h"
 #include "shell/MainWindowConsole.h"
 
@@ -27,7 +28,8 @@ void MainWindowConsoleHost::SetHookState(uint8_t state) {
 }
 
 void MainWindowConsoleHost::RecomputeExtensionState(uint8_t code) {
-    if (PabxLink* link = parts_.services.Link()) parts_.recomputeExtensionState(*link, code);
+    PabxLink* link = parts_.services.Link();
+    if (link && status_) status_->RecomputeExtensionState(*link, code);
 }
 
 bool MainWindowConsoleHost::AskPassword(int mode) {
@@ -44,14 +46,6 @@ CellDetailPopup* MainWindowConsoleHost::DetailPopup() {
 
 bool MainWindowConsoleHost::ModemMode() const {
     return parts_.console.ModemMode();
-}
-
-void MainWindowConsoleHost::RefreshHuntGroupBoards() {
-    parts_.refreshHuntGroupBoards();
-}
-
-void MainWindowConsoleHost::RefreshHuntGroupBoard(int group) {
-    parts_.refreshHuntGroupBoard(group);
 }
 
 void MainWindowConsoleHost::SaveAllWindowPositions(bool rebuildBoards) {

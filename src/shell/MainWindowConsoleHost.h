@@ -13,8 +13,9 @@
 
 namespace rudavi {
 
-class MainWindowConsole;
 class MainWindowChrome;
+class MainWindowConsole;
+class StatusEvents;
 
 class MainWindowConsoleHost : public ConsoleHost, public PasswordDialogHost {
 public:
@@ -28,12 +29,8 @@ public:
         MainWindowServices services;
         // The window's hook key.
         MainWindowChrome& chrome;
-        // The status events' recomputation of an extension's state on the link (its redraw).
-        std::function<void(PabxLink& link, uint8_t code)> recomputeExtensionState;
         MainWindowConsole& console;
         // ---- the window layout
-        std::function<void()> refreshHuntGroupBoards;
-        std::function<void(int group)> refreshHuntGroupBoard;
         std::function<void(bool rebuildBoards)> saveAllWindowPositions;
         std::function<void()> drawBoardsPicture;
     };
@@ -43,10 +40,13 @@ public:
     StateTables& Tables() override;
     std::array<uint8_t, 4>& FacilityToggles() override;
     void SetHookState(uint8_t state) override;
+    // Through the status events, which keep the state tables, on the open link; nothing while none
+    // is open, or before the status events are connected.
     void RecomputeExtensionState(uint8_t code) override;
+    // The dispatcher's status events: the dispatcher draws through the console, so it is made after
+    // this host and connected to it then.
+    void ConnectStatus(StatusEvents& status) { status_ = &status; }
     bool AskPassword(int mode) override;
-    void RefreshHuntGroupBoards() override;
-    void RefreshHuntGroupBoard(int group) override;
     void SaveAllWindowPositions(bool rebuildBoards) override;
     void DrawBoardsPicture() override;
     DialWindow* DialPad() override;
@@ -56,6 +56,7 @@ public:
 
 private:
     Parts parts_;
+    StatusEvents* status_ = nullptr;
 };
 
 } // namespace rudavi

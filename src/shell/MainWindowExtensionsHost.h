@@ -56,8 +56,10 @@ public:
     QString ExtensionWord() override;
     QString Caption() override;
     void SendToPabx(uint8_t command, const QByteArray& data) override;
-    bool& TransferDragActive() override { return transferDragActive_; }
-    bool& DetailPopupPending() override { return cellDetailOpen_; }
+    bool TransferDragActive() override { return transferDragActive_; }
+    void SetTransferDragActive(bool active) override { transferDragActive_ = active; }
+    bool DetailPopupPending() override { return cellDetailOpen_; }
+    void SetDetailPopupPending(bool pending) override { cellDetailOpen_ = pending; }
     bool NotAttendantStation() override;
     void SetDragCursor(bool dragging) override;
     void ShowCellDetails(int slot, QPoint screenPoint) override;

@@ -1,6 +1,7 @@
 #include "shell/MainWindowFacilityDialogHost.h"
 
 #include "console/PasswordPrompt.h"
+#include "link/StatusEvents.h"
 #include "shell/MainWindowChrome.h"
 #include "shell/MainWindowConsole.h"
 
@@ -32,7 +33,8 @@ void MainWindowFacilityDialogHost::SetHookState(uint8_t state) {
 }
 
 void MainWindowFacilityDialogHost::RecomputeExtensionState(uint8_t code) {
-    if (PabxLink* link = parts_.services.Link()) parts_.recomputeExtensionState(*link, code);
+    PabxLink* link = parts_.services.Link();
+    if (link && status_) status_->RecomputeExtensionState(*link, code);
 }
 
 std::optional<QString> MainWindowFacilityDialogHost::AskPasswordEntry() {

@@ -7,12 +7,11 @@
 #include "console/FacilityDialogHost.h"
 #include "shell/MainWindowServices.h"
 
-#include <functional>
-
 namespace rudavi {
 
-class MainWindowConsole;
 class MainWindowChrome;
+class MainWindowConsole;
+class StatusEvents;
 
 class MainWindowFacilityDialogHost : public FacilityDialogHost {
 public:
@@ -26,8 +25,6 @@ public:
         MainWindowConsole& console;
         // The window's hook key.
         MainWindowChrome& chrome;
-        // The status events' recomputation of an extension's state on the link (its redraw).
-        std::function<void(PabxLink& link, uint8_t code)> recomputeExtensionState;
     };
     explicit MainWindowFacilityDialogHost(Parts parts) : parts_(std::move(parts)) {}
     PabxLink* CurrentLink() override;
@@ -35,11 +32,17 @@ public:
     StateTables& Tables() override;
     FacilityQueue& Facilities() override;
     void SetHookState(uint8_t state) override;
+    // Through the status events, which keep the state tables, on the open link; nothing while none
+    // is open, or before the status events are connected.
     void RecomputeExtensionState(uint8_t code) override;
+    // The dispatcher's status events: the dispatcher draws through the console, so it is made after
+    // this host and connected to it then.
+    void ConnectStatus(StatusEvents& status) { status_ = &status; }
     std::optional<QString> AskPasswordEntry() override;
 
 private:
     Parts parts_;
+    StatusEvents* status_ = nullptr;
 };
 
 } // namespace rudavi

@@ -181,7 +181,7 @@ bool MainWindowLinkControl::OpenServerLink() {
         parts_.prompts.Error(text, kProgramCaption);
         return false;
     }
-    parts_.transfers.SetDumpStartedAutomatically();
+    parts_.transfer.SetDumpStartedAutomatically();
     Timer1.start();
     return true;
 }
@@ -237,7 +237,7 @@ void MainWindowLinkControl::ComPort1RxChar(int count) {
 
 void MainWindowLinkControl::Timer1Timer() {
     Timer1.stop();
-    parts_.transfers.StartE2promRead();
+    parts_.transfer.StartE2promRead();
     if (!IsSerialMaster()) ShowOpenLinkWindow();
 }
 
@@ -349,7 +349,7 @@ void MainWindowLinkControl::CloseCommunicationNow(int flag) {
     // download being received).
     parts_.networkService.ForgetTransfers();
     // A transfer cannot go on without the link: it ends, and its gauge starts again from 0.
-    parts_.transfers.CloseDumpWindow();
+    parts_.transfer.CloseDumpWindow();
     parts_.transfer.ResetGauge();
     // A link-up read that has not started yet does not start on a closed link.
     Timer1.stop();
@@ -455,8 +455,8 @@ void MainWindowLinkControl::ModemLinkUp(uint8_t command51Value) {
     for (const char* item : {"ResetGeral1", "cargadaflash1"}) parts_.chrome.SetItemEnabled(item, false);
     parts_.dispatcher.command51Byte = command51Value;
     CloseModemWindow();
-    parts_.transfers.SetDumpStartedAutomatically();
-    parts_.transfers.StartE2promRead();
+    parts_.transfer.SetDumpStartedAutomatically();
+    parts_.transfer.StartE2promRead();
 }
 
 std::optional<ModemCall> MainWindowLinkControl::CallToArmAgain() {

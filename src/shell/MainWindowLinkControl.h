@@ -17,6 +17,7 @@
 #include "link/ModemConnection.h"
 #include "link/QtReplyTimer.h"
 #include "link/TSerialPort.h"
+#include "link/TransferServices.h"
 #include "shell/PortReaders.h"
 
 #include <QPointer>
@@ -49,7 +50,6 @@ class Prompts;
 class StationSettings;
 class TAbreCom;
 class TOpenModem;
-class TransferServices;
 struct MainWindowState;
 struct TransferFlags;
 
@@ -70,7 +70,7 @@ public:
         const LangText& lang;
         PabxDispatcher& dispatcher;
         E2promTransfer& transfer;
-        TransferServices& transfers;
+        TransferServices transfers;
         MainWindowSockets& sockets;
         // The network station's service (its transfers end with the link) and the console network the
         // link sends through (a test's may stand in for it: Network), and its database.

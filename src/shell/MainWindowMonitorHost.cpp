@@ -51,12 +51,20 @@ void MainWindowMonitorHost::SendToPabx(uint8_t command, const QByteArray& data) 
 
 // The flags, the cursor and the popup are the all-extensions window's host's: one drag at a time
 // across every monitoring window.
-bool& MainWindowMonitorHost::TransferDragActive() {
+bool MainWindowMonitorHost::TransferDragActive() {
     return parts_.shared.TransferDragActive();
 }
 
-bool& MainWindowMonitorHost::DetailPopupPending() {
+void MainWindowMonitorHost::SetTransferDragActive(bool active) {
+    parts_.shared.SetTransferDragActive(active);
+}
+
+bool MainWindowMonitorHost::DetailPopupPending() {
     return parts_.shared.DetailPopupPending();
+}
+
+void MainWindowMonitorHost::SetDetailPopupPending(bool pending) {
+    parts_.shared.SetDetailPopupPending(pending);
 }
 
 bool MainWindowMonitorHost::NotAttendantStation() {
@@ -98,7 +106,7 @@ void MainWindowMonitorHost::OfferDrop(const CallDropTarget* source, bool groupsF
 void MainWindowMonitorHost::MonitorWindowClosed(QWidget* window) {
     // A drag out of the closing window ends with it.
     SetDragCursor(false);
-    TransferDragActive() = false;
+    SetTransferDragActive(false);
     parts_.windows.Forget(window);
 }
 

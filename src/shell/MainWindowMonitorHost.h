@@ -48,8 +48,10 @@ public:
     std::array<uint32_t, 24> Cores() override;
     QString StatusCaption(int n) override;
     void SendToPabx(uint8_t command, const QByteArray& data) override;
-    bool& TransferDragActive() override;
-    bool& DetailPopupPending() override;
+    bool TransferDragActive() override;
+    void SetTransferDragActive(bool active) override;
+    bool DetailPopupPending() override;
+    void SetDetailPopupPending(bool pending) override;
     bool NotAttendantStation() override;
     void SetDragCursor(bool dragging) override;
     void ShowCellDetails(int slot, QPoint screenPoint) override;

@@ -118,7 +118,13 @@ QString MainWindowNetMessages::LocalAddress() const {
 }
 
 QString MainWindowNetMessages::IdInternet() const {
-    return RemoteLinkSettings::Load(TIniFile(StationSettings::FileName(parts_.folder))).IDInternet;
+    const QString fileName = StationSettings::FileName(parts_.folder);
+    const FileStamp stamp = FileStamp::Of(fileName);
+    if (!idInternet_ || stamp != idStamp_) {
+        idInternet_ = RemoteLinkSettings::Load(TIniFile(fileName)).IDInternet;
+        idStamp_ = stamp;
+    }
+    return *idInternet_;
 }
 
 QString MainWindowNetMessages::LangText(int number, int section) const {
@@ -144,6 +150,10 @@ void MainWindowNetMessages::ShowRemoteCommandText(const QString& text) {
 
 void MainWindowNetMessages::FinishMessageSending() {
     parts_.voiceMessages.FinishMessageSending();
+}
+
+void MainWindowNetMessages::RefuseMessageSendingTooBig() {
+    parts_.voiceMessages.RefuseMessageSendingTooBig();
 }
 
 void MainWindowNetMessages::CloseServerWait() {

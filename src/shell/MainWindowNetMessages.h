@@ -10,11 +10,13 @@
 #include "network/NetMessageHost.h"
 #include "network/RemoteLinkSocket.h"
 #include "network/TFormInternet.h"
+#include "settings/FileStamp.h"
 #include "shell/MainWindowChrome.h"
 #include "shell/MainWindowNetwork.h"
 #include "shell/MainWindowNotices.h"
 
 #include <QPointer>
+#include <optional>
 
 namespace rudavi {
 
@@ -82,6 +84,7 @@ public:
     void SetOpenLinkMenuEnabled(bool enabled) override;
     void ShowRemoteCommandText(const QString& text) override;
     void FinishMessageSending() override;
+    void RefuseMessageSendingTooBig() override;
     void CloseServerWait() override;
 
 private:
@@ -95,6 +98,10 @@ private:
 
     Parts parts_;
     QPointer<TFormInternet> formInternet_;
+    // The identity as the settings file held it at `idStamp_`: every identity request, which any PC may
+    // send, is answered from here, and the file is parsed again only when it changed.
+    mutable std::optional<QString> idInternet_;
+    mutable FileStamp idStamp_;
 };
 
 } // namespace rudavi

@@ -50,8 +50,12 @@ void MainWindowPhoneBookHost::SendToPabx(uint8_t command, const QByteArray& data
     rudavi::SendToPabx(Link(), command, data);
 }
 
-bool& MainWindowPhoneBookHost::DetailPopupPending() {
+bool MainWindowPhoneBookHost::DetailPopupPending() {
     return parts_.shared.DetailPopupPending();
+}
+
+void MainWindowPhoneBookHost::SetDetailPopupPending(bool pending) {
+    parts_.shared.SetDetailPopupPending(pending);
 }
 
 bool MainWindowPhoneBookHost::NotAttendantStation() {

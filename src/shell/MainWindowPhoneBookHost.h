@@ -58,7 +58,8 @@ public:
     QString Text(int n) override;
     TDaoDatabase& Database() override;
     void SendToPabx(uint8_t command, const QByteArray& data) override;
-    bool& DetailPopupPending() override;
+    bool DetailPopupPending() override;
+    void SetDetailPopupPending(bool pending) override;
     bool NotAttendantStation() override;
     QRect MainWindowFrame() override;
     // ---- AgendaHost

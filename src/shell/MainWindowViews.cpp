@@ -1,7 +1,6 @@
 // The main window's monitoring windows and their layout (see MainWindowViews.h).
 #include "shell/MainWindowViews.h"
 
-#include "config/PabxConfig.h"
 #include "console/MonitoringWindows.h"
 #include "link/MonitoringWindow.h"
 #include "link/PabxLink.h"
@@ -13,14 +12,12 @@
 #include "shell/MainWindowConsole.h"
 #include "shell/MainWindowLinkControl.h"
 #include "shell/MainWindowState.h"
+#include "widgets/FrameTitle.h"
 
 #include <QEvent>
-#include <QFontMetrics>
 #include <QLoggingCategory>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QStyle>
-#include <QStyleOptionTitleBar>
 #include <QWindowStateChangeEvent>
 
 #include <functional>
@@ -36,29 +33,6 @@ constexpr MonitoringView kViewsInLayoutOrder[] = {
     MonitoringView::Ramais, MonitoringView::Troncos,   MonitoringView::Grupos,
     MonitoringView::Feixes, MonitoringView::AllPlacas, MonitoringView::FilaL,
 };
-
-// The width a window's frame needs to show its whole title beside its buttons. The default layout's
-// narrow column (108 pixels) was drawn for small title bars with a small font: here the title bar's
-// buttons and font are the desktop's, and a title of "Grupos" could shrink to "...".
-int TitleFitWidth(const QMdiSubWindow& frame) {
-    const QString title = frame.windowTitle();
-    if (title.isEmpty()) return 0;
-    QStyleOptionTitleBar option;
-    option.initFrom(&frame);
-    option.subControls = QStyle::SC_All;
-    option.titleBarFlags = frame.windowFlags();
-    option.titleBarState = int(frame.windowState());
-    option.text = title;
-    const int height = frame.style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, &frame);
-    option.rect = QRect(0, 0, frame.width(), height);
-    const QRect label =
-        frame.style()->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarLabel, &frame);
-    // The title of the active window is drawn in bold: the wider of the two.
-    QFont bold = frame.font();
-    bold.setBold(true);
-    constexpr int kTitleMargin = 16;
-    return frame.width() - label.width() + QFontMetrics(bold).horizontalAdvance(title) + kTitleMargin;
-}
 
 // Watches a window's MDI frame for the layout. A frame maximized or minimized reports the whole area
 // or a title bar as its geometry, and the layout records the place the window goes back to: the
@@ -112,12 +86,6 @@ void UpdateLayout(TIniFile& ini, const std::function<void(IniDocument&)>& edit) 
 
 } // namespace
 
-void MainWindowViews::FitTitle(QMdiSubWindow* frame) {
-    if (!frame || frame->isMaximized() || frame->isMinimized()) return;
-    const int needed = TitleFitWidth(*frame);
-    if (needed > frame->width()) frame->resize(needed, frame->height());
-}
-
 bool MainWindowViews::ConsoleUsable() const {
     const PabxLink* link = parts_.services.Link();
     return link && link->onLine == 1 && link->serviceFlags[2] != 0;
@@ -139,10 +107,6 @@ QWidget* MainWindowViews::View(MonitoringView view, int board) const {
 
 MonitoringWindow* MainWindowViews::Operations(MonitoringView view, int board) const {
     return parts_.windows.Operations(view, board);
-}
-
-QMdiSubWindow* MainWindowViews::FrameOf(QWidget* view) {
-    return view ? qobject_cast<QMdiSubWindow*>(view->parentWidget()) : nullptr;
 }
 
 WindowGeometry MainWindowViews::GeometryOf(QWidget* view) const {
@@ -483,40 +447,13 @@ void MainWindowViews::Cascade1Click() {
     parts_.mdiArea.cascadeSubWindows();
 }
 
-// ---- the hunt-group table -------------------------------------------------------------------------
-
-void MainWindowViews::RefreshHuntGroupBoards() {
-    // Every slot of the largest model, whatever the model: a slot the image has not reads as none.
-    for (int slot = 0; slot < StateTables::kExtensionSlots; ++slot) {
-        const QString text = parts_.config.GetExtensionGroupText(slot);
-        bool ok = false;
-        const int group = text.isEmpty() || text.startsWith(u'-') ? -1 : text.toInt(&ok);
-        parts_.tables.ExtensionHuntGroups[static_cast<size_t>(slot)] =
-            ok && group >= 0 && group < kNoEntry ? static_cast<uint8_t>(group) : kNoEntry;
-    }
-    // The open boards keep their size and place and take their new members. Status lists (command
-    // 31) come many times a session, so nothing here touches the settings file: a board's place is
-    // written when the user closes the board and when the program closes.
-    for (int g = 0; g < kHuntGroupBoardCount; ++g) RebuildBoard(MonitoringView::HuntGroupBoard, g);
-}
-
-void MainWindowViews::RefreshHuntGroupBoard(int group) {
-    if (group < 0 || group >= kHuntGroupBoardCount) return;
-    RebuildBoard(MonitoringView::HuntGroupBoard, group);
-}
-
 void MainWindowViews::RebuildBoard(MonitoringView kind, int group) {
-    QWidget* board = View(kind, group);
-    if (!board) return;
     // It stays where it is on the screen (not where the settings file last saw it); only its title
-    // may have changed.
-    // The frame was widened for its title when the board opened; a reload widens it again only when
-    // it changed the title (a new language), for every status list reloads every open board.
-    MonitoringWindow* ops = Operations(kind, group);
-    const QString title = board->windowTitle();
-    if (ops) ops->LoadAndDrawBoard(group);
-    if (board->windowTitle() != title) FitTitle(FrameOf(board));
-    if (ops) ops->DrawAllCells();
+    // may have changed, and the board fits its frame to it.
+    if (MonitoringWindow* ops = Operations(kind, group)) {
+        ops->LoadAndDrawBoard(group);
+        ops->DrawAllCells();
+    }
 }
 
 } // namespace rudavi

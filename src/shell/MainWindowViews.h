@@ -10,8 +10,8 @@
 // top as "Telas" keeps them. Closing a window deletes it; the console's register then reads it as
 // closed, and the layout records the window as closed.
 //
-// The hunt-group boards follow the image: the hunt-group table of the state tables is filled from it
-// again and the open boards take their members anew where they are on the screen.
+// A new image rebuilds the open boards where they are on the screen; the hunt-group boards' refresh
+// from the image is the console's (OperatorConsole).
 //
 // Built by the main window from the named parts it uses, after the MDI area, and kept for the run. The
 // link, the modem mode and the keys' event filter are asked of the window at each call.
@@ -38,19 +38,14 @@ class MainWindowLinkControl;
 class MainWindowChrome;
 class MonitoringWindow;
 class MonitoringWindows;
-class PabxConfig;
 class ProgramFolder;
 struct MainWindowState;
-struct StateTables;
 
 class MainWindowViews {
 public:
     struct Parts {
         const ProgramFolder& folder;
         MainWindowState& state;
-        // The image's hunt groups and the state tables' copy of them.
-        const PabxConfig& config;
-        StateTables& tables;
         // The console's register of its open windows, and the makers of the windows.
         MonitoringWindows& windows;
         WindowFactory& factory;
@@ -102,13 +97,6 @@ public:
     // The link is on line and usable by the console (its third service flag).
     bool ConsoleUsable() const;
 
-    // ---- the hunt-group table ----
-    // Every extension's hunt group taken again from the image; the open hunt-group boards rebuilt.
-    void RefreshHuntGroupBoards();
-    // One hunt group's open board takes its members again from the hunt-group table where it is
-    // (event 53); a group outside the boards changes nothing.
-    void RefreshHuntGroupBoard(int group);
-
     // ---- the windows ----
     // A monitoring window (null while not open) and the report window (null until made).
     QWidget* View(MonitoringView view, int board = 0) const;
@@ -119,9 +107,6 @@ public:
     void SetViewCaption(MonitoringView view, int board, const QString& caption);
     // Closes and deletes the open view or board (the console's register forgets it first).
     void CloseView(MonitoringView view, int board = 0);
-    // A view's MDI frame (null for none), and the frame widened to show its whole title.
-    static QMdiSubWindow* FrameOf(QWidget* view);
-    static void FitTitle(QMdiSubWindow* frame);
 
 private:
     // Makes the view or board of `request` when it is not open and puts it into the MDI area where

@@ -1,8 +1,12 @@
 #include "shell/MainWindowVoiceMessages.h"
 
+#include "config/Prompts.h"
 #include "console/PasswordPrompt.h"
+#include "link/LinkTexts.h"
 #include "link/PabxLink.h"
 #include "link/TransferFlags.h"
+#include "settings/LangSection.h"
+#include "settings/ProgramName.h"
 #include "shell/TEnviaMens.h"
 #include "shell/TEnviaMensagens.h"
 #include "shell/TRecebeMensagens.h"
@@ -16,6 +20,13 @@ uint8_t MainWindowVoiceMessages::OwnStationAddress() const {
     return link ? link->ownAddress : kServerStationAddress;
 }
 
+bool MainWindowVoiceMessages::TellHeldByAConsole() {
+    if (!parts_.isServer() || !parts_.flags.msgRelayActive) return false;
+    // lang-texts: GMss 105
+    parts_.prompts.Error(parts_.texts.GetLangText(105, int(LangSection::GMss)), kProgramCaption);
+    return true;
+}
+
 // A client station's window runs as it is. The server station, wired to the exchange, holds the
 // message transfer for itself while the window runs, so that no client's transfer is relayed meanwhile;
 // a transfer already held (relayed for a client) leaves the window unshown.
@@ -25,7 +36,7 @@ void MainWindowVoiceMessages::RunHoldingTheMessageTransfer(QDialog& window) {
         return;
     }
     TransferFlags& flags = parts_.flags;
-    if (flags.msgRelayActive) return;
+    if (TellHeldByAConsole()) return;
     flags.msgRelayActive = 1;
     flags.msgOwner = OwnStationAddress();
     parts_.runModal(window);
@@ -51,7 +62,10 @@ void MainWindowVoiceMessages::envia1Click() {
         flags.transferFromMenu = 0;
         return;
     }
-    if (parts_.isServer() && flags.msgRelayActive) return;
+    if (TellHeldByAConsole()) {
+        flags.transferFromMenu = 0;
+        return;
+    }
     // The result of an earlier showing does not count for this one.
     choice->setResult(QDialog::Rejected);
     parts_.runModal(*choice);

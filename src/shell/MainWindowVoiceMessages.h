@@ -19,6 +19,8 @@ class QDialog;
 
 namespace rudavi {
 
+class LinkTexts;
+class Prompts;
 struct TransferFlags;
 
 class MainWindowVoiceMessages {
@@ -33,6 +35,9 @@ public:
         // The exchange's password dialog of the guarded commands (the console's Password).
         MainWindowConsole& console;
         std::function<int(QDialog&)> runModal;
+        // The box that says why a command cannot start, in the program's language.
+        Prompts& prompts;
+        const LinkTexts& texts;
     };
     explicit MainWindowVoiceMessages(Parts parts);
 
@@ -44,6 +49,9 @@ public:
 private:
     uint8_t OwnStationAddress() const;
     void RunHoldingTheMessageTransfer(QDialog& window);
+    // A console's voice transfer holds the exchange's message transfer (server station): the user is
+    // told so, rather than the command doing nothing. True when it does.
+    bool TellHeldByAConsole();
 
     Parts parts_;
     VoiceMessageWindows windows_;

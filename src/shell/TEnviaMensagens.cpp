@@ -4,7 +4,7 @@
 #include "link/PabxCommands.h"
 #include "link/PabxFrame.h"
 #include "link/PabxLink.h"
-#include "widgets/ButtonRow.h"
+#include "shell/VoiceProgressControls.h"
 
 #include <QFile>
 #include <QGridLayout>
@@ -13,7 +13,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -23,7 +22,7 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcSend, "rudavi.voice.send")
 
-// lang-texts: GMss 1, 2, LeGrava 10, 18..20, 22, 23, 30, Men 0..47
+// lang-texts: GMss 1, 2, LeGrava 10, 18..20, 22, 23, 26, 30, Men 0..47
 
 QString MenText(const VoiceMessageServices& s, int key) {
     return s.texts.GetLangText(key, static_cast<int>(LangSection::Men));
@@ -32,34 +31,19 @@ QString MenText(const VoiceMessageServices& s, int key) {
 } // namespace
 
 TEnviaMensagens::TEnviaMensagens(VoiceMessageServices services, QWidget* parent)
-    : QDialog(parent), s_(std::move(services)), label1_(new QLabel(this)), label3_(new QLabel(this)),
-      cgauge1_(new QProgressBar(this)), cgauge2_(new QProgressBar(this)), animate1_(new QProgressBar(this)),
-      button1_(new QPushButton(this)), button2_(new QPushButton(this)) {
-    setObjectName(QStringLiteral("EnviaMensagens"));
-    label1_->setObjectName(QStringLiteral("Label1"));
+    : QDialog(parent), s_(std::move(services)), label3_(new QLabel(this)), cgauge1_(new QProgressBar(this)),
+      cgauge2_(new QProgressBar(this)) {
     label3_->setObjectName(QStringLiteral("Label3"));
     cgauge1_->setObjectName(QStringLiteral("CGauge1"));
     cgauge2_->setObjectName(QStringLiteral("CGauge2"));
-    animate1_->setObjectName(QStringLiteral("Animate1"));
-    animate1_->setRange(0, 0);
-    animate1_->setTextVisible(false);
-    animate1_->setMaximumHeight(12);
-    animate1_->setVisible(false);
-    button1_->setObjectName(QStringLiteral("Button1"));
-    button1_->setEnabled(false);
-    button2_->setObjectName(QStringLiteral("Button2"));
+    const VoiceProgressControls c = BuildVoiceProgressControls(*this, QStringLiteral("EnviaMensagens"), 460,
+                                                               {cgauge1_, label3_, cgauge2_});
+    label1_ = c.label1;
+    animate1_ = c.animate1;
+    button1_ = c.button1;
+    button2_ = c.button2;
     connect(button1_, &QPushButton::clicked, this, &TEnviaMensagens::Button1Click);
     connect(button2_, &QPushButton::clicked, this, &TEnviaMensagens::Button2Click);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(animate1_);
-    layout->addWidget(label1_);
-    layout->addWidget(cgauge1_);
-    layout->addWidget(label3_);
-    layout->addWidget(cgauge2_);
-    layout->addStretch();
-    layout->addLayout(ButtonRow({button1_, button2_}));
-    setMinimumWidth(460);
     ShowGauges();
     SetSilenceWatch(std::make_unique<QtIntervalTimer>(kSilenceMs));
 }
@@ -209,6 +193,11 @@ void TEnviaMensagens::FinishMessageSending() {
     animate1_->setVisible(false);
     s_.flags.msgRelayActive = 0;
     if (s_.IsServer()) s_.host.Network().SendToRequestingClient(QByteArrayLiteral("MsgBin"), kNetMsgBusy);
+}
+
+void TEnviaMensagens::RefuseMessageSendingTooBig() {
+    FinishMessageSending();
+    label1_->setText(s_.Text(26, LangSection::LeGrava));
 }
 
 void TEnviaMensagens::Button1Click() {

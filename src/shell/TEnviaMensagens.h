@@ -64,6 +64,9 @@ public:
     void UpdateMessageProgress(const QString& text);
     // The exchange refused or stopped the sending (0xFD to command 19 or 20), or the server did.
     void FinishMessageSending();
+    // Client station: the server refused the messages as larger than any exchange takes. The sending
+    // ends as above, and the window names the cause instead of blaming the exchange.
+    void RefuseMessageSendingTooBig();
     void Button1Click();
     void Button2Click();
 

@@ -20,7 +20,6 @@
 #include "settings/ChooseDefaultImage.h"
 #include "settings/ProgramName.h"
 #include "shell/FileErrorText.h"
-#include "shell/ImageTransferServices.h"
 #include "shell/LocalDatabase.h"
 #include "shell/LoopTestReader.h"
 #include "shell/MainMenuItems.h"
@@ -33,6 +32,7 @@
 #include "shell/MainWindowServices.h"
 #include "shell/MainWindowSettingsHost.h"
 #include "shell/MainWindowSockets.h"
+#include "shell/MainWindowVoiceMessages.h"
 #include "shell/MenuCaptions.h"
 #include "shell/QtLinkNotices.h"
 #include "shell/ScreenCursors.h"
@@ -184,16 +184,10 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
         .window = *this,
         .services = Services(),
         .chrome = *this,
-        .recomputeExtensionState =
-            [this](PabxLink& link, uint8_t code) {
-                Dispatcher().Status().RecomputeExtensionState(link, code);
-            },
         .workArea = [this] { return WorkArea(); },
         .restoreScreen = [this] { exchangeUtilities_->RestauraTela1Click(); },
         .runEditor = [this](ModalDialog dialog) { RunEditor(dialog); },
         .writeImageToExchange = [this] { imageCommands_->WriteImageToExchange(); },
-        .refreshHuntGroupBoards = [this] { views_->RefreshHuntGroupBoards(); },
-        .refreshHuntGroupBoard = [this](int group) { views_->RefreshHuntGroupBoard(group); },
         .saveAllWindowPositions =
             [this](bool rebuildBoards) { views_->SaveAllWindowPositions(rebuildBoards); },
         .drawBoardsPicture =
@@ -247,6 +241,8 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
         .shell = *shell_,
         .console = *consolePart_,
         .runModal = [this](QDialog& dialog) { return RunModal(dialog); },
+        .prompts = prompts_,
+        .texts = *shell_,
     });
     // The console network: the image transfer sends through it, and so does the link.
     CreateConsoleNetwork();
@@ -262,20 +258,19 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
         .files = *files_,
         .flags = flags_,
     });
-    transferServices_ =
-        std::make_unique<ImageTransferServices>(*transfer_, *files_, voiceMessages_->Windows());
     CreateCallAccounting();
     CreateBillingTransfers(); // the billing copy between the stations
     const LinkServices linkServices{
         .shell = *shell_,
         .views = consolePart_->Console(),
         .dialogs = consolePart_->Console(),
-        .transfers = *transferServices_,
+        .transfers = {*transfer_, voiceMessages_->Windows()},
         .accounting = *accounting_,
         .notices = *notices_,
         .texts = *shell_,
     };
     dispatcher_ = std::make_unique<PabxDispatcher>(config_, tables_, flags_, linkServices, folder_.Root());
+    consolePart_->ConnectStatus(dispatcher_->Status());
     CreateLinkControl();
     // The link's side is made last (it holds the parts above): the parts that call it are connected to
     // it now.
@@ -667,6 +662,7 @@ void TMainForm::FormCreate() {
         prompts_.Warning(langText_->GetLangText(kTextDamagedSpool, LangSection::Bilhetagem)
                              .arg(QDir::toNativeSeparators(damagedSpool)),
                          kProgramCaption);
+        damageReported_ = true;
     }
     // The last record stored before this start is known, so that its repeat or replay is not stored twice.
     accounting_->SeedFromBillingFiles();

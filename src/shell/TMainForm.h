@@ -71,7 +71,6 @@ class CallAccountingService;
 class EditorContext;
 class MainWindowEditorContext;
 class E2promTransfer;
-class ImageTransferServices;
 class TDumpE2prom;
 class QtLinkNotices;
 class TCfg_Ini;
@@ -302,7 +301,6 @@ private:
     std::unique_ptr<QtLinkNotices> notices_;
     std::unique_ptr<ConfigFiles> files_;
     std::unique_ptr<E2promTransfer> transfer_;
-    std::unique_ptr<ImageTransferServices> transferServices_;
     std::unique_ptr<PabxDispatcher> dispatcher_;
     // ---- the link: made after the dispatcher and the transfers, before the start reads the port.
     void CreateLinkControl();

@@ -2,10 +2,11 @@
 // window made from the window's parts, the menus, status images and hook key that show the link's
 // state, and the configuration saved when the link closes.
 #include "link/ConsoleNetwork.h"
+#include "link/E2promTransfer.h"
 #include "link/PabxDispatcher.h"
 #include "link/PabxLink.h"
-#include "shell/ImageTransferServices.h"
 #include "shell/MainWindowLinkControl.h"
+#include "shell/MainWindowVoiceMessages.h"
 #include "shell/QtLinkNotices.h"
 #include "shell/TMainForm.h"
 #include "shell/TTextReport.h"
@@ -75,7 +76,7 @@ void TMainForm::CreateLinkControl() {
         .lang = *langText_,
         .dispatcher = *dispatcher_,
         .transfer = *transfer_,
-        .transfers = *transferServices_,
+        .transfers = {*transfer_, voiceMessages_->Windows()},
         .sockets = networkPart_->Sockets(),
         .networkService = networkPart_->Service(),
         .network = *networkPart_,
@@ -83,7 +84,7 @@ void TMainForm::CreateLinkControl() {
         .updateFlashLoadMenu = [this] { flashLoader_->UpdateFlashLoadMenu(); },
         .showViewsAtLinkUp =
             [this](bool redraw) {
-                views_->RefreshHuntGroupBoards();
+                consolePart_->Console().RefreshHuntGroupBoards();
                 if (redraw) views_->SaveAllWindowPositions(false);
                 // The soft keys take the shortcuts of the settings again.
                 functionKeys_->RefreshFunctionKeys();

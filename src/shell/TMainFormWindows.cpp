@@ -80,7 +80,7 @@ void TMainForm::CreateFileAndWindowParts() {
         .fileDialogs = fileDialogs_,
         .serialMaster = serialMaster,
         .menuCaption = [this](const char* item) { return MenuItem(QString::fromLatin1(item))->text(); },
-        .refreshHuntGroupBoards = [this] { views_->RefreshHuntGroupBoards(); },
+        .refreshHuntGroupBoards = [this] { consolePart_->Console().RefreshHuntGroupBoards(); },
         .saveAllWindowPositions =
             [this](bool rebuildBoards) { views_->SaveAllWindowPositions(rebuildBoards); },
         .chrome = *this,
@@ -88,8 +88,6 @@ void TMainForm::CreateFileAndWindowParts() {
     views_ = std::make_unique<MainWindowViews>(MainWindowViews::Parts{
         .folder = folder_,
         .state = state_,
-        .config = config_,
-        .tables = tables_,
         .windows = consolePart_->Console().Windows(),
         .factory = windowFactory_,
         .mdiArea = *mdiArea_,

@@ -5,7 +5,7 @@
 #include "link/PabxFrame.h"
 #include "link/PabxLink.h"
 #include "settings/ProgramName.h"
-#include "widgets/ButtonRow.h"
+#include "shell/VoiceProgressControls.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace rudavi {
 
@@ -31,29 +30,15 @@ constexpr uint8_t kLastPacketBit = 0x80;
 } // namespace
 
 TRecebeMensagens::TRecebeMensagens(VoiceMessageServices services, QWidget* parent)
-    : QDialog(parent), s_(std::move(services)), label1_(new QLabel(this)), animate1_(new QProgressBar(this)),
-      button1_(new QPushButton(this)), button2_(new QPushButton(this)) {
-    setObjectName(QStringLiteral("RecebeMensagens"));
-    label1_->setObjectName(QStringLiteral("Label1"));
+    : QDialog(parent), s_(std::move(services)) {
+    const VoiceProgressControls c = BuildVoiceProgressControls(*this, QStringLiteral("RecebeMensagens"), 380);
+    label1_ = c.label1;
+    animate1_ = c.animate1;
+    button1_ = c.button1;
+    button2_ = c.button2;
     label1_->setMinimumWidth(300);
-    // The file-copy animation: a busy bar that moves while the messages are on their way.
-    animate1_->setObjectName(QStringLiteral("Animate1"));
-    animate1_->setRange(0, 0);
-    animate1_->setTextVisible(false);
-    animate1_->setMaximumHeight(12);
-    animate1_->setVisible(false);
-    button1_->setObjectName(QStringLiteral("Button1"));
-    button1_->setEnabled(false);
-    button2_->setObjectName(QStringLiteral("Button2"));
     connect(button1_, &QPushButton::clicked, this, &TRecebeMensagens::Button1Click);
     connect(button2_, &QPushButton::clicked, this, &TRecebeMensagens::Button2Click);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(animate1_);
-    layout->addWidget(label1_);
-    layout->addStretch();
-    layout->addLayout(ButtonRow({button1_, button2_}));
-    setMinimumWidth(380);
 }
 
 TRecebeMensagens::~TRecebeMensagens() = default;

@@ -70,6 +70,13 @@ void VoiceMessageWindows::FinishMessageSending() {
         NoWindow("FinishMessageSending");
 }
 
+void VoiceMessageWindows::RefuseMessageSendingTooBig() {
+    if (MakeWindows())
+        enviaMensagens_->RefuseMessageSendingTooBig();
+    else
+        NoWindow("RefuseMessageSendingTooBig");
+}
+
 void VoiceMessageWindows::SendNextMessageBlock() {
     if (MakeWindows())
         enviaMensagens_->SendNextMessageBlock();
@@ -77,11 +84,11 @@ void VoiceMessageWindows::SendNextMessageBlock() {
         NoWindow("SendNextMessageBlock");
 }
 
-void VoiceMessageWindows::OnTransferReady() {
+void VoiceMessageWindows::OnMessageSendingReady() {
     if (MakeWindows())
         enviaMensagens_->OnTransferReady();
     else
-        NoWindow("OnTransferReady");
+        NoWindow("OnMessageSendingReady");
 }
 
 } // namespace rudavi

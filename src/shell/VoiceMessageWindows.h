@@ -5,8 +5,8 @@
 // come from inside the byte-receive path.
 #pragma once
 
+#include "link/VoiceMessageTransfers.h"
 #include "shell/VoiceMessageServices.h"
-#include "shell/VoiceMessageTransfers.h"
 
 #include <memory>
 #include <optional>
@@ -38,8 +38,10 @@ public:
     void OnMessagePacket(const QByteArray& data) override;
     void OnMessageUploadDone() override;
     void FinishMessageSending() override;
+    // The server refused the console's messages as too big (client station).
+    void RefuseMessageSendingTooBig();
     void SendNextMessageBlock() override;
-    void OnTransferReady() override;
+    void OnMessageSendingReady() override;
 
 private:
     // Makes the windows once Create has run; false before.

@@ -321,6 +321,7 @@ TEST_F(AppStartFilesTest, HeldCallRecordsOutliveAStartCheckAndADamagedSpoolIsKep
     };
     const Case cases[] = {
         {"two held, one done", "D 00 01\nH 01 2A FF\nH 02\n", false},
+        {"two held, lines ending in CR LF", "D 00 01\r\nH 01 2A FF\r\nH 02\r\n", false},
         {"random bytes", RandomBytes(600), true},
     };
     int n = 0;
@@ -330,7 +331,8 @@ TEST_F(AppStartFilesTest, HeldCallRecordsOutliveAStartCheckAndADamagedSpoolIsKep
         WriteBytes(root + "/bilhetes.pend", c.spool);
         const ProgramRun run = RunToEnd(root);
         EXPECT_EQ(run.exitStatus, QProcess::NormalExit) << run.errors.toStdString();
-        EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        // A start check that reported damage says so in its status.
+        EXPECT_EQ(run.exitCode, c.damaged ? 1 : 0) << run.errors.toStdString();
         EXPECT_FALSE(SanitizerReported(run.errors)) << run.errors.toStdString();
         const Snapshot after = Take(root);
         if (!c.damaged) {

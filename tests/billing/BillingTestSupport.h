@@ -86,7 +86,11 @@ struct CaptureFixture {
         capture->SeedFromBillingFiles();
     }
 
-    bool Take(const QByteArray& payload) { return capture->OnCallRecord(lastBilhete, payload); }
+    // True when the record was taken (stored, logged or a repeat).
+    bool Take(const QByteArray& payload) { return TakeAs(payload) == CallRecordOutcome::Taken; }
+    CallRecordOutcome TakeAs(const QByteArray& payload) {
+        return capture->OnCallRecord(lastBilhete, payload);
+    }
     QString Path(const QString& name) const { return QDir(folder).filePath(name); }
 
     // Every row of a table as "FLAG|RAMAL|TRONCO|DATA|DURACAO|TEMPO|NUMERO|CONTA", in stored order; none
@@ -105,6 +109,14 @@ struct CaptureFixture {
             rows.push_back(fields.join(u'|').toStdString());
         }
         return rows;
+    }
+    // The file holds the table (none without the file).
+    bool HasTable(const QString& file, const QString& table) {
+        if (!QFile::exists(Path(file))) return false;
+        auto db = SqliteConnection::Open(Path(file), SqliteConnection::OpenMode::ReadOnly);
+        SqliteStatement select(db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = '%1'")
+                                       .arg(QString(table).replace(u'\'', QStringLiteral("''"))));
+        return select.Step() && select.Text(0) != QStringLiteral("0");
     }
     QByteArray FileBytes(const QString& name) const {
         QFile file(Path(name));

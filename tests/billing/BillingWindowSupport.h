@@ -21,6 +21,49 @@
 
 namespace rudavi::test {
 
+// Six calls of March whose flags, trunks, times, numbers and account code the billing list's columns
+// show in their different ways.
+inline void AddSixCalls(WorkingTableFixture& data) {
+    data.Add({.flag = "--------",
+              .ramal = "201",
+              .when = "05 10:00",
+              .duracao = "00:02:10",
+              .numero = "32145566"});
+    data.Add({.flag = "-----X--",
+              .ramal = "202",
+              .tronco = "",
+              .when = "02 23:10",
+              .duracao = "00:00:00",
+              .numero = "---"});
+    data.Add({.flag = "------X-",
+              .ramal = "203",
+              .tronco = "2",
+              .when = "03 09:00",
+              .duracao = "00:00:00",
+              .tempo = 255,
+              .numero = "1132145566"});
+    data.Add({.flag = "-X------",
+              .ramal = "T12",
+              .tronco = "12",
+              .when = "04 11:30",
+              .duracao = "00:10:00",
+              .numero = "08001234"});
+    data.Add({.flag = "----X---",
+              .ramal = "201",
+              .tronco = "3",
+              .when = "06 08:00",
+              .duracao = "01:00:59",
+              .numero = "0215566",
+              .conta = "007"});
+    data.Add({.flag = "------X-",
+              .ramal = "204",
+              .tronco = "1",
+              .when = "07 16:45",
+              .duracao = "00:59:01",
+              .tempo = 7,
+              .numero = "5566"});
+}
+
 class FakeBillingHost : public BillingWindowHost {
 public:
     explicit FakeBillingHost(WorkingTableFixture& data) : data_(data) {

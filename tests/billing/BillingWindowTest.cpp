@@ -1,6 +1,6 @@
 // The billing list window and the number filter offscreen, with the services scripted: the fill, the
 // names toggle, the filter's round trip through the billing query, the dialog's groups, typing filters
-// and remembered choices, the save and the print-out.
+// and remembered choices, and the print-out (the save: ListWindowSaveTest).
 #include "BillingWindowSupport.h"
 
 #include "billing/BillingList.h"
@@ -8,7 +8,6 @@
 #include "billing/CallRecordLine.h"
 #include "billing/TBilhetagem.h"
 #include "billing/TFiltroNum.h"
-#include "support/WriteFaults.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -53,46 +52,7 @@ protected:
         }
         data_.Commit();
     }
-    void AddSix() {
-        data_.Add({.flag = "--------",
-                   .ramal = "201",
-                   .when = "05 10:00",
-                   .duracao = "00:02:10",
-                   .numero = "32145566"});
-        data_.Add({.flag = "-----X--",
-                   .ramal = "202",
-                   .tronco = "",
-                   .when = "02 23:10",
-                   .duracao = "00:00:00",
-                   .numero = "---"});
-        data_.Add({.flag = "------X-",
-                   .ramal = "203",
-                   .tronco = "2",
-                   .when = "03 09:00",
-                   .duracao = "00:00:00",
-                   .tempo = 255,
-                   .numero = "1132145566"});
-        data_.Add({.flag = "-X------",
-                   .ramal = "T12",
-                   .tronco = "12",
-                   .when = "04 11:30",
-                   .duracao = "00:10:00",
-                   .numero = "08001234"});
-        data_.Add({.flag = "----X---",
-                   .ramal = "201",
-                   .tronco = "3",
-                   .when = "06 08:00",
-                   .duracao = "01:00:59",
-                   .numero = "0215566",
-                   .conta = "007"});
-        data_.Add({.flag = "------X-",
-                   .ramal = "204",
-                   .tronco = "1",
-                   .when = "07 16:45",
-                   .duracao = "00:59:01",
-                   .tempo = 7,
-                   .numero = "5566"});
-    }
+    void AddSix() { AddSixCalls(data_); }
 
     TBilhetagem& Open() {
         data_.SelectMarch();
@@ -253,54 +213,6 @@ TEST_F(BillingWindowTest, ADatabaseErrorIsShownAndTheListKeepsWhatItHad) {
     EXPECT_EQ(window_->LigTot->text(), "Ligações: 0");
     EXPECT_FALSE(data_.cDatabase.Connected());
     Grab(*window_, "billing_list_error");
-}
-
-TEST_F(BillingWindowTest, SaveWritesCaptionHeaderAndLinesEndedByCrLf) {
-    AddSix();
-    TBilhetagem& w = Open();
-    const QString path = QDir(data_.dir.path()).filePath("lista");
-    host_->saveAnswers.push_back(path);
-    w.Button4->click();
-    ASSERT_EQ(host_->asked.size(), 1u);
-    EXPECT_EQ(host_->asked[0].proposed, "Bilhetagem.txt");
-    EXPECT_EQ(host_->asked[0].filter, "*.txt|*.txt");
-    QFile file(path + ".txt");
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QList<QByteArray> lines = file.readAll().split('\n');
-    ASSERT_EQ(lines.size(), 6 + 2 + 1); // the last CR LF leaves an empty tail
-    EXPECT_EQ(lines[0], "Bilhetagem\r");
-    EXPECT_EQ(lines[1], (w.HeaderLine() + "\r").toUtf8());
-    EXPECT_TRUE(lines[1].startsWith(" R   Tr CC Data       InícioDuração  Tempo  Número"));
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(lines[2 + i], (w.Lines()[i] + "\r").toUtf8());
-    EXPECT_TRUE(lines[8].isEmpty());
-    EXPECT_TRUE(host_->prompts.boxes.empty());
-    // A cancelled dialog writes nothing.
-    w.Button4->click();
-    EXPECT_EQ(host_->asked.size(), 2u);
-    EXPECT_TRUE(host_->prompts.boxes.empty());
-}
-
-TEST_F(BillingWindowTest, AFailedSaveKeepsTheOldFileAndSaysSo) {
-    AddSix();
-    TBilhetagem& w = Open();
-    const QString path = QDir(data_.dir.path()).filePath("lista.txt");
-    {
-        QFile old(path);
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("old");
-    }
-    host_->saveAnswers.push_back(path);
-    {
-        ScopedWriteFault fault(ScopedWriteFault::Step::Create, 0, EACCES);
-        w.Button4->click();
-    }
-    ASSERT_EQ(host_->prompts.boxes.size(), 1u);
-    EXPECT_EQ(host_->prompts.boxes[0].kind, ScriptedPrompts::Kind::Error);
-    EXPECT_EQ(host_->prompts.boxes[0].text, host_->Text(52).arg(path));
-    EXPECT_TRUE(host_->prompts.boxes[0].text.contains(path));
-    QFile old(path);
-    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
-    EXPECT_EQ(old.readAll(), "old");
 }
 
 int PdfPages(const QString& path) {

@@ -5,14 +5,17 @@
 #include "billing/CallAccountingService.h"
 #include "billing/BillingFiles.h"
 #include "billing/BillingTestSupport.h"
+#include "billing/TImportBil.h"
 #include "config/ScriptedPrompts.h"
 #include "link/DispatcherFixture.h"
 #include "settings/LangText.h"
+#include "support/ManualIntervalTimer.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QProgressBar>
 #include <QTimer>
 #include <QWidget>
 
@@ -37,6 +40,8 @@ struct AccountingOnTheLink {
     RecordingClients clients;
     LangText lang{ProgramFolder(QStringLiteral(RUDAVI_SOURCE_DIR "/data")), 0};
     std::vector<QString> indications;
+    // How a modal window is run: shown for real unless a test scripts it.
+    std::function<int(QDialog&)> onModal;
     std::unique_ptr<CallAccountingService> accounting;
 
     AccountingOnTheLink() {
@@ -51,6 +56,7 @@ struct AccountingOnTheLink {
             .prompts = prompts,
             .clients = clients,
             .lang = [this] { return &lang; },
+            .runModal = [this](QDialog& dialog) { return onModal ? onModal(dialog) : dialog.exec(); },
             .showIndication = [this](const QString& text) { indications.push_back(text); },
         });
         // The dispatcher hands the link's call records to the object itself.
@@ -100,8 +106,12 @@ TEST(CallAccountingServiceTest, ARecordFromTheLinkIsStoredAndGoesToTheTariffProg
 
 TEST(CallAccountingServiceTest, ARecordKeptNowhereIsRefusedAndShownFromTheEventLoop) {
     AccountingOnTheLink t;
-    // Neither the year's billing file nor the log can be written.
-    ASSERT_TRUE(QDir(t.f.dir.path()).mkdir(t.BillingFile()));
+    // The year's billing file is damaged (no try will store in it) and the log cannot be written.
+    {
+        QFile damaged(QDir(t.f.dir.path()).filePath(t.BillingFile()));
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        damaged.write(QByteArray(4096, 'x'));
+    }
     ASSERT_TRUE(QDir(t.f.dir.path()).mkdir(QStringLiteral("log.txt")));
     t.Send(Numbered(1));
     EXPECT_THAT(t.Answers(), ElementsAre("NAK"));
@@ -112,36 +122,98 @@ TEST(CallAccountingServiceTest, ARecordKeptNowhereIsRefusedAndShownFromTheEventL
                                    "Bilhetes não gravados: 1 - log.txt inacessível, ver a saída de erro")));
 
     // Mended: the exchange's repeat is stored and acknowledged.
-    ASSERT_TRUE(QDir(t.f.dir.path()).rmdir(t.BillingFile()));
+    ASSERT_TRUE(QFile::remove(QDir(t.f.dir.path()).filePath(t.BillingFile())));
     ASSERT_TRUE(QDir(t.f.dir.path()).rmdir(QStringLiteral("log.txt")));
     t.Send(Numbered(1));
     EXPECT_THAT(t.Answers(), ElementsAre("ACK"));
     EXPECT_EQ(t.clients.lines.size(), 1u);
 }
 
-// The library that reads the older installation's Access files is loaded when the import is chosen; a
-// station without it is told which library is missing and why, in Portuguese, and no window opens.
-TEST(CallAccountingServiceTest, TheOlderImportWithoutItsLibraryNamesItAndOpensNoWindow) {
-    AccountingOnTheLink t;
-    t.accounting->OlderDatabaseLibrary = QStringLiteral("libmdb-absent.so.3");
-    bool windowOpened = false;
-    // A window that opened in spite of it is closed again at once, and counted.
-    QTimer::singleShot(0, qApp, [&] {
-        if (QWidget* window = QApplication::activeModalWidget()) {
+// The library that reads the older installation's Access files, and the reader program that loads it, are
+// tried when the import is chosen; a station without either is told which, in Portuguese, and no window
+// opens.
+TEST(CallAccountingServiceTest, TheOlderImportWithoutItsLibraryOrReaderNamesItAndOpensNoWindow) {
+    const struct {
+        const char* program;
+        const char* library;
+        const char* text;
+    } cases[] = {
+        {RUDAVI_BIN_DIR "/rudavi-mdb-reader", "libmdb-absent.so.3",
+         "Os bancos de dados do Access da instalação anterior são lidos pela biblioteca libmdb (pacote "
+         "libmdb3), "
+         "que não pôde ser carregada: "},
+        {RUDAVI_BIN_DIR "/rudavi-mdb-reader-absent", "",
+         "Os bancos de dados do Access da instalação anterior são lidos pelo programa rudavi-mdb-reader, "
+         "instalado com o Rudavi: o programa " RUDAVI_BIN_DIR
+         "/rudavi-mdb-reader-absent não pôde ser iniciado. "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        AccountingOnTheLink t;
+        t.accounting->OlderReader = {.program = QString::fromUtf8(c.program),
+                                     .library = QString::fromUtf8(c.library)};
+        bool windowOpened = false;
+        t.onModal = [&](QDialog&) {
             windowOpened = true;
-            window->close();
-        }
-    });
+            return int(QDialog::Rejected);
+        };
+        t.accounting->BilOld1Click();
+        EXPECT_FALSE(windowOpened);
+        ASSERT_EQ(t.prompts.boxes.size(), 1u);
+        const ScriptedPrompts::Box& box = t.prompts.boxes[0];
+        EXPECT_EQ(box.kind, ScriptedPrompts::Kind::Error);
+        EXPECT_EQ(box.caption, "Rudavi");
+        EXPECT_TRUE(box.text.startsWith(QString::fromUtf8(c.text))) << box.text.toStdString();
+        if (*c.library)
+            EXPECT_TRUE(box.text.contains(QString::fromUtf8(c.library))) << box.text.toStdString();
+    }
+}
+
+// A record the exchange sends while the import reads a table is stored and acknowledged at once, not
+// after the import; the reader then stalls, and the import ends with the box while the program goes on.
+TEST(CallAccountingServiceTest, ACallRecordDuringAnOlderImportIsStoredAndAcknowledged) {
+    AccountingOnTheLink t;
+    QFile script(QDir(t.f.dir.path()).filePath(QStringLiteral("Bil2009.mdb")));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("janeiro 100 stall 40\n");
+    script.close();
+    ManualIntervalTimer* silence = nullptr;
+    t.accounting->OlderReader = {.program = QStringLiteral(FAKE_MDB_READER), .silenceTimer = [&] {
+                                     auto timer = std::make_unique<ManualIntervalTimer>();
+                                     silence = timer.get();
+                                     return timer;
+                                 }};
+    std::vector<std::string> answersDuringTheImport;
+    t.onModal = [&](QDialog& dialog) {
+        auto* window = dynamic_cast<TImportBil*>(&dialog);
+        EXPECT_NE(window, nullptr);
+        if (!window) return int(QDialog::Rejected);
+        window->show();
+        QObject::connect(window->CGauge1, &QProgressBar::valueChanged, window,
+                         [&, done = false](int v) mutable {
+                             if (done || v < 40) return;
+                             done = true;
+                             QTimer::singleShot(0, window, [&] {
+                                 t.Send(Numbered(1));
+                                 answersDuringTheImport = t.Answers();
+                                 silence->Fire();
+                             });
+                         });
+        t.prompts.answers = {true};
+        window->Button1Click();
+        return window->result();
+    };
     t.accounting->BilOld1Click();
-    EXPECT_FALSE(windowOpened);
-    ASSERT_EQ(t.prompts.boxes.size(), 1u);
-    const ScriptedPrompts::Box& box = t.prompts.boxes[0];
-    EXPECT_EQ(box.kind, ScriptedPrompts::Kind::Error);
-    EXPECT_EQ(box.caption, "Rudavi");
-    EXPECT_TRUE(box.text.startsWith("Os bancos de dados do Access da instalação anterior são lidos pela "
-                                    "biblioteca libmdb (pacote libmdb3), que não pôde ser carregada: "))
-        << box.text.toStdString();
-    EXPECT_TRUE(box.text.contains("libmdb-absent.so.3")) << box.text.toStdString();
+    EXPECT_THAT(answersDuringTheImport, ElementsAre("ACK"));
+    EXPECT_TRUE(t.Exists(t.BillingFile()));
+    EXPECT_EQ(t.clients.lines.size(), 1u);
+    EXPECT_EQ(t.accounting->CallCapture().FailureCount(), 0);
+    ASSERT_EQ(t.prompts.Count(ScriptedPrompts::Kind::Error), 1);
+    EXPECT_TRUE(t.prompts.boxes.back().text.contains(QStringLiteral("o leitor ficou 10 s sem responder")));
+    EXPECT_FALSE(t.Exists(QStringLiteral("B2009.mdb")));
+    // And after it, the next record as ever.
+    t.Send(Numbered(2));
+    EXPECT_THAT(t.Answers(), ElementsAre("ACK"));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The call list and the pie chart offscreen, with the services scripted: the grid and its total, Ok on
-// Escape, the drill-down into the billing list and the query put back after it, the save and the
-// print-out, the chart's slices, its painting and its landscape page.
+// Escape, the drill-down into the billing list and the query put back after it, the print-out, the
+// chart's slices, its painting and its landscape page (the save: ListWindowSaveTest).
 #include "BillingWindowSupport.h"
 
 #include "billing/CallList.h"
@@ -9,7 +9,6 @@
 #include "billing/TFiltroNum.h"
 #include "billing/TGraphForm.h"
 #include "billing/TLigacoes.h"
-#include "support/WriteFaults.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -266,54 +265,6 @@ TEST_F(CallListWindowTest, ALabelHoldingAQuoteNarrowsToNoCall) {
     DoubleClick(QStringLiteral("2'1\" (importado)"));
     EXPECT_EQ(listed, 0);
     EXPECT_TRUE(host_->prompts.boxes.empty()) << "the statement did not break";
-}
-
-TEST_F(CallListWindowTest, SaveWritesCaptionHeaderAndOneFortyColumnLinePerRow) {
-    data_.Name("201", QString(39, u'n').toLatin1().constData(), true); // "201 (nnn…)": 45 characters
-    data_.Add({.ramal = "201", .duracao = "00:02:00"});
-    data_.Add({.ramal = "202", .duracao = "00:01:00"});
-    TLigacoes& w = Open();
-    ASSERT_EQ(w.Cell(0, 1).size(), 45);
-    const QString path = QDir(data_.dir.path()).filePath("ligacoes");
-    host_->saveAnswers.push_back(path);
-    w.Button3->click();
-    ASSERT_EQ(host_->asked.size(), 1u);
-    EXPECT_EQ(host_->asked[0].proposed, "Ligações por ramal e conta.txt");
-    EXPECT_EQ(host_->asked[0].filter, "*.txt|*.txt");
-    QFile file(path + ".txt");
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QString expected = "Ligações por ramal e conta\r\n"
-                             "Ramal / Conta" +
-                             QString(27, u' ') + "Duração\r\n" + "201 (" + QString(35, u'n') +
-                             "00:02:00\r\n" + "202" + QString(37, u' ') + "00:01:00\r\n";
-    EXPECT_EQ(QString::fromUtf8(file.readAll()), expected);
-    EXPECT_TRUE(host_->prompts.boxes.empty());
-    // A cancelled dialog writes nothing.
-    w.Button3->click();
-    EXPECT_EQ(host_->asked.size(), 2u);
-    EXPECT_TRUE(host_->prompts.boxes.empty());
-}
-
-TEST_F(CallListWindowTest, AFailedSaveKeepsTheOldFileAndSaysSo) {
-    AddCalls();
-    TLigacoes& w = Open();
-    const QString path = QDir(data_.dir.path()).filePath("ligacoes.txt");
-    {
-        QFile old(path);
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("old");
-    }
-    host_->saveAnswers.push_back(path);
-    {
-        ScopedWriteFault fault(ScopedWriteFault::Step::Write, 5, ENOSPC);
-        w.Button3->click();
-    }
-    ASSERT_EQ(host_->prompts.boxes.size(), 1u);
-    EXPECT_EQ(host_->prompts.boxes[0].kind, ScriptedPrompts::Kind::Error);
-    EXPECT_EQ(host_->prompts.boxes[0].text, host_->Text(52).arg(path));
-    QFile old(path);
-    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
-    EXPECT_EQ(old.readAll(), "old");
 }
 
 int PdfPages(const QString& path) {

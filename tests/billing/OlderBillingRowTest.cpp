@@ -1,6 +1,7 @@
 #include "billing/OlderBillingRow.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace rudavi::test {
 namespace {
@@ -43,6 +44,11 @@ TEST(OlderBillingRow, JetDateTimeTable) {
         {1.0 / 24 * 13 + 1, QDateTime(QDate(1899, 12, 31), QTime(13, 0))},
         // A hair below midnight is the next day.
         {1.9999999999, QDateTime(QDate(1900, 1, 1), QTime(0, 0))},
+        // A damaged file's value beyond Jet's years is no date, not a wrapped one.
+        {2958466, QDateTime()},
+        {-657435, QDateTime()},
+        {1e300, QDateTime()},
+        {std::numeric_limits<double>::quiet_NaN(), QDateTime()},
     };
     for (const auto& c : cases) EXPECT_EQ(JetDateTime(c.raw), c.expected) << c.raw;
 }

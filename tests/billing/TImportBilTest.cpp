@@ -1,13 +1,17 @@
 #include "billing/TImportBil.h"
 #include "billing/BillingTestSupport.h"
+#include "billing/ChildOlderDatabaseReader.h"
 #include "billing/FakeOlderDatabaseReader.h"
 #include "config/ScriptedPrompts.h"
 #include "settings/LangText.h"
 #include "settings/ProgramFolder.h"
+#include "support/BillingTable.h"
+#include "support/ManualIntervalTimer.h"
 
 #include <QApplication>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -133,6 +137,34 @@ TEST(TImportBil, ImportsTheChosenTablesWithTheGauge) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+// An older installation that ran under English regional settings named its months in English: the
+// window shows them in the program's language, and they are appended to the month's table the year file
+// already has, whatever its naming.
+TEST(TImportBil, AnEnglishMonthIsShownInPortugueseAndJoinsTheMonthsTable) {
+    WindowFixture f;
+    f.reader.files[QStringLiteral("Bil2009.mdb")][0].name = QStringLiteral("January");
+    f.window->FormShow();
+    EXPECT_EQ(f.Node(0, 0)->text(0), QStringLiteral("janeiro"));
+    f.Grab("importbil-english-month.png");
+    {
+        TDaoDatabase db;
+        db.CreateMdbFile(f.Path("B2009.mdb"));
+        db.SetDatabase(f.Path("B2009.mdb"));
+        db.SetConnected(true);
+        CreateBillingTable(db, QStringLiteral("janeiro"));
+    }
+    f.prompts.answers = {true};
+    f.window->Button1Click();
+    EXPECT_TRUE(f.window->ChosenTables().contains("Bil2009.mdb:January"));
+    EXPECT_EQ(f.Rows("B2009.mdb", "janeiro").size(), 3u);
+    f.dbBilhete.SetDatabase(f.Path("B2009.mdb"));
+    f.dbBilhete.SetConnected(true);
+    QStringList tables = f.dbBilhete.TableNames();
+    f.dbBilhete.SetConnected(false);
+    tables.sort();
+    EXPECT_EQ(tables, QStringList({"fevereiro", "janeiro"}));
+}
+
 TEST(TImportBil, AStoppedImportIsToldAndTheWindowStaysUsable) {
     WindowFixture f;
     f.reader.files[QStringLiteral("Bil2009.mdb")][1].rows[1] = OlderRow(QStringLiteral("abc"), "204", "2", 5);
@@ -149,6 +181,144 @@ TEST(TImportBil, AStoppedImportIsToldAndTheWindowStaysUsable) {
     EXPECT_TRUE(f.window->TreeView1->isEnabled());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     f.Grab("importbil-error.png");
+}
+
+// The window over the reader program in a child process: here a reader that plays a damaged file, from
+// the script that stands in the place of "Bil2009.mdb" (tests/billing/FakeMdbReader.cpp).
+struct ChildWindowFixture : CaptureFixture {
+    ScriptedPrompts prompts;
+    LangText lang{ProgramFolder(QStringLiteral(RUDAVI_SOURCE_DIR "/data")), 0};
+    ManualIntervalTimer* silence = nullptr;
+    ChildOlderDatabaseReader reader{OlderReaderProgram{QStringLiteral(FAKE_MDB_READER),
+                                                       {},
+                                                       [this] {
+                                                           auto timer =
+                                                               std::make_unique<ManualIntervalTimer>();
+                                                           silence = timer.get();
+                                                           return timer;
+                                                       }},
+                                    lang};
+    // The import's own database and table, beside the capture's.
+    TDaoDatabase importDatabase;
+    TDaoTable importTable;
+    std::unique_ptr<TImportBil> window;
+
+    explicit ChildWindowFixture(const QByteArray& script, bool build = true) {
+        importTable.SetDatabase(&importDatabase);
+        QFile file(Path(QStringLiteral("Bil2009.mdb")));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(script);
+        file.close();
+        window = std::make_unique<TImportBil>(
+            ImportBilContext{reader, folder, importDatabase, importTable, lang, prompts});
+        if (build) window->FormShow();
+    }
+    // `act` runs as an event of its own once the gauge has reached `rows`, while the import reads.
+    void AtRow(int rows, std::function<void()> act) {
+        QObject::connect(window->CGauge1, &QProgressBar::valueChanged, window.get(),
+                         [this, rows, act = std::move(act), done = false](int value) mutable {
+                             if (done || value < rows) return;
+                             done = true;
+                             QTimer::singleShot(0, window.get(), act);
+                         });
+    }
+    void Grab(const char* name) {
+        const QString dir = qEnvironmentVariable("RUDAVI_GRAB_DIR");
+        if (dir.isEmpty()) return;
+        window->show();
+        window->grab().save(dir + QLatin1Char('/') + QLatin1String(name));
+    }
+    bool HasTable(const QString& file, const QString& table) {
+        auto db = SqliteConnection::Open(Path(file), SqliteConnection::OpenMode::ReadOnly);
+        SqliteStatement select(
+            db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = '%1'").arg(table));
+        return select.Step() && select.Text(0) != QStringLiteral("0");
+    }
+};
+
+// A reader that crashes, or stalls, in the second table while the exchange sends a call record: the
+// record is stored by the capture during the import, the box names the file, the table and the reason,
+// the first table is there whole and the second not at all, and the window stays usable.
+TEST(TImportBil, ADamagedFileEndsTheImportWithTheBoxWhileTheCaptureGoesOn) {
+    const struct {
+        const char* then;
+        const char* reason;
+    } cases[] = {
+        {"crash", "o arquivo está danificado: o leitor parou"},
+        {"stall", "o arquivo está danificado: o leitor ficou 10 s sem responder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.then);
+        ChildWindowFixture f(QByteArray("janeiro 3\nfevereiro 10 ") + c.then + " 4 wait\n");
+        ASSERT_EQ(f.window->TreeView1->topLevelItemCount(), 1);
+        bool takenDuringTheImport = false;
+        f.AtRow(3 + 4, [&] {
+            // The exchange's record, stored while the reader has the second table in hand.
+            takenDuringTheImport = f.Take(Payload("00 01 03 FF 05 03 09 0E 07 00 02 09 00", "21 03"));
+            if (c.then == std::string("crash")) f.Grab("importbil-reading.png");
+            // The reader goes on to misbehave; a stalled one is told once the silence has lasted.
+            QFile go(f.Path(QStringLiteral("go")));
+            EXPECT_TRUE(go.open(QIODevice::WriteOnly));
+            go.close();
+            if (c.then == std::string("stall")) f.silence->Fire();
+        });
+        f.prompts.answers = {true};
+        f.window->Button1Click();
+
+        EXPECT_TRUE(takenDuringTheImport);
+        EXPECT_EQ(f.Rows("B2009.mdb", "Marco").size(), 1u) << "the record taken during the import";
+        EXPECT_TRUE(f.failures.empty());
+        ASSERT_EQ(f.prompts.Count(ScriptedPrompts::Kind::Error), 1)
+            << f.prompts.boxes.back().text.toStdString();
+        EXPECT_EQ(
+            f.prompts.boxes.back().text,
+            QStringLiteral("A importação parou em Bil2009.mdb, tabela fevereiro: %1. A tabela fevereiro não "
+                           "foi importada; as anteriores foram.")
+                .arg(QString::fromUtf8(c.reason)));
+        EXPECT_EQ(f.Rows("B2009.mdb", "janeiro").size(), 3u);
+        EXPECT_FALSE(f.HasTable("B2009.mdb", "fevereiro"));
+        EXPECT_FALSE(f.reader.Running());
+        EXPECT_EQ(f.window->result(), 0);
+        EXPECT_TRUE(f.window->Button1->isEnabled());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+}
+
+// Cancel while a long table comes: the reader is stopped, that table is left out whole, the one before
+// stays, nothing is told, and the window closes.
+TEST(TImportBil, CancelDuringALongImportLeavesTheTableInHandOut) {
+    ChildWindowFixture f("janeiro 3\nfevereiro 100000 endless 5\n");
+    f.AtRow(3 + 20, [&] {
+        EXPECT_TRUE(f.reader.Running());
+        EXPECT_TRUE(f.window->Button2->isEnabled());
+        f.window->Button2->click();
+    });
+    f.prompts.answers = {true};
+    f.window->Button1Click();
+    EXPECT_EQ(f.window->result(), QDialog::Rejected);
+    EXPECT_FALSE(f.reader.Running());
+    EXPECT_EQ(f.Rows("B2009.mdb", "janeiro").size(), 3u);
+    EXPECT_FALSE(f.HasTable("B2009.mdb", "fevereiro"));
+    EXPECT_EQ(f.prompts.Count(ScriptedPrompts::Kind::Error), 0);
+    EXPECT_EQ(f.window->CGauge1->value(), 3) << "the rows of the table left out are taken back";
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// Cancel while the tree is built (a file whose table list never comes): the reader is stopped, nothing
+// is told of that file, and the window closes from its own loop.
+TEST(TImportBil, CancelWhileTheTreeIsBuiltClosesTheWindow) {
+    ChildWindowFixture f("stall 0\n", false);
+    QTimer::singleShot(0, f.window.get(), [&] {
+        EXPECT_TRUE(f.reader.Running());
+        f.window->Button2->click();
+    });
+    f.window->show();
+    EXPECT_FALSE(f.reader.Running());
+    EXPECT_EQ(f.window->TreeView1->topLevelItemCount(), 0);
+    EXPECT_TRUE(f.prompts.boxes.empty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.window->result(), QDialog::Rejected);
+    EXPECT_FALSE(f.window->isVisible());
 }
 
 TEST(TImportBil, EmptyFolder) {

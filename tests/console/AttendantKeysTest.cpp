@@ -2,15 +2,9 @@
 // toggles that alternate, the image bits that follow the programming keys, the sequences paced by the
 // facility queue, the lock of the own extension behind the password, and the gate of every key.
 #include "console/AttendantKeys.h"
-#include "FakeConsoleHost.h"
+#include "OnLineConsole.h"
 #include "config/PabxConfig.h"
-#include "console/FacilityQueue.h"
-#include "link/PabxLink.h"
 #include "link/StateTables.h"
-#include "support/Bytes.h"
-#include "support/LinkTestHost.h"
-#include "support/ManualIntervalTimer.h"
-#include "support/StandardConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -21,35 +15,16 @@
 namespace rudavi::test {
 namespace {
 
-class AttendantKeysTest : public ::testing::Test {
+class AttendantKeysTest : public ::testing::Test, protected OnLineConsole {
 protected:
-    AttendantKeysTest() {
-        test::LoadStandardImage(host.config);
-        OpenLink(kServerStationAddress);
-    }
+    AttendantKeysTest() { OpenLink(kServerStationAddress); }
     // A link object on line whose exchange has identified itself to the console.
     void OpenLink(uint8_t ownAddress, bool consoleReady = true) {
-        link = std::make_unique<PabxLink>(linkHost, linkHost.frames, linkHost.transfers, nullptr, ownAddress,
-                                          false);
-        link->onLine = 1;
+        OnLineConsole::OpenLink(ownAddress);
         link->serviceFlags = {1, 1, uint8_t(consoleReady ? 1 : 0)};
-        host.link = link.get();
-    }
-    // The commands handed to the link so far, as "command: data" in hex.
-    std::vector<std::string> Handed() const {
-        std::vector<std::string> out;
-        if (!link) return out;
-        for (const PabxQueueEntry& entry : link->sendQueue)
-            out.push_back(ToHex(QByteArray(1, char(entry.command))) + ": " + ToHex(entry.data));
-        return out;
     }
     ExtensionState& OwnEntry() { return host.tables.ExtensionStateTable.at(host.config.ExtensionCode(5)); }
 
-    FakeLinkHost linkHost;
-    std::unique_ptr<PabxLink> link;
-    FakeConsoleHost host;
-    ManualIntervalTimer timer;
-    FacilityQueue queue{[this] { return host.link; }, timer};
     AttendantKeys keys{host, queue};
 };
 

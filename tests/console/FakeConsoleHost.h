@@ -50,8 +50,6 @@ public:
         return passwordOk;
     }
 
-    void RefreshHuntGroupBoards() override { ++huntGroupRefreshes; }
-    void RefreshHuntGroupBoard(int group) override { boardRefreshes.push_back(group); }
     void SaveAllWindowPositions(bool rebuildBoards) override { layoutRedraws.push_back(rebuildBoards); }
     void DrawBoardsPicture() override { ++boardsPictureDraws; }
     DialWindow* DialPad() override { return &pad; }
@@ -67,8 +65,6 @@ public:
     std::vector<int> recomputed;
     std::vector<int> passwordModes;
     bool passwordOk = true;
-    int huntGroupRefreshes = 0;
-    std::vector<int> boardRefreshes;
     std::vector<bool> layoutRedraws;
     int boardsPictureDraws = 0;
 };

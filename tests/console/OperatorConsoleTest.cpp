@@ -9,6 +9,7 @@
 #include "console/GreetingDialog.h"
 #include "console/PasswordResults.h"
 #include "console/StatusCellView.h"
+#include "link/MonitoringWindow.h"
 #include "support/Bytes.h"
 #include "support/ManualIntervalTimer.h"
 
@@ -115,13 +116,52 @@ TEST_F(OperatorConsoleTest, TheStatusRedrawsReachTheOpenTrunkQueueAndBoardWindow
 }
 
 TEST_F(OperatorConsoleTest, TheWindowLayoutIsTheMainWindows) {
-    views.RefreshHuntGroupBoards();
     views.SaveAllWindowPositions(true);
     views.SaveAllWindowPositions(false);
     views.DrawBoardsPicture();
-    EXPECT_EQ(host.huntGroupRefreshes, 1);
     EXPECT_EQ(host.layoutRedraws, (std::vector<bool>{true, false}));
     EXPECT_EQ(host.boardsPictureDraws, 1) << "the board picture is the main window's";
+}
+
+// A board as the console rebuilds it: what it was asked, in order.
+struct RecordingBoard : MonitoringWindow {
+    RecordingBoard(std::vector<std::string>& log, std::string name) : log_(log), name_(std::move(name)) {}
+    void Redraw() override { log_.push_back(name_ + " redraw"); }
+    void LoadAndDrawBoard(int group) override { log_.push_back(name_ + " load " + std::to_string(group)); }
+    void DrawAllCells() override { log_.push_back(name_ + " cells"); }
+
+private:
+    std::vector<std::string>& log_;
+    std::string name_;
+};
+
+TEST_F(OperatorConsoleTest, TheHuntGroupBoardsAreRefreshedFromTheImageWhereTheyAre) {
+    host.config.SetModelLimits(130);
+    host.config.SetExtensionGroup(0, 0);
+    host.config.SetExtensionGroup(1, 15); // none
+    host.config.SetExtensionGroup(2, 14);
+    host.tables.ExtensionHuntGroups.fill(77);
+    std::vector<std::string> log;
+    RecordingBoard group3(log, "group 3"), group9(log, "group 9"), bundle3(log, "bundle 3");
+    console.Windows().Open(MonitoringView::HuntGroupBoard, 3, nullptr, {.operations = &group3});
+    console.Windows().Open(MonitoringView::HuntGroupBoard, 9, nullptr, {.operations = &group9});
+    console.Windows().Open(MonitoringView::TrunkGroupBoard, 3, nullptr, {.operations = &bundle3});
+    views.RefreshHuntGroupBoards();
+    const auto& table = host.tables.ExtensionHuntGroups;
+    EXPECT_EQ(table[0], 0);
+    EXPECT_EQ(table[1], kNoEntry);
+    EXPECT_EQ(table[2], 14);
+    EXPECT_EQ(
+        log, (std::vector<std::string>{"group 3 load 3", "group 3 cells", "group 9 load 9", "group 9 cells"}))
+        << "the trunk-group boards are not the hunt groups'";
+    // Event 53: one group's board; a closed board or a group beyond the boards changes nothing.
+    log.clear();
+    views.RefreshHuntGroupBoard(9);
+    views.RefreshHuntGroupBoard(4);
+    views.RefreshHuntGroupBoard(kHuntGroupBoardCount);
+    views.RefreshHuntGroupBoard(-1);
+    EXPECT_EQ(log, (std::vector<std::string>{"group 9 load 9", "group 9 cells"}));
+    EXPECT_TRUE(host.layoutRedraws.empty()) << "the main window's layout is not asked";
 }
 
 TEST_F(OperatorConsoleTest, ThePasswordsAnswersReachThePasswordDialog) {

@@ -29,8 +29,10 @@ public:
     std::array<uint32_t, 24> Cores() override { return cores; }
     QString StatusCaption(int n) override { return QStringLiteral("Estado %1").arg(n); }
     void SendToPabx(uint8_t command, const QByteArray& data) override { sent.emplace_back(command, data); }
-    bool& TransferDragActive() override { return dragActive; }
-    bool& DetailPopupPending() override { return popupPending; }
+    bool TransferDragActive() override { return dragActive; }
+    void SetTransferDragActive(bool active) override { dragActive = active; }
+    bool DetailPopupPending() override { return popupPending; }
+    void SetDetailPopupPending(bool pending) override { popupPending = pending; }
     bool NotAttendantStation() override { return notAttendant; }
     void SetDragCursor(bool dragging) override { dragCursor = dragging; }
     void ShowCellDetails(int slot, QPoint) override { detailsAsked.push_back(slot); }

@@ -7,6 +7,7 @@
 #include "RecordingMonitorHost.h"
 #include "support/PaintCounter.h"
 #include "support/PictureDifferences.h"
+#include "widgets/FrameTitle.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -249,6 +250,31 @@ TEST_F(GroupBoardTest, AReloadThatFindsWhatTheBoardShowsWritesAndPaintsNothing) 
 
 // Each change shows as a board opened afresh would show it, and only the cells whose look changed are
 // written: a member joining or leaving, a new state, a new number, new colours.
+// A reload that changes the board's title (a new language, another group) widens its MDI frame to
+// the whole title; one that keeps the title leaves a frame the user narrowed as it is.
+TEST(GroupBoardTitleTest, OnlyAReloadThatChangesTheTitleWidensTheFrame) {
+    RecordingMonitorHost host;
+    QMdiArea area;
+    area.resize(900, 700);
+    auto* board = new TRpG(host);
+    QMdiSubWindow* frame = area.addSubWindow(board);
+    area.show();
+    const QRect narrow(10, 10, 60, 120);
+    frame->setGeometry(narrow);
+    board->LoadAndDrawBoard(3);
+    EXPECT_EQ(frame->windowTitle(), "Estado 6 3");
+    EXPECT_GT(frame->width(), narrow.width());
+    EXPECT_GE(frame->width(), TitleFitWidth(*frame));
+    EXPECT_EQ(frame->height(), narrow.height());
+    frame->setGeometry(narrow);
+    board->LoadAndDrawBoard(3);
+    EXPECT_EQ(frame->geometry(), narrow);
+    board->LoadAndDrawBoard(4);
+    EXPECT_EQ(frame->windowTitle(), "Estado 6 4");
+    EXPECT_GE(frame->width(), TitleFitWidth(*frame));
+    EXPECT_GT(frame->width(), narrow.width());
+}
+
 TEST(GroupBoardChangeTest, AChangeShowsAsAFreshBoardAndWritesOnlyTheCellsItChanged) {
     using Change = std::function<void(RecordingMonitorHost&, TRpG&)>;
     const auto reload = [](TRpG& board) {

@@ -61,7 +61,8 @@ public:
     QString Text(int n) override { return QStringLiteral("K%1").arg(n); }
     TDaoDatabase& Database() override { return database; }
     void SendToPabx(uint8_t command, const QByteArray& data) override { sent.emplace_back(command, data); }
-    bool& DetailPopupPending() override { return pending; }
+    bool DetailPopupPending() override { return pending; }
+    void SetDetailPopupPending(bool value) override { pending = value; }
     bool NotAttendantStation() override { return notAttendant; }
     QRect MainWindowFrame() override { return frame; }
 

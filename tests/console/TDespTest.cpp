@@ -2,15 +2,9 @@
 // object that keeps what it is handed: the commands each Ok and each recall action queue, in order, one
 // per tick, the hook state they leave, and the wake-up times refused.
 #include "console/TDesp.h"
-#include "FakeConsoleHost.h"
+#include "OnLineConsole.h"
 #include "config/ScriptedPrompts.h"
-#include "console/FacilityQueue.h"
 #include "console/TRechama.h"
-#include "link/PabxLink.h"
-#include "support/Bytes.h"
-#include "support/LinkTestHost.h"
-#include "support/ManualIntervalTimer.h"
-#include "support/StandardConfig.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -22,25 +16,14 @@
 namespace rudavi::test {
 namespace {
 
-class WakeUpAndRecallTest : public ::testing::Test {
+class WakeUpAndRecallTest : public ::testing::Test, protected OnLineConsole {
 protected:
-    WakeUpAndRecallTest() {
-        test::LoadStandardImage(host.config);
-        link = std::make_unique<PabxLink>(linkHost, linkHost.frames, linkHost.transfers, nullptr, 5, false);
-        link->onLine = 1;
-        host.link = link.get();
-    }
+    WakeUpAndRecallTest() { OpenLink(5); }
 
-    static QString Text(int number, LangSection section) {
-        return QStringLiteral("%1 %2").arg(int(section)).arg(number);
-    }
     // The commands handed to the link after `ticks` ticks of the queue, as "cc: data".
     std::vector<std::string> HandedAfter(int ticks) {
         for (int i = 0; i < ticks; ++i) timer.Fire();
-        std::vector<std::string> out;
-        for (const PabxQueueEntry& entry : link->sendQueue)
-            out.push_back(ToHex(QByteArray(1, char(entry.command))) + ": " + ToHex(entry.data));
-        return out;
+        return Handed();
     }
     std::unique_ptr<TDesp> WakeUp(const QString& seed) {
         auto dialog = std::make_unique<TDesp>(
@@ -49,11 +32,6 @@ protected:
         return dialog;
     }
 
-    FakeConsoleHost host;
-    FakeLinkHost linkHost;
-    std::unique_ptr<PabxLink> link;
-    ManualIntervalTimer timer;
-    FacilityQueue queue{[this] { return host.link; }, timer};
     ScriptedPrompts prompts;
 };
 

@@ -2,17 +2,11 @@
 // station sees on each model, and the pages loaded from the image and the state tables without a
 // change mark.
 #include "console/TFacilidades.h"
-#include "FakeConsoleHost.h"
+#include "OnLineConsole.h"
 #include "config/ScriptedPrompts.h"
-#include "console/FacilityQueue.h"
 #include "console/FacilityTargets.h"
 #include "console/TDataHora.h"
 #include "link/LinkNotices.h"
-#include "link/PabxLink.h"
-#include "support/Bytes.h"
-#include "support/LinkTestHost.h"
-#include "support/ManualIntervalTimer.h"
-#include "support/StandardConfig.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -47,7 +41,7 @@ public:
     QStringList boxes;
 };
 
-class TFacilidadesTest : public ::testing::Test {
+class TFacilidadesTest : public ::testing::Test, protected OnLineConsole {
 protected:
     TFacilidadesTest() { LoadModel(130); }
 
@@ -71,19 +65,13 @@ protected:
         if (role != Role::Operator) slot = SlotWithCode(7);
         ASSERT_GE(slot, 0);
         if (role == Role::Attendant) host.config.SetTrunkGroupDayAttendant(0, slot);
-        link = std::make_unique<PabxLink>(linkHost, linkHost.frames, linkHost.transfers, nullptr,
-                                          uint8_t(slot), false);
-        link->onLine = 1;
-        host.link = link.get();
+        OpenLink(uint8_t(slot));
     }
 
     // Ticks the queue until it is empty; the commands the link was handed, as "cc: data".
     std::vector<std::string> Sent() {
         for (int i = 0; i < 64 && timer.enabled; ++i) timer.Fire();
-        std::vector<std::string> out;
-        for (const PabxQueueEntry& entry : link->sendQueue)
-            out.push_back(ToHex(QByteArray(1, char(entry.command))) + ": " + ToHex(entry.data));
-        return out;
+        return Handed();
     }
     // A number of the plan that no extension of the image has.
     QString UnusedNumber() const {
@@ -98,15 +86,6 @@ protected:
         window.PageControl1->setCurrentIndex(TFacilidades::kExtensionPage);
     }
 
-    static QString Text(int number, LangSection section) {
-        return QStringLiteral("%1 %2").arg(int(section)).arg(number);
-    }
-
-    FakeConsoleHost host;
-    FakeLinkHost linkHost;
-    std::unique_ptr<PabxLink> link;
-    ManualIntervalTimer timer;
-    FacilityQueue queue{[this] { return host.link; }, timer};
     ScriptedPrompts prompts;
     RecordedNotices notices;
     TFacilidades window{host, [this]() -> FacilityQueue& { return queue; }, &TFacilidadesTest::Text, prompts,

@@ -39,8 +39,10 @@ public:
     QString ExtensionWord() override { return QStringLiteral("Ramal"); }
     QString Caption() override { return QStringLiteral("Ramais"); }
     void SendToPabx(uint8_t command, const QByteArray& data) override { sent.emplace_back(command, data); }
-    bool& TransferDragActive() override { return dragActive; }
-    bool& DetailPopupPending() override { return popupPending; }
+    bool TransferDragActive() override { return dragActive; }
+    void SetTransferDragActive(bool active) override { dragActive = active; }
+    bool DetailPopupPending() override { return popupPending; }
+    void SetDetailPopupPending(bool pending) override { popupPending = pending; }
     bool NotAttendantStation() override { return notAttendant; }
     void SetDragCursor(bool dragging) override { dragCursor = dragging; }
     void ShowCellDetails(int slot, QPoint) override { detailsAsked.push_back(slot); }

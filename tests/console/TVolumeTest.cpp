@@ -1,11 +1,7 @@
 // The volume window offscreen on a link object that keeps what it is handed: each button dials its
 // feature code at once, the first digit renumbered as the image says, and the window stays open.
 #include "console/TVolume.h"
-#include "FakeConsoleHost.h"
-#include "link/PabxLink.h"
-#include "support/Bytes.h"
-#include "support/LinkTestHost.h"
-#include "support/StandardConfig.h"
+#include "OnLineConsole.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -17,27 +13,10 @@
 namespace rudavi::test {
 namespace {
 
-class TVolumeTest : public ::testing::Test {
+class TVolumeTest : public ::testing::Test, protected OnLineConsole {
 protected:
-    TVolumeTest() {
-        test::LoadStandardImage(host.config);
-        link = std::make_unique<PabxLink>(linkHost, linkHost.frames, linkHost.transfers, nullptr, 5, false);
-        link->onLine = 1;
-        host.link = link.get();
-    }
-    static QString Text(int number, LangSection section) {
-        return QStringLiteral("%1 %2").arg(int(section)).arg(number);
-    }
-    std::vector<std::string> Handed() const {
-        std::vector<std::string> out;
-        for (const PabxQueueEntry& entry : link->sendQueue)
-            out.push_back(ToHex(QByteArray(1, char(entry.command))) + ": " + ToHex(entry.data));
-        return out;
-    }
+    TVolumeTest() { OpenLink(5); }
 
-    FakeConsoleHost host;
-    FakeLinkHost linkHost;
-    std::unique_ptr<PabxLink> link;
     TVolume window{host, &TVolumeTest::Text};
 };
 

@@ -12,21 +12,12 @@ namespace {
 
 using test::FakeEditorContext;
 using test::NumberedConfig;
+using test::Reporting;
 
 constexpr int kPl = static_cast<int>(LangSection::PrgCfgPl);
 
 QString Name(int key) {
     return QStringLiteral("%1/%2").arg(kPl).arg(key);
-}
-
-EditorLinkView Reporting(std::initializer_list<int> types) {
-    EditorLinkView link;
-    link.present = true;
-    link.onLine = 1;
-    link.boardTypes.fill(0);
-    int s = 0;
-    for (const int t : types) link.boardTypes[s++] = static_cast<uint8_t>(t);
-    return link;
 }
 
 TEST(BoardsPicture, Model130ShowsTheReportedNameInTheStateOfTheComparison) {

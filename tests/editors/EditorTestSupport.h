@@ -3,6 +3,7 @@
 #pragma once
 
 #include "config/PabxConfig.h"
+#include "editors/EditorContext.h"
 
 #include <initializer_list>
 
@@ -29,6 +30,18 @@ inline PabxConfig NumberedConfig(int model, std::initializer_list<int> boards = 
     for (int i = layout::kDdrTables; i < layout::kImageSize; ++i) config.Image()[i] = 0xFF;
     config.RebuildCodeIndex();
     return config;
+}
+
+// An exchange on line that reported the board types `types`, slot by slot from slot 0; the other
+// slots report none.
+inline EditorLinkView Reporting(std::initializer_list<int> types) {
+    EditorLinkView link;
+    link.present = true;
+    link.onLine = 1;
+    link.boardTypes.fill(0);
+    int s = 0;
+    for (const int t : types) link.boardTypes[s++] = static_cast<uint8_t>(t);
+    return link;
 }
 
 // Swaps two dialled first digits in the renumbering table (internal digits a and b are dialled as b

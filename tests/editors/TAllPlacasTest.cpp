@@ -21,6 +21,7 @@ namespace {
 
 using test::FakeEditorContext;
 using test::NumberedConfig;
+using test::Reporting;
 
 // Red in the low byte, as the settings keep the colours.
 constexpr uint32_t kAgreeColour = 0x00FF00;   // green
@@ -80,16 +81,6 @@ public:
     int dragEnds = 0;
     int closes = 0;
 };
-
-EditorLinkView Reporting(std::initializer_list<int> types) {
-    EditorLinkView link;
-    link.present = true;
-    link.onLine = 1;
-    link.boardTypes.fill(0);
-    int s = 0;
-    for (const int t : types) link.boardTypes[s++] = static_cast<uint8_t>(t);
-    return link;
-}
 
 TEST(TAllPlacas, EachSlotIsAFrameFloodedWithItsStatesColour) {
     FakeEditorContext context(NumberedConfig(130, {8, 0, 3, 2, 0, 0, 0}));

@@ -101,7 +101,7 @@ public:
     void StopResetTimer2() override { Log("StopResetTimer2"); }
     void CloseResetWindow() override { Log("CloseResetWindow"); }
 
-    // TransferServices: recorded (RecordingTransfers); the file writer writes the image.
+    // ImageTransfer: recorded (RecordingTransfers); the file writer writes the image.
     bool SaveCfgFile(const QString& path) override {
         RecordingTransfers::SaveCfgFile(path);
         if (failSave) return false;
@@ -109,9 +109,9 @@ public:
     }
 
     // CallAccounting
-    bool OnCallRecord(PabxLink&, const QByteArray& record) override {
+    CallRecordOutcome OnCallRecord(PabxLink&, const QByteArray& record) override {
         Log("OnCallRecord " + ToHex(record));
-        return callRecordsSafe;
+        return callRecordsSafe ? CallRecordOutcome::Taken : CallRecordOutcome::Refused;
     }
 
     // LinkNotices: boxes are recorded; their continuations wait for the test to answer.

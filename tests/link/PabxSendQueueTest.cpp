@@ -106,6 +106,23 @@ TEST_F(SendQueueTest, AckForAClientsCommandIsRelayedBeforeTheNextGoesOut) {
     EXPECT_TRUE(f.TakeLog().empty()) << "the server's own commands are not relayed";
 }
 
+// A console's hello, relayed when it registers: its answer goes to the console, and the server does not
+// ask the exchange to identify itself for it (the console has the identification from the server).
+// The server's own hello is followed by command 56 as ever.
+TEST_F(SendQueueTest, AConsolesHelloIsAnsweredToItAndNotFollowedUp) {
+    f.exchange.SetDefaultAnswer(FakeExchange::kSilent);
+    SendPabxCommand(link(), 10, {}, 17);
+    f.TakeLog();
+    OnLinkAckNak(link(), kLinkAck);
+    EXPECT_EQ(f.TakeLog(), EventLog{"net 2 to 17: FB"});
+    EXPECT_TRUE(link().sendQueue.empty());
+
+    SendToPabx(&link(), 10, {});
+    OnLinkAckNak(link(), kLinkAck);
+    ASSERT_EQ(link().sendQueue.size(), 1u);
+    EXPECT_EQ(link().sendQueue.front().command, 56);
+}
+
 TEST_F(SendQueueTest, AllStationsAddressIsNeverQueuedOnTheServer) {
     EXPECT_TRUE(SendPabxCommand(link(), 35, {}, kAllStations));
     EXPECT_TRUE(link().sendQueue.empty());
@@ -324,6 +341,30 @@ TEST(SendQueueClientTest, ClientStationSendsToTheServerInsteadOfTheLine) {
     OnLinkAckNak(link, kLinkAck);
     EXPECT_EQ(link.lastCommand, 0);
     EXPECT_EQ(f.host.log.size(), 1u);
+}
+
+// The server relays the exchange's answer to each command a client sends through it: that answer is
+// the one the client asked for, and is taken quietly; only an answer to nothing is logged.
+TEST(SendQueueClientTest, TheRelayedAnswerToItsOwnCommandIsNoStray) {
+    LinkFixture f;
+    f.host.serialMaster = false;
+    PabxLink& link = f.Open(kClientStationAddress);
+    std::vector<QString> lines;
+    static std::vector<QString>* captured = nullptr;
+    captured = &lines;
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+            if (captured) captured->push_back(text);
+        });
+    SendToPabx(&link, 10, {});
+    OnLinkAckNak(link, kLinkAck);
+    const size_t afterAsked = lines.size();
+    OnLinkAckNak(link, kLinkAck);
+    qInstallMessageHandler(previous);
+    captured = nullptr;
+    EXPECT_EQ(afterAsked, 0u);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines[0].contains("nothing sent")) << lines[0].toStdString();
 }
 
 TEST(SendQueueClientTest, NoLinkObjectNothingSent) {

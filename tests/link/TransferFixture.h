@@ -82,7 +82,7 @@ public:
         transfer->CloseDumpWindow();
     }
     void SetDumpStartedAutomatically() override { transfer->SetDumpStartedAutomatically(); }
-    void StartE2promRead() override { transfer->StartE2promRead(); }
+    bool StartE2promRead() override { return transfer->StartE2promRead(); }
     void OnE2promBlockAcked(bool advance, bool finish) override {
         transfer->OnE2promBlockAcked(advance, finish);
     }
@@ -90,7 +90,7 @@ public:
         RecordingLinkServices::OnE2promWriteDone();
         transfer->OnE2promWriteDone();
     }
-    void OnTransferReady() override { transfer->OnTransferReady(); }
+    bool OnTransferReady() override { return transfer->OnTransferReady(); }
     E2promTransfer* transfer = nullptr;
 };
 

@@ -74,21 +74,25 @@ TEST(BillingClientServer, ProgramsThatComeAndGoSendCommand25OnlyWhenTheOutputCha
     const struct {
         const char* name;
         bool storesRecords;
+        bool keeperStays;
         std::vector<std::string> perCycle; // after the first cycle
     } cases[] = {
         // The station keeps the output on for itself: only the first program's connect says so.
-        {"records stored here", true, {}},
+        {"records stored here", true, true, {}},
+        // Another program keeps it on: the ones that come and go change nothing.
+        {"another program stays", false, true, {}},
         // Each program is the only one: on when it comes, off when it goes.
-        {"no records stored here", false, {"25/1", "25/0"}},
+        {"no records stored here", false, false, {"25/1", "25/0"}},
     };
     for (const auto& c : cases) {
         Service s;
         s.host.storesRecords = c.storesRecords;
-        auto keeper = s.Connect(); // one program stays connected throughout in the first case
-        if (!c.storesRecords) s.Leave(keeper);
+        auto keeper = s.Connect(); // one program stays connected throughout in the first cases
+        if (!c.keeperStays) s.Leave(keeper);
         const std::vector<std::string> first = s.host.commands;
         s.host.commands.clear();
-        constexpr int kCycles = 25;
+        // A tariff program that reconnects in a loop, as one did against a server station.
+        constexpr int kCycles = 300;
         for (int i = 0; i < kCycles; ++i) {
             auto program = s.Connect();
             s.Leave(program);
@@ -166,6 +170,19 @@ TEST(BillingClientServer, AHostNotAllowedIsClosedAndChangesNothing) {
     EXPECT_EQ(s.server.ConnectionCount(), 0);
     EXPECT_TRUE(s.host.commands.empty());
     s.server.BroadcastToBillingClients("line\n");
+}
+
+// A PC that opens connection after connection holds its share of the service; the rest are closed at
+// once, never count for command 25, and take one line of the log.
+TEST(BillingClientServer, APcHoldsItsShareOfTheServiceAndTheRestAreClosed) {
+    Service s;
+    constexpr int kMore = 12;
+    std::vector<std::unique_ptr<QTcpSocket>> programs;
+    for (int i = 0; i < ConnectionGate::kPerHost + kMore; ++i) programs.push_back(s.Connect());
+    EXPECT_EQ(s.server.ConnectionCount(), ConnectionGate::kPerHost);
+    EXPECT_EQ(s.refused, kMore);
+    EXPECT_EQ(s.server.Gate().RefusalLines(), 1);
+    EXPECT_EQ(s.host.commands, std::vector<std::string>{"25/1"});
 }
 
 TEST(BillingClientServer, TheGreetingSettingsEscapesStandForLineBreaks) {

@@ -1,6 +1,8 @@
 // The server station under consoles that misbehave, over real loopback connections: a peer that asks
-// and never reads, a console that floods the exchange link with commands while another works, and what
-// the server holds for them meanwhile.
+// and never reads, a console that floods the exchange link with commands while another works, a PC that
+// opens a thousand connections under a real limit of open descriptors, a console that sends megabytes,
+// and what the server holds for them meanwhile.
+#include "link/DescriptorBudget.h"
 #include "link/NetMessageTypes.h"
 #include "link/PabxFrame.h"
 #include "link/PabxLink.h"
@@ -13,10 +15,19 @@
 #include "support/FakeExchange.h"
 #include "support/Wait.h"
 
+#include <QFile>
 #include <QTcpSocket>
 #include <algorithm>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <memory>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace rudavi::test {
 namespace {
@@ -117,9 +128,10 @@ TEST(NetAbuseLoopback, ARepeatedRequestIsIgnoredWhileItsAnswerIsUnsent) {
 
 TEST(NetAbuseLoopback, APeerThatLeavesMoreThanTheCapUnreadIsClosed) {
     Server server;
-    // Identity requests: each a short answer, none of them a repeat the server could ignore.
-    auto peer = server.Connect(1024);
-    peer->write(NetFrameBytes(253, kNetMsgIdentity, {}).repeated(400000));
+    // Identity requests: each a short answer, none of them a repeat the server could ignore. From a
+    // registered console: one that has not registered is closed long before, past its small budget.
+    auto peer = server.Registered("console-pc", 2, 1024);
+    peer->write(NetFrameBytes(2, kNetMsgIdentity, {}).repeated(400000));
     ASSERT_TRUE(WaitUntil([&] { return server.socket.ConnectionCount() == 0; }, 60000));
     // Reading again, the peer takes what reached it and finds its connection closed.
     peer->setReadBufferSize(0);
@@ -179,6 +191,271 @@ TEST(NetAbuseLoopback, AFloodingConsoleDelaysAnotherConsolesCommandByAFrameAtMos
         expected.insert(expected.end(), kMaxWaitingRelayedCommands - 1, 0x23);
         if (c.ownCommandWaits) expected.push_back(57);
         EXPECT_EQ(order, expected) << c.name;
+    }
+}
+
+// ---- descriptors -----------------------------------------------------------------------------------
+
+// The process's soft limit of open descriptors for the span of a test; the limit it had comes back.
+class SoftDescriptorLimit {
+public:
+    explicit SoftDescriptorLimit(rlim_t soft) {
+        getrlimit(RLIMIT_NOFILE, &saved_);
+        rlimit lowered = saved_;
+        lowered.rlim_cur = std::min(soft, saved_.rlim_max);
+        EXPECT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    }
+    ~SoftDescriptorLimit() { setrlimit(RLIMIT_NOFILE, &saved_); }
+    SoftDescriptorLimit(const SoftDescriptorLimit&) = delete;
+    SoftDescriptorLimit& operator=(const SoftDescriptorLimit&) = delete;
+
+private:
+    rlimit saved_{};
+};
+
+// The lowest descriptor number not open now: the next one the system hands out.
+int LowestFreeDescriptor() {
+    int fd = 0;
+    while (fcntl(fd, F_GETFD) != -1) ++fd;
+    return fd;
+}
+
+// A plain socket from `from` to the server's port, connected without waiting; -1 when the system has
+// no descriptor for it.
+int RawConnect(const char* from, quint16 port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    inet_pton(AF_INET, from, &local.sin_addr);
+    sockaddr_in remote{};
+    remote.sin_family = AF_INET;
+    remote.sin_port = htons(port);
+    inet_pton(AF_INET, "127.0.0.1", &remote.sin_addr);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+        (::connect(fd, reinterpret_cast<sockaddr*>(&remote), sizeof remote) != 0 && errno != EINPROGRESS)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// What a plain socket has received so far, without waiting.
+QByteArray RawTake(int fd) {
+    QByteArray got;
+    char buffer[8192];
+    for (;;) {
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n <= 0) return got;
+        got.append(buffer, n);
+    }
+}
+
+TEST(NetAbuseLoopback, TheSoftDescriptorLimitIsRaisedToTheHardOne) {
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+    if (limit.rlim_max == RLIM_INFINITY || limit.rlim_max < 2048) GTEST_SKIP() << "no hard limit to raise to";
+    SoftDescriptorLimit lowered(1024);
+    EXPECT_EQ(RaiseDescriptorLimit(), static_cast<long>(limit.rlim_max));
+    EXPECT_EQ(DescriptorLimit(), static_cast<long>(limit.rlim_max));
+}
+
+// A PC that opens a thousand connections and never registers, under a limit of open descriptors that
+// the server would pass if it kept them: the server keeps what one PC may hold and closes the rest at
+// once, so that a registered console still gets its events, a new console its welcome, and files (the
+// call records' log, the saved image) can still be opened. The refusals take one log line.
+TEST(NetAbuseLoopback, AThousandConnectionsFromOnePcLeaveTheServerToTheOthers) {
+    constexpr int kAttack = 1000;
+    Server server;
+    server.socket.Gate().acceptPauseMs = 20;
+    auto console = server.Registered("console-pc", 2);
+    // Room for the PC's thousand sockets, what the server may keep of them, the reserve it keeps out of,
+    // and a few more; not for the thousand more the server would hold if it kept every connection.
+    const int base = LowestFreeDescriptor();
+    SoftDescriptorLimit limit(base + kAttack + ConnectionGate::kPerHost + kDescriptorReserve + 32);
+
+    std::vector<int> attack;
+    for (int i = 0; i < kAttack; ++i) {
+        const int fd = RawConnect("127.0.0.2", server.socket.Port());
+        if (fd >= 0) attack.push_back(fd);
+        // The server accepts as they come, as it would under a real attack (its backlog is short).
+        if (i % 25 == 24) RunEventLoopFor(2);
+    }
+    EXPECT_EQ(int(attack.size()), kAttack);
+    const QHostAddress attacker(QStringLiteral("127.0.0.2"));
+    EXPECT_TRUE(WaitUntil(
+        [&] { return server.socket.Gate().Refusals() >= kAttack - ConnectionGate::kPerHost; }, 20000));
+    EXPECT_EQ(server.socket.Gate().Held(attacker), ConnectionGate::kPerHost);
+
+    // The registered console's event.
+    const QByteArray event("\x40\x02\x07");
+    server.net.SendToNetwork(event, kNetMsgPabxCommand, 2);
+    const QByteArray eventFrame = server.net.Frame(kNetMsgPabxCommand, event);
+    QByteArray got;
+    EXPECT_TRUE(WaitUntil([&] { return (got += console->readAll()).contains(eventFrame); }));
+    // A new console's welcome: the connect sequence, the image in it.
+    QTcpSocket fresh;
+    fresh.connectToHost(QHostAddress::LocalHost, server.socket.Port());
+    QByteArray welcome;
+    EXPECT_TRUE(WaitUntil([&] { return (welcome += fresh.readAll()).contains(server.host.image); }));
+    // The files call capture and the image's saving open.
+    std::vector<std::unique_ptr<QFile>> files;
+    for (int i = 0; i < 8; ++i) {
+        files.push_back(std::make_unique<QFile>(server.host.ProgramFile(QStringLiteral("file%1").arg(i))));
+        EXPECT_TRUE(files.back()->open(QIODevice::WriteOnly)) << i;
+    }
+    // One line for the PC's refusals.
+    EXPECT_EQ(server.socket.Gate().RefusalLines(), 1);
+    for (int fd : attack) ::close(fd);
+}
+
+// The system refuses an accept for want of descriptors: the server pauses accepting and tries again,
+// and the console that waited in the backlog gets its welcome once descriptors are free.
+TEST(NetAbuseLoopback, AnAcceptRefusedForWantOfDescriptorsIsTriedAgain) {
+    Server server;
+    server.socket.Gate().acceptPauseMs = 50;
+    const int fd = RawConnect("127.0.0.1", server.socket.Port());
+    ASSERT_GE(fd, 0);
+    {
+        // Not one descriptor free: the accept fails (EMFILE).
+        SoftDescriptorLimit full(LowestFreeDescriptor());
+        EXPECT_TRUE(WaitUntil([&] { return server.socket.Gate().AcceptPaused(); }));
+        EXPECT_EQ(server.socket.ConnectionCount(), 0);
+    }
+    QByteArray welcome;
+    EXPECT_TRUE(WaitUntil([&] { return (welcome += RawTake(fd)).contains(server.host.image); }));
+    EXPECT_EQ(server.socket.ConnectionCount(), 1);
+    ::close(fd);
+}
+
+// ---- bounded work per turn -------------------------------------------------------------------------
+
+// A registered console sends 5 MB of frames at once. An exchange event that comes (from the event loop,
+// as the serial port's batches come) while the server works through them reaches another console after
+// one slice of the burst at most, not after all the system had buffered of it: the server reads the
+// burst a slice per turn.
+TEST(NetAbuseLoopback, AnEventReachesAnotherConsoleWithinOneSliceOfABurst) {
+    Server server;
+    auto flooder = server.Registered("console-pc", 2);
+    auto other = server.Registered("third-pc", 4);
+    // Frames the server takes and ignores: a command text that is not one.
+    const QByteArray frame = NetFrameBytes(2, kNetMsgProceed, QByteArray(250, 'x'));
+    const int frames = 5 * 1024 * 1024 / frame.size();
+    const qint64 total = qint64(frames) * frame.size();
+    qint64 burstTaken = 0;
+    qint64 takenAtEvent = -1;
+    qint64 takenAtDelivery = -1;
+    const QByteArray event("\x40\x04\x07");
+    auto inner = server.net.ServerMessageTable[kNetMsgProceed];
+    server.net.ServerMessageTable[kNetMsgProceed] = [&](const NetPacket& message, NetConnection& from) {
+        if (inner) inner(message, from);
+        burstTaken += frame.size();
+        // Once the burst is well under way, when the system's buffers for the connection have grown.
+        if (takenAtEvent >= 0 || burstTaken < total / 2) return;
+        takenAtEvent = burstTaken;
+        QMetaObject::invokeMethod(
+            &server.socket,
+            [&] {
+                takenAtDelivery = burstTaken;
+                server.net.SendToNetwork(event, kNetMsgPabxCommand, 4);
+            },
+            Qt::QueuedConnection);
+    };
+    const QByteArray burst = frame.repeated(frames);
+    // As much as the system takes at once goes before the server reads anything: the server's first
+    // read finds it all waiting.
+    const auto fd = static_cast<int>(flooder->socketDescriptor());
+    qint64 pushed = 0;
+    while (pushed < burst.size()) {
+        const ssize_t n = ::send(fd, burst.constData() + pushed, size_t(burst.size() - pushed),
+                                 MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (n <= 0) break;
+        pushed += n;
+    }
+    flooder->write(burst.sliced(pushed));
+    const QByteArray eventFrame = server.net.Frame(kNetMsgPabxCommand, event);
+    QByteArray got;
+    ASSERT_TRUE(WaitUntil([&] { return (got += other->readAll()).contains(eventFrame); }, 60000));
+    EXPECT_LT(takenAtDelivery, total);
+    EXPECT_LE(takenAtDelivery - takenAtEvent, ConsoleServerSocket::kReadSlice + frame.size())
+        << "pushed before the first read: " << pushed
+        << ", taken after the event came: " << takenAtDelivery - takenAtEvent;
+    ASSERT_TRUE(WaitUntil([&] { return burstTaken == total; }, 60000));
+}
+
+// A PC that is not registered gets the few bytes registering takes, not a budget to burn: past it, its
+// connection is closed, and the server has handled no more than that of it.
+TEST(NetAbuseLoopback, AnUnregisteredPeerIsClosedPastItsBudget) {
+    Server server;
+    auto peer = server.Connect();
+    const int before = server.handled;
+    peer->write(NetFrameBytes(253, kNetMsgIdentity, {}).repeated(1024 * 1024 / 5));
+    ASSERT_TRUE(WaitUntil([&] { return server.socket.ConnectionCount() == 0; }, 20000));
+    EXPECT_LE(server.handled - before, ConsoleServerSocket::kUnregisteredBudget / 5);
+    EXPECT_EQ(server.socket.Gate().RefusalLines(), 1);
+}
+
+// ---- quiet logs ------------------------------------------------------------------------------------
+
+// The log lines written while it is installed, by category.
+class LogCapture {
+public:
+    LogCapture() {
+        lines_ = &lines;
+        previous_ =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString& text) {
+                lines_->push_back(QString::fromLatin1(context.category) + QStringLiteral(": ") + text);
+            });
+    }
+    ~LogCapture() {
+        qInstallMessageHandler(previous_);
+        lines_ = nullptr;
+    }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+    std::vector<QString> lines;
+
+private:
+    static inline std::vector<QString>* lines_ = nullptr;
+    QtMessageHandler previous_ = nullptr;
+};
+
+// A console that sends, a thousand times each, what the server drops or refuses takes a line or two
+// per kind of message, not one per message: the per-frame lines are in a debug category that is off
+// unless switched on, in every build.
+TEST(NetAbuseLoopback, MessagesDroppedByTheThousandTakeALineEach) {
+    constexpr int kTimes = 1000;
+    const struct {
+        const char* name;
+        bool registered;
+        QByteArray message;
+    } cases[] = {
+        {"commands before registering", false, NetFrameBytes(253, kNetMsgPabxCommand, "\x05")},
+        {"commands as another station", true, NetFrameBytes(7, kNetMsgPabxCommand, "\x05")},
+        {"relays without a command", true, NetFrameBytes(2, kNetMsgPabxCommand, {})},
+        {"commands beyond the ones that may wait", true, NetFrameBytes(2, kNetMsgPabxCommand, "\x23x")},
+        {"the snapshot asked again unread", true, NetFrameBytes(2, kNetMsgRefresh, {})},
+        {"aborts of no voice transfer", true, NetFrameBytes(2, kNetMsgVoiceFile, "A")},
+        {"voice files offered", true, NetFrameBytes(2, kNetMsgVoiceFile, "T100")},
+        {"image uploads of a wrong size", true, NetFrameBytes(2, kNetMsgConfigImage, "12")},
+        {"registrations again", true, NetFrameBytes(253, kNetMsgRegister, "Mconsole-pc")},
+        {"messages of no handler", true, NetFrameBytes(2, 12, "\x05")},
+    };
+    for (const auto& c : cases) {
+        Server server;
+        auto console = c.registered ? server.Registered("console-pc", 2) : server.Connect();
+        LogCapture log;
+        // An unregistered console: within its budget of bytes.
+        const int times =
+            c.registered ? kTimes : int(ConsoleServerSocket::kUnregisteredBudget / c.message.size()) - 2;
+        // The identity request last: its answer shows that everything before it was handled.
+        console->write(c.message.repeated(times) + NetFrameBytes(253, kNetMsgIdentity, {}));
+        const QByteArray identity = NetFrameBytes(1, kNetMsgIdentity, "Rudavi");
+        QByteArray got;
+        ASSERT_TRUE(WaitUntil([&] { return (got += console->readAll()).endsWith(identity); }, 20000))
+            << c.name;
+        EXPECT_LE(log.lines.size(), 2u)
+            << c.name << ": " << (log.lines.empty() ? "" : qPrintable(log.lines.back()));
     }
 }
 

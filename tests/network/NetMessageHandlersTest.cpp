@@ -336,6 +336,7 @@ TEST(NetMessageHandlers, BusyRepliesByTheirFirstCharacters) {
         {"ntSendE2p", {"error box: text 0.40", "wait window closed"}},
         {"ntBilhete1", {"error box: text 0.41", "wait window closed"}},
         {"MsgBinX", {"message sending finished"}},
+        {"MsgBinTamanho", {"message sending refused: too big"}},
         {"ntSend", {}},
         {"xyz", {}},
     };

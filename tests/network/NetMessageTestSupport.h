@@ -77,6 +77,7 @@ public:
         log.push_back("command text: " + text.toStdString());
     }
     void FinishMessageSending() override { log.push_back("message sending finished"); }
+    void RefuseMessageSendingTooBig() override { log.push_back("message sending refused: too big"); }
     void CloseServerWait() override { log.push_back("wait window closed"); }
 
     // The station table: HOST -> RAMAL.

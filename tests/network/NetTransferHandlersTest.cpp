@@ -10,6 +10,7 @@
 #include "network/NetMessageTestSupport.h"
 #include "network/NetTransferTestSupport.h"
 #include "settings/LangSection.h"
+#include "support/ManualIntervalTimer.h"
 
 #include <QDir>
 #include <QFile>
@@ -282,6 +283,35 @@ TEST(NetTransferHandlers, TheConsoleEndsItsSendingOnTheServersRefusalAndSaysWhyW
         console.messages.log,
         (EventLog{"message sending finished",
                   "error box: " + console.messages.LangText(32, int(LangSection::LeGrava)).toStdString()}));
+}
+
+// A console that stops in the middle of sending its voice messages, still connected but silent, holds
+// the transfers only until its silence has lasted the watch's time.
+TEST(NetTransferHandlers, AConsoleSilentInItsUploadFreesTheTransfersAfterTheWatch) {
+    Station server(true);
+    auto watch = std::make_unique<ManualIntervalTimer>();
+    ManualIntervalTimer& silence = *watch;
+    server.transferHandlers.SetVoiceSilenceWatch(std::move(watch));
+    FakeConnection& owner = server.Console(2);
+    FakeConnection& next = server.Console(3);
+    server.ToServer(owner, 2, kNetMsgVoiceFile, "I");
+    server.ToServer(owner, 2, kNetMsgVoiceFile, "Mabc");
+    EXPECT_TRUE(silence.enabled);
+    EXPECT_EQ(silence.interval, NetTransferHandlers::kVoiceUploadSilenceMs);
+    ASSERT_TRUE(QFile::exists(server.host.ProgramFile("Client.msg")));
+
+    silence.Fire();
+    EXPECT_FALSE(silence.enabled);
+    EXPECT_EQ(server.flags.msgRelayActive, 0);
+    EXPECT_FALSE(QFile::exists(server.host.ProgramFile("Client.msg")));
+    EXPECT_EQ(server.net.VoiceRequester, nullptr);
+    next.TakeSent();
+    server.ToServer(next, 3, kNetMsgVoiceFile, "I");
+    EXPECT_EQ(next.TakeSent(), NetFrameBytes(1, kNetMsgProceed, "ntSendMsgM"));
+    // The silent console's late block is refused: the transfer is another's now.
+    owner.TakeSent();
+    server.ToServer(owner, 2, kNetMsgVoiceFile, "Mdef");
+    EXPECT_EQ(owner.TakeSent(), NetFrameBytes(1, kNetMsgBusy, "ntSendMsg"));
 }
 
 TEST(NetTransferHandlers, AReceptionForAConsoleAsksTheExchangeAndRelaysToThatConsole) {

@@ -254,7 +254,7 @@ TEST(NetTransferLoopback, AConsolesVoiceMessagesBeyondTheLargestFileAreRefusedAn
     EXPECT_EQ(QFileInfo(server.host.ProgramFile("Client.msg")).size(), 3 * 131);
 
     // One more block would pass the largest file: the sending is refused and its file dropped.
-    const QByteArray refused = NetFrameBytes(1, kNetMsgBusy, "MsgBin");
+    const QByteArray refused = NetFrameBytes(1, kNetMsgBusy, "MsgBinTamanho");
     EXPECT_EQ(Ask(*console, NetFrameBytes(2, kNetMsgVoiceFile, "M" + block), refused.size()), refused);
     EXPECT_FALSE(QFile::exists(server.host.ProgramFile("Client.msg")));
     EXPECT_EQ(server.flags.msgRelayActive, 0);
@@ -321,6 +321,46 @@ TEST(NetTransferLoopback, TheConsoleWhoseReceptionRunsMayAbortItAndABystanderMay
     EXPECT_TRUE(WaitUntil([&] { return Has(server.transfers.log, "voice windows closed"); }));
     EXPECT_TRUE(Has(server.host.linkHost.log, "write FD"));
     EXPECT_EQ(server.flags.msgRelayActive, 0);
+}
+
+// A console that starts a voice transfer and vanishes (its PC switched off, its program killed) or
+// abandons it does not hold the server's voice transfers: the next console's "I" and "L" are served,
+// and the half-sent file is not kept.
+TEST(NetTransferLoopback, AVoiceTransferWhoseConsoleLeavesOrAbandonsItFreesTheTransfersForTheNext) {
+    const struct {
+        const char* name;
+        QByteArray start;
+        bool abandon; // "A" instead of going away
+    } cases[] = {
+        {"a sending, the console gone", "I", false},
+        {"a sending, abandoned", "I", true},
+        {"a reception, the console gone", "L", false},
+    };
+    for (const auto& c : cases) {
+        ServerStation server;
+        auto first = RegisteredConsole(server, "console-pc", 2);
+        auto next = RegisteredConsole(server, "third-pc", 4);
+        first->write(NetFrameBytes(2, kNetMsgVoiceFile, c.start));
+        if (c.start == "I") first->write(NetFrameBytes(2, kNetMsgVoiceFile, "M" + QByteArray(131, '\x21')));
+        QByteArray got;
+        ASSERT_TRUE(WaitUntil([&] {
+            got += first->readAll();
+            return c.start == "L" ? got.contains("ntSendMsg")
+                                  : QFileInfo(server.host.ProgramFile("Client.msg")).size() == 131;
+        })) << c.name;
+        ASSERT_EQ(server.flags.msgRelayActive, 1) << c.name;
+        if (c.abandon) {
+            first->write(NetFrameBytes(2, kNetMsgVoiceFile, "A"));
+        } else {
+            first->abort();
+            first.reset();
+        }
+        EXPECT_TRUE(WaitUntil([&] { return server.flags.msgRelayActive == 0; })) << c.name;
+        EXPECT_FALSE(QFile::exists(server.host.ProgramFile("Client.msg"))) << c.name;
+        const QByteArray goAhead = NetFrameBytes(1, kNetMsgProceed, "ntSendMsgM");
+        EXPECT_EQ(Ask(*next, NetFrameBytes(4, kNetMsgVoiceFile, "I"), goAhead.size()), goAhead) << c.name;
+        EXPECT_EQ(server.flags.msgOwner, 4) << c.name;
+    }
 }
 
 } // namespace

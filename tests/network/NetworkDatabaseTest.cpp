@@ -133,6 +133,37 @@ TEST_F(NetworkLoginTest, AWrongPasswordIsRefusedAndNothingStored) {
     EXPECT_FALSE(QFile::exists(SettingsFile()));
 }
 
+// A database that cannot be opened for another reason than the password is said in the interface's
+// language too, naming the cause the user can act on.
+TEST_F(NetworkLoginTest, ADatabaseThatCannotBeOpenedIsSaidInTheInterfacesLanguage) {
+    const struct {
+        const char* name;
+        QByteArray file; // the bytes of Net.mdb; none: no file
+        int section;
+        int number;
+    } cases[] = {
+        {"no file", {}, int(LangSection::CfgRede), 18},
+        {"not a database", QByteArray("not a database at all, only text").repeated(64), int(LangSection::Net),
+         14},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(DatabaseFile());
+        if (!c.file.isEmpty()) {
+            QFile file(DatabaseFile());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.file);
+        }
+        host_->prompts.boxes.clear();
+        auto net = NewRun();
+        host_->logins.push_back({true, "Admin", kPassword});
+        EXPECT_FALSE(net->OpenNetworkDatabase(true)) << c.name;
+        ASSERT_EQ(host_->prompts.boxes.size(), 1u) << c.name;
+        const QString expected = host_->lang->GetLangText(c.number, c.section);
+        EXPECT_FALSE(expected.isEmpty()) << c.name;
+        EXPECT_EQ(host_->prompts.boxes[0].text, expected) << c.name;
+    }
+}
+
 TEST_F(NetworkLoginTest, APasswordChangeRevokesTheOldTokenAndIssuesANewOne) {
     CreateDatabase(kPassword);
     auto net = NewRun();

@@ -8,6 +8,7 @@
 #include "console/TTransf.h"
 #include "link/PabxCommands.h"
 #include "link/PabxLink.h"
+#include "link/StateTables.h"
 #include "report/TRelat.h"
 #include "shell/TAbreCom.h"
 #include "shell/TTextReport.h"
@@ -75,6 +76,22 @@ TEST_F(AttendantKeysOnLineTest, TheSingleCommandKeysReachTheExchangeAtOnce) {
     EXPECT_NE(form.Config().IsTrexecOn(), 0);
     EXPECT_EQ(form.LinkControl().Link()->configCurrent, 0);
     EXPECT_FALSE(timer.enabled) << "no key of these goes through the facility queue";
+}
+
+// The lock key behind the password: the own extension's flag changes and the status events derive its
+// state again, so that its cell shows it locked and then idle.
+TEST_F(AttendantKeysOnLineTest, TheLockKeyShowsTheOwnExtensionLockedAndThenIdle) {
+    TMainForm& form = StartServer();
+    LinkUp(form);
+    const uint8_t code = form.Config().ExtensionCode(kStationSlot);
+    ASSERT_LT(code, StateTables::kExtensionCodes);
+    ExtensionState& own = form.Tables().ExtensionStateTable[code];
+    own = {kExtStateIdle, 0};
+    form.ConsolePart().Keys().cadeado1Click();
+    EXPECT_EQ(own.state, kExtStateLocked);
+    form.ConsolePart().Keys().cadeado1Click();
+    EXPECT_EQ(own.state, kExtStateIdle);
+    EXPECT_EQ(password.modes, (std::vector<int>{1, 2}));
 }
 
 TEST_F(AttendantKeysOnLineTest, TheTrunkTestLeavesThroughTheQueueBehindThePassword) {

@@ -4,7 +4,13 @@
 // panel wide enough for the longest text it can show.
 #include "MainWindowFixture.h"
 
+#include "billing/BillingChooser.h"
 #include "billing/BillingFiles.h"
+#include "billing/BillingMonthNames.h"
+#include "billing/CallAccountingService.h"
+#include "billing/TChBilhet.h"
+#include "db/SqliteConnection.h"
+#include "db/TDaoDatabase.h"
 #include "shell/FileDialogs.h"
 #include "support/CLocaleMessages.h"
 #include "support/Wait.h"
@@ -27,6 +33,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
@@ -195,13 +202,14 @@ TEST_F(ProgramLanguageTest, TheSerialPortsSystemReasonsArePortugueseUnderTheCLoc
     }
 }
 
-// Under the C locale the file dialog speaks the language of the texts: the names of a folder and of a
-// file's type, its sizes and its dates. The billing tables' month names are a file format that follows
-// the system's locale, not the program's language: they stay as they were.
-TEST_F(ProgramLanguageTest, TheFileDialogIsPortugueseUnderTheCLocaleAndTheBillingMonthsStayTheSystems) {
-    ASSERT_EQ(QLocale::system().monthName(12), "December") << "the tests run under the C locale";
+// Whatever locale the program was started under (the C locale's English, or a Brazilian desktop's own),
+// the file dialog speaks the language of the texts: the names of a folder and of a file's type, its sizes
+// and its dates. So do the billing tables' month names: a new month is named in the program's language,
+// never in the locale of this start, and the chooser shows a month stored under another naming (an
+// older run's English) in the program's language too. The suite runs under both locales.
+TEST_F(ProgramLanguageTest, TheFileDialogAndTheBillingMonthsArePortugueseWhateverTheLocale) {
     SetUpStation();
-    Start();
+    TMainForm& form = Start();
     ASSERT_TRUE(QDir(Path("")).mkpath("escolha/pasta"));
     WriteFile("escolha/central.e2p", QByteArray(3, '\0'));
     const QDateTime modified(QDate(2026, 12, 13), QTime(9, 30));
@@ -251,7 +259,32 @@ TEST_F(ProgramLanguageTest, TheFileDialogIsPortugueseUnderTheCLocaleAndTheBillin
         EXPECT_TRUE(dialog->grab().save(dir + QStringLiteral("/file-dialog-c-locale.png")));
     }
 
-    EXPECT_EQ(BillingTableName(QDate(2026, 12, 13), false, 0, {}), "December");
+    EXPECT_EQ(BillingTableName(QDate(2026, 12, 13), false, 0, {}), "dezembro");
+    EXPECT_EQ(LanguageMonthName(form.Lang().LocaleName(), 12), "dezembro");
+
+    {
+        TDaoDatabase year;
+        year.CreateMdbFile(Path("B2026.mdb"));
+        year.SetDatabase(Path("B2026.mdb"));
+        year.SetConnected(true);
+        year.CoreDatabase()->Exec("CREATE TABLE November (DATA DATETIME); CREATE TABLE \"março\" (DATA "
+                                  "DATETIME); CREATE TABLE M01D12 (DATA DATETIME)");
+    }
+    TChBilhet& chooser = form.Accounting().BillingChooser();
+    chooser.ClearAndClose();
+    for (const QString& entry : ListBillingFiles(Path(""))) chooser.ParseBillingChoice(entry);
+    chooser.show();
+    std::map<QString, QString> shown; // text shown, table stored
+    for (int i = 0; i < chooser.ListBox1->count(); ++i)
+        shown[chooser.ListBox1->item(i)->text()] = chooser.ListBox1->item(i)->data(Qt::UserRole).toString();
+    const std::map<QString, QString> expected{{"novembro", "November"},
+                                              {QString::fromUtf8("março"), QString::fromUtf8("março")},
+                                              {"M01D12", "M01D12"}};
+    EXPECT_EQ(shown, expected);
+    if (const QString dir = qEnvironmentVariable("RUDAVI_GRAB_DIR"); !dir.isEmpty()) {
+        EXPECT_TRUE(chooser.grab().save(dir + QStringLiteral("/billing-chooser-c-locale.png")));
+    }
+    chooser.reject();
 }
 
 // Every caption of the settings dialog is a text of the language file: none is built in, in English or

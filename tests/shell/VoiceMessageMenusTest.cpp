@@ -113,6 +113,14 @@ TEST_F(VoiceMessageMenus, ARunningTransferKeepsTheServerStationsCommandsShut) {
     form.VoiceMessages().envia1Click();
     EXPECT_TRUE(shown_.empty());
     EXPECT_EQ(form.Flags().msgRelayActive, 1);
+    // Each command says why it does not start.
+    ASSERT_EQ(prompts_.boxes.size(), 2u);
+    for (const auto& box : prompts_.boxes) {
+        EXPECT_EQ(box.kind, ScriptedPrompts::Kind::Error);
+        EXPECT_EQ(box.text, form.Lang().GetLangText(105, LangSection::GMss));
+        EXPECT_FALSE(box.text.isEmpty());
+    }
+    EXPECT_EQ(form.Flags().transferFromMenu, 0);
 }
 
 TEST_F(VoiceMessageMenus, TheReceptionRunsAsTheStationsOwnAndEndsTheTransferAfterwards) {

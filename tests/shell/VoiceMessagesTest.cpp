@@ -49,10 +49,12 @@ public:
         RecordingLinkServices::SendNextMessageBlock();
         voice->SendNextMessageBlock();
     }
-    void OnTransferReady() override {
+    // No image write waits here: a command 15 is the voice-message sending's.
+    bool OnTransferReady() override {
         RecordingLinkServices::OnTransferReady();
-        voice->OnTransferReady();
+        return false;
     }
+    void OnMessageSendingReady() override { voice->OnMessageSendingReady(); }
     QString GetLangText(int number, int section) const override {
         if (portuguese) return portuguese->GetLangText(number, section);
         return LangSectionName(section) + QString::number(number);
@@ -667,6 +669,15 @@ TEST(VoiceMessageClient, TheServerStoppingTheSendingShowsIt) {
     EXPECT_TRUE(f.host.log.empty());
 }
 
+TEST(VoiceMessageClient, TheServerRefusingTheMessagesAsTooBigSaysSo) {
+    VoiceFixture f(false);
+    f.flags.msgRelayActive = 1;
+    f.Sending().RefuseMessageSendingTooBig();
+    EXPECT_EQ(f.Sending().Label1()->text(), "LeGrava26");
+    EXPECT_EQ(f.flags.msgRelayActive, 0);
+    EXPECT_TRUE(f.host.log.empty());
+}
+
 // ---- pictures of the windows -----------------------------------------------------------------------
 
 // Each window empty and full, with the shipped Portuguese texts; saved as PNG files when
@@ -712,6 +723,10 @@ TEST(VoiceMessagePictures, EachWindowDrawsEmptyAndFull) {
     f.ExchangeReadyForBlocks();
     ASSERT_TRUE(WaitUntil([&] { return f.line.FramesOf(20) == 1; }));
     grab(f.Sending(), "EnviaMensagens-full");
+    // A console's sending the server refused as too big: the cause in the window's status line.
+    f.Sending().RefuseMessageSendingTooBig();
+    EXPECT_EQ(f.Sending().Label1()->text(), portuguese.GetLangText(26, LangSection::LeGrava));
+    grab(f.Sending(), "EnviaMensagens-too-big");
     f.Sending().reject();
 }
 

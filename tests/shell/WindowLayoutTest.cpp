@@ -298,12 +298,12 @@ TEST_F(WindowLayoutTest, TheRefreshRebuildsTheTableAndLeavesTheSettingsAloneWith
     form.Config().SetExtensionGroup(1, 15); // none
     form.Config().SetExtensionGroup(2, 14);
     const QByteArray before = Settings();
-    form.Views().RefreshHuntGroupBoards();
+    form.ConsolePart().Console().RefreshHuntGroupBoards();
     const auto& table = form.Tables().ExtensionHuntGroups;
     for (int slot = 168; slot < 201; ++slot) ASSERT_EQ(table[slot], 0) << slot;
     // Whatever they hold, the entries of no extension are not the refresh's.
     form.Tables().ExtensionHuntGroups.fill(77);
-    form.Views().RefreshHuntGroupBoards();
+    form.ConsolePart().Console().RefreshHuntGroupBoards();
     EXPECT_EQ(table[0], 0);
     EXPECT_EQ(table[1], 255);
     EXPECT_EQ(table[2], 14);
@@ -325,7 +325,7 @@ TEST_F(WindowLayoutTest, TheRefreshRebuildsEachOpenBoardWhereItIs) {
     form.Views().View(MonitoringView::TrunkGroupBoard, 3)->parentWidget()->setGeometry(50, 60, 330, 230);
     const QByteArray before = Settings();
     calls.calls.clear();
-    form.Views().RefreshHuntGroupBoards();
+    form.ConsolePart().Console().RefreshHuntGroupBoards();
     EXPECT_EQ(calls.calls, (std::vector<QString>{"Load RG3", "Cells RG3", "Load RG9", "Cells RG9"}));
     EXPECT_EQ(FrameOf(form.Views().View(MonitoringView::HuntGroupBoard, 9)), QRect(30, 40, 310, 220));
     EXPECT_EQ(FrameOf(form.Views().View(MonitoringView::HuntGroupBoard, 3)), QRect(66, 66, 300, 200));
@@ -350,7 +350,7 @@ TEST_F(WindowLayoutTest, ABoardTheUserClosesOpensAgainWhereItWas) {
     form.Views().ShowTrunkGroupTrunksWindow(3);
     form.Views().View(MonitoringView::HuntGroupBoard, 9)->parentWidget()->setGeometry(30, 40, 310, 220);
     form.Views().View(MonitoringView::TrunkGroupBoard, 3)->parentWidget()->setGeometry(50, 60, 330, 230);
-    form.Views().RefreshHuntGroupBoards();
+    form.ConsolePart().Console().RefreshHuntGroupBoards();
     form.Views().View(MonitoringView::HuntGroupBoard, 9)->parentWidget()->close();
     form.Views().View(MonitoringView::TrunkGroupBoard, 3)->parentWidget()->close();
     QApplication::processEvents();

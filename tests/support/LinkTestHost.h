@@ -86,22 +86,31 @@ private:
     EventLog& log_;
 };
 
-// Every transfer call, by its name: "OnE2promBlockAcked next", "OnMessagePacket 01 02".
-class RecordingTransfers : public TransferServices {
+// Every transfer call, by its name: "OnE2promBlockAcked next", "OnMessagePacket 01 02". It stands for
+// both halves of the transfers: a command 15 is the image transfer's.
+class RecordingTransfers : public ImageTransfer, public VoiceMessageTransfers {
 public:
     explicit RecordingTransfers(EventLog& log) : log_(log) {}
+    operator TransferServices() { return {*this, *this}; }
     void OnE2promDataReceived(const QByteArray& payload, bool last) override {
         log_.push_back("OnE2promDataReceived " + ToHex(payload) + (last ? " last" : ""));
     }
     void CloseDumpWindow() override { log_.push_back("CloseDumpWindow"); }
     void SetDumpStartedAutomatically() override { log_.push_back("SetDumpStartedAutomatically"); }
-    void StartE2promRead() override { log_.push_back("StartE2promRead"); }
+    bool StartE2promRead() override {
+        log_.push_back("StartE2promRead");
+        return true;
+    }
     void OnE2promBlockAcked(bool advance, bool finish) override {
         log_.push_back(std::string("OnE2promBlockAcked") + (advance ? " next" : "") +
                        (finish ? " finish" : "") + (!advance && !finish ? " first" : ""));
     }
     void OnE2promWriteDone() override { log_.push_back("OnE2promWriteDone"); }
-    void OnTransferReady() override { log_.push_back("OnTransferReady"); }
+    bool OnTransferReady() override {
+        log_.push_back("OnTransferReady");
+        return true;
+    }
+    void OnMessageSendingReady() override { log_.push_back("OnMessageSendingReady"); }
     void OnMessagePacket(const QByteArray& data) override {
         log_.push_back("OnMessagePacket " + ToHex(data));
     }

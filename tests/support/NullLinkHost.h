@@ -65,14 +65,16 @@ public:
     long dispatched = 0;
 };
 
-class NullTransfers : public TransferServices {
+class NullTransfers : public ImageTransfer, public VoiceMessageTransfers {
 public:
+    operator TransferServices() { return {*this, *this}; }
     void OnE2promDataReceived(const QByteArray&, bool) override {}
     void CloseDumpWindow() override {}
     void SetDumpStartedAutomatically() override {}
-    void StartE2promRead() override {}
+    bool StartE2promRead() override { return false; }
     void OnE2promBlockAcked(bool, bool) override {}
-    void OnTransferReady() override {}
+    bool OnTransferReady() override { return false; }
+    void OnMessageSendingReady() override {}
     void OnE2promWriteDone() override {}
     void OnMessagePacket(const QByteArray&) override {}
     void OnMessageUploadDone() override {}

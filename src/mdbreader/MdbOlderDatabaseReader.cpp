@@ -1,4 +1,4 @@
-#include "billing/MdbOlderDatabaseReader.h"
+#include "mdbreader/MdbOlderDatabaseReader.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -7,8 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "billing/MdbLibrary.h"
-#include "billing/OlderBillingRow.h"
+#include "mdbreader/MdbLibrary.h"
 
 namespace rudavi {
 
@@ -65,29 +64,30 @@ bool MdbOlderDatabaseReader::LoadLibrary(QString* error) {
     return mdb_ != nullptr;
 }
 
-bool MdbOlderDatabaseReader::Open(const QString& path, QString* error) {
+bool MdbOlderDatabaseReader::Open(const QString& path, QString* error, OlderReadRefusal* refusal) {
     Close();
-    if (!LoadLibrary(error)) return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        SetError(error, QStringLiteral("%1: %2").arg(path, file.errorString()));
+    auto refuse = [&](OlderReadRefusal what, const QString& text) {
+        if (refusal) *refusal = what;
+        SetError(error, text);
         return false;
-    }
+    };
+    QString missing;
+    if (!LoadLibrary(&missing)) return refuse(OlderReadRefusal::Library, missing);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return refuse(OlderReadRefusal::NotAccess, QStringLiteral("%1: %2").arg(path, file.errorString()));
     const QByteArray header = file.read(32);
     file.close();
-    if (!HasAccessHeader(header)) {
-        SetError(error, QStringLiteral("%1: not an Access database").arg(path));
-        return false;
-    }
+    if (!HasAccessHeader(header))
+        return refuse(OlderReadRefusal::NotAccess, QStringLiteral("%1: not an Access database").arg(path));
     MdbHandle* mdb = mdb_->open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
-    if (!mdb) {
-        SetError(error, QStringLiteral("%1: the Access database cannot be opened").arg(path));
-        return false;
-    }
+    if (!mdb)
+        return refuse(OlderReadRefusal::Unopenable,
+                      QStringLiteral("%1: the Access database cannot be opened").arg(path));
     if (!mdb_->readCatalog(mdb, MDB_TABLE)) {
         mdb_->close(mdb);
-        SetError(error, QStringLiteral("%1: the Access database's table list cannot be read").arg(path));
-        return false;
+        return refuse(OlderReadRefusal::Catalogue,
+                      QStringLiteral("%1: the Access database's table list cannot be read").arg(path));
     }
     handle_ = mdb;
     path_ = path;
@@ -139,9 +139,11 @@ bool MdbOlderDatabaseReader::ReadRows(const QString& table, QStringList* columns
             const char* text = buffers[i].data();
             switch (column->col_type) {
             case MDB_DATETIME:
-                // The raw value, still in the page buffer after the fetch.
-                values << (column->cur_value_len == 8
-                               ? QVariant(JetDateTime(mdb_->pageDouble(mdb, column->cur_value_start)))
+                // The raw value, still in the page buffer after the fetch; a damaged row's offset that
+                // points outside the page is no value.
+                values << (column->cur_value_len == 8 && column->cur_value_start >= 0 &&
+                                   column->cur_value_start <= MDB_PGSIZE - 8
+                               ? QVariant(mdb_->pageDouble(mdb, column->cur_value_start))
                                : QVariant());
                 break;
             case MDB_BOOL:

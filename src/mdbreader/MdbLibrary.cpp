@@ -1,4 +1,4 @@
-#include "billing/MdbLibrary.h"
+#include "mdbreader/MdbLibrary.h"
 
 #include <QFile>
 #include <dlfcn.h>

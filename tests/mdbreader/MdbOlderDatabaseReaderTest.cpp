@@ -1,6 +1,5 @@
-#include "billing/MdbOlderDatabaseReader.h"
-#include "billing/BillingFiles.h"
-#include "db/TDaoDatabase.h"
+#include "mdbreader/MdbOlderDatabaseReader.h"
+#include "mdbreader/ReadOlderDatabase.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -14,8 +13,9 @@ namespace {
 
 const QString kDateTestFile = QStringLiteral(RUDAVI_SOURCE_DIR "/tests/data/access/DateTestDatabase.mdb");
 
-QDateTime At(int y, int m, int d) {
-    return QDateTime(QDate(y, m, d), QTime(0, 0));
+// Jet's raw date-time of a day: the days since 30/12/1899.
+double At(int y, int m, int d) {
+    return static_cast<double>(QDate(1899, 12, 30).daysTo(QDate(y, m, d)));
 }
 
 TEST(MdbOlderDatabaseReader, ReadsTheUserTablesOfAJetFile) {
@@ -51,7 +51,7 @@ TEST(MdbOlderDatabaseReader, ReadsIntegersDateTimesAndTexts) {
     }
     const struct {
         int row;
-        QDateTime dateTime, date, time;
+        double dateTime, date, time;
     } dates[] = {
         {0, At(2021, 12, 2), At(2021, 12, 2), At(2021, 12, 2)},
         {1, At(9999, 1, 1), At(9999, 1, 1), At(9999, 1, 1)},
@@ -59,9 +59,10 @@ TEST(MdbOlderDatabaseReader, ReadsIntegersDateTimesAndTexts) {
         {3, At(632, 1, 1), At(633, 1, 1), At(634, 1, 1)},
     };
     for (const auto& d : dates) {
-        EXPECT_EQ(rows[d.row][1].toDateTime(), d.dateTime) << d.row;
-        EXPECT_EQ(rows[d.row][2].toDateTime(), d.date) << d.row;
-        EXPECT_EQ(rows[d.row][3].toDateTime(), d.time) << d.row;
+        // The raw value, as Jet keeps it: the program makes the date-time of it.
+        EXPECT_EQ(rows[d.row][1], QVariant(d.dateTime)) << d.row;
+        EXPECT_EQ(rows[d.row][2], QVariant(d.date)) << d.row;
+        EXPECT_EQ(rows[d.row][3], QVariant(d.time)) << d.row;
     }
     EXPECT_TRUE(rows[0][4].toString().contains(QStringLiteral("Hello")) ||
                 rows[0][5].toString().contains(QStringLiteral("Hello")));
@@ -94,9 +95,9 @@ TEST(MdbOlderDatabaseReader, RefusesFilesThatAreNotAccessDatabasesByName) {
         f.write(QByteArray(8192, '\0'));
     }
     {
-        TDaoDatabase db;
-        db.CreateMdbFile(sqlite);
-        ASSERT_TRUE(QFile::exists(sqlite));
+        QFile f(sqlite);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("SQLite format 3") + QByteArray(4081, '\0'));
     }
     MdbOlderDatabaseReader reader;
     for (const QString& path : {empty, zeros, sqlite, missing}) {

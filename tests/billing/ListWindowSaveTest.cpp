@@ -1,0 +1,134 @@
+// The list windows' save, one table of the windows: the caption, the header and one line per row, each
+// ended by CR LF, in the file the save dialog names (".txt" added), nothing on a cancelled dialog; and
+// a write that fails at any step keeps the old file and says so with the file's name.
+#include "BillingWindowSupport.h"
+
+#include "billing/TBilhetagem.h"
+#include "billing/TLigacoes.h"
+#include "support/WriteFaults.h"
+
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace rudavi::test {
+namespace {
+
+struct ListWindow {
+    const char* name;
+    // The calls of March the window lists.
+    void (*fill)(WorkingTableFixture& data);
+    std::unique_ptr<QWidget> (*open)(FakeBillingHost& host);
+    QPushButton* (*saveButton)(QWidget& window);
+    // The file name the save dialog proposes, and how the file's header line starts.
+    const char* proposed;
+    const char* headerStart;
+    // The file's whole text for what the window shows.
+    QString (*expected)(QWidget& window);
+};
+
+const ListWindow kListWindows[] = {
+    {
+        "the calls per extension and account",
+        [](WorkingTableFixture& data) {
+            data.Name("201", QString(39, u'n').toLatin1().constData(), true); // "201 (nnn…)": 45 characters
+            data.Add({.ramal = "201", .duracao = "00:02:00"});
+            data.Add({.ramal = "202", .duracao = "00:01:00"});
+        },
+        [](FakeBillingHost& host) -> std::unique_ptr<QWidget> { return std::make_unique<TLigacoes>(host); },
+        [](QWidget& window) { return static_cast<TLigacoes&>(window).Button3; },
+        "Ligações por ramal e conta.txt",
+        "Ramal / Conta",
+        [](QWidget& window) {
+            // The label longer than its column is cut to forty columns in the file.
+            EXPECT_EQ(static_cast<TLigacoes&>(window).Cell(0, 1).size(), 45);
+            return QString("Ligações por ramal e conta\r\n"
+                           "Ramal / Conta" +
+                           QString(27, u' ') + "Duração\r\n" + "201 (" + QString(35, u'n') + "00:02:00\r\n" +
+                           "202" + QString(37, u' ') + "00:01:00\r\n");
+        },
+    },
+    {
+        "the billing list",
+        &AddSixCalls,
+        [](FakeBillingHost& host) -> std::unique_ptr<QWidget> { return std::make_unique<TBilhetagem>(host); },
+        [](QWidget& window) { return static_cast<TBilhetagem&>(window).Button4; },
+        "Bilhetagem.txt",
+        " R   Tr CC Data       InícioDuração  Tempo  Número",
+        [](QWidget& window) {
+            const auto& list = static_cast<TBilhetagem&>(window);
+            EXPECT_EQ(list.Lines().size(), 6);
+            QString text = "Bilhetagem\r\n" + list.HeaderLine() + "\r\n";
+            for (const QString& line : list.Lines()) text += line + "\r\n";
+            return text;
+        },
+    },
+};
+
+// One window of the table over its calls, with the save dialog and the boxes scripted.
+struct OpenListWindow {
+    explicit OpenListWindow(const ListWindow& kind) {
+        kind.fill(data);
+        data.SelectMarch();
+        window = kind.open(host);
+        window->show();
+    }
+    WorkingTableFixture data;
+    FakeBillingHost host{data};
+    std::unique_ptr<QWidget> window;
+};
+
+TEST(ListWindowSaveTest, SaveWritesCaptionHeaderAndLinesEndedByCrLf) {
+    for (const ListWindow& kind : kListWindows) {
+        SCOPED_TRACE(kind.name);
+        OpenListWindow f(kind);
+        const QString path = QDir(f.data.dir.path()).filePath("lista");
+        f.host.saveAnswers.push_back(path);
+        kind.saveButton(*f.window)->click();
+        ASSERT_EQ(f.host.asked.size(), 1u);
+        EXPECT_EQ(f.host.asked[0].proposed, kind.proposed);
+        EXPECT_EQ(f.host.asked[0].filter, "*.txt|*.txt");
+        QFile file(path + ".txt");
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        EXPECT_EQ(text, kind.expected(*f.window));
+        EXPECT_TRUE(
+            text.section(QStringLiteral("\r\n"), 1, 1).startsWith(QString::fromUtf8(kind.headerStart)));
+        EXPECT_TRUE(f.host.prompts.boxes.empty());
+        // A cancelled dialog writes nothing.
+        kind.saveButton(*f.window)->click();
+        EXPECT_EQ(f.host.asked.size(), 2u);
+        EXPECT_TRUE(f.host.prompts.boxes.empty());
+    }
+}
+
+TEST(ListWindowSaveTest, AFailedSaveKeepsTheOldFileAndSaysSo) {
+    for (const ListWindow& kind : kListWindows) {
+        for (const WriteFaultCase& fault : kWriteFaults) {
+            SCOPED_TRACE(std::string(kind.name) + ": " + fault.name);
+            OpenListWindow f(kind);
+            const QString path = QDir(f.data.dir.path()).filePath("lista.txt");
+            {
+                QFile old(path);
+                ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+                old.write("old");
+            }
+            f.host.saveAnswers.push_back(path);
+            {
+                ScopedWriteFault injected(fault.step, fault.afterBytes, fault.error);
+                kind.saveButton(*f.window)->click();
+            }
+            ASSERT_EQ(f.host.prompts.boxes.size(), 1u);
+            EXPECT_EQ(f.host.prompts.boxes[0].kind, ScriptedPrompts::Kind::Error);
+            EXPECT_EQ(f.host.prompts.boxes[0].text, f.host.Text(52).arg(path));
+            EXPECT_TRUE(f.host.prompts.boxes[0].text.contains(path));
+            QFile old(path);
+            ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+            EXPECT_EQ(old.readAll(), "old");
+        }
+    }
+}
+
+} // namespace
+} // namespace rudavi::test
