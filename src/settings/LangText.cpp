@@ -32,6 +32,13 @@ LangText::LangText(ProgramFolder folder, int number) : folder_(std::move(folder)
     OpenLanguageFile(number);
 }
 
+LangText::LangText(ProgramFolder folder) : folder_(std::move(folder)) {}
+
+void LangText::OpenLanguageFile(const ProgramFolder& folder, int number) {
+    folder_ = folder;
+    OpenLanguageFile(number);
+}
+
 LangText::~LangText() = default;
 
 QString LangText::LanguageFileName(const ProgramFolder& folder, int number) {

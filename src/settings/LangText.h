@@ -30,12 +30,18 @@ namespace rudavi {
 class LangText {
 public:
     LangText(ProgramFolder folder, int number);
+    // A holder made before the language is chosen: every text is empty until a file is opened.
+    explicit LangText(ProgramFolder folder);
     ~LangText();
     LangText(const LangText&) = delete;
     LangText& operator=(const LangText&) = delete;
 
     // (Re)opens the language file of language `number` (any integer; -1 when none is chosen).
     void OpenLanguageFile(int number);
+    // The same, in the folder as it is now (a damaged file it reads from its shipped copy from now on).
+    void OpenLanguageFile(const ProgramFolder& folder, int number);
+    // A language file was opened.
+    bool IsOpen() const { return !fileName_.isEmpty(); }
     // The text of key `number` in `section`; empty when the key or the section is missing.
     QString GetLangText(int number, LangSection section) const;
     // The same by section index; an index outside 0..38 gives the empty text.

@@ -53,4 +53,24 @@ private:
     QWidget* parent_;
 };
 
+// The file choices the main window hands out for the run: its standard ones, or those a test puts in
+// their place (Replace; null gives the standard ones again).
+class ReplaceableFileDialogs : public FileDialogs {
+public:
+    explicit ReplaceableFileDialogs(FileDialogs& standard) : standard_(standard), current_(&standard) {}
+    void Replace(FileDialogs* dialogs) { current_ = dialogs ? dialogs : &standard_; }
+
+    QString OpenFileName(const QString& caption, const QString& filter, const QString& folder) override {
+        return current_->OpenFileName(caption, filter, folder);
+    }
+    QString SaveFileName(const QString& caption, const QString& filter, const QString& folder,
+                         const QString& proposed, bool askOverwrite) override {
+        return current_->SaveFileName(caption, filter, folder, proposed, askOverwrite);
+    }
+
+private:
+    FileDialogs& standard_;
+    FileDialogs* current_;
+};
+
 } // namespace rudavi

@@ -29,7 +29,7 @@ const PabxConfig& MainWindowAccountCodesHost::Config() const {
 }
 
 const LangText& MainWindowAccountCodesHost::Lang() const {
-    return parts_.lang();
+    return parts_.lang;
 }
 
 Prompts& MainWindowAccountCodesHost::Boxes() {

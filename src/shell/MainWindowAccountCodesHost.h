@@ -27,7 +27,7 @@ public:
         TDaoDatabase& database;
         const PabxConfig& config;
         Prompts& prompts;
-        std::function<const LangText&()> lang;
+        const LangText& lang;
         // The modal runner.
         MainWindowServices services;
         std::function<void(uint8_t command, const QByteArray& data, uint32_t tag)> queueFacilityCommand;

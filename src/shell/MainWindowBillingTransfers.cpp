@@ -4,26 +4,29 @@
 #include "billing/CallAccountingService.h"
 #include "billing/TChBilhet.h"
 #include "config/PabxConfig.h"
+#include "link/LinkTexts.h"
 #include "network/NetworkStation.h"
 #include "network/ServerWaitWindow.h"
+#include "shell/MainWindowNetMessages.h"
+#include "shell/MainWindowNetwork.h"
 
 #include <QTimer>
 
 namespace rudavi {
 
 MainWindowBillingTransfers::MainWindowBillingTransfers(Parts parts)
-    : parts_(std::move(parts)), transfers_(parts_.network, *this) {}
+    : parts_(std::move(parts)), transfers_(parts_.network.Service(), *this) {}
 
 QStringList MainWindowBillingTransfers::ListBillingFiles() {
     return rudavi::ListBillingFiles(parts_.folder.Root());
 }
 
 bool MainWindowBillingTransfers::LookupBillingRight(uint8_t station) {
-    return parts_.lookupBillingRight && parts_.lookupBillingRight(station);
+    return parts_.network.LookupBillingRight(station);
 }
 
 bool MainWindowBillingTransfers::LookupPrivilege(uint8_t station) {
-    return parts_.lookupPrivilege && parts_.lookupPrivilege(station);
+    return parts_.network.LookupPrivilege(station);
 }
 
 QString MainWindowBillingTransfers::ExtensionOfStation(uint8_t station) const {
@@ -60,23 +63,23 @@ void MainWindowBillingTransfers::AcceptBillingCopy(bool full) {
     CloseWorkingCopy(accounting.CDatabase(), accounting.CTable(), accounting.CQuery());
     accounting.CDatabase().SetDatabase(parts_.folder.FilePath(QString::fromLatin1(kBillingCopyFile)));
     accounting.CTable().SetTableName(QString::fromLatin1(kBillingCopyTable));
-    parts_.serverWait.CloseWaiting();
+    parts_.network.ServerWait().CloseWaiting();
     // The chooser waited for this copy: it ends with Ok and the filter dialog follows.
     TChBilhet& chooser = accounting.BillingChooser();
     if (chooser.isVisible()) chooser.done(QDialog::Accepted);
 }
 
 void MainWindowBillingTransfers::CloseServerWait() {
-    parts_.serverWait.CloseWaiting();
+    parts_.network.ServerWait().CloseWaiting();
 }
 
 void MainWindowBillingTransfers::ShowError(const QString& text) {
-    if (parts_.showError) parts_.showError(text);
+    parts_.network.NetMessages().ShowError(text);
 }
 
 // lang-texts: GMss 54, Net 30, 31
 QString MainWindowBillingTransfers::LangText(int number, int section) const {
-    return parts_.texts ? parts_.texts(number, section) : QString();
+    return parts_.texts.GetLangText(number, section);
 }
 
 } // namespace rudavi

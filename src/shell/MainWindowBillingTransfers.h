@@ -11,30 +11,25 @@
 #include "network/NetBillingTransfers.h"
 #include "settings/ProgramFolder.h"
 
-#include <functional>
-
 namespace rudavi {
 
 class CallAccountingService;
-class ConsoleNetworkService;
+class LinkTexts;
+class MainWindowNetwork;
 class PabxConfig;
-class ServerWaitWindow;
 
 class MainWindowBillingTransfers : public BillingTransferHost {
 public:
     struct Parts {
-        ConsoleNetworkService& network;
+        // The network part: its service, its station table's rights (BILHETE and PRIV of the row of a
+        // console's extension), its error box with the program's caption (from the event loop) and the
+        // wait for the server station.
+        MainWindowNetwork& network;
         CallAccountingService& accounting;
         const PabxConfig& config;
         const ProgramFolder& folder;
-        ServerWaitWindow& serverWait;
-        // BILHETE and PRIV of the station table's row of a console's extension.
-        std::function<bool(int station)> lookupBillingRight;
-        std::function<bool(int station)> lookupPrivilege;
-        // An error box with the program's caption, from the event loop.
-        std::function<void(const QString& text)> showError;
-        // Language text `number` of section `section` (the file is opened again when the language changes).
-        std::function<QString(int number, int section)> texts;
+        // The language texts (the file is opened again when the language changes).
+        const LinkTexts& texts;
     };
     explicit MainWindowBillingTransfers(Parts parts);
 

@@ -10,6 +10,7 @@
 #include "settings/ProgramName.h"
 #include "shell/FileDialogs.h"
 #include "shell/FileErrorText.h"
+#include "shell/MainWindowChrome.h"
 #include "shell/MainWindowState.h"
 
 #include <QFile>
@@ -43,7 +44,7 @@ QString CfgFilePath(const ProgramFolder& folder, const QString& name) {
 
 void MainWindowConfigFiles::SetCurrentFileName(const QString& name) {
     parts_.state.cfgFileName = name;
-    parts_.showFileName(name);
+    parts_.chrome.SetStatusPanelText(kFileNamePanel, name);
 }
 
 // lang-texts: GMss 64
@@ -73,8 +74,8 @@ void MainWindowConfigFiles::Novo1Click() {
     parts_.refreshHuntGroupBoards();
     if (!parts_.services.Link()) {
         // Without a link the image is edited and reported on at leisure.
-        parts_.setItemEnabled("ConfiguraodoPabx1", true);
-        parts_.setItemEnabled("Relatrios1", true);
+        parts_.chrome.SetItemEnabled("ConfiguraodoPabx1", true);
+        parts_.chrome.SetItemEnabled("Relatrios1", true);
     }
 }
 
@@ -82,8 +83,8 @@ void MainWindowConfigFiles::Novo1Click() {
 void MainWindowConfigFiles::Abre1Click() {
     const QString question = parts_.services.Text(39, LangSection::GMss);
     const QString invalid = parts_.services.Text(22, LangSection::GMss);
-    const QString name = parts_.fileDialogs().OpenFileName(parts_.menuCaption("Abre1").remove(u'&'),
-                                                           kOpenConfigFilter, parts_.folder.Root());
+    const QString name = parts_.fileDialogs.OpenFileName(parts_.menuCaption("Abre1").remove(u'&'),
+                                                         kOpenConfigFilter, parts_.folder.Root());
     if (name.isEmpty()) return;
     const QFileInfo info(name);
     // Only a configuration file of the current layout opens here: exactly the image's size. Another
@@ -107,8 +108,8 @@ void MainWindowConfigFiles::Abre1Click() {
     SetCurrentFileName(name);
     parts_.refreshHuntGroupBoards();
     if (!parts_.services.Link()) {
-        parts_.setItemEnabled("ConfiguraodoPabx1", true);
-        parts_.setItemEnabled("Relatrios1", true);
+        parts_.chrome.SetItemEnabled("ConfiguraodoPabx1", true);
+        parts_.chrome.SetItemEnabled("Relatrios1", true);
     } else {
         parts_.saveAllWindowPositions(false);
     }
@@ -121,14 +122,14 @@ bool MainWindowConfigFiles::Salva1Click() {
     QString error;
     int systemError = 0;
     if (parts_.files.SaveCfgFile(path, &error, &systemError)) return true;
-    parts_.prompts.Error(FileWriteErrorText(parts_.lang(), path, systemError), kProgramCaption);
+    parts_.prompts.Error(FileWriteErrorText(parts_.lang, path, systemError), kProgramCaption);
     return false;
 }
 
 bool MainWindowConfigFiles::SalvaComo1Click() {
     QString name =
-        parts_.fileDialogs().SaveFileName(parts_.menuCaption("SalvaComo1").remove(u'&'), kSaveConfigFilter,
-                                          parts_.folder.Root(), parts_.state.cfgFileName, true);
+        parts_.fileDialogs.SaveFileName(parts_.menuCaption("SalvaComo1").remove(u'&'), kSaveConfigFilter,
+                                        parts_.folder.Root(), parts_.state.cfgFileName, true);
     if (name.isEmpty()) return false;
     if (QFileInfo(name).suffix().isEmpty()) name += u'.' + kConfigSuffix;
     SetCurrentFileName(name);
@@ -136,7 +137,7 @@ bool MainWindowConfigFiles::SalvaComo1Click() {
     int systemError = 0;
     if (parts_.files.SaveCfgFile(name, &error, &systemError)) return true;
     qCWarning(lcFiles).noquote() << "configuration not saved to" << name << ":" << error;
-    parts_.prompts.Error(FileWriteErrorText(parts_.lang(), name, systemError), kProgramCaption);
+    parts_.prompts.Error(FileWriteErrorText(parts_.lang, name, systemError), kProgramCaption);
     return false;
 }
 
@@ -149,18 +150,17 @@ void MainWindowConfigFiles::AfterImport(ImportResult result) {
 
 void MainWindowConfigFiles::N64to651Click() {
     if (!IsModel72(parts_.config.Model())) return;
-    const QString name = parts_.fileDialogs().OpenFileName(QString(), kOpenV8Filter, parts_.folder.Root());
+    const QString name = parts_.fileDialogs.OpenFileName(QString(), kOpenV8Filter, parts_.folder.Root());
     if (!name.isEmpty()) AfterImport(parts_.files.ImportLegacyImage5968(name));
 }
 
 void MainWindowConfigFiles::kavoold1Click() {
-    const QString name =
-        parts_.fileDialogs().OpenFileName(QString(), kOpenLegacyFilter, parts_.folder.Root());
+    const QString name = parts_.fileDialogs.OpenFileName(QString(), kOpenLegacyFilter, parts_.folder.Root());
     if (!name.isEmpty()) AfterImport(parts_.files.ImportLegacyCfgFile(name));
 }
 
 void MainWindowConfigFiles::N20to211Click() {
-    const QString name = parts_.fileDialogs().OpenFileName(QString(), kOpenV8Filter, parts_.folder.Root());
+    const QString name = parts_.fileDialogs.OpenFileName(QString(), kOpenV8Filter, parts_.folder.Root());
     if (!name.isEmpty()) AfterImport(parts_.files.ImportConfigFileV8(name));
 }
 

@@ -18,6 +18,7 @@
 
 namespace rudavi {
 
+class MainWindowChrome;
 class FileDialogs;
 class LangText;
 class PabxConfig;
@@ -36,21 +37,19 @@ public:
         // The language texts and the link object.
         MainWindowServices services;
         // The language file (for the wording of a file that could not be written).
-        std::function<const LangText&()> lang;
+        const LangText& lang;
         // The file choices of the commands.
-        std::function<FileDialogs&()> fileDialogs;
+        FileDialogs& fileDialogs;
         // The station is the server station (the link is on its own serial line).
         std::function<bool()> serialMaster;
         // A menu item's caption, the title of its file dialog.
         std::function<QString(const char* item)> menuCaption;
-        // The current file's name in status panel 4.
-        std::function<void(const QString& name)> showFileName;
         // A new image: the hunt-group table and its open boards follow it.
         std::function<void()> refreshHuntGroupBoards;
         // A new image while a link is open: the monitoring windows redrawn.
         std::function<void(bool rebuildBoards)> saveAllWindowPositions;
-        // A menu item enabled or disabled for the link's state.
-        std::function<void(const char* item, bool enabled)> setItemEnabled;
+        // The menu items enabled for the link's state, the current file's name in its status panel.
+        MainWindowChrome& chrome;
     };
     explicit MainWindowConfigFiles(Parts parts) : parts_(std::move(parts)) {}
 

@@ -13,8 +13,10 @@
 #include "console/TSenha.h"
 #include "link/PabxCommands.h"
 #include "link/PabxLink.h"
+#include "shell/MainWindowChrome.h"
 #include "shell/MainWindowDialHost.h"
 #include "shell/MainWindowFacilityDialogHost.h"
+#include "shell/MainWindowLinkControl.h"
 #include "shell/MainWindowState.h"
 #include "shell/QtLinkNotices.h"
 
@@ -97,11 +99,8 @@ MainWindowConsole::MainWindowConsole(Parts parts)
                                     .tables = parts_.tables,
                                     .facilityToggles = parts_.state.facilityToggles,
                                     .services = parts_.services,
-                                    .setHookState = parts_.setHookState,
-                                    .password = [this]() -> PasswordPrompt& { return Password(); },
-                                    .dialPad = [this] { return DialPad(); },
-                                    .detailPopup = [this] { return DetailPopup(); },
-                                    .modemMode = parts_.modemMode,
+                                    .chrome = parts_.chrome,
+                                    .console = *this,
                                     .saveAllWindowPositions = parts_.saveAllWindowPositions,
                                     .drawBoardsPicture = parts_.drawBoardsPicture,
                                 }) {
@@ -117,6 +116,10 @@ MainWindowConsole::MainWindowConsole(Parts parts)
 }
 
 MainWindowConsole::~MainWindowConsole() = default;
+
+bool MainWindowConsole::ModemMode() const {
+    return linkControl_ && linkControl_->ModemMode();
+}
 
 // lang-texts: GMss 1..3, Senha 5, 12..14
 TSenha& MainWindowConsole::Senha() {
@@ -185,7 +188,7 @@ void MainWindowConsole::UpdateConsoleItems(
 void MainWindowConsole::RegisterResetWindow() {
     parts_.factory.RegisterDialog(ModalDialog::Reset, [this](QWidget* parent) {
         return std::make_unique<TReset>(
-            parts_.resetPort(), [this](int number, LangSection section) { return Text(number, section); },
+            linkControl_->ComPort1, [this](int number, LangSection section) { return Text(number, section); },
             parts_.prompts, parent);
     });
 }
@@ -254,7 +257,7 @@ void MainWindowConsole::Gancho1Click() {
     }
     const uint8_t taken = parts_.state.hookState == 0 ? 1 : 0;
     SendToPabx(link, kCmdHook, QByteArray(1, static_cast<char>(taken)));
-    parts_.setHookState(taken);
+    parts_.chrome.SetHookState(taken);
 }
 
 QWidget* MainWindowConsole::ConsoleWindowOf(ConsoleWindow window) const {

@@ -34,8 +34,9 @@ class QWidget;
 
 namespace rudavi {
 
+class MainWindowLinkControl;
+class MainWindowChrome;
 class LinkNotices;
-class LinkPort;
 class MainWindowDialHost;
 class MainWindowFacilityDialogHost;
 class PabxConfig;
@@ -61,12 +62,10 @@ public:
         QWidget& window;
         // The texts, the link, the modal runner.
         MainWindowServices services;
-        std::function<void(uint8_t state)> setHookState;
-        std::function<bool()> modemMode;
+        // The window's hook key.
+        MainWindowChrome& chrome;
         // The window area where the phone book and the dial pad first open, on the screen.
         std::function<QRect()> workArea;
-        // The serial line the general reset talks on.
-        std::function<LinkPort&()> resetPort;
         // "Restaura Tela": the exchange is asked for its whole state again.
         std::function<void()> restoreScreen;
         // A configuration editor or dialog of the factory, modally.
@@ -150,11 +149,17 @@ public:
     // Each console item offered as its dialog or window is in the program.
     void UpdateConsoleItems(const std::function<void(const char* item, bool built)>& setItemBuilt) const;
 
+    // The link's control, made after the console: the modem's line and the serial line the general
+    // reset talks on.
+    void ConnectLink(MainWindowLinkControl& linkControl) { linkControl_ = &linkControl; }
+    bool ModemMode() const;
+
 private:
     QWidget* OpenConsoleWindow(ConsoleWindow window);
     QString Text(int number, LangSection section) const { return parts_.services.Text(number, section); }
 
     Parts parts_;
+    MainWindowLinkControl* linkControl_ = nullptr;
     MainWindowConsoleHost host_;
     std::unique_ptr<OperatorConsole> console_;
     // The exchange's password dialog, made at its first showing and kept for the run; the console

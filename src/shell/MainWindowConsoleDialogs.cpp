@@ -156,11 +156,8 @@ void MainWindowConsole::RegisterFacilityDialogs() {
         .config = parts_.config,
         .tables = parts_.tables,
         .services = parts_.services,
-        // The queue and the password dialog are looked up at each use: a test's timer makes the queue
-        // anew, and a test may put its own password dialog in place.
-        .facilities = [this]() -> FacilityQueue& { return Facilities(); },
-        .setHookState = parts_.setHookState,
-        .password = [this]() -> PasswordPrompt& { return Password(); },
+        .console = *this,
+        .chrome = parts_.chrome,
     });
     if (status_) facilityDialogHost_->ConnectStatus(*status_);
     const FacilityDialogBase::Texts texts = [this](int number, LangSection section) {

@@ -2,6 +2,8 @@
 
 #include "console/PasswordPrompt.h"
 #include "link/StatusEvents.h"
+#include "shell/MainWindowChrome.h"
+#include "shell/MainWindowConsole.h"
 
 namespace rudavi {
 
@@ -22,7 +24,7 @@ std::array<uint8_t, 4>& MainWindowConsoleHost::FacilityToggles() {
 }
 
 void MainWindowConsoleHost::SetHookState(uint8_t state) {
-    parts_.setHookState(state);
+    parts_.chrome.SetHookState(state);
 }
 
 void MainWindowConsoleHost::RecomputeExtensionState(uint8_t code) {
@@ -31,19 +33,19 @@ void MainWindowConsoleHost::RecomputeExtensionState(uint8_t code) {
 }
 
 bool MainWindowConsoleHost::AskPassword(int mode) {
-    return parts_.password().AskPassword(mode);
+    return parts_.console.Password().AskPassword(mode);
 }
 
 DialWindow* MainWindowConsoleHost::DialPad() {
-    return parts_.dialPad();
+    return parts_.console.DialPad();
 }
 
 CellDetailPopup* MainWindowConsoleHost::DetailPopup() {
-    return parts_.detailPopup();
+    return parts_.console.DetailPopup();
 }
 
 bool MainWindowConsoleHost::ModemMode() const {
-    return parts_.modemMode();
+    return parts_.console.ModemMode();
 }
 
 void MainWindowConsoleHost::SaveAllWindowPositions(bool rebuildBoards) {

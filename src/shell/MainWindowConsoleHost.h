@@ -13,25 +13,23 @@
 
 namespace rudavi {
 
+class MainWindowChrome;
+class MainWindowConsole;
 class StatusEvents;
-
-class PasswordPrompt;
 
 class MainWindowConsoleHost : public ConsoleHost, public PasswordDialogHost {
 public:
-    // What the console is lent of the main window. The functions are asked at each call: the dial pad,
-    // the popup and the password dialog may be a test's, and the modem comes and goes.
+    // What the console is lent of the main window. The console's dial pad, popup and password dialog
+    // are asked for at each call (each may be a test's), and so is the modem, which comes and goes.
     struct Parts {
         PabxConfig& config;
         StateTables& tables;
         std::array<uint8_t, 4>& facilityToggles;
         // The link.
         MainWindowServices services;
-        std::function<void(uint8_t state)> setHookState;
-        std::function<PasswordPrompt&()> password;
-        std::function<DialWindow*()> dialPad;
-        std::function<CellDetailPopup*()> detailPopup;
-        std::function<bool()> modemMode;
+        // The window's hook key.
+        MainWindowChrome& chrome;
+        MainWindowConsole& console;
         // ---- the window layout
         std::function<void(bool rebuildBoards)> saveAllWindowPositions;
         std::function<void()> drawBoardsPicture;

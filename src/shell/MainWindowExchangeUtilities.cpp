@@ -11,8 +11,11 @@
 #include "settings/ProgramName.h"
 #include "settings/StationSettings.h"
 #include "shell/MainWindowLinkControl.h"
+#include "shell/MainWindowNetwork.h"
+#include "shell/MainWindowNotices.h"
 #include "shell/MainWindowState.h"
 #include "shell/MainWindowViews.h"
+#include "shell/TTextReport.h"
 #include "shell/WindowFactory.h"
 
 #include <QAction>
@@ -50,7 +53,7 @@ void MainWindowExchangeUtilities::FonedeCabeca1Click() {
 }
 
 void MainWindowExchangeUtilities::Mensagens1Click() {
-    if (QWidget* messages = parts_.messagesWindow()) messages->show();
+    if (TMensagens* messages = parts_.noticeWindows.Mensagens()) messages->show();
 }
 
 void MainWindowExchangeUtilities::ResetGeral1Click() {
@@ -76,7 +79,7 @@ void MainWindowExchangeUtilities::RestauraTela1Click() {
         SendToPabx(link, kCmdStatusRequest, {});
     else
         // A client station asks its server station, which holds the line, for the state again.
-        parts_.network().SendToNetwork(QByteArray(), kNetMsgRefresh, kServerStationAddress);
+        parts_.network.Network().SendToNetwork(QByteArray(), kNetMsgRefresh, kServerStationAddress);
 }
 
 } // namespace rudavi

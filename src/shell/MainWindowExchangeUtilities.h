@@ -19,8 +19,9 @@ class QWidget;
 
 namespace rudavi {
 
-class ConsoleNetwork;
+class MainWindowNotices;
 class MainWindowLinkControl;
+class MainWindowNetwork;
 class MainWindowViews;
 class OperatorConsole;
 class Prompts;
@@ -47,10 +48,11 @@ public:
         OperatorConsole& console;
         // The modal runner.
         MainWindowServices services;
-        // The console network a client station asks its server station through.
-        std::function<ConsoleNetwork&()> network;
+        // The console network a client station asks its server station through (Network: a test's
+        // may stand in for it).
+        MainWindowNetwork& network;
         // The exchange's messages window (null before it is made).
-        std::function<QWidget*()> messagesWindow;
+        MainWindowNotices& noticeWindows;
         // The headset's checkable menu item.
         QAction& headsetItem;
         // The main window, the reset window's parent.

@@ -2,6 +2,8 @@
 
 #include "console/PasswordPrompt.h"
 #include "link/StatusEvents.h"
+#include "shell/MainWindowChrome.h"
+#include "shell/MainWindowConsole.h"
 
 namespace rudavi {
 
@@ -23,11 +25,11 @@ StateTables& MainWindowFacilityDialogHost::Tables() {
 }
 
 FacilityQueue& MainWindowFacilityDialogHost::Facilities() {
-    return parts_.facilities();
+    return parts_.console.Facilities();
 }
 
 void MainWindowFacilityDialogHost::SetHookState(uint8_t state) {
-    parts_.setHookState(state);
+    parts_.chrome.SetHookState(state);
 }
 
 void MainWindowFacilityDialogHost::RecomputeExtensionState(uint8_t code) {
@@ -36,7 +38,7 @@ void MainWindowFacilityDialogHost::RecomputeExtensionState(uint8_t code) {
 }
 
 std::optional<QString> MainWindowFacilityDialogHost::AskPasswordEntry() {
-    PasswordPrompt& password = parts_.password();
+    PasswordPrompt& password = parts_.console.Password();
     if (!password.AskPassword(kPasswordEntryMode)) return std::nullopt;
     return password.Entry();
 }

@@ -7,26 +7,24 @@
 #include "console/FacilityDialogHost.h"
 #include "shell/MainWindowServices.h"
 
-#include <functional>
-
 namespace rudavi {
 
+class MainWindowChrome;
+class MainWindowConsole;
 class StatusEvents;
-
-class PasswordPrompt;
 
 class MainWindowFacilityDialogHost : public FacilityDialogHost {
 public:
-    // What the dialogs are lent of the main window. The functions are asked at each call: a test's
-    // timer makes the facility queue anew, and a test may put its own password dialog in place.
+    // What the dialogs are lent of the main window. The console's queue and password dialog are asked
+    // for at each call: a test's timer makes the queue anew, and a test may put its own dialog in place.
     struct Parts {
         PabxConfig& config;
         StateTables& tables;
         // The link.
         MainWindowServices services;
-        std::function<FacilityQueue&()> facilities;
-        std::function<void(uint8_t state)> setHookState;
-        std::function<PasswordPrompt&()> password;
+        MainWindowConsole& console;
+        // The window's hook key.
+        MainWindowChrome& chrome;
     };
     explicit MainWindowFacilityDialogHost(Parts parts) : parts_(std::move(parts)) {}
     PabxLink* CurrentLink() override;

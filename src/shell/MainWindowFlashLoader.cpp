@@ -6,6 +6,7 @@
 #include "link/TransferFlags.h"
 #include "settings/LangText.h"
 #include "settings/ProgramFolder.h"
+#include "shell/MainWindowChrome.h"
 #include "shell/MainWindowLinkControl.h"
 #include "shell/TGravaFlash.h"
 
@@ -43,11 +44,11 @@ int MainWindowFlashLoader::FlashLoadRefusal() const {
 }
 
 void MainWindowFlashLoader::UpdateFlashLoadMenu() {
-    parts_.setItemEnabled("cargadaflash1", parts_.serialMaster() && FlashLoadRefusal() == 0);
+    parts_.chrome.SetItemEnabled("cargadaflash1", parts_.serialMaster() && FlashLoadRefusal() == 0);
 }
 
 void MainWindowFlashLoader::cargadaflash1Click() {
-    const LangText& lang = parts_.lang();
+    const LangText& lang = parts_.lang;
     if (const int refusal = FlashLoadRefusal()) {
         parts_.prompts.Error(lang.GetLangText(refusal, LangSection::GravaFlash),
                              lang.GetLangText(0, LangSection::GravaFlash));
@@ -56,7 +57,7 @@ void MainWindowFlashLoader::cargadaflash1Click() {
     }
     bool completed = false;
     {
-        TGravaFlash dialog(parts_.link.ComPort1, lang, parts_.prompts, parts_.files(), parts_.folder.Root(),
+        TGravaFlash dialog(parts_.link.ComPort1, lang, parts_.prompts, parts_.files, parts_.folder.Root(),
                            parts_.config.Model(), parts_.window);
         FlashReaderScope reading(parts_.link, dialog);
         parts_.services.RunModal(dialog);

@@ -16,6 +16,7 @@ class QWidget;
 
 namespace rudavi {
 
+class MainWindowChrome;
 class E2promTransfer;
 class FileDialogs;
 class LangText;
@@ -37,12 +38,12 @@ public:
         const E2promTransfer& transfer;
         // The modal runner.
         MainWindowServices services;
-        std::function<const LangText&()> lang;
-        std::function<FileDialogs&()> files;
+        const LangText& lang;
+        FileDialogs& files;
         // The station is the server station (the exchange is on its own serial line).
         std::function<bool()> serialMaster;
-        // A menu item enabled or disabled for the link's state.
-        std::function<void(const char* item, bool enabled)> setItemEnabled;
+        // The menu items enabled for the link's state.
+        MainWindowChrome& chrome;
         // Start-up messages: a listening link for the exchange's start-up report.
         std::function<void()> startupMessages;
         // The loader window's parent.

@@ -10,6 +10,8 @@
 #include "shell/MainWindowLinkControl.h"
 
 #include "config/Prompts.h"
+#include "shell/MainWindowConsole.h"
+#include "shell/MainWindowNetwork.h"
 
 #include <QLoggingCategory>
 #include <QWidget>
@@ -29,7 +31,7 @@ void MainWindowImageCommands::LConfigurao1Click() {
 }
 
 void MainWindowImageCommands::Gravaconfigurao1Click() {
-    if (!parts_.password().AskPassword(0)) return;
+    if (!parts_.console.Password().AskPassword(0)) return;
     WriteImageToExchange();
 }
 
@@ -61,8 +63,8 @@ void MainWindowImageCommands::WriteImageToExchange() {
         if (!parts_.transfer.StartE2promWrite()) flags.e2pRelayActive = 0;
     } else {
         // The server station is asked to take the image (its size as text) and write it.
-        parts_.network().SendToNetwork(QByteArray::number(layout::kImageSize), kNetMsgConfigImage,
-                                       kServerStationAddress);
+        parts_.network.Network().SendToNetwork(QByteArray::number(layout::kImageSize), kNetMsgConfigImage,
+                                               kServerStationAddress);
     }
     parts_.window.update();
 }

@@ -9,17 +9,15 @@
 
 #include "shell/MainWindowServices.h"
 
-#include <functional>
-
 class QWidget;
 
 namespace rudavi {
 
-class ConsoleNetwork;
+class MainWindowConsole;
 class Prompts;
 class E2promTransfer;
 class MainWindowLinkControl;
-class PasswordPrompt;
+class MainWindowNetwork;
 class StationSettings;
 struct TransferFlags;
 
@@ -32,10 +30,11 @@ public:
         E2promTransfer& transfer;
         // The link object now open, if any.
         MainWindowLinkControl& link;
-        // The exchange's password dialog (the console's, or a test's standing in for it).
-        std::function<PasswordPrompt&()> password;
-        // The console network a client station asks its server station through.
-        std::function<ConsoleNetwork&()> network;
+        // The exchange's password dialog (the console's Password, or a test's standing in for it).
+        MainWindowConsole& console;
+        // The console network a client station asks its server station through (Network: a test's
+        // may stand in for it).
+        MainWindowNetwork& network;
         // The main window, drawn again after a write is asked for.
         QWidget& window;
         // The boxes that say why a write does not start, and their texts.

@@ -23,6 +23,8 @@
 #include "settings/ProgramFolder.h"
 #include "settings/ProgramName.h"
 #include "settings/StationSettings.h"
+#include "shell/MainWindowChrome.h"
+#include "shell/MainWindowNetwork.h"
 #include "shell/MainWindowSockets.h"
 #include "shell/MainWindowState.h"
 #include "shell/PortReaders.h"
@@ -58,6 +60,10 @@ MainWindowLinkControl::MainWindowLinkControl(Parts parts)
 
 MainWindowLinkControl::~MainWindowLinkControl() {
     Shutdown();
+}
+
+ConsoleNetwork& MainWindowLinkControl::Network() {
+    return parts_.network.Network();
 }
 
 void MainWindowLinkControl::Shutdown() {
@@ -131,14 +137,14 @@ void MainWindowLinkControl::AbreComunicacao1Click() {
     // The billing-client service socket follows the settings.
     parts_.sockets.ApplyBillingServerSettings(parts_.settings);
     // The station's extension is shown for a link that is there, not for one that did not open.
-    if (opened) parts_.showStationPanels();
+    if (opened) parts_.chrome.ShowStationPanels(true);
 }
 
 // lang-texts: GMss 120
 bool MainWindowLinkControl::CheckPortChosen() const {
     if (!parts_.settings.SerialPort.trimmed().isEmpty()) return true;
     qCWarning(lcLinkControl) << "link not opened: no serial port is chosen in the settings";
-    parts_.prompts.Error(parts_.lang().GetLangText(120, LangSection::GMss), kProgramCaption);
+    parts_.prompts.Error(parts_.lang.GetLangText(120, LangSection::GMss), kProgramCaption);
     return false;
 }
 
@@ -146,7 +152,7 @@ bool MainWindowLinkControl::OpenServerLink() {
     if (!CheckPortChosen()) {
         comTimer_.Disable();
         SetLink(nullptr);
-        parts_.linkDownMenus();
+        parts_.chrome.UpdateMenusForLinkState();
         return false;
     }
     // The exchange's image is read again: the working copy of the last run is stale.
@@ -171,7 +177,7 @@ bool MainWindowLinkControl::OpenServerLink() {
         qCWarning(lcLinkControl).noquote() << "link not opened:" << text;
         comTimer_.Disable();
         SetLink(nullptr);
-        parts_.linkDownMenus();
+        parts_.chrome.UpdateMenusForLinkState();
         parts_.prompts.Error(text, kProgramCaption);
         return false;
     }
@@ -183,7 +189,7 @@ bool MainWindowLinkControl::OpenServerLink() {
 void MainWindowLinkControl::OpenClientLink() {
     // The station table may have been edited on an exclusive connection: the network database is the
     // server station's business while this station is a client.
-    parts_.closeNetworkDatabase();
+    parts_.network.CloseNetworkDatabase();
     // The link object is made without the port; the console network carries it to the server station.
     if (!link_) SetLink(NewLink(&ComPort1, kClientStationAddress));
     parts_.sockets.CloseConsoleClient();
@@ -202,7 +208,7 @@ void MainWindowLinkControl::OpenClientLink() {
 
 bool MainWindowLinkControl::CheckLinkOnline() const {
     if (link_ && link_->serviceFlags[2]) return true;
-    parts_.notices.ShowError(parts_.lang().GetLangText(65, LangSection::GMss), kProgramCaption);
+    parts_.notices.ShowError(parts_.lang.GetLangText(65, LangSection::GMss), kProgramCaption);
     return false;
 }
 
@@ -248,7 +254,7 @@ void MainWindowLinkControl::EnableTimer1() {
 
 void MainWindowLinkControl::ShowOpenLinkWindow() {
     if (!abreCom_) {
-        abreCom_ = new TAbreCom(parts_.lang(), &parts_.window);
+        abreCom_ = new TAbreCom(parts_.lang, &parts_.window);
         abreCom_->OnCancel = [this] { CloseCommunication(0); };
         abreCom_->OnArmedClose = [this] { OnOpenLinkWindowClosed(); };
     }
@@ -292,7 +298,7 @@ bool MainWindowLinkControl::IsAttendantStation() const {
 void MainWindowLinkControl::FinishLinkUp(bool redraw) {
     if (!link_) return;
     parts_.dispatcher.InitStateTablesFromImage(*link_, false);
-    parts_.updateServiceMenus();
+    parts_.chrome.UpdateServiceMenus();
     // Call records are wanted for this station's own capture or for a connected billing program.
     const bool wantsCallRecords = parts_.sockets.RecordOutputWanted();
     if (IsAttendantStation() && IsSerialMaster() && wantsCallRecords && CheckLinkOnline())
@@ -389,13 +395,13 @@ void MainWindowLinkControl::CloseCommunicationNow(int flag) {
         ComPort1.SetBaudRate(br38400);
         ComPort1.FlowControl().SetControlDTR(dtrDisable);
         ComPort1.FlowControl().SetControlRTS(rtsDisable);
-        parts_.setItemEnabled("AbreComunicacao1", true);
+        parts_.chrome.SetItemEnabled("AbreComunicacao1", true);
         modem_->Reset();
     }
 
-    parts_.closeNetworkDatabase();
+    parts_.network.CloseNetworkDatabase();
     if (parts_.sockets.ConsoleServerActive()) parts_.sockets.CloseConsoleServer();
-    parts_.clearStationPanels();
+    parts_.chrome.ShowStationPanels(false);
 }
 
 void MainWindowLinkControl::DropLink() {
@@ -413,12 +419,12 @@ void MainWindowLinkControl::DropLink() {
 // ---- the modem dialogue's side of the main window -------------------------------------------------
 
 void MainWindowLinkControl::SetOpenLinkMenuEnabled(bool enabled) {
-    parts_.setItemEnabled("AbreComunicacao1", enabled);
+    parts_.chrome.SetItemEnabled("AbreComunicacao1", enabled);
     // A modem call starting or ended: the port is the modem's until it hangs up.
     if (enabled)
         parts_.updateFlashLoadMenu();
     else
-        parts_.setItemEnabled("cargadaflash1", false);
+        parts_.chrome.SetItemEnabled("cargadaflash1", false);
 }
 
 void MainWindowLinkControl::ShowModemWindow(const QString& text) {
@@ -445,8 +451,8 @@ PabxLink& MainWindowLinkControl::CreateModemLink() {
 
 void MainWindowLinkControl::ModemLinkUp(uint8_t command51Value) {
     for (const char* item : {"LConfigurao1", "Gravaconfigurao1", "ConfiguraodoPabx1"})
-        parts_.setItemEnabled(item, true);
-    for (const char* item : {"ResetGeral1", "cargadaflash1"}) parts_.setItemEnabled(item, false);
+        parts_.chrome.SetItemEnabled(item, true);
+    for (const char* item : {"ResetGeral1", "cargadaflash1"}) parts_.chrome.SetItemEnabled(item, false);
     parts_.dispatcher.command51Byte = command51Value;
     CloseModemWindow();
     parts_.transfer.SetDumpStartedAutomatically();

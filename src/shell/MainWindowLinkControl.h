@@ -32,6 +32,7 @@ class QWidget;
 
 namespace rudavi {
 
+class MainWindowChrome;
 class ConsoleNetwork;
 class ConsoleNetworkService;
 class E2promTransfer;
@@ -39,6 +40,7 @@ class LangText;
 class LinkNotices;
 class LinkPort;
 class LinkTexts;
+class MainWindowNetwork;
 class MainWindowSockets;
 class PabxConfig;
 class PabxDispatcher;
@@ -65,29 +67,21 @@ public:
         LinkNotices& notices;
         const LinkTexts& texts;
         // The language texts of the open-link wait window (opened again when the language changes).
-        std::function<const LangText&()> lang;
+        const LangText& lang;
         PabxDispatcher& dispatcher;
         E2promTransfer& transfer;
         TransferServices transfers;
         MainWindowSockets& sockets;
         // The network station's service (its transfers end with the link) and the console network the
-        // link sends through (a test's may stand in for it).
+        // link sends through (a test's may stand in for it: Network), and its database.
         ConsoleNetworkService& networkService;
-        std::function<ConsoleNetwork&()> network;
+        MainWindowNetwork& network;
         // ---- the window's side of the link's state
-        // A menu item enabled for the link's state (the item keeps what was asked while not built).
-        std::function<void(const char* item, bool enabled)> setItemEnabled;
+        // The menu items enabled for the link's state, the menus and status images of a closed link
+        // and of the services the exchange reported.
+        MainWindowChrome& chrome;
         // The firmware loader's menu item, which follows whatever holds the port.
         std::function<void()> updateFlashLoadMenu;
-        // The menus and status images of a closed link (UpdateMenusForLinkState).
-        std::function<void()> linkDownMenus;
-        // The menus and status images of the services the exchange reported (UpdateServiceMenus).
-        std::function<void()> updateServiceMenus;
-        // The model's and the station's status panels, filled at the opening, emptied at the close.
-        std::function<void()> showStationPanels;
-        std::function<void()> clearStationPanels;
-        // The network database is disconnected.
-        std::function<void()> closeNetworkDatabase;
         // The link is up: the hunt-group boards refreshed, the layout saved (redraw), the function keys
         // applied again, the monitoring windows reopened where they were left.
         std::function<void(bool redraw)> showViewsAtLinkUp;
@@ -195,7 +189,7 @@ public:
     int ExtensionCount() const override;
     bool ModemMode() const override { return modem_ && modem_->ModemMode != 0; }
     ReplyTimer& ComTimer() override { return comTimer_; }
-    ConsoleNetwork& Network() override { return parts_.network(); }
+    ConsoleNetwork& Network() override;
 
     // ---- ModemConnectionHost
     // The serial port of the exchange's line.

@@ -83,11 +83,11 @@ PabxLink* MainWindowNetMessages::Link() {
 }
 
 PabxLink& MainWindowNetMessages::ClientLink() {
-    return parts_.clientLink();
+    return parts_.network.ClientLink();
 }
 
 void MainWindowNetMessages::FinishLinkUp() {
-    parts_.finishLinkUp();
+    parts_.network.FinishLinkUp();
 }
 
 void MainWindowNetMessages::TakeOwnExtension(const QString& ext) {
@@ -98,8 +98,8 @@ void MainWindowNetMessages::TakeOwnExtension(const QString& ext) {
     } catch (const EIniFileException& error) {
         qCWarning(lcNet) << "the console's extension number not written:" << error.what();
     }
-    parts_.setStatusPanelText(0, parts_.settings.ModelName());
-    parts_.setStatusPanelText(1, QStringLiteral("R. ") + ext);
+    parts_.chrome.SetStatusPanelText(kModelPanel, parts_.settings.ModelName());
+    parts_.chrome.SetStatusPanelText(kStationPanel, QStringLiteral("R. ") + ext);
 }
 
 void MainWindowNetMessages::CloseCommunication() {
@@ -140,7 +140,7 @@ void MainWindowNetMessages::ShowRingWindow(const QString& text) {
 }
 
 void MainWindowNetMessages::SetOpenLinkMenuEnabled(bool enabled) {
-    parts_.setOpenLinkMenuEnabled(enabled);
+    parts_.network.SetOpenLinkMenuEnabled(enabled);
 }
 
 void MainWindowNetMessages::ShowRemoteCommandText(const QString& text) {
@@ -168,17 +168,17 @@ bool MainWindowNetMessages::IsServerStation() const {
 
 // lang-texts: GMss 55, 56, 57, Net 2
 void MainWindowNetMessages::RemoteLinkConnected() {
-    parts_.showInternetImage(true);
+    parts_.chrome.ShowInternetImage(true);
     parts_.shell.ShowRingWindow(parts_.texts.GetLangText(55, int(LangSection::GMss)));
     // No local link while the remote one is up.
-    if (!IsServerStation()) parts_.setOpenLinkMenuEnabled(false);
+    if (!IsServerStation()) parts_.network.SetOpenLinkMenuEnabled(false);
 }
 
 void MainWindowNetMessages::RemoteLinkDisconnected() {
-    parts_.showInternetImage(false);
+    parts_.chrome.ShowInternetImage(false);
     // The operator's call from the peer stays on the notice.
     const QString called = parts_.texts.GetLangText(57, int(LangSection::GMss));
-    const TRingForm* ring = parts_.ringForm();
+    const TRingForm* ring = parts_.noticeWindows.MadeRingForm();
     const bool keep = ring && ring->Label1->text() == called;
     parts_.shell.ShowRingWindow(keep ? called : parts_.texts.GetLangText(56, int(LangSection::GMss)));
     PabxLink* link = parts_.shell.CurrentLink();

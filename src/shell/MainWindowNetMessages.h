@@ -11,9 +11,11 @@
 #include "network/RemoteLinkSocket.h"
 #include "network/TFormInternet.h"
 #include "settings/FileStamp.h"
+#include "shell/MainWindowChrome.h"
+#include "shell/MainWindowNetwork.h"
+#include "shell/MainWindowNotices.h"
 
 #include <QPointer>
-#include <functional>
 #include <optional>
 
 namespace rudavi {
@@ -26,15 +28,15 @@ class ProgramFolder;
 class ServerWaitWindow;
 class ShellServices;
 class StationSettings;
-class TRingForm;
 class VoiceMessageWindows;
 
 class MainWindowNetMessages : public NetMessageHost, public RemoteLinkHost {
 public:
     struct Parts {
-        // The network station that holds the handlers, the sockets and the remote link, made after
-        // this object (its host).
-        std::function<NetworkStation&()> network;
+        // The network part, whose station holds the handlers, the sockets and the remote link (made
+        // after this object, its host), and the link's control: the link object of a client station,
+        // the link-up completed once the server station welcomed this console, the open-link item.
+        MainWindowNetwork& network;
         StationSettings& settings;
         const ProgramFolder& folder;
         const PabxConfig& config;
@@ -44,16 +46,10 @@ public:
         const LinkTexts& texts;
         VoiceMessageWindows& voiceMessages;
         ServerWaitWindow& serverWait;
-        // The link object of a client station, made on its first use.
-        std::function<PabxLink&()> clientLink;
-        // The link-up completed once the server station welcomed this console (FinishLinkUp).
-        std::function<void()> finishLinkUp;
-        std::function<void(int panel, const QString& text)> setStatusPanelText;
-        std::function<void(bool enabled)> setOpenLinkMenuEnabled;
-        // The remote link's image in the tool bar (icon 45) shown or hidden.
-        std::function<void(bool shown)> showInternetImage;
+        // The model's and the station's status panels, the remote link's image in the tool bar.
+        MainWindowChrome& chrome;
         // The ring window, made with the companion windows (null before).
-        std::function<const TRingForm*()> ringForm;
+        MainWindowNotices& noticeWindows;
         // The remote-link window's parent.
         QWidget* window = nullptr;
     };
@@ -98,7 +94,7 @@ private:
     void RemoteLinkDisconnected() override;
     void RemoteLinkFailed() override;
 
-    NetworkStation& Station() const { return parts_.network(); }
+    NetworkStation& Station() const { return parts_.network.Station(); }
 
     Parts parts_;
     QPointer<TFormInternet> formInternet_;

@@ -29,7 +29,7 @@ TransferFlags& MainWindowNetTransfers::Flags() {
 }
 
 QString MainWindowNetTransfers::LocalHostName() const {
-    return parts_.network().Client().LocalHostName;
+    return parts_.network.Station().Client().LocalHostName;
 }
 
 void MainWindowNetTransfers::ShowLinkUpWindow(bool shown) {
@@ -40,7 +40,7 @@ void MainWindowNetTransfers::ShowLinkUpWindow(bool shown) {
 }
 
 void MainWindowNetTransfers::ShowNotice(const QString& text) {
-    TMsgErro* notice = parts_.errorNotice();
+    TMsgErro* notice = parts_.noticeWindows.MsgErro();
     if (!notice) return;
     notice->lblMsg->setText(text);
     if (!notice->isVisible()) notice->show();
@@ -75,7 +75,7 @@ bool MainWindowNetTransfers::IsActiveTrunkGroupAttendant(uint8_t station) const 
 
 void MainWindowNetTransfers::OnQueueEvent(QByteArrayView event) {
     PabxLink* link = parts_.shell.CurrentLink();
-    PabxDispatcher* dispatcher = parts_.dispatcher();
+    PabxDispatcher* dispatcher = parts_.network.Dispatcher();
     if (link && dispatcher) dispatcher->Status().OnQueueEvent(*link, event);
 }
 

@@ -7,6 +7,8 @@
 #pragma once
 
 #include "network/NetTransferHost.h"
+#include "shell/MainWindowNetwork.h"
+#include "shell/MainWindowNotices.h"
 
 #include <functional>
 
@@ -15,19 +17,17 @@ namespace rudavi {
 class ConfigFiles;
 class LinkNotices;
 class LinkTexts;
-class NetworkStation;
 class PabxConfig;
-class PabxDispatcher;
 class ProgramFolder;
 class ShellServices;
-class TMsgErro;
 class VoiceMessageWindows;
 
 class MainWindowNetTransfers : public NetTransferHost {
 public:
     struct Parts {
-        // The network station, made after this object (its host): this PC's name on its connection.
-        std::function<NetworkStation&()> network;
+        // The network part: its station, made after this object (its host), for this PC's name on its
+        // connection, and the dispatcher, made after the network.
+        MainWindowNetwork& network;
         const ProgramFolder& folder;
         TransferFlags& flags;
         const PabxConfig& config;
@@ -39,10 +39,8 @@ public:
         // The link object (CurrentLink) and the open-link window.
         ShellServices& shell;
         VoiceMessageWindows& voiceMessages;
-        // The dispatcher, made after the network, and the error notice, made with the companion
-        // windows (null before).
-        std::function<PabxDispatcher*()> dispatcher;
-        std::function<TMsgErro*()> errorNotice;
+        // The error notice, made with the companion windows (null before).
+        MainWindowNotices& noticeWindows;
         // The window layout: written, the hunt-group boards taken again, the monitoring redrawn.
         std::function<void()> saveOpenWindowPositions;
         std::function<void()> refreshHuntGroupBoards;

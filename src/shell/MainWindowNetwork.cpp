@@ -19,10 +19,13 @@
 #include "settings/ProgramName.h"
 #include "settings/TIniFile.h"
 #include "shell/LocalDatabase.h"
+#include "shell/MainWindowChrome.h"
+#include "shell/MainWindowLinkControl.h"
 #include "shell/MainWindowNetMessages.h"
 #include "shell/MainWindowNetTransfers.h"
 #include "shell/MainWindowNetworkHost.h"
 #include "shell/MainWindowSockets.h"
+#include "shell/MainWindowTray.h"
 #include "shell/NetworkStationHost.h"
 #include "shell/SettingsAcceptance.h"
 
@@ -56,9 +59,8 @@ constexpr const char* kNetworkLossToolItems[] = {"Gancho1", "RestauraTela1", "Ag
 
 MainWindowNetwork::MainWindowNetwork(Parts parts) : parts_(std::move(parts)) {
     TimerClienteRede.setInterval(30000);
-    // The station holds the network's state; each adapter asks it of the station at each call (the
+    // The station holds the network's state; each adapter asks it of this object at each call (the
     // station is made after them, with them as its hosts).
-    const auto station = [this]() -> NetworkStation& { return *station_; };
     stationHost_ = std::make_unique<NetworkStationHost>(NetworkStationHost::Parts{
         .folder = parts_.folder,
         .settings = parts_.settings,
@@ -78,9 +80,8 @@ MainWindowNetwork::MainWindowNetwork(Parts parts) : parts_(std::move(parts)) {
         .files = parts_.files,
         .notices = parts_.notices,
         .texts = parts_.texts,
-        .link = [this]() -> const PabxLink* { return parts_.shell.CurrentLink(); },
-        .dispatcher = parts_.dispatcher,
-        .transfer = parts_.transfer,
+        .shell = parts_.shell,
+        .network = *this,
         .refreshHuntGroupBoards =
             [this] {
                 parts_.refreshHuntGroupBoards();
@@ -88,24 +89,22 @@ MainWindowNetwork::MainWindowNetwork(Parts parts) : parts_(std::move(parts)) {
             },
     });
     sockets_ = std::make_unique<MainWindowSockets>(MainWindowSockets::Parts{
-        .network = station,
+        .network = *this,
         .settings = parts_.settings,
         .state = parts_.state,
         .retryTimer = TimerClienteRede,
         .shell = parts_.shell,
         .notices = parts_.notices,
         .texts = parts_.texts,
-        .facilities = parts_.facilities,
-        .clientLink = parts_.clientLink,
-        .serverListening = [this] { ServerSocket1Listen(); },
-        .dropNetwork = [this] { DropNetworkOnLinkLoss(); },
-        .showNetworkState = [this](const QString& text) { ShowNetworkState(text); },
+        .console = parts_.console,
     });
     // The wait for the server station's texts.
     // lang-texts: GMss 2, 44
-    serverWait_ = std::make_unique<TComunicServer>(parts_.text, parts_.window);
+    serverWait_ = std::make_unique<TComunicServer>(
+        [this](int number, LangSection section) { return parts_.lang.GetLangText(number, section); },
+        parts_.window);
     netMessages_ = std::make_unique<MainWindowNetMessages>(MainWindowNetMessages::Parts{
-        .network = station,
+        .network = *this,
         .settings = parts_.settings,
         .folder = parts_.folder,
         .config = parts_.config,
@@ -114,16 +113,12 @@ MainWindowNetwork::MainWindowNetwork(Parts parts) : parts_(std::move(parts)) {
         .texts = parts_.texts,
         .voiceMessages = parts_.voiceMessages,
         .serverWait = *serverWait_,
-        .clientLink = parts_.clientLink,
-        .finishLinkUp = parts_.finishLinkUp,
-        .setStatusPanelText = parts_.setStatusPanelText,
-        .setOpenLinkMenuEnabled = parts_.setOpenLinkMenuEnabled,
-        .showInternetImage = parts_.showInternetImage,
-        .ringForm = parts_.ringForm,
+        .chrome = parts_.chrome,
+        .noticeWindows = parts_.noticeWindows,
         .window = parts_.window,
     });
     netTransfers_ = std::make_unique<MainWindowNetTransfers>(MainWindowNetTransfers::Parts{
-        .network = station,
+        .network = *this,
         .folder = parts_.folder,
         .flags = parts_.flags,
         .config = parts_.config,
@@ -133,8 +128,7 @@ MainWindowNetwork::MainWindowNetwork(Parts parts) : parts_(std::move(parts)) {
         .texts = parts_.texts,
         .shell = parts_.shell,
         .voiceMessages = parts_.voiceMessages,
-        .dispatcher = parts_.dispatcher,
-        .errorNotice = parts_.errorNotice,
+        .noticeWindows = parts_.noticeWindows,
         .saveOpenWindowPositions = parts_.saveOpenWindowPositions,
         .refreshHuntGroupBoards = parts_.refreshHuntGroupBoards,
         .redrawMonitoring = parts_.redrawMonitoring,
@@ -157,6 +151,25 @@ MainWindowNetwork::MainWindowNetwork(Parts parts) : parts_(std::move(parts)) {
 }
 
 MainWindowNetwork::~MainWindowNetwork() = default;
+
+void MainWindowNetwork::ConnectLink(PabxDispatcher& dispatcher, E2promTransfer& transfer,
+                                    MainWindowLinkControl& linkControl) {
+    dispatcher_ = &dispatcher;
+    transfer_ = &transfer;
+    linkControl_ = &linkControl;
+}
+
+PabxLink& MainWindowNetwork::ClientLink() const {
+    return linkControl_->ClientStationLink();
+}
+
+void MainWindowNetwork::FinishLinkUp() {
+    linkControl_->FinishLinkUp(true);
+}
+
+void MainWindowNetwork::SetOpenLinkMenuEnabled(bool enabled) {
+    linkControl_->SetOpenLinkMenuEnabled(enabled);
+}
 
 ConsoleNetworkService& MainWindowNetwork::Service() {
     return station_->Service();
@@ -188,14 +201,15 @@ void MainWindowNetwork::ServerSocket1Listen() {
         [this] {
             parts_.shell.CloseCommunication(0);
             // lang-texts: GMss 21
-            parts_.prompts.Error(parts_.lang().GetLangText(21, LangSection::GMss), kProgramCaption);
+            parts_.prompts.Error(parts_.lang.GetLangText(21, LangSection::GMss), kProgramCaption);
         },
         Qt::QueuedConnection);
 }
 
 void MainWindowNetwork::ShowNetworkState(const QString& text) {
-    parts_.showRole(text.isEmpty() ? SettingsAcceptance::RoleText(parts_.settings, parts_.lang()) : text);
-    parts_.setTrayHint(text.isEmpty() ? kProgramCaption : kProgramCaption + QStringLiteral(" - ") + text);
+    parts_.chrome.SetStatusPanelText(
+        kRolePanel, text.isEmpty() ? SettingsAcceptance::RoleText(parts_.settings, parts_.lang) : text);
+    parts_.tray.SetHint(text.isEmpty() ? kProgramCaption : kProgramCaption + QStringLiteral(" - ") + text);
 }
 
 void MainWindowNetwork::DropNetworkOnLinkLoss() {
@@ -203,9 +217,9 @@ void MainWindowNetwork::DropNetworkOnLinkLoss() {
     if (link && link->serviceFlags[2] != 0) return;
     if (sockets_->ConsoleServerActive()) sockets_->CloseConsoleServer();
     if (sockets_->BillingServerActive()) sockets_->CloseBillingServer();
-    for (const char* item : kNetworkLossItems) parts_.setItemEnabled(item, false);
-    for (const char* item : kNetworkLossToolItems) parts_.setItemEnabled(item, false);
-    parts_.hideSoftKeys();
+    for (const char* item : kNetworkLossItems) parts_.chrome.SetItemEnabled(item, false);
+    for (const char* item : kNetworkLossToolItems) parts_.chrome.SetItemEnabled(item, false);
+    parts_.chrome.HideSoftKeys();
 }
 
 // ---- the remote link -------------------------------------------------------------------------------

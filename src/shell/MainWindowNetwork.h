@@ -14,7 +14,7 @@
 #pragma once
 
 #include "settings/LangSection.h"
-#include "shell/NetworkServices.h"
+#include "shell/SettingsDialogHost.h"
 
 #include <QString>
 #include <QTimer>
@@ -27,14 +27,18 @@ class QWidget;
 
 namespace rudavi {
 
+class MainWindowNotices;
+class MainWindowTray;
+class MainWindowChrome;
 class ConfigFiles;
 class ConsoleNetwork;
 class ConsoleNetworkService;
 class E2promTransfer;
-class FacilityQueue;
 class LangText;
 class LinkNotices;
 class LinkTexts;
+class MainWindowConsole;
+class MainWindowLinkControl;
 class MainWindowNetMessages;
 class MainWindowNetTransfers;
 class MainWindowNetworkHost;
@@ -52,8 +56,6 @@ class ShellServices;
 class StationSettings;
 class TComunicServer;
 class TDaoDatabase;
-class TMsgErro;
-class TRingForm;
 class VoiceMessageWindows;
 struct MainWindowState;
 struct StateTables;
@@ -74,44 +76,28 @@ public:
         const LinkTexts& texts;
         // The link object (CurrentLink), the end of communication and the ring window.
         ShellServices& shell;
-        // The language texts, opened after the window is made, and one text looked up in them (empty
-        // before they are open).
-        std::function<const LangText&()> lang;
-        std::function<QString(int number, LangSection section)> text;
+        // The language texts (empty before the window opens the language file).
+        const LangText& lang;
         std::function<int(QDialog&)> runModal;
-        // The exchange's facility commands, one per 200 ms: the console's queue in use, asked at each call
-        // because the console may replace it.
-        std::function<FacilityQueue&()> facilities;
+        // The exchange's facility commands, one per 200 ms: the console's queue in use (Facilities),
+        // asked at each call because the console may replace it.
+        MainWindowConsole& console;
         VoiceMessageWindows& voiceMessages;
         // The parent of the network's windows (the login, the station table, the wait for the server,
         // the remote link).
         QWidget* window = nullptr;
-        // ---- the link, made after this object
-        std::function<PabxDispatcher*()> dispatcher;
-        std::function<E2promTransfer&()> transfer;
-        // The link object of a client station, made on its first use.
-        std::function<PabxLink&()> clientLink;
-        // The link-up completed once the server station welcomed this console.
-        std::function<void()> finishLinkUp;
-        std::function<void(bool enabled)> setOpenLinkMenuEnabled;
-        // ---- the window's side of the network's state
-        std::function<void(int panel, const QString& text)> setStatusPanelText;
-        // The remote link's image in the tool bar (icon 45) shown or hidden.
-        std::function<void(bool shown)> showInternetImage;
+        // ---- the window's side of the network's state: the status panels (the network role's among
+        // them), the remote link's image in the tool bar, the menu items enabled for the link's state.
+        MainWindowChrome& chrome;
         // The ring window and the error notice, made with the companion windows (null before).
-        std::function<const TRingForm*()> ringForm;
-        std::function<TMsgErro*()> errorNotice;
+        MainWindowNotices& noticeWindows;
         // The monitoring windows: the open ones recorded, the hunt-group boards refreshed (and the
         // window repainted), every one redrawn from the state.
         std::function<void()> saveOpenWindowPositions;
         std::function<void()> refreshHuntGroupBoards;
         std::function<void()> redrawMonitoring;
-        // The network role's status panel (its width fitted) and the tray icon's hint.
-        std::function<void(const QString& role)> showRole;
-        std::function<void(const QString& hint)> setTrayHint;
-        // A menu item enabled for the link's state, and the soft keys' bar hidden.
-        std::function<void(const char* item, bool enabled)> setItemEnabled;
-        std::function<void()> hideSoftKeys;
+        // The tray icon's hint.
+        MainWindowTray& tray;
     };
     explicit MainWindowNetwork(Parts parts);
     ~MainWindowNetwork();
@@ -123,6 +109,19 @@ public:
     QTimer TimerClienteRede;
 
     NetworkStation& Station() { return *station_; }
+
+    // ---- the link, made after this object (it sends through the network): the dispatcher, the image
+    // transfer and the link's control, connected once they are made.
+    void ConnectLink(PabxDispatcher& dispatcher, E2promTransfer& transfer,
+                     MainWindowLinkControl& linkControl);
+    // Null before the link is connected.
+    PabxDispatcher* Dispatcher() const { return dispatcher_; }
+    E2promTransfer& Transfer() const { return *transfer_; }
+    // The link object of a client station, made on its first use.
+    PabxLink& ClientLink() const;
+    // The link-up completed once the server station welcomed this console, and the open-link menu item.
+    void FinishLinkUp();
+    void SetOpenLinkMenuEnabled(bool enabled);
     ConsoleNetworkService& Service();
     // The console network the window's commands send through: the service, or a test's recorder.
     ConsoleNetwork& Network() { return *network_; }
@@ -164,6 +163,9 @@ public:
 
 private:
     Parts parts_;
+    PabxDispatcher* dispatcher_ = nullptr;
+    E2promTransfer* transfer_ = nullptr;
+    MainWindowLinkControl* linkControl_ = nullptr;
     std::unique_ptr<NetworkStationHost> stationHost_;
     std::unique_ptr<MainWindowNetworkHost> networkHost_;
     std::unique_ptr<MainWindowSockets> sockets_;

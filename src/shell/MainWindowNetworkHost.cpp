@@ -4,8 +4,10 @@
 #include "link/E2promTransfer.h"
 #include "link/PabxDispatcher.h"
 #include "link/ReceivedImageLoad.h"
+#include "link/ShellServices.h"
 #include "settings/ProgramFolder.h"
 #include "settings/StationSettings.h"
+#include "shell/MainWindowNetwork.h"
 
 namespace rudavi {
 
@@ -16,7 +18,7 @@ bool MainWindowNetworkHost::IsServerStation() const {
     return parts_.settings.SerialMaster != 0;
 }
 const PabxLink* MainWindowNetworkHost::Link() const {
-    return parts_.link();
+    return parts_.shell.CurrentLink();
 }
 uint8_t MainWindowNetworkHost::SlotOfCode(int code) const {
     return parts_.config.SlotOfCode(code);
@@ -34,7 +36,7 @@ const StateTables& MainWindowNetworkHost::Tables() const {
 
 bool MainWindowNetworkHost::PatchUploadFile(const QString& fileName, const QByteArray& data, int count,
                                             uint8_t index) {
-    PabxDispatcher* dispatcher = parts_.dispatcher();
+    PabxDispatcher* dispatcher = parts_.network.Dispatcher();
     return dispatcher && dispatcher->PatchE2pFile(fileName, data, count, index);
 }
 void MainWindowNetworkHost::LoadUploadedImage(const QString& fileName,
@@ -47,7 +49,7 @@ void MainWindowNetworkHost::RefreshHuntGroupBoards() {
     parts_.refreshHuntGroupBoards();
 }
 bool MainWindowNetworkHost::StartUploadedImageWrite() {
-    E2promTransfer& transfer = parts_.transfer();
+    E2promTransfer& transfer = parts_.network.Transfer();
     transfer.SetDumpStartedAutomatically();
     return transfer.StartE2promWrite();
 }

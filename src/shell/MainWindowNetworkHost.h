@@ -11,11 +11,11 @@
 namespace rudavi {
 
 class ConfigFiles;
-class E2promTransfer;
 class LinkNotices;
 class LinkTexts;
+class MainWindowNetwork;
 class PabxConfig;
-class PabxDispatcher;
+class ShellServices;
 class ProgramFolder;
 class StationSettings;
 
@@ -31,11 +31,10 @@ public:
         ConfigFiles& files;
         LinkNotices& notices;
         const LinkTexts& texts;
-        // The link object, the dispatcher and the image transfer are asked for at each call: the link
-        // comes and goes, and the other two are made after the network.
-        std::function<const PabxLink*()> link;
-        std::function<PabxDispatcher*()> dispatcher;
-        std::function<E2promTransfer&()> transfer;
+        // The link object (CurrentLink), asked for at each call: the link comes and goes.
+        ShellServices& shell;
+        // The dispatcher and the image transfer, made after the network and connected to it.
+        MainWindowNetwork& network;
         // The hunt-group boards taken again and the window redrawn.
         std::function<void()> refreshHuntGroupBoards;
     };

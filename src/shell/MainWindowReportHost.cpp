@@ -2,6 +2,8 @@
 
 #include "console/AttendantKeys.h"
 #include "link/PabxLink.h"
+#include "shell/MainWindowChrome.h"
+#include "shell/MainWindowConsole.h"
 
 namespace rudavi {
 
@@ -23,15 +25,14 @@ QString MainWindowReportHost::ReportFilePath(const QString& fileName) const {
 }
 
 void MainWindowReportHost::ReportWindowClosed() {
-    if (parts_.reportClosed) parts_.reportClosed();
+    parts_.chrome.SetItemEnabled("Relatrios1", true);
 }
 
 void MainWindowReportHost::ReportKeyPress(const QString& key) {
     // Typing in the report window dials, as in the main window: the character goes to the dial pad.
     // One key event may carry several characters (pasted, or from an input method): each goes, in order.
-    if (!parts_.keys) return;
     for (const QChar c : key)
-        if (c.isPrint()) parts_.keys().FormKeyPress(c);
+        if (c.isPrint()) parts_.console.Keys().FormKeyPress(c);
 }
 
 } // namespace rudavi

@@ -11,12 +11,10 @@
 #include "settings/ProgramFolder.h"
 #include "shell/MainWindowServices.h"
 
-#include <functional>
-
 namespace rudavi {
 
-class AttendantKeys;
-class PabxLink;
+class MainWindowChrome;
+class MainWindowConsole;
 
 class MainWindowReportHost : public ReportWindowHost {
 public:
@@ -26,11 +24,11 @@ public:
         Prompts& prompts;
         // The texts and the link.
         MainWindowServices services;
-        // The attendant's keys, asked for at each key (the console makes them anew with its timer):
-        // typing in the report window dials, as in the main window.
-        std::function<AttendantKeys&()> keys;
+        // The attendant's keys (Keys), asked for at each key (the console makes them anew with its
+        // timer): typing in the report window dials, as in the main window.
+        MainWindowConsole& console;
         // The report menu item offered again.
-        std::function<void()> reportClosed;
+        MainWindowChrome& chrome;
     };
     explicit MainWindowReportHost(Parts parts) : parts_(std::move(parts)) {}
 

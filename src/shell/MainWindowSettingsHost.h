@@ -8,6 +8,7 @@
 // made before the settings dialog and gone after it. User-interface thread.
 #pragma once
 
+#include "shell/MainWindowChrome.h"
 #include "shell/SettingsDialogHost.h"
 
 #include <functional>
@@ -22,14 +23,15 @@ public:
     struct Parts {
         StationSettings& settings;
         const ProgramFolder& folder;
-        std::function<const LangText&()> lang;
+        const LangText& lang;
         MainWindowLinkControl& link;
         MainWindowNetwork& network;
         // ---- the window's side
         std::function<void(int number)> openLanguageFile;
         std::function<void()> translateMainMenu;
         std::function<void(int model)> setPabxModel;
-        std::function<void(int panel, const QString& text)> setStatusPanelText;
+        // The status panels.
+        MainWindowChrome& chrome;
         std::function<void()> redrawMonitoringViews;
         std::function<void()> refreshFunctionKeys;
         std::function<bool(std::array<int32_t, StationSettings::kFunctionKeyCount>& btts)> editFunctionKeys;
@@ -41,12 +43,12 @@ public:
     PabxLink* CurrentLink() override;
     bool ModemMode() const override;
     TCustomSerialPort& ComPort() override;
-    const LangText& Lang() const override { return parts_.lang(); }
+    const LangText& Lang() const override { return parts_.lang; }
     void OpenLanguageFile(int number) override { parts_.openLanguageFile(number); }
     void TranslateMainMenu() override { parts_.translateMainMenu(); }
     void SetPabxModel(int model) override { parts_.setPabxModel(model); }
     void SetStatusPanelText(int panel, const QString& text) override {
-        parts_.setStatusPanelText(panel, text);
+        parts_.chrome.SetStatusPanelText(panel, text);
     }
     void RedrawMonitoringViews() override { parts_.redrawMonitoringViews(); }
     void RefreshFunctionKeys() override { parts_.refreshFunctionKeys(); }

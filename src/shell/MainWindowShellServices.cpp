@@ -4,8 +4,11 @@
 #include "link/PabxDispatcher.h"
 #include "network/ConsoleNetworkService.h"
 #include "settings/StationSettings.h"
+#include "shell/MainWindowChrome.h"
+#include "shell/MainWindowConsole.h"
 #include "shell/MainWindowLinkControl.h"
 #include "shell/MainWindowNetwork.h"
+#include "shell/MainWindowNotices.h"
 #include "shell/MainWindowSockets.h"
 #include "shell/MainWindowTray.h"
 #include "shell/TRingForm.h"
@@ -17,23 +20,30 @@ namespace rudavi {
 
 MainWindowShellServices::MainWindowShellServices(Parts parts) : parts_(std::move(parts)) {}
 
+void MainWindowShellServices::ConnectLink(MainWindowLinkControl& linkControl, PabxDispatcher& dispatcher,
+                                          MainWindowNetwork& network) {
+    linkControl_ = &linkControl;
+    dispatcher_ = &dispatcher;
+    network_ = &network;
+}
+
 // ---- ShellServices --------------------------------------------------------------------------------
 
 PabxLink* MainWindowShellServices::CurrentLink() {
-    MainWindowLinkControl* control = parts_.linkControl();
+    MainWindowLinkControl* control = linkControl_;
     return control ? control->Link() : nullptr;
 }
 
 void MainWindowShellServices::ShowPostReport(const QByteArray& text) {
-    if (TPost* post = parts_.post()) post->AddText(text);
+    if (TPost* post = parts_.noticeWindows.Post()) post->AddText(text);
 }
 
 void MainWindowShellServices::ShowPostWindow() {
-    if (TPost* post = parts_.post()) post->show();
+    if (TPost* post = parts_.noticeWindows.Post()) post->show();
 }
 
 void MainWindowShellServices::ShowPabxMessage(const QByteArray& text) {
-    if (TMensagens* messages = parts_.messages()) messages->AddMessage(text);
+    if (TMensagens* messages = parts_.noticeWindows.Mensagens()) messages->AddMessage(text);
 }
 
 void MainWindowShellServices::SetTrayIconState(int icon, bool replace) {
@@ -41,7 +51,7 @@ void MainWindowShellServices::SetTrayIconState(int icon, bool replace) {
 }
 
 void MainWindowShellServices::ShowRingWindow(const QString& text) {
-    TRingForm* ring = parts_.ringForm(true);
+    TRingForm* ring = parts_.noticeWindows.RingForm();
     if (!ring) return;
     ring->Label1->setText(text);
     if (!ring->isVisible()) {
@@ -53,7 +63,7 @@ void MainWindowShellServices::ShowRingWindow(const QString& text) {
 }
 
 void MainWindowShellServices::CloseRingWindow() {
-    TRingForm* ring = parts_.ringForm(false);
+    TRingForm* ring = parts_.noticeWindows.MadeRingForm();
     if (ring && ring->isVisible()) ring->close();
 }
 
@@ -66,43 +76,43 @@ bool MainWindowShellServices::PopUpCheck() const {
 }
 
 void MainWindowShellServices::SetHookState(uint8_t state) {
-    parts_.setHookState(state);
+    parts_.chrome.SetHookState(state);
 }
 
 void MainWindowShellServices::DrawLinkStateIcon(LinkStateImage image, int icon) {
-    parts_.drawLinkStateIcon(image, icon);
+    parts_.chrome.DrawLinkStateIcon(image, icon);
 }
 
 void MainWindowShellServices::HideLinkStateIcon(LinkStateImage image) {
-    parts_.hideLinkStateIcon(image);
+    parts_.chrome.HideLinkStateIcon(image);
 }
 
 void MainWindowShellServices::UpdateMenusForLinkState() {
-    parts_.updateMenusForLinkState();
+    parts_.chrome.UpdateMenusForLinkState();
 }
 
 void MainWindowShellServices::UpdateServiceMenus() {
-    parts_.updateServiceMenus();
+    parts_.chrome.UpdateServiceMenus();
 }
 
 void MainWindowShellServices::CloseOpenLinkWindow() {
-    parts_.linkControl()->CloseOpenLinkWindow();
+    linkControl_->CloseOpenLinkWindow();
 }
 
 void MainWindowShellServices::ShowOpenLinkWindow() {
-    parts_.linkControl()->ShowOpenLinkWindow();
+    linkControl_->ShowOpenLinkWindow();
 }
 
 void MainWindowShellServices::CloseCommunication(int flag) {
-    parts_.linkControl()->CloseCommunication(flag);
+    linkControl_->CloseCommunication(flag);
 }
 
 void MainWindowShellServices::CloseModemWindow() {
-    parts_.linkControl()->CloseModemWindow();
+    linkControl_->CloseModemWindow();
 }
 
 void MainWindowShellServices::EnableTimer1() {
-    parts_.linkControl()->EnableTimer1();
+    linkControl_->EnableTimer1();
 }
 
 // ---- TextWindowHost -------------------------------------------------------------------------------
@@ -112,21 +122,21 @@ int MainWindowShellServices::TrayIconState() const {
 }
 
 void MainWindowShellServices::QueueFacilityCommand(uint8_t command, const QByteArray& data, uint32_t tag) {
-    parts_.facilities().QueueFacilityCommand(command, data, tag);
+    parts_.console.Facilities().QueueFacilityCommand(command, data, tag);
 }
 
 void MainWindowShellServices::GreetBillingClients() {
-    parts_.network().Sockets().GreetBillingClients();
+    network_->Sockets().GreetBillingClients();
 }
 
 void MainWindowShellServices::StopListening() {
     for (LinkStateImage image : {LinkStateImage::Image3, LinkStateImage::Image4, LinkStateImage::Image5})
         HideLinkStateIcon(image);
-    parts_.linkControl()->DropLink();
+    linkControl_->DropLink();
 }
 
 ConsoleNetwork& MainWindowShellServices::Network() {
-    return parts_.consoleNetwork();
+    return network_->Network();
 }
 
 // ---- LinkTexts ------------------------------------------------------------------------------------
@@ -142,7 +152,7 @@ bool MainWindowShellServices::IsSerialMaster() const {
 }
 
 bool MainWindowShellServices::ModemMode() const {
-    const MainWindowLinkControl* control = parts_.linkControl();
+    const MainWindowLinkControl* control = linkControl_;
     return control && control->ModemMode();
 }
 
@@ -155,15 +165,15 @@ void MainWindowShellServices::RestauraTela1Click() {
 }
 
 void MainWindowShellServices::EnableReportsMenu() {
-    parts_.setItemEnabled("Relatrios1", true);
+    parts_.chrome.SetItemEnabled("Relatrios1", true);
 }
 
 void MainWindowShellServices::SendE2pToClients() {
-    parts_.network().Service().SendE2pToClients();
+    network_->Service().SendE2pToClients();
 }
 
 void MainWindowShellServices::ReplayBilhetes(PabxLink& link) {
-    parts_.dispatcher().ReplayBilhetes(link);
+    dispatcher_->ReplayBilhetes(link);
 }
 
 } // namespace rudavi

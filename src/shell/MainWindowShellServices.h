@@ -9,7 +9,7 @@
 //
 // Built from the named parts of the main window it uses. Owned by the main window for the whole run,
 // made before the image transfer and the dispatcher, which hold it; the link's control, the dispatcher
-// and the network part are made after it, so they are asked for at each call. User-interface thread;
+// and the network part are made after it and connected to it once made (ConnectLink). User-interface thread;
 // the ShellServices calls come from inside the byte-receive path (see ShellServices.h).
 #pragma once
 
@@ -23,16 +23,15 @@
 
 namespace rudavi {
 
+class MainWindowNotices;
 class ConsoleNetwork;
-class FacilityQueue;
+class MainWindowChrome;
+class MainWindowConsole;
 class MainWindowLinkControl;
 class MainWindowNetwork;
 class MainWindowTray;
 class PabxDispatcher;
 class StationSettings;
-class TMensagens;
-class TPost;
-class TRingForm;
 
 class MainWindowShellServices : public ShellServices,
                                 public TextWindowHost,
@@ -43,35 +42,24 @@ public:
         // The pop-up box, the station's role and its extension number.
         const StationSettings& settings;
         MainWindowTray& tray;
-        // The exchange's facility commands, one per 200 ms (a test may start the queue again).
-        std::function<FacilityQueue&()> facilities;
+        // The exchange's facility commands, one per 200 ms: the console's queue in use (a test may start
+        // the queue again).
+        MainWindowConsole& console;
         // The language texts (empty before the language file is open), passed through to the link.
         MainWindowServices services;
-        // ---- made after this object
-        // The link's control (null before it is made).
-        std::function<MainWindowLinkControl*()> linkControl;
-        std::function<PabxDispatcher&()> dispatcher;
-        std::function<MainWindowNetwork&()> network;
-        // The console network the commands send through (a test's may stand in for it).
-        std::function<ConsoleNetwork&()> consoleNetwork;
-        // ---- the window's notices, made by the first of these calls once the window allows its
-        // companion windows (null before); the ring notice only when `make` is set (a notice never
-        // made is not shown: nothing to close).
-        std::function<TPost*()> post;
-        std::function<TMensagens*()> messages;
-        std::function<TRingForm*(bool make)> ringForm;
-        // ---- the window's hook key, status images and menus
-        std::function<void(uint8_t state)> setHookState;
-        std::function<void(LinkStateImage image, int icon)> drawLinkStateIcon;
-        std::function<void(LinkStateImage image)> hideLinkStateIcon;
-        std::function<void()> updateMenusForLinkState;
-        std::function<void()> updateServiceMenus;
-        // A menu item enabled for the link's state (the item keeps what was asked while not built).
-        std::function<void(const char* item, bool enabled)> setItemEnabled;
+        // The window's notices: the post and messages windows, the ring notice.
+        MainWindowNotices& noticeWindows;
+        // The window's hook key, status images and menus.
+        MainWindowChrome& chrome;
         // The refresh command (`RestauraTela1Click`).
         std::function<void()> restauraTela;
     };
     explicit MainWindowShellServices(Parts parts);
+
+    // The link's control, the dispatcher and the network part, made after this object: connected once,
+    // when the last of them is made (before, CurrentLink is null).
+    void ConnectLink(MainWindowLinkControl& linkControl, PabxDispatcher& dispatcher,
+                     MainWindowNetwork& network);
 
     // ---- ShellServices (CurrentLink and SetTrayIconState also TextWindowHost's)
     PabxLink* CurrentLink() override;
@@ -115,6 +103,9 @@ public:
 
 private:
     Parts parts_;
+    MainWindowLinkControl* linkControl_ = nullptr;
+    PabxDispatcher* dispatcher_ = nullptr;
+    MainWindowNetwork* network_ = nullptr;
 };
 
 } // namespace rudavi

@@ -12,6 +12,7 @@
 #include "settings/LangSection.h"
 #include "settings/ProgramName.h"
 #include "settings/StationSettings.h"
+#include "shell/MainWindowConsole.h"
 #include "shell/MainWindowState.h"
 
 #include <QLoggingCategory>
@@ -76,7 +77,7 @@ void MainWindowSockets::OpenConsoleServer(int port) {
         ShowListenFailure(90, 37, port, server.Error());
         return;
     }
-    parts_.serverListening();
+    parts_.network.ServerSocket1Listen();
 }
 
 void MainWindowSockets::CloseConsoleServer() {
@@ -100,7 +101,7 @@ void MainWindowSockets::CloseConsoleClient() {
 
 void MainWindowSockets::StopReconnecting() {
     Client().ClosedByUser = true;
-    if (retryTimer_.Enabled()) parts_.showNetworkState(QString());
+    if (retryTimer_.Enabled()) parts_.network.ShowNetworkState(QString());
     retryTimer_.SetEnabled(false);
 }
 
@@ -113,12 +114,12 @@ void MainWindowSockets::LeaveConsoleServer() {
 }
 
 void MainWindowSockets::DropNetworkServices() {
-    parts_.dropNetwork();
+    parts_.network.DropNetworkOnLinkLoss();
 }
 
 void MainWindowSockets::ServerConnected() {
-    parts_.showNetworkState(QString());
-    parts_.clientLink().onLine = 1;
+    parts_.network.ShowNetworkState(QString());
+    parts_.network.ClientLink().onLine = 1;
     parts_.state.clientRetryCount = 0;
     const ConsoleClientSocket& client = Client();
     qCInfo(lcNet) << "connected to the server station as" << client.LocalHostName << client.LocalAddress;
@@ -140,13 +141,13 @@ void MainWindowSockets::ShowConnectFailure(const QString& host) {
 void MainWindowSockets::RetryingServer(const QString& host, int nextTry, int tries) {
     qCInfo(lcNet).noquote() << "the server station at" << host << "is out of reach: try" << nextTry << "of"
                             << tries << "in" << ConsoleClientSocket::kRetryIntervalMs / 1000 << "s";
-    parts_.showNetworkState(parts_.texts.GetLangText(96, static_cast<int>(LangSection::GMss))
-                                .arg(QString::number(nextTry), QString::number(tries)));
+    parts_.network.ShowNetworkState(parts_.texts.GetLangText(96, static_cast<int>(LangSection::GMss))
+                                        .arg(QString::number(nextTry), QString::number(tries)));
 }
 
 // lang-texts: GMss 97, Net 2
 void MainWindowSockets::ServerGivenUp(const QString& host, int tries, bool showBox) {
-    parts_.showNetworkState(parts_.texts.GetLangText(2, static_cast<int>(LangSection::Net)));
+    parts_.network.ShowNetworkState(parts_.texts.GetLangText(2, static_cast<int>(LangSection::Net)));
     if (!showBox) return;
     parts_.notices.ShowError(
         parts_.texts.GetLangText(97, static_cast<int>(LangSection::GMss)).arg(host, QString::number(tries)),
@@ -181,7 +182,7 @@ void MainWindowSockets::ShowListenFailure(int messageNumber, int serviceNumber, 
     parts_.notices.ShowError(
         text(messageNumber, LangSection::GMss).arg(portText, text(reason, LangSection::GMss)),
         kProgramCaption);
-    parts_.showNetworkState(
+    parts_.network.ShowNetworkState(
         text(95, LangSection::GMss).arg(text(serviceNumber, LangSection::IniCfg), portText));
 }
 
@@ -239,7 +240,8 @@ void MainWindowSockets::SendRecordOutput(bool on) {
 }
 
 void MainWindowSockets::QueueRecordOutput(bool on) {
-    parts_.facilities().QueueFacilityCommand(kCmdCallRecordOutput, QByteArray(1, on ? '\x01' : '\x00'), 0);
+    parts_.console.Facilities().QueueFacilityCommand(kCmdCallRecordOutput,
+                                                     QByteArray(1, on ? '\x01' : '\x00'), 0);
 }
 
 } // namespace rudavi

@@ -3,8 +3,8 @@
 // station's socket to its server station (`ClientSocket1`, with its reconnection timer
 // `TimerClienteRede`) and the billing-client service (`ServerTarifador`) - and the main window as
 // these sockets see it (ConsoleClientHost, BillingClientHost). It answers what the main window and its
-// settings dialog ask of the sockets (NetworkServices, BillingClientService); call accounting hands
-// every call-record line to the billing-client service itself (Billing()).
+// settings dialog ask of the sockets (the server and client sockets, the billing-client service); call
+// accounting hands every call-record line to the billing-client service itself (Billing()).
 //
 // Built from the named parts of the main window it uses; owned by the main window, made before its
 // network station (whose host it is) and before its call-record capture, gone after the station.
@@ -17,20 +17,17 @@
 #include "network/ConsoleClientSocket.h"
 #include "network/HostAddressMatcher.h"
 #include "network/TcpNetConnection.h"
-#include "shell/BillingClientService.h"
-#include "shell/NetworkServices.h"
+#include "settings/StationSettings.h"
+#include "shell/MainWindowNetwork.h"
 
 #include <QTimer>
 
-#include <functional>
-
 namespace rudavi {
 
-class FacilityQueue;
 class LinkNotices;
 class LinkTexts;
+class MainWindowConsole;
 class NetworkStation;
-class PabxLink;
 class ShellServices;
 struct MainWindowState;
 
@@ -50,14 +47,14 @@ private:
     QMetaObject::Connection tick_;
 };
 
-class MainWindowSockets : public NetworkServices,
-                          public BillingClientService,
-                          public ConsoleClientHost,
-                          public BillingClientHost {
+class MainWindowSockets : public ConsoleClientHost, public BillingClientHost {
 public:
     struct Parts {
-        // The network station that holds the sockets, made after this object (its host).
-        std::function<NetworkStation&()> network;
+        // The network part, whose station holds the sockets (made after this object, its host): the
+        // link object of a client station, the server socket's start (ServerSocket1Listen), the
+        // network dropped when the exchange did not come on line at the link-up (DropNetworkOnLinkLoss)
+        // and the network's state in the status bar's role panel and the tray's hint (ShowNetworkState).
+        MainWindowNetwork& network;
         StationSettings& settings;
         MainWindowState& state;
         // The client's reconnection timer (`TimerClienteRede`).
@@ -68,15 +65,7 @@ public:
         const LinkTexts& texts;
         // The exchange's facility commands, one per 200 ms (call-record output asked while on line): the
         // console's queue in use, asked at each call because the console may replace it.
-        std::function<FacilityQueue&()> facilities;
-        // The link object of a client station, made on its first use.
-        std::function<PabxLink&()> clientLink;
-        // The server socket listens (ServerSocket1Listen).
-        std::function<void()> serverListening;
-        // The exchange did not come on line at the link-up (DropNetworkOnLinkLoss).
-        std::function<void()> dropNetwork;
-        // The status bar's role panel and the tray's hint (ShowNetworkState).
-        std::function<void(const QString& text)> showNetworkState;
+        MainWindowConsole& console;
     };
     explicit MainWindowSockets(Parts parts);
     ~MainWindowSockets() override;
@@ -96,24 +85,28 @@ public:
     // the records).
     bool RecordOutputWanted() const;
 
-    // ---- NetworkServices
-    bool ConsoleServerActive() const override;
-    void OpenConsoleServer(int port) override;
-    void CloseConsoleServer() override;
-    void SendE2pToClients() override;
-    void OpenConsoleClient(const QString& host, int port) override;
-    void CloseConsoleClient() override;
-    void LeaveConsoleServer() override;
-    void DropNetworkServices() override;
+    // ---- the server station's socket for consoles and a client station's socket to its server
+    // (SendE2pToClients and DropNetworkServices are also called from inside the byte-receive path: a
+    // finished image transfer, a status event that sets the service menus; nothing there opens a modal
+    // box).
+    bool ConsoleServerActive() const;
+    void OpenConsoleServer(int port);
+    void CloseConsoleServer();
+    void SendE2pToClients();
+    void OpenConsoleClient(const QString& host, int port);
+    void CloseConsoleClient();
+    void LeaveConsoleServer();
+    void DropNetworkServices();
 
-    // ---- BillingClientService
-    bool BillingServerActive() const override;
-    int BillingServerPort() const override;
-    bool BillingServerHasConnections() const override;
-    void OpenBillingServer(int port) override;
-    void CloseBillingServer() override;
-    void ApplyBillingServerSettings(const StationSettings& settings) override;
-    void GreetBillingClients() override;
+    // ---- the billing-client service (`ServerTarifador`); GreetBillingClients tells the connected
+    // billing programs that the exchange is back
+    bool BillingServerActive() const;
+    int BillingServerPort() const;
+    bool BillingServerHasConnections() const;
+    void OpenBillingServer(int port);
+    void CloseBillingServer();
+    void ApplyBillingServerSettings(const StationSettings& settings);
+    void GreetBillingClients();
 
 private:
     // ---- ConsoleClientHost
@@ -137,7 +130,7 @@ private:
     void SendRecordOutput(bool on) override;
     void QueueRecordOutput(bool on) override;
 
-    NetworkStation& Station() const { return parts_.network(); }
+    NetworkStation& Station() const { return parts_.network.Station(); }
 
     Parts parts_;
     QTimerInterval retryTimer_;

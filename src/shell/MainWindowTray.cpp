@@ -1,8 +1,11 @@
 #include "shell/MainWindowTray.h"
 
+#include "link/ShellServices.h"
 #include "settings/ProgramName.h"
+#include "shell/MainWindowNotices.h"
 #include "shell/MainWindowState.h"
 #include "shell/TCoolTrayIcon.h"
+#include "shell/TTextReport.h"
 #include "shell/TrayPictures.h"
 
 #include <QApplication>
@@ -82,7 +85,10 @@ void MainWindowTray::TrayIcon10Restore() {
     // The icon that was double-clicked decides, whatever showing the window changes.
     const int icon = parts_.state.trayIcon;
     RestoreMainWindow();
-    if (QWidget* window = parts_.noticeWindow ? parts_.noticeWindow(icon) : nullptr) window->show();
+    QWidget* window = nullptr;
+    if (icon == kTrayIconMessages) window = parts_.noticeWindows.Mensagens();
+    if (icon == kTrayIconPost) window = parts_.noticeWindows.Post();
+    if (window) window->show();
 }
 
 int MainWindowTray::TrayIconState() const {

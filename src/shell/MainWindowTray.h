@@ -15,13 +15,13 @@
 #include <QString>
 #include <QTimer>
 
-#include <functional>
 #include <memory>
 
 class QWidget;
 
 namespace rudavi {
 
+class MainWindowNotices;
 struct MainWindowState;
 
 class MainWindowTray {
@@ -30,9 +30,9 @@ public:
         // The main window: minimised, hidden and shown again; the parent of the real icon.
         QWidget& window;
         MainWindowState& state;
-        // The window a notice icon points to (29 the messages, 30 the post window), null for any
-        // other icon or before the window is made.
-        std::function<QWidget*(int icon)> noticeWindow;
+        // The windows a notice icon points to (29 the messages, 30 the post window; null before they
+        // are made).
+        MainWindowNotices& noticeWindows;
     };
     explicit MainWindowTray(Parts parts);
     ~MainWindowTray();

@@ -8,6 +8,9 @@
 #include "report/ReportButtons.h"
 #include "settings/StationSettings.h"
 #include "settings/TIniFile.h"
+#include "shell/MainWindowChrome.h"
+#include "shell/MainWindowConsole.h"
+#include "shell/MainWindowLinkControl.h"
 #include "shell/MainWindowState.h"
 #include "widgets/FrameTitle.h"
 
@@ -129,7 +132,7 @@ QWidget* MainWindowViews::OpenView(const ViewRequest& request, bool* made) {
     QMdiSubWindow* frame = parts_.mdiArea.addSubWindow(view);
     frame->setAttribute(Qt::WA_DeleteOnClose);
     // A key typed on a monitoring window or board goes to the dial pad, as on the main window.
-    if (QObject* filter = parts_.keyFilter ? parts_.keyFilter() : nullptr) view->installEventFilter(filter);
+    if (QObject* filter = parts_.console.KeyFilter()) view->installEventFilter(filter);
     const bool board =
         request.view == MonitoringView::HuntGroupBoard || request.view == MonitoringView::TrunkGroupBoard;
     std::function<void()> onClose;
@@ -188,7 +191,7 @@ void MainWindowViews::ShowReport(int button) {
     ShowView(reportWindow_);
     // The buttons are the window's own: they go when the window closes, and the pointer with them.
     if (reportButtons_) reportButtons_->PressReportButton(button);
-    parts_.setItemEnabled("Relatrios1", false);
+    parts_.chrome.SetItemEnabled("Relatrios1", false);
 }
 
 // ---- the monitoring commands ----------------------------------------------------------------------
@@ -284,7 +287,7 @@ bool MainWindowViews::LayoutWorthSaving() const {
     // Over a modem, without a link, or with the server's line down the windows show no exchange worth
     // coming back to.
     const PabxLink* link = parts_.services.Link();
-    return !parts_.modemMode() && link && (link->onLine || !parts_.serialMaster());
+    return !parts_.linkControl.ModemMode() && link && (link->onLine || !parts_.serialMaster());
 }
 
 void MainWindowViews::SaveOpenWindowPositions(bool recordOpen) {

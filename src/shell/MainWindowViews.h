@@ -30,10 +30,12 @@
 
 class QMdiArea;
 class QMdiSubWindow;
-class QObject;
 
 namespace rudavi {
 
+class MainWindowConsole;
+class MainWindowLinkControl;
+class MainWindowChrome;
 class MonitoringWindow;
 class MonitoringWindows;
 class ProgramFolder;
@@ -52,14 +54,15 @@ public:
         MainWindowServices services;
         // The station is the server station (the link is on its own serial line).
         std::function<bool()> serialMaster;
-        // The exchange is reached over a modem line.
-        std::function<bool()> modemMode;
+        // The link's control: the exchange is reached over a modem line.
+        const MainWindowLinkControl& linkControl;
         // "Restaura Tela": the exchange is asked for its whole state again.
         std::function<void()> restoreScreen;
-        // A menu item enabled or disabled for the link's state (the report window's "Relatrios1").
-        std::function<void(const char* item, bool enabled)> setItemEnabled;
-        // Watches a monitoring window's typed keys (null before the console's keys are connected).
-        std::function<QObject*()> keyFilter;
+        // The menu items enabled for the link's state (the report window's "Relatrios1").
+        MainWindowChrome& chrome;
+        // The console: its filter watches a monitoring window's typed keys (null before the console's
+        // keys are connected).
+        const MainWindowConsole& console;
     };
     explicit MainWindowViews(Parts parts) : parts_(std::move(parts)) {}
 

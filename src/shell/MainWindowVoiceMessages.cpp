@@ -16,7 +16,7 @@ namespace rudavi {
 MainWindowVoiceMessages::MainWindowVoiceMessages(Parts parts) : parts_(std::move(parts)) {}
 
 uint8_t MainWindowVoiceMessages::OwnStationAddress() const {
-    const PabxLink* link = parts_.link();
+    const PabxLink* link = parts_.shell.CurrentLink();
     return link ? link->ownAddress : kServerStationAddress;
 }
 
@@ -58,7 +58,7 @@ void MainWindowVoiceMessages::envia1Click() {
     if (!choice || !sending) return;
     TransferFlags& flags = parts_.flags;
     flags.transferFromMenu = 1;
-    if (!parts_.password().AskPassword(0)) {
+    if (!parts_.console.Password().AskPassword(0)) {
         flags.transferFromMenu = 0;
         return;
     }

@@ -8,6 +8,8 @@
 // of the main window it uses; owned by the main window for the whole run. User-interface thread.
 #pragma once
 
+#include "link/ShellServices.h"
+#include "shell/MainWindowConsole.h"
 #include "shell/VoiceMessageWindows.h"
 
 #include <cstdint>
@@ -17,9 +19,7 @@ class QDialog;
 
 namespace rudavi {
 
-class PabxLink;
 class LinkTexts;
-class PasswordPrompt;
 class Prompts;
 struct TransferFlags;
 
@@ -29,11 +29,11 @@ public:
         TransferFlags& flags;
         // This PC is wired to the exchange (the server station).
         std::function<bool()> isServer;
-        // The link object while the link is open, else null: its own address marks a transfer as this
-        // station's (the server's address when no link is open).
-        std::function<const PabxLink*()> link;
-        // The exchange's password dialog of the guarded commands.
-        std::function<PasswordPrompt&()> password;
+        // The link object while the link is open, else null (CurrentLink): its own address marks a
+        // transfer as this station's (the server's address when no link is open).
+        ShellServices& shell;
+        // The exchange's password dialog of the guarded commands (the console's Password).
+        MainWindowConsole& console;
         std::function<int(QDialog&)> runModal;
         // The box that says why a command cannot start, in the program's language.
         Prompts& prompts;

@@ -25,8 +25,8 @@ public:
         ShellServices& shell;
         Prompts& prompts;
         LinkNotices& notices;
-        // The language texts, opened after the window is made.
-        std::function<const LangText&()> lang;
+        // The language texts (empty before the window opens the language file).
+        const LangText& lang;
         std::function<int(QDialog&)> runModal;
         // The login window's parent.
         QWidget* window = nullptr;
@@ -37,7 +37,7 @@ public:
     StationSettings& Settings() override { return parts_.settings; }
     PabxLink* CurrentLink() override;
     PabxConfig& Config() override { return parts_.config; }
-    const LangText& Lang() const override { return parts_.lang(); }
+    const LangText& Lang() const override { return parts_.lang; }
     Prompts& Boxes() override { return parts_.prompts; }
     LinkNotices& Notices() override { return parts_.notices; }
     bool RunLoginWindow(QString& user, QString& password) override;

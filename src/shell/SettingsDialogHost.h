@@ -8,13 +8,15 @@
 #include "settings/LangText.h"
 #include "settings/ProgramFolder.h"
 #include "settings/StationSettings.h"
-#include "shell/NetworkServices.h"
 
 #include <QString>
 #include <array>
 #include <cstdint>
 
 namespace rudavi {
+
+// The station table's dialog as the user left it.
+enum class StationTableResult { NotOpened, Confirmed, Cancelled };
 
 class ModemConnection;
 class PabxLink;

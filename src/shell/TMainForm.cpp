@@ -84,10 +84,6 @@ Q_LOGGING_CATEGORY(lcMain, "rudavi.main")
 // The configuration file's panel until the softkey bar shows; the other panels are as wide as the
 // longest text each can show (FitStatusPanels).
 constexpr int kFileNamePanelWidth = 400;
-constexpr int kStationPanel = 1;
-constexpr int kPortPanel = 3;
-constexpr int kFileNamePanel = 4;
-constexpr int kClockPanel = 5;
 
 // The width a status panel needs to show each of `texts` whole: what the label itself asks for the
 // widest of them, its frame and the indent of its text included, in the panel's own font.
@@ -168,12 +164,13 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     Terminate = [] { QCoreApplication::quit(); };
     SplashPictureFile = TSplash::ShippedPictureFile();
 
+    // The language texts, held by the parts made below: empty until FormCreate opens the language file.
+    langText_ = std::make_unique<LangText>(folder_);
     notices_ = std::make_unique<QtLinkNotices>(prompts_);
     // The transfer's boxes and the taking-over of a read image look their texts up in the language
     // file, which FormCreate opens below.
     files_ = std::make_unique<ConfigFiles>(config_, prompts_, [this](int number, const char* section) {
-        return langText_ ? langText_->GetLangText(number, LangSectionIndex(QString::fromLatin1(section)))
-                         : QString();
+        return langText_->GetLangText(number, LangSectionIndex(QString::fromLatin1(section)));
     });
     // ---- operator console: the console and its password dialog, first (the editors, the image
     // transfer and the link's dispatcher hold the console).
@@ -186,10 +183,8 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
         .factory = windowFactory_,
         .window = *this,
         .services = Services(),
-        .setHookState = [this](uint8_t state) { SetHookState(state); },
-        .modemMode = [this] { return linkControl_ && linkControl_->ModemMode(); },
+        .chrome = *this,
         .workArea = [this] { return WorkArea(); },
-        .resetPort = [this]() -> LinkPort& { return linkControl_->ComPort1; },
         .restoreScreen = [this] { exchangeUtilities_->RestauraTela1Click(); },
         .runEditor = [this](ModalDialog dialog) { RunEditor(dialog); },
         .writeImageToExchange = [this] { imageCommands_->WriteImageToExchange(); },
@@ -212,7 +207,7 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
         .settings = &settings_,
         .fileWriteError =
             [this](const QString& path, int systemError) {
-                return langText_ ? FileWriteErrorText(*langText_, path, systemError) : path;
+                return langText_->IsOpen() ? FileWriteErrorText(*langText_, path, systemError) : path;
             },
     });
     // ---- configuration editors: the extensions-and-groups window.
@@ -236,19 +231,15 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     tray_ = std::make_unique<MainWindowTray>(MainWindowTray::Parts{
         .window = *this,
         .state = state_,
-        .noticeWindow = [this](int icon) -> QWidget* {
-            if (icon == kTrayIconMessages) return Mensagens();
-            if (icon == kTrayIconPost) return Post();
-            return nullptr;
-        },
+        .noticeWindows = *this,
     });
     CreateShellServices();
     // Voice messages: the link's answers reach their windows through the transfers and the network.
     voiceMessages_ = std::make_unique<MainWindowVoiceMessages>(MainWindowVoiceMessages::Parts{
         .flags = flags_,
         .isServer = [this] { return IsSerialMaster(); },
-        .link = [this]() -> const PabxLink* { return linkControl_ ? linkControl_->Link() : nullptr; },
-        .password = [this]() -> PasswordPrompt& { return consolePart_->Password(); },
+        .shell = *shell_,
+        .console = *consolePart_,
         .runModal = [this](QDialog& dialog) { return RunModal(dialog); },
         .prompts = prompts_,
         .texts = *shell_,
@@ -281,6 +272,11 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     dispatcher_ = std::make_unique<PabxDispatcher>(config_, tables_, flags_, linkServices, folder_.Root());
     consolePart_->ConnectStatus(dispatcher_->Status());
     CreateLinkControl();
+    // The link's side is made last (it holds the parts above): the parts that call it are connected to
+    // it now.
+    networkPart_->ConnectLink(*dispatcher_, *transfer_, *linkControl_);
+    shell_->ConnectLink(*linkControl_, *dispatcher_, *networkPart_);
+    consolePart_->ConnectLink(*linkControl_);
     CreateFlashLoader();
 
     auto* central = new QWidget(this);
@@ -351,10 +347,7 @@ TMainForm::~TMainForm() {
 
 MainWindowServices TMainForm::Services() {
     return MainWindowServices{
-        .texts =
-            [this](int number, LangSection section) {
-                return langText_ ? langText_->GetLangText(number, section) : QString();
-            },
+        .texts = [this](int number, LangSection section) { return langText_->GetLangText(number, section); },
         .link = [this] { return linkControl_ ? linkControl_->Link() : nullptr; },
         .runModal = [this](QDialog& dialog) { return RunModal ? RunModal(dialog) : dialog.exec(); },
     };
@@ -503,7 +496,7 @@ void TMainForm::FitStatusPanels() {
     // "R. " and the console's extension number, at most three digits.
     texts[kStationPanel] = WidestDigitIn(QStringLiteral("R. 000"), statusPanels_[kStationPanel]->font());
     // The network role, in the language of the texts.
-    if (langText_) {
+    if (langText_->IsOpen()) {
         // lang-texts: Net 0, 1, 8
         for (const int number : {0, 1, 8}) texts[2] << langText_->GetLangText(number, LangSection::Net);
     }
@@ -595,13 +588,13 @@ MainWindowSettingsHost& TMainForm::SettingsHost() {
     settingsHost_ = std::make_unique<MainWindowSettingsHost>(MainWindowSettingsHost::Parts{
         .settings = settings_,
         .folder = folder_,
-        .lang = [this]() -> const LangText& { return *langText_; },
+        .lang = *langText_,
         .link = *linkControl_,
         .network = *networkPart_,
         .openLanguageFile = [this](int number) { OpenLanguageFile(number); },
         .translateMainMenu = [this] { TranslateMainMenu(); },
         .setPabxModel = [this](int model) { SetPabxModel(model); },
-        .setStatusPanelText = [this](int panel, const QString& text) { SetStatusPanelText(panel, text); },
+        .chrome = *this,
         .redrawMonitoringViews = [this] { RedrawMonitoringViews(); },
         .refreshFunctionKeys = [this] { functionKeys_->RefreshFunctionKeys(); },
         .editFunctionKeys =
@@ -688,7 +681,7 @@ void TMainForm::FormCreate() {
 QString TMainForm::FileMessage(int number, const QString& fileName) const {
     // The full name: a new user does not know where the program folder is.
     const QString path = QDir::toNativeSeparators(fileName);
-    const QString text = langText_ ? langText_->GetLangText(number, LangSection::GMss) : QString();
+    const QString text = langText_->GetLangText(number, LangSection::GMss);
     // A language file without the text still names the file.
     return text.contains(QLatin1String("%1")) ? text.arg(path) : text + u' ' + path;
 }
@@ -719,7 +712,7 @@ void TMainForm::ReadLanguageAndModel() {
     const QString languageList = QStringLiteral("ini/lang.ini");
     const QString shippedList = ShippedLanguageCopy(folder_, languageList);
     if (!LanguageListUsable(folder_, shippedList)) ReadShippedLanguageFile(languageList, shippedList);
-    langText_ = std::make_unique<LangText>(folder_, language);
+    langText_->OpenLanguageFile(folder_, language);
     const QString languageFile = QDir(folder_.Root()).relativeFilePath(langText_->FileName());
     const QString shippedTexts = ShippedLanguageCopy(folder_, languageFile);
     if (!LanguageFileUsable(*langText_->Texts(), shippedTexts)) {
@@ -729,7 +722,7 @@ void TMainForm::ReadLanguageAndModel() {
             throw std::runtime_error(DamagedLanguageFileText(langText_->FileName()).toStdString());
         }
         ReadShippedLanguageFile(languageFile, shippedTexts);
-        langText_ = std::make_unique<LangText>(folder_, language);
+        langText_->OpenLanguageFile(folder_, language);
     }
     config_.SetConversionQuestion(langText_->ConversionQuestion());
     ApplyProgramLanguage();
@@ -965,7 +958,7 @@ void TMainForm::TranslateMainMenu() {
 void TMainForm::SetStatusPanelText(int panel, const QString& text) {
     if (panel < 0 || panel >= static_cast<int>(statusPanels_.size())) return;
     statusPanels_[panel]->setText(text);
-    if (panel == kPortPanel || panel == 2) FitStatusPanels();
+    if (panel == kPortPanel || panel == kRolePanel) FitStatusPanels();
 }
 
 void TMainForm::RedrawMonitoringViews() {

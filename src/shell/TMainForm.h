@@ -2,8 +2,9 @@
 // whole run (the configuration image, the station's settings, the language texts, the exchange's state
 // tables, the transfer flags, the main database), makes the subsystems' objects and its own parts, each
 // from the named parts it uses, and routes the menu items to them. It implements only its captions
-// (MainWindowCaptions); the link reaches it through its parts (MainWindowShellServices,
-// MainWindowLinkControl, MainWindowTray).
+// (MainWindowCaptions), its chrome (MainWindowChrome: menus enabled, status panels, tool-bar images,
+// hook key, service menus) and its notice windows (MainWindowNotices); the link reaches it through its parts
+// (MainWindowShellServices, MainWindowLinkControl, MainWindowTray).
 //
 // An MDI parent with the main menu, the tool bar, the soft keys (hidden until the link is up), the
 // status bar and the clock. Message boxes go through the Prompts it is given; modal windows and the end
@@ -21,6 +22,7 @@
 #include "settings/StationSettings.h"
 #include "shell/FileDialogs.h"
 #include "shell/MainWindowCaptions.h"
+#include "shell/MainWindowChrome.h"
 #include "shell/MainWindowConfigFiles.h"
 #include "shell/MainWindowConsole.h"
 #include "shell/MainWindowExchangeUtilities.h"
@@ -30,6 +32,7 @@
 #include "shell/MainWindowLinkControl.h"
 #include "shell/MainWindowMonitoringHosts.h"
 #include "shell/MainWindowNetwork.h"
+#include "shell/MainWindowNotices.h"
 #include "shell/MainWindowShellServices.h"
 #include "shell/MainWindowState.h"
 #include "shell/MainWindowTray.h"
@@ -77,7 +80,10 @@ class TPost;
 class TRingForm;
 struct MainWindowServices;
 
-class TMainForm : public QMainWindow, public MainWindowCaptions {
+class TMainForm : public QMainWindow,
+                  public MainWindowCaptions,
+                  public MainWindowChrome,
+                  public MainWindowNotices {
     Q_OBJECT
 public:
     // Builds the window and runs FormCreate; a local database that cannot be opened throws EDatabaseError.
@@ -122,7 +128,6 @@ public:
     // ---- the window's side of its settings dialog (MainWindowSettingsHost) ----
     void OpenLanguageFile(int number);
     void TranslateMainMenu();
-    void SetStatusPanelText(int panel, const QString& text);
     void RedrawMonitoringViews();
 
     // ---- replaceable services (tests) ----
@@ -132,8 +137,8 @@ public:
     std::function<void(TMainForm&)> SettingsDialogHook;
     QString SplashPictureFile; // default: the picture beside the program
     // The file choices of the commands (default: Qt's file dialogs over this window).
-    FileDialogs& Files() { return *fileDialogs_; }
-    void SetFileDialogs(FileDialogs* dialogs) { fileDialogs_ = dialogs ? dialogs : &qtFileDialogs_; }
+    FileDialogs& Files() { return fileDialogs_; }
+    void SetFileDialogs(FileDialogs* dialogs) { fileDialogs_.Replace(dialogs); }
 
     // ---- operator console: the console object, its windows and dialogs; the function keys and the
     // wake-up, recall and volume dialogs.
@@ -179,10 +184,12 @@ public:
     QWidget* Panel2() const { return panel2_; }
     QPushButton* SoftKey(int index) const { return softKeys_.at(index); }
     // The companion windows, made now when they were not yet (null before CreateCompanionWindows).
-    TPost* Post();
-    TMensagens* Mensagens();
-    TRingForm* RingForm();
-    TMsgErro* MsgErro();
+    // ---- MainWindowNotices ----
+    TPost* Post() override;
+    TMensagens* Mensagens() override;
+    TRingForm* RingForm() override;
+    TRingForm* MadeRingForm() override { return ringForm_.get(); }
+    TMsgErro* MsgErro() override;
 
     // ---- MainWindowCaptions ----
     void SetMenuCaption(const QString& item, const QString& caption) override;
@@ -190,15 +197,20 @@ public:
     bool IsViewOpen(MonitoringView view, int board) const override;
     void SetViewCaption(MonitoringView view, int board, const QString& caption) override;
 
+    // ---- MainWindowChrome ----
+    void SetItemEnabled(const char* name, bool enabled) override;
+    void SetStatusPanelText(int panel, const QString& text) override;
+    void SetHookState(uint8_t state) override;
+    void DrawLinkStateIcon(LinkStateImage image, int icon) override;
+    void HideLinkStateIcon(LinkStateImage image) override;
+    void ShowInternetImage(bool shown) override;
+    void UpdateMenusForLinkState() override;
+    void UpdateServiceMenus() override;
+    void HideSoftKeys() override;
+    void ShowStationPanels(bool shown) override;
+
     // This PC is wired to the exchange (the server station).
     bool IsSerialMaster() const { return settings_.SerialMaster != 0; }
-    // ---- the link's state on the window: the hook key (1 = off hook, while the link's third service
-    // flag is set), the status images, the menus of a closed link and of the services reported.
-    void SetHookState(uint8_t state);
-    void DrawLinkStateIcon(LinkStateImage image, int icon);
-    void HideLinkStateIcon(LinkStateImage image);
-    void UpdateMenusForLinkState();
-    void UpdateServiceMenus();
     QTimer Relogio; // 500 ms: clock
     // ---- the parts that carry the menus' commands out: files, monitoring windows and their layout,
     // the image's read and write, the exchange utilities, the monitoring windows' hosts.
@@ -245,7 +257,6 @@ private:
     void ApplyStartSettings();
     // Shows the settings dialog modally; true when it was closed with an accepted OK.
     bool RunSettingsDialog();
-    void ShowModelAndStationPanels();
     // A start-up message about a file (GMss `number`, "%1" the file's full name).
     QString FileMessage(int number, const QString& fileName) const;
     // A start-up message about a database, then what the database itself said in a detail line.
@@ -253,12 +264,8 @@ private:
     // Names a damaged language file and reads `shippedCopy` in its place for this run (a language list
     // without a copy is only named).
     void ReadShippedLanguageFile(const QString& relative, const QString& shippedCopy);
-    // A menu item enabled for the link's state (a wish kept as "linkEnabled" while it is not built).
-    void SetItemEnabled(const char* name, bool enabled);
     QToolButton* ToolButton(const char* name) const;
     QLabel* StatusImage(LinkStateImage image) const;
-    // The remote link's image in the tool bar (icon 45).
-    void ShowInternetImage(bool shown);
 
     // ---- the parts of the menus' commands, made once the MDI area, the menus and the status bar are.
     void CreateFileAndWindowParts();
@@ -290,7 +297,7 @@ private:
     std::unique_ptr<CallAccountingService> accounting_;
     QLabel* callRecordFailures_ = nullptr;
     QtFileDialogs qtFileDialogs_{this};
-    FileDialogs* fileDialogs_ = &qtFileDialogs_;
+    ReplaceableFileDialogs fileDialogs_{qtFileDialogs_};
     std::unique_ptr<QtLinkNotices> notices_;
     std::unique_ptr<ConfigFiles> files_;
     std::unique_ptr<E2promTransfer> transfer_;

@@ -12,7 +12,6 @@
 #include "network/ServerWaitWindow.h"
 #include "shell/MainWindowAccountCodesHost.h"
 #include "shell/MainWindowBillingTransfers.h"
-#include "shell/MainWindowNetMessages.h"
 #include "shell/MainWindowServices.h"
 #include "shell/MainWindowSockets.h"
 #include "shell/TMainForm.h"
@@ -31,7 +30,8 @@ void TMainForm::CreateCallAccounting() {
         .prompts = prompts_,
         .clients = networkPart_->Sockets().Billing(),
         .window = this,
-        .lang = [this] { return static_cast<const LangText*>(langText_.get()); },
+        .lang =
+            [this] { return langText_->IsOpen() ? static_cast<const LangText*>(langText_.get()) : nullptr; },
         .runModal = [this](QDialog& dialog) { return RunModal(dialog); },
         .modemMode = [this] { return linkControl_ && linkControl_->ModemMode(); },
         .remoteIdByte = [this] { return dispatcher_ ? dispatcher_->command51Byte : 255u; },
@@ -65,15 +65,11 @@ void TMainForm::CreateCallAccounting() {
 
 void TMainForm::CreateBillingTransfers() {
     billingTransfers_ = std::make_unique<MainWindowBillingTransfers>(MainWindowBillingTransfers::Parts{
-        .network = networkPart_->Service(),
+        .network = *networkPart_,
         .accounting = *accounting_,
         .config = config_,
         .folder = folder_,
-        .serverWait = networkPart_->ServerWait(),
-        .lookupBillingRight = [this](int station) { return networkPart_->LookupBillingRight(station); },
-        .lookupPrivilege = [this](int station) { return networkPart_->LookupPrivilege(station); },
-        .showError = [this](const QString& text) { networkPart_->NetMessages().ShowError(text); },
-        .texts = [this](int number, int section) { return shell_->GetLangText(number, section); },
+        .texts = *shell_,
     });
 }
 
@@ -94,7 +90,7 @@ void TMainForm::RegisterAccountCodes() {
         .database = database_,
         .config = config_,
         .prompts = prompts_,
-        .lang = [this]() -> const LangText& { return Lang(); },
+        .lang = *langText_,
         .services = Services(),
         .queueFacilityCommand =
             [this](uint8_t command, const QByteArray& data, uint32_t tag) {

@@ -1,15 +1,11 @@
 // The main window's side of the link to the exchange: the link's control and the link's view of the
 // window made from the window's parts, the menus, status images and hook key that show the link's
 // state, and the configuration saved when the link closes.
-#include "config/ConfigFiles.h"
 #include "link/ConsoleNetwork.h"
 #include "link/E2promTransfer.h"
 #include "link/PabxDispatcher.h"
 #include "link/PabxLink.h"
-#include "network/ConsoleNetworkService.h"
-#include "network/NetworkStation.h"
 #include "shell/MainWindowLinkControl.h"
-#include "shell/MainWindowSockets.h"
 #include "shell/MainWindowVoiceMessages.h"
 #include "shell/QtLinkNotices.h"
 #include "shell/TMainForm.h"
@@ -77,24 +73,15 @@ void TMainForm::CreateLinkControl() {
         .prompts = prompts_,
         .notices = *notices_,
         .texts = *shell_,
-        .lang = [this]() -> const LangText& { return *langText_; },
+        .lang = *langText_,
         .dispatcher = *dispatcher_,
         .transfer = *transfer_,
         .transfers = {*transfer_, voiceMessages_->Windows()},
         .sockets = networkPart_->Sockets(),
         .networkService = networkPart_->Service(),
-        .network = [this]() -> ConsoleNetwork& { return networkPart_->Network(); },
-        .setItemEnabled = [this](const char* item, bool enabled) { SetItemEnabled(item, enabled); },
+        .network = *networkPart_,
+        .chrome = *this,
         .updateFlashLoadMenu = [this] { flashLoader_->UpdateFlashLoadMenu(); },
-        .linkDownMenus = [this] { UpdateMenusForLinkState(); },
-        .updateServiceMenus = [this] { UpdateServiceMenus(); },
-        .showStationPanels = [this] { ShowModelAndStationPanels(); },
-        .clearStationPanels =
-            [this] {
-                statusPanels_[0]->setText(settings_.ModelName());
-                statusPanels_[1]->clear();
-            },
-        .closeNetworkDatabase = [this] { networkPart_->CloseNetworkDatabase(); },
         .showViewsAtLinkUp =
             [this](bool redraw) {
                 consolePart_->Console().RefreshHuntGroupBoards();
@@ -120,30 +107,27 @@ void TMainForm::CreateShellServices() {
     shell_ = std::make_unique<MainWindowShellServices>(MainWindowShellServices::Parts{
         .settings = settings_,
         .tray = *tray_,
-        .facilities = [this]() -> FacilityQueue& { return consolePart_->Facilities(); },
+        .console = *consolePart_,
         .services = Services(),
-        .linkControl = [this] { return linkControl_.get(); },
-        .dispatcher = [this]() -> PabxDispatcher& { return *dispatcher_; },
-        .network = [this]() -> MainWindowNetwork& { return *networkPart_; },
-        .consoleNetwork = [this]() -> ConsoleNetwork& { return networkPart_->Network(); },
-        .post = [this] { return Post(); },
-        .messages = [this] { return Mensagens(); },
-        .ringForm = [this](bool make) { return make ? RingForm() : ringForm_.get(); },
-        .setHookState = [this](uint8_t state) { SetHookState(state); },
-        .drawLinkStateIcon = [this](LinkStateImage image, int icon) { DrawLinkStateIcon(image, icon); },
-        .hideLinkStateIcon = [this](LinkStateImage image) { HideLinkStateIcon(image); },
-        .updateMenusForLinkState = [this] { UpdateMenusForLinkState(); },
-        .updateServiceMenus = [this] { UpdateServiceMenus(); },
-        .setItemEnabled = [this](const char* item, bool enabled) { SetItemEnabled(item, enabled); },
+        .noticeWindows = *this,
+        .chrome = *this,
         .restauraTela = [this] { exchangeUtilities_->RestauraTela1Click(); },
     });
 }
 
-void TMainForm::ShowModelAndStationPanels() {
-    statusPanels_[0]->setText(settings_.ModelName());
+void TMainForm::ShowStationPanels(bool shown) {
+    statusPanels_[kModelPanel]->setText(settings_.ModelName());
+    if (!shown) {
+        statusPanels_[kStationPanel]->clear();
+        return;
+    }
     const TIniFile ini(StationSettings::FileName(folder_));
-    statusPanels_[1]->setText(QStringLiteral("R. ") +
-                              ini.ReadString(QStringLiteral("Cfg"), QStringLiteral("id"), QString()));
+    statusPanels_[kStationPanel]->setText(
+        QStringLiteral("R. ") + ini.ReadString(QStringLiteral("Cfg"), QStringLiteral("id"), QString()));
+}
+
+void TMainForm::HideSoftKeys() {
+    panel2_->setVisible(false);
 }
 
 // ---- the hook key ------------------------------------------------------------------------------------
@@ -254,10 +238,10 @@ void TMainForm::CreateFlashLoader() {
         .link = *linkControl_,
         .transfer = *transfer_,
         .services = Services(),
-        .lang = [this]() -> const LangText& { return *langText_; },
-        .files = [this]() -> FileDialogs& { return Files(); },
+        .lang = *langText_,
+        .files = fileDialogs_,
         .serialMaster = [this] { return IsSerialMaster(); },
-        .setItemEnabled = [this](const char* item, bool enabled) { SetItemEnabled(item, enabled); },
+        .chrome = *this,
         .startupMessages = [this] { exchangeUtilities_->Mensagenspartida1Click(); },
         .window = this,
     });

@@ -1,29 +1,16 @@
 // The main window's side of the console network: its network part made from the window's named parts,
 // the remote-link window's menu item, and the network station's view of the window for its station
 // table (the login window).
-#include "link/E2promTransfer.h"
-#include "link/PabxLink.h"
 #include "link/ShellServices.h"
-#include "network/ConsoleNetworkService.h"
 #include "network/TSenhaNetDB.h"
-#include "settings/ProgramName.h"
-#include "shell/MainWindowLinkControl.h"
 #include "shell/NetworkStationHost.h"
 #include "shell/QtLinkNotices.h"
 #include "shell/TMainForm.h"
 
 #include <QAction>
-#include <QLabel>
 #include <QLineEdit>
 
 namespace rudavi {
-
-namespace {
-
-// The status bar's panel of the station's network role.
-constexpr int kRolePanel = 2;
-
-} // namespace
 
 // ---- NetworkStationHost ----------------------------------------------------------------------------
 
@@ -32,7 +19,7 @@ PabxLink* NetworkStationHost::CurrentLink() {
 }
 
 bool NetworkStationHost::RunLoginWindow(QString& user, QString& password) {
-    TSenhaNetDB window(parts_.lang(), user, parts_.window);
+    TSenhaNetDB window(parts_.lang, user, parts_.window);
     if (parts_.runModal(window) != QDialog::Accepted) return false;
     user = window.User();
     password = window.Password();
@@ -55,37 +42,17 @@ void TMainForm::CreateConsoleNetwork() {
         .notices = *notices_,
         .texts = *shell_,
         .shell = *shell_,
-        .lang = [this]() -> const LangText& { return *langText_; },
-        // The wait for the server station's texts.
-        // lang-texts: GMss 2, 44
-        .text =
-            [this](int number, LangSection section) {
-                return langText_ ? langText_->GetLangText(number, section) : QString();
-            },
+        .lang = *langText_,
         .runModal = [this](QDialog& dialog) { return RunModal(dialog); },
-        .facilities = [this]() -> FacilityQueue& { return consolePart_->Facilities(); },
+        .console = *consolePart_,
         .voiceMessages = voiceMessages_->Windows(),
         .window = this,
-        .dispatcher = [this] { return dispatcher_.get(); },
-        .transfer = [this]() -> E2promTransfer& { return *transfer_; },
-        .clientLink = [this]() -> PabxLink& { return linkControl_->ClientStationLink(); },
-        .finishLinkUp = [this] { linkControl_->FinishLinkUp(true); },
-        .setOpenLinkMenuEnabled = [this](bool enabled) { linkControl_->SetOpenLinkMenuEnabled(enabled); },
-        .setStatusPanelText = [this](int panel, const QString& text) { SetStatusPanelText(panel, text); },
-        .showInternetImage = [this](bool shown) { ShowInternetImage(shown); },
-        .ringForm = [this]() -> const TRingForm* { return ringForm_.get(); },
-        .errorNotice = [this] { return MsgErro(); },
+        .chrome = *this,
+        .noticeWindows = *this,
         .saveOpenWindowPositions = [this] { views_->SaveOpenWindowPositions(false); },
         .refreshHuntGroupBoards = [this] { consolePart_->Console().RefreshHuntGroupBoards(); },
         .redrawMonitoring = [this] { views_->SaveAllWindowPositions(true); },
-        .showRole =
-            [this](const QString& role) {
-                statusPanels_[kRolePanel]->setText(role);
-                FitStatusPanels();
-            },
-        .setTrayHint = [this](const QString& hint) { tray_->SetHint(hint); },
-        .setItemEnabled = [this](const char* item, bool enabled) { SetItemEnabled(item, enabled); },
-        .hideSoftKeys = [this] { panel2_->setVisible(false); },
+        .tray = *tray_,
     });
 }
 

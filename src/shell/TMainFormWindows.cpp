@@ -5,7 +5,6 @@
 #include "billing/CallAccountingService.h"
 #include "config/Prompts.h"
 #include "editors/TTroncoFeixe.h"
-#include "link/ConsoleNetwork.h"
 #include "link/MonitoringWindow.h"
 #include "link/PabxLink.h"
 #include "report/TRelat.h"
@@ -20,10 +19,8 @@
 #include "shell/MainWindowServices.h"
 #include "shell/MainWindowViews.h"
 #include "shell/TMainForm.h"
-#include "shell/TTextReport.h"
 
 #include <QAction>
-#include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenu>
 
@@ -32,8 +29,6 @@
 namespace rudavi {
 
 namespace {
-
-constexpr int kFileNamePanel = 4;
 
 // Menu items that open a window of another subsystem, with the window.
 struct ViewItem {
@@ -73,7 +68,6 @@ constexpr ReportItem kReportItems[] = {
 // ---- menus ----------------------------------------------------------------------------------------
 
 void TMainForm::CreateFileAndWindowParts() {
-    const auto setItemEnabled = [this](const char* item, bool enabled) { SetItemEnabled(item, enabled); };
     const auto serialMaster = [this] { return IsSerialMaster(); };
     configFiles_ = std::make_unique<MainWindowConfigFiles>(MainWindowConfigFiles::Parts{
         .config = config_,
@@ -82,15 +76,14 @@ void TMainForm::CreateFileAndWindowParts() {
         .state = state_,
         .prompts = prompts_,
         .services = Services(),
-        .lang = [this]() -> const LangText& { return *langText_; },
-        .fileDialogs = [this]() -> FileDialogs& { return Files(); },
+        .lang = *langText_,
+        .fileDialogs = fileDialogs_,
         .serialMaster = serialMaster,
         .menuCaption = [this](const char* item) { return MenuItem(QString::fromLatin1(item))->text(); },
-        .showFileName = [this](const QString& name) { statusPanels_[kFileNamePanel]->setText(name); },
         .refreshHuntGroupBoards = [this] { consolePart_->Console().RefreshHuntGroupBoards(); },
         .saveAllWindowPositions =
             [this](bool rebuildBoards) { views_->SaveAllWindowPositions(rebuildBoards); },
-        .setItemEnabled = setItemEnabled,
+        .chrome = *this,
     });
     views_ = std::make_unique<MainWindowViews>(MainWindowViews::Parts{
         .folder = folder_,
@@ -100,18 +93,18 @@ void TMainForm::CreateFileAndWindowParts() {
         .mdiArea = *mdiArea_,
         .services = Services(),
         .serialMaster = serialMaster,
-        .modemMode = [this] { return linkControl_ && linkControl_->ModemMode(); },
+        .linkControl = *linkControl_,
         .restoreScreen = [this] { exchangeUtilities_->RestauraTela1Click(); },
-        .setItemEnabled = setItemEnabled,
-        .keyFilter = [this] { return consolePart_->KeyFilter(); },
+        .chrome = *this,
+        .console = *consolePart_,
     });
     imageCommands_ = std::make_unique<MainWindowImageCommands>(MainWindowImageCommands::Parts{
         .settings = settings_,
         .flags = flags_,
         .transfer = *transfer_,
         .link = *linkControl_,
-        .password = [this]() -> PasswordPrompt& { return consolePart_->Password(); },
-        .network = [this]() -> ConsoleNetwork& { return networkPart_->Network(); },
+        .console = *consolePart_,
+        .network = *networkPart_,
         .window = *this,
         .prompts = prompts_,
         .services = Services(),
@@ -126,8 +119,8 @@ void TMainForm::CreateFileAndWindowParts() {
         .factory = windowFactory_,
         .console = consolePart_->Console(),
         .services = Services(),
-        .network = [this]() -> ConsoleNetwork& { return networkPart_->Network(); },
-        .messagesWindow = [this]() -> QWidget* { return Mensagens(); },
+        .network = *networkPart_,
+        .noticeWindows = *this,
         .headsetItem = *actions_.at(QStringLiteral("FonedeCabeca1")),
         .window = *this,
     });
@@ -293,8 +286,8 @@ void TMainForm::RegisterReportWindow() {
         // The report window's texts; its sections name theirs where they are written.
         // lang-texts: Menu 10..15, 105, Relat 137
         .services = Services(),
-        .keys = [this]() -> AttendantKeys& { return consolePart_->Keys(); },
-        .reportClosed = [this] { SetItemEnabled("Relatrios1", true); },
+        .console = *consolePart_,
+        .chrome = *this,
     });
     windowFactory_.RegisterReportWindow([this] { return new TRelat(*reportHost_); });
 }

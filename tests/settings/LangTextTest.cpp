@@ -49,6 +49,24 @@ TEST_F(LangTextTest, MissingFilesSectionsAndKeysGiveTheEmptyText) {
     EXPECT_EQ(texts.GetLangText(1, 39), "");
 }
 
+// The main window makes its holder before the language is chosen, and opens the file at start in the
+// folder as it is then: a damaged language file is read from its shipped copy.
+TEST_F(LangTextTest, AHolderMadeBeforeTheLanguageIsEmptyUntilOpenedInTheFolderAsItIsThen) {
+    Put("ini/lang_por.ini", "[GMss]\n1=danificado\n");
+    Put("shipped/lang_por.ini", "[GMss]\n1=&Ok\n");
+    LangText texts(folder_);
+    EXPECT_FALSE(texts.IsOpen());
+    EXPECT_EQ(texts.GetLangText(1, LangSection::GMss), "");
+    EXPECT_EQ(texts.ConversionQuestion(), "");
+
+    ProgramFolder folder = folder_;
+    folder.ReadInstead(QStringLiteral("ini/lang_por.ini"),
+                       folder_.FilePath(QStringLiteral("shipped/lang_por.ini")));
+    texts.OpenLanguageFile(folder, 0);
+    EXPECT_TRUE(texts.IsOpen());
+    EXPECT_EQ(texts.GetLangText(1, LangSection::GMss), "&Ok");
+}
+
 TEST_F(LangTextTest, ALanguageWithoutAnEntryUsesThePortugueseFile) {
     Put("ini/lang.ini", "[LangFile]\n1=lang_eng.ini\n");
     Put("ini/lang_por.ini", "[GMss]\n1=por\n");
