@@ -23,6 +23,10 @@ constexpr uint8_t kNetMsgStartNotice = 12;  // the exchange has started again (i
 constexpr uint8_t kNetMsgIdentity = 13;     // the station's identity text
 constexpr uint8_t kNetMsgResync = 14;       // a console asks for the whole connect sequence again
 constexpr uint8_t kNetMsgBringToFront = 15; // the operator is called to the ring notice
+// Two types that no station sends today and that both ends treat as one more relay of the exchange's
+// frames (a console's command to the server, the exchange's frame to the consoles), as they do type 2.
+constexpr uint8_t kNetMsgRelayReserved10 = 10;
+constexpr uint8_t kNetMsgRelayReserved16 = 16;
 
 // Types 0..16 have a handler; a frame of a higher type is not the network's.
 constexpr int kNetMsgTypeCount = 17;

@@ -50,8 +50,6 @@ QStringList AllowedBillingHosts(const QString& setting);
 class BillingClientServer : public QObject, public BillingClients {
     Q_OBJECT
 public:
-    static constexpr uint8_t kRecordOutputCommand = 25;
-
     BillingClientServer(BillingClientHost& host, std::function<bool(const QHostAddress&)> peerAllowed,
                         QObject* parent = nullptr);
     ~BillingClientServer() override;

@@ -44,8 +44,8 @@ NetMessageHandlers::NetMessageHandlers(ConsoleNetworkService& network, NetMessag
     auto& server = network_.ServerMessageTable;
     server[kNetMsgRegister] = entry(&NetMessageHandlers::OnRegister);
     server[kNetMsgLeave] = entry(&NetMessageHandlers::OnLeave);
-    for (uint8_t type : {kNetMsgPabxCommand, kNetMsgWelcome, kNetMsgBusy, uint8_t(10), kNetMsgRefreshPa,
-                         kNetMsgStartNotice, uint8_t(16)})
+    for (uint8_t type : {kNetMsgPabxCommand, kNetMsgWelcome, kNetMsgBusy, kNetMsgRelayReserved10,
+                         kNetMsgRefreshPa, kNetMsgStartNotice, kNetMsgRelayReserved16})
         server[type] = entry(&NetMessageHandlers::OnPabxCommandRelay);
     server[kNetMsgProceed] = entry(&NetMessageHandlers::OnCommandText);
     server[kNetMsgRefresh] = entry(&NetMessageHandlers::OnRefreshRequest);
@@ -54,8 +54,8 @@ NetMessageHandlers::NetMessageHandlers(ConsoleNetworkService& network, NetMessag
     server[kNetMsgBringToFront] = entry(&NetMessageHandlers::OnBringToFront);
 
     auto& client = network_.ClientMessageTable;
-    for (uint8_t type : {kNetMsgRegister, kNetMsgPabxCommand, uint8_t(10), kNetMsgStartNotice, kNetMsgResync,
-                         kNetMsgBringToFront, uint8_t(16)})
+    for (uint8_t type : {kNetMsgRegister, kNetMsgPabxCommand, kNetMsgRelayReserved10, kNetMsgStartNotice,
+                         kNetMsgResync, kNetMsgBringToFront, kNetMsgRelayReserved16})
         client[type] = entry(&NetMessageHandlers::OnRelayedPabxFrame);
     client[kNetMsgLeave] = entry(&NetMessageHandlers::OnLeaveOrder);
     client[kNetMsgWelcome] = entry(&NetMessageHandlers::OnWelcome);

@@ -62,6 +62,8 @@ public:
     std::array<int32_t, kFunctionKeyCount> Btts = kDefaultBtts;
     // 1 = this PC is the server station, wired to the exchange; 0 = a client station of the network.
     uint8_t SerialMaster = 0;
+    // This PC is wired to the exchange: the server station of the network, or a station alone.
+    bool IsServerStation() const { return SerialMaster != 0; }
 
     bool operator==(const StationSettings&) const = default;
 

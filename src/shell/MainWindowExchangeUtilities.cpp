@@ -37,7 +37,7 @@ void MainWindowExchangeUtilities::OpenListeningLink(
 
 void MainWindowExchangeUtilities::Mensagenspartida1Click() {
     // Listens for the exchange's start-up report without a link-up.
-    if (parts_.settings.SerialMaster != 0 && !parts_.link.Link())
+    if (parts_.settings.IsServerStation() && !parts_.link.Link())
         OpenListeningLink(&MainWindowLinkControl::FailureText);
     parts_.shell.ShowPostWindow();
 }
@@ -75,7 +75,7 @@ void MainWindowExchangeUtilities::RestauraTela1Click() {
     // On line only, and silently: the monitoring commands run it after opening their windows.
     PabxLink* link = parts_.link.Link();
     if (!link || link->onLine != 1) return;
-    if (parts_.settings.SerialMaster != 0)
+    if (parts_.settings.IsServerStation())
         SendToPabx(link, kCmdStatusRequest, {});
     else
         // A client station asks its server station, which holds the line, for the state again.

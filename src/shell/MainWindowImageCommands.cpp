@@ -23,7 +23,7 @@ Q_LOGGING_CATEGORY(lcImageCommands, "rudavi.main.image")
 }
 
 void MainWindowImageCommands::LConfigurao1Click() {
-    if (parts_.settings.SerialMaster != 0)
+    if (parts_.settings.IsServerStation())
         parts_.transfer.StartE2promRead();
     else if (PabxLink* link = parts_.link.Link())
         // The server station holds the line: it relays the read and sends the image on.
@@ -37,7 +37,7 @@ void MainWindowImageCommands::Gravaconfigurao1Click() {
 
 // lang-texts: LeGrava 7, 33, 34
 void MainWindowImageCommands::WriteImageToExchange() {
-    if (parts_.settings.SerialMaster != 0) {
+    if (parts_.settings.IsServerStation()) {
         TransferFlags& flags = parts_.flags;
         const auto refuse = [this](int text, const char* why) {
             qCWarning(lcImageCommands) << "configuration write not started:" << why;

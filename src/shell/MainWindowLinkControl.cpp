@@ -82,7 +82,7 @@ void MainWindowLinkControl::Shutdown() {
 }
 
 bool MainWindowLinkControl::IsSerialMaster() const {
-    return parts_.settings.SerialMaster != 0;
+    return parts_.settings.IsServerStation();
 }
 
 int MainWindowLinkControl::ExtensionCount() const {

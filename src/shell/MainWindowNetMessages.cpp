@@ -163,7 +163,7 @@ void MainWindowNetMessages::CloseServerWait() {
 // ---- the remote link -----------------------------------------------------------------------------------
 
 bool MainWindowNetMessages::IsServerStation() const {
-    return parts_.settings.SerialMaster != 0;
+    return parts_.settings.IsServerStation();
 }
 
 // lang-texts: GMss 55, 56, 57, Net 2

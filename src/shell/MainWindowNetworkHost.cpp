@@ -15,7 +15,7 @@ bool MainWindowNetworkHost::NetworkOn() const {
     return parts_.settings.Rede;
 }
 bool MainWindowNetworkHost::IsServerStation() const {
-    return parts_.settings.SerialMaster != 0;
+    return parts_.settings.IsServerStation();
 }
 const PabxLink* MainWindowNetworkHost::Link() const {
     return parts_.shell.CurrentLink();

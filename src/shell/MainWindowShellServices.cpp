@@ -148,7 +148,7 @@ QString MainWindowShellServices::GetLangText(int number, int section) const {
 // ---- E2promTransferHost ---------------------------------------------------------------------------
 
 bool MainWindowShellServices::IsSerialMaster() const {
-    return parts_.settings.SerialMaster != 0;
+    return parts_.settings.IsServerStation();
 }
 
 bool MainWindowShellServices::ModemMode() const {

@@ -208,7 +208,7 @@ void MainWindowSockets::GreetBillingClients() {
 
 void MainWindowSockets::ApplyBillingServerSettings(const StationSettings& settings) {
     BillingClientServer& billing = Billing();
-    if (settings.SerialMaster != 0 && settings.Rede && settings.Tarifador) {
+    if (settings.IsServerStation() && settings.Rede && settings.Tarifador) {
         const int port = settings.PortaTarifador.toInt();
         if (billing.Active() && billing.Port() != port) billing.Close();
         if (!billing.Active()) OpenBillingServer(port);
@@ -223,7 +223,7 @@ bool MainWindowSockets::ExchangeOnLine() const {
 }
 
 bool MainWindowSockets::IsServerStation() const {
-    return parts_.settings.SerialMaster != 0;
+    return parts_.settings.IsServerStation();
 }
 
 bool MainWindowSockets::ServiceOn() const {

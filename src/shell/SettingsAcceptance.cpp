@@ -96,7 +96,7 @@ SettingsAcceptance::Outcome SettingsAcceptance::Accept(StationSettings entry, bo
         SendToPabx(link, kCmdCallRecordOutput, QByteArray(1, wantsRecords ? 1 : 0));
     }
 
-    if (settings.SerialMaster) {
+    if (settings.IsServerStation()) {
         host_.CloseConsoleClient();
         if (!settings.Rede) {
             host_.CloseConsoleServer();

@@ -327,7 +327,7 @@ void TCfg_Ini::FormShow() {
                        .ReadString(QStringLiteral("CFG"), QStringLiteral("id"), QStringLiteral("9")));
     colorsChanged_ = false;
     const bool offLine = OffLine();
-    const bool master = settings.SerialMaster != 0;
+    const bool master = settings.IsServerStation();
     Button4->setEnabled(master && !host_.ModemMode() && offLine);
     Client->setEnabled(offLine);
     Server->setEnabled(offLine);

@@ -210,7 +210,7 @@ public:
     void ShowStationPanels(bool shown) override;
 
     // This PC is wired to the exchange (the server station).
-    bool IsSerialMaster() const { return settings_.SerialMaster != 0; }
+    bool IsSerialMaster() const { return settings_.IsServerStation(); }
     QTimer Relogio; // 500 ms: clock
     // ---- the parts that carry the menus' commands out: files, monitoring windows and their layout,
     // the image's read and write, the exchange utilities, the monitoring windows' hosts.
