@@ -2,7 +2,8 @@
 // "ini/lang_por.ini" of a program folder (files copied from an old installation arrive in any encoding
 // and any state). Every reader of the settings takes them; the editor of the file keeps every byte of a
 // file it does not change; whatever the station's, the modem's and the network's settings load as, they
-// save and load back the same; and the language texts, the language list and the splash text are read.
+// save and load back the same; the language texts, the language list and the splash text are read; and
+// the start's checks of the two files say what the readers make of them.
 // The file names "ini/lang.ini" gives each language are the installation's own: a name that leads out of
 // "ini/" is not opened here, so that a name of a device cannot stall the run.
 #include "FuzzSupport.h"
@@ -16,6 +17,7 @@
 #include "settings/StationSettings.h"
 #include "settings/TIniFile.h"
 #include "settings/WindowLayoutSettings.h"
+#include "shell/StartupFileChecks.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,6 +60,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const char* name : {"ini/rudavi.ini", "ini/lang.ini", "ini/lang_por.ini"})
         WriteFile(folder.FilePath(QString::fromLatin1(name)), bytes);
 
+    // The start's checks of the settings file and the language file: a file that is there is readable or
+    // damaged, never missing; a language file the check passes holds texts; the text of a damaged one names
+    // the file.
+    const SettingsFileState settingsState = InspectSettingsFile(settingsPath);
+    Check(settingsState == SettingsFileState::Readable || settingsState == SettingsFileState::Damaged);
+    const QString languagePath = folder.FilePath(QStringLiteral("ini/lang_por.ini"));
+    const SettingsFileState languageState = InspectLanguageFile(languagePath);
+    Check(languageState == SettingsFileState::Damaged ||
+          (languageState == SettingsFileState::Readable && settingsState == SettingsFileState::Readable));
+    if (languageState == SettingsFileState::Damaged)
+        Check(DamagedLanguageFileText(languagePath).contains(languagePath));
+
     // The editor keeps a file it does not change byte for byte (once in UTF-8).
     const QByteArray utf8 = IniBytesToUtf8(bytes);
     Check(IsValidUtf8(utf8));
@@ -69,8 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     StationSettings::StartupModelCode(settingsFile);
     for (const QString& section : settingsFile.ReadSections())
         for (const QString& key : settingsFile.ReadSection(section)) {
-            settingsFile.ReadInteger(section, key, 0);
-            settingsFile.ReadBool(section, key, false);
+            // Read once; ReadInteger and ReadBool take the text through the same conversion.
+            int value = 0;
+            TIniFile::ParseInteger(settingsFile.ReadString(section, key, {}), &value);
         }
     const StationSettings station = LoadStation(settingsPath);
     const ModemSettings modem = ModemSettings::Load(settingsFile);
