@@ -2,7 +2,7 @@
 // "ini/lang_por.ini" of a program folder (files copied from an old installation arrive in any encoding
 // and any state). Every reader of the settings takes them; the editor of the file keeps every byte of a
 // file it does not change; whatever the station's, the modem's and the network's settings load as, they
-// save and load back the same; the language texts, the language list and the splash text are read; and
+// save and load back the same; language texts, the language list and the splash text are read; and
 // the start's checks of the two files say what the readers make of them.
 // The file names "ini/lang.ini" gives each language are the installation's own: a name that leads out of
 // "ini/" is not opened here, so that a name of a device cannot stall the run.
@@ -106,8 +106,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         LangText::LanguageFileLocale(folder, fileName);
         if (fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\'))) continue;
         LangText texts(folder, number);
-        for (int section = -1; section <= 39; ++section)
-            for (int key : {0, 1, 7, 53}) texts.GetLangText(key, section);
+        // A few sections, the first, the last and those beyond: each text looks the language list up
+        // again, which would make every section's most of each input.
+        for (int section : {-1, 0, 1, 20, 39, 40})
+            for (int key : {0, 7, 53}) texts.GetLangText(key, section);
     }
     if (!LangText::LanguageFileName(folder, language).contains(QLatin1Char('/')) &&
         !LangText::LanguageFileName(folder, language).contains(QLatin1Char('\\')))

@@ -120,6 +120,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static int argc = 1;
     static char name[] = "fuzz_network_handlers";
     static char* argv[] = {name, nullptr};
+    // The stations' program folders are temporary folders: in memory, where the image file's writes,
+    // which wait for the disk, cost nothing.
+    static const bool inMemory = [] {
+        return qputenv("TMPDIR", fuzz::FuzzFolder(QStringLiteral("fuzz_network_handlers")).toLocal8Bit());
+    }();
+    (void)inMemory;
     static QCoreApplication app(argc, argv);
     static const QString billingFolder = BillingFolder();
     static const bool quiet = [] {
