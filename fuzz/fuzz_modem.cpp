@@ -173,5 +173,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     host.link.reset();
     QCoreApplication::processEvents();
+    // What a closed port leaves to the event loop to delete (its event thread's notifier, which holds the
+    // thread's descriptors): processEvents outside a running loop leaves that to a loop that never comes.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;
 }
