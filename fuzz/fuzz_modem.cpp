@@ -164,7 +164,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         else
             line.port.ClearBuffers();
         Check(modem.ModemReply.size() <= ModemConnection::kReplyLimit);
-        Check(modem.ModemFrameBuffer.size() <= ModemConnection::kFrameBufferLimit + 1);
+        Check(modem.ModemFrameBuffer.size() <= ModemConnection::kFrameBufferLimit);
         // A link comes up only for an identification frame whose bytes sum to nothing.
         if (host.linksMade != linksBefore) Check(!modem.ModemConnected && host.link);
         if ((flags >> 3) & (1 << (length % 5))) timer.Fire();
