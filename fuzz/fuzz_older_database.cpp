@@ -119,11 +119,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         OlderBillingImport import(reader, folder, database, table);
         OlderImportFailure failure;
         import.CountRows(chosen, &failure);
+        // The count goes up a row at a time, and back to what the tables before had copied when a table
+        // fails (its rows are rolled back).
         qint64 last = 0;
         import.Copy(
             chosen,
             [&](qint64 copied) {
-                Check(copied > last);
+                Check(copied == last + 1 || (copied >= 0 && copied <= last));
         last = copied;
     },
             &failure);
