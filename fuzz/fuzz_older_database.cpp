@@ -116,22 +116,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         TDaoDatabase database;
         TDaoTable table;
         table.SetDatabase(&database);
-        OlderBillingImport import(reader, folder, database, table);
+        OlderBillingImport importer(reader, folder, database, table);
         OlderImportFailure failure;
-        import.CountRows(chosen, &failure);
+        importer.CountRows(chosen, &failure);
         // The count goes up a row at a time, and back to what the tables before had copied when a table
         // fails (its rows are rolled back).
         qint64 last = 0;
-        import.Copy(
+        importer.Copy(
             chosen,
             [&](qint64 copied) {
                 Check(copied == last + 1 || (copied >= 0 && copied <= last));
-        last = copied;
-    },
+                last = copied;
+            },
             &failure);
-    table.Close();
-    database.SetConnected(false);
-    reader.Close();
-}
-return 0;
+        table.Close();
+        database.SetConnected(false);
+        reader.Close();
+    }
+    return 0;
 }
