@@ -224,11 +224,11 @@ void BM_CaptureCostByMonthSize(benchmark::State& state) {
     double emptySeconds = 0, fullSeconds = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
-        if (!empty.capture->OnCallRecord(empty.last, CaptureBench::Record(i)))
+        if (empty.capture->OnCallRecord(empty.last, CaptureBench::Record(i)) != CallRecordOutcome::Taken)
             state.SkipWithError("not stored");
         emptySeconds += Seconds(t0);
         t0 = Clock::now();
-        if (!full.capture->OnCallRecord(full.last, CaptureBench::Record(i)))
+        if (full.capture->OnCallRecord(full.last, CaptureBench::Record(i)) != CallRecordOutcome::Taken)
             state.SkipWithError("not stored");
         fullSeconds += Seconds(t0);
         ++i;

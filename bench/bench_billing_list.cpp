@@ -1,38 +1,58 @@
-// The billing list window's fill against the floor of the same work without a window:
+// The billing list as the user waits for it, against a bare SQLite program doing the same work.
 //
-// - BM_BillingListFill: TBilhetagem::FillBillingList over a month of RUDAVI_BENCH_ROWS calls (default
-//   50,000), lines and totals shown, against a bare walk of the same billing query through the table
-//   component with every row made into its call-record line and dropped. Goal: "ratio" under 2. The
-//   memory: the bare walk holds the query's rows while it runs ("rows_MB", the heap the open query
-//   takes); the window holds them too while it fills, plus its lines ("lines_MB", what the shown list
-//   keeps). Goal: "mem_ratio" = (rows + lines) / rows under 2. The rows count the record blocks kept for
-//   the next open ("kept_MB") as the query's.
+// A year of RUDAVI_BENCH_ROWS calls (default 100,000; 1,000,000 is a busy site) is written into the yearly
+// billing file by the capture's own table creation, one month table each, with the traffic of an office:
+// weekdays busy from 8 to 18, Saturdays light, Sundays and nights nearly silent; June holds 8.05 % of the
+// year, January (the firm's collective holidays) 0.5 %. The path timed is the user's, from the month
+// chosen to the list shown:
+//   - the chooser's copy of the month table into the working copy (CopyBillingTable), with its index;
+//   - the filter dialog's period preset (the month's first and last call, in minutes) and its query;
+//   - the billing list window built, filled with its lines and totals, and drawn once.
+// The bare program uses the sqlite3 C API only: ATTACH the year file, INSERT INTO a table of a new file
+// SELECT the month's rows WHERE DATA BETWEEN the bounds, CREATE INDEX on DATA, then a step loop over the
+// same period in DATA order reading all eight columns as text, each row formatted into a fixed-width line,
+// with the count and the total duration the list shows.
+//
+// Counters (medians of the iterations, each iteration the window then the bare program):
+//   busy_ms / busy_bare_ms / busy_ratio   June. Goals: busy_ms under 250 at 1M rows, ratio under 2.
+//   quiet_ms / quiet_bare_ms              January. Goal: quiet_ms under 50 at 1M rows.
+//   busy_cpu_ms / busy_bare_cpu_ms / busy_cpu_ratio, quiet_cpu_ms
+//                                         the same in the thread's CPU time, which the disk's syncs and
+//                                         the other programs of a shared machine leave out.
+//   copy_ms, query_ms, list_ms            June's steps: the copy, the preset and query, the window.
+//   list_MB                               the heap the shown list of June keeps.
+#include "billing/BillingChooser.h"
+#include "billing/BillingFiles.h"
+#include "billing/BillingFilter.h"
 #include "billing/BillingQuery.h"
 #include "billing/BillingWindowHost.h"
-#include "billing/CallRecordLine.h"
 #include "billing/TBilhetagem.h"
-#include "billing/TConvBilhete.h"
 #include "config/PabxConfig.h"
 #include "config/Prompts.h"
-#include "db/DaoRecordBlocks.h"
 #include "db/SqliteStatement.h"
 #include "db/SqliteTransaction.h"
 #include "db/TDaoDatabase.h"
 #include "db/TDaoTable.h"
-#include "db/TField.h"
 #include "settings/LangText.h"
 #include "settings/ProgramFolder.h"
 #include "settings/TIniFile.h"
-#include "support/BillingTable.h"
 
 #include "BenchSupport.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLocale>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdio>
+#include <sqlite3.h>
+#include <vector>
 
 using namespace rudavi;
 
@@ -40,8 +60,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double Seconds(Clock::time_point from) {
-    return std::chrono::duration<double>(Clock::now() - from).count();
+double Milliseconds(Clock::time_point from) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
+}
+
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 class SilentPrompts : public Prompts {
@@ -58,6 +85,9 @@ public:
     explicit BenchHost(const QString& root)
         : folder_(root), lang_(folder_, 0), settings_(root + QStringLiteral("/ini/rudavi.ini")) {
         config_.SetModelLimits(72);
+        cTable.SetDatabase(&cDatabase);
+        cQuery.SetDatabase(&cDatabase);
+        bilheteT.SetDatabase(&dbBilhete);
     }
     TDaoDatabase& WorkingCopy() override { return cDatabase; }
     TDaoTable& BillingQuery() override { return cQuery; }
@@ -70,7 +100,10 @@ public:
     bool ChoosePrinter(QPrinter&, QWidget*) override { return false; }
     int RunModal(QDialog&) override { return QDialog::Rejected; }
 
+    TDaoDatabase dbBilhete;
+    TDaoTable bilheteT;
     TDaoDatabase cDatabase;
+    TDaoTable cTable;
     TDaoTable cQuery;
     TDaoDatabase database;
     SilentPrompts prompts;
@@ -82,117 +115,295 @@ private:
     PabxConfig config_;
 };
 
-// A month of calls 50 s apart, every kind of line: outgoing, incoming answered and not, night service.
-void FillMonth(TDaoDatabase& db, int rows) {
-    test::CreateBillingTable(db, QStringLiteral("TBL"));
-    SqliteTransaction transaction(db.CoreDatabase());
-    SqliteStatement insert(db.CoreDatabase(),
-                           QStringLiteral("INSERT INTO TBL VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)"));
-    const QDateTime start(QDate(2009, 3, 1), QTime(0, 0));
-    const char* const flags[] = {"--------", "------X-", "------X-", "-----X--", "----X---"};
-    for (int i = 0; i < rows; ++i) {
-        insert.Bind(0, QString::fromLatin1(flags[i % 5]));
-        insert.Bind(1, QString::number(200 + i % 64));
-        insert.Bind(2, QString::number(1 + i % 30));
-        insert.Bind(3, start.addSecs(static_cast<qint64>(i) * 2678400 / std::max(rows, 1)));
-        insert.Bind(4, QDateTime(QDate(1899, 12, 30), QTime(0, i % 60, (i / 60) % 60)));
-        insert.Bind(5, i % 3 == 0 ? 255 : i % 40);
-        insert.Bind(6, QStringLiteral("0%1").arg(30000000 + i));
-        insert.Bind(7, i % 5 == 4 ? QStringLiteral("%1").arg(i % 250, 3, 10, QLatin1Char('0'))
-                                  : QStringLiteral("---"));
-        insert.Execute();
-        insert.Reset();
+constexpr int kYear = 2009;
+constexpr int kBusyMonth = 6;
+constexpr int kQuietMonth = 1;
+
+QString MonthTable(int month) {
+    return BillingTableName(QDate(kYear, month, 1), false, 0, [](int m) {
+        return QLocale(QLocale::Portuguese, QLocale::Brazil).monthName(m, QLocale::LongFormat);
+    });
+}
+
+// The calls of one month, in DATA order: each day's share by its weekday, each call's hour by an
+// office's day (the morning and afternoon peaks), its second at random within the hour.
+std::vector<QDateTime> CallTimes(int month, int calls, QRandomGenerator& random) {
+    static constexpr double kHour[24] = {0.1, 0.05, 0.05, 0.05, 0.05, 0.1, 0.3, 1,   4,   9,   11,  10,
+                                         6,   5,    8,    10,   9,    7,   3,   1.5, 0.8, 0.5, 0.3, 0.2};
+    const QDate first(kYear, month, 1);
+    std::vector<double> dayWeight;
+    for (QDate d = first; d.month() == month; d = d.addDays(1))
+        dayWeight.push_back(d.dayOfWeek() == 7 ? 0.05 : d.dayOfWeek() == 6 ? 0.25 : 1.0);
+    double sumDays = 0, sumHours = 0;
+    for (double w : dayWeight) sumDays += w;
+    for (double w : kHour) sumHours += w;
+    std::vector<QDateTime> times;
+    times.reserve(calls);
+    while (static_cast<int>(times.size()) < calls) {
+        double pick = random.generateDouble() * sumDays;
+        int day = 0;
+        while (day + 1 < static_cast<int>(dayWeight.size()) && pick >= dayWeight[day])
+            pick -= dayWeight[day++];
+        pick = random.generateDouble() * sumHours;
+        int hour = 0;
+        while (hour < 23 && pick >= kHour[hour]) pick -= kHour[hour++];
+        const int second = random.bounded(3600);
+        times.push_back(QDateTime(first.addDays(day), QTime(hour, second / 60, second % 60)));
     }
-    transaction.Commit();
+    std::sort(times.begin(), times.end());
+    return times;
 }
 
-// The heap in use less the record blocks closed recordsets left for the next open.
-size_t HeapLessKeptBlocks() {
-    return bench::HeapInUse() - DaoRecordBlocks::Current().keptBytes;
-}
-
-void BM_BillingListFill(benchmark::State& state) {
-    // Under AddressSanitizer (scripts/test's one brief run) a fifth of the rows takes every step.
-    const int rows = bench::BenchRows(bench::kUnderAddressSanitizer ? 10000 : 50000);
-    QTemporaryDir dir;
-    BenchHost host(dir.path());
-    const QString copy = QDir(dir.path()).filePath(QStringLiteral("TMPBIL.MDB"));
-    host.cDatabase.CreateMdbFile(copy);
-    host.cDatabase.SetDatabase(copy);
-    host.cDatabase.SetConnected(true);
-    FillMonth(host.cDatabase, rows);
-    host.cDatabase.SetConnected(false);
-    const QString main = QDir(dir.path()).filePath(QStringLiteral("rudavi.mdb"));
-    host.database.CreateMdbFile(main);
-    host.database.SetDatabase(main);
-    host.cQuery.SetDatabase(&host.cDatabase);
-    SetBillingQuery(host.cQuery, QStringLiteral("TBL"), QString(), QDateTime(QDate(2009, 3, 1), QTime(0, 0)),
-                    QDateTime(QDate(2009, 3, 31), QTime(23, 59, 59)));
-
-    TBilhetagem window(host);
-    window.show();
-    double windowSeconds = 0, bareSeconds = 0;
-    double rowsBytes = 0, linesBytes = 0;
-    qint64 bareChars = 0;
-    for (auto _ : state) {
-        // The window: the lines of the last fill go first, so that each fill starts from an empty list.
-        window.HuntGroupFilter = QStringLiteral("no group"); // nothing passes: the list empties
-        window.FillBillingList();
-        window.HuntGroupFilter.clear();
-        // The lines alone: the record blocks the fill's query leaves for the next open are not lines.
-        const size_t beforeLines = HeapLessKeptBlocks();
-        auto t0 = Clock::now();
-        window.FillBillingList();
-        windowSeconds += Seconds(t0);
-        linesBytes = static_cast<double>(HeapLessKeptBlocks()) - static_cast<double>(beforeLines);
-
-        // The bare walk: the same query, each row made into its line and dropped.
-        t0 = Clock::now();
-        host.cDatabase.SetConnected(true);
-        // The blocks kept from the last close become the query's when it opens: not counted as before.
-        const size_t beforeOpen = HeapLessKeptBlocks();
-        host.cQuery.Open();
-        rowsBytes = static_cast<double>(bench::HeapInUse()) - static_cast<double>(beforeOpen);
-        TDaoTable& q = host.cQuery;
-        TField& flag = q.FieldByName(QStringLiteral("FLAG"));
-        TField& ramal = q.FieldByName(QStringLiteral("RAMAL"));
-        TField& tronco = q.FieldByName(QStringLiteral("TRONCO"));
-        TField& data = q.FieldByName(QStringLiteral("DATA"));
-        TField& duracao = q.FieldByName(QStringLiteral("DURACAO"));
-        TField& tempo = q.FieldByName(QStringLiteral("TEMPO"));
-        TField& numero = q.FieldByName(QStringLiteral("NUMERO"));
-        TField& conta = q.FieldByName(QStringLiteral("CONTA"));
-        TConvBilhete record;
-        bareChars = 0;
-        for (q.First(); !q.Eof(); q.Next()) {
-            record.FLAG = flag.AsString();
-            record.RAMAL = ramal.AsString();
-            record.TRONCO = tronco.AsString();
-            record.DATA = data.AsDateTime();
-            record.DURACAO = duracao.AsDateTime();
-            record.TEMPO = static_cast<uint8_t>(tempo.AsInteger());
-            record.NUMERO = numero.AsString();
-            record.CONTA = conta.AsString();
-            bareChars += FormatCallRecordLine(record, false).size();
+// The yearly billing file "B2009.mdb" of `folder`, its month tables made as capture makes them.
+void WriteYear(const QString& folder, int rows) {
+    const int busy = static_cast<int>(rows * 0.0805);
+    const int quiet = std::max(1, static_cast<int>(rows * 0.005));
+    int otherDays = 0;
+    for (int m = 1; m <= 12; ++m)
+        if (m != kBusyMonth && m != kQuietMonth) otherDays += QDate(kYear, m, 1).daysInMonth();
+    TDaoDatabase db;
+    const QString path = QDir(folder).filePath(BillingFileName(QDate(kYear, 1, 1), false));
+    db.CreateMdbFile(path);
+    db.SetDatabase(path);
+    db.SetConnected(true);
+    QRandomGenerator random(78);
+    for (int m = 1; m <= 12; ++m) {
+        TDaoTable table;
+        table.SetDatabase(&db);
+        OpenBillingTableForAppend(db, table, MonthTable(m));
+        table.Close();
+        const int calls = m == kBusyMonth ? busy
+                          : m == kQuietMonth
+                              ? quiet
+                              : (rows - busy - quiet) * QDate(kYear, m, 1).daysInMonth() / otherDays;
+        SqliteTransaction transaction(db.CoreDatabase());
+        SqliteStatement insert(db.CoreDatabase(),
+                               QStringLiteral("INSERT INTO %1 VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)")
+                                   .arg(db.QuotedTableName(MonthTable(m))));
+        for (const QDateTime& when : CallTimes(m, calls, random)) {
+            // Three calls in five go out; of those that come in, one in eight is not answered; a few are
+            // transferred, a few carry an account code, one in two hundred is a night-service record.
+            const int kind = random.bounded(200);
+            const bool night = kind == 0;
+            const bool incoming = !night && kind % 5 >= 3;
+            QByteArray flag("--------");
+            if (incoming) flag[6] = 'X';
+            if (night) flag[5] = 'X';
+            if (kind % 23 == 1) flag[0] = 'X';
+            const bool account = !incoming && !night && kind % 17 == 2;
+            if (account) flag[4] = 'X';
+            const int seconds =
+                std::min(3599 * 3, static_cast<int>(-std::log(1 - random.generateDouble()) * 150));
+            insert.Bind(0, QString::fromLatin1(flag));
+            insert.Bind(1, QString::number(200 + random.bounded(64)));
+            insert.Bind(2, QString::number(1 + random.bounded(16)));
+            insert.Bind(3, when);
+            insert.Bind(
+                4, QDateTime(QDate(1899, 12, 30), QTime(seconds / 3600, seconds / 60 % 60, seconds % 60)));
+            insert.Bind(5, incoming ? (random.bounded(8) == 0 ? 255 : random.bounded(40)) : 0);
+            insert.Bind(6, night ? QStringLiteral("-")
+                                 : QStringLiteral("0%1").arg(1130000000 + random.bounded(90000000)));
+            insert.Bind(7, account ? QStringLiteral("%1").arg(random.bounded(1000), 3, 10, QLatin1Char('0'))
+                                   : QStringLiteral("---"));
+            insert.Execute();
+            insert.Reset();
         }
-        q.Close();
-        host.cDatabase.SetConnected(false);
-        bareSeconds += Seconds(t0);
+        transaction.Commit();
     }
-    if (window.Lines().size() != rows) state.SkipWithError("the window did not list every call");
-    if (host.prompts.boxes != 0) state.SkipWithError("the fill reported an error");
-    const double n = static_cast<double>(state.iterations());
-    state.counters["rows"] = rows;
-    state.counters["window_ms"] = 1000 * windowSeconds / n;
-    state.counters["bare_ms"] = 1000 * bareSeconds / n;
-    state.counters["ratio"] = bareSeconds > 0 ? windowSeconds / bareSeconds : 0;
-    state.counters["rows_MB"] = rowsBytes / (1024 * 1024);
-    state.counters["lines_MB"] = linesBytes / (1024 * 1024);
-    state.counters["kept_MB"] = static_cast<double>(DaoRecordBlocks::Current().keptBytes) / (1024 * 1024);
-    state.counters["mem_ratio"] = rowsBytes > 0 ? (rowsBytes + linesBytes) / rowsBytes : 0;
-    state.counters["line_chars"] = static_cast<double>(bareChars);
+    db.SetConnected(false);
 }
-BENCHMARK(BM_BillingListFill)->Unit(benchmark::kMillisecond);
+
+// The year, written once for every benchmark of the run.
+struct Year {
+    QTemporaryDir dir;
+    int rows = 0;
+};
+
+Year& TheYear() {
+    static Year year = [] {
+        Year y;
+        y.rows = bench::BenchRows(bench::kUnderAddressSanitizer ? 20000 : 100000);
+        // The working copy is written by a query, which writes only into the program folder.
+        TDaoDatabase::SetProgramDir(y.dir.path());
+        WriteYear(y.dir.path(), y.rows);
+        return y;
+    }();
+    return year;
+}
+
+struct PathTimes {
+    double copy = 0, query = 0, list = 0;
+    double cpu = 0; // the thread's CPU time over the whole path
+    int lines = 0;
+    // The bounds the preset gave the query (to the minute, as the filter dialog's boxes hold them).
+    std::pair<QDateTime, QDateTime> period;
+    double total() const { return copy + query + list; }
+};
+
+// The user's path, as the chooser, the filter dialog and the list window walk it.
+PathTimes UserPath(BenchHost& host, const QString& folder, int month, double* listBytes = nullptr) {
+    PathTimes times;
+    bench::ReleaseFreedHeap();
+    const double cpu0 = bench::ThreadCpuSeconds();
+    auto t0 = Clock::now();
+    QString error;
+    if (!CopyBillingTable(folder, BillingFileName(QDate(kYear, 1, 1), false), MonthTable(month),
+                          host.dbBilhete, host.bilheteT, host.cDatabase, host.cTable, host.cQuery, &error))
+        host.prompts.Error(error, QString());
+    times.copy = Milliseconds(t0);
+
+    t0 = Clock::now();
+    host.cTable.Close();
+    const BillingPeriod preset =
+        ScanBillingPeriod(host.cDatabase, host.cTable.TableName(), QDateTime::currentDateTime());
+    const auto ini = ReadDateTimeTexts(PeriodDateText(preset.first), PeriodTimeText(preset.first)).value;
+    const auto fim = ReadDateTimeTexts(PeriodDateText(preset.last), PeriodTimeText(preset.last)).value;
+    const BillingFilterSql sql = BuildBillingFilterSql(BillingFilterKind::All, {});
+    host.cDatabase.SetConnected(false);
+    SetBillingQuery(host.cQuery, host.cTable.TableName(), sql.selection, ini.value_or(QDateTime()),
+                    fim.value_or(QDateTime()));
+    times.query = Milliseconds(t0);
+    times.period = {ini.value_or(QDateTime()), fim.value_or(QDateTime())};
+
+    const size_t heapBefore = bench::HeapInUse();
+    t0 = Clock::now();
+    {
+        TBilhetagem window(host);
+        window.show();
+        window.repaint();
+        times.list = Milliseconds(t0);
+        if (listBytes) *listBytes = static_cast<double>(bench::HeapInUse()) - static_cast<double>(heapBefore);
+        times.lines = window.LigTot->text().section(u' ', -1).toInt();
+    }
+    times.cpu = 1000 * (bench::ThreadCpuSeconds() - cpu0);
+    return times;
+}
+
+// The bare program: the same copy, index, walk, lines and totals with the sqlite3 C API alone.
+struct BareResult {
+    double ms = 0;
+    double cpu = 0;
+    int count = 0;
+    long long seconds = 0;
+};
+
+BareResult BareProgram(const QString& folder, int month, const std::pair<QDateTime, QDateTime>& period) {
+    BareResult result;
+    const QByteArray year = QDir(folder).filePath(BillingFileName(QDate(kYear, 1, 1), false)).toUtf8();
+    const QByteArray copy = QDir(folder).filePath(QStringLiteral("bare.db")).toUtf8();
+    const QByteArray table = MonthTable(month).toUtf8();
+    const QByteArray from = period.first.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();
+    const QByteArray to = period.second.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();
+    QFile::remove(QString::fromUtf8(copy));
+    const double cpu0 = bench::ThreadCpuSeconds();
+    const auto t0 = Clock::now();
+    sqlite3* db = nullptr;
+    sqlite3_open(copy.constData(), &db);
+    sqlite3_stmt* stmt = nullptr;
+    const std::string attach = "ATTACH '" + year.toStdString() + "' AS y";
+    sqlite3_exec(db, attach.c_str(), nullptr, nullptr, nullptr);
+    sqlite3_exec(db,
+                 "CREATE TABLE tmp (FLAG VARCHAR(8), RAMAL VARCHAR(3), TRONCO VARCHAR(2), DATA DATETIME, "
+                 "DURACAO DATETIME, TEMPO SMALLINT, NUMERO VARCHAR(20), CONTA VARCHAR(3))",
+                 nullptr, nullptr, nullptr);
+    const std::string insert =
+        "INSERT INTO tmp SELECT * FROM y.\"" + table.toStdString() + "\" WHERE DATA BETWEEN ?1 AND ?2";
+    sqlite3_prepare_v2(db, insert.c_str(), -1, &stmt, nullptr);
+    sqlite3_bind_text(stmt, 1, from.constData(), -1, SQLITE_STATIC);
+    sqlite3_bind_text(stmt, 2, to.constData(), -1, SQLITE_STATIC);
+    sqlite3_step(stmt);
+    sqlite3_finalize(stmt);
+    sqlite3_exec(db, "DETACH y", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "CREATE INDEX tmp_DATA ON tmp (DATA)", nullptr, nullptr, nullptr);
+    sqlite3_prepare_v2(db, "SELECT * FROM tmp WHERE DATA BETWEEN ?1 AND ?2 ORDER BY DATA", -1, &stmt,
+                       nullptr);
+    sqlite3_bind_text(stmt, 1, from.constData(), -1, SQLITE_STATIC);
+    sqlite3_bind_text(stmt, 2, to.constData(), -1, SQLITE_STATIC);
+    char line[160];
+    long long chars = 0;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        const char* c[8];
+        for (int i = 0; i < 8; ++i) {
+            const unsigned char* text = sqlite3_column_text(stmt, i);
+            c[i] = text ? reinterpret_cast<const char*>(text) : "";
+        }
+        // "YYYY-MM-DD HH:MM:SS": the date as dd/mm/yyyy, the minute, then the duration's time of day.
+        const char* d = c[3];
+        const char* u = std::strlen(c[4]) >= 19 ? c[4] + 11 : "00:00:00";
+        chars += std::snprintf(line, sizeof line, "%c%3s %2s %3s %.2s/%.2s/%.4s %.5s %.8s %6s %s", c[0][0],
+                               c[1], c[2], c[7], d + 8, d + 5, d, d + 11, u, c[5], c[6]);
+        result.seconds += std::atoi(u) * 3600 + std::atoi(u + 3) * 60 + std::atoi(u + 6);
+        ++result.count;
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    result.ms = Milliseconds(t0);
+    result.cpu = 1000 * (bench::ThreadCpuSeconds() - cpu0);
+    benchmark::DoNotOptimize(chars);
+    QFile::remove(QString::fromUtf8(copy));
+    return result;
+}
+
+void BM_BillingListUserPath(benchmark::State& state) {
+    Year& year = TheYear();
+    const QString folder = year.dir.path();
+    BenchHost host(folder);
+    const QString main = QDir(folder).filePath(QStringLiteral("rudavi.mdb"));
+    if (!QFile::exists(main)) host.database.CreateMdbFile(main);
+    host.database.SetDatabase(main);
+
+    std::vector<double> busy, busyBare, ratio, quiet, quietBare, copy, query, list, busyCpu, busyBareCpu,
+        cpuRatio, quietCpu;
+    double listBytes = 0;
+    int busyLines = 0, busyBareCount = 0, quietLines = 0, quietBareCount = 0;
+    for (auto _ : state) {
+        const PathTimes b = UserPath(host, folder, kBusyMonth, &listBytes);
+        const BareResult bb = BareProgram(folder, kBusyMonth, b.period);
+        const PathTimes q = UserPath(host, folder, kQuietMonth);
+        const BareResult qb = BareProgram(folder, kQuietMonth, q.period);
+        busy.push_back(b.total());
+        busyBare.push_back(bb.ms);
+        ratio.push_back(b.total() / bb.ms);
+        quiet.push_back(q.total());
+        quietBare.push_back(qb.ms);
+        busyCpu.push_back(b.cpu);
+        busyBareCpu.push_back(bb.cpu);
+        cpuRatio.push_back(b.cpu / bb.cpu);
+        quietCpu.push_back(q.cpu);
+        copy.push_back(b.copy);
+        query.push_back(b.query);
+        list.push_back(b.list);
+        busyLines = b.lines;
+        busyBareCount = bb.count;
+        quietLines = q.lines;
+        quietBareCount = qb.count;
+    }
+    if (busyLines != busyBareCount || quietLines != quietBareCount) {
+        std::fprintf(stderr, "window %d / %d calls, bare program %d / %d\n", busyLines, quietLines,
+                     busyBareCount, quietBareCount);
+        state.SkipWithError("the window and the bare program counted different calls");
+    }
+    if (host.prompts.boxes != 0) state.SkipWithError("the path reported an error");
+    state.counters["year_rows"] = year.rows;
+    state.counters["busy_calls"] = busyBareCount;
+    state.counters["quiet_calls"] = quietBareCount;
+    state.counters["busy_ms"] = Median(busy);
+    state.counters["busy_bare_ms"] = Median(busyBare);
+    state.counters["busy_ratio"] = Median(ratio);
+    state.counters["quiet_ms"] = Median(quiet);
+    state.counters["quiet_bare_ms"] = Median(quietBare);
+    state.counters["busy_cpu_ms"] = Median(busyCpu);
+    state.counters["busy_bare_cpu_ms"] = Median(busyBareCpu);
+    state.counters["busy_cpu_ratio"] = Median(cpuRatio);
+    state.counters["quiet_cpu_ms"] = Median(quietCpu);
+    state.counters["copy_ms"] = Median(copy);
+    state.counters["query_ms"] = Median(query);
+    state.counters["list_ms"] = Median(list);
+    state.counters["list_MB"] = listBytes / (1024 * 1024);
+}
+BENCHMARK(BM_BillingListUserPath)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench::kUnderAddressSanitizer ? 1 : 5);
 
 } // namespace
 

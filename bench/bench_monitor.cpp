@@ -5,9 +5,15 @@
 // through the dispatcher as the line hands them over (each list first rebuilds the hunt-group table
 // and the open group boards).
 //
-// BM_StatusListsWithEveryWindowOpen: "apply_ms" per round (the frames of both halves), against the
-// time those frames take on the line at 38400 bit/s, ten bits a byte. Goal: "share" under 0.1, printed
-// beside it as "share_goal": the windows keep up with the line with most of the PC's time to spare.
+// The windows are tiled in a grid over a large main window, so that each shows cells, and every round
+// ends with the event loop run until it is idle: the cells the round changed are drawn then, as they are
+// when the program goes back to its loop between two frames.
+//
+// BM_StatusListsWithEveryWindowOpen: "apply_ms" per round (the frames of both halves) and "paint_ms"
+// (the event loop's turn after them, which draws the changed cells: "paints" paint events per round),
+// against the time those frames take on the line at 38400 bit/s, ten bits a byte. Goal: "share" = (apply
+// + paint) / line under 0.1, printed beside it as "share_goal": the windows keep up with the line with
+// most of the PC's time to spare. Run it with --benchmark_repetitions=5: the goal holds in every run.
 #include "config/DefaultImage.h"
 #include "config/Prompts.h"
 #include "db/TDaoDatabase.h"
@@ -23,8 +29,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QLoggingCategory>
+#include <QMdiArea>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -51,6 +59,16 @@ public:
     void Warning(const QString&, const QString&) override {}
     void Error(const QString&, const QString&) override {}
     bool Question(const QString&, const QString&) override { return false; }
+};
+
+// Counts the paint events the widgets receive.
+class PaintCounter : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+    long long paints = 0;
 };
 
 void MakeStation(const QString& root) {
@@ -99,7 +117,7 @@ void BM_StatusListsWithEveryWindowOpen(benchmark::State& state) {
     SilentPrompts prompts;
     TMainForm form{ProgramFolder(dir.path()), prompts};
     form.Terminate = [] {};
-    form.resize(1280, 1024);
+    form.resize(1920, 1200);
     form.show();
     QApplication::processEvents();
     test::SinkPort port;
@@ -115,6 +133,8 @@ void BM_StatusListsWithEveryWindowOpen(benchmark::State& state) {
     form.Views().TodosFeixes1Click();
     for (int n = 0; n < kHuntGroupBoardCount; ++n) form.Views().ShowGroupExtensionsWindow(n);
     for (int n = 0; n < kTrunkGroupBoardCount; ++n) form.Views().ShowTrunkGroupTrunksWindow(n);
+    // A grid of the windows over the whole area: each window shows the first rows of its cells.
+    form.MdiArea()->tileSubWindows();
     QApplication::processEvents();
     int open = 0;
     for (MonitoringView v : {MonitoringView::Ramais, MonitoringView::Troncos, MonitoringView::Grupos,
@@ -141,9 +161,11 @@ void BM_StatusListsWithEveryWindowOpen(benchmark::State& state) {
         lineSeconds +=
             10.0 * double(AssemblePabxFrame(kStatusList, kStationAddress, data).size()) / kLineBitsPerSecond;
 
-    double applySeconds = 0;
+    double applySeconds = 0, paintSeconds = 0;
+    PaintCounter counter;
+    QApplication::instance()->installEventFilter(&counter);
     for (auto _ : state) {
-        const auto t0 = Clock::now();
+        auto t0 = Clock::now();
         for (const QByteArray& data : frames) {
             link.rxCommand = kStatusList;
             link.rxAddress = kStationAddress;
@@ -152,13 +174,20 @@ void BM_StatusListsWithEveryWindowOpen(benchmark::State& state) {
             form.Dispatcher().DispatchPabxMessage(link);
         }
         applySeconds += std::chrono::duration<double>(Clock::now() - t0).count();
+        t0 = Clock::now();
+        QApplication::processEvents();
+        paintSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
     }
+    QApplication::instance()->removeEventFilter(&counter);
     const double n = double(state.iterations());
     state.counters["frames"] = double(frames.size());
     state.counters["windows"] = open;
     state.counters["apply_ms"] = 1000 * applySeconds / n;
+    state.counters["paint_ms"] = 1000 * paintSeconds / n;
+    state.counters["paints"] = double(counter.paints) / n;
     state.counters["line_ms"] = 1000 * lineSeconds;
-    bench::ReportRatio(state, "share", lineSeconds > 0 ? (applySeconds / n) / lineSeconds : 0, 0.1);
+    bench::ReportRatio(state, "share",
+                       lineSeconds > 0 ? ((applySeconds + paintSeconds) / n) / lineSeconds : 0, 0.1);
     form.LinkControl().SetLink(nullptr);
 }
 BENCHMARK(BM_StatusListsWithEveryWindowOpen)->Unit(benchmark::kMillisecond);

@@ -7,13 +7,14 @@
 // iteration, offscreen; the figures are the processes' wall time and CPU time (user and system, from wait4)
 // over all iterations.
 //
-// Goals: the program over the minimal window under 1.2 on a warm folder and under 1.5 on a fresh one
-// (CPU time; the wall time is printed beside it). The figures are means over one run's iterations: run
-// it with --benchmark_repetitions=5 for medians.
+// The goal is against dressed_qt_window, the minimal window with the program's libraries loaded and a
+// menu bar, tool bar and status bar of the program's size drawn, and nothing else: what the program costs
+// above it is its own work at start. Goal: "cpu_over_dressed" (CPU time) under 1.1 on a warm folder and
+// under 1.25 on a fresh one. The figures are means over one run's iterations: run it with
+// --benchmark_repetitions=5 for medians.
 //
-// Beside them, for reading the figures and without a goal of its own: dressed_qt_window, the minimal
-// window with the program's libraries loaded and a menu bar, tool bar and status bar of the program's
-// size drawn, and nothing else. What the program costs above it is its own work at start.
+// Beside it, against the floor of any Qt Widgets program: "cpu_ratio" and "wall_ratio", the program
+// over the minimal window (their earlier goals, 1.2 warm and 1.5 fresh, printed beside them).
 #include "BenchSupport.h"
 
 #include <QByteArray>
@@ -119,7 +120,8 @@ void ProgramOverMinimalWindow(benchmark::State& state) {
     state.counters["minimal_ms"] = 1000 * minimalWall / iterations;
     state.counters["minimal_cpu_ms"] = 1000 * minimalCpu / iterations;
     state.counters["dressed_cpu_ms"] = 1000 * dressedCpu / iterations;
-    state.counters["cpu_over_dressed"] = dressedCpu > 0 ? programCpu / dressedCpu : 0;
+    rudavi::bench::ReportRatio(state, "cpu_over_dressed", dressedCpu > 0 ? programCpu / dressedCpu : 0,
+                               fresh ? 1.25 : 1.1);
     rudavi::bench::ReportRatio(state, "cpu_ratio", minimalCpu > 0 ? programCpu / minimalCpu : 0, goal);
     rudavi::bench::ReportRatio(state, "wall_ratio", minimalWall > 0 ? programWall / minimalWall : 0, goal);
     state.SetLabel(fresh ? "fresh folder" : "warm folder");

@@ -9,6 +9,7 @@
 #include "FuzzSupport.h"
 #include "billing/BillingFilter.h"
 #include "billing/BillingList.h"
+#include "billing/BillingListModel.h"
 #include "billing/BillingQuery.h"
 #include "billing/NumberFilter.h"
 #include "config/PabxConfig.h"
@@ -201,15 +202,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         options.withNames = groupBits & 0x80;
         options.label = QStringLiteral("Vigia");
         BillingListTotals totals;
-        int lines = 0;
+        // The lines as the list window makes them: each call kept by the list model, its line made when
+        // it is asked for.
+        BillingListModel list;
+        list.Begin(options.label);
         ReadBillingList(
             {cDatabase, cQuery, database, Image()}, options,
-            [&](QString&& line) {
-                Check(!line.isEmpty());
-                ++lines;
-            },
-            totals);
-        Check(totals.count == lines);
+            [&](const TConvBilhete& record, const QString& name) { list.Append(record, name); }, totals);
+        list.End();
+        Check(totals.count == list.rowCount());
+        for (int row = 0; row < list.rowCount(); ++row) Check(!list.Line(row).isEmpty());
     } catch (const EDatabaseError&) {
     }
     try {

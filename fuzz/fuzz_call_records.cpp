@@ -131,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         const qint64 logBefore = FileSize(log);
         const int linesBefore = clients.lines;
-        Check(capture.OnCallRecord(lastBilhete, record));
+        Check(capture.OnCallRecord(lastBilhete, record) == CallRecordOutcome::Taken);
         Check(lastBilhete == record);
         const bool stored = clients.lines > linesBefore;
         const bool loggedNow = FileSize(log) > logBefore;

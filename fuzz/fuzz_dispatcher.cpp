@@ -129,7 +129,7 @@ public:
     bool SaveCfgFile(const QString&) override { return false; }
     // Call accounting's own decoder and line: a record either decodes into a call of a real date and
     // minute, or is refused as one that cannot be (too short, a date or duration that does not exist).
-    bool OnCallRecord(PabxLink&, const QByteArray& r) override {
+    CallRecordOutcome OnCallRecord(PabxLink&, const QByteArray& r) override {
         Check(r);
         try {
             const TConvBilhete record = DecodeCallRecord(r, *config, QStringLiteral("Vigia"));
@@ -137,7 +137,7 @@ public:
             if (FormatCallRecordLine(record, false).size() < 45) abort();
         } catch (const CallRecordError&) {
         }
-        return true;
+        return CallRecordOutcome::Taken;
     }
     // Boxes are answered at once, alternately Yes and No.
     void ShowInformation(const QString&, const QString&, std::function<void()> closed) override {

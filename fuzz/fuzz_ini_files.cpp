@@ -11,6 +11,7 @@
 #include "settings/IniDocument.h"
 #include "settings/IniEncoding.h"
 #include "settings/LangText.h"
+#include "settings/LanguageTexts.h"
 #include "settings/ModemSettings.h"
 #include "settings/NetworkSettings.h"
 #include "settings/ProgramFolder.h"
@@ -60,17 +61,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const char* name : {"ini/rudavi.ini", "ini/lang.ini", "ini/lang_por.ini"})
         WriteFile(folder.FilePath(QString::fromLatin1(name)), bytes);
 
-    // The start's checks of the settings file and the language file: a file that is there is readable or
-    // damaged, never missing; a language file the check passes holds texts; the text of a damaged one names
-    // the file.
+    // The start's checks of the settings file and the language files, held against the shipped copies
+    // and without them: a file that is there is readable or damaged, never missing; a language file the
+    // check passes is a settings file with texts; the text of a damaged one names the file.
+    static const QString shippedList = QStringLiteral(RUDAVI_SOURCE_DIR "/data/ini/lang.ini");
+    static const QString shippedLanguage = QStringLiteral(RUDAVI_SOURCE_DIR "/data/ini/lang_por.ini");
     const SettingsFileState settingsState = InspectSettingsFile(settingsPath);
     Check(settingsState == SettingsFileState::Readable || settingsState == SettingsFileState::Damaged);
     const QString languagePath = folder.FilePath(QStringLiteral("ini/lang_por.ini"));
-    const SettingsFileState languageState = InspectLanguageFile(languagePath);
-    Check(languageState == SettingsFileState::Damaged ||
-          (languageState == SettingsFileState::Readable && settingsState == SettingsFileState::Readable));
-    if (languageState == SettingsFileState::Damaged)
-        Check(DamagedLanguageFileText(languagePath).contains(languagePath));
+    const std::shared_ptr<const LanguageTexts> languageTexts = LanguageTexts::Read(languagePath);
+    for (const QString& shipped : {shippedLanguage, QString()}) {
+        if (LanguageFileUsable(*languageTexts, shipped))
+            Check(languageTexts->HoldsAnyKey() && settingsState == SettingsFileState::Readable);
+        else
+            Check(DamagedLanguageFileText(languagePath, shipped)
+                      .contains(QDir::toNativeSeparators(languagePath)));
+    }
+    LanguageListUsable(folder, shippedList);
+    LanguageListUsable(folder, QString());
 
     // The editor keeps a file it does not change byte for byte (once in UTF-8).
     const QByteArray utf8 = IniBytesToUtf8(bytes);

@@ -7,7 +7,8 @@
 // run on it: the phone book and the account codes (with a write), the station table's look-ups, the last
 // call record stored and the capture of two call records into the existing file. Whatever the file
 // holds, a check refuses it or the readers answer or raise the database's error; the tables the start
-// needs exist once it passes; and a call record is either stored or logged, never neither.
+// needs exist once it passes; and a call record is stored or logged, or left to the link to hold when
+// the file cannot take it now; never lost.
 //
 // Input: one byte of flags (bits 0-1: which file the script makes; bit 2: the phone book's internal
 // list), then the script's steps, each an operation byte and its arguments (see Script below).
@@ -357,10 +358,12 @@ void BillingFile(const QString& folder) {
     for (const QByteArray& record : kRecords) {
         const qint64 logBefore = QFileInfo(log).size();
         const int linesBefore = clients.lines;
-        Check(capture.OnCallRecord(last, record.first(23)));
+        const CallRecordOutcome outcome = capture.OnCallRecord(last, record.first(23));
         const bool stored = clients.lines > linesBefore;
         const bool logged = QFileInfo(log).size() > logBefore;
-        Check(stored != logged);
+        // Stored or logged; or, when the file cannot take it now, neither (the link holds it). Never lost.
+        Check(outcome != CallRecordOutcome::Refused);
+        Check(outcome == CallRecordOutcome::Taken ? stored != logged : !stored && !logged);
     }
     bilheteT.Close();
     dbBilhete.SetConnected(false);

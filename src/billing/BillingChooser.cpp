@@ -86,6 +86,9 @@ void IndexWorkingCopy(const QString& copy) {
     // that holds a month of dates (a few megabytes; taken only as far as used, and given back when this
     // connection closes) keeps the sort in one growing buffer.
     db.CoreDatabase()->Exec(QStringLiteral("PRAGMA cache_size = -65536"));
+    // The copy is the views' scratch file, made again whenever a month is chosen and never the only place
+    // of a call: its index needs no wait for the disk (a power cut leaves at worst a copy to be made again).
+    db.CoreDatabase()->Exec(QStringLiteral("PRAGMA synchronous = OFF"));
     TDaoTable table;
     table.SetDatabase(&db);
     table.SetTableName(QString::fromLatin1(kWorkingTable));

@@ -1,17 +1,13 @@
 #include "billing/BillingFiles.h"
 
+#include "billing/BillingMonthNames.h"
+
 #include "db/TDaoDatabase.h"
 #include "db/TDaoTable.h"
 #include "db/TFieldDefs.h"
 #include "db/TIndexDefs.h"
 
-#include <QLocale>
-
 namespace rudavi {
-
-QString SystemLongMonthName(int month) {
-    return QLocale::system().monthName(month, QLocale::LongFormat);
-}
 
 QString BillingFileName(const QDate& today, bool modem) {
     return QStringLiteral("%1%2.mdb")
@@ -25,7 +21,7 @@ QString BillingTableName(const QDate& today, bool modem, uint32_t remoteIdByte,
         return QStringLiteral("M%1D%2")
             .arg(remoteIdByte, 2, 10, QLatin1Char('0'))
             .arg(today.month(), 2, 10, QLatin1Char('0'));
-    return monthName ? monthName(today.month()) : SystemLongMonthName(today.month());
+    return monthName ? monthName(today.month()) : LanguageMonthName(QString(), today.month());
 }
 
 void AddBillingFieldDefs(TFieldDefs& fields) {
@@ -45,8 +41,14 @@ void AddBillingIndexDefs(TIndexDefs& indexes) {
 
 void OpenBillingTableForAppend(TDaoDatabase& db, TDaoTable& table, const QString& name) {
     QString stored;
-    for (const QString& existing : db.TableNames())
+    const QStringList tables = db.TableNames();
+    for (const QString& existing : tables)
         if (existing.compare(name, Qt::CaseInsensitive) == 0) stored = existing;
+    // A month the file holds under another known naming is that month's table, never a second one.
+    if (stored.isEmpty()) {
+        const BillingMonthNames known({});
+        if (const int month = known.MonthOf(name)) stored = known.Find(tables, month);
+    }
     table.SetTableName(stored.isEmpty() ? name : stored);
     if (stored.isEmpty()) {
         table.FieldDefs.Clear();

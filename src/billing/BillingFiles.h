@@ -1,6 +1,7 @@
 // Names and shape of the billing files. One SQLite file per calendar year in the program folder, one
 // table per month:
-//   serial or network link   "B%04d.mdb"   table: the long month name of the system's locale
+//   serial or network link   "B%04d.mdb"   table: the month's long name, fixed per program folder
+//                                          (BillingMonthNames.h), never the locale of this start
 //   link through the modem   "M%04d.mdb"   table: "M%02dD%02d" with the modem station's identification
 //                                          byte (255 until command 51 gave one) and the month 1..12
 // Year and month are those of the PC clock when a record is processed, not those of the call. QtCore
@@ -19,12 +20,11 @@ class TDaoTable;
 class TFieldDefs;
 class TIndexDefs;
 
-// The long name of month 1..12 in the system's language.
+// The long name of month 1..12 in the program's language.
 using MonthNameProvider = std::function<QString(int month)>;
-// The system locale's long month names.
-QString SystemLongMonthName(int month);
 
 QString BillingFileName(const QDate& today, bool modem);
+// The modem table, or the month's name in the language `monthName` gives (Portuguese without one).
 QString BillingTableName(const QDate& today, bool modem, uint32_t remoteIdByte,
                          const MonthNameProvider& monthName);
 
@@ -37,7 +37,8 @@ void AddBillingIndexDefs(TIndexDefs& indexes);
 
 // Opens `table` of the connected billing file `db` for appending, under `name`. Table names compare
 // without case, as SQLite compares them: a month written in another case by an older run or an import is
-// the same table, and keeps its stored name. A month not there yet is created with the record's fields
+// the same table, and keeps its stored name; so is a month stored under another known naming
+// (BillingMonthNames.h). A month not there yet is created with the record's fields
 // and its DATA index. Throws the database's error.
 void OpenBillingTableForAppend(TDaoDatabase& db, TDaoTable& table, const QString& name);
 

@@ -48,7 +48,8 @@ bool ExtensionInGroup(const PabxConfig& config, const QString& ramal, const QStr
 }
 
 void ReadBillingList(const BillingListSources& sources, const BillingListOptions& options,
-                     const std::function<void(QString&& line)>& line, BillingListTotals& totals) {
+                     const std::function<void(const TConvBilhete& record, const QString& name)>& call,
+                     BillingListTotals& totals) {
     ConnectedWhile working(sources.cDatabase);
     OpenWhile query(sources.cQuery);
     ConnectedWhile main(sources.database);
@@ -82,7 +83,7 @@ void ReadBillingList(const BillingListSources& sources, const BillingListOptions
         record.NUMERO = numero.AsString();
         record.CONTA = conta.AsString();
         AddDurationToTotal(totals.total, record.DURACAO);
-        line(FormatCallRecordLine(record, options.withNames, &names));
+        call(record, NameToShow(record, options.withNames, &names));
         ++totals.count;
     }
 }

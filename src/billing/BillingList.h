@@ -5,6 +5,7 @@
 // main window's database components, lent for the call).
 #pragma once
 
+#include "billing/TConvBilhete.h"
 #include "billing/TGeraLig.h"
 
 #include <QString>
@@ -43,11 +44,14 @@ struct BillingListTotals {
     CallTotal total;
 };
 
-// Walks the billing query in its own order: every call that passes the group filters becomes one line
-// handed to `line`, and counts into `totals`. The databases are connected for the walk and left as they
-// were. Raises the database's errors; the lines handed out and the totals counted before stay.
+// Walks the billing query in its own order: every call that passes the group filters is handed to `call`
+// with the phone-book name its line shows in place of the number (NameToShow; empty without names), and
+// counts into `totals`. The record's Label is the options' label. The databases are connected for the
+// walk and left as they were. Raises the database's errors; the calls handed out and the totals counted
+// before stay.
 void ReadBillingList(const BillingListSources& sources, const BillingListOptions& options,
-                     const std::function<void(QString&& line)>& line, BillingListTotals& totals);
+                     const std::function<void(const TConvBilhete& record, const QString& name)>& call,
+                     BillingListTotals& totals);
 
 // The number filter's outcome into the billing query, closed first: its condition becomes the
 // number-filter line and its order the sort, "[DATA] ASC" when it chose none; a cancelled filter passes

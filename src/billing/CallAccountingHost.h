@@ -1,5 +1,5 @@
 // CallAccountingHost: what call capture needs of the main window, handed over once when the main window
-// builds its call-accounting object: the clock, the system's month names, the state of the link that
+// builds its call-accounting object: the clock, the program's month names, the state of the link that
 // names the billing files, the language texts of call accounting and the operator's indication of
 // records that could not be stored. Tests give a fixed clock and record the rest.
 //
@@ -26,6 +26,7 @@ constexpr int kTextRecordsHeld = 55;       // log.txt at close: "%1" records sta
 
 struct CallAccountingHost {
     std::function<QDateTime()> Now;
+    // The long month names of the program's language (never of the locale of this start).
     MonthNameProvider LongMonthName;
     // The link runs through the modem: the "M" files.
     std::function<bool()> ModemMode;

@@ -1,6 +1,7 @@
 #include "billing/CallAccountingService.h"
 
 #include "billing/BillingChooser.h"
+#include "billing/BillingMonthNames.h"
 #include "billing/CallRecordLog.h"
 #include "billing/MdbOlderDatabaseReader.h"
 #include "billing/TBilhetagem.h"
@@ -38,7 +39,11 @@ CallAccountingService::CallAccountingService(Parts parts) : parts_(std::move(par
     cQuery_.SetSortedByLine(0, QStringLiteral("[DATA] ASC"));
     CallAccountingHost host{
         .Now = [] { return QDateTime::currentDateTime(); },
-        .LongMonthName = SystemLongMonthName,
+        .LongMonthName =
+            [this](int month) {
+                const LangText* lang = parts_.lang ? parts_.lang() : nullptr;
+                return LanguageMonthName(lang ? lang->LocaleName() : QString(), month);
+            },
         .ModemMode = [this] { return parts_.modemMode && parts_.modemMode(); },
         .RemoteIdByte = [this] { return parts_.remoteIdByte ? parts_.remoteIdByte() : 255u; },
         // lang-texts: Bilhetagem 21
@@ -64,7 +69,7 @@ QString CallAccountingService::BillingText(int number) const {
     return lang ? lang->GetLangText(number, LangSection::Bilhetagem) : QString();
 }
 
-bool CallAccountingService::OnCallRecord(PabxLink& link, const QByteArray& record) {
+CallRecordOutcome CallAccountingService::OnCallRecord(PabxLink& link, const QByteArray& record) {
     // The link object keeps the memory of the last record taken (a new link object starts with none).
     return capture_->OnCallRecord(link.LastBilhete, record);
 }

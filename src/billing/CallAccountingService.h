@@ -104,7 +104,7 @@ public:
     uint8_t fullBillingAccess = 0;
 
     // ---- CallAccounting: the link's memory of the last record taken goes with the record.
-    bool OnCallRecord(PabxLink& link, const QByteArray& record) override;
+    CallRecordOutcome OnCallRecord(PabxLink& link, const QByteArray& record) override;
 
     // At start: the newest record the billing files remember stands for the last one taken.
     void SeedFromBillingFiles() { capture_->SeedFromBillingFiles(); }

@@ -1,10 +1,12 @@
 #include "billing/CallRecordCapture.h"
 
 #include "billing/BillingFiles.h"
+#include "billing/BillingMonthNames.h"
 #include "billing/CallRecordDecoder.h"
 #include "billing/CallRecordLine.h"
 #include "billing/CallRecordLog.h"
 #include "billing/LastStoredCallRecord.h"
+#include "db/DatabaseFileCheck.h"
 #include "db/EDatabaseError.h"
 #include "db/SqliteConnection.h"
 #include "db/SqliteTransaction.h"
@@ -15,14 +17,19 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <cstdio>
 #include <exception>
+
+Q_LOGGING_CATEGORY(lcCapture, "rudavi.billing.capture")
 
 namespace rudavi {
 
 namespace {
 
 const char kLogFileName[] = "log.txt";
+// How long a record waits for a file another program holds before it is held instead.
+constexpr int kCaptureBusyWaitMs = 100;
 
 void WriteErrorLine(const QByteArray& line) {
     std::fputs(line.constData(), stderr);
@@ -48,21 +55,24 @@ void CallRecordCapture::SeedFromBillingFiles() {
     startSeed_ = LastStoredCallRecord(programDir_);
 }
 
-bool CallRecordCapture::OnCallRecord(QByteArray& lastBilhete, const QByteArray& payload) {
+CallRecordOutcome CallRecordCapture::OnCallRecord(QByteArray& lastBilhete, const QByteArray& payload) {
     // The first record of the run is compared with the last one stored before it: the run that stored
     // it may have died before it was acknowledged or marked done.
     if (lastBilhete.isEmpty() && !startSeed_.isEmpty()) lastBilhete = startSeed_;
     startSeed_.clear();
     // The exchange repeats a record whose acknowledgement it did not see.
-    if (payload == lastBilhete) return true;
+    if (payload == lastBilhete) return CallRecordOutcome::Taken;
     const QByteArray previous = lastBilhete;
     lastBilhete = payload;
 
     bool posted = false;
+    bool writing = false;
     QString reason;
     try {
-        Capture(payload, posted);
-        return true;
+        Capture(payload, posted, writing);
+        if (holding_) qCInfo(lcCapture) << "the billing file takes call records again";
+        holding_ = false;
+        return CallRecordOutcome::Taken;
     } catch (const EDatabaseError& e) {
         reason = e.Message();
     } catch (const std::exception& e) {
@@ -70,45 +80,87 @@ bool CallRecordCapture::OnCallRecord(QByteArray& lastBilhete, const QByteArray& 
     } catch (...) {
         reason = QStringLiteral("an unknown error");
     }
-    // Whatever the failed record left half done is dropped; the next record starts clean.
-    try {
-        bilheteT_.Close();
-    } catch (...) {
+    // Whatever the failed record left half done is dropped; the next record starts clean. Components
+    // lent to the import while it holds the files are not touched.
+    if (filesHeld_ == 0) {
+        try {
+            bilheteT_.Close();
+        } catch (...) {
+        }
+    }
+    if (!posted && writing && CannotWriteNow()) {
+        // The file will take it later: the caller holds it, and it is not the last record taken until
+        // then. Said once, not for every record and every try.
+        if (!holding_)
+            qCWarning(lcCapture).noquote()
+                << "call records are held until the billing file can be written:" << reason;
+        holding_ = true;
+        if (filesHeld_ == 0) dbBilhete_.SetConnected(false);
+        lastBilhete = previous;
+        return CallRecordOutcome::NotNow;
     }
     const bool logged = LogFailedCallRecord(payload, reason);
-    if (logged || posted) return true;
+    if (logged || posted) return CallRecordOutcome::Taken;
     // Nowhere safe: the exchange must send it again, and the repeat must not be taken for this one.
     lastBilhete = previous;
-    return false;
+    return CallRecordOutcome::Refused;
 }
 
-void CallRecordCapture::Capture(const QByteArray& payload, bool& posted) {
-    dbBilhete_.SetConnected(false);
-    bilheteT_.Close();
+bool CallRecordCapture::CannotWriteNow() const {
+    if (filesHeld_ > 0) return true;
+    const std::shared_ptr<SqliteConnection> db = dbBilhete_.CoreDatabase();
+    // The file could not be created or opened: a folder that cannot be written, a full disk, a name
+    // taken by something that is not a file.
+    if (!db || !db->IsOpen()) return true;
+    // Otherwise a damaged file or a value the table refuses: trying again changes nothing.
+    return db->LastErrorIsWriteFault();
+}
+
+void CallRecordCapture::Capture(const QByteArray& payload, bool& posted, bool& writing) {
+    // While the import holds the billing files it works through the same components: they are its.
+    if (filesHeld_ == 0) {
+        dbBilhete_.SetConnected(false);
+        bilheteT_.Close();
+    }
 
     const QDateTime now = host_.Now ? host_.Now() : QDateTime::currentDateTime();
     const QDate today = now.date();
     const bool modem = host_.ModemMode && host_.ModemMode();
     const QString fileName = BillingFileName(today, modem);
-    const QString tableName =
-        BillingTableName(today, modem, host_.RemoteIdByte ? host_.RemoteIdByte() : 255, host_.LongMonthName);
+
+    // Decoded first: a record that cannot be decoded fails the same way at every try.
+    const TConvBilhete record = DecodeCallRecord(payload, config_, TextOf(kTextNightServiceLabel));
 
     const bool store = settings_.Bilhet;
     if (store) {
+        writing = true;
+        if (filesHeld_ > 0) throw EDatabaseError(QStringLiteral("the billing files are held by the import"));
         // The program folder, never the current one.
         const QString path = QDir(programDir_).filePath(fileName);
-        if (!QFileInfo::exists(path)) dbBilhete_.CreateMdbFile(path);
+        const QFileInfo file(path);
+        if (!file.exists()) dbBilhete_.CreateMdbFile(path);
+        // A file there that can be read and is not one of our databases (damaged, an older
+        // installation's) will never take the record: that failure is the record's, not of this moment.
+        if (file.isFile() && file.isReadable() && ProbeDatabaseFile(path) != DatabaseFileKind::Sqlite)
+            writing = false;
         dbBilhete_.SetDatabase(path);
-        dbBilhete_.SetConnected(true);
+        // Another program that holds the file is waited for only briefly, from the open on: the record
+        // is held instead, and the receive path goes on. The component's other users (the chooser's
+        // copy) connect again with its usual wait.
+        const int usualWait = dbBilhete_.BusyTimeout();
+        dbBilhete_.SetBusyTimeout(kCaptureBusyWaitMs);
+        try {
+            dbBilhete_.SetConnected(true);
+        } catch (...) {
+            dbBilhete_.SetBusyTimeout(usualWait);
+            throw;
+        }
+        dbBilhete_.SetBusyTimeout(usualWait);
         // Each row is on the disk when the record is acknowledged.
         dbBilhete_.CoreDatabase()->Exec(QStringLiteral("PRAGMA synchronous=FULL"));
-        OpenBillingTableForAppend(dbBilhete_, bilheteT_, tableName);
+        OpenBillingTableForAppend(dbBilhete_, bilheteT_, TableNameFor(today, modem));
         bilheteT_.Append();
-    }
 
-    const TConvBilhete record = DecodeCallRecord(payload, config_, TextOf(kTextNightServiceLabel));
-
-    if (store) {
         // The row and the file's memory of the last record stored are committed together.
         SqliteTransaction transaction(dbBilhete_.CoreDatabase());
         bilheteT_.SetFieldValues(QStringLiteral("FLAG"), record.FLAG);
@@ -123,10 +175,20 @@ void CallRecordCapture::Capture(const QByteArray& payload, bool& posted) {
         RememberStoredCallRecord(dbBilhete_.CoreDatabase(), payload, now);
         transaction.Commit();
         posted = true;
+        writing = false;
     }
 
     clients_.BroadcastToBillingClients(FormatCallRecordLine(record, false).toUtf8() + '\n');
     bilheteT_.Close();
+}
+
+QString CallRecordCapture::TableNameFor(const QDate& today, bool modem) const {
+    if (modem) return BillingTableName(today, true, host_.RemoteIdByte ? host_.RemoteIdByte() : 255, {});
+    // The month's table as the year file holds it, under whatever known naming; a new month in the
+    // naming the folder already has.
+    const BillingMonthNames months(host_.LongMonthName);
+    const QString stored = months.Find(dbBilhete_.TableNames(), today.month());
+    return stored.isEmpty() ? months.NameInFolder(programDir_, today.month()) : stored;
 }
 
 bool CallRecordCapture::LogFailedCallRecord(const QByteArray& payload, const QString& reason) {

@@ -5,20 +5,28 @@
 //   1. A record equal byte for byte to the last one taken on this link is the exchange repeating a
 //      record whose acknowledgement it missed: ignored without a trace.
 //   2. The billing file of the last record is closed (also when storage is off).
-//   3. File and table are named from the PC clock (BillingFiles.h).
-//   4. With "Recebe bilhetagem" on, the file is created when missing, connected, and the month's table
-//      created when missing; it is opened for appending only, so a record never reads the month.
-//   5. The record is decoded; 6. with storage on, its row is written and committed;
+//   3. File and table are named from the PC clock (BillingFiles.h); the month's table is the one the
+//      year file holds under any known naming, a new one takes the folder's naming
+//      (BillingMonthNames.h).
+//   4. The record is decoded (before the file is touched: a record that cannot be decoded fails the
+//      same way at every try).
+//   5. With "Recebe bilhetagem" on, the file is created when missing, connected, and the month's table
+//      created when missing; it is opened for appending only, so a record never reads the month;
+//   6. with storage on, its row is written and committed;
 //   7. its line, ended by a line feed, goes to the tariff programs; 8. the table is closed, the file
 //      stays connected until the next record.
-// A record that fails anywhere from step 2 on (too short, a date that does not exist, a database or
-// disk error) is written to "log.txt" in its bytes, counted, said on the error output and shown to the
-// operator through the host; the next record is processed normally.
+// A record the billing file cannot take now - another program holds the file (a short busy wait, never
+// seconds on the user-interface thread), the disk is full, the folder or file cannot be written, or the
+// files are held on purpose (HoldBillingFiles) - is answered NotNow: the link's dispatcher holds it in
+// its spool, acknowledges it once held there, and hands it over again from the event loop until the
+// file takes it. Any other failure (too short, a date that does not exist, a damaged file, a value the
+// table refuses) is written to "log.txt" in its bytes, counted, said on the error output and shown to
+// the operator through the host; the next record is processed normally.
 //
-// The exchange forgets a record once it is acknowledged, so OnCallRecord says whether the record is
-// safe: committed to its table, or its bytes durably in "log.txt". When neither could be written it
-// returns false, the link refuses the frame so that the exchange repeats it, and the record is not
-// remembered as the last one, so that the repeat is taken.
+// The exchange forgets a record once it is acknowledged, so OnCallRecord says what became of it:
+// Taken when it is committed to its table or its bytes are durably in "log.txt"; NotNow as above;
+// Refused when neither could be written - the link refuses the frame so that the exchange repeats it.
+// A record not taken is not remembered as the last one, so that its repeat or its replay is taken.
 //
 // The row is committed together with the record's bytes as the file's last record stored
 // (LastStoredCallRecord.h). A program that died after the commit and before the acknowledgement (or
@@ -32,8 +40,10 @@
 
 #include "billing/CallAccountingHost.h"
 #include "link/BillingClients.h"
+#include "link/CallAccounting.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QString>
 
 namespace rudavi {
@@ -49,8 +59,20 @@ public:
                       TDaoDatabase& dbBilhete, TDaoTable& bilheteT, BillingClients& clients,
                       CallAccountingHost host);
 
-    // `lastBilhete` is the link's memory of the last record taken. True when the record is safe.
-    bool OnCallRecord(QByteArray& lastBilhete, const QByteArray& payload);
+    // `lastBilhete` is the link's memory of the last record taken.
+    CallRecordOutcome OnCallRecord(QByteArray& lastBilhete, const QByteArray& payload);
+
+    // The billing files are held by another part of the program (the import of an older installation's
+    // billing while it appends to them through `dbBilhete` and `bilheteT`): until released, every record
+    // to be stored is answered NotNow without the files or those components being touched, and the
+    // link's dispatcher holds it in its spool and tries again from the event loop (every
+    // PabxDispatcher::kHeldRecordsRetryMs), so that the records are stored soon after the release.
+    // Holds nest; a release without a hold does nothing. BillingFilesHold holds for a scope.
+    void HoldBillingFiles() { ++filesHeld_; }
+    void ReleaseBillingFiles() {
+        if (filesHeld_ > 0) --filesHeld_;
+    }
+    bool BillingFilesHeld() const { return filesHeld_ > 0; }
 
     // At start: the newest record the billing files remember stands for the last record taken until
     // the first record of this run has been looked at (a link object starts with an empty memory).
@@ -60,9 +82,11 @@ public:
     int FailureCount() const { return failures_; }
 
 private:
-    void Capture(const QByteArray& payload, bool& posted);
+    void Capture(const QByteArray& payload, bool& posted, bool& writing);
+    bool CannotWriteNow() const;
     bool LogFailedCallRecord(const QByteArray& payload, const QString& reason);
     QString TextOf(int number) const;
+    QString TableNameFor(const QDate& today, bool modem) const;
 
     const PabxConfig& config_;
     const StationSettings& settings_;
@@ -72,7 +96,21 @@ private:
     BillingClients& clients_;
     CallAccountingHost host_;
     int failures_ = 0;
+    int filesHeld_ = 0;
+    bool holding_ = false; // records are answered NotNow; said once in the log
     QByteArray startSeed_; // the last record stored before this run; empty once the first has come
+};
+
+// Holds the billing files of `capture` from its making to its end (CallRecordCapture::HoldBillingFiles).
+class BillingFilesHold {
+public:
+    explicit BillingFilesHold(CallRecordCapture& capture) : capture_(capture) { capture_.HoldBillingFiles(); }
+    ~BillingFilesHold() { capture_.ReleaseBillingFiles(); }
+    BillingFilesHold(const BillingFilesHold&) = delete;
+    BillingFilesHold& operator=(const BillingFilesHold&) = delete;
+
+private:
+    CallRecordCapture& capture_;
 };
 
 } // namespace rudavi

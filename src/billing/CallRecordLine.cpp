@@ -46,7 +46,18 @@ QString MinuteText(const QDateTime& when) {
 
 } // namespace
 
+QString NameToShow(const TConvBilhete& record, bool withNames, PhoneBookNames* names) {
+    if (!withNames || !names || (FlagBits(record.FLAG) & callflag::kNightService)) return {};
+    const QString number = OrDash(record.NUMERO);
+    if (number.startsWith(u'-')) return {};
+    return names->NameOfNumber(number);
+}
+
 QString FormatCallRecordLine(const TConvBilhete& record, bool withNames, PhoneBookNames* names) {
+    return FormatCallRecordLine(record, NameToShow(record, withNames, names));
+}
+
+QString FormatCallRecordLine(const TConvBilhete& record, const QString& name) {
     const uint8_t flags = FlagBits(record.FLAG);
     const QString ramal = FieldColumns(OrDash(record.RAMAL), 3);
     QString line;
@@ -75,11 +86,7 @@ QString FormatCallRecordLine(const TConvBilhete& record, bool withNames, PhoneBo
     line += u' ';
     const QString number = OrDash(record.NUMERO);
     if (number.startsWith(u'-')) return line;
-    if (withNames && names) {
-        const QString name = names->NameOfNumber(number);
-        if (!name.isEmpty()) return line + name;
-    }
-    return line + number;
+    return line + (name.isEmpty() ? number : name);
 }
 
 } // namespace rudavi

@@ -24,4 +24,13 @@ class PhoneBookNames;
 // With `withNames` and a lookup, a number with a phone-book name shows the name instead. No line end.
 QString FormatCallRecordLine(const TConvBilhete& record, bool withNames, PhoneBookNames* names = nullptr);
 
+// The same line with the phone-book name already looked up: a non-empty `name` stands where the number
+// would. A list that keeps its calls and makes a line only when it is shown looks the names up once, as
+// it reads the calls (NameToShow), and makes the line later.
+QString FormatCallRecordLine(const TConvBilhete& record, const QString& name);
+
+// The phone-book name the line of `record` shows in place of its number: empty without names, without a
+// lookup, for a call that shows no number, or for a number the phone book does not name.
+QString NameToShow(const TConvBilhete& record, bool withNames, PhoneBookNames* names);
+
 } // namespace rudavi

@@ -60,7 +60,9 @@ QByteArray LastStoredCallRecord(const QString& folder) {
         const QString path = dir.filePath(name);
         if (!QFile::exists(path)) continue;
         try {
-            auto db = SqliteConnection::Open(path, SqliteConnection::OpenMode::ReadOnly);
+            // Opened for writing: a program killed while it wrote the file left a hot journal, which only
+            // a connection that may write can roll back before the file is read.
+            auto db = SqliteConnection::Open(path, SqliteConnection::OpenMode::ReadWrite);
             SqliteStatement exists(db, QStringLiteral("SELECT 1 FROM main.sqlite_master WHERE type = "
                                                       "'table' AND name = ?1"));
             exists.Bind(0, QString::fromLatin1(kTable));

@@ -1,5 +1,6 @@
 #include "billing/TBilhetagem.h"
 
+#include "billing/BillingListModel.h"
 #include "billing/BillingWindowHost.h"
 #include "billing/ListPrintSave.h"
 #include "billing/TFiltroNum.h"
@@ -20,7 +21,6 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStandardItemModel>
-#include <QStringListModel>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -67,8 +67,8 @@ TBilhetagem::TBilhetagem(BillingWindowHost& host, QWidget* parent) : QDialog(par
         headerModel_->setHeaderData(i, Qt::Horizontal, layoutTexts[i]);
     HeaderControl1->setFixedHeight(HeaderControl1->sizeHint().height());
 
-    // One string per call in a list model: no widget item per line.
-    lines_ = new QStringListModel(this);
+    // One compact row per call in a list model: no widget item and no text per call, only per line shown.
+    lines_ = new BillingListModel(this);
     ListBox1 = new QListView(this);
     ListBox1->setModel(lines_);
     ListBox1->setUniformItemSizes(true);
@@ -154,17 +154,14 @@ void TBilhetagem::FormShow() {
 
 void TBilhetagem::FillBillingList() {
     WaitCursor wait;
-    QStringList lines;
     BillingListTotals totals;
     BillingListOptions options{.HuntGroupFilter = HuntGroupFilter,
                                .TrunkGroupFilter = TrunkGroupFilter,
                                .withNames = CheckBox1->isChecked(),
                                .label = Text(21)};
+    lines_->Begin(options.label);
     const auto showTotals = [&] {
-        // The list grew a line at a time, with room to spare for more: the window keeps it as long as it
-        // is open, without that room.
-        lines.squeeze();
-        lines_->setStringList(lines);
+        lines_->End();
         LigTot->setText(Labelled(Text(39), QString::number(totals.count)));
         TempoTot->setText(Labelled(
             Text(38), FormatTotalDuration(totals.total.hours, totals.total.minutes, totals.total.seconds)));
@@ -173,7 +170,8 @@ void TBilhetagem::FillBillingList() {
     try {
         ReadBillingList(
             {host_.WorkingCopy(), host_.BillingQuery(), host_.MainDatabase(), host_.Config()}, options,
-            [&lines](QString&& line) { lines.append(std::move(line)); }, totals);
+            [this](const TConvBilhete& record, const QString& name) { lines_->Append(record, name); },
+            totals);
     } catch (const std::exception& error) {
         // The lines read before the error stay listed and counted.
         showTotals();
@@ -184,7 +182,7 @@ void TBilhetagem::FillBillingList() {
 }
 
 QStringList TBilhetagem::Lines() const {
-    return lines_->stringList();
+    return lines_->Lines();
 }
 
 QString TBilhetagem::HeaderLine() const {

@@ -3,8 +3,9 @@
 // duration; it can show phone-book names in place of numbers, narrow the list with the number filter
 // (TFiltroNum, which rewrites the query's number-filter line and sort), print the list and save it as
 // a text file. The opener may set the two group filters before showing it modally; Ok ends with
-// Accepted and closes the opener's chain, Cancel with Rejected. The lines live in a list model, so a
-// month of calls costs one string each. User-interface thread.
+// Accepted and closes the opener's chain, Cancel with Rejected. The calls live in a list model that
+// makes a line only for the rows on screen (and for the print-out and the saved file), so that a month
+// of calls costs one compact row each. User-interface thread.
 #pragma once
 
 #include "billing/BillingList.h"
@@ -18,11 +19,11 @@ class QLabel;
 class QListView;
 class QPushButton;
 class QStandardItemModel;
-class QStringListModel;
 class QToolButton;
 
 namespace rudavi {
 
+class BillingListModel;
 class BillingWindowHost;
 
 class TBilhetagem : public QDialog {
@@ -73,7 +74,7 @@ private:
 
     BillingWindowHost& host_;
     QStandardItemModel* headerModel_;
-    QStringListModel* lines_;
+    BillingListModel* lines_;
     bool shown_ = false;
 };
 

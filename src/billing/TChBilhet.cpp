@@ -1,5 +1,6 @@
 #include "billing/TChBilhet.h"
 
+#include "billing/BillingMonthNames.h"
 #include "billing/BillingQueryHost.h"
 #include "billing/BillingWindowHost.h"
 #include "config/Prompts.h"
@@ -112,7 +113,16 @@ void TChBilhet::FormShow() {
 
 void TChBilhet::ComboBox1Change() {
     ListBox1->clear();
-    if (const S_DB* file = entries_.Find(ComboBox1->currentText())) ListBox1->addItems(file->tables);
+    if (const S_DB* file = entries_.Find(ComboBox1->currentText())) {
+        // A month is shown in the program's language whatever naming its table has; the table is chosen
+        // by its stored name.
+        const QString locale = host_.Windows().Lang().LocaleName();
+        const BillingMonthNames months([&locale](int month) { return LanguageMonthName(locale, month); });
+        for (const QString& table : file->tables) {
+            auto* item = new QListWidgetItem(months.Display(table), ListBox1);
+            item->setData(Qt::UserRole, table);
+        }
+    }
     ListBox1->setCurrentRow(-1);
     ListBox1->clearSelection();
 }
@@ -123,14 +133,14 @@ void TChBilhet::Button1Click() {
     if (file.isEmpty() || !table || !table->isSelected()) return;
     if (host_.AsksServerStation()) {
         // The server station's answers bring the copy and end this dialog.
-        host_.RequestBillingCopy(file, table->text());
+        host_.RequestBillingCopy(file, table->data(Qt::UserRole).toString());
         return;
     }
     BillingWindowHost& windows = host_.Windows();
     QString error;
     bool copied = false;
     try {
-        copied = host_.CopyBillingTable(file, table->text(), &error);
+        copied = host_.CopyBillingTable(file, table->data(Qt::UserRole).toString(), &error);
     } catch (const std::exception& failure) {
         windows.Boxes().Error(QString::fromUtf8(failure.what()), kProgramCaption);
         return;

@@ -7,6 +7,7 @@
 #include "config/PabxConfig.h"
 #include "config/Prompts.h"
 #include "db/TDaoDatabase.h"
+#include "link/PabxCommands.h"
 #include "settings/LangText.h"
 #include "settings/ProgramName.h"
 #include "widgets/ButtonRow.h"
@@ -220,8 +221,8 @@ bool TCodConta::ApplyAccountCodes() {
         return false;
     }
     const QByteArray packed = host_.Config().PackDigits(AccountCodeCommandText(choice), true);
-    host_.QueueFacilityCommand(kDialCommand, packed, kResultTag);
-    host_.QueueFacilityCommand(kHookCommand, QByteArray(1, '\0'), 0);
+    host_.QueueFacilityCommand(kCmdDial, packed, kResultTag);
+    host_.QueueFacilityCommand(kCmdHook, QByteArray(1, '\0'), 0);
     return true;
 }
 

@@ -25,9 +25,8 @@ class AccountCodesHost;
 
 class TCodConta : public QDialog {
 public:
-    // The feature code is command 35 with reply tag 2, then the operator's hook command 34.
-    static constexpr uint8_t kDialCommand = 35;
-    static constexpr uint8_t kHookCommand = 34;
+    // The feature code is sent as digits to dial (kCmdDial) with reply tag 2, then the operator's
+    // hook (kCmdHook).
     static constexpr uint32_t kResultTag = 2;
 
     // FormCreate: the database's errors leave the constructor (nothing is left connected).

@@ -1,5 +1,6 @@
 #include "billing/TImportBil.h"
 
+#include "billing/BillingMonthNames.h"
 #include "billing/OlderBillingImport.h"
 #include "billing/OlderDatabaseReader.h"
 #include "config/Prompts.h"
@@ -23,6 +24,7 @@ namespace rudavi {
 namespace {
 
 constexpr int kMarkRole = Qt::UserRole + 1;
+constexpr int kStoredNameRole = Qt::UserRole + 2; // a table's name in the older file
 const QString kCaption = QStringLiteral("Rudavi");
 
 // The two mark pictures: a ticked box (chosen) and an empty one.
@@ -122,8 +124,15 @@ void TImportBil::AddDatabaseNode(const QString& fileName) {
     }
     auto* file = new QTreeWidgetItem(TreeView1, QStringList{fileName});
     SetMark(file, 1);
-    for (const QString& table : context_.reader.TableNames())
-        SetMark(new QTreeWidgetItem(file, QStringList{table}), 1);
+    // A month is shown in the program's language whatever naming the older file gave it; it is copied
+    // by its stored name.
+    const QString locale = context_.lang.LocaleName();
+    const BillingMonthNames months([&locale](int month) { return LanguageMonthName(locale, month); });
+    for (const QString& table : context_.reader.TableNames()) {
+        auto* item = new QTreeWidgetItem(file, QStringList{months.Display(table)});
+        item->setData(0, kStoredNameRole, table);
+        SetMark(item, 1);
+    }
     context_.reader.Close();
 }
 
@@ -183,7 +192,8 @@ void TImportBil::CollectChosenTables() {
         QTreeWidgetItem* file = TreeView1->topLevelItem(f);
         for (int t = 0; t < file->childCount(); ++t)
             if (Mark(file->child(t)) == 1)
-                chosenTables_ << file->text(0) + QLatin1Char(':') + file->child(t)->text(0);
+                chosenTables_ << file->text(0) + QLatin1Char(':') +
+                                     file->child(t)->data(0, kStoredNameRole).toString();
     }
     CGauge1->setRange(0, 1);
     CGauge1->setValue(0);

@@ -1,5 +1,7 @@
 #include "config/FlashImageFile.h"
 
+#include "config/PabxConfig.h"
+
 #include <array>
 
 namespace rudavi {
@@ -62,7 +64,8 @@ int FlashModelIndex(int modelCode) {
 
 int FlashGaugeMaximum(int pabxModel, bool noTrailer, int fileModel) {
     const bool nModel = !noTrailer && (fileModel == 0 || fileModel == 1);
-    const int reserve = pabxModel == 130 && !nModel ? kLargeReserve : kSmallReserve;
+    const std::optional<ModelLimits> limits = PabxConfig::LimitsOfModel(pabxModel);
+    const int reserve = limits && limits->largeFlashReserve && !nModel ? kLargeReserve : kSmallReserve;
     return kFlashFileSize - reserve;
 }
 

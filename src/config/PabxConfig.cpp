@@ -13,9 +13,57 @@ using namespace layout;
 
 namespace {
 
-constexpr ModelLimits kModel130{130, 72, 136, 64, 72, 15, 11, 7};
-constexpr ModelLimits kModel72{72, 40, 74, 34, 40, 15, 11, 1};
-constexpr ModelLimits kModel200{200, 168, 232, 64, 168, 15, 11, 16};
+constexpr ModelLimits kModel130{.model = 130,
+                                .firstTrunkCode = 72,
+                                .firstGroupCode = 136,
+                                .trunkCount = 64,
+                                .extensionCount = 72,
+                                .groupCount = 15,
+                                .trunkGroupCount = 11,
+                                .boardSlotCount = 7,
+                                .fixedMainBoardLines = 12,
+                                .sixteenBoardTakesNextSlot = false,
+                                .institutionalMessage = false,
+                                .mailboxLayouts = 3,
+                                .e1Slot = 1,
+                                .largeMailboxVariant = 2,
+                                .mailboxQuotaRows = 1,
+                                .sharedLastSlots = false,
+                                .largeFlashReserve = true};
+constexpr ModelLimits kModel72{.model = 72,
+                               .firstTrunkCode = 40,
+                               .firstGroupCode = 74,
+                               .trunkCount = 34,
+                               .extensionCount = 40,
+                               .groupCount = 15,
+                               .trunkGroupCount = 11,
+                               .boardSlotCount = 1,
+                               .fixedMainBoardLines = 0,
+                               .sixteenBoardTakesNextSlot = false,
+                               .institutionalMessage = false,
+                               .mailboxLayouts = 0,
+                               .e1Slot = 0,
+                               .largeMailboxVariant = 0,
+                               .mailboxQuotaRows = -1,
+                               .sharedLastSlots = false,
+                               .largeFlashReserve = false};
+constexpr ModelLimits kModel200{.model = 200,
+                                .firstTrunkCode = 168,
+                                .firstGroupCode = 232,
+                                .trunkCount = 64,
+                                .extensionCount = 168,
+                                .groupCount = 15,
+                                .trunkGroupCount = 11,
+                                .boardSlotCount = 16,
+                                .fixedMainBoardLines = 0,
+                                .sixteenBoardTakesNextSlot = true,
+                                .institutionalMessage = true,
+                                .mailboxLayouts = 4,
+                                .e1Slot = 0,
+                                .largeMailboxVariant = 4,
+                                .mailboxQuotaRows = 0,
+                                .sharedLastSlots = true,
+                                .largeFlashReserve = false};
 
 static_assert(kModel200.extensionCount <= kExtensionMax && kModel130.trunkCount <= kTrunkMax);
 static_assert(kModel200.boardSlotCount <= kBoardSlotMax && kModel200.trunkGroupCount <= kTrunkGroupMax);

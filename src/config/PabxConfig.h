@@ -27,7 +27,8 @@
 namespace rudavi {
 
 // The limits that one exchange model puts on the image: which destination byte values name trunks and
-// hunt groups, and how many of each record are in use.
+// hunt groups, and how many of each record are in use; then what the model can do beyond its counts.
+// Code that depends on the model asks one of these named questions, never the model number.
 struct ModelLimits {
     int model;          // 72, 130 or 200
     int firstTrunkCode; // destination value of trunk 0
@@ -37,6 +38,25 @@ struct ModelLimits {
     int groupCount;     // hunt groups, and outgoing groups
     int trunkGroupCount;
     int boardSlotCount;
+    // Extension positions of a main board fixed in slot 0 (the 130's twelve base lines, every one of
+    // which shows the caller's number); 0 where slot 0 takes a board of the installer's choice.
+    int fixedMainBoardLines;
+    // A 16-extension board always takes the positions of the slot after it as well (24 in all); elsewhere
+    // only when that slot holds an 8- or 12-extension board.
+    bool sixteenBoardTakesNextSlot;
+    // Call distribution plays an institutional message to callers waiting in a group.
+    bool institutionalMessage;
+    int mailboxLayouts; // voice-mail mailbox layouts the image may choose (0: no voice mail)
+    int e1Slot;         // the board slot whose digital board has the E1 settings
+    // The exchange variant (identification) whose mailboxes hold the larger quota of this model's table,
+    // and which row pair of that table the model reads (-1: no voice mail).
+    uint32_t largeMailboxVariant;
+    int mailboxQuotaRows;
+    // Slots 13 and 14 share the exchange's last bus lines with equipment not every cabinet has: a board
+    // there is confirmed by the installer.
+    bool sharedLastSlots;
+    // The flash image keeps the larger reserve at its end unless the file says it is of a newer family.
+    bool largeFlashReserve;
 };
 
 // The model 72 sets itself apart from the 130 and the 200 beyond its limits: fixed positions for its

@@ -251,9 +251,7 @@ uint8_t PabxConfig::GetDisaDestination(int i) const {
 }
 
 bool PabxConfig::SetMailboxLayout(int v) {
-    // The 130 knows three mailbox layouts, the 200 four, the 72 has no voice mail.
-    const int layouts = limits_.model == 130 ? 3 : limits_.model == 200 ? 4 : 0;
-    if (v < 0 || v >= layouts) return false;
+    if (v < 0 || v >= limits_.mailboxLayouts) return false;
     image_[kMailboxLayout] = static_cast<uint8_t>(v);
     return true;
 }

@@ -28,6 +28,14 @@ public:
     // A box with the warning (exclamation) icon and OK and Cancel buttons, Cancel the default; true
     // for OK. Closing the box counts as Cancel. A service that has no such box asks the question.
     virtual bool Confirm(const QString& text, const QString& caption) { return Question(text, caption); }
+
+    enum class Answer { Yes, No, Cancel };
+    // A question with the question icon and Yes, No and Cancel buttons, Yes the default; closing the box
+    // counts as Cancel. For a question whose command the user may still call off ("save the changes
+    // first?"). A service that has no such box asks the question.
+    virtual Answer QuestionOrCancel(const QString& text, const QString& caption) {
+        return Question(text, caption) ? Answer::Yes : Answer::No;
+    }
 };
 
 } // namespace rudavi

@@ -15,8 +15,12 @@ namespace {
 constexpr QRgb kFrameGrey = 0xFF808080;
 constexpr QRgb kFrameDark = 0xFF404040;
 
+// Premultiplied, as the windows' pictures are: the raster engine draws such a picture onto such a picture
+// with its fast blend, where any other pair of formats goes through a conversion of every row. The icons
+// are drawn without smoothing, so each pixel is either opaque or clear, and its values are the same in
+// both forms.
 QImage BlankIcon() {
-    QImage icon(32, 32, QImage::Format_ARGB32);
+    QImage icon(32, 32, QImage::Format_ARGB32_Premultiplied);
     icon.fill(Qt::transparent);
     return icon;
 }
@@ -114,11 +118,16 @@ void CellPainter::DrawIcon(int index, int x, int y) {
 }
 
 void CellPainter::DrawText(const QString& text, int x, int y, uint32_t rgb, int clipWidth, int clipHeight) {
+    // Every cell's text has the same font: resolved once, not at each of the hundreds of cells a status
+    // list redraws. Kept to the end of the process (never destroyed after the application object).
+    static const QFont* const font = [] {
+        auto* f = new QFont(QStringLiteral("Liberation Mono"));
+        f->setStyleHint(QFont::TypeWriter, QFont::NoAntialias);
+        f->setPointSize(8);
+        return f;
+    }();
     QPainter p(&image_);
-    QFont font(QStringLiteral("Liberation Mono"));
-    font.setStyleHint(QFont::TypeWriter, QFont::NoAntialias);
-    font.setPointSize(8);
-    p.setFont(font);
+    p.setFont(*font);
     p.setPen(QColor::fromRgb(rgb));
     if (clipWidth > 0) p.setClipRect(x - 4, y - 2, clipWidth, clipHeight);
     p.drawText(QRect(x, y, 800, 20), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
@@ -126,7 +135,9 @@ void CellPainter::DrawText(const QString& text, int x, int y, uint32_t rgb, int 
 
 void CellPainter::FloodFill(int x, int y, uint32_t rgb) {
     if (!image_.rect().contains(x, y)) return;
-    if (image_.format() != QImage::Format_ARGB32 && image_.format() != QImage::Format_RGB32)
+    // Opaque pixels have one value in each of these formats.
+    if (image_.format() != QImage::Format_ARGB32 && image_.format() != QImage::Format_RGB32 &&
+        image_.format() != QImage::Format_ARGB32_Premultiplied)
         image_ = image_.convertToFormat(QImage::Format_ARGB32);
     const QRgb target = image_.pixel(x, y);
     const QRgb fill = QRgb(rgb) | 0xFF000000u;

@@ -17,8 +17,8 @@ constexpr int kPictureHeight = 600;
 } // namespace
 
 MonitorWindowBase::MonitorWindowBase(MonitorWindowHost& host, const QString& name, QWidget* parent)
-    : QWidget(parent), host_(host), image_(kPictureWidth, kPictureHeight, QImage::Format_ARGB32),
-      icons_(MakeCellIcons()) {
+    : QWidget(parent), host_(host),
+      image_(kPictureWidth, kPictureHeight, QImage::Format_ARGB32_Premultiplied), icons_(MakeCellIcons()) {
     setObjectName(name);
     setAttribute(Qt::WA_OpaquePaintEvent);
     image_.fill(Qt::white);

@@ -3,6 +3,7 @@
 #include "config/PabxConfig.h"
 #include "console/CellPainter.h"
 #include "console/MonitorWindowHost.h"
+#include "link/PabxCommands.h"
 #include "link/StateTables.h"
 
 #include <QPainter>
@@ -13,7 +14,6 @@ namespace rudavi {
 using namespace MonitorGrid;
 
 namespace {
-constexpr uint8_t kDialDigits = 35;
 constexpr int kBundlesCaption = 4;
 constexpr int kBundleBoardCaption = 5;
 constexpr int kGroupBoardCaption = 6;
@@ -145,7 +145,7 @@ void TFeixes::ReleaseAt(int, int) {
 
 void TFeixes::DoubleClick() {
     if (selectedCell_ == -1 || StateOf(selectedCell_) == 0) return;
-    host_.SendToPabx(kDialDigits, host_.Config().PackDigits(BundleDialDigits(selectedCell_), true));
+    host_.SendToPabx(kCmdDial, host_.Config().PackDigits(BundleDialDigits(selectedCell_), true));
 }
 
 // ---- TTpF
@@ -229,7 +229,7 @@ void TTpF::DoubleClick() {
     const int t = TrunkAt(selectedCell_);
     if (t < 0) return;
     const QString digits = TrunkDialDigits(host_.Config(), TrunkState(t), t);
-    if (!digits.isEmpty()) host_.SendToPabx(kDialDigits, host_.Config().PackDigits(digits, false));
+    if (!digits.isEmpty()) host_.SendToPabx(kCmdDial, host_.Config().PackDigits(digits, false));
 }
 
 // ---- TRpG
@@ -308,7 +308,7 @@ void TRpG::ReleaseAt(int x, int y) {
             const int code = MemberAt(ReleaseIndex(x, y, columnCount_));
             if (code >= 0 && Clickable(CodeState(code))) {
                 const QString number = MonitorCell::CellNumberText(host_.Config(), code);
-                host_.SendToPabx(kDialDigits, host_.Config().PackDigits(number + QLatin1Char('E'), false));
+                host_.SendToPabx(kCmdDial, host_.Config().PackDigits(number + QLatin1Char('E'), false));
             }
         }
         host_.TransferDragActive() = false;
@@ -333,7 +333,7 @@ void TRpG::DoubleClick() {
     const QString digits =
         state == 3 ? config.RenumberFirstDigit(QStringLiteral("7")) + number
                    : MonitorCell::DoubleClickDigits(config, state, number, host_.NotAttendantStation());
-    if (!digits.isEmpty()) host_.SendToPabx(kDialDigits, config.PackDigits(digits, false));
+    if (!digits.isEmpty()) host_.SendToPabx(kCmdDial, config.PackDigits(digits, false));
 }
 
 } // namespace rudavi

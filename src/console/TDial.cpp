@@ -3,6 +3,7 @@
 #include "config/PabxConfig.h"
 #include "console/DialPadHost.h"
 #include "link/PabxCommands.h"
+#include "link/PabxFrame.h"
 #include "link/PabxLink.h"
 #include "widgets/ButtonRow.h"
 
@@ -25,6 +26,10 @@ constexpr char kKeyCaptions[] = "123456789*0#";
 bool IsDialChar(QChar c) {
     return (c >= u'0' && c <= u'9') || c == u'*' || c == u'#' || c == u'F';
 }
+
+// Command 35 carries the number two characters a byte in one frame; the hook key adds an end mark.
+// A longer number could not go out at all, so the pad takes no more, as a telephone's keypad would.
+constexpr qsizetype kMaxDialChars = 2 * kMaxFrameData - 1;
 
 } // namespace
 
@@ -89,7 +94,7 @@ void TDial::KeepDialChars() {
     const QString text = Edit1->text();
     QString kept;
     for (QChar c : text)
-        if (IsDialChar(c)) kept += c;
+        if (IsDialChar(c) && kept.size() < kMaxDialChars) kept += c;
     if (kept != text) Edit1->setText(kept);
     Edit1->setCursorPosition(int(kept.size()));
     Edit1->setFocus();

@@ -1,7 +1,7 @@
 // TDial: the operator's dial pad, a small window beside the main window from which any string of
 // digits and flash signals is dialled through the exchange (command 35). Its keys type "1".."9", "*",
-// "0", "#" and "F" (flash); typed or pasted text keeps only those characters. Dial sends the number as
-// it stands and closes; Cancel empties it and closes.
+// "0", "#" and "F" (flash); typed or pasted text keeps only those characters, up to the longest number
+// one frame can dial (497). Dial sends the number as it stands and closes; Cancel empties it and closes.
 //
 // While the pad shows, the hook key dials its number itself (number and end mark) and then calls
 // Dial() of DialWindow, which here only empties and closes the pad: the number goes out once.

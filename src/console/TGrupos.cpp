@@ -4,6 +4,7 @@
 #include "console/CellPainter.h"
 #include "console/MonitorGrid.h"
 #include "console/MonitorWindowHost.h"
+#include "link/PabxCommands.h"
 #include "link/StateTables.h"
 
 namespace rudavi {
@@ -11,7 +12,6 @@ namespace rudavi {
 using namespace MonitorGrid;
 
 namespace {
-constexpr uint8_t kDialDigits = 35;
 constexpr int kGroupsCaption = 2;
 } // namespace
 
@@ -59,7 +59,7 @@ void TGrupos::PressAt(int x, int y, Qt::MouseButton button) {
 
 void TGrupos::DoubleClick() {
     if (selectedCell_ == -1 || StateOf(selectedCell_) == 0) return;
-    host_.SendToPabx(kDialDigits, host_.Config().PackDigits(GroupDialDigits(selectedCell_), true));
+    host_.SendToPabx(kCmdDial, host_.Config().PackDigits(GroupDialDigits(selectedCell_), true));
 }
 
 void TGrupos::ReleaseAt(int x, int y) {
@@ -68,7 +68,7 @@ void TGrupos::ReleaseAt(int x, int y) {
         host_.SetDragCursor(false);
         const int g = ReleaseIndex(x, y, columnCount_);
         if (StateOf(g) != 0)
-            host_.SendToPabx(kDialDigits,
+            host_.SendToPabx(kCmdDial,
                              host_.Config().PackDigits(GroupDialDigits(g) + QLatin1Char('E'), true));
     }
     host_.DetailPopupPending() = false;

@@ -3,6 +3,7 @@
 #include "config/PabxConfig.h"
 #include "console/CellPainter.h"
 #include "console/ExtensionsWindowHost.h"
+#include "link/PabxCommands.h"
 #include "link/StateTables.h"
 
 #include <QCloseEvent>
@@ -26,12 +27,11 @@ bool Listed(uint32_t state) {
 constexpr int kPictureWidth = 800;
 constexpr int kPictureHeight = 600;
 // Command 35: dial the digits that follow (packed, two per byte) on the attendant's line.
-constexpr uint8_t kDialDigits = 35;
 } // namespace
 
 TRamais::TRamais(ExtensionsWindowHost& host, bool activeOnly, QWidget* parent)
     : QWidget(parent), host_(host), activeOnly_(activeOnly),
-      image_(kPictureWidth, kPictureHeight, QImage::Format_ARGB32), icons_(MakeCellIcons()) {
+      image_(kPictureWidth, kPictureHeight, QImage::Format_ARGB32_Premultiplied), icons_(MakeCellIcons()) {
     setObjectName(QStringLiteral("Ramais"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setWindowTitle(host_.Caption());
@@ -179,7 +179,7 @@ void TRamais::SendTransferTo(int target) {
     }
     // The grid's release can land beyond the last code: nothing there to transfer to.
     if (!IsExtensionCode(code) || StateOf(code) == 0) return;
-    host_.SendToPabx(kDialDigits, host_.Config().PackDigits(NumberOf(code) + QLatin1Char('E'), false));
+    host_.SendToPabx(kCmdDial, host_.Config().PackDigits(NumberOf(code) + QLatin1Char('E'), false));
 }
 
 void TRamais::ReleaseAt(int x, int y) {
@@ -219,7 +219,7 @@ void TRamais::DoubleClick() {
     }
     const QString digits =
         DoubleClickDigits(host_.Config(), StateOf(code), NumberOf(code), host_.NotAttendantStation());
-    if (!digits.isEmpty()) host_.SendToPabx(kDialDigits, host_.Config().PackDigits(digits, false));
+    if (!digits.isEmpty()) host_.SendToPabx(kCmdDial, host_.Config().PackDigits(digits, false));
 }
 
 void TRamais::paintEvent(QPaintEvent*) {

@@ -2,8 +2,10 @@
 
 #include "config/PabxConfig.h"
 #include "config/Prompts.h"
+#include "console/FacilityCodes.h"
 #include "console/PasswordDialogHost.h"
 #include "link/LinkNotices.h"
+#include "link/PabxCommands.h"
 #include "link/PabxLink.h"
 #include "widgets/ButtonRow.h"
 
@@ -18,10 +20,6 @@ namespace rudavi {
 
 namespace {
 
-// Command 54 carries the password; its first byte says what the exchange checks it for.
-constexpr uint8_t kPasswordCommand = 54;
-constexpr char kProgrammingPassword = 14;
-constexpr char kLockPassword = 5;
 // The reply tag of the password's answer.
 constexpr uint32_t kPasswordTag = 1;
 constexpr uint8_t kRefused = 26;
@@ -116,15 +114,17 @@ void TSenha::Button2Click() {
     switch (mode_) {
     case 0:
         // Through the modem the exchange checks the remote programming password.
-        payload = QByteArray(1, kProgrammingPassword) +
+        payload = QByteArray(1, static_cast<char>(kFacilityPassword)) +
                   PabxConfig::PackDigitsSplit(
                       (host_.ModemMode() ? QStringLiteral("5") : QStringLiteral("1")) + entry);
         break;
     case 1:
-        payload = QByteArray(1, kLockPassword) + PabxConfig::PackDigitsSplit(QStringLiteral("1") + entry);
+        payload = QByteArray(1, static_cast<char>(kFacilityLockPassword)) +
+                  PabxConfig::PackDigitsSplit(QStringLiteral("1") + entry);
         break;
     case 2:
-        payload = QByteArray(1, kLockPassword) + PabxConfig::PackDigitsSplit(QStringLiteral("0") + entry);
+        payload = QByteArray(1, static_cast<char>(kFacilityLockPassword)) +
+                  PabxConfig::PackDigitsSplit(QStringLiteral("0") + entry);
         break;
     default:
         // Checked here only: accepted as the exchange's ')' would be.
@@ -135,7 +135,7 @@ void TSenha::Button2Click() {
     if (!link) return;
     // Straight to the link, not through the facility queue: the dialog waits for this one answer.
     link->FacilityReplyTag = kPasswordTag;
-    SendToPabx(link, kPasswordCommand, payload);
+    SendToPabx(link, kCmdFacility, payload);
     requestOutstanding_ = true;
 }
 

@@ -4,6 +4,7 @@
 #include "console/CellPainter.h"
 #include "console/MonitorGrid.h"
 #include "console/MonitorWindowHost.h"
+#include "link/PabxCommands.h"
 #include "link/StateTables.h"
 
 #include <algorithm>
@@ -14,7 +15,6 @@ using namespace MonitorGrid;
 
 namespace {
 // Command 35: dial the digits that follow (packed, two per byte) on the attendant's line.
-constexpr uint8_t kDialDigits = 35;
 constexpr int kTrunksCaption = 1;
 } // namespace
 
@@ -100,7 +100,7 @@ void TTroncos::ReleaseAt(int x, int y) {
 void TTroncos::DoubleClick() {
     if (selectedCell_ == -1) return;
     const QString digits = TrunkDialDigits(host_.Config(), StateOf(selectedCell_), selectedCell_);
-    if (!digits.isEmpty()) host_.SendToPabx(kDialDigits, host_.Config().PackDigits(digits, false));
+    if (!digits.isEmpty()) host_.SendToPabx(kCmdDial, host_.Config().PackDigits(digits, false));
 }
 
 void TTroncos::resizeEvent(QResizeEvent* event) {

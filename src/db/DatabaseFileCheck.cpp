@@ -25,15 +25,18 @@ void RequireSqliteDatabaseFile(const QString& fileName) {
     case DatabaseFileKind::Sqlite:
         return;
     case DatabaseFileKind::Missing:
-        throw EDatabaseError(QStringLiteral("Cannot find Database:\r\n%1").arg(fileName));
+        throw EDatabaseFileError(QStringLiteral("Cannot find Database:\r\n%1").arg(fileName), QString());
     case DatabaseFileKind::Jet:
-        throw EDatabaseError(QStringLiteral("The file \"%1\" is a Microsoft Access database of an older "
-                                            "installation; this program opens only its own database files")
-                                 .arg(fileName));
+        throw EDatabaseFileError(
+            QStringLiteral("The file \"%1\" is a Microsoft Access database of an older "
+                           "installation; this program opens only its own database files")
+                .arg(fileName),
+            QString());
     case DatabaseFileKind::Other:
-        throw EDatabaseError(QStringLiteral("The file \"%1\" is not a database of this program (it is empty, "
-                                            "damaged or of another kind)")
-                                 .arg(fileName));
+        throw EDatabaseFileError(QStringLiteral("The file \"%1\" is not a database of this program (it is "
+                                                "empty, damaged or of another kind)")
+                                     .arg(fileName),
+                                 QString());
     }
 }
 
@@ -48,8 +51,9 @@ void RequireIntactDatabaseFile(const QString& fileName) {
         problems = QStringList{error.Message()};
     }
     if (problems == QStringList{QStringLiteral("ok")}) return;
-    throw EDatabaseError(QStringLiteral("The database \"%1\" is damaged: %2")
-                             .arg(fileName, problems.mid(0, 3).join(QStringLiteral("; "))));
+    const QString engineText = problems.mid(0, 3).join(QStringLiteral("; "));
+    throw EDatabaseFileError(QStringLiteral("The database \"%1\" is damaged: %2").arg(fileName, engineText),
+                             engineText);
 }
 
 } // namespace rudavi

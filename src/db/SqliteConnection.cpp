@@ -7,7 +7,8 @@
 
 namespace rudavi {
 
-std::shared_ptr<SqliteConnection> SqliteConnection::Open(const QString& fileName, OpenMode mode) {
+std::shared_ptr<SqliteConnection> SqliteConnection::Open(const QString& fileName, OpenMode mode,
+                                                         int busyTimeoutMs) {
     std::shared_ptr<SqliteConnection> connection(new SqliteConnection);
     connection->fileName_ = fileName;
     connection->readOnly_ = mode == OpenMode::ReadOnly;
@@ -33,7 +34,7 @@ std::shared_ptr<SqliteConnection> SqliteConnection::Open(const QString& fileName
         throw EDatabaseError(QStringLiteral("Cannot open the database \"%1\": %2").arg(fileName, message));
     }
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, 5000);
+    sqlite3_busy_timeout(db, busyTimeoutMs);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
@@ -85,6 +86,25 @@ bool SqliteConnection::InTransaction() const {
     return db_ && !sqlite3_get_autocommit(db_);
 }
 
+void SqliteConnection::SetBusyTimeout(int ms) {
+    if (db_) sqlite3_busy_timeout(db_, ms);
+}
+
+bool SqliteConnection::LastErrorIsWriteFault() const {
+    switch (lastError_.Number & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_FULL:
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_IOERR:
+    case SQLITE_PERM:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void SqliteConnection::LockExclusive() {
     Exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
     // In exclusive locking mode the lock taken by a write is kept until the connection closes. Waiting
@@ -93,12 +113,12 @@ void SqliteConnection::LockExclusive() {
     try {
         Exec(QStringLiteral("BEGIN EXCLUSIVE; COMMIT"));
     } catch (const EDatabaseError&) {
-        sqlite3_busy_timeout(db_, 5000);
+        sqlite3_busy_timeout(db_, kBusyTimeoutMs);
         throw EDatabaseError(
             QStringLiteral("The database \"%1\" cannot be opened exclusively: another program is using it")
                 .arg(fileName_));
     }
-    sqlite3_busy_timeout(db_, 5000);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
 }
 
 void SqliteConnection::ThrowEngineError(const QString& context) {

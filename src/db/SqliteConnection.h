@@ -20,8 +20,13 @@ class SqliteConnection {
 public:
     enum class OpenMode { ReadWrite, ReadOnly, Create };
 
+    // How long a statement waits for a lock another connection holds, unless told otherwise.
+    static constexpr int kBusyTimeoutMs = 5000;
+
     // Opens (or, with Create, creates) the file; raises EDatabaseError naming the file on failure.
-    static std::shared_ptr<SqliteConnection> Open(const QString& fileName, OpenMode mode);
+    // `busyTimeoutMs` holds from the open on (its own statements included).
+    static std::shared_ptr<SqliteConnection> Open(const QString& fileName, OpenMode mode,
+                                                  int busyTimeoutMs = kBusyTimeoutMs);
 
     ~SqliteConnection();
     SqliteConnection(const SqliteConnection&) = delete;
@@ -42,9 +47,17 @@ public:
     qint64 LastInsertRowId() const;
     bool InTransaction() const;
 
+    // How long a statement waits for a lock another connection holds before it fails as busy (5 s
+    // from the open; the call-record capture waits only briefly and holds the record instead).
+    void SetBusyTimeout(int ms);
+
     // Takes the file for this connection alone until it is closed; raises when another program holds it.
     void LockExclusive();
 
+    // The last engine failure was one of writing the file now - another program holds it, the disk is
+    // full or failed, the file, its folder or its journal cannot be written - which a later try may
+    // not meet; not a damaged file or a value refused.
+    bool LastErrorIsWriteFault() const;
     // The last engine failure seen on this connection.
     const TDaoErrRec& LastError() const { return lastError_; }
     // Records the engine's current error and raises it as EDatabaseError, prefixed by the context.

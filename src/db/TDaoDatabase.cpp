@@ -431,8 +431,9 @@ void TDaoDatabase::OpenAccessDatabase() {
         throw EDatabaseError(QStringLiteral("Cannot find Database:\r\n") + database_);
     try {
         RequireSqliteDatabaseFile(path);
-        auto connection = SqliteConnection::Open(path, readOnly_ ? SqliteConnection::OpenMode::ReadOnly
-                                                                 : SqliteConnection::OpenMode::ReadWrite);
+        auto connection = SqliteConnection::Open(
+            path, readOnly_ ? SqliteConnection::OpenMode::ReadOnly : SqliteConnection::OpenMode::ReadWrite,
+            busyTimeoutMs_);
         try {
             // Reading the schema proves the file is a whole database before anything relies on it.
             SqliteStatement(connection, QStringLiteral("SELECT count(*) FROM sqlite_master")).Execute();

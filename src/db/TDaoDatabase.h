@@ -12,6 +12,8 @@
 // Owned by the main window (or a dialog) for the whole run; user-interface thread only.
 #pragma once
 
+#include "db/SqliteConnection.h"
+
 #include "db/JetSqlRunner.h"
 #include "db/TDaoErrRec.h"
 
@@ -70,6 +72,10 @@ public:
     void SetComponentVersion(const QString&) {}
     bool Exclusive() const { return exclusive_; }
     void SetExclusive(bool value);
+    // How long the connections made from now on wait for a lock another program holds, from their
+    // open on (SqliteConnection::kBusyTimeoutMs unless set).
+    int BusyTimeout() const { return busyTimeoutMs_; }
+    void SetBusyTimeout(int ms) { busyTimeoutMs_ = ms; }
     QString DatabaseLanguage() const { return databaseLanguage_; }
     void SetDatabaseLanguage(const QString& value) { databaseLanguage_ = value; }
     QString DatabaseType() const { return databaseType_; }
@@ -245,6 +251,7 @@ private:
     qint64 columnsSchemaVersion_ = -1;
     QHash<QString, std::vector<DaoColumnInfo>> knownColumns_;
     bool exclusive_ = false;
+    int busyTimeoutMs_ = SqliteConnection::kBusyTimeoutMs;
     QString databaseLanguage_;
     QString databaseType_ = QStringLiteral("Access");
     QString database_;

@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <cerrno>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace rudavi {
@@ -52,9 +53,11 @@ void TDaoDatabase::CreateMdbFile(const QString& fileName) {
     temporary.close();
     const QString temporaryName = temporary.fileName();
     {
+        // Nobody sees the file before it is put in place, and a build that fails is thrown away: it needs
+        // no journal and no sync at each step, only its bytes on the disk once, before its name appears.
         auto connection = SqliteConnection::Open(temporaryName, SqliteConnection::OpenMode::Create);
         connection->Exec(
-            QStringLiteral("PRAGMA journal_mode=DELETE; BEGIN; "
+            QStringLiteral("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN; "
                            "CREATE TABLE MSysDatabase (Name TEXT PRIMARY KEY COLLATE NOCASE, Value TEXT); "
                            "INSERT INTO MSysDatabase (Name, Value) VALUES ('Version', '%1'); "
                            "INSERT INTO MSysDatabase (Name, Value) VALUES ('CollatingOrder', '1033'); "
@@ -62,12 +65,23 @@ void TDaoDatabase::CreateMdbFile(const QString& fileName) {
                 .arg(formatVersion));
         connection->Close();
     }
+    {
+        QFile built(temporaryName);
+        if (!built.open(QIODevice::ReadWrite) || ::fsync(built.handle()) != 0)
+            throw EDatabaseError(QStringLiteral("Cannot create the database \"%1\"").arg(path));
+    }
     // link() refuses an existing name, so a file made meanwhile by someone else is never replaced.
     if (::link(QFile::encodeName(temporaryName).constData(), QFile::encodeName(path).constData()) != 0) {
         const int error = errno;
         if (error == EEXIST) throw EDatabaseError(QStringLiteral("Database already exists.\r\n%1").arg(path));
         if (!QFile::rename(temporaryName, path))
             throw EDatabaseError(QStringLiteral("Cannot create the database \"%1\"").arg(path));
+    }
+    // The new name on the disk too.
+    const int folder = ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
     }
 }
 

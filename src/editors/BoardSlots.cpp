@@ -64,7 +64,8 @@ std::vector<uint8_t> AllowedTypes(int model, int slot, const EditorLinkView& lin
 }
 
 int E1Slot(int model) {
-    return model == 130 ? 1 : 0;
+    const std::optional<ModelLimits> limits = PabxConfig::LimitsOfModel(model);
+    return limits ? limits->e1Slot : 0;
 }
 
 std::optional<int> EntryOf(const std::vector<uint8_t>& allowed, uint8_t stored) {
@@ -87,21 +88,20 @@ bool ApplyBoardTypes(EditorContext& context, const BoardChoices& choices) {
     const int slotCount = std::min(config.BoardSlotCount(), kSlotCount);
     const auto lang = [&](int key) { return context.GetLangText(key, LangSection::PrgCfgPl); };
 
-    if (model == 200) {
-        // Slots 13 and 14 share the exchange's last bus lines with equipment that not every cabinet
-        // has: the installer confirms them on every write. A list without a selection is not "no board".
-        if (!Is(choices[13], kNoBoard) || !Is(choices[14], kNoBoard)) {
-            if (!context.EditorPrompts().Confirm(lang(text::kLastSlotsQuestion),
-                                                 lang(text::kLastSlotsCaption)))
-                return false;
-        }
-        // A 16-extension board takes the next slot's lines as well, so a 12-extension board cannot sit
-        // beside it.
-        if ((Is(choices[5], kSixteenExtensions) && Is(choices[6], kTwelveExtensions)) ||
-            (Is(choices[7], kSixteenExtensions) && Is(choices[8], kTwelveExtensions))) {
-            context.EditorPrompts().Error(lang(text::kPairingError), lang(text::kPairingCaption));
+    const ModelLimits& limits = config.Limits();
+    // Slots 13 and 14 share the exchange's last bus lines with equipment that not every cabinet has: the
+    // installer confirms them on every write. A list without a selection is not "no board".
+    if (limits.sharedLastSlots && (!Is(choices[13], kNoBoard) || !Is(choices[14], kNoBoard))) {
+        if (!context.EditorPrompts().Confirm(lang(text::kLastSlotsQuestion), lang(text::kLastSlotsCaption)))
             return false;
-        }
+    }
+    // A 16-extension board takes the next slot's lines as well, so a 12-extension board cannot sit beside
+    // it.
+    if (limits.sixteenBoardTakesNextSlot &&
+        ((Is(choices[5], kSixteenExtensions) && Is(choices[6], kTwelveExtensions)) ||
+         (Is(choices[7], kSixteenExtensions) && Is(choices[8], kTwelveExtensions)))) {
+        context.EditorPrompts().Error(lang(text::kPairingError), lang(text::kPairingCaption));
+        return false;
     }
 
     if (IsModel72(model)) {

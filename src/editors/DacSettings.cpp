@@ -67,7 +67,7 @@ struct RangeCheck {
 } // namespace
 
 bool InstitutionalAvailable(const PabxConfig& config, const EditorLinkView& link) {
-    return config.Model() == 200 && link.present && link.variant == 4;
+    return config.Limits().institutionalMessage && link.present && link.variant == 4;
 }
 
 int TakeRecord(PabxConfig& config, int x) {
@@ -83,7 +83,7 @@ int TakeRecord(PabxConfig& config, int x) {
         config.SetDacGroupMessage(d, 0, none);
         config.SetDacGroupNightMessage(d, 0, none);
         config.SetDacGroupPreAnswerMessage(d, 0, none);
-        if (config.Model() == 200) config.SetDacGroupInstitutionalMessage(d, 0, none);
+        if (config.Limits().institutionalMessage) config.SetDacGroupInstitutionalMessage(d, 0, none);
         config.SetDacGroupWaitTime(d, 0, none);
         config.SetDacGroupGeneralKey(d, 0, none);
         config.SetDacGroupPriority(d, 0, none);

@@ -4,13 +4,6 @@
 
 namespace rudavi {
 
-namespace {
-
-// Model 130: its first 12 positions are the fixed base board, whose lines all show the caller's number.
-constexpr int kModel130BaseLines = 12;
-
-} // namespace
-
 PositionLayout LayoutPositions(const PabxConfig& config) {
     PositionLayout layout;
     int p = 0;
@@ -37,8 +30,8 @@ PositionLayout LayoutPositions(const PabxConfig& config) {
             add(p, 8, PositionKind::FirstHalf);
             add(p + 16, 8, PositionKind::SecondHalf);
             const uint8_t next = s + 1 < slotCount ? config.BoardType(s + 1) : PabxConfig::kNone;
-            const bool nextStartsAfter =
-                config.Model() == 200 || next == kBoardEightExtensions || next == kBoardTwelveExtensions;
+            const bool nextStartsAfter = config.Limits().sixteenBoardTakesNextSlot ||
+                                         next == kBoardEightExtensions || next == kBoardTwelveExtensions;
             p += nextStartsAfter ? 24 : 8;
             break;
         }
@@ -83,7 +76,7 @@ PositionKind KindOf(const PabxConfig& config, int e) {
 bool PositionSupportsCallerId(const PabxConfig& config, int e) {
     if (IsModel72(config.Model())) return true;
     if (e < 0 || e >= config.ExtensionCount()) return false;
-    if (config.Model() == 130 && e < kModel130BaseLines) return true;
+    if (e < config.Limits().fixedMainBoardLines) return true;
     const PositionKind kind = KindOf(config, e);
     return kind == PositionKind::Plain || kind == PositionKind::SecondHalf;
 }
@@ -91,7 +84,7 @@ bool PositionSupportsCallerId(const PabxConfig& config, int e) {
 bool PositionOnSixteenExtensionBoard(const PabxConfig& config, int e) {
     if (IsModel72(config.Model())) return false;
     if (e < 0 || e >= config.ExtensionCount()) return false;
-    if (config.Model() == 130 && e < kModel130BaseLines) return false;
+    if (e < config.Limits().fixedMainBoardLines) return false;
     const PositionKind kind = KindOf(config, e);
     return kind == PositionKind::FirstHalf || kind == PositionKind::SecondHalf;
 }

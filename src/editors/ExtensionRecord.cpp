@@ -93,18 +93,18 @@ ExtensionPage BlankExtensionPage() {
 }
 
 int VoiceMailQuota(const PabxConfig& config, const EditorLinkView& link) {
+    // A pair of rows per model (its mailboxQuotaRows): the variant with the larger mailboxes, the others.
     static constexpr std::array<std::array<int, 4>, 4> kRows{{
         {100, 45, 20, 20}, // model 200, version 4
         {50, 30, 15, 15},  // other model 200s
         {5, 10, 20, 0},    // model 130, version 2
         {50, 30, 15, 0},   // other model 130s
     }};
+    const ModelLimits& limits = config.Limits();
     const uint32_t version = link.present ? link.variant : 0;
     int row = -1;
-    if (config.Model() == 200)
-        row = version == 4 ? 0 : 1;
-    else if (config.Model() == 130)
-        row = version == 2 ? 2 : 3;
+    if (limits.mailboxQuotaRows >= 0)
+        row = 2 * limits.mailboxQuotaRows + (version == limits.largeMailboxVariant ? 0 : 1);
     const int layout = config.GetMailboxLayout();
     if (row < 0 || layout >= 4) return 0;
     return kRows[row][layout];

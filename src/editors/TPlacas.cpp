@@ -71,7 +71,8 @@ void TPlacas::showEvent(QShowEvent* event) {
     UpdateE1Button();
     // The lists shown depend on the model: the dialog takes the size of what it now shows.
     layout()->activate();
-    lists_[context_.Config().Model() == 130 ? 1 : 0]->setFocus();
+    // A main board fixed in slot 0 cannot change: the focus goes to the first slot that can.
+    lists_[context_.Config().Limits().fixedMainBoardLines > 0 ? 1 : 0]->setFocus();
 }
 
 void TPlacas::FillBoardCombos() {
@@ -95,14 +96,14 @@ void TPlacas::FillBoardCombos() {
 
     const QString prefix = Text(context_, bs::text::kSlotPrefix) + QLatin1Char(' ');
     const auto numbered = [&](int n) { return prefix + QString::number(n) + QLatin1Char(':'); };
-    if (model == 130) {
+    if (config.Limits().fixedMainBoardLines > 0) {
         // The main board is always there: its list shows it and cannot change.
         lists_[0]->setEnabled(false);
         lists_[0]->setCurrentIndex(0);
         labels_[0]->setText(Text(context_, bs::text::kMainBoardLabel));
         for (int s = 1; s <= 5; ++s) labels_[s]->setText(numbered(s));
         labels_[6]->setText(Text(context_, bs::text::kLastSlotLabel));
-    } else if (model == 200) {
+    } else if (!IsModel72(model)) {
         for (int s = 0; s < 15; ++s) labels_[s]->setText(numbered(s + 1));
         labels_[15]->setText(Text(context_, bs::text::kLastSlotLabel));
     } else if (IsModel72(model)) {
@@ -119,7 +120,8 @@ void TPlacas::SelectStoredTypes() {
     const PabxConfig& config = context_.Config();
     for (int s = 0; s < bs::kSlotCount; ++s) {
         if (s >= config.BoardSlotCount()) break;
-        if (config.Model() == 130 && s == 0) continue; // fixed: shows the main board whatever is stored
+        if (s == 0 && config.Limits().fixedMainBoardLines > 0)
+            continue; // shows the main board whatever is stored
         QSignalBlocker block(lists_[s]);
         const auto entry = bs::EntryOf(allowed_[s], config.BoardType(s));
         lists_[s]->setCurrentIndex(entry ? *entry : -1);

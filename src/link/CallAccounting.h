@@ -8,13 +8,25 @@ namespace rudavi {
 
 class PabxLink;
 
+// What became of a call record handed to call accounting.
+enum class CallRecordOutcome {
+    // Safe: stored, or kept where it can be recovered (its bytes in the failed-record log), or a repeat
+    // of the record taken last.
+    Taken,
+    // The billing file cannot take it now (another program holds it, the disk is full, the folder
+    // cannot be written, or the file is held on purpose while the older billing is imported): the
+    // caller holds the record and hands it over again later. It is not remembered as the last one.
+    NotNow,
+    // Kept nowhere: the exchange must send it again.
+    Refused,
+};
+
 class CallAccounting {
 public:
     virtual ~CallAccounting() = default;
-    // True when the record is safe: stored, or kept where it can be recovered (its bytes in the
-    // failed-record log), or a repeat of the record taken last. The exchange forgets a record it sees
-    // acknowledged, so a live record is acknowledged only then; false asks the exchange to repeat it.
-    virtual bool OnCallRecord(PabxLink& link, const QByteArray& record) = 0;
+    // The exchange forgets a record it sees acknowledged, so a live record is acknowledged only once it
+    // is taken, or held by the caller.
+    virtual CallRecordOutcome OnCallRecord(PabxLink& link, const QByteArray& record) = 0;
 };
 
 } // namespace rudavi

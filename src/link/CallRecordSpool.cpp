@@ -16,6 +16,8 @@ namespace {
 
 constexpr char kHeld = 'H';
 constexpr char kDone = 'D';
+// The exchange's call record: a held line of this many bytes or more is a whole one.
+constexpr qsizetype kWholeRecordBytes = 23;
 
 QByteArray LineOf(const QByteArray& payload) {
     QByteArray line(1, kHeld);
@@ -62,6 +64,20 @@ void SyncFolderOf(const QString& path) {
     ::close(dir);
 }
 
+enum class CopyResult { Copied, NameTaken, Failed };
+
+// `bytes` written whole and synced under `name`, which must not exist yet.
+CopyResult CopyUnderNewName(const QByteArray& bytes, const QString& name) {
+    const QByteArray path = QFile::encodeName(name);
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return errno == EEXIST ? CopyResult::NameTaken : CopyResult::Failed;
+    const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    ::close(fd);
+    if (written) return CopyResult::Copied;
+    ::unlink(path.constData());
+    return CopyResult::Failed;
+}
+
 } // namespace
 
 bool CallRecordSpool::Append(const QByteArray& payload) {
@@ -103,7 +119,9 @@ std::vector<QByteArray> CallRecordSpool::Load() {
     while (offset < all.size()) {
         const qsizetype end = all.indexOf('\n', offset);
         if (end < 0) break;
-        const QByteArray line = all.mid(offset, end - offset);
+        // A spool copied through a Windows share comes back with CR LF line ends.
+        const qsizetype cut = end > offset && all[end - 1] == '\r' ? end - 1 : end;
+        const QByteArray line = all.mid(offset, cut - offset);
         if (!IsLineOrItsStart(line, true)) {
             damaged = true;
         } else if (line[0] == kHeld) {
@@ -112,18 +130,29 @@ std::vector<QByteArray> CallRecordSpool::Load() {
         }
         offset = end + 1;
     }
-    // The last line without its line end: the crash came while it was appended, so it was never
-    // acknowledged and goes. Anything else there is damage.
+    // The last line without its line end. A whole record there is a file whose last line end was lost
+    // on its way (an editor, a copy): the record is held, and the line end put back so that the next
+    // line starts clean. A shorter start of a line is the crash that came while it was appended: it
+    // was never acknowledged and goes. Anything else there is damage.
     if (offset < all.size()) {
-        if (all[offset] == kHeld && IsLineOrItsStart(all.mid(offset), false))
+        QByteArray last = all.mid(offset);
+        if (last.endsWith('\r')) last.chop(1);
+        if (last[0] == kHeld && IsLineOrItsStart(last, true) && (last.size() - 1) / 3 >= kWholeRecordBytes) {
+            held.push_back(QByteArray::fromHex(last.mid(1)));
+            offsets.push_back(offset);
+            if (!damaged && !(file.seek(all.size()) && file.write("\n", 1) == 1 && file.flush() &&
+                              ::fsync(file.handle()) == 0))
+                qCWarning(lcSpool).noquote() << "cannot end the last line of" << path_;
+        } else if (all[offset] == kHeld && IsLineOrItsStart(last, false)) {
             file.resize(offset);
-        else
+        } else {
             damaged = true;
+        }
     }
     file.close();
     if (damaged) {
         heldOffsets_ = std::move(offsets);
-        if (!PutDamagedFileAside(held)) {
+        if (!PutDamagedFileAside(all, held)) {
             // Without a copy aside the file itself is kept: its held lines are replayed and marked done
             // in place, and it is not removed when nothing is held any more.
             keepFile_ = true;
@@ -136,7 +165,7 @@ std::vector<QByteArray> CallRecordSpool::Load() {
     return held;
 }
 
-bool CallRecordSpool::PutDamagedFileAside(const std::vector<QByteArray>& held) {
+bool CallRecordSpool::PutDamagedFileAside(const QByteArray& bytes, const std::vector<QByteArray>& held) {
     // The readable held records, in a new spool that replaces the damaged one once the damaged one has
     // its copy aside; a crash in between finds the damaged file again and keeps another copy.
     const QString fresh = path_ + QStringLiteral(".new");
@@ -161,13 +190,13 @@ bool CallRecordSpool::PutDamagedFileAside(const std::vector<QByteArray>& held) {
     QString aside;
     for (int n = 1; aside.isEmpty(); ++n) {
         const QString name = n == 1 ? base : base + QStringLiteral("-%1").arg(n);
-        // A hard link never replaces a file of that name; where the file system has none, a copy.
-        if (::link(QFile::encodeName(path_).constData(), QFile::encodeName(name).constData()) == 0) {
+        // A copy of its own, never a hard link: the held lines are marked done in the spool, and that
+        // must not change the copy. Made only under a name not taken yet.
+        const CopyResult copied = CopyUnderNewName(bytes, name);
+        if (copied == CopyResult::Copied) {
             aside = name;
-        } else if (errno == EEXIST || QFile::exists(name)) {
+        } else if (copied == CopyResult::NameTaken) {
             continue;
-        } else if (QFile::copy(path_, name)) {
-            aside = name;
         } else {
             qCWarning(lcSpool).noquote() << "cannot keep the damaged" << path_ << "as" << name;
             QFile::remove(fresh);

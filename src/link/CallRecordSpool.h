@@ -7,12 +7,14 @@
 // ("H 4A 0C FF ...\n"); a record is acknowledged only once its line is on the disk. When call accounting
 // has taken a record, its "H" becomes "D" on the disk; when nothing is held any more the file goes. A
 // start after a crash holds again every "H" line in order; a torn last line (the crash came while it was
-// written, so it was never acknowledged) is cut off.
+// written, so it was never acknowledged) is cut off, a whole record on a last line that lost its line end
+// is held. Lines ending in CR LF (a spool copied through a Windows share) are read as any other.
 //
 // Any other line that cannot be read (a damaged disk, a file edited or cut by hand) may be a record the
 // exchange was told is stored, so the file is never dropped for it: it is kept aside whole, under
 // "bilhetes.pend.damaged-<yyyy-MM-dd>" (a name already taken gets "-2", "-3", ...; nothing is ever
-// overwritten), the lines that can be read are held as usual, and the caller tells the operator.
+// overwritten), the lines that can be read are held as usual, and the caller tells the operator. The
+// copy aside is a file of its own (never a hard link), so marking lines done never changes it.
 //
 // Owned by the command dispatcher. POSIX and QtCore; user-interface thread.
 #pragma once
@@ -43,7 +45,7 @@ public:
     const QString& Path() const { return path_; }
 
 private:
-    bool PutDamagedFileAside(const std::vector<QByteArray>& held);
+    bool PutDamagedFileAside(const QByteArray& bytes, const std::vector<QByteArray>& held);
 
     QString path_;
     std::deque<qint64> heldOffsets_; // where the held lines start, oldest first

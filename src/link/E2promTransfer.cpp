@@ -26,7 +26,7 @@ namespace rudavi {
 namespace {
 
 // Texts of the window and its boxes.
-// lang-texts: LeGrava 0..10, LeGrava 24, 25, GMss 1, 21, 65
+// lang-texts: LeGrava 0..10, LeGrava 24, 25, 30, GMss 1, 21, 65
 
 constexpr uint8_t kLastBlockBit = 0x80;
 constexpr uint8_t kNoSlot = 255;
@@ -389,7 +389,8 @@ void E2promTransfer::OnWriteSilent() {
     }
     // The window's closing tells a client station that asked for the write that it stopped.
     CloseDumpWindow();
-    s_.notices.ShowError(Text(10, kLangLeGrava), Text(7, kLangLeGrava));
+    // The box names the exchange's silence: the exchange refused nothing.
+    s_.notices.ShowError(Text(30, kLangLeGrava), Text(7, kLangLeGrava));
 }
 
 void E2promTransfer::WithdrawReadRequest() {

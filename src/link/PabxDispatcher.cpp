@@ -39,7 +39,11 @@ uint8_t ByteAt(const QByteArray& d, int i) {
 PabxDispatcher::PabxDispatcher(PabxConfig& config, StateTables& tables, TransferFlags& flags,
                                LinkServices services, QString programDir)
     : config_(config), flags_(flags), services_(services), programDir_(std::move(programDir)),
-      status_(config, tables, services, programDir_), spool_(PathOf(QStringLiteral("bilhetes.pend"))) {}
+      status_(config, tables, services, programDir_), spool_(PathOf(QStringLiteral("bilhetes.pend"))) {
+    SetHeldRecordsRetryTimer(std::make_unique<QtIntervalTimer>(kHeldRecordsRetryMs));
+}
+
+PabxDispatcher::~PabxDispatcher() = default;
 
 QString PabxDispatcher::PathOf(const QString& fileName) const {
     return QDir(programDir_).filePath(fileName);
@@ -359,24 +363,69 @@ bool PabxDispatcher::TakeCallRecord(PabxLink& link, const QByteArray& d) {
     if (flags_.billingCapture) {
         // Records still held go first, so that the order of the calls is kept.
         if (!PendingBilhetes.empty()) ReplayBilhetes(link);
-        if (PendingBilhetes.empty()) return services_.accounting.OnCallRecord(link, d);
+        if (PendingBilhetes.empty()) {
+            const CallRecordOutcome outcome = services_.accounting.OnCallRecord(link, d);
+            if (outcome != CallRecordOutcome::NotNow) return outcome == CallRecordOutcome::Taken;
+            // The billing file cannot take it now: held like a record that came while capture was off,
+            // and handed over again from the event loop.
+        }
     }
     if (!spool_.Append(d)) return false;
     PendingBilhetes.push_back(d);
+    if (flags_.billingCapture) RetryHeldBilhetesLater();
     return true;
 }
 
 void PabxDispatcher::ReplayBilhetes(PabxLink& link) {
     while (!PendingBilhetes.empty()) {
         const QByteArray record = PendingBilhetes.front();
-        if (!services_.accounting.OnCallRecord(link, record)) {
-            qCWarning(lcDispatch) << PendingBilhetes.size() << "held call records wait for the next try";
+        const CallRecordOutcome outcome = services_.accounting.OnCallRecord(link, record);
+        if (outcome != CallRecordOutcome::Taken) {
+            if (!retryWaiting_)
+                qCWarning(lcDispatch) << PendingBilhetes.size() << "held call records wait for the next try";
+            // A file that cannot be written now is tried again from the event loop. A record kept
+            // nowhere (a damaged file and no log) waits for the next record or the next replay, so that
+            // its failure is not said again every few seconds.
+            if (outcome == CallRecordOutcome::NotNow) {
+                RetryHeldBilhetesLater();
+            } else {
+                retryWaiting_ = false;
+                retry_->SetEnabled(false);
+            }
             return;
         }
         PendingBilhetes.pop_front();
         spool_.MarkOldestDone();
     }
     spool_.Clear();
+    if (retryWaiting_) qCInfo(lcDispatch) << "the held call records are stored";
+    retryWaiting_ = false;
+    retry_->SetEnabled(false);
+}
+
+void PabxDispatcher::RetryHeldBilhetesLater() {
+    retryWaiting_ = true;
+    if (!retry_->Enabled()) retry_->SetEnabled(true);
+}
+
+void PabxDispatcher::RetryHeldBilhetes() {
+    PabxLink* link = services_.shell.CurrentLink();
+    // Capture is off (the link closed, or a configuration read runs): the replay after the next read
+    // takes them.
+    if (!flags_.billingCapture || !link || PendingBilhetes.empty()) {
+        retryWaiting_ = false;
+        retry_->SetEnabled(false);
+        return;
+    }
+    ReplayBilhetes(*link);
+}
+
+void PabxDispatcher::SetHeldRecordsRetryTimer(std::unique_ptr<IntervalTimer> timer) {
+    const bool enabled = retry_ && retry_->Enabled();
+    retry_ = std::move(timer);
+    retry_->SetInterval(kHeldRecordsRetryMs);
+    retry_->OnTimer = [this] { RetryHeldBilhetes(); };
+    retry_->SetEnabled(enabled);
 }
 
 QString PabxDispatcher::LoadHeldBilhetes() {

@@ -11,6 +11,7 @@
 // `DispatchPabxMessage`. The continuations of those boxes refer to the dispatcher, so it lives as long
 // as the main window.
 #include "link/CallRecordSpool.h"
+#include "link/IntervalTimer.h"
 #include "link/LinkServices.h"
 #include "link/PabxFrameSink.h"
 #include "link/StateTables.h"
@@ -21,6 +22,7 @@
 #include <QString>
 #include <cstdint>
 #include <deque>
+#include <memory>
 
 namespace rudavi {
 
@@ -32,10 +34,14 @@ public:
     // Files named by the exchange's commands are written in `programDir`.
     PabxDispatcher(PabxConfig& config, StateTables& tables, TransferFlags& flags, LinkServices services,
                    QString programDir);
+    ~PabxDispatcher() override;
 
     void DispatchPabxMessage(PabxLink& link) override;
     // Command 27: taken by call accounting at once while call capture is on and nothing is held, else
-    // held (in `PendingBilhetes` and on the disk); true when the record is safe to acknowledge.
+    // held (in `PendingBilhetes` and on the disk); true when the record is safe to acknowledge. A record
+    // the billing file cannot take now (CallRecordOutcome::NotNow) is held too, and the held records
+    // are handed over again from the event loop every `kHeldRecordsRetryMs` until they are all taken:
+    // the receive path never waits for the file.
     bool DispatchCallRecord(PabxLink& link) override;
     // The link-up's last command was answered: the status events rebuild the state tables.
     void InitStateTablesFromImage(PabxLink& link, bool redraw) override;
@@ -53,8 +59,13 @@ public:
     // Command 13: one block of the configuration image read from the exchange.
     void OnE2promReadFrame(PabxLink& link);
     // Hands the call records kept while call capture was off to call accounting, in arrival order. A
-    // record call accounting could not keep anywhere stays held, with those after it, for the next try.
+    // record call accounting could not take stays held, with those after it, for the next try.
     void ReplayBilhetes(PabxLink& link);
+    // The next try at the held records, from the retry timer: on the current link while capture is on.
+    void RetryHeldBilhetes();
+    // The timer of those tries (tests fire one by hand); it runs only while records wait for one.
+    void SetHeldRecordsRetryTimer(std::unique_ptr<IntervalTimer> timer);
+    static constexpr int kHeldRecordsRetryMs = 2000;
     // At start-up: the call records an earlier run held and never replayed (it crashed, or closed before
     // a configuration read) are held again, before any that arrive now. Returns where a damaged spool
     // was kept (empty when it was sound), for the operator to be told.
@@ -81,6 +92,7 @@ private:
     void OnModemIdentification(const QByteArray& d);
     void OnMessagePacket(PabxLink& link, const QByteArray& d);
     bool TakeCallRecord(PabxLink& link, const QByteArray& d);
+    void RetryHeldBilhetesLater();
 
     PabxConfig& config_;
     TransferFlags& flags_;
@@ -88,6 +100,8 @@ private:
     QString programDir_;
     StatusEvents status_;
     CallRecordSpool spool_;
+    std::unique_ptr<IntervalTimer> retry_;
+    bool retryWaiting_ = false; // held records wait for a try; said once in the log
     // The last command-13 frame taken during an image read, to know a repeat of it.
     QByteArray lastImageFrame_;
 };

@@ -138,10 +138,10 @@ public:
     QString DevicePath() const;
 
     // ---- Settings storage (the program itself does not use it): the groups of StoredProps, as texts
-    // and integers under fixed keys, in the section named by the component's objectName in an INI
-    // file, or in the current group of the user's native settings (the Linux counterpart of the
-    // registry). Reading ignores case; an unrecognised text gives the value its parser notes, and a
-    // key that is not there leaves its setting as it is.
+    // and integers under fixed keys, in the section named by the component's objectName (a component
+    // without a name: "SerialPort") in an INI file, or in the current group of the user's native settings
+    // (the Linux counterpart of the registry). Reading ignores case; an unrecognised text gives the value its
+    // parser notes, and a key that is not there leaves its setting as it is.
     TStoredProps StoredProps() const { return storedProps_; }
     void SetStoredProps(TStoredProps value) { storedProps_ = value; }
     virtual void StoreRegistry(QSettings& registry) const;

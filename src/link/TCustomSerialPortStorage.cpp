@@ -139,10 +139,17 @@ std::optional<int> ParsedInteger(const QString& text) {
     return value;
 }
 
+// The section of a component: its name, or for a component without one a fixed name, so that a file
+// never holds a section "[]" that no INI reader could tell from a damaged line.
+QString IniSection(const TCustomSerialPort& port) {
+    const QString name = port.objectName().trimmed();
+    return name.isEmpty() ? QStringLiteral("SerialPort") : name;
+}
+
 } // namespace
 
 void TCustomSerialPort::StoreIniFile(TIniFile& iniFile) const {
-    const QString section = objectName();
+    const QString section = IniSection(*this);
     StoreGroups(*this, {
                            .text = [&](const QString& key,
                                        const QString& value) { iniFile.WriteString(section, key, value); },
@@ -152,7 +159,7 @@ void TCustomSerialPort::StoreIniFile(TIniFile& iniFile) const {
 }
 
 void TCustomSerialPort::LoadIniFile(const TIniFile& iniFile) {
-    const QString section = objectName();
+    const QString section = IniSection(*this);
     LoadGroups(*this, {
                           .text = [&](const QString& key) -> std::optional<QString> {
                               if (!iniFile.ValueExists(section, key)) return std::nullopt;

@@ -29,6 +29,7 @@ void ConsoleClientSocket::Open(const QString& host, quint16 port) {
     ClosedByUser = false;
     RetryCount = 0;
     usersOpening_ = true;
+    userTold_ = false;
     serverHost_ = host;
     port_ = port;
     Connect();
@@ -70,6 +71,7 @@ void ConsoleClientSocket::Drop() {
 void ConsoleClientSocket::OnConnected() {
     connected_ = true;
     usersOpening_ = false;
+    userTold_ = false;
     retryTimer_.SetEnabled(false);
     RetryCount = 0;
     LocalHostName = QHostInfo::localHostName();
@@ -104,9 +106,11 @@ void ConsoleClientSocket::OnError(QAbstractSocket::SocketError error) {
     if (!showBox)
         host_.RetryingServer(serverHost_, RetryCount + 1, kTries);
     else if (RetryCount > 0)
-        host_.ServerGivenUp(serverHost_, RetryCount);
-    else
+        host_.ServerGivenUp(serverHost_, RetryCount, !userTold_);
+    else {
         host_.ShowConnectFailure(serverHost_);
+        userTold_ = true;
+    }
     SocketErrorShowing = false;
 }
 

@@ -36,8 +36,10 @@ public:
     // The server at `host` is out of reach and try `nextTry` of `tries` comes at the next tick of the
     // retry timer (after a loss, and after each try that failed but the last).
     virtual void RetryingServer(const QString& host, int nextTry, int tries) = 0;
-    // The last of `tries` tries failed: none comes until communication is opened again.
-    virtual void ServerGivenUp(const QString& host, int tries) = 0;
+    // The last of `tries` tries failed: none comes until communication is opened again. `showBox` is
+    // false when the user was told already, by the box of this opening's own failure: the status bar
+    // says it then, and no second box comes minutes later.
+    virtual void ServerGivenUp(const QString& host, int tries, bool showBox) = 0;
 };
 
 class ConsoleClientSocket : public QObject {
@@ -80,6 +82,8 @@ private:
     // The attempt started by the user's own opening: its failure gets the box even while the tries
     // run.
     bool usersOpening_ = false;
+    // The box of the user's own opening was shown, and no connection came since.
+    bool userTold_ = false;
 
     ConsoleNetworkService& network_;
     ConsoleClientHost& host_;

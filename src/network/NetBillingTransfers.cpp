@@ -182,8 +182,20 @@ void NetBillingTransfers::ExportTable(const NetConnection& from, const QString& 
     table.ExportMethod = AllFields;
     table.ExportToDatabase(copy, QString::fromLatin1(kBillingCopyTable), false, false);
     table.Close();
-    // Closed before its bytes are read: the file is whole, with no journal beside it.
     database.SetConnected(false);
+    // The copy takes the fields and no index; the console's views select a period of DATA, so it gets
+    // the DATA index every month table has (and the server's own working copy).
+    TDaoDatabase received;
+    received.SetDatabase(copy);
+    received.SetConnected(true);
+    TDaoTable copied;
+    copied.SetDatabase(&received);
+    copied.SetTableName(QString::fromLatin1(kBillingCopyTable));
+    copied.IndexDefs.Clear();
+    copied.IndexDefs.Add(QStringLiteral("DATA"), QStringLiteral("DATA"), 0);
+    copied.SyncIndexDefs();
+    // Closed before its bytes are read: the file is whole, with no journal beside it.
+    received.SetConnected(false);
 }
 
 void NetBillingTransfers::ExportCopy(NetConnection& from, uint8_t station) {

@@ -7,6 +7,7 @@
 #include "network/ConsoleNetworkService.h"
 #include "network/NetConnection.h"
 #include "network/NetMessageHost.h"
+#include "network/NetTransferHandlers.h"
 #include "network/RelayedCommands.h"
 #include "settings/LangSection.h"
 
@@ -298,6 +299,13 @@ void NetMessageHandlers::OnBusy(const NetPacket& message, NetConnection&) {
     if (text >= 0) {
         host_.ShowError(host_.LangText(text, int(LangSection::GMss)));
         host_.CloseServerWait();
+        return;
+    }
+    if (message.Payload == kVoiceNoLinkReply) {
+        // The server could not start the sending: the console ends its own and says why.
+        host_.FinishMessageSending();
+        // lang-texts: LeGrava 32
+        host_.ShowError(host_.LangText(32, int(LangSection::LeGrava)));
         return;
     }
     if (message.Payload.startsWith("MsgBin")) host_.FinishMessageSending();

@@ -470,12 +470,24 @@ void NetTransferHandlers::OnVoiceFileRequest(const NetPacket& message, NetConnec
         }
         // The server sends them to the exchange as its own sending, and reports to the console.
         const PabxLink* link = messages_.Link();
-        flags.msgOwner = link ? link->ownAddress : kNoStation;
+        if (!link) {
+            // Without a link command 19 could not go out: the console is told why, and the line is free.
+            qCWarning(lcNet) << "the voice messages of the console at" << from.RemoteAddress()
+                             << "not sent: no link to the exchange";
+            RemoveFile(host_.ProgramFile(kClientVoiceFile));
+            flags.msgRelayActive = 0;
+            Reply(from, kNetMsgBusy, kVoiceNoLinkReply);
+            return;
+        }
+        flags.msgOwner = link->ownAddress;
         flags.transferFromMenu = 1;
         if (!host_.SendMessagesForClient(host_.ProgramFile(kClientVoiceFile))) {
             qCWarning(lcNet) << "the voice messages of the console at" << from.RemoteAddress()
                              << "cannot be sent to the exchange";
             flags.transferFromMenu = 0;
+            flags.msgRelayActive = 0;
+            // The console ends its sending too, instead of waiting for reports that cannot come.
+            Reply(from, kNetMsgBusy, kVoiceRefused);
         }
         return;
     }

@@ -59,6 +59,11 @@ inline const QString kImageBlockFile = QStringLiteral("send.e2p");
 inline const QString kClientVoiceFile = QStringLiteral("Client.msg");
 inline const QString kServerVoiceWorkFile = QStringLiteral("servertmp.msg");
 
+// The server station's busy reply (type 6) that ends a console's voice-message sending because the
+// server has no link to the exchange. It begins as the plain refusal "MsgBin" does, so that a console
+// that knows only that one still ends its sending.
+inline const QByteArray kVoiceNoLinkReply = QByteArrayLiteral("MsgBinLink");
+
 // A start size: plain decimal digits, within 0..max (exactly max when `exact`); nothing otherwise.
 std::optional<int32_t> ParseTransferSize(QByteArrayView text, int32_t max, bool exact = false);
 

@@ -3,6 +3,7 @@
 #include "settings/LangSection.h"
 #include "settings/LangText.h"
 #include "widgets/ButtonRow.h"
+#include "widgets/TitleWidth.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -60,6 +61,8 @@ void TSenhaNetDB::FormCreate(const QString& user) {
     Button3->setText(lang_.GetLangText(2, LangSection::GMss));
     EBUsuario->setText(user.isEmpty() ? QStringLiteral("Admin") : user);
     EBSenha->clear();
+    // The two short fields leave the window narrower than its title.
+    FitWidthToTitle(*this);
 }
 
 void TSenhaNetDB::Button2Click() {

@@ -119,8 +119,7 @@ void WriteGroupCodesTable(const ReportContext& window, ReportSink& file, const Q
                       kFieldDacNightMessage, index);
     WriteLabelledLine(window, file, window.GetLangText(10, LangSection::PrgCfgSp), colon,
                       kFieldDacPreAnswerMessage, index);
-    // Only the model 200 plays an institutional message to waiting callers.
-    if (config.Model() == 200)
+    if (config.Limits().institutionalMessage)
         WriteLabelledLine(window, file, window.GetLangText(11, LangSection::PrgCfgSp), colon,
                           kFieldDacInstitutionalMessage, index);
     WriteLabelledLine(window, file, window.GetLangText(12, LangSection::PrgCfgSp), colon, kFieldDacGeneralKey,

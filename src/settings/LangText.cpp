@@ -1,6 +1,9 @@
 #include "settings/LangText.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QObject>
+#include <QThread>
 
 namespace rudavi {
 
@@ -67,17 +70,33 @@ QString LangText::GetLangText(int number, int section) const {
 }
 
 const std::shared_ptr<const LanguageTexts>& LangText::Texts() const {
-    if (!fileName_.isEmpty() && !(FileStamp::OfEncoded(encodedFileName_) == stamp_)) ReadTexts();
+    if (fileName_.isEmpty() || stampTrusted_) return texts_;
+    if (!(FileStamp::OfEncoded(encodedFileName_) == stamp_))
+        ReadTexts();
+    else
+        TrustStampUntilNextTurn();
     return texts_;
 }
 
 void LangText::ReadTexts() const {
-    // The stamp is taken before the bytes: a write between the two is seen at the next lookup.
+    // The stamp is taken before the bytes: a write between the two is seen at the next look.
     stamp_ = FileStamp::OfEncoded(encodedFileName_);
     bool readable = false;
     texts_ = LanguageTexts::Read(fileName_, &readable);
-    // A file there but unreadable now is tried again at the next lookup.
+    // A file there but unreadable now is tried again at the next look.
     if (!readable && stamp_.exists) stamp_ = FileStamp{};
+    TrustStampUntilNextTurn();
+}
+
+void LangText::TrustStampUntilNextTurn() const {
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) return;
+    if (stampTrusted_) return;
+    if (!nextTurn_) nextTurn_ = std::make_unique<QObject>();
+    stampTrusted_ = true;
+    // A posted call runs when the event loop (or a modal dialog's) next handles its events.
+    QMetaObject::invokeMethod(
+        nextTurn_.get(), [this] { stampTrusted_ = false; }, Qt::QueuedConnection);
 }
 
 QString ReadSplashText(const ProgramFolder& folder) {

@@ -1,8 +1,11 @@
 // LangText: the language-text holder. It reads the chosen language file when it opens it and keeps its
 // texts in memory (LanguageTexts); every caption and message of the program is looked up through it by
-// (number, section). Each lookup reads through to the file as it is now: one stat tells whether the file
-// changed on disk since it was read, and a changed file is read again before the text is given, so an
-// edit of the language file shows at the next lookup, as with a plain read of the settings file.
+// (number, section). The lookups read through to the file as it is now: one stat tells whether the file
+// changed on disk since it was read, and a changed file is read again before the text is given. A window
+// built at start looks up a hundred texts in one go, so the stat is taken once per turn of the event loop
+// (at the first lookup after the turn), not once per lookup: an edit of the language file shows at the
+// first lookup after the program went back to its event loop. Without an event loop to come back to (no
+// application object, or another thread) every lookup takes its stat.
 // "ini/lang.ini" names the file of each language number in its section [LangFile]; a number without an entry
 // uses "lang_por.ini". Its section [LangLocale] gives the locale of each language file (such as pt_BR), which
 // the texts that are not ours (Qt's own, the serial port's) follow. A missing file, section or key gives the
@@ -19,6 +22,8 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+
+class QObject;
 
 namespace rudavi {
 
@@ -61,9 +66,15 @@ private:
     ProgramFolder folder_;
     // The texts are read again when the file changed since `stamp_` (lookups are const).
     void ReadTexts() const;
+    // `stamp_` holds until the event loop turns: the next lookup after the turn looks at the file again.
+    void TrustStampUntilNextTurn() const;
     QString fileName_;
     QByteArray encodedFileName_; // the same, as each lookup's stat takes it
     mutable FileStamp stamp_;
+    mutable bool stampTrusted_ = false;
+    // The receiver of the call the event loop makes at its next turn; gone with the holder, and the call
+    // with it.
+    mutable std::unique_ptr<QObject> nextTurn_;
     mutable std::shared_ptr<const LanguageTexts> texts_;
     QString conversionQuestion_;
     QString localeName_;

@@ -150,6 +150,14 @@ std::shared_ptr<const LanguageTexts> LanguageTexts::Read(const QString& path, bo
     return texts;
 }
 
+bool LanguageTexts::HoldsEveryTextOf(const LanguageTexts& reference) const {
+    for (int section = 0; section < kLangSectionCount; ++section)
+        for (auto it = reference.sections_[section].constKeyValueBegin();
+             it != reference.sections_[section].constKeyValueEnd(); ++it)
+            if (!sections_[section].contains(it->first)) return false;
+    return true;
+}
+
 QString LanguageTexts::Text(int number, int section) const {
     if (section < 0 || section >= kLangSectionCount) return {};
     const auto it = sections_[section].constFind(number);

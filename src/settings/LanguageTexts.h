@@ -35,6 +35,11 @@ public:
     // Some section of the file holds a key (one of the 39 or any other): a file without one is no
     // language file.
     bool HoldsAnyKey() const { return holdsAnyKey_; }
+    // Every text of `reference` (each number of each of the 39 sections it holds) is here too, with
+    // whatever wording: a file without one of them leaves some caption or box blank.
+    bool HoldsEveryTextOf(const LanguageTexts& reference) const;
+    // The file's bytes as they were read.
+    const QByteArray& Bytes() const { return bytes_; }
 
 private:
     QByteArray bytes_; // what the file held: a reader of the same bytes shares this copy

@@ -29,10 +29,28 @@ QString ProgramFolder::ShippedDataDir() {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/data");
 }
 
+QString ProgramFolder::Relative(const QString& relative) {
+    QString name = relative;
+    name.replace(u'\\', u'/');
+    return QDir::cleanPath(name);
+}
+
 QString ProgramFolder::FilePath(const QString& relative) const {
+    if (!readInstead_.isEmpty()) {
+        const auto instead = readInstead_.constFind(Relative(relative));
+        if (instead != readInstead_.constEnd()) return *instead;
+    }
     QString name = relative;
     name.replace(u'\\', u'/');
     return QDir::cleanPath(root_ + u'/' + name);
+}
+
+QString ProgramFolder::ShippedDir() const {
+    return shippedDir_.isEmpty() ? ShippedDataDir() : shippedDir_;
+}
+
+void ProgramFolder::ReadInstead(const QString& relative, const QString& path) {
+    readInstead_.insert(Relative(relative), QDir::cleanPath(path));
 }
 
 bool ProgramFolder::Create(QString* error) const {

@@ -7,6 +7,7 @@
 // never against the current folder. QtCore only.
 #pragma once
 
+#include <QHash>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -29,6 +30,14 @@ public:
     // separator "\" is accepted and means "/".
     QString FilePath(const QString& relative) const;
 
+    // The shipped defaults this folder is held against: ShippedDataDir() unless set.
+    QString ShippedDir() const;
+    void SetShippedDir(const QString& dir) { shippedDir_ = dir; }
+    // From now on FilePath(relative) names `path`: a damaged file that the program only reads (a
+    // language file) is read from its shipped copy for this run, and the user's file is left as it is.
+    // The folder's copies made from now on read the same.
+    void ReadInstead(const QString& relative, const QString& path);
+
     struct PrepareResult {
         bool ok = false;
         QStringList copied; // relative names of the files seeded now
@@ -43,7 +52,10 @@ public:
     PrepareResult Prepare(const QString& shippedDir) const;
 
 private:
+    static QString Relative(const QString& relative);
     QString root_;
+    QString shippedDir_;
+    QHash<QString, QString> readInstead_; // relative name -> the file read in its place
 };
 
 } // namespace rudavi

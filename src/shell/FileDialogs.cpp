@@ -3,9 +3,13 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLocale>
 #include <QStringList>
+#include <QTreeView>
+
+#include <algorithm>
 
 namespace rudavi {
 
@@ -17,7 +21,11 @@ QString QtFileFilter(const QString& filter) {
         for (QString& pattern : patterns) pattern = pattern.trimmed();
         patterns.removeAll(QString());
         if (patterns.isEmpty()) continue;
-        out << parts[i].trimmed() + QStringLiteral(" (") + patterns.join(u' ') + u')';
+        // Qt shows a filter as written and takes its patterns from the parentheses at its end: a
+        // description that names its patterns already ("Config. do Pabx (*.e2p)") keeps them once.
+        const QString description = parts[i].trimmed();
+        const QString shown = u'(' + patterns.join(u' ') + u')';
+        out << (description.endsWith(shown) ? description : description + u' ' + shown);
     }
     return out.join(QStringLiteral(";;"));
 }
@@ -47,6 +55,27 @@ public:
     }
 };
 
+// Qt sizes the columns of its detail view for English samples ("mp3Folder", "10/29/81 02:02PM"):
+// "Desconhecido" and "14/12/2026 14:38" would be cut. Each folder listed widens the size, type and
+// date columns to what they show, never narrowing one the user widened; the name column takes the rest.
+void FitFileColumns(QFileDialog& dialog, const QIdentityProxyModel& columns) {
+    auto* files = qobject_cast<QFileSystemModel*>(columns.sourceModel());
+    auto* view = dialog.findChild<QTreeView*>();
+    if (!files || !view) return;
+    // The name takes what the other columns leave, so that the date is not pushed out of sight.
+    view->header()->setStretchLastSection(false);
+    view->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    QObject::connect(files, &QFileSystemModel::directoryLoaded, view, [view] {
+        QHeaderView* header = view->header();
+        for (int column = ProgramLocaleFileColumns::kSizeColumn;
+             column <= ProgramLocaleFileColumns::kDateColumn; ++column) {
+            const int wanted = std::max(static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column),
+                                        header->sectionSizeHint(column));
+            if (wanted > header->sectionSize(column)) header->resizeSection(column, wanted);
+        }
+    });
+}
+
 } // namespace
 
 std::unique_ptr<QFileDialog> QtFileDialogs::MakeDialog(QWidget* parent, const QString& caption,
@@ -56,7 +85,9 @@ std::unique_ptr<QFileDialog> QtFileDialogs::MakeDialog(QWidget* parent, const QS
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setAcceptMode(mode);
     dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dialog->setProxyModel(new ProgramLocaleFileColumns(dialog.get()));
+    auto* columns = new ProgramLocaleFileColumns(dialog.get());
+    dialog->setProxyModel(columns);
+    FitFileColumns(*dialog, *columns);
     return dialog;
 }
 

@@ -95,6 +95,12 @@ bool SeedNetworkDatabase(const ProgramFolder& folder) {
     const QString path = folder.FilePath(QString::fromLatin1(kNetworkDatabaseName));
     if (QFileInfo::exists(path) || QFileInfo::exists(folder.FilePath(QStringLiteral("ini/rudavi.ini"))))
         return false;
+    CreateNetworkDatabase(folder);
+    return true;
+}
+
+void CreateNetworkDatabase(const ProgramFolder& folder) {
+    const QString path = folder.FilePath(QString::fromLatin1(kNetworkDatabaseName));
     TDaoDatabase database;
     database.CreateMdbFile(path);
     try {
@@ -106,7 +112,6 @@ bool SeedNetworkDatabase(const ProgramFolder& folder) {
         QFile::remove(path);
         throw;
     }
-    return true;
 }
 
 } // namespace rudavi

@@ -30,9 +30,15 @@ void PrepareLocalDatabase(TDaoDatabase& database, const ProgramFolder& folder);
 // checked, and it is opened read-only, so that nothing of it changes.
 void CheckNetworkDatabase(const ProgramFolder& folder);
 
-// Creates "Net.mdb" with an empty "NetCfg" table when the program folder has neither it nor the
-// settings file "ini/rudavi.ini" (a new installation). A folder that is set up and lost its network
-// database is left alone, so that the main window reports the missing file. True when it created one.
+// Creates "Net.mdb" with an empty "NetCfg" table and no database password (its first login is "Admin"
+// with an empty password). A file left half made by a failure is removed again; the database
+// components' exceptions (EDatabaseError) pass to the caller.
+void CreateNetworkDatabase(const ProgramFolder& folder);
+
+// Creates "Net.mdb" as above when the program folder has neither it nor the settings file
+// "ini/rudavi.ini" (a new installation). A folder that has its settings (set up, or prepared with a
+// copied settings file) is left to the main window, which knows the station's role. True when it
+// created one.
 bool SeedNetworkDatabase(const ProgramFolder& folder);
 
 } // namespace rudavi

@@ -50,8 +50,16 @@ void MainWindowConfigFiles::SetCurrentFileName(const QString& name) {
 bool MainWindowConfigFiles::SaveChangedImageFirst() {
     if (!parts_.files.ImageChangedSinceTaken()) return true;
     // Whether or not a link is open: the edits of an image that goes are lost unless saved now.
-    if (!parts_.prompts.Question(parts_.services.Text(64, LangSection::GMss), kProgramCaption)) return true;
-    return Salva1Click();
+    // Cancel calls the command off, with the image as it is.
+    switch (parts_.prompts.QuestionOrCancel(parts_.services.Text(64, LangSection::GMss), kProgramCaption)) {
+    case Prompts::Answer::Yes:
+        return Salva1Click();
+    case Prompts::Answer::No:
+        return true;
+    case Prompts::Answer::Cancel:
+        break;
+    }
+    return false;
 }
 
 // lang-texts: GMss 22

@@ -76,7 +76,8 @@ private:
     void SetCurrentFileName(const QString& name);
     void AfterImport(ImportResult result);
     // Before "Novo" or "Abre" replaces the image: an image changed since it was read, opened or saved
-    // is offered for saving. False when the command must stop (the save failed or found no name).
+    // is offered for saving (Yes, No or Cancel). False when the command must stop (cancelled, or the save
+    // failed or found no name).
     bool SaveChangedImageFirst();
 
     Parts parts_;

@@ -24,6 +24,7 @@ void MainWindowExchangeUtilities::OpenListeningLink(
     const std::function<QString(const std::exception&)>& errorText) {
     parts_.state.linkInputBlocked = 0;
     MainWindowLinkControl& link = parts_.link;
+    if (!link.CheckPortChosen()) return;
     try {
         link.SetLink(link.NewLink(&link.ComPort1, kListeningAddress));
     } catch (const std::exception& error) {

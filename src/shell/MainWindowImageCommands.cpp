@@ -9,9 +9,16 @@
 #include "settings/StationSettings.h"
 #include "shell/MainWindowLinkControl.h"
 
+#include "config/Prompts.h"
+
+#include <QLoggingCategory>
 #include <QWidget>
 
 namespace rudavi {
+
+namespace {
+Q_LOGGING_CATEGORY(lcImageCommands, "rudavi.main.image")
+}
 
 void MainWindowImageCommands::LConfigurao1Click() {
     if (parts_.settings.SerialMaster != 0)
@@ -26,16 +33,30 @@ void MainWindowImageCommands::Gravaconfigurao1Click() {
     WriteImageToExchange();
 }
 
+// lang-texts: LeGrava 7, 33, 34
 void MainWindowImageCommands::WriteImageToExchange() {
     if (parts_.settings.SerialMaster != 0) {
         TransferFlags& flags = parts_.flags;
+        const auto refuse = [this](int text, const char* why) {
+            qCWarning(lcImageCommands) << "configuration write not started:" << why;
+            // The operator would otherwise take the image (new switch times, say) as written.
+            parts_.prompts.Error(parts_.services.Text(text, LangSection::LeGrava),
+                                 parts_.services.Text(7, LangSection::LeGrava));
+        };
         // One image transfer at a time on the line, whoever asked for it.
-        if (flags.e2pRelayActive) return;
-        flags.e2pRelayActive = 1;
+        if (flags.e2pRelayActive) {
+            refuse(33, "another transfer holds the line");
+            return;
+        }
         parts_.transfer.startedAutomatically = 0;
         const PabxLink* link = parts_.link.Link();
-        flags.e2pOwner = link ? link->ownAddress : 0;
-        // A write that does not start (another transfer, no link) must not leave the line marked busy,
+        if (!link) {
+            refuse(34, "no link to the exchange");
+            return;
+        }
+        flags.e2pRelayActive = 1;
+        flags.e2pOwner = link->ownAddress;
+        // A write that does not start (the transfer window busy) must not leave the line marked busy,
         // or no write could ever start again.
         if (!parts_.transfer.StartE2promWrite()) flags.e2pRelayActive = 0;
     } else {

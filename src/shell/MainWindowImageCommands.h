@@ -7,6 +7,8 @@
 // User-interface thread.
 #pragma once
 
+#include "shell/MainWindowServices.h"
+
 #include <functional>
 
 class QWidget;
@@ -14,6 +16,7 @@ class QWidget;
 namespace rudavi {
 
 class ConsoleNetwork;
+class Prompts;
 class E2promTransfer;
 class MainWindowLinkControl;
 class PasswordPrompt;
@@ -35,6 +38,9 @@ public:
         std::function<ConsoleNetwork&()> network;
         // The main window, drawn again after a write is asked for.
         QWidget& window;
+        // The boxes that say why a write does not start, and their texts.
+        Prompts& prompts;
+        MainWindowServices services;
     };
     explicit MainWindowImageCommands(Parts parts) : parts_(std::move(parts)) {}
 
@@ -43,7 +49,8 @@ public:
     // "Grava configuração": the exchange's password, then the write.
     void Gravaconfigurao1Click();
     // The image goes to the exchange (the password already given): the server station writes it,
-    // one transfer at a time, marked as its own; a client station asks its server station to.
+    // one transfer at a time, marked as its own; a client station asks its server station to. A write
+    // that cannot start (another transfer holds the line, no link) says why in a box.
     void WriteImageToExchange();
 
 private:

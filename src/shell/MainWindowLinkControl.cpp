@@ -123,16 +123,32 @@ PabxLink& MainWindowLinkControl::ClientStationLink() {
 // ---- opening the link -----------------------------------------------------------------------------
 
 void MainWindowLinkControl::AbreComunicacao1Click() {
+    bool opened = true;
     if (IsSerialMaster())
-        OpenServerLink();
+        opened = OpenServerLink();
     else
         OpenClientLink();
     // The billing-client service socket follows the settings.
     parts_.sockets.ApplyBillingServerSettings(parts_.settings);
-    parts_.showStationPanels();
+    // The station's extension is shown for a link that is there, not for one that did not open.
+    if (opened) parts_.showStationPanels();
 }
 
-void MainWindowLinkControl::OpenServerLink() {
+// lang-texts: GMss 120
+bool MainWindowLinkControl::CheckPortChosen() const {
+    if (!parts_.settings.SerialPort.trimmed().isEmpty()) return true;
+    qCWarning(lcLinkControl) << "link not opened: no serial port is chosen in the settings";
+    parts_.prompts.Error(parts_.lang().GetLangText(120, LangSection::GMss), kProgramCaption);
+    return false;
+}
+
+bool MainWindowLinkControl::OpenServerLink() {
+    if (!CheckPortChosen()) {
+        comTimer_.Disable();
+        SetLink(nullptr);
+        parts_.linkDownMenus();
+        return false;
+    }
     // The exchange's image is read again: the working copy of the last run is stale.
     QFile::remove(parts_.folder.FilePath(QStringLiteral("pabx.e2p")));
     if (parts_.settings.Rede) parts_.sockets.OpenConsoleServer(parts_.settings.Port.toInt());
@@ -157,10 +173,11 @@ void MainWindowLinkControl::OpenServerLink() {
         SetLink(nullptr);
         parts_.linkDownMenus();
         parts_.prompts.Error(text, kProgramCaption);
-        return;
+        return false;
     }
     parts_.transfers.SetDumpStartedAutomatically();
     Timer1.start();
+    return true;
 }
 
 void MainWindowLinkControl::OpenClientLink() {

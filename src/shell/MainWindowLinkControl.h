@@ -108,9 +108,13 @@ public:
     // ---- opening the link
     // Opens the link (menu "Abre Comunicação", and at start with "abrircom"). On the server station
     // the link object is made on ComPort1, which it opens, and the link-up starts 200 ms later with the
-    // configuration read; a port that cannot be opened is reported and leaves the link closed. On a
-    // client station the link object is made without the port; the console network carries it.
+    // configuration read; a port that cannot be opened, or none chosen, is reported and leaves the link
+    // closed (and the station's panel as it was). On a client station the link object is made without
+    // the port; the console network carries it.
     void AbreComunicacao1Click();
+    // The settings name the exchange's port; otherwise a box says that none was chosen and the answer
+    // is false (the port's own error would quote an empty name).
+    bool CheckPortChosen() const;
     // The port's received-data event: the bytes go to exactly one reader (firmware loader, loop-back
     // test, link, modem dialogue, in that order), or stay unread.
     void ComPort1RxChar(int count);
@@ -212,7 +216,8 @@ public:
     QTimer Timer1; // 200 ms: link-up step
 
 private:
-    void OpenServerLink();
+    // False when the port did not open (reported).
+    bool OpenServerLink();
     void OpenClientLink();
     void CloseCommunicationNow(int flag);
     void OnOpenLinkWindowClosed();

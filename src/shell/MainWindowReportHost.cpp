@@ -28,7 +28,10 @@ void MainWindowReportHost::ReportWindowClosed() {
 
 void MainWindowReportHost::ReportKeyPress(const QString& key) {
     // Typing in the report window dials, as in the main window: the character goes to the dial pad.
-    if (key.size() == 1 && key.at(0).isPrint() && parts_.keys) parts_.keys().FormKeyPress(key.at(0));
+    // One key event may carry several characters (pasted, or from an input method): each goes, in order.
+    if (!parts_.keys) return;
+    for (const QChar c : key)
+        if (c.isPrint()) parts_.keys().FormKeyPress(c);
 }
 
 } // namespace rudavi

@@ -145,8 +145,9 @@ void MainWindowSockets::RetryingServer(const QString& host, int nextTry, int tri
 }
 
 // lang-texts: GMss 97, Net 2
-void MainWindowSockets::ServerGivenUp(const QString& host, int tries) {
+void MainWindowSockets::ServerGivenUp(const QString& host, int tries, bool showBox) {
     parts_.showNetworkState(parts_.texts.GetLangText(2, static_cast<int>(LangSection::Net)));
+    if (!showBox) return;
     parts_.notices.ShowError(
         parts_.texts.GetLangText(97, static_cast<int>(LangSection::GMss)).arg(host, QString::number(tries)),
         kProgramCaption);

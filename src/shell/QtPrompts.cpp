@@ -27,6 +27,18 @@ bool QtPrompts::Confirm(const QString& text, const QString& caption) {
                                 QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
+Prompts::Answer QtPrompts::QuestionOrCancel(const QString& text, const QString& caption) {
+    switch (QMessageBox::question(
+        parent_, caption, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes)) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    default:
+        return Answer::Cancel;
+    }
+}
+
 namespace {
 void Print(const char* kind, const QString& text, const QString& caption) {
     std::fprintf(stderr, "%s: %s: %s\n", caption.toLocal8Bit().constData(), kind,
@@ -50,6 +62,11 @@ bool UnattendedPrompts::Question(const QString& text, const QString& caption) {
 bool UnattendedPrompts::Confirm(const QString& text, const QString& caption) {
     Print("confirmation (answered Cancel)", text, caption);
     return false;
+}
+
+Prompts::Answer UnattendedPrompts::QuestionOrCancel(const QString& text, const QString& caption) {
+    Print("question (cancelled)", text, caption);
+    return Answer::Cancel;
 }
 
 } // namespace rudavi

@@ -19,13 +19,15 @@ public:
     void Error(const QString& text, const QString& caption) override;
     bool Question(const QString& text, const QString& caption) override;
     bool Confirm(const QString& text, const QString& caption) override;
+    Answer QuestionOrCancel(const QString& text, const QString& caption) override;
 
 private:
     QWidget* parent_;
 };
 
 // Boxes for a run without a user (the start-up check of the program): each message is written to the
-// standard error output instead, every question is answered No and every confirmation Cancel.
+// standard error output instead, every question is answered No and every confirmation Cancel (a
+// question that can be cancelled is cancelled).
 class UnattendedPrompts : public Prompts {
 public:
     void Information(const QString& text, const QString& caption) override;
@@ -33,6 +35,7 @@ public:
     void Error(const QString& text, const QString& caption) override;
     bool Question(const QString& text, const QString& caption) override;
     bool Confirm(const QString& text, const QString& caption) override;
+    Answer QuestionOrCancel(const QString& text, const QString& caption) override;
 };
 
 } // namespace rudavi

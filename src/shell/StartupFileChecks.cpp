@@ -1,6 +1,7 @@
 #include "shell/StartupFileChecks.h"
 
 #include "settings/LanguageTexts.h"
+#include "settings/TIniFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,16 +9,15 @@
 
 namespace rudavi {
 
-SettingsFileState InspectSettingsFile(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.exists()) return SettingsFileState::Missing;
-    QFile file(path);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) return SettingsFileState::Unreadable;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return SettingsFileState::Unreadable;
-    if (bytes.contains('\0')) return SettingsFileState::Damaged;
-    // The profile format read line by line as the reader takes it; the bytes are compared as ASCII, so
-    // the file's text encoding does not matter here.
+namespace {
+
+const QString kLanguageList = QStringLiteral("ini/lang.ini");
+const QString kDefaultLanguageFile = QStringLiteral("ini/lang_por.ini");
+
+// The profile format read line by line as the reader takes it; the bytes are compared as ASCII, so
+// the file's text encoding does not matter here.
+bool LinesOfSettingsFile(const QByteArray& bytes) {
+    if (bytes.contains('\0')) return false;
     // Each line is looked at in place: a language file has some thousand lines, read at every start.
     for (qsizetype begin = 0; begin <= bytes.size();) {
         qsizetype end = bytes.indexOf('\n', begin);
@@ -27,20 +27,93 @@ SettingsFileState InspectSettingsFile(const QString& path) {
         if (line.startsWith("\xEF\xBB\xBF")) line = line.sliced(3).trimmed(); // a UTF-8 byte-order mark
         const bool fits = line.isEmpty() || line.startsWith(';') || line.startsWith('#') ||
                           (line.startsWith('[') && line.contains(']')) || line.indexOf('=') > 0;
-        if (!fits) return SettingsFileState::Damaged;
+        if (!fits) return false;
     }
-    return SettingsFileState::Readable;
+    return true;
 }
 
-SettingsFileState InspectLanguageFile(const QString& path) {
-    const SettingsFileState state = InspectSettingsFile(path);
-    if (state != SettingsFileState::Readable) return state;
-    // The holder that opened the file shares this copy of its texts: the file is not parsed again.
-    return LanguageTexts::Read(path)->HoldsAnyKey() ? state : SettingsFileState::Damaged;
+// The file is its shipped copy byte for byte, as the installation seeded it. The copy is read only
+// when it is as long.
+bool SameAsShippedCopy(const QByteArray& bytes, const QString& shippedCopy) {
+    if (bytes.isEmpty() || shippedCopy.isEmpty()) return false;
+    QFile copy(shippedCopy);
+    return copy.open(QIODevice::ReadOnly) && copy.size() == bytes.size() && copy.readAll() == bytes;
 }
 
-QString DamagedLanguageFileText(const QString& path) {
+} // namespace
+
+SettingsFileState InspectSettingsFile(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists()) return SettingsFileState::Missing;
+    QFile file(path);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) return SettingsFileState::Unreadable;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) return SettingsFileState::Unreadable;
+    return LinesOfSettingsFile(bytes) ? SettingsFileState::Readable : SettingsFileState::Damaged;
+}
+
+QString ShippedLanguageCopy(const ProgramFolder& folder, const QString& relative) {
+    const QString shipped = folder.ShippedDir() + u'/';
+    if (QFileInfo::exists(shipped + relative)) return QDir::cleanPath(shipped + relative);
+    // A language the installation does not ship must hold the texts of the one it does.
+    if (relative != kLanguageList && QFileInfo::exists(shipped + kDefaultLanguageFile))
+        return QDir::cleanPath(shipped + kDefaultLanguageFile);
+    return {};
+}
+
+bool LanguageListUsable(const ProgramFolder& folder, const QString& shippedCopy) {
+    const QString path = folder.FilePath(kLanguageList);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) return false;
+    // The list as the installation seeded it: nothing to hold against itself.
+    if (SameAsShippedCopy(bytes, shippedCopy)) return true;
+    if (!LinesOfSettingsFile(bytes)) return false;
+    const TIniFile list(path);
+    if (!shippedCopy.isEmpty()) {
+        const TIniFile shipped(shippedCopy);
+        for (const QString& section : shipped.ReadSections())
+            for (const QString& key : shipped.ReadSection(section))
+                if (!list.ValueExists(section, key)) return false;
+    } else if (list.ReadSection(QStringLiteral("Langs")).isEmpty()) {
+        return false; // no language to offer: the settings dialog could never be confirmed
+    }
+    // Each language it offers opens a file that is there.
+    const QString files = QStringLiteral("LangFile");
+    for (const QString& key : list.ReadSection(files)) {
+        const QString name = list.ReadString(files, key, QString());
+        if (!name.isEmpty() && !QFileInfo(folder.FilePath(QStringLiteral("ini/") + name)).isFile())
+            return false;
+    }
+    return true;
+}
+
+bool LanguageFileUsable(const LanguageTexts& texts, const QString& shippedCopy) {
+    const QByteArray& bytes = texts.Bytes();
+    if (!texts.HoldsAnyKey()) return false;
+    if (shippedCopy.isEmpty()) return LinesOfSettingsFile(bytes);
+    // The file as the installation seeded it is not parsed again.
+    if (SameAsShippedCopy(bytes, shippedCopy)) return true;
+    return LinesOfSettingsFile(bytes) && texts.HoldsEveryTextOf(*LanguageTexts::Read(shippedCopy));
+}
+
+QString DamagedLanguageFileText(const QString& path, const QString& shippedCopy) {
     const QString name = QDir::toNativeSeparators(path);
+    if (!shippedCopy.isEmpty()) {
+        return QStringLiteral(
+                   "O arquivo de idioma %1 não existe, está vazio, danificado ou incompleto, cita um arquivo "
+                   "que não existe, ou não pode ser lido. O programa continua com os textos da instalação "
+                   "(%2); o arquivo não foi alterado. "
+                   "Restaure-o de uma cópia de segurança, ou apague-o: ele é copiado de novo da instalação "
+                   "na próxima abertura.\n\n"
+                   "The language file %1 is missing, empty, damaged or incomplete, names a file that does "
+                   "not exist, or cannot be read. The program goes on with the installation's texts (%2); "
+                   "the file was not changed. Restore "
+                   "it from a backup, or delete it: it is copied again from the installation at the next "
+                   "start.")
+            .arg(name, QDir::toNativeSeparators(shippedCopy));
+    }
     return QStringLiteral("O arquivo de idioma %1 não existe, está vazio, danificado ou não pode ser lido: "
                           "sem ele as mensagens do programa ficariam em branco. Restaure-o de uma cópia de "
                           "segurança; o arquivo do português (lang_por.ini) pode também ser apagado, e é "

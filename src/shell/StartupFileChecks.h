@@ -1,12 +1,16 @@
 // The checks of the files the program reads at start that go beyond "is it there": a settings file
 // that cannot be read or holds something that is no settings file at all (a copy of another file,
-// binary bytes), and a network database that is no database. Each start-up message built from them
-// names the file and says what to do. QtCore and the database components only; user-interface thread.
+// binary bytes), and language files that lack what the program needs. Each start-up message built
+// from them names the file and says what to do. QtCore only; user-interface thread.
 #pragma once
+
+#include "settings/ProgramFolder.h"
 
 #include <QString>
 
 namespace rudavi {
+
+class LanguageTexts;
 
 enum class SettingsFileState {
     Missing,    // a new station: the settings dialog asks for the settings
@@ -18,13 +22,27 @@ enum class SettingsFileState {
 
 SettingsFileState InspectSettingsFile(const QString& path);
 
-// A language file is read like a settings file, and must hold texts as well: one without a single
-// text (an empty file among them) would leave every caption and box blank.
-// Missing, Unreadable and Damaged as above; Readable for a file the program can speak from.
-SettingsFileState InspectLanguageFile(const QString& path);
+// The language files are held against the copies the installation ships (data/ini beside the
+// program, ProgramFolder::ShippedDir()): a file of the folder that lacks something the program needs
+// is damaged, and the program speaks from the shipped copy instead. A file the same as its copy byte
+// for byte is not parsed again.
 
-// What the program says when its language file is no use: in Portuguese and in English, since the
-// language file cannot say it, naming the file and what to do.
-QString DamagedLanguageFileText(const QString& path);
+// The shipped copy a language file of the folder ("ini/lang.ini", "ini/lang_por.ini") is held
+// against: the one of the same name, else, for a language file the installation does not ship, the
+// shipped Portuguese file (every language file must hold every text). Empty when there is none.
+QString ShippedLanguageCopy(const ProgramFolder& folder, const QString& relative);
+
+// "ini/lang.ini" can be read, is a settings file, holds every section and key of its shipped copy
+// (without one: offers a language at all), and each language file it names is in the folder's "ini".
+bool LanguageListUsable(const ProgramFolder& folder, const QString& shippedCopy);
+
+// The language file read into `texts` is a settings file holding every text of its shipped copy
+// (without one: some text at all). A missing or unreadable file holds none.
+bool LanguageFileUsable(const LanguageTexts& texts, const QString& shippedCopy);
+
+// What the program says when a language file is no use: in Portuguese and in English, since the
+// language file cannot say it, naming the file and what to do; with the shipped copy the program
+// goes on with, or, without one, why it cannot start.
+QString DamagedLanguageFileText(const QString& path, const QString& shippedCopy = QString());
 
 } // namespace rudavi

@@ -23,7 +23,7 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcSend, "rudavi.voice.send")
 
-// lang-texts: GMss 1, 2, LeGrava 10, 18..20, 22, 23, Men 0..47
+// lang-texts: GMss 1, 2, LeGrava 10, 18..20, 22, 23, 30, Men 0..47
 
 QString MenText(const VoiceMessageServices& s, int key) {
     return s.texts.GetLangText(key, static_cast<int>(LangSection::Men));
@@ -112,7 +112,13 @@ void TEnviaMensagens::FormShow() {
     if (queue_.Empty()) return;
     if (s_.IsServer()) {
         announced_ = SendToPabx(s_.shell.CurrentLink(), kCmdVoiceMessageSendStart, {});
-        if (announced_) silenceWatch_->SetEnabled(true);
+        if (announced_)
+            silenceWatch_->SetEnabled(true);
+        else
+            // Without a link nothing would ever answer. The sending ends from the event loop, once the
+            // window is up: a box is not opened from inside the window's showing.
+            QMetaObject::invokeMethod(
+                this, [this, serial = ++showSerial_] { EndWithoutLink(serial); }, Qt::QueuedConnection);
     } else
         s_.host.Network().SendToNetwork(QByteArrayLiteral("I"), kNetMsgVoiceFile, kBroadcastAddress);
 }
@@ -234,7 +240,19 @@ void TEnviaMensagens::OnSilent() {
         reject();
     else
         FormClose();
-    s_.prompts.Error(s_.Text(10, LangSection::LeGrava), s_.Text(18, LangSection::LeGrava));
+    // The box names the exchange's silence: the exchange did not refuse anything.
+    s_.prompts.Error(s_.Text(30, LangSection::LeGrava), s_.Text(18, LangSection::LeGrava));
+}
+
+// lang-texts: LeGrava 31
+void TEnviaMensagens::EndWithoutLink(unsigned serial) {
+    // Only the showing that found no link: the window may have been closed and shown again since.
+    if (serial != showSerial_ || announced_ || !isVisible()) return;
+    qCWarning(lcSend) << "voice-message sending: no link to the exchange; the sending does not start";
+    // The line is free again, and a client station that asked is told.
+    FinishMessageSending();
+    reject();
+    s_.prompts.Error(s_.Text(31, LangSection::LeGrava), s_.Text(18, LangSection::LeGrava));
 }
 
 void TEnviaMensagens::FormClose() {

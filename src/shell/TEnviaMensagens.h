@@ -10,6 +10,7 @@
 //
 // An exchange that never says it is ready, or stops acknowledging, ends the sending after 15 s without
 // progress: the exchange is told the sending is over, the window closes and a box says it stopped.
+// Without a link to the exchange the sending does not start: the window closes with a box saying why.
 //
 // Created by the main window at start-up and kept for the run; shown modally from the menu (after the
 // choice in TEnviaMens) and modelessly by the console network. The exchange's answers come from inside
@@ -89,12 +90,17 @@ private:
     bool OwnSendingOnServer() const;
     // The watch ran out: the sending ends as failed; the link stays open.
     void OnSilent();
+    // Command 19 could not go out (no link): the sending of showing `serial` ends with a box saying why,
+    // and the line is free again.
+    void EndWithoutLink(unsigned serial);
 
     VoiceMessageServices s_;
     VoiceMessageQueue queue_;
     int gauge1_ = 0, gauge1Max_ = 0, gauge2_ = 0, gauge2Max_ = 0;
     // Command 19 went to the exchange and no block followed yet.
     bool announced_ = false;
+    // Counts the showings that found no link, so that a late end applies only to its own.
+    unsigned showSerial_ = 0;
     std::unique_ptr<IntervalTimer> silenceWatch_;
     QLabel* label1_;
     QLabel* label3_;

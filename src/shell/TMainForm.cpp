@@ -5,6 +5,7 @@
 #include "config/Prompts.h"
 #include "console/OperatorConsole.h"
 #include "console/TClickDireita.h"
+#include "db/DatabaseFileCheck.h"
 #include "db/EDatabaseError.h"
 #include "editors/TFidelidade.h"
 #include "editors/TOpcoes.h"
@@ -660,9 +661,10 @@ void TMainForm::FormCreate() {
     } catch (const EDatabaseError& error) {
         // The program cannot run without its local database: the error leaves the window's creation
         // and ends the program, with the file named and what to do about it.
-        throw EDatabaseError(FileMessage(82, folder_.FilePath(QString::fromLatin1(kLocalDatabaseName))) +
-                                 QStringLiteral("\n\n") + error.Message(),
-                             error.Number());
+        throw EDatabaseError(
+            DatabaseFailureText(FileMessage(82, folder_.FilePath(QString::fromLatin1(kLocalDatabaseName))),
+                                error),
+            error.Number());
     }
     // Call records an earlier run acknowledged and could not replay (it crashed) wait for the next
     // configuration read, before any new one.
@@ -672,6 +674,7 @@ void TMainForm::FormCreate() {
         prompts_.Warning(langText_->GetLangText(kTextDamagedSpool, LangSection::Bilhetagem)
                              .arg(QDir::toNativeSeparators(damagedSpool)),
                          kProgramCaption);
+        damageReported_ = true;
     }
     // The last record stored before this start is known, so that its repeat or replay is not stored twice.
     accounting_->SeedFromBillingFiles();
@@ -695,6 +698,15 @@ QString TMainForm::FileMessage(int number, const QString& fileName) const {
     return text.contains(QLatin1String("%1")) ? text.arg(path) : text + u' ' + path;
 }
 
+// lang-texts: GMss 87
+QString TMainForm::DatabaseFailureText(const QString& message, const EDatabaseError& error) const {
+    // The database's own words (in English) come after the program's, in a line of their own.
+    const auto* fileError = dynamic_cast<const EDatabaseFileError*>(&error);
+    const QString detail = fileError ? fileError->EngineText() : error.Message();
+    if (detail.isEmpty()) return message;
+    return message + QStringLiteral("\n\n") + langText_->GetLangText(87, LangSection::GMss).arg(detail);
+}
+
 void TMainForm::ReadLanguageAndModel() {
     const QString path = StationSettings::FileName(folder_);
     const SettingsFileState fileState = InspectSettingsFile(path);
@@ -705,12 +717,24 @@ void TMainForm::ReadLanguageAndModel() {
     // The settings object is read once here; the settings dialog edits it and writes it back.
     settings_.Load(ini);
     linkControl_->SetDeclaredPortSettings();
-    langText_ = std::make_unique<LangText>(folder_, StationSettings::StartupLanguage(ini));
-    // Every later box would lose its text: the program does not start on a language file it cannot
-    // speak from, and says so (in both languages: the file cannot say it) naming the file.
-    if (InspectLanguageFile(langText_->FileName()) != SettingsFileState::Readable) {
-        qCWarning(lcMain).noquote() << "the language file" << langText_->FileName() << "is not usable";
-        throw std::runtime_error(DamagedLanguageFileText(langText_->FileName()).toStdString());
+    const int language = StationSettings::StartupLanguage(ini);
+    // A damaged language list or language file would leave captions, menus and boxes blank, or the
+    // settings dialog without a language to confirm: it is named (in both languages: the file cannot
+    // say it), and the program speaks from the installation's copy for this run.
+    const QString languageList = QStringLiteral("ini/lang.ini");
+    const QString shippedList = ShippedLanguageCopy(folder_, languageList);
+    if (!LanguageListUsable(folder_, shippedList)) ReadShippedLanguageFile(languageList, shippedList);
+    langText_ = std::make_unique<LangText>(folder_, language);
+    const QString languageFile = QDir(folder_.Root()).relativeFilePath(langText_->FileName());
+    const QString shippedTexts = ShippedLanguageCopy(folder_, languageFile);
+    if (!LanguageFileUsable(*langText_->Texts(), shippedTexts)) {
+        // Without a copy every later box would lose its text: the program does not start.
+        if (shippedTexts.isEmpty()) {
+            qCWarning(lcMain).noquote() << "the language file" << langText_->FileName() << "is not usable";
+            throw std::runtime_error(DamagedLanguageFileText(langText_->FileName()).toStdString());
+        }
+        ReadShippedLanguageFile(languageFile, shippedTexts);
+        langText_ = std::make_unique<LangText>(folder_, language);
     }
     config_.SetConversionQuestion(langText_->ConversionQuestion());
     ApplyProgramLanguage();
@@ -722,6 +746,14 @@ void TMainForm::ReadLanguageAndModel() {
         prompts_.Error(FileMessage(86, path), kProgramCaption);
         damageReported_ = true;
     }
+}
+
+void TMainForm::ReadShippedLanguageFile(const QString& relative, const QString& shippedCopy) {
+    const QString path = folder_.FilePath(relative);
+    qCWarning(lcMain).noquote() << "the language file" << path << "is damaged; read from" << shippedCopy;
+    prompts_.Error(DamagedLanguageFileText(path, shippedCopy), kProgramCaption);
+    damageReported_ = true;
+    if (!shippedCopy.isEmpty()) folder_.ReadInstead(relative, shippedCopy);
 }
 
 void TMainForm::SetPabxModel(int model) {
@@ -773,12 +805,27 @@ void TMainForm::FormShow() {
     const QString networkDatabase = folder_.FilePath(QString::fromLatin1(kNetworkDatabaseName));
     QString failure;
     if (!QFileInfo::exists(networkDatabase)) {
-        failure = langText_->GetLangText(18, LangSection::CfgRede) + u'\n' + FileMessage(84, networkDatabase);
+        // A folder prepared by hand (the settings file of another station copied in) has none yet: it
+        // is made as for a new installation. A client station never opens it; on the server station it
+        // holds the stations allowed in, and the user learns how its first login goes.
+        try {
+            CreateNetworkDatabase(folder_);
+            qCInfo(lcMain).noquote() << "The network database" << networkDatabase << "was created.";
+            // lang-texts: CfgRede 23
+            if (IsSerialMaster())
+                prompts_.Information(langText_->GetLangText(23, LangSection::CfgRede)
+                                         .arg(QDir::toNativeSeparators(networkDatabase)),
+                                     kProgramCaption);
+        } catch (const EDatabaseError& error) {
+            failure = DatabaseFailureText(langText_->GetLangText(18, LangSection::CfgRede) + u'\n' +
+                                              FileMessage(84, networkDatabase),
+                                          error);
+        }
     } else {
         try {
             CheckNetworkDatabase(folder_);
         } catch (const EDatabaseError& error) {
-            failure = FileMessage(83, networkDatabase) + QStringLiteral("\n\n") + error.Message();
+            failure = DatabaseFailureText(FileMessage(83, networkDatabase), error);
         }
     }
     if (!failure.isEmpty()) {

@@ -57,6 +57,7 @@ class QToolButton;
 
 namespace rudavi {
 
+class EDatabaseError;
 class PabxDispatcher;
 class Prompts;
 class MainWindowBillingTransfers;
@@ -248,6 +249,11 @@ private:
     void ShowModelAndStationPanels();
     // A start-up message about a file (GMss `number`, "%1" the file's full name).
     QString FileMessage(int number, const QString& fileName) const;
+    // A start-up message about a database, then what the database itself said in a detail line.
+    QString DatabaseFailureText(const QString& message, const EDatabaseError& error) const;
+    // Names a damaged language file and reads `shippedCopy` in its place for this run (a language list
+    // without a copy is only named).
+    void ReadShippedLanguageFile(const QString& relative, const QString& shippedCopy);
     // A menu item enabled for the link's state (a wish kept as "linkEnabled" while it is not built).
     void SetItemEnabled(const char* name, bool enabled);
     QToolButton* ToolButton(const char* name) const;

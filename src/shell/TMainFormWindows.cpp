@@ -115,6 +115,8 @@ void TMainForm::CreateFileAndWindowParts() {
         .password = [this]() -> PasswordPrompt& { return consolePart_->Password(); },
         .network = [this]() -> ConsoleNetwork& { return networkPart_->Network(); },
         .window = *this,
+        .prompts = prompts_,
+        .services = Services(),
     });
     exchangeUtilities_ = std::make_unique<MainWindowExchangeUtilities>(MainWindowExchangeUtilities::Parts{
         .settings = settings_,

@@ -1,8 +1,9 @@
-// The program itself, on the offscreen platform, on program folders that hold damaged files and on a
-// folder another program holds. Each damaged file at start is named with what to do; the program goes
-// on without it (the settings, the default image; a start-up check then ends with status 1) or ends
-// with status 1 (the databases, the language file), changing no
-// file, and never with a report of the sanitizers it is built with. A second program on a held folder
+// The program itself, on the offscreen platform, on program folders that hold damaged files, on a
+// folder prepared with a settings file alone and on a folder another program holds. Each damaged file
+// at start is named with what to do; the program goes on without it (the settings, the default image)
+// or with the installation's copy (the language files), a start-up check then ending with status 1,
+// or ends with status 1 (the databases, a language file without a copy), changing no file, and never
+// with a report of the sanitizers it is built with. A second program on a held folder
 // says which process holds it and ends with a non-zero status, touching nothing; the lock of a program
 // that died is taken over.
 #include "support/Wait.h"
@@ -162,7 +163,6 @@ TEST_F(AppStartFilesTest, EachDamagedFileIsNamedAndTheFolderIsLeftAsItWas) {
         {"rudavi.mdb a text file", "rudavi.mdb", Damage::Text, 1},
         {"rudavi.mdb random bytes", "rudavi.mdb", Damage::Random, 1},
         {"rudavi.mdb a folder", "rudavi.mdb", Damage::Folder, 1},
-        {"Net.mdb missing", "Net.mdb", Damage::Removed, 1},
         {"Net.mdb a text file", "Net.mdb", Damage::Text, 1},
         {"Net.mdb random bytes", "Net.mdb", Damage::Random, 1},
         {"rudavi.mdb damaged pages", "rudavi.mdb", Damage::Pages, 1},
@@ -238,6 +238,79 @@ TEST_F(AppStartFilesTest, EachDamagedFileIsNamedAndTheFolderIsLeftAsItWas) {
     }
 }
 
+// A damaged language list or language file is named, in both languages, and the program goes on with
+// the installation's copy: the start-up check ends with status 1, the user's file as it was.
+TEST_F(AppStartFilesTest, ADamagedLanguageFileIsNamedAndTheProgramGoesOnWithTheShippedCopy) {
+    const QByteArray shippedTexts = [] {
+        QFile file(QStringLiteral(RUDAVI_SOURCE_DIR "/data/ini/lang_por.ini"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    ASSERT_GT(shippedTexts.size(), 20000);
+    struct Case {
+        const char* name;
+        const char* file;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"the texts cut short", "ini/lang_por.ini", shippedTexts.left(20000)},
+        {"the texts down to one key", "ini/lang_por.ini", "[GMss]\n7=Carregando...\n"},
+        {"the language list without its languages", "ini/lang.ini", "[LangFile]\n0=lang_por.ini\n"},
+        {"the language list naming a missing file", "ini/lang.ini",
+         "[Langs]\n0=Português\n[LangFile]\n0=lang_pt.ini\n[LangLocale]\nlang_por.ini=pt_BR\n"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString root = NewFolder(QString("language%1").arg(++n));
+        const QString path = root + "/" + c.file;
+        WriteBytes(path, c.bytes);
+        const Snapshot before = Take(root);
+
+        const ProgramRun run = RunToEnd(root);
+        EXPECT_EQ(run.exitStatus, QProcess::NormalExit) << run.errors.toStdString();
+        EXPECT_EQ(run.exitCode, 1) << run.errors.toStdString();
+        EXPECT_FALSE(SanitizerReported(run.errors)) << run.errors.toStdString();
+        EXPECT_TRUE(run.errors.contains("O arquivo de idioma " + QDir::toNativeSeparators(path)))
+            << run.errors.toStdString();
+        EXPECT_TRUE(run.errors.contains("The language file " + QDir::toNativeSeparators(path)))
+            << run.errors.toStdString();
+        // The window came up and was closed as a start-up check closes it.
+        EXPECT_TRUE(run.errors.contains("start-up done")) << run.errors.toStdString();
+        EXPECT_EQ(Differences(before, Take(root)), QStringList());
+    }
+}
+
+// A folder prepared by a technician with the settings file of another station alone: the program
+// seeds the rest, makes the network database, and starts; the server station is told how the
+// network database's first login goes.
+TEST_F(AppStartFilesTest, AFolderPreparedWithASettingsFileStartsAsAClientAndAsAServer) {
+    struct Case {
+        const char* name;
+        QByteArray settings;
+        bool server;
+    };
+    const Case cases[] = {
+        {"client", "[CFG]\nPabx=130\nLanguage=0\nrede=1\nServer=0\nHost=127.0.0.1\n", false},
+        {"server", "[CFG]\nPabx=130\nLanguage=0\nrede=1\nServer=1\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString root = dir_.path() + "/prepared-" + c.name;
+        ASSERT_TRUE(QDir().mkpath(root + "/ini"));
+        WriteBytes(root + "/ini/rudavi.ini", c.settings);
+
+        const ProgramRun run = RunToEnd(root);
+        EXPECT_EQ(run.exitStatus, QProcess::NormalExit) << run.errors.toStdString();
+        EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        EXPECT_FALSE(SanitizerReported(run.errors)) << run.errors.toStdString();
+        EXPECT_TRUE(run.errors.contains("start-up done")) << run.errors.toStdString();
+        EXPECT_TRUE(QFile::exists(root + "/Net.mdb"));
+        const QString told = "O banco de dados da rede " + QDir::toNativeSeparators(root + "/Net.mdb");
+        EXPECT_EQ(run.errors.contains(told), c.server) << run.errors.toStdString();
+        EXPECT_EQ(run.errors.contains("Rudavi: "), c.server) << run.errors.toStdString();
+    }
+}
+
 // Call records an earlier run held stay held through a start that ends early, for the replay after a
 // configuration read; a spool that cannot be read is kept aside and named, never dropped.
 TEST_F(AppStartFilesTest, HeldCallRecordsOutliveAStartCheckAndADamagedSpoolIsKeptAside) {
@@ -248,6 +321,7 @@ TEST_F(AppStartFilesTest, HeldCallRecordsOutliveAStartCheckAndADamagedSpoolIsKep
     };
     const Case cases[] = {
         {"two held, one done", "D 00 01\nH 01 2A FF\nH 02\n", false},
+        {"two held, lines ending in CR LF", "D 00 01\r\nH 01 2A FF\r\nH 02\r\n", false},
         {"random bytes", RandomBytes(600), true},
     };
     int n = 0;
@@ -257,7 +331,8 @@ TEST_F(AppStartFilesTest, HeldCallRecordsOutliveAStartCheckAndADamagedSpoolIsKep
         WriteBytes(root + "/bilhetes.pend", c.spool);
         const ProgramRun run = RunToEnd(root);
         EXPECT_EQ(run.exitStatus, QProcess::NormalExit) << run.errors.toStdString();
-        EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        // A start check that reported damage says so in its status.
+        EXPECT_EQ(run.exitCode, c.damaged ? 1 : 0) << run.errors.toStdString();
         EXPECT_FALSE(SanitizerReported(run.errors)) << run.errors.toStdString();
         const Snapshot after = Take(root);
         if (!c.damaged) {

@@ -2,7 +2,9 @@
 # file the user already has is left as it is. --exit-after-start shows the main window and closes it.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/ini)
-file(WRITE ${WORK}/ini/lang.ini "[Langs]\nmine=1\n")
+# The user's own language list: whole (it holds every key of the shipped one), in other words.
+set(mine "; mine\n[Langs]\n0=Mine\n[LangFile]\n0=lang_por.ini\n[LangLocale]\nlang_por.ini=pt_BR\n")
+file(WRITE ${WORK}/ini/lang.ini "${mine}")
 execute_process(COMMAND ${RUDAVI} --data ${WORK} --exit-after-start RESULT_VARIABLE rc OUTPUT_VARIABLE out
                 ERROR_VARIABLE err TIMEOUT 60)
 if(NOT rc EQUAL 0)
@@ -14,7 +16,7 @@ foreach(seeded ini/lang_por.ini ini/default.e2p ini/defarg.e2p rudavi.mdb Net.md
   endif()
 endforeach()
 file(READ ${WORK}/ini/lang.ini kept)
-if(NOT kept STREQUAL "[Langs]\nmine=1\n")
+if(NOT kept STREQUAL "${mine}")
   message(FATAL_ERROR "the user's lang.ini was overwritten")
 endif()
 # Without the settings file the first start asks for the settings instead of checking anything else.
@@ -22,7 +24,8 @@ if(NOT err MATCHES "ini/rudavi.ini")
   message(FATAL_ERROR "no word about the missing settings file: ${err}")
 endif()
 
-# A station that is set up starts silently; one that lost its network database says so and ends.
+# A station that is set up starts silently; the server station that lost its network database gets
+# a new one, and is told so.
 file(WRITE ${WORK}/ini/rudavi.ini "[CFG]\nPabx=130\nLanguage=0\nrede=0\n")
 execute_process(COMMAND ${RUDAVI} --data ${WORK} --exit-after-start RESULT_VARIABLE rc ERROR_VARIABLE err TIMEOUT 60)
 if(NOT rc EQUAL 0 OR err MATCHES "Rudavi: error")
@@ -30,9 +33,9 @@ if(NOT rc EQUAL 0 OR err MATCHES "Rudavi: error")
 endif()
 file(REMOVE ${WORK}/Net.mdb)
 execute_process(COMMAND ${RUDAVI} --data ${WORK} --exit-after-start RESULT_VARIABLE rc ERROR_VARIABLE err TIMEOUT 60)
-if(NOT err MATCHES "Net.mdb")
-  message(FATAL_ERROR "the missing Net.mdb was not reported (${rc}): ${err}")
+if(NOT rc EQUAL 0 OR NOT err MATCHES "Rudavi: information: [^\n]*Net.mdb")
+  message(FATAL_ERROR "the new Net.mdb was not told (${rc}): ${err}")
 endif()
-if(EXISTS ${WORK}/Net.mdb)
-  message(FATAL_ERROR "the lost Net.mdb of a set-up station was made again")
+if(NOT EXISTS ${WORK}/Net.mdb)
+  message(FATAL_ERROR "the lost Net.mdb of a server station was not made again")
 endif()

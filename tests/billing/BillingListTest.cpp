@@ -1,7 +1,9 @@
 // The billing list's walk, group filters, totals, header line, printed rows and saved file.
 #include "billing/BillingList.h"
+#include "billing/BillingListModel.h"
 #include "billing/BillingTestSupport.h"
 #include "billing/CallRecordLine.h"
+#include "billing/PhoneBookNames.h"
 #include "billing/WorkingTableFixture.h"
 #include "support/WriteFaults.h"
 
@@ -49,7 +51,10 @@ struct ListFixture : WorkingTableFixture {
         Listed listed;
         ReadBillingList(
             {cDatabase, cQuery, database, config}, options,
-            [&listed](QString&& line) { listed.lines.append(std::move(line)); }, listed.totals);
+            [&listed](const TConvBilhete& record, const QString& name) {
+                listed.lines.append(FormatCallRecordLine(record, name));
+            },
+            listed.totals);
         return listed;
     }
 };
@@ -197,6 +202,50 @@ TEST(BillingListTest, NamesReplaceNumbersWithTheSameCountAndTotal) {
     EXPECT_TRUE(named.lines[3].endsWith("Padaria"));
     EXPECT_TRUE(named.lines[5].endsWith("5566"));
     EXPECT_EQ(named.lines[4], plain.lines[4]);
+}
+
+// The window's list model keeps the calls and makes each line when it is shown: its lines are those
+// the formatter makes of the records as they are read, with and without names, a name that starts with
+// "-" or stands beside an empty number included.
+TEST(BillingListTest, TheListModelShowsTheLinesTheRecordsMake) {
+    ListFixture f;
+    f.Name("32145566", "Padaria", false);
+    f.Name("08001234", "-Loja", false);
+    AddSix(f);
+    f.Add({.flag = "--------",
+           .ramal = "",
+           .tronco = "4",
+           .when = "08 12:00",
+           .duracao = "00:00:09",
+           .numero = ""});
+    f.SelectMarch();
+    for (const bool withNames : {false, true}) {
+        SCOPED_TRACE(withNames ? "names" : "numbers");
+        BillingListModel model;
+        PhoneBookNames names(f.database, PhoneBookNames::Entries::External);
+        QStringList expected;
+        BillingListTotals totals;
+        model.Begin(QStringLiteral("Vigia"));
+        ReadBillingList(
+            {f.cDatabase, f.cQuery, f.database, f.config},
+            {.withNames = withNames, .label = QStringLiteral("Vigia")},
+            [&](const TConvBilhete& record, const QString& name) {
+                expected << FormatCallRecordLine(record, withNames, &names);
+                model.Append(record, name);
+            },
+            totals);
+        // Nothing read shows before the list is whole.
+        EXPECT_EQ(model.rowCount(), 0);
+        model.End();
+        ASSERT_EQ(model.rowCount(), 7);
+        EXPECT_EQ(model.Lines(), expected);
+        for (int row = 0; row < model.rowCount(); ++row)
+            EXPECT_EQ(model.data(model.index(row)).toString(), expected[row]) << row;
+        EXPECT_TRUE(expected[2].endsWith(withNames ? "-Loja" : "08001234"));
+        EXPECT_TRUE(expected[3].endsWith(withNames ? "Padaria" : "32145566"));
+        EXPECT_TRUE(expected[0].endsWith("Vigia"));
+        EXPECT_EQ(totals.count, 7);
+    }
 }
 
 TEST(BillingListTest, NumberFilterSetsTheFourthLineAndSortAndCancelPutsThemBack) {

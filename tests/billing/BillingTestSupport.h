@@ -86,7 +86,11 @@ struct CaptureFixture {
         capture->SeedFromBillingFiles();
     }
 
-    bool Take(const QByteArray& payload) { return capture->OnCallRecord(lastBilhete, payload); }
+    // True when the record was taken (stored, logged or a repeat).
+    bool Take(const QByteArray& payload) { return TakeAs(payload) == CallRecordOutcome::Taken; }
+    CallRecordOutcome TakeAs(const QByteArray& payload) {
+        return capture->OnCallRecord(lastBilhete, payload);
+    }
     QString Path(const QString& name) const { return QDir(folder).filePath(name); }
 
     // Every row of a table as "FLAG|RAMAL|TRONCO|DATA|DURACAO|TEMPO|NUMERO|CONTA", in stored order; none

@@ -125,6 +125,29 @@ TEST_F(BillingWindowTest, KeepsItsLinesWithoutRoomToSpare) {
     EXPECT_EQ(w.Lines().capacity(), w.Lines().size());
 }
 
+// The list makes a line only for the rows the view asks for: those rows are the lines the window saves
+// and prints, row for row, with numbers and with names.
+TEST_F(BillingWindowTest, TheRowsOnScreenAreTheLinesSavedAndPrinted) {
+    data_.Name("32140007", "Padaria", false);
+    AddCalls(130);
+    TBilhetagem& w = Open();
+    for (const bool names : {false, true}) {
+        w.CheckBox1->setChecked(names);
+        const QStringList lines = w.Lines();
+        const QAbstractItemModel& model = *w.ListBox1->model();
+        ASSERT_EQ(model.rowCount(), 130);
+        ASSERT_EQ(lines.size(), 130);
+        for (int row = 0; row < 130; ++row)
+            EXPECT_EQ(model.index(row, 0).data().toString(), lines[row]) << row;
+        EXPECT_EQ(lines[7].endsWith("Padaria"), names);
+        // The first row stands at the top of the list, as its first line.
+        EXPECT_EQ(w.ListBox1->indexAt(QPoint(2, 2)).row(), 0);
+    }
+    EXPECT_EQ(w.LigTot->text(), "Ligações: 130");
+    w.ListBox1->scrollToBottom();
+    Grab(w, "billing_list_scrolled");
+}
+
 TEST_F(BillingWindowTest, ShowsTheQuerysLinesWithCountTotalAndCaptions) {
     AddSix();
     TBilhetagem& w = Open();

@@ -100,8 +100,12 @@ TEST(CallAccountingServiceTest, ARecordFromTheLinkIsStoredAndGoesToTheTariffProg
 
 TEST(CallAccountingServiceTest, ARecordKeptNowhereIsRefusedAndShownFromTheEventLoop) {
     AccountingOnTheLink t;
-    // Neither the year's billing file nor the log can be written.
-    ASSERT_TRUE(QDir(t.f.dir.path()).mkdir(t.BillingFile()));
+    // The year's billing file is damaged (no try will store in it) and the log cannot be written.
+    {
+        QFile damaged(QDir(t.f.dir.path()).filePath(t.BillingFile()));
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        damaged.write(QByteArray(4096, 'x'));
+    }
     ASSERT_TRUE(QDir(t.f.dir.path()).mkdir(QStringLiteral("log.txt")));
     t.Send(Numbered(1));
     EXPECT_THAT(t.Answers(), ElementsAre("NAK"));
@@ -112,7 +116,7 @@ TEST(CallAccountingServiceTest, ARecordKeptNowhereIsRefusedAndShownFromTheEventL
                                    "Bilhetes não gravados: 1 - log.txt inacessível, ver a saída de erro")));
 
     // Mended: the exchange's repeat is stored and acknowledged.
-    ASSERT_TRUE(QDir(t.f.dir.path()).rmdir(t.BillingFile()));
+    ASSERT_TRUE(QFile::remove(QDir(t.f.dir.path()).filePath(t.BillingFile())));
     ASSERT_TRUE(QDir(t.f.dir.path()).rmdir(QStringLiteral("log.txt")));
     t.Send(Numbered(1));
     EXPECT_THAT(t.Answers(), ElementsAre("ACK"));

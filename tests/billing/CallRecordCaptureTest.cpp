@@ -2,8 +2,10 @@
 #include "billing/BillingTestSupport.h"
 #include "billing/LastStoredCallRecord.h"
 #include "db/SqliteConnection.h"
+#include "db/SqliteStatement.h"
 #include "link/DispatcherFixture.h"
 #include "link/PabxLink.h"
+#include "support/ManualIntervalTimer.h"
 #include "support/PtyPair.h"
 
 #include "support/BillingTable.h"
@@ -184,6 +186,84 @@ TEST(CaptureTest, AMonthTableNamedInAnotherCaseIsTheSameTable) {
     EXPECT_THAT(f.Rows("B2009.mdb", "MARCO"), ElementsAre(kRowA));
 }
 
+// ---- one month, one table ------------------------------------------------------------------------
+
+// The year files a folder holds before a record of March 2009 comes, and the table it goes to. The
+// program's language names March "Marco" here (TestMonthName).
+struct NamingCase {
+    const char* name;
+    std::vector<std::pair<const char*, QStringList>> files; // year file, its month tables
+    const char* table;                                      // where the record goes
+};
+
+class MonthNamingTest : public ::testing::TestWithParam<NamingCase> {};
+
+TEST_P(MonthNamingTest, TheRecordGoesToTheMonthsOneTable) {
+    const NamingCase& k = GetParam();
+    CaptureFixture f;
+    for (const auto& [file, tables] : k.files) {
+        TDaoDatabase db;
+        db.CreateMdbFile(f.Path(QString::fromLatin1(file)));
+        db.SetDatabase(f.Path(QString::fromLatin1(file)));
+        db.SetConnected(true);
+        for (const QString& table : tables) CreateBillingTable(db, table);
+    }
+    QStringList before;
+    for (const auto& [file, tables] : k.files)
+        if (QLatin1String(file) == QLatin1String("B2009.mdb")) before = tables;
+    EXPECT_TRUE(f.Take(Payload(kA, "21 03")));
+    EXPECT_THAT(f.failures, IsEmpty());
+    const QString table = QString::fromUtf8(k.table);
+    EXPECT_THAT(f.Rows("B2009.mdb", table), ElementsAre(kRowA));
+    // No second table of the month.
+    f.dbBilhete.SetConnected(true);
+    QStringList after = f.dbBilhete.TableNames();
+    f.dbBilhete.SetConnected(false);
+    if (!before.contains(table)) before << table;
+    before.sort();
+    after.sort();
+    EXPECT_EQ(after, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, MonthNamingTest,
+    ::testing::Values(
+        NamingCase{"AFreshFolderTakesTheProgramsLanguage", {}, "Marco"},
+        NamingCase{"TheProgramsLanguageInAnotherCase", {{"B2009.mdb", {"marco"}}}, "marco"},
+        NamingCase{"PortugueseWithItsAccent", {{"B2009.mdb", {"Fevereiro", "março"}}}, "março"},
+        NamingCase{"EnglishAsTheCLocaleWroteIt", {{"B2009.mdb", {"February", "March"}}}, "March"},
+        NamingCase{"AMonthSplitBeforeKeepsToTheLanguagesTable", {{"B2009.mdb", {"March", "março"}}}, "março"},
+        NamingCase{
+            "ANewMonthTakesTheFoldersEnglishNaming", {{"B2009.mdb", {"January", "February"}}}, "March"},
+        NamingCase{"ANewYearTakesTheNamingOfTheYearBefore",
+                   {{"B2007.mdb", {"dezembro"}}, {"B2008.mdb", {"November", "December"}}},
+                   "March"},
+        NamingCase{"AnOlderInstallationsCapitalisedPortuguese", {{"B2008.mdb", {"Dezembro"}}}, "Marco"},
+        NamingCase{"OtherTablesSayNothingOfTheNaming", {{"B2008.mdb", {"TBL", "M01D12"}}}, "Marco"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The import of an older installation appends a month to the table the year file has for it, under
+// whatever known naming.
+TEST(MonthNamingTest, AnImportedMonthJoinsTheMonthsTableOfAnotherNaming) {
+    QTemporaryDir dir;
+    TDaoDatabase db;
+    db.CreateMdbFile(QDir(dir.path()).filePath("B2003.mdb"));
+    db.SetDatabase(QDir(dir.path()).filePath("B2003.mdb"));
+    db.SetConnected(true);
+    CreateBillingTable(db, QStringLiteral("January"));
+    TDaoTable table;
+    table.SetDatabase(&db);
+    OpenBillingTableForAppend(db, table, QStringLiteral("Janeiro"));
+    EXPECT_EQ(table.TableName(), "January");
+    table.Close();
+    OpenBillingTableForAppend(db, table, QStringLiteral("Fevereiro"));
+    EXPECT_EQ(table.TableName(), "Fevereiro"); // a month not there keeps the older name
+    table.Close();
+    QStringList tables = db.TableNames();
+    tables.sort();
+    EXPECT_EQ(tables, QStringList({"Fevereiro", "January"}));
+}
+
 TEST(CaptureTest, NamesAreResolvedInTheProgramFolderNotTheCurrentOne) {
     CaptureFixture f;
     QTemporaryDir elsewhere;
@@ -196,13 +276,20 @@ TEST(CaptureTest, NamesAreResolvedInTheProgramFolderNotTheCurrentOne) {
     EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
 }
 
+// A year file that is not a database: no try will ever store a record in it.
+void PutDamagedYearFile(const CaptureFixture& f) {
+    QFile file(f.Path(QStringLiteral("B2009.mdb")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'x'));
+}
+
 TEST(CaptureFaultTest, NothingWritableRefusesTheRecordAndTheRepeatIsStoredLater) {
     CaptureFixture f;
-    // A folder where each file should be: neither can be opened for writing (also not by root).
-    ASSERT_TRUE(QDir(f.dir.path()).mkdir(QStringLiteral("B2009.mdb")));
+    PutDamagedYearFile(f);
+    // A folder where the log should be: it cannot be opened for writing (also not by root).
     ASSERT_TRUE(QDir(f.dir.path()).mkdir(QStringLiteral("log.txt")));
     const QByteArray a = Payload(kA, "21 03");
-    EXPECT_FALSE(f.Take(a));
+    EXPECT_EQ(f.TakeAs(a), CallRecordOutcome::Refused);
     EXPECT_TRUE(f.lastBilhete.isEmpty()); // the repeat will be taken
     ASSERT_EQ(f.failures.size(), 1u);
     EXPECT_EQ(f.failures[0], std::make_pair(1, false));
@@ -213,7 +300,7 @@ TEST(CaptureFaultTest, NothingWritableRefusesTheRecordAndTheRepeatIsStoredLater)
     EXPECT_THAT(f.clients.lines, IsEmpty());
 
     // The fault mended, the exchange repeats the record: stored once.
-    ASSERT_TRUE(QDir(f.dir.path()).rmdir(QStringLiteral("B2009.mdb")));
+    ASSERT_TRUE(QFile::remove(f.Path(QStringLiteral("B2009.mdb"))));
     ASSERT_TRUE(QDir(f.dir.path()).rmdir(QStringLiteral("log.txt")));
     EXPECT_TRUE(f.Take(a));
     EXPECT_TRUE(f.Take(a));
@@ -221,16 +308,45 @@ TEST(CaptureFaultTest, NothingWritableRefusesTheRecordAndTheRepeatIsStoredLater)
     EXPECT_EQ(f.failures.size(), 1u);
 }
 
-TEST(CaptureFaultTest, OnlyTheBillingFileFailingKeepsTheRecordInTheLog) {
+TEST(CaptureFaultTest, ADamagedBillingFileKeepsTheRecordInTheLog) {
     CaptureFixture f;
-    ASSERT_TRUE(QDir(f.dir.path()).mkdir(QStringLiteral("B2009.mdb")));
+    PutDamagedYearFile(f);
     EXPECT_TRUE(f.Take(Payload(kA, "21 03")));
     EXPECT_EQ(f.FileBytes("log.txt"),
               "Bilhete : 00 01 03 FF 05 03 09 0E 07 00 02 09 00 21 03 00 00 00 00 00 00 00 00 \r\n");
     EXPECT_EQ(f.failures, (std::vector<std::pair<int, bool>>{{1, true}}));
-    ASSERT_TRUE(QDir(f.dir.path()).rmdir(QStringLiteral("B2009.mdb")));
+    ASSERT_TRUE(QFile::remove(f.Path(QStringLiteral("B2009.mdb"))));
     EXPECT_TRUE(f.Take(Payload(kB, "55")));
     EXPECT_THAT(f.Rows("B2009.mdb", "Marco"), ElementsAre(kRowB));
+}
+
+// A billing file that cannot be written now - something else in its place, the files held by the
+// import - is not a failure of the record: it is answered NotNow, nothing goes to the log, and the
+// record is not the last one taken, so that the next try stores it.
+TEST(CaptureFaultTest, AFileThatCannotBeWrittenNowAnswersNotNowAndTheNextTryStoresIt) {
+    CaptureFixture f;
+    ASSERT_TRUE(QDir(f.dir.path()).mkdir(QStringLiteral("B2009.mdb")));
+    const QByteArray a = Payload(kA, "21 03");
+    EXPECT_EQ(f.TakeAs(a), CallRecordOutcome::NotNow);
+    EXPECT_TRUE(f.lastBilhete.isEmpty());
+    ASSERT_TRUE(QDir(f.dir.path()).rmdir(QStringLiteral("B2009.mdb")));
+    {
+        // The import holds the files and works through the capture's components: neither is touched.
+        const BillingFilesHold hold(*f.capture);
+        SqliteConnection::Open(f.Path("B2003.mdb"), SqliteConnection::OpenMode::Create)
+            ->Exec("CREATE TABLE t (a)");
+        f.dbBilhete.SetDatabase(f.Path("B2003.mdb"));
+        f.dbBilhete.SetConnected(true);
+        EXPECT_EQ(f.TakeAs(a), CallRecordOutcome::NotNow);
+        EXPECT_FALSE(QFile::exists(f.Path("B2009.mdb"))); // not even created
+        EXPECT_TRUE(f.dbBilhete.Connected());
+        EXPECT_EQ(f.dbBilhete.CoreDatabase()->FileName(), f.Path("B2003.mdb"));
+    }
+    EXPECT_EQ(f.TakeAs(a), CallRecordOutcome::Taken);
+    EXPECT_THAT(f.Rows("B2009.mdb", "Marco"), ElementsAre(kRowA));
+    EXPECT_FALSE(QFile::exists(f.Path("log.txt")));
+    EXPECT_THAT(f.failures, IsEmpty());
+    EXPECT_EQ(f.clients.lines.size(), 1u);
 }
 
 // ---- through the link ------------------------------------------------------------------------------
@@ -240,10 +356,13 @@ TEST(CaptureFaultTest, OnlyTheBillingFileFailingKeepsTheRecordInTheLog) {
 class NotingAccounting : public CallAccounting {
 public:
     NotingAccounting(CallRecordCapture& capture, EventLog& log) : inner_(capture), log_(log) {}
-    bool OnCallRecord(PabxLink& link, const QByteArray& record) override {
-        const bool safe = inner_.OnCallRecord(link.LastBilhete, record);
-        log_.push_back((safe ? "safe " : "unsafe ") + ToHex(record.left(2)));
-        return safe;
+    CallRecordOutcome OnCallRecord(PabxLink& link, const QByteArray& record) override {
+        const CallRecordOutcome outcome = inner_.OnCallRecord(link.LastBilhete, record);
+        const char* said = outcome == CallRecordOutcome::Taken    ? "safe "
+                           : outcome == CallRecordOutcome::NotNow ? "not now "
+                                                                  : "unsafe ";
+        log_.push_back(said + ToHex(record.left(2)));
+        return outcome;
     }
 
 private:
@@ -275,7 +394,8 @@ struct LinkCapture {
     std::vector<std::string> Events() {
         std::vector<std::string> events;
         for (const std::string& e : f.host.log) {
-            if (e.rfind("safe", 0) == 0 || e.rfind("unsafe", 0) == 0) events.push_back(e);
+            if (e.rfind("safe", 0) == 0 || e.rfind("unsafe", 0) == 0 || e.rfind("not now", 0) == 0)
+                events.push_back(e);
             if (e == "write FB") events.push_back("ACK");
             if (e == "write FC") events.push_back("NAK");
         }
@@ -325,11 +445,11 @@ TEST(CaptureThroughLinkTest, ALiveRecordWhileRecordsAreHeldComesAfterThem) {
 TEST(CaptureThroughLinkTest, ARecordKeptNowhereIsRefusedAndTheRepeatIsStored) {
     LinkCapture t;
     t.f.flags.billingCapture = 1;
-    ASSERT_TRUE(QDir(t.c.folder).mkdir(QStringLiteral("B2009.mdb")));
+    PutDamagedYearFile(t.c);
     ASSERT_TRUE(QDir(t.c.folder).mkdir(QStringLiteral("log.txt")));
     t.Send(Numbered(1));
     EXPECT_THAT(t.Events(), ElementsAre("unsafe 00 01", "NAK"));
-    ASSERT_TRUE(QDir(t.c.folder).rmdir(QStringLiteral("B2009.mdb")));
+    ASSERT_TRUE(QFile::remove(t.c.Path(QStringLiteral("B2009.mdb"))));
     ASSERT_TRUE(QDir(t.c.folder).rmdir(QStringLiteral("log.txt")));
     t.Send(Numbered(1)); // the exchange repeats what it saw refused
     EXPECT_THAT(t.Events(), ElementsAre("safe 00 01", "ACK"));
@@ -342,6 +462,75 @@ TEST(CaptureThroughLinkTest, AHeldRecordThatCannotBeKeptIsRefused) {
     t.Send(Numbered(1));
     EXPECT_THAT(t.Events(), ElementsAre("NAK"));
     EXPECT_TRUE(t.f.dispatcher->PendingBilhetes.empty());
+}
+
+// Another program (a database tool browsing the year file) holds a read transaction while three records
+// arrive. Each is held in the spool and acknowledged at once - the capture waits for the file only
+// briefly, and the tries go on from the event loop's timer - none goes to log.txt, and once the other
+// program lets go the next try stores all three, in order, once.
+TEST(CaptureThroughLinkTest, RecordsThatComeWhileAnotherProgramReadsTheFileAreHeldThenStored) {
+    LinkCapture t;
+    auto* retry = new ManualIntervalTimer;
+    t.f.dispatcher->SetHeldRecordsRetryTimer(std::unique_ptr<IntervalTimer>(retry));
+    t.f.flags.billingCapture = 1;
+    t.Send(Numbered(1));
+    EXPECT_THAT(t.Events(), ElementsAre("safe 00 01", "ACK"));
+
+    auto reader = SqliteConnection::Open(t.c.Path("B2009.mdb"), SqliteConnection::OpenMode::ReadOnly);
+    reader->Exec("BEGIN; SELECT count(*) FROM Marco");
+    for (int n = 2; n <= 4; ++n) t.Send(Numbered(n));
+    // The first is tried, then each later one first tries those held before it.
+    EXPECT_THAT(t.Events(),
+                ElementsAre("not now 00 01", "ACK", "not now 00 01", "ACK", "not now 00 01", "ACK"));
+    EXPECT_EQ(t.f.dispatcher->PendingBilhetes.size(), 3u);
+    EXPECT_TRUE(QFile::exists(t.c.Path("bilhetes.pend")));
+    EXPECT_FALSE(QFile::exists(t.c.Path("log.txt")));
+    EXPECT_THAT(t.c.failures, IsEmpty());
+    // The receive path never waits long for the file: a short busy wait, and a try from the event loop.
+    EXPECT_TRUE(retry->Enabled());
+    // A try while the other program still reads changes nothing.
+    retry->Fire();
+    EXPECT_THAT(t.Events(), ElementsAre("not now 00 01"));
+    EXPECT_EQ(t.f.dispatcher->PendingBilhetes.size(), 3u);
+
+    reader->Exec("COMMIT");
+    retry->Fire();
+    EXPECT_THAT(t.Events(), ElementsAre("safe 00 01", "safe 00 01", "safe 00 01"));
+    EXPECT_FALSE(retry->Enabled());
+    retry->Fire();
+    std::vector<std::string> minutes;
+    for (const std::string& row : t.c.Rows("B2009.mdb", "Marco")) minutes.push_back(row.substr(26, 5));
+    EXPECT_THAT(minutes, ElementsAre("14:01", "14:02", "14:03", "14:04"));
+    EXPECT_FALSE(QFile::exists(t.c.Path("bilhetes.pend")));
+    EXPECT_FALSE(QFile::exists(t.c.Path("log.txt")));
+    EXPECT_EQ(t.c.clients.lines.size(), 4u);
+}
+
+// Another program in the middle of writing the year file holds it exclusively: the record is answered
+// NotNow (opening the file waits only briefly too), and taken once the other program has committed.
+TEST(CaptureFaultTest, AFileAnotherProgramWritesAnswersNotNow) {
+    CaptureFixture f;
+    ASSERT_TRUE(f.Take(Payload(kA, "21 03")));
+    f.dbBilhete.SetConnected(false);
+    auto writer = SqliteConnection::Open(f.Path("B2009.mdb"), SqliteConnection::OpenMode::ReadWrite);
+    writer->Exec("BEGIN EXCLUSIVE");
+    EXPECT_EQ(f.TakeAs(Payload(kB, "55")), CallRecordOutcome::NotNow);
+    EXPECT_EQ(f.dbBilhete.BusyTimeout(), SqliteConnection::kBusyTimeoutMs); // for its other users
+    writer->Exec("COMMIT");
+    EXPECT_EQ(f.TakeAs(Payload(kB, "55")), CallRecordOutcome::Taken);
+    EXPECT_THAT(f.Rows("B2009.mdb", "Marco"), ElementsAre(kRowA, kRowB));
+    EXPECT_FALSE(QFile::exists(f.Path("log.txt")));
+}
+
+// The capture's own connection to the year file waits only briefly for a lock another program holds.
+TEST(CaptureThroughLinkTest, TheCapturesConnectionWaitsOnlyBrieflyForALock) {
+    CaptureFixture c;
+    ASSERT_TRUE(c.Take(Payload(kA, "21 03")));
+    ASSERT_TRUE(c.dbBilhete.Connected());
+    SqliteStatement timeout(c.dbBilhete.CoreDatabase(), QStringLiteral("PRAGMA busy_timeout"));
+    ASSERT_TRUE(timeout.Step());
+    EXPECT_GT(timeout.Int64(0), 0);
+    EXPECT_LT(timeout.Int64(0), 1000);
 }
 
 TEST(CaptureThroughLinkTest, RecordsHeldByARunThatDiedAreHeldAgainAtTheNextStart) {
@@ -463,7 +652,7 @@ TEST_P(DamagedSpoolTest, IsKeptAsideNamedAndItsReadableRecordsAreReplayed) {
     EXPECT_EQ(minutes, k.kept);
     EXPECT_FALSE(QFile::exists(t.c.Path("bilhetes.pend")));
     EXPECT_FALSE(QFile::exists(t.c.Path("log.txt")));
-    if (k.told) EXPECT_TRUE(QFile::exists(copy)); // the replay never removes the copy
+    if (k.told) EXPECT_EQ(t.c.FileBytes(QFileInfo(copy).fileName()), k.spool); // nor changes it
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -471,6 +660,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DamageCase{"Sound", SoundSpool(), false, false, {"14:01", "14:03", "14:04"}},
         DamageCase{"TornLastLine", SoundSpool() + "H 00 01 0", false, false, {"14:01", "14:03", "14:04"}},
+        DamageCase{"CrLfLineEnds",
+                   QByteArray(SoundSpool()).replace("\n", "\r\n"),
+                   false,
+                   false,
+                   {"14:01", "14:03", "14:04"}},
+        DamageCase{"LastLineEndLost", SoundSpool().chopped(1), false, false, {"14:01", "14:03", "14:04"}},
+        DamageCase{"LastCrLfLost",
+                   QByteArray(SoundSpool()).replace("\n", "\r\n").chopped(2),
+                   false,
+                   false,
+                   {"14:01", "14:03", "14:04"}},
         DamageCase{"CutInTheFirstHalfOfALine", SoundSpool().left(71 * 2 + 20), false, false, {"14:01"}},
         DamageCase{"HeadCutOff", SoundSpool().mid(71 * 2 + 20), false, true, {"14:04"}},
         DamageCase{
@@ -517,12 +717,12 @@ class StoppingAccounting : public CallAccounting {
 public:
     StoppingAccounting(CallRecordCapture& capture, StopAt stop, int stopCall, int notifyFd)
         : inner_(capture), stop_(stop), stopCall_(stopCall), notifyFd_(notifyFd) {}
-    bool OnCallRecord(PabxLink& link, const QByteArray& record) override {
+    CallRecordOutcome OnCallRecord(PabxLink& link, const QByteArray& record) override {
         const bool here = ++calls_ == stopCall_;
         if (here && stop_ == StopAt::BeforeTaking) WaitForTheEnd();
-        const bool safe = inner_.OnCallRecord(link.LastBilhete, record);
+        const CallRecordOutcome outcome = inner_.OnCallRecord(link.LastBilhete, record);
         if (here && stop_ == StopAt::AfterSafe) WaitForTheEnd();
-        return safe;
+        return outcome;
     }
 
 private:

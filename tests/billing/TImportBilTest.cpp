@@ -4,6 +4,7 @@
 #include "config/ScriptedPrompts.h"
 #include "settings/LangText.h"
 #include "settings/ProgramFolder.h"
+#include "support/BillingTable.h"
 
 #include <QApplication>
 #include <QProgressBar>
@@ -131,6 +132,34 @@ TEST(TImportBil, ImportsTheChosenTablesWithTheGauge) {
     EXPECT_EQ(f.window->result(), QDialog::Accepted);
     EXPECT_EQ(f.prompts.Count(ScriptedPrompts::Kind::Error), 0);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// An older installation that ran under English regional settings named its months in English: the
+// window shows them in the program's language, and they are appended to the month's table the year file
+// already has, whatever its naming.
+TEST(TImportBil, AnEnglishMonthIsShownInPortugueseAndJoinsTheMonthsTable) {
+    WindowFixture f;
+    f.reader.files[QStringLiteral("Bil2009.mdb")][0].name = QStringLiteral("January");
+    f.window->FormShow();
+    EXPECT_EQ(f.Node(0, 0)->text(0), QStringLiteral("janeiro"));
+    f.Grab("importbil-english-month.png");
+    {
+        TDaoDatabase db;
+        db.CreateMdbFile(f.Path("B2009.mdb"));
+        db.SetDatabase(f.Path("B2009.mdb"));
+        db.SetConnected(true);
+        CreateBillingTable(db, QStringLiteral("janeiro"));
+    }
+    f.prompts.answers = {true};
+    f.window->Button1Click();
+    EXPECT_TRUE(f.window->ChosenTables().contains("Bil2009.mdb:January"));
+    EXPECT_EQ(f.Rows("B2009.mdb", "janeiro").size(), 3u);
+    f.dbBilhete.SetDatabase(f.Path("B2009.mdb"));
+    f.dbBilhete.SetConnected(true);
+    QStringList tables = f.dbBilhete.TableNames();
+    f.dbBilhete.SetConnected(false);
+    tables.sort();
+    EXPECT_EQ(tables, QStringList({"fevereiro", "janeiro"}));
 }
 
 TEST(TImportBil, AStoppedImportIsToldAndTheWindowStaysUsable) {

@@ -15,7 +15,7 @@ namespace rudavi::test {
 
 class ScriptedPrompts : public Prompts {
 public:
-    enum class Kind { Information, Warning, Error, Question, Confirm };
+    enum class Kind { Information, Warning, Error, Question, Confirm, QuestionOrCancel };
     struct Box {
         Kind kind;
         QString text;
@@ -33,12 +33,23 @@ public:
     }
     bool Question(const QString& text, const QString& caption) override {
         boxes.push_back({Kind::Question, text, caption});
-        return Answer(text);
+        return NextAnswer(text);
     }
     // The OK/Cancel box takes its answer from the same script: true = OK.
     bool Confirm(const QString& text, const QString& caption) override {
         boxes.push_back({Kind::Confirm, text, caption});
-        return Answer(text);
+        return NextAnswer(text);
+    }
+
+    // The Yes/No/Cancel box: from `threeWayAnswers` when it holds one, else from `answers` (Yes or No).
+    Prompts::Answer QuestionOrCancel(const QString& text, const QString& caption) override {
+        boxes.push_back({Kind::QuestionOrCancel, text, caption});
+        if (!threeWayAnswers.empty()) {
+            const Prompts::Answer answer = threeWayAnswers.front();
+            threeWayAnswers.pop_front();
+            return answer;
+        }
+        return NextAnswer(text) ? Prompts::Answer::Yes : Prompts::Answer::No;
     }
 
     int Count(Kind kind) const {
@@ -48,10 +59,11 @@ public:
     }
 
     std::deque<bool> answers; // true = Yes (or OK)
+    std::deque<Prompts::Answer> threeWayAnswers;
     std::vector<Box> boxes;
 
 private:
-    bool Answer(const QString& text) {
+    bool NextAnswer(const QString& text) {
         if (answers.empty()) {
             ADD_FAILURE() << "unexpected question: " << text.toStdString();
             return false;

@@ -4,6 +4,8 @@
 #include "console/TDial.h"
 #include "config/PabxConfig.h"
 #include "console/DialPadHost.h"
+#include "link/PabxCommands.h"
+#include "link/PabxFrame.h"
 #include "link/PabxLink.h"
 #include "support/Bytes.h"
 #include "support/LinkTestHost.h"
@@ -97,6 +99,29 @@ TEST_F(TDialTest, TheDialKeySendsTheNumberAsTypedAndCloses) {
     pad.BitBtn15->click();
     EXPECT_EQ(Handed(), std::vector<std::string>{"23: 12 BC F9"});
     EXPECT_FALSE(pad.IsShown());
+}
+
+// A number longer than one frame of command 35 can carry could not be dialled at all: the pad takes
+// no more characters than that (497, with room for the hook key's end mark), whether they are typed or
+// pasted, and what it holds goes out.
+TEST_F(TDialTest, ThePadTakesNoMoreThanOneFrameCanDial) {
+    pad.ShowPad();
+    QString pasted;
+    for (int i = 0; i < 300; ++i) pasted += QStringLiteral("1-2"); // 600 digits between separators
+    pad.Edit1->setText(pasted);
+    ASSERT_EQ(pad.NumberText().size(), 497);
+    EXPECT_EQ(pad.NumberText(), QString(QStringLiteral("12")).repeated(249).left(497));
+    pad.ShowAndAppend(u'9');
+    pad.Keys[0]->click();
+    EXPECT_EQ(pad.NumberText().size(), 497);
+    // With the hook key's end mark the number still fills one frame.
+    EXPECT_EQ(config.PackDigits(pad.NumberText() + u'E', false).size(), kMaxFrameData);
+
+    pad.BitBtn15->click();
+    EXPECT_FALSE(pad.IsShown());
+    ASSERT_EQ(link->sendQueue.size(), 1u);
+    EXPECT_EQ(link->sendQueue.front().command, kCmdDial);
+    EXPECT_EQ(link->sendQueue.front().data.size(), kMaxFrameData);
 }
 
 TEST_F(TDialTest, CancelEmptiesAndClosesWithoutSending) {

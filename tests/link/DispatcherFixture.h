@@ -109,9 +109,9 @@ public:
     }
 
     // CallAccounting
-    bool OnCallRecord(PabxLink&, const QByteArray& record) override {
+    CallRecordOutcome OnCallRecord(PabxLink&, const QByteArray& record) override {
         Log("OnCallRecord " + ToHex(record));
-        return callRecordsSafe;
+        return callRecordsSafe ? CallRecordOutcome::Taken : CallRecordOutcome::Refused;
     }
 
     // LinkNotices: boxes are recorded; their continuations wait for the test to answer.

@@ -525,7 +525,8 @@ TEST(E2promWrite, AWriteWithoutProgressEndsAfterItsSilence) {
         EXPECT_EQ(f.transfer->transferMode, 0);
         EXPECT_FALSE(f.transfer->WriteRunning());
         EXPECT_FALSE(watch->Enabled());
-        EXPECT_TRUE(f.Logged("error LeGrava10 | LeGrava7"));
+        // The box names the silence, not a refusal of the exchange.
+        EXPECT_TRUE(f.Logged("error LeGrava30 | LeGrava7"));
         EXPECT_TRUE(f.Logged("net 4 to 17: 41")); // "A"
         EXPECT_EQ(f.flags.e2pRelayActive, 0);
         ASSERT_TRUE(WaitUntil(

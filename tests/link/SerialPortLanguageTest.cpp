@@ -3,6 +3,7 @@
 // Also the reader of the compiled catalogue, on the real catalogue and on damaged ones.
 #include "link/ESerialPort.h"
 #include "link/SerialPortCatalogue.h"
+#include "support/CLocaleMessages.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,39 +26,12 @@ namespace {
 
 const QString kBuiltLocaleDir = QStringLiteral(RUDAVI_BIN_DIR) + QStringLiteral("/locale");
 
-// The user's environment at its most English: the "C" locale for messages and no LANGUAGE. On the way
-// out the catalogue follows the system again and the environment is put back.
-class CLocaleMessages {
-public:
-    CLocaleMessages() {
-        if (const char* language = std::getenv("LANGUAGE")) savedLanguage_ = language;
-        savedLocale_ = std::setlocale(LC_MESSAGES, nullptr);
-        unsetenv("LANGUAGE");
-        std::setlocale(LC_MESSAGES, "C");
-        textdomain(textdomain(nullptr));
-        BindSerialPortCatalogue(kBuiltLocaleDir);
-    }
-    ~CLocaleMessages() {
-        FollowSystemSerialPortLanguage();
-        BindSerialPortCatalogue(kBuiltLocaleDir);
-        if (savedLanguage_) setenv("LANGUAGE", savedLanguage_->c_str(), 1);
-        std::setlocale(LC_MESSAGES, savedLocale_.c_str());
-        textdomain(textdomain(nullptr));
-    }
-    CLocaleMessages(const CLocaleMessages&) = delete;
-    CLocaleMessages& operator=(const CLocaleMessages&) = delete;
-
-private:
-    std::optional<std::string> savedLanguage_;
-    std::string savedLocale_;
-};
-
 const QString kOpenPortuguese = QString::fromUtf8("Não foi possível abrir a porta serial");
 const QString kOpenEnglish = QStringLiteral("Unable to open com port");
 
 TEST(SerialPortLanguage, TheChosenLanguageWinsOverTheCLocale) {
     ASSERT_TRUE(QFile::exists(kBuiltLocaleDir + "/pt_BR/LC_MESSAGES/serialport.mo"));
-    CLocaleMessages english;
+    test::CLocaleMessages english(kBuiltLocaleDir);
     // Left to gettext, the "C" locale gives the English texts.
     EXPECT_EQ(ESerialPort(1).Message(), kOpenEnglish);
 
@@ -183,7 +157,7 @@ TEST(MoCatalogue, DamagedCataloguesLeaveTheEnglishTexts) {
         {"a string past the end", patched(28 + 8 + 4, static_cast<uint32_t>(good.size()))},
         {"a string longer than the file", patched(28 + 8, 0xFFFFFFFF)},
     };
-    CLocaleMessages english;
+    test::CLocaleMessages english(kBuiltLocaleDir);
     for (const Case& c : cases) {
         EXPECT_FALSE(ParseMoCatalogue(c.bytes)) << c.name;
         QTemporaryDir dir;

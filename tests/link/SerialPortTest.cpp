@@ -1,6 +1,7 @@
 // The serial port on a pseudo-terminal: opening with the line settings, data both ways, the queues,
 // time-outs, exclusive and failed opens, and the numbered failures.
 #include "link/TSerialPort.h"
+#include "support/CLocaleMessages.h"
 #include "support/PtyPair.h"
 #include "support/Unprivileged.h"
 #include "support/Wait.h"
@@ -165,6 +166,7 @@ TEST(SerialPort, SettingPortOnAnOpenPortReopensOnTheNewDevice) {
 }
 
 TEST(SerialPort, AMissingPortRaisesCodeOneNamingThePortAndLeavesNothingOpen) {
+    const test::CLocaleMessages english; // the component's own English texts
     TSerialPort port;
     port.SetPort("/dev/ttyRudaviMissing7");
     bool opened = false;
@@ -201,6 +203,7 @@ TEST(SerialPort, AFileThatIsNoTerminalIsRefused) {
 
 // Root opens every device, so under root the open is tried as the user "nobody".
 TEST(SerialPort, APermissionProblemNamesTheDialoutGroup) {
+    const test::CLocaleMessages english; // the component's own English texts
     PtyPair pty;
     ASSERT_EQ(chmod(pty.SlavePath().toLocal8Bit().constData(), 0), 0);
     RunUnprivileged([&] {
@@ -215,6 +218,7 @@ TEST(SerialPort, APermissionProblemNamesTheDialoutGroup) {
 }
 
 TEST(SerialPort, TheSamePortCannotBeOpenedTwice) {
+    const test::CLocaleMessages english; // the component's own English texts
     PortOnPty line;
     line.port.Open();
     TSerialPort second;
@@ -362,6 +366,7 @@ TEST(SerialPort, AWriteLongerThanTheDriverTakesIsCompletedNotCut) {
 }
 
 TEST(SerialPort, AWriteThatCannotFinishInTimeRaisesCodeTwo) {
+    const test::CLocaleMessages english; // the component's own English texts
     PortOnPty line;
     line.port.Timeouts().SetWriteTotalMultiplier(0);
     line.port.Timeouts().SetWriteTotalConstant(50);

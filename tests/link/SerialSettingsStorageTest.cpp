@@ -151,6 +151,31 @@ TEST(SerialSettingsStorage, EachGroupRoundTripsThroughAnIniFile) {
     }
 }
 
+// A component without a name keeps its settings in a section of its own name, never in "[]".
+TEST(SerialSettingsStorage, AComponentWithoutANameUsesTheSectionSerialPort) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("port.ini"));
+    TSerialPort written;
+    SetEveryGroup(written);
+    written.SetStoredProps({spBasic});
+    {
+        TIniFile ini(path);
+        written.StoreIniFile(ini);
+        EXPECT_EQ(ini.ReadSections(), QStringList{"SerialPort"});
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_FALSE(bytes.contains("[]")) << bytes.constData();
+    EXPECT_TRUE(bytes.startsWith("[SerialPort]")) << bytes.constData();
+
+    TSerialPort read;
+    read.SetStoredProps({spBasic});
+    read.LoadIniFile(TIniFile(path));
+    EXPECT_EQ(read.Port(), written.Port());
+    EXPECT_EQ(read.BaudRate(), written.BaudRate());
+}
+
 TEST(SerialSettingsStorage, TheBasicGroupIsWrittenAsTheseTexts) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("port.ini"));

@@ -6,6 +6,7 @@
 #include "link/SerialPortCatalogue.h"
 #include "link/SerialPortTexts.h"
 #include "link/TSerialPort.h"
+#include "support/CLocaleMessages.h"
 
 #include <QDir>
 #include <QFile>
@@ -537,6 +538,7 @@ TEST(SerialPortErrors, TheTwentyThreeTexts) {
 }
 
 TEST(SerialPortErrors, TheSystemErrorFollowsTheText) {
+    const test::CLocaleMessages english; // the English text and the C library's English reason
     const ESerialPort error(3, EIO, "\"COM2\"");
     EXPECT_EQ(error.Message(), "ReadFile function failed: \"COM2\" (system error 5: Input/output error)");
     EXPECT_STREQ(error.what(), error.Message().toUtf8().constData());

@@ -2,6 +2,10 @@
 // process: a console asks for a month of a yearly billing file and receives "CLIBIL.MDB" with every
 // row or with its own extension's only, as its station's rights say; one console at a time; and names
 // a peer makes up open nothing.
+#include "billing/BillingQuery.h"
+#include "db/SqliteStatement.h"
+#include "db/TDaoDatabase.h"
+#include "db/TDaoTable.h"
 #include "link/NetMessageTypes.h"
 #include "link/TransferFlags.h"
 #include "network/BillingTransferSupport.h"
@@ -127,6 +131,33 @@ TEST(BillingTransferLoopback, AConsoleWithPrivilegeReceivesEveryRowAndTheGrant) 
     // The server's copy went with the console's "E"; the next console may have one.
     EXPECT_TRUE(WaitUntil([&] { return !QFile::exists(server.File("CLIBIL.MDB")); }));
     EXPECT_EQ(server.net.BillingDownloadPeer, nullptr);
+}
+
+// The views select a period of DATA on the console's copy as on the server's own: through the index
+// the month's table has, not by a scan and a sort in a temporary file.
+TEST(BillingTransferLoopback, TheConsolesCopyIsSearchedByDateThroughItsDataIndex) {
+    Server server;
+    server.billing.rights[2] = {true, true};
+    Console console(server, "console-pc", 2);
+    console.Ask("B2009.mdb", "janeiro");
+    ASSERT_TRUE(WaitUntil([&] { return console.billing.accepted.has_value(); }));
+    ASSERT_TRUE(*console.billing.accepted);
+    TDaoDatabase copy;
+    copy.SetDatabase(console.Copy());
+    TDaoTable query;
+    query.SetDatabase(&copy);
+    SetBillingQuery(query, QStringLiteral("TBL"), QString(), QDateTime(QDate(2009, 1, 2), QTime(0, 0)),
+                    QDateTime(QDate(2009, 1, 2), QTime(23, 59, 59)));
+    copy.SetConnected(true);
+    const SqliteStatement select = copy.PrepareSql(query.SQL().join(u' '));
+    SqliteStatement plan(copy.CoreDatabase(), QStringLiteral("EXPLAIN QUERY PLAN ") + select.Sql());
+    QStringList steps;
+    while (plan.Step()) steps << plan.Text(3);
+    const QString said = steps.join(u'\n');
+    EXPECT_TRUE(said.contains(QStringLiteral("USING INDEX"))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("SCAN"))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("TEMP B-TREE"))) << said.toStdString();
+    copy.SetConnected(false);
 }
 
 TEST(BillingTransferLoopback, WithoutPrivilegeTheCopyHoldsOnlyTheConsolesOwnExtension) {

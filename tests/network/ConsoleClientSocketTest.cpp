@@ -25,8 +25,8 @@ public:
         retries << QString("%1 %2/%3").arg(host).arg(nextTry).arg(tries);
     }
     // The box after the last try names the server like the box of a failed opening.
-    void ServerGivenUp(const QString& host, int tries) override {
-        boxes << host;
+    void ServerGivenUp(const QString& host, int tries, bool showBox) override {
+        if (showBox) boxes << host;
         givenUpAfter = tries;
     }
     int connects = 0;
@@ -156,6 +156,23 @@ TEST(ConsoleClientSocket, AFailureOfTheUsersOwnOpeningShowsTheBoxAlsoWhileTheTri
     ASSERT_TRUE(WaitUntil([&] { return client.clientHost.losses == 2; }));
     EXPECT_EQ(client.clientHost.boxes.size(), 1);
     EXPECT_EQ(client.socket.RetryCount, 1);
+}
+
+// The user was told at once that the opening failed: the tries that follow end, after the last, without
+// a second box minutes later (the status bar says it).
+TEST(ConsoleClientSocket, AfterTheBoxOfTheUsersOwnOpeningTheLastTryShowsNoSecondBox) {
+    Client client;
+    client.socket.Open("127.0.0.1", ClosedPort());
+    client.timer.enabled = true;
+    ASSERT_TRUE(WaitUntil([&] { return client.clientHost.losses == 1; }));
+    ASSERT_EQ(client.clientHost.boxes, QStringList{"127.0.0.1"});
+    for (int attempt = 1; attempt <= 21; ++attempt) {
+        ASSERT_TRUE(client.timer.enabled) << attempt;
+        client.Tick();
+    }
+    EXPECT_FALSE(client.timer.enabled);
+    EXPECT_EQ(client.clientHost.givenUpAfter, 21);
+    EXPECT_EQ(client.clientHost.boxes, QStringList{"127.0.0.1"});
 }
 
 TEST(ConsoleClientSocket, ATryThatReachesTheServerEndsTheTries) {

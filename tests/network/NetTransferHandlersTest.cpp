@@ -12,6 +12,7 @@
 #include "settings/LangSection.h"
 
 #include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace rudavi::test {
@@ -231,6 +232,56 @@ TEST(NetTransferHandlers, TheServerTakesAConsolesMessagesFromItsOwnerOnly) {
     server.net.SendToRequestingClient("ntSendMsgP", kNetMsgProceed);
     EXPECT_EQ(owner.TakeSent(), NetFrameBytes(1, kNetMsgProceed, "ntSendMsgP"));
     EXPECT_TRUE(other.sent.isEmpty());
+}
+
+// A console's sending that the server cannot start ends on both sides: the console is told (with the
+// reason, when the server has no link to the exchange), and the line is free for the next transfer.
+// Without a link only the remote link is served at all (a console on the network is told to leave).
+TEST(NetTransferHandlers, AConsolesSendingThatCannotStartIsRefusedToThatConsole) {
+    struct Row {
+        const char* name;
+        bool link;
+        bool windowStarts;
+        QByteArray reply;
+    };
+    for (const Row& row : {Row{"no link, through the remote link", false, true, kVoiceNoLinkReply},
+                           Row{"file not queued", true, false, "MsgBin"}}) {
+        SCOPED_TRACE(row.name);
+        Station server(true);
+        server.host.linkPresent = row.link;
+        server.transfers.sendingStarts = row.windowStarts;
+        FakeConnection remote{"10.0.0.99"};
+        if (!row.link) server.net.SetRemoteLink(&remote);
+        FakeConnection& owner = row.link ? server.Console(2) : remote;
+        server.ToServer(owner, 2, kNetMsgVoiceFile, "I");
+        server.ToServer(owner, 2, kNetMsgVoiceFile, "Mabc");
+        owner.TakeSent();
+        server.ToServer(owner, 2, kNetMsgVoiceFile, "F");
+        // The server names itself by its link's address: none without a link.
+        const uint8_t self = row.link ? 1 : 0;
+        EXPECT_EQ(owner.TakeSent(), NetFrameBytes(self, kNetMsgBusy, row.reply));
+        EXPECT_EQ(server.flags.msgRelayActive, 0);
+        EXPECT_EQ(server.flags.transferFromMenu, 0);
+        EXPECT_EQ(Has(server.transfers.log, "sending for a console"), row.link);
+        if (!row.link) EXPECT_FALSE(QFile::exists(server.host.ProgramFile(kClientVoiceFile)));
+        // The next console's sending is taken.
+        FakeConnection& next = row.link ? server.Console(3) : remote;
+        server.ToServer(next, 3, kNetMsgVoiceFile, "I");
+        EXPECT_EQ(next.TakeSent(), NetFrameBytes(self, kNetMsgProceed, "ntSendMsgM"));
+    }
+}
+
+// The console ends its sending on the server's refusal; the refusal for want of a link says so.
+TEST(NetTransferHandlers, TheConsoleEndsItsSendingOnTheServersRefusalAndSaysWhyWithoutALink) {
+    Station console(false);
+    console.ToConsole(kNetMsgBusy, "MsgBin");
+    EXPECT_EQ(console.messages.log, (EventLog{"message sending finished"}));
+    console.messages.log.clear();
+    console.ToConsole(kNetMsgBusy, kVoiceNoLinkReply);
+    EXPECT_EQ(
+        console.messages.log,
+        (EventLog{"message sending finished",
+                  "error box: " + console.messages.LangText(32, int(LangSection::LeGrava)).toStdString()}));
 }
 
 TEST(NetTransferHandlers, AReceptionForAConsoleAsksTheExchangeAndRelaysToThatConsole) {

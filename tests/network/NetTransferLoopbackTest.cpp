@@ -61,7 +61,7 @@ public:
     void ShowConnectFailure(const QString&) override {}
     bool RemoteLinkConnected() const override { return false; }
     void RetryingServer(const QString&, int, int) override {}
-    void ServerGivenUp(const QString&, int) override {}
+    void ServerGivenUp(const QString&, int, bool) override {}
 };
 
 struct ConsoleStation {

@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -248,6 +249,10 @@ TEST_F(StationTableWindowTest, LoginAndPasswordWindows) {
     EXPECT_EQ(login.EBSenha->maxLength(), 12);
     EXPECT_EQ(TSenhaNetDB(*host_->lang, "operador").EBUsuario->text(), "operador");
     login.show();
+    // Wide enough for the window manager to show the whole title, in bold, beside its buttons.
+    QFont bold = login.font();
+    bold.setBold(true);
+    EXPECT_GE(login.width(), QFontMetrics(bold).horizontalAdvance(login.windowTitle()) + 120);
     Grab(login, "login_window");
 
     net_.reset();

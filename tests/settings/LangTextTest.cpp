@@ -4,8 +4,10 @@
 #include "settings/TIniFile.h"
 #include "support/LangFilesFixture.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace rudavi;
 
@@ -99,9 +101,9 @@ TEST_F(LangTextTest, TheSplashTextFollowsTheLanguageOfTheSettings) {
     EXPECT_EQ(ReadSplashText(folder_), "Loading...");
 }
 
-// The holder reads the file when it opens it and keeps the texts: an edit on disk is seen at the next
-// opening (the settings dialog's change of language), not by the lookups in between. Readers of the
-// same unchanged file share one copy of its texts.
+// The holder reads the file when it opens it and keeps the texts, looking at the file once per turn of
+// the event loop: an edit on disk is seen at the first lookup after the turn. Readers of the same
+// unchanged file share one copy of its texts.
 TEST_F(LangTextTest, TheTextsAreSharedByTheirReadersAndFollowTheFileOnDisk) {
     Put("ini/lang_por.ini", "[GMss]\n1=&Ok\n7=Carregando...\n");
     EXPECT_EQ(ReadSplashText(folder_), "Carregando...");
@@ -111,9 +113,12 @@ TEST_F(LangTextTest, TheTextsAreSharedByTheirReadersAndFollowTheFileOnDisk) {
     EXPECT_EQ(texts.Texts(), second.Texts()); // one copy for both
     EXPECT_EQ(texts.Texts(), LanguageTexts::Read(texts.FileName()));
 
-    // Edited on disk while both hold it: the next lookup of each reads the file as it is now, and the
-    // two share the new copy.
+    // Edited on disk while both hold it: the lookups of the same turn of the event loop keep the texts
+    // they looked at; the first lookup of each after the turn reads the file as it is now, and the two
+    // share the new copy.
     Put("ini/lang_por.ini", "[GMss]\n1=&Sim\n7=Carregando...\n");
+    EXPECT_EQ(texts.GetLangText(1, LangSection::GMss), "&Ok");
+    QCoreApplication::processEvents();
     EXPECT_EQ(texts.GetLangText(1, LangSection::GMss), "&Sim");
     EXPECT_EQ(second.GetLangText(1, LangSection::GMss), "&Sim");
     EXPECT_EQ(texts.Texts(), second.Texts());
@@ -123,12 +128,29 @@ TEST_F(LangTextTest, TheTextsAreSharedByTheirReadersAndFollowTheFileOnDisk) {
 
     // Removed: every lookup gives the empty text; put back, its texts return.
     QFile::remove(folder_.FilePath("ini/lang_por.ini"));
+    QCoreApplication::processEvents();
     EXPECT_EQ(texts.GetLangText(1, LangSection::GMss), "");
     EXPECT_EQ(second.GetLangText(1, LangSection::GMss), "");
     Put("ini/lang_por.ini", "[GMss]\n1=&Voltou\n");
+    QCoreApplication::processEvents();
     EXPECT_EQ(texts.GetLangText(1, LangSection::GMss), "&Voltou");
     texts.OpenLanguageFile(0);
     EXPECT_EQ(texts.GetLangText(1, LangSection::GMss), "&Voltou");
+}
+
+// A holder used where no event loop turns (another thread) looks at the file at every lookup.
+TEST_F(LangTextTest, WithoutAnEventLoopEveryLookupLooksAtTheFile) {
+    Put("ini/lang_por.ini", "[GMss]\n1=&Ok\n");
+    QString before, after;
+    std::thread worker([&] {
+        LangText texts(folder_, 0);
+        before = texts.GetLangText(1, LangSection::GMss);
+        Put("ini/lang_por.ini", "[GMss]\n1=&Sim\n");
+        after = texts.GetLangText(1, LangSection::GMss);
+    });
+    worker.join();
+    EXPECT_EQ(before, "&Ok");
+    EXPECT_EQ(after, "&Sim");
 }
 
 // The texts in memory are what the settings-file reader gives for the same file, key by key.

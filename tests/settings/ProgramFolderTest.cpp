@@ -41,6 +41,16 @@ TEST(ProgramFolderTest, FileNamesResolveAgainstTheFolder) {
     EXPECT_EQ(folder.FilePath("ini/rudavi.ini"), "/srv/rudavi/ini/rudavi.ini");
     EXPECT_EQ(folder.FilePath("ini\\lang.ini"), "/srv/rudavi/ini/lang.ini");
     EXPECT_EQ(folder.FilePath("Net.mdb"), "/srv/rudavi/Net.mdb");
+
+    // A damaged language list read from the installation's copy: that file only, in every copy made
+    // afterwards.
+    ProgramFolder damaged("/srv/rudavi");
+    damaged.ReadInstead("ini/lang.ini", "/opt/rudavi/data/ini/lang.ini");
+    const ProgramFolder copy = damaged;
+    EXPECT_EQ(copy.FilePath("ini\\lang.ini"), "/opt/rudavi/data/ini/lang.ini");
+    EXPECT_EQ(copy.FilePath("ini/./lang.ini"), "/opt/rudavi/data/ini/lang.ini");
+    EXPECT_EQ(copy.FilePath("ini/lang_por.ini"), "/srv/rudavi/ini/lang_por.ini");
+    EXPECT_EQ(folder.FilePath("ini/lang.ini"), "/srv/rudavi/ini/lang.ini");
 }
 
 class SeedTest : public ::testing::Test {

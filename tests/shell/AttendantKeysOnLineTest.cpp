@@ -192,6 +192,10 @@ TEST_F(AttendantKeysOnLineTest, KeysTypedInTheReportWindowReachTheDialPad) {
     }
     EXPECT_TRUE(pad->isVisible());
     EXPECT_EQ(pad->NumberText(), "205");
+    // Several characters in one key event (pasted, or from an input method) all go, in order.
+    QKeyEvent pasted(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("31#"));
+    QApplication::sendEvent(report, &pasted);
+    EXPECT_EQ(pad->NumberText(), "20531#");
 }
 
 TEST_F(AttendantKeysOnLineTest, TheHookKeyDialsTheNumberOnThePadOnce) {

@@ -178,20 +178,23 @@ TEST_F(ConfigMenusTest, SaveWithoutACurrentFileAsksForANameAfterStartAndAfterNew
 }
 
 // An image changed since it was opened is offered for saving before "Novo" or "Abre" replaces it, with
-// or without a link: Yes writes it to its file first, No lets the changes go. An image as it was opened
-// or saved is replaced without the question.
+// or without a link: Yes writes it to its file first, No lets the changes go, Cancel calls the command
+// off with the image as it is. An image as it was opened or saved is replaced without the question.
 TEST_F(ConfigMenusTest, NewAndOpenOfferToSaveAnImageChangedSinceItWasOpened) {
+    using Answer = Prompts::Answer;
     struct Case {
         const char* name;
         bool onLine;
-        bool open; // "Abre", else "Novo"
-        bool save; // the answer to the question
+        bool open;     // "Abre", else "Novo"
+        Answer answer; // to the question
     } cases[] = {
-        {"new without a link, saved", false, false, true},
-        {"new without a link, not saved", false, false, false},
-        {"open without a link, saved", false, true, true},
-        {"open on line, not saved", true, true, false},
-        {"new on line, saved", true, false, true},
+        {"new without a link, saved", false, false, Answer::Yes},
+        {"new without a link, not saved", false, false, Answer::No},
+        {"open without a link, saved", false, true, Answer::Yes},
+        {"open on line, not saved", true, true, Answer::No},
+        {"new on line, saved", true, false, Answer::Yes},
+        {"new without a link, cancelled", false, false, Answer::Cancel},
+        {"open on line, cancelled", true, true, Answer::Cancel},
     };
     for (const Case& c : cases) {
         TMainForm& form = StartStation();
@@ -207,16 +210,27 @@ TEST_F(ConfigMenusTest, NewAndOpenOfferToSaveAnImageChangedSinceItWasOpened) {
         form.Config().Image()[100] ^= 0xFF;
         const QByteArray changed = form.Config().ImageBytes();
         const QString question = form.Lang().GetLangText(64, LangSection::GMss);
+        const bool cancelled = c.answer == Answer::Cancel;
         if (c.open) {
             files.Answer(Path("next.e2p"));
             if (c.onLine) prompts_.answers.push_back(true);
         }
-        prompts_.answers.push_back(c.save);
+        prompts_.threeWayAnswers.push_back(c.answer);
+        files.asked.clear();
         form.MenuItem(c.open ? "Abre1" : "Novo1")->trigger();
+        // "Abre" has asked for the file to open before the question.
+        EXPECT_EQ(files.asked.size(), c.open ? 1u : 0u) << c.name;
         ASSERT_FALSE(prompts_.boxes.empty()) << c.name;
-        EXPECT_EQ(prompts_.boxes.back().kind, Kind::Question) << c.name;
+        EXPECT_EQ(prompts_.boxes.back().kind, Kind::QuestionOrCancel) << c.name;
         EXPECT_EQ(prompts_.boxes.back().text, question) << c.name;
-        EXPECT_EQ(ReadAll("mine.e2p"), c.save ? changed : OtherImage()) << c.name;
+        EXPECT_EQ(ReadAll("mine.e2p"), c.answer == Answer::Yes ? changed : OtherImage()) << c.name;
+        if (cancelled) {
+            // Nothing is saved or replaced: the edits are still there, and the file opened before.
+            EXPECT_EQ(form.Config().ImageBytes(), changed) << c.name;
+            EXPECT_EQ(form.State().cfgFileName, Path("mine.e2p")) << c.name;
+            form_.reset();
+            continue;
+        }
         const QByteArray replacement =
             c.open ? OtherImage(0x11) : ReadAll("ini/" + ChooseDefaultImage().section('/', -1));
         EXPECT_EQ(form.Config().ImageBytes(), replacement) << c.name;
@@ -337,6 +351,41 @@ TEST_F(ConfigMenusTest, TheFacilitiesWindowsWriteOnTheServerMarksTheLineItsOwn) 
     EXPECT_EQ(form.Flags().e2pOwner, 5);
     EXPECT_TRUE(network.sent.empty());
     form.Transfer().CloseDumpWindow();
+}
+
+// The automatic-mode write of the facilities window (new switch times) that cannot start says why, so
+// that the operator does not take the times as written: another transfer holds the line (a console's
+// image write, say), or there is no link. The line stays as it was.
+TEST_F(ConfigMenusTest, TheFacilitiesWindowsWriteThatCannotStartSaysWhy) {
+    struct Row {
+        const char* name;
+        bool link;
+        bool lineBusy;
+        int text; // of section LeGrava
+    };
+    for (const Row& row :
+         {Row{"another transfer holds the line", true, true, 33}, Row{"no link", false, false, 34}}) {
+        SCOPED_TRACE(row.name);
+        TMainForm& form = StartStation();
+        if (row.link) LinkOnLine(form, 5);
+        if (row.lineBusy) {
+            form.Flags().e2pRelayActive = 1;
+            form.Flags().e2pOwner = 7;
+        }
+        prompts_.boxes.clear();
+        const long before = port.writes;
+        FacilitiesWindowOf(form)->StartE2promWrite();
+        ASSERT_EQ(prompts_.boxes.size(), 1u);
+        EXPECT_EQ(prompts_.boxes[0].kind, Kind::Error);
+        EXPECT_EQ(prompts_.boxes[0].text, form.Lang().GetLangText(row.text, LangSection::LeGrava));
+        EXPECT_EQ(prompts_.boxes[0].caption, form.Lang().GetLangText(7, LangSection::LeGrava));
+        EXPECT_FALSE(prompts_.boxes[0].text.isEmpty());
+        EXPECT_FALSE(form.Transfer().WriteRunning());
+        EXPECT_EQ(port.writes, before);
+        EXPECT_EQ(form.Flags().e2pRelayActive, row.lineBusy ? 1 : 0);
+        EXPECT_EQ(form.Flags().e2pOwner, row.lineBusy ? 7 : 0);
+        form_.reset();
+    }
 }
 
 TEST_F(ConfigMenusTest, TheFacilitiesWindowsWriteOnAClientStationGoesToItsServer) {

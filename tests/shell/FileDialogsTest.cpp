@@ -14,6 +14,10 @@ TEST(FileDialogsTest, ProgramFiltersBecomeQtFilters) {
         {"Arquivo da Flash|*.sum|Todos|*.*", "Arquivo da Flash (*.sum);;Todos (*.*)"},
         {"Mensagens| *.msg ; *.MSG", "Mensagens (*.msg *.MSG)"},
         {"Sem padrão||Texto|*.txt", "Texto (*.txt)"},
+        // A description that names its patterns already shows them once.
+        {"Config. do Pabx (*.e2p)|*.e2p", "Config. do Pabx (*.e2p)"},
+        {"Mensagens (*.msg *.MSG)|*.msg;*.MSG", "Mensagens (*.msg *.MSG)"},
+        {"Config. (antiga)|*.cfg", "Config. (antiga) (*.cfg)"},
         {"Só descrição", ""},
         {"", ""},
     };

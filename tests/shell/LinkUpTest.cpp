@@ -222,11 +222,42 @@ TEST_F(LinkUpTest, APortThatCannotBeOpenedIsReportedAndNoLinkIsMade) {
     EXPECT_FALSE(form.MenuItem("Gancho1")->isEnabled());
     EXPECT_FALSE(form.MenuItem("TodosRamais1")->property("linkEnabled").toBool());
     EXPECT_FALSE(form.Panel2()->isVisible());
+    EXPECT_NE(form.StatusPanelText(1), "R. " + stationId); // no extension shown for a closed link
 
     // The start-up messages on the same port: reported likewise, and the post window still shows.
     form.MenuItem("Mensagenspartida1")->trigger();
     ASSERT_EQ(prompts_.boxes.size(), 2u);
     EXPECT_EQ(prompts_.boxes[1].kind, Kind::Error);
+    EXPECT_EQ(form.LinkControl().Link(), nullptr);
+    EXPECT_TRUE(form.Post()->isVisible());
+}
+
+// A settings file with no port for the exchange ("[Serial] Port=" empty) opens nothing: the box says no
+// port was chosen (not a system error about a port without a name), and the status bar does not show
+// the station's extension as for an open link.
+TEST_F(LinkUpTest, NoPortChosenIsReportedAndTheStationPanelStaysAsItWas) {
+    SetUpStation(ServerSettings(""));
+    TMainForm& form = Start();
+    form.show();
+    QApplication::processEvents();
+    const QString panelBefore = form.StatusPanelText(1);
+    form.MenuItem("AbreComunicacao1")->trigger();
+
+    ASSERT_EQ(prompts_.boxes.size(), 1u);
+    EXPECT_EQ(prompts_.boxes[0].kind, Kind::Error);
+    EXPECT_EQ(prompts_.boxes[0].caption, "Rudavi");
+    EXPECT_EQ(prompts_.boxes[0].text, form.Lang().GetLangText(120, LangSection::GMss));
+    EXPECT_FALSE(prompts_.boxes[0].text.isEmpty());
+    EXPECT_EQ(form.LinkControl().Link(), nullptr);
+    EXPECT_FALSE(form.LinkControl().Timer1.isActive());
+    EXPECT_FALSE(form.MenuItem("Gancho1")->isEnabled());
+    EXPECT_EQ(form.StatusPanelText(1), panelBefore);
+    EXPECT_NE(form.StatusPanelText(1), "R. " + stationId);
+
+    // The start-up messages on the same settings: the same box, and the post window still shows.
+    form.MenuItem("Mensagenspartida1")->trigger();
+    ASSERT_EQ(prompts_.boxes.size(), 2u);
+    EXPECT_EQ(prompts_.boxes[1].text, form.Lang().GetLangText(120, LangSection::GMss));
     EXPECT_EQ(form.LinkControl().Link(), nullptr);
     EXPECT_TRUE(form.Post()->isVisible());
 }

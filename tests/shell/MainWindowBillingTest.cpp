@@ -72,15 +72,15 @@ TEST_F(MainWindowBillingTest, ARecordNotStoredIsShownInTheStatusBarAndItsBytesGo
     SetUpStation("[CFG]\nPabx=130\nLanguage=0\nrede=0\nbilhet=1\n");
     TMainForm& form = Start();
     EXPECT_EQ(form.CallRecordFailureIndication(), nullptr);
-    // Neither the year's billing file nor the log can be written.
+    // The year's billing file is damaged (no try will store in it) and the log cannot be written.
     const QString billingFile = BillingFileName(QDate::currentDate(), false);
-    ASSERT_TRUE(QDir(root_).mkdir(billingFile));
+    WriteFile(billingFile, QByteArray(4096, 'x'));
     ASSERT_TRUE(QDir(root_).mkdir(QStringLiteral("log.txt")));
     QByteArray last;
     QByteArray errors;
     {
         ErrorOutput output;
-        EXPECT_FALSE(form.Accounting().CallCapture().OnCallRecord(last, Record(7)));
+        EXPECT_EQ(form.Accounting().CallCapture().OnCallRecord(last, Record(7)), CallRecordOutcome::Refused);
         errors = output.Text();
     }
     EXPECT_TRUE(errors.contains("Bilhete : 00 01 03 FF 05 03 09 0E 07 00 02 09 00 00"))
@@ -95,12 +95,13 @@ TEST_F(MainWindowBillingTest, ARecordNotStoredIsShownInTheStatusBarAndItsBytesGo
               QStringLiteral("Bilhetes não gravados: 1 - log.txt inacessível, ver a saída de erro"));
 
     // Mended: the repeat is stored; the count since the start stays on view.
-    ASSERT_TRUE(QDir(root_).rmdir(billingFile));
+    ASSERT_TRUE(QFile::remove(Path(billingFile)));
     ASSERT_TRUE(QDir(root_).rmdir(QStringLiteral("log.txt")));
-    EXPECT_TRUE(form.Accounting().CallCapture().OnCallRecord(last, Record(7)));
+    EXPECT_EQ(form.Accounting().CallCapture().OnCallRecord(last, Record(7)), CallRecordOutcome::Taken);
     EXPECT_TRUE(QFileInfo(Path(billingFile)).isFile());
     // A record that fails once the log can be written again is counted too.
-    EXPECT_TRUE(form.Accounting().CallCapture().OnCallRecord(last, Record(7).left(22)));
+    EXPECT_EQ(form.Accounting().CallCapture().OnCallRecord(last, Record(7).left(22)),
+              CallRecordOutcome::Taken);
     QCoreApplication::processEvents();
     EXPECT_TRUE(indication->text().startsWith(QStringLiteral("Bilhetes não gravados: 2")));
     QFile log(Path("log.txt"));

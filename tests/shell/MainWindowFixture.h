@@ -46,7 +46,11 @@ protected:
     }
 
     QString Path(const QString& relative) const { return root_ + u'/' + relative; }
-    ProgramFolder Folder() const { return ProgramFolder(root_); }
+    ProgramFolder Folder() const {
+        ProgramFolder folder(root_);
+        if (!shippedDir_.isEmpty()) folder.SetShippedDir(shippedDir_);
+        return folder;
+    }
 
     static QByteArray ImageOf(DefaultImage::Variant variant) {
         const layout::Image image = DefaultImage::Build(variant);
@@ -99,6 +103,8 @@ protected:
 
     QTemporaryDir dir_;
     QString root_;
+    // The installation's copies the folder is held against; empty: none beside the test.
+    QString shippedDir_;
     ScriptedPrompts prompts_;
     std::unique_ptr<TMainForm> form_;
     int terminated_ = 0;

@@ -200,7 +200,8 @@ TEST_F(MainWindowSettingsTest, ALanguageChosenInTheDialogTranslatesTheMainMenu) 
 }
 
 // The texts are read when the language file is opened and shared with the splash's reading; a file
-// edited on disk is read again at the next lookup, so the captions translated after the edit show it,
+// edited on disk is read again at the first lookup after the event loop's next turn, so the captions
+// translated after the edit show it,
 // and a language chosen in the settings dialog (the same language again as well) shows its file as it
 // is now.
 TEST_F(MainWindowSettingsTest, TheLanguageFileIsSharedWithTheSplashAndFollowedOnDisk) {
@@ -217,9 +218,10 @@ TEST_F(MainWindowSettingsTest, TheLanguageFileIsSharedWithTheSplashAndFollowedOn
     EXPECT_EQ(form.Lang().Texts(), splashCopy);
     EXPECT_EQ(form.MenuItem(QStringLiteral("arquivo1"))->text(), "&File");
 
-    // Edited on disk while the program runs: the next lookup reads it, the captions shown so far stay
-    // until they are translated again.
+    // Edited on disk while the program runs: once the program is back in its event loop the next lookup
+    // reads it, the captions shown so far stay until they are translated again.
     WriteFile("ini/lang_eng.ini", "[Menu]\n0=&Files\n[GMss]\n7=Loading\n");
+    QApplication::processEvents();
     EXPECT_EQ(form.MenuItem(QStringLiteral("arquivo1"))->text(), "&File");
     EXPECT_EQ(form.Lang().GetLangText(0, LangSection::Menu), "&Files");
     form.TranslateMainMenu();

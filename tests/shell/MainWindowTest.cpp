@@ -254,25 +254,6 @@ TEST_F(MainWindowTest, AMissingOrInvalidDefaultImageIsReportedAndStartUpGoesOn) 
     }
 }
 
-TEST_F(MainWindowTest, AMissingNetworkDatabaseIsReportedAndTheProgramEndsWithStatus1) {
-    WriteSettings("[CFG]\nPabx=130\nrede=0\n");
-    TMainForm& form = Start();
-    EXPECT_EQ(form.ExitStatus(), 0);
-    form.show();
-    QApplication::processEvents();
-    ASSERT_EQ(prompts_.boxes.size(), 1u);
-    EXPECT_EQ(prompts_.boxes[0].kind, Kind::Error);
-    EXPECT_EQ(prompts_.boxes[0].text,
-              "O arquivo Net.mdb não foi encontrado na pasta do programa.\nRestaure o arquivo " +
-                  Path("Net.mdb") + " de uma cópia de segurança e abra o programa de novo.");
-    EXPECT_EQ(prompts_.boxes[0].caption, "Rudavi");
-    EXPECT_TRUE(form.FormClosed());
-    EXPECT_FALSE(form.isVisible());
-    EXPECT_EQ(terminated_, 1);
-    EXPECT_EQ(form.ExitStatus(), 1);
-    EXPECT_FALSE(QFile::exists(Path("Net.mdb")));
-}
-
 TEST_F(MainWindowTest, ADamagedNetworkDatabaseIsReportedAndTheProgramEndsWithStatus1) {
     struct Case {
         const char* name;
@@ -296,9 +277,12 @@ TEST_F(MainWindowTest, ADamagedNetworkDatabaseIsReportedAndTheProgramEndsWithSta
         QApplication::processEvents();
         ASSERT_EQ(prompts_.boxes.size(), 1u);
         EXPECT_EQ(prompts_.boxes[0].kind, Kind::Error);
-        EXPECT_TRUE(prompts_.boxes[0].text.startsWith(
-            form.Lang().GetLangText(83, LangSection::GMss).arg(Path("Net.mdb")) + "\n\n"))
-            << prompts_.boxes[0].text.toStdString();
+        // The program's text, then at most the database's own words in a detail line.
+        const QString& text = prompts_.boxes[0].text;
+        const QString main = form.Lang().GetLangText(83, LangSection::GMss).arg(Path("Net.mdb"));
+        EXPECT_TRUE(text == main || text.startsWith(main + "\n\nMensagem do banco de dados: "))
+            << text.toStdString();
+        EXPECT_FALSE(text.contains("The database") || text.contains("The file")) << text.toStdString();
         EXPECT_TRUE(form.FormClosed());
         EXPECT_EQ(terminated_, 1);
         EXPECT_EQ(form.ExitStatus(), 1);
@@ -331,9 +315,8 @@ TEST_F(MainWindowTest, ADamagedLocalDatabaseEndsTheStartNamingItAndLeavesTheFold
             ADD_FAILURE() << "the window was made on a damaged database";
         } catch (const EDatabaseError& error) {
             const LangText texts(Folder(), 0);
-            EXPECT_TRUE(error.Message().startsWith(
-                texts.GetLangText(82, LangSection::GMss).arg(Path("rudavi.mdb")) + "\n\n"))
-                << error.Message().toStdString();
+            // The program's text alone: the file is no database, the engine said nothing of it.
+            EXPECT_EQ(error.Message(), texts.GetLangText(82, LangSection::GMss).arg(Path("rudavi.mdb")));
         }
         EXPECT_FALSE(form_);
         EXPECT_EQ(Read("rudavi.mdb"), database);

@@ -4,8 +4,15 @@
 // panel wide enough for the longest text it can show.
 #include "MainWindowFixture.h"
 
+#include "billing/BillingChooser.h"
 #include "billing/BillingFiles.h"
+#include "billing/BillingMonthNames.h"
+#include "billing/CallAccountingService.h"
+#include "billing/TChBilhet.h"
+#include "db/SqliteConnection.h"
+#include "db/TDaoDatabase.h"
 #include "shell/FileDialogs.h"
+#include "support/CLocaleMessages.h"
 #include "support/Wait.h"
 
 #include "link/ESerialPort.h"
@@ -14,6 +21,7 @@
 #include "settings/StationSettings.h"
 #include "settings/TIniFile.h"
 #include "shell/MainMenuItems.h"
+#include "shell/QtPrompts.h"
 #include "shell/TCfg_Ini.h"
 
 #include <QAbstractButton>
@@ -22,13 +30,17 @@
 #include <QDialogButtonBox>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTimer>
 #include <QTreeView>
 
 #include <cerrno>
@@ -94,6 +106,44 @@ TEST_F(ProgramLanguageTest, QtsOwnButtonsSpeakTheLanguageOfTheLanguageFile) {
     EXPECT_EQ(ButtonText(QDialogButtonBox::Cancel), "Cancel");
 }
 
+// The question before "Novo" or "Abre" replaces a changed image, as the program's prompts show it: Sim,
+// Não and Cancelar, each its own answer, and Escape cancels.
+TEST_F(ProgramLanguageTest, TheSaveQuestionBeforeNewHasYesNoAndCancel) {
+    SetUpStation();
+    TMainForm& form = Start();
+    const QString text = form.Lang().GetLangText(64, LangSection::GMss);
+    QtPrompts prompts;
+    struct Row {
+        const char* press; // a button's text, or "Escape"
+        Prompts::Answer answer;
+    };
+    for (const Row& row :
+         {Row{"Sim", Prompts::Answer::Yes}, Row{"Não", Prompts::Answer::No},
+          Row{"Cancelar", Prompts::Answer::Cancel}, Row{"Escape", Prompts::Answer::Cancel}}) {
+        SCOPED_TRACE(row.press);
+        QStringList buttons;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            for (QAbstractButton* button : box->buttons()) buttons << button->text().remove(u'&');
+            // RUDAVI_GRAB_DIR=/some/folder saves the box's picture there, to look at.
+            if (const QString dir = qEnvironmentVariable("RUDAVI_GRAB_DIR"); !dir.isEmpty())
+                EXPECT_TRUE(box->grab().save(dir + QStringLiteral("/save-question-before-new.png")));
+            const QString press = QString::fromUtf8(row.press);
+            if (press == "Escape") {
+                QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(box, &escape);
+                return;
+            }
+            for (QAbstractButton* button : box->buttons())
+                if (button->text().remove(u'&') == press) button->click();
+        });
+        EXPECT_EQ(prompts.QuestionOrCancel(text, "Rudavi"), row.answer);
+        buttons.sort();
+        EXPECT_EQ(buttons, (QStringList{"Cancelar", "Não", "Sim"}));
+    }
+}
+
 TEST_F(ProgramLanguageTest, ALanguageWithoutALocaleLeavesQtsTextsAndTheSerialPortsInEnglish) {
     AddEnglish();
     SetUpStation("[CFG]\nPabx=130\nLanguage=1\nrede=0\n");
@@ -117,6 +167,7 @@ TEST_F(ProgramLanguageTest, ALanguageWithoutALocaleLeavesQtsTextsAndTheSerialPor
 }
 
 TEST_F(ProgramLanguageTest, TheSerialPortsMessagesArePortugueseUnderTheCLocale) {
+    const test::CLocaleMessages cLocale;
     SetUpStation();
     Start();
     // Whatever LANG says (the tests run under C or C.UTF-8), the chosen language decides.
@@ -128,6 +179,7 @@ TEST_F(ProgramLanguageTest, TheSerialPortsMessagesArePortugueseUnderTheCLocale) 
 // The serial port's error gives the system's reason in the language of the texts too: the C library
 // would give it in English under the C locale.
 TEST_F(ProgramLanguageTest, TheSerialPortsSystemReasonsArePortugueseUnderTheCLocale) {
+    const test::CLocaleMessages cLocale;
     SetUpStation();
     Start();
     const struct {
@@ -150,13 +202,14 @@ TEST_F(ProgramLanguageTest, TheSerialPortsSystemReasonsArePortugueseUnderTheCLoc
     }
 }
 
-// Under the C locale the file dialog speaks the language of the texts: the names of a folder and of a
-// file's type, its sizes and its dates. The billing tables' month names are a file format that follows
-// the system's locale, not the program's language: they stay as they were.
-TEST_F(ProgramLanguageTest, TheFileDialogIsPortugueseUnderTheCLocaleAndTheBillingMonthsStayTheSystems) {
-    ASSERT_EQ(QLocale::system().monthName(12), "December") << "the tests run under the C locale";
+// Whatever locale the program was started under (the C locale's English, or a Brazilian desktop's own),
+// the file dialog speaks the language of the texts: the names of a folder and of a file's type, its sizes
+// and its dates. So do the billing tables' month names: a new month is named in the program's language,
+// never in the locale of this start, and the chooser shows a month stored under another naming (an
+// older run's English) in the program's language too. The suite runs under both locales.
+TEST_F(ProgramLanguageTest, TheFileDialogAndTheBillingMonthsArePortugueseWhateverTheLocale) {
     SetUpStation();
-    Start();
+    TMainForm& form = Start();
     ASSERT_TRUE(QDir(Path("")).mkpath("escolha/pasta"));
     WriteFile("escolha/central.e2p", QByteArray(3, '\0'));
     const QDateTime modified(QDate(2026, 12, 13), QTime(9, 30));
@@ -187,12 +240,51 @@ TEST_F(ProgramLanguageTest, TheFileDialogIsPortugueseUnderTheCLocaleAndTheBillin
     EXPECT_EQ(rows["central.e2p"].at(0), "3 bytes");
     EXPECT_EQ(rows["central.e2p"].at(1), "Desconhecido");
     EXPECT_EQ(rows["central.e2p"].at(2), "13/12/2026 09:30");
+    // Each column is as wide as what it shows: nothing is cut ("Des…ido", "13/12/…").
+    QHeaderView* header = view->header();
+    const auto fits = [&](int column) {
+        return header->sectionSize(column) >=
+               static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column);
+    };
+    for (int c = 1; c < 4; ++c) EXPECT_TRUE(WaitUntil([&] { return fits(c); })) << "column " << c;
+    const QFontMetrics metrics(view->font());
+    EXPECT_GE(header->sectionSize(2), metrics.horizontalAdvance("Desconhecido"));
+    EXPECT_GE(header->sectionSize(3), metrics.horizontalAdvance("13/12/2026 09:30"));
+    // The name gives way: the date stays in sight in a dialog of this width.
+    EXPECT_LE(header->sectionViewportPosition(3) + header->sectionSize(3), view->viewport()->width());
+    // The filter shows its patterns once.
+    EXPECT_EQ(dialog->nameFilters(), QStringList{"Config. do Pabx (*.e2p)"});
     // RUDAVI_GRAB_DIR=/some/folder saves the dialog's picture there, to look at.
     if (const QString dir = qEnvironmentVariable("RUDAVI_GRAB_DIR"); !dir.isEmpty()) {
         EXPECT_TRUE(dialog->grab().save(dir + QStringLiteral("/file-dialog-c-locale.png")));
     }
 
-    EXPECT_EQ(BillingTableName(QDate(2026, 12, 13), false, 0, {}), "December");
+    EXPECT_EQ(BillingTableName(QDate(2026, 12, 13), false, 0, {}), "dezembro");
+    EXPECT_EQ(LanguageMonthName(form.Lang().LocaleName(), 12), "dezembro");
+
+    {
+        TDaoDatabase year;
+        year.CreateMdbFile(Path("B2026.mdb"));
+        year.SetDatabase(Path("B2026.mdb"));
+        year.SetConnected(true);
+        year.CoreDatabase()->Exec("CREATE TABLE November (DATA DATETIME); CREATE TABLE \"março\" (DATA "
+                                  "DATETIME); CREATE TABLE M01D12 (DATA DATETIME)");
+    }
+    TChBilhet& chooser = form.Accounting().BillingChooser();
+    chooser.ClearAndClose();
+    for (const QString& entry : ListBillingFiles(Path(""))) chooser.ParseBillingChoice(entry);
+    chooser.show();
+    std::map<QString, QString> shown; // text shown, table stored
+    for (int i = 0; i < chooser.ListBox1->count(); ++i)
+        shown[chooser.ListBox1->item(i)->text()] = chooser.ListBox1->item(i)->data(Qt::UserRole).toString();
+    const std::map<QString, QString> expected{{"novembro", "November"},
+                                              {QString::fromUtf8("março"), QString::fromUtf8("março")},
+                                              {"M01D12", "M01D12"}};
+    EXPECT_EQ(shown, expected);
+    if (const QString dir = qEnvironmentVariable("RUDAVI_GRAB_DIR"); !dir.isEmpty()) {
+        EXPECT_TRUE(chooser.grab().save(dir + QStringLiteral("/billing-chooser-c-locale.png")));
+    }
+    chooser.reject();
 }
 
 // Every caption of the settings dialog is a text of the language file: none is built in, in English or

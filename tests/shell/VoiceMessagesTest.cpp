@@ -375,7 +375,8 @@ TEST(VoiceMessageSending, ASendingWithoutProgressEndsAfterItsSilence) {
         EXPECT_FALSE(watch->enabled);
         ASSERT_EQ(f.prompts.boxes.size(), 1u);
         EXPECT_EQ(f.prompts.boxes[0].kind, ScriptedPrompts::Kind::Error);
-        EXPECT_EQ(f.prompts.boxes[0].text, "LeGrava10");
+        // The box names the exchange's silence; the exchange refused nothing.
+        EXPECT_EQ(f.prompts.boxes[0].text, "LeGrava30");
         EXPECT_EQ(f.prompts.boxes[0].caption, "LeGrava18");
         EXPECT_EQ(f.Logged("net 6 to requester: MsgBin"), 1u);
         EXPECT_EQ(f.flags.msgRelayActive, 0);
@@ -387,6 +388,37 @@ TEST(VoiceMessageSending, ASendingWithoutProgressEndsAfterItsSilence) {
         ASSERT_TRUE(f.line.RoundTrip());
         EXPECT_EQ(f.line.FramesOf(20), blocks);
     }
+}
+
+// With the link closed command 19 cannot go out: the sending does not wait for an answer that cannot
+// come. Its window closes with a box saying why, and the line is free for the next transfer.
+TEST(VoiceMessageSending, WithoutALinkTheSendingEndsWithABoxAndFreesTheLine) {
+    VoiceFixture f;
+    f.Sending().QueueMessageForSending("05 (70.00 s) - Men5", VoiceMessageBytes(5, 3, 1000));
+    f.StartedFromMenu();
+    f.services.currentLink = nullptr; // the link to the exchange is closed
+    f.Sending().show();
+    ASSERT_TRUE(WaitUntil([&] { return !f.Sending().isVisible(); }));
+    ASSERT_EQ(f.prompts.boxes.size(), 1u);
+    EXPECT_EQ(f.prompts.boxes[0].kind, ScriptedPrompts::Kind::Error);
+    EXPECT_EQ(f.prompts.boxes[0].text, "LeGrava31");
+    EXPECT_EQ(f.prompts.boxes[0].caption, "LeGrava18");
+    EXPECT_EQ(f.flags.msgRelayActive, 0);
+    EXPECT_EQ(f.flags.transferFromMenu, 0);
+    EXPECT_TRUE(f.Sending().Queue().Empty());
+    EXPECT_EQ(f.Sending().result(), QDialog::Rejected);
+    ASSERT_TRUE(f.line.RoundTrip());
+    EXPECT_EQ(f.line.FramesOf(19), 0u);
+
+    // The line is free: with the link open again the next sending goes out.
+    f.services.currentLink = f.link.get();
+    f.Sending().QueueMessageForSending("05 (70.00 s) - Men5", VoiceMessageBytes(5, 3, 1000));
+    f.StartedFromMenu();
+    f.Sending().show();
+    f.ExchangeReadyForBlocks();
+    ASSERT_TRUE(WaitUntil([&] { return f.Sending().Button1()->isEnabled(); }, 5000));
+    EXPECT_EQ(f.line.FramesOf(20), 3u);
+    EXPECT_EQ(f.prompts.boxes.size(), 1u);
 }
 
 TEST(VoiceMessageSending, TheServerReportsEachMessageToTheClientThatSentThem) {
