@@ -39,6 +39,10 @@ endfunction()
 if(RUDAVI_PCH)
   rudavi_pch_owner(rudavi_pch_core LIBS Qt6::Core HEADERS ${RUDAVI_PCH_CORE})
   rudavi_pch_owner(rudavi_pch_widgets LIBS Qt6::Widgets HEADERS ${RUDAVI_PCH_WIDGETS})
+  # The header of the libraries without windows is compiled with their optimisation
+  # (RUDAVI_LIBRARY_OPTIONS, set by the sanitizer build): a header is refused by a file whose optimisation
+  # differs.
+  target_compile_options(rudavi_pch_core PRIVATE ${RUDAVI_LIBRARY_OPTIONS})
 endif()
 
 # rudavi_library(<name> SOURCES ... LIBS ...): the static library of one subsystem folder.
@@ -55,6 +59,12 @@ function(rudavi_library name)
       set(owner rudavi_pch_widgets)
     endif()
   endforeach()
+  # The libraries without windows hold the decoders the fuzz targets spend their time in: they take the
+  # sanitizer build's optimisation; the windows' libraries, large to compile and little run by the fuzz
+  # targets, keep the build type's.
+  if(owner STREQUAL "rudavi_pch_core")
+    target_compile_options(${name} PRIVATE ${RUDAVI_LIBRARY_OPTIONS})
+  endif()
   rudavi_use_pch(${name} ${owner})
 endfunction()
 

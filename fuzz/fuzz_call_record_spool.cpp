@@ -18,8 +18,6 @@
 using namespace rudavi;
 using fuzz::Check;
 
-namespace {} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const QString folder = fuzz::FuzzFolder(QStringLiteral("fuzz_call_record_spool"));
     static const bool quiet = [] {
@@ -27,6 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return true;
     }();
     (void)quiet;
+    // Each input starts from an empty folder: the damaged files a start keeps aside
+    // ("bilhetes.pend.damaged-...") would otherwise pile up, and each start searches further for a free
+    // name.
+    fuzz::EmptyFolder(folder);
     const QString path = QDir(folder).filePath(QStringLiteral("bilhetes.pend"));
     {
         QFile file(path);

@@ -85,8 +85,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int sizes[] = {
         kFlashFileSize, kFlashFileSize, kFlashFileSize, kFlashFileSize - 1, kFlashFileSize + 1, 0, 4, 3};
     const int fileSize = sizes[flags & 7];
-    QByteArray file(fileSize, '\0');
-    for (int i = 0; i < fileSize; ++i) file[i] = char(i * 13 + 5);
+    // The file's pattern is made once: filling half a megabyte byte by byte was most of each input's time.
+    static const QByteArray pattern = [] {
+        QByteArray bytes(kFlashFileSize + 1, '\0');
+        for (int i = 0; i < bytes.size(); ++i) bytes[i] = char(i * 13 + 5);
+        return bytes;
+    }();
+    QByteArray file = pattern.first(fileSize);
     const qsizetype take = std::min<qsizetype>(qsizetype(tail), file.size());
     file.replace(file.size() - take, take, reinterpret_cast<const char*>(data + 2), take);
     const QString path = QDir(folder).filePath(QStringLiteral("firmware.sum"));

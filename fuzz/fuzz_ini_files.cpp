@@ -2,7 +2,8 @@
 // "ini/lang_por.ini" of a program folder (files copied from an old installation arrive in any encoding
 // and any state). Every reader of the settings takes them; the editor of the file keeps every byte of a
 // file it does not change; whatever the station's, the modem's and the network's settings load as, they
-// save and load back the same; and the language texts, the language list and the splash text are read.
+// save and load back the same; language texts, the language list and the splash text are read; and
+// the start's checks of the two files say what the readers make of them.
 // The file names "ini/lang.ini" gives each language are the installation's own: a name that leads out of
 // "ini/" is not opened here, so that a name of a device cannot stall the run.
 #include "FuzzSupport.h"
@@ -10,12 +11,14 @@
 #include "settings/IniDocument.h"
 #include "settings/IniEncoding.h"
 #include "settings/LangText.h"
+#include "settings/LanguageTexts.h"
 #include "settings/ModemSettings.h"
 #include "settings/NetworkSettings.h"
 #include "settings/ProgramFolder.h"
 #include "settings/StationSettings.h"
 #include "settings/TIniFile.h"
 #include "settings/WindowLayoutSettings.h"
+#include "shell/StartupFileChecks.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,6 +61,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const char* name : {"ini/rudavi.ini", "ini/lang.ini", "ini/lang_por.ini"})
         WriteFile(folder.FilePath(QString::fromLatin1(name)), bytes);
 
+    // The start's checks of the settings file and the language files, held against the shipped copies
+    // and without them: a file that is there is readable or damaged, never missing; a language file the
+    // check passes is a settings file with texts; the text of a damaged one names the file.
+    static const QString shippedList = QStringLiteral(RUDAVI_SOURCE_DIR "/data/ini/lang.ini");
+    static const QString shippedLanguage = QStringLiteral(RUDAVI_SOURCE_DIR "/data/ini/lang_por.ini");
+    const SettingsFileState settingsState = InspectSettingsFile(settingsPath);
+    Check(settingsState == SettingsFileState::Readable || settingsState == SettingsFileState::Damaged);
+    const QString languagePath = folder.FilePath(QStringLiteral("ini/lang_por.ini"));
+    const std::shared_ptr<const LanguageTexts> languageTexts = LanguageTexts::Read(languagePath);
+    for (const QString& shipped : {shippedLanguage, QString()}) {
+        if (LanguageFileUsable(*languageTexts, shipped))
+            Check(languageTexts->HoldsAnyKey() && settingsState == SettingsFileState::Readable);
+        else
+            Check(DamagedLanguageFileText(languagePath, shipped)
+                      .contains(QDir::toNativeSeparators(languagePath)));
+    }
+    LanguageListUsable(folder, shippedList);
+    LanguageListUsable(folder, QString());
+
     // The editor keeps a file it does not change byte for byte (once in UTF-8).
     const QByteArray utf8 = IniBytesToUtf8(bytes);
     Check(IsValidUtf8(utf8));
@@ -69,8 +91,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     StationSettings::StartupModelCode(settingsFile);
     for (const QString& section : settingsFile.ReadSections())
         for (const QString& key : settingsFile.ReadSection(section)) {
-            settingsFile.ReadInteger(section, key, 0);
-            settingsFile.ReadBool(section, key, false);
+            // Read once; ReadInteger and ReadBool take the text through the same conversion.
+            int value = 0;
+            TIniFile::ParseInteger(settingsFile.ReadString(section, key, {}), &value);
         }
     const StationSettings station = LoadStation(settingsPath);
     const ModemSettings modem = ModemSettings::Load(settingsFile);
@@ -91,8 +114,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         LangText::LanguageFileLocale(folder, fileName);
         if (fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\'))) continue;
         LangText texts(folder, number);
-        for (int section = -1; section <= 39; ++section)
-            for (int key : {0, 1, 7, 53}) texts.GetLangText(key, section);
+        // A few sections, the first, the last and those beyond: each text looks the language list up
+        // again, which would make every section's most of each input.
+        for (int section : {-1, 0, 1, 20, 39, 40})
+            for (int key : {0, 7, 53}) texts.GetLangText(key, section);
     }
     if (!LangText::LanguageFileName(folder, language).contains(QLatin1Char('/')) &&
         !LangText::LanguageFileName(folder, language).contains(QLatin1Char('\\')))

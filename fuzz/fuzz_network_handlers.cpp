@@ -6,9 +6,14 @@
 // than one unfinished frame or block, a download never expects a negative count, and no file is made but
 // the working files the handlers own: a name taken from the network never names another file.
 //
+// The image an upload patches block by block is patched by the dispatcher's own PatchE2pFile, and the
+// billing file and table names a console receives go through the billing chooser's own parser.
+//
 // Input: one byte of flags (the console registered beforehand, the remote-link peer, the read lengths'
 // range), then the stream; each read takes its length from one byte of it.
 #include "FuzzSupport.h"
+#include "billing/BillingChooser.h"
+#include "link/DispatcherFixture.h"
 #include "link/NetMessageTypes.h"
 #include "link/TransferFlags.h"
 #include "network/BillingTransferSupport.h"
@@ -33,6 +38,41 @@ using namespace rudavi::test;
 
 namespace {
 
+// The main window's upload path: the dispatcher's patch of "Server.e2p", which starts from the image in
+// memory when the file is not there yet.
+class NetworkHost : public FakeNetworkHost {
+public:
+    NetworkHost()
+        : services(log, config),
+          dispatcher(config, dispatcherTables, dispatcherFlags, services.Bundle(), folder.path()) {
+        config.SetImageBytes(image);
+    }
+    bool PatchUploadFile(const QString& fileName, const QByteArray& data, int count, uint8_t index) override {
+        return dispatcher.PatchE2pFile(fileName, data, count, index);
+    }
+    PabxConfig config;
+    StateTables dispatcherTables;
+    TransferFlags dispatcherFlags;
+    RecordingLinkServices services;
+    PabxDispatcher dispatcher;
+};
+
+// The chooser's entries as the billing chooser takes them: a "D" entry names the file it opened.
+class BillingHost : public FakeBillingHost {
+public:
+    using FakeBillingHost::FakeBillingHost;
+    void ParseBillingChoice(const QString& entry) override {
+        const QString file = choices.ParseBillingChoice(entry);
+        if (!entry.isEmpty() && entry[0] == u'D')
+            Check(!file.isNull() && file == entry.mid(1) && choices.LastDb() &&
+                  choices.LastDb()->name == file);
+        else
+            Check(file.isNull());
+        entries << entry;
+    }
+    BillingChoices choices;
+};
+
 // One station with every handler of the network installed, as the main window installs them.
 struct Station {
     Station(bool server, const QString& billingFolder)
@@ -50,14 +90,14 @@ struct Station {
             messages.ownExtension = "";
         }
     }
-    FakeNetworkHost host;
+    NetworkHost host;
     TransferFlags flags;
     ConsoleNetworkService net;
     FakeMessageHost messages;
     NetMessageHandlers handlers;
     FakeTransferHost transfers;
     NetTransferHandlers transferHandlers;
-    FakeBillingHost billing;
+    BillingHost billing;
     NetBillingTransfers billingTransfers;
 };
 
@@ -80,6 +120,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static int argc = 1;
     static char name[] = "fuzz_network_handlers";
     static char* argv[] = {name, nullptr};
+    // The stations' program folders are temporary folders: in memory, where the image file's writes,
+    // which wait for the disk, cost nothing.
+    static const bool inMemory = [] {
+        return qputenv("TMPDIR", fuzz::FuzzFolder(QStringLiteral("fuzz_network_handlers")).toLocal8Bit());
+    }();
+    (void)inMemory;
     static QCoreApplication app(argc, argv);
     static const QString billingFolder = BillingFolder();
     static const bool quiet = [] {

@@ -44,8 +44,11 @@ QString ImportedBillingFileName(const QString& olderFileName) {
 
 QDateTime JetDateTime(double raw) {
     constexpr qint64 kDayMs = 86'400'000;
-    // Jet's own range, 1/1/100 to 31/12/9999; a damaged file's value beyond it is no date.
-    if (!(raw >= -657'434.0 && raw < 2'958'466.0)) return {};
+    // Jet's dates run from 1/1/100 to 31/12/9999. Anything else (a damaged file's bytes, not a number)
+    // is no date: converted to a count of days it would not even fit the integer.
+    constexpr double kFirstDay = -657434; // 1/1/100
+    constexpr double kLastDay = 2958466;  // 1/1/10000, the day after the last
+    if (!(raw >= kFirstDay && raw < kLastDay)) return {};
     double whole = 0;
     const double fraction = std::fabs(std::modf(raw, &whole));
     qint64 days = static_cast<qint64>(whole);

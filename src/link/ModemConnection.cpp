@@ -140,13 +140,17 @@ void ModemConnection::ModemDialogue(int count) {
 
 void ModemConnection::ModemIdentify(int count) {
     TCustomSerialPort& port = host_.ComPort();
+    // Noise before the frame is kept only as far as the frame could still end in it.
+    const auto keep = [this](uint8_t byte) {
+        ModemFrameBuffer.append(static_cast<char>(byte));
+        if (ModemFrameBuffer.size() > kFrameBufferLimit)
+            ModemFrameBuffer.remove(0, ModemFrameBuffer.size() - kFrameBufferLimit);
+    };
     for (int i = 0; i < count; ++i) {
         uint8_t byte = 0;
         if (port.Read(&byte, 1) != 1) return;
         if (byte != kFrameEnd || ModemFrameBuffer.size() <= 4) {
-            ModemFrameBuffer.append(static_cast<char>(byte));
-            if (ModemFrameBuffer.size() > kFrameBufferLimit)
-                ModemFrameBuffer.remove(0, ModemFrameBuffer.size() - kFrameBufferLimit);
+            keep(byte);
             continue;
         }
         // The five bytes before the terminator: length, command, address, data and checksum.
@@ -155,7 +159,9 @@ void ModemConnection::ModemIdentify(int count) {
         const uint8_t command = static_cast<uint8_t>(frame.at(1));
         const uint8_t data = static_cast<uint8_t>(frame.at(3));
         if (length != 1 || command != kCmdModemIdentification || data >= kIdentificationLimit) {
-            ModemFrameBuffer.append(static_cast<char>(byte));
+            // A refused frame's terminator is noise too: a line that sends terminators again and again
+            // does not fill the memory.
+            keep(byte);
             return;
         }
         if (FrameChecksum(frame) != 0) {

@@ -53,6 +53,22 @@ TEST(OlderBillingRow, JetDateTimeTable) {
     for (const auto& c : cases) EXPECT_EQ(JetDateTime(c.raw), c.expected) << c.raw;
 }
 
+TEST(OlderBillingRow, AJetDateTimeNoDateCanHoldIsNoDateTime) {
+    // A damaged file's bytes read as a date: not a number, infinite, or beyond Jet's own range of
+    // 1/1/100 to 31/12/9999.
+    const double cases[] = {std::numeric_limits<double>::quiet_NaN(),
+                            std::numeric_limits<double>::infinity(),
+                            -std::numeric_limits<double>::infinity(),
+                            1e300,
+                            -1e300,
+                            9.3e18,
+                            2958466,
+                            -657435};
+    for (double raw : cases) EXPECT_FALSE(JetDateTime(raw).isValid()) << raw;
+    EXPECT_EQ(JetDateTime(2958465.5), QDateTime(QDate(9999, 12, 31), QTime(12, 0)));
+    EXPECT_EQ(JetDateTime(-657434), QDateTime(QDate(100, 1, 1), QTime(0, 0)));
+}
+
 TEST(OlderBillingRow, ConvertsAnOrdinaryRow) {
     OlderBillingValues in;
     in.FLAG = 0x8A;

@@ -287,6 +287,21 @@ TEST_F(ModemConnectionTest, TheFrameBufferIsBounded) {
     Answer(AssemblePabxFrame(51, 0, Hex("01")), [&] { return host.link != nullptr; });
 }
 
+// Noise that ends in the frame terminator again and again: each refused frame's terminator is kept as
+// noise too, and the buffer still keeps only its last bytes.
+TEST_F(ModemConnectionTest, RefusedFramesDoNotGrowTheFrameBuffer) {
+    Connect();
+    Answer(QByteArray(ModemConnection::kFrameBufferLimit, '\x11'),
+           [&] { return modem.ModemFrameBuffer.size() == ModemConnection::kFrameBufferLimit; });
+    for (int i = 1; i <= 20; ++i) {
+        // A noise byte, then a terminator that ends a frame that is refused and stops the read.
+        const QByteArray noise = QByteArray(1, char(i)) + '\xFE';
+        Answer(noise, [&] { return modem.ModemFrameBuffer.endsWith(noise); });
+        EXPECT_LE(modem.ModemFrameBuffer.size(), ModemConnection::kFrameBufferLimit) << i;
+    }
+    Answer(AssemblePabxFrame(51, 0, Hex("01")), [&] { return host.link != nullptr; });
+}
+
 TEST_F(ModemConnectionTest, WithoutAnIdentificationIn30SecondsTheModemHangsUp) {
     Connect();
     host.armAgain = std::nullopt;

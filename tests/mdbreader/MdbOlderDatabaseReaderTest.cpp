@@ -79,6 +79,53 @@ TEST(MdbOlderDatabaseReader, TheSinkCanStopTheReading) {
     EXPECT_EQ(seen, 2);
 }
 
+// Date-time bytes damaged in the genuine file (three bytes of page 20, as a fuzzed file had them): the
+// rows read as before, and the reader hands on Jet's raw number, one of them beyond Jet's years 100 to
+// 9999 (which the import reads as no date-time: OlderBillingRow's JetDateTime).
+TEST(MdbOlderDatabaseReader, ADamagedDateTimeIsHandedOnAsJetsRawNumber) {
+    QTemporaryDir dir;
+    const QString damaged = dir.filePath(QStringLiteral("Bil2009.mdb"));
+    {
+        QFile in(kDateTestFile);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        QByteArray bytes = in.readAll();
+        bytes.replace(20 * 4096 + 0xFD4, 3, QByteArray::fromHex("ff01ff"));
+        QFile out(damaged);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        ASSERT_EQ(out.write(bytes), bytes.size());
+    }
+    const auto read = [](const QString& path) {
+        MdbOlderDatabaseReader reader;
+        QString error;
+        std::vector<QVariantList> rows;
+        EXPECT_TRUE(reader.Open(path, &error)) << error.toStdString();
+        EXPECT_TRUE(reader.ReadRows(
+            QStringLiteral("DateTest"), nullptr,
+            [&](const QVariantList& values) {
+                rows.push_back(values);
+                return true;
+            },
+            &error))
+            << error.toStdString();
+        return rows;
+    };
+    const std::vector<QVariantList> genuine = read(kDateTestFile);
+    const std::vector<QVariantList> rows = read(damaged);
+    ASSERT_EQ(rows.size(), genuine.size());
+    // The bytes fall on two date-times: the high bytes of one (now beyond any date), the low bytes of the
+    // next (a few milliseconds off).
+    int changed = 0, noDate = 0;
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (int c = 1; c <= 3; ++c)
+            if (rows[r][c] != genuine[r][c]) {
+                ++changed;
+                const double raw = rows[r][c].toDouble();
+                noDate += !(raw >= -657'434.0 && raw < 2'958'466.0);
+            }
+    EXPECT_EQ(changed, 2);
+    EXPECT_EQ(noDate, 1);
+}
+
 TEST(MdbOlderDatabaseReader, RefusesFilesThatAreNotAccessDatabasesByName) {
     QTemporaryDir dir;
     const QString empty = dir.filePath(QStringLiteral("Bil2001.mdb"));
