@@ -147,7 +147,7 @@ MainWindowNetwork::MainWindowNetwork(Parts parts) : parts_(std::move(parts)) {
         .databaseFile = parts_.folder.FilePath(QString::fromLatin1(kNetworkDatabaseName)),
     });
     sockets_->ApplyBillingClientSettings();
-    network_ = &Service();
+    network_.Use(Service());
 }
 
 MainWindowNetwork::~MainWindowNetwork() = default;
@@ -176,7 +176,7 @@ ConsoleNetworkService& MainWindowNetwork::Service() {
 }
 
 void MainWindowNetwork::SetConsoleNetwork(ConsoleNetwork* network) {
-    network_ = network ? network : &Service();
+    network_.Use(network ? *network : Service());
 }
 
 // ---- sockets ---------------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 // before its hosts. User-interface thread.
 #pragma once
 
+#include "link/ConsoleNetwork.h"
 #include "settings/LangSection.h"
 #include "shell/SettingsDialogHost.h"
 
@@ -124,7 +125,7 @@ public:
     void SetOpenLinkMenuEnabled(bool enabled);
     ConsoleNetworkService& Service();
     // The console network the window's commands send through: the service, or a test's recorder.
-    ConsoleNetwork& Network() { return *network_; }
+    ConsoleNetwork& Network() { return network_; }
     // Null: the service again.
     void SetConsoleNetwork(ConsoleNetwork* network);
 
@@ -173,7 +174,29 @@ private:
     std::unique_ptr<MainWindowNetMessages> netMessages_;
     std::unique_ptr<MainWindowNetTransfers> netTransfers_;
     std::unique_ptr<NetworkStation> station_;
-    ConsoleNetwork* network_ = nullptr;
+    // The console network the window's parts hold, the same object for the run: each call goes on
+    // to the service, or to a test's recorder put in its place.
+    class SwitchedNetwork final : public ConsoleNetwork {
+    public:
+        void Use(ConsoleNetwork& network) { current_ = &network; }
+        void SendToNetwork(const QByteArray& text, uint8_t type, uint8_t station) override {
+            current_->SendToNetwork(text, type, station);
+        }
+        void BroadcastToNetworkClients(const QByteArray& text, uint8_t type) override {
+            current_->BroadcastToNetworkClients(text, type);
+        }
+        bool IsRemoteLinkConnected() const override { return current_->IsRemoteLinkConnected(); }
+        void SendToRequestingClient(const QByteArray& text, uint8_t type) override {
+            current_->SendToRequestingClient(text, type);
+        }
+        void SendRawToRequestingClient(const QByteArray& bytes) override {
+            current_->SendRawToRequestingClient(bytes);
+        }
+
+    private:
+        ConsoleNetwork* current_ = nullptr;
+    };
+    SwitchedNetwork network_;
 };
 
 } // namespace rudavi

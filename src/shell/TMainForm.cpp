@@ -519,17 +519,18 @@ void TMainForm::CreateCompanionWindows(std::unique_ptr<NoticeTimer> ringTimer,
     errorTimer_ = std::move(errorTimer);
     // Made at their first use: the link's answers, the network's and the menus reach them through
     // the windows' holder.
-    voiceMessages_->Windows().Create(VoiceMessageServices{
-                                         .shell = *shell_,
-                                         .host = *linkControl_,
-                                         .flags = flags_,
-                                         .texts = *shell_,
-                                         .prompts = prompts_,
-                                         .files = [this]() -> FileDialogs& { return Files(); },
-                                         .programDir = folder_.Root(),
-                                         .model = [this] { return config_.Model(); },
-                                     },
-                                     this);
+    voiceMessages_->Windows().Create(
+        VoiceMessageServices{
+            .shell = *shell_,
+            .host = *linkControl_,
+            .flags = flags_,
+            .texts = *shell_,
+            .prompts = prompts_,
+            .files = fileDialogs_,
+            .programDir = folder_.Root(),
+            .config = config_,
+        },
+        this);
     // The general options window and the settings dialog live for the run, made on their first use:
     // each loads what it shows at its showing.
 }
@@ -597,10 +598,8 @@ MainWindowSettingsHost& TMainForm::SettingsHost() {
         .chrome = *this,
         .redrawMonitoringViews = [this] { RedrawMonitoringViews(); },
         .refreshFunctionKeys = [this] { functionKeys_->RefreshFunctionKeys(); },
-        .editFunctionKeys =
-            [this](std::array<int32_t, StationSettings::kFunctionKeyCount>& btts) {
-                return functionKeys_->EditFunctionKeys(btts);
-            },
+        .editFunctionKeys = [this](std::array<int32_t, StationSettings::kFunctionKeyCount>& btts,
+                                   QWidget& dialog) { return functionKeys_->EditFunctionKeys(btts, dialog); },
     });
     return *settingsHost_;
 }
