@@ -2,6 +2,7 @@
 
 #include "config/ConfigFiles.h"
 #include "config/PabxConfig.h"
+#include "console/OperatorConsole.h"
 #include "link/PabxDispatcher.h"
 #include "link/PabxLink.h"
 #include "link/ReceivedImageLoad.h"
@@ -58,7 +59,7 @@ void MainWindowNetTransfers::SaveOpenWindowPositions() {
 }
 
 void MainWindowNetTransfers::RefreshHuntGroupBoards() {
-    parts_.refreshHuntGroupBoards();
+    parts_.console.RefreshHuntGroupBoards();
 }
 
 void MainWindowNetTransfers::RedrawMonitoring() {

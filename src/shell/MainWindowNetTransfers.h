@@ -14,6 +14,8 @@
 
 namespace rudavi {
 
+class OperatorConsole;
+
 class ConfigFiles;
 class LinkNotices;
 class LinkTexts;
@@ -41,9 +43,10 @@ public:
         VoiceMessageWindows& voiceMessages;
         // The error notice, made with the companion windows (null before).
         MainWindowNotices& noticeWindows;
-        // The window layout: written, the hunt-group boards taken again, the monitoring redrawn.
+        // The console: its hunt-group boards taken again.
+        OperatorConsole& console;
+        // The window layout: written, the monitoring redrawn.
         std::function<void()> saveOpenWindowPositions;
-        std::function<void()> refreshHuntGroupBoards;
         std::function<void()> redrawMonitoring;
     };
     explicit MainWindowNetTransfers(Parts parts) : parts_(std::move(parts)) {}

@@ -20,6 +20,7 @@
 #include "settings/TIniFile.h"
 #include "shell/LocalDatabase.h"
 #include "shell/MainWindowChrome.h"
+#include "shell/MainWindowConsole.h"
 #include "shell/MainWindowLinkControl.h"
 #include "shell/MainWindowNetMessages.h"
 #include "shell/MainWindowNetTransfers.h"
@@ -82,11 +83,8 @@ MainWindowNetwork::MainWindowNetwork(Parts parts) : parts_(std::move(parts)) {
         .texts = parts_.texts,
         .shell = parts_.shell,
         .network = *this,
-        .refreshHuntGroupBoards =
-            [this] {
-                parts_.refreshHuntGroupBoards();
-                if (parts_.window) parts_.window->update();
-            },
+        .console = parts_.console.Console(),
+        .window = parts_.window,
     });
     sockets_ = std::make_unique<MainWindowSockets>(MainWindowSockets::Parts{
         .network = *this,
@@ -129,8 +127,8 @@ MainWindowNetwork::MainWindowNetwork(Parts parts) : parts_(std::move(parts)) {
         .shell = parts_.shell,
         .voiceMessages = parts_.voiceMessages,
         .noticeWindows = parts_.noticeWindows,
+        .console = parts_.console.Console(),
         .saveOpenWindowPositions = parts_.saveOpenWindowPositions,
-        .refreshHuntGroupBoards = parts_.refreshHuntGroupBoards,
         .redrawMonitoring = parts_.redrawMonitoring,
     });
     station_ = std::make_unique<NetworkStation>(NetworkStation::Parts{

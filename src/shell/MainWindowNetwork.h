@@ -92,10 +92,8 @@ public:
         MainWindowChrome& chrome;
         // The ring window and the error notice, made with the companion windows (null before).
         MainWindowNotices& noticeWindows;
-        // The monitoring windows: the open ones recorded, the hunt-group boards refreshed (and the
-        // window repainted), every one redrawn from the state.
+        // The monitoring windows: the open ones recorded, every one redrawn from the state.
         std::function<void()> saveOpenWindowPositions;
-        std::function<void()> refreshHuntGroupBoards;
         std::function<void()> redrawMonitoring;
         // The tray icon's hint.
         MainWindowTray& tray;

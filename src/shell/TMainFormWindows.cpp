@@ -80,7 +80,7 @@ void TMainForm::CreateFileAndWindowParts() {
         .fileDialogs = fileDialogs_,
         .serialMaster = serialMaster,
         .menuCaption = [this](const char* item) { return MenuItem(QString::fromLatin1(item))->text(); },
-        .refreshHuntGroupBoards = [this] { consolePart_->Console().RefreshHuntGroupBoards(); },
+        .console = consolePart_->Console(),
         .saveAllWindowPositions =
             [this](bool rebuildBoards) { views_->SaveAllWindowPositions(rebuildBoards); },
         .chrome = *this,
