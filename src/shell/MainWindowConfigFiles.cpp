@@ -13,6 +13,7 @@
 #include "shell/FileErrorText.h"
 #include "shell/MainWindowChrome.h"
 #include "shell/MainWindowState.h"
+#include "shell/MainWindowViews.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -112,7 +113,7 @@ void MainWindowConfigFiles::Abre1Click() {
         parts_.chrome.SetItemEnabled("ConfiguraodoPabx1", true);
         parts_.chrome.SetItemEnabled("Relatrios1", true);
     } else {
-        parts_.saveAllWindowPositions(false);
+        parts_.views.SaveAllWindowPositions(false);
     }
 }
 

@@ -18,11 +18,11 @@
 
 namespace rudavi {
 
-class OperatorConsole;
-
 class MainWindowChrome;
 class FileDialogs;
 class LangText;
+class MainWindowViews;
+class OperatorConsole;
 class PabxConfig;
 class ProgramFolder;
 class Prompts;
@@ -49,7 +49,7 @@ public:
         // A new image: the console's hunt-group table and its open boards follow it.
         OperatorConsole& console;
         // A new image while a link is open: the monitoring windows redrawn.
-        std::function<void(bool rebuildBoards)> saveAllWindowPositions;
+        MainWindowViews& views;
         // The menu items enabled for the link's state, the current file's name in its status panel.
         MainWindowChrome& chrome;
     };

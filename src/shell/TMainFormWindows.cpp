@@ -69,22 +69,6 @@ constexpr ReportItem kReportItems[] = {
 
 void TMainForm::CreateFileAndWindowParts() {
     const auto serialMaster = [this] { return IsSerialMaster(); };
-    configFiles_ = std::make_unique<MainWindowConfigFiles>(MainWindowConfigFiles::Parts{
-        .config = config_,
-        .files = *files_,
-        .folder = folder_,
-        .state = state_,
-        .prompts = prompts_,
-        .services = Services(),
-        .lang = *langText_,
-        .fileDialogs = fileDialogs_,
-        .serialMaster = serialMaster,
-        .menuCaption = [this](const char* item) { return MenuItem(QString::fromLatin1(item))->text(); },
-        .console = consolePart_->Console(),
-        .saveAllWindowPositions =
-            [this](bool rebuildBoards) { views_->SaveAllWindowPositions(rebuildBoards); },
-        .chrome = *this,
-    });
     views_ = std::make_unique<MainWindowViews>(MainWindowViews::Parts{
         .folder = folder_,
         .state = state_,
@@ -97,6 +81,21 @@ void TMainForm::CreateFileAndWindowParts() {
         .restoreScreen = [this] { exchangeUtilities_->RestauraTela1Click(); },
         .chrome = *this,
         .console = *consolePart_,
+    });
+    configFiles_ = std::make_unique<MainWindowConfigFiles>(MainWindowConfigFiles::Parts{
+        .config = config_,
+        .files = *files_,
+        .folder = folder_,
+        .state = state_,
+        .prompts = prompts_,
+        .services = Services(),
+        .lang = *langText_,
+        .fileDialogs = fileDialogs_,
+        .serialMaster = serialMaster,
+        .menuCaption = [this](const char* item) { return MenuItem(QString::fromLatin1(item))->text(); },
+        .console = consolePart_->Console(),
+        .views = *views_,
+        .chrome = *this,
     });
     imageCommands_ = std::make_unique<MainWindowImageCommands>(MainWindowImageCommands::Parts{
         .settings = settings_,
