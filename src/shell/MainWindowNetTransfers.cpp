@@ -9,6 +9,7 @@
 #include "link/ShellServices.h"
 #include "network/NetworkStation.h"
 #include "settings/ProgramFolder.h"
+#include "shell/MainWindowViews.h"
 #include "shell/TEnviaMensagens.h"
 #include "shell/TMsgErro.h"
 #include "shell/TRecebeMensagens.h"
@@ -55,7 +56,7 @@ void MainWindowNetTransfers::LoadDownloadedImage(const QString& fileName,
 }
 
 void MainWindowNetTransfers::SaveOpenWindowPositions() {
-    parts_.saveOpenWindowPositions();
+    if (views_) views_->SaveOpenWindowPositions(false);
 }
 
 void MainWindowNetTransfers::RefreshHuntGroupBoards() {
@@ -63,7 +64,7 @@ void MainWindowNetTransfers::RefreshHuntGroupBoards() {
 }
 
 void MainWindowNetTransfers::RedrawMonitoring() {
-    parts_.redrawMonitoring();
+    if (views_) views_->SaveAllWindowPositions(true);
 }
 
 StateTables& MainWindowNetTransfers::Tables() {

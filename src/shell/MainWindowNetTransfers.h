@@ -14,6 +14,7 @@
 
 namespace rudavi {
 
+class MainWindowViews;
 class OperatorConsole;
 
 class ConfigFiles;
@@ -45,11 +46,10 @@ public:
         MainWindowNotices& noticeWindows;
         // The console: its hunt-group boards taken again.
         OperatorConsole& console;
-        // The window layout: written, the monitoring redrawn.
-        std::function<void()> saveOpenWindowPositions;
-        std::function<void()> redrawMonitoring;
     };
     explicit MainWindowNetTransfers(Parts parts) : parts_(std::move(parts)) {}
+    // The monitoring windows, made after the network: their layout written and redrawn from then on.
+    void ConnectViews(MainWindowViews& views) { views_ = &views; }
 
     // ---- NetTransferHost
     QString ProgramFile(const QString& name) const override;
@@ -76,6 +76,7 @@ public:
 
 private:
     Parts parts_;
+    MainWindowViews* views_ = nullptr;
 };
 
 } // namespace rudavi

@@ -128,8 +128,6 @@ MainWindowNetwork::MainWindowNetwork(Parts parts) : parts_(std::move(parts)) {
         .voiceMessages = parts_.voiceMessages,
         .noticeWindows = parts_.noticeWindows,
         .console = parts_.console.Console(),
-        .saveOpenWindowPositions = parts_.saveOpenWindowPositions,
-        .redrawMonitoring = parts_.redrawMonitoring,
     });
     station_ = std::make_unique<NetworkStation>(NetworkStation::Parts{
         .network = *networkHost_,
@@ -155,6 +153,10 @@ void MainWindowNetwork::ConnectLink(PabxDispatcher& dispatcher, E2promTransfer& 
     dispatcher_ = &dispatcher;
     transfer_ = &transfer;
     linkControl_ = &linkControl;
+}
+
+void MainWindowNetwork::ConnectViews(MainWindowViews& views) {
+    netTransfers_->ConnectViews(views);
 }
 
 PabxLink& MainWindowNetwork::ClientLink() const {

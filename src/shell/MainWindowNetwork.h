@@ -40,6 +40,7 @@ class LinkNotices;
 class LinkTexts;
 class MainWindowConsole;
 class MainWindowLinkControl;
+class MainWindowViews;
 class MainWindowNetMessages;
 class MainWindowNetTransfers;
 class MainWindowNetworkHost;
@@ -92,9 +93,6 @@ public:
         MainWindowChrome& chrome;
         // The ring window and the error notice, made with the companion windows (null before).
         MainWindowNotices& noticeWindows;
-        // The monitoring windows: the open ones recorded, every one redrawn from the state.
-        std::function<void()> saveOpenWindowPositions;
-        std::function<void()> redrawMonitoring;
         // The tray icon's hint.
         MainWindowTray& tray;
     };
@@ -113,6 +111,9 @@ public:
     // transfer and the link's control, connected once they are made.
     void ConnectLink(PabxDispatcher& dispatcher, E2promTransfer& transfer,
                      MainWindowLinkControl& linkControl);
+    // The monitoring windows, made after the network: the open ones recorded, every one redrawn from
+    // the state when a station's transfer asks for it.
+    void ConnectViews(MainWindowViews& views);
     // Null before the link is connected.
     PabxDispatcher* Dispatcher() const { return dispatcher_; }
     E2promTransfer& Transfer() const { return *transfer_; }

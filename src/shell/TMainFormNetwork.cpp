@@ -49,8 +49,6 @@ void TMainForm::CreateConsoleNetwork() {
         .window = this,
         .chrome = *this,
         .noticeWindows = *this,
-        .saveOpenWindowPositions = [this] { views_->SaveOpenWindowPositions(false); },
-        .redrawMonitoring = [this] { views_->SaveAllWindowPositions(true); },
         .tray = *tray_,
     });
 }

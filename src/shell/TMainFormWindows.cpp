@@ -82,6 +82,7 @@ void TMainForm::CreateFileAndWindowParts() {
         .chrome = *this,
         .console = *consolePart_,
     });
+    networkPart_->ConnectViews(*views_);
     configFiles_ = std::make_unique<MainWindowConfigFiles>(MainWindowConfigFiles::Parts{
         .config = config_,
         .files = *files_,
