@@ -185,11 +185,8 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
         .services = Services(),
         .chrome = *this,
         .workArea = [this] { return WorkArea(); },
-        .restoreScreen = [this] { exchangeUtilities_->RestauraTela1Click(); },
         .runEditor = [this](ModalDialog dialog) { RunEditor(dialog); },
         .writeImageToExchange = [this] { imageCommands_->WriteImageToExchange(); },
-        .saveAllWindowPositions =
-            [this](bool rebuildBoards) { views_->SaveAllWindowPositions(rebuildBoards); },
         .drawBoardsPicture =
             [this] {
                 if (monitoringHosts_) monitoringHosts_->DrawBoardsPicture();

@@ -78,7 +78,6 @@ void TMainForm::CreateFileAndWindowParts() {
         .services = Services(),
         .serialMaster = serialMaster,
         .linkControl = *linkControl_,
-        .restoreScreen = [this] { exchangeUtilities_->RestauraTela1Click(); },
         .chrome = *this,
         .console = *consolePart_,
     });
@@ -124,6 +123,8 @@ void TMainForm::CreateFileAndWindowParts() {
         .headsetItem = *actions_.at(QStringLiteral("FonedeCabeca1")),
         .window = *this,
     });
+    views_->ConnectExchangeUtilities(*exchangeUtilities_);
+    consolePart_->ConnectViews(*views_, *exchangeUtilities_);
 }
 
 void TMainForm::ConnectFileAndWindowCommands() {
