@@ -200,7 +200,7 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
         .console = consolePart_->Console(),
         .prompts = prompts_,
         .services = Services(),
-        .settingsFile = [this] { return StationSettings::FileName(folder_); },
+        .settingsFile = StationSettings::FileName(folder_),
         .settings = &settings_,
         .fileWriteError =
             [this](const QString& path, int systemError) {
