@@ -40,8 +40,7 @@ CallAccountingService::CallAccountingService(Parts parts) : parts_(std::move(par
         .Now = [] { return QDateTime::currentDateTime(); },
         .LongMonthName =
             [this](int month) {
-                const LangText* lang = parts_.lang ? parts_.lang() : nullptr;
-                return LanguageMonthName(lang ? lang->LocaleName() : QString(), month);
+                return LanguageMonthName(parts_.lang.IsOpen() ? parts_.lang.LocaleName() : QString(), month);
             },
         .ModemMode = [this] { return parts_.modemMode && parts_.modemMode(); },
         .RemoteIdByte = [this] { return parts_.remoteIdByte ? parts_.remoteIdByte() : 255u; },
@@ -64,8 +63,7 @@ CallAccountingService::CallAccountingService(Parts parts) : parts_(std::move(par
 CallAccountingService::~CallAccountingService() = default;
 
 QString CallAccountingService::BillingText(int number) const {
-    const LangText* lang = parts_.lang ? parts_.lang() : nullptr;
-    return lang ? lang->GetLangText(number, LangSection::Bilhetagem) : QString();
+    return parts_.lang.IsOpen() ? parts_.lang.GetLangText(number, LangSection::Bilhetagem) : QString();
 }
 
 CallRecordOutcome CallAccountingService::OnCallRecord(PabxLink& link, const QByteArray& record) {
@@ -117,7 +115,7 @@ void CallAccountingService::StartBillingQuery(char request, void (CallAccounting
         // The server station answers with its chooser entries and an end mark, on which the chooser
         // is opened from the network handler.
         if (parts_.showServerWait) parts_.showServerWait();
-        parts_.network().SendToNetwork(QByteArray(1, request), kNetMsgBilling, kServerStationAddress);
+        parts_.network.SendToNetwork(QByteArray(1, request), kNetMsgBilling, kServerStationAddress);
         return;
     }
     fullBillingAccess = 1;
@@ -246,7 +244,7 @@ bool CallAccountingService::AsksServerStation() const {
 void CallAccountingService::RequestBillingCopy(const QString& file, const QString& table) {
     if (parts_.showServerWait) parts_.showServerWait();
     dbBilhete_.SetConnected(false);
-    ConsoleNetwork& network = parts_.network();
+    ConsoleNetwork& network = parts_.network;
     network.SendToNetwork("T1" + file.toUtf8(), kNetMsgBilling, kServerStationAddress);
     network.SendToNetwork("T2" + table.toUtf8(), kNetMsgBilling, kServerStationAddress);
     network.SendToNetwork("T3", kNetMsgBilling, kServerStationAddress);

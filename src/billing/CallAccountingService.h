@@ -62,7 +62,7 @@ public:
         QWidget* window = nullptr;
         // The language texts (the file is opened again when the language changes; none before the
         // first is open).
-        std::function<const LangText*()> lang = {};
+        const LangText& lang;
         std::function<int(QDialog&)> runModal = {};
         // The link runs through the modem (the "M" billing files), and the first data byte of the last
         // command 51 (255 until one came).
@@ -77,7 +77,7 @@ public:
         // The date/time picker over `owner`; none when cancelled.
         std::function<std::optional<QDateTime>(QWidget* owner, const QDateTime& value)> pickDateTime = {};
         // The console network the requests to the server station go through.
-        std::function<ConsoleNetwork&()> network = {};
+        ConsoleNetwork& network;
         // The client station's waiting window for its server station, shown.
         std::function<void()> showServerWait = {};
         // A client station's view of the exchange asked for again after a billing view.
@@ -143,7 +143,7 @@ public:
     TDaoTable& BillingQuery() override { return cQuery_; }
     TDaoDatabase& MainDatabase() override { return parts_.mainDatabase; }
     const PabxConfig& Config() const override { return parts_.config; }
-    const LangText& Lang() const override { return *parts_.lang(); }
+    const LangText& Lang() const override { return parts_.lang; }
     TIniFile& SettingsFile() override;
     Prompts& Boxes() override { return parts_.prompts; }
     QString SaveFileName(const QString& caption, const QString& filter, const QString& proposed) override;

@@ -11,18 +11,24 @@ namespace rudavi {
 
 ConsoleClientSocket::ConsoleClientSocket(ConsoleNetworkService& network, ConsoleClientHost& host,
                                          IntervalTimer& retryTimer, QObject* parent)
-    : QObject(parent), network_(network), host_(host), retryTimer_(retryTimer) {
+    : QObject(parent), network_(network), host_(host), retryTimer_(retryTimer),
+      connection_(network, *this,
+                  {.connected = [this] { OnConnected(); },
+                   .received = [this](TcpNetConnection& connection,
+                                      const QByteArray& bytes) { network_.ClientRead(connection, bytes); },
+                   .disconnected = [this] { OnDisconnected(); },
+                   .failed = [this](QAbstractSocket::SocketError error) { OnError(error); }}) {
     retryTimer_.SetInterval(kRetryIntervalMs);
     retryTimer_.OnTimer = [this] { OnRetryTick(); };
 }
 
 ConsoleClientSocket::~ConsoleClientSocket() {
     retryTimer_.OnTimer = nullptr;
-    Drop();
+    connection_.Drop();
 }
 
 bool ConsoleClientSocket::Active() const {
-    return connection_ != nullptr && connection_->Socket().state() != QAbstractSocket::UnconnectedState;
+    return connection_.Active();
 }
 
 void ConsoleClientSocket::Open(const QString& host, quint16 port) {
@@ -36,19 +42,7 @@ void ConsoleClientSocket::Open(const QString& host, quint16 port) {
 }
 
 void ConsoleClientSocket::Connect() {
-    Drop();
-    auto* socket = new QTcpSocket;
-    connection_ = new TcpNetConnection(socket, this);
-    TcpNetConnection* connection = connection_;
-    connect(socket, &QTcpSocket::connected, connection, [this] { OnConnected(); });
-    connect(socket, &QTcpSocket::readyRead, connection, [this, connection] {
-        const QByteArray bytes = connection->TakeReceived();
-        if (!bytes.isEmpty()) network_.ClientRead(*connection, bytes);
-    });
-    connect(socket, &QTcpSocket::disconnected, connection, [this] { OnDisconnected(); });
-    connect(socket, &QTcpSocket::errorOccurred, connection,
-            [this](QAbstractSocket::SocketError error) { OnError(error); });
-    socket->connectToHost(serverHost_, port_);
+    connection_.ConnectTo(serverHost_, port_);
 }
 
 void ConsoleClientSocket::Close(bool byUser) {
@@ -56,33 +50,25 @@ void ConsoleClientSocket::Close(bool byUser) {
         ClosedByUser = true;
         retryTimer_.SetEnabled(false);
     }
-    Drop();
-}
-
-void ConsoleClientSocket::Drop() {
-    const bool connected = std::exchange(connected_, false);
-    TcpNetConnection* connection = std::exchange(connection_, nullptr);
-    if (!connection) return;
-    network_.RemoveConnection(*connection);
     // What was sent last (the station's leave frame) goes out before the connection is cut.
-    connection->Drop(connected);
+    connection_.Drop();
 }
 
 void ConsoleClientSocket::OnConnected() {
-    connected_ = true;
+    connection_.MarkConnected();
     usersOpening_ = false;
     userTold_ = false;
     retryTimer_.SetEnabled(false);
     RetryCount = 0;
     LocalHostName = QHostInfo::localHostName();
-    LocalAddress = PlainPeerAddress(connection_->Socket().localAddress()).toString();
-    network_.SetClientConnection(connection_);
+    LocalAddress = PlainPeerAddress(connection_.Connection()->Socket().localAddress()).toString();
+    network_.SetClientConnection(connection_.Connection());
     host_.ServerConnected();
 }
 
 void ConsoleClientSocket::OnDisconnected() {
-    if (!connected_) return;
-    Drop();
+    if (!connection_.Connected()) return;
+    connection_.Drop();
     host_.ServerLost();
     if (!ClosedByUser) {
         RetryCount = 0;
@@ -93,7 +79,7 @@ void ConsoleClientSocket::OnDisconnected() {
 
 void ConsoleClientSocket::OnError(QAbstractSocket::SocketError error) {
     // On an open connection a broken send or receive ends in the disconnect, which starts the tries.
-    if (connected_) return;
+    if (connection_.Connected()) return;
     if (SocketErrorShowing) return;
     qCWarning(lcNet) << "the server station at" << serverHost_ << "cannot be reached:" << error;
     SocketErrorShowing = true;
@@ -101,7 +87,7 @@ void ConsoleClientSocket::OnError(QAbstractSocket::SocketError error) {
     // then stopped), never during the tries.
     const bool showBox = std::exchange(usersOpening_, false) || !retryTimer_.Enabled();
     // A failed attempt is not a loss: the tries counted so far stay counted.
-    Drop();
+    connection_.Drop();
     host_.ServerLost();
     if (!showBox)
         host_.RetryingServer(serverHost_, RetryCount + 1, kTries);

@@ -11,7 +11,7 @@
 // is HostNotFoundError. This socket treats every error outside an open connection alike: the attempt ends,
 // and a send or receive error on an open connection ends in its disconnect.
 #include "link/IntervalTimer.h"
-#include "network/TcpNetConnection.h"
+#include "network/OutgoingConnection.h"
 
 #include <QObject>
 #include <QString>
@@ -62,7 +62,7 @@ public:
     void Close(bool byUser);
     // Connecting or connected.
     bool Active() const;
-    bool Connected() const { return connected_; }
+    bool Connected() const { return connection_.Connected(); }
 
     int RetryCount = 0;
     bool ClosedByUser = false;
@@ -77,8 +77,6 @@ private:
     void OnDisconnected();
     void OnError(QAbstractSocket::SocketError error);
     void OnRetryTick();
-    // The socket goes (deleted later) and the network forgets it.
-    void Drop();
     // The attempt started by the user's own opening: its failure gets the box even while the tries
     // run.
     bool usersOpening_ = false;
@@ -90,8 +88,7 @@ private:
     IntervalTimer& retryTimer_;
     QString serverHost_;
     quint16 port_ = 0;
-    TcpNetConnection* connection_ = nullptr;
-    bool connected_ = false;
+    OutgoingConnection connection_;
 };
 
 } // namespace rudavi

@@ -10,76 +10,64 @@ Q_DECLARE_LOGGING_CATEGORY(lcNetFrames)
 namespace rudavi {
 
 RemoteLinkSocket::RemoteLinkSocket(ConsoleNetworkService& network, RemoteLinkHost& host, QObject* parent)
-    : QObject(parent), network_(network), host_(host) {}
+    : QObject(parent), network_(network), host_(host),
+      connection_(network, *this,
+                  {.connected = [this] { OnConnected(); },
+                   .received =
+                       [this](TcpNetConnection& connection, const QByteArray& bytes) {
+                           // The role this PC plays decides how the peer's bytes are read.
+                           if (host_.IsServerStation())
+                               network_.ServerRead(connection, bytes);
+                           else
+                               network_.ClientRead(connection, bytes);
+                       },
+                   .disconnected = [this] { OnDisconnected(); },
+                   .failed = [this](QAbstractSocket::SocketError error) { OnError(error); }}) {}
 
 RemoteLinkSocket::~RemoteLinkSocket() {
-    Drop();
+    connection_.Drop();
 }
 
 bool RemoteLinkSocket::Active() const {
-    return connection_ != nullptr && connection_->Socket().state() != QAbstractSocket::UnconnectedState;
+    return connection_.Active();
 }
 
 void RemoteLinkSocket::Open(const QString& host, quint16 port) {
-    Drop();
-    auto* socket = new QTcpSocket;
-    connection_ = new TcpNetConnection(socket, this);
-    TcpNetConnection* connection = connection_;
-    connect(socket, &QTcpSocket::connected, connection, [this] { OnConnected(); });
-    connect(socket, &QTcpSocket::readyRead, connection, [this, connection] {
-        const QByteArray bytes = connection->TakeReceived();
-        if (bytes.isEmpty()) return;
-        // The role this PC plays decides how the peer's bytes are read.
-        if (host_.IsServerStation())
-            network_.ServerRead(*connection, bytes);
-        else
-            network_.ClientRead(*connection, bytes);
-    });
-    connect(socket, &QTcpSocket::disconnected, connection, [this] { OnDisconnected(); });
-    connect(socket, &QTcpSocket::errorOccurred, connection,
-            [this](QAbstractSocket::SocketError error) { OnError(error); });
-    socket->connectToHost(host, port);
+    connection_.ConnectTo(host, port);
 }
 
 void RemoteLinkSocket::Close() {
-    const bool wasUp = connected_;
-    Drop();
+    const bool wasUp = connection_.Connected();
+    connection_.Drop();
     if (wasUp) host_.RemoteLinkDisconnected();
 }
 
-void RemoteLinkSocket::Drop() {
-    const bool connected = std::exchange(connected_, false);
-    TcpNetConnection* connection = std::exchange(connection_, nullptr);
-    if (!connection) return;
-    network_.RemoveConnection(*connection);
-    connection->Drop(connected);
-}
-
 void RemoteLinkSocket::SendFrame(uint8_t type, const QByteArray& payload) {
-    if (!connected_) {
+    if (!connection_.Connected()) {
         qCDebug(lcNetFrames) << "remote link not up: message of type" << type << "dropped";
         return;
     }
     const QByteArray frame = network_.Frame(type, payload);
-    if (!frame.isEmpty()) connection_->Send(frame);
+    if (!frame.isEmpty()) connection_.Connection()->Send(frame);
 }
 
 void RemoteLinkSocket::OnConnected() {
-    connected_ = true;
-    network_.SetRemoteLink(connection_);
-    qCInfo(lcNet) << "remote link up to" << connection_->Socket().peerName() << connection_->RemoteAddress();
+    connection_.MarkConnected();
+    TcpNetConnection& connection = *connection_.Connection();
+    network_.SetRemoteLink(&connection);
+    qCInfo(lcNet) << "remote link up to" << connection.Socket().peerName() << connection.RemoteAddress();
     host_.RemoteLinkConnected();
 }
 
 void RemoteLinkSocket::OnDisconnected() {
-    if (!connected_) return;
-    Drop();
+    if (!connection_.Connected()) return;
+    connection_.Drop();
     host_.RemoteLinkDisconnected();
 }
 
 void RemoteLinkSocket::OnError(QAbstractSocket::SocketError error) {
     // On an open link a broken send or receive ends in its disconnect.
-    if (connected_) return;
+    if (connection_.Connected()) return;
     switch (error) {
     case QAbstractSocket::SocketAddressNotAvailableError:
     case QAbstractSocket::RemoteHostClosedError:
@@ -90,10 +78,11 @@ void RemoteLinkSocket::OnError(QAbstractSocket::SocketError error) {
         break;
     default:
         qCWarning(lcNet) << "the remote link cannot be made:" << error
-                         << (connection_ ? connection_->Socket().errorString() : QString());
+                         << (connection_.Connection() ? connection_.Connection()->Socket().errorString()
+                                                      : QString());
         break;
     }
-    Drop();
+    connection_.Drop();
     host_.RemoteLinkFailed();
 }
 

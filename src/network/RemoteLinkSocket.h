@@ -7,7 +7,7 @@
 // Errors: address not available (10049), connection aborted (10053), timed out (10060) and refused
 // (10061) end the attempt with the notice "cannot connect"; so does any other error before the link is
 // up (a name that does not resolve). An error on an open link ends in its disconnect.
-#include "network/TcpNetConnection.h"
+#include "network/OutgoingConnection.h"
 
 #include <QObject>
 #include <QString>
@@ -41,7 +41,7 @@ public:
     void Close();
     // Connecting or connected.
     bool Active() const;
-    bool Connected() const { return connected_; }
+    bool Connected() const { return connection_.Connected(); }
     // A frame of this station sent on the link itself (nothing when it is not up or cannot be framed).
     void SendFrame(uint8_t type, const QByteArray& payload);
 
@@ -49,13 +49,10 @@ private:
     void OnConnected();
     void OnDisconnected();
     void OnError(QAbstractSocket::SocketError error);
-    // The socket goes (deleted later) and the network forgets it.
-    void Drop();
 
     ConsoleNetworkService& network_;
     RemoteLinkHost& host_;
-    TcpNetConnection* connection_ = nullptr;
-    bool connected_ = false;
+    OutgoingConnection connection_;
 };
 
 } // namespace rudavi

@@ -3,6 +3,7 @@
 
 #include "config/PabxConfig.h"
 #include "config/Prompts.h"
+#include "console/OperatorConsole.h"
 #include "link/PabxLink.h"
 #include "settings/ChooseDefaultImage.h"
 #include "settings/LangText.h"
@@ -12,6 +13,7 @@
 #include "shell/FileErrorText.h"
 #include "shell/MainWindowChrome.h"
 #include "shell/MainWindowState.h"
+#include "shell/MainWindowViews.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -71,7 +73,7 @@ void MainWindowConfigFiles::Novo1Click() {
     // The default image is no file's: a following save asks for a name instead of overwriting the file
     // opened last.
     SetCurrentFileName(QString());
-    parts_.refreshHuntGroupBoards();
+    parts_.console.RefreshHuntGroupBoards();
     if (!parts_.services.Link()) {
         // Without a link the image is edited and reported on at leisure.
         parts_.chrome.SetItemEnabled("ConfiguraodoPabx1", true);
@@ -106,12 +108,12 @@ void MainWindowConfigFiles::Abre1Click() {
     // by a later save.
     if (!ImageReplaced(parts_.files.LoadCfgFile(name, invalid))) return;
     SetCurrentFileName(name);
-    parts_.refreshHuntGroupBoards();
+    parts_.console.RefreshHuntGroupBoards();
     if (!parts_.services.Link()) {
         parts_.chrome.SetItemEnabled("ConfiguraodoPabx1", true);
         parts_.chrome.SetItemEnabled("Relatrios1", true);
     } else {
-        parts_.saveAllWindowPositions(false);
+        parts_.views.SaveAllWindowPositions(false);
     }
 }
 

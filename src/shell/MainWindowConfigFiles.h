@@ -21,6 +21,8 @@ namespace rudavi {
 class MainWindowChrome;
 class FileDialogs;
 class LangText;
+class MainWindowViews;
+class OperatorConsole;
 class PabxConfig;
 class ProgramFolder;
 class Prompts;
@@ -44,10 +46,10 @@ public:
         std::function<bool()> serialMaster;
         // A menu item's caption, the title of its file dialog.
         std::function<QString(const char* item)> menuCaption;
-        // A new image: the hunt-group table and its open boards follow it.
-        std::function<void()> refreshHuntGroupBoards;
+        // A new image: the console's hunt-group table and its open boards follow it.
+        OperatorConsole& console;
         // A new image while a link is open: the monitoring windows redrawn.
-        std::function<void(bool rebuildBoards)> saveAllWindowPositions;
+        MainWindowViews& views;
         // The menu items enabled for the link's state, the current file's name in its status panel.
         MainWindowChrome& chrome;
     };

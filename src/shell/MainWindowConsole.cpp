@@ -15,6 +15,7 @@
 #include "link/PabxLink.h"
 #include "shell/MainWindowChrome.h"
 #include "shell/MainWindowDialHost.h"
+#include "shell/MainWindowExchangeUtilities.h"
 #include "shell/MainWindowFacilityDialogHost.h"
 #include "shell/MainWindowLinkControl.h"
 #include "shell/MainWindowState.h"
@@ -101,7 +102,6 @@ MainWindowConsole::MainWindowConsole(Parts parts)
                                     .services = parts_.services,
                                     .chrome = parts_.chrome,
                                     .console = *this,
-                                    .saveAllWindowPositions = parts_.saveAllWindowPositions,
                                     .drawBoardsPicture = parts_.drawBoardsPicture,
                                 }) {
     // The console answers the link's calls into its windows; those of the window layout go on to the
@@ -220,9 +220,14 @@ void MainWindowConsole::ShowGreetingDialog(int mode) {
     console_->SetGreetingDialog(nullptr);
 }
 
+void MainWindowConsole::ConnectViews(MainWindowViews& views, MainWindowExchangeUtilities& utilities) {
+    host_.ConnectViews(views);
+    utilities_ = &utilities;
+}
+
 void MainWindowConsole::faciliades1Click() {
     if (!Keys().ConsoleReady()) return;
-    parts_.restoreScreen();
+    if (utilities_) utilities_->RestauraTela1Click();
     if (QWidget* window = OpenConsoleWindow(ConsoleWindow::Facilidades)) {
         window->show();
         window->raise();

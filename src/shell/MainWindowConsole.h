@@ -9,8 +9,9 @@
 //
 // Built by the main window from the named parts it uses, first among its parts (the link's dispatcher,
 // the image transfer and the editors hold the console), and kept for the run; the main window wires the
-// menu items to it. The hook state, the layout's answers, the screen restore, the editors' runner and the
-// image write are asked of the main window at each call. User-interface thread.
+// menu items to it. The link's control, the monitoring views and the exchange's utilities (the screen
+// restore), made after it, are connected to it once they are made; the editors' runner and the image
+// write are asked of the main window at each call. User-interface thread.
 #pragma once
 
 #include "console/OperatorConsole.h"
@@ -34,7 +35,9 @@ class QWidget;
 
 namespace rudavi {
 
+class MainWindowExchangeUtilities;
 class MainWindowLinkControl;
+class MainWindowViews;
 class MainWindowChrome;
 class LinkNotices;
 class MainWindowDialHost;
@@ -66,14 +69,11 @@ public:
         MainWindowChrome& chrome;
         // The window area where the phone book and the dial pad first open, on the screen.
         std::function<QRect()> workArea;
-        // "Restaura Tela": the exchange is asked for its whole state again.
-        std::function<void()> restoreScreen;
         // A configuration editor or dialog of the factory, modally.
         std::function<void(ModalDialog dialog)> runEditor;
         // The whole image to the exchange (after the programming password).
         std::function<void()> writeImageToExchange;
         // ---- the window layout
-        std::function<void(bool rebuildBoards)> saveAllWindowPositions;
         std::function<void()> drawBoardsPicture;
         // What the menus offer changed (another dial pad or password dialog).
         std::function<void()> itemsChanged;
@@ -152,6 +152,9 @@ public:
     // The link's control, made after the console: the modem's line and the serial line the general
     // reset talks on.
     void ConnectLink(MainWindowLinkControl& linkControl) { linkControl_ = &linkControl; }
+    // The monitoring views and the exchange's utilities, made after the console: the window layout
+    // redrawn and "Restaura Tela" from then on.
+    void ConnectViews(MainWindowViews& views, MainWindowExchangeUtilities& utilities);
     bool ModemMode() const;
 
 private:
@@ -160,6 +163,7 @@ private:
 
     Parts parts_;
     MainWindowLinkControl* linkControl_ = nullptr;
+    MainWindowExchangeUtilities* utilities_ = nullptr;
     MainWindowConsoleHost host_;
     std::unique_ptr<OperatorConsole> console_;
     // The exchange's password dialog, made at its first showing and kept for the run; the console

@@ -4,6 +4,7 @@
 #include "link/StatusEvents.h"
 #include "shell/MainWindowChrome.h"
 #include "shell/MainWindowConsole.h"
+#include "shell/MainWindowViews.h"
 
 namespace rudavi {
 
@@ -49,7 +50,7 @@ bool MainWindowConsoleHost::ModemMode() const {
 }
 
 void MainWindowConsoleHost::SaveAllWindowPositions(bool rebuildBoards) {
-    parts_.saveAllWindowPositions(rebuildBoards);
+    if (views_) views_->SaveAllWindowPositions(rebuildBoards);
 }
 
 void MainWindowConsoleHost::DrawBoardsPicture() {

@@ -15,6 +15,7 @@ namespace rudavi {
 
 class MainWindowChrome;
 class MainWindowConsole;
+class MainWindowViews;
 class StatusEvents;
 
 class MainWindowConsoleHost : public ConsoleHost, public PasswordDialogHost {
@@ -31,7 +32,6 @@ public:
         MainWindowChrome& chrome;
         MainWindowConsole& console;
         // ---- the window layout
-        std::function<void(bool rebuildBoards)> saveAllWindowPositions;
         std::function<void()> drawBoardsPicture;
     };
     explicit MainWindowConsoleHost(Parts parts) : parts_(std::move(parts)) {}
@@ -46,6 +46,8 @@ public:
     // The dispatcher's status events: the dispatcher draws through the console, so it is made after
     // this host and connected to it then.
     void ConnectStatus(StatusEvents& status) { status_ = &status; }
+    // The monitoring views, made after the console: the layout redrawn from then on.
+    void ConnectViews(MainWindowViews& views) { views_ = &views; }
     bool AskPassword(int mode) override;
     void SaveAllWindowPositions(bool rebuildBoards) override;
     void DrawBoardsPicture() override;
@@ -57,6 +59,7 @@ public:
 private:
     Parts parts_;
     StatusEvents* status_ = nullptr;
+    MainWindowViews* views_ = nullptr;
 };
 
 } // namespace rudavi

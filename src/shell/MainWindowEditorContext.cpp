@@ -61,14 +61,14 @@ void MainWindowEditorContext::DrawBoardsPicture() {
 
 QString MainWindowEditorContext::StationIdSetting() const {
     const QString fallback = QStringLiteral("9");
-    if (!parts_.settingsFile) return fallback;
-    return TIniFile(parts_.settingsFile()).ReadString(QStringLiteral("CFG"), QStringLiteral("id"), fallback);
+    if (parts_.settingsFile.isEmpty()) return fallback;
+    return TIniFile(parts_.settingsFile).ReadString(QStringLiteral("CFG"), QStringLiteral("id"), fallback);
 }
 
 void MainWindowEditorContext::StoreStationIdSetting(const QString& id) {
     // The file first: a write that fails leaves the settings in force as they were.
-    if (parts_.settingsFile)
-        TIniFile(parts_.settingsFile()).WriteString(QStringLiteral("CFG"), QStringLiteral("id"), id);
+    if (!parts_.settingsFile.isEmpty())
+        TIniFile(parts_.settingsFile).WriteString(QStringLiteral("CFG"), QStringLiteral("id"), id);
     if (parts_.settings) parts_.settings->Id = id;
 }
 

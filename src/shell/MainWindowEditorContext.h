@@ -28,9 +28,9 @@ public:
         Prompts& prompts;
         // The main window's language texts, the link and the modal runner.
         MainWindowServices services;
-        // ---- general options: the settings file ([CFG] "id"), the station settings in force, and
-        // the wording of a file that could not be written.
-        std::function<QString()> settingsFile = {};
+        // ---- general options: the settings file ([CFG] "id"; empty: none), the station settings in force,
+        // and the wording of a file that could not be written.
+        QString settingsFile = {};
         StationSettings* settings = nullptr;
         std::function<QString(const QString& path, int systemError)> fileWriteError = {};
     };

@@ -10,6 +10,7 @@
 #include "link/PabxLink.h"
 #include "settings/LangSection.h"
 #include "settings/StationSettings.h"
+#include "shell/MainWindowConsole.h"
 #include "shell/MainWindowState.h"
 #include "shell/ScreenCursors.h"
 #include "shell/WindowFactory.h"
@@ -97,7 +98,7 @@ void MainWindowExtensionsHost::ShowCellDetails(int slot, QPoint screenPoint) {
 }
 
 void MainWindowExtensionsHost::CloseCellDetails() {
-    CellDetailPopup* popup = parts_.detailPopup ? parts_.detailPopup() : nullptr;
+    CellDetailPopup* popup = parts_.console.DetailPopup();
     if (popup && popup->IsShown()) popup->ClosePopup();
 }
 

@@ -13,7 +13,7 @@
 
 namespace rudavi {
 
-class CellDetailPopup;
+class MainWindowConsole;
 class MonitoringWindows;
 class StationSettings;
 class TDaoDatabase;
@@ -22,8 +22,8 @@ struct MainWindowState;
 
 class MainWindowExtensionsHost : public ExtensionsWindowHost {
 public:
-    // What the window is lent of the main window. The popup and the popup's showing are asked for at
-    // each call, as the services are: the popup is made after this host.
+    // What the window is lent of the main window. The popup in force is asked of the console at each
+    // call: it is made after this host, and a test may put its own in place.
     struct Parts {
         const StateTables& tables;
         const PabxConfig& config;
@@ -37,7 +37,8 @@ public:
         MonitoringWindows& windows;
         // The texts and the link.
         MainWindowServices services;
-        std::function<CellDetailPopup*()> detailPopup;
+        // The console, which holds the cell detail popup in force.
+        const MainWindowConsole& console;
         std::function<void(int slot, QPoint screenPoint)> showCellDetails;
     };
     explicit MainWindowExtensionsHost(Parts parts) : parts_(std::move(parts)) {}

@@ -98,14 +98,12 @@ void MainWindowFunctionKeys::RefreshFunctionKeys() {
     ApplyFunctionKeyShortcuts();
 }
 
-bool MainWindowFunctionKeys::EditFunctionKeys(std::array<int32_t, StationSettings::kFunctionKeyCount>& btts) {
+bool MainWindowFunctionKeys::EditFunctionKeys(std::array<int32_t, StationSettings::kFunctionKeyCount>& btts,
+                                              QWidget& dialog) {
     FunctionKeyMenuItems host(parts_.services, parts_.menuItem);
-    // The form belongs to the settings dialog whose button opens it.
-    QWidget* dialog = parts_.settingsDialog();
-    QWidget* owner = dialog ? dialog : &parts_.window;
     TPrgTecla form(
         host, btts, [this](int number, LangSection section) { return parts_.services.Text(number, section); },
-        owner);
+        &dialog);
     form.SetCaptions();
     const bool accepted = parts_.services.RunModal(form) == QDialog::Accepted;
     // The default sets change the codes at once, also when the form is then cancelled.

@@ -47,8 +47,6 @@ public:
         MainWindowServices services;
         // A menu item by its name (null when there is none).
         std::function<QAction*(const QString& name)> menuItem;
-        // The settings dialog, the owner of the function-key form (null before it is made).
-        std::function<QWidget*()> settingsDialog;
     };
     explicit MainWindowFunctionKeys(Parts parts) : parts_(std::move(parts)) {}
 
@@ -58,8 +56,9 @@ public:
     void ApplyFunctionKeyShortcuts();
     // The codes kept as the function-key form would keep them, then applied.
     void RefreshFunctionKeys();
-    // The function-key form over `btts`, modally; true when the codes it shows are to be kept.
-    bool EditFunctionKeys(std::array<int32_t, StationSettings::kFunctionKeyCount>& btts);
+    // The function-key form over `btts`, modally, owned by `dialog` (the settings dialog whose button
+    // opens it); true when the codes it shows are to be kept.
+    bool EditFunctionKeys(std::array<int32_t, StationSettings::kFunctionKeyCount>& btts, QWidget& dialog);
 
 private:
     Parts parts_;

@@ -24,6 +24,7 @@
 #include "settings/ProgramName.h"
 #include "settings/StationSettings.h"
 #include "shell/MainWindowChrome.h"
+#include "shell/MainWindowFlashLoader.h"
 #include "shell/MainWindowNetwork.h"
 #include "shell/MainWindowSockets.h"
 #include "shell/MainWindowState.h"
@@ -115,10 +116,14 @@ std::unique_ptr<PabxLink> MainWindowLinkControl::NewLink(LinkPort* port, uint8_t
     return std::make_unique<PabxLink>(*this, parts_.dispatcher, parts_.transfers, port, ownAddress, false);
 }
 
+void MainWindowLinkControl::UpdateFlashLoadMenu() {
+    if (flashLoadCommand_) flashLoadCommand_->UpdateFlashLoadMenu();
+}
+
 void MainWindowLinkControl::SetLink(std::unique_ptr<PabxLink> link) {
     link_ = std::move(link);
     ++linkSerial_;
-    parts_.updateFlashLoadMenu();
+    UpdateFlashLoadMenu();
 }
 
 PabxLink& MainWindowLinkControl::ClientStationLink() {
@@ -422,7 +427,7 @@ void MainWindowLinkControl::SetOpenLinkMenuEnabled(bool enabled) {
     parts_.chrome.SetItemEnabled("AbreComunicacao1", enabled);
     // A modem call starting or ended: the port is the modem's until it hangs up.
     if (enabled)
-        parts_.updateFlashLoadMenu();
+        UpdateFlashLoadMenu();
     else
         parts_.chrome.SetItemEnabled("cargadaflash1", false);
 }

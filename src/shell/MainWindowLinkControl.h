@@ -40,6 +40,7 @@ class LangText;
 class LinkNotices;
 class LinkPort;
 class LinkTexts;
+class MainWindowFlashLoader;
 class MainWindowNetwork;
 class MainWindowSockets;
 class PabxConfig;
@@ -80,8 +81,6 @@ public:
         // The menu items enabled for the link's state, the menus and status images of a closed link
         // and of the services the exchange reported.
         MainWindowChrome& chrome;
-        // The firmware loader's menu item, which follows whatever holds the port.
-        std::function<void()> updateFlashLoadMenu;
         // The link is up: the hunt-group boards refreshed, the layout saved (redraw), the function keys
         // applied again, the monitoring windows reopened where they were left.
         std::function<void(bool redraw)> showViewsAtLinkUp;
@@ -94,6 +93,9 @@ public:
     ~MainWindowLinkControl() override;
     MainWindowLinkControl(const MainWindowLinkControl&) = delete;
     MainWindowLinkControl& operator=(const MainWindowLinkControl&) = delete;
+    // The firmware loader, made after this object over its port: its menu item follows whatever holds
+    // the port from then on.
+    void ConnectFlashLoader(MainWindowFlashLoader& loader) { flashLoadCommand_ = &loader; }
 
     // The end of the run: the link goes first (it refers to this object as its host), then the port's
     // event thread, and the timers stop.
@@ -210,6 +212,8 @@ public:
     QTimer Timer1; // 200 ms: link-up step
 
 private:
+    // The firmware loader's menu item, once the loader is connected.
+    void UpdateFlashLoadMenu();
     // False when the port did not open (reported).
     bool OpenServerLink();
     void OpenClientLink();
@@ -217,6 +221,7 @@ private:
     void OnOpenLinkWindowClosed();
 
     Parts parts_;
+    MainWindowFlashLoader* flashLoadCommand_ = nullptr;
     QtReplyTimer comTimer_;
     std::unique_ptr<PabxLink> link_;
     int receiveDepth_ = 0;

@@ -18,7 +18,7 @@ MainWindowMonitoringHosts::MainWindowMonitoringHosts(Parts parts) : parts_(std::
         .windows = parts_.windows,
         // lang-texts: IniCfg 24, PrgStts 0
         .services = parts_.services,
-        .detailPopup = parts_.detailPopup,
+        .console = parts_.console,
         .showCellDetails = parts_.showCellDetails,
     });
     boardsPicture_ = std::make_unique<MainWindowBoardsPictureHost>(MainWindowBoardsPictureHost::Parts{

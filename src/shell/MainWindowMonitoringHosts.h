@@ -20,10 +20,10 @@ class QWidget;
 
 namespace rudavi {
 
-class CellDetailPopup;
 class CellDetailReplies;
 class EditorContext;
 class MainWindowBoardsPictureHost;
+class MainWindowConsole;
 class MainWindowExtensionsHost;
 class MainWindowMonitorHost;
 class MainWindowPhoneBookHost;
@@ -39,9 +39,9 @@ struct StateTables;
 
 class MainWindowMonitoringHosts {
 public:
-    // What the monitoring windows are lent of the main window. The functions are asked at each call:
-    // the popup in force may be a test's, the keys are made anew with a test's timer, and the board
-    // picture's MDI frame is the main window's.
+    // What the monitoring windows are lent of the main window. The console is asked for the popup in
+    // force at each call (a test may put its own in place); the functions are asked at each call: the
+    // keys are made anew with a test's timer, and the board picture's MDI frame is the main window's.
     struct Parts {
         const StateTables& tables;
         const PabxConfig& config;
@@ -58,7 +58,8 @@ public:
         EditorContext& editors;
         // The texts, the link and the modal runner.
         MainWindowServices services;
-        std::function<CellDetailPopup*()> detailPopup;
+        // The console, which holds the cell detail popup in force.
+        const MainWindowConsole& console;
         std::function<void(int slot, QPoint screenPoint)> showCellDetails;
         // A character typed on the board picture (it goes to the dial pad, as on the main window).
         std::function<void(QChar typed)> typeKey;

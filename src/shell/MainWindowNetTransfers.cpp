@@ -2,12 +2,14 @@
 
 #include "config/ConfigFiles.h"
 #include "config/PabxConfig.h"
+#include "console/OperatorConsole.h"
 #include "link/PabxDispatcher.h"
 #include "link/PabxLink.h"
 #include "link/ReceivedImageLoad.h"
 #include "link/ShellServices.h"
 #include "network/NetworkStation.h"
 #include "settings/ProgramFolder.h"
+#include "shell/MainWindowViews.h"
 #include "shell/TEnviaMensagens.h"
 #include "shell/TMsgErro.h"
 #include "shell/TRecebeMensagens.h"
@@ -54,15 +56,15 @@ void MainWindowNetTransfers::LoadDownloadedImage(const QString& fileName,
 }
 
 void MainWindowNetTransfers::SaveOpenWindowPositions() {
-    parts_.saveOpenWindowPositions();
+    if (views_) views_->SaveOpenWindowPositions(false);
 }
 
 void MainWindowNetTransfers::RefreshHuntGroupBoards() {
-    parts_.refreshHuntGroupBoards();
+    parts_.console.RefreshHuntGroupBoards();
 }
 
 void MainWindowNetTransfers::RedrawMonitoring() {
-    parts_.redrawMonitoring();
+    if (views_) views_->SaveAllWindowPositions(true);
 }
 
 StateTables& MainWindowNetTransfers::Tables() {

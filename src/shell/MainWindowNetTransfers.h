@@ -14,6 +14,9 @@
 
 namespace rudavi {
 
+class MainWindowViews;
+class OperatorConsole;
+
 class ConfigFiles;
 class LinkNotices;
 class LinkTexts;
@@ -41,12 +44,12 @@ public:
         VoiceMessageWindows& voiceMessages;
         // The error notice, made with the companion windows (null before).
         MainWindowNotices& noticeWindows;
-        // The window layout: written, the hunt-group boards taken again, the monitoring redrawn.
-        std::function<void()> saveOpenWindowPositions;
-        std::function<void()> refreshHuntGroupBoards;
-        std::function<void()> redrawMonitoring;
+        // The console: its hunt-group boards taken again.
+        OperatorConsole& console;
     };
     explicit MainWindowNetTransfers(Parts parts) : parts_(std::move(parts)) {}
+    // The monitoring windows, made after the network: their layout written and redrawn from then on.
+    void ConnectViews(MainWindowViews& views) { views_ = &views; }
 
     // ---- NetTransferHost
     QString ProgramFile(const QString& name) const override;
@@ -73,6 +76,7 @@ public:
 
 private:
     Parts parts_;
+    MainWindowViews* views_ = nullptr;
 };
 
 } // namespace rudavi

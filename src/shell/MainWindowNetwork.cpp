@@ -20,6 +20,7 @@
 #include "settings/TIniFile.h"
 #include "shell/LocalDatabase.h"
 #include "shell/MainWindowChrome.h"
+#include "shell/MainWindowConsole.h"
 #include "shell/MainWindowLinkControl.h"
 #include "shell/MainWindowNetMessages.h"
 #include "shell/MainWindowNetTransfers.h"
@@ -82,11 +83,8 @@ MainWindowNetwork::MainWindowNetwork(Parts parts) : parts_(std::move(parts)) {
         .texts = parts_.texts,
         .shell = parts_.shell,
         .network = *this,
-        .refreshHuntGroupBoards =
-            [this] {
-                parts_.refreshHuntGroupBoards();
-                if (parts_.window) parts_.window->update();
-            },
+        .console = parts_.console.Console(),
+        .window = parts_.window,
     });
     sockets_ = std::make_unique<MainWindowSockets>(MainWindowSockets::Parts{
         .network = *this,
@@ -129,9 +127,7 @@ MainWindowNetwork::MainWindowNetwork(Parts parts) : parts_(std::move(parts)) {
         .shell = parts_.shell,
         .voiceMessages = parts_.voiceMessages,
         .noticeWindows = parts_.noticeWindows,
-        .saveOpenWindowPositions = parts_.saveOpenWindowPositions,
-        .refreshHuntGroupBoards = parts_.refreshHuntGroupBoards,
-        .redrawMonitoring = parts_.redrawMonitoring,
+        .console = parts_.console.Console(),
     });
     station_ = std::make_unique<NetworkStation>(NetworkStation::Parts{
         .network = *networkHost_,
@@ -147,7 +143,7 @@ MainWindowNetwork::MainWindowNetwork(Parts parts) : parts_(std::move(parts)) {
         .databaseFile = parts_.folder.FilePath(QString::fromLatin1(kNetworkDatabaseName)),
     });
     sockets_->ApplyBillingClientSettings();
-    network_ = &Service();
+    network_.Use(Service());
 }
 
 MainWindowNetwork::~MainWindowNetwork() = default;
@@ -157,6 +153,10 @@ void MainWindowNetwork::ConnectLink(PabxDispatcher& dispatcher, E2promTransfer& 
     dispatcher_ = &dispatcher;
     transfer_ = &transfer;
     linkControl_ = &linkControl;
+}
+
+void MainWindowNetwork::ConnectViews(MainWindowViews& views) {
+    netTransfers_->ConnectViews(views);
 }
 
 PabxLink& MainWindowNetwork::ClientLink() const {
@@ -176,7 +176,7 @@ ConsoleNetworkService& MainWindowNetwork::Service() {
 }
 
 void MainWindowNetwork::SetConsoleNetwork(ConsoleNetwork* network) {
-    network_ = network ? network : &Service();
+    network_.Use(network ? *network : Service());
 }
 
 // ---- sockets ---------------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 // before its hosts. User-interface thread.
 #pragma once
 
+#include "link/ConsoleNetwork.h"
 #include "settings/LangSection.h"
 #include "shell/SettingsDialogHost.h"
 
@@ -39,6 +40,7 @@ class LinkNotices;
 class LinkTexts;
 class MainWindowConsole;
 class MainWindowLinkControl;
+class MainWindowViews;
 class MainWindowNetMessages;
 class MainWindowNetTransfers;
 class MainWindowNetworkHost;
@@ -91,11 +93,6 @@ public:
         MainWindowChrome& chrome;
         // The ring window and the error notice, made with the companion windows (null before).
         MainWindowNotices& noticeWindows;
-        // The monitoring windows: the open ones recorded, the hunt-group boards refreshed (and the
-        // window repainted), every one redrawn from the state.
-        std::function<void()> saveOpenWindowPositions;
-        std::function<void()> refreshHuntGroupBoards;
-        std::function<void()> redrawMonitoring;
         // The tray icon's hint.
         MainWindowTray& tray;
     };
@@ -114,6 +111,9 @@ public:
     // transfer and the link's control, connected once they are made.
     void ConnectLink(PabxDispatcher& dispatcher, E2promTransfer& transfer,
                      MainWindowLinkControl& linkControl);
+    // The monitoring windows, made after the network: the open ones recorded, every one redrawn from
+    // the state when a station's transfer asks for it.
+    void ConnectViews(MainWindowViews& views);
     // Null before the link is connected.
     PabxDispatcher* Dispatcher() const { return dispatcher_; }
     E2promTransfer& Transfer() const { return *transfer_; }
@@ -124,7 +124,7 @@ public:
     void SetOpenLinkMenuEnabled(bool enabled);
     ConsoleNetworkService& Service();
     // The console network the window's commands send through: the service, or a test's recorder.
-    ConsoleNetwork& Network() { return *network_; }
+    ConsoleNetwork& Network() { return network_; }
     // Null: the service again.
     void SetConsoleNetwork(ConsoleNetwork* network);
 
@@ -173,7 +173,29 @@ private:
     std::unique_ptr<MainWindowNetMessages> netMessages_;
     std::unique_ptr<MainWindowNetTransfers> netTransfers_;
     std::unique_ptr<NetworkStation> station_;
-    ConsoleNetwork* network_ = nullptr;
+    // The console network the window's parts hold, the same object for the run: each call goes on
+    // to the service, or to a test's recorder put in its place.
+    class SwitchedNetwork final : public ConsoleNetwork {
+    public:
+        void Use(ConsoleNetwork& network) { current_ = &network; }
+        void SendToNetwork(const QByteArray& text, uint8_t type, uint8_t station) override {
+            current_->SendToNetwork(text, type, station);
+        }
+        void BroadcastToNetworkClients(const QByteArray& text, uint8_t type) override {
+            current_->BroadcastToNetworkClients(text, type);
+        }
+        bool IsRemoteLinkConnected() const override { return current_->IsRemoteLinkConnected(); }
+        void SendToRequestingClient(const QByteArray& text, uint8_t type) override {
+            current_->SendToRequestingClient(text, type);
+        }
+        void SendRawToRequestingClient(const QByteArray& bytes) override {
+            current_->SendRawToRequestingClient(bytes);
+        }
+
+    private:
+        ConsoleNetwork* current_ = nullptr;
+    };
+    SwitchedNetwork network_;
 };
 
 } // namespace rudavi

@@ -1,6 +1,7 @@
 #include "shell/MainWindowNetworkHost.h"
 
 #include "config/PabxConfig.h"
+#include "console/OperatorConsole.h"
 #include "link/E2promTransfer.h"
 #include "link/PabxDispatcher.h"
 #include "link/ReceivedImageLoad.h"
@@ -8,6 +9,8 @@
 #include "settings/ProgramFolder.h"
 #include "settings/StationSettings.h"
 #include "shell/MainWindowNetwork.h"
+
+#include <QWidget>
 
 namespace rudavi {
 
@@ -46,7 +49,8 @@ void MainWindowNetworkHost::LoadUploadedImage(const QString& fileName,
         fileName, std::move(loaded));
 }
 void MainWindowNetworkHost::RefreshHuntGroupBoards() {
-    parts_.refreshHuntGroupBoards();
+    parts_.console.RefreshHuntGroupBoards();
+    if (parts_.window) parts_.window->update();
 }
 bool MainWindowNetworkHost::StartUploadedImageWrite() {
     E2promTransfer& transfer = parts_.network.Transfer();

@@ -10,6 +10,8 @@
 
 namespace rudavi {
 
+class OperatorConsole;
+
 class ConfigFiles;
 class LinkNotices;
 class LinkTexts;
@@ -35,8 +37,10 @@ public:
         ShellServices& shell;
         // The dispatcher and the image transfer, made after the network and connected to it.
         MainWindowNetwork& network;
-        // The hunt-group boards taken again and the window redrawn.
-        std::function<void()> refreshHuntGroupBoards;
+        // The console: its hunt-group boards taken again.
+        OperatorConsole& console;
+        // Redrawn after the boards (null: none).
+        QWidget* window = nullptr;
     };
     explicit MainWindowNetworkHost(Parts parts) : parts_(std::move(parts)) {}
 

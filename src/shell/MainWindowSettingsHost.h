@@ -34,7 +34,8 @@ public:
         MainWindowChrome& chrome;
         std::function<void()> redrawMonitoringViews;
         std::function<void()> refreshFunctionKeys;
-        std::function<bool(std::array<int32_t, StationSettings::kFunctionKeyCount>& btts)> editFunctionKeys;
+        std::function<bool(std::array<int32_t, StationSettings::kFunctionKeyCount>& btts, QWidget& dialog)>
+            editFunctionKeys;
     };
     explicit MainWindowSettingsHost(Parts parts) : parts_(std::move(parts)) {}
 
@@ -52,8 +53,9 @@ public:
     }
     void RedrawMonitoringViews() override { parts_.redrawMonitoringViews(); }
     void RefreshFunctionKeys() override { parts_.refreshFunctionKeys(); }
-    bool EditFunctionKeys(std::array<int32_t, StationSettings::kFunctionKeyCount>& btts) override {
-        return parts_.editFunctionKeys(btts);
+    bool EditFunctionKeys(std::array<int32_t, StationSettings::kFunctionKeyCount>& btts,
+                          QWidget& dialog) override {
+        return parts_.editFunctionKeys(btts, dialog);
     }
     void CloseConsoleClient() override;
     bool ConsoleServerActive() const override;

@@ -10,6 +10,7 @@
 #include "settings/TIniFile.h"
 #include "shell/MainWindowChrome.h"
 #include "shell/MainWindowConsole.h"
+#include "shell/MainWindowExchangeUtilities.h"
 #include "shell/MainWindowLinkControl.h"
 #include "shell/MainWindowState.h"
 #include "widgets/FrameTitle.h"
@@ -205,7 +206,7 @@ void MainWindowViews::Ks1Click() {
     // The picture starts blank and is drawn whole from the state tables.
     if (MonitoringWindow* ops = Operations(MonitoringView::Ramais)) ops->Redraw();
     ShowView(view);
-    if (!parts_.state.layoutRestoring) parts_.restoreScreen();
+    if (!parts_.state.layoutRestoring) RestoreScreen();
 }
 
 void MainWindowViews::Kavo1Click() {
@@ -222,7 +223,7 @@ void MainWindowViews::OpenListView(MonitoringView kind) {
     if (QWidget* view = OpenView({kind})) {
         ShowView(view);
         // Outside a layout restore the exchange is asked for its state again, for the new window.
-        if (!parts_.state.layoutRestoring) parts_.restoreScreen();
+        if (!parts_.state.layoutRestoring) RestoreScreen();
     }
 }
 
@@ -345,7 +346,7 @@ void MainWindowViews::RestoreAllWindowPositions() {
         if (WindowLayoutSettings::ReadOpen(ini, MonitoringView::TrunkGroupBoard, n))
             ShowTrunkGroupTrunksWindow(n);
     // One state request for the whole set.
-    parts_.restoreScreen();
+    RestoreScreen();
     parts_.state.layoutRestoring = 0;
 }
 
@@ -386,7 +387,7 @@ void MainWindowViews::JanelasPadroes1Click() {
     FiladoAtendedor1Click();
     TodosGrupos1Click();
     Default1Click();
-    parts_.restoreScreen();
+    RestoreScreen();
     parts_.state.layoutRestoring = 0;
 }
 
@@ -454,6 +455,10 @@ void MainWindowViews::RebuildBoard(MonitoringView kind, int group) {
         ops->LoadAndDrawBoard(group);
         ops->DrawAllCells();
     }
+}
+
+void MainWindowViews::RestoreScreen() {
+    if (utilities_) utilities_->RestauraTela1Click();
 }
 
 } // namespace rudavi

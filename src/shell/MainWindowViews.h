@@ -34,6 +34,7 @@ class QMdiSubWindow;
 namespace rudavi {
 
 class MainWindowConsole;
+class MainWindowExchangeUtilities;
 class MainWindowLinkControl;
 class MainWindowChrome;
 class MonitoringWindow;
@@ -56,8 +57,6 @@ public:
         std::function<bool()> serialMaster;
         // The link's control: the exchange is reached over a modem line.
         const MainWindowLinkControl& linkControl;
-        // "Restaura Tela": the exchange is asked for its whole state again.
-        std::function<void()> restoreScreen;
         // The menu items enabled for the link's state (the report window's "Relatrios1").
         MainWindowChrome& chrome;
         // The console: its filter watches a monitoring window's typed keys (null before the console's
@@ -65,6 +64,9 @@ public:
         const MainWindowConsole& console;
     };
     explicit MainWindowViews(Parts parts) : parts_(std::move(parts)) {}
+    // The exchange's utilities, made after the views (they hold them): "Restaura Tela" asks the exchange
+    // for its whole state again from then on.
+    void ConnectExchangeUtilities(MainWindowExchangeUtilities& utilities) { utilities_ = &utilities; }
 
     // ---- the monitoring commands; each acts only while the console can use the link ----
     void Ks1Click();
@@ -109,6 +111,8 @@ public:
     void CloseView(MonitoringView view, int board = 0);
 
 private:
+    // "Restaura Tela" (nothing before the utilities are connected).
+    void RestoreScreen();
     // Makes the view or board of `request` when it is not open and puts it into the MDI area where
     // "Telas" places it; null when it cannot be made.
     QWidget* OpenView(const ViewRequest& request, bool* made = nullptr);
@@ -131,6 +135,7 @@ private:
     void RebuildBoard(MonitoringView kind, int group);
 
     Parts parts_;
+    MainWindowExchangeUtilities* utilities_ = nullptr;
     // The all-extensions view open is the console's variant ("Kavo"), not the "Ks" one.
     bool ramaisConsoleVariant_ = true;
     QPointer<QWidget> reportWindow_;

@@ -13,6 +13,8 @@
 #include <array>
 #include <cstdint>
 
+class QWidget;
+
 namespace rudavi {
 
 // The station table's dialog as the user left it.
@@ -55,9 +57,11 @@ public:
     // The function-key refresh: the function-key form fills its lists, stores its choices back into
     // the settings' Btts and the keys are applied to the main window's shortcuts.
     virtual void RefreshFunctionKeys() = 0;
-    // The function-key form (TPrgTecla) shown modally on `btts`: true when it ended with Ok or stored a
-    // default set (which changes the codes at once); false when the user cancelled without either.
-    virtual bool EditFunctionKeys(std::array<int32_t, StationSettings::kFunctionKeyCount>& btts) = 0;
+    // The function-key form (TPrgTecla) shown modally on `btts`, owned by `dialog` (the settings dialog
+    // whose button opens it): true when it ended with Ok or stored a default set (which changes the
+    // codes at once); false when the user cancelled without either.
+    virtual bool EditFunctionKeys(std::array<int32_t, StationSettings::kFunctionKeyCount>& btts,
+                                  QWidget& dialog) = 0;
 
     // ---- console network (sockets of the main window)
     // Closes the client socket when active and stops the client's reconnection timer.

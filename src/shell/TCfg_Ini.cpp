@@ -546,7 +546,7 @@ void TCfg_Ini::TarifadorClick() {
 
 void TCfg_Ini::Button3Click() {
     auto keys = btts_;
-    if (host_.EditFunctionKeys(keys)) btts_ = keys;
+    if (host_.EditFunctionKeys(keys, *this)) btts_ = keys;
 }
 
 void TCfg_Ini::Button4Click() {

@@ -72,7 +72,7 @@ void TEnviaMens::FormShow() {
     fileName_.clear();
 
     const QString chosen =
-        s_.files().OpenFileName(s_.Text(17, LangSection::LeGrava), kVoiceMessageFilter, s_.programDir);
+        s_.files.OpenFileName(s_.Text(17, LangSection::LeGrava), kVoiceMessageFilter, s_.programDir);
     if (chosen.isEmpty()) return;
     const QFileInfo info(chosen);
     QFile file(chosen);
@@ -83,7 +83,7 @@ void TEnviaMens::FormShow() {
     }
     fileName_ = chosen;
     const VoiceMessageFile messages = VoiceMessageFile::Read(file.readAll());
-    const int model = s_.model();
+    const int model = s_.config.Model();
     for (const VoiceMessage& message : messages.messages) {
         const auto line = VoiceMessageListingLine(message, model, [this](int key) {
             return s_.texts.GetLangText(key, static_cast<int>(LangSection::Men));

@@ -67,7 +67,7 @@ bool TEnviaMensagens::QueueMessagesFromFile(const QString& fileName) {
         return false;
     }
     const QByteArray bytes = file.readAll();
-    const int model = s_.model();
+    const int model = s_.config.Model();
     for (const VoiceMessage& message : VoiceMessageFile::Read(bytes).messages) {
         const auto line =
             VoiceMessageListingLine(message, model, [this](int key) { return MenText(s_, key); });

@@ -185,11 +185,8 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
         .services = Services(),
         .chrome = *this,
         .workArea = [this] { return WorkArea(); },
-        .restoreScreen = [this] { exchangeUtilities_->RestauraTela1Click(); },
         .runEditor = [this](ModalDialog dialog) { RunEditor(dialog); },
         .writeImageToExchange = [this] { imageCommands_->WriteImageToExchange(); },
-        .saveAllWindowPositions =
-            [this](bool rebuildBoards) { views_->SaveAllWindowPositions(rebuildBoards); },
         .drawBoardsPicture =
             [this] {
                 if (monitoringHosts_) monitoringHosts_->DrawBoardsPicture();
@@ -203,7 +200,7 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
         .console = consolePart_->Console(),
         .prompts = prompts_,
         .services = Services(),
-        .settingsFile = [this] { return StationSettings::FileName(folder_); },
+        .settingsFile = StationSettings::FileName(folder_),
         .settings = &settings_,
         .fileWriteError =
             [this](const QString& path, int systemError) {
@@ -519,17 +516,18 @@ void TMainForm::CreateCompanionWindows(std::unique_ptr<NoticeTimer> ringTimer,
     errorTimer_ = std::move(errorTimer);
     // Made at their first use: the link's answers, the network's and the menus reach them through
     // the windows' holder.
-    voiceMessages_->Windows().Create(VoiceMessageServices{
-                                         .shell = *shell_,
-                                         .host = *linkControl_,
-                                         .flags = flags_,
-                                         .texts = *shell_,
-                                         .prompts = prompts_,
-                                         .files = [this]() -> FileDialogs& { return Files(); },
-                                         .programDir = folder_.Root(),
-                                         .model = [this] { return config_.Model(); },
-                                     },
-                                     this);
+    voiceMessages_->Windows().Create(
+        VoiceMessageServices{
+            .shell = *shell_,
+            .host = *linkControl_,
+            .flags = flags_,
+            .texts = *shell_,
+            .prompts = prompts_,
+            .files = fileDialogs_,
+            .programDir = folder_.Root(),
+            .config = config_,
+        },
+        this);
     // The general options window and the settings dialog live for the run, made on their first use:
     // each loads what it shows at its showing.
 }
@@ -597,10 +595,8 @@ MainWindowSettingsHost& TMainForm::SettingsHost() {
         .chrome = *this,
         .redrawMonitoringViews = [this] { RedrawMonitoringViews(); },
         .refreshFunctionKeys = [this] { functionKeys_->RefreshFunctionKeys(); },
-        .editFunctionKeys =
-            [this](std::array<int32_t, StationSettings::kFunctionKeyCount>& btts) {
-                return functionKeys_->EditFunctionKeys(btts);
-            },
+        .editFunctionKeys = [this](std::array<int32_t, StationSettings::kFunctionKeyCount>& btts,
+                                   QWidget& dialog) { return functionKeys_->EditFunctionKeys(btts, dialog); },
     });
     return *settingsHost_;
 }

@@ -30,8 +30,7 @@ void TMainForm::CreateCallAccounting() {
         .prompts = prompts_,
         .clients = networkPart_->Sockets().Billing(),
         .window = this,
-        .lang =
-            [this] { return langText_->IsOpen() ? static_cast<const LangText*>(langText_.get()) : nullptr; },
+        .lang = *langText_,
         .runModal = [this](QDialog& dialog) { return RunModal(dialog); },
         .modemMode = [this] { return linkControl_ && linkControl_->ModemMode(); },
         .remoteIdByte = [this] { return dispatcher_ ? dispatcher_->command51Byte : 255u; },
@@ -56,7 +55,7 @@ void TMainForm::CreateCallAccounting() {
             if (RunModal(picker) != QDialog::Accepted) return std::nullopt;
             return picker.Value;
         },
-        .network = [this]() -> ConsoleNetwork& { return networkPart_->Network(); },
+        .network = networkPart_->Network(),
         .showServerWait = [this] { networkPart_->ServerWait().ShowWaiting(); },
         .restoreExchangeView = [this] { exchangeUtilities_->RestauraTela1Click(); },
         .showIndication = [this](const QString& text) { ShowCallRecordFailures(text); },

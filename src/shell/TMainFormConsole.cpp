@@ -99,7 +99,6 @@ void TMainForm::CreateFunctionKeys() {
         .window = *this,
         .services = Services(),
         .menuItem = [this](const QString& name) { return MenuItem(name); },
-        .settingsDialog = [this]() -> QWidget* { return settingsDialog_.get(); },
     });
     functionKeys_->RegisterKeyDialogs();
 }

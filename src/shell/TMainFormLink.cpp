@@ -81,7 +81,6 @@ void TMainForm::CreateLinkControl() {
         .networkService = networkPart_->Service(),
         .network = *networkPart_,
         .chrome = *this,
-        .updateFlashLoadMenu = [this] { flashLoader_->UpdateFlashLoadMenu(); },
         .showViewsAtLinkUp =
             [this](bool redraw) {
                 consolePart_->Console().RefreshHuntGroupBoards();
@@ -245,6 +244,7 @@ void TMainForm::CreateFlashLoader() {
         .startupMessages = [this] { exchangeUtilities_->Mensagenspartida1Click(); },
         .window = this,
     });
+    linkControl_->ConnectFlashLoader(*flashLoader_);
 }
 
 } // namespace rudavi

@@ -20,7 +20,7 @@ void TMainForm::CreateMonitoringHosts() {
         .windows = consolePart_->Console().Windows(),
         .editors = Editors(),
         .services = Services(),
-        .detailPopup = [this] { return consolePart_->DetailPopup(); },
+        .console = *consolePart_,
         .showCellDetails =
             [this](int slot, QPoint screenPoint) { monitoringHosts_->ShowCellDetails(slot, screenPoint); },
         // The keys are looked up at each press: a test's timer makes the queue and the keys anew.

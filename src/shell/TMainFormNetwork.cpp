@@ -49,9 +49,6 @@ void TMainForm::CreateConsoleNetwork() {
         .window = this,
         .chrome = *this,
         .noticeWindows = *this,
-        .saveOpenWindowPositions = [this] { views_->SaveOpenWindowPositions(false); },
-        .refreshHuntGroupBoards = [this] { consolePart_->Console().RefreshHuntGroupBoards(); },
-        .redrawMonitoring = [this] { views_->SaveAllWindowPositions(true); },
         .tray = *tray_,
     });
 }

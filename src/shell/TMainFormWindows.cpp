@@ -69,6 +69,19 @@ constexpr ReportItem kReportItems[] = {
 
 void TMainForm::CreateFileAndWindowParts() {
     const auto serialMaster = [this] { return IsSerialMaster(); };
+    views_ = std::make_unique<MainWindowViews>(MainWindowViews::Parts{
+        .folder = folder_,
+        .state = state_,
+        .windows = consolePart_->Console().Windows(),
+        .factory = windowFactory_,
+        .mdiArea = *mdiArea_,
+        .services = Services(),
+        .serialMaster = serialMaster,
+        .linkControl = *linkControl_,
+        .chrome = *this,
+        .console = *consolePart_,
+    });
+    networkPart_->ConnectViews(*views_);
     configFiles_ = std::make_unique<MainWindowConfigFiles>(MainWindowConfigFiles::Parts{
         .config = config_,
         .files = *files_,
@@ -80,23 +93,9 @@ void TMainForm::CreateFileAndWindowParts() {
         .fileDialogs = fileDialogs_,
         .serialMaster = serialMaster,
         .menuCaption = [this](const char* item) { return MenuItem(QString::fromLatin1(item))->text(); },
-        .refreshHuntGroupBoards = [this] { consolePart_->Console().RefreshHuntGroupBoards(); },
-        .saveAllWindowPositions =
-            [this](bool rebuildBoards) { views_->SaveAllWindowPositions(rebuildBoards); },
+        .console = consolePart_->Console(),
+        .views = *views_,
         .chrome = *this,
-    });
-    views_ = std::make_unique<MainWindowViews>(MainWindowViews::Parts{
-        .folder = folder_,
-        .state = state_,
-        .windows = consolePart_->Console().Windows(),
-        .factory = windowFactory_,
-        .mdiArea = *mdiArea_,
-        .services = Services(),
-        .serialMaster = serialMaster,
-        .linkControl = *linkControl_,
-        .restoreScreen = [this] { exchangeUtilities_->RestauraTela1Click(); },
-        .chrome = *this,
-        .console = *consolePart_,
     });
     imageCommands_ = std::make_unique<MainWindowImageCommands>(MainWindowImageCommands::Parts{
         .settings = settings_,
@@ -124,6 +123,8 @@ void TMainForm::CreateFileAndWindowParts() {
         .headsetItem = *actions_.at(QStringLiteral("FonedeCabeca1")),
         .window = *this,
     });
+    views_->ConnectExchangeUtilities(*exchangeUtilities_);
+    consolePart_->ConnectViews(*views_, *exchangeUtilities_);
 }
 
 void TMainForm::ConnectFileAndWindowCommands() {

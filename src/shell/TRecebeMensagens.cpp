@@ -72,8 +72,8 @@ void TRecebeMensagens::FormShow() {
         return;
     }
 
-    const QString chosen = s_.files().SaveFileName(s_.Text(14, LangSection::LeGrava), kVoiceMessageFilter,
-                                                   s_.programDir, QString(), true);
+    const QString chosen = s_.files.SaveFileName(s_.Text(14, LangSection::LeGrava), kVoiceMessageFilter,
+                                                 s_.programDir, QString(), true);
     if (chosen.isEmpty()) return;
     animate1_->setVisible(true);
     // The old file stays until the last packet is in; the packets go to a temporary file beside it.

@@ -5,6 +5,7 @@
 // model. The main window fills one; tests give recording pieces. User-interface thread.
 #pragma once
 
+#include "config/PabxConfig.h"
 #include "config/Prompts.h"
 #include "link/LinkHost.h"
 #include "link/LinkTexts.h"
@@ -14,8 +15,6 @@
 #include "shell/FileDialogs.h"
 
 #include <QString>
-
-#include <functional>
 
 namespace rudavi {
 
@@ -30,9 +29,10 @@ struct VoiceMessageServices {
     TransferFlags& flags;
     const LinkTexts& texts;
     Prompts& prompts;
-    std::function<FileDialogs&()> files;
+    FileDialogs& files;
     QString programDir;
-    std::function<int()> model;
+    // The exchange model the message list is read for.
+    const PabxConfig& config;
 
     // The windows' texts, looked up by their (number, section).
     // lang-texts: GMss 1, 2, 22, LeGrava 10..15, 17..20, 22, 23, Men 0..47

@@ -10,6 +10,7 @@
 #include "link/DispatcherFixture.h"
 #include "settings/LangText.h"
 #include "support/ManualIntervalTimer.h"
+#include "support/NullLinkHost.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -40,6 +41,7 @@ struct AccountingOnTheLink {
     ScriptedPrompts prompts;
     RecordingClients clients;
     LangText lang{ProgramFolder(QStringLiteral(RUDAVI_SOURCE_DIR "/data")), 0};
+    NullNetwork network;
     std::vector<QString> indications;
     // How a modal window is run: shown for real unless a test scripts it.
     std::function<int(QDialog&)> onModal;
@@ -56,8 +58,9 @@ struct AccountingOnTheLink {
             .mainDatabase = mainDatabase,
             .prompts = prompts,
             .clients = clients,
-            .lang = [this] { return &lang; },
+            .lang = lang,
             .runModal = [this](QDialog& dialog) { return onModal ? onModal(dialog) : dialog.exec(); },
+            .network = network,
             .showIndication = [this](const QString& text) { indications.push_back(text); },
         });
         // The dispatcher hands the link's call records to the object itself.

@@ -123,7 +123,7 @@ public:
     void SetStatusPanelText(int panel, const QString& text) override { panels.at(panel) = text; }
     void RedrawMonitoringViews() override { log.push_back("redraw views"); }
     void RefreshFunctionKeys() override { log.push_back("function keys"); }
-    bool EditFunctionKeys(std::array<int32_t, StationSettings::kFunctionKeyCount>& btts) override {
+    bool EditFunctionKeys(std::array<int32_t, StationSettings::kFunctionKeyCount>& btts, QWidget&) override {
         log.push_back("edit function keys");
         if (!functionKeyChoice) return false;
         btts = *functionKeyChoice;

@@ -62,7 +62,7 @@ class MainWindowBillingCopyTest : public MainWindowFixture {};
 TEST_F(MainWindowBillingCopyTest, TheCopysArrivalEndsTheChooserWithOkAndTheFilterSeesTheGrant) {
     SetUpStation("[CFG]\nPabx=130\nLanguage=0\nrede=1\nServer=0\n");
     TMainForm& form = Start();
-    auto& network = dynamic_cast<ConsoleNetworkService&>(form.NetworkPart().Network());
+    ConsoleNetworkService& network = form.NetworkPart().Service();
     ServerConnection server;
     network.SetClientConnection(&server);
     SinkPort port;

@@ -26,7 +26,7 @@ class MainWindowUploadTest : public MainWindowFixture {
 protected:
     // The console's upload, whole, in one read; the go-aheads of its blocks are taken away.
     void Upload(const QByteArray& image) {
-        net_ = &dynamic_cast<ConsoleNetworkService&>(form_->NetworkPart().Network());
+        net_ = &form_->NetworkPart().Service();
         net_->AddConnection(owner_);
         ASSERT_TRUE(net_->StartUpload(owner_, kConsole));
         net_->ServerRead(owner_, UploadStream(kConsole, image));

@@ -85,17 +85,18 @@ struct VoiceFixture {
         PlainImage(config);
         host.serialMaster = server;
         dispatcher = std::make_unique<PabxDispatcher>(config, tables, flags, services.Bundle(), dir.path());
-        windows.Create(VoiceMessageServices{
-                           .shell = services,
-                           .host = host,
-                           .flags = flags,
-                           .texts = services,
-                           .prompts = prompts,
-                           .files = [this]() -> FileDialogs& { return files; },
-                           .programDir = dir.path(),
-                           .model = [this] { return config.Model(); },
-                       },
-                       nullptr);
+        windows.Create(
+            VoiceMessageServices{
+                .shell = services,
+                .host = host,
+                .flags = flags,
+                .texts = services,
+                .prompts = prompts,
+                .files = files,
+                .programDir = dir.path(),
+                .config = config,
+            },
+            nullptr);
         services.voice = &windows;
         if (!server) return;
         LinkPort& side = line.WirePort(port, link);
