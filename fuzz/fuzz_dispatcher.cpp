@@ -205,9 +205,9 @@ struct VoiceReception {
                                       .flags = flags,
                                       .texts = shell,
                                       .prompts = prompts,
-                                      .files = [this]() -> FileDialogs& { return dialogs; },
+                                      .files = dialogs,
                                       .programDir = folder,
-                                      .model = [] { return 130; }}) {
+                                      .config = config}) {
         window.forNetworkClient = true;
     }
     QString folder;
@@ -216,6 +216,12 @@ struct VoiceReception {
     TransferFlags flags;
     Answers prompts;
     NoDialogs dialogs;
+    // A model 130's message list.
+    PabxConfig config = [] {
+        PabxConfig c;
+        c.SetModelLimits(130);
+        return c;
+    }();
     TRecebeMensagens window;
 };
 

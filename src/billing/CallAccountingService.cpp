@@ -237,8 +237,7 @@ void CallAccountingService::CloseBillingFile() {
 }
 
 bool CallAccountingService::AsksServerStation() const {
-    const bool serverStation = parts_.serverStation && parts_.serverStation();
-    return !serverStation && LinkOnLine();
+    return !parts_.settings.IsServerStation() && LinkOnLine();
 }
 
 void CallAccountingService::RequestBillingCopy(const QString& file, const QString& table) {

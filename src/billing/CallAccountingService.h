@@ -68,8 +68,7 @@ public:
         // command 51 (255 until one came).
         std::function<bool()> modemMode = {};
         std::function<uint32_t()> remoteIdByte = {};
-        // This PC is wired to the exchange; the link exists and the exchange is on line.
-        std::function<bool()> serverStation = {};
+        // The link exists and the exchange is on line.
         std::function<bool()> linkOnLine = {};
         // A file name to write, the dialog starting in the program folder; empty when cancelled.
         std::function<QString(const QString& caption, const QString& filter, const QString& proposed)>

@@ -1,5 +1,7 @@
 // The main window's configuration-file commands (see MainWindowConfigFiles.h).
+
 #include "shell/MainWindowConfigFiles.h"
+#include "settings/StationSettings.h"
 
 #include "config/PabxConfig.h"
 #include "config/Prompts.h"
@@ -96,7 +98,7 @@ void MainWindowConfigFiles::Abre1Click() {
         return;
     }
     const PabxLink* link = parts_.services.Link();
-    if (link && (link->onLine || !parts_.serialMaster())) {
+    if (link && (link->onLine || !parts_.settings.IsServerStation())) {
         // On line the image in memory is the exchange's: replacing it by another is asked first.
         QFile file(name);
         const QByteArray bytes =
@@ -170,7 +172,7 @@ void MainWindowConfigFiles::N20to211Click() {
 void MainWindowConfigFiles::OfferToSaveConfiguration() {
     const QString name = parts_.state.cfgFileName;
     const PabxLink* link = parts_.services.Link();
-    if (link && (link->onLine || !parts_.serialMaster()) && !name.isEmpty()) {
+    if (link && (link->onLine || !parts_.settings.IsServerStation()) && !name.isEmpty()) {
         const QString path = CfgFilePath(parts_.folder, name);
         QFile file(path);
         if (QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly)) {

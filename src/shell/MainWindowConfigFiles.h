@@ -18,6 +18,8 @@
 
 namespace rudavi {
 
+class StationSettings;
+
 class MainWindowChrome;
 class FileDialogs;
 class LangText;
@@ -42,8 +44,8 @@ public:
         const LangText& lang;
         // The file choices of the commands.
         FileDialogs& fileDialogs;
-        // The station is the server station (the link is on its own serial line).
-        std::function<bool()> serialMaster;
+        // The station settings, which say whether this PC is the server station.
+        const StationSettings& settings;
         // A menu item's caption, the title of its file dialog.
         std::function<QString(const char* item)> menuCaption;
         // A new image: the console's hunt-group table and its open boards follow it.

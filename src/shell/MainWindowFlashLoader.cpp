@@ -1,5 +1,7 @@
 #include "shell/MainWindowFlashLoader.h"
 
+#include "settings/StationSettings.h"
+
 #include "config/PabxConfig.h"
 #include "config/Prompts.h"
 #include "link/E2promTransfer.h"
@@ -44,7 +46,8 @@ int MainWindowFlashLoader::FlashLoadRefusal() const {
 }
 
 void MainWindowFlashLoader::UpdateFlashLoadMenu() {
-    parts_.chrome.SetItemEnabled("cargadaflash1", parts_.serialMaster() && FlashLoadRefusal() == 0);
+    parts_.chrome.SetItemEnabled("cargadaflash1",
+                                 parts_.settings.IsServerStation() && FlashLoadRefusal() == 0);
 }
 
 void MainWindowFlashLoader::cargadaflash1Click() {

@@ -16,6 +16,8 @@ class QWidget;
 
 namespace rudavi {
 
+class StationSettings;
+
 class MainWindowChrome;
 class E2promTransfer;
 class FileDialogs;
@@ -40,8 +42,8 @@ public:
         MainWindowServices services;
         const LangText& lang;
         FileDialogs& files;
-        // The station is the server station (the exchange is on its own serial line).
-        std::function<bool()> serialMaster;
+        // The station settings, which say whether this PC is the server station.
+        const StationSettings& settings;
         // The menu items enabled for the link's state.
         MainWindowChrome& chrome;
         // Start-up messages: a listening link for the exchange's start-up report.

@@ -288,7 +288,7 @@ bool MainWindowViews::LayoutWorthSaving() const {
     // Over a modem, without a link, or with the server's line down the windows show no exchange worth
     // coming back to.
     const PabxLink* link = parts_.services.Link();
-    return !parts_.linkControl.ModemMode() && link && (link->onLine || !parts_.serialMaster());
+    return !parts_.linkControl.ModemMode() && link && (link->onLine || !parts_.settings.IsServerStation());
 }
 
 void MainWindowViews::SaveOpenWindowPositions(bool recordOpen) {

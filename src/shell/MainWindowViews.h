@@ -33,6 +33,8 @@ class QMdiSubWindow;
 
 namespace rudavi {
 
+class StationSettings;
+
 class MainWindowConsole;
 class MainWindowExchangeUtilities;
 class MainWindowLinkControl;
@@ -53,8 +55,8 @@ public:
         QMdiArea& mdiArea;
         // The link object (null while none is open).
         MainWindowServices services;
-        // The station is the server station (the link is on its own serial line).
-        std::function<bool()> serialMaster;
+        // The station settings, which say whether this PC is the server station.
+        const StationSettings& settings;
         // The link's control: the exchange is reached over a modem line.
         const MainWindowLinkControl& linkControl;
         // The menu items enabled for the link's state (the report window's "Relatrios1").

@@ -1,5 +1,7 @@
 #include "shell/MainWindowVoiceMessages.h"
 
+#include "settings/StationSettings.h"
+
 #include "config/Prompts.h"
 #include "console/PasswordPrompt.h"
 #include "link/LinkTexts.h"
@@ -21,7 +23,7 @@ uint8_t MainWindowVoiceMessages::OwnStationAddress() const {
 }
 
 bool MainWindowVoiceMessages::TellHeldByAConsole() {
-    if (!parts_.isServer() || !parts_.flags.msgRelayActive) return false;
+    if (!parts_.settings.IsServerStation() || !parts_.flags.msgRelayActive) return false;
     // lang-texts: GMss 105
     parts_.prompts.Error(parts_.texts.GetLangText(105, int(LangSection::GMss)), kProgramCaption);
     return true;
@@ -31,7 +33,7 @@ bool MainWindowVoiceMessages::TellHeldByAConsole() {
 // message transfer for itself while the window runs, so that no client's transfer is relayed meanwhile;
 // a transfer already held (relayed for a client) leaves the window unshown.
 void MainWindowVoiceMessages::RunHoldingTheMessageTransfer(QDialog& window) {
-    if (!parts_.isServer()) {
+    if (!parts_.settings.IsServerStation()) {
         parts_.runModal(window);
         return;
     }

@@ -19,6 +19,8 @@ class QDialog;
 
 namespace rudavi {
 
+class StationSettings;
+
 class LinkTexts;
 class Prompts;
 struct TransferFlags;
@@ -27,8 +29,8 @@ class MainWindowVoiceMessages {
 public:
     struct Parts {
         TransferFlags& flags;
-        // This PC is wired to the exchange (the server station).
-        std::function<bool()> isServer;
+        // The station settings, which say whether this PC is the server station.
+        const StationSettings& settings;
         // The link object while the link is open, else null (CurrentLink): its own address marks a
         // transfer as this station's (the server's address when no link is open).
         ShellServices& shell;

@@ -234,7 +234,7 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     // Voice messages: the link's answers reach their windows through the transfers and the network.
     voiceMessages_ = std::make_unique<MainWindowVoiceMessages>(MainWindowVoiceMessages::Parts{
         .flags = flags_,
-        .isServer = [this] { return IsSerialMaster(); },
+        .settings = settings_,
         .shell = *shell_,
         .console = *consolePart_,
         .runModal = [this](QDialog& dialog) { return RunModal(dialog); },

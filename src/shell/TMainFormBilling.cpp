@@ -34,7 +34,6 @@ void TMainForm::CreateCallAccounting() {
         .runModal = [this](QDialog& dialog) { return RunModal(dialog); },
         .modemMode = [this] { return linkControl_ && linkControl_->ModemMode(); },
         .remoteIdByte = [this] { return dispatcher_ ? dispatcher_->command51Byte : 255u; },
-        .serverStation = [this] { return IsSerialMaster(); },
         .linkOnLine =
             [this] {
                 const PabxLink* link = linkControl_ ? linkControl_->Link() : nullptr;

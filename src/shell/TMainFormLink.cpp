@@ -239,7 +239,7 @@ void TMainForm::CreateFlashLoader() {
         .services = Services(),
         .lang = *langText_,
         .files = fileDialogs_,
-        .serialMaster = [this] { return IsSerialMaster(); },
+        .settings = settings_,
         .chrome = *this,
         .startupMessages = [this] { exchangeUtilities_->Mensagenspartida1Click(); },
         .window = this,

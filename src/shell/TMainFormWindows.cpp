@@ -68,7 +68,6 @@ constexpr ReportItem kReportItems[] = {
 // ---- menus ----------------------------------------------------------------------------------------
 
 void TMainForm::CreateFileAndWindowParts() {
-    const auto serialMaster = [this] { return IsSerialMaster(); };
     views_ = std::make_unique<MainWindowViews>(MainWindowViews::Parts{
         .folder = folder_,
         .state = state_,
@@ -76,7 +75,7 @@ void TMainForm::CreateFileAndWindowParts() {
         .factory = windowFactory_,
         .mdiArea = *mdiArea_,
         .services = Services(),
-        .serialMaster = serialMaster,
+        .settings = settings_,
         .linkControl = *linkControl_,
         .chrome = *this,
         .console = *consolePart_,
@@ -91,7 +90,7 @@ void TMainForm::CreateFileAndWindowParts() {
         .services = Services(),
         .lang = *langText_,
         .fileDialogs = fileDialogs_,
-        .serialMaster = serialMaster,
+        .settings = settings_,
         .menuCaption = [this](const char* item) { return MenuItem(QString::fromLatin1(item))->text(); },
         .console = consolePart_->Console(),
         .views = *views_,
