@@ -137,7 +137,11 @@ std::vector<QByteArray> CallRecordSpool::Load() {
     if (offset < all.size()) {
         QByteArray last = all.mid(offset);
         if (last.endsWith('\r')) last.chop(1);
-        if (last[0] == kHeld && IsLineOrItsStart(last, true) && (last.size() - 1) / 3 >= kWholeRecordBytes) {
+        if (last.isEmpty()) {
+            // A lone CR: the rest of a CR LF line end whose LF was lost. No record was ever there.
+            file.resize(offset);
+        } else if (last[0] == kHeld && IsLineOrItsStart(last, true) &&
+                   (last.size() - 1) / 3 >= kWholeRecordBytes) {
             held.push_back(QByteArray::fromHex(last.mid(1)));
             offsets.push_back(offset);
             if (!damaged && !(file.seek(all.size()) && file.write("\n", 1) == 1 && file.flush() &&

@@ -671,6 +671,9 @@ INSTANTIATE_TEST_SUITE_P(
                    false,
                    false,
                    {"14:01", "14:03", "14:04"}},
+        // The CR of a CR LF whose LF was lost, alone after the last line or as the whole file.
+        DamageCase{"ALoneCrAfterTheLastLine", SoundSpool() + "\r", false, false, {"14:01", "14:03", "14:04"}},
+        DamageCase{"ALoneCr", "\r", false, false, {}},
         DamageCase{"CutInTheFirstHalfOfALine", SoundSpool().left(71 * 2 + 20), false, false, {"14:01"}},
         DamageCase{"HeadCutOff", SoundSpool().mid(71 * 2 + 20), false, true, {"14:04"}},
         DamageCase{
