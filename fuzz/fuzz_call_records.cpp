@@ -6,6 +6,7 @@
 //
 // Input: one byte of station flags (storage, modem, the clock's month), then records, each a length byte
 // and that many bytes (cut to what remains).
+#include "CaptureSupport.h"
 #include "FuzzSupport.h"
 #include "billing/BillingFiles.h"
 #include "billing/CallRecordCapture.h"
@@ -30,6 +31,9 @@ using fuzz::Check;
 
 namespace {
 
+using fuzz::Image;
+using fuzz::MonthName;
+
 class Clients : public BillingClients {
 public:
     void BroadcastToBillingClients(const QByteArray& line) override {
@@ -38,26 +42,6 @@ public:
     }
     int lines = 0;
 };
-
-QString MonthName(int month) {
-    static const char* const kNames[] = {"Janeiro",  "Fevereiro", "Marco",    "Abril",
-                                         "Maio",     "Junho",     "Julho",    "Agosto",
-                                         "Setembro", "Outubro",   "Novembro", "Dezembro"};
-    return QString::fromLatin1(kNames[month - 1]);
-}
-
-// Model 72 with slot s dialling number code s + 1: records name real extensions and empty slots alike.
-const PabxConfig& Image() {
-    static const PabxConfig config = [] {
-        PabxConfig c;
-        c.SetModelLimits(72);
-        c.SetImageBytes(QByteArray(7312, '\0'));
-        for (int s = 0; s < 168; ++s) c.ClearExtensionCode(s);
-        for (int s = 0; s < c.ExtensionCount(); s += 2) c.SetExtensionCode(s + 1, s);
-        return c;
-    }();
-    return config;
-}
 
 qint64 RowCount(const QString& file, const QString& table) {
     if (!QFile::exists(file)) return 0;

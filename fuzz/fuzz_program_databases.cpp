@@ -12,6 +12,7 @@
 //
 // Input: one byte of flags (bits 0-1: which file the script makes; bit 2: the phone book's internal
 // list), then the script's steps, each an operation byte and its arguments (see Script below).
+#include "CaptureSupport.h"
 #include "FuzzSupport.h"
 #include "billing/AccountCodes.h"
 #include "billing/BillingFiles.h"
@@ -46,6 +47,9 @@ using namespace rudavi;
 using fuzz::Check;
 
 namespace {
+
+using fuzz::Image;
+using fuzz::MonthName;
 
 constexpr const char* kTables[] = {
     "agenda", "cconta", "NetCfg", "MSysLastCallRecord", "Marco", "Abril", "AGENDA", "TBL", "Janeiro", "x"};
@@ -308,26 +312,6 @@ public:
     void BroadcastToBillingClients(const QByteArray&) override { ++lines; }
     int lines = 0;
 };
-
-QString MonthName(int month) {
-    static const char* const kNames[] = {"Janeiro",  "Fevereiro", "Marco",    "Abril",
-                                         "Maio",     "Junho",     "Julho",    "Agosto",
-                                         "Setembro", "Outubro",   "Novembro", "Dezembro"};
-    return QString::fromLatin1(kNames[month - 1]);
-}
-
-// Model 72, slot s dialling number code s + 1.
-const PabxConfig& Image() {
-    static const PabxConfig config = [] {
-        PabxConfig c;
-        c.SetModelLimits(72);
-        c.SetImageBytes(QByteArray(7312, '\0'));
-        for (int s = 0; s < 168; ++s) c.ClearExtensionCode(s);
-        for (int s = 0; s < c.ExtensionCount(); s += 2) c.SetExtensionCode(s + 1, s);
-        return c;
-    }();
-    return config;
-}
 
 // "B2009.mdb": the last record the file remembers, then two calls of March 2009 captured into it.
 void BillingFile(const QString& folder) {
