@@ -11,8 +11,11 @@
 #include "billing/TLigacoes.h"
 #include "config/Prompts.h"
 #include "link/ConsoleNetwork.h"
+#include "link/LinkHost.h"
 #include "link/NetMessageTypes.h"
+#include "link/PabxDispatcher.h"
 #include "link/PabxLink.h"
+#include "link/ShellServices.h"
 #include "settings/DurableAppend.h"
 #include "settings/ProgramName.h"
 #include "settings/StationSettings.h"
@@ -42,8 +45,8 @@ CallAccountingService::CallAccountingService(Parts parts) : parts_(std::move(par
             [this](int month) {
                 return LanguageMonthName(parts_.lang.IsOpen() ? parts_.lang.LocaleName() : QString(), month);
             },
-        .ModemMode = [this] { return parts_.modemMode && parts_.modemMode(); },
-        .RemoteIdByte = [this] { return parts_.remoteIdByte ? parts_.remoteIdByte() : 255u; },
+        .ModemMode = [this] { return linkHost_ && linkHost_->ModemMode(); },
+        .RemoteIdByte = [this] { return dispatcher_ ? dispatcher_->command51Byte : 255u; },
         // lang-texts: Bilhetagem 21
         .Text = [this](int number) { return BillingText(number); },
         // The receive path goes on at once; the indication is drawn from the event loop.
@@ -222,7 +225,8 @@ QString CallAccountingService::OwnExtension() const {
 }
 
 bool CallAccountingService::LinkOnLine() const {
-    return parts_.linkOnLine && parts_.linkOnLine();
+    const PabxLink* link = parts_.shell.CurrentLink();
+    return link && link->onLine;
 }
 
 std::optional<QDateTime> CallAccountingService::PickDateTime(QWidget* owner, const QDateTime& value) {

@@ -38,8 +38,11 @@ namespace rudavi {
 
 class BillingClients;
 class ConsoleNetwork;
+class LinkHost;
+class PabxDispatcher;
 class PabxConfig;
 class Prompts;
+class ShellServices;
 class StationSettings;
 class TChBilhet;
 class TIniFile;
@@ -64,12 +67,9 @@ public:
         // first is open).
         const LangText& lang;
         std::function<int(QDialog&)> runModal = {};
-        // The link runs through the modem (the "M" billing files), and the first data byte of the last
-        // command 51 (255 until one came).
-        std::function<bool()> modemMode = {};
-        std::function<uint32_t()> remoteIdByte = {};
-        // The link exists and the exchange is on line.
-        std::function<bool()> linkOnLine = {};
+        // The link object now open, if any: the filters offer the exchange's own choices while it is on
+        // line.
+        ShellServices& shell;
         // A file name to write, the dialog starting in the program folder; empty when cancelled.
         std::function<QString(const QString& caption, const QString& filter, const QString& proposed)>
             saveFileName = {};
@@ -89,6 +89,13 @@ public:
     ~CallAccountingService() override;
     CallAccountingService(const CallAccountingService&) = delete;
     CallAccountingService& operator=(const CallAccountingService&) = delete;
+    // The link's host and the dispatcher, made after this object (the dispatcher hands it the call
+    // records): from then on a link over the modem names the "M" billing files by the first data byte
+    // of the exchange's last command 51. Before, the files are the serial line's.
+    void ConnectLink(const LinkHost& linkHost, const PabxDispatcher& dispatcher) {
+        linkHost_ = &linkHost;
+        dispatcher_ = &dispatcher;
+    }
 
     // ---- the database components (the copy between stations and the tests reach them)
     TDaoDatabase& DBBilhete() { return dbBilhete_; }
@@ -169,6 +176,8 @@ private:
     QString BillingText(int number) const;
 
     Parts parts_;
+    const LinkHost* linkHost_ = nullptr;
+    const PabxDispatcher* dispatcher_ = nullptr;
     TDaoDatabase dbBilhete_;
     TDaoTable bilheteT_;
     TDaoTable bilheteQuery_;

@@ -1,5 +1,6 @@
 #include "network/NetworkStation.h"
 
+#include "config/PabxConfig.h"
 #include "db/EDatabaseError.h"
 #include "network/NetworkDatabase.h"
 
@@ -13,7 +14,7 @@ NetworkStation::NetworkStation(Parts parts)
     : parts_(std::move(parts)), service_(parts_.network, parts_.flags),
       server_(
           service_, [this](const QHostAddress& peer) { return StationHostMatches(peer); },
-          [this] { return parts_.model ? parts_.model() : 0; }),
+          [this] { return parts_.config.Model(); }),
       client_(service_, parts_.client, parts_.retryTimer),
       billing_(parts_.billing, [this](const QHostAddress& peer) { return BillingHostMatches(peer); }),
       messageHandlers_(service_, parts_.messages),

@@ -33,6 +33,7 @@ class IntervalTimer;
 class NetMessageHost;
 class NetTransferHost;
 class NetworkDatabase;
+class PabxConfig;
 class StationTableHost;
 struct TransferFlags;
 
@@ -53,8 +54,8 @@ public:
         TransferFlags& flags;
         // The client's reconnection timer (`TimerClienteRede`).
         IntervalTimer& retryTimer;
-        // The exchange model of the image, told to every console that connects.
-        std::function<int()> model;
+        // The image, whose exchange model is told to every console that connects.
+        const PabxConfig& config;
         // The network database's file ("Net.mdb" of the program folder).
         QString databaseFile;
     };

@@ -29,7 +29,7 @@ public:
         Prompts& prompts;
         const LangText& lang;
         // The modal runner.
-        MainWindowServices services;
+        const MainWindowServices& services;
         std::function<void(uint8_t command, const QByteArray& data, uint32_t tag)> queueFacilityCommand;
     };
     explicit MainWindowAccountCodesHost(Parts parts);

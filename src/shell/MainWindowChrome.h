@@ -1,13 +1,17 @@
 // MainWindowChrome: the main window's chrome as its parts change it - the menu items enabled for the
 // link's state, the status bar's panels, the tool bar's link-state images and hook key, and the menus
-// of the services the exchange reported. The main window implements it beside its captions
-// (MainWindowCaptions); the parts hold it as a reference. User-interface thread.
+// of the services the exchange reported - and as they read it: a menu item, the window area. The main window
+// implements it beside its captions (MainWindowCaptions); the parts hold it as a reference. User-interface
+// thread.
 #pragma once
 
 #include "link/ShellServices.h"
 
+#include <QRect>
 #include <QString>
 #include <cstdint>
+
+class QAction;
 
 namespace rudavi {
 
@@ -39,6 +43,11 @@ public:
     virtual void HideSoftKeys() = 0;
     // The model's and the station's status panels, filled at the link's opening, emptied at its close.
     virtual void ShowStationPanels(bool shown) = 0;
+    // A menu item by its name as the window's form names it ("Abre1"); null when there is none.
+    virtual QAction* MenuItem(const QString& name) const = 0;
+    // The window area where the phone book and the dial pad first open, on the screen (the window moves:
+    // asked at each use).
+    virtual QRect WorkArea() const = 0;
 
 protected:
     ~MainWindowChrome() = default;

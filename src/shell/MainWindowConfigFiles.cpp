@@ -17,6 +17,7 @@
 #include "shell/MainWindowState.h"
 #include "shell/MainWindowViews.h"
 
+#include <QAction>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -83,12 +84,17 @@ void MainWindowConfigFiles::Novo1Click() {
     }
 }
 
+QString MainWindowConfigFiles::MenuCaption(const char* item) const {
+    const QAction* action = parts_.chrome.MenuItem(QString::fromLatin1(item));
+    return action ? action->text().remove(u'&') : QString();
+}
+
 // lang-texts: GMss 22, 39
 void MainWindowConfigFiles::Abre1Click() {
     const QString question = parts_.services.Text(39, LangSection::GMss);
     const QString invalid = parts_.services.Text(22, LangSection::GMss);
-    const QString name = parts_.fileDialogs.OpenFileName(parts_.menuCaption("Abre1").remove(u'&'),
-                                                         kOpenConfigFilter, parts_.folder.Root());
+    const QString name =
+        parts_.fileDialogs.OpenFileName(MenuCaption("Abre1"), kOpenConfigFilter, parts_.folder.Root());
     if (name.isEmpty()) return;
     const QFileInfo info(name);
     // Only a configuration file of the current layout opens here: exactly the image's size. Another
@@ -131,9 +137,8 @@ bool MainWindowConfigFiles::Salva1Click() {
 }
 
 bool MainWindowConfigFiles::SalvaComo1Click() {
-    QString name =
-        parts_.fileDialogs.SaveFileName(parts_.menuCaption("SalvaComo1").remove(u'&'), kSaveConfigFilter,
-                                        parts_.folder.Root(), parts_.state.cfgFileName, true);
+    QString name = parts_.fileDialogs.SaveFileName(MenuCaption("SalvaComo1"), kSaveConfigFilter,
+                                                   parts_.folder.Root(), parts_.state.cfgFileName, true);
     if (name.isEmpty()) return false;
     if (QFileInfo(name).suffix().isEmpty()) name += u'.' + kConfigSuffix;
     SetCurrentFileName(name);

@@ -39,15 +39,13 @@ public:
         MainWindowState& state;
         Prompts& prompts;
         // The language texts and the link object.
-        MainWindowServices services;
+        const MainWindowServices& services;
         // The language file (for the wording of a file that could not be written).
         const LangText& lang;
         // The file choices of the commands.
         FileDialogs& fileDialogs;
         // The station settings, which say whether this PC is the server station.
         const StationSettings& settings;
-        // A menu item's caption, the title of its file dialog.
-        std::function<QString(const char* item)> menuCaption;
         // A new image: the console's hunt-group table and its open boards follow it.
         OperatorConsole& console;
         // A new image while a link is open: the monitoring windows redrawn.
@@ -75,6 +73,8 @@ public:
     void OfferToSaveConfiguration();
 
 private:
+    // A menu item's caption without its accelerator: the title of the item's file dialog.
+    QString MenuCaption(const char* item) const;
     // The current configuration file and status panel 4.
     void SetCurrentFileName(const QString& name);
     void AfterImport(ImportResult result);

@@ -125,9 +125,8 @@ bool MainWindowConsole::ModemMode() const {
 TSenha& MainWindowConsole::Senha() {
     if (senha_) return *senha_;
     // Its texts come from the language file at each showing.
-    senha_ = std::make_unique<TSenha>(
-        host_, [this](int number, LangSection section) { return Text(number, section); }, parts_.prompts,
-        parts_.notices, &parts_.window);
+    senha_ = std::make_unique<TSenha>(host_, parts_.services.Texts(), parts_.prompts, parts_.notices,
+                                      &parts_.window);
     senha_->RunModal = [this](QDialog& dialog) { return parts_.services.RunModal(dialog); };
     return *senha_;
 }
@@ -187,9 +186,8 @@ void MainWindowConsole::UpdateConsoleItems(
 // lang-texts: GMss 10, 11, 13
 void MainWindowConsole::RegisterResetWindow() {
     parts_.factory.RegisterDialog(ModalDialog::Reset, [this](QWidget* parent) {
-        return std::make_unique<TReset>(
-            linkControl_->ComPort1, [this](int number, LangSection section) { return Text(number, section); },
-            parts_.prompts, parent);
+        return std::make_unique<TReset>(linkControl_->ComPort1, parts_.services.Texts(), parts_.prompts,
+                                        parent);
     });
 }
 
@@ -279,7 +277,7 @@ QWidget* MainWindowConsole::OpenConsoleWindow(ConsoleWindow window) {
     if (window == ConsoleWindow::Agenda) {
         // The phone book first opens in the work area's top left corner, clear of the menu bar and
         // the soft keys; afterwards it stays where the operator puts it.
-        const QRect area = parts_.workArea();
+        const QRect area = parts_.chrome.WorkArea();
         if (area.isValid()) made->move(area.topLeft());
     }
     slot = made;

@@ -64,11 +64,9 @@ public:
         // The parent of the console's windows and dialogs.
         QWidget& window;
         // The texts, the link, the modal runner.
-        MainWindowServices services;
-        // The window's hook key.
+        const MainWindowServices& services;
+        // The window's hook key, and the window area where the phone book and the dial pad first open.
         MainWindowChrome& chrome;
-        // The window area where the phone book and the dial pad first open, on the screen.
-        std::function<QRect()> workArea;
         // A configuration editor or dialog of the factory, modally.
         std::function<void(ModalDialog dialog)> runEditor;
         // The whole image to the exchange (after the programming password).

@@ -89,9 +89,9 @@ void MainWindowConsole::CreateDialWindows() {
     dialHost_ = std::make_unique<MainWindowDialHost>(MainWindowDialHost::Parts{
         .config = parts_.config,
         .services = parts_.services,
-        .padArea = parts_.workArea,
+        .chrome = parts_.chrome,
     });
-    const auto texts = [this](int number, LangSection section) { return Text(number, section); };
+    const auto texts = parts_.services.Texts();
     // The dial pad itself is made at its first use (OwnDialPad); from now on it can be, which the menu
     // items learn with the quick transfer's registration.
     parts_.factory.RegisterDialog(
@@ -102,9 +102,7 @@ void MainWindowConsole::CreateDialWindows() {
 
 DialWindow* MainWindowConsole::OwnDialPad() {
     if (!dialPad_ && dialHost_)
-        dialPad_ = std::make_unique<TDial>(
-            *dialHost_, [this](int number, LangSection section) { return Text(number, section); },
-            &parts_.window);
+        dialPad_ = std::make_unique<TDial>(*dialHost_, parts_.services.Texts(), &parts_.window);
     return dialPad_.get();
 }
 
@@ -122,8 +120,7 @@ void MainWindowConsole::RegisterFacilitiesWindow() {
 TFacilidades& MainWindowConsole::Facilidades() {
     if (facilidades_) return *facilidades_;
     facilidades_ = std::make_unique<TFacilidades>(
-        host_, [this]() -> FacilityQueue& { return Facilities(); },
-        [this](int number, LangSection section) { return Text(number, section); }, parts_.prompts,
+        host_, [this]() -> FacilityQueue& { return Facilities(); }, parts_.services.Texts(), parts_.prompts,
         parts_.notices, &parts_.window);
     facilidades_->RunModal = [this](QDialog& dialog) { return parts_.services.RunModal(dialog); };
     facilidades_->CanOpenDialog = [this](FacilityDialog dialog) {
@@ -160,9 +157,7 @@ void MainWindowConsole::RegisterFacilityDialogs() {
         .chrome = parts_.chrome,
     });
     if (status_) facilityDialogHost_->ConnectStatus(*status_);
-    const FacilityDialogBase::Texts texts = [this](int number, LangSection section) {
-        return Text(number, section);
-    };
+    const FacilityDialogBase::Texts texts = parts_.services.Texts();
     const auto reg = [this](ModalDialog dialog, WindowFactory::DialogMaker maker) {
         parts_.factory.RegisterDialog(dialog, std::move(maker));
     };

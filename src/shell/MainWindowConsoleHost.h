@@ -27,7 +27,7 @@ public:
         StateTables& tables;
         std::array<uint8_t, 4>& facilityToggles;
         // The link.
-        MainWindowServices services;
+        const MainWindowServices& services;
         // The window's hook key.
         MainWindowChrome& chrome;
         MainWindowConsole& console;

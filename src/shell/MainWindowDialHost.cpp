@@ -13,7 +13,7 @@ const PabxConfig& MainWindowDialHost::Config() const {
 }
 
 QRect MainWindowDialHost::PadArea() const {
-    return parts_.padArea ? parts_.padArea() : QRect();
+    return parts_.chrome.WorkArea();
 }
 
 } // namespace rudavi

@@ -6,21 +6,20 @@
 
 #include "console/DialPadHost.h"
 #include "console/TransferHost.h"
+#include "shell/MainWindowChrome.h"
 #include "shell/MainWindowServices.h"
-
-#include <functional>
 
 namespace rudavi {
 
 class MainWindowDialHost : public DialPadHost, public TransferHost {
 public:
-    // What the pad and the dialog are lent of the main window. The area is asked for at each call: the
-    // window moves.
+    // What the pad and the dialog are lent of the main window.
     struct Parts {
         const PabxConfig& config;
         // The link.
-        MainWindowServices services;
-        std::function<QRect()> padArea;
+        const MainWindowServices& services;
+        // The window area the pad first opens in.
+        const MainWindowChrome& chrome;
     };
     explicit MainWindowDialHost(Parts parts) : parts_(std::move(parts)) {}
     PabxLink* CurrentLink() override;

@@ -27,7 +27,7 @@ public:
         ConsoleViews& console;
         Prompts& prompts;
         // The main window's language texts, the link and the modal runner.
-        MainWindowServices services;
+        const MainWindowServices& services;
         // ---- general options: the settings file ([CFG] "id"; empty: none), the station settings in force,
         // and the wording of a file that could not be written.
         QString settingsFile = {};

@@ -47,7 +47,7 @@ public:
         const WindowFactory& factory;
         OperatorConsole& console;
         // The modal runner.
-        MainWindowServices services;
+        const MainWindowServices& services;
         // The console network a client station asks its server station through (Network: a test's
         // may stand in for it).
         MainWindowNetwork& network;

@@ -36,7 +36,7 @@ public:
         // The console's register of its open windows: the drop targets, and this window's slot.
         MonitoringWindows& windows;
         // The texts and the link.
-        MainWindowServices services;
+        const MainWindowServices& services;
         // The console, which holds the cell detail popup in force.
         const MainWindowConsole& console;
         std::function<void(int slot, QPoint screenPoint)> showCellDetails;

@@ -21,7 +21,7 @@ public:
         PabxConfig& config;
         StateTables& tables;
         // The link.
-        MainWindowServices services;
+        const MainWindowServices& services;
         MainWindowConsole& console;
         // The window's hook key.
         MainWindowChrome& chrome;

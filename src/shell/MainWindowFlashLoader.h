@@ -39,7 +39,7 @@ public:
         MainWindowLinkControl& link;
         const E2promTransfer& transfer;
         // The modal runner.
-        MainWindowServices services;
+        const MainWindowServices& services;
         const LangText& lang;
         FileDialogs& files;
         // The station settings, which say whether this PC is the server station.

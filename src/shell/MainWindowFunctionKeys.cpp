@@ -23,8 +23,8 @@ namespace {
 // The function-key form's view of the main window: the menu items of the function table.
 class FunctionKeyMenuItems : public FunctionKeyHost {
 public:
-    FunctionKeyMenuItems(const MainWindowServices& services, std::function<QAction*(const QString&)> menuItem)
-        : services_(services), menuItem_(std::move(menuItem)) {}
+    FunctionKeyMenuItems(const MainWindowServices& services, const MainWindowChrome& chrome)
+        : services_(services), chrome_(chrome) {}
     bool LinkOnLine() const override {
         const PabxLink* link = services_.Link();
         return link && link->onLine;
@@ -41,17 +41,17 @@ public:
 private:
     QAction* Item(int function) const {
         if (function < 0 || function >= function_keys::kFunctionCount) return nullptr;
-        return menuItem_(QString::fromLatin1(function_keys::kFunctionItems[function]));
+        return chrome_.MenuItem(QString::fromLatin1(function_keys::kFunctionItems[function]));
     }
     const MainWindowServices& services_;
-    std::function<QAction*(const QString&)> menuItem_;
+    const MainWindowChrome& chrome_;
 };
 
 } // namespace
 
 // lang-texts: Facilidades 34..38, 87..90, GMss 1, 2, 31..33, DHora 3, Senha 5
 void MainWindowFunctionKeys::RegisterKeyDialogs() {
-    const auto texts = parts_.services.texts;
+    const auto texts = parts_.services.Texts();
     MainWindowConsole& console = parts_.console;
     const auto queue = [&console]() -> FacilityQueue& { return console.Facilities(); };
     WindowFactory& factory = parts_.factory;
@@ -71,14 +71,16 @@ void MainWindowFunctionKeys::RegisterKeyDialogs() {
 // lang-texts: Teclas 0..36
 void MainWindowFunctionKeys::ApplyFunctionKeyShortcuts() {
     for (const char* name : function_keys::kFunctionItems)
-        if (QAction* item = parts_.menuItem(QString::fromLatin1(name))) item->setShortcut(QKeySequence());
+        if (QAction* item = parts_.chrome.MenuItem(QString::fromLatin1(name)))
+            item->setShortcut(QKeySequence());
     for (int k = 0; k < kSoftKeyCount && k < function_keys::kKeyCount; ++k) {
         QPushButton* key = parts_.softKeys[k];
         QObject::disconnect(softKeyClicks_[k]);
         const int function = function_keys::FunctionOfCode(parts_.settings.Btts[k]);
-        QAction* item = function >= 0
-                            ? parts_.menuItem(QString::fromLatin1(function_keys::kFunctionItems[function]))
-                            : nullptr;
+        QAction* item =
+            function >= 0
+                ? parts_.chrome.MenuItem(QString::fromLatin1(function_keys::kFunctionItems[function]))
+                : nullptr;
         if (!item) {
             key->setText(QString());
             continue;
@@ -100,10 +102,8 @@ void MainWindowFunctionKeys::RefreshFunctionKeys() {
 
 bool MainWindowFunctionKeys::EditFunctionKeys(std::array<int32_t, StationSettings::kFunctionKeyCount>& btts,
                                               QWidget& dialog) {
-    FunctionKeyMenuItems host(parts_.services, parts_.menuItem);
-    TPrgTecla form(
-        host, btts, [this](int number, LangSection section) { return parts_.services.Text(number, section); },
-        &dialog);
+    FunctionKeyMenuItems host(parts_.services, parts_.chrome);
+    TPrgTecla form(host, btts, parts_.services.Texts(), &dialog);
     form.SetCaptions();
     const bool accepted = parts_.services.RunModal(form) == QDialog::Accepted;
     // The default sets change the codes at once, also when the form is then cancelled.

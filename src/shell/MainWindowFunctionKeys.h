@@ -12,6 +12,7 @@
 
 #include "settings/SoftKeyLayout.h"
 #include "settings/StationSettings.h"
+#include "shell/MainWindowChrome.h"
 #include "shell/MainWindowServices.h"
 
 #include <QMetaObject>
@@ -44,9 +45,9 @@ public:
         // The window whose shortcuts the keys are: they work wherever the focus is in it.
         QWidget& window;
         // The language texts, the link and the modal runner.
-        MainWindowServices services;
-        // A menu item by its name (null when there is none).
-        std::function<QAction*(const QString& name)> menuItem;
+        const MainWindowServices& services;
+        // The menu items whose shortcuts the keys are.
+        const MainWindowChrome& chrome;
     };
     explicit MainWindowFunctionKeys(Parts parts) : parts_(std::move(parts)) {}
 

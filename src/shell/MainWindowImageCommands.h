@@ -39,7 +39,7 @@ public:
         QWidget& window;
         // The boxes that say why a write does not start, and their texts.
         Prompts& prompts;
-        MainWindowServices services;
+        const MainWindowServices& services;
     };
     explicit MainWindowImageCommands(Parts parts) : parts_(std::move(parts)) {}
 

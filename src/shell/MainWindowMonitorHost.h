@@ -36,7 +36,7 @@ public:
         // popup every monitoring window shares.
         MainWindowExtensionsHost& shared;
         // The texts and the link.
-        MainWindowServices services;
+        const MainWindowServices& services;
     };
     explicit MainWindowMonitorHost(Parts parts) : parts_(std::move(parts)) {}
 

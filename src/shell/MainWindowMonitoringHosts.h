@@ -57,7 +57,7 @@ public:
         // The configuration editors' context the board picture is made over.
         EditorContext& editors;
         // The texts, the link and the modal runner.
-        MainWindowServices services;
+        const MainWindowServices& services;
         // The console, which holds the cell detail popup in force.
         const MainWindowConsole& console;
         std::function<void(int slot, QPoint screenPoint)> showCellDetails;

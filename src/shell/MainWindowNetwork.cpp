@@ -139,7 +139,7 @@ MainWindowNetwork::MainWindowNetwork(Parts parts) : parts_(std::move(parts)) {
         .stations = *stationHost_,
         .flags = parts_.flags,
         .retryTimer = sockets_->RetryTimer(),
-        .model = [this] { return parts_.config.Model(); },
+        .config = parts_.config,
         .databaseFile = parts_.folder.FilePath(QString::fromLatin1(kNetworkDatabaseName)),
     });
     sockets_->ApplyBillingClientSettings();

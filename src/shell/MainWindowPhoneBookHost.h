@@ -42,7 +42,7 @@ public:
         // The main window itself: the popup keeps inside its frame, the phone book's parent.
         const QWidget& mainWindow;
         // The texts, the link and the modal runner.
-        MainWindowServices services;
+        const MainWindowServices& services;
     };
     explicit MainWindowPhoneBookHost(Parts parts) : parts_(std::move(parts)) {}
     // The phone book window goes with its host, while the main window's database is still there.

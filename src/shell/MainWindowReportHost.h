@@ -23,7 +23,7 @@ public:
         const ProgramFolder& folder;
         Prompts& prompts;
         // The texts and the link.
-        MainWindowServices services;
+        const MainWindowServices& services;
         // The attendant's keys (Keys), asked for at each key (the console makes them anew with its
         // timer): typing in the report window dials, as in the main window.
         MainWindowConsole& console;

@@ -46,7 +46,7 @@ public:
         // the queue again).
         MainWindowConsole& console;
         // The language texts (empty before the language file is open), passed through to the link.
-        MainWindowServices services;
+        const MainWindowServices& services;
         // The window's notices: the post and messages windows, the ring notice.
         MainWindowNotices& noticeWindows;
         // The window's hook key, status images and menus.

@@ -54,7 +54,7 @@ public:
         WindowFactory& factory;
         QMdiArea& mdiArea;
         // The link object (null while none is open).
-        MainWindowServices services;
+        const MainWindowServices& services;
         // The station settings, which say whether this PC is the server station.
         const StationSettings& settings;
         // The link's control: the exchange is reached over a modem line.

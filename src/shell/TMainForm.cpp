@@ -166,6 +166,7 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
 
     // The language texts, held by the parts made below: empty until FormCreate opens the language file.
     langText_ = std::make_unique<LangText>(folder_);
+    services_ = std::make_unique<MainWindowServices>(*langText_, RunModal);
     notices_ = std::make_unique<QtLinkNotices>(prompts_);
     // The transfer's boxes and the taking-over of a read image look their texts up in the language
     // file, which FormCreate opens below.
@@ -182,9 +183,8 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
         .notices = *notices_,
         .factory = windowFactory_,
         .window = *this,
-        .services = Services(),
+        .services = *services_,
         .chrome = *this,
-        .workArea = [this] { return WorkArea(); },
         .runEditor = [this](ModalDialog dialog) { RunEditor(dialog); },
         .writeImageToExchange = [this] { imageCommands_->WriteImageToExchange(); },
         .drawBoardsPicture =
@@ -199,7 +199,7 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
         .tables = tables_,
         .console = consolePart_->Console(),
         .prompts = prompts_,
-        .services = Services(),
+        .services = *services_,
         .settingsFile = StationSettings::FileName(folder_),
         .settings = &settings_,
         .fileWriteError =
@@ -274,6 +274,8 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     networkPart_->ConnectLink(*dispatcher_, *transfer_, *linkControl_);
     shell_->ConnectLink(*linkControl_, *dispatcher_, *networkPart_);
     consolePart_->ConnectLink(*linkControl_);
+    services_->ConnectLink(*linkControl_);
+    accounting_->ConnectLink(*linkControl_, *dispatcher_);
     CreateFlashLoader();
 
     auto* central = new QWidget(this);
@@ -341,14 +343,6 @@ TMainForm::~TMainForm() {
 }
 
 // ---- construction of the controls ----------------------------------------------------------------
-
-MainWindowServices TMainForm::Services() {
-    return MainWindowServices{
-        .texts = [this](int number, LangSection section) { return langText_->GetLangText(number, section); },
-        .link = [this] { return linkControl_ ? linkControl_->Link() : nullptr; },
-        .runModal = [this](QDialog& dialog) { return RunModal ? RunModal(dialog) : dialog.exec(); },
-    };
-}
 
 void TMainForm::BuildMenus() {
     std::map<QString, QMenu*> menus;

@@ -78,7 +78,7 @@ class TMensagens;
 class TMsgErro;
 class TPost;
 class TRingForm;
-struct MainWindowServices;
+class MainWindowServices;
 
 class TMainForm : public QMainWindow,
                   public MainWindowCaptions,
@@ -174,13 +174,13 @@ public:
     bool DamageReported() const { return damageReported_; }
 
     // ---- controls ----
-    QAction* MenuItem(const QString& name) const;
+    QAction* MenuItem(const QString& name) const override;
     QString StatusPanelText(int panel) const;
     int StatusPanelWidth(int panel) const;
     QMdiArea* MdiArea() const { return mdiArea_; }
     // The work area where the windows open (the window area between the tool bar and the soft keys),
     // in screen coordinates; empty before the main window is built.
-    QRect WorkArea() const;
+    QRect WorkArea() const override;
     QWidget* Panel2() const { return panel2_; }
     QPushButton* SoftKey(int index) const { return softKeys_.at(index); }
     // The companion windows, made now when they were not yet (null before CreateCompanionWindows).
@@ -236,8 +236,6 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    // The texts, the link and the modal runner, as the adapters ask for them at each call.
-    MainWindowServices Services();
     void BuildMenus();
     void BuildToolBar();
     void BuildSoftKeys();
@@ -283,6 +281,8 @@ private:
     PabxConfig config_;
     StationSettings settings_;
     std::unique_ptr<LangText> langText_;
+    // The texts, the link and the modal runner, as the adapters ask for them at each call.
+    std::unique_ptr<MainWindowServices> services_;
     // Qt's texts and the serial port's messages in the language of the language file.
     ProgramLanguage programLanguage_;
     MainWindowState state_;

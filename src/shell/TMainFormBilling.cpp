@@ -32,13 +32,7 @@ void TMainForm::CreateCallAccounting() {
         .window = this,
         .lang = *langText_,
         .runModal = [this](QDialog& dialog) { return RunModal(dialog); },
-        .modemMode = [this] { return linkControl_ && linkControl_->ModemMode(); },
-        .remoteIdByte = [this] { return dispatcher_ ? dispatcher_->command51Byte : 255u; },
-        .linkOnLine =
-            [this] {
-                const PabxLink* link = linkControl_ ? linkControl_->Link() : nullptr;
-                return link && link->onLine;
-            },
+        .shell = *shell_,
         // Names are resolved against the program folder, so the dialog starts there and nothing has to
         // set a current folder back afterwards.
         .saveFileName =
@@ -89,7 +83,7 @@ void TMainForm::RegisterAccountCodes() {
         .config = config_,
         .prompts = prompts_,
         .lang = *langText_,
-        .services = Services(),
+        .services = *services_,
         .queueFacilityCommand =
             [this](uint8_t command, const QByteArray& data, uint32_t tag) {
                 consolePart_->Facilities().QueueFacilityCommand(command, data, tag);

@@ -97,8 +97,8 @@ void TMainForm::CreateFunctionKeys() {
         .console = *consolePart_,
         .softKeys = softKeys_,
         .window = *this,
-        .services = Services(),
-        .menuItem = [this](const QString& name) { return MenuItem(name); },
+        .services = *services_,
+        .chrome = *this,
     });
     functionKeys_->RegisterKeyDialogs();
 }

@@ -19,7 +19,7 @@ void TMainForm::CreateMonitoringHosts() {
         .state = state_,
         .windows = consolePart_->Console().Windows(),
         .editors = Editors(),
-        .services = Services(),
+        .services = *services_,
         .console = *consolePart_,
         .showCellDetails =
             [this](int slot, QPoint screenPoint) { monitoringHosts_->ShowCellDetails(slot, screenPoint); },

@@ -74,7 +74,7 @@ void TMainForm::CreateFileAndWindowParts() {
         .windows = consolePart_->Console().Windows(),
         .factory = windowFactory_,
         .mdiArea = *mdiArea_,
-        .services = Services(),
+        .services = *services_,
         .settings = settings_,
         .linkControl = *linkControl_,
         .chrome = *this,
@@ -87,11 +87,10 @@ void TMainForm::CreateFileAndWindowParts() {
         .folder = folder_,
         .state = state_,
         .prompts = prompts_,
-        .services = Services(),
+        .services = *services_,
         .lang = *langText_,
         .fileDialogs = fileDialogs_,
         .settings = settings_,
-        .menuCaption = [this](const char* item) { return MenuItem(QString::fromLatin1(item))->text(); },
         .console = consolePart_->Console(),
         .views = *views_,
         .chrome = *this,
@@ -105,7 +104,7 @@ void TMainForm::CreateFileAndWindowParts() {
         .network = *networkPart_,
         .window = *this,
         .prompts = prompts_,
-        .services = Services(),
+        .services = *services_,
     });
     exchangeUtilities_ = std::make_unique<MainWindowExchangeUtilities>(MainWindowExchangeUtilities::Parts{
         .settings = settings_,
@@ -116,7 +115,7 @@ void TMainForm::CreateFileAndWindowParts() {
         .views = *views_,
         .factory = windowFactory_,
         .console = consolePart_->Console(),
-        .services = Services(),
+        .services = *services_,
         .network = *networkPart_,
         .noticeWindows = *this,
         .headsetItem = *actions_.at(QStringLiteral("FonedeCabeca1")),
@@ -285,7 +284,7 @@ void TMainForm::RegisterReportWindow() {
         .prompts = prompts_,
         // The report window's texts; its sections name theirs where they are written.
         // lang-texts: Menu 10..15, 105, Relat 137
-        .services = Services(),
+        .services = *services_,
         .console = *consolePart_,
         .chrome = *this,
     });

@@ -60,6 +60,7 @@ struct AccountingOnTheLink {
             .clients = clients,
             .lang = lang,
             .runModal = [this](QDialog& dialog) { return onModal ? onModal(dialog) : dialog.exec(); },
+            .shell = f.services,
             .network = network,
             .showIndication = [this](const QString& text) { indications.push_back(text); },
         });

@@ -8,7 +8,9 @@
 #include "editors/TTroncoFeixe.h"
 #include "link/ConsoleViews.h"
 #include "link/PabxLink.h"
+#include "settings/LangText.h"
 #include "shell/MainWindowEditorContext.h"
+#include "shell/MainWindowServices.h"
 #include "shell/TCfg_Ini.h"
 #include "support/NullLinkHost.h"
 
@@ -42,8 +44,11 @@ TEST(MainWindowEditorContext, TheConsoleHooksWriteTheStateTablesAndReachTheViews
     StateTables tables;
     RecordingViews views;
     ScriptedPrompts prompts;
+    const LangText lang{ProgramFolder(QString())}; // never opened: every text is empty
+    const std::function<int(QDialog&)> runModal;
+    const MainWindowServices services(lang, runModal);
     MainWindowEditorContext context(
-        {.config = config, .tables = tables, .console = views, .prompts = prompts});
+        {.config = config, .tables = tables, .console = views, .prompts = prompts, .services = services});
 
     context.SetExtensionDisplayState(200, 1);
     context.SetExtensionDisplayState(201, 1); // past the table: nothing

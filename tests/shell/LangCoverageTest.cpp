@@ -104,10 +104,12 @@ Scan ScanSources() {
                         scan.citations.append({section, m.captured(1).toInt(), where});
                     continue;
                 }
-                // A declaration or definition of the lookup itself is no citation.
+                // A declaration or definition of the lookup itself is no citation, nor is a lookup that
+                // hands on its own caller's number and section: the caller cites them.
                 const QString args = line.mid(c.capturedEnd());
+                static const QRegularExpression handedOn(QStringLiteral(R"(^\s*number\s*,\s*section\s*\))"));
                 if (args.startsWith(QStringLiteral("int ")) ||
-                    args.contains(QStringLiteral("LangSection section")))
+                    args.contains(QStringLiteral("LangSection section")) || handedOn.match(args).hasMatch())
                     continue;
                 unread.append(where);
             }
