@@ -4,8 +4,10 @@
 #include "link/PabxLink.h"
 #include "link/StateTables.h"
 #include "settings/ArgentSetting.h"
+#include "settings/LangText.h"
 #include "settings/StationSettings.h"
 #include "settings/TIniFile.h"
+#include "shell/FileErrorText.h"
 
 #include <QDialog>
 
@@ -73,7 +75,8 @@ void MainWindowEditorContext::StoreStationIdSetting(const QString& id) {
 }
 
 QString MainWindowEditorContext::FileWriteErrorText(const QString& path, int systemError) const {
-    return parts_.fileWriteError ? parts_.fileWriteError(path, systemError) : path;
+    const LangText& lang = parts_.services.Lang();
+    return lang.IsOpen() ? rudavi::FileWriteErrorText(lang, path, systemError) : path;
 }
 
 // ---- digital E1 trunks

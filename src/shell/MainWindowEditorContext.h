@@ -11,8 +11,6 @@
 #include "editors/EditorContext.h"
 #include "shell/MainWindowServices.h"
 
-#include <functional>
-
 namespace rudavi {
 
 class ConsoleViews;
@@ -32,7 +30,6 @@ public:
         // and the wording of a file that could not be written.
         QString settingsFile = {};
         StationSettings* settings = nullptr;
-        std::function<QString(const QString& path, int systemError)> fileWriteError = {};
     };
     explicit MainWindowEditorContext(Parts parts) : parts_(std::move(parts)) {}
 

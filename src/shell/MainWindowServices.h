@@ -38,6 +38,8 @@ public:
     // Null while no link is open.
     PabxLink* Link() const;
     int RunModal(QDialog& dialog) const { return runModal_ ? runModal_(dialog) : dialog.exec(); }
+    // The language file itself, for the texts composed of several of its entries.
+    const LangText& Lang() const { return lang_; }
 
 private:
     const LangText& lang_;

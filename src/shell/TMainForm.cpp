@@ -19,7 +19,6 @@
 #include "network/TComunicServer.h"
 #include "settings/ChooseDefaultImage.h"
 #include "settings/ProgramName.h"
-#include "shell/FileErrorText.h"
 #include "shell/LocalDatabase.h"
 #include "shell/LoopTestReader.h"
 #include "shell/MainMenuItems.h"
@@ -202,10 +201,6 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
         .services = *services_,
         .settingsFile = StationSettings::FileName(folder_),
         .settings = &settings_,
-        .fileWriteError =
-            [this](const QString& path, int systemError) {
-                return langText_->IsOpen() ? FileWriteErrorText(*langText_, path, systemError) : path;
-            },
     });
     // ---- configuration editors: the extensions-and-groups window.
     windowFactory_.RegisterDialog(ModalDialog::RamGrup, [this](QWidget* parent) -> std::unique_ptr<QDialog> {
