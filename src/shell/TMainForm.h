@@ -38,8 +38,8 @@
 #include "shell/MainWindowTray.h"
 #include "shell/MainWindowViews.h"
 #include "shell/MainWindowVoiceMessages.h"
-#include "shell/NoticeTimer.h"
 #include "shell/ProgramLanguage.h"
+#include "shell/TimedNotice.h"
 #include "shell/WindowFactory.h"
 
 #include <QMainWindow>
