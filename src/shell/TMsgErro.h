@@ -13,8 +13,8 @@ class TMsgErro : public TimedNotice {
 public:
     static constexpr int kTimerMs = 5000;
 
-    // `timer` may be null: a 5000 ms QtNoticeTimer is used.
-    TMsgErro(const LangText& texts, QWidget* parent = nullptr, std::unique_ptr<NoticeTimer> timer = nullptr)
+    // `timer` may be null: a 5000 ms QtIntervalTimer is used.
+    TMsgErro(const LangText& texts, QWidget* parent = nullptr, std::unique_ptr<IntervalTimer> timer = nullptr)
         : TimedNotice(texts, parent, std::move(timer),
                       {.name = "MsgErro",
                        .messageName = "lblMsg",

@@ -6,7 +6,7 @@
 
 namespace rudavi {
 
-TRingForm::TRingForm(const LangText& texts, QWidget* parent, std::unique_ptr<NoticeTimer> timer)
+TRingForm::TRingForm(const LangText& texts, QWidget* parent, std::unique_ptr<IntervalTimer> timer)
     : TimedNotice(texts, parent, std::move(timer),
                   {.name = "RingForm",
                    .messageName = "Label1",

@@ -15,8 +15,9 @@ class TRingForm : public TimedNotice {
 public:
     static constexpr int kTimerMs = 6000;
 
-    // `timer` may be null: a 6000 ms QtNoticeTimer is used.
-    TRingForm(const LangText& texts, QWidget* parent = nullptr, std::unique_ptr<NoticeTimer> timer = nullptr);
+    // `timer` may be null: a 6000 ms QtIntervalTimer is used.
+    TRingForm(const LangText& texts, QWidget* parent = nullptr,
+              std::unique_ptr<IntervalTimer> timer = nullptr);
 
     QLabel* Label1;
     QFrame* Bevel1;

@@ -7,10 +7,10 @@
 
 namespace rudavi {
 
-TimedNotice::TimedNotice(const LangText& texts, QWidget* parent, std::unique_ptr<NoticeTimer> timer,
+TimedNotice::TimedNotice(const LangText& texts, QWidget* parent, std::unique_ptr<IntervalTimer> timer,
                          const Shape& shape)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint), texts_(texts),
-      timer_(timer ? std::move(timer) : std::make_unique<QtNoticeTimer>(shape.timerMs)),
+      timer_(timer ? std::move(timer) : std::make_unique<QtIntervalTimer>(shape.timerMs)),
       forgetsMessage_(shape.forgetsMessage) {
     setObjectName(QString::fromLatin1(shape.name));
     setWindowTitle(kProgramCaption);

@@ -1,50 +1,21 @@
 // TimedNotice: what the ring notice (TRingForm) and the error notice (TMsgErro) share - a small window
 // that stays on top with the program's caption, an icon, its message and an Ok button, and closes
 // itself when its timer fires, the timer started each time the window shows. Each notice gives the
-// places of its controls (Shape). The timer (NoticeTimer) fires OnTimer every interval once enabled,
-// until disabled; it is behind an interface so that tests fire it by hand instead of waiting for five or
-// six seconds. User-interface thread.
+// places of its controls (Shape). The timer is behind an interface (IntervalTimer) so that tests fire it
+// by hand instead of waiting for five or six seconds. User-interface thread.
 #pragma once
 
+#include "link/IntervalTimer.h"
 #include "settings/LangText.h"
 
 #include <QDialog>
 #include <QStyle>
-#include <QTimer>
-
-#include <functional>
 #include <memory>
 
 class QLabel;
 class QPushButton;
 
 namespace rudavi {
-
-class NoticeTimer {
-public:
-    virtual ~NoticeTimer() = default;
-    virtual void SetEnabled(bool enabled) = 0;
-    virtual bool Enabled() const = 0;
-    virtual int Interval() const = 0;
-    std::function<void()> OnTimer;
-};
-
-// The production timer on a QTimer.
-class QtNoticeTimer : public NoticeTimer {
-public:
-    explicit QtNoticeTimer(int intervalMs) {
-        timer_.setInterval(intervalMs);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (OnTimer) OnTimer();
-        });
-    }
-    void SetEnabled(bool enabled) override { enabled ? timer_.start() : timer_.stop(); }
-    bool Enabled() const override { return timer_.isActive(); }
-    int Interval() const override { return timer_.interval(); }
-
-private:
-    QTimer timer_;
-};
 
 class TimedNotice : public QDialog {
     Q_OBJECT
@@ -55,7 +26,7 @@ public:
 
     QLabel* Image1;
     QPushButton* Button1;
-    NoticeTimer& Timer1() { return *timer_; }
+    IntervalTimer& Timer1() { return *timer_; }
 
 protected:
     // The notice's object name and its message's, its size, icon and controls' places, and its time on
@@ -71,8 +42,8 @@ protected:
         // nothing.
         bool forgetsMessage;
     };
-    // `timer` may be null: a QtNoticeTimer of the shape's interval is used.
-    TimedNotice(const LangText& texts, QWidget* parent, std::unique_ptr<NoticeTimer> timer,
+    // `timer` may be null: a QtIntervalTimer of the shape's interval is used.
+    TimedNotice(const LangText& texts, QWidget* parent, std::unique_ptr<IntervalTimer> timer,
                 const Shape& shape);
     void showEvent(QShowEvent* event) override;
 
@@ -80,7 +51,7 @@ protected:
 
 private:
     const LangText& texts_;
-    std::unique_ptr<NoticeTimer> timer_;
+    std::unique_ptr<IntervalTimer> timer_;
     bool forgetsMessage_;
 };
 
