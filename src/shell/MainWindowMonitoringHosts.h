@@ -38,10 +38,10 @@ struct StateTables;
 
 class MainWindowMonitoringHosts {
 public:
-    // What the monitoring windows are lent of the main window; the hosts below hold it as their named
-    // parts. The console is asked for the popup in force at each call (a test may put its own in
-    // place); the functions are asked at each call: the keys are made anew with a test's timer, and the
-    // board picture's MDI frame is the main window's.
+    // What the monitoring windows are lent of the main window; the hosts below hold a reference to this
+    // object's copy as their named parts (they go before it). The console is asked for the popup in force at
+    // each call (a test may put its own in place); the functions are asked at each call: the keys are made
+    // anew with a test's timer, and the board picture's MDI frame is the main window's.
     struct Parts {
         const StateTables& tables;
         const PabxConfig& config;
