@@ -11,7 +11,7 @@
 
 namespace rudavi {
 
-class ExtensionsWindowHost : public MonitorCellHost {
+class ExtensionsWindowHost : public virtual MonitorCellHost {
 public:
     // For each of `numbers`, the name of the phone book's internal entry with that number
     // (case-insensitive), or an empty text when there is none; one answer per number, in order. Looked

@@ -3,7 +3,8 @@
 // change them while a window is open), the link to send the digits a cell dials, the attendant's drag
 // and popup flags, the drag cursor and the cell detail popup. The all-extensions window's host
 // (ExtensionsWindowHost) and the other windows' and boards' host (MonitorWindowHost) add what only
-// their windows need. The main window provides it; tests give their own. User-interface thread.
+// their windows need; both derive from it virtually, so that one object can be the host of every
+// monitoring window. The main window provides it; tests give their own. User-interface thread.
 #pragma once
 
 #include <QByteArray>

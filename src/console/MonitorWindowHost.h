@@ -14,7 +14,7 @@ namespace rudavi {
 
 class CallDropTarget;
 
-class MonitorWindowHost : public MonitorCellHost {
+class MonitorWindowHost : public virtual MonitorCellHost {
 public:
     // Language text "PrgStts" n: 1 trunks, 2 groups, 3 queue, 4 bundles, 5 bundle board, 6 group board.
     virtual QString StatusCaption(int n) = 0;

@@ -2,8 +2,10 @@
 
 #include "billing/TCodConta.h"
 #include "config/Prompts.h"
+#include "console/FacilityQueue.h"
 #include "db/EDatabaseError.h"
 #include "settings/ProgramName.h"
+#include "shell/MainWindowConsole.h"
 #include "shell/WindowFactory.h"
 
 #include <QDialog>
@@ -24,24 +26,8 @@ void MainWindowAccountCodesHost::RegisterDialog(WindowFactory& factory) {
     });
 }
 
-const PabxConfig& MainWindowAccountCodesHost::Config() const {
-    return parts_.config;
-}
-
-const LangText& MainWindowAccountCodesHost::Lang() const {
-    return parts_.lang;
-}
-
-Prompts& MainWindowAccountCodesHost::Boxes() {
-    return parts_.prompts;
-}
-
-int MainWindowAccountCodesHost::RunModal(QDialog& dialog) {
-    return parts_.services.RunModal(dialog);
-}
-
 void MainWindowAccountCodesHost::QueueFacilityCommand(uint8_t command, const QByteArray& data, uint32_t tag) {
-    parts_.queueFacilityCommand(command, data, tag);
+    parts_.console.Facilities().QueueFacilityCommand(command, data, tag);
 }
 
 } // namespace rudavi

@@ -10,10 +10,9 @@
 #include "billing/AccountCodesHost.h"
 #include "shell/MainWindowServices.h"
 
-#include <functional>
-
 namespace rudavi {
 
+class MainWindowConsole;
 class TDaoDatabase;
 class WindowFactory;
 
@@ -30,7 +29,8 @@ public:
         const LangText& lang;
         // The modal runner.
         const MainWindowServices& services;
-        std::function<void(uint8_t command, const QByteArray& data, uint32_t tag)> queueFacilityCommand;
+        // The console's facility queue.
+        MainWindowConsole& console;
     };
     explicit MainWindowAccountCodesHost(Parts parts);
 
@@ -38,10 +38,10 @@ public:
     void RegisterDialog(WindowFactory& factory);
 
     AccountCodeTables& AccountCodes() override { return tables_; }
-    const PabxConfig& Config() const override;
-    const LangText& Lang() const override;
-    Prompts& Boxes() override;
-    int RunModal(QDialog& dialog) override;
+    const PabxConfig& Config() const override { return parts_.config; }
+    const LangText& Lang() const override { return parts_.lang; }
+    Prompts& Boxes() override { return parts_.prompts; }
+    int RunModal(QDialog& dialog) override { return parts_.services.RunModal(dialog); }
     void QueueFacilityCommand(uint8_t command, const QByteArray& data, uint32_t tag) override;
 
 private:

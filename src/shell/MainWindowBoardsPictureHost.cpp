@@ -5,14 +5,12 @@
 #include "console/MonitoringWindows.h"
 #include "editors/TAllPlacas.h"
 #include "settings/StationSettings.h"
-#include "shell/MainWindowExtensionsHost.h"
+#include "shell/MainWindowMonitorHost.h"
 #include "shell/WindowFactory.h"
 
 #include <QMdiSubWindow>
 
 namespace rudavi {
-
-MainWindowBoardsPictureHost::MainWindowBoardsPictureHost(Parts parts) : parts_(std::move(parts)) {}
 
 MainWindowBoardsPictureHost::~MainWindowBoardsPictureHost() {
     if (parts_.closePicture) parts_.closePicture();
@@ -66,15 +64,13 @@ void MainWindowBoardsPictureHost::ConsoleKeyPress(int, const QString& text) {
 }
 
 void MainWindowBoardsPictureHost::EndDrag() {
-    // The drag and the popup request are the monitoring windows' shared flags, kept with the
-    // all-extensions window's host.
-    MainWindowExtensionsHost& shared = parts_.shared;
-    if (shared.TransferDragActive()) {
-        shared.SetTransferDragActive(false);
-        shared.SetDragCursor(false);
+    // The drag and the popup request are the monitoring windows' shared flags, kept by their host.
+    if (shared_.TransferDragActive()) {
+        shared_.SetTransferDragActive(false);
+        shared_.SetDragCursor(false);
     }
-    shared.SetDetailPopupPending(false);
-    shared.CloseCellDetails();
+    shared_.SetDetailPopupPending(false);
+    shared_.CloseCellDetails();
 }
 
 void MainWindowBoardsPictureHost::PictureClosed() {

@@ -7,41 +7,26 @@
 #pragma once
 
 #include "editors/BoardsPictureHost.h"
+#include "shell/MainWindowMonitoringHosts.h"
 
 #include <QImage>
 #include <QPointer>
 
-#include <functional>
 #include <vector>
 
 namespace rudavi {
 
-class EditorContext;
-class MainWindowExtensionsHost;
-class MonitoringWindows;
-class StationSettings;
+class MainWindowMonitorHost;
 class TAllPlacas;
-class WindowFactory;
 
 class MainWindowBoardsPictureHost : public BoardsPictureHost {
 public:
-    // What the picture is lent of the main window.
-    struct Parts {
-        // The configuration editors' context the picture is made over.
-        EditorContext& editors;
-        // "Cores".
-        const StationSettings& settings;
-        // The console's register of its open windows: the picture's slot.
-        MonitoringWindows& windows;
-        // The all-extensions window's host keeps the drag and popup flags every monitoring window
-        // shares.
-        MainWindowExtensionsHost& shared;
-        // A character typed on the picture (it goes to the dial pad, as on the main window).
-        std::function<void(QChar typed)> typeKey;
-        // Closes the open picture (its MDI frame is the main window's).
-        std::function<void()> closePicture;
-    };
-    explicit MainWindowBoardsPictureHost(Parts parts);
+    // The picture is lent the editors' context, "Cores", the console's register of its open windows (the
+    // picture's slot), the dial pad's keys and the picture's close (its MDI frame is the main
+    // window's). The monitoring windows' host keeps the drag and popup flags every monitoring window
+    // shares.
+    MainWindowBoardsPictureHost(const MainWindowMonitoringHosts::Parts& parts, MainWindowMonitorHost& shared)
+        : parts_(parts), shared_(shared) {}
     // The picture refers to this host: it goes with it.
     ~MainWindowBoardsPictureHost() override;
 
@@ -62,7 +47,8 @@ public:
     void PictureClosed() override;
 
 private:
-    Parts parts_;
+    const MainWindowMonitoringHosts::Parts& parts_;
+    MainWindowMonitorHost& shared_;
     // The picture this host made last; it is the open one while the register holds it.
     QPointer<TAllPlacas> picture_;
     // The monitoring cells' icons, made when the picture first draws one: it draws icons 8 and 10

@@ -14,9 +14,7 @@
 #include "link/PabxCommands.h"
 #include "link/PabxLink.h"
 #include "shell/MainWindowChrome.h"
-#include "shell/MainWindowDialHost.h"
 #include "shell/MainWindowExchangeUtilities.h"
-#include "shell/MainWindowFacilityDialogHost.h"
 #include "shell/MainWindowLinkControl.h"
 #include "shell/MainWindowState.h"
 #include "shell/QtLinkNotices.h"
@@ -142,9 +140,7 @@ AttendantKeys& MainWindowConsole::Keys() {
 }
 
 void MainWindowConsole::ConnectStatus(StatusEvents& status) {
-    status_ = &status;
     host_.ConnectStatus(status);
-    if (facilityDialogHost_) facilityDialogHost_->ConnectStatus(status);
 }
 
 void MainWindowConsole::SetFacilityTimer(IntervalTimer* timer) {
@@ -180,7 +176,7 @@ void MainWindowConsole::UpdateConsoleItems(
     built("ouvecp1", factory.CanMakeDialog(ModalDialog::MsgSaud));
     built("faciliades1", factory.CanMakeWindow(ConsoleWindow::Facilidades));
     built("Agenda1", factory.CanMakeWindow(ConsoleWindow::Agenda));
-    built("discagem1", dialWindow_ != nullptr || dialHost_ != nullptr);
+    built("discagem1", dialWindow_ != nullptr || dialWindowsRegistered_);
 }
 
 // lang-texts: GMss 10, 11, 13

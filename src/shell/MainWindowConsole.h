@@ -40,8 +40,6 @@ class MainWindowLinkControl;
 class MainWindowViews;
 class MainWindowChrome;
 class LinkNotices;
-class MainWindowDialHost;
-class MainWindowFacilityDialogHost;
 class PabxConfig;
 class Prompts;
 class StatusEvents;
@@ -172,9 +170,9 @@ private:
     std::unique_ptr<PasswordOnFirstUse> senhaUse_;
     PasswordPrompt* programPassword_ = nullptr;
     PasswordPrompt* passwordPrompt_ = nullptr;
-    // The dial pad, made at its first use and kept for the run as the dial window unless a test sets
-    // another; it and the quick transfer reach the main window through dialHost_.
-    std::unique_ptr<MainWindowDialHost> dialHost_;
+    // The dial pad, made at its first use once the dial windows are registered, and kept for the run as
+    // the dial window unless a test sets another.
+    bool dialWindowsRegistered_ = false;
     DialWindow* OwnDialPad();
     std::unique_ptr<TDial> dialPad_;
     DialWindow* dialWindow_ = nullptr;
@@ -182,9 +180,6 @@ private:
     // results and controls to facilitiesUse_, which makes it then.
     std::unique_ptr<TFacilidades> facilidades_;
     std::unique_ptr<rudavi::FacilitiesWindow> facilitiesUse_;
-    // The small facility dialogs' view of the main window.
-    std::unique_ptr<MainWindowFacilityDialogHost> facilityDialogHost_;
-    StatusEvents* status_ = nullptr;
     std::array<QPointer<QWidget>, 2> consoleWindows_;
     // Goes before the windows it watches are deleted with the main window's children.
     std::unique_ptr<QObject> events_;

@@ -1,11 +1,11 @@
 // The operator console's windows and dialogs in the main window's window factory: the dial pad (kept
-// for the run as the dial window: the typed keys and the hook key reach it) and the quick transfer, both
-// through one host; the facilities window, made at its first use and kept for the run - the console
-// hands it the exchange's clock, facility results and controls, its buttons' dialogs come from the window
-// factory and a button whose dialog has no maker there stays disabled; and the small facility dialogs (the
-// password changes, the extension lock, the mobile extension, the divert, follow-me and overflow, the
-// recorded messages and the greeting), each made for one use, through one host built from the named parts
-// they use.
+// for the run as the dial window: the typed keys and the hook key reach it) and the quick transfer; the
+// facilities window, made at its first use and kept for the run - the console hands it the exchange's
+// clock, facility results and controls, its buttons' dialogs come from the window factory and a button
+// whose dialog has no maker there stays disabled; and the small facility dialogs (the password changes,
+// the extension lock, the mobile extension, the divert, follow-me and overflow, the recorded messages
+// and the greeting), each made for one use. All of them reach the main window through the console's
+// host.
 #include "console/MessageDialog.h"
 #include "console/OperatorConsole.h"
 #include "console/TDesvio.h"
@@ -21,8 +21,6 @@
 #include "console/TTransb.h"
 #include "console/TTransf.h"
 #include "shell/MainWindowConsole.h"
-#include "shell/MainWindowDialHost.h"
-#include "shell/MainWindowFacilityDialogHost.h"
 
 #include <QComboBox>
 
@@ -86,23 +84,19 @@ private:
 
 // lang-texts: GMss 1, 2, 23..25, Menu 52, Facilidades 44, 45, 78, Senha 5
 void MainWindowConsole::CreateDialWindows() {
-    dialHost_ = std::make_unique<MainWindowDialHost>(MainWindowDialHost::Parts{
-        .config = parts_.config,
-        .services = parts_.services,
-        .chrome = parts_.chrome,
-    });
+    dialWindowsRegistered_ = true;
     const auto texts = parts_.services.Texts();
     // The dial pad itself is made at its first use (OwnDialPad); from now on it can be, which the menu
     // items learn with the quick transfer's registration.
-    parts_.factory.RegisterDialog(
-        ModalDialog::Transf, [this, texts](QWidget* parent) -> std::unique_ptr<QDialog> {
-            return std::make_unique<TTransf>(*dialHost_, texts, parts_.prompts, parent);
-        });
+    parts_.factory.RegisterDialog(ModalDialog::Transf,
+                                  [this, texts](QWidget* parent) -> std::unique_ptr<QDialog> {
+                                      return std::make_unique<TTransf>(host_, texts, parts_.prompts, parent);
+                                  });
 }
 
 DialWindow* MainWindowConsole::OwnDialPad() {
-    if (!dialPad_ && dialHost_)
-        dialPad_ = std::make_unique<TDial>(*dialHost_, parts_.services.Texts(), &parts_.window);
+    if (!dialPad_ && dialWindowsRegistered_)
+        dialPad_ = std::make_unique<TDial>(host_, parts_.services.Texts(), &parts_.window);
     return dialPad_.get();
 }
 
@@ -149,14 +143,6 @@ TFacilidades& MainWindowConsole::Facilidades() {
 // lang-texts: GMss 1, 2, Senha 4..6, 8..11, IniCfg 24, PrgCfgRg 55, 64, PrgCfgOp 53, PrgCfgTf 42, Menu 73
 // lang-texts: Facilidades 8, 25, 26, 43..46, 52..54, 59..61, 74, 76..78, 81, 84..86
 void MainWindowConsole::RegisterFacilityDialogs() {
-    facilityDialogHost_ = std::make_unique<MainWindowFacilityDialogHost>(MainWindowFacilityDialogHost::Parts{
-        .config = parts_.config,
-        .tables = parts_.tables,
-        .services = parts_.services,
-        .console = *this,
-        .chrome = parts_.chrome,
-    });
-    if (status_) facilityDialogHost_->ConnectStatus(*status_);
     const FacilityDialogBase::Texts texts = parts_.services.Texts();
     const auto reg = [this](ModalDialog dialog, WindowFactory::DialogMaker maker) {
         parts_.factory.RegisterDialog(dialog, std::move(maker));
@@ -167,23 +153,23 @@ void MainWindowConsole::RegisterFacilityDialogs() {
          {Variant{ModalDialog::EditSenhaProgramacao, 0}, Variant{ModalDialog::EditSenhaModem, 1},
           Variant{ModalDialog::EditSenhaCadeado, 2}})
         reg(dialog, [this, texts, mode = mode](QWidget* parent) -> std::unique_ptr<QDialog> {
-            auto made = std::make_unique<TEditSenha>(*facilityDialogHost_, texts, parts_.prompts, parent);
+            auto made = std::make_unique<TEditSenha>(host_, texts, parts_.prompts, parent);
             made->Mode = mode;
             return made;
         });
     reg(ModalDialog::RamalDlg, [this, texts](QWidget* parent) -> std::unique_ptr<QDialog> {
-        return std::make_unique<TRamalDlg>(*facilityDialogHost_, texts, parts_.prompts, parent);
+        return std::make_unique<TRamalDlg>(host_, texts, parts_.prompts, parent);
     });
     reg(ModalDialog::RamMovel, [this, texts](QWidget* parent) -> std::unique_ptr<QDialog> {
-        return std::make_unique<TRamMovel>(*facilityDialogHost_, texts, parts_.prompts, parent);
+        return std::make_unique<TRamMovel>(host_, texts, parts_.prompts, parent);
     });
     reg(ModalDialog::SigameExt, [this, texts](QWidget* parent) -> std::unique_ptr<QDialog> {
-        return std::make_unique<TSigameExt>(*facilityDialogHost_, texts, parts_.prompts, parent);
+        return std::make_unique<TSigameExt>(host_, texts, parts_.prompts, parent);
     });
     reg(ModalDialog::SigChoose,
         [texts](QWidget* parent) { return std::make_unique<TSigChoose>(texts, parent); });
     reg(ModalDialog::Transb, [this, texts](QWidget* parent) -> std::unique_ptr<QDialog> {
-        auto made = std::make_unique<TTransb>(*facilityDialogHost_, texts, parts_.prompts, parent);
+        auto made = std::make_unique<TTransb>(host_, texts, parts_.prompts, parent);
         // It starts at the overflow the facilities window shows.
         made->Current = Facilidades().EBtransb->currentText();
         return made;
@@ -191,18 +177,17 @@ void MainWindowConsole::RegisterFacilityDialogs() {
     for (const auto& [dialog, divert] :
          {Variant{ModalDialog::Desvio, 1}, Variant{ModalDialog::SigameInterno, 0}})
         reg(dialog, [this, texts, divert = divert](QWidget* parent) -> std::unique_ptr<QDialog> {
-            auto made = std::make_unique<TDesvio>(*facilityDialogHost_, texts, parts_.prompts, parent);
+            auto made = std::make_unique<TDesvio>(host_, texts, parts_.prompts, parent);
             made->IsDivert = uint8_t(divert);
             return made;
         });
     for (const auto& [dialog, kind] :
          {Variant{ModalDialog::MensagemTelefone, 1}, Variant{ModalDialog::MensagemMusica, 0}})
         reg(dialog, [this, texts, kind = kind](QWidget* parent) {
-            return std::make_unique<TMensagem>(*facilityDialogHost_, texts, parts_.prompts, kind, parent);
+            return std::make_unique<TMensagem>(host_, texts, parts_.prompts, kind, parent);
         });
-    reg(ModalDialog::MsgSaud, [this, texts](QWidget* parent) {
-        return std::make_unique<TMsgSaud>(*facilityDialogHost_, texts, parent);
-    });
+    reg(ModalDialog::MsgSaud,
+        [this, texts](QWidget* parent) { return std::make_unique<TMsgSaud>(host_, texts, parent); });
 }
 
 } // namespace rudavi

@@ -8,12 +8,13 @@
 
 namespace rudavi {
 
+namespace {
+// The password dialog's mode that only takes the digits: the caller sends them.
+constexpr int kPasswordEntryMode = 3;
+} // namespace
+
 PabxLink* MainWindowConsoleHost::CurrentLink() {
     return parts_.services.Link();
-}
-
-PabxConfig& MainWindowConsoleHost::Config() {
-    return parts_.config;
 }
 
 StateTables& MainWindowConsoleHost::Tables() {
@@ -55,6 +56,20 @@ void MainWindowConsoleHost::SaveAllWindowPositions(bool rebuildBoards) {
 
 void MainWindowConsoleHost::DrawBoardsPicture() {
     parts_.drawBoardsPicture();
+}
+
+FacilityQueue& MainWindowConsoleHost::Facilities() {
+    return parts_.console.Facilities();
+}
+
+std::optional<QString> MainWindowConsoleHost::AskPasswordEntry() {
+    PasswordPrompt& password = parts_.console.Password();
+    if (!password.AskPassword(kPasswordEntryMode)) return std::nullopt;
+    return password.Entry();
+}
+
+QRect MainWindowConsoleHost::PadArea() const {
+    return parts_.chrome.WorkArea();
 }
 
 } // namespace rudavi

@@ -1,12 +1,19 @@
-// What the operator console needs of the main window (ConsoleHost), built from the named parts it uses
-// (Parts): the link, the image, the state tables and the facility toggles, the hook state, the status
-// events' redraw of an extension, the exchange's password dialog, the dial pad and the cell detail
-// popup in force, and the window layout's answers to the exchange's reports; the password dialog's
-// link and modem mode. Held by the main window for the run. User-interface thread.
+// What the operator console and its windows need of the main window, built from the named parts it
+// uses (Parts): for the console (ConsoleHost) the link, the image, the state tables and the facility
+// toggles, the hook state, the status events' redraw of an extension, the exchange's password dialog,
+// the dial pad and the cell detail popup in force, and the window layout's answers to the exchange's
+// reports; for the password dialog (PasswordDialogHost) the link and the modem mode; for the small
+// facility dialogs (FacilityDialogHost) besides the console's the facility queue and the password
+// dialog in its entry mode; for the dial pad and the quick transfer (DialPadHost, TransferHost) the link,
+// the image and the main window's client area above its status bar, on the screen. Held by the main
+// window for the run. User-interface thread.
 #pragma once
 
 #include "console/ConsoleHost.h"
+#include "console/DialPadHost.h"
+#include "console/FacilityDialogHost.h"
 #include "console/PasswordDialogHost.h"
+#include "console/TransferHost.h"
 #include "shell/MainWindowServices.h"
 
 #include <functional>
@@ -18,17 +25,22 @@ class MainWindowConsole;
 class MainWindowViews;
 class StatusEvents;
 
-class MainWindowConsoleHost : public ConsoleHost, public PasswordDialogHost {
+class MainWindowConsoleHost : public ConsoleHost,
+                              public PasswordDialogHost,
+                              public FacilityDialogHost,
+                              public DialPadHost,
+                              public TransferHost {
 public:
-    // What the console is lent of the main window. The console's dial pad, popup and password dialog
-    // are asked for at each call (each may be a test's), and so is the modem, which comes and goes.
+    // What the console is lent of the main window. The console's dial pad, popup, password dialog and
+    // facility queue are asked for at each call (each may be a test's, and a test's timer makes the queue
+    // anew), and so is the modem, which comes and goes.
     struct Parts {
         PabxConfig& config;
         StateTables& tables;
         std::array<uint8_t, 4>& facilityToggles;
         // The link.
         const MainWindowServices& services;
-        // The window's hook key.
+        // The window's hook key, and the window area the dial pad first opens in.
         MainWindowChrome& chrome;
         MainWindowConsole& console;
         // ---- the window layout
@@ -36,7 +48,8 @@ public:
     };
     explicit MainWindowConsoleHost(Parts parts) : parts_(std::move(parts)) {}
     PabxLink* CurrentLink() override;
-    PabxConfig& Config() override;
+    PabxConfig& Config() override { return parts_.config; }
+    const PabxConfig& Config() const override { return parts_.config; }
     StateTables& Tables() override;
     std::array<uint8_t, 4>& FacilityToggles() override;
     void SetHookState(uint8_t state) override;
@@ -55,6 +68,11 @@ public:
     CellDetailPopup* DetailPopup() override;
     // PasswordDialogHost (the link is the one above).
     bool ModemMode() const override;
+    // FacilityDialogHost (the rest is the console's above).
+    FacilityQueue& Facilities() override;
+    std::optional<QString> AskPasswordEntry() override;
+    // DialPadHost and TransferHost (the link and the image are the ones above).
+    QRect PadArea() const override;
 
 private:
     Parts parts_;

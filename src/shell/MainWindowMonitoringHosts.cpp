@@ -2,50 +2,22 @@
 
 #include "console/TClickDireita.h"
 #include "shell/MainWindowBoardsPictureHost.h"
-#include "shell/MainWindowExtensionsHost.h"
 #include "shell/MainWindowMonitorHost.h"
 #include "shell/MainWindowPhoneBookHost.h"
 
 namespace rudavi {
 
 MainWindowMonitoringHosts::MainWindowMonitoringHosts(Parts parts) : parts_(std::move(parts)) {
-    extensions_ = std::make_unique<MainWindowExtensionsHost>(MainWindowExtensionsHost::Parts{
-        .tables = parts_.tables,
-        .config = parts_.config,
-        .settings = parts_.settings,
-        .database = parts_.database,
-        .state = parts_.state,
-        .windows = parts_.windows,
-        // lang-texts: IniCfg 24, PrgStts 0
-        .services = parts_.services,
-        .console = parts_.console,
-        .showCellDetails = parts_.showCellDetails,
-    });
-    boardsPicture_ = std::make_unique<MainWindowBoardsPictureHost>(MainWindowBoardsPictureHost::Parts{
-        .editors = parts_.editors,
-        .settings = parts_.settings,
-        .windows = parts_.windows,
-        .shared = *extensions_,
-        .typeKey = parts_.typeKey,
-        .closePicture = parts_.closePicture,
-    });
-    monitor_ = std::make_unique<MainWindowMonitorHost>(MainWindowMonitorHost::Parts{
-        .tables = parts_.tables,
-        .config = parts_.config,
-        .settings = parts_.settings,
-        .state = parts_.state,
-        .windows = parts_.windows,
-        .shared = *extensions_,
-        .services = parts_.services,
-    });
+    monitor_ = std::make_unique<MainWindowMonitorHost>(
+        parts_, [this](int slot, QPoint screenPoint) { ShowCellDetails(slot, screenPoint); });
+    boardsPicture_ = std::make_unique<MainWindowBoardsPictureHost>(parts_, *monitor_);
 }
 
 MainWindowMonitoringHosts::~MainWindowMonitoringHosts() = default;
 
 void MainWindowMonitoringHosts::RegisterWindows(WindowFactory& factory) {
-    extensions_->RegisterWindow(factory);
-    boardsPicture_->RegisterWindow(factory);
     monitor_->RegisterWindows(factory);
+    boardsPicture_->RegisterWindow(factory);
 }
 
 // The popup as the console sees it from the start: the exchange's answer about a cell goes to the
@@ -63,17 +35,7 @@ private:
 
 void MainWindowMonitoringHosts::MakePhoneBook(QWidget& mainWindow, WindowFactory& factory,
                                               std::function<void(TClickDireita&)> made) {
-    phoneBook_ = std::make_unique<MainWindowPhoneBookHost>(MainWindowPhoneBookHost::Parts{
-        .config = parts_.config,
-        .tables = parts_.tables,
-        .database = parts_.database,
-        .prompts = parts_.prompts,
-        .state = parts_.state,
-        .windows = parts_.windows,
-        .shared = *extensions_,
-        .mainWindow = mainWindow,
-        .services = parts_.services,
-    });
+    phoneBook_ = std::make_unique<MainWindowPhoneBookHost>(parts_, *monitor_, mainWindow);
     mainWindow_ = &mainWindow;
     popupMade_ = std::move(made);
     phoneBook_->RegisterWindow(factory);

@@ -1,12 +1,12 @@
 // MainWindowMonitoringHosts: the console's monitoring windows as the main window hosts them, one part
-// of the main window: the all-extensions window's host (which keeps the drag and popup flags that every
-// monitoring window shares), the board picture's, the trunk, group and queue windows' and status
-// boards', and the phone book's with the cell detail popup - each built from the named parts it uses.
-// Owned by the main window, which makes it in its constructor, registers the windows with its window
-// factory through it, and makes the phone book later (MakePhoneBook), once the console's keys are
-// connected, and the popup at its first use. The hosts go in the reverse order of their making: the popup and
-// the phone book first, the all-extensions window's host, which the others share, last. User-interface
-// thread.
+// of the main window: the monitoring windows' host (the all-extensions, trunk, group and queue windows
+// and the status boards; it keeps the drag and popup flags that every monitoring window shares), the
+// board picture's, and the phone book's with the cell detail popup - all built over the one set of
+// named parts (Parts) this object keeps. Owned by the main window, which makes it in its constructor,
+// registers the windows with its window factory through it, and makes the phone book later
+// (MakePhoneBook), once the console's keys are connected, and the popup at its first use. The hosts go
+// in the reverse order of their making: the popup and the phone book first, the monitoring windows'
+// host, which the others share, last. User-interface thread.
 #pragma once
 
 #include "shell/MainWindowServices.h"
@@ -24,7 +24,6 @@ class CellDetailReplies;
 class EditorContext;
 class MainWindowBoardsPictureHost;
 class MainWindowConsole;
-class MainWindowExtensionsHost;
 class MainWindowMonitorHost;
 class MainWindowPhoneBookHost;
 class MonitoringWindows;
@@ -39,9 +38,10 @@ struct StateTables;
 
 class MainWindowMonitoringHosts {
 public:
-    // What the monitoring windows are lent of the main window. The console is asked for the popup in
-    // force at each call (a test may put its own in place); the functions are asked at each call: the
-    // keys are made anew with a test's timer, and the board picture's MDI frame is the main window's.
+    // What the monitoring windows are lent of the main window; the hosts below hold a reference to this
+    // object's copy as their named parts (they go before it). The console is asked for the popup in force at
+    // each call (a test may put its own in place); the functions are asked at each call: the keys are made
+    // anew with a test's timer, and the board picture's MDI frame is the main window's.
     struct Parts {
         const StateTables& tables;
         const PabxConfig& config;
@@ -60,7 +60,6 @@ public:
         const MainWindowServices& services;
         // The console, which holds the cell detail popup in force.
         const MainWindowConsole& console;
-        std::function<void(int slot, QPoint screenPoint)> showCellDetails;
         // A character typed on the board picture (it goes to the dial pad, as on the main window).
         std::function<void(QChar typed)> typeKey;
         // Closes the open board picture.
@@ -88,9 +87,8 @@ public:
 
 private:
     Parts parts_;
-    std::unique_ptr<MainWindowExtensionsHost> extensions_;
-    std::unique_ptr<MainWindowBoardsPictureHost> boardsPicture_;
     std::unique_ptr<MainWindowMonitorHost> monitor_;
+    std::unique_ptr<MainWindowBoardsPictureHost> boardsPicture_;
     std::unique_ptr<MainWindowPhoneBookHost> phoneBook_;
     QWidget* mainWindow_ = nullptr;
     std::function<void(TClickDireita&)> popupMade_;

@@ -6,7 +6,7 @@
 #include "link/MonitoringWindow.h"
 #include "link/PabxLink.h"
 #include "settings/LangSection.h"
-#include "shell/MainWindowExtensionsHost.h"
+#include "shell/MainWindowMonitorHost.h"
 #include "shell/MainWindowState.h"
 #include "shell/WindowFactory.h"
 
@@ -19,14 +19,6 @@ namespace rudavi {
 
 MainWindowPhoneBookHost::~MainWindowPhoneBookHost() {
     delete agenda_;
-}
-
-const PabxConfig& MainWindowPhoneBookHost::Config() {
-    return parts_.config;
-}
-
-const StateTables& MainWindowPhoneBookHost::Tables() {
-    return parts_.tables;
 }
 
 PabxLink* MainWindowPhoneBookHost::Link() const {
@@ -42,28 +34,12 @@ QString MainWindowPhoneBookHost::Text(int n) {
     return Text(n, LangSection::RClick);
 }
 
-TDaoDatabase& MainWindowPhoneBookHost::Database() {
-    return parts_.database;
-}
-
 void MainWindowPhoneBookHost::SendToPabx(uint8_t command, const QByteArray& data) {
     rudavi::SendToPabx(Link(), command, data);
 }
 
-bool MainWindowPhoneBookHost::DetailPopupPending() {
-    return parts_.shared.DetailPopupPending();
-}
-
-void MainWindowPhoneBookHost::SetDetailPopupPending(bool pending) {
-    parts_.shared.SetDetailPopupPending(pending);
-}
-
 bool MainWindowPhoneBookHost::NotAttendantStation() {
     return parts_.state.notAttendant != 0;
-}
-
-QRect MainWindowPhoneBookHost::MainWindowFrame() {
-    return parts_.mainWindow.frameGeometry();
 }
 
 bool MainWindowPhoneBookHost::LinkOnLine() {
@@ -73,14 +49,6 @@ bool MainWindowPhoneBookHost::LinkOnLine() {
 
 QString MainWindowPhoneBookHost::Text(int n, LangSection section) {
     return parts_.services.Text(n, section);
-}
-
-Prompts& MainWindowPhoneBookHost::Prompter() {
-    return parts_.prompts;
-}
-
-int MainWindowPhoneBookHost::RunModal(QDialog& dialog) {
-    return parts_.services.RunModal(dialog);
 }
 
 void MainWindowPhoneBookHost::RepaintExtensions() {

@@ -81,112 +81,73 @@ void TCfg_Ini::BuildControls() {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
 
-    auto place = [](QWidget* w, int left, int top, int width, int height) {
-        w->setGeometry(left, top, width, height);
-    };
-    auto named = [](auto* w, const char* name) {
+    // Each control is made on its parent, named as in the form and placed.
+    const auto make = [](auto* w, const char* name, int left, int top, int width, int height) {
         w->setObjectName(QString::fromLatin1(name));
+        w->setGeometry(left, top, width, height);
         return w;
     };
 
-    Bevel1 = named(new QFrame(this), "Bevel1");
+    Bevel1 = make(new QFrame(this), "Bevel1", 0, 0, 466, 311);
     Bevel1->setFrameShape(QFrame::Box);
     Bevel1->setFrameShadow(QFrame::Raised);
-    place(Bevel1, 0, 0, 466, 311);
 
-    Button1 = named(new QPushButton(this), "Button1");
+    Button1 = make(new QPushButton(this), "Button1", 306, 316, 75, 25);
     Button1->setDefault(true);
-    place(Button1, 306, 316, 75, 25);
-    Button2 = named(new QPushButton(this), "Button2");
-    place(Button2, 390, 316, 75, 25);
+    Button2 = make(new QPushButton(this), "Button2", 390, 316, 75, 25);
 
-    GroupBox1 = named(new QGroupBox(this), "GroupBox1");
-    place(GroupBox1, 6, 1, 217, 113);
-    Label2 = named(new QLabel(GroupBox1), "Label2");
-    place(Label2, 8, 22, 60, 21);
-    PabxBox = named(new QComboBox(GroupBox1), "PabxBox");
-    place(PabxBox, 72, 20, 137, 23);
-    Label6 = named(new QLabel(GroupBox1), "Label6");
-    place(Label6, 8, 52, 60, 21);
-    LangBox = named(new QComboBox(GroupBox1), "LangBox");
-    place(LangBox, 72, 50, 137, 23);
-    PopUpCheck = named(new QCheckBox(GroupBox1), "PopUpCheck");
-    place(PopUpCheck, 8, 82, 201, 21);
+    GroupBox1 = make(new QGroupBox(this), "GroupBox1", 6, 1, 217, 113);
+    Label2 = make(new QLabel(GroupBox1), "Label2", 8, 22, 60, 21);
+    PabxBox = make(new QComboBox(GroupBox1), "PabxBox", 72, 20, 137, 23);
+    Label6 = make(new QLabel(GroupBox1), "Label6", 8, 52, 60, 21);
+    LangBox = make(new QComboBox(GroupBox1), "LangBox", 72, 50, 137, 23);
+    PopUpCheck = make(new QCheckBox(GroupBox1), "PopUpCheck", 8, 82, 201, 21);
 
-    GroupBox2 = named(new QGroupBox(this), "GroupBox2");
-    place(GroupBox2, 6, 116, 217, 129);
-    Label3 = named(new QLabel(GroupBox2), "Label3");
-    place(Label3, 8, 24, 60, 21);
-    SerialComboBox1 = named(new TSerialComboBox(GroupBox2), "SerialComboBox1");
-    place(SerialComboBox1, 72, 22, 137, 23);
-    Label4 = named(new QLabel(GroupBox2), "Label4");
+    GroupBox2 = make(new QGroupBox(this), "GroupBox2", 6, 116, 217, 129);
+    Label3 = make(new QLabel(GroupBox2), "Label3", 8, 24, 60, 21);
+    SerialComboBox1 = make(new TSerialComboBox(GroupBox2), "SerialComboBox1", 72, 22, 137, 23);
+    Label4 = make(new QLabel(GroupBox2), "Label4", 8, 56, 60, 21);
     Label4->setEnabled(false);
-    place(Label4, 8, 56, 60, 21);
-    SerialComboBox2 = named(new TSerialComboBox(GroupBox2), "SerialComboBox2");
+    SerialComboBox2 = make(new TSerialComboBox(GroupBox2), "SerialComboBox2", 72, 54, 137, 23);
     SerialComboBox2->setEnabled(false);
-    place(SerialComboBox2, 72, 54, 137, 23);
-    Button5 = named(new QPushButton(GroupBox2), "Button5");
-    place(Button5, 72, 92, 137, 25);
+    Button5 = make(new QPushButton(GroupBox2), "Button5", 72, 92, 137, 25);
 
-    GroupBox3 = named(new QGroupBox(this), "GroupBox3");
-    place(GroupBox3, 6, 248, 217, 56);
-    Panel1 = named(new QLabel(GroupBox3), "Panel1");
+    GroupBox3 = make(new QGroupBox(this), "GroupBox3", 6, 248, 217, 56);
+    Panel1 = make(new QLabel(GroupBox3), "Panel1", 8, 24, 20, 20);
     Panel1->setFrameShape(QFrame::Panel);
     Panel1->setFrameShadow(QFrame::Sunken);
     Panel1->setAutoFillBackground(true);
     Panel1->setCursor(Qt::PointingHandCursor);
     Panel1->installEventFilter(new ClickFilter(Panel1, [this] { Panel1Click(); }));
-    place(Panel1, 8, 24, 20, 20);
-    ComboBox1 = named(new QComboBox(GroupBox3), "ComboBox1");
-    place(ComboBox1, 36, 22, 173, 23);
+    ComboBox1 = make(new QComboBox(GroupBox3), "ComboBox1", 36, 22, 173, 23);
 
-    GroupBox4 = named(new QGroupBox(this), "GroupBox4");
-    place(GroupBox4, 228, 1, 234, 245);
-    ComRede = named(new QCheckBox(GroupBox4), "ComRede");
+    GroupBox4 = make(new QGroupBox(this), "GroupBox4", 228, 1, 234, 245);
+    ComRede = make(new QCheckBox(GroupBox4), "ComRede", 8, 18, 218, 19);
     ComRede->setChecked(true);
-    place(ComRede, 8, 18, 218, 19);
-    Client = named(new QRadioButton(GroupBox4), "Client");
+    Client = make(new QRadioButton(GroupBox4), "Client", 8, 42, 90, 19);
     Client->setChecked(true);
-    place(Client, 8, 42, 90, 19);
-    Label5 = named(new QLabel(GroupBox4), "Label5");
-    place(Label5, 110, 42, 60, 19);
-    Edit1 = named(new QLineEdit(GroupBox4), "Edit1");
+    Label5 = make(new QLabel(GroupBox4), "Label5", 110, 42, 60, 19);
+    Edit1 = make(new QLineEdit(GroupBox4), "Edit1", 180, 40, 46, 21);
     Edit1->setMaxLength(3);
-    place(Edit1, 180, 40, 46, 21);
-    Server = named(new QRadioButton(GroupBox4), "Server");
-    place(Server, 8, 68, 90, 19);
-    Label7 = named(new QLabel(GroupBox4), "Label7");
-    place(Label7, 110, 68, 60, 19);
+    Server = make(new QRadioButton(GroupBox4), "Server", 8, 68, 90, 19);
+    Label7 = make(new QLabel(GroupBox4), "Label7", 110, 68, 60, 19);
     // A TCP port has up to five digits (1..65535).
-    Port = named(new QLineEdit(GroupBox4), "Port");
+    Port = make(new QLineEdit(GroupBox4), "Port", 180, 66, 46, 21);
     Port->setMaxLength(kPortDigits);
-    place(Port, 180, 66, 46, 21);
-    Label1 = named(new QLabel(GroupBox4), "Label1");
-    place(Label1, 8, 96, 70, 19);
-    Host = named(new QLineEdit(GroupBox4), "Host");
-    place(Host, 80, 94, 146, 21);
-    CheckBox2 = named(new QCheckBox(GroupBox4), "CheckBox2");
-    place(CheckBox2, 8, 122, 218, 19);
-    CheckBox1 = named(new QCheckBox(GroupBox4), "CheckBox1");
-    place(CheckBox1, 8, 146, 218, 19);
-    Tarifador = named(new QCheckBox(GroupBox4), "Tarifador");
-    place(Tarifador, 8, 170, 218, 19);
-    Label8 = named(new QLabel(GroupBox4), "Label8");
-    place(Label8, 110, 194, 60, 19);
-    PortaTarifador = named(new QLineEdit(GroupBox4), "PortaTarifador");
+    Label1 = make(new QLabel(GroupBox4), "Label1", 8, 96, 70, 19);
+    Host = make(new QLineEdit(GroupBox4), "Host", 80, 94, 146, 21);
+    CheckBox2 = make(new QCheckBox(GroupBox4), "CheckBox2", 8, 122, 218, 19);
+    CheckBox1 = make(new QCheckBox(GroupBox4), "CheckBox1", 8, 146, 218, 19);
+    Tarifador = make(new QCheckBox(GroupBox4), "Tarifador", 8, 170, 218, 19);
+    Label8 = make(new QLabel(GroupBox4), "Label8", 110, 194, 60, 19);
+    PortaTarifador = make(new QLineEdit(GroupBox4), "PortaTarifador", 180, 192, 46, 21);
     PortaTarifador->setMaxLength(kPortDigits);
-    place(PortaTarifador, 180, 192, 46, 21);
-    Button6 = named(new QPushButton(GroupBox4), "Button6");
-    place(Button6, 8, 216, 218, 25);
+    Button6 = make(new QPushButton(GroupBox4), "Button6", 8, 216, 218, 25);
 
-    GroupBox5 = named(new QGroupBox(this), "GroupBox5");
-    place(GroupBox5, 228, 248, 118, 56);
-    Button3 = named(new QPushButton(GroupBox5), "Button3");
-    place(Button3, 8, 22, 102, 25);
-    GroupBox6 = named(new QGroupBox(this), "GroupBox6");
-    place(GroupBox6, 349, 248, 113, 56);
-    Button4 = named(new QPushButton(GroupBox6), "Button4");
-    place(Button4, 8, 22, 97, 25);
+    GroupBox5 = make(new QGroupBox(this), "GroupBox5", 228, 248, 118, 56);
+    Button3 = make(new QPushButton(GroupBox5), "Button3", 8, 22, 102, 25);
+    GroupBox6 = make(new QGroupBox(this), "GroupBox6", 349, 248, 113, 56);
+    Button4 = make(new QPushButton(GroupBox6), "Button4", 8, 22, 97, 25);
 
     connect(Button1, &QPushButton::clicked, this, &TCfg_Ini::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TCfg_Ini::Button2Click);

@@ -4,7 +4,6 @@
 #include "link/PabxCommands.h"
 #include "link/PabxFrame.h"
 #include "link/PabxLink.h"
-#include "shell/VoiceProgressControls.h"
 
 #include <QFile>
 #include <QGridLayout>
@@ -12,7 +11,6 @@
 #include <QLoggingCategory>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QShowEvent>
 
 #include <algorithm>
 
@@ -31,19 +29,12 @@ QString MenText(const VoiceMessageServices& s, int key) {
 } // namespace
 
 TEnviaMensagens::TEnviaMensagens(VoiceMessageServices services, QWidget* parent)
-    : QDialog(parent), s_(std::move(services)), label3_(new QLabel(this)), cgauge1_(new QProgressBar(this)),
-      cgauge2_(new QProgressBar(this)) {
+    : VoiceProgressWindow(parent, QStringLiteral("EnviaMensagens"), 460), s_(std::move(services)),
+      label3_(new QLabel(this)), cgauge1_(new QProgressBar(this)), cgauge2_(new QProgressBar(this)) {
     label3_->setObjectName(QStringLiteral("Label3"));
     cgauge1_->setObjectName(QStringLiteral("CGauge1"));
     cgauge2_->setObjectName(QStringLiteral("CGauge2"));
-    const VoiceProgressControls c = BuildVoiceProgressControls(*this, QStringLiteral("EnviaMensagens"), 460,
-                                                               {cgauge1_, label3_, cgauge2_});
-    label1_ = c.label1;
-    animate1_ = c.animate1;
-    button1_ = c.button1;
-    button2_ = c.button2;
-    connect(button1_, &QPushButton::clicked, this, &TEnviaMensagens::Button1Click);
-    connect(button2_, &QPushButton::clicked, this, &TEnviaMensagens::Button2Click);
+    PlaceBelowText({cgauge1_, label3_, cgauge2_});
     ShowGauges();
     SetSilenceWatch(std::make_unique<QtIntervalTimer>(kSilenceMs));
 }
@@ -74,11 +65,6 @@ bool TEnviaMensagens::QueueMessagesFromFile(const QString& fileName) {
         if (line) QueueMessageForSending(*line, bytes.mid(message.offset, message.length));
     }
     return true;
-}
-
-void TEnviaMensagens::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (!event->spontaneous()) FormShow();
 }
 
 void TEnviaMensagens::FormShow() {

@@ -20,18 +20,13 @@
 #include "config/VoiceMessageFile.h"
 #include "link/IntervalTimer.h"
 #include "shell/VoiceMessageServices.h"
-
-#include <QDialog>
+#include "shell/VoiceProgressWindow.h"
 
 #include <memory>
 
-class QLabel;
-class QProgressBar;
-class QPushButton;
-
 namespace rudavi {
 
-class TEnviaMensagens : public QDialog {
+class TEnviaMensagens : public VoiceProgressWindow {
     Q_OBJECT
 public:
     // A sending without progress for this long has stalled.
@@ -51,7 +46,7 @@ public:
     bool QueueMessagesFromFile(const QString& fileName);
 
     // Captions and gauges; a queue that is not empty is announced (command 19, or "I" to the server).
-    void FormShow();
+    void FormShow() override;
     // The exchange is ready for the next block (server station), or the server station reported one
     // more block sent (client station).
     void SendNextMessageBlock();
@@ -67,23 +62,16 @@ public:
     // Client station: the server refused the messages as larger than any exchange takes. The sending
     // ends as above, and the window names the cause instead of blaming the exchange.
     void RefuseMessageSendingTooBig();
-    void Button1Click();
-    void Button2Click();
+    void Button1Click() override;
+    void Button2Click() override;
 
     const VoiceMessageQueue& Queue() const { return queue_; }
-    QLabel* Label1() const { return label1_; }
     QLabel* Label3() const { return label3_; }
     QProgressBar* CGauge1() const { return cgauge1_; }
     QProgressBar* CGauge2() const { return cgauge2_; }
-    QProgressBar* Animate1() const { return animate1_; }
-    QPushButton* Button1() const { return button1_; }
-    QPushButton* Button2() const { return button2_; }
 
 public slots:
     void done(int result) override;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     void FormClose();
@@ -105,13 +93,9 @@ private:
     // Counts the showings that found no link, so that a late end applies only to its own.
     unsigned showSerial_ = 0;
     std::unique_ptr<IntervalTimer> silenceWatch_;
-    QLabel* label1_;
     QLabel* label3_;
     QProgressBar* cgauge1_;
     QProgressBar* cgauge2_;
-    QProgressBar* animate1_;
-    QPushButton* button1_;
-    QPushButton* button2_;
 };
 
 } // namespace rudavi

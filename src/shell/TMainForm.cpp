@@ -497,8 +497,8 @@ void TMainForm::FitStatusPanels() {
     }
 }
 
-void TMainForm::CreateCompanionWindows(std::unique_ptr<NoticeTimer> ringTimer,
-                                       std::unique_ptr<NoticeTimer> errorTimer) {
+void TMainForm::CreateCompanionWindows(std::unique_ptr<IntervalTimer> ringTimer,
+                                       std::unique_ptr<IntervalTimer> errorTimer) {
     if (companionWindows_) return;
     companionWindows_ = true;
     ringTimer_ = std::move(ringTimer);

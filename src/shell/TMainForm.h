@@ -38,8 +38,8 @@
 #include "shell/MainWindowTray.h"
 #include "shell/MainWindowViews.h"
 #include "shell/MainWindowVoiceMessages.h"
-#include "shell/NoticeTimer.h"
 #include "shell/ProgramLanguage.h"
+#include "shell/TimedNotice.h"
 #include "shell/WindowFactory.h"
 
 #include <QMainWindow>
@@ -94,8 +94,8 @@ public:
     // notices, and the voice messages' windows. None is shown at start: from here on each is made by
     // the first thing that reaches it (the exchange's text, a ring, a notice, the user's command, an
     // accessor below) and kept. Timers may be given for tests (null: the real ones).
-    void CreateCompanionWindows(std::unique_ptr<NoticeTimer> ringTimer = nullptr,
-                                std::unique_ptr<NoticeTimer> errorTimer = nullptr);
+    void CreateCompanionWindows(std::unique_ptr<IntervalTimer> ringTimer = nullptr,
+                                std::unique_ptr<IntervalTimer> errorTimer = nullptr);
 
     // ---- start and stop ----
     void FormCreate();
@@ -343,8 +343,8 @@ private:
     // The companion windows may be made (CreateCompanionWindows ran), and the timers the ring and
     // error notices take when they are.
     bool companionWindows_ = false;
-    std::unique_ptr<NoticeTimer> ringTimer_;
-    std::unique_ptr<NoticeTimer> errorTimer_;
+    std::unique_ptr<IntervalTimer> ringTimer_;
+    std::unique_ptr<IntervalTimer> errorTimer_;
     std::unique_ptr<TPost> post_;
     std::unique_ptr<TMensagens> mensagens_;
     std::unique_ptr<TRingForm> ringForm_;

@@ -84,10 +84,7 @@ void TMainForm::RegisterAccountCodes() {
         .prompts = prompts_,
         .lang = *langText_,
         .services = *services_,
-        .queueFacilityCommand =
-            [this](uint8_t command, const QByteArray& data, uint32_t tag) {
-                consolePart_->Facilities().QueueFacilityCommand(command, data, tag);
-            },
+        .console = *consolePart_,
     });
     accountCodesHost_->RegisterDialog(windowFactory_);
 }

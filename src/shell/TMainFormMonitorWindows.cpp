@@ -21,8 +21,6 @@ void TMainForm::CreateMonitoringHosts() {
         .editors = Editors(),
         .services = *services_,
         .console = *consolePart_,
-        .showCellDetails =
-            [this](int slot, QPoint screenPoint) { monitoringHosts_->ShowCellDetails(slot, screenPoint); },
         // The keys are looked up at each press: a test's timer makes the queue and the keys anew.
         .typeKey = [this](QChar typed) { consolePart_->Keys().FormKeyPress(typed); },
         .closePicture = [this] { views_->CloseView(MonitoringView::AllPlacas); },

@@ -4,40 +4,30 @@
 // thread.
 #pragma once
 
-#include "settings/LangText.h"
-#include "shell/NoticeTimer.h"
-
-#include <QDialog>
-#include <memory>
-
-class QLabel;
-class QPushButton;
+#include "shell/TimedNotice.h"
 
 namespace rudavi {
 
-class TMsgErro : public QDialog {
+class TMsgErro : public TimedNotice {
     Q_OBJECT
 public:
     static constexpr int kTimerMs = 5000;
 
-    // `timer` may be null: a 5000 ms QtNoticeTimer is used.
-    TMsgErro(const LangText& texts, QWidget* parent = nullptr, std::unique_ptr<NoticeTimer> timer = nullptr);
-
-    void FormShow();
-    void Timer1Timer();
-    void Button1Click();
+    // `timer` may be null: a 5000 ms QtIntervalTimer is used.
+    TMsgErro(const LangText& texts, QWidget* parent = nullptr, std::unique_ptr<IntervalTimer> timer = nullptr)
+        : TimedNotice(texts, parent, std::move(timer),
+                      {.name = "MsgErro",
+                       .messageName = "lblMsg",
+                       .size = {415, 61},
+                       .icon = QStyle::SP_MessageBoxWarning,
+                       .image = {8, 14, 32, 32},
+                       .message = {48, 6, 276, 49},
+                       .button = {334, 17, 72, 26},
+                       .timerMs = kTimerMs,
+                       .forgetsMessage = false}),
+          lblMsg(message_) {}
 
     QLabel* lblMsg;
-    QLabel* Image1;
-    QPushButton* Button1;
-    NoticeTimer& Timer1() { return *timer_; }
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    const LangText& texts_;
-    std::unique_ptr<NoticeTimer> timer_;
 };
 
 } // namespace rudavi

@@ -5,7 +5,6 @@
 #include "link/PabxFrame.h"
 #include "link/PabxLink.h"
 #include "settings/ProgramName.h"
-#include "shell/VoiceProgressControls.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +13,6 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QTimer>
 
 namespace rudavi {
@@ -30,23 +28,11 @@ constexpr uint8_t kLastPacketBit = 0x80;
 } // namespace
 
 TRecebeMensagens::TRecebeMensagens(VoiceMessageServices services, QWidget* parent)
-    : QDialog(parent), s_(std::move(services)) {
-    const VoiceProgressControls c = BuildVoiceProgressControls(*this, QStringLiteral("RecebeMensagens"), 380);
-    label1_ = c.label1;
-    animate1_ = c.animate1;
-    button1_ = c.button1;
-    button2_ = c.button2;
+    : VoiceProgressWindow(parent, QStringLiteral("RecebeMensagens"), 380), s_(std::move(services)) {
     label1_->setMinimumWidth(300);
-    connect(button1_, &QPushButton::clicked, this, &TRecebeMensagens::Button1Click);
-    connect(button2_, &QPushButton::clicked, this, &TRecebeMensagens::Button2Click);
 }
 
 TRecebeMensagens::~TRecebeMensagens() = default;
-
-void TRecebeMensagens::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (!event->spontaneous()) FormShow();
-}
 
 void TRecebeMensagens::FormShow() {
     button1_->setText(s_.Text(1, LangSection::GMss));

@@ -14,18 +14,13 @@
 
 #include "settings/AtomicFileWriter.h"
 #include "shell/VoiceMessageServices.h"
-
-#include <QDialog>
+#include "shell/VoiceProgressWindow.h"
 
 #include <memory>
 
-class QLabel;
-class QProgressBar;
-class QPushButton;
-
 namespace rudavi {
 
-class TRecebeMensagens : public QDialog {
+class TRecebeMensagens : public VoiceProgressWindow {
     Q_OBJECT
 public:
     explicit TRecebeMensagens(VoiceMessageServices services, QWidget* parent = nullptr);
@@ -33,15 +28,15 @@ public:
 
     // Captions, then the reception starts: for a client station on the server, into "servertmp.msg";
     // otherwise into the file the user chooses. Runs whenever the window is shown.
-    void FormShow();
+    void FormShow() override;
     // Command 18: one block of the exchange's messages.
     void OnMessagePacket(const QByteArray& data);
     // Client station: bytes of the file the server station received for it; `last` with its end.
     void OnMessageDataNet(const QByteArray& data, bool last);
     // The exchange refused or ended the request (0xFD to command 17).
     void OnMessageUploadDone();
-    void Button1Click();
-    void Button2Click();
+    void Button1Click() override;
+    void Button2Click() override;
 
     // Set by the console network when the server station receives for a client station.
     bool forNetworkClient = false;
@@ -50,17 +45,9 @@ public:
     // A reception file is open.
     bool FileOpen() const { return msgFile_ != nullptr; }
 
-    QLabel* Label1() const { return label1_; }
-    QPushButton* Button1() const { return button1_; }
-    QPushButton* Button2() const { return button2_; }
-    QProgressBar* Animate1() const { return animate1_; }
-
 public slots:
     // OK, cancel, Escape and the close box all end here: the window's closing (FormClose) runs first.
     void done(int result) override;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     // Stops the running reception: the client station tells the server, the server station tells the
@@ -77,10 +64,6 @@ private:
     VoiceMessageServices s_;
     std::unique_ptr<AtomicFileWriter> msgFile_;
     QString fileName_;
-    QLabel* label1_;
-    QProgressBar* animate1_;
-    QPushButton* button1_;
-    QPushButton* button2_;
 };
 
 } // namespace rudavi

@@ -4,44 +4,27 @@
 // shows nothing. Created at start-up and kept for the run. User-interface thread.
 #pragma once
 
-#include "settings/LangText.h"
-#include "shell/NoticeTimer.h"
+#include "shell/TimedNotice.h"
 
-#include <QDialog>
-#include <memory>
-
-class QLabel;
-class QPushButton;
 class QFrame;
 
 namespace rudavi {
 
-class TRingForm : public QDialog {
+class TRingForm : public TimedNotice {
     Q_OBJECT
 public:
     static constexpr int kTimerMs = 6000;
 
-    // `timer` may be null: a 6000 ms QtNoticeTimer is used.
-    TRingForm(const LangText& texts, QWidget* parent = nullptr, std::unique_ptr<NoticeTimer> timer = nullptr);
+    // `timer` may be null: a 6000 ms QtIntervalTimer is used.
+    TRingForm(const LangText& texts, QWidget* parent = nullptr,
+              std::unique_ptr<IntervalTimer> timer = nullptr);
 
-    void FormShow();
-    void Timer1Timer();
-    void Button1Click();
-
-    QLabel* Image1;
     QLabel* Label1;
-    QPushButton* Button1;
     QFrame* Bevel1;
-    NoticeTimer& Timer1() { return *timer_; }
 
 protected:
-    void showEvent(QShowEvent* event) override;
     // Escape presses the button (it is the window's cancel button too).
     void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    const LangText& texts_;
-    std::unique_ptr<NoticeTimer> timer_;
 };
 
 } // namespace rudavi

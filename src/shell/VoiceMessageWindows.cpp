@@ -10,10 +10,6 @@ namespace rudavi {
 
 namespace {
 Q_LOGGING_CATEGORY(lcVoice, "rudavi.voice")
-
-void NoWindow(const char* what) {
-    qCDebug(lcVoice) << what << "before the voice-message windows were made; ignored";
-}
 } // namespace
 
 VoiceMessageWindows::VoiceMessageWindows() = default;
@@ -34,6 +30,12 @@ bool VoiceMessageWindows::MakeWindows() {
     return true;
 }
 
+bool VoiceMessageWindows::Ready(const char* answer) {
+    if (MakeWindows()) return true;
+    qCDebug(lcVoice) << answer << "before the voice-message windows were made; ignored";
+    return false;
+}
+
 TRecebeMensagens* VoiceMessageWindows::Recebe() {
     MakeWindows();
     return recebe_.get();
@@ -50,45 +52,27 @@ TEnviaMensagens* VoiceMessageWindows::EnviaMensagens() {
 }
 
 void VoiceMessageWindows::OnMessagePacket(const QByteArray& data) {
-    if (MakeWindows())
-        recebe_->OnMessagePacket(data);
-    else
-        NoWindow("OnMessagePacket");
+    if (Ready("OnMessagePacket")) recebe_->OnMessagePacket(data);
 }
 
 void VoiceMessageWindows::OnMessageUploadDone() {
-    if (MakeWindows())
-        recebe_->OnMessageUploadDone();
-    else
-        NoWindow("OnMessageUploadDone");
+    if (Ready("OnMessageUploadDone")) recebe_->OnMessageUploadDone();
 }
 
 void VoiceMessageWindows::FinishMessageSending() {
-    if (MakeWindows())
-        enviaMensagens_->FinishMessageSending();
-    else
-        NoWindow("FinishMessageSending");
+    if (Ready("FinishMessageSending")) enviaMensagens_->FinishMessageSending();
 }
 
 void VoiceMessageWindows::RefuseMessageSendingTooBig() {
-    if (MakeWindows())
-        enviaMensagens_->RefuseMessageSendingTooBig();
-    else
-        NoWindow("RefuseMessageSendingTooBig");
+    if (Ready("RefuseMessageSendingTooBig")) enviaMensagens_->RefuseMessageSendingTooBig();
 }
 
 void VoiceMessageWindows::SendNextMessageBlock() {
-    if (MakeWindows())
-        enviaMensagens_->SendNextMessageBlock();
-    else
-        NoWindow("SendNextMessageBlock");
+    if (Ready("SendNextMessageBlock")) enviaMensagens_->SendNextMessageBlock();
 }
 
 void VoiceMessageWindows::OnMessageSendingReady() {
-    if (MakeWindows())
-        enviaMensagens_->OnTransferReady();
-    else
-        NoWindow("OnMessageSendingReady");
+    if (Ready("OnMessageSendingReady")) enviaMensagens_->OnTransferReady();
 }
 
 } // namespace rudavi

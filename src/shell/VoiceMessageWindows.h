@@ -46,6 +46,8 @@ public:
 private:
     // Makes the windows once Create has run; false before.
     bool MakeWindows();
+    // The same for the link's `answer`, which is logged and dropped before.
+    bool Ready(const char* answer);
 
     std::optional<VoiceMessageServices> services_;
     QWidget* parent_ = nullptr;

@@ -9,6 +9,7 @@
 #include "shell/TMsgErro.h"
 #include "shell/TRingForm.h"
 #include "shell/TTextReport.h"
+#include "support/ManualIntervalTimer.h"
 #include "support/NullLinkHost.h"
 
 #include <QApplication>
@@ -29,20 +30,10 @@ using namespace rudavi::test;
 
 namespace {
 
-class ManualNoticeTimer : public NoticeTimer {
+// A notice's timer, fired by hand (only while enabled, as the real timer fires).
+class ManualNoticeTimer : public ManualIntervalTimer {
 public:
-    explicit ManualNoticeTimer(int interval) : interval_(interval) {}
-    void SetEnabled(bool enabled) override { enabled_ = enabled; }
-    bool Enabled() const override { return enabled_; }
-    int Interval() const override { return interval_; }
-    // Fires as the real timer would: only while enabled.
-    void Fire() {
-        if (enabled_ && OnTimer) OnTimer();
-    }
-
-private:
-    int interval_;
-    bool enabled_ = false;
+    explicit ManualNoticeTimer(int ms) { interval = ms; }
 };
 
 // A program folder with the Portuguese texts, for the windows' captions.
