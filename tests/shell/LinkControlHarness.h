@@ -11,8 +11,8 @@
 // the open-link wait window, the close of the link, the link-up tick.
 #pragma once
 
+#include "LinkUpSteps.h"
 #include "config/ConfigFiles.h"
-#include "config/DefaultImage.h"
 #include "config/PabxConfig.h"
 #include "config/ScriptedPrompts.h"
 #include "link/E2promTransfer.h"
@@ -27,8 +27,6 @@
 #include "shell/MainWindowChrome.h"
 #include "shell/MainWindowLinkControl.h"
 #include "shell/MainWindowState.h"
-#include "shell/TAbreCom.h"
-#include "support/ExchangeLine.h"
 #include "support/ManualIntervalTimer.h"
 #include "support/Wait.h"
 
@@ -44,20 +42,6 @@
 #include <string>
 
 namespace rudavi::test {
-
-// The default image the program starts with.
-inline QByteArray StandardImage() {
-    const layout::Image built = DefaultImage::Build(DefaultImage::Variant::Standard);
-    return QByteArray(reinterpret_cast<const char*>(built.data()), static_cast<qsizetype>(built.size()));
-}
-
-// The exchange's own image at the link-up: the default one with a byte of its own, so that taking it
-// over shows.
-inline QByteArray ExchangeOwnImage() {
-    QByteArray image = StandardImage();
-    image[7300] = char(0x5C);
-    return image;
-}
 
 // The console's number in `image`: the one of extension slot `slot`.
 inline QString ExtensionNumberIn(const QByteArray& image, uint8_t slot) {
@@ -208,8 +192,7 @@ private:
 
 class LinkControlHarness {
 public:
-    // The link-up runs through the event loop, the port's thread and the pseudo-terminal.
-    static constexpr int kLimitMs = 5000;
+    static constexpr int kLimitMs = kLinkUpLimitMs;
     // The console's extension slot in the exchange's image.
     static constexpr uint8_t kStationSlot = 5;
 
@@ -296,26 +279,6 @@ public:
     }
     EventLog TakeLog() { return std::exchange(host.log, {}); }
 
-    // From the 200 ms tick of an opened link up to the wait window: the image read and the commands
-    // queued after it, all answered.
-    static void ReadImageAtLinkUp(MainWindowLinkControl& control, ExchangeLine& line,
-                                  const QByteArray& image) {
-        ASSERT_NE(control.Link(), nullptr);
-        ASSERT_TRUE(control.Timer1.isActive());
-        control.Timer1Timer(); // the 200 ms tick
-        ASSERT_TRUE(WaitUntil(
-            [&] { return line.FramesOf(77) > 0 && control.Link()->e2pBlock == kSignatureBlock; }, kLimitMs));
-        ASSERT_TRUE(line.ServeImage(image, kLimitMs));
-        ASSERT_TRUE(
-            WaitUntil([&] { return line.FramesOf(56) > 0 && control.Link()->sendQueue.empty(); }, kLimitMs))
-            << line.exchange.Frames().size();
-    }
-    // The exchange identifies itself (variant 1 of a model 130) and the wait window closes.
-    static void IdentifyAtLinkUp(MainWindowLinkControl& control, ExchangeLine& line) {
-        ASSERT_TRUE(line.ExchangeSends(57, Hex("06"), kLimitMs));
-        ASSERT_TRUE(WaitUntil([&] { return !control.AbreCom()->isVisible(); }, kLimitMs));
-        QApplication::processEvents();
-    }
     // Opens the link and runs the link-up up to the wait window.
     void OpenAndReadImage() {
         control->AbreComunicacao1Click();

@@ -39,6 +39,29 @@ protected:
     FakeExchange& exchange = h.exchange;
 };
 
+TEST_F(LinkControlTest, TheExchangesLineIsSetOnThePortOfTheSettingsAndTheTimersWait) {
+    EXPECT_EQ(control.Timer1.interval(), 200);
+    EXPECT_FALSE(control.Timer1.isActive());
+    EXPECT_FALSE(control.ComTimer().IsEnabled());
+
+    // The exchange's line: 38400 bit/s, 8 data bits, no parity, one stop bit, no flow control, DTR
+    // and RTS off, on the port of the settings ("COM1" when none is named), closed.
+    h.UsePort(StationSettings().SerialPort);
+    const TSerialPort& port = control.ComPort1;
+    EXPECT_EQ(port.Port(), "COM1");
+    EXPECT_EQ(port.BaudRate(), br38400);
+    EXPECT_EQ(port.DataBits(), dbEight);
+    EXPECT_EQ(port.Parity().Bits(), prNone);
+    EXPECT_EQ(port.StopBits(), sbOneStopBit);
+    EXPECT_EQ(port.FlowControl().ControlDTR(), dtrDisable);
+    EXPECT_EQ(port.FlowControl().ControlRTS(), rtsDisable);
+    EXPECT_FALSE(port.FlowControl().OutCTSFlow());
+    EXPECT_FALSE(port.FlowControl().OutDSRFlow());
+    EXPECT_FALSE(port.FlowControl().XonXoffOut());
+    EXPECT_FALSE(port.FlowControl().XonXoffIn());
+    EXPECT_FALSE(port.Connected());
+}
+
 TEST_F(LinkControlTest, TheServerStationComesOnLineWithTheExchangesImageByteForByte) {
     QFile stale(h.folder.FilePath("pabx.e2p")); // last run's working copy
     ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
@@ -67,7 +90,7 @@ TEST_F(LinkControlTest, TheServerStationComesOnLineWithTheExchangesImageByteForB
     EXPECT_FALSE(h.Logged("chrome UpdateServiceMenus"));
 
     // The exchange identifies itself: on line, the wait window closes and the link-up finishes.
-    LinkControlHarness::IdentifyAtLinkUp(control, h.line);
+    IdentifyAtLinkUp(control, h.line);
     EXPECT_EQ(h.Link()->serviceFlags, (std::array<uint8_t, 3>{1, 1, 1}));
     EXPECT_EQ(h.Link()->variant, 1u);
     EXPECT_EQ(h.Link()->configCurrent, 1);
@@ -91,7 +114,11 @@ TEST_F(LinkControlTest, CancellingTheWaitWindowClosesTheLinkAtOnce) {
     EXPECT_EQ(h.Link(), nullptr);
     EXPECT_FALSE(control.ComPort1.Connected());
     EXPECT_FALSE(control.AbreCom()->isVisible());
-    // The window's views close and its menus are those of a closed link.
+    // No transfer of the console network survives the close, the network database and the
+    // billing-client service close; the window's views close and its menus are those of a closed link.
+    for (const char* event :
+         {"network ForgetTransfers", "sockets CloseBillingServer", "network CloseNetworkDatabase"})
+        EXPECT_TRUE(h.Logged(event)) << event;
     EXPECT_TRUE(h.Logged("closeWindows"));
     EXPECT_EQ(h.chrome.stationPanels, false);
     EXPECT_TRUE(h.chrome.Wanted("AbreComunicacao1"));

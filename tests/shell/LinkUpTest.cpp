@@ -2,8 +2,7 @@
 // exchange sits on the far end of a pseudo-terminal named in the station's settings. The link's control
 // itself (opening, received bytes, link-up, close, modem) is tested without the window
 // (LinkControlTest); here the window's menus, status images, notice windows, tray and files follow it.
-#include "LinkControlHarness.h"
-#include "MainWindowFixture.h"
+#include "OnLineMainWindowFixture.h"
 #include "config/PabxConfig.h"
 #include "console/DialWindow.h"
 #include "link/PabxDispatcher.h"
@@ -32,9 +31,7 @@ namespace {
 
 using Kind = ScriptedPrompts::Kind;
 
-// The main window's link-up runs through the event loop, the port's thread and the pseudo-terminal.
-constexpr int kWindowLimitMs = 5000;
-template <typename Predicate> bool WaitForWindow(Predicate done, int limitMs = kWindowLimitMs) {
+template <typename Predicate> bool WaitForWindow(Predicate done, int limitMs = kLinkUpLimitMs) {
     return WaitUntil(done, limitMs);
 }
 
@@ -67,53 +64,23 @@ struct FakeDialWindow : DialWindow {
     int dialled = 0;
 };
 
-class LinkUpTest : public MainWindowFixture {
+class LinkUpTest : public OnLineMainWindowFixture {
 protected:
     void SetUp() override {
-        MainWindowFixture::SetUp();
-        ASSERT_FALSE(stationId.isEmpty());
-    }
-
-    QByteArray ServerSettings(const QString& port) const {
-        return QStringLiteral("[CFG]\nPabx=0\nLanguage=0\nrede=0\nid=%1\n[Serial]\nPort=%2\n")
-            .arg(stationId, port)
-            .toUtf8();
-    }
-
-    TMainForm& StartServer() {
-        SetUpStation(ServerSettings(pty.SlavePath()));
-        TMainForm& form = Start();
-        form.show();
-        QApplication::processEvents();
-        return form;
+        OnLineMainWindowFixture::SetUp();
+        image = ExchangeOwnImage();
     }
 
     bool ExchangeSends(uint8_t command, const QByteArray& data) {
         return line.ExchangeSends(command, data, kWindowLimitMs);
     }
-    bool Sent(uint8_t command) const { return line.FramesOf(command) > 0; }
 
     // Opens the link from the menu and runs the link-up up to the wait window (the image read and the
     // commands queued after it, all answered).
     void OpenAndReadImage(TMainForm& form) {
         form.MenuItem("AbreComunicacao1")->trigger();
-        LinkControlHarness::ReadImageAtLinkUp(form.LinkControl(), line, image);
+        ReadImageAtLinkUp(form.LinkControl(), line, image);
     }
-    // The whole link-up: the exchange identifies itself and the wait window closes.
-    void LinkUp(TMainForm& form) {
-        OpenAndReadImage(form);
-        LinkControlHarness::IdentifyAtLinkUp(form.LinkControl(), line);
-        // The windows of the saved layout reopened, the exchange is asked for its state once more.
-        ASSERT_TRUE(WaitForWindow(
-            [&] { return line.FramesOf(28) == 2 && form.LinkControl().Link()->sendQueue.empty(); }));
-    }
-
-    static constexpr uint8_t kStationSlot = LinkControlHarness::kStationSlot;
-    ExchangeLine line;
-    PtyPair& pty = line.pty;
-    FakeExchange& exchange = line.exchange;
-    const QByteArray image = ExchangeOwnImage();
-    const QString stationId = ExtensionNumberIn(image, kStationSlot);
 };
 
 // The link-up as the window shows it: the service menus, the soft keys and the status images once
@@ -125,7 +92,7 @@ TEST_F(LinkUpTest, TheWindowShowsTheLinkUpInItsMenusAndStatusImages) {
     EXPECT_FALSE(form.Panel2()->isVisible());
     EXPECT_EQ(form.StatusPanelText(1), "R. " + stationId);
 
-    LinkControlHarness::IdentifyAtLinkUp(form.LinkControl(), line);
+    IdentifyAtLinkUp(form.LinkControl(), line);
     EXPECT_TRUE(form.Panel2()->isVisible());
     EXPECT_TRUE(form.MenuItem("Gancho1")->isEnabled());
     EXPECT_TRUE(form.MenuItem("TodosRamais1")->property("linkEnabled").toBool());
@@ -147,10 +114,8 @@ TEST_F(LinkUpTest, TheWindowShowsTheLinkUpInItsMenusAndStatusImages) {
 // made: LinkControlTest), and the start-up messages on the same port are reported likewise while the
 // post window still shows.
 TEST_F(LinkUpTest, APortThatCannotBeOpenedLeavesTheWindowAsForAClosedLink) {
-    SetUpStation(ServerSettings(dir_.path() + "/no-such-tty"));
-    TMainForm& form = Start();
-    form.show();
-    QApplication::processEvents();
+    serverPort = dir_.path() + "/no-such-tty";
+    TMainForm& form = StartServer();
     form.MenuItem("AbreComunicacao1")->trigger();
 
     ASSERT_EQ(prompts_.boxes.size(), 1u);
@@ -170,10 +135,8 @@ TEST_F(LinkUpTest, APortThatCannotBeOpenedLeavesTheWindowAsForAClosedLink) {
 // A settings file with no port for the exchange ("[Serial] Port=" empty): the status bar does not show
 // the station's extension as for an open link, and the start-up messages get the same box.
 TEST_F(LinkUpTest, NoPortChosenLeavesTheStationPanelAsItWas) {
-    SetUpStation(ServerSettings(""));
-    TMainForm& form = Start();
-    form.show();
-    QApplication::processEvents();
+    serverPort.clear();
+    TMainForm& form = StartServer();
     const QString panelBefore = form.StatusPanelText(1);
     form.MenuItem("AbreComunicacao1")->trigger();
 
@@ -308,7 +271,7 @@ public:
 };
 
 TEST_F(LinkUpTest, QuittingClosesTheLinkAndOffersToSaveAChangedFile) {
-    SetUpStation(ServerSettings(pty.SlavePath()));
+    SetUpStation(ServerSettings());
     LineAwarePrompts prompts;
     form_ = std::make_unique<TMainForm>(Folder(), prompts);
     form_->Terminate = [this] { ++terminated_; };
