@@ -2,8 +2,9 @@
 // where they are cheap - the configuration, the settings and the language file in a temporary program
 // folder, the state and transfer flags, the program's dispatcher and image transfer, and the real serial
 // port on a pseudo-terminal against the fake exchange (ExchangeLine) - and recording stand-ins for the
-// window's side: its chrome, its sockets and network state, its boxes (ScriptedPrompts) and notices,
-// and what the window does at the link-up and at the close. Every call of the window's side lands in
+// window's side: its chrome, its sockets and network state, its boxes (ScriptedPrompts, which the
+// program's QtLinkNotices opens from the event loop), and what the window does at the link-up and at
+// the close. Every call of the window's side lands in
 // one event log ("chrome SetItemEnabled AbreComunicacao1 on", "sockets CloseBillingServer",
 // "closeWindows save"), with the dispatcher's and the transfer's own calls.
 //
@@ -27,6 +28,7 @@
 #include "shell/MainWindowChrome.h"
 #include "shell/MainWindowLinkControl.h"
 #include "shell/MainWindowState.h"
+#include "shell/QtLinkNotices.h"
 #include "support/ManualIntervalTimer.h"
 #include "support/Wait.h"
 
@@ -224,7 +226,7 @@ public:
             .state = state,
             .flags = flags,
             .prompts = prompts,
-            .notices = services,
+            .notices = notices,
             .texts = services,
             .lang = lang,
             .dispatcher = *dispatcher,
@@ -302,6 +304,8 @@ public:
     MainWindowState state;
     TransferFlags flags;
     ScriptedPrompts prompts;
+    // The boxes the link raises, opened from the event loop as the window opens them.
+    QtLinkNotices notices{prompts};
     LangText lang{folder};
     FakeLinkHost host;
     RecordingChrome chrome{host.log};

@@ -391,5 +391,23 @@ TEST_F(LinkControlTest, TheLoopBackTestWindowTakesThePortsBytesWhileItIsShown) {
     control.SetLoopTest(nullptr);
 }
 
+TEST_F(LinkControlTest, CheckLinkOnlineTestsTheFacilityFlagAndQueuesItsBox) {
+    EXPECT_FALSE(control.CheckLinkOnline());
+    PabxLink& link = h.Listen();
+    link.onLine = 1;
+    EXPECT_FALSE(control.CheckLinkOnline());
+    // Queued: the check runs also inside a network handler.
+    EXPECT_TRUE(h.prompts.boxes.empty());
+    ASSERT_TRUE(RunQueuedCalls());
+    ASSERT_EQ(h.prompts.boxes.size(), 2u);
+    EXPECT_EQ(h.prompts.boxes[0].text, h.lang.GetLangText(65, LangSection::GMss));
+    EXPECT_EQ(h.prompts.boxes[0].kind, Kind::Error);
+    h.prompts.boxes.clear();
+    link.serviceFlags[2] = 1;
+    EXPECT_TRUE(control.CheckLinkOnline());
+    ASSERT_TRUE(RunQueuedCalls());
+    EXPECT_TRUE(h.prompts.boxes.empty());
+}
+
 } // namespace
 } // namespace rudavi::test
