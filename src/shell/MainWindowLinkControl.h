@@ -9,9 +9,9 @@
 // Built from the named parts of the main window it uses: the state it shares with the window, the
 // dispatcher and the transfers behind the link, the network's sockets and state (LinkSockets,
 // LinkNetworkState), the window's chrome, and what the window does at the link-up and close as plain
-// functions. Owned by the main window for the whole run, made before the
-// window's start-up reads the settings (which set the port); the link object refers to it as its host,
-// so the link goes first (Shutdown). User-interface thread; the port's event thread only queues.
+// functions. Owned by the main window for the whole run, made before the window's start-up reads the
+// settings (which set the port); the link object refers to it as its host, so the link goes first
+// (Shutdown). User-interface thread; the port's event thread only queues.
 #pragma once
 
 #include "link/LinkHost.h"
