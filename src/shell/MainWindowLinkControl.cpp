@@ -8,6 +8,7 @@
 #include "link/ConsoleNetwork.h"
 #include "link/E2promTransfer.h"
 #include "link/ESerialPort.h"
+#include "link/IntervalTimer.h"
 #include "link/LinkNotices.h"
 #include "link/LinkTexts.h"
 #include "link/NetMessageTypes.h"
@@ -16,7 +17,6 @@
 #include "link/PabxLink.h"
 #include "link/TransferFlags.h"
 #include "link/TransferServices.h"
-#include "network/ConsoleNetworkService.h"
 #include "network/NetFrame.h"
 #include "settings/LangSection.h"
 #include "settings/LangText.h"
@@ -25,8 +25,6 @@
 #include "settings/StationSettings.h"
 #include "shell/MainWindowChrome.h"
 #include "shell/MainWindowFlashLoader.h"
-#include "shell/MainWindowNetwork.h"
-#include "shell/MainWindowSockets.h"
 #include "shell/MainWindowState.h"
 #include "shell/PortReaders.h"
 #include "shell/TAbreCom.h"
@@ -64,7 +62,7 @@ MainWindowLinkControl::~MainWindowLinkControl() {
 }
 
 ConsoleNetwork& MainWindowLinkControl::Network() {
-    return parts_.network.Network();
+    return parts_.network;
 }
 
 void MainWindowLinkControl::Shutdown() {
@@ -194,7 +192,7 @@ bool MainWindowLinkControl::OpenServerLink() {
 void MainWindowLinkControl::OpenClientLink() {
     // The station table may have been edited on an exclusive connection: the network database is the
     // server station's business while this station is a client.
-    parts_.network.CloseNetworkDatabase();
+    parts_.networkState.CloseNetworkDatabase();
     // The link object is made without the port; the console network carries it to the server station.
     if (!link_) SetLink(NewLink(&ComPort1, kClientStationAddress));
     parts_.sockets.CloseConsoleClient();
@@ -352,7 +350,7 @@ void MainWindowLinkControl::CloseCommunicationNow(int flag) {
     parts_.flags.billingCapture = 0;
     // No transfer of the console network survives the close (an upload, a billing download, a raw
     // download being received).
-    parts_.networkService.ForgetTransfers();
+    parts_.networkState.ForgetTransfers();
     // A transfer cannot go on without the link: it ends, and its gauge starts again from 0.
     parts_.transfer.CloseDumpWindow();
     parts_.transfer.ResetGauge();
@@ -404,7 +402,7 @@ void MainWindowLinkControl::CloseCommunicationNow(int flag) {
         modem_->Reset();
     }
 
-    parts_.network.CloseNetworkDatabase();
+    parts_.networkState.CloseNetworkDatabase();
     if (parts_.sockets.ConsoleServerActive()) parts_.sockets.CloseConsoleServer();
     parts_.chrome.ShowStationPanels(false);
 }

@@ -7,10 +7,11 @@
 // dialogue's host (LinkHost, ModemConnectionHost).
 //
 // Built from the named parts of the main window it uses: the state it shares with the window, the
-// dispatcher and the transfers behind the link, the sockets, and the window's menus, status panels and
-// monitoring windows as plain functions. Owned by the main window for the whole run, made before the
-// window's start-up reads the settings (which set the port); the link object refers to it as its host,
-// so the link goes first (Shutdown). User-interface thread; the port's event thread only queues.
+// dispatcher and the transfers behind the link, the network's sockets and state (LinkSockets,
+// LinkNetworkState), the window's chrome, and what the window does at the link-up and close as plain
+// functions. Owned by the main window for the whole run, made before the window's start-up reads the
+// settings (which set the port); the link object refers to it as its host, so the link goes first
+// (Shutdown). User-interface thread; the port's event thread only queues.
 #pragma once
 
 #include "link/LinkHost.h"
@@ -18,6 +19,7 @@
 #include "link/QtReplyTimer.h"
 #include "link/TSerialPort.h"
 #include "link/TransferServices.h"
+#include "shell/LinkControlNetwork.h"
 #include "shell/PortReaders.h"
 
 #include <QPointer>
@@ -34,15 +36,12 @@ namespace rudavi {
 
 class MainWindowChrome;
 class ConsoleNetwork;
-class ConsoleNetworkService;
 class E2promTransfer;
 class LangText;
 class LinkNotices;
 class LinkPort;
 class LinkTexts;
 class MainWindowFlashLoader;
-class MainWindowNetwork;
-class MainWindowSockets;
 class PabxConfig;
 class PabxDispatcher;
 class PabxLink;
@@ -72,11 +71,11 @@ public:
         PabxDispatcher& dispatcher;
         E2promTransfer& transfer;
         TransferServices transfers;
-        MainWindowSockets& sockets;
-        // The network station's service (its transfers end with the link) and the console network the
-        // link sends through (a test's may stand in for it: Network), and its database.
-        ConsoleNetworkService& networkService;
-        MainWindowNetwork& network;
+        // The network station's sockets, its state that ends with the link, and the console network
+        // the link sends through (the same object for the run, whatever stands behind it).
+        LinkSockets& sockets;
+        LinkNetworkState& networkState;
+        ConsoleNetwork& network;
         // ---- the window's side of the link's state
         // The menu items enabled for the link's state, the menus and status images of a closed link
         // and of the services the exchange reported.

@@ -175,6 +175,10 @@ ConsoleNetworkService& MainWindowNetwork::Service() {
     return station_->Service();
 }
 
+void MainWindowNetwork::ForgetTransfers() {
+    Service().ForgetTransfers();
+}
+
 void MainWindowNetwork::SetConsoleNetwork(ConsoleNetwork* network) {
     network_.Use(network ? *network : Service());
 }

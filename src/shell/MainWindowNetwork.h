@@ -15,6 +15,7 @@
 
 #include "link/ConsoleNetwork.h"
 #include "settings/LangSection.h"
+#include "shell/LinkControlNetwork.h"
 #include "shell/SettingsDialogHost.h"
 
 #include <QString>
@@ -63,7 +64,7 @@ struct MainWindowState;
 struct StateTables;
 struct TransferFlags;
 
-class MainWindowNetwork {
+class MainWindowNetwork : public LinkNetworkState {
 public:
     struct Parts {
         const ProgramFolder& folder;
@@ -152,8 +153,9 @@ public:
     // DBNet and the station table's components, made on first use and kept for the run.
     NetworkDatabase& NetDatabase();
     TDaoDatabase& DBNet();
-    // Disconnects the network database (the link opening on a client station, every link close).
-    void CloseNetworkDatabase();
+    // ---- LinkNetworkState
+    void CloseNetworkDatabase() override;
+    void ForgetTransfers() override;
     // The station table, edited modally on an exclusive connection opened with a login.
     StationTableResult OpenStationTable();
     // The server's look-ups in the station table (never a window: see NetworkDatabase).

@@ -18,6 +18,7 @@
 #include "network/HostAddressMatcher.h"
 #include "network/TcpNetConnection.h"
 #include "settings/StationSettings.h"
+#include "shell/LinkControlNetwork.h"
 #include "shell/MainWindowNetwork.h"
 
 #include <QTimer>
@@ -47,7 +48,7 @@ private:
     QMetaObject::Connection tick_;
 };
 
-class MainWindowSockets : public ConsoleClientHost, public BillingClientHost {
+class MainWindowSockets : public ConsoleClientHost, public BillingClientHost, public LinkSockets {
 public:
     struct Parts {
         // The network part, whose station holds the sockets (made after this object, its host): the
@@ -75,27 +76,27 @@ public:
     BillingClientServer& Billing();
     HostAddressMatcher& Matcher();
     // The client's reconnection timer as the client socket drives it.
-    IntervalTimer& RetryTimer() { return retryTimer_; }
+    IntervalTimer& RetryTimer() override { return retryTimer_; }
 
     // The user closed communication: a client station does not reconnect by itself.
-    void StopReconnecting();
+    void StopReconnecting() override;
     // The settings' allowed hosts and greeting of the billing-client service, taken again.
     void ApplyBillingClientSettings();
     // Call-record output is wanted (a tariff program on a switched-on service, or this station stores
     // the records).
-    bool RecordOutputWanted() const;
+    bool RecordOutputWanted() const override;
 
     // ---- the server station's socket for consoles and a client station's socket to its server
     // (SendE2pToClients and DropNetworkServices are also called from inside the byte-receive path: a
     // finished image transfer, a status event that sets the service menus; nothing there opens a modal
     // box).
-    bool ConsoleServerActive() const;
-    void OpenConsoleServer(int port);
-    void CloseConsoleServer();
+    bool ConsoleServerActive() const override;
+    void OpenConsoleServer(int port) override;
+    void CloseConsoleServer() override;
     void SendE2pToClients();
-    void OpenConsoleClient(const QString& host, int port);
-    void CloseConsoleClient();
-    void LeaveConsoleServer();
+    void OpenConsoleClient(const QString& host, int port) override;
+    void CloseConsoleClient() override;
+    void LeaveConsoleServer() override;
     void DropNetworkServices();
 
     // ---- the billing-client service (`ServerTarifador`); GreetBillingClients tells the connected
@@ -104,8 +105,8 @@ public:
     int BillingServerPort() const;
     bool BillingServerHasConnections() const;
     void OpenBillingServer(int port);
-    void CloseBillingServer();
-    void ApplyBillingServerSettings(const StationSettings& settings);
+    void CloseBillingServer() override;
+    void ApplyBillingServerSettings(const StationSettings& settings) override;
     void GreetBillingClients();
 
 private:

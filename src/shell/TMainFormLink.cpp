@@ -6,6 +6,8 @@
 #include "link/PabxDispatcher.h"
 #include "link/PabxLink.h"
 #include "shell/MainWindowLinkControl.h"
+#include "shell/MainWindowNetwork.h"
+#include "shell/MainWindowSockets.h"
 #include "shell/MainWindowVoiceMessages.h"
 #include "shell/QtLinkNotices.h"
 #include "shell/TMainForm.h"
@@ -78,8 +80,8 @@ void TMainForm::CreateLinkControl() {
         .transfer = *transfer_,
         .transfers = {*transfer_, voiceMessages_->Windows()},
         .sockets = networkPart_->Sockets(),
-        .networkService = networkPart_->Service(),
-        .network = *networkPart_,
+        .networkState = *networkPart_,
+        .network = networkPart_->Network(),
         .chrome = *this,
         .showViewsAtLinkUp =
             [this](bool redraw) {

@@ -1,22 +1,18 @@
-// The main window's link to the exchange on the program's real serial component: the fake exchange sits
-// on the far end of a pseudo-terminal named in the station's settings, the port's event thread
-// announces what arrives, and the main window opens the link, routes the received bytes, runs the
-// link-up from the configuration read to the exchange on line, and closes the link again.
-#include "MainWindowFixture.h"
+// The main window around its link to the exchange, on the program's real serial component: the fake
+// exchange sits on the far end of a pseudo-terminal named in the station's settings. The link's control
+// itself (opening, received bytes, link-up, close, modem) is tested without the window
+// (LinkControlTest); here the window's menus, status images, notice windows, tray and files follow it.
+#include "OnLineMainWindowFixture.h"
 #include "config/PabxConfig.h"
 #include "console/DialWindow.h"
-#include "link/E2promTransfer.h"
 #include "link/PabxDispatcher.h"
 #include "link/PabxFrame.h"
 #include "link/PabxLink.h"
-#include "shell/LoopTestReader.h"
 #include "shell/TAbreCom.h"
-#include "shell/TDumpE2prom.h"
 #include "shell/TRingForm.h"
 #include "shell/TTextReport.h"
 #include "support/Bytes.h"
 #include "support/ExchangeLine.h"
-#include "support/ManualIntervalTimer.h"
 #include "support/Wait.h"
 
 #include <QAction>
@@ -35,19 +31,9 @@ namespace {
 
 using Kind = ScriptedPrompts::Kind;
 
-// The main window's link-up runs through the event loop, the port's thread and the pseudo-terminal.
-constexpr int kWindowLimitMs = 5000;
-template <typename Predicate> bool WaitForWindow(Predicate done, int limitMs = kWindowLimitMs) {
+template <typename Predicate> bool WaitForWindow(Predicate done, int limitMs = kLinkUpLimitMs) {
     return WaitUntil(done, limitMs);
 }
-
-// A port reader that stands for the firmware loader or the loop-back test window.
-struct RecordingReader : PortByteReader {
-    bool TakesPortBytes() const override { return shown; }
-    void ReadPortBytes(int count) override { counts.push_back(count); }
-    bool shown = false;
-    std::vector<int> counts;
-};
 
 struct RecordingTray : TrayIcon {
     void SetIconVisible(bool on) override { visible = on; }
@@ -78,106 +64,35 @@ struct FakeDialWindow : DialWindow {
     int dialled = 0;
 };
 
-class LinkUpTest : public MainWindowFixture {
+class LinkUpTest : public OnLineMainWindowFixture {
 protected:
     void SetUp() override {
-        MainWindowFixture::SetUp();
-        // The exchange's own image: the default one with a byte of its own, so that taking it over
-        // shows; the console's number is the one of extension slot 5.
-        image = ImageOf(DefaultImage::Variant::Standard);
-        image[7300] = char(0x5C);
-        PabxConfig exchangeConfig;
-        exchangeConfig.SetModelLimits(130);
-        exchangeConfig.SetImageBytes(image);
-        exchangeConfig.RebuildCodeIndex();
-        stationId = exchangeConfig.ExtensionNumberText(kStationSlot);
-        ASSERT_FALSE(stationId.isEmpty());
-    }
-
-    QByteArray ServerSettings(const QString& port) const {
-        return QStringLiteral("[CFG]\nPabx=0\nLanguage=0\nrede=0\nid=%1\n[Serial]\nPort=%2\n")
-            .arg(stationId, port)
-            .toUtf8();
-    }
-
-    TMainForm& StartServer() {
-        SetUpStation(ServerSettings(pty.SlavePath()));
-        TMainForm& form = Start();
-        form.show();
-        QApplication::processEvents();
-        return form;
+        OnLineMainWindowFixture::SetUp();
+        image = ExchangeOwnImage();
     }
 
     bool ExchangeSends(uint8_t command, const QByteArray& data) {
         return line.ExchangeSends(command, data, kWindowLimitMs);
     }
-    bool ServeImage() { return line.ServeImage(image, kWindowLimitMs); }
-    bool Sent(uint8_t command) const { return line.FramesOf(command) > 0; }
 
     // Opens the link from the menu and runs the link-up up to the wait window (the image read and the
     // commands queued after it, all answered).
     void OpenAndReadImage(TMainForm& form) {
         form.MenuItem("AbreComunicacao1")->trigger();
-        ASSERT_NE(form.LinkControl().Link(), nullptr);
-        ASSERT_TRUE(form.LinkControl().Timer1.isActive());
-        form.LinkControl().Timer1Timer(); // the 200 ms tick
-        ASSERT_TRUE(WaitForWindow(
-            [&] { return Sent(77) && form.LinkControl().Link()->e2pBlock == kSignatureBlock; }));
-        ASSERT_TRUE(ServeImage());
-        ASSERT_TRUE(WaitForWindow([&] { return Sent(56) && form.LinkControl().Link()->sendQueue.empty(); }))
-            << exchange.Frames().size();
+        ReadImageAtLinkUp(form.LinkControl(), line, image);
     }
-    // The whole link-up: the exchange identifies itself and the wait window closes.
-    void LinkUp(TMainForm& form) {
-        OpenAndReadImage(form);
-        ASSERT_TRUE(ExchangeSends(57, Hex("06"))); // variant 1 of a model 130
-        ASSERT_TRUE(WaitForWindow([&] { return !form.LinkControl().AbreCom()->isVisible(); }));
-        QApplication::processEvents();
-        // The windows of the saved layout reopened, the exchange is asked for its state once more.
-        ASSERT_TRUE(WaitForWindow(
-            [&] { return line.FramesOf(28) == 2 && form.LinkControl().Link()->sendQueue.empty(); }));
-    }
-
-    static constexpr uint8_t kStationSlot = 5;
-    ExchangeLine line;
-    PtyPair& pty = line.pty;
-    FakeExchange& exchange = line.exchange;
-    QByteArray image;
-    QString stationId;
 };
 
-TEST_F(LinkUpTest, TheServerStationComesOnLineWithTheExchangesImageByteForByte) {
+// The link-up as the window shows it: the service menus, the soft keys and the status images once
+// the exchange has identified itself, and the windows of the saved layout reopened, which ask the
+// exchange for its state once more (and no call records).
+TEST_F(LinkUpTest, TheWindowShowsTheLinkUpInItsMenusAndStatusImages) {
     TMainForm& form = StartServer();
-    WriteFile("pabx.e2p"); // last run's working copy
     OpenAndReadImage(form);
-
-    EXPECT_FALSE(QFile::exists(Path("pabx.e2p")));
-    EXPECT_TRUE(form.LinkControl().ComPort1.Connected());
-    // The image read asked with the server station's address, the rest with the console's extension
-    // slot; 56 follows the acknowledgement of 10, after 70 and 28 already queued.
-    const std::vector<ExchangeFrame> expected{
-        {77, kServerStationAddress, {}}, {10, kStationSlot, {}}, {70, kStationSlot, {}},
-        {28, kStationSlot, {}},          {56, kStationSlot, {}},
-    };
-    EXPECT_EQ(exchange.Frames(), expected);
-    // The signature block and the 58 image blocks were each acknowledged, nothing rejected.
-    EXPECT_EQ(exchange.Controls(), std::vector<uint8_t>(59, kLinkAck));
-    EXPECT_EQ(form.Config().ImageBytes(), image);
-    EXPECT_EQ(form.LinkControl().Link()->ownAddress, kStationSlot);
-    EXPECT_EQ(form.Flags().billingCapture, 1);
-    ASSERT_NE(form.LinkControl().AbreCom(), nullptr);
-    EXPECT_TRUE(form.LinkControl().AbreCom()->isVisible());
-    EXPECT_EQ(form.LinkControl().AbreCom()->Label1->text(), form.Lang().GetLangText(8, LangSection::GMss));
-    EXPECT_EQ(form.LinkControl().Link()->onLine, 1); // the port is open
     EXPECT_FALSE(form.Panel2()->isVisible());
+    EXPECT_EQ(form.StatusPanelText(1), "R. " + stationId);
 
-    // The exchange identifies itself: on line, the wait window closes and the link-up finishes.
-    ASSERT_TRUE(ExchangeSends(57, Hex("06")));
-    ASSERT_TRUE(WaitForWindow([&] { return !form.LinkControl().AbreCom()->isVisible(); }));
-    QApplication::processEvents();
-    EXPECT_EQ(form.LinkControl().Link()->serviceFlags, (std::array<uint8_t, 3>{1, 1, 1}));
-    EXPECT_EQ(form.LinkControl().Link()->variant, 1u);
-    EXPECT_EQ(form.LinkControl().Link()->configCurrent, 1);
+    IdentifyAtLinkUp(form.LinkControl(), line);
     EXPECT_TRUE(form.Panel2()->isVisible());
     EXPECT_TRUE(form.MenuItem("Gancho1")->isEnabled());
     EXPECT_TRUE(form.MenuItem("TodosRamais1")->property("linkEnabled").toBool());
@@ -186,45 +101,30 @@ TEST_F(LinkUpTest, TheServerStationComesOnLineWithTheExchangesImageByteForByte) 
     // Nothing more than the state request after the saved windows reopened: no call records asked.
     ASSERT_TRUE(WaitForWindow(
         [&] { return line.FramesOf(28) == 2 && form.LinkControl().Link()->sendQueue.empty(); }));
-    std::vector<ExchangeFrame> afterLinkUp = expected;
-    afterLinkUp.push_back({28, kStationSlot, {}});
-    EXPECT_EQ(exchange.Frames(), afterLinkUp);
+    const std::vector<ExchangeFrame> expected{
+        {77, kServerStationAddress, {}}, {10, kStationSlot, {}}, {70, kStationSlot, {}},
+        {28, kStationSlot, {}},          {56, kStationSlot, {}}, {28, kStationSlot, {}},
+    };
+    EXPECT_EQ(exchange.Frames(), expected);
+    EXPECT_EQ(form.Config().ImageBytes(), image);
     EXPECT_EQ(prompts_.boxes.size(), 0u);
 }
 
-TEST_F(LinkUpTest, CancellingTheWaitWindowClosesTheLinkAtOnce) {
+// A port that cannot be opened: the window shows a closed link (the control's box and the link not
+// made: LinkControlTest), and the start-up messages on the same port are reported likewise while the
+// post window still shows.
+TEST_F(LinkUpTest, APortThatCannotBeOpenedLeavesTheWindowAsForAClosedLink) {
+    serverPort = dir_.path() + "/no-such-tty";
     TMainForm& form = StartServer();
-    OpenAndReadImage(form);
-    ASSERT_TRUE(form.LinkControl().AbreCom()->isVisible());
-    exchange.ClearRecords();
-    form.LinkControl().AbreCom()->Button1->click();
-    EXPECT_EQ(form.LinkControl().Link(), nullptr);
-    EXPECT_FALSE(form.LinkControl().ComPort1.Connected());
-    EXPECT_FALSE(form.LinkControl().AbreCom()->isVisible());
-    EXPECT_FALSE(form.Panel2()->isVisible());
-    EXPECT_TRUE(form.MenuItem("AbreComunicacao1")->isEnabled());
-}
-
-TEST_F(LinkUpTest, APortThatCannotBeOpenedIsReportedAndNoLinkIsMade) {
-    SetUpStation(ServerSettings(dir_.path() + "/no-such-tty"));
-    TMainForm& form = Start();
-    form.show();
-    QApplication::processEvents();
     form.MenuItem("AbreComunicacao1")->trigger();
 
     ASSERT_EQ(prompts_.boxes.size(), 1u);
-    EXPECT_EQ(prompts_.boxes[0].kind, Kind::Error);
-    EXPECT_EQ(prompts_.boxes[0].caption, "Rudavi");
     EXPECT_TRUE(prompts_.boxes[0].text.contains("no-such-tty")) << prompts_.boxes[0].text.toStdString();
-    EXPECT_EQ(form.LinkControl().Link(), nullptr);
-    EXPECT_FALSE(form.LinkControl().Timer1.isActive());
-    EXPECT_FALSE(form.LinkControl().ComTimer().IsEnabled());
     EXPECT_FALSE(form.MenuItem("Gancho1")->isEnabled());
     EXPECT_FALSE(form.MenuItem("TodosRamais1")->property("linkEnabled").toBool());
     EXPECT_FALSE(form.Panel2()->isVisible());
     EXPECT_NE(form.StatusPanelText(1), "R. " + stationId); // no extension shown for a closed link
 
-    // The start-up messages on the same port: reported likewise, and the post window still shows.
     form.MenuItem("Mensagenspartida1")->trigger();
     ASSERT_EQ(prompts_.boxes.size(), 2u);
     EXPECT_EQ(prompts_.boxes[1].kind, Kind::Error);
@@ -232,29 +132,20 @@ TEST_F(LinkUpTest, APortThatCannotBeOpenedIsReportedAndNoLinkIsMade) {
     EXPECT_TRUE(form.Post()->isVisible());
 }
 
-// A settings file with no port for the exchange ("[Serial] Port=" empty) opens nothing: the box says no
-// port was chosen (not a system error about a port without a name), and the status bar does not show
-// the station's extension as for an open link.
-TEST_F(LinkUpTest, NoPortChosenIsReportedAndTheStationPanelStaysAsItWas) {
-    SetUpStation(ServerSettings(""));
-    TMainForm& form = Start();
-    form.show();
-    QApplication::processEvents();
+// A settings file with no port for the exchange ("[Serial] Port=" empty): the status bar does not show
+// the station's extension as for an open link, and the start-up messages get the same box.
+TEST_F(LinkUpTest, NoPortChosenLeavesTheStationPanelAsItWas) {
+    serverPort.clear();
+    TMainForm& form = StartServer();
     const QString panelBefore = form.StatusPanelText(1);
     form.MenuItem("AbreComunicacao1")->trigger();
 
     ASSERT_EQ(prompts_.boxes.size(), 1u);
-    EXPECT_EQ(prompts_.boxes[0].kind, Kind::Error);
-    EXPECT_EQ(prompts_.boxes[0].caption, "Rudavi");
     EXPECT_EQ(prompts_.boxes[0].text, form.Lang().GetLangText(120, LangSection::GMss));
-    EXPECT_FALSE(prompts_.boxes[0].text.isEmpty());
-    EXPECT_EQ(form.LinkControl().Link(), nullptr);
-    EXPECT_FALSE(form.LinkControl().Timer1.isActive());
     EXPECT_FALSE(form.MenuItem("Gancho1")->isEnabled());
     EXPECT_EQ(form.StatusPanelText(1), panelBefore);
     EXPECT_NE(form.StatusPanelText(1), "R. " + stationId);
 
-    // The start-up messages on the same settings: the same box, and the post window still shows.
     form.MenuItem("Mensagenspartida1")->trigger();
     ASSERT_EQ(prompts_.boxes.size(), 2u);
     EXPECT_EQ(prompts_.boxes[1].text, form.Lang().GetLangText(120, LangSection::GMss));
@@ -285,41 +176,6 @@ TEST_F(LinkUpTest, StartUpMessagesListenWithoutALinkUp) {
     // Whatever the PC wrote before its port closed has been heard.
     ASSERT_TRUE(line.HearUntilClosed(kWindowLimitMs));
     EXPECT_TRUE(exchange.Frames().empty());
-}
-
-TEST_F(LinkUpTest, BlockedInputStaysInThePortAndTheNextOpenDiscardsIt) {
-    TMainForm& form = StartServer();
-    form.MenuItem("Mensagenspartida1")->trigger();
-    PabxLink* listening = form.LinkControl().Link();
-    ASSERT_NE(listening, nullptr);
-    form.State().linkInputBlocked = 1;
-    // The main window's handler is told of the frame as it arrives; once told of all of it, the whole
-    // frame is still in the port: nothing read it, nothing answers it.
-    const QByteArray stale = AssemblePabxFrame(5, 255, Hex("01"));
-    const auto handler = form.LinkControl().ComPort1.OnRxChar;
-    int announced = 0;
-    form.LinkControl().ComPort1.OnRxChar = [&](TCustomSerialPort& port, int count) {
-        handler(port, count);
-        announced = count;
-    };
-    exchange.SendRaw(stale);
-    ASSERT_TRUE(WaitForWindow([&] {
-        return announced == stale.size() && form.LinkControl().ComPort1.InputCount() == stale.size();
-    })) << announced;
-    form.LinkControl().ComPort1.OnRxChar = handler;
-    EXPECT_TRUE(exchange.Controls().empty());
-
-    // Opening the link takes the same link object, reopens its port empty and lets the bytes in.
-    form.LinkControl().AbreComunicacao1Click();
-    EXPECT_EQ(form.LinkControl().Link(), listening);
-    EXPECT_EQ(form.State().linkInputBlocked, 0);
-    EXPECT_TRUE(form.LinkControl().ComPort1.Connected());
-    EXPECT_TRUE(form.LinkControl().Timer1.isActive());
-    EXPECT_EQ(form.LinkControl().Timer1.interval(), 200);
-    ASSERT_TRUE(ExchangeSends(5, Hex("02")));
-    ASSERT_TRUE(line.RoundTrip(kWindowLimitMs));
-    // The new frame's answer and the round trip's rejection: the stale frame went unanswered.
-    EXPECT_EQ(exchange.Controls(), (std::vector<uint8_t>{kLinkAck, kLinkNak}));
 }
 
 TEST_F(LinkUpTest, TheServiceMenusFollowTheStationsRoleInTheExchange) {
@@ -377,116 +233,6 @@ TEST_F(LinkUpTest, TheServiceMenusFollowTheStationsRoleInTheExchange) {
     EXPECT_FALSE(form.Panel2()->isVisible());
 }
 
-TEST_F(LinkUpTest, ReceivedBytesGoToExactlyOneReader) {
-    TMainForm& form = StartServer();
-    RecordingReader flash, loop;
-    form.LinkControl().SetFlashLoader(&flash);
-    form.LinkControl().SetLoopTest(&loop);
-    form.MenuItem("Mensagenspartida1")->trigger(); // a link that takes every frame
-    ASSERT_NE(form.LinkControl().Link(), nullptr);
-    const QByteArray frame = AssemblePabxFrame(5, 255, Hex("01 02"));
-
-    struct Case {
-        const char* name;
-        bool flashShown, loopShown;
-        bool toFlash, toLoop, toLink;
-    } cases[] = {
-        {"firmware loader first", true, true, true, false, false},
-        {"then the loop-back test", false, true, false, true, false},
-        {"then the link", false, false, false, false, true},
-    };
-    for (const Case& c : cases) {
-        flash.shown = c.flashShown;
-        loop.shown = c.loopShown;
-        flash.counts.clear();
-        loop.counts.clear();
-        exchange.ClearRecords();
-        // The readers under test leave the bytes in the port: empty it between the cases.
-        form.LinkControl().ComPort1.ClearBuffer(true, false);
-        exchange.SendRaw(frame);
-        if (c.toLink) {
-            ASSERT_TRUE(WaitForWindow([&] { return !exchange.Controls().empty(); })) << c.name;
-        } else {
-            // The reader has been told of the whole frame, and all of it is still in the port: the
-            // handler that told it gave the bytes to no one else.
-            auto told = [&](const RecordingReader& r) {
-                return !r.counts.empty() && r.counts.back() == frame.size();
-            };
-            ASSERT_TRUE(WaitForWindow([&] {
-                return (told(flash) || told(loop)) &&
-                       form.LinkControl().ComPort1.InputCount() == frame.size();
-            })) << c.name;
-        }
-        EXPECT_EQ(!flash.counts.empty(), c.toFlash) << c.name;
-        EXPECT_EQ(!loop.counts.empty(), c.toLoop) << c.name;
-        EXPECT_EQ(!exchange.Controls().empty(), c.toLink) << c.name;
-    }
-    form.LinkControl().SetFlashLoader(nullptr);
-    form.LinkControl().SetLoopTest(nullptr);
-}
-
-TEST_F(LinkUpTest, ACloseAskedByAFrameRunsAfterTheFrame) {
-    TMainForm& form = StartServer();
-    LinkUp(form);
-    exchange.ClearRecords();
-    // (The exchange's answer to the closing command would come back from the closed line as an echo.)
-    exchange.ScriptAnswers(11, {FakeExchange::kSilent});
-    // Command 51 with 255: the exchange refuses this station; the link closes from inside the
-    // receive path, so only once the frame has been handled and acknowledged.
-    exchange.SendFrame(51, 255, Hex("FF"));
-    ASSERT_TRUE(WaitForWindow([&] { return form.LinkControl().Link() == nullptr; }));
-    // The close writes command 11 after the answer and closes the port; the far end reads the line on
-    // its own time. Once it has read everything written before the close, the answer must be there,
-    // ahead of the closing command.
-    ASSERT_TRUE(line.HearUntilClosed(kWindowLimitMs));
-    EXPECT_EQ(exchange.Frames(), (std::vector<ExchangeFrame>{{11, kStationSlot, {}}}));
-    EXPECT_EQ(exchange.Controls(), std::vector<uint8_t>{kLinkAck});
-    EXPECT_FALSE(form.LinkControl().ComPort1.Connected());
-    EXPECT_FALSE(form.Panel2()->isVisible());
-}
-
-// "Abre Comunicação" on line reads the image again; an exchange that never answers leaves the window at
-// 0 % until 15 s without a block end the read: the window closes, the failure is told, and the link
-// stays on line with nothing left to repeat.
-TEST_F(LinkUpTest, AReadAgainThatTheExchangeNeverAnswersEndsAndTheLinkStaysOnLine) {
-    TMainForm& form = StartServer();
-    LinkUp(form);
-    auto timer = std::make_unique<ManualIntervalTimer>();
-    ManualIntervalTimer& watch = *timer;
-    form.Transfer().SetSilenceWatch(std::move(timer));
-    exchange.ClearRecords();
-    exchange.SetDefaultAnswer(FakeExchange::kSilent);
-
-    form.MenuItem("AbreComunicacao1")->trigger();
-    ASSERT_TRUE(form.LinkControl().Timer1.isActive());
-    form.LinkControl().Timer1Timer();
-    ASSERT_TRUE(WaitForWindow([&] { return Sent(77); }));
-    TDumpE2prom* window = form.DumpE2prom();
-    ASSERT_NE(window, nullptr);
-    EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(window->CGauge1()->value(), 0);
-    EXPECT_FALSE(window->Button1()->isEnabled());
-    EXPECT_TRUE(watch.Enabled());
-    EXPECT_TRUE(form.LinkControl().ComTimer().IsEnabled()); // the request is repeated while unanswered
-
-    watch.Fire();
-    QApplication::processEvents(); // the box comes from the event loop
-    EXPECT_FALSE(window->isVisible());
-    ASSERT_EQ(prompts_.boxes.size(), 1u);
-    EXPECT_EQ(prompts_.boxes[0].kind, Kind::Error);
-    EXPECT_EQ(prompts_.boxes[0].text, form.Lang().GetLangText(6, LangSection::LeGrava));
-    EXPECT_EQ(prompts_.boxes[0].caption, "Rudavi");
-    ASSERT_NE(form.LinkControl().Link(), nullptr);
-    EXPECT_EQ(form.LinkControl().Link()->onLine, 1);
-    EXPECT_EQ(form.LinkControl().Link()->ownAddress, kStationSlot);
-    EXPECT_TRUE(form.LinkControl().Link()->sendQueue.empty());
-    EXPECT_FALSE(form.LinkControl().ComTimer().IsEnabled());
-    EXPECT_TRUE(form.LinkControl().ComPort1.Connected());
-    EXPECT_TRUE(form.Panel2()->isVisible());
-    EXPECT_TRUE(form.MenuItem("Gancho1")->isEnabled());
-    EXPECT_EQ(form.Config().ImageBytes(), image);
-}
-
 TEST_F(LinkUpTest, TheHookKeyTakesAndReleasesTheLineOrDialsTheDialWindowsNumber) {
     TMainForm& form = StartServer();
     LinkUp(form);
@@ -525,7 +271,7 @@ public:
 };
 
 TEST_F(LinkUpTest, QuittingClosesTheLinkAndOffersToSaveAChangedFile) {
-    SetUpStation(ServerSettings(pty.SlavePath()));
+    SetUpStation(ServerSettings());
     LineAwarePrompts prompts;
     form_ = std::make_unique<TMainForm>(Folder(), prompts);
     form_->Terminate = [this] { ++terminated_; };
@@ -657,98 +403,6 @@ TEST_F(LinkUpTest, WhatTheExchangeSendsBeforeAnyNoticeWindowWasOpenedIsAllShown)
     EXPECT_TRUE(form.Post()->isVisible());
     EXPECT_EQ(form.Post()->Lines().Lines(), (QStringList{" Partida", ""}));
     EXPECT_EQ(form.Post()->windowTitle(), form.Lang().GetLangText(4, LangSection::GMss));
-}
-
-TEST_F(LinkUpTest, AModemCallTakesThePortsBytesUntilTheLinkCloses) {
-    TMainForm& form = StartServer();
-    ModemCall call;
-    call.init = "ATX3";
-    call.automatic = true;
-    call.number = "5551234";
-    form.LinkControl().Modem().ConnectModem(call);
-    ASSERT_TRUE(form.LinkControl().ModemMode());
-    EXPECT_FALSE(form.MenuItem("AbreComunicacao1")->isEnabled());
-    line.Detach(); // the far end is a modem now, not the exchange
-    QByteArray heard;
-    ASSERT_TRUE(WaitForWindow([&] { return (heard += line.TakeHeard()).contains("ATZ0\r"); }));
-    // The modem's OK reaches the modem dialogue, which sends the next command.
-    pty.Write("OK\r\n");
-    ASSERT_TRUE(WaitForWindow([&] { return (heard += line.TakeHeard()).contains("ATE0V1\r"); }));
-    EXPECT_EQ(form.LinkControl().Link(), nullptr);
-
-    // Closing the communication over the modem starts the hang-up instead of closing the port.
-    form.LinkControl().Fecha1Click();
-    EXPECT_TRUE(form.LinkControl().ComPort1.Connected());
-    EXPECT_EQ(form.LinkControl().Modem().HangupStep, 0u);
-    EXPECT_TRUE(form.LinkControl().Modem().CloseModem().Enabled());
-    EXPECT_EQ(form.LinkControl().Modem().CloseModem().Interval(), 200);
-}
-
-TEST_F(LinkUpTest, OverTheModemTheIdentifiedLinkReadsTheImageWithoutTheLinkUpCommands) {
-    TMainForm& form = StartServer();
-    ModemCall call;
-    call.init = "ATX3";
-    form.LinkControl().Modem().ConnectModem(call);
-    line.Detach(); // the far end is a modem until the carrier is up
-    QByteArray heard;
-    auto hears = [&](const QByteArray& text) {
-        return WaitForWindow([&] { return (heard += line.TakeHeard()).contains(text); });
-    };
-    for (const char* command : {"ATZ0\r", "ATE0V1\r", "ATX3\r"}) {
-        ASSERT_TRUE(hears(command)) << command;
-        pty.Write("OK\r\n");
-    }
-    // The dial command (off hook without a number) is answered by the connection.
-    ASSERT_TRUE(hears("ATD\r"));
-    pty.Write("\r\nCONNECT 1200\r\n");
-    ASSERT_TRUE(WaitForWindow([&] { return form.LinkControl().Modem().ModemConnectSeen == 1; }));
-    pty.Write("\r\n");
-    ASSERT_TRUE(WaitForWindow([&] { return form.LinkControl().Modem().ModemConnected == 1; }));
-
-    // The exchange's identification over the line: the link comes up at 252, on line.
-    heard.clear();
-    pty.Write(AssemblePabxFrame(51, 0, Hex("07")));
-    ASSERT_TRUE(WaitForWindow([&] { return form.LinkControl().Link() != nullptr; }));
-    EXPECT_EQ(form.LinkControl().Link()->ownAddress, kClientStationAddress);
-    EXPECT_EQ(form.LinkControl().Link()->onLine, 1);
-    EXPECT_EQ(form.Dispatcher().command51Byte, 7u);
-    EXPECT_TRUE(form.MenuItem("LConfigurao1")->property("linkEnabled").toBool());
-    EXPECT_FALSE(form.MenuItem("ResetGeral1")->property("linkEnabled").toBool());
-    EXPECT_FALSE(form.MenuItem("AbreComunicacao1")->isEnabled());
-
-    // From here the exchange answers: 56, then the image read and command 70 after it.
-    line.Attach(heard);
-    ASSERT_TRUE(WaitForWindow([&] { return form.LinkControl().Link()->e2pBlock == kSignatureBlock; }));
-    ASSERT_TRUE(ServeImage());
-    ASSERT_TRUE(WaitForWindow([&] { return Sent(70) && form.LinkControl().Link()->sendQueue.empty(); }));
-    const std::vector<ExchangeFrame> expected{
-        {56, kClientStationAddress, {}}, {77, kClientStationAddress, {}}, {70, kClientStationAddress, {}}};
-    EXPECT_EQ(exchange.Frames(), expected);
-    EXPECT_EQ(form.Config().ImageBytes(), image);
-    EXPECT_TRUE(form.MenuItem("Relatrios1")->property("linkEnabled").toBool());
-    EXPECT_FALSE(form.LinkControl().AbreCom() && form.LinkControl().AbreCom()->isVisible());
-    EXPECT_TRUE(prompts_.boxes.empty());
-}
-
-TEST_F(LinkUpTest, TheLoopBackTestWindowTakesThePortsBytesWhileItIsShown) {
-    TMainForm& form = StartServer();
-    form.MenuItem("Mensagenspartida1")->trigger(); // a link that would take every frame
-    TTesteLoop window(form.LinkControl().ComPort1, pty.SlavePath(), form.Lang(), prompts_, nullptr);
-    LoopTestReader reader([&] { return &window; });
-    form.LinkControl().SetLoopTest(&reader);
-    const QByteArray frame = AssemblePabxFrame(5, 255, Hex("01 02"));
-
-    window.show();
-    exchange.SendRaw(frame);
-    ASSERT_TRUE(WaitForWindow([&] { return window.Received().size() == frame.size(); }));
-    EXPECT_EQ(window.Received(), frame);
-    EXPECT_TRUE(exchange.Controls().empty());
-
-    window.hide();
-    exchange.SendRaw(frame);
-    ASSERT_TRUE(WaitForWindow([&] { return !exchange.Controls().empty(); }));
-    EXPECT_EQ(window.Received(), frame);
-    form.LinkControl().SetLoopTest(nullptr);
 }
 
 } // namespace

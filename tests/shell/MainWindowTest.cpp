@@ -776,7 +776,6 @@ TEST_F(MainWindowTest, TheWindowsTimersPortAndTrayIconStartAsDescribed) {
         int interval;
         bool active;
     } timers[] = {
-        {"Timer1", form.LinkControl().Timer1, 200, false},
         {"TimerClienteRede", form.NetworkPart().TimerClienteRede, 30000, false},
         {"traytimer", form.TrayPart().traytimer, 5000, false},
         {"Relogio", form.Relogio, 500, true},
@@ -785,22 +784,11 @@ TEST_F(MainWindowTest, TheWindowsTimersPortAndTrayIconStartAsDescribed) {
         EXPECT_EQ(t.timer.interval(), t.interval) << t.name;
         EXPECT_EQ(t.timer.isActive(), t.active) << t.name;
     }
-    EXPECT_FALSE(form.LinkControl().ComTimer().IsEnabled());
 
-    // The exchange's line: 38400 bit/s, 8 data bits, no parity, one stop bit, no flow control, DTR
-    // and RTS off, on the port of the settings ("COM1" when none is named), closed.
+    // The exchange's line on the port of the settings ("COM1" when none is named), closed (its
+    // settings: LinkControlTest).
     const TSerialPort& port = form.LinkControl().ComPort1;
     EXPECT_EQ(port.Port(), "COM1");
-    EXPECT_EQ(port.BaudRate(), br38400);
-    EXPECT_EQ(port.DataBits(), dbEight);
-    EXPECT_EQ(port.Parity().Bits(), prNone);
-    EXPECT_EQ(port.StopBits(), sbOneStopBit);
-    EXPECT_EQ(port.FlowControl().ControlDTR(), dtrDisable);
-    EXPECT_EQ(port.FlowControl().ControlRTS(), rtsDisable);
-    EXPECT_FALSE(port.FlowControl().OutCTSFlow());
-    EXPECT_FALSE(port.FlowControl().OutDSRFlow());
-    EXPECT_FALSE(port.FlowControl().XonXoffOut());
-    EXPECT_FALSE(port.FlowControl().XonXoffIn());
     EXPECT_FALSE(port.Connected());
 
     // The tray icon: hint "Rudavi", hidden, at its first picture; the window has the program's picture.

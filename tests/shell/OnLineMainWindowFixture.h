@@ -6,6 +6,7 @@
 #pragma once
 
 #include "FakeWindows.h"
+#include "LinkUpSteps.h"
 #include "MainWindowFixture.h"
 #include "config/PabxConfig.h"
 #include "link/PabxLink.h"
@@ -56,14 +57,19 @@ protected:
         ASSERT_FALSE(stationId.isEmpty());
     }
 
-    // The station set up as the server on the line's port, `moreSettings` after its own; the main window
-    // made (`prepare` sees it first), given the test's timer and password prompt as asked, and shown.
+    // The settings of the server station alone on its port (serverPort), this station the extension
+    // stationId.
+    QByteArray ServerSettings() const {
+        return QStringLiteral("[CFG]\nPabx=0\nLanguage=0\nrede=0\nid=%1\n[Serial]\nPort=%2\n")
+            .arg(stationId, serverPort)
+            .toUtf8();
+    }
+
+    // The station set up as the server on its port (serverPort), `moreSettings` after its own; the main
+    // window made (`prepare` sees it first), given the test's timer and password prompt as asked, and shown.
     TMainForm& StartServer(const QByteArray& moreSettings = {},
                            const std::function<void(TMainForm&)>& prepare = {}) {
-        SetUpStation(QStringLiteral("[CFG]\nPabx=0\nLanguage=0\nrede=0\nid=%1\n[Serial]\nPort=%2\n")
-                         .arg(stationId, line.PortPath())
-                         .toUtf8() +
-                     moreSettings);
+        SetUpStation(ServerSettings() + moreSettings);
         TMainForm& form = Start();
         if (prepare) prepare(form);
         if (options_.facilityTimer) form.ConsolePart().SetFacilityTimer(&timer);
@@ -80,17 +86,8 @@ protected:
     // (variant 1 of a model 130), the wait window closed and the exchange's state asked for once more.
     void LinkUp(TMainForm& form) {
         form.MenuItem("AbreComunicacao1")->trigger();
-        ASSERT_NE(form.LinkControl().Link(), nullptr);
-        form.LinkControl().Timer1Timer(); // the 200 ms tick
-        ASSERT_TRUE(
-            WaitUntil([&] { return Sent(77) && form.LinkControl().Link()->e2pBlock == kSignatureBlock; },
-                      kWindowLimitMs));
-        ASSERT_TRUE(line.ServeImage(image, kWindowLimitMs));
-        ASSERT_TRUE(WaitUntil([&] { return Sent(56) && form.LinkControl().Link()->sendQueue.empty(); },
-                              kWindowLimitMs));
-        ASSERT_TRUE(line.ExchangeSends(57, Hex("06"), kWindowLimitMs));
-        ASSERT_TRUE(WaitUntil([&] { return !form.LinkControl().AbreCom()->isVisible(); }, kWindowLimitMs));
-        QApplication::processEvents();
+        ReadImageAtLinkUp(form.LinkControl(), line, image);
+        IdentifyAtLinkUp(form.LinkControl(), line);
         ASSERT_TRUE(
             WaitUntil([&] { return line.FramesOf(28) == 2 && form.LinkControl().Link()->sendQueue.empty(); },
                       kWindowLimitMs));
@@ -105,6 +102,8 @@ protected:
 
     ExchangeLine line;
     FakeExchange& exchange = line.exchange;
+    // The port the settings name for the exchange: the line's, unless a test names another.
+    QString serverPort = line.PortPath();
     PabxConfig exchangeConfig;
     QByteArray image;
     int stationSlot = kStationSlot;

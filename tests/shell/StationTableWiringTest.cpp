@@ -1,18 +1,13 @@
 // The main window's network database: the station table opened from the settings dialog (exclusive,
-// with the login window), the server's look-ups through it, and the check of the facility on-line flag
-// whose box is queued.
+// with the login window) and the server's look-ups through it.
 #include "MainWindowFixture.h"
 
 #include "db/TDaoTableManager.h"
-#include "link/PabxLink.h"
 #include "network/NetworkDatabase.h"
 #include "network/TCfgRede.h"
 #include "network/TSenhaNetDB.h"
-#include "settings/LangSection.h"
 #include "settings/NetworkSettings.h"
 #include "settings/TIniFile.h"
-#include "support/NullLinkHost.h"
-#include "support/Wait.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -44,8 +39,6 @@ protected:
                                   "VALUES ('pc01', '201', true, false, false)"));
         ASSERT_TRUE(db.ChangeDatabasePassword(QString(), QStringLiteral("s3nh@")));
     }
-
-    QString Text(int number, LangSection section) { return form_->Lang().GetLangText(number, section); }
 };
 
 TEST_F(StationTableWiringTest, TheStationTableOpensExclusivelyAfterTheLogin) {
@@ -100,30 +93,6 @@ TEST_F(StationTableWiringTest, ACancelledLoginOpensNothing) {
     EXPECT_EQ(form.NetworkPart().OpenStationTable(), StationTableResult::NotOpened);
     EXPECT_EQ(windows, 1);
     EXPECT_FALSE(form.NetworkPart().DBNet().Connected());
-}
-
-TEST_F(StationTableWiringTest, CheckLinkOnlineTestsTheFacilityFlagAndQueuesItsBox) {
-    SetUpStation();
-    TMainForm& form = Start();
-    ASSERT_TRUE(RunQueuedCalls());
-    prompts_.boxes.clear();
-    EXPECT_FALSE(form.LinkControl().CheckLinkOnline());
-    SinkPort port;
-    form.LinkControl().SetLink(form.LinkControl().NewLink(&port, kServerStationAddress));
-    form.LinkControl().Link()->onLine = 1;
-    EXPECT_FALSE(form.LinkControl().CheckLinkOnline());
-    // Queued: the check runs also inside a network handler.
-    EXPECT_TRUE(prompts_.boxes.empty());
-    ASSERT_TRUE(RunQueuedCalls());
-    ASSERT_EQ(prompts_.boxes.size(), 2u);
-    EXPECT_EQ(prompts_.boxes[0].text, Text(65, LangSection::GMss));
-    EXPECT_EQ(prompts_.boxes[0].kind, ScriptedPrompts::Kind::Error);
-    prompts_.boxes.clear();
-    form.LinkControl().Link()->serviceFlags[2] = 1;
-    EXPECT_TRUE(form.LinkControl().CheckLinkOnline());
-    ASSERT_TRUE(RunQueuedCalls());
-    EXPECT_TRUE(prompts_.boxes.empty());
-    form.LinkControl().SetLink(nullptr);
 }
 
 } // namespace
