@@ -35,7 +35,6 @@
 #include <QMdiSubWindow>
 
 #include <algorithm>
-#include <functional>
 #include <vector>
 
 namespace rudavi::test {
@@ -440,57 +439,7 @@ TEST_F(MonitorWindowsTest, ACallDraggedOutOfTheTrunksWindowGoesOnlyToAnOpenShown
 // the same program folder links up and brings the window back where it was left, at its own size: a
 // window closed maximized or minimized comes back at the place it had before, not at the whole area's
 // size nor as a title bar.
-TEST_F(MonitorWindowsTest, AfterARestartTheTrunksWindowComesBackWhereTheUserLeftIt) {
-    struct Case {
-        const char* name;
-        std::function<void(QMdiSubWindow&)> leave;
-    };
-    const Case cases[] = {
-        {"moved and sized", [](QMdiSubWindow&) {}},
-        {"maximized", [](QMdiSubWindow& frame) { frame.showMaximized(); }},
-        {"minimized", [](QMdiSubWindow& frame) { frame.showMinimized(); }},
-        {"maximized, then another window chosen",
-         [](QMdiSubWindow& frame) {
-             frame.showMaximized();
-             frame.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(
-                 frame.mdiArea()->subWindowList(QMdiArea::CreationOrder).back()));
-         }},
-    };
-    const QRect left(40, 300, 480, 150);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        QFile::remove(Path("Net.mdb")); // each case sets the station up anew
-        {
-            TMainForm& form = StartServer();
-            LinkUp(form);
-            QWidget* trunks = form.Views().View(MonitoringView::Troncos);
-            ASSERT_NE(trunks, nullptr);
-            auto* frame = qobject_cast<QMdiSubWindow*>(trunks->parentWidget());
-            frame->setGeometry(left);
-            QApplication::processEvents();
-            c.leave(*frame);
-            QApplication::processEvents();
-            form.close();
-            form_.reset();
-        }
-        EXPECT_EQ(Ini().ReadInteger("Telas", "Tw", -1), left.width());
-        EXPECT_EQ(Ini().ReadInteger("Telas", "Th", -1), left.height());
-        // The restart: the same folder and settings file, a new main window.
-        TMainForm& form = Start();
-        form.ConsolePart().SetFacilityTimer(&timer);
-        form.resize(1100, 800);
-        form.show();
-        QApplication::processEvents();
-        LinkUp(form);
-        QWidget* trunks = form.Views().View(MonitoringView::Troncos);
-        ASSERT_NE(trunks, nullptr);
-        EXPECT_EQ(FrameOf(trunks), left);
-        EXPECT_FALSE(trunks->parentWidget()->isMaximized());
-        form.close();
-        form_.reset();
-        line.exchange.ClearRecords();
-    }
-}
+// Where a window the user left maximized or minimized comes back: ViewsTest.
 
 // ---- event 53 and the hunt-group table ----------------------------------------------------------------
 

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <functional>
+
 namespace rudavi::test {
 namespace {
 
@@ -282,6 +284,46 @@ TEST_F(ViewsTest, TheSavedSetReopensWhereItWasInOneStateRequest) {
     EXPECT_EQ(h.FrameOf(MonitoringView::HuntGroupBoard, 7), QRect(154, 154, 300, 200));
     EXPECT_EQ(h.Refreshes(), 1);
     EXPECT_EQ(h.parts.state.layoutRestoring, 0);
+}
+
+// A window left maximized or minimized is recorded at the place it goes back to, and opens there again,
+// in its normal state.
+TEST(ViewsLayoutTest, TheTrunksWindowComesBackWhereTheUserLeftIt) {
+    struct Case {
+        const char* name;
+        std::function<void(QMdiSubWindow&)> leave;
+    };
+    const Case cases[] = {
+        {"moved and sized", [](QMdiSubWindow&) {}},
+        {"maximized", [](QMdiSubWindow& frame) { frame.showMaximized(); }},
+        {"minimized", [](QMdiSubWindow& frame) { frame.showMinimized(); }},
+        {"maximized, then another window chosen",
+         [](QMdiSubWindow& frame) {
+             frame.showMaximized();
+             frame.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(
+                 frame.mdiArea()->subWindowList(QMdiArea::CreationOrder).back()));
+         }},
+    };
+    const QRect left(40, 300, 480, 150);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ViewsHarness h;
+        h.LinkOnLine();
+        h.views.JanelasPadroes1Click();
+        auto* frame = qobject_cast<QMdiSubWindow*>(h.View(MonitoringView::Troncos)->parentWidget());
+        frame->setGeometry(left);
+        QApplication::processEvents();
+        c.leave(*frame);
+        QApplication::processEvents();
+        h.views.CloseAllViews(true);
+        EXPECT_EQ(h.Key("Tw"), left.width());
+        EXPECT_EQ(h.Key("Th"), left.height());
+        // Read again, as at the next link-up.
+        h.views.RestoreAllWindowPositions();
+        ASSERT_NE(h.View(MonitoringView::Troncos), nullptr);
+        EXPECT_EQ(h.FrameOf(MonitoringView::Troncos), left);
+        EXPECT_FALSE(h.View(MonitoringView::Troncos)->parentWidget()->isMaximized());
+    }
 }
 
 } // namespace
