@@ -80,6 +80,19 @@ inline void ExpectDefaultSetMade(const std::vector<ViewRequest>& made, size_t fi
     EXPECT_EQ(made[first + 3].view, MonitoringView::Grupos);
 }
 
+// The link's states in which the console cannot use it.
+struct ConsoleUnusableCase {
+    const char* name;
+    bool link;
+    bool onLine;
+    bool consoleReady;
+};
+inline constexpr ConsoleUnusableCase kConsoleUnusableCases[] = {
+    {"no link", false, false, false},
+    {"off line", true, false, true},
+    {"console not ready", true, true, false},
+};
+
 class FakeReportWindow : public QWidget, public ReportButtons {
 public:
     explicit FakeReportWindow(WindowCalls& calls) : calls_(calls) { setWindowTitle("Relat"); }

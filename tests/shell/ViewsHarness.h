@@ -43,6 +43,19 @@ public:
         return link;
     }
 
+    // Every monitoring command: the views, the console's extensions window, and every board.
+    void OpenEveryWindow() {
+        views.TodosodTroncos1Click();
+        views.Ks1Click();
+        views.Kavo1Click();
+        views.TodosGrupos1Click();
+        views.FiladoAtendedor1Click();
+        views.TodosFeixes1Click();
+        views.Placas1Click();
+        for (int n = 0; n < kHuntGroupBoardCount; ++n) views.ShowGroupExtensionsWindow(n);
+        for (int n = 0; n < kTrunkGroupBoardCount; ++n) views.ShowTrunkGroupTrunksWindow(n);
+    }
+
     QWidget* View(MonitoringView view, int board = 0) const { return views.View(view, board); }
     // The MDI frame's place of `view` (empty while it is closed).
     QRect FrameOf(MonitoringView view, int board = 0) const {

@@ -192,14 +192,7 @@ TEST_F(ViewsTest, WithoutTheConsolesServiceFlagTheWindowCommandsMoveNothing) {
 
 TEST_F(ViewsTest, ClosingAllClosesEveryWindowAndClearsItsPointer) {
     h.LinkOnLine();
-    views.TodosodTroncos1Click();
-    views.Kavo1Click();
-    views.TodosGrupos1Click();
-    views.FiladoAtendedor1Click();
-    views.TodosFeixes1Click();
-    views.Placas1Click();
-    for (int n = 0; n < 15; ++n) views.ShowGroupExtensionsWindow(n);
-    for (int n = 0; n < 11; ++n) views.ShowTrunkGroupTrunksWindow(n);
+    h.OpenEveryWindow();
     views.ShowReport(7);
     ASSERT_EQ(h.mdiArea.subWindowList().size(), 6 + 15 + 11 + 1);
     EXPECT_FALSE(h.parts.chrome.Wanted("Relatrios1"));
@@ -288,7 +281,7 @@ TEST_F(ViewsTest, TheSavedSetReopensWhereItWasInOneStateRequest) {
 
 // A window left maximized or minimized is recorded at the place it goes back to, and opens there again,
 // in its normal state.
-TEST(ViewsLayoutTest, TheTrunksWindowComesBackWhereTheUserLeftIt) {
+TEST(ViewsTableTest, TheTrunksWindowComesBackWhereTheUserLeftIt) {
     struct Case {
         const char* name;
         std::function<void(QMdiSubWindow&)> leave;
@@ -323,6 +316,18 @@ TEST(ViewsLayoutTest, TheTrunksWindowComesBackWhereTheUserLeftIt) {
         ASSERT_NE(h.View(MonitoringView::Troncos), nullptr);
         EXPECT_EQ(h.FrameOf(MonitoringView::Troncos), left);
         EXPECT_FALSE(h.View(MonitoringView::Troncos)->parentWidget()->isMaximized());
+    }
+}
+
+TEST(ViewsTableTest, TheMonitoringCommandsDoNothingUnlessTheConsoleCanUseTheLink) {
+    for (const ConsoleUnusableCase& c : kConsoleUnusableCases) {
+        SCOPED_TRACE(c.name);
+        ViewsHarness h;
+        if (c.link) h.LinkOnLine(c.consoleReady).onLine = c.onLine ? 1 : 0;
+        h.OpenEveryWindow();
+        h.views.JanelasPadroes1Click();
+        EXPECT_TRUE(h.calls.made.empty());
+        EXPECT_TRUE(h.mdiArea.subWindowList().isEmpty());
     }
 }
 
