@@ -2,6 +2,8 @@
 #include "shell/MainWindowViews.h"
 
 #include "console/MonitoringWindows.h"
+#include "link/E2promTransferHost.h"
+#include "link/LinkHost.h"
 #include "link/MonitoringWindow.h"
 #include "link/PabxLink.h"
 #include "link/StateTables.h"
@@ -9,9 +11,6 @@
 #include "settings/StationSettings.h"
 #include "settings/TIniFile.h"
 #include "shell/MainWindowChrome.h"
-#include "shell/MainWindowConsole.h"
-#include "shell/MainWindowExchangeUtilities.h"
-#include "shell/MainWindowLinkControl.h"
 #include "shell/MainWindowState.h"
 #include "widgets/FrameTitle.h"
 
@@ -133,7 +132,7 @@ QWidget* MainWindowViews::OpenView(const ViewRequest& request, bool* made) {
     QMdiSubWindow* frame = parts_.mdiArea.addSubWindow(view);
     frame->setAttribute(Qt::WA_DeleteOnClose);
     // A key typed on a monitoring window or board goes to the dial pad, as on the main window.
-    if (QObject* filter = parts_.console.KeyFilter()) view->installEventFilter(filter);
+    view->installEventFilter(&parts_.keyFilter);
     const bool board =
         request.view == MonitoringView::HuntGroupBoard || request.view == MonitoringView::TrunkGroupBoard;
     std::function<void()> onClose;
@@ -288,7 +287,7 @@ bool MainWindowViews::LayoutWorthSaving() const {
     // Over a modem, without a link, or with the server's line down the windows show no exchange worth
     // coming back to.
     const PabxLink* link = parts_.services.Link();
-    return !parts_.linkControl.ModemMode() && link && (link->onLine || !parts_.settings.IsServerStation());
+    return !parts_.linkHost.ModemMode() && link && (link->onLine || !parts_.settings.IsServerStation());
 }
 
 void MainWindowViews::SaveOpenWindowPositions(bool recordOpen) {
@@ -458,7 +457,7 @@ void MainWindowViews::RebuildBoard(MonitoringView kind, int group) {
 }
 
 void MainWindowViews::RestoreScreen() {
-    if (utilities_) utilities_->RestauraTela1Click();
+    parts_.refresh.RestauraTela1Click();
 }
 
 } // namespace rudavi

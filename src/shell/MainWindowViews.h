@@ -14,7 +14,7 @@
 // from the image is the console's (OperatorConsole).
 //
 // Built by the main window from the named parts it uses, after the MDI area, and kept for the run. The
-// link, the modem mode and the keys' event filter are asked of the window at each call.
+// link and the modem mode are asked of their parts at each call.
 // User-interface thread.
 #pragma once
 
@@ -35,9 +35,8 @@ namespace rudavi {
 
 class StationSettings;
 
-class MainWindowConsole;
-class MainWindowExchangeUtilities;
-class MainWindowLinkControl;
+class E2promTransferHost;
+class LinkHost;
 class MainWindowChrome;
 class MonitoringWindow;
 class MonitoringWindows;
@@ -57,18 +56,17 @@ public:
         const MainWindowServices& services;
         // The station settings, which say whether this PC is the server station.
         const StationSettings& settings;
-        // The link's control: the exchange is reached over a modem line.
-        const MainWindowLinkControl& linkControl;
+        // The link's host: the exchange is reached over a modem line.
+        const LinkHost& linkHost;
         // The menu items enabled for the link's state (the report window's "Relatrios1").
         MainWindowChrome& chrome;
-        // The console: its filter watches a monitoring window's typed keys (null before the console's
-        // keys are connected).
-        const MainWindowConsole& console;
+        // The console's filter: it watches a monitoring window's typed keys.
+        QObject& keyFilter;
+        // The refresh command ("Restaura Tela", nothing before the exchange's utilities are made): the
+        // exchange is asked for its whole state again.
+        E2promTransferHost& refresh;
     };
     explicit MainWindowViews(Parts parts) : parts_(std::move(parts)) {}
-    // The exchange's utilities, made after the views (they hold them): "Restaura Tela" asks the exchange
-    // for its whole state again from then on.
-    void ConnectExchangeUtilities(MainWindowExchangeUtilities& utilities) { utilities_ = &utilities; }
 
     // ---- the monitoring commands; each acts only while the console can use the link ----
     void Ks1Click();
@@ -113,7 +111,6 @@ public:
     void CloseView(MonitoringView view, int board = 0);
 
 private:
-    // "Restaura Tela" (nothing before the utilities are connected).
     void RestoreScreen();
     // Makes the view or board of `request` when it is not open and puts it into the MDI area where
     // "Telas" places it; null when it cannot be made.
@@ -137,7 +134,6 @@ private:
     void RebuildBoard(MonitoringView kind, int group);
 
     Parts parts_;
-    MainWindowExchangeUtilities* utilities_ = nullptr;
     // The all-extensions view open is the console's variant ("Kavo"), not the "Ks" one.
     bool ramaisConsoleVariant_ = true;
     QPointer<QWidget> reportWindow_;

@@ -112,7 +112,10 @@ void TMainForm::CreateShellServices() {
         .services = *services_,
         .noticeWindows = *this,
         .chrome = *this,
-        .restauraTela = [this] { exchangeUtilities_->RestauraTela1Click(); },
+        .restauraTela =
+            [this] {
+                if (exchangeUtilities_) exchangeUtilities_->RestauraTela1Click();
+            },
     });
 }
 

@@ -76,9 +76,10 @@ void TMainForm::CreateFileAndWindowParts() {
         .mdiArea = *mdiArea_,
         .services = *services_,
         .settings = settings_,
-        .linkControl = *linkControl_,
+        .linkHost = *linkControl_,
         .chrome = *this,
-        .console = *consolePart_,
+        .keyFilter = *consolePart_->KeyFilter(),
+        .refresh = *shell_,
     });
     networkPart_->ConnectViews(*views_);
     configFiles_ = std::make_unique<MainWindowConfigFiles>(MainWindowConfigFiles::Parts{
@@ -121,7 +122,6 @@ void TMainForm::CreateFileAndWindowParts() {
         .headsetItem = *actions_.at(QStringLiteral("FonedeCabeca1")),
         .window = *this,
     });
-    views_->ConnectExchangeUtilities(*exchangeUtilities_);
     consolePart_->ConnectViews(*views_, *exchangeUtilities_);
 }
 

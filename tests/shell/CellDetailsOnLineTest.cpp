@@ -63,7 +63,7 @@ TEST_F(CellDetailsOnLineTest, TheExchangesReplyShowsThePopupWithPhoneBookNames) 
     LinkUp(form);
     PutEntry(form, QStringLiteral("Caixa"), stationId, true);
     PutEntry(form, QStringLiteral("Ana"), QStringLiteral("0114"), false);
-    form.Views().TodosodTroncos1Click();
+    form.MenuItem("TodosodTroncos1")->trigger();
     QApplication::processEvents();
     const int e = exchangeConfig.ExtensionCount();
 
@@ -104,7 +104,7 @@ TEST_F(CellDetailsOnLineTest, AStationThatAnswersNoTrunkGroupSeesOnlyCallsOfItsO
     TMainForm& form = StartServer();
     LinkUp(form);
     form.State().notAttendant = 1;
-    form.Views().TodosodTroncos1Click();
+    form.MenuItem("TodosodTroncos1")->trigger();
     QApplication::processEvents();
     const char cell = char(exchangeConfig.ExtensionCount() + 2);
 

@@ -436,41 +436,20 @@ TEST_F(ConfigMenusTest, AClientStationsRefreshAndReadGoToItsServer) {
 
 // ---- guards of the monitoring and utility commands ---------------------------------------------------
 
-TEST_F(ConfigMenusTest, MonitoringAndUtilityCommandsDoNothingUnlessTheConsoleCanUseTheLink) {
-    struct Case {
-        const char* name;
-        bool link;
-        bool onLine;
-        bool consoleReady;
-    } cases[] = {
-        {"no link", false, false, false},
-        {"off line", true, false, true},
-        {"console not ready", true, true, false},
-    };
-    for (const Case& c : cases) {
+// The monitoring commands' own guard is ViewsTest's; here the utilities': the headset, and the state
+// request at the end of the default window set.
+TEST_F(ConfigMenusTest, TheUtilityCommandsDoNothingUnlessTheConsoleCanUseTheLink) {
+    for (const ConsoleUnusableCase& c : kConsoleUnusableCases) {
         TMainForm& form = StartStation();
-        WindowCalls calls;
-        RegisterFakeWindows(form, calls);
         if (c.link) {
             LinkOnLine(form, 5, c.consoleReady);
             form.LinkControl().Link()->onLine = c.onLine ? 1 : 0;
         }
         const long before = port.writes;
-        form.Views().Ks1Click();
-        form.Views().Kavo1Click();
-        form.Views().TodosodTroncos1Click();
-        form.Views().TodosGrupos1Click();
-        form.Views().FiladoAtendedor1Click();
-        form.Views().TodosFeixes1Click();
-        form.Views().Placas1Click();
-        for (int n = 0; n < 15; ++n) form.Views().ShowGroupExtensionsWindow(n);
-        for (int n = 0; n < 11; ++n) form.Views().ShowTrunkGroupTrunksWindow(n);
         form.MenuItem("FonedeCabeca1")->trigger();
         form.Views().JanelasPadroes1Click();
-        EXPECT_TRUE(calls.made.empty()) << c.name;
         EXPECT_EQ(port.writes, before) << c.name;
         EXPECT_FALSE(form.MenuItem("FonedeCabeca1")->isChecked()) << c.name;
-        EXPECT_TRUE(form.MdiArea()->subWindowList().isEmpty()) << c.name;
         form_.reset();
     }
 }

@@ -60,13 +60,13 @@ TEST_F(ExtensionsWindowTest, KavoMakesTheGridAndKsTheListOfBusyExtensions) {
     for (const char* item : {"Ks1", "Kavo1", "TodosRamais1"})
         EXPECT_TRUE(form.MenuItem(QString::fromLatin1(item))->property("built").toBool()) << item;
     LinkUp(form);
-    form.Views().Kavo1Click();
+    form.MenuItem("Kavo1")->trigger();
     TRamais* grid = Window(form);
     ASSERT_NE(grid, nullptr);
     EXPECT_FALSE(grid->ActiveOnly());
     EXPECT_EQ(grid->windowTitle(), QStringLiteral("Todos os ramais"));
     EXPECT_GT(grid->ColumnCount(), 1);
-    form.Views().Ks1Click();
+    form.MenuItem("Ks1")->trigger();
     TRamais* list = Window(form);
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->ActiveOnly());
@@ -78,7 +78,7 @@ TEST_F(ExtensionsWindowTest, KavoMakesTheGridAndKsTheListOfBusyExtensions) {
 TEST_F(ExtensionsWindowTest, AStatusEventRedrawsTheCellOfTheOpenWindowAndNoOther) {
     TMainForm& form = StartServer();
     LinkUp(form);
-    form.Views().Kavo1Click();
+    form.MenuItem("Kavo1")->trigger();
     TRamais* window = Window(form);
     ASSERT_NE(window, nullptr);
     const uint8_t slot = form.Config().SlotOfCode(5);
@@ -113,7 +113,7 @@ TEST_F(ExtensionsWindowTest, AStatusEventRedrawsTheCellOfTheOpenWindowAndNoOther
 TEST_F(ExtensionsWindowTest, ADoubleClickOnABusyCellDialsOnTheLine) {
     TMainForm& form = StartServer();
     LinkUp(form);
-    form.Views().Kavo1Click();
+    form.MenuItem("Kavo1")->trigger();
     TRamais* window = Window(form);
     ASSERT_NE(window, nullptr);
     form.Tables().ExtensionStateTable[5].state = 4;

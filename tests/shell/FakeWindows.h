@@ -11,6 +11,7 @@
 
 #include <QDialog>
 #include <QWidget>
+#include <gtest/gtest.h>
 #include <vector>
 
 namespace rudavi::test {
@@ -68,6 +69,30 @@ private:
     QString name_;
 };
 
+// The default window set made from `made[first]` on, in its order: trunks, the console's all-extensions
+// variant, queue, groups.
+inline void ExpectDefaultSetMade(const std::vector<ViewRequest>& made, size_t first) {
+    ASSERT_EQ(made.size(), first + 4);
+    EXPECT_EQ(made[first].view, MonitoringView::Troncos);
+    EXPECT_EQ(made[first + 1].view, MonitoringView::Ramais);
+    EXPECT_FALSE(made[first + 1].ksMode);
+    EXPECT_EQ(made[first + 2].view, MonitoringView::FilaL);
+    EXPECT_EQ(made[first + 3].view, MonitoringView::Grupos);
+}
+
+// The link's states in which the console cannot use it.
+struct ConsoleUnusableCase {
+    const char* name;
+    bool link;
+    bool onLine;
+    bool consoleReady;
+};
+inline constexpr ConsoleUnusableCase kConsoleUnusableCases[] = {
+    {"no link", false, false, false},
+    {"off line", true, false, true},
+    {"console not ready", true, true, false},
+};
+
 class FakeReportWindow : public QWidget, public ReportButtons {
 public:
     explicit FakeReportWindow(WindowCalls& calls) : calls_(calls) { setWindowTitle("Relat"); }
@@ -80,8 +105,7 @@ private:
 };
 
 // Registers a fake for every window of the factory.
-inline void RegisterFakeWindows(TMainForm& form, WindowCalls& calls) {
-    WindowFactory& factory = form.Windows();
+inline void RegisterFakeWindows(WindowFactory& factory, WindowCalls& calls) {
     for (MonitoringView view : {MonitoringView::Ramais, MonitoringView::Troncos, MonitoringView::Grupos,
                                 MonitoringView::FilaL, MonitoringView::Feixes, MonitoringView::AllPlacas,
                                 MonitoringView::HuntGroupBoard, MonitoringView::TrunkGroupBoard})
@@ -96,6 +120,9 @@ inline void RegisterFakeWindows(TMainForm& form, WindowCalls& calls) {
             calls.calls.push_back("Dialog " + QString::number(static_cast<int>(dialog)));
             return std::make_unique<QDialog>(parent);
         });
+}
+inline void RegisterFakeWindows(TMainForm& form, WindowCalls& calls) {
+    RegisterFakeWindows(form.Windows(), calls);
 }
 
 // A password dialog that answers as the test says.

@@ -35,7 +35,6 @@
 #include <QMdiSubWindow>
 
 #include <algorithm>
-#include <functional>
 #include <vector>
 
 namespace rudavi::test {
@@ -147,12 +146,12 @@ TEST_F(MonitorWindowsTest, TheCommandsAreOfferedAndTheWindowsOpenWithTheirCaptio
     for (int n = 0; n < kTrunkGroupBoardCount; ++n)
         EXPECT_TRUE(form.MenuItem(GroupItemName("TroncosporFeixe1", n))->property("built").toBool()) << n;
     LinkUp(form);
-    form.Views().TodosodTroncos1Click();
-    form.Views().TodosGrupos1Click();
-    form.Views().FiladoAtendedor1Click();
-    form.Views().TodosFeixes1Click();
-    form.Views().ShowTrunkGroupTrunksWindow(2);
-    form.Views().ShowGroupExtensionsWindow(3);
+    form.MenuItem("TodosodTroncos1")->trigger();
+    form.MenuItem("TodosGrupos1")->trigger();
+    form.MenuItem("FiladoAtendedor1")->trigger();
+    form.MenuItem("TodosFeixes1")->trigger();
+    form.MenuItem(GroupItemName("TroncosporFeixe1", 2))->trigger();
+    form.MenuItem(GroupItemName("RamaisporGrupo1", 3))->trigger();
     QApplication::processEvents();
     struct Row {
         MonitoringView view;
@@ -205,11 +204,11 @@ TEST_F(MonitorWindowsTest, TheCommandsAreOfferedAndTheWindowsOpenWithTheirCaptio
 TEST_F(MonitorWindowsTest, StatusEventsRedrawTheTrunkQueueAndBoardWindows) {
     TMainForm& form = StartServer();
     LinkUp(form);
-    form.Views().TodosodTroncos1Click();
-    form.Views().FiladoAtendedor1Click();
-    form.Views().ShowTrunkGroupTrunksWindow(0);
-    form.Views().ShowGroupExtensionsWindow(3);
-    form.Views().Ks1Click();
+    form.MenuItem("TodosodTroncos1")->trigger();
+    form.MenuItem("FiladoAtendedor1")->trigger();
+    form.MenuItem(GroupItemName("TroncosporFeixe1", 0))->trigger();
+    form.MenuItem(GroupItemName("RamaisporGrupo1", 3))->trigger();
+    form.MenuItem("Ks1")->trigger();
     QApplication::processEvents();
     Settle(form);
     // Codes 1, 2 and 3 (group 3) busy; the rest as the link-up left them. Every window is drawn
@@ -270,8 +269,8 @@ TEST_F(MonitorWindowsTest, StatusEventsRedrawTheTrunkQueueAndBoardWindows) {
 TEST_F(MonitorWindowsTest, AGroupBoardListsExactlyTheMembersTheBusyListShows) {
     TMainForm& form = StartServer();
     LinkUp(form);
-    form.Views().Ks1Click();
-    form.Views().ShowGroupExtensionsWindow(3);
+    form.MenuItem("Ks1")->trigger();
+    form.MenuItem(GroupItemName("RamaisporGrupo1", 3))->trigger();
     Settle(form);
     auto* busyList = Window<TRamais>(form, MonitoringView::Ramais);
     auto* group = Window<TRpG>(form, MonitoringView::HuntGroupBoard, 3);
@@ -296,10 +295,10 @@ TEST_F(MonitorWindowsTest, AGroupBoardListsExactlyTheMembersTheBusyListShows) {
 TEST_F(MonitorWindowsTest, ADoubleClickDialsTheCellsDigitsOnTheLine) {
     TMainForm& form = StartServer();
     LinkUp(form);
-    form.Views().TodosodTroncos1Click();
-    form.Views().TodosGrupos1Click();
-    form.Views().FiladoAtendedor1Click();
-    form.Views().TodosFeixes1Click();
+    form.MenuItem("TodosodTroncos1")->trigger();
+    form.MenuItem("TodosGrupos1")->trigger();
+    form.MenuItem("FiladoAtendedor1")->trigger();
+    form.MenuItem("TodosFeixes1")->trigger();
     QApplication::processEvents();
     Settle(form);
     form.Tables().TrunkStateTable[5] = kTrunkStateEvent21; // state 19: picked up by 68 + 06
@@ -347,9 +346,9 @@ TEST_F(MonitorWindowsTest, ADoubleClickDialsTheCellsDigitsOnTheLine) {
 TEST_F(MonitorWindowsTest, ACallDraggedOutOfTheExtensionsWindowGoesToTheGroupOrTheMemberUnderIt) {
     TMainForm& form = StartServer();
     LinkUp(form);
-    form.Views().Kavo1Click();
-    form.Views().TodosGrupos1Click();
-    form.Views().ShowGroupExtensionsWindow(3);
+    form.MenuItem("Kavo1")->trigger();
+    form.MenuItem("TodosGrupos1")->trigger();
+    form.MenuItem(GroupItemName("RamaisporGrupo1", 3))->trigger();
     QApplication::processEvents();
     Settle(form);
     form.Tables().ExtensionStateTable[7].state = kExtStateQueued;
@@ -397,8 +396,8 @@ TEST_F(MonitorWindowsTest, ACallDraggedOutOfTheExtensionsWindowGoesToTheGroupOrT
 TEST_F(MonitorWindowsTest, ACallDraggedOutOfTheTrunksWindowGoesOnlyToAnOpenShownWindow) {
     TMainForm& form = StartServer();
     LinkUp(form);
-    form.Views().TodosodTroncos1Click();
-    form.Views().TodosGrupos1Click();
+    form.MenuItem("TodosodTroncos1")->trigger();
+    form.MenuItem("TodosGrupos1")->trigger();
     QApplication::processEvents();
     Settle(form);
     if (QWidget* extensions = form.Views().View(MonitoringView::Ramais)) extensions->parentWidget()->close();
@@ -440,57 +439,7 @@ TEST_F(MonitorWindowsTest, ACallDraggedOutOfTheTrunksWindowGoesOnlyToAnOpenShown
 // the same program folder links up and brings the window back where it was left, at its own size: a
 // window closed maximized or minimized comes back at the place it had before, not at the whole area's
 // size nor as a title bar.
-TEST_F(MonitorWindowsTest, AfterARestartTheTrunksWindowComesBackWhereTheUserLeftIt) {
-    struct Case {
-        const char* name;
-        std::function<void(QMdiSubWindow&)> leave;
-    };
-    const Case cases[] = {
-        {"moved and sized", [](QMdiSubWindow&) {}},
-        {"maximized", [](QMdiSubWindow& frame) { frame.showMaximized(); }},
-        {"minimized", [](QMdiSubWindow& frame) { frame.showMinimized(); }},
-        {"maximized, then another window chosen",
-         [](QMdiSubWindow& frame) {
-             frame.showMaximized();
-             frame.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(
-                 frame.mdiArea()->subWindowList(QMdiArea::CreationOrder).back()));
-         }},
-    };
-    const QRect left(40, 300, 480, 150);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        QFile::remove(Path("Net.mdb")); // each case sets the station up anew
-        {
-            TMainForm& form = StartServer();
-            LinkUp(form);
-            QWidget* trunks = form.Views().View(MonitoringView::Troncos);
-            ASSERT_NE(trunks, nullptr);
-            auto* frame = qobject_cast<QMdiSubWindow*>(trunks->parentWidget());
-            frame->setGeometry(left);
-            QApplication::processEvents();
-            c.leave(*frame);
-            QApplication::processEvents();
-            form.close();
-            form_.reset();
-        }
-        EXPECT_EQ(Ini().ReadInteger("Telas", "Tw", -1), left.width());
-        EXPECT_EQ(Ini().ReadInteger("Telas", "Th", -1), left.height());
-        // The restart: the same folder and settings file, a new main window.
-        TMainForm& form = Start();
-        form.ConsolePart().SetFacilityTimer(&timer);
-        form.resize(1100, 800);
-        form.show();
-        QApplication::processEvents();
-        LinkUp(form);
-        QWidget* trunks = form.Views().View(MonitoringView::Troncos);
-        ASSERT_NE(trunks, nullptr);
-        EXPECT_EQ(FrameOf(trunks), left);
-        EXPECT_FALSE(trunks->parentWidget()->isMaximized());
-        form.close();
-        form_.reset();
-        line.exchange.ClearRecords();
-    }
-}
+// Where a window the user left maximized or minimized comes back: ViewsTest.
 
 // ---- event 53 and the hunt-group table ----------------------------------------------------------------
 
@@ -498,8 +447,8 @@ TEST_F(MonitorWindowsTest, Event53MovesAMemberBetweenTheOpenBoardsWithoutMovingT
     TMainForm& form = StartServer();
     LinkUp(form);
     for (int code : {1, 2, 3, 4}) form.Tables().ExtensionStateTable[size_t(code)].state = kExtStateInCall;
-    form.Views().ShowGroupExtensionsWindow(3);
-    form.Views().ShowGroupExtensionsWindow(5);
+    form.MenuItem(GroupItemName("RamaisporGrupo1", 3))->trigger();
+    form.MenuItem(GroupItemName("RamaisporGrupo1", 5))->trigger();
     QApplication::processEvents();
     auto* three = Window<TRpG>(form, MonitoringView::HuntGroupBoard, 3);
     auto* five = Window<TRpG>(form, MonitoringView::HuntGroupBoard, 5);
@@ -553,9 +502,9 @@ TEST_F(MonitorWindowsTest, StatusListsRebuildTheOpenBoardsWithoutWritingTheSetti
     TMainForm& form = StartServer();
     LinkUp(form);
     for (int code : {1, 2, 3, 4}) form.Tables().ExtensionStateTable[size_t(code)].state = kExtStateInCall;
-    form.Views().ShowGroupExtensionsWindow(3);
-    form.Views().ShowGroupExtensionsWindow(5);
-    form.Views().ShowTrunkGroupTrunksWindow(0);
+    form.MenuItem(GroupItemName("RamaisporGrupo1", 3))->trigger();
+    form.MenuItem(GroupItemName("RamaisporGrupo1", 5))->trigger();
+    form.MenuItem(GroupItemName("TroncosporFeixe1", 0))->trigger();
     QApplication::processEvents();
     auto* three = Window<TRpG>(form, MonitoringView::HuntGroupBoard, 3);
     auto* five = Window<TRpG>(form, MonitoringView::HuntGroupBoard, 5);
@@ -603,8 +552,8 @@ TEST_F(MonitorWindowsTest, StatusListsRebuildTheOpenBoardsWithoutWritingTheSetti
 TEST_F(MonitorWindowsTest, AStatusListRewritesOnlyTheGroupBoardPlacesThatChanged) {
     TMainForm& form = StartServer();
     LinkUp(form);
-    form.Views().ShowGroupExtensionsWindow(3);
-    form.Views().ShowGroupExtensionsWindow(5);
+    form.MenuItem(GroupItemName("RamaisporGrupo1", 3))->trigger();
+    form.MenuItem(GroupItemName("RamaisporGrupo1", 5))->trigger();
     QApplication::processEvents();
     Settle(form);
     // Codes 1, 2 and 3 (group 3) in a call, code 4 (group 5) and code 6 (group 0) ringing.
@@ -692,7 +641,7 @@ TEST_F(MonitorWindowsTest, AStatusListRewritesOnlyTheGroupBoardPlacesThatChanged
         board.view->parentWidget()->close();
         QApplication::processEvents();
         ASSERT_EQ(form.Views().View(MonitoringView::HuntGroupBoard, board.group), nullptr);
-        form.Views().ShowGroupExtensionsWindow(board.group);
+        form.MenuItem(GroupItemName("RamaisporGrupo1", board.group))->trigger();
         QApplication::processEvents();
         auto* fresh = Window<TRpG>(form, MonitoringView::HuntGroupBoard, board.group);
         ASSERT_TRUE(fresh);
@@ -705,7 +654,7 @@ TEST_F(MonitorWindowsTest, AStatusListRewritesOnlyTheGroupBoardPlacesThatChanged
 TEST_F(MonitorWindowsTest, AStatusListLeavesABoardTheUserNarrowedAsItIs) {
     TMainForm& form = StartServer();
     LinkUp(form);
-    form.Views().ShowGroupExtensionsWindow(3);
+    form.MenuItem(GroupItemName("RamaisporGrupo1", 3))->trigger();
     QApplication::processEvents();
     auto* three = Window<TRpG>(form, MonitoringView::HuntGroupBoard, 3);
     ASSERT_TRUE(three);
@@ -744,7 +693,7 @@ TEST_F(MonitorWindowsTest, Event53ReachesAClosedBoardWhenItIsNextOpened) {
     ASSERT_TRUE(line.ExchangeSends(32, move, kWindowLimitMs));
     ASSERT_TRUE(WaitUntil([&] { return form.Tables().ExtensionHuntGroups[slotOf[1]] == 5; }, kWindowLimitMs));
     EXPECT_FALSE(HasKey("RGh5")) << "a closed board writes no place";
-    form.Views().ShowGroupExtensionsWindow(5);
+    form.MenuItem(GroupItemName("RamaisporGrupo1", 5))->trigger();
     auto* five = Window<TRpG>(form, MonitoringView::HuntGroupBoard, 5);
     ASSERT_NE(five, nullptr);
     EXPECT_EQ(Members(*five), (std::vector<int>{1, 4}));
