@@ -285,16 +285,8 @@ void BM_EventDelayDuringABurst(benchmark::State& state) {
                                      kNetMsgPabxCommand, 4);
         });
         const QByteArray burst = frame.repeated(frames);
-        const auto fd = static_cast<int>(flooder->socketDescriptor());
-        qint64 pushed = 0;
         clock.start();
-        while (pushed < burst.size()) {
-            const ssize_t n = ::send(fd, burst.constData() + pushed, size_t(burst.size() - pushed),
-                                     MSG_DONTWAIT | MSG_NOSIGNAL);
-            if (n <= 0) break;
-            pushed += n;
-        }
-        flooder->write(burst.sliced(pushed));
+        PushBurst(*flooder, burst);
         eventTimer.start();
         QByteArray got;
         qsizetype seen = 0;

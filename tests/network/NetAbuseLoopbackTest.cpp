@@ -318,18 +318,7 @@ TEST(NetAbuseLoopback, AnEventReachesAnotherConsoleWithinOneSliceOfABurst) {
             },
             Qt::QueuedConnection);
     };
-    const QByteArray burst = frame.repeated(frames);
-    // As much as the system takes at once goes before the server reads anything: the server's first
-    // read finds it all waiting.
-    const auto fd = static_cast<int>(flooder->socketDescriptor());
-    qint64 pushed = 0;
-    while (pushed < burst.size()) {
-        const ssize_t n = ::send(fd, burst.constData() + pushed, size_t(burst.size() - pushed),
-                                 MSG_DONTWAIT | MSG_NOSIGNAL);
-        if (n <= 0) break;
-        pushed += n;
-    }
-    flooder->write(burst.sliced(pushed));
+    const qint64 pushed = PushBurst(*flooder, frame.repeated(frames));
     const QByteArray eventFrame = server.net.Frame(kNetMsgPabxCommand, event);
     QByteArray got;
     ASSERT_TRUE(WaitUntil([&] { return (got += other->readAll()).contains(eventFrame); }, 60000));

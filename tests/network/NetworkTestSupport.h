@@ -12,12 +12,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <array>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <sys/socket.h>
 
 namespace rudavi::test {
 
@@ -132,6 +135,22 @@ inline QByteArray UploadStream(uint8_t station, const QByteArray& image) {
     QByteArray stream;
     for (int k = 1; k <= 36; ++k) stream += UploadBlock(station, uint8_t(k), image.mid((k - 1) * 200, 200));
     return stream + UploadBlock(station, 255, image.mid(7200));
+}
+
+// A peer's burst: as much as the system takes at once goes straight into the socket, before the server
+// reads anything, so that the server's first read finds it all waiting; the rest follows through the
+// socket's own buffer. The answer is how much went straight in.
+inline qint64 PushBurst(QTcpSocket& peer, const QByteArray& burst) {
+    const auto fd = static_cast<int>(peer.socketDescriptor());
+    qint64 pushed = 0;
+    while (pushed < burst.size()) {
+        const ssize_t n = ::send(fd, burst.constData() + pushed, size_t(burst.size() - pushed),
+                                 MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (n <= 0) break;
+        pushed += n;
+    }
+    peer.write(burst.sliced(pushed));
+    return pushed;
 }
 
 } // namespace rudavi::test
