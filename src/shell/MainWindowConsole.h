@@ -133,8 +133,8 @@ public:
     // release closes the cell detail popup.
     bool KeyPress(const QKeyEvent& event);
     void MouseRelease();
-    // Watches the monitoring windows' typed keys (and the facilities window's close).
-    QObject* KeyFilter() const { return events_.get(); }
+    // Watches the monitoring windows' typed keys (and the facilities window's close); made with the console.
+    QObject& KeyFilter() const { return *events_; }
 
     // The keys that open one dialog for the press, by menu item.
     struct DialogKey {

@@ -78,7 +78,7 @@ void TMainForm::CreateFileAndWindowParts() {
         .settings = settings_,
         .linkHost = *linkControl_,
         .chrome = *this,
-        .keyFilter = *consolePart_->KeyFilter(),
+        .keyFilter = consolePart_->KeyFilter(),
         .refresh = *shell_,
     });
     networkPart_->ConnectViews(*views_);
