@@ -548,7 +548,7 @@ TEST(CaptureThroughLinkTest, RecordsHeldByARunThatDiedAreHeldAgainAtTheNextStart
     }
     t.Send(Numbered(3));
     t.Send(Numbered(4));
-    // A line torn by the crash was never acknowledged.
+    // A spool cut inside its last line is kept aside; its whole held lines are held again.
     {
         QFile spool(t.c.Path("bilhetes.pend"));
         ASSERT_TRUE(spool.open(QIODevice::Append));
@@ -659,7 +659,9 @@ INSTANTIATE_TEST_SUITE_P(
     Spools, DamagedSpoolTest,
     ::testing::Values(
         DamageCase{"Sound", SoundSpool(), false, false, {"14:01", "14:03", "14:04"}},
-        DamageCase{"TornLastLine", SoundSpool() + "H 00 01 0", false, false, {"14:01", "14:03", "14:04"}},
+        // A line is appended by one write, taken back when the write fails: the start of a line at the end
+        // is a file cut short, and what came after the cut is not known.
+        DamageCase{"TornLastLine", SoundSpool() + "H 00 01 0", false, true, {"14:01", "14:03", "14:04"}},
         DamageCase{"CrLfLineEnds",
                    QByteArray(SoundSpool()).replace("\n", "\r\n"),
                    false,
@@ -674,7 +676,9 @@ INSTANTIATE_TEST_SUITE_P(
         // The CR of a CR LF whose LF was lost, alone after the last line or as the whole file.
         DamageCase{"ALoneCrAfterTheLastLine", SoundSpool() + "\r", false, false, {"14:01", "14:03", "14:04"}},
         DamageCase{"ALoneCr", "\r", false, false, {}},
-        DamageCase{"CutInTheFirstHalfOfALine", SoundSpool().left(71 * 2 + 20), false, false, {"14:01"}},
+        DamageCase{"CutInTheFirstHalfOfALine", SoundSpool().left(71 * 2 + 20), false, true, {"14:01"}},
+        DamageCase{
+            "CutInsideTheLastHeldLine", SoundSpool().left(71 * 3 + 30), false, true, {"14:01", "14:03"}},
         DamageCase{"HeadCutOff", SoundSpool().mid(71 * 2 + 20), false, true, {"14:04"}},
         DamageCase{
             "FlippedMarkOfAHeldLine", Flipped(SoundSpool(), 71 * 2, 0x01), false, true, {"14:01", "14:04"}},
