@@ -9,7 +9,9 @@
 #include <QLoggingCategory>
 #include <QStringList>
 #include <exception>
+#include <map>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 Q_LOGGING_CATEGORY(lcBillingFileCheck, "rudavi.billing.files")
 
@@ -52,9 +54,53 @@ bool CutShort(const QString& path, QString* why) {
     return false;
 }
 
+// What identifies one state of a file's bytes: a file written, replaced or restored from a copy has
+// another size, time or inode.
+struct FileIdentity {
+    quint64 device = 0, inode = 0;
+    qint64 size = 0, seconds = 0, nanoseconds = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+bool IdentityOf(const QString& path, FileIdentity* identity) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return false;
+    *identity = {static_cast<quint64>(st.st_dev), static_cast<quint64>(st.st_ino),
+                 static_cast<qint64>(st.st_size), static_cast<qint64>(st.st_mtim.tv_sec),
+                 static_cast<qint64>(st.st_mtim.tv_nsec)};
+    return true;
+}
+
+BillingFileCheck CheckNow(const QString& path, int busyWaitMs);
+
 } // namespace
 
 BillingFileCheck CheckBillingFile(const QString& path, int busyWaitMs) {
+    // Every page is read once per state of the file: the start reads them all, the chooser then reads
+    // again only the files written since (this year's, as records come), not years of calls each time
+    // it opens.
+    static std::map<QString, std::pair<FileIdentity, BillingFileCheck>> known;
+    FileIdentity before;
+    if (!IdentityOf(path, &before)) {
+        known.erase(path);
+        return CheckNow(path, busyWaitMs);
+    }
+    const auto it = known.find(path);
+    if (it != known.end() && it->second.first == before) return it->second.second;
+    const BillingFileCheck check = CheckNow(path, busyWaitMs);
+    FileIdentity after;
+    // Only what is known of the file as it still is; a file held by another program is not known.
+    if ((check.state == BillingFileState::Sound || check.state == BillingFileState::Damaged) &&
+        IdentityOf(path, &after) && after == before)
+        known[path] = {before, check};
+    else
+        known.erase(path);
+    return check;
+}
+
+namespace {
+
+BillingFileCheck CheckNow(const QString& path, int busyWaitMs) {
     switch (ProbeDatabaseFile(path)) {
     case DatabaseFileKind::Missing:
         return {BillingFileState::Missing, {}};
@@ -85,6 +131,8 @@ BillingFileCheck CheckBillingFile(const QString& path, int busyWaitMs) {
     if (problems == QStringList{QStringLiteral("ok")}) return {BillingFileState::Sound, {}};
     return {BillingFileState::Damaged, problems.mid(0, 3).join(QStringLiteral("; "))};
 }
+
+} // namespace
 
 QStringList DamagedBillingFiles(const QString& folder) {
     const QDir dir(folder);
