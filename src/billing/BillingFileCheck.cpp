@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QStringList>
 #include <exception>
@@ -111,8 +112,13 @@ BillingFileCheck CheckNow(const QString& path, int busyWaitMs) {
     case DatabaseFileKind::Sqlite:
         break;
     }
+    // A program killed in the middle of a commit leaves the file's size half changed and a journal
+    // that puts it back: the engine rolls it back when the file is opened below, and the size says
+    // nothing until then.
     QString why;
-    if (CutShort(path, &why)) return {BillingFileState::Damaged, why};
+    const QFileInfo journal(path + QStringLiteral("-journal"));
+    if (!(journal.exists() && journal.size() > 0) && CutShort(path, &why))
+        return {BillingFileState::Damaged, why};
     std::shared_ptr<SqliteConnection> db;
     QStringList problems;
     try {

@@ -119,6 +119,10 @@ public:
     // At start: each damaged yearly billing file is named in a box that says what to do; true when one
     // was. The billing files are not waited for: one another program holds is not checked now.
     bool NameDamagedBillingFiles();
+    // The status bar's indication of records that wait (held, not stored yet, or refused to the exchange
+    // for want of space), and once while they wait a box when the disk is full. Drawn from the event loop
+    // after each record, and at start for the records an earlier run left held.
+    void ShowWaitingRecords();
     // At close: `held` records still held for the replay are named in "log.txt".
     void LogHeldCallRecords(qsizetype held);
 
@@ -178,7 +182,6 @@ private:
     void OpenQuery(const std::function<void()>& filter);
     void ShowCallRecordFailures(int failures, bool logged);
     void NameDamagedBillingFiles(const QStringList& names);
-    void ShowWaitingRecords();
     QString BillingText(int number) const;
 
     Parts parts_;

@@ -649,6 +649,7 @@ void TMainForm::FormCreate() {
                          kProgramCaption);
         damageReported_ = true;
     }
+    accounting_->ShowWaitingRecords();
     // A damaged yearly billing file loses no record (they go to log.txt) but its calls cannot be read:
     // named now, with what to do, rather than found as a year without calls.
     if (accounting_->NameDamagedBillingFiles()) damageReported_ = true;
