@@ -124,7 +124,9 @@ BillingFileCheck CheckNow(const QString& path, int busyWaitMs) {
     try {
         // Opened for writing: a program killed while it wrote the file left a hot journal, which only a
         // connection that may write rolls back; the file is only read.
-        db = SqliteConnection::Open(path, SqliteConnection::OpenMode::ReadWrite, busyWaitMs);
+        // The open's own setting of the journal mode does not wait: one short wait in all, for the check.
+        db = SqliteConnection::Open(path, SqliteConnection::OpenMode::ReadWrite, 0);
+        db->SetBusyTimeout(busyWaitMs);
         SqliteStatement check(db, QStringLiteral("PRAGMA quick_check"));
         while (check.Step()) problems << check.Text(0);
     } catch (const std::exception& error) {

@@ -70,8 +70,10 @@ LastStoredLookup ReadLastStoredCallRecord(const QString& folder, int busyWaitMs)
         std::shared_ptr<SqliteConnection> db;
         try {
             // Opened for writing: a program killed while it wrote the file left a hot journal, which only
-            // a connection that may write can roll back before the file is read.
-            db = SqliteConnection::Open(path, SqliteConnection::OpenMode::ReadWrite, wait);
+            // a connection that may write can roll back before the file is read. The open's own setting of
+            // the journal mode does not wait: one short wait in all, for the read.
+            db = SqliteConnection::Open(path, SqliteConnection::OpenMode::ReadWrite, 0);
+            db->SetBusyTimeout(wait);
             SqliteStatement exists(db, QStringLiteral("SELECT 1 FROM main.sqlite_master WHERE type = "
                                                       "'table' AND name = ?1"));
             exists.Bind(0, QString::fromLatin1(kTable));

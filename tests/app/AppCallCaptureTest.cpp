@@ -174,6 +174,8 @@ TEST_F(AppCallCaptureTest, TheRepeatOfTheLastStoredRecordIsStoredOnceWhenTheYear
     EXPECT_EQ(MonthTables(file), expected);
     // Both starts reach the line alike (the held file cost seconds before); a wide margin for a loaded
     // machine, the two runs compared with each other rather than with a fixed time.
+    RecordProperty("first_frame_ms_file_free", static_cast<int>(free));
+    RecordProperty("first_frame_ms_file_held", static_cast<int>(held));
     EXPECT_LT(held, free + 3000) << "without the lock " << free << " ms, with it " << held << " ms";
 }
 
