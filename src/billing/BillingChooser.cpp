@@ -1,5 +1,6 @@
 #include "billing/BillingChooser.h"
 
+#include "billing/BillingFileCheck.h"
 #include "billing/BillingFiles.h"
 #include "db/EDatabaseError.h"
 #include "db/SqliteConnection.h"
@@ -23,17 +24,36 @@ QStringList ListBillingFiles(const QString& folder) {
             const QString name = QStringLiteral("%1%2.mdb").arg(QChar(kind)).arg(2000 + year);
             const QString path = dir.filePath(name);
             if (!QFile::exists(path)) continue;
+            const BillingFileCheck check = CheckBillingFile(path);
+            switch (check.state) {
+            case BillingFileState::Missing:
+                continue;
+            case BillingFileState::Foreign:
+                qCWarning(lcBillingChooser).noquote()
+                    << "billing file" << name
+                    << "left out of the chooser: an older installation's Access file";
+                continue;
+            case BillingFileState::Damaged:
+                qCWarning(lcBillingChooser).noquote()
+                    << "billing file" << name << "is damaged:" << check.engineText;
+                entries << u'E' + name;
+                continue;
+            case BillingFileState::Held:
+            case BillingFileState::Sound:
+                break;
+            }
+            entries << u'D' + name;
             try {
                 TDaoDatabase db;
+                db.SetBusyTimeout(kBillingFileCheckWaitMs);
                 db.SetDatabase(path);
                 db.SetConnected(true);
                 const QStringList tables = db.TableNames();
                 db.SetConnected(false);
-                entries << u'D' + name;
                 for (const QString& table : tables) entries << u'T' + table;
             } catch (const std::exception& error) {
                 qCWarning(lcBillingChooser).noquote()
-                    << "billing file" << name << "left out of the chooser:" << error.what();
+                    << "the months of billing file" << name << "are not listed now:" << error.what();
             }
         }
     }
@@ -43,12 +63,19 @@ QStringList ListBillingFiles(const QString& folder) {
 QString BillingChoices::ParseBillingChoice(const QString& entry) {
     if (entry.isEmpty()) return {};
     const QString name = entry.mid(1);
-    if (entry[0] == u'D') {
-        files_.push_back({name, {}});
+    if (entry[0] == u'D' || entry[0] == u'E') {
+        files_.push_back({name, {}, entry[0] == u'E'});
         return name.isNull() ? QStringLiteral("") : name;
     }
-    if (entry[0] == u'T' && !files_.empty()) files_.back().tables << name;
+    if (entry[0] == u'T' && !files_.empty() && !files_.back().damaged) files_.back().tables << name;
     return {};
+}
+
+QStringList BillingChoices::DamagedFiles() const {
+    QStringList names;
+    for (const S_DB& file : files_)
+        if (file.damaged) names << file.name;
+    return names;
 }
 
 const S_DB* BillingChoices::Find(const QString& name) const {

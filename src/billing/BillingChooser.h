@@ -3,6 +3,8 @@
 // the server station to a client station:
 //   "D" + file name   a billing file; the "T" entries after it are its tables
 //   "T" + table name  a table of the file named last
+//   "E" + file name   a billing file that is damaged: listed so, with no tables (a station that does not
+//                     know the kind passes it over)
 // The chosen table is copied whole into the working database "TMPBIL.MDB" as "TBL" (a client station
 // receives "CLIBIL.MDB" from its server station instead); every view reads that copy, never the billing
 // file itself, so the capture keeps writing while a month is viewed. QtCore only; user-interface thread.
@@ -24,21 +26,25 @@ inline constexpr char kWorkingTable[] = "TBL";
 
 // The chooser entries of the billing files in `folder`: for each year 2000..2099 the serial file
 // "B20nn.mdb" then the modem file "M20nn.mdb", each present file as "D" + name followed by its tables in
-// the database's order. A file that cannot be opened (an older installation's Access file, a damaged
-// file) is left out with one log line, so that it hides no other file.
+// the database's order. A damaged file is listed as damaged ("E"), and an older installation's Access
+// file under a billing file's name is left out (the import reads it), each with one log line, so that it
+// hides no other file. A file another program holds is waited for only briefly: it is listed without its
+// tables.
 QStringList ListBillingFiles(const QString& folder);
 
 // One billing file of the chooser and its tables.
 struct S_DB {
     QString name;
     QStringList tables;
+    bool damaged = false;
 };
 
 // The chooser's files, in the order their entries arrived.
 class BillingChoices {
 public:
-    // One chooser entry: "D" opens a file, "T" adds a table to the file opened last (dropped before any
-    // file); an empty entry and any other kind are ignored.
+    // One chooser entry: "D" opens a file, "E" lists a damaged one, "T" adds a table to the file opened
+    // last (dropped before any file, and after a damaged one); an empty entry and any other kind are
+    // ignored.
     // Returns the file name when the entry opened a file (the chooser lists it), else a null string.
     QString ParseBillingChoice(const QString& entry);
     void FreeEntries() { files_.clear(); }
@@ -47,6 +53,8 @@ public:
     const S_DB* FirstDb() const { return files_.empty() ? nullptr : &files_.front(); }
     const S_DB* LastDb() const { return files_.empty() ? nullptr : &files_.back(); }
     const std::vector<S_DB>& Files() const { return files_; }
+    // The files listed as damaged, in their order.
+    QStringList DamagedFiles() const;
 
 private:
     std::vector<S_DB> files_;

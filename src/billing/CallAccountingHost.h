@@ -18,11 +18,17 @@
 namespace rudavi {
 
 // Texts of section [Bilhetagem] of the language file.
-constexpr int kTextNightServiceLabel = 21; // shown in night-service lines in place of a number
-constexpr int kTextRecordsNotStored = 50;  // "%1" records since start kept only in log.txt
-constexpr int kTextRecordsNotLogged = 51;  // "%1" records since start; log.txt could not be written
-constexpr int kTextDamagedSpool = 54;      // the damaged spool of held records kept as "%1"
-constexpr int kTextRecordsHeld = 55;       // log.txt at close: "%1" records stay held
+constexpr int kTextNightServiceLabel = 21;    // shown in night-service lines in place of a number
+constexpr int kTextRecordsNotStored = 50;     // "%1" records since start kept only in log.txt
+constexpr int kTextRecordsNotLogged = 51;     // "%1" records since start; log.txt could not be written
+constexpr int kTextDamagedSpool = 54;         // the damaged spool of held records kept as "%1"
+constexpr int kTextRecordsHeld = 55;          // log.txt at close: "%1" records stay held
+constexpr int kTextDamagedBillingFile = 56;   // "%1" is damaged: its calls cannot be read, and what to do
+constexpr int kTextDamagedFileTakesNone = 57; // the records that arrive for it go to log.txt meanwhile
+constexpr int kTextDamagedFileEntry = 58;     // the chooser's entry of a damaged "%1"
+constexpr int kTextRecordsWaiting = 59;       // status bar: "%1" records held, not stored yet
+constexpr int kTextRecordsRefused = 60;       // status bar: records refused for want of disk space
+constexpr int kTextDiskFull = 61;             // the disk of folder "%1" is full: what to free
 
 struct CallAccountingHost {
     std::function<QDateTime()> Now;

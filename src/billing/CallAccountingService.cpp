@@ -1,6 +1,7 @@
 #include "billing/CallAccountingService.h"
 
 #include "billing/BillingChooser.h"
+#include "billing/BillingFileCheck.h"
 #include "billing/BillingMonthNames.h"
 #include "billing/CallRecordLog.h"
 #include "billing/TBilhetagem.h"
@@ -21,10 +22,13 @@
 #include "settings/StationSettings.h"
 #include "settings/TIniFile.h"
 
+#include <QDate>
 #include <QDialog>
+#include <QDir>
 #include <QLoggingCategory>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <cerrno>
 
 namespace rudavi {
 
@@ -71,7 +75,41 @@ QString CallAccountingService::BillingText(int number) const {
 
 CallRecordOutcome CallAccountingService::OnCallRecord(PabxLink& link, const QByteArray& record) {
     // The link object keeps the memory of the last record taken (a new link object starts with none).
-    return capture_->OnCallRecord(link.LastBilhete, record);
+    lastOutcome_ = capture_->OnCallRecord(link.LastBilhete, record);
+    // Whether records wait is known once the dispatcher has held or refused this one: drawn from the
+    // event loop, once for a run of records.
+    if (!waitingQueued_) {
+        waitingQueued_ = true;
+        QMetaObject::invokeMethod(
+            this, [this] { ShowWaitingRecords(); }, Qt::QueuedConnection);
+    }
+    return lastOutcome_;
+}
+
+// lang-texts: Bilhetagem 59, 60, 61
+void CallAccountingService::ShowWaitingRecords() {
+    waitingQueued_ = false;
+    if (!dispatcher_) return;
+    const qsizetype held = static_cast<qsizetype>(dispatcher_->PendingBilhetes.size());
+    const int spoolError = dispatcher_->Spool().LastAppendError();
+    // The billing file could not take the last record and the spool could not hold it: the link refused
+    // it, and the exchange keeps it and sends it again.
+    const bool refused = lastOutcome_ == CallRecordOutcome::NotNow && spoolError != 0;
+    QStringList marks;
+    if (held > 0) marks << BillingText(kTextRecordsWaiting).arg(held);
+    if (refused) marks << BillingText(kTextRecordsRefused);
+    if (parts_.showWaiting) parts_.showWaiting(marks.join(QStringLiteral(" - ")));
+    if (marks.isEmpty()) {
+        diskFullTold_ = false;
+        return;
+    }
+    const bool diskFull =
+        (refused && (spoolError == ENOSPC || spoolError == EDQUOT)) || (held > 0 && capture_->DiskFull());
+    if (!diskFull || diskFullTold_) return;
+    // Once while records wait: the box says which disk and what to free.
+    diskFullTold_ = true;
+    parts_.prompts.Warning(BillingText(kTextDiskFull).arg(QDir::toNativeSeparators(parts_.folder.Root())),
+                           kProgramCaption);
 }
 
 void CallAccountingService::ShowCallRecordFailures(int failures, bool logged) {
@@ -79,6 +117,29 @@ void CallAccountingService::ShowCallRecordFailures(int failures, bool logged) {
     // lang-texts: Bilhetagem 50, 51
     const int text = callRecordLogFailed_ ? kTextRecordsNotLogged : kTextRecordsNotStored;
     if (parts_.showIndication) parts_.showIndication(BillingText(text).arg(failures));
+}
+
+bool CallAccountingService::NameDamagedBillingFiles() {
+    const QStringList damaged = DamagedBillingFiles(parts_.folder.Root());
+    NameDamagedBillingFiles(damaged);
+    return !damaged.isEmpty();
+}
+
+// lang-texts: Bilhetagem 56, 57
+void CallAccountingService::NameDamagedBillingFiles(const QStringList& names) {
+    // A client station's list names the server station's files, which lie in no folder of this PC.
+    const bool own = !AsksServerStation();
+    const QDate today = QDate::currentDate();
+    const QStringList recordFiles{BillingFileName(today, false), BillingFileName(today, true)};
+    for (const QString& name : names) {
+        QString text = BillingText(kTextDamagedBillingFile)
+                           .arg(own ? QDir::toNativeSeparators(parts_.folder.FilePath(name)) : name);
+        // The file the records of this year go to: they are not lost meanwhile, and the user is told where
+        // they are.
+        if (own && recordFiles.contains(name))
+            text += QStringLiteral("\n\n") + BillingText(kTextDamagedFileTakesNone);
+        parts_.prompts.Warning(text, kProgramCaption);
+    }
 }
 
 void CallAccountingService::LogHeldCallRecords(qsizetype held) {
@@ -141,6 +202,8 @@ void CallAccountingService::OpenCallsQuery() {
 }
 
 void CallAccountingService::OpenQuery(const std::function<void()>& filter) {
+    // A damaged file is listed as such in the chooser, and named with what to do before it opens.
+    NameDamagedBillingFiles(BillingChooser().Entries().DamagedFiles());
     if (RunModal(BillingChooser()) == QDialog::Accepted) {
         filter();
         const bool client = AsksServerStation();

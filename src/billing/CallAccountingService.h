@@ -83,6 +83,9 @@ public:
         std::function<void()> restoreExchangeView = {};
         // The operator's indication of records not stored, in the status bar.
         std::function<void(const QString& text)> showIndication = {};
+        // The operator's indication of records that wait (held, or refused to the exchange), in the
+        // status bar; an empty text takes it away.
+        std::function<void(const QString& text)> showWaiting = {};
     };
 
     explicit CallAccountingService(Parts parts);
@@ -113,8 +116,13 @@ public:
     // ---- CallAccounting: the link's memory of the last record taken goes with the record.
     CallRecordOutcome OnCallRecord(PabxLink& link, const QByteArray& record) override;
 
-    // At start: the newest record the billing files remember stands for the last one taken.
-    void SeedFromBillingFiles() { capture_->SeedFromBillingFiles(); }
+    // At start: each damaged yearly billing file is named in a box that says what to do; true when one
+    // was. The billing files are not waited for: one another program holds is not checked now.
+    bool NameDamagedBillingFiles();
+    // The status bar's indication of records that wait (held, not stored yet, or refused to the exchange
+    // for want of space), and once while they wait a box when the disk is full. Drawn from the event loop
+    // after each record, and at start for the records an earlier run left held.
+    void ShowWaitingRecords();
     // At close: `held` records still held for the replay are named in "log.txt".
     void LogHeldCallRecords(qsizetype held);
 
@@ -173,6 +181,7 @@ private:
     void StartBillingQuery(char request, void (CallAccountingService::*open)());
     void OpenQuery(const std::function<void()>& filter);
     void ShowCallRecordFailures(int failures, bool logged);
+    void NameDamagedBillingFiles(const QStringList& names);
     QString BillingText(int number) const;
 
     Parts parts_;
@@ -186,6 +195,11 @@ private:
     TDaoTable cQuery_;
     std::unique_ptr<CallRecordCapture> capture_;
     bool callRecordLogFailed_ = false;
+    // The indication of records that wait: the last record's outcome, whether its drawing is queued,
+    // and whether the operator was told of a full disk since records last waited.
+    CallRecordOutcome lastOutcome_ = CallRecordOutcome::Taken;
+    bool waitingQueued_ = false;
+    bool diskFullTold_ = false;
     // "ini/rudavi.ini" as the number filter keeps it, read at the first billing window.
     std::unique_ptr<TIniFile> settingsFile_;
     std::unique_ptr<TChBilhet> chooser_;

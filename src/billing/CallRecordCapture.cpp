@@ -18,8 +18,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QStorageInfo>
 #include <cstdio>
 #include <exception>
+#include <sqlite3.h>
 
 Q_LOGGING_CATEGORY(lcCapture, "rudavi.billing.capture")
 
@@ -30,6 +32,9 @@ namespace {
 const char kLogFileName[] = "log.txt";
 // How long a record waits for a file another program holds before it is held instead.
 constexpr int kCaptureBusyWaitMs = 100;
+// Less room than this on the folder's disk when a record cannot be written is a full disk: a billing
+// file grows by pages, and the engine needs room for its journal beside it.
+constexpr qint64 kFullDiskBytes = 1024 * 1024;
 
 void WriteErrorLine(const QByteArray& line) {
     std::fputs(line.constData(), stderr);
@@ -52,12 +57,37 @@ QString CallRecordCapture::TextOf(int number) const {
 }
 
 void CallRecordCapture::SeedFromBillingFiles() {
-    startSeed_ = LastStoredCallRecord(programDir_);
+    seedPending_ = true;
+    startSeed_.clear();
+}
+
+bool CallRecordCapture::ReadStartSeed() {
+    // Read when the first record comes, not at start: a year file that was held, damaged or missing at
+    // start and is back by then is read, and the start never waits for another program.
+    const LastStoredLookup last = ReadLastStoredCallRecord(programDir_, kCaptureBusyWaitMs);
+    if (!last.known) return false;
+    startSeed_ = last.payload;
+    seedPending_ = false;
+    if (holdingForSeed_) qCInfo(lcCapture) << "the last record stored before this start is known again";
+    holdingForSeed_ = false;
+    return true;
 }
 
 CallRecordOutcome CallRecordCapture::OnCallRecord(QByteArray& lastBilhete, const QByteArray& payload) {
     // The first record of the run is compared with the last one stored before it: the run that stored
-    // it may have died before it was acknowledged or marked done.
+    // it may have died before it was acknowledged or marked done. Until that one is known (its file is
+    // held by another program) no record is stored: each is held, and the first is compared when the
+    // file can be read. With storage off nothing is stored, and a repeat costs nothing.
+    if (seedPending_ && settings_.Bilhet) {
+        if (filesHeld_ > 0 || !ReadStartSeed()) {
+            if (!holdingForSeed_)
+                qCWarning(lcCapture) << "call records are held until the last record stored before this "
+                                        "start can be read";
+            holdingForSeed_ = true;
+            return CallRecordOutcome::NotNow;
+        }
+    }
+    seedPending_ = false;
     if (lastBilhete.isEmpty() && !startSeed_.isEmpty()) lastBilhete = startSeed_;
     startSeed_.clear();
     // The exchange repeats a record whose acknowledgement it did not see.
@@ -72,6 +102,7 @@ CallRecordOutcome CallRecordCapture::OnCallRecord(QByteArray& lastBilhete, const
         Capture(payload, posted, writing);
         if (holding_) qCInfo(lcCapture) << "the billing file takes call records again";
         holding_ = false;
+        diskFull_ = false;
         return CallRecordOutcome::Taken;
     } catch (const EDatabaseError& e) {
         reason = e.Message();
@@ -95,6 +126,7 @@ CallRecordOutcome CallRecordCapture::OnCallRecord(QByteArray& lastBilhete, const
             qCWarning(lcCapture).noquote()
                 << "call records are held until the billing file can be written:" << reason;
         holding_ = true;
+        diskFull_ = filesHeld_ == 0 && DiskIsFull();
         if (filesHeld_ == 0) dbBilhete_.SetConnected(false);
         lastBilhete = previous;
         return CallRecordOutcome::NotNow;
@@ -114,6 +146,14 @@ bool CallRecordCapture::CannotWriteNow() const {
     if (!db || !db->IsOpen()) return true;
     // Otherwise a damaged file or a value the table refuses: trying again changes nothing.
     return db->LastErrorIsWriteFault();
+}
+
+bool CallRecordCapture::DiskIsFull() const {
+    const std::shared_ptr<SqliteConnection> db = dbBilhete_.CoreDatabase();
+    if (db && db->IsOpen() && (db->LastError().Number & 0xFF) == SQLITE_FULL) return true;
+    // The file could not even be made: a folder whose disk has no room left.
+    const QStorageInfo disk(programDir_);
+    return disk.isValid() && disk.bytesAvailable() < kFullDiskBytes;
 }
 
 void CallRecordCapture::Capture(const QByteArray& payload, bool& posted, bool& writing) {

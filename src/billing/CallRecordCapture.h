@@ -30,8 +30,11 @@
 //
 // The row is committed together with the record's bytes as the file's last record stored
 // (LastStoredCallRecord.h). A program that died after the commit and before the acknowledgement (or
-// before a replayed record's done mark) starts with that record as the last one taken
-// (SeedFromBillingFiles), so the exchange's repeat, or the replay, is not stored a second time.
+// before a replayed record's done mark) takes that record as the last one taken when the first record of
+// its next run comes, so the exchange's repeat, or the replay, is not stored a second time. That key is
+// read from the year files then; while a file that may hold it is held by another program, every record
+// is answered NotNow (held in the link's spool, acknowledged) and the first is compared with the key once
+// the file can be read, before anything of this run is stored.
 //
 // Owned by the main window's call-accounting object; the database and table components are the main
 // window's, lent for the whole run. User-interface thread, inside the byte-receive path: never throws,
@@ -76,16 +79,25 @@ public:
     }
     bool BillingFilesHeld() const { return filesHeld_ > 0; }
 
-    // At start: the newest record the billing files remember stands for the last record taken until
-    // the first record of this run has been looked at (a link object starts with an empty memory).
+    // The newest record the billing files remember stands for the last record taken until the first
+    // record of this run has been looked at (a link object starts with an empty memory). It is read when
+    // that record comes (with the capture's short wait), and again at each try while a file that may
+    // hold it is held by another program. A new capture is armed so; this arms it again.
     void SeedFromBillingFiles();
+    // Records are held because the last record stored before this start cannot be read yet.
+    bool HoldingForLastStored() const { return holdingForSeed_; }
 
     // Records not stored since the start.
     int FailureCount() const { return failures_; }
+    // The last record answered NotNow was held because the disk of the billing files is full (not a lock
+    // nor the import): the operator has to free space. False again once a record is taken.
+    bool DiskFull() const { return diskFull_; }
 
 private:
     void Capture(const QByteArray& payload, bool& posted, bool& writing);
     bool CannotWriteNow() const;
+    bool ReadStartSeed();
+    bool DiskIsFull() const;
     bool LogFailedCallRecord(const QByteArray& payload, const QString& reason);
     QString TextOf(int number) const;
     QString TableNameFor(const QDate& today, bool modem) const;
@@ -100,7 +112,10 @@ private:
     int failures_ = 0;
     int filesHeld_ = 0;
     bool holding_ = false; // records are answered NotNow; said once in the log
-    QByteArray startSeed_; // the last record stored before this run; empty once the first has come
+    bool diskFull_ = false;
+    QByteArray startSeed_;        // the last record stored before this run; empty once the first has come
+    bool seedPending_ = true;     // the last record stored before this run is still to be read
+    bool holdingForSeed_ = false; // records are held until it can be; said once in the log
 };
 
 // Holds the billing files of `capture` from its making to its end (CallRecordCapture::HoldBillingFiles).

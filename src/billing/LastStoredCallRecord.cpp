@@ -9,12 +9,16 @@
 #include <QLoggingCategory>
 #include <algorithm>
 #include <exception>
+#include <sqlite3.h>
 
 Q_LOGGING_CATEGORY(lcLastStored, "rudavi.billing.last")
 
 namespace rudavi {
 
 namespace {
+
+// As long as the capture waits for a file another program holds.
+constexpr int kLastStoredBusyWaitMs = 100;
 
 // One of our system tables: never listed among the month tables.
 const char kTable[] = "MSysLastCallRecord";
@@ -52,17 +56,24 @@ void RememberStoredCallRecord(const std::shared_ptr<SqliteConnection>& db, const
     write.Execute();
 }
 
-QByteArray LastStoredCallRecord(const QString& folder) {
+LastStoredLookup ReadLastStoredCallRecord(const QString& folder, int busyWaitMs) {
     const QDir dir(folder);
-    QByteArray newest;
+    LastStoredLookup result;
     QString newestStamp;
+    int newestYear = 0;
+    int newestHeldYear = 0; // the latest year of a file held by another program; 0 = none
+    int wait = busyWaitMs;
     for (const QString& name : YearFilesIn(dir)) {
         const QString path = dir.filePath(name);
         if (!QFile::exists(path)) continue;
+        const int year = QStringView(name).mid(1, 4).toInt();
+        std::shared_ptr<SqliteConnection> db;
         try {
             // Opened for writing: a program killed while it wrote the file left a hot journal, which only
-            // a connection that may write can roll back before the file is read.
-            auto db = SqliteConnection::Open(path, SqliteConnection::OpenMode::ReadWrite);
+            // a connection that may write can roll back before the file is read. The open's own setting of
+            // the journal mode does not wait: one short wait in all, for the read.
+            db = SqliteConnection::Open(path, SqliteConnection::OpenMode::ReadWrite, 0);
+            db->SetBusyTimeout(wait);
             SqliteStatement exists(db, QStringLiteral("SELECT 1 FROM main.sqlite_master WHERE type = "
                                                       "'table' AND name = ?1"));
             exists.Bind(0, QString::fromLatin1(kTable));
@@ -71,16 +82,34 @@ QByteArray LastStoredCallRecord(const QString& folder) {
                                          .arg(QString::fromLatin1(kTable)));
             if (!read.Step()) continue;
             const QString stamp = read.Text(1);
-            if (newest.isNull() || stamp >= newestStamp) {
-                newest = read.Blob(0);
+            if (result.payload.isNull() || stamp >= newestStamp) {
+                result.payload = read.Blob(0);
                 newestStamp = stamp;
+                newestYear = year;
             }
         } catch (const std::exception& error) {
-            qCWarning(lcLastStored).noquote()
-                << "the last record stored in" << path << "is not known:" << error.what();
+            const int code = db ? db->LastError().Number & 0xFF : 0;
+            if (code == SQLITE_BUSY || code == SQLITE_LOCKED) {
+                // Held by another program: read again later. One short wait in all, not one per file.
+                newestHeldYear = std::max(newestHeldYear, year);
+                wait = 0;
+                qCInfo(lcLastStored).noquote()
+                    << "the last record stored in" << path << "is read later:" << error.what();
+            } else {
+                qCWarning(lcLastStored).noquote()
+                    << "the last record stored in" << path << "is not known:" << error.what();
+            }
         }
     }
-    return newest;
+    // A record is stored in the file of the year of the PC clock: a file of an earlier year than the
+    // newest record found holds none newer.
+    result.known = newestHeldYear == 0 || (!result.payload.isNull() && newestHeldYear < newestYear);
+    if (result.payload.isNull()) result.payload = QByteArray();
+    return result;
+}
+
+QByteArray LastStoredCallRecord(const QString& folder) {
+    return ReadLastStoredCallRecord(folder, kLastStoredBusyWaitMs).payload;
 }
 
 } // namespace rudavi

@@ -3,6 +3,7 @@
 #include "billing/BillingMonthNames.h"
 #include "billing/BillingQueryHost.h"
 #include "billing/BillingWindowHost.h"
+#include "billing/CallAccountingHost.h"
 #include "config/Prompts.h"
 #include "settings/LangText.h"
 #include "settings/ProgramName.h"
@@ -68,8 +69,11 @@ void TChBilhet::FormCreate() {
 }
 
 void TChBilhet::ParseBillingChoice(const QString& entry) {
-    const QString file = entries_.ParseBillingChoice(entry);
-    if (file.isNull()) return;
+    const QString name = entries_.ParseBillingChoice(entry);
+    if (name.isNull()) return;
+    // A damaged file is shown as such, with no months: it is not hidden, and nothing is copied from it.
+    // lang-texts: Bilhetagem 58
+    const QString file = entries_.LastDb()->damaged ? Text(kTextDamagedFileEntry).arg(name) : name;
     // The box keeps its items sorted by name, as the file names sort by kind and year.
     int at = 0;
     while (at < ComboBox1->count() && ComboBox1->itemText(at) < file) ++at;

@@ -32,6 +32,7 @@ public:
     void FreeEntries();
     const S_DB* FirstDb() const { return entries_.FirstDb(); }
     const S_DB* LastDb() const { return entries_.LastDb(); }
+    const BillingChoices& Entries() const { return entries_; }
 
     void FormCreate();
     void FormShow();

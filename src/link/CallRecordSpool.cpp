@@ -84,13 +84,17 @@ bool CallRecordSpool::Append(const QByteArray& payload) {
     const QByteArray name = QFile::encodeName(path_);
     const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {
+        appendError_ = errno;
         qCWarning(lcSpool).noquote() << "cannot open" << path_ << ":" << std::strerror(errno);
         return false;
     }
     const off_t start = ::lseek(fd, 0, SEEK_END);
+    errno = 0;
     bool ok = start >= 0 && WriteAll(fd, LineOf(payload)) && ::fsync(fd) == 0;
+    // A write that stops short without an error is a full disk.
+    appendError_ = ok ? 0 : (errno != 0 ? errno : ENOSPC);
     if (!ok) {
-        qCWarning(lcSpool).noquote() << "cannot write" << path_ << ":" << std::strerror(errno);
+        qCWarning(lcSpool).noquote() << "cannot write" << path_ << ":" << std::strerror(appendError_);
         // What was written of the line is taken back, so that the next line starts clean.
         if (start >= 0) (void)!::ftruncate(fd, start);
     }
@@ -132,8 +136,9 @@ std::vector<QByteArray> CallRecordSpool::Load() {
     }
     // The last line without its line end. A whole record there is a file whose last line end was lost
     // on its way (an editor, a copy): the record is held, and the line end put back so that the next
-    // line starts clean. A shorter start of a line is the crash that came while it was appended: it
-    // was never acknowledged and goes. Anything else there is damage.
+    // line starts clean. Anything else there - the start of a line included - is damage: a line is
+    // appended by one write and taken back when that fails, so a cut line is a file cut short (a copy, a
+    // disk, an edit), and what followed the cut may have been records the exchange was told are stored.
     if (offset < all.size()) {
         QByteArray last = all.mid(offset);
         if (last.endsWith('\r')) last.chop(1);
@@ -147,8 +152,6 @@ std::vector<QByteArray> CallRecordSpool::Load() {
             if (!damaged && !(file.seek(all.size()) && file.write("\n", 1) == 1 && file.flush() &&
                               ::fsync(file.handle()) == 0))
                 qCWarning(lcSpool).noquote() << "cannot end the last line of" << path_;
-        } else if (all[offset] == kHeld && IsLineOrItsStart(last, false)) {
-            file.resize(offset);
         } else {
             damaged = true;
         }

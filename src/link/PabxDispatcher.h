@@ -72,6 +72,8 @@ public:
     QString LoadHeldBilhetes();
 
     StatusEvents& Status() { return status_; }
+    // The held records' file: whether the last record could be held there (a full disk refuses it).
+    const CallRecordSpool& Spool() const { return spool_; }
 
     // Call records that arrived while call capture was off, oldest first.
     std::deque<QByteArray> PendingBilhetes;

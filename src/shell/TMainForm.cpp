@@ -649,8 +649,10 @@ void TMainForm::FormCreate() {
                          kProgramCaption);
         damageReported_ = true;
     }
-    // The last record stored before this start is known, so that its repeat or replay is not stored twice.
-    accounting_->SeedFromBillingFiles();
+    accounting_->ShowWaitingRecords();
+    // A damaged yearly billing file loses no record (they go to log.txt) but its calls cannot be read:
+    // named now, with what to do, rather than found as a year without calls.
+    if (accounting_->NameDamagedBillingFiles()) damageReported_ = true;
     // The configuration files look their texts up through the holder (the link's texts pass through
     // GetLangText below and are named in the link's own files):
     // lang-texts: GMss 22, 53

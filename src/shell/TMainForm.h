@@ -165,6 +165,8 @@ public:
     CallAccountingService& Accounting() { return *accounting_; }
     // The operator's indication of records not stored, in the status bar; null before one was shown.
     QLabel* CallRecordFailureIndication() const { return callRecordFailures_; }
+    // Records held and not stored yet, or refused to the exchange; none until the first.
+    QLabel* CallRecordWaitingIndication() const { return callRecordsWaiting_; }
     Prompts& Boxes() { return prompts_; }
     bool FormShown() const { return formShown_; }
     bool FormClosed() const { return formClosed_; }
@@ -242,6 +244,7 @@ private:
     void BuildStatusBar();
     void CreateCallAccounting();
     void ShowCallRecordFailures(const QString& text);
+    void ShowCallRecordsWaiting(const QString& text);
     // Each status panel as wide as the longest text it can show in its font (the file name's panel
     // keeps its own rule): the model names, "R. " and three digits, the network roles of the language,
     // the port text it holds, the clock's eight characters.
@@ -296,6 +299,7 @@ private:
     // ---- call accounting: made before the dispatcher, which hands it the records.
     std::unique_ptr<CallAccountingService> accounting_;
     QLabel* callRecordFailures_ = nullptr;
+    QLabel* callRecordsWaiting_ = nullptr;
     QtFileDialogs qtFileDialogs_{this};
     ReplaceableFileDialogs fileDialogs_{qtFileDialogs_};
     std::unique_ptr<QtLinkNotices> notices_;

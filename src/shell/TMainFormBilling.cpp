@@ -1,8 +1,8 @@
 // The main window's call-accounting part: call accounting's object made with what it needs of this
 // window (the image, the settings, the folder, the main database, the boxes, the tariff programs of the
 // billing-client service, and the window's texts, modal runner, dialogs, link state and status bar), and
-// the status bar's indication of records that could not be stored; and the account-code dialog's host
-// on the main database.
+// the status bar's indications of records that could not be stored and of records that wait; and the
+// account-code dialog's host on the main database.
 #include "billing/CallAccountingService.h"
 #include "console/TDataHora.h"
 #include "link/PabxDispatcher.h"
@@ -52,6 +52,7 @@ void TMainForm::CreateCallAccounting() {
         .showServerWait = [this] { networkPart_->ServerWait().ShowWaiting(); },
         .restoreExchangeView = [this] { exchangeUtilities_->RestauraTela1Click(); },
         .showIndication = [this](const QString& text) { ShowCallRecordFailures(text); },
+        .showWaiting = [this](const QString& text) { ShowCallRecordsWaiting(text); },
     });
 }
 
@@ -75,6 +76,19 @@ void TMainForm::ShowCallRecordFailures(const QString& text) {
     }
     callRecordFailures_->setText(text);
     callRecordFailures_->setVisible(true);
+}
+
+void TMainForm::ShowCallRecordsWaiting(const QString& text) {
+    if (!callRecordsWaiting_) {
+        if (text.isEmpty()) return;
+        callRecordsWaiting_ = new QLabel(statusBar());
+        callRecordsWaiting_->setObjectName(QStringLiteral("CallRecordsWaiting"));
+        callRecordsWaiting_->setFrameShape(QFrame::Panel);
+        callRecordsWaiting_->setFrameShadow(QFrame::Sunken);
+        statusBar()->addPermanentWidget(callRecordsWaiting_);
+    }
+    callRecordsWaiting_->setText(text);
+    callRecordsWaiting_->setVisible(!text.isEmpty());
 }
 
 void TMainForm::RegisterAccountCodes() {

@@ -13,12 +13,15 @@
 
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <iostream>
 
 namespace rudavi::test {
 namespace {
@@ -46,8 +49,10 @@ protected:
     }
 
     // One run of the program under `locale` (LANG and every LC_ variable): the link comes up, the
-    // exchange sends `record` and sees it acknowledged, and the program is told to end.
-    void RunWithOneCall(const QString& locale, const QByteArray& record) {
+    // exchange sends `record` and sees it acknowledged, `afterRecord` runs, and the program is told to
+    // end. `toFirstFrame` gets the time from the program's start to its first frame on the line.
+    void RunWithOneCall(const QString& locale, const QByteArray& record, qint64* toFirstFrame = nullptr,
+                        const std::function<void()>& afterRecord = {}) {
         ExchangeLine line;
         {
             QFile settings(root_ + "/ini/rudavi.ini");
@@ -70,16 +75,28 @@ protected:
         QByteArray log;
         QObject::connect(&rudavi, &QProcess::readyReadStandardError,
                          [&] { log += rudavi.readAllStandardError(); });
+        QElapsedTimer started;
+        started.start();
         rudavi.start(QStringLiteral(RUDAVI_EXE), {"--data", root_});
         ASSERT_TRUE(rudavi.waitForStarted(10000));
         const auto sent = [&](uint8_t command) { return line.FramesOf(command) > 0; };
         ASSERT_TRUE(WaitUntil([&] { return sent(77); }, kProgramLimitMs)) << log.toStdString();
+        if (toFirstFrame) *toFirstFrame = started.elapsed();
         ASSERT_TRUE(line.ServeImage(image_, kProgramLimitMs)) << log.toStdString();
         ASSERT_TRUE(WaitUntil([&] { return sent(56); }, kProgramLimitMs)) << log.toStdString();
         ASSERT_TRUE(line.ExchangeSends(57, Hex("06"), kProgramLimitMs));
         ASSERT_TRUE(WaitUntil([&] { return log.contains("link-up finished"); }, kProgramLimitMs))
             << log.toStdString();
         ASSERT_TRUE(line.ExchangeSends(27, record, kProgramLimitMs)) << log.toStdString();
+        if (afterRecord) {
+            afterRecord();
+            if (::testing::Test::HasFatalFailure()) {
+                rudavi.kill();
+                rudavi.waitForFinished(kProgramLimitMs);
+                std::cerr << log.toStdString();
+                return;
+            }
+        }
         line.exchange.SetDefaultAnswer(FakeExchange::kSilent);
         rudavi.terminate();
         ASSERT_TRUE(WaitUntil([&] { return rudavi.state() == QProcess::NotRunning; }, kProgramLimitMs))
@@ -130,6 +147,36 @@ TEST_F(AppCallCaptureTest, CallsCapturedUnderEachLocaleInTurnLandInOneTableOfThe
     const std::map<std::string, int> expected{
         {QLocale(QLocale::Portuguese, QLocale::Brazil).monthName(today.month()).toStdString(), 3}};
     EXPECT_EQ(MonthTables(file), expected);
+}
+
+// The exchange repeats a record whose acknowledgement it did not see (lost on the line, or the program
+// ended between the commit and the acknowledgement). Another program holds the year file for itself from
+// before the restart until after the repeat came: the repeat is held, and once the file is free it is
+// known for the record already stored, not stored a second time. The start does not wait for the file.
+TEST_F(AppCallCaptureTest, TheRepeatOfTheLastStoredRecordIsStoredOnceWhenTheYearFileWasHeldAtStart) {
+    const QByteArray record = Call(1);
+    qint64 free = 0;
+    ASSERT_NO_FATAL_FAILURE(RunWithOneCall(QStringLiteral("C.UTF-8"), record, &free));
+    const QString file = QStringLiteral("B%1.mdb").arg(QDate::currentDate().year());
+    auto other = SqliteConnection::Open(root_ + "/" + file, SqliteConnection::OpenMode::ReadWrite);
+    other->Exec(QStringLiteral("BEGIN EXCLUSIVE"));
+    qint64 held = 0;
+    ASSERT_NO_FATAL_FAILURE(RunWithOneCall(QStringLiteral("C.UTF-8"), record, &held, [&] {
+        // Acknowledged once held on the disk.
+        EXPECT_TRUE(QFile::exists(root_ + "/bilhetes.pend"));
+        other->Exec(QStringLiteral("COMMIT"));
+        other.reset();
+        ASSERT_TRUE(WaitUntil([&] { return !QFile::exists(root_ + "/bilhetes.pend"); }, kProgramLimitMs));
+    }));
+    const std::map<std::string, int> expected{
+        {QLocale(QLocale::Portuguese, QLocale::Brazil).monthName(QDate::currentDate().month()).toStdString(),
+         1}};
+    EXPECT_EQ(MonthTables(file), expected);
+    // Both starts reach the line alike (the held file cost seconds before); a wide margin for a loaded
+    // machine, the two runs compared with each other rather than with a fixed time.
+    RecordProperty("first_frame_ms_file_free", static_cast<int>(free));
+    RecordProperty("first_frame_ms_file_held", static_cast<int>(held));
+    EXPECT_LT(held, free + 3000) << "without the lock " << free << " ms, with it " << held << " ms";
 }
 
 } // namespace

@@ -6,8 +6,10 @@
 // with a report of the sanitizers it is built with. A second program on a held folder
 // says which process holds it and ends with a non-zero status, touching nothing; the lock of a program
 // that died is taken over.
+#include "support/DamagedYearFile.h"
 #include "support/Wait.h"
 
+#include <QDate>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -234,6 +236,34 @@ TEST_F(AppStartFilesTest, EachDamagedFileIsNamedAndTheFolderIsLeftAsItWas) {
         } else {
             EXPECT_FALSE(run.errors.contains("Rudavi: ")) << run.errors.toStdString();
         }
+        EXPECT_EQ(Differences(before, Take(root)), QStringList());
+    }
+}
+
+// The year's billing file damaged: the start-up check names it with what to do, says where the records
+// go meanwhile, ends with status 1 as for every damaged file, and leaves the file as it was.
+TEST_F(AppStartFilesTest, ADamagedYearFileIsNamedWithWhatToDo) {
+    const QString name = QStringLiteral("B%1.mdb").arg(QDate::currentDate().year());
+    int n = 0;
+    for (const YearFileDamage damage : {YearFileDamage::Header, YearFileDamage::Page, YearFileDamage::Cut}) {
+        SCOPED_TRACE(YearFileDamageName(damage));
+        const QString root = NewFolder(QString("year%1").arg(++n));
+        const QString path = root + "/" + name;
+        ASSERT_TRUE(WriteDamagedYearFile(path, damage));
+        const Snapshot before = Take(root);
+        const ProgramRun run = RunToEnd(root);
+        EXPECT_EQ(run.exitStatus, QProcess::NormalExit) << run.errors.toStdString();
+        EXPECT_EQ(run.exitCode, 1) << run.errors.toStdString();
+        EXPECT_FALSE(SanitizerReported(run.errors)) << run.errors.toStdString();
+        EXPECT_TRUE(
+            run.errors.contains(QStringLiteral("O arquivo de bilhetagem %1 está danificado: as ligações "
+                                               "gravadas nele não podem ser lidas.")
+                                    .arg(QDir::toNativeSeparators(path))))
+            << run.errors.toStdString();
+        EXPECT_TRUE(run.errors.contains("retire-o da pasta para que um novo seja criado"))
+            << run.errors.toStdString();
+        EXPECT_TRUE(run.errors.contains("os bilhetes que chegarem da central são gravados em log.txt"))
+            << run.errors.toStdString();
         EXPECT_EQ(Differences(before, Take(root)), QStringList());
     }
 }

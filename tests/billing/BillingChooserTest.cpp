@@ -3,11 +3,14 @@
 // the period read from the boxes and preset from the working table, and the selections run on a small
 // working table.
 #include "billing/BillingChooser.h"
+#include "billing/BillingFileCheck.h"
 #include "billing/BillingFilter.h"
 #include "billing/BillingQuery.h"
 #include "billing/WorkingTableFixture.h"
 #include "db/EDatabaseError.h"
+#include "db/SqliteConnection.h"
 #include "db/SqliteStatement.h"
+#include "support/DamagedYearFile.h"
 
 #include <QFile>
 #include <gmock/gmock.h>
@@ -64,6 +67,44 @@ TEST(BillingChooserTest, AFileThatCannotBeOpenedIsLeftOutAndHidesNoOther) {
     EXPECT_THAT(ListBillingFiles(dir.path()), ElementsAre("DB2009.mdb", "Tmarço"));
 }
 
+// A damaged file is listed as damaged, without months, and hides no other; each damage is found by the
+// check that runs at start and in the chooser.
+TEST(BillingChooserTest, ADamagedFileIsListedAsDamaged) {
+    for (const YearFileDamage damage : {YearFileDamage::Header, YearFileDamage::Page, YearFileDamage::Cut}) {
+        SCOPED_TRACE(YearFileDamageName(damage));
+        QTemporaryDir dir;
+        ASSERT_TRUE(WriteDamagedYearFile(QDir(dir.path()).filePath(QStringLiteral("B2009.mdb")), damage));
+        BillingFile(dir.path(), QStringLiteral("M2009.mdb"), {QStringLiteral("M03D05")});
+        EXPECT_EQ(CheckBillingFile(QDir(dir.path()).filePath(QStringLiteral("B2009.mdb"))).state,
+                  BillingFileState::Damaged);
+        EXPECT_THAT(ListBillingFiles(dir.path()), ElementsAre("EB2009.mdb", "DM2009.mdb", "TM03D05"));
+        EXPECT_THAT(DamagedBillingFiles(dir.path()), ElementsAre("B2009.mdb"));
+        BillingChoices choices;
+        for (const QString& entry : ListBillingFiles(dir.path())) choices.ParseBillingChoice(entry);
+        ASSERT_EQ(choices.Files().size(), 2u);
+        EXPECT_TRUE(choices.Files()[0].damaged);
+        EXPECT_TRUE(choices.Files()[0].tables.isEmpty());
+        EXPECT_THAT(choices.DamagedFiles(), ElementsAre("B2009.mdb"));
+    }
+}
+
+// A file another program holds for itself is listed without its months and without the engine's usual
+// wait; it is not called damaged, since nothing is known of it now.
+TEST(BillingChooserTest, AFileAnotherProgramHoldsIsListedWithoutItsMonths) {
+    QTemporaryDir dir;
+    BillingFile(dir.path(), QStringLiteral("B2009.mdb"), {QStringLiteral("março")});
+    BillingFile(dir.path(), QStringLiteral("M2009.mdb"), {QStringLiteral("M03D05")});
+    auto other = SqliteConnection::Open(QDir(dir.path()).filePath(QStringLiteral("B2009.mdb")),
+                                        SqliteConnection::OpenMode::ReadWrite);
+    other->Exec(QStringLiteral("BEGIN EXCLUSIVE"));
+    EXPECT_EQ(CheckBillingFile(QDir(dir.path()).filePath(QStringLiteral("B2009.mdb"))).state,
+              BillingFileState::Held);
+    EXPECT_THAT(ListBillingFiles(dir.path()), ElementsAre("DB2009.mdb", "DM2009.mdb", "TM03D05"));
+    EXPECT_TRUE(DamagedBillingFiles(dir.path()).isEmpty());
+    other->Exec(QStringLiteral("COMMIT"));
+    EXPECT_THAT(ListBillingFiles(dir.path()), ElementsAre("DB2009.mdb", "Tmarço", "DM2009.mdb", "TM03D05"));
+}
+
 TEST(BillingChooserTest, ChooserEntries) {
     struct Case {
         const char* name;
@@ -76,6 +117,7 @@ TEST(BillingChooserTest, ChooserEntries) {
         {"other kinds and empty entries are ignored",
          {"Xq", "", "DB2009.mdb", "Xq", ""},
          {{"B2009.mdb", {}}}},
+        {"a damaged file takes no table", {"EB2009.mdb", "Tmarço"}, {{"B2009.mdb", {}}}},
         {"tables go to the file opened last",
          {"DB2008.mdb", "Tdezembro", "DB2009.mdb", "Tmarço", "Tabril"},
          {{"B2008.mdb", {"dezembro"}}, {"B2009.mdb", {"março", "abril"}}}},

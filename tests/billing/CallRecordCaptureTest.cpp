@@ -9,6 +9,7 @@
 #include "support/PtyPair.h"
 
 #include "support/BillingTable.h"
+#include "support/DamagedYearFile.h"
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -522,6 +523,81 @@ TEST(CaptureFaultTest, AFileAnotherProgramWritesAnswersNotNow) {
     EXPECT_FALSE(QFile::exists(f.Path("log.txt")));
 }
 
+// The exchange repeats the last record stored before a restart (its acknowledgement was lost). Whatever
+// state the year file was in when the program started - held by another program, damaged and then
+// restored from a copy, missing and then put back - the repeat is known for the record already stored:
+// the key is read when the first record comes, and while the file is held the records are held too.
+TEST(CaptureRestartTest, TheRepeatOfTheLastStoredRecordIsNeverStoredTwice) {
+    enum class AtStart { Held, DamagedThenRestored, MissingThenPutBack, AnEarlierYearHeld };
+    for (const AtStart state : {AtStart::Held, AtStart::DamagedThenRestored, AtStart::MissingThenPutBack,
+                                AtStart::AnEarlierYearHeld}) {
+        SCOPED_TRACE(static_cast<int>(state));
+        CaptureFixture f;
+        const QByteArray a = Payload(kA, "21 03"), b = Payload(kB, "55");
+        ASSERT_TRUE(f.Take(a));
+        f.dbBilhete.SetConnected(false);
+        const QString file = f.Path("B2009.mdb"), copy = f.Path("B2009.copy");
+        std::shared_ptr<SqliteConnection> other;
+        // The program stops, the file is as `state` says, and the program starts again.
+        switch (state) {
+        case AtStart::Held:
+            other = SqliteConnection::Open(file, SqliteConnection::OpenMode::ReadWrite);
+            break;
+        case AtStart::AnEarlierYearHeld:
+            other = SqliteConnection::Open(f.Path("B2008.mdb"), SqliteConnection::OpenMode::Create);
+            other->Exec("CREATE TABLE t (a)");
+            break;
+        case AtStart::DamagedThenRestored:
+            ASSERT_TRUE(QFile::rename(file, copy));
+            ASSERT_TRUE(WriteDamagedYearFile(file, YearFileDamage::Header));
+            break;
+        case AtStart::MissingThenPutBack:
+            ASSERT_TRUE(QFile::rename(file, copy));
+            break;
+        }
+        if (other) other->Exec("BEGIN EXCLUSIVE");
+        f.lastBilhete.clear();
+        f.capture->SeedFromBillingFiles();
+        if (state == AtStart::Held) {
+            // Not known yet: held (and acknowledged by the link), compared once the file can be read.
+            EXPECT_EQ(f.TakeAs(a), CallRecordOutcome::NotNow);
+            EXPECT_EQ(f.TakeAs(a), CallRecordOutcome::NotNow);
+            EXPECT_TRUE(f.capture->HoldingForLastStored());
+        }
+        if (other) {
+            other->Exec("COMMIT");
+            other.reset();
+        }
+        if (QFile::exists(copy)) {
+            QFile::remove(file);
+            ASSERT_TRUE(QFile::rename(copy, file));
+        }
+        EXPECT_EQ(f.TakeAs(a), CallRecordOutcome::Taken);
+        EXPECT_FALSE(f.capture->HoldingForLastStored());
+        EXPECT_THAT(f.Rows("B2009.mdb", "Marco"), ElementsAre(kRowA));
+        EXPECT_TRUE(f.Take(b));
+        EXPECT_THAT(f.Rows("B2009.mdb", "Marco"), ElementsAre(kRowA, kRowB));
+        EXPECT_FALSE(QFile::exists(f.Path("log.txt")));
+    }
+}
+
+// A year file held by another program is not waited for the engine's usual seconds: the look-up of the
+// last record stored says it is not known, at once.
+TEST(LastStoredCallRecordTest, AFileAnotherProgramHoldsIsNotKnownAndNotWaitedFor) {
+    QTemporaryDir folder;
+    const QString path = QDir(folder.path()).filePath(QStringLiteral("B2009.mdb"));
+    RememberStoredCallRecord(SqliteConnection::Open(path, SqliteConnection::OpenMode::Create), "stored",
+                             QDateTime(QDate(2009, 3, 5), QTime(14, 0)));
+    auto other = SqliteConnection::Open(path, SqliteConnection::OpenMode::ReadWrite);
+    other->Exec("BEGIN EXCLUSIVE");
+    const LastStoredLookup held = ReadLastStoredCallRecord(folder.path(), 0);
+    EXPECT_FALSE(held.known);
+    other->Exec("COMMIT");
+    const LastStoredLookup free = ReadLastStoredCallRecord(folder.path(), 0);
+    EXPECT_TRUE(free.known);
+    EXPECT_EQ(free.payload, "stored");
+}
+
 // The capture's own connection to the year file waits only briefly for a lock another program holds.
 TEST(CaptureThroughLinkTest, TheCapturesConnectionWaitsOnlyBrieflyForALock) {
     CaptureFixture c;
@@ -548,7 +624,7 @@ TEST(CaptureThroughLinkTest, RecordsHeldByARunThatDiedAreHeldAgainAtTheNextStart
     }
     t.Send(Numbered(3));
     t.Send(Numbered(4));
-    // A line torn by the crash was never acknowledged.
+    // A spool cut inside its last line is kept aside; its whole held lines are held again.
     {
         QFile spool(t.c.Path("bilhetes.pend"));
         ASSERT_TRUE(spool.open(QIODevice::Append));
@@ -659,7 +735,9 @@ INSTANTIATE_TEST_SUITE_P(
     Spools, DamagedSpoolTest,
     ::testing::Values(
         DamageCase{"Sound", SoundSpool(), false, false, {"14:01", "14:03", "14:04"}},
-        DamageCase{"TornLastLine", SoundSpool() + "H 00 01 0", false, false, {"14:01", "14:03", "14:04"}},
+        // A line is appended by one write, taken back when the write fails: the start of a line at the end
+        // is a file cut short, and what came after the cut is not known.
+        DamageCase{"TornLastLine", SoundSpool() + "H 00 01 0", false, true, {"14:01", "14:03", "14:04"}},
         DamageCase{"CrLfLineEnds",
                    QByteArray(SoundSpool()).replace("\n", "\r\n"),
                    false,
@@ -674,7 +752,9 @@ INSTANTIATE_TEST_SUITE_P(
         // The CR of a CR LF whose LF was lost, alone after the last line or as the whole file.
         DamageCase{"ALoneCrAfterTheLastLine", SoundSpool() + "\r", false, false, {"14:01", "14:03", "14:04"}},
         DamageCase{"ALoneCr", "\r", false, false, {}},
-        DamageCase{"CutInTheFirstHalfOfALine", SoundSpool().left(71 * 2 + 20), false, false, {"14:01"}},
+        DamageCase{"CutInTheFirstHalfOfALine", SoundSpool().left(71 * 2 + 20), false, true, {"14:01"}},
+        DamageCase{
+            "CutInsideTheLastHeldLine", SoundSpool().left(71 * 3 + 30), false, true, {"14:01", "14:03"}},
         DamageCase{"HeadCutOff", SoundSpool().mid(71 * 2 + 20), false, true, {"14:04"}},
         DamageCase{
             "FlippedMarkOfAHeldLine", Flipped(SoundSpool(), 71 * 2, 0x01), false, true, {"14:01", "14:04"}},

@@ -8,13 +8,16 @@
 #include "db/SqliteStatement.h"
 #include "link/DescriptorBudget.h"
 #include "link/PabxDispatcher.h"
+#include "link/PabxFrame.h"
 #include "network/ConnectionGate.h"
 #include "settings/StationSettings.h"
 #include "shell/MainWindowSockets.h"
 #include "support/Descriptors.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QTcpServer>
 #include <QTimer>
 
@@ -83,6 +86,72 @@ TEST_F(CallCaptureOnLineTest, RecordsThatComeWhileAnotherProgramReadsTheYearFile
     EXPECT_FALSE(retry->Enabled());
     EXPECT_EQ(StoredRows(file), 4);
     EXPECT_FALSE(QFile::exists(Path("bilhetes.pend")));
+    EXPECT_FALSE(QFile::exists(Path("log.txt")));
+}
+
+// Records that wait are on view while they wait. Another program holds the year file for itself: the
+// records are held, "Bilhetes retidos: N". Then the disk is full (the spool's writes fail for want of
+// space): the next record is refused so that the exchange keeps it, the mark says so, and one box says
+// what to free. Room again and the file free: the exchange's repeat and the held records are stored and
+// the mark goes.
+TEST_F(CallCaptureOnLineTest, RecordsThatWaitAreShownInTheStatusBarUntilTheyAreStored) {
+    TMainForm& form = StartServer({}, [](TMainForm& f) { f.Settings().Bilhet = true; });
+    ASSERT_NO_FATAL_FAILURE(LinkUp(form));
+    auto* retry = new ManualIntervalTimer;
+    form.Dispatcher().SetHeldRecordsRetryTimer(std::unique_ptr<IntervalTimer>(retry));
+    const QString file = BillingFileName(QDate::currentDate(), false);
+    ASSERT_TRUE(line.ExchangeSends(27, Call(1), kWindowLimitMs));
+    QApplication::processEvents();
+    EXPECT_EQ(form.CallRecordWaitingIndication(), nullptr);
+
+    auto other = SqliteConnection::Open(Path(file), SqliteConnection::OpenMode::ReadWrite);
+    other->Exec("BEGIN EXCLUSIVE");
+    for (int n = 2; n <= 3; ++n) ASSERT_TRUE(line.ExchangeSends(27, Call(n), kWindowLimitMs)) << n;
+    EXPECT_EQ(exchange.Controls().back(), kLinkAck);
+    QApplication::processEvents();
+    QLabel* mark = form.CallRecordWaitingIndication();
+    ASSERT_NE(mark, nullptr);
+    EXPECT_FALSE(mark->isHidden());
+    EXPECT_EQ(mark->text(), QStringLiteral("Bilhetes retidos: 2"));
+    EXPECT_TRUE(prompts_.boxes.empty()) << "a lock is no full disk";
+
+    // The spool's disk is full: its writes fail as on a full disk.
+    const QByteArray held = [&] {
+        QFile spool(Path("bilhetes.pend"));
+        return spool.open(QIODevice::ReadOnly) ? spool.readAll() : QByteArray();
+    }();
+    ASSERT_FALSE(held.isEmpty());
+    ASSERT_TRUE(QFile::remove(Path("bilhetes.pend")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), Path("bilhetes.pend")));
+    ASSERT_TRUE(line.ExchangeSends(27, Call(4), kWindowLimitMs));
+    EXPECT_EQ(exchange.Controls().back(), kLinkNak);
+    ASSERT_TRUE(line.ExchangeSends(27, Call(4), kWindowLimitMs));
+    EXPECT_EQ(exchange.Controls().back(), kLinkNak);
+    QApplication::processEvents();
+    EXPECT_EQ(mark->text(), QStringLiteral("Bilhetes retidos: 2 - Bilhetes recusados: disco cheio"));
+    ASSERT_EQ(prompts_.boxes.size(), 1u) << "one box, not one per record";
+    EXPECT_EQ(prompts_.boxes[0].kind, ScriptedPrompts::Kind::Warning);
+    EXPECT_TRUE(prompts_.boxes[0].text.startsWith(
+        QStringLiteral("O disco da pasta %1 está cheio").arg(QDir::toNativeSeparators(root_))))
+        << prompts_.boxes[0].text.toStdString();
+    EXPECT_TRUE(prompts_.boxes[0].text.contains(QStringLiteral("Libere espaço nesse disco")));
+
+    // Room again, and the file free: the exchange's repeat comes after the held records.
+    ASSERT_TRUE(QFile::remove(Path("bilhetes.pend")));
+    {
+        QFile spool(Path("bilhetes.pend"));
+        ASSERT_TRUE(spool.open(QIODevice::WriteOnly));
+        spool.write(held);
+    }
+    other->Exec("COMMIT");
+    other.reset();
+    ASSERT_TRUE(line.ExchangeSends(27, Call(4), kWindowLimitMs));
+    EXPECT_EQ(exchange.Controls().back(), kLinkAck);
+    QApplication::processEvents();
+    EXPECT_TRUE(mark->isHidden()) << mark->text().toStdString();
+    EXPECT_TRUE(form.Dispatcher().PendingBilhetes.empty());
+    EXPECT_EQ(StoredRows(file), 4);
+    EXPECT_EQ(prompts_.boxes.size(), 1u);
     EXPECT_FALSE(QFile::exists(Path("log.txt")));
 }
 

@@ -3,7 +3,9 @@
 // station's requests to its server station.
 #include "FakeWindows.h"
 #include "MainWindowFixture.h"
+#include "support/DamagedYearFile.h"
 
+#include "billing/BillingFiles.h"
 #include "billing/CallAccountingService.h"
 #include "billing/TBilhetagem.h"
 #include "billing/TChBilhet.h"
@@ -59,6 +61,10 @@ protected:
     // The modal windows run by the script: shown, handed to `step`, and their own result returned.
     TMainForm& StartWithScript(const QByteArray& settings = "[CFG]\nPabx=130\nLanguage=0\nrede=0\n") {
         SetUpStation(settings);
+        return StartScripted();
+    }
+    // The same on a station already set up.
+    TMainForm& StartScripted() {
         TMainForm& form = Start();
         form.RunModal = [this](QDialog& dialog) {
             dialog.setResult(QDialog::Rejected);
@@ -217,6 +223,45 @@ TEST_F(MainWindowBillingQueryTest, AClientStationAsksItsServerStation) {
     EXPECT_FALSE(QFile::exists(Path("TMPBIL.MDB")));
     form.NetworkPart().ServerWait().CloseWaiting();
     form.NetworkPart().SetConsoleNetwork(nullptr);
+}
+
+// The year's billing file damaged: named at start with what to do and where the records go meanwhile;
+// the chooser shows it as damaged, without months, and names it again before it opens.
+TEST_F(MainWindowBillingQueryTest, ADamagedYearFileIsNamedAtStartAndShownAsDamagedInTheChooser) {
+    const QString name = BillingFileName(QDate::currentDate(), false);
+    SetUpStation();
+    for (const YearFileDamage damage : {YearFileDamage::Header, YearFileDamage::Page, YearFileDamage::Cut}) {
+        SCOPED_TRACE(YearFileDamageName(damage));
+        ASSERT_TRUE(WriteDamagedYearFile(Path(name), damage));
+        prompts_.boxes.clear();
+        TMainForm& form = StartScripted();
+        const QString box =
+            QStringLiteral(
+                "O arquivo de bilhetagem %1 está danificado: as ligações gravadas nele não podem ser "
+                "lidas. Guarde uma cópia dele e restaure-o de uma cópia de segurança, ou retire-o da "
+                "pasta para que um novo seja criado.\n\nEnquanto isso, os bilhetes que chegarem da "
+                "central são gravados em log.txt, na mesma pasta.")
+                .arg(QDir::toNativeSeparators(Path(name)));
+        ASSERT_EQ(prompts_.boxes.size(), 1u);
+        EXPECT_EQ(prompts_.boxes[0].kind, ScriptedPrompts::Kind::Warning);
+        EXPECT_EQ(prompts_.boxes[0].text, box);
+        QStringList files;
+        int months = -1;
+        step = [&](QDialog& dialog) {
+            if (auto* chooser = dynamic_cast<TChBilhet*>(&dialog)) {
+                for (int i = 0; i < chooser->ComboBox1->count(); ++i)
+                    files << chooser->ComboBox1->itemText(i);
+                months = chooser->ListBox1->count();
+            }
+        };
+        form.Accounting().consulta1Click();
+        EXPECT_EQ(files, QStringList{name + " (danificado)"});
+        EXPECT_EQ(months, 0);
+        ASSERT_EQ(prompts_.boxes.size(), 2u);
+        EXPECT_EQ(prompts_.boxes[1].text, box);
+        form_.reset();
+        ASSERT_TRUE(QFile::remove(Path(name)));
+    }
 }
 
 } // namespace

@@ -148,6 +148,10 @@ TEST_F(MainWindowBillingTest, HeldRecordsStayHeldForTheNextStartWhateverEndsTheR
         TMainForm& next = Start();
         ASSERT_EQ(next.Dispatcher().PendingBilhetes.size(), 2u);
         EXPECT_EQ(next.Dispatcher().PendingBilhetes[1], QByteArray::fromHex("02"));
+        // On view while they wait.
+        ASSERT_NE(next.CallRecordWaitingIndication(), nullptr);
+        EXPECT_EQ(next.CallRecordWaitingIndication()->text(), QStringLiteral("Bilhetes retidos: 2"));
+        EXPECT_FALSE(next.CallRecordWaitingIndication()->isHidden());
         form_.reset();
     }
 }
