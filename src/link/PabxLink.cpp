@@ -1,12 +1,14 @@
 #include "link/PabxLink.h"
 
 #include "link/ConsoleNetwork.h"
+#include "link/ESerialPort.h"
 #include "link/PabxCommands.h"
 #include "link/PabxFrame.h"
 #include "link/ReplyTimer.h"
 
 #include <QLoggingCategory>
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 
 Q_LOGGING_CATEGORY(lcLink, "rudavi.link")
@@ -27,16 +29,25 @@ bool IsControlCode(uint8_t b) {
 }
 
 bool PortWritable(const PabxLink& link) {
-    return link.host.IsSerialMaster() && link.port != nullptr && link.port->IsOpen();
+    return link.host.IsSerialMaster() && link.port != nullptr && link.port->IsOpen() && !link.LineHasFailed();
 }
 
-// A failed write leaves the frame at the head of the queue: the reply timer sends it again. True when
-// the bytes were handed to the port.
+// A write that timed out leaves the frame at the head of the queue: the reply timer sends it again.
+// Any other failure of the device (an I/O error, the far end hung up, the adapter pulled out) is the
+// line's end: the link writes nothing more and its host closes it. True when the bytes were handed to
+// the port.
 bool WriteToPort(PabxLink& link, const QByteArray& bytes) {
     if (!PortWritable(link)) return false;
     try {
         link.port->WriteBytes(bytes);
         return true;
+    } catch (const ESerialPort& e) {
+        if (e.OsErrorCode() > 0 && e.OsErrorCode() != ETIMEDOUT) {
+            link.LineFailed(e.OsErrorCode());
+            return false;
+        }
+        qCWarning(lcLink) << "write to the exchange failed:" << e.what();
+        return false;
     } catch (const std::exception& e) {
         qCWarning(lcLink) << "write to the exchange failed:" << e.what();
         return false;
@@ -176,6 +187,12 @@ PabxLink::PabxLink(LinkHost& owner, PabxFrameSink& frameSink, TransferServices t
         onLine = port->IsOpen() ? 1 : 0;
     }
     if (sendHello) SendPabxCommand(*this, kCmdLinkHello, {}, kBroadcastAddress);
+}
+
+void PabxLink::LineFailed(int osError) {
+    if (lineFailed_) return;
+    lineFailed_ = true;
+    host.OnLineFailed(osError);
 }
 
 void ReadLinkBytes(PabxLink& link, int count) {

@@ -96,6 +96,14 @@ public:
 
     // The payload of the last call record taken, so that a repeated record is not stored twice.
     QByteArray LastBilhete;
+
+    // The line has failed (`osError`: an I/O error on a read or a write, a hang-up, the device gone):
+    // nothing is written to it again, and the host is told, once.
+    void LineFailed(int osError);
+    bool LineHasFailed() const { return lineFailed_; }
+
+private:
+    bool lineFailed_ = false;
 };
 
 // Receive side.

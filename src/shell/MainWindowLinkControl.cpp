@@ -34,6 +34,7 @@
 #include <QFile>
 #include <QLoggingCategory>
 #include <QWidget>
+#include <cerrno>
 
 namespace rudavi {
 
@@ -55,6 +56,11 @@ MainWindowLinkControl::MainWindowLinkControl(Parts parts)
     QObject::connect(&Timer1, &QTimer::timeout, &parts_.window, [this] { Timer1Timer(); });
     ComPort1.setObjectName(QStringLiteral("ComPort1"));
     ComPort1.OnRxChar = [this](TCustomSerialPort&, int count) { ComPort1RxChar(count); };
+    // The port reports a hang-up (the far end gone, a USB adapter pulled out) as an I/O error of the
+    // line: the link's line has ended.
+    ComPort1.OnError = [this](TCustomSerialPort&, TSerialErrors errors) {
+        if (errors.Contains(ceIO) && link_ && IsSerialMaster()) link_->LineFailed(EIO);
+    };
 }
 
 MainWindowLinkControl::~MainWindowLinkControl() {
@@ -232,6 +238,12 @@ void MainWindowLinkControl::ComPort1RxChar(int count) {
         }
         // Otherwise nothing is read.
     } catch (const std::exception& error) {
+        // A read that fails under the link is the line's end (reported once, by the link's host).
+        const auto* serialError = dynamic_cast<const ESerialPort*>(&error);
+        if (link_ && IsSerialMaster() && serialError && serialError->OsErrorCode() > 0) {
+            link_->LineFailed(serialError->OsErrorCode());
+            return;
+        }
         const QString text = FailureText(error);
         qCWarning(lcLinkControl).noquote() << "reading the serial port failed:" << text;
         parts_.notices.ShowError(text, kProgramCaption);
@@ -312,6 +324,26 @@ void MainWindowLinkControl::FinishLinkUp(bool redraw) {
 }
 
 // ---- closing the link -----------------------------------------------------------------------------
+
+// lang-texts: GMss 121
+void MainWindowLinkControl::OnLineFailed(int osError) {
+    const QString port = ComPort1.Port();
+    const QString reason = ESerialPort::SystemReason(osError);
+    qCWarning(lcLinkControl).noquote()
+        << "the serial line to the exchange on" << port << "failed:" << reason << "- link closed";
+    // The box is queued: this may run inside the byte-receive path or under a send.
+    parts_.notices.ShowError(parts_.lang.GetLangText(121, LangSection::GMss).arg(port, reason),
+                             kProgramCaption);
+    // The link writes nothing more; it goes from the event loop, where nothing holds it, and only if
+    // it is still the same link by then.
+    const uint32_t serial = linkSerial_;
+    QMetaObject::invokeMethod(
+        &parts_.window,
+        [this, serial] {
+            if (serial == linkSerial_ && link_) Fecha1Click();
+        },
+        Qt::QueuedConnection);
+}
 
 void MainWindowLinkControl::Fecha1Click() {
     // A client station closed by the user does not reconnect to its server by itself.

@@ -4,6 +4,8 @@
 // link-up from the configuration read to the exchange on line, closes the link again and runs the
 // modem dialogue. What the window does around the link is recorded by the harness.
 #include "LinkControlHarness.h"
+#include "link/ESerialPort.h"
+#include "link/PabxCommands.h"
 #include "link/PabxFrame.h"
 #include "shell/LoopTestReader.h"
 #include "shell/PortReaders.h"
@@ -389,6 +391,70 @@ TEST_F(LinkControlTest, TheLoopBackTestWindowTakesThePortsBytesWhileItIsShown) {
     ASSERT_TRUE(WaitFor([&] { return !exchange.Controls().empty(); }));
     EXPECT_EQ(window.Received(), frame);
     control.SetLoopTest(nullptr);
+}
+
+// The line goes away under a link that is up (a USB adapter pulled out: the far end of the
+// pseudo-terminal closed; the port hangs up and every write fails with EIO). The link ends once: one
+// log line, one box naming the port and the system's reason, the same close as "Fecha Comunicação",
+// and nothing written to the dead line. Once the device is back under the same name, "Abre Comunicação"
+// opens it again.
+TEST_F(LinkControlTest, ALineThatFailsEndsTheLinkOnceAndOpensAgainWhenTheDeviceIsBack) {
+    const QString portName = h.dir.path() + "/ttyPABX";
+    ASSERT_TRUE(QFile::link(h.line.PortPath(), portName));
+    h.UsePort(portName);
+    h.LinkUp();
+    h.TakeLog();
+    h.prompts.boxes.clear();
+
+    static std::vector<QString>* warnings = nullptr;
+    std::vector<QString> lines;
+    warnings = &lines;
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (warnings && type >= QtWarningMsg) warnings->push_back(text);
+        });
+    h.line.Detach(); // nobody answers on the far end any more
+    h.pty.CloseMaster();
+    // A command sent before the hang-up is seen fails on the line: the same failure, told once.
+    SendToPabx(h.Link(), kCmdIdentify, {});
+    EXPECT_TRUE(h.prompts.boxes.empty()); // never from inside the send or the receive path
+    const bool closed = WaitFor([&] { return h.Link() == nullptr; });
+    // The reply timer's repeats and the close's own command find nothing to write to.
+    RunEventLoopFor(50);
+    ASSERT_TRUE(RunQueuedCalls());
+    qInstallMessageHandler(previous);
+    warnings = nullptr;
+    ASSERT_TRUE(closed);
+
+    ASSERT_EQ(lines.size(), 1u) << lines.back().toStdString();
+    EXPECT_TRUE(lines[0].contains(portName)) << lines[0].toStdString();
+    ASSERT_EQ(h.prompts.boxes.size(), 1u);
+    EXPECT_EQ(h.prompts.boxes[0].kind, Kind::Error);
+    EXPECT_EQ(h.prompts.boxes[0].caption, "Rudavi");
+    const QString reason = ESerialPort::SystemReason(EIO);
+    EXPECT_EQ(h.prompts.boxes[0].text, h.lang.GetLangText(121, LangSection::GMss).arg(portName, reason));
+    EXPECT_TRUE(h.prompts.boxes[0].text.contains("Abre Comunicação"));
+    // Closed as the user closes it: reconnection stopped, the network's transfers and database, the
+    // billing service, the window's views, the station's panels, the menus of a closed link.
+    for (const char* event : {"sockets StopReconnecting", "network ForgetTransfers",
+                              "sockets CloseBillingServer", "network CloseNetworkDatabase", "closeWindows"})
+        EXPECT_TRUE(h.Logged(event)) << event;
+    EXPECT_EQ(h.chrome.stationPanels, false);
+    EXPECT_TRUE(h.chrome.Wanted("AbreComunicacao1"));
+    EXPECT_FALSE(control.ComPort1.Connected());
+    EXPECT_FALSE(control.ComTimer().IsEnabled());
+
+    // The adapter is plugged in again: the same port name, a new device behind it.
+    ExchangeLine again;
+    ASSERT_TRUE(QFile::remove(portName));
+    ASSERT_TRUE(QFile::link(again.PortPath(), portName));
+    h.prompts.boxes.clear();
+    control.AbreComunicacao1Click();
+    ASSERT_NE(h.Link(), nullptr);
+    EXPECT_TRUE(control.ComPort1.Connected());
+    EXPECT_TRUE(h.prompts.boxes.empty());
+    ASSERT_TRUE(WaitFor([&] { return again.FramesOf(77) > 0; })); // the link-up's image read
+    EXPECT_FALSE(h.Link()->LineHasFailed());
 }
 
 TEST_F(LinkControlTest, CheckLinkOnlineTestsTheFacilityFlagAndQueuesItsBox) {
