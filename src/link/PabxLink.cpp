@@ -367,10 +367,9 @@ void PopSendQueue(PabxLink& link) {
     if (link.lateAnswersDue == 0) SendQueueHead(link);
 }
 
-void WithdrawCommands(PabxLink& link, std::initializer_list<uint8_t> commands) {
-    const auto given = [&commands](const PabxQueueEntry& entry) {
-        return std::find(commands.begin(), commands.end(), entry.command) != commands.end();
-    };
+namespace {
+
+template <typename Given> void WithdrawEntries(PabxLink& link, Given given) {
     auto& queue = link.sendQueue;
     if (queue.empty()) return;
     const bool head = given(queue.front());
@@ -378,6 +377,20 @@ void WithdrawCommands(PabxLink& link, std::initializer_list<uint8_t> commands) {
     if (!head) return;
     link.host.ComTimer().Disable();
     PopSendQueue(link);
+}
+
+} // namespace
+
+void WithdrawCommands(PabxLink& link, std::initializer_list<uint8_t> commands) {
+    WithdrawEntries(link, [&commands](const PabxQueueEntry& entry) {
+        return std::find(commands.begin(), commands.end(), entry.command) != commands.end();
+    });
+}
+
+void WithdrawQueuedCommand(PabxLink& link, uint8_t command, const QByteArray& data) {
+    WithdrawEntries(link, [command, &data](const PabxQueueEntry& entry) {
+        return entry.command == command && entry.data == data;
+    });
 }
 
 void OnLinkAckNak(PabxLink& link, uint8_t code) {

@@ -129,6 +129,9 @@ void PopSendQueue(PabxLink& link);
 // Takes every queued entry of these commands out of the queue, for a transfer that was given up. One on
 // the wire stops being repeated at each time-out, and what was queued after it goes out.
 void WithdrawCommands(PabxLink& link, std::initializer_list<uint8_t> commands);
+// Likewise for the entries of one command with exactly these data: a request whose answer is no longer
+// waited for.
+void WithdrawQueuedCommand(PabxLink& link, uint8_t command, const QByteArray& data);
 // `code` is 0xFB, 0xFC or 0xFD from the exchange (or relayed by the server), or 0 from the reply timer.
 // An answer with nothing outstanding is logged and ignored; the timer runs only while something is.
 void OnLinkAckNak(PabxLink& link, uint8_t code);
