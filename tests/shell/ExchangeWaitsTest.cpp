@@ -5,6 +5,7 @@
 #include "LinkControlHarness.h"
 #include "console/PasswordDialogHost.h"
 #include "console/TSenha.h"
+#include "link/E2promTransfer.h"
 #include "link/PabxCommands.h"
 #include "support/ManualIntervalTimer.h"
 
@@ -94,6 +95,58 @@ TEST_F(ExchangeWaitsTest, ThePasswordDialogsWaitEndsAtItsBoundAndTheLineIsFree) 
         EXPECT_FALSE(replyLimit.Enabled());
         EXPECT_EQ(h.Link()->FacilityReplyTag, 0u);
         ASSERT_TRUE(WaitFor([&] { return h.Link()->sendQueue.empty(); }));
+    }
+}
+
+// Every wait of the link's own windows on an exchange that falls silent at once: each one's bound is
+// the one written in the code, and when it passes one box says so, nothing of the wait is left on the
+// line and the next command goes out.
+TEST_F(ExchangeWaitsTest, EachWaitOnASilentExchangeEndsAtItsBound) {
+    auto owned = std::make_unique<ManualIntervalTimer>();
+    ManualIntervalTimer& transferWatch = *owned;
+    h.transfer->SetSilenceWatch(std::move(owned));
+    struct Row {
+        const char* name;
+        int boundMs;
+        std::function<void()> start;
+        ManualIntervalTimer& watch;
+        uint8_t command; // what the wait sent
+    };
+    const Row rows[] = {
+        {"programming password", TSenha::kReplyLimitMs, [this] { SendPassword(); }, replyLimit, kCmdFacility},
+        {"image read", E2promTransfer::kSilenceMs, [this] { EXPECT_TRUE(h.transfer->StartE2promRead()); },
+         transferWatch, kCmdImageReadStart},
+        {"image write", E2promTransfer::kSilenceMs, [this] { EXPECT_TRUE(h.transfer->StartE2promWrite()); },
+         transferWatch, kCmdImageWriteStart},
+    };
+    h.LinkUp();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        exchange.ClearRecords();
+        exchange.SetDefaultAnswer(FakeExchange::kSilent);
+        h.prompts.boxes.clear();
+        h.TakeLog();
+        row.start();
+        ASSERT_TRUE(WaitFor([&] { return h.Sent(row.command); }));
+        EXPECT_TRUE(row.watch.Enabled());
+        EXPECT_EQ(row.watch.Interval(), row.boundMs);
+        EXPECT_LE(row.boundMs, 15000);
+
+        row.watch.Fire();
+        ASSERT_TRUE(RunQueuedCalls());
+        // The password dialog's box through the window's notices, the transfer's through its own.
+        const EventLog log = h.TakeLog();
+        const auto transferBoxes = std::count_if(
+            log.begin(), log.end(), [](const std::string& event) { return event.rfind("error ", 0) == 0; });
+        EXPECT_EQ(h.prompts.boxes.size() + size_t(transferBoxes), 1u);
+        EXPECT_FALSE(row.watch.Enabled());
+        EXPECT_TRUE(h.Link()->sendQueue.empty());
+
+        exchange.SetDefaultAnswer(kLinkAck);
+        exchange.ClearRecords();
+        SendToPabx(h.Link(), kCmdIdentify, {});
+        ASSERT_TRUE(WaitFor([&] { return h.Sent(kCmdIdentify) && h.Link()->sendQueue.empty(); }));
+        password.Button3->click();
     }
 }
 
