@@ -372,7 +372,7 @@ void TFacilidades::showEvent(QShowEvent* event) {
 
 int TFacilidades::OwnStation() const {
     PabxLink* link = host_.CurrentLink();
-    return link ? link->ownAddress : -1;
+    return link ? link->OwnAddress() : -1;
 }
 
 bool TFacilidades::PageVisible(int page) const {
@@ -643,7 +643,7 @@ bool TFacilidades::ApplyExtensionPage() {
 }
 
 void TFacilidades::ShowFacilityResult(uint8_t result, uint32_t kind) {
-    if (PabxLink* link = host_.CurrentLink()) link->FacilityReplyTag = 0;
+    if (PabxLink* link = host_.CurrentLink()) link->ForgetFacilityReply();
     const QString caption = QStringLiteral("Rudavi");
     if (result == kResultAccepted) {
         notices_.ShowInformation(kind == 3 ? texts_(14, LangSection::Senha) : texts_(12, LangSection::Senha),
@@ -682,7 +682,7 @@ void TFacilidades::OpenClockDialog(const QDateTime& time) {
     if (result != QDialog::Accepted) return;
     PabxLink* link = host_.CurrentLink();
     SendToPabx(link, kCmdFacility, ClockSettingData(dialog.Value));
-    if (link) link->FacilityReplyTag = kReplyTagProgramming;
+    if (link) link->ExpectFacilityReply(kReplyTagProgramming);
 }
 
 void TFacilidades::SendHookOff(uint8_t result) {
@@ -693,7 +693,7 @@ void TFacilidades::SendHookOff(uint8_t result) {
     for (QPushButton* b : {Bouve, Bouvesaud, Bgravasaud}) b->setVisible(true);
     Bouvesaud->setEnabled(true);
     Bgravasaud->setEnabled(true);
-    if (PabxLink* link = host_.CurrentLink()) link->FacilityReplyTag = 0;
+    if (PabxLink* link = host_.CurrentLink()) link->ForgetFacilityReply();
     QueueHook(0);
 }
 
@@ -903,7 +903,7 @@ void TFacilidades::QueueFacilityCode(uint8_t subCode, uint32_t tag) {
 }
 
 void TFacilidades::DisarmConfigChangePrompt() {
-    if (PabxLink* link = host_.CurrentLink()) link->configCurrent = 0;
+    if (PabxLink* link = host_.CurrentLink()) link->MarkImageStale();
 }
 
 void TFacilidades::Refuse(const QString& text, QWidget* field) {

@@ -148,7 +148,7 @@ void TSenha::Button2Click() {
     PabxLink* link = host_.CurrentLink();
     if (!link) return;
     // Straight to the link, not through the facility queue: the dialog waits for this one answer.
-    link->FacilityReplyTag = kPasswordTag;
+    link->ExpectFacilityReply(kPasswordTag);
     SendToPabx(link, kCmdFacility, payload);
     requestOutstanding_ = true;
     requestSent_ = payload;
@@ -210,7 +210,7 @@ void TSenha::done(int result) {
 
 void TSenha::ClearPasswordTag() {
     PabxLink* link = host_.CurrentLink();
-    if (link && link->FacilityReplyTag == kPasswordTag) link->FacilityReplyTag = 0;
+    if (link) link->EndFacilityReply(kPasswordTag);
 }
 
 } // namespace rudavi

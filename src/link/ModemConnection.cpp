@@ -176,7 +176,7 @@ void ModemConnection::ModemIdentify(int count) {
         ModemFrameBuffer.clear();
         SendControl(kLinkAck);
         PabxLink& link = host_.CreateModemLink();
-        link.onLine = 1;
+        link.GoOnLine();
         SendToPabx(&link, kCmdIdentify, {});
         host_.ModemLinkUp(data);
         // Bytes of this batch after the frame are the link's, not noise before an identification.

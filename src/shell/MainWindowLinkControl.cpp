@@ -177,7 +177,7 @@ bool MainWindowLinkControl::OpenServerLink() {
             // A link that is already there gets its port back, as a new one would open it.
             ComPort1.Open();
             ComPort1.ClearBuffer(true, true);
-            link_->onLine = ComPort1.Connected() ? 1 : 0;
+            ComPort1.Connected() ? link_->GoOnLine() : link_->GoOffLine();
         }
     } catch (const std::exception& error) {
         // No link on a port that did not open: the link-up would only repeat its first frame into the
@@ -305,7 +305,7 @@ void MainWindowLinkControl::OnOpenLinkWindowClosed() {
 
 bool MainWindowLinkControl::IsAttendantStation() const {
     if (!link_) return false;
-    const uint8_t own = link_->ownAddress;
+    const uint8_t own = link_->OwnAddress();
     return parts_.config.IsActiveTrunkGroupAttendant(own) || parts_.config.ExtensionCode(own) == 0 ||
            (own == 0 && IsSerialMaster() && !ModemMode());
 }
@@ -318,9 +318,9 @@ void MainWindowLinkControl::FinishLinkUp(bool redraw) {
     const bool wantsCallRecords = parts_.sockets.RecordOutputWanted();
     if (IsAttendantStation() && IsSerialMaster() && wantsCallRecords && CheckLinkOnline())
         SendToPabx(link_.get(), kCmdCallRecordOutput, QByteArray(1, '\x01'));
-    link_->configCurrent = 1;
+    link_->MarkImageCurrent();
     parts_.showViewsAtLinkUp(redraw);
-    qCDebug(lcLinkControl) << "link-up finished; own address" << link_->ownAddress;
+    qCDebug(lcLinkControl) << "link-up finished; own address" << link_->OwnAddress();
 }
 
 // ---- closing the link -----------------------------------------------------------------------------

@@ -253,8 +253,8 @@ TEST_F(ModemConnectionTest, AGoodIdentificationFrameBringsTheLinkUp) {
 
     EXPECT_EQ(ToHex(Sent(2)), "FB FE");
     EXPECT_EQ(ToHex(Sent(5)), ToHex(AssemblePabxFrame(56, 252, {})));
-    EXPECT_EQ(host.link->ownAddress, 252);
-    EXPECT_EQ(host.link->onLine, 1);
+    EXPECT_EQ(host.link->OwnAddress(), 252);
+    EXPECT_EQ(host.link->OnLine(), 1);
     EXPECT_EQ(host.log, (std::vector<std::string>{"link up 7"}));
     EXPECT_FALSE(timer->enabled);
     EXPECT_EQ(timer->interval, 200);

@@ -67,12 +67,12 @@ TEST_F(ExchangeWaitsTest, ThePasswordDialogsWaitEndsAtItsBoundAndTheLineIsFree) 
         EXPECT_TRUE(password.RequestOutstanding());
         EXPECT_TRUE(replyLimit.Enabled());
         EXPECT_EQ(replyLimit.Interval(), TSenha::kReplyLimitMs);
-        EXPECT_EQ(h.Link()->FacilityReplyTag, 1u);
+        EXPECT_EQ(h.Link()->FacilityReplyTag(), 1u);
 
         replyLimit.Fire();
         EXPECT_FALSE(replyLimit.Enabled());
         EXPECT_FALSE(password.RequestOutstanding());
-        EXPECT_EQ(h.Link()->FacilityReplyTag, 0u);
+        EXPECT_EQ(h.Link()->FacilityReplyTag(), 0u);
         EXPECT_TRUE(h.Link()->sendQueue.empty()); // an unanswered request no longer holds the line
         ASSERT_TRUE(RunQueuedCalls());
         ASSERT_EQ(h.prompts.boxes.size(), 1u);
@@ -93,7 +93,7 @@ TEST_F(ExchangeWaitsTest, ThePasswordDialogsWaitEndsAtItsBoundAndTheLineIsFree) 
         password.Button3->click();
         EXPECT_FALSE(password.isVisible());
         EXPECT_FALSE(replyLimit.Enabled());
-        EXPECT_EQ(h.Link()->FacilityReplyTag, 0u);
+        EXPECT_EQ(h.Link()->FacilityReplyTag(), 0u);
         ASSERT_TRUE(WaitFor([&] { return h.Link()->sendQueue.empty(); }));
     }
 }

@@ -176,7 +176,7 @@ TEST_F(FlashLoaderWindowTest, AWholeLoadAt115200EndsListeningForTheStartUpReport
     EXPECT_EQ(form.LinkControl().ComPort1.BaudRate(), br38400);
     EXPECT_EQ(pty_.SlaveSpeed(), 38400);
     ASSERT_NE(form.LinkControl().Link(), nullptr);
-    EXPECT_EQ(form.LinkControl().Link()->ownAddress, kListeningAddress);
+    EXPECT_EQ(form.LinkControl().Link()->OwnAddress(), kListeningAddress);
     EXPECT_TRUE(form.Post()->isVisible());
     // Nothing more reached the line.
     EXPECT_TRUE(WaitUntil([&] { return line_.Take().isEmpty(); }));

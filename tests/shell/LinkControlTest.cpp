@@ -83,19 +83,19 @@ TEST_F(LinkControlTest, TheServerStationComesOnLineWithTheExchangesImageByteForB
     // The signature block and the 58 image blocks were each acknowledged, nothing rejected.
     EXPECT_EQ(exchange.Controls(), std::vector<uint8_t>(59, kLinkAck));
     EXPECT_EQ(h.config.ImageBytes(), h.image);
-    EXPECT_EQ(h.Link()->ownAddress, kStationSlot);
+    EXPECT_EQ(h.Link()->OwnAddress(), kStationSlot);
     EXPECT_EQ(h.flags.billingCapture, 1);
     ASSERT_NE(control.AbreCom(), nullptr);
     EXPECT_TRUE(control.AbreCom()->isVisible());
     EXPECT_EQ(control.AbreCom()->Label1->text(), h.lang.GetLangText(8, LangSection::GMss));
-    EXPECT_EQ(h.Link()->onLine, 1); // the port is open
+    EXPECT_EQ(h.Link()->OnLine(), 1); // the port is open
     EXPECT_FALSE(h.Logged("chrome UpdateServiceMenus"));
 
     // The exchange identifies itself: on line, the wait window closes and the link-up finishes.
     IdentifyAtLinkUp(control, h.line);
     EXPECT_EQ(h.Link()->serviceFlags, (std::array<uint8_t, 3>{1, 1, 1}));
     EXPECT_EQ(h.Link()->variant, 1u);
-    EXPECT_EQ(h.Link()->configCurrent, 1);
+    EXPECT_EQ(h.Link()->ConfigCurrent(), 1);
     // The service menus set, then the window's views shown again, redrawn on the server station.
     const EventLog log = h.TakeLog();
     const auto menus = std::find(log.begin(), log.end(), "chrome UpdateServiceMenus");
@@ -291,8 +291,8 @@ TEST_F(LinkControlTest, AReadAgainThatTheExchangeNeverAnswersEndsAndTheLinkStays
         "error " + h.lang.GetLangText(6, LangSection::LeGrava).toStdString() + " | Rudavi";
     EXPECT_TRUE(h.Logged(failure)) << failure;
     ASSERT_NE(h.Link(), nullptr);
-    EXPECT_EQ(h.Link()->onLine, 1);
-    EXPECT_EQ(h.Link()->ownAddress, kStationSlot);
+    EXPECT_EQ(h.Link()->OnLine(), 1);
+    EXPECT_EQ(h.Link()->OwnAddress(), kStationSlot);
     EXPECT_TRUE(h.Link()->sendQueue.empty());
     EXPECT_FALSE(control.ComTimer().IsEnabled());
     EXPECT_TRUE(control.ComPort1.Connected());
@@ -351,8 +351,8 @@ TEST_F(LinkControlTest, OverTheModemTheIdentifiedLinkReadsTheImageWithoutTheLink
     heard.clear();
     h.pty.Write(AssemblePabxFrame(51, 0, Hex("07")));
     ASSERT_TRUE(WaitFor([&] { return h.Link() != nullptr; }));
-    EXPECT_EQ(h.Link()->ownAddress, kClientStationAddress);
-    EXPECT_EQ(h.Link()->onLine, 1);
+    EXPECT_EQ(h.Link()->OwnAddress(), kClientStationAddress);
+    EXPECT_EQ(h.Link()->OnLine(), 1);
     EXPECT_EQ(h.dispatcher->command51Byte, 7u);
     EXPECT_TRUE(h.chrome.Wanted("LConfigurao1"));
     EXPECT_TRUE(h.chrome.Asked("ResetGeral1"));
@@ -460,7 +460,7 @@ TEST_F(LinkControlTest, ALineThatFailsEndsTheLinkOnceAndOpensAgainWhenTheDeviceI
 TEST_F(LinkControlTest, CheckLinkOnlineTestsTheFacilityFlagAndQueuesItsBox) {
     EXPECT_FALSE(control.CheckLinkOnline());
     PabxLink& link = h.Listen();
-    link.onLine = 1;
+    link.GoOnLine();
     EXPECT_FALSE(control.CheckLinkOnline());
     // Queued: the check runs also inside a network handler.
     EXPECT_TRUE(h.prompts.boxes.empty());

@@ -131,7 +131,7 @@ struct VoiceFixture {
     void StartedFromMenu() {
         flags.transferFromMenu = 1;
         flags.msgRelayActive = 1;
-        flags.msgOwner = link ? link->ownAddress : 0;
+        flags.msgOwner = link ? link->OwnAddress() : 0;
     }
     std::vector<QByteArray> DataOf(uint8_t command) const {
         std::vector<QByteArray> data;
