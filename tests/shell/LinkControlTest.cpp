@@ -5,6 +5,7 @@
 // modem dialogue. What the window does around the link is recorded by the harness.
 #include "LinkControlHarness.h"
 #include "link/ESerialPort.h"
+#include "link/NetMessageTypes.h"
 #include "link/PabxCommands.h"
 #include "link/PabxFrame.h"
 #include "shell/LoopTestReader.h"
@@ -443,6 +444,12 @@ TEST_F(LinkControlTest, ALineThatFailsEndsTheLinkOnceAndOpensAgainWhenTheDeviceI
     EXPECT_TRUE(h.chrome.Wanted("AbreComunicacao1"));
     EXPECT_FALSE(control.ComPort1.Connected());
     EXPECT_FALSE(control.ComTimer().IsEnabled());
+    // The console stations are told the link is down, as at the user's close: the leave to them all.
+    const std::string leave =
+        "net " + std::to_string(kNetMsgPabxCommand) + " to " + std::to_string(kAllStations) + ": ";
+    EXPECT_EQ(std::count_if(h.host.log.begin(), h.host.log.end(),
+                            [&](const std::string& event) { return event.rfind(leave, 0) == 0; }),
+              1);
 
     // The adapter is plugged in again: the same port name, a new device behind it.
     ExchangeLine again;
