@@ -757,6 +757,16 @@ TEST(VoiceMessagePictures, EachWindowDrawsEmptyAndFull) {
         ASSERT_TRUE(f.line.ExchangeSends(18, packet));
     grab(f.Recebe(), "RecebeMensagens-full");
     f.Recebe().Button1Click();
+    // The exchange fell silent: the window stays with the silence's text.
+    auto watch = std::make_unique<ManualIntervalTimer>();
+    ManualIntervalTimer* silence = watch.get();
+    f.Recebe().SetSilenceWatch(std::move(watch));
+    f.files.Answer(f.Path("silent.msg"));
+    f.Recebe().show();
+    ASSERT_TRUE(WaitUntil([&] { return f.line.FramesOf(17) == 2; }));
+    silence->Fire();
+    grab(f.Recebe(), "RecebeMensagens-silent");
+    f.Recebe().Button2Click();
 
     f.Sending().show();
     grab(f.Sending(), "EnviaMensagens-empty");
