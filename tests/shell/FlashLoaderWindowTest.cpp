@@ -126,7 +126,9 @@ protected:
         EXPECT_EQ(pty_.SlaveSpeed(), FlashLoader::SpeedBitsPerSecond(QString::fromLatin1(speed)));
         Answer(0xB6);
         ASSERT_TRUE(window_->Loader().DataPhase());
-        EXPECT_FALSE(timer_->enabled);
+        // The requests drive the data phase; the timer only watches for their silence.
+        EXPECT_TRUE(timer_->enabled);
+        EXPECT_EQ(timer_->interval, FlashLoader::kDataSilenceMs);
     }
 
     PtyPair pty_;
