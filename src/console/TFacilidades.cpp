@@ -75,6 +75,7 @@ TFacilidades::TFacilidades(ConsoleHost& host, QueueSource queue, Texts texts, Pr
     : QDialog(parent), host_(host), queue_(std::move(queue)), texts_(std::move(texts)), prompts_(prompts),
       notices_(notices) {
     setObjectName(QStringLiteral("Facilidades"));
+    SetClockWaitTimer(nullptr);
     PageControl1 = new QTabWidget(this);
     TabSheet1 = new QWidget;
     TabSheet2 = new QWidget;
@@ -132,7 +133,29 @@ TFacilidades::TFacilidades(ConsoleHost& host, QueueSource queue, Texts texts, Pr
     connect(Bscdesliga, &QPushButton::clicked, this, [this] { BsclickLock(false); });
 }
 
-TFacilidades::~TFacilidades() = default;
+TFacilidades::~TFacilidades() {
+    if (clockWait_) clockWait_->OnTimer = nullptr;
+}
+
+void TFacilidades::SetClockWaitTimer(IntervalTimer* timer) {
+    if (clockWait_) {
+        clockWait_->SetEnabled(false);
+        clockWait_->OnTimer = nullptr;
+    }
+    clockWait_ = timer ? timer : &ownClockWait_;
+    clockWait_->SetInterval(kClockReplyLimitMs);
+    clockWait_->SetEnabled(false);
+    clockWait_->OnTimer = [this] { ClockReplyLimitPassed(); };
+}
+
+// lang-texts: Facilidades 91
+void TFacilidades::ClockReplyLimitPassed() {
+    clockWait_->SetEnabled(false);
+    // A request the exchange never acknowledged would hold up every later command on the line.
+    if (PabxLink* link = host_.CurrentLink()) WithdrawCommands(*link, {kCmdClockRequest});
+    prompts_.Error(texts_(91, LangSection::Facilidades).arg(kClockReplyLimitMs / 1000),
+                   QStringLiteral("Rudavi"));
+}
 
 void TFacilidades::BuildOperatorPage() {
     QWidget* page = TabSheet1;
@@ -670,6 +693,7 @@ void TFacilidades::OnFacilityData(const QByteArray& data) {
                                 << kClockReportSize;
         return;
     }
+    clockWait_->SetEnabled(false);
     // The receive path finishes its frame first; the dialog opens from the event loop.
     QMetaObject::invokeMethod(
         this, [this, t = *time] { OpenClockDialog(t); }, Qt::QueuedConnection);
@@ -782,7 +806,10 @@ void TFacilidades::BmendefClick() {
 
 void TFacilidades::BdataClick() {
     // The exchange answers with its clock (command 22), which opens the clock dialog.
-    if (host_.AskPassword(0)) queue_().QueueFacilityCommand(kCmdClockRequest, QByteArray(), 0);
+    if (!host_.AskPassword(0)) return;
+    queue_().QueueFacilityCommand(kCmdClockRequest, QByteArray(), 0);
+    clockWait_->SetEnabled(false);
+    clockWait_->SetEnabled(true);
 }
 
 void TFacilidades::BativaClick() {

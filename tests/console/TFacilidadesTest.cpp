@@ -591,6 +591,40 @@ TEST_F(TFacilidadesTest, TheLockButtonsMarkTheOwnExtension) {
     window.hide();
 }
 
+// The exchange asked for its clock says nothing: the wait ends at its bound with a box naming the
+// silence, and the request leaves the line. A clock that comes in time ends the wait.
+TEST_F(TFacilidadesTest, AClockThatDoesNotComeEndsItsWaitAtItsBound) {
+    StationIs(Role::Operator);
+    test::ManualIntervalTimer clockWait;
+    window.SetClockWaitTimer(&clockWait);
+    EXPECT_EQ(clockWait.Interval(), TFacilidades::kClockReplyLimitMs);
+    EXPECT_EQ(TFacilidades::kClockReplyLimitMs, 5000);
+    window.show();
+    window.Bdata->click();
+    EXPECT_EQ(Sent(), std::vector<std::string>{"15: "});
+    EXPECT_TRUE(window.WaitingForClock());
+
+    clockWait.Fire();
+    EXPECT_FALSE(window.WaitingForClock());
+    EXPECT_TRUE(link->sendQueue.empty());
+    ASSERT_EQ(prompts.boxes.size(), 1u);
+    EXPECT_EQ(prompts.boxes[0].kind, ScriptedPrompts::Kind::Error);
+    EXPECT_TRUE(prompts.boxes[0].text.startsWith(Text(91, LangSection::Facilidades)));
+
+    // Asked again, the clock comes: no box, the dialog opens.
+    prompts.boxes.clear();
+    window.RunModal = [](QDialog&) { return int(QDialog::Rejected); };
+    window.Bdata->click();
+    Sent();
+    window.OnFacilityData(Hex("00 00 00 00 09 0C 07 DA 0E 05 1E"));
+    EXPECT_FALSE(window.WaitingForClock());
+    clockWait.Fire();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(prompts.boxes.empty());
+    window.hide();
+    window.SetClockWaitTimer(nullptr);
+}
+
 TEST_F(TFacilidadesTest, TheExchangesClockOpensTheDialogAfterTheFrameAndOkSetsIt) {
     StationIs(Role::Operator);
     const QDateTime pc(QDate(2026, 12, 13), QTime(9, 30));
