@@ -123,7 +123,7 @@ void BM_StatusListsWithEveryWindowOpen(benchmark::State& state) {
     test::SinkPort port;
     form.LinkControl().SetLink(form.LinkControl().NewLink(&port, kStationAddress));
     PabxLink& link = *form.LinkControl().Link();
-    link.onLine = 1;
+    link.GoOnLine();
     link.serviceFlags = {1, 1, 1};
     form.UpdateServiceMenus();
     form.Views().Kavo1Click();

@@ -94,7 +94,7 @@ struct Server {
               net, [](const QHostAddress&) { return true; }, [] { return 130; }) {
         host.link = std::make_unique<PabxLink>(host.linkHost, host.linkHost.frames, host.linkHost.transfers,
                                                &port, 1, false);
-        host.link->onLine = 1;
+        host.link->GoOnLine();
         messages.rows = {{"console-pc", "201"}, {"third-pc", "203"}};
         messages.addresses = {{"console-pc", "127.0.0.1"}, {"third-pc", "127.0.0.1"}};
         QFile settings(folder.filePath(QStringLiteral("rudavi.ini")));

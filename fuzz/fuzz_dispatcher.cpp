@@ -289,8 +289,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                               {services, services, services, transfers, services, services, services},
                               QStringLiteral("/nonexistent/rudavi-fuzz"));
     PabxLink link(host, dispatcher, transfers, &port, data[1], false);
-    link.onLine = (flags & 4) ? 1 : 0;
-    link.FacilityReplyTag = flags >> 5;
+    (flags & 4) ? link.GoOnLine() : link.GoOffLine();
+    link.ExpectFacilityReply(flags >> 5);
     link.e2pBlock = (flags & 0x40) ? kSignatureBlock : 0;
     services.link = &link;
     if (flags & 0x80) dispatcher.Status().InitStateTablesFromImage(link, true);
@@ -336,7 +336,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const uint8_t command = selector < 0x80 ? kFavoured[selector % sizeof kFavoured] : selector % 78;
         const size_t length = std::min<size_t>({data[at + 1], size - at - 2, 249});
         link.rxCommand = command;
-        link.rxAddress = (selector & 0x40) ? link.ownAddress : 255;
+        link.rxAddress = (selector & 0x40) ? link.OwnAddress() : 255;
         link.rxData =
             QByteArray(reinterpret_cast<const char*>(data + at + 2), static_cast<qsizetype>(length));
         link.rxLength = static_cast<uint8_t>(length);

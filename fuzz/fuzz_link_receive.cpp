@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     host.modem = data[2] & 4;
     test::SinkPort port;
     PabxLink link(host, host.frames, host.transfers, &port, data[1], false);
-    link.onLine = (data[2] & 2) ? 1 : 0;
+    (data[2] & 2) ? link.GoOnLine() : link.GoOffLine();
     // Every command whose answer has a follow-up, so that the answers in the input reach each of them.
     const QByteArray blockNumber(1, static_cast<char>(data[2]));
     SendPabxCommand(link, kCmdImageWriteStart, {}, 255);
@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 3; i < size; ++i) {
         ReceiveLinkByte(link, data[i]);
         // A length byte of 0xFD not followed by the terminator announces 253 data bytes.
-        if (link.rxState > 5 || link.rxData.size() > 253) abort();
+        if (static_cast<int>(link.rxState) > static_cast<int>(LinkRxState::End) || link.rxData.size() > 253)
+            abort();
         // now and then, the reply timer (the main window stops it before it tells the link)
         if (data[i] == 0xFA && host.timer.IsEnabled()) {
             host.timer.Disable();

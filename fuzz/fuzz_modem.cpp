@@ -64,7 +64,7 @@ public:
         ++linksMade;
         return *link;
     }
-    void ModemLinkUp(uint8_t value) override { Check(value < 32 && link && link->onLine == 1); }
+    void ModemLinkUp(uint8_t value) override { Check(value < 32 && link && link->OnLine() == 1); }
     void CloseCommunication() override {
         if (modem && modem->ModemMode) modem->StartHangup();
     }

@@ -85,8 +85,8 @@ struct Station {
         billing.rights[7] = {true, false};
         billing.rights[8] = {true, true};
         if (!server) {
-            host.link->ownAddress = 253;
-            host.link->onLine = 0;
+            host.link->TakeOwnAddress(253);
+            host.link->GoOffLine();
             messages.ownExtension = "";
         }
     }

@@ -31,7 +31,7 @@ public:
 // A server station whose upload file lives in memory.
 class Host : public ConsoleNetworkHost {
 public:
-    Host() : link(linkHost, linkHost.frames, linkHost.transfers, nullptr, 1, false) { link.onLine = 1; }
+    Host() : link(linkHost, linkHost.frames, linkHost.transfers, nullptr, 1, false) { link.GoOnLine(); }
     bool NetworkOn() const override { return true; }
     bool IsServerStation() const override { return true; }
     const PabxLink* Link() const override { return &link; }

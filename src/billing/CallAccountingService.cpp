@@ -289,7 +289,7 @@ QString CallAccountingService::OwnExtension() const {
 
 bool CallAccountingService::LinkOnLine() const {
     const PabxLink* link = parts_.shell.CurrentLink();
-    return link && link->onLine;
+    return link && link->OnLine();
 }
 
 std::optional<QDateTime> CallAccountingService::PickDateTime(QWidget* owner, const QDateTime& value) {

@@ -34,7 +34,7 @@ FlashLoader::FlashLoader(FlashLoaderPort& port, FlashLoaderWindow& window, Promp
 
 FlashLoader::~FlashLoader() = default;
 
-// lang-texts: GravaFlash 2..23, GMss 22
+// lang-texts: GravaFlash 2..23, 27, GMss 22
 QString FlashLoader::Text(int number) const {
     return texts_.GetLangText(number, LangSection::GravaFlash);
 }
@@ -345,7 +345,7 @@ void FlashLoader::Timer1Timer() {
     case 7:
         if (TakeBootReplyByte(b, false) && b == kSendBlock) {
             window_.AddFlashLogLine(FlashLoaderWindow::kProgressIcon, Text(2) + u' ' + fileName_);
-            window_.SetTimerEnabled(false);
+            WatchDataPhase();
             dataPhase_ = true;
             // This 0xB6 only said that the boot loader is ready; a request that came after it in
             // the same read asks for the first block.
@@ -353,6 +353,11 @@ void FlashLoader::Timer1Timer() {
             replyText_.clear();
             OnFlashBootByte(rest);
         }
+        break;
+    case kDataStep:
+        window_.SetTimerEnabled(false);
+        if (!dataPhase_) break; // ended meanwhile (written, cancelled)
+        FailInReceivePath(Text(27).arg(kDataSilenceMs / 1000));
         break;
     default:
         window_.SetTimerEnabled(false);
@@ -375,10 +380,19 @@ void FlashLoader::OnFlashBootByte(QByteArrayView bytes) {
         if (replyText_.size() > kReplyLimit) replyText_.remove(0, replyText_.size() - kReplyLimit);
         return;
     }
+    // The boot loader spoke: its silence is counted again from now.
+    if (!bytes.isEmpty()) WatchDataPhase();
     for (char c : bytes) {
         if (!dataPhase_) break; // the load ended: the rest is not the boot loader's request
         DataPhaseByte(static_cast<uint8_t>(c));
     }
+}
+
+void FlashLoader::WatchDataPhase() {
+    bootStep_ = kDataStep;
+    window_.SetTimerEnabled(false);
+    window_.SetTimerInterval(kDataSilenceMs);
+    window_.SetTimerEnabled(true);
 }
 
 void FlashLoader::DataPhaseByte(uint8_t b) {
@@ -399,6 +413,7 @@ void FlashLoader::DataPhaseByte(uint8_t b) {
     case kWritten:
         dataPhase_ = false;
         cancelled_ = false;
+        window_.SetTimerEnabled(false);
         window_.AddFlashLogLine(FlashLoaderWindow::kProgressIcon, Text(8));
         window_.CloseWindow();
         break;

@@ -17,8 +17,8 @@
 //
 // A block goes with each pair of bytes swapped (d1 d0 d3 d2 ... d31 d30) and a check byte that is the
 // XOR of its 32 bytes and 0xA5. The hand-shake steps 0..7 move one per tick of the window's timer
-// (10 ms while prompting, 100 ms from the speed change); in the data phase the timer is off and the
-// boot loader's requests drive the transfer.
+// (10 ms while prompting, 100 ms from the speed change); in the data phase the boot loader's requests
+// drive the transfer and the timer only watches for its silence (kDataSilenceMs).
 //
 // Before the hand-shake the file is checked (FlashImageFile.h) against the trailer, and the boot
 // loader's identification against the file: a model the file was not built for is refused.
@@ -51,6 +51,12 @@ public:
     static constexpr int kSpeedChangeInterval = 100;
     // bootStep: the next tick closes the window.
     static constexpr int kCloseStep = 255;
+    // bootStep of the data phase: the timer watches the boot loader for silence.
+    static constexpr int kDataStep = 8;
+    // The boot loader asks for the next block as soon as it has written the last one (a few
+    // milliseconds of flash programming); no request for this long means it has stopped (the exchange
+    // switched off, the cable out) and the load ends.
+    static constexpr int kDataSilenceMs = 10000;
     // Bytes of firmware in one block; the PC writes them between 0xA6 and the check byte. With the
     // boot loader's request a block takes 35 bytes of line time.
     static constexpr int kBlockBytes = 32;
@@ -145,6 +151,8 @@ public:
     static QByteArray BlockFrame(QByteArrayView block);
 
 private:
+    // The data phase: the timer restarted to watch for the boot loader's silence.
+    void WatchDataPhase();
     using ReplyHandler = bool (FlashLoader::*)(uint8_t);
 
     QString Text(int number) const;

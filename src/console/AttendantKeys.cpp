@@ -44,7 +44,7 @@ void AttendantKeys::cancela1Click() {
 void AttendantKeys::grava1Click() {
     if (!ConsoleReady()) return;
     PabxLink* link = host_.CurrentLink();
-    SendToPabx(link, kCmdRecordStation, QByteArray(1, char(link->ownAddress)));
+    SendToPabx(link, kCmdRecordStation, QByteArray(1, char(link->OwnAddress())));
 }
 
 void AttendantKeys::rmovext1Click() {
@@ -77,7 +77,7 @@ void AttendantKeys::trexec1Click() {
     PabxConfig& config = host_.Config();
     // The exchange reports the change of its configuration that follows; the PC does not offer to read
     // it again for a change of its own making.
-    link->configCurrent = 0;
+    link->MarkImageStale();
     const bool on = config.IsTrexecOn() != 0;
     SendToPabx(link, kCmdFacility,
                QByteArray(1, char(kFacilityExecutiveTrunk)) + PabxConfig::PackDigitsSplit(on ? "0" : "1"));
@@ -85,7 +85,7 @@ void AttendantKeys::trexec1Click() {
 }
 
 uint8_t AttendantKeys::OwnExtensionCode() const {
-    const uint8_t code = host_.Config().ExtensionCode(host_.CurrentLink()->ownAddress);
+    const uint8_t code = host_.Config().ExtensionCode(host_.CurrentLink()->OwnAddress());
     return code < StateTables::kExtensionCodes ? code : 255;
 }
 
@@ -124,7 +124,7 @@ void AttendantKeys::tsttron1Click() {
 }
 
 void AttendantKeys::FormKeyPress(QChar key) {
-    if (!ConsoleReady() || host_.CurrentLink()->onLine == 0) return;
+    if (!ConsoleReady() || host_.CurrentLink()->OnLine() == 0) return;
     if (DialWindow* pad = host_.DialPad()) pad->ShowAndAppend(key);
 }
 

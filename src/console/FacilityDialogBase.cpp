@@ -60,7 +60,7 @@ void FacilityDialogBase::QueueFacility(uint8_t subCode, const QString& digits, u
 }
 
 void FacilityDialogBase::SetReplyTag(uint32_t tag) {
-    if (PabxLink* link = host_.CurrentLink()) link->FacilityReplyTag = tag;
+    if (PabxLink* link = host_.CurrentLink()) link->ExpectFacilityReply(tag);
 }
 
 void FacilityDialogBase::Refuse(const QString& text, const QString& caption, QWidget* field) {

@@ -47,7 +47,7 @@ void FacilityQueue::Tick() {
     // never logged: the programming commands carry the operator's passwords.
     PabxLink* link = currentLink_();
     SendToPabx(link, node.command, node.data);
-    if (node.replyTag != 0 && link) link->FacilityReplyTag = node.replyTag;
+    if (node.replyTag != 0 && link) link->ExpectFacilityReply(node.replyTag);
 }
 
 } // namespace rudavi

@@ -75,6 +75,7 @@ TFacilidades::TFacilidades(ConsoleHost& host, QueueSource queue, Texts texts, Pr
     : QDialog(parent), host_(host), queue_(std::move(queue)), texts_(std::move(texts)), prompts_(prompts),
       notices_(notices) {
     setObjectName(QStringLiteral("Facilidades"));
+    SetClockWaitTimer(nullptr);
     PageControl1 = new QTabWidget(this);
     TabSheet1 = new QWidget;
     TabSheet2 = new QWidget;
@@ -132,7 +133,29 @@ TFacilidades::TFacilidades(ConsoleHost& host, QueueSource queue, Texts texts, Pr
     connect(Bscdesliga, &QPushButton::clicked, this, [this] { BsclickLock(false); });
 }
 
-TFacilidades::~TFacilidades() = default;
+TFacilidades::~TFacilidades() {
+    if (clockWait_) clockWait_->OnTimer = nullptr;
+}
+
+void TFacilidades::SetClockWaitTimer(IntervalTimer* timer) {
+    if (clockWait_) {
+        clockWait_->SetEnabled(false);
+        clockWait_->OnTimer = nullptr;
+    }
+    clockWait_ = timer ? timer : &ownClockWait_;
+    clockWait_->SetInterval(kClockReplyLimitMs);
+    clockWait_->SetEnabled(false);
+    clockWait_->OnTimer = [this] { ClockReplyLimitPassed(); };
+}
+
+// lang-texts: Facilidades 91
+void TFacilidades::ClockReplyLimitPassed() {
+    clockWait_->SetEnabled(false);
+    // A request the exchange never acknowledged would hold up every later command on the line.
+    if (PabxLink* link = host_.CurrentLink()) WithdrawCommands(*link, {kCmdClockRequest});
+    prompts_.Error(texts_(91, LangSection::Facilidades).arg(kClockReplyLimitMs / 1000),
+                   QStringLiteral("Rudavi"));
+}
 
 void TFacilidades::BuildOperatorPage() {
     QWidget* page = TabSheet1;
@@ -372,7 +395,7 @@ void TFacilidades::showEvent(QShowEvent* event) {
 
 int TFacilidades::OwnStation() const {
     PabxLink* link = host_.CurrentLink();
-    return link ? link->ownAddress : -1;
+    return link ? link->OwnAddress() : -1;
 }
 
 bool TFacilidades::PageVisible(int page) const {
@@ -643,7 +666,7 @@ bool TFacilidades::ApplyExtensionPage() {
 }
 
 void TFacilidades::ShowFacilityResult(uint8_t result, uint32_t kind) {
-    if (PabxLink* link = host_.CurrentLink()) link->FacilityReplyTag = 0;
+    if (PabxLink* link = host_.CurrentLink()) link->ForgetFacilityReply();
     const QString caption = QStringLiteral("Rudavi");
     if (result == kResultAccepted) {
         notices_.ShowInformation(kind == 3 ? texts_(14, LangSection::Senha) : texts_(12, LangSection::Senha),
@@ -670,6 +693,7 @@ void TFacilidades::OnFacilityData(const QByteArray& data) {
                                 << kClockReportSize;
         return;
     }
+    clockWait_->SetEnabled(false);
     // The receive path finishes its frame first; the dialog opens from the event loop.
     QMetaObject::invokeMethod(
         this, [this, t = *time] { OpenClockDialog(t); }, Qt::QueuedConnection);
@@ -682,7 +706,7 @@ void TFacilidades::OpenClockDialog(const QDateTime& time) {
     if (result != QDialog::Accepted) return;
     PabxLink* link = host_.CurrentLink();
     SendToPabx(link, kCmdFacility, ClockSettingData(dialog.Value));
-    if (link) link->FacilityReplyTag = kReplyTagProgramming;
+    if (link) link->ExpectFacilityReply(kReplyTagProgramming);
 }
 
 void TFacilidades::SendHookOff(uint8_t result) {
@@ -693,7 +717,7 @@ void TFacilidades::SendHookOff(uint8_t result) {
     for (QPushButton* b : {Bouve, Bouvesaud, Bgravasaud}) b->setVisible(true);
     Bouvesaud->setEnabled(true);
     Bgravasaud->setEnabled(true);
-    if (PabxLink* link = host_.CurrentLink()) link->FacilityReplyTag = 0;
+    if (PabxLink* link = host_.CurrentLink()) link->ForgetFacilityReply();
     QueueHook(0);
 }
 
@@ -782,7 +806,10 @@ void TFacilidades::BmendefClick() {
 
 void TFacilidades::BdataClick() {
     // The exchange answers with its clock (command 22), which opens the clock dialog.
-    if (host_.AskPassword(0)) queue_().QueueFacilityCommand(kCmdClockRequest, QByteArray(), 0);
+    if (!host_.AskPassword(0)) return;
+    queue_().QueueFacilityCommand(kCmdClockRequest, QByteArray(), 0);
+    clockWait_->SetEnabled(false);
+    clockWait_->SetEnabled(true);
 }
 
 void TFacilidades::BativaClick() {
@@ -903,7 +930,7 @@ void TFacilidades::QueueFacilityCode(uint8_t subCode, uint32_t tag) {
 }
 
 void TFacilidades::DisarmConfigChangePrompt() {
-    if (PabxLink* link = host_.CurrentLink()) link->configCurrent = 0;
+    if (PabxLink* link = host_.CurrentLink()) link->MarkImageStale();
 }
 
 void TFacilidades::Refuse(const QString& text, QWidget* field) {

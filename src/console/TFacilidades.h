@@ -14,6 +14,7 @@
 #pragma once
 
 #include "console/FacilitiesWindow.h"
+#include "link/IntervalTimer.h"
 #include "settings/LangSection.h"
 
 #include <QDateTime>
@@ -139,6 +140,14 @@ public:
     std::function<bool(FacilityDialog)> CanOpenDialog;
     std::function<void(FacilityDialog)> OpenDialog;
 
+    // The exchange reports its clock at once when asked; no report within this time means none will
+    // come, and the wait ends with a box.
+    static constexpr int kClockReplyLimitMs = 5000;
+    // Tests fire the clock wait's bound by hand (null: the window's own timer). `timer` outlives the
+    // window or the next call.
+    void SetClockWaitTimer(IntervalTimer* timer);
+    bool WaitingForClock() const { return clockWait_->Enabled(); }
+
     // The modal runner (default: exec) and the PC's clock; tests answer and set them.
     std::function<int(QDialog&)> RunModal;
     std::function<QDateTime()> Now;
@@ -214,6 +223,8 @@ private:
     void EnableSwitchTimes(bool enabled);
     // The clock dialog at `time`; on Ok the exchange's clock is set.
     void OpenClockDialog(const QDateTime& time);
+    // The clock asked for has not come within kClockReplyLimitMs.
+    void ClockReplyLimitPassed();
     // Opens `dialog`, after the programming password when `password`.
     void OpenFacilityDialog(FacilityDialog dialog, bool password);
     bool DialogAvailable(FacilityDialog dialog) const {
@@ -245,6 +256,8 @@ private:
     // Set while the window loads its controls, so that loading sets no change mark.
     bool loading_ = false;
     MessageDialog* messageDialog_ = nullptr;
+    QtIntervalTimer ownClockWait_{kClockReplyLimitMs};
+    IntervalTimer* clockWait_ = nullptr;
 };
 
 } // namespace rudavi

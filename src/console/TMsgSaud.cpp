@@ -137,12 +137,12 @@ void TMsgSaud::OnPabxReply(uint8_t result) {
     Bgravasaud->setVisible(mode_ == 0);
     Bouvesaud->setEnabled(true);
     Bgravasaud->setEnabled(true);
-    if (PabxLink* link = host_.CurrentLink()) link->FacilityReplyTag = 0;
+    if (PabxLink* link = host_.CurrentLink()) link->ForgetFacilityReply();
     ReleaseLine();
 }
 
 void TMsgSaud::done(int result) {
-    if (PabxLink* link = host_.CurrentLink()) link->FacilityReplyTag = 0;
+    if (PabxLink* link = host_.CurrentLink()) link->ForgetFacilityReply();
     QDialog::done(result);
 }
 

@@ -14,7 +14,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-// lang-texts: Senha 0..6, GMss 1, 2
+// lang-texts: Senha 0..6, 15, GMss 1, 2
 
 namespace rudavi {
 
@@ -52,10 +52,23 @@ TSenha::TSenha(PasswordDialogHost& host, Texts texts, Prompts& prompts, LinkNoti
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
     connect(Button3, &QPushButton::clicked, this, [this] { reject(); });
     SetAcceptTimer(nullptr);
+    SetReplyLimitTimer(nullptr);
 }
 
 TSenha::~TSenha() {
     if (timer_) timer_->OnTimer = nullptr;
+    if (limit_) limit_->OnTimer = nullptr;
+}
+
+void TSenha::SetReplyLimitTimer(IntervalTimer* timer) {
+    if (limit_) {
+        limit_->SetEnabled(false);
+        limit_->OnTimer = nullptr;
+    }
+    limit_ = timer ? timer : &ownLimit_;
+    limit_->SetInterval(kReplyLimitMs);
+    limit_->SetEnabled(false);
+    limit_->OnTimer = [this] { ReplyLimitPassed(); };
 }
 
 void TSenha::SetAcceptTimer(IntervalTimer* timer) {
@@ -89,6 +102,7 @@ void TSenha::FormShow() {
     EBsenha->setFocus();
     requestOutstanding_ = false;
     timer_->SetEnabled(false);
+    limit_->SetEnabled(false);
 }
 
 void TSenha::KeepDigits() {
@@ -134,9 +148,12 @@ void TSenha::Button2Click() {
     PabxLink* link = host_.CurrentLink();
     if (!link) return;
     // Straight to the link, not through the facility queue: the dialog waits for this one answer.
-    link->FacilityReplyTag = kPasswordTag;
+    link->ExpectFacilityReply(kPasswordTag);
     SendToPabx(link, kCmdFacility, payload);
     requestOutstanding_ = true;
+    requestSent_ = payload;
+    limit_->SetEnabled(false);
+    limit_->SetEnabled(true);
 }
 
 bool TSenha::AskPassword(int mode) {
@@ -150,14 +167,12 @@ void TSenha::ShowPasswordResult(uint8_t result) {
     // otherwise accept digits never checked.
     if (!requestOutstanding_) return;
     if (result == kRefused) {
-        requestOutstanding_ = false;
-        ClearPasswordTag();
+        EndWait();
         notices_.ShowError(texts_(6, LangSection::Senha), texts_(5, LangSection::Senha));
         EBsenha->clear();
         EBsenha->setFocus();
     } else if (result == kAccepted) {
-        requestOutstanding_ = false;
-        ClearPasswordTag();
+        EndWait();
         // The dialog ends on the next tick, after the frame has been handled.
         timer_->SetEnabled(true);
     }
@@ -168,18 +183,34 @@ void TSenha::AcceptTick() {
     accept();
 }
 
+void TSenha::EndWait() {
+    requestOutstanding_ = false;
+    limit_->SetEnabled(false);
+    ClearPasswordTag();
+}
+
+void TSenha::ReplyLimitPassed() {
+    limit_->SetEnabled(false);
+    if (!requestOutstanding_) return;
+    EndWait();
+    // A request the exchange never acknowledged would be repeated on the line for as long as the link
+    // is open, holding up every later command: it is taken off.
+    if (PabxLink* link = host_.CurrentLink()) WithdrawQueuedCommand(*link, kCmdFacility, requestSent_);
+    notices_.ShowError(texts_(15, LangSection::Senha).arg(kReplyLimitMs / 1000),
+                       texts_(5, LangSection::Senha));
+    EBsenha->setFocus();
+}
+
 void TSenha::done(int result) {
     timer_->SetEnabled(false);
-    if (result != QDialog::Accepted) {
-        requestOutstanding_ = false;
-        ClearPasswordTag();
-    }
+    if (result != QDialog::Accepted) EndWait();
+    limit_->SetEnabled(false);
     QDialog::done(result);
 }
 
 void TSenha::ClearPasswordTag() {
     PabxLink* link = host_.CurrentLink();
-    if (link && link->FacilityReplyTag == kPasswordTag) link->FacilityReplyTag = 0;
+    if (link) link->EndFacilityReply(kPasswordTag);
 }
 
 } // namespace rudavi

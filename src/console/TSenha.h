@@ -1,7 +1,9 @@
 // TSenha: the exchange's password dialog. A protected action sets the dialog's mode, shows it modally
 // and goes on only when it ends with OK. In modes 0..2 the digits go to the exchange in command 54 and
 // the dialog waits for its answer (reply tag 1, handed on by the console): ')' accepts them, 26
-// refuses them and the operator may type again; with no answer the operator leaves with Cancel. In
+// refuses them and the operator may type again. An exchange that says nothing within kReplyLimitMs ends
+// the wait: a box names the silence, the request is taken off the line if it is still there, and the
+// operator may send the digits again or leave with Cancel. In
 // modes 3 and 4 the entry is only checked for its length here and the caller reads it (Entry).
 //
 // Modes: 0 the programming password (4 digits); 1 lock the own extension, 2 unlock it; 3 and 4 an entry
@@ -35,6 +37,9 @@ class TSenha : public QDialog, public PasswordPrompt, public PasswordResults {
     Q_OBJECT
 public:
     static constexpr int kAcceptTickMs = 100;
+    // The exchange answers the digits at once; its reply timer repeats an unanswered frame every 1.5 s.
+    // No answer after three such repeats means no answer will come.
+    static constexpr int kReplyLimitMs = 5000;
 
     // The texts of the language file, looked up at each showing.
     using Texts = std::function<QString(int number, LangSection section)>;
@@ -46,6 +51,8 @@ public:
     // Tests tick the accepting timer by hand (null: the dialog's own 100 ms timer). `timer` outlives
     // the dialog or the next call.
     void SetAcceptTimer(IntervalTimer* timer);
+    // Likewise the timer that bounds the wait for the exchange's answer (null: the dialog's own).
+    void SetReplyLimitTimer(IntervalTimer* timer);
     // Runs the dialog modally (default: exec()); the main window hands its own runner.
     std::function<int(QDialog&)> RunModal;
 
@@ -81,6 +88,8 @@ protected:
 private:
     void KeepDigits();
     void AcceptTick();
+    void ReplyLimitPassed();
+    void EndWait();
     void ClearPasswordTag();
 
     PasswordDialogHost& host_;
@@ -89,6 +98,10 @@ private:
     LinkNotices& notices_;
     QtIntervalTimer ownTimer_{kAcceptTickMs};
     IntervalTimer* timer_ = nullptr;
+    QtIntervalTimer ownLimit_{kReplyLimitMs};
+    IntervalTimer* limit_ = nullptr;
+    // The command 54 payload of the request outstanding.
+    QByteArray requestSent_;
     int mode_ = 0;
     bool requestOutstanding_ = false;
 };

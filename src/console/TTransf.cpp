@@ -75,7 +75,7 @@ void TTransf::RadioButton1Click() {
     ComboBox1->clear();
     for (int slot = 0; slot < config.ExtensionCount(); ++slot) {
         // The operator does not transfer a call to the own extension.
-        if (link && slot == link->ownAddress) continue;
+        if (link && slot == link->OwnAddress()) continue;
         if (config.ExtensionCode(slot) == kNoNumber) continue;
         ComboBox1->addItem(config.ExtensionNumberText(slot));
     }

@@ -58,7 +58,7 @@ bool E2promTransfer::IsServer() const {
 }
 
 void E2promTransfer::ReportToRequester(const PabxLink* link, const QByteArray& result) {
-    if (s_.flags.e2pRelayActive && link && s_.flags.e2pOwner != link->ownAddress)
+    if (s_.flags.e2pRelayActive && link && s_.flags.e2pOwner != link->OwnAddress())
         s_.network.SendToNetwork(result, kNetMsgConfigImage, s_.flags.e2pOwner);
 }
 
@@ -118,9 +118,9 @@ bool E2promTransfer::StartE2promRead() {
     if (IsServer() && !s_.flags.e2pRelayActive) {
         s_.flags.e2pRelayActive = 1;
         s_.flags.TransferKind = 0;
-        s_.flags.e2pOwner = link->ownAddress;
+        s_.flags.e2pOwner = link->OwnAddress();
     }
-    link->configCurrent = 0;
+    link->MarkImageStale();
     if (view_) {
         view_->SetCaption(Text(0, kLangLeGrava));
         view_->SetStatus(Text(1, kLangLeGrava));
@@ -146,7 +146,7 @@ bool E2promTransfer::StartE2promWrite() {
         qCWarning(lcTransfer) << "configuration write without a link ignored";
         return false;
     }
-    link->configCurrent = 0;
+    link->MarkImageStale();
     if (view_) {
         view_->SetCaption(Text(7, kLangLeGrava));
         view_->SetStatus(Text(8, kLangLeGrava));
@@ -262,7 +262,7 @@ void E2promTransfer::OnE2promDataReceived(const QByteArray& payload, bool last) 
     readRunning_ = false;
     silenceWatch_->SetEnabled(false);
     PabxLink* link = s_.shell.CurrentLink();
-    if (IsServer() && s_.flags.e2pRelayActive && link && s_.flags.e2pOwner == link->ownAddress)
+    if (IsServer() && s_.flags.e2pRelayActive && link && s_.flags.e2pOwner == link->OwnAddress())
         s_.flags.e2pRelayActive = 0;
     if (view_) view_->SetAnimation(false);
 
@@ -318,8 +318,8 @@ void E2promTransfer::TakeOverRead(PabxLink* link) {
             ContinueLinkUp(*link);
         } else {
             s_.host.RestauraTela1Click();
-            link->askingReload = 0;
-            link->configCurrent = 1;
+            link->ReloadQuestionAnswered();
+            link->MarkImageCurrent();
             if (IsServer()) SendToPabx(link, kCmdBoardTypesRequest, {});
         }
     }
@@ -341,7 +341,7 @@ void E2promTransfer::ContinueLinkUp(PabxLink& link) {
         return;
     }
     if (noExtension) slot = (IsServer() && !s_.host.ModemMode()) ? 0 : kNoSlot;
-    link.ownAddress = slot;
+    link.TakeOwnAddress(slot);
     SendToPabx(&link, kCmdLinkHello, {});
     s_.shell.ShowOpenLinkWindow();
     if (IsServer()) {

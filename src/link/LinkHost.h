@@ -24,6 +24,11 @@ public:
     virtual bool ModemMode() const = 0;
     virtual ReplyTimer& ComTimer() = 0;
     virtual ConsoleNetwork& Network() = 0;
+    // The line to the exchange has failed (`osError`: an I/O error on a read or a write, a hang-up, the
+    // device gone). Called once per link object, possibly from inside the byte-receive path or from a
+    // send: the host ends the link from the event loop, never under its caller. A host that owns no
+    // line (a listening test, a fuzz target) has nothing to end.
+    virtual void OnLineFailed(int osError) { (void)osError; }
     // A monotonic clock in milliseconds: how long the line has been silent. Tests give a manual one.
     virtual int64_t NowMs() const {
         return std::chrono::duration_cast<std::chrono::milliseconds>(

@@ -37,7 +37,7 @@ void ModemConnection::SetTimer(std::unique_ptr<IntervalTimer> timer) {
 }
 
 QString ModemConnection::ModemText(int number) const {
-    // lang-texts: Modem 14..17
+    // lang-texts: Modem 14..18
     return texts_.GetLangText(number, kLangModem);
 }
 
@@ -76,7 +76,23 @@ void ModemConnection::QueueModemString(const QByteArray& text) {
     if (!host_.IsSerialMaster()) return;
     const bool wasEmpty = ModemQueue.empty();
     ModemQueue.push_back(text);
-    if (wasEmpty) WriteToModem(text);
+    if (wasEmpty) SendQueuedCommand();
+}
+
+void ModemConnection::SendQueuedCommand() {
+    const QByteArray command = ModemQueue.front();
+    WriteToModem(command);
+    HangupStep = kWaitingForModemAnswer;
+    closeModem_->SetEnabled(false);
+    closeModem_->SetInterval(command.startsWith("ATD") ? kDialAnswerWait : kCommandAnswerWait);
+    closeModem_->SetEnabled(true);
+}
+
+void ModemConnection::StopWaitingForAnswer() {
+    if (HangupStep != kWaitingForModemAnswer) return;
+    closeModem_->SetEnabled(false);
+    HangupStep = 0;
+    closeModem_->SetInterval(kHangupStartInterval);
 }
 
 void ModemConnection::WriteToModem(const QByteArray& text) {
@@ -120,7 +136,10 @@ void ModemConnection::ModemDialogue(int count) {
     if (ModemReply.contains("OK\r\n")) {
         ModemReply.clear();
         if (!ModemQueue.empty()) ModemQueue.pop_front();
-        if (!ModemQueue.empty()) WriteToModem(ModemQueue.front());
+        if (!ModemQueue.empty())
+            SendQueuedCommand();
+        else
+            StopWaitingForAnswer(); // the call is dialled, or the modem waits for a call to answer
         return;
     }
     if (ModemReply.contains("CONNECT")) {
@@ -134,6 +153,7 @@ void ModemConnection::ModemDialogue(int count) {
         notices_.ShowError(ModemText(17), kProgramCaption);
         ModemQueue.clear();
         ModemConnectSeen = 0;
+        StopWaitingForAnswer();
         closeModem_->SetEnabled(false);
     }
 }
@@ -176,7 +196,7 @@ void ModemConnection::ModemIdentify(int count) {
         ModemFrameBuffer.clear();
         SendControl(kLinkAck);
         PabxLink& link = host_.CreateModemLink();
-        link.onLine = 1;
+        link.GoOnLine();
         SendToPabx(&link, kCmdIdentify, {});
         host_.ModemLinkUp(data);
         // Bytes of this batch after the frame are the link's, not noise before an identification.
@@ -259,6 +279,17 @@ void ModemConnection::CloseModemTimer() {
         notices_.ShowError(ModemText(16), kProgramCaption);
         host_.CloseCommunication();
         break;
+    case kWaitingForModemAnswer: {
+        const QByteArray command = ModemQueue.empty() ? QByteArray() : ModemQueue.front().trimmed();
+        const int waited = closeModem_->Interval() / 1000;
+        StopWaitingForAnswer();
+        ModemQueue.clear();
+        qCWarning(lcModem).noquote() << "the modem did not answer" << command << "within" << waited << "s";
+        host_.CloseModemWindow();
+        notices_.ShowError(ModemText(18).arg(QString::fromLatin1(command)).arg(waited), kProgramCaption);
+        host_.CloseCommunication();
+        break;
+    }
     default:
         HangupStep = 0;
         ModemMode = 0;

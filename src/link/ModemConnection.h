@@ -82,6 +82,12 @@ public:
     static constexpr int kHangupStepInterval = 1600;
     static constexpr int kIdentificationWait = 30000;
     static constexpr uint32_t kWaitingForIdentification = 90;
+    // A modem answers a command at once; a dial only once the call has connected or failed, which a
+    // modem gives up on by itself after its S7 time (50 to 60 s on most). Past these the modem or its
+    // cable is not there: the dialogue ends and the modem is hung up.
+    static constexpr int kCommandAnswerWait = 5000;
+    static constexpr int kDialAnswerWait = 90000;
+    static constexpr uint32_t kWaitingForModemAnswer = 91;
     // The identification frame is five bytes and its terminator; what comes before it is noise, of
     // which only this much is kept.
     static constexpr int kFrameBufferLimit = 64;
@@ -124,7 +130,8 @@ public:
     QByteArray ModemReply;             // answer text gathered since the last recognised answer
     std::deque<QByteArray> ModemQueue; // AT commands; the front was sent and is not answered yet
     uint8_t ModemConnectSeen = 0;      // "CONNECT" has been received
-    uint32_t HangupStep = 0;           // 0, 1, 2 hang-up; 90 waiting for the identification frame
+    uint32_t HangupStep = 0;           // 0, 1, 2 hang-up; 90 waiting for the identification frame; 91
+                                       // waiting for the modem's answer to a command
     uint8_t ModemMode = 0;             // a modem call is active
     uint8_t ModemWasConnected = 0;     // this call reached the connected state
     uint8_t ModemConnected = 0;        // the carrier is up; bytes go to the identification reader
@@ -134,6 +141,10 @@ private:
     // A control frame (code and terminator) in one write. Only on the station wired to the exchange.
     void SendControl(uint8_t code);
     void WriteToModem(const QByteArray& text);
+    // Writes the command at the head of the queue and waits for its answer within its bound.
+    void SendQueuedCommand();
+    // The answer came, or the dialogue ended: the timer is the hang-up's again.
+    void StopWaitingForAnswer();
     QString ModemText(int number) const;
 
     ModemConnectionHost& host_;

@@ -151,7 +151,7 @@ void PabxDispatcher::Dispatch(PabxLink& link) {
 
 // Clients that asked for every message get the exchange's states from the server station too.
 void PabxDispatcher::RelayStatus(PabxLink& link) {
-    if (!link.host.IsSerialMaster() || link.onLine != 1 || link.rxAddress != link.ownAddress) return;
+    if (!link.host.IsSerialMaster() || link.OnLine() != 1 || link.rxAddress != link.OwnAddress()) return;
     link.host.Network().SendToNetwork(PabxMessageText(link.rxCommand, link.rxData), kNetMsgPabxCommand,
                                       kAllStations);
 }
@@ -165,7 +165,7 @@ void PabxDispatcher::OnMessagePacket(PabxLink& link, const QByteArray& d) {
     }
     // On the server station a reception asked for by a client station is passed on to that client;
     // bit 7 of the first byte marks the last packet.
-    if (link.host.IsSerialMaster() && flags_.msgRelayActive && flags_.msgOwner != link.ownAddress) {
+    if (link.host.IsSerialMaster() && flags_.msgRelayActive && flags_.msgOwner != link.OwnAddress()) {
         link.host.Network().SendToRequestingClient(d, kNetMsgVoiceFile);
         if (ByteAt(d, 0) & 0x80) flags_.msgRelayActive = 0;
     }
@@ -250,7 +250,7 @@ void PabxDispatcher::OnIdentification(PabxLink& link, const QByteArray& d) {
         services_.notices.ShowError(Text(9, kLangGMss), kProgramCaption);
     link.serviceFlags.fill(1);
     link.variant = static_cast<uint32_t>(c);
-    link.onLine = 1;
+    link.GoOnLine();
     services_.shell.CloseOpenLinkWindow();
 }
 

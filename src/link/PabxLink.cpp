@@ -1,12 +1,14 @@
 #include "link/PabxLink.h"
 
 #include "link/ConsoleNetwork.h"
+#include "link/ESerialPort.h"
 #include "link/PabxCommands.h"
 #include "link/PabxFrame.h"
 #include "link/ReplyTimer.h"
 
 #include <QLoggingCategory>
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 
 Q_LOGGING_CATEGORY(lcLink, "rudavi.link")
@@ -27,16 +29,25 @@ bool IsControlCode(uint8_t b) {
 }
 
 bool PortWritable(const PabxLink& link) {
-    return link.host.IsSerialMaster() && link.port != nullptr && link.port->IsOpen();
+    return link.host.IsSerialMaster() && link.port != nullptr && link.port->IsOpen() && !link.LineHasFailed();
 }
 
-// A failed write leaves the frame at the head of the queue: the reply timer sends it again. True when
-// the bytes were handed to the port.
+// A write that timed out leaves the frame at the head of the queue: the reply timer sends it again.
+// Any other failure of the device (an I/O error, the far end hung up, the adapter pulled out) is the
+// line's end: the link writes nothing more and its host closes it. True when the bytes were handed to
+// the port.
 bool WriteToPort(PabxLink& link, const QByteArray& bytes) {
     if (!PortWritable(link)) return false;
     try {
         link.port->WriteBytes(bytes);
         return true;
+    } catch (const ESerialPort& e) {
+        if (e.OsErrorCode() > 0 && e.OsErrorCode() != ETIMEDOUT) {
+            link.LineFailed(e.OsErrorCode());
+            return false;
+        }
+        qCWarning(lcLink) << "write to the exchange failed:" << e.what();
+        return false;
     } catch (const std::exception& e) {
         qCWarning(lcLink) << "write to the exchange failed:" << e.what();
         return false;
@@ -75,19 +86,19 @@ void AppendDataByte(PabxLink& link, uint8_t b) {
     if (link.rxLength > 0) {
         link.rxData.append(static_cast<char>(b));
         link.rxSum = static_cast<uint8_t>(link.rxSum + b);
-        link.rxState = link.rxData.size() >= link.rxLength ? 4 : 3;
+        link.rxState = link.rxData.size() >= link.rxLength ? LinkRxState::Checksum : LinkRxState::Data;
     } else {
         // No data: this byte is the checksum.
         link.rxSum = static_cast<uint8_t>(link.rxSum + b);
-        link.rxState = 5;
+        link.rxState = LinkRxState::End;
     }
 }
 
 void HandleGoodFrame(PabxLink& link) {
     const uint8_t address = link.rxAddress;
     // The server station takes every frame until the link-up gives it its extension slot.
-    const bool forUs = address == kBroadcastAddress || address == link.ownAddress ||
-                       link.ownAddress == kServerStationAddress;
+    const bool forUs = address == kBroadcastAddress || address == link.OwnAddress() ||
+                       link.OwnAddress() == kServerStationAddress;
     if (forUs && link.rxCommand == kCmdCallRecord) {
         // The exchange forgets a call record once it is acknowledged: the acknowledgement waits until
         // the record is safe, and a record that could not be kept anywhere is refused and comes again.
@@ -98,12 +109,12 @@ void HandleGoodFrame(PabxLink& link) {
         if (forUs) link.sink.DispatchPabxMessage(link);
     }
 
-    if (!link.host.IsSerialMaster() || link.onLine != 1) return;
+    if (!link.host.IsSerialMaster() || link.OnLine() != 1) return;
     const QByteArray text = PabxMessageText(link.rxCommand, link.rxData);
     ConsoleNetwork& net = link.host.Network();
     if (address == kBroadcastAddress)
         net.BroadcastToNetworkClients(text, kNetMsgPabxCommand);
-    else if (address != link.ownAddress || net.IsRemoteLinkConnected())
+    else if (address != link.OwnAddress() || net.IsRemoteLinkConnected())
         net.SendToNetwork(text, kNetMsgPabxCommand, address);
 }
 
@@ -168,14 +179,20 @@ void RunFollowUp(PabxLink& link, uint8_t code, bool ownCommand) {
 
 PabxLink::PabxLink(LinkHost& owner, PabxFrameSink& frameSink, TransferServices transferServices,
                    LinkPort* serialPort, uint8_t address, bool sendHello)
-    : host(owner), sink(frameSink), transfers(transferServices), port(serialPort), ownAddress(address) {
+    : host(owner), sink(frameSink), transfers(transferServices), port(serialPort), ownAddress_(address) {
     boardTypes.fill(255);
     if (host.IsSerialMaster() && port != nullptr && !port->IsOpen()) {
         port->Open();
         port->ClearBuffers();
-        onLine = port->IsOpen() ? 1 : 0;
+        if (port->IsOpen()) GoOnLine();
     }
     if (sendHello) SendPabxCommand(*this, kCmdLinkHello, {}, kBroadcastAddress);
+}
+
+void PabxLink::LineFailed(int osError) {
+    if (lineFailed_) return;
+    lineFailed_ = true;
+    host.OnLineFailed(osError);
 }
 
 void ReadLinkBytes(PabxLink& link, int count) {
@@ -184,9 +201,9 @@ void ReadLinkBytes(PabxLink& link, int count) {
     // ours (noise, a cut line, a modem that dropped bytes) is dropped, so that the next frame is read
     // from its first byte.
     const int64_t now = link.host.NowMs();
-    if (link.rxState != 0 && now - link.rxLastBytesMs > ReplyTimer::kReplyMs) {
+    if (link.rxState != LinkRxState::Idle && now - link.rxLastBytesMs > ReplyTimer::kReplyMs) {
         qCInfo(lcLink) << "unfinished frame dropped after" << now - link.rxLastBytesMs << "ms of silence";
-        link.rxState = 0;
+        link.rxState = LinkRxState::Idle;
         link.rxData.clear();
     }
     link.rxLastBytesMs = now;
@@ -205,17 +222,17 @@ int LinkBytesToFrameEnd(const PabxLink& link) {
     // [length][command][address][data: length bytes][checksum][FE]; a control code is [code][FE].
     const int length = link.rxLength;
     switch (link.rxState) {
-    case 0:
+    case LinkRxState::Idle:
         return 2; // the shortest frame: an answer
-    case 1:
+    case LinkRxState::Length:
         return IsControlCode(link.rxLength) ? 1 : length + 4;
-    case 2:
+    case LinkRxState::Command:
         return (HasNoAddressByte(link.rxCommand) ? 0 : 1) + length + 2;
-    case 3:
+    case LinkRxState::Data:
         return std::max(length - static_cast<int>(link.rxData.size()), 0) + 2;
-    case 4:
+    case LinkRxState::Checksum:
         return 2;
-    case 5:
+    case LinkRxState::End:
         return 1;
     default:
         return 0;
@@ -224,17 +241,17 @@ int LinkBytesToFrameEnd(const PabxLink& link) {
 
 void ReceiveLinkByte(PabxLink& link, uint8_t b) {
     switch (link.rxState) {
-    case 0:
+    case LinkRxState::Idle:
         if (b < 250 || IsControlCode(b)) {
             link.rxLength = b;
             link.rxSum = b;
             link.rxData.clear();
-            link.rxState = 1;
+            link.rxState = LinkRxState::Length;
         }
         // 250, 254 and 255 cannot start a frame: skipped, the machine waits for the next byte.
         break;
-    case 1:
-        link.rxState = 0;
+    case LinkRxState::Length:
+        link.rxState = LinkRxState::Idle;
         if (b == kFrameEnd) {
             link.rxCommand = link.rxLength;
             if (IsControlCode(link.rxLength)) OnLinkAckNak(link, link.rxLength);
@@ -242,36 +259,36 @@ void ReceiveLinkByte(PabxLink& link, uint8_t b) {
         } else if (b < kCommandLimit) {
             link.rxCommand = b;
             link.rxSum = static_cast<uint8_t>(link.rxSum + b);
-            link.rxState = 2;
+            link.rxState = LinkRxState::Command;
         }
         break;
-    case 2:
+    case LinkRxState::Command:
         if (HasNoAddressByte(link.rxCommand)) {
             link.rxAddress = kBroadcastAddress;
             if (b == kBroadcastAddress) {
                 link.rxSum = static_cast<uint8_t>(link.rxSum + b);
-                link.rxState = 3;
+                link.rxState = LinkRxState::Data;
             } else {
                 AppendDataByte(link, b);
             }
         } else if (static_cast<int>(b) > link.host.ExtensionCount() && b != kBroadcastAddress &&
                    b != kListeningAddress && b != kClientStationAddress) {
-            link.rxState = 0;
+            link.rxState = LinkRxState::Idle;
         } else {
             link.rxAddress = b;
             link.rxSum = static_cast<uint8_t>(link.rxSum + b);
-            link.rxState = 3;
+            link.rxState = LinkRxState::Data;
         }
         break;
-    case 3:
+    case LinkRxState::Data:
         AppendDataByte(link, b);
         break;
-    case 4:
+    case LinkRxState::Checksum:
         link.rxSum = static_cast<uint8_t>(link.rxSum + b);
-        link.rxState = 5;
+        link.rxState = LinkRxState::End;
         break;
-    case 5:
-        link.rxState = 0;
+    case LinkRxState::End:
+        link.rxState = LinkRxState::Idle;
         if (b != kFrameEnd) break; // no terminator: dropped, the exchange repeats on its own time-out
         if (link.rxSum == 0)
             HandleGoodFrame(link);
@@ -279,7 +296,7 @@ void ReceiveLinkByte(PabxLink& link, uint8_t b) {
             SendLinkControl(link, kLinkNak);
         break;
     default:
-        link.rxState = 0;
+        link.rxState = LinkRxState::Idle;
         break;
     }
 }
@@ -322,7 +339,7 @@ bool SendPabxCommand(PabxLink& link, uint8_t command, const QByteArray& data, ui
     }
     if (address == kAllStations) return true;
     const bool wasEmpty = link.sendQueue.empty();
-    link.sendQueue.push_back({command, data, address == kBroadcastAddress ? link.ownAddress : address});
+    link.sendQueue.push_back({command, data, address == kBroadcastAddress ? link.OwnAddress() : address});
     // While answers to the last frame are still due, the reply timer lets the new head go.
     if (wasEmpty && link.lateAnswersDue == 0) SendQueueHead(link);
     return true;
@@ -350,10 +367,9 @@ void PopSendQueue(PabxLink& link) {
     if (link.lateAnswersDue == 0) SendQueueHead(link);
 }
 
-void WithdrawCommands(PabxLink& link, std::initializer_list<uint8_t> commands) {
-    const auto given = [&commands](const PabxQueueEntry& entry) {
-        return std::find(commands.begin(), commands.end(), entry.command) != commands.end();
-    };
+namespace {
+
+template <typename Given> void WithdrawEntries(PabxLink& link, Given given) {
     auto& queue = link.sendQueue;
     if (queue.empty()) return;
     const bool head = given(queue.front());
@@ -361,6 +377,20 @@ void WithdrawCommands(PabxLink& link, std::initializer_list<uint8_t> commands) {
     if (!head) return;
     link.host.ComTimer().Disable();
     PopSendQueue(link);
+}
+
+} // namespace
+
+void WithdrawCommands(PabxLink& link, std::initializer_list<uint8_t> commands) {
+    WithdrawEntries(link, [&commands](const PabxQueueEntry& entry) {
+        return std::find(commands.begin(), commands.end(), entry.command) != commands.end();
+    });
+}
+
+void WithdrawQueuedCommand(PabxLink& link, uint8_t command, const QByteArray& data) {
+    WithdrawEntries(link, [command, &data](const PabxQueueEntry& entry) {
+        return entry.command == command && entry.data == data;
+    });
 }
 
 void OnLinkAckNak(PabxLink& link, uint8_t code) {
@@ -384,18 +414,18 @@ void OnLinkAckNak(PabxLink& link, uint8_t code) {
     link.lastCommand = head.command;
     link.lastData = head.data;
     // A command queued for a console (relayed from it) is that console's: its answer goes to it.
-    const bool ownCommand = head.address == link.ownAddress;
+    const bool ownCommand = head.address == link.OwnAddress();
     if (host.IsSerialMaster()) {
         if (code == kLinkNak || code == 0) {
             // A rejection answers the copy it rejects; a time-out leaves the copy on its way.
             if (code == kLinkNak && link.headCopiesUnanswered > 0) --link.headCopiesUnanswered;
             // No limit to the repetitions: the operator ends them by closing the link.
             SendQueueHead(link);
-            if (code == 0 && host.ModemMode()) link.rxState = 0;
+            if (code == 0 && host.ModemMode()) link.rxState = LinkRxState::Idle;
             return;
         }
         if (code == kLinkAck || code == kLinkEnd) {
-            if (head.address != link.ownAddress)
+            if (head.address != link.OwnAddress())
                 host.Network().SendToNetwork(QByteArray(1, static_cast<char>(code)), kNetMsgPabxCommand,
                                              head.address);
             if (link.headCopiesUnanswered > 0) --link.headCopiesUnanswered;

@@ -39,6 +39,17 @@ struct PabxQueueEntry {
     int16_t relayedFor = kOwnCommand;
 };
 
+// Where the receive machine stands in a frame: [length][command][address][data][checksum][FE], or an
+// answer [code][FE].
+enum class LinkRxState : uint8_t {
+    Idle,     // between frames: the next byte is a length or an answer code
+    Length,   // the length (or code) taken: a command, or FE after an answer
+    Command,  // the command taken: its address byte (or its first data byte when it has none)
+    Data,     // data bytes until the length is reached
+    Checksum, // the data complete: the checksum byte
+    End,      // the checksum taken: the terminator FE
+};
+
 class PabxLink {
 public:
     // On the server station an unopened port is opened here (its exception reaches the caller) and
@@ -54,8 +65,8 @@ public:
     TransferServices transfers;
     LinkPort* port;
 
-    // Receive state machine.
-    uint8_t rxState = 0;
+    // Receive state machine (see LinkRxState).
+    LinkRxState rxState = LinkRxState::Idle;
     uint8_t rxLength = 0;
     uint8_t rxCommand = 0;
     uint8_t rxAddress = 0;
@@ -66,14 +77,9 @@ public:
     int64_t rxLastBytesMs = 0;
 
     uint32_t e2pBlock = 0;
-    uint8_t ownAddress;
     std::array<uint8_t, 6> familyFlags{};
     std::array<uint8_t, 3> serviceFlags{};
-    uint8_t onLine = 0;
-    uint8_t configCurrent = 1;
-    uint8_t askingReload = 0;
     uint32_t variant = 0;
-    uint32_t FacilityReplyTag = 0;
     std::array<uint8_t, 16> boardTypes;
 
     // Send queue: entries are appended at the back; the front is the head on the wire.
@@ -96,6 +102,54 @@ public:
 
     // The payload of the last call record taken, so that a repeated record is not stored twice.
     QByteArray LastBilhete;
+
+    // ---- the link's state, changed only through these operations
+    // The address the link-up gave this station (its extension slot), or the one a server station or
+    // the remote-link peer uses.
+    uint8_t OwnAddress() const { return ownAddress_; }
+    void TakeOwnAddress(uint8_t address) { ownAddress_ = address; }
+    // The link is on line: the server station's port is open, or the exchange (or the server station)
+    // has identified itself. 1 on line, 0 off.
+    uint8_t OnLine() const { return onLine_; }
+    void GoOnLine() { onLine_ = 1; }
+    void GoOffLine() { onLine_ = 0; }
+    // A console station registered with its server station: the address the server gave it, the
+    // exchange's services taken as the server has them, on line.
+    void GoOnLineThroughServer(uint8_t address) {
+        ownAddress_ = address;
+        serviceFlags.fill(1);
+        onLine_ = 1;
+    }
+    // The dialog that waits for the result of a facility command (status event 31), by its tag; 0 when
+    // none waits. A new expectation replaces the old one: the exchange answers one command at a time.
+    uint32_t FacilityReplyTag() const { return facilityReplyTag_; }
+    void ExpectFacilityReply(uint32_t tag) { facilityReplyTag_ = tag; }
+    // The dialog that expected `tag` no longer waits (its answer came, its wait ended, it closed).
+    void EndFacilityReply(uint32_t tag) {
+        if (facilityReplyTag_ == tag) facilityReplyTag_ = 0;
+    }
+    void ForgetFacilityReply() { facilityReplyTag_ = 0; }
+    // The working image is the exchange's (1), or has been changed since it was read or written (0).
+    uint8_t ConfigCurrent() const { return configCurrent_; }
+    void MarkImageStale() { configCurrent_ = 0; }
+    void MarkImageCurrent() { configCurrent_ = 1; }
+    // The operator is being asked whether to read the changed image again (1).
+    uint8_t AskingReload() const { return askingReload_; }
+    void ReloadQuestionAsked() { askingReload_ = 1; }
+    void ReloadQuestionAnswered() { askingReload_ = 0; }
+
+    // The line has failed (`osError`: an I/O error on a read or a write, a hang-up, the device gone):
+    // nothing is written to it again, and the host is told, once.
+    void LineFailed(int osError);
+    bool LineHasFailed() const { return lineFailed_; }
+
+private:
+    uint8_t ownAddress_;
+    uint8_t onLine_ = 0;
+    uint32_t facilityReplyTag_ = 0;
+    uint8_t configCurrent_ = 1;
+    uint8_t askingReload_ = 0;
+    bool lineFailed_ = false;
 };
 
 // Receive side.
@@ -121,6 +175,9 @@ void PopSendQueue(PabxLink& link);
 // Takes every queued entry of these commands out of the queue, for a transfer that was given up. One on
 // the wire stops being repeated at each time-out, and what was queued after it goes out.
 void WithdrawCommands(PabxLink& link, std::initializer_list<uint8_t> commands);
+// Likewise for the entries of one command with exactly these data: a request whose answer is no longer
+// waited for.
+void WithdrawQueuedCommand(PabxLink& link, uint8_t command, const QByteArray& data);
 // `code` is 0xFB, 0xFC or 0xFD from the exchange (or relayed by the server), or 0 from the reply timer.
 // An answer with nothing outstanding is logged and ignored; the timer runs only while something is.
 void OnLinkAckNak(PabxLink& link, uint8_t code);

@@ -123,7 +123,7 @@ int StatusEvents::CallHandler(uint8_t event, PabxLink& link, const StatusEventAr
 
 void StatusEvents::ProcessRefresh(PabxLink& link, int mode) {
     // The server station ignores the exchange's states until the exchange has identified itself.
-    if (link.host.IsSerialMaster() && link.onLine == 0) return;
+    if (link.host.IsSerialMaster() && link.OnLine() == 0) return;
     const QByteArray s = link.rxData;
     const int size = static_cast<int>(s.size());
     int pos = 0;
@@ -177,7 +177,7 @@ StatusEventArgs StatusEvents::MakeArgs(QByteArrayView record, int remaining, int
 }
 
 bool StatusEvents::IsThisStation(const PabxLink& link, const StatusEventArgs& a) const {
-    return a.Has(1) && a.At(0) == link.ownAddress;
+    return a.Has(1) && a.At(0) == link.OwnAddress();
 }
 
 ExtensionState* StatusEvents::Entry(int code) {
@@ -213,7 +213,7 @@ void StatusEvents::RecomputeExtensionState(PabxLink& link, int code) {
     if (e == nullptr) return;
     e->flags &= static_cast<uint16_t>(~(kExtFlagQueued | kExtFlagCalling));
     if (e->state == kExtStateInCall || e->state == kExtStateCalling) return; // the call's state stays
-    if (code == config_.ExtensionCode(link.ownAddress)) services_.shell.SetHookState(0);
+    if (code == config_.ExtensionCode(link.OwnAddress())) services_.shell.SetHookState(0);
     uint32_t state = kExtStateIdle;
     if (e->flags & kExtFlagAbsent)
         state = kExtStateAbsent;
@@ -261,9 +261,9 @@ void StatusEvents::InitStateTablesFromImage(PabxLink& link, bool redraw) {
 }
 
 void StatusEvents::OnRefreshEnd(PabxLink& link) {
-    if (link.configCurrent == 1 && link.askingReload == 0 && link.host.IsSerialMaster()) {
+    if (link.ConfigCurrent() == 1 && link.AskingReload() == 0 && link.host.IsSerialMaster()) {
         // The exchange's configuration changed under the image held here: offer to read it again.
-        link.askingReload = 1;
+        link.ReloadQuestionAsked();
         if (link.host.ModemMode()) {
             services_.notices.ShowInformation(Text(14, kLangGMss), kProgramCaption,
                                               [this] { ClearAskingReload(); });
@@ -279,15 +279,15 @@ void StatusEvents::OnRefreshEnd(PabxLink& link) {
         }
         return;
     }
-    link.configCurrent = 1;
+    link.MarkImageCurrent();
 }
 
 void StatusEvents::ClearAskingReload() {
-    if (PabxLink* link = services_.shell.CurrentLink()) link->askingReload = 0;
+    if (PabxLink* link = services_.shell.CurrentLink()) link->ReloadQuestionAnswered();
 }
 
 void StatusEvents::OnQueueEvent(PabxLink& link, QByteArrayView data) {
-    if (data.isEmpty() || static_cast<uint8_t>(data[0]) != link.ownAddress) return;
+    if (data.isEmpty() || static_cast<uint8_t>(data[0]) != link.OwnAddress()) return;
     // The calls this attendant had in its queue are ordinary calls again.
     for (int code = 0; code < StateTables::kExtensionCodes; ++code) {
         const ExtensionState& e = tables_.ExtensionStateTable[static_cast<size_t>(code)];
@@ -296,7 +296,7 @@ void StatusEvents::OnQueueEvent(PabxLink& link, QByteArrayView data) {
     }
     if (data.size() >= 2) {
         const uint8_t named = static_cast<uint8_t>(data[1]);
-        if (named < config_.ExtensionCount() && config_.IsActiveTrunkGroupAttendant(link.ownAddress)) {
+        if (named < config_.ExtensionCount() && config_.IsActiveTrunkGroupAttendant(link.OwnAddress())) {
             const uint8_t code = config_.ExtensionCode(named);
             if (ExtensionState* e = Entry(code)) {
                 e->flags |= kExtFlagQueued;
@@ -354,7 +354,7 @@ int StatusEvents::OnCalling(PabxLink& link, const StatusEventArgs& a) {
     if (!a.Has(2)) return 2;
     if (ExtensionState* e = a.valid ? Entry(a.code) : nullptr) {
         e->flags |= kExtFlagCalling;
-        const bool queuedHere = (e->flags & kExtFlagQueued) && a.At(1) != link.ownAddress;
+        const bool queuedHere = (e->flags & kExtFlagQueued) && a.At(1) != link.OwnAddress();
         SetExtensionState(queuedHere ? kExtStateQueued : kExtStateCalling, a.code);
     }
     if (IsThisStation(link, a)) services_.shell.SetHookState(1);
@@ -490,7 +490,7 @@ int StatusEvents::OnTrunkSeized(PabxLink& link, const StatusEventArgs& a) {
     const uint8_t by = a.At(1);
     if (by == kOtherConsole) {
         SetTrunkState(kTrunkStateOtherConsole, trunk);
-    } else if (by == link.ownAddress && config_.IsActiveTrunkGroupAttendant(link.ownAddress)) {
+    } else if (by == link.OwnAddress() && config_.IsActiveTrunkGroupAttendant(link.OwnAddress())) {
         SetTrunkState(kTrunkStateThisAttendant, trunk);
     } else {
         SetTrunkState(kTrunkStateSeized, trunk);
@@ -590,7 +590,7 @@ int StatusEvents::OnFacilityResult(PabxLink& link, const StatusEventArgs& a) {
     if (!a.Has(2) || !IsThisStation(link, a)) return 2;
     const uint8_t result = a.At(1);
     auto& dialogs = services_.dialogs;
-    switch (link.FacilityReplyTag) {
+    switch (link.FacilityReplyTag()) {
     case 1:
         dialogs.ShowPasswordResult(result);
         break;
@@ -598,7 +598,7 @@ int StatusEvents::OnFacilityResult(PabxLink& link, const StatusEventArgs& a) {
     case 3:
     case 7:
     case 8:
-        dialogs.ShowFacilityResult(result, link.FacilityReplyTag);
+        dialogs.ShowFacilityResult(result, link.FacilityReplyTag());
         break;
     case 4:
         dialogs.OnMensagemReply(result);

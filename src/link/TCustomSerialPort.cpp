@@ -274,6 +274,10 @@ bool TCustomSerialPort::DrainOutput() {
     if (fd_ < 0) return true;
     int queued = 0;
     if (::ioctl(fd_, TIOCOUTQ, &queued) != 0 || queued <= 0) return true;
+    // A line that has hung up (the adapter pulled out, the far end gone) takes nothing more: what
+    // waits is discarded at once instead of holding the close for the whole drain time.
+    pollfd line{fd_, POLLOUT, 0};
+    if (::poll(&line, 1, 0) > 0 && (line.revents & (POLLHUP | POLLERR))) return false;
     const uint64_t multiplier = static_cast<uint32_t>(timeouts_.WriteTotalMultiplier());
     const uint64_t constant = static_cast<uint32_t>(timeouts_.WriteTotalConstant());
     auto limit = kUnlimitedDrain;

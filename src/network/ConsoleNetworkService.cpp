@@ -73,9 +73,9 @@ ConsoleNetworkService::Welcome ConsoleNetworkService::WelcomeConsole(NetConnecti
     // Own station 255 or 253: link-up has not assigned this station its number yet. While a console
     // uploads an image the server's copy is about to change: a console let in now would take the old
     // one (the download flag of a client station's read says nothing here).
-    if (link == nullptr || ConsoleUploadRunning() || link->ownAddress == 255 || link->ownAddress == 253)
+    if (link == nullptr || ConsoleUploadRunning() || link->OwnAddress() == 255 || link->OwnAddress() == 253)
         return Welcome::Refused;
-    if (!link->onLine) {
+    if (!link->OnLine()) {
         connection.Send(Frame(kNetMsgLeave, {}));
         return Welcome::ToldLeave;
     }
@@ -308,7 +308,7 @@ bool ConsoleNetworkService::MaySend(NetConnection& connection, const NetPacket& 
 void ConsoleNetworkService::DispatchServerFrame(NetConnection& connection, const NetPacket& message) {
     if (connection.closing) return;
     const PabxLink* link = host_.Link();
-    const bool served = &connection == remoteLink_ || (link != nullptr && link->onLine != 0);
+    const bool served = &connection == remoteLink_ || (link != nullptr && link->OnLine() != 0);
     if (!served) {
         // The exchange is not on line here: the console is told to leave, and is no longer registered.
         connection.Send(Frame(kNetMsgLeave, {}));
@@ -460,7 +460,7 @@ void ConsoleNetworkService::SendE2pToClients() {
     // During a console's upload the uploader already has the image it sent: it is not told to reload.
     NetConnection* uploader = nullptr;
     bool consoles = true;
-    if (flags_.e2pRelayActive && !(link && flags_.e2pOwner == link->ownAddress)) {
+    if (flags_.e2pRelayActive && !(link && flags_.e2pOwner == link->OwnAddress())) {
         consoles = false;
         for (int code = 0; code <= kUnusedClientSlot; ++code)
             if (host_.SlotOfCode(code) == flags_.e2pOwner) {
@@ -519,7 +519,7 @@ void ConsoleNetworkService::SendToNetwork(const QByteArray& text, uint8_t type, 
     if (!frame) return;
     if (!host_.IsServerStation()) {
         if (client_) client_->Send(*frame);
-    } else if (const PabxLink* link = host_.Link(); link != nullptr && station != link->ownAddress) {
+    } else if (const PabxLink* link = host_.Link(); link != nullptr && station != link->OwnAddress()) {
         if (station == kNoStation) return; // not even the remote link
         for (int code = 0; code < kClientSlotCount; ++code) {
             if (code == kUnusedClientSlot) continue;

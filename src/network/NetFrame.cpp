@@ -14,7 +14,7 @@ Q_LOGGING_CATEGORY(lcNetFrames, "rudavi.network.frames", QtInfoMsg)
 namespace rudavi {
 
 uint8_t NetFrameStation(const PabxLink* link) {
-    return link != nullptr && link->onLine != 0 ? link->ownAddress : 0;
+    return link != nullptr && link->OnLine() != 0 ? link->OwnAddress() : 0;
 }
 
 std::optional<QByteArray> BuildNetFrame(uint8_t station, uint8_t type, const QByteArray& payload) {

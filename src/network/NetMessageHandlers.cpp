@@ -107,7 +107,7 @@ void NetMessageHandlers::OnRegister(const NetPacket& message, NetConnection& fro
         // The support station works the exchange as this station.
         const QString ext = host_.OwnExtension();
         const uint8_t code = host_.NumberTextToCode(ext);
-        const uint8_t station = link ? link->ownAddress : kNoStation;
+        const uint8_t station = link ? link->OwnAddress() : kNoStation;
         Reply(from, kNetMsgWelcome, QByteArray(1, char(station)) + Bytes(ext));
         if (!ext.isEmpty() && code != kNoStation) take(code, station);
         return;
@@ -152,7 +152,7 @@ void NetMessageHandlers::OnLeave(const NetPacket&, NetConnection& from) {
     // The exchange is told only of the station the connection registered as.
     const std::optional<uint8_t> station = from.registeredStation;
     if (PabxLink* link = host_.Link(); link && station && !network_.IsRemoteLink(from) &&
-                                       *station != kNoStation && *station != link->ownAddress &&
+                                       *station != kNoStation && *station != link->OwnAddress() &&
                                        *station != kAllMessagesSlot)
         SendPabxCommand(*link, kCmdStationLeave, {}, *station);
     // The connection stays; it is no longer registered.
@@ -178,14 +178,14 @@ void NetMessageHandlers::OnPabxCommandRelay(const NetPacket& message, NetConnect
         from.AnswerSent(NetConnection::kImageAnswer);
         return;
     }
-    if (!remote && (message.Station == link->ownAddress || message.Station == kNoStation)) return;
+    if (!remote && (message.Station == link->OwnAddress() || message.Station == kNoStation)) return;
     if (message.Station == kAllMessagesSlot && command == kCmdStatusRequest) {
-        Relay(*link, from, command, data, link->ownAddress, kAllMessagesSlot);
+        Relay(*link, from, command, data, link->OwnAddress(), kAllMessagesSlot);
         return;
     }
     if (remote) {
         if (std::ranges::find(kRemoteDroppedCommands, command) != std::end(kRemoteDroppedCommands)) return;
-        Relay(*link, from, command, data, link->ownAddress, kRemoteLinkCommand);
+        Relay(*link, from, command, data, link->OwnAddress(), kRemoteLinkCommand);
         return;
     }
     // The console's own station, checked against its registration before this entry was called.
@@ -284,9 +284,7 @@ void NetMessageHandlers::OnWelcome(const NetPacket& message, NetConnection& from
     }
     network_.RegisterRetryPending = 0;
     PabxLink& link = host_.Link() ? *host_.Link() : host_.ClientLink();
-    link.ownAddress = remote ? static_cast<uint8_t>(payload.front()) : host_.FindExtensionSlot(ext);
-    link.serviceFlags.fill(1);
-    link.onLine = 1;
+    link.GoOnLineThroughServer(remote ? static_cast<uint8_t>(payload.front()) : host_.FindExtensionSlot(ext));
     host_.FinishLinkUp();
     host_.TakeOwnExtension(ext);
     SendToPabx(&link, kCmdLinkHello, {});

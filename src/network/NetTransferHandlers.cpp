@@ -315,8 +315,8 @@ void NetTransferHandlers::OnRefreshChunk(QByteArrayView chunk, NetConnection&) {
     StateTables& tables = host_.Tables();
     ApplyRefreshSnapshot(bytes, tables);
     // The attendant's queue comes from the server's panel of this station.
-    if (PabxLink* link = messages_.Link(); link && host_.IsActiveTrunkGroupAttendant(link->ownAddress))
-        if (const QByteArray event = QueueEventOfSnapshot(bytes, link->ownAddress); !event.isEmpty())
+    if (PabxLink* link = messages_.Link(); link && host_.IsActiveTrunkGroupAttendant(link->OwnAddress()))
+        if (const QByteArray event = QueueEventOfSnapshot(bytes, link->OwnAddress()); !event.isEmpty())
             host_.OnQueueEvent(event);
     host_.SaveOpenWindowPositions();
     host_.RedrawMonitoring();
@@ -350,7 +350,7 @@ void NetTransferHandlers::OnProceed(const NetPacket& message, NetConnection& fro
         if (!link) return;
         const QString fileName = host_.ProgramFile(kImageBlockFile);
         RemoveFile(fileName);
-        if (!host_.WriteImageBlockFile(link->ownAddress, fileName, k)) {
+        if (!host_.WriteImageBlockFile(link->OwnAddress(), fileName, k)) {
             qCWarning(lcNet) << "image block" << k << "not written; the server waits for it";
             return;
         }
@@ -386,7 +386,7 @@ void NetTransferHandlers::OnProceed(const NetPacket& message, NetConnection& fro
         const uint8_t station = messages_.FindExtensionSlot(messages_.OwnExtension());
         if (PabxLink* link = messages_.Link()) {
             if (station != kNoStation)
-                link->ownAddress = station;
+                link->TakeOwnAddress(station);
             else
                 qCWarning(lcNet) << "the server's new image has no extension" << messages_.OwnExtension();
         }
@@ -504,7 +504,7 @@ void NetTransferHandlers::OnVoiceFileRequest(const NetPacket& message, NetConnec
             Reply(from, kNetMsgBusy, kVoiceNoLinkReply);
             return;
         }
-        flags.msgOwner = link->ownAddress;
+        flags.msgOwner = link->OwnAddress();
         flags.transferFromMenu = 1;
         if (!host_.SendMessagesForClient(host_.ProgramFile(kClientVoiceFile))) {
             qCWarning(lcNet) << "the voice messages of the console at" << from.RemoteAddress()
@@ -551,7 +551,7 @@ void NetTransferHandlers::OnVoiceRequesterLeft(NetConnection& requester) {
     // Only while the transfer is still the console's: once its file is whole ("F") the server sends it
     // as its own sending, which ends by itself.
     const PabxLink* link = messages_.Link();
-    if (!flags.msgRelayActive || (link && flags.msgOwner == link->ownAddress)) return;
+    if (!flags.msgRelayActive || (link && flags.msgOwner == link->OwnAddress())) return;
     if (voiceUploading_) {
         qCWarning(lcNet) << "the console at" << requester.RemoteAddress()
                          << "went away while it sent voice messages; its partial file is dropped";

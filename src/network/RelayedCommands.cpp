@@ -54,9 +54,9 @@ RelayOutcome QueueRelayedCommand(PabxLink& link, uint8_t command, const QByteArr
         if (relayed) turnsAhead = std::max(turnsAhead, entryTurn + 1);
         if (entryTurn <= turn) at = i + 1;
     }
-    queue.insert(
-        queue.begin() + static_cast<std::ptrdiff_t>(at),
-        PabxQueueEntry{command, data, address == kBroadcastAddress ? link.ownAddress : address, relayedFor});
+    queue.insert(queue.begin() + static_cast<std::ptrdiff_t>(at),
+                 PabxQueueEntry{command, data, address == kBroadcastAddress ? link.OwnAddress() : address,
+                                relayedFor});
     return RelayOutcome::Queued;
 }
 

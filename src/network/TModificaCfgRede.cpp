@@ -145,7 +145,7 @@ void TModificaCfgRede::Button2Click() {
     }
     // With the exchange on line the number must be one of its extensions; off line any digits go.
     const PabxLink* link = host_.CurrentLink();
-    if (link && link->onLine && host_.Config().FindExtensionSlot(ramal) == kNoSlot) {
+    if (link && link->OnLine() && host_.Config().FindExtensionSlot(ramal) == kNoSlot) {
         host_.Boxes().Error(lang.GetLangText(42, LangSection::PrgCfgTf), kProgramCaption);
         ComboBoxRamal->setFocus();
         return;

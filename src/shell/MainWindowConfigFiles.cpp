@@ -104,7 +104,7 @@ void MainWindowConfigFiles::Abre1Click() {
         return;
     }
     const PabxLink* link = parts_.services.Link();
-    if (link && (link->onLine || !parts_.settings.IsServerStation())) {
+    if (link && (link->OnLine() || !parts_.settings.IsServerStation())) {
         // On line the image in memory is the exchange's: replacing it by another is asked first.
         QFile file(name);
         const QByteArray bytes =
@@ -177,7 +177,7 @@ void MainWindowConfigFiles::N20to211Click() {
 void MainWindowConfigFiles::OfferToSaveConfiguration() {
     const QString name = parts_.state.cfgFileName;
     const PabxLink* link = parts_.services.Link();
-    if (link && (link->onLine || !parts_.settings.IsServerStation()) && !name.isEmpty()) {
+    if (link && (link->OnLine() || !parts_.settings.IsServerStation()) && !name.isEmpty()) {
         const QString path = CfgFilePath(parts_.folder, name);
         QFile file(path);
         if (QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly)) {

@@ -20,7 +20,7 @@ EditorLinkView MainWindowEditorContext::Link() const {
     const PabxLink* link = parts_.services.Link();
     if (!link) return view;
     view.present = true;
-    view.onLine = link->onLine;
+    view.onLine = link->OnLine();
     view.variant = link->variant;
     // The link keeps one flag more than the editors read: [0] the carrier lock, [1..4] the variants.
     std::copy_n(link->familyFlags.begin(), view.familyFlags.size(), view.familyFlags.begin());

@@ -74,7 +74,7 @@ void MainWindowExchangeUtilities::ResetGeral1Click() {
 void MainWindowExchangeUtilities::RestauraTela1Click() {
     // On line only, and silently: the monitoring commands run it after opening their windows.
     PabxLink* link = parts_.link.Link();
-    if (!link || link->onLine != 1) return;
+    if (!link || link->OnLine() != 1) return;
     if (parts_.settings.IsServerStation())
         SendToPabx(link, kCmdStatusRequest, {});
     else

@@ -27,7 +27,7 @@ public:
         : services_(services), chrome_(chrome) {}
     bool LinkOnLine() const override {
         const PabxLink* link = services_.Link();
-        return link && link->onLine;
+        return link && link->OnLine();
     }
     QString FunctionCaption(int function) const override {
         const QAction* item = Item(function);

@@ -57,7 +57,7 @@ void MainWindowImageCommands::WriteImageToExchange() {
             return;
         }
         flags.e2pRelayActive = 1;
-        flags.e2pOwner = link->ownAddress;
+        flags.e2pOwner = link->OwnAddress();
         // A write that does not start (the transfer window busy) must not leave the line marked busy,
         // or no write could ever start again.
         if (!parts_.transfer.StartE2promWrite()) flags.e2pRelayActive = 0;

@@ -34,6 +34,7 @@
 #include <QFile>
 #include <QLoggingCategory>
 #include <QWidget>
+#include <cerrno>
 
 namespace rudavi {
 
@@ -55,6 +56,11 @@ MainWindowLinkControl::MainWindowLinkControl(Parts parts)
     QObject::connect(&Timer1, &QTimer::timeout, &parts_.window, [this] { Timer1Timer(); });
     ComPort1.setObjectName(QStringLiteral("ComPort1"));
     ComPort1.OnRxChar = [this](TCustomSerialPort&, int count) { ComPort1RxChar(count); };
+    // The port reports a hang-up (the far end gone, a USB adapter pulled out) as an I/O error of the
+    // line: the link's line has ended.
+    ComPort1.OnError = [this](TCustomSerialPort&, TSerialErrors errors) {
+        if (errors.Contains(ceIO) && link_ && IsSerialMaster()) link_->LineFailed(EIO);
+    };
 }
 
 MainWindowLinkControl::~MainWindowLinkControl() {
@@ -171,7 +177,7 @@ bool MainWindowLinkControl::OpenServerLink() {
             // A link that is already there gets its port back, as a new one would open it.
             ComPort1.Open();
             ComPort1.ClearBuffer(true, true);
-            link_->onLine = ComPort1.Connected() ? 1 : 0;
+            ComPort1.Connected() ? link_->GoOnLine() : link_->GoOffLine();
         }
     } catch (const std::exception& error) {
         // No link on a port that did not open: the link-up would only repeat its first frame into the
@@ -232,6 +238,12 @@ void MainWindowLinkControl::ComPort1RxChar(int count) {
         }
         // Otherwise nothing is read.
     } catch (const std::exception& error) {
+        // A read that fails under the link is the line's end (reported once, by the link's host).
+        const auto* serialError = dynamic_cast<const ESerialPort*>(&error);
+        if (link_ && IsSerialMaster() && serialError && serialError->OsErrorCode() > 0) {
+            link_->LineFailed(serialError->OsErrorCode());
+            return;
+        }
         const QString text = FailureText(error);
         qCWarning(lcLinkControl).noquote() << "reading the serial port failed:" << text;
         parts_.notices.ShowError(text, kProgramCaption);
@@ -293,7 +305,7 @@ void MainWindowLinkControl::OnOpenLinkWindowClosed() {
 
 bool MainWindowLinkControl::IsAttendantStation() const {
     if (!link_) return false;
-    const uint8_t own = link_->ownAddress;
+    const uint8_t own = link_->OwnAddress();
     return parts_.config.IsActiveTrunkGroupAttendant(own) || parts_.config.ExtensionCode(own) == 0 ||
            (own == 0 && IsSerialMaster() && !ModemMode());
 }
@@ -306,12 +318,32 @@ void MainWindowLinkControl::FinishLinkUp(bool redraw) {
     const bool wantsCallRecords = parts_.sockets.RecordOutputWanted();
     if (IsAttendantStation() && IsSerialMaster() && wantsCallRecords && CheckLinkOnline())
         SendToPabx(link_.get(), kCmdCallRecordOutput, QByteArray(1, '\x01'));
-    link_->configCurrent = 1;
+    link_->MarkImageCurrent();
     parts_.showViewsAtLinkUp(redraw);
-    qCDebug(lcLinkControl) << "link-up finished; own address" << link_->ownAddress;
+    qCDebug(lcLinkControl) << "link-up finished; own address" << link_->OwnAddress();
 }
 
 // ---- closing the link -----------------------------------------------------------------------------
+
+// lang-texts: GMss 121
+void MainWindowLinkControl::OnLineFailed(int osError) {
+    const QString port = ComPort1.Port();
+    const QString reason = ESerialPort::SystemReason(osError);
+    qCWarning(lcLinkControl).noquote()
+        << "the serial line to the exchange on" << port << "failed:" << reason << "- link closed";
+    // The box is queued: this may run inside the byte-receive path or under a send.
+    parts_.notices.ShowError(parts_.lang.GetLangText(121, LangSection::GMss).arg(port, reason),
+                             kProgramCaption);
+    // The link writes nothing more; it goes from the event loop, where nothing holds it, and only if
+    // it is still the same link by then.
+    const uint32_t serial = linkSerial_;
+    QMetaObject::invokeMethod(
+        &parts_.window,
+        [this, serial] {
+            if (serial == linkSerial_ && link_) Fecha1Click();
+        },
+        Qt::QueuedConnection);
+}
 
 void MainWindowLinkControl::Fecha1Click() {
     // A client station closed by the user does not reconnect to its server by itself.

@@ -191,6 +191,9 @@ public:
     bool ModemMode() const override { return modem_ && modem_->ModemMode != 0; }
     ReplyTimer& ComTimer() override { return comTimer_; }
     ConsoleNetwork& Network() override;
+    // The exchange's line failed: one log line and one box naming the port and the system's reason,
+    // and the link closes from the event loop as "Fecha" closes it.
+    void OnLineFailed(int osError) override;
 
     // ---- ModemConnectionHost
     // The serial port of the exchange's line.

@@ -183,7 +183,7 @@ void MainWindowNetMessages::RemoteLinkDisconnected() {
     parts_.shell.ShowRingWindow(keep ? called : parts_.texts.GetLangText(56, int(LangSection::GMss)));
     PabxLink* link = parts_.shell.CurrentLink();
     if (!IsServerStation() && link) {
-        link->onLine = 0;
+        link->GoOffLine();
         parts_.shell.CloseCommunication(0);
     }
 }

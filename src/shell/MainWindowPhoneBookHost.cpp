@@ -27,7 +27,7 @@ PabxLink* MainWindowPhoneBookHost::Link() const {
 
 int MainWindowPhoneBookHost::OwnStation() {
     PabxLink* link = Link();
-    return link ? int(link->ownAddress) : -1;
+    return link ? int(link->OwnAddress()) : -1;
 }
 
 QString MainWindowPhoneBookHost::Text(int n) {
@@ -44,7 +44,7 @@ bool MainWindowPhoneBookHost::NotAttendantStation() {
 
 bool MainWindowPhoneBookHost::LinkOnLine() {
     PabxLink* link = Link();
-    return link && link->onLine;
+    return link && link->OnLine();
 }
 
 QString MainWindowPhoneBookHost::Text(int n, LangSection section) {

@@ -119,14 +119,14 @@ void MainWindowSockets::DropNetworkServices() {
 
 void MainWindowSockets::ServerConnected() {
     parts_.network.ShowNetworkState(QString());
-    parts_.network.ClientLink().onLine = 1;
+    parts_.network.ClientLink().GoOnLine();
     parts_.state.clientRetryCount = 0;
     const ConsoleClientSocket& client = Client();
     qCInfo(lcNet) << "connected to the server station as" << client.LocalHostName << client.LocalAddress;
 }
 
 void MainWindowSockets::ServerLost() {
-    if (PabxLink* link = parts_.shell.CurrentLink()) link->onLine = 0;
+    if (PabxLink* link = parts_.shell.CurrentLink()) link->GoOffLine();
     parts_.shell.CloseCommunication(0);
     parts_.state.clientRetryCount = static_cast<uint32_t>(Client().RetryCount);
 }

@@ -88,7 +88,7 @@ void UpdateLayout(TIniFile& ini, const std::function<void(IniDocument&)>& edit) 
 
 bool MainWindowViews::ConsoleUsable() const {
     const PabxLink* link = parts_.services.Link();
-    return link && link->onLine == 1 && link->serviceFlags[2] != 0;
+    return link && link->OnLine() == 1 && link->serviceFlags[2] != 0;
 }
 
 bool MainWindowViews::ConsoleServiceOn() const {
@@ -287,7 +287,7 @@ bool MainWindowViews::LayoutWorthSaving() const {
     // Over a modem, without a link, or with the server's line down the windows show no exchange worth
     // coming back to.
     const PabxLink* link = parts_.services.Link();
-    return !parts_.linkHost.ModemMode() && link && (link->onLine || !parts_.settings.IsServerStation());
+    return !parts_.linkHost.ModemMode() && link && (link->OnLine() || !parts_.settings.IsServerStation());
 }
 
 void MainWindowViews::SaveOpenWindowPositions(bool recordOpen) {

@@ -19,7 +19,7 @@ MainWindowVoiceMessages::MainWindowVoiceMessages(Parts parts) : parts_(std::move
 
 uint8_t MainWindowVoiceMessages::OwnStationAddress() const {
     const PabxLink* link = parts_.shell.CurrentLink();
-    return link ? link->ownAddress : kServerStationAddress;
+    return link ? link->OwnAddress() : kServerStationAddress;
 }
 
 bool MainWindowVoiceMessages::TellHeldByAConsole() {

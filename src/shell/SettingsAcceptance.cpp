@@ -90,7 +90,7 @@ SettingsAcceptance::Outcome SettingsAcceptance::Accept(StationSettings entry, bo
     if (colorsChanged) host_.RedrawMonitoringViews();
 
     PabxLink* link = host_.CurrentLink();
-    if (link && link->onLine && settings.SerialMaster && link->serviceFlags[2]) {
+    if (link && link->OnLine() && settings.SerialMaster && link->serviceFlags[2]) {
         const bool wantsRecords =
             (settings.Tarifador && host_.BillingServerHasConnections()) || settings.Bilhet;
         SendToPabx(link, kCmdCallRecordOutput, QByteArray(1, wantsRecords ? 1 : 0));
@@ -100,7 +100,7 @@ SettingsAcceptance::Outcome SettingsAcceptance::Accept(StationSettings entry, bo
         host_.CloseConsoleClient();
         if (!settings.Rede) {
             host_.CloseConsoleServer();
-        } else if (!host_.ConsoleServerActive() && link && link->onLine && port != 0) {
+        } else if (!host_.ConsoleServerActive() && link && link->OnLine() && port != 0) {
             host_.OpenConsoleServer(port);
         }
     } else if (host_.ConsoleServerActive()) {

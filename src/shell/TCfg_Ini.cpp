@@ -264,7 +264,7 @@ StationSettings TCfg_Ini::Entry() const {
 
 bool TCfg_Ini::OffLine() {
     const PabxLink* link = host_.CurrentLink();
-    return !link || !link->onLine;
+    return !link || !link->OnLine();
 }
 
 void TCfg_Ini::SetEnabledWithLabel(QWidget* control, QLabel* label, bool enabled) {
@@ -305,7 +305,7 @@ void TCfg_Ini::FormShow() {
     SetEnabledWithLabel(PabxBox, Label2, offLine);
 
     const PabxLink* link = host_.CurrentLink();
-    if (link && link->onLine && link->ownAddress != kListeningAddress) {
+    if (link && link->OnLine() && link->OwnAddress() != kListeningAddress) {
         for (QWidget* w :
              std::initializer_list<QWidget*>{ComRede, Client, Server, Label5, Edit1, Label7, Port, Label1,
                                              Host, Label3, SerialComboBox1, Button5})

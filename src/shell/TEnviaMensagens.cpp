@@ -96,7 +96,7 @@ void TEnviaMensagens::FormShow() {
 bool TEnviaMensagens::OwnSendingOnServer() const {
     if (!s_.IsServer() || !s_.flags.transferFromMenu || !s_.flags.msgRelayActive) return false;
     PabxLink* link = s_.shell.CurrentLink();
-    return link && s_.flags.msgOwner == link->ownAddress;
+    return link && s_.flags.msgOwner == link->OwnAddress();
 }
 
 void TEnviaMensagens::OnTransferReady() {
@@ -194,7 +194,7 @@ void TEnviaMensagens::Button2Click() {
     // The exchange is not told: it keeps what it took and drops the rest.
     if (s_.IsServer() && s_.flags.msgRelayActive) {
         PabxLink* link = s_.shell.CurrentLink();
-        if (link && s_.flags.msgOwner == link->ownAddress) s_.flags.msgRelayActive = 0;
+        if (link && s_.flags.msgOwner == link->OwnAddress()) s_.flags.msgRelayActive = 0;
     }
     reject();
 }

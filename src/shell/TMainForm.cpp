@@ -826,7 +826,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 void TMainForm::FormClose() {
     formClosed_ = true;
     const PabxLink* link = linkControl_->Link();
-    const int flag = link && (link->onLine || !IsSerialMaster()) ? 1 : 0;
+    const int flag = link && (link->OnLine() || !IsSerialMaster()) ? 1 : 0;
     linkControl_->CloseCommunication(flag);
     // The records still held go to the failed-record log.
     accounting_->LogHeldCallRecords(static_cast<qsizetype>(dispatcher_->PendingBilhetes.size()));

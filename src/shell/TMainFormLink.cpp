@@ -151,7 +151,7 @@ void TMainForm::SetHookState(uint8_t state) {
 
 void TMainForm::DrawLinkStateIcon(LinkStateImage image, int icon) {
     const PabxLink* link = linkControl_->Link();
-    if (icon != kIconAlways && !(link && (link->onLine || !IsSerialMaster()))) return;
+    if (icon != kIconAlways && !(link && (link->OnLine() || !IsSerialMaster()))) return;
     QLabel* label = StatusImage(image);
     label->setProperty("icon", icon);
     label->setPixmap(LinkStateIconPixmap(icon, palette().color(QPalette::Button)));
@@ -188,7 +188,7 @@ void TMainForm::SetItemEnabled(const char* name, bool enabled) {
 void TMainForm::UpdateServiceMenus() {
     const PabxLink* link = linkControl_->Link();
     if (!link) return;
-    const uint8_t own = link->ownAddress;
+    const uint8_t own = link->OwnAddress();
     DrawLinkStateIcon(LinkStateImage::Image2, config_.IsNightService() ? kIconNightService : kIconDayService);
     if (config_.IsTrexecOn())
         DrawLinkStateIcon(LinkStateImage::Image3, kIconExecutiveTrunk);

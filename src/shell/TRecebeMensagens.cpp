@@ -21,7 +21,7 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcReceive, "rudavi.voice.receive")
 
-// lang-texts: GMss 1, 2, 22, LeGrava 10..14
+// lang-texts: GMss 1, 2, 22, LeGrava 10..14, 30
 
 constexpr uint8_t kLastPacketBit = 0x80;
 
@@ -30,9 +30,44 @@ constexpr uint8_t kLastPacketBit = 0x80;
 TRecebeMensagens::TRecebeMensagens(VoiceMessageServices services, QWidget* parent)
     : VoiceProgressWindow(parent, QStringLiteral("RecebeMensagens"), 380), s_(std::move(services)) {
     label1_->setMinimumWidth(300);
+    SetSilenceWatch(std::make_unique<QtIntervalTimer>(kSilenceMs));
 }
 
-TRecebeMensagens::~TRecebeMensagens() = default;
+TRecebeMensagens::~TRecebeMensagens() {
+    silenceWatch_->OnTimer = nullptr;
+}
+
+void TRecebeMensagens::SetSilenceWatch(std::unique_ptr<IntervalTimer> timer) {
+    if (silenceWatch_) silenceWatch_->OnTimer = nullptr;
+    silenceWatch_ = std::move(timer);
+    silenceWatch_->SetInterval(kSilenceMs);
+    silenceWatch_->SetEnabled(false);
+    silenceWatch_->OnTimer = [this] { OnSilent(); };
+}
+
+void TRecebeMensagens::WatchForSilence(bool on) {
+    silenceWatch_->SetEnabled(false);
+    if (on && s_.IsServer()) silenceWatch_->SetEnabled(true);
+}
+
+void TRecebeMensagens::OnSilent() {
+    silenceWatch_->SetEnabled(false);
+    if (receiveDone || !msgFile_) return;
+    qCWarning(lcReceive) << "voice-message reception: no packet of the exchange for" << kSilenceMs / 1000
+                         << "s; the reception ends";
+    // The exchange is told that the transfer is over and a request it never acknowledged stops being
+    // repeated; the user's old file stays.
+    CancelReception();
+    if (PabxLink* link = s_.shell.CurrentLink()) WithdrawCommands(*link, {kCmdVoiceMessagesRequest});
+    DiscardFile();
+    receiveDone = true;
+    animate1_->setVisible(false);
+    label1_->setText(s_.Text(30, LangSection::LeGrava));
+    // A reception for a client station is the client's to report (its own watch); the operator of
+    // this station is told of the silence, which is no fault of theirs.
+    if (!forNetworkClient)
+        s_.prompts.Error(s_.Text(30, LangSection::LeGrava), s_.Text(11, LangSection::LeGrava));
+}
 
 void TRecebeMensagens::FormShow() {
     button1_->setText(s_.Text(1, LangSection::GMss));
@@ -55,6 +90,7 @@ void TRecebeMensagens::FormShow() {
         }
         receiveDone = false;
         animate1_->setVisible(true);
+        WatchForSilence(true);
         return;
     }
 
@@ -73,9 +109,10 @@ void TRecebeMensagens::FormShow() {
     msgFile_ = std::move(file);
     fileName_ = chosen;
     receiveDone = false;
-    if (s_.IsServer())
+    if (s_.IsServer()) {
         SendToPabx(s_.shell.CurrentLink(), kCmdVoiceMessagesRequest, {});
-    else
+        WatchForSilence(true);
+    } else
         s_.host.Network().SendToNetwork(QByteArrayLiteral("L"), kNetMsgVoiceFile, kBroadcastAddress);
 }
 
@@ -87,6 +124,7 @@ void TRecebeMensagens::OnMessagePacket(const QByteArray& data) {
         WriteFailed();
         return;
     }
+    if (server && msgFile_) WatchForSilence(true);
     label1_->setText(s_.Text(12, LangSection::LeGrava) + u' ' + QString::number(h0 & 0x7F));
     if (!(h0 & kLastPacketBit)) return;
     // On a client station the relayed packets only show the progress: the reception is complete when
@@ -122,6 +160,7 @@ void TRecebeMensagens::OnMessageDataNet(const QByteArray& data, bool last) {
 }
 
 void TRecebeMensagens::OnMessageUploadDone() {
+    WatchForSilence(false);
     label1_->setText(s_.Text(10, LangSection::LeGrava));
     animate1_->setVisible(false);
     // The exchange ended the request: nothing of it replaces the user's file.
@@ -130,6 +169,7 @@ void TRecebeMensagens::OnMessageUploadDone() {
 }
 
 bool TRecebeMensagens::CommitFile() {
+    WatchForSilence(false);
     const bool ok = msgFile_->Commit();
     if (!ok) qCWarning(lcReceive).noquote() << msgFile_->ErrorText();
     msgFile_.reset();
@@ -144,6 +184,7 @@ bool TRecebeMensagens::CommitFile() {
 }
 
 void TRecebeMensagens::WriteFailed() {
+    WatchForSilence(false);
     qCWarning(lcReceive).noquote() << msgFile_->ErrorText();
     CancelReception();
     DiscardFile();
@@ -189,6 +230,7 @@ void TRecebeMensagens::Button2Click() {
 }
 
 void TRecebeMensagens::FormClose() {
+    WatchForSilence(false);
     DiscardFile();
     if (!receiveDone) CancelReception();
     receiveDone = true;

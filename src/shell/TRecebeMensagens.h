@@ -5,13 +5,15 @@
 // server station ("L"), which receives them for it into "servertmp.msg" and sends the whole file back
 // ("T" + size, then the file). The file chosen is written to a temporary name beside it and takes its
 // name only after the last packet: a reception that is cancelled or fails leaves the user's old file
-// as it was.
+// as it was. The server station watches the exchange: a reception with no packet for kSilenceMs ends,
+// with a box that names the exchange's silence, and the window stays for the operator to close.
 //
 // Created by the main window at start-up and kept for the run; shown modally from the menu and
 // modelessly by the console network (with `forNetworkClient` set on the server station). The packets
 // come from inside the byte-receive path: nothing there opens a modal box. User-interface thread.
 #pragma once
 
+#include "link/IntervalTimer.h"
 #include "settings/AtomicFileWriter.h"
 #include "shell/VoiceMessageServices.h"
 #include "shell/VoiceProgressWindow.h"
@@ -23,8 +25,17 @@ namespace rudavi {
 class TRecebeMensagens : public VoiceProgressWindow {
     Q_OBJECT
 public:
+    // The exchange sends its packets one after another as fast as the line takes them; a reception
+    // without a packet for this long has stopped (as the sending's own watch).
+    static constexpr int kSilenceMs = 15000;
+
     explicit TRecebeMensagens(VoiceMessageServices services, QWidget* parent = nullptr);
     ~TRecebeMensagens() override;
+
+    // The timer that watches a reception for silence (default: a QTimer of kSilenceMs). Tests give one
+    // they fire by hand.
+    void SetSilenceWatch(std::unique_ptr<IntervalTimer> timer);
+    IntervalTimer& SilenceWatch() { return *silenceWatch_; }
 
     // Captions, then the reception starts: for a client station on the server, into "servertmp.msg";
     // otherwise into the file the user chooses. Runs whenever the window is shown.
@@ -60,8 +71,12 @@ private:
     void ShowReceived();
     void DiscardFile();
     void FormClose();
+    // The server station: the watch runs from the request on and starts again at each packet.
+    void WatchForSilence(bool on);
+    void OnSilent();
 
     VoiceMessageServices s_;
+    std::unique_ptr<IntervalTimer> silenceWatch_;
     std::unique_ptr<AtomicFileWriter> msgFile_;
     QString fileName_;
 };

@@ -76,11 +76,11 @@ TPost::TPost(const LangText& texts, TextWindowHost& host, QWidget* parent)
 void TPost::FormClose() {
     if (host_.TrayIconState() == kTrayIconPost) host_.SetTrayIconState(0, true);
     PabxLink* link = host_.CurrentLink();
-    if (!link || link->ownAddress == kListeningAddress) {
+    if (!link || link->OwnAddress() == kListeningAddress) {
         // The window was opened to listen to the start-up report. The listening link counts as on line
         // as soon as its port is open, yet it never took part in a link-up: it goes, with its port.
         host_.StopListening();
-    } else if (link->onLine) {
+    } else if (link->OnLine()) {
         // The exchange has finished starting: ask for its state again and tell the billing clients.
         host_.QueueFacilityCommand(kCmdLinkHello, QByteArray(), 0);
         host_.GreetBillingClients();

@@ -71,7 +71,7 @@ struct AccountingOnTheLink {
             f.config, f.tables, f.flags, LinkServices{s, s, s, s, *accounting, s, s}, f.dir.path());
         f.link = std::make_unique<PabxLink>(f.host, *f.dispatcher, f.services, &f.port, kServerStationAddress,
                                             false);
-        f.link->onLine = 1;
+        f.link->GoOnLine();
         f.services.currentLink = f.link.get();
         f.flags.billingCapture = 1; // the configuration read is over: records are taken at once
     }

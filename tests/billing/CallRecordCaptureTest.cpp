@@ -385,7 +385,7 @@ struct LinkCapture {
                                                         LinkServices{s, s, s, s, accounting, s, s}, c.folder);
         f.link = std::make_unique<PabxLink>(f.host, *f.dispatcher, f.services, &f.port, kServerStationAddress,
                                             false);
-        f.link->onLine = 1;
+        f.link->GoOnLine();
         f.services.currentLink = f.link.get();
     }
     void Send(const QByteArray& payload) {
@@ -834,7 +834,7 @@ private:
     dispatcher.LoadHeldBilhetes();
     PtyPort port(lineFd);
     PabxLink link(f.host, dispatcher, f.services, &port, kServerStationAddress, false);
-    link.onLine = 1;
+    link.GoOnLine();
     if (captureOn) {
         f.flags.billingCapture = 1;
         dispatcher.ReplayBilhetes(link);

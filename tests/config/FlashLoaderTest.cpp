@@ -456,7 +456,9 @@ TEST_F(FlashLoaderTest, TheHandShakePromptsEachStepAndChangesSpeed) {
         EXPECT_FALSE(loader.DataPhase());
         Answer(0xB6);
         EXPECT_TRUE(loader.DataPhase());
-        EXPECT_FALSE(window.timer);
+        // The boot loader's requests drive the data phase; the timer only watches for their silence.
+        EXPECT_TRUE(window.timer);
+        EXPECT_EQ(window.interval, FlashLoader::kDataSilenceMs);
         EXPECT_EQ(window.log.back().text, GravaFlash(2) + " firmware.sum");
         // The 0xB6 that ends the hand-shake gets no block.
         EXPECT_TRUE(port.Take().isEmpty());
@@ -545,6 +547,7 @@ TEST_F(FlashLoaderTest, AWholeLoadReachesTheBootLoaderByteForByte) {
     EXPECT_FALSE(loader.Cancelled());
     EXPECT_EQ(window.closes, 1);
     EXPECT_EQ(window.log.back().text, GravaFlash(8));
+    EXPECT_FALSE(window.timer); // no watch after the load
 
     // The close gives the port back to the link at 38400, open.
     loader.FormClose();
@@ -634,6 +637,37 @@ TEST_F(FlashLoaderTest, APortThatCannotBeOpenedIsReportedOnceAndNothingIsWritten
         EXPECT_EQ(window.closes, 1);
         EXPECT_TRUE(loader.Cancelled());
     }
+}
+
+// A boot loader that stops asking for blocks (the exchange switched off, the cable out) ends the load
+// after 10 s without a request: the log and one box name the silence, and the window closes. Each
+// request counts the silence again; the end of the load stops the watch.
+TEST_F(FlashLoaderTest, ABootLoaderThatFallsSilentInTheDataPhaseEndsTheLoadAtItsBound) {
+    EXPECT_EQ(FlashLoader::kDataSilenceMs, 10000);
+    FlashLoader& loader = Start(WriteFile({0x5C, 0xA4}));
+    HandShake();
+    Say(Bytes({0xB6, 0xB6}));
+    EXPECT_EQ(loader.Position(), 2 * FlashLoader::kBlockBytes);
+    ASSERT_TRUE(window.timer);
+    EXPECT_EQ(window.interval, FlashLoader::kDataSilenceMs);
+    const QString silence = GravaFlash(27).arg(10);
+    EXPECT_TRUE(silence.contains("10 segundos")) << silence.toStdString();
+
+    Tick(); // 10 s without a request
+    EXPECT_FALSE(loader.DataPhase());
+    EXPECT_EQ(window.log.back().icon, FlashLoaderWindow::kErrorIcon);
+    EXPECT_EQ(window.log.back().text, silence);
+    port.Take();
+    Say(Bytes({0xB6})); // a late request writes nothing
+    EXPECT_TRUE(port.Take().isEmpty());
+    Tick();
+    ASSERT_EQ(prompts.Count(Kind::Error), 1);
+    EXPECT_EQ(prompts.boxes.back().text, silence);
+    EXPECT_EQ(window.closes, 1);
+    EXPECT_TRUE(loader.Cancelled());
+    loader.FormClose();
+    EXPECT_FALSE(port.open);
+    EXPECT_EQ(port.speed, 38400);
 }
 
 TEST_F(FlashLoaderTest, AWriteThatFailsInTheDataPhaseIsShownByTheClosingTick) {

@@ -83,10 +83,10 @@ TEST_F(AttendantKeysTest, NightServiceAndTheExecutiveTrunkFollowTheImageAtOnce) 
     EXPECT_EQ(host.config.IsNightService(), 0);
     keys.noturno1Click();
     EXPECT_EQ(host.config.IsNightService(), 1);
-    ASSERT_EQ(link->configCurrent, 1);
+    ASSERT_EQ(link->ConfigCurrent(), 1);
     keys.trexec1Click();
     EXPECT_NE(host.config.IsTrexecOn(), 0);
-    EXPECT_EQ(link->configCurrent, 0) << "the exchange's report of the change is not offered for reading";
+    EXPECT_EQ(link->ConfigCurrent(), 0) << "the exchange's report of the change is not offered for reading";
     keys.trexec1Click();
     EXPECT_EQ(host.config.IsTrexecOn(), 0);
     EXPECT_EQ(Handed(), (std::vector<std::string>{"36: 0B 0A", "36: 0B 01", "36: 0C 01", "36: 0C 0A"}));
@@ -190,7 +190,7 @@ TEST_F(AttendantKeysTest, NoKeyActsWithoutALinkOrBeforeTheExchangeIdentifiesItse
     EXPECT_TRUE(host.hookStates.empty());
     EXPECT_TRUE(host.passwordModes.empty());
     EXPECT_EQ(host.config.ImageBytes(), image);
-    EXPECT_EQ(link->configCurrent, 1);
+    EXPECT_EQ(link->ConfigCurrent(), 1);
 }
 
 TEST_F(AttendantKeysTest, ATypedCharacterGoesToTheDialPadOnlyWhileTheConsoleIsOnLine) {
@@ -207,7 +207,7 @@ TEST_F(AttendantKeysTest, ATypedCharacterGoesToTheDialPadOnlyWhileTheConsoleIsOn
                           Case{"off line", true, true, false}}) {
         host.pad = FakeDialPad{};
         OpenLink(5, c.consoleReady);
-        link->onLine = c.onLine ? 1 : 0;
+        c.onLine ? link->GoOnLine() : link->GoOffLine();
         if (!c.link) host.link = nullptr;
         keys.FormKeyPress(u'2');
         EXPECT_FALSE(host.pad.shown) << c.name;

@@ -45,7 +45,7 @@ protected:
         test::LoadStandardImage(config);
         link = std::make_unique<PabxLink>(linkHost, linkHost.frames, linkHost.transfers, nullptr, kOwnSlot,
                                           false);
-        link->onLine = 1;
+        link->GoOnLine();
     }
 
     // ---- FacilityDialogHost
@@ -143,7 +143,7 @@ TEST_F(FacilityDialogsTest, PasswordChangesSendTheirPrefixAndLeaveReplyTag3) {
     for (const Row& row :
          {Row{0, "1234", "5678", "36: 0E 52 61 72 83 04"}, Row{1, "1234", "5678", "36: 0E 54 61 72 83 04"},
           Row{2, "123", "456", "36: 05 42 51 62 03"}}) {
-        link->FacilityReplyTag = 0;
+        link->ForgetFacilityReply();
         TEditSenha dialog(*this, &FacilityDialogsTest::Text, prompts);
         dialog.Mode = row.mode;
         dialog.show();
@@ -153,7 +153,7 @@ TEST_F(FacilityDialogsTest, PasswordChangesSendTheirPrefixAndLeaveReplyTag3) {
         Type(dialog.Edit3, QString::fromLatin1(row.changed));
         dialog.Button2->click();
         EXPECT_EQ(Handed(), std::vector<std::string>{row.sent}) << row.mode;
-        EXPECT_EQ(link->FacilityReplyTag, 3u) << row.mode;
+        EXPECT_EQ(link->FacilityReplyTag(), 3u) << row.mode;
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
     }
     EXPECT_TRUE(prompts.boxes.empty());
@@ -177,16 +177,16 @@ TEST_F(FacilityDialogsTest, OverflowAndExternalFollowMeSendAtOnce) {
     EXPECT_EQ(passwordAsked, 1);
     // "1", the password 123 and the number 98, packed split.
     EXPECT_EQ(Handed(), std::vector<std::string>{"36: 03 91 81 02 03"});
-    EXPECT_EQ(link->FacilityReplyTag, 2u);
+    EXPECT_EQ(link->FacilityReplyTag(), 2u);
     EXPECT_EQ(external.result(), QDialog::Accepted);
 
-    link->FacilityReplyTag = 0;
+    link->ForgetFacilityReply();
     password.reset();
     TSigameExt cancelled(*this, &FacilityDialogsTest::Text, prompts);
     cancelled.show();
     cancelled.Button2->click();
     EXPECT_TRUE(Handed().empty()) << "a cancelled password sends nothing";
-    EXPECT_EQ(link->FacilityReplyTag, 0u);
+    EXPECT_EQ(link->FacilityReplyTag(), 0u);
     EXPECT_EQ(cancelled.result(), QDialog::Accepted);
 }
 
@@ -206,7 +206,7 @@ TEST_F(FacilityDialogsTest, TheMobileExtensionQueuesTheNumberAndPasswordThenTheM
     // 201 and the password 123, packed split; the mobile number packed two a byte, not renumbered.
     EXPECT_EQ(Tick(), std::vector<std::string>{"36: 06 22 3A 01 01"});
     EXPECT_EQ(Tick(), std::vector<std::string>{"23: A9 91"});
-    EXPECT_EQ(link->FacilityReplyTag, 0u);
+    EXPECT_EQ(link->FacilityReplyTag(), 0u);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
 
     password.reset();
@@ -382,7 +382,7 @@ TEST_F(FacilityDialogsTest, TheUnlockClearsTheLockFlagRedrawsTheCellAndStaysOpen
     dialog.ComboBox1->setEditText(QStringLiteral("203"));
     dialog.Button2->click();
     EXPECT_EQ(Handed(), std::vector<std::string>{"36: 0E 33 02 0A"});
-    EXPECT_EQ(link->FacilityReplyTag, 2u);
+    EXPECT_EQ(link->FacilityReplyTag(), 2u);
     EXPECT_EQ(tables.ExtensionStateTable[code].flags, 0x01);
     EXPECT_EQ(recomputed, std::vector<int>{code});
     EXPECT_TRUE(dialog.isVisible());
@@ -405,7 +405,7 @@ TEST_F(FacilityDialogsTest, ListeningTakesTheLineThenAsksForTheMessageWithTag4) 
     EXPECT_FALSE(dialog.Button4->isEnabled());
     EXPECT_EQ(Tick(), std::vector<std::string>{"22: 01"});
     EXPECT_EQ(Tick(), std::vector<std::string>{"36: 0F 72 0A"});
-    EXPECT_EQ(link->FacilityReplyTag, 4u);
+    EXPECT_EQ(link->FacilityReplyTag(), 4u);
     // Any other result changes nothing; ')' ends the message.
     dialog.OnPabxReply(26);
     EXPECT_EQ(dialog.Button1->text(), QStringLiteral("27 74"));
@@ -427,7 +427,7 @@ TEST_F(FacilityDialogsTest, RecordingAndHangingUpAndRemovingAMessage) {
     EXPECT_EQ(dialog.Button3->text(), QStringLiteral("27 74"));
     EXPECT_FALSE(dialog.Button1->isEnabled());
     EXPECT_EQ(RunQueue(), (std::vector<std::string>{"22: 01", "36: 10 51 0A"}));
-    EXPECT_EQ(link->FacilityReplyTag, 0u) << "recording waits for no result";
+    EXPECT_EQ(link->FacilityReplyTag(), 0u) << "recording waits for no result";
     // The hang-up goes at once.
     dialog.Button3->click();
     EXPECT_EQ(Handed(), std::vector<std::string>{"22: 00"});
@@ -475,13 +475,13 @@ TEST_F(FacilityDialogsTest, TheGreetingsButtonsDialItsCodesWithTag6) {
         uint32_t tag = 0;
         for (int i = 0; i < 8 && timer.enabled; ++i) {
             for (const std::string& frame : Tick()) sent.push_back(frame);
-            tag = std::max(tag, link->FacilityReplyTag);
+            tag = std::max(tag, link->FacilityReplyTag());
         }
         EXPECT_EQ(sent, row.sent) << row.name;
         EXPECT_EQ(tag, 6u) << row.name;
         EXPECT_EQ(hookStates, row.hook) << row.name;
         dialog.reject();
-        EXPECT_EQ(link->FacilityReplyTag, 0u) << row.name << ": closing expects no reply";
+        EXPECT_EQ(link->FacilityReplyTag(), 0u) << row.name << ": closing expects no reply";
     }
 }
 
@@ -502,7 +502,7 @@ TEST_F(FacilityDialogsTest, TheEndOfTheGreetingsCallReturnsTheButtonsAndReleases
     EXPECT_TRUE(dialog.Bsogancho->isHidden());
     EXPECT_FALSE(dialog.Bouvesaud->isHidden());
     EXPECT_TRUE(dialog.Bgravasaud->isEnabled());
-    EXPECT_EQ(link->FacilityReplyTag, 0u);
+    EXPECT_EQ(link->FacilityReplyTag(), 0u);
     EXPECT_EQ(RunQueue(), std::vector<std::string>{"22: 00"});
     EXPECT_EQ(hookStates, (std::vector<int>{1, 0}));
     // The operator's own hang-up after recording.

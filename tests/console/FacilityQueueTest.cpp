@@ -89,14 +89,14 @@ TEST(FacilityQueueTimerTest, QueueingWhileTheTimerRunsDoesNotRestartIt) {
 
 TEST_F(FacilityQueueTest, ATaggedCommandLeavesItsTagAfterTheHandOffAndATagZeroKeepsIt) {
     current = link.get();
-    link->FacilityReplyTag = 2;
+    link->ExpectFacilityReply(2);
     queue.QueueFacilityCommand(54, QByteArray("\x03\x01", 2), 5);
     queue.QueueFacilityCommand(34, QByteArray(1, '\0'), 0);
-    EXPECT_EQ(link->FacilityReplyTag, 2u) << "not before the hand-off";
+    EXPECT_EQ(link->FacilityReplyTag(), 2u) << "not before the hand-off";
     timer.Fire();
-    EXPECT_EQ(link->FacilityReplyTag, 5u);
+    EXPECT_EQ(link->FacilityReplyTag(), 5u);
     timer.Fire();
-    EXPECT_EQ(link->FacilityReplyTag, 5u);
+    EXPECT_EQ(link->FacilityReplyTag(), 5u);
     EXPECT_EQ(Handed().size(), 2u);
 }
 
@@ -109,7 +109,7 @@ TEST_F(FacilityQueueTest, WithoutALinkTheCommandIsConsumedAndNoTagIsStored) {
     timer.Fire();
     EXPECT_FALSE(timer.enabled);
     EXPECT_TRUE(Handed().empty());
-    EXPECT_EQ(link->FacilityReplyTag, 0u);
+    EXPECT_EQ(link->FacilityReplyTag(), 0u);
 }
 
 TEST_F(FacilityQueueTest, ACloseWhileCommandsWaitHappensAtTheTickAfterTheLastSend) {

@@ -29,7 +29,7 @@ protected:
     void OpenLink(uint8_t ownAddress) {
         link = std::make_unique<PabxLink>(linkHost, linkHost.frames, linkHost.transfers, nullptr, ownAddress,
                                           false);
-        link->onLine = 1;
+        link->GoOnLine();
         host.link = link.get();
     }
     // The commands handed to the link so far, as "cc: data" in hex.

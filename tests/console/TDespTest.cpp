@@ -73,7 +73,7 @@ TEST_F(WakeUpAndRecallTest, EveryOkSendsTheTimeUnlessByPhoneThenTheKind) {
         EXPECT_EQ(HandedAfter(1).size(), 1u) << row.name;
         EXPECT_EQ(HandedAfter(3), row.sent) << row.name;
         EXPECT_EQ(host.hookStates, row.hookStates) << row.name;
-        EXPECT_EQ(link->FacilityReplyTag, 0u) << row.name;
+        EXPECT_EQ(link->FacilityReplyTag(), 0u) << row.name;
     }
     EXPECT_TRUE(prompts.boxes.empty());
 }
@@ -139,7 +139,7 @@ TEST_F(WakeUpAndRecallTest, EachRecallActionSendsItsCommandThenReleasesTheLine) 
         EXPECT_FALSE(dialog.isVisible()) << row.name;
         EXPECT_EQ(HandedAfter(1), std::vector<std::string>{row.first}) << row.name;
         EXPECT_EQ(HandedAfter(1), (std::vector<std::string>{row.first, "22: 00"})) << row.name;
-        EXPECT_EQ(link->FacilityReplyTag, 0u) << row.name;
+        EXPECT_EQ(link->FacilityReplyTag(), 0u) << row.name;
         timer.Fire(); // the queue runs dry
     }
 }

@@ -182,7 +182,7 @@ TEST_F(TFacilidadesTest, TheOperatorPageShowsTheImageAndSetsNoMark) {
 
 TEST_F(TFacilidadesTest, TheExtensionPageShowsPresenceFromTheStateTable) {
     StationIs(Role::Other);
-    const uint8_t code = host.config.ExtensionCode(link->ownAddress);
+    const uint8_t code = host.config.ExtensionCode(link->OwnAddress());
     host.tables.ExtensionStateTable[code].flags = 0x8;
     window.show();
     EXPECT_EQ(window.PageControl1->currentIndex(), TFacilidades::kExtensionPage);
@@ -238,12 +238,12 @@ TEST_F(TFacilidadesTest, ManualModeAloneSendsTheFixedServiceAndStoresManualMode)
     host.config.SetAutoServiceMode(1);
     host.config.SetNightService(1);
     window.show();
-    link->configCurrent = 1;
+    link->MarkImageCurrent();
     window.RBmanual->click();
     EXPECT_TRUE(window.ApplyPage());
     EXPECT_EQ(Sent(), (std::vector<std::string>{"36: 0B 01"}));
     EXPECT_EQ(host.config.GetAutoServiceMode(), 0);
-    EXPECT_EQ(link->configCurrent, 0);
+    EXPECT_EQ(link->ConfigCurrent(), 0);
     EXPECT_FALSE(window.Marks().Any());
     window.hide();
 }
@@ -267,11 +267,11 @@ TEST_F(TFacilidadesTest, EachServiceCommandDisarmsTheConfigurationPrompt) {
         host.config.SetTrexec(0);
         link->sendQueue.clear();
         window.show();
-        link->configCurrent = 1;
+        link->MarkImageCurrent();
         (window.*row.button)->click();
         EXPECT_TRUE(window.ApplyPage());
         EXPECT_EQ(Sent(), (std::vector<std::string>{row.sent}));
-        EXPECT_EQ(link->configCurrent, 0);
+        EXPECT_EQ(link->ConfigCurrent(), 0);
         window.hide();
     }
     EXPECT_EQ(host.config.IsNightService(), 0); // the trunk row showed day service again
@@ -368,9 +368,9 @@ TEST_F(TFacilidadesTest, ADivertToAnExtensionLeavesWithItsReplyTag) {
     ShowExtensionPage();
     window.EBdesvio->setEditText(QStringLiteral("205"));
     EXPECT_TRUE(window.ApplyPage());
-    EXPECT_EQ(link->FacilityReplyTag, 0u);
+    EXPECT_EQ(link->FacilityReplyTag(), 0u);
     EXPECT_EQ(Sent(), (std::vector<std::string>{"36: 04 52 0A"}));
-    EXPECT_EQ(link->FacilityReplyTag, 8u);
+    EXPECT_EQ(link->FacilityReplyTag(), 8u);
     window.hide();
 }
 
@@ -426,7 +426,7 @@ TEST_F(TFacilidadesTest, TheRecallSendsItsSubCodeAlone) {
     ShowExtensionPage();
     window.Brechama->click();
     EXPECT_EQ(Sent(), (std::vector<std::string>{"36: 02"}));
-    EXPECT_EQ(link->FacilityReplyTag, 2u);
+    EXPECT_EQ(link->FacilityReplyTag(), 2u);
     window.hide();
 }
 
@@ -464,9 +464,9 @@ TEST_F(TFacilidadesTest, AFacilityResultIsToldAndARefusedTargetShowsNoTargetAgai
     ShowExtensionPage();
     window.EBdesvio->setEditText(QStringLiteral("205"));
     window.EBsigame->setEditText(QStringLiteral("206"));
-    link->FacilityReplyTag = 7;
+    link->ExpectFacilityReply(7);
     window.ShowFacilityResult(0x30, 7);
-    EXPECT_EQ(link->FacilityReplyTag, 0u);
+    EXPECT_EQ(link->FacilityReplyTag(), 0u);
     EXPECT_EQ(notices.boxes, QStringList{"e Rudavi: 26 13"});
     EXPECT_TRUE(window.RBsramal->isChecked());
     EXPECT_EQ(window.EBsigame->currentText(), QStringLiteral("---"));
@@ -497,12 +497,12 @@ TEST_F(TFacilidadesTest, TheMailboxCallTakesTheLineAndTheExchangeEndsIt) {
     EXPECT_TRUE(window.Bgancho->isVisible());
     EXPECT_EQ(Sent(),
               (std::vector<std::string>{"22: 01", "23: " + ToHex(host.config.PackDigits("#1", false))}));
-    EXPECT_EQ(link->FacilityReplyTag, 5u);
+    EXPECT_EQ(link->FacilityReplyTag(), 5u);
     EXPECT_EQ(host.hookStates, std::vector<int>{1});
 
     // Not the end of the call: nothing changes.
     window.SendHookOff(0x30);
-    EXPECT_EQ(link->FacilityReplyTag, 5u);
+    EXPECT_EQ(link->FacilityReplyTag(), 5u);
     EXPECT_TRUE(window.Bgancho->isVisible());
     EXPECT_EQ(Sent().size(), 2u);
 
@@ -522,7 +522,7 @@ TEST_F(TFacilidadesTest, TheMailboxCallTakesTheLineAndTheExchangeEndsIt) {
             EXPECT_TRUE(b->isVisible());
             EXPECT_TRUE(b->isEnabled());
         }
-        EXPECT_EQ(link->FacilityReplyTag, 0u);
+        EXPECT_EQ(link->FacilityReplyTag(), 0u);
         EXPECT_EQ(Sent(), std::vector<std::string>{"22: 00"});
         EXPECT_EQ(host.hookStates, (std::vector<int>{1, 0}));
     }
@@ -564,7 +564,7 @@ TEST_F(TFacilidadesTest, TheOperatorsButtonsQueueTheirCommands) {
     window.Bdesativa->click();
     EXPECT_EQ(Sent(), (std::vector<std::string>{"36: 14", "15: ", "36: 0E 0A"}));
     EXPECT_EQ(host.passwordModes, (std::vector<int>{0, 0}));
-    EXPECT_EQ(link->FacilityReplyTag, 2u);
+    EXPECT_EQ(link->FacilityReplyTag(), 2u);
     // A refused password still frees the line after the trunk test.
     link->sendQueue.clear();
     host.passwordOk = false;
@@ -580,7 +580,7 @@ TEST_F(TFacilidadesTest, TheOperatorsButtonsQueueTheirCommands) {
 
 TEST_F(TFacilidadesTest, TheLockButtonsMarkTheOwnExtension) {
     StationIs(Role::Other);
-    const uint8_t code = host.config.ExtensionCode(link->ownAddress);
+    const uint8_t code = host.config.ExtensionCode(link->OwnAddress());
     window.show();
     window.Bscliga->click();
     EXPECT_EQ(host.tables.ExtensionStateTable[code].flags & 0x10, 0x10);
@@ -589,6 +589,40 @@ TEST_F(TFacilidadesTest, TheLockButtonsMarkTheOwnExtension) {
     EXPECT_EQ(host.passwordModes, (std::vector<int>{1, 2}));
     EXPECT_EQ(host.recomputed, (std::vector<int>{code, code}));
     window.hide();
+}
+
+// The exchange asked for its clock says nothing: the wait ends at its bound with a box naming the
+// silence, and the request leaves the line. A clock that comes in time ends the wait.
+TEST_F(TFacilidadesTest, AClockThatDoesNotComeEndsItsWaitAtItsBound) {
+    StationIs(Role::Operator);
+    test::ManualIntervalTimer clockWait;
+    window.SetClockWaitTimer(&clockWait);
+    EXPECT_EQ(clockWait.Interval(), TFacilidades::kClockReplyLimitMs);
+    EXPECT_EQ(TFacilidades::kClockReplyLimitMs, 5000);
+    window.show();
+    window.Bdata->click();
+    EXPECT_EQ(Sent(), std::vector<std::string>{"15: "});
+    EXPECT_TRUE(window.WaitingForClock());
+
+    clockWait.Fire();
+    EXPECT_FALSE(window.WaitingForClock());
+    EXPECT_TRUE(link->sendQueue.empty());
+    ASSERT_EQ(prompts.boxes.size(), 1u);
+    EXPECT_EQ(prompts.boxes[0].kind, ScriptedPrompts::Kind::Error);
+    EXPECT_TRUE(prompts.boxes[0].text.startsWith(Text(91, LangSection::Facilidades)));
+
+    // Asked again, the clock comes: no box, the dialog opens.
+    prompts.boxes.clear();
+    window.RunModal = [](QDialog&) { return int(QDialog::Rejected); };
+    window.Bdata->click();
+    Sent();
+    window.OnFacilityData(Hex("00 00 00 00 09 0C 07 DA 0E 05 1E"));
+    EXPECT_FALSE(window.WaitingForClock());
+    clockWait.Fire();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(prompts.boxes.empty());
+    window.hide();
+    window.SetClockWaitTimer(nullptr);
 }
 
 TEST_F(TFacilidadesTest, TheExchangesClockOpensTheDialogAfterTheFrameAndOkSetsIt) {
@@ -610,7 +644,7 @@ TEST_F(TFacilidadesTest, TheExchangesClockOpensTheDialogAfterTheFrameAndOkSetsIt
     ASSERT_EQ(link->sendQueue.size(), 1u);
     EXPECT_EQ(link->sendQueue.front().command, 54);
     EXPECT_EQ(ToHex(link->sendQueue.front().data), "11 A1 14 2A A5 92 0A 01");
-    EXPECT_EQ(link->FacilityReplyTag, 2u);
+    EXPECT_EQ(link->FacilityReplyTag(), 2u);
     EXPECT_TRUE(Sent().size() == 1u); // nothing went through the facility queue
 
     // Too short: nothing opens. An impossible day or month: the PC's clock.

@@ -47,7 +47,7 @@ protected:
         lang = std::make_unique<LangText>(folder_, 0);
         link = std::make_unique<PabxLink>(linkHost, linkHost.frames, linkHost.transfers, nullptr,
                                           kServerStationAddress, false);
-        link->onLine = 1;
+        link->GoOnLine();
         consoleHost.link = link.get();
         dialog = std::make_unique<TSenha>(
             *this, [this](int number, LangSection section) { return lang->GetLangText(number, section); },
@@ -131,11 +131,11 @@ TEST_F(TSenhaTest, TheDigitsGoToTheExchangeInCommand54) {
     };
     for (const Row& row : rows) {
         link->sendQueue.clear();
-        link->FacilityReplyTag = 0;
+        link->ForgetFacilityReply();
         modem = row.modem;
         ShowAndType(row.mode, QString::fromLatin1(row.typed));
         dialog->Button2Click();
-        EXPECT_EQ(link->FacilityReplyTag, 1u) << row.typed;
+        EXPECT_EQ(link->FacilityReplyTag(), 1u) << row.typed;
         EXPECT_EQ(Handed(), std::vector<std::string>{row.sent}) << row.mode << " " << row.modem;
         dialog->reject();
     }
@@ -168,17 +168,17 @@ TEST_F(TSenhaTest, TheExchangesAnswersThroughTheConsole) {
     // Refused: the box comes through the link's notices, the edit is emptied, the dialog stays.
     dialogs.ShowPasswordResult(26);
     EXPECT_EQ(notices.errors, QStringList{QStringLiteral("Aviso: Errada")});
-    EXPECT_EQ(link->FacilityReplyTag, 0u);
+    EXPECT_EQ(link->FacilityReplyTag(), 0u);
     EXPECT_TRUE(dialog->Entry().isEmpty());
     EXPECT_TRUE(dialog->isVisible());
     // Typed again and accepted: OK on the next tick.
     dialog->EBsenha->setText(QStringLiteral("456"));
     dialog->Button2Click();
     dialogs.ShowPasswordResult(7); // not an answer: nothing changes
-    EXPECT_EQ(link->FacilityReplyTag, 1u);
+    EXPECT_EQ(link->FacilityReplyTag(), 1u);
     EXPECT_FALSE(timer.enabled);
     dialogs.ShowPasswordResult(')');
-    EXPECT_EQ(link->FacilityReplyTag, 0u);
+    EXPECT_EQ(link->FacilityReplyTag(), 0u);
     EXPECT_TRUE(dialog->isVisible());
     timer.Fire();
     EXPECT_FALSE(dialog->isVisible());
@@ -190,7 +190,7 @@ TEST_F(TSenhaTest, AnAnswerAfterACancelDoesNotEndTheNextShowing) {
     dialog->Button2Click();
     dialog->Button3->click();
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
-    EXPECT_EQ(link->FacilityReplyTag, 0u);
+    EXPECT_EQ(link->FacilityReplyTag(), 0u);
     // The next showing has sent nothing yet: the late ')' of the cancelled request is dropped.
     ShowAndType(0, QString());
     dialogs.ShowPasswordResult(')');

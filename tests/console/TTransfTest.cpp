@@ -27,7 +27,7 @@ protected:
         test::LoadStandardImage(config);
         link = std::make_unique<PabxLink>(linkHost, linkHost.frames, linkHost.transfers, nullptr, kOwnSlot,
                                           false);
-        link->onLine = 1;
+        link->GoOnLine();
     }
     PabxLink* CurrentLink() override { return link.get(); }
     const PabxConfig& Config() const override { return config; }

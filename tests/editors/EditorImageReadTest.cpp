@@ -29,7 +29,7 @@ struct OpenRenumbering {
 
 // The manual read ("Lê configuração"): the exchange sends its image and the user takes it.
 void ReadTheExchangesImage(TransferFixture& f) {
-    f.link->askingReload = 1;
+    f.link->ReloadQuestionAsked();
     ASSERT_TRUE(f.transfer->StartE2promRead());
     ASSERT_TRUE(WaitUntil([&] { return f.link->e2pBlock == kSignatureBlock; }));
     ASSERT_TRUE(f.ServeImage(ExchangeImage()));

@@ -192,7 +192,7 @@ struct DispatcherFixture {
         // As the main window wires it: good frames go to the dispatcher, the follow-ups of answered
         // transfer commands to the transfers.
         link = std::make_unique<PabxLink>(host, *dispatcher, services, &port, ownAddress, false);
-        link->onLine = 1;
+        link->GoOnLine();
         services.currentLink = link.get();
     }
 

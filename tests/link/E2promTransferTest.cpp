@@ -32,7 +32,7 @@ TEST(E2promRead, TheLinkUpReadTakesTheImageAndGoesOnWithTheLinkUp) {
     ASSERT_TRUE(f.transfer->StartE2promRead());
     EXPECT_EQ(f.flags.e2pRelayActive, 1);
     EXPECT_EQ(f.flags.e2pOwner, kServerStationAddress);
-    EXPECT_EQ(f.link->configCurrent, 0);
+    EXPECT_EQ(f.link->ConfigCurrent(), 0);
     EXPECT_TRUE(f.view.shown);
     EXPECT_FALSE(f.view.modal);
     EXPECT_EQ(f.view.caption, "LeGrava0");
@@ -47,7 +47,7 @@ TEST(E2promRead, TheLinkUpReadTakesTheImageAndGoesOnWithTheLinkUp) {
     ASSERT_TRUE(WaitUntil(
         [&] { return f.transfer->transferMode == 0 && f.FramesOf(56) == 1 && f.link->sendQueue.empty(); }));
     EXPECT_EQ(f.config.ImageBytes(), image);
-    EXPECT_EQ(f.link->ownAddress, expectedSlot);
+    EXPECT_EQ(f.link->OwnAddress(), expectedSlot);
     std::vector<uint8_t> commands;
     for (const ExchangeFrame& frame : f.exchange.Frames()) {
         commands.push_back(frame.command);
@@ -82,7 +82,7 @@ TEST(E2promRead, AStationNumberOfNoExtensionStopsTheLinkUpButReplaysTheRecords) 
     EXPECT_TRUE(f.Logged("error GMss21 | Rudavi"));
     EXPECT_TRUE(f.Logged("ReplayBilhetes"));
     EXPECT_EQ(f.FramesOf(10), 0u);
-    EXPECT_EQ(f.link->ownAddress, kServerStationAddress);
+    EXPECT_EQ(f.link->OwnAddress(), kServerStationAddress);
     EXPECT_EQ(f.config.ImageBytes(), ExchangeImage()); // the image itself was taken
 }
 
@@ -117,7 +117,7 @@ TEST(E2promRead, TheNumberNineOnAClientStationKeepsAddress255) {
     const QByteArray image = ExchangeImage();
     for (int n = 0; n < 58; ++n) f.transfer->OnE2promDataReceived(image.mid(n * 128, 128), n == 57);
     ASSERT_TRUE(WaitUntil([&] { return f.transfer->transferMode == 0; }));
-    EXPECT_EQ(f.link->ownAddress, 255);
+    EXPECT_EQ(f.link->OwnAddress(), 255);
     EXPECT_TRUE(f.Logged("net 2 to 255: 0A"));  // command 10, through the server station
     EXPECT_FALSE(f.Logged("net 2 to 255: 46")); // 70 and 28 only on the server station
     EXPECT_TRUE(f.exchange.Frames().empty());
@@ -125,7 +125,7 @@ TEST(E2promRead, TheNumberNineOnAClientStationKeepsAddress255) {
 
 TEST(E2promRead, AManualReadWaitsForTheUsersOk) {
     TransferFixture f;
-    f.link->askingReload = 1;
+    f.link->ReloadQuestionAsked();
     ASSERT_TRUE(f.transfer->StartE2promRead());
     EXPECT_TRUE(f.view.modal);
     ASSERT_TRUE(WaitUntil([&] { return f.link->e2pBlock == kSignatureBlock; }));
@@ -142,8 +142,8 @@ TEST(E2promRead, AManualReadWaitsForTheUsersOk) {
     f.transfer->Button1Click();
     EXPECT_EQ(f.config.ImageBytes(), ExchangeImage());
     EXPECT_TRUE(f.Logged("RestauraTela1Click"));
-    EXPECT_EQ(f.link->askingReload, 0);
-    EXPECT_EQ(f.link->configCurrent, 1);
+    EXPECT_EQ(f.link->AskingReload(), 0);
+    EXPECT_EQ(f.link->ConfigCurrent(), 1);
     EXPECT_FALSE(f.view.shown);
     ASSERT_TRUE(WaitUntil([&] { return f.FramesOf(70) == 1 && f.link->sendQueue.empty(); }));
     EXPECT_EQ(f.FramesOf(10), 0u); // no link-up
@@ -280,7 +280,7 @@ TEST(E2promWrite, SendsTheImageIn58BlocksTheLastOne0xB9With16Bytes) {
     f.config.Image()[7311] = 0x77; // an edit before the write
     const QByteArray image = f.config.ImageBytes();
     ASSERT_TRUE(f.transfer->StartE2promWrite());
-    EXPECT_EQ(f.link->configCurrent, 0);
+    EXPECT_EQ(f.link->ConfigCurrent(), 0);
     EXPECT_TRUE(f.view.modal);
     EXPECT_EQ(f.view.caption, "LeGrava7");
     EXPECT_EQ(f.view.status, "LeGrava8");
@@ -503,7 +503,7 @@ TEST(E2promWrite, AWriteWithoutProgressEndsAfterItsSilence) {
         auto timer = std::make_unique<ManualIntervalTimer>();
         ManualIntervalTimer* watch = timer.get();
         f.transfer->SetSilenceWatch(std::move(timer));
-        f.link->onLine = 1;
+        f.link->GoOnLine();
         f.flags.e2pRelayActive = 1;
         f.flags.e2pOwner = 17;
         const QByteArray before = f.config.ImageBytes();
@@ -531,7 +531,7 @@ TEST(E2promWrite, AWriteWithoutProgressEndsAfterItsSilence) {
         EXPECT_EQ(f.flags.e2pRelayActive, 0);
         ASSERT_TRUE(WaitUntil(
             [&] { return !f.exchange.Controls().empty() && f.exchange.Controls().back() == kLinkEnd; }));
-        EXPECT_EQ(f.link->onLine, 1);
+        EXPECT_EQ(f.link->OnLine(), 1);
         EXPECT_TRUE(f.link->sendQueue.empty());
         EXPECT_FALSE(f.host.timer.enabled);
         EXPECT_EQ(f.config.ImageBytes(), before);

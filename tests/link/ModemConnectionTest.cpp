@@ -25,6 +25,8 @@ namespace {
 class ModemTexts : public LinkTexts {
 public:
     QString GetLangText(int number, int section) const override {
+        // The silent modem's text names the command and the time.
+        if (number == 18) return QStringLiteral("text %1/%2 %3 %4").arg(section).arg(number);
         return QStringLiteral("text %1/%2").arg(section).arg(number);
     }
 };
@@ -238,6 +240,61 @@ TEST_F(ModemConnectionTest, AnErrorEndsTheCommandQueue) {
     EXPECT_TRUE(host.port.Connected());
 }
 
+// A modem that does not answer (switched off, its cable out) ends the dialogue within the bound of the
+// command it was given: a few seconds for a command, longer for the dial, which the modem itself gives
+// up after its S7 time. One box names the command and the time, and the modem is hung up as at the
+// user's close; an answering modem that has taken its last command waits for calls without a bound.
+TEST_F(ModemConnectionTest, AModemThatDoesNotAnswerEndsTheDialogueWithinItsBound) {
+    struct Row {
+        const char* name;
+        std::vector<QByteArray> answered;
+        QByteArray unanswered;
+        int boundMs;
+    };
+    const Row rows[] = {
+        {"the reset", {}, "ATZ0\r", ModemConnection::kCommandAnswerWait},
+        {"the dial",
+         {"ATZ0\r", "ATE0V1\r", "ATB0X3M1L3S7=200S11=100&M0&K0\r"},
+         "ATDT0,3355*1#\r",
+         ModemConnection::kDialAnswerWait},
+    };
+    EXPECT_EQ(ModemConnection::kCommandAnswerWait, 5000);
+    EXPECT_EQ(ModemConnection::kDialAnswerWait, 90000);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        notices.boxes.clear();
+        host.log.clear();
+        host.armAgain = std::nullopt;
+        modem.ConnectModem(Call(true, true, false));
+        AnswerOk(row.answered);
+        ASSERT_EQ(Sent(row.unanswered.size()), row.unanswered);
+        EXPECT_EQ(modem.HangupStep, ModemConnection::kWaitingForModemAnswer);
+        EXPECT_TRUE(timer->enabled);
+        EXPECT_EQ(timer->interval, row.boundMs);
+
+        timer->Fire();
+        const std::string box = "error text 33/18 " + row.unanswered.trimmed().toStdString() + " " +
+                                std::to_string(row.boundMs / 1000);
+        EXPECT_EQ(notices.boxes, (std::vector<std::string>{box}));
+        EXPECT_EQ(host.log.front(), "close communication");
+        EXPECT_TRUE(modem.ModemQueue.empty());
+        // The hang-up follows, and the port is free again.
+        for (int tick = 0; tick < 3; ++tick) timer->Fire();
+        EXPECT_EQ(Sent(3), "+++");
+        EXPECT_EQ(Sent(5), "ATH0\r");
+        EXPECT_EQ(modem.ModemMode, 0);
+        EXPECT_FALSE(host.port.Connected());
+        EXPECT_TRUE(host.openLinkMenu);
+        EXPECT_FALSE(timer->enabled);
+        EXPECT_EQ(notices.boxes.size(), 1u);
+    }
+    // Armed to answer: once its last command is taken the modem waits for a call as long as it takes.
+    modem.ConnectModem(Call(true, true, true));
+    AnswerOk({"ATZ0\r", "ATE0V1\r", "ATB0X3M1L3S7=200S11=100&M0&K0\r", "ATS0=3\r"});
+    EXPECT_FALSE(timer->enabled);
+    EXPECT_EQ(modem.HangupStep, 0u);
+}
+
 TEST_F(ModemConnectionTest, AGoodIdentificationFrameBringsTheLinkUp) {
     Connect();
     EXPECT_EQ(modem.HangupStep, ModemConnection::kWaitingForIdentification);
@@ -253,8 +310,8 @@ TEST_F(ModemConnectionTest, AGoodIdentificationFrameBringsTheLinkUp) {
 
     EXPECT_EQ(ToHex(Sent(2)), "FB FE");
     EXPECT_EQ(ToHex(Sent(5)), ToHex(AssemblePabxFrame(56, 252, {})));
-    EXPECT_EQ(host.link->ownAddress, 252);
-    EXPECT_EQ(host.link->onLine, 1);
+    EXPECT_EQ(host.link->OwnAddress(), 252);
+    EXPECT_EQ(host.link->OnLine(), 1);
     EXPECT_EQ(host.log, (std::vector<std::string>{"link up 7"}));
     EXPECT_FALSE(timer->enabled);
     EXPECT_EQ(timer->interval, 200);

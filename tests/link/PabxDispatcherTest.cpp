@@ -319,7 +319,7 @@ TEST_P(StatusRelay, GoesToTheStationsThatAskedForEverything) {
     const StatusRelayCase& c = GetParam();
     DispatcherFixture f(17);
     f.host.serialMaster = c.serialMaster;
-    f.link->onLine = c.onLine;
+    c.onLine ? f.link->GoOnLine() : f.link->GoOffLine();
     f.Dispatch(32, "19 05", c.address); // event 25: nothing else happens
     f.Dispatch(31, "02 19 05", c.address);
     std::vector<std::string> expected;
@@ -391,12 +391,12 @@ TEST_P(Identification, SetsTheFamilyAndVariantAndChecksTheModel) {
     const IdentCase& c = GetParam();
     DispatcherFixture f;
     f.config.SetModelLimits(c.model);
-    f.link->onLine = 0;
+    f.link->GoOffLine();
     f.link->familyFlags = {1, 0, 0, 0, 0, 0}; // byte 0 is cleared first
     f.Dispatch(57, QByteArray(1, static_cast<char>(c.value)));
     EXPECT_EQ(f.link->familyFlags, c.family);
     EXPECT_EQ(f.link->variant, c.variant);
-    EXPECT_EQ(f.link->onLine, 1);
+    EXPECT_EQ(f.link->OnLine(), 1);
     EXPECT_EQ(f.link->serviceFlags, (std::array<uint8_t, 3>{1, 1, 1}));
     std::vector<std::string> expected;
     if (c.warns) expected.push_back("error GMss9 | Rudavi");
@@ -420,9 +420,9 @@ INSTANTIATE_TEST_SUITE_P(Command57, Identification,
 
 TEST(DispatcherCommandsTest, AnIdentificationWithoutDataIsIgnored) {
     DispatcherFixture f;
-    f.link->onLine = 0;
+    f.link->GoOffLine();
     f.Dispatch(57, "");
-    EXPECT_EQ(f.link->onLine, 0);
+    EXPECT_EQ(f.link->OnLine(), 0);
     EXPECT_THAT(f.TakeLog(), IsEmpty());
 }
 
@@ -505,7 +505,7 @@ TEST_F(ImageRead, IsIgnoredOnAClientStation) {
 
 TEST(DispatcherEndToEnd, ImageReadFromTheExchangeAndAnIdentification) {
     DispatcherFixture f;
-    f.link->onLine = 0;
+    f.link->GoOffLine();
     // The link-up's read: command 77, acknowledged, then the blocks.
     SendPabxCommand(*f.link, 77, {}, kBroadcastAddress);
     f.Pump();
@@ -519,7 +519,7 @@ TEST(DispatcherEndToEnd, ImageReadFromTheExchangeAndAnIdentification) {
     EXPECT_THAT(log, ::testing::Contains("OnE2promDataReceived AA BB"));
     EXPECT_THAT(log, ::testing::Contains("OnE2promDataReceived CC last"));
     EXPECT_THAT(log, ::testing::Contains("CloseOpenLinkWindow"));
-    EXPECT_EQ(f.link->onLine, 1);
+    EXPECT_EQ(f.link->OnLine(), 1);
     EXPECT_EQ(f.link->variant, 2u);
     // Every frame was acknowledged.
     EXPECT_EQ(std::count(log.begin(), log.end(), "write FB"), 4);

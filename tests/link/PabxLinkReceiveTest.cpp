@@ -34,13 +34,13 @@ TEST_P(ReceiveTest, AnswersDispatchesAndRelays) {
     f.host.serialMaster = c.serialMaster;
     f.host.network.remoteLinkConnected = c.remoteLink;
     PabxLink& link = f.Open(c.ownAddress);
-    link.onLine = c.onLine ? 1 : 0;
+    c.onLine ? link.GoOnLine() : link.GoOffLine();
     f.TakeLog();
 
     f.Feed(Hex(c.input));
 
     EXPECT_EQ(f.host.log, c.expected);
-    EXPECT_EQ(link.rxState, 0) << "the machine must be back waiting for a frame";
+    EXPECT_EQ(link.rxState, LinkRxState::Idle) << "the machine must be back waiting for a frame";
 }
 
 const ReceiveCase kReceiveCases[] = {
@@ -157,7 +157,7 @@ TEST(ReceiveTest, AnUnfinishedFrameIsDroppedAfterTheReplyTimeOfSilence) {
         f.exchange.SendRaw(Hex(row.rest));
         f.Pump();
         EXPECT_EQ(f.host.log, row.expected) << row.name;
-        EXPECT_EQ(f.link->rxState, 0) << row.name;
+        EXPECT_EQ(f.link->rxState, LinkRxState::Idle) << row.name;
     }
 }
 

@@ -73,14 +73,15 @@ TEST_F(SendQueueTest, TimeoutWithEmptyQueueWritesNothingAndLeavesTheTimerStopped
 TEST_F(SendQueueTest, TimeoutOverModemResetsTheReceiveMachine) {
     SendToPabx(&link(), 35, Hex("01"));
     f.Feed(Hex("03 07"));
-    ASSERT_EQ(link().rxState, 2);
+    ASSERT_EQ(link().rxState, LinkRxState::Command);
     OnLinkAckNak(link(), kLinkNak);
-    EXPECT_EQ(link().rxState, 2) << "a rejection keeps a frame being received";
+    EXPECT_EQ(link().rxState, LinkRxState::Command) << "a rejection keeps a frame being received";
     OnLinkAckNak(link(), 0);
-    EXPECT_EQ(link().rxState, 2) << "only over the modem does the time-out drop a half frame";
+    EXPECT_EQ(link().rxState, LinkRxState::Command)
+        << "only over the modem does the time-out drop a half frame";
     f.host.modemMode = true;
     OnLinkAckNak(link(), 0);
-    EXPECT_EQ(link().rxState, 0);
+    EXPECT_EQ(link().rxState, LinkRxState::Idle);
 }
 
 TEST_F(SendQueueTest, ExchangeAnswersDriveTheQueueEndToEnd) {
@@ -474,9 +475,9 @@ TEST(FollowUpTest, EndOf69AsksForEveryNumberCodeOneByOne) {
 TEST(LinkObjectTest, ServerStationOpensAndEmptiesThePort) {
     LinkFixture f;
     PabxLink link(f.host, f.host.frames, f.host.transfers, &f.port, kServerStationAddress, true);
-    EXPECT_EQ(link.onLine, 1);
+    EXPECT_EQ(link.OnLine(), 1);
     EXPECT_EQ(f.host.log, (EventLog{"open", "clear", LinkFixture::WriteOf(10, kServerStationAddress)}));
-    EXPECT_EQ(link.configCurrent, 1);
+    EXPECT_EQ(link.ConfigCurrent(), 1);
     for (uint8_t type : link.boardTypes) EXPECT_EQ(type, 255);
     EXPECT_TRUE(link.LastBilhete.isEmpty());
 }
@@ -492,7 +493,7 @@ TEST(LinkObjectTest, ClientStationLeavesThePortAlone) {
     LinkFixture f;
     f.host.serialMaster = false;
     PabxLink link(f.host, f.host.frames, f.host.transfers, &f.port, kClientStationAddress, false);
-    EXPECT_EQ(link.onLine, 0);
+    EXPECT_EQ(link.OnLine(), 0);
     EXPECT_TRUE(f.host.log.empty());
 }
 

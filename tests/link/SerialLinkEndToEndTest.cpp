@@ -42,7 +42,7 @@ protected:
 
 TEST_F(SerialLinkTest, TheLinkOpensThePortWithTheExchangeLineSettings) {
     EXPECT_TRUE(port.Connected());
-    EXPECT_EQ(link->onLine, 1);
+    EXPECT_EQ(link->OnLine(), 1);
     EXPECT_EQ(pty.SlaveSpeed(), 38400);
     const termios tio = pty.SlaveSettings();
     EXPECT_EQ(tio.c_cflag & (CSIZE | PARENB | CSTOPB | CRTSCTS), tcflag_t(CS8));
@@ -111,7 +111,8 @@ TEST_F(SerialLinkTest, AFrameSplitAtAnyByteIsAssembledOnce) {
         const size_t acksBefore = exchange.Controls().size();
         pty.Write(frame.left(split));
         // The first part has been read into the link's receive machine, which now waits for the rest.
-        ASSERT_TRUE(WaitUntil([&] { return link->rxState != 0 && port.InputCount() == 0; })) << split;
+        ASSERT_TRUE(WaitUntil([&] { return link->rxState != LinkRxState::Idle && port.InputCount() == 0; }))
+            << split;
         EXPECT_TRUE(host.log.empty()) << split;
         pty.Write(frame.mid(split));
         ASSERT_TRUE(WaitUntil([&] {
@@ -119,7 +120,7 @@ TEST_F(SerialLinkTest, AFrameSplitAtAnyByteIsAssembledOnce) {
         })) << split;
         EXPECT_EQ(host.log.front(), "dispatch 57 @255: 01 02 03 04 05 06") << split;
         EXPECT_EQ(exchange.Controls().back(), kLinkAck) << split;
-        EXPECT_EQ(link->rxState, 0) << split;
+        EXPECT_EQ(link->rxState, LinkRxState::Idle) << split;
     }
 }
 

@@ -45,7 +45,7 @@ TEST(StatusWalk, ARecordCarriesSeveralDataGroupsOfItsEvent) {
 
 TEST(StatusWalk, AServerStationNotYetOnLineIgnoresTheStates) {
     StatusFixture f;
-    f.link->onLine = 0;
+    f.link->GoOffLine();
     f.Single("08 05");
     f.List("02 08 05");
     EXPECT_EQ(f.Ext(15).state, 0u);
@@ -55,7 +55,7 @@ TEST(StatusWalk, AServerStationNotYetOnLineIgnoresTheStates) {
 TEST(StatusWalk, AClientStationTakesTheStatesWithoutIdentification) {
     StatusFixture f;
     f.host.serialMaster = false;
-    f.link->onLine = 0;
+    f.link->GoOffLine();
     f.Single("08 05");
     EXPECT_EQ(f.Ext(15).state, 9u);
 }
@@ -430,7 +430,7 @@ class ServiceEvents : public ::testing::TestWithParam<ServiceCase> {};
 TEST_P(ServiceEvents, ReachTheFacilitiesWindowAndIcons) {
     const ServiceCase& c = GetParam();
     StatusFixture f;
-    f.link->FacilityReplyTag = 7;
+    f.link->ExpectFacilityReply(7);
     f.TakeLog();
     f.Dispatch(c.command, c.data);
     EXPECT_EQ(f.TakeLog(), c.log);
@@ -563,7 +563,7 @@ TEST(ServiceEventsTest, FacilityResultsByReplyTag) {
           Row{3, {"ShowFacilityResult 9 tag 3"}}, Row{4, {"OnMensagemReply 9"}}, Row{5, {"SendHookOff 9"}},
           Row{6, {"OnMsgSaudReply 9"}}, Row{8, {"ShowFacilityResult 9 tag 8"}}, Row{0, {}}, Row{9, {}}}) {
         StatusFixture f;
-        f.link->FacilityReplyTag = r.tag;
+        f.link->ExpectFacilityReply(r.tag);
         f.Single("1F 03 09");
         EXPECT_EQ(f.TakeLog(), r.log) << r.tag;
     }
@@ -619,11 +619,11 @@ TEST(ServiceEventsTest, TheExchangeRestartedTheLink) {
 TEST(RefreshEnd, AsksToReadTheConfigurationAgainAndStartsOnYes) {
     StatusFixture f;
     f.Status().OnRefreshEnd(*f.link);
-    EXPECT_EQ(f.link->askingReload, 1);
+    EXPECT_EQ(f.link->AskingReload(), 1);
     f.Status().OnRefreshEnd(*f.link); // asked once while the question is open
     ASSERT_EQ(f.services.pendingQuestions.size(), 1u);
     f.services.pendingQuestions[0](true);
-    EXPECT_EQ(f.link->askingReload, 0);
+    EXPECT_EQ(f.link->AskingReload(), 0);
     EXPECT_THAT(f.TakeLog(),
                 ElementsAre("ask GMss51 | Rudavi", "SetDumpStartedAutomatically", "EnableTimer1"));
 }
@@ -632,7 +632,7 @@ TEST(RefreshEnd, NoLeavesTheImageAndALinkClosedMeanwhileIsNotTouched) {
     StatusFixture f;
     f.Status().OnRefreshEnd(*f.link);
     f.services.pendingQuestions[0](false);
-    EXPECT_EQ(f.link->askingReload, 0);
+    EXPECT_EQ(f.link->AskingReload(), 0);
     f.Status().OnRefreshEnd(*f.link);
     f.services.currentLink = nullptr; // the link was closed while the question was open
     f.services.pendingQuestions[1](true);
@@ -643,10 +643,10 @@ TEST(RefreshEnd, OverTheModemOnlyTells) {
     StatusFixture f;
     f.host.modemMode = true;
     f.Status().OnRefreshEnd(*f.link);
-    EXPECT_EQ(f.link->askingReload, 1);
+    EXPECT_EQ(f.link->AskingReload(), 1);
     ASSERT_EQ(f.services.pendingClosed.size(), 1u);
     f.services.pendingClosed[0]();
-    EXPECT_EQ(f.link->askingReload, 0);
+    EXPECT_EQ(f.link->AskingReload(), 0);
     EXPECT_THAT(f.TakeLog(), ElementsAre("info GMss14 | Rudavi"));
 }
 
@@ -654,10 +654,10 @@ TEST(RefreshEnd, AnImageNotYetCurrentBecomesCurrent) {
     for (bool clientStation : {false, true}) {
         StatusFixture f;
         f.host.serialMaster = !clientStation;
-        f.link->configCurrent = clientStation ? 1 : 0;
+        clientStation ? f.link->MarkImageCurrent() : f.link->MarkImageStale();
         f.Status().OnRefreshEnd(*f.link);
-        EXPECT_EQ(f.link->configCurrent, 1);
-        EXPECT_EQ(f.link->askingReload, 0);
+        EXPECT_EQ(f.link->ConfigCurrent(), 1);
+        EXPECT_EQ(f.link->AskingReload(), 0);
         EXPECT_THAT(f.TakeLog(), IsEmpty());
     }
 }

@@ -95,7 +95,7 @@ struct Console {
     Console(Server& server, const char* name, uint8_t station)
         : raw(server, name, station), net(host, flags), billing(host.folder.path()), transfers(net, billing) {
         host.server = false;
-        host.link->ownAddress = station;
+        host.link->TakeOwnAddress(station);
         connection = std::make_unique<TcpNetConnection>(raw.socket);
         QObject::connect(raw.socket, &QTcpSocket::readyRead, connection.get(),
                          [this] { net.ClientRead(*connection, connection->TakeReceived()); });
@@ -310,7 +310,7 @@ TEST(BillingTransferLoopback, TheListEndsWithTheMarkOfTheViewAsked) {
 struct ConsoleSide {
     ConsoleSide() : net(host, flags), billing(host.folder.path()), transfers(net, billing) {
         host.server = false;
-        host.link->ownAddress = 2;
+        host.link->TakeOwnAddress(2);
     }
     void Feed(const QByteArray& payload) {
         net.ClientRead(server, NetFrameBytes(1, kNetMsgBilling, payload));

@@ -382,7 +382,7 @@ TEST(ConsoleNetworkReadTest, OwnerLostBeforeItsLastBlock) {
 
 TEST(ConsoleNetworkReadTest, FramesWhileTheLinkIsOffLineAreAnsweredLeave) {
     Harness h;
-    h.host.link->onLine = 0;
+    h.host.link->GoOffLine();
     FakeConnection console, remote("10.9.9.9");
     h.net.AddConnection(console);
     h.net.RegisterClient(console, 4, 4);

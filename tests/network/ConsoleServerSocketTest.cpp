@@ -121,8 +121,8 @@ TEST(ConsoleServerSocket, AConsoleOnThisPcMatchesTheLocalHostsRow) {
 TEST(ConsoleServerSocket, WhileTheLinkIsStartingOrAbsentOrAConsoleUploadsAnImageAConsoleIsClosed) {
     FakeConnection uploader;
     const std::function<void(Server&)> cases[] = {
-        [](Server& s) { s.host.link->ownAddress = 253; },
-        [](Server& s) { s.host.link->ownAddress = 255; },
+        [](Server& s) { s.host.link->TakeOwnAddress(253); },
+        [](Server& s) { s.host.link->TakeOwnAddress(255); },
         [](Server& s) { s.host.linkPresent = false; },
         // Another console is sending its image in blocks: the server's upload flag is set.
         [&uploader](Server& s) { ASSERT_TRUE(s.net.StartUpload(uploader, 2)); },
@@ -151,7 +151,7 @@ TEST(ConsoleServerSocket, TheServerLooksAtItsUploadFlagNotAtAConsolesDownloadFla
 
 TEST(ConsoleServerSocket, WhileTheExchangeIsOffLineAConsoleIsToldToLeaveAndStays) {
     Server server;
-    server.host.link->onLine = 0;
+    server.host.link->GoOffLine();
     auto console = server.Connect();
     const QByteArray leave = server.net.Frame(kNetMsgLeave, {});
     ASSERT_EQ(leave.size(), 5);

@@ -41,7 +41,7 @@ struct Server {
         // The exchange answers each frame; its answers wait on the line until the test delivers them.
         host.link = std::make_unique<PabxLink>(host.linkHost, host.linkHost.frames, host.linkHost.transfers,
                                                &port, 1, false);
-        host.link->onLine = 1;
+        host.link->GoOnLine();
         messages.rows = {{"console-pc", "201"}, {"third-pc", "203"}};
         messages.addresses = {{"console-pc", "127.0.0.1"}, {"third-pc", "127.0.0.1"}};
         EXPECT_TRUE(socket.Listen(0, QHostAddress::LocalHost));

@@ -15,7 +15,7 @@ TEST(NetFrameTest, LayoutAndStationByte) {
 
     EXPECT_EQ(ToHex(*BuildNetFrame(&link, 9, {})), "5A 00 09 00 A5") << "off line: station 0";
     EXPECT_EQ(ToHex(*BuildNetFrame(nullptr, 9, {})), "5A 00 09 00 A5") << "no link: station 0";
-    link.onLine = 1;
+    link.GoOnLine();
     EXPECT_EQ(ToHex(*BuildNetFrame(&link, 4, "7312")), "5A 11 04 04 37 33 31 32 A5");
 }
 

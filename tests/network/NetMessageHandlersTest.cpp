@@ -243,7 +243,7 @@ TEST(NetMessageHandlers, BeforeRegisteringAConsoleIsHeardOnlyForRegisteringLeavi
     EXPECT_TRUE(n.fresh.TakeSent().startsWith(n.Reply(kNetMsgConfigImage, "B0")));
     EXPECT_EQ(n.fresh.closes, 0);
     // Before the link-up has given the server its station, a console cannot be served: closed.
-    n.host.link->ownAddress = 253;
+    n.host.link->TakeOwnAddress(253);
     n.Send(n.fresh, 0, kNetMsgResync, "");
     EXPECT_EQ(n.fresh.closes, 1);
 }
@@ -308,8 +308,8 @@ TEST(NetMessageHandlers, AnAcceptedWelcomePutsTheConsoleOnLineAsItsExtension) {
     c.ClientReceive(c.server, kNetMsgWelcome, Welcome(2, "201"));
     EXPECT_EQ(c.messages.log, (EventLog{"client link made", "link-up finished", "own extension 201"}));
     const PabxLink& link = *c.host.link;
-    EXPECT_EQ(link.ownAddress, 2);
-    EXPECT_EQ(link.onLine, 1);
+    EXPECT_EQ(link.OwnAddress(), 2);
+    EXPECT_EQ(link.OnLine(), 1);
     EXPECT_EQ(link.serviceFlags, (std::array<uint8_t, 3>{1, 1, 1}));
     // Command 10 travels to the server, then the state tables are asked for.
     EXPECT_EQ(c.host.linkHost.log, (EventLog{"net 2 to 255: 0A"}));
@@ -321,7 +321,7 @@ TEST(NetMessageHandlers, TheRemotePeersWelcomeNamesTheStation) {
     Client c;
     c.net.SetRemoteLink(&c.remote);
     c.ClientReceive(c.remote, kNetMsgWelcome, Welcome(7, "777"));
-    EXPECT_EQ(c.host.link->ownAddress, 7);
+    EXPECT_EQ(c.host.link->OwnAddress(), 7);
     EXPECT_EQ(Hex(c.remote.sent), Hex(NetFrameBytes(7, kNetMsgRefresh, {})));
     EXPECT_TRUE(c.server.sent.isEmpty());
 }

@@ -53,8 +53,8 @@ public:
     PabxLink& ClientLink() override {
         log.push_back("client link made");
         network_.linkPresent = true;
-        network_.link->ownAddress = 253;
-        network_.link->onLine = 0;
+        network_.link->TakeOwnAddress(253);
+        network_.link->GoOffLine();
         return *network_.link;
     }
     void FinishLinkUp() override { log.push_back("link-up finished"); }

@@ -29,7 +29,7 @@ struct Station {
           transferHandlers(net, messages, transfers) {
         host.server = server;
         host.linkHost.serialMaster = server;
-        if (!server) host.link->ownAddress = 2;
+        if (!server) host.link->TakeOwnAddress(2);
     }
     // On the server station: the connection registered as `station`.
     FakeConnection& Console(uint8_t station, const QString& address = "10.0.0.1") {
@@ -227,7 +227,7 @@ TEST(NetTransferHandlers, TheServerTakesAConsolesMessagesFromItsOwnerOnly) {
     server.ToServer(owner, 2, kNetMsgVoiceFile, "F");
     EXPECT_EQ(server.transfers.sentFile, QByteArray("abcdef"));
     EXPECT_TRUE(Has(server.transfers.log, "sending for a console"));
-    EXPECT_EQ(server.flags.msgOwner, server.host.link->ownAddress);
+    EXPECT_EQ(server.flags.msgOwner, server.host.link->OwnAddress());
     EXPECT_EQ(server.flags.transferFromMenu, 1);
     // The sending's reports go to the console that asked.
     server.net.SendToRequestingClient("ntSendMsgP", kNetMsgProceed);
@@ -338,7 +338,7 @@ TEST(NetTransferHandlers, AnAbandonedVoiceTransferEndsTheExchangesSide) {
     ExchangePort port(server.host.linkHost.log, exchange);
     server.host.link = std::make_unique<PabxLink>(server.host.linkHost, server.host.linkHost.frames,
                                                   server.host.linkHost.transfers, &port, 1, false);
-    server.host.link->onLine = 1;
+    server.host.link->GoOnLine();
     FakeConnection& console = server.Console(2);
     server.ToServer(console, 2, kNetMsgVoiceFile, "I");
     server.host.linkHost.log.clear();
@@ -386,7 +386,7 @@ TEST(NetTransferHandlers, TheServersNoticesAndRedrawsReachTheConsole) {
     Station console(false);
     console.messages.ownExtension = "204"; // code 5, slot 5
     console.ToConsole(kNetMsgProceed, "NovaE2p");
-    EXPECT_EQ(console.host.link->ownAddress, 5);
+    EXPECT_EQ(console.host.link->OwnAddress(), 5);
     console.ToConsole(kNetMsgProceed, "REFRESH");
     console.ToConsole(kNetMsgConfigImage, "O");
     console.ToConsole(kNetMsgConfigImage, "A");

@@ -36,7 +36,7 @@ struct ServerStation {
         // The server's link writes to the fake exchange.
         host.link = std::make_unique<PabxLink>(host.linkHost, host.linkHost.frames, host.linkHost.transfers,
                                                &port, 1, false);
-        host.link->onLine = 1;
+        host.link->GoOnLine();
         for (int i = 0; i < layout::kImageSize; ++i) host.image[i] = char(i * 11 + 5);
         messages.rows = {{"console-pc", "201"}, {"third-pc", "203"}};
         messages.addresses = {{"console-pc", "127.0.0.1"}, {"third-pc", "127.0.0.1"}};
@@ -70,14 +70,14 @@ struct ConsoleStation {
           transferHandlers(net, messages, transfers), socket(net, clientHost, timer) {
         host.server = false;
         host.linkHost.serialMaster = false;
-        host.link->ownAddress = 253;
-        host.link->onLine = 0;
+        host.link->TakeOwnAddress(253);
+        host.link->GoOffLine();
         messages.ownExtension = "";
     }
     // Connected to the server, the image taken and the registration answered.
     bool ConnectTo(ServerStation& server) {
         socket.Open("127.0.0.1", server.socket.Port());
-        return WaitUntil([&] { return Has(transfers.log, "redraw") && host.link->ownAddress == 2; });
+        return WaitUntil([&] { return Has(transfers.log, "redraw") && host.link->OwnAddress() == 2; });
     }
     FakeNetworkHost host;
     TransferFlags flags;
@@ -166,7 +166,7 @@ TEST(NetTransferLoopback, TheServersChangedImageReachesTheConsoleWithTheOrderToR
     EXPECT_NE(std::find(log.begin(), image, "redraw"), image);
     EXPECT_NE(redraw, log.end());
     EXPECT_NE(std::find(redraw, log.end(), notice), log.end());
-    EXPECT_EQ(console.host.link->ownAddress, 2);
+    EXPECT_EQ(console.host.link->OwnAddress(), 2);
 }
 
 TEST(NetTransferLoopback, AConsoleWritesItsImageThroughTheServerWhileAnotherIsRefused) {
@@ -274,12 +274,12 @@ TEST(NetTransferLoopback, AnAbortFromAConsoleThatRunsNoVoiceTransferLeavesTheLin
         {"the server writes its own image",
          [](ServerStation& s) {
              s.flags.e2pRelayActive = 1;
-             s.flags.e2pOwner = s.host.link->ownAddress;
+             s.flags.e2pOwner = s.host.link->OwnAddress();
          }},
         {"the server receives its own voice messages",
          [](ServerStation& s) {
              s.flags.msgRelayActive = 1;
-             s.flags.msgOwner = s.host.link->ownAddress;
+             s.flags.msgOwner = s.host.link->OwnAddress();
              s.flags.transferFromMenu = 1;
          }},
     };

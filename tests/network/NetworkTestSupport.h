@@ -44,7 +44,7 @@ public:
     FakeNetworkHost() {
         linkHost.serialMaster = true;
         link = std::make_unique<PabxLink>(linkHost, linkHost.frames, linkHost.transfers, nullptr, 1, false);
-        link->onLine = 1;
+        link->GoOnLine();
         // Number-plan code c belongs to extension slot c, up to the slots there are.
         for (int code = 0; code < int(slotOfCode.size()); ++code)
             slotOfCode[code] = code < StateTables::kExtensionSlots ? uint8_t(code) : uint8_t(255);

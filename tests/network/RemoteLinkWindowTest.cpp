@@ -48,7 +48,7 @@ void Type(QWidget* widget, const QString& keys) {
 struct RemoteLink : ::testing::Test {
     RemoteLink() : net(network, flags), link(net, host) {
         settingsFile = folder.filePath("rudavi.ini");
-        network.link->ownAddress = 4;
+        network.link->TakeOwnAddress(4);
     }
     // The window as the main window makes it; it deletes itself when it closes.
     TFormInternet* Open() {

@@ -80,7 +80,7 @@ public:
     // A link object whose facility on-line flag (and on-line flag) is `onLine`.
     void SetLink(bool onLine) {
         link = std::make_unique<PabxLink>(linkHost, linkHost.frames, linkHost.transfers, nullptr, 253, false);
-        link->onLine = onLine ? 1 : 0;
+        onLine ? link->GoOnLine() : link->GoOffLine();
         link->serviceFlags[2] = onLine ? 1 : 0;
     }
 

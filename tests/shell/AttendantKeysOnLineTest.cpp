@@ -51,7 +51,7 @@ protected:
 TEST_F(AttendantKeysOnLineTest, TheSingleCommandKeysReachTheExchangeAtOnce) {
     TMainForm& form = StartServer();
     LinkUp(form);
-    ASSERT_EQ(form.LinkControl().Link()->ownAddress, kStationSlot);
+    ASSERT_EQ(form.LinkControl().Link()->OwnAddress(), kStationSlot);
     // The compulsory-attendance key is offered to an attendant station only; its handler is the same.
     for (int i = 0; i < 3; ++i) form.ConsolePart().Keys().Atcompu1Click();
     for (int i = 0; i < 2; ++i) Press(form, "mute1");
@@ -74,7 +74,7 @@ TEST_F(AttendantKeysOnLineTest, TheSingleCommandKeysReachTheExchangeAtOnce) {
     EXPECT_EQ(exchange.Frames(), expected);
     EXPECT_EQ(form.Config().IsNightService(), 0);
     EXPECT_NE(form.Config().IsTrexecOn(), 0);
-    EXPECT_EQ(form.LinkControl().Link()->configCurrent, 0);
+    EXPECT_EQ(form.LinkControl().Link()->ConfigCurrent(), 0);
     EXPECT_FALSE(timer.enabled) << "no key of these goes through the facility queue";
 }
 

@@ -38,7 +38,7 @@ protected:
         EXPECT_TRUE(WaitUntil([&] { return server_.hasPendingConnections(); }));
         std::unique_ptr<QTcpSocket> peer(server_.nextPendingConnection());
         EXPECT_TRUE(
-            WaitUntil([&] { return form.LinkControl().Link() && form.LinkControl().Link()->onLine == 1; }));
+            WaitUntil([&] { return form.LinkControl().Link() && form.LinkControl().Link()->OnLine() == 1; }));
         return peer;
     }
     QString Text(int number, LangSection section) { return form_->Lang().GetLangText(number, section); }

@@ -44,7 +44,7 @@ protected:
     // A link object on line, usable by the console or not.
     void LinkOnLine(TMainForm& form, uint8_t address = 5, bool consoleReady = true) {
         form.LinkControl().SetLink(form.LinkControl().NewLink(&port, address));
-        form.LinkControl().Link()->onLine = 1;
+        form.LinkControl().Link()->GoOnLine();
         form.LinkControl().Link()->serviceFlags = {1, 1, uint8_t(consoleReady ? 1 : 0)};
         // The menus as the link-up leaves them.
         form.UpdateServiceMenus();
@@ -443,7 +443,7 @@ TEST_F(ConfigMenusTest, TheUtilityCommandsDoNothingUnlessTheConsoleCanUseTheLink
         TMainForm& form = StartStation();
         if (c.link) {
             LinkOnLine(form, 5, c.consoleReady);
-            form.LinkControl().Link()->onLine = c.onLine ? 1 : 0;
+            c.onLine ? form.LinkControl().Link()->GoOnLine() : form.LinkControl().Link()->GoOffLine();
         }
         const long before = port.writes;
         form.MenuItem("FonedeCabeca1")->trigger();

@@ -132,7 +132,7 @@ protected:
     }
     void LinkUp(TMainForm& form, bool consoleReady = true) {
         form.LinkControl().SetLink(form.LinkControl().NewLink(&port, kOwnStation));
-        form.LinkControl().Link()->onLine = 1;
+        form.LinkControl().Link()->GoOnLine();
         form.LinkControl().Link()->serviceFlags = {1, 1, uint8_t(consoleReady ? 1 : 0)};
     }
     // The item's handler, whatever the link's wish for the menu item says.
@@ -232,7 +232,7 @@ TEST_F(ConsoleDialogKeysTest, AGreetingResultReachesTheGreetingDialogWhileItShow
     std::vector<int> replies;
     whileShown = [&](QDialog&) {
         modes.push_back(greeting->mode);
-        form.LinkControl().Link()->FacilityReplyTag = 6;
+        form.LinkControl().Link()->ExpectFacilityReply(6);
         FacilityResult(form, 0x29);
         FacilityResult(form, 26);
         replies = greeting->replies;
@@ -332,7 +332,7 @@ TEST_F(ConsoleDialogKeysTest, TheFacilitiesWindowClosesOnlyOnceTheQueueHasRunDry
     timer.Fire();
     timer.Fire();
     EXPECT_TRUE(facilities->isVisible()) << "both sent, the timer still runs";
-    EXPECT_EQ(form.LinkControl().Link()->FacilityReplyTag, 2u);
+    EXPECT_EQ(form.LinkControl().Link()->FacilityReplyTag(), 2u);
     timer.Fire(); // the first empty tick
     EXPECT_FALSE(facilities->isVisible());
     EXPECT_FALSE(timer.enabled);

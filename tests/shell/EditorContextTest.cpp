@@ -89,7 +89,7 @@ TEST_F(EditorContextTest, TheWindowLendsItsImageLinkTextsPromptsAndModalRunner) 
     SinkPort port;
     form.LinkControl().SetLink(form.LinkControl().NewLink(&port, 5));
     PabxLink& link = *form.LinkControl().Link();
-    link.onLine = 1;
+    link.GoOnLine();
     link.variant = 31;
     link.familyFlags = {1, 0, 1, 0, 1, 1};
     link.boardTypes.fill(255);
@@ -151,7 +151,7 @@ TEST_F(EditorContextTest, TheEditorsMenuIsOfferedFromTheStartAndFollowsTheLink) 
     SinkPort port;
     form.LinkControl().SetLink(form.LinkControl().NewLink(&port, 0));
     ASSERT_EQ(form.Config().ExtensionCode(0), 0); // slot 0 holds the attendant's code
-    form.LinkControl().Link()->onLine = 1;
+    form.LinkControl().Link()->GoOnLine();
     form.LinkControl().Link()->serviceFlags = {1, 1, 1};
     form.UpdateServiceMenus();
     EXPECT_TRUE(menu->isEnabled());

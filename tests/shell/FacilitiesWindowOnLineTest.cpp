@@ -51,12 +51,12 @@ TEST_F(FacilitiesWindowOnLineTest, TheExchangesClockOpensTheClockDialogAndOkSets
     ASSERT_TRUE(Heard(form, 1));
     EXPECT_EQ(exchange.Frames(), std::vector<ExchangeFrame>{Frame(54, Hex("11 A1 14 2A A5 92 0A 01"))});
     EXPECT_FALSE(timer.enabled);
-    EXPECT_EQ(form.LinkControl().Link()->FacilityReplyTag, 2u);
+    EXPECT_EQ(form.LinkControl().Link()->FacilityReplyTag(), 2u);
 
     // The exchange takes it: the accepted text, the tag cleared.
     FacilityResult(')');
     QApplication::processEvents();
-    EXPECT_EQ(form.LinkControl().Link()->FacilityReplyTag, 0u);
+    EXPECT_EQ(form.LinkControl().Link()->FacilityReplyTag(), 0u);
     ASSERT_EQ(prompts_.boxes.size(), 1u);
     EXPECT_EQ(prompts_.boxes[0].text, Text(form, 12, LangSection::Senha));
     EXPECT_FALSE(prompts_.boxes[0].text.isEmpty());
@@ -98,7 +98,7 @@ TEST_F(FacilitiesWindowOnLineTest, WhatTheExchangeSaidBeforeTheFirstOpeningIsSho
     EXPECT_EQ(exchange.Frames(), std::vector<ExchangeFrame>{Frame(54, Hex("11 A1 14 2A A5 92 0A 01"))});
     FacilityResult(')');
     QApplication::processEvents();
-    EXPECT_EQ(form.LinkControl().Link()->FacilityReplyTag, 0u);
+    EXPECT_EQ(form.LinkControl().Link()->FacilityReplyTag(), 0u);
     ASSERT_EQ(prompts_.boxes.size(), 1u);
     EXPECT_EQ(prompts_.boxes[0].text, Text(form, 12, LangSection::Senha));
     // Status events 39 (overflow to 3) and 40 (wake-up at 07:30) for this station.
@@ -169,12 +169,12 @@ TEST_F(FacilitiesWindowOnLineTest, AnApplyLeavesTheQueueInTheWindowsOrderAndTheC
     EXPECT_EQ(exchange.Frames(),
               (std::vector<ExchangeFrame>{Frame(54, Facility(7, "0730")), Frame(54, Facility(8, "1")),
                                           Frame(54, Hex("04 52 0A")), Frame(54, Facility(23, "1"))}));
-    EXPECT_EQ(form.LinkControl().Link()->FacilityReplyTag, 8u) << "the divert waits for its result";
+    EXPECT_EQ(form.LinkControl().Link()->FacilityReplyTag(), 8u) << "the divert waits for its result";
 
     // The exchange refuses the divert: the refused text, the target "---" again.
     FacilityResult(0x30);
     QApplication::processEvents();
-    EXPECT_EQ(form.LinkControl().Link()->FacilityReplyTag, 0u);
+    EXPECT_EQ(form.LinkControl().Link()->FacilityReplyTag(), 0u);
     ASSERT_EQ(prompts_.boxes.size(), 1u);
     EXPECT_EQ(prompts_.boxes[0].text, Text(form, 13, LangSection::Senha));
     EXPECT_EQ(window->EBdesvio->currentText(), QStringLiteral("---"));
@@ -209,11 +209,11 @@ TEST_F(FacilitiesWindowOnLineTest, TheOperatorsServiceLeavesOnTheLineAndTheMailb
     EXPECT_FALSE(window->Bouve->isVisible());
     EXPECT_TRUE(window->Bgancho->isVisible());
     RunQueue(form);
-    EXPECT_EQ(form.LinkControl().Link()->FacilityReplyTag, 5u);
+    EXPECT_EQ(form.LinkControl().Link()->FacilityReplyTag(), 5u);
     FacilityResult(26);
     EXPECT_TRUE(window->Bouve->isVisible());
     EXPECT_FALSE(window->Bgancho->isVisible());
-    EXPECT_EQ(form.LinkControl().Link()->FacilityReplyTag, 0u);
+    EXPECT_EQ(form.LinkControl().Link()->FacilityReplyTag(), 0u);
     RunQueue(form);
     ASSERT_TRUE(line.RoundTrip(kWindowLimitMs));
     ASSERT_EQ(exchange.Frames().size(), 3u);
@@ -300,13 +300,13 @@ TEST_F(FacilitiesWindowOnLineTest, TheAccountCodesButtonSwitchesARegisteredCodeT
     ASSERT_TRUE(line.RoundTrip(kWindowLimitMs));
     EXPECT_EQ(exchange.Frames(),
               (std::vector<ExchangeFrame>{Frame(35, Hex("1B 4A A7")), Frame(34, Hex("00"))}));
-    EXPECT_EQ(form.LinkControl().Link()->FacilityReplyTag, 2u)
+    EXPECT_EQ(form.LinkControl().Link()->FacilityReplyTag(), 2u)
         << "the facilities window waits for the result";
 
     // The exchange takes it: the facilities window says so.
     FacilityResult(')');
     QApplication::processEvents();
-    EXPECT_EQ(form.LinkControl().Link()->FacilityReplyTag, 0u);
+    EXPECT_EQ(form.LinkControl().Link()->FacilityReplyTag(), 0u);
     ASSERT_EQ(prompts_.boxes.size(), 1u);
     EXPECT_EQ(prompts_.boxes[0].text, Text(form, 12, LangSection::Senha));
     window->hide();

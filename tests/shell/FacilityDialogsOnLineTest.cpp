@@ -44,7 +44,7 @@ TEST_F(FacilityDialogsOnLineTest, AMessageResultReachesTheMessageDialogOnlyWhile
         message->ComboBox1->setEditText(QStringLiteral("7"));
         message->Button1->click();
         RunQueue(form);
-        EXPECT_EQ(form.LinkControl().Link()->FacilityReplyTag, 4u);
+        EXPECT_EQ(form.LinkControl().Link()->FacilityReplyTag(), 4u);
         FacilityResult(')');
         afterResult = message->Button1->text();
         // The dialog closes while the line is still held by a second message.
@@ -65,7 +65,7 @@ TEST_F(FacilityDialogsOnLineTest, AMessageResultReachesTheMessageDialogOnlyWhile
                                           Frame(34, Hex("01")), Frame(54, Hex("0F 72 0A"))}));
     // The result for the second message comes after the dialog is gone: nobody hears it.
     exchange.ClearRecords();
-    ASSERT_EQ(form.LinkControl().Link()->FacilityReplyTag, 4u);
+    ASSERT_EQ(form.LinkControl().Link()->FacilityReplyTag(), 4u);
     FacilityResult(')');
     QApplication::processEvents();
     EXPECT_TRUE(prompts_.boxes.empty());
@@ -86,10 +86,10 @@ TEST_F(FacilityDialogsOnLineTest, TheGreetingsCallEndsOnTheExchangesResult) {
         EXPECT_EQ(form.ConsolePart().Console().OpenGreetingDialog(), greeting);
         greeting->Bouvesaud->click();
         RunQueue(form);
-        EXPECT_EQ(form.LinkControl().Link()->FacilityReplyTag, 6u);
+        EXPECT_EQ(form.LinkControl().Link()->FacilityReplyTag(), 6u);
         FacilityResult(26);
         restored = !greeting->Bouvesaud->isHidden() && greeting->Bsogancho->isHidden();
-        EXPECT_EQ(form.LinkControl().Link()->FacilityReplyTag, 0u);
+        EXPECT_EQ(form.LinkControl().Link()->FacilityReplyTag(), 0u);
         RunQueue(form);
         dialog.hide();
         return int(QDialog::Accepted);
@@ -151,7 +151,7 @@ TEST_F(FacilityDialogsOnLineTest, TheUnlockClearsTheLockFlagOfTheExtension) {
     };
     window->Bcadeado->click();
     EXPECT_EQ(form.Tables().ExtensionStateTable[code].flags & 0x10, 0);
-    EXPECT_EQ(form.LinkControl().Link()->FacilityReplyTag, 2u);
+    EXPECT_EQ(form.LinkControl().Link()->FacilityReplyTag(), 2u);
     ASSERT_TRUE(Heard(form, 1));
     EXPECT_EQ(exchange.Frames(), std::vector<ExchangeFrame>{Frame(54, Hex("0E 33 02 0A"))});
     window->hide();

@@ -103,7 +103,7 @@ public:
         linkHost.serialMaster = settings.SerialMaster != 0;
         link = std::make_unique<PabxLink>(linkHost, linkHost.frames, linkHost.transfers, &linkPort,
                                           ownAddress, false);
-        link->onLine = onLine ? 1 : 0;
+        onLine ? link->GoOnLine() : link->GoOffLine();
         return *link;
     }
 

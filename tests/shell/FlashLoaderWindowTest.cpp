@@ -126,7 +126,9 @@ protected:
         EXPECT_EQ(pty_.SlaveSpeed(), FlashLoader::SpeedBitsPerSecond(QString::fromLatin1(speed)));
         Answer(0xB6);
         ASSERT_TRUE(window_->Loader().DataPhase());
-        EXPECT_FALSE(timer_->enabled);
+        // The requests drive the data phase; the timer only watches for their silence.
+        EXPECT_TRUE(timer_->enabled);
+        EXPECT_EQ(timer_->interval, FlashLoader::kDataSilenceMs);
     }
 
     PtyPair pty_;
@@ -176,7 +178,7 @@ TEST_F(FlashLoaderWindowTest, AWholeLoadAt115200EndsListeningForTheStartUpReport
     EXPECT_EQ(form.LinkControl().ComPort1.BaudRate(), br38400);
     EXPECT_EQ(pty_.SlaveSpeed(), 38400);
     ASSERT_NE(form.LinkControl().Link(), nullptr);
-    EXPECT_EQ(form.LinkControl().Link()->ownAddress, kListeningAddress);
+    EXPECT_EQ(form.LinkControl().Link()->OwnAddress(), kListeningAddress);
     EXPECT_TRUE(form.Post()->isVisible());
     // Nothing more reached the line.
     EXPECT_TRUE(WaitUntil([&] { return line_.Take().isEmpty(); }));

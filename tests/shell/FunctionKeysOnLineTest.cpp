@@ -135,7 +135,7 @@ TEST_F(FunctionKeysOnLineTest, TheRefreshGivesTheKeysWhatTheFunctionKeyFormGives
     public:
         explicit WindowItems(TMainForm& form) : form_(form) {}
         bool LinkOnLine() const override {
-            return form_.LinkControl().Link() && form_.LinkControl().Link()->onLine;
+            return form_.LinkControl().Link() && form_.LinkControl().Link()->OnLine();
         }
         QString FunctionCaption(int function) const override { return Item(function)->text(); }
         bool FunctionAvailable(int function) const override {
@@ -162,7 +162,7 @@ TEST_F(FunctionKeysOnLineTest, TheRefreshGivesTheKeysWhatTheFunctionKeyFormGives
     TMainForm& form = StartWithKeys();
     for (const bool onLine : {false, true}) {
         if (onLine) LinkUp(form);
-        ASSERT_EQ(form.LinkControl().Link() != nullptr && form.LinkControl().Link()->onLine, onLine);
+        ASSERT_EQ(form.LinkControl().Link() != nullptr && form.LinkControl().Link()->OnLine(), onLine);
         for (const Row& row : rows) {
             SCOPED_TRACE(std::string(row.name) + (onLine ? ", on line" : ", off line"));
             KeyCodes expected = row.keys;

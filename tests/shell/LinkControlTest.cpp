@@ -4,6 +4,9 @@
 // link-up from the configuration read to the exchange on line, closes the link again and runs the
 // modem dialogue. What the window does around the link is recorded by the harness.
 #include "LinkControlHarness.h"
+#include "link/ESerialPort.h"
+#include "link/NetMessageTypes.h"
+#include "link/PabxCommands.h"
 #include "link/PabxFrame.h"
 #include "shell/LoopTestReader.h"
 #include "shell/PortReaders.h"
@@ -81,19 +84,19 @@ TEST_F(LinkControlTest, TheServerStationComesOnLineWithTheExchangesImageByteForB
     // The signature block and the 58 image blocks were each acknowledged, nothing rejected.
     EXPECT_EQ(exchange.Controls(), std::vector<uint8_t>(59, kLinkAck));
     EXPECT_EQ(h.config.ImageBytes(), h.image);
-    EXPECT_EQ(h.Link()->ownAddress, kStationSlot);
+    EXPECT_EQ(h.Link()->OwnAddress(), kStationSlot);
     EXPECT_EQ(h.flags.billingCapture, 1);
     ASSERT_NE(control.AbreCom(), nullptr);
     EXPECT_TRUE(control.AbreCom()->isVisible());
     EXPECT_EQ(control.AbreCom()->Label1->text(), h.lang.GetLangText(8, LangSection::GMss));
-    EXPECT_EQ(h.Link()->onLine, 1); // the port is open
+    EXPECT_EQ(h.Link()->OnLine(), 1); // the port is open
     EXPECT_FALSE(h.Logged("chrome UpdateServiceMenus"));
 
     // The exchange identifies itself: on line, the wait window closes and the link-up finishes.
     IdentifyAtLinkUp(control, h.line);
     EXPECT_EQ(h.Link()->serviceFlags, (std::array<uint8_t, 3>{1, 1, 1}));
     EXPECT_EQ(h.Link()->variant, 1u);
-    EXPECT_EQ(h.Link()->configCurrent, 1);
+    EXPECT_EQ(h.Link()->ConfigCurrent(), 1);
     // The service menus set, then the window's views shown again, redrawn on the server station.
     const EventLog log = h.TakeLog();
     const auto menus = std::find(log.begin(), log.end(), "chrome UpdateServiceMenus");
@@ -289,8 +292,8 @@ TEST_F(LinkControlTest, AReadAgainThatTheExchangeNeverAnswersEndsAndTheLinkStays
         "error " + h.lang.GetLangText(6, LangSection::LeGrava).toStdString() + " | Rudavi";
     EXPECT_TRUE(h.Logged(failure)) << failure;
     ASSERT_NE(h.Link(), nullptr);
-    EXPECT_EQ(h.Link()->onLine, 1);
-    EXPECT_EQ(h.Link()->ownAddress, kStationSlot);
+    EXPECT_EQ(h.Link()->OnLine(), 1);
+    EXPECT_EQ(h.Link()->OwnAddress(), kStationSlot);
     EXPECT_TRUE(h.Link()->sendQueue.empty());
     EXPECT_FALSE(control.ComTimer().IsEnabled());
     EXPECT_TRUE(control.ComPort1.Connected());
@@ -349,8 +352,8 @@ TEST_F(LinkControlTest, OverTheModemTheIdentifiedLinkReadsTheImageWithoutTheLink
     heard.clear();
     h.pty.Write(AssemblePabxFrame(51, 0, Hex("07")));
     ASSERT_TRUE(WaitFor([&] { return h.Link() != nullptr; }));
-    EXPECT_EQ(h.Link()->ownAddress, kClientStationAddress);
-    EXPECT_EQ(h.Link()->onLine, 1);
+    EXPECT_EQ(h.Link()->OwnAddress(), kClientStationAddress);
+    EXPECT_EQ(h.Link()->OnLine(), 1);
     EXPECT_EQ(h.dispatcher->command51Byte, 7u);
     EXPECT_TRUE(h.chrome.Wanted("LConfigurao1"));
     EXPECT_TRUE(h.chrome.Asked("ResetGeral1"));
@@ -391,10 +394,80 @@ TEST_F(LinkControlTest, TheLoopBackTestWindowTakesThePortsBytesWhileItIsShown) {
     control.SetLoopTest(nullptr);
 }
 
+// The line goes away under a link that is up (a USB adapter pulled out: the far end of the
+// pseudo-terminal closed; the port hangs up and every write fails with EIO). The link ends once: one
+// log line, one box naming the port and the system's reason, the same close as "Fecha Comunicação",
+// and nothing written to the dead line. Once the device is back under the same name, "Abre Comunicação"
+// opens it again.
+TEST_F(LinkControlTest, ALineThatFailsEndsTheLinkOnceAndOpensAgainWhenTheDeviceIsBack) {
+    const QString portName = h.dir.path() + "/ttyPABX";
+    ASSERT_TRUE(QFile::link(h.line.PortPath(), portName));
+    h.UsePort(portName);
+    h.LinkUp();
+    h.TakeLog();
+    h.prompts.boxes.clear();
+
+    static std::vector<QString>* warnings = nullptr;
+    std::vector<QString> lines;
+    warnings = &lines;
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (warnings && type >= QtWarningMsg) warnings->push_back(text);
+        });
+    h.line.Detach(); // nobody answers on the far end any more
+    h.pty.CloseMaster();
+    // A command sent before the hang-up is seen fails on the line: the same failure, told once.
+    SendToPabx(h.Link(), kCmdIdentify, {});
+    EXPECT_TRUE(h.prompts.boxes.empty()); // never from inside the send or the receive path
+    const bool closed = WaitFor([&] { return h.Link() == nullptr; });
+    // The reply timer's repeats and the close's own command find nothing to write to.
+    RunEventLoopFor(50);
+    ASSERT_TRUE(RunQueuedCalls());
+    qInstallMessageHandler(previous);
+    warnings = nullptr;
+    ASSERT_TRUE(closed);
+
+    ASSERT_EQ(lines.size(), 1u) << lines.back().toStdString();
+    EXPECT_TRUE(lines[0].contains(portName)) << lines[0].toStdString();
+    ASSERT_EQ(h.prompts.boxes.size(), 1u);
+    EXPECT_EQ(h.prompts.boxes[0].kind, Kind::Error);
+    EXPECT_EQ(h.prompts.boxes[0].caption, "Rudavi");
+    const QString reason = ESerialPort::SystemReason(EIO);
+    EXPECT_EQ(h.prompts.boxes[0].text, h.lang.GetLangText(121, LangSection::GMss).arg(portName, reason));
+    EXPECT_TRUE(h.prompts.boxes[0].text.contains("Abre Comunicação"));
+    // Closed as the user closes it: reconnection stopped, the network's transfers and database, the
+    // billing service, the window's views, the station's panels, the menus of a closed link.
+    for (const char* event : {"sockets StopReconnecting", "network ForgetTransfers",
+                              "sockets CloseBillingServer", "network CloseNetworkDatabase", "closeWindows"})
+        EXPECT_TRUE(h.Logged(event)) << event;
+    EXPECT_EQ(h.chrome.stationPanels, false);
+    EXPECT_TRUE(h.chrome.Wanted("AbreComunicacao1"));
+    EXPECT_FALSE(control.ComPort1.Connected());
+    EXPECT_FALSE(control.ComTimer().IsEnabled());
+    // The console stations are told the link is down, as at the user's close: the leave to them all.
+    const std::string leave =
+        "net " + std::to_string(kNetMsgPabxCommand) + " to " + std::to_string(kAllStations) + ": ";
+    EXPECT_EQ(std::count_if(h.host.log.begin(), h.host.log.end(),
+                            [&](const std::string& event) { return event.rfind(leave, 0) == 0; }),
+              1);
+
+    // The adapter is plugged in again: the same port name, a new device behind it.
+    ExchangeLine again;
+    ASSERT_TRUE(QFile::remove(portName));
+    ASSERT_TRUE(QFile::link(again.PortPath(), portName));
+    h.prompts.boxes.clear();
+    control.AbreComunicacao1Click();
+    ASSERT_NE(h.Link(), nullptr);
+    EXPECT_TRUE(control.ComPort1.Connected());
+    EXPECT_TRUE(h.prompts.boxes.empty());
+    ASSERT_TRUE(WaitFor([&] { return again.FramesOf(77) > 0; })); // the link-up's image read
+    EXPECT_FALSE(h.Link()->LineHasFailed());
+}
+
 TEST_F(LinkControlTest, CheckLinkOnlineTestsTheFacilityFlagAndQueuesItsBox) {
     EXPECT_FALSE(control.CheckLinkOnline());
     PabxLink& link = h.Listen();
-    link.onLine = 1;
+    link.GoOnLine();
     EXPECT_FALSE(control.CheckLinkOnline());
     // Queued: the check runs also inside a network handler.
     EXPECT_TRUE(h.prompts.boxes.empty());

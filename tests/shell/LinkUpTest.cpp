@@ -157,7 +157,7 @@ TEST_F(LinkUpTest, StartUpMessagesListenWithoutALinkUp) {
     TMainForm& form = StartServer();
     form.MenuItem("Mensagenspartida1")->trigger();
     ASSERT_NE(form.LinkControl().Link(), nullptr);
-    EXPECT_EQ(form.LinkControl().Link()->ownAddress, kListeningAddress);
+    EXPECT_EQ(form.LinkControl().Link()->OwnAddress(), kListeningAddress);
     EXPECT_TRUE(form.Post()->isVisible());
     ASSERT_TRUE(ExchangeSends(0, "PABX partiu"));
     ASSERT_TRUE(WaitForWindow([&] { return QFile::exists(Path("post.txt")); }));
@@ -169,7 +169,7 @@ TEST_F(LinkUpTest, StartUpMessagesListenWithoutALinkUp) {
     }
 
     // Closing the post window ends the listening: no link, the port closed, still nothing asked.
-    ASSERT_EQ(form.LinkControl().Link()->onLine, 1);
+    ASSERT_EQ(form.LinkControl().Link()->OnLine(), 1);
     form.Post()->Button1->click();
     EXPECT_EQ(form.LinkControl().Link(), nullptr);
     EXPECT_FALSE(form.LinkControl().ComPort1.Connected());
@@ -213,7 +213,7 @@ TEST_F(LinkUpTest, TheServiceMenusFollowTheStationsRoleInTheExchange) {
     };
     for (const Case& c : cases) {
         form.UpdateMenusForLinkState();
-        form.LinkControl().Link()->ownAddress = c.slot;
+        form.LinkControl().Link()->TakeOwnAddress(c.slot);
         form.UpdateServiceMenus();
         EXPECT_TRUE(form.Panel2()->isVisible()) << c.name;
         EXPECT_TRUE(wanted("TodosRamais1")) << c.name;
@@ -378,7 +378,7 @@ TEST_F(LinkUpTest, WhatTheExchangeSendsBeforeAnyNoticeWindowWasOpenedIsAllShown)
                          form.Lang().GetLangText(21, LangSection::RClick);
     ASSERT_FALSE(ring.trimmed().isEmpty());
     // Event 3 (ringing) for this station, called by the operator.
-    const uint8_t own = form.LinkControl().Link()->ownAddress;
+    const uint8_t own = form.LinkControl().Link()->OwnAddress();
     ASSERT_TRUE(ExchangeSends(32, QByteArray("\x03", 1) + char(own) + char(0xFF)));
     ASSERT_NE(form.RingForm(), nullptr);
     EXPECT_TRUE(form.RingForm()->isVisible());

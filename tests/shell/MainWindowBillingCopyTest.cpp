@@ -67,8 +67,8 @@ TEST_F(MainWindowBillingCopyTest, TheCopysArrivalEndsTheChooserWithOkAndTheFilte
     network.SetClientConnection(&server);
     SinkPort port;
     form.LinkControl().SetLink(form.LinkControl().NewLink(&port, kClientStationAddress));
-    form.LinkControl().Link()->onLine = 1;
-    const uint8_t own = form.LinkControl().Link()->ownAddress;
+    form.LinkControl().Link()->GoOnLine();
+    const uint8_t own = form.LinkControl().Link()->OwnAddress();
     const QByteArray copy = ServerCopy();
     ASSERT_FALSE(copy.isEmpty());
 

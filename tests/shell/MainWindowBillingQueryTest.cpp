@@ -199,7 +199,7 @@ TEST_F(MainWindowBillingQueryTest, AClientStationAsksItsServerStation) {
     form.NetworkPart().SetConsoleNetwork(&network);
     SinkPort port;
     form.LinkControl().SetLink(form.LinkControl().NewLink(&port, kClientStationAddress));
-    form.LinkControl().Link()->onLine = 1;
+    form.LinkControl().Link()->GoOnLine();
     form.Accounting().consulta1Click();
     EXPECT_TRUE(form.NetworkPart().ServerWait().Waiting());
     EXPECT_TRUE(shown.isEmpty()) << "the chooser waits for the server station's list";

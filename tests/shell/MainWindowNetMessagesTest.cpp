@@ -37,7 +37,7 @@ TEST_F(MainWindowNetMessagesTest, AnAcceptedWelcomePutsTheClientOnLineAsItsExten
     peer->write(NetFrameBytes(1, 3, QByteArray(1, char(slot)) + "201"));
     peer->flush();
     ASSERT_TRUE(WaitUntil(
-        [&] { return form.LinkControl().Link() && form.LinkControl().Link()->ownAddress == slot; }));
+        [&] { return form.LinkControl().Link() && form.LinkControl().Link()->OwnAddress() == slot; }));
     EXPECT_EQ(form.StatusPanelText(1), "R. 201");
     EXPECT_EQ(form.Settings().Id, "201");
     EXPECT_EQ(TIniFile(Path("ini/rudavi.ini")).ReadString("CFG", "id", ""), "201");

@@ -39,7 +39,7 @@ TEST_F(MainWindowSocketsTest, AClientStationConnectsToItsServerAndALossStartsThe
     TMainForm& form = StartClient();
     auto peer = OpenAndAccept(form);
     ASSERT_NE(form.LinkControl().Link(), nullptr);
-    EXPECT_EQ(form.LinkControl().Link()->ownAddress, kClientStationAddress);
+    EXPECT_EQ(form.LinkControl().Link()->OwnAddress(), kClientStationAddress);
     EXPECT_FALSE(form.NetworkPart().TimerClienteRede.isActive());
 
     // The server station goes: the link closes, no box, and the tries start.
@@ -55,9 +55,9 @@ TEST_F(MainWindowSocketsTest, AClientStationConnectsToItsServerAndALossStartsThe
     ASSERT_TRUE(WaitUntil([&] { return server_.hasPendingConnections(); }));
     std::unique_ptr<QTcpSocket> again(server_.nextPendingConnection());
     ASSERT_TRUE(
-        WaitUntil([&] { return form.LinkControl().Link() && form.LinkControl().Link()->onLine == 1; }));
+        WaitUntil([&] { return form.LinkControl().Link() && form.LinkControl().Link()->OnLine() == 1; }));
     EXPECT_FALSE(form.NetworkPart().TimerClienteRede.isActive());
-    EXPECT_EQ(form.LinkControl().Link()->ownAddress, kClientStationAddress);
+    EXPECT_EQ(form.LinkControl().Link()->OwnAddress(), kClientStationAddress);
 }
 
 TEST_F(MainWindowSocketsTest, ClosingByTheUserTellsTheServerAndStartsNoTries) {
@@ -109,7 +109,7 @@ TEST_F(MainWindowSocketsTest, AClientsOpeningAndClosingCloseTheNetworkDatabase) 
     ASSERT_TRUE(WaitUntil([&] { return server_.hasPendingConnections(); }));
     std::unique_ptr<QTcpSocket> peer(server_.nextPendingConnection());
     ASSERT_TRUE(
-        WaitUntil([&] { return form.LinkControl().Link() && form.LinkControl().Link()->onLine == 1; }));
+        WaitUntil([&] { return form.LinkControl().Link() && form.LinkControl().Link()->OnLine() == 1; }));
     EXPECT_FALSE(form.NetworkPart().TimerClienteRede.isActive());
 
     ASSERT_TRUE(form.NetworkPart().NetDatabase().OpenNetworkDatabase(false));

@@ -410,7 +410,7 @@ TEST_F(MainWindowTest, TheSettingAbrircomOpensTheLinkAtTheFirstShow) {
         QApplication::processEvents();
         ASSERT_EQ(form.LinkControl().Link() != nullptr, abrircom) << abrircom;
         if (abrircom) {
-            EXPECT_EQ(form.LinkControl().Link()->ownAddress, kClientStationAddress);
+            EXPECT_EQ(form.LinkControl().Link()->OwnAddress(), kClientStationAddress);
         }
         EXPECT_FALSE(form.LinkControl().ComPort1.Connected());
         form_.reset();

@@ -178,7 +178,7 @@ TEST(TextWindowsTest, ClosingThePostWindowActsOnTheLinkByItsState) {
         if (c.link) {
             host.link = std::make_unique<PabxLink>(host.host, host.host.frames, host.host.transfers,
                                                    &host.port, c.address, false);
-            host.link->onLine = c.onLine;
+            c.onLine ? host.link->GoOnLine() : host.link->GoOffLine();
         }
         TPost post(*lang.texts, host);
         post.show();

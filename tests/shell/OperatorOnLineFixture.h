@@ -36,7 +36,7 @@ protected:
     void LinkUp(TMainForm& form) {
         OnLineMainWindowFixture::LinkUp(form);
         if (HasFatalFailure()) return;
-        ASSERT_EQ(form.LinkControl().Link()->ownAddress, stationSlot);
+        ASSERT_EQ(form.LinkControl().Link()->OwnAddress(), stationSlot);
         exchange.ClearRecords();
         prompts_.boxes.clear();
     }

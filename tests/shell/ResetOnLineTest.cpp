@@ -80,7 +80,7 @@ TEST_F(ResetOnLineTest, TheExchangesCommand50StopsTheRequestAndEndsTheWindow) {
         shownAfterDone = !WaitUntil([&] { return !dialog.isVisible(); }, kWindowLimitMs);
     });
     ASSERT_NE(form.LinkControl().Link(), nullptr) << "a listening link carries the reset";
-    EXPECT_EQ(form.LinkControl().Link()->ownAddress, kListeningAddress);
+    EXPECT_EQ(form.LinkControl().Link()->OwnAddress(), kListeningAddress);
     // The request: one byte '1' a tick, not framed.
     EXPECT_EQ(heard, QByteArray(kTicks, '1'));
     EXPECT_FALSE(repeatingAfterTaken);

@@ -151,8 +151,8 @@ TEST(TDumpE2prom, AReadTheExchangeNeverAnswersEndsAfterItsSilence) {
     EXPECT_TRUE(f.Logged("error LeGrava6 | Rudavi"));
     // The link is as it was before the read: there, on line, with nothing left to repeat.
     ASSERT_NE(f.link, nullptr);
-    EXPECT_EQ(f.link->onLine, 1);
-    EXPECT_EQ(f.link->ownAddress, kServerStationAddress);
+    EXPECT_EQ(f.link->OnLine(), 1);
+    EXPECT_EQ(f.link->OwnAddress(), kServerStationAddress);
     EXPECT_TRUE(f.link->sendQueue.empty());
     EXPECT_FALSE(f.host.timer.enabled);
     EXPECT_EQ(f.config.ImageBytes(), before);
@@ -232,7 +232,7 @@ TEST(TDumpE2prom, TheCloseBoxDuringAReadAsksAndYesEndsIt) {
     EXPECT_FALSE(f.watch->Enabled());
     EXPECT_TRUE(f.link->sendQueue.empty());
     EXPECT_FALSE(f.host.timer.enabled);
-    EXPECT_EQ(f.link->onLine, 1);
+    EXPECT_EQ(f.link->OnLine(), 1);
     EXPECT_FALSE(f.Logged("error LeGrava6 | Rudavi")); // the user ended it: no error box
 }
 

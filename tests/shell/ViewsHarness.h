@@ -38,7 +38,7 @@ public:
     PabxLink& LinkOnLine(bool consoleReady = true) {
         parts.Control().SetLink(parts.Control().NewLink(&port, 5));
         PabxLink& link = *parts.Link();
-        link.onLine = 1;
+        link.GoOnLine();
         link.serviceFlags = {1, 1, uint8_t(consoleReady ? 1 : 0)};
         return link;
     }

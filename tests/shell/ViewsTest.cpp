@@ -81,7 +81,7 @@ TEST_F(ViewsTest, NothingIsWrittenWithoutAnExchangeOnTheServersLine) {
     views.TodosodTroncos1Click();
     ASSERT_NE(h.View(MonitoringView::Troncos), nullptr);
     const QByteArray before = h.Settings();
-    link.onLine = 0;
+    link.GoOffLine();
     views.CloseAllViews(true);
     EXPECT_EQ(h.Settings(), before);
     EXPECT_EQ(h.View(MonitoringView::Troncos), nullptr);
@@ -323,7 +323,10 @@ TEST(ViewsTableTest, TheMonitoringCommandsDoNothingUnlessTheConsoleCanUseTheLink
     for (const ConsoleUnusableCase& c : kConsoleUnusableCases) {
         SCOPED_TRACE(c.name);
         ViewsHarness h;
-        if (c.link) h.LinkOnLine(c.consoleReady).onLine = c.onLine ? 1 : 0;
+        if (c.link) {
+            PabxLink& link = h.LinkOnLine(c.consoleReady);
+            c.onLine ? link.GoOnLine() : link.GoOffLine();
+        }
         h.OpenEveryWindow();
         h.views.JanelasPadroes1Click();
         EXPECT_TRUE(h.calls.made.empty());

@@ -131,7 +131,7 @@ struct VoiceFixture {
     void StartedFromMenu() {
         flags.transferFromMenu = 1;
         flags.msgRelayActive = 1;
-        flags.msgOwner = link ? link->ownAddress : 0;
+        flags.msgOwner = link ? link->OwnAddress() : 0;
     }
     std::vector<QByteArray> DataOf(uint8_t command) const {
         std::vector<QByteArray> data;
@@ -519,6 +519,51 @@ TEST(VoiceMessageReception, ASecondReceptionClosedMidWayIsCancelledToo) {
     EXPECT_EQ(f.FolderEntries(), QStringList({"first.msg"}));
 }
 
+// An exchange that never answers the request, or stops between two packets, ends the reception after
+// 15 s without a packet: the exchange is told it is over, nothing is left to repeat on the line, the
+// user's old file stays, and the box names the silence; the window stays for the operator to close.
+TEST(VoiceMessageReception, AReceptionWithoutPacketsEndsAfterItsSilence) {
+    struct Row {
+        const char* name;
+        int packets; // sent before the exchange falls silent; -1: the request is not even acknowledged
+    };
+    for (const Row& row : {Row{"request unanswered", -1}, Row{"silent after two packets", 2}}) {
+        SCOPED_TRACE(row.name);
+        VoiceFixture f;
+        auto timer = std::make_unique<ManualIntervalTimer>();
+        ManualIntervalTimer* watch = timer.get();
+        f.Recebe().SetSilenceWatch(std::move(timer));
+        EXPECT_EQ(watch->Interval(), 15000);
+        f.files.Answer(f.Write("saved.msg", "OLD"));
+        if (row.packets < 0) f.exchange.ScriptAnswers(17, {FakeExchange::kSilent});
+        f.Recebe().show();
+        ASSERT_TRUE(WaitUntil([&] { return f.line.FramesOf(17) == 1; }));
+        EXPECT_TRUE(watch->enabled);
+        const std::vector<QByteArray> packets = Blocks(TwoMessagePackets());
+        for (int p = 0; p < row.packets; ++p) ASSERT_TRUE(f.line.ExchangeSends(18, packets[p]));
+        ASSERT_TRUE(f.line.RoundTrip());
+        EXPECT_TRUE(watch->enabled);
+
+        watch->Fire();
+        EXPECT_FALSE(watch->enabled);
+        ASSERT_EQ(f.prompts.boxes.size(), 1u);
+        EXPECT_EQ(f.prompts.boxes[0].kind, ScriptedPrompts::Kind::Error);
+        EXPECT_EQ(f.prompts.boxes[0].text, "LeGrava30");
+        EXPECT_EQ(f.prompts.boxes[0].caption, "LeGrava11");
+        EXPECT_TRUE(f.Recebe().isVisible());
+        EXPECT_EQ(f.Recebe().Label1()->text(), "LeGrava30");
+        EXPECT_FALSE(f.Recebe().Button1()->isEnabled());
+        EXPECT_TRUE(f.link->sendQueue.empty());
+        ASSERT_TRUE(WaitUntil([&] { return f.ControlsSent(kLinkEnd) == 1; }));
+        EXPECT_EQ(f.Read("saved.msg"), "OLD");
+        EXPECT_EQ(f.FolderEntries(), QStringList({"saved.msg"}));
+        // Closing it now cancels nothing more.
+        f.Recebe().close();
+        ASSERT_TRUE(f.line.RoundTrip());
+        EXPECT_EQ(f.ControlsSent(kLinkEnd), 1u);
+    }
+}
+
 TEST(VoiceMessageReception, TheExchangeRefusingTheRequestLeavesTheWindowOpen) {
     VoiceFixture f;
     f.files.Answer(f.Write("saved.msg", "OLD"));
@@ -712,6 +757,16 @@ TEST(VoiceMessagePictures, EachWindowDrawsEmptyAndFull) {
         ASSERT_TRUE(f.line.ExchangeSends(18, packet));
     grab(f.Recebe(), "RecebeMensagens-full");
     f.Recebe().Button1Click();
+    // The exchange fell silent: the window stays with the silence's text.
+    auto watch = std::make_unique<ManualIntervalTimer>();
+    ManualIntervalTimer* silence = watch.get();
+    f.Recebe().SetSilenceWatch(std::move(watch));
+    f.files.Answer(f.Path("silent.msg"));
+    f.Recebe().show();
+    ASSERT_TRUE(WaitUntil([&] { return f.line.FramesOf(17) == 2; }));
+    silence->Fire();
+    grab(f.Recebe(), "RecebeMensagens-silent");
+    f.Recebe().Button2Click();
 
     f.Sending().show();
     grab(f.Sending(), "EnviaMensagens-empty");

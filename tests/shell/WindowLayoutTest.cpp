@@ -50,7 +50,7 @@ protected:
     }
     void LinkOnLine(TMainForm& form, bool consoleReady = true) {
         form.LinkControl().SetLink(form.LinkControl().NewLink(&port, 5));
-        form.LinkControl().Link()->onLine = 1;
+        form.LinkControl().Link()->GoOnLine();
         form.LinkControl().Link()->serviceFlags = {1, 1, uint8_t(consoleReady ? 1 : 0)};
         // The menus as the link-up leaves them.
         form.UpdateServiceMenus();
@@ -105,7 +105,7 @@ TEST_F(WindowLayoutTest, NothingIsWrittenWhenTheLinkIsDownOrTheUserClosesIt) {
         LinkOnLine(form);
         form.MenuItem("TodosodTroncos1")->trigger();
         const QByteArray before = Settings();
-        form.LinkControl().Link()->onLine = 0; // the line went down
+        form.LinkControl().Link()->GoOffLine(); // the line went down
         form.close();
         EXPECT_EQ(Settings(), before);
         EXPECT_TRUE(form.MdiArea()->subWindowList().isEmpty());

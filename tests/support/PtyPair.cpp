@@ -26,7 +26,9 @@ PtyPair::PtyPair() {
 
 PtyPair::~PtyPair() {
     if (slave_ >= 0) ::close(slave_);
-    CloseMaster();
+    if (master_ >= 0) ::close(master_);
+    for (int fd : {reserved_, reservedWriter_})
+        if (fd >= 0) ::close(fd);
 }
 
 int PtyPair::OpenSlave() {
@@ -43,7 +45,23 @@ int PtyPair::OpenSlave() {
 }
 
 void PtyPair::CloseMaster() {
-    if (master_ >= 0) ::close(master_);
+    if (master_ < 0) return;
+    // A reader of the far end (LineReader) may still watch the master's number: a silent pipe takes the
+    // number over in the same step as the master closes, so that a device opened later (the next
+    // pseudo-terminal, the PC's port opened again) never gets that number and is never read by it.
+    int silent[2];
+    if (::pipe2(silent, O_CLOEXEC) == 0) {
+        if (::dup3(silent[0], master_, O_CLOEXEC) >= 0) {
+            reserved_ = master_;
+            reservedWriter_ = silent[1];
+        } else {
+            ::close(master_);
+            ::close(silent[1]);
+        }
+        ::close(silent[0]);
+    } else {
+        ::close(master_);
+    }
     master_ = -1;
 }
 

@@ -34,11 +34,14 @@ public:
     // The slave side's speed in bits per second, custom speeds included; -1 when it cannot be read.
     int SlaveSpeed() const;
 
-    // Closes the master side: the slave side sees the line hang up.
+    // Closes the master side: the slave side sees the line hang up. Its number stays taken (by a pipe
+    // that never speaks) until the pair goes, for a reader that still watches it.
     void CloseMaster();
 
 private:
     int master_ = -1;
+    int reserved_ = -1;
+    int reservedWriter_ = -1;
     int slave_ = -1;
     QString slavePath_;
 };
