@@ -405,5 +405,107 @@ TEST(NetAbuseLoopback, MessagesDroppedByTheThousandTakeALineEach) {
     }
 }
 
+// ---- room for a console ------------------------------------------------------------------------------
+
+// Forty PCs of the station table open eight connections each and never register: the connections
+// waiting to register are bounded apart from the registered ones, and a newcomer takes the place of the
+// oldest of a PC holding more. A console that connects then is welcomed and registers at once; once
+// the deadline has passed, the silent connections are closed and the console stays.
+TEST(NetAbuseLoopback, SilentConnectionsFromFortyPcsKeepNoConsoleOut) {
+    constexpr int kPcs = 40;
+    Server server;
+    qint64 now = 0;
+    server.socket.Gate().clock = [&now] { return now; };
+    std::vector<int> silent;
+    for (int pc = 0; pc < kPcs; ++pc) {
+        const QByteArray from = "127.0.0." + QByteArray::number(10 + pc);
+        for (int i = 0; i < ConnectionGate::kPerHost; ++i) {
+            const int fd = RawConnect(from.constData(), server.socket.Port());
+            ASSERT_GE(fd, 0);
+            silent.push_back(fd);
+        }
+        RunEventLoopFor(2);
+    }
+    ASSERT_TRUE(WaitUntil([&] {
+        return server.socket.Gate().Refusals() >=
+               kPcs * ConnectionGate::kPerHost - ConsoleServerSocket::kWaitingInAll;
+    }));
+    EXPECT_EQ(server.socket.WaitingCount(), ConsoleServerSocket::kWaitingInAll);
+
+    QTcpSocket console;
+    console.connectToHost(QHostAddress::LocalHost, server.socket.Port());
+    QByteArray welcome;
+    ASSERT_TRUE(WaitUntil([&] { return (welcome += console.readAll()).contains(server.host.image); }));
+    console.write(NetFrameBytes(253, kNetMsgRegister, "Mconsole-pc"));
+    ASSERT_TRUE(WaitUntil([&] { return server.net.ClientSlots[2] != nullptr; }));
+
+    // The deadline passes: every connection that did not register goes, the console stays.
+    now += ConsoleServerSocket::kRegisterDeadlineMs;
+    server.socket.CloseLateConnections();
+    EXPECT_EQ(server.socket.WaitingCount(), 0);
+    EXPECT_EQ(server.socket.ConnectionCount(), 1);
+    EXPECT_EQ(console.state(), QAbstractSocket::ConnectedState);
+    for (int fd : silent) ::close(fd);
+}
+
+// A connection that has not registered by its deadline is closed; one that registered is not.
+TEST(NetAbuseLoopback, AConnectionThatDoesNotRegisterInTimeIsClosed) {
+    Server server;
+    qint64 now = 0;
+    server.socket.Gate().clock = [&now] { return now; };
+    auto registered = server.Registered("console-pc", 2);
+    auto silent = server.Connect();
+    now += ConsoleServerSocket::kRegisterDeadlineMs - 1;
+    server.socket.CloseLateConnections();
+    EXPECT_EQ(server.socket.ConnectionCount(), 2);
+    now += 1;
+    server.socket.CloseLateConnections();
+    EXPECT_EQ(server.socket.ConnectionCount(), 1);
+    EXPECT_TRUE(WaitUntil([&] {
+        silent->readAll();
+        return silent->state() == QAbstractSocket::UnconnectedState;
+    }));
+    EXPECT_EQ(registered->state(), QAbstractSocket::ConnectedState);
+}
+
+// ---- accept failures -----------------------------------------------------------------------------------
+
+// The listener has accepted before (Qt's own accept loop would then retry a refused accept at every
+// turn, at full CPU, without a word): a connection the system cannot accept for want of descriptors
+// pauses accepting, is tried again a few times a second, is logged once, and is welcomed as soon as
+// descriptors are free, with no refusal logged.
+TEST(NetAbuseLoopback, AnAcceptRefusedOnAListenerThatAcceptedBeforeNeitherSpinsNorLingers) {
+    Server server;
+    constexpr int kPauseMs = 50;
+    constexpr int kShortageMs = 500;
+    server.socket.Gate().acceptPauseMs = kPauseMs;
+    auto first = server.Connect();
+    LogCapture log;
+    const int fd = RawConnect("127.0.0.1", server.socket.Port());
+    ASSERT_GE(fd, 0);
+    {
+        // Not one descriptor free: every accept fails (EMFILE).
+        SoftDescriptorLimit full(LowestFreeDescriptor());
+        RunEventLoopFor(kShortageMs);
+        EXPECT_GE(server.socket.Gate().AcceptFailures(), 1);
+        EXPECT_LE(server.socket.Gate().AcceptFailures(), kShortageMs / kPauseMs + 2);
+        EXPECT_EQ(server.socket.ConnectionCount(), 1);
+    }
+    QByteArray welcome;
+    EXPECT_TRUE(WaitUntil([&] { return (welcome += RawTake(fd)).contains(server.host.image); }));
+    EXPECT_EQ(server.socket.ConnectionCount(), 2);
+    // Accepting works again: the next console is taken at once.
+    QTcpSocket next;
+    next.connectToHost(QHostAddress::LocalHost, server.socket.Port());
+    QByteArray nextWelcome;
+    EXPECT_TRUE(WaitUntil([&] { return (nextWelcome += next.readAll()).contains(server.host.image); }));
+    EXPECT_EQ(server.socket.Gate().AcceptFailureLines(), 1);
+    EXPECT_EQ(server.socket.Gate().Refusals(), 0);
+    const auto failureLines = std::count_if(log.lines.begin(), log.lines.end(),
+                                            [](const QString& line) { return line.contains(u"refused"); });
+    EXPECT_EQ(failureLines, 1);
+    ::close(fd);
+}
+
 } // namespace
 } // namespace rudavi::test
