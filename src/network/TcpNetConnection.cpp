@@ -146,6 +146,11 @@ void ConsoleServerSocket::Accept() {
         // A PC that matches no row of the station table could never register: it gets nothing.
         if (!peerAllowed_ || !peerAllowed_(connection->PeerAddress())) {
             refuse(QStringLiteral("not in the station table"));
+            if (strangersTold_.size() >= ConnectionGate::kInAll) strangersTold_.clear();
+            if (!connection->PeerAddress().isNull() && !strangersTold_.contains(connection->PeerAddress())) {
+                strangersTold_.insert(connection->PeerAddress());
+                emit StrangerRefused(address);
+            }
             continue;
         }
         if (gate_.Admit(connection->PeerAddress(), socket->socketDescriptor()) !=

@@ -9,6 +9,7 @@
 #include <QHostAddress>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -135,6 +136,9 @@ signals:
     void ConsoleDisconnected(const QString& address);
     // A PC was closed at once, with the reason for the log.
     void ConsoleRefused(const QString& address, const QString& reason);
+    // A PC that no row of the station table names was refused: said once per PC (a console whose row
+    // is missing retries every 30 s), for the operator to see, not only the log.
+    void StrangerRefused(const QString& address);
 
 private:
     void Accept();
@@ -152,6 +156,8 @@ private:
     ConnectionGate gate_{"console", server_};
     std::vector<TcpNetConnection*> connections_;
     QTimer deadlines_;
+    // The PCs StrangerRefused has named (bounded: a flood of addresses forgets the oldest together).
+    QSet<QHostAddress> strangersTold_;
 };
 
 } // namespace rudavi
