@@ -5,6 +5,7 @@
 #include "link/PabxFrame.h"
 #include "link/PabxLink.h"
 #include "network/ConsoleNetworkService.h"
+#include "network/NetBillingTransfers.h"
 #include "network/NetConnection.h"
 #include "network/NetMessageHost.h"
 #include "network/NetTransferHandlers.h"
@@ -296,6 +297,12 @@ void NetMessageHandlers::OnWelcome(const NetPacket& message, NetConnection& from
 }
 
 void NetMessageHandlers::OnBusy(const NetPacket& message, NetConnection&) {
+    if (message.Payload == kBillingNoRightReply) {
+        // lang-texts: Net 44
+        host_.ShowError(host_.LangText(kNetTextNoBillingRight, int(LangSection::Net)));
+        host_.CloseServerWait();
+        return;
+    }
     const QByteArray head = message.Payload.left(9);
     // lang-texts: GMss 40, 41
     int text = -1;
