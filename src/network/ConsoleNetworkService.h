@@ -10,6 +10,7 @@
 // server carries frames both ways and the raw files the server pushes. The remote link carries the same
 // frames and goes through the read loop of the role this PC plays.
 #include "link/ConsoleNetwork.h"
+#include "network/ConsoleNetworkHost.h"
 #include "network/NetConnection.h"
 #include "network/NetFrame.h"
 
@@ -18,13 +19,13 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
 
 namespace rudavi {
 
-class ConsoleNetworkHost;
 struct TransferFlags;
 
 // What a raw download carries (the client's `ActiveTransferKind`).
@@ -201,6 +202,10 @@ private:
     static void Dispatch(const std::array<NetMessageHandler, kNetMsgTypeCount>& table, const char* role,
                          NetConnection& connection, const NetPacket& message);
     bool Reaches(const NetConnection* connection) const;
+    // The registered console's row lets it have this call record (`text` the relayed message); the
+    // rights of each station are asked once per record.
+    bool MayHaveCallRecord(const NetConnection& connection, QByteArrayView text,
+                           std::map<uint8_t, ConsoleNetworkHost::CallRights>& asked) const;
     // Brings "pabx.e2p" up to date with the image; the image's bytes, or nothing when the file cannot
     // be made to hold them. `changed`: the file existed and differed.
     std::optional<QByteArray> UpdateImageFile(bool& changed);

@@ -26,6 +26,11 @@ const PabxLink* MainWindowNetworkHost::Link() const {
 uint8_t MainWindowNetworkHost::SlotOfCode(int code) const {
     return parts_.config.SlotOfCode(code);
 }
+
+ConsoleNetworkHost::CallRights MainWindowNetworkHost::StationCallRights(uint8_t station) {
+    const bool every = parts_.network.LookupPrivilege(station);
+    return {.billing = every || parts_.network.LookupBillingRight(station), .every = every};
+}
 QString MainWindowNetworkHost::ProgramFile(const QString& name) const {
     return parts_.folder.FilePath(name);
 }

@@ -2,8 +2,10 @@
 // and never reads, a console that floods the exchange link with commands while another works, a PC that
 // opens a thousand connections under a real limit of open descriptors, a console that sends megabytes,
 // and what the server holds for them meanwhile.
+#include "link/ConsoleNetwork.h"
 #include "link/DescriptorBudget.h"
 #include "link/NetMessageTypes.h"
+#include "link/PabxCommands.h"
 #include "link/PabxFrame.h"
 #include "link/PabxLink.h"
 #include "link/TransferFlags.h"
@@ -42,8 +44,9 @@ struct Server {
         host.link = std::make_unique<PabxLink>(host.linkHost, host.linkHost.frames, host.linkHost.transfers,
                                                &port, 1, false);
         host.link->onLine = 1;
-        messages.rows = {{"console-pc", "201"}, {"third-pc", "203"}};
-        messages.addresses = {{"console-pc", "127.0.0.1"}, {"third-pc", "127.0.0.1"}};
+        messages.rows = {{"console-pc", "201"}, {"third-pc", "203"}, {"fifth-pc", "205"}};
+        messages.addresses = {
+            {"console-pc", "127.0.0.1"}, {"third-pc", "127.0.0.1"}, {"fifth-pc", "127.0.0.1"}};
         EXPECT_TRUE(socket.Listen(0, QHostAddress::LocalHost));
         // Every handled frame of every type is counted, and the most the server held unsent after it.
         for (int type = 0; type < kNetMsgTypeCount; ++type) {
@@ -505,6 +508,58 @@ TEST(NetAbuseLoopback, AnAcceptRefusedOnAListenerThatAcceptedBeforeNeitherSpinsN
                                             [](const QString& line) { return line.contains(u"refused"); });
     EXPECT_EQ(failureLines, 1);
     ::close(fd);
+}
+
+// ---- rights on the live relay -------------------------------------------------------------------------
+
+// The exchange's call records go to every station (address 255) and are relayed live as the station
+// table's rights let the billing file go: every call to a console whose row has PRIV, its own
+// extension's calls to one with the billing right only, none to one without it. Another frame to every
+// station reaches them all.
+TEST(NetAbuseLoopback, CallRecordsReachTheConsolesAsTheirRightsSay) {
+    Server server;
+    using Rights = ConsoleNetworkHost::CallRights;
+    server.host.callRights = {{2, Rights{.billing = true, .every = true}},
+                              {4, Rights{.billing = true, .every = false}}};
+    auto every = server.Registered("console-pc", 2);
+    auto own = server.Registered("third-pc", 4);
+    auto none = server.Registered("fifth-pc", 6);
+    // A call record: flags, extension slot, trunk, then the rest of its 23 bytes.
+    const auto record = [](uint8_t flags, uint8_t slot) {
+        QByteArray data(23, '\0');
+        data[0] = char(flags);
+        data[1] = char(slot);
+        data[2] = char(1);
+        return data;
+    };
+    const QByteArray ofOwn = record(0x00, 4);
+    const QByteArray ofOther = record(0x00, 2);
+    const QByteArray ofTrunk = record(0x40, 4); // a trunk's own call: byte 2 names trunk 4
+    const QByteArray status("\x11\x22");
+    // As the link hands on each good frame of the exchange to address 255.
+    for (const QByteArray& data : {ofOwn, ofOther, ofTrunk})
+        server.net.BroadcastToNetworkClients(PabxMessageText(kCmdCallRecord, data), kNetMsgPabxCommand);
+    server.net.BroadcastToNetworkClients(PabxMessageText(32, status), kNetMsgPabxCommand);
+    const auto relayed = [&](uint8_t command, const QByteArray& data) {
+        return server.net.Frame(kNetMsgPabxCommand, char(command) + data);
+    };
+    const QByteArray statusFrame = relayed(32, status);
+    const struct {
+        const char* name;
+        QTcpSocket* console;
+        QByteArray expected;
+    } cases[] = {
+        {"PRIV", every.get(),
+         relayed(kCmdCallRecord, ofOwn) + relayed(kCmdCallRecord, ofOther) +
+             relayed(kCmdCallRecord, ofTrunk) + statusFrame},
+        {"billing right only", own.get(), relayed(kCmdCallRecord, ofOwn) + statusFrame},
+        {"no right", none.get(), statusFrame},
+    };
+    for (const auto& c : cases) {
+        QByteArray got;
+        EXPECT_TRUE(WaitUntil([&] { return (got += c.console->readAll()).endsWith(statusFrame); })) << c.name;
+        EXPECT_EQ(got.toHex(' ').toStdString(), c.expected.toHex(' ').toStdString()) << c.name;
+    }
 }
 
 } // namespace
