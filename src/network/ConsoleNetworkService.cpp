@@ -267,9 +267,13 @@ qsizetype ConsoleNetworkService::TakeFrame(NetConnection& connection, QByteArray
     if (parse == NetParse::Incomplete) return kWait;
     if (parse == NetParse::Invalid) {
         if (waitOnGarbage) return kWait;
+        // What follows the bad bytes may be good frames of the same write: the read goes on at the next
+        // start byte it holds, or drops what it holds when there is none.
+        qsizetype next = rest.sliced(1).indexOf(char(kNetFrameStart));
+        next = next < 0 ? rest.size() : next + 1;
         LogDroppedMessage(connection,
-                          QStringLiteral("%1 bytes that are not a network frame dropped").arg(rest.size()));
-        return rest.size();
+                          QStringLiteral("%1 bytes that are not a network frame dropped").arg(next));
+        return next;
     }
     dispatch(message);
     return length;

@@ -178,8 +178,8 @@ private:
     // Outcome of looking for an image upload block at the head of the owner's buffer.
     enum class BlockLook { NotBlock, MaybeBlock, Wait, Block };
     BlockLook LookForUploadBlock(const NetConnection& connection, QByteArrayView rest) const;
-    // One step of a read loop on the bytes not yet taken: how many it took (all of them after a framing
-    // error; none for a download of no bytes), or kWait when the head is unfinished.
+    // One step of a read loop on the bytes not yet taken: how many it took (up to the next start byte
+    // after a framing error; none for a download of no bytes), or kWait when the head is unfinished.
     using ReadStep = qsizetype (ConsoleNetworkService::*)(NetConnection& connection, QByteArrayView rest);
     static constexpr qsizetype kWait = -1;
     void Read(NetConnection& connection, QByteArrayView received, ReadStep step);
@@ -191,7 +191,8 @@ private:
     // The uploaded image was loaded (or not): the boards, then the write to the exchange.
     void FinishUpload(bool taken, uint8_t owner);
     // A frame at the head of `rest` handed to `dispatch`: its length; kWait while it is unfinished, or
-    // on garbage when `waitOnGarbage`; all of `rest` after a framing error.
+    // on garbage when `waitOnGarbage`; after a framing error, the bytes up to the next start byte (all
+    // of `rest` when it holds none).
     template <typename Handle>
     qsizetype TakeFrame(NetConnection& connection, QByteArrayView rest, bool waitOnGarbage, Handle dispatch);
     void DispatchServerFrame(NetConnection& connection, const NetPacket& message);

@@ -562,5 +562,27 @@ TEST(NetAbuseLoopback, CallRecordsReachTheConsolesAsTheirRightsSay) {
     }
 }
 
+// ---- a bad byte ------------------------------------------------------------------------------------
+
+// Bytes that are not a frame, then a good frame, in one write: the good frame is answered.
+TEST(NetAbuseLoopback, AFrameAfterStrayBytesInTheSameWriteIsAnswered) {
+    const struct {
+        const char* name;
+        QByteArray stray;
+    } cases[] = {
+        {"one stray byte", QByteArray(1, '\0')},
+        {"a start byte with a type above 16", QByteArray("\x5a\x02\x63")},
+        {"a frame whose trailer is wrong", QByteArray("\x5a\x02\x0d\x00\x00", 5)},
+    };
+    for (const auto& c : cases) {
+        Server server;
+        auto console = server.Registered("console-pc", 2);
+        console->write(c.stray + NetFrameBytes(2, kNetMsgIdentity, {}));
+        const QByteArray identity = NetFrameBytes(1, kNetMsgIdentity, "Rudavi");
+        QByteArray got;
+        EXPECT_TRUE(WaitUntil([&] { return (got += console->readAll()).endsWith(identity); })) << c.name;
+    }
+}
+
 } // namespace
 } // namespace rudavi::test
