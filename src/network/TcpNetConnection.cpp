@@ -228,8 +228,13 @@ void ConsoleServerSocket::CloseLateConnections() {
         }
     }
     for (TcpNetConnection* c : late) {
-        gate_.Refuse(c->PeerAddress(),
-                     QStringLiteral("did not register within %1 s; closed").arg(kRegisterDeadlineMs / 1000));
+        const QString refused =
+            c->firstRefusal.isEmpty()
+                ? QString()
+                : QStringLiteral(" (its registration was refused: %1)").arg(c->firstRefusal);
+        gate_.Refuse(c->PeerAddress(), QStringLiteral("did not register within %1 s%2; closed")
+                                           .arg(kRegisterDeadlineMs / 1000)
+                                           .arg(refused));
         Drop(c);
     }
     if (connections_.empty()) deadlines_.stop();

@@ -584,5 +584,48 @@ TEST(NetAbuseLoopback, AFrameAfterStrayBytesInTheSameWriteIsAnswered) {
     }
 }
 
+// ---- what the log says ----------------------------------------------------------------------------
+
+// A console whose host name the station table does not know registers by its address next: one line
+// says what happened, not a refusal before it.
+TEST(NetAbuseLoopback, ARegistrationByAddressAfterAnUnknownHostNameIsOneLine) {
+    Server server;
+    server.messages.rows["127.0.0.1"] = "207";
+    auto console = server.Connect();
+    LogCapture log;
+    console->write(NetFrameBytes(253, kNetMsgRegister, "Mvm"));
+    console->write(NetFrameBytes(253, kNetMsgRegister, "M127.0.0.1"));
+    ASSERT_TRUE(WaitUntil([&] { return server.net.ClientSlots[8] != nullptr; }));
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_TRUE(log.lines[0].contains(u"registered by its address")) << qPrintable(log.lines[0]);
+    EXPECT_TRUE(log.lines[0].contains(u"host \"vm\" is not in the station table"))
+        << qPrintable(log.lines[0]);
+}
+
+// The refusals of a PC within a minute take one line, and their count is written when the minute
+// ends, whether or not the PC tries again; a peer whose address the system could not say is named
+// "unknown".
+TEST(NetAbuseLoopback, RefusalCountsAreWrittenWhenTheMinuteEnds) {
+    Server server;
+    ConnectionGate& gate = server.socket.Gate();
+    qint64 now = 0;
+    gate.clock = [&now] { return now; };
+    LogCapture log;
+    const QHostAddress pc(QStringLiteral("127.0.0.9"));
+    for (int i = 0; i < 5; ++i) gate.Refuse(pc, QStringLiteral("not in the station table"));
+    gate.Refuse(QHostAddress(), QStringLiteral("not in the station table"));
+    ASSERT_EQ(log.lines.size(), 2u);
+    EXPECT_TRUE(log.lines[1].contains(u"connection from unknown refused")) << qPrintable(log.lines[1]);
+    now += ConnectionGate::kRefusalLogMs - 1;
+    gate.FlushRefusalCounts();
+    EXPECT_EQ(log.lines.size(), 2u);
+    now += 1;
+    gate.FlushRefusalCounts();
+    ASSERT_EQ(log.lines.size(), 3u);
+    EXPECT_TRUE(log.lines[2].contains(u"127.0.0.9") && log.lines[2].contains(u" 4 more refused"))
+        << qPrintable(log.lines[2]);
+    EXPECT_EQ(gate.RefusalLines(), 3);
+}
+
 } // namespace
 } // namespace rudavi::test
