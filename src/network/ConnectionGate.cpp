@@ -33,6 +33,11 @@ QString VerdictText(ConnectionGate::Verdict verdict, const ConnectionGate& gate)
     return {};
 }
 
+// The accepting runs when the process may have no descriptor free. The undefined-behaviour sanitizer
+// checks an object's dynamic type through a pipe the first time it meets it, and takes a check it
+// cannot make for a wrong type: the sanitizer builds leave that check out here. Nothing else changes.
+#define RUDAVI_WITHOUT_DESCRIPTORS __attribute__((no_sanitize("vptr")))
+
 // The system is short of descriptors or memory: trying again at once cannot succeed.
 bool ShortOfResources(int error) {
     return error == EMFILE || error == ENFILE || error == ENOMEM || error == ENOBUFS;
@@ -95,7 +100,7 @@ QTcpSocket* ConnectionGate::NextPendingConnection() {
     return nullptr;
 }
 
-void ConnectionGate::AcceptReady() {
+RUDAVI_WITHOUT_DESCRIPTORS void ConnectionGate::AcceptReady() {
     if (!notifier_) return;
     const auto listener = static_cast<int>(server_.socketDescriptor());
     bool accepted = false;
@@ -124,7 +129,7 @@ void ConnectionGate::AcceptReady() {
     if (accepted) emit NewConnection();
 }
 
-void ConnectionGate::PauseAccepting(int error) {
+RUDAVI_WITHOUT_DESCRIPTORS void ConnectionGate::PauseAccepting(int error) {
     // Not one connection can be taken until descriptors or memory are free again: the notifier is
     // paused (it would fire at once, and again), and tried again in a moment. Any other failure is
     // paused alike: retrying it at once would spin just as well.
@@ -135,7 +140,7 @@ void ConnectionGate::PauseAccepting(int error) {
     resume_.start(acceptPauseMs);
 }
 
-void ConnectionGate::ResumeAccepting() {
+RUDAVI_WITHOUT_DESCRIPTORS void ConnectionGate::ResumeAccepting() {
     // Logged here, not when the accept failed: with no descriptor free, even writing the log may fail.
     // One line a minute at most, with the failures since the last.
     const qint64 now = Now();

@@ -99,7 +99,7 @@ ConsoleServerSocket::ConsoleServerSocket(ConsoleNetworkService& network,
     : QObject(parent), network_(network), peerAllowed_(std::move(peerAllowed)), model_(std::move(model)) {
     connect(&gate_, &ConnectionGate::NewConnection, this, &ConsoleServerSocket::Accept);
     deadlines_.setInterval(1000);
-    connect(&deadlines_, &QTimer::timeout, this, &ConsoleServerSocket::CloseLateConnections);
+    connect(&deadlines_, &QTimer::timeout, this, [this] { CloseLateConnections(); });
 }
 
 ConsoleServerSocket::~ConsoleServerSocket() {

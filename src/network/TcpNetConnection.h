@@ -97,7 +97,7 @@ private:
 class ConsoleServerSocket : public QObject {
     Q_OBJECT
 public:
-    static constexpr qint64 kReadSlice = 64 * 1024;
+    static constexpr qint64 kReadSlice = 8 * 1024;
     static constexpr qint64 kUnregisteredSlice = 1024;
     static constexpr qint64 kUnregisteredBudget = 16 * 1024;
     static constexpr int kRegisterDeadlineMs = 5000;
