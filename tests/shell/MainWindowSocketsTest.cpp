@@ -301,17 +301,16 @@ TEST_F(MainWindowSocketsTest, AClientStationTheServerRefusesSaysToCheckTheStatio
             peer->deleteLater();
         }
     });
+    const auto refused = [&](int next) { return Text(40, LangSection::Net).arg(next).arg(21); };
     form.LinkControl().AbreComunicacao1Click();
-    ASSERT_TRUE(WaitUntil([&] {
-        return form.NetworkPart().Sockets().Client().RetryCount == 0 &&
-               form.NetworkPart().TimerClienteRede.isActive();
-    }));
+    // The server took the connection and closed it before any welcome.
+    ASSERT_TRUE(WaitUntil([&] { return form.StatusPanelText(2) == refused(1); }));
+    EXPECT_EQ(form.LinkControl().Link(), nullptr);
+    EXPECT_TRUE(form.NetworkPart().TimerClienteRede.isActive());
     ASSERT_TRUE(RunQueuedCalls());
     ASSERT_EQ(prompts_.boxes.size(), 1u);
     EXPECT_EQ(prompts_.boxes[0].kind, ScriptedPrompts::Kind::Error);
     EXPECT_EQ(prompts_.boxes[0].text, Text(41, LangSection::Net).arg("127.0.0.1"));
-    const auto refused = [&](int next) { return Text(40, LangSection::Net).arg(next).arg(21); };
-    EXPECT_EQ(form.StatusPanelText(2), refused(1));
     form.NetworkPart().Sockets().RetryTimer().OnTimer();
     ASSERT_TRUE(WaitUntil([&] { return form.StatusPanelText(2) == refused(2); }));
     EXPECT_EQ(form.NetworkPart().Sockets().Client().RetryCount, 1);
