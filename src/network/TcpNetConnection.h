@@ -50,7 +50,8 @@ public:
     QByteArray TakeReceived();
     qint64 BytesQueued() const override { return queued_; }
     qint64 UnsentBytes() const override { return socket_->bytesToWrite(); }
-    QString RemoteAddress() const override { return address_.toString(); }
+    // "unknown" when the system could not say it (a peer that reset before its connection was taken).
+    QString RemoteAddress() const override { return ConnectionGate::AddressText(address_); }
     QHostAddress PeerAddress() const { return address_; }
     QTcpSocket& Socket() const { return *socket_; }
     // Bytes received while it was not registered (a console's server only).
