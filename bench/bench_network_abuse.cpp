@@ -15,6 +15,12 @@
 //   - Processor time per MB: a registered console sends identity requests (each answered from the
 //     settings in memory, as the main window answers it: one look at the file's stamp), then the same
 //     number of bytes of garbage. Both are given in ms of processor time per MB, and their ratio.
+//   - An event's delay during an identity flood: as for the burst, with 5 MB of identity requests,
+//     each answered, and the flooder reading its answers; the worst delay over the whole flood, its
+//     first moments included. Goal: under 200 ms.
+//   - Refused accepts: the listener has accepted a console, then the process has no descriptor free
+//     while a connection waits in the backlog, for 5 s. Goal: the server's share of one processor
+//     stays under 5 % (the system's refusal is retried a few times a second, not at every turn).
 //
 // The labels say whether each run meets its goal.
 #include "link/NetMessageTypes.h"
@@ -45,8 +51,10 @@
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <ctime>
+#include <fcntl.h>
 #include <memory>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -484,6 +492,156 @@ void BM_ProcessorTimePerMbOfIdentityRequestsAndOfGarbage(benchmark::State& state
                        .toStdString());
 }
 
+// ---- an event's delay during an identity flood ---------------------------------------------------------
+
+void BM_EventDelayDuringAnIdentityFlood(benchmark::State& state) {
+    QLoggingCategory::setFilterRules(QStringLiteral("rudavi.*=false"));
+    qint64 worstMs = 0;
+    qint64 worstFirstSecondMs = 0;
+    int events = 0;
+    bool floodTaken = false;
+    long handledFrames = 0;
+    for (auto _ : state) {
+        Server server;
+        auto flooder = server.Registered("console-pc", 2);
+        auto other = server.Registered("third-pc", 4);
+        const QByteArray frame = NetFrameBytes(2, kNetMsgIdentity, {});
+        const int frames = 5 * 1024 * 1024 / frame.size();
+        const long start = server.handled;
+        QElapsedTimer clock;
+        std::vector<qint64> due;
+        QTimer eventTimer;
+        eventTimer.setTimerType(Qt::PreciseTimer);
+        eventTimer.setInterval(1);
+        // Each event is due a millisecond after the one before came: a turn that holds the timer up counts,
+        // a loaded machine's slower timer does not add up.
+        qint64 last = 0;
+        QObject::connect(&eventTimer, &QTimer::timeout, [&] {
+            const auto k = static_cast<int>(due.size());
+            due.push_back(last + 1);
+            last = clock.elapsed();
+            server.net.SendToNetwork(QByteArray("\x40") + char(4) + char(k & 0x7F) + char(k >> 7),
+                                     kNetMsgPabxCommand, 4);
+        });
+        const QByteArray flood = frame.repeated(frames);
+        clock.start();
+        PushBurst(*flooder, flood);
+        eventTimer.start();
+        QByteArray got;
+        qsizetype seen = 0;
+        const QByteArray head = server.net.Frame(kNetMsgPabxCommand, QByteArray("\x40\x04kk")).left(6);
+        worstMs = 0;
+        worstFirstSecondMs = 0;
+        RunUntil([&] {
+            flooder->readAll(); // the flooder takes its answers
+            got += other->readAll();
+            for (qsizetype at = got.indexOf(head, seen); at >= 0 && at + head.size() + 2 <= got.size();
+                 at = got.indexOf(head, seen)) {
+                const int k = uint8_t(got[at + head.size()]) | (uint8_t(got[at + head.size() + 1]) << 7);
+                if (k < int(due.size())) {
+                    const qint64 delay = clock.elapsed() - due[k];
+                    worstMs = std::max(worstMs, delay);
+                    if (due[k] < 1000) worstFirstSecondMs = std::max(worstFirstSecondMs, delay);
+                }
+                seen = at + head.size() + 2;
+            }
+            // A flooder that does not take its answers fast enough is closed (its unsent bytes passed
+            // the cap): the flood ends there.
+            return server.handled >= start + frames || flooder->state() == QAbstractSocket::UnconnectedState;
+        });
+        eventTimer.stop();
+        floodTaken = server.handled >= start + frames;
+        handledFrames = server.handled - start;
+        events = static_cast<int>(due.size());
+        state.SetIterationTime(clock.elapsed() / 1000.0);
+    }
+    state.counters["worst_event_delay_ms"] = static_cast<double>(worstMs);
+    state.counters["worst_first_second_ms"] = static_cast<double>(worstFirstSecondMs);
+    state.counters["goal_ms"] = kGoalEventDelayMs;
+    state.SetLabel(QStringLiteral("%1 events during a 5 MB identity flood%2: the worst reached the other "
+                                  "console %3 ms after it came (%4 ms in the first second), %5 the goal of "
+                                  "%6 ms%7")
+                       .arg(events)
+                       .arg(floodTaken
+                                ? QString()
+                                : QStringLiteral(" (the flooder was closed for its unread answers after %1 "
+                                                 "requests)")
+                                      .arg(handledFrames))
+                       .arg(worstMs)
+                       .arg(worstFirstSecondMs)
+                       .arg(worstMs < kGoalEventDelayMs ? QStringLiteral("meets") : QStringLiteral("ABOVE"))
+                       .arg(kGoalEventDelayMs)
+                       .arg(kUnderAddressSanitizer ? QStringLiteral(" - under AddressSanitizer") : QString())
+                       .toStdString());
+}
+
+// ---- refused accepts ----------------------------------------------------------------------------------
+
+constexpr double kGoalAcceptCpuShare = 0.05;
+
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+int LowestFreeDescriptor() {
+    int fd = 0;
+    while (fcntl(fd, F_GETFD) != -1) ++fd;
+    return fd;
+}
+
+void BM_ProcessorShareOverRefusedAccepts(benchmark::State& state) {
+    QLoggingCategory::setFilterRules(QStringLiteral("rudavi.*=false"));
+    // Idle but for the retries: the same 5 s under the sanitizers.
+    const int seconds = 5;
+    double share = 0;
+    qint64 failures = 0;
+    bool welcomedAfter = false;
+    for (auto _ : state) {
+        Server server;
+        auto console = server.Connect(); // the listener has accepted before
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in remote{};
+        remote.sin_family = AF_INET;
+        remote.sin_port = htons(server.socket.Port());
+        inet_pton(AF_INET, "127.0.0.1", &remote.sin_addr);
+        ::connect(fd, reinterpret_cast<sockaddr*>(&remote), sizeof remote);
+        rlimit saved{};
+        getrlimit(RLIMIT_NOFILE, &saved);
+        rlimit full = saved;
+        full.rlim_cur = LowestFreeDescriptor();
+        QElapsedTimer wall;
+        const double cpuBefore = ProcessCpuSeconds();
+        wall.start();
+        setrlimit(RLIMIT_NOFILE, &full);
+        // The event loop waits for its events as the program's does (the gate's pause is one of them);
+        // nothing here is a new object's first call, which the sanitizers check with a descriptor.
+        while (wall.elapsed() < seconds * 1000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        setrlimit(RLIMIT_NOFILE, &saved);
+        share = (ProcessCpuSeconds() - cpuBefore) / (wall.elapsed() / 1000.0);
+        failures = server.socket.Gate().AcceptFailures();
+        state.SetIterationTime(wall.elapsed() / 1000.0);
+        welcomedAfter = RunUntil([&] { return server.socket.ConnectionCount() == 2; }, 5000);
+        ::close(fd);
+    }
+    state.counters["cpu_share_percent"] = share * 100;
+    state.counters["goal_percent"] = kGoalAcceptCpuShare * 100;
+    state.counters["accepts_refused"] = static_cast<double>(failures);
+    state.SetLabel(
+        QStringLiteral("%1 s without a descriptor free: %2 accepts refused, %3 % of a processor, %4 "
+                       "the goal of %5 %; the waiting console %6 afterwards%7")
+            .arg(seconds)
+            .arg(failures)
+            .arg(share * 100, 0, 'f', 2)
+            .arg(share < kGoalAcceptCpuShare ? QStringLiteral("meets") : QStringLiteral("ABOVE"))
+            .arg(kGoalAcceptCpuShare * 100, 0, 'f', 0)
+            .arg(welcomedAfter ? QStringLiteral("taken") : QStringLiteral("NOT taken"))
+            .arg(kUnderAddressSanitizer ? QStringLiteral(" - under AddressSanitizer") : QString())
+            .toStdString());
+}
+
 } // namespace
 
 BENCHMARK(BM_ServerMemoryUnderAPeerThatNeverReads)
@@ -500,6 +658,8 @@ BENCHMARK(BM_ProcessorTimePerMbOfIdentityRequestsAndOfGarbage)
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EventDelayDuringAnIdentityFlood)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProcessorShareOverRefusedAccepts)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

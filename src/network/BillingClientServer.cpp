@@ -37,7 +37,7 @@ BillingClientServer::BillingClientServer(BillingClientHost& host,
                                          std::function<bool(const QHostAddress&)> peerAllowed,
                                          QObject* parent)
     : QObject(parent), host_(host), peerAllowed_(std::move(peerAllowed)) {
-    connect(&server_, &QTcpServer::newConnection, this, &BillingClientServer::Accept);
+    connect(&gate_, &ConnectionGate::NewConnection, this, &BillingClientServer::Accept);
 }
 
 BillingClientServer::~BillingClientServer() {
@@ -51,10 +51,12 @@ bool BillingClientServer::Listen(quint16 port, const QHostAddress& address) {
                          << server_.errorString();
         return false;
     }
+    gate_.Listening();
     return true;
 }
 
 void BillingClientServer::Close() {
+    gate_.StopListening();
     server_.close();
     recordOutputTold_.reset();
     // Closed with communication: no command 25 for the programs that go with it.
@@ -67,7 +69,7 @@ bool BillingClientServer::RecordOutputWanted() const {
 }
 
 void BillingClientServer::Accept() {
-    while (QTcpSocket* socket = server_.nextPendingConnection()) {
+    while (QTcpSocket* socket = gate_.NextPendingConnection()) {
         auto* connection = new TcpNetConnection(socket, this);
         if (!peerAllowed_ || !peerAllowed_(connection->PeerAddress())) {
             gate_.Refuse(connection->PeerAddress(), QStringLiteral("not in the allowed hosts"));

@@ -4,12 +4,20 @@
 
 #include <QElapsedTimer>
 #include <QLoggingCategory>
+#include <cerrno>
+#include <cstring>
+#include <sys/socket.h>
+#include <unistd.h>
 
 Q_DECLARE_LOGGING_CATEGORY(lcNet)
 
 namespace rudavi {
 
 namespace {
+
+// Connections taken from the listening socket in one turn of the event loop; the notifier comes back
+// for the rest on the next turn, after the other sockets and the exchange link.
+constexpr int kAcceptsPerTurn = 32;
 
 QString VerdictText(ConnectionGate::Verdict verdict, const ConnectionGate& gate) {
     switch (verdict) {
@@ -25,19 +33,32 @@ QString VerdictText(ConnectionGate::Verdict verdict, const ConnectionGate& gate)
     return {};
 }
 
+// The accepting runs when the process may have no descriptor free. The undefined-behaviour sanitizer
+// checks an object's dynamic type through a pipe the first time it meets it, and takes a check it
+// cannot make for a wrong type: the sanitizer builds leave that check out here. Nothing else changes.
+#define RUDAVI_WITHOUT_DESCRIPTORS __attribute__((no_sanitize("vptr")))
+
+// The system is short of descriptors or memory: trying again at once cannot succeed.
+bool ShortOfResources(int error) {
+    return error == EMFILE || error == ENFILE || error == ENOMEM || error == ENOBUFS;
+}
+
 } // namespace
 
 ConnectionGate::ConnectionGate(const char* service, QTcpServer& server, QObject* parent)
     : QObject(parent), service_(service), server_(server) {
     resume_.setSingleShot(true);
-    connect(&resume_, &QTimer::timeout, this, [this] {
-        qCWarning(lcNet).noquote() << service_ << "port: the system refused a connection (error"
-                                   << int(acceptError_) << "- no descriptor or memory free); accepting"
-                                   << "paused for" << acceptPauseMs << "ms";
-        if (server_.isListening()) server_.resumeAccepting();
-    });
-    connect(&server_, &QTcpServer::acceptError, this,
-            [this](QAbstractSocket::SocketError error) { OnAcceptError(error); });
+    connect(&resume_, &QTimer::timeout, this, [this] { ResumeAccepting(); });
+    flush_.setSingleShot(true);
+    connect(&flush_, &QTimer::timeout, this, [this] { FlushRefusalCounts(); });
+}
+
+ConnectionGate::~ConnectionGate() {
+    StopListening();
+}
+
+QString ConnectionGate::AddressText(const QHostAddress& address) {
+    return address.isNull() ? QStringLiteral("unknown") : address.toString();
 }
 
 qint64 ConnectionGate::Now() const {
@@ -49,6 +70,95 @@ qint64 ConnectionGate::Now() const {
     }();
     return started.elapsed();
 }
+
+// ---- accepting ---------------------------------------------------------------------------------------
+
+void ConnectionGate::Listening() {
+    if (!server_.isListening()) return;
+    // Qt's own accept loop stays paused: it is the one that spins (see the header).
+    server_.pauseAccepting();
+    notifier_ = std::make_unique<QSocketNotifier>(server_.socketDescriptor(), QSocketNotifier::Read);
+    connect(notifier_.get(), &QSocketNotifier::activated, this, [this] { AcceptReady(); });
+}
+
+void ConnectionGate::StopListening() {
+    resume_.stop();
+    notifier_.reset();
+    for (const QPointer<QTcpSocket>& socket : std::exchange(pending_, {}))
+        if (socket) {
+            socket->abort();
+            socket->deleteLater();
+        }
+}
+
+QTcpSocket* ConnectionGate::NextPendingConnection() {
+    while (!pending_.empty()) {
+        QPointer<QTcpSocket> socket = pending_.front();
+        pending_.erase(pending_.begin());
+        if (socket) return socket;
+    }
+    return nullptr;
+}
+
+RUDAVI_WITHOUT_DESCRIPTORS void ConnectionGate::AcceptReady() {
+    if (!notifier_) return;
+    const auto listener = static_cast<int>(server_.socketDescriptor());
+    bool accepted = false;
+    for (int n = 0; n < kAcceptsPerTurn; ++n) {
+        const int descriptor = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (descriptor < 0) {
+            const int error = errno;
+            if (error == EINTR) continue;
+            // A connection that went before it was taken, or a protocol error on it: the next one.
+            if (error == ECONNABORTED || error == EPROTO || error == EPERM || error == ENETDOWN ||
+                error == ENOPROTOOPT || error == EHOSTDOWN || error == ENONET || error == EHOSTUNREACH ||
+                error == EOPNOTSUPP || error == ENETUNREACH)
+                continue;
+            if (error != EAGAIN && error != EWOULDBLOCK) PauseAccepting(error);
+            break;
+        }
+        auto* socket = new QTcpSocket;
+        if (!socket->setSocketDescriptor(descriptor)) {
+            ::close(descriptor);
+            delete socket;
+            continue;
+        }
+        pending_.emplace_back(socket);
+        accepted = true;
+    }
+    if (accepted) emit NewConnection();
+}
+
+RUDAVI_WITHOUT_DESCRIPTORS void ConnectionGate::PauseAccepting(int error) {
+    // Not one connection can be taken until descriptors or memory are free again: the notifier is
+    // paused (it would fire at once, and again), and tried again in a moment. Any other failure is
+    // paused alike: retrying it at once would spin just as well.
+    ++acceptFailures_;
+    ++acceptFailuresUnlogged_;
+    acceptError_ = error;
+    if (notifier_) notifier_->setEnabled(false);
+    resume_.start(acceptPauseMs);
+}
+
+RUDAVI_WITHOUT_DESCRIPTORS void ConnectionGate::ResumeAccepting() {
+    // Logged here, not when the accept failed: with no descriptor free, even writing the log may fail.
+    // One line a minute at most, with the failures since the last.
+    const qint64 now = Now();
+    if (acceptFailuresUnlogged_ > 0 &&
+        (acceptFailureLogged_ < 0 || now - acceptFailureLogged_ >= kRefusalLogMs)) {
+        ++acceptFailureLines_;
+        acceptFailureLogged_ = now;
+        const QString why = ShortOfResources(acceptError_) ? QStringLiteral("no descriptor or memory free")
+                                                           : QString::fromLocal8Bit(strerror(acceptError_));
+        qCWarning(lcNet).noquote() << service_ << "port: the system refused" << acceptFailuresUnlogged_
+                                   << "connection(s) (" << why << "); accepting pauses" << acceptPauseMs
+                                   << "ms at a time until it can take them";
+        acceptFailuresUnlogged_ = 0;
+    }
+    if (notifier_) notifier_->setEnabled(true);
+}
+
+// ---- the bounds ----------------------------------------------------------------------------------------
 
 ConnectionGate::Verdict ConnectionGate::Admit(const QHostAddress& address, std::intptr_t descriptor) {
     Verdict verdict = Verdict::Admit;
@@ -79,38 +189,53 @@ void ConnectionGate::Clear() {
     total_ = 0;
 }
 
+// ---- the refusals' log ---------------------------------------------------------------------------------
+
+void ConnectionGate::WriteCount(const QHostAddress& address, qint64 count) {
+    ++refusalLines_;
+    qCWarning(lcNet).noquote() << service_ << "connections from" << AddressText(address) << ":" << count
+                               << "more refused in the minute after the last line (last:"
+                               << lastReason_.value(address) << ")";
+}
+
 void ConnectionGate::Refuse(const QHostAddress& address, const QString& reason) {
     ++refusals_;
     const qint64 now = Now();
     // A PC that stopped trying is forgotten, so that the table holds only the PCs of the last minute.
-    if (logged_.size() > 4 * inAll) {
-        for (auto it = logged_.begin(); it != logged_.end();)
-            it = now - it->since >= kRefusalLogMs ? logged_.erase(it) : std::next(it);
-    }
+    if (logged_.size() > 4 * inAll) FlushRefusalCounts();
+    lastReason_[address] = reason;
     const auto found = logged_.find(address);
     if (found != logged_.end() && now - found->since < kRefusalLogMs) {
         ++found->unlogged;
+        // Its count is written when the minute ends, whether or not the PC tries again.
+        if (!flush_.isActive()) flush_.start(int(kRefusalLogMs - (now - found->since)) + 1);
         return;
     }
-    const qint64 before = found != logged_.end() ? found->unlogged : 0;
+    if (found != logged_.end() && found->unlogged > 0) WriteCount(address, found->unlogged);
     logged_[address] = Logged{now, 0};
     ++refusalLines_;
-    if (before > 0)
-        qCWarning(lcNet).noquote() << service_ << "connection from" << address.toString()
-                                   << "refused:" << reason
-                                   << QStringLiteral("(%1 more refused since the last line)").arg(before);
-    else
-        qCWarning(lcNet).noquote() << service_ << "connection from" << address.toString()
-                                   << "refused:" << reason;
+    qCWarning(lcNet).noquote() << service_ << "connection from" << AddressText(address)
+                               << "refused:" << reason;
 }
 
-void ConnectionGate::OnAcceptError(QAbstractSocket::SocketError error) {
-    // Qt stops accepting after any error but a temporary one; without a resume the port would stay deaf.
-    // A full table of descriptors or memory clears when connections go: try again in a moment. Logged
-    // then, not now: with no descriptor free, even writing the log may fail.
-    server_.pauseAccepting();
-    acceptError_ = error;
-    resume_.start(acceptPauseMs);
+void ConnectionGate::FlushRefusalCounts() {
+    const qint64 now = Now();
+    qint64 next = -1;
+    for (auto it = logged_.begin(); it != logged_.end();) {
+        const qint64 age = now - it->since;
+        if (age < kRefusalLogMs) {
+            if (it->unlogged > 0 && (next < 0 || kRefusalLogMs - age < next)) next = kRefusalLogMs - age;
+            ++it;
+            continue;
+        }
+        if (it->unlogged > 0) WriteCount(it.key(), it->unlogged);
+        lastReason_.remove(it.key());
+        it = logged_.erase(it);
+    }
+    if (next >= 0)
+        flush_.start(int(next) + 1);
+    else
+        flush_.stop();
 }
 
 } // namespace rudavi

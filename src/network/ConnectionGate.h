@@ -6,19 +6,31 @@
 // first: beyond kPerHost from one PC, kInAll in all, or when its descriptor lies in the reserve the
 // program keeps for its files (link/DescriptorBudget.h), it is closed at once.
 //
-// A refusal is logged once per PC and minute, and the next line says how many followed: a PC that
-// retries in a loop must not fill the log. An accept the system refuses for want of descriptors or
-// memory (EMFILE, ENFILE, ENOMEM) pauses accepting for a moment instead of trying again at once,
-// which would spin; the connections wait in the system's backlog meanwhile. Owned by its service; UI
-// thread.
+// A refusal is logged once per PC and minute, and the count of those that followed is written when
+// that minute ends: a PC that retries in a loop must not fill the log, and a storm that stops is still
+// counted.
+//
+// The gate also accepts the connections itself, from its own notifier on the listening socket: Qt's
+// own accept loop reports a failed accept only while the listener has never failed before (its socket
+// engine keeps the first error it met, and an accept loop always ends with "try again later"), so that
+// a listener that has accepted once retries an accept the system refuses for want of descriptors at
+// every turn of the event loop, at full CPU, without a word. Here an accept refused for want of
+// descriptors or memory (EMFILE, ENFILE, ENOMEM, ENOBUFS) pauses the notifier for acceptPauseMs and
+// then tries again; the connections wait in the system's backlog meanwhile, and the next one that can
+// be accepted is taken at once. Owned by its service; UI thread.
 #include <QHash>
 #include <QHostAddress>
 #include <QObject>
+#include <QPointer>
+#include <QSocketNotifier>
 #include <QString>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace rudavi {
 
@@ -32,6 +44,16 @@ public:
 
     // `service` names the port in the log ("console", "billing program").
     ConnectionGate(const char* service, QTcpServer& server, QObject* parent = nullptr);
+    ~ConnectionGate() override;
+
+    // The server listens now: the gate takes over its accepting (Qt's own is paused for good).
+    void Listening();
+    // Before the server closes: the gate lets go of the listening socket; connections accepted and not
+    // taken yet are closed.
+    void StopListening();
+    // The next connection accepted and not taken yet, or null; NewConnection says when there are some.
+    // The caller owns it.
+    QTcpSocket* NextPendingConnection();
 
     // The bounds; a test may lower them.
     int perHost = kPerHost;
@@ -58,10 +80,25 @@ public:
     qint64 RefusalLines() const { return refusalLines_; }
     // Accepting was paused after the system refused an accept, and not resumed yet.
     bool AcceptPaused() const { return resume_.isActive(); }
+    // Accepts the system refused for want of descriptors or memory, and the lines written for them.
+    qint64 AcceptFailures() const { return acceptFailures_; }
+    qint64 AcceptFailureLines() const { return acceptFailureLines_; }
+    // Writes the counts of the PCs whose minute has ended since their last line (a timer calls it).
+    void FlushRefusalCounts();
+    qint64 Now() const;
+    // A peer's address for the log: "unknown" when the system could not say it (a peer that reset
+    // before its connection was taken).
+    static QString AddressText(const QHostAddress& address);
+
+signals:
+    void NewConnection();
 
 private:
-    void OnAcceptError(QAbstractSocket::SocketError error);
-    qint64 Now() const;
+    // Takes what the listening socket holds, a bounded number per turn of the event loop.
+    void AcceptReady();
+    void PauseAccepting(int error);
+    void ResumeAccepting();
+    void WriteCount(const QHostAddress& address, qint64 count);
 
     const char* service_;
     QTcpServer& server_;
@@ -74,7 +111,16 @@ private:
     QHash<QHostAddress, Logged> logged_;
     qint64 refusals_ = 0;
     qint64 refusalLines_ = 0;
-    QAbstractSocket::SocketError acceptError_ = QAbstractSocket::UnknownSocketError;
+    // The last reason each PC was refused for, written with its count.
+    QHash<QHostAddress, QString> lastReason_;
+    QTimer flush_;
+    std::unique_ptr<QSocketNotifier> notifier_;
+    std::vector<QPointer<QTcpSocket>> pending_;
+    int acceptError_ = 0;
+    qint64 acceptFailures_ = 0;
+    qint64 acceptFailureLines_ = 0;
+    qint64 acceptFailuresUnlogged_ = 0;
+    qint64 acceptFailureLogged_ = -1; // when the last line was written; -1 never
     QTimer resume_;
 };
 

@@ -14,8 +14,11 @@ ConsoleClientSocket::ConsoleClientSocket(ConsoleNetworkService& network, Console
     : QObject(parent), network_(network), host_(host), retryTimer_(retryTimer),
       connection_(network, *this,
                   {.connected = [this] { OnConnected(); },
-                   .received = [this](TcpNetConnection& connection,
-                                      const QByteArray& bytes) { network_.ClientRead(connection, bytes); },
+                   .received =
+                       [this](TcpNetConnection& connection, const QByteArray& bytes) {
+                           if (!welcomed_) TakeWelcome();
+                           network_.ClientRead(connection, bytes);
+                       },
                    .disconnected = [this] { OnDisconnected(); },
                    .failed = [this](QAbstractSocket::SocketError error) { OnError(error); }}) {
     retryTimer_.SetInterval(kRetryIntervalMs);
@@ -56,25 +59,44 @@ void ConsoleClientSocket::Close(bool byUser) {
 
 void ConsoleClientSocket::OnConnected() {
     connection_.MarkConnected();
-    usersOpening_ = false;
-    userTold_ = false;
+    // The tries are counted on until the server's welcome: a server that refuses this PC accepts the
+    // connection and closes it.
+    welcomed_ = false;
     retryTimer_.SetEnabled(false);
-    RetryCount = 0;
     LocalHostName = QHostInfo::localHostName();
     LocalAddress = PlainPeerAddress(connection_.Connection()->Socket().localAddress()).toString();
     network_.SetClientConnection(connection_.Connection());
     host_.ServerConnected();
 }
 
+void ConsoleClientSocket::TakeWelcome() {
+    welcomed_ = true;
+    usersOpening_ = false;
+    userTold_ = false;
+    RetryCount = 0;
+}
+
 void ConsoleClientSocket::OnDisconnected() {
     if (!connection_.Connected()) return;
     connection_.Drop();
     host_.ServerLost();
-    if (!ClosedByUser) {
+    if (ClosedByUser) return;
+    if (welcomed_) {
         RetryCount = 0;
         retryTimer_.SetEnabled(true);
         host_.RetryingServer(serverHost_, 1, kTries);
+        return;
     }
+    qCWarning(lcNet) << "the server station at" << serverHost_
+                     << "closed the connection before any welcome: it refused this PC";
+    const bool usersOpening = std::exchange(usersOpening_, false);
+    if (!usersOpening && RetryCount >= kTries) {
+        host_.ServerGivenUp(serverHost_, RetryCount, !userTold_, true);
+        return;
+    }
+    if (usersOpening) userTold_ = true;
+    retryTimer_.SetEnabled(true);
+    host_.ServerRefusedStation(serverHost_, RetryCount + 1, kTries, usersOpening);
 }
 
 void ConsoleClientSocket::OnError(QAbstractSocket::SocketError error) {
@@ -92,7 +114,7 @@ void ConsoleClientSocket::OnError(QAbstractSocket::SocketError error) {
     if (!showBox)
         host_.RetryingServer(serverHost_, RetryCount + 1, kTries);
     else if (RetryCount > 0)
-        host_.ServerGivenUp(serverHost_, RetryCount, !userTold_);
+        host_.ServerGivenUp(serverHost_, RetryCount, !userTold_, false);
     else {
         host_.ShowConnectFailure(serverHost_);
         userTold_ = true;

@@ -1,8 +1,10 @@
 #pragma once
 // A client station's connection to its server station (the settings' "Host" and "Port"), and its
 // reconnection after a loss: 21 tries, one per tick of the retry timer (30 s), then none until
-// communication is opened again. The frames and raw downloads it carries go to the console network's
-// client read loop. UI thread.
+// communication is opened again. A connection the server closes before it sent anything is a refusal
+// (the server lets in only the PCs its station table names): it counts as a try like an attempt with no
+// answer, and is told as a refusal; only a connection that brought the server's welcome ends the tries. The
+// frames and raw downloads it carries go to the console network's client read loop. UI thread.
 //
 // The socket errors the stations' sockets name by their Windows Sockets numbers, and what they are here:
 // 10049 (address not available) QAbstractSocket::SocketAddressNotAvailableError, 10053 (connection
@@ -38,8 +40,13 @@ public:
     virtual void RetryingServer(const QString& host, int nextTry, int tries) = 0;
     // The last of `tries` tries failed: none comes until communication is opened again. `showBox` is
     // false when the user was told already, by the box of this opening's own failure: the status bar
-    // says it then, and no second box comes minutes later.
-    virtual void ServerGivenUp(const QString& host, int tries, bool showBox) = 0;
+    // says it then, and no second box comes minutes later. `refused`: the last try reached the server,
+    // which closed the connection before any welcome.
+    virtual void ServerGivenUp(const QString& host, int tries, bool showBox, bool refused) = 0;
+    // The server at `host` accepted the connection and closed it before any welcome: it refused this
+    // PC (its station table names no row for it, most likely). Try `nextTry` of `tries` comes at the
+    // next tick. `showBox`: this was the user's own opening, which gets the box.
+    virtual void ServerRefusedStation(const QString& host, int nextTry, int tries, bool showBox) = 0;
 };
 
 class ConsoleClientSocket : public QObject {
@@ -63,6 +70,8 @@ public:
     // Connecting or connected.
     bool Active() const;
     bool Connected() const { return connection_.Connected(); }
+    // The connection in force brought the server's first bytes.
+    bool Welcomed() const { return welcomed_; }
 
     int RetryCount = 0;
     bool ClosedByUser = false;
@@ -77,6 +86,10 @@ private:
     void OnDisconnected();
     void OnError(QAbstractSocket::SocketError error);
     void OnRetryTick();
+    // The first bytes of the server came on this connection: it was let in.
+    void TakeWelcome();
+    // The connection in force brought bytes of the server.
+    bool welcomed_ = false;
     // The attempt started by the user's own opening: its failure gets the box even while the tries
     // run.
     bool usersOpening_ = false;

@@ -25,6 +25,14 @@ public:
     virtual const PabxLink* Link() const = 0;
     // The extension slot of a number-plan code (255 = none).
     virtual uint8_t SlotOfCode(int code) const = 0;
+    // What the station table's row of extension slot `station` grants of the calls: `billing` (BILHETE:
+    // the call records at all) and `every` (PRIV beside BILHETE: every extension's, not only its own). Asked
+    // for each call record relayed to a console; a host that does not say grants nothing.
+    struct CallRights {
+        bool billing = false;
+        bool every = false;
+    };
+    virtual CallRights StationCallRights(uint8_t /*station*/) { return {}; }
     // A file of the program folder.
     virtual QString ProgramFile(const QString& name) const = 0;
 

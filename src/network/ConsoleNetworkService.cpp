@@ -1,6 +1,7 @@
 #include "network/ConsoleNetworkService.h"
 
 #include "config/ImageLayout.h"
+#include "link/PabxCommands.h"
 #include "link/PabxLink.h"
 #include "link/TransferFlags.h"
 #include "network/ConsoleNetworkHost.h"
@@ -11,6 +12,7 @@
 #include <QLoggingCategory>
 #include <QSaveFile>
 #include <algorithm>
+#include <map>
 #include <utility>
 
 Q_DECLARE_LOGGING_CATEGORY(lcNet)
@@ -33,6 +35,12 @@ const char kUploadFile[] = "Server.e2p";
 const char kImageFile[] = "pabx.e2p";
 const char kBillingCopy[] = "CLIBIL.MDB";
 const QByteArray kUploadReply = QByteArrayLiteral("ntSendE2p");
+
+// A call record relayed as a network message: the command byte, then the record - its flags (bit 6: a
+// trunk's own call, the next byte then a trunk) and the extension slot of the call.
+constexpr qsizetype kCallRecordFlagsAt = 1;
+constexpr qsizetype kCallRecordExtensionAt = 2;
+constexpr uint8_t kCallRecordOnTrunk = 0x40;
 
 uint8_t Byte(QByteArrayView bytes, qsizetype i) {
     return static_cast<uint8_t>(bytes[i]);
@@ -259,9 +267,13 @@ qsizetype ConsoleNetworkService::TakeFrame(NetConnection& connection, QByteArray
     if (parse == NetParse::Incomplete) return kWait;
     if (parse == NetParse::Invalid) {
         if (waitOnGarbage) return kWait;
+        // What follows the bad bytes may be good frames of the same write: the read goes on at the next
+        // start byte it holds, or drops what it holds when there is none.
+        qsizetype next = rest.sliced(1).indexOf(char(kNetFrameStart));
+        next = next < 0 ? rest.size() : next + 1;
         LogDroppedMessage(connection,
-                          QStringLiteral("%1 bytes that are not a network frame dropped").arg(rest.size()));
-        return rest.size();
+                          QStringLiteral("%1 bytes that are not a network frame dropped").arg(next));
+        return next;
     }
     dispatch(message);
     return length;
@@ -530,12 +542,42 @@ void ConsoleNetworkService::SendToNetwork(const QByteArray& text, uint8_t type, 
     if (remoteLink_) remoteLink_->Send(*frame);
 }
 
+bool ConsoleNetworkService::MayHaveCallRecord(
+    const NetConnection& connection, QByteArrayView text,
+    std::map<uint8_t, ConsoleNetworkHost::CallRights>& asked) const {
+    // The console registered for all messages is the observer on the server's own PC: its row is the
+    // server's own.
+    uint8_t station = *connection.registeredStation;
+    if (station == kAllMessagesSlot) {
+        const PabxLink* link = host_.Link();
+        if (!link) return false;
+        station = link->OwnAddress();
+    }
+    auto found = asked.find(station);
+    if (found == asked.end()) found = asked.emplace(station, host_.StationCallRights(station)).first;
+    const ConsoleNetworkHost::CallRights rights = found->second;
+    if (!rights.billing) return false;
+    if (rights.every) return true;
+    // Its own extension's calls only, as its copy of the billing file holds: the record's extension
+    // slot, on a call that is not a trunk's own.
+    if (text.size() <= kCallRecordExtensionAt) return false;
+    return (Byte(text, kCallRecordFlagsAt) & kCallRecordOnTrunk) == 0 &&
+           Byte(text, kCallRecordExtensionAt) == station;
+}
+
 void ConsoleNetworkService::BroadcastToNetworkClients(const QByteArray& text, uint8_t type) {
     if (!host_.NetworkOn()) return;
     const auto frame = BuildNetFrame(host_.Link(), type, text);
     if (!frame) return;
-    for (NetConnection* connection : connections_)
-        if (Reaches(connection)) connection->Send(*frame);
+    // A call record names the extension, the trunk, the date, the length and the number dialled: it
+    // goes only where the station table's rights let the billing file go.
+    const bool callRecord = type == kNetMsgPabxCommand && !text.isEmpty() && Byte(text, 0) == kCmdCallRecord;
+    std::map<uint8_t, ConsoleNetworkHost::CallRights> asked;
+    for (NetConnection* connection : connections_) {
+        if (!Reaches(connection)) continue;
+        if (callRecord && !MayHaveCallRecord(*connection, text, asked)) continue;
+        connection->Send(*frame);
+    }
     if (remoteLink_) remoteLink_->Send(*frame);
 }
 

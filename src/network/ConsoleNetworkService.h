@@ -10,6 +10,7 @@
 // server carries frames both ways and the raw files the server pushes. The remote link carries the same
 // frames and goes through the read loop of the role this PC plays.
 #include "link/ConsoleNetwork.h"
+#include "network/ConsoleNetworkHost.h"
 #include "network/NetConnection.h"
 #include "network/NetFrame.h"
 
@@ -18,13 +19,13 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
 
 namespace rudavi {
 
-class ConsoleNetworkHost;
 struct TransferFlags;
 
 // What a raw download carries (the client's `ActiveTransferKind`).
@@ -177,8 +178,8 @@ private:
     // Outcome of looking for an image upload block at the head of the owner's buffer.
     enum class BlockLook { NotBlock, MaybeBlock, Wait, Block };
     BlockLook LookForUploadBlock(const NetConnection& connection, QByteArrayView rest) const;
-    // One step of a read loop on the bytes not yet taken: how many it took (all of them after a framing
-    // error; none for a download of no bytes), or kWait when the head is unfinished.
+    // One step of a read loop on the bytes not yet taken: how many it took (up to the next start byte
+    // after a framing error; none for a download of no bytes), or kWait when the head is unfinished.
     using ReadStep = qsizetype (ConsoleNetworkService::*)(NetConnection& connection, QByteArrayView rest);
     static constexpr qsizetype kWait = -1;
     void Read(NetConnection& connection, QByteArrayView received, ReadStep step);
@@ -190,7 +191,8 @@ private:
     // The uploaded image was loaded (or not): the boards, then the write to the exchange.
     void FinishUpload(bool taken, uint8_t owner);
     // A frame at the head of `rest` handed to `dispatch`: its length; kWait while it is unfinished, or
-    // on garbage when `waitOnGarbage`; all of `rest` after a framing error.
+    // on garbage when `waitOnGarbage`; after a framing error, the bytes up to the next start byte (all
+    // of `rest` when it holds none).
     template <typename Handle>
     qsizetype TakeFrame(NetConnection& connection, QByteArrayView rest, bool waitOnGarbage, Handle dispatch);
     void DispatchServerFrame(NetConnection& connection, const NetPacket& message);
@@ -201,6 +203,10 @@ private:
     static void Dispatch(const std::array<NetMessageHandler, kNetMsgTypeCount>& table, const char* role,
                          NetConnection& connection, const NetPacket& message);
     bool Reaches(const NetConnection* connection) const;
+    // The registered console's row lets it have this call record (`text` the relayed message); the
+    // rights of each station are asked once per record.
+    bool MayHaveCallRecord(const NetConnection& connection, QByteArrayView text,
+                           std::map<uint8_t, ConsoleNetworkHost::CallRights>& asked) const;
     // Brings "pabx.e2p" up to date with the image; the image's bytes, or nothing when the file cannot
     // be made to hold them. `changed`: the file existed and differed.
     std::optional<QByteArray> UpdateImageFile(bool& changed);

@@ -79,13 +79,13 @@ void NetBillingTransfers::Reply(NetConnection& to, const QByteArray& payload) {
         to.Send(frame);
 }
 
-void NetBillingTransfers::Refuse(NetConnection& from, const QString& reason) {
+void NetBillingTransfers::Refuse(NetConnection& from, const QString& reason, const QByteArray& reply) {
     qCWarning(lcNet).noquote() << "billing request of the console at" << from.RemoteAddress()
                                << "refused:" << reason;
     from.billingFile.clear();
     from.billingTable.clear();
     from.billingTables.clear();
-    const QByteArray frame = network_.Frame(kNetMsgBusy, kRefusal);
+    const QByteArray frame = network_.Frame(kNetMsgBusy, reply.isEmpty() ? kRefusal : reply);
     if (!frame.isEmpty()) from.Send(frame);
 }
 
@@ -112,7 +112,8 @@ void NetBillingTransfers::OnBillingRequest(const NetPacket& message, NetConnecti
         return;
     }
     if (!host_.LookupBillingRight(station))
-        return Refuse(from, QStringLiteral("station %1 has no billing right").arg(station));
+        return Refuse(from, QStringLiteral("station %1 has no billing right").arg(station),
+                      QByteArray(kBillingNoRightReply));
     if (payload == "A" || payload == "B") return ListFiles(from, payload == "A" ? 'B' : 'C');
     if (payload.size() < 2 || payload.front() != 'T') return;
     switch (payload.at(1)) {

@@ -36,6 +36,13 @@ class BillingTransferHost;
 class ConsoleNetworkService;
 class NetConnection;
 
+// The server's refusal of a billing request from a station without the billing right. It begins like
+// the refusal for any other reason ("ntBilhete", which a console takes for "busy"), so that a console
+// of an older version still ends its request on it.
+inline constexpr char kBillingNoRightReply[] = "ntBilheteSemDireito";
+// Text of section `Net` a console shows for it.
+constexpr int kNetTextNoBillingRight = 44;
+
 // The billing copy's file, on both stations, and its one table.
 inline constexpr char kBillingCopyFile[] = "CLIBIL.MDB";
 inline constexpr char kBillingCopyTable[] = "TBL";
@@ -60,7 +67,7 @@ public:
 
 private:
     void Reply(NetConnection& to, const QByteArray& payload);
-    void Refuse(NetConnection& from, const QString& reason);
+    void Refuse(NetConnection& from, const QString& reason, const QByteArray& reply = {});
     void ListFiles(NetConnection& from, char end);
     void TakeFileName(NetConnection& from, const QString& name);
     void TakeTableName(NetConnection& from, const QString& name);

@@ -60,8 +60,10 @@ public:
     // The station a console registered as on the server station; nothing before it registers. A
     // connection that has not registered gets none of the stations' traffic.
     std::optional<uint8_t> registeredStation;
-    // Registrations refused on this connection: the second one closes it.
+    // Registrations refused on this connection: the second one closes it. Why the first was refused:
+    // logged with what the console's one more try (by its address) comes to, as one line.
     int registerRefusals = 0;
+    QString firstRefusal;
     // Close() was asked: nothing more it sends is handled.
     bool closing = false;
     // Messages of this peer that were dropped or refused: the first is logged, the others only counted

@@ -32,8 +32,8 @@ struct NetPacket {
 
 // What stands at the head of a receive buffer. A frame the stream has not finished yet is `Incomplete`
 // (TCP cuts where it likes; the next read completes it); `Invalid` is a definite framing error - not
-// the start byte, a type above 16, or something else where the trailer belongs - after which nothing
-// buffered can be trusted.
+// the start byte, a type above 16, or something else where the trailer belongs - after which the reader
+// looks for the next start byte in what it holds.
 enum class NetParse { Frame, Incomplete, Invalid };
 
 // Looks at the head of `bytes`. On `Frame`, fills `packet` and sets `length` to the frame's size;

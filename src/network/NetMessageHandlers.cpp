@@ -5,6 +5,7 @@
 #include "link/PabxFrame.h"
 #include "link/PabxLink.h"
 #include "network/ConsoleNetworkService.h"
+#include "network/NetBillingTransfers.h"
 #include "network/NetConnection.h"
 #include "network/NetMessageHost.h"
 #include "network/NetTransferHandlers.h"
@@ -71,12 +72,19 @@ void NetMessageHandlers::Reply(NetConnection& to, uint8_t type, const QByteArray
 // ---- server table ------------------------------------------------------------------------------------
 
 void NetMessageHandlers::RefuseRegistration(NetConnection& from, const QString& reason) {
-    qCWarning(lcNet) << "registration of the console at" << from.RemoteAddress() << "refused:" << reason;
     Reply(from, kNetMsgWelcome, QByteArray(1, char(kNoStation)));
-    // The first refusal leaves the connection open for the console's one try by IP address.
-    if (++from.registerRefusals < 2) return;
-    qCWarning(lcNet) << "second refused registration: the connection of" << from.RemoteAddress()
-                     << "is closed";
+    // The first refusal leaves the connection open for the console's one try by IP address; what that
+    // comes to is logged with it, once.
+    if (++from.registerRefusals < 2) {
+        from.firstRefusal = reason;
+        qCDebug(lcNetFrames).noquote() << "registration of the console at" << from.RemoteAddress()
+                                       << "refused:" << reason << "- its try by address follows";
+        return;
+    }
+    qCWarning(lcNet).noquote() << "registration of the console at" << from.RemoteAddress() << "refused:"
+                               << (from.firstRefusal.isEmpty() ? reason
+                                                               : from.firstRefusal + ", then " + reason)
+                               << "- the connection is closed";
     network_.FreeClientSlots(from);
     from.closing = true;
     from.Close();
@@ -143,9 +151,15 @@ void NetMessageHandlers::OnRegister(const NetPacket& message, NetConnection& fro
     take(code, station);
     if (again)
         qCDebug(lcNetFrames) << "console" << name << "at" << from.RemoteAddress() << "registered again";
+    else if (!from.firstRefusal.isEmpty())
+        qCInfo(lcNet).noquote() << "console" << name << "at" << from.RemoteAddress()
+                                << "registered by its address"
+                                << "as extension" << ext << "station" << station << "(" << from.firstRefusal
+                                << ")";
     else
         qCInfo(lcNet) << "console" << name << "at" << from.RemoteAddress() << "registered as extension" << ext
                       << "station" << station;
+    from.firstRefusal.clear();
 }
 
 void NetMessageHandlers::OnLeave(const NetPacket&, NetConnection& from) {
@@ -294,6 +308,12 @@ void NetMessageHandlers::OnWelcome(const NetPacket& message, NetConnection& from
 }
 
 void NetMessageHandlers::OnBusy(const NetPacket& message, NetConnection&) {
+    if (message.Payload == kBillingNoRightReply) {
+        // lang-texts: Net 44
+        host_.ShowError(host_.LangText(kNetTextNoBillingRight, int(LangSection::Net)));
+        host_.CloseServerWait();
+        return;
+    }
     const QByteArray head = message.Payload.left(9);
     // lang-texts: GMss 40, 41
     int text = -1;

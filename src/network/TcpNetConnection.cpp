@@ -97,7 +97,9 @@ ConsoleServerSocket::ConsoleServerSocket(ConsoleNetworkService& network,
                                          std::function<bool(const QHostAddress&)> peerAllowed,
                                          std::function<int()> model, QObject* parent)
     : QObject(parent), network_(network), peerAllowed_(std::move(peerAllowed)), model_(std::move(model)) {
-    connect(&server_, &QTcpServer::newConnection, this, &ConsoleServerSocket::Accept);
+    connect(&gate_, &ConnectionGate::NewConnection, this, &ConsoleServerSocket::Accept);
+    deadlines_.setInterval(1000);
+    connect(&deadlines_, &QTimer::timeout, this, [this] { CloseLateConnections(); });
 }
 
 ConsoleServerSocket::~ConsoleServerSocket() {
@@ -111,6 +113,7 @@ bool ConsoleServerSocket::Listen(quint16 port, const QHostAddress& address) {
                          << server_.errorString();
         return false;
     }
+    gate_.Listening();
     return true;
 }
 
@@ -121,6 +124,8 @@ qint64 ConsoleServerSocket::UnsentBytes() const {
 }
 
 void ConsoleServerSocket::Close() {
+    deadlines_.stop();
+    gate_.StopListening();
     server_.close();
     while (!connections_.empty()) {
         TcpNetConnection* connection = connections_.back();
@@ -130,9 +135,9 @@ void ConsoleServerSocket::Close() {
 }
 
 void ConsoleServerSocket::Accept() {
-    while (QTcpSocket* socket = server_.nextPendingConnection()) {
+    while (QTcpSocket* socket = gate_.NextPendingConnection()) {
         auto* connection = new TcpNetConnection(socket, this);
-        const QString address = connection->RemoteAddress();
+        const QString address = ConnectionGate::AddressText(connection->PeerAddress());
         auto refuse = [&](const QString& reason) {
             gate_.Refuse(connection->PeerAddress(), reason);
             emit ConsoleRefused(address, reason);
@@ -141,6 +146,11 @@ void ConsoleServerSocket::Accept() {
         // A PC that matches no row of the station table could never register: it gets nothing.
         if (!peerAllowed_ || !peerAllowed_(connection->PeerAddress())) {
             refuse(QStringLiteral("not in the station table"));
+            if (strangersTold_.size() >= ConnectionGate::kInAll) strangersTold_.clear();
+            if (!connection->PeerAddress().isNull() && !strangersTold_.contains(connection->PeerAddress())) {
+                strangersTold_.insert(connection->PeerAddress());
+                emit StrangerRefused(address);
+            }
             continue;
         }
         if (gate_.Admit(connection->PeerAddress(), socket->socketDescriptor()) !=
@@ -149,6 +159,8 @@ void ConsoleServerSocket::Accept() {
             connection->Drop();
             continue;
         }
+        MakeRoomToWait(connection->PeerAddress());
+        connection->waitingSince = gate_.Now();
         network_.AddConnection(*connection);
         if (network_.WelcomeConsole(*connection, model_ ? model_() : 0) ==
             ConsoleNetworkService::Welcome::Refused) {
@@ -165,8 +177,67 @@ void ConsoleServerSocket::Accept() {
         });
         // An error is followed by the disconnect, which frees the connection.
         connect(socket, &QTcpSocket::disconnected, connection, [this, connection] { Drop(connection); });
+        if (!deadlines_.isActive()) deadlines_.start();
         emit ConsoleConnected(address);
     }
+}
+
+int ConsoleServerSocket::WaitingCount() const {
+    return static_cast<int>(std::count_if(connections_.begin(), connections_.end(), [](const auto* c) {
+        return !c->registeredStation && !c->closing;
+    }));
+}
+
+void ConsoleServerSocket::MakeRoomToWait(const QHostAddress& newcomer) {
+    if (WaitingCount() < waitingInAll) return;
+    // The PC holding the most waiting connections gives up its oldest; the newcomer's own PC counts
+    // with the newcomer.
+    QHash<QHostAddress, int> waiting;
+    waiting[newcomer] = 1;
+    for (const TcpNetConnection* c : connections_)
+        if (!c->registeredStation && !c->closing) ++waiting[c->PeerAddress()];
+    TcpNetConnection* victim = nullptr;
+    int most = 0;
+    for (TcpNetConnection* c : connections_) {
+        if (c->registeredStation || c->closing) continue;
+        const int held = waiting.value(c->PeerAddress());
+        // Connections are kept in the order they came: the first one met of a PC is its oldest.
+        if (held > most) {
+            most = held;
+            victim = c;
+        }
+    }
+    if (!victim) return;
+    gate_.Refuse(victim->PeerAddress(),
+                 QStringLiteral("%1 connections wait to register; the oldest of the PC holding the most "
+                                "is closed for a newcomer")
+                     .arg(waitingInAll));
+    Drop(victim);
+}
+
+void ConsoleServerSocket::CloseLateConnections() {
+    const qint64 now = gate_.Now();
+    std::vector<TcpNetConnection*> late;
+    for (TcpNetConnection* c : connections_) {
+        if (c->registeredStation) {
+            c->waitingSince = -1;
+        } else if (c->waitingSince < 0) {
+            c->waitingSince = now; // it left its slots and stays: its time starts again
+        } else if (!c->closing && now - c->waitingSince >= kRegisterDeadlineMs) {
+            late.push_back(c);
+        }
+    }
+    for (TcpNetConnection* c : late) {
+        const QString refused =
+            c->firstRefusal.isEmpty()
+                ? QString()
+                : QStringLiteral(" (its registration was refused: %1)").arg(c->firstRefusal);
+        gate_.Refuse(c->PeerAddress(), QStringLiteral("did not register within %1 s%2; closed")
+                                           .arg(kRegisterDeadlineMs / 1000)
+                                           .arg(refused));
+        Drop(c);
+    }
+    if (connections_.empty()) deadlines_.stop();
 }
 
 bool ConsoleServerSocket::Holds(const TcpNetConnection* connection) const {

@@ -9,8 +9,10 @@
 #include <QHostAddress>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <functional>
 #include <vector>
 
@@ -48,11 +50,15 @@ public:
     QByteArray TakeReceived();
     qint64 BytesQueued() const override { return queued_; }
     qint64 UnsentBytes() const override { return socket_->bytesToWrite(); }
-    QString RemoteAddress() const override { return address_.toString(); }
+    // "unknown" when the system could not say it (a peer that reset before its connection was taken).
+    QString RemoteAddress() const override { return ConnectionGate::AddressText(address_); }
     QHostAddress PeerAddress() const { return address_; }
     QTcpSocket& Socket() const { return *socket_; }
     // Bytes received while it was not registered (a console's server only).
     qint64 unregisteredBytes = 0;
+    // Since when it waits to register (the gate's clock), or -1 while it is registered (a console's
+    // server only).
+    qint64 waitingSince = -1;
     // A read of what the socket still holds is due on a later turn of the event loop.
     bool readScheduled = false;
     // Given up by its owner: the socket's signals to this connection are cut (no handler runs for a
@@ -79,12 +85,24 @@ private:
 // console's events, nor the exchange's, whose answer is due within its reply time. A connection that has
 // not registered is read in smaller slices still, and may send only kUnregisteredBudget bytes in all
 // before it registers: registering takes a few hundred.
+//
+// A connection that has not registered has kRegisterDeadlineMs to do it (a console registers within
+// a few hundred milliseconds of its welcome: the image, then its registration), and is closed when it
+// has not; one that leaves its slots and stays has the same time again. Connections waiting to register
+// are at most kWaitingInAll: a newcomer beyond them closes the oldest waiting connection of the PC that
+// holds the most waiting ones (its own, when that PC is its own), so that connections that never
+// register - from one PC or from many, listed in the station table or not - cannot take the room a
+// console needs to come in: a console that connects is welcomed at once, and at worst waits out the
+// deadline of the connections before it. With kWaitingInAll and the 203 slots a registered console can
+// hold, the total (ConnectionGate::kInAll) is never what refuses a console.
 class ConsoleServerSocket : public QObject {
     Q_OBJECT
 public:
-    static constexpr qint64 kReadSlice = 64 * 1024;
+    static constexpr qint64 kReadSlice = 8 * 1024;
     static constexpr qint64 kUnregisteredSlice = 1024;
     static constexpr qint64 kUnregisteredBudget = 16 * 1024;
+    static constexpr int kRegisterDeadlineMs = 5000;
+    static constexpr int kWaitingInAll = 48;
 
     // `peerAllowed`: whether a PC may connect at all (its address matches a row of the station table;
     // no other PC could ever register). `model`: the exchange model of the image, for the welcome.
@@ -106,6 +124,12 @@ public:
     qint64 UnsentBytes() const;
     // What one PC and all PCs may hold of this port.
     ConnectionGate& Gate() { return gate_; }
+    // The connections that have not registered, and the bound on them (a test may lower it).
+    int WaitingCount() const;
+    int waitingInAll = kWaitingInAll;
+    // Closes the connections whose time to register is over (a timer calls it each second while
+    // connections wait; the time is the gate's clock).
+    void CloseLateConnections();
 
 signals:
     // A console came (and was sent its welcome, or told to leave) or went.
@@ -113,6 +137,9 @@ signals:
     void ConsoleDisconnected(const QString& address);
     // A PC was closed at once, with the reason for the log.
     void ConsoleRefused(const QString& address, const QString& reason);
+    // A PC that no row of the station table names was refused: said once per PC (a console whose row
+    // is missing retries every 30 s), for the operator to see, not only the log.
+    void StrangerRefused(const QString& address);
 
 private:
     void Accept();
@@ -120,6 +147,8 @@ private:
     // One slice of what the console sent; the next is asked for on a later turn.
     void ReadSlice(TcpNetConnection* connection);
     bool Holds(const TcpNetConnection* connection) const;
+    // Room for one more waiting connection from `newcomer`: the waiting connection that goes for it.
+    void MakeRoomToWait(const QHostAddress& newcomer);
 
     ConsoleNetworkService& network_;
     std::function<bool(const QHostAddress&)> peerAllowed_;
@@ -127,6 +156,9 @@ private:
     QTcpServer server_;
     ConnectionGate gate_{"console", server_};
     std::vector<TcpNetConnection*> connections_;
+    QTimer deadlines_;
+    // The PCs StrangerRefused has named (bounded: a flood of addresses forgets the oldest together).
+    QSet<QHostAddress> strangersTold_;
 };
 
 } // namespace rudavi

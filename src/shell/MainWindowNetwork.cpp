@@ -144,6 +144,13 @@ MainWindowNetwork::MainWindowNetwork(Parts parts) : parts_(std::move(parts)) {
     });
     sockets_->ApplyBillingClientSettings();
     network_.Use(Service());
+    // A PC the station table does not name was refused: the operator sees it (once per PC), since a
+    // missing row is the likeliest mistake of a first set-up.
+    // lang-texts: Net 43
+    QObject::connect(&station_->Server(), &ConsoleServerSocket::StrangerRefused, &station_->Server(),
+                     [this](const QString& address) {
+                         ShowNetworkState(parts_.lang.GetLangText(43, LangSection::Net).arg(address));
+                     });
 }
 
 MainWindowNetwork::~MainWindowNetwork() = default;

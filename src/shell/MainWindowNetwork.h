@@ -64,7 +64,7 @@ struct MainWindowState;
 struct StateTables;
 struct TransferFlags;
 
-class MainWindowNetwork : public LinkNetworkState {
+class MainWindowNetwork final : public LinkNetworkState {
 public:
     struct Parts {
         const ProgramFolder& folder;

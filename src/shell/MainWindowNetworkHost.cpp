@@ -26,6 +26,12 @@ const PabxLink* MainWindowNetworkHost::Link() const {
 uint8_t MainWindowNetworkHost::SlotOfCode(int code) const {
     return parts_.config.SlotOfCode(code);
 }
+
+ConsoleNetworkHost::CallRights MainWindowNetworkHost::StationCallRights(uint8_t station) {
+    // PRIV widens the billing right and means nothing without it, as for a copy of the billing file.
+    const bool billing = parts_.network.LookupBillingRight(station);
+    return {.billing = billing, .every = billing && parts_.network.LookupPrivilege(station)};
+}
 QString MainWindowNetworkHost::ProgramFile(const QString& name) const {
     return parts_.folder.FilePath(name);
 }

@@ -48,6 +48,7 @@ public:
     bool IsServerStation() const override;
     const PabxLink* Link() const override;
     uint8_t SlotOfCode(int code) const override;
+    CallRights StationCallRights(uint8_t station) override;
     QString ProgramFile(const QString& name) const override;
     QByteArray CurrentImage() const override;
     const StateTables& Tables() const override;

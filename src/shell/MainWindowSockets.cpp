@@ -145,13 +145,28 @@ void MainWindowSockets::RetryingServer(const QString& host, int nextTry, int tri
                                         .arg(QString::number(nextTry), QString::number(tries)));
 }
 
-// lang-texts: GMss 97, Net 2
-void MainWindowSockets::ServerGivenUp(const QString& host, int tries, bool showBox) {
-    parts_.network.ShowNetworkState(parts_.texts.GetLangText(2, static_cast<int>(LangSection::Net)));
+// lang-texts: GMss 97, Net 2, 41, 42
+void MainWindowSockets::ServerGivenUp(const QString& host, int tries, bool showBox, bool refused) {
+    const auto net = [this](int number) {
+        return parts_.texts.GetLangText(number, static_cast<int>(LangSection::Net));
+    };
+    parts_.network.ShowNetworkState(refused ? net(42) : net(2));
     if (!showBox) return;
-    parts_.notices.ShowError(
-        parts_.texts.GetLangText(97, static_cast<int>(LangSection::GMss)).arg(host, QString::number(tries)),
-        kProgramCaption);
+    parts_.notices.ShowError(refused ? net(41).arg(host)
+                                     : parts_.texts.GetLangText(97, static_cast<int>(LangSection::GMss))
+                                           .arg(host, QString::number(tries)),
+                             kProgramCaption);
+}
+
+// lang-texts: Net 40, 41
+void MainWindowSockets::ServerRefusedStation(const QString& host, int nextTry, int tries, bool showBox) {
+    const auto net = [this](int number) {
+        return parts_.texts.GetLangText(number, static_cast<int>(LangSection::Net));
+    };
+    qCInfo(lcNet).noquote() << "the server station at" << host << "refused this PC: try" << nextTry << "of"
+                            << tries << "in" << ConsoleClientSocket::kRetryIntervalMs / 1000 << "s";
+    parts_.network.ShowNetworkState(net(40).arg(QString::number(nextTry), QString::number(tries)));
+    if (showBox) parts_.notices.ShowError(net(41).arg(host), kProgramCaption);
 }
 
 bool MainWindowSockets::RemoteLinkConnected() const {

@@ -116,7 +116,8 @@ private:
     void ShowConnectFailure(const QString& host) override;
     bool RemoteLinkConnected() const override;
     void RetryingServer(const QString& host, int nextTry, int tries) override;
-    void ServerGivenUp(const QString& host, int tries, bool showBox) override;
+    void ServerGivenUp(const QString& host, int tries, bool showBox, bool refused) override;
+    void ServerRefusedStation(const QString& host, int nextTry, int tries, bool showBox) override;
 
     // A server socket that cannot listen: the box and the status bar say which service, which port
     // and why (`service` the caption of the service's box in the settings).

@@ -284,7 +284,7 @@ TEST(BillingTransferLoopback, RightsComeFromTheRegisteredStationAndAnUnregistere
     server.billing.rights[2] = {false, true};
     RawConsole console(server, "console-pc", 2);
     console.Send(kNetMsgBilling, "A");
-    const QByteArray refusal = NetFrameBytes(1, kNetMsgBusy, "ntBilhete");
+    const QByteArray refusal = NetFrameBytes(1, kNetMsgBusy, "ntBilheteSemDireito");
     EXPECT_EQ(console.Await(refusal), refusal);
 
     // A PC that never registered, naming a station with every right.

@@ -25,10 +25,17 @@ public:
         retries << QString("%1 %2/%3").arg(host).arg(nextTry).arg(tries);
     }
     // The box after the last try names the server like the box of a failed opening.
-    void ServerGivenUp(const QString& host, int tries, bool showBox) override {
+    void ServerGivenUp(const QString& host, int tries, bool showBox, bool refused) override {
         if (showBox) boxes << host;
         givenUpAfter = tries;
+        givenUpRefused = refused;
     }
+    void ServerRefusedStation(const QString& host, int nextTry, int tries, bool showBox) override {
+        refusals << QString("%1 %2/%3").arg(host).arg(nextTry).arg(tries);
+        if (showBox) boxes << "refused " + host;
+    }
+    QStringList refusals;
+    bool givenUpRefused = false;
     int connects = 0;
     QStringList retries;
     int givenUpAfter = 0;
@@ -46,11 +53,18 @@ quint16 ClosedPort() {
 
 struct Client {
     Client() : net(host, flags), socket(net, clientHost, timer) { host.server = false; }
-    // The server station's side of a connection, once the client is connected.
+    // The server station's side of a connection, once the client is connected and has had the server's
+    // first frame (a server that sends nothing before it closes refused the PC).
     QTcpSocket* ConnectTo(QTcpServer& server) {
         socket.Open("127.0.0.1", server.serverPort());
+        return Welcome(server);
+    }
+    QTcpSocket* Welcome(QTcpServer& server) {
         if (!WaitUntil([&] { return server.hasPendingConnections() && socket.Connected(); })) return nullptr;
-        return server.nextPendingConnection();
+        QTcpSocket* station = server.nextPendingConnection();
+        station->write(NetFrameBytes(1, kNetMsgConfigImage, "M130"));
+        if (!WaitUntil([&] { return socket.Welcomed(); })) return nullptr;
+        return station;
     }
     // One tick of the retry timer, and the attempt it starts taken to its end.
     void Tick() {
@@ -185,9 +199,48 @@ TEST(ConsoleClientSocket, ATryThatReachesTheServerEndsTheTries) {
     ASSERT_TRUE(WaitUntil([&] { return client.clientHost.losses == 1; }));
     client.Tick();
     EXPECT_EQ(client.clientHost.connects, 2);
+    EXPECT_FALSE(client.timer.enabled);
+    // Counted until the server's welcome.
+    EXPECT_EQ(client.socket.RetryCount, 1);
+    ASSERT_NE(client.Welcome(server), nullptr);
     EXPECT_EQ(client.socket.RetryCount, 0);
     EXPECT_FALSE(client.timer.enabled);
     EXPECT_TRUE(client.clientHost.boxes.isEmpty());
+}
+
+// A server that takes the connection and closes it before sending anything refused this PC (its station
+// table has no row for it): each such connection is a try, told as a refusal - the user's own opening
+// with its box, the tries in the status text - and after the last the station gives up as a refusal,
+// with no second box.
+TEST(ConsoleClientSocket, AServerThatClosesBeforeAnyWelcomeRefusedThePcAndEachIsATry) {
+    Client client;
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    QObject::connect(&server, &QTcpServer::newConnection, [&server] {
+        while (QTcpSocket* station = server.nextPendingConnection()) {
+            station->abort();
+            station->deleteLater();
+        }
+    });
+    client.socket.Open("127.0.0.1", server.serverPort());
+    ASSERT_TRUE(WaitUntil([&] { return client.clientHost.losses == 1; }));
+    EXPECT_EQ(client.clientHost.boxes, QStringList{"refused 127.0.0.1"});
+    QStringList announced{"127.0.0.1 1/21"};
+    EXPECT_EQ(client.clientHost.refusals, announced);
+    EXPECT_TRUE(client.clientHost.retries.isEmpty());
+    for (int attempt = 1; attempt <= 21; ++attempt) {
+        ASSERT_TRUE(client.timer.enabled) << attempt;
+        const int losses = client.clientHost.losses;
+        client.timer.Fire();
+        ASSERT_TRUE(WaitUntil([&] { return client.clientHost.losses > losses; })) << attempt;
+        EXPECT_EQ(client.socket.RetryCount, attempt);
+        if (attempt < 21) announced << QString("127.0.0.1 %1/21").arg(attempt + 1);
+        EXPECT_EQ(client.clientHost.refusals, announced) << attempt;
+    }
+    EXPECT_FALSE(client.timer.enabled);
+    EXPECT_EQ(client.clientHost.givenUpAfter, 21);
+    EXPECT_TRUE(client.clientHost.givenUpRefused);
+    EXPECT_EQ(client.clientHost.boxes, QStringList{"refused 127.0.0.1"});
 }
 
 TEST(ConsoleClientSocket, ClosingByTheUserStopsTheTriesAndALaterLossStartsNone) {

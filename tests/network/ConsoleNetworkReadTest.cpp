@@ -82,19 +82,27 @@ QByteArray ProceedFrame(uint8_t next) {
 
 // --- client read
 
-TEST(ConsoleNetworkReadTest, ClientThreeFramesGarbageAndType17) {
+TEST(ConsoleNetworkReadTest, ClientFramesAfterGarbageAndType17AreKept) {
     Harness h;
     FakeConnection server;
+    // A frame whose trailer is wrong: the read goes on at the next start byte, a good frame here.
     h.net.ClientRead(server, NetFrameBytes(0, 3, "a") + NetFrameBytes(0, 16, "") + NetFrameBytes(0, 5, "bc") +
                                  Hex("5A 00 07 01 41 00 5A 00 03 00 A5"));
-    EXPECT_EQ(h.log, (EventLog{"frame 3 from 0: 61", "frame 16 from 0:", "frame 5 from 0: 62 63"}));
-    EXPECT_TRUE(server.receiveBuffer.isEmpty()) << "garbage drops what is buffered";
+    EXPECT_EQ(h.log, (EventLog{"frame 3 from 0: 61", "frame 16 from 0:", "frame 5 from 0: 62 63",
+                               "frame 3 from 0:"}));
+    EXPECT_TRUE(server.receiveBuffer.isEmpty());
 
     h.log.clear();
     h.net.ClientRead(server, Hex("5A 00 11 00 A5") + NetFrameBytes(0, 3, "x"));
-    EXPECT_TRUE(h.log.empty()) << "type 17 ends the read";
+    EXPECT_EQ(h.log, EventLog{"frame 3 from 0: 78"}) << "a type above 16 is skipped";
+    h.log.clear();
     h.net.ClientRead(server, Hex("00") + NetFrameBytes(0, 3, "x"));
-    EXPECT_TRUE(h.log.empty()) << "a first byte that is not 0x5A";
+    EXPECT_EQ(h.log, EventLog{"frame 3 from 0: 78"}) << "a first byte that is not 0x5A";
+    // Garbage with no start byte in it is dropped whole: nothing of it waits for the next read.
+    h.log.clear();
+    h.net.ClientRead(server, Hex("00 01 02 A5"));
+    EXPECT_TRUE(h.log.empty());
+    EXPECT_TRUE(server.receiveBuffer.isEmpty());
     h.net.ClientRead(server, NetFrameBytes(0, 3, "x"));
     EXPECT_EQ(h.log, EventLog{"frame 3 from 0: 78"}) << "and the next read starts afresh";
 }

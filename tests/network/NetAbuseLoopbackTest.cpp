@@ -2,8 +2,10 @@
 // and never reads, a console that floods the exchange link with commands while another works, a PC that
 // opens a thousand connections under a real limit of open descriptors, a console that sends megabytes,
 // and what the server holds for them meanwhile.
+#include "link/ConsoleNetwork.h"
 #include "link/DescriptorBudget.h"
 #include "link/NetMessageTypes.h"
+#include "link/PabxCommands.h"
 #include "link/PabxFrame.h"
 #include "link/PabxLink.h"
 #include "link/TransferFlags.h"
@@ -42,8 +44,9 @@ struct Server {
         host.link = std::make_unique<PabxLink>(host.linkHost, host.linkHost.frames, host.linkHost.transfers,
                                                &port, 1, false);
         host.link->GoOnLine();
-        messages.rows = {{"console-pc", "201"}, {"third-pc", "203"}};
-        messages.addresses = {{"console-pc", "127.0.0.1"}, {"third-pc", "127.0.0.1"}};
+        messages.rows = {{"console-pc", "201"}, {"third-pc", "203"}, {"fifth-pc", "205"}};
+        messages.addresses = {
+            {"console-pc", "127.0.0.1"}, {"third-pc", "127.0.0.1"}, {"fifth-pc", "127.0.0.1"}};
         EXPECT_TRUE(socket.Listen(0, QHostAddress::LocalHost));
         // Every handled frame of every type is counted, and the most the server held unsent after it.
         for (int type = 0; type < kNetMsgTypeCount; ++type) {
@@ -403,6 +406,225 @@ TEST(NetAbuseLoopback, MessagesDroppedByTheThousandTakeALineEach) {
         EXPECT_LE(log.lines.size(), 2u)
             << c.name << ": " << (log.lines.empty() ? "" : qPrintable(log.lines.back()));
     }
+}
+
+// ---- room for a console ------------------------------------------------------------------------------
+
+// Forty PCs of the station table open eight connections each and never register: the connections
+// waiting to register are bounded apart from the registered ones, and a newcomer takes the place of the
+// oldest of a PC holding more. A console that connects then is welcomed and registers at once; once
+// the deadline has passed, the silent connections are closed and the console stays.
+TEST(NetAbuseLoopback, SilentConnectionsFromFortyPcsKeepNoConsoleOut) {
+    constexpr int kPcs = 40;
+    Server server;
+    qint64 now = 0;
+    server.socket.Gate().clock = [&now] { return now; };
+    std::vector<int> silent;
+    for (int pc = 0; pc < kPcs; ++pc) {
+        const QByteArray from = "127.0.0." + QByteArray::number(10 + pc);
+        for (int i = 0; i < ConnectionGate::kPerHost; ++i) {
+            const int fd = RawConnect(from.constData(), server.socket.Port());
+            ASSERT_GE(fd, 0);
+            silent.push_back(fd);
+        }
+        RunEventLoopFor(2);
+    }
+    ASSERT_TRUE(WaitUntil([&] {
+        return server.socket.Gate().Refusals() >=
+               kPcs * ConnectionGate::kPerHost - ConsoleServerSocket::kWaitingInAll;
+    }));
+    EXPECT_EQ(server.socket.WaitingCount(), ConsoleServerSocket::kWaitingInAll);
+
+    QTcpSocket console;
+    console.connectToHost(QHostAddress::LocalHost, server.socket.Port());
+    QByteArray welcome;
+    ASSERT_TRUE(WaitUntil([&] { return (welcome += console.readAll()).contains(server.host.image); }));
+    console.write(NetFrameBytes(253, kNetMsgRegister, "Mconsole-pc"));
+    ASSERT_TRUE(WaitUntil([&] { return server.net.ClientSlots[2] != nullptr; }));
+
+    // The deadline passes: every connection that did not register goes, the console stays.
+    now += ConsoleServerSocket::kRegisterDeadlineMs;
+    server.socket.CloseLateConnections();
+    EXPECT_EQ(server.socket.WaitingCount(), 0);
+    EXPECT_EQ(server.socket.ConnectionCount(), 1);
+    EXPECT_EQ(console.state(), QAbstractSocket::ConnectedState);
+    for (int fd : silent) ::close(fd);
+}
+
+// A connection that has not registered by its deadline is closed; one that registered is not.
+TEST(NetAbuseLoopback, AConnectionThatDoesNotRegisterInTimeIsClosed) {
+    Server server;
+    qint64 now = 0;
+    server.socket.Gate().clock = [&now] { return now; };
+    auto registered = server.Registered("console-pc", 2);
+    auto silent = server.Connect();
+    now += ConsoleServerSocket::kRegisterDeadlineMs - 1;
+    server.socket.CloseLateConnections();
+    EXPECT_EQ(server.socket.ConnectionCount(), 2);
+    now += 1;
+    server.socket.CloseLateConnections();
+    EXPECT_EQ(server.socket.ConnectionCount(), 1);
+    EXPECT_TRUE(WaitUntil([&] {
+        silent->readAll();
+        return silent->state() == QAbstractSocket::UnconnectedState;
+    }));
+    EXPECT_EQ(registered->state(), QAbstractSocket::ConnectedState);
+}
+
+// ---- accept failures -----------------------------------------------------------------------------------
+
+// The listener has accepted before (Qt's own accept loop would then retry a refused accept at every
+// turn, at full CPU, without a word): a connection the system cannot accept for want of descriptors
+// pauses accepting, is tried again a few times a second, is logged once, and is welcomed as soon as
+// descriptors are free, with no refusal logged.
+TEST(NetAbuseLoopback, AnAcceptRefusedOnAListenerThatAcceptedBeforeNeitherSpinsNorLingers) {
+    Server server;
+    constexpr int kPauseMs = 50;
+    constexpr int kShortageMs = 500;
+    server.socket.Gate().acceptPauseMs = kPauseMs;
+    auto first = server.Connect();
+    LogCapture log;
+    const int fd = RawConnect("127.0.0.1", server.socket.Port());
+    ASSERT_GE(fd, 0);
+    {
+        // Not one descriptor free: every accept fails (EMFILE).
+        SoftDescriptorLimit full(LowestFreeDescriptor());
+        RunEventLoopFor(kShortageMs);
+        EXPECT_GE(server.socket.Gate().AcceptFailures(), 1);
+        EXPECT_LE(server.socket.Gate().AcceptFailures(), kShortageMs / kPauseMs + 2);
+        EXPECT_EQ(server.socket.ConnectionCount(), 1);
+    }
+    QByteArray welcome;
+    EXPECT_TRUE(WaitUntil([&] { return (welcome += RawTake(fd)).contains(server.host.image); }));
+    EXPECT_EQ(server.socket.ConnectionCount(), 2);
+    // Accepting works again: the next console is taken at once.
+    QTcpSocket next;
+    next.connectToHost(QHostAddress::LocalHost, server.socket.Port());
+    QByteArray nextWelcome;
+    EXPECT_TRUE(WaitUntil([&] { return (nextWelcome += next.readAll()).contains(server.host.image); }));
+    EXPECT_EQ(server.socket.Gate().AcceptFailureLines(), 1);
+    EXPECT_EQ(server.socket.Gate().Refusals(), 0);
+    const auto failureLines = std::count_if(log.lines.begin(), log.lines.end(),
+                                            [](const QString& line) { return line.contains(u"refused"); });
+    EXPECT_EQ(failureLines, 1);
+    ::close(fd);
+}
+
+// ---- rights on the live relay -------------------------------------------------------------------------
+
+// The exchange's call records go to every station (address 255) and are relayed live as the station
+// table's rights let the billing file go: every call to a console whose row has PRIV, its own
+// extension's calls to one with the billing right only, none to one without it. Another frame to every
+// station reaches them all.
+TEST(NetAbuseLoopback, CallRecordsReachTheConsolesAsTheirRightsSay) {
+    Server server;
+    using Rights = ConsoleNetworkHost::CallRights;
+    server.host.callRights = {{2, Rights{.billing = true, .every = true}},
+                              {4, Rights{.billing = true, .every = false}}};
+    auto every = server.Registered("console-pc", 2);
+    auto own = server.Registered("third-pc", 4);
+    auto none = server.Registered("fifth-pc", 6);
+    // A call record: flags, extension slot, trunk, then the rest of its 23 bytes.
+    const auto record = [](uint8_t flags, uint8_t slot) {
+        QByteArray data(23, '\0');
+        data[0] = char(flags);
+        data[1] = char(slot);
+        data[2] = char(1);
+        return data;
+    };
+    const QByteArray ofOwn = record(0x00, 4);
+    const QByteArray ofOther = record(0x00, 2);
+    const QByteArray ofTrunk = record(0x40, 4); // a trunk's own call: byte 2 names trunk 4
+    const QByteArray status("\x11\x22");
+    // As the link hands on each good frame of the exchange to address 255.
+    for (const QByteArray& data : {ofOwn, ofOther, ofTrunk})
+        server.net.BroadcastToNetworkClients(PabxMessageText(kCmdCallRecord, data), kNetMsgPabxCommand);
+    server.net.BroadcastToNetworkClients(PabxMessageText(32, status), kNetMsgPabxCommand);
+    const auto relayed = [&](uint8_t command, const QByteArray& data) {
+        return server.net.Frame(kNetMsgPabxCommand, char(command) + data);
+    };
+    const QByteArray statusFrame = relayed(32, status);
+    const struct {
+        const char* name;
+        QTcpSocket* console;
+        QByteArray expected;
+    } cases[] = {
+        {"PRIV", every.get(),
+         relayed(kCmdCallRecord, ofOwn) + relayed(kCmdCallRecord, ofOther) +
+             relayed(kCmdCallRecord, ofTrunk) + statusFrame},
+        {"billing right only", own.get(), relayed(kCmdCallRecord, ofOwn) + statusFrame},
+        {"no right", none.get(), statusFrame},
+    };
+    for (const auto& c : cases) {
+        QByteArray got;
+        EXPECT_TRUE(WaitUntil([&] { return (got += c.console->readAll()).endsWith(statusFrame); })) << c.name;
+        EXPECT_EQ(got.toHex(' ').toStdString(), c.expected.toHex(' ').toStdString()) << c.name;
+    }
+}
+
+// ---- a bad byte ------------------------------------------------------------------------------------
+
+// Bytes that are not a frame, then a good frame, in one write: the good frame is answered.
+TEST(NetAbuseLoopback, AFrameAfterStrayBytesInTheSameWriteIsAnswered) {
+    const struct {
+        const char* name;
+        QByteArray stray;
+    } cases[] = {
+        {"one stray byte", QByteArray(1, '\0')},
+        {"a start byte with a type above 16", QByteArray("\x5a\x02\x63")},
+        {"a frame whose trailer is wrong", QByteArray("\x5a\x02\x0d\x00\x00", 5)},
+    };
+    for (const auto& c : cases) {
+        Server server;
+        auto console = server.Registered("console-pc", 2);
+        console->write(c.stray + NetFrameBytes(2, kNetMsgIdentity, {}));
+        const QByteArray identity = NetFrameBytes(1, kNetMsgIdentity, "Rudavi");
+        QByteArray got;
+        EXPECT_TRUE(WaitUntil([&] { return (got += console->readAll()).endsWith(identity); })) << c.name;
+    }
+}
+
+// ---- what the log says ----------------------------------------------------------------------------
+
+// A console whose host name the station table does not know registers by its address next: one line
+// says what happened, not a refusal before it.
+TEST(NetAbuseLoopback, ARegistrationByAddressAfterAnUnknownHostNameIsOneLine) {
+    Server server;
+    server.messages.rows["127.0.0.1"] = "207";
+    auto console = server.Connect();
+    LogCapture log;
+    console->write(NetFrameBytes(253, kNetMsgRegister, "Mvm"));
+    console->write(NetFrameBytes(253, kNetMsgRegister, "M127.0.0.1"));
+    ASSERT_TRUE(WaitUntil([&] { return server.net.ClientSlots[8] != nullptr; }));
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_TRUE(log.lines[0].contains(u"registered by its address")) << qPrintable(log.lines[0]);
+    EXPECT_TRUE(log.lines[0].contains(u"host \"vm\" is not in the station table"))
+        << qPrintable(log.lines[0]);
+}
+
+// The refusals of a PC within a minute take one line, and their count is written when the minute
+// ends, whether or not the PC tries again; a peer whose address the system could not say is named
+// "unknown".
+TEST(NetAbuseLoopback, RefusalCountsAreWrittenWhenTheMinuteEnds) {
+    Server server;
+    ConnectionGate& gate = server.socket.Gate();
+    qint64 now = 0;
+    gate.clock = [&now] { return now; };
+    LogCapture log;
+    const QHostAddress pc(QStringLiteral("127.0.0.9"));
+    for (int i = 0; i < 5; ++i) gate.Refuse(pc, QStringLiteral("not in the station table"));
+    gate.Refuse(QHostAddress(), QStringLiteral("not in the station table"));
+    ASSERT_EQ(log.lines.size(), 2u);
+    EXPECT_TRUE(log.lines[1].contains(u"connection from unknown refused")) << qPrintable(log.lines[1]);
+    now += ConnectionGate::kRefusalLogMs - 1;
+    gate.FlushRefusalCounts();
+    EXPECT_EQ(log.lines.size(), 2u);
+    now += 1;
+    gate.FlushRefusalCounts();
+    ASSERT_EQ(log.lines.size(), 3u);
+    EXPECT_TRUE(log.lines[2].contains(u"127.0.0.9") && log.lines[2].contains(u" 4 more refused"))
+        << qPrintable(log.lines[2]);
+    EXPECT_EQ(gate.RefusalLines(), 3);
 }
 
 } // namespace

@@ -335,6 +335,8 @@ TEST(NetMessageHandlers, BusyRepliesByTheirFirstCharacters) {
         {"ntSendMsgM", {"error box: text 0.40", "wait window closed"}},
         {"ntSendE2p", {"error box: text 0.40", "wait window closed"}},
         {"ntBilhete1", {"error box: text 0.41", "wait window closed"}},
+        // No billing right: said as such (an older console takes it for busy, by its first characters).
+        {"ntBilheteSemDireito", {"error box: text 34.44", "wait window closed"}},
         {"MsgBinX", {"message sending finished"}},
         {"MsgBinTamanho", {"message sending refused: too big"}},
         {"ntSend", {}},

@@ -61,7 +61,8 @@ public:
     void ShowConnectFailure(const QString&) override {}
     bool RemoteLinkConnected() const override { return false; }
     void RetryingServer(const QString&, int, int) override {}
-    void ServerGivenUp(const QString&, int, bool) override {}
+    void ServerGivenUp(const QString&, int, bool, bool) override {}
+    void ServerRefusedStation(const QString&, int, int, bool) override {}
 };
 
 struct ConsoleStation {

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,6 +91,10 @@ public:
         std::exchange(pendingLoad, nullptr)(yes);
     }
     void RefreshHuntGroupBoards() override { log.push_back("refresh boards"); }
+    CallRights StationCallRights(uint8_t station) override {
+        const auto found = callRights.find(station);
+        return found != callRights.end() ? found->second : CallRights{};
+    }
     bool StartUploadedImageWrite() override {
         log.push_back("write");
         return writeStarts;
@@ -109,6 +114,8 @@ public:
     bool askFirst = false;
     std::function<void(bool)> pendingLoad;
     std::array<uint8_t, 203> slotOfCode{};
+    // The station table's rights by extension slot (none for a slot not named).
+    std::map<uint8_t, CallRights> callRights;
     QTemporaryDir folder;
     QByteArray image{layout::kImageSize, '\0'};
     QByteArray loaded;

@@ -4,8 +4,10 @@
 #pragma once
 
 #include "MainWindowFixture.h"
+#include "link/NetMessageTypes.h"
 #include "link/PabxLink.h"
 #include "settings/LangSection.h"
+#include "shell/MainWindowSockets.h"
 #include "support/Wait.h"
 
 #include <QByteArray>
@@ -39,6 +41,9 @@ protected:
         std::unique_ptr<QTcpSocket> peer(server_.nextPendingConnection());
         EXPECT_TRUE(
             WaitUntil([&] { return form.LinkControl().Link() && form.LinkControl().Link()->OnLine() == 1; }));
+        // The server's first frame: a server that closes before it sent anything refused the PC.
+        peer->write(NetFrameBytes(1, kNetMsgProceed, {}));
+        EXPECT_TRUE(WaitUntil([&] { return form.NetworkPart().Sockets().Client().Welcomed(); }));
         return peer;
     }
     QString Text(int number, LangSection section) { return form_->Lang().GetLangText(number, section); }

@@ -290,5 +290,68 @@ TEST_F(MainWindowSocketsTest, AServiceWhosePortIsTakenSaysSoInABoxAndTheStatusBa
     }
 }
 
+// The server station has no row for this PC: it takes the connection and closes it before any welcome.
+// The client station says so in a box at the user's opening and in the status bar while it tries, each
+// refusal counted as a try.
+TEST_F(MainWindowSocketsTest, AClientStationTheServerRefusesSaysToCheckTheStationTable) {
+    TMainForm& form = StartClient();
+    QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+        while (QTcpSocket* peer = server_.nextPendingConnection()) {
+            peer->abort();
+            peer->deleteLater();
+        }
+    });
+    const auto refused = [&](int next) { return Text(40, LangSection::Net).arg(next).arg(21); };
+    form.LinkControl().AbreComunicacao1Click();
+    // The server took the connection and closed it before any welcome.
+    ASSERT_TRUE(WaitUntil([&] { return form.StatusPanelText(2) == refused(1); }));
+    EXPECT_EQ(form.LinkControl().Link(), nullptr);
+    EXPECT_TRUE(form.NetworkPart().TimerClienteRede.isActive());
+    ASSERT_TRUE(RunQueuedCalls());
+    ASSERT_EQ(prompts_.boxes.size(), 1u);
+    EXPECT_EQ(prompts_.boxes[0].kind, ScriptedPrompts::Kind::Error);
+    EXPECT_EQ(prompts_.boxes[0].text, Text(41, LangSection::Net).arg("127.0.0.1"));
+    form.NetworkPart().Sockets().RetryTimer().OnTimer();
+    ASSERT_TRUE(WaitUntil([&] { return form.StatusPanelText(2) == refused(2); }));
+    EXPECT_EQ(form.NetworkPart().Sockets().Client().RetryCount, 1);
+    QLabel* panel = form.findChild<QLabel*>("StatusPanel2");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_GE(panel->width(), panel->fontMetrics().horizontalAdvance(refused(21)));
+    const QString grabDir = qEnvironmentVariable("RUDAVI_GRAB_DIR");
+    if (!grabDir.isEmpty()) {
+        form.resize(1280, 600);
+        form.show();
+        QApplication::processEvents();
+        form.grab().save(grabDir + "/main-window-station-refused.png");
+    }
+    form.LinkControl().Fecha1Click();
+}
+
+// The server station refuses a PC its station table does not name: its operator sees it in the status
+// bar, with the address, once per PC.
+TEST_F(MainWindowSocketsTest, TheServerStationShowsAPcRefusedForWantOfItsRowOnce) {
+    SetUpStation("[CFG]\nPabx=130\nrede=1\nServer=1\nid=9\n");
+    TMainForm& form = Start();
+    form.NetworkPart().Sockets().OpenConsoleServer(FreePort());
+    ASSERT_TRUE(form.NetworkPart().Sockets().ConsoleServerActive());
+    const quint16 port = form.NetworkPart().Sockets().Server().Port();
+    const QString notice = Text(43, LangSection::Net).arg("127.0.0.1");
+    {
+        QTcpSocket console;
+        console.connectToHost(QHostAddress::LocalHost, port);
+        ASSERT_TRUE(WaitUntil([&] { return form.StatusPanelText(2) == notice; }));
+        EXPECT_TRUE(WaitUntil([&] { return console.state() == QAbstractSocket::UnconnectedState; }));
+    }
+    // The same PC again: not said again.
+    form.NetworkPart().ShowNetworkState(QString());
+    const QString role = form.StatusPanelText(2);
+    QTcpSocket again;
+    again.connectToHost(QHostAddress::LocalHost, port);
+    EXPECT_TRUE(WaitUntil([&] { return again.state() == QAbstractSocket::UnconnectedState; }));
+    RunQueuedCalls();
+    EXPECT_EQ(form.StatusPanelText(2), role);
+    EXPECT_EQ(form.NetworkPart().Sockets().Server().Gate().Refusals(), 2);
+}
+
 } // namespace
 } // namespace rudavi::test
