@@ -729,8 +729,9 @@ void TMainForm::ReadShippedLanguageFile(const QString& relative, const QString& 
     if (!shippedCopy.isEmpty()) folder_.ReadInstead(relative, shippedCopy);
 }
 
+// The configuration knows its models: any other number leaves the limits as they are.
 void TMainForm::SetPabxModel(int model) {
-    if (model == 130 || model == 72 || model == 200) config_.SetModelLimits(model);
+    config_.SetModelLimits(model);
 }
 
 void TMainForm::InitMainWindowState() {
