@@ -7,7 +7,7 @@
 #pragma once
 
 #include "editors/BoardsPictureHost.h"
-#include "shell/MainWindowMonitoringHosts.h"
+#include "shell/MainWindowMonitoringParts.h"
 
 #include <QImage>
 #include <QPointer>
@@ -18,6 +18,7 @@ namespace rudavi {
 
 class MainWindowMonitorHost;
 class TAllPlacas;
+class WindowFactory;
 
 class MainWindowBoardsPictureHost : public BoardsPictureHost {
 public:
@@ -25,7 +26,7 @@ public:
     // picture's slot), the dial pad's keys and the picture's close (its MDI frame is the main
     // window's). The monitoring windows' host keeps the drag and popup flags every monitoring window
     // shares.
-    MainWindowBoardsPictureHost(const MainWindowMonitoringHosts::Parts& parts, MainWindowMonitorHost& shared)
+    MainWindowBoardsPictureHost(const MainWindowMonitoringParts& parts, MainWindowMonitorHost& shared)
         : parts_(parts), shared_(shared) {}
     // The picture refers to this host: it goes with it.
     ~MainWindowBoardsPictureHost() override;
@@ -47,7 +48,7 @@ public:
     void PictureClosed() override;
 
 private:
-    const MainWindowMonitoringHosts::Parts& parts_;
+    const MainWindowMonitoringParts& parts_;
     MainWindowMonitorHost& shared_;
     // The picture this host made last; it is the open one while the register holds it.
     QPointer<TAllPlacas> picture_;
