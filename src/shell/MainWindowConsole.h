@@ -49,7 +49,7 @@ class TSenha;
 struct MainWindowState;
 struct StateTables;
 
-class MainWindowConsole {
+class MainWindowConsole final : public ConsoleInForce {
 public:
     struct Parts {
         PabxConfig& config;
@@ -91,7 +91,7 @@ public:
     // ---- the console, its queue and keys
     OperatorConsole& Console() { return *console_; }
     // The queue of the facility commands, one per 200 ms, kept for the run.
-    FacilityQueue& Facilities();
+    FacilityQueue& Facilities() override;
     AttendantKeys& Keys();
     // Tests tick the queue by hand (null: the real 200 ms timer); the queue starts again empty.
     void SetFacilityTimer(IntervalTimer* timer);
@@ -102,13 +102,13 @@ public:
     void ConnectStatus(StatusEvents& status);
 
     // The exchange's password dialog of the guarded commands (default: the console's own, TSenha).
-    PasswordPrompt& Password() { return *passwordPrompt_; }
+    PasswordPrompt& Password() override { return *passwordPrompt_; }
     void SetPasswordPrompt(PasswordPrompt* prompt);
     // The dial pad in force (null: the console's own, made at its first use by DialPad) and the cell
     // detail popup, null while there is none.
     void SetDialWindow(DialWindow* window);
-    DialWindow* DialPad();
-    CellDetailPopup* DetailPopup() const { return detailPopup_; }
+    DialWindow* DialPad() override;
+    CellDetailPopup* DetailPopup() const override { return detailPopup_; }
     void SetDetailPopup(CellDetailPopup* popup) { detailPopup_ = popup; }
 
     // ---- the keys that open the console's windows and dialogs (from the window factory). The
@@ -151,7 +151,7 @@ public:
     // The monitoring views and the exchange's utilities, made after the console: the window layout
     // redrawn and "Restaura Tela" from then on.
     void ConnectViews(MainWindowViews& views, MainWindowExchangeUtilities& utilities);
-    bool ModemMode() const;
+    bool ModemMode() const override;
 
 private:
     QWidget* OpenConsoleWindow(ConsoleWindow window);

@@ -3,7 +3,6 @@
 #include "console/PasswordPrompt.h"
 #include "link/StatusEvents.h"
 #include "shell/MainWindowChrome.h"
-#include "shell/MainWindowConsole.h"
 #include "shell/MainWindowViews.h"
 
 namespace rudavi {
