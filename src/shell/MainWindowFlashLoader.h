@@ -9,6 +9,7 @@
 #pragma once
 
 #include "shell/MainWindowServices.h"
+#include "shell/PortReaders.h"
 
 #include <functional>
 
@@ -28,7 +29,7 @@ class ProgramFolder;
 class Prompts;
 struct TransferFlags;
 
-class MainWindowFlashLoader {
+class MainWindowFlashLoader final : public FlashLoadMenu {
 public:
     struct Parts {
         const ProgramFolder& folder;
@@ -61,7 +62,7 @@ public:
     // or coming up, a transfer running, a modem call; 0 when it may.
     int FlashLoadRefusal() const;
     // The menu item: on the server station, while nothing else holds the port.
-    void UpdateFlashLoadMenu();
+    void UpdateFlashLoadMenu() override;
 
 private:
     Parts parts_;
