@@ -19,7 +19,7 @@
 #include "network/TcpNetConnection.h"
 #include "settings/StationSettings.h"
 #include "shell/LinkControlNetwork.h"
-#include "shell/MainWindowNetwork.h"
+#include "shell/NetworkAdapterHost.h"
 
 #include <QTimer>
 
@@ -55,7 +55,7 @@ public:
         // link object of a client station, the server socket's start (ServerSocket1Listen), the
         // network dropped when the exchange did not come on line at the link-up (DropNetworkOnLinkLoss)
         // and the network's state in the status bar's role panel and the tray's hint (ShowNetworkState).
-        MainWindowNetwork& network;
+        NetworkAdapterHost& network;
         StationSettings& settings;
         MainWindowState& state;
         // The client's reconnection timer (`TimerClienteRede`).
