@@ -11,7 +11,6 @@
 #include "settings/ProgramName.h"
 #include "settings/StationSettings.h"
 #include "shell/MainWindowLinkControl.h"
-#include "shell/MainWindowNetwork.h"
 #include "shell/MainWindowNotices.h"
 #include "shell/MainWindowState.h"
 #include "shell/MainWindowViews.h"
@@ -79,7 +78,7 @@ void MainWindowExchangeUtilities::RestauraTela1Click() {
         SendToPabx(link, kCmdStatusRequest, {});
     else
         // A client station asks its server station, which holds the line, for the state again.
-        parts_.network.Network().SendToNetwork(QByteArray(), kNetMsgRefresh, kServerStationAddress);
+        parts_.network.SendToNetwork(QByteArray(), kNetMsgRefresh, kServerStationAddress);
 }
 
 } // namespace rudavi

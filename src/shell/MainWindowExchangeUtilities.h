@@ -21,7 +21,7 @@ namespace rudavi {
 
 class MainWindowNotices;
 class MainWindowLinkControl;
-class MainWindowNetwork;
+class ConsoleNetwork;
 class MainWindowViews;
 class OperatorConsole;
 class Prompts;
@@ -48,9 +48,9 @@ public:
         OperatorConsole& console;
         // The modal runner.
         const MainWindowServices& services;
-        // The console network a client station asks its server station through (Network: a test's
-        // may stand in for it).
-        MainWindowNetwork& network;
+        // The console network a client station asks its server station through (the network part's
+        // Network, for which a test's may stand in).
+        ConsoleNetwork& network;
         // The exchange's messages window (null before it is made).
         MainWindowNotices& noticeWindows;
         // The headset's checkable menu item.

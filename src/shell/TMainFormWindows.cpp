@@ -117,7 +117,7 @@ void TMainForm::CreateFileAndWindowParts() {
         .factory = windowFactory_,
         .console = consolePart_->Console(),
         .services = *services_,
-        .network = *networkPart_,
+        .network = networkPart_->Network(),
         .noticeWindows = *this,
         .headsetItem = *actions_.at(QStringLiteral("FonedeCabeca1")),
         .window = *this,
