@@ -137,7 +137,7 @@ public:
     // without one the link closes with a box.
     void ServerSocket1Listen() override;
     // The exchange did not come on line at the link-up: the server sockets close, the console's menus go.
-    void DropNetworkOnLinkLoss() override;
+    void DropNetworkOnLinkLoss();
     // A client station's window waiting for its server station (made with this object, kept for the run).
     ServerWaitWindow& ServerWait();
     // What the console network is going through (a service that cannot start, a server out of reach),

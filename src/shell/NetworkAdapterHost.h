@@ -27,8 +27,6 @@ public:
     // The server socket listens: this console's extension number is written to the settings file, and
     // without one the link closes with a box.
     virtual void ServerSocket1Listen() = 0;
-    // The exchange did not come on line at the link-up: the server sockets close, the console's menus go.
-    virtual void DropNetworkOnLinkLoss() = 0;
     // What the console network is going through, in the status bar's role panel and the tray's hint.
     virtual void ShowNetworkState(const QString& text) = 0;
     // The link-up completed once the server station welcomed this console, and the open-link menu item.
