@@ -271,7 +271,6 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     consolePart_->ConnectLink(*linkControl_);
     services_->ConnectLink(*linkControl_);
     accounting_->ConnectLink(*linkControl_, *dispatcher_);
-    CreateFlashLoader();
 
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
@@ -292,6 +291,7 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     BuildSoftKeys();
     BuildStatusBar();
     CreateFileAndWindowParts();
+    CreateFlashLoader();
     // The menu items follow the makers registered below once, when all of them are there.
     windowFactory_.HoldChanges();
     ConnectFileAndWindowCommands();
