@@ -9,9 +9,9 @@
 //
 // Built by the main window from the named parts it uses, first among its parts (the link's dispatcher,
 // the image transfer and the editors hold the console), and kept for the run; the main window wires the
-// menu items to it. The link's control, the monitoring views and the exchange's utilities (the screen
-// restore), made after it, are connected to it once they are made; the editors' runner and the image
-// write are asked of the main window at each call. User-interface thread.
+// menu items to it. The link's control, the monitoring views and the shell services' refresh command
+// (the screen restore), made after it, are connected to it once they are made; the editors' runner
+// and the image write are asked of the main window at each call. User-interface thread.
 #pragma once
 
 #include "console/OperatorConsole.h"
@@ -35,7 +35,7 @@ class QWidget;
 
 namespace rudavi {
 
-class MainWindowExchangeUtilities;
+class E2promTransferHost;
 class MainWindowLinkControl;
 class MainWindowViews;
 class MainWindowChrome;
@@ -148,9 +148,9 @@ public:
     // The link's control, made after the console: the modem's line and the serial line the general
     // reset talks on.
     void ConnectLink(MainWindowLinkControl& linkControl) { linkControl_ = &linkControl; }
-    // The monitoring views and the exchange's utilities, made after the console: the window layout
-    // redrawn and "Restaura Tela" from then on.
-    void ConnectViews(MainWindowViews& views, MainWindowExchangeUtilities& utilities);
+    // The monitoring views and the shell services, made after the console: the window layout redrawn
+    // and "Restaura Tela" from then on.
+    void ConnectViews(MainWindowViews& views, E2promTransferHost& refresh);
     bool ModemMode() const override;
 
 private:
@@ -159,7 +159,7 @@ private:
 
     Parts parts_;
     MainWindowLinkControl* linkControl_ = nullptr;
-    MainWindowExchangeUtilities* utilities_ = nullptr;
+    E2promTransferHost* refresh_ = nullptr;
     MainWindowConsoleHost host_;
     std::unique_ptr<OperatorConsole> console_;
     // The exchange's password dialog, made at its first showing and kept for the run; the console

@@ -2,9 +2,7 @@
 
 #include "config/Prompts.h"
 #include "console/OperatorConsole.h"
-#include "link/ConsoleNetwork.h"
 #include "link/ModemConnection.h"
-#include "link/NetMessageTypes.h"
 #include "link/PabxCommands.h"
 #include "link/PabxLink.h"
 #include "link/ShellServices.h"
@@ -68,17 +66,6 @@ void MainWindowExchangeUtilities::ResetGeral1Click() {
         parts_.services.RunModal(*made.window);
         parts_.console.SetResetWindow(nullptr);
     }
-}
-
-void MainWindowExchangeUtilities::RestauraTela1Click() {
-    // On line only, and silently: the monitoring commands run it after opening their windows.
-    PabxLink* link = parts_.link.Link();
-    if (!link || link->onLine != 1) return;
-    if (parts_.settings.IsServerStation())
-        SendToPabx(link, kCmdStatusRequest, {});
-    else
-        // A client station asks its server station, which holds the line, for the state again.
-        parts_.network.SendToNetwork(QByteArray(), kNetMsgRefresh, kServerStationAddress);
 }
 
 } // namespace rudavi

@@ -112,10 +112,6 @@ void TMainForm::CreateShellServices() {
         .services = *services_,
         .noticeWindows = *this,
         .chrome = *this,
-        .restauraTela =
-            [this] {
-                if (exchangeUtilities_) exchangeUtilities_->RestauraTela1Click();
-            },
     });
 }
 
