@@ -9,9 +9,10 @@
 //
 // Built by the main window from the named parts it uses, first among its parts (the link's dispatcher,
 // the image transfer and the editors hold the console), and kept for the run; the main window wires the
-// menu items to it. The link's control, the monitoring views and the shell services' refresh command
-// (the screen restore), made after it, are connected to it once they are made; the editors' runner
-// and the image write are asked of the main window at each call. User-interface thread.
+// menu items to it. The link's control, the monitoring views, the shell services' refresh command
+// (the screen restore) and the image commands (the image write), made after it, are connected to it
+// once they are made; the editors' runner is asked of the main window at each call. User-interface
+// thread.
 #pragma once
 
 #include "console/OperatorConsole.h"
@@ -36,6 +37,7 @@ class QWidget;
 namespace rudavi {
 
 class E2promTransferHost;
+class MainWindowImageCommands;
 class MainWindowLinkControl;
 class MainWindowViews;
 class MainWindowChrome;
@@ -67,8 +69,6 @@ public:
         MainWindowChrome& chrome;
         // A configuration editor or dialog of the factory, modally.
         std::function<void(ModalDialog dialog)> runEditor;
-        // The whole image to the exchange (after the programming password).
-        std::function<void()> writeImageToExchange;
         // ---- the window layout
         std::function<void()> drawBoardsPicture;
         // What the menus offer changed (another dial pad or password dialog).
@@ -151,6 +151,9 @@ public:
     // The monitoring views and the shell services, made after the console: the window layout redrawn
     // and "Restaura Tela" from then on.
     void ConnectViews(MainWindowViews& views, E2promTransferHost& refresh);
+    // The image commands, made after the console: the facilities window's switch times go to the
+    // exchange with the whole image from then on.
+    void ConnectImageCommands(MainWindowImageCommands& commands) { imageCommands_ = &commands; }
     bool ModemMode() const override;
 
 private:
@@ -160,6 +163,7 @@ private:
     Parts parts_;
     MainWindowLinkControl* linkControl_ = nullptr;
     E2promTransferHost* refresh_ = nullptr;
+    MainWindowImageCommands* imageCommands_ = nullptr;
     MainWindowConsoleHost host_;
     std::unique_ptr<OperatorConsole> console_;
     // The exchange's password dialog, made at its first showing and kept for the run; the console

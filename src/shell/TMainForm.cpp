@@ -185,7 +185,6 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
         .services = *services_,
         .chrome = *this,
         .runEditor = [this](ModalDialog dialog) { RunEditor(dialog); },
-        .writeImageToExchange = [this] { imageCommands_->WriteImageToExchange(); },
         .drawBoardsPicture =
             [this] {
                 if (monitoringHosts_) monitoringHosts_->DrawBoardsPicture();

@@ -107,6 +107,7 @@ void TMainForm::CreateFileAndWindowParts() {
         .prompts = prompts_,
         .services = *services_,
     });
+    consolePart_->ConnectImageCommands(*imageCommands_);
     exchangeUtilities_ = std::make_unique<MainWindowExchangeUtilities>(MainWindowExchangeUtilities::Parts{
         .settings = settings_,
         .state = state_,
