@@ -100,7 +100,6 @@ MainWindowConsole::MainWindowConsole(Parts parts)
                                     .services = parts_.services,
                                     .chrome = parts_.chrome,
                                     .console = *this,
-                                    .drawBoardsPicture = parts_.drawBoardsPicture,
                                 }) {
     // The console answers the link's calls into its windows; those of the window layout go on to the
     // main window.

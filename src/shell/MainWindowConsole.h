@@ -69,8 +69,6 @@ public:
         MainWindowChrome& chrome;
         // A configuration editor or dialog of the factory, modally.
         std::function<void(ModalDialog dialog)> runEditor;
-        // ---- the window layout
-        std::function<void()> drawBoardsPicture;
         // What the menus offer changed (another dial pad or password dialog).
         std::function<void()> itemsChanged;
     };

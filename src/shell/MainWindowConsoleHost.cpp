@@ -53,10 +53,6 @@ void MainWindowConsoleHost::SaveAllWindowPositions(bool rebuildBoards) {
     if (views_) views_->SaveAllWindowPositions(rebuildBoards);
 }
 
-void MainWindowConsoleHost::DrawBoardsPicture() {
-    parts_.drawBoardsPicture();
-}
-
 FacilityQueue& MainWindowConsoleHost::Facilities() {
     return parts_.console.Facilities();
 }

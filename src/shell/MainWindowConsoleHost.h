@@ -59,8 +59,6 @@ public:
         // The window's hook key, and the window area the dial pad first opens in.
         MainWindowChrome& chrome;
         ConsoleInForce& console;
-        // ---- the window layout
-        std::function<void()> drawBoardsPicture;
     };
     explicit MainWindowConsoleHost(Parts parts) : parts_(std::move(parts)) {}
     PabxLink* CurrentLink() override;
@@ -79,7 +77,6 @@ public:
     void ConnectViews(MainWindowViews& views) { views_ = &views; }
     bool AskPassword(int mode) override;
     void SaveAllWindowPositions(bool rebuildBoards) override;
-    void DrawBoardsPicture() override;
     DialWindow* DialPad() override;
     CellDetailPopup* DetailPopup() override;
     // PasswordDialogHost (the link is the one above).

@@ -44,8 +44,6 @@ public:
     // the exchange's answer about a cell (DetailReplies) - and `made` is told of it then. The popup
     // stays this object's.
     void MakePhoneBook(QWidget& mainWindow, WindowFactory& factory, std::function<void(TClickDireita&)> made);
-    // Redraws the board picture when it is open and shown.
-    void DrawBoardsPicture();
     // The popup for a cell, once the phone book is made.
     void ShowCellDetails(int slot, QPoint screenPoint);
     // Where the exchange's answers about a cell go: to the popup, made then if it was not yet.

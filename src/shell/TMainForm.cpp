@@ -185,10 +185,6 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
         .services = *services_,
         .chrome = *this,
         .runEditor = [this](ModalDialog dialog) { RunEditor(dialog); },
-        .drawBoardsPicture =
-            [this] {
-                if (monitoringHosts_) monitoringHosts_->DrawBoardsPicture();
-            },
         .itemsChanged = [this] { windowFactory_.Changed(); },
     });
     // The configuration editors reach this window through their context.
