@@ -9,6 +9,7 @@
 #pragma once
 
 #include "billing/TConvBilhete.h"
+#include "link/CallAccounting.h"
 
 #include <QByteArray>
 #include <stdexcept>
@@ -16,8 +17,6 @@
 namespace rudavi {
 
 class PabxConfig;
-
-constexpr int kCallRecordSize = 23;
 
 // A record that cannot be decoded: too short, or a date, time or duration that does not exist.
 class CallRecordError : public std::runtime_error {

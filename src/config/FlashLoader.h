@@ -135,9 +135,6 @@ public:
     int DataLength() const { return dataLength_; }
     bool DataPhase() const { return dataPhase_; }
     bool Cancelled() const { return cancelled_; }
-    bool NoTrailer() const { return noTrailer_; }
-    int FileVariant() const { return fileVariant_; }
-    int FileModel() const { return fileModel_; }
     const QByteArray& ReplyText() const { return replyText_; }
     const QByteArray& TextBuffer() const { return textBuffer_; }
     // File bytes sent so far (the position of the next block).

@@ -272,15 +272,10 @@ public:
     void SetDacGroupFaxDetection(int d, int j, int v);
     uint8_t GetDacGroupServiceMessage(int d, int j) const; // raw bytes; 255 out of range
     uint8_t GetDacGroupServiceNumber(int d, int j) const;
-    uint8_t GetDacGroupServiceDigits(int d, int j) const;
     uint8_t GetDacGroupServicePriority(int d, int j) const;
     uint8_t GetDacGroupMessage(int d, int j = 0) const;
-    uint8_t GetDacGroupNightMessage(int d, int j = 0) const;
-    uint8_t GetDacGroupPreAnswerMessage(int d, int j = 0) const;
     uint8_t GetDacGroupInstitutionalMessage(int d, int j = 0) const;
-    uint8_t GetDacGroupWaitTime(int d, int j = 0) const;
     uint8_t GetDacGroupGeneralKey(int d, int j = 0) const;
-    uint8_t GetDacGroupPriority(int d, int j = 0) const;
     uint8_t GetDacGroupSupervisor(int d, int j = 0) const;
     uint8_t GetDacGroupMode(int d, int j = 0) const;
     uint8_t GetDacGroupOwner(int d, int j = 0) const;
@@ -349,7 +344,6 @@ public:
     uint8_t GetFaxTrunk() const;
     QString GetFaxTrunkText() const;
     void SetTimingMinutes(int v);
-    uint8_t GetTimingMinutes() const;
     QString GetTimingMinutesText() const;
     void SetNightService(int v);
     uint8_t IsNightService() const;

@@ -319,32 +319,17 @@ uint8_t PabxConfig::GetDacGroupServiceMessage(int d, int j) const {
 uint8_t PabxConfig::GetDacGroupServiceNumber(int d, int j) const {
     return DacByte(d, j, ServiceField(j, kDsNumber));
 }
-uint8_t PabxConfig::GetDacGroupServiceDigits(int d, int j) const {
-    return DacByte(d, j, ServiceField(j, kDsDigits));
-}
 uint8_t PabxConfig::GetDacGroupServicePriority(int d, int j) const {
     return DacOk(d, j) ? GetBit(image_, DacAt(d, ServiceField(j, kDsPriority)), 0) : kNone;
 }
 uint8_t PabxConfig::GetDacGroupMessage(int d, int j) const {
     return DacByte(d, j, kDgMessage);
 }
-uint8_t PabxConfig::GetDacGroupNightMessage(int d, int j) const {
-    return DacByte(d, j, kDgNightMessage);
-}
-uint8_t PabxConfig::GetDacGroupPreAnswerMessage(int d, int j) const {
-    return DacByte(d, j, kDgPreAnswerMessage);
-}
 uint8_t PabxConfig::GetDacGroupInstitutionalMessage(int d, int j) const {
     return DacByte(d, j, kDgInstitutionalMessage);
 }
-uint8_t PabxConfig::GetDacGroupWaitTime(int d, int j) const {
-    return DacByte(d, j, kDgWaitTime);
-}
 uint8_t PabxConfig::GetDacGroupGeneralKey(int d, int j) const {
     return DacByte(d, j, kDgGeneralKey);
-}
-uint8_t PabxConfig::GetDacGroupPriority(int d, int j) const {
-    return DacByte(d, j, kDgPriority);
 }
 uint8_t PabxConfig::GetDacGroupSupervisor(int d, int j) const {
     return DacByte(d, j, kDgSupervisor);

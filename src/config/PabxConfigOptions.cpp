@@ -64,9 +64,6 @@ QString PabxConfig::GetFaxTrunkText() const {
 void PabxConfig::SetTimingMinutes(int v) {
     SetByte(image_, kTimingMinutes, v);
 }
-uint8_t PabxConfig::GetTimingMinutes() const {
-    return image_[kTimingMinutes];
-}
 QString PabxConfig::GetTimingMinutesText() const {
     const int v = image_[kTimingMinutes];
     return v >= 1 && v <= 30 ? QString::number(v) : text::Dashes3();

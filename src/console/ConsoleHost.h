@@ -36,9 +36,6 @@ public:
     // The window layout: every open window redrawn (with `rebuildBoards` the boards are rebuilt
     // where they are).
     virtual void SaveAllWindowPositions(bool rebuildBoards) = 0;
-    // The board picture redrawn when it is open and shown (the exchange reported its boards, or the
-    // boards dialog closed).
-    virtual void DrawBoardsPicture() = 0;
     // The dial pad and the cell detail popup; null while the program has none.
     virtual DialWindow* DialPad() = 0;
     virtual CellDetailPopup* DetailPopup() = 0;

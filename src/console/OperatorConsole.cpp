@@ -81,9 +81,9 @@ void OperatorConsole::RebuildHuntGroupBoard(int group) {
 void OperatorConsole::SaveAllWindowPositions(bool rebuildBoards) {
     host_.SaveAllWindowPositions(rebuildBoards);
 }
-// The board picture is one of the main window's monitoring windows.
+// The board picture is one of the open monitoring windows of the register.
 void OperatorConsole::DrawBoardsPicture() {
-    host_.DrawBoardsPicture();
+    if (MonitoringWindow* picture = windows_.Operations(MonitoringView::AllPlacas)) picture->Redraw();
 }
 
 // ---- ConsoleDialogs ---------------------------------------------------------------------------------

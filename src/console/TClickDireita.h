@@ -38,9 +38,8 @@ public:
     // Clears the pending flag and closes the popup.
     void FormMouseUp();
 
-    // The text as built, lines ended by "\r\n", and the characters of its bold first line.
+    // The text as built, lines ended by "\r\n".
     const QString& Text() const { return text_; }
-    int HeaderLength() const { return headerLength_; }
     QTextEdit* Memo() const { return memo1_; }
 
 protected:

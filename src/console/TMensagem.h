@@ -20,7 +20,6 @@ public:
     // `kind`: 1 the operator's telephone messages, 0 the music-on-hold messages.
     TMensagem(FacilityDialogHost& host, Texts texts, Prompts& prompts, int kind, QWidget* parent = nullptr);
 
-    int Kind() const { return kind_; }
     // The command 54 payload of `action` for the message number typed ("00" + number, last two).
     QByteArray Payload(QChar action) const;
 

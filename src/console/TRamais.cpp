@@ -26,7 +26,6 @@ bool Listed(uint32_t state) {
 // The picture is a fixed canvas, larger than the window ever shows: the window only clips it.
 constexpr int kPictureWidth = 800;
 constexpr int kPictureHeight = 600;
-// Command 35: dial the digits that follow (packed, two per byte) on the attendant's line.
 } // namespace
 
 TRamais::TRamais(ExtensionsWindowHost& host, bool activeOnly, QWidget* parent)

@@ -14,7 +14,7 @@ namespace rudavi {
 using namespace MonitorGrid;
 
 namespace {
-// Command 35: dial the digits that follow (packed, two per byte) on the attendant's line.
+// The window's title: the first of the monitoring windows' captions in the language file.
 constexpr int kTrunksCaption = 1;
 } // namespace
 

@@ -255,8 +255,4 @@ DeclaredDaoType DaoTypeFromDeclared(const QString& declaredType) {
     return result;
 }
 
-bool IsTextDaoType(int daoType) {
-    return daoType == DaoType::Text || daoType == DaoType::Char || daoType == DaoType::Memo;
-}
-
 } // namespace rudavi

@@ -98,7 +98,4 @@ struct DeclaredDaoType {
 };
 DeclaredDaoType DaoTypeFromDeclared(const QString& declaredType);
 
-// True for the DAO types whose values are text (compared without regard to case).
-bool IsTextDaoType(int daoType);
-
 } // namespace rudavi

@@ -78,14 +78,6 @@ int SqliteConnection::Changes() const {
     return db_ ? sqlite3_changes(db_) : 0;
 }
 
-qint64 SqliteConnection::LastInsertRowId() const {
-    return db_ ? sqlite3_last_insert_rowid(db_) : 0;
-}
-
-bool SqliteConnection::InTransaction() const {
-    return db_ && !sqlite3_get_autocommit(db_);
-}
-
 void SqliteConnection::SetBusyTimeout(int ms) {
     if (db_) sqlite3_busy_timeout(db_, ms);
 }

@@ -44,8 +44,6 @@ public:
     void Exec(const QString& sql);
 
     int Changes() const;
-    qint64 LastInsertRowId() const;
-    bool InTransaction() const;
 
     // How long a statement waits for a lock another connection holds before it fails as busy (5 s
     // from the open; the call-record capture waits only briefly and holds the record instead).

@@ -158,10 +158,6 @@ void SqliteStatement::Bind(const QString& name, const QVariant& value) {
     Bind(index, value);
 }
 
-void SqliteStatement::ClearBindings() {
-    if (stmt_) sqlite3_clear_bindings(stmt_);
-}
-
 bool SqliteStatement::Step() {
     CheckUsable();
     const int rc = sqlite3_step(stmt_);

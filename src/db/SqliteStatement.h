@@ -38,12 +38,10 @@ public:
     bool IsReadOnly() const;
 
     int ParameterCount() const;
-    const QStringList& ParameterNames() const { return parameterNames_; }
     // Index (from 0) of a named parameter, compared without regard to case; -1 when there is none.
     int ParameterIndex(const QString& name) const;
     void Bind(int index, const QVariant& value);
     void Bind(const QString& name, const QVariant& value);
-    void ClearBindings();
 
     // Runs to the next row: true when a row is ready, false when the statement is done.
     bool Step();

@@ -68,8 +68,9 @@ public:
     static QString ProgramDir();
 
     // ---- Published properties ----
+    // Those the program never writes (the component's version, the collating order's name, the ODBC
+    // dialog, the engine's version texts, the cursor driver, the version detection) are read-only here.
     QString ComponentVersion() const { return QStringLiteral("9.10"); }
-    void SetComponentVersion(const QString&) {}
     bool Exclusive() const { return exclusive_; }
     void SetExclusive(bool value);
     // How long the connections made from now on wait for a lock another program holds, from their
@@ -77,7 +78,6 @@ public:
     int BusyTimeout() const { return busyTimeoutMs_; }
     void SetBusyTimeout(int ms) { busyTimeoutMs_ = ms; }
     QString DatabaseLanguage() const { return databaseLanguage_; }
-    void SetDatabaseLanguage(const QString& value) { databaseLanguage_ = value; }
     QString DatabaseType() const { return databaseType_; }
     void SetDatabaseType(const QString& value);
     QString Database() const { return database_; }
@@ -86,7 +86,6 @@ public:
     QString DatabaseParameters() const { return databaseParameters_; }
     void SetDatabaseParameters(const QString& value);
     QString DatabaseVersionInfo() const { return databaseVersionInfo_; }
-    void SetDatabaseVersionInfo(const QString&) {}
     bool ReadOnly() const { return readOnly_; }
     void SetReadOnly(bool value);
     bool LoginPrompt() const { return loginPrompt_; }
@@ -94,7 +93,6 @@ public:
     QString UserName() const { return userName_; }
     void SetUserName(const QString& value);
     bool UseODBCDialog() const { return useOdbcDialog_; }
-    void SetUseODBCDialog(bool value) { useOdbcDialog_ = value; }
     QString Password() const { return password_; }
     void SetPassword(const QString& value);
     QString DatabasePassword() const { return databasePassword_; }
@@ -114,21 +112,16 @@ public:
     bool TrackTransactions() const { return trackTransactions_; }
     void SetTrackTransactions(bool value);
     bool UsesDynaDao() const { return usesDynaDao_; }
-    void SetUsesDynaDao(bool) {}
     QString Version() const { return version_; }
     void SetVersion(const QString& value);
     QString VersionDetails() const { return versionDetails_; }
-    void SetVersionDetails(const QString&) {}
     QString VersionInfo() const { return versionInfo_; }
-    void SetVersionInfo(const QString&) {}
     QString Workspace() const { return workspace_; }
     void SetWorkspace(const QString& value);
     int DefaultCursorDriver() const { return defaultCursorDriver_; }
-    void SetDefaultCursorDriver(int value) { defaultCursorDriver_ = value; }
     int QueryTimeout() const { return queryTimeout_; }
     void SetQueryTimeout(int value) { queryTimeout_ = value; }
     bool MdbVersionAutoDetect() const { return mdbVersionAutoDetect_; }
-    void SetMdbVersionAutoDetect(bool value) { mdbVersionAutoDetect_ = value; }
 
     TLoginEvent OnLogin;
     TConnectEvent OnBeforeConnect;

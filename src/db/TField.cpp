@@ -48,13 +48,6 @@ int TField::AsInteger() const {
     return value.toInt();
 }
 
-double TField::AsFloat() const {
-    const QVariant value = Value();
-    if (value.typeId() == QMetaType::QString)
-        return value.toString().trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
-    return value.toDouble();
-}
-
 bool TField::AsBoolean() const {
     const QVariant value = Value();
     if (value.typeId() == QMetaType::QString) {

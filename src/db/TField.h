@@ -62,8 +62,6 @@ public:
     void SetAsString(const QString& value) { SetValue(value); }
     int AsInteger() const;
     void SetAsInteger(int value) { SetValue(value); }
-    double AsFloat() const;
-    void SetAsFloat(double value) { SetValue(value); }
     bool AsBoolean() const;
     void SetAsBoolean(bool value) { SetValue(value); }
     QDateTime AsDateTime() const;

@@ -35,10 +35,6 @@ public:
         value_ = value;
         DataType = ftInteger;
     }
-    void SetAsFloat(double value) {
-        value_ = value;
-        DataType = ftFloat;
-    }
     void SetAsBoolean(bool value) {
         value_ = value;
         DataType = ftBoolean;
@@ -50,10 +46,6 @@ public:
     void SetAsDate(const QDate& value) {
         value_ = value;
         DataType = ftDate;
-    }
-    void SetAsTime(const QTime& value) {
-        value_ = value;
-        DataType = ftTime;
     }
     QString AsString() const { return value_.toString(); }
 

@@ -54,10 +54,6 @@ QString RenumberTable::EditText(int code, const QString& text) {
     return editStart_;
 }
 
-void RenumberTable::SetNewText(int code, const QString& text) {
-    if (code >= 0 && code < kRows) proposed_[code] = text;
-}
-
 void RenumberTable::Restore() {
     for (int c = 0; c < kRows; ++c)
         proposed_[c] = c + 1 < reference_.size() ? reference_[c + 1] : kNoPosition;

@@ -32,15 +32,12 @@ public:
 
     const QString& CurrentText(int code) const { return current_[code]; }
     const QString& NewText(int code) const { return proposed_[code]; }
-    const QStringList& Reference() const { return reference_; }
 
     // Editing a cell: BeginEdit remembers the cell's text; EditText checks each change and returns the
     // text the cell is left with (the previous text when the change is refused, "---" for a text
     // beginning with '-'). An accepted text is taken away from every other row that proposes it.
     void BeginEdit(int code);
     QString EditText(int code, const QString& text);
-    // Sets a cell without the typing rule (the grid's own cell texts).
-    void SetNewText(int code, const QString& text);
 
     // Every row gets the position of the same rank in the position list ("---" past its end).
     void Restore();

@@ -46,33 +46,22 @@ public:
 
     // The controls, for the tests.
     QTabWidget* Pages() const { return pageControl1_; }
-    QRadioButton* ModemEnabled() const { return rbHab_; }
     QRadioButton* ModemDisabled() const { return rbDes_; }
-    QComboBox* PabxId() const { return cbId_; }
     QLineEdit* ModemTime() const { return ebHora_; }
-    QLineEdit* ModemPhone() const { return ebTele_; }
     QRadioButton* FaxByTrunk() const { return rbTronco_; }
-    QRadioButton* FaxByTrunkGroup() const { return rbFeixe_; }
     QComboBox* FaxTrunk() const { return cbTronco_; }
     QRadioButton* FaxToExtension() const { return rbRamal_; }
-    QRadioButton* FaxToHuntGroup() const { return rbGrupo_; }
     QComboBox* FaxExtension() const { return cbRamal_; }
     QRadioButton* Relay(RelayChoice choice) const { return rbRele_[static_cast<int>(choice)]; }
     QRadioButton* RelayToExtension() const { return rbRamRele_; }
     QRadioButton* RelayToHuntGroup() const { return rbGrpRele_; }
     QComboBox* RelayTarget() const { return cbRamRele_; }
     QRadioButton* MailboxLayout(int i) const { return rbLayout_[i]; }
-    QRadioButton* FullLock() const { return rbLig1_; }
-    QRadioButton* NoFullLock() const { return rbLig2_; }
-    QRadioButton* NoIncomingBilling() const { return rbBilhet1_; }
-    QRadioButton* IncomingBilling() const { return rbBilhet2_; }
     // 1 tariff program / printer, 2 modem, 0 this program.
     QRadioButton* SerialOutput(int value) const;
     QRadioButton* NoCollisionProtection() const { return rbSemProt_; }
     QRadioButton* CollisionProtection() const { return rbComProt_; }
     QRadioButton* DefaultMessages() const { return rbGrava_; }
-    QRadioButton* NoDefaultMessages() const { return rbNGrava_; }
-    QComboBox* Timing() const { return cbTempo_; }
     QCheckBox* DacOutput() const { return cbDac_; }
     QCheckBox* LogOutput() const { return cbLog_; }
     // Rows 0..9 stand for the digits 1..9, 0.

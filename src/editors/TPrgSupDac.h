@@ -42,7 +42,6 @@ public:
     QComboBox* Field(int control) const { return fields_[control]; }
     QComboBox* ServiceBox() const { return cbSrv_; }
     QRadioButton* ServiceNumberExtension() const { return rbSrvChave_; }
-    QRadioButton* ServiceNumberTrunk() const { return rbSrvFeixe_; }
     QRadioButton* GeneralKeyExtension() const { return rbChave_; }
     QRadioButton* GeneralKeyTrunk() const { return rbFeixe_; }
     QRadioButton* ServicePriorityYes() const { return rbSrvSim_; }
@@ -50,7 +49,6 @@ public:
     QRadioButton* DefaultPaYes() const { return rbSwSim_; }
     QRadioButton* DefaultPaNo() const { return rbSwNao_; }
     QRadioButton* FaxYes() const { return rbFaxSim_; }
-    QRadioButton* FaxNo() const { return rbFaxNao_; }
     QLabel* Notice() const { return notice_; }
     QPushButton* OkButton() const { return button1_; }
     QPushButton* CancelButton() const { return button2_; }

@@ -53,14 +53,11 @@ public:
     QComboBox* NumberBox() const { return cbRamMin_; }
     QComboBox* PositionBox() const { return cbFisico_; }
     QComboBox* GroupBox() const { return cbGrupo_; }
-    QComboBox* OutGroupBox() const { return cbGrupoDiu_; }
     // The button of `option` that stands for stored value `value` (null when there is none).
     QRadioButton* OptionButton(int option, int value) const;
     QCheckBox* CategoryBox(int g, int c) const { return grid_[g][c]; }
     QCheckBox* GridOffBox() const { return checkBox1_; }
     QLabel* RowLabel(int c) const { return rowLabels_[c]; }
-    QRadioButton* DayButton() const { return rbDiurno_; }
-    QRadioButton* NightButton() const { return rbNoturno_; }
     QToolButton* RangeButton() const { return sbRamRange_; }
     QPushButton* OkButton() const { return button1_; }
     QPushButton* CancelButton() const { return button2_; }
@@ -93,10 +90,7 @@ public:
     QListWidget* AddressList() const { return listBox1_; }
     QLineEdit* AddressEdit() const { return maskEdit1_; }
     QPushButton* AddressInsertButton() const { return bitBtn1_; }
-    QPushButton* AddressRemoveButton() const { return bitBtn2_; }
-    const GroupPage& GroupShown() const { return group_; }
     QComboBox* OutgoingSelector() const { return cbGrpDiuMin_; }
-    QToolButton* OutgoingRangeButton() const { return sbGrpDiuRange_; }
     QLineEdit* PrefixEdit() const { return ebDiu_; }
     QRadioButton* RejectButton() const { return rbRejeita_; }
     QRadioButton* AcceptButton() const { return rbAceita_; }

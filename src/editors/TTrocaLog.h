@@ -42,7 +42,6 @@ public:
     QPushButton* OkButton() const { return button1_; }
     QPushButton* CancelButton() const { return button2_; }
     QPushButton* RestoreButton() const { return button3_; }
-    const RenumberTable& Table() const { return *table_; }
 
     // The cell rule for the row of code `code`: the text the cell is left with.
     void BeginCellEdit(int code);

@@ -54,15 +54,12 @@ public:
 
     // The controls, for the tests.
     QTabWidget* Pages() const { return pageControl1_; }
-    QWidget* TrunkPage() const { return tabSheet1_; }
     QWidget* TrunkGroupPage() const { return tabSheet2_; }
     QComboBox* TrunkSelector() const { return comboBox8_; }
-    QComboBox* TrunkGroupField() const { return comboBox7_; }
     QToolButton* TrunkRangeButton() const { return speedButton1_; }
     // Trunk tab pairs by TrunkEdit option (Group has none).
     QRadioButton* TrunkRadio(int option, int choice) const;
     QComboBox* TrunkGroupSelector() const { return comboBox10_; }
-    QToolButton* TrunkGroupRangeButton() const { return speedButton2_; }
     const DestinationControls& Destination(int d) const { return destinations_[d]; }
     // Trunk-group tab buttons by TrunkGroupEdit option and value (hold and direction by value).
     QRadioButton* TrunkGroupRadio(int option, int choice) const;

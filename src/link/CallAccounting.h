@@ -8,6 +8,10 @@ namespace rudavi {
 
 class PabxLink;
 
+// The exchange's call record (the data of command 27) is this many bytes; a longer one carries bytes
+// that nobody reads, a shorter one is not a record.
+constexpr int kCallRecordSize = 23;
+
 // What became of a call record handed to call accounting.
 enum class CallRecordOutcome {
     // Safe: stored, or kept where it can be recovered (its bytes in the failed-record log), or a repeat

@@ -1,5 +1,7 @@
 #include "link/CallRecordSpool.h"
 
+#include "link/CallAccounting.h"
+
 #include <QDate>
 #include <QFile>
 #include <QLoggingCategory>
@@ -16,8 +18,6 @@ namespace {
 
 constexpr char kHeld = 'H';
 constexpr char kDone = 'D';
-// The exchange's call record: a held line of this many bytes or more is a whole one.
-constexpr qsizetype kWholeRecordBytes = 23;
 
 QByteArray LineOf(const QByteArray& payload) {
     QByteArray line(1, kHeld);
@@ -146,7 +146,7 @@ std::vector<QByteArray> CallRecordSpool::Load() {
             // A lone CR: the rest of a CR LF line end whose LF was lost. No record was ever there.
             file.resize(offset);
         } else if (last[0] == kHeld && IsLineOrItsStart(last, true) &&
-                   (last.size() - 1) / 3 >= kWholeRecordBytes) {
+                   (last.size() - 1) / 3 >= kCallRecordSize) {
             held.push_back(QByteArray::fromHex(last.mid(1)));
             offsets.push_back(offset);
             if (!damaged && !(file.seek(all.size()) && file.write("\n", 1) == 1 && file.flush() &&

@@ -27,18 +27,19 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcReport, "rudavi.report")
 
-// The buttons in the order they stand in the tool bar, with their image numbers and hints (Menu).
+// The buttons in the order they stand in the tool bar, with their image numbers, hints (Menu) and the
+// report each one builds.
 struct ButtonRow {
     int button;
     int image;
     int hint;
-    ReportKind kind;
+    void (TRelat::*driver)();
 };
 constexpr ButtonRow kButtons[] = {
-    {7, 18, 105, ReportKind::Full},       {1, 21, 10, ReportKind::Trunks},
-    {2, 26, 11, ReportKind::TrunkGroups}, {3, 22, 12, ReportKind::Extensions},
-    {4, 25, 13, ReportKind::Groups},      {5, 23, 14, ReportKind::General},
-    {6, 24, 15, ReportKind::Carrier},
+    {7, 18, 105, &TRelat::BuildFullReport},       {1, 21, 10, &TRelat::BuildTrunksReport},
+    {2, 26, 11, &TRelat::BuildTrunkGroupsReport}, {3, 22, 12, &TRelat::BuildExtensionsReport},
+    {4, 25, 13, &TRelat::BuildGroupsReport},      {5, 23, 14, &TRelat::BuildGeneralReport},
+    {6, 24, 15, &TRelat::BuildCarrierReport},
 };
 // lang-texts: Menu 10..15, 105
 
@@ -176,7 +177,7 @@ void TRelat::ToolButtonClick(int button) {
     if (!pressed->isChecked()) pressed->setChecked(true);
     toolBar1_->update();
     for (const ButtonRow& row : kButtons)
-        if (row.button == button) BuildReport(row.kind);
+        if (row.button == button) (this->*row.driver)();
 }
 
 void TRelat::BuildFullReport() {

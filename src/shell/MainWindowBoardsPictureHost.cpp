@@ -17,22 +17,8 @@ MainWindowBoardsPictureHost::~MainWindowBoardsPictureHost() {
 }
 
 void MainWindowBoardsPictureHost::RegisterWindow(WindowFactory& factory) {
-    factory.RegisterView(MonitoringView::AllPlacas, [this](const ViewRequest&) {
-        auto* picture = new TAllPlacas(parts_.editors, *this);
-        picture_ = picture;
-        return picture;
-    });
-}
-
-TAllPlacas* MainWindowBoardsPictureHost::Picture() const {
-    // Another maker's window in the picture's slot (a test's) is not this host's picture.
-    if (!picture_ || parts_.windows.Window(MonitoringView::AllPlacas) != picture_.data()) return nullptr;
-    return picture_;
-}
-
-void MainWindowBoardsPictureHost::DrawBoardsPicture() {
-    TAllPlacas* picture = Picture();
-    if (picture && picture->isVisible()) picture->DrawBoardsPicture();
+    factory.RegisterView(MonitoringView::AllPlacas,
+                         [this](const ViewRequest&) { return new TAllPlacas(parts_.editors, *this); });
 }
 
 void MainWindowBoardsPictureHost::DrawIcon(QImage& image, int index, int x, int y) {

@@ -2,22 +2,22 @@
 // console's cell painter with the monitoring icons for the frames, the fixed-pitch text and the
 // exact-colour fill, the "Cores" colour table of the settings, the attendant's keys, and the end of a
 // drag begun in a monitoring window (the drag and popup flags the monitoring windows share). Owned by
-// the main window, which registers the board picture with its window factory through it and redraws
-// the picture through it when the exchange reports its boards. User-interface thread.
+// the main window, which registers the board picture with its window factory through it (the console
+// redraws the open picture from its register when the exchange reports its boards). User-interface
+// thread.
 #pragma once
 
 #include "editors/BoardsPictureHost.h"
-#include "shell/MainWindowMonitoringHosts.h"
+#include "shell/MainWindowMonitoringParts.h"
 
 #include <QImage>
-#include <QPointer>
 
 #include <vector>
 
 namespace rudavi {
 
 class MainWindowMonitorHost;
-class TAllPlacas;
+class WindowFactory;
 
 class MainWindowBoardsPictureHost : public BoardsPictureHost {
 public:
@@ -25,17 +25,13 @@ public:
     // picture's slot), the dial pad's keys and the picture's close (its MDI frame is the main
     // window's). The monitoring windows' host keeps the drag and popup flags every monitoring window
     // shares.
-    MainWindowBoardsPictureHost(const MainWindowMonitoringHosts::Parts& parts, MainWindowMonitorHost& shared)
+    MainWindowBoardsPictureHost(const MainWindowMonitoringParts& parts, MainWindowMonitorHost& shared)
         : parts_(parts), shared_(shared) {}
     // The picture refers to this host: it goes with it.
     ~MainWindowBoardsPictureHost() override;
 
     // "Placas" makes the picture over the main window's editor context.
     void RegisterWindow(WindowFactory& factory);
-    // The picture while it is open (null otherwise).
-    TAllPlacas* Picture() const;
-    // Redraws the picture when it is open and shown.
-    void DrawBoardsPicture();
 
     void DrawIcon(QImage& image, int index, int x, int y) override;
     void DrawText(QImage& image, const QString& text, int x, int y, uint32_t rgb, int clipWidth,
@@ -47,10 +43,8 @@ public:
     void PictureClosed() override;
 
 private:
-    const MainWindowMonitoringHosts::Parts& parts_;
+    const MainWindowMonitoringParts& parts_;
     MainWindowMonitorHost& shared_;
-    // The picture this host made last; it is the open one while the register holds it.
-    QPointer<TAllPlacas> picture_;
     // The monitoring cells' icons, made when the picture first draws one: it draws icons 8 and 10
     // per slot.
     const std::vector<QImage>& Icons();

@@ -11,10 +11,10 @@
 #include "console/TFacilidades.h"
 #include "console/TReset.h"
 #include "console/TSenha.h"
+#include "link/E2promTransferHost.h"
 #include "link/PabxCommands.h"
 #include "link/PabxLink.h"
 #include "shell/MainWindowChrome.h"
-#include "shell/MainWindowExchangeUtilities.h"
 #include "shell/MainWindowLinkControl.h"
 #include "shell/MainWindowState.h"
 #include "shell/QtLinkNotices.h"
@@ -100,7 +100,6 @@ MainWindowConsole::MainWindowConsole(Parts parts)
                                     .services = parts_.services,
                                     .chrome = parts_.chrome,
                                     .console = *this,
-                                    .drawBoardsPicture = parts_.drawBoardsPicture,
                                 }) {
     // The console answers the link's calls into its windows; those of the window layout go on to the
     // main window.
@@ -214,14 +213,14 @@ void MainWindowConsole::ShowGreetingDialog(int mode) {
     console_->SetGreetingDialog(nullptr);
 }
 
-void MainWindowConsole::ConnectViews(MainWindowViews& views, MainWindowExchangeUtilities& utilities) {
+void MainWindowConsole::ConnectViews(MainWindowViews& views, E2promTransferHost& refresh) {
     host_.ConnectViews(views);
-    utilities_ = &utilities;
+    refresh_ = &refresh;
 }
 
 void MainWindowConsole::faciliades1Click() {
     if (!Keys().ConsoleReady()) return;
-    if (utilities_) utilities_->RestauraTela1Click();
+    if (refresh_) refresh_->RestauraTela1Click();
     if (QWidget* window = OpenConsoleWindow(ConsoleWindow::Facilidades)) {
         window->show();
         window->raise();

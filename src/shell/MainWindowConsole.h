@@ -9,9 +9,10 @@
 //
 // Built by the main window from the named parts it uses, first among its parts (the link's dispatcher,
 // the image transfer and the editors hold the console), and kept for the run; the main window wires the
-// menu items to it. The link's control, the monitoring views and the exchange's utilities (the screen
-// restore), made after it, are connected to it once they are made; the editors' runner and the image
-// write are asked of the main window at each call. User-interface thread.
+// menu items to it. The link's control, the monitoring views, the shell services' refresh command
+// (the screen restore) and the image commands (the image write), made after it, are connected to it
+// once they are made; the editors' runner is asked of the main window at each call. User-interface
+// thread.
 #pragma once
 
 #include "console/OperatorConsole.h"
@@ -35,7 +36,8 @@ class QWidget;
 
 namespace rudavi {
 
-class MainWindowExchangeUtilities;
+class E2promTransferHost;
+class MainWindowImageCommands;
 class MainWindowLinkControl;
 class MainWindowViews;
 class MainWindowChrome;
@@ -49,7 +51,7 @@ class TSenha;
 struct MainWindowState;
 struct StateTables;
 
-class MainWindowConsole {
+class MainWindowConsole final : public ConsoleInForce {
 public:
     struct Parts {
         PabxConfig& config;
@@ -67,10 +69,6 @@ public:
         MainWindowChrome& chrome;
         // A configuration editor or dialog of the factory, modally.
         std::function<void(ModalDialog dialog)> runEditor;
-        // The whole image to the exchange (after the programming password).
-        std::function<void()> writeImageToExchange;
-        // ---- the window layout
-        std::function<void()> drawBoardsPicture;
         // What the menus offer changed (another dial pad or password dialog).
         std::function<void()> itemsChanged;
     };
@@ -91,7 +89,7 @@ public:
     // ---- the console, its queue and keys
     OperatorConsole& Console() { return *console_; }
     // The queue of the facility commands, one per 200 ms, kept for the run.
-    FacilityQueue& Facilities();
+    FacilityQueue& Facilities() override;
     AttendantKeys& Keys();
     // Tests tick the queue by hand (null: the real 200 ms timer); the queue starts again empty.
     void SetFacilityTimer(IntervalTimer* timer);
@@ -102,13 +100,13 @@ public:
     void ConnectStatus(StatusEvents& status);
 
     // The exchange's password dialog of the guarded commands (default: the console's own, TSenha).
-    PasswordPrompt& Password() { return *passwordPrompt_; }
+    PasswordPrompt& Password() override { return *passwordPrompt_; }
     void SetPasswordPrompt(PasswordPrompt* prompt);
     // The dial pad in force (null: the console's own, made at its first use by DialPad) and the cell
     // detail popup, null while there is none.
     void SetDialWindow(DialWindow* window);
-    DialWindow* DialPad();
-    CellDetailPopup* DetailPopup() const { return detailPopup_; }
+    DialWindow* DialPad() override;
+    CellDetailPopup* DetailPopup() const override { return detailPopup_; }
     void SetDetailPopup(CellDetailPopup* popup) { detailPopup_ = popup; }
 
     // ---- the keys that open the console's windows and dialogs (from the window factory). The
@@ -148,10 +146,13 @@ public:
     // The link's control, made after the console: the modem's line and the serial line the general
     // reset talks on.
     void ConnectLink(MainWindowLinkControl& linkControl) { linkControl_ = &linkControl; }
-    // The monitoring views and the exchange's utilities, made after the console: the window layout
-    // redrawn and "Restaura Tela" from then on.
-    void ConnectViews(MainWindowViews& views, MainWindowExchangeUtilities& utilities);
-    bool ModemMode() const;
+    // The monitoring views and the shell services, made after the console: the window layout redrawn
+    // and "Restaura Tela" from then on.
+    void ConnectViews(MainWindowViews& views, E2promTransferHost& refresh);
+    // The image commands, made after the console: the facilities window's switch times go to the
+    // exchange with the whole image from then on.
+    void ConnectImageCommands(MainWindowImageCommands& commands) { imageCommands_ = &commands; }
+    bool ModemMode() const override;
 
 private:
     QWidget* OpenConsoleWindow(ConsoleWindow window);
@@ -159,7 +160,8 @@ private:
 
     Parts parts_;
     MainWindowLinkControl* linkControl_ = nullptr;
-    MainWindowExchangeUtilities* utilities_ = nullptr;
+    E2promTransferHost* refresh_ = nullptr;
+    MainWindowImageCommands* imageCommands_ = nullptr;
     MainWindowConsoleHost host_;
     std::unique_ptr<OperatorConsole> console_;
     // The exchange's password dialog, made at its first showing and kept for the run; the console

@@ -21,6 +21,7 @@
 #include "console/TTransb.h"
 #include "console/TTransf.h"
 #include "shell/MainWindowConsole.h"
+#include "shell/MainWindowImageCommands.h"
 
 #include <QComboBox>
 
@@ -134,7 +135,9 @@ TFacilidades& MainWindowConsole::Facilidades() {
     };
     // The switch times live in the image: after the programming password the whole image goes to the
     // exchange, as the menu's write sends it (a client station through its server station).
-    facilidades_->StartE2promWrite = [this] { parts_.writeImageToExchange(); };
+    facilidades_->StartE2promWrite = [this] {
+        if (imageCommands_) imageCommands_->WriteImageToExchange();
+    };
     return *facilidades_;
 }
 

@@ -3,7 +3,6 @@
 #include "console/PasswordPrompt.h"
 #include "link/StatusEvents.h"
 #include "shell/MainWindowChrome.h"
-#include "shell/MainWindowConsole.h"
 #include "shell/MainWindowViews.h"
 
 namespace rudavi {
@@ -52,10 +51,6 @@ bool MainWindowConsoleHost::ModemMode() const {
 
 void MainWindowConsoleHost::SaveAllWindowPositions(bool rebuildBoards) {
     if (views_) views_->SaveAllWindowPositions(rebuildBoards);
-}
-
-void MainWindowConsoleHost::DrawBoardsPicture() {
-    parts_.drawBoardsPicture();
 }
 
 FacilityQueue& MainWindowConsoleHost::Facilities() {

@@ -21,9 +21,25 @@
 namespace rudavi {
 
 class MainWindowChrome;
-class MainWindowConsole;
 class MainWindowViews;
+class PasswordPrompt;
 class StatusEvents;
+
+// The console's windows and queue in force, which the host asks for at each call: each may be a
+// test's, and the dial pad and the password dialog are made at their first use. The console's part of
+// the main window (MainWindowConsole) implements it and owns the host.
+class ConsoleInForce {
+public:
+    virtual PasswordPrompt& Password() = 0;
+    virtual DialWindow* DialPad() = 0;
+    virtual CellDetailPopup* DetailPopup() const = 0;
+    virtual FacilityQueue& Facilities() = 0;
+    // The open link is a modem's.
+    virtual bool ModemMode() const = 0;
+
+protected:
+    ~ConsoleInForce() = default;
+};
 
 class MainWindowConsoleHost : public ConsoleHost,
                               public PasswordDialogHost,
@@ -42,9 +58,7 @@ public:
         const MainWindowServices& services;
         // The window's hook key, and the window area the dial pad first opens in.
         MainWindowChrome& chrome;
-        MainWindowConsole& console;
-        // ---- the window layout
-        std::function<void()> drawBoardsPicture;
+        ConsoleInForce& console;
     };
     explicit MainWindowConsoleHost(Parts parts) : parts_(std::move(parts)) {}
     PabxLink* CurrentLink() override;
@@ -63,7 +77,6 @@ public:
     void ConnectViews(MainWindowViews& views) { views_ = &views; }
     bool AskPassword(int mode) override;
     void SaveAllWindowPositions(bool rebuildBoards) override;
-    void DrawBoardsPicture() override;
     DialWindow* DialPad() override;
     CellDetailPopup* DetailPopup() override;
     // PasswordDialogHost (the link is the one above).

@@ -2,16 +2,13 @@
 
 #include "config/Prompts.h"
 #include "console/OperatorConsole.h"
-#include "link/ConsoleNetwork.h"
 #include "link/ModemConnection.h"
-#include "link/NetMessageTypes.h"
 #include "link/PabxCommands.h"
 #include "link/PabxLink.h"
 #include "link/ShellServices.h"
 #include "settings/ProgramName.h"
 #include "settings/StationSettings.h"
 #include "shell/MainWindowLinkControl.h"
-#include "shell/MainWindowNetwork.h"
 #include "shell/MainWindowNotices.h"
 #include "shell/MainWindowState.h"
 #include "shell/MainWindowViews.h"
@@ -69,17 +66,6 @@ void MainWindowExchangeUtilities::ResetGeral1Click() {
         parts_.services.RunModal(*made.window);
         parts_.console.SetResetWindow(nullptr);
     }
-}
-
-void MainWindowExchangeUtilities::RestauraTela1Click() {
-    // On line only, and silently: the monitoring commands run it after opening their windows.
-    PabxLink* link = parts_.link.Link();
-    if (!link || link->OnLine() != 1) return;
-    if (parts_.settings.IsServerStation())
-        SendToPabx(link, kCmdStatusRequest, {});
-    else
-        // A client station asks its server station, which holds the line, for the state again.
-        parts_.network.Network().SendToNetwork(QByteArray(), kNetMsgRefresh, kServerStationAddress);
 }
 
 } // namespace rudavi

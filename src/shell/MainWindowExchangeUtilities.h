@@ -1,7 +1,6 @@
 // MainWindowExchangeUtilities: the main window's utilities that act on the exchange itself: the
 // start-up messages (a listening link that shows the exchange's start-up report in the post window),
-// the operator's headset, the exchange's messages window, the general reset and the refresh of the
-// exchange's state ("Restaura Tela").
+// the operator's headset, the exchange's messages window and the general reset.
 //
 // Built by the main window from the named parts it uses, once its menus and monitoring windows' part
 // are, and kept for the run. User-interface thread.
@@ -21,7 +20,6 @@ namespace rudavi {
 
 class MainWindowNotices;
 class MainWindowLinkControl;
-class MainWindowNetwork;
 class MainWindowViews;
 class OperatorConsole;
 class Prompts;
@@ -48,9 +46,6 @@ public:
         OperatorConsole& console;
         // The modal runner.
         const MainWindowServices& services;
-        // The console network a client station asks its server station through (Network: a test's
-        // may stand in for it).
-        MainWindowNetwork& network;
         // The exchange's messages window (null before it is made).
         MainWindowNotices& noticeWindows;
         // The headset's checkable menu item.
@@ -69,8 +64,6 @@ public:
     void Mensagens1Click();
     // "Reset geral": the reset window, modally, over a listening link when no link is open.
     void ResetGeral1Click();
-    // "Restaura Tela": on line, the server station asks the exchange for its full state list again.
-    void RestauraTela1Click();
 
 private:
     // A listening link without a link-up on the server station's port; a failure is reported in the

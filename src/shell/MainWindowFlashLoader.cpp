@@ -9,6 +9,7 @@
 #include "settings/LangText.h"
 #include "settings/ProgramFolder.h"
 #include "shell/MainWindowChrome.h"
+#include "shell/MainWindowExchangeUtilities.h"
 #include "shell/MainWindowLinkControl.h"
 #include "shell/TGravaFlash.h"
 
@@ -68,7 +69,7 @@ void MainWindowFlashLoader::cargadaflash1Click() {
         if (dialog.isVisible()) dialog.done(QDialog::Accepted);
         completed = dialog.Completed();
     }
-    if (completed) parts_.startupMessages();
+    if (completed) parts_.utilities.Mensagenspartida1Click();
 }
 
 } // namespace rudavi

@@ -3,12 +3,13 @@
 // the port's first reader while it is shown; after a completed load the program listens for the
 // exchange's start-up report. Its menu item is enabled exactly when a load may start.
 //
-// Built by the main window from the named parts it uses, after the link control and the image
-// transfer, and kept for the run. The link, the texts, the file dialogs and the modal runner are asked
-// of the window at each call. User-interface thread.
+// Built by the main window from the named parts it uses, after the link control, the image transfer
+// and the exchange's utilities, and kept for the run. The link, the texts, the file dialogs and the modal
+// runner are asked of the window at each call. User-interface thread.
 #pragma once
 
 #include "shell/MainWindowServices.h"
+#include "shell/PortReaders.h"
 
 #include <functional>
 
@@ -22,13 +23,14 @@ class MainWindowChrome;
 class E2promTransfer;
 class FileDialogs;
 class LangText;
+class MainWindowExchangeUtilities;
 class MainWindowLinkControl;
 class PabxConfig;
 class ProgramFolder;
 class Prompts;
 struct TransferFlags;
 
-class MainWindowFlashLoader {
+class MainWindowFlashLoader final : public FlashLoadMenu {
 public:
     struct Parts {
         const ProgramFolder& folder;
@@ -47,7 +49,7 @@ public:
         // The menu items enabled for the link's state.
         MainWindowChrome& chrome;
         // Start-up messages: a listening link for the exchange's start-up report.
-        std::function<void()> startupMessages;
+        MainWindowExchangeUtilities& utilities;
         // The loader window's parent.
         QWidget* window = nullptr;
     };
@@ -61,7 +63,7 @@ public:
     // or coming up, a transfer running, a modem call; 0 when it may.
     int FlashLoadRefusal() const;
     // The menu item: on the server station, while nothing else holds the port.
-    void UpdateFlashLoadMenu();
+    void UpdateFlashLoadMenu() override;
 
 private:
     Parts parts_;

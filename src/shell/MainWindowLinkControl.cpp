@@ -24,7 +24,6 @@
 #include "settings/ProgramName.h"
 #include "settings/StationSettings.h"
 #include "shell/MainWindowChrome.h"
-#include "shell/MainWindowFlashLoader.h"
 #include "shell/MainWindowState.h"
 #include "shell/PortReaders.h"
 #include "shell/TAbreCom.h"

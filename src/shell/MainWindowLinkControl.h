@@ -41,7 +41,6 @@ class LangText;
 class LinkNotices;
 class LinkPort;
 class LinkTexts;
-class MainWindowFlashLoader;
 class PabxConfig;
 class PabxDispatcher;
 class PabxLink;
@@ -94,7 +93,7 @@ public:
     MainWindowLinkControl& operator=(const MainWindowLinkControl&) = delete;
     // The firmware loader, made after this object over its port: its menu item follows whatever holds
     // the port from then on.
-    void ConnectFlashLoader(MainWindowFlashLoader& loader) { flashLoadCommand_ = &loader; }
+    void ConnectFlashLoader(FlashLoadMenu& loader) { flashLoadCommand_ = &loader; }
 
     // The end of the run: the link goes first (it refers to this object as its host), then the port's
     // event thread, and the timers stop.
@@ -223,7 +222,7 @@ private:
     void OnOpenLinkWindowClosed();
 
     Parts parts_;
-    MainWindowFlashLoader* flashLoadCommand_ = nullptr;
+    FlashLoadMenu* flashLoadCommand_ = nullptr;
     QtReplyTimer comTimer_;
     std::unique_ptr<PabxLink> link_;
     int receiveDepth_ = 0;

@@ -4,7 +4,7 @@
 // "PrgStts" captions, its link, the attendant's drag and popup flags and the drag cursor (one set for
 // every monitoring window: a call dragged out of one window is dropped on another), the cell detail
 // popup, the windows a dragged call is offered to and the console's register the open windows are kept
-// in - each a named part (MainWindowMonitoringHosts::Parts), never the whole window. Owned by the
+// in - each a named part (MainWindowMonitoringParts), never the whole window. Owned by the
 // monitoring windows' hosts, which register the seven windows with the main window's window factory
 // through it. User-interface thread.
 #pragma once
@@ -12,7 +12,9 @@
 #include "console/ExtensionsWindowHost.h"
 #include "console/MonitorWindowHost.h"
 #include "settings/MonitoringView.h"
-#include "shell/MainWindowMonitoringHosts.h"
+#include "shell/MainWindowMonitoringParts.h"
+
+#include <QPoint>
 
 #include <functional>
 #include <utility>
@@ -20,11 +22,13 @@
 
 namespace rudavi {
 
+class WindowFactory;
+
 class MainWindowMonitorHost : public ExtensionsWindowHost, public MonitorWindowHost {
 public:
     // `showCellDetails` opens the cell detail popup (made by the monitoring windows' hosts at its first
     // use).
-    MainWindowMonitorHost(const MainWindowMonitoringHosts::Parts& parts,
+    MainWindowMonitorHost(const MainWindowMonitoringParts& parts,
                           std::function<void(int slot, QPoint screenPoint)> showCellDetails)
         : parts_(parts), showCellDetails_(std::move(showCellDetails)) {}
     ~MainWindowMonitorHost() override;
@@ -66,7 +70,7 @@ private:
     void DropOnFirst(DropTargets targets, const CallDropTarget* source, int sourceTop, int sourceLeft, int y,
                      int x);
 
-    const MainWindowMonitoringHosts::Parts& parts_;
+    const MainWindowMonitoringParts& parts_;
     std::function<void(int slot, QPoint screenPoint)> showCellDetails_;
     // Shared by the monitoring windows: a call is being dragged; a cell's detail popup was asked for.
     bool transferDragActive_ = false;

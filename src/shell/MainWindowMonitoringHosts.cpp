@@ -54,10 +54,6 @@ CellDetailReplies& MainWindowMonitoringHosts::DetailReplies() {
     return *replies_;
 }
 
-void MainWindowMonitoringHosts::DrawBoardsPicture() {
-    boardsPicture_->DrawBoardsPicture();
-}
-
 void MainWindowMonitoringHosts::ShowCellDetails(int slot, QPoint screenPoint) {
     if (TClickDireita* popup = Popup()) popup->ShowCellDetails(slot, screenPoint.x(), screenPoint.y());
 }

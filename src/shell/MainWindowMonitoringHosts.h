@@ -9,7 +9,7 @@
 // host, which the others share, last. User-interface thread.
 #pragma once
 
-#include "shell/MainWindowServices.h"
+#include "shell/MainWindowMonitoringParts.h"
 
 #include <QPoint>
 
@@ -21,50 +21,16 @@ class QWidget;
 namespace rudavi {
 
 class CellDetailReplies;
-class EditorContext;
 class MainWindowBoardsPictureHost;
-class MainWindowConsole;
 class MainWindowMonitorHost;
 class MainWindowPhoneBookHost;
-class MonitoringWindows;
-class PabxConfig;
-class Prompts;
-class StationSettings;
 class TClickDireita;
-class TDaoDatabase;
 class WindowFactory;
-struct MainWindowState;
-struct StateTables;
 
 class MainWindowMonitoringHosts {
 public:
-    // What the monitoring windows are lent of the main window; the hosts below hold a reference to this
-    // object's copy as their named parts (they go before it). The console is asked for the popup in force at
-    // each call (a test may put its own in place); the functions are asked at each call: the keys are made
-    // anew with a test's timer, and the board picture's MDI frame is the main window's.
-    struct Parts {
-        const StateTables& tables;
-        const PabxConfig& config;
-        // "Cores".
-        const StationSettings& settings;
-        // The main database: the phone book.
-        TDaoDatabase& database;
-        Prompts& prompts;
-        // The station's role (MainWindowState::notAttendant).
-        const MainWindowState& state;
-        // The console's register of its open windows.
-        MonitoringWindows& windows;
-        // The configuration editors' context the board picture is made over.
-        EditorContext& editors;
-        // The texts, the link and the modal runner.
-        const MainWindowServices& services;
-        // The console, which holds the cell detail popup in force.
-        const MainWindowConsole& console;
-        // A character typed on the board picture (it goes to the dial pad, as on the main window).
-        std::function<void(QChar typed)> typeKey;
-        // Closes the open board picture.
-        std::function<void()> closePicture;
-    };
+    // What the monitoring windows are lent of the main window (MainWindowMonitoringParts.h).
+    using Parts = MainWindowMonitoringParts;
     explicit MainWindowMonitoringHosts(Parts parts);
     ~MainWindowMonitoringHosts();
     MainWindowMonitoringHosts(const MainWindowMonitoringHosts&) = delete;
@@ -78,8 +44,6 @@ public:
     // the exchange's answer about a cell (DetailReplies) - and `made` is told of it then. The popup
     // stays this object's.
     void MakePhoneBook(QWidget& mainWindow, WindowFactory& factory, std::function<void(TClickDireita&)> made);
-    // Redraws the board picture when it is open and shown.
-    void DrawBoardsPicture();
     // The popup for a cell, once the phone book is made.
     void ShowCellDetails(int slot, QPoint screenPoint);
     // Where the exchange's answers about a cell go: to the popup, made then if it was not yet.

@@ -12,8 +12,8 @@
 #include "network/TFormInternet.h"
 #include "settings/FileStamp.h"
 #include "shell/MainWindowChrome.h"
-#include "shell/MainWindowNetwork.h"
 #include "shell/MainWindowNotices.h"
+#include "shell/NetworkAdapterHost.h"
 
 #include <QPointer>
 #include <optional>
@@ -36,7 +36,7 @@ public:
         // The network part, whose station holds the handlers, the sockets and the remote link (made
         // after this object, its host), and the link's control: the link object of a client station,
         // the link-up completed once the server station welcomed this console, the open-link item.
-        MainWindowNetwork& network;
+        NetworkAdapterHost& network;
         StationSettings& settings;
         const ProgramFolder& folder;
         const PabxConfig& config;

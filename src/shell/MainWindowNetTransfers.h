@@ -7,8 +7,8 @@
 #pragma once
 
 #include "network/NetTransferHost.h"
-#include "shell/MainWindowNetwork.h"
 #include "shell/MainWindowNotices.h"
+#include "shell/NetworkAdapterHost.h"
 
 #include <functional>
 
@@ -30,7 +30,7 @@ public:
     struct Parts {
         // The network part: its station, made after this object (its host), for this PC's name on its
         // connection, and the dispatcher, made after the network.
-        MainWindowNetwork& network;
+        NetworkAdapterHost& network;
         const ProgramFolder& folder;
         TransferFlags& flags;
         const PabxConfig& config;

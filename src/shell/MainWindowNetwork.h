@@ -16,6 +16,7 @@
 #include "link/ConsoleNetwork.h"
 #include "settings/LangSection.h"
 #include "shell/LinkControlNetwork.h"
+#include "shell/NetworkAdapterHost.h"
 #include "shell/SettingsDialogHost.h"
 
 #include <QString>
@@ -64,7 +65,7 @@ struct MainWindowState;
 struct StateTables;
 struct TransferFlags;
 
-class MainWindowNetwork final : public LinkNetworkState {
+class MainWindowNetwork final : public LinkNetworkState, public NetworkAdapterHost {
 public:
     struct Parts {
         const ProgramFolder& folder;
@@ -106,7 +107,7 @@ public:
     // refer to it).
     QTimer TimerClienteRede;
 
-    NetworkStation& Station() { return *station_; }
+    NetworkStation& Station() override { return *station_; }
 
     // ---- the link, made after this object (it sends through the network): the dispatcher, the image
     // transfer and the link's control, connected once they are made.
@@ -116,13 +117,13 @@ public:
     // the state when a station's transfer asks for it.
     void ConnectViews(MainWindowViews& views);
     // Null before the link is connected.
-    PabxDispatcher* Dispatcher() const { return dispatcher_; }
-    E2promTransfer& Transfer() const { return *transfer_; }
+    PabxDispatcher* Dispatcher() const override { return dispatcher_; }
+    E2promTransfer& Transfer() const override { return *transfer_; }
     // The link object of a client station, made on its first use.
-    PabxLink& ClientLink() const;
+    PabxLink& ClientLink() const override;
     // The link-up completed once the server station welcomed this console, and the open-link menu item.
-    void FinishLinkUp();
-    void SetOpenLinkMenuEnabled(bool enabled);
+    void FinishLinkUp() override;
+    void SetOpenLinkMenuEnabled(bool enabled) override;
     ConsoleNetworkService& Service();
     // The console network the window's commands send through: the service, or a test's recorder.
     ConsoleNetwork& Network() { return network_; }
@@ -134,14 +135,14 @@ public:
     MainWindowSockets& Sockets() { return *sockets_; }
     // The server socket listens: this console's extension number is written to the settings file, and
     // without one the link closes with a box.
-    void ServerSocket1Listen();
+    void ServerSocket1Listen() override;
     // The exchange did not come on line at the link-up: the server sockets close, the console's menus go.
     void DropNetworkOnLinkLoss();
     // A client station's window waiting for its server station (made with this object, kept for the run).
     ServerWaitWindow& ServerWait();
     // What the console network is going through (a service that cannot start, a server out of reach),
     // in the status bar's role panel and the tray icon's hint; an empty text shows the role again.
-    void ShowNetworkState(const QString& text);
+    void ShowNetworkState(const QString& text) override;
 
     // ---- console network messages: the registration, relay, welcome and busy handlers' view of the
     // window, the remote link's, and the remote-link window.
@@ -160,8 +161,8 @@ public:
     StationTableResult OpenStationTable();
     // The server's look-ups in the station table (never a window: see NetworkDatabase).
     QString LookupExtensionByHost(const QString& host);
-    bool LookupBillingRight(int station);
-    bool LookupPrivilege(int station);
+    bool LookupBillingRight(int station) override;
+    bool LookupPrivilege(int station) override;
 
 private:
     Parts parts_;

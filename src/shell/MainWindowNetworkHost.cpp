@@ -8,7 +8,7 @@
 #include "link/ShellServices.h"
 #include "settings/ProgramFolder.h"
 #include "settings/StationSettings.h"
-#include "shell/MainWindowNetwork.h"
+#include "shell/NetworkAdapterHost.h"
 
 #include <QWidget>
 

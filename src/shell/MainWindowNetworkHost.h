@@ -15,7 +15,7 @@ class OperatorConsole;
 class ConfigFiles;
 class LinkNotices;
 class LinkTexts;
-class MainWindowNetwork;
+class NetworkAdapterHost;
 class PabxConfig;
 class ShellServices;
 class ProgramFolder;
@@ -36,7 +36,7 @@ public:
         // The link object (CurrentLink), asked for at each call: the link comes and goes.
         ShellServices& shell;
         // The dispatcher and the image transfer, made after the network and connected to it.
-        MainWindowNetwork& network;
+        NetworkAdapterHost& network;
         // The console: its hunt-group boards taken again.
         OperatorConsole& console;
         // Redrawn after the boards (null: none).

@@ -16,6 +16,7 @@
 namespace rudavi {
 
 class PabxLink;
+class WindowFactory;
 
 class MainWindowPhoneBookHost : public CellDetailHost, public AgendaHost {
 public:
@@ -24,7 +25,7 @@ public:
     // window, repainted after an edit of the phone book) and the texts, the link and the modal runner.
     // The monitoring windows' host keeps the popup flag every monitoring window shares; the popup keeps
     // inside the main window's frame, which is the phone book's parent.
-    MainWindowPhoneBookHost(const MainWindowMonitoringHosts::Parts& parts, MainWindowMonitorHost& shared,
+    MainWindowPhoneBookHost(const MainWindowMonitoringParts& parts, MainWindowMonitorHost& shared,
                             const QWidget& mainWindow)
         : parts_(parts), shared_(shared), mainWindow_(mainWindow) {}
     // The phone book window goes with its host, while the main window's database is still there.
@@ -54,7 +55,7 @@ public:
 private:
     PabxLink* Link() const;
 
-    const MainWindowMonitoringHosts::Parts& parts_;
+    const MainWindowMonitoringParts& parts_;
     MainWindowMonitorHost& shared_;
     const QWidget& mainWindow_;
     QPointer<QWidget> agenda_;

@@ -1,7 +1,11 @@
 #include "shell/MainWindowShellServices.h"
 
 #include "console/FacilityQueue.h"
+#include "link/ConsoleNetwork.h"
+#include "link/NetMessageTypes.h"
+#include "link/PabxCommands.h"
 #include "link/PabxDispatcher.h"
+#include "link/PabxLink.h"
 #include "network/ConsoleNetworkService.h"
 #include "settings/StationSettings.h"
 #include "shell/MainWindowChrome.h"
@@ -161,7 +165,14 @@ QString MainWindowShellServices::StationId() const {
 }
 
 void MainWindowShellServices::RestauraTela1Click() {
-    parts_.restauraTela();
+    // On line only, and silently: the monitoring commands run it after opening their windows.
+    PabxLink* link = CurrentLink();
+    if (!link || link->OnLine() != 1) return;
+    if (parts_.settings.IsServerStation())
+        SendToPabx(link, kCmdStatusRequest, {});
+    else
+        // A client station asks its server station, which holds the line, for the state again.
+        network_->Network().SendToNetwork(QByteArray(), kNetMsgRefresh, kServerStationAddress);
 }
 
 void MainWindowShellServices::EnableReportsMenu() {

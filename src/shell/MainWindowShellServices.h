@@ -51,8 +51,6 @@ public:
         MainWindowNotices& noticeWindows;
         // The window's hook key, status images and menus.
         MainWindowChrome& chrome;
-        // The refresh command (`RestauraTela1Click`).
-        std::function<void()> restauraTela;
     };
     explicit MainWindowShellServices(Parts parts);
 

@@ -48,10 +48,6 @@ BillingClientServer& MainWindowSockets::Billing() {
     return Station().Billing();
 }
 
-HostAddressMatcher& MainWindowSockets::Matcher() {
-    return Station().Matcher();
-}
-
 void MainWindowSockets::ApplyBillingClientSettings() {
     Station().SetBillingHosts(AllowedBillingHosts(parts_.settings.HostsTarifador));
     Billing().Greeting = DecodeGreeting(parts_.settings.SaudacaoTarifador);
@@ -85,10 +81,6 @@ void MainWindowSockets::CloseConsoleServer() {
     Station().Service().ClearClientSlots();
 }
 
-void MainWindowSockets::SendE2pToClients() {
-    Station().Service().SendE2pToClients();
-}
-
 // ---- client station: its socket to the server station -------------------------------------------------
 
 void MainWindowSockets::OpenConsoleClient(const QString& host, int port) {
@@ -111,10 +103,6 @@ void MainWindowSockets::LeaveConsoleServer() {
     if (client.Connected())
         Station().Service().SendToNetwork(QByteArray(), kNetMsgLeave, kServerStationAddress);
     client.Close(false);
-}
-
-void MainWindowSockets::DropNetworkServices() {
-    parts_.network.DropNetworkOnLinkLoss();
 }
 
 void MainWindowSockets::ServerConnected() {

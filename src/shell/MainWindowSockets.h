@@ -19,7 +19,7 @@
 #include "network/TcpNetConnection.h"
 #include "settings/StationSettings.h"
 #include "shell/LinkControlNetwork.h"
-#include "shell/MainWindowNetwork.h"
+#include "shell/NetworkAdapterHost.h"
 
 #include <QTimer>
 
@@ -52,10 +52,9 @@ class MainWindowSockets : public ConsoleClientHost, public BillingClientHost, pu
 public:
     struct Parts {
         // The network part, whose station holds the sockets (made after this object, its host): the
-        // link object of a client station, the server socket's start (ServerSocket1Listen), the
-        // network dropped when the exchange did not come on line at the link-up (DropNetworkOnLinkLoss)
-        // and the network's state in the status bar's role panel and the tray's hint (ShowNetworkState).
-        MainWindowNetwork& network;
+        // link object of a client station, the server socket's start (ServerSocket1Listen) and the
+        // network's state in the status bar's role panel and the tray's hint (ShowNetworkState).
+        NetworkAdapterHost& network;
         StationSettings& settings;
         MainWindowState& state;
         // The client's reconnection timer (`TimerClienteRede`).
@@ -74,7 +73,6 @@ public:
     ConsoleServerSocket& Server();
     ConsoleClientSocket& Client();
     BillingClientServer& Billing();
-    HostAddressMatcher& Matcher();
     // The client's reconnection timer as the client socket drives it.
     IntervalTimer& RetryTimer() override { return retryTimer_; }
 
@@ -87,17 +85,12 @@ public:
     bool RecordOutputWanted() const override;
 
     // ---- the server station's socket for consoles and a client station's socket to its server
-    // (SendE2pToClients and DropNetworkServices are also called from inside the byte-receive path: a
-    // finished image transfer, a status event that sets the service menus; nothing there opens a modal
-    // box).
     bool ConsoleServerActive() const override;
     void OpenConsoleServer(int port) override;
     void CloseConsoleServer() override;
-    void SendE2pToClients();
     void OpenConsoleClient(const QString& host, int port) override;
     void CloseConsoleClient() override;
     void LeaveConsoleServer() override;
-    void DropNetworkServices();
 
     // ---- the billing-client service (`ServerTarifador`); GreetBillingClients tells the connected
     // billing programs that the exchange is back

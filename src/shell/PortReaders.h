@@ -18,4 +18,14 @@ public:
     virtual void ReadPortBytes(int count) = 0;
 };
 
+// The firmware-load menu item, which may be used only while nothing else holds the port: told whenever
+// what holds it changes (the firmware-load command, made after the link's control, implements it).
+class FlashLoadMenu {
+public:
+    virtual void UpdateFlashLoadMenu() = 0;
+
+protected:
+    ~FlashLoadMenu() = default;
+};
+
 } // namespace rudavi

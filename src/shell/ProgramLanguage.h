@@ -43,9 +43,6 @@ public:
     // ones (an empty text replaces nothing). Applying the locale in force again changes nothing.
     void Apply(const QString& locale, const std::vector<QtTextOverride>& qtTexts = {});
 
-    const QString& Locale() const { return locale_; }
-    // Qt's translation of its own texts was found and is installed.
-    bool QtTranslated() const { return qtbase_ != nullptr; }
     // The folder of Qt's shipped translations (qtbase_<locale>.qm).
     static QString QtTranslationsDir();
 

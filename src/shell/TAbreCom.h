@@ -25,7 +25,6 @@ public:
 
     // The cancel button: disarms, runs OnCancel (the link close), closes the window.
     void Button1Click();
-    bool Armed() const { return armed_; }
     // The link closed some other way: closing the window now finishes nothing.
     void Disarm() { armed_ = false; }
 

@@ -90,11 +90,6 @@ void TCoolTrayIcon::SetIconIndex(int index) {
     ModifyIcon();
 }
 
-void TCoolTrayIcon::SetIcon(const QIcon& icon) {
-    icon_ = icon;
-    ModifyIcon();
-}
-
 void TCoolTrayIcon::SetHint(const QString& hint) {
     hint_ = hint;
     ModifyIcon();

@@ -58,7 +58,6 @@ public:
     // The picture list (`IconList`): setting it goes back to picture 0.
     void SetIconList(const QList<QIcon>& icons);
     const QIcon& Icon() const { return icon_; }
-    void SetIcon(const QIcon& icon);
     void SetShowHint(bool show);
     // The tip the notification area shows: the hint, at most 127 characters, when hints are shown.
     QString Tip() const;

@@ -185,11 +185,6 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
         .services = *services_,
         .chrome = *this,
         .runEditor = [this](ModalDialog dialog) { RunEditor(dialog); },
-        .writeImageToExchange = [this] { imageCommands_->WriteImageToExchange(); },
-        .drawBoardsPicture =
-            [this] {
-                if (monitoringHosts_) monitoringHosts_->DrawBoardsPicture();
-            },
         .itemsChanged = [this] { windowFactory_.Changed(); },
     });
     // The configuration editors reach this window through their context.
@@ -271,7 +266,6 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     consolePart_->ConnectLink(*linkControl_);
     services_->ConnectLink(*linkControl_);
     accounting_->ConnectLink(*linkControl_, *dispatcher_);
-    CreateFlashLoader();
 
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
@@ -292,6 +286,7 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     BuildSoftKeys();
     BuildStatusBar();
     CreateFileAndWindowParts();
+    CreateFlashLoader();
     // The menu items follow the makers registered below once, when all of them are there.
     windowFactory_.HoldChanges();
     ConnectFileAndWindowCommands();
@@ -731,8 +726,9 @@ void TMainForm::ReadShippedLanguageFile(const QString& relative, const QString& 
     if (!shippedCopy.isEmpty()) folder_.ReadInstead(relative, shippedCopy);
 }
 
+// The configuration knows its models: any other number leaves the limits as they are.
 void TMainForm::SetPabxModel(int model) {
-    if (model == 130 || model == 72 || model == 200) config_.SetModelLimits(model);
+    config_.SetModelLimits(model);
 }
 
 void TMainForm::InitMainWindowState() {

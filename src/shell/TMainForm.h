@@ -123,7 +123,6 @@ public:
     MainWindowShellServices& Shell() { return *shell_; }
     MainWindowFlashLoader& FlashLoader() { return *flashLoader_; }
     E2promTransfer& Transfer() { return *transfer_; }
-    TDumpE2prom* DumpE2prom() const { return dumpE2prom_.get(); }
 
     // ---- the window's side of its settings dialog (MainWindowSettingsHost) ----
     void OpenLanguageFile(int number);

@@ -50,7 +50,8 @@ void TMainForm::CreateCallAccounting() {
         },
         .network = networkPart_->Network(),
         .showServerWait = [this] { networkPart_->ServerWait().ShowWaiting(); },
-        .restoreExchangeView = [this] { exchangeUtilities_->RestauraTela1Click(); },
+        // The refresh command, as the image transfer runs it.
+        .restoreExchangeView = [this] { shell_->RestauraTela1Click(); },
         .showIndication = [this](const QString& text) { ShowCallRecordFailures(text); },
         .showWaiting = [this](const QString& text) { ShowCallRecordsWaiting(text); },
     });

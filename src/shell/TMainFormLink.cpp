@@ -112,10 +112,6 @@ void TMainForm::CreateShellServices() {
         .services = *services_,
         .noticeWindows = *this,
         .chrome = *this,
-        .restauraTela =
-            [this] {
-                if (exchangeUtilities_) exchangeUtilities_->RestauraTela1Click();
-            },
     });
 }
 
@@ -232,7 +228,8 @@ void TMainForm::UpdateMenusForLinkState() {
     for (const char* item : kLinkDownItems) SetItemEnabled(item, false);
 }
 
-// The firmware loader's command, over the link control's port (made after it and the image transfer).
+// The firmware loader's command, over the link control's port (made after it, the image transfer and the
+// exchange's utilities).
 void TMainForm::CreateFlashLoader() {
     flashLoader_ = std::make_unique<MainWindowFlashLoader>(MainWindowFlashLoader::Parts{
         .folder = folder_,
@@ -246,7 +243,7 @@ void TMainForm::CreateFlashLoader() {
         .files = fileDialogs_,
         .settings = settings_,
         .chrome = *this,
-        .startupMessages = [this] { exchangeUtilities_->Mensagenspartida1Click(); },
+        .utilities = *exchangeUtilities_,
         .window = this,
     });
     linkControl_->ConnectFlashLoader(*flashLoader_);

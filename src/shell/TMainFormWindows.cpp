@@ -107,6 +107,7 @@ void TMainForm::CreateFileAndWindowParts() {
         .prompts = prompts_,
         .services = *services_,
     });
+    consolePart_->ConnectImageCommands(*imageCommands_);
     exchangeUtilities_ = std::make_unique<MainWindowExchangeUtilities>(MainWindowExchangeUtilities::Parts{
         .settings = settings_,
         .state = state_,
@@ -117,12 +118,11 @@ void TMainForm::CreateFileAndWindowParts() {
         .factory = windowFactory_,
         .console = consolePart_->Console(),
         .services = *services_,
-        .network = *networkPart_,
         .noticeWindows = *this,
         .headsetItem = *actions_.at(QStringLiteral("FonedeCabeca1")),
         .window = *this,
     });
-    consolePart_->ConnectViews(*views_, *exchangeUtilities_);
+    consolePart_->ConnectViews(*views_, *shell_);
 }
 
 void TMainForm::ConnectFileAndWindowCommands() {
@@ -182,7 +182,7 @@ void TMainForm::ConnectFileAndWindowCommands() {
     onViews("Placas1", &MainWindowViews::Placas1Click);
     onUtilities("FonedeCabeca1", &MainWindowExchangeUtilities::FonedeCabeca1Click)->setCheckable(true);
     onUtilities("Mensagens1", &MainWindowExchangeUtilities::Mensagens1Click);
-    onUtilities("RestauraTela1", &MainWindowExchangeUtilities::RestauraTela1Click);
+    onPart("RestauraTela1", shell_.get(), &MainWindowShellServices::RestauraTela1Click);
     onUtilities("ResetGeral1", &MainWindowExchangeUtilities::ResetGeral1Click);
     onViews("JanelasPadroes1", &MainWindowViews::JanelasPadroes1Click);
     onViews("Default1", &MainWindowViews::Default1Click);

@@ -53,8 +53,6 @@ public:
     bool forNetworkClient = false;
     // Cleared while a reception runs: closing the window then cancels it.
     bool receiveDone = true;
-    // A reception file is open.
-    bool FileOpen() const { return msgFile_ != nullptr; }
 
 public slots:
     // OK, cancel, Escape and the close box all end here: the window's closing (FormClose) runs first.

@@ -46,13 +46,6 @@ bool TSimpleTimer::Stop(bool clear) {
     return wasTicking;
 }
 
-void TSimpleTimer::SetActive(bool active) {
-    if (active)
-        Start();
-    else
-        Stop(true);
-}
-
 void TSimpleTimer::SetInterval(uint32_t interval) {
     if (interval == interval_) return;
     interval_ = interval;

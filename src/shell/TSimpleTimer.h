@@ -28,12 +28,10 @@ public:
     bool Stop(bool clear);
 
     bool Active() const { return active_; }
-    void SetActive(bool active);
     uint32_t Interval() const { return interval_; }
     // A running timer takes a new non-zero interval at once; 0 stops the ticking but leaves the timer
     // marked active.
     void SetInterval(uint32_t interval);
-    bool OneShot() const { return oneShot_; }
     // A one-shot timer is stopped (and marked inactive) before its event runs.
     void SetOneShot(bool oneShot) { oneShot_ = oneShot; }
     // Without an event a running timer stops ticking.

@@ -123,10 +123,10 @@ QPixmap TrayPicture(int index, int size) {
     case kTrayPictureCall:
         draw = DrawCall;
         break;
-    case kTrayPictureMessages:
+    case kTrayIconMessages:
         draw = DrawMessages;
         break;
-    case kTrayPicturePost:
+    case kTrayIconPost:
         draw = DrawPost;
         break;
     default:

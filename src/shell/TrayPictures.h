@@ -4,6 +4,8 @@
 // state, which the tray's list holds at their numbers too.
 #pragma once
 
+#include "link/ShellServices.h"
+
 #include <QColor>
 #include <QIcon>
 #include <QPixmap>
@@ -12,13 +14,12 @@
 
 namespace rudavi {
 
-constexpr int kTrayPictureProgram = 0;   // the program: the main window is in the tray
-constexpr int kTrayPictureCall = 22;     // a call for this station (the ring balloon)
-constexpr int kTrayPictureMessages = 29; // the exchange sent a text message
-constexpr int kTrayPicturePost = 30;     // the exchange sent its start-up report
+constexpr int kTrayPictureProgram = 0; // the program: the main window is in the tray
+constexpr int kTrayPictureCall = 22;   // a call for this station (the ring balloon)
 
-// The picture of one of the numbers above, `size` pixels square on a transparent ground; a null
-// pixmap for any other number (those pictures are the link-state icons').
+// The picture of one of the numbers above or of the notice icons that point to a text window
+// (kTrayIconMessages, kTrayIconPost), `size` pixels square on a transparent ground; a null pixmap for
+// any other number (those pictures are the link-state icons').
 QPixmap TrayPicture(int index, int size = 16);
 
 // The picture of the link's state drawn even without a link (the remote link's image).

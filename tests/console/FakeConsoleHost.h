@@ -51,7 +51,6 @@ public:
     }
 
     void SaveAllWindowPositions(bool rebuildBoards) override { layoutRedraws.push_back(rebuildBoards); }
-    void DrawBoardsPicture() override { ++boardsPictureDraws; }
     DialWindow* DialPad() override { return &pad; }
     CellDetailPopup* DetailPopup() override { return &popup; }
 
@@ -66,7 +65,6 @@ public:
     std::vector<int> passwordModes;
     bool passwordOk = true;
     std::vector<bool> layoutRedraws;
-    int boardsPictureDraws = 0;
 };
 
 } // namespace rudavi::test

@@ -118,9 +118,7 @@ TEST_F(OperatorConsoleTest, TheStatusRedrawsReachTheOpenTrunkQueueAndBoardWindow
 TEST_F(OperatorConsoleTest, TheWindowLayoutIsTheMainWindows) {
     views.SaveAllWindowPositions(true);
     views.SaveAllWindowPositions(false);
-    views.DrawBoardsPicture();
     EXPECT_EQ(host.layoutRedraws, (std::vector<bool>{true, false}));
-    EXPECT_EQ(host.boardsPictureDraws, 1) << "the board picture is the main window's";
 }
 
 // A board as the console rebuilds it: what it was asked, in order.
@@ -134,6 +132,19 @@ private:
     std::vector<std::string>& log_;
     std::string name_;
 };
+
+// The exchange reported its boards: the board picture is redrawn where the register holds it, and
+// nothing happens while it is closed.
+TEST_F(OperatorConsoleTest, TheBoardPictureIsRedrawnWhileTheRegisterHoldsIt) {
+    std::vector<std::string> log;
+    views.DrawBoardsPicture();
+    RecordingBoard picture(log, "picture");
+    console.Windows().Open(MonitoringView::AllPlacas, 0, nullptr, {.operations = &picture});
+    views.DrawBoardsPicture();
+    console.Windows().Forget(MonitoringView::AllPlacas);
+    views.DrawBoardsPicture();
+    EXPECT_EQ(log, (std::vector<std::string>{"picture redraw"}));
+}
 
 TEST_F(OperatorConsoleTest, TheHuntGroupBoardsAreRefreshedFromTheImageWhereTheyAre) {
     host.config.SetModelLimits(130);

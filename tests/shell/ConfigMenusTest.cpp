@@ -427,7 +427,7 @@ TEST_F(ConfigMenusTest, TheWriteAsksTheConsolesPasswordDialogForTheProgrammingPa
 TEST_F(ConfigMenusTest, AClientStationsRefreshAndReadGoToItsServer) {
     TMainForm& form = StartStation("[CFG]\nPabx=130\nLanguage=0\nrede=1\nServer=0\n");
     LinkOnLine(form, kClientStationAddress);
-    form.ExchangeUtilities().RestauraTela1Click();
+    form.Shell().RestauraTela1Click();
     form.ImageCommands().LConfigurao1Click();
     EXPECT_EQ(network.sent, (std::vector<RecordedNetwork::Message>{
                                 {"", 9, kServerStationAddress}, {QByteArray(1, 77), 2, kBroadcastAddress}}));

@@ -210,7 +210,7 @@ TEST_F(MainWindowTrayTest, TheRingNoticeBringsTheWindowOutOfTheTray) {
 
 TEST_F(MainWindowTrayTest, TheTrayPicturesAreDrawnAndDistinct) {
     QSet<QByteArray> seen;
-    for (const int index : {kTrayPictureProgram, kTrayPictureCall, kTrayPictureMessages, kTrayPicturePost}) {
+    for (const int index : {kTrayPictureProgram, kTrayPictureCall, kTrayIconMessages, kTrayIconPost}) {
         const QPixmap picture = TrayPicture(index);
         ASSERT_FALSE(picture.isNull()) << index;
         EXPECT_EQ(picture.size(), QSize(16, 16));
@@ -232,7 +232,7 @@ TEST_F(MainWindowTrayTest, TheTrayPicturesAreDrawnAndDistinct) {
     TMainForm& form = Start();
     auto* cool = dynamic_cast<TCoolTrayIcon*>(&form.TrayPart().Tray());
     ASSERT_NE(cool, nullptr);
-    for (const int index : {kTrayPictureCall, kTrayPictureMessages, kTrayPicturePost}) {
+    for (const int index : {kTrayPictureCall, kTrayIconMessages, kTrayIconPost}) {
         cool->SetIconIndex(index);
         EXPECT_EQ(cool->Icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32),
                   TrayPicture(index).toImage().convertToFormat(QImage::Format_ARGB32))
