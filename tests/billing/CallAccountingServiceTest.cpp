@@ -5,6 +5,7 @@
 #include "billing/CallAccountingService.h"
 #include "billing/BillingFiles.h"
 #include "billing/BillingTestSupport.h"
+#include "billing/ReaderScript.h"
 #include "billing/TImportBil.h"
 #include "config/ScriptedPrompts.h"
 #include "link/DispatcherFixture.h"
@@ -195,10 +196,7 @@ TEST(CallAccountingServiceTest, TheOlderImportWithoutItsLibraryOrReaderNamesItAn
 // after the import; the reader then stalls, and the import ends with the box while the program goes on.
 TEST(CallAccountingServiceTest, ACallRecordDuringAnOlderImportIsStoredAndAcknowledged) {
     AccountingOnTheLink t;
-    QFile script(QDir(t.f.dir.path()).filePath(QStringLiteral("Bil2009.mdb")));
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("janeiro 100 stall 40\n");
-    script.close();
+    ASSERT_TRUE(WriteReaderScript(t.Path(QStringLiteral("Bil2009.mdb")), "janeiro 100 stall 40\n"));
     ManualIntervalTimer* silence = nullptr;
     t.accounting->OlderReader = {.program = QStringLiteral(FAKE_MDB_READER), .silenceTimer = [&] {
                                      auto timer = std::make_unique<ManualIntervalTimer>();
@@ -246,10 +244,7 @@ TEST(CallAccountingServiceTest, ARecordDuringTheWriteOfALongTableIsAcknowledgedT
     AccountingOnTheLink t;
     auto* retry = new ManualIntervalTimer;
     t.f.dispatcher->SetHeldRecordsRetryTimer(std::unique_ptr<IntervalTimer>(retry));
-    QFile script(t.Path(QStringLiteral("Bil2009.mdb")));
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("janeiro 50\n");
-    script.close();
+    ASSERT_TRUE(WriteReaderScript(t.Path(QStringLiteral("Bil2009.mdb")), "janeiro 50\n"));
     t.accounting->OlderReader = {.program = QStringLiteral(FAKE_MDB_READER)};
     t.accounting->OlderImportRowsPerSlice = 10;
     struct {

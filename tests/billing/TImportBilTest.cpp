@@ -2,6 +2,7 @@
 #include "billing/BillingTestSupport.h"
 #include "billing/ChildOlderDatabaseReader.h"
 #include "billing/FakeOlderDatabaseReader.h"
+#include "billing/ReaderScript.h"
 #include "config/ScriptedPrompts.h"
 #include "settings/LangText.h"
 #include "settings/ProgramFolder.h"
@@ -257,10 +258,7 @@ struct ChildWindowFixture : CaptureFixture {
 
     explicit ChildWindowFixture(const QByteArray& script, bool build = true) {
         importTable.SetDatabase(&importDatabase);
-        QFile file(Path(QStringLiteral("Bil2009.mdb")));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(script);
-        file.close();
+        EXPECT_TRUE(WriteReaderScript(Path(QStringLiteral("Bil2009.mdb")), script));
         window = std::make_unique<TImportBil>(
             ImportBilContext{reader, folder, importDatabase, importTable, lang, prompts});
         if (build) window->FormShow();
