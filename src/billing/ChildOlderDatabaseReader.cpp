@@ -277,6 +277,20 @@ ChildOlderDatabaseReader::Readiness ChildOlderDatabaseReader::Check(QString* det
     return Readiness::NoProgram;
 }
 
+bool ChildOlderDatabaseReader::Ready(QString* why) {
+    QString detail;
+    const Readiness readiness = Check(&detail);
+    if (readiness == Readiness::Ready) return true;
+    if (why) {
+        // lang-texts: ImpBil 10, 11
+        if (cancelled_)
+            why->clear();
+        else
+            *why = Text(readiness == Readiness::NoLibrary ? 10 : 11).arg(detail);
+    }
+    return false;
+}
+
 bool ChildOlderDatabaseReader::Open(const QString& path, QString* error) {
     Close();
     QStringList names;

@@ -84,6 +84,8 @@ public:
     enum class Readiness { Ready, NoProgram, NoLibrary };
     // *detail: the program's start error, or the loader's reason.
     Readiness Check(QString* detail);
+    // Check, told in the user's words (ImpBil 10 or 11); a Cancel meanwhile is not ready, with no words.
+    bool Ready(QString* why) override;
 
     bool Open(const QString& path, QString* error) override;
     void Close() override;
