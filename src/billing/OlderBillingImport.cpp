@@ -239,6 +239,11 @@ bool OlderBillingImport::WriteTable(const QString& file, const QString& table, O
                 else
                     QCoreApplication::processEvents();
                 if (cancelled_) break;
+                // The table component keeps every row it has posted (a dynaset shows its own appends):
+                // opened afresh for each slice, it holds a slice, not the table. The transaction stays.
+                table_.Close();
+                table_.Open();
+                fields.reset();
             }
             ++at;
             table_.Append();
