@@ -10,6 +10,7 @@
 #include "support/ManualIntervalTimer.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -365,28 +366,36 @@ TEST(TImportBil, CancelDuringALongImportLeavesTheTableInHandOut) {
 }
 
 // The window is up before any reader runs: its listing starts from the event loop once it is shown. A
-// file whose table list never comes: Cancelar stops the reader, nothing is told of that file, and the
-// window closes from its own loop.
+// file whose table list never comes: Cancelar, or Escape, stops the reader, nothing is told of that file,
+// and the window closes from its own loop.
 TEST(TImportBil, CancelWhileTheTreeIsBuiltClosesTheWindow) {
-    ChildWindowFixture f("stall 0\n", false);
-    EXPECT_TRUE(f.window->Label1->text().startsWith(
-        QStringLiteral("Procura na pasta do programa os arquivos Bil20aa.mdb e Mod20aa.mdb (aa: o ano):")));
-    bool upWhileRead = false;
-    QObject::connect(f.window.get(), &TImportBil::Reading, f.window.get(), [&] {
-        QTimer::singleShot(0, f.window.get(), [&] {
-            upWhileRead = f.window->isVisible() && f.reader.Running() && f.window->Busy() &&
-                          !f.window->Button1->isEnabled() && f.window->Button2->isEnabled();
-            f.Grab("importbil-listing.png");
-            f.window->Button2->click();
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape" : "Cancelar");
+        ChildWindowFixture f("stall 0\n", false);
+        EXPECT_TRUE(f.window->Label1->text().startsWith(QStringLiteral(
+            "Procura na pasta do programa os arquivos Bil20aa.mdb e Mod20aa.mdb (aa: o ano):")));
+        bool upWhileRead = false;
+        QObject::connect(f.window.get(), &TImportBil::Reading, f.window.get(), [&] {
+            QTimer::singleShot(0, f.window.get(), [&] {
+                upWhileRead = f.window->isVisible() && f.reader.Running() && f.window->Busy() &&
+                              !f.window->Button1->isEnabled() && f.window->Button2->isEnabled();
+                if (!escape) f.Grab("importbil-listing.png");
+                if (escape) {
+                    QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                    QApplication::sendEvent(f.window.get(), &key);
+                } else {
+                    f.window->Button2->click();
+                }
+            });
         });
-    });
-    EXPECT_EQ(f.window->exec(), QDialog::Rejected);
-    EXPECT_TRUE(upWhileRead);
-    EXPECT_FALSE(f.reader.Running());
-    EXPECT_EQ(f.window->TreeView1->topLevelItemCount(), 0);
-    EXPECT_TRUE(f.prompts.boxes.empty());
-    EXPECT_FALSE(f.window->isVisible());
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(f.window->exec(), QDialog::Rejected);
+        EXPECT_TRUE(upWhileRead);
+        EXPECT_FALSE(f.reader.Running());
+        EXPECT_EQ(f.window->TreeView1->topLevelItemCount(), 0);
+        EXPECT_TRUE(f.prompts.boxes.empty());
+        EXPECT_FALSE(f.window->isVisible());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
 }
 
 // The box at the end tells how the import ended, what was copied (tables and rows), and what was left
