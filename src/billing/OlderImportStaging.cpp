@@ -12,19 +12,13 @@ namespace rudavi {
 
 namespace {
 
-// A row as one blob: the stream keeps a date-time exactly as the conversion made it (its zone too).
-QByteArray Pack(const ImportedBillingRow& row) {
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setVersion(QDataStream::Qt_6_4);
+// A row in a block: the stream keeps a date-time exactly as the conversion made it (its zone too).
+void Pack(QDataStream& out, const ImportedBillingRow& row) {
     out << row.FLAG << row.RAMAL << row.TRONCO << row.DATA << row.DURACAO << qint32(row.TEMPO) << row.NUMERO
         << row.CONTA;
-    return bytes;
 }
 
-bool Unpack(const QByteArray& bytes, ImportedBillingRow& row) {
-    QDataStream in(bytes);
-    in.setVersion(QDataStream::Qt_6_4);
+bool Unpack(QDataStream& in, ImportedBillingRow& row) {
     qint32 tempo = 0;
     in >> row.FLAG >> row.RAMAL >> row.TRONCO >> row.DATA >> row.DURACAO >> tempo >> row.NUMERO >> row.CONTA;
     row.TEMPO = tempo;
@@ -49,24 +43,39 @@ OlderImportStaging::OlderImportStaging(const QString& folder)
 }
 
 OlderImportStaging::~OlderImportStaging() {
+    stream_.reset();
     select_.reset();
     insert_.reset();
     if (db_) db_->Close();
 }
 
 void OlderImportStaging::Add(const ImportedBillingRow& row) {
-    // The adds go in one transaction: one write of the pages, not one per row.
+    if (!stream_) {
+        stream_ = std::make_unique<QDataStream>(&block_, QIODevice::WriteOnly);
+        stream_->setVersion(QDataStream::Qt_6_4);
+    }
+    Pack(*stream_, row);
+    ++count_;
+    if (++blockRows_ >= kRowsPerBlock) Flush();
+}
+
+void OlderImportStaging::Flush() {
+    if (blockRows_ == 0) return;
+    stream_.reset();
+    // The adds go in one transaction: one write of the pages, not one per block.
     if (!open_) {
         db_->Exec(QStringLiteral("BEGIN"));
         open_ = true;
     }
-    insert_->Bind(0, Pack(row));
+    insert_->Bind(0, block_);
     insert_->Execute();
     insert_->Reset();
-    ++count_;
+    block_.clear();
+    blockRows_ = 0;
 }
 
 void OlderImportStaging::Commit() {
+    Flush();
     if (!open_) return;
     open_ = false;
     db_->Exec(QStringLiteral("COMMIT"));
@@ -74,18 +83,30 @@ void OlderImportStaging::Commit() {
 
 void OlderImportStaging::Rewind() {
     Commit();
+    stream_.reset();
+    block_.clear();
     select_ = std::make_unique<SqliteStatement>(db_, QStringLiteral("SELECT row FROM staged ORDER BY rowid"));
 }
 
 bool OlderImportStaging::Next(ImportedBillingRow& row) {
-    if (!select_ || !select_->Step()) return false;
-    if (!Unpack(select_->Blob(0), row))
+    if (!select_) return false;
+    if (!stream_ || stream_->atEnd()) {
+        stream_.reset();
+        if (!select_->Step()) return false;
+        block_ = select_->Blob(0);
+        stream_ = std::make_unique<QDataStream>(block_);
+        stream_->setVersion(QDataStream::Qt_6_4);
+    }
+    if (!Unpack(*stream_, row))
         throw EDatabaseError(QStringLiteral("%1: a staged row cannot be read back").arg(file_.fileName()));
     return true;
 }
 
 void OlderImportStaging::Clear() {
     select_.reset();
+    stream_.reset();
+    block_.clear();
+    blockRows_ = 0;
     Commit();
     db_->Exec(QStringLiteral("DELETE FROM staged"));
     count_ = 0;

@@ -6,9 +6,12 @@
 // the table. The file is removed when the staging goes. Owned by the import; user-interface thread.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QTemporaryFile>
 #include <memory>
+
+class QDataStream;
 
 namespace rudavi {
 
@@ -35,8 +38,12 @@ public:
 
     // The page cache of the staging file (KiB): what it costs the program's memory at most.
     static constexpr int kCacheKiB = 2048;
+    // Rows are stored in blocks of so many (one blob each): a row of the file costs its engine's work
+    // per block, not per row, and a block in memory some tens of kilobytes.
+    static constexpr int kRowsPerBlock = 256;
 
 private:
+    void Flush();
     void Commit();
 
     QTemporaryFile file_;
@@ -44,7 +51,10 @@ private:
     std::unique_ptr<SqliteStatement> insert_;
     std::unique_ptr<SqliteStatement> select_;
     qint64 count_ = 0;
-    bool open_ = false; // a transaction of adds is open
+    bool open_ = false;                   // a transaction of adds is open
+    QByteArray block_;                    // the rows added and not yet stored, or the block being read back
+    int blockRows_ = 0;                   // rows in block_ while adding
+    std::unique_ptr<QDataStream> stream_; // onto block_: the rows added, or read back
 };
 
 } // namespace rudavi
