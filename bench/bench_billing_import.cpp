@@ -7,17 +7,30 @@
 // of the import with no turn of the event loop nor gauge step, over all iterations (the last slice with
 // the commit, as a rule); "longest_slice_ms" the longest whole slice between two turns.
 // RUDAVI_BENCH_SLICE sets the rows per slice (a number past the rows: the table written in one go).
+//
+// BM_ImportAMillionRowsFromTheReaderProgram: a table of RUDAVI_BENCH_BIG_ROWS rows (default 1,000,000;
+// 100,000 under AddressSanitizer) read from the stand-in reader program in a child process, counted and
+// copied as the window does it: "peak_growth_MB", the program's peak resident memory above what it held
+// before the import (goal: under 50 MB; the rows wait in the import's staging file, not in memory),
+// "after_MB" what it still holds above that once the import is over, "reading_MB" the most it held while
+// the rows were read (sampled every 50,000 rows), and the rows per second. Under
+// AddressSanitizer its allocator and shadow memory count too: run with ASAN_OPTIONS=quarantine_size_mb=0.
 #include "billing/BillingFiles.h"
+#include "billing/ChildOlderDatabaseReader.h"
 #include "billing/FakeOlderDatabaseReader.h"
 #include "billing/OlderBillingImport.h"
+#include "billing/ReaderScript.h"
 #include "db/SqliteConnection.h"
 #include "db/SqliteStatement.h"
 #include "db/SqliteTransaction.h"
 #include "db/TDaoDatabase.h"
 #include "db/TDaoTable.h"
+#include "settings/LangText.h"
+#include "settings/ProgramFolder.h"
 
 #include "BenchSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -162,6 +175,77 @@ BENCHMARK(BM_ImportOlderTable)
     ->Iterations(bench::kUnderAddressSanitizer ? 1 : 5)
     ->Unit(benchmark::kMillisecond);
 
+// Forgets the peak resident size so far: VmHWM counts from here.
+void ResetPeakResidentSize() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly)) clear.write("5");
+}
+
+void BM_ImportAMillionRowsFromTheReaderProgram(benchmark::State& state) {
+    qint64 rows = bench::kUnderAddressSanitizer ? 100000 : 1000000;
+    if (const char* env = std::getenv("RUDAVI_BENCH_BIG_ROWS"); env && std::atoll(env) > 0)
+        rows = std::atoll(env);
+    QTemporaryDir dir;
+    const QString older = QDir(dir.path()).filePath(QStringLiteral("Bil2009.mdb"));
+    if (!test::WriteReaderScript(older, "janeiro " + QByteArray::number(rows) + "\n", 64)) {
+        state.SkipWithError("the stand-in reader's script cannot be written");
+        return;
+    }
+    LangText lang(ProgramFolder(QStringLiteral(RUDAVI_SOURCE_DIR "/data")), 0);
+    double growth = 0, after = 0, seconds = 0, reading = 0;
+    for (auto _ : state) {
+        QFile::remove(QDir(dir.path()).filePath(QStringLiteral("B2009.mdb")));
+        bench::ReleaseFreedHeap();
+        ResetPeakResidentSize();
+        const long idle = bench::StatusKilobytes("VmRSS:");
+        const auto t0 = Clock::now();
+        long readPeak = 0;
+        {
+            ChildOlderDatabaseReader reader(OlderReaderProgram{.program = QStringLiteral(FAKE_MDB_READER)},
+                                            lang);
+            TDaoDatabase database;
+            TDaoTable table;
+            table.SetDatabase(&database);
+            OlderBillingImport import(reader, dir.path(), database, table);
+            const QStringList chosen{QStringLiteral("Bil2009.mdb:janeiro")};
+            OlderImportFailure failure;
+            // The resident size above idle while the rows are read into the staging file (sampled).
+            long n = 0;
+            bool readDone = false;
+            auto progress = [&](qint64 copied) {
+                if (++n % 50000 != 0 && copied != rows) return;
+                if (!readDone) readPeak = std::max(readPeak, bench::StatusKilobytes("VmRSS:") - idle);
+                if (copied == rows) readDone = true;
+            };
+            if (import.CountRows(chosen, &failure) != rows || !import.Copy(chosen, progress, &failure) ||
+                import.Imported().size() != 1 || import.Imported()[0].rows != rows) {
+                state.SkipWithError(("the import stopped: " + failure.reason).toStdString().c_str());
+                return;
+            }
+        }
+        seconds += Seconds(t0);
+        reading = std::max(reading, readPeak / 1024.0);
+        growth = std::max(growth, (bench::StatusKilobytes("VmHWM:") - idle) / 1024.0);
+        bench::ReleaseFreedHeap();
+        after = std::max(after, (bench::StatusKilobytes("VmRSS:") - idle) / 1024.0);
+    }
+    state.counters["rows"] = double(rows);
+    state.counters["peak_growth_MB"] = growth;
+    state.counters["peak_growth_MB_goal"] = 50;
+    state.counters["after_MB"] = after;
+    state.counters["reading_MB"] = reading;
+    state.counters["rows_per_s"] = seconds > 0 ? double(rows) * double(state.iterations()) / seconds : 0;
+}
+BENCHMARK(BM_ImportAMillionRowsFromTheReaderProgram)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // The reader program runs as a child process, watched from an event loop.
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

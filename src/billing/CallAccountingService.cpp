@@ -219,23 +219,17 @@ void CallAccountingService::OpenQuery(const std::function<void()>& filter) {
 }
 
 void CallAccountingService::BilOld1Click() {
+    // One import at a time: a second one would read the same files and append to the same tables. The
+    // window is modal, so the user cannot ask for one; this holds for any other way in.
+    if (importing_) return;
+    importing_ = true;
+    struct Done {
+        bool& importing;
+        ~Done() { importing = false; }
+    } done{importing_};
     // The older installation's Access files lie in the program folder; the reader program reads them in
-    // a child process, and it loads its library now, not at the start: without either there is nothing
-    // to list.
+    // a child process, once the window is up (it tells when the program or its library is missing).
     ChildOlderDatabaseReader reader(OlderReader, Lang());
-    QString missing;
-    switch (reader.Check(&missing)) {
-    case ChildOlderDatabaseReader::Readiness::Ready:
-        break;
-    case ChildOlderDatabaseReader::Readiness::NoLibrary:
-        // lang-texts: ImpBil 10
-        parts_.prompts.Error(Lang().GetLangText(10, LangSection::ImpBil).arg(missing), kProgramCaption);
-        return;
-    case ChildOlderDatabaseReader::Readiness::NoProgram:
-        // lang-texts: ImpBil 11
-        parts_.prompts.Error(Lang().GetLangText(11, LangSection::ImpBil).arg(missing), kProgramCaption);
-        return;
-    }
     // The calls are appended through a database and table of the import's own: the capture goes on with
     // its own while the import reads, and holds its records in the link's spool while a table is written
     // (OlderBillingImport.h).

@@ -141,9 +141,11 @@ public:
     void ParseBillingChoice(const QString& entry);
     TChBilhet& BillingChooser();
     // The older installation's Access files of the program folder appended to the yearly billing files,
-    // modally (BilOld1). They are read by the reader program (OlderReader); without it, or without the
-    // library it reads them with, the user is told so and no window opens.
+    // modally (BilOld1). They are read by the reader program (OlderReader), once the window is up; without
+    // it, or without the library it reads them with, the window tells so and closes. Nothing while an
+    // import runs.
     void BilOld1Click();
+    bool ImportRunning() const { return importing_; }
     OlderReaderProgram OlderReader;
     // Rows the import writes between two turns of the event loop (OlderBillingImport.h).
     int OlderImportRowsPerSlice = OlderBillingImport::kRowsPerSlice;
@@ -185,6 +187,7 @@ private:
     QString BillingText(int number) const;
 
     Parts parts_;
+    bool importing_ = false; // the older import's window is open
     const LinkHost* linkHost_ = nullptr;
     const PabxDispatcher* dispatcher_ = nullptr;
     TDaoDatabase dbBilhete_;

@@ -19,7 +19,7 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcOlderReader, "rudavi.billing.import")
 
-// lang-texts: ImpBil 12..23
+// lang-texts: ImpBil 12..23, 28, 29
 enum ReasonText {
     kTextNotAccess = 12,
     kTextUnopenable = 13,
@@ -33,6 +33,8 @@ enum ReasonText {
     kTextNoProgram = 21,
     kTextCancelled = 22,
     kTextRowsMissing = 23,
+    kTextRowsBeyond = 28,
+    kTextRowsImpossible = 29,
 };
 
 } // namespace
@@ -275,6 +277,20 @@ ChildOlderDatabaseReader::Readiness ChildOlderDatabaseReader::Check(QString* det
     return Readiness::NoProgram;
 }
 
+bool ChildOlderDatabaseReader::Ready(QString* why) {
+    QString detail;
+    const Readiness readiness = Check(&detail);
+    if (readiness == Readiness::Ready) return true;
+    if (why) {
+        // lang-texts: ImpBil 10, 11
+        if (cancelled_)
+            why->clear();
+        else
+            *why = Text(readiness == Readiness::NoLibrary ? 10 : 11).arg(detail);
+    }
+    return false;
+}
+
 bool ChildOlderDatabaseReader::Open(const QString& path, QString* error) {
     Close();
     QStringList names;
@@ -319,7 +335,19 @@ qint64 ChildOlderDatabaseReader::RowCount(const QString& table, QString* error) 
         if (error) *error = Text(kTextReaderNonsense);
         return -1;
     }
-    return outcome == Outcome::Answered ? *count : -1;
+    if (outcome != Outcome::Answered) return -1;
+    if (!Holdable(*count, error)) return -1;
+    return *count;
+}
+
+bool ChildOlderDatabaseReader::Holdable(qint64 stated, QString* error) const {
+    const qint64 capacity = std::max<qint64>(QFileInfo(path_).size(), 0) / kMinimumRowBytes;
+    if (stated <= capacity) return true;
+    qCWarning(lcOlderReader).noquote()
+        << QFileInfo(path_).fileName() << "states" << stated << "rows, more than its"
+        << QFileInfo(path_).size() << "bytes can hold";
+    if (error) *error = Text(kTextRowsImpossible).arg(stated);
+    return false;
 }
 
 bool ChildOlderDatabaseReader::ReadRows(const QString& table, QStringList* columns, const RowSink& sink,
@@ -332,15 +360,19 @@ bool ChildOlderDatabaseReader::ReadRows(const QString& table, QStringList* colum
     qsizetype width = 0;
     std::optional<qint64> stated;
     qint64 delivered = 0;
+    QString beyond; // the rows are not bounded by what the table states
     QVariantList values;
     const Outcome outcome = Run(
         {QStringLiteral("rows"), path_, table}, path_,
         [&](const OlderFrame& frame, bool* bad) {
             if (frame.kind == OlderFrameKind::Count && !headed && !stated) {
                 qint64 rows = 0;
-                *bad = !ParseOlderCount(frame.payload, &rows);
+                *bad = !ParseOlderCount(frame.payload, &rows) || rows < 0;
+                if (*bad) return false;
                 stated = rows;
-                return !*bad;
+                // A count the file cannot hold is a damaged definition: nothing of it is read.
+                if (!Holdable(rows, &beyond)) return false;
+                return true;
             }
             if (frame.kind == OlderFrameKind::Columns && !headed) {
                 QStringList names;
@@ -351,9 +383,15 @@ bool ChildOlderDatabaseReader::ReadRows(const QString& table, QStringList* colum
                 headed = true;
                 return true;
             }
-            *bad = !headed || frame.kind != OlderFrameKind::Row || !ParseOlderRow(frame.payload, &values) ||
-                   values.size() != width;
+            *bad = !headed || !stated || frame.kind != OlderFrameKind::Row ||
+                   !ParseOlderRow(frame.payload, &values) || values.size() != width;
             if (*bad) return false;
+            // Rows past the count the table's definition states are a damaged page chain read twice or a
+            // loop: the table is not what it says, and the reader is stopped at once.
+            if (delivered >= *stated) {
+                beyond = Text(kTextRowsBeyond).arg(*stated);
+                return false;
+            }
             // The reader gives a date-time as Jet's raw value; the rows go on as the readers' contract
             // says, date-times as QDateTime.
             for (QVariant& value : values)
@@ -362,7 +400,13 @@ bool ChildOlderDatabaseReader::ReadRows(const QString& table, QStringList* colum
             return sink(values);
         },
         error);
-    if (outcome == Outcome::Answered && !headed) {
+    if (!beyond.isEmpty()) {
+        qCWarning(lcOlderReader).noquote() << QFileInfo(path_).fileName() << table << ":" << beyond;
+        if (error) *error = beyond;
+        return false;
+    }
+    // The count the definition states comes first: without it there is nothing to hold the rows to.
+    if (outcome == Outcome::Answered && (!headed || !stated)) {
         if (error) *error = Text(kTextReaderNonsense);
         return false;
     }

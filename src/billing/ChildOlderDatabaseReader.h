@@ -3,6 +3,10 @@
 // counts of tables, the rows of one table. libmdb, which the reader runs, trusts the file: a damaged file
 // has crashed it and has kept it reading forever. In a child that costs the import, never the program.
 //
+// A table's rows are held to the count its definition states, which the reader sends before them:
+// fewer rows (a page libmdb could not reach) or more (a page chain that loops) leave the table out, and
+// a count larger than the file could hold (kMinimumRowBytes a row) is refused before any row is read.
+//
 // Each run is bounded. The reader is stopped (killed), and the question answered with a reason that
 // says the file is damaged, when no frame comes for kSilenceMs, when its output passes a bound sized from
 // the file (kOutputFloor + kOutputPerFileByte per byte of the file), when its answer is not one this
@@ -69,6 +73,9 @@ public:
     static constexpr int kSilenceMs = 10'000;
     static constexpr qint64 kOutputFloor = 1 << 20;
     static constexpr qint64 kOutputPerFileByte = 16;
+    // The least a row costs in a Jet data page: its 2-byte entry in the page's row table, and at least
+    // its column count and its null mask, a byte each.
+    static constexpr qint64 kMinimumRowBytes = 4;
 
     ChildOlderDatabaseReader(OlderReaderProgram program, const LangText& lang);
     ~ChildOlderDatabaseReader() override;
@@ -77,6 +84,8 @@ public:
     enum class Readiness { Ready, NoProgram, NoLibrary };
     // *detail: the program's start error, or the loader's reason.
     Readiness Check(QString* detail);
+    // Check, told in the user's words (ImpBil 10 or 11); a Cancel meanwhile is not ready, with no words.
+    bool Ready(QString* why) override;
 
     bool Open(const QString& path, QString* error) override;
     void Close() override;
@@ -96,6 +105,8 @@ private:
     enum class Outcome { Answered, Refused, Stopped, Failed, Cancelled };
     Outcome Run(const QStringList& arguments, QString file, const FrameHandler& handler, QString* error,
                 OlderReadRefusal* refusal = nullptr);
+    // Whether the open file could hold `stated` rows; false with *error when not.
+    bool Holdable(qint64 stated, QString* error) const;
     QString Text(int number) const;
     QString RefusalText(OlderReadRefusal what) const;
 

@@ -4,6 +4,7 @@
 #include "billing/CallRecordCapture.h"
 #include "billing/OlderBillingRow.h"
 #include "billing/OlderDatabaseReader.h"
+#include "billing/OlderImportStaging.h"
 #include "db/SqliteTransaction.h"
 #include "db/TDaoDatabase.h"
 #include "db/TDaoTable.h"
@@ -46,18 +47,32 @@ qint64 OlderBillingImport::CountRows(const QStringList& chosen, OlderImportFailu
             if (failure) *failure = {file, table, 0, error, cancelled_};
             return -1;
         }
+        counted_[choice] = rows;
         total += rows;
     }
     return total;
 }
 
+const QStringList& OlderBillingImport::BillingFieldNames() {
+    static const QStringList names{"FLAG", "RAMAL", "TRONCO", "DATA", "DURACAO", "TEMPO", "NUMERO", "CONTA"};
+    return names;
+}
+
 bool OlderBillingImport::Copy(const QStringList& chosen, const std::function<void(qint64)>& progress,
                               OlderImportFailure* failure) {
     qint64 copied = 0;
+    imported_.clear();
+    leftOut_.clear();
     for (const QString& choice : chosen) {
         QString file, table;
         SplitChoice(choice, &file, &table);
+        const size_t leftOut = leftOut_.size();
         if (!CopyTable(file, table, copied, progress, failure)) return false;
+        // A table left out still counts its rows as done, so that the gauge ends at its end.
+        if (leftOut_.size() > leftOut) {
+            if (const auto stated = counted_.find(choice); stated != counted_.end()) copied += stated->second;
+            if (progress) progress(copied);
+        }
     }
     return true;
 }
@@ -129,17 +144,34 @@ bool OlderBillingImport::CopyTable(const QString& file, const QString& table, qi
     QString error;
     if (cancelled_ || !reader_.Open(QDir(programDir_).filePath(file), &error)) return fail(0, error);
 
-    // Every row read and converted before the billing file is touched.
-    std::vector<ImportedBillingRow> rows;
+    // Every row read and converted before the billing file is touched; they wait in the staging file.
+    std::optional<OlderImportStaging> rows;
+    try {
+        rows.emplace(programDir_);
+    } catch (const std::exception& e) {
+        reader_.Close();
+        return fail(0, QString::fromUtf8(e.what()), OlderImportFault::Storage);
+    }
     qint64 row = 0;
-    std::optional<QString> fault; // a row that cannot be converted
-    QStringList columns;
+    std::optional<QString> fault;   // a row that cannot be converted
+    std::optional<QString> staging; // the staging file refused a row
+    QStringList columns, missing;
     std::optional<ColumnMap> map;
+    auto billingTable = [&] {
+        missing.clear();
+        for (const QString& name : BillingFieldNames())
+            if (!columns.contains(name, Qt::CaseInsensitive)) missing << name;
+        return missing.isEmpty();
+    };
     const bool read = reader_.ReadRows(
         table, &columns,
         [&](const QVariantList& values) {
             if (cancelled_) return false;
-            if (!map) map.emplace(columns);
+            if (!map) {
+                // No billing table: not a row of it is read.
+                if (!billingTable()) return false;
+                map.emplace(columns);
+            }
             ++row;
             ImportedBillingRow out;
             QString reason;
@@ -147,7 +179,12 @@ bool OlderBillingImport::CopyTable(const QString& file, const QString& table, qi
                 fault = reason;
                 return false;
             }
-            rows.push_back(std::move(out));
+            try {
+                rows->Add(out);
+            } catch (const std::exception& e) {
+                staging = QString::fromUtf8(e.what());
+                return false;
+            }
             ++copied;
             if (progress) progress(copied);
             return !cancelled_;
@@ -156,19 +193,25 @@ bool OlderBillingImport::CopyTable(const QString& file, const QString& table, qi
     reader_.Close();
     if (cancelled_) return fail(0, error);
     if (fault) return fail(row, *fault, OlderImportFault::Flag);
+    if (staging) return fail(row, *staging, OlderImportFault::Storage);
     if (!read) return fail(0, error);
+    if (!map && !billingTable()) {
+        copied = before;
+        leftOut_.push_back({file, table, missing});
+        return true;
+    }
 
     qint64 failedRow = 0;
     QString reason;
-    if (!WriteTable(file, table, rows, before, progress, &failedRow, &reason))
+    if (!WriteTable(file, table, *rows, before, progress, &failedRow, &reason))
         return fail(failedRow, reason, OlderImportFault::Storage);
+    imported_.push_back({file, table, rows->Count()});
     return true;
 }
 
-bool OlderBillingImport::WriteTable(const QString& file, const QString& table,
-                                    const std::vector<ImportedBillingRow>& rows, qint64 before,
-                                    const std::function<void(qint64)>& progress, qint64* failedRow,
-                                    QString* reason) {
+bool OlderBillingImport::WriteTable(const QString& file, const QString& table, OlderImportStaging& rows,
+                                    qint64 before, const std::function<void(qint64)>& progress,
+                                    qint64* failedRow, QString* reason) {
     // The capture keeps off the billing files until the table is committed or rolled back: a record
     // that comes between two slices waits in the link's spool, acknowledged, not in our transaction.
     std::optional<BillingFilesHold> hold;
@@ -185,7 +228,9 @@ bool OlderBillingImport::WriteTable(const QString& file, const QString& table,
         SqliteTransaction transaction(database_.CoreDatabase());
         OpenBillingTableForAppend(database_, table_, table);
         std::optional<BillingFields> fields;
-        for (const ImportedBillingRow& out : rows) {
+        rows.Rewind();
+        ImportedBillingRow out;
+        while (rows.Next(out)) {
             if (at > 0 && at % rowsPerSlice_ == 0) {
                 // Between two slices: the events waiting run, the transaction stays open.
                 if (progress) progress(before + at);
@@ -194,6 +239,11 @@ bool OlderBillingImport::WriteTable(const QString& file, const QString& table,
                 else
                     QCoreApplication::processEvents();
                 if (cancelled_) break;
+                // The table component keeps every row it has posted (a dynaset shows its own appends):
+                // opened afresh for each slice, it holds a slice, not the table. The transaction stays.
+                table_.Close();
+                table_.Open();
+                fields.reset();
             }
             ++at;
             table_.Append();
@@ -215,7 +265,7 @@ bool OlderBillingImport::WriteTable(const QString& file, const QString& table,
         if (!cancelled_) {
             transaction.Commit();
             written = true;
-            if (progress) progress(before + qint64(rows.size()));
+            if (progress) progress(before + rows.Count());
         }
     } catch (const std::exception& e) {
         *reason = QString::fromUtf8(e.what());

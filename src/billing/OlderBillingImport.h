@@ -3,11 +3,13 @@
 // keeps its name and its rows are appended after those already there. A missing file or table is created
 // with the billing fields and the DATA index that the call-record capture gives its own.
 //
-// Each table is copied whole or not at all: its rows are read and converted first, and only once every
-// row has come they are written in one transaction. A row that cannot be converted or stored (a FLAG that
-// is not a number, a text longer than its field), a reader that fails or a Cancel leaves that table out,
+// Each table is copied whole or not at all: its rows are read and converted first, into a staging file of
+// the import's own (OlderImportStaging: the program's memory does not grow with the table), and only once
+// every row has come they are written in one transaction. A row that cannot be converted or stored (a FLAG
+// that is not a number, a text longer than its field), a reader that fails or a Cancel leaves that table out,
 // also its creation, and stops the import; the tables copied before stay. A second run never meets a
-// half-copied table.
+// half-copied table. A table without the billing fields (a sample database's "Customers") is no older
+// billing table: it is left out, named with the fields it lacks, and the import goes on.
 //
 // The reading processes events (the reader program runs as a child process), and so does the writing:
 // a table's rows are written in slices (SetRowsPerSlice) inside its one transaction, and the events
@@ -24,13 +26,14 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace rudavi {
 
 class CallRecordCapture;
 class OlderDatabaseReader;
-struct ImportedBillingRow;
+class OlderImportStaging;
 class TDaoDatabase;
 class TDaoTable;
 
@@ -54,8 +57,25 @@ struct OlderImportFailure {
     OlderImportFault fault = OlderImportFault::Reader;
 };
 
+// A table copied: its file and table (the older names) and the rows appended.
+struct ImportedOlderTable {
+    QString file;
+    QString table;
+    qint64 rows = 0;
+};
+
+// A table left out because it is no billing table: the billing fields it lacks.
+struct LeftOutOlderTable {
+    QString file;
+    QString table;
+    QStringList missingFields;
+};
+
 class OlderBillingImport {
 public:
+    // The fields an older billing table has; a table that lacks any of them is left out.
+    static const QStringList& BillingFieldNames();
+
     // `database` and `table`: the import's own components (not the capture's), left disconnected.
     OlderBillingImport(OlderDatabaseReader& reader, QString programDir, TDaoDatabase& database,
                        TDaoTable& table);
@@ -85,13 +105,16 @@ public:
     // failure->cancelled.
     void Cancel();
 
+    // What the last Copy did, in order: the tables copied and those left out as no billing tables.
+    const std::vector<ImportedOlderTable>& Imported() const { return imported_; }
+    const std::vector<LeftOutOlderTable>& LeftOut() const { return leftOut_; }
+
 private:
     bool CopyTable(const QString& file, const QString& table, qint64& copied,
                    const std::function<void(qint64)>& progress, OlderImportFailure* failure);
 
-    bool WriteTable(const QString& file, const QString& table, const std::vector<ImportedBillingRow>& rows,
-                    qint64 before, const std::function<void(qint64)>& progress, qint64* failedRow,
-                    QString* reason);
+    bool WriteTable(const QString& file, const QString& table, OlderImportStaging& rows, qint64 before,
+                    const std::function<void(qint64)>& progress, qint64* failedRow, QString* reason);
 
     OlderDatabaseReader& reader_;
     QString programDir_;
@@ -101,6 +124,9 @@ private:
     int rowsPerSlice_ = kRowsPerSlice;
     std::function<void()> betweenSlices_;
     bool cancelled_ = false;
+    std::map<QString, qint64> counted_; // the rows each choice states, from CountRows
+    std::vector<ImportedOlderTable> imported_;
+    std::vector<LeftOutOlderTable> leftOut_;
 };
 
 } // namespace rudavi

@@ -16,6 +16,13 @@ class OlderDatabaseReader {
 public:
     virtual ~OlderDatabaseReader() = default;
 
+    // Whether Access files can be read at all here (the reader program and the library it reads them
+    // with); false with *why, the user's words naming what is missing and what to do.
+    virtual bool Ready(QString* why) {
+        (void)why;
+        return true;
+    }
+
     // Opens the file for reading, closing any file open before; false with *error when it is not an
     // Access file that can be read.
     virtual bool Open(const QString& path, QString* error) = 0;

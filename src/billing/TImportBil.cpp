@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -27,6 +28,25 @@ namespace {
 constexpr int kMarkRole = Qt::UserRole + 1;
 constexpr int kStoredNameRole = Qt::UserRole + 2; // a table's name in the older file
 const QString kCaption = QStringLiteral("Rudavi");
+// The entries of each list of the final box, at most; the rest are counted.
+constexpr int kBoxListLength = 12;
+
+// lang-texts: ImpBil 30..42
+enum WindowText {
+    kTextWhere = 30,
+    kTextReadingFile = 31,
+    kTextNoFile = 32,
+    kTextNoFileRead = 33,
+    kTextFinished = 34,
+    kTextCancelled = 35,
+    kTextImported = 36,
+    kTextNothingImported = 37,
+    kTextImportedTable = 38,
+    kTextLeftOut = 39,
+    kTextNoBillingTable = 40,
+    kTextNotImported = 41,
+    kTextAndMore = 42,
+};
 
 // The two mark pictures: a ticked box (chosen) and an empty one.
 QIcon MarkIcon(bool chosen) {
@@ -52,7 +72,11 @@ bool IsFileNode(const QTreeWidgetItem* item) {
 } // namespace
 
 TImportBil::TImportBil(ImportBilContext context, QWidget* parent) : QDialog(parent), context_(context) {
-    setFixedSize(313, 301);
+    // The Part's 313 x 301, and room above the tree for the line that says where the window looks.
+    setFixedSize(313, 361);
+    Label1 = new QLabel(this);
+    Label1->setWordWrap(true);
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     GroupBox1 = new QGroupBox(this);
     TreeView1 = new QTreeWidget(GroupBox1);
     TreeView1->setHeaderHidden(true);
@@ -70,11 +94,19 @@ TImportBil::TImportBil(ImportBilContext context, QWidget* parent) : QDialog(pare
     Button1 = new QPushButton(this);
     Button1->setDefault(true);
     Button2 = new QPushButton(this);
+    // While Importar is off the focus falls on Cancelar: Enter must not press it.
+    Button2->setAutoDefault(false);
     auto* buttons = ButtonRow({Button1, Button2});
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Label1);
     layout->addWidget(GroupBox1, 1);
     layout->addWidget(CGauge1);
     layout->addLayout(buttons);
+    setWindowTitle(Text(0));
+    GroupBox1->setTitle(Text(1));
+    Button1->setText(Text(2));
+    Button2->setText(context_.lang.GetLangText(2, LangSection::GMss));
+    ShowPlace();
     connect(TreeView1, &QTreeWidget::itemClicked, this, [this] { TreeView1Click(); });
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(Button2, &QPushButton::clicked, this, [this] { reject(); });
@@ -88,13 +120,17 @@ QString TImportBil::Text(int number) const {
 }
 
 void TImportBil::showEvent(QShowEvent* event) {
-    // Built when the window is opened; not again when it is restored, nor under the import in hand.
-    if (!event->spontaneous() && !reading_) FormShow();
     QDialog::showEvent(event);
-    // Cancelled while the tree was built: the window closes from the loop it runs in.
-    if (cancelled_)
+    // The window is up (and modal, under exec) before any reader runs: the listing starts from the event
+    // loop, once, so that Cancel and Escape reach it and nothing behind the window can be used meanwhile.
+    if (!event->spontaneous() && !listed_)
         QMetaObject::invokeMethod(
-            this, [this] { QDialog::reject(); }, Qt::QueuedConnection);
+            this,
+            [this] {
+                if (listed_) return;
+                FormShow();
+            },
+            Qt::QueuedConnection);
 }
 
 void TImportBil::reject() {
@@ -109,6 +145,17 @@ void TImportBil::reject() {
         context_.reader.Cancel();
 }
 
+void TImportBil::ShowPlace(const QString& status) {
+    // The folder on a line of its own, shortened in its middle to the window's width.
+    const QString folder = QDir::toNativeSeparators(context_.programDir);
+    const int room = width() - 2 * 12;
+    QString text = Text(kTextWhere) + QLatin1Char('\n') +
+                   Label1->fontMetrics().elidedText(folder, Qt::ElideMiddle, room);
+    if (!status.isEmpty()) text += QLatin1Char('\n') + status;
+    Label1->setText(text);
+    Label1->setToolTip(folder);
+}
+
 int TImportBil::Mark(const QTreeWidgetItem* item) {
     return item ? item->data(0, kMarkRole).toInt() : 0;
 }
@@ -119,21 +166,40 @@ void TImportBil::SetMark(QTreeWidgetItem* item, int mark) {
 }
 
 void TImportBil::FormShow() {
-    setWindowTitle(Text(0));
-    GroupBox1->setTitle(Text(1));
-    Button1->setText(Text(2));
-    Button2->setText(context_.lang.GetLangText(2, LangSection::GMss));
+    listed_ = true;
     TreeView1->clear();
     const QDir folder(context_.programDir);
-    cancelled_ = false;
-    reading_ = true;
-    for (int yy = 0; yy <= 99 && !cancelled_; ++yy)
+    QStringList names;
+    for (int yy = 0; yy <= 99; ++yy)
         for (const char* pattern : {"Bil20%1.mdb", "Mod20%1.mdb"}) {
             const QString name = QString::fromLatin1(pattern).arg(yy, 2, 10, QLatin1Char('0'));
-            if (!cancelled_ && QFileInfo::exists(folder.filePath(name))) AddDatabaseNode(name);
+            if (QFileInfo::exists(folder.filePath(name))) names << name;
         }
-    reading_ = false;
+    filesFound_ = int(names.size());
+    cancelled_ = false;
+    SetBusy(true);
+    CGauge1->setRange(0, std::max(1, filesFound_));
+    CGauge1->setValue(0);
+    // Without the reader program or its library there is nothing to list: told once, and the window goes.
+    QString why;
+    const bool ready = names.isEmpty() || context_.reader.Ready(&why);
+    for (const QString& name : names) {
+        if (!ready || cancelled_) break;
+        ShowPlace(Text(kTextReadingFile).arg(name));
+        emit Reading(name);
+        AddDatabaseNode(name);
+        CGauge1->setValue(CGauge1->value() + 1);
+    }
+    SetBusy(false);
     TreeView1->expandAll();
+    CGauge1->setRange(0, 1);
+    CGauge1->setValue(0);
+    ShowPlace(filesFound_ == 0                      ? Text(kTextNoFile)
+              : TreeView1->topLevelItemCount() == 0 ? Text(kTextNoFileRead)
+                                                    : QString());
+    emit Listed();
+    if (!ready && !cancelled_) context_.prompts.Error(why, kCaption);
+    if (!ready || cancelled_) done(QDialog::Rejected);
 }
 
 void TImportBil::AddDatabaseNode(const QString& fileName) {
@@ -191,6 +257,7 @@ void TImportBil::Button1Click() {
     const QString question = Text(3) + QLatin1Char(' ') + QString::number(tables) + QLatin1Char(' ') +
                              Text(4) + QLatin1Char(' ') + QString::number(files) + QLatin1Char(' ') + Text(5);
     if (!context_.prompts.Question(question, kCaption)) return;
+    cancelled_ = false;
     SetBusy(true);
     CollectChosenTables();
     const bool copied = CopyChosenTables();
@@ -210,7 +277,6 @@ void TImportBil::SetBusy(bool busy) {
     Button1->setEnabled(!busy);
     TreeView1->setEnabled(!busy);
     reading_ = busy;
-    if (busy) cancelled_ = false;
 }
 
 void TImportBil::CollectChosenTables() {
@@ -247,24 +313,85 @@ bool TImportBil::CopyChosenTables() {
             [this](qint64 copied) { CGauge1->setValue(static_cast<int>(qMin<qint64>(copied, INT_MAX))); },
             &failure);
     }
-    if (!ok && !failure.cancelled) {
+    TellOutcome(import, ok, failure);
+    return ok;
+}
+
+void TImportBil::TellOutcome(const OlderBillingImport& import, bool copied,
+                             const OlderImportFailure& failure) {
+    const bool cancelled = !copied && failure.cancelled;
+    QStringList lines;
+    if (copied) {
+        lines << Text(kTextFinished);
+    } else if (cancelled) {
+        lines << Text(kTextCancelled);
+    } else {
         // The reader's reasons are the user's words already; for the others the user reads ours, and the
         // conversion's or the database's own words come at most on a detail line.
-        QString reason = failure.reason, detail;
+        QString reason = failure.reason;
+        QString detail;
         if (failure.fault != OlderImportFault::Reader) {
             // lang-texts: ImpBil 24..27
             const int number = failure.fault == OlderImportFault::Flag        ? 24
                                : failure.fault == OlderImportFault::TableName ? 25
                                                                               : 26;
             reason = Text(number);
-            if (!failure.reason.isEmpty()) detail = QLatin1Char('\n') + Text(27).arg(failure.reason);
+            if (!failure.reason.isEmpty()) detail = Text(27).arg(failure.reason);
         }
-        const QString text =
-            failure.row > 0 ? Text(8).arg(failure.file, failure.table, QString::number(failure.row), reason)
-                            : Text(9).arg(failure.file, failure.table, reason);
-        context_.prompts.Error(text + detail, kCaption);
+        lines << (failure.row > 0
+                      ? Text(8).arg(failure.file, failure.table, QString::number(failure.row), reason)
+                      : Text(9).arg(failure.file, failure.table, reason));
+        if (!detail.isEmpty()) lines << detail;
     }
-    return ok;
+    // A list of at most kBoxListLength entries, the rest counted.
+    auto list = [&](const QStringList& entries) {
+        for (qsizetype i = 0; i < entries.size() && i < kBoxListLength; ++i)
+            lines << QStringLiteral("  ") + entries[i];
+        if (entries.size() > kBoxListLength)
+            lines << QStringLiteral("  ") + Text(kTextAndMore).arg(entries.size() - kBoxListLength);
+    };
+    // What was copied: only the tables committed whole.
+    qint64 rows = 0;
+    QStringList imported;
+    for (const ImportedOlderTable& t : import.Imported()) {
+        rows += t.rows;
+        imported << Text(kTextImportedTable).arg(t.file, t.table, QString::number(t.rows));
+    }
+    lines << QString();
+    if (import.Imported().empty()) {
+        lines << Text(kTextNothingImported);
+    } else {
+        lines << Text(kTextImported).arg(import.Imported().size()).arg(rows);
+        list(imported);
+    }
+    // What was left out, and why: tables that are no billing tables, then every chosen table that was
+    // not copied (the one in hand when the import stopped, and those it did not reach).
+    QStringList leftOut;
+    auto done = [&](const QString& file, const QString& table) {
+        for (const ImportedOlderTable& t : import.Imported())
+            if (t.file == file && t.table == table) return true;
+        for (const LeftOutOlderTable& t : import.LeftOut())
+            if (t.file == file && t.table == table) return true;
+        return false;
+    };
+    for (const LeftOutOlderTable& t : import.LeftOut())
+        leftOut << Text(kTextNoBillingTable).arg(t.file, t.table, t.missingFields.join(QStringLiteral(", ")));
+    for (const QString& choice : chosenTables_) {
+        QString file, table;
+        OlderBillingImport::SplitChoice(choice, &file, &table);
+        if (!done(file, table)) leftOut << Text(kTextNotImported).arg(file, table);
+    }
+    if (!leftOut.isEmpty()) {
+        lines << QString() << Text(kTextLeftOut);
+        list(leftOut);
+    }
+    const QString text = lines.join(QLatin1Char('\n'));
+    if (!copied && !cancelled)
+        context_.prompts.Error(text, kCaption);
+    else if (copied && !leftOut.isEmpty())
+        context_.prompts.Warning(text, kCaption);
+    else
+        context_.prompts.Information(text, kCaption);
 }
 
 } // namespace rudavi

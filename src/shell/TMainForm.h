@@ -260,6 +260,8 @@ private:
     // A start-up message about a file (GMss `number`, "%1" the file's full name).
     QString FileMessage(int number, const QString& fileName) const;
     // A start-up message about a database, then what the database itself said in a detail line.
+    // The tip of the disabled imports menu while the link is up: why it is off.
+    void ShowImportOffReason(bool linkUp);
     QString DatabaseFailureText(const QString& message, const EDatabaseError& error) const;
     // Names a damaged language file and reads `shippedCopy` in its place for this run (a language list
     // without a copy is only named).

@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
@@ -181,6 +182,16 @@ void TMainForm::SetItemEnabled(const char* name, bool enabled) {
     action->setEnabled(enabled && action->property("built").toBool());
 }
 
+void TMainForm::ShowImportOffReason(bool linkUp) {
+    // The imports are off while the link is up; the menu says why when the pointer rests on them.
+    QAction* item = MenuItem(QStringLiteral("Import1"));
+    if (!item) return;
+    // lang-texts: ImpBil 43
+    item->setToolTip(linkUp ? langText_->GetLangText(43, LangSection::ImpBil) : QString());
+    if (QAction* file = MenuItem(QStringLiteral("arquivo1")); file && file->menu())
+        file->menu()->setToolTipsVisible(true);
+}
+
 void TMainForm::UpdateServiceMenus() {
     const PabxLink* link = linkControl_->Link();
     if (!link) return;
@@ -192,6 +203,7 @@ void TMainForm::UpdateServiceMenus() {
         HideLinkStateIcon(LinkStateImage::Image3);
 
     for (const char* item : {"ResetGeral1", "cargadaflash1", "Import1"}) SetItemEnabled(item, false);
+    ShowImportOffReason(true);
     for (const char* item : kLinkUpItems) SetItemEnabled(item, true);
     // The hook and refresh tool buttons follow their menu items.
     SetItemEnabled("Gancho1", true);
@@ -223,6 +235,7 @@ void TMainForm::UpdateMenusForLinkState() {
          {LinkStateImage::Image2, LinkStateImage::Image3, LinkStateImage::Image4, LinkStateImage::Image5})
         HideLinkStateIcon(image);
     SetItemEnabled("Import1", true);
+    ShowImportOffReason(false);
     SetItemEnabled("Gancho1", false);
     SetItemEnabled("RestauraTela1", false);
     for (const char* item : kLinkDownItems) SetItemEnabled(item, false);

@@ -5,6 +5,7 @@
 #include "billing/CallAccountingService.h"
 #include "billing/BillingFiles.h"
 #include "billing/BillingTestSupport.h"
+#include "billing/ReaderScript.h"
 #include "billing/TImportBil.h"
 #include "config/ScriptedPrompts.h"
 #include "link/DispatcherFixture.h"
@@ -152,9 +153,9 @@ TEST(CallAccountingServiceTest, ARecordKeptNowhereIsRefusedAndShownFromTheEventL
 }
 
 // The library that reads the older installation's Access files, and the reader program that loads it, are
-// tried when the import is chosen; a station without either is told which, in Portuguese, and no window
-// opens.
-TEST(CallAccountingServiceTest, TheOlderImportWithoutItsLibraryOrReaderNamesItAndOpensNoWindow) {
+// tried once the import's window is up; a station without either is told which, in Portuguese, and the
+// window closes.
+TEST(CallAccountingServiceTest, TheOlderImportWithoutItsLibraryOrReaderNamesItAndClosesTheWindow) {
     const struct {
         const char* program;
         const char* library;
@@ -174,13 +175,12 @@ TEST(CallAccountingServiceTest, TheOlderImportWithoutItsLibraryOrReaderNamesItAn
         AccountingOnTheLink t;
         t.accounting->OlderReader = {.program = QString::fromUtf8(c.program),
                                      .library = QString::fromUtf8(c.library)};
-        bool windowOpened = false;
-        t.onModal = [&](QDialog&) {
-            windowOpened = true;
-            return int(QDialog::Rejected);
-        };
+        ASSERT_TRUE(WriteReaderScript(t.Path(QStringLiteral("Bil2009.mdb")), "janeiro 5\n"));
+        int result = -1;
+        t.onModal = [&](QDialog& dialog) { return result = dialog.exec(); };
         t.accounting->BilOld1Click();
-        EXPECT_FALSE(windowOpened);
+        EXPECT_EQ(result, QDialog::Rejected);
+        EXPECT_FALSE(t.accounting->ImportRunning());
         ASSERT_EQ(t.prompts.boxes.size(), 1u);
         const ScriptedPrompts::Box& box = t.prompts.boxes[0];
         EXPECT_EQ(box.kind, ScriptedPrompts::Kind::Error);
@@ -191,14 +191,56 @@ TEST(CallAccountingServiceTest, TheOlderImportWithoutItsLibraryOrReaderNamesItAn
     }
 }
 
+// A file whose reader stalls while it lists the tables: the window is already up and modal, a second
+// import cannot be started meanwhile, and Cancelar stops the listing and closes the window, with no box.
+TEST(CallAccountingServiceTest, TheImportWindowIsUpAndModalWhileAStalledReaderListsTheTables) {
+    AccountingOnTheLink t;
+    ASSERT_TRUE(WriteReaderScript(t.Path(QStringLiteral("Bil2009.mdb")), "stall 0\n"));
+    t.accounting->OlderReader = {.program = QStringLiteral(FAKE_MDB_READER)};
+    int windows = 0, result = -1;
+    struct {
+        bool visible = false, modal = false, busy = false, running = false;
+        QString file, label;
+    } seen;
+    t.onModal = [&](QDialog& dialog) {
+        ++windows;
+        auto* window = dynamic_cast<TImportBil*>(&dialog);
+        EXPECT_NE(window, nullptr);
+        if (!window) return int(QDialog::Rejected);
+        QObject::connect(window, &TImportBil::Reading, window, [&, window](const QString& file) {
+            seen.file = file;
+            // Once the reader has the file in hand (its question never answered).
+            QTimer::singleShot(0, window, [&, window] {
+                seen.visible = window->isVisible();
+                seen.modal = window->isModal() && QApplication::activeModalWidget() == window;
+                seen.busy = window->Busy();
+                seen.running = t.accounting->ImportRunning();
+                seen.label = window->Label1->text();
+                // A second import, as a menu item triggered again would ask: nothing opens.
+                t.accounting->BilOld1Click();
+                window->Button2->click();
+            });
+        });
+        return result = dialog.exec();
+    };
+    t.accounting->BilOld1Click();
+    EXPECT_EQ(windows, 1);
+    EXPECT_EQ(seen.file, QStringLiteral("Bil2009.mdb"));
+    EXPECT_TRUE(seen.visible);
+    EXPECT_TRUE(seen.modal);
+    EXPECT_TRUE(seen.busy);
+    EXPECT_TRUE(seen.running);
+    EXPECT_TRUE(seen.label.endsWith(QStringLiteral("Lendo Bil2009.mdb..."))) << seen.label.toStdString();
+    EXPECT_EQ(result, QDialog::Rejected);
+    EXPECT_TRUE(t.prompts.boxes.empty());
+    EXPECT_FALSE(t.accounting->ImportRunning());
+}
+
 // A record the exchange sends while the import reads a table is stored and acknowledged at once, not
 // after the import; the reader then stalls, and the import ends with the box while the program goes on.
 TEST(CallAccountingServiceTest, ACallRecordDuringAnOlderImportIsStoredAndAcknowledged) {
     AccountingOnTheLink t;
-    QFile script(QDir(t.f.dir.path()).filePath(QStringLiteral("Bil2009.mdb")));
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("janeiro 100 stall 40\n");
-    script.close();
+    ASSERT_TRUE(WriteReaderScript(t.Path(QStringLiteral("Bil2009.mdb")), "janeiro 100 stall 40\n"));
     ManualIntervalTimer* silence = nullptr;
     t.accounting->OlderReader = {.program = QStringLiteral(FAKE_MDB_READER), .silenceTimer = [&] {
                                      auto timer = std::make_unique<ManualIntervalTimer>();
@@ -211,6 +253,7 @@ TEST(CallAccountingServiceTest, ACallRecordDuringAnOlderImportIsStoredAndAcknowl
         EXPECT_NE(window, nullptr);
         if (!window) return int(QDialog::Rejected);
         window->show();
+        window->FormShow();
         QObject::connect(window->CGauge1, &QProgressBar::valueChanged, window,
                          [&, done = false](int v) mutable {
                              if (done || v < 40) return;
@@ -246,10 +289,7 @@ TEST(CallAccountingServiceTest, ARecordDuringTheWriteOfALongTableIsAcknowledgedT
     AccountingOnTheLink t;
     auto* retry = new ManualIntervalTimer;
     t.f.dispatcher->SetHeldRecordsRetryTimer(std::unique_ptr<IntervalTimer>(retry));
-    QFile script(t.Path(QStringLiteral("Bil2009.mdb")));
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("janeiro 50\n");
-    script.close();
+    ASSERT_TRUE(WriteReaderScript(t.Path(QStringLiteral("Bil2009.mdb")), "janeiro 50\n"));
     t.accounting->OlderReader = {.program = QStringLiteral(FAKE_MDB_READER)};
     t.accounting->OlderImportRowsPerSlice = 10;
     struct {
@@ -262,6 +302,7 @@ TEST(CallAccountingServiceTest, ARecordDuringTheWriteOfALongTableIsAcknowledgedT
         EXPECT_NE(window, nullptr);
         if (!window) return int(QDialog::Rejected);
         window->show();
+        window->FormShow();
         // The gauge reaches the table's 50 rows once they are read, then runs over them again as they
         // are written.
         QObject::connect(window->CGauge1, &QProgressBar::valueChanged, window,
@@ -288,10 +329,15 @@ TEST(CallAccountingServiceTest, ARecordDuringTheWriteOfALongTableIsAcknowledgedT
     EXPECT_TRUE(duringTheWrite.held);
     EXPECT_EQ(duringTheWrite.spooled, 1u);
     EXPECT_EQ(duringTheWrite.stored, 0u);
-    // The table in hand is rolled back whole, and nothing is told.
+    // The table in hand is rolled back whole, and the box says so.
     EXPECT_FALSE(t.accounting->CallCapture().BillingFilesHeld());
     EXPECT_EQ(t.StoredCalls(QStringLiteral("B2009.mdb")), 0);
-    EXPECT_TRUE(t.prompts.boxes.size() == 1 && t.prompts.boxes[0].kind == ScriptedPrompts::Kind::Question);
+    ASSERT_EQ(t.prompts.boxes.size(), 2u);
+    EXPECT_EQ(t.prompts.boxes[0].kind, ScriptedPrompts::Kind::Question);
+    EXPECT_EQ(t.prompts.boxes[1].text,
+              QStringLiteral("A importação foi cancelada.\n\nNenhuma tabela foi importada.\n\n"
+                             "Ficaram de fora:\n  Bil2009.mdb, tabela janeiro: não foi "
+                             "importada"));
     EXPECT_EQ(t.StoredCalls(t.BillingFile()), 0);
 
     // Let go: the next try stores the record, and a later one does not store it again.

@@ -3,6 +3,7 @@
 // stalls, floods or talks nonsense is stopped with a Portuguese reason while this process goes on.
 #include "billing/ChildOlderDatabaseReader.h"
 #include "billing/OlderBillingRow.h"
+#include "billing/ReaderScript.h"
 #include "mdbreader/MdbOlderDatabaseReader.h"
 #include "settings/LangText.h"
 #include "settings/ProgramFolder.h"
@@ -42,6 +43,10 @@ struct ReaderFixture {
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
         return file.fileName();
+    }
+    QString Script(const QString& name, const QByteArray& script) {
+        EXPECT_TRUE(WriteReaderScript(dir.filePath(name), script));
+        return dir.filePath(name);
     }
     std::vector<QVariantList> Read(const QString& table, QStringList* columns, bool* ok, QString* error,
                                    const std::function<void(size_t)>& onRow = {}) {
@@ -158,18 +163,21 @@ TEST(ChildOlderDatabaseReader, AReaderThatMisbehavesIsStoppedWithTheReason) {
     const struct {
         const char* then;
         const char* reason;
+        qint64 stated;
     } cases[] = {
-        {"crash", "o arquivo está danificado: o leitor parou"},
-        {"exit", "o arquivo está danificado: o leitor parou"},
-        {"stall", "o arquivo está danificado: o leitor ficou 10 s sem responder"},
-        {"flood", "o arquivo está danificado: o leitor produziu dados demais"},
-        {"garbage", "o arquivo está danificado: o leitor respondeu o que não se espera"},
+        {"crash", "o arquivo está danificado: o leitor parou", 10},
+        {"exit", "o arquivo está danificado: o leitor parou", 10},
+        {"stall", "o arquivo está danificado: o leitor ficou 10 s sem responder", 10},
+        // A table that states room enough for the flood to pass the bound on the output first.
+        {"flood", "o arquivo está danificado: o leitor produziu dados demais", 100000},
+        {"garbage", "o arquivo está danificado: o leitor respondeu o que não se espera", 10},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.then);
         ReaderFixture f(kFakeReader);
         const QString script =
-            f.Write(QStringLiteral("Bil2009.mdb"), QByteArray("janeiro 10 ") + c.then + " 4\n");
+            f.Script(QStringLiteral("Bil2009.mdb"),
+                     QByteArray("janeiro 10 ") + c.then + " 4 states=" + QByteArray::number(c.stated) + "\n");
         QString error;
         ASSERT_TRUE(f.reader->Open(script, &error)) << error.toStdString();
         bool ok = true;
@@ -183,7 +191,43 @@ TEST(ChildOlderDatabaseReader, AReaderThatMisbehavesIsStoppedWithTheReason) {
         EXPECT_GE(rows.size(), 4u);
         EXPECT_FALSE(f.reader->Running());
         EXPECT_FALSE(f.silence->enabled);
-        EXPECT_EQ(f.reader->RowCount(QStringLiteral("janeiro"), &error), 10) << error.toStdString();
+        EXPECT_EQ(f.reader->RowCount(QStringLiteral("janeiro"), &error), c.stated) << error.toStdString();
+    }
+}
+
+// A table's rows are held to the count its definition states: fewer and more are refused alike, the
+// reader stopped at the first row too many; a count the file could not hold is refused before a row.
+TEST(ChildOlderDatabaseReader, ATablesRowsAreHeldToTheCountItStates) {
+    const struct {
+        const char* name;
+        const char* script;
+        bool padded; // the file sized to hold the rows named
+        qint64 count;
+        size_t delivered;
+        const char* reason;
+    } cases[] = {
+        {"more than stated", "janeiro 300000 states=100", true, 100, 100,
+         "o arquivo está danificado: a tabela deu mais registros que os 100 que diz ter"},
+        {"fewer than stated", "janeiro 3 states=10", true, 10, 3,
+         "o arquivo está danificado: só 3 dos 10 registros da tabela puderam ser lidos"},
+        {"more than the file holds", "janeiro 10 states=1000", false, -1, 0,
+         "o arquivo está danificado: a tabela diz ter 1000 registros, mais do que o arquivo pode conter"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReaderFixture f(kFakeReader);
+        const QString file = c.padded ? f.Script(QStringLiteral("Bil2009.mdb"), c.script)
+                                      : f.Write(QStringLiteral("Bil2009.mdb"), c.script);
+        QString error;
+        ASSERT_TRUE(f.reader->Open(file, &error)) << error.toStdString();
+        EXPECT_EQ(f.reader->RowCount(QStringLiteral("janeiro"), &error), c.count);
+        if (c.count < 0) EXPECT_EQ(error, QString::fromUtf8(c.reason));
+        bool ok = true;
+        const auto rows = f.Read(QStringLiteral("janeiro"), nullptr, &ok, &error);
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(error, QString::fromUtf8(c.reason));
+        EXPECT_EQ(rows.size(), c.delivered);
+        EXPECT_FALSE(f.reader->Running());
     }
 }
 

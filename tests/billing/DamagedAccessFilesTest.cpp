@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTimer>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -92,15 +93,37 @@ TEST(DamagedAccessFiles, EachCopyEndsWithItsRowsOrARefusal) {
                                 chosen, [&](qint64 n) { copied = n; }, &failure);
             outcome = ok ? QStringLiteral("copied %1 table(s), %2 row(s)").arg(chosen.size()).arg(copied)
                          : QStringLiteral("stopped: ") + failure.reason;
-            // Each table whole or not at all.
+            // Each table whole or not at all; one without the billing fields (the fixture's) is left
+            // out by name.
             for (const QString& choice : chosen) {
                 const QString name = choice.section(u':', 1);
+                const bool leftOut = std::any_of(import.LeftOut().begin(), import.LeftOut().end(),
+                                                 [&](const LeftOutOlderTable& t) { return t.table == name; });
                 if (!ok && name == failure.table)
                     EXPECT_FALSE(f.HasTable(QStringLiteral("B2009.mdb"), name)) << "half a table";
                 else if (ok)
-                    EXPECT_TRUE(f.HasTable(QStringLiteral("B2009.mdb"), name));
+                    EXPECT_EQ(f.HasTable(QStringLiteral("B2009.mdb"), name), !leftOut);
             }
             if (ok) EXPECT_EQ(copied, RowsStated(reader, file.fileName(), chosen));
+            // The import stops at the columns of a table that is no billing table: each table's rows are
+            // read whole here, to the count the table states or to a clear refusal.
+            if (reader.Open(file.fileName(), &error))
+                for (const QString& choice : chosen) {
+                    qint64 rows = 0;
+                    QString why;
+                    if (reader.ReadRows(
+                            choice.section(u':', 1), nullptr,
+                            [&](const QVariantList&) {
+                                ++rows;
+                                return true;
+                            },
+                            &why))
+                        EXPECT_EQ(rows, reader.RowCount(choice.section(u':', 1), nullptr));
+                    else
+                        EXPECT_TRUE(why.contains(QStringLiteral("não")) ||
+                                    why.contains(QStringLiteral("danificado")))
+                            << why.toStdString();
+                }
         }
         EXPECT_FALSE(reader.Running());
         // A clear refusal: one of the Portuguese reasons.

@@ -7,8 +7,10 @@
 //   garbage  sends a frame of no known kind
 //   exit     ends with status 3 before its answer is complete
 //   endless  goes on sending rows without end, one every 2 ms (a long table)
-// "wait" first waits until a file "go" exists beside the script, so that a test can act at that row. A
-// script whose first line is "stall" stalls before it lists the tables.
+// "wait" first waits until a file "go" exists beside the script, so that a test can act at that row;
+// "states=<n>" makes the table state n rows in its definition (its own count otherwise). A script whose
+// first line is "stall" stalls before it lists the tables. Bytes of value 0 after the script are padding
+// (ReaderScript.h), there to give the file a size that can hold the rows.
 #include "mdbreader/OlderDatabaseFrames.h"
 
 #include <QDate>
@@ -37,6 +39,7 @@ struct Table {
     QString then;
     qint64 after = -1;
     bool wait = false;
+    qint64 states = -1;
 };
 
 QList<Table> Script(const QString& path) {
@@ -44,13 +47,18 @@ QList<Table> Script(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return tables;
     for (const QByteArray& line : file.readAll().split('\n')) {
-        const QStringList w = QString::fromUtf8(line).split(u' ', Qt::SkipEmptyParts);
-        if (w.size() < 2) continue;
+        const qsizetype padding = line.indexOf('\0');
+        QStringList w =
+            QString::fromUtf8(padding < 0 ? line : line.left(padding)).split(u' ', Qt::SkipEmptyParts);
         Table t;
+        t.wait = w.removeAll(QStringLiteral("wait")) > 0;
+        for (qsizetype i = w.size() - 1; i >= 0; --i)
+            if (w[i].startsWith(QLatin1String("states="))) t.states = w.takeAt(i).mid(7).toLongLong();
+        if (w.size() < 2) continue;
         t.name = w[0];
         t.rows = w[1].toLongLong();
         if (w.size() >= 4) t.then = w[2], t.after = w[3].toLongLong();
-        t.wait = w.contains(QStringLiteral("wait"));
+        if (t.states < 0) t.states = t.rows;
         tables << t;
     }
     return tables;
@@ -121,13 +129,14 @@ int main(int argc, char** argv) {
                 Put(OlderRefusalFrame(OlderReadRefusal::Table, name));
                 break;
             }
-            Put(OlderCountFrame(t->rows));
+            Put(OlderCountFrame(t->states));
         }
     } else if (what == QLatin1String("rows") && !args.isEmpty()) {
         const Table* t = find(args[0]);
         if (!t) {
             Put(OlderRefusalFrame(OlderReadRefusal::Table, args[0]));
         } else {
+            Put(OlderCountFrame(t->states));
             Put(OlderColumnsFrame(
                 {"FLAG", "RAMAL", "TRONCO", "DATA", "DURACAO", "TEMPO", "NUMERO", "CONTA"}));
             for (qint64 i = 0; i < t->rows; ++i) {

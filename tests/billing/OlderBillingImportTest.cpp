@@ -60,6 +60,38 @@ TEST(OlderBillingImport, CreatesTheFilesAndTablesAndConvertsTheRows) {
     EXPECT_FALSE(QFile::exists(f.Path("Bil2009.mdb")));
 }
 
+// A table without the billing fields (a sample database's "Customers") is no older billing table: it is
+// left out, named with the fields it lacks, none of it is written, and the tables around it are copied.
+// What was copied is told table by table, and the staging file of the rows is gone afterwards.
+TEST(OlderBillingImport, ATableWithoutTheBillingFieldsIsLeftOutByName) {
+    ImportFixture f;
+    auto& bil = f.reader.files[QStringLiteral("Bil2009.mdb")];
+    bil.insert(bil.begin() + 1,
+               FakeOlderTable{QStringLiteral("Customers"),
+                              {"ID", "NUMERO", "Name"},
+                              {{qlonglong(1), QStringLiteral("33"), QStringLiteral("Ana")}}});
+    const QStringList chosen{"Bil2009.mdb:janeiro", "Bil2009.mdb:Customers", "Bil2009.mdb:fevereiro"};
+    ASSERT_EQ(f.import.CountRows(chosen, &f.failure), 6);
+    ASSERT_TRUE(f.Run(chosen)) << f.failure.reason.toStdString();
+    ASSERT_EQ(f.import.LeftOut().size(), 1u);
+    EXPECT_EQ(f.import.LeftOut()[0].table, QStringLiteral("Customers"));
+    EXPECT_EQ(f.import.LeftOut()[0].missingFields,
+              (QStringList{"FLAG", "RAMAL", "TRONCO", "DATA", "DURACAO", "TEMPO", "CONTA"}));
+    ASSERT_EQ(f.import.Imported().size(), 2u);
+    EXPECT_EQ(f.import.Imported()[0].table, QStringLiteral("janeiro"));
+    EXPECT_EQ(f.import.Imported()[0].rows, 3);
+    EXPECT_EQ(f.import.Imported()[1].table, QStringLiteral("fevereiro"));
+    EXPECT_EQ(f.import.Imported()[1].rows, 2);
+    EXPECT_EQ(f.Rows("B2009.mdb", "janeiro").size(), 3u);
+    EXPECT_EQ(f.Rows("B2009.mdb", "fevereiro").size(), 2u);
+    f.dbBilhete.SetDatabase(f.Path("B2009.mdb"));
+    f.dbBilhete.SetConnected(true);
+    EXPECT_FALSE(f.dbBilhete.TableNames().contains(QStringLiteral("Customers")));
+    f.dbBilhete.SetConnected(false);
+    EXPECT_EQ(f.progress.back(), 6) << "the gauge ends at its end";
+    EXPECT_TRUE(QDir(f.folder).entryList({QStringLiteral("*.tmp")}, QDir::Files).isEmpty());
+}
+
 TEST(OlderBillingImport, AppendsToExistingTablesASecondRunDoublesTheRows) {
     ImportFixture f;
     ASSERT_TRUE(f.Run(kAllThree));

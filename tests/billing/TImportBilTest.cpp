@@ -2,6 +2,7 @@
 #include "billing/BillingTestSupport.h"
 #include "billing/ChildOlderDatabaseReader.h"
 #include "billing/FakeOlderDatabaseReader.h"
+#include "billing/ReaderScript.h"
 #include "config/ScriptedPrompts.h"
 #include "settings/LangText.h"
 #include "settings/ProgramFolder.h"
@@ -9,6 +10,9 @@
 #include "support/ManualIntervalTimer.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -198,22 +202,21 @@ TEST(TImportBil, AFaultOfTheImportItselfIsToldInPortugueseWithTheEnginesWordsAsD
                  OlderRow(QStringLiteral("abc"), "204", "2", 5);
          },
          "A importação parou em Bil2009.mdb, tabela fevereiro, registro 2: o campo FLAG do registro não é um "
-         "número. A tabela fevereiro não foi importada; as anteriores foram.",
+         "número.",
          "abc"},
         {"extension longer than its field",
          [](FakeOlderDatabaseReader& r) {
              r.files[QStringLiteral("Bil2009.mdb")][1].rows[1] = OlderRow(0, "20455", "2", 5);
          },
          "A importação parou em Bil2009.mdb, tabela fevereiro, registro 2: o arquivo de bilhetagem não "
-         "aceitou "
-         "a tabela. A tabela fevereiro não foi importada; as anteriores foram.",
+         "aceitou a tabela.",
          "too small"},
         {"table name of ours",
          [](FakeOlderDatabaseReader& r) {
              r.files[QStringLiteral("Bil2009.mdb")][1].name = QStringLiteral("MSysDatabase");
          },
          "A importação parou em Bil2009.mdb, tabela MSysDatabase: o nome da tabela não pode ser o de uma "
-         "tabela do Rudavi. A tabela MSysDatabase não foi importada; as anteriores foram.",
+         "tabela do Rudavi.",
          "MSysDatabase"},
     };
     for (const auto& c : cases) {
@@ -225,7 +228,7 @@ TEST(TImportBil, AFaultOfTheImportItselfIsToldInPortugueseWithTheEnginesWordsAsD
         f.window->Button1Click();
         ASSERT_EQ(f.prompts.Count(ScriptedPrompts::Kind::Error), 1);
         const QStringList lines = f.prompts.boxes.back().text.split(u'\n');
-        ASSERT_EQ(lines.size(), 2) << f.prompts.boxes.back().text.toStdString();
+        ASSERT_GE(lines.size(), 2) << f.prompts.boxes.back().text.toStdString();
         EXPECT_EQ(lines[0], QString::fromUtf8(c.text));
         EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Detalhe: ")) &&
                     lines[1].contains(QLatin1String(c.detail)))
@@ -257,10 +260,7 @@ struct ChildWindowFixture : CaptureFixture {
 
     explicit ChildWindowFixture(const QByteArray& script, bool build = true) {
         importTable.SetDatabase(&importDatabase);
-        QFile file(Path(QStringLiteral("Bil2009.mdb")));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(script);
-        file.close();
+        EXPECT_TRUE(WriteReaderScript(Path(QStringLiteral("Bil2009.mdb")), script));
         window = std::make_unique<TImportBil>(
             ImportBilContext{reader, folder, importDatabase, importTable, lang, prompts});
         if (build) window->FormShow();
@@ -322,11 +322,13 @@ TEST(TImportBil, ADamagedFileEndsTheImportWithTheBoxWhileTheCaptureGoesOn) {
         EXPECT_TRUE(f.failures.empty());
         ASSERT_EQ(f.prompts.Count(ScriptedPrompts::Kind::Error), 1)
             << f.prompts.boxes.back().text.toStdString();
-        EXPECT_EQ(
-            f.prompts.boxes.back().text,
-            QStringLiteral("A importação parou em Bil2009.mdb, tabela fevereiro: %1. A tabela fevereiro não "
-                           "foi importada; as anteriores foram.")
-                .arg(QString::fromUtf8(c.reason)));
+        EXPECT_EQ(f.prompts.boxes.back().text,
+                  QStringLiteral("A importação parou em Bil2009.mdb, tabela fevereiro: %1.\n\n"
+                                 "Importado: 1 tabela(s), 3 registro(s).\n"
+                                 "  Bil2009.mdb, tabela janeiro: 3 registro(s)\n\n"
+                                 "Ficaram de fora:\n"
+                                 "  Bil2009.mdb, tabela fevereiro: não foi importada")
+                      .arg(QString::fromUtf8(c.reason)));
         EXPECT_EQ(f.Rows("B2009.mdb", "janeiro").size(), 3u);
         EXPECT_FALSE(f.HasTable("B2009.mdb", "fevereiro"));
         EXPECT_FALSE(f.reader.Running());
@@ -337,7 +339,7 @@ TEST(TImportBil, ADamagedFileEndsTheImportWithTheBoxWhileTheCaptureGoesOn) {
 }
 
 // Cancel while a long table comes: the reader is stopped, that table is left out whole, the one before
-// stays, nothing is told, and the window closes.
+// stays, the box says so, and the window closes.
 TEST(TImportBil, CancelDuringALongImportLeavesTheTableInHandOut) {
     ChildWindowFixture f("janeiro 3\nfevereiro 100000 endless 5\n");
     f.AtRow(3 + 20, [&] {
@@ -352,30 +354,134 @@ TEST(TImportBil, CancelDuringALongImportLeavesTheTableInHandOut) {
     EXPECT_EQ(f.Rows("B2009.mdb", "janeiro").size(), 3u);
     EXPECT_FALSE(f.HasTable("B2009.mdb", "fevereiro"));
     EXPECT_EQ(f.prompts.Count(ScriptedPrompts::Kind::Error), 0);
+    ASSERT_EQ(f.prompts.Count(ScriptedPrompts::Kind::Information), 1);
+    EXPECT_EQ(f.prompts.boxes.back().text,
+              QStringLiteral("A importação foi cancelada.\n\n"
+                             "Importado: 1 tabela(s), 3 registro(s).\n"
+                             "  Bil2009.mdb, tabela janeiro: 3 registro(s)\n\n"
+                             "Ficaram de fora:\n"
+                             "  Bil2009.mdb, tabela fevereiro: não foi importada"));
     EXPECT_EQ(f.window->CGauge1->value(), 3) << "the rows of the table left out are taken back";
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-// Cancel while the tree is built (a file whose table list never comes): the reader is stopped, nothing
-// is told of that file, and the window closes from its own loop.
+// The window is up before any reader runs: its listing starts from the event loop once it is shown. A
+// file whose table list never comes: Cancelar, or Escape, stops the reader, nothing is told of that file,
+// and the window closes from its own loop.
 TEST(TImportBil, CancelWhileTheTreeIsBuiltClosesTheWindow) {
-    ChildWindowFixture f("stall 0\n", false);
-    QTimer::singleShot(0, f.window.get(), [&] {
-        EXPECT_TRUE(f.reader.Running());
-        f.window->Button2->click();
-    });
-    f.window->show();
-    EXPECT_FALSE(f.reader.Running());
-    EXPECT_EQ(f.window->TreeView1->topLevelItemCount(), 0);
-    EXPECT_TRUE(f.prompts.boxes.empty());
-    QCoreApplication::processEvents();
-    EXPECT_EQ(f.window->result(), QDialog::Rejected);
-    EXPECT_FALSE(f.window->isVisible());
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape" : "Cancelar");
+        ChildWindowFixture f("stall 0\n", false);
+        EXPECT_TRUE(f.window->Label1->text().startsWith(QStringLiteral(
+            "Procura na pasta do programa os arquivos Bil20aa.mdb e Mod20aa.mdb (aa: o ano):")));
+        bool upWhileRead = false;
+        QObject::connect(f.window.get(), &TImportBil::Reading, f.window.get(), [&] {
+            QTimer::singleShot(0, f.window.get(), [&] {
+                upWhileRead = f.window->isVisible() && f.reader.Running() && f.window->Busy() &&
+                              !f.window->Button1->isEnabled() && f.window->Button2->isEnabled();
+                if (!escape) f.Grab("importbil-listing.png");
+                if (escape) {
+                    QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                    QApplication::sendEvent(f.window.get(), &key);
+                } else {
+                    f.window->Button2->click();
+                }
+            });
+        });
+        EXPECT_EQ(f.window->exec(), QDialog::Rejected);
+        EXPECT_TRUE(upWhileRead);
+        EXPECT_FALSE(f.reader.Running());
+        EXPECT_EQ(f.window->TreeView1->topLevelItemCount(), 0);
+        EXPECT_TRUE(f.prompts.boxes.empty());
+        EXPECT_FALSE(f.window->isVisible());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
 }
 
+// The box at the end tells how the import ended, what was copied (tables and rows), and what was left
+// out and why; never that tables were copied when none were.
+TEST(TImportBil, TheBoxAtTheEndTellsWhatWasDone) {
+    const struct {
+        const char* name;
+        std::function<void(WindowFixture&)> before; // after the tree is built
+        ScriptedPrompts::Kind kind;
+        const char* text;
+    } cases[] = {
+        {"all done", [](WindowFixture&) {}, ScriptedPrompts::Kind::Information,
+         "A importação terminou.\n\n"
+         "Importado: 3 tabela(s), 6 registro(s).\n"
+         "  Bil2009.mdb, tabela janeiro: 3 registro(s)\n"
+         "  Bil2009.mdb, tabela fevereiro: 2 registro(s)\n"
+         "  Mod2009.mdb, tabela M255D01: 1 registro(s)"},
+        // A later file's table cannot be counted: the counts come before any copy, so nothing was copied.
+        {"a later file refused at its count",
+         [](WindowFixture& f) {
+             f.reader.files[QStringLiteral("Mod2009.mdb")][0].name = QStringLiteral("gone");
+         },
+         ScriptedPrompts::Kind::Error,
+         "A importação parou em Mod2009.mdb, tabela M255D01: M255D01: no such table.\n\n"
+         "Nenhuma tabela foi importada.\n\n"
+         "Ficaram de fora:\n"
+         "  Bil2009.mdb, tabela janeiro: não foi importada\n"
+         "  Bil2009.mdb, tabela fevereiro: não foi importada\n"
+         "  Mod2009.mdb, tabela M255D01: não foi importada"},
+        {"a table that is no billing table",
+         [](WindowFixture& f) {
+             f.reader.files[QStringLiteral("Mod2009.mdb")][0].columns = {"ID", "Nome", "DATA"};
+         },
+         ScriptedPrompts::Kind::Warning,
+         "A importação terminou.\n\n"
+         "Importado: 2 tabela(s), 5 registro(s).\n"
+         "  Bil2009.mdb, tabela janeiro: 3 registro(s)\n"
+         "  Bil2009.mdb, tabela fevereiro: 2 registro(s)\n\n"
+         "Ficaram de fora:\n"
+         "  Mod2009.mdb, tabela M255D01: não é uma tabela de bilhetagem (faltam os campos FLAG, RAMAL, "
+         "TRONCO, DURACAO, TEMPO, NUMERO, CONTA)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowFixture f;
+        c.before(f);
+        f.prompts.answers = {true};
+        f.window->Button1Click();
+        ASSERT_EQ(f.prompts.boxes.size(), 2u);
+        EXPECT_EQ(f.prompts.boxes[1].kind, c.kind);
+        EXPECT_EQ(f.prompts.boxes[1].text, QString::fromUtf8(c.text));
+        EXPECT_FALSE(f.prompts.boxes[1].text.contains(QStringLiteral("as anteriores")));
+        if (std::string(c.name) == "a table that is no billing table") {
+            f.Grab("importbil-done.png");
+            f.window->show();
+            f.window->grab(); // laid out
+            if (const QString dir = qEnvironmentVariable("RUDAVI_GRAB_DIR"); !dir.isEmpty()) {
+                QMessageBox box(QMessageBox::Warning, f.prompts.boxes[1].caption, f.prompts.boxes[1].text);
+                box.show();
+                box.grab().save(dir + QStringLiteral("/importbil-box.png"));
+            }
+        }
+    }
+}
+
+// While the rows come the focus falls on Cancelar, Importar being off: Enter does not press it.
+TEST(TImportBil, EnterNeverCancels) {
+    WindowFixture f;
+    EXPECT_TRUE(f.window->Button1->isDefault());
+    EXPECT_FALSE(f.window->Button2->isDefault());
+    EXPECT_FALSE(f.window->Button2->autoDefault());
+}
+
+// The window says where it looks, and why its list is empty.
 TEST(TImportBil, EmptyFolder) {
     WindowFixture f(QStringList{});
     EXPECT_EQ(f.window->TreeView1->topLevelItemCount(), 0);
+    const QStringList lines = f.window->Label1->text().split(u'\n');
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(
+        lines[0],
+        QStringLiteral("Procura na pasta do programa os arquivos Bil20aa.mdb e Mod20aa.mdb (aa: o ano):"));
+    EXPECT_TRUE(f.folder.startsWith(lines[1].section(QChar(0x2026), 0, 0))) << lines[1].toStdString();
+    EXPECT_EQ(lines[2],
+              QStringLiteral("Nenhum desses arquivos está nessa pasta: copie para ela os da instalação "
+                             "anterior e abra esta janela de novo."));
     f.Grab("importbil-empty.png");
 }
 

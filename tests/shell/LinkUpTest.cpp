@@ -219,6 +219,12 @@ TEST_F(LinkUpTest, TheServiceMenusFollowTheStationsRoleInTheExchange) {
         EXPECT_TRUE(wanted("TodosRamais1")) << c.name;
         EXPECT_TRUE(wanted("Agenda1")) << c.name;
         EXPECT_FALSE(wanted("ResetGeral1")) << c.name;
+        // The imports are off while the link is up, and their menu says why.
+        EXPECT_FALSE(wanted("Import1")) << c.name;
+        EXPECT_EQ(form.MenuItem("Import1")->toolTip(),
+                  QStringLiteral("As importações ficam desativadas enquanto a comunicação com o PABX está "
+                                 "aberta: feche a comunicação para importar."))
+            << c.name;
         EXPECT_EQ(wanted("LConfigurao1"), c.attendant) << c.name;
         EXPECT_EQ(wanted("Placas1"), c.attendant) << c.name;
         EXPECT_EQ(wanted("noturno1"), c.operatorCode) << c.name;
@@ -230,6 +236,8 @@ TEST_F(LinkUpTest, TheServiceMenusFollowTheStationsRoleInTheExchange) {
     form.UpdateMenusForLinkState();
     for (const char* item : {"TodosRamais1", "LConfigurao1", "desvio1", "RamaisporGrupo1"})
         EXPECT_FALSE(wanted(item)) << item;
+    EXPECT_TRUE(wanted("Import1"));
+    EXPECT_FALSE(form.MenuItem("Import1")->toolTip().contains(QStringLiteral("desativadas")));
     EXPECT_FALSE(form.Panel2()->isVisible());
 }
 

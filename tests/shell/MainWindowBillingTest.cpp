@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryFile>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <unistd.h>
@@ -322,13 +323,16 @@ TEST_F(MainWindowBillingTest, TheOlderBillingImportIsBuiltAndOpensOverTheProgram
         auto* window = dynamic_cast<TImportBil*>(&dialog);
         if (!window) return;
         wasModal = true;
-        window->show(); // the modal loop's show builds the tree
-        for (int i = 0; i < window->TreeView1->topLevelItemCount(); ++i) {
-            const QTreeWidgetItem* file = window->TreeView1->topLevelItem(i);
-            tree << file->text(0);
-            for (int t = 0; t < file->childCount(); ++t) tree << file->child(t)->text(0);
-        }
-        window->Button2->click();
+        // The tree is built from the modal loop once the window is up.
+        QObject::connect(window, &TImportBil::Listed, window, [&, window] {
+            for (int i = 0; i < window->TreeView1->topLevelItemCount(); ++i) {
+                const QTreeWidgetItem* file = window->TreeView1->topLevelItem(i);
+                tree << file->text(0);
+                for (int t = 0; t < file->childCount(); ++t) tree << file->child(t)->text(0);
+            }
+            QTimer::singleShot(0, window, [window] { window->Button2->click(); });
+        });
+        window->exec();
     };
     item->trigger();
     EXPECT_TRUE(wasModal);

@@ -1,0 +1,115 @@
+#include "billing/OlderImportStaging.h"
+
+#include "billing/OlderBillingRow.h"
+#include "db/EDatabaseError.h"
+#include "db/SqliteConnection.h"
+#include "db/SqliteStatement.h"
+
+#include <QDataStream>
+#include <QDir>
+
+namespace rudavi {
+
+namespace {
+
+// A row in a block: the stream keeps a date-time exactly as the conversion made it (its zone too).
+void Pack(QDataStream& out, const ImportedBillingRow& row) {
+    out << row.FLAG << row.RAMAL << row.TRONCO << row.DATA << row.DURACAO << qint32(row.TEMPO) << row.NUMERO
+        << row.CONTA;
+}
+
+bool Unpack(QDataStream& in, ImportedBillingRow& row) {
+    qint32 tempo = 0;
+    in >> row.FLAG >> row.RAMAL >> row.TRONCO >> row.DATA >> row.DURACAO >> tempo >> row.NUMERO >> row.CONTA;
+    row.TEMPO = tempo;
+    return in.status() == QDataStream::Ok;
+}
+
+} // namespace
+
+OlderImportStaging::OlderImportStaging(const QString& folder)
+    : file_(QDir(folder).filePath(QStringLiteral("ImpBil-XXXXXX.tmp"))) {
+    if (!file_.open())
+        throw EDatabaseError(QStringLiteral("%1: the import's staging file cannot be made: %2")
+                                 .arg(file_.fileTemplate(), file_.errorString()));
+    file_.close(); // the name stays taken; SQLite opens it as an empty database
+    db_ = SqliteConnection::Open(file_.fileName(), SqliteConnection::OpenMode::ReadWrite);
+    // Nothing here outlives the import: no journal, no waiting on the disk, a small cache.
+    db_->Exec(QStringLiteral("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; "
+                             "PRAGMA temp_store = FILE; PRAGMA cache_size = -%1; "
+                             "CREATE TABLE staged (row BLOB NOT NULL)")
+                  .arg(kCacheKiB));
+    insert_ = std::make_unique<SqliteStatement>(db_, QStringLiteral("INSERT INTO staged (row) VALUES (?1)"));
+}
+
+OlderImportStaging::~OlderImportStaging() {
+    stream_.reset();
+    select_.reset();
+    insert_.reset();
+    if (db_) db_->Close();
+}
+
+void OlderImportStaging::Add(const ImportedBillingRow& row) {
+    if (!stream_) {
+        stream_ = std::make_unique<QDataStream>(&block_, QIODevice::WriteOnly);
+        stream_->setVersion(QDataStream::Qt_6_4);
+    }
+    Pack(*stream_, row);
+    ++count_;
+    if (++blockRows_ >= kRowsPerBlock) Flush();
+}
+
+void OlderImportStaging::Flush() {
+    if (blockRows_ == 0) return;
+    stream_.reset();
+    // The adds go in one transaction: one write of the pages, not one per block.
+    if (!open_) {
+        db_->Exec(QStringLiteral("BEGIN"));
+        open_ = true;
+    }
+    insert_->Bind(0, block_);
+    insert_->Execute();
+    insert_->Reset();
+    block_.clear();
+    blockRows_ = 0;
+}
+
+void OlderImportStaging::Commit() {
+    Flush();
+    if (!open_) return;
+    open_ = false;
+    db_->Exec(QStringLiteral("COMMIT"));
+}
+
+void OlderImportStaging::Rewind() {
+    Commit();
+    stream_.reset();
+    block_.clear();
+    select_ = std::make_unique<SqliteStatement>(db_, QStringLiteral("SELECT row FROM staged ORDER BY rowid"));
+}
+
+bool OlderImportStaging::Next(ImportedBillingRow& row) {
+    if (!select_) return false;
+    if (!stream_ || stream_->atEnd()) {
+        stream_.reset();
+        if (!select_->Step()) return false;
+        block_ = select_->Blob(0);
+        stream_ = std::make_unique<QDataStream>(block_);
+        stream_->setVersion(QDataStream::Qt_6_4);
+    }
+    if (!Unpack(*stream_, row))
+        throw EDatabaseError(QStringLiteral("%1: a staged row cannot be read back").arg(file_.fileName()));
+    return true;
+}
+
+void OlderImportStaging::Clear() {
+    select_.reset();
+    stream_.reset();
+    block_.clear();
+    blockRows_ = 0;
+    Commit();
+    db_->Exec(QStringLiteral("DELETE FROM staged"));
+    count_ = 0;
+}
+
+} // namespace rudavi
