@@ -8,7 +8,7 @@
 #include "config/PabxConfig.h"
 #include "db/TDaoDatabase.h"
 #include "db/TDaoTable.h"
-#include "db/TField.h"
+#include "db/DaoRowWalk.h"
 #include "settings/AtomicFileWriter.h"
 
 #include <algorithm>
@@ -48,44 +48,51 @@ bool ExtensionInGroup(const PabxConfig& config, const QString& ramal, const QStr
 }
 
 void ReadBillingList(const BillingListSources& sources, const BillingListOptions& options,
-                     const std::function<void(const TConvBilhete& record, const QString& name)>& call,
+                     const std::function<void(qint64 calls)>& expect, const BillingListCall& call,
                      BillingListTotals& totals) {
     ConnectedWhile working(sources.cDatabase);
-    OpenWhile query(sources.cQuery);
+    // The rows go from the engine into the caller's list one by one: the query component keeps no copy
+    // of the month, and no field object converts each value on the way.
+    DaoRowWalk q = sources.cQuery.WalkRows();
     ConnectedWhile main(sources.database);
     PhoneBookNames names(sources.database, PhoneBookNames::Entries::External);
-    TDaoTable& q = sources.cQuery;
-    TField& flag = q.FieldByName(QStringLiteral("FLAG"));
-    TField& ramal = q.FieldByName(QStringLiteral("RAMAL"));
-    TField& tronco = q.FieldByName(QStringLiteral("TRONCO"));
-    TField& data = q.FieldByName(QStringLiteral("DATA"));
-    TField& duracao = q.FieldByName(QStringLiteral("DURACAO"));
-    TField& tempo = q.FieldByName(QStringLiteral("TEMPO"));
-    TField& numero = q.FieldByName(QStringLiteral("NUMERO"));
-    TField& conta = q.FieldByName(QStringLiteral("CONTA"));
+    if (expect) expect(q.ExpectedRows());
+    const int flag = q.Column(QStringLiteral("FLAG"));
+    const int ramal = q.Column(QStringLiteral("RAMAL"));
+    const int tronco = q.Column(QStringLiteral("TRONCO"));
+    const int data = q.Column(QStringLiteral("DATA"));
+    const int duracao = q.Column(QStringLiteral("DURACAO"));
+    const int tempo = q.Column(QStringLiteral("TEMPO"));
+    const int numero = q.Column(QStringLiteral("NUMERO"));
+    const int conta = q.Column(QStringLiteral("CONTA"));
     TConvBilhete record;
     record.Label = options.label;
-    for (q.First(); !q.Eof(); q.Next()) {
-        record.RAMAL = ramal.AsString();
-        record.TRONCO = tronco.AsString();
+    while (q.Next()) {
+        record.RAMAL = q.AsString(ramal);
+        record.TRONCO = q.AsString(tronco);
         if (!options.TrunkGroupFilter.isEmpty() &&
             !TrunkInGroup(sources.config, record.TRONCO, options.TrunkGroupFilter))
             continue;
         if (!options.HuntGroupFilter.isEmpty() &&
             !ExtensionInGroup(sources.config, record.RAMAL, options.HuntGroupFilter))
             continue;
-        record.FLAG = flag.AsString();
-        record.DATA = data.AsDateTime();
-        record.DURACAO = duracao.AsDateTime();
+        record.FLAG = q.AsString(flag);
+        record.DATA = q.AsDateTime(data);
+        record.DURACAO = q.AsDateTime(duracao);
         // The record keeps a byte; an imported table may hold more, which means "not answered" still.
         record.TEMPO =
-            static_cast<uint8_t>(std::clamp(tempo.IsNull() ? 0 : tempo.AsInteger(), 0, kNotAnswered));
-        record.NUMERO = numero.AsString();
-        record.CONTA = conta.AsString();
+            static_cast<uint8_t>(std::clamp(q.IsNull(tempo) ? 0 : q.AsInteger(tempo), 0, kNotAnswered));
+        record.NUMERO = q.AsString(numero);
+        record.CONTA = q.AsString(conta);
         AddDurationToTotal(totals.total, record.DURACAO);
         call(record, NameToShow(record, options.withNames, &names));
         ++totals.count;
     }
+}
+
+void ReadBillingList(const BillingListSources& sources, const BillingListOptions& options,
+                     const BillingListCall& call, BillingListTotals& totals) {
+    ReadBillingList(sources, options, {}, call, totals);
 }
 
 QString BillingHeaderLine(const std::array<QString, 8>& sections) {

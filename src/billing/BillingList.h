@@ -49,9 +49,15 @@ struct BillingListTotals {
 // counts into `totals`. The record's Label is the options' label. The databases are connected for the
 // walk and left as they were. Raises the database's errors; the calls handed out and the totals counted
 // before stay.
+// The query's rows are read once, straight from the engine (the query itself is not opened), and
+// `expect` is told first how many calls the query may hold at most as far as the working copy says
+// (0: unknown), so that the list can take its storage at once.
+using BillingListCall = std::function<void(const TConvBilhete& record, const QString& name)>;
 void ReadBillingList(const BillingListSources& sources, const BillingListOptions& options,
-                     const std::function<void(const TConvBilhete& record, const QString& name)>& call,
+                     const std::function<void(qint64 calls)>& expect, const BillingListCall& call,
                      BillingListTotals& totals);
+void ReadBillingList(const BillingListSources& sources, const BillingListOptions& options,
+                     const BillingListCall& call, BillingListTotals& totals);
 
 // The number filter's outcome into the billing query, closed first: its condition becomes the
 // number-filter line and its order the sort, "[DATA] ASC" when it chose none; a cancelled filter passes

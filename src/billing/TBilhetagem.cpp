@@ -159,6 +159,7 @@ void TBilhetagem::FillBillingList() {
                                .TrunkGroupFilter = TrunkGroupFilter,
                                .withNames = CheckBox1->isChecked(),
                                .label = Text(21)};
+    // The list is begun before the query is read, so that a query that fails ends an empty one.
     lines_->Begin(options.label);
     const auto showTotals = [&] {
         lines_->End();
@@ -170,6 +171,7 @@ void TBilhetagem::FillBillingList() {
     try {
         ReadBillingList(
             {host_.WorkingCopy(), host_.BillingQuery(), host_.MainDatabase(), host_.Config()}, options,
+            [this, &options](qint64 calls) { lines_->Begin(options.label, calls); },
             [this](const TConvBilhete& record, const QString& name) { lines_->Append(record, name); },
             totals);
     } catch (const std::exception& error) {
