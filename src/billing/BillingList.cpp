@@ -6,9 +6,9 @@
 #include "billing/PhoneBookNames.h"
 #include "billing/TConvBilhete.h"
 #include "config/PabxConfig.h"
+#include "db/DaoRowWalk.h"
 #include "db/TDaoDatabase.h"
 #include "db/TDaoTable.h"
-#include "db/DaoRowWalk.h"
 #include "settings/AtomicFileWriter.h"
 
 #include <algorithm>

@@ -107,8 +107,7 @@ QString BillingListModel::Line(int row) const {
     record.TRONCO = shown_.texts[r.tronco];
     record.CONTA = shown_.texts[r.conta];
     // The line reads the date and the minute, and the duration's time of day: kept as they were read.
-    record.DATA =
-        QDateTime(r.dated ? QDate::fromJulianDay(r.day) : QDate(), TimeOfDay(r.time), Qt::UTC);
+    record.DATA = QDateTime(r.dated ? QDate::fromJulianDay(r.day) : QDate(), TimeOfDay(r.time), Qt::UTC);
     record.DURACAO = QDateTime(QDate(1899, 12, 30), TimeOfDay(r.duration), Qt::UTC);
     record.TEMPO = r.tempo;
     switch (r.kind) {

@@ -185,8 +185,7 @@ QString TDaoTable::SourceSql(JetParameters& parameters, bool& identity, QString&
 }
 
 DaoRowWalk TDaoTable::WalkRows() {
-    if (!database_)
-        throw EDatabaseError(QStringLiteral("TDaoTable.WalkRows: Missing Database Property"));
+    if (!database_) throw EDatabaseError(QStringLiteral("TDaoTable.WalkRows: Missing Database Property"));
     if (tableName_.isEmpty() && sql_.join(QString()).trimmed().isEmpty() && queryDefName_.isEmpty())
         throw EDatabaseError(
             QStringLiteral("TDaoTable.WalkRows: Missing TableName or QueryDefName, or SQL is empty!"));
