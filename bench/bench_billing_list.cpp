@@ -227,9 +227,13 @@ void WriteYear(const QString& folder, int rows) {
 }
 
 // The year, written once for every benchmark of the run.
+// RUDAVI_BENCH_YEAR_DIR names a folder that keeps the year between runs (one folder per row count: it
+// is written when it holds no year file yet), for a profiler to run a child on its own.
 struct Year {
-    QTemporaryDir dir;
+    QTemporaryDir temporary;
+    QString kept = qEnvironmentVariable("RUDAVI_BENCH_YEAR_DIR");
     int rows = 0;
+    QString path() const { return kept.isEmpty() ? temporary.path() : kept; }
 };
 
 Year& TheYear() {
@@ -237,8 +241,10 @@ Year& TheYear() {
         Year y;
         y.rows = bench::BenchRows(bench::kUnderAddressSanitizer ? 20000 : 100000);
         // The working copy is written by a query, which writes only into the program folder.
-        TDaoDatabase::SetProgramDir(y.dir.path());
-        WriteYear(y.dir.path(), y.rows);
+        TDaoDatabase::SetProgramDir(y.path());
+        QDir().mkpath(y.path());
+        if (!QFile::exists(QDir(y.path()).filePath(BillingFileName(QDate(kYear, 1, 1), false))))
+            WriteYear(y.path(), y.rows);
         return y;
     }();
     return year;
@@ -367,8 +373,10 @@ BareResult BareFloor(const QString& folder, int month, const std::pair<QDateTime
 
 // ---- The first choice, in a fresh process ----
 
+// The process's resident memory of its own (anonymous pages: its heap and mappings), leaving out the
+// pages of libraries and font files it has mapped, which the idle program shares with every other.
 long ResidentKilobytes() {
-    return bench::StatusKilobytes("VmRSS:");
+    return bench::StatusKilobytes("RssAnon:");
 }
 
 // The filter dialog's host: the station holds its billing files and sees every extension.
@@ -403,6 +411,7 @@ struct ChoiceResult {
     double ms = 0, cpu = 0;
     int lines = 0;
     long shownKb = 0;
+    long copiedKb = 0; // after the copy and its index
 };
 
 // The list's host for a choice: showing the list modally is drawing it once and measuring.
@@ -417,6 +426,11 @@ public:
         if (auto* list = qobject_cast<TBilhetagem*>(&dialog))
             result.lines = list->LigTot->text().section(u' ', -1).toInt();
         result.shownKb = ResidentKilobytes();
+        if (qEnvironmentVariableIsSet("RUDAVI_BENCH_HEAP")) {
+            const struct mallinfo2 info = mallinfo2();
+            std::fprintf(stderr, "heap arena=%zu inuse=%zu free=%zu mmapped=%zu (%zu blocks)\n", info.arena,
+                         info.uordblks, info.fordblks, info.hblkhd, info.hblks);
+        }
         return QDialog::Rejected;
     }
     Clock::time_point start;
@@ -436,6 +450,7 @@ ChoiceResult Choose(MeasuringHost& host, const QString& folder, int month) {
     if (!choices.Find(BillingFileName(QDate(kYear, 1, 1), false)) ||
         !queryHost.CopyBillingTable(BillingFileName(QDate(kYear, 1, 1), false), MonthTable(month), &error))
         host.prompts.Error(error, QString());
+    host.result.copiedKb = ResidentKilobytes();
     {
         TFiltroBilhet filter(queryHost);
         filter.show();
@@ -460,9 +475,9 @@ int FirstChoiceChild(const QString& folder, int month) {
         laterCpu.push_back(again.cpu);
     }
     std::printf("first_ms=%.3f first_cpu=%.3f lines=%d idle_kb=%ld shown_kb=%ld closed_kb=%ld later_ms=%.3f "
-                "later_cpu=%.3f closed_after_kb=%ld boxes=%d\n",
+                "later_cpu=%.3f closed_after_kb=%ld boxes=%d copied_kb=%ld\n",
                 first.ms, first.cpu, first.lines, idleKb, first.shownKb, closedKb, Median(later),
-                Median(laterCpu), ResidentKilobytes(), host.prompts.boxes);
+                Median(laterCpu), ResidentKilobytes(), host.prompts.boxes, first.copiedKb);
     return 0;
 }
 
@@ -495,7 +510,7 @@ std::map<std::string, double> RunChild(const QStringList& arguments) {
 
 void BM_BillingListFirstChoice(benchmark::State& state) {
     Year& year = TheYear();
-    const QString folder = year.dir.path();
+    const QString folder = year.path();
     const QString main = QDir(folder).filePath(QStringLiteral("rudavi.mdb"));
     if (!QFile::exists(main)) TDaoDatabase().CreateMdbFile(main);
     // The period the filter dialog presets: the month's first and last call, to the minute.
@@ -555,7 +570,7 @@ BareResult BareProgram(const QString& folder, int month, const std::pair<QDateTi
 
 void BM_BillingListUserPath(benchmark::State& state) {
     Year& year = TheYear();
-    const QString folder = year.dir.path();
+    const QString folder = year.path();
     BenchHost host(folder);
     const QString main = QDir(folder).filePath(QStringLiteral("rudavi.mdb"));
     if (!QFile::exists(main)) host.database.CreateMdbFile(main);

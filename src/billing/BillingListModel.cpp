@@ -6,6 +6,8 @@
 #include <QTime>
 #include <algorithm>
 #include <limits>
+#include <new>
+#include <sys/mman.h>
 
 namespace rudavi {
 
@@ -32,6 +34,21 @@ QTime TimeOfDay(int32_t msecs) {
 }
 
 } // namespace
+
+void* BillingListModel::MapBytes(size_t bytes) {
+    if (bytes < kSmallestMappedBlock) return ::operator new(bytes);
+    // Address space only until written: the part of a reserve the list does not fill is never touched.
+    void* data = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (data == MAP_FAILED) throw std::bad_alloc();
+    return data;
+}
+
+void BillingListModel::UnmapBytes(void* data, size_t bytes) noexcept {
+    if (bytes < kSmallestMappedBlock)
+        ::operator delete(data);
+    else
+        munmap(data, bytes);
+}
 
 void BillingListModel::Begin(const QString& label, qint64 expectedCalls) {
     next_ = List();

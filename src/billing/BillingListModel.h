@@ -46,6 +46,22 @@ public:
     static constexpr qint64 kLargestExpectation = qint64{1} << 22;
 
 private:
+    // The list's large buffers are mapped from the kernel on their own and unmapped when freed: the C
+    // library would serve them from its heap once it has seen other large blocks come and go, and keep
+    // them there after the window closes.
+    template <typename T> struct MappedAllocator {
+        using value_type = T;
+        MappedAllocator() = default;
+        template <typename U> MappedAllocator(const MappedAllocator<U>&) noexcept {}
+        T* allocate(size_t count) { return static_cast<T*>(MapBytes(count * sizeof(T))); }
+        void deallocate(T* data, size_t count) noexcept { UnmapBytes(data, count * sizeof(T)); }
+        template <typename U> bool operator==(const MappedAllocator<U>&) const noexcept { return true; }
+    };
+    // Blocks of less than this come from the heap as usual.
+    static constexpr size_t kSmallestMappedBlock = 64 * 1024;
+    static void* MapBytes(size_t bytes);
+    static void UnmapBytes(void* data, size_t bytes) noexcept;
+
     // Where a row's number (or name) is kept.
     enum class Numero : uint8_t {
         InBuffer, // the number's characters in `numbers`
@@ -68,10 +84,10 @@ private:
     };
     // One list's storage: the rows, the texts they share and the numbers dialled.
     struct List {
-        std::vector<Row> rows;
+        std::vector<Row, MappedAllocator<Row>> rows;
         std::vector<QString> texts;
         QHash<QString, uint32_t> textIndex;
-        std::vector<QChar> numbers;
+        std::vector<QChar, MappedAllocator<QChar>> numbers;
         QString label;
     };
     static uint32_t Shared(List& list, const QString& text);

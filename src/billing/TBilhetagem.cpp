@@ -24,6 +24,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 Q_LOGGING_CATEGORY(lcBillingList, "rudavi.billing.list")
 
 namespace rudavi {
@@ -116,6 +120,18 @@ TBilhetagem::TBilhetagem(BillingWindowHost& host, QWidget* parent) : QDialog(par
     connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
     connect(Button3, &QPushButton::clicked, this, &QDialog::accept);
     FormCreate();
+}
+
+TBilhetagem::~TBilhetagem() {
+    // The list's own buffers are unmapped with it; what the read freed into the C library's heap on the
+    // way (the engine's page cache, the texts of a month) would stay with the process until another
+    // large list reused it, so it is handed back now that the month is no longer shown.
+    ListBox1->setModel(nullptr);
+    delete lines_;
+    lines_ = nullptr;
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 void TBilhetagem::FormCreate() {

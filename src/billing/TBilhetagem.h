@@ -30,6 +30,8 @@ class TBilhetagem : public QDialog {
     Q_OBJECT
 public:
     explicit TBilhetagem(BillingWindowHost& host, QWidget* parent = nullptr);
+    // The month's list goes with the window, and the memory it took goes back to the system.
+    ~TBilhetagem() override;
 
     void FormCreate();
     void FormShow();
