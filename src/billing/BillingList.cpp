@@ -12,6 +12,7 @@
 #include "settings/AtomicFileWriter.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace rudavi {
 
@@ -47,46 +48,79 @@ bool ExtensionInGroup(const PabxConfig& config, const QString& ramal, const QStr
     return config.GetExtensionGroupText(config.FindExtensionSlot(ramal)) == huntGroup;
 }
 
+// What a reader holds between its parts: the databases connected, the query's statement, the phone
+// book's names. Members go in reverse order: the statement before the working copy's connection.
+struct BillingListReader::Walk {
+    Walk(const BillingListSources& s, const BillingListOptions& o)
+        : sources(s), options(o), working(s.cDatabase), q(s.cQuery.WalkRows()), main(s.database),
+          names(s.database, PhoneBookNames::Entries::External), flag(q.Column(QStringLiteral("FLAG"))),
+          ramal(q.Column(QStringLiteral("RAMAL"))), tronco(q.Column(QStringLiteral("TRONCO"))),
+          data(q.Column(QStringLiteral("DATA"))), duracao(q.Column(QStringLiteral("DURACAO"))),
+          tempo(q.Column(QStringLiteral("TEMPO"))), numero(q.Column(QStringLiteral("NUMERO"))),
+          conta(q.Column(QStringLiteral("CONTA"))) {
+        record.Label = options.label;
+    }
+    BillingListSources sources;
+    BillingListOptions options;
+    ConnectedWhile working;
+    // The rows go from the engine into the caller's list one by one: the query component keeps no copy
+    // of the month, and no field object converts each value on the way.
+    DaoRowWalk q;
+    ConnectedWhile main;
+    PhoneBookNames names;
+    const int flag, ramal, tronco, data, duracao, tempo, numero, conta;
+    TConvBilhete record;
+};
+
+BillingListReader::BillingListReader(const BillingListSources& sources, const BillingListOptions& options,
+                                     BillingListTotals& totals)
+    : walk_(std::make_unique<Walk>(sources, options)), totals_(totals) {}
+
+BillingListReader::~BillingListReader() = default;
+
+qint64 BillingListReader::ExpectedCalls() const {
+    return walk_->q.ExpectedRows();
+}
+
+bool BillingListReader::Read(qint64 rows, const BillingListCall& call) {
+    Walk& w = *walk_;
+    DaoRowWalk& q = w.q;
+    TConvBilhete& record = w.record;
+    const BillingListOptions& options = w.options;
+    for (qint64 n = 0; n < rows; ++n) {
+        if (done_ || !q.Next()) {
+            done_ = true;
+            return false;
+        }
+        record.RAMAL = q.AsString(w.ramal);
+        record.TRONCO = q.AsString(w.tronco);
+        if (!options.TrunkGroupFilter.isEmpty() &&
+            !TrunkInGroup(w.sources.config, record.TRONCO, options.TrunkGroupFilter))
+            continue;
+        if (!options.HuntGroupFilter.isEmpty() &&
+            !ExtensionInGroup(w.sources.config, record.RAMAL, options.HuntGroupFilter))
+            continue;
+        record.FLAG = q.AsString(w.flag);
+        record.DATA = q.AsDateTime(w.data);
+        record.DURACAO = q.AsDateTime(w.duracao);
+        // The record keeps a byte; an imported table may hold more, which means "not answered" still.
+        record.TEMPO =
+            static_cast<uint8_t>(std::clamp(q.IsNull(w.tempo) ? 0 : q.AsInteger(w.tempo), 0, kNotAnswered));
+        record.NUMERO = q.AsString(w.numero);
+        record.CONTA = q.AsString(w.conta);
+        AddDurationToTotal(totals_.total, record.DURACAO);
+        call(record, NameToShow(record, options.withNames, &w.names));
+        ++totals_.count;
+    }
+    return true;
+}
+
 void ReadBillingList(const BillingListSources& sources, const BillingListOptions& options,
                      const std::function<void(qint64 calls)>& expect, const BillingListCall& call,
                      BillingListTotals& totals) {
-    ConnectedWhile working(sources.cDatabase);
-    // The rows go from the engine into the caller's list one by one: the query component keeps no copy
-    // of the month, and no field object converts each value on the way.
-    DaoRowWalk q = sources.cQuery.WalkRows();
-    ConnectedWhile main(sources.database);
-    PhoneBookNames names(sources.database, PhoneBookNames::Entries::External);
-    if (expect) expect(q.ExpectedRows());
-    const int flag = q.Column(QStringLiteral("FLAG"));
-    const int ramal = q.Column(QStringLiteral("RAMAL"));
-    const int tronco = q.Column(QStringLiteral("TRONCO"));
-    const int data = q.Column(QStringLiteral("DATA"));
-    const int duracao = q.Column(QStringLiteral("DURACAO"));
-    const int tempo = q.Column(QStringLiteral("TEMPO"));
-    const int numero = q.Column(QStringLiteral("NUMERO"));
-    const int conta = q.Column(QStringLiteral("CONTA"));
-    TConvBilhete record;
-    record.Label = options.label;
-    while (q.Next()) {
-        record.RAMAL = q.AsString(ramal);
-        record.TRONCO = q.AsString(tronco);
-        if (!options.TrunkGroupFilter.isEmpty() &&
-            !TrunkInGroup(sources.config, record.TRONCO, options.TrunkGroupFilter))
-            continue;
-        if (!options.HuntGroupFilter.isEmpty() &&
-            !ExtensionInGroup(sources.config, record.RAMAL, options.HuntGroupFilter))
-            continue;
-        record.FLAG = q.AsString(flag);
-        record.DATA = q.AsDateTime(data);
-        record.DURACAO = q.AsDateTime(duracao);
-        // The record keeps a byte; an imported table may hold more, which means "not answered" still.
-        record.TEMPO =
-            static_cast<uint8_t>(std::clamp(q.IsNull(tempo) ? 0 : q.AsInteger(tempo), 0, kNotAnswered));
-        record.NUMERO = q.AsString(numero);
-        record.CONTA = q.AsString(conta);
-        AddDurationToTotal(totals.total, record.DURACAO);
-        call(record, NameToShow(record, options.withNames, &names));
-        ++totals.count;
+    BillingListReader reader(sources, options, totals);
+    if (expect) expect(reader.ExpectedCalls());
+    while (reader.Read(std::numeric_limits<qint64>::max(), call)) {
     }
 }
 

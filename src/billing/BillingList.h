@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <memory>
 
 namespace rudavi {
 
@@ -58,6 +59,32 @@ void ReadBillingList(const BillingListSources& sources, const BillingListOptions
                      BillingListTotals& totals);
 void ReadBillingList(const BillingListSources& sources, const BillingListOptions& options,
                      const BillingListCall& call, BillingListTotals& totals);
+
+// The same walk a part at a time, for a window that shows the first calls of a long month while the rest
+// is read: made, it has connected the databases and started the query (raising the database's errors);
+// each Read hands out the next calls and counts them into `totals`; the databases are put back as they
+// were when it goes. The query's rows stay locked for reading while it lives.
+class BillingListReader {
+public:
+    BillingListReader(const BillingListSources& sources, const BillingListOptions& options,
+                      BillingListTotals& totals);
+    ~BillingListReader();
+    BillingListReader(const BillingListReader&) = delete;
+    BillingListReader& operator=(const BillingListReader&) = delete;
+
+    // The calls the query may hold at most as far as the working copy says (0: unknown).
+    qint64 ExpectedCalls() const;
+    // Reads rows until `rows` more have been read (calls left out by the group filters count) or the
+    // query has no more; false once it has none.
+    bool Read(qint64 rows, const BillingListCall& call);
+    bool Done() const { return done_; }
+
+private:
+    struct Walk;
+    std::unique_ptr<Walk> walk_;
+    BillingListTotals& totals_;
+    bool done_ = false;
+};
 
 // The number filter's outcome into the billing query, closed first: its condition becomes the
 // number-filter line and its order the sort, "[DATA] ASC" when it chose none; a cancelled filter passes

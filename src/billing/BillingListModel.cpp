@@ -51,6 +51,8 @@ void BillingListModel::UnmapBytes(void* data, size_t bytes) noexcept {
 }
 
 void BillingListModel::Begin(const QString& label, qint64 expectedCalls) {
+    // A list begun while the last was still being read: the part of it shown stays until this one shows.
+    published_ = false;
     next_ = List();
     next_.label = label;
     // Taken as address space only: what the month does not fill is never touched, and what it does is
@@ -70,22 +72,23 @@ uint32_t BillingListModel::Shared(List& list, const QString& text) {
 }
 
 void BillingListModel::Append(const TConvBilhete& record, const QString& name) {
+    List& list = Reading();
     Row row;
-    row.ramal = Shared(next_, record.RAMAL);
-    row.tronco = Shared(next_, record.TRONCO);
-    row.conta = Shared(next_, record.CONTA);
+    row.ramal = Shared(list, record.RAMAL);
+    row.tronco = Shared(list, record.TRONCO);
+    row.conta = Shared(list, record.CONTA);
     if (!name.isEmpty()) {
         row.kind = Numero::Named;
-        row.numero = Shared(next_, name);
+        row.numero = Shared(list, name);
     } else if (record.NUMERO.size() <= std::numeric_limits<uint16_t>::max() &&
-               next_.numbers.size() + static_cast<size_t>(record.NUMERO.size()) <=
+               list.numbers.size() + static_cast<size_t>(record.NUMERO.size()) <=
                    std::numeric_limits<uint32_t>::max()) {
-        row.numero = static_cast<uint32_t>(next_.numbers.size());
+        row.numero = static_cast<uint32_t>(list.numbers.size());
         row.numeroSize = static_cast<uint16_t>(record.NUMERO.size());
-        next_.numbers.insert(next_.numbers.end(), record.NUMERO.cbegin(), record.NUMERO.cend());
+        list.numbers.insert(list.numbers.end(), record.NUMERO.cbegin(), record.NUMERO.cend());
     } else {
         row.kind = Numero::InTexts;
-        row.numero = Shared(next_, record.NUMERO);
+        row.numero = Shared(list, record.NUMERO);
     }
     const QDate date = record.DATA.date();
     row.dated = date.isValid();
@@ -94,19 +97,42 @@ void BillingListModel::Append(const TConvBilhete& record, const QString& name) {
     row.duration = TimeOfDay(record.DURACAO.time());
     row.flags = FlagBits(record.FLAG);
     row.tempo = record.TEMPO;
-    next_.rows.push_back(row);
+    list.rows.push_back(row);
+}
+
+void BillingListModel::Publish() {
+    if (!published_) {
+        beginResetModel();
+        // The list shown before goes whole, its storage given back.
+        std::swap(shown_, next_);
+        next_ = List();
+        visible_ = shown_.rows.size();
+        published_ = true;
+        endResetModel();
+        return;
+    }
+    if (shown_.rows.size() == visible_) return;
+    beginInsertRows(QModelIndex(), static_cast<int>(visible_), static_cast<int>(shown_.rows.size()) - 1);
+    visible_ = shown_.rows.size();
+    endInsertRows();
 }
 
 void BillingListModel::End() {
+    if (published_) {
+        Publish();
+        published_ = false;
+        return;
+    }
     beginResetModel();
     // The list shown before goes whole, its storage given back.
     std::swap(shown_, next_);
     next_ = List();
+    visible_ = shown_.rows.size();
     endResetModel();
 }
 
 int BillingListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(shown_.rows.size());
+    return parent.isValid() ? 0 : static_cast<int>(visible_);
 }
 
 QVariant BillingListModel::data(const QModelIndex& index, int role) const {

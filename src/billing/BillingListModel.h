@@ -32,6 +32,10 @@ public:
     void Begin(const QString& label, qint64 expectedCalls = 0);
     // One call read, with the name its line shows in place of the number (empty: the number).
     void Append(const TConvBilhete& record, const QString& name);
+    // Shows the calls read so far of a list still being read (the first screen of a long month): from
+    // now on the new list is the one shown, and each Publish shows the calls read since.
+    void Publish();
+    // The new list whole: shown in place of the old one (or, once published, shown to its end).
     void End();
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -92,8 +96,14 @@ private:
     };
     static uint32_t Shared(List& list, const QString& text);
 
+    // The list being read: next_ until it is published, then shown_.
+    List& Reading() { return published_ ? shown_ : next_; }
+
     List shown_;
     List next_;
+    bool published_ = false;
+    // The rows of shown_ the views know of.
+    size_t visible_ = 0;
 };
 
 } // namespace rudavi
