@@ -409,6 +409,7 @@ private:
 // What one choice showed and cost, measured when the list is drawn with its totals.
 struct ChoiceResult {
     double ms = 0, cpu = 0;
+    double firstScreenMs = 0; // the list's first screen drawn
     int lines = 0;
     long shownKb = 0;
     long copiedKb = 0; // after the copy and its index
@@ -421,16 +422,17 @@ public:
     int RunModal(QDialog& dialog) override {
         dialog.show();
         dialog.repaint();
+        // A long month shows its first screen first, and is read on from the event loop.
+        result.firstScreenMs = Milliseconds(start);
+        if (auto* list = qobject_cast<TBilhetagem*>(&dialog)) {
+            while (list->Reading()) QCoreApplication::processEvents();
+            dialog.repaint();
+        }
         result.ms = Milliseconds(start);
         result.cpu = 1000 * (bench::ThreadCpuSeconds() - cpuStart);
         if (auto* list = qobject_cast<TBilhetagem*>(&dialog))
             result.lines = list->LigTot->text().section(u' ', -1).toInt();
         result.shownKb = ResidentKilobytes();
-        if (qEnvironmentVariableIsSet("RUDAVI_BENCH_HEAP")) {
-            const struct mallinfo2 info = mallinfo2();
-            std::fprintf(stderr, "heap arena=%zu inuse=%zu free=%zu mmapped=%zu (%zu blocks)\n", info.arena,
-                         info.uordblks, info.fordblks, info.hblkhd, info.hblks);
-        }
         return QDialog::Rejected;
     }
     Clock::time_point start;
@@ -475,9 +477,10 @@ int FirstChoiceChild(const QString& folder, int month) {
         laterCpu.push_back(again.cpu);
     }
     std::printf("first_ms=%.3f first_cpu=%.3f lines=%d idle_kb=%ld shown_kb=%ld closed_kb=%ld later_ms=%.3f "
-                "later_cpu=%.3f closed_after_kb=%ld boxes=%d copied_kb=%ld\n",
+                "later_cpu=%.3f closed_after_kb=%ld boxes=%d copied_kb=%ld first_screen_ms=%.3f\n",
                 first.ms, first.cpu, first.lines, idleKb, first.shownKb, closedKb, Median(later),
-                Median(laterCpu), ResidentKilobytes(), host.prompts.boxes, first.copiedKb);
+                Median(laterCpu), ResidentKilobytes(), host.prompts.boxes, first.copiedKb,
+                first.firstScreenMs);
     return 0;
 }
 
@@ -550,6 +553,7 @@ void BM_BillingListFirstChoice(benchmark::State& state) {
             add("first_cpu_floor_ratio", program["first_cpu"] / floor["bare_cpu"]);
             add("first_wall_floor_ratio", program["first_ms"] / floor["bare_ms"]);
             add("calls", program["lines"]);
+            add("first_screen_ms", program["first_screen_ms"]);
             if (month == kBusyMonth) {
                 const double calls = std::max(1.0, program["lines"]);
                 add("shown_B_per_row", 1024 * (program["shown_kb"] - program["idle_kb"]) / calls);
