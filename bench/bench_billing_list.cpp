@@ -458,7 +458,8 @@ ChoiceResult Choose(MeasuringHost& host, const QString& folder, int month) {
         filter.show();
         filter.Button1Click();
     }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The event loop's turn after the dialogs closed.
+    QCoreApplication::sendPostedEvents();
     return host.result;
 }
 

@@ -12,6 +12,10 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 Q_LOGGING_CATEGORY(lcBillingChooser, "rudavi.billing.chooser")
 
 namespace rudavi {
@@ -105,6 +109,12 @@ void IndexWorkingCopy(const QString& copy) {
             DaoCreateIndexStatement(QStringLiteral("main"), QString::fromLatin1(kWorkingTable), index));
     }
     db.SetConnected(false);
+#ifdef __GLIBC__
+    // The page cache and the sort were a month's size and are freed now, but a block the engine keeps
+    // above them in the C library's heap would hold them in the process until the program ends: they go
+    // back to the system here, before the month's list takes its own memory.
+    malloc_trim(0);
+#endif
 }
 
 } // namespace

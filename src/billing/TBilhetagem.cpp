@@ -134,15 +134,18 @@ TBilhetagem::TBilhetagem(BillingWindowHost& host, QWidget* parent) : QDialog(par
 }
 
 TBilhetagem::~TBilhetagem() {
-    // The list's own buffers are unmapped with it; what the read freed into the C library's heap on the
-    // way (the engine's page cache, the texts of a month) would stay with the process until another
-    // large list reused it, so it is handed back now that the month is no longer shown.
     reader_.reset();
     ListBox1->setModel(nullptr);
     delete lines_;
     lines_ = nullptr;
 #ifdef __GLIBC__
-    malloc_trim(0);
+    // The list's own buffers are unmapped with it; what the read and the view freed into the C library's
+    // heap on the way (the engine's page cache, the view's row positions, which go after this destructor)
+    // would stay with the process until another large list reused it. Once the window has gone, in the
+    // next turn of the event loop, it is handed back to the system.
+    if (QCoreApplication* application = QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+            application, [] { malloc_trim(0); }, Qt::QueuedConnection);
 #endif
 }
 
