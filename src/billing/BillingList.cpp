@@ -92,22 +92,22 @@ bool BillingListReader::Read(qint64 rows, const BillingListCall& call) {
             done_ = true;
             return false;
         }
-        record.RAMAL = q.AsString(w.ramal);
-        record.TRONCO = q.AsString(w.tronco);
+        q.ReadString(w.ramal, record.RAMAL);
+        q.ReadString(w.tronco, record.TRONCO);
         if (!options.TrunkGroupFilter.isEmpty() &&
             !TrunkInGroup(w.sources.config, record.TRONCO, options.TrunkGroupFilter))
             continue;
         if (!options.HuntGroupFilter.isEmpty() &&
             !ExtensionInGroup(w.sources.config, record.RAMAL, options.HuntGroupFilter))
             continue;
-        record.FLAG = q.AsString(w.flag);
+        q.ReadString(w.flag, record.FLAG);
         record.DATA = q.AsDateTime(w.data);
         record.DURACAO = q.AsDateTime(w.duracao);
         // The record keeps a byte; an imported table may hold more, which means "not answered" still.
         record.TEMPO =
             static_cast<uint8_t>(std::clamp(q.IsNull(w.tempo) ? 0 : q.AsInteger(w.tempo), 0, kNotAnswered));
-        record.NUMERO = q.AsString(w.numero);
-        record.CONTA = q.AsString(w.conta);
+        q.ReadString(w.numero, record.NUMERO);
+        q.ReadString(w.conta, record.CONTA);
         AddDurationToTotal(totals_.total, record.DURACAO);
         call(record, NameToShow(record, options.withNames, &w.names));
         ++totals_.count;

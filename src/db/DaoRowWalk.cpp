@@ -122,6 +122,23 @@ QString DaoRowWalk::AsString(int column) const {
     return FieldValueText(type, StorageToFieldValue(type, stored));
 }
 
+void DaoRowWalk::ReadString(int column, QString& text) const {
+    const size_t c = static_cast<size_t>(column);
+    std::string_view bytes;
+    if ((typeOfValue_[c] || IsTextField(types_[c])) && TextBytes(column, bytes)) {
+        // Plain ASCII (numbers, flags, codes) is widened in place; any other text is decoded.
+        bool ascii = true;
+        for (const char b : bytes) ascii = ascii && static_cast<unsigned char>(b) < 0x80;
+        if (ascii) {
+            text.resize(static_cast<qsizetype>(bytes.size()));
+            QChar* out = text.data();
+            for (size_t i = 0; i < bytes.size(); ++i) out[i] = QLatin1Char(bytes[i]);
+            return;
+        }
+    }
+    text = AsString(column);
+}
+
 QDateTime DaoRowWalk::AsDateTime(int column) const {
     std::string_view bytes;
     if (IsDateField(types_[static_cast<size_t>(column)]) && TextBytes(column, bytes)) {

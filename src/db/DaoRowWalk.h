@@ -40,6 +40,9 @@ public:
     // The UTF-8 bytes of a text cell, valid until the next step; false for any other cell.
     bool TextBytes(int column, std::string_view& bytes) const;
     QString AsString(int column) const;
+    // AsString into `text`, whose storage is kept when it is not shared: a walk that reads the same
+    // fields row after row writes them into the same buffers instead of making new texts.
+    void ReadString(int column, QString& text) const;
     QDateTime AsDateTime(int column) const;
     int AsInteger(int column) const;
 
