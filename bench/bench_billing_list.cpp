@@ -16,10 +16,26 @@
 // BM_BillingListFirstChoice follows the user from the start of the program: each measurement is a child
 // process of this benchmark (started again with "--first-choice"), which lists the chooser's files, copies
 // the month, opens the real filter dialog and presses its Ok, which shows the list with its totals; then
-// it chooses the same month twice more (the later choices). No malloc_trim. Its references, each in a
-// child of its own: the bare program as below, and a floor (no syncs, only the lines of one screen
-// formatted). It prints medians of wall and CPU time and the ratios against both, and the resident
-// memory above the idle process with the list shown and after its windows closed.
+// it chooses the same month twice more (the later choices). No malloc_trim by the benchmark (the program
+// gives its freed heap back itself). Its references, each in a child of its own: the bare program as
+// below, and a floor (no syncs, only the lines of one screen formatted). Counters, medians over the
+// children, "busy_" June and "quiet_" January:
+//   first_ms / first_cpu_ms               the first choice after start, wall and the thread's CPU time.
+//   first_screen_ms                       until the list's first screen is drawn (a long month shows it
+//                                         before the rest is read).
+//   later_ms / later_cpu_ms               the later choices of the same process.
+//   bare_ms / bare_cpu_ms, floor_cpu_ms   the references.
+//   first_cpu_ratio, later_cpu_ratio      CPU time against the bare program's, paired per child. Goals
+//                                         at 1M (and the first at 3M): under 1.3 and 1.2.
+//   first_wall_ratio, first_*_floor_ratio the same in wall time, and against the floor.
+//   shown_B_per_row                       the process's own resident memory (RssAnon: heap and mappings,
+//                                         not the libraries' pages) with June shown, above the idle
+//                                         process, per call. Goal: under 150.
+//   closed_MB_above_idle                  the same once the windows closed. Goal: under 2.
+//
+// RUDAVI_BENCH_YEAR_DIR keeps the year between runs (see Year); a child runs on its own as
+//   bench_billing_list --first-choice <folder> <month>
+//   bench_billing_list --bare|--floor <folder> <month> "<from yyyy-MM-dd HH:mm:ss>" "<to ...>"
 //
 // Counters of BM_BillingListUserPath (medians of the iterations, each iteration the window then the bare
 // program, later choices in one process):
@@ -29,7 +45,8 @@
 //                                         the same in the thread's CPU time, which the disk's syncs and
 //                                         the other programs of a shared machine leave out.
 //   copy_ms, query_ms, list_ms            June's steps: the copy, the preset and query, the window.
-//   list_MB                               the heap the shown list of June keeps.
+//   list_MB                               the C library's heap the shown list of June keeps (its own
+//                                         buffers are mapped apart: see the first choice's memory).
 #include "billing/BillingChooser.h"
 #include "billing/BillingFiles.h"
 #include "billing/BillingFilter.h"
