@@ -499,6 +499,8 @@ int FirstChoiceChild(const QString& folder, int month) {
                 first.ms, first.cpu, first.lines, idleKb, first.shownKb, closedKb, Median(later),
                 Median(laterCpu), ResidentKilobytes(), host.prompts.boxes, first.copiedKb,
                 first.firstScreenMs);
+    // Out before anything at exit (a sanitizer's report) can end the child.
+    std::fflush(stdout);
     return 0;
 }
 
@@ -512,6 +514,7 @@ int BareChild(const QString& folder, int month, const QString& from, const QStri
     };
     const BareResult r = BareFloor(folder, month, {parse(from), parse(to)}, floor);
     std::printf("bare_ms=%.3f bare_cpu=%.3f bare_count=%d\n", r.ms, r.cpu, r.count);
+    std::fflush(stdout);
     return 0;
 }
 
