@@ -429,7 +429,8 @@ struct ChoiceResult {
     double firstScreenMs = 0; // the list's first screen drawn
     int lines = 0;
     long shownKb = 0;
-    long copiedKb = 0; // after the copy and its index
+    long copiedKb = 0;  // after the copy and its index
+    long shownVmKb = 0; // VmRSS, the libraries' pages included
 };
 
 // The list's host for a choice: showing the list modally is drawing it once and measuring.
@@ -450,6 +451,7 @@ public:
         if (auto* list = qobject_cast<TBilhetagem*>(&dialog))
             result.lines = list->LigTot->text().section(u' ', -1).toInt();
         result.shownKb = ResidentKilobytes();
+        result.shownVmKb = bench::StatusKilobytes("VmRSS:");
         return QDialog::Rejected;
     }
     Clock::time_point start;
@@ -486,19 +488,23 @@ int FirstChoiceChild(const QString& folder, int month) {
     MeasuringHost host(folder);
     host.database.SetDatabase(QDir(folder).filePath(QStringLiteral("rudavi.mdb")));
     const long idleKb = ResidentKilobytes();
+    const long idleVmKb = bench::StatusKilobytes("VmRSS:");
     const ChoiceResult first = Choose(host, folder, month);
     const long closedKb = ResidentKilobytes();
+    const long closedVmKb = bench::StatusKilobytes("VmRSS:");
     std::vector<double> later, laterCpu;
     for (int n = 0; n < 2; ++n) {
         const ChoiceResult again = Choose(host, folder, month);
         later.push_back(again.ms);
         laterCpu.push_back(again.cpu);
     }
-    std::printf("first_ms=%.3f first_cpu=%.3f lines=%d idle_kb=%ld shown_kb=%ld closed_kb=%ld later_ms=%.3f "
-                "later_cpu=%.3f closed_after_kb=%ld boxes=%d copied_kb=%ld first_screen_ms=%.3f\n",
-                first.ms, first.cpu, first.lines, idleKb, first.shownKb, closedKb, Median(later),
-                Median(laterCpu), ResidentKilobytes(), host.prompts.boxes, first.copiedKb,
-                first.firstScreenMs);
+    std::printf(
+        "first_ms=%.3f first_cpu=%.3f lines=%d idle_kb=%ld shown_kb=%ld closed_kb=%ld later_ms=%.3f "
+        "later_cpu=%.3f closed_after_kb=%ld boxes=%d copied_kb=%ld first_screen_ms=%.3f idle_vm_kb=%ld "
+        "shown_vm_kb=%ld closed_vm_kb=%ld\n",
+        first.ms, first.cpu, first.lines, idleKb, first.shownKb, closedKb, Median(later), Median(laterCpu),
+        ResidentKilobytes(), host.prompts.boxes, first.copiedKb, first.firstScreenMs, idleVmKb,
+        first.shownVmKb, closedVmKb);
     // Out before anything at exit (a sanitizer's report) can end the child.
     std::fflush(stdout);
     return 0;
@@ -579,6 +585,9 @@ void BM_BillingListFirstChoice(benchmark::State& state) {
                 const double calls = std::max(1.0, program["lines"]);
                 add("shown_B_per_row", 1024 * (program["shown_kb"] - program["idle_kb"]) / calls);
                 add("closed_MB_above_idle", (program["closed_kb"] - program["idle_kb"]) / 1024);
+                // The same in VmRSS, the pages of the libraries and fonts the windows first used included.
+                add("shown_vm_B_per_row", 1024 * (program["shown_vm_kb"] - program["idle_vm_kb"]) / calls);
+                add("closed_vm_MB_above_idle", (program["closed_vm_kb"] - program["idle_vm_kb"]) / 1024);
             }
         }
     }
