@@ -205,7 +205,10 @@ void TBilhetagem::FillBillingList() {
         EndReading(&error);
         return;
     }
-    ReadPart(FirstPartTime, kFirstScreenCalls);
+    if (reader_->ExpectedCalls() > PartsFromCalls)
+        ReadPart(FirstPartTime, kFirstScreenCalls);
+    else
+        FinishReading();
 }
 
 void TBilhetagem::ReadPart(std::chrono::milliseconds time, qint64 rows) {

@@ -52,8 +52,11 @@ public:
     // Reads the rest of the month now.
     void FinishReading();
 
-    // How long the first part may read before the window shows what it has (at least a screen of calls
-    // is read first), and how long each later part reads between two turns of the event loop.
+    // A month is read in parts only when the working copy may hold more calls than this (fewer are read
+    // in a few tens of milliseconds); how long the first part may read before the window shows what it
+    // has (at least a screen of calls is read first), and how long each later part reads between two
+    // turns of the event loop.
+    qint64 PartsFromCalls = 20000;
     std::chrono::milliseconds FirstPartTime{250};
     std::chrono::milliseconds LaterPartTime{50};
 

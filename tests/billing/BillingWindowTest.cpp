@@ -122,6 +122,7 @@ TEST_F(BillingWindowTest, ALongMonthShowsItsFirstScreenWhileTheRestIsRead) {
     EXPECT_FALSE(window_->Reading());
     const auto openInParts = [this] {
         window_ = std::make_unique<TBilhetagem>(*host_);
+        window_->PartsFromCalls = 0;
         window_->FirstPartTime = std::chrono::milliseconds::zero();
         window_->LaterPartTime = std::chrono::milliseconds::zero();
         window_->show();
