@@ -13,20 +13,48 @@
 // same period in DATA order reading all eight columns as text, each row formatted into a fixed-width line,
 // with the count and the total duration the list shows.
 //
-// Counters (medians of the iterations, each iteration the window then the bare program):
+// BM_BillingListFirstChoice follows the user from the start of the program: each measurement is a child
+// process of this benchmark (started again with "--first-choice"), which lists the chooser's files, copies
+// the month, opens the real filter dialog and presses its Ok, which shows the list with its totals; then
+// it chooses the same month twice more (the later choices). No malloc_trim by the benchmark (the program
+// gives its freed heap back itself). Its references, each in a child of its own: the bare program as
+// below, and a floor (no syncs, only the lines of one screen formatted). Counters, medians over the
+// children, "busy_" June and "quiet_" January:
+//   first_ms / first_cpu_ms               the first choice after start, wall and the thread's CPU time.
+//   first_screen_ms                       until the list's first screen is drawn (a long month shows it
+//                                         before the rest is read).
+//   later_ms / later_cpu_ms               the later choices of the same process.
+//   bare_ms / bare_cpu_ms, floor_cpu_ms   the references.
+//   first_cpu_ratio, later_cpu_ratio      CPU time against the bare program's, paired per child. Goals
+//                                         at 1M (and the first at 3M): under 1.3 and 1.2.
+//   first_wall_ratio, first_*_floor_ratio the same in wall time, and against the floor.
+//   shown_B_per_row                       the process's own resident memory (RssAnon: heap and mappings,
+//                                         not the libraries' pages) with June shown, above the idle
+//                                         process, per call. Goal: under 150.
+//   closed_MB_above_idle                  the same once the windows closed. Goal: under 2.
+//
+// RUDAVI_BENCH_YEAR_DIR keeps the year between runs (see Year); a child runs on its own as
+//   bench_billing_list --first-choice <folder> <month>
+//   bench_billing_list --bare|--floor <folder> <month> "<from yyyy-MM-dd HH:mm:ss>" "<to ...>"
+//
+// Counters of BM_BillingListUserPath (medians of the iterations, each iteration the window then the bare
+// program, later choices in one process):
 //   busy_ms / busy_bare_ms / busy_ratio   June. Goals: busy_ms under 250 at 1M rows, ratio under 2.
 //   quiet_ms / quiet_bare_ms              January. Goal: quiet_ms under 50 at 1M rows.
 //   busy_cpu_ms / busy_bare_cpu_ms / busy_cpu_ratio, quiet_cpu_ms
 //                                         the same in the thread's CPU time, which the disk's syncs and
 //                                         the other programs of a shared machine leave out.
 //   copy_ms, query_ms, list_ms            June's steps: the copy, the preset and query, the window.
-//   list_MB                               the heap the shown list of June keeps.
+//   list_MB                               the C library's heap the shown list of June keeps (its own
+//                                         buffers are mapped apart: see the first choice's memory).
 #include "billing/BillingChooser.h"
 #include "billing/BillingFiles.h"
 #include "billing/BillingFilter.h"
 #include "billing/BillingQuery.h"
+#include "billing/BillingQueryHost.h"
 #include "billing/BillingWindowHost.h"
 #include "billing/TBilhetagem.h"
+#include "billing/TFiltroBilhet.h"
 #include "config/PabxConfig.h"
 #include "config/Prompts.h"
 #include "db/SqliteStatement.h"
@@ -45,12 +73,14 @@
 #include <QFile>
 #include <QLabel>
 #include <QLocale>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <sqlite3.h>
 #include <vector>
 
@@ -214,9 +244,13 @@ void WriteYear(const QString& folder, int rows) {
 }
 
 // The year, written once for every benchmark of the run.
+// RUDAVI_BENCH_YEAR_DIR names a folder that keeps the year between runs (one folder per row count: it
+// is written when it holds no year file yet), for a profiler to run a child on its own.
 struct Year {
-    QTemporaryDir dir;
+    QTemporaryDir temporary;
+    QString kept = qEnvironmentVariable("RUDAVI_BENCH_YEAR_DIR");
     int rows = 0;
+    QString path() const { return kept.isEmpty() ? temporary.path() : kept; }
 };
 
 Year& TheYear() {
@@ -224,8 +258,10 @@ Year& TheYear() {
         Year y;
         y.rows = bench::BenchRows(bench::kUnderAddressSanitizer ? 20000 : 100000);
         // The working copy is written by a query, which writes only into the program folder.
-        TDaoDatabase::SetProgramDir(y.dir.path());
-        WriteYear(y.dir.path(), y.rows);
+        TDaoDatabase::SetProgramDir(y.path());
+        QDir().mkpath(y.path());
+        if (!QFile::exists(QDir(y.path()).filePath(BillingFileName(QDate(kYear, 1, 1), false))))
+            WriteYear(y.path(), y.rows);
         return y;
     }();
     return year;
@@ -279,6 +315,9 @@ PathTimes UserPath(BenchHost& host, const QString& folder, int month, double* li
     return times;
 }
 
+// The lines one screen of the list shows.
+constexpr int kScreenLines = 35;
+
 // The bare program: the same copy, index, walk, lines and totals with the sqlite3 C API alone.
 struct BareResult {
     double ms = 0;
@@ -287,7 +326,8 @@ struct BareResult {
     long long seconds = 0;
 };
 
-BareResult BareProgram(const QString& folder, int month, const std::pair<QDateTime, QDateTime>& period) {
+BareResult BareFloor(const QString& folder, int month, const std::pair<QDateTime, QDateTime>& period,
+                     bool floor) {
     BareResult result;
     const QByteArray year = QDir(folder).filePath(BillingFileName(QDate(kYear, 1, 1), false)).toUtf8();
     const QByteArray copy = QDir(folder).filePath(QStringLiteral("bare.db")).toUtf8();
@@ -301,6 +341,8 @@ BareResult BareProgram(const QString& folder, int month, const std::pair<QDateTi
     sqlite3_open(copy.constData(), &db);
     sqlite3_stmt* stmt = nullptr;
     const std::string attach = "ATTACH '" + year.toStdString() + "' AS y";
+    // The floor waits for no sync of the disk.
+    if (floor) sqlite3_exec(db, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
     sqlite3_exec(db, attach.c_str(), nullptr, nullptr, nullptr);
     sqlite3_exec(db,
                  "CREATE TABLE tmp (FLAG VARCHAR(8), RAMAL VARCHAR(3), TRONCO VARCHAR(2), DATA DATETIME, "
@@ -330,8 +372,10 @@ BareResult BareProgram(const QString& folder, int month, const std::pair<QDateTi
         // "YYYY-MM-DD HH:MM:SS": the date as dd/mm/yyyy, the minute, then the duration's time of day.
         const char* d = c[3];
         const char* u = std::strlen(c[4]) >= 19 ? c[4] + 11 : "00:00:00";
-        chars += std::snprintf(line, sizeof line, "%c%3s %2s %3s %.2s/%.2s/%.4s %.5s %.8s %6s %s", c[0][0],
-                               c[1], c[2], c[7], d + 8, d + 5, d, d + 11, u, c[5], c[6]);
+        // The floor formats only the lines of one screen; every line counts into the totals.
+        if (!floor || result.count < kScreenLines)
+            chars += std::snprintf(line, sizeof line, "%c%3s %2s %3s %.2s/%.2s/%.4s %.5s %.8s %6s %s",
+                                   c[0][0], c[1], c[2], c[7], d + 8, d + 5, d, d + 11, u, c[5], c[6]);
         result.seconds += std::atoi(u) * 3600 + std::atoi(u + 3) * 60 + std::atoi(u + 6);
         ++result.count;
     }
@@ -344,9 +388,223 @@ BareResult BareProgram(const QString& folder, int month, const std::pair<QDateTi
     return result;
 }
 
+// ---- The first choice, in a fresh process ----
+
+// The process's resident memory of its own (anonymous pages: its heap and mappings), leaving out the
+// pages of libraries and font files it has mapped, which the idle program shares with every other.
+long ResidentKilobytes() {
+    return bench::StatusKilobytes("RssAnon:");
+}
+
+// The filter dialog's host: the station holds its billing files and sees every extension.
+class BenchQueryHost : public BillingQueryHost {
+public:
+    BenchQueryHost(BenchHost& windows, QString folder) : windows_(windows), folder_(std::move(folder)) {}
+    BillingWindowHost& Windows() override { return windows_; }
+    TDaoTable& WorkingTable() override { return windows_.cTable; }
+    bool FullBillingAccess() const override { return true; }
+    QString OwnExtension() const override { return QStringLiteral("201"); }
+    bool LinkOnLine() const override { return false; }
+    QDateTime Now() const override { return QDateTime::currentDateTime(); }
+    std::optional<QDateTime> PickDateTime(QWidget*, const QDateTime&) override { return std::nullopt; }
+    void CloseBillingFile() override {
+        windows_.bilheteT.Close();
+        windows_.dbBilhete.SetConnected(false);
+    }
+    bool AsksServerStation() const override { return false; }
+    void RequestBillingCopy(const QString&, const QString&) override {}
+    bool CopyBillingTable(const QString& file, const QString& table, QString* error) override {
+        return rudavi::CopyBillingTable(folder_, file, table, windows_.dbBilhete, windows_.bilheteT,
+                                        windows_.cDatabase, windows_.cTable, windows_.cQuery, error);
+    }
+
+private:
+    BenchHost& windows_;
+    QString folder_;
+};
+
+// What one choice showed and cost, measured when the list is drawn with its totals.
+struct ChoiceResult {
+    double ms = 0, cpu = 0;
+    double firstScreenMs = 0; // the list's first screen drawn
+    int lines = 0;
+    long shownKb = 0;
+    long copiedKb = 0;  // after the copy and its index
+    long shownVmKb = 0; // VmRSS, the libraries' pages included
+};
+
+// The list's host for a choice: showing the list modally is drawing it once and measuring.
+class MeasuringHost : public BenchHost {
+public:
+    using BenchHost::BenchHost;
+    int RunModal(QDialog& dialog) override {
+        dialog.show();
+        dialog.repaint();
+        // A long month shows its first screen first, and is read on from the event loop.
+        result.firstScreenMs = Milliseconds(start);
+        if (auto* list = qobject_cast<TBilhetagem*>(&dialog)) {
+            while (list->Reading()) QCoreApplication::processEvents();
+            dialog.repaint();
+        }
+        result.ms = Milliseconds(start);
+        result.cpu = 1000 * (bench::ThreadCpuSeconds() - cpuStart);
+        if (auto* list = qobject_cast<TBilhetagem*>(&dialog))
+            result.lines = list->LigTot->text().section(u' ', -1).toInt();
+        result.shownKb = ResidentKilobytes();
+        result.shownVmKb = bench::StatusKilobytes("VmRSS:");
+        return QDialog::Rejected;
+    }
+    Clock::time_point start;
+    double cpuStart = 0;
+    ChoiceResult result;
+};
+
+// One choice as the user makes it: the chooser's list, the month copied, the filter dialog shown and its
+// Ok pressed (which shows the list).
+ChoiceResult Choose(MeasuringHost& host, const QString& folder, int month) {
+    host.start = Clock::now();
+    host.cpuStart = bench::ThreadCpuSeconds();
+    BillingChoices choices;
+    for (const QString& entry : ListBillingFiles(folder)) choices.ParseBillingChoice(entry);
+    BenchQueryHost queryHost(host, folder);
+    QString error;
+    if (!choices.Find(BillingFileName(QDate(kYear, 1, 1), false)) ||
+        !queryHost.CopyBillingTable(BillingFileName(QDate(kYear, 1, 1), false), MonthTable(month), &error))
+        host.prompts.Error(error, QString());
+    host.result.copiedKb = ResidentKilobytes();
+    {
+        TFiltroBilhet filter(queryHost);
+        filter.show();
+        filter.Button1Click();
+    }
+    // The event loop's turn after the dialogs closed.
+    QCoreApplication::sendPostedEvents();
+    return host.result;
+}
+
+// The child's work: the first choice of `month` after start, then two later ones; one line of results.
+int FirstChoiceChild(const QString& folder, int month) {
+    TDaoDatabase::SetProgramDir(folder);
+    MeasuringHost host(folder);
+    host.database.SetDatabase(QDir(folder).filePath(QStringLiteral("rudavi.mdb")));
+    const long idleKb = ResidentKilobytes();
+    const long idleVmKb = bench::StatusKilobytes("VmRSS:");
+    const ChoiceResult first = Choose(host, folder, month);
+    const long closedKb = ResidentKilobytes();
+    const long closedVmKb = bench::StatusKilobytes("VmRSS:");
+    std::vector<double> later, laterCpu;
+    for (int n = 0; n < 2; ++n) {
+        const ChoiceResult again = Choose(host, folder, month);
+        later.push_back(again.ms);
+        laterCpu.push_back(again.cpu);
+    }
+    std::printf(
+        "first_ms=%.3f first_cpu=%.3f lines=%d idle_kb=%ld shown_kb=%ld closed_kb=%ld later_ms=%.3f "
+        "later_cpu=%.3f closed_after_kb=%ld boxes=%d copied_kb=%ld first_screen_ms=%.3f idle_vm_kb=%ld "
+        "shown_vm_kb=%ld closed_vm_kb=%ld\n",
+        first.ms, first.cpu, first.lines, idleKb, first.shownKb, closedKb, Median(later), Median(laterCpu),
+        ResidentKilobytes(), host.prompts.boxes, first.copiedKb, first.firstScreenMs, idleVmKb,
+        first.shownVmKb, closedVmKb);
+    // Out before anything at exit (a sanitizer's report) can end the child.
+    std::fflush(stdout);
+    return 0;
+}
+
+// The bare program (or the floor) in a child of its own: its first run after start.
+BareResult BareFloor(const QString& folder, int month, const std::pair<QDateTime, QDateTime>& period,
+                     bool floor);
+
+int BareChild(const QString& folder, int month, const QString& from, const QString& to, bool floor) {
+    const auto parse = [](const QString& text) {
+        return QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    };
+    const BareResult r = BareFloor(folder, month, {parse(from), parse(to)}, floor);
+    std::printf("bare_ms=%.3f bare_cpu=%.3f bare_count=%d\n", r.ms, r.cpu, r.count);
+    std::fflush(stdout);
+    return 0;
+}
+
+// A child's line of "name=value" pairs.
+std::map<std::string, double> RunChild(const QStringList& arguments) {
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    child.waitForFinished(600000);
+    std::map<std::string, double> values;
+    for (const QString& pair : QString::fromUtf8(child.readAllStandardOutput()).simplified().split(u' ')) {
+        const qsizetype eq = pair.indexOf(u'=');
+        if (eq > 0) values[pair.left(eq).toStdString()] = pair.mid(eq + 1).toDouble();
+    }
+    return values;
+}
+
+void BM_BillingListFirstChoice(benchmark::State& state) {
+    Year& year = TheYear();
+    const QString folder = year.path();
+    const QString main = QDir(folder).filePath(QStringLiteral("rudavi.mdb"));
+    if (!QFile::exists(main)) TDaoDatabase().CreateMdbFile(main);
+    // The period the filter dialog presets: the month's first and last call, to the minute.
+    std::map<int, std::pair<QString, QString>> periods;
+    for (const int month : {kBusyMonth, kQuietMonth}) {
+        BenchHost host(folder);
+        host.database.SetDatabase(main);
+        const PathTimes path = UserPath(host, folder, month);
+        periods[month] = {path.period.first.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                          path.period.second.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))};
+    }
+    std::map<std::string, std::vector<double>> samples;
+    bool miscounted = false;
+    for (auto _ : state) {
+        for (const int month : {kBusyMonth, kQuietMonth}) {
+            const std::string name = month == kBusyMonth ? "busy" : "quiet";
+            const QString m = QString::number(month);
+            auto program = RunChild({QStringLiteral("--first-choice"), folder, m});
+            auto bare =
+                RunChild({QStringLiteral("--bare"), folder, m, periods[month].first, periods[month].second});
+            auto floor =
+                RunChild({QStringLiteral("--floor"), folder, m, periods[month].first, periods[month].second});
+            if (program["lines"] != bare["bare_count"] || program["boxes"] != 0) miscounted = true;
+            const auto add = [&](const char* key, double value) {
+                samples[name + '_' + key].push_back(value);
+            };
+            add("first_ms", program["first_ms"]);
+            add("first_cpu_ms", program["first_cpu"]);
+            add("later_ms", program["later_ms"]);
+            add("later_cpu_ms", program["later_cpu"]);
+            add("bare_ms", bare["bare_ms"]);
+            add("bare_cpu_ms", bare["bare_cpu"]);
+            add("floor_cpu_ms", floor["bare_cpu"]);
+            add("first_cpu_ratio", program["first_cpu"] / bare["bare_cpu"]);
+            add("later_cpu_ratio", program["later_cpu"] / bare["bare_cpu"]);
+            add("first_wall_ratio", program["first_ms"] / bare["bare_ms"]);
+            add("first_cpu_floor_ratio", program["first_cpu"] / floor["bare_cpu"]);
+            add("first_wall_floor_ratio", program["first_ms"] / floor["bare_ms"]);
+            add("calls", program["lines"]);
+            add("first_screen_ms", program["first_screen_ms"]);
+            if (month == kBusyMonth) {
+                const double calls = std::max(1.0, program["lines"]);
+                add("shown_B_per_row", 1024 * (program["shown_kb"] - program["idle_kb"]) / calls);
+                add("closed_MB_above_idle", (program["closed_kb"] - program["idle_kb"]) / 1024);
+                // The same in VmRSS, the pages of the libraries and fonts the windows first used included.
+                add("shown_vm_B_per_row", 1024 * (program["shown_vm_kb"] - program["idle_vm_kb"]) / calls);
+                add("closed_vm_MB_above_idle", (program["closed_vm_kb"] - program["idle_vm_kb"]) / 1024);
+            }
+        }
+    }
+    if (miscounted) state.SkipWithError("a child counted other calls than the bare program, or failed");
+    for (const auto& [name, values] : samples) state.counters[name] = Median(values);
+}
+BENCHMARK(BM_BillingListFirstChoice)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench::kUnderAddressSanitizer ? 1 : 5);
+
+BareResult BareProgram(const QString& folder, int month, const std::pair<QDateTime, QDateTime>& period) {
+    return BareFloor(folder, month, period, false);
+}
+
 void BM_BillingListUserPath(benchmark::State& state) {
     Year& year = TheYear();
-    const QString folder = year.dir.path();
+    const QString folder = year.path();
     BenchHost host(folder);
     const QString main = QDir(folder).filePath(QStringLiteral("rudavi.mdb"));
     if (!QFile::exists(main)) host.database.CreateMdbFile(main);
@@ -410,6 +668,10 @@ BENCHMARK(BM_BillingListUserPath)
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() == 4 && args[1] == u"--first-choice") return FirstChoiceChild(args[2], args[3].toInt());
+    if (args.size() == 6 && (args[1] == u"--bare" || args[1] == u"--floor"))
+        return BareChild(args[2], args[3].toInt(), args[4], args[5], args[1] == u"--floor");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -9,12 +9,18 @@
 // ends with the event loop run until it is idle: the cells the round changed are drawn then, as they are
 // when the program goes back to its loop between two frames.
 //
+// The exchange is configured with its extensions spread over the 15 hunt groups and its trunks over the
+// bundles, so that the frames change what every window and board shows; "windows_painted" counts the
+// windows drawn in the timed rounds and "fewest_paints_per_window" the paints per round of the window
+// drawn least.
+//
 // BM_StatusListsWithEveryWindowOpen: "apply_ms" per round (the frames of both halves) and "paint_ms"
 // (the event loop's turn after them, which draws the changed cells: "paints" paint events per round),
 // against the time those frames take on the line at 38400 bit/s, ten bits a byte. Goal: "share" = (apply
 // + paint) / line under 0.1, printed beside it as "share_goal": the windows keep up with the line with
 // most of the PC's time to spare. Run it with --benchmark_repetitions=5: the goal holds in every run.
 #include "config/DefaultImage.h"
+#include "config/PabxConfig.h"
 #include "config/Prompts.h"
 #include "db/TDaoDatabase.h"
 #include "link/PabxDispatcher.h"
@@ -33,9 +39,12 @@
 #include <QFile>
 #include <QLoggingCategory>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdio>
+#include <map>
 #include <vector>
 
 using namespace rudavi;
@@ -61,14 +70,23 @@ public:
     bool Question(const QString&, const QString&) override { return false; }
 };
 
-// Counts the paint events the widgets receive.
+// Counts the paint events the widgets receive, and those of each monitoring window (a widget inside its
+// subwindow of the main window's area).
 class PaintCounter : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++paints;
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            for (auto* w = qobject_cast<QWidget*>(watched); w; w = w->parentWidget())
+                if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
+                    ++perWindow[sub];
+                    break;
+                }
+        }
         return QObject::eventFilter(watched, event);
     }
     long long paints = 0;
+    std::map<QMdiSubWindow*, long long> perWindow;
 };
 
 void MakeStation(const QString& root) {
@@ -76,9 +94,16 @@ void MakeStation(const QString& root) {
     for (const char* name : {"lang.ini", "lang_por.ini"})
         QFile::copy(QStringLiteral(RUDAVI_SOURCE_DIR "/data/ini/") + name, root + "/ini/" + name);
     const layout::Image image = DefaultImage::Build(DefaultImage::Variant::Standard);
-    AtomicFileWriter::WriteWhole(
-        root + "/ini/default.e2p",
+    // A configured exchange: its extensions spread over the 15 hunt groups and its trunks over the
+    // bundles, so that every board has members whose state the frames change.
+    PabxConfig config;
+    config.SetImageBytes(
         QByteArray(reinterpret_cast<const char*>(image.data()), static_cast<qsizetype>(image.size())));
+    config.SetModelLimits(130);
+    for (int e = 0; e < config.ExtensionCount(); ++e) config.SetExtensionGroup(e, e % kHuntGroupBoardCount);
+    for (int t = 0; t < config.TrunkCount(); ++t)
+        config.SetTrunkAssociatedGroup(t, t % kTrunkGroupBoardCount);
+    AtomicFileWriter::WriteWhole(root + "/ini/default.e2p", config.ImageBytes());
     QFile settings(root + "/ini/rudavi.ini");
     settings.open(QIODevice::WriteOnly);
     settings.write("[CFG]\nPabx=130\nLanguage=0\nrede=0\n");
@@ -185,6 +210,15 @@ void BM_StatusListsWithEveryWindowOpen(benchmark::State& state) {
     state.counters["apply_ms"] = 1000 * applySeconds / n;
     state.counters["paint_ms"] = 1000 * paintSeconds / n;
     state.counters["paints"] = double(counter.paints) / n;
+    // Every window is drawn again in every round: the fewest paints a window had in a round, and the
+    // windows drawn at all.
+    double fewest = counter.perWindow.size() == size_t(open) ? 1e9 : 0;
+    for (const auto& [window, paints] : counter.perWindow) fewest = std::min(fewest, double(paints) / n);
+    state.counters["windows_painted"] = double(counter.perWindow.size());
+    for (QMdiSubWindow* sub : form.MdiArea()->subWindowList())
+        if (!counter.perWindow.count(sub))
+            std::fprintf(stderr, "not drawn in the timed rounds: %s\n", qPrintable(sub->windowTitle()));
+    state.counters["fewest_paints_per_window"] = fewest;
     state.counters["line_ms"] = 1000 * lineSeconds;
     bench::ReportRatio(state, "share",
                        lineSeconds > 0 ? ((applySeconds + paintSeconds) / n) / lineSeconds : 0, 0.1);

@@ -2,6 +2,7 @@
 
 #include "billing/BillingFileCheck.h"
 #include "billing/BillingFiles.h"
+#include "db/DaoTableSchema.h"
 #include "db/EDatabaseError.h"
 #include "db/SqliteConnection.h"
 #include "db/TDaoDatabase.h"
@@ -11,6 +12,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 Q_LOGGING_CATEGORY(lcBillingChooser, "rudavi.billing.chooser")
 
@@ -103,7 +108,9 @@ bool RemoveWorkingCopy(TDaoDatabase& cDatabase, TDaoTable& cTable, TDaoTable& cQ
 namespace {
 
 // The copy is made by SELECT ... INTO, which takes the fields and no index; every view selects a period
-// of DATA, so the copy gets the index its billing file has.
+// of DATA, so the copy gets the index its billing file has. The copy is a new file with one table and no
+// index: each index is made by its statement alone, without the table component's look at the stored
+// schema before and after.
 void IndexWorkingCopy(const QString& copy) {
     TDaoDatabase db;
     db.SetDatabase(copy);
@@ -116,13 +123,25 @@ void IndexWorkingCopy(const QString& copy) {
     // The copy is the views' scratch file, made again whenever a month is chosen and never the only place
     // of a call: its index needs no wait for the disk (a power cut leaves at worst a copy to be made again).
     db.CoreDatabase()->Exec(QStringLiteral("PRAGMA synchronous = OFF"));
-    TDaoTable table;
-    table.SetDatabase(&db);
-    table.SetTableName(QString::fromLatin1(kWorkingTable));
-    table.IndexDefs.Clear();
-    AddBillingIndexDefs(table.IndexDefs);
-    table.SyncIndexDefs();
+    TIndexDefs indexes;
+    AddBillingIndexDefs(indexes);
+    for (const TIndexDef& definition : indexes.Items()) {
+        DaoIndexSpec index;
+        index.name = definition.Name;
+        index.fields = definition.IndexedFieldList();
+        index.descFields = definition.DescFieldList();
+        index.primary = (definition.Options & ixPrimary) != 0;
+        index.unique = (definition.Options & ixUnique) != 0;
+        db.CoreDatabase()->Exec(
+            DaoCreateIndexStatement(QStringLiteral("main"), QString::fromLatin1(kWorkingTable), index));
+    }
     db.SetConnected(false);
+#ifdef __GLIBC__
+    // The page cache and the sort were a month's size and are freed now, but a block the engine keeps
+    // above them in the C library's heap would hold them in the process until the program ends: they go
+    // back to the system here, before the month's list takes its own memory.
+    malloc_trim(0);
+#endif
 }
 
 } // namespace

@@ -6,12 +6,13 @@
 #include "billing/PhoneBookNames.h"
 #include "billing/TConvBilhete.h"
 #include "config/PabxConfig.h"
+#include "db/DaoRowWalk.h"
 #include "db/TDaoDatabase.h"
 #include "db/TDaoTable.h"
-#include "db/TField.h"
 #include "settings/AtomicFileWriter.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace rudavi {
 
@@ -47,45 +48,85 @@ bool ExtensionInGroup(const PabxConfig& config, const QString& ramal, const QStr
     return config.GetExtensionGroupText(config.FindExtensionSlot(ramal)) == huntGroup;
 }
 
-void ReadBillingList(const BillingListSources& sources, const BillingListOptions& options,
-                     const std::function<void(const TConvBilhete& record, const QString& name)>& call,
-                     BillingListTotals& totals) {
-    ConnectedWhile working(sources.cDatabase);
-    OpenWhile query(sources.cQuery);
-    ConnectedWhile main(sources.database);
-    PhoneBookNames names(sources.database, PhoneBookNames::Entries::External);
-    TDaoTable& q = sources.cQuery;
-    TField& flag = q.FieldByName(QStringLiteral("FLAG"));
-    TField& ramal = q.FieldByName(QStringLiteral("RAMAL"));
-    TField& tronco = q.FieldByName(QStringLiteral("TRONCO"));
-    TField& data = q.FieldByName(QStringLiteral("DATA"));
-    TField& duracao = q.FieldByName(QStringLiteral("DURACAO"));
-    TField& tempo = q.FieldByName(QStringLiteral("TEMPO"));
-    TField& numero = q.FieldByName(QStringLiteral("NUMERO"));
-    TField& conta = q.FieldByName(QStringLiteral("CONTA"));
+// What a reader holds between its parts: the databases connected, the query's statement, the phone
+// book's names. Members go in reverse order: the statement before the working copy's connection.
+struct BillingListReader::Walk {
+    Walk(const BillingListSources& s, const BillingListOptions& o)
+        : sources(s), options(o), working(s.cDatabase), q(s.cQuery.WalkRows()), main(s.database),
+          names(s.database, PhoneBookNames::Entries::External), flag(q.Column(QStringLiteral("FLAG"))),
+          ramal(q.Column(QStringLiteral("RAMAL"))), tronco(q.Column(QStringLiteral("TRONCO"))),
+          data(q.Column(QStringLiteral("DATA"))), duracao(q.Column(QStringLiteral("DURACAO"))),
+          tempo(q.Column(QStringLiteral("TEMPO"))), numero(q.Column(QStringLiteral("NUMERO"))),
+          conta(q.Column(QStringLiteral("CONTA"))) {
+        record.Label = options.label;
+    }
+    BillingListSources sources;
+    BillingListOptions options;
+    ConnectedWhile working;
+    // The rows go from the engine into the caller's list one by one: the query component keeps no copy
+    // of the month, and no field object converts each value on the way.
+    DaoRowWalk q;
+    ConnectedWhile main;
+    PhoneBookNames names;
+    const int flag, ramal, tronco, data, duracao, tempo, numero, conta;
     TConvBilhete record;
-    record.Label = options.label;
-    for (q.First(); !q.Eof(); q.Next()) {
-        record.RAMAL = ramal.AsString();
-        record.TRONCO = tronco.AsString();
+};
+
+BillingListReader::BillingListReader(const BillingListSources& sources, const BillingListOptions& options,
+                                     BillingListTotals& totals)
+    : walk_(std::make_unique<Walk>(sources, options)), totals_(totals) {}
+
+BillingListReader::~BillingListReader() = default;
+
+qint64 BillingListReader::ExpectedCalls() const {
+    return walk_->q.ExpectedRows();
+}
+
+bool BillingListReader::Read(qint64 rows, const BillingListCall& call) {
+    Walk& w = *walk_;
+    DaoRowWalk& q = w.q;
+    TConvBilhete& record = w.record;
+    const BillingListOptions& options = w.options;
+    for (qint64 n = 0; n < rows; ++n) {
+        if (done_ || !q.Next()) {
+            done_ = true;
+            return false;
+        }
+        q.ReadString(w.ramal, record.RAMAL);
+        q.ReadString(w.tronco, record.TRONCO);
         if (!options.TrunkGroupFilter.isEmpty() &&
-            !TrunkInGroup(sources.config, record.TRONCO, options.TrunkGroupFilter))
+            !TrunkInGroup(w.sources.config, record.TRONCO, options.TrunkGroupFilter))
             continue;
         if (!options.HuntGroupFilter.isEmpty() &&
-            !ExtensionInGroup(sources.config, record.RAMAL, options.HuntGroupFilter))
+            !ExtensionInGroup(w.sources.config, record.RAMAL, options.HuntGroupFilter))
             continue;
-        record.FLAG = flag.AsString();
-        record.DATA = data.AsDateTime();
-        record.DURACAO = duracao.AsDateTime();
+        q.ReadString(w.flag, record.FLAG);
+        record.DATA = q.AsDateTime(w.data);
+        record.DURACAO = q.AsDateTime(w.duracao);
         // The record keeps a byte; an imported table may hold more, which means "not answered" still.
         record.TEMPO =
-            static_cast<uint8_t>(std::clamp(tempo.IsNull() ? 0 : tempo.AsInteger(), 0, kNotAnswered));
-        record.NUMERO = numero.AsString();
-        record.CONTA = conta.AsString();
-        AddDurationToTotal(totals.total, record.DURACAO);
-        call(record, NameToShow(record, options.withNames, &names));
-        ++totals.count;
+            static_cast<uint8_t>(std::clamp(q.IsNull(w.tempo) ? 0 : q.AsInteger(w.tempo), 0, kNotAnswered));
+        q.ReadString(w.numero, record.NUMERO);
+        q.ReadString(w.conta, record.CONTA);
+        AddDurationToTotal(totals_.total, record.DURACAO);
+        call(record, NameToShow(record, options.withNames, &w.names));
+        ++totals_.count;
     }
+    return true;
+}
+
+void ReadBillingList(const BillingListSources& sources, const BillingListOptions& options,
+                     const std::function<void(qint64 calls)>& expect, const BillingListCall& call,
+                     BillingListTotals& totals) {
+    BillingListReader reader(sources, options, totals);
+    if (expect) expect(reader.ExpectedCalls());
+    while (reader.Read(std::numeric_limits<qint64>::max(), call)) {
+    }
+}
+
+void ReadBillingList(const BillingListSources& sources, const BillingListOptions& options,
+                     const BillingListCall& call, BillingListTotals& totals) {
+    ReadBillingList(sources, options, {}, call, totals);
 }
 
 QString BillingHeaderLine(const std::array<QString, 8>& sections) {

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <memory>
 
 namespace rudavi {
 
@@ -49,9 +50,41 @@ struct BillingListTotals {
 // counts into `totals`. The record's Label is the options' label. The databases are connected for the
 // walk and left as they were. Raises the database's errors; the calls handed out and the totals counted
 // before stay.
+// The query's rows are read once, straight from the engine (the query itself is not opened), and
+// `expect` is told first how many calls the query may hold at most as far as the working copy says
+// (0: unknown), so that the list can take its storage at once.
+using BillingListCall = std::function<void(const TConvBilhete& record, const QString& name)>;
 void ReadBillingList(const BillingListSources& sources, const BillingListOptions& options,
-                     const std::function<void(const TConvBilhete& record, const QString& name)>& call,
+                     const std::function<void(qint64 calls)>& expect, const BillingListCall& call,
                      BillingListTotals& totals);
+void ReadBillingList(const BillingListSources& sources, const BillingListOptions& options,
+                     const BillingListCall& call, BillingListTotals& totals);
+
+// The same walk a part at a time, for a window that shows the first calls of a long month while the rest
+// is read: made, it has connected the databases and started the query (raising the database's errors);
+// each Read hands out the next calls and counts them into `totals`; the databases are put back as they
+// were when it goes. The query's rows stay locked for reading while it lives.
+class BillingListReader {
+public:
+    BillingListReader(const BillingListSources& sources, const BillingListOptions& options,
+                      BillingListTotals& totals);
+    ~BillingListReader();
+    BillingListReader(const BillingListReader&) = delete;
+    BillingListReader& operator=(const BillingListReader&) = delete;
+
+    // The calls the query may hold at most as far as the working copy says (0: unknown).
+    qint64 ExpectedCalls() const;
+    // Reads rows until `rows` more have been read (calls left out by the group filters count) or the
+    // query has no more; false once it has none.
+    bool Read(qint64 rows, const BillingListCall& call);
+    bool Done() const { return done_; }
+
+private:
+    struct Walk;
+    std::unique_ptr<Walk> walk_;
+    BillingListTotals& totals_;
+    bool done_ = false;
+};
 
 // The number filter's outcome into the billing query, closed first: its condition becomes the
 // number-filter line and its order the sort, "[DATA] ASC" when it chose none; a cancelled filter passes

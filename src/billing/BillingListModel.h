@@ -3,19 +3,19 @@
 // line shows (the flags, the date and minute, the duration, the answer time and four short texts, or the
 // phone-book name looked up as the call was read), and the line is made only when the view asks for it
 // or the print-out and the saved file take every line. The short texts that repeat from call to call
-// (an extension, a trunk, an account code) are kept once each. Owned by the billing list window; built by
-// its fill on the user-interface thread.
+// (an extension, a trunk, an account code, a name) are kept once each and a row names them by number;
+// the numbers dialled are kept one after the other in one buffer. A row is a few dozen bytes, in storage
+// taken once for the count of calls the reader expects, so that a month is written into memory once and
+// given back whole when the list goes. Owned by the billing list window; built by its fill on the
+// user-interface thread.
 #pragma once
 
 #include "billing/TConvBilhete.h"
 
 #include <QAbstractListModel>
-#include <QDate>
 #include <QHash>
-#include <QSet>
 #include <QString>
 #include <QStringList>
-#include <QTime>
 #include <vector>
 
 namespace rudavi {
@@ -27,9 +27,15 @@ public:
 
     // A new list: the calls read since the last Begin are gathered apart and shown by End, so that the
     // view shows the old list until the new one is whole (or as far as it was read, after an error).
-    void Begin(const QString& label);
+    // expectedCalls, when known, is how many calls the reader expects (an estimate: fewer or more may
+    // come): their storage is taken at once.
+    void Begin(const QString& label, qint64 expectedCalls = 0);
     // One call read, with the name its line shows in place of the number (empty: the number).
     void Append(const TConvBilhete& record, const QString& name);
+    // Shows the calls read so far of a list still being read (the first screen of a long month): from
+    // now on the new list is the one shown, and each Publish shows the calls read since.
+    void Publish();
+    // The new list whole: shown in place of the old one (or, once published, shown to its end).
     void End();
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -40,27 +46,64 @@ public:
     // Every line, in order (the print-out and the saved file).
     QStringList Lines() const;
 
+    // The most calls a reader's estimate takes storage for at once; past it the storage grows as read.
+    static constexpr qint64 kLargestExpectation = qint64{1} << 22;
+
 private:
+    // The list's large buffers are mapped from the kernel on their own and unmapped when freed: the C
+    // library would serve them from its heap once it has seen other large blocks come and go, and keep
+    // them there after the window closes.
+    template <typename T> struct MappedAllocator {
+        using value_type = T;
+        MappedAllocator() = default;
+        template <typename U> MappedAllocator(const MappedAllocator<U>&) noexcept {}
+        T* allocate(size_t count) { return static_cast<T*>(MapBytes(count * sizeof(T))); }
+        void deallocate(T* data, size_t count) noexcept { UnmapBytes(data, count * sizeof(T)); }
+        template <typename U> bool operator==(const MappedAllocator<U>&) const noexcept { return true; }
+    };
+    // Blocks of less than this come from the heap as usual.
+    static constexpr size_t kSmallestMappedBlock = 64 * 1024;
+    static void* MapBytes(size_t bytes);
+    static void UnmapBytes(void* data, size_t bytes) noexcept;
+
+    // Where a row's number (or name) is kept.
+    enum class Numero : uint8_t {
+        InBuffer, // the number's characters in `numbers`
+        InTexts,  // a number too long for the buffer's length field, in `texts`
+        Named,    // the phone-book name shown in its place, in `texts`
+    };
     struct Row {
-        QString ramal;
-        QString tronco;
-        QString conta;
-        QString numero; // or the phone-book name, when `named`
-        QDate date;
-        QTime time;
-        QTime duration;
+        qint64 day = 0;          // the date's Julian day
+        int32_t time = -1;       // the time of day in milliseconds; -1: none
+        int32_t duration = -1;   // the duration's time of day in milliseconds; -1: none
+        uint32_t ramal = 0;      // in `texts`
+        uint32_t tronco = 0;     // in `texts`
+        uint32_t conta = 0;      // in `texts`
+        uint32_t numero = 0;     // the offset in `numbers`, or the index in `texts`
+        uint16_t numeroSize = 0; // characters in `numbers`
         uint8_t flags = 0;
         uint8_t tempo = 0;
-        bool named = false;
+        Numero kind = Numero::InBuffer;
+        bool dated = false; // the date is valid
     };
-    QString Shared(const QString& text);
+    // One list's storage: the rows, the texts they share and the numbers dialled.
+    struct List {
+        std::vector<Row, MappedAllocator<Row>> rows;
+        std::vector<QString> texts;
+        QHash<QString, uint32_t> textIndex;
+        std::vector<QChar, MappedAllocator<QChar>> numbers;
+        QString label;
+    };
+    static uint32_t Shared(List& list, const QString& text);
 
-    QString label_;
-    std::vector<Row> rows_;
-    QString nextLabel_;
-    std::vector<Row> next_;
-    QSet<QString> texts_;
-    QSet<QString> nextTexts_;
+    // The list being read: next_ until it is published, then shown_.
+    List& Reading() { return published_ ? shown_ : next_; }
+
+    List shown_;
+    List next_;
+    bool published_ = false;
+    // The rows of shown_ the views know of.
+    size_t visible_ = 0;
 };
 
 } // namespace rudavi

@@ -18,11 +18,18 @@
 #include <QLabel>
 #include <QListView>
 #include <QLoggingCategory>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStandardItemModel>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <climits>
+#include <limits>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 Q_LOGGING_CATEGORY(lcBillingList, "rudavi.billing.list")
 
@@ -31,6 +38,8 @@ namespace rudavi {
 namespace {
 
 constexpr int kNameColumn = 7;
+// The calls read before a long month shows its first part: more than a screen of the list.
+constexpr qint64 kFirstScreenCalls = 64;
 
 QString ErrorText(const std::exception& error) {
     const auto* db = dynamic_cast<const EDatabaseError*>(&error);
@@ -86,6 +95,11 @@ TBilhetagem::TBilhetagem(BillingWindowHost& host, QWidget* parent) : QDialog(par
     TempoTot = new QLabel(this);
     LigTot = new QLabel(this);
     LigTot->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Shown only while a long month is still being read.
+    Progresso = new QProgressBar(this);
+    Progresso->setTextVisible(false);
+    Progresso->setMaximumHeight(LigTot->sizeHint().height());
+    Progresso->hide();
 
     CheckBox1 = new QCheckBox(this);
     Filtro = new QToolButton(this);
@@ -100,6 +114,7 @@ TBilhetagem::TBilhetagem(BillingWindowHost& host, QWidget* parent) : QDialog(par
     auto* totals = new QHBoxLayout;
     totals->addWidget(TempoTot);
     totals->addStretch();
+    totals->addWidget(Progresso);
     totals->addWidget(LigTot);
     auto* buttons = ButtonRow({CheckBox1, Filtro}, {Button4, Button2, Button1, Button3});
     auto* main = new QVBoxLayout(this);
@@ -116,6 +131,22 @@ TBilhetagem::TBilhetagem(BillingWindowHost& host, QWidget* parent) : QDialog(par
     connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
     connect(Button3, &QPushButton::clicked, this, &QDialog::accept);
     FormCreate();
+}
+
+TBilhetagem::~TBilhetagem() {
+    reader_.reset();
+    ListBox1->setModel(nullptr);
+    delete lines_;
+    lines_ = nullptr;
+#ifdef __GLIBC__
+    // The list's own buffers are unmapped with it; what the read and the view freed into the C library's
+    // heap on the way (the engine's page cache, the view's row positions, which go after this destructor)
+    // would stay with the process until another large list reused it. Once the window has gone, in the
+    // next turn of the event loop, it is handed back to the system.
+    if (QCoreApplication* application = QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+            application, [] { malloc_trim(0); }, Qt::QueuedConnection);
+#endif
 }
 
 void TBilhetagem::FormCreate() {
@@ -154,31 +185,89 @@ void TBilhetagem::FormShow() {
 
 void TBilhetagem::FillBillingList() {
     WaitCursor wait;
-    BillingListTotals totals;
-    BillingListOptions options{.HuntGroupFilter = HuntGroupFilter,
-                               .TrunkGroupFilter = TrunkGroupFilter,
-                               .withNames = CheckBox1->isChecked(),
-                               .label = Text(21)};
+    // A list still being read is let go: its part shown stays until the new one shows.
+    reader_.reset();
+    ++fill_;
+    totals_ = BillingListTotals();
+    const BillingListOptions options{.HuntGroupFilter = HuntGroupFilter,
+                                     .TrunkGroupFilter = TrunkGroupFilter,
+                                     .withNames = CheckBox1->isChecked(),
+                                     .label = Text(21)};
+    // The list is begun before the query is read, so that a query that fails ends an empty one.
     lines_->Begin(options.label);
-    const auto showTotals = [&] {
-        lines_->End();
-        LigTot->setText(Labelled(Text(39), QString::number(totals.count)));
-        TempoTot->setText(Labelled(
-            Text(38), FormatTotalDuration(totals.total.hours, totals.total.minutes, totals.total.seconds)));
-        layout()->activate();
-    };
     try {
-        ReadBillingList(
-            {host_.WorkingCopy(), host_.BillingQuery(), host_.MainDatabase(), host_.Config()}, options,
-            [this](const TConvBilhete& record, const QString& name) { lines_->Append(record, name); },
-            totals);
+        reader_ =
+            std::make_unique<BillingListReader>(BillingListSources{host_.WorkingCopy(), host_.BillingQuery(),
+                                                                   host_.MainDatabase(), host_.Config()},
+                                                options, totals_);
+        lines_->Begin(options.label, reader_->ExpectedCalls());
     } catch (const std::exception& error) {
-        // The lines read before the error stay listed and counted.
-        showTotals();
-        host_.Boxes().Error(ErrorText(error), kProgramCaption);
+        EndReading(&error);
         return;
     }
-    showTotals();
+    if (reader_->ExpectedCalls() > PartsFromCalls)
+        ReadPart(FirstPartTime, kFirstScreenCalls);
+    else
+        FinishReading();
+}
+
+void TBilhetagem::ReadPart(std::chrono::milliseconds time, qint64 rows) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point end = Clock::now() + time;
+    const auto append = [this](const TConvBilhete& record, const QString& name) {
+        lines_->Append(record, name);
+    };
+    try {
+        // The clock is looked at between slices of rows, not at each one.
+        constexpr qint64 kSlice = 256;
+        bool more = reader_->Read(rows, append);
+        while (more && Clock::now() < end) more = reader_->Read(kSlice, append);
+        if (!more) {
+            EndReading(nullptr);
+            return;
+        }
+    } catch (const std::exception& error) {
+        EndReading(&error);
+        return;
+    }
+    // More to read: what is read shows now, and the rest follows from the event loop, a part a turn.
+    lines_->Publish();
+    if (reader_->ExpectedCalls() > 0) {
+        Progresso->setRange(0, static_cast<int>(std::min<qint64>(reader_->ExpectedCalls(), INT_MAX)));
+        Progresso->setValue(std::min(totals_.count, Progresso->maximum()));
+    } else {
+        Progresso->setRange(0, 0);
+    }
+    Progresso->show();
+    ShowTotals();
+    const unsigned fill = fill_;
+    QMetaObject::invokeMethod(
+        this,
+        [this, fill] {
+            if (fill == fill_ && reader_) ReadPart(LaterPartTime, 1);
+        },
+        Qt::QueuedConnection);
+}
+
+void TBilhetagem::FinishReading() {
+    if (!reader_) return;
+    WaitCursor wait;
+    ReadPart(std::chrono::milliseconds::zero(), std::numeric_limits<qint64>::max());
+}
+
+void TBilhetagem::ShowTotals() {
+    LigTot->setText(Labelled(Text(39), QString::number(totals_.count)));
+    TempoTot->setText(Labelled(
+        Text(38), FormatTotalDuration(totals_.total.hours, totals_.total.minutes, totals_.total.seconds)));
+    layout()->activate();
+}
+
+void TBilhetagem::EndReading(const std::exception* error) {
+    reader_.reset();
+    lines_->End();
+    Progresso->hide();
+    ShowTotals();
+    if (error) host_.Boxes().Error(ErrorText(*error), kProgramCaption);
 }
 
 QStringList TBilhetagem::Lines() const {
@@ -214,10 +303,12 @@ void TBilhetagem::FiltroClick() {
 }
 
 void TBilhetagem::Button2Click() {
+    FinishReading();
     PrintListOnChosenPrinter(host_, this, HeaderLine(), Lines(), lcBillingList());
 }
 
 void TBilhetagem::Button4Click() {
+    FinishReading();
     SaveListToChosenFile(host_, this, QStringList{HeaderLine()} + Lines(), lcBillingList());
 }
 

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "db/DaoRecordset.h"
+#include "db/DaoRowWalk.h"
 #include "db/TDaoActiveTable.h"
 #include "db/TDaoErrRec.h"
 #include "db/TDaoIndexDefs.h"
@@ -186,6 +187,11 @@ public:
     void Open() { SetActive(true); }
     void Close() { SetActive(false); }
     void OpenDaoRecordset();
+    // The rows of the source as Open would read them, walked once straight from the engine, without
+    // opening the component (its state, fields and current record stay as they are). For a reader that
+    // keeps its own form of the rows; raises where Open would, and for a source read through a record
+    // filter handler or an encrypter, which only the opened component applies.
+    DaoRowWalk WalkRows();
     void CloseByDatabase() override;
     void DatabaseDestroyed() override;
 

@@ -184,6 +184,37 @@ QString TDaoTable::SourceSql(JetParameters& parameters, bool& identity, QString&
     return sql;
 }
 
+DaoRowWalk TDaoTable::WalkRows() {
+    if (!database_) throw EDatabaseError(QStringLiteral("TDaoTable.WalkRows: Missing Database Property"));
+    if (tableName_.isEmpty() && sql_.join(QString()).trimmed().isEmpty() && queryDefName_.isEmpty())
+        throw EDatabaseError(
+            QStringLiteral("TDaoTable.WalkRows: Missing TableName or QueryDefName, or SQL is empty!"));
+    if (encrypter_ || (filtered_ && onFilterRecord_))
+        throw EDatabaseError(QStringLiteral(
+            "TDaoTable.WalkRows: a record filter handler or an encrypter needs the table opened"));
+    if (!database_->Connected()) {
+        if (!DatabaseAutoActivate)
+            throw EDatabaseError(QStringLiteral("TDaoTable.WalkRows: Database is NOT connected"));
+        database_->SetConnected(true);
+    }
+    OpenMasterWhenClosed();
+    if (masterSource_ && !sql_.join(QString()).trimmed().isEmpty()) CopyMasterValuesToParams();
+    sortText_.clear();
+    if (!sortedBy_.isEmpty()) sortText_ = sortedBy_.join(QStringLiteral(", ")) + QLatin1Char(' ');
+    JetParameters parameters;
+    bool identity = false;
+    QString updateTable;
+    std::optional<SqliteStatement> prepared;
+    const QString sql = SourceSql(parameters, identity, updateTable, prepared);
+    // A source of one stored table holds at most as many rows as its largest rowid says (rowids are
+    // positive and distinct): found at once, it lets a reader take its storage before the first row.
+    qint64 expectedRows = 0;
+    if (identity && !(openOptions_ & dbAppendOnly))
+        expectedRows = std::max<qint64>(LargestRowId(database_->CoreDatabase(), updateTable), 0);
+    return DaoRowWalk(prepared ? std::move(*prepared) : database_->PrepareSql(sql), parameters,
+                      identity ? 1 : 0, expectedRows);
+}
+
 void TDaoTable::OpenDaoRecordset() {
     if (!database_)
         throw EDatabaseError(QStringLiteral("TDaoTable.OpenDaoRecordset: Missing Database Property"));

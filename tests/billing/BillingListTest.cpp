@@ -248,6 +248,114 @@ TEST(BillingListTest, TheListModelShowsTheLinesTheRecordsMake) {
     }
 }
 
+// The lines of the list of the records the opened query's fields make of its rows, the way the list read
+// them through the table component: the reference the walk straight from the engine is held against.
+QStringList LinesThroughFields(ListFixture& f, bool withNames, BillingListTotals& totals) {
+    f.cDatabase.SetConnected(true);
+    f.database.SetConnected(true);
+    PhoneBookNames names(f.database, PhoneBookNames::Entries::External);
+    TDaoTable& q = f.cQuery;
+    q.Open();
+    BillingListModel model;
+    model.Begin(QStringLiteral("Vigia"));
+    for (q.First(); !q.Eof(); q.Next()) {
+        TConvBilhete r;
+        r.Label = QStringLiteral("Vigia");
+        r.FLAG = q.FieldByName("FLAG").AsString();
+        r.RAMAL = q.FieldByName("RAMAL").AsString();
+        r.TRONCO = q.FieldByName("TRONCO").AsString();
+        r.DATA = q.FieldByName("DATA").AsDateTime();
+        r.DURACAO = q.FieldByName("DURACAO").AsDateTime();
+        TField& tempo = q.FieldByName("TEMPO");
+        r.TEMPO = static_cast<uint8_t>(std::clamp(tempo.IsNull() ? 0 : tempo.AsInteger(), 0, 255));
+        r.NUMERO = q.FieldByName("NUMERO").AsString();
+        r.CONTA = q.FieldByName("CONTA").AsString();
+        AddDurationToTotal(totals.total, r.DURACAO);
+        ++totals.count;
+        model.Append(r, NameToShow(r, withNames, &names));
+    }
+    model.End();
+    q.Close();
+    f.database.SetConnected(false);
+    f.cDatabase.SetConnected(false);
+    return model.Lines();
+}
+
+// The walk reads the query's rows from the engine itself, not through the fields: for values a file
+// written elsewhere may hold (Null in every field, numbers in text columns, texts and reals in the answer
+// time, a date and a duration whose time of day is no time, a duration past a day, an accented number)
+// its lines and totals are those the fields make; and the list keeps them whatever the count it was told
+// to expect, none, fewer or far more than came.
+TEST(BillingListTest, TheListReadsTheQuerysRowsAsItsFieldsReadThem) {
+    ListFixture f;
+    f.Name("32145566", "Padaria", false);
+    AddSix(f);
+    f.cDatabase.SetConnected(true);
+    const char* const odd[] = {
+        "NULL, NULL, NULL, '2009-03-06 08:00:00', NULL, NULL, NULL, NULL",
+        "'--X-----', 201, 3, '2009-03-06 09:00:00', '1899-12-31 01:02:03', '300', 32145566, 7",
+        "'X-------', '20', '', '2009-03-06 10:00:00', '1899-12-30 00:00:59', 2.6, 'Ligação', '1'",
+        "'--------', '205', '16', '2009-03-06 24:30:00', '1899-12-30 23:59:59', -4, '', ''",
+        "'--------', '206', '2', '2009-03-07 12:00:00', '1899-12-30 25:00:00', ' 12 ', '0', '---'",
+    };
+    for (const char* values : odd)
+        SqliteStatement(f.cDatabase.CoreDatabase(),
+                        QStringLiteral("INSERT INTO TBL (FLAG, RAMAL, TRONCO, DATA, DURACAO, TEMPO, NUMERO, "
+                                       "CONTA) VALUES (%1)")
+                            .arg(QString::fromUtf8(values)))
+            .Execute();
+    f.SelectMarch();
+    for (const bool withNames : {false, true}) {
+        SCOPED_TRACE(withNames ? "names" : "numbers");
+        BillingListTotals fieldTotals;
+        const QStringList expected = LinesThroughFields(f, withNames, fieldTotals);
+        ASSERT_EQ(expected.size(), 11);
+        EXPECT_TRUE(expected.filter(QStringLiteral("Ligação")).size() == 1 || withNames);
+        for (const qint64 told : {qint64{-1}, qint64{0}, qint64{1}, qint64{11}, qint64{1} << 40}) {
+            SCOPED_TRACE(told);
+            BillingListModel model;
+            BillingListTotals totals;
+            ReadBillingList(
+                {f.cDatabase, f.cQuery, f.database, f.config},
+                {.withNames = withNames, .label = QStringLiteral("Vigia")},
+                [&](qint64 calls) {
+                    EXPECT_GE(calls, 11); // the working copy's rows: at least those the query selects
+                    model.Begin(QStringLiteral("Vigia"), told);
+                },
+                [&](const TConvBilhete& record, const QString& name) { model.Append(record, name); }, totals);
+            model.End();
+            ASSERT_EQ(model.rowCount(), expected.size());
+            for (int row = 0; row < model.rowCount(); ++row)
+                EXPECT_EQ(model.Line(row).toStdString(), expected[row].toStdString()) << row;
+            EXPECT_EQ(totals.count, fieldTotals.count);
+            EXPECT_EQ(FormatTotalDuration(totals.total.hours, totals.total.minutes, totals.total.seconds),
+                      FormatTotalDuration(fieldTotals.total.hours, fieldTotals.total.minutes,
+                                          fieldTotals.total.seconds));
+        }
+    }
+    // Read without opening it: the query stays closed.
+    EXPECT_FALSE(f.cQuery.Active());
+}
+
+// A number longer than a row's length field can say is kept whole, apart.
+TEST(BillingListTest, TheListModelKeepsANumberOfAnyLength) {
+    TConvBilhete record;
+    record.Label = QStringLiteral("Vigia");
+    record.FLAG = QStringLiteral("--------");
+    record.RAMAL = QStringLiteral("201");
+    record.DATA = QDateTime(QDate(2009, 3, 5), QTime(10, 0));
+    record.DURACAO = QDateTime(QDate(1899, 12, 30), QTime(0, 1));
+    BillingListModel model;
+    model.Begin(record.Label, 2);
+    record.NUMERO = QString(70000, u'7');
+    model.Append(record, QString());
+    const QString longLine = FormatCallRecordLine(record, QString());
+    record.NUMERO = QStringLiteral("32145566");
+    model.Append(record, QString());
+    model.End();
+    EXPECT_EQ(model.Lines(), (QStringList{longLine, FormatCallRecordLine(record, QString())}));
+}
+
 TEST(BillingListTest, NumberFilterSetsTheFourthLineAndSortAndCancelPutsThemBack) {
     ListFixture f;
     AddSix(f);

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -106,6 +107,63 @@ TEST_F(BillingWindowTest, TheRowsOnScreenAreTheLinesSavedAndPrinted) {
     EXPECT_EQ(w.LigTot->text(), "Ligações: 130");
     w.ListBox1->scrollToBottom();
     Grab(w, "billing_list_scrolled");
+}
+
+// A long month shows its first screen, with the count so far and a progress bar, and the rest is read in
+// later turns of the event loop: the list grows to the month's lines, count and total, as a month read at
+// once shows them. Printing and saving read the rest first; a toggle of names while reading starts over,
+// and the part still queued of the list it replaced reads nothing.
+TEST_F(BillingWindowTest, ALongMonthShowsItsFirstScreenWhileTheRestIsRead) {
+    data_.Name("32140007", "Padaria", false);
+    AddCalls(300);
+    const QStringList whole = Open().Lines();
+    const QString total = window_->TempoTot->text();
+    ASSERT_EQ(whole.size(), 300);
+    EXPECT_FALSE(window_->Reading());
+    const auto openInParts = [this] {
+        window_ = std::make_unique<TBilhetagem>(*host_);
+        window_->PartsFromCalls = 0;
+        window_->FirstPartTime = std::chrono::milliseconds::zero();
+        window_->LaterPartTime = std::chrono::milliseconds::zero();
+        window_->show();
+        return window_.get();
+    };
+    const auto readRest = [this] {
+        for (int turn = 0; window_->Reading() && turn < 1000; ++turn) QCoreApplication::sendPostedEvents();
+    };
+
+    TBilhetagem* w = openInParts();
+    ASSERT_TRUE(w->Reading());
+    EXPECT_EQ(w->ListBox1->model()->rowCount(), 64);
+    EXPECT_EQ(w->Lines(), whole.mid(0, 64));
+    EXPECT_EQ(w->LigTot->text(), "Ligações: 64");
+    EXPECT_TRUE(w->Progresso->isVisible());
+    Grab(*w, "billing_list_reading");
+    readRest();
+    EXPECT_FALSE(w->Reading());
+    EXPECT_EQ(w->Lines(), whole);
+    EXPECT_EQ(w->LigTot->text(), "Ligações: 300");
+    EXPECT_EQ(w->TempoTot->text(), total);
+    EXPECT_FALSE(w->Progresso->isVisible());
+    EXPECT_FALSE(data_.cDatabase.Connected());
+
+    // What is printed and saved is the whole month.
+    w = openInParts();
+    ASSERT_TRUE(w->Reading());
+    w->FinishReading();
+    EXPECT_FALSE(w->Reading());
+    EXPECT_EQ(w->Lines(), whole);
+
+    // Names toggled while reading: the list read again, with names, to its end.
+    w = openInParts();
+    ASSERT_TRUE(w->Reading());
+    w->CheckBox1->setChecked(true);
+    readRest();
+    const QStringList named = w->Lines();
+    ASSERT_EQ(named.size(), 300);
+    EXPECT_TRUE(named[7].endsWith("Padaria"));
+    EXPECT_EQ(w->LigTot->text(), "Ligações: 300");
+    EXPECT_TRUE(host_->prompts.boxes.empty());
 }
 
 TEST_F(BillingWindowTest, ShowsTheQuerysLinesWithCountTotalAndCaptions) {

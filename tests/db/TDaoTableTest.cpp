@@ -408,6 +408,46 @@ TEST_F(DaoTableTest, RecordFilterOfTheProgram) {
     EXPECT_EQ(table.RecordCount(), 5);
 }
 
+// The rows walked straight from the engine are the rows Open reads, in its order, with its sort, filter
+// and parameters, without opening the table; a record filter handler, which only the opened table runs,
+// is refused rather than left out.
+TEST_F(DaoTableTest, WalkRowsReadsWhatOpenReadsWithoutOpening) {
+    FillAgenda();
+    const auto walked = [this](const QString& field) {
+        DaoRowWalk walk = table.WalkRows();
+        EXPECT_GE(walk.ExpectedRows(), 0);
+        const int column = walk.Column(field.toLower());
+        QStringList values;
+        while (walk.Next()) values << walk.AsString(column);
+        EXPECT_FALSE(walk.Next());
+        return values;
+    };
+    const auto opened = [this](const QString& field) {
+        table.Open();
+        const QStringList values = Walk(table, field);
+        table.Close();
+        return values;
+    };
+    table.SetTableName("agenda");
+    EXPECT_EQ(walked("NOME"), opened("NOME"));
+    EXPECT_GE(table.WalkRows().ExpectedRows(), 5);
+    table.SetFilter("NOME LIKE '*a'");
+    table.SetFiltered(true);
+    EXPECT_EQ(walked("NOME"), (QStringList{"Eva", "Ana", "Bia"}));
+    table.SetFiltered(false);
+    table.SetSQL({"select * from agenda where NUMERO <> :n"});
+    table.Params[0].SetAsString("33");
+    table.SetSortedBy({"[NOME] DESC"});
+    EXPECT_EQ(walked("NOME"), (QStringList{"Dado", "Caio"}));
+    EXPECT_EQ(walked("NOME"), opened("NOME"));
+    EXPECT_EQ(walked("INTERNO"), opened("INTERNO"));
+    EXPECT_FALSE(table.Active());
+    EXPECT_THROW(table.WalkRows().Column("NO_SUCH_FIELD"), EDatabaseError);
+    table.SetOnFilterRecord([](TDataSet&, bool& accept) { accept = false; });
+    table.SetFiltered(true);
+    EXPECT_THROW(table.WalkRows(), EDatabaseError);
+}
+
 TEST_F(DaoTableTest, ExecSqlWithParameters) {
     FillAgenda();
     TDaoTable query;
