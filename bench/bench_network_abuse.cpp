@@ -503,8 +503,5 @@ BENCHMARK(BM_ProcessorTimePerMbOfIdentityRequestsAndOfGarbage)
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return rudavi::bench::RunBenchmarks(argc, argv);
 }
