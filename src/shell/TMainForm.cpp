@@ -798,7 +798,16 @@ void TMainForm::FormShow() {
         try {
             CheckNetworkDatabase(folder_);
         } catch (const EDatabaseError& error) {
-            failure = DatabaseFailureText(FileMessage(83, networkDatabase), error);
+            if (IsSerialMaster()) {
+                failure = DatabaseFailureText(FileMessage(83, networkDatabase), error);
+            } else {
+                // A client station never reads the station table (the server checks who comes in): it
+                // runs, and the user learns of the file before the station is ever made the server.
+                // lang-texts: GMss 122
+                prompts_.Warning(DatabaseFailureText(FileMessage(122, networkDatabase), error),
+                                 kProgramCaption);
+                damageReported_ = true;
+            }
         }
     }
     if (!failure.isEmpty()) {
