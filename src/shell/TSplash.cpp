@@ -18,11 +18,11 @@ namespace rudavi {
 TSplash::TSplash(const ProgramFolder& folder, const QString& pictureFile, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("Splash"));
-    setFixedSize(216, 116);
+    setFixedSize(236, 116);
 
     Image2 = new QLabel(this);
     Image2->setObjectName(QStringLiteral("Image2"));
-    Image2->setGeometry(8, 4, 200, 76);
+    Image2->setGeometry(18, 4, 200, 76);
     Image2->setAlignment(Qt::AlignCenter);
     QString error;
     const QImage picture = LoadJpegFile(pictureFile, &error);
@@ -53,7 +53,8 @@ TSplash::TSplash(const ProgramFolder& folder, const QString& pictureFile, QWidge
 
     Button1 = new QPushButton(QStringLiteral("Ok"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(150, 86, 58, 24);
+    // As wide as the style's least push button, beside the labels.
+    Button1->setGeometry(148, 86, 80, 24);
     Button1->setDefault(true);
     Button1->setVisible(false);
     connect(Button1, &QPushButton::clicked, this, [this] { done(1); });
