@@ -18,11 +18,11 @@ namespace rudavi {
 TSplash::TSplash(const ProgramFolder& folder, const QString& pictureFile, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("Splash"));
-    setFixedSize(236, 116);
+    setFixedSize(216, 116);
 
     Image2 = new QLabel(this);
     Image2->setObjectName(QStringLiteral("Image2"));
-    Image2->setGeometry(18, 4, 200, 76);
+    Image2->setGeometry(8, 4, 200, 76);
     Image2->setAlignment(Qt::AlignCenter);
     QString error;
     const QImage picture = LoadJpegFile(pictureFile, &error);
@@ -39,14 +39,14 @@ TSplash::TSplash(const ProgramFolder& folder, const QString& pictureFile, QWidge
 
     Label2 = new QLabel(kProgramCaption, this);
     Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setGeometry(46, 82, 100, 16);
+    Label2->setGeometry(46, 82, 82, 16);
     QFont bold = Label2->font();
     bold.setBold(true);
     Label2->setFont(bold);
 
     Label1 = new QLabel(ReadSplashText(folder), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(46, 98, 100, 16);
+    Label1->setGeometry(46, 98, 82, 16);
     QFont italic = Label1->font();
     italic.setItalic(true);
     Label1->setFont(italic);
@@ -54,7 +54,7 @@ TSplash::TSplash(const ProgramFolder& folder, const QString& pictureFile, QWidge
     Button1 = new QPushButton(QStringLiteral("Ok"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     // As wide as the style's least push button, beside the labels.
-    Button1->setGeometry(148, 86, 80, 24);
+    Button1->setGeometry(130, 86, 80, 24);
     Button1->setDefault(true);
     Button1->setVisible(false);
     connect(Button1, &QPushButton::clicked, this, [this] { done(1); });

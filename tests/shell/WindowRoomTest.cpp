@@ -13,6 +13,7 @@
 #include "shell/TMsgErro.h"
 #include "shell/TOpenModem.h"
 #include "shell/TRingForm.h"
+#include "shell/TSplash.h"
 #include "support/ScriptedFileDialogs.h"
 
 #include <QAbstractButton>
@@ -171,8 +172,11 @@ TEST_F(WindowRoomTest, EveryWindowShowsItsCaptionsWholeInPortuguese) {
     ShowAndCheck(ring, "TRingForm");
     TMsgErro error(lang, &form);
     ShowAndCheck(error, "TMsgErro");
+    // The splash at the start, with its loading text (the about box above is the same window).
+    TSplash splash(Folder(), QStringLiteral(RUDAVI_BIN_DIR "/pictures/splash.jpg"));
+    ShowAndCheck(splash, "TSplash at the start");
     // What was looked at: a window that stopped being found would go unnoticed otherwise.
-    EXPECT_GE(checkedWindows, 54);
+    EXPECT_GE(checkedWindows, 55);
     EXPECT_GE(checkedCaptions, 400);
 }
 
