@@ -8,6 +8,8 @@
 // menu commands open modally without a link (caught at the main window's modal run), the dialogs those
 // open in turn, and the small windows of the shell made from their classes.
 #include "MainWindowFixture.h"
+#include "console/TDataHora.h"
+#include "network/TComunicServer.h"
 #include "shell/TAbreCom.h"
 #include "shell/TCfg_Ini.h"
 #include "shell/TMsgErro.h"
@@ -172,11 +174,16 @@ TEST_F(WindowRoomTest, EveryWindowShowsItsCaptionsWholeInPortuguese) {
     ShowAndCheck(ring, "TRingForm");
     TMsgErro error(lang, &form);
     ShowAndCheck(error, "TMsgErro");
+    const auto texts = [&lang](int number, LangSection section) { return lang.GetLangText(number, section); };
+    TComunicServer serverWait(texts, &form);
+    ShowAndCheck(serverWait, "TComunicServer");
+    TDataHora datePicker(texts, prompts_, &form);
+    ShowAndCheck(datePicker, "TDataHora");
     // The splash at the start, with its loading text (the about box above is the same window).
     TSplash splash(Folder(), QStringLiteral(RUDAVI_BIN_DIR "/pictures/splash.jpg"));
     ShowAndCheck(splash, "TSplash at the start");
     // What was looked at: a window that stopped being found would go unnoticed otherwise.
-    EXPECT_GE(checkedWindows, 55);
+    EXPECT_GE(checkedWindows, 57);
     EXPECT_GE(checkedCaptions, 400);
 }
 
