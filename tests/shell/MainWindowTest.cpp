@@ -313,7 +313,7 @@ TEST_F(MainWindowTest, AClientStationStartsOverADamagedNetworkDatabaseWithAWord)
     EXPECT_EQ(form.ExitStatus(), 0);
     EXPECT_TRUE(form.DamageReported());
     ASSERT_NE(form.LinkControl().Link(), nullptr);
-    EXPECT_EQ(form.LinkControl().Link()->ownAddress, kClientStationAddress);
+    EXPECT_EQ(form.LinkControl().Link()->OwnAddress(), kClientStationAddress);
     EXPECT_EQ(Read("Net.mdb"), damaged);
 }
 
