@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <benchmark/benchmark.h>
+#include <clocale>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -90,6 +91,21 @@ inline double ThreadCpuSeconds() {
 inline void ReportRatio(benchmark::State& state, const std::string& name, double value, double goal) {
     state.counters[name] = value;
     state.counters[name + "_goal"] = goal;
+}
+
+// The main of a benchmark that makes a Qt application first: it runs the benchmarks the command line
+// names. Qt's application sets the C library's locale from the environment, and the benchmark library
+// reads its flags (--benchmark_min_time=0.05) and prints its figures through the C library's number
+// conversions: on a Brazilian desktop (LANG=pt_BR.UTF-8) "0.05" would be read with a decimal comma and
+// refused. Numbers are therefore read and written in the C locale whatever the desktop's language; the
+// texts Qt shows keep their own locale (QLocale does not follow LC_NUMERIC).
+inline int RunBenchmarks(int argc, char** argv) {
+    std::setlocale(LC_NUMERIC, "C");
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 } // namespace rudavi::bench

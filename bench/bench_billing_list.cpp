@@ -668,12 +668,11 @@ BENCHMARK(BM_BillingListUserPath)
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The children print their figures for the parent to read: in the C locale, as every number here.
+    std::setlocale(LC_NUMERIC, "C");
     const QStringList args = QCoreApplication::arguments();
     if (args.size() == 4 && args[1] == u"--first-choice") return FirstChoiceChild(args[2], args[3].toInt());
     if (args.size() == 6 && (args[1] == u"--bare" || args[1] == u"--floor"))
         return BareChild(args[2], args[3].toInt(), args[4], args[5], args[1] == u"--floor");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return rudavi::bench::RunBenchmarks(argc, argv);
 }

@@ -329,9 +329,5 @@ BENCHMARK(BM_BillingCopyToAConsoleOverExportAndRawCopy)
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return rudavi::bench::RunBenchmarks(argc, argv);
 }

@@ -205,8 +205,5 @@ BENCHMARK(BM_ListRedrawPhoneBook)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return rudavi::bench::RunBenchmarks(argc, argv);
 }

@@ -201,8 +201,5 @@ BENCHMARK(ImageReadAtLinkUp)->UseManualTime()->Iterations(3)->Unit(benchmark::kM
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return rudavi::bench::RunBenchmarks(argc, argv);
 }

@@ -8,6 +8,7 @@
 // Reported: cpu_per_block_us (the process's CPU time less the boot loader's own thread, per block),
 // blocks_per_s (wall clock), and the wire time of a block for comparison; and, apart, the loader's
 // own cost per block without the line (FlashBlocksWithoutTheLine, items per second).
+#include "BenchSupport.h"
 #include "config/FlashLoader.h"
 #include "config/FlashLoaderWindow.h"
 #include "config/Prompts.h"
@@ -266,8 +267,5 @@ BENCHMARK(FlashBlocksWithoutTheLine)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return rudavi::bench::RunBenchmarks(argc, argv);
 }

@@ -663,8 +663,5 @@ BENCHMARK(BM_ProcessorShareOverRefusedAccepts)->UseManualTime()->Iterations(1)->
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return rudavi::bench::RunBenchmarks(argc, argv);
 }

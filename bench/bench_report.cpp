@@ -7,6 +7,7 @@
 // the goal, with the build and
 // the write (the file is flushed to disk before it takes its name, so the write is mostly the disk's
 // time) apart; a second benchmark times the whole press of the window's button (build, write, load).
+#include "BenchSupport.h"
 #include "config/PabxConfig.h"
 #include "config/Prompts.h"
 #include "report/ReportSections.h"
@@ -190,8 +191,5 @@ BENCHMARK(FullReportButtonPress)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return rudavi::bench::RunBenchmarks(argc, argv);
 }

@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 using namespace rudavi;
@@ -87,14 +88,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         kFlashFileSize, kFlashFileSize, kFlashFileSize, kFlashFileSize - 1, kFlashFileSize + 1, 0, 4, 3};
     const int fileSize = sizes[flags & 7];
     // The file's pattern is made once: filling half a megabyte byte by byte was most of each input's time.
-    static const QByteArray pattern = [] {
+    // Each input's file is the pattern with its own end, written over a buffer kept for the run and put
+    // back after it: under the sanitizer every new half-megabyte buffer costs the kernel fresh pages.
+    static QByteArray buffer = [] {
         QByteArray bytes(kFlashFileSize + 1, '\0');
         for (int i = 0; i < bytes.size(); ++i) bytes[i] = char(i * 13 + 5);
         return bytes;
     }();
-    QByteArray file = pattern.first(fileSize);
-    const qsizetype take = std::min<qsizetype>(qsizetype(tail), file.size());
-    file.replace(file.size() - take, take, reinterpret_cast<const char*>(data + 2), take);
+    const qsizetype take = std::min<qsizetype>(qsizetype(tail), fileSize);
+    const qsizetype endAt = fileSize - take;
+    const QByteArray patternEnd(buffer.constData() + endAt, take);
+    std::memcpy(buffer.data() + endAt, data + 2, size_t(take));
+    struct PutBack {
+        ~PutBack() { std::memcpy(buffer.data() + at, bytes.constData(), size_t(bytes.size())); }
+        qsizetype at;
+        const QByteArray& bytes;
+    } putBack{endAt, patternEnd};
+    const QByteArray file = QByteArray::fromRawData(buffer.constData(), fileSize);
     const QString path = QDir(folder).filePath(QStringLiteral("firmware.sum"));
     {
         QFile out(path);

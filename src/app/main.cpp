@@ -19,6 +19,7 @@
 #include "shell/TSplash.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QTimer>
@@ -58,36 +59,63 @@ bool HoldFolder(rudavi::ProgramFolderLock& lock, const rudavi::ProgramFolder& fo
     return false;
 }
 
+// The command line's help in the language of the program folder's settings (the folder of --data, or
+// the one the program would choose), read from its language file like every other text; a folder that
+// holds no language file yet (the program never ran there) gives the installation's.
+// lang-texts: GMss 133..138
+QString HelpText(const QString& dataOption) {
+    const rudavi::ProgramFolder folder(rudavi::ProgramFolder::ChooseRoot(dataOption));
+    const int language =
+        rudavi::StationSettings::StartupLanguage(rudavi::TIniFile(rudavi::StationSettings::FileName(folder)));
+    auto texts = std::make_unique<rudavi::LangText>(folder, language);
+    if (texts->GetLangText(133, rudavi::LangSection::GMss).isEmpty())
+        texts = std::make_unique<rudavi::LangText>(
+            rudavi::ProgramFolder(rudavi::ProgramFolder::ShippedDataDir()), 0);
+    const auto text = [&texts](int number) { return texts->GetLangText(number, rudavi::LangSection::GMss); };
+    // Each option beside its description, the descriptions in one column.
+    const std::pair<QString, QString> options[] = {
+        {QStringLiteral("-h, --help"), text(136)},
+        {QStringLiteral("--data <DIR>"), text(137)},
+        {QStringLiteral("--exit-after-start"), text(138)},
+    };
+    QString help = text(133).arg(QStringLiteral("rudavi")) + u'\n' + text(134).arg(rudavi::kProgramCaption) +
+                   QStringLiteral("\n\n") + text(135) + u'\n';
+    for (const auto& [option, description] : options)
+        help += QStringLiteral("  ") + option.leftJustified(20) + u' ' + description + u'\n';
+    return help;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
 
+    // The options' descriptions are the language file's (HelpText), not the parser's.
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        rudavi::kProgramCaption +
-        QStringLiteral(": operator console, exchange programmer and call accounting"));
     const QCommandLineOption helpOption = parser.addHelpOption();
-    const QCommandLineOption dataOption(
-        QStringLiteral("data"), QStringLiteral("Use DIR as the program folder."), QStringLiteral("DIR"));
+    const QCommandLineOption dataOption(QStringLiteral("data"), QString(), QStringLiteral("DIR"));
     parser.addOption(dataOption);
-    const QCommandLineOption exitOption(
-        QStringLiteral("exit-after-start"),
-        QStringLiteral("Start, show the main window and close it again at once, with messages written to the "
-                       "standard error output instead of boxes (a start-up check); the exit status is 1 when "
-                       "a damaged file was reported."));
+    const QCommandLineOption exitOption(QStringLiteral("exit-after-start"));
     parser.addOption(exitOption);
     if (!parser.parse(arguments)) {
-        std::fprintf(stderr, "rudavi: %s\n%s", parser.errorText().toLocal8Bit().constData(),
-                     parser.helpText().toLocal8Bit().constData());
+        const QCoreApplication helpApp(argc, argv); // the installation's folder, for its language file
+        // An option the program does not know is named in the language file's words; another fault of the
+        // line (an option without its value) in Qt's.
+        // lang-texts: GMss 139
+        QString error = parser.errorText();
+        if (!parser.unknownOptionNames().isEmpty()) {
+            const rudavi::LangText texts(rudavi::ProgramFolder(rudavi::ProgramFolder::ShippedDataDir()), 0);
+            const QString known = texts.GetLangText(139, rudavi::LangSection::GMss);
+            if (!known.isEmpty()) error = known.arg(parser.unknownOptionNames().join(QStringLiteral(", ")));
+        }
+        std::fprintf(stderr, "rudavi: %s\n%s", error.toLocal8Bit().constData(),
+                     HelpText(QString()).toLocal8Bit().constData());
         return 2;
     }
     if (parser.isSet(helpOption)) {
-        std::printf("%s", parser.helpText()
-                              .replace(QStringLiteral("<executable_name>"), QStringLiteral("rudavi"))
-                              .toLocal8Bit()
-                              .constData());
+        const QCoreApplication helpApp(argc, argv);
+        std::printf("%s", HelpText(parser.value(dataOption)).toLocal8Bit().constData());
         return 0;
     }
     if (!HasDisplay()) {

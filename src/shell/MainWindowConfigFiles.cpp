@@ -3,6 +3,7 @@
 #include "shell/MainWindowConfigFiles.h"
 #include "settings/StationSettings.h"
 
+#include "config/DefaultImage.h"
 #include "config/PabxConfig.h"
 #include "config/Prompts.h"
 #include "console/OperatorConsole.h"
@@ -18,6 +19,7 @@
 #include "shell/MainWindowViews.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -43,6 +45,19 @@ bool ImageReplaced(ImportResult result) {
 // The current configuration file: a name without a folder is in the program folder.
 QString CfgFilePath(const ProgramFolder& folder, const QString& name) {
     return QFileInfo(name).isAbsolute() ? name : folder.FilePath(name);
+}
+
+// One of the shipped default images ("ini/default.e2p", "ini/defarg.e2p"), which "Novo" and every start
+// load: a file the user opens as a template to start from.
+bool IsDefaultImage(const ProgramFolder& folder, const QString& path) {
+    const QFileInfo file(path);
+    for (const auto variant : {DefaultImage::Variant::Standard, DefaultImage::Variant::Argentine}) {
+        const QFileInfo image(folder.FilePath(DefaultImage::FileName(variant)));
+        if (file.absoluteFilePath() == image.absoluteFilePath() ||
+            (file.exists() && file.canonicalFilePath() == image.canonicalFilePath()))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -125,10 +140,20 @@ void MainWindowConfigFiles::Abre1Click() {
     }
 }
 
+// lang-texts: GMss 131
 bool MainWindowConfigFiles::Salva1Click() {
     // An image without a file of its own is saved under a name the user gives.
     if (parts_.state.cfgFileName.isEmpty()) return SalvaComo1Click();
     const QString path = CfgFilePath(parts_.folder, parts_.state.cfgFileName);
+    // A default image opened to start from is not overwritten by a plain save: "Novo" and every start
+    // would give the edited image from then on. The user is told why and chooses a name; writing over
+    // the default image stays possible, on purpose, by choosing its name there.
+    if (IsDefaultImage(parts_.folder, path)) {
+        parts_.prompts.Information(
+            parts_.services.Text(131, LangSection::GMss).arg(QDir::toNativeSeparators(path)),
+            kProgramCaption);
+        return SaveUnderChosenName(QString());
+    }
     QString error;
     int systemError = 0;
     if (parts_.files.SaveCfgFile(path, &error, &systemError)) return true;
@@ -137,8 +162,12 @@ bool MainWindowConfigFiles::Salva1Click() {
 }
 
 bool MainWindowConfigFiles::SalvaComo1Click() {
+    return SaveUnderChosenName(parts_.state.cfgFileName);
+}
+
+bool MainWindowConfigFiles::SaveUnderChosenName(const QString& proposed) {
     QString name = parts_.fileDialogs.SaveFileName(MenuCaption("SalvaComo1"), kSaveConfigFilter,
-                                                   parts_.folder.Root(), parts_.state.cfgFileName, true);
+                                                   parts_.folder.Root(), proposed, true);
     if (name.isEmpty()) return false;
     if (QFileInfo(name).suffix().isEmpty()) name += u'.' + kConfigSuffix;
     SetCurrentFileName(name);

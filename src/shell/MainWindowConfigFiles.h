@@ -59,7 +59,9 @@ public:
     void Novo1Click();
     // "Abre": a configuration file chosen by the user; it becomes the current file once loaded.
     void Abre1Click();
-    // "Salva": writes the image to the current configuration file. False when it was not written.
+    // "Salva": writes the image to the current configuration file. False when it was not written. A
+    // shipped default image opened as the current file is not written: the user is told why and asked
+    // for a name as by "Salva como".
     bool Salva1Click();
     // "Salva como": the image under a name the user gives, which becomes the current file. False when
     // nothing was written.
@@ -78,6 +80,8 @@ private:
     // The current configuration file and status panel 4.
     void SetCurrentFileName(const QString& name);
     void AfterImport(ImportResult result);
+    // "Salva como" with `proposed` as the name the dialog offers.
+    bool SaveUnderChosenName(const QString& proposed);
     // Before "Novo" or "Abre" replaces the image: an image changed since it was read, opened or saved
     // is offered for saving (Yes, No or Cancel). False when the command must stop (cancelled, or the save
     // failed or found no name).

@@ -129,6 +129,15 @@ void MainWindowLinkControl::SetLink(std::unique_ptr<PabxLink> link) {
     link_ = std::move(link);
     ++linkSerial_;
     UpdateFlashLoadMenu();
+    UpdateOpenCloseMenu();
+}
+
+void MainWindowLinkControl::UpdateOpenCloseMenu() {
+    // "Abre Comunicação" while no link is there, "Fecha Comunicação" while one is or a modem call holds
+    // the port (closing it hangs up).
+    const bool open = link_ != nullptr || ModemMode();
+    parts_.chrome.SetItemEnabled("AbreComunicacao1", !open);
+    parts_.chrome.SetItemEnabled("Fecha1", open);
 }
 
 PabxLink& MainWindowLinkControl::ClientStationLink() {
@@ -458,6 +467,7 @@ void MainWindowLinkControl::CloseCommunicationNow(int flag) {
         ComPort1.FlowControl().SetControlDTR(dtrDisable);
         ComPort1.FlowControl().SetControlRTS(rtsDisable);
         parts_.chrome.SetItemEnabled("AbreComunicacao1", true);
+        parts_.chrome.SetItemEnabled("Fecha1", false);
         modem_->Reset();
     }
 
@@ -482,6 +492,7 @@ void MainWindowLinkControl::DropLink() {
 
 void MainWindowLinkControl::SetOpenLinkMenuEnabled(bool enabled) {
     parts_.chrome.SetItemEnabled("AbreComunicacao1", enabled);
+    parts_.chrome.SetItemEnabled("Fecha1", !enabled || link_ != nullptr);
     // A modem call starting or ended: the port is the modem's until it hangs up.
     if (enabled)
         UpdateFlashLoadMenu();

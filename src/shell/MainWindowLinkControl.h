@@ -229,6 +229,8 @@ public:
 private:
     // The firmware loader's menu item, once the loader is connected.
     void UpdateFlashLoadMenu();
+    // The opening and closing commands of the link enabled for the link's state.
+    void UpdateOpenCloseMenu();
     // False when the port did not open (reported).
     bool OpenServerLink();
     void OpenClientLink();

@@ -70,21 +70,24 @@ bool LanguageListUsable(const ProgramFolder& folder, const QString& shippedCopy)
     // The list as the installation seeded it: nothing to hold against itself.
     if (SameAsShippedCopy(bytes, shippedCopy)) return true;
     if (!LinesOfSettingsFile(bytes)) return false;
+    // What the list's format asks, not every key of the shipped copy: [Langs] offers at least one
+    // language (else the settings dialog could never be confirmed), and each language opens a file that
+    // is there. A language without a [LangFile] entry uses lang_por.ini; [LangLocale] may be left out
+    // (lang_por.ini then speaks pt_BR, another file English).
     const TIniFile list(path);
-    if (!shippedCopy.isEmpty()) {
-        const TIniFile shipped(shippedCopy);
-        for (const QString& section : shipped.ReadSections())
-            for (const QString& key : shipped.ReadSection(section))
-                if (!list.ValueExists(section, key)) return false;
-    } else if (list.ReadSection(QStringLiteral("Langs")).isEmpty()) {
-        return false; // no language to offer: the settings dialog could never be confirmed
-    }
-    // Each language it offers opens a file that is there.
     const QString files = QStringLiteral("LangFile");
+    const auto fileThere = [&folder](const QString& name) {
+        return QFileInfo(folder.FilePath(QStringLiteral("ini/") + name)).isFile();
+    };
+    const QStringList languages = list.ReadSection(QStringLiteral("Langs"));
+    if (languages.isEmpty()) return false;
+    for (const QString& key : languages) {
+        const QString name = list.ReadString(files, key, QString());
+        if (!fileThere(name.isEmpty() ? kDefaultLanguageFile.section(u'/', -1) : name)) return false;
+    }
     for (const QString& key : list.ReadSection(files)) {
         const QString name = list.ReadString(files, key, QString());
-        if (!name.isEmpty() && !QFileInfo(folder.FilePath(QStringLiteral("ini/") + name)).isFile())
-            return false;
+        if (!name.isEmpty() && !fileThere(name)) return false;
     }
     return true;
 }

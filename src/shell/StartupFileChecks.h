@@ -32,8 +32,9 @@ SettingsFileState InspectSettingsFile(const QString& path);
 // shipped Portuguese file (every language file must hold every text). Empty when there is none.
 QString ShippedLanguageCopy(const ProgramFolder& folder, const QString& relative);
 
-// "ini/lang.ini" can be read, is a settings file, holds every section and key of its shipped copy
-// (without one: offers a language at all), and each language file it names is in the folder's "ini".
+// "ini/lang.ini" can be read and is its shipped copy, or is a settings file that offers a language at
+// all ([Langs]) and whose languages' files are in the folder's "ini" (the file a [LangFile] entry names,
+// lang_por.ini for a language without one).
 bool LanguageListUsable(const ProgramFolder& folder, const QString& shippedCopy);
 
 // The language file read into `texts` is a settings file holding every text of its shipped copy

@@ -92,9 +92,9 @@ void TCfg_Ini::BuildControls() {
     Bevel1->setFrameShape(QFrame::Box);
     Bevel1->setFrameShadow(QFrame::Raised);
 
-    Button1 = make(new QPushButton(this), "Button1", 306, 316, 75, 25);
+    Button1 = make(new QPushButton(this), "Button1", 296, 316, 80, 25);
     Button1->setDefault(true);
-    Button2 = make(new QPushButton(this), "Button2", 390, 316, 75, 25);
+    Button2 = make(new QPushButton(this), "Button2", 384, 316, 80, 25);
 
     GroupBox1 = make(new QGroupBox(this), "GroupBox1", 6, 1, 217, 113);
     Label2 = make(new QLabel(GroupBox1), "Label2", 8, 22, 60, 21);
@@ -122,23 +122,23 @@ void TCfg_Ini::BuildControls() {
     ComboBox1 = make(new QComboBox(GroupBox3), "ComboBox1", 36, 22, 173, 23);
 
     GroupBox4 = make(new QGroupBox(this), "GroupBox4", 228, 1, 234, 245);
-    ComRede = make(new QCheckBox(GroupBox4), "ComRede", 8, 18, 218, 19);
+    ComRede = make(new QCheckBox(GroupBox4), "ComRede", 8, 18, 218, 21);
     ComRede->setChecked(true);
-    Client = make(new QRadioButton(GroupBox4), "Client", 8, 42, 90, 19);
+    Client = make(new QRadioButton(GroupBox4), "Client", 8, 42, 90, 21);
     Client->setChecked(true);
     Label5 = make(new QLabel(GroupBox4), "Label5", 110, 42, 60, 19);
     Edit1 = make(new QLineEdit(GroupBox4), "Edit1", 180, 40, 46, 21);
     Edit1->setMaxLength(3);
-    Server = make(new QRadioButton(GroupBox4), "Server", 8, 68, 90, 19);
+    Server = make(new QRadioButton(GroupBox4), "Server", 8, 68, 90, 21);
     Label7 = make(new QLabel(GroupBox4), "Label7", 110, 68, 60, 19);
     // A TCP port has up to five digits (1..65535).
     Port = make(new QLineEdit(GroupBox4), "Port", 180, 66, 46, 21);
     Port->setMaxLength(kPortDigits);
     Label1 = make(new QLabel(GroupBox4), "Label1", 8, 96, 70, 19);
     Host = make(new QLineEdit(GroupBox4), "Host", 80, 94, 146, 21);
-    CheckBox2 = make(new QCheckBox(GroupBox4), "CheckBox2", 8, 122, 218, 19);
-    CheckBox1 = make(new QCheckBox(GroupBox4), "CheckBox1", 8, 146, 218, 19);
-    Tarifador = make(new QCheckBox(GroupBox4), "Tarifador", 8, 170, 218, 19);
+    CheckBox2 = make(new QCheckBox(GroupBox4), "CheckBox2", 8, 122, 218, 21);
+    CheckBox1 = make(new QCheckBox(GroupBox4), "CheckBox1", 8, 146, 218, 21);
+    Tarifador = make(new QCheckBox(GroupBox4), "Tarifador", 8, 170, 218, 21);
     Label8 = make(new QLabel(GroupBox4), "Label8", 110, 194, 60, 19);
     PortaTarifador = make(new QLineEdit(GroupBox4), "PortaTarifador", 180, 192, 46, 21);
     PortaTarifador->setMaxLength(kPortDigits);

@@ -796,7 +796,16 @@ void TMainForm::FormShow() {
         try {
             CheckNetworkDatabase(folder_);
         } catch (const EDatabaseError& error) {
-            failure = DatabaseFailureText(FileMessage(83, networkDatabase), error);
+            if (IsSerialMaster()) {
+                failure = DatabaseFailureText(FileMessage(83, networkDatabase), error);
+            } else {
+                // A client station never reads the station table (the server checks who comes in): it
+                // runs, and the user learns of the file before the station is ever made the server.
+                // lang-texts: GMss 132
+                prompts_.Warning(DatabaseFailureText(FileMessage(132, networkDatabase), error),
+                                 kProgramCaption);
+                damageReported_ = true;
+            }
         }
     }
     if (!failure.isEmpty()) {

@@ -88,7 +88,6 @@ TModemDlg::TModemDlg(const ProgramFolder& folder, const LangText& texts, Prompts
     Button1->setDefault(true);
     Button2 = named(new QPushButton(this), "Button2");
     layout->addLayout(ButtonRow({Button1, Button2}));
-    setFixedSize(sizeHint().expandedTo(QSize(360, 0)));
 
     connect(Button1, &QPushButton::clicked, this, &TModemDlg::ConnectModem);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
@@ -115,6 +114,10 @@ void TModemDlg::SetCaptions() {
     for (const auto& [button, number] : buttons) button->setText(texts_.GetLangText(number, modem));
     Label1->setText(texts_.GetLangText(12, modem));
     Button2->setText(texts_.GetLangText(2, static_cast<int>(LangSection::GMss)));
+    // The dialog's size follows its captions: a size fixed before the language file's texts were in
+    // would squeeze every row of the options to the height of an empty one.
+    layout()->activate();
+    setFixedSize(sizeHint().expandedTo(QSize(360, 0)));
 }
 
 void TModemDlg::showEvent(QShowEvent* event) {

@@ -39,21 +39,22 @@ TSplash::TSplash(const ProgramFolder& folder, const QString& pictureFile, QWidge
 
     Label2 = new QLabel(kProgramCaption, this);
     Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setGeometry(46, 82, 100, 16);
+    Label2->setGeometry(46, 82, 82, 16);
     QFont bold = Label2->font();
     bold.setBold(true);
     Label2->setFont(bold);
 
     Label1 = new QLabel(ReadSplashText(folder), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(46, 98, 100, 16);
+    Label1->setGeometry(46, 98, 82, 16);
     QFont italic = Label1->font();
     italic.setItalic(true);
     Label1->setFont(italic);
 
     Button1 = new QPushButton(QStringLiteral("Ok"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(150, 86, 58, 24);
+    // As wide as the style's least push button, beside the labels.
+    Button1->setGeometry(130, 86, 80, 24);
     Button1->setDefault(true);
     Button1->setVisible(false);
     connect(Button1, &QPushButton::clicked, this, [this] { done(1); });

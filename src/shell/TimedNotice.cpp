@@ -38,6 +38,13 @@ void TimedNotice::showEvent(QShowEvent* event) {
 
 void TimedNotice::FormShow() {
     Button1->setText(texts_.GetLangText(1, LangSection::GMss));
+    // The button keeps its right edge and takes the room its caption asks for: the style's least width
+    // of a push button can exceed the form's.
+    QRect place = Button1->geometry();
+    const QSize hint = Button1->sizeHint();
+    if (place.width() < hint.width()) place.setLeft(place.right() + 1 - hint.width());
+    if (place.height() < hint.height()) place.setHeight(hint.height());
+    Button1->setGeometry(place);
     timer_->SetEnabled(true);
 }
 

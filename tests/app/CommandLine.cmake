@@ -12,3 +12,14 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_
 if(rc EQUAL 0 OR NOT err MATCHES "xvfb-run")
   message(FATAL_ERROR "no display was not explained (${rc}): ${out} ${err}")
 endif()
+# The help is the language file's, whatever the machine's locale: the Portuguese of the installation for
+# a program folder that holds no language file yet.
+foreach(lang C.UTF-8 pt_BR.UTF-8)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=LC_ALL
+                          LANG=${lang} ${RUDAVI} --help --data ${WORK}/help-${lang}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+  if(NOT rc EQUAL 0 OR NOT out MATCHES "Uso: rudavi" OR NOT out MATCHES "Mostra esta ajuda"
+     OR NOT out MATCHES "Usa DIR como pasta do programa" OR out MATCHES "Usage|Displays|Use DIR")
+    message(FATAL_ERROR "--help under ${lang} is not the language file's (${rc}): ${out} ${err}")
+  endif()
+endforeach()

@@ -15,9 +15,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
+
+#include <algorithm>
 
 namespace rudavi::test {
 namespace {
@@ -175,6 +178,65 @@ TEST_F(ConfigMenusTest, SaveWithoutACurrentFileAsksForANameAfterStartAndAfterNew
     ASSERT_EQ(files.asked.size(), 1u);
     EXPECT_TRUE(files.asked[0].save);
     EXPECT_EQ(ReadAll("opened.e2p"), OtherImage());
+}
+
+// A default image opened to start from is not written by "Salva" (nor by "Sim" in the save question of
+// "Novo"): the user is told why, is asked for a name, and the default image stays as shipped. "Salva
+// como" with the default image's own name writes over it on purpose.
+TEST_F(ConfigMenusTest, SaveLeavesADefaultImageOpenedAsATemplateAndAsksForAName) {
+    struct Case {
+        const char* name;
+        const char* image;
+        bool throughNew; // "Sim" in the question of "Novo" instead of "Salva"
+    };
+    const Case cases[] = {
+        {"Salva, the standard image", "ini/default.e2p", false},
+        {"Salva, the Argentine image", "ini/defarg.e2p", false},
+        {"Sim in the question of Novo", "ini/default.e2p", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMainForm& form = StartStation();
+        const QByteArray shipped = ReadAll(c.image);
+        files.Answer(Path(c.image));
+        form.CfgFiles().Abre1Click();
+        ASSERT_EQ(form.State().cfgFileName, Path(c.image));
+        form.Config().Image()[7300] ^= 0x0F;
+        const QByteArray edited = form.Config().ImageBytes();
+        files.asked.clear();
+        prompts_.boxes.clear();
+        files.Answer(Path("mine"));
+        if (c.throughNew) {
+            prompts_.answers = {true};
+            form.MenuItem("Novo1")->trigger();
+        } else {
+            EXPECT_TRUE(form.CfgFiles().Salva1Click());
+        }
+        EXPECT_EQ(ReadAll(c.image), shipped);
+        EXPECT_EQ(ReadAll("mine.e2p"), edited);
+        const auto info = std::find_if(prompts_.boxes.begin(), prompts_.boxes.end(),
+                                       [](const auto& box) { return box.kind == Kind::Information; });
+        ASSERT_NE(info, prompts_.boxes.end());
+        EXPECT_EQ(
+            info->text,
+            form.Lang().GetLangText(131, LangSection::GMss).arg(QDir::toNativeSeparators(Path(c.image))));
+        // The dialog of "Salva como", without the default image's name to accept by mistake.
+        ASSERT_EQ(files.asked.size(), 1u);
+        EXPECT_TRUE(files.asked[0].save);
+        EXPECT_TRUE(files.asked[0].proposed.isEmpty());
+        if (!c.throughNew) EXPECT_EQ(form.State().cfgFileName, Path("mine.e2p"));
+        QFile::remove(Path("mine.e2p"));
+        form_.reset();
+    }
+
+    // Chosen by its own name in "Salva como", the default image is written: the user meant it.
+    TMainForm& form = StartStation();
+    files.Answer(Path("ini/default.e2p"));
+    form.CfgFiles().Abre1Click();
+    form.Config().Image()[7300] ^= 0x0F;
+    files.Answer(Path("ini/default.e2p"));
+    EXPECT_TRUE(form.CfgFiles().SalvaComo1Click());
+    EXPECT_EQ(ReadAll("ini/default.e2p"), form.Config().ImageBytes());
 }
 
 // An image changed since it was opened is offered for saving before "Novo" or "Abre" replaces it, with

@@ -110,6 +110,35 @@ TEST_F(LinkUpTest, TheWindowShowsTheLinkUpInItsMenusAndStatusImages) {
     EXPECT_EQ(prompts_.boxes.size(), 0u);
 }
 
+// The Opera menu's "Abre Comunicação" and "Fecha Comunicação" follow the link: only the first while no
+// link is open (at the start, after a close, after a port that did not open), only the second while one
+// is; both spelt alike in the language file.
+TEST_F(LinkUpTest, OpenAndCloseFollowTheLinksState) {
+    TMainForm& form = StartServer();
+    QAction* open = form.MenuItem("AbreComunicacao1");
+    QAction* close = form.MenuItem("Fecha1");
+    EXPECT_EQ(open->text().remove(u'&'), "Abre Comunicação");
+    EXPECT_EQ(close->text().remove(u'&'), "Fecha Comunicação");
+    const auto expectLinkOpen = [&](bool linkOpen, const char* when) {
+        EXPECT_EQ(open->isEnabled(), !linkOpen) << when;
+        EXPECT_EQ(close->isEnabled(), linkOpen) << when;
+    };
+    expectLinkOpen(false, "at the start");
+    OpenAndReadImage(form);
+    IdentifyAtLinkUp(form.LinkControl(), line);
+    expectLinkOpen(true, "link up");
+    close->trigger();
+    expectLinkOpen(false, "closed by the user");
+    form_.reset();
+
+    QFile::remove(Path("Net.mdb"));
+    serverPort = dir_.path() + "/no-such-tty";
+    TMainForm& again = StartServer();
+    again.MenuItem("AbreComunicacao1")->trigger();
+    EXPECT_TRUE(again.MenuItem("AbreComunicacao1")->isEnabled());
+    EXPECT_FALSE(again.MenuItem("Fecha1")->isEnabled());
+}
+
 // A port that cannot be opened: the window shows a closed link (the control's box and the link not
 // made: LinkControlTest), and the start-up messages on the same port are reported likewise while the
 // post window still shows.

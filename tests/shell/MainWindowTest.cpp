@@ -292,6 +292,31 @@ TEST_F(MainWindowTest, ADamagedNetworkDatabaseIsReportedAndTheProgramEndsWithSta
     }
 }
 
+// A client station never reads the station table: a damaged network database is named in a warning
+// and the station starts (and opens its link to the server when told to), with the file left as it is.
+TEST_F(MainWindowTest, AClientStationStartsOverADamagedNetworkDatabaseWithAWord) {
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    const QByteArray damaged = "NetCfg\nHOST=server\n";
+    WriteSettings("[CFG]\nPabx=130\nrede=1\nServer=0\nabrircom=1\nHost=127.0.0.1\nPort=" +
+                  QByteArray::number(server.serverPort()) + "\n");
+    WriteFile("Net.mdb", damaged);
+    TMainForm& form = Start();
+    form.show();
+    QApplication::processEvents();
+    ASSERT_EQ(prompts_.boxes.size(), 1u);
+    EXPECT_EQ(prompts_.boxes[0].kind, Kind::Warning);
+    const QString main = form.Lang().GetLangText(132, LangSection::GMss).arg(Path("Net.mdb"));
+    EXPECT_TRUE(prompts_.boxes[0].text.startsWith(main)) << prompts_.boxes[0].text.toStdString();
+    EXPECT_FALSE(form.FormClosed());
+    EXPECT_EQ(terminated_, 0);
+    EXPECT_EQ(form.ExitStatus(), 0);
+    EXPECT_TRUE(form.DamageReported());
+    ASSERT_NE(form.LinkControl().Link(), nullptr);
+    EXPECT_EQ(form.LinkControl().Link()->OwnAddress(), kClientStationAddress);
+    EXPECT_EQ(Read("Net.mdb"), damaged);
+}
+
 TEST_F(MainWindowTest, ADamagedLocalDatabaseEndsTheStartNamingItAndLeavesTheFolderAsItWas) {
     // The database component's error leaves the window's construction half-way: every window made by
     // then is gone again before what it refers to (under the sanitizers a wrong order is a failure).

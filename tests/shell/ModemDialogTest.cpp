@@ -8,6 +8,7 @@
 #include "support/PtyPair.h"
 #include "support/Wait.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -75,6 +76,31 @@ TEST_F(ModemDialogTest, TheDialogShowsTheModemSettingsWithTheirRules) {
     EXPECT_TRUE(d->RadioButton3->isEnabled());
     EXPECT_TRUE(d->Edit2->isEnabled());
     EXPECT_FALSE(d->Edit3->isEnabled());
+}
+
+// The dialog at its own size, in Portuguese, in each of its states: every option, label and field at
+// least as large as it asks to be (none cut or overlapping another, the rings field not a flat line).
+// RUDAVI_GRAB_DIR set: each state saved there as a picture.
+TEST_F(ModemDialogTest, EveryCaptionAndFieldHasItsRoomInEachState) {
+    for (const char* recep : {"0", "1"}) {
+        SCOPED_TRACE(recep);
+        host.PutFile("ini/rudavi.ini",
+                     QByteArray("[Modem]\nIni=ATZ\nTipo=1\nTrans=1\nNro=0123\nRings=4\nRecep=") + recep +
+                         "\n");
+        auto d = MakeDialog();
+        d->show();
+        QApplication::processEvents();
+        for (QWidget* w : d->findChildren<QWidget*>()) {
+            if (!qobject_cast<QAbstractButton*>(w) && !qobject_cast<QLabel*>(w) &&
+                !qobject_cast<QLineEdit*>(w))
+                continue;
+            EXPECT_GE(w->width(), w->sizeHint().width()) << w->objectName().toStdString();
+            EXPECT_GE(w->height(), w->sizeHint().height()) << w->objectName().toStdString();
+            EXPECT_TRUE(w->parentWidget()->rect().contains(w->geometry())) << w->objectName().toStdString();
+        }
+        const QString dir = qEnvironmentVariable("RUDAVI_GRAB_DIR");
+        if (!dir.isEmpty()) d->grab().save(dir + QStringLiteral("/modem-recep%1.png").arg(recep));
+    }
 }
 
 TEST_F(ModemDialogTest, WithoutSettingsTheDefaultsAreShown) {

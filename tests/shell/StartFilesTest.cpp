@@ -158,6 +158,27 @@ TEST_F(StartFilesTest, TheShippedLanguageFilesAndALanguageListWithMoreLanguagesS
     EXPECT_EQ(form.Lang().FileName(), Path("ini/lang_por.ini"));
 }
 
+// The language list checked against its format, not against every key of the shipped copy: a
+// language without [LangFile] uses lang_por.ini, and one without [LangLocale] speaks pt_BR.
+TEST_F(StartFilesTest, ALanguageListWithOnlyItsLanguagesStartsWithoutABox) {
+    for (const char* list :
+         {"[Langs]\n0=Português\n", "[Langs]\n0=Português\n[LangFile]\n0=lang_por.ini\n",
+          "; a list of the user's\n[Langs]\n0=Português\n[LangLocale]\nlang_por.ini=pt_BR\n"}) {
+        SCOPED_TRACE(list);
+        SetUpStation();
+        WriteBytes("ini/lang.ini", list);
+        prompts_.boxes.clear();
+        TMainForm& form = Start();
+        EXPECT_TRUE(prompts_.boxes.empty());
+        EXPECT_FALSE(form.DamageReported());
+        EXPECT_EQ(form.Lang().FileName(), Path("ini/lang_por.ini"));
+        EXPECT_EQ(form.Lang().GetLangText(63, LangSection::GMss), "Idioma:");
+        EXPECT_EQ(LangText::LanguageNames(form.Folder()), QStringList{"Português"});
+        form_.reset();
+        QFile::remove(Path("Net.mdb"));
+    }
+}
+
 TEST_F(StartFilesTest, ADamagedDatabaseIsToldInTheProgramsLanguageWithTheEnginesWordsInADetailLine) {
     // The network database: the box at the first show.
     SetUpStation();
