@@ -66,6 +66,7 @@ public:
     void LockSpeedChoice() override {}
     void SetTimerInterval(int) override {}
     void SetTimerEnabled(bool) override {}
+    void WatchAnswer(int) override {}
     void CloseWindow() override {
         closed = true;
         if (loop) loop->quit();

@@ -56,6 +56,7 @@ struct Window : FlashLoaderWindow {
     void LockSpeedChoice() override {}
     void SetTimerInterval(int ms) override { Check(ms > 0); }
     void SetTimerEnabled(bool enabled) override { timer = enabled; }
+    void WatchAnswer(int ms) override { Check(ms >= 0); }
     void CloseWindow() override { closed = true; }
     QString speed;
     int gaugeMaximum = 0;

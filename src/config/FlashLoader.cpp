@@ -34,7 +34,7 @@ FlashLoader::FlashLoader(FlashLoaderPort& port, FlashLoaderWindow& window, Promp
 
 FlashLoader::~FlashLoader() = default;
 
-// lang-texts: GravaFlash 2..23, 27, GMss 22
+// lang-texts: GravaFlash 2..23, 27..31, GMss 22
 QString FlashLoader::Text(int number) const {
     return texts_.GetLangText(number, LangSection::GravaFlash);
 }
@@ -165,9 +165,45 @@ bool FlashLoader::OpenFlashFile(const QString& path) {
 
 // ---- the hand-shake --------------------------------------------------------------------------------
 
-void FlashLoader::Refuse(const QString& text) {
+int FlashLoader::StepBoundMs(int step) {
+    switch (step) {
+    case 2: // 0xB2
+    case 3: // 0xB3
+    case 5: // 0xB7, right after the erase
+    case 7: // 0xB6 at the new speed
+        return kAnswerBoundMs;
+    case 4: // 0xB4: the flash erased
+        return kEraseBoundMs;
+    default:
+        return 0;
+    }
+}
+
+void FlashLoader::EnterStep(int step) {
+    bootStep_ = step;
+    window_.WatchAnswer(StepBoundMs(step));
+}
+
+void FlashLoader::AnswerWatchPassed() {
+    const int bound = StepBoundMs(bootStep_);
+    window_.WatchAnswer(0);
+    if (bound == 0) return; // the step has moved on meanwhile
+    const int seconds = bound / 1000;
+    // The box says which answer did not come and what to do; the log keeps a line that fits.
+    const QString logLine = Text(31).arg(seconds);
+    if (bootStep_ == 4)
+        Refuse(Text(29).arg(seconds), logLine);
+    else if (bootStep_ == 7)
+        Refuse(Text(30).arg(seconds).arg(window_.ChosenSpeed()), logLine);
+    else
+        Refuse(Text(28).arg(seconds), logLine);
+}
+
+void FlashLoader::Refuse(const QString& text, const QString& logLine) {
+    // No second box while this one is open.
+    window_.WatchAnswer(0);
     window_.SetTimerEnabled(false);
-    window_.AddFlashLogLine(FlashLoaderWindow::kErrorIcon, text);
+    window_.AddFlashLogLine(FlashLoaderWindow::kErrorIcon, logLine.isEmpty() ? text : logLine);
     prompts_.Error(text, Text(7));
     window_.SetTimerEnabled(true);
     bootStep_ = kCloseStep;
@@ -295,17 +331,17 @@ void FlashLoader::Timer1Timer() {
             return;
         }
         replyHandler_ = &FlashLoader::ParseBootReply;
-        bootStep_ = 1;
+        EnterStep(1);
         break;
     case 1:
         if (TakeBootReplyByte(b, true) && (this->*replyHandler_)(b))
-            bootStep_ = 2;
+            EnterStep(2);
         else if (bootStep_ == 1)
             WriteFromTick(QByteArray(1, static_cast<char>(kPromptIdentify)));
         break;
     case 2:
         if (TakeBootReplyByte(b, false) && b == kAnswerStep2)
-            bootStep_ = 3;
+            EnterStep(3);
         else
             WriteFromTick(QByteArray(1, static_cast<char>(kPromptStep2)));
         break;
@@ -315,20 +351,20 @@ void FlashLoader::Timer1Timer() {
             window_.AddFlashLogLine(FlashLoaderWindow::kProgressIcon,
                                     Text(19) + u' ' + window_.ChosenSpeed() + QLatin1String(kSpeedUnit));
             window_.AddFlashLogLine(FlashLoaderWindow::kNoIcon, Text(4));
-            bootStep_ = 4;
+            EnterStep(4);
         } else {
             WriteFromTick(QByteArray(1, static_cast<char>(kPromptSpeed)));
         }
         break;
     case 4:
-        if (TakeBootReplyByte(b, false) && b == kErased) bootStep_ = 5;
+        if (TakeBootReplyByte(b, false) && b == kErased) EnterStep(5);
         break;
     case 5:
         if (TakeBootReplyByte(b, false) && b == kReadyForSpeed) {
             // Written at the old speed; the port drains it before it changes speed at the next tick.
             if (!WriteFromTick(QByteArray(1, static_cast<char>(SpeedByte(window_.ChosenSpeed()))))) return;
             window_.SetTimerInterval(kSpeedChangeInterval);
-            bootStep_ = 6;
+            EnterStep(6);
         }
         break;
     case 6:
@@ -340,11 +376,12 @@ void FlashLoader::Timer1Timer() {
             Refuse(ErrorText(error));
             return;
         }
-        bootStep_ = 7;
+        EnterStep(7);
         break;
     case 7:
         if (TakeBootReplyByte(b, false) && b == kSendBlock) {
             window_.AddFlashLogLine(FlashLoaderWindow::kProgressIcon, Text(2) + u' ' + fileName_);
+            window_.WatchAnswer(0);
             WatchDataPhase();
             dataPhase_ = true;
             // This 0xB6 only said that the boot loader is ready; a request that came after it in
@@ -439,6 +476,7 @@ void FlashLoader::SendBlock() {
 }
 
 void FlashLoader::FailInReceivePath(const QString& text) {
+    window_.WatchAnswer(0);
     dataPhase_ = false;
     cancelled_ = true;
     window_.AddFlashLogLine(FlashLoaderWindow::kErrorIcon, text);
@@ -464,6 +502,7 @@ void FlashLoader::Button2Click() {
 void FlashLoader::FormClose() {
     replyText_.clear();
     window_.SetTimerEnabled(false);
+    window_.WatchAnswer(0);
     flashFile_.clear();
     bootStep_ = 0;
     dataPhase_ = false;

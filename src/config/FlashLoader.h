@@ -20,6 +20,11 @@
 // (10 ms while prompting, 100 ms from the speed change); in the data phase the boot loader's requests
 // drive the transfer and the timer only watches for its silence (kDataSilenceMs).
 //
+// Once the boot loader has identified itself, each step that waits for its answer has a bound
+// (StepBoundMs), watched by the window's answer watch: when it passes, the log and a box say which
+// answer did not come, and the window closes. The first prompt has none: the loader prompts until
+// the user switches the exchange off and on, or cancels.
+//
 // Before the hand-shake the file is checked (FlashImageFile.h) against the trailer, and the boot
 // loader's identification against the file: a model the file was not built for is refused.
 //
@@ -57,6 +62,16 @@ public:
     // milliseconds of flash programming); no request for this long means it has stopped (the exchange
     // switched off, the cable out) and the load ends.
     static constexpr int kDataSilenceMs = 10000;
+    // The hand-shake's bounds, from the moment a step starts to wait. The boot loader answers a
+    // prompt, and the speed change, within milliseconds: a few seconds of silence mean that it has
+    // stopped (the exchange switched off, the cable out, a speed that the line does not carry).
+    static constexpr int kAnswerBoundMs = 5000;
+    // After 0xB3 the boot loader erases the flash before it says 0xB4. Flash chips of this size
+    // (512 KiB, eight sectors of 64 KiB) erase in about 8 s, but their data sheets allow 8 to 15 s a
+    // sector when hot and worn, up to two minutes for the whole chip. The bound lets a slow but
+    // healthy erase end: stopping it would leave the exchange half erased because the PC was
+    // impatient, while the user can end a longer wait with Cancel.
+    static constexpr int kEraseBoundMs = 120000;
     // Bytes of firmware in one block; the PC writes them between 0xA6 and the check byte. With the
     // boot loader's request a block takes 35 bytes of line time.
     static constexpr int kBlockBytes = 32;
@@ -110,6 +125,12 @@ public:
     bool OpenFlashFile(const QString& path);
     // One tick of the step timer.
     void Timer1Timer();
+    // The answer watch passed: the step that waits has had no answer within its bound. The log and
+    // a box say so (from the event loop, never inside the received-byte path), and the window closes.
+    void AnswerWatchPassed();
+    // The bound of a hand-shake step (ms), 0 for a step without one: the first prompt (the user ends
+    // it), the steps that do not wait, the data phase (its own watch, kDataSilenceMs).
+    static int StepBoundMs(int step);
     // The bytes the port held (the window reads them all; the loader stops at the end of the load
     // and ignores the rest).
     void OnFlashBootByte(QByteArrayView bytes);
@@ -150,12 +171,14 @@ public:
 private:
     // The data phase: the timer restarted to watch for the boot loader's silence.
     void WatchDataPhase();
+    // Goes on to `step`; the answer watch starts again with the step's bound, or stops.
+    void EnterStep(int step);
     using ReplyHandler = bool (FlashLoader::*)(uint8_t);
 
     QString Text(int number) const;
-    // Logs an error, shows it in a box (caption GravaFlash 7) with the timer held, and leaves step
-    // 255. From a tick or a user command only.
-    void Refuse(const QString& text);
+    // Logs an error (`logLine`, else the text), shows it in a box (caption GravaFlash 7) with the
+    // timer held, and leaves step 255. From a tick, a watch or a user command only.
+    void Refuse(const QString& text, const QString& logLine = {});
     // The file cannot be used: the program's box, and step 255.
     void RefuseFile();
     // A write from a tick; false (the failure shown) when the port refused it.

@@ -26,6 +26,9 @@ public:
     // The step timer: an interval in milliseconds, on or off.
     virtual void SetTimerInterval(int ms) = 0;
     virtual void SetTimerEnabled(bool enabled) = 0;
+    // The answer watch of the hand-shake: started again with `ms` (a step waits for the boot loader),
+    // or stopped with 0. When it passes, once, the window calls FlashLoader::AnswerWatchPassed.
+    virtual void WatchAnswer(int ms) = 0;
     // The window closes, from the event loop (the call may come from inside the received-byte path).
     virtual void CloseWindow() = 0;
 };

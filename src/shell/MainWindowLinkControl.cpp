@@ -60,6 +60,7 @@ MainWindowLinkControl::MainWindowLinkControl(Parts parts)
     ComPort1.OnError = [this](TCustomSerialPort&, TSerialErrors errors) {
         if (errors.Contains(ceIO) && link_ && IsSerialMaster()) link_->LineFailed(EIO);
     };
+    SetIdentificationWatch(std::make_unique<QtIntervalTimer>(kIdentificationWaitMs));
 }
 
 MainWindowLinkControl::~MainWindowLinkControl() {
@@ -73,6 +74,7 @@ ConsoleNetwork& MainWindowLinkControl::Network() {
 void MainWindowLinkControl::Shutdown() {
     comTimer_.Disable();
     Timer1.stop();
+    identificationWatch_->SetEnabled(false);
     link_.reset();
     ComPort1.OnRxChar = nullptr;
     try {
@@ -283,6 +285,30 @@ void MainWindowLinkControl::ShowOpenLinkWindow() {
     }
     abreCom_->show();
     abreCom_->raise();
+    // A client station of the console network waits on its server, which has its own bound.
+    if (link_ && (IsSerialMaster() || ModemMode())) {
+        identificationWatch_->SetEnabled(false);
+        identificationWatch_->SetInterval(kIdentificationWaitMs);
+        identificationWatch_->SetEnabled(true);
+    }
+}
+
+void MainWindowLinkControl::SetIdentificationWatch(std::unique_ptr<IntervalTimer> timer) {
+    identificationWatch_ = std::move(timer);
+    identificationWatch_->SetEnabled(false);
+    identificationWatch_->OnTimer = [this] { IdentificationWaitPassed(); };
+}
+
+// lang-texts: GMss 122
+void MainWindowLinkControl::IdentificationWaitPassed() {
+    identificationWatch_->SetEnabled(false);
+    if (!link_ || !abreCom_ || !abreCom_->isVisible()) return;
+    const int seconds = kIdentificationWaitMs / 1000;
+    qCWarning(lcLinkControl).noquote() << "the exchange on" << ComPort1.Port()
+                                       << "did not identify itself within" << seconds << "s - link closed";
+    parts_.notices.ShowError(parts_.lang.GetLangText(122, LangSection::GMss).arg(seconds), kProgramCaption);
+    // As the window's Cancel: the link closes, and the greeting still unanswered goes with it.
+    CloseCommunication(0);
 }
 
 void MainWindowLinkControl::CloseOpenLinkWindow() {
@@ -299,6 +325,7 @@ void MainWindowLinkControl::CloseOpenLinkWindow() {
 }
 
 void MainWindowLinkControl::OnOpenLinkWindowClosed() {
+    identificationWatch_->SetEnabled(false);
     if (!link_) return;
     if (ModemMode()) {
         // Call records go on for this station's own capture or for a connected billing program.
@@ -396,6 +423,7 @@ void MainWindowLinkControl::CloseCommunicationNow(int flag) {
     parts_.transfer.ResetGauge();
     // A link-up read that has not started yet does not start on a closed link.
     Timer1.stop();
+    identificationWatch_->SetEnabled(false);
     if (abreCom_ && abreCom_->isVisible()) {
         abreCom_->Disarm();
         abreCom_->close();

@@ -34,6 +34,7 @@ class QWidget;
 
 namespace rudavi {
 
+class IntervalTimer;
 class MainWindowChrome;
 class ConsoleNetwork;
 class E2promTransfer;
@@ -118,10 +119,23 @@ public:
     void ComTimerTimer();
     void EnableTimer1();
     // The open-link wait window of the link-up; its close (once the identification frame has been
-    // handled) finishes the link-up.
+    // handled) finishes the link-up. On a station that speaks to the exchange itself (the server
+    // station, the modem) the window is shown once the greeting (command 10) is queued, and the wait
+    // for the identification is bounded: kIdentificationWaitMs from the show.
     void ShowOpenLinkWindow();
     void CloseOpenLinkWindow();
     TAbreCom* AbreCom() const { return abreCom_; }
+    // After the image read the exchange has four frames to acknowledge before it identifies itself
+    // (10, 70, 28, then 56), each within milliseconds; a frame lost on the line costs a repeat of
+    // 1500 ms. Ten seconds leave room for a few repeats; a longer silence means that the exchange
+    // has stopped answering.
+    static constexpr int kIdentificationWaitMs = 10000;
+    // The bound passed with the window still up: one box names the silence, and the link closes as
+    // the window's Cancel closes it.
+    void IdentificationWaitPassed();
+    // Replaces the watch on the identification (tests).
+    void SetIdentificationWatch(std::unique_ptr<IntervalTimer> timer);
+    IntervalTimer& IdentificationWatch() { return *identificationWatch_; }
     // Completes the link-up once the open-link wait window closes: state tables, service menus, call
     // records on for an attendant that wants them, the image taken as the exchange's.
     void FinishLinkUp(bool redraw);
@@ -236,6 +250,7 @@ private:
     std::unique_ptr<PortByteReader> loopTestReader_;
     std::unique_ptr<ModemConnection> modem_;
     TAbreCom* abreCom_ = nullptr;
+    std::unique_ptr<IntervalTimer> identificationWatch_;
 };
 
 } // namespace rudavi

@@ -112,6 +112,7 @@ TGravaFlash::TGravaFlash(TCustomSerialPort& port, const LangText& texts, Prompts
     SpeedLabel->setText(texts_.GetLangText(19, LangSection::GravaFlash));
 
     SetTimer(std::make_unique<QtIntervalTimer>(FlashLoader::kPromptInterval));
+    SetAnswerWatch(std::make_unique<QtIntervalTimer>(FlashLoader::kAnswerBoundMs));
 }
 
 TGravaFlash::~TGravaFlash() {
@@ -124,6 +125,15 @@ void TGravaFlash::SetTimer(std::unique_ptr<IntervalTimer> timer) {
     timer1_->SetEnabled(false);
     timer1_->SetInterval(FlashLoader::kPromptInterval);
     timer1_->OnTimer = [this] { Timer1Timer(); };
+}
+
+void TGravaFlash::SetAnswerWatch(std::unique_ptr<IntervalTimer> timer) {
+    answerWatch_ = std::move(timer);
+    answerWatch_->SetEnabled(false);
+    answerWatch_->OnTimer = [this] {
+        answerWatch_->SetEnabled(false);
+        if (!closed_) loader_.AnswerWatchPassed();
+    };
 }
 
 // ---- showing and closing ---------------------------------------------------------------------------
@@ -253,6 +263,13 @@ void TGravaFlash::SetTimerInterval(int ms) {
 
 void TGravaFlash::SetTimerEnabled(bool enabled) {
     timer1_->SetEnabled(enabled);
+}
+
+void TGravaFlash::WatchAnswer(int ms) {
+    answerWatch_->SetEnabled(false);
+    if (ms <= 0) return;
+    answerWatch_->SetInterval(ms);
+    answerWatch_->SetEnabled(true);
 }
 
 } // namespace rudavi

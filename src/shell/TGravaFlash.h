@@ -54,6 +54,9 @@ public:
     // Replaces the step timer (tests); before the window is shown.
     void SetTimer(std::unique_ptr<IntervalTimer> timer);
     IntervalTimer& Timer1() { return *timer1_; }
+    // Replaces the hand-shake's answer watch (tests); before the window is shown.
+    void SetAnswerWatch(std::unique_ptr<IntervalTimer> timer);
+    IntervalTimer& AnswerWatch() { return *answerWatch_; }
 
     // ---- PortByteReader: the port's bytes while the window is shown
     bool TakesPortBytes() const override { return isVisible(); }
@@ -94,6 +97,7 @@ private:
     void LockSpeedChoice() override;
     void SetTimerInterval(int ms) override;
     void SetTimerEnabled(bool enabled) override;
+    void WatchAnswer(int ms) override;
     void CloseWindow() override;
 
     // The part of the show that asks the user: from the event loop.
@@ -106,6 +110,8 @@ private:
     SerialFlashPort flashPort_;
     QStringList logIcons_;
     std::unique_ptr<IntervalTimer> timer1_;
+    // The bound of the hand-shake step that waits for the boot loader's answer.
+    std::unique_ptr<IntervalTimer> answerWatch_;
     FlashLoader loader_;
     // True from the close until the next show: the port is the link's again.
     bool closed_ = true;

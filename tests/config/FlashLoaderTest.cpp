@@ -75,6 +75,7 @@ struct RecordingWindow : FlashLoaderWindow {
     void LockSpeedChoice() override { speedLocked = true; }
     void SetTimerInterval(int ms) override { interval = ms; }
     void SetTimerEnabled(bool enabled) override { timer = enabled; }
+    void WatchAnswer(int ms) override { watch = ms; }
     void CloseWindow() override { ++closes; }
 
     std::vector<Line> log;
@@ -84,6 +85,8 @@ struct RecordingWindow : FlashLoaderWindow {
     bool speedLocked = false;
     int interval = 0;
     bool timer = false;
+    // The answer watch's bound while it runs, 0 when stopped.
+    int watch = 0;
     int closes = 0;
 };
 
@@ -607,6 +610,99 @@ TEST_F(FlashLoaderTest, ASilentBootLoaderIsPromptedOncePerTickWithoutABox) {
         EXPECT_EQ(port.writes.size(), static_cast<size_t>(n));
     }
     EXPECT_EQ(port.Take(), QByteArray(25, char(0xA1)));
+    EXPECT_EQ(prompts.Count(Kind::Error), 0);
+    EXPECT_EQ(window.closes, 0);
+}
+
+// Each hand-shake step that waits for the boot loader's answer has its bound, counted from the step's
+// start: a few seconds where the boot loader answers at once, two minutes for the flash erase. When the
+// watch passes (the window calls the loader, as its watch timer does), the log and one box say which
+// answer did not come, nothing more is written, the next tick closes the window, and the port is left
+// closed at the link's speed. The first prompt has no bound (the user ends it), nor has the step that
+// changes the speed (it does not wait).
+TEST_F(FlashLoaderTest, EachHandShakeStepThatWaitsEndsAtItsBound) {
+    EXPECT_EQ(FlashLoader::kAnswerBoundMs, 5000);
+    EXPECT_EQ(FlashLoader::kEraseBoundMs, 120000);
+    struct Row {
+        const char* name;
+        std::vector<int> answers; // the boot loader's answers before it falls silent
+        int step;
+        int boundMs;
+        QString text;
+        std::vector<int> prompts; // what the PC wrote, the identification's 0xA1 left out
+    };
+    const Row rows[] = {
+        {"second prompt", {}, 2, 5000, GravaFlash(28).arg(5), {0xA2, 0xA2}},
+        {"speed prompt", {0xB2}, 3, 5000, GravaFlash(28).arg(5), {0xA3, 0xA3}},
+        {"flash erase", {0xB2, 0xB3}, 4, 120000, GravaFlash(29).arg(120), {}},
+        {"ready for the speed", {0xB2, 0xB3, 0xB4}, 5, 5000, GravaFlash(28).arg(5), {}},
+        {"ready at the new speed", {0xB2, 0xB3, 0xB4, 0xB7}, 7, 5000, GravaFlash(30).arg(5).arg("57600"), {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        port = RecordingPort{};
+        window = RecordingWindow{};
+        prompts.boxes.clear();
+        FlashLoader& loader = Start(WriteFile({0x5C, 0xA4}));
+        Tick();
+        for (int n = 0; n < 3; ++n) Tick(); // the first prompt: no bound
+        EXPECT_EQ(window.watch, 0);
+        Answer(0xC0);
+        for (int answer : row.answers) Answer(answer);
+        if (row.step == 7) {
+            EXPECT_EQ(window.watch, 0); // the speed change does not wait
+            Tick();
+        }
+        ASSERT_EQ(loader.BootStep(), row.step);
+        EXPECT_EQ(window.watch, row.boundMs);
+        EXPECT_EQ(FlashLoader::StepBoundMs(row.step), row.boundMs);
+        port.Take();
+        Tick();
+        Tick();
+        EXPECT_EQ(port.Take(), row.prompts.empty() ? QByteArray() : Bytes({row.prompts[0], row.prompts[1]}));
+
+        loader.AnswerWatchPassed();
+        EXPECT_EQ(window.watch, 0);
+        EXPECT_EQ(loader.BootStep(), FlashLoader::kCloseStep);
+        ASSERT_EQ(prompts.Count(Kind::Error), 1);
+        EXPECT_EQ(prompts.boxes.back().text, row.text);
+        EXPECT_EQ(prompts.boxes.back().caption, GravaFlash(7));
+        EXPECT_EQ(window.log.back().icon, FlashLoaderWindow::kErrorIcon);
+        EXPECT_EQ(window.log.back().text, GravaFlash(31).arg(row.boundMs / 1000));
+        // A late answer moves nothing; the next tick closes the window without another box.
+        Say(Bytes({0xB2, 0xB3, 0xB4, 0xB7, 0xB6}));
+        Tick();
+        EXPECT_TRUE(port.Take().isEmpty());
+        EXPECT_EQ(window.closes, 1);
+        EXPECT_EQ(prompts.Count(Kind::Error), 1);
+        EXPECT_TRUE(loader.Cancelled());
+        loader.FormClose();
+        EXPECT_FALSE(port.open);
+        EXPECT_EQ(port.speed, 38400);
+    }
+}
+
+// An answer in time moves the watch on to the next step's bound; in the data phase the boot loader's
+// own silence watch takes over, and a watch that passes after its step has ended does nothing.
+TEST_F(FlashLoaderTest, AnAnswerInTimeStartsTheNextStepsBound) {
+    FlashLoader& loader = Start(WriteFile({0x5C, 0xA4}));
+    Tick();
+    const struct {
+        int answer;
+        int watch;
+    } steps[] = {{0xC0, 5000}, {0xB2, 5000}, {0xB3, 120000}, {0xB4, 5000}, {0xB7, 0}};
+    for (const auto& s : steps) {
+        Answer(s.answer);
+        EXPECT_EQ(window.watch, s.watch) << s.answer;
+    }
+    Tick(); // the speed change
+    EXPECT_EQ(window.watch, 5000);
+    Answer(0xB6);
+    ASSERT_TRUE(loader.DataPhase());
+    EXPECT_EQ(window.watch, 0);
+    EXPECT_EQ(window.interval, FlashLoader::kDataSilenceMs);
+    loader.AnswerWatchPassed(); // too late: the step has ended
+    EXPECT_TRUE(loader.DataPhase());
     EXPECT_EQ(prompts.Count(Kind::Error), 0);
     EXPECT_EQ(window.closes, 0);
 }

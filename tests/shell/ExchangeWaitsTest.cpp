@@ -7,6 +7,7 @@
 #include "console/TSenha.h"
 #include "link/E2promTransfer.h"
 #include "link/PabxCommands.h"
+#include "shell/TAbreCom.h"
 #include "support/ManualIntervalTimer.h"
 
 #include <QLineEdit>
@@ -147,6 +148,77 @@ TEST_F(ExchangeWaitsTest, EachWaitOnASilentExchangeEndsAtItsBound) {
         SendToPabx(h.Link(), kCmdIdentify, {});
         ASSERT_TRUE(WaitFor([&] { return h.Sent(kCmdIdentify) && h.Link()->sendQueue.empty(); }));
         password.Button3->click();
+    }
+}
+
+// After the image read the open-link window waits for the exchange's identification (command 57)
+// within its bound. The exchange acknowledges everything and never identifies itself, or falls silent
+// at the greeting (command 10): when the bound passes one box names the silence, and the link closes as
+// the window's Cancel closes it (the unanswered greeting goes with it, the port is free, the menus are
+// those of a closed link); "Abre Comunicação" then brings the link up again. Cancel before the bound
+// still closes the link at once, with no box.
+TEST_F(ExchangeWaitsTest, TheOpenLinkWindowsWaitForTheIdentificationEndsAtItsBound) {
+    EXPECT_EQ(MainWindowLinkControl::kIdentificationWaitMs, 10000);
+    struct Row {
+        const char* name;
+        bool silentAtTheGreeting;
+        bool cancel;
+    };
+    const Row rows[] = {
+        {"cancelled", false, true},
+        {"acknowledged, never identified", false, false},
+        {"silent at the greeting", true, false},
+    };
+    MainWindowLinkControl& control = h.Control();
+    ManualIntervalTimer& watch = *h.identificationWatch;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        exchange.ClearRecords();
+        h.prompts.boxes.clear();
+        h.TakeLog();
+        if (row.silentAtTheGreeting)
+            exchange.ScriptAnswers(kCmdLinkHello, std::vector<uint8_t>(50, FakeExchange::kSilent));
+        control.AbreComunicacao1Click();
+        ASSERT_NE(h.Link(), nullptr);
+        control.Timer1Timer(); // the 200 ms tick: the image read
+        ASSERT_TRUE(
+            WaitFor([&] { return h.Sent(kCmdImageReadStart) && h.Link()->e2pBlock == kSignatureBlock; }));
+        EXPECT_FALSE(watch.Enabled()); // the image read has its own bound
+        ASSERT_TRUE(h.line.ServeImage(h.image, kLimitMs));
+        ASSERT_TRUE(WaitFor([&] { return h.Sent(row.silentAtTheGreeting ? kCmdLinkHello : kCmdIdentify); }));
+        ASSERT_TRUE(control.AbreCom()->isVisible());
+        EXPECT_TRUE(watch.Enabled());
+        EXPECT_EQ(watch.Interval(), MainWindowLinkControl::kIdentificationWaitMs);
+
+        if (row.cancel)
+            control.AbreCom()->Button1->click();
+        else
+            watch.Fire();
+        ASSERT_TRUE(RunQueuedCalls());
+        EXPECT_FALSE(watch.Enabled());
+        EXPECT_EQ(h.Link(), nullptr);
+        EXPECT_FALSE(control.ComPort1.Connected());
+        EXPECT_FALSE(control.AbreCom()->isVisible());
+        EXPECT_TRUE(h.Logged("closeWindows"));
+        EXPECT_FALSE(h.Logged("showViewsAtLinkUp redraw")); // the link-up did not finish
+        EXPECT_TRUE(h.chrome.Wanted("AbreComunicacao1"));
+        EXPECT_EQ(h.chrome.stationPanels, false);
+        if (row.cancel) {
+            EXPECT_TRUE(h.prompts.boxes.empty());
+        } else {
+            ASSERT_EQ(h.prompts.boxes.size(), 1u);
+            EXPECT_EQ(h.prompts.boxes[0].kind, Kind::Error);
+            EXPECT_EQ(h.prompts.boxes[0].text, h.lang.GetLangText(122, LangSection::GMss).arg(10));
+        }
+        if (row.silentAtTheGreeting) continue; // the exchange stays silent
+        // The program is usable: the link comes up again, and its identification ends the watch.
+        exchange.ClearRecords();
+        h.LinkUp();
+        EXPECT_FALSE(watch.Enabled());
+        EXPECT_TRUE(h.Logged("showViewsAtLinkUp redraw"));
+        EXPECT_EQ(h.prompts.boxes.size(), row.cancel ? 0u : 1u);
+        control.Fecha1Click();
+        ASSERT_TRUE(RunQueuedCalls());
     }
 }
 

@@ -71,11 +71,19 @@ protected:
     // the file), as the queued part of the show asks them.
     void ShowWindow(QDialog& dialog) {
         window_ = &dynamic_cast<TGravaFlash&>(dialog);
+        ReplaceTimers();
+        window_->show();
+        ASSERT_TRUE(RunQueuedCalls());
+    }
+
+    // The step timer and the hand-shake's answer watch, fired by hand.
+    void ReplaceTimers() {
         auto timer = std::make_unique<ManualIntervalTimer>();
         timer_ = timer.get();
         window_->SetTimer(std::move(timer));
-        window_->show();
-        ASSERT_TRUE(RunQueuedCalls());
+        auto watch = std::make_unique<ManualIntervalTimer>();
+        watch_ = watch.get();
+        window_->SetAnswerWatch(std::move(watch));
     }
 
     // Waits until the window holds `count` unread reply bytes (the port's thread has handed them over).
@@ -137,6 +145,7 @@ protected:
     ScriptedFileDialogs files_;
     TGravaFlash* window_ = nullptr;
     ManualIntervalTimer* timer_ = nullptr;
+    ManualIntervalTimer* watch_ = nullptr;
 };
 
 TEST_F(FlashLoaderWindowTest, AWholeLoadAt115200EndsListeningForTheStartUpReport) {
@@ -333,6 +342,70 @@ TEST_F(FlashLoaderWindowTest, ASilentBootLoaderIsPromptedOncePerTick) {
     EXPECT_EQ(prompts_.boxes.size(), 2u); // the question and the restart notice only
 }
 
+// A boot loader that identifies itself and then stops answering: the step's bound passes (the watch
+// fired by hand), the log and one box say which answer did not come, the next tick closes the window,
+// and the port is left closed with no link, as after any refusal. Before it passes, Cancel still ends
+// the wait at once.
+TEST_F(FlashLoaderWindowTest, ABootLoaderThatStopsAnsweringInTheHandShakeEndsAtTheStepsBound) {
+    struct Row {
+        const char* name;
+        std::vector<int> answers; // after the identification
+        int boundMs;
+        int text;
+        bool cancel;
+    };
+    const Row rows[] = {
+        {"the second prompt", {}, FlashLoader::kAnswerBoundMs, 28, false},
+        {"the flash erase", {0xB2, 0xB3}, FlashLoader::kEraseBoundMs, 29, false},
+        {"the flash erase, cancelled", {0xB2, 0xB3}, FlashLoader::kEraseBoundMs, 29, true},
+    };
+    TMainForm& form = StartServer(pty_.SlavePath());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        prompts_.boxes.clear();
+        files_.Answer(WriteFirmware());
+        prompts_.answers = {true};
+        onModal_ = [&](QDialog& dialog) {
+            ShowWindow(dialog);
+            timer_->Fire(); // the port opens
+            Prompted(0xA1);
+            EXPECT_FALSE(watch_->Enabled()); // the first prompt waits for the user
+            Answer(0xC0);
+            for (int answer : row.answers) {
+                Prompted(answer == 0xB2 ? 0xA2 : 0xA3);
+                Answer(answer);
+            }
+            ASSERT_TRUE(watch_->Enabled());
+            EXPECT_EQ(watch_->Interval(), row.boundMs);
+            if (row.cancel) {
+                window_->Button2->click();
+                EXPECT_FALSE(window_->isVisible());
+                EXPECT_FALSE(watch_->Enabled());
+                return;
+            }
+            watch_->Fire();
+            EXPECT_FALSE(watch_->Enabled());
+            const QString text =
+                form.Lang().GetLangText(row.text, LangSection::GravaFlash).arg(row.boundMs / 1000);
+            ASSERT_EQ(prompts_.Count(Kind::Error), 1);
+            EXPECT_EQ(prompts_.boxes.back().text, text);
+            EXPECT_EQ(prompts_.boxes.back().caption, form.Lang().GetLangText(7, LangSection::GravaFlash));
+            EXPECT_EQ(window_->LogIcons().back(), "3");
+            EXPECT_EQ(window_->LogLines().back(),
+                      form.Lang().GetLangText(31, LangSection::GravaFlash).arg(row.boundMs / 1000));
+            timer_->Fire(); // the window closes
+            EXPECT_TRUE(WaitUntil([&] { return !window_->isVisible(); }));
+        };
+        form.MenuItem("cargadaflash1")->trigger();
+        EXPECT_EQ(prompts_.Count(Kind::Error), row.cancel ? 0 : 1);
+        EXPECT_FALSE(form.LinkControl().ComPort1.Connected());
+        EXPECT_EQ(form.LinkControl().ComPort1.BaudRate(), br38400);
+        EXPECT_EQ(form.LinkControl().Link(), nullptr);
+        EXPECT_TRUE(form.MenuItem("cargadaflash1")->isEnabled());
+        line_.Take();
+    }
+}
+
 TEST_F(FlashLoaderWindowTest, APortThatCannotBeOpenedIsReportedOnceAndTheWindowCloses) {
     TMainForm& form = StartServer(dir_.path() + "/no-such-tty");
     files_.Answer(WriteFirmware());
@@ -418,6 +491,7 @@ TEST_F(FlashLoaderWindowTest, EveryLogLineFitsItsColumn) {
         text(8),
         text(23),
         text(22) + " \"EPROM apagada\"",
+        text(31).arg(120),
     };
     const QFontMetrics metrics(window.StringGrid1->font());
     // The cell's own margins take a few pixels of the column.
@@ -444,9 +518,7 @@ TEST_F(FlashLoaderWindowTest, PicturesOfTheWindow) {
     prompts_.answers = {true};
     onModal_ = [&](QDialog& dialog) {
         window_ = &dynamic_cast<TGravaFlash&>(dialog);
-        auto timer = std::make_unique<ManualIntervalTimer>();
-        timer_ = timer.get();
-        window_->SetTimer(std::move(timer));
+        ReplaceTimers();
         window_->show();
         picture("flash-empty.png");
         ASSERT_TRUE(RunQueuedCalls());
@@ -473,6 +545,25 @@ TEST_F(FlashLoaderWindowTest, PicturesOfTheWindow) {
         Answer(0xC4);
         EXPECT_EQ(window_->LogIcons().back(), "3");
         picture("flash-refused.png");
+        timer_->Fire();
+        EXPECT_TRUE(WaitUntil([&] { return !window_->isVisible(); }));
+    };
+    form.MenuItem("cargadaflash1")->trigger();
+
+    // A flash erase that never ends.
+    files_.Answer(WriteFirmware());
+    prompts_.answers = {true};
+    onModal_ = [&](QDialog& dialog) {
+        ShowWindow(dialog);
+        timer_->Fire();
+        Prompted(0xA1);
+        Answer(0xC0);
+        Prompted(0xA2);
+        Answer(0xB2);
+        Prompted(0xA3);
+        Answer(0xB3);
+        watch_->Fire();
+        picture("flash-silent.png");
         timer_->Fire();
         EXPECT_TRUE(WaitUntil([&] { return !window_->isVisible(); }));
     };

@@ -247,6 +247,9 @@ public:
         });
         services.control = control.get();
         transferHost.control = control.get();
+        auto watch = std::make_unique<ManualIntervalTimer>();
+        identificationWatch = watch.get();
+        control->SetIdentificationWatch(std::move(watch));
         control->SetDeclaredPortSettings();
         window.show();
     }
@@ -320,6 +323,8 @@ public:
     std::unique_ptr<PabxDispatcher> dispatcher;
     std::unique_ptr<E2promTransfer> transfer;
     std::unique_ptr<MainWindowLinkControl> control;
+    // The open-link window's bound on the exchange's identification, fired by hand.
+    ManualIntervalTimer* identificationWatch = nullptr;
 };
 
 } // namespace rudavi::test
