@@ -33,8 +33,13 @@
 //                                         process, per call. Goal: under 150.
 //   closed_MB_above_idle                  the same once the windows closed. Goal: under 2.
 //
+//   main_window_first_ms / _cpu_ms, main_window_later_*, main_window_*_cpu_ratio, main_window_first_screen_ms
+//                                         the same path in the real program: a child that makes the
+//                                         main window on the year's folder and chooses the month through
+//                                         its menu item "Consulta" (see MainWindowChild).
+//
 // RUDAVI_BENCH_YEAR_DIR keeps the year between runs (see Year); a child runs on its own as
-//   bench_billing_list --first-choice <folder> <month>
+//   bench_billing_list --first-choice|--main-window <folder> <month>
 //   bench_billing_list --bare|--floor <folder> <month> "<from yyyy-MM-dd HH:mm:ss>" "<to ...>"
 //
 // Counters of BM_BillingListUserPath (medians of the iterations, each iteration the window then the bare
@@ -48,32 +53,41 @@
 //   list_MB                               the C library's heap the shown list of June keeps (its own
 //                                         buffers are mapped apart: see the first choice's memory).
 #include "billing/BillingChooser.h"
+#include "billing/BillingFileCheck.h"
 #include "billing/BillingFiles.h"
 #include "billing/BillingFilter.h"
 #include "billing/BillingQuery.h"
 #include "billing/BillingQueryHost.h"
 #include "billing/BillingWindowHost.h"
 #include "billing/TBilhetagem.h"
+#include "billing/TChBilhet.h"
 #include "billing/TFiltroBilhet.h"
+#include "config/DefaultImage.h"
 #include "config/PabxConfig.h"
 #include "config/Prompts.h"
 #include "db/SqliteStatement.h"
 #include "db/SqliteTransaction.h"
 #include "db/TDaoDatabase.h"
 #include "db/TDaoTable.h"
+#include "settings/AtomicFileWriter.h"
 #include "settings/LangText.h"
 #include "settings/ProgramFolder.h"
 #include "settings/TIniFile.h"
+#include "shell/TMainForm.h"
 
 #include "BenchSupport.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QListWidget>
 #include <QLocale>
 #include <QProcess>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -487,6 +501,9 @@ int FirstChoiceChild(const QString& folder, int month) {
     TDaoDatabase::SetProgramDir(folder);
     MeasuringHost host(folder);
     host.database.SetDatabase(QDir(folder).filePath(QStringLiteral("rudavi.mdb")));
+    // The program's start reads every page of the billing files to name the damaged ones; the chooser
+    // then checks again only a file written since. That belongs to the start, not to the first choice.
+    DamagedBillingFiles(folder);
     const long idleKb = ResidentKilobytes();
     const long idleVmKb = bench::StatusKilobytes("VmRSS:");
     const ChoiceResult first = Choose(host, folder, month);
@@ -520,6 +537,86 @@ int BareChild(const QString& folder, int month, const QString& from, const QStri
     };
     const BareResult r = BareFloor(folder, month, {parse(from), parse(to)}, floor);
     std::printf("bare_ms=%.3f bare_cpu=%.3f bare_count=%d\n", r.ms, r.cpu, r.count);
+    std::fflush(stdout);
+    return 0;
+}
+
+// The real program: its main window made on the year's folder as the program's folder (a station set up
+// there: its language files, the exchange's image, its settings and network database), shown, and the
+// month chosen through its own menu item "Consulta" of "Bilhetagem": the chooser with the year's file and
+// the month picked and its Ok, the filter dialog's Ok, and the list shown with its totals. The same menu
+// item again for a later choice. One line of results, as the first choice's child gives.
+void SetUpStation(const QString& root) {
+    QDir().mkpath(root + QStringLiteral("/ini"));
+    for (const char* name : {"lang.ini", "lang_por.ini"})
+        if (!QFile::exists(root + QStringLiteral("/ini/") + name))
+            QFile::copy(QStringLiteral(RUDAVI_SOURCE_DIR "/data/ini/") + name,
+                        root + QStringLiteral("/ini/") + name);
+    const layout::Image image = DefaultImage::Build(DefaultImage::Variant::Standard);
+    AtomicFileWriter::WriteWhole(
+        root + QStringLiteral("/ini/default.e2p"),
+        QByteArray(reinterpret_cast<const char*>(image.data()), static_cast<qsizetype>(image.size())));
+    AtomicFileWriter::WriteWhole(root + QStringLiteral("/ini/rudavi.ini"),
+                                 "[CFG]\nPabx=130\nLanguage=0\nrede=0\n");
+    if (!QFile::exists(root + QStringLiteral("/Net.mdb")))
+        TDaoDatabase().CreateMdbFile(root + QStringLiteral("/Net.mdb"));
+}
+
+int MainWindowChild(const QString& folder, int month) {
+    SetUpStation(folder);
+    SilentPrompts prompts;
+    TMainForm form{ProgramFolder(folder), prompts};
+    form.Terminate = [] {};
+    ChoiceResult result;
+    Clock::time_point start;
+    double cpuStart = 0;
+    // The modal windows of the menu item, each shown and answered as the user would.
+    form.RunModal = [&](QDialog& dialog) {
+        dialog.show();
+        if (auto* chooser = qobject_cast<TChBilhet*>(&dialog)) {
+            chooser->ComboBox1->setCurrentText(BillingFileName(QDate(kYear, 1, 1), false));
+            const auto items = chooser->ListBox1->findItems(MonthTable(month), Qt::MatchExactly);
+            if (items.size() == 1) chooser->ListBox1->setCurrentItem(items[0]);
+            chooser->Button1->click();
+        } else if (auto* filter = qobject_cast<TFiltroBilhet*>(&dialog)) {
+            filter->Button1->click();
+        } else if (auto* list = qobject_cast<TBilhetagem*>(&dialog)) {
+            dialog.repaint();
+            result.firstScreenMs = Milliseconds(start);
+            while (list->Reading()) QCoreApplication::processEvents();
+            dialog.repaint();
+            result.ms = Milliseconds(start);
+            result.cpu = 1000 * (bench::ThreadCpuSeconds() - cpuStart);
+            result.lines = list->LigTot->text().section(u' ', -1).toInt();
+            list->Button3->click();
+        }
+        const int code = dialog.result();
+        dialog.hide();
+        return code;
+    };
+    form.show();
+    QCoreApplication::processEvents();
+    QAction* item = form.MenuItem(QStringLiteral("consulta1"));
+    if (!item) return 1;
+    const auto choose = [&] {
+        result = {};
+        start = Clock::now();
+        cpuStart = bench::ThreadCpuSeconds();
+        item->trigger();
+        QCoreApplication::sendPostedEvents();
+        return result;
+    };
+    const ChoiceResult first = choose();
+    std::vector<double> later, laterCpu;
+    for (int n = 0; n < 2; ++n) {
+        const ChoiceResult again = choose();
+        later.push_back(again.ms);
+        laterCpu.push_back(again.cpu);
+    }
+    std::printf(
+        "first_ms=%.3f first_cpu=%.3f lines=%d later_ms=%.3f later_cpu=%.3f boxes=%d first_screen_ms=%.3f\n",
+        first.ms, first.cpu, first.lines, Median(later), Median(laterCpu), prompts.boxes,
+        first.firstScreenMs);
     std::fflush(stdout);
     return 0;
 }
@@ -563,7 +660,9 @@ void BM_BillingListFirstChoice(benchmark::State& state) {
                 RunChild({QStringLiteral("--bare"), folder, m, periods[month].first, periods[month].second});
             auto floor =
                 RunChild({QStringLiteral("--floor"), folder, m, periods[month].first, periods[month].second});
+            auto real = RunChild({QStringLiteral("--main-window"), folder, m});
             if (program["lines"] != bare["bare_count"] || program["boxes"] != 0) miscounted = true;
+            if (real["lines"] != bare["bare_count"] || real["boxes"] != 0) miscounted = true;
             const auto add = [&](const char* key, double value) {
                 samples[name + '_' + key].push_back(value);
             };
@@ -580,6 +679,13 @@ void BM_BillingListFirstChoice(benchmark::State& state) {
             add("first_cpu_floor_ratio", program["first_cpu"] / floor["bare_cpu"]);
             add("first_wall_floor_ratio", program["first_ms"] / floor["bare_ms"]);
             add("calls", program["lines"]);
+            add("main_window_first_ms", real["first_ms"]);
+            add("main_window_first_cpu_ms", real["first_cpu"]);
+            add("main_window_later_ms", real["later_ms"]);
+            add("main_window_later_cpu_ms", real["later_cpu"]);
+            add("main_window_first_cpu_ratio", real["first_cpu"] / bare["bare_cpu"]);
+            add("main_window_later_cpu_ratio", real["later_cpu"] / bare["bare_cpu"]);
+            add("main_window_first_screen_ms", real["first_screen_ms"]);
             add("first_screen_ms", program["first_screen_ms"]);
             if (month == kBusyMonth) {
                 const double calls = std::max(1.0, program["lines"]);
@@ -672,6 +778,7 @@ int main(int argc, char** argv) {
     std::setlocale(LC_NUMERIC, "C");
     const QStringList args = QCoreApplication::arguments();
     if (args.size() == 4 && args[1] == u"--first-choice") return FirstChoiceChild(args[2], args[3].toInt());
+    if (args.size() == 4 && args[1] == u"--main-window") return MainWindowChild(args[2], args[3].toInt());
     if (args.size() == 6 && (args[1] == u"--bare" || args[1] == u"--floor"))
         return BareChild(args[2], args[3].toInt(), args[4], args[5], args[1] == u"--floor");
     return rudavi::bench::RunBenchmarks(argc, argv);

@@ -14,6 +14,14 @@
 // windows drawn in the timed rounds and "fewest_paints_per_window" the paints per round of the window
 // drawn least.
 //
+// The queue window shows the attendant's queue, which the lists' event 24 carries for this station:
+// each half has one such record, twenty calls waiting, then none. The groups and bundles windows show
+// the configuration: they are drawn again from the image when the exchange acknowledges the link-up's
+// status request, which re-reads the state tables from the image and redraws every window. Each round
+// ends with that, and every other round the trunks of the odd bundles are out of service in the image,
+// as an image read again after a change at the exchange gives, so that the bundles window changes; the
+// request's frame is counted in the line time.
+//
 // BM_StatusListsWithEveryWindowOpen: "apply_ms" per round (the frames of both halves) and "paint_ms"
 // (the event loop's turn after them, which draws the changed cells: "paints" paint events per round),
 // against the time those frames take on the line at 38400 bit/s, ten bits a byte. Goal: "share" = (apply
@@ -23,6 +31,7 @@
 #include "config/PabxConfig.h"
 #include "config/Prompts.h"
 #include "db/TDaoDatabase.h"
+#include "link/PabxCommands.h"
 #include "link/PabxDispatcher.h"
 #include "link/PabxFrame.h"
 #include "link/PabxLink.h"
@@ -61,6 +70,12 @@ constexpr uint8_t kEventCallAnswered = 1;
 constexpr uint8_t kEventExtensionIdle = 0;
 constexpr uint8_t kEventTrunk21 = 21;
 constexpr uint8_t kEventTrunkIdle = 17;
+// The attendant queue: [station][named][2 bytes][20 queue places], the places extension slots or trunks
+// after the extensions, 255 for an empty place.
+constexpr uint8_t kEventAttendantQueue = 24;
+constexpr int kQueuePlaces = 20;
+constexpr uint8_t kEmptyQueuePlace = 255;
+constexpr uint8_t kNobodyNamed = 254;
 
 class SilentPrompts : public Prompts {
 public:
@@ -135,6 +150,20 @@ std::vector<QByteArray> ListFrames(uint8_t event, int items) {
     return frames;
 }
 
+// One status list frame with the attendant queue's record for this station: `filled` places hold calls
+// from the extensions and trunks, the rest are empty.
+QByteArray QueueFrame(int filled, int extensions) {
+    QByteArray data;
+    data.append(char(1 + 4 + kQueuePlaces));
+    data.append(char(kEventAttendantQueue));
+    data.append(char(kStationAddress));
+    data.append(char(kNobodyNamed));
+    data.append(2, char(0));
+    for (int i = 0; i < kQueuePlaces; ++i)
+        data.append(char(i < filled ? uint8_t(i % 2 == 0 ? i : extensions + i) : kEmptyQueuePlace));
+    return data;
+}
+
 void BM_StatusListsWithEveryWindowOpen(benchmark::State& state) {
     QLoggingCategory::setFilterRules(QStringLiteral("rudavi.*=false"));
     QTemporaryDir dir;
@@ -176,28 +205,54 @@ void BM_StatusListsWithEveryWindowOpen(benchmark::State& state) {
 
     const int extensions = form.Config().ExtensionCount();
     const int trunks = form.Config().TrunkCount();
-    std::vector<QByteArray> frames;
-    for (uint8_t event : {kEventCallAnswered, kEventExtensionIdle})
-        for (const QByteArray& f : ListFrames(event, extensions)) frames.push_back(f);
-    for (uint8_t event : {kEventTrunk21, kEventTrunkIdle})
-        for (const QByteArray& f : ListFrames(event, trunks)) frames.push_back(f);
+    // Two halves: everything busy and the queue full, then everything idle and the queue empty; then
+    // the link-up's status request acknowledged.
+    std::vector<QByteArray> halves[2];
+    for (int half = 0; half < 2; ++half) {
+        const bool busy = half == 0;
+        for (const QByteArray& f : ListFrames(busy ? kEventCallAnswered : kEventExtensionIdle, extensions))
+            halves[half].push_back(f);
+        for (const QByteArray& f : ListFrames(busy ? kEventTrunk21 : kEventTrunkIdle, trunks))
+            halves[half].push_back(f);
+        halves[half].push_back(QueueFrame(busy ? kQueuePlaces : 0, extensions));
+    }
     double lineSeconds = 0;
-    for (const QByteArray& data : frames)
-        lineSeconds +=
-            10.0 * double(AssemblePabxFrame(kStatusList, kStationAddress, data).size()) / kLineBitsPerSecond;
+    size_t frameCount = 0;
+    for (const auto& half : halves) {
+        for (const QByteArray& data : half)
+            lineSeconds += 10.0 * double(AssemblePabxFrame(kStatusList, kStationAddress, data).size()) /
+                           kLineBitsPerSecond;
+        frameCount += half.size();
+    }
+    lineSeconds +=
+        10.0 * double(AssemblePabxFrame(kCmdStatusRequest, kStationAddress, {}).size()) / kLineBitsPerSecond;
+    ++frameCount;
+    long long round = 0;
+    // The odd bundles' trunks, taken out of service in the second half.
+    std::vector<int> oddBundleTrunks;
+    for (int t = 0; t < trunks; ++t)
+        if (t % kTrunkGroupBoardCount % 2 == 1 && form.Config().GetTrunkEnabled(t) == 1)
+            oddBundleTrunks.push_back(t);
 
     double applySeconds = 0, paintSeconds = 0;
     PaintCounter counter;
     QApplication::instance()->installEventFilter(&counter);
     for (auto _ : state) {
         auto t0 = Clock::now();
-        for (const QByteArray& data : frames) {
-            link.rxCommand = kStatusList;
-            link.rxAddress = kStationAddress;
-            link.rxData = data;
-            link.rxLength = uint8_t(data.size());
-            form.Dispatcher().DispatchPabxMessage(link);
+        for (int half = 0; half < 2; ++half) {
+            for (const QByteArray& data : halves[half]) {
+                link.rxCommand = kStatusList;
+                link.rxAddress = kStationAddress;
+                link.rxData = data;
+                link.rxLength = uint8_t(data.size());
+                form.Dispatcher().DispatchPabxMessage(link);
+            }
         }
+        // The link-up's status request acknowledged, on the image as changed at the exchange: every
+        // other round the odd bundles' trunks are out of service.
+        for (int t : oddBundleTrunks) form.Config().SetTrunkEnabled(t, round % 2 == 0 ? 0 : 1);
+        ++round;
+        form.Dispatcher().InitStateTablesFromImage(link, true);
         applySeconds += std::chrono::duration<double>(Clock::now() - t0).count();
         t0 = Clock::now();
         QApplication::processEvents();
@@ -205,7 +260,7 @@ void BM_StatusListsWithEveryWindowOpen(benchmark::State& state) {
     }
     QApplication::instance()->removeEventFilter(&counter);
     const double n = double(state.iterations());
-    state.counters["frames"] = double(frames.size());
+    state.counters["frames"] = double(frameCount);
     state.counters["windows"] = open;
     state.counters["apply_ms"] = 1000 * applySeconds / n;
     state.counters["paint_ms"] = 1000 * paintSeconds / n;

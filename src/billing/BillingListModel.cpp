@@ -63,6 +63,21 @@ void BillingListModel::Begin(const QString& label, qint64 expectedCalls) {
 }
 
 uint32_t BillingListModel::Shared(List& list, const QString& text) {
+    // Most texts of a month are a few hundred extensions, trunks and account codes of a few characters,
+    // met again on every row: those are found by their units, the rest through the hash.
+    const qsizetype size = text.size();
+    if (size > kShortTextUnits) return SharedByHash(list, text);
+    uint64_t units = 0;
+    const ushort* const p = text.utf16();
+    for (qsizetype i = 0; i < size; ++i) units |= uint64_t(p[i]) << (16 * i);
+    ShortText& recent = list.recent[((units + uint64_t(size)) * 0x9E3779B97F4A7C15ull) >> 56];
+    if (recent.size == size && recent.units == units) return recent.index;
+    const uint32_t index = SharedByHash(list, text);
+    recent = {units, index, static_cast<int8_t>(size)};
+    return index;
+}
+
+uint32_t BillingListModel::SharedByHash(List& list, const QString& text) {
     const auto found = list.textIndex.constFind(text);
     if (found != list.textIndex.constEnd()) return *found;
     const auto index = static_cast<uint32_t>(list.texts.size());

@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <vector>
 
 namespace rudavi {
@@ -87,14 +88,25 @@ private:
         bool dated = false; // the date is valid
     };
     // One list's storage: the rows, the texts they share and the numbers dialled.
+    // A text of at most four UTF-16 units (an extension, a trunk, an account code) and its index among
+    // the shared texts, found again without hashing the string: the units side by side in one number.
+    static constexpr int kShortTextUnits = 4;
+    struct ShortText {
+        uint64_t units = 0;
+        uint32_t index = 0;
+        int8_t size = -1; // -1: no text here yet
+    };
     struct List {
         std::vector<Row, MappedAllocator<Row>> rows;
         std::vector<QString> texts;
         QHash<QString, uint32_t> textIndex;
+        // The short texts met last, one per place of a small table picked by the text's number.
+        std::array<ShortText, 256> recent{};
         std::vector<QChar, MappedAllocator<QChar>> numbers;
         QString label;
     };
     static uint32_t Shared(List& list, const QString& text);
+    static uint32_t SharedByHash(List& list, const QString& text);
 
     // The list being read: next_ until it is published, then shown_.
     List& Reading() { return published_ ? shown_ : next_; }

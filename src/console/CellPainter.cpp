@@ -3,8 +3,12 @@
 #include "console/MonitorCell.h"
 
 #include <QFont>
+#include <QFontMetrics>
+#include <QHash>
 #include <QPainter>
 #include <QPolygon>
+
+#include <cstring>
 
 namespace rudavi {
 
@@ -63,9 +67,19 @@ QImage SignIcon(int kind, int left) {
     return icon;
 }
 
-} // namespace
+// Every cell's text has the same font: resolved once, not at each of the hundreds of cells a status
+// list redraws. Kept to the end of the process (never destroyed after the application object).
+const QFont& CellFont() {
+    static const QFont* const font = [] {
+        auto* f = new QFont(QStringLiteral("Liberation Mono"));
+        f->setStyleHint(QFont::TypeWriter, QFont::NoAntialias);
+        f->setPointSize(8);
+        return f;
+    }();
+    return *font;
+}
 
-std::vector<QImage> MakeCellIcons() {
+std::vector<QImage> DrawCellIcons() {
     std::vector<QImage> icons(kIconCount, BlankIcon());
     // The base of every cell: white inside a grey frame, opaque over the whole cell so that it wipes
     // the cell's previous look.
@@ -111,6 +125,75 @@ std::vector<QImage> MakeCellIcons() {
     return icons;
 }
 
+// The pictures of the grid cells drawn so far, by what decides every pixel of one: the icons drawn
+// (by their cache keys, which an icon changed in place no longer has), the two colours, the text and
+// where it starts in the cell, and the overlay. A status list redraws the same few hundred cells again
+// and again, in the extensions and trunks windows and on the boards; a kept cell is copied in, where
+// drawing it anew lays out and renders its text and floods its inside.
+struct CellKey {
+    qint64 base = 0;
+    qint64 inUse = 0;
+    qint64 overlay = 0;
+    uint32_t fill = 0;
+    uint32_t textRgb = 0;
+    int textDx = 0;
+    int textDy = 0;
+    QString text;
+    bool operator==(const CellKey&) const = default;
+};
+
+size_t qHash(const CellKey& key, size_t seed) {
+    return qHashMulti(seed, key.base, key.inUse, key.overlay, key.fill, key.textRgb, key.textDx, key.textDy,
+                      key.text);
+}
+
+// At most this many cells (3 kB each) are kept; past it the whole set starts again. A null picture
+// marks a cell whose text reaches out of it, which is always drawn in place.
+constexpr qsizetype kMaxKeptCells = 512;
+// Room around the cell on the picture a kept cell is drawn on, where a text that leaves the cell shows.
+constexpr int kKeepMargin = 8;
+
+QHash<CellKey, QImage>& KeptCells() {
+    static auto* const cells = new QHash<CellKey, QImage>();
+    return *cells;
+}
+
+qint64 IconKey(const std::vector<QImage>& icons, int index) {
+    return index >= 0 && index < int(icons.size()) ? icons[size_t(index)].cacheKey() : 0;
+}
+
+// The cell drawn alone on a clear picture with room around it: its picture when nothing was drawn
+// outside the cell, else a null picture.
+QImage KeepCell(const std::vector<QImage>& icons, uint32_t state, const QString& text,
+                const std::array<uint32_t, 24>& cores, const CellKey& key) {
+    const QSize room(kCellWidth + 2 * kKeepMargin, kCellHeight + 2 * kKeepMargin);
+    // The text's line as laid out must lie well inside the room, so that what it draws outside the
+    // cell lands on the room and is seen there.
+    const QRect line = QFontMetrics(CellFont())
+                           .boundingRect(QRect(kKeepMargin + key.textDx, kKeepMargin + key.textDy, 800, 20),
+                                         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+    if (!QRect(QPoint(2, 2), room - QSize(4, 4)).contains(line)) return {};
+    QImage picture(room, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    CellPainter painter(picture, icons);
+    DrawMonitorCellInPlace(painter, state, text, kKeepMargin, kKeepMargin, cores);
+    const QRect cell(kKeepMargin, kKeepMargin, kCellWidth, kCellHeight);
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            if (row[x] != 0 && !cell.contains(x, y)) return {};
+    }
+    return picture.copy(cell);
+}
+
+} // namespace
+
+std::vector<QImage> MakeCellIcons() {
+    // One set for the whole program, shared by every window's copy (and so one cache key per icon).
+    static const std::vector<QImage>* const icons = new std::vector<QImage>(DrawCellIcons());
+    return *icons;
+}
+
 void CellPainter::DrawIcon(int index, int x, int y) {
     if (index < 0 || index >= int(icons_.size())) return;
     QPainter p(&image_);
@@ -118,16 +201,8 @@ void CellPainter::DrawIcon(int index, int x, int y) {
 }
 
 void CellPainter::DrawText(const QString& text, int x, int y, uint32_t rgb, int clipWidth, int clipHeight) {
-    // Every cell's text has the same font: resolved once, not at each of the hundreds of cells a status
-    // list redraws. Kept to the end of the process (never destroyed after the application object).
-    static const QFont* const font = [] {
-        auto* f = new QFont(QStringLiteral("Liberation Mono"));
-        f->setStyleHint(QFont::TypeWriter, QFont::NoAntialias);
-        f->setPointSize(8);
-        return f;
-    }();
     QPainter p(&image_);
-    p.setFont(*font);
+    p.setFont(CellFont());
     p.setPen(QColor::fromRgb(rgb));
     if (clipWidth > 0) p.setClipRect(x - 4, y - 2, clipWidth, clipHeight);
     p.drawText(QRect(x, y, 800, 20), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
@@ -170,8 +245,8 @@ void CellPainter::FloodFill(int x, int y, uint32_t rgb) {
     }
 }
 
-void DrawMonitorCell(CellPainter& painter, uint32_t state, const QString& text, int x, int y,
-                     const std::array<uint32_t, 24>& cores) {
+void DrawMonitorCellInPlace(CellPainter& painter, uint32_t state, const QString& text, int x, int y,
+                            const std::array<uint32_t, 24>& cores) {
     // The base wipes the cell; an idle cell is the base alone (its text would be covered by the base
     // drawn once more). A cell in use gets its frame, the state's colour flooded inside it, and then
     // the text over the colour, so that the fill does not stop at the glyphs and leave the inside of
@@ -183,6 +258,43 @@ void DrawMonitorCell(CellPainter& painter, uint32_t state, const QString& text, 
     painter.FloodFill(x + 1, y + 1, StateFillRgb(state, cores));
     painter.DrawText(text, CellTextX(text, x), CellTextY(y), TextRgb(cores));
     painter.DrawIcon(look.overlayIcon, x, y);
+}
+
+void DrawMonitorCell(CellPainter& painter, uint32_t state, const QString& text, int x, int y,
+                     const std::array<uint32_t, 24>& cores) {
+    // A cell is opaque over the whole of its place and gives the same pixels wherever it stands, so a
+    // kept picture of it is copied in. Only on the windows' own picture format, and only where the cell
+    // lies wholly on the picture; anything else is drawn in place.
+    QImage& image = painter.Image();
+    const CellLook look = GridCellLook(state);
+    const QRect place(x, y, kCellWidth, kCellHeight);
+    if (!look.inUse || image.format() != QImage::Format_ARGB32_Premultiplied ||
+        !image.rect().contains(place)) {
+        DrawMonitorCellInPlace(painter, state, text, x, y, cores);
+        return;
+    }
+    const std::vector<QImage>& icons = painter.Icons();
+    const CellKey key{.base = IconKey(icons, kIconBase),
+                      .inUse = IconKey(icons, kIconInUse),
+                      .overlay = IconKey(icons, look.overlayIcon),
+                      .fill = QRgb(StateFillRgb(state, cores)) | 0xFF000000u,
+                      .textRgb = TextRgb(cores),
+                      .textDx = CellTextX(text, x) - x,
+                      .textDy = CellTextY(y) - y,
+                      .text = text};
+    QHash<CellKey, QImage>& kept = KeptCells();
+    auto it = kept.constFind(key);
+    if (it == kept.constEnd()) {
+        if (kept.size() >= kMaxKeptCells) kept.clear();
+        it = kept.insert(key, KeepCell(icons, state, text, cores, key));
+    }
+    if (it->isNull()) {
+        DrawMonitorCellInPlace(painter, state, text, x, y, cores);
+        return;
+    }
+    for (int row = 0; row < kCellHeight; ++row)
+        std::memcpy(reinterpret_cast<QRgb*>(image.scanLine(y + row)) + x, it->constScanLine(row),
+                    sizeof(QRgb) * kCellWidth);
 }
 
 void DrawActiveEntry(CellPainter& painter, uint32_t state, const QString& name, int x, int y,

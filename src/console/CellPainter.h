@@ -14,7 +14,7 @@
 namespace rudavi {
 
 // The fourteen 32 x 32 pictures of the cells, drawn by the program (MonitorCell::CellIcon gives their
-// roles). Transparent where the cell below shows through.
+// roles). Transparent where the cell below shows through. Every call gives copies of one set.
 std::vector<QImage> MakeCellIcons();
 
 class CellPainter {
@@ -27,15 +27,20 @@ public:
     // Fills the 4-connected area around (x, y) that has exactly the colour of that pixel.
     void FloodFill(int x, int y, uint32_t rgb);
     QImage& Image() { return image_; }
+    const std::vector<QImage>& Icons() const { return icons_; }
 
 private:
     QImage& image_;
     const std::vector<QImage>& icons_;
 };
 
-// One 32 x 23 grid cell at (x, y) for an extension, trunk, group or queue place in `state`.
+// One 32 x 23 grid cell at (x, y) for an extension, trunk, group or queue place in `state`. A cell in
+// use is copied from a picture of it kept from its first drawing (the same pixels as drawing it anew).
 void DrawMonitorCell(CellPainter& painter, uint32_t state, const QString& text, int x, int y,
                      const std::array<uint32_t, 24>& cores);
+// The same cell drawn step by step on the picture: base, frame, flooded colour, text, overlay.
+void DrawMonitorCellInPlace(CellPainter& painter, uint32_t state, const QString& text, int x, int y,
+                            const std::array<uint32_t, 24>& cores);
 // One 158 x 21 entry of the busy-extensions list at (x, y).
 void DrawActiveEntry(CellPainter& painter, uint32_t state, const QString& name, int x, int y,
                      const std::array<uint32_t, 24>& cores);

@@ -337,6 +337,42 @@ TEST(BillingListTest, TheListReadsTheQuerysRowsAsItsFieldsReadThem) {
     EXPECT_FALSE(f.cQuery.Active());
 }
 
+// The texts a row shares with others are kept apart however alike: extensions, trunks and account codes
+// of one to five characters that differ only in their length (a trailing NUL, an empty one), in one unit,
+// or that are many enough to meet in the model's table of recent texts; each line shows its own.
+TEST(BillingListTest, TheListModelKeepsEachRowsOwnTexts) {
+    TConvBilhete record;
+    record.Label = QStringLiteral("Vigia");
+    record.FLAG = QStringLiteral("--------");
+    record.DATA = QDateTime(QDate(2009, 3, 5), QTime(10, 0));
+    record.DURACAO = QDateTime(QDate(1899, 12, 30), QTime(0, 1));
+    record.NUMERO = QStringLiteral("32145566");
+    QStringList texts{QString(),
+                      QStringLiteral("2"),
+                      QString(QChar(0)),
+                      QStringLiteral("2") + QChar(0),
+                      QStringLiteral("20"),
+                      QStringLiteral("201"),
+                      QStringLiteral("2010"),
+                      QStringLiteral("20100"),
+                      QStringLiteral("é01"),
+                      QStringLiteral("---")};
+    for (int n = 0; n < 2000; ++n) texts << QString::number(n);
+    BillingListModel model;
+    model.Begin(record.Label);
+    QStringList expected;
+    for (int pass = 0; pass < 2; ++pass)
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            record.RAMAL = texts[i];
+            record.TRONCO = texts[(i * 7 + pass) % texts.size()];
+            record.CONTA = texts[(i * 13 + 3 * pass) % texts.size()];
+            model.Append(record, QString());
+            expected << FormatCallRecordLine(record, QString());
+        }
+    model.End();
+    EXPECT_EQ(model.Lines(), expected);
+}
+
 // A number longer than a row's length field can say is kept whole, apart.
 TEST(BillingListTest, TheListModelKeepsANumberOfAnyLength) {
     TConvBilhete record;

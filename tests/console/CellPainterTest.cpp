@@ -104,6 +104,38 @@ TEST(CellPainterTest, IdleCellIsThePlainBaseAndWipesTheOldState) {
     EXPECT_EQ(image, base);
 }
 
+// A cell copied from its kept picture has exactly the pixels of the same cell drawn step by step: every
+// state, short and long texts (one that starts left of the cell), two sets of colours, cells over other
+// drawings, on the picture's edges and partly off it, drawn first and again from the kept picture.
+TEST(CellPainterTest, AKeptCellHasThePixelsOfTheCellDrawnInPlace) {
+    const std::vector<QImage> icons = MakeCellIcons();
+    auto changed = StationSettings::kDefaultCores;
+    for (size_t i = 0; i < changed.size(); ++i)
+        changed[i] = (changed[i] * 7 + 0x305070 * uint32_t(i)) & 0xFFFFFF;
+    // Something under the cells that is not white, so that a pixel left undrawn shows.
+    QImage under(120, 60, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < under.height(); ++y)
+        for (int x = 0; x < under.width(); ++x)
+            under.setPixel(x, y, 0xFF000000u | uint32_t(x * 2053 + y * 97));
+    const QPoint places[] = {{0, 0}, {5, 3}, {37, 30}, {88, 37}, {100, 20}, {-4, 10}, {30, 50}};
+    for (int round = 0; round < 2; ++round)
+        for (const std::array<uint32_t, 24>* cores :
+             {&StationSettings::kDefaultCores, static_cast<const std::array<uint32_t, 24>*>(&changed)})
+            for (const QString text : {"204", "9", "T12", "1234", "12345", "G14", "9876543210"})
+                for (uint32_t state = 0; state <= 25; ++state)
+                    for (const QPoint at : places) {
+                        SCOPED_TRACE(testing::Message() << text.toStdString() << " state " << state << " at "
+                                                        << at.x() << "," << at.y() << " round " << round);
+                        QImage kept = under.copy();
+                        QImage drawn = under.copy();
+                        CellPainter keptPainter(kept, icons);
+                        CellPainter drawnPainter(drawn, icons);
+                        DrawMonitorCell(keptPainter, state, text, at.x(), at.y(), *cores);
+                        DrawMonitorCellInPlace(drawnPainter, state, text, at.x(), at.y(), *cores);
+                        ASSERT_EQ(kept, drawn);
+                    }
+}
+
 TEST(CellPainterTest, ListEntryFloodsAndShowsItsOverlay) {
     const std::vector<QImage> icons = TestIcons();
     QImage image(400, 100, QImage::Format_ARGB32);
