@@ -116,7 +116,6 @@ public:
     int imageSize = layout::kImageSize;
     uint8_t startedAutomatically = 0;
     int BufferCursor() const { return bufferCursor_; }
-    int Gauge() const { return gauge_; }
     // A write has started and has neither finished nor been refused.
     bool WriteRunning() const { return writeRunning_; }
 
