@@ -9,6 +9,7 @@
 #include "link/PabxCommands.h"
 #include "link/PabxLink.h"
 #include "link/StateTables.h"
+#include "link/StatusEvents.h"
 
 namespace rudavi {
 
@@ -97,7 +98,7 @@ bool AttendantKeys::ChangeLock(uint8_t code, bool lock) {
     if (!host_.AskPassword(lock ? 1 : 2)) return false;
     uint16_t& flags = host_.Tables().ExtensionStateTable[code].flags;
     flags = lock ? uint16_t(flags | kExtensionLockedFlag) : uint16_t(flags & ~kExtensionLockedFlag);
-    host_.RecomputeExtensionState(code);
+    if (status_) status_->RecomputeExtensionState(*host_.CurrentLink(), code);
     return true;
 }
 

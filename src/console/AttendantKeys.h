@@ -19,6 +19,7 @@ namespace rudavi {
 class ConsoleHost;
 class FacilityQueue;
 class PabxLink;
+class StatusEvents;
 
 // The own extension's flag bit that says it is locked.
 constexpr uint16_t kExtensionLockedFlag = 0x10;
@@ -29,6 +30,9 @@ public:
 
     // The keys act: a link is open and the exchange has identified itself to the console.
     bool ConsoleReady() const;
+    // The link's status events, made after the console: they derive the display state of the own
+    // extension once its lock changes, and redraw its cell.
+    void ConnectStatus(StatusEvents& status) { status_ = &status; }
 
     // ---- operation keys: digits dialled at once (the first digit renumbered as the image says)
     void buscapessoa1Click() { DialFeature("667"); }
@@ -91,6 +95,7 @@ private:
 
     ConsoleHost& host_;
     FacilityQueue& queue_;
+    StatusEvents* status_ = nullptr;
 };
 
 } // namespace rudavi

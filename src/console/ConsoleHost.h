@@ -1,8 +1,8 @@
 // ConsoleHost: what the operator console needs of the main window - the link object, the
 // configuration image, the state tables the status events keep, the attendant's toggles and hook state,
-// the redraw of an extension whose flags changed, the exchange's password dialog and the window layout.
-// The console finds its open windows itself (MonitoringWindows). The main window provides it; tests
-// give their own. User-interface thread.
+// the exchange's password dialog and the window layout. The console finds its open windows itself
+// (MonitoringWindows), and is handed the status events that redraw an extension whose flags changed. The main
+// window provides it; tests give their own. User-interface thread.
 #pragma once
 
 #include <array>
@@ -28,8 +28,6 @@ public:
     virtual std::array<uint8_t, 4>& FacilityToggles() = 0;
     // 1 = off hook (line taken), 0 = on hook.
     virtual void SetHookState(uint8_t state) = 0;
-    // Derives the display state of extension number code `code` from its flag bits and redraws it.
-    virtual void RecomputeExtensionState(uint8_t code) = 0;
     // The exchange's password dialog, modally, in `mode` (0 the programming password, 1 lock the own
     // extension, 2 unlock it); true when it ended with OK. The dialog has the exchange check the digits.
     virtual bool AskPassword(int mode) = 0;

@@ -28,8 +28,6 @@ public:
     virtual FacilityQueue& Facilities() = 0;
     // 1 = off hook (line taken), 0 = on hook.
     virtual void SetHookState(uint8_t state) = 0;
-    // Derives the display state of extension number code `code` from its flag bits and redraws it.
-    virtual void RecomputeExtensionState(uint8_t code) = 0;
     // The exchange's password dialog in its entry mode (3): the digits typed when it ended with OK,
     // nothing when it was cancelled. The dialog only checks the length; the caller sends the digits.
     virtual std::optional<QString> AskPasswordEntry() = 0;

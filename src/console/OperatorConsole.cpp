@@ -27,6 +27,12 @@ void OperatorConsole::SetFacilityTimer(IntervalTimer* timer) {
     queue_ = std::make_unique<FacilityQueue>([this] { return host_.CurrentLink(); },
                                              timer ? *timer : facilityTimer_);
     keys_ = std::make_unique<AttendantKeys>(host_, *queue_);
+    if (status_) keys_->ConnectStatus(*status_);
+}
+
+void OperatorConsole::ConnectStatus(StatusEvents& status) {
+    status_ = &status;
+    keys_->ConnectStatus(status);
 }
 
 // ---- ConsoleViews -----------------------------------------------------------------------------------

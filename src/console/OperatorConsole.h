@@ -36,6 +36,7 @@ class FacilitiesWindow;
 class GreetingDialog;
 class PasswordResults;
 class ResetWindow;
+class StatusEvents;
 
 class OperatorConsole : public ConsoleViews, public ConsoleDialogs {
 public:
@@ -53,6 +54,9 @@ public:
     // Tests tick the queue by hand (null: the console's own 200 ms timer); the queue starts again
     // empty. `timer` outlives the console or the next call.
     void SetFacilityTimer(IntervalTimer* timer);
+    // The link's status events, made after the console (they draw through it): the keys' lock of the
+    // own extension has them derive its state again.
+    void ConnectStatus(StatusEvents& status);
 
     // `GreetingDialog`: the greeting dialog while a key shows it (null otherwise). Its facility
     // results (reply tag 6) go to it; with none open they are dropped.
@@ -106,6 +110,7 @@ private:
     QtIntervalTimer facilityTimer_{FacilityQueue::kTickMs};
     std::unique_ptr<FacilityQueue> queue_;
     std::unique_ptr<AttendantKeys> keys_;
+    StatusEvents* status_ = nullptr;
     GreetingDialog* greetingDialog_ = nullptr;
     PasswordResults* passwordDialog_ = nullptr;
     ResetWindow* resetWindow_ = nullptr;

@@ -13,6 +13,7 @@
 #include "link/PabxCommands.h"
 #include "link/PabxLink.h"
 #include "link/StateTables.h"
+#include "link/StatusEvents.h"
 #include "widgets/ButtonRow.h"
 
 #include <QComboBox>
@@ -839,7 +840,7 @@ void TFacilidades::BsclickLock(bool lock) {
     if (code >= StateTables::kExtensionCodes) return;
     uint16_t& flags = host_.Tables().ExtensionStateTable[code].flags;
     flags = lock ? (flags | kLockedFlag) : (flags & ~kLockedFlag);
-    host_.RecomputeExtensionState(code);
+    if (status_) status_->RecomputeExtensionState(*host_.CurrentLink(), code);
 }
 
 void TFacilidades::BhoraClick() {

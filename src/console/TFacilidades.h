@@ -36,6 +36,7 @@ class FacilityQueue;
 class LinkNotices;
 class MessageDialog;
 class Prompts;
+class StatusEvents;
 
 // The dialogs the facilities window's buttons open, which other parts of the console make: the modem's,
 // the programming and the lock password changes (TEditSenha modes 1, 0, 2), the extension lock
@@ -70,6 +71,9 @@ public:
     TFacilidades(ConsoleHost& host, QueueSource queue, Texts texts, Prompts& prompts, LinkNotices& notices,
                  QWidget* parent = nullptr);
     ~TFacilidades() override;
+    // The link's status events, made after the console: they derive the display state of the own
+    // extension once its lock buttons change it, and redraw its cell.
+    void ConnectStatus(StatusEvents& status) { status_ = &status; }
 
     // Showing: captions, the pages and controls this station and model may use, the marks cleared,
     // the active page loaded from the image.
@@ -247,6 +251,7 @@ private:
     void Mark(bool ChangeMarks::*mark);
 
     ConsoleHost& host_;
+    StatusEvents* status_ = nullptr;
     QueueSource queue_;
     Texts texts_;
     Prompts& prompts_;

@@ -5,7 +5,9 @@
 #include "console/AttendantKeys.h"
 #include "console/FacilityCodes.h"
 #include "console/FacilityDialogHost.h"
+#include "link/PabxLink.h"
 #include "link/StateTables.h"
+#include "link/StatusEvents.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -67,7 +69,8 @@ void TRamalDlg::Button2Click() {
     if (code < StateTables::kExtensionCodes) {
         uint16_t& flags = host_.Tables().ExtensionStateTable[code].flags;
         flags = uint16_t(flags & ~kExtensionLockedFlag);
-        host_.RecomputeExtensionState(code);
+        if (PabxLink* link = host_.CurrentLink(); link && status_)
+            status_->RecomputeExtensionState(*link, code);
     }
 }
 

@@ -7,14 +7,22 @@
 
 namespace rudavi {
 
+class StatusEvents;
+
 class TRamalDlg : public FacilityDialogBase {
 public:
     TRamalDlg(FacilityDialogHost& host, Texts texts, Prompts& prompts, QWidget* parent = nullptr);
+    // The link's status events, which derive the unlocked extension's display state and redraw its
+    // cell (none: only its flags change).
+    void ConnectStatus(StatusEvents& status) { status_ = &status; }
 
     QComboBox* ComboBox1;
 
     void FormShow() override;
     void Button2Click() override;
+
+private:
+    StatusEvents* status_ = nullptr;
 };
 
 } // namespace rudavi

@@ -558,12 +558,6 @@ QVariant DaoRecordset::ReadDeferred(int row, int column) const {
     }
 }
 
-std::vector<QVariant> DaoRecordset::RowValues(int row) const {
-    std::vector<QVariant> values;
-    for (int c = 0; c < ColumnCount(); ++c) values.push_back(Value(row, c));
-    return values;
-}
-
 int DaoRecordset::FindIdentity(qint64 identity) const {
     if (ascending_) {
         const auto at = std::lower_bound(identities_.begin(), identities_.end(), identity);

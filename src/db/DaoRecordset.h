@@ -126,8 +126,6 @@ public:
     // The local zone's days its date values are read through: the thread's, looked at again when this
     // recordset opened and on a day not met before.
     LocalZoneDays& ZoneDays() const { return LocalZoneDays::OfThisThread(); }
-    // The stored values of a row, one per column.
-    std::vector<QVariant> RowValues(int row) const;
     bool Updatable() const { return !updateTable_.isEmpty(); }
     const QString& UpdateTable() const { return updateTable_; }
     // The row of that identity, -1 when the recordset holds none.

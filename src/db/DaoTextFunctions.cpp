@@ -234,10 +234,6 @@ QDateTime DateTimeFromStoredText(const QString& text) {
     return DateTimeFromStampCharacters(text.utf16(), text.size(), LocalDateTime);
 }
 
-QDateTime DateTimeFromStoredText(std::string_view utf8) {
-    return DateTimeFromStampCharacters(utf8.data(), static_cast<qsizetype>(utf8.size()), LocalDateTime);
-}
-
 QDateTime DateTimeFromStoredText(std::string_view utf8, LocalZoneDays& days) {
     return DateTimeFromStampCharacters(utf8.data(), static_cast<qsizetype>(utf8.size()),
                                        [&days](QDate date, QTime time) { return days.DateTime(date, time); });

@@ -80,9 +80,8 @@ QString StoredTimeText(const QTime& value);
 // without a daylight-saving change it carries that offset (Qt::OffsetFromUTC) instead of asking the C
 // library for the zone of each value.
 QDateTime DateTimeFromStoredText(const QString& text);
-// The same, of the stored text's UTF-8 bytes as a row held in memory keeps them.
-QDateTime DateTimeFromStoredText(std::string_view utf8);
-// The same through the days a recordset has learnt: no look at the zone on a day met before.
+// The same, of the stored text's UTF-8 bytes as a row held in memory keeps them, through the days a
+// recordset has learnt: no look at the zone on a day met before.
 QDateTime DateTimeFromStoredText(std::string_view utf8, LocalZoneDays& days);
 
 } // namespace rudavi

@@ -35,7 +35,6 @@ public:
     sqlite3* Handle() const { return db_; }
     bool IsOpen() const { return db_ != nullptr; }
     const QString& FileName() const { return fileName_; }
-    bool IsReadOnly() const { return readOnly_; }
 
     // Closes the file; statements still prepared on it fail from then on.
     void Close();

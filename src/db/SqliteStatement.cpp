@@ -227,11 +227,6 @@ qint64 SqliteStatement::Int64(int column) const {
     return sqlite3_column_int64(stmt_, column);
 }
 
-double SqliteStatement::Double(int column) const {
-    CheckColumn(column);
-    return sqlite3_column_double(stmt_, column);
-}
-
 QString SqliteStatement::Text(int column) const {
     CheckColumn(column);
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));

@@ -59,7 +59,6 @@ public:
 
     bool IsNull(int column) const;
     qint64 Int64(int column) const;
-    double Double(int column) const;
     QString Text(int column) const;
     QByteArray Blob(int column) const;
     // The value converted by the column's declared type (a null QVariant for NULL).

@@ -300,15 +300,6 @@ void TDaoTable::SetFilter(const QString& filter) {
     if (Active() && filtered_) Reopen();
 }
 
-QVariant TDaoTable::FieldDefault(int fieldIndex) const {
-    if (fieldIndex < 0 || fieldIndex >= static_cast<int>(defaults_.size())) return {};
-    return defaults_[static_cast<size_t>(fieldIndex)];
-}
-
-bool TDaoTable::FieldUpdatable(int fieldIndex) const {
-    return fieldIndex >= 0 && fieldIndex < FieldCount() && !Fields(fieldIndex).ReadOnly;
-}
-
 // ---- Navigation ----
 
 void TDaoTable::DoScroll(int row, bool bof, bool eof) {

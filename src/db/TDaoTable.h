@@ -76,8 +76,8 @@ public:
 
     // ---- Published properties ----
     bool AutoFindIndex = true;
+    // The component's version: writes are ignored, so it is read-only here.
     QString ComponentVersion() const { return QStringLiteral("9.10"); }
-    void SetComponentVersion(const QString&) {}
     // Switching these on an open table closes it, opens it again and goes to the first record.
     bool CacheBlobs() const { return cacheBlobs_; }
     void SetCacheBlobs(bool value);
@@ -178,9 +178,6 @@ public:
     bool IsForwardOnly() const {
         return tableType_ == DaoTableType::ForwardOnly || (openOptions_ & dbForwardOnly) != 0;
     }
-    // The default text of each field (in storage form), as the recordset reported it.
-    QVariant FieldDefault(int fieldIndex) const;
-    bool FieldUpdatable(int fieldIndex) const;
 
     // ---- Opening and closing ----
     void SetActive(bool value);
@@ -439,7 +436,9 @@ private:
     std::vector<bool> editChanged_;
     std::vector<QVariant> postValues_; // the row being posted, in storage form
     std::vector<bool> postChanged_;
-    std::vector<QVariant> defaults_; // per field
+    // The default text of each field (in storage form), as the recordset reported it: a new record starts
+    // from it.
+    std::vector<QVariant> defaults_;
 };
 
 } // namespace rudavi

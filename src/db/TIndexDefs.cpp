@@ -30,10 +30,6 @@ QStringList TIndexDef::IndexedFieldList() const {
     return result;
 }
 
-bool TIndexDef::IsDescending(const QString& field) const {
-    return DescFieldList().contains(field, Qt::CaseInsensitive);
-}
-
 const TIndexDef& TIndexDefs::Item(int index) const {
     if (index < 0 || index >= Count())
         throw EDatabaseError(QStringLiteral("List index out of bounds (%1)").arg(index));

@@ -29,7 +29,6 @@ struct TIndexDef {
     QStringList DescFieldList() const;
     // The indexed fields in order: those of Fields, then any descending field Fields does not name.
     QStringList IndexedFieldList() const;
-    bool IsDescending(const QString& field) const;
 };
 
 class TIndexDefs {

@@ -46,10 +46,6 @@ TParam& TParams::Items(int index) {
     return items_[static_cast<size_t>(index)];
 }
 
-const TParam& TParams::Items(int index) const {
-    return const_cast<TParams*>(this)->Items(index);
-}
-
 TParam* TParams::FindParam(const QString& name) {
     for (TParam& param : items_)
         if (param.Name.compare(name, Qt::CaseInsensitive) == 0) return &param;

@@ -31,10 +31,6 @@ public:
         value_ = value;
         DataType = ftString;
     }
-    void SetAsInteger(int value) {
-        value_ = value;
-        DataType = ftInteger;
-    }
     void SetAsBoolean(bool value) {
         value_ = value;
         DataType = ftBoolean;
@@ -58,7 +54,6 @@ public:
     int Count() const { return static_cast<int>(items_.size()); }
     // Raises EDatabaseError for an index out of range.
     TParam& Items(int index);
-    const TParam& Items(int index) const;
     TParam& operator[](int index) { return Items(index); }
     // Raises "Parameter 'name' not found".
     TParam& ParamByName(const QString& name);

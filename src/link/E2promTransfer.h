@@ -115,9 +115,7 @@ public:
     int byteOffset = 0;
     int imageSize = layout::kImageSize;
     uint8_t startedAutomatically = 0;
-    const QByteArray& ImageBuffer() const { return imageBuffer_; }
     int BufferCursor() const { return bufferCursor_; }
-    int Gauge() const { return gauge_; }
     // A write has started and has neither finished nor been refused.
     bool WriteRunning() const { return writeRunning_; }
 

@@ -32,10 +32,6 @@ constexpr uint32_t kSignalBits[kSerialSignalCount] = {0x10, 0x20, 0x40, 0x80};
 
 } // namespace
 
-uint32_t SerialEventMaskBit(TSerialEvent event) {
-    return static_cast<unsigned>(event) < kSerialEventCount ? kEventMaskBits[event] : 0;
-}
-
 uint32_t EventsToMask(TSerialEvents events) {
     uint32_t mask = 0;
     for (int i = 0; i < kSerialEventCount; ++i)

@@ -96,7 +96,6 @@ constexpr TSerialEvents kAllSerialEvents = TSerialEvents::FromBits((1u << kSeria
 
 // Event-mask bits, in both directions: evRxChar 0x1, evRxFlag 0x2, evTxEmpty 0x4, evCTS 0x8, evDSR 0x10,
 // evRLSD 0x20, evBreak 0x40, evError 0x80, evRing 0x100, evRx80Full 0x400.
-uint32_t SerialEventMaskBit(TSerialEvent event);
 uint32_t EventsToMask(TSerialEvents events);
 TSerialEvents MaskToEvents(uint32_t mask);
 

@@ -74,7 +74,6 @@ public:
     void Refuse(const QHostAddress& address, const QString& reason);
 
     int Held(const QHostAddress& address) const { return held_.value(address, 0); }
-    int HeldInAll() const { return total_; }
     // Connections refused since the start, and log lines written for them.
     qint64 Refusals() const { return refusals_; }
     qint64 RefusalLines() const { return refusalLines_; }

@@ -59,9 +59,6 @@ public:
     QPushButton* Button2;
     QPushButton* Button3;
 
-    // The keys typed since the window opened or since the last "A".
-    QString KeyBuffer() const { return keys_; }
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -71,6 +68,7 @@ private:
     QString settingsFile_;
     bool serverStation_;
     Texts texts_;
+    // The keys typed since the window opened or since the last "A".
     QString keys_;
     QString helpSequence_;
 };

@@ -139,7 +139,9 @@ AttendantKeys& MainWindowConsole::Keys() {
 }
 
 void MainWindowConsole::ConnectStatus(StatusEvents& status) {
-    host_.ConnectStatus(status);
+    status_ = &status;
+    console_->ConnectStatus(status);
+    if (facilidades_) facilidades_->ConnectStatus(status);
 }
 
 void MainWindowConsole::SetFacilityTimer(IntervalTimer* timer) {

@@ -9,10 +9,10 @@
 //
 // Built by the main window from the named parts it uses, first among its parts (the link's dispatcher,
 // the image transfer and the editors hold the console), and kept for the run; the main window wires the
-// menu items to it. The link's control, the monitoring views, the shell services' refresh command
-// (the screen restore) and the image commands (the image write), made after it, are connected to it
-// once they are made; the editors' runner is asked of the main window at each call. User-interface
-// thread.
+// menu items to it. The dispatcher's status events (an extension's state derived again), the link's
+// control, the monitoring views, the shell services' refresh command (the screen restore) and the image
+// commands (the image write), made after it, are connected to it once they are made; the editors'
+// runner is asked of the main window at each call. User-interface thread.
 #pragma once
 
 #include "console/OperatorConsole.h"
@@ -96,7 +96,8 @@ public:
     // What the console's dialogs are lent of the main window.
     MainWindowConsoleHost& Host() { return host_; }
     // The dispatcher's status events, made after the console (the dispatcher draws through it): the
-    // keys' and the facility dialogs' recompute of an extension's state goes to them.
+    // keys, the facilities window and the unlock dialog have them derive an extension's state again
+    // once they change its lock.
     void ConnectStatus(StatusEvents& status);
 
     // The exchange's password dialog of the guarded commands (default: the console's own, TSenha).
@@ -162,6 +163,7 @@ private:
     MainWindowLinkControl* linkControl_ = nullptr;
     E2promTransferHost* refresh_ = nullptr;
     MainWindowImageCommands* imageCommands_ = nullptr;
+    StatusEvents* status_ = nullptr;
     MainWindowConsoleHost host_;
     std::unique_ptr<OperatorConsole> console_;
     // The exchange's password dialog, made at its first showing and kept for the run; the console

@@ -117,6 +117,7 @@ TFacilidades& MainWindowConsole::Facilidades() {
     facilidades_ = std::make_unique<TFacilidades>(
         host_, [this]() -> FacilityQueue& { return Facilities(); }, parts_.services.Texts(), parts_.prompts,
         parts_.notices, &parts_.window);
+    if (status_) facilidades_->ConnectStatus(*status_);
     facilidades_->RunModal = [this](QDialog& dialog) { return parts_.services.RunModal(dialog); };
     facilidades_->CanOpenDialog = [this](FacilityDialog dialog) {
         const std::optional<ModalDialog> made = FactoryDialog(dialog);
@@ -161,7 +162,9 @@ void MainWindowConsole::RegisterFacilityDialogs() {
             return made;
         });
     reg(ModalDialog::RamalDlg, [this, texts](QWidget* parent) -> std::unique_ptr<QDialog> {
-        return std::make_unique<TRamalDlg>(host_, texts, parts_.prompts, parent);
+        auto made = std::make_unique<TRamalDlg>(host_, texts, parts_.prompts, parent);
+        if (status_) made->ConnectStatus(*status_);
+        return made;
     });
     reg(ModalDialog::RamMovel, [this, texts](QWidget* parent) -> std::unique_ptr<QDialog> {
         return std::make_unique<TRamMovel>(host_, texts, parts_.prompts, parent);

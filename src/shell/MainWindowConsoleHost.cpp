@@ -1,7 +1,6 @@
 #include "shell/MainWindowConsoleHost.h"
 
 #include "console/PasswordPrompt.h"
-#include "link/StatusEvents.h"
 #include "shell/MainWindowChrome.h"
 #include "shell/MainWindowViews.h"
 
@@ -26,11 +25,6 @@ std::array<uint8_t, 4>& MainWindowConsoleHost::FacilityToggles() {
 
 void MainWindowConsoleHost::SetHookState(uint8_t state) {
     parts_.chrome.SetHookState(state);
-}
-
-void MainWindowConsoleHost::RecomputeExtensionState(uint8_t code) {
-    PabxLink* link = parts_.services.Link();
-    if (link && status_) status_->RecomputeExtensionState(*link, code);
 }
 
 bool MainWindowConsoleHost::AskPassword(int mode) {

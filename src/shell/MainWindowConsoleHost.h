@@ -1,12 +1,11 @@
 // What the operator console and its windows need of the main window, built from the named parts it
 // uses (Parts): for the console (ConsoleHost) the link, the image, the state tables and the facility
-// toggles, the hook state, the status events' redraw of an extension, the exchange's password dialog,
-// the dial pad and the cell detail popup in force, and the window layout's answers to the exchange's
-// reports; for the password dialog (PasswordDialogHost) the link and the modem mode; for the small
-// facility dialogs (FacilityDialogHost) besides the console's the facility queue and the password
-// dialog in its entry mode; for the dial pad and the quick transfer (DialPadHost, TransferHost) the link,
-// the image and the main window's client area above its status bar, on the screen. Held by the main
-// window for the run. User-interface thread.
+// toggles, the hook state, the exchange's password dialog, the dial pad and the cell detail popup in
+// force, and the window layout's answers to the exchange's reports; for the password dialog
+// (PasswordDialogHost) the link and the modem mode; for the small facility dialogs (FacilityDialogHost)
+// besides the console's the facility queue and the password dialog in its entry mode; for the dial pad
+// and the quick transfer (DialPadHost, TransferHost) the link, the image and the main window's client
+// area above its status bar, on the screen. Held by the main window for the run. User-interface thread.
 #pragma once
 
 #include "console/ConsoleHost.h"
@@ -23,7 +22,6 @@ namespace rudavi {
 class MainWindowChrome;
 class MainWindowViews;
 class PasswordPrompt;
-class StatusEvents;
 
 // The console's windows and queue in force, which the host asks for at each call: each may be a
 // test's, and the dial pad and the password dialog are made at their first use. The console's part of
@@ -67,12 +65,6 @@ public:
     StateTables& Tables() override;
     std::array<uint8_t, 4>& FacilityToggles() override;
     void SetHookState(uint8_t state) override;
-    // Through the status events, which keep the state tables, on the open link; nothing while none
-    // is open, or before the status events are connected.
-    void RecomputeExtensionState(uint8_t code) override;
-    // The dispatcher's status events: the dispatcher draws through the console, so it is made after
-    // this host and connected to it then.
-    void ConnectStatus(StatusEvents& status) { status_ = &status; }
     // The monitoring views, made after the console: the layout redrawn from then on.
     void ConnectViews(MainWindowViews& views) { views_ = &views; }
     bool AskPassword(int mode) override;
@@ -89,7 +81,6 @@ public:
 
 private:
     Parts parts_;
-    StatusEvents* status_ = nullptr;
     MainWindowViews* views_ = nullptr;
 };
 

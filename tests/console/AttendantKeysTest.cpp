@@ -17,7 +17,10 @@ namespace {
 
 class AttendantKeysTest : public ::testing::Test, protected OnLineConsole {
 protected:
-    AttendantKeysTest() { OpenLink(kServerStationAddress); }
+    AttendantKeysTest() {
+        OpenLink(kServerStationAddress);
+        keys.ConnectStatus(status);
+    }
     // A link object on line whose exchange has identified itself to the console.
     void OpenLink(uint8_t ownAddress, bool consoleReady = true) {
         OnLineConsole::OpenLink(ownAddress);
@@ -128,16 +131,23 @@ TEST_F(AttendantKeysTest, TheLockKeyLocksAndUnlocksTheOwnExtensionBehindThePassw
     OpenLink(5);
     const uint8_t code = host.config.ExtensionCode(5);
     ASSERT_LT(code, 201);
+    OwnEntry().state = kExtStateIdle;
     host.passwordOk = false;
     keys.cadeado1Click();
     EXPECT_EQ(OwnEntry().flags & kExtensionLockedFlag, 0);
+    EXPECT_EQ(OwnEntry().state, kExtStateIdle);
+    EXPECT_TRUE(shown.empty()) << "a refused password changes nothing";
     host.passwordOk = true;
     keys.cadeado1Click();
     EXPECT_NE(OwnEntry().flags & kExtensionLockedFlag, 0);
+    EXPECT_EQ(OwnEntry().state, kExtStateLocked);
     keys.cadeado1Click();
     EXPECT_EQ(OwnEntry().flags & kExtensionLockedFlag, 0);
+    EXPECT_EQ(OwnEntry().state, kExtStateIdle);
     EXPECT_EQ(host.passwordModes, (std::vector<int>{1, 1, 2}));
-    EXPECT_EQ(host.recomputed, (std::vector<int>{code, code}));
+    // The status events put the own extension on hook and redraw its cell at each change.
+    const std::string redraw = "RedrawExtension " + std::to_string(code);
+    EXPECT_EQ(shown, (EventLog{"SetHookState 0", redraw, "SetHookState 0", redraw}));
     EXPECT_TRUE(Handed().empty()) << "the password dialog itself talks to the exchange";
 }
 
@@ -161,7 +171,7 @@ TEST_F(AttendantKeysTest, AStationWithoutAnExtensionSlotHasNoLock) {
     keys.cadeado1Click();
     keys.msgaux1Click();
     EXPECT_TRUE(host.passwordModes.empty());
-    EXPECT_TRUE(host.recomputed.empty());
+    EXPECT_TRUE(shown.empty()) << "no extension is redrawn";
     EXPECT_EQ(Handed(), std::vector<std::string>{"23: C9"});
 }
 

@@ -16,8 +16,10 @@
 #include "console/TSigChoose.h"
 #include "console/TSigameExt.h"
 #include "console/TTransb.h"
+#include "link/DispatcherFixture.h"
 #include "link/PabxLink.h"
 #include "link/StateTables.h"
+#include "link/StatusEvents.h"
 #include "support/Bytes.h"
 #include "support/LinkTestHost.h"
 #include "support/ManualIntervalTimer.h"
@@ -54,7 +56,6 @@ protected:
     StateTables& Tables() override { return tables; }
     FacilityQueue& Facilities() override { return queue; }
     void SetHookState(uint8_t state) override { hookStates.push_back(state); }
-    void RecomputeExtensionState(uint8_t code) override { recomputed.push_back(code); }
     std::optional<QString> AskPasswordEntry() override {
         ++passwordAsked;
         return password;
@@ -102,7 +103,10 @@ protected:
     std::optional<QString> password = QStringLiteral("123");
     int passwordAsked = 0;
     std::vector<int> hookStates;
-    std::vector<int> recomputed;
+    // The link's status events over the same image and tables; what they showed ("RedrawExtension 12").
+    EventLog shown;
+    RecordingLinkServices linkServices{shown, config};
+    StatusEvents status{config, tables, linkServices.Bundle(), QString()};
 };
 
 // ---- what each dialog sends ----------------------------------------------------------------------
@@ -371,6 +375,7 @@ TEST_F(FacilityDialogsTest, ThePasswordFieldsOfTheLockTakeOnlyThreeDigits) {
 
 TEST_F(FacilityDialogsTest, TheUnlockClearsTheLockFlagRedrawsTheCellAndStaysOpen) {
     TRamalDlg dialog(*this, &FacilityDialogsTest::Text, prompts);
+    dialog.ConnectStatus(status);
     dialog.show();
     ASSERT_EQ(dialog.ComboBox1->count(), 201);
     EXPECT_EQ(dialog.ComboBox1->itemText(0), config.RenumberFirstDigit(QStringLiteral("9")));
@@ -378,13 +383,15 @@ TEST_F(FacilityDialogsTest, TheUnlockClearsTheLockFlagRedrawsTheCellAndStaysOpen
     const uint8_t slot = config.FindExtensionSlot(QStringLiteral("203"));
     ASSERT_NE(slot, 255);
     const uint8_t code = config.ExtensionCode(slot);
-    tables.ExtensionStateTable[code].flags = 0x10 | 0x01;
+    tables.ExtensionStateTable[code] = {kExtStateLocked, 0x10 | 0x01};
     dialog.ComboBox1->setEditText(QStringLiteral("203"));
     dialog.Button2->click();
     EXPECT_EQ(Handed(), std::vector<std::string>{"36: 0E 33 02 0A"});
     EXPECT_EQ(link->FacilityReplyTag(), 2u);
     EXPECT_EQ(tables.ExtensionStateTable[code].flags, 0x01);
-    EXPECT_EQ(recomputed, std::vector<int>{code});
+    // The status events derive its state from the flag left and redraw its cell.
+    EXPECT_EQ(tables.ExtensionStateTable[code].state, kExtStateEvent4);
+    EXPECT_EQ(shown, EventLog{"RedrawExtension " + std::to_string(code)});
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_TRUE(prompts.boxes.empty());
     dialog.reject();

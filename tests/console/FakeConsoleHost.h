@@ -44,7 +44,6 @@ public:
     StateTables& Tables() override { return tables; }
     std::array<uint8_t, 4>& FacilityToggles() override { return toggles; }
     void SetHookState(uint8_t state) override { hookStates.push_back(state); }
-    void RecomputeExtensionState(uint8_t code) override { recomputed.push_back(code); }
     bool AskPassword(int mode) override {
         passwordModes.push_back(mode);
         return passwordOk;
@@ -61,7 +60,6 @@ public:
     StateTables tables;
     std::array<uint8_t, 4> toggles{1, 1, 1, 1};
     std::vector<int> hookStates;
-    std::vector<int> recomputed;
     std::vector<int> passwordModes;
     bool passwordOk = true;
     std::vector<bool> layoutRedraws;

@@ -1,12 +1,15 @@
 // An operator console on line as its keys and windows see it: the standard image in a console host
 // (FakeConsoleHost), a link object on line at a station's address whose handed commands stay in its
-// send queue, and the facility queue ticked by hand. Shared by the attendant keys' and the facility
+// send queue, the facility queue ticked by hand, and the link's status events over the host's image and
+// tables, whose redraws and hook states are recorded. Shared by the attendant keys' and the facility
 // windows' tests, which derive their fixtures from it and open the link at their station.
 #pragma once
 
 #include "FakeConsoleHost.h"
 #include "console/FacilityQueue.h"
+#include "link/DispatcherFixture.h"
 #include "link/PabxLink.h"
+#include "link/StatusEvents.h"
 #include "settings/LangSection.h"
 #include "support/Bytes.h"
 #include "support/LinkTestHost.h"
@@ -15,6 +18,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,12 +44,20 @@ protected:
             out.push_back(ToHex(QByteArray(1, char(entry.command))) + ": " + ToHex(entry.data));
         return out;
     }
+    // How often the status events redrew the cell of extension number code `code`.
+    long Redraws(int code) const {
+        return std::count(shown.begin(), shown.end(), "RedrawExtension " + std::to_string(code));
+    }
     // The language texts as "section number", so that a test sees which text a control shows.
     static QString Text(int number, LangSection section) {
         return QStringLiteral("%1 %2").arg(int(section)).arg(number);
     }
 
     FakeConsoleHost host;
+    // What the status events showed: "RedrawExtension 12", "SetHookState 0".
+    EventLog shown;
+    RecordingLinkServices linkServices{shown, host.config};
+    StatusEvents status{host.config, host.tables, linkServices.Bundle(), QString()};
     FakeLinkHost linkHost;
     std::unique_ptr<PabxLink> link;
     ManualIntervalTimer timer;

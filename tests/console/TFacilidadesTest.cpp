@@ -43,7 +43,10 @@ public:
 
 class TFacilidadesTest : public ::testing::Test, protected OnLineConsole {
 protected:
-    TFacilidadesTest() { LoadModel(130); }
+    TFacilidadesTest() {
+        LoadModel(130);
+        window.ConnectStatus(status);
+    }
 
     void LoadModel(int model) {
         test::LoadStandardImage(host.config, model);
@@ -581,13 +584,17 @@ TEST_F(TFacilidadesTest, TheOperatorsButtonsQueueTheirCommands) {
 TEST_F(TFacilidadesTest, TheLockButtonsMarkTheOwnExtension) {
     StationIs(Role::Other);
     const uint8_t code = host.config.ExtensionCode(link->OwnAddress());
+    ExtensionState& own = host.tables.ExtensionStateTable[code];
+    own.state = kExtStateIdle;
     window.show();
     window.Bscliga->click();
-    EXPECT_EQ(host.tables.ExtensionStateTable[code].flags & 0x10, 0x10);
+    EXPECT_EQ(own.flags & 0x10, 0x10);
+    EXPECT_EQ(own.state, kExtStateLocked);
     window.Bscdesliga->click();
-    EXPECT_EQ(host.tables.ExtensionStateTable[code].flags & 0x10, 0);
+    EXPECT_EQ(own.flags & 0x10, 0);
+    EXPECT_EQ(own.state, kExtStateIdle);
     EXPECT_EQ(host.passwordModes, (std::vector<int>{1, 2}));
-    EXPECT_EQ(host.recomputed, (std::vector<int>{code, code}));
+    EXPECT_EQ(Redraws(code), 2);
     window.hide();
 }
 

@@ -138,7 +138,8 @@ TEST_F(FacilityDialogsOnLineTest, TheUnlockClearsTheLockFlagOfTheExtension) {
     const uint8_t slot = form.Config().FindExtensionSlot(QStringLiteral("203"));
     ASSERT_NE(slot, 255);
     const uint8_t code = form.Config().ExtensionCode(slot);
-    form.Tables().ExtensionStateTable[code].flags |= 0x10;
+    ExtensionState& entry = form.Tables().ExtensionStateTable[code];
+    entry = {kExtStateLocked, 0x10};
     form.RunModal = [&](QDialog& dialog) {
         auto* unlock = dynamic_cast<TRamalDlg*>(&dialog);
         if (!unlock) return int(QDialog::Rejected);
@@ -150,7 +151,8 @@ TEST_F(FacilityDialogsOnLineTest, TheUnlockClearsTheLockFlagOfTheExtension) {
         return int(QDialog::Accepted);
     };
     window->Bcadeado->click();
-    EXPECT_EQ(form.Tables().ExtensionStateTable[code].flags & 0x10, 0);
+    EXPECT_EQ(entry.flags & 0x10, 0);
+    EXPECT_EQ(entry.state, kExtStateIdle) << "the status events show it unlocked";
     EXPECT_EQ(form.LinkControl().Link()->FacilityReplyTag(), 2u);
     ASSERT_TRUE(Heard(form, 1));
     EXPECT_EQ(exchange.Frames(), std::vector<ExchangeFrame>{Frame(54, Hex("0E 33 02 0A"))});
