@@ -243,9 +243,5 @@ BENCHMARK(BM_ImportAMillionRowsFromTheReaderProgram)->Iterations(1)->Unit(benchm
 int main(int argc, char** argv) {
     // The reader program runs as a child process, watched from an event loop.
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return rudavi::bench::RunBenchmarks(argc, argv);
 }
