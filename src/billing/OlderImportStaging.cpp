@@ -7,10 +7,15 @@
 
 #include <QDataStream>
 #include <QDir>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QRegularExpression>
 
 namespace rudavi {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcOlderImport, "rudavi.billing.import")
 
 // A row in a block: the stream keeps a date-time exactly as the conversion made it (its zone too).
 void Pack(QDataStream& out, const ImportedBillingRow& row) {
@@ -28,7 +33,7 @@ bool Unpack(QDataStream& in, ImportedBillingRow& row) {
 } // namespace
 
 OlderImportStaging::OlderImportStaging(const QString& folder)
-    : file_(QDir(folder).filePath(QStringLiteral("ImpBil-XXXXXX.tmp"))) {
+    : file_(QDir(folder).filePath(QString::fromLatin1(kFileTemplate))) {
     if (!file_.open())
         throw EDatabaseError(QStringLiteral("%1: the import's staging file cannot be made: %2")
                                  .arg(file_.fileTemplate(), file_.errorString()));
@@ -40,6 +45,29 @@ OlderImportStaging::OlderImportStaging(const QString& folder)
                              "CREATE TABLE staged (row BLOB NOT NULL)")
                   .arg(kCacheKiB));
     insert_ = std::make_unique<SqliteStatement>(db_, QStringLiteral("INSERT INTO staged (row) VALUES (?1)"));
+}
+
+int OlderImportStaging::RemoveLeftovers(const QString& folder) {
+    // The name as the temporary file makes it from kFileTemplate, case and all; a file the user named
+    // alike ("ImpBil-2009.tmp", "impbil-abcdef.tmp"), a folder or a link is not ours and stays.
+    static const QRegularExpression staged(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(QString::fromLatin1(kFileTemplate))
+            .replace(QStringLiteral("XXXXXX"), QStringLiteral("[A-Za-z0-9]{6}"))));
+    const QDir dir(folder);
+    int found = 0, removed = 0;
+    for (const QString& name : dir.entryList(QDir::Files | QDir::NoSymLinks)) {
+        if (!staged.match(name).hasMatch()) continue;
+        ++found;
+        if (QFile::remove(dir.filePath(name))) ++removed;
+    }
+    if (found > 0)
+        qCInfo(lcOlderImport).noquote()
+            << QStringLiteral("%1 staging file(s) left by an import that never ended found "
+                              "in %2, %3 removed")
+                   .arg(found)
+                   .arg(QDir::toNativeSeparators(folder))
+                   .arg(removed);
+    return removed;
 }
 
 OlderImportStaging::~OlderImportStaging() {

@@ -1,11 +1,16 @@
 // The rows of an older table waiting in the import's staging file come back as they went in, in order,
-// over several blocks and a part of one; the file goes with the staging.
+// over several blocks and a part of one; the file goes with the staging. A staging file left by an import
+// that never ended is removed, and nothing else is.
 #include "billing/OlderImportStaging.h"
 #include "billing/OlderBillingRow.h"
+#include "support/CategoryLog.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace rudavi::test {
 namespace {
@@ -54,6 +59,55 @@ TEST(OlderImportStaging, RowsComeBackInOrderOverSeveralBlocksAndTheFileGoes) {
         }
     }
     EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("ImpBil-*.tmp")}, QDir::Files).isEmpty());
+}
+
+// The program ended in the middle of an import: its staging files stay in the program folder. Only those
+// named exactly as a staging file is named are removed: not a file the user named alike, not a folder,
+// not a link (nor what it points to), not a pipe.
+TEST(OlderImportStaging, OnlyTheStagingFilesOfImportsThatNeverEndedAreRemoved) {
+    QTemporaryDir dir, elsewhere;
+    const QDir folder(dir.path());
+    struct Case {
+        const char* name;
+        bool removed;
+    };
+    const Case files[] = {
+        {"ImpBil-aZ09xQ.tmp", true},    {"ImpBil-QWERTY.tmp", true},          {"ImpBil-2009.tmp", false},
+        {"ImpBil-ABCDEFG.tmp", false},  {"impbil-abcdef.tmp", false},         {"ImpBil-abcdef.TMP", false},
+        {"ImpBil-abcdef.tmp.1", false}, {"xImpBil-abcdef.tmp", false},        {"ImpBil-abc-ef.tmp", false},
+        {".ImpBil-abcdef.tmp", false},  {"ImpBil-abcdef.tmp-journal", false}, {"B2009.mdb", false},
+    };
+    for (const Case& c : files) {
+        QFile file(folder.filePath(QString::fromLatin1(c.name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << c.name;
+        file.write("SQLite format 3");
+    }
+    ASSERT_TRUE(folder.mkdir(QStringLiteral("ImpBil-Folder.tmp")));
+    const QString target = QDir(elsewhere.path()).filePath(QStringLiteral("kept.mdb"));
+    {
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QFile::link(target, folder.filePath(QStringLiteral("ImpBil-LinkTo.tmp"))));
+    const QString pipe = folder.filePath(QStringLiteral("ImpBil-Pipe01.tmp"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+
+    CategoryLog log("rudavi.billing.import");
+    EXPECT_EQ(OlderImportStaging::RemoveLeftovers(dir.path()), 2);
+    for (const Case& c : files)
+        EXPECT_NE(QFileInfo::exists(folder.filePath(QString::fromLatin1(c.name))), c.removed) << c.name;
+    EXPECT_TRUE(QFileInfo(folder.filePath(QStringLiteral("ImpBil-Folder.tmp"))).isDir());
+    EXPECT_TRUE(QFileInfo(folder.filePath(QStringLiteral("ImpBil-LinkTo.tmp"))).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(target));
+    EXPECT_TRUE(QFileInfo::exists(pipe));
+    ASSERT_EQ(log.Lines().size(), 1);
+    EXPECT_EQ(log.Lines()[0],
+              QStringLiteral("2 staging file(s) left by an import that never ended found in %1, 2 removed")
+                  .arg(QDir::toNativeSeparators(dir.path())));
+
+    // Nothing left: nothing said.
+    EXPECT_EQ(OlderImportStaging::RemoveLeftovers(dir.path()), 0);
+    EXPECT_EQ(log.Lines().size(), 1);
 }
 
 } // namespace
