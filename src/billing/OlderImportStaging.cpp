@@ -17,15 +17,45 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcOlderImport, "rudavi.billing.import")
 
-// A row in a block: the stream keeps a date-time exactly as the conversion made it (its zone too).
+// A date-time in a block: the date and the time of day as the row will store them ("YYYY-MM-DD HH:MM:SS"
+// is written from these two alone), or none.
+void PackDateTime(QDataStream& out, const QDateTime& value) {
+    if (!value.isValid()) {
+        out << qint8(0);
+        return;
+    }
+    out << qint8(1) << qint64(value.date().toJulianDay()) << qint32(value.time().msecsSinceStartOfDay());
+}
+
+// Read back as a date-time of no zone (UTC): a local one would cost a look-up of the zone's rules for
+// each row (mktime, and the C library's stat of /etc/localtime), the same date and time of day at the end.
+bool UnpackDateTime(QDataStream& in, QDateTime& value) {
+    qint8 valid = 0;
+    in >> valid;
+    if (valid == 0) {
+        value = QDateTime();
+        return true;
+    }
+    qint64 day = 0;
+    qint32 ms = 0;
+    in >> day >> ms;
+    value = QDateTime(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(ms), Qt::UTC);
+    return value.isValid();
+}
+
+// A row in a block.
 void Pack(QDataStream& out, const ImportedBillingRow& row) {
-    out << row.FLAG << row.RAMAL << row.TRONCO << row.DATA << row.DURACAO << qint32(row.TEMPO) << row.NUMERO
-        << row.CONTA;
+    out << row.FLAG << row.RAMAL << row.TRONCO;
+    PackDateTime(out, row.DATA);
+    PackDateTime(out, row.DURACAO);
+    out << qint32(row.TEMPO) << row.NUMERO << row.CONTA;
 }
 
 bool Unpack(QDataStream& in, ImportedBillingRow& row) {
     qint32 tempo = 0;
-    in >> row.FLAG >> row.RAMAL >> row.TRONCO >> row.DATA >> row.DURACAO >> tempo >> row.NUMERO >> row.CONTA;
+    in >> row.FLAG >> row.RAMAL >> row.TRONCO;
+    if (!UnpackDateTime(in, row.DATA) || !UnpackDateTime(in, row.DURACAO)) return false;
+    in >> tempo >> row.NUMERO >> row.CONTA;
     row.TEMPO = tempo;
     return in.status() == QDataStream::Ok;
 }
@@ -81,6 +111,7 @@ void OlderImportStaging::Add(const ImportedBillingRow& row) {
     if (!stream_) {
         stream_ = std::make_unique<QDataStream>(&block_, QIODevice::WriteOnly);
         stream_->setVersion(QDataStream::Qt_6_4);
+        stream_->setByteOrder(QDataStream::LittleEndian);
     }
     Pack(*stream_, row);
     ++count_;
@@ -124,6 +155,7 @@ bool OlderImportStaging::Next(ImportedBillingRow& row) {
         block_ = select_->Blob(0);
         stream_ = std::make_unique<QDataStream>(block_);
         stream_->setVersion(QDataStream::Qt_6_4);
+        stream_->setByteOrder(QDataStream::LittleEndian);
     }
     if (!Unpack(*stream_, row))
         throw EDatabaseError(QStringLiteral("%1: a staged row cannot be read back").arg(file_.fileName()));

@@ -32,7 +32,8 @@ public:
     // Adds a row after those already there (raises on a full disk).
     void Add(const ImportedBillingRow& row);
     qint64 Count() const { return count_; }
-    // The rows in the order they were added: Rewind, then Next until it gives false.
+    // The rows in the order they were added: Rewind, then Next until it gives false. A date-time comes
+    // back as the date and time of day the row stores, in UTC (no zone to look up for each row).
     void Rewind();
     bool Next(ImportedBillingRow& row);
     // Empties the staging for the next table; the file stays, its pages are reused.

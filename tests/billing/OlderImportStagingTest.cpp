@@ -4,6 +4,7 @@
 #include "billing/OlderImportStaging.h"
 #include "billing/OlderBillingRow.h"
 #include "support/CategoryLog.h"
+#include "support/LocalZone.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,10 +30,15 @@ ImportedBillingRow Row(int i) {
     return row;
 }
 
+// A date-time as the billing table stores it: its date and time of day (to the millisecond), or none.
+bool SameStamp(const QDateTime& a, const QDateTime& b) {
+    return a.isValid() == b.isValid() && a.date() == b.date() && a.time() == b.time();
+}
+
 bool Same(const ImportedBillingRow& a, const ImportedBillingRow& b) {
-    return a.FLAG == b.FLAG && a.RAMAL == b.RAMAL && a.TRONCO == b.TRONCO && a.DATA == b.DATA &&
-           a.DATA.isValid() == b.DATA.isValid() && a.DURACAO == b.DURACAO && a.TEMPO == b.TEMPO &&
-           a.NUMERO == b.NUMERO && a.CONTA == b.CONTA;
+    return a.FLAG == b.FLAG && a.RAMAL == b.RAMAL && a.TRONCO == b.TRONCO && SameStamp(a.DATA, b.DATA) &&
+           SameStamp(a.DURACAO, b.DURACAO) && a.TEMPO == b.TEMPO && a.NUMERO == b.NUMERO &&
+           a.CONTA == b.CONTA;
 }
 
 TEST(OlderImportStaging, RowsComeBackInOrderOverSeveralBlocksAndTheFileGoes) {
@@ -59,6 +65,34 @@ TEST(OlderImportStaging, RowsComeBackInOrderOverSeveralBlocksAndTheFileGoes) {
         }
     }
     EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("ImpBil-*.tmp")}, QDir::Files).isEmpty());
+}
+
+// Under a zone with summer time a local date-time comes back at its date and time of day, also in the hour
+// that the end of summer time repeats, and a time with milliseconds (an older file's fraction of a day).
+TEST(OlderImportStaging, DatesComeBackAtTheirDateAndTimeOfDayUnderSummerTime) {
+    LocalZone zone("America/Sao_Paulo");
+    QTemporaryDir dir;
+    OlderImportStaging staging(dir.path());
+    const QDateTime stamps[] = {
+        QDateTime(QDate(2009, 2, 14), QTime(23, 30)),       // the hour that came twice
+        QDateTime(QDate(2009, 10, 18), QTime(1, 30)),       // the first hour of summer time
+        QDateTime(QDate(2009, 6, 1), QTime(12, 0, 0, 437)), // a fraction of a second
+        QDateTime(QDate(1899, 12, 30), QTime(0, 59, 59)),   // a duration's day
+    };
+    for (const QDateTime& stamp : stamps) {
+        ImportedBillingRow row = Row(1);
+        row.DATA = stamp;
+        row.DURACAO = stamp;
+        staging.Add(row);
+    }
+    staging.Rewind();
+    ImportedBillingRow row;
+    for (const QDateTime& stamp : stamps) {
+        ASSERT_TRUE(staging.Next(row));
+        EXPECT_TRUE(SameStamp(row.DATA, stamp)) << row.DATA.toString(Qt::ISODateWithMs).toStdString();
+        EXPECT_TRUE(SameStamp(row.DURACAO, stamp)) << row.DURACAO.toString(Qt::ISODateWithMs).toStdString();
+    }
+    EXPECT_FALSE(staging.Next(row));
 }
 
 // The program ended in the middle of an import: its staging files stay in the program folder. Only those
