@@ -4,6 +4,7 @@
 #include "billing/BillingFileCheck.h"
 #include "billing/BillingMonthNames.h"
 #include "billing/CallRecordLog.h"
+#include "billing/OlderImportStaging.h"
 #include "billing/TBilhetagem.h"
 #include "billing/TChBilhet.h"
 #include "billing/TFiltroBilhet.h"
@@ -227,6 +228,10 @@ void CallAccountingService::BilOld1Click() {
         bool& importing;
         ~Done() { importing = false; }
     } done{importing_};
+    // A staging file in the program folder now is one an import of an earlier run never removed (the
+    // program ended in its middle): this program's imports are one at a time, and the folder's lock keeps
+    // every other program off the folder, so no import is using it.
+    OlderImportStaging::RemoveLeftovers(parts_.folder.Root());
     // The older installation's Access files lie in the program folder; the reader program reads them in
     // a child process, once the window is up (it tells when the program or its library is missing).
     ChildOlderDatabaseReader reader(OlderReader, Lang());

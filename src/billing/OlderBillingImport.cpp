@@ -141,6 +141,7 @@ bool OlderBillingImport::CopyTable(const QString& file, const QString& table, qi
     if (!AcceptableTableName(table))
         return fail(0, QStringLiteral("the table name \"%1\" is not accepted").arg(table),
                     OlderImportFault::TableName);
+    if (inHand_) inHand_(file, table, Step::Reading);
     QString error;
     if (cancelled_ || !reader_.Open(QDir(programDir_).filePath(file), &error)) return fail(0, error);
 
@@ -201,6 +202,7 @@ bool OlderBillingImport::CopyTable(const QString& file, const QString& table, qi
         return true;
     }
 
+    if (inHand_) inHand_(file, table, Step::Writing);
     qint64 failedRow = 0;
     QString reason;
     if (!WriteTable(file, table, *rows, before, progress, &failedRow, &reason))

@@ -93,6 +93,14 @@ public:
     // What runs between two slices: the events waiting (QCoreApplication::processEvents) unless set.
     void SetBetweenSlices(std::function<void()> betweenSlices) { betweenSlices_ = std::move(betweenSlices); }
 
+    // What the import is doing with a table: its rows are read from the older file, or written to ours
+    // (the gauge runs over them twice).
+    enum class Step { Reading, Writing };
+    // Told as each step of a table begins: the file and the table by their older names.
+    void SetTableInHand(std::function<void(const QString& file, const QString& table, Step step)> inHand) {
+        inHand_ = std::move(inHand);
+    }
+
     // Copies the chosen tables in order; progress receives the number of rows copied so far after each
     // row. False with *failure at the first table that cannot be copied whole.
     // Rows count as copied once read; while a table is written the count runs over its rows a second
@@ -123,6 +131,7 @@ private:
     CallRecordCapture* capture_ = nullptr;
     int rowsPerSlice_ = kRowsPerSlice;
     std::function<void()> betweenSlices_;
+    std::function<void(const QString&, const QString&, Step)> inHand_;
     bool cancelled_ = false;
     std::map<QString, qint64> counted_; // the rows each choice states, from CountRows
     std::vector<ImportedOlderTable> imported_;

@@ -7,20 +7,55 @@
 
 #include <QDataStream>
 #include <QDir>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QRegularExpression>
 
 namespace rudavi {
 
 namespace {
 
-// A row in a block: the stream keeps a date-time exactly as the conversion made it (its zone too).
+Q_LOGGING_CATEGORY(lcOlderImport, "rudavi.billing.import")
+
+// A date-time in a block: the date and the time of day as the row will store them ("YYYY-MM-DD HH:MM:SS"
+// is written from these two alone), or none.
+void PackDateTime(QDataStream& out, const QDateTime& value) {
+    if (!value.isValid()) {
+        out << qint8(0);
+        return;
+    }
+    out << qint8(1) << qint64(value.date().toJulianDay()) << qint32(value.time().msecsSinceStartOfDay());
+}
+
+// Read back as a date-time of no zone (UTC): a local one would cost a look-up of the zone's rules for
+// each row (mktime, and the C library's stat of /etc/localtime), the same date and time of day at the end.
+bool UnpackDateTime(QDataStream& in, QDateTime& value) {
+    qint8 valid = 0;
+    in >> valid;
+    if (valid == 0) {
+        value = QDateTime();
+        return true;
+    }
+    qint64 day = 0;
+    qint32 ms = 0;
+    in >> day >> ms;
+    value = QDateTime(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(ms), Qt::UTC);
+    return value.isValid();
+}
+
+// A row in a block.
 void Pack(QDataStream& out, const ImportedBillingRow& row) {
-    out << row.FLAG << row.RAMAL << row.TRONCO << row.DATA << row.DURACAO << qint32(row.TEMPO) << row.NUMERO
-        << row.CONTA;
+    out << row.FLAG << row.RAMAL << row.TRONCO;
+    PackDateTime(out, row.DATA);
+    PackDateTime(out, row.DURACAO);
+    out << qint32(row.TEMPO) << row.NUMERO << row.CONTA;
 }
 
 bool Unpack(QDataStream& in, ImportedBillingRow& row) {
     qint32 tempo = 0;
-    in >> row.FLAG >> row.RAMAL >> row.TRONCO >> row.DATA >> row.DURACAO >> tempo >> row.NUMERO >> row.CONTA;
+    in >> row.FLAG >> row.RAMAL >> row.TRONCO;
+    if (!UnpackDateTime(in, row.DATA) || !UnpackDateTime(in, row.DURACAO)) return false;
+    in >> tempo >> row.NUMERO >> row.CONTA;
     row.TEMPO = tempo;
     return in.status() == QDataStream::Ok;
 }
@@ -28,7 +63,7 @@ bool Unpack(QDataStream& in, ImportedBillingRow& row) {
 } // namespace
 
 OlderImportStaging::OlderImportStaging(const QString& folder)
-    : file_(QDir(folder).filePath(QStringLiteral("ImpBil-XXXXXX.tmp"))) {
+    : file_(QDir(folder).filePath(QString::fromLatin1(kFileTemplate))) {
     if (!file_.open())
         throw EDatabaseError(QStringLiteral("%1: the import's staging file cannot be made: %2")
                                  .arg(file_.fileTemplate(), file_.errorString()));
@@ -42,6 +77,29 @@ OlderImportStaging::OlderImportStaging(const QString& folder)
     insert_ = std::make_unique<SqliteStatement>(db_, QStringLiteral("INSERT INTO staged (row) VALUES (?1)"));
 }
 
+int OlderImportStaging::RemoveLeftovers(const QString& folder) {
+    // The name as the temporary file makes it from kFileTemplate, case and all; a file the user named
+    // alike ("ImpBil-2009.tmp", "impbil-abcdef.tmp"), a folder or a link is not ours and stays.
+    static const QRegularExpression staged(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(QString::fromLatin1(kFileTemplate))
+            .replace(QStringLiteral("XXXXXX"), QStringLiteral("[A-Za-z0-9]{6}"))));
+    const QDir dir(folder);
+    int found = 0, removed = 0;
+    for (const QString& name : dir.entryList(QDir::Files | QDir::NoSymLinks)) {
+        if (!staged.match(name).hasMatch()) continue;
+        ++found;
+        if (QFile::remove(dir.filePath(name))) ++removed;
+    }
+    if (found > 0)
+        qCInfo(lcOlderImport).noquote()
+            << QStringLiteral("%1 staging file(s) left by an import that never ended found "
+                              "in %2, %3 removed")
+                   .arg(found)
+                   .arg(QDir::toNativeSeparators(folder))
+                   .arg(removed);
+    return removed;
+}
+
 OlderImportStaging::~OlderImportStaging() {
     stream_.reset();
     select_.reset();
@@ -53,6 +111,7 @@ void OlderImportStaging::Add(const ImportedBillingRow& row) {
     if (!stream_) {
         stream_ = std::make_unique<QDataStream>(&block_, QIODevice::WriteOnly);
         stream_->setVersion(QDataStream::Qt_6_4);
+        stream_->setByteOrder(QDataStream::LittleEndian);
     }
     Pack(*stream_, row);
     ++count_;
@@ -96,6 +155,7 @@ bool OlderImportStaging::Next(ImportedBillingRow& row) {
         block_ = select_->Blob(0);
         stream_ = std::make_unique<QDataStream>(block_);
         stream_->setVersion(QDataStream::Qt_6_4);
+        stream_->setByteOrder(QDataStream::LittleEndian);
     }
     if (!Unpack(*stream_, row))
         throw EDatabaseError(QStringLiteral("%1: a staged row cannot be read back").arg(file_.fileName()));

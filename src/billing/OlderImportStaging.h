@@ -3,7 +3,9 @@
 // that cost some 400 bytes a row, half a gigabyte for a million-row table. They wait instead in a
 // temporary SQLite file of the import's own in the program folder (the disk the billing files are on,
 // not a /tmp that may be memory), with a small page cache, and the program's memory does not grow with
-// the table. The file is removed when the staging goes. Owned by the import; user-interface thread.
+// the table. The file is removed when the staging goes; one left by a program that ended in the middle of
+// an import (a crash, a power cut) is removed by RemoveLeftovers. Owned by the import; user-interface
+// thread.
 #pragma once
 
 #include <QByteArray>
@@ -30,11 +32,21 @@ public:
     // Adds a row after those already there (raises on a full disk).
     void Add(const ImportedBillingRow& row);
     qint64 Count() const { return count_; }
-    // The rows in the order they were added: Rewind, then Next until it gives false.
+    // The rows in the order they were added: Rewind, then Next until it gives false. A date-time comes
+    // back as the date and time of day the row stores, in UTC (no zone to look up for each row).
     void Rewind();
     bool Next(ImportedBillingRow& row);
     // Empties the staging for the next table; the file stays, its pages are reused.
     void Clear();
+
+    // The staging file's name in the folder: "ImpBil-" and six random letters or digits, then ".tmp".
+    static constexpr const char* kFileTemplate = "ImpBil-XXXXXX.tmp";
+    // Removes from `folder` the staging files of imports that never ended: regular files named exactly
+    // as a staging file is named, nothing else. A staging file is in use only while its import runs, so
+    // call this only where no import can be running on the folder: the caller's own imports are one at
+    // a time, and the program folder's lock keeps any other program off it. Says in one log line how
+    // many were found (when any were); returns how many were removed.
+    static int RemoveLeftovers(const QString& folder);
 
     // The page cache of the staging file (KiB): what it costs the program's memory at most.
     static constexpr int kCacheKiB = 2048;

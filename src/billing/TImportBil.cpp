@@ -2,6 +2,7 @@
 
 #include "billing/BillingMonthNames.h"
 #include "billing/OlderBillingImport.h"
+#include "billing/OlderBillingRow.h"
 #include "billing/OlderDatabaseReader.h"
 #include "config/Prompts.h"
 #include "settings/LangText.h"
@@ -31,7 +32,7 @@ const QString kCaption = QStringLiteral("Rudavi");
 // The entries of each list of the final box, at most; the rest are counted.
 constexpr int kBoxListLength = 12;
 
-// lang-texts: ImpBil 30..42
+// lang-texts: ImpBil 30..42, 44, 45
 enum WindowText {
     kTextWhere = 30,
     kTextReadingFile = 31,
@@ -46,6 +47,8 @@ enum WindowText {
     kTextNoBillingTable = 40,
     kTextNotImported = 41,
     kTextAndMore = 42,
+    kTextReadingTable = 44,
+    kTextWritingTable = 45,
 };
 
 // The two mark pictures: a ticked box (chosen) and an empty one.
@@ -262,6 +265,7 @@ void TImportBil::Button1Click() {
     CollectChosenTables();
     const bool copied = CopyChosenTables();
     SetBusy(false);
+    ShowPlace();
     if (copied)
         done(QDialog::Accepted);
     else if (cancelled_)
@@ -297,25 +301,32 @@ bool TImportBil::CopyChosenTables() {
                               context_.importTable);
     import.SetCapture(context_.capture);
     import.SetRowsPerSlice(context_.rowsPerSlice);
-    import_ = &import;
-    struct Forget {
-        OlderBillingImport*& import;
-        ~Forget() { import = nullptr; }
-    } forget{import_};
-    OlderImportFailure failure;
-    const qint64 total = import.CountRows(chosenTables_, &failure);
-    bool ok = total >= 0;
-    if (ok) {
-        CGauge1->setRange(0, static_cast<int>(std::clamp<qint64>(total, 1, INT_MAX)));
-        CGauge1->setValue(0);
-        ok = import.Copy(
-            chosenTables_,
-            [this](qint64 copied) { CGauge1->setValue(static_cast<int>(qMin<qint64>(copied, INT_MAX))); },
-            &failure);
-    }
-    TellOutcome(import, ok, failure);
-    return ok;
+    // The line under the folder names the table in hand, and whether its rows are being read or written:
+    // the gauge runs over them twice.
+    import.SetTableInHand([this](const QString& file, const QString& table, OlderBillingImport::Step step) {
+        ShowPlace(step == OlderBillingImport::Step::Reading
+                      ? Text(kTextReadingTable).arg(file, table)
+                      : Text(kTextWritingTable).arg(table, ImportedBillingFileName(file)));
+});
+import_ = &import;
+struct Forget {
+    OlderBillingImport*& import;
+    ~Forget() { import = nullptr; }
+} forget{import_};
+OlderImportFailure failure;
+const qint64 total = import.CountRows(chosenTables_, &failure);
+bool ok = total >= 0;
+if (ok) {
+    CGauge1->setRange(0, static_cast<int>(std::clamp<qint64>(total, 1, INT_MAX)));
+    CGauge1->setValue(0);
+    ok = import.Copy(
+        chosenTables_,
+        [this](qint64 copied) { CGauge1->setValue(static_cast<int>(qMin<qint64>(copied, INT_MAX))); },
+        &failure);
 }
+TellOutcome(import, ok, failure);
+return ok;
+} // namespace rudavi
 
 void TImportBil::TellOutcome(const OlderBillingImport& import, bool copied,
                              const OlderImportFailure& failure) {

@@ -1,9 +1,10 @@
 // TImportBil: the window that imports the yearly billing databases of an older installation
 // ("Bil20yy.mdb", "Mod20yy.mdb" in the program folder). A tree shows each older file with its tables,
 // each with a mark (chosen or not); all start chosen. After a question naming how many tables of how many
-// files, the chosen tables are copied into the current billing files with a progress gauge
-// (OlderBillingImport), and one box tells what was done: the tables and rows copied, those left out and
-// why, and whether the import finished, was cancelled or stopped.
+// files, the chosen tables are copied into the current billing files (OlderBillingImport) with a
+// progress gauge and a line naming the table in hand, while it is read and while it is written; one box
+// then tells what was done: the tables and rows copied, those left out and why, and whether the import
+// finished, was cancelled or stopped.
 //
 // The window comes first: it is shown, modal, before any reader runs; the files are listed from the
 // event loop once it is up (the gauge over the files, a line naming the file in hand), and Cancel, Escape

@@ -10,12 +10,14 @@
 #include "config/ScriptedPrompts.h"
 #include "link/DispatcherFixture.h"
 #include "settings/LangText.h"
+#include "support/CategoryLog.h"
 #include "support/ManualIntervalTimer.h"
 #include "support/NullLinkHost.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProgressBar>
 #include <QTimer>
@@ -353,6 +355,57 @@ TEST(CallAccountingServiceTest, ARecordDuringTheWriteOfALongTableIsAcknowledgedT
     t.Send(Numbered(2));
     EXPECT_THAT(t.Answers(), ElementsAre("ACK"));
     EXPECT_EQ(t.StoredCalls(t.BillingFile()), 2);
+}
+
+// A staging file that an import of an earlier run left when the program ended in its middle goes at the
+// start of the next import, with a line in the log; a file the user named alike stays, and so does the
+// staging file of the import in hand when an import is asked for again meanwhile.
+TEST(CallAccountingServiceTest, AStagingFileLeftByAnImportThatNeverEndedGoesAtTheNextImportsStart) {
+    AccountingOnTheLink t;
+    ASSERT_TRUE(WriteReaderScript(t.Path(QStringLiteral("Bil2009.mdb")), "janeiro 50\n"));
+    for (const char* name : {"ImpBil-Crash1.tmp", "ImpBil-2008.tmp"}) {
+        QFile file(t.Path(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    t.accounting->OlderReader = {.program = QStringLiteral(FAKE_MDB_READER)};
+    t.accounting->OlderImportRowsPerSlice = 10;
+    const QDir folder(t.f.dir.path());
+    auto staged = [&] { return folder.entryList({QStringLiteral("ImpBil-*.tmp")}, QDir::Files, QDir::Name); };
+    QStringList atTheStart, duringTheWrite, afterTheSecondAsk;
+    t.onModal = [&](QDialog& dialog) {
+        auto* window = dynamic_cast<TImportBil*>(&dialog);
+        EXPECT_NE(window, nullptr);
+        if (!window) return int(QDialog::Rejected);
+        atTheStart = staged();
+        window->show();
+        window->FormShow();
+        QObject::connect(window->CGauge1, &QProgressBar::valueChanged, window,
+                         [&, read = false, done = false](int v) mutable {
+                             if (v >= 50) read = true;
+                             if (!read || done || v >= 50 || v < 20) return;
+                             done = true;
+                             duringTheWrite = staged();
+                             t.accounting->BilOld1Click();
+                             afterTheSecondAsk = staged();
+                         });
+        t.prompts.answers = {true};
+        window->Button1Click();
+        return window->result();
+    };
+    CategoryLog log("rudavi.billing.import");
+    t.accounting->BilOld1Click();
+
+    EXPECT_THAT(atTheStart, ElementsAre("ImpBil-2008.tmp"));
+    ASSERT_EQ(duringTheWrite.size(), 2) << duringTheWrite.join(' ').toStdString();
+    EXPECT_EQ(afterTheSecondAsk, duringTheWrite) << afterTheSecondAsk.join(QLatin1Char(' ')).toStdString();
+    EXPECT_THAT(staged(), ElementsAre("ImpBil-2008.tmp"));
+    EXPECT_EQ(t.StoredCalls(QStringLiteral("B2009.mdb")), 50);
+    ASSERT_EQ(log.Lines().size(), 1);
+    EXPECT_TRUE(log.Lines()[0].startsWith(QStringLiteral("1 staging file(s) ")))
+        << log.Lines()[0].toStdString();
+    EXPECT_TRUE(log.Lines()[0].endsWith(QStringLiteral(", 1 removed"))) << log.Lines()[0].toStdString();
+    ASSERT_EQ(t.prompts.boxes.size(), 2u);
+    EXPECT_TRUE(t.prompts.boxes[1].text.startsWith(QStringLiteral("A importação terminou.")));
 }
 
 } // namespace

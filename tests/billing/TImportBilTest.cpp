@@ -304,9 +304,11 @@ TEST(TImportBil, ADamagedFileEndsTheImportWithTheBoxWhileTheCaptureGoesOn) {
         ChildWindowFixture f(QByteArray("janeiro 3\nfevereiro 10 ") + c.then + " 4 wait\n");
         ASSERT_EQ(f.window->TreeView1->topLevelItemCount(), 1);
         bool takenDuringTheImport = false;
+        QString lineDuringTheImport;
         f.AtRow(3 + 4, [&] {
             // The exchange's record, stored while the reader has the second table in hand.
             takenDuringTheImport = f.Take(Payload("00 01 03 FF 05 03 09 0E 07 00 02 09 00", "21 03"));
+            lineDuringTheImport = f.window->Label1->text().section(u'\n', -1);
             if (c.then == std::string("crash")) f.Grab("importbil-reading.png");
             // The reader goes on to misbehave; a stalled one is told once the silence has lasted.
             QFile go(f.Path(QStringLiteral("go")));
@@ -318,6 +320,9 @@ TEST(TImportBil, ADamagedFileEndsTheImportWithTheBoxWhileTheCaptureGoesOn) {
         f.window->Button1Click();
 
         EXPECT_TRUE(takenDuringTheImport);
+        EXPECT_EQ(lineDuringTheImport, QStringLiteral("Lendo Bil2009.mdb, tabela fevereiro..."));
+        // The window stays: its line no longer names a table.
+        EXPECT_EQ(f.window->Label1->text().count(u'\n'), 1) << f.window->Label1->text().toStdString();
         EXPECT_EQ(f.Rows("B2009.mdb", "Marco").size(), 1u) << "the record taken during the import";
         EXPECT_TRUE(f.failures.empty());
         ASSERT_EQ(f.prompts.Count(ScriptedPrompts::Kind::Error), 1)
@@ -363,6 +368,32 @@ TEST(TImportBil, CancelDuringALongImportLeavesTheTableInHandOut) {
                              "  Bil2009.mdb, tabela fevereiro: não foi importada"));
     EXPECT_EQ(f.window->CGauge1->value(), 3) << "the rows of the table left out are taken back";
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// The line under the folder names the table in hand, while its rows are read and again while they are
+// written (the gauge runs over them twice), here in slices of 10 rows.
+TEST(TImportBil, TheLineNamesTheTableInHandWhileItIsReadAndWhileItIsWritten) {
+    ChildWindowFixture f("janeiro 30\nfevereiro 40\n", false);
+    f.window = std::make_unique<TImportBil>(ImportBilContext{f.reader, f.folder, f.importDatabase,
+                                                             f.importTable, f.lang, f.prompts, nullptr, 10});
+    f.window->FormShow();
+    QStringList lines; // each line the gauge moved under, once in a row
+    QObject::connect(f.window->CGauge1, &QProgressBar::valueChanged, f.window.get(), [&](int value) {
+        const QString line = f.window->Label1->text().section(u'\n', 2);
+        if (lines.isEmpty() || lines.back() != line) lines << line;
+        // The second table's rows, read and then written.
+        if (value == 35) f.Grab("importbil-copy-reading.png");
+        if (value == 50 && line.startsWith(QStringLiteral("Gravando"))) f.Grab("importbil-copy-writing.png");
+    });
+    f.prompts.answers = {true};
+    f.window->Button1Click();
+    EXPECT_EQ(f.window->result(), QDialog::Accepted);
+    EXPECT_EQ(lines,
+              QStringList(
+                  {"Lendo Bil2009.mdb, tabela janeiro...", "Gravando a tabela janeiro em B2009.mdb...",
+                   "Lendo Bil2009.mdb, tabela fevereiro...", "Gravando a tabela fevereiro em B2009.mdb..."}))
+        << lines.join(u'|').toStdString();
+    EXPECT_EQ(f.Rows("B2009.mdb", "fevereiro").size(), 40u);
 }
 
 // The window is up before any reader runs: its listing starts from the event loop once it is shown. A
