@@ -232,4 +232,15 @@ QString FieldValueText(TFieldType type, const QVariant& value) {
     }
 }
 
+int IntegerOfFieldValue(const QVariant& value) {
+    if (value.typeId() == QMetaType::QString) return value.toString().trimmed().toInt();
+    if (value.typeId() == QMetaType::Double) {
+        const double number = value.toDouble();
+        if (!std::isfinite(number) || number >= 2147483647.5 || number <= -2147483648.5)
+            throw EDatabaseError(
+                QStringLiteral("'%1' is not a valid integer value").arg(QString::number(number, 'g', 15)));
+    }
+    return value.toInt();
+}
+
 } // namespace rudavi

@@ -26,6 +26,9 @@ QString FieldValueText(TFieldType type, const QVariant& value);
 // A date or date-time typed in one of the forms the program uses (dd/MM/yyyy [hh:mm[:ss]], the stored
 // form, ISO, or the time-stamp text "day milliseconds"); invalid when none fits.
 QDateTime ParseFieldDateTime(const QString& text);
+// The integer a field's typed value reads as (AsInteger): a text trimmed and read as a number, a real
+// rounded; a real that rounds to no 32-bit integer raises EDatabaseError rather than being cast.
+int IntegerOfFieldValue(const QVariant& value);
 // The date-time a typed value stands for: a date at midnight, a time of day on the stored base date; any
 // other value is read as text by parseText (the field parse, or a locale's form for a search key).
 QDateTime DateTimeOfValue(const QVariant& value, const std::function<QDateTime(const QString&)>& parseText);

@@ -4,7 +4,6 @@
 #include "db/DaoTextFunctions.h"
 #include "db/EDatabaseError.h"
 
-#include <cmath>
 #include <sqlite3.h>
 
 namespace rudavi {
@@ -159,16 +158,8 @@ int DaoRowWalk::AsInteger(int column) const {
         const qint64 number = sqlite3_column_int64(stmt, c);
         if (number >= INT32_MIN && number <= INT32_MAX) return static_cast<int>(number);
     }
-    const QVariant value = FieldValue(column);
-    if (value.typeId() == QMetaType::QString) return value.toString().trimmed().toInt();
-    if (value.typeId() == QMetaType::Double) {
-        // A real is rounded as a field rounds it; one that rounds to no integer is refused.
-        const double number = value.toDouble();
-        if (!std::isfinite(number) || number >= 2147483647.5 || number <= -2147483648.5)
-            throw EDatabaseError(
-                QStringLiteral("'%1' is not a valid integer value").arg(QString::number(number, 'g', 15)));
-    }
-    return value.toInt();
+    // Anything else as a field reads it.
+    return IntegerOfFieldValue(FieldValue(column));
 }
 
 } // namespace rudavi

@@ -5,7 +5,6 @@
 #include "db/EDatabaseError.h"
 #include "db/TDataSet.h"
 
-#include <cmath>
 
 namespace rudavi {
 
@@ -36,16 +35,7 @@ QString TField::AsString() const {
 }
 
 int TField::AsInteger() const {
-    const QVariant value = Value();
-    if (value.typeId() == QMetaType::QString) return value.toString().trimmed().toInt();
-    if (value.typeId() == QMetaType::Double) {
-        // A real is rounded as before; one that rounds to no integer is refused rather than cast.
-        const double number = value.toDouble();
-        if (!std::isfinite(number) || number >= 2147483647.5 || number <= -2147483648.5)
-            throw EDatabaseError(
-                QStringLiteral("'%1' is not a valid integer value").arg(QString::number(number, 'g', 15)));
-    }
-    return value.toInt();
+    return IntegerOfFieldValue(Value());
 }
 
 bool TField::AsBoolean() const {
