@@ -55,10 +55,12 @@ TConvBilhete DecodeCallRecord(const QByteArray& payload, const PabxConfig& confi
     const QDate date(2000 + at(kYearByte), at(kMonthByte), at(kDayByte));
     const QTime time(at(kHourByte), at(kMinuteByte), 0);
     if (!date.isValid() || !time.isValid()) throw CallRecordError("a call date or time that does not exist");
-    record.DATA = QDateTime(date, time);
+    // The exchange's clock gives wall-clock time in no zone: kept as a date-time of no zone (UTC), so that a
+    // call in the hour a change to summer time skips here keeps its date and time.
+    record.DATA = QDateTime(date, time, Qt::UTC);
     const QTime duration(at(kDurationHoursByte), at(kDurationMinutesByte), at(kDurationSecondsByte));
     if (!duration.isValid()) throw CallRecordError("a call duration of a day or more");
-    record.DURACAO = QDateTime(QDate(1899, 12, 30), duration);
+    record.DURACAO = QDateTime(QDate(1899, 12, 30), duration, Qt::UTC);
 
     record.TEMPO = (flags & callflag::kIncoming) ? static_cast<uint8_t>(at(kAnswerTimeByte)) : 0;
 

@@ -57,8 +57,10 @@ QDateTime JetDateTime(double raw) {
         ms -= kDayMs;
         ++days;
     }
-    return QDateTime(QDate(1899, 12, 30).addDays(days),
-                     QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
+    // The file holds the wall-clock date and time the exchange gave, in no zone: built as a local time, a
+    // time in the hour a change to summer time skips here would be no date-time at all.
+    return QDateTime(QDate(1899, 12, 30).addDays(days), QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)),
+                     Qt::UTC);
 }
 
 namespace {

@@ -46,7 +46,8 @@ int OlderTempoValue(const QString& text);
 QString ImportedBillingFileName(const QString& olderFileName);
 // A Jet date-time: days since 30/12/1899, the fraction being the time of day. For a date before that
 // day the whole part still counts the days back and the fraction still counts the time forward
-// (-1.25 is 29/12/1899 06:00). Rounded to the millisecond. Outside Jet's range (1/1/100 to 31/12/9999)
+// (-1.25 is 29/12/1899 06:00). Rounded to the millisecond. A date-time of no zone (UTC): its date and
+// time of day are the file's, whatever the zone of this PC. Outside Jet's range (1/1/100 to 31/12/9999)
 // and for a value that is no number: no date-time (invalid).
 QDateTime JetDateTime(double raw);
 

@@ -10,6 +10,7 @@
 
 #include "support/BillingTable.h"
 #include "support/DamagedYearFile.h"
+#include "support/LocalZone.h"
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -153,6 +154,39 @@ TEST(CaptureTest, FileAndTableFollowTheClockNotTheCall) {
     f.now = QDateTime(QDate(2010, 11, 30), QTime(9, 0));
     EXPECT_TRUE(f.Take(Payload(kB, "55")));
     EXPECT_THAT(f.Rows("M2010.mdb", "M07D11"), ElementsAre(kRowB));
+}
+
+// A call record gives the exchange's wall-clock date and time, in no zone: the call is stored at that date
+// and time whatever the zone of this PC, even in the hour a change to summer time skips there (Brazil's
+// began at midnight: 18/10/2009 00:00 to 00:59 never happened in Sao Paulo) or repeats.
+TEST(CaptureTest, ACallIsStoredAtTheExchangesWallClockTimeInEveryZone) {
+    const struct {
+        const char* zone; // null: TZ unset, the system's zone
+        int day, month, year, hour, minute;
+        const char* stored;
+    } cases[] = {
+        {"America/Sao_Paulo", 18, 10, 9, 0, 30, "2009-10-18 00:30:00"},
+        {"America/Sao_Paulo", 18, 10, 9, 0, 0, "2009-10-18 00:00:00"},
+        {"America/Sao_Paulo", 18, 10, 9, 1, 0, "2009-10-18 01:00:00"},
+        {"America/Sao_Paulo", 14, 2, 9, 23, 30, "2009-02-14 23:30:00"},
+        {"America/Sao_Paulo", 5, 3, 9, 14, 7, "2009-03-05 14:07:00"},
+        {"Europe/Lisbon", 29, 3, 9, 1, 30, "2009-03-29 01:30:00"},
+        {"UTC", 18, 10, 9, 0, 30, "2009-10-18 00:30:00"},
+        {nullptr, 5, 3, 9, 14, 7, "2009-03-05 14:07:00"},
+    };
+    for (const auto& c : cases) {
+        const LocalZone zone(c.zone);
+        CaptureFixture f;
+        f.now = QDateTime(QDate(2000 + c.year, c.month, c.day), QTime(12, 0));
+        const QByteArray head = QString::asprintf("00 01 03 FF %02X %02X %02X %02X %02X 00 02 09 00", c.day,
+                                                  c.month, c.year, c.hour, c.minute)
+                                    .toLatin1();
+        const char* zoneName = c.zone ? c.zone : "(system)";
+        EXPECT_TRUE(f.Take(Payload(head.constData(), "21 03"))) << zoneName << " " << c.stored;
+        EXPECT_THAT(f.Rows(QStringLiteral("B%1.mdb").arg(2000 + c.year), TestMonthName(c.month)),
+                    ElementsAre(std::string("--------|201|3|") + c.stored + "|1899-12-30 00:02:09|0|132|---"))
+            << zoneName;
+    }
 }
 
 TEST(CaptureTest, TheMonthTableHasTheEightFieldsInOrderAndAnIndexOnTheDate) {

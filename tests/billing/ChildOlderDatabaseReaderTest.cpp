@@ -82,8 +82,9 @@ std::vector<QVariantList> InProcessRows(const QString& table, QStringList* colum
     return rows;
 }
 
+// A file's date-time is the wall-clock one it holds, in no zone.
 QDateTime At(int y, int m, int d) {
-    return QDateTime(QDate(y, m, d), QTime(0, 0));
+    return QDateTime(QDate(y, m, d), QTime(0, 0), Qt::UTC);
 }
 
 TEST(ChildOlderDatabaseReader, TheReaderProgramGivesWhatTheLibraryGaveInProcess) {

@@ -1,6 +1,7 @@
 #include "billing/OlderBillingImport.h"
 #include "billing/BillingTestSupport.h"
 #include "billing/FakeOlderDatabaseReader.h"
+#include "support/LocalZone.h"
 
 #include <gtest/gtest.h>
 
@@ -174,6 +175,43 @@ TEST(OlderBillingImport, RefusesTableNamesThatCouldNotBeOurs) {
         EXPECT_EQ(f.failure.table, QString::fromLatin1(name));
         EXPECT_TRUE(f.failure.reason.contains(QStringLiteral("not accepted"))) << name;
         EXPECT_FALSE(QFile::exists(f.Path("B2009.mdb"))) << name;
+    }
+}
+
+// An older file holds the wall-clock date and time the exchange gave, in no zone: a call is stored at that
+// date and time whatever the zone of this PC, even in the hour a change to summer time skips there
+// (Brazil's began at midnight: 18/10/2009 00:00 to 00:59 never happened in Sao Paulo) or repeats.
+TEST(OlderBillingImport, DatesAreStoredAtTheWallClockTimeTheFileHoldsInEveryZone) {
+    constexpr double kMinute = 1.0 / 1440;
+    const struct {
+        const char* zone; // null: TZ unset, the system's zone
+        double data;      // Jet's raw value: days since 30/12/1899
+        const char* stored;
+    } cases[] = {
+        {"America/Sao_Paulo", 40104 + 30 * kMinute, "2009-10-18 00:30:00"},
+        {"America/Sao_Paulo", 40104, "2009-10-18 00:00:00"},
+        {"America/Sao_Paulo", 40104 + 60 * kMinute, "2009-10-18 01:00:00"},
+        {"America/Sao_Paulo", 39858 + (23 * 60 + 30) * kMinute, "2009-02-14 23:30:00"},
+        {"America/Sao_Paulo", 39877 + (14 * 60 + 7) * kMinute, "2009-03-05 14:07:00"},
+        {"Europe/Lisbon", 39901 + 90 * kMinute, "2009-03-29 01:30:00"},
+        {"UTC", 40104 + 30 * kMinute, "2009-10-18 00:30:00"},
+        {nullptr, 39877 + (14 * 60 + 7) * kMinute, "2009-03-05 14:07:00"},
+    };
+    for (const auto& c : cases) {
+        const LocalZone zone(c.zone);
+        ImportFixture f;
+        f.reader.files.clear();
+        f.reader.files[QStringLiteral("Bil2009.mdb")] = {
+            {QStringLiteral("outubro"),
+             OlderBillingColumns(),
+             {{0, QStringLiteral("201"), QStringLiteral("01"), c.data, 90.0 / 86400, QString(),
+               QStringLiteral("132"), QString()}}}};
+        const char* zoneName = c.zone ? c.zone : "(system)";
+        ASSERT_TRUE(f.Run({"Bil2009.mdb:outubro"})) << zoneName << " " << f.failure.reason.toStdString();
+        EXPECT_EQ(f.Rows("B2009.mdb", "outubro"),
+                  std::vector<std::string>{std::string("--------|201|01|") + c.stored +
+                                           "|1899-12-30 00:01:30|0|132|"})
+            << zoneName << " " << c.stored;
     }
 }
 

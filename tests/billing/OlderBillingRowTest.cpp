@@ -30,20 +30,25 @@ TEST(OlderBillingRow, DestinationFileNameDropsTheSecondAndThirdCharacters) {
     EXPECT_EQ(ImportedBillingFileName(QStringLiteral("Mod2099.mdb")), QStringLiteral("M2099.mdb"));
 }
 
+// A Jet date-time is the wall-clock one the file holds, in no zone.
+QDateTime Utc(QDate date, QTime time) {
+    return QDateTime(date, time, Qt::UTC);
+}
+
 TEST(OlderBillingRow, JetDateTimeTable) {
     const struct {
         double raw;
         QDateTime expected;
     } cases[] = {
-        {44532, QDateTime(QDate(2021, 12, 2), QTime(0, 0))},
-        {-728, QDateTime(QDate(1898, 1, 1), QTime(0, 0))},
-        {0.5, QDateTime(QDate(1899, 12, 30), QTime(12, 0))},
-        {0, QDateTime(QDate(1899, 12, 30), QTime(0, 0))},
+        {44532, Utc(QDate(2021, 12, 2), QTime(0, 0))},
+        {-728, Utc(QDate(1898, 1, 1), QTime(0, 0))},
+        {0.5, Utc(QDate(1899, 12, 30), QTime(12, 0))},
+        {0, Utc(QDate(1899, 12, 30), QTime(0, 0))},
         // Before 30/12/1899 the fraction still counts the time forward.
-        {-1.25, QDateTime(QDate(1899, 12, 29), QTime(6, 0))},
-        {1.0 / 24 * 13 + 1, QDateTime(QDate(1899, 12, 31), QTime(13, 0))},
+        {-1.25, Utc(QDate(1899, 12, 29), QTime(6, 0))},
+        {1.0 / 24 * 13 + 1, Utc(QDate(1899, 12, 31), QTime(13, 0))},
         // A hair below midnight is the next day.
-        {1.9999999999, QDateTime(QDate(1900, 1, 1), QTime(0, 0))},
+        {1.9999999999, Utc(QDate(1900, 1, 1), QTime(0, 0))},
         // A damaged file's value beyond Jet's years is no date, not a wrapped one.
         {2958466, QDateTime()},
         {-657435, QDateTime()},
@@ -65,8 +70,8 @@ TEST(OlderBillingRow, AJetDateTimeNoDateCanHoldIsNoDateTime) {
                             2958466,
                             -657435};
     for (double raw : cases) EXPECT_FALSE(JetDateTime(raw).isValid()) << raw;
-    EXPECT_EQ(JetDateTime(2958465.5), QDateTime(QDate(9999, 12, 31), QTime(12, 0)));
-    EXPECT_EQ(JetDateTime(-657434), QDateTime(QDate(100, 1, 1), QTime(0, 0)));
+    EXPECT_EQ(JetDateTime(2958465.5), Utc(QDate(9999, 12, 31), QTime(12, 0)));
+    EXPECT_EQ(JetDateTime(-657434), Utc(QDate(100, 1, 1), QTime(0, 0)));
 }
 
 TEST(OlderBillingRow, ConvertsAnOrdinaryRow) {
@@ -150,7 +155,7 @@ TEST(OlderBillingRow, RawJetDoublesInDateFieldsAreConverted) {
     in.DATA = 44532.5;
     ImportedBillingRow out;
     ASSERT_TRUE(ConvertOlderBillingRow(in, out, nullptr));
-    EXPECT_EQ(out.DATA, QDateTime(QDate(2021, 12, 2), QTime(12, 0)));
+    EXPECT_EQ(out.DATA, Utc(QDate(2021, 12, 2), QTime(12, 0)));
     EXPECT_FALSE(out.DURACAO.isValid());
 }
 
