@@ -187,7 +187,13 @@ int main(int argc, char* argv[]) {
         splash->hide();
         splash.reset();
         mainForm.showMaximized();
-        if (exitAfterStart) QTimer::singleShot(0, &mainForm, &QWidget::close);
+        // A start-up check ends once the files read after the start are read, so that a damaged one
+        // counts in its exit status.
+        if (exitAfterStart)
+            QTimer::singleShot(0, &mainForm, [&mainForm] {
+                mainForm.WaitForStartChecks();
+                mainForm.close();
+            });
         const int status = rudavi::RudaviApplication::exec();
         if (status != 0) return status;
         // A start-up check fails on damage it had to report, even where the program itself goes on.

@@ -68,7 +68,9 @@ CallAccountingService::CallAccountingService(Parts parts) : parts_(std::move(par
 }
 
 // The chooser is a child of the main window: it goes here, before the window's other children.
-CallAccountingService::~CallAccountingService() = default;
+CallAccountingService::~CallAccountingService() {
+    StopBillingFileChecks();
+}
 
 QString CallAccountingService::BillingText(int number) const {
     return parts_.lang.IsOpen() ? parts_.lang.GetLangText(number, LangSection::Bilhetagem) : QString();
@@ -121,9 +123,38 @@ void CallAccountingService::ShowCallRecordFailures(int failures, bool logged) {
 }
 
 bool CallAccountingService::NameDamagedBillingFiles() {
-    const QStringList damaged = DamagedBillingFiles(parts_.folder.Root());
+    // The kind, the header and the size are read now (milliseconds); reading every page of years of
+    // calls takes seconds, which the window does not wait for.
+    QStringList toRead;
+    const QStringList damaged = BadlyMadeBillingFiles(parts_.folder.Root(), &toRead);
     NameDamagedBillingFiles(damaged);
+    StopBillingFileChecks();
+    if (!toRead.isEmpty()) {
+        pageChecks_ = std::make_unique<BillingFilePageChecks>(toRead);
+        // The boxes are shown from the event loop, never from the thread that reads the pages.
+        connect(
+            pageChecks_.get(), &BillingFilePageChecks::DamageFound, this, [this] { NameFoundDamage(); },
+            Qt::QueuedConnection);
+        pageChecks_->Start();
+    }
     return !damaged.isEmpty();
+}
+
+void CallAccountingService::NameFoundDamage() {
+    const QStringList names = pageChecks_ ? pageChecks_->TakeDamaged() : QStringList();
+    if (names.isEmpty()) return;
+    NameDamagedBillingFiles(names);
+    if (parts_.damageNamed) parts_.damageNamed();
+}
+
+void CallAccountingService::WaitForBillingFileChecks() {
+    if (pageChecks_) pageChecks_->Wait();
+    NameFoundDamage();
+}
+
+void CallAccountingService::StopBillingFileChecks() {
+    // What was found and not named yet is not named after the close either.
+    pageChecks_.reset();
 }
 
 // lang-texts: Bilhetagem 56, 57

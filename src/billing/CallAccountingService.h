@@ -37,6 +37,7 @@ class QWidget;
 namespace rudavi {
 
 class BillingClients;
+class BillingFilePageChecks;
 class ConsoleNetwork;
 class LinkHost;
 class PabxDispatcher;
@@ -86,6 +87,8 @@ public:
         // The operator's indication of records that wait (held, or refused to the exchange), in the
         // status bar; an empty text takes it away.
         std::function<void(const QString& text)> showWaiting = {};
+        // A damaged yearly billing file was named after the start, when its pages had been read.
+        std::function<void()> damageNamed = {};
     };
 
     explicit CallAccountingService(Parts parts);
@@ -116,9 +119,17 @@ public:
     // ---- CallAccounting: the link's memory of the last record taken goes with the record.
     CallRecordOutcome OnCallRecord(PabxLink& link, const QByteArray& record) override;
 
-    // At start: each damaged yearly billing file is named in a box that says what to do; true when one
-    // was. The billing files are not waited for: one another program holds is not checked now.
+    // At start: each yearly billing file damaged by its kind, header or size is named in a box that says
+    // what to do; true when one was. Their pages are read on a thread of their own meanwhile, and a file
+    // found damaged there is named the same way from the event loop. The billing files are not waited
+    // for: one another program holds is not checked now.
     bool NameDamagedBillingFiles();
+    // Until every page of the billing files is read; what was found damaged is named now (a start-up
+    // check's exit status counts it).
+    void WaitForBillingFileChecks();
+    // The reading of the pages stopped (at close): the file being read is left unknown, and nothing more
+    // is named.
+    void StopBillingFileChecks();
     // The status bar's indication of records that wait (held, not stored yet, or refused to the exchange
     // for want of space), and once while they wait a box when the disk is full. Drawn from the event loop
     // after each record, and at start for the records an earlier run left held.
@@ -184,6 +195,7 @@ private:
     void OpenQuery(const std::function<void()>& filter);
     void ShowCallRecordFailures(int failures, bool logged);
     void NameDamagedBillingFiles(const QStringList& names);
+    void NameFoundDamage();
     QString BillingText(int number) const;
 
     Parts parts_;
@@ -206,6 +218,8 @@ private:
     // "ini/rudavi.ini" as the number filter keeps it, read at the first billing window.
     std::unique_ptr<TIniFile> settingsFile_;
     std::unique_ptr<TChBilhet> chooser_;
+    // The pages of the billing files read since the start (stopped first when this object goes).
+    std::unique_ptr<BillingFilePageChecks> pageChecks_;
 };
 
 } // namespace rudavi

@@ -822,6 +822,10 @@ void TMainForm::FormShow() {
     qCDebug(lcMain).noquote() << "start-up done on" << folder_.Root();
 }
 
+void TMainForm::WaitForStartChecks() {
+    accounting_->WaitForBillingFileChecks();
+}
+
 void TMainForm::closeEvent(QCloseEvent* event) {
     if (!formClosed_) FormClose();
     event->accept();
@@ -830,6 +834,8 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 
 void TMainForm::FormClose() {
     formClosed_ = true;
+    // The pages of the billing files still read are not waited for: the file read now is left unknown.
+    accounting_->StopBillingFileChecks();
     const PabxLink* link = linkControl_->Link();
     const int flag = link && (link->OnLine() || !IsSerialMaster()) ? 1 : 0;
     linkControl_->CloseCommunication(flag);

@@ -173,6 +173,8 @@ public:
     int ExitStatus() const { return exitStatus_; }
     // A damaged file was reported at start and the program went on without it.
     bool DamageReported() const { return damageReported_; }
+    // A start-up check waits until the files read after the start are read, and what they showed named.
+    void WaitForStartChecks();
 
     // ---- controls ----
     QAction* MenuItem(const QString& name) const override;

@@ -54,6 +54,7 @@ void TMainForm::CreateCallAccounting() {
         .restoreExchangeView = [this] { shell_->RestauraTela1Click(); },
         .showIndication = [this](const QString& text) { ShowCallRecordFailures(text); },
         .showWaiting = [this](const QString& text) { ShowCallRecordsWaiting(text); },
+        .damageNamed = [this] { damageReported_ = true; },
     });
 }
 

@@ -13,8 +13,12 @@
 #include "support/DamagedYearFile.h"
 
 #include <QFile>
+#include <condition_variable>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <map>
+#include <mutex>
+#include <vector>
 
 namespace rudavi::test {
 namespace {
@@ -85,6 +89,101 @@ TEST(BillingChooserTest, ADamagedFileIsListedAsDamaged) {
         EXPECT_TRUE(choices.Files()[0].damaged);
         EXPECT_TRUE(choices.Files()[0].tables.isEmpty());
         EXPECT_THAT(choices.DamagedFiles(), ElementsAre("B2009.mdb"));
+    }
+}
+
+// At start the kind, the header and the size name a damaged file at once; the pages are read on a
+// thread of their own, which finds the page of other bytes, keeps it for the window to name, and leaves
+// what it found for the chooser, which lists the file as damaged.
+TEST(BillingFileCheckTest, TheStartNamesWhatTheHeaderAndSizeSayAndLeavesThePagesToTheThread) {
+    struct Case {
+        YearFileDamage damage;
+        QStringList atStart;
+        QStringList byTheThread;
+    };
+    const Case cases[] = {
+        {YearFileDamage::Header, {QStringLiteral("B2009.mdb")}, {}},
+        {YearFileDamage::Page, {}, {QStringLiteral("B2009.mdb")}},
+        {YearFileDamage::Cut, {QStringLiteral("B2009.mdb")}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(YearFileDamageName(c.damage));
+        QTemporaryDir dir;
+        const QString damaged = QDir(dir.path()).filePath(QStringLiteral("B2009.mdb"));
+        const QString sound = QDir(dir.path()).filePath(QStringLiteral("M2009.mdb"));
+        ASSERT_TRUE(WriteDamagedYearFile(damaged, c.damage));
+        BillingFile(dir.path(), QStringLiteral("M2009.mdb"), {QStringLiteral("M03D05")});
+        QStringList toRead;
+        EXPECT_EQ(BadlyMadeBillingFiles(dir.path(), &toRead), c.atStart);
+        const QStringList expectedToRead =
+            c.atStart.isEmpty() ? QStringList{damaged, sound} : QStringList{sound};
+        EXPECT_EQ(toRead, expectedToRead);
+        std::mutex mutex;
+        std::map<QString, BillingFileState> checked;
+        BillingFilePageChecks checks(toRead, [&](const QString& path, const BillingFileCheck& check) {
+            const std::lock_guard lock(mutex);
+            checked[path] = check.state;
+        });
+        checks.Start();
+        checks.Wait();
+        EXPECT_EQ(checks.TakeDamaged(), c.byTheThread);
+        EXPECT_TRUE(checks.TakeDamaged().isEmpty());
+        EXPECT_EQ(checked[sound], BillingFileState::Sound);
+        if (!c.byTheThread.isEmpty()) EXPECT_EQ(checked[damaged], BillingFileState::Damaged);
+        EXPECT_THAT(ListBillingFiles(dir.path()), ElementsAre("EB2009.mdb", "DM2009.mdb", "TM03D05"));
+    }
+}
+
+// Closing the program while the pages are read ends the reading: the thread stops between two files
+// and breaks off the file it reads, and a file broken off is neither called sound nor damaged - the
+// files reported are those read to the end, and what is kept of them is true.
+TEST(BillingFileCheckTest, StoppingEndsTheReadingAndReportsNothingUnfinished) {
+    QTemporaryDir dir;
+    const QString first = QDir(dir.path()).filePath(QStringLiteral("B2001.mdb"));
+    {
+        auto db = SqliteConnection::Open(first, SqliteConnection::OpenMode::Create);
+        db->Exec(QStringLiteral("CREATE TABLE t (a INTEGER, b BLOB); CREATE INDEX ib ON t (b);"
+                                "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE "
+                                "x < 60000) INSERT INTO t SELECT x, randomblob(100) FROM c;"));
+    }
+    QStringList paths{first};
+    for (int year = 2002; year <= 2008; ++year) {
+        paths << QDir(dir.path()).filePath(QStringLiteral("B%1.mdb").arg(year));
+        ASSERT_TRUE(QFile::copy(first, paths.back()));
+    }
+    for (const bool afterTheFirst : {false, true}) {
+        SCOPED_TRACE(afterTheFirst ? "stopped after the first file" : "stopped at once");
+        // Each run reads the files again: the copies are touched so that nothing of them is known.
+        for (const QString& path : paths) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(afterTheFirst ? 60 : 120),
+                                         QFileDevice::FileModificationTime));
+        }
+        std::mutex mutex;
+        std::condition_variable oneRead;
+        std::vector<std::pair<QString, BillingFileState>> checked;
+        BillingFilePageChecks checks(paths, [&](const QString& path, const BillingFileCheck& check) {
+            const std::lock_guard lock(mutex);
+            checked.emplace_back(path, check.state);
+            oneRead.notify_all();
+        });
+        checks.Start();
+        if (afterTheFirst) {
+            std::unique_lock lock(mutex);
+            oneRead.wait(lock, [&] { return !checked.empty(); });
+        }
+        checks.Stop();
+        checks.Stop();
+        const std::lock_guard lock(mutex);
+        RecordProperty(afterTheFirst ? "readAfterTheFirst" : "readAtOnce", static_cast<int>(checked.size()));
+        EXPECT_LE(checked.size(), static_cast<size_t>(paths.size()));
+        for (size_t i = 0; i < checked.size(); ++i) {
+            EXPECT_EQ(checked[i].first, paths[static_cast<qsizetype>(i)]);
+            EXPECT_EQ(checked[i].second, BillingFileState::Sound);
+        }
+        EXPECT_TRUE(checks.TakeDamaged().isEmpty());
+        for (const QString& path : paths) EXPECT_EQ(CheckBillingFile(path).state, BillingFileState::Sound);
     }
 }
 

@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -235,6 +236,9 @@ TEST_F(MainWindowBillingQueryTest, ADamagedYearFileIsNamedAtStartAndShownAsDamag
         ASSERT_TRUE(WriteDamagedYearFile(Path(name), damage));
         prompts_.boxes.clear();
         TMainForm& form = StartScripted();
+        // A page of other bytes is found by the thread that reads the pages after the start.
+        form.WaitForStartChecks();
+        EXPECT_TRUE(form.DamageReported());
         const QString box =
             QStringLiteral(
                 "O arquivo de bilhetagem %1 está danificado: as ligações gravadas nele não podem ser "
@@ -262,6 +266,57 @@ TEST_F(MainWindowBillingQueryTest, ADamagedYearFileIsNamedAtStartAndShownAsDamag
         form_.reset();
         ASSERT_TRUE(QFile::remove(Path(name)));
     }
+}
+
+// The start does not wait for every page of the billing files to be read: a page of other bytes is
+// found afterwards, and the file named from the event loop with the same box, once; the chooser then
+// lists it as damaged.
+TEST_F(MainWindowBillingQueryTest, APageFoundDamagedAfterTheStartIsNamedFromTheEventLoop) {
+    const QString name = BillingFileName(QDate::currentDate(), false);
+    SetUpStation();
+    ASSERT_TRUE(WriteDamagedYearFile(Path(name), YearFileDamage::Page));
+    BillingFile("B2009.mdb", {QStringLiteral("março")});
+    TMainForm& form = StartScripted();
+    // The start itself named nothing: it read no page, and the event loop has not turned yet.
+    EXPECT_TRUE(prompts_.boxes.empty());
+    // Until the box is shown (the bound only ends a broken test).
+    QElapsedTimer bound;
+    bound.start();
+    while (prompts_.boxes.empty() && bound.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(prompts_.boxes.size(), 1u);
+    EXPECT_EQ(prompts_.boxes[0].kind, ScriptedPrompts::Kind::Warning);
+    EXPECT_TRUE(prompts_.boxes[0].text.startsWith(QStringLiteral("O arquivo de bilhetagem %1 está danificado")
+                                                      .arg(QDir::toNativeSeparators(Path(name)))))
+        << prompts_.boxes[0].text.toStdString();
+    EXPECT_TRUE(form.DamageReported());
+    // Named once: what the thread found is not named again when a start-up check waits for it.
+    form.WaitForStartChecks();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prompts_.boxes.size(), 1u);
+    QStringList files;
+    step = [&](QDialog& dialog) {
+        if (auto* chooser = dynamic_cast<TChBilhet*>(&dialog))
+            for (int i = 0; i < chooser->ComboBox1->count(); ++i) files << chooser->ComboBox1->itemText(i);
+    };
+    form.Accounting().consulta1Click();
+    EXPECT_EQ(files, (QStringList{QStringLiteral("B2009.mdb"), name + " (danificado)"}));
+    ASSERT_EQ(prompts_.boxes.size(), 2u);
+    EXPECT_EQ(prompts_.boxes[1].text, prompts_.boxes[0].text);
+}
+
+// Closing the window while the pages are read ends the reading, and names nothing after the close.
+TEST_F(MainWindowBillingQueryTest, ClosingWhileTheBillingFilesAreReadEndsTheReading) {
+    SetUpStation();
+    ASSERT_TRUE(WriteDamagedYearFile(Path("B2008.mdb"), YearFileDamage::Page));
+    for (const char* name : {"B2001.mdb", "B2002.mdb", "B2003.mdb", "B2004.mdb"})
+        BillingFile(name, {QStringLiteral("março")});
+    TMainForm& form = StartScripted();
+    const size_t named = prompts_.boxes.size();
+    form.close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prompts_.boxes.size(), named);
+    form_.reset();
 }
 
 } // namespace
