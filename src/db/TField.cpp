@@ -5,7 +5,6 @@
 #include "db/EDatabaseError.h"
 #include "db/TDataSet.h"
 
-
 namespace rudavi {
 
 TField::TField(TDataSet& dataSet, QString fieldName, TFieldType dataType, int size, int fieldNo)
