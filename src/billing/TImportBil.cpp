@@ -75,7 +75,7 @@ bool IsFileNode(const QTreeWidgetItem* item) {
 } // namespace
 
 TImportBil::TImportBil(ImportBilContext context, QWidget* parent) : QDialog(parent), context_(context) {
-    // The Part's 313 x 301, and room above the tree for the line that says where the window looks.
+    // The form's own 313 x 301, and room above the tree for the line that says where the window looks.
     setFixedSize(313, 361);
     Label1 = new QLabel(this);
     Label1->setWordWrap(true);
