@@ -364,6 +364,20 @@ private:
     // The statement of the open; prepared holds it when it is already prepared for the text returned.
     QString SourceSql(JetParameters& parameters, bool& identity, QString& updateTable,
                       std::optional<SqliteStatement>& prepared);
+    // What an open and a walk over the rows both ask first (`who` names the caller in the error): a
+    // database and a source to read, the database connected.
+    void CheckSourceAndConnect(const char* who);
+    // The source's statement as an open and a walk read it, the master's values and the sort taken in;
+    // `largestRowId` is the largest rowid of the one stored table the source reads (0: not asked, or no
+    // such table), an upper bound on its rows found at once.
+    struct SourceStatement {
+        SqliteStatement statement;
+        JetParameters parameters;
+        bool identity = false;
+        QString updateTable;
+        qint64 largestRowId = 0;
+    };
+    SourceStatement PrepareSourceStatement(bool askLargestRowId);
     JetParameters BoundParams(QString& text) const;
     void CheckBrowseMode();
     void CheckCanModify() const;

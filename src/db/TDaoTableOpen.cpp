@@ -184,58 +184,21 @@ QString TDaoTable::SourceSql(JetParameters& parameters, bool& identity, QString&
     return sql;
 }
 
-DaoRowWalk TDaoTable::WalkRows() {
-    if (!database_) throw EDatabaseError(QStringLiteral("TDaoTable.WalkRows: Missing Database Property"));
+void TDaoTable::CheckSourceAndConnect(const char* who) {
+    const QString caller = QString::fromLatin1(who);
+    if (!database_)
+        throw EDatabaseError(QStringLiteral("TDaoTable.%1: Missing Database Property").arg(caller));
     if (tableName_.isEmpty() && sql_.join(QString()).trimmed().isEmpty() && queryDefName_.isEmpty())
         throw EDatabaseError(
-            QStringLiteral("TDaoTable.WalkRows: Missing TableName or QueryDefName, or SQL is empty!"));
-    if (encrypter_ || (filtered_ && onFilterRecord_))
-        throw EDatabaseError(QStringLiteral(
-            "TDaoTable.WalkRows: a record filter handler or an encrypter needs the table opened"));
+            QStringLiteral("TDaoTable.%1: Missing TableName or QueryDefName, or SQL is empty!").arg(caller));
     if (!database_->Connected()) {
         if (!DatabaseAutoActivate)
-            throw EDatabaseError(QStringLiteral("TDaoTable.WalkRows: Database is NOT connected"));
+            throw EDatabaseError(QStringLiteral("TDaoTable.%1: Database is NOT connected").arg(caller));
         database_->SetConnected(true);
     }
-    OpenMasterWhenClosed();
-    if (masterSource_ && !sql_.join(QString()).trimmed().isEmpty()) CopyMasterValuesToParams();
-    sortText_.clear();
-    if (!sortedBy_.isEmpty()) sortText_ = sortedBy_.join(QStringLiteral(", ")) + QLatin1Char(' ');
-    JetParameters parameters;
-    bool identity = false;
-    QString updateTable;
-    std::optional<SqliteStatement> prepared;
-    const QString sql = SourceSql(parameters, identity, updateTable, prepared);
-    // A source of one stored table holds at most as many rows as its largest rowid says (rowids are
-    // positive and distinct): found at once, it lets a reader take its storage before the first row.
-    qint64 expectedRows = 0;
-    if (identity && !(openOptions_ & dbAppendOnly))
-        expectedRows = std::max<qint64>(LargestRowId(database_->CoreDatabase(), updateTable), 0);
-    return DaoRowWalk(prepared ? std::move(*prepared) : database_->PrepareSql(sql), parameters,
-                      identity ? 1 : 0, expectedRows);
 }
 
-void TDaoTable::OpenDaoRecordset() {
-    if (!database_)
-        throw EDatabaseError(QStringLiteral("TDaoTable.OpenDaoRecordset: Missing Database Property"));
-    if (tableName_.isEmpty() && sql_.join(QString()).trimmed().isEmpty() && queryDefName_.isEmpty())
-        throw EDatabaseError(QStringLiteral(
-            "TDaoTable.OpenDaoRecordset: Missing TableName or QueryDefName, or SQL is empty!"));
-    if (!database_->Connected()) {
-        if (!DatabaseAutoActivate)
-            throw EDatabaseError(QStringLiteral("TDaoTable.OpenDaoRecordset: Database is NOT connected"));
-        database_->SetConnected(true);
-    }
-    if (tableType_ == DaoTableType::Dynamic && database_->DatabaseType() != QLatin1String("ODBC"))
-        throw EDatabaseError(
-            QStringLiteral("TDaoTable.OpenDaoRecordset: DynamicTables are for ODBC connections only!"));
-    // Snapshots and forward-only recordsets are read-only, and so is a recordset opened dbReadOnly.
-    if (database_->ReadOnly() || IsForwardOnly() || tableType_ == DaoTableType::Snapshot ||
-        (openOptions_ & dbReadOnly))
-        readOnly_ = true;
-    recordset_.reset();
-    recordsAffected_ = 0;
-    queryDefReturnParams_ = QVariant();
+TDaoTable::SourceStatement TDaoTable::PrepareSourceStatement(bool askLargestRowId) {
     // A detail needs its master open (when allowed to open it), and a query text of a detail takes the
     // master's values into its same-named parameters.
     OpenMasterWhenClosed();
@@ -247,14 +210,44 @@ void TDaoTable::OpenDaoRecordset() {
     QString updateTable;
     std::optional<SqliteStatement> prepared;
     const QString sql = SourceSql(parameters, identity, updateTable, prepared);
-    // A whole table's largest rowid is found at once, and lets its rows be stored without regrowing.
-    qint64 expectedRows = 0;
-    if (!tableName_.isEmpty() && identity && !(openOptions_ & dbAppendOnly))
-        expectedRows = std::max<qint64>(LargestRowId(database_->CoreDatabase(), updateTable), 0);
+    // A source of one stored table holds at most as many rows as its largest rowid says (rowids are
+    // positive and distinct).
+    qint64 largestRowId = 0;
+    if (askLargestRowId && identity && !(openOptions_ & dbAppendOnly))
+        largestRowId = std::max<qint64>(LargestRowId(database_->CoreDatabase(), updateTable), 0);
+    return {prepared ? std::move(*prepared) : database_->PrepareSql(sql), std::move(parameters), identity,
+            std::move(updateTable), largestRowId};
+}
+
+DaoRowWalk TDaoTable::WalkRows() {
+    if (encrypter_ || (filtered_ && onFilterRecord_))
+        throw EDatabaseError(QStringLiteral(
+            "TDaoTable.WalkRows: a record filter handler or an encrypter needs the table opened"));
+    CheckSourceAndConnect("WalkRows");
+    // The largest rowid lets a reader take its storage before the first row.
+    SourceStatement source = PrepareSourceStatement(true);
+    return DaoRowWalk(std::move(source.statement), source.parameters, source.identity ? 1 : 0,
+                      source.largestRowId);
+}
+
+void TDaoTable::OpenDaoRecordset() {
+    CheckSourceAndConnect("OpenDaoRecordset");
+    if (tableType_ == DaoTableType::Dynamic && database_->DatabaseType() != QLatin1String("ODBC"))
+        throw EDatabaseError(
+            QStringLiteral("TDaoTable.OpenDaoRecordset: DynamicTables are for ODBC connections only!"));
+    // Snapshots and forward-only recordsets are read-only, and so is a recordset opened dbReadOnly.
+    if (database_->ReadOnly() || IsForwardOnly() || tableType_ == DaoTableType::Snapshot ||
+        (openOptions_ & dbReadOnly))
+        readOnly_ = true;
+    recordset_.reset();
+    recordsAffected_ = 0;
+    queryDefReturnParams_ = QVariant();
+    // A whole table's largest rowid lets its rows be stored without regrowing.
+    SourceStatement source = PrepareSourceStatement(!tableName_.isEmpty());
     // BLOBs and memos that are not cached stay in the file until a field or a stream asks for them.
-    recordset_ = std::make_unique<DaoRecordset>(
-        *database_, prepared ? std::move(*prepared) : database_->PrepareSql(sql), parameters, identity,
-        updateTable, expectedRows, !cacheBlobs_, !cacheMemos_);
+    recordset_ = std::make_unique<DaoRecordset>(*database_, std::move(source.statement), source.parameters,
+                                                source.identity, source.updateTable, source.largestRowId,
+                                                !cacheBlobs_, !cacheMemos_);
     if (!recordset_->Updatable()) readOnly_ = true;
 }
 
