@@ -1,5 +1,7 @@
 #include "settings/IniEncoding.h"
 
+#include <QStringDecoder>
+
 namespace rudavi {
 
 bool IsValidUtf8(const QByteArray& bytes) {
@@ -26,6 +28,11 @@ QString Windows1252ToString(const QByteArray& bytes) {
 QByteArray IniBytesToUtf8(const QByteArray& bytes) {
     if (IsValidUtf8(bytes)) return bytes;
     return Windows1252ToString(bytes).toUtf8();
+}
+
+QString IniTextToString(const char* utf8) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(utf8));
 }
 
 } // namespace rudavi

@@ -102,7 +102,7 @@ std::shared_ptr<const TIniFile::Snapshot> TIniFile::Load() const {
 QString TIniFile::ReadString(const QString& section, const QString& ident, const QString& def) const {
     const auto snap = Load();
     const char* value = snap->ini.GetValue(Utf8(section).constData(), Utf8(ident).constData(), nullptr);
-    return value ? QString::fromUtf8(value) : def;
+    return value ? IniTextToString(value) : def;
 }
 
 bool TIniFile::ParseInteger(const QString& text, int* value) {
@@ -165,7 +165,7 @@ QStringList TIniFile::ReadSection(const QString& section) const {
         for (const QByteArray& s : seen) duplicate = duplicate || IniDocument::SameName(s, name);
         if (duplicate) continue;
         seen.append(name);
-        names.append(QString::fromUtf8(name));
+        names.append(IniTextToString(name));
     }
     return names;
 }
@@ -177,7 +177,7 @@ QStringList TIniFile::ReadSections() const {
     sections.sort(CSimpleIniA::Entry::LoadOrder());
     QStringList names;
     for (const auto& s : sections) {
-        if (*s.pItem) names.append(QString::fromUtf8(s.pItem));
+        if (*s.pItem) names.append(IniTextToString(s.pItem));
     }
     return names;
 }

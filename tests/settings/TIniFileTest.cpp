@@ -151,6 +151,19 @@ TEST_F(IniFileTest, ALineBreakInAValueCannotAddAKey) {
     EXPECT_FALSE(ini.SectionExists("Base"));
 }
 
+// A byte-order mark is the file's first bytes, nowhere else: one that begins a value (or a key) is part
+// of it, kept when read and written back, so that a setting read, saved and read again is the same.
+TEST_F(IniFileTest, AByteOrderMarkInsideTheFileIsTextThatSurvivesASave) {
+    Put("\xEF\xBB\xBF[CFG]\nid=\xEF\xBB\xBF  9  \n\xEF\xBB\xBFkey=1\n");
+    TIniFile ini(Path());
+    const QString id = ini.ReadString("CFG", "id", "");
+    EXPECT_EQ(id, QStringLiteral("\uFEFF  9"));
+    EXPECT_TRUE(ini.ReadSection("CFG").contains(QStringLiteral("\uFEFFkey")));
+    ini.WriteString("CFG", "id", id);
+    EXPECT_EQ(ini.ReadString("CFG", "id", ""), id);
+    EXPECT_EQ(Get(), QByteArray("\xEF\xBB\xBF[CFG]\nid=\xEF\xBB\xBF  9\n\xEF\xBB\xBFkey=1\n"));
+}
+
 // A file damaged by a crash can hold NUL bytes (a block of zeros where its end was being written). The
 // reader takes a NUL for a blank, as the editor does: the lines after it are still read, and what is
 // written there - in a section of its own or in one the NULs precede - is read back.
