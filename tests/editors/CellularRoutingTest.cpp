@@ -665,6 +665,19 @@ TEST(CellularRoutingPictures, TheDigitsAndTheRegionsInPortuguese) {
     Grab(regions, QStringLiteral("TRegiaoCel-off"));
     regions.DddOn()->click();
     Grab(regions, QStringLiteral("TRegiaoCel"));
+
+    // A stored code of three digits shows whole, and Ok names it rather than cutting it.
+    context.config.SetCellRegionCode(1, 2, QStringLiteral("150"));
+    TRegiaoCel longCode(nullptr, context);
+    longCode.SetCell(1);
+    longCode.show();
+    longCode.DddOn()->click();
+    EXPECT_EQ(longCode.Code(2)->text(), "150");
+    context.prompts.boxes.clear();
+    longCode.OkButton()->click();
+    ASSERT_EQ(context.prompts.boxes.size(), 1u);
+    EXPECT_TRUE(context.prompts.boxes[0].text.startsWith(QStringLiteral("Código de operadora inválido")));
+    Grab(longCode, QStringLiteral("TRegiaoCel-long-code-refused"));
 }
 
 } // namespace

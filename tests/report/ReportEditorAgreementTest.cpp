@@ -10,6 +10,8 @@
 // Portuguese texts: the report's label for a value must name it with the editor's own words.
 #include "report/ReportField.h"
 #include "report/ReportSections.h"
+#include "report/ReportWindowHost.h"
+#include "report/TRelat.h"
 
 #include "editors/TDiasUteis.h"
 #include "editors/TFidelidade.h"
@@ -29,13 +31,17 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -1396,6 +1402,107 @@ TEST(ReportLabels, TheCallDistributionBlockOfAGroupNamesNoOtherGroup) {
     const auto m = namedGroup.match(heading);
     EXPECT_TRUE(!m.hasMatch() || m.captured(1).toInt() == kDacGroup)
         << "the block of group " << kDacGroup << " is headed \"" << heading.toStdString() << "\"";
+}
+
+// ---- a crafted image, in the windows -----------------------------------------------------------------
+
+// The report window over an image, with the program's Portuguese texts.
+class PortugueseReportHost : public ReportWindowHost {
+public:
+    PortugueseReportHost(const PabxConfig& config, QString folder)
+        : config_(config), folder_(std::move(folder)) {}
+    const PabxConfig& Config() const override { return config_; }
+    QString LangText(int number, LangSection section) const override { return texts_(number, section); }
+    std::optional<ReportContext::BoardTypes> ReportedBoardTypes() const override { return std::nullopt; }
+    QString ReportFilePath(const QString& fileName) const override {
+        return QDir(folder_).filePath(fileName);
+    }
+    Prompts& Boxes() override { return boxes_; }
+    void ReportWindowClosed() override {}
+    void ReportKeyPress(const QString&) override {}
+
+private:
+    const PabxConfig& config_;
+    QString folder_;
+    PortugueseTexts texts_;
+    test::ScriptedPrompts boxes_;
+};
+
+// Every disputed bit set in the image's bytes, as a file from elsewhere holds them: byte 3460 bits 1, 3
+// and 6 (the routing's and each cellular service's local way out), byte 3461 bits 0 and 1 (each cellular
+// service's DDD way out), and region 3 routed by day class (carriers 21, 14, 31, 15). The routing dialog,
+// both cellular DDD dialogs, the day-class dialog and the report window are opened on it and show the
+// same: preferential everywhere, carrier 14 for non-working days in business hours and 31 for working
+// days outside them. RUDAVI_GRAB_DIR=<folder> keeps the pictures.
+TEST(CraftedImage, EveryDisputedBitReadsTheSameInTheEditorsAndInTheReport) {
+    PabxConfig config = Routing();
+    const int codes[] = {21, 14, 31, 15};
+    for (int i = 0; i < 4; ++i) config.Image()[layout::kCarrierCodes + i] = static_cast<uint8_t>(codes[i]);
+    config.Image()[layout::kRoutingFlags] = 0xFF; // every switch on, every way out's bit set
+    config.Image()[layout::kRoutingFlags2] = 0x03;
+    config.Image()[layout::kRegions + 2 * 3] = (103 << 1) | 1; // basic region 3, by day class
+    config.Image()[layout::kRegions + 2 * 3 + 1] = 0b00011011; // selectors 0, 1, 2, 3
+    test::PortugueseContext context(std::move(config));
+    const PortugueseTexts texts;
+    const QString preferential = texts(5, S::PrgCfgOr);
+
+    {
+        TFidelidade d(nullptr, context);
+        d.show();
+        EXPECT_TRUE(d.Preferential()->isChecked());
+        EXPECT_EQ(d.Preferential()->text(), preferential);
+        for (const int c : {0, 1}) EXPECT_TRUE(d.CellPreferential(c)->isChecked()) << c;
+        test::Grab(d, QStringLiteral("crafted-fidelidade"));
+    }
+    for (const int c : {0, 1}) {
+        TRegiaoCel d(nullptr, context);
+        d.SetCell(c);
+        d.show();
+        EXPECT_TRUE(d.Preferential()->isChecked()) << c;
+        test::Grab(d, QStringLiteral("crafted-regiaocel-%1").arg(c + 1));
+    }
+    {
+        TDiasUteis d(nullptr, context);
+        d.SetRegion(103, 3);
+        d.show();
+        EXPECT_EQ(d.DayClass(1)->text(), "14"); // non-working days, business hours
+        EXPECT_EQ(d.DayClass(2)->text(), "31"); // working days, outside them
+        test::Grab(d, QStringLiteral("crafted-diasuteis"));
+    }
+    QTemporaryDir folder;
+    PortugueseReportHost host(context.config, folder.path());
+    TRelat window(host);
+    window.resize(760, 560);
+    window.show();
+    window.PressReportButton(6);
+    const QStringList lines = window.ListBox1()->toPlainText().split(u'\n');
+    const QString word = texts(75, S::Config);
+    const QString cellOutput = texts(143, S::Relat);
+    const QStringList expected = {
+        texts(93, S::Relat) + u' ' + word,
+        cellOutput + QStringLiteral(" 1 ") + texts(95, S::Relat) + u' ' + word,
+        cellOutput + QStringLiteral(" 1 ") + texts(102, S::Relat) + u' ' + word,
+        cellOutput + QStringLiteral(" 2 ") + texts(95, S::Relat) + u' ' + word,
+        cellOutput + QStringLiteral(" 2 ") + texts(102, S::Relat) + u' ' + word,
+        texts(116, S::Relat) + QStringLiteral(" 3: ") + texts(138, S::Relat) + QStringLiteral(" 21") +
+            texts(139, S::Relat) + QStringLiteral(" 14") + texts(140, S::Relat) + QStringLiteral(" 31") +
+            texts(141, S::Relat) + QStringLiteral(" 15"),
+    };
+    for (const QString& line : expected) EXPECT_TRUE(lines.contains(line)) << line.toStdString();
+    // Pictures of the window at the lines concerned: the routing's and cellular 1's at the top, cellular
+    // 2's further down, and the region's, which is long, in a wide window.
+    window.ListBox1()->moveCursor(QTextCursor::Start);
+    test::Grab(window, QStringLiteral("crafted-relatorio"));
+    for (const auto& [at, name] :
+         {std::pair{cellOutput + QStringLiteral(" 2 "), "crafted-relatorio-celular-2"},
+          std::pair{texts(116, S::Relat) + QStringLiteral(" 3:"), "crafted-relatorio-regiao"}}) {
+        window.resize(1400, 560);
+        window.ListBox1()->moveCursor(QTextCursor::Start);
+        ASSERT_TRUE(window.ListBox1()->find(at)) << at.toStdString();
+        window.ListBox1()->moveCursor(QTextCursor::StartOfLine);
+        window.ListBox1()->centerCursor();
+        test::Grab(window, QString::fromLatin1(name));
+    }
 }
 
 } // namespace
