@@ -758,19 +758,19 @@ std::vector<Shared> CallDistribution() {
     {
         auto [set, shown] =
             typed(DacEdit::InstitutionalMessage, {QStringLiteral("96"), QStringLiteral("99")});
-        const auto model200 = [] { return Distribution(200); };
+        // The model 200 on line at version 4 offers the institutional message; the context keeps the link
+        // for the dialog opened again.
         const auto version4 = [set = set](FakeEditorContext& c, int state) {
             c.link.present = true;
             c.link.onLine = 1;
             c.link.variant = 4;
             set(c, state);
         };
-        const auto shown4 = [shown = shown](FakeEditorContext& c) { return shown(c); };
         rows.push_back({"65 institutional message",
-                        model200,
+                        [] { return Distribution(200); },
                         {0, 1},
                         version4,
-                        shown4,
+                        shown,
                         block(kFieldDacInstitutionalMessage)});
     }
     // A key is an extension or a trunk group: "Ramal" or "Feixe" beside the number.
