@@ -282,7 +282,10 @@ public:
     uint8_t GetDacGroupDefaultPa(int d, int j = 0) const;
     uint8_t GetDacGroupFaxDetection(int d, int j = 0) const;
     QString GetDacGroupServiceMessageText(int d, int j) const; // decimal; "------" for 255 or out of range
+    // A key as the call-distribution dialog shows it: "Ramal" and the extension's number, "Feixe" and
+    // the trunk group, or "------".
     QString GetDacGroupServiceNumberText(int d, int j, uint8_t* raw = nullptr) const;
+    QString GetDacGroupGeneralKeyText(int d, int j = 0) const;
     QString GetDacGroupServiceDigitsText(int d, int j) const;
     QString GetDacGroupMessageText(int d, int j = 0) const;
     QString GetDacGroupNightMessageText(int d, int j = 0) const;
@@ -469,6 +472,7 @@ private:
     uint8_t Byte(int offset) const { return layout::GetByte(image_, offset); }
     QString DestinationText(int value) const;
     QString DacText(int d, int j, int offset) const;
+    QString DacKeyText(uint8_t v) const;
     uint8_t DacByte(int d, int j, int offset) const;
     void SetDacByte(int d, int j, int offset, int v);
     bool SetTimeOfDay(int offset, const QString& text);

@@ -372,15 +372,23 @@ QString PabxConfig::GetDacGroupPriorityText(int d, int j) const {
     return DacText(d, j, kDgPriority);
 }
 
-// A service key is an extension number code, or 201 + a trunk group.
-QString PabxConfig::GetDacGroupServiceNumberText(int d, int j, uint8_t* raw) const {
-    const uint8_t v = GetDacGroupServiceNumber(d, j);
-    if (raw) *raw = v;
+// A key (a service's number, the general key) is an extension number code, or 201 + a trunk group.
+QString PabxConfig::DacKeyText(uint8_t v) const {
     if (v < kCodeCount) return QStringLiteral("Ramal ") + CodeToNumberText(v, true);
     const int trunkGroup = v - kCodeCount;
     if (v != kNone && trunkGroup < limits_.trunkGroupCount)
         return QStringLiteral("Feixe ") + QString::number(trunkGroup);
     return text::Dashes6();
+}
+
+QString PabxConfig::GetDacGroupServiceNumberText(int d, int j, uint8_t* raw) const {
+    const uint8_t v = GetDacGroupServiceNumber(d, j);
+    if (raw) *raw = v;
+    return DacKeyText(v);
+}
+
+QString PabxConfig::GetDacGroupGeneralKeyText(int d, int j) const {
+    return DacKeyText(GetDacGroupGeneralKey(d, j));
 }
 
 QString PabxConfig::GetDacGroupSupervisorText(int d, int j) const {

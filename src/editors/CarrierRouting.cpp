@@ -222,7 +222,7 @@ DedicatedAccessForm Load(const PabxConfig& config) {
 }
 
 // lang-texts: PrgCfgOrAd 4, 5
-int Apply(EditorContext& context, const DedicatedAccessForm& form) {
+int Apply(EditorContext& context, const DedicatedAccessForm& form, const DedicatedAccessForm& loaded) {
     for (int p = 0; p < 2; ++p) {
         bool ok = false;
         const int v = form.pauses[p].isEmpty() ? -1 : form.pauses[p].toInt(&ok);
@@ -233,8 +233,8 @@ int Apply(EditorContext& context, const DedicatedAccessForm& form) {
         }
     }
     PabxConfig& config = context.Config();
-    config.SetDedicatedNumber(form.number);
-    config.SetDedicatedPassword(form.password);
+    if (form.number != loaded.number) config.SetDedicatedNumber(form.number);
+    if (form.password != loaded.password) config.SetDedicatedPassword(form.password);
     config.SetDedicatedPause(0, form.pauses[0]);
     config.SetDedicatedPause(1, form.pauses[1]);
     return -1;

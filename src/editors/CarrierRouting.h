@@ -121,9 +121,12 @@ QString FilterAccessDigits(const QString& text, bool allowStarHash);
 
 DedicatedAccessForm Load(const PabxConfig& config);
 
-// Checks both pauses (0..15; key 5, caption key 4), then writes the number, the password and the
-// pauses. Returns the pause refused (0, 1) or -1 when everything was written.
-int Apply(EditorContext& context, const DedicatedAccessForm& form);
+// Checks both pauses (0..15; key 5, caption key 4), then writes the number and the password that
+// differ from what the dialog loaded (`loaded`), and the pauses. A nibble the fields cannot hold as one
+// character (11..15 on the number side, 13..15 on the password side, never written by the dialog) reads
+// as two, so an untouched field keeps its nibbles rather than being written back from its text. Returns
+// the pause refused (0, 1) or -1 when everything was written.
+int Apply(EditorContext& context, const DedicatedAccessForm& form, const DedicatedAccessForm& loaded);
 
 } // namespace dedicated_access
 } // namespace rudavi

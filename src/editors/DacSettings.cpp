@@ -1,6 +1,6 @@
 #include "editors/DacSettings.h"
 
-#include "editors/DacRecords.h"
+#include "config/DacRecords.h"
 
 namespace rudavi::dac_settings {
 namespace {

@@ -6,13 +6,17 @@ namespace rudavi::ddr_table {
 
 QString FormatDdrCell(uint16_t value, int digits) {
     if (value == kNoDdr) return {};
-    // A stored number longer than the interface dials shows (and is stored back as) its last digits.
+    // A stored number longer than the interface dials shows its last digits (CellValueOnOk keeps it).
     return (QStringLiteral("0000") + QString::number(value)).right(digits);
 }
 
 uint16_t ParseDdrCell(const QString& text) {
     if (text.isEmpty()) return kNoDdr;
     return static_cast<uint16_t>(text.toUInt());
+}
+
+uint16_t CellValueOnOk(const QString& text, const QString& loadedText, uint16_t stored) {
+    return text == loadedText ? stored : ParseDdrCell(text);
 }
 
 bool CellTextAllowed(const QString& text, int digits) {

@@ -23,6 +23,12 @@ constexpr int kNumberColumns = 4;
 QString FormatDdrCell(uint16_t value, int digits);
 // A cell's value: kNoDdr for the empty text, else its decimal value.
 uint16_t ParseDdrCell(const QString& text);
+// What Ok stores for a cell loaded with `loadedText` from the stored `stored`: the stored number while
+// the cell still shows what it was loaded with, else the cell's value. A number stored with more digits
+// than the interface dials now (4321 in a table of 3 digits, which the E1 dialog fixes for an
+// interface whose channels form their own trunk group) shows only its last digits; an Ok that did not
+// touch it must not cut it to them.
+uint16_t CellValueOnOk(const QString& text, const QString& loadedText, uint16_t stored);
 // Whether a cell may show `text` while it is typed: at most `digits` characters, digits only.
 bool CellTextAllowed(const QString& text, int digits);
 

@@ -9,8 +9,8 @@
 // DAC. The model 72 has no call distribution. QtCore only.
 #pragma once
 
+#include "config/DacRecords.h"
 #include "config/PabxConfig.h"
-#include "editors/DacRecords.h"
 #include "editors/EditSession.h"
 #include "editors/EditorContext.h"
 #include "editors/ExtensionRecord.h"

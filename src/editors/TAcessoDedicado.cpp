@@ -25,10 +25,14 @@ constexpr int kPauseLength = 2;
 
 TAcessoDedicado::TAcessoDedicado(QWidget* owner, EditorContext& context) : QDialog(owner), context_(context) {
     for (auto& label : labels_) label = new QLabel(this);
+    // Twelve digits are typed at most; the fields have no length of their own, so that a stored number
+    // whose nibbles read as more characters (11..15 read as two) shows whole rather than cut.
     edit1_ = new QLineEdit(this);
-    edit1_->setMaxLength(kAccessDigits);
     edit2_ = new QLineEdit(this);
-    edit2_->setMaxLength(kAccessDigits);
+    for (QLineEdit* edit : {edit1_, edit2_})
+        connect(edit, &QLineEdit::textEdited, this, [edit](const QString& text) {
+            if (text.size() > kAccessDigits) edit->setText(text.left(kAccessDigits));
+        });
     // The password is never shown in the clear.
     edit2_->setEchoMode(QLineEdit::Password);
     for (auto& pause : pauses_) {
@@ -93,6 +97,7 @@ void TAcessoDedicado::FormShow() {
     edit2_->setText(form.password);
     pauses_[0]->setEditText(form.pauses[0]);
     pauses_[1]->setEditText(form.pauses[1]);
+    loaded_ = {edit1_->text(), edit2_->text(), {pauses_[0]->currentText(), pauses_[1]->currentText()}};
     edit1_->setFocus();
 }
 
@@ -110,7 +115,7 @@ void TAcessoDedicado::FilterEdit(QLineEdit* edit, bool allowStarHash) {
 void TAcessoDedicado::Button1Click() {
     const DedicatedAccessForm form{
         edit1_->text(), edit2_->text(), {pauses_[0]->currentText(), pauses_[1]->currentText()}};
-    const int refused = dedicated_access::Apply(context_, form);
+    const int refused = dedicated_access::Apply(context_, form, loaded_);
     if (refused >= 0) {
         pauses_[refused]->setFocus();
         return;

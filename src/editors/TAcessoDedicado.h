@@ -2,9 +2,11 @@
 // carrier code, the access password after it, and the two pauses. Opened by the carrier routing dialog
 // when a carrier code becomes "#". The exchange reads the password from the image, so it is kept
 // there, but it is shown masked and never logged. Ok checks the pauses, then writes; Cancel writes
-// nothing. User-interface thread.
+// nothing. A number or password left as it was shown is not written back from its text. User-interface
+// thread.
 #pragma once
 
+#include "editors/CarrierRouting.h"
 #include "editors/EditorContext.h"
 
 #include <QDialog>
@@ -39,6 +41,8 @@ private:
     void Button1Click();
 
     EditorContext& context_;
+    // The fields as the dialog showed them: what the installer did not change stays as it is stored.
+    DedicatedAccessForm loaded_;
     std::array<QLabel*, 4> labels_{};
     QLineEdit* edit1_;
     QLineEdit* edit2_;

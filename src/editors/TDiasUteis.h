@@ -30,6 +30,9 @@ public:
     // them, non-working day outside them.
     QLineEdit* DayClass(int k) const { return edits_[k]; }
     QLabel* RegionLabel() const { return label1_; }
+    // The grid's titles: columns 0 working days, 1 non-working days; rows 0 business hours, 1 outside.
+    QLabel* ColumnTitle(int i) const { return titles_[i]; }
+    QLabel* RowTitle(int i) const { return titles_[2 + i]; }
     QPushButton* OkButton() const { return button1_; }
     QPushButton* CancelButton() const { return button2_; }
 

@@ -57,10 +57,12 @@ public:
     QPushButton* RegionButton() const { return bReg_; }
     QRadioButton* CellLocalOn(int c) const { return cell_[c].local->On(); }
     QRadioButton* CellLocalOff(int c) const { return cell_[c].local->Off(); }
+    QRadioButton* CellPreferential(int c) const { return cell_[c].local->Preferential(); }
     QRadioButton* CellExclusive(int c) const { return cell_[c].local->Exclusive(); }
     QPushButton* CellDigitsButton(int c) const { return cell_[c].digits; }
     QPushButton* CellRegionButton(int c) const { return cell_[c].region; }
     QRadioButton* DialYes() const { return rbDiscS_; }
+    QRadioButton* DialNo() const { return rbDiscN_; }
     QPushButton* OkButton() const { return button1_; }
     QPushButton* CancelButton() const { return button2_; }
     QPushButton* ApplyButton() const { return button3_; }

@@ -62,6 +62,8 @@ public:
     QRadioButton* NoCollisionProtection() const { return rbSemProt_; }
     QRadioButton* CollisionProtection() const { return rbComProt_; }
     QRadioButton* DefaultMessages() const { return rbGrava_; }
+    QRadioButton* FullLock() const { return rbLig1_; }
+    QRadioButton* IncomingBilling() const { return rbBilhet2_; }
     QCheckBox* DacOutput() const { return cbDac_; }
     QCheckBox* LogOutput() const { return cbLog_; }
     // Rows 0..9 stand for the digits 1..9, 0.

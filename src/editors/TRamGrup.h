@@ -53,11 +53,14 @@ public:
     QComboBox* NumberBox() const { return cbRamMin_; }
     QComboBox* PositionBox() const { return cbFisico_; }
     QComboBox* GroupBox() const { return cbGrupo_; }
+    QComboBox* OutGroupBox() const { return cbGrupoDiu_; }
     // The button of `option` that stands for stored value `value` (null when there is none).
     QRadioButton* OptionButton(int option, int value) const;
     QCheckBox* CategoryBox(int g, int c) const { return grid_[g][c]; }
     QCheckBox* GridOffBox() const { return checkBox1_; }
     QLabel* RowLabel(int c) const { return rowLabels_[c]; }
+    // The category grid shown: the night's (else the day's).
+    QRadioButton* NightButton() const { return rbNoturno_; }
     QToolButton* RangeButton() const { return sbRamRange_; }
     QPushButton* OkButton() const { return button1_; }
     QPushButton* CancelButton() const { return button2_; }

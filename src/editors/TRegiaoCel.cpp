@@ -22,6 +22,7 @@ namespace {
 namespace cel = cellular_routing;
 
 constexpr int kImageReplacedKey = 38; // of the carrier routing dialog's section
+constexpr int kCodeDigits = 2;        // an operator code: 9..99
 
 } // namespace
 
@@ -41,7 +42,6 @@ TRegiaoCel::TRegiaoCel(QWidget* owner, EditorContext& context)
         row.label = new QLabel(QString::number(k), gbReg_);
         row.label->setAlignment(Qt::AlignCenter);
         row.code = new QLineEdit(QStringLiteral("--"), gbReg_);
-        row.code->setMaxLength(2);
         row.code->setFixedWidth(row.code->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 12);
         row.digits = new QPushButton(gbReg_);
         row.copy = new QToolButton(gbReg_);
@@ -52,6 +52,12 @@ TRegiaoCel::TRegiaoCel(QWidget* owner, EditorContext& context)
         grid->addWidget(row.copy, k, 3);
         QLineEdit* code = row.code;
         connect(code, &QLineEdit::textChanged, this, [this, code] { CellCodeChanged(code); });
+        // A code is typed with two digits at most. The field has no length of its own: a code stored
+        // with three digits (an image from elsewhere) shows whole, and Ok refuses it like a typed one
+        // rather than storing what a cut left of it.
+        connect(code, &QLineEdit::textEdited, this, [code](const QString& text) {
+            if (text.size() > kCodeDigits) code->setText(text.left(kCodeDigits));
+        });
         connect(row.digits, &QPushButton::clicked, this, [this, k] { BrClick(k); });
         connect(row.copy, &QToolButton::clicked, this, [this, k] { CopyRowToAll(k); });
     }

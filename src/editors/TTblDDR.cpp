@@ -23,6 +23,9 @@ constexpr int kImageReplaced = 4; // Range
 constexpr int kColumnWidth = 65;
 constexpr int kRowHeight = 20;
 constexpr const char* kSavedText = "savedText";
+// A number cell keeps the number it was loaded from and the text it showed for it.
+constexpr int kStoredRole = Qt::UserRole;
+constexpr int kLoadedTextRole = Qt::UserRole + 1;
 
 } // namespace
 
@@ -135,9 +138,11 @@ void TTblDDR::showEvent(QShowEvent* event) {
         for (int column = 1; column < columns; ++column) {
             const int b = (column - 1) / 2;
             const int k = (column - 1) % 2;
-            stringGrid1_->setItem(
-                r, column,
-                new QTableWidgetItem(FormatDdrCell(config.GetExtensionDdrNumber(b, k, rows[r].slot), b)));
+            const uint16_t stored = config.GetExtensionDdrNumber(b, k, rows[r].slot);
+            auto* cell = new QTableWidgetItem(FormatDdrCell(stored, b));
+            cell->setData(kStoredRole, stored);
+            cell->setData(kLoadedTextRole, cell->text());
+            stringGrid1_->setItem(r, column, cell);
         }
     }
     // The grid is as wide as its columns, and shows a screenful of rows with its scroll bar.
@@ -177,9 +182,14 @@ void TTblDDR::Button2Click() {
         const uint8_t code = config.NumberTextToCode(stringGrid1_->item(r, 0)->text(), true);
         if (code == 255) continue;
         auto& numbers = map.try_emplace(code, PabxConfig::DdrNumbers{0, 0, 0, 0}).first->second;
-        // With one E1 the second interface's numbers are not shown and keep what they hold.
-        for (int column = 1; column < stringGrid1_->columnCount(); ++column)
-            numbers[column - 1] = ParseDdrCell(stringGrid1_->item(r, column)->text());
+        // With one E1 the second interface's numbers are not shown and keep what they hold; a cell left as
+        // it was loaded keeps its number whole, however many digits the interface dials now.
+        for (int column = 1; column < stringGrid1_->columnCount(); ++column) {
+            const QTableWidgetItem* cell = stringGrid1_->item(r, column);
+            numbers[column - 1] =
+                ddr_table::CellValueOnOk(cell->text(), cell->data(kLoadedTextRole).toString(),
+                                         static_cast<uint16_t>(cell->data(kStoredRole).toUInt()));
+        }
     }
     config.WriteDdrTablesFromMap();
     accept();

@@ -3,7 +3,8 @@
 // in the interface's 3 or 4 digits. A cell takes only digits, no more than its interface dials; a
 // number committed in a cell is taken away from any other extension of the same column that had it, as
 // the exchange can ring only one extension for it. Ok writes the numbers into PabxConfig's DDR map and
-// the image's DDR arrays from it; Cancel touches neither.
+// the image's DDR arrays from it; Cancel touches neither. A number stored with more digits than its
+// interface dials now shows its last digits and is written back whole unless its cell was changed.
 //
 // The digital trunk dialog makes it for one run with its E1 count and the digit counts it shows, and
 // runs it through the editors' modal runner. User-interface thread.

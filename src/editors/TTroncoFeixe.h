@@ -56,6 +56,7 @@ public:
     QTabWidget* Pages() const { return pageControl1_; }
     QWidget* TrunkGroupPage() const { return tabSheet2_; }
     QComboBox* TrunkSelector() const { return comboBox8_; }
+    QComboBox* TrunkGroupField() const { return comboBox7_; }
     QToolButton* TrunkRangeButton() const { return speedButton1_; }
     // Trunk tab pairs by TrunkEdit option (Group has none).
     QRadioButton* TrunkRadio(int option, int choice) const;

@@ -1,7 +1,7 @@
 #include "editors/TrunkGroupSettings.h"
 #include "config/PabxConfig.h"
 
-#include "editors/DacRecords.h"
+#include "config/DacRecords.h"
 #include "editors/NumberFilters.h"
 
 namespace rudavi::trunk_group_settings {

@@ -1,5 +1,7 @@
 #include "report/ReportField.h"
 
+#include "config/DacRecords.h"
+
 #include <array>
 #include <initializer_list>
 
@@ -8,7 +10,7 @@ namespace rudavi {
 namespace {
 
 // The value words of the report, by the image value they stand for.
-// lang-texts: Config 0..24, 27, 28, 30, 31, 34..66, 68..75, 83..86
+// lang-texts: Config 0..24, 27, 28, 30, 31, 34..66, 68..75, 83..87
 
 QString Dashes() {
     return QStringLiteral("------");
@@ -35,7 +37,10 @@ constexpr std::initializer_list<Word> kClearOnSetOff = {{0, 7}, {1, 8}};
 constexpr std::initializer_list<Word> kClearOffSetOn = {{0, 8}, {1, 7}};
 constexpr std::initializer_list<Word> kCategories = {{0, 9}, {1, 10}, {2, 11}, {3, 12}};
 constexpr std::initializer_list<Word> kRoutingOn = {{0, 73}, {1, 72}};
-constexpr std::initializer_list<Word> kRoutingExclusive = {{0, 75}, {1, 74}};
+// The way out of a routing is read as the routing dialogs set it: bit set, "Preferencial". (The image's
+// own map calls these bits "exclusive"; the installer chose what the dialogs named, so the report says
+// that.)
+constexpr std::initializer_list<Word> kRoutingPreferential = {{0, 74}, {1, 75}};
 constexpr std::initializer_list<Word> kSignallingLine = {{0, 38}, {2, 39}};
 constexpr std::initializer_list<Word> kSignallingRegister = {{0, 40}, {1, 41}};
 
@@ -128,6 +133,23 @@ struct Field {
     int Group() const { return index / 16; }
     int Service() const { return index % 16; }
 };
+
+// How a hunt group hunts. A group served by call distribution takes its calls to the extension free the
+// longest where the same bit of another group picks the highest free extension: the groups editor names
+// the choice by the group's service, and so does the report.
+QString HuntModeText(const ReportContext& window, int x) {
+    const PabxConfig& c = window.Config();
+    const int mode = c.GetGroupMode(x);
+    const bool distributed = !IsModel72(c.Model()) && GroupDacRecord(c, x) >= 0;
+    return ConfigWord(window, mode, {{0, 27}, {1, distributed ? 87 : 28}});
+}
+
+// The supervisor of the call distribution of hunt group x: that of the record the group holds (the
+// none text of a record out of range when it holds none).
+QString GroupSupervisorText(const PabxConfig& c, int x) {
+    const int d = GroupDacRecord(c, x);
+    return c.GetDacGroupSupervisorText(d >= 0 ? d : PabxConfig::kNone, 0);
+}
 
 // The day category towards trunk group id - 23.
 QString DayCategory(const Field& f) {
@@ -306,18 +328,16 @@ constexpr std::array<FieldRow, kReportFieldCount> kFields{{
      [](const Field& f) {
          return ConfigWord(f.window, f.config.GetGroupTransferReturn(f.index), {{0, 22}, {1, 23}, {2, 8}});
      }},
-    {57,
-     [](const Field& f) {
-         return ConfigWord(f.window, f.config.GetGroupMode(f.index), {{0, 27}, {1, 28}});
-     }},
-    {58, [](const Field& f) { return f.config.GetDacGroupSupervisorText(f.index, 0); }},
+    {57, [](const Field& f) { return HuntModeText(f.window, f.index); }},
+    {58, [](const Field& f) { return GroupSupervisorText(f.config, f.index); }},
     {59,
      [](const Field& f) {
          return ConfigWord(f.window, f.config.GetGroupPickup(f.index), {{0, 30}, {1, 31}});
      }},
     // --- call distribution (index: group x 16 + service) ---
     {kFieldDacGroupMode,
-     [](const Field& f) { return DecimalOrDashes(f.config.GetDacGroupMode(f.Group(), f.Service())); }},
+     // Byte +24 of the record: the hunt group it serves, as the groups editor allots the records.
+     [](const Field& f) { return DecimalOrDashes(f.config.GetDacGroupOwner(f.Group(), f.Service())); }},
     {kFieldDacSupervisor,
      [](const Field& f) { return f.config.GetDacGroupSupervisorText(f.Group(), f.Service()); }},
     {kFieldDacMessage,
@@ -329,7 +349,7 @@ constexpr std::array<FieldRow, kReportFieldCount> kFields{{
     {kFieldDacInstitutionalMessage,
      [](const Field& f) { return f.config.GetDacGroupInstitutionalMessageText(f.Group(), f.Service()); }},
     {kFieldDacGeneralKey,
-     [](const Field& f) { return QString::number(f.config.GetDacGroupGeneralKey(f.Group(), f.Service())); }},
+     [](const Field& f) { return f.config.GetDacGroupGeneralKeyText(f.Group(), f.Service()); }},
     {kFieldDacPriority,
      [](const Field& f) { return f.config.GetDacGroupPriorityText(f.Group(), f.Service()); }},
     {kFieldDacWaitTime,
@@ -392,8 +412,9 @@ constexpr std::array<FieldRow, kReportFieldCount> kFields{{
      }},
     {95,
      [](const Field& f) {
-         const int digits = f.config.GetDigitalTrunkDigitCount(f.index);
-         return digits == 3 || digits == 4 ? QString::number(digits) : Dashes();
+         // The E1 dialog reads every count but 4 as 3 digits.
+         if (f.index < 0 || f.index > 1) return Dashes();
+         return f.config.GetDigitalTrunkDigitCount(f.index) == 4 ? QStringLiteral("4") : QStringLiteral("3");
      }},
     {96,
      [](const Field& f) {
@@ -411,7 +432,8 @@ constexpr std::array<FieldRow, kReportFieldCount> kFields{{
     // --- options of the exchange (no index) ---
     {99,
      [](const Field& f) {
-         return ConfigWord(f.window, f.config.GetModemEnabled(), {{0, 42}, {1, 43}});
+         // Bit 7 as the options dialog sets it: set, the modem is switched off.
+         return ConfigWord(f.window, f.config.GetModemDisabled(), {{0, 42}, {1, 43}});
      }},
     {100, [](const Field& f) { return RelayText(f.window); }},
     {101,
@@ -450,18 +472,20 @@ constexpr std::array<FieldRow, kReportFieldCount> kFields{{
     // --- carrier routing (index: cellular route where one is named) ---
     {110, [](const Field& f) { return ConfigWord(f.window, f.config.IsRoutingEnabled(), kRoutingOn); }},
     {111,
-     [](const Field& f) { return ConfigWord(f.window, f.config.IsRoutingExclusive(), kRoutingExclusive); }},
+     [](const Field& f) {
+         return ConfigWord(f.window, f.config.IsRoutingPreferential(), kRoutingPreferential);
+     }},
     {112,
      [](const Field& f) { return ConfigWord(f.window, f.config.IsCellLocalEnabled(f.index), kRoutingOn); }},
     {113,
      [](const Field& f) {
-         return ConfigWord(f.window, f.config.IsCellLocalExclusive(f.index), kRoutingExclusive);
+         return ConfigWord(f.window, f.config.IsCellLocalPreferential(f.index), kRoutingPreferential);
      }},
     {114,
      [](const Field& f) { return ConfigWord(f.window, f.config.IsCellDddEnabled(f.index), kRoutingOn); }},
     {115,
      [](const Field& f) {
-         return ConfigWord(f.window, f.config.IsCellDddExclusive(f.index), kRoutingExclusive);
+         return ConfigWord(f.window, f.config.IsCellDddPreferential(f.index), kRoutingPreferential);
      }},
     // --- late additions ---
     {116, [](const Field& f) { return f.config.GetExtensionOutGroupText(f.index); }},

@@ -11,7 +11,8 @@ namespace rudavi {
 
 namespace {
 
-// lang-texts: Relat 0..49, 53..60, 63..81, 83..123, 125..131, 134..136
+// lang-texts: Relat 0..24, 26..46, 48, 49, 53..60, 63..81, 83..95, 97..112, 114..116, 121..123, 125..131
+// lang-texts: Relat 134..136, 138..145
 // lang-texts: Config 7, 8, 25, 26, PrgCfgPl 1..24
 
 const QString kLineEnd = QStringLiteral("\r\n");
@@ -67,6 +68,8 @@ constexpr TableRow kExtensionTablesAfterCategories[] = {
     {32, 49}, {33, 50}, {34, 51}, {35, 52},   {36, 53},        {37, 54}, {126, 117},
 };
 
+// The title of the table of positions ("Posição física").
+constexpr int kPositionTitle = 144;
 // Every extension table runs over all number codes: 9 and 200..399.
 constexpr int kExtensionCodes = 201;
 // Categories are kept towards each of the eleven trunk groups, by day and by night.
@@ -79,8 +82,11 @@ constexpr ReportFieldId kFieldNightCategory = 34;
 constexpr int kOutGroupPrefixes = 16;
 constexpr int kPhoneBookGroups = 15;
 constexpr ReportFieldId kFieldPhoneBook = 75;
-// Call distribution is listed for the first fourteen groups; the fifteenth is not.
+// Call distribution is listed for the first fourteen records; the fifteenth is not. A record serves the
+// hunt group its first line names (whichever record the group took), so its heading numbers the record
+// and names no group.
 constexpr int kCallDistributionGroupsListed = 14;
+constexpr int kCallDistributionRecordTitle = 145;
 
 constexpr TableRow kHuntGroupTables[] = {
     {39, 55},        // overflow destination
@@ -222,6 +228,15 @@ QString PatternLine(const ReportContext& window, int indent, const QString& firs
            u' ' + DigitRange(window, from, to) + kLineEnd;
 }
 
+// The four day classes of a region, in the order of their selectors, named as the day-class dialog names
+// them: working days in business hours, non-working days in business hours, working days outside them,
+// non-working days outside them.
+constexpr int kDayClassLabels[4] = {138, 139, 140, 141};
+// The trunk groups of local calls: the routing grid's row "Local" (mask bit 7).
+constexpr int kLocalCallsTitle = 142;
+// The way out of a cellular service's local or DDD routing ("Saída"), preferential or exclusive.
+constexpr int kCellOutputLabel = 143;
+
 // The carrier of a region by time class: "#" has its own word.
 QString TimeClassCarrier(const ReportContext& window, const QString& carrier) {
     return carrier == kCarrierHash ? Relat(window, 114) : carrier;
@@ -238,10 +253,8 @@ QString RegionLine(const ReportContext& window, int r) {
         // One carrier at all hours.
         routing = carriers[0] == kCarrierHash ? Relat(window, 115) : carriers[0];
     } else {
-        routing = Relat(window, 117) + u' ' + TimeClassCarrier(window, carriers[0]) + Relat(window, 118) +
-                  u' ' + TimeClassCarrier(window, carriers[1]) + Relat(window, 119) + u' ' +
-                  TimeClassCarrier(window, carriers[2]) + Relat(window, 120) + u' ' +
-                  TimeClassCarrier(window, carriers[3]);
+        for (int k = 0; k < kCarriers; ++k)
+            routing += Relat(window, kDayClassLabels[k]) + u' ' + TimeClassCarrier(window, carriers[k]);
     }
     return Relat(window, 116) + u' ' + code + QStringLiteral(": ") + routing + kLineEnd;
 }
@@ -270,7 +283,8 @@ void WriteExtensionsSection(const ReportContext& window, ReportSink& file) {
     WriteReportText(file, Relat(window, 23) + kEmptyLine);
     WriteExtensionTable(window, file, Relat(window, 24), kExtensionCodes, 21);   // hunt group
     WriteExtensionTable(window, file, Relat(window, 125), kExtensionCodes, 116); // outgoing group
-    WriteExtensionTable(window, file, Relat(window, 25), kExtensionCodes, 22);   // number
+    // Under each number, the position that dials it, named as the extensions editor names it.
+    WriteExtensionTable(window, file, Relat(window, kPositionTitle), kExtensionCodes, 22);
     const auto categories = [&](int title, ReportFieldId firstField) {
         for (int g = 0; g < kCategoryTrunkGroups; ++g)
             WriteExtensionTable(window, file, Relat(window, title) + u' ' + Num(g) + u':', kExtensionCodes,
@@ -317,7 +331,8 @@ void WriteGroupsSection(const ReportContext& window, ReportSink& file) {
 
     if (OnModel72(window)) return; // no call distribution
     for (int d = 0; d < kCallDistributionGroupsListed; ++d)
-        WriteGroupCodesTable(window, file, Relat(window, 47) + u' ' + Num(d + 1) + u':', groups, d);
+        WriteGroupCodesTable(
+            window, file, Relat(window, kCallDistributionRecordTitle) + u' ' + Num(d + 1) + u':', groups, d);
 }
 
 void WriteGeneralSection(const ReportContext& window, ReportSink& file) {
@@ -376,8 +391,8 @@ void WriteCarrierSection(const ReportContext& window, ReportSink& file) {
         const QString local = op + Relat(window, 95);
         WriteReportText(file,
                         Relat(window, 94) + local + u' ' + FormatReportField(window, 112, c) + kLineEnd);
-        WriteReportText(file,
-                        Relat(window, 96) + local + u' ' + FormatReportField(window, 113, c) + kLineEnd);
+        WriteReportText(file, Relat(window, kCellOutputLabel) + local + u' ' +
+                                  FormatReportField(window, 113, c) + kLineEnd);
         WriteReportText(file, Relat(window, 97) + local + QStringLiteral(" \r\n"));
         for (int g = 0; g < kCellPatterns; ++g)
             WriteReportText(file, PatternLine(window, 28, config.GetCellLocalFirstDigitText(c, g),
@@ -385,7 +400,8 @@ void WriteCarrierSection(const ReportContext& window, ReportSink& file) {
                                               config.GetCellLocalToDigitText(c, g)));
         const QString ddd = op + Relat(window, 102);
         WriteReportText(file, Relat(window, 94) + ddd + u' ' + FormatReportField(window, 114, c) + kLineEnd);
-        WriteReportText(file, Relat(window, 96) + ddd + u' ' + FormatReportField(window, 115, c) + kLineEnd);
+        WriteReportText(file, Relat(window, kCellOutputLabel) + ddd + u' ' +
+                                  FormatReportField(window, 115, c) + kLineEnd);
         for (int r = kCellRegionFirst; r <= kCellRegionLast; ++r) {
             WriteReportText(file, Relat(window, 103) + op + Relat(window, 104) + u' ' + Num(r) +
                                       Relat(window, 105) + u' ' + config.GetCellRegionCodeText(c, r) +
@@ -414,7 +430,8 @@ void WriteCarrierSection(const ReportContext& window, ReportSink& file) {
                     Relat(window, 112) + QStringLiteral(" 1: ") + config.GetRowTrunkGroupsText(5) + kLineEnd);
     WriteReportText(file,
                     Relat(window, 112) + QStringLiteral(" 2: ") + config.GetRowTrunkGroupsText(6) + kLineEnd);
-    WriteReportText(file, Relat(window, 113) + u' ' + config.GetRowTrunkGroupsText(7) + kLineEnd);
+    WriteReportText(file,
+                    Relat(window, kLocalCallsTitle) + u' ' + config.GetRowTrunkGroupsText(7) + kLineEnd);
 
     for (int r = 0; r < kRoutingRegions; ++r) WriteReportText(file, RegionLine(window, r));
 

@@ -86,8 +86,9 @@ void WriteExtensionTable(const ReportContext& window, ReportSink& file, const QS
 void WriteNumberedList(const ReportContext& window, ReportSink& file, const QString& title, int /*count*/,
                        ReportFieldId fieldId) {
     WriteReportText(file, title + kLineEnd);
+    // Entry i is numbered i, as the groups editor lists it.
     for (int i = 0; i < 10; ++i)
-        WriteReportText(file, QStringLiteral("  ") + TwoDigits(i + 1) + QStringLiteral("-  ") +
+        WriteReportText(file, QStringLiteral("  ") + TwoDigits(i) + QStringLiteral("-  ") +
                                   FormatReportField(window, fieldId, i) + u' ' + kLineEnd);
     WriteReportText(file, kLineEnd);
 }

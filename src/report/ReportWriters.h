@@ -39,7 +39,8 @@ void WriteTable10(const ReportContext& window, ReportSink& file, bool oneBased, 
 void WriteExtensionTable(const ReportContext& window, ReportSink& file, const QString& title, int count,
                          ReportFieldId fieldId);
 
-// Ten numbered lines ("  01-  value ") of field `fieldId`, indexes 0..9, whatever the count.
+// Ten numbered lines ("  00-  value " .. "  09-  value ") of field `fieldId`, indexes 0..9, whatever
+// the count: entry i is numbered i, as the groups editor names it.
 void WriteNumberedList(const ReportContext& window, ReportSink& file, const QString& title, int count,
                        ReportFieldId fieldId);
 

@@ -574,6 +574,39 @@ TEST(TAcessoDedicado, TheNumberAndThePasswordShareTheBytesHalfEach) {
     EXPECT_TRUE(context.prompts.boxes.empty());
 }
 
+// Number nibbles of 11 to 15 (an image from elsewhere: the dialog writes digits only) read as two
+// characters each, so the number shows longer than the twelve digits typed in the field. It is shown
+// whole and kept when the installer leaves it as it was; the same for the password, whose 13 to 15 read
+// as numbers too.
+TEST(TAcessoDedicado, AStoredNumberLongerThanItsFieldIsKeptUnlessItIsChanged) {
+    PabxConfig config = RoutingConfig();
+    for (int k = 0; k < 12; ++k)
+        config.Image()[layout::kDedicatedAccess + k] =
+            static_cast<uint8_t>(k < 3 ? 0xDE : 0xB1); // 13, 14; 11, 1
+    FakeEditorContext context(std::move(config));
+    const QByteArray stored = Bytes(context.config, layout::kDedicatedAccess, 12);
+    {
+        TAcessoDedicado dlg(nullptr, context);
+        dlg.show();
+        EXPECT_EQ(dlg.NumberEdit()->text(), context.config.GetDedicatedNumberText());
+        EXPECT_EQ(dlg.NumberEdit()->text().size(), 3 * 2 + 9 * 2);
+        dlg.Pause(0)->setEditText(QStringLiteral("4")); // only a pause changes
+        dlg.OkButton()->click();
+        EXPECT_EQ(dlg.result(), 1);
+    }
+    EXPECT_EQ(Bytes(context.config, layout::kDedicatedAccess, 12), stored);
+    EXPECT_EQ(context.config.GetDedicatedPauseText(0), "4");
+    {
+        // A number typed over it is written as typed.
+        TAcessoDedicado dlg(nullptr, context);
+        dlg.show();
+        dlg.NumberEdit()->setText(QStringLiteral("0800"));
+        dlg.OkButton()->click();
+    }
+    EXPECT_EQ(context.config.GetDedicatedNumberText(), "0800");
+    EXPECT_EQ(context.config.GetDedicatedPasswordText(), "141414111111111");
+}
+
 TEST(TAcessoDedicado, ABadPauseOrCancelWritesNothing) {
     for (const auto& [pause, value] : {std::pair{0, "16"}, std::pair{1, ""}, std::pair{0, ""}}) {
         FakeEditorContext context(RoutingConfig());

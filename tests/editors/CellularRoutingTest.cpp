@@ -8,6 +8,7 @@
 #include "editors/TFidelidade.h"
 #include "editors/TRegiaoCel.h"
 
+#include "DigitalTrunkTestSupport.h"
 #include "EditorTestSupport.h"
 #include "FakeEditorContext.h"
 #include "PortugueseEditorContext.h"
@@ -339,6 +340,39 @@ TEST(TRegiaoCel, ShowsTheCodesAndTheSwitchesOfItsService) {
     EXPECT_FALSE(dlg.Exclusive()->isEnabled());
 }
 
+// A stored operator code of three digits (an image from elsewhere) is shown whole, not cut to the two
+// digits a code is typed with: with DDD on, Ok refuses it as it would a typed one and writes nothing;
+// with DDD off the codes are not written and it stays. Typing still takes two digits.
+TEST(TRegiaoCel, AStoredCodeOfThreeDigitsIsShownWholeAndNeverCut) {
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        PabxConfig config = RegionsConfig(0);
+        config.SetCellDddEnabled(0, on);
+        config.SetCellRegionCode(0, 3, QStringLiteral("150"));
+        FakeEditorContext context(std::move(config));
+        TRegiaoCel dlg(nullptr, context);
+        dlg.SetCell(0);
+        dlg.show();
+        EXPECT_EQ(dlg.Code(3)->text(), "150");
+        const QByteArray before = Image(context.config);
+        dlg.OkButton()->click();
+        EXPECT_EQ(context.config.GetCellRegionCode(0, 3), 150);
+        if (on) {
+            EXPECT_EQ(Image(context.config), before);
+            EXPECT_EQ(test::Boxes(context.prompts, Text(kRc, 12)), QStringList{Text(kRc, 13)});
+            EXPECT_EQ(dlg.focusWidget(), dlg.Code(3));
+            EXPECT_TRUE(dlg.isVisible());
+            // The installer types a code over it: two digits at most.
+            dlg.Code(3)->selectAll();
+            test::Type(dlg.Code(3), QStringLiteral("456"));
+            EXPECT_EQ(dlg.Code(3)->text(), "45");
+        } else {
+            EXPECT_TRUE(context.prompts.boxes.empty());
+            EXPECT_EQ(dlg.result(), 1);
+        }
+    }
+}
+
 TEST(TRegiaoCel, OkChecksEveryRegionBeforeAnythingIsWritten) {
     const struct {
         const char* name;
@@ -631,6 +665,19 @@ TEST(CellularRoutingPictures, TheDigitsAndTheRegionsInPortuguese) {
     Grab(regions, QStringLiteral("TRegiaoCel-off"));
     regions.DddOn()->click();
     Grab(regions, QStringLiteral("TRegiaoCel"));
+
+    // A stored code of three digits shows whole, and Ok names it rather than cutting it.
+    context.config.SetCellRegionCode(1, 2, QStringLiteral("150"));
+    TRegiaoCel longCode(nullptr, context);
+    longCode.SetCell(1);
+    longCode.show();
+    longCode.DddOn()->click();
+    EXPECT_EQ(longCode.Code(2)->text(), "150");
+    context.prompts.boxes.clear();
+    longCode.OkButton()->click();
+    ASSERT_EQ(context.prompts.boxes.size(), 1u);
+    EXPECT_TRUE(context.prompts.boxes[0].text.startsWith(QStringLiteral("Código de operadora inválido")));
+    Grab(longCode, QStringLiteral("TRegiaoCel-long-code-refused"));
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // Which call-distribution records are free: a record whose owner byte names no hunt group of the model
 // serves nobody, whatever the byte holds. The hunt-group page and the call-distribution dialog take and
 // skip the same records.
-#include "editors/DacRecords.h"
+#include "config/DacRecords.h"
 #include "editors/DacSettings.h"
 #include "editors/GroupRecord.h"
 

@@ -2,6 +2,7 @@
 // grid's cell editor, and Ok writing the DDR map and the image's arrays from it while Cancel touches
 // neither.
 #include "editors/TTblDDR.h"
+#include "editors/TPrgTd.h"
 
 #include "DigitalTrunkTestSupport.h"
 #include "FakeEditorContext.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -154,6 +156,70 @@ TEST(TTblDDR, TheCellRuleUndoesABadKeyAndClearsOnlyTheSameNumberOnCommit) {
     EXPECT_EQ(EditCell(table, 7, 1, "12a"), "12") << "a letter";
     table.SetDigitCount(0, 3);
     EXPECT_EQ(EditCell(table, 8, 1, "1234"), "123") << "a fourth digit with 3";
+}
+
+// A number stored with more digits than the interface now dials (4321 under 3 digits, 12345 under 4)
+// shows its last digits. Ok keeps what the image holds for every cell the installer left as it was, and
+// stores what a changed cell shows.
+TEST(TTblDDR, AStoredNumberLongerThanTheDigitCountIsKeptUnlessItsCellIsChanged) {
+    PabxConfig config = E1Config(1);
+    const auto store = [&](int slot, int k, uint16_t v) {
+        layout::SetU16(config.Image(), kDdr + 336 * k + 2 * slot, v);
+    };
+    store(4, 0, 4321);
+    store(5, 0, 4321);
+    store(6, 0, 12345);
+    store(6, 1, 987);
+    config.RebuildCodeIndex();
+    config.RebuildDdrMap();
+    for (const int digits : {3, 4}) {
+        SCOPED_TRACE(digits);
+        FakeEditorContext context(config);
+        TTblDDR table(nullptr, context);
+        table.SetDigitCount(0, digits);
+        table.show();
+        QTableWidget* grid = table.Grid();
+        EXPECT_EQ(grid->item(4, 1)->text(), digits == 3 ? "321" : "4321");
+        EXPECT_EQ(grid->item(6, 1)->text(), digits == 3 ? "345" : "2345");
+        EditCell(table, 5, 1, digits == 3 ? "322" : "4322"); // a changed cell stores what it shows
+        table.OkButton()->click();
+        EXPECT_EQ(DdrAt(context.config, 0, 0, 4), 4321) << "untouched";
+        EXPECT_EQ(DdrAt(context.config, 0, 0, 5), digits == 3 ? 322 : 4322);
+        EXPECT_EQ(DdrAt(context.config, 0, 0, 6), 12345) << "untouched";
+        EXPECT_EQ(DdrAt(context.config, 0, 1, 6), 987);
+        EXPECT_EQ(context.config.DdrMap().at(4)[0], 4321);
+    }
+}
+
+// The route the installer takes: an E1 interface whose channels form their own trunk group fixes 3
+// digits in the E1 dialog, which opens the table with them; opening the table and pressing Ok leaves a
+// stored 4321 as it was.
+TEST(TTblDDR, TheOwnGroupsThreeDigitsCutNoStoredNumber) {
+    PabxConfig config = E1Config(1);
+    config.SetDigitalTrunkDigitCount(0, 4);
+    config.SetDigitalTrunkOwnGroup(0, 1);
+    layout::SetU16(config.Image(), kDdr + 2 * 4, 4321);
+    config.RebuildCodeIndex();
+    config.RebuildDdrMap();
+    FakeEditorContext context(std::move(config));
+    QString shown;
+    context.runModal = [&](QDialog& dialog) {
+        auto* table = dynamic_cast<TTblDDR*>(&dialog);
+        EXPECT_NE(table, nullptr);
+        if (!table) return 2;
+        table->show();
+        EXPECT_EQ(table->DigitCount(0), 3);
+        shown = table->Grid()->item(4, 1)->text();
+        table->OkButton()->click();
+        return table->result();
+    };
+    TPrgTd dialog(nullptr, context);
+    dialog.SetE1Count(1);
+    dialog.show();
+    ASSERT_TRUE(dialog.InterfacePage(0).ownGroup->isChecked());
+    dialog.DdrTableButton()->click();
+    EXPECT_EQ(shown, "321");
+    EXPECT_EQ(DdrAt(context.config, 0, 0, 4), 4321);
 }
 
 } // namespace

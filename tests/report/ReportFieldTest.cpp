@@ -232,11 +232,20 @@ TEST_F(ReportFieldTest, HuntGroups) {
     ExpectRows(
         "mode", {{0, C(27)}, {1, C(28)}}, [&](int v) { config_.SetGroupMode(2, v); },
         [&] { return Field(57, 2); });
+    // Record 4 serves group 2: its mode 1 hunts for the extension free the longest, and the group's
+    // supervisor is the record's (record 2 serves group 0, as every record of a blank image does).
+    config_.SetDacGroupOwner(4, 0, 2);
+    ExpectRows(
+        "mode with call distribution", {{0, C(27)}, {1, C(87)}}, [&](int v) { config_.SetGroupMode(2, v); },
+        [&] { return Field(57, 2); });
     ExpectRows(
         "pickup", {{0, C(30)}, {1, C(31)}}, [&](int v) { config_.SetGroupPickup(2, v); },
         [&] { return Field(59, 2); });
-    config_.SetDacGroupSupervisor(2, 0, 3);
+    config_.SetDacGroupSupervisor(2, 0, 0);
+    config_.SetDacGroupSupervisor(4, 0, 3);
     EXPECT_EQ(Field(58, 2), "205");
+    config_.SetDacGroupOwner(4, 0, 255);
+    EXPECT_EQ(Field(58, 2), "---"); // no record serves the group
     for (int id : {55, 56, 57, 59}) EXPECT_EQ(Field(id, 15), "------") << id;
     EXPECT_EQ(Field(58, 15), "---");
 }
@@ -246,16 +255,20 @@ TEST_F(ReportFieldTest, CallDistributionModeAndGeneralKey) {
     config_.SetDacGroupMode(2, 0, 3);
     config_.SetDacGroupGeneralKey(2, 0, 7);
     EXPECT_EQ(Field(60, 2 * 16), "3");
-    EXPECT_EQ(Field(66, 2 * 16 + 3), "7");
+    // The key as the call-distribution dialog shows it: number code 7 is extension 206, 201 + 3 is
+    // trunk group 3.
+    EXPECT_EQ(Field(66, 2 * 16 + 3), "Ramal 206");
+    config_.SetDacGroupGeneralKey(2, 0, 201 + 3);
+    EXPECT_EQ(Field(66, 2 * 16), "Feixe 3");
     config_.SetDacGroupMode(2, 0, 255);
     config_.SetDacGroupGeneralKey(2, 0, 255);
     EXPECT_EQ(Field(60, 2 * 16), "---");
-    EXPECT_EQ(Field(66, 2 * 16), "255");
+    EXPECT_EQ(Field(66, 2 * 16), "------");
     // Group 15 and above, or a service above 3, have no record.
     EXPECT_EQ(Field(60, 15 * 16), "---");
     EXPECT_EQ(Field(60, 255), "---");
     EXPECT_EQ(Field(60, 2 * 16 + 4), "---");
-    EXPECT_EQ(Field(66, 255), "255");
+    EXPECT_EQ(Field(66, 255), "------");
 }
 
 TEST_F(ReportFieldTest, CallDistributionTexts) {
@@ -337,8 +350,9 @@ TEST_F(ReportFieldTest, DigitalTrunkBoards) {
         "register out", {{0, C(40)}, {1, C(41)}, {2, "------"}},
         [&](int v) { config_.SetDigitalTrunkRegisterSignalling(0, 0, v); }, [&] { return Field(94, 0); });
     ExpectRows(
-        "digits", {{3, "3"}, {4, "4"}, {0, "------"}, {5, "------"}},
+        "digits", {{3, "3"}, {4, "4"}, {0, "3"}, {5, "3"}}, // the E1 dialog reads all but 4 as 3
         [&](int v) { config_.SetDigitalTrunkDigitCount(0, v); }, [&] { return Field(95, 0); });
+    EXPECT_EQ(Field(95, 2), "------");
     ExpectRows(
         "DDR", {{0, C(5)}, {1, C(6)}}, [&](int v) { config_.SetDigitalTrunkDdr(1, v); },
         [&] { return Field(97, 1); });
@@ -440,21 +454,21 @@ TEST_F(ReportFieldTest, CarrierRouting) {
         "routing", {{0, C(73)}, {1, C(72)}}, [&](int v) { config_.SetRoutingEnabled(v); },
         [&] { return Field(110, 0); });
     ExpectRows(
-        "exclusive", {{0, C(75)}, {1, C(74)}}, [&](int v) { config_.SetRoutingExclusive(v); },
+        "preferential", {{0, C(74)}, {1, C(75)}}, [&](int v) { config_.SetRoutingPreferential(v); },
         [&] { return Field(111, 0); });
     for (int c = 0; c < 2; ++c) {
         ExpectRows(
             "local", {{0, C(73)}, {1, C(72)}}, [&](int v) { config_.SetCellLocalEnabled(c, v); },
             [&] { return Field(112, c); });
         ExpectRows(
-            "local exclusive", {{0, C(75)}, {1, C(74)}}, [&](int v) { config_.SetCellLocalExclusive(c, v); },
-            [&] { return Field(113, c); });
+            "local preferential", {{0, C(74)}, {1, C(75)}},
+            [&](int v) { config_.SetCellLocalPreferential(c, v); }, [&] { return Field(113, c); });
         ExpectRows(
             "long distance", {{0, C(73)}, {1, C(72)}}, [&](int v) { config_.SetCellDddEnabled(c, v); },
             [&] { return Field(114, c); });
         ExpectRows(
-            "long distance exclusive", {{0, C(75)}, {1, C(74)}},
-            [&](int v) { config_.SetCellDddExclusive(c, v); }, [&] { return Field(115, c); });
+            "long distance preferential", {{0, C(74)}, {1, C(75)}},
+            [&](int v) { config_.SetCellDddPreferential(c, v); }, [&] { return Field(115, c); });
     }
     ExpectRows(
         "dial option", {{0, "Relat#133"}, {1, "Relat#132"}}, [&](int v) { config_.SetDialOption(v); },

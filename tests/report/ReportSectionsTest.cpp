@@ -215,9 +215,10 @@ TEST_P(ReportShape, TablesPerModel) {
 
     const QByteArray hunt = Report(config, ReportKind::Groups);
     EXPECT_EQ(CountLines(hunt, QStringLiteral("Relat#42")), shape.model == 72 ? 0 : 1);
-    EXPECT_EQ(CountLinesStartingWith(hunt, QStringLiteral("Relat#47 ")), shape.callDistribution);
-    EXPECT_EQ(CountLines(hunt, QStringLiteral("Relat#47 14:")), shape.callDistribution ? 1 : 0);
-    EXPECT_EQ(CountLines(hunt, QStringLiteral("Relat#47 15:")), 0); // the fifteenth group stays unlisted
+    // The call-distribution records, each headed by its number (its first line names its group).
+    EXPECT_EQ(CountLinesStartingWith(hunt, QStringLiteral("Relat#145 ")), shape.callDistribution);
+    EXPECT_EQ(CountLines(hunt, QStringLiteral("Relat#145 14:")), shape.callDistribution ? 1 : 0);
+    EXPECT_EQ(CountLines(hunt, QStringLiteral("Relat#145 15:")), 0); // the fifteenth record stays unlisted
     EXPECT_EQ(CountLinesStartingWith(hunt, QStringLiteral("Relat#46 ")), 15);
     EXPECT_EQ(CountLinesStartingWith(hunt, QStringLiteral("Relat#123")), 0); // the empty list writes nothing
 
@@ -354,8 +355,8 @@ TEST(ReportCarrier, RegionLinesByUseFlagAndHash) {
     EXPECT_EQ(regions, (QStringList{
                            QStringLiteral("Relat#116 11: 21"),
                            QStringLiteral("Relat#116 12: Relat#115"),
-                           QStringLiteral("Relat#116 13: Relat#117 21Relat#118 Relat#114Relat#119 "
-                                          "Relat#114Relat#120 21"),
+                           QStringLiteral("Relat#116 13: Relat#138 21Relat#139 Relat#114Relat#140 "
+                                          "Relat#114Relat#141 21"),
                        }));
 }
 
@@ -363,7 +364,7 @@ TEST(ReportCarrier, NoRegionInUseLeavesNothingBetweenRowsAndDedicatedAccess) {
     PabxConfig config = BlankConfig(130);
     ClearRegions(config);
     const QStringList lines = Lines(Report(config, ReportKind::Carrier));
-    const int row7 = static_cast<int>(lines.indexOf(QRegularExpression(QStringLiteral("^Relat#113 .*"))));
+    const int row7 = static_cast<int>(lines.indexOf(QRegularExpression(QStringLiteral("^Relat#142 .*"))));
     ASSERT_GE(row7, 0);
     EXPECT_TRUE(lines[row7 + 1].startsWith(QStringLiteral("Relat#121 ")));
 }

@@ -172,9 +172,10 @@ TEST_F(WritersTest, ExtensionTableOfTheSlotEqualToItsCode) {
 TEST_F(WritersTest, NumberedListAlwaysHasTenLines) {
     config_.SetGroupAgendaNumber(3, 0, QStringLiteral("0123"));
     config_.SetGroupAgendaNumber(3, 9, QStringLiteral("55512345678"));
-    const QByteArray expected = Join({"Relat#46 3:\r\n", "  01-  0123 \r\n", "  02-   \r\n", "  03-   \r\n",
-                                      "  04-   \r\n", "  05-   \r\n", "  06-   \r\n", "  07-   \r\n",
-                                      "  08-   \r\n", "  09-   \r\n", "  10-  55512345678 \r\n", "\r\n"});
+    // Entry n is numbered n, as the groups editor lists it.
+    const QByteArray expected = Join({"Relat#46 3:\r\n", "  00-  0123 \r\n", "  01-   \r\n", "  02-   \r\n",
+                                      "  03-   \r\n", "  04-   \r\n", "  05-   \r\n", "  06-   \r\n",
+                                      "  07-   \r\n", "  08-   \r\n", "  09-  55512345678 \r\n", "\r\n"});
     for (int count : {0, 3, 10, 15, 255}) {
         CapturedReport report;
         WriteNumberedList(window_, report.Sink(), QStringLiteral("Relat#46 3:"), count, 75 + 3);
@@ -239,11 +240,11 @@ QByteArray GroupTwoServices() {
 TEST_F(WritersTest, GroupCodesOnTheModel130) {
     FillGroupTwo(config_);
     WriteGroupCodesTable(window_, report_.Sink(), QStringLiteral("Relat#47 3:"), 15, 2);
-    EXPECT_EQ(report_.Bytes(),
-              Join({"Relat#47 3:\r\n", "PrgCfgOp#12: 2\r\n", "Relat#42 205\r\n", "PrgCfgSp#8: 50\r\n",
-                    "PrgCfgSp#9: 51\r\n", "PrgCfgSp#10: 52\r\n", "PrgCfgSp#12: 7\r\n", "PrgCfgSp#2: 3\r\n",
-                    "PrgCfgSp#15: 20\r\n", "PrgCfgSp#3: Config#7\r\n", "PrgCfgSp#6: Config#8\r\n"}) +
-                  GroupTwoServices() + "\r\n");
+    EXPECT_EQ(report_.Bytes(), Join({"Relat#47 3:\r\n", "PrgCfgOp#12: 2\r\n", "Relat#42 205\r\n",
+                                     "PrgCfgSp#8: 50\r\n", "PrgCfgSp#9: 51\r\n", "PrgCfgSp#10: 52\r\n",
+                                     "PrgCfgSp#12: Ramal 206\r\n", "PrgCfgSp#2: 3\r\n", "PrgCfgSp#15: 20\r\n",
+                                     "PrgCfgSp#3: Config#7\r\n", "PrgCfgSp#6: Config#8\r\n"}) +
+                                   GroupTwoServices() + "\r\n");
 }
 
 TEST_F(WritersTest, GroupCodesOnTheModel200ShowTheInstitutionalMessage) {
@@ -252,9 +253,9 @@ TEST_F(WritersTest, GroupCodesOnTheModel200ShowTheInstitutionalMessage) {
     WriteGroupCodesTable(window_, report_.Sink(), QStringLiteral("Relat#47 3:"), 15, 2);
     EXPECT_EQ(report_.Bytes(),
               Join({"Relat#47 3:\r\n", "PrgCfgOp#12: 2\r\n", "Relat#42 205\r\n", "PrgCfgSp#8: 50\r\n",
-                    "PrgCfgSp#9: 51\r\n", "PrgCfgSp#10: 52\r\n", "PrgCfgSp#11: 97\r\n", "PrgCfgSp#12: 7\r\n",
-                    "PrgCfgSp#2: 3\r\n", "PrgCfgSp#15: 20\r\n", "PrgCfgSp#3: Config#7\r\n",
-                    "PrgCfgSp#6: Config#8\r\n"}) +
+                    "PrgCfgSp#9: 51\r\n", "PrgCfgSp#10: 52\r\n", "PrgCfgSp#11: 97\r\n",
+                    "PrgCfgSp#12: Ramal 206\r\n", "PrgCfgSp#2: 3\r\n", "PrgCfgSp#15: 20\r\n",
+                    "PrgCfgSp#3: Config#7\r\n", "PrgCfgSp#6: Config#8\r\n"}) +
                   GroupTwoServices() + "\r\n");
 }
 
@@ -279,7 +280,7 @@ TEST_F(WritersTest, AGroupWithoutCallDistributionShowsNoneOfItsBytes) {
                     "Dígito de Código: ----             PrgCfgSp#18: ------\r\n";
     EXPECT_EQ(report_.Bytes(),
               Join({"G\r\n", "PrgCfgOp#12: ---\r\n", "Relat#42 ---\r\n", "PrgCfgSp#8: ------\r\n",
-                    "PrgCfgSp#9: ------\r\n", "PrgCfgSp#10: ------\r\n", "PrgCfgSp#12: 255\r\n",
+                    "PrgCfgSp#9: ------\r\n", "PrgCfgSp#10: ------\r\n", "PrgCfgSp#12: ------\r\n",
                     "PrgCfgSp#2: ------\r\n", "PrgCfgSp#15: ------\r\n", "PrgCfgSp#3: ------\r\n",
                     "PrgCfgSp#6: ------\r\n"}) +
                   services + "\r\n");

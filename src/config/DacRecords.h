@@ -2,8 +2,9 @@
 // names the hunt group whose calls it distributes; the exchange reaches a record only through that
 // group, so a record whose byte names no hunt group of the model (255 as the editors write it, or any
 // value not below the group count left by an older image) serves nobody and is free. Every editor that
-// looks for a group's record or for a free one asks here, so that the hunt-group page and the
-// call-distribution dialog never disagree on which records are taken. QtCore only.
+// looks for a group's record or for a free one asks here, and so does the configuration report for the
+// settings it prints under a hunt group, so that the hunt-group page, the call-distribution dialog and
+// the report never disagree on which record is a group's. QtCore only.
 #pragma once
 
 #include "config/PabxConfig.h"

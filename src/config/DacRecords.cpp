@@ -1,4 +1,4 @@
-#include "editors/DacRecords.h"
+#include "config/DacRecords.h"
 
 #include "config/ImageLayout.h"
 
