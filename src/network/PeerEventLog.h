@@ -1,0 +1,58 @@
+#pragma once
+// Lines about what one PC does, at most one a minute for each kind of event of each PC: the first is
+// written, the others of that minute are only counted, and their count - with what the last one was -
+// is written when the minute ends, whether or not the PC goes on. A PC that retries in a loop, or that
+// flips its registration between two connections, must not fill the log; a storm that stops is still
+// counted. Used for the connections a service refuses (ConnectionGate) and for the consoles'
+// registrations (ConsoleNetworkService). Owned by its user; UI thread.
+#include <QHash>
+#include <QString>
+#include <QTimer>
+#include <functional>
+
+namespace rudavi {
+
+class PeerEventLog {
+public:
+    static constexpr qint64 kMinuteMs = 60 * 1000;
+
+    // `clock`: milliseconds of a steady clock (the owner's, which a test may drive by hand).
+    explicit PeerEventLog(std::function<qint64()> clock);
+
+    struct Event {
+        QString peer;        // the PC, as the lines name it
+        QString kind;        // the events of one kind of one PC are counted together
+        QString line;        // written when it is the first of its kind from the PC this minute
+        QString detail;      // what the last one counted was, for the count line
+        QString countLine;   // the count line: %1 the count, %2 the last one's detail
+        bool warning = true; // written as a warning, else as information
+    };
+    // True when its line was written, false when it was counted.
+    bool Note(const Event& event);
+    // Writes the counts of the PCs whose minute has ended since their last line, and forgets them (a
+    // timer calls it when the first such minute ends).
+    void Flush();
+    // Lines written since the start.
+    qint64 Lines() const { return lines_; }
+
+    // The PCs remembered at most: a flood of addresses is flushed rather than held.
+    int maxEntries = 1024;
+
+private:
+    struct Entry {
+        qint64 since = 0;    // when the last line of this PC and kind was written
+        qint64 unlogged = 0; // events counted since then
+        QString detail;
+        QString countLine;
+        bool warning = true;
+    };
+    void Write(bool warning, const QString& line);
+    void WriteCount(const Entry& entry);
+
+    std::function<qint64()> clock_;
+    QHash<QString, Entry> entries_; // by PC and kind
+    qint64 lines_ = 0;
+    QTimer flush_;
+};
+
+} // namespace rudavi
