@@ -76,6 +76,8 @@ public:
     void Refuse(const QHostAddress& address, const QString& reason);
 
     int Held(const QHostAddress& address) const { return held_.value(address, 0); }
+    // It holds every connection it may in all.
+    bool Full() const { return total_ >= inAll; }
     // Connections refused since the start, and log lines written for them.
     qint64 Refusals() const { return refusals_; }
     qint64 RefusalLines() const { return refusalLog_.Lines(); }

@@ -153,13 +153,23 @@ void ConsoleServerSocket::Accept() {
             }
             continue;
         }
+        // A service that holds every connection it may: a waiting connection that has had its round trip
+        // goes rather than the newcomer.
+        if (gate_.Full())
+            if (TcpNetConnection* room = RoomFor(connection->PeerAddress())) CloseForNewcomer(room);
         if (gate_.Admit(connection->PeerAddress(), socket->socketDescriptor()) !=
             ConnectionGate::Verdict::Admit) {
             emit ConsoleRefused(address, QStringLiteral("too many connections"));
             connection->Drop();
             continue;
         }
-        MakeRoomToWait(connection->PeerAddress());
+        if (!MakeRoomToWait(connection->PeerAddress())) {
+            gate_.Leave(connection->PeerAddress());
+            refuse(QStringLiteral("%1 connections wait to register, each in its round trip, one of them from "
+                                  "this PC")
+                       .arg(WaitingCount()));
+            continue;
+        }
         connection->waitingSince = gate_.Now();
         network_.AddConnection(*connection);
         if (network_.WelcomeConsole(*connection, model_ ? model_() : 0) ==
@@ -182,37 +192,56 @@ void ConsoleServerSocket::Accept() {
     }
 }
 
-int ConsoleServerSocket::WaitingCount() const {
-    return static_cast<int>(std::count_if(connections_.begin(), connections_.end(), [](const auto* c) {
-        return !c->registeredStation && !c->closing;
-    }));
+bool ConsoleServerSocket::Waiting(const TcpNetConnection* connection) {
+    return !connection->registeredStation && !connection->closing;
 }
 
-void ConsoleServerSocket::MakeRoomToWait(const QHostAddress& newcomer) {
-    if (WaitingCount() < waitingInAll) return;
-    // The PC holding the most waiting connections gives up its oldest; the newcomer's own PC counts
-    // with the newcomer.
+int ConsoleServerSocket::WaitingCount() const {
+    return static_cast<int>(std::count_if(connections_.begin(), connections_.end(), Waiting));
+}
+
+TcpNetConnection* ConsoleServerSocket::RoomFor(const QHostAddress& newcomer) const {
+    // The newcomer's own PC counts with the newcomer.
     QHash<QHostAddress, int> waiting;
     waiting[newcomer] = 1;
     for (const TcpNetConnection* c : connections_)
-        if (!c->registeredStation && !c->closing) ++waiting[c->PeerAddress()];
-    TcpNetConnection* victim = nullptr;
+        if (Waiting(c)) ++waiting[c->PeerAddress()];
+    const qint64 now = gate_.Now();
+    TcpNetConnection* room = nullptr;
     int most = 0;
     for (TcpNetConnection* c : connections_) {
-        if (c->registeredStation || c->closing) continue;
+        // In its round trip it is never closed for another (a connection whose time to register starts
+        // again at the next look has had it).
+        if (!Waiting(c) || (c->waitingSince >= 0 && now - c->waitingSince < kRoundTripMs)) continue;
         const int held = waiting.value(c->PeerAddress());
         // Connections are kept in the order they came: the first one met of a PC is its oldest.
         if (held > most) {
             most = held;
-            victim = c;
+            room = c;
         }
     }
-    if (!victim) return;
-    gate_.Refuse(victim->PeerAddress(),
-                 QStringLiteral("%1 connections wait to register; the oldest of the PC holding the most "
-                                "is closed for a newcomer")
-                     .arg(waitingInAll));
-    Drop(victim);
+    return room;
+}
+
+void ConsoleServerSocket::CloseForNewcomer(TcpNetConnection* connection) {
+    gate_.Refuse(connection->PeerAddress(),
+                 QStringLiteral("%1 connections wait to register; the oldest past its round trip of the PC "
+                                "holding the most is closed for a newcomer")
+                     .arg(WaitingCount()));
+    Drop(connection);
+}
+
+bool ConsoleServerSocket::MakeRoomToWait(const QHostAddress& newcomer) {
+    if (WaitingCount() < waitingInAll) return true;
+    if (TcpNetConnection* room = RoomFor(newcomer)) {
+        CloseForNewcomer(room);
+        return true;
+    }
+    // Every waiting connection is in its round trip: a PC that has one of them is having its turn; a PC
+    // that has none waits beside them.
+    return std::none_of(connections_.begin(), connections_.end(), [&](const TcpNetConnection* c) {
+        return Waiting(c) && c->PeerAddress() == newcomer;
+    });
 }
 
 void ConsoleServerSocket::CloseLateConnections() {

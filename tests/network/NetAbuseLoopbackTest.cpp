@@ -412,9 +412,10 @@ TEST(NetAbuseLoopback, MessagesDroppedByTheThousandTakeALineEach) {
 // ---- room for a console ------------------------------------------------------------------------------
 
 // Forty PCs of the station table open eight connections each and never register: the connections
-// waiting to register are bounded apart from the registered ones, and a newcomer takes the place of the
-// oldest of a PC holding more. A console that connects then is welcomed and registers at once; once
-// the deadline has passed, the silent connections are closed and the console stays.
+// waiting to register are bounded apart from the registered ones - the room, and one more for each PC
+// that has none in it - and a PC that has one in its round trip waits for it. A console that connects
+// then is welcomed and registers at once; once the deadline has passed, the silent connections are
+// closed and the console stays.
 TEST(NetAbuseLoopback, SilentConnectionsFromFortyPcsKeepNoConsoleOut) {
     constexpr int kPcs = 40;
     Server server;
@@ -430,11 +431,13 @@ TEST(NetAbuseLoopback, SilentConnectionsFromFortyPcsKeepNoConsoleOut) {
         }
         RunEventLoopFor(2);
     }
+    constexpr int kMostWaiting = ConsoleServerSocket::kWaitingInAll + kPcs;
     ASSERT_TRUE(WaitUntil([&] {
-        return server.socket.Gate().Refusals() >=
-               kPcs * ConnectionGate::kPerHost - ConsoleServerSocket::kWaitingInAll;
+        return server.socket.Gate().Refusals() + server.socket.WaitingCount() ==
+               kPcs * ConnectionGate::kPerHost;
     }));
-    EXPECT_EQ(server.socket.WaitingCount(), ConsoleServerSocket::kWaitingInAll);
+    EXPECT_GE(server.socket.WaitingCount(), ConsoleServerSocket::kWaitingInAll);
+    EXPECT_LE(server.socket.WaitingCount(), kMostWaiting);
 
     QTcpSocket console;
     console.connectToHost(QHostAddress::LocalHost, server.socket.Port());
@@ -448,6 +451,39 @@ TEST(NetAbuseLoopback, SilentConnectionsFromFortyPcsKeepNoConsoleOut) {
     server.socket.CloseLateConnections();
     EXPECT_EQ(server.socket.WaitingCount(), 0);
     EXPECT_EQ(server.socket.ConnectionCount(), 1);
+    EXPECT_EQ(console.state(), QAbstractSocket::ConnectedState);
+    for (int fd : silent) ::close(fd);
+}
+
+// A console that connects while the room to wait is full of silent connections from other listed PCs,
+// one each, is welcomed; the newcomers that come after it, each from a PC of its own, close the silent
+// connections that have had their round trip, never the console before it had its own: it registers.
+TEST(NetAbuseLoopback, ANewcomerIsNeverClosedToMakeRoomBeforeItsRoundTrip) {
+    Server server;
+    qint64 now = 0;
+    server.socket.Gate().clock = [&now] { return now; };
+    std::vector<int> silent;
+    const auto connectFrom = [&](int pc) {
+        const int fd = RawConnect(("127.0.0." + QByteArray::number(pc)).constData(), server.socket.Port());
+        ASSERT_GE(fd, 0);
+        silent.push_back(fd);
+    };
+    for (int pc = 10; pc < 10 + ConsoleServerSocket::kWaitingInAll; ++pc) connectFrom(pc);
+    ASSERT_TRUE(
+        WaitUntil([&] { return server.socket.WaitingCount() == ConsoleServerSocket::kWaitingInAll; }));
+    // Their round trip is over; the console's begins.
+    now += ConsoleServerSocket::kRoundTripMs;
+    QTcpSocket console;
+    console.connectToHost(QHostAddress::LocalHost, server.socket.Port());
+    QByteArray welcome;
+    ASSERT_TRUE(WaitUntil([&] { return (welcome += console.readAll()).contains(server.host.image); }));
+    // As many newcomers as the room holds, from PCs of their own, before the console's registration.
+    for (int pc = 100; pc < 100 + ConsoleServerSocket::kWaitingInAll; ++pc) connectFrom(pc);
+    ASSERT_TRUE(
+        WaitUntil([&] { return server.socket.Gate().Refusals() >= ConsoleServerSocket::kWaitingInAll - 1; }));
+    RunEventLoopFor(200);
+    console.write(NetFrameBytes(253, kNetMsgRegister, "Mconsole-pc"));
+    EXPECT_TRUE(WaitUntil([&] { return server.net.ClientSlots[2] != nullptr; }, 2000));
     EXPECT_EQ(console.state(), QAbstractSocket::ConnectedState);
     for (int fd : silent) ::close(fd);
 }
