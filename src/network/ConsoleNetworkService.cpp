@@ -100,14 +100,29 @@ void ConsoleNetworkService::AddConnection(NetConnection& connection) {
         connections_.push_back(&connection);
 }
 
-ConsoleNetworkService::Welcome ConsoleNetworkService::WelcomeConsole(NetConnection& connection, int model) {
+ServerRefusal ConsoleNetworkService::RefusalNow() const {
     const PabxLink* link = host_.Link();
-    // Own station 255 or 253: link-up has not assigned this station its number yet. While a console
-    // uploads an image the server's copy is about to change: a console let in now would take the old
-    // one (the download flag of a client station's read says nothing here).
-    if (link == nullptr || ConsoleUploadRunning() || link->OwnAddress() == 255 || link->OwnAddress() == 253)
+    // Own station 255 or 253: link-up has not assigned this station its number yet.
+    if (link == nullptr || link->OwnAddress() == 255 || link->OwnAddress() == 253)
+        return ServerRefusal::LinkDown;
+    // While a console uploads an image the server's copy is about to change: a console let in now would
+    // take the old one (the download flag of a client station's read says nothing here).
+    if (ConsoleUploadRunning()) return ServerRefusal::WritingImage;
+    return ServerRefusal::None;
+}
+
+void ConsoleNetworkService::TellRefusal(NetConnection& connection, ServerRefusal reason) const {
+    if (reason != ServerRefusal::None) connection.Send(Frame(kNetMsgBusy, RefusalPayload(reason)));
+}
+
+ConsoleNetworkService::Welcome ConsoleNetworkService::WelcomeConsole(NetConnection& connection, int model) {
+    if (const ServerRefusal reason = RefusalNow(); reason != ServerRefusal::None) {
+        TellRefusal(connection, reason);
         return Welcome::Refused;
+    }
+    const PabxLink* link = host_.Link();
     if (!link->OnLine()) {
+        TellRefusal(connection, ServerRefusal::LinkDown);
         connection.Send(Frame(kNetMsgLeave, {}));
         return Welcome::ToldLeave;
     }
@@ -352,7 +367,9 @@ void ConsoleNetworkService::DispatchServerFrame(NetConnection& connection, const
     const PabxLink* link = host_.Link();
     const bool served = &connection == remoteLink_ || (link != nullptr && link->OnLine() != 0);
     if (!served) {
-        // The exchange is not on line here: the console is told to leave, and is no longer registered.
+        // The exchange is not on line here: the console is told so and to leave, and is no longer
+        // registered.
+        TellRefusal(connection, ServerRefusal::LinkDown);
         connection.Send(Frame(kNetMsgLeave, {}));
         FreeClientSlots(connection);
         return;

@@ -14,6 +14,7 @@
 #include "network/NetConnection.h"
 #include "network/NetFrame.h"
 #include "network/PeerEventLog.h"
+#include "network/ServerRefusal.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -73,13 +74,23 @@ public:
     void AddConnection(NetConnection& connection);
     // What the server station does with a console that has just connected.
     enum class Welcome {
-        Refused,   // close it at once: no link, a console's upload running, or no own station assigned yet
-        ToldLeave, // the exchange is off line: told to leave, the connection stays
+        Refused,   // told why and to be closed at once: no link, no own station assigned yet, or a
+                   // console's upload running (RefusalNow)
+        ToldLeave, // the exchange is off line: told so and to leave, the connection stays
         Welcomed,  // it was sent the exchange family, the board table, the image and the model
     };
     // The connect sequence for a new console, `model` the exchange model of the image. The console
     // gets nothing more until it registers.
     Welcome WelcomeConsole(NetConnection& connection, int model);
+    // Why a console that connects now is refused: the line to the exchange is not up yet (no link, no
+    // own station assigned yet), a console's image is being written to the exchange; None when it is let
+    // in (or told to leave, the exchange being off line).
+    ServerRefusal RefusalNow() const;
+    // The console is told why it is refused or told to leave (ServerRefusal.h); the caller closes it.
+    void TellRefusal(NetConnection& connection, ServerRefusal reason) const;
+    // Client station: the reason its server gave for refusing it on the connection in force, None when
+    // it gave none (ConsoleClientSocket says it to the user and starts the next connection with None).
+    ServerRefusal RefusedBecause = ServerRefusal::None;
     // A console's connection went away: its slots are freed, an upload it was sending is undone, a
     // billing download it was receiving is forgotten. Also for the remote link and the client socket.
     void RemoveConnection(NetConnection& connection);

@@ -332,6 +332,12 @@ void NetMessageHandlers::OnWelcome(const NetPacket& message, NetConnection& from
 }
 
 void NetMessageHandlers::OnBusy(const NetPacket& message, NetConnection&) {
+    if (const ServerRefusal reason = ParseRefusal(message.Payload); reason != ServerRefusal::None) {
+        // The server says why it refuses this console; the connection's end says it to the user.
+        qCInfo(lcNet) << "the server station refuses this console:" << message.Payload;
+        network_.RefusedBecause = reason;
+        return;
+    }
     if (message.Payload == kBillingNoRightReply) {
         // lang-texts: Net 44
         host_.ShowError(host_.LangText(kNetTextNoBillingRight, int(LangSection::Net)));

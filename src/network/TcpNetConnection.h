@@ -5,6 +5,7 @@
 // deleteLater: a connection is never destroyed inside a handler of its own data. UI thread.
 #include "network/ConnectionGate.h"
 #include "network/NetConnection.h"
+#include "network/ServerRefusal.h"
 
 #include <QHostAddress>
 #include <QObject>
@@ -153,7 +154,8 @@ signals:
 
 private:
     void Accept();
-    void Drop(TcpNetConnection* connection);
+    // The connection goes, told `told` first (nothing for None).
+    void Drop(TcpNetConnection* connection, ServerRefusal told = ServerRefusal::None);
     // One slice of what the console sent; the next is asked for on a later turn.
     void ReadSlice(TcpNetConnection* connection);
     bool Holds(const TcpNetConnection* connection) const;
