@@ -2,7 +2,6 @@
 
 #include "link/DescriptorBudget.h"
 
-#include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <cerrno>
 #include <cstring>
@@ -61,13 +60,7 @@ QString ConnectionGate::AddressText(const QHostAddress& address) {
 }
 
 qint64 ConnectionGate::Now() const {
-    if (clock) return clock();
-    static const QElapsedTimer started = [] {
-        QElapsedTimer timer;
-        timer.start();
-        return timer;
-    }();
-    return started.elapsed();
+    return clock ? clock() : SteadyClockMs();
 }
 
 // ---- accepting ---------------------------------------------------------------------------------------

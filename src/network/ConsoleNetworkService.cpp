@@ -8,7 +8,6 @@
 #include "network/ReadFileToString.h"
 #include "network/StateSnapshot.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLoggingCategory>
 #include <QSaveFile>
@@ -67,13 +66,7 @@ ConsoleNetworkService::ConsoleNetworkService(ConsoleNetworkHost& host, TransferF
     : host_(host), flags_(flags) {}
 
 qint64 ConsoleNetworkService::Now() const {
-    if (clock) return clock();
-    static const QElapsedTimer started = [] {
-        QElapsedTimer timer;
-        timer.start();
-        return timer;
-    }();
-    return started.elapsed();
+    return clock ? clock() : SteadyClockMs();
 }
 
 void ConsoleNetworkService::LogPeerEvent(const NetConnection& peer, const QString& kind, const QString& line,

@@ -1,10 +1,20 @@
 #include "network/PeerEventLog.h"
 
+#include <QElapsedTimer>
 #include <QLoggingCategory>
 
 Q_DECLARE_LOGGING_CATEGORY(lcNet)
 
 namespace rudavi {
+
+qint64 SteadyClockMs() {
+    static const QElapsedTimer started = [] {
+        QElapsedTimer timer;
+        timer.start();
+        return timer;
+    }();
+    return started.elapsed();
+}
 
 PeerEventLog::PeerEventLog(std::function<qint64()> clock) : clock_(std::move(clock)) {
     flush_.setSingleShot(true);

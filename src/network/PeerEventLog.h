@@ -12,6 +12,10 @@
 
 namespace rudavi {
 
+// Milliseconds of a steady clock of the process (the clock of the logs' minutes and of the network's
+// deadlines, where no test gives its own).
+qint64 SteadyClockMs();
+
 class PeerEventLog {
 public:
     static constexpr qint64 kMinuteMs = 60 * 1000;

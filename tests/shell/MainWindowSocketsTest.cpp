@@ -35,6 +35,16 @@ quint16 FreePort() {
 
 using MainWindowSocketsTest = ClientStationFixture;
 
+// The main window as the user sees it, for a person to look at, when RUDAVI_GRAB_DIR names a folder.
+void GrabIfAsked(TMainForm& form, const QString& name) {
+    const QString grabDir = qEnvironmentVariable("RUDAVI_GRAB_DIR");
+    if (grabDir.isEmpty()) return;
+    form.resize(1280, 600);
+    form.show();
+    QApplication::processEvents();
+    form.grab().save(grabDir + u'/' + name + QStringLiteral(".png"));
+}
+
 TEST_F(MainWindowSocketsTest, AClientStationConnectsToItsServerAndALossStartsTheReconnection) {
     TMainForm& form = StartClient();
     auto peer = OpenAndAccept(form);
@@ -220,13 +230,7 @@ TEST_F(MainWindowSocketsTest, AClientThatLostItsServerSaysSoWhileItTriesAndWhenI
     QLabel* panel = form.findChild<QLabel*>("StatusPanel2");
     ASSERT_NE(panel, nullptr);
     EXPECT_GE(panel->width(), panel->fontMetrics().horizontalAdvance(retrying(21)));
-    const QString grabDir = qEnvironmentVariable("RUDAVI_GRAB_DIR");
-    if (!grabDir.isEmpty()) {
-        form.resize(1280, 600);
-        form.show();
-        QApplication::processEvents();
-        form.grab().save(grabDir + "/main-window-server-out-of-reach.png");
-    }
+    GrabIfAsked(form, QStringLiteral("main-window-server-out-of-reach"));
 
     for (int attempt = 1; attempt <= 21; ++attempt) {
         SCOPED_TRACE(attempt);
@@ -317,13 +321,7 @@ TEST_F(MainWindowSocketsTest, AClientStationTheServerRefusesSaysToCheckTheStatio
     QLabel* panel = form.findChild<QLabel*>("StatusPanel2");
     ASSERT_NE(panel, nullptr);
     EXPECT_GE(panel->width(), panel->fontMetrics().horizontalAdvance(refused(21)));
-    const QString grabDir = qEnvironmentVariable("RUDAVI_GRAB_DIR");
-    if (!grabDir.isEmpty()) {
-        form.resize(1280, 600);
-        form.show();
-        QApplication::processEvents();
-        form.grab().save(grabDir + "/main-window-station-refused.png");
-    }
+    GrabIfAsked(form, QStringLiteral("main-window-station-refused"));
     form.LinkControl().Fecha1Click();
 }
 
@@ -347,13 +345,7 @@ TEST_F(MainWindowSocketsTest, AClientStationWhoseServerLostTheExchangeSaysSoAtEv
     QLabel* panel = form.findChild<QLabel*>("StatusPanel2");
     ASSERT_NE(panel, nullptr);
     EXPECT_GE(panel->width(), panel->fontMetrics().horizontalAdvance(lineDown(21)));
-    const QString grabDir = qEnvironmentVariable("RUDAVI_GRAB_DIR");
-    if (!grabDir.isEmpty()) {
-        form.resize(1280, 600);
-        form.show();
-        QApplication::processEvents();
-        form.grab().save(grabDir + "/main-window-server-line-down.png");
-    }
+    GrabIfAsked(form, QStringLiteral("main-window-server-line-down"));
     for (int attempt = 1; attempt <= 21; ++attempt) {
         SCOPED_TRACE(attempt);
         form.NetworkPart().Sockets().RetryTimer().OnTimer();
@@ -395,13 +387,7 @@ TEST_F(MainWindowSocketsTest, AClientStationSaysWhyTheServerRefusedIt) {
         ASSERT_EQ(prompts_.boxes.size(), 1u);
         EXPECT_EQ(prompts_.boxes[0].kind, ScriptedPrompts::Kind::Error);
         EXPECT_EQ(prompts_.boxes[0].text, Text(c.box, LangSection::Net).arg("127.0.0.1"));
-        const QString grabDir = qEnvironmentVariable("RUDAVI_GRAB_DIR");
-        if (!grabDir.isEmpty()) {
-            form.resize(1280, 600);
-            form.show();
-            QApplication::processEvents();
-            form.grab().save(grabDir + "/main-window-refused-" + c.reason + ".png");
-        }
+        GrabIfAsked(form, QStringLiteral("main-window-refused-") + QString::fromLatin1(c.reason));
         form.LinkControl().Fecha1Click();
     }
 }
