@@ -612,7 +612,9 @@ void BM_ProcessorShareOverRefusedAccepts(benchmark::State& state) {
     bool welcomedAfter = false;
     for (auto _ : state) {
         Server server;
-        auto console = server.Connect(); // the listener has accepted before
+        // The listener has accepted before; the console registered, so that its deadline to register,
+        // as long as the shortage, does not close it meanwhile.
+        auto console = server.Registered("console-pc", 2);
         const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in remote{};
         remote.sin_family = AF_INET;
