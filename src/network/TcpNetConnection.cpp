@@ -119,6 +119,10 @@ ConsoleServerSocket::~ConsoleServerSocket() {
 
 bool ConsoleServerSocket::Listen(quint16 port, const QHostAddress& address) {
     if (server_.isListening()) return true;
+    // Connections the system holds for the gate until it takes them: under a crowd that reconnects as
+    // fast as it is closed, a short queue drops a console's first packet, which the console's system
+    // sends again only a second later.
+    server_.setListenBacklogSize(kListenBacklog);
     if (!server_.listen(address, port)) {
         qCWarning(lcNet) << "the console server cannot listen on port" << port << ":"
                          << server_.errorString();

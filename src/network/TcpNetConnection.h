@@ -114,6 +114,7 @@ public:
     static constexpr int kRegisterDeadlineMs = 5000;
     static constexpr int kWaitingInAll = 48;
     static constexpr int kRoundTripMs = 1000;
+    static constexpr int kListenBacklog = 1024;
 
     // `peerAllowed`: whether a PC may connect at all (its address matches a row of the station table;
     // no other PC could ever register). `model`: the exchange model of the image, for the welcome.
