@@ -187,14 +187,11 @@ void ConnectionGate::Refuse(const QHostAddress& address, const QString& reason) 
     ++refusals_;
     const QString peer = AddressText(address);
     const QString service = QString::fromLatin1(service_);
-    refusalLog_.Note(
-        {.peer = peer,
-         .kind = QStringLiteral("refused"),
-         .line = QStringLiteral("%1 connection from %2 refused: %3").arg(service, peer, reason),
-         .detail = reason,
-         .countLine = QStringLiteral("%1 connections from %2: %3 more refused in the minute after "
-                                     "the last line (last: %4)")
-                          .arg(service, peer, QStringLiteral("%1"), QStringLiteral("%2"))});
+    refusalLog_.Note({.peer = peer,
+                      .kind = QStringLiteral("refused"),
+                      .line = QStringLiteral("%1 connection from %2 refused: %3").arg(service, peer, reason),
+                      .detail = reason,
+                      .subject = QStringLiteral("%1 connections from %2").arg(service, peer)});
 }
 
 void ConnectionGate::FlushRefusalCounts() {

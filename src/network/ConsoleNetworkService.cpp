@@ -76,9 +76,7 @@ void ConsoleNetworkService::LogPeerEvent(const NetConnection& peer, const QStrin
                    .kind = kind,
                    .line = line,
                    .detail = line,
-                   .countLine = QStringLiteral("the PC at %1: %3 more of \"%2\" in the minute after the last "
-                                               "line (last: %4)")
-                                    .arg(address, kind, QStringLiteral("%1"), QStringLiteral("%2")),
+                   .subject = QStringLiteral("the PC at %1").arg(address),
                    .warning = warning});
 }
 

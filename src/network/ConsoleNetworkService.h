@@ -205,6 +205,7 @@ public:
     // line a minute for each kind of event of each PC, with the count of the others (PeerEventLog): a PC
     // flipping its registration between two connections must not fill the log. `clock`, milliseconds of
     // a steady clock, drives its minutes (a test's own; a steady clock of the process when empty).
+    // `kind` names the events counted together, in the plural ("registrations").
     void LogPeerEvent(const NetConnection& peer, const QString& kind, const QString& line, bool warning);
     std::function<qint64()> clock;
     PeerEventLog& PeerLog() { return peerLog_; }

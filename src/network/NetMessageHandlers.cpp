@@ -83,7 +83,7 @@ void NetMessageHandlers::RefuseRegistration(NetConnection& from, const QString& 
         return;
     }
     network_.LogPeerEvent(
-        from, QStringLiteral("registration refused"),
+        from, QStringLiteral("registrations refused"),
         QStringLiteral("registration of the console at %1 refused: %2 - the connection is closed")
             .arg(from.RemoteAddress(), from.firstRefusal.isEmpty()
                                            ? reason
@@ -108,7 +108,7 @@ void NetMessageHandlers::OnRegister(const NetPacket& message, NetConnection& fro
         network_.FreeClientSlots(from);
         if (NetConnection* earlier = network_.ClientSlots[code]; earlier && earlier != &from) {
             network_.LogPeerEvent(
-                from, QStringLiteral("slot taken"),
+                from, QStringLiteral("registrations taking another console's slot"),
                 QStringLiteral("the console at %1 lost slot %2 to a new registration from %3; "
                                "told to leave")
                     .arg(earlier->RemoteAddress())
@@ -172,7 +172,7 @@ void NetMessageHandlers::OnRegister(const NetPacket& message, NetConnection& fro
     if (again)
         qCDebug(lcNetFrames).noquote() << registered << "again";
     else
-        network_.LogPeerEvent(from, QStringLiteral("registered"), registered, false);
+        network_.LogPeerEvent(from, QStringLiteral("registrations"), registered, false);
     from.firstRefusal.clear();
 }
 

@@ -30,7 +30,8 @@ void PeerEventLog::Write(bool warning, const QString& line) {
 }
 
 void PeerEventLog::WriteCount(const Entry& entry) {
-    Write(entry.warning, entry.countLine.arg(entry.unlogged).arg(entry.detail));
+    Write(entry.warning, QStringLiteral("%1: %2 more %3 in the minute after the last line (last: %4)")
+                             .arg(entry.subject, QString::number(entry.unlogged), entry.kind, entry.detail));
 }
 
 bool PeerEventLog::Note(const Event& event) {
@@ -42,13 +43,12 @@ bool PeerEventLog::Note(const Event& event) {
     if (found != entries_.end() && now - found->since < kMinuteMs) {
         ++found->unlogged;
         found->detail = event.detail;
-        found->countLine = event.countLine;
         // Its count is written when the minute ends, whether or not the PC goes on.
         if (!flush_.isActive()) flush_.start(int(kMinuteMs - (now - found->since)) + 1);
         return false;
     }
     if (found != entries_.end() && found->unlogged > 0) WriteCount(*found);
-    entries_[key] = Entry{now, 0, event.detail, event.countLine, event.warning};
+    entries_[key] = Entry{now, 0, event.kind, event.detail, event.subject, event.warning};
     Write(event.warning, event.line);
     return true;
 }

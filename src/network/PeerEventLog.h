@@ -23,12 +23,14 @@ public:
     // `clock`: milliseconds of a steady clock (the owner's, which a test may drive by hand).
     explicit PeerEventLog(std::function<qint64()> clock);
 
+    // The count line reads "<subject>: <count> more <kind> in the minute after the last line (last:
+    // <detail>)".
     struct Event {
         QString peer;        // the PC, as the lines name it
-        QString kind;        // the events of one kind of one PC are counted together
+        QString kind;        // the events of one kind of one PC, counted together (a plural noun)
         QString line;        // written when it is the first of its kind from the PC this minute
         QString detail;      // what the last one counted was, for the count line
-        QString countLine;   // the count line: %1 the count, %2 the last one's detail
+        QString subject;     // what the count line is about
         bool warning = true; // written as a warning, else as information
     };
     // True when its line was written, false when it was counted.
@@ -46,8 +48,9 @@ private:
     struct Entry {
         qint64 since = 0;    // when the last line of this PC and kind was written
         qint64 unlogged = 0; // events counted since then
+        QString kind;
         QString detail;
-        QString countLine;
+        QString subject;
         bool warning = true;
     };
     void Write(bool warning, const QString& line);
