@@ -58,6 +58,7 @@ public:
     bool IsServerStation() const override { return server_; }
     const PabxLink* Link() const override { return nullptr; }
     uint8_t SlotOfCode(int) const override { return 255; }
+    CallRights RowCallRights(const StationRowName&) override { return {.billing = true, .every = true}; }
     QString ProgramFile(const QString& name) const override { return QDir(folder_).filePath(name); }
     QByteArray CurrentImage() const override { return {}; }
     const StateTables& Tables() const override { return tables_; }
@@ -76,8 +77,6 @@ class BillingHost : public BillingTransferHost {
 public:
     explicit BillingHost(QString folder) : folder_(std::move(folder)) {}
     QStringList ListBillingFiles() override { return rudavi::ListBillingFiles(folder_); }
-    bool LookupBillingRight(uint8_t) override { return true; }
-    bool LookupPrivilege(uint8_t) override { return true; }
     QString ExtensionOfStation(uint8_t) const override { return QStringLiteral("201"); }
     QString ProgramFile(const QString& name) const override { return QDir(folder_).filePath(name); }
     void ParseBillingChoice(const QString&) override {}
@@ -142,7 +141,7 @@ struct Stations {
         QObject::connect(&listener, &QTcpServer::newConnection, [this] {
             server = std::make_unique<TcpNetConnection>(listener.nextPendingConnection());
             serverNet.SetRemoteLink(server.get());
-            serverNet.RegisterClient(*server, 2, 2);
+            serverNet.RegisterClient(*server, 2, 2, {QStringLiteral("console-pc"), QStringLiteral("201")});
             QObject::connect(&server->Socket(), &QTcpSocket::readyRead, server.get(),
                              [this] { serverNet.ServerRead(*server, server->TakeReceived()); });
         });

@@ -21,8 +21,16 @@
 //   - Refused accepts: the listener has accepted a console, then the process has no descriptor free
 //     while a connection waits in the backlog, for 5 s. Goal: the server's share of one processor
 //     stays under 5 % (the system's refusal is retried a few times a second, not at every turn).
+//   - A console among a crowd: 60 PCs of the station table (127.0.0.10 .. 127.0.0.69) each keep 1 or 8
+//     connections that never register, and open a new one as soon as one is closed, from a process of
+//     their own (this program started again with --crowd); the server runs under the soft limit of
+//     open descriptors the program raises itself to, or under 1,024. A console from another listed PC
+//     (127.0.0.1) connects, takes the image and registers, 30 times. Goal: it is registered within 2 s
+//     at least 29 times of 30. The crowd's connects a second and the console's slowest registration
+//     are given too.
 //
 // The labels say whether each run meets its goal.
+#include "link/DescriptorBudget.h"
 #include "link/NetMessageTypes.h"
 #include "link/PabxFrame.h"
 #include "link/PabxLink.h"
@@ -43,6 +51,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLoggingCategory>
+#include <QProcess>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
@@ -50,10 +59,13 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <memory>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -600,7 +612,9 @@ void BM_ProcessorShareOverRefusedAccepts(benchmark::State& state) {
     bool welcomedAfter = false;
     for (auto _ : state) {
         Server server;
-        auto console = server.Connect(); // the listener has accepted before
+        // The listener has accepted before; the console registered, so that its deadline to register,
+        // as long as the shortage, does not close it meanwhile.
+        auto console = server.Registered("console-pc", 2);
         const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in remote{};
         remote.sin_family = AF_INET;
@@ -642,6 +656,167 @@ void BM_ProcessorShareOverRefusedAccepts(benchmark::State& state) {
             .toStdString());
 }
 
+// ---- a console among a crowd of listed PCs ------------------------------------------------------------
+
+constexpr int kCrowdPcs = 60;
+constexpr int kCrowdFirstPc = 10; // 127.0.0.10 ..
+constexpr int kConsoleTries = 30;
+constexpr int kGoalConsolesIn = 29;
+constexpr qint64 kGoalRegisterMs = 2000;
+
+// The crowd, in a process of its own (this program with --crowd PORT PER_PC): kCrowdPcs PCs, each with
+// `perPc` connections to the server that send nothing, read what comes and are opened again at once
+// when the server closes them. It runs until its standard input ends and then prints how many connects
+// it made.
+int RunCrowd(quint16 port, int perPc) {
+    struct Peer {
+        int fd = -1;
+        bool connecting = false;
+        sockaddr_in from{};
+    };
+    std::vector<Peer> peers(size_t(kCrowdPcs * perPc));
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+    long connects = 0;
+    const auto open = [&](Peer& peer) {
+        peer.fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        const int one = 1;
+        // The port is chosen at the connect, so that a PC's ports are not used up by closed connections.
+        ::setsockopt(peer.fd, IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT, &one, sizeof one);
+        ::bind(peer.fd, reinterpret_cast<const sockaddr*>(&peer.from), sizeof peer.from);
+        const int result = ::connect(peer.fd, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+        peer.connecting = result < 0 && errno == EINPROGRESS;
+        ++connects;
+    };
+    const auto reopen = [&](Peer& peer) {
+        ::close(peer.fd);
+        open(peer);
+    };
+    for (size_t i = 0; i < peers.size(); ++i) {
+        peers[i].from.sin_family = AF_INET;
+        const QByteArray address = "127.0.0." + QByteArray::number(kCrowdFirstPc + int(i) / perPc);
+        inet_pton(AF_INET, address.constData(), &peers[i].from.sin_addr);
+        open(peers[i]);
+    }
+    std::vector<pollfd> polled(peers.size() + 1);
+    char sink[16 * 1024];
+    for (;;) {
+        polled[0] = {0, POLLIN, 0};
+        for (size_t i = 0; i < peers.size(); ++i)
+            polled[i + 1] = {peers[i].fd, short(peers[i].connecting ? POLLOUT : POLLIN), 0};
+        if (::poll(polled.data(), polled.size(), 100) < 0 && errno != EINTR) break;
+        if (polled[0].revents && ::read(0, sink, sizeof sink) <= 0) break;
+        for (size_t i = 0; i < peers.size(); ++i) {
+            const short events = polled[i + 1].revents;
+            if (!events) continue;
+            Peer& peer = peers[i];
+            if (peer.connecting) {
+                int error = 0;
+                socklen_t length = sizeof error;
+                ::getsockopt(peer.fd, SOL_SOCKET, SO_ERROR, &error, &length);
+                if (error != 0 || (events & (POLLERR | POLLHUP))) {
+                    reopen(peer);
+                    continue;
+                }
+                peer.connecting = false;
+                continue;
+            }
+            const ssize_t n = ::read(peer.fd, sink, sizeof sink);
+            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) reopen(peer);
+        }
+    }
+    std::printf("%ld\n", connects);
+    std::fflush(stdout);
+    return 0;
+}
+
+void BM_AConsoleAmongACrowdOfListedPcs(benchmark::State& state) {
+    QLoggingCategory::setFilterRules(QStringLiteral("rudavi.*=false"));
+    const int perPc = static_cast<int>(state.range(0));
+    const long limit = static_cast<long>(state.range(1));
+    int consolesIn = 0;
+    qint64 slowestMs = 0;
+    double connectsPerSecond = 0;
+    for (auto _ : state) {
+        rlimit saved{};
+        getrlimit(RLIMIT_NOFILE, &saved);
+        if (limit > 0) {
+            rlimit lowered = saved;
+            lowered.rlim_cur = std::min<rlim_t>(rlim_t(limit), saved.rlim_max);
+            setrlimit(RLIMIT_NOFILE, &lowered);
+        } else {
+            RaiseDescriptorLimit();
+        }
+        Server server;
+        QProcess crowd;
+        crowd.start(
+            QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--crowd"), QString::number(server.socket.Port()), QString::number(perPc)});
+        crowd.waitForStarted();
+        QElapsedTimer crowdTime;
+        crowdTime.start();
+        // The crowd takes the room first.
+        RunUntil([] { return false; }, 1000);
+        consolesIn = 0;
+        slowestMs = 0;
+        const QByteArray registered = server.net.Frame(kNetMsgWelcome, QByteArray(1, char(2)) + "201");
+        for (int t = 0; t < kConsoleTries; ++t) {
+            QTcpSocket console;
+            QElapsedTimer took;
+            took.start();
+            console.connectToHost(QHostAddress::LocalHost, server.socket.Port());
+            QByteArray got;
+            bool asked = false;
+            const bool in = RunUntil(
+                [&] {
+                    got += console.readAll();
+                    if (!asked && got.contains(server.host.image)) {
+                        console.write(NetFrameBytes(253, kNetMsgRegister, "Mconsole-pc"));
+                        asked = true;
+                    }
+                    return got.contains(registered) || console.state() == QAbstractSocket::UnconnectedState;
+                },
+                int(kGoalRegisterMs));
+            const qint64 ms = took.elapsed();
+            if (in && got.contains(registered) && ms <= kGoalRegisterMs) ++consolesIn;
+            slowestMs = std::max(slowestMs, in && got.contains(registered) ? ms : kGoalRegisterMs + 1);
+            console.abort();
+            RunUntil([] { return false; }, 20);
+        }
+        crowd.closeWriteChannel();
+        crowd.waitForFinished(5000);
+        connectsPerSecond =
+            crowd.readAllStandardOutput().trimmed().toDouble() / (crowdTime.elapsed() / 1000.0);
+        state.SetIterationTime(crowdTime.elapsed() / 1000.0);
+        if (limit > 0) setrlimit(RLIMIT_NOFILE, &saved);
+    }
+    state.counters["consoles_in"] = consolesIn;
+    state.counters["goal_in"] = kGoalConsolesIn;
+    state.counters["slowest_ms"] = static_cast<double>(slowestMs);
+    state.counters["crowd_connects_per_s"] = connectsPerSecond;
+    rlimit now{};
+    getrlimit(RLIMIT_NOFILE, &now);
+    state.SetLabel(
+        QStringLiteral("%1 PCs x %2 silent connections reconnecting (%3 connects/s), server under %4 "
+                       "open files: the console registered within %5 s %6 of %7 times, %8 the goal of "
+                       "%9; slowest %10 ms%11")
+            .arg(kCrowdPcs)
+            .arg(perPc)
+            .arg(connectsPerSecond, 0, 'f', 0)
+            .arg(limit > 0 ? limit : long(now.rlim_cur))
+            .arg(kGoalRegisterMs / 1000)
+            .arg(consolesIn)
+            .arg(kConsoleTries)
+            .arg(consolesIn >= kGoalConsolesIn ? QStringLiteral("meets") : QStringLiteral("BELOW"))
+            .arg(kGoalConsolesIn)
+            .arg(slowestMs > kGoalRegisterMs ? QStringLiteral("more than %1").arg(kGoalRegisterMs)
+                                             : QString::number(slowestMs))
+            .arg(kUnderAddressSanitizer ? QStringLiteral(" - under AddressSanitizer") : QString())
+            .toStdString());
+}
+
 } // namespace
 
 BENCHMARK(BM_ServerMemoryUnderAPeerThatNeverReads)
@@ -660,8 +835,19 @@ BENCHMARK(BM_ProcessorTimePerMbOfIdentityRequestsAndOfGarbage)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EventDelayDuringAnIdentityFlood)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProcessorShareOverRefusedAccepts)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+// Connections per PC, and the server's soft limit of open descriptors (0: as the program raises it).
+BENCHMARK(BM_AConsoleAmongACrowdOfListedPcs)
+    ->Args({1, 0})
+    ->Args({8, 0})
+    ->Args({1, 1024})
+    ->Args({8, 1024})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--crowd") == 0)
+        return RunCrowd(static_cast<quint16>(std::atoi(argv[2])), std::atoi(argv[3]));
     QCoreApplication app(argc, argv);
     return rudavi::bench::RunBenchmarks(argc, argv);
 }

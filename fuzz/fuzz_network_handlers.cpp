@@ -82,8 +82,8 @@ struct Station {
         host.linkHost.serialMaster = server;
         messages.rows = {{"console-pc", "206"}, {"server-pc", "200"}, {"other-pc", "207"}};
         messages.addresses = {{"console-pc", "10.0.0.1"}, {"server-pc", "192.168.0.10"}};
-        billing.rights[7] = {true, false};
-        billing.rights[8] = {true, true};
+        host.callRights[7] = {.billing = true};
+        host.callRights[8] = {.billing = true, .every = true};
         if (!server) {
             host.link->TakeOwnAddress(253);
             host.link->GoOffLine();
@@ -144,7 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FakeConnection peer("10.0.0.1");
     FakeConnection toServer("192.168.0.10");
     server.net.AddConnection(peer);
-    if (flags & 1) server.net.RegisterClient(peer, 7, 7);
+    if (flags & 1) server.net.RegisterClient(peer, 7, 7, {"console-pc", "206"});
     if (flags & 2) server.net.SetRemoteLink(&peer);
     console.net.SetClientConnection(&toServer);
 

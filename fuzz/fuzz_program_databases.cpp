@@ -302,7 +302,7 @@ void NetworkDatabaseFile(const ProgramFolder& folder) {
         net.LookupHostOfExtension(QStringLiteral("200"));
         net.StationHosts();
         net.FirstFieldIsText();
-        net.LookupBillingRight(7);
+        net.LookupRowRights({QStringLiteral("10.0.0.1"), QStringLiteral("207")});
     } catch (const EDatabaseError&) {
     }
 }

@@ -1,7 +1,8 @@
 #pragma once
 // What the billing copy between the stations needs of the main window: on the server station the
-// billing files it lists, the rights of a console's station and the extension of that station; on a
-// client station the billing chooser, the two query commands and the working copy's components.
+// billing files it lists and the extension of a console's station (its rights are asked of the
+// network's one gate of call data); on a client station the billing chooser, the two query commands and
+// the working copy's components.
 // Called from inside the sockets' reads: a window or box is opened from the event loop, never here.
 #include <QString>
 #include <QStringList>
@@ -16,10 +17,6 @@ public:
     // ---- server station
     // The chooser entries of the program folder's billing files ("D" + file, then "T" + table of it).
     virtual QStringList ListBillingFiles() = 0;
-    // BILHETE and PRIV of the station table's row of the station's extension (false without the
-    // exchange on line or without a row).
-    virtual bool LookupBillingRight(uint8_t station) = 0;
-    virtual bool LookupPrivilege(uint8_t station) = 0;
     // The extension number of extension slot `station` as the billing rows hold it ("" when none).
     virtual QString ExtensionOfStation(uint8_t station) const = 0;
     // A file of the program folder.

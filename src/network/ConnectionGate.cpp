@@ -2,7 +2,6 @@
 
 #include "link/DescriptorBudget.h"
 
-#include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <cerrno>
 #include <cstring>
@@ -49,8 +48,7 @@ ConnectionGate::ConnectionGate(const char* service, QTcpServer& server, QObject*
     : QObject(parent), service_(service), server_(server) {
     resume_.setSingleShot(true);
     connect(&resume_, &QTimer::timeout, this, [this] { ResumeAccepting(); });
-    flush_.setSingleShot(true);
-    connect(&flush_, &QTimer::timeout, this, [this] { FlushRefusalCounts(); });
+    refusalLog_.maxEntries = 4 * kInAll;
 }
 
 ConnectionGate::~ConnectionGate() {
@@ -62,13 +60,7 @@ QString ConnectionGate::AddressText(const QHostAddress& address) {
 }
 
 qint64 ConnectionGate::Now() const {
-    if (clock) return clock();
-    static const QElapsedTimer started = [] {
-        QElapsedTimer timer;
-        timer.start();
-        return timer;
-    }();
-    return started.elapsed();
+    return clock ? clock() : SteadyClockMs();
 }
 
 // ---- accepting ---------------------------------------------------------------------------------------
@@ -191,51 +183,19 @@ void ConnectionGate::Clear() {
 
 // ---- the refusals' log ---------------------------------------------------------------------------------
 
-void ConnectionGate::WriteCount(const QHostAddress& address, qint64 count) {
-    ++refusalLines_;
-    qCWarning(lcNet).noquote() << service_ << "connections from" << AddressText(address) << ":" << count
-                               << "more refused in the minute after the last line (last:"
-                               << lastReason_.value(address) << ")";
-}
-
 void ConnectionGate::Refuse(const QHostAddress& address, const QString& reason) {
     ++refusals_;
-    const qint64 now = Now();
-    // A PC that stopped trying is forgotten, so that the table holds only the PCs of the last minute.
-    if (logged_.size() > 4 * inAll) FlushRefusalCounts();
-    lastReason_[address] = reason;
-    const auto found = logged_.find(address);
-    if (found != logged_.end() && now - found->since < kRefusalLogMs) {
-        ++found->unlogged;
-        // Its count is written when the minute ends, whether or not the PC tries again.
-        if (!flush_.isActive()) flush_.start(int(kRefusalLogMs - (now - found->since)) + 1);
-        return;
-    }
-    if (found != logged_.end() && found->unlogged > 0) WriteCount(address, found->unlogged);
-    logged_[address] = Logged{now, 0};
-    ++refusalLines_;
-    qCWarning(lcNet).noquote() << service_ << "connection from" << AddressText(address)
-                               << "refused:" << reason;
+    const QString peer = AddressText(address);
+    const QString service = QString::fromLatin1(service_);
+    refusalLog_.Note({.peer = peer,
+                      .kind = QStringLiteral("refused"),
+                      .line = QStringLiteral("%1 connection from %2 refused: %3").arg(service, peer, reason),
+                      .detail = reason,
+                      .subject = QStringLiteral("%1 connections from %2").arg(service, peer)});
 }
 
 void ConnectionGate::FlushRefusalCounts() {
-    const qint64 now = Now();
-    qint64 next = -1;
-    for (auto it = logged_.begin(); it != logged_.end();) {
-        const qint64 age = now - it->since;
-        if (age < kRefusalLogMs) {
-            if (it->unlogged > 0 && (next < 0 || kRefusalLogMs - age < next)) next = kRefusalLogMs - age;
-            ++it;
-            continue;
-        }
-        if (it->unlogged > 0) WriteCount(it.key(), it->unlogged);
-        lastReason_.remove(it.key());
-        it = logged_.erase(it);
-    }
-    if (next >= 0)
-        flush_.start(int(next) + 1);
-    else
-        flush_.stop();
+    refusalLog_.Flush();
 }
 
 } // namespace rudavi

@@ -7,8 +7,8 @@
 // program keeps for its files (link/DescriptorBudget.h), it is closed at once.
 //
 // A refusal is logged once per PC and minute, and the count of those that followed is written when
-// that minute ends: a PC that retries in a loop must not fill the log, and a storm that stops is still
-// counted.
+// that minute ends (PeerEventLog): a PC that retries in a loop must not fill the log, and a storm that
+// stops is still counted.
 //
 // The gate also accepts the connections itself, from its own notifier on the listening socket: Qt's
 // own accept loop reports a failed accept only while the listener has never failed before (its socket
@@ -18,6 +18,8 @@
 // descriptors or memory (EMFILE, ENFILE, ENOMEM, ENOBUFS) pauses the notifier for acceptPauseMs and
 // then tries again; the connections wait in the system's backlog meanwhile, and the next one that can
 // be accepted is taken at once. Owned by its service; UI thread.
+#include "network/PeerEventLog.h"
+
 #include <QHash>
 #include <QHostAddress>
 #include <QObject>
@@ -74,9 +76,11 @@ public:
     void Refuse(const QHostAddress& address, const QString& reason);
 
     int Held(const QHostAddress& address) const { return held_.value(address, 0); }
+    // It holds every connection it may in all.
+    bool Full() const { return total_ >= inAll; }
     // Connections refused since the start, and log lines written for them.
     qint64 Refusals() const { return refusals_; }
-    qint64 RefusalLines() const { return refusalLines_; }
+    qint64 RefusalLines() const { return refusalLog_.Lines(); }
     // Accepting was paused after the system refused an accept, and not resumed yet.
     bool AcceptPaused() const { return resume_.isActive(); }
     // Accepts the system refused for want of descriptors or memory, and the lines written for them.
@@ -97,22 +101,13 @@ private:
     void AcceptReady();
     void PauseAccepting(int error);
     void ResumeAccepting();
-    void WriteCount(const QHostAddress& address, qint64 count);
 
     const char* service_;
     QTcpServer& server_;
     QHash<QHostAddress, int> held_;
     int total_ = 0;
-    struct Logged {
-        qint64 since = 0;    // when the last line for this PC was written
-        qint64 unlogged = 0; // refusals since then
-    };
-    QHash<QHostAddress, Logged> logged_;
     qint64 refusals_ = 0;
-    qint64 refusalLines_ = 0;
-    // The last reason each PC was refused for, written with its count.
-    QHash<QHostAddress, QString> lastReason_;
-    QTimer flush_;
+    PeerEventLog refusalLog_{[this] { return Now(); }};
     std::unique_ptr<QSocketNotifier> notifier_;
     std::vector<QPointer<QTcpSocket>> pending_;
     int acceptError_ = 0;

@@ -16,8 +16,9 @@ ConsoleClientSocket::ConsoleClientSocket(ConsoleNetworkService& network, Console
                   {.connected = [this] { OnConnected(); },
                    .received =
                        [this](TcpNetConnection& connection, const QByteArray& bytes) {
-                           if (!welcomed_) TakeWelcome();
                            network_.ClientRead(connection, bytes);
+                           // Bytes that were not the server's refusal are its welcome.
+                           if (!welcomed_ && network_.RefusedBecause == ServerRefusal::None) TakeWelcome();
                        },
                    .disconnected = [this] { OnDisconnected(); },
                    .failed = [this](QAbstractSocket::SocketError error) { OnError(error); }}) {
@@ -39,12 +40,14 @@ void ConsoleClientSocket::Open(const QString& host, quint16 port) {
     RetryCount = 0;
     usersOpening_ = true;
     userTold_ = false;
+    lastRefusal_ = ServerRefusal::None;
     serverHost_ = host;
     port_ = port;
     Connect();
 }
 
 void ConsoleClientSocket::Connect() {
+    network_.RefusedBecause = ServerRefusal::None;
     connection_.ConnectTo(serverHost_, port_);
 }
 
@@ -74,29 +77,38 @@ void ConsoleClientSocket::TakeWelcome() {
     usersOpening_ = false;
     userTold_ = false;
     RetryCount = 0;
+    lastRefusal_ = ServerRefusal::None;
 }
 
 void ConsoleClientSocket::OnDisconnected() {
     if (!connection_.Connected()) return;
+    const ServerRefusal told = std::exchange(network_.RefusedBecause, ServerRefusal::None);
     connection_.Drop();
     host_.ServerLost();
     if (ClosedByUser) return;
     if (welcomed_) {
+        // The server went, saying why or not.
+        lastRefusal_ = told;
         RetryCount = 0;
         retryTimer_.SetEnabled(true);
-        host_.RetryingServer(serverHost_, 1, kTries);
+        host_.RetryingServer(serverHost_, 1, kTries, lastRefusal_);
         return;
     }
+    // Closed before any welcome: a refusal, for the reason the server gave or, when it gave none, for
+    // want of a row of its station table. Only a reason it gave is said for the tries that follow.
+    lastRefusal_ = told;
+    const ServerRefusal reason = told == ServerRefusal::None ? ServerRefusal::NotListed : told;
     qCWarning(lcNet) << "the server station at" << serverHost_
-                     << "closed the connection before any welcome: it refused this PC";
+                     << "closed the connection before any welcome: it refused this PC ("
+                     << QByteArray(1, char(reason)) << ")";
     const bool usersOpening = std::exchange(usersOpening_, false);
     if (!usersOpening && RetryCount >= kTries) {
-        host_.ServerGivenUp(serverHost_, RetryCount, !userTold_, true);
+        host_.ServerGivenUp(serverHost_, RetryCount, !userTold_, reason);
         return;
     }
     if (usersOpening) userTold_ = true;
     retryTimer_.SetEnabled(true);
-    host_.ServerRefusedStation(serverHost_, RetryCount + 1, kTries, usersOpening);
+    host_.ServerRefusedStation(serverHost_, RetryCount + 1, kTries, usersOpening, reason);
 }
 
 void ConsoleClientSocket::OnError(QAbstractSocket::SocketError error) {
@@ -112,9 +124,9 @@ void ConsoleClientSocket::OnError(QAbstractSocket::SocketError error) {
     connection_.Drop();
     host_.ServerLost();
     if (!showBox)
-        host_.RetryingServer(serverHost_, RetryCount + 1, kTries);
+        host_.RetryingServer(serverHost_, RetryCount + 1, kTries, lastRefusal_);
     else if (RetryCount > 0)
-        host_.ServerGivenUp(serverHost_, RetryCount, !userTold_, false);
+        host_.ServerGivenUp(serverHost_, RetryCount, !userTold_, lastRefusal_);
     else {
         host_.ShowConnectFailure(serverHost_);
         userTold_ = true;

@@ -2,9 +2,13 @@
 // A client station's connection to its server station (the settings' "Host" and "Port"), and its
 // reconnection after a loss: 21 tries, one per tick of the retry timer (30 s), then none until
 // communication is opened again. A connection the server closes before it sent anything is a refusal
-// (the server lets in only the PCs its station table names): it counts as a try like an attempt with no
-// answer, and is told as a refusal; only a connection that brought the server's welcome ends the tries. The
-// frames and raw downloads it carries go to the console network's client read loop. UI thread.
+// (the server lets in only the PCs its station table names); one on which the server said why it
+// refuses this PC (ServerRefusal.h: its line to the exchange is down, it is full, it is writing a
+// console's image) is a refusal for that reason. A refusal counts as a try like an attempt with no
+// answer, and is told with its reason; only a connection that brought the server's welcome ends the
+// tries. The reason the server gave last is said for the tries that cannot reach it afterwards too (a
+// server whose line failed closes its communication), until a welcome. The frames and raw downloads it
+// carries go to the console network's client read loop. UI thread.
 //
 // The socket errors the stations' sockets name by their Windows Sockets numbers, and what they are here:
 // 10049 (address not available) QAbstractSocket::SocketAddressNotAvailableError, 10053 (connection
@@ -14,6 +18,7 @@
 // and a send or receive error on an open connection ends in its disconnect.
 #include "link/IntervalTimer.h"
 #include "network/OutgoingConnection.h"
+#include "network/ServerRefusal.h"
 
 #include <QObject>
 #include <QString>
@@ -36,17 +41,21 @@ public:
     // The remote link is connected: reconnection is not tried.
     virtual bool RemoteLinkConnected() const = 0;
     // The server at `host` is out of reach and try `nextTry` of `tries` comes at the next tick of the
-    // retry timer (after a loss, and after each try that failed but the last).
-    virtual void RetryingServer(const QString& host, int nextTry, int tries) = 0;
+    // retry timer (after a loss, and after each try that failed but the last). `reason`: what the server
+    // said last, when it refused this PC or told it that its line to the exchange is down (None: it said
+    // nothing).
+    virtual void RetryingServer(const QString& host, int nextTry, int tries, ServerRefusal reason) = 0;
     // The last of `tries` tries failed: none comes until communication is opened again. `showBox` is
     // false when the user was told already, by the box of this opening's own failure: the status bar
-    // says it then, and no second box comes minutes later. `refused`: the last try reached the server,
-    // which closed the connection before any welcome.
-    virtual void ServerGivenUp(const QString& host, int tries, bool showBox, bool refused) = 0;
-    // The server at `host` accepted the connection and closed it before any welcome: it refused this
-    // PC (its station table names no row for it, most likely). Try `nextTry` of `tries` comes at the
-    // next tick. `showBox`: this was the user's own opening, which gets the box.
-    virtual void ServerRefusedStation(const QString& host, int nextTry, int tries, bool showBox) = 0;
+    // says it then, and no second box comes minutes later. `reason`: why the server refused this PC, as
+    // it said last (None: it was out of reach).
+    virtual void ServerGivenUp(const QString& host, int tries, bool showBox, ServerRefusal reason) = 0;
+    // The server at `host` accepted the connection and closed it before any welcome: it refused this PC
+    // for `reason` (NotListed when it said nothing: its station table names no row for it). Try
+    // `nextTry` of `tries` comes at the next tick. `showBox`: this was the user's own opening, which gets
+    // the box.
+    virtual void ServerRefusedStation(const QString& host, int nextTry, int tries, bool showBox,
+                                      ServerRefusal reason) = 0;
 };
 
 class ConsoleClientSocket : public QObject {
@@ -95,6 +104,8 @@ private:
     bool usersOpening_ = false;
     // The box of the user's own opening was shown, and no connection came since.
     bool userTold_ = false;
+    // What the server said last of why it refuses this PC, until a welcome.
+    ServerRefusal lastRefusal_ = ServerRefusal::None;
 
     ConsoleNetworkService& network_;
     ConsoleClientHost& host_;

@@ -3,6 +3,8 @@
 // ConsoleNetworkService it owns. Called from inside the sockets' receive path: nothing here opens a
 // modal box (a box is queued to the event loop). A box opened inside a read would run a nested event
 // loop, in which the same connection's next read would arrive while the first is still being taken.
+#include "network/StationRights.h"
+
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -25,14 +27,12 @@ public:
     virtual const PabxLink* Link() const = 0;
     // The extension slot of a number-plan code (255 = none).
     virtual uint8_t SlotOfCode(int code) const = 0;
-    // What the station table's row of extension slot `station` grants of the calls: `billing` (BILHETE:
-    // the call records at all) and `every` (PRIV beside BILHETE: every extension's, not only its own). Asked
-    // for each call record relayed to a console; a host that does not say grants nothing.
-    struct CallRights {
-        bool billing = false;
-        bool every = false;
-    };
-    virtual CallRights StationCallRights(uint8_t /*station*/) { return {}; }
+    // What the station table's row `row` grants of the calls. Asked for the row a peer registered by, on
+    // every route of call data (ConsoleNetworkService::CallRightsOf): nothing without the exchange on
+    // line or without such a row; where two rows of that host and extension disagree, what they share.
+    // A host that does not say grants nothing.
+    using CallRights = rudavi::CallRights;
+    virtual CallRights RowCallRights(const StationRowName& /*row*/) { return {}; }
     // A file of the program folder.
     virtual QString ProgramFile(const QString& name) const = 0;
 

@@ -65,6 +65,21 @@ void LogDroppedMessage(NetConnection& from, const QString& what) {
 ConsoleNetworkService::ConsoleNetworkService(ConsoleNetworkHost& host, TransferFlags& flags)
     : host_(host), flags_(flags) {}
 
+qint64 ConsoleNetworkService::Now() const {
+    return clock ? clock() : SteadyClockMs();
+}
+
+void ConsoleNetworkService::LogPeerEvent(const NetConnection& peer, const QString& kind, const QString& line,
+                                         bool warning) {
+    const QString address = peer.RemoteAddress();
+    peerLog_.Note({.peer = address,
+                   .kind = kind,
+                   .line = line,
+                   .detail = line,
+                   .subject = QStringLiteral("the PC at %1").arg(address),
+                   .warning = warning});
+}
+
 QByteArray ConsoleNetworkService::Frame(uint8_t type, const QByteArray& payload) const {
     return BuildNetFrame(host_.Link(), type, payload).value_or(QByteArray());
 }
@@ -76,14 +91,29 @@ void ConsoleNetworkService::AddConnection(NetConnection& connection) {
         connections_.push_back(&connection);
 }
 
-ConsoleNetworkService::Welcome ConsoleNetworkService::WelcomeConsole(NetConnection& connection, int model) {
+ServerRefusal ConsoleNetworkService::RefusalNow() const {
     const PabxLink* link = host_.Link();
-    // Own station 255 or 253: link-up has not assigned this station its number yet. While a console
-    // uploads an image the server's copy is about to change: a console let in now would take the old
-    // one (the download flag of a client station's read says nothing here).
-    if (link == nullptr || ConsoleUploadRunning() || link->OwnAddress() == 255 || link->OwnAddress() == 253)
+    // Own station 255 or 253: link-up has not assigned this station its number yet.
+    if (link == nullptr || link->OwnAddress() == 255 || link->OwnAddress() == 253)
+        return ServerRefusal::LinkDown;
+    // While a console uploads an image the server's copy is about to change: a console let in now would
+    // take the old one (the download flag of a client station's read says nothing here).
+    if (ConsoleUploadRunning()) return ServerRefusal::WritingImage;
+    return ServerRefusal::None;
+}
+
+void ConsoleNetworkService::TellRefusal(NetConnection& connection, ServerRefusal reason) const {
+    if (reason != ServerRefusal::None) connection.Send(Frame(kNetMsgBusy, RefusalPayload(reason)));
+}
+
+ConsoleNetworkService::Welcome ConsoleNetworkService::WelcomeConsole(NetConnection& connection, int model) {
+    if (const ServerRefusal reason = RefusalNow(); reason != ServerRefusal::None) {
+        TellRefusal(connection, reason);
         return Welcome::Refused;
+    }
+    const PabxLink* link = host_.Link();
     if (!link->OnLine()) {
+        TellRefusal(connection, ServerRefusal::LinkDown);
         connection.Send(Frame(kNetMsgLeave, {}));
         return Welcome::ToldLeave;
     }
@@ -145,22 +175,28 @@ void ConsoleNetworkService::SetRemoteLink(NetConnection* connection) {
 
 void ConsoleNetworkService::ClearClientSlots() {
     for (NetConnection* connection : ClientSlots)
-        if (connection) connection->registeredStation.reset();
+        if (connection) {
+            connection->registeredStation.reset();
+            connection->registeredRow = {};
+        }
     ClientSlots.fill(nullptr);
 }
 
-void ConsoleNetworkService::RegisterClient(NetConnection& connection, int code, uint8_t station) {
+void ConsoleNetworkService::RegisterClient(NetConnection& connection, int code, uint8_t station,
+                                           StationRowName row) {
     if (code < 0 || code >= kClientSlotCount || code == kUnusedClientSlot) {
         qCWarning(lcNet) << "a console asked for number-plan slot" << code << "; refused";
         return;
     }
     ClientSlots[code] = &connection;
     connection.registeredStation = station;
+    connection.registeredRow = std::move(row);
 }
 
 void ConsoleNetworkService::FreeClientSlots(NetConnection& connection) {
     std::replace(ClientSlots.begin(), ClientSlots.end(), &connection, static_cast<NetConnection*>(nullptr));
     connection.registeredStation.reset();
+    connection.registeredRow = {};
 }
 
 // --- raw downloads
@@ -322,7 +358,9 @@ void ConsoleNetworkService::DispatchServerFrame(NetConnection& connection, const
     const PabxLink* link = host_.Link();
     const bool served = &connection == remoteLink_ || (link != nullptr && link->OnLine() != 0);
     if (!served) {
-        // The exchange is not on line here: the console is told to leave, and is no longer registered.
+        // The exchange is not on line here: the console is told so and to leave, and is no longer
+        // registered.
+        TellRefusal(connection, ServerRefusal::LinkDown);
         connection.Send(Frame(kNetMsgLeave, {}));
         FreeClientSlots(connection);
         return;
@@ -531,30 +569,41 @@ void ConsoleNetworkService::SendToNetwork(const QByteArray& text, uint8_t type, 
     if (!frame) return;
     if (!host_.IsServerStation()) {
         if (client_) client_->Send(*frame);
-    } else if (const PabxLink* link = host_.Link(); link != nullptr && station != link->OwnAddress()) {
+        if (remoteLink_) remoteLink_->Send(*frame);
+        return;
+    }
+    AskedRights asked;
+    if (const PabxLink* link = host_.Link(); link != nullptr && station != link->OwnAddress()) {
         if (station == kNoStation) return; // not even the remote link
         for (int code = 0; code < kClientSlotCount; ++code) {
             if (code == kUnusedClientSlot) continue;
             if (code != kAllMessagesSlot && host_.SlotOfCode(code) != station) continue;
-            if (Reaches(ClientSlots[code])) ClientSlots[code]->Send(*frame);
+            NetConnection* console = ClientSlots[code];
+            if (Reaches(console) && MayHave(*console, type, text, asked)) console->Send(*frame);
         }
     }
-    if (remoteLink_) remoteLink_->Send(*frame);
+    if (remoteLink_ && MayHave(*remoteLink_, type, text, asked)) remoteLink_->Send(*frame);
 }
 
-bool ConsoleNetworkService::MayHaveCallRecord(
-    const NetConnection& connection, QByteArrayView text,
-    std::map<uint8_t, ConsoleNetworkHost::CallRights>& asked) const {
-    // The console registered for all messages is the observer on the server's own PC: its row is the
+ConsoleNetworkHost::CallRights ConsoleNetworkService::CallRightsOf(const NetConnection& connection) const {
+    if (!connection.registeredStation || connection.registeredRow.host.isEmpty()) return {};
+    return host_.RowCallRights(connection.registeredRow);
+}
+
+uint8_t ConsoleNetworkService::OwnCallsStation(const NetConnection& connection) const {
+    if (!connection.registeredStation) return kNoStation;
+    // The console registered for all messages is the observer on the server's own PC: its calls are the
     // server's own.
-    uint8_t station = *connection.registeredStation;
-    if (station == kAllMessagesSlot) {
-        const PabxLink* link = host_.Link();
-        if (!link) return false;
-        station = link->OwnAddress();
-    }
-    auto found = asked.find(station);
-    if (found == asked.end()) found = asked.emplace(station, host_.StationCallRights(station)).first;
+    if (*connection.registeredStation != kAllMessagesSlot) return *connection.registeredStation;
+    const PabxLink* link = host_.Link();
+    return link ? link->OwnAddress() : kNoStation;
+}
+
+bool ConsoleNetworkService::MayHaveCallRecord(const NetConnection& connection, QByteArrayView text,
+                                              AskedRights& asked) const {
+    if (!connection.registeredStation) return false;
+    auto found = asked.find(connection.registeredRow);
+    if (found == asked.end()) found = asked.emplace(connection.registeredRow, CallRightsOf(connection)).first;
     const ConsoleNetworkHost::CallRights rights = found->second;
     if (!rights.billing) return false;
     if (rights.every) return true;
@@ -562,23 +611,23 @@ bool ConsoleNetworkService::MayHaveCallRecord(
     // slot, on a call that is not a trunk's own.
     if (text.size() <= kCallRecordExtensionAt) return false;
     return (Byte(text, kCallRecordFlagsAt) & kCallRecordOnTrunk) == 0 &&
-           Byte(text, kCallRecordExtensionAt) == station;
+           Byte(text, kCallRecordExtensionAt) == OwnCallsStation(connection);
+}
+
+bool ConsoleNetworkService::MayHave(const NetConnection& connection, uint8_t type, QByteArrayView text,
+                                    AskedRights& asked) const {
+    const bool callRecord = type == kNetMsgPabxCommand && !text.isEmpty() && Byte(text, 0) == kCmdCallRecord;
+    return !callRecord || MayHaveCallRecord(connection, text, asked);
 }
 
 void ConsoleNetworkService::BroadcastToNetworkClients(const QByteArray& text, uint8_t type) {
     if (!host_.NetworkOn()) return;
     const auto frame = BuildNetFrame(host_.Link(), type, text);
     if (!frame) return;
-    // A call record names the extension, the trunk, the date, the length and the number dialled: it
-    // goes only where the station table's rights let the billing file go.
-    const bool callRecord = type == kNetMsgPabxCommand && !text.isEmpty() && Byte(text, 0) == kCmdCallRecord;
-    std::map<uint8_t, ConsoleNetworkHost::CallRights> asked;
-    for (NetConnection* connection : connections_) {
-        if (!Reaches(connection)) continue;
-        if (callRecord && !MayHaveCallRecord(*connection, text, asked)) continue;
-        connection->Send(*frame);
-    }
-    if (remoteLink_) remoteLink_->Send(*frame);
+    AskedRights asked;
+    for (NetConnection* connection : connections_)
+        if (Reaches(connection) && MayHave(*connection, type, text, asked)) connection->Send(*frame);
+    if (remoteLink_ && MayHave(*remoteLink_, type, text, asked)) remoteLink_->Send(*frame);
 }
 
 void ConsoleNetworkService::SendToRequestingClient(const QByteArray& text, uint8_t type) {

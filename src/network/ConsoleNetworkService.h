@@ -13,6 +13,8 @@
 #include "network/ConsoleNetworkHost.h"
 #include "network/NetConnection.h"
 #include "network/NetFrame.h"
+#include "network/PeerEventLog.h"
+#include "network/ServerRefusal.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -72,13 +74,23 @@ public:
     void AddConnection(NetConnection& connection);
     // What the server station does with a console that has just connected.
     enum class Welcome {
-        Refused,   // close it at once: no link, a console's upload running, or no own station assigned yet
-        ToldLeave, // the exchange is off line: told to leave, the connection stays
+        Refused,   // told why and to be closed at once: no link, no own station assigned yet, or a
+                   // console's upload running (RefusalNow)
+        ToldLeave, // the exchange is off line: told so and to leave, the connection stays
         Welcomed,  // it was sent the exchange family, the board table, the image and the model
     };
     // The connect sequence for a new console, `model` the exchange model of the image. The console
     // gets nothing more until it registers.
     Welcome WelcomeConsole(NetConnection& connection, int model);
+    // Why a console that connects now is refused: the line to the exchange is not up yet (no link, no
+    // own station assigned yet), a console's image is being written to the exchange; None when it is let
+    // in (or told to leave, the exchange being off line).
+    ServerRefusal RefusalNow() const;
+    // The console is told why it is refused or told to leave (ServerRefusal.h); the caller closes it.
+    void TellRefusal(NetConnection& connection, ServerRefusal reason) const;
+    // Client station: the reason its server gave for refusing it on the connection in force, None when
+    // it gave none (ConsoleClientSocket says it to the user and starts the next connection with None).
+    ServerRefusal RefusedBecause = ServerRefusal::None;
     // A console's connection went away: its slots are freed, an upload it was sending is undone, a
     // billing download it was receiving is forgotten. Also for the remote link and the client socket.
     void RemoveConnection(NetConnection& connection);
@@ -98,10 +110,25 @@ public:
     // --- consoles' table (server)
     std::array<NetConnection*, kClientSlotCount> ClientSlots{};
     void ClearClientSlots();
-    // A console registers for number-plan `code` (0..200, or 202 for all messages) as `station`.
-    void RegisterClient(NetConnection& connection, int code, uint8_t station);
+    // A console registers for number-plan `code` (0..200, or 202 for all messages) as `station`, by the
+    // station table's row `row` (whose rights it has to the calls; none without a row).
+    void RegisterClient(NetConnection& connection, int code, uint8_t station, StationRowName row = {});
     // Frees every slot the connection stands in; it is no longer registered.
     void FreeClientSlots(NetConnection& connection);
+
+    // ---- the one gate of call data (server)
+    // A call record - the exchange's frame of command 27 relayed to the consoles - names the extension,
+    // the trunk, the date, the length and the number dialled; the billing copy holds thousands of them.
+    // Every route either takes to a peer asks here, of the peer's own row: the record the exchange
+    // addresses to one station (SendToNetwork: the consoles registered for that station, the observer
+    // registered for all messages, the remote link), the record sent to every station
+    // (BroadcastToNetworkClients: every registered console and the remote link), and the copy of the
+    // billing file (NetBillingTransfers: the right to it, and whether it holds every extension).
+    // What the row the connection registered by grants; nothing while it is not registered.
+    ConsoleNetworkHost::CallRights CallRightsOf(const NetConnection& connection) const;
+    // The extension slot whose calls are the connection's own: its registered station, or the server's
+    // own for the observer registered for all messages. kNoStation while it is not registered.
+    uint8_t OwnCallsStation(const NetConnection& connection) const;
     // The console receiving a raw billing database: it gets nothing else until the download ends.
     NetConnection* BillingDownloadPeer = nullptr;
 
@@ -174,6 +201,15 @@ public:
     // Frames a message from this station (nothing when it cannot be framed).
     QByteArray Frame(uint8_t type, const QByteArray& payload) const;
 
+    // What a PC does that the log says - its consoles' registrations, refused or taken - at most one
+    // line a minute for each kind of event of each PC, with the count of the others (PeerEventLog): a PC
+    // flipping its registration between two connections must not fill the log. `clock`, milliseconds of
+    // a steady clock, drives its minutes (a test's own; a steady clock of the process when empty).
+    // `kind` names the events counted together, in the plural ("registrations").
+    void LogPeerEvent(const NetConnection& peer, const QString& kind, const QString& line, bool warning);
+    std::function<qint64()> clock;
+    PeerEventLog& PeerLog() { return peerLog_; }
+
 private:
     // Outcome of looking for an image upload block at the head of the owner's buffer.
     enum class BlockLook { NotBlock, MaybeBlock, Wait, Block };
@@ -203,10 +239,14 @@ private:
     static void Dispatch(const std::array<NetMessageHandler, kNetMsgTypeCount>& table, const char* role,
                          NetConnection& connection, const NetPacket& message);
     bool Reaches(const NetConnection* connection) const;
-    // The registered console's row lets it have this call record (`text` the relayed message); the
-    // rights of each station are asked once per record.
-    bool MayHaveCallRecord(const NetConnection& connection, QByteArrayView text,
-                           std::map<uint8_t, ConsoleNetworkHost::CallRights>& asked) const;
+    // The rights of each row, asked once for one message.
+    using AskedRights = std::map<StationRowName, ConsoleNetworkHost::CallRights>;
+    // The row `connection` registered by lets it have this call record (`text` the relayed message).
+    bool MayHaveCallRecord(const NetConnection& connection, QByteArrayView text, AskedRights& asked) const;
+    // The connection may be sent `text` of message type `type`: anything but a call record, or a call
+    // record its row lets it have.
+    bool MayHave(const NetConnection& connection, uint8_t type, QByteArrayView text,
+                 AskedRights& asked) const;
     // Brings "pabx.e2p" up to date with the image; the image's bytes, or nothing when the file cannot
     // be made to hold them. `changed`: the file existed and differed.
     std::optional<QByteArray> UpdateImageFile(bool& changed);
@@ -228,6 +268,8 @@ private:
     std::shared_ptr<char> alive_ = std::make_shared<char>();
     // The image push BillingDownloadPeer missed: whether it was told "changed".
     std::optional<bool> pendingPush_;
+    PeerEventLog peerLog_{[this] { return Now(); }};
+    qint64 Now() const;
 };
 
 } // namespace rudavi

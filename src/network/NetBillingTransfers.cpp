@@ -7,6 +7,7 @@
 #include "network/BillingTransferHost.h"
 #include "network/ConsoleNetworkService.h"
 #include "network/NetConnection.h"
+#include "network/PeerText.h"
 #include "settings/LangSection.h"
 
 #include <QFileInfo>
@@ -111,8 +112,11 @@ void NetBillingTransfers::OnBillingRequest(const NetPacket& message, NetConnecti
         payload == "D" ? SendCopy(from) : EndCopy(from);
         return;
     }
-    if (!host_.LookupBillingRight(station))
-        return Refuse(from, QStringLiteral("station %1 has no billing right").arg(station),
+    if (!network_.CallRightsOf(from).billing)
+        return Refuse(from,
+                      QStringLiteral("station %1 has no billing right in its row (\"%2\", %3)")
+                          .arg(QString::number(station), PeerText(from.registeredRow.host),
+                               PeerText(from.registeredRow.ramal)),
                       QByteArray(kBillingNoRightReply));
     if (payload == "A" || payload == "B") return ListFiles(from, payload == "A" ? 'B' : 'C');
     if (payload.size() < 2 || payload.front() != 'T') return;
@@ -122,7 +126,7 @@ void NetBillingTransfers::OnBillingRequest(const NetPacket& message, NetConnecti
     case '2':
         return TakeTableName(from, Text(QByteArrayView(payload).sliced(2)));
     case '3':
-        return ExportCopy(from, station);
+        return ExportCopy(from);
     default:
         return;
     }
@@ -154,7 +158,8 @@ void NetBillingTransfers::TakeFileName(NetConnection& from, const QString& name)
         }
     }
     if (!listed)
-        return Refuse(from, QStringLiteral("\"%1\" is not a billing file of this station").arg(name));
+        return Refuse(from,
+                      QStringLiteral("\"%1\" is not a billing file of this station").arg(PeerText(name)));
     from.billingFile = name;
     from.billingTables = tables;
 }
@@ -162,7 +167,8 @@ void NetBillingTransfers::TakeFileName(NetConnection& from, const QString& name)
 void NetBillingTransfers::TakeTableName(NetConnection& from, const QString& name) {
     if (from.billingFile.isEmpty()) return Refuse(from, QStringLiteral("a table asked before its file"));
     if (name.isEmpty() || !from.billingTables.contains(name))
-        return Refuse(from, QStringLiteral("\"%1\" is not a table of %2").arg(name, from.billingFile));
+        return Refuse(from,
+                      QStringLiteral("\"%1\" is not a table of %2").arg(PeerText(name), from.billingFile));
     from.billingTable = name;
 }
 
@@ -199,14 +205,16 @@ void NetBillingTransfers::ExportTable(const NetConnection& from, const QString& 
     received.SetConnected(false);
 }
 
-void NetBillingTransfers::ExportCopy(NetConnection& from, uint8_t station) {
+void NetBillingTransfers::ExportCopy(NetConnection& from) {
     if (network_.BillingDownloadPeer) {
         Reply(from, QByteArrayLiteral("F"));
         return;
     }
     if (from.billingFile.isEmpty() || from.billingTable.isEmpty())
         return Refuse(from, QStringLiteral("a copy asked before its file and table"));
-    const bool full = host_.LookupPrivilege(station);
+    const bool full = network_.CallRightsOf(from).every;
+    // The observer on the server's PC has the server's own extension.
+    const uint8_t station = network_.OwnCallsStation(from);
     const QString extension = full ? QString() : host_.ExtensionOfStation(station);
     if (!full && !IsExtensionNumber(extension))
         return Refuse(from, QStringLiteral("station %1 has no extension number").arg(station));

@@ -8,15 +8,15 @@
 // (sent raw), its "E" says it has them: the copy is deleted and the answer "E1" or "E0" tells the
 // console whether its views may cover every extension.
 //
-// Who may have what. Rights come from the station the connection registered as (its row of the station
-// table: BILHETE to copy at all, PRIV to see every extension); without PRIV the copy holds only the
-// rows of that station's own extension, so the right holds where the data is and not only in the
-// console's views. A file is taken only when it is one the server lists for its own folder, a table
-// only when it is one of that file's tables: anything else is answered "ntBilhete" and opens nothing.
-// The names are kept on the connection and used by its own "T3" with the export's own database
-// component - never in the capture's billing components, which every call record points elsewhere. One
-// console at a time receives a copy (ConsoleNetworkService::BillingDownloadPeer); another one's "T3"
-// meanwhile is answered "F", and only that console may send "D" and "E".
+// Who may have what. Rights come from the row of the station table the connection registered by,
+// through the network's one gate of call data (ConsoleNetworkService::CallRightsOf: BILHETE to copy at
+// all, PRIV to see every extension); without PRIV the copy holds only the rows of its own extension, so the
+// right holds where the data is and not only in the console's views. A file is taken only when it is one the
+// server lists for its own folder, a table only when it is one of that file's tables: anything else is
+// answered "ntBilhete" and opens nothing. The names are kept on the connection and used by its own "T3" with
+// the export's own database component - never in the capture's billing components, which every call record
+// points elsewhere. One console at a time receives a copy (ConsoleNetworkService::BillingDownloadPeer);
+// another one's "T3" meanwhile is answered "F", and only that console may send "D" and "E".
 //
 // Client station: the answers above, and the raw bytes of the copy (download kind 1) written to
 // "CLIBIL.MDB", which is used only when it opens with its table "TBL".
@@ -71,7 +71,7 @@ private:
     void ListFiles(NetConnection& from, char end);
     void TakeFileName(NetConnection& from, const QString& name);
     void TakeTableName(NetConnection& from, const QString& name);
-    void ExportCopy(NetConnection& from, uint8_t station);
+    void ExportCopy(NetConnection& from);
     void SendCopy(NetConnection& from);
     void EndCopy(NetConnection& from);
     // Exports the connection's table into `copy`, holding only `extension`'s rows when it is not empty.

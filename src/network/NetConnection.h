@@ -8,6 +8,8 @@
 //
 // Each connection keeps its own receive buffer: TCP cuts the stream where it likes, so the part of a
 // frame or an upload block a read leaves unfinished waits here for the next read.
+#include "network/StationRights.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -60,6 +62,10 @@ public:
     // The station a console registered as on the server station; nothing before it registers. A
     // connection that has not registered gets none of the stations' traffic.
     std::optional<uint8_t> registeredStation;
+    // The station table's row it registered by (the server's own row for the observer on the server's PC
+    // and for the remote-link peer): its rights to the calls are that row's alone, never those of another
+    // row of the same extension. Empty while it is not registered.
+    StationRowName registeredRow;
     // Registrations refused on this connection: the second one closes it. Why the first was refused:
     // logged with what the console's one more try (by its address) comes to, as one line.
     int registerRefusals = 0;

@@ -9,6 +9,7 @@
 #include "network/NetConnection.h"
 #include "network/NetMessageHost.h"
 #include "network/NetTransferHandlers.h"
+#include "network/PeerText.h"
 #include "network/RelayedCommands.h"
 #include "settings/LangSection.h"
 
@@ -81,10 +82,13 @@ void NetMessageHandlers::RefuseRegistration(NetConnection& from, const QString& 
                                        << "refused:" << reason << "- its try by address follows";
         return;
     }
-    qCWarning(lcNet).noquote() << "registration of the console at" << from.RemoteAddress() << "refused:"
-                               << (from.firstRefusal.isEmpty() ? reason
-                                                               : from.firstRefusal + ", then " + reason)
-                               << "- the connection is closed";
+    network_.LogPeerEvent(
+        from, QStringLiteral("registrations refused"),
+        QStringLiteral("registration of the console at %1 refused: %2 - the connection is closed")
+            .arg(from.RemoteAddress(), from.firstRefusal.isEmpty()
+                                           ? reason
+                                           : from.firstRefusal + QStringLiteral(", then ") + reason),
+        true);
     network_.FreeClientSlots(from);
     from.closing = true;
     from.Close();
@@ -100,24 +104,31 @@ void NetMessageHandlers::OnRegister(const NetPacket& message, NetConnection& fro
     // The slot's earlier console is no longer registered, and is told to leave: left unregistered without
     // a word it would take itself for on line while it gets no events and its commands are dropped.
     // Told, it shows the loss and reconnects as it does when the server goes away.
-    auto take = [this, &from](int code, uint8_t station) {
+    auto take = [this, &from](int code, uint8_t station, StationRowName row) {
         network_.FreeClientSlots(from);
         if (NetConnection* earlier = network_.ClientSlots[code]; earlier && earlier != &from) {
-            qCWarning(lcNet) << "the console at" << earlier->RemoteAddress() << "lost slot" << code
-                             << "to a new registration from" << from.RemoteAddress() << "; told to leave";
+            network_.LogPeerEvent(
+                from, QStringLiteral("registrations taking another console's slot"),
+                QStringLiteral("the console at %1 lost slot %2 to a new registration from %3; "
+                               "told to leave")
+                    .arg(earlier->RemoteAddress())
+                    .arg(code)
+                    .arg(from.RemoteAddress()),
+                true);
             network_.FreeClientSlots(*earlier);
             Reply(*earlier, kNetMsgLeave, {});
         }
-        network_.RegisterClient(from, code, station);
+        network_.RegisterClient(from, code, station, std::move(row));
     };
 
     if (network_.IsRemoteLink(from)) {
-        // The support station works the exchange as this station.
+        // The support station works the exchange as this station, with this station's own row.
         const QString ext = host_.OwnExtension();
         const uint8_t code = host_.NumberTextToCode(ext);
         const uint8_t station = link ? link->OwnAddress() : kNoStation;
         Reply(from, kNetMsgWelcome, QByteArray(1, char(station)) + Bytes(ext));
-        if (!ext.isEmpty() && code != kNoStation) take(code, station);
+        if (!ext.isEmpty() && code != kNoStation)
+            take(code, station, {host_.LookupHostOfExtension(ext), ext});
         return;
     }
     if (payload.isEmpty()) return RefuseRegistration(from, QStringLiteral("empty registration"));
@@ -129,36 +140,39 @@ void NetMessageHandlers::OnRegister(const NetPacket& message, NetConnection& fro
             return RefuseRegistration(from,
                                       QStringLiteral("all messages asked from outside the server's own row"));
         Reply(from, kNetMsgWelcome, QByteArray(1, char(kAllMessagesSlot)));
-        take(kAllMessagesSlot, kAllMessagesSlot);
+        take(kAllMessagesSlot, kAllMessagesSlot, {ownHost, host_.OwnExtension()});
         return;
     }
 
     const QString name = Text(payload.mid(1)).trimmed();
+    // The name is the peer's: the log gets it escaped and cut.
+    const QString shown = PeerText(name);
     const QString ext = name.isEmpty() ? QString() : host_.LookupExtensionByHost(name);
     if (ext.isEmpty())
-        return RefuseRegistration(from, QStringLiteral("host \"%1\" is not in the station table").arg(name));
+        return RefuseRegistration(from, QStringLiteral("host \"%1\" is not in the station table").arg(shown));
     if (!host_.HostMatchesAddress(name, from.RemoteAddress()))
-        return RefuseRegistration(from, QStringLiteral("host \"%1\" is not this address").arg(name));
+        return RefuseRegistration(from, QStringLiteral("host \"%1\" is not this address").arg(shown));
     const uint8_t code = host_.NumberTextToCode(ext);
     const uint8_t station = host_.FindExtensionSlot(ext);
     if (code == kNoStation || station == kNoStation)
-        return RefuseRegistration(
-            from,
-            QStringLiteral("host \"%1\" has extension \"%2\", which the image does not have").arg(name, ext));
+        return RefuseRegistration(from,
+                                  QStringLiteral("host \"%1\" has extension \"%2\", which the image does "
+                                                 "not have")
+                                      .arg(shown, PeerText(ext)));
     Reply(from, kNetMsgWelcome, QByteArray(1, char(station)) + Bytes(ext));
     // A console registers once per connection; one that repeats it is logged once.
     const bool again = from.registeredStation == station && network_.ClientSlots[code] == &from;
-    take(code, station);
+    take(code, station, {name, ext});
+    const QString registered =
+        QStringLiteral("console \"%1\" at %2 registered %3as extension %4 station %5%6")
+            .arg(shown, from.RemoteAddress(),
+                 from.firstRefusal.isEmpty() ? QString() : QStringLiteral("by its address "), PeerText(ext),
+                 QString::number(station),
+                 from.firstRefusal.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(from.firstRefusal));
     if (again)
-        qCDebug(lcNetFrames) << "console" << name << "at" << from.RemoteAddress() << "registered again";
-    else if (!from.firstRefusal.isEmpty())
-        qCInfo(lcNet).noquote() << "console" << name << "at" << from.RemoteAddress()
-                                << "registered by its address"
-                                << "as extension" << ext << "station" << station << "(" << from.firstRefusal
-                                << ")";
+        qCDebug(lcNetFrames).noquote() << registered << "again";
     else
-        qCInfo(lcNet) << "console" << name << "at" << from.RemoteAddress() << "registered as extension" << ext
-                      << "station" << station;
+        network_.LogPeerEvent(from, QStringLiteral("registrations"), registered, false);
     from.firstRefusal.clear();
 }
 
@@ -190,6 +204,16 @@ void NetMessageHandlers::OnPabxCommandRelay(const NetPacket& message, NetConnect
         if (IgnoredRepeat(from, NetConnection::kImageAnswer)) return;
         network_.SendImage(from);
         from.AnswerSent(NetConnection::kImageAnswer);
+        return;
+    }
+    if (command == kCmdCallRecordOutput) {
+        // The exchange's call records are the server's to switch on and off, from its own capture and
+        // its tariff programs: a console that switched them off would stop the records the server
+        // stores. Refused as the exchange refuses a command it cannot take, so that the console's link
+        // does not wait for an answer.
+        LogDroppedMessage(
+            from, QStringLiteral("command %1 (the exchange's call-record output) refused").arg(command));
+        Reply(from, kNetMsgPabxCommand, QByteArray(1, char(kLinkEnd)));
         return;
     }
     if (!remote && (message.Station == link->OwnAddress() || message.Station == kNoStation)) return;
@@ -308,6 +332,12 @@ void NetMessageHandlers::OnWelcome(const NetPacket& message, NetConnection& from
 }
 
 void NetMessageHandlers::OnBusy(const NetPacket& message, NetConnection&) {
+    if (const ServerRefusal reason = ParseRefusal(message.Payload); reason != ServerRefusal::None) {
+        // The server says why it refuses this console; the connection's end says it to the user.
+        qCInfo(lcNet) << "the server station refuses this console:" << message.Payload;
+        network_.RefusedBecause = reason;
+        return;
+    }
     if (message.Payload == kBillingNoRightReply) {
         // lang-texts: Net 44
         host_.ShowError(host_.LangText(kNetTextNoBillingRight, int(LangSection::Net)));

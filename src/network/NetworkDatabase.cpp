@@ -239,19 +239,6 @@ QString NetworkDatabase::LookupExtensionByHost(const QString& host) {
     return ramal;
 }
 
-bool NetworkDatabase::LookupRight(int station, const char* field) {
-    const PabxLink* link = host_.CurrentLink();
-    // Without the exchange on line nobody has billing rights.
-    if (!link || !link->serviceFlags[2]) return false;
-    const QString ext = host_.Config().ExtensionNumberText(station);
-    bool right = false;
-    QueryFirstRow(QStringLiteral("where RAMAL like :ramal"), QStringLiteral("ramal"), ext,
-                  [&right, field](TDaoTable& query) {
-                      right = query.FieldByName(QString::fromLatin1(field)).AsBoolean();
-                  });
-    return right;
-}
-
 QString NetworkDatabase::LookupHostOfExtension(const QString& ext) {
     const QString ramal = ext.trimmed();
     if (ramal.isEmpty() || !OpenNetworkDatabase(false)) return {};
@@ -261,12 +248,32 @@ QString NetworkDatabase::LookupHostOfExtension(const QString& ext) {
     return host;
 }
 
-bool NetworkDatabase::LookupBillingRight(int station) {
-    return LookupRight(station, "BILHETE");
-}
-
-bool NetworkDatabase::LookupPrivilege(int station) {
-    return LookupRight(station, "PRIV");
+CallRights NetworkDatabase::LookupRowRights(const StationRowName& row) {
+    const PabxLink* link = host_.CurrentLink();
+    // Without the exchange on line nobody has billing rights.
+    if (!link || !link->serviceFlags[2]) return {};
+    const QString rowHost = row.host.trimmed();
+    const QString ramal = row.ramal.trimmed();
+    if (rowHost.isEmpty() || ramal.isEmpty() || !OpenNetworkDatabase(false)) return {};
+    bool found = false;
+    CallRights shared{.billing = true, .every = true};
+    try {
+        // The names come from the network: bound, never pasted into the statement.
+        SqliteStatement rows = DBNet.PrepareSql(
+            QStringLiteral("SELECT BILHETE, PRIV FROM NetCfg WHERE HOST = :host AND RAMAL = :ramal"));
+        rows.Bind(QStringLiteral(":host"), rowHost);
+        rows.Bind(QStringLiteral(":ramal"), ramal);
+        while (rows.Step()) {
+            found = true;
+            shared.billing = shared.billing && rows.Int64(0) != 0;
+            shared.every = shared.every && rows.Int64(1) != 0;
+        }
+    } catch (const EDatabaseError& error) {
+        qCWarning(lcNetDb).noquote() << "the rights look-up failed:" << error.Message();
+        return {};
+    }
+    if (!found) return {};
+    return {.billing = shared.billing, .every = shared.billing && shared.every};
 }
 
 QStringList NetworkDatabase::StationHosts() {

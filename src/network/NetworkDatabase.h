@@ -17,6 +17,7 @@
 
 #include "db/TDaoDatabase.h"
 #include "db/TDaoTable.h"
+#include "network/StationRights.h"
 
 #include <QObject>
 #include <QString>
@@ -63,10 +64,10 @@ public:
     // The HOST of the first row of extension `ext` ("" when none or when the database cannot be opened):
     // the server's own row, which alone may ask for every message.
     QString LookupHostOfExtension(const QString& ext);
-    // BILHETE and PRIV of the row of extension slot `station`'s number; false without the exchange on
-    // line, without a row, or without the database.
-    bool LookupBillingRight(int station);
-    bool LookupPrivilege(int station);
+    // BILHETE and PRIV of the row `row` (HOST and RAMAL compared without case): nothing without the
+    // exchange on line, without such a row, or without the database. The table may hold two rows of one
+    // host and extension: they grant what they both grant. PRIV means nothing without BILHETE.
+    CallRights LookupRowRights(const StationRowName& row);
     // The HOST of every row ("does this address match any row", at a console's connection).
     QStringList StationHosts();
 
@@ -103,7 +104,6 @@ private:
     // first row given to `read`; the query is left as it was found.
     template <typename Read>
     bool QueryFirstRow(const QString& condition, const QString& parameter, const QVariant& value, Read read);
-    bool LookupRight(int station, const char* field);
 
     StationTableHost& host_;
     bool loginOffered_ = false;

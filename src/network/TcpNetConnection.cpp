@@ -82,7 +82,18 @@ QByteArray TcpNetConnection::TakeReceived() {
 
 void TcpNetConnection::Drop(bool flushFirst) {
     socket_->disconnect(this);
-    if (flushFirst) socket_->flush();
+    if (flushFirst && socket_->state() == QAbstractSocket::ConnectedState) {
+        socket_->flush();
+        // Input left unread would make the system reset the connection at the close, and the reset may
+        // take the last bytes written with it: what the peer sent is read and dropped first (a peer that
+        // keeps sending is not waited for).
+        socket_->readAll();
+        const auto descriptor = static_cast<int>(socket_->socketDescriptor());
+        char sink[4096];
+        for (int i = 0; descriptor >= 0 && i < 16 && ::recv(descriptor, sink, sizeof sink, MSG_DONTWAIT) > 0;
+             ++i) {
+        }
+    }
     socket_->abort();
     deleteLater();
 }
@@ -108,6 +119,10 @@ ConsoleServerSocket::~ConsoleServerSocket() {
 
 bool ConsoleServerSocket::Listen(quint16 port, const QHostAddress& address) {
     if (server_.isListening()) return true;
+    // Connections the system holds for the gate until it takes them: under a crowd that reconnects as
+    // fast as it is closed, a short queue drops a console's first packet, which the console's system
+    // sends again only a second later.
+    server_.setListenBacklogSize(kListenBacklog);
     if (!server_.listen(address, port)) {
         qCWarning(lcNet) << "the console server cannot listen on port" << port << ":"
                          << server_.errorString();
@@ -127,10 +142,9 @@ void ConsoleServerSocket::Close() {
     deadlines_.stop();
     gate_.StopListening();
     server_.close();
-    while (!connections_.empty()) {
-        TcpNetConnection* connection = connections_.back();
-        Drop(connection);
-    }
+    // The consoles are told that the line to the exchange is down (the server's communication closes with
+    // it: a line that failed, the user, the program's end), and go on trying to come back.
+    while (!connections_.empty()) Drop(connections_.back(), ServerRefusal::LinkDown);
     gate_.Clear();
 }
 
@@ -138,14 +152,17 @@ void ConsoleServerSocket::Accept() {
     while (QTcpSocket* socket = gate_.NextPendingConnection()) {
         auto* connection = new TcpNetConnection(socket, this);
         const QString address = ConnectionGate::AddressText(connection->PeerAddress());
-        auto refuse = [&](const QString& reason) {
+        // The console is told why before the connection goes (ServerRefusal.h).
+        auto refuse = [&](const QString& reason, ServerRefusal told, bool toldAlready = false) {
             gate_.Refuse(connection->PeerAddress(), reason);
             emit ConsoleRefused(address, reason);
-            connection->Drop();
+            if (!toldAlready) network_.TellRefusal(*connection, told);
+            connection->Drop(told != ServerRefusal::None);
         };
-        // A PC that matches no row of the station table could never register: it gets nothing.
+        // A PC that matches no row of the station table could never register: it gets nothing, which a
+        // console of any version takes for this refusal.
         if (!peerAllowed_ || !peerAllowed_(connection->PeerAddress())) {
-            refuse(QStringLiteral("not in the station table"));
+            refuse(QStringLiteral("not in the station table"), ServerRefusal::None);
             if (strangersTold_.size() >= ConnectionGate::kInAll) strangersTold_.clear();
             if (!connection->PeerAddress().isNull() && !strangersTold_.contains(connection->PeerAddress())) {
                 strangersTold_.insert(connection->PeerAddress());
@@ -153,20 +170,37 @@ void ConsoleServerSocket::Accept() {
             }
             continue;
         }
+        // A service that holds every connection it may: a waiting connection that has had its round trip
+        // goes rather than the newcomer.
+        if (gate_.Full())
+            if (TcpNetConnection* room = RoomFor(connection->PeerAddress())) CloseForNewcomer(room);
         if (gate_.Admit(connection->PeerAddress(), socket->socketDescriptor()) !=
             ConnectionGate::Verdict::Admit) {
             emit ConsoleRefused(address, QStringLiteral("too many connections"));
-            connection->Drop();
+            network_.TellRefusal(*connection, ServerRefusal::Full);
+            connection->Drop(true);
             continue;
         }
-        MakeRoomToWait(connection->PeerAddress());
+        if (!MakeRoomToWait(connection->PeerAddress())) {
+            gate_.Leave(connection->PeerAddress());
+            refuse(QStringLiteral("%1 connections wait to register, each in its round trip, one of them from "
+                                  "this PC")
+                       .arg(WaitingCount()),
+                   ServerRefusal::Full);
+            continue;
+        }
         connection->waitingSince = gate_.Now();
         network_.AddConnection(*connection);
         if (network_.WelcomeConsole(*connection, model_ ? model_() : 0) ==
             ConsoleNetworkService::Welcome::Refused) {
+            const ServerRefusal why = network_.RefusalNow();
             network_.RemoveConnection(*connection);
             gate_.Leave(connection->PeerAddress());
-            refuse(QStringLiteral("the exchange link is not ready"));
+            refuse(why == ServerRefusal::WritingImage
+                       ? QStringLiteral("a console's image is being written to "
+                                        "the exchange")
+                       : QStringLiteral("the exchange link is not ready"),
+                   why, true);
             continue;
         }
         // What the socket takes from the system ahead of the reads: one slice.
@@ -182,37 +216,56 @@ void ConsoleServerSocket::Accept() {
     }
 }
 
-int ConsoleServerSocket::WaitingCount() const {
-    return static_cast<int>(std::count_if(connections_.begin(), connections_.end(), [](const auto* c) {
-        return !c->registeredStation && !c->closing;
-    }));
+bool ConsoleServerSocket::Waiting(const TcpNetConnection* connection) {
+    return !connection->registeredStation && !connection->closing;
 }
 
-void ConsoleServerSocket::MakeRoomToWait(const QHostAddress& newcomer) {
-    if (WaitingCount() < waitingInAll) return;
-    // The PC holding the most waiting connections gives up its oldest; the newcomer's own PC counts
-    // with the newcomer.
+int ConsoleServerSocket::WaitingCount() const {
+    return static_cast<int>(std::count_if(connections_.begin(), connections_.end(), Waiting));
+}
+
+TcpNetConnection* ConsoleServerSocket::RoomFor(const QHostAddress& newcomer) const {
+    // The newcomer's own PC counts with the newcomer.
     QHash<QHostAddress, int> waiting;
     waiting[newcomer] = 1;
     for (const TcpNetConnection* c : connections_)
-        if (!c->registeredStation && !c->closing) ++waiting[c->PeerAddress()];
-    TcpNetConnection* victim = nullptr;
+        if (Waiting(c)) ++waiting[c->PeerAddress()];
+    const qint64 now = gate_.Now();
+    TcpNetConnection* room = nullptr;
     int most = 0;
     for (TcpNetConnection* c : connections_) {
-        if (c->registeredStation || c->closing) continue;
+        // In its round trip it is never closed for another (a connection whose time to register starts
+        // again at the next look has had it).
+        if (!Waiting(c) || (c->waitingSince >= 0 && now - c->waitingSince < kRoundTripMs)) continue;
         const int held = waiting.value(c->PeerAddress());
         // Connections are kept in the order they came: the first one met of a PC is its oldest.
         if (held > most) {
             most = held;
-            victim = c;
+            room = c;
         }
     }
-    if (!victim) return;
-    gate_.Refuse(victim->PeerAddress(),
-                 QStringLiteral("%1 connections wait to register; the oldest of the PC holding the most "
-                                "is closed for a newcomer")
-                     .arg(waitingInAll));
-    Drop(victim);
+    return room;
+}
+
+void ConsoleServerSocket::CloseForNewcomer(TcpNetConnection* connection) {
+    gate_.Refuse(connection->PeerAddress(),
+                 QStringLiteral("%1 connections wait to register; the oldest past its round trip of the PC "
+                                "holding the most is closed for a newcomer")
+                     .arg(WaitingCount()));
+    Drop(connection, ServerRefusal::Full);
+}
+
+bool ConsoleServerSocket::MakeRoomToWait(const QHostAddress& newcomer) {
+    if (WaitingCount() < waitingInAll) return true;
+    if (TcpNetConnection* room = RoomFor(newcomer)) {
+        CloseForNewcomer(room);
+        return true;
+    }
+    // Every waiting connection is in its round trip: a PC that has one of them is having its turn; a PC
+    // that has none waits beside them.
+    return std::none_of(connections_.begin(), connections_.end(), [&](const TcpNetConnection* c) {
+        return Waiting(c) && c->PeerAddress() == newcomer;
+    });
 }
 
 void ConsoleServerSocket::CloseLateConnections() {
@@ -271,13 +324,14 @@ void ConsoleServerSocket::ReadSlice(TcpNetConnection* connection) {
         connection, [this, connection] { ReadSlice(connection); }, Qt::QueuedConnection);
 }
 
-void ConsoleServerSocket::Drop(TcpNetConnection* connection) {
+void ConsoleServerSocket::Drop(TcpNetConnection* connection, ServerRefusal told) {
     const auto found = std::find(connections_.begin(), connections_.end(), connection);
     if (found == connections_.end()) return;
     connections_.erase(found);
+    if (!connection->closing) network_.TellRefusal(*connection, told);
     network_.RemoveConnection(*connection);
     gate_.Leave(connection->PeerAddress());
-    connection->Drop();
+    connection->Drop(told != ServerRefusal::None);
     emit ConsoleDisconnected(connection->RemoteAddress());
 }
 

@@ -5,6 +5,7 @@
 // deleteLater: a connection is never destroyed inside a handler of its own data. UI thread.
 #include "network/ConnectionGate.h"
 #include "network/NetConnection.h"
+#include "network/ServerRefusal.h"
 
 #include <QHostAddress>
 #include <QObject>
@@ -88,13 +89,22 @@ private:
 //
 // A connection that has not registered has kRegisterDeadlineMs to do it (a console registers within
 // a few hundred milliseconds of its welcome: the image, then its registration), and is closed when it
-// has not; one that leaves its slots and stays has the same time again. Connections waiting to register
-// are at most kWaitingInAll: a newcomer beyond them closes the oldest waiting connection of the PC that
-// holds the most waiting ones (its own, when that PC is its own), so that connections that never
-// register - from one PC or from many, listed in the station table or not - cannot take the room a
-// console needs to come in: a console that connects is welcomed at once, and at worst waits out the
-// deadline of the connections before it. With kWaitingInAll and the 203 slots a registered console can
-// hold, the total (ConnectionGate::kInAll) is never what refuses a console.
+// has not; one that leaves its slots and stays has the same time again.
+//
+// Room to register is fair whatever the crowd. A connection is welcomed at once and then has its round
+// trip - the image, the console's registration, its welcome - in which it is never closed for another:
+// kRoundTripMs from its welcome. Connections waiting to register are kWaitingInAll, and beyond that:
+//   - a newcomer closes a waiting connection that has had its round trip: the oldest of the PC that holds
+//     the most waiting ones (the newcomer's own PC counted with it, so that a PC that opens many closes
+//     its own);
+//   - when every waiting connection is still in its round trip, a newcomer from a PC that has none of them
+//     waits beside them, and one from a PC that has one is refused: that PC is having its turn.
+// So connections that never register - from one PC or from many, listed in the station table or not,
+// coming back as fast as they are closed - cannot take the room a console needs: a console from a PC of
+// its own is welcomed and keeps its connection until it has registered. The waiting connections are at
+// most kWaitingInAll and one more for each PC that has none of them; when the crowd is so large that the
+// service holds every connection it may (ConnectionGate::kInAll), a newcomer still closes a waiting
+// connection that has had its round trip rather than be refused.
 class ConsoleServerSocket : public QObject {
     Q_OBJECT
 public:
@@ -103,6 +113,8 @@ public:
     static constexpr qint64 kUnregisteredBudget = 16 * 1024;
     static constexpr int kRegisterDeadlineMs = 5000;
     static constexpr int kWaitingInAll = 48;
+    static constexpr int kRoundTripMs = 1000;
+    static constexpr int kListenBacklog = 1024;
 
     // `peerAllowed`: whether a PC may connect at all (its address matches a row of the station table;
     // no other PC could ever register). `model`: the exchange model of the image, for the welcome.
@@ -143,12 +155,19 @@ signals:
 
 private:
     void Accept();
-    void Drop(TcpNetConnection* connection);
+    // The connection goes, told `told` first (nothing for None).
+    void Drop(TcpNetConnection* connection, ServerRefusal told = ServerRefusal::None);
     // One slice of what the console sent; the next is asked for on a later turn.
     void ReadSlice(TcpNetConnection* connection);
     bool Holds(const TcpNetConnection* connection) const;
-    // Room for one more waiting connection from `newcomer`: the waiting connection that goes for it.
-    void MakeRoomToWait(const QHostAddress& newcomer);
+    static bool Waiting(const TcpNetConnection* connection);
+    // The waiting connection that would go to make room for one from `newcomer` (see the class's
+    // comment), or null when every waiting connection is still in its round trip.
+    TcpNetConnection* RoomFor(const QHostAddress& newcomer) const;
+    // Closes it for a newcomer, saying why.
+    void CloseForNewcomer(TcpNetConnection* connection);
+    // Room for one more waiting connection from `newcomer`: false when the newcomer is the one to go.
+    bool MakeRoomToWait(const QHostAddress& newcomer);
 
     ConsoleNetworkService& network_;
     std::function<bool(const QHostAddress&)> peerAllowed_;

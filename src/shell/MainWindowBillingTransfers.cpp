@@ -21,14 +21,6 @@ QStringList MainWindowBillingTransfers::ListBillingFiles() {
     return rudavi::ListBillingFiles(parts_.folder.Root());
 }
 
-bool MainWindowBillingTransfers::LookupBillingRight(uint8_t station) {
-    return parts_.network.LookupBillingRight(station);
-}
-
-bool MainWindowBillingTransfers::LookupPrivilege(uint8_t station) {
-    return parts_.network.LookupPrivilege(station);
-}
-
 QString MainWindowBillingTransfers::ExtensionOfStation(uint8_t station) const {
     return parts_.config.ExtensionNumberText(station).trimmed();
 }

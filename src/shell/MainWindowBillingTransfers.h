@@ -1,7 +1,7 @@
 // MainWindowBillingTransfers: the billing copy between the stations (BillingTransferHost), built from the
-// parts it uses - on the server station the billing files of the program folder, the station table's
-// rights and the image's extension numbers; on a client station call accounting's chooser, query
-// commands and working copy, and the waiting window for the server station - and the copy's handlers,
+// parts it uses - on the server station the billing files of the program folder and the image's
+// extension numbers (the rights are the network's own gate's); on a client station call accounting's chooser,
+// query commands and working copy, and the waiting window for the server station - and the copy's handlers,
 // installed into the console network. Owned by the main window, made after its network messages and its
 // call accounting and gone before them. User-interface thread; called from inside the sockets' reads, so
 // its windows and boxes are queued.
@@ -21,9 +21,8 @@ class PabxConfig;
 class MainWindowBillingTransfers : public BillingTransferHost {
 public:
     struct Parts {
-        // The network part: its service, its station table's rights (BILHETE and PRIV of the row of a
-        // console's extension), its error box with the program's caption (from the event loop) and the
-        // wait for the server station.
+        // The network part: its service, its error box with the program's caption (from the event loop)
+        // and the wait for the server station.
         MainWindowNetwork& network;
         CallAccountingService& accounting;
         const PabxConfig& config;
@@ -35,8 +34,6 @@ public:
 
     // ---- BillingTransferHost
     QStringList ListBillingFiles() override;
-    bool LookupBillingRight(uint8_t station) override;
-    bool LookupPrivilege(uint8_t station) override;
     QString ExtensionOfStation(uint8_t station) const override;
     QString ProgramFile(const QString& name) const override;
     void ParseBillingChoice(const QString& entry) override;

@@ -274,12 +274,4 @@ QString MainWindowNetwork::LookupExtensionByHost(const QString& host) {
     return NetDatabase().LookupExtensionByHost(host);
 }
 
-bool MainWindowNetwork::LookupBillingRight(int station) {
-    return NetDatabase().LookupBillingRight(station);
-}
-
-bool MainWindowNetwork::LookupPrivilege(int station) {
-    return NetDatabase().LookupPrivilege(station);
-}
-
 } // namespace rudavi

@@ -161,8 +161,6 @@ public:
     StationTableResult OpenStationTable();
     // The server's look-ups in the station table (never a window: see NetworkDatabase).
     QString LookupExtensionByHost(const QString& host);
-    bool LookupBillingRight(int station) override;
-    bool LookupPrivilege(int station) override;
 
 private:
     Parts parts_;

@@ -6,6 +6,8 @@
 #include "link/PabxDispatcher.h"
 #include "link/ReceivedImageLoad.h"
 #include "link/ShellServices.h"
+#include "network/NetworkDatabase.h"
+#include "network/NetworkStation.h"
 #include "settings/ProgramFolder.h"
 #include "settings/StationSettings.h"
 #include "shell/NetworkAdapterHost.h"
@@ -27,10 +29,8 @@ uint8_t MainWindowNetworkHost::SlotOfCode(int code) const {
     return parts_.config.SlotOfCode(code);
 }
 
-ConsoleNetworkHost::CallRights MainWindowNetworkHost::StationCallRights(uint8_t station) {
-    // PRIV widens the billing right and means nothing without it, as for a copy of the billing file.
-    const bool billing = parts_.network.LookupBillingRight(station);
-    return {.billing = billing, .every = billing && parts_.network.LookupPrivilege(station)};
+ConsoleNetworkHost::CallRights MainWindowNetworkHost::RowCallRights(const StationRowName& row) {
+    return parts_.network.Station().Database().LookupRowRights(row);
 }
 QString MainWindowNetworkHost::ProgramFile(const QString& name) const {
     return parts_.folder.FilePath(name);

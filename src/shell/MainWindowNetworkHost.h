@@ -35,7 +35,8 @@ public:
         const LinkTexts& texts;
         // The link object (CurrentLink), asked for at each call: the link comes and goes.
         ShellServices& shell;
-        // The dispatcher and the image transfer, made after the network and connected to it.
+        // The dispatcher and the image transfer, made after the network and connected to it; the network
+        // station's database, whose station table says what each row grants of the calls.
         NetworkAdapterHost& network;
         // The console: its hunt-group boards taken again.
         OperatorConsole& console;
@@ -48,7 +49,7 @@ public:
     bool IsServerStation() const override;
     const PabxLink* Link() const override;
     uint8_t SlotOfCode(int code) const override;
-    CallRights StationCallRights(uint8_t station) override;
+    CallRights RowCallRights(const StationRowName& row) override;
     QString ProgramFile(const QString& name) const override;
     QByteArray CurrentImage() const override;
     const StateTables& Tables() const override;

@@ -125,36 +125,69 @@ void MainWindowSockets::ShowConnectFailure(const QString& host) {
                              kProgramCaption);
 }
 
-// lang-texts: GMss 96
-void MainWindowSockets::RetryingServer(const QString& host, int nextTry, int tries) {
-    qCInfo(lcNet).noquote() << "the server station at" << host << "is out of reach: try" << nextTry << "of"
-                            << tries << "in" << ConsoleClientSocket::kRetryIntervalMs / 1000 << "s";
-    parts_.network.ShowNetworkState(parts_.texts.GetLangText(96, static_cast<int>(LangSection::GMss))
-                                        .arg(QString::number(nextTry), QString::number(tries)));
+namespace {
+
+// Texts of section Net for a server that refused this PC: the status while the tries go on (%1 the next
+// try, %2 the tries), the status once they ended, and the box (%1 the server).
+struct RefusalTexts {
+    int trying;
+    int givenUp;
+    int box;
+};
+
+// lang-texts: Net 40..42, 45..53
+RefusalTexts TextsOf(ServerRefusal reason) {
+    switch (reason) {
+    case ServerRefusal::LinkDown:
+        return {45, 51, 48};
+    case ServerRefusal::Full:
+        return {46, 52, 49};
+    case ServerRefusal::WritingImage:
+        return {47, 53, 50};
+    case ServerRefusal::NotListed:
+    case ServerRefusal::None:
+        break;
+    }
+    return {40, 42, 41};
 }
 
-// lang-texts: GMss 97, Net 2, 41, 42
-void MainWindowSockets::ServerGivenUp(const QString& host, int tries, bool showBox, bool refused) {
+} // namespace
+
+// lang-texts: GMss 96
+void MainWindowSockets::RetryingServer(const QString& host, int nextTry, int tries, ServerRefusal reason) {
+    qCInfo(lcNet).noquote() << "the server station at" << host << "is out of reach: try" << nextTry << "of"
+                            << tries << "in" << ConsoleClientSocket::kRetryIntervalMs / 1000 << "s";
+    const QString text =
+        reason == ServerRefusal::None
+            ? parts_.texts.GetLangText(96, static_cast<int>(LangSection::GMss))
+            : parts_.texts.GetLangText(TextsOf(reason).trying, static_cast<int>(LangSection::Net));
+    parts_.network.ShowNetworkState(text.arg(QString::number(nextTry), QString::number(tries)));
+}
+
+// lang-texts: GMss 97, Net 2
+void MainWindowSockets::ServerGivenUp(const QString& host, int tries, bool showBox, ServerRefusal reason) {
     const auto net = [this](int number) {
         return parts_.texts.GetLangText(number, static_cast<int>(LangSection::Net));
     };
-    parts_.network.ShowNetworkState(refused ? net(42) : net(2));
+    const bool refused = reason != ServerRefusal::None;
+    parts_.network.ShowNetworkState(refused ? net(TextsOf(reason).givenUp) : net(2));
     if (!showBox) return;
-    parts_.notices.ShowError(refused ? net(41).arg(host)
+    parts_.notices.ShowError(refused ? net(TextsOf(reason).box).arg(host)
                                      : parts_.texts.GetLangText(97, static_cast<int>(LangSection::GMss))
                                            .arg(host, QString::number(tries)),
                              kProgramCaption);
 }
 
-// lang-texts: Net 40, 41
-void MainWindowSockets::ServerRefusedStation(const QString& host, int nextTry, int tries, bool showBox) {
+void MainWindowSockets::ServerRefusedStation(const QString& host, int nextTry, int tries, bool showBox,
+                                             ServerRefusal reason) {
     const auto net = [this](int number) {
         return parts_.texts.GetLangText(number, static_cast<int>(LangSection::Net));
     };
     qCInfo(lcNet).noquote() << "the server station at" << host << "refused this PC: try" << nextTry << "of"
                             << tries << "in" << ConsoleClientSocket::kRetryIntervalMs / 1000 << "s";
-    parts_.network.ShowNetworkState(net(40).arg(QString::number(nextTry), QString::number(tries)));
-    if (showBox) parts_.notices.ShowError(net(41).arg(host), kProgramCaption);
+    const RefusalTexts texts = TextsOf(reason);
+    parts_.network.ShowNetworkState(net(texts.trying).arg(QString::number(nextTry), QString::number(tries)));
+    if (showBox) parts_.notices.ShowError(net(texts.box).arg(host), kProgramCaption);
 }
 
 bool MainWindowSockets::RemoteLinkConnected() const {

@@ -108,9 +108,10 @@ private:
     void ServerLost() override;
     void ShowConnectFailure(const QString& host) override;
     bool RemoteLinkConnected() const override;
-    void RetryingServer(const QString& host, int nextTry, int tries) override;
-    void ServerGivenUp(const QString& host, int tries, bool showBox, bool refused) override;
-    void ServerRefusedStation(const QString& host, int nextTry, int tries, bool showBox) override;
+    void RetryingServer(const QString& host, int nextTry, int tries, ServerRefusal reason) override;
+    void ServerGivenUp(const QString& host, int tries, bool showBox, ServerRefusal reason) override;
+    void ServerRefusedStation(const QString& host, int nextTry, int tries, bool showBox,
+                              ServerRefusal reason) override;
 
     // A server socket that cannot listen: the box and the status bar say which service, which port
     // and why (`service` the caption of the service's box in the settings).

@@ -32,10 +32,6 @@ public:
     // The link-up completed once the server station welcomed this console, and the open-link menu item.
     virtual void FinishLinkUp() = 0;
     virtual void SetOpenLinkMenuEnabled(bool enabled) = 0;
-    // What the station table's row of an extension slot grants: the billing right (BILHETE) and every
-    // extension's calls (PRIV).
-    virtual bool LookupBillingRight(int station) = 0;
-    virtual bool LookupPrivilege(int station) = 0;
 
 protected:
     ~NetworkAdapterHost() = default;

@@ -34,7 +34,7 @@ struct Server {
                                        net, [](const QHostAddress&) { return true; }, [] { return 130; }) {
         messages.rows = {{"console-pc", "201"}, {"other-pc", "202"}};
         messages.addresses = {{"console-pc", "127.0.0.1"}, {"other-pc", "127.0.0.1"}};
-        billing.rights = {{2, {true, false}}, {3, {true, false}}};
+        host.callRights = {{2, {.billing = true}}, {3, {.billing = true}}};
         // The export writes only into the program folder.
         TDaoDatabase::SetProgramDir(host.folder.path());
         WriteBillingFile(host.folder.path(), "B2009.mdb", "janeiro", {"201", "202", "201"}, 1);
@@ -120,7 +120,7 @@ struct Console {
 
 TEST(BillingTransferLoopback, AConsoleWithPrivilegeReceivesEveryRowAndTheGrant) {
     Server server;
-    server.billing.rights[2] = {true, true};
+    server.host.callRights[2] = {.billing = true, .every = true};
     Console console(server, "console-pc", 2);
     console.Ask("B2009.mdb", "janeiro");
     ASSERT_TRUE(WaitUntil([&] { return console.billing.accepted.has_value(); }));
@@ -137,7 +137,7 @@ TEST(BillingTransferLoopback, AConsoleWithPrivilegeReceivesEveryRowAndTheGrant) 
 // the month's table has, not by a scan and a sort in a temporary file.
 TEST(BillingTransferLoopback, TheConsolesCopyIsSearchedByDateThroughItsDataIndex) {
     Server server;
-    server.billing.rights[2] = {true, true};
+    server.host.callRights[2] = {.billing = true, .every = true};
     Console console(server, "console-pc", 2);
     console.Ask("B2009.mdb", "janeiro");
     ASSERT_TRUE(WaitUntil([&] { return console.billing.accepted.has_value(); }));
@@ -205,7 +205,7 @@ TEST(BillingTransferLoopback, ACallRecordStoredBeforeTheCopyDoesNotChangeWhatIsC
 
 TEST(BillingTransferLoopback, ARequestForACopyListsTheFoldersBillingFilesOnceForItsFileAndTable) {
     Server server;
-    server.billing.rights[2] = {true, true};
+    server.host.callRights[2] = {.billing = true, .every = true};
     WriteBillingFile(server.host.folder.path(), "B2008.mdb", "dezembro", {"201"}, 1);
     Console console(server, "console-pc", 2);
     console.Ask("B2009.mdb", "janeiro");
@@ -281,14 +281,14 @@ TEST(BillingTransferLoopback, NamesAPeerMakesUpAreRefusedAndOpenNothing) {
 
 TEST(BillingTransferLoopback, RightsComeFromTheRegisteredStationAndAnUnregisteredPcGetsNothing) {
     Server server;
-    server.billing.rights[2] = {false, true};
+    server.host.callRights[2] = {.billing = false, .every = true};
     RawConsole console(server, "console-pc", 2);
     console.Send(kNetMsgBilling, "A");
     const QByteArray refusal = NetFrameBytes(1, kNetMsgBusy, "ntBilheteSemDireito");
     EXPECT_EQ(console.Await(refusal), refusal);
 
     // A PC that never registered, naming a station with every right.
-    server.billing.rights[3] = {true, true};
+    server.host.callRights[3] = {.billing = true, .every = true};
     RawConsole stranger(server, "", kNoStation);
     stranger.socket->write(NetFrameBytes(3, kNetMsgBilling, "A"));
     stranger.socket->flush();

@@ -1,6 +1,6 @@
 #pragma once
 // The billing copy between the stations for its tests: the billing side of the main window on either
-// station (the program folder's real billing files, rights per station, and a log of what reaches the
+// station (the program folder's real billing files and a log of what reaches the
 // chooser, the queries and the boxes), and a yearly billing file with calls of a few extensions.
 #include "billing/BillingChooser.h"
 #include "db/SqliteStatement.h"
@@ -26,8 +26,6 @@ public:
         ++listings;
         return rudavi::ListBillingFiles(folder_);
     }
-    bool LookupBillingRight(uint8_t station) override { return rights[station].first; }
-    bool LookupPrivilege(uint8_t station) override { return rights[station].second; }
     QString ExtensionOfStation(uint8_t station) const override {
         // Slot s dials 199 + s, as the fake number plan has it.
         return station < 201 ? QString::number(199 + station) : QString();
@@ -45,8 +43,6 @@ public:
         return QString("text %1.%2").arg(section).arg(number);
     }
 
-    // Station -> (BILHETE, PRIV).
-    std::map<uint8_t, std::pair<bool, bool>> rights;
     QStringList entries;
     std::optional<bool> accepted;
     EventLog log;

@@ -4,7 +4,8 @@
 #include "network/ConsoleClientSocket.h"
 #include "link/TransferFlags.h"
 #include "network/ConsoleNetworkService.h"
-#include "network/NetworkTestSupport.h"
+#include "network/NetMessageHandlers.h"
+#include "network/NetMessageTestSupport.h"
 #include "support/ManualIntervalTimer.h"
 #include "support/Wait.h"
 
@@ -21,21 +22,26 @@ public:
     void ServerLost() override { ++losses; }
     void ShowConnectFailure(const QString& host) override { boxes << host; }
     bool RemoteLinkConnected() const override { return remoteLink; }
-    void RetryingServer(const QString& host, int nextTry, int tries) override {
-        retries << QString("%1 %2/%3").arg(host).arg(nextTry).arg(tries);
+    // A reason the server gave follows the text: "127.0.0.1 2/21 L".
+    static QString Said(ServerRefusal reason) {
+        return reason == ServerRefusal::None ? QString() : QString(" ") + QChar(char(reason));
+    }
+    void RetryingServer(const QString& host, int nextTry, int tries, ServerRefusal reason) override {
+        retries << QString("%1 %2/%3").arg(host).arg(nextTry).arg(tries) + Said(reason);
     }
     // The box after the last try names the server like the box of a failed opening.
-    void ServerGivenUp(const QString& host, int tries, bool showBox, bool refused) override {
-        if (showBox) boxes << host;
+    void ServerGivenUp(const QString& host, int tries, bool showBox, ServerRefusal reason) override {
+        if (showBox) boxes << host + Said(reason);
         givenUpAfter = tries;
-        givenUpRefused = refused;
+        givenUpRefused = reason;
     }
-    void ServerRefusedStation(const QString& host, int nextTry, int tries, bool showBox) override {
-        refusals << QString("%1 %2/%3").arg(host).arg(nextTry).arg(tries);
-        if (showBox) boxes << "refused " + host;
+    void ServerRefusedStation(const QString& host, int nextTry, int tries, bool showBox,
+                              ServerRefusal reason) override {
+        refusals << QString("%1 %2/%3").arg(host).arg(nextTry).arg(tries) + Said(reason);
+        if (showBox) boxes << "refused " + host + Said(reason);
     }
     QStringList refusals;
-    bool givenUpRefused = false;
+    ServerRefusal givenUpRefused = ServerRefusal::None;
     int connects = 0;
     QStringList retries;
     int givenUpAfter = 0;
@@ -52,7 +58,9 @@ quint16 ClosedPort() {
 }
 
 struct Client {
-    Client() : net(host, flags), socket(net, clientHost, timer) { host.server = false; }
+    Client() : net(host, flags), messages(host), handlers(net, messages), socket(net, clientHost, timer) {
+        host.server = false;
+    }
     // The server station's side of a connection, once the client is connected and has had the server's
     // first frame (a server that sends nothing before it closes refused the PC).
     QTcpSocket* ConnectTo(QTcpServer& server) {
@@ -75,6 +83,9 @@ struct Client {
     FakeNetworkHost host;
     TransferFlags flags;
     ConsoleNetworkService net;
+    // The client's messages as the main window installs them: the server's busy message among them.
+    FakeMessageHost messages;
+    NetMessageHandlers handlers;
     FakeClientHost clientHost;
     ManualIntervalTimer timer;
     ConsoleClientSocket socket;
@@ -224,8 +235,8 @@ TEST(ConsoleClientSocket, AServerThatClosesBeforeAnyWelcomeRefusedThePcAndEachIs
     });
     client.socket.Open("127.0.0.1", server.serverPort());
     ASSERT_TRUE(WaitUntil([&] { return client.clientHost.losses == 1; }));
-    EXPECT_EQ(client.clientHost.boxes, QStringList{"refused 127.0.0.1"});
-    QStringList announced{"127.0.0.1 1/21"};
+    EXPECT_EQ(client.clientHost.boxes, QStringList{"refused 127.0.0.1 T"});
+    QStringList announced{"127.0.0.1 1/21 T"};
     EXPECT_EQ(client.clientHost.refusals, announced);
     EXPECT_TRUE(client.clientHost.retries.isEmpty());
     for (int attempt = 1; attempt <= 21; ++attempt) {
@@ -234,13 +245,72 @@ TEST(ConsoleClientSocket, AServerThatClosesBeforeAnyWelcomeRefusedThePcAndEachIs
         client.timer.Fire();
         ASSERT_TRUE(WaitUntil([&] { return client.clientHost.losses > losses; })) << attempt;
         EXPECT_EQ(client.socket.RetryCount, attempt);
-        if (attempt < 21) announced << QString("127.0.0.1 %1/21").arg(attempt + 1);
+        if (attempt < 21) announced << QString("127.0.0.1 %1/21 T").arg(attempt + 1);
         EXPECT_EQ(client.clientHost.refusals, announced) << attempt;
     }
     EXPECT_FALSE(client.timer.enabled);
     EXPECT_EQ(client.clientHost.givenUpAfter, 21);
-    EXPECT_TRUE(client.clientHost.givenUpRefused);
-    EXPECT_EQ(client.clientHost.boxes, QStringList{"refused 127.0.0.1"});
+    EXPECT_EQ(client.clientHost.givenUpRefused, ServerRefusal::NotListed);
+    EXPECT_EQ(client.clientHost.boxes, QStringList{"refused 127.0.0.1 T"});
+}
+
+// A server that refuses this PC for a reason of its own - its line to the exchange is down, it holds as
+// many connections as it may, it is writing a console's image to the exchange - says so in a busy
+// message before it closes the connection: a refusal, not a welcome, told with its reason at the user's
+// opening (with the box) and at each try.
+TEST(ConsoleClientSocket, ARefusalWithItsReasonIsNotAWelcome) {
+    for (const char reason : {'L', 'C', 'G'}) {
+        SCOPED_TRACE(reason);
+        Client client;
+        QTcpServer server;
+        ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+        QObject::connect(&server, &QTcpServer::newConnection, [&server, reason] {
+            while (QTcpSocket* station = server.nextPendingConnection()) {
+                station->write(NetFrameBytes(1, kNetMsgBusy, QByteArray("ntRecusa") + reason));
+                station->disconnectFromHost();
+                QObject::connect(station, &QTcpSocket::disconnected, station, &QObject::deleteLater);
+            }
+        });
+        client.socket.Open("127.0.0.1", server.serverPort());
+        ASSERT_TRUE(WaitUntil([&] { return client.clientHost.losses == 1; }));
+        EXPECT_FALSE(client.socket.Welcomed());
+        const QString said = QString(" ") + reason;
+        EXPECT_EQ(client.clientHost.refusals, QStringList{"127.0.0.1 1/21" + said});
+        EXPECT_EQ(client.clientHost.boxes, QStringList{"refused 127.0.0.1" + said});
+        EXPECT_TRUE(client.clientHost.retries.isEmpty());
+        client.Tick();
+        EXPECT_EQ(client.clientHost.refusals,
+                  QStringList({"127.0.0.1 1/21" + said, "127.0.0.1 2/21" + said}));
+        EXPECT_EQ(client.socket.RetryCount, 1);
+    }
+}
+
+// The server's line to the exchange fails while the console works: the server says so before it closes
+// its communication, and the console says it at every try that finds the server closed afterwards -
+// never only that the server is out of reach - until a welcome.
+TEST(ConsoleClientSocket, ALineThatFailedOnTheServerIsSaidAtEveryTry) {
+    Client client;
+    auto server = std::make_unique<QTcpServer>();
+    ASSERT_TRUE(server->listen(QHostAddress::LocalHost, 0));
+    const quint16 port = server->serverPort();
+    QTcpSocket* station = client.ConnectTo(*server);
+    ASSERT_NE(station, nullptr);
+    station->write(NetFrameBytes(1, kNetMsgBusy, "ntRecusaL"));
+    station->disconnectFromHost();
+    ASSERT_TRUE(WaitUntil([&] { return client.clientHost.losses == 1; }));
+    server.reset(); // its communication is closed
+    EXPECT_EQ(client.clientHost.retries, QStringList{"127.0.0.1 1/21 L"});
+    client.Tick();
+    EXPECT_EQ(client.clientHost.retries, QStringList({"127.0.0.1 1/21 L", "127.0.0.1 2/21 L"}));
+    // The server is back and welcomes the console: the reason is forgotten.
+    QTcpServer back;
+    ASSERT_TRUE(back.listen(QHostAddress::LocalHost, port));
+    client.timer.Fire();
+    QTcpSocket* welcomed = client.Welcome(back);
+    ASSERT_NE(welcomed, nullptr);
+    welcomed->abort();
+    ASSERT_TRUE(WaitUntil([&] { return client.clientHost.losses == 3; }));
+    EXPECT_EQ(client.clientHost.retries.back(), "127.0.0.1 1/21");
 }
 
 TEST(ConsoleClientSocket, ClosingByTheUserStopsTheTriesAndALaterLossStartsNone) {

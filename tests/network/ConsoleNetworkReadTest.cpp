@@ -396,7 +396,8 @@ TEST(ConsoleNetworkReadTest, FramesWhileTheLinkIsOffLineAreAnsweredLeave) {
     h.net.RegisterClient(console, 4, 4);
     h.net.SetRemoteLink(&remote);
     h.net.ServerRead(console, NetFrameBytes(4, 2, "a"));
-    EXPECT_EQ(ToHex(console.sent), "5A 00 01 00 A5");
+    // Why ("ntRecusa" L: the line to the exchange is down), then the order to leave.
+    EXPECT_EQ(ToHex(console.sent), "5A 00 06 09 6E 74 52 65 63 75 73 61 4C A5 5A 00 01 00 A5");
     EXPECT_EQ(h.net.ClientSlots[4], nullptr);
     EXPECT_TRUE(h.log.empty());
     h.net.ServerRead(remote, NetFrameBytes(4, 2, "a"));

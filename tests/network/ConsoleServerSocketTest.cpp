@@ -57,6 +57,8 @@ struct Server {
     QStringList stationHosts;
     ConsoleServerSocket socket;
     QStringList refusals;
+    // A connection a case holds open.
+    std::unique_ptr<QTcpSocket> held;
 };
 
 QByteArray Welcome(const FakeNetworkHost& host, const QByteArray& family) {
@@ -131,11 +133,84 @@ TEST(ConsoleServerSocket, WhileTheLinkIsStartingOrAbsentOrAConsoleUploadsAnImage
         Server server;
         prepare(server);
         auto console = server.Connect();
-        EXPECT_TRUE(WaitUntil([&] { return console->state() == QAbstractSocket::UnconnectedState; }));
-        EXPECT_EQ(console->readAll(), QByteArray());
+        QByteArray got;
+        EXPECT_TRUE(WaitUntil([&] {
+            got += console->readAll();
+            return console->state() == QAbstractSocket::UnconnectedState;
+        }));
+        // Nothing but why it is refused.
+        EXPECT_EQ(got.left(3).toHex().toStdString(),
+                  server.net.Frame(kNetMsgBusy, {}).left(3).toHex().toStdString());
         EXPECT_EQ(server.socket.ConnectionCount(), 0);
         EXPECT_EQ(server.refusals.size(), 1);
     }
+}
+
+// A console the server refuses is told why, in a busy message an older console ignores ("ntRecusa" and
+// a letter), before the connection is closed: its line to the exchange is not up (L), it is writing a
+// console's image to the exchange (G), it holds as many connections as it may (C). A PC no row names
+// gets nothing, as before: an older console takes a connection closed without a byte for that refusal.
+TEST(ConsoleServerSocket, ARefusalCarriesItsReason) {
+    FakeConnection uploader;
+    const struct {
+        const char* name;
+        std::function<void(Server&)> prepare;
+        QByteArray told; // empty: nothing
+    } cases[] = {
+        {"no row of the station table", [](Server& s) { s.stationHosts = {"10.1.2.3"}; }, {}},
+        {"the link starting", [](Server& s) { s.host.link->TakeOwnAddress(253); }, "ntRecusaL"},
+        {"no link", [](Server& s) { s.host.linkPresent = false; }, "ntRecusaL"},
+        {"a console's image being written",
+         [&uploader](Server& s) { ASSERT_TRUE(s.net.StartUpload(uploader, 2)); }, "ntRecusaG"},
+        {"as many connections from this PC as it may",
+         [](Server& s) {
+             s.socket.Gate().perHost = 1;
+             s.held = s.Connect();
+         },
+         "ntRecusaC"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Server server;
+        c.prepare(server);
+        auto console = server.Connect();
+        QByteArray got;
+        EXPECT_TRUE(WaitUntil([&] {
+            got += console->readAll();
+            return console->state() == QAbstractSocket::UnconnectedState;
+        }));
+        got += console->readAll();
+        EXPECT_EQ(HexOf(got), HexOf(c.told.isEmpty() ? QByteArray() : server.net.Frame(kNetMsgBusy, c.told)));
+    }
+}
+
+// The exchange's line is down while the server's communication is open: the console is told why, then
+// told to leave, and stays; when the server's communication closes - a pulled line, the user - every
+// console is told that the line to the exchange is down before its connection is closed.
+TEST(ConsoleServerSocket, AConsoleIsToldThatTheLineToTheExchangeIsDown) {
+    Server server;
+    server.host.link->GoOffLine();
+    auto console = server.Connect();
+    // Off line, the server's frames carry no station.
+    const QByteArray expected =
+        server.net.Frame(kNetMsgBusy, "ntRecusaL") + server.net.Frame(kNetMsgLeave, {});
+    QByteArray got;
+    EXPECT_EQ(HexOf(Server::Received(*console, expected.size(), got)), HexOf(expected));
+    EXPECT_EQ(console->state(), QAbstractSocket::ConnectedState);
+
+    server.host.link->GoOnLine();
+    const QByteArray lineDown = server.net.Frame(kNetMsgBusy, "ntRecusaL");
+    auto working = server.Connect();
+    const QByteArray welcome = Welcome(server.host, "0");
+    got.clear();
+    Server::Received(*working, welcome.size(), got);
+    server.socket.Close();
+    EXPECT_TRUE(WaitUntil([&] {
+        got += working->readAll();
+        return working->state() == QAbstractSocket::UnconnectedState;
+    }));
+    got += working->readAll();
+    EXPECT_EQ(HexOf(got), HexOf(welcome + lineDown));
 }
 
 TEST(ConsoleServerSocket, TheServerLooksAtItsUploadFlagNotAtAConsolesDownloadFlag) {
@@ -155,8 +230,10 @@ TEST(ConsoleServerSocket, WhileTheExchangeIsOffLineAConsoleIsToldToLeaveAndStays
     auto console = server.Connect();
     const QByteArray leave = server.net.Frame(kNetMsgLeave, {});
     ASSERT_EQ(leave.size(), 5);
+    // Told why first: the line to the exchange is down.
+    const QByteArray expected = server.net.Frame(kNetMsgBusy, "ntRecusaL") + leave;
     QByteArray got;
-    EXPECT_EQ(HexOf(Server::Received(*console, leave.size(), got)), HexOf(leave));
+    EXPECT_EQ(HexOf(Server::Received(*console, expected.size(), got)), HexOf(expected));
     EXPECT_EQ(server.socket.ConnectionCount(), 1);
     EXPECT_EQ(console->state(), QAbstractSocket::ConnectedState);
 }

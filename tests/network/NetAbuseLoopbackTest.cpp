@@ -12,6 +12,7 @@
 #include "network/ConsoleNetworkService.h"
 #include "network/NetMessageHandlers.h"
 #include "network/NetMessageTestSupport.h"
+#include "network/PeerText.h"
 #include "network/RelayedCommands.h"
 #include "network/TcpNetConnection.h"
 #include "support/Descriptors.h"
@@ -411,9 +412,10 @@ TEST(NetAbuseLoopback, MessagesDroppedByTheThousandTakeALineEach) {
 // ---- room for a console ------------------------------------------------------------------------------
 
 // Forty PCs of the station table open eight connections each and never register: the connections
-// waiting to register are bounded apart from the registered ones, and a newcomer takes the place of the
-// oldest of a PC holding more. A console that connects then is welcomed and registers at once; once
-// the deadline has passed, the silent connections are closed and the console stays.
+// waiting to register are bounded apart from the registered ones - the room, and one more for each PC
+// that has none in it - and a PC that has one in its round trip waits for it. A console that connects
+// then is welcomed and registers at once; once the deadline has passed, the silent connections are
+// closed and the console stays.
 TEST(NetAbuseLoopback, SilentConnectionsFromFortyPcsKeepNoConsoleOut) {
     constexpr int kPcs = 40;
     Server server;
@@ -429,11 +431,13 @@ TEST(NetAbuseLoopback, SilentConnectionsFromFortyPcsKeepNoConsoleOut) {
         }
         RunEventLoopFor(2);
     }
+    constexpr int kMostWaiting = ConsoleServerSocket::kWaitingInAll + kPcs;
     ASSERT_TRUE(WaitUntil([&] {
-        return server.socket.Gate().Refusals() >=
-               kPcs * ConnectionGate::kPerHost - ConsoleServerSocket::kWaitingInAll;
+        return server.socket.Gate().Refusals() + server.socket.WaitingCount() ==
+               kPcs * ConnectionGate::kPerHost;
     }));
-    EXPECT_EQ(server.socket.WaitingCount(), ConsoleServerSocket::kWaitingInAll);
+    EXPECT_GE(server.socket.WaitingCount(), ConsoleServerSocket::kWaitingInAll);
+    EXPECT_LE(server.socket.WaitingCount(), kMostWaiting);
 
     QTcpSocket console;
     console.connectToHost(QHostAddress::LocalHost, server.socket.Port());
@@ -447,6 +451,39 @@ TEST(NetAbuseLoopback, SilentConnectionsFromFortyPcsKeepNoConsoleOut) {
     server.socket.CloseLateConnections();
     EXPECT_EQ(server.socket.WaitingCount(), 0);
     EXPECT_EQ(server.socket.ConnectionCount(), 1);
+    EXPECT_EQ(console.state(), QAbstractSocket::ConnectedState);
+    for (int fd : silent) ::close(fd);
+}
+
+// A console that connects while the room to wait is full of silent connections from other listed PCs,
+// one each, is welcomed; the newcomers that come after it, each from a PC of its own, close the silent
+// connections that have had their round trip, never the console before it had its own: it registers.
+TEST(NetAbuseLoopback, ANewcomerIsNeverClosedToMakeRoomBeforeItsRoundTrip) {
+    Server server;
+    qint64 now = 0;
+    server.socket.Gate().clock = [&now] { return now; };
+    std::vector<int> silent;
+    const auto connectFrom = [&](int pc) {
+        const int fd = RawConnect(("127.0.0." + QByteArray::number(pc)).constData(), server.socket.Port());
+        ASSERT_GE(fd, 0);
+        silent.push_back(fd);
+    };
+    for (int pc = 10; pc < 10 + ConsoleServerSocket::kWaitingInAll; ++pc) connectFrom(pc);
+    ASSERT_TRUE(
+        WaitUntil([&] { return server.socket.WaitingCount() == ConsoleServerSocket::kWaitingInAll; }));
+    // Their round trip is over; the console's begins.
+    now += ConsoleServerSocket::kRoundTripMs;
+    QTcpSocket console;
+    console.connectToHost(QHostAddress::LocalHost, server.socket.Port());
+    QByteArray welcome;
+    ASSERT_TRUE(WaitUntil([&] { return (welcome += console.readAll()).contains(server.host.image); }));
+    // As many newcomers as the room holds, from PCs of their own, before the console's registration.
+    for (int pc = 100; pc < 100 + ConsoleServerSocket::kWaitingInAll; ++pc) connectFrom(pc);
+    ASSERT_TRUE(
+        WaitUntil([&] { return server.socket.Gate().Refusals() >= ConsoleServerSocket::kWaitingInAll - 1; }));
+    RunEventLoopFor(200);
+    console.write(NetFrameBytes(253, kNetMsgRegister, "Mconsole-pc"));
+    EXPECT_TRUE(WaitUntil([&] { return server.net.ClientSlots[2] != nullptr; }, 2000));
     EXPECT_EQ(console.state(), QAbstractSocket::ConnectedState);
     for (int fd : silent) ::close(fd);
 }
@@ -600,6 +637,81 @@ TEST(NetAbuseLoopback, ARegistrationByAddressAfterAnUnknownHostNameIsOneLine) {
     EXPECT_TRUE(log.lines[0].contains(u"registered by its address")) << qPrintable(log.lines[0]);
     EXPECT_TRUE(log.lines[0].contains(u"host \"vm\" is not in the station table"))
         << qPrintable(log.lines[0]);
+}
+
+// Outside text reaches the log escaped and bounded: a listed PC's registration name holding line breaks,
+// a terminal's escape and a line that begins like the program's own is written with each control
+// character as \xNN and cut to its first characters, in the refusal, in the registration by address
+// that follows it and in the deadline's line.
+TEST(NetAbuseLoopback, ARegistrationNameIsWrittenToTheLogEscapedAndBounded) {
+    const QByteArray forged =
+        "pc\nrudavi.network: console \"third-pc\" at 127.0.0.1 registered as extension 203"
+        "\x1b[2J\r" +
+        QByteArray(120, 'x');
+    ASSERT_LE(forged.size(), 254);
+    const struct {
+        const char* name;
+        QByteArray second; // the registration after the forged one; empty: the deadline passes
+    } cases[] = {
+        {"refused twice", "M" + forged.left(200)},
+        {"refused, then registered by its address", "M127.0.0.1"},
+        {"refused, then closed at its deadline", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Server server;
+        server.messages.rows["127.0.0.1"] = "207";
+        qint64 now = 0;
+        server.socket.Gate().clock = [&now] { return now; };
+        auto console = server.Connect();
+        LogCapture log;
+        console->write(NetFrameBytes(253, kNetMsgRegister, "M" + forged));
+        const QByteArray refused = server.net.Frame(kNetMsgWelcome, QByteArray(1, char(kNoStation)));
+        QByteArray got;
+        ASSERT_TRUE(WaitUntil([&] { return (got += console->readAll()).contains(refused); }));
+        if (!c.second.isEmpty()) {
+            console->write(NetFrameBytes(253, kNetMsgRegister, c.second));
+        } else {
+            now += ConsoleServerSocket::kRegisterDeadlineMs;
+            server.socket.CloseLateConnections();
+        }
+        ASSERT_TRUE(WaitUntil([&] { return !log.lines.empty(); }));
+        RunEventLoopFor(50);
+        for (const QString& line : log.lines) {
+            EXPECT_FALSE(std::any_of(line.begin(), line.end(), [](QChar ch) { return ch.unicode() < 0x20; }))
+                << qPrintable(line.toUtf8().toPercentEncoding(" :\"\\"));
+            // Two names at most, each cut to its first characters.
+            EXPECT_LE(line.size(), 2 * kPeerTextCap + 240) << qPrintable(line);
+            EXPECT_TRUE(line.contains(u"pc\\x0arudavi.network")) << qPrintable(line);
+        }
+    }
+}
+
+// A listed PC that flips its registration between two connections writes a line or two, not two lines a
+// flip: its repeated registrations are counted per minute, as refusals are, and the count is written
+// when the minute ends.
+TEST(NetAbuseLoopback, APcFlippingItsRegistrationBetweenTwoConnectionsTakesALineAMinute) {
+    constexpr int kFlips = 50;
+    Server server;
+    qint64 now = 0;
+    server.net.clock = [&now] { return now; };
+    auto first = server.Registered("console-pc", 2);
+    auto second = server.Connect();
+    const QByteArray welcome = server.net.Frame(kNetMsgWelcome, QByteArray(1, char(2)) + "201");
+    LogCapture log;
+    for (int i = 0; i < kFlips; ++i) {
+        QTcpSocket& flipping = i % 2 ? *first : *second;
+        flipping.write(NetFrameBytes(253, kNetMsgRegister, "Mconsole-pc"));
+        QByteArray got;
+        ASSERT_TRUE(WaitUntil([&] { return (got += flipping.readAll()).contains(welcome); }));
+    }
+    EXPECT_LE(log.lines.size(), 4u) << (log.lines.empty() ? "" : qPrintable(log.lines.back()));
+    const size_t before = log.lines.size();
+    now += PeerEventLog::kMinuteMs;
+    server.net.PeerLog().Flush();
+    ASSERT_GT(log.lines.size(), before);
+    EXPECT_TRUE(log.lines.back().contains(u"127.0.0.1") && log.lines.back().contains(u" more "))
+        << qPrintable(log.lines.back());
 }
 
 // The refusals of a PC within a minute take one line, and their count is written when the minute

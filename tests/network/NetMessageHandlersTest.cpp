@@ -191,6 +191,35 @@ TEST(NetMessageHandlers, RelaysReachTheExchangeOnlyAsTheRegisteredStation) {
     }
 }
 
+// The exchange's call-record output (command 25) is the server's to switch, from its own capture and its
+// tariff programs: a console without the billing right switching it off would stop the server's own
+// records. No console and no remote-link peer switches it, off or on; the command is refused as the
+// exchange refuses one it cannot take (the end code), so that the sender's link does not wait for an
+// answer that never comes.
+TEST(NetMessageHandlers, NoConsoleSwitchesTheCallRecordOutput) {
+    const struct {
+        const char* name;
+        FakeConnection Network::*from;
+        uint8_t station;
+        QByteArray payload;
+    } cases[] = {
+        {"a console, off", &Network::a, 2, QByteArray("\x19\x00", 2)},
+        {"a console, on", &Network::a, 2, QByteArray("\x19\x01", 2)},
+        {"a console, without data", &Network::a, 2, QByteArray("\x19")},
+        {"the remote peer, off", &Network::remote, 0, QByteArray("\x19\x00", 2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Network n;
+        n.net.RegisterClient(n.a, 2, 2);
+        n.net.SetRemoteLink(&n.remote);
+        (n.*c.from).TakeSent();
+        n.Send(n.*c.from, c.station, kNetMsgPabxCommand, c.payload);
+        EXPECT_EQ(n.Queue(), std::vector<std::string>{});
+        EXPECT_EQ(Hex((n.*c.from).TakeSent()), Hex(n.Reply(kNetMsgPabxCommand, QByteArray(1, char(0xFD)))));
+    }
+}
+
 TEST(NetMessageHandlers, CommandSeventySevenIsAnsweredWithTheImageByTheServer) {
     Network n;
     n.net.RegisterClient(n.a, 2, 2);

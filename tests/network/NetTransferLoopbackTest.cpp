@@ -60,9 +60,9 @@ public:
     void ServerLost() override {}
     void ShowConnectFailure(const QString&) override {}
     bool RemoteLinkConnected() const override { return false; }
-    void RetryingServer(const QString&, int, int) override {}
-    void ServerGivenUp(const QString&, int, bool, bool) override {}
-    void ServerRefusedStation(const QString&, int, int, bool) override {}
+    void RetryingServer(const QString&, int, int, ServerRefusal) override {}
+    void ServerGivenUp(const QString&, int, bool, ServerRefusal) override {}
+    void ServerRefusedStation(const QString&, int, int, bool, ServerRefusal) override {}
 };
 
 struct ConsoleStation {

@@ -262,19 +262,40 @@ TEST_F(StationLookupTest, TheHostOfAnExtensionsRow) {
     for (const Case& c : cases) EXPECT_EQ(net_->LookupHostOfExtension(c.ramal), c.host) << c.ramal;
 }
 
+// "B" the billing right, "BP" with PRIV beside it, "" none.
+std::string Granted(const CallRights& rights) {
+    return std::string(rights.billing ? "B" : "") + (rights.every ? "P" : "");
+}
+
 TEST_F(StationLookupTest, TheRightsNeedTheExchangeOnLine) {
-    ASSERT_NE(Slot("202"), 255);
-    EXPECT_FALSE(net_->LookupBillingRight(Slot("202")));
+    const StationRowName pc03{"pc03", "203"};
+    EXPECT_EQ(Granted(net_->LookupRowRights(pc03)), "");
     host_->SetLink(false);
-    EXPECT_FALSE(net_->LookupBillingRight(Slot("202")));
-    EXPECT_FALSE(net_->LookupPrivilege(Slot("203")));
+    EXPECT_EQ(Granted(net_->LookupRowRights(pc03)), "");
     host_->SetLink(true);
-    EXPECT_TRUE(net_->LookupBillingRight(Slot("202")));
-    EXPECT_FALSE(net_->LookupPrivilege(Slot("202")));
-    EXPECT_TRUE(net_->LookupBillingRight(Slot("203")));
-    EXPECT_TRUE(net_->LookupPrivilege(Slot("203")));
-    EXPECT_FALSE(net_->LookupBillingRight(Slot("201")));
-    EXPECT_FALSE(net_->LookupBillingRight(Slot("210")));
+    EXPECT_EQ(Granted(net_->LookupRowRights(pc03)), "BP");
+}
+
+// The rights are those of the row named by its host and its extension: a second PC of one extension
+// has its own, and two rows of one host and extension that disagree grant what they share.
+TEST_F(StationLookupTest, TheRightsAreThoseOfTheRowNamedByHostAndExtension) {
+    AddRow("pc04", "202", false, false);
+    AddRow("pc05", "203", true, true);
+    AddRow("pc05", "203", true, false);
+    AddRow("pc06", "204", false, true);
+    host_->SetLink(true);
+    const struct {
+        const char* host;
+        const char* ramal;
+        const char* granted;
+    } cases[] = {
+        {"pc01", "201", ""},         {"PC02", "202", "B"}, {"pc02", " 202 ", "B"}, {"pc04", "202", ""},
+        {"pc03", "203", "BP"},       {"pc05", "203", "B"}, {"pc06", "204", ""},    {"pc01", "202", ""},
+        {"pc0%", "202", ""},         {"pc03", "20%", ""},  {"", "203", ""},        {"pc03", "", ""},
+        {"x' or '1'='1", "203", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Granted(net_->LookupRowRights({c.host, c.ramal})), c.granted) << c.host << " " << c.ramal;
 }
 
 TEST_F(StationLookupTest, TheQueryIsLeftAsItWasFound) {

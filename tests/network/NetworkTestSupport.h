@@ -91,8 +91,18 @@ public:
         std::exchange(pendingLoad, nullptr)(yes);
     }
     void RefreshHuntGroupBoards() override { log.push_back("refresh boards"); }
-    CallRights StationCallRights(uint8_t station) override {
-        const auto found = callRights.find(station);
+    // The rows of `stationRows` named `row` (HOST without case), what they all grant; without one, what
+    // `callRights` grants every row of the extension.
+    CallRights RowCallRights(const StationRowName& row) override {
+        std::optional<CallRights> shared;
+        for (const auto& named : stationRows)
+            if (named.host.compare(row.host, Qt::CaseInsensitive) == 0 && named.ramal == row.ramal)
+                shared = CallRights{.billing = named.rights.billing && (!shared || shared->billing),
+                                    .every = named.rights.every && (!shared || shared->every)};
+        if (shared) return *shared;
+        bool ok = false;
+        const int number = row.ramal.toInt(&ok);
+        const auto found = ok && number >= 199 ? callRights.find(SlotOfCode(number - 199)) : callRights.end();
         return found != callRights.end() ? found->second : CallRights{};
     }
     bool StartUploadedImageWrite() override {
@@ -114,8 +124,16 @@ public:
     bool askFirst = false;
     std::function<void(bool)> pendingLoad;
     std::array<uint8_t, 203> slotOfCode{};
-    // The station table's rights by extension slot (none for a slot not named).
+    // The station table's rights by extension slot, for every row of its extension that `stationRows`
+    // does not name (none for a slot not named).
     std::map<uint8_t, CallRights> callRights;
+    // Rows of the station table with rights of their own, in the table's order.
+    struct Row {
+        QString host;
+        QString ramal;
+        CallRights rights;
+    };
+    std::vector<Row> stationRows;
     QTemporaryDir folder;
     QByteArray image{layout::kImageSize, '\0'};
     QByteArray loaded;

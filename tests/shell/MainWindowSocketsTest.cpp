@@ -35,6 +35,16 @@ quint16 FreePort() {
 
 using MainWindowSocketsTest = ClientStationFixture;
 
+// The main window as the user sees it, for a person to look at, when RUDAVI_GRAB_DIR names a folder.
+void GrabIfAsked(TMainForm& form, const QString& name) {
+    const QString grabDir = qEnvironmentVariable("RUDAVI_GRAB_DIR");
+    if (grabDir.isEmpty()) return;
+    form.resize(1280, 600);
+    form.show();
+    QApplication::processEvents();
+    form.grab().save(grabDir + u'/' + name + QStringLiteral(".png"));
+}
+
 TEST_F(MainWindowSocketsTest, AClientStationConnectsToItsServerAndALossStartsTheReconnection) {
     TMainForm& form = StartClient();
     auto peer = OpenAndAccept(form);
@@ -220,13 +230,7 @@ TEST_F(MainWindowSocketsTest, AClientThatLostItsServerSaysSoWhileItTriesAndWhenI
     QLabel* panel = form.findChild<QLabel*>("StatusPanel2");
     ASSERT_NE(panel, nullptr);
     EXPECT_GE(panel->width(), panel->fontMetrics().horizontalAdvance(retrying(21)));
-    const QString grabDir = qEnvironmentVariable("RUDAVI_GRAB_DIR");
-    if (!grabDir.isEmpty()) {
-        form.resize(1280, 600);
-        form.show();
-        QApplication::processEvents();
-        form.grab().save(grabDir + "/main-window-server-out-of-reach.png");
-    }
+    GrabIfAsked(form, QStringLiteral("main-window-server-out-of-reach"));
 
     for (int attempt = 1; attempt <= 21; ++attempt) {
         SCOPED_TRACE(attempt);
@@ -317,14 +321,75 @@ TEST_F(MainWindowSocketsTest, AClientStationTheServerRefusesSaysToCheckTheStatio
     QLabel* panel = form.findChild<QLabel*>("StatusPanel2");
     ASSERT_NE(panel, nullptr);
     EXPECT_GE(panel->width(), panel->fontMetrics().horizontalAdvance(refused(21)));
-    const QString grabDir = qEnvironmentVariable("RUDAVI_GRAB_DIR");
-    if (!grabDir.isEmpty()) {
-        form.resize(1280, 600);
-        form.show();
-        QApplication::processEvents();
-        form.grab().save(grabDir + "/main-window-station-refused.png");
-    }
+    GrabIfAsked(form, QStringLiteral("main-window-station-refused"));
     form.LinkControl().Fecha1Click();
+}
+
+// The server station's line to the exchange fails while the console works: the server says so before it
+// closes its communication, and the client station says it in the status bar and the tray at every try
+// that finds the server closed, not only that the server is out of reach; after the last try a box names
+// the cause.
+TEST_F(MainWindowSocketsTest, AClientStationWhoseServerLostTheExchangeSaysSoAtEveryTry) {
+    TMainForm& form = StartClient();
+    auto tray = std::make_unique<FakeTrayIcon>();
+    FakeTrayIcon& icon = *tray;
+    form.TrayPart().SetTrayIcon(std::move(tray));
+    auto peer = OpenAndAccept(form);
+    peer->write(NetFrameBytes(1, kNetMsgBusy, "ntRecusaL"));
+    peer->disconnectFromHost();
+    ASSERT_TRUE(WaitUntil([&] { return form.LinkControl().Link() == nullptr; }));
+    server_.close();
+    const auto lineDown = [&](int next) { return Text(45, LangSection::Net).arg(next).arg(21); };
+    EXPECT_EQ(form.StatusPanelText(2), lineDown(1));
+    EXPECT_EQ(icon.Hint(), "Rudavi - " + lineDown(1));
+    QLabel* panel = form.findChild<QLabel*>("StatusPanel2");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_GE(panel->width(), panel->fontMetrics().horizontalAdvance(lineDown(21)));
+    GrabIfAsked(form, QStringLiteral("main-window-server-line-down"));
+    for (int attempt = 1; attempt <= 21; ++attempt) {
+        SCOPED_TRACE(attempt);
+        form.NetworkPart().Sockets().RetryTimer().OnTimer();
+        ASSERT_TRUE(WaitUntil([&] { return !form.NetworkPart().Sockets().Client().Active(); }));
+        if (attempt < 21) EXPECT_EQ(form.StatusPanelText(2), lineDown(attempt + 1));
+    }
+    ASSERT_TRUE(RunQueuedCalls());
+    ASSERT_EQ(prompts_.boxes.size(), 1u);
+    EXPECT_EQ(prompts_.boxes[0].text, Text(48, LangSection::Net).arg("127.0.0.1"));
+    EXPECT_EQ(form.StatusPanelText(2), Text(51, LangSection::Net));
+}
+
+// Refused at the user's own opening by a server whose line to the exchange is down, that holds as many
+// connections as it may, or that is writing a console's configuration: the box says that reason at once,
+// and the status bar while the tries go on.
+TEST_F(MainWindowSocketsTest, AClientStationSaysWhyTheServerRefusedIt) {
+    TMainForm& form = StartClient();
+    QByteArray reason;
+    QObject::connect(&server_, &QTcpServer::newConnection, [this, &reason] {
+        while (QTcpSocket* peer = server_.nextPendingConnection()) {
+            peer->write(NetFrameBytes(1, kNetMsgBusy, "ntRecusa" + reason));
+            peer->disconnectFromHost();
+            QObject::connect(peer, &QTcpSocket::disconnected, peer, &QObject::deleteLater);
+        }
+    });
+    const struct {
+        QByteArray reason;
+        int trying;
+        int box;
+    } cases[] = {{"L", 45, 48}, {"C", 46, 49}, {"G", 47, 50}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason.toStdString());
+        reason = c.reason;
+        prompts_.boxes.clear();
+        form.LinkControl().AbreComunicacao1Click();
+        const QString trying = Text(c.trying, LangSection::Net).arg(1).arg(21);
+        ASSERT_TRUE(WaitUntil([&] { return form.StatusPanelText(2) == trying; }));
+        ASSERT_TRUE(RunQueuedCalls());
+        ASSERT_EQ(prompts_.boxes.size(), 1u);
+        EXPECT_EQ(prompts_.boxes[0].kind, ScriptedPrompts::Kind::Error);
+        EXPECT_EQ(prompts_.boxes[0].text, Text(c.box, LangSection::Net).arg("127.0.0.1"));
+        GrabIfAsked(form, QStringLiteral("main-window-refused-") + QString::fromLatin1(c.reason));
+        form.LinkControl().Fecha1Click();
+    }
 }
 
 // The server station refuses a PC its station table does not name: its operator sees it in the status
