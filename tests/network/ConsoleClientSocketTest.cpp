@@ -278,7 +278,10 @@ TEST(ConsoleClientSocket, ARefusalWithItsReasonIsNotAWelcome) {
         EXPECT_EQ(client.clientHost.refusals, QStringList{"127.0.0.1 1/21" + said});
         EXPECT_EQ(client.clientHost.boxes, QStringList{"refused 127.0.0.1" + said});
         EXPECT_TRUE(client.clientHost.retries.isEmpty());
-        client.Tick();
+        // The try is taken to its refusal, not only to its connect: on a loaded machine the server's busy
+        // message and close come well after the connection is made.
+        client.timer.Fire();
+        ASSERT_TRUE(WaitUntil([&] { return client.clientHost.losses == 2; }));
         EXPECT_EQ(client.clientHost.refusals,
                   QStringList({"127.0.0.1 1/21" + said, "127.0.0.1 2/21" + said}));
         EXPECT_EQ(client.socket.RetryCount, 1);
