@@ -1,0 +1,112 @@
+#include "billing/StorageFault.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace rudavi {
+
+namespace {
+
+// Less room than this on the disk is a full disk: a billing file grows by pages, and the engine needs
+// room for its journal beside it.
+constexpr unsigned long long kFullDiskBytes = 1024 * 1024;
+
+QString UserName(uid_t uid) {
+    const passwd* user = ::getpwuid(uid);
+    return user ? QString::fromLocal8Bit(user->pw_name) : QString::number(uid);
+}
+
+} // namespace
+
+StorageFault StorageFaultOfErrno(int error) {
+    switch (error) {
+    case 0:
+        return StorageFault::None;
+    case ENOSPC:
+    case EDQUOT:
+        return StorageFault::DiskFull;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return StorageFault::NoPermission;
+    case EMFILE:
+    case ENFILE:
+        return StorageFault::TooManyFiles;
+    case EBUSY:
+    case ETXTBSY:
+        return StorageFault::HeldByAnother;
+    default:
+        return StorageFault::Other;
+    }
+}
+
+StorageFault DiagnoseStorage(const QString& path, int* error) {
+    const auto answer = [error](StorageFault fault, int number) {
+        if (error) *error = number;
+        return fault;
+    };
+    const QByteArray file = QFile::encodeName(path);
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const bool exists = ::access(file.constData(), F_OK) == 0;
+    // Every look at a file needs a descriptor: none left is the fault whatever else is.
+    const int fd = ::open(exists ? file.constData() : folder.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return answer(StorageFaultOfErrno(errno), errno);
+    ::close(fd);
+    if (exists && ::faccessat(AT_FDCWD, file.constData(), R_OK | W_OK, AT_EACCESS) != 0)
+        return answer(StorageFaultOfErrno(errno), errno);
+    // A new file, and the journal of every write, are made beside it.
+    if (::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        return answer(StorageFaultOfErrno(errno), errno);
+    struct statvfs disk {};
+    if (::statvfs(folder.constData(), &disk) == 0 &&
+        static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize < kFullDiskBytes)
+        return answer(StorageFault::DiskFull, ENOSPC);
+    return answer(StorageFault::Other, 0);
+}
+
+const char* StorageFaultName(StorageFault fault) {
+    switch (fault) {
+    case StorageFault::None:
+        return "no fault";
+    case StorageFault::DiskFull:
+        return "the disk is full";
+    case StorageFault::NoPermission:
+        return "no permission to write";
+    case StorageFault::TooManyFiles:
+        return "too many open files";
+    case StorageFault::HeldByAnother:
+        return "held by another program";
+    case StorageFault::HeldByImport:
+        return "held by the import of the older billing";
+    case StorageFault::Damaged:
+        return "damaged";
+    case StorageFault::Other:
+        return "a write error";
+    }
+    return "";
+}
+
+FileAccess AccessOf(const QString& path) {
+    FileAccess access{path, {}, {}};
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+        access.path = QFileInfo(path).absolutePath();
+        if (::stat(QFile::encodeName(access.path).constData(), &st) != 0) return access;
+    }
+    access.owner = UserName(st.st_uid);
+    access.mode = QStringLiteral("%1").arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'));
+    return access;
+}
+
+QString ProgramUserName() {
+    return UserName(::geteuid());
+}
+
+} // namespace rudavi
