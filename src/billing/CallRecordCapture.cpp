@@ -162,7 +162,7 @@ CallRecordOutcome CallRecordCapture::OnCallRecord(QByteArray& lastBilhete, const
         }
     }
     if (!posted && writing && fault_ == StorageFault::None) {
-        fault_ = FaultOfFailure(faultPath_);
+        fault_ = FaultOfFailure(&faultPath_);
         // The engine met a damaged page: the file is called damaged, and told once.
         if (fault_ == StorageFault::Damaged) FoundDamaged(QFileInfo(faultPath_).fileName());
     }
@@ -187,7 +187,7 @@ CallRecordOutcome CallRecordCapture::OnCallRecord(QByteArray& lastBilhete, const
     return CallRecordOutcome::Refused;
 }
 
-StorageFault CallRecordCapture::FaultOfFailure(const QString& path) const {
+StorageFault CallRecordCapture::FaultOfFailure(QString* path) const {
     if (filesHeld_ > 0) return StorageFault::HeldByImport;
     const std::shared_ptr<SqliteConnection> db = dbBilhete_.CoreDatabase();
     if (db && db->IsOpen()) {
@@ -206,7 +206,7 @@ StorageFault CallRecordCapture::FaultOfFailure(const QString& path) const {
         case SQLITE_IOERR:
             // The engine's words do not say which: the file, its folder (the journal is made there), the
             // descriptors or the disk.
-            return DiagnoseStorage(path);
+            return DiagnoseStorage(*path, path);
         default:
             // A value the table refuses: trying again changes nothing.
             return StorageFault::None;
@@ -214,8 +214,8 @@ StorageFault CallRecordCapture::FaultOfFailure(const QString& path) const {
     }
     // The file could not be created or opened: another program that holds it for itself refuses the
     // open's first read, else the system says what kept it closed.
-    if (HeldByAnotherProgram(path)) return StorageFault::HeldByAnother;
-    return DiagnoseStorage(path);
+    if (HeldByAnotherProgram(*path)) return StorageFault::HeldByAnother;
+    return DiagnoseStorage(*path, path);
 }
 
 void CallRecordCapture::CannotStore(StorageFault fault, const QString& path, const QString& why) {

@@ -130,7 +130,8 @@ private:
     void Capture(const QByteArray& payload, bool& posted, bool& writing);
     [[noreturn]] void CannotStore(StorageFault fault, const QString& path, const QString& why);
     void RefuseDamagedFile(const QString& fileName, const QString& path);
-    StorageFault FaultOfFailure(const QString& path) const;
+    // Why the file at `path` did not take the record; `path` becomes the file or folder at fault.
+    StorageFault FaultOfFailure(QString* path) const;
     void FoundDamaged(const QString& fileName);
     bool ReadStartSeed();
     bool LogFailedCallRecord(const QByteArray& payload, const QString& reason);

@@ -47,28 +47,29 @@ StorageFault StorageFaultOfErrno(int error) {
     }
 }
 
-StorageFault DiagnoseStorage(const QString& path, int* error) {
-    const auto answer = [error](StorageFault fault, int number) {
-        if (error) *error = number;
+StorageFault DiagnoseStorage(const QString& path, QString* where) {
+    const QString folderPath = QFileInfo(path).absolutePath();
+    const auto answer = [where](StorageFault fault, const QString& at) {
+        if (where) *where = at;
         return fault;
     };
     const QByteArray file = QFile::encodeName(path);
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const QByteArray folder = QFile::encodeName(folderPath);
     const bool exists = ::access(file.constData(), F_OK) == 0;
     // Every look at a file needs a descriptor: none left is the fault whatever else is.
     const int fd = ::open(exists ? file.constData() : folder.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return answer(StorageFaultOfErrno(errno), errno);
+    if (fd < 0) return answer(StorageFaultOfErrno(errno), exists ? path : folderPath);
     ::close(fd);
     if (exists && ::faccessat(AT_FDCWD, file.constData(), R_OK | W_OK, AT_EACCESS) != 0)
-        return answer(StorageFaultOfErrno(errno), errno);
+        return answer(StorageFaultOfErrno(errno), path);
     // A new file, and the journal of every write, are made beside it.
     if (::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0)
-        return answer(StorageFaultOfErrno(errno), errno);
+        return answer(StorageFaultOfErrno(errno), folderPath);
     struct statvfs disk {};
     if (::statvfs(folder.constData(), &disk) == 0 &&
         static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize < kFullDiskBytes)
-        return answer(StorageFault::DiskFull, ENOSPC);
-    return answer(StorageFault::Other, 0);
+        return answer(StorageFault::DiskFull, folderPath);
+    return answer(StorageFault::Other, path);
 }
 
 const char* StorageFaultName(StorageFault fault) {

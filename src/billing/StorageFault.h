@@ -26,8 +26,8 @@ StorageFault StorageFaultOfErrno(int error);
 
 // Why `path` (a file, missing or not, whose folder must take its journal beside it) cannot be written,
 // found out from the system: descriptors, permission of the file and of its folder, room on the disk.
-// Other when none of these is at fault; `error` gets the error number behind the answer (0 for none).
-StorageFault DiagnoseStorage(const QString& path, int* error = nullptr);
+// Other when none of these is at fault. `where` gets the file or folder at fault (`path` or its folder).
+StorageFault DiagnoseStorage(const QString& path, QString* where = nullptr);
 
 // The cause in English, for the log.
 const char* StorageFaultName(StorageFault fault);

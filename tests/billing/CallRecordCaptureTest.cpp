@@ -462,6 +462,78 @@ TEST(CaptureFaultTest, AFileThatCannotBeWrittenNowAnswersNotNowAndTheNextTryStor
     EXPECT_EQ(f.clients.lines.size(), 1u);
 }
 
+// Each cause the year file cannot take a record for now is named as itself, never as another: the record
+// is held (NotNow) and the operator told what to mend. Run as an ordinary user, as the program is (under
+// root the body runs as "nobody": root writes any file whatever its mode). A process without descriptors
+// is the program's own test (AppCallCaptureTest): under the undefined-behaviour sanitizer every check of
+// an object's type needs a descriptor of its own.
+struct CauseCase {
+    const char* name;
+    StorageFault fault;
+    const char* faultFile; // the file or folder named, in the program folder ("" for the folder itself)
+    // Puts the fault in place and returns what takes it away again.
+    std::function<std::function<void()>(CaptureFixture& f)> cause;
+};
+
+const CauseCase kCauses[] = {
+    {"AnotherProgramWritesTheYearFile", StorageFault::HeldByAnother, "B2009.mdb",
+     [](CaptureFixture& f) -> std::function<void()> {
+         auto other = SqliteConnection::Open(f.Path("B2009.mdb"), SqliteConnection::OpenMode::ReadWrite);
+         other->Exec("BEGIN EXCLUSIVE");
+         return [other] { other->Exec("COMMIT"); };
+     }},
+    {"TheImportHoldsTheFiles", StorageFault::HeldByImport, "B2009.mdb",
+     [](CaptureFixture& f) -> std::function<void()> {
+         auto hold = std::make_shared<BillingFilesHold>(*f.capture);
+         return [hold]() mutable { hold.reset(); };
+     }},
+    {"TheYearFileIsReadOnly", StorageFault::NoPermission, "B2009.mdb",
+     [](CaptureFixture& f) -> std::function<void()> {
+         const QByteArray path = QFile::encodeName(f.Path("B2009.mdb"));
+         EXPECT_EQ(::chmod(path.constData(), 0444), 0);
+         return [path] { ::chmod(path.constData(), 0644); };
+     }},
+    {"TheFolderTakesNoJournal", StorageFault::NoPermission, "",
+     [](CaptureFixture& f) -> std::function<void()> {
+         const QByteArray folder = QFile::encodeName(f.folder);
+         EXPECT_EQ(::chmod(folder.constData(), 0555), 0);
+         return [folder] { ::chmod(folder.constData(), 0755); };
+     }},
+};
+
+TEST(CaptureFaultTest, EachCauseIsNamedAsItselfAndTheRecordHeldUntilItIsMended) {
+    for (const CauseCase& k : kCauses) {
+        SCOPED_TRACE(k.name);
+        QTemporaryDir dir;
+        RunUnprivileged(
+            [&] {
+                CaptureFixture f(dir.path());
+                ASSERT_TRUE(f.Take(Payload(kB, "55")));
+                f.dbBilhete.SetConnected(false);
+                std::function<void()> mend = k.cause(f);
+                const QByteArray a = Payload(kA, "21 03");
+                const CallRecordOutcome outcome = f.TakeAs(a);
+                const StorageFault fault = f.capture->Fault();
+                const QString path = f.capture->FaultPath();
+                mend();
+                EXPECT_EQ(outcome, CallRecordOutcome::NotNow);
+                EXPECT_EQ(fault, k.fault) << StorageFaultName(fault);
+                EXPECT_EQ(QFileInfo(path).absoluteFilePath(),
+                          QFileInfo(*k.faultFile ? f.Path(QString::fromLatin1(k.faultFile)) : f.folder)
+                              .absoluteFilePath())
+                    << Str(path);
+                // Nothing said of a damaged file, nothing in the log: the record is not the fault.
+                EXPECT_THAT(f.errorLines, IsEmpty());
+                EXPECT_FALSE(QFile::exists(f.Path("log.txt")));
+                EXPECT_THAT(f.named, IsEmpty());
+                EXPECT_EQ(f.TakeAs(a), CallRecordOutcome::Taken);
+                EXPECT_EQ(f.capture->Fault(), StorageFault::None);
+                EXPECT_THAT(f.Rows("B2009.mdb", "Marco"), ElementsAre(kRowB, kRowA));
+            },
+            dir.path());
+    }
+}
+
 // ---- through the link ------------------------------------------------------------------------------
 
 // Call accounting as its object hands a record to the capture (with the link's memory of the last
