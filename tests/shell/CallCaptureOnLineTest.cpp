@@ -89,11 +89,11 @@ TEST_F(CallCaptureOnLineTest, RecordsThatComeWhileAnotherProgramReadsTheYearFile
     EXPECT_FALSE(QFile::exists(Path("log.txt")));
 }
 
-// Records that wait are on view while they wait. Another program holds the year file for itself: the
-// records are held, "Bilhetes retidos: N". Then the disk is full (the spool's writes fail for want of
-// space): the next record is refused so that the exchange keeps it, the mark says so, and one box says
-// what to free. Room again and the file free: the exchange's repeat and the held records are stored and
-// the mark goes.
+// Records that wait are on view while they wait, with why. Another program holds the year file for
+// itself: the records are held, "Bilhetes retidos: N (arquivo em uso por outro programa)". Then the disk is
+// full (the spool's writes fail for want of space): the next record is refused so that the exchange keeps it,
+// the mark says so, and one box says what to free. Room again and the file free: the exchange's repeat and
+// the held records are stored and the mark goes.
 TEST_F(CallCaptureOnLineTest, RecordsThatWaitAreShownInTheStatusBarUntilTheyAreStored) {
     TMainForm& form = StartServer({}, [](TMainForm& f) { f.Settings().Bilhet = true; });
     ASSERT_NO_FATAL_FAILURE(LinkUp(form));
@@ -112,7 +112,8 @@ TEST_F(CallCaptureOnLineTest, RecordsThatWaitAreShownInTheStatusBarUntilTheyAreS
     QLabel* mark = form.CallRecordWaitingIndication();
     ASSERT_NE(mark, nullptr);
     EXPECT_FALSE(mark->isHidden());
-    EXPECT_EQ(mark->text(), QStringLiteral("Bilhetes retidos: 2"));
+    // Why they wait: another program holds the file.
+    EXPECT_EQ(mark->text().toStdString(), "Bilhetes retidos: 2 (arquivo em uso por outro programa)");
     EXPECT_TRUE(prompts_.boxes.empty()) << "a lock is no full disk";
 
     // The spool's disk is full: its writes fail as on a full disk.
@@ -128,7 +129,8 @@ TEST_F(CallCaptureOnLineTest, RecordsThatWaitAreShownInTheStatusBarUntilTheyAreS
     ASSERT_TRUE(line.ExchangeSends(27, Call(4), kWindowLimitMs));
     EXPECT_EQ(exchange.Controls().back(), kLinkNak);
     QApplication::processEvents();
-    EXPECT_EQ(mark->text(), QStringLiteral("Bilhetes retidos: 2 - Bilhetes recusados: disco cheio"));
+    EXPECT_EQ(mark->text().toStdString(),
+              "Bilhetes retidos: 2 (arquivo em uso por outro programa) - Bilhetes recusados: disco cheio");
     ASSERT_EQ(prompts_.boxes.size(), 1u) << "one box, not one per record";
     EXPECT_EQ(prompts_.boxes[0].kind, ScriptedPrompts::Kind::Warning);
     EXPECT_TRUE(prompts_.boxes[0].text.startsWith(
@@ -152,6 +154,30 @@ TEST_F(CallCaptureOnLineTest, RecordsThatWaitAreShownInTheStatusBarUntilTheyAreS
     EXPECT_TRUE(form.Dispatcher().PendingBilhetes.empty());
     EXPECT_EQ(StoredRows(file), 4);
     EXPECT_EQ(prompts_.boxes.size(), 1u);
+    EXPECT_FALSE(QFile::exists(Path("log.txt")));
+}
+
+// The exchange sends a call record to one station's address instead of to every station. The server
+// station is the only one that keeps call records (a client station keeps none): it acknowledges the
+// record and stores it once, whatever station the frame was for, and relays it there as it relays any
+// frame for another address. The exchange's repeat of a record it saw unacknowledged is not stored twice.
+TEST_F(CallCaptureOnLineTest, ARecordToOneStationsAddressIsStoredOnceByTheServer) {
+    TMainForm& form = StartServer({}, [](TMainForm& f) { f.Settings().Bilhet = true; });
+    ASSERT_NO_FATAL_FAILURE(LinkUp(form));
+    const uint8_t own = form.LinkControl().Link()->OwnAddress();
+    ASSERT_NE(own, kServerStationAddress) << "the link-up gave the server its extension's slot";
+    const uint8_t other = own == 9 ? 10 : 9;
+    const QString file = BillingFileName(QDate::currentDate(), false);
+    const struct {
+        uint8_t address;
+        int minute;
+    } records[] = {{other, 1}, {other, 1}, {own, 2}, {kBroadcastAddress, 3}, {other, 4}};
+    for (const auto& r : records) {
+        ASSERT_TRUE(line.ExchangeSendsTo(r.address, 27, Call(r.minute), kWindowLimitMs)) << int(r.address);
+        EXPECT_EQ(exchange.Controls().back(), kLinkAck) << int(r.address);
+    }
+    EXPECT_EQ(StoredRows(file), 4);
+    EXPECT_TRUE(form.Dispatcher().PendingBilhetes.empty());
     EXPECT_FALSE(QFile::exists(Path("log.txt")));
 }
 
