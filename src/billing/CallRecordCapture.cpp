@@ -103,7 +103,9 @@ void CallRecordCapture::SeedFromBillingFiles() {
 bool CallRecordCapture::ReadStartSeed() {
     // Read when the first record comes, not at start: a year file that was held, damaged or missing at
     // start and is back by then is read, and the start never waits for another program.
-    const LastStoredLookup last = ReadLastStoredCallRecord(programDir_, kCaptureBusyWaitMs);
+    QStringList damaged;
+    for (const auto& [name, file] : damaged_) damaged << name;
+    const LastStoredLookup last = ReadLastStoredCallRecord(programDir_, kCaptureBusyWaitMs, damaged);
     if (!last.known) return false;
     startSeed_ = last.payload;
     seedPending_ = false;

@@ -131,14 +131,11 @@ TEST(CallAccountingServiceTest, ARecordFromTheLinkIsStoredAndGoesToTheTariffProg
 
 TEST(CallAccountingServiceTest, ARecordKeptNowhereIsRefusedAndShownFromTheEventLoop) {
     AccountingOnTheLink t;
-    // The year's billing file is damaged (no try will store in it) and the log cannot be written.
-    {
-        QFile damaged(QDir(t.f.dir.path()).filePath(t.BillingFile()));
-        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
-        damaged.write(QByteArray(4096, 'x'));
-    }
+    // A record that cannot be decoded (month 13) is kept in its bytes in the log, which cannot be written.
+    QByteArray bad = Numbered(1);
+    bad[5] = 13;
     ASSERT_TRUE(QDir(t.f.dir.path()).mkdir(QStringLiteral("log.txt")));
-    t.Send(Numbered(1));
+    t.Send(bad);
     EXPECT_THAT(t.Answers(), ElementsAre("NAK"));
     EXPECT_TRUE(t.clients.lines.empty());
     EXPECT_TRUE(t.indications.empty()) << "nothing is drawn inside the receive path";
@@ -146,12 +143,12 @@ TEST(CallAccountingServiceTest, ARecordKeptNowhereIsRefusedAndShownFromTheEventL
     EXPECT_THAT(t.indications, ElementsAre(QStringLiteral(
                                    "Bilhetes não gravados: 1 - log.txt inacessível, ver a saída de erro")));
 
-    // Mended: the exchange's repeat is stored and acknowledged.
-    ASSERT_TRUE(QFile::remove(QDir(t.f.dir.path()).filePath(t.BillingFile())));
+    // Mended: the exchange's repeat is kept in the log and acknowledged.
     ASSERT_TRUE(QDir(t.f.dir.path()).rmdir(QStringLiteral("log.txt")));
-    t.Send(Numbered(1));
+    t.Send(bad);
     EXPECT_THAT(t.Answers(), ElementsAre("ACK"));
-    EXPECT_EQ(t.clients.lines.size(), 1u);
+    EXPECT_TRUE(t.Exists(QStringLiteral("log.txt")));
+    EXPECT_TRUE(t.clients.lines.empty());
 }
 
 // The library that reads the older installation's Access files, and the reader program that loads it, are
