@@ -419,6 +419,41 @@ INSTANTIATE_TEST_SUITE_P(
                     "Bilhetes recusados: erro de gravação", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The process has no descriptor left when a call record comes (every open of a file fails with EMFILE:
+// the stand-in for a full table, NoDescriptors.c, loaded by the test run link_up_tests.no_descriptors).
+// The record is refused so that the exchange keeps it; the status bar says why, a box says what to do,
+// and the exchange's repeat is stored once descriptors are there again.
+TEST_F(CallCaptureOnLineTest, ARecordWithNoDescriptorLeftIsRefusedAndTheCauseNamed) {
+    const QString shortage = qEnvironmentVariable("RUDAVI_NO_DESCRIPTORS");
+    if (shortage.isEmpty()) GTEST_SKIP() << "run by link_up_tests.no_descriptors, with the stand-in loaded";
+    TMainForm& form = StartServer({}, [](TMainForm& f) { f.Settings().Bilhet = true; });
+    ASSERT_NO_FATAL_FAILURE(LinkUp(form));
+    const QString file = BillingFileName(QDate::currentDate(), false);
+    ASSERT_TRUE(line.ExchangeSends(27, Call(1), kWindowLimitMs));
+    {
+        QFile flag(shortage);
+        ASSERT_TRUE(flag.open(QIODevice::WriteOnly));
+    }
+    const bool answered = line.ExchangeSends(27, Call(2), kWindowLimitMs);
+    QApplication::processEvents();
+    ASSERT_TRUE(QFile::remove(shortage));
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(exchange.Controls().back(), kLinkNak);
+    QLabel* mark = form.CallRecordWaitingIndication();
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->text().toStdString(), "Bilhetes recusados: arquivos abertos demais");
+    ASSERT_EQ(prompts_.boxes.size(), 1u);
+    EXPECT_TRUE(prompts_.boxes[0].text.startsWith("O programa chegou ao limite de "))
+        << prompts_.boxes[0].text.toStdString();
+    GrabMainWindow(form, "refused-no-descriptors");
+    GrabBox(prompts_.boxes[0], "refused-no-descriptors-box");
+    ASSERT_TRUE(line.ExchangeSends(27, Call(2), kWindowLimitMs));
+    EXPECT_EQ(exchange.Controls().back(), kLinkAck);
+    QApplication::processEvents();
+    EXPECT_TRUE(mark->isHidden());
+    EXPECT_EQ(StoredRows(file), 2);
+}
+
 // A PC listed for the tariff service opens a thousand connections and never reads them, under a limit of
 // open descriptors that the server would pass if it kept them all. The call records the exchange sends
 // meanwhile are acknowledged and stored: the server keeps only the PC's share, and capture finds the
