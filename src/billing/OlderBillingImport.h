@@ -23,6 +23,8 @@
 // between two slices rolls back the table in hand. User-interface thread.
 #pragma once
 
+#include "billing/StorageFault.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -43,6 +45,8 @@ enum class OlderImportFault {
     Flag,      // a row's FLAG is not a number
     TableName, // the table's name cannot be one of ours
     Storage,   // the billing file refused a row, the table or the commit
+    Staging,   // the import's staging file could not be made or written (a full disk): the billing file
+               // was not touched
 };
 
 // Why an import stopped: the older file and table, the row (from 1; 0 when no row was at fault) and the
@@ -55,6 +59,8 @@ struct OlderImportFailure {
     QString reason;
     bool cancelled = false; // the user stopped it: nothing to tell
     OlderImportFault fault = OlderImportFault::Reader;
+    // Why the staging file could not be written (OlderImportFault::Staging).
+    StorageFault cause = StorageFault::None;
 };
 
 // A table copied: its file and table (the older names) and the rows appended.

@@ -6,9 +6,9 @@
 #include "db/SqliteConnection.h"
 #include "db/SqliteStatement.h"
 #include "db/TDaoDatabase.h"
+#include "link/PabxFrame.h"
 #include "settings/AtomicFileWriter.h"
 #include "support/Bytes.h"
-#include "link/PabxFrame.h"
 #include "support/DamagedYearFile.h"
 #include "support/ExchangeLine.h"
 #include "support/Unprivileged.h"
@@ -24,12 +24,12 @@
 
 #include <functional>
 #include <grp.h>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <map>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <map>
-#include <gtest/gtest.h>
-#include <iostream>
 
 namespace rudavi::test {
 namespace {
@@ -76,7 +76,8 @@ protected:
                         const std::function<void()>& afterRecord = {}) {
         Run run;
         run.locale = locale;
-        if (afterRecord) run.afterRecord = [&afterRecord](ExchangeLine&, QProcess&, QByteArray&) { afterRecord(); };
+        if (afterRecord)
+            run.afterRecord = [&afterRecord](ExchangeLine&, QProcess&, QByteArray&) { afterRecord(); };
         RunWithOneCall(run, record, toFirstFrame);
     }
 
@@ -278,7 +279,8 @@ TEST_F(AppCallCaptureTest, ASpoolLeftAsRootsIsReadKeptAndItsRecordsStored) {
     }
     ASSERT_EQ(::chmod(QFile::encodeName(spool).constData(), 0644), 0);
     const auto asNobody = [uid, gid] {
-        if (::setgroups(0, nullptr) != 0 || ::setresgid(gid, gid, gid) != 0 || ::setresuid(uid, uid, uid) != 0)
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(gid, gid, gid) != 0 ||
+            ::setresuid(uid, uid, uid) != 0)
             ::_exit(126);
     };
 
@@ -293,10 +295,11 @@ TEST_F(AppCallCaptureTest, ASpoolLeftAsRootsIsReadKeptAndItsRecordsStored) {
     ASSERT_TRUE(check.waitForFinished(kProgramLimitMs));
     const QString errors = QString::fromLocal8Bit(check.readAllStandardError());
     EXPECT_EQ(check.exitCode(), 1) << errors.toStdString();
-    EXPECT_TRUE(errors.contains(QStringLiteral("O arquivo dos bilhetes retidos %1 (dono root, permissões 0644) não "
-                                               "pode ser gravado pelo programa, que roda como o usuário %2. Os 2 "
-                                               "bilhetes guardados nele foram lidos")
-                                    .arg(QDir::toNativeSeparators(spool), QString::fromLocal8Bit(nobody->pw_name))))
+    EXPECT_TRUE(
+        errors.contains(QStringLiteral("O arquivo dos bilhetes retidos %1 (dono root, permissões 0644) não "
+                                       "pode ser gravado pelo programa, que roda como o usuário %2. Os 2 "
+                                       "bilhetes guardados nele foram lidos")
+                            .arg(QDir::toNativeSeparators(spool), QString::fromLocal8Bit(nobody->pw_name))))
         << errors.toStdString();
     EXPECT_EQ(FileBytes(spool), held);
     struct stat st {};
@@ -313,7 +316,9 @@ TEST_F(AppCallCaptureTest, ASpoolLeftAsRootsIsReadKeptAndItsRecordsStored) {
     };
     // The line's device is root's: the program's user is let onto it, as a station's user is put in the
     // dialout group.
-    run.beforeStart = [](ExchangeLine& line) { ::chmod(QFile::encodeName(line.PortPath()).constData(), 0666); };
+    run.beforeStart = [](ExchangeLine& line) {
+        ::chmod(QFile::encodeName(line.PortPath()).constData(), 0666);
+    };
     ASSERT_NO_FATAL_FAILURE(RunWithOneCall(run, Call(3)));
     ChangeOwnerTree(dir_.path(), 0, 0);
     const std::map<std::string, int> expected{

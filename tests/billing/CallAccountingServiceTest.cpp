@@ -360,14 +360,19 @@ TEST(CallAccountingServiceTest, ARecordDuringTheWriteOfALongTableIsAcknowledgedT
 TEST(CallAccountingServiceTest, AStagingFileLeftByAnImportThatNeverEndedGoesAtTheNextImportsStart) {
     AccountingOnTheLink t;
     ASSERT_TRUE(WriteReaderScript(t.Path(QStringLiteral("Bil2009.mdb")), "janeiro 50\n"));
-    for (const char* name : {"ImpBil-Crash1.tmp", "ImpBil-2008.tmp"}) {
+    // The import killed as its staging file was made left it empty; the user keeps a file of the older
+    // version's naming.
+    for (const char* name : {"rudavi-importacao-Crash1.tmp", "ImpBil-2008.tmp"}) {
         QFile file(t.Path(QString::fromLatin1(name)));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
     t.accounting->OlderReader = {.program = QStringLiteral(FAKE_MDB_READER)};
     t.accounting->OlderImportRowsPerSlice = 10;
     const QDir folder(t.f.dir.path());
-    auto staged = [&] { return folder.entryList({QStringLiteral("ImpBil-*.tmp")}, QDir::Files, QDir::Name); };
+    auto staged = [&] {
+        return folder.entryList({QStringLiteral("rudavi-importacao-*"), QStringLiteral("ImpBil-*")},
+                                QDir::Files, QDir::Name);
+    };
     QStringList atTheStart, duringTheWrite, afterTheSecondAsk;
     t.onModal = [&](QDialog& dialog) {
         auto* window = dynamic_cast<TImportBil*>(&dialog);
@@ -398,9 +403,8 @@ TEST(CallAccountingServiceTest, AStagingFileLeftByAnImportThatNeverEndedGoesAtTh
     EXPECT_THAT(staged(), ElementsAre("ImpBil-2008.tmp"));
     EXPECT_EQ(t.StoredCalls(QStringLiteral("B2009.mdb")), 50);
     ASSERT_EQ(log.Lines().size(), 1);
-    EXPECT_TRUE(log.Lines()[0].startsWith(QStringLiteral("1 staging file(s) ")))
-        << log.Lines()[0].toStdString();
-    EXPECT_TRUE(log.Lines()[0].endsWith(QStringLiteral(", 1 removed"))) << log.Lines()[0].toStdString();
+    EXPECT_EQ(log.Lines()[0], QStringLiteral("1 file(s) left by imports that never ended removed from %1")
+                                  .arg(QDir::toNativeSeparators(t.f.dir.path())));
     ASSERT_EQ(t.prompts.boxes.size(), 2u);
     EXPECT_TRUE(t.prompts.boxes[1].text.startsWith(QStringLiteral("A importação terminou.")));
 }

@@ -11,6 +11,7 @@
 #include "support/BillingTable.h"
 #include "support/DamagedYearFile.h"
 #include "support/LocalZone.h"
+#include "support/SmallDisk.h"
 #include "support/Unprivileged.h"
 #include <functional>
 #include <poll.h>
@@ -532,6 +533,27 @@ TEST(CaptureFaultTest, EachCauseIsNamedAsItselfAndTheRecordHeldUntilItIsMended) 
             },
             dir.path());
     }
+}
+
+// The disk of the program folder is full. The year file takes no record (held, and named as a full disk);
+// the spool takes no line either, and a spool the full disk left empty is not left behind: the program
+// removes the files it made.
+TEST(CaptureFaultTest, AFullDiskIsNamedAsSuchAndLeavesNoEmptySpool) {
+    SmallDisk disk(256);
+    if (!disk.Mounted()) GTEST_SKIP() << "no disk of its own to fill here (mounting one needs root)";
+    CaptureFixture f(disk.Path());
+    ASSERT_TRUE(f.Take(Payload(kB, "55")));
+    f.dbBilhete.SetConnected(false);
+    ASSERT_TRUE(disk.Fill());
+    EXPECT_EQ(f.TakeAs(Payload(kA, "21 03")), CallRecordOutcome::NotNow);
+    EXPECT_EQ(f.capture->Fault(), StorageFault::DiskFull);
+    EXPECT_THAT(f.named, IsEmpty()) << "a full disk is no damaged file";
+
+    CallRecordSpool spool(f.Path("bilhetes.pend"));
+    EXPECT_FALSE(spool.Append(Payload(kA, "21 03")));
+    EXPECT_EQ(spool.LastAppendError(), ENOSPC);
+    EXPECT_FALSE(QFile::exists(f.Path("bilhetes.pend")));
+    EXPECT_FALSE(QFile::exists(f.Path("log.txt")));
 }
 
 // ---- through the link ------------------------------------------------------------------------------
