@@ -35,6 +35,8 @@ constexpr int kTextNoPermissionRefused = 90;  // "%1" (owner, mode) cannot be wr
 constexpr int kTextTooManyFiles = 91;         // the limit of "%1" open files is reached
 constexpr int kTextSpoolReadOnly = 92;        // the spool "%1" (owner, mode) is read, kept, not written
 constexpr int kTextSpoolUnreadable = 93;      // the spool "%1" (owner, mode) cannot be read: kept as it is
+constexpr int kTextHeldFileEntry = 94;        // the chooser's entry of "%1", held by another program
+constexpr int kTextHeldFileMonths = 95;       // ... and its month list: in use, what to do
 
 struct CallAccountingHost {
     std::function<QDateTime()> Now;

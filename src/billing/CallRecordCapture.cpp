@@ -8,7 +8,6 @@
 #include "billing/LastStoredCallRecord.h"
 #include "db/EDatabaseError.h"
 #include "db/SqliteConnection.h"
-#include "db/SqliteStatement.h"
 #include "db/SqliteTransaction.h"
 #include "db/TDaoDatabase.h"
 #include "db/TDaoTable.h"
@@ -65,20 +64,6 @@ void WriteErrorLine(const QByteArray& line) {
     std::fputs(line.constData(), stderr);
     std::fputc('\n', stderr);
     std::fflush(stderr);
-}
-
-// Another program holds the file for itself now (it writes it): a read of it is refused at once.
-bool HeldByAnotherProgram(const QString& path) {
-    if (!QFile::exists(path)) return false;
-    std::shared_ptr<SqliteConnection> db;
-    try {
-        db = SqliteConnection::Open(path, SqliteConnection::OpenMode::ReadOnly, 0);
-        SqliteStatement(db, QStringLiteral("SELECT count(*) FROM sqlite_master")).Execute();
-    } catch (const std::exception&) {
-        const int code = db ? db->LastError().Number & 0xFF : 0;
-        return code == SQLITE_BUSY || code == SQLITE_LOCKED;
-    }
-    return false;
 }
 
 } // namespace

@@ -1,11 +1,16 @@
 #include "billing/StorageFault.h"
 
+#include "db/SqliteConnection.h"
+#include "db/SqliteStatement.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <exception>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -70,6 +75,19 @@ StorageFault DiagnoseStorage(const QString& path, QString* where) {
         static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize < kFullDiskBytes)
         return answer(StorageFault::DiskFull, folderPath);
     return answer(StorageFault::Other, path);
+}
+
+bool HeldByAnotherProgram(const QString& path) {
+    if (!QFile::exists(path)) return false;
+    std::shared_ptr<SqliteConnection> db;
+    try {
+        db = SqliteConnection::Open(path, SqliteConnection::OpenMode::ReadOnly, 0);
+        SqliteStatement(db, QStringLiteral("SELECT count(*) FROM sqlite_master")).Execute();
+    } catch (const std::exception&) {
+        const int code = db ? db->LastError().Number & 0xFF : 0;
+        return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+    }
+    return false;
 }
 
 const char* StorageFaultName(StorageFault fault) {

@@ -29,6 +29,10 @@ StorageFault StorageFaultOfErrno(int error);
 // Other when none of these is at fault. `where` gets the file or folder at fault (`path` or its folder).
 StorageFault DiagnoseStorage(const QString& path, QString* where = nullptr);
 
+// Another program holds the database file `path` for itself now (it writes it): a read of it is refused
+// at once. False for a file that is missing or that the engine refuses for another reason.
+bool HeldByAnotherProgram(const QString& path);
+
 // The cause in English, for the log.
 const char* StorageFaultName(StorageFault fault);
 

@@ -324,4 +324,33 @@ TEST_F(MainWindowBillingQueryTest, ClosingWhileTheBillingFilesAreReadEndsTheRead
     form_.reset();
 }
 
+// A year file another program holds for itself when the chooser opens: listed as in use, and its month
+// list says so and what to do, rather than showing a year without months.
+TEST_F(MainWindowBillingQueryTest, AYearFileAnotherProgramHoldsIsShownInUseInTheChooser) {
+    SetUpStation();
+    BillingFile("B2009.mdb", {QStringLiteral("março")});
+    TMainForm& form = StartScripted();
+    auto other = SqliteConnection::Open(Path("B2009.mdb"), SqliteConnection::OpenMode::ReadWrite);
+    other->Exec(QStringLiteral("BEGIN EXCLUSIVE"));
+    QStringList files, months;
+    bool monthChosen = true;
+    step = [&](QDialog& dialog) {
+        auto* chooser = dynamic_cast<TChBilhet*>(&dialog);
+        if (!chooser) return;
+        for (int i = 0; i < chooser->ComboBox1->count(); ++i) files << chooser->ComboBox1->itemText(i);
+        for (int i = 0; i < chooser->ListBox1->count(); ++i) {
+            months << chooser->ListBox1->item(i)->text();
+            monthChosen = monthChosen && (chooser->ListBox1->item(i)->flags() & Qt::ItemIsSelectable);
+        }
+        if (qEnvironmentVariableIsSet("RUDAVI_GRAB_DIR"))
+            chooser->grab().save(qEnvironmentVariable("RUDAVI_GRAB_DIR") + "/chooser-held.png");
+    };
+    form.Accounting().consulta1Click();
+    other->Exec(QStringLiteral("COMMIT"));
+    EXPECT_EQ(files, QStringList{"B2009.mdb (em uso)"});
+    EXPECT_EQ(months, QStringList{"Em uso por outro programa: feche-o e abra esta janela de novo."});
+    EXPECT_FALSE(monthChosen) << "the line cannot be chosen as a month";
+    EXPECT_TRUE(prompts_.boxes.empty());
+}
+
 } // namespace
