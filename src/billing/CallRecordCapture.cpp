@@ -235,15 +235,15 @@ void CallRecordCapture::FoundDamaged(const QString& fileName) {
     if (!named && host_.NameDamaged) host_.NameDamaged(fileName);
 }
 
-void CallRecordCapture::RefuseDamagedFile(const QString& fileName, const QString& path) {
+bool CallRecordCapture::TakesNothing(const QString& fileName) {
     const auto it = damaged_.find(fileName);
-    if (it == damaged_.end()) return;
+    if (it == damaged_.end()) return false;
     FileStamp now;
-    if (!StampOf(path, &now)) {
+    if (!StampOf(QDir(programDir_).filePath(fileName), &now)) {
         // Moved out of the folder: a new one is made.
         qCInfo(lcCapture).noquote() << "the damaged year file" << fileName << "is gone: a new one is made";
         damaged_.erase(it);
-        return;
+        return false;
     }
     if (now != it->second.stamp && !it->second.checking) {
         // Restored or replaced: taken once its pages are found sound, never before.
@@ -251,6 +251,11 @@ void CallRecordCapture::RefuseDamagedFile(const QString& fileName, const QString
         it->second.stamp = now;
         if (host_.CheckAgain) host_.CheckAgain(fileName);
     }
+    return true;
+}
+
+void CallRecordCapture::RefuseDamagedFile(const QString& fileName, const QString& path) {
+    if (!TakesNothing(fileName)) return;
     CannotStore(
         StorageFault::Damaged, path,
         QStringLiteral("the billing file \"%1\" was found damaged: nothing is written into it").arg(path));

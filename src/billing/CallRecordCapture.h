@@ -112,6 +112,10 @@ public:
     void FileChecked(const QString& fileName, bool sound);
     // Records meant for the year file `fileName` are held because it is called damaged.
     bool CalledDamaged(const QString& fileName) const { return damaged_.count(fileName) > 0; }
+    // Nothing may be written into the year file `fileName` now: it is called damaged and is as it was
+    // then, or it changed since and its pages are still to be found sound (their reading is asked for).
+    // False once it was moved out of the folder, or found sound. For every writer of the year files.
+    bool TakesNothing(const QString& fileName);
 
 private:
     // What is known of one state of a file's bytes: a file written, replaced or restored from a copy has

@@ -142,6 +142,11 @@ bool OlderBillingImport::CopyTable(const QString& file, const QString& table, qi
     if (!AcceptableTableName(table))
         return fail(0, QStringLiteral("the table name \"%1\" is not accepted").arg(table),
                     OlderImportFault::TableName);
+    // Nothing is written into a billing file the program has called damaged: the table is not even read.
+    const QString target = ImportedBillingFileName(file);
+    if (capture_ && capture_->TakesNothing(target))
+        return fail(0, QDir::toNativeSeparators(QDir(programDir_).filePath(target)),
+                    OlderImportFault::Damaged);
     if (inHand_) inHand_(file, table, Step::Reading);
     QString error;
     if (cancelled_ || !reader_.Open(QDir(programDir_).filePath(file), &error)) return fail(0, error);

@@ -9,7 +9,9 @@
 // that is not a number, a text longer than its field), a reader that fails or a Cancel leaves that table out,
 // also its creation, and stops the import; the tables copied before stay. A second run never meets a
 // half-copied table. A table without the billing fields (a sample database's "Customers") is no older
-// billing table: it is left out, named with the fields it lacks, and the import goes on.
+// billing table: it is left out, named with the fields it lacks, and the import goes on. Nothing is
+// written into a billing file the program has called damaged (CallRecordCapture::TakesNothing): the
+// import stops before it, and says so.
 //
 // The reading processes events (the reader program runs as a child process), and so does the writing:
 // a table's rows are written in slices (SetRowsPerSlice) inside its one transaction, and the events
@@ -47,6 +49,7 @@ enum class OlderImportFault {
     Storage,   // the billing file refused a row, the table or the commit
     Staging,   // the import's staging file could not be made or written (a full disk): the billing file
                // was not touched
+    Damaged,   // the billing file the table goes to is called damaged: nothing is written into it
 };
 
 // Why an import stopped: the older file and table, the row (from 1; 0 when no row was at fault) and the

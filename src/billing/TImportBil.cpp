@@ -32,7 +32,7 @@ const QString kCaption = QStringLiteral("Rudavi");
 // The entries of each list of the final box, at most; the rest are counted.
 constexpr int kBoxListLength = 12;
 
-// lang-texts: ImpBil 30..42, 44..48
+// lang-texts: ImpBil 30..42, 44..49
 enum WindowText {
     kTextWhere = 30,
     kTextReadingFile = 31,
@@ -52,6 +52,7 @@ enum WindowText {
     kTextUnreadFile = 46,
     kTextStagingDiskFull = 47,
     kTextStagingNotWritten = 48,
+    kTextDamagedTarget = 49,
 };
 
 // The two mark pictures: a ticked box (chosen) and an empty one.
@@ -348,7 +349,9 @@ void TImportBil::TellOutcome(const OlderBillingImport& import, bool copied,
         // conversion's or the database's own words come at most on a detail line.
         QString reason = failure.reason;
         QString detail;
-        if (failure.fault == OlderImportFault::Staging) {
+        if (failure.fault == OlderImportFault::Damaged) {
+            reason = Text(kTextDamagedTarget).arg(failure.reason);
+        } else if (failure.fault == OlderImportFault::Staging) {
             // The staging file's own fault, never the billing file's, which was not touched: a full
             // disk is said as such.
             const QString folder = QDir::toNativeSeparators(context_.programDir);

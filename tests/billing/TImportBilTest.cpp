@@ -7,6 +7,7 @@
 #include "settings/LangText.h"
 #include "settings/ProgramFolder.h"
 #include "support/BillingTable.h"
+#include "support/DamagedYearFile.h"
 #include "support/ManualIntervalTimer.h"
 #include "support/SmallDisk.h"
 
@@ -543,6 +544,29 @@ TEST(TImportBil, AFullDiskMetByTheStagingFileIsToldAsSuch) {
     EXPECT_FALSE(QFile::exists(f.Path("B2009.mdb")));
     EXPECT_EQ(QDir(disk.Path()).entryList({QStringLiteral("rudavi-importacao-*")}, QDir::Files),
               QStringList());
+}
+
+// The billing file a table goes to is one the program has called damaged: the import stops before it and
+// the box names it and what to do; nothing is written into it.
+TEST(TImportBil, ABillingFileCalledDamagedStopsTheImportWithItsName) {
+    WindowFixture f;
+    ASSERT_TRUE(WriteDamagedYearFile(f.Path("B2009.mdb"), YearFileDamage::Page));
+    const QByteArray damaged = f.FileBytes("B2009.mdb");
+    f.capture->CallDamaged(QStringLiteral("B2009.mdb"));
+    f.window = std::make_unique<TImportBil>(
+        ImportBilContext{f.reader, f.folder, f.dbBilhete, f.bilheteT, f.lang, f.prompts, f.capture.get()});
+    f.window->FormShow();
+    f.prompts.answers = {true};
+    f.window->Button1Click();
+    ASSERT_EQ(f.prompts.Count(ScriptedPrompts::Kind::Error), 1);
+    EXPECT_EQ(
+        f.prompts.boxes.back().text.split(u'\n').value(0).toStdString(),
+        QStringLiteral("A importação parou em Bil2009.mdb, tabela janeiro: o arquivo de bilhetagem %1 está "
+                       "danificado, e nada é gravado nele. Restaure-o de uma cópia de segurança, ou retire-o "
+                       "da pasta para que um novo seja criado, e importe de novo.")
+            .arg(QDir::toNativeSeparators(f.Path("B2009.mdb")))
+            .toStdString());
+    EXPECT_EQ(f.FileBytes("B2009.mdb"), damaged);
 }
 
 // While the rows come the focus falls on Cancelar, Importar being off: Enter does not press it.
