@@ -30,6 +30,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <cerrno>
+#include <iterator>
 #include <sys/resource.h>
 #include <utility>
 
@@ -139,25 +140,12 @@ void CallAccountingService::ShowWaitingRecords() {
 
 // lang-texts: Bilhetagem 82..88
 QString CallAccountingService::CauseText(StorageFault fault) const {
-    switch (fault) {
-    case StorageFault::None:
-        break;
-    case StorageFault::DiskFull:
-        return BillingText(82);
-    case StorageFault::NoPermission:
-        return BillingText(83);
-    case StorageFault::TooManyFiles:
-        return BillingText(84);
-    case StorageFault::HeldByAnother:
-        return BillingText(85);
-    case StorageFault::HeldByImport:
-        return BillingText(86);
-    case StorageFault::Damaged:
-        return BillingText(87);
-    case StorageFault::Other:
-        return BillingText(88);
-    }
-    return {};
+    // The words of each cause, in the order of StorageFault: none, a full disk, no permission, too many
+    // open files, another program, the import, a damaged file, a write error.
+    static constexpr int kCauseTexts[] = {0, 82, 83, 84, 85, 86, 87, 88};
+    static_assert(std::size(kCauseTexts) == static_cast<size_t>(StorageFault::Other) + 1);
+    const int number = kCauseTexts[static_cast<size_t>(fault)];
+    return number == 0 ? QString() : BillingText(number);
 }
 
 // lang-texts: Bilhetagem 61, 89..91

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <exception>
 #include <fcntl.h>
+#include <iterator>
 #include <pwd.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -91,25 +92,19 @@ bool HeldByAnotherProgram(const QString& path) {
 }
 
 const char* StorageFaultName(StorageFault fault) {
-    switch (fault) {
-    case StorageFault::None:
-        return "no fault";
-    case StorageFault::DiskFull:
-        return "the disk is full";
-    case StorageFault::NoPermission:
-        return "no permission to write";
-    case StorageFault::TooManyFiles:
-        return "too many open files";
-    case StorageFault::HeldByAnother:
-        return "held by another program";
-    case StorageFault::HeldByImport:
-        return "held by the import of the older billing";
-    case StorageFault::Damaged:
-        return "damaged";
-    case StorageFault::Other:
-        return "a write error";
-    }
-    return "";
+    // In the order of StorageFault.
+    static constexpr const char* kNames[] = {
+        "no fault",
+        "the disk is full",
+        "no permission to write",
+        "too many open files",
+        "held by another program",
+        "held by the import of the older billing",
+        "damaged",
+        "a write error",
+    };
+    static_assert(std::size(kNames) == static_cast<size_t>(StorageFault::Other) + 1);
+    return kNames[static_cast<size_t>(fault)];
 }
 
 FileAccess AccessOf(const QString& path) {

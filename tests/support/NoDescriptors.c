@@ -21,24 +21,9 @@ static mode_t ModeOf(int flags, va_list args) {
     return (flags & O_CREAT) || (flags & __O_TMPFILE) == __O_TMPFILE ? va_arg(args, mode_t) : 0;
 }
 
-typedef int (*OpenFn)(const char*, int, ...);
 typedef int (*OpenAtFn)(int, const char*, int, ...);
 
-#define OPEN(name)                                                                                          \
-    int name(const char* path, int flags, ...) {                                                           \
-        va_list args;                                                                                       \
-        va_start(args, flags);                                                                              \
-        const mode_t mode = ModeOf(flags, args);                                                            \
-        va_end(args);                                                                                       \
-        if (Short()) {                                                                                      \
-            errno = EMFILE;                                                                                 \
-            return -1;                                                                                      \
-        }                                                                                                   \
-        static OpenFn next;                                                                                 \
-        if (!next) next = (OpenFn)dlsym(RTLD_NEXT, #name);                                                  \
-        return next(path, flags, mode);                                                                     \
-    }
-
+/* Every open passes here: refused during the shortage, else handed to the C library's own. */
 #define OPENAT(name)                                                                                        \
     int name(int dir, const char* path, int flags, ...) {                                                  \
         va_list args;                                                                                       \
@@ -54,17 +39,30 @@ typedef int (*OpenAtFn)(int, const char*, int, ...);
         return next(dir, path, flags, mode);                                                                \
     }
 
-OPEN(open)
-OPEN(open64)
 OPENAT(openat)
 OPENAT(openat64)
 
+int open(const char* path, int flags, ...) {
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = ModeOf(flags, args);
+    va_end(args);
+    return openat(AT_FDCWD, path, flags, mode);
+}
+int open64(const char* path, int flags, ...) {
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = ModeOf(flags, args);
+    va_end(args);
+    return openat64(AT_FDCWD, path, flags, mode);
+}
+
 /* The fortified forms a caller compiled with _FORTIFY_SOURCE reaches when it passes no mode. */
 int __open_2(const char* path, int flags) {
-    return open(path, flags);
+    return openat(AT_FDCWD, path, flags);
 }
 int __open64_2(const char* path, int flags) {
-    return open64(path, flags);
+    return openat64(AT_FDCWD, path, flags);
 }
 int __openat_2(int dir, const char* path, int flags) {
     return openat(dir, path, flags);
