@@ -419,6 +419,44 @@ INSTANTIATE_TEST_SUITE_P(
                     "Bilhetes recusados: erro de gravação", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The year file is one this run cannot write (made read-only, or left as another user's): the records
+// are held, the status bar says why, and a box names the file with its owner and permissions and what to
+// do; once it can be written the held records are stored.
+TEST_F(CallCaptureOnLineTest, AYearFileThisRunCannotWriteHoldsTheRecordsAndSaysWhy) {
+    TMainForm& form = StartServer({}, [](TMainForm& f) { f.Settings().Bilhet = true; });
+    ASSERT_NO_FATAL_FAILURE(LinkUp(form));
+    auto* retry = new ManualIntervalTimer;
+    form.Dispatcher().SetHeldRecordsRetryTimer(std::unique_ptr<IntervalTimer>(retry));
+    const QString file = BillingFileName(QDate::currentDate(), false);
+    ASSERT_TRUE(line.ExchangeSends(27, Call(1), kWindowLimitMs));
+    if (!MakeUnwritable(Path(file))) GTEST_SKIP() << "no immutable mark on this file system";
+    ASSERT_TRUE(line.ExchangeSends(27, Call(2), kWindowLimitMs));
+    EXPECT_EQ(exchange.Controls().back(), kLinkAck);
+    QApplication::processEvents();
+    QLabel* mark = form.CallRecordWaitingIndication();
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->text().toStdString(), "Bilhetes retidos: 1 (sem permissão de gravação)");
+    ASSERT_EQ(prompts_.boxes.size(), 1u);
+    const FileAccess access = AccessOf(Path(file));
+    EXPECT_EQ(
+        prompts_.boxes[0].text.toStdString(),
+        QStringLiteral(
+            "O programa, que roda como o usuário %4, não pode gravar em %1 (dono %2, permissões "
+            "%3), e os bilhetes da central ficam retidos em bilhetes.pend enquanto isso. Dê ao usuário %4 "
+            "permissão de gravação nesse arquivo e na sua pasta, por exemplo com o comando chown "
+            "%4 %1; os bilhetes serão gravados em seguida.")
+            .arg(QDir::toNativeSeparators(Path(file)), access.owner, access.mode, ProgramUserName())
+            .toStdString());
+    GrabMainWindow(form, "held-no-permission");
+    GrabBox(prompts_.boxes[0], "held-no-permission-box");
+    MakeWritable(Path(file));
+    retry->Fire();
+    QApplication::processEvents();
+    EXPECT_TRUE(form.Dispatcher().PendingBilhetes.empty());
+    EXPECT_TRUE(mark->isHidden());
+    EXPECT_EQ(StoredRows(file), 2);
+}
+
 // The process has no descriptor left when a call record comes (every open of a file fails with EMFILE:
 // the stand-in for a full table, NoDescriptors.c, loaded by the test run link_up_tests.no_descriptors).
 // The record is refused so that the exchange keeps it; the status bar says why, a box says what to do,
