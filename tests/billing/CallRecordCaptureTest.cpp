@@ -360,6 +360,8 @@ struct DamagedYearCase {
     const char* name;
     std::function<bool(const QString& path)> damage;
     bool foundByTheCapture; // else called damaged by the program's check
+
+    friend void PrintTo(const DamagedYearCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class DamagedYearFileTest : public ::testing::TestWithParam<DamagedYearCase> {};
@@ -991,6 +993,8 @@ struct ForeignSpoolCase {
     mode_t folderMode;
     bool readable; // the records can be read
     bool storable; // the year file can be made in the folder
+
+    friend void PrintTo(const ForeignSpoolCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class ForeignSpoolTest : public ::testing::TestWithParam<ForeignSpoolCase> {};
