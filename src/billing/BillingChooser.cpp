@@ -2,6 +2,7 @@
 
 #include "billing/BillingFileCheck.h"
 #include "billing/BillingFiles.h"
+#include "billing/StorageFault.h"
 #include "db/DaoTableSchema.h"
 #include "db/EDatabaseError.h"
 #include "db/SqliteConnection.h"
@@ -44,22 +45,30 @@ QStringList ListBillingFiles(const QString& folder) {
                 entries << u'E' + name;
                 continue;
             case BillingFileState::Held:
+                entries << u'U' + name;
+                continue;
             case BillingFileState::Sound:
                 break;
             }
-            entries << u'D' + name;
+            QStringList tables;
             try {
                 TDaoDatabase db;
                 db.SetBusyTimeout(kBillingFileCheckWaitMs);
                 db.SetDatabase(path);
                 db.SetConnected(true);
-                const QStringList tables = db.TableNames();
+                tables = db.TableNames();
                 db.SetConnected(false);
-                for (const QString& table : tables) entries << u'T' + table;
             } catch (const std::exception& error) {
                 qCWarning(lcBillingChooser).noquote()
                     << "the months of billing file" << name << "are not listed now:" << error.what();
+                // Held by another program since it was checked: said so, not shown as a year without months.
+                if (HeldByAnotherProgram(path)) {
+                    entries << u'U' + name;
+                    continue;
+                }
             }
+            entries << u'D' + name;
+            for (const QString& table : tables) entries << u'T' + table;
         }
     }
     return entries;
@@ -68,11 +77,12 @@ QStringList ListBillingFiles(const QString& folder) {
 QString BillingChoices::ParseBillingChoice(const QString& entry) {
     if (entry.isEmpty()) return {};
     const QString name = entry.mid(1);
-    if (entry[0] == u'D' || entry[0] == u'E') {
-        files_.push_back({name, {}, entry[0] == u'E'});
+    if (entry[0] == u'D' || entry[0] == u'E' || entry[0] == u'U') {
+        files_.push_back({name, {}, entry[0] == u'E', entry[0] == u'U'});
         return name.isNull() ? QStringLiteral("") : name;
     }
-    if (entry[0] == u'T' && !files_.empty() && !files_.back().damaged) files_.back().tables << name;
+    if (entry[0] == u'T' && !files_.empty() && !files_.back().damaged && !files_.back().held)
+        files_.back().tables << name;
     return {};
 }
 

@@ -5,6 +5,8 @@
 //   "T" + table name  a table of the file named last
 //   "E" + file name   a billing file that is damaged: listed so, with no tables (a station that does not
 //                     know the kind passes it over)
+//   "U" + file name   a billing file another program holds for itself now: listed so, with no tables
+//                     (its months cannot be read until it lets go)
 // The chosen table is copied whole into the working database "TMPBIL.MDB" as "TBL" (a client station
 // receives "CLIBIL.MDB" from its server station instead); every view reads that copy, never the billing
 // file itself, so the capture keeps writing while a month is viewed. QtCore only; user-interface thread.
@@ -28,8 +30,8 @@ inline constexpr char kWorkingTable[] = "TBL";
 // "B20nn.mdb" then the modem file "M20nn.mdb", each present file as "D" + name followed by its tables in
 // the database's order. A damaged file is listed as damaged ("E"), and an older installation's Access
 // file under a billing file's name is left out (the import reads it), each with one log line, so that it
-// hides no other file. A file another program holds is waited for only briefly: it is listed without its
-// tables.
+// hides no other file. A file another program holds is waited for only briefly: it is listed as held
+// ("U"), without its tables.
 QStringList ListBillingFiles(const QString& folder);
 
 // One billing file of the chooser and its tables.
@@ -37,14 +39,15 @@ struct S_DB {
     QString name;
     QStringList tables;
     bool damaged = false;
+    bool held = false; // another program holds it now
 };
 
 // The chooser's files, in the order their entries arrived.
 class BillingChoices {
 public:
-    // One chooser entry: "D" opens a file, "E" lists a damaged one, "T" adds a table to the file opened
-    // last (dropped before any file, and after a damaged one); an empty entry and any other kind are
-    // ignored.
+    // One chooser entry: "D" opens a file, "E" lists a damaged one, "U" one another program holds, "T"
+    // adds a table to the file opened last (dropped before any file, and after a damaged or held one); an
+    // empty entry and any other kind are ignored.
     // Returns the file name when the entry opened a file (the chooser lists it), else a null string.
     QString ParseBillingChoice(const QString& entry);
     void FreeEntries() { files_.clear(); }

@@ -24,11 +24,19 @@ constexpr int kTextRecordsNotLogged = 51;     // "%1" records since start; log.t
 constexpr int kTextDamagedSpool = 54;         // the damaged spool of held records kept as "%1"
 constexpr int kTextRecordsHeld = 55;          // log.txt at close: "%1" records stay held
 constexpr int kTextDamagedBillingFile = 56;   // "%1" is damaged: its calls cannot be read, and what to do
-constexpr int kTextDamagedFileTakesNone = 57; // the records that arrive for it go to log.txt meanwhile
+constexpr int kTextDamagedFileTakesNone = 57; // the records that arrive for it are held meanwhile
 constexpr int kTextDamagedFileEntry = 58;     // the chooser's entry of a damaged "%1"
 constexpr int kTextRecordsWaiting = 59;       // status bar: "%1" records held, not stored yet
-constexpr int kTextRecordsRefused = 60;       // status bar: records refused for want of disk space
 constexpr int kTextDiskFull = 61;             // the disk of folder "%1" is full: what to free
+constexpr int kTextRecordsWaitingFor = 80;    // status bar: "%1" records held, not stored yet, for cause "%2"
+constexpr int kTextRecordsRefusedFor = 81;    // status bar: records refused, for cause "%1"
+constexpr int kTextNoPermissionHeld = 89;     // "%1" (owner, mode) cannot be written: records are held
+constexpr int kTextNoPermissionRefused = 90;  // "%1" (owner, mode) cannot be written: records are refused
+constexpr int kTextTooManyFiles = 91;         // the limit of "%1" open files is reached
+constexpr int kTextSpoolReadOnly = 92;        // the spool "%1" (owner, mode) is read, kept, not written
+constexpr int kTextSpoolUnreadable = 93;      // the spool "%1" (owner, mode) cannot be read: kept as it is
+constexpr int kTextHeldFileEntry = 94;        // the chooser's entry of "%1", held by another program
+constexpr int kTextHeldFileMonths = 95;       // ... and its month list: in use, what to do
 
 struct CallAccountingHost {
     std::function<QDateTime()> Now;
@@ -44,6 +52,11 @@ struct CallAccountingHost {
     std::function<void(int failures, bool logged)> ShowFailure;
     // One line for the error output (stderr when not given), without its line end.
     std::function<void(const QByteArray& line)> ErrorOutput;
+    // A year file called damaged has changed since (restored from a backup, replaced): its pages are to
+    // be read again, and the verdict given to the capture (FileChecked, or CallDamaged).
+    std::function<void(const QString& fileName)> CheckAgain;
+    // The capture found the year file `fileName` damaged itself: the operator is told, once.
+    std::function<void(const QString& fileName)> NameDamaged;
 };
 
 } // namespace rudavi

@@ -30,6 +30,9 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <cerrno>
+#include <iterator>
+#include <sys/resource.h>
+#include <utility>
 
 namespace rudavi {
 
@@ -62,6 +65,22 @@ CallAccountingService::CallAccountingService(Parts parts) : parts_(std::move(par
                     Qt::QueuedConnection);
             },
         .ErrorOutput = {},
+        // Both from inside the byte-receive path: the check and the box come from the event loop.
+        .CheckAgain =
+            [this](const QString& fileName) {
+                QMetaObject::invokeMethod(
+                    this, [this, fileName] { CheckYearFileAgain(fileName); }, Qt::QueuedConnection);
+            },
+        .NameDamaged =
+            [this](const QString& fileName) {
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, fileName] {
+                        NameDamagedBillingFiles(QStringList{fileName});
+                        if (parts_.damageNamed) parts_.damageNamed();
+                    },
+                    Qt::QueuedConnection);
+            },
     };
     capture_ = std::make_unique<CallRecordCapture>(parts_.config, parts_.settings, parts_.folder.Root(),
                                                    dbBilhete_, bilheteT_, parts_.clients, std::move(host));
@@ -70,6 +89,7 @@ CallAccountingService::CallAccountingService(Parts parts) : parts_(std::move(par
 // The chooser is a child of the main window: it goes here, before the window's other children.
 CallAccountingService::~CallAccountingService() {
     StopBillingFileChecks();
+    rechecks_.clear();
 }
 
 QString CallAccountingService::BillingText(int number) const {
@@ -89,30 +109,66 @@ CallRecordOutcome CallAccountingService::OnCallRecord(PabxLink& link, const QByt
     return lastOutcome_;
 }
 
-// lang-texts: Bilhetagem 59, 60, 61
+// lang-texts: Bilhetagem 59, 80, 81
 void CallAccountingService::ShowWaitingRecords() {
     waitingQueued_ = false;
     if (!dispatcher_) return;
     const qsizetype held = static_cast<qsizetype>(dispatcher_->PendingBilhetes.size());
-    const int spoolError = dispatcher_->Spool().LastAppendError();
+    const CallRecordSpool& spool = dispatcher_->Spool();
+    const int spoolError = spool.LastAppendError();
     // The billing file could not take the last record and the spool could not hold it: the link refused
     // it, and the exchange keeps it and sends it again.
     const bool refused = lastOutcome_ == CallRecordOutcome::NotNow && spoolError != 0;
+    // Why the held records wait, when the billing file refused them (not while the capture waits for the
+    // configuration read, which is the usual start).
+    const StorageFault heldFault = held > 0 ? capture_->Fault() : StorageFault::None;
+    const StorageFault refusedFault = refused ? StorageFaultOfErrno(spoolError) : StorageFault::None;
     QStringList marks;
-    if (held > 0) marks << BillingText(kTextRecordsWaiting).arg(held);
-    if (refused) marks << BillingText(kTextRecordsRefused);
+    if (held > 0)
+        marks << (heldFault == StorageFault::None
+                      ? BillingText(kTextRecordsWaiting).arg(held)
+                      : BillingText(kTextRecordsWaitingFor).arg(held).arg(CauseText(heldFault)));
+    if (refused) marks << BillingText(kTextRecordsRefusedFor).arg(CauseText(refusedFault));
     if (parts_.showWaiting) parts_.showWaiting(marks.join(QStringLiteral(" - ")));
     if (marks.isEmpty()) {
-        diskFullTold_ = false;
+        causesTold_.clear();
         return;
     }
-    const bool diskFull =
-        (refused && (spoolError == ENOSPC || spoolError == EDQUOT)) || (held > 0 && capture_->DiskFull());
-    if (!diskFull || diskFullTold_) return;
-    // Once while records wait: the box says which disk and what to free.
-    diskFullTold_ = true;
-    parts_.prompts.Warning(BillingText(kTextDiskFull).arg(QDir::toNativeSeparators(parts_.folder.Root())),
-                           kProgramCaption);
+    if (refused) TellWaitingCause(refusedFault, spool.Path(), true);
+    if (heldFault != StorageFault::None) TellWaitingCause(heldFault, capture_->FaultPath(), false);
+}
+
+// lang-texts: Bilhetagem 82..88
+QString CallAccountingService::CauseText(StorageFault fault) const {
+    // The words of each cause, in the order of StorageFault: none, a full disk, no permission, too many
+    // open files, another program, the import, a damaged file, a write error.
+    static constexpr int kCauseTexts[] = {0, 82, 83, 84, 85, 86, 87, 88};
+    static_assert(std::size(kCauseTexts) == static_cast<size_t>(StorageFault::Other) + 1);
+    const int number = kCauseTexts[static_cast<size_t>(fault)];
+    return number == 0 ? QString() : BillingText(number);
+}
+
+// lang-texts: Bilhetagem 61, 89..91
+void CallAccountingService::TellWaitingCause(StorageFault fault, const QString& path, bool refused) {
+    // A lock or the import lets go by itself, and a damaged file has its own box; the others are the
+    // operator's to mend, told once while records wait.
+    if (fault != StorageFault::DiskFull && fault != StorageFault::NoPermission &&
+        fault != StorageFault::TooManyFiles)
+        return;
+    if (!causesTold_.insert(fault).second) return;
+    QString text;
+    if (fault == StorageFault::DiskFull) {
+        text = BillingText(kTextDiskFull).arg(QDir::toNativeSeparators(parts_.folder.Root()));
+    } else if (fault == StorageFault::NoPermission) {
+        const FileAccess access = AccessOf(path);
+        text = BillingText(refused ? kTextNoPermissionRefused : kTextNoPermissionHeld)
+                   .arg(QDir::toNativeSeparators(access.path), access.owner, access.mode, ProgramUserName());
+    } else {
+        rlimit limit{};
+        ::getrlimit(RLIMIT_NOFILE, &limit);
+        text = BillingText(kTextTooManyFiles).arg(static_cast<qulonglong>(limit.rlim_cur));
+    }
+    parts_.prompts.Warning(text, kProgramCaption);
 }
 
 void CallAccountingService::ShowCallRecordFailures(int failures, bool logged) {
@@ -120,6 +176,36 @@ void CallAccountingService::ShowCallRecordFailures(int failures, bool logged) {
     // lang-texts: Bilhetagem 50, 51
     const int text = callRecordLogFailed_ ? kTextRecordsNotLogged : kTextRecordsNotStored;
     if (parts_.showIndication) parts_.showIndication(BillingText(text).arg(failures));
+}
+
+void CallAccountingService::Notify(const QString& text) {
+    if (startNoticesShown_)
+        parts_.prompts.Warning(text, kProgramCaption);
+    else
+        startNotices_ << text;
+}
+
+void CallAccountingService::ShowStartNotices() {
+    startNoticesShown_ = true;
+    const QStringList notices = std::exchange(startNotices_, {});
+    for (const QString& text : notices) parts_.prompts.Warning(text, kProgramCaption);
+}
+
+// lang-texts: Bilhetagem 54, 92, 93
+bool CallAccountingService::NameHeldRecordsFile() {
+    if (!dispatcher_) return false;
+    const CallRecordSpool& spool = dispatcher_->Spool();
+    const QString damaged = spool.DamagedCopy();
+    if (!damaged.isEmpty()) Notify(BillingText(kTextDamagedSpool).arg(QDir::toNativeSeparators(damaged)));
+    if (spool.ReadOnly() || spool.Unreadable()) {
+        const FileAccess access = AccessOf(spool.Path());
+        QString text =
+            BillingText(spool.ReadOnly() ? kTextSpoolReadOnly : kTextSpoolUnreadable)
+                .arg(QDir::toNativeSeparators(spool.Path()), access.owner, access.mode, ProgramUserName());
+        if (spool.ReadOnly()) text = text.arg(dispatcher_->PendingBilhetes.size());
+        Notify(text);
+    }
+    return !damaged.isEmpty() || spool.ReadOnly() || spool.Unreadable();
 }
 
 bool CallAccountingService::NameDamagedBillingFiles() {
@@ -157,6 +243,31 @@ void CallAccountingService::StopBillingFileChecks() {
     pageChecks_.reset();
 }
 
+void CallAccountingService::CheckYearFileAgain(const QString& fileName) {
+    std::unique_ptr<BillingFilePageChecks>& checks = rechecks_[fileName];
+    if (checks) return; // read now; its verdict is on its way
+    // The verdict comes to the event loop, which hands it to the capture.
+    checks = std::make_unique<BillingFilePageChecks>(
+        QStringList{parts_.folder.FilePath(fileName)},
+        [this, fileName](const QString&, const BillingFileCheck& check) {
+            const int state = static_cast<int>(check.state);
+            QMetaObject::invokeMethod(
+                this, [this, fileName, state] { YearFileChecked(fileName, state); }, Qt::QueuedConnection);
+        });
+    checks->Start();
+}
+
+void CallAccountingService::YearFileChecked(const QString& fileName, int state) {
+    rechecks_.erase(fileName);
+    if (static_cast<BillingFileState>(state) == BillingFileState::Damaged) {
+        // Damaged still (a damaged copy restored): called damaged as it is now, and told.
+        NameDamagedBillingFiles(QStringList{fileName});
+        if (parts_.damageNamed) parts_.damageNamed();
+        return;
+    }
+    capture_->FileChecked(fileName, static_cast<BillingFileState>(state) == BillingFileState::Sound);
+}
+
 // lang-texts: Bilhetagem 56, 57
 void CallAccountingService::NameDamagedBillingFiles(const QStringList& names) {
     // A client station's list names the server station's files, which lie in no folder of this PC.
@@ -164,13 +275,15 @@ void CallAccountingService::NameDamagedBillingFiles(const QStringList& names) {
     const QDate today = QDate::currentDate();
     const QStringList recordFiles{BillingFileName(today, false), BillingFileName(today, true)};
     for (const QString& name : names) {
+        // Nothing is written into it from now on.
+        if (own) capture_->CallDamaged(name);
         QString text = BillingText(kTextDamagedBillingFile)
                            .arg(own ? QDir::toNativeSeparators(parts_.folder.FilePath(name)) : name);
         // The file the records of this year go to: they are not lost meanwhile, and the user is told where
         // they are.
         if (own && recordFiles.contains(name))
             text += QStringLiteral("\n\n") + BillingText(kTextDamagedFileTakesNone);
-        parts_.prompts.Warning(text, kProgramCaption);
+        Notify(text);
     }
 }
 

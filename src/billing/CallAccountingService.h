@@ -30,7 +30,9 @@
 
 #include <QObject>
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
 
 class QWidget;
 
@@ -122,8 +124,17 @@ public:
     // At start: each yearly billing file damaged by its kind, header or size is named in a box that says
     // what to do; true when one was. Their pages are read on a thread of their own meanwhile, and a file
     // found damaged there is named the same way from the event loop. The billing files are not waited
-    // for: one another program holds is not checked now.
+    // for: one another program holds is not checked now. A file named damaged is called damaged for the
+    // capture, which writes nothing into it (CallRecordCapture::CallDamaged).
     bool NameDamagedBillingFiles();
+    // At start, once the dispatcher has held again what an earlier run left held: a spool that was
+    // damaged (where its copy is kept), that cannot be written or that cannot be read (its owner and
+    // permissions, and what to do) is named in a box; true when one was.
+    bool NameHeldRecordsFile();
+    // The boxes of the start, shown now. Until this is called (by the main window, from the event loop
+    // once the link is open) they wait, so that none holds the link or the capture while it waits for its
+    // OK; a box raised afterwards is shown at once.
+    void ShowStartNotices();
     // Until every page of the billing files is read; what was found damaged is named now (a start-up
     // check's exit status counts it).
     void WaitForBillingFileChecks();
@@ -196,6 +207,14 @@ private:
     void ShowCallRecordFailures(int failures, bool logged);
     void NameDamagedBillingFiles(const QStringList& names);
     void NameFoundDamage();
+    // A year file called damaged and changed since: its pages read again, the verdict to the capture.
+    void CheckYearFileAgain(const QString& fileName);
+    void YearFileChecked(const QString& fileName, int state);
+    // A box for the operator: waiting with the start's boxes until ShowStartNotices, else shown now.
+    void Notify(const QString& text);
+    // The box of a cause of records that wait, once while they wait; `refused`: the exchange keeps them.
+    void TellWaitingCause(StorageFault fault, const QString& path, bool refused);
+    QString CauseText(StorageFault fault) const;
     QString BillingText(int number) const;
 
     Parts parts_;
@@ -214,12 +233,17 @@ private:
     // and whether the operator was told of a full disk since records last waited.
     CallRecordOutcome lastOutcome_ = CallRecordOutcome::Taken;
     bool waitingQueued_ = false;
-    bool diskFullTold_ = false;
+    std::set<StorageFault> causesTold_; // the causes told in a box since records last waited
+    // The start's boxes, until ShowStartNotices.
+    QStringList startNotices_;
+    bool startNoticesShown_ = false;
     // "ini/rudavi.ini" as the number filter keeps it, read at the first billing window.
     std::unique_ptr<TIniFile> settingsFile_;
     std::unique_ptr<TChBilhet> chooser_;
     // The pages of the billing files read since the start (stopped first when this object goes).
     std::unique_ptr<BillingFilePageChecks> pageChecks_;
+    // The pages of year files called damaged and changed since, read again, by file name.
+    std::map<QString, std::unique_ptr<BillingFilePageChecks>> rechecks_;
 };
 
 } // namespace rudavi

@@ -6,7 +6,6 @@
 #include "billing/CallRecordLine.h"
 #include "billing/CallRecordLog.h"
 #include "billing/LastStoredCallRecord.h"
-#include "db/DatabaseFileCheck.h"
 #include "db/EDatabaseError.h"
 #include "db/SqliteConnection.h"
 #include "db/SqliteTransaction.h"
@@ -16,12 +15,17 @@
 #include "settings/StationSettings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QStorageInfo>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcCapture, "rudavi.billing.capture")
 
@@ -32,9 +36,29 @@ namespace {
 const char kLogFileName[] = "log.txt";
 // How long a record waits for a file another program holds before it is held instead.
 constexpr int kCaptureBusyWaitMs = 100;
-// Less room than this on the folder's disk when a record cannot be written is a full disk: a billing
-// file grows by pages, and the engine needs room for its journal beside it.
-constexpr qint64 kFullDiskBytes = 1024 * 1024;
+
+// What a year file is, read from its first bytes: with the system's error when it cannot be opened
+// (no descriptor left, no permission), rather than taken for a file of another kind.
+enum class YearFileKind { Missing, Ours, NotOurs, Unopenable };
+
+YearFileKind ProbeYearFile(const QString& path, int* error) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        *error = errno;
+        return errno == ENOENT ? YearFileKind::Missing : YearFileKind::Unopenable;
+    }
+    char head[16];
+    ssize_t n = 0;
+    do {
+        n = ::read(fd, head, sizeof head);
+    } while (n < 0 && errno == EINTR);
+    *error = n < 0 ? errno : 0;
+    ::close(fd);
+    if (n < 0) return YearFileKind::Unopenable;
+    static const char kSqliteHead[] = "SQLite format 3"; // and its NUL
+    return n == sizeof head && std::memcmp(head, kSqliteHead, sizeof head) == 0 ? YearFileKind::Ours
+                                                                                : YearFileKind::NotOurs;
+}
 
 void WriteErrorLine(const QByteArray& line) {
     std::fputs(line.constData(), stderr);
@@ -64,7 +88,9 @@ void CallRecordCapture::SeedFromBillingFiles() {
 bool CallRecordCapture::ReadStartSeed() {
     // Read when the first record comes, not at start: a year file that was held, damaged or missing at
     // start and is back by then is read, and the start never waits for another program.
-    const LastStoredLookup last = ReadLastStoredCallRecord(programDir_, kCaptureBusyWaitMs);
+    QStringList damaged;
+    for (const auto& [name, file] : damaged_) damaged << name;
+    const LastStoredLookup last = ReadLastStoredCallRecord(programDir_, kCaptureBusyWaitMs, damaged);
     if (!last.known) return false;
     startSeed_ = last.payload;
     seedPending_ = false;
@@ -84,6 +110,8 @@ CallRecordOutcome CallRecordCapture::OnCallRecord(QByteArray& lastBilhete, const
                 qCWarning(lcCapture) << "call records are held until the last record stored before this "
                                         "start can be read";
             holdingForSeed_ = true;
+            fault_ = filesHeld_ > 0 ? StorageFault::HeldByImport : StorageFault::HeldByAnother;
+            faultPath_ = programDir_;
             return CallRecordOutcome::NotNow;
         }
     }
@@ -98,11 +126,12 @@ CallRecordOutcome CallRecordCapture::OnCallRecord(QByteArray& lastBilhete, const
     bool posted = false;
     bool writing = false;
     QString reason;
+    fault_ = StorageFault::None;
     try {
         Capture(payload, posted, writing);
         if (holding_) qCInfo(lcCapture) << "the billing file takes call records again";
         holding_ = false;
-        diskFull_ = false;
+        faultPath_.clear();
         return CallRecordOutcome::Taken;
     } catch (const EDatabaseError& e) {
         reason = e.Message();
@@ -119,18 +148,25 @@ CallRecordOutcome CallRecordCapture::OnCallRecord(QByteArray& lastBilhete, const
         } catch (...) {
         }
     }
-    if (!posted && writing && CannotWriteNow()) {
+    if (!posted && writing && fault_ == StorageFault::None) {
+        fault_ = FaultOfFailure(&faultPath_);
+        // The engine met a damaged page: the file is called damaged, and told once.
+        if (fault_ == StorageFault::Damaged) FoundDamaged(QFileInfo(faultPath_).fileName());
+    }
+    if (!posted && writing && fault_ != StorageFault::None) {
         // The file will take it later: the caller holds it, and it is not the last record taken until
-        // then. Said once, not for every record and every try.
-        if (!holding_)
+        // then. Said once for each cause, not for every record and every try.
+        if (!holding_ || fault_ != heldFor_)
             qCWarning(lcCapture).noquote()
-                << "call records are held until the billing file can be written:" << reason;
+                << "call records are held until the billing file can be written:" << StorageFaultName(fault_)
+                << "-" << faultPath_ << "-" << reason;
         holding_ = true;
-        diskFull_ = filesHeld_ == 0 && DiskIsFull();
+        heldFor_ = fault_;
         if (filesHeld_ == 0) dbBilhete_.SetConnected(false);
         lastBilhete = previous;
         return CallRecordOutcome::NotNow;
     }
+    fault_ = StorageFault::None;
     const bool logged = LogFailedCallRecord(payload, reason);
     if (logged || posted) return CallRecordOutcome::Taken;
     // Nowhere safe: the exchange must send it again, and the repeat must not be taken for this one.
@@ -138,22 +174,100 @@ CallRecordOutcome CallRecordCapture::OnCallRecord(QByteArray& lastBilhete, const
     return CallRecordOutcome::Refused;
 }
 
-bool CallRecordCapture::CannotWriteNow() const {
-    if (filesHeld_ > 0) return true;
+StorageFault CallRecordCapture::FaultOfFailure(QString* path) const {
+    if (filesHeld_ > 0) return StorageFault::HeldByImport;
     const std::shared_ptr<SqliteConnection> db = dbBilhete_.CoreDatabase();
-    // The file could not be created or opened: a folder that cannot be written, a full disk, a name
-    // taken by something that is not a file.
-    if (!db || !db->IsOpen()) return true;
-    // Otherwise a damaged file or a value the table refuses: trying again changes nothing.
-    return db->LastErrorIsWriteFault();
+    if (db && db->IsOpen()) {
+        switch (db->LastError().Number & 0xFF) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return StorageFault::HeldByAnother;
+        case SQLITE_FULL:
+            return StorageFault::DiskFull;
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+            return StorageFault::Damaged;
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+        case SQLITE_CANTOPEN:
+        case SQLITE_IOERR:
+            // The engine's words do not say which: the file, its folder (the journal is made there), the
+            // descriptors or the disk.
+            return DiagnoseStorage(*path, path);
+        default:
+            // A value the table refuses: trying again changes nothing.
+            return StorageFault::None;
+        }
+    }
+    // The file could not be created or opened: another program that holds it for itself refuses the
+    // open's first read, else the system says what kept it closed.
+    if (HeldByAnotherProgram(*path)) return StorageFault::HeldByAnother;
+    return DiagnoseStorage(*path, path);
 }
 
-bool CallRecordCapture::DiskIsFull() const {
-    const std::shared_ptr<SqliteConnection> db = dbBilhete_.CoreDatabase();
-    if (db && db->IsOpen() && (db->LastError().Number & 0xFF) == SQLITE_FULL) return true;
-    // The file could not even be made: a folder whose disk has no room left.
-    const QStorageInfo disk(programDir_);
-    return disk.isValid() && disk.bytesAvailable() < kFullDiskBytes;
+void CallRecordCapture::CannotStore(StorageFault fault, const QString& path, const QString& why) {
+    fault_ = fault;
+    faultPath_ = path;
+    throw EDatabaseError(why);
+}
+
+void CallRecordCapture::CallDamaged(const QString& fileName) {
+    DamagedFile& file = damaged_[fileName];
+    file.checking = false;
+    if (!StampOf(QDir(programDir_).filePath(fileName), &file.stamp)) file.stamp = {};
+}
+
+void CallRecordCapture::FileChecked(const QString& fileName, bool sound) {
+    const auto it = damaged_.find(fileName);
+    if (it == damaged_.end()) return;
+    if (sound) {
+        qCInfo(lcCapture).noquote() << "the year file" << fileName << "is sound again: it takes call records";
+        damaged_.erase(it);
+        return;
+    }
+    // Not known (another program held it): the next record asks again.
+    it->second.checking = false;
+}
+
+void CallRecordCapture::FoundDamaged(const QString& fileName) {
+    const bool named = CalledDamaged(fileName);
+    CallDamaged(fileName);
+    if (!named && host_.NameDamaged) host_.NameDamaged(fileName);
+}
+
+bool CallRecordCapture::TakesNothing(const QString& fileName) {
+    const auto it = damaged_.find(fileName);
+    if (it == damaged_.end()) return false;
+    FileStamp now;
+    if (!StampOf(QDir(programDir_).filePath(fileName), &now)) {
+        // Moved out of the folder: a new one is made.
+        qCInfo(lcCapture).noquote() << "the damaged year file" << fileName << "is gone: a new one is made";
+        damaged_.erase(it);
+        return false;
+    }
+    if (now != it->second.stamp && !it->second.checking) {
+        // Restored or replaced: taken once its pages are found sound, never before.
+        it->second.checking = true;
+        it->second.stamp = now;
+        if (host_.CheckAgain) host_.CheckAgain(fileName);
+    }
+    return true;
+}
+
+void CallRecordCapture::RefuseDamagedFile(const QString& fileName, const QString& path) {
+    if (!TakesNothing(fileName)) return;
+    CannotStore(
+        StorageFault::Damaged, path,
+        QStringLiteral("the billing file \"%1\" was found damaged: nothing is written into it").arg(path));
+}
+
+bool CallRecordCapture::StampOf(const QString& path, FileStamp* stamp) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return false;
+    *stamp = {static_cast<quint64>(st.st_dev), static_cast<quint64>(st.st_ino),
+              static_cast<qint64>(st.st_size), static_cast<qint64>(st.st_mtim.tv_sec),
+              static_cast<qint64>(st.st_mtim.tv_nsec)};
+    return true;
 }
 
 void CallRecordCapture::Capture(const QByteArray& payload, bool& posted, bool& writing) {
@@ -174,15 +288,34 @@ void CallRecordCapture::Capture(const QByteArray& payload, bool& posted, bool& w
     const bool store = settings_.Bilhet;
     if (store) {
         writing = true;
-        if (filesHeld_ > 0) throw EDatabaseError(QStringLiteral("the billing files are held by the import"));
         // The program folder, never the current one.
         const QString path = QDir(programDir_).filePath(fileName);
-        const QFileInfo file(path);
-        if (!file.exists()) dbBilhete_.CreateMdbFile(path);
-        // A file there that can be read and is not one of our databases (damaged, an older
-        // installation's) will never take the record: that failure is the record's, not of this moment.
-        if (file.isFile() && file.isReadable() && ProbeDatabaseFile(path) != DatabaseFileKind::Sqlite)
-            writing = false;
+        faultPath_ = path;
+        if (filesHeld_ > 0)
+            CannotStore(StorageFault::HeldByImport, path,
+                        QStringLiteral("the billing files are held by the import"));
+        RefuseDamagedFile(fileName, path);
+        int error = 0;
+        switch (ProbeYearFile(path, &error)) {
+        case YearFileKind::Missing:
+            dbBilhete_.CreateMdbFile(path);
+            break;
+        case YearFileKind::Unopenable:
+            // Not opened, so not known to be damaged: what kept it closed is the cause (no descriptor
+            // left, no permission), and it will take the record once that is mended.
+            CannotStore(StorageFaultOfErrno(error), path,
+                        QStringLiteral("cannot open \"%1\": %2")
+                            .arg(path, QString::fromLocal8Bit(std::strerror(error))));
+        case YearFileKind::NotOurs:
+            // Damaged (its header overwritten, empty) or an older installation's: it will never take a
+            // record, and nothing is written into it.
+            FoundDamaged(fileName);
+            CannotStore(
+                StorageFault::Damaged, path,
+                QStringLiteral("the billing file \"%1\" is not a database of this program").arg(path));
+        case YearFileKind::Ours:
+            break;
+        }
         dbBilhete_.SetDatabase(path);
         // Another program that holds the file is waited for only briefly, from the open on: the record
         // is held instead, and the receive path goes on. The component's other users (the chooser's

@@ -16,12 +16,19 @@
 //   7. its line, ended by a line feed, goes to the tariff programs; 8. the table is closed, the file
 //      stays connected until the next record.
 // A record the billing file cannot take now - another program holds the file (a short busy wait, never
-// seconds on the user-interface thread), the disk is full, the folder or file cannot be written, or the
-// files are held on purpose (HoldBillingFiles) - is answered NotNow: the link's dispatcher holds it in
-// its spool, acknowledges it once held there, and hands it over again from the event loop until the
-// file takes it. Any other failure (too short, a date that does not exist, a damaged file, a value the
-// table refuses) is written to "log.txt" in its bytes, counted, said on the error output and shown to
-// the operator through the host; the next record is processed normally.
+// seconds on the user-interface thread), the disk is full, the folder or file cannot be written, the
+// process has no descriptor left, the files are held on purpose (HoldBillingFiles), or the year file is
+// damaged - is answered NotNow: the link's dispatcher holds it in its spool, acknowledges it once held
+// there, and hands it over again from the event loop until the file takes it. Fault() names the cause,
+// each its own (StorageFault.h), for the operator and the log. Any other failure (too short, a date that
+// does not exist, a value the table refuses) is written to "log.txt" in its bytes, counted, said on the
+// error output and shown to the operator through the host; the next record is processed normally.
+//
+// Nothing is written into a year file the program has called damaged (CallDamaged: the start's check of
+// its header and size, the reading of its pages, the chooser, or the capture itself when the file is no
+// database of ours or the engine says it is damaged): a record meant for it is held, as above, until a
+// sound file is there - the damaged one moved out of the folder (a new one is made), or replaced by a
+// copy restored from a backup, whose pages are checked again first (host CheckAgain, FileChecked).
 //
 // The exchange forgets a record once it is acknowledged, so OnCallRecord says what became of it:
 // Taken when it is committed to its table or its bytes are durably in "log.txt"; NotNow as above;
@@ -42,12 +49,14 @@
 #pragma once
 
 #include "billing/CallAccountingHost.h"
+#include "billing/StorageFault.h"
 #include "link/BillingClients.h"
 #include "link/CallAccounting.h"
 
 #include <QByteArray>
 #include <QDate>
 #include <QString>
+#include <map>
 
 namespace rudavi {
 
@@ -89,15 +98,46 @@ public:
 
     // Records not stored since the start.
     int FailureCount() const { return failures_; }
-    // The last record answered NotNow was held because the disk of the billing files is full (not a lock
-    // nor the import): the operator has to free space. False again once a record is taken.
-    bool DiskFull() const { return diskFull_; }
+    // Why the last record answered NotNow could not be stored now; None once a record is taken.
+    StorageFault Fault() const { return fault_; }
+    // The file at fault then: the year file, or the folder a new one would be made in.
+    const QString& FaultPath() const { return faultPath_; }
+
+    // The program has called the year file `fileName` (a name in the program folder) damaged: nothing is
+    // written into it while it stays as it is now. Called again, the file is taken as it is then.
+    void CallDamaged(const QString& fileName);
+    // The pages of a year file called damaged and changed since were read again (host CheckAgain): sound,
+    // it takes records again; not known (another program held it), the next record asks again. Found
+    // damaged, it is called damaged again (CallDamaged).
+    void FileChecked(const QString& fileName, bool sound);
+    // Records meant for the year file `fileName` are held because it is called damaged.
+    bool CalledDamaged(const QString& fileName) const { return damaged_.count(fileName) > 0; }
+    // Nothing may be written into the year file `fileName` now: it is called damaged and is as it was
+    // then, or it changed since and its pages are still to be found sound (their reading is asked for).
+    // False once it was moved out of the folder, or found sound. For every writer of the year files.
+    bool TakesNothing(const QString& fileName);
 
 private:
+    // What is known of one state of a file's bytes: a file written, replaced or restored from a copy has
+    // another size, time or inode.
+    struct FileStamp {
+        quint64 device = 0, inode = 0;
+        qint64 size = 0, seconds = 0, nanoseconds = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+    struct DamagedFile {
+        FileStamp stamp;
+        bool checking = false; // changed since it was called damaged: its pages are being read again
+    };
+    static bool StampOf(const QString& path, FileStamp* stamp);
+
     void Capture(const QByteArray& payload, bool& posted, bool& writing);
-    bool CannotWriteNow() const;
+    [[noreturn]] void CannotStore(StorageFault fault, const QString& path, const QString& why);
+    void RefuseDamagedFile(const QString& fileName, const QString& path);
+    // Why the file at `path` did not take the record; `path` becomes the file or folder at fault.
+    StorageFault FaultOfFailure(QString* path) const;
+    void FoundDamaged(const QString& fileName);
     bool ReadStartSeed();
-    bool DiskIsFull() const;
     bool LogFailedCallRecord(const QByteArray& payload, const QString& reason);
     QString TextOf(int number) const;
     QString TableNameFor(const QDate& today, bool modem) const;
@@ -111,8 +151,11 @@ private:
     CallAccountingHost host_;
     int failures_ = 0;
     int filesHeld_ = 0;
-    bool holding_ = false; // records are answered NotNow; said once in the log
-    bool diskFull_ = false;
+    bool holding_ = false; // records are answered NotNow; said once in the log for each cause
+    StorageFault fault_ = StorageFault::None;
+    StorageFault heldFor_ = StorageFault::None; // the cause the log last said records are held for
+    QString faultPath_;
+    std::map<QString, DamagedFile> damaged_; // the year files called damaged, by name
     QByteArray startSeed_;        // the last record stored before this run; empty once the first has come
     bool seedPending_ = true;     // the last record stored before this run is still to be read
     bool holdingForSeed_ = false; // records are held until it can be; said once in the log

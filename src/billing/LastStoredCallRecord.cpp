@@ -56,7 +56,8 @@ void RememberStoredCallRecord(const std::shared_ptr<SqliteConnection>& db, const
     write.Execute();
 }
 
-LastStoredLookup ReadLastStoredCallRecord(const QString& folder, int busyWaitMs) {
+LastStoredLookup ReadLastStoredCallRecord(const QString& folder, int busyWaitMs,
+                                          const QStringList& calledDamaged) {
     const QDir dir(folder);
     LastStoredLookup result;
     QString newestStamp;
@@ -65,7 +66,7 @@ LastStoredLookup ReadLastStoredCallRecord(const QString& folder, int busyWaitMs)
     int wait = busyWaitMs;
     for (const QString& name : YearFilesIn(dir)) {
         const QString path = dir.filePath(name);
-        if (!QFile::exists(path)) continue;
+        if (!QFile::exists(path) || calledDamaged.contains(name)) continue;
         const int year = QStringView(name).mid(1, 4).toInt();
         std::shared_ptr<SqliteConnection> db;
         try {

@@ -15,6 +15,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 namespace rudavi {
@@ -38,8 +39,11 @@ struct LastStoredLookup {
 // The newest record any billing file of `folder` remembers ("B20nn.mdb" and "M20nn.mdb"). Files are only
 // read; a file held by another program is waited for `busyWaitMs` at most, and the others that are held
 // then not at all, so that a lookup costs about one short wait whatever is held. A file that cannot be
-// read for another reason (damaged) is passed over (logged): its records cannot be read by anyone.
-LastStoredLookup ReadLastStoredCallRecord(const QString& folder, int busyWaitMs);
+// read for another reason (damaged) is passed over (logged): its records cannot be read by anyone. The
+// files named in `calledDamaged` are not opened at all (opening one for writing would roll back a
+// journal left beside it into a file the program has called damaged).
+LastStoredLookup ReadLastStoredCallRecord(const QString& folder, int busyWaitMs,
+                                          const QStringList& calledDamaged = {});
 // The same with the capture's short wait, the record alone.
 QByteArray LastStoredCallRecord(const QString& folder);
 

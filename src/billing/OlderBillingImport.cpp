@@ -132,15 +132,21 @@ QVariant DateValue(const QDateTime& value) {
 bool OlderBillingImport::CopyTable(const QString& file, const QString& table, qint64& copied,
                                    const std::function<void(qint64)>& progress, OlderImportFailure* failure) {
     const qint64 before = copied;
-    auto fail = [&](qint64 row, const QString& reason, OlderImportFault fault = OlderImportFault::Reader) {
+    auto fail = [&](qint64 row, const QString& reason, OlderImportFault fault = OlderImportFault::Reader,
+                    StorageFault cause = StorageFault::None) {
         copied = before;
         if (progress) progress(copied);
-        if (failure) *failure = {file, table, row, reason, cancelled_, fault};
+        if (failure) *failure = {file, table, row, reason, cancelled_, fault, cause};
         return false;
     };
     if (!AcceptableTableName(table))
         return fail(0, QStringLiteral("the table name \"%1\" is not accepted").arg(table),
                     OlderImportFault::TableName);
+    // Nothing is written into a billing file the program has called damaged: the table is not even read.
+    const QString target = ImportedBillingFileName(file);
+    if (capture_ && capture_->TakesNothing(target))
+        return fail(0, QDir::toNativeSeparators(QDir(programDir_).filePath(target)),
+                    OlderImportFault::Damaged);
     if (inHand_) inHand_(file, table, Step::Reading);
     QString error;
     if (cancelled_ || !reader_.Open(QDir(programDir_).filePath(file), &error)) return fail(0, error);
@@ -151,7 +157,9 @@ bool OlderBillingImport::CopyTable(const QString& file, const QString& table, qi
         rows.emplace(programDir_);
     } catch (const std::exception& e) {
         reader_.Close();
-        return fail(0, QString::fromUtf8(e.what()), OlderImportFault::Storage);
+        return fail(0, QString::fromUtf8(e.what()), OlderImportFault::Staging,
+                    DiagnoseStorage(
+                        QDir(programDir_).filePath(QString::fromLatin1(OlderImportStaging::kFileTemplate))));
     }
     qint64 row = 0;
     std::optional<QString> fault;   // a row that cannot be converted
@@ -194,12 +202,18 @@ bool OlderBillingImport::CopyTable(const QString& file, const QString& table, qi
     reader_.Close();
     if (cancelled_) return fail(0, error);
     if (fault) return fail(row, *fault, OlderImportFault::Flag);
-    if (staging) return fail(row, *staging, OlderImportFault::Storage);
+    if (staging) return fail(row, *staging, OlderImportFault::Staging, rows->Fault());
     if (!read) return fail(0, error);
     if (!map && !billingTable()) {
         copied = before;
         leftOut_.push_back({file, table, missing});
         return true;
+    }
+    // The rows staged are on the staging file's disk before the billing file is touched.
+    try {
+        rows->Rewind();
+    } catch (const std::exception& e) {
+        return fail(row, QString::fromUtf8(e.what()), OlderImportFault::Staging, rows->Fault());
     }
 
     if (inHand_) inHand_(file, table, Step::Writing);

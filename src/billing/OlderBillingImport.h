@@ -9,7 +9,9 @@
 // that is not a number, a text longer than its field), a reader that fails or a Cancel leaves that table out,
 // also its creation, and stops the import; the tables copied before stay. A second run never meets a
 // half-copied table. A table without the billing fields (a sample database's "Customers") is no older
-// billing table: it is left out, named with the fields it lacks, and the import goes on.
+// billing table: it is left out, named with the fields it lacks, and the import goes on. Nothing is
+// written into a billing file the program has called damaged (CallRecordCapture::TakesNothing): the
+// import stops before it, and says so.
 //
 // The reading processes events (the reader program runs as a child process), and so does the writing:
 // a table's rows are written in slices (SetRowsPerSlice) inside its one transaction, and the events
@@ -22,6 +24,8 @@
 // inside the import's transaction, and never against the file the import has locked. A Cancel heard
 // between two slices rolls back the table in hand. User-interface thread.
 #pragma once
+
+#include "billing/StorageFault.h"
 
 #include <QString>
 #include <QStringList>
@@ -43,6 +47,9 @@ enum class OlderImportFault {
     Flag,      // a row's FLAG is not a number
     TableName, // the table's name cannot be one of ours
     Storage,   // the billing file refused a row, the table or the commit
+    Staging,   // the import's staging file could not be made or written (a full disk): the billing file
+               // was not touched
+    Damaged,   // the billing file the table goes to is called damaged: nothing is written into it
 };
 
 // Why an import stopped: the older file and table, the row (from 1; 0 when no row was at fault) and the
@@ -55,6 +62,8 @@ struct OlderImportFailure {
     QString reason;
     bool cancelled = false; // the user stopped it: nothing to tell
     OlderImportFault fault = OlderImportFault::Reader;
+    // Why the staging file could not be written (OlderImportFault::Staging).
+    StorageFault cause = StorageFault::None;
 };
 
 // A table copied: its file and table (the older names) and the rows appended.

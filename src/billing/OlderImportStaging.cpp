@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QLoggingCategory>
 #include <QRegularExpression>
+#include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace rudavi {
 
@@ -64,39 +66,127 @@ bool Unpack(QDataStream& in, ImportedBillingRow& row) {
 
 OlderImportStaging::OlderImportStaging(const QString& folder)
     : file_(QDir(folder).filePath(QString::fromLatin1(kFileTemplate))) {
-    if (!file_.open())
+    if (!file_.open()) {
+        fault_ = DiagnoseStorage(file_.fileTemplate());
         throw EDatabaseError(QStringLiteral("%1: the import's staging file cannot be made: %2")
                                  .arg(file_.fileTemplate(), file_.errorString()));
+    }
+    fileName_ = file_.fileName();
     file_.close(); // the name stays taken; SQLite opens it as an empty database
-    db_ = SqliteConnection::Open(file_.fileName(), SqliteConnection::OpenMode::ReadWrite);
-    // Nothing here outlives the import: no journal, no waiting on the disk, a small cache.
-    db_->Exec(QStringLiteral("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; "
-                             "PRAGMA temp_store = FILE; PRAGMA cache_size = -%1; "
-                             "CREATE TABLE staged (row BLOB NOT NULL)")
-                  .arg(kCacheKiB));
-    insert_ = std::make_unique<SqliteStatement>(db_, QStringLiteral("INSERT INTO staged (row) VALUES (?1)"));
+    try {
+        db_ = SqliteConnection::Open(fileName_, SqliteConnection::OpenMode::ReadWrite);
+        // Nothing here outlives the import: the journal kept in memory (none beside the file for a kill
+        // to leave), no waiting on the disk, a small cache; the header marked as the program's.
+        db_->Exec(
+            QStringLiteral("PRAGMA application_id = %1; PRAGMA journal_mode = MEMORY; "
+                           "PRAGMA synchronous = OFF; PRAGMA temp_store = FILE; PRAGMA cache_size = -%2; "
+                           "CREATE TABLE staged (row BLOB NOT NULL)")
+                .arg(kApplicationId)
+                .arg(kCacheKiB));
+        insert_ =
+            std::make_unique<SqliteStatement>(db_, QStringLiteral("INSERT INTO staged (row) VALUES (?1)"));
+    } catch (const std::exception& error) {
+        try {
+            Failed(error);
+        } catch (...) {
+            insert_.reset();
+            if (db_) db_->Close();
+            throw;
+        }
+    }
 }
 
+void OlderImportStaging::Failed(const std::exception&) {
+    const int code = db_ && db_->IsOpen() ? db_->LastError().Number & 0xFF : 0;
+    fault_ = code == SQLITE_FULL ? StorageFault::DiskFull : DiagnoseStorage(fileName_);
+    throw;
+}
+
+namespace {
+
+// As the temporary file makes a staging file's name from its template, case and all; or an older
+// version's "ImpBil-XXXXXX.tmp".
+const QRegularExpression& StagingName() {
+    static const QRegularExpression name(QRegularExpression::anchoredPattern(
+        QStringLiteral("(rudavi-importacao|ImpBil)-[A-Za-z0-9]{6}\\.tmp")));
+    return name;
+}
+
+bool IsRegularFile(const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+quint32 BigEndianAt(const QByteArray& bytes, int at) {
+    quint32 value = 0;
+    for (int i = 0; i < 4; ++i) value = value << 8 | static_cast<uint8_t>(bytes[at + i]);
+    return value;
+}
+
+// A staging file of the program: one of this version (its header marked as the program's, or nothing
+// written yet when the import was stopped as the file was made), or an older version's, which holds the
+// staging table and nothing else.
+bool HoldsStaging(const QString& path, bool ourName) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    if (file.size() == 0) return ourName;
+    const QByteArray head = file.read(100);
+    if (head.size() < 100 || !head.startsWith(QByteArrayLiteral("SQLite format 3\0"))) return false;
+    if (BigEndianAt(head, 68) == static_cast<quint32>(OlderImportStaging::kApplicationId)) return true;
+    // The first page read as bytes, not opened by the engine (a journal left beside it would have to be
+    // rolled back first): a schema of one table, the staging table as the import makes it.
+    int pageSize = static_cast<int>(BigEndianAt(head, 14) & 0xFFFF);
+    if (pageSize == 1) pageSize = 65536;
+    if (pageSize < 512) return false;
+    const QByteArray page = head + file.read(pageSize - 100);
+    const int cells = static_cast<uint8_t>(page[103]) << 8 | static_cast<uint8_t>(page[104]);
+    return page.size() == pageSize && static_cast<uint8_t>(page[100]) == 0x0D && cells == 1 &&
+           page.contains(QByteArrayLiteral("CREATE TABLE staged (row BLOB NOT NULL)"));
+}
+
+// What SQLite writes as the start of a rollback journal, or nothing yet.
+bool HoldsJournal(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    return file.size() == 0 || file.read(8) == QByteArray::fromHex("d9d505f920a163d7");
+}
+
+} // namespace
+
 int OlderImportStaging::RemoveLeftovers(const QString& folder) {
-    // The name as the temporary file makes it from kFileTemplate, case and all; a file the user named
-    // alike ("ImpBil-2009.tmp", "impbil-abcdef.tmp"), a folder or a link is not ours and stays.
-    static const QRegularExpression staged(QRegularExpression::anchoredPattern(
-        QRegularExpression::escape(QString::fromLatin1(kFileTemplate))
-            .replace(QStringLiteral("XXXXXX"), QStringLiteral("[A-Za-z0-9]{6}"))));
     const QDir dir(folder);
-    int found = 0, removed = 0;
-    for (const QString& name : dir.entryList(QDir::Files | QDir::NoSymLinks)) {
-        if (!staged.match(name).hasMatch()) continue;
-        ++found;
-        if (QFile::remove(dir.filePath(name))) ++removed;
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    int removed = 0;
+    QStringList kept;
+    const auto remove = [&](const QString& name) {
+        if (QFile::remove(dir.filePath(name)))
+            ++removed;
+        else
+            kept << name;
+    };
+    for (const QString& name : names) {
+        if (!StagingName().match(name).hasMatch() || !IsRegularFile(dir.filePath(name))) continue;
+        if (HoldsStaging(dir.filePath(name), name.startsWith(QLatin1String("rudavi-")))) remove(name);
     }
-    if (found > 0)
+    // A journal goes once the staging file it belonged to is gone; one beside a file that is not the
+    // program's is that file's.
+    const QString journalEnd = QStringLiteral("-journal");
+    for (const QString& name : names) {
+        if (!name.endsWith(journalEnd)) continue;
+        const QString staging = name.chopped(journalEnd.size());
+        if (!StagingName().match(staging).hasMatch() || QFileInfo::exists(dir.filePath(staging)) ||
+            !IsRegularFile(dir.filePath(name)) || !HoldsJournal(dir.filePath(name)))
+            continue;
+        remove(name);
+    }
+    if (removed > 0)
         qCInfo(lcOlderImport).noquote()
-            << QStringLiteral("%1 staging file(s) left by an import that never ended found "
-                              "in %2, %3 removed")
-                   .arg(found)
-                   .arg(QDir::toNativeSeparators(folder))
-                   .arg(removed);
+            << QStringLiteral("%1 file(s) left by imports that never ended removed from %2")
+                   .arg(removed)
+                   .arg(QDir::toNativeSeparators(folder));
+    if (!kept.isEmpty())
+        qCWarning(lcOlderImport).noquote() << "cannot remove what imports that never ended left in"
+                                           << QDir::toNativeSeparators(folder) << ":" << kept.join(u' ');
     return removed;
 }
 
@@ -115,7 +205,12 @@ void OlderImportStaging::Add(const ImportedBillingRow& row) {
     }
     Pack(*stream_, row);
     ++count_;
-    if (++blockRows_ >= kRowsPerBlock) Flush();
+    if (++blockRows_ < kRowsPerBlock) return;
+    try {
+        Flush();
+    } catch (const std::exception& error) {
+        Failed(error);
+    }
 }
 
 void OlderImportStaging::Flush() {
@@ -141,7 +236,11 @@ void OlderImportStaging::Commit() {
 }
 
 void OlderImportStaging::Rewind() {
-    Commit();
+    try {
+        Commit();
+    } catch (const std::exception& error) {
+        Failed(error);
+    }
     stream_.reset();
     block_.clear();
     select_ = std::make_unique<SqliteStatement>(db_, QStringLiteral("SELECT row FROM staged ORDER BY rowid"));

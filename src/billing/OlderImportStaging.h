@@ -3,14 +3,19 @@
 // that cost some 400 bytes a row, half a gigabyte for a million-row table. They wait instead in a
 // temporary SQLite file of the import's own in the program folder (the disk the billing files are on,
 // not a /tmp that may be memory), with a small page cache, and the program's memory does not grow with
-// the table. The file is removed when the staging goes; one left by a program that ended in the middle of
-// an import (a crash, a power cut) is removed by RemoveLeftovers. Owned by the import; user-interface
-// thread.
+// the table. It is the program's recognisably: named "rudavi-importacao-" and six letters or digits,
+// ".tmp", marked as the program's in its header, and written without a journal beside it (what it holds
+// is read again whole, or dropped). The file is removed when the staging goes; one left by a program that
+// ended in the middle of an import (a kill, a power cut, a full disk) is removed by RemoveLeftovers.
+// Owned by the import; user-interface thread.
 #pragma once
+
+#include "billing/StorageFault.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryFile>
+#include <exception>
 #include <memory>
 
 class QDataStream;
@@ -29,8 +34,11 @@ public:
     OlderImportStaging(const OlderImportStaging&) = delete;
     OlderImportStaging& operator=(const OlderImportStaging&) = delete;
 
-    // Adds a row after those already there (raises on a full disk).
+    // Adds a row after those already there (raises on a full disk; Fault says why).
     void Add(const ImportedBillingRow& row);
+    // Why the staging file could not be made or written (a full disk, no permission, ...).
+    StorageFault Fault() const { return fault_; }
+    const QString& FileName() const { return fileName_; }
     qint64 Count() const { return count_; }
     // The rows in the order they were added: Rewind, then Next until it gives false. A date-time comes
     // back as the date and time of day the row stores, in UTC (no zone to look up for each row).
@@ -39,13 +47,19 @@ public:
     // Empties the staging for the next table; the file stays, its pages are reused.
     void Clear();
 
-    // The staging file's name in the folder: "ImpBil-" and six random letters or digits, then ".tmp".
-    static constexpr const char* kFileTemplate = "ImpBil-XXXXXX.tmp";
-    // Removes from `folder` the staging files of imports that never ended: regular files named exactly
-    // as a staging file is named, nothing else. A staging file is in use only while its import runs, so
-    // call this only where no import can be running on the folder: the caller's own imports are one at
-    // a time, and the program folder's lock keeps any other program off it. Says in one log line how
-    // many were found (when any were); returns how many were removed.
+    // The staging file's name in the folder: "rudavi-importacao-" and six random letters or digits, then
+    // ".tmp".
+    static constexpr const char* kFileTemplate = "rudavi-importacao-XXXXXX.tmp";
+    // The mark of the program's staging files in their header (SQLite's application id): "RdIm".
+    static constexpr int kApplicationId = 0x5264496D;
+    // Removes from `folder` the files imports that never ended left: regular files named as a staging
+    // file is named (or as an older version named it, "ImpBil-XXXXXX.tmp") that hold what a staging file
+    // holds, or nothing yet; and the journal an older version kept beside one, when that staging file is
+    // the program's or gone. Nothing else: a file the user named alike stays, whatever it holds. A
+    // staging file is in use only while its import runs, so call this only where no import can be
+    // running on the folder: the caller's own imports are one at a time, and the program folder's lock
+    // keeps any other program off it. Says in one log line how many were removed (when any were);
+    // returns how many.
     static int RemoveLeftovers(const QString& folder);
 
     // The page cache of the staging file (KiB): what it costs the program's memory at most.
@@ -58,7 +72,11 @@ private:
     void Flush();
     void Commit();
 
+    [[noreturn]] void Failed(const std::exception& error);
+
     QTemporaryFile file_;
+    QString fileName_;
+    StorageFault fault_ = StorageFault::None;
     std::shared_ptr<SqliteConnection> db_;
     std::unique_ptr<SqliteStatement> insert_;
     std::unique_ptr<SqliteStatement> select_;

@@ -33,6 +33,7 @@ TChBilhet::TChBilhet(BillingQueryHost& host, QWidget* parent) : QDialog(parent),
     GroupBox2 = new QGroupBox(this);
     ListBox1 = new QListWidget(GroupBox2);
     ListBox1->setMinimumHeight(160);
+    ListBox1->setWordWrap(true);
     auto* tables = new QVBoxLayout(GroupBox2);
     tables->addWidget(ListBox1);
     Bevel1 = new QFrame(this);
@@ -72,8 +73,11 @@ void TChBilhet::ParseBillingChoice(const QString& entry) {
     const QString name = entries_.ParseBillingChoice(entry);
     if (name.isNull()) return;
     // A damaged file is shown as such, with no months: it is not hidden, and nothing is copied from it.
-    // lang-texts: Bilhetagem 58
-    const QString file = entries_.LastDb()->damaged ? Text(kTextDamagedFileEntry).arg(name) : name;
+    // So is one another program holds now, whose months cannot be read until it lets go.
+    // lang-texts: Bilhetagem 58, 94
+    const QString file = entries_.LastDb()->damaged ? Text(kTextDamagedFileEntry).arg(name)
+                         : entries_.LastDb()->held  ? Text(kTextHeldFileEntry).arg(name)
+                                                    : name;
     // The box keeps its items sorted by name, as the file names sort by kind and year.
     int at = 0;
     while (at < ComboBox1->count() && ComboBox1->itemText(at) < file) ++at;
@@ -117,6 +121,13 @@ void TChBilhet::FormShow() {
 
 void TChBilhet::ComboBox1Change() {
     ListBox1->clear();
+    // lang-texts: Bilhetagem 94, 95
+    for (const S_DB& held : entries_.Files()) {
+        if (!held.held || Text(kTextHeldFileEntry).arg(held.name) != ComboBox1->currentText()) continue;
+        // Read, not chosen: the list wraps it to its width.
+        auto* item = new QListWidgetItem(Text(kTextHeldFileMonths), ListBox1);
+        item->setFlags(Qt::ItemIsEnabled);
+    }
     if (const S_DB* file = entries_.Find(ComboBox1->currentText())) {
         // A month is shown in the program's language whatever naming its table has; the table is chosen
         // by its stored name.

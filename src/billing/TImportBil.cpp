@@ -32,7 +32,7 @@ const QString kCaption = QStringLiteral("Rudavi");
 // The entries of each list of the final box, at most; the rest are counted.
 constexpr int kBoxListLength = 12;
 
-// lang-texts: ImpBil 30..42, 44, 45
+// lang-texts: ImpBil 30..42, 44..49
 enum WindowText {
     kTextWhere = 30,
     kTextReadingFile = 31,
@@ -49,6 +49,10 @@ enum WindowText {
     kTextAndMore = 42,
     kTextReadingTable = 44,
     kTextWritingTable = 45,
+    kTextUnreadFile = 46,
+    kTextStagingDiskFull = 47,
+    kTextStagingNotWritten = 48,
+    kTextDamagedTarget = 49,
 };
 
 // The two mark pictures: a ticked box (chosen) and an empty one.
@@ -179,6 +183,7 @@ void TImportBil::FormShow() {
             if (QFileInfo::exists(folder.filePath(name))) names << name;
         }
     filesFound_ = int(names.size());
+    unreadFiles_.clear();
     cancelled_ = false;
     SetBusy(true);
     CGauge1->setRange(0, std::max(1, filesFound_));
@@ -208,8 +213,11 @@ void TImportBil::FormShow() {
 void TImportBil::AddDatabaseNode(const QString& fileName) {
     QString error;
     if (!context_.reader.Open(QDir(context_.programDir).filePath(fileName), &error)) {
-        // Told by name; the other files stay in the tree.
-        if (!cancelled_) context_.prompts.Error(Text(7).arg(fileName, error), kCaption);
+        // Told by name, and again among those left out at the end; the other files stay in the tree.
+        if (!cancelled_) {
+            context_.prompts.Error(Text(7).arg(fileName, error), kCaption);
+            unreadFiles_.emplace_back(fileName, error);
+        }
         return;
     }
     auto* file = new QTreeWidgetItem(TreeView1, QStringList{fileName});
@@ -341,7 +349,16 @@ void TImportBil::TellOutcome(const OlderBillingImport& import, bool copied,
         // conversion's or the database's own words come at most on a detail line.
         QString reason = failure.reason;
         QString detail;
-        if (failure.fault != OlderImportFault::Reader) {
+        if (failure.fault == OlderImportFault::Damaged) {
+            reason = Text(kTextDamagedTarget).arg(failure.reason);
+        } else if (failure.fault == OlderImportFault::Staging) {
+            // The staging file's own fault, never the billing file's, which was not touched: a full
+            // disk is said as such.
+            const QString folder = QDir::toNativeSeparators(context_.programDir);
+            reason = failure.cause == StorageFault::DiskFull ? Text(kTextStagingDiskFull).arg(folder)
+                                                             : Text(kTextStagingNotWritten).arg(folder);
+            if (!failure.reason.isEmpty()) detail = Text(27).arg(failure.reason);
+        } else if (failure.fault != OlderImportFault::Reader) {
             // lang-texts: ImpBil 24..27
             const int number = failure.fault == OlderImportFault::Flag        ? 24
                                : failure.fault == OlderImportFault::TableName ? 25
@@ -392,6 +409,8 @@ void TImportBil::TellOutcome(const OlderBillingImport& import, bool copied,
         OlderBillingImport::SplitChoice(choice, &file, &table);
         if (!done(file, table)) leftOut << Text(kTextNotImported).arg(file, table);
     }
+    // The files the listing could not read: nothing of them came in either.
+    for (const auto& [file, why] : unreadFiles_) leftOut << Text(kTextUnreadFile).arg(file, why);
     if (!leftOut.isEmpty()) {
         lines << QString() << Text(kTextLeftOut);
         list(leftOut);

@@ -23,6 +23,8 @@
 
 #include <QDialog>
 #include <QStringList>
+#include <utility>
+#include <vector>
 
 class QGroupBox;
 class QLabel;
@@ -112,6 +114,8 @@ private:
     bool reading_ = false;                 // a reader question or the copy is in hand
     bool cancelled_ = false;               // Cancel came meanwhile
     OlderBillingImport* import_ = nullptr; // the copy in hand
+    // The files the last listing could not read, with the reader's reason: among those left out.
+    std::vector<std::pair<QString, QString>> unreadFiles_;
 };
 
 } // namespace rudavi

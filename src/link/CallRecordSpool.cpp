@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcSpool, "rudavi.link.spool")
@@ -38,6 +39,18 @@ bool WriteAll(int fd, const QByteArray& bytes) {
         done += n;
     }
     return true;
+}
+
+bool ReadAll(int fd, QByteArray* bytes) {
+    bytes->clear();
+    char buffer[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return true;
+        bytes->append(buffer, n);
+    }
 }
 
 bool IsHexDigit(char c) {
@@ -81,6 +94,14 @@ CopyResult CopyUnderNewName(const QByteArray& bytes, const QString& name) {
 } // namespace
 
 bool CallRecordSpool::Append(const QByteArray& payload) {
+    if (readOnly_) {
+        // The spool an earlier run left cannot be written: replaced by the program's own with this line.
+        appendError_ = ReplaceReadOnlySpool(LineOf(payload)) ? 0 : errno;
+        if (appendError_ != 0)
+            qCWarning(lcSpool).noquote()
+                << "cannot hold a record in" << path_ << ":" << std::strerror(appendError_);
+        return appendError_ == 0;
+    }
     const QByteArray name = QFile::encodeName(path_);
     const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {
@@ -97,6 +118,11 @@ bool CallRecordSpool::Append(const QByteArray& payload) {
         qCWarning(lcSpool).noquote() << "cannot write" << path_ << ":" << std::strerror(appendError_);
         // What was written of the line is taken back, so that the next line starts clean.
         if (start >= 0) (void)!::ftruncate(fd, start);
+        // A spool that holds nothing is not left behind empty (a full disk refused its first line).
+        struct stat st {};
+        if (start == 0 && heldOffsets_.empty() && !keepFile_ && ::fstat(fd, &st) == 0 &&
+            S_ISREG(st.st_mode) && st.st_size == 0)
+            ::unlink(name.constData());
     }
     ::close(fd);
     if (!ok) return false;
@@ -108,15 +134,41 @@ bool CallRecordSpool::Append(const QByteArray& payload) {
 std::vector<QByteArray> CallRecordSpool::Load() {
     heldOffsets_.clear();
     damagedCopy_.clear();
-    keepFile_ = false;
+    keepFile_ = readOnly_ = unreadable_ = false;
+    openError_ = 0;
     std::vector<QByteArray> held;
-    QFile file(path_);
-    if (!file.exists()) return held;
-    if (!file.open(QIODevice::ReadWrite)) {
-        qCWarning(lcSpool).noquote() << "cannot read" << path_ << ":" << file.errorString();
+    const QByteArray name = QFile::encodeName(path_);
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0 && errno == ENOENT) return held;
+    // Read as it can be: records the exchange was told are stored are in it, whoever owns it.
+    int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) {
+        openError_ = errno;
+        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        readOnly_ = fd >= 0;
+    }
+    QByteArray all;
+    if (fd >= 0 && !ReadAll(fd, &all)) {
+        if (openError_ == 0) openError_ = errno;
+        ::close(fd);
+        fd = -1;
+        readOnly_ = false;
+    }
+    if (fd < 0) {
+        // Never removed, cut or written: what it holds is not known.
+        unreadable_ = keepFile_ = true;
+        qCWarning(lcSpool).noquote() << "cannot read" << path_ << ":" << std::strerror(openError_)
+                                     << "- it is kept as it is";
         return held;
     }
-    const QByteArray all = file.readAll();
+    if (readOnly_)
+        qCWarning(lcSpool).noquote() << "cannot write" << path_ << ":" << std::strerror(openError_)
+                                     << "- its records are read and it is kept as it is";
+    // Closed when Load returns.
+    const struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
     std::deque<qint64> offsets;
     bool damaged = false;
     qint64 offset = 0;
@@ -144,19 +196,19 @@ std::vector<QByteArray> CallRecordSpool::Load() {
         if (last.endsWith('\r')) last.chop(1);
         if (last.isEmpty()) {
             // A lone CR: the rest of a CR LF line end whose LF was lost. No record was ever there.
-            file.resize(offset);
+            if (!readOnly_) (void)!::ftruncate(fd, offset);
         } else if (last[0] == kHeld && IsLineOrItsStart(last, true) &&
                    (last.size() - 1) / 3 >= kCallRecordSize) {
             held.push_back(QByteArray::fromHex(last.mid(1)));
             offsets.push_back(offset);
-            if (!damaged && !(file.seek(all.size()) && file.write("\n", 1) == 1 && file.flush() &&
-                              ::fsync(file.handle()) == 0))
+            // A spool that cannot be written gets its line end when it is replaced.
+            if (!damaged && !readOnly_ &&
+                !(::pwrite(fd, "\n", 1, static_cast<off_t>(all.size())) == 1 && ::fsync(fd) == 0))
                 qCWarning(lcSpool).noquote() << "cannot end the last line of" << path_;
         } else {
             damaged = true;
         }
     }
-    file.close();
     if (damaged) {
         heldOffsets_ = std::move(offsets);
         if (!PutDamagedFileAside(all, held)) {
@@ -218,11 +270,70 @@ bool CallRecordSpool::PutDamagedFileAside(const QByteArray& bytes, const std::ve
                                  << "readable held records are held again";
     damagedCopy_ = aside;
     // Not replaced: the held lines are marked done in the damaged file, whose copy is aside.
-    if (replaced)
+    if (replaced) {
         heldOffsets_ = std::move(offsets);
-    else
+        readOnly_ = false; // the program's own file now, or none
+    } else
         qCWarning(lcSpool).noquote() << "cannot replace the damaged" << path_;
     QFile::remove(fresh);
+    return true;
+}
+
+bool CallRecordSpool::ReplaceReadOnlySpool(const QByteArray& more) {
+    // A damaged spool without its copy aside is never replaced: it is the only copy.
+    if (keepFile_) {
+        errno = EACCES;
+        return false;
+    }
+    QByteArray all;
+    const int in = ::open(QFile::encodeName(path_).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return false;
+    const bool read = ReadAll(in, &all);
+    const int readError = errno;
+    ::close(in);
+    if (!read) {
+        errno = readError;
+        return false;
+    }
+    // The lines still held, as they are (a CR LF line end becomes LF), then the new one.
+    QByteArray lines;
+    std::deque<qint64> offsets;
+    for (const qint64 offset : heldOffsets_) {
+        qsizetype end = all.indexOf('\n', offset);
+        if (end < 0) end = all.size();
+        QByteArray line = all.mid(offset, end - offset);
+        if (line.endsWith('\r')) line.chop(1);
+        offsets.push_back(lines.size());
+        lines += line + '\n';
+    }
+    if (!more.isEmpty()) {
+        offsets.push_back(lines.size());
+        lines += more;
+    }
+    const QByteArray target = QFile::encodeName(path_);
+    if (lines.isEmpty()) {
+        if (::unlink(target.constData()) != 0) return false;
+    } else {
+        const QByteArray fresh = QFile::encodeName(path_ + QStringLiteral(".new"));
+        const int fd = ::open(fresh.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0) return false;
+        const bool written = WriteAll(fd, lines) && ::fsync(fd) == 0;
+        const int writeError = errno;
+        ::close(fd);
+        if (!written || ::rename(fresh.constData(), target.constData()) != 0) {
+            const int error = written ? errno : writeError;
+            ::unlink(fresh.constData());
+            errno = error != 0 ? error : ENOSPC;
+            return false;
+        }
+    }
+    SyncFolderOf(path_);
+    qCInfo(lcSpool).noquote() << "the spool" << path_
+                              << "that could not be written is replaced by one of the "
+                                 "program's own holding its"
+                              << heldOffsets_.size() << "held records";
+    heldOffsets_ = std::move(offsets);
+    readOnly_ = false;
     return true;
 }
 
@@ -230,8 +341,17 @@ void CallRecordSpool::MarkOldestDone() {
     if (heldOffsets_.empty()) return;
     const qint64 offset = heldOffsets_.front();
     heldOffsets_.pop_front();
-    const int fd = ::open(QFile::encodeName(path_).constData(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) return;
+    const int fd = readOnly_ ? -1 : ::open(QFile::encodeName(path_).constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+        // Not writable in place: replaced by the program's own spool, which no longer holds this one.
+        if (readOnly_ || errno == EACCES || errno == EPERM || errno == EROFS) {
+            readOnly_ = true;
+            if (!ReplaceReadOnlySpool())
+                qCWarning(lcSpool).noquote() << "cannot mark a replayed record in" << path_ << ":"
+                                             << std::strerror(errno) << "- the next start holds it again";
+        }
+        return;
+    }
     if (::pwrite(fd, &kDone, 1, offset) != 1 || ::fdatasync(fd) != 0)
         qCWarning(lcSpool).noquote() << "cannot mark a replayed record in" << path_ << ":"
                                      << std::strerror(errno);

@@ -16,6 +16,16 @@
 // overwritten), the lines that can be read are held as usual, and the caller tells the operator. The
 // copy aside is a file of its own (never a hard link), so marking lines done never changes it.
 //
+// A spool this run cannot open for writing (another user's, as a run under sudo leaves it, or made
+// read-only) holds records the exchange was told are stored: it is read as it can be and its records
+// held, and it is kept as it is - never removed, cut or marked - until a line must be written to it. Then
+// it is replaced by a spool of this program's own that holds the same records still held (written whole
+// and synced first, then renamed over it), which needs only the folder to be writable; where the folder
+// is not, the file stays as it is, a record taken from it cannot be marked done (the next start holds
+// it again, and the year file's memory of the last record stored knows the newest of them) and a new
+// record cannot be held (the link refuses it, and the exchange keeps it). A spool that cannot even be
+// read is never touched. The caller tells the operator, with the file's owner and mode.
+//
 // Owned by the command dispatcher. POSIX and QtCore; user-interface thread.
 #pragma once
 
@@ -32,13 +42,20 @@ public:
 
     // Appends a held record and waits until it is on the disk; false (logged) when it could not be.
     bool Append(const QByteArray& payload);
-    // Why the last Append failed (errno: ENOSPC for a full disk); 0 when it succeeded.
+    // Why the last Append failed (errno: ENOSPC for a full disk, EACCES for a file or folder this user
+    // may not write, EMFILE when the process has no descriptor left); 0 when it succeeded.
     int LastAppendError() const { return appendError_; }
     // The records an earlier run left held, oldest first; they are held by this run from now on. A
     // damaged file is first kept aside (DamagedCopy names the copy).
     std::vector<QByteArray> Load();
     // Where the last Load kept a damaged file; empty when the file was sound.
     const QString& DamagedCopy() const { return damagedCopy_; }
+    // The last Load read the file but cannot write it: kept as it is until a line must be written.
+    bool ReadOnly() const { return readOnly_; }
+    // The last Load could not read the file at all: it stays, untouched, and holds nothing here.
+    bool Unreadable() const { return unreadable_; }
+    // Why the last Load could not open the file for writing (errno); 0 when it could.
+    int OpenError() const { return openError_; }
     // The oldest held record was taken by call accounting.
     void MarkOldestDone();
     // Nothing is held any more.
@@ -48,12 +65,18 @@ public:
 
 private:
     bool PutDamagedFileAside(const QByteArray& bytes, const std::vector<QByteArray>& held);
+    // The read-only spool replaced by one of the program's own holding its lines still held and then
+    // `more`; false (errno set) when it cannot be.
+    bool ReplaceReadOnlySpool(const QByteArray& more = {});
 
     QString path_;
     std::deque<qint64> heldOffsets_; // where the held lines start, oldest first
     QString damagedCopy_;
-    bool keepFile_ = false;
-    int appendError_ = 0; // a damaged file that could not be kept aside is never removed
+    bool keepFile_ = false; // a damaged file that could not be kept aside, or one never read, stays
+    bool readOnly_ = false;
+    bool unreadable_ = false;
+    int openError_ = 0;
+    int appendError_ = 0;
 };
 
 } // namespace rudavi

@@ -99,7 +99,11 @@ void HandleGoodFrame(PabxLink& link) {
     // The server station takes every frame until the link-up gives it its extension slot.
     const bool forUs = address == kBroadcastAddress || address == link.OwnAddress() ||
                        link.OwnAddress() == kServerStationAddress;
-    if (forUs && link.rxCommand == kCmdCallRecord) {
+    // The server station keeps every call record, whatever station the exchange sent it to: no other
+    // station keeps any, and the exchange forgets a record it sees acknowledged. Relaying it (below) does
+    // not store it.
+    const bool keep = forUs || link.host.IsSerialMaster();
+    if (keep && link.rxCommand == kCmdCallRecord) {
         // The exchange forgets a call record once it is acknowledged: the acknowledgement waits until
         // the record is safe, and a record that could not be kept anywhere is refused and comes again.
         const bool safe = link.sink.DispatchCallRecord(link);

@@ -635,18 +635,14 @@ void TMainForm::FormCreate() {
             error.Number());
     }
     // Call records an earlier run acknowledged and could not replay (it crashed) wait for the next
-    // configuration read, before any new one.
-    const QString damagedSpool = dispatcher_->LoadHeldBilhetes();
-    if (!damagedSpool.isEmpty()) {
-        // lang-texts: Bilhetagem 54
-        prompts_.Warning(langText_->GetLangText(kTextDamagedSpool, LangSection::Bilhetagem)
-                             .arg(QDir::toNativeSeparators(damagedSpool)),
-                         kProgramCaption);
-        damageReported_ = true;
-    }
+    // configuration read, before any new one. A spool that was damaged, or that this run cannot write
+    // or read, is named with what to do.
+    dispatcher_->LoadHeldBilhetes();
+    if (accounting_->NameHeldRecordsFile()) damageReported_ = true;
     accounting_->ShowWaitingRecords();
-    // A damaged yearly billing file loses no record (they go to log.txt) but its calls cannot be read:
-    // named now, with what to do, rather than found as a year without calls.
+    // A damaged yearly billing file takes no record (they are held meanwhile) and its calls cannot be
+    // read: named, with what to do, rather than found as a year without calls. The boxes of the billing
+    // files wait until the link is open (FormShow), so that none holds the link or the capture.
     if (accounting_->NameDamagedBillingFiles()) damageReported_ = true;
     // The configuration files look their texts up through the holder (the link's texts pass through
     // GetLangText below and are named in the link's own files):
@@ -761,6 +757,16 @@ void TMainForm::showEvent(QShowEvent* event) {
 }
 
 void TMainForm::FormShow() {
+    // The boxes of the start that wait for their OK are shown once the link is open (or the start ended
+    // without it), from the event loop: the link opens and call records are taken meanwhile.
+    const struct StartNotices {
+        CallAccountingService& accounting;
+        ~StartNotices() {
+            QMetaObject::invokeMethod(
+                &accounting, [&accounting = accounting] { accounting.ShowStartNotices(); },
+                Qt::QueuedConnection);
+        }
+    } startNotices{*accounting_};
     linkControl_->CloseCommunication(0);
     if (!QFileInfo::exists(StationSettings::FileName(folder_))) {
         // A new station: it is set up first; the network database and the link wait for the next start.
@@ -809,6 +815,8 @@ void TMainForm::FormShow() {
         }
     }
     if (!failure.isEmpty()) {
+        // The program ends: the start's other boxes first.
+        accounting_->ShowStartNotices();
         prompts_.Error(failure, kProgramCaption);
         // The program ends: it does not run without its network database, and says so in its status.
         exitStatus_ = 1;
@@ -823,6 +831,7 @@ void TMainForm::FormShow() {
 }
 
 void TMainForm::WaitForStartChecks() {
+    accounting_->ShowStartNotices();
     accounting_->WaitForBillingFileChecks();
 }
 

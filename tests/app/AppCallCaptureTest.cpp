@@ -6,9 +6,12 @@
 #include "db/SqliteConnection.h"
 #include "db/SqliteStatement.h"
 #include "db/TDaoDatabase.h"
+#include "link/PabxFrame.h"
 #include "settings/AtomicFileWriter.h"
 #include "support/Bytes.h"
+#include "support/DamagedYearFile.h"
 #include "support/ExchangeLine.h"
+#include "support/Unprivileged.h"
 #include "support/Wait.h"
 
 #include <QDate>
@@ -20,8 +23,13 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <map>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace rudavi::test {
 namespace {
@@ -48,11 +56,32 @@ protected:
         net.CreateMdbFile(root_ + "/Net.mdb");
     }
 
+    // How the program is started for one run.
+    struct Run {
+        QString locale = QStringLiteral("C.UTF-8");
+        // Variables added to (or, empty, removed from) the program's environment.
+        std::map<QString, QString> environment;
+        // Runs in the program's process before it starts (to run it as another user).
+        std::function<void()> childModifier;
+        // Runs once the line is there, before the program starts.
+        std::function<void(ExchangeLine& line)> beforeStart;
+        // Runs once the link is up and the record answered: what the exchange saw is on `line`.
+        std::function<void(ExchangeLine& line, QProcess& program, QByteArray& log)> afterRecord;
+    };
+
     // One run of the program under `locale` (LANG and every LC_ variable): the link comes up, the
     // exchange sends `record` and sees it acknowledged, `afterRecord` runs, and the program is told to
     // end. `toFirstFrame` gets the time from the program's start to its first frame on the line.
     void RunWithOneCall(const QString& locale, const QByteArray& record, qint64* toFirstFrame = nullptr,
                         const std::function<void()>& afterRecord = {}) {
+        Run run;
+        run.locale = locale;
+        if (afterRecord)
+            run.afterRecord = [&afterRecord](ExchangeLine&, QProcess&, QByteArray&) { afterRecord(); };
+        RunWithOneCall(run, record, toFirstFrame);
+    }
+
+    void RunWithOneCall(const Run& run, const QByteArray& record, qint64* toFirstFrame = nullptr) {
         ExchangeLine line;
         {
             QFile settings(root_ + "/ini/rudavi.ini");
@@ -62,16 +91,24 @@ protected:
                                .arg(id_, line.PortPath())
                                .toUtf8());
         }
+        if (run.beforeStart) run.beforeStart(line);
         QProcess rudavi;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("QT_LOGGING_RULES", "rudavi.main.link.debug=true");
         env.insert("ASAN_OPTIONS", "detect_leaks=0");
-        env.insert("LANG", locale);
-        env.insert("LC_ALL", locale);
-        env.insert("LC_TIME", locale);
+        env.insert("LANG", run.locale);
+        env.insert("LC_ALL", run.locale);
+        env.insert("LC_TIME", run.locale);
         env.remove("LANGUAGE");
+        for (const auto& [name, value] : run.environment) {
+            if (value.isEmpty())
+                env.remove(name);
+            else
+                env.insert(name, value);
+        }
         rudavi.setProcessEnvironment(env);
+        if (run.childModifier) rudavi.setChildProcessModifier(run.childModifier);
         QByteArray log;
         QObject::connect(&rudavi, &QProcess::readyReadStandardError,
                          [&] { log += rudavi.readAllStandardError(); });
@@ -80,7 +117,14 @@ protected:
         rudavi.start(QStringLiteral(RUDAVI_EXE), {"--data", root_});
         ASSERT_TRUE(rudavi.waitForStarted(10000));
         const auto sent = [&](uint8_t command) { return line.FramesOf(command) > 0; };
-        ASSERT_TRUE(WaitUntil([&] { return sent(77); }, kProgramLimitMs)) << log.toStdString();
+        const auto ended = [&] {
+            rudavi.kill();
+            rudavi.waitForFinished(kProgramLimitMs);
+        };
+        if (!WaitUntil([&] { return sent(77); }, kProgramLimitMs)) {
+            ended();
+            FAIL() << "no frame from the program: " << log.toStdString();
+        }
         if (toFirstFrame) *toFirstFrame = started.elapsed();
         ASSERT_TRUE(line.ServeImage(image_, kProgramLimitMs)) << log.toStdString();
         ASSERT_TRUE(WaitUntil([&] { return sent(56); }, kProgramLimitMs)) << log.toStdString();
@@ -88,11 +132,10 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return log.contains("link-up finished"); }, kProgramLimitMs))
             << log.toStdString();
         ASSERT_TRUE(line.ExchangeSends(27, record, kProgramLimitMs)) << log.toStdString();
-        if (afterRecord) {
-            afterRecord();
+        if (run.afterRecord) {
+            run.afterRecord(line, rudavi, log);
             if (::testing::Test::HasFatalFailure()) {
-                rudavi.kill();
-                rudavi.waitForFinished(kProgramLimitMs);
+                ended();
                 std::cerr << log.toStdString();
                 return;
             }
@@ -177,6 +220,151 @@ TEST_F(AppCallCaptureTest, TheRepeatOfTheLastStoredRecordIsStoredOnceWhenTheYear
     RecordProperty("first_frame_ms_file_free", static_cast<int>(free));
     RecordProperty("first_frame_ms_file_held", static_cast<int>(held));
     EXPECT_LT(held, free + 3000) << "without the lock " << free << " ms, with it " << held << " ms";
+}
+
+QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// A held record's line in the spool, as the program writes it.
+QByteArray HeldLine(const QByteArray& payload) {
+    return "H " + payload.toHex(' ').toUpper() + '\n';
+}
+
+// The year's billing file damaged in its header: the box that names it at start waits for an OK nobody
+// gives (offscreen), and meanwhile the link comes up and a call record is acknowledged - held, since
+// nothing is written into the damaged file - so that an unattended server station that restarts takes
+// its records.
+TEST_F(AppCallCaptureTest, ADamagedYearFileAtStartHoldsNeitherTheLinkNorTheCapture) {
+    const QString file = root_ + QStringLiteral("/B%1.mdb").arg(QDate::currentDate().year());
+    ASSERT_TRUE(WriteDamagedYearFile(file, YearFileDamage::Header));
+    const QByteArray damaged = FileBytes(file);
+    const QByteArray record = Call(1);
+    Run run;
+    run.afterRecord = [&](ExchangeLine& line, QProcess&, QByteArray&) {
+        EXPECT_EQ(line.exchange.Controls().back(), kLinkAck);
+        EXPECT_EQ(FileBytes(root_ + "/bilhetes.pend"), HeldLine(record));
+    };
+    ASSERT_NO_FATAL_FAILURE(RunWithOneCall(run, record));
+    EXPECT_EQ(FileBytes(file), damaged);
+    // Still held for the next start, and the log says so.
+    EXPECT_EQ(FileBytes(root_ + "/bilhetes.pend"), HeldLine(record));
+    EXPECT_TRUE(FileBytes(root_ + "/log.txt").startsWith("Bilhetes retidos: 1"));
+}
+
+// The spool an earlier run under sudo left behind, root's, with two records it acknowledged; the program
+// runs as the folder's own user, which may not write it. The start-up check names it with its owner and
+// permissions and keeps it; the next start reads it, stores its records after the configuration read and
+// only then lets it go.
+TEST_F(AppCallCaptureTest, ASpoolLeftAsRootsIsReadKeptAndItsRecordsStored) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a file of root's is made only by root";
+    const passwd* nobody = ::getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    const uid_t uid = nobody->pw_uid;
+    const gid_t gid = nobody->pw_gid;
+    const QString spool = root_ + "/bilhetes.pend";
+    const QByteArray held = HeldLine(Call(1)) + HeldLine(Call(2));
+    ASSERT_TRUE(QDir().mkpath(root_ + "/home"));
+    {
+        QFile settings(root_ + "/ini/rudavi.ini");
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        settings.write("[CFG]\nPabx=0\nLanguage=0\nrede=0\nbilhet=1\n");
+    }
+    ChangeOwnerTree(dir_.path(), uid, gid);
+    {
+        QFile file(spool);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(held);
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(spool).constData(), 0644), 0);
+    const auto asNobody = [uid, gid] {
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(gid, gid, gid) != 0 ||
+            ::setresuid(uid, uid, uid) != 0)
+            ::_exit(126);
+    };
+
+    QProcess check;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("ASAN_OPTIONS", "detect_leaks=0");
+    env.insert("HOME", root_ + "/home");
+    check.setProcessEnvironment(env);
+    check.setChildProcessModifier(asNobody);
+    check.start(QStringLiteral(RUDAVI_EXE), {"--data", root_, "--exit-after-start"});
+    ASSERT_TRUE(check.waitForFinished(kProgramLimitMs));
+    const QString errors = QString::fromLocal8Bit(check.readAllStandardError());
+    EXPECT_EQ(check.exitCode(), 1) << errors.toStdString();
+    EXPECT_TRUE(
+        errors.contains(QStringLiteral("O arquivo dos bilhetes retidos %1 (dono root, permissões 0644) não "
+                                       "pode ser gravado pelo programa, que roda como o usuário %2. Os 2 "
+                                       "bilhetes guardados nele foram lidos")
+                            .arg(QDir::toNativeSeparators(spool), QString::fromLocal8Bit(nobody->pw_name))))
+        << errors.toStdString();
+    EXPECT_EQ(FileBytes(spool), held);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(spool).constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u) << "kept as it was";
+
+    Run run;
+    run.environment["HOME"] = root_ + "/home";
+    run.childModifier = asNobody;
+    run.afterRecord = [&](ExchangeLine& line, QProcess&, QByteArray& log) {
+        EXPECT_EQ(line.exchange.Controls().back(), kLinkAck);
+        // The held records go first, after the configuration read; the spool goes once they are stored.
+        EXPECT_TRUE(WaitUntil([&] { return !QFile::exists(spool); }, kProgramLimitMs)) << log.toStdString();
+    };
+    // The line's device is root's: the program's user is let onto it, as a station's user is put in the
+    // dialout group.
+    run.beforeStart = [](ExchangeLine& line) {
+        ::chmod(QFile::encodeName(line.PortPath()).constData(), 0666);
+    };
+    ASSERT_NO_FATAL_FAILURE(RunWithOneCall(run, Call(3)));
+    ChangeOwnerTree(dir_.path(), 0, 0);
+    const std::map<std::string, int> expected{
+        {QLocale(QLocale::Portuguese, QLocale::Brazil).monthName(QDate::currentDate().month()).toStdString(),
+         3}};
+    EXPECT_EQ(MonthTables(QStringLiteral("B%1.mdb").arg(QDate::currentDate().year())), expected);
+}
+
+// The program has no descriptor left when a call record comes: every open of a file fails with EMFILE
+// (a library loaded into it stands in for the full table, NoDescriptors.c; a real shortage would also stop
+// the sanitizers' own checks, which need descriptors). The record is refused, so that the exchange keeps
+// it; the log names the cause - too many open files - and never calls the year file damaged or no
+// database; and once descriptors are there again the exchange's repeat is stored, once.
+TEST_F(AppCallCaptureTest, ARecordThatComesWithNoDescriptorLeftIsNamedSoAndStoredOnce) {
+    const QString shortage = dir_.path() + "/no-descriptors";
+    Run run;
+    run.environment["LD_PRELOAD"] = QStringLiteral(NO_DESCRIPTORS_LIB);
+    run.environment["RUDAVI_NO_DESCRIPTORS"] = shortage;
+    run.afterRecord = [&](ExchangeLine& line, QProcess&, QByteArray& log) {
+        EXPECT_EQ(line.exchange.Controls().back(), kLinkAck);
+        {
+            QFile flag(shortage);
+            ASSERT_TRUE(flag.open(QIODevice::WriteOnly));
+        }
+        const qsizetype logged = log.size();
+        ASSERT_TRUE(line.ExchangeSends(27, Call(2), kProgramLimitMs)) << log.toStdString();
+        EXPECT_EQ(line.exchange.Controls().back(), kLinkNak);
+        ASSERT_TRUE(WaitUntil([&] { return log.indexOf("open files", logged) >= 0; }, kProgramLimitMs))
+            << log.mid(logged).toStdString();
+        RunEventLoopFor(300);
+        ASSERT_TRUE(QFile::remove(shortage));
+        const QByteArray said = log.mid(logged);
+        EXPECT_FALSE(said.contains("not a database")) << said.toStdString();
+        EXPECT_FALSE(said.contains("damaged")) << said.toStdString();
+        EXPECT_FALSE(said.contains("disk is full")) << said.toStdString();
+        // The exchange repeats what it saw refused.
+        ASSERT_TRUE(line.ExchangeSends(27, Call(2), kProgramLimitMs));
+        EXPECT_EQ(line.exchange.Controls().back(), kLinkAck);
+    };
+    ASSERT_NO_FATAL_FAILURE(RunWithOneCall(run, Call(1)));
+    const std::map<std::string, int> expected{
+        {QLocale(QLocale::Portuguese, QLocale::Brazil).monthName(QDate::currentDate().month()).toStdString(),
+         2}};
+    EXPECT_EQ(MonthTables(QStringLiteral("B%1.mdb").arg(QDate::currentDate().year())), expected);
+    EXPECT_FALSE(QFile::exists(root_ + "/log.txt"));
+    EXPECT_FALSE(QFile::exists(root_ + "/bilhetes.pend"));
 }
 
 } // namespace

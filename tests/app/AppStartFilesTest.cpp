@@ -241,7 +241,7 @@ TEST_F(AppStartFilesTest, EachDamagedFileIsNamedAndTheFolderIsLeftAsItWas) {
 }
 
 // The year's billing file damaged: the start-up check names it with what to do, says where the records
-// go meanwhile, ends with status 1 as for every damaged file, and leaves the file as it was.
+// wait meanwhile, ends with status 1 as for every damaged file, and leaves the file as it was.
 TEST_F(AppStartFilesTest, ADamagedYearFileIsNamedWithWhatToDo) {
     const QString name = QStringLiteral("B%1.mdb").arg(QDate::currentDate().year());
     int n = 0;
@@ -262,7 +262,7 @@ TEST_F(AppStartFilesTest, ADamagedYearFileIsNamedWithWhatToDo) {
             << run.errors.toStdString();
         EXPECT_TRUE(run.errors.contains("retire-o da pasta para que um novo seja criado"))
             << run.errors.toStdString();
-        EXPECT_TRUE(run.errors.contains("os bilhetes que chegarem da central são gravados em log.txt"))
+        EXPECT_TRUE(run.errors.contains("os bilhetes que chegarem da central ficam retidos em bilhetes.pend"))
             << run.errors.toStdString();
         EXPECT_EQ(Differences(before, Take(root)), QStringList());
     }

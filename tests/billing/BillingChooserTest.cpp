@@ -187,8 +187,9 @@ TEST(BillingFileCheckTest, StoppingEndsTheReadingAndReportsNothingUnfinished) {
     }
 }
 
-// A file another program holds for itself is listed without its months and without the engine's usual
-// wait; it is not called damaged, since nothing is known of it now.
+// A file another program holds for itself is listed as held, without its months and without the engine's
+// usual wait - whether the hold came before its check or after it - and it is not called damaged, since
+// nothing is known of it now.
 TEST(BillingChooserTest, AFileAnotherProgramHoldsIsListedWithoutItsMonths) {
     QTemporaryDir dir;
     BillingFile(dir.path(), QStringLiteral("B2009.mdb"), {QStringLiteral("março")});
@@ -198,10 +199,14 @@ TEST(BillingChooserTest, AFileAnotherProgramHoldsIsListedWithoutItsMonths) {
     other->Exec(QStringLiteral("BEGIN EXCLUSIVE"));
     EXPECT_EQ(CheckBillingFile(QDir(dir.path()).filePath(QStringLiteral("B2009.mdb"))).state,
               BillingFileState::Held);
-    EXPECT_THAT(ListBillingFiles(dir.path()), ElementsAre("DB2009.mdb", "DM2009.mdb", "TM03D05"));
+    EXPECT_THAT(ListBillingFiles(dir.path()), ElementsAre("UB2009.mdb", "DM2009.mdb", "TM03D05"));
     EXPECT_TRUE(DamagedBillingFiles(dir.path()).isEmpty());
     other->Exec(QStringLiteral("COMMIT"));
     EXPECT_THAT(ListBillingFiles(dir.path()), ElementsAre("DB2009.mdb", "Tmarço", "DM2009.mdb", "TM03D05"));
+    // Known sound since, and held again.
+    other->Exec(QStringLiteral("BEGIN EXCLUSIVE"));
+    EXPECT_THAT(ListBillingFiles(dir.path()), ElementsAre("UB2009.mdb", "DM2009.mdb", "TM03D05"));
+    other->Exec(QStringLiteral("COMMIT"));
 }
 
 TEST(BillingChooserTest, ChooserEntries) {
@@ -217,6 +222,7 @@ TEST(BillingChooserTest, ChooserEntries) {
          {"Xq", "", "DB2009.mdb", "Xq", ""},
          {{"B2009.mdb", {}}}},
         {"a damaged file takes no table", {"EB2009.mdb", "Tmarço"}, {{"B2009.mdb", {}}}},
+        {"a held file takes no table", {"UB2009.mdb", "Tmarço"}, {{"B2009.mdb", {}}}},
         {"tables go to the file opened last",
          {"DB2008.mdb", "Tdezembro", "DB2009.mdb", "Tmarço", "Tabril"},
          {{"B2008.mdb", {"dezembro"}}, {"B2009.mdb", {"março", "abril"}}}},

@@ -63,6 +63,8 @@ struct CaptureFixture {
     uint32_t remoteId = 255;
     std::vector<std::pair<int, bool>> failures;
     std::vector<QByteArray> errorLines;
+    QStringList checks; // year files whose pages the capture asked to be read again
+    QStringList named;  // year files the capture found damaged itself
     std::unique_ptr<CallRecordCapture> capture;
     QByteArray lastBilhete; // the link's memory
 
@@ -81,6 +83,8 @@ struct CaptureFixture {
                 .Text = [](int number) { return number == 21 ? QStringLiteral("Vigia") : QString(); },
                 .ShowFailure = [this](int n, bool logged) { failures.emplace_back(n, logged); },
                 .ErrorOutput = [this](const QByteArray& line) { errorLines.push_back(line); },
+                .CheckAgain = [this](const QString& name) { checks << name; },
+                .NameDamaged = [this](const QString& name) { named << name; },
             });
         // As the program starts.
         capture->SeedFromBillingFiles();

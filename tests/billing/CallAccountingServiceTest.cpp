@@ -131,14 +131,11 @@ TEST(CallAccountingServiceTest, ARecordFromTheLinkIsStoredAndGoesToTheTariffProg
 
 TEST(CallAccountingServiceTest, ARecordKeptNowhereIsRefusedAndShownFromTheEventLoop) {
     AccountingOnTheLink t;
-    // The year's billing file is damaged (no try will store in it) and the log cannot be written.
-    {
-        QFile damaged(QDir(t.f.dir.path()).filePath(t.BillingFile()));
-        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
-        damaged.write(QByteArray(4096, 'x'));
-    }
+    // A record that cannot be decoded (month 13) is kept in its bytes in the log, which cannot be written.
+    QByteArray bad = Numbered(1);
+    bad[5] = 13;
     ASSERT_TRUE(QDir(t.f.dir.path()).mkdir(QStringLiteral("log.txt")));
-    t.Send(Numbered(1));
+    t.Send(bad);
     EXPECT_THAT(t.Answers(), ElementsAre("NAK"));
     EXPECT_TRUE(t.clients.lines.empty());
     EXPECT_TRUE(t.indications.empty()) << "nothing is drawn inside the receive path";
@@ -146,12 +143,12 @@ TEST(CallAccountingServiceTest, ARecordKeptNowhereIsRefusedAndShownFromTheEventL
     EXPECT_THAT(t.indications, ElementsAre(QStringLiteral(
                                    "Bilhetes não gravados: 1 - log.txt inacessível, ver a saída de erro")));
 
-    // Mended: the exchange's repeat is stored and acknowledged.
-    ASSERT_TRUE(QFile::remove(QDir(t.f.dir.path()).filePath(t.BillingFile())));
+    // Mended: the exchange's repeat is kept in the log and acknowledged.
     ASSERT_TRUE(QDir(t.f.dir.path()).rmdir(QStringLiteral("log.txt")));
-    t.Send(Numbered(1));
+    t.Send(bad);
     EXPECT_THAT(t.Answers(), ElementsAre("ACK"));
-    EXPECT_EQ(t.clients.lines.size(), 1u);
+    EXPECT_TRUE(t.Exists(QStringLiteral("log.txt")));
+    EXPECT_TRUE(t.clients.lines.empty());
 }
 
 // The library that reads the older installation's Access files, and the reader program that loads it, are
@@ -363,14 +360,19 @@ TEST(CallAccountingServiceTest, ARecordDuringTheWriteOfALongTableIsAcknowledgedT
 TEST(CallAccountingServiceTest, AStagingFileLeftByAnImportThatNeverEndedGoesAtTheNextImportsStart) {
     AccountingOnTheLink t;
     ASSERT_TRUE(WriteReaderScript(t.Path(QStringLiteral("Bil2009.mdb")), "janeiro 50\n"));
-    for (const char* name : {"ImpBil-Crash1.tmp", "ImpBil-2008.tmp"}) {
+    // The import killed as its staging file was made left it empty; the user keeps a file of the older
+    // version's naming.
+    for (const char* name : {"rudavi-importacao-Crash1.tmp", "ImpBil-2008.tmp"}) {
         QFile file(t.Path(QString::fromLatin1(name)));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
     t.accounting->OlderReader = {.program = QStringLiteral(FAKE_MDB_READER)};
     t.accounting->OlderImportRowsPerSlice = 10;
     const QDir folder(t.f.dir.path());
-    auto staged = [&] { return folder.entryList({QStringLiteral("ImpBil-*.tmp")}, QDir::Files, QDir::Name); };
+    auto staged = [&] {
+        return folder.entryList({QStringLiteral("rudavi-importacao-*"), QStringLiteral("ImpBil-*")},
+                                QDir::Files, QDir::Name);
+    };
     QStringList atTheStart, duringTheWrite, afterTheSecondAsk;
     t.onModal = [&](QDialog& dialog) {
         auto* window = dynamic_cast<TImportBil*>(&dialog);
@@ -401,9 +403,8 @@ TEST(CallAccountingServiceTest, AStagingFileLeftByAnImportThatNeverEndedGoesAtTh
     EXPECT_THAT(staged(), ElementsAre("ImpBil-2008.tmp"));
     EXPECT_EQ(t.StoredCalls(QStringLiteral("B2009.mdb")), 50);
     ASSERT_EQ(log.Lines().size(), 1);
-    EXPECT_TRUE(log.Lines()[0].startsWith(QStringLiteral("1 staging file(s) ")))
-        << log.Lines()[0].toStdString();
-    EXPECT_TRUE(log.Lines()[0].endsWith(QStringLiteral(", 1 removed"))) << log.Lines()[0].toStdString();
+    EXPECT_EQ(log.Lines()[0], QStringLiteral("1 file(s) left by imports that never ended removed from %1")
+                                  .arg(QDir::toNativeSeparators(t.f.dir.path())));
     ASSERT_EQ(t.prompts.boxes.size(), 2u);
     EXPECT_TRUE(t.prompts.boxes[1].text.startsWith(QStringLiteral("A importação terminou.")));
 }

@@ -11,8 +11,13 @@
 #include "support/BillingTable.h"
 #include "support/DamagedYearFile.h"
 #include "support/LocalZone.h"
+#include "support/SmallDisk.h"
+#include "support/Unprivileged.h"
+#include <functional>
 #include <poll.h>
+#include <pwd.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -318,42 +323,118 @@ void PutDamagedYearFile(const CaptureFixture& f) {
     file.write(QByteArray(4096, 'x'));
 }
 
-TEST(CaptureFaultTest, NothingWritableRefusesTheRecordAndTheRepeatIsStoredLater) {
+// A record that cannot be decoded is kept in its bytes in log.txt; where the log cannot be written either,
+// it is kept nowhere and refused, so that the exchange sends it again, and its repeat is taken.
+TEST(CaptureFaultTest, ARecordKeptNowhereIsRefusedAndItsRepeatIsLoggedOnce) {
     CaptureFixture f;
-    PutDamagedYearFile(f);
     // A folder where the log should be: it cannot be opened for writing (also not by root).
     ASSERT_TRUE(QDir(f.dir.path()).mkdir(QStringLiteral("log.txt")));
-    const QByteArray a = Payload(kA, "21 03");
-    EXPECT_EQ(f.TakeAs(a), CallRecordOutcome::Refused);
+    const QByteArray bad = Payload("00 01 03 FF 05 0D 09 0E 07 00 02 09 00", "21 03");
+    EXPECT_EQ(f.TakeAs(bad), CallRecordOutcome::Refused);
     EXPECT_TRUE(f.lastBilhete.isEmpty()); // the repeat will be taken
     ASSERT_EQ(f.failures.size(), 1u);
     EXPECT_EQ(f.failures[0], std::make_pair(1, false));
     ASSERT_EQ(f.errorLines.size(), 1u);
     EXPECT_TRUE(f.errorLines[0].contains(
-        "Bilhete : 00 01 03 FF 05 03 09 0E 07 00 02 09 00 21 03 00 00 00 00 00 00 00 00"));
+        "Bilhete : 00 01 03 FF 05 0D 09 0E 07 00 02 09 00 21 03 00 00 00 00 00 00 00 00"));
     EXPECT_TRUE(f.errorLines[0].contains("log.txt not written"));
     EXPECT_THAT(f.clients.lines, IsEmpty());
 
-    // The fault mended, the exchange repeats the record: stored once.
-    ASSERT_TRUE(QFile::remove(f.Path(QStringLiteral("B2009.mdb"))));
+    // The log mended, the exchange repeats the record: logged once.
     ASSERT_TRUE(QDir(f.dir.path()).rmdir(QStringLiteral("log.txt")));
-    EXPECT_TRUE(f.Take(a));
-    EXPECT_TRUE(f.Take(a));
+    EXPECT_TRUE(f.Take(bad));
+    EXPECT_TRUE(f.Take(bad));
+    EXPECT_EQ(f.FileBytes("log.txt"),
+              "Bilhete : 00 01 03 FF 05 0D 09 0E 07 00 02 09 00 21 03 00 00 00 00 00 00 00 00 \r\n");
+    EXPECT_EQ(f.failures.size(), 2u);
+    EXPECT_TRUE(f.Take(Payload(kA, "21 03")));
     EXPECT_THAT(f.Rows("B2009.mdb", "Marco"), ElementsAre(kRowA));
-    EXPECT_EQ(f.failures.size(), 1u);
 }
 
-TEST(CaptureFaultTest, ADamagedBillingFileKeepsTheRecordInTheLog) {
-    CaptureFixture f;
-    PutDamagedYearFile(f);
-    EXPECT_TRUE(f.Take(Payload(kA, "21 03")));
-    EXPECT_EQ(f.FileBytes("log.txt"),
-              "Bilhete : 00 01 03 FF 05 03 09 0E 07 00 02 09 00 21 03 00 00 00 00 00 00 00 00 \r\n");
-    EXPECT_EQ(f.failures, (std::vector<std::pair<int, bool>>{{1, true}}));
-    ASSERT_TRUE(QFile::remove(f.Path(QStringLiteral("B2009.mdb"))));
-    EXPECT_TRUE(f.Take(Payload(kB, "55")));
-    EXPECT_THAT(f.Rows("B2009.mdb", "Marco"), ElementsAre(kRowB));
+// Nothing is written into a year file the program has called damaged: the record meant for it is held
+// (answered NotNow, for the link's spool) - not written into it, nor to log.txt - until a sound file is
+// there. The capture finds a file that is no database of ours itself, and has it named once; a damaged
+// page or a file cut short it learns from the program's checks (CallDamaged). A file restored from a
+// backup takes records once its pages are found sound; one moved out is made anew.
+struct DamagedYearCase {
+    const char* name;
+    std::function<bool(const QString& path)> damage;
+    bool foundByTheCapture; // else called damaged by the program's check
+
+    friend void PrintTo(const DamagedYearCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class DamagedYearFileTest : public ::testing::TestWithParam<DamagedYearCase> {};
+
+TEST_P(DamagedYearFileTest, NothingIsWrittenIntoItAndTheRecordsAreStoredOnceASoundFileIsThere) {
+    const DamagedYearCase& k = GetParam();
+    for (const bool restored : {true, false}) {
+        SCOPED_TRACE(restored ? "restored from a backup" : "moved out of the folder");
+        CaptureFixture f;
+        const QString file = f.Path("B2009.mdb");
+        // The backup: the year file as it was before the damage, with one call.
+        ASSERT_TRUE(f.Take(Payload(kB, "55")));
+        f.dbBilhete.SetConnected(false);
+        const QString backup = f.Path("B2009.backup");
+        ASSERT_TRUE(QFile::copy(file, backup));
+        ASSERT_TRUE(QFile::remove(file));
+        ASSERT_TRUE(k.damage(file));
+        const QByteArray damaged = f.FileBytes("B2009.mdb");
+        if (!k.foundByTheCapture) f.capture->CallDamaged(QStringLiteral("B2009.mdb"));
+
+        const QByteArray a = Payload(kA, "21 03");
+        EXPECT_EQ(f.TakeAs(a), CallRecordOutcome::NotNow);
+        EXPECT_EQ(f.capture->Fault(), StorageFault::Damaged);
+        EXPECT_TRUE(f.capture->CalledDamaged(QStringLiteral("B2009.mdb")));
+        EXPECT_TRUE(f.lastBilhete != a) << "not the last record taken: its replay is stored";
+        EXPECT_EQ(f.TakeAs(a), CallRecordOutcome::NotNow);
+        EXPECT_EQ(f.FileBytes("B2009.mdb"), damaged);
+        EXPECT_FALSE(QFile::exists(f.Path("B2009.mdb-journal")));
+        EXPECT_FALSE(QFile::exists(f.Path("log.txt")));
+        EXPECT_THAT(f.failures, IsEmpty());
+        EXPECT_EQ(f.clients.lines.size(), 1u); // the line of the backup's call only
+        EXPECT_EQ(f.named, k.foundByTheCapture ? QStringList{"B2009.mdb"} : QStringList());
+
+        ASSERT_TRUE(QFile::remove(file));
+        if (restored) {
+            ASSERT_TRUE(QFile::copy(backup, file));
+            // A file put in its place is taken once its pages are found sound, never before.
+            EXPECT_EQ(f.TakeAs(a), CallRecordOutcome::NotNow);
+            EXPECT_EQ(f.checks, QStringList{"B2009.mdb"});
+            EXPECT_EQ(f.TakeAs(a), CallRecordOutcome::NotNow);
+            EXPECT_EQ(f.checks.size(), 1) << "asked once";
+            f.capture->FileChecked(QStringLiteral("B2009.mdb"), true);
+        }
+        EXPECT_EQ(f.TakeAs(a), CallRecordOutcome::Taken);
+        EXPECT_FALSE(f.capture->CalledDamaged(QStringLiteral("B2009.mdb")));
+        EXPECT_EQ(f.capture->Fault(), StorageFault::None);
+        const std::vector<std::string> rows =
+            restored ? std::vector<std::string>{kRowB, kRowA} : std::vector<std::string>{kRowA};
+        EXPECT_EQ(f.Rows("B2009.mdb", "Marco"), rows);
+        EXPECT_FALSE(QFile::exists(f.Path("log.txt")));
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Damages, DamagedYearFileTest,
+    ::testing::Values(
+        DamagedYearCase{"NotADatabase",
+                        [](const QString& path) {
+                            QFile file(path);
+                            return file.open(QIODevice::WriteOnly) &&
+                                   file.write(QByteArray(4096, 'x')) == 4096;
+                        },
+                        true},
+        DamagedYearCase{
+            "HeaderOverwritten",
+            [](const QString& path) { return WriteDamagedYearFile(path, YearFileDamage::Header); }, true},
+        DamagedYearCase{"APageOfOtherBytes",
+                        [](const QString& path) { return WriteDamagedYearFile(path, YearFileDamage::Page); },
+                        false},
+        DamagedYearCase{"CutShort",
+                        [](const QString& path) { return WriteDamagedYearFile(path, YearFileDamage::Cut); },
+                        false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A billing file that cannot be written now - something else in its place, the files held by the
 // import - is not a failure of the record: it is answered NotNow, nothing goes to the log, and the
@@ -382,6 +463,99 @@ TEST(CaptureFaultTest, AFileThatCannotBeWrittenNowAnswersNotNowAndTheNextTryStor
     EXPECT_FALSE(QFile::exists(f.Path("log.txt")));
     EXPECT_THAT(f.failures, IsEmpty());
     EXPECT_EQ(f.clients.lines.size(), 1u);
+}
+
+// Each cause the year file cannot take a record for now is named as itself, never as another: the record
+// is held (NotNow) and the operator told what to mend. Run as an ordinary user, as the program is (under
+// root the body runs as "nobody": root writes any file whatever its mode). A process without descriptors
+// is the program's own test (AppCallCaptureTest): under the undefined-behaviour sanitizer every check of
+// an object's type needs a descriptor of its own.
+struct CauseCase {
+    const char* name;
+    StorageFault fault;
+    const char* faultFile; // the file or folder named, in the program folder ("" for the folder itself)
+    // Puts the fault in place and returns what takes it away again.
+    std::function<std::function<void()>(CaptureFixture& f)> cause;
+};
+
+const CauseCase kCauses[] = {
+    {"AnotherProgramWritesTheYearFile", StorageFault::HeldByAnother, "B2009.mdb",
+     [](CaptureFixture& f) -> std::function<void()> {
+         auto other = SqliteConnection::Open(f.Path("B2009.mdb"), SqliteConnection::OpenMode::ReadWrite);
+         other->Exec("BEGIN EXCLUSIVE");
+         return [other] { other->Exec("COMMIT"); };
+     }},
+    {"TheImportHoldsTheFiles", StorageFault::HeldByImport, "B2009.mdb",
+     [](CaptureFixture& f) -> std::function<void()> {
+         auto hold = std::make_shared<BillingFilesHold>(*f.capture);
+         return [hold]() mutable { hold.reset(); };
+     }},
+    {"TheYearFileIsReadOnly", StorageFault::NoPermission, "B2009.mdb",
+     [](CaptureFixture& f) -> std::function<void()> {
+         const QByteArray path = QFile::encodeName(f.Path("B2009.mdb"));
+         EXPECT_EQ(::chmod(path.constData(), 0444), 0);
+         return [path] { ::chmod(path.constData(), 0644); };
+     }},
+    {"TheFolderTakesNoJournal", StorageFault::NoPermission, "",
+     [](CaptureFixture& f) -> std::function<void()> {
+         const QByteArray folder = QFile::encodeName(f.folder);
+         EXPECT_EQ(::chmod(folder.constData(), 0555), 0);
+         return [folder] { ::chmod(folder.constData(), 0755); };
+     }},
+};
+
+TEST(CaptureFaultTest, EachCauseIsNamedAsItselfAndTheRecordHeldUntilItIsMended) {
+    for (const CauseCase& k : kCauses) {
+        SCOPED_TRACE(k.name);
+        QTemporaryDir dir;
+        RunUnprivileged(
+            [&] {
+                CaptureFixture f(dir.path());
+                ASSERT_TRUE(f.Take(Payload(kB, "55")));
+                f.dbBilhete.SetConnected(false);
+                std::function<void()> mend = k.cause(f);
+                const QByteArray a = Payload(kA, "21 03");
+                const CallRecordOutcome outcome = f.TakeAs(a);
+                const StorageFault fault = f.capture->Fault();
+                const QString path = f.capture->FaultPath();
+                mend();
+                EXPECT_EQ(outcome, CallRecordOutcome::NotNow);
+                EXPECT_EQ(fault, k.fault) << StorageFaultName(fault);
+                EXPECT_EQ(QFileInfo(path).absoluteFilePath(),
+                          QFileInfo(*k.faultFile ? f.Path(QString::fromLatin1(k.faultFile)) : f.folder)
+                              .absoluteFilePath())
+                    << Str(path);
+                // Nothing said of a damaged file, nothing in the log: the record is not the fault.
+                EXPECT_THAT(f.errorLines, IsEmpty());
+                EXPECT_FALSE(QFile::exists(f.Path("log.txt")));
+                EXPECT_THAT(f.named, IsEmpty());
+                EXPECT_EQ(f.TakeAs(a), CallRecordOutcome::Taken);
+                EXPECT_EQ(f.capture->Fault(), StorageFault::None);
+                EXPECT_THAT(f.Rows("B2009.mdb", "Marco"), ElementsAre(kRowB, kRowA));
+            },
+            dir.path());
+    }
+}
+
+// The disk of the program folder is full. The year file takes no record (held, and named as a full disk);
+// the spool takes no line either, and a spool the full disk left empty is not left behind: the program
+// removes the files it made.
+TEST(CaptureFaultTest, AFullDiskIsNamedAsSuchAndLeavesNoEmptySpool) {
+    SmallDisk disk(256);
+    if (!disk.Mounted()) GTEST_SKIP() << "no disk of its own to fill here (mounting one needs root)";
+    CaptureFixture f(disk.Path());
+    ASSERT_TRUE(f.Take(Payload(kB, "55")));
+    f.dbBilhete.SetConnected(false);
+    ASSERT_TRUE(disk.Fill());
+    EXPECT_EQ(f.TakeAs(Payload(kA, "21 03")), CallRecordOutcome::NotNow);
+    EXPECT_EQ(f.capture->Fault(), StorageFault::DiskFull);
+    EXPECT_THAT(f.named, IsEmpty()) << "a full disk is no damaged file";
+
+    CallRecordSpool spool(f.Path("bilhetes.pend"));
+    EXPECT_FALSE(spool.Append(Payload(kA, "21 03")));
+    EXPECT_EQ(spool.LastAppendError(), ENOSPC);
+    EXPECT_FALSE(QFile::exists(f.Path("bilhetes.pend")));
+    EXPECT_FALSE(QFile::exists(f.Path("log.txt")));
 }
 
 // ---- through the link ------------------------------------------------------------------------------
@@ -477,15 +651,17 @@ TEST(CaptureThroughLinkTest, ALiveRecordWhileRecordsAreHeldComesAfterThem) {
     EXPECT_TRUE(t.f.dispatcher->PendingBilhetes.empty());
 }
 
+// The year file takes nothing (it is damaged) and the spool cannot hold the record (a folder in its
+// place): it is kept nowhere, refused, and its repeat stored once both are mended.
 TEST(CaptureThroughLinkTest, ARecordKeptNowhereIsRefusedAndTheRepeatIsStored) {
     LinkCapture t;
     t.f.flags.billingCapture = 1;
     PutDamagedYearFile(t.c);
-    ASSERT_TRUE(QDir(t.c.folder).mkdir(QStringLiteral("log.txt")));
+    ASSERT_TRUE(QDir(t.c.folder).mkdir(QStringLiteral("bilhetes.pend")));
     t.Send(Numbered(1));
-    EXPECT_THAT(t.Events(), ElementsAre("unsafe 00 01", "NAK"));
+    EXPECT_THAT(t.Events(), ElementsAre("not now 00 01", "NAK"));
     ASSERT_TRUE(QFile::remove(t.c.Path(QStringLiteral("B2009.mdb"))));
-    ASSERT_TRUE(QDir(t.c.folder).rmdir(QStringLiteral("log.txt")));
+    ASSERT_TRUE(QDir(t.c.folder).rmdir(QStringLiteral("bilhetes.pend")));
     t.Send(Numbered(1)); // the exchange repeats what it saw refused
     EXPECT_THAT(t.Events(), ElementsAre("safe 00 01", "ACK"));
     EXPECT_EQ(t.c.Rows("B2009.mdb", "Marco").size(), 1u);
@@ -802,6 +978,141 @@ INSTANTIATE_TEST_SUITE_P(
                    true,
                    {"14:03", "14:04"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---- a spool the program cannot write -------------------------------------------------------------------
+
+// The spool an earlier run left, when this run cannot open it for writing: another user's (a run under
+// sudo leaves it root's), made read-only, in a folder this user cannot write, or not even readable. Its
+// records were acknowledged to the exchange, so it is read as it can be, its records held and stored, and
+// the file kept as it is until they are. The program runs as an ordinary user: under root (as in CI) the
+// body runs as "nobody" (Unprivileged.h), since root opens any file whatever its mode.
+struct ForeignSpoolCase {
+    const char* name;
+    mode_t spoolMode;
+    bool ownedByRoot; // the spool is root's and the folder the user's (only when the tests run as root)
+    mode_t folderMode;
+    bool readable; // the records can be read
+    bool storable; // the year file can be made in the folder
+
+    friend void PrintTo(const ForeignSpoolCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class ForeignSpoolTest : public ::testing::TestWithParam<ForeignSpoolCase> {};
+
+TEST_P(ForeignSpoolTest, ItsRecordsAreHeldAndStoredAndTheFileKeptUntilThen) {
+    const ForeignSpoolCase& k = GetParam();
+    if (k.ownedByRoot && ::geteuid() != 0) GTEST_SKIP() << "a file of root's is made only by root";
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    const QString spoolPath = QDir(folder).filePath(QStringLiteral("bilhetes.pend"));
+    const QByteArray spool = HeldLine(Numbered(1)) + "D 00\n" + HeldLine(Numbered(2)) + HeldLine(Numbered(3));
+    {
+        QFile file(spoolPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(spool);
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(spoolPath).constData(), k.spoolMode), 0);
+    if (::geteuid() == 0) {
+        const passwd* nobody = ::getpwnam("nobody");
+        ASSERT_NE(nobody, nullptr);
+        ChangeOwnerTree(folder, nobody->pw_uid, nobody->pw_gid);
+        if (k.ownedByRoot) ASSERT_EQ(::lchown(QFile::encodeName(spoolPath).constData(), 0, 0), 0);
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), k.folderMode), 0);
+    const auto modeOf = [&] {
+        struct stat st {};
+        return ::stat(QFile::encodeName(spoolPath).constData(), &st) == 0 ? st.st_mode & 07777 : 0u;
+    };
+    const auto bytesOf = [&] {
+        QFile file(spoolPath);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+    };
+
+    RunUnprivileged([&] {
+        LinkCapture t(folder);
+        t.f.dispatcher->LoadHeldBilhetes();
+        const CallRecordSpool& held = t.f.dispatcher->Spool();
+        EXPECT_EQ(held.Unreadable(), !k.readable);
+        EXPECT_EQ(held.ReadOnly(), k.readable);
+        EXPECT_EQ(held.OpenError(), EACCES);
+        EXPECT_EQ(t.f.dispatcher->PendingBilhetes.size(), k.readable ? 3u : 0u);
+        // Kept as it was: not removed, not cut, not marked, its mode as the user left it.
+        ASSERT_TRUE(QFile::exists(spoolPath));
+        EXPECT_EQ(modeOf(), k.spoolMode);
+        if (k.readable) EXPECT_EQ(bytesOf(), spool);
+
+        t.f.flags.billingCapture = 1;
+        t.f.dispatcher->ReplayBilhetes(*t.f.link);
+        std::vector<std::string> minutes;
+        for (const std::string& row : t.c.Rows("B2009.mdb", "Marco")) minutes.push_back(row.substr(26, 5));
+        if (k.readable && k.storable) {
+            EXPECT_THAT(minutes, ElementsAre("14:01", "14:02", "14:03"));
+            EXPECT_FALSE(QFile::exists(spoolPath)); // every record stored: the spool goes
+        } else {
+            EXPECT_THAT(minutes, IsEmpty());
+            EXPECT_TRUE(QFile::exists(spoolPath));
+            EXPECT_EQ(modeOf(), k.spoolMode);
+            if (k.readable) EXPECT_EQ(bytesOf(), spool);
+            EXPECT_EQ(t.f.dispatcher->PendingBilhetes.size(), k.readable ? 3u : 0u);
+        }
+
+        // A record of this run: stored at once where the year file can be made; where it cannot, the
+        // spool cannot hold it either (the folder takes no file, the spool takes no line), so it is
+        // refused and the exchange keeps it.
+        t.Events();
+        t.Send(Numbered(4));
+        if (k.storable) {
+            EXPECT_THAT(t.Events(), ElementsAre("safe 00 01", "ACK"));
+            EXPECT_EQ(t.c.Rows("B2009.mdb", "Marco").size(), k.readable ? 4u : 1u);
+        } else {
+            EXPECT_THAT(t.Events(), testing::Contains("NAK"));
+            EXPECT_EQ(t.f.dispatcher->Spool().LastAppendError(), EACCES);
+        }
+        if (!k.readable) {
+            // What could not be read is never touched.
+            EXPECT_TRUE(QFile::exists(spoolPath));
+            EXPECT_EQ(modeOf(), k.spoolMode);
+        }
+    });
+    ::chmod(QFile::encodeName(folder).constData(), 0700);
+    if (::geteuid() == 0) ChangeOwnerTree(folder, 0, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spools, ForeignSpoolTest,
+    ::testing::Values(ForeignSpoolCase{"ReadOnly", 0444, false, 0755, true, true},
+                      ForeignSpoolCase{"LeftAsRootsByARunUnderSudo", 0644, true, 0755, true, true},
+                      ForeignSpoolCase{"ReadOnlyInAFolderThatTakesNoFile", 0444, false, 0555, true, false},
+                      ForeignSpoolCase{"Unreadable", 0000, false, 0755, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A record taken from a spool that cannot be written in place is not held again by the next start: the
+// spool is replaced by one of the program's own, holding the records not taken yet, written whole before it
+// takes the old one's place.
+TEST(ForeignSpoolTest, ARecordTakenFromAReadOnlySpoolIsNotHeldAgainAtTheNextStart) {
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("bilhetes.pend"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(HeldLine(Numbered(1)) + HeldLine(Numbered(2)) + HeldLine(Numbered(3)));
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+    RunUnprivileged(
+        [&] {
+            CallRecordSpool spool(path);
+            EXPECT_THAT(spool.Load(), ElementsAre(Numbered(1), Numbered(2), Numbered(3)));
+            EXPECT_TRUE(spool.ReadOnly());
+            spool.MarkOldestDone();
+            CallRecordSpool next(path);
+            EXPECT_THAT(next.Load(), ElementsAre(Numbered(2), Numbered(3)));
+            EXPECT_FALSE(next.ReadOnly()); // the program's own file now
+            // A record held from now on goes after them.
+            EXPECT_TRUE(next.Append(Numbered(4)));
+            EXPECT_THAT(CallRecordSpool(path).Load(), ElementsAre(Numbered(2), Numbered(3), Numbered(4)));
+        },
+        dir.path());
+}
 
 // ---- a program killed around the acknowledgement ------------------------------------------------------
 

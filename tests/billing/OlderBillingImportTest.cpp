@@ -1,6 +1,7 @@
 #include "billing/OlderBillingImport.h"
 #include "billing/BillingTestSupport.h"
 #include "billing/FakeOlderDatabaseReader.h"
+#include "support/DamagedYearFile.h"
 #include "support/LocalZone.h"
 
 #include <gtest/gtest.h>
@@ -213,6 +214,26 @@ TEST(OlderBillingImport, DatesAreStoredAtTheWallClockTimeTheFileHoldsInEveryZone
                                            "|1899-12-30 00:01:30|0|132|"})
             << zoneName << " " << c.stored;
     }
+}
+
+// Nothing is written into a billing file the program has called damaged: the import stops before it,
+// says which file and why, and leaves it as it was; a file moved out of the folder is made anew.
+TEST(OlderBillingImport, NothingIsWrittenIntoABillingFileCalledDamaged) {
+    ImportFixture f;
+    f.import.SetCapture(f.capture.get());
+    ASSERT_TRUE(WriteDamagedYearFile(f.Path("B2009.mdb"), YearFileDamage::Page));
+    const QByteArray damaged = f.FileBytes("B2009.mdb");
+    f.capture->CallDamaged(QStringLiteral("B2009.mdb"));
+    EXPECT_FALSE(f.Run(kAllThree));
+    EXPECT_EQ(f.failure.fault, OlderImportFault::Damaged);
+    EXPECT_EQ(f.failure.file, QStringLiteral("Bil2009.mdb"));
+    EXPECT_EQ(f.failure.reason, QDir::toNativeSeparators(f.Path("B2009.mdb")));
+    EXPECT_EQ(f.FileBytes("B2009.mdb"), damaged);
+    EXPECT_TRUE(f.import.Imported().empty());
+
+    ASSERT_TRUE(QFile::rename(f.Path("B2009.mdb"), f.Path("B2009.danificado")));
+    EXPECT_TRUE(f.Run(kAllThree)) << f.failure.reason.toStdString();
+    EXPECT_EQ(f.Rows("B2009.mdb", "janeiro").size(), 3u);
 }
 
 TEST(OlderBillingImport, SplitsAChoiceAtItsFirstColon) {

@@ -7,7 +7,9 @@
 #include "settings/LangText.h"
 #include "settings/ProgramFolder.h"
 #include "support/BillingTable.h"
+#include "support/DamagedYearFile.h"
 #include "support/ManualIntervalTimer.h"
+#include "support/SmallDisk.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -28,7 +30,9 @@ struct WindowFixture : CaptureFixture {
     LangText lang{ProgramFolder(QStringLiteral(RUDAVI_SOURCE_DIR "/data")), 0};
     std::unique_ptr<TImportBil> window;
 
-    explicit WindowFixture(QStringList onDisk = {"Bil2009.mdb", "Mod2009.mdb"}) {
+    explicit WindowFixture(QStringList onDisk = {"Bil2009.mdb", "Mod2009.mdb"},
+                           const QString& programFolder = {})
+        : CaptureFixture(programFolder) {
         TwoOlderFiles(reader);
         for (const QString& name : onDisk) {
             QFile file(Path(name));
@@ -490,6 +494,79 @@ TEST(TImportBil, TheBoxAtTheEndTellsWhatWasDone) {
             }
         }
     }
+}
+
+// A file that could not be read while the tree was built is told then, and again in the box at the end
+// among those left out: the box sums up everything the import did not bring in.
+TEST(TImportBil, AFileRefusedWhileListingIsAmongThoseLeftOut) {
+    WindowFixture f({"Bil2009.mdb", "Mod2009.mdb", "Bil2010.mdb"});
+    ASSERT_EQ(f.prompts.boxes.size(), 1u);
+    EXPECT_TRUE(
+        f.prompts.boxes[0].text.startsWith(QStringLiteral("O arquivo Bil2010.mdb não pôde ser lido")));
+    f.prompts.answers = {true};
+    f.window->Button1Click();
+    ASSERT_EQ(f.prompts.boxes.size(), 3u);
+    EXPECT_EQ(f.prompts.boxes[2].kind, ScriptedPrompts::Kind::Warning);
+    EXPECT_EQ(f.prompts.boxes[2].text.toStdString(),
+              QStringLiteral("A importação terminou.\n\n"
+                             "Importado: 3 tabela(s), 6 registro(s).\n"
+                             "  Bil2009.mdb, tabela janeiro: 3 registro(s)\n"
+                             "  Bil2009.mdb, tabela fevereiro: 2 registro(s)\n"
+                             "  Mod2009.mdb, tabela M255D01: 1 registro(s)\n\n"
+                             "Ficaram de fora:\n"
+                             "  Bil2010.mdb: o arquivo não pôde ser lido (%1: not an Access database)")
+                  .arg(f.Path("Bil2010.mdb"))
+                  .toStdString());
+}
+
+// The disk of the program folder fills while the rows of a table wait in the import's staging file: the
+// box names the staging file and the full disk, not the billing file (which is not touched: nothing of
+// the table is copied), and the staging file goes.
+TEST(TImportBil, AFullDiskMetByTheStagingFileIsToldAsSuch) {
+    SmallDisk disk(512);
+    if (!disk.Mounted()) GTEST_SKIP() << "no disk of its own to fill here (mounting one needs root)";
+    WindowFixture f({"Bil2009.mdb", "Mod2009.mdb"}, disk.Path());
+    std::vector<QVariantList> rows;
+    for (int i = 0; i < 20000; ++i) rows.push_back(OlderRow(0, "201", "33224455", 1 + i % 28));
+    f.reader.files[QStringLiteral("Bil2009.mdb")] = {{QStringLiteral("marco"), OlderBillingColumns(), rows}};
+    f.window->FormShow();
+    ASSERT_TRUE(disk.Fill(64 * 1024));
+    f.prompts.answers = {true};
+    f.window->Button1Click();
+    ASSERT_EQ(f.prompts.Count(ScriptedPrompts::Kind::Error), 1);
+    const QString text = f.prompts.boxes.back().text;
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("o disco da pasta %1 está cheio: o arquivo temporário da importação "
+                                     "não pôde receber os registros lidos")
+                          .arg(QDir::toNativeSeparators(disk.Path()))))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("o arquivo de bilhetagem não aceitou"))) << text.toStdString();
+    EXPECT_FALSE(QFile::exists(f.Path("B2009.mdb")));
+    EXPECT_EQ(QDir(disk.Path()).entryList({QStringLiteral("rudavi-importacao-*")}, QDir::Files),
+              QStringList());
+}
+
+// The billing file a table goes to is one the program has called damaged: the import stops before it and
+// the box names it and what to do; nothing is written into it.
+TEST(TImportBil, ABillingFileCalledDamagedStopsTheImportWithItsName) {
+    WindowFixture f;
+    ASSERT_TRUE(WriteDamagedYearFile(f.Path("B2009.mdb"), YearFileDamage::Page));
+    const QByteArray damaged = f.FileBytes("B2009.mdb");
+    f.capture->CallDamaged(QStringLiteral("B2009.mdb"));
+    f.window = std::make_unique<TImportBil>(
+        ImportBilContext{f.reader, f.folder, f.dbBilhete, f.bilheteT, f.lang, f.prompts, f.capture.get()});
+    f.window->FormShow();
+    f.prompts.answers = {true};
+    f.window->Button1Click();
+    ASSERT_EQ(f.prompts.Count(ScriptedPrompts::Kind::Error), 1);
+    EXPECT_EQ(
+        f.prompts.boxes.back().text.split(u'\n').value(0).toStdString(),
+        QStringLiteral("A importação parou em Bil2009.mdb, tabela janeiro: o arquivo de bilhetagem %1 está "
+                       "danificado, e nada é gravado nele. Restaure-o de uma cópia de segurança, ou retire-o "
+                       "da pasta para que um novo seja criado, e importe de novo.")
+            .arg(QDir::toNativeSeparators(f.Path("B2009.mdb")))
+            .toStdString());
+    EXPECT_EQ(f.FileBytes("B2009.mdb"), damaged);
 }
 
 // While the rows come the focus falls on Cancelar, Importar being off: Enter does not press it.

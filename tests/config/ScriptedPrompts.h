@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace rudavi::test {
@@ -23,14 +24,12 @@ public:
     };
 
     void Information(const QString& text, const QString& caption) override {
-        boxes.push_back({Kind::Information, text, caption});
+        Shown({Kind::Information, text, caption});
     }
     void Warning(const QString& text, const QString& caption) override {
-        boxes.push_back({Kind::Warning, text, caption});
+        Shown({Kind::Warning, text, caption});
     }
-    void Error(const QString& text, const QString& caption) override {
-        boxes.push_back({Kind::Error, text, caption});
-    }
+    void Error(const QString& text, const QString& caption) override { Shown({Kind::Error, text, caption}); }
     bool Question(const QString& text, const QString& caption) override {
         boxes.push_back({Kind::Question, text, caption});
         return NextAnswer(text);
@@ -58,11 +57,19 @@ public:
         return n;
     }
 
+    // Runs while a box with an OK button waits for it, as the user would leave it waiting: what goes on
+    // meanwhile (the event loop of a modal box) the test drives from here.
+    std::function<void(const Box&)> whileShown;
+
     std::deque<bool> answers; // true = Yes (or OK)
     std::deque<Prompts::Answer> threeWayAnswers;
     std::vector<Box> boxes;
 
 private:
+    void Shown(const Box& box) {
+        boxes.push_back(box);
+        if (whileShown) whileShown(box);
+    }
     bool NextAnswer(const QString& text) {
         if (answers.empty()) {
             ADD_FAILURE() << "unexpected question: " << text.toStdString();

@@ -1,9 +1,11 @@
 // Call capture in the main window on line with the fake exchange over a pseudo-terminal, while another
 // program (a database tool) holds a read transaction on the year's billing file, and while a PC of the
 // site holds a thousand connections to the server station.
+#include "GrabPictures.h"
 #include "OnLineMainWindowFixture.h"
 #include "billing/BillingFiles.h"
 #include "billing/CallAccountingService.h"
+#include "billing/StorageFault.h"
 #include "db/SqliteConnection.h"
 #include "db/SqliteStatement.h"
 #include "link/DescriptorBudget.h"
@@ -12,15 +14,19 @@
 #include "network/ConnectionGate.h"
 #include "settings/StationSettings.h"
 #include "shell/MainWindowSockets.h"
+#include "support/DamagedYearFile.h"
 #include "support/Descriptors.h"
+#include "support/Unwritable.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTcpServer>
 #include <QTimer>
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace rudavi::test {
@@ -36,6 +42,10 @@ protected:
                 .arg(minute, 2, 16, QLatin1Char('0'))
                 .toLatin1();
         return Hex(text.constData());
+    }
+    QByteArray Bytes(const QString& file) const {
+        QFile f(Path(file));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
     }
     qint64 StoredRows(const QString& file) {
         auto db = SqliteConnection::Open(Path(file), SqliteConnection::OpenMode::ReadOnly);
@@ -89,11 +99,11 @@ TEST_F(CallCaptureOnLineTest, RecordsThatComeWhileAnotherProgramReadsTheYearFile
     EXPECT_FALSE(QFile::exists(Path("log.txt")));
 }
 
-// Records that wait are on view while they wait. Another program holds the year file for itself: the
-// records are held, "Bilhetes retidos: N". Then the disk is full (the spool's writes fail for want of
-// space): the next record is refused so that the exchange keeps it, the mark says so, and one box says
-// what to free. Room again and the file free: the exchange's repeat and the held records are stored and
-// the mark goes.
+// Records that wait are on view while they wait, with why. Another program holds the year file for
+// itself: the records are held, "Bilhetes retidos: N (arquivo em uso por outro programa)". Then the disk is
+// full (the spool's writes fail for want of space): the next record is refused so that the exchange keeps it,
+// the mark says so, and one box says what to free. Room again and the file free: the exchange's repeat and
+// the held records are stored and the mark goes.
 TEST_F(CallCaptureOnLineTest, RecordsThatWaitAreShownInTheStatusBarUntilTheyAreStored) {
     TMainForm& form = StartServer({}, [](TMainForm& f) { f.Settings().Bilhet = true; });
     ASSERT_NO_FATAL_FAILURE(LinkUp(form));
@@ -112,7 +122,8 @@ TEST_F(CallCaptureOnLineTest, RecordsThatWaitAreShownInTheStatusBarUntilTheyAreS
     QLabel* mark = form.CallRecordWaitingIndication();
     ASSERT_NE(mark, nullptr);
     EXPECT_FALSE(mark->isHidden());
-    EXPECT_EQ(mark->text(), QStringLiteral("Bilhetes retidos: 2"));
+    // Why they wait: another program holds the file.
+    EXPECT_EQ(mark->text().toStdString(), "Bilhetes retidos: 2 (arquivo em uso por outro programa)");
     EXPECT_TRUE(prompts_.boxes.empty()) << "a lock is no full disk";
 
     // The spool's disk is full: its writes fail as on a full disk.
@@ -128,7 +139,8 @@ TEST_F(CallCaptureOnLineTest, RecordsThatWaitAreShownInTheStatusBarUntilTheyAreS
     ASSERT_TRUE(line.ExchangeSends(27, Call(4), kWindowLimitMs));
     EXPECT_EQ(exchange.Controls().back(), kLinkNak);
     QApplication::processEvents();
-    EXPECT_EQ(mark->text(), QStringLiteral("Bilhetes retidos: 2 - Bilhetes recusados: disco cheio"));
+    EXPECT_EQ(mark->text().toStdString(),
+              "Bilhetes retidos: 2 (arquivo em uso por outro programa) - Bilhetes recusados: disco cheio");
     ASSERT_EQ(prompts_.boxes.size(), 1u) << "one box, not one per record";
     EXPECT_EQ(prompts_.boxes[0].kind, ScriptedPrompts::Kind::Warning);
     EXPECT_TRUE(prompts_.boxes[0].text.startsWith(
@@ -153,6 +165,331 @@ TEST_F(CallCaptureOnLineTest, RecordsThatWaitAreShownInTheStatusBarUntilTheyAreS
     EXPECT_EQ(StoredRows(file), 4);
     EXPECT_EQ(prompts_.boxes.size(), 1u);
     EXPECT_FALSE(QFile::exists(Path("log.txt")));
+}
+
+// The exchange sends a call record to one station's address instead of to every station. The server
+// station is the only one that keeps call records (a client station keeps none): it acknowledges the
+// record and stores it once, whatever station the frame was for, and relays it there as it relays any
+// frame for another address. The exchange's repeat of a record it saw unacknowledged is not stored twice.
+TEST_F(CallCaptureOnLineTest, ARecordToOneStationsAddressIsStoredOnceByTheServer) {
+    TMainForm& form = StartServer({}, [](TMainForm& f) { f.Settings().Bilhet = true; });
+    ASSERT_NO_FATAL_FAILURE(LinkUp(form));
+    const uint8_t own = form.LinkControl().Link()->OwnAddress();
+    ASSERT_NE(own, kServerStationAddress) << "the link-up gave the server its extension's slot";
+    const uint8_t other = own == 9 ? 10 : 9;
+    const QString file = BillingFileName(QDate::currentDate(), false);
+    const struct {
+        uint8_t address;
+        int minute;
+    } records[] = {{other, 1}, {other, 1}, {own, 2}, {kBroadcastAddress, 3}, {other, 4}};
+    for (const auto& r : records) {
+        ASSERT_TRUE(line.ExchangeSendsTo(r.address, 27, Call(r.minute), kWindowLimitMs)) << int(r.address);
+        EXPECT_EQ(exchange.Controls().back(), kLinkAck) << int(r.address);
+    }
+    EXPECT_EQ(StoredRows(file), 4);
+    EXPECT_TRUE(form.Dispatcher().PendingBilhetes.empty());
+    EXPECT_FALSE(QFile::exists(Path("log.txt")));
+}
+
+// A damaged year file of this year, found at start by its header: the box that names it waits for its OK
+// as the user leaves it waiting, and meanwhile the link comes up and a call record is acknowledged and
+// held (nothing is written into the damaged file). Then the damaged file is moved out of the folder, and
+// the held record is stored in a new one.
+TEST_F(CallCaptureOnLineTest, AStartBoxOnADamagedYearFileHoldsNeitherTheLinkNorTheCapture) {
+    const QString file = BillingFileName(QDate::currentDate(), false);
+    ASSERT_TRUE(WriteDamagedYearFile(Path(file), YearFileDamage::Header));
+    const QByteArray damaged = Bytes(file);
+    bool boxSeen = false, linkOpen = false, acknowledged = false;
+    size_t held = 0;
+    prompts_.whileShown = [&](const ScriptedPrompts::Box& box) {
+        if (boxSeen || !box.text.contains(QStringLiteral("está danificado"))) return;
+        boxSeen = true;
+        // Made inside the window's making, the box would wait before the window, and the link, exist.
+        if (!form_ || !form_->LinkControl().Link()) return;
+        linkOpen = true;
+        ReadImageAtLinkUp(form_->LinkControl(), line, image);
+        IdentifyAtLinkUp(form_->LinkControl(), line);
+        ASSERT_TRUE(line.ExchangeSends(27, Call(1), kWindowLimitMs));
+        acknowledged = exchange.Controls().back() == kLinkAck;
+        held = form_->Dispatcher().PendingBilhetes.size();
+    };
+    TMainForm& form = StartServer({}, [](TMainForm& f) {
+        f.Settings().Bilhet = true;
+        f.Settings().AbrirCom = true;
+    });
+    ASSERT_TRUE(boxSeen);
+    EXPECT_TRUE(linkOpen) << "the box waited before the link was open";
+    EXPECT_TRUE(acknowledged);
+    EXPECT_EQ(held, 1u);
+    EXPECT_EQ(Bytes(file), damaged);
+    QApplication::processEvents();
+    ASSERT_NE(form.CallRecordWaitingIndication(), nullptr);
+    EXPECT_EQ(form.CallRecordWaitingIndication()->text().toStdString(),
+              "Bilhetes retidos: 1 (arquivo de bilhetagem danificado)");
+    GrabMainWindow(form, "damaged-header-held");
+    GrabBox(prompts_.boxes.front(), "damaged-header-box");
+
+    auto* retry = new ManualIntervalTimer;
+    form.Dispatcher().SetHeldRecordsRetryTimer(std::unique_ptr<IntervalTimer>(retry));
+    ASSERT_TRUE(QFile::rename(Path(file), Path(file + ".danificado")));
+    retry->Fire();
+    EXPECT_TRUE(form.Dispatcher().PendingBilhetes.empty());
+    EXPECT_EQ(StoredRows(file), 1);
+    EXPECT_EQ(Bytes(file + ".danificado"), damaged);
+    QApplication::processEvents();
+    EXPECT_TRUE(form.CallRecordWaitingIndication()->isHidden());
+    EXPECT_FALSE(QFile::exists(Path("log.txt")));
+}
+
+// Nothing is written into a year file the program has called damaged - by its header at start, or by a
+// page the start's reading of the pages found - and the box says where the records go meanwhile. Records
+// for it are acknowledged and held, shown held in the status bar, and stored once a sound file is there:
+// the damaged one moved out of the folder (a new one is made), or a backup restored in its place (its
+// pages read first).
+struct DamagedYearCase {
+    const char* name;
+    YearFileDamage damage;
+    bool restored; // else moved out
+
+    friend void PrintTo(const DamagedYearCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class DamagedYearFileOnLineTest : public CallCaptureOnLineTest,
+                                  public ::testing::WithParamInterface<DamagedYearCase> {};
+
+TEST_P(DamagedYearFileOnLineTest, RecordsForItAreHeldUntilASoundFileIsThere) {
+    const DamagedYearCase& k = GetParam();
+    const QString file = BillingFileName(QDate::currentDate(), false);
+    const QString backup = Path("copia-" + file);
+    {
+        TDaoDatabase sound;
+        sound.CreateMdbFile(backup);
+    }
+    ASSERT_TRUE(WriteDamagedYearFile(Path(file), k.damage));
+    const QByteArray damaged = Bytes(file);
+    TMainForm& form = StartServer({}, [](TMainForm& f) { f.Settings().Bilhet = true; });
+    // The pages of the files are read after the start, on a thread: a damaged page is named from there.
+    form.WaitForStartChecks();
+    QApplication::processEvents();
+    ASSERT_EQ(prompts_.boxes.size(), 1u);
+    EXPECT_EQ(
+        prompts_.boxes[0].text,
+        QStringLiteral("O arquivo de bilhetagem %1 está danificado: as ligações gravadas nele não podem ser "
+                       "lidas. Guarde uma cópia dele e restaure-o de uma cópia de segurança, ou retire-o da "
+                       "pasta para que um novo seja criado.\n\nNada é gravado nele enquanto isso: os "
+                       "bilhetes que chegarem da central ficam retidos em bilhetes.pend, na mesma pasta, e a "
+                       "barra de estado mostra quantos são. Eles são gravados na bilhetagem assim que houver "
+                       "ali um arquivo sadio, restaurado da cópia de segurança ou criado pelo programa "
+                       "depois que o danificado for retirado.")
+            .arg(QDir::toNativeSeparators(Path(file))));
+    ASSERT_NO_FATAL_FAILURE(LinkUp(form));
+    auto* retry = new ManualIntervalTimer;
+    form.Dispatcher().SetHeldRecordsRetryTimer(std::unique_ptr<IntervalTimer>(retry));
+
+    for (int n = 1; n <= 2; ++n) {
+        ASSERT_TRUE(line.ExchangeSends(27, Call(n), kWindowLimitMs));
+        EXPECT_EQ(exchange.Controls().back(), kLinkAck);
+    }
+    retry->Fire();
+    QApplication::processEvents();
+    EXPECT_EQ(form.Dispatcher().PendingBilhetes.size(), 2u);
+    EXPECT_EQ(Bytes(file), damaged) << "written into a file called damaged";
+    EXPECT_FALSE(QFile::exists(Path(file + "-journal")));
+    EXPECT_FALSE(QFile::exists(Path("log.txt")));
+    QLabel* mark = form.CallRecordWaitingIndication();
+    ASSERT_NE(mark, nullptr);
+    EXPECT_FALSE(mark->isHidden());
+    EXPECT_EQ(mark->text().toStdString(), "Bilhetes retidos: 2 (arquivo de bilhetagem danificado)");
+    EXPECT_EQ(prompts_.boxes.size(), 1u) << "named once";
+    GrabMainWindow(form, QString("damaged-%1-held").arg(k.name));
+    GrabBox(prompts_.boxes[0], QString("damaged-%1-box").arg(k.name));
+
+    if (k.restored) {
+        ASSERT_TRUE(QFile::remove(Path(file)));
+        ASSERT_TRUE(QFile::copy(backup, Path(file)));
+        // Its pages are read first, on a thread; the records wait for the verdict.
+        retry->Fire();
+        EXPECT_EQ(form.Dispatcher().PendingBilhetes.size(), 2u);
+        ASSERT_TRUE(
+            WaitUntil([&] { return !form.Accounting().CallCapture().CalledDamaged(file); }, kWindowLimitMs));
+    } else {
+        ASSERT_TRUE(QFile::rename(Path(file), Path(file + ".danificado")));
+        EXPECT_EQ(Bytes(file + ".danificado"), damaged);
+    }
+    retry->Fire();
+    QApplication::processEvents();
+    EXPECT_TRUE(form.Dispatcher().PendingBilhetes.empty());
+    EXPECT_EQ(StoredRows(file), 2);
+    EXPECT_TRUE(mark->isHidden()) << mark->text().toStdString();
+    EXPECT_FALSE(QFile::exists(Path("bilhetes.pend")));
+    EXPECT_FALSE(QFile::exists(Path("log.txt")));
+    EXPECT_EQ(prompts_.boxes.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(YearFiles, DamagedYearFileOnLineTest,
+                         ::testing::Values(DamagedYearCase{"page-moved-out", YearFileDamage::Page, false},
+                                           DamagedYearCase{"page-restored", YearFileDamage::Page, true},
+                                           DamagedYearCase{"header-restored", YearFileDamage::Header, true},
+                                           DamagedYearCase{"cut-moved-out", YearFileDamage::Cut, false}),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
+
+// The billing file cannot take a record now (another program holds it) and the spool cannot hold it: the
+// record is refused, and the exchange keeps it. The status bar says why, each cause in its own words, and
+// a box says what to do for the causes the operator mends; the exchange's repeat is stored once the
+// spool can take it again.
+struct RefusedCase {
+    const char* name;
+    // Puts the fault in the spool's place; false when this machine cannot.
+    std::function<bool(const QString& spool)> fault;
+    const char* mark;
+    const char* box; // the start of the box's text, with {spool}, {folder}, {user}, {owner}, {mode}; "": none
+
+    friend void PrintTo(const RefusedCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class RefusedRecordOnLineTest : public CallCaptureOnLineTest,
+                                public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedRecordOnLineTest, TheStatusBarAndTheBoxNameTheRealCause) {
+    const RefusedCase& k = GetParam();
+    TMainForm& form = StartServer({}, [](TMainForm& f) { f.Settings().Bilhet = true; });
+    ASSERT_NO_FATAL_FAILURE(LinkUp(form));
+    const QString file = BillingFileName(QDate::currentDate(), false);
+    ASSERT_TRUE(line.ExchangeSends(27, Call(1), kWindowLimitMs));
+    auto other = SqliteConnection::Open(Path(file), SqliteConnection::OpenMode::ReadWrite);
+    other->Exec("BEGIN EXCLUSIVE");
+    const QString spool = Path("bilhetes.pend");
+    if (!k.fault(spool)) GTEST_SKIP() << "this machine cannot put that fault in place";
+    ASSERT_TRUE(line.ExchangeSends(27, Call(2), kWindowLimitMs));
+    EXPECT_EQ(exchange.Controls().back(), kLinkNak);
+    QApplication::processEvents();
+    QLabel* mark = form.CallRecordWaitingIndication();
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->text().toStdString(), k.mark);
+    if (*k.box) {
+        ASSERT_EQ(prompts_.boxes.size(), 1u);
+        const FileAccess access = AccessOf(spool);
+        const QString start = QString::fromUtf8(k.box)
+                                  .replace("{spool}", QDir::toNativeSeparators(spool))
+                                  .replace("{folder}", QDir::toNativeSeparators(root_))
+                                  .replace("{user}", ProgramUserName())
+                                  .replace("{owner}", access.owner)
+                                  .replace("{mode}", access.mode);
+        EXPECT_TRUE(prompts_.boxes[0].text.startsWith(start)) << prompts_.boxes[0].text.toStdString();
+        GrabBox(prompts_.boxes[0], QString("refused-%1-box").arg(k.name));
+    } else {
+        EXPECT_TRUE(prompts_.boxes.empty());
+    }
+    GrabMainWindow(form, QString("refused-%1").arg(k.name));
+
+    MakeWritable(spool);
+    if (QFileInfo(spool).isDir()) {
+        ASSERT_TRUE(QDir(root_).rmdir("bilhetes.pend"));
+    } else {
+        ASSERT_TRUE(QFile::remove(spool));
+    }
+    other->Exec("COMMIT");
+    other.reset();
+    ASSERT_TRUE(line.ExchangeSends(27, Call(2), kWindowLimitMs));
+    EXPECT_EQ(exchange.Controls().back(), kLinkAck);
+    QApplication::processEvents();
+    EXPECT_TRUE(mark->isHidden()) << mark->text().toStdString();
+    EXPECT_EQ(StoredRows(file), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spools, RefusedRecordOnLineTest,
+    ::testing::Values(
+        RefusedCase{"disk_full", [](const QString& spool) { return QFile::link("/dev/full", spool); },
+                    "Bilhetes recusados: disco cheio", "O disco da pasta {folder} está cheio"},
+        RefusedCase{"no_permission",
+                    [](const QString& spool) {
+                        QFile file(spool);
+                        return file.open(QIODevice::WriteOnly) && (file.close(), MakeUnwritable(spool));
+                    },
+                    "Bilhetes recusados: sem permissão de gravação",
+                    "O programa, que roda como o usuário {user}, não pode gravar em {spool} (dono {owner}, "
+                    "permissões {mode}): os "
+                    "bilhetes da central que não puderem ser gravados na hora são recusados"},
+        RefusedCase{"not_a_file", [](const QString& spool) { return QDir().mkdir(spool); },
+                    "Bilhetes recusados: erro de gravação", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The year file is one this run cannot write (made read-only, or left as another user's): the records
+// are held, the status bar says why, and a box names the file with its owner and permissions and what to
+// do; once it can be written the held records are stored.
+TEST_F(CallCaptureOnLineTest, AYearFileThisRunCannotWriteHoldsTheRecordsAndSaysWhy) {
+    TMainForm& form = StartServer({}, [](TMainForm& f) { f.Settings().Bilhet = true; });
+    ASSERT_NO_FATAL_FAILURE(LinkUp(form));
+    auto* retry = new ManualIntervalTimer;
+    form.Dispatcher().SetHeldRecordsRetryTimer(std::unique_ptr<IntervalTimer>(retry));
+    const QString file = BillingFileName(QDate::currentDate(), false);
+    ASSERT_TRUE(line.ExchangeSends(27, Call(1), kWindowLimitMs));
+    if (!MakeUnwritable(Path(file))) GTEST_SKIP() << "no immutable mark on this file system";
+    ASSERT_TRUE(line.ExchangeSends(27, Call(2), kWindowLimitMs));
+    EXPECT_EQ(exchange.Controls().back(), kLinkAck);
+    QApplication::processEvents();
+    QLabel* mark = form.CallRecordWaitingIndication();
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->text().toStdString(), "Bilhetes retidos: 1 (sem permissão de gravação)");
+    ASSERT_EQ(prompts_.boxes.size(), 1u);
+    const FileAccess access = AccessOf(Path(file));
+    EXPECT_EQ(
+        prompts_.boxes[0].text.toStdString(),
+        QStringLiteral(
+            "O programa, que roda como o usuário %4, não pode gravar em %1 (dono %2, permissões "
+            "%3), e os bilhetes da central ficam retidos em bilhetes.pend enquanto isso. Dê ao usuário %4 "
+            "permissão de gravação nesse arquivo e na sua pasta, por exemplo com o comando chown "
+            "%4 %1; os bilhetes serão gravados em seguida.")
+            .arg(QDir::toNativeSeparators(Path(file)), access.owner, access.mode, ProgramUserName())
+            .toStdString());
+    GrabMainWindow(form, "held-no-permission");
+    GrabBox(prompts_.boxes[0], "held-no-permission-box");
+    MakeWritable(Path(file));
+    retry->Fire();
+    QApplication::processEvents();
+    EXPECT_TRUE(form.Dispatcher().PendingBilhetes.empty());
+    EXPECT_TRUE(mark->isHidden());
+    EXPECT_EQ(StoredRows(file), 2);
+}
+
+// The process has no descriptor left when a call record comes (every open of a file fails with EMFILE:
+// the stand-in for a full table, NoDescriptors.c, loaded by the test run link_up_tests.no_descriptors).
+// The record is refused so that the exchange keeps it; the status bar says why, a box says what to do,
+// and the exchange's repeat is stored once descriptors are there again.
+TEST_F(CallCaptureOnLineTest, ARecordWithNoDescriptorLeftIsRefusedAndTheCauseNamed) {
+    const QString shortage = qEnvironmentVariable("RUDAVI_NO_DESCRIPTORS");
+    if (shortage.isEmpty()) GTEST_SKIP() << "run by link_up_tests.no_descriptors, with the stand-in loaded";
+    TMainForm& form = StartServer({}, [](TMainForm& f) { f.Settings().Bilhet = true; });
+    ASSERT_NO_FATAL_FAILURE(LinkUp(form));
+    const QString file = BillingFileName(QDate::currentDate(), false);
+    ASSERT_TRUE(line.ExchangeSends(27, Call(1), kWindowLimitMs));
+    {
+        QFile flag(shortage);
+        ASSERT_TRUE(flag.open(QIODevice::WriteOnly));
+    }
+    const bool answered = line.ExchangeSends(27, Call(2), kWindowLimitMs);
+    QApplication::processEvents();
+    ASSERT_TRUE(QFile::remove(shortage));
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(exchange.Controls().back(), kLinkNak);
+    QLabel* mark = form.CallRecordWaitingIndication();
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->text().toStdString(), "Bilhetes recusados: arquivos abertos demais");
+    ASSERT_EQ(prompts_.boxes.size(), 1u);
+    EXPECT_TRUE(prompts_.boxes[0].text.startsWith("O programa chegou ao limite de "))
+        << prompts_.boxes[0].text.toStdString();
+    GrabMainWindow(form, "refused-no-descriptors");
+    GrabBox(prompts_.boxes[0], "refused-no-descriptors-box");
+    ASSERT_TRUE(line.ExchangeSends(27, Call(2), kWindowLimitMs));
+    EXPECT_EQ(exchange.Controls().back(), kLinkAck);
+    QApplication::processEvents();
+    EXPECT_TRUE(mark->isHidden());
+    EXPECT_EQ(StoredRows(file), 2);
 }
 
 // A PC listed for the tariff service opens a thousand connections and never reads them, under a limit of

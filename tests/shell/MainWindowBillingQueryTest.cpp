@@ -226,7 +226,7 @@ TEST_F(MainWindowBillingQueryTest, AClientStationAsksItsServerStation) {
     form.NetworkPart().SetConsoleNetwork(nullptr);
 }
 
-// The year's billing file damaged: named at start with what to do and where the records go meanwhile;
+// The year's billing file damaged: named at start with what to do and where the records wait meanwhile;
 // the chooser shows it as damaged, without months, and names it again before it opens.
 TEST_F(MainWindowBillingQueryTest, ADamagedYearFileIsNamedAtStartAndShownAsDamagedInTheChooser) {
     const QString name = BillingFileName(QDate::currentDate(), false);
@@ -243,8 +243,12 @@ TEST_F(MainWindowBillingQueryTest, ADamagedYearFileIsNamedAtStartAndShownAsDamag
             QStringLiteral(
                 "O arquivo de bilhetagem %1 está danificado: as ligações gravadas nele não podem ser "
                 "lidas. Guarde uma cópia dele e restaure-o de uma cópia de segurança, ou retire-o da "
-                "pasta para que um novo seja criado.\n\nEnquanto isso, os bilhetes que chegarem da "
-                "central são gravados em log.txt, na mesma pasta.")
+                "pasta para que um novo seja criado.\n\nNada é gravado nele enquanto isso: os bilhetes que "
+                "chegarem da central ficam retidos em bilhetes.pend, na mesma pasta, e a barra de estado "
+                "mostra "
+                "quantos são. Eles são gravados na bilhetagem assim que houver ali um arquivo sadio, "
+                "restaurado "
+                "da cópia de segurança ou criado pelo programa depois que o danificado for retirado.")
                 .arg(QDir::toNativeSeparators(Path(name)));
         ASSERT_EQ(prompts_.boxes.size(), 1u);
         EXPECT_EQ(prompts_.boxes[0].kind, ScriptedPrompts::Kind::Warning);
@@ -279,6 +283,7 @@ TEST_F(MainWindowBillingQueryTest, APageFoundDamagedAfterTheStartIsNamedFromTheE
     TMainForm& form = StartScripted();
     // The start itself named nothing: it read no page, and the event loop has not turned yet.
     EXPECT_TRUE(prompts_.boxes.empty());
+    form.show();
     // Until the box is shown (the bound only ends a broken test).
     QElapsedTimer bound;
     bound.start();
@@ -317,6 +322,35 @@ TEST_F(MainWindowBillingQueryTest, ClosingWhileTheBillingFilesAreReadEndsTheRead
     QCoreApplication::processEvents();
     EXPECT_EQ(prompts_.boxes.size(), named);
     form_.reset();
+}
+
+// A year file another program holds for itself when the chooser opens: listed as in use, and its month
+// list says so and what to do, rather than showing a year without months.
+TEST_F(MainWindowBillingQueryTest, AYearFileAnotherProgramHoldsIsShownInUseInTheChooser) {
+    SetUpStation();
+    BillingFile("B2009.mdb", {QStringLiteral("março")});
+    TMainForm& form = StartScripted();
+    auto other = SqliteConnection::Open(Path("B2009.mdb"), SqliteConnection::OpenMode::ReadWrite);
+    other->Exec(QStringLiteral("BEGIN EXCLUSIVE"));
+    QStringList files, months;
+    bool monthChosen = true;
+    step = [&](QDialog& dialog) {
+        auto* chooser = dynamic_cast<TChBilhet*>(&dialog);
+        if (!chooser) return;
+        for (int i = 0; i < chooser->ComboBox1->count(); ++i) files << chooser->ComboBox1->itemText(i);
+        for (int i = 0; i < chooser->ListBox1->count(); ++i) {
+            months << chooser->ListBox1->item(i)->text();
+            monthChosen = monthChosen && (chooser->ListBox1->item(i)->flags() & Qt::ItemIsSelectable);
+        }
+        if (qEnvironmentVariableIsSet("RUDAVI_GRAB_DIR"))
+            chooser->grab().save(qEnvironmentVariable("RUDAVI_GRAB_DIR") + "/chooser-held.png");
+    };
+    form.Accounting().consulta1Click();
+    other->Exec(QStringLiteral("COMMIT"));
+    EXPECT_EQ(files, QStringList{"B2009.mdb (em uso)"});
+    EXPECT_EQ(months, QStringList{"Em uso por outro programa: feche-o e abra esta janela de novo."});
+    EXPECT_FALSE(monthChosen) << "the line cannot be chosen as a month";
+    EXPECT_TRUE(prompts_.boxes.empty());
 }
 
 } // namespace

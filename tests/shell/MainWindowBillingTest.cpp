@@ -1,10 +1,12 @@
 // The main window's side of call capture: the operator's indication of records that could not be
 // stored, the held records at close and at the next start.
+#include "GrabPictures.h"
 #include "MainWindowFixture.h"
 
 #include "billing/BillingFiles.h"
 #include "billing/BillingQuery.h"
 #include "billing/CallAccountingService.h"
+#include "billing/StorageFault.h"
 #include "billing/TBilhetagem.h"
 #include "billing/TFiltroNum.h"
 #include "billing/TImportBil.h"
@@ -13,6 +15,7 @@
 #include "settings/TIniFile.h"
 #include "support/BillingTable.h"
 #include "support/ScriptedFileDialogs.h"
+#include "support/Unwritable.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -73,18 +76,19 @@ TEST_F(MainWindowBillingTest, ARecordNotStoredIsShownInTheStatusBarAndItsBytesGo
     SetUpStation("[CFG]\nPabx=130\nLanguage=0\nrede=0\nbilhet=1\n");
     TMainForm& form = Start();
     EXPECT_EQ(form.CallRecordFailureIndication(), nullptr);
-    // The year's billing file is damaged (no try will store in it) and the log cannot be written.
+    // A record that cannot be decoded (month 13), and a log that cannot be written.
     const QString billingFile = BillingFileName(QDate::currentDate(), false);
-    WriteFile(billingFile, QByteArray(4096, 'x'));
     ASSERT_TRUE(QDir(root_).mkdir(QStringLiteral("log.txt")));
     QByteArray last;
     QByteArray errors;
+    QByteArray bad = Record(7);
+    bad[5] = 13;
     {
         ErrorOutput output;
-        EXPECT_EQ(form.Accounting().CallCapture().OnCallRecord(last, Record(7)), CallRecordOutcome::Refused);
+        EXPECT_EQ(form.Accounting().CallCapture().OnCallRecord(last, bad), CallRecordOutcome::Refused);
         errors = output.Text();
     }
-    EXPECT_TRUE(errors.contains("Bilhete : 00 01 03 FF 05 03 09 0E 07 00 02 09 00 00"))
+    EXPECT_TRUE(errors.contains("Bilhete : 00 01 03 FF 05 0D 09 0E 07 00 02 09 00 00"))
         << errors.toStdString();
     // Drawn from the event loop, not from the receive path.
     EXPECT_EQ(form.CallRecordFailureIndication(), nullptr);
@@ -95,8 +99,7 @@ TEST_F(MainWindowBillingTest, ARecordNotStoredIsShownInTheStatusBarAndItsBytesGo
     EXPECT_EQ(indication->text(),
               QStringLiteral("Bilhetes não gravados: 1 - log.txt inacessível, ver a saída de erro"));
 
-    // Mended: the repeat is stored; the count since the start stays on view.
-    ASSERT_TRUE(QFile::remove(Path(billingFile)));
+    // Mended: the next record is stored; the count since the start stays on view.
     ASSERT_TRUE(QDir(root_).rmdir(QStringLiteral("log.txt")));
     EXPECT_EQ(form.Accounting().CallCapture().OnCallRecord(last, Record(7)), CallRecordOutcome::Taken);
     EXPECT_TRUE(QFileInfo(Path(billingFile)).isFile());
@@ -169,6 +172,11 @@ TEST_F(MainWindowBillingTest, ADamagedSpoolIsKeptAsideAndTheOperatorIsToldWhere)
     QFile copy(Path(copies[0]));
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     EXPECT_EQ(copy.readAll(), damaged);
+    EXPECT_TRUE(form.DamageReported());
+    // The box waits until the window is up and the link open (none here): it holds neither.
+    EXPECT_TRUE(prompts_.boxes.empty());
+    form.show();
+    QCoreApplication::processEvents();
     ASSERT_EQ(prompts_.boxes.size(), 1u);
     EXPECT_EQ(prompts_.boxes[0].kind, ScriptedPrompts::Kind::Warning);
     EXPECT_EQ(prompts_.boxes[0].caption, "Rudavi");
@@ -178,6 +186,46 @@ TEST_F(MainWindowBillingTest, ADamagedSpoolIsKeptAsideAndTheOperatorIsToldWhere)
                        "como %1. Os bilhetes que puderam ser lidos serão gravados depois da leitura da "
                        "configuração; confira os demais nesse arquivo.")
             .arg(Path(copies[0])));
+}
+
+// The spool an earlier run left that this run cannot write (a run under sudo left it root's, or it was
+// made read-only): named with its owner and permissions and what to do, once the window is up; its
+// records held, shown in the status bar, and the file kept as it was until they are stored.
+TEST_F(MainWindowBillingTest, AHeldRecordsFileThisRunCannotWriteIsNamedWithItsOwnerAndKept) {
+    SetUpStation();
+    const QByteArray spool = "H 01 2A FF\nD 00\nH 02\nH 03\n";
+    WriteFile(QStringLiteral("bilhetes.pend"), spool);
+    const QString path = Path("bilhetes.pend");
+    if (!MakeUnwritable(path)) GTEST_SKIP() << "no immutable mark on this file system";
+    const FileAccess access = AccessOf(path);
+    TMainForm& form = Start();
+    EXPECT_EQ(form.Dispatcher().PendingBilhetes.size(), 3u);
+    EXPECT_TRUE(form.DamageReported());
+    EXPECT_TRUE(prompts_.boxes.empty()) << "the box waits until the window is up";
+    form.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(prompts_.boxes.size(), 1u);
+    EXPECT_EQ(prompts_.boxes[0].kind, ScriptedPrompts::Kind::Warning);
+    EXPECT_EQ(
+        prompts_.boxes[0].text.toStdString(),
+        QStringLiteral("O arquivo dos bilhetes retidos %1 (dono %2, permissões %3) não pode ser gravado pelo "
+                       "programa, que roda como o usuário %4. Os 3 bilhetes guardados nele foram lidos e "
+                       "serão gravados na bilhetagem depois da leitura da configuração; o arquivo fica como "
+                       "está até lá. Para que o programa possa continuar retendo bilhetes nele, dê ao "
+                       "usuário %4 permissão de gravação no arquivo e na sua pasta, por exemplo com o "
+                       "comando chown %4 %1.")
+            .arg(QDir::toNativeSeparators(path), access.owner, access.mode, ProgramUserName())
+            .toStdString());
+    QLabel* mark = form.CallRecordWaitingIndication();
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->text().toStdString(), "Bilhetes retidos: 3");
+    GrabMainWindow(form, "spool-read-only");
+    GrabBox(prompts_.boxes[0], "spool-read-only-box");
+    form.close();
+    MakeWritable(path);
+    QFile kept(path);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), spool);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // and the program speaks from the installation's copy, menus and all; a damaged database is told in
 // the program's language, the database's own words only in a detail line; a missing network database
 // is made, and the server station's user is told how its first login goes.
+#include "GrabPictures.h"
 #include "MainWindowFixture.h"
 
 #include "db/EDatabaseError.h"
@@ -24,21 +25,6 @@ namespace {
 using Kind = ScriptedPrompts::Kind;
 
 const QString kShippedDir = QStringLiteral(RUDAVI_SOURCE_DIR "/data");
-
-// Pictures of the window and its boxes for a person to look at, when RUDAVI_GRAB_DIR names a folder.
-void Grab(QWidget& window, const QString& name) {
-    if (qEnvironmentVariableIsSet("RUDAVI_GRAB_DIR"))
-        window.grab().save(qEnvironmentVariable("RUDAVI_GRAB_DIR") + u'/' + name + ".png");
-}
-
-void GrabBox(const ScriptedPrompts::Box& box, const QString& name) {
-    if (!qEnvironmentVariableIsSet("RUDAVI_GRAB_DIR")) return;
-    QMessageBox shown(box.kind == Kind::Error ? QMessageBox::Critical : QMessageBox::Information, box.caption,
-                      box.text, QMessageBox::Ok);
-    shown.show();
-    QApplication::processEvents();
-    Grab(shown, name);
-}
 
 QByteArray ReadBytes(const QString& path) {
     QFile file(path);

@@ -57,8 +57,12 @@ void ExchangeLine::ExchangeSays(const QByteArray& bytes) {
 }
 
 bool ExchangeLine::ExchangeSends(uint8_t command, const QByteArray& data, int limitMs) {
+    return ExchangeSendsTo(255, command, data, limitMs);
+}
+
+bool ExchangeLine::ExchangeSendsTo(uint8_t address, uint8_t command, const QByteArray& data, int limitMs) {
     const size_t answered = exchange.Controls().size();
-    exchange.SendFrame(command, 255, data);
+    exchange.SendFrame(command, address, data);
     return WaitUntil([&] { return exchange.Controls().size() > answered; }, limitMs);
 }
 

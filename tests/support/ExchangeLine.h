@@ -46,8 +46,10 @@ public:
     // the PC reads and writes (the paced line needs the counts).
     LinkPort& WirePort(TSerialPort& port, const std::unique_ptr<PabxLink>& link);
 
-    // The exchange sends one frame and waits until the PC has answered it.
+    // The exchange sends one frame (to every station, or to the station at `address`) and waits until the
+    // PC has answered it.
     bool ExchangeSends(uint8_t command, const QByteArray& data, int limitMs = 3000);
+    bool ExchangeSendsTo(uint8_t address, uint8_t command, const QByteArray& data, int limitMs = 3000);
     // The exchange's answer to command 77: the signature block, then the image in 128-byte blocks,
     // each sent once the PC has answered the one before.
     bool ServeImage(const QByteArray& image, int limitMs = 3000);
