@@ -43,6 +43,17 @@ protected:
                 .toLatin1();
         return Hex(text.constData());
     }
+    // The server on line with its call records stored; the tries at the records held are the test's to
+    // fire (`retry`).
+    TMainForm& StoringServer() {
+        TMainForm& form = StartServer({}, [](TMainForm& f) { f.Settings().Bilhet = true; });
+        LinkUp(form);
+        retry = new ManualIntervalTimer;
+        form.Dispatcher().SetHeldRecordsRetryTimer(std::unique_ptr<IntervalTimer>(retry));
+        return form;
+    }
+    ManualIntervalTimer* retry = nullptr;
+
     QByteArray Bytes(const QString& file) const {
         QFile f(Path(file));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
@@ -65,10 +76,8 @@ protected:
 // goes to log.txt, the window's event loop goes on (the tries at the file come from its timer), and the
 // first try after the other program lets go stores all three.
 TEST_F(CallCaptureOnLineTest, RecordsThatComeWhileAnotherProgramReadsTheYearFileAreStoredWhenItLetsGo) {
-    TMainForm& form = StartServer({}, [](TMainForm& f) { f.Settings().Bilhet = true; });
-    ASSERT_NO_FATAL_FAILURE(LinkUp(form));
-    auto* retry = new ManualIntervalTimer;
-    form.Dispatcher().SetHeldRecordsRetryTimer(std::unique_ptr<IntervalTimer>(retry));
+    TMainForm& form = StoringServer();
+    ASSERT_FALSE(HasFatalFailure());
     const QString file = BillingFileName(QDate::currentDate(), false);
 
     ASSERT_TRUE(line.ExchangeSends(27, Call(1), kWindowLimitMs));
@@ -105,10 +114,8 @@ TEST_F(CallCaptureOnLineTest, RecordsThatComeWhileAnotherProgramReadsTheYearFile
 // the mark says so, and one box says what to free. Room again and the file free: the exchange's repeat and
 // the held records are stored and the mark goes.
 TEST_F(CallCaptureOnLineTest, RecordsThatWaitAreShownInTheStatusBarUntilTheyAreStored) {
-    TMainForm& form = StartServer({}, [](TMainForm& f) { f.Settings().Bilhet = true; });
-    ASSERT_NO_FATAL_FAILURE(LinkUp(form));
-    auto* retry = new ManualIntervalTimer;
-    form.Dispatcher().SetHeldRecordsRetryTimer(std::unique_ptr<IntervalTimer>(retry));
+    TMainForm& form = StoringServer();
+    ASSERT_FALSE(HasFatalFailure());
     const QString file = BillingFileName(QDate::currentDate(), false);
     ASSERT_TRUE(line.ExchangeSends(27, Call(1), kWindowLimitMs));
     QApplication::processEvents();
@@ -172,8 +179,8 @@ TEST_F(CallCaptureOnLineTest, RecordsThatWaitAreShownInTheStatusBarUntilTheyAreS
 // record and stores it once, whatever station the frame was for, and relays it there as it relays any
 // frame for another address. The exchange's repeat of a record it saw unacknowledged is not stored twice.
 TEST_F(CallCaptureOnLineTest, ARecordToOneStationsAddressIsStoredOnceByTheServer) {
-    TMainForm& form = StartServer({}, [](TMainForm& f) { f.Settings().Bilhet = true; });
-    ASSERT_NO_FATAL_FAILURE(LinkUp(form));
+    TMainForm& form = StoringServer();
+    ASSERT_FALSE(HasFatalFailure());
     const uint8_t own = form.LinkControl().Link()->OwnAddress();
     ASSERT_NE(own, kServerStationAddress) << "the link-up gave the server its extension's slot";
     const uint8_t other = own == 9 ? 10 : 9;
@@ -229,7 +236,7 @@ TEST_F(CallCaptureOnLineTest, AStartBoxOnADamagedYearFileHoldsNeitherTheLinkNorT
     GrabMainWindow(form, "damaged-header-held");
     GrabBox(prompts_.boxes.front(), "damaged-header-box");
 
-    auto* retry = new ManualIntervalTimer;
+    retry = new ManualIntervalTimer;
     form.Dispatcher().SetHeldRecordsRetryTimer(std::unique_ptr<IntervalTimer>(retry));
     ASSERT_TRUE(QFile::rename(Path(file), Path(file + ".danificado")));
     retry->Fire();
@@ -283,7 +290,7 @@ TEST_P(DamagedYearFileOnLineTest, RecordsForItAreHeldUntilASoundFileIsThere) {
                        "depois que o danificado for retirado.")
             .arg(QDir::toNativeSeparators(Path(file))));
     ASSERT_NO_FATAL_FAILURE(LinkUp(form));
-    auto* retry = new ManualIntervalTimer;
+    retry = new ManualIntervalTimer;
     form.Dispatcher().SetHeldRecordsRetryTimer(std::unique_ptr<IntervalTimer>(retry));
 
     for (int n = 1; n <= 2; ++n) {
@@ -356,8 +363,8 @@ class RefusedRecordOnLineTest : public CallCaptureOnLineTest,
 
 TEST_P(RefusedRecordOnLineTest, TheStatusBarAndTheBoxNameTheRealCause) {
     const RefusedCase& k = GetParam();
-    TMainForm& form = StartServer({}, [](TMainForm& f) { f.Settings().Bilhet = true; });
-    ASSERT_NO_FATAL_FAILURE(LinkUp(form));
+    TMainForm& form = StoringServer();
+    ASSERT_FALSE(HasFatalFailure());
     const QString file = BillingFileName(QDate::currentDate(), false);
     ASSERT_TRUE(line.ExchangeSends(27, Call(1), kWindowLimitMs));
     auto other = SqliteConnection::Open(Path(file), SqliteConnection::OpenMode::ReadWrite);
@@ -423,10 +430,8 @@ INSTANTIATE_TEST_SUITE_P(
 // are held, the status bar says why, and a box names the file with its owner and permissions and what to
 // do; once it can be written the held records are stored.
 TEST_F(CallCaptureOnLineTest, AYearFileThisRunCannotWriteHoldsTheRecordsAndSaysWhy) {
-    TMainForm& form = StartServer({}, [](TMainForm& f) { f.Settings().Bilhet = true; });
-    ASSERT_NO_FATAL_FAILURE(LinkUp(form));
-    auto* retry = new ManualIntervalTimer;
-    form.Dispatcher().SetHeldRecordsRetryTimer(std::unique_ptr<IntervalTimer>(retry));
+    TMainForm& form = StoringServer();
+    ASSERT_FALSE(HasFatalFailure());
     const QString file = BillingFileName(QDate::currentDate(), false);
     ASSERT_TRUE(line.ExchangeSends(27, Call(1), kWindowLimitMs));
     if (!MakeUnwritable(Path(file))) GTEST_SKIP() << "no immutable mark on this file system";
@@ -464,8 +469,8 @@ TEST_F(CallCaptureOnLineTest, AYearFileThisRunCannotWriteHoldsTheRecordsAndSaysW
 TEST_F(CallCaptureOnLineTest, ARecordWithNoDescriptorLeftIsRefusedAndTheCauseNamed) {
     const QString shortage = qEnvironmentVariable("RUDAVI_NO_DESCRIPTORS");
     if (shortage.isEmpty()) GTEST_SKIP() << "run by link_up_tests.no_descriptors, with the stand-in loaded";
-    TMainForm& form = StartServer({}, [](TMainForm& f) { f.Settings().Bilhet = true; });
-    ASSERT_NO_FATAL_FAILURE(LinkUp(form));
+    TMainForm& form = StoringServer();
+    ASSERT_FALSE(HasFatalFailure());
     const QString file = BillingFileName(QDate::currentDate(), false);
     ASSERT_TRUE(line.ExchangeSends(27, Call(1), kWindowLimitMs));
     {
