@@ -322,7 +322,8 @@ void WriteByteToPabx(PabxLink& link, uint8_t byte) {
     WriteToPort(link, QByteArray(1, static_cast<char>(byte)));
 }
 
-bool SendPabxCommand(PabxLink& link, uint8_t command, const QByteArray& data, uint8_t address) {
+bool SendPabxCommand(PabxLink& link, uint8_t command, const QByteArray& data, uint8_t address,
+                     AnswerHandler answered) {
     if (!PabxFrameFits(command, data)) {
         qCWarning(lcLink) << "command" << command << "with" << data.size()
                           << "data bytes cannot be framed; not sent";
@@ -333,13 +334,18 @@ bool SendPabxCommand(PabxLink& link, uint8_t command, const QByteArray& data, ui
                                           kBroadcastAddress);
         // The server answers the image request itself, with the image; the others reach the exchange,
         // whose answer comes back relayed.
-        if (command != kCmdImageReadStart && link.relayedAnswersDue < PabxLink::kMostRelayedAnswersDue)
-            ++link.relayedAnswersDue;
+        if (command != kCmdImageReadStart) {
+            // The oldest goes first when too many are due: its answer is then taken for a stray.
+            if (link.relayedAnswersDue.size() >= PabxLink::kMostRelayedAnswersDue)
+                link.relayedAnswersDue.pop_front();
+            link.relayedAnswersDue.push_back(std::move(answered));
+        }
         return true;
     }
     if (address == kAllStations) return true;
     const bool wasEmpty = link.sendQueue.empty();
-    link.sendQueue.push_back({command, data, address == kBroadcastAddress ? link.OwnAddress() : address});
+    link.sendQueue.push_back({command, data, address == kBroadcastAddress ? link.OwnAddress() : address,
+                              kOwnCommand, std::move(answered)});
     // While answers to the last frame are still due, the reply timer lets the new head go.
     if (wasEmpty && link.lateAnswersDue == 0) SendQueueHead(link);
     return true;
@@ -404,9 +410,11 @@ void OnLinkAckNak(PabxLink& link, uint8_t code) {
         // Nothing is outstanding: neither a stray answer nor a late tick may run a follow-up again. On a
         // client station the queue is never used: the server relays the exchange's answer to each
         // command this station sent through it.
-        if (code != 0 && !host.IsSerialMaster() && link.relayedAnswersDue > 0)
-            --link.relayedAnswersDue;
-        else if (code != 0)
+        if (code != 0 && !host.IsSerialMaster() && !link.relayedAnswersDue.empty()) {
+            const AnswerHandler answered = std::move(link.relayedAnswersDue.front());
+            link.relayedAnswersDue.pop_front();
+            if (answered && (code == kLinkAck || code == kLinkEnd)) answered(code);
+        } else if (code != 0)
             qCInfo(lcLink) << "answer" << Qt::hex << code << "with nothing sent ignored";
         return;
     }
@@ -433,7 +441,9 @@ void OnLinkAckNak(PabxLink& link, uint8_t code) {
             // window at most) before the next frame goes out, or they would be taken for its.
             link.lateAnswersDue = link.headCopiesUnanswered;
             const int lineMs = FrameLineTime(link, head);
+            const AnswerHandler answered = std::move(link.sendQueue.front().answered);
             PopSendQueue(link);
+            if (answered) answered(code);
             if (link.lateAnswersDue > 0) host.ComTimer().EnableAfter(lineMs);
         }
     }

@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <initializer_list>
 
 namespace rudavi {
@@ -27,6 +28,11 @@ constexpr uint8_t kListeningAddress = 250;
 // The image read expects the signature block next.
 constexpr uint32_t kSignatureBlock = 255;
 
+// What the sender of a command is told once the exchange has answered it: 0xFB (taken) or 0xFD (refused).
+// A command withdrawn from the queue, or lost with the link, is never answered: its sender's own bound
+// ends the wait.
+using AnswerHandler = std::function<void(uint8_t code)>;
+
 // Who a queued command was sent for, besides its address.
 constexpr int16_t kOwnCommand = -1;         // this station's own (the operator, the transfers, ...)
 constexpr int16_t kRemoteLinkCommand = 256; // relayed for the remote-link peer
@@ -37,6 +43,8 @@ struct PabxQueueEntry {
     uint8_t address = 0;
     // The console station (0..255) a relayed command came from, kRemoteLinkCommand, or kOwnCommand.
     int16_t relayedFor = kOwnCommand;
+    // Told of the exchange's answer (none: nobody waits for it).
+    AnswerHandler answered;
 };
 
 // Where the receive machine stands in a frame: [length][command][address][data][checksum][FE], or an
@@ -97,8 +105,9 @@ public:
     // Client station: commands sent through the server station whose answer the server relays back
     // (its ACK or END for the station's frame). Such an answer is the one this station asked for, not a
     // stray; the count is bounded, since the server answers some commands itself and drops others.
-    uint32_t relayedAnswersDue = 0;
-    static constexpr uint32_t kMostRelayedAnswersDue = 64;
+    // The handler of each such command, in the order they went (null: nobody waits for its answer).
+    std::deque<AnswerHandler> relayedAnswersDue;
+    static constexpr size_t kMostRelayedAnswersDue = 64;
 
     // The payload of the last call record taken, so that a repeated record is not stored twice.
     QByteArray LastBilhete;
@@ -164,7 +173,9 @@ void SendLinkControl(PabxLink& link, uint8_t code);
 // Send side.
 // Queues a command (server station) or sends it to the server station (client station). Returns false,
 // and logs, when the data cannot be framed; nothing is then queued or sent.
-bool SendPabxCommand(PabxLink& link, uint8_t command, const QByteArray& data, uint8_t address);
+// `answered`, when given, is told of the exchange's answer to this command.
+bool SendPabxCommand(PabxLink& link, uint8_t command, const QByteArray& data, uint8_t address,
+                     AnswerHandler answered = {});
 // The one entry point for every subsystem: does nothing without a link object.
 bool SendToPabx(PabxLink* link, uint8_t command, const QByteArray& data);
 // Writes the head's frame (server station, port open) and returns the milliseconds it needs to leave

@@ -128,6 +128,11 @@ TSenha& MainWindowConsole::Senha() {
     return *senha_;
 }
 
+void MainWindowConsole::LinkClosed() {
+    if (senha_) senha_->LinkClosed();
+    if (facilidades_) facilidades_->LinkClosed();
+}
+
 // ---- the console, its queue and keys ----------------------------------------------------------------
 
 FacilityQueue& MainWindowConsole::Facilities() {

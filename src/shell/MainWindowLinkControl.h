@@ -192,6 +192,9 @@ public:
     void SetDeclaredPortSettings();
     // The text to show for a failure of the port or the link: the port's own message when it has one.
     static QString FailureText(const std::exception& error);
+    // The box of a port that did not open: the port's message and what the user can do about it (the
+    // adapter, the port chosen in the settings, another program holding it).
+    QString OpenFailureText(const std::exception& error) const;
 
     // ---- the modem dialogue (the exchange reached over a modem line)
     ModemConnection& Modem() { return *modem_; }

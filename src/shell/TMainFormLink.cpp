@@ -98,6 +98,7 @@ void TMainForm::CreateLinkControl() {
                 tray_->SetTrayIconState(0, false);
                 configFiles_->OfferToSaveConfiguration();
                 views_->CloseAllViews(saveLayout);
+                consolePart_->LinkClosed();
                 if (post_ && post_->isVisible()) post_->close();
                 if (mensagens_ && mensagens_->isVisible()) mensagens_->close();
                 UpdateMenusForLinkState();

@@ -7,6 +7,7 @@
 #include "console/FacilityTargets.h"
 #include "console/TDataHora.h"
 #include "link/LinkNotices.h"
+#include "link/PabxFrame.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -559,8 +560,13 @@ TEST_F(TFacilidadesTest, TheOperatorsButtonsQueueTheirCommands) {
     prompts.answers = {true};
     window.Breset->click();
     EXPECT_EQ(Sent(), std::vector<std::string>{"36: 0A"});
-    ASSERT_EQ(prompts.boxes.size(), 2u);
-    EXPECT_EQ(prompts.boxes[1].text, QStringLiteral("27 73"));
+    // Said done only once the exchange has taken the frame.
+    EXPECT_EQ(prompts.boxes.size(), 1u);
+    EXPECT_TRUE(window.WaitingForReset());
+    OnLinkAckNak(*link, kLinkAck);
+    EXPECT_FALSE(window.WaitingForReset());
+    EXPECT_EQ(notices.boxes, QStringList{QStringLiteral("i Rudavi: 27 73")});
+    notices.boxes.clear();
     link->sendQueue.clear();
     window.Bmendef->click();
     window.Bdata->click();

@@ -526,7 +526,7 @@ TEST(E2promWrite, AWriteWithoutProgressEndsAfterItsSilence) {
         EXPECT_FALSE(f.transfer->WriteRunning());
         EXPECT_FALSE(watch->Enabled());
         // The box names the silence, not a refusal of the exchange.
-        EXPECT_TRUE(f.Logged("error LeGrava30 | LeGrava7"));
+        EXPECT_TRUE(f.Logged("error LeGrava37 | LeGrava7"));
         EXPECT_TRUE(f.Logged("net 4 to 17: 41")); // "A"
         EXPECT_EQ(f.flags.e2pRelayActive, 0);
         ASSERT_TRUE(WaitUntil(

@@ -12,11 +12,15 @@
 #include "shell/PortReaders.h"
 #include "shell/TTesteLoop.h"
 #include "support/Bytes.h"
+#include "support/PtyPair.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+
+#include <sys/file.h>
 
 namespace rudavi::test {
 namespace {
@@ -131,13 +135,23 @@ TEST_F(LinkControlTest, CancellingTheWaitWindowClosesTheLinkAtOnce) {
 // that none was chosen, not a system error about a port without a name), no link is made, the menus
 // are those of a closed link and the station's panel stays as it was.
 TEST_F(LinkControlTest, APortThatCannotBeOpenedOrNoneChosenIsReportedAndNoLinkIsMade) {
+    // A port held by another program: the lock every serial program takes.
+    PtyPair held;
+    const int holder = held.OpenSlave();
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    QFile notATerminal(h.dir.path() + "/not-a-tty");
+    ASSERT_TRUE(notATerminal.open(QIODevice::WriteOnly));
+    notATerminal.close();
     struct Case {
         const char* name;
         QString port;
         QString text; // empty: the port's own message, which names it
+        int advice;   // the text of GMss that says what to do; 0: none beside the port's own
     } cases[] = {
-        {"no such port", h.dir.path() + "/no-such-tty", {}},
-        {"no port chosen", "", h.lang.GetLangText(120, LangSection::GMss)},
+        {"no such port", h.dir.path() + "/no-such-tty", {}, 141},
+        {"not a serial port", notATerminal.fileName(), {}, 141},
+        {"held by another program", held.SlavePath(), {}, 142},
+        {"no port chosen", "", h.lang.GetLangText(120, LangSection::GMss), 0},
     };
     for (const Case& c : cases) {
         h.prompts.boxes.clear();
@@ -149,7 +163,12 @@ TEST_F(LinkControlTest, APortThatCannotBeOpenedOrNoneChosenIsReportedAndNoLinkIs
         EXPECT_EQ(h.prompts.boxes[0].kind, Kind::Error) << c.name;
         EXPECT_EQ(h.prompts.boxes[0].caption, "Rudavi") << c.name;
         if (c.text.isEmpty()) {
-            EXPECT_TRUE(h.prompts.boxes[0].text.contains("no-such-tty"))
+            EXPECT_TRUE(h.prompts.boxes[0].text.contains(QFileInfo(c.port).fileName()))
+                << h.prompts.boxes[0].text.toStdString();
+            // Then what the user can do.
+            const QString advice = h.lang.GetLangText(c.advice, LangSection::GMss);
+            EXPECT_FALSE(advice.isEmpty()) << c.name;
+            EXPECT_TRUE(h.prompts.boxes[0].text.endsWith("\n\n" + advice))
                 << h.prompts.boxes[0].text.toStdString();
         } else {
             EXPECT_FALSE(c.text.isEmpty()) << c.name;
@@ -288,8 +307,10 @@ TEST_F(LinkControlTest, AReadAgainThatTheExchangeNeverAnswersEndsAndTheLinkStays
     watch.Fire();
     QApplication::processEvents(); // the box comes from the event loop
     EXPECT_FALSE(h.view.shown);
-    const std::string failure =
-        "error " + h.lang.GetLangText(6, LangSection::LeGrava).toStdString() + " | Rudavi";
+    // The box names the silence and what to do; the link is not the read's to close.
+    const std::string failure = "error " +
+                                h.lang.GetLangText(36, LangSection::LeGrava).arg(15).toStdString() + " | " +
+                                h.lang.GetLangText(6, LangSection::LeGrava).toStdString();
     EXPECT_TRUE(h.Logged(failure)) << failure;
     ASSERT_NE(h.Link(), nullptr);
     EXPECT_EQ(h.Link()->OnLine(), 1);

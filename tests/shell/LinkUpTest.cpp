@@ -2,6 +2,7 @@
 // exchange sits on the far end of a pseudo-terminal named in the station's settings. The link's control
 // itself (opening, received bytes, link-up, close, modem) is tested without the window
 // (LinkControlTest); here the window's menus, status images, notice windows, tray and files follow it.
+#include "GrabbedBoxes.h"
 #include "OnLineMainWindowFixture.h"
 #include "config/PabxConfig.h"
 #include "console/DialWindow.h"
@@ -149,6 +150,9 @@ TEST_F(LinkUpTest, APortThatCannotBeOpenedLeavesTheWindowAsForAClosedLink) {
 
     ASSERT_EQ(prompts_.boxes.size(), 1u);
     EXPECT_TRUE(prompts_.boxes[0].text.contains("no-such-tty")) << prompts_.boxes[0].text.toStdString();
+    EXPECT_TRUE(prompts_.boxes[0].text.contains("Configurações do Rudavi"))
+        << prompts_.boxes[0].text.toStdString();
+    BoxGrabber("LinkUp").Grab(prompts_.boxes[0], "port not opened");
     EXPECT_FALSE(form.MenuItem("Gancho1")->isEnabled());
     EXPECT_FALSE(form.MenuItem("TodosRamais1")->property("linkEnabled").toBool());
     EXPECT_FALSE(form.Panel2()->isVisible());

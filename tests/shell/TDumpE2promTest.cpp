@@ -126,8 +126,9 @@ TEST(TDumpE2prom, ARefusedReadClosesTheWindow) {
     EXPECT_TRUE(f.Logged("error LeGrava5 | LeGrava6"));
 }
 
-// A read the exchange never answers: the link repeats its request at every reply time-out, the window
-// stays at 0 % with OK disabled, until the watch runs out after 15 s without an image block.
+// The link-up's read the exchange never answers: the link repeats its request at every reply time-out,
+// the window stays at 0 % with OK disabled, until the watch runs out after 15 s without an image block;
+// the link-up then ends with the link.
 TEST(TDumpE2prom, AReadTheExchangeNeverAnswersEndsAfterItsSilence) {
     WindowFixture f;
     f.exchange.SetDefaultAnswer(FakeExchange::kSilent);
@@ -148,8 +149,11 @@ TEST(TDumpE2prom, AReadTheExchangeNeverAnswersEndsAfterItsSilence) {
     EXPECT_FALSE(f.window.isVisible());
     EXPECT_EQ(f.transfer->transferMode, 0);
     EXPECT_FALSE(f.watch->Enabled());
-    EXPECT_TRUE(f.Logged("error LeGrava6 | Rudavi"));
-    // The link is as it was before the read: there, on line, with nothing left to repeat.
+    // The read was the link-up's: the box says that the link closed, and the link is closed as the
+    // open-link window's Cancel closes it (here only asked of the shell, which keeps the link), with
+    // nothing of the read left to repeat.
+    EXPECT_TRUE(f.Logged("error LeGrava35 | LeGrava6"));
+    EXPECT_TRUE(f.Logged("CloseCommunication 0"));
     ASSERT_NE(f.link, nullptr);
     EXPECT_EQ(f.link->OnLine(), 1);
     EXPECT_EQ(f.link->OwnAddress(), kServerStationAddress);
@@ -181,7 +185,7 @@ TEST(TDumpE2prom, AReadThatStopsHalfWayEndsAfterTheSilenceAndTakesNothing) {
     f.watch->Fire();
     EXPECT_FALSE(f.window.isVisible());
     EXPECT_EQ(f.transfer->transferMode, 0);
-    EXPECT_TRUE(f.Logged("error LeGrava6 | Rudavi"));
+    EXPECT_TRUE(f.Logged("error LeGrava36 | LeGrava6"));
     EXPECT_EQ(f.config.ImageBytes(), before);
     EXPECT_TRUE(f.prompts.boxes.empty());
     // Nothing of the read is left on the link to repeat.
@@ -199,7 +203,7 @@ TEST(TDumpE2prom, AFinishedReadIsNotEndedByItsWatch) {
     f.watch->enabled = true; // a tick already on its way
     f.watch->Fire();
     EXPECT_TRUE(f.window.isVisible());
-    EXPECT_FALSE(f.Logged("error LeGrava6 | Rudavi"));
+    EXPECT_FALSE(f.Logged("error LeGrava36 | LeGrava6"));
     f.window.Button1()->click();
     EXPECT_EQ(f.config.ImageBytes(), ExchangeImage());
 }
@@ -233,7 +237,7 @@ TEST(TDumpE2prom, TheCloseBoxDuringAReadAsksAndYesEndsIt) {
     EXPECT_TRUE(f.link->sendQueue.empty());
     EXPECT_FALSE(f.host.timer.enabled);
     EXPECT_EQ(f.link->OnLine(), 1);
-    EXPECT_FALSE(f.Logged("error LeGrava6 | Rudavi")); // the user ended it: no error box
+    EXPECT_FALSE(f.Logged("error LeGrava36 | LeGrava6")); // the user ended it: no error box
 }
 
 } // namespace
