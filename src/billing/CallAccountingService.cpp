@@ -233,7 +233,14 @@ void CallAccountingService::OpenCallsQuery() {
     });
 }
 
+// lang-texts: Bilhetagem 62
 void CallAccountingService::OpenQuery(const std::function<void()>& filter) {
+    // Without any billing file the chooser would have nothing to choose and its Ok nothing to do.
+    if (!BillingChooser().FirstDb()) {
+        parts_.prompts.Information(BillingText(62), kProgramCaption);
+        fullBillingAccess = 0;
+        return;
+    }
     // A damaged file is listed as such in the chooser, and named with what to do before it opens.
     NameDamagedBillingFiles(BillingChooser().Entries().DamagedFiles());
     if (RunModal(BillingChooser()) == QDialog::Accepted) {

@@ -2,7 +2,6 @@
 // exchange sits on the far end of a pseudo-terminal named in the station's settings. The link's control
 // itself (opening, received bytes, link-up, close, modem) is tested without the window
 // (LinkControlTest); here the window's menus, status images, notice windows, tray and files follow it.
-#include "GrabbedBoxes.h"
 #include "OnLineMainWindowFixture.h"
 #include "config/PabxConfig.h"
 #include "console/DialWindow.h"
@@ -14,6 +13,7 @@
 #include "shell/TTextReport.h"
 #include "support/Bytes.h"
 #include "support/ExchangeLine.h"
+#include "support/GrabbedBoxes.h"
 #include "support/Wait.h"
 
 #include <QAction>

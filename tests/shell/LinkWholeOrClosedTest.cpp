@@ -2,7 +2,6 @@
 // exchange, with its own windows offscreen and its boxes scripted. A link-up that cannot finish ends as
 // its Cancel ends it and says why and what to do; a dialog that needs the link goes with it; a transfer
 // the user gives up leaves the line as its bound leaves it; the general reset leaves the port free.
-#include "GrabbedBoxes.h"
 #include "OperatorOnLineFixture.h"
 #include "console/TFacilidades.h"
 #include "console/TReset.h"
@@ -13,6 +12,7 @@
 #include "shell/MainWindowExchangeUtilities.h"
 #include "shell/TDumpE2prom.h"
 #include "shell/TTextReport.h"
+#include "support/GrabbedBoxes.h"
 
 #include <QLineEdit>
 #include <QPushButton>

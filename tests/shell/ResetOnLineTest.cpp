@@ -3,13 +3,13 @@
 // and the exchange's command 50 reaches it through the program's own link and dispatcher - 'R' stops
 // the request, 'A' ends the window with the post window shown; with no answer the 30-second limit ends
 // it.
-#include "GrabbedBoxes.h"
 #include "MainWindowFixture.h"
 #include "console/TReset.h"
 #include "link/LinkTexts.h"
 #include "link/PabxLink.h"
 #include "shell/TTextReport.h"
 #include "support/ExchangeLine.h"
+#include "support/GrabbedBoxes.h"
 #include "support/ManualIntervalTimer.h"
 #include "support/Wait.h"
 
@@ -144,6 +144,7 @@ protected:
             // The exchange detached while the request is on the line: it is no frame.
             line.Detach();
             dialog.show();
+            BoxGrabber("Reset").Grab(dialog, "the window waits");
             repeat.Fire();
             EXPECT_TRUE(WaitUntil([&] { return !line.TakeHeard().isEmpty(); }, kWindowLimitMs));
             line.Attach();
