@@ -78,7 +78,9 @@ QString CallAccountingService::BillingText(int number) const {
 
 CallRecordOutcome CallAccountingService::OnCallRecord(PabxLink& link, const QByteArray& record) {
     // The link object keeps the memory of the last record taken (a new link object starts with none).
-    lastOutcome_ = capture_->OnCallRecord(link.LastBilhete, record);
+    QByteArray lastBilhete = link.LastBilhete();
+    lastOutcome_ = capture_->OnCallRecord(lastBilhete, record);
+    link.KeepLastBilhete(lastBilhete);
     // Whether records wait is known once the dispatcher has held or refused this one: drawn from the
     // event loop, once for a run of records.
     if (!waitingQueued_) {

@@ -48,7 +48,7 @@ void FacilityQueue::Tick() {
     // Without a link the command is dropped as sent; the tag needs a link to hold it. The payload is
     // never logged: the programming commands carry the operator's passwords.
     PabxLink* link = currentLink_();
-    if (link) SendPabxCommand(*link, node.command, node.data, kBroadcastAddress, std::move(node.answered));
+    if (link) link->SendPabxCommand(node.command, node.data, kBroadcastAddress, std::move(node.answered));
     if (node.replyTag != 0 && link) link->ExpectFacilityReply(node.replyTag);
 }
 

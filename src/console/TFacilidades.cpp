@@ -168,7 +168,7 @@ void TFacilidades::SetClockWaitTimer(IntervalTimer* timer) {
 void TFacilidades::ClockReplyLimitPassed() {
     clockWait_->SetEnabled(false);
     // A request the exchange never acknowledged would hold up every later command on the line.
-    if (PabxLink* link = host_.CurrentLink()) WithdrawCommands(*link, {kCmdClockRequest});
+    if (PabxLink* link = host_.CurrentLink()) link->WithdrawCommands({kCmdClockRequest});
     prompts_.Error(texts_(91, LangSection::Facilidades).arg(kClockReplyLimitMs / 1000),
                    QStringLiteral("Rudavi"));
 }
@@ -847,7 +847,7 @@ void TFacilidades::ResetAnswerLimitPassed() {
     ++resetSerial_;
     // A request the exchange never acknowledged would hold up every later command on the line.
     if (PabxLink* link = host_.CurrentLink())
-        WithdrawQueuedCommand(*link, kCmdFacility, QByteArray(1, static_cast<char>(kFacilityReset)));
+        link->WithdrawQueuedCommand(kCmdFacility, QByteArray(1, static_cast<char>(kFacilityReset)));
     prompts_.Error(texts_(92, LangSection::Facilidades).arg(kResetAnswerLimitMs / 1000),
                    QStringLiteral("Rudavi"));
 }

@@ -201,7 +201,7 @@ void TSenha::ReplyLimitPassed() {
     EndWait();
     // A request the exchange never acknowledged would be repeated on the line for as long as the link
     // is open, holding up every later command: it is taken off.
-    if (PabxLink* link = host_.CurrentLink()) WithdrawQueuedCommand(*link, kCmdFacility, requestSent_);
+    if (PabxLink* link = host_.CurrentLink()) link->WithdrawQueuedCommand(kCmdFacility, requestSent_);
     notices_.ShowError(texts_(15, LangSection::Senha).arg(kReplyLimitMs / 1000),
                        texts_(5, LangSection::Senha));
     EBsenha->setFocus();

@@ -124,7 +124,7 @@ bool E2promTransfer::StartE2promRead() {
     link->MarkImageStale();
     // The program's own read before the exchange has identified itself is the link-up's first step; a
     // read it starts later (the exchange's configuration changed) leaves the link up whatever happens.
-    linkUpRead_ = startedAutomatically && link->serviceFlags[2] == 0;
+    linkUpRead_ = startedAutomatically && link->ServiceFlags()[2] == 0;
     if (view_) {
         view_->SetCaption(Text(0, kLangLeGrava));
         view_->SetStatus(Text(1, kLangLeGrava));
@@ -319,7 +319,7 @@ void E2promTransfer::TakeOverRead(PabxLink* link) {
         linkUpGoesOn_ = true;
         if (startedAutomatically && s_.host.ModemMode()) {
             s_.host.EnableReportsMenu();
-            if (link->serviceFlags[2]) SendToPabx(link, kCmdCallRecordOutput, QByteArray(1, '\x01'));
+            if (link->ServiceFlags()[2]) SendToPabx(link, kCmdCallRecordOutput, QByteArray(1, '\x01'));
             SendToPabx(link, kCmdBoardTypesRequest, {});
         } else if (startedAutomatically) {
             linkUpGoesOn_ = ContinueLinkUp(*link);
@@ -413,14 +413,14 @@ void E2promTransfer::WithdrawWrite() {
     // The write's frames stop being repeated, and the exchange is told that the transfer is over, as
     // after a refused block.
     if (PabxLink* link = s_.shell.CurrentLink()) {
-        SendLinkControl(*link, kLinkEnd);
-        WithdrawCommands(*link, {kCmdImageWriteStart, kCmdImageWriteBlock});
+        link->SendLinkControl(kLinkEnd);
+        link->WithdrawCommands({kCmdImageWriteStart, kCmdImageWriteBlock});
     }
 }
 
 void E2promTransfer::WithdrawReadRequest() {
     // Answered already when it is no longer queued: the exchange then holds no request of ours.
-    if (PabxLink* link = s_.shell.CurrentLink()) WithdrawCommands(*link, {kCmdImageReadStart});
+    if (PabxLink* link = s_.shell.CurrentLink()) link->WithdrawCommands({kCmdImageReadStart});
 }
 
 void E2promTransfer::FormClose() {

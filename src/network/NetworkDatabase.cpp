@@ -242,7 +242,7 @@ QString NetworkDatabase::LookupExtensionByHost(const QString& host) {
 bool NetworkDatabase::LookupRight(int station, const char* field) {
     const PabxLink* link = host_.CurrentLink();
     // Without the exchange on line nobody has billing rights.
-    if (!link || !link->serviceFlags[2]) return false;
+    if (!link || !link->ServiceFlags()[2]) return false;
     const QString ext = host_.Config().ExtensionNumberText(station);
     bool right = false;
     QueryFirstRow(QStringLiteral("where RAMAL like :ramal"), QStringLiteral("ramal"), ext,

@@ -252,7 +252,7 @@ void MainWindowConsole::discagem1Click() {
 
 void MainWindowConsole::Gancho1Click() {
     PabxLink* link = parts_.services.Link();
-    if (!link || !link->serviceFlags[2]) return;
+    if (!link || !link->ServiceFlags()[2]) return;
     // A pad never made is not shown.
     DialWindow* pad = dialWindow_ ? dialWindow_ : dialPad_.get();
     if (pad && pad->IsShown()) {

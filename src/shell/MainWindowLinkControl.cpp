@@ -239,7 +239,7 @@ void MainWindowLinkControl::OpenClientLink() {
 }
 
 bool MainWindowLinkControl::CheckLinkOnline() const {
-    if (link_ && link_->serviceFlags[2]) return true;
+    if (link_ && link_->ServiceFlags()[2]) return true;
     parts_.notices.ShowError(parts_.lang.GetLangText(65, LangSection::GMss), kProgramCaption);
     return false;
 }
@@ -255,7 +255,7 @@ void MainWindowLinkControl::ComPort1RxChar(int count) {
             loopTest_->ReadPortBytes(count);
         } else if (link_) {
             // While the link is closing its bytes stay in the port; the next open empties it.
-            if (!parts_.state.linkInputBlocked) ReadLinkBytes(*link_, count);
+            if (!parts_.state.linkInputBlocked) link_->ReadLinkBytes(count);
         } else if (modem_->ModemMode) {
             modem_->Receive(count);
         }
@@ -281,7 +281,7 @@ void MainWindowLinkControl::Timer1Timer() {
 
 void MainWindowLinkControl::ComTimerTimer() {
     comTimer_.Disable();
-    if (link_) OnLinkAckNak(*link_, 0);
+    if (link_) link_->OnLinkAckNak(0);
 }
 
 void MainWindowLinkControl::EnableTimer1() {

@@ -175,7 +175,7 @@ struct TransferFixture {
     void FireComTimer() {
         ASSERT_TRUE(host.timer.enabled);
         host.timer.Disable();
-        OnLinkAckNak(*link, 0);
+        link->OnLinkAckNak(0);
     }
     size_t FramesOf(uint8_t command) const { return line.FramesOf(command); }
     // Everything the PC has sent so far has been heard (ExchangeLine::RoundTrip).

@@ -12,6 +12,7 @@
 #include "shell/PortReaders.h"
 #include "shell/TTesteLoop.h"
 #include "support/Bytes.h"
+#include "support/LinkStates.h"
 #include "support/PtyPair.h"
 
 #include <QApplication>
@@ -98,8 +99,8 @@ TEST_F(LinkControlTest, TheServerStationComesOnLineWithTheExchangesImageByteForB
 
     // The exchange identifies itself: on line, the wait window closes and the link-up finishes.
     IdentifyAtLinkUp(control, h.line);
-    EXPECT_EQ(h.Link()->serviceFlags, (std::array<uint8_t, 3>{1, 1, 1}));
-    EXPECT_EQ(h.Link()->variant, 1u);
+    EXPECT_EQ(h.Link()->ServiceFlags(), (std::array<uint8_t, 3>{1, 1, 1}));
+    EXPECT_EQ(h.Link()->Variant(), 1u);
     EXPECT_EQ(h.Link()->ConfigCurrent(), 1);
     // The service menus set, then the window's views shown again, redrawn on the server station.
     const EventLog log = h.TakeLog();
@@ -315,7 +316,7 @@ TEST_F(LinkControlTest, AReadAgainThatTheExchangeNeverAnswersEndsAndTheLinkStays
     ASSERT_NE(h.Link(), nullptr);
     EXPECT_EQ(h.Link()->OnLine(), 1);
     EXPECT_EQ(h.Link()->OwnAddress(), kStationSlot);
-    EXPECT_TRUE(h.Link()->sendQueue.empty());
+    EXPECT_TRUE(h.Link()->SendQueue().empty());
     EXPECT_FALSE(control.ComTimer().IsEnabled());
     EXPECT_TRUE(control.ComPort1.Connected());
     // The menus stay those of the link that is up.
@@ -383,9 +384,9 @@ TEST_F(LinkControlTest, OverTheModemTheIdentifiedLinkReadsTheImageWithoutTheLink
 
     // From here the exchange answers: 56, then the image read and command 70 after it.
     h.line.Attach(heard);
-    ASSERT_TRUE(WaitFor([&] { return h.Link()->e2pBlock == kSignatureBlock; }));
+    ASSERT_TRUE(WaitFor([&] { return h.Link()->E2pBlock() == kSignatureBlock; }));
     ASSERT_TRUE(h.line.ServeImage(h.image, kLimitMs));
-    ASSERT_TRUE(WaitFor([&] { return h.Sent(70) && h.Link()->sendQueue.empty(); }));
+    ASSERT_TRUE(WaitFor([&] { return h.Sent(70) && h.Link()->SendQueue().empty(); }));
     const std::vector<ExchangeFrame> expected{
         {56, kClientStationAddress, {}}, {77, kClientStationAddress, {}}, {70, kClientStationAddress, {}}};
     EXPECT_EQ(exchange.Frames(), expected);
@@ -497,7 +498,7 @@ TEST_F(LinkControlTest, CheckLinkOnlineTestsTheFacilityFlagAndQueuesItsBox) {
     EXPECT_EQ(h.prompts.boxes[0].text, h.lang.GetLangText(65, LangSection::GMss));
     EXPECT_EQ(h.prompts.boxes[0].kind, Kind::Error);
     h.prompts.boxes.clear();
-    link.serviceFlags[2] = 1;
+    Identified(link);
     EXPECT_TRUE(control.CheckLinkOnline());
     ASSERT_TRUE(RunQueuedCalls());
     EXPECT_TRUE(h.prompts.boxes.empty());

@@ -14,6 +14,7 @@
 #include "support/Bytes.h"
 #include "support/ExchangeLine.h"
 #include "support/GrabbedBoxes.h"
+#include "support/LinkStates.h"
 #include "support/Wait.h"
 
 #include <QAction>
@@ -101,7 +102,7 @@ TEST_F(LinkUpTest, TheWindowShowsTheLinkUpInItsMenusAndStatusImages) {
               form.Config().IsNightService() ? 39 : 38);
     // Nothing more than the state request after the saved windows reopened: no call records asked.
     ASSERT_TRUE(WaitForWindow(
-        [&] { return line.FramesOf(28) == 2 && form.LinkControl().Link()->sendQueue.empty(); }));
+        [&] { return line.FramesOf(28) == 2 && form.LinkControl().Link()->SendQueue().empty(); }));
     const std::vector<ExchangeFrame> expected{
         {77, kServerStationAddress, {}}, {10, kStationSlot, {}}, {70, kStationSlot, {}},
         {28, kStationSlot, {}},          {56, kStationSlot, {}}, {28, kStationSlot, {}},
@@ -233,7 +234,7 @@ TEST_F(LinkUpTest, TheServiceMenusFollowTheStationsRoleInTheExchange) {
     config.RebuildCodeIndex();
     // The exchange is on line with its services (with the third one clear the network's services
     // would be dropped).
-    form.LinkControl().Link()->serviceFlags = {1, 1, 1};
+    Identified(*form.LinkControl().Link());
     auto wanted = [&](const char* item) { return form.MenuItem(item)->property("linkEnabled").toBool(); };
     struct Case {
         const char* name;
@@ -280,11 +281,11 @@ TEST_F(LinkUpTest, TheHookKeyTakesAndReleasesTheLineOrDialsTheDialWindowsNumber)
     exchange.ClearRecords();
     form.MenuItem("Gancho1")->trigger();
     ASSERT_TRUE(WaitForWindow(
-        [&] { return exchange.Frames().size() == 1 && form.LinkControl().Link()->sendQueue.empty(); }));
+        [&] { return exchange.Frames().size() == 1 && form.LinkControl().Link()->SendQueue().empty(); }));
     EXPECT_EQ(form.State().hookState, 1);
     form.ConsolePart().Gancho1Click();
     ASSERT_TRUE(WaitForWindow(
-        [&] { return exchange.Frames().size() == 2 && form.LinkControl().Link()->sendQueue.empty(); }));
+        [&] { return exchange.Frames().size() == 2 && form.LinkControl().Link()->SendQueue().empty(); }));
     EXPECT_EQ(form.State().hookState, 0);
 
     FakeDialWindow dial;

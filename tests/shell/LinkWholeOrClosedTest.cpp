@@ -172,7 +172,7 @@ TEST_F(LinkWholeOrClosedTest, AStalledWriteTheUserCancelsLeavesTheLineAsItsBound
         EXPECT_EQ(std::count(exchange.Controls().begin(), exchange.Controls().end(), kLinkEnd), 1);
         PabxLink* link = form.LinkControl().Link();
         ASSERT_NE(link, nullptr) << "the link stays up";
-        EXPECT_TRUE(link->sendQueue.empty()) << "a block left to repeat every 1.5 s";
+        EXPECT_TRUE(link->SendQueue().empty()) << "a block left to repeat every 1.5 s";
         EXPECT_FALSE(form.LinkControl().ComTimer().IsEnabled());
         EXPECT_FALSE(form.Transfer().WriteRunning());
         ASSERT_EQ(prompts_.boxes.size(), 1u);
@@ -253,7 +253,7 @@ TEST_F(LinkWholeOrClosedTest, TheFacilitiesResetIsSaidDoneOnlyOnceTheExchangeHas
         if (row.text == 92) expected = expected.arg(5);
         EXPECT_EQ(box.text, expected);
         grabber.Grab(box, std::string("facilities reset ") + row.name);
-        EXPECT_TRUE(form.LinkControl().Link()->sendQueue.empty());
+        EXPECT_TRUE(form.LinkControl().Link()->SendQueue().empty());
         // Nothing waits on the line: the next command goes out at once.
         exchange.ClearScript();
         exchange.ClearRecords();
