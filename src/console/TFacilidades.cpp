@@ -142,26 +142,31 @@ TFacilidades::~TFacilidades() {
     if (resetWait_) resetWait_->OnTimer = nullptr;
 }
 
-void TFacilidades::SetResetWaitTimer(IntervalTimer* timer) {
-    if (resetWait_) {
-        resetWait_->SetEnabled(false);
-        resetWait_->OnTimer = nullptr;
+namespace {
+
+// A wait's bound: `timer` (a test's) or the window's own takes the place of the one in `slot`, stopped,
+// with the bound's interval and what it does when it passes.
+void PlaceWaitTimer(IntervalTimer*& slot, IntervalTimer* timer, IntervalTimer& own, int intervalMs,
+                    std::function<void()> passed) {
+    if (slot) {
+        slot->SetEnabled(false);
+        slot->OnTimer = nullptr;
     }
-    resetWait_ = timer ? timer : &ownResetWait_;
-    resetWait_->SetInterval(kResetAnswerLimitMs);
-    resetWait_->SetEnabled(false);
-    resetWait_->OnTimer = [this] { ResetAnswerLimitPassed(); };
+    slot = timer ? timer : &own;
+    slot->SetInterval(intervalMs);
+    slot->SetEnabled(false);
+    slot->OnTimer = std::move(passed);
+}
+
+} // namespace
+
+void TFacilidades::SetResetWaitTimer(IntervalTimer* timer) {
+    PlaceWaitTimer(resetWait_, timer, ownResetWait_, kResetAnswerLimitMs,
+                   [this] { ResetAnswerLimitPassed(); });
 }
 
 void TFacilidades::SetClockWaitTimer(IntervalTimer* timer) {
-    if (clockWait_) {
-        clockWait_->SetEnabled(false);
-        clockWait_->OnTimer = nullptr;
-    }
-    clockWait_ = timer ? timer : &ownClockWait_;
-    clockWait_->SetInterval(kClockReplyLimitMs);
-    clockWait_->SetEnabled(false);
-    clockWait_->OnTimer = [this] { ClockReplyLimitPassed(); };
+    PlaceWaitTimer(clockWait_, timer, ownClockWait_, kClockReplyLimitMs, [this] { ClockReplyLimitPassed(); });
 }
 
 // lang-texts: Facilidades 91

@@ -238,14 +238,9 @@ void PabxDispatcher::OnIdentification(PabxLink& link, const QByteArray& d) {
     } else {
         link.TakeCarrierFamily(false, 0);
     }
-    int required = 0;
-    if (c == 1 || c == 2)
-        required = 130;
-    else if (c == 3 || c == 4)
-        required = 200;
-    else if (c == 5)
-        required = 72;
-    if (required != 0 && config_.Model() != required)
+    // Variants 1..5 each belong to one model; other values are not checked.
+    const ModelLimits& limits = config_.Limits();
+    if (c >= 1 && c <= 5 && (uint32_t(c) < limits.firstVariant || uint32_t(c) > limits.lastVariant))
         services_.notices.ShowError(Text(9, kLangGMss), kProgramCaption);
     link.TakeIdentification(static_cast<uint32_t>(c));
     services_.shell.CloseOpenLinkWindow();

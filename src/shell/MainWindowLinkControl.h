@@ -135,7 +135,6 @@ public:
     void IdentificationWaitPassed();
     // Replaces the watch on the identification (tests).
     void SetIdentificationWatch(std::unique_ptr<IntervalTimer> timer);
-    IntervalTimer& IdentificationWatch() { return *identificationWatch_; }
     // Completes the link-up once the open-link wait window closes: state tables, service menus, call
     // records on for an attendant that wants them, the image taken as the exchange's.
     void FinishLinkUp(bool redraw);

@@ -134,20 +134,8 @@ protected:
         const QString portName = devices.path() + QStringLiteral("/ttyPABX");
         ASSERT_TRUE(QFile::link(line.PortPath(), portName));
         TMainForm& form = StartServer(portName);
-        form.RunModal = [&](QDialog& dialog) {
-            auto* reset = dynamic_cast<TReset*>(&dialog);
-            if (!reset) {
-                ADD_FAILURE() << "not the reset window";
-                return 0;
-            }
-            reset->SetTimers(&repeat, &limit);
-            // The exchange detached while the request is on the line: it is no frame.
-            line.Detach();
-            dialog.show();
+        RunReset(form, [&](QDialog& dialog) {
             BoxGrabber("Reset").Grab(dialog, "the window waits");
-            repeat.Fire();
-            EXPECT_TRUE(WaitUntil([&] { return !line.TakeHeard().isEmpty(); }, kWindowLimitMs));
-            line.Attach();
             switch (end) {
             case End::Done:
                 EXPECT_TRUE(line.ExchangeSends(50, QByteArray("A")));
@@ -157,12 +145,10 @@ protected:
                 limit.Fire();
                 break;
             case End::Cancelled:
-                CancelReset(*reset);
+                CancelReset(dynamic_cast<TReset&>(dialog));
                 break;
             }
-            return dialog.result();
-        };
-        form.ExchangeUtilities().ResetGeral1Click();
+        });
         ASSERT_TRUE(RunQueuedCalls());
         if (end == End::Done) {
             EXPECT_TRUE(form.Post()->isVisible()) << "listening for the exchange's start-up report";
