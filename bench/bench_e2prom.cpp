@@ -135,7 +135,7 @@ void ImageReadAtLinkUp(benchmark::State& state) {
     port.SetPort(pty.SlavePath());
     port.SetBaudRate(br38400);
     port.OnRxChar = [&](TCustomSerialPort&, int count) {
-        if (link) ReadLinkBytes(*link, count);
+        if (link) link->ReadLinkBytes(count);
     };
     port.Open();
 

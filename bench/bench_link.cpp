@@ -15,7 +15,7 @@ static void ReceiveFrames(benchmark::State& state) {
     PabxLink link(host, host.frames, host.transfers, &port, kServerStationAddress, false);
     const QByteArray frame = *BuildPabxFrame(31, 255, QByteArray(dataBytes, '\x5A'));
     for (auto _ : state) {
-        for (char c : frame) ReceiveLinkByte(link, static_cast<uint8_t>(c));
+        for (char c : frame) link.ReceiveLinkByte(static_cast<uint8_t>(c));
     }
     if (host.frames.dispatched != static_cast<long>(state.iterations()))
         state.SkipWithError("frames were lost");

@@ -38,6 +38,7 @@
 #include "settings/AtomicFileWriter.h"
 #include "settings/ProgramFolder.h"
 #include "shell/TMainForm.h"
+#include "support/LinkStates.h"
 #include "support/NullLinkHost.h"
 
 #include "BenchSupport.h"
@@ -178,7 +179,7 @@ void BM_StatusListsWithEveryWindowOpen(benchmark::State& state) {
     form.LinkControl().SetLink(form.LinkControl().NewLink(&port, kStationAddress));
     PabxLink& link = *form.LinkControl().Link();
     link.GoOnLine();
-    link.serviceFlags = {1, 1, 1};
+    test::Identified(link);
     form.UpdateServiceMenus();
     form.Views().Kavo1Click();
     form.Views().TodosodTroncos1Click();
@@ -241,10 +242,7 @@ void BM_StatusListsWithEveryWindowOpen(benchmark::State& state) {
         auto t0 = Clock::now();
         for (int half = 0; half < 2; ++half) {
             for (const QByteArray& data : halves[half]) {
-                link.rxCommand = kStatusList;
-                link.rxAddress = kStationAddress;
-                link.rxData = data;
-                link.rxLength = uint8_t(data.size());
+                link.SetReceivedFrame(kStatusList, kStationAddress, data);
                 form.Dispatcher().DispatchPabxMessage(link);
             }
         }

@@ -238,7 +238,7 @@ void BM_CommandWaitUnderAFloodingConsole(benchmark::State& state) {
         timer.start();
         other->write(NetFrameBytes(4, kNetMsgPabxCommand, "\x05other"));
         RunUntil([&] {
-            const auto& queue = server.host.link->sendQueue;
+            const auto& queue = server.host.link->SendQueue();
             return std::any_of(queue.begin(), queue.end(), [](const auto& e) { return e.address == 4; });
         });
         // The exchange answers each frame until the other console's is on the wire.
@@ -246,9 +246,9 @@ void BM_CommandWaitUnderAFloodingConsole(benchmark::State& state) {
             const auto& frames = server.exchange.Frames();
             return std::any_of(frames.begin(), frames.end(), [](const auto& f) { return f.address == 4; });
         };
-        while (!sentOther() && !server.host.link->sendQueue.empty()) {
+        while (!sentOther() && !server.host.link->SendQueue().empty()) {
             const QByteArray answers = std::exchange(server.port.input, {});
-            for (char byte : answers) ReceiveLinkByte(*server.host.link, static_cast<uint8_t>(byte));
+            for (char byte : answers) server.host.link->ReceiveLinkByte(static_cast<uint8_t>(byte));
         }
         state.SetIterationTime(timer.elapsed() / 1000.0);
         framesBefore = 0;

@@ -22,6 +22,7 @@
 #include "link/PabxDispatcher.h"
 #include "shell/FileDialogs.h"
 #include "shell/TRecebeMensagens.h"
+#include "support/LinkStates.h"
 #include "support/ManualIntervalTimer.h"
 #include "support/NullLinkHost.h"
 
@@ -291,7 +292,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PabxLink link(host, dispatcher, transfers, &port, data[1], false);
     (flags & 4) ? link.GoOnLine() : link.GoOffLine();
     link.ExpectFacilityReply(flags >> 5);
-    link.e2pBlock = (flags & 0x40) ? kSignatureBlock : 0;
+    if (flags & 0x40)
+        test::ExpectImageBlock(link, kSignatureBlock);
+    else
+        test::ExpectImageBlock(link, 0);
     services.link = &link;
     if (flags & 0x80) dispatcher.Status().InitStateTablesFromImage(link, true);
 
@@ -335,16 +339,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const uint8_t selector = data[at];
         const uint8_t command = selector < 0x80 ? kFavoured[selector % sizeof kFavoured] : selector % 78;
         const size_t length = std::min<size_t>({data[at + 1], size - at - 2, 249});
-        link.rxCommand = command;
-        link.rxAddress = (selector & 0x40) ? link.OwnAddress() : 255;
-        link.rxData =
-            QByteArray(reinterpret_cast<const char*>(data + at + 2), static_cast<qsizetype>(length));
-        link.rxLength = static_cast<uint8_t>(length);
+        link.SetReceivedFrame(
+            command, (selector & 0x40) ? link.OwnAddress() : 255,
+            QByteArray(reinterpret_cast<const char*>(data + at + 2), static_cast<qsizetype>(length)));
         dispatcher.DispatchPabxMessage(link);
         at += 2 + length;
 
         if (tables.ringingTrunk != 255 && tables.ringingTrunk >= StateTables::kTrunks) abort();
-        if (link.sendQueue.size() > 2 * size + 4) abort();
+        if (link.SendQueue().size() > 2 * size + 4) abort();
         while (!deferred.empty()) {
             const std::function<void()> call = std::move(deferred.front());
             deferred.pop_front();

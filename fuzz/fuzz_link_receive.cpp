@@ -28,30 +28,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (data[2] & 2) ? link.GoOnLine() : link.GoOffLine();
     // Every command whose answer has a follow-up, so that the answers in the input reach each of them.
     const QByteArray blockNumber(1, static_cast<char>(data[2]));
-    SendPabxCommand(link, kCmdImageWriteStart, {}, 255);
-    SendPabxCommand(link, kCmdImageWriteBlock, blockNumber, 255);
-    SendPabxCommand(link, kCmdVoiceMessagesRequest, {}, 255);
-    SendPabxCommand(link, kCmdVoiceMessageSendStart, {}, 255);
-    SendPabxCommand(link, kCmdVoiceMessageBlock, blockNumber, 255);
-    SendPabxCommand(link, kCmdStatusRequest, {}, 255);
-    SendPabxCommand(link, kCmdImageReadStart, {}, 255);
-    SendPabxCommand(link, kCmdLinkHello, {}, 17);
-    SendPabxCommand(link, kCmdReleaseStations, {}, 255);
+    link.SendPabxCommand(kCmdImageWriteStart, {}, 255);
+    link.SendPabxCommand(kCmdImageWriteBlock, blockNumber, 255);
+    link.SendPabxCommand(kCmdVoiceMessagesRequest, {}, 255);
+    link.SendPabxCommand(kCmdVoiceMessageSendStart, {}, 255);
+    link.SendPabxCommand(kCmdVoiceMessageBlock, blockNumber, 255);
+    link.SendPabxCommand(kCmdStatusRequest, {}, 255);
+    link.SendPabxCommand(kCmdImageReadStart, {}, 255);
+    link.SendPabxCommand(kCmdLinkHello, {}, 17);
+    link.SendPabxCommand(kCmdReleaseStations, {}, 255);
     for (size_t i = 3; i < size; ++i) {
-        ReceiveLinkByte(link, data[i]);
+        link.ReceiveLinkByte(data[i]);
         // A length byte of 0xFD not followed by the terminator announces 253 data bytes.
-        if (static_cast<int>(link.rxState) > static_cast<int>(LinkRxState::End) || link.rxData.size() > 253)
+        if (static_cast<int>(link.RxState()) > static_cast<int>(LinkRxState::End) ||
+            link.RxData().size() > 253)
             abort();
         // now and then, the reply timer (the main window stops it before it tells the link)
         if (data[i] == 0xFA && host.timer.IsEnabled()) {
             host.timer.Disable();
-            OnLinkAckNak(link, 0);
+            link.OnLinkAckNak(0);
         }
         // The reply timer runs exactly while a frame waits for its answer or answers to a repeated
         // one are due; copies unanswered are copies written.
-        const bool outstanding = !link.sendQueue.empty() || link.lateAnswersDue > 0;
+        const bool outstanding = !link.SendQueue().empty() || link.LateAnswersDue() > 0;
         if (host.timer.IsEnabled() != outstanding) abort();
-        if (link.headCopiesUnanswered > static_cast<uint32_t>(port.writes)) abort();
+        if (link.HeadCopiesUnanswered() > static_cast<uint32_t>(port.writes)) abort();
     }
     return 0;
 }

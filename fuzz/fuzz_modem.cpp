@@ -158,7 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // The main window's received-data handler.
         const int linksBefore = host.linksMade;
         if (host.link)
-            ReadLinkBytes(*host.link, count);
+            host.link->ReadLinkBytes(count);
         else if (modem.ModemMode)
             modem.Receive(count);
         else

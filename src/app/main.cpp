@@ -100,14 +100,23 @@ int main(int argc, char* argv[]) {
     parser.addOption(exitOption);
     if (!parser.parse(arguments)) {
         const QCoreApplication helpApp(argc, argv); // the installation's folder, for its language file
-        // An option the program does not know is named in the language file's words; another fault of the
-        // line (an option without its value) in Qt's.
-        // lang-texts: GMss 139
+        // The fault of the line in the language file's words: an option the program does not know, one
+        // without its value, one given a value it does not take; Qt's own words only for anything else.
+        // lang-texts: GMss 139, 143, 144
         QString error = parser.errorText();
+        const rudavi::LangText texts(rudavi::ProgramFolder(rudavi::ProgramFolder::ShippedDataDir()), 0);
+        const auto say = [&texts, &error](int number, const QString& what) {
+            const QString text = texts.GetLangText(number, rudavi::LangSection::GMss);
+            if (!text.isEmpty()) error = text.arg(what);
+        };
         if (!parser.unknownOptionNames().isEmpty()) {
-            const rudavi::LangText texts(rudavi::ProgramFolder(rudavi::ProgramFolder::ShippedDataDir()), 0);
-            const QString known = texts.GetLangText(139, rudavi::LangSection::GMss);
-            if (!known.isEmpty()) error = known.arg(parser.unknownOptionNames().join(QStringLiteral(", ")));
+            say(139, parser.unknownOptionNames().join(QStringLiteral(", ")));
+        } else if (arguments.size() > 1 && arguments.last() == QStringLiteral("--data")) {
+            say(143, QStringLiteral("--data"));
+        } else {
+            for (const QString& flag : {QStringLiteral("--help"), QStringLiteral("--exit-after-start")})
+                for (const QString& argument : arguments)
+                    if (argument.startsWith(flag + u'=')) say(144, flag);
         }
         std::fprintf(stderr, "rudavi: %s\n%s", error.toLocal8Bit().constData(),
                      HelpText(QString()).toLocal8Bit().constData());

@@ -98,7 +98,9 @@ QString CallAccountingService::BillingText(int number) const {
 
 CallRecordOutcome CallAccountingService::OnCallRecord(PabxLink& link, const QByteArray& record) {
     // The link object keeps the memory of the last record taken (a new link object starts with none).
-    lastOutcome_ = capture_->OnCallRecord(link.LastBilhete, record);
+    QByteArray lastBilhete = link.LastBilhete();
+    lastOutcome_ = capture_->OnCallRecord(lastBilhete, record);
+    link.KeepLastBilhete(lastBilhete);
     // Whether records wait is known once the dispatcher has held or refused this one: drawn from the
     // event loop, once for a run of records.
     if (!waitingQueued_) {
@@ -346,7 +348,14 @@ void CallAccountingService::OpenCallsQuery() {
     });
 }
 
+// lang-texts: Bilhetagem 62
 void CallAccountingService::OpenQuery(const std::function<void()>& filter) {
+    // Without any billing file the chooser would have nothing to choose and its Ok nothing to do.
+    if (!BillingChooser().FirstDb()) {
+        parts_.prompts.Information(BillingText(62), kProgramCaption);
+        fullBillingAccess = 0;
+        return;
+    }
     // A damaged file is listed as such in the chooser, and named with what to do before it opens.
     NameDamagedBillingFiles(BillingChooser().Entries().DamagedFiles());
     if (RunModal(BillingChooser()) == QDialog::Accepted) {

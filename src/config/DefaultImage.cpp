@@ -34,7 +34,7 @@ QString DefaultImage::FileName(Variant variant) {
 
 layout::Image DefaultImage::Build(Variant variant) {
     PabxConfig config;
-    config.SetModelLimits(130);
+    config.SetModelLimits(kModel130);
     Apply(config, variant);
     return config.Image();
 }

@@ -13,61 +13,67 @@ using namespace layout;
 
 namespace {
 
-constexpr ModelLimits kModel130{.model = 130,
-                                .firstTrunkCode = 72,
-                                .firstGroupCode = 136,
-                                .trunkCount = 64,
-                                .extensionCount = 72,
+constexpr ModelLimits kLimits130{.model = kModel130,
+                                 .firstTrunkCode = 72,
+                                 .firstGroupCode = 136,
+                                 .trunkCount = 64,
+                                 .extensionCount = 72,
+                                 .groupCount = 15,
+                                 .trunkGroupCount = 11,
+                                 .boardSlotCount = 7,
+                                 .fixedMainBoardLines = 12,
+                                 .sixteenBoardTakesNextSlot = false,
+                                 .institutionalMessage = false,
+                                 .mailboxLayouts = 3,
+                                 .e1Slot = 1,
+                                 .largeMailboxVariant = 2,
+                                 .mailboxQuotaRows = 1,
+                                 .firstVariant = 1,
+                                 .lastVariant = 2,
+                                 .sharedLastSlots = false,
+                                 .largeFlashReserve = true};
+constexpr ModelLimits kLimits72{.model = kModel72,
+                                .firstTrunkCode = 40,
+                                .firstGroupCode = 74,
+                                .trunkCount = 34,
+                                .extensionCount = 40,
                                 .groupCount = 15,
                                 .trunkGroupCount = 11,
-                                .boardSlotCount = 7,
-                                .fixedMainBoardLines = 12,
+                                .boardSlotCount = 1,
+                                .fixedMainBoardLines = 0,
                                 .sixteenBoardTakesNextSlot = false,
                                 .institutionalMessage = false,
-                                .mailboxLayouts = 3,
-                                .e1Slot = 1,
-                                .largeMailboxVariant = 2,
-                                .mailboxQuotaRows = 1,
-                                .sharedLastSlots = false,
-                                .largeFlashReserve = true};
-constexpr ModelLimits kModel72{.model = 72,
-                               .firstTrunkCode = 40,
-                               .firstGroupCode = 74,
-                               .trunkCount = 34,
-                               .extensionCount = 40,
-                               .groupCount = 15,
-                               .trunkGroupCount = 11,
-                               .boardSlotCount = 1,
-                               .fixedMainBoardLines = 0,
-                               .sixteenBoardTakesNextSlot = false,
-                               .institutionalMessage = false,
-                               .mailboxLayouts = 0,
-                               .e1Slot = 0,
-                               .largeMailboxVariant = 0,
-                               .mailboxQuotaRows = -1,
-                               .sharedLastSlots = false,
-                               .largeFlashReserve = false};
-constexpr ModelLimits kModel200{.model = 200,
-                                .firstTrunkCode = 168,
-                                .firstGroupCode = 232,
-                                .trunkCount = 64,
-                                .extensionCount = 168,
-                                .groupCount = 15,
-                                .trunkGroupCount = 11,
-                                .boardSlotCount = 16,
-                                .fixedMainBoardLines = 0,
-                                .sixteenBoardTakesNextSlot = true,
-                                .institutionalMessage = true,
-                                .mailboxLayouts = 4,
+                                .mailboxLayouts = 0,
                                 .e1Slot = 0,
-                                .largeMailboxVariant = 4,
-                                .mailboxQuotaRows = 0,
-                                .sharedLastSlots = true,
+                                .largeMailboxVariant = 0,
+                                .mailboxQuotaRows = -1,
+                                .firstVariant = 5,
+                                .lastVariant = 5,
+                                .sharedLastSlots = false,
                                 .largeFlashReserve = false};
+constexpr ModelLimits kLimits200{.model = kModel200,
+                                 .firstTrunkCode = 168,
+                                 .firstGroupCode = 232,
+                                 .trunkCount = 64,
+                                 .extensionCount = 168,
+                                 .groupCount = 15,
+                                 .trunkGroupCount = 11,
+                                 .boardSlotCount = 16,
+                                 .fixedMainBoardLines = 0,
+                                 .sixteenBoardTakesNextSlot = true,
+                                 .institutionalMessage = true,
+                                 .mailboxLayouts = 4,
+                                 .e1Slot = 0,
+                                 .largeMailboxVariant = 4,
+                                 .mailboxQuotaRows = 0,
+                                 .firstVariant = 3,
+                                 .lastVariant = 4,
+                                 .sharedLastSlots = true,
+                                 .largeFlashReserve = false};
 
-static_assert(kModel200.extensionCount <= kExtensionMax && kModel130.trunkCount <= kTrunkMax);
-static_assert(kModel200.boardSlotCount <= kBoardSlotMax && kModel200.trunkGroupCount <= kTrunkGroupMax);
-static_assert(kModel200.groupCount <= kHuntGroupMax);
+static_assert(kLimits200.extensionCount <= kExtensionMax && kLimits130.trunkCount <= kTrunkMax);
+static_assert(kLimits200.boardSlotCount <= kBoardSlotMax && kLimits200.trunkGroupCount <= kTrunkGroupMax);
+static_assert(kLimits200.groupCount <= kHuntGroupMax);
 
 int DdrOffset(int board, int base, int slot) {
     return kDdrTables + kDdrBoardStride * board + kDdrBaseStride * base + 2 * slot;
@@ -83,7 +89,7 @@ int DdrSlotOffset(int i, int slot) {
 
 } // namespace
 
-PabxConfig::PabxConfig() : limits_(kModel130) {
+PabxConfig::PabxConfig() : limits_(kLimits130) {
     // Until a model is chosen the exchange is taken to be the 130, the most common one.
     codeIndex_.fill(kNone);
 }
@@ -113,12 +119,12 @@ bool PabxConfig::ImageDiffers(const QByteArray& buffer) const {
 
 std::optional<ModelLimits> PabxConfig::LimitsOfModel(int model) {
     switch (model) {
-    case 130:
-        return kModel130;
-    case 72:
-        return kModel72;
-    case 200:
-        return kModel200;
+    case kModel130:
+        return kLimits130;
+    case kModel72:
+        return kLimits72;
+    case kModel200:
+        return kLimits200;
     default:
         return std::nullopt;
     }

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "config/ImageLayout.h"
+#include "settings/ExchangeModels.h"
 
 #include <QByteArray>
 #include <QString>
@@ -30,7 +31,7 @@ namespace rudavi {
 // hunt groups, and how many of each record are in use; then what the model can do beyond its counts.
 // Code that depends on the model asks one of these named questions, never the model number.
 struct ModelLimits {
-    int model;          // 72, 130 or 200
+    int model;          // kModel72, kModel130 or kModel200
     int firstTrunkCode; // destination value of trunk 0
     int firstGroupCode; // destination value of hunt group 0
     int trunkCount;
@@ -52,6 +53,10 @@ struct ModelLimits {
     // and which row pair of that table the model reads (-1: no voice mail).
     uint32_t largeMailboxVariant;
     int mailboxQuotaRows;
+    // The identification variants (command 57) with which an exchange of this model answers: a variant
+    // outside them names another model.
+    uint32_t firstVariant;
+    uint32_t lastVariant;
     // Slots 13 and 14 share the exchange's last bus lines with equipment not every cabinet has: a board
     // there is confirmed by the installer.
     bool sharedLastSlots;
@@ -63,7 +68,7 @@ struct ModelLimits {
 // analogue ports and one slot for a digital board, no voice mail, no call distribution, no relay, only
 // messages 0..2, and file layouts of its own. Every rule of that kind asks this.
 constexpr bool IsModel72(int model) {
-    return model == 72;
+    return model == kModel72;
 }
 
 class PabxConfig {

@@ -22,7 +22,7 @@ const QByteArray kReleaseLine(1, '\0');
 
 bool AttendantKeys::ConsoleReady() const {
     const PabxLink* link = host_.CurrentLink();
-    return link && link->serviceFlags[kConsoleReadyFlag] != 0;
+    return link && link->ServiceFlags()[kConsoleReadyFlag] != 0;
 }
 
 void AttendantKeys::DialFeature(const QString& digits) {

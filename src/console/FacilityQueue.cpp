@@ -1,5 +1,6 @@
 #include "console/FacilityQueue.h"
 
+#include "link/PabxFrame.h"
 #include "link/PabxLink.h"
 
 namespace rudavi {
@@ -16,8 +17,9 @@ FacilityQueue::~FacilityQueue() {
     timer_.OnTimer = nullptr;
 }
 
-void FacilityQueue::QueueFacilityCommand(uint8_t command, const QByteArray& data, uint32_t replyTag) {
-    nodes_.push_back({command, data, replyTag});
+void FacilityQueue::QueueFacilityCommand(uint8_t command, const QByteArray& data, uint32_t replyTag,
+                                         AnswerHandler answered) {
+    nodes_.push_back({command, data, replyTag, std::move(answered)});
     // Starting a running timer would restart its count and hold the queue back.
     if (!timer_.Enabled()) timer_.SetEnabled(true);
 }
@@ -41,12 +43,12 @@ void FacilityQueue::Tick() {
         }
         return;
     }
-    const FacilityCommandNode node = std::move(nodes_.front());
+    FacilityCommandNode node = std::move(nodes_.front());
     nodes_.pop_front();
     // Without a link the command is dropped as sent; the tag needs a link to hold it. The payload is
     // never logged: the programming commands carry the operator's passwords.
     PabxLink* link = currentLink_();
-    SendToPabx(link, node.command, node.data);
+    if (link) link->SendPabxCommand(node.command, node.data, kBroadcastAddress, std::move(node.answered));
     if (node.replyTag != 0 && link) link->ExpectFacilityReply(node.replyTag);
 }
 

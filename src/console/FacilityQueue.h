@@ -16,6 +16,7 @@
 #pragma once
 
 #include "link/IntervalTimer.h"
+#include "link/PabxLink.h"
 
 #include <QByteArray>
 #include <cstdint>
@@ -23,8 +24,6 @@
 #include <functional>
 
 namespace rudavi {
-
-class PabxLink;
 
 class FacilityQueue {
 public:
@@ -38,8 +37,10 @@ public:
     FacilityQueue& operator=(const FacilityQueue&) = delete;
 
     // Appends a command (its data copied) and starts the timer when it is not running: the first
-    // command leaves at the next tick, never at once, and a running timer keeps its count.
-    void QueueFacilityCommand(uint8_t command, const QByteArray& data, uint32_t replyTag);
+    // command leaves at the next tick, never at once, and a running timer keeps its count. `answered`,
+    // when given, is told of the exchange's answer to the frame (never when no link takes it).
+    void QueueFacilityCommand(uint8_t command, const QByteArray& data, uint32_t replyTag,
+                              AnswerHandler answered = {});
 
     // The facilities window's close: true when it may close now (the queue is then emptied); false
     // while the timer runs, with the close left pending for the first empty tick.
@@ -61,6 +62,7 @@ private:
         uint8_t command = 0;
         QByteArray data;
         uint32_t replyTag = 0;
+        AnswerHandler answered;
     };
 
     void Tick();

@@ -11,6 +11,7 @@
 #include "console/TDataHora.h"
 #include "link/LinkNotices.h"
 #include "link/PabxCommands.h"
+#include "link/PabxFrame.h"
 #include "link/PabxLink.h"
 #include "link/StateTables.h"
 #include "link/StatusEvents.h"
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QMetaObject>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -77,6 +79,7 @@ TFacilidades::TFacilidades(ConsoleHost& host, QueueSource queue, Texts texts, Pr
       notices_(notices) {
     setObjectName(QStringLiteral("Facilidades"));
     SetClockWaitTimer(nullptr);
+    SetResetWaitTimer(nullptr);
     PageControl1 = new QTabWidget(this);
     TabSheet1 = new QWidget;
     TabSheet2 = new QWidget;
@@ -136,24 +139,41 @@ TFacilidades::TFacilidades(ConsoleHost& host, QueueSource queue, Texts texts, Pr
 
 TFacilidades::~TFacilidades() {
     if (clockWait_) clockWait_->OnTimer = nullptr;
+    if (resetWait_) resetWait_->OnTimer = nullptr;
+}
+
+namespace {
+
+// A wait's bound: `timer` (a test's) or the window's own takes the place of the one in `slot`, stopped,
+// with the bound's interval and what it does when it passes.
+void PlaceWaitTimer(IntervalTimer*& slot, IntervalTimer* timer, IntervalTimer& own, int intervalMs,
+                    std::function<void()> passed) {
+    if (slot) {
+        slot->SetEnabled(false);
+        slot->OnTimer = nullptr;
+    }
+    slot = timer ? timer : &own;
+    slot->SetInterval(intervalMs);
+    slot->SetEnabled(false);
+    slot->OnTimer = std::move(passed);
+}
+
+} // namespace
+
+void TFacilidades::SetResetWaitTimer(IntervalTimer* timer) {
+    PlaceWaitTimer(resetWait_, timer, ownResetWait_, kResetAnswerLimitMs,
+                   [this] { ResetAnswerLimitPassed(); });
 }
 
 void TFacilidades::SetClockWaitTimer(IntervalTimer* timer) {
-    if (clockWait_) {
-        clockWait_->SetEnabled(false);
-        clockWait_->OnTimer = nullptr;
-    }
-    clockWait_ = timer ? timer : &ownClockWait_;
-    clockWait_->SetInterval(kClockReplyLimitMs);
-    clockWait_->SetEnabled(false);
-    clockWait_->OnTimer = [this] { ClockReplyLimitPassed(); };
+    PlaceWaitTimer(clockWait_, timer, ownClockWait_, kClockReplyLimitMs, [this] { ClockReplyLimitPassed(); });
 }
 
 // lang-texts: Facilidades 91
 void TFacilidades::ClockReplyLimitPassed() {
     clockWait_->SetEnabled(false);
     // A request the exchange never acknowledged would hold up every later command on the line.
-    if (PabxLink* link = host_.CurrentLink()) WithdrawCommands(*link, {kCmdClockRequest});
+    if (PabxLink* link = host_.CurrentLink()) link->WithdrawCommands({kCmdClockRequest});
     prompts_.Error(texts_(91, LangSection::Facilidades).arg(kClockReplyLimitMs / 1000),
                    QStringLiteral("Rudavi"));
 }
@@ -797,8 +817,44 @@ void TFacilidades::SetTransferText(const QString& text) {
 
 void TFacilidades::BresetClick() {
     if (!prompts_.Question(texts_(72, LangSection::Facilidades), QStringLiteral("Rudavi"))) return;
-    QueueFacilityCode(kFacilityReset);
-    prompts_.Information(texts_(73, LangSection::Facilidades), QStringLiteral("Rudavi"));
+    // Said done once the exchange has taken the frame, not when it is queued.
+    const uint32_t serial = ++resetSerial_;
+    QPointer<TFacilidades> window(this);
+    queue_().QueueFacilityCommand(kCmdFacility, QByteArray(1, static_cast<char>(kFacilityReset)), 0,
+                                  [window, serial](uint8_t code) {
+                                      if (window && window->resetSerial_ == serial)
+                                          window->OnResetAnswered(code);
+                                  });
+    resetWait_->SetEnabled(false);
+    resetWait_->SetEnabled(true);
+}
+
+void TFacilidades::LinkClosed() {
+    clockWait_->SetEnabled(false);
+    resetWait_->SetEnabled(false);
+    ++resetSerial_;
+    if (isVisible()) close();
+}
+
+// lang-texts: Facilidades 73, 92, 93
+void TFacilidades::OnResetAnswered(uint8_t code) {
+    if (!resetWait_->Enabled()) return; // given up already
+    resetWait_->SetEnabled(false);
+    // From inside the byte-receive path: the box is opened from the event loop.
+    if (code == kLinkAck)
+        notices_.ShowInformation(texts_(73, LangSection::Facilidades), QStringLiteral("Rudavi"));
+    else
+        notices_.ShowError(texts_(93, LangSection::Facilidades), QStringLiteral("Rudavi"));
+}
+
+void TFacilidades::ResetAnswerLimitPassed() {
+    resetWait_->SetEnabled(false);
+    ++resetSerial_;
+    // A request the exchange never acknowledged would hold up every later command on the line.
+    if (PabxLink* link = host_.CurrentLink())
+        link->WithdrawQueuedCommand(kCmdFacility, QByteArray(1, static_cast<char>(kFacilityReset)));
+    prompts_.Error(texts_(92, LangSection::Facilidades).arg(kResetAnswerLimitMs / 1000),
+                   QStringLiteral("Rudavi"));
 }
 
 void TFacilidades::BmendefClick() {

@@ -151,6 +151,15 @@ public:
     // window or the next call.
     void SetClockWaitTimer(IntervalTimer* timer);
     bool WaitingForClock() const { return clockWait_->Enabled(); }
+    // The reset of the facilities is said done once the exchange has taken its frame (acknowledged
+    // it), which it does at once; with no answer within this time the wait ends with a box. Tests fire
+    // the bound by hand (null: the window's own timer; `timer` outlives the window or the next call).
+    static constexpr int kResetAnswerLimitMs = 5000;
+    void SetResetWaitTimer(IntervalTimer* timer);
+    bool WaitingForReset() const { return resetWait_->Enabled(); }
+    // The link has closed: the window's waits on the exchange end without a box (the close said why),
+    // and the window closes, as it needs the link for everything it does.
+    void LinkClosed();
 
     // The modal runner (default: exec) and the PC's clock; tests answer and set them.
     std::function<int(QDialog&)> RunModal;
@@ -229,6 +238,10 @@ private:
     void OpenClockDialog(const QDateTime& time);
     // The clock asked for has not come within kClockReplyLimitMs.
     void ClockReplyLimitPassed();
+    // The exchange answered the reset of the facilities (0xFB taken, 0xFD refused), or did not within
+    // kResetAnswerLimitMs.
+    void OnResetAnswered(uint8_t code);
+    void ResetAnswerLimitPassed();
     // Opens `dialog`, after the programming password when `password`.
     void OpenFacilityDialog(FacilityDialog dialog, bool password);
     bool DialogAvailable(FacilityDialog dialog) const {
@@ -263,6 +276,11 @@ private:
     MessageDialog* messageDialog_ = nullptr;
     QtIntervalTimer ownClockWait_{kClockReplyLimitMs};
     IntervalTimer* clockWait_ = nullptr;
+    QtIntervalTimer ownResetWait_{kResetAnswerLimitMs};
+    IntervalTimer* resetWait_ = nullptr;
+    // Counts the resets asked for, so that the answer to an earlier one given up is not taken for the
+    // last one's.
+    uint32_t resetSerial_ = 0;
 };
 
 } // namespace rudavi

@@ -2,15 +2,17 @@
 
 #include "config/Prompts.h"
 #include "link/LinkPort.h"
+#include "widgets/ButtonRow.h"
 
 #include <QLabel>
 #include <QLoggingCategory>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <exception>
 
 Q_LOGGING_CATEGORY(lcReset, "rudavi.console.reset")
 
-// lang-texts: GMss 10, 11, 13
+// lang-texts: GMss 2, 10, 11, 140
 
 namespace rudavi {
 
@@ -28,8 +30,12 @@ TReset::TReset(LinkPort& port, Texts texts, Prompts& prompts, QWidget* parent)
     Panel1->setAlignment(Qt::AlignCenter);
     Panel1->setFrameShape(QFrame::Panel);
     Panel1->setMinimumSize(280, 60);
+    Button1 = new QPushButton(this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Panel1);
+    layout->addLayout(CentredButtonRow({Button1}));
     SetTimers(nullptr, nullptr);
 }
 
@@ -63,6 +69,7 @@ void TReset::showEvent(QShowEvent* event) {
 
 void TReset::FormShow() {
     Panel1->setText(texts_(10, LangSection::GMss));
+    Button1->setText(texts_(2, LangSection::GMss));
     prompts_.Information(texts_(11, LangSection::GMss), kRudavi);
     limit_->SetEnabled(true);
     repeat_->SetEnabled(true);
@@ -81,7 +88,8 @@ void TReset::Timer1Timer() {
 void TReset::Timer2Timer() {
     repeat_->SetEnabled(false);
     limit_->SetEnabled(false);
-    prompts_.Information(texts_(13, LangSection::GMss), kRudavi);
+    qCWarning(lcReset) << "the exchange did not end the general reset within" << kLimitMs / 1000 << "s";
+    prompts_.Error(texts_(140, LangSection::GMss).arg(kLimitMs / 1000), kRudavi);
     reject();
 }
 

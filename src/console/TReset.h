@@ -1,7 +1,8 @@
 // TReset: the exchange's general reset. While it shows, the one-byte request '1' goes straight to the
 // serial port every 100 ms (not framed, not through the link's queue) until the exchange takes it; the
 // exchange then answers with command 50 ('R': taken, 'A': the reset is over), which the console hands
-// on here. With no end within 30 seconds the window says so and closes.
+// on here. With no end within 30 seconds the window says so in an error box and closes; Cancel gives
+// the wait up at any time.
 //
 // A port that is not open (a client station's, or one closed meanwhile) gets no request: writing
 // would only raise the port's error every 100 ms; the 30-second limit still ends the window.
@@ -18,6 +19,7 @@
 #include <functional>
 
 class QLabel;
+class QPushButton;
 
 namespace rudavi {
 
@@ -52,6 +54,8 @@ public:
     void done(int result) override;
 
     QLabel* Panel1;
+    // Cancel: the requests stop and the window closes, as at its bound, without a box.
+    QPushButton* Button1;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -14,7 +14,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-// lang-texts: Senha 0..6, 15, GMss 1, 2
+// lang-texts: Senha 0..6, 15, 16, GMss 1, 2
 
 namespace rudavi {
 
@@ -146,7 +146,13 @@ void TSenha::Button2Click() {
         return;
     }
     PabxLink* link = host_.CurrentLink();
-    if (!link) return;
+    if (!link) {
+        // The digits cannot reach the exchange: the dialog says so and ends, rather than leave an OK
+        // that does nothing.
+        prompts_.Error(texts_(16, LangSection::Senha), texts_(5, LangSection::Senha));
+        reject();
+        return;
+    }
     // Straight to the link, not through the facility queue: the dialog waits for this one answer.
     link->ExpectFacilityReply(kPasswordTag);
     SendToPabx(link, kCmdFacility, payload);
@@ -195,10 +201,16 @@ void TSenha::ReplyLimitPassed() {
     EndWait();
     // A request the exchange never acknowledged would be repeated on the line for as long as the link
     // is open, holding up every later command: it is taken off.
-    if (PabxLink* link = host_.CurrentLink()) WithdrawQueuedCommand(*link, kCmdFacility, requestSent_);
+    if (PabxLink* link = host_.CurrentLink()) link->WithdrawQueuedCommand(kCmdFacility, requestSent_);
     notices_.ShowError(texts_(15, LangSection::Senha).arg(kReplyLimitMs / 1000),
                        texts_(5, LangSection::Senha));
     EBsenha->setFocus();
+}
+
+void TSenha::LinkClosed() {
+    // The exchange can no longer answer what was sent, nor hear what would be: the dialog ends as its
+    // Cancel ends it, and its wait with it.
+    if (isVisible()) reject();
 }
 
 void TSenha::done(int result) {

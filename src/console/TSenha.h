@@ -9,6 +9,9 @@
 // Modes: 0 the programming password (4 digits); 1 lock the own extension, 2 unlock it; 3 and 4 an entry
 // the caller sends itself (3 digits each).
 //
+// The dialog needs the link: it ends when the link closes (LinkClosed), and one shown without a link
+// says so at OK and ends.
+//
 // Made once by the main window and reused for the run; a request sent from one showing is answered
 // only in that showing: an answer that comes after the dialog closed without OK (a late ')' of a
 // cancelled request) is dropped, so that it cannot end a later showing with OK unchecked.
@@ -76,6 +79,8 @@ public:
 
     // Closing without OK forgets the outstanding request and the link's password reply tag.
     void done(int result) override;
+    // The link has closed: a dialog that shows ends as Cancel ends it (its wait ends too).
+    void LinkClosed();
 
     QGroupBox* GBsenha;
     QLineEdit* EBsenha;

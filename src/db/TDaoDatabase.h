@@ -70,6 +70,10 @@ public:
     // ---- Published properties ----
     // Those the program never writes (the component's version, the collating order's name, the ODBC
     // dialog, the engine's version texts, the cursor driver, the version detection) are read-only here.
+    // Some the program never reads either - DatabaseParameters, SystemDatabase, VersionDetails, the
+    // ODBC lists SystemDsns, UserDsns and DsnFiles, TransactionTables and RecordsAffected: they stay as
+    // part of the component's interface, each with the value the component gives it (the ODBC lists
+    // empty, as no ODBC source is served), for whoever sets up a database component by them.
     QString ComponentVersion() const { return QStringLiteral("9.10"); }
     bool Exclusive() const { return exclusive_; }
     void SetExclusive(bool value);
@@ -82,7 +86,6 @@ public:
     void SetDatabaseType(const QString& value);
     QString Database() const { return database_; }
     void SetDatabase(const QString& value);
-    void F_Set_Database(const QString& value) { SetDatabase(value); }
     QString DatabaseParameters() const { return databaseParameters_; }
     void SetDatabaseParameters(const QString& value);
     QString DatabaseVersionInfo() const { return databaseVersionInfo_; }
@@ -132,7 +135,6 @@ public:
     bool Connected() const { return connection_ != nullptr; }
     // True opens (connect sequence), False closes; the same value again does nothing.
     void SetConnected(bool value);
-    void F_Set_Active(bool value) { SetConnected(value); }
 
     // ---- Run-time state ----
     QStringList DaoVersions() const { return daoVersions_; }

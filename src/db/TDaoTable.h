@@ -75,6 +75,9 @@ public:
     TDaoTable& operator=(const TDaoTable&) = delete;
 
     // ---- Published properties ----
+    // The program reads some of them nowhere - CacheBlobs, CacheMemos, CacheLookups, ShowGUID,
+    // QueryDefName, IndexName, Filtered, OnFilterRecord, and GetRecordCount below: they stay as part of
+    // the component's interface, each with its setter, which is what the program uses.
     bool AutoFindIndex = true;
     // The component's version: writes are ignored, so it is read-only here.
     QString ComponentVersion() const { return QStringLiteral("9.10"); }
@@ -115,8 +118,6 @@ public:
     void SetDatabase(TDaoDatabase* database);
     QString TableName() const { return tableName_; }
     void SetTableName(const QString& name);
-    void F_Set_TableName(const QString& name) { SetTableName(name); }
-    QString F_Get_TableName() const { return tableName_; }
     const QStringList& SQL() const { return sql_; }
     void SetSQL(const QStringList& lines);
     // Replaces one line of the query text (raises for a line out of range).
@@ -222,7 +223,6 @@ public:
 
     // ---- Editing ----
     void Append();
-    void Insert() { Append(); }
     void Edit();
     void Post();
     void Cancel();

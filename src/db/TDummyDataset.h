@@ -1,5 +1,6 @@
 // An empty dataset: it holds no data and every data operation does nothing. The table builder uses it
-// only as the owner of its field and index definition lists.
+// only as the owner of its field and index definition lists, so the program calls none of the data
+// operations: they stay as the dataset's interface has them, each answering as an empty dataset does.
 #pragma once
 
 #include "db/TFieldDefs.h"

@@ -49,14 +49,14 @@ bool Is(const std::optional<uint8_t>& choice, uint8_t type) {
 
 std::vector<uint8_t> AllowedTypes(int model, int slot, const EditorLinkView& link) {
     switch (model) {
-    case 130: {
+    case kModel130: {
         Types types = Model130Slot(slot);
         if (slot == 1 && link.present && link.onLine != 0 && link.variant == 2) types.pop_back();
         return types;
     }
-    case 200:
+    case kModel200:
         return Model200Slot(slot);
-    case 72:
+    case kModel72:
         return slot == 0 ? Types{kNoBoard, kSingleE1} : Types{};
     default:
         return {};

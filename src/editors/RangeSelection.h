@@ -38,7 +38,8 @@ public:
     void RefreshExtensionButtons(const PabxConfig& config);
     // Each showing starts without a selection, Shift or anchor.
     void Show();
-    // All selection bytes 0, all buttons up.
+    // All selection bytes 0, all buttons up (the dialog's `ClearRangeSelection`, which its showing and
+    // each setup run here).
     void Clear();
 
     // A mouse-down on a grid button remembers the Shift key; the click toggles the button, then with

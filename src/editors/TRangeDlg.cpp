@@ -71,11 +71,6 @@ void TRangeDlg::RefreshExtensionButtons() {
     SyncButtons();
 }
 
-void TRangeDlg::ClearRangeSelection() {
-    range_.Clear();
-    SyncButtons();
-}
-
 void TRangeDlg::showEvent(QShowEvent* event) {
     setWindowTitle(context_.GetLangText(1, LangSection::Range));
     button3_->setText(context_.GetLangText(0, LangSection::Range));

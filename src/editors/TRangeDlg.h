@@ -38,7 +38,6 @@ public:
     // Prepares the buttons for extensions (0), hunt groups (1), trunks (2) or trunk groups (3).
     void SetupRangeMode(int mode);
     void RefreshExtensionButtons();
-    void ClearRangeSelection();
     // The result, valid after the dialog returned 1: 1 = selected.
     const std::array<uint8_t, RangeSelection::kButtons>& Selection() const { return range_.Selection(); }
 

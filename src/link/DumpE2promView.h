@@ -1,6 +1,7 @@
 #pragma once
 // What the configuration-transfer logic needs of its window (`TDumpE2prom`): a caption, a status line,
-// a progress gauge over the 7312 image bytes, an OK button and a file-copy animation. The widget
+// a progress gauge over the 7312 image bytes, an OK button, a Cancel button (the close box's twin) and
+// a file-copy animation. The widget
 // implements it; tests record it. Without a window the transfer runs unseen.
 #include <QString>
 
@@ -12,6 +13,7 @@ public:
     virtual void SetCaption(const QString& text) = 0;
     virtual void SetStatus(const QString& text) = 0;
     virtual void SetOkCaption(const QString& text) = 0;
+    virtual void SetCancelCaption(const QString& text) = 0;
     virtual void SetOkEnabled(bool enabled) = 0;
     virtual void FocusOk() = 0;
     // Bytes moved so far, 0..7312.

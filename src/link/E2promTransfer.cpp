@@ -26,7 +26,7 @@ namespace rudavi {
 namespace {
 
 // Texts of the window and its boxes.
-// lang-texts: LeGrava 0..10, LeGrava 24, 25, 30, GMss 1, 21, 65
+// lang-texts: LeGrava 0..10, LeGrava 24, 25, 35..38, GMss 1, 21, 65
 
 constexpr uint8_t kLastBlockBit = 0x80;
 constexpr uint8_t kNoSlot = 255;
@@ -89,6 +89,7 @@ void E2promTransfer::FormShow() {
     SetGauge(0);
     if (view_) {
         view_->SetOkCaption(Text(1, kLangGMss));
+        view_->SetCancelCaption(Text(2, kLangGMss));
         view_->SetOkEnabled(false);
         view_->SetAnimation(true);
     }
@@ -121,6 +122,9 @@ bool E2promTransfer::StartE2promRead() {
         s_.flags.e2pOwner = link->OwnAddress();
     }
     link->MarkImageStale();
+    // The program's own read before the exchange has identified itself is the link-up's first step; a
+    // read it starts later (the exchange's configuration changed) leaves the link up whatever happens.
+    linkUpRead_ = startedAutomatically && link->ServiceFlags()[2] == 0;
     if (view_) {
         view_->SetCaption(Text(0, kLangLeGrava));
         view_->SetStatus(Text(1, kLangLeGrava));
@@ -310,12 +314,15 @@ void E2promTransfer::TakeOverRead(PabxLink* link) {
 
     // The link may have been closed while the image was being taken over.
     if (link) {
+        // The link-up goes on from here, or has stopped with its own box (a station number that is no
+        // extension), which closes the link too.
+        linkUpGoesOn_ = true;
         if (startedAutomatically && s_.host.ModemMode()) {
             s_.host.EnableReportsMenu();
-            if (link->serviceFlags[2]) SendToPabx(link, kCmdCallRecordOutput, QByteArray(1, '\x01'));
+            if (link->ServiceFlags()[2]) SendToPabx(link, kCmdCallRecordOutput, QByteArray(1, '\x01'));
             SendToPabx(link, kCmdBoardTypesRequest, {});
         } else if (startedAutomatically) {
-            ContinueLinkUp(*link);
+            linkUpGoesOn_ = ContinueLinkUp(*link);
         } else {
             s_.host.RestauraTela1Click();
             link->ReloadQuestionAnswered();
@@ -330,7 +337,7 @@ void E2promTransfer::TakeOverRead(PabxLink* link) {
 
 // The read of the link-up is in: the station takes its extension slot as its link address and asks
 // for the rest of the link-up.
-void E2promTransfer::ContinueLinkUp(PabxLink& link) {
+bool E2promTransfer::ContinueLinkUp(PabxLink& link) {
     const QString id = s_.host.StationId();
     uint8_t slot = s_.config.FindExtensionSlot(id);
     const bool noExtension = slot == kNoSlot || slot >= s_.config.ExtensionCount();
@@ -338,7 +345,7 @@ void E2promTransfer::ContinueLinkUp(PabxLink& link) {
     const bool isNine = s_.config.NumberTextToCode(id, true) == 0;
     if (noExtension && !isNine) {
         s_.notices.ShowError(Text(21, kLangGMss), kProgramCaption);
-        return;
+        return false;
     }
     if (noExtension) slot = (IsServer() && !s_.host.ModemMode()) ? 0 : kNoSlot;
     link.TakeOwnAddress(slot);
@@ -348,6 +355,7 @@ void E2promTransfer::ContinueLinkUp(PabxLink& link) {
         SendToPabx(&link, kCmdBoardTypesRequest, {});
         SendToPabx(&link, kCmdStatusRequest, {});
     }
+    return true;
 }
 
 void E2promTransfer::CloseDumpWindow() {
@@ -356,13 +364,17 @@ void E2promTransfer::CloseDumpWindow() {
 }
 
 bool E2promTransfer::QueryCloseWindow() {
-    // Closing during a write leaves the exchange with a partly written configuration.
-    if (transferMode == 1 && writeRunning_ &&
-        !s_.prompts.Question(Text(24, kLangLeGrava), Text(7, kLangLeGrava)))
-        return false;
+    // Closing during a write leaves the exchange with a partly written configuration. A write given up
+    // leaves the line as its bound leaves it: the exchange is told that it is over, and its frames are
+    // not sent again.
+    if (transferMode == 1 && writeRunning_) {
+        if (!s_.prompts.Question(Text(24, kLangLeGrava), Text(7, kLangLeGrava))) return false;
+        WithdrawWrite();
+    }
     // Closing during a read gives up the exchange's image (and, for the link-up's read, the link-up).
     if (transferMode == 2 && readRunning_) {
-        if (!s_.prompts.Question(Text(25, kLangLeGrava), Text(0, kLangLeGrava))) return false;
+        if (!s_.prompts.Question(Text(linkUpRead_ ? 38 : 25, kLangLeGrava), Text(0, kLangLeGrava)))
+            return false;
         WithdrawReadRequest();
     }
     FormClose();
@@ -376,37 +388,47 @@ void E2promTransfer::OnSilent() {
         return;
     }
     if (transferMode != 2 || !readRunning_) return;
+    const bool linkUp = linkUpRead_;
     qCWarning(lcTransfer) << "configuration read: no image block for" << kSilenceMs / 1000
-                          << "s; the read ends";
-    // The link stays as it was: open, and on line when it was; only the read's request goes.
+                          << "s; the read ends" << (linkUp ? "and the link-up with it" : "");
+    // Only the read's request goes; the read of a link-up takes the link with it (FormClose), as the
+    // open-link window's Cancel does, and the box says so.
     WithdrawReadRequest();
+    s_.notices.ShowError(Text(linkUp ? 35 : 36, kLangLeGrava).arg(kSilenceMs / 1000), Text(6, kLangLeGrava));
     CloseDumpWindow();
-    s_.notices.ShowError(Text(6, kLangLeGrava), kProgramCaption);
 }
 
 void E2promTransfer::OnWriteSilent() {
     qCWarning(lcTransfer) << "configuration write: no answer of the exchange for" << kSilenceMs / 1000
                           << "s; the write ends";
-    PabxLink* link = s_.shell.CurrentLink();
-    // The link stays open as it was; the write's frames stop being repeated, and the exchange is told
-    // that the transfer is over, as after a refused block.
-    if (link) {
-        SendLinkControl(*link, kLinkEnd);
-        WithdrawCommands(*link, {kCmdImageWriteStart, kCmdImageWriteBlock});
-    }
+    // The link stays open as it was.
+    WithdrawWrite();
     // The window's closing tells a client station that asked for the write that it stopped.
     CloseDumpWindow();
-    // The box names the exchange's silence: the exchange refused nothing.
-    s_.notices.ShowError(Text(30, kLangLeGrava), Text(7, kLangLeGrava));
+    // The box names the exchange's silence (the exchange refused nothing) and what is left to do.
+    s_.notices.ShowError(Text(37, kLangLeGrava).arg(kSilenceMs / 1000), Text(7, kLangLeGrava));
+}
+
+void E2promTransfer::WithdrawWrite() {
+    // The write's frames stop being repeated, and the exchange is told that the transfer is over, as
+    // after a refused block.
+    if (PabxLink* link = s_.shell.CurrentLink()) {
+        link->SendLinkControl(kLinkEnd);
+        link->WithdrawCommands({kCmdImageWriteStart, kCmdImageWriteBlock});
+    }
 }
 
 void E2promTransfer::WithdrawReadRequest() {
     // Answered already when it is no longer queued: the exchange then holds no request of ours.
-    if (PabxLink* link = s_.shell.CurrentLink()) WithdrawCommands(*link, {kCmdImageReadStart});
+    if (PabxLink* link = s_.shell.CurrentLink()) link->WithdrawCommands({kCmdImageReadStart});
 }
 
 void E2promTransfer::FormClose() {
     PabxLink* link = s_.shell.CurrentLink();
+    // The read of a link-up that ends without the link-up going on (its silence, the user's Cancel, a
+    // refused or damaged image, the station's number no extension) leaves no half-open link behind: the
+    // link closes as the open-link window's Cancel closes it.
+    const bool linkUpEnded = transferMode == 2 && linkUpRead_ && !linkUpGoesOn_ && link;
     if (IsServer() && transferMode == 1) ReportToRequester(link, QByteArrayLiteral("A"));
     if (transferMode == 2 && !s_.host.ModemMode())
         s_.shell.DrawLinkStateIcon(LinkStateImage::Image2,
@@ -419,8 +441,14 @@ void E2promTransfer::FormClose() {
     writeRunning_ = false;
     firstBlockPending_ = false;
     readRunning_ = false;
+    linkUpRead_ = false;
+    linkUpGoesOn_ = false;
     silenceWatch_->SetEnabled(false);
     ++transferSerial_;
+    if (linkUpEnded) {
+        qCInfo(lcTransfer) << "the link-up's configuration read ended; the link closes";
+        s_.shell.CloseCommunication(0);
+    }
 }
 
 } // namespace rudavi

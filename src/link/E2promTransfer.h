@@ -125,7 +125,8 @@ private:
     void ShowWindow();
     void PressOkLater();
     void TakeOverRead(PabxLink* link);
-    void ContinueLinkUp(PabxLink& link);
+    // False when the station's number is no extension: the link-up stops there.
+    bool ContinueLinkUp(PabxLink& link);
     void SetGauge(int value);
     QString Text(int number, int section) const;
     bool IsServer() const;
@@ -138,6 +139,9 @@ private:
     // Takes the read request (command 77) out of the link's queue when the exchange never answered it,
     // so that the link does not go on repeating it.
     void WithdrawReadRequest();
+    // A write given up (its silence, the user's Cancel): the exchange is told that the transfer is over
+    // and the write's frames leave the link's queue.
+    void WithdrawWrite();
 
     E2promTransferServices s_;
     DumpE2promView* view_;
@@ -149,6 +153,10 @@ private:
     // The write was announced (command 14) and its block 0 has not gone yet.
     bool firstBlockPending_ = false;
     bool readRunning_ = false;
+    // The read is the link-up's (the program's own, before the exchange identified itself), and it was
+    // taken over and the link-up goes on.
+    bool linkUpRead_ = false;
+    bool linkUpGoesOn_ = false;
     std::unique_ptr<IntervalTimer> silenceWatch_;
     // Counts transfers, so that a queued press of OK never reaches a later transfer.
     uint32_t transferSerial_ = 0;

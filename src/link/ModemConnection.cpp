@@ -201,7 +201,7 @@ void ModemConnection::ModemIdentify(int count) {
         host_.ModemLinkUp(data);
         // Bytes of this batch after the frame are the link's, not noise before an identification.
         const int rest = count - i - 1;
-        if (rest > 0) ReadLinkBytes(link, rest);
+        if (rest > 0) link.ReadLinkBytes(rest);
         return;
     }
 }

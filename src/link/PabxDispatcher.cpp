@@ -59,9 +59,10 @@ void PabxDispatcher::DispatchPabxMessage(PabxLink& link) {
     try {
         Dispatch(link);
     } catch (const std::exception& e) {
-        qCWarning(lcDispatch) << "command" << link.rxCommand << "from the exchange not handled:" << e.what();
+        qCWarning(lcDispatch) << "command" << link.RxCommand()
+                              << "from the exchange not handled:" << e.what();
     } catch (...) {
-        qCWarning(lcDispatch) << "command" << link.rxCommand << "from the exchange not handled";
+        qCWarning(lcDispatch) << "command" << link.RxCommand() << "from the exchange not handled";
     }
 }
 
@@ -70,15 +71,15 @@ void PabxDispatcher::InitStateTablesFromImage(PabxLink& link, bool redraw) {
 }
 
 void PabxDispatcher::Dispatch(PabxLink& link) {
-    const QByteArray d = link.rxData;
-    switch (link.rxCommand) {
+    const QByteArray d = link.RxData();
+    switch (link.RxCommand()) {
     case kCmdPostReport:
         AppendToFile(QStringLiteral("post.txt"), d);
         services_.shell.SetTrayIconState(kTrayIconPost, true);
         services_.shell.ShowPostReport(d);
         break;
     case kCmdImageReadBlock:
-        if (link.host.IsSerialMaster()) OnE2promReadFrame(link);
+        if (link.Host().IsSerialMaster()) OnE2promReadFrame(link);
         break;
     case kCmdTransferReady:
         // The transfer that announced a sending knows it; the last command acknowledged may be a
@@ -95,7 +96,7 @@ void PabxDispatcher::Dispatch(PabxLink& link) {
     case kCmdCallRecord:
         // Relayed by the server station, which stores it: a client station owns no billing file, so it
         // neither holds nor logs the record.
-        if (link.host.IsSerialMaster()) TakeCallRecord(link, d);
+        if (link.Host().IsSerialMaster()) TakeCallRecord(link, d);
         break;
     case kCmdCellDetails:
         services_.dialogs.OnCellDetails(d);
@@ -137,11 +138,9 @@ void PabxDispatcher::Dispatch(PabxLink& link) {
         break;
     case kCmdBoardTypes:
         // One byte per board slot: a report of any other length is not the exchange's boards.
-        if (d.size() == static_cast<qsizetype>(link.boardTypes.size()))
-            std::copy(d.begin(), d.end(), link.boardTypes.begin());
-        else
+        if (!link.TakeBoardTypes(d))
             qCWarning(lcDispatch) << "board types of" << d.size() << "bytes refused; the exchange reports"
-                                  << link.boardTypes.size();
+                                  << link.BoardTypes().size();
         services_.views.DrawBoardsPicture();
         break;
     default:
@@ -151,9 +150,9 @@ void PabxDispatcher::Dispatch(PabxLink& link) {
 
 // Clients that asked for every message get the exchange's states from the server station too.
 void PabxDispatcher::RelayStatus(PabxLink& link) {
-    if (!link.host.IsSerialMaster() || link.OnLine() != 1 || link.rxAddress != link.OwnAddress()) return;
-    link.host.Network().SendToNetwork(PabxMessageText(link.rxCommand, link.rxData), kNetMsgPabxCommand,
-                                      kAllStations);
+    if (!link.Host().IsSerialMaster() || link.OnLine() != 1 || link.RxAddress() != link.OwnAddress()) return;
+    link.Host().Network().SendToNetwork(PabxMessageText(link.RxCommand(), link.RxData()), kNetMsgPabxCommand,
+                                        kAllStations);
 }
 
 void PabxDispatcher::OnMessagePacket(PabxLink& link, const QByteArray& d) {
@@ -165,8 +164,8 @@ void PabxDispatcher::OnMessagePacket(PabxLink& link, const QByteArray& d) {
     }
     // On the server station a reception asked for by a client station is passed on to that client;
     // bit 7 of the first byte marks the last packet.
-    if (link.host.IsSerialMaster() && flags_.msgRelayActive && flags_.msgOwner != link.OwnAddress()) {
-        link.host.Network().SendToRequestingClient(d, kNetMsgVoiceFile);
+    if (link.Host().IsSerialMaster() && flags_.msgRelayActive && flags_.msgOwner != link.OwnAddress()) {
+        link.Host().Network().SendToRequestingClient(d, kNetMsgVoiceFile);
         if (ByteAt(d, 0) & 0x80) flags_.msgRelayActive = 0;
     }
     services_.transfers.voiceMessages.OnMessagePacket(d);
@@ -194,7 +193,7 @@ void PabxDispatcher::OnResetAnswer(PabxLink& link, const QByteArray& d) {
     if (d.isEmpty()) return;
     switch (ByteAt(d, 0)) {
     case 'R': // the reset is running: acknowledge once more
-        SendLinkControl(link, kLinkAck);
+        link.SendLinkControl(kLinkAck);
         services_.dialogs.StopResetTimer1();
         break;
     case 'A': // the reset is done
@@ -227,30 +226,23 @@ void PabxDispatcher::OnIdentification(PabxLink& link, const QByteArray& d) {
         return;
     }
     int c = ByteAt(d, 0);
-    auto& f = link.familyFlags;
-    f[0] = 0;
-    // Identification values come in families of five variants.
+    // Identification values come in families of five variants: 6..25 lock the carrier routing to one
+    // of four variants, 26..30 are the family without the lock.
     if (c >= 6 && c <= 25) {
         const int family = (c - 6) / 5 + 1; // 1..4
-        f[0] = 1;
-        f[static_cast<size_t>(family)] = 1;
+        link.TakeCarrierFamily(true, family);
         c -= 5 * family;
     } else if (c >= 26 && c <= 30) {
-        f[5] = 1;
+        link.TakeCarrierFamily(false, 5);
         c -= 25;
+    } else {
+        link.TakeCarrierFamily(false, 0);
     }
-    int required = 0;
-    if (c == 1 || c == 2)
-        required = 130;
-    else if (c == 3 || c == 4)
-        required = 200;
-    else if (c == 5)
-        required = 72;
-    if (required != 0 && config_.Model() != required)
+    // Variants 1..5 each belong to one model; other values are not checked.
+    const ModelLimits& limits = config_.Limits();
+    if (c >= 1 && c <= 5 && (uint32_t(c) < limits.firstVariant || uint32_t(c) > limits.lastVariant))
         services_.notices.ShowError(Text(9, kLangGMss), kProgramCaption);
-    link.serviceFlags.fill(1);
-    link.variant = static_cast<uint32_t>(c);
-    link.GoOnLine();
+    link.TakeIdentification(static_cast<uint32_t>(c));
     services_.shell.CloseOpenLinkWindow();
 }
 
@@ -258,13 +250,13 @@ void PabxDispatcher::OnIdentification(PabxLink& link, const QByteArray& d) {
 
 void PabxDispatcher::RefuseImageRead(PabxLink& link, int textNumber) {
     services_.notices.ShowError(Text(textNumber, kLangLeGrava), Text(6, kLangLeGrava));
-    SendLinkControl(link, kLinkEnd);
+    link.SendLinkControl(kLinkEnd);
     services_.transfers.image.CloseDumpWindow();
 }
 
 void PabxDispatcher::OnE2promReadFrame(PabxLink& link) {
     // [size high][size low][block number, bit 7 = last][image bytes ...]
-    const QByteArray& d = link.rxData;
+    const QByteArray& d = link.RxData();
     if (d.size() < 3) {
         qCWarning(lcDispatch) << "image block of" << d.size() << "bytes refused";
         RefuseImageRead(link, 4);
@@ -273,7 +265,7 @@ void PabxDispatcher::OnE2promReadFrame(PabxLink& link) {
     const int size = (ByteAt(d, 0) << 8) | ByteAt(d, 1);
     const uint8_t block = ByteAt(d, 2);
     // A new read starts with the signature block: nothing taken before belongs to it.
-    if (link.e2pBlock == kSignatureBlock) lastImageFrame_.clear();
+    if (link.E2pBlock() == kSignatureBlock) lastImageFrame_.clear();
     // The exchange repeats a block when our ACK of it was lost. The receive path has acknowledged the
     // repeat again already; the same frame as the one just taken is dropped, not called out of order.
     if (!lastImageFrame_.isEmpty() && d == lastImageFrame_) {
@@ -284,19 +276,19 @@ void PabxDispatcher::OnE2promReadFrame(PabxLink& link) {
         RefuseImageRead(link, 3);
         return;
     }
-    if ((link.e2pBlock & 0x7F) != (block & 0x7FU)) {
+    if ((link.E2pBlock() & 0x7F) != (block & 0x7FU)) {
         RefuseImageRead(link, 4);
         return;
     }
     const QByteArray payload = d.mid(3);
     lastImageFrame_ = d;
-    if (link.e2pBlock == kSignatureBlock) {
-        link.e2pBlock = 0;
+    if (link.E2pBlock() == kSignatureBlock) {
+        link.ImageBlockTaken();
         if (payload.size() < 9 || !payload.startsWith(QByteArray(kImageSignature, kSignatureCompared)))
             RefuseImageRead(link, 5);
         return;
     }
-    link.e2pBlock += 1;
+    link.ImageBlockTaken();
     services_.transfers.image.OnE2promDataReceived(payload, (block & 0x80) != 0);
 }
 
@@ -351,7 +343,7 @@ bool PabxDispatcher::PatchE2pFile(const QString& fileName, const QByteArray& dat
 
 bool PabxDispatcher::DispatchCallRecord(PabxLink& link) {
     try {
-        return TakeCallRecord(link, link.rxData);
+        return TakeCallRecord(link, link.RxData());
     } catch (const std::exception& e) {
         qCWarning(lcDispatch) << "call record not taken:" << e.what();
     } catch (...) {

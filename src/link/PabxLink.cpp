@@ -28,22 +28,54 @@ bool IsControlCode(uint8_t b) {
     return b == kLinkAck || b == kLinkNak || b == kLinkEnd;
 }
 
-bool PortWritable(const PabxLink& link) {
-    return link.host.IsSerialMaster() && link.port != nullptr && link.port->IsOpen() && !link.LineHasFailed();
+} // namespace
+
+PabxLink::PabxLink(LinkHost& owner, PabxFrameSink& frameSink, TransferServices transferServices,
+                   LinkPort* serialPort, uint8_t address, bool sendHello)
+    : host_(owner), sink_(frameSink), transfers_(transferServices), port_(serialPort), ownAddress_(address) {
+    boardTypes_.fill(255);
+    if (host_.IsSerialMaster() && port_ != nullptr && !port_->IsOpen()) {
+        port_->Open();
+        port_->ClearBuffers();
+        if (port_->IsOpen()) GoOnLine();
+    }
+    if (sendHello) SendPabxCommand(kCmdLinkHello, {}, kBroadcastAddress);
 }
 
-// A write that timed out leaves the frame at the head of the queue: the reply timer sends it again.
-// Any other failure of the device (an I/O error, the far end hung up, the adapter pulled out) is the
-// line's end: the link writes nothing more and its host closes it. True when the bytes were handed to
-// the port.
-bool WriteToPort(PabxLink& link, const QByteArray& bytes) {
-    if (!PortWritable(link)) return false;
+void PabxLink::LineFailed(int osError) {
+    if (lineFailed_) return;
+    lineFailed_ = true;
+    host_.OnLineFailed(osError);
+}
+
+void PabxLink::TakeCarrierFamily(bool locked, int family) {
+    familyFlags_[0] = locked ? 1 : 0;
+    if (family >= 1 && family < static_cast<int>(familyFlags_.size()))
+        familyFlags_[static_cast<size_t>(family)] = 1;
+}
+
+bool PabxLink::TakeBoardTypes(const QByteArray& types) {
+    if (types.size() != static_cast<qsizetype>(boardTypes_.size())) return false;
+    std::copy(types.begin(), types.end(), boardTypes_.begin());
+    return true;
+}
+
+// ---- writing to the line --------------------------------------------------------------------------
+
+bool PabxLink::PortWritable() const {
+    return host_.IsSerialMaster() && port_ != nullptr && port_->IsOpen() && !LineHasFailed();
+}
+
+bool PabxLink::WriteToPort(const QByteArray& bytes) {
+    if (!PortWritable()) return false;
     try {
-        link.port->WriteBytes(bytes);
+        port_->WriteBytes(bytes);
         return true;
     } catch (const ESerialPort& e) {
+        // An I/O error, the far end hung up, the adapter pulled out: the line's end, and the link
+        // writes nothing more while its host closes it.
         if (e.OsErrorCode() > 0 && e.OsErrorCode() != ETIMEDOUT) {
-            link.LineFailed(e.OsErrorCode());
+            LineFailed(e.OsErrorCode());
             return false;
         }
         qCWarning(lcLink) << "write to the exchange failed:" << e.what();
@@ -54,186 +86,109 @@ bool WriteToPort(PabxLink& link, const QByteArray& bytes) {
     }
 }
 
-// Puts the head on the line and starts its reply window once it has left.
-void SendQueueHead(PabxLink& link) {
-    if (link.sendQueue.empty()) return;
-    const int lineMs = TransmitQueueHead(link);
-    link.host.ComTimer().EnableAfter(lineMs);
+void PabxLink::SendQueueHead() {
+    if (sendQueue_.empty()) return;
+    const int lineMs = TransmitQueueHead();
+    host_.ComTimer().EnableAfter(lineMs);
 }
 
-// The line time of a queued frame, for the window in which answers to its copies may still come.
-int FrameLineTime(const PabxLink& link, const PabxQueueEntry& entry) {
-    if (link.port == nullptr) return 0;
-    return link.port->LineTimeMs(static_cast<int>(entry.data.size()) + 5);
+int PabxLink::FrameLineTime(const PabxQueueEntry& entry) const {
+    if (port_ == nullptr) return 0;
+    return port_->LineTimeMs(static_cast<int>(entry.data.size()) + 5);
 }
 
 // While answers to other copies of the frame just answered are due, every answer is one of them, for
 // the next head has not gone out. The last one due, or the end of the window (code 0), lets it go.
-void TakeLateAnswer(PabxLink& link, uint8_t code) {
+void PabxLink::TakeLateAnswer(uint8_t code) {
     if (code == 0) {
-        qCInfo(lcLink) << link.lateAnswersDue << "answers to a repeated frame did not come";
-        link.lateAnswersDue = 0;
+        qCInfo(lcLink) << lateAnswersDue_ << "answers to a repeated frame did not come";
+        lateAnswersDue_ = 0;
     } else {
-        --link.lateAnswersDue;
+        --lateAnswersDue_;
         qCInfo(lcLink) << "answer" << Qt::hex << code << "to another copy of the frame just answered taken";
-        if (link.lateAnswersDue > 0) return; // the window goes on
-        link.host.ComTimer().Disable();
+        if (lateAnswersDue_ > 0) return; // the window goes on
+        host_.ComTimer().Disable();
     }
-    SendQueueHead(link);
+    SendQueueHead();
 }
 
-void AppendDataByte(PabxLink& link, uint8_t b) {
-    if (link.rxLength > 0) {
-        link.rxData.append(static_cast<char>(b));
-        link.rxSum = static_cast<uint8_t>(link.rxSum + b);
-        link.rxState = link.rxData.size() >= link.rxLength ? LinkRxState::Checksum : LinkRxState::Data;
+// ---- the receive side -----------------------------------------------------------------------------
+
+void PabxLink::AppendDataByte(uint8_t b) {
+    if (rxLength_ > 0) {
+        rxData_.append(static_cast<char>(b));
+        rxSum_ = static_cast<uint8_t>(rxSum_ + b);
+        rxState_ = rxData_.size() >= rxLength_ ? LinkRxState::Checksum : LinkRxState::Data;
     } else {
         // No data: this byte is the checksum.
-        link.rxSum = static_cast<uint8_t>(link.rxSum + b);
-        link.rxState = LinkRxState::End;
+        rxSum_ = static_cast<uint8_t>(rxSum_ + b);
+        rxState_ = LinkRxState::End;
     }
 }
 
-void HandleGoodFrame(PabxLink& link) {
-    const uint8_t address = link.rxAddress;
+void PabxLink::HandleGoodFrame() {
+    const uint8_t address = rxAddress_;
     // The server station takes every frame until the link-up gives it its extension slot.
-    const bool forUs = address == kBroadcastAddress || address == link.OwnAddress() ||
-                       link.OwnAddress() == kServerStationAddress;
+    const bool forUs =
+        address == kBroadcastAddress || address == OwnAddress() || OwnAddress() == kServerStationAddress;
     // The server station keeps every call record, whatever station the exchange sent it to: no other
     // station keeps any, and the exchange forgets a record it sees acknowledged. Relaying it (below) does
     // not store it.
-    const bool keep = forUs || link.host.IsSerialMaster();
-    if (keep && link.rxCommand == kCmdCallRecord) {
+    const bool keep = forUs || host_.IsSerialMaster();
+    if (keep && rxCommand_ == kCmdCallRecord) {
         // The exchange forgets a call record once it is acknowledged: the acknowledgement waits until
         // the record is safe, and a record that could not be kept anywhere is refused and comes again.
-        const bool safe = link.sink.DispatchCallRecord(link);
-        SendLinkControl(link, safe ? kLinkAck : kLinkNak);
+        const bool safe = sink_.DispatchCallRecord(*this);
+        SendLinkControl(safe ? kLinkAck : kLinkNak);
     } else {
-        SendLinkControl(link, kLinkAck);
-        if (forUs) link.sink.DispatchPabxMessage(link);
+        SendLinkControl(kLinkAck);
+        if (forUs) sink_.DispatchPabxMessage(*this);
     }
 
-    if (!link.host.IsSerialMaster() || link.OnLine() != 1) return;
-    const QByteArray text = PabxMessageText(link.rxCommand, link.rxData);
-    ConsoleNetwork& net = link.host.Network();
+    if (!host_.IsSerialMaster() || OnLine() != 1) return;
+    const QByteArray text = PabxMessageText(rxCommand_, rxData_);
+    ConsoleNetwork& net = host_.Network();
     if (address == kBroadcastAddress)
         net.BroadcastToNetworkClients(text, kNetMsgPabxCommand);
-    else if (address != link.OwnAddress() || net.IsRemoteLinkConnected())
+    else if (address != OwnAddress() || net.IsRemoteLinkConnected())
         net.SendToNetwork(text, kNetMsgPabxCommand, address);
 }
 
-void RunFollowUp(PabxLink& link, uint8_t code, bool ownCommand) {
-    const bool end = code == kLinkEnd;
-    LinkHost& host = link.host;
-    TransferServices& transfers = link.transfers;
-    switch (link.lastCommand) {
-    case kCmdLinkHello:
-        // The exchange is asked for its identification next, in this station's own link-up. A console's
-        // hello, relayed when it registers, is not followed: the console has the identification from the
-        // server's connect sequence, and a command 56 of this station would make the exchange identify
-        // itself again to a station that did not ask.
-        if (ownCommand) SendPabxCommand(link, kCmdIdentify, {}, kBroadcastAddress);
-        break;
-    case kCmdImageWriteStart: // the exchange answers with command 15 when it is ready for the blocks
-        if (end) transfers.image.OnE2promWriteDone();
-        break;
-    case kCmdImageWriteBlock:
-        if (end) {
-            transfers.image.OnE2promWriteDone();
-        } else if (!link.lastData.isEmpty()) {
-            // Bit 7 of the block number marks the last block.
-            const bool last = static_cast<uint8_t>(link.lastData.at(0)) >= 128;
-            transfers.image.OnE2promBlockAcked(!last, last);
-        }
-        break;
-    case kCmdVoiceMessagesRequest:
-        if (end) transfers.voiceMessages.OnMessageUploadDone();
-        break;
-    case kCmdVoiceMessageSendStart: // likewise command 15 when it is ready for the messages
-        if (end) transfers.voiceMessages.FinishMessageSending();
-        break;
-    case kCmdVoiceMessageBlock:
-        if (end) {
-            transfers.voiceMessages.FinishMessageSending();
-        } else {
-            transfers.voiceMessages.SendNextMessageBlock();
-            if (host.IsSerialMaster()) host.Network().SendToRequestingClient("ntSendMsgP", kNetMsgProceed);
-        }
-        break;
-    case kCmdStatusRequest: // the last command of the link-up
-        link.sink.InitStateTablesFromImage(link, true);
-        break;
-    case kCmdReleaseStations: // the exchange ended it: a leave for every address 0..200
-        if (end)
-            for (int address = 0; address <= 200; ++address)
-                SendPabxCommand(link, kCmdStationLeave, {}, static_cast<uint8_t>(address));
-        break;
-    case kCmdImageReadStart:
-        if (end)
-            transfers.image.OnE2promWriteDone();
-        else
-            link.e2pBlock = kSignatureBlock;
-        break;
-    default:
-        break;
-    }
-}
-
-} // namespace
-
-PabxLink::PabxLink(LinkHost& owner, PabxFrameSink& frameSink, TransferServices transferServices,
-                   LinkPort* serialPort, uint8_t address, bool sendHello)
-    : host(owner), sink(frameSink), transfers(transferServices), port(serialPort), ownAddress_(address) {
-    boardTypes.fill(255);
-    if (host.IsSerialMaster() && port != nullptr && !port->IsOpen()) {
-        port->Open();
-        port->ClearBuffers();
-        if (port->IsOpen()) GoOnLine();
-    }
-    if (sendHello) SendPabxCommand(*this, kCmdLinkHello, {}, kBroadcastAddress);
-}
-
-void PabxLink::LineFailed(int osError) {
-    if (lineFailed_) return;
-    lineFailed_ = true;
-    host.OnLineFailed(osError);
-}
-
-void ReadLinkBytes(PabxLink& link, int count) {
-    if (link.port == nullptr) return;
+void PabxLink::ReadLinkBytes(int count) {
+    if (port_ == nullptr) return;
     // The exchange sends a frame in one go; a frame left unfinished for longer than it has to answer
     // ours (noise, a cut line, a modem that dropped bytes) is dropped, so that the next frame is read
     // from its first byte.
-    const int64_t now = link.host.NowMs();
-    if (link.rxState != LinkRxState::Idle && now - link.rxLastBytesMs > ReplyTimer::kReplyMs) {
-        qCInfo(lcLink) << "unfinished frame dropped after" << now - link.rxLastBytesMs << "ms of silence";
-        link.rxState = LinkRxState::Idle;
-        link.rxData.clear();
+    const int64_t now = host_.NowMs();
+    if (rxState_ != LinkRxState::Idle && now - rxLastBytesMs_ > ReplyTimer::kReplyMs) {
+        qCInfo(lcLink) << "unfinished frame dropped after" << now - rxLastBytesMs_ << "ms of silence";
+        rxState_ = LinkRxState::Idle;
+        rxData_.clear();
     }
-    link.rxLastBytesMs = now;
+    rxLastBytesMs_ = now;
     uint8_t buffer[256];
     while (count > 0) {
-        const int got = link.port->ReadBytes(buffer, std::min(count, static_cast<int>(sizeof buffer)));
+        const int got = port_->ReadBytes(buffer, std::min(count, static_cast<int>(sizeof buffer)));
         if (got <= 0) break;
-        for (int i = 0; i < got; ++i) ReceiveLinkByte(link, buffer[i]);
+        for (int i = 0; i < got; ++i) ReceiveLinkByte(buffer[i]);
         count -= got;
     }
     // The port may let the rest of the frame gather on the line before it announces it.
-    if (link.port != nullptr) link.port->ExpectBytes(LinkBytesToFrameEnd(link));
+    if (port_ != nullptr) port_->ExpectBytes(LinkBytesToFrameEnd());
 }
 
-int LinkBytesToFrameEnd(const PabxLink& link) {
+int PabxLink::LinkBytesToFrameEnd() const {
     // [length][command][address][data: length bytes][checksum][FE]; a control code is [code][FE].
-    const int length = link.rxLength;
-    switch (link.rxState) {
+    const int length = rxLength_;
+    switch (rxState_) {
     case LinkRxState::Idle:
         return 2; // the shortest frame: an answer
     case LinkRxState::Length:
-        return IsControlCode(link.rxLength) ? 1 : length + 4;
+        return IsControlCode(rxLength_) ? 1 : length + 4;
     case LinkRxState::Command:
-        return (HasNoAddressByte(link.rxCommand) ? 0 : 1) + length + 2;
+        return (HasNoAddressByte(rxCommand_) ? 0 : 1) + length + 2;
     case LinkRxState::Data:
-        return std::max(length - static_cast<int>(link.rxData.size()), 0) + 2;
+        return std::max(length - static_cast<int>(rxData_.size()), 0) + 2;
     case LinkRxState::Checksum:
         return 2;
     case LinkRxState::End:
@@ -243,205 +198,273 @@ int LinkBytesToFrameEnd(const PabxLink& link) {
     }
 }
 
-void ReceiveLinkByte(PabxLink& link, uint8_t b) {
-    switch (link.rxState) {
+void PabxLink::ReceiveLinkByte(uint8_t b) {
+    switch (rxState_) {
     case LinkRxState::Idle:
         if (b < 250 || IsControlCode(b)) {
-            link.rxLength = b;
-            link.rxSum = b;
-            link.rxData.clear();
-            link.rxState = LinkRxState::Length;
+            rxLength_ = b;
+            rxSum_ = b;
+            rxData_.clear();
+            rxState_ = LinkRxState::Length;
         }
         // 250, 254 and 255 cannot start a frame: skipped, the machine waits for the next byte.
         break;
     case LinkRxState::Length:
-        link.rxState = LinkRxState::Idle;
+        rxState_ = LinkRxState::Idle;
         if (b == kFrameEnd) {
-            link.rxCommand = link.rxLength;
-            if (IsControlCode(link.rxLength)) OnLinkAckNak(link, link.rxLength);
+            rxCommand_ = rxLength_;
+            if (IsControlCode(rxLength_)) OnLinkAckNak(rxLength_);
             // any other length byte followed by the terminator is dropped
         } else if (b < kCommandLimit) {
-            link.rxCommand = b;
-            link.rxSum = static_cast<uint8_t>(link.rxSum + b);
-            link.rxState = LinkRxState::Command;
+            rxCommand_ = b;
+            rxSum_ = static_cast<uint8_t>(rxSum_ + b);
+            rxState_ = LinkRxState::Command;
         }
         break;
     case LinkRxState::Command:
-        if (HasNoAddressByte(link.rxCommand)) {
-            link.rxAddress = kBroadcastAddress;
+        if (HasNoAddressByte(rxCommand_)) {
+            rxAddress_ = kBroadcastAddress;
             if (b == kBroadcastAddress) {
-                link.rxSum = static_cast<uint8_t>(link.rxSum + b);
-                link.rxState = LinkRxState::Data;
+                rxSum_ = static_cast<uint8_t>(rxSum_ + b);
+                rxState_ = LinkRxState::Data;
             } else {
-                AppendDataByte(link, b);
+                AppendDataByte(b);
             }
-        } else if (static_cast<int>(b) > link.host.ExtensionCount() && b != kBroadcastAddress &&
+        } else if (static_cast<int>(b) > host_.ExtensionCount() && b != kBroadcastAddress &&
                    b != kListeningAddress && b != kClientStationAddress) {
-            link.rxState = LinkRxState::Idle;
+            rxState_ = LinkRxState::Idle;
         } else {
-            link.rxAddress = b;
-            link.rxSum = static_cast<uint8_t>(link.rxSum + b);
-            link.rxState = LinkRxState::Data;
+            rxAddress_ = b;
+            rxSum_ = static_cast<uint8_t>(rxSum_ + b);
+            rxState_ = LinkRxState::Data;
         }
         break;
     case LinkRxState::Data:
-        AppendDataByte(link, b);
+        AppendDataByte(b);
         break;
     case LinkRxState::Checksum:
-        link.rxSum = static_cast<uint8_t>(link.rxSum + b);
-        link.rxState = LinkRxState::End;
+        rxSum_ = static_cast<uint8_t>(rxSum_ + b);
+        rxState_ = LinkRxState::End;
         break;
     case LinkRxState::End:
-        link.rxState = LinkRxState::Idle;
+        rxState_ = LinkRxState::Idle;
         if (b != kFrameEnd) break; // no terminator: dropped, the exchange repeats on its own time-out
-        if (link.rxSum == 0)
-            HandleGoodFrame(link);
+        if (rxSum_ == 0)
+            HandleGoodFrame();
         else
-            SendLinkControl(link, kLinkNak);
+            SendLinkControl(kLinkNak);
         break;
     default:
-        link.rxState = LinkRxState::Idle;
+        rxState_ = LinkRxState::Idle;
         break;
     }
 }
 
-void FeedLinkString(PabxLink& link, const QByteArray& text) {
+void PabxLink::FeedLinkString(const QByteArray& text) {
     if (text.isEmpty()) return;
     const uint8_t first = static_cast<uint8_t>(text.at(0));
     if (IsControlCode(first)) {
-        OnLinkAckNak(link, first);
+        OnLinkAckNak(first);
         return;
     }
-    link.rxCommand = first;
-    link.rxData = text.mid(1);
-    link.sink.DispatchPabxMessage(link);
+    rxCommand_ = first;
+    rxData_ = text.mid(1);
+    sink_.DispatchPabxMessage(*this);
 }
 
-void SendLinkControl(PabxLink& link, uint8_t code) {
-    WriteByteToPabx(link, code);
-    WriteByteToPabx(link, kFrameEnd);
+void PabxLink::SendLinkControl(uint8_t code) {
+    WriteByteToPabx(code);
+    WriteByteToPabx(kFrameEnd);
 }
 
-void WriteByteToPabx(PabxLink& link, uint8_t byte) {
-    WriteToPort(link, QByteArray(1, static_cast<char>(byte)));
+void PabxLink::WriteByteToPabx(uint8_t byte) {
+    WriteToPort(QByteArray(1, static_cast<char>(byte)));
 }
 
-bool SendPabxCommand(PabxLink& link, uint8_t command, const QByteArray& data, uint8_t address) {
+// ---- the send side --------------------------------------------------------------------------------
+
+bool PabxLink::SendPabxCommand(uint8_t command, const QByteArray& data, uint8_t address,
+                               AnswerHandler answered, int16_t relayedFor) {
     if (!PabxFrameFits(command, data)) {
         qCWarning(lcLink) << "command" << command << "with" << data.size()
                           << "data bytes cannot be framed; not sent";
         return false;
     }
-    if (!link.host.IsSerialMaster()) {
-        link.host.Network().SendToNetwork(PabxMessageText(command, data), kNetMsgPabxCommand,
-                                          kBroadcastAddress);
+    if (!host_.IsSerialMaster()) {
+        host_.Network().SendToNetwork(PabxMessageText(command, data), kNetMsgPabxCommand, kBroadcastAddress);
         // The server answers the image request itself, with the image; the others reach the exchange,
         // whose answer comes back relayed.
-        if (command != kCmdImageReadStart && link.relayedAnswersDue < PabxLink::kMostRelayedAnswersDue)
-            ++link.relayedAnswersDue;
+        if (command != kCmdImageReadStart) {
+            // The oldest goes first when too many are due: its answer is then taken for a stray.
+            if (relayedAnswersDue_.size() >= kMostRelayedAnswersDue) relayedAnswersDue_.pop_front();
+            relayedAnswersDue_.push_back(std::move(answered));
+        }
         return true;
     }
     if (address == kAllStations) return true;
-    const bool wasEmpty = link.sendQueue.empty();
-    link.sendQueue.push_back({command, data, address == kBroadcastAddress ? link.OwnAddress() : address});
+    const bool wasEmpty = sendQueue_.empty();
+    sendQueue_.push_back({command, data, address == kBroadcastAddress ? OwnAddress() : address, relayedFor,
+                          std::move(answered)});
     // While answers to the last frame are still due, the reply timer lets the new head go.
-    if (wasEmpty && link.lateAnswersDue == 0) SendQueueHead(link);
+    if (wasEmpty && lateAnswersDue_ == 0) SendQueueHead();
     return true;
+}
+
+void PabxLink::InsertIntoSendQueue(size_t at, PabxQueueEntry entry) {
+    // The head is on the wire: nothing goes before it.
+    at = std::clamp<size_t>(at, sendQueue_.empty() ? 0 : 1, sendQueue_.size());
+    const bool wasEmpty = sendQueue_.empty();
+    sendQueue_.insert(sendQueue_.begin() + static_cast<std::ptrdiff_t>(at), std::move(entry));
+    if (wasEmpty && lateAnswersDue_ == 0) SendQueueHead();
 }
 
 bool SendToPabx(PabxLink* link, uint8_t command, const QByteArray& data) {
     if (link == nullptr) return false;
-    return SendPabxCommand(*link, command, data, kBroadcastAddress);
+    return link->SendPabxCommand(command, data, kBroadcastAddress);
 }
 
-int TransmitQueueHead(PabxLink& link) {
-    if (link.sendQueue.empty()) return 0;
-    const PabxQueueEntry& head = link.sendQueue.front();
+int PabxLink::TransmitQueueHead() {
+    if (sendQueue_.empty()) return 0;
+    const PabxQueueEntry& head = sendQueue_.front();
     // Entries were checked when queued, so the frame can always be built.
     const auto frame = BuildPabxFrame(head.command, head.address, head.data);
-    if (!frame || !WriteToPort(link, *frame)) return 0;
-    ++link.headCopiesUnanswered;
-    return link.port->LineTimeMs(static_cast<int>(frame->size()));
+    if (!frame || !WriteToPort(*frame)) return 0;
+    ++headCopiesUnanswered_;
+    return port_->LineTimeMs(static_cast<int>(frame->size()));
 }
 
-void PopSendQueue(PabxLink& link) {
-    if (link.sendQueue.empty()) return;
-    link.sendQueue.pop_front();
-    link.headCopiesUnanswered = 0;
-    if (link.lateAnswersDue == 0) SendQueueHead(link);
+void PabxLink::PopSendQueue() {
+    if (sendQueue_.empty()) return;
+    sendQueue_.pop_front();
+    headCopiesUnanswered_ = 0;
+    if (lateAnswersDue_ == 0) SendQueueHead();
 }
 
-namespace {
-
-template <typename Given> void WithdrawEntries(PabxLink& link, Given given) {
-    auto& queue = link.sendQueue;
-    if (queue.empty()) return;
-    const bool head = given(queue.front());
-    queue.erase(std::remove_if(queue.begin() + 1, queue.end(), given), queue.end());
+template <typename Given> void PabxLink::WithdrawEntries(Given given) {
+    if (sendQueue_.empty()) return;
+    const bool head = given(sendQueue_.front());
+    sendQueue_.erase(std::remove_if(sendQueue_.begin() + 1, sendQueue_.end(), given), sendQueue_.end());
     if (!head) return;
-    link.host.ComTimer().Disable();
-    PopSendQueue(link);
+    host_.ComTimer().Disable();
+    PopSendQueue();
 }
 
-} // namespace
-
-void WithdrawCommands(PabxLink& link, std::initializer_list<uint8_t> commands) {
-    WithdrawEntries(link, [&commands](const PabxQueueEntry& entry) {
+void PabxLink::WithdrawCommands(std::initializer_list<uint8_t> commands) {
+    WithdrawEntries([&commands](const PabxQueueEntry& entry) {
         return std::find(commands.begin(), commands.end(), entry.command) != commands.end();
     });
 }
 
-void WithdrawQueuedCommand(PabxLink& link, uint8_t command, const QByteArray& data) {
-    WithdrawEntries(link, [command, &data](const PabxQueueEntry& entry) {
+void PabxLink::WithdrawQueuedCommand(uint8_t command, const QByteArray& data) {
+    WithdrawEntries([command, &data](const PabxQueueEntry& entry) {
         return entry.command == command && entry.data == data;
     });
 }
 
-void OnLinkAckNak(PabxLink& link, uint8_t code) {
-    LinkHost& host = link.host;
-    if (link.lateAnswersDue > 0) {
-        TakeLateAnswer(link, code);
+void PabxLink::OnLinkAckNak(uint8_t code) {
+    if (lateAnswersDue_ > 0) {
+        TakeLateAnswer(code);
         return;
     }
-    host.ComTimer().Disable();
-    if (link.sendQueue.empty()) {
+    host_.ComTimer().Disable();
+    if (sendQueue_.empty()) {
         // Nothing is outstanding: neither a stray answer nor a late tick may run a follow-up again. On a
         // client station the queue is never used: the server relays the exchange's answer to each
         // command this station sent through it.
-        if (code != 0 && !host.IsSerialMaster() && link.relayedAnswersDue > 0)
-            --link.relayedAnswersDue;
-        else if (code != 0)
+        if (code != 0 && !host_.IsSerialMaster() && !relayedAnswersDue_.empty()) {
+            const AnswerHandler answered = std::move(relayedAnswersDue_.front());
+            relayedAnswersDue_.pop_front();
+            if (answered && (code == kLinkAck || code == kLinkEnd)) answered(code);
+        } else if (code != 0) {
             qCInfo(lcLink) << "answer" << Qt::hex << code << "with nothing sent ignored";
+        }
         return;
     }
-    const PabxQueueEntry& head = link.sendQueue.front();
-    link.lastCommand = head.command;
-    link.lastData = head.data;
+    const PabxQueueEntry& head = sendQueue_.front();
+    lastCommand_ = head.command;
+    lastData_ = head.data;
     // A command queued for a console (relayed from it) is that console's: its answer goes to it.
-    const bool ownCommand = head.address == link.OwnAddress();
-    if (host.IsSerialMaster()) {
+    const bool ownCommand = head.address == OwnAddress();
+    if (host_.IsSerialMaster()) {
         if (code == kLinkNak || code == 0) {
             // A rejection answers the copy it rejects; a time-out leaves the copy on its way.
-            if (code == kLinkNak && link.headCopiesUnanswered > 0) --link.headCopiesUnanswered;
+            if (code == kLinkNak && headCopiesUnanswered_ > 0) --headCopiesUnanswered_;
             // No limit to the repetitions: the operator ends them by closing the link.
-            SendQueueHead(link);
-            if (code == 0 && host.ModemMode()) link.rxState = LinkRxState::Idle;
+            SendQueueHead();
+            if (code == 0 && host_.ModemMode()) rxState_ = LinkRxState::Idle;
             return;
         }
         if (code == kLinkAck || code == kLinkEnd) {
-            if (head.address != link.OwnAddress())
-                host.Network().SendToNetwork(QByteArray(1, static_cast<char>(code)), kNetMsgPabxCommand,
-                                             head.address);
-            if (link.headCopiesUnanswered > 0) --link.headCopiesUnanswered;
+            if (head.address != OwnAddress())
+                host_.Network().SendToNetwork(QByteArray(1, static_cast<char>(code)), kNetMsgPabxCommand,
+                                              head.address);
+            if (headCopiesUnanswered_ > 0) --headCopiesUnanswered_;
             // Each copy still unanswered may yet be answered: those answers are waited for (one reply
             // window at most) before the next frame goes out, or they would be taken for its.
-            link.lateAnswersDue = link.headCopiesUnanswered;
-            const int lineMs = FrameLineTime(link, head);
-            PopSendQueue(link);
-            if (link.lateAnswersDue > 0) host.ComTimer().EnableAfter(lineMs);
+            lateAnswersDue_ = headCopiesUnanswered_;
+            const int lineMs = FrameLineTime(head);
+            const AnswerHandler answered = std::move(sendQueue_.front().answered);
+            PopSendQueue();
+            if (answered) answered(code);
+            if (lateAnswersDue_ > 0) host_.ComTimer().EnableAfter(lineMs);
         }
     }
-    if (code == kLinkAck || code == kLinkEnd) RunFollowUp(link, code, ownCommand);
+    if (code == kLinkAck || code == kLinkEnd) RunFollowUp(code, ownCommand);
+}
+
+void PabxLink::RunFollowUp(uint8_t code, bool ownCommand) {
+    const bool end = code == kLinkEnd;
+    switch (lastCommand_) {
+    case kCmdLinkHello:
+        // The exchange is asked for its identification next, in this station's own link-up. A console's
+        // hello, relayed when it registers, is not followed: the console has the identification from the
+        // server's connect sequence, and a command 56 of this station would make the exchange identify
+        // itself again to a station that did not ask.
+        if (ownCommand) SendPabxCommand(kCmdIdentify, {}, kBroadcastAddress);
+        break;
+    case kCmdImageWriteStart: // the exchange answers with command 15 when it is ready for the blocks
+        if (end) transfers_.image.OnE2promWriteDone();
+        break;
+    case kCmdImageWriteBlock:
+        if (end) {
+            transfers_.image.OnE2promWriteDone();
+        } else if (!lastData_.isEmpty()) {
+            // Bit 7 of the block number marks the last block.
+            const bool last = static_cast<uint8_t>(lastData_.at(0)) >= 128;
+            transfers_.image.OnE2promBlockAcked(!last, last);
+        }
+        break;
+    case kCmdVoiceMessagesRequest:
+        if (end) transfers_.voiceMessages.OnMessageUploadDone();
+        break;
+    case kCmdVoiceMessageSendStart: // likewise command 15 when it is ready for the messages
+        if (end) transfers_.voiceMessages.FinishMessageSending();
+        break;
+    case kCmdVoiceMessageBlock:
+        if (end) {
+            transfers_.voiceMessages.FinishMessageSending();
+        } else {
+            transfers_.voiceMessages.SendNextMessageBlock();
+            if (host_.IsSerialMaster()) host_.Network().SendToRequestingClient("ntSendMsgP", kNetMsgProceed);
+        }
+        break;
+    case kCmdStatusRequest: // the last command of the link-up
+        sink_.InitStateTablesFromImage(*this, true);
+        break;
+    case kCmdReleaseStations: // the exchange ended it: a leave for every address 0..200
+        if (end)
+            for (int address = 0; address <= 200; ++address)
+                SendPabxCommand(kCmdStationLeave, {}, static_cast<uint8_t>(address));
+        break;
+    case kCmdImageReadStart:
+        if (end)
+            transfers_.image.OnE2promWriteDone();
+        else
+            ExpectSignatureBlock();
+        break;
+    default:
+        break;
+    }
 }
 
 } // namespace rudavi

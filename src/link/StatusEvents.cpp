@@ -123,8 +123,8 @@ int StatusEvents::CallHandler(uint8_t event, PabxLink& link, const StatusEventAr
 
 void StatusEvents::ProcessRefresh(PabxLink& link, int mode) {
     // The server station ignores the exchange's states until the exchange has identified itself.
-    if (link.host.IsSerialMaster() && link.OnLine() == 0) return;
-    const QByteArray s = link.rxData;
+    if (link.Host().IsSerialMaster() && link.OnLine() == 0) return;
+    const QByteArray s = link.RxData();
     const int size = static_cast<int>(s.size());
     int pos = 0;
     while (pos < size) {
@@ -261,10 +261,10 @@ void StatusEvents::InitStateTablesFromImage(PabxLink& link, bool redraw) {
 }
 
 void StatusEvents::OnRefreshEnd(PabxLink& link) {
-    if (link.ConfigCurrent() == 1 && link.AskingReload() == 0 && link.host.IsSerialMaster()) {
+    if (link.ConfigCurrent() == 1 && link.AskingReload() == 0 && link.Host().IsSerialMaster()) {
         // The exchange's configuration changed under the image held here: offer to read it again.
         link.ReloadQuestionAsked();
-        if (link.host.ModemMode()) {
+        if (link.Host().ModemMode()) {
             services_.notices.ShowInformation(Text(14, kLangGMss), kProgramCaption,
                                               [this] { ClearAskingReload(); });
         } else {
@@ -368,7 +368,7 @@ int StatusEvents::OnRinging(PabxLink& link, const StatusEventArgs& a) {
     if (a.valid) SetExtensionState(kExtStateRinging, a.code);
     if (!thisStation) return 2;
     // A client station on the remote link leaves the ring notice to the station at the exchange.
-    if (!link.host.IsSerialMaster() && link.host.Network().IsRemoteLinkConnected()) return 2;
+    if (!link.Host().IsSerialMaster() && link.Host().Network().IsRemoteLinkConnected()) return 2;
 
     tables_.ringingTrunk = kNoEntry;
     const uint8_t from = a.At(1);
@@ -711,7 +711,7 @@ int StatusEvents::OnLinkStatus(PabxLink& link, const StatusEventArgs& a) {
     if (b & 0x08) {
         // The exchange restarted the link: greet it again and wait for its identification.
         services_.notices.ShowError(Text(30, kLangGMss), kProgramCaption);
-        SendPabxCommand(link, kCmdLinkHello, {}, kBroadcastAddress);
+        link.SendPabxCommand(kCmdLinkHello, {}, kBroadcastAddress);
         shell.ShowOpenLinkWindow();
     }
     return (b & 0x10) ? 3 : 1;

@@ -39,7 +39,7 @@ public:
 
     StatusEvents(PabxConfig& config, StateTables& tables, LinkServices services, QString programDir);
 
-    // Walks the records of `link.rxData`: mode 0 for a list (command 31), 1 for one event (command 32).
+    // Walks the records of `link.RxData()`: mode 0 for a list (command 31), 1 for one event (command 32).
     void ProcessRefresh(PabxLink& link, int mode);
 
     void SetExtensionState(uint32_t state, int code);

@@ -120,17 +120,17 @@ ConsoleNetworkService::Welcome ConsoleNetworkService::WelcomeConsole(NetConnecti
     // The exchange family: "0" for the first family, else the first of the further families that is
     // set ("1".."5"); nothing after the "B" when the link knows none.
     QByteArray family = QByteArrayLiteral("B");
-    if (!link->familyFlags[0]) {
+    if (!link->FamilyFlags()[0]) {
         family += '0';
     } else {
-        for (int i = 1; i < int(link->familyFlags.size()); ++i)
-            if (link->familyFlags[i]) {
+        for (int i = 1; i < int(link->FamilyFlags().size()); ++i)
+            if (link->FamilyFlags()[i]) {
                 family += char('0' + i);
                 break;
             }
     }
     QByteArray boards = QByteArrayLiteral("P");
-    for (uint8_t type : link->boardTypes) boards += char(type);
+    for (uint8_t type : link->BoardTypes()) boards += char(type);
     QByteArray sequence = Frame(kNetMsgConfigImage, family) + Frame(kNetMsgConfigImage, boards);
     // As in every push, the size frame goes only with the bytes it announces.
     bool changed = false;

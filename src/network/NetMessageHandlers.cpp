@@ -182,7 +182,7 @@ void NetMessageHandlers::OnLeave(const NetPacket&, NetConnection& from) {
     if (PabxLink* link = host_.Link(); link && station && !network_.IsRemoteLink(from) &&
                                        *station != kNoStation && *station != link->OwnAddress() &&
                                        *station != kAllMessagesSlot)
-        SendPabxCommand(*link, kCmdStationLeave, {}, *station);
+        link->SendPabxCommand(kCmdStationLeave, {}, *station);
     // The connection stays; it is no longer registered.
     network_.FreeClientSlots(from);
 }
@@ -289,7 +289,7 @@ void NetMessageHandlers::OnRelayedPabxFrame(const NetPacket& message, NetConnect
     PabxLink* link = host_.Link();
     if (!link) return;
     try {
-        FeedLinkString(*link, message.Payload);
+        link->FeedLinkString(message.Payload);
     } catch (const std::exception& error) {
         qCWarning(lcNet) << "a relayed exchange frame failed:" << error.what();
     }

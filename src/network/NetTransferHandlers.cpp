@@ -181,15 +181,11 @@ void NetTransferHandlers::OnConfigImageStart(const NetPacket& message, NetConnec
     switch (payload.front()) {
     case kFamily: {
         if (!link) return;
-        auto& flags = link->familyFlags;
-        static_assert(std::tuple_size_v<std::remove_reference_t<decltype(flags)>> == kFamilyFlags);
+        static_assert(std::tuple_size_v<std::remove_cvref_t<decltype(link->FamilyFlags())>> == kFamilyFlags);
         const char digit = rest.isEmpty() ? '\0' : rest.front();
-        flags[0] = digit != '0' ? 1 : 0;
-        if (digit >= '1' && digit <= '4') flags[digit - '0'] = 1;
-        if (digit == '5') {
-            flags[5] = 1;
-            flags[0] = 0;
-        }
+        // "0" the first family, "1".."4" a carrier variant with the lock, "5" the family without it.
+        const int family = digit >= '1' && digit <= '5' ? digit - '0' : 0;
+        link->TakeCarrierFamily(digit != '0' && digit != '5', family);
         return;
     }
     case kBoardTable:
@@ -198,7 +194,7 @@ void NetTransferHandlers::OnConfigImageStart(const NetPacket& message, NetConnec
             qCWarning(lcNet) << "board table of" << rest.size() << "bytes from the server ignored";
             return;
         }
-        std::copy(rest.begin(), rest.end(), link->boardTypes.begin());
+        link->TakeBoardTypes(rest);
         return;
     case kImageDownload: {
         const auto size = ParseTransferSize(rest, kImageDownloadSize, true);
@@ -524,7 +520,7 @@ void NetTransferHandlers::OnVoiceFileRequest(const NetPacket& message, NetConnec
                               QStringLiteral("abort of a voice-message transfer ignored: it runs none"));
             return;
         }
-        if (PabxLink* link = messages_.Link()) SendLinkControl(*link, kLinkEnd);
+        if (PabxLink* link = messages_.Link()) link->SendLinkControl(kLinkEnd);
         host_.CloseMessageWindows();
         if (voiceUploading_) DropVoiceUpload();
         flags.msgRelayActive = 0;
@@ -561,7 +557,7 @@ void NetTransferHandlers::OnVoiceRequesterLeft(NetConnection& requester) {
     // A reception the exchange runs for it: ended on the link as the console's own abort would end it.
     qCWarning(lcNet) << "the console at" << requester.RemoteAddress()
                      << "went away while the exchange's voice messages were received for it; reception ended";
-    if (PabxLink* own = messages_.Link()) SendLinkControl(*own, kLinkEnd);
+    if (PabxLink* own = messages_.Link()) own->SendLinkControl(kLinkEnd);
     host_.CloseMessageWindows();
     flags.msgRelayActive = 0;
 }

@@ -251,7 +251,7 @@ QString NetworkDatabase::LookupHostOfExtension(const QString& ext) {
 CallRights NetworkDatabase::LookupRowRights(const StationRowName& row) {
     const PabxLink* link = host_.CurrentLink();
     // Without the exchange on line nobody has billing rights.
-    if (!link || !link->serviceFlags[2]) return {};
+    if (!link || !link->ServiceFlags()[2]) return {};
     const QString rowHost = row.host.trimmed();
     const QString ramal = row.ramal.trimmed();
     if (rowHost.isEmpty() || ramal.isEmpty() || !OpenNetworkDatabase(false)) return {};

@@ -19,7 +19,7 @@ using TurnCounts = std::array<int, kRemoteLinkCommand + 1>;
 
 int WaitingRelayedCommands(const PabxLink& link, int16_t relayedFor) {
     int waiting = 0;
-    for (const PabxQueueEntry& entry : link.sendQueue)
+    for (const PabxQueueEntry& entry : link.SendQueue())
         if (entry.relayedFor == relayedFor) ++waiting;
     return waiting;
 }
@@ -27,15 +27,14 @@ int WaitingRelayedCommands(const PabxLink& link, int16_t relayedFor) {
 RelayOutcome QueueRelayedCommand(PabxLink& link, uint8_t command, const QByteArray& data, uint8_t address,
                                  int16_t relayedFor) {
     if (relayedFor < 0 || relayedFor > kRemoteLinkCommand) relayedFor = kRemoteLinkCommand;
-    auto& queue = link.sendQueue;
-    if (queue.empty() || !link.host.IsSerialMaster()) {
+    const auto& queue = link.SendQueue();
+    if (queue.empty() || !link.Host().IsSerialMaster()) {
         // Nothing waits: it goes on the wire at once, as any command.
-        if (!SendPabxCommand(link, command, data, address)) return RelayOutcome::NotFramed;
-        if (!queue.empty()) queue.back().relayedFor = relayedFor;
+        if (!link.SendPabxCommand(command, data, address, {}, relayedFor)) return RelayOutcome::NotFramed;
         return RelayOutcome::Queued;
     }
     if (!PabxFrameFits(command, data))
-        return SendPabxCommand(link, command, data, address) ? RelayOutcome::Queued : RelayOutcome::NotFramed;
+        return link.SendPabxCommand(command, data, address) ? RelayOutcome::Queued : RelayOutcome::NotFramed;
     // The queue never holds a command for every station at once (SendPabxCommand drops it likewise).
     if (address == kAllStations) return RelayOutcome::Queued;
     const int turn = WaitingRelayedCommands(link, relayedFor);
@@ -54,9 +53,9 @@ RelayOutcome QueueRelayedCommand(PabxLink& link, uint8_t command, const QByteArr
         if (relayed) turnsAhead = std::max(turnsAhead, entryTurn + 1);
         if (entryTurn <= turn) at = i + 1;
     }
-    queue.insert(queue.begin() + static_cast<std::ptrdiff_t>(at),
-                 PabxQueueEntry{command, data, address == kBroadcastAddress ? link.OwnAddress() : address,
-                                relayedFor});
+    link.InsertIntoSendQueue(
+        at, PabxQueueEntry{
+                command, data, address == kBroadcastAddress ? link.OwnAddress() : address, relayedFor, {}});
     return RelayOutcome::Queued;
 }
 

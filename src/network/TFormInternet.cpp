@@ -1,5 +1,7 @@
 #include "network/TFormInternet.h"
 
+#include "link/LinkNotices.h"
+
 #include "link/NetMessageTypes.h"
 #include "network/NetFrame.h"
 #include "network/RemoteLinkSocket.h"
@@ -31,9 +33,10 @@ constexpr int kPortLength = 4;
 } // namespace
 
 TFormInternet::TFormInternet(RemoteLinkSocket& link, QString settingsFile, bool serverStation, Texts texts,
-                             QWidget* parent)
+                             LinkNotices& notices, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint), link_(link),
-      settingsFile_(std::move(settingsFile)), serverStation_(serverStation), texts_(std::move(texts)) {
+      settingsFile_(std::move(settingsFile)), serverStation_(serverStation), texts_(std::move(texts)),
+      notices_(notices) {
     setObjectName(QStringLiteral("FormInternet"));
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
@@ -144,10 +147,17 @@ void TFormInternet::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
+// lang-texts: Net 54
 void TFormInternet::Button1Click() {
     if (link_.Active()) {
         link_.Close();
         SetRemoteLinkControls(true);
+    } else if (Host->text().trimmed().isEmpty()) {
+        // Without a name there is no server to try: the user is told what is missing, where the
+        // attempt would only fail with "cannot connect".
+        notices_.ShowError(texts_(54, LangSection::Net), texts_(58, LangSection::GMss));
+        Host->setFocus();
+        return;
     } else {
         link_.Open(Host->text().trimmed(), static_cast<quint16>(Porta->text().toUInt()));
         SetRemoteLinkControls(false);

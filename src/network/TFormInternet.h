@@ -19,15 +19,17 @@ class QRadioButton;
 
 namespace rudavi {
 
+class LinkNotices;
 class RemoteLinkSocket;
 
 class TFormInternet : public QDialog {
     Q_OBJECT
 public:
     using Texts = std::function<QString(int number, LangSection section)>;
-    // `settingsFile`: "ini/rudavi.ini". `serverStation`: this PC is the server station.
+    // `settingsFile`: "ini/rudavi.ini". `serverStation`: this PC is the server station. `notices`
+    // shows what keeps the window from connecting.
     TFormInternet(RemoteLinkSocket& link, QString settingsFile, bool serverStation, Texts texts,
-                  QWidget* parent = nullptr);
+                  LinkNotices& notices, QWidget* parent = nullptr);
     ~TFormInternet() override;
 
     // The button's caption for the link's state, and the fields editable only while it is down.
@@ -36,7 +38,8 @@ public:
     void FormCreate();
     // The captions.
     void FormShow();
-    // Connect (the settings written) or disconnect; the window closes either way.
+    // Connect (the settings written) or disconnect; the window closes either way, except when there is
+    // no server to connect to: a box says that its name is missing and the window stays.
     void Button1Click();
     void Button2Click();
     // The help request: the host box's text to the peer (at most one frame's payload).
@@ -68,6 +71,7 @@ private:
     QString settingsFile_;
     bool serverStation_;
     Texts texts_;
+    LinkNotices& notices_;
     // The keys typed since the window opened or since the last "A".
     QString keys_;
     QString helpSequence_;

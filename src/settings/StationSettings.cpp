@@ -1,5 +1,6 @@
 #include "settings/StationSettings.h"
 
+#include "settings/ExchangeModels.h"
 #include "settings/IniDocument.h"
 
 namespace rudavi {
@@ -15,9 +16,9 @@ struct Model {
     const char* name;
 };
 constexpr Model kModels[StationSettings::kModelCount] = {
-    {130, "QM-130 / 88"},
-    {200, "QM-200v6"},
-    {72, "QM-72 / 42"},
+    {kModel130, "QM-130 / 88"},
+    {kModel200, "QM-200v6"},
+    {kModel72, "QM-72 / 42"},
 };
 } // namespace
 

@@ -128,6 +128,11 @@ TSenha& MainWindowConsole::Senha() {
     return *senha_;
 }
 
+void MainWindowConsole::LinkClosed() {
+    if (senha_) senha_->LinkClosed();
+    if (facilidades_) facilidades_->LinkClosed();
+}
+
 // ---- the console, its queue and keys ----------------------------------------------------------------
 
 FacilityQueue& MainWindowConsole::Facilities() {
@@ -247,7 +252,7 @@ void MainWindowConsole::discagem1Click() {
 
 void MainWindowConsole::Gancho1Click() {
     PabxLink* link = parts_.services.Link();
-    if (!link || !link->serviceFlags[2]) return;
+    if (!link || !link->ServiceFlags()[2]) return;
     // A pad never made is not shown.
     DialWindow* pad = dialWindow_ ? dialWindow_ : dialPad_.get();
     if (pad && pad->IsShown()) {

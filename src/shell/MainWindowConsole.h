@@ -100,6 +100,8 @@ public:
     // once they change its lock.
     void ConnectStatus(StatusEvents& status);
 
+    // The link has closed: the console's dialogs that wait on the exchange end with it.
+    void LinkClosed();
     // The exchange's password dialog of the guarded commands (default: the console's own, TSenha).
     PasswordPrompt& Password() override { return *passwordPrompt_; }
     void SetPasswordPrompt(PasswordPrompt* prompt);

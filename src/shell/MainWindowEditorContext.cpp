@@ -21,10 +21,10 @@ EditorLinkView MainWindowEditorContext::Link() const {
     if (!link) return view;
     view.present = true;
     view.onLine = link->OnLine();
-    view.variant = link->variant;
+    view.variant = link->Variant();
     // The link keeps one flag more than the editors read: [0] the carrier lock, [1..4] the variants.
-    std::copy_n(link->familyFlags.begin(), view.familyFlags.size(), view.familyFlags.begin());
-    view.boardTypes = link->boardTypes;
+    std::copy_n(link->FamilyFlags().begin(), view.familyFlags.size(), view.familyFlags.begin());
+    view.boardTypes = link->BoardTypes();
     return view;
 }
 

@@ -62,13 +62,14 @@ public:
     void FonedeCabeca1Click();
     // The exchange's messages window.
     void Mensagens1Click();
-    // "Reset geral": the reset window, modally, over a listening link when no link is open.
+    // "Reset geral": the reset window, modally, over a listening link when no link is open; a reset that
+    // did not end closes that link and its port again.
     void ResetGeral1Click();
 
 private:
-    // A listening link without a link-up on the server station's port; a failure is reported in the
-    // text `errorText` makes of it.
-    void OpenListeningLink(const std::function<QString(const std::exception&)>& errorText);
+    // A listening link without a link-up on the server station's port; a port that does not open is
+    // reported with what to do about it.
+    void OpenListeningLink();
 
     Parts parts_;
 };

@@ -48,6 +48,19 @@ QString MainWindowLinkControl::FailureText(const std::exception& error) {
     return serialError ? serialError->Message() : QString::fromLocal8Bit(error.what());
 }
 
+// lang-texts: GMss 141, 142
+QString MainWindowLinkControl::OpenFailureText(const std::exception& error) const {
+    const QString text = FailureText(error);
+    const auto* serialError = dynamic_cast<const ESerialPort*>(&error);
+    const int osError = serialError ? serialError->OsErrorCode() : 0;
+    // Without the right to open the port the port's own message names the fix (the dialout group).
+    if (osError == EACCES || osError == EPERM) return text;
+    // The port is held by another program; otherwise the device is not there, is no serial port or
+    // does not answer: the adapter, or the port chosen in the settings.
+    const int advice = osError == EBUSY ? 142 : 141;
+    return text + QStringLiteral("\n\n") + parts_.lang.GetLangText(advice, LangSection::GMss);
+}
+
 MainWindowLinkControl::MainWindowLinkControl(Parts parts)
     : parts_(std::move(parts)), comTimer_([this] { ComTimerTimer(); }) {
     modem_ = std::make_unique<ModemConnection>(*this, parts_.notices, parts_.texts);
@@ -192,8 +205,8 @@ bool MainWindowLinkControl::OpenServerLink() {
     } catch (const std::exception& error) {
         // No link on a port that did not open: the link-up would only repeat its first frame into the
         // void. The user sees why, and the menus stay as for a closed link.
-        const QString text = FailureText(error);
-        qCWarning(lcLinkControl).noquote() << "link not opened:" << text;
+        const QString text = OpenFailureText(error);
+        qCWarning(lcLinkControl).noquote() << "link not opened:" << FailureText(error);
         comTimer_.Disable();
         SetLink(nullptr);
         parts_.chrome.UpdateMenusForLinkState();
@@ -226,7 +239,7 @@ void MainWindowLinkControl::OpenClientLink() {
 }
 
 bool MainWindowLinkControl::CheckLinkOnline() const {
-    if (link_ && link_->serviceFlags[2]) return true;
+    if (link_ && link_->ServiceFlags()[2]) return true;
     parts_.notices.ShowError(parts_.lang.GetLangText(65, LangSection::GMss), kProgramCaption);
     return false;
 }
@@ -242,7 +255,7 @@ void MainWindowLinkControl::ComPort1RxChar(int count) {
             loopTest_->ReadPortBytes(count);
         } else if (link_) {
             // While the link is closing its bytes stay in the port; the next open empties it.
-            if (!parts_.state.linkInputBlocked) ReadLinkBytes(*link_, count);
+            if (!parts_.state.linkInputBlocked) link_->ReadLinkBytes(count);
         } else if (modem_->ModemMode) {
             modem_->Receive(count);
         }
@@ -268,7 +281,7 @@ void MainWindowLinkControl::Timer1Timer() {
 
 void MainWindowLinkControl::ComTimerTimer() {
     comTimer_.Disable();
-    if (link_) OnLinkAckNak(*link_, 0);
+    if (link_) link_->OnLinkAckNak(0);
 }
 
 void MainWindowLinkControl::EnableTimer1() {

@@ -135,7 +135,6 @@ public:
     void IdentificationWaitPassed();
     // Replaces the watch on the identification (tests).
     void SetIdentificationWatch(std::unique_ptr<IntervalTimer> timer);
-    IntervalTimer& IdentificationWatch() { return *identificationWatch_; }
     // Completes the link-up once the open-link wait window closes: state tables, service menus, call
     // records on for an attendant that wants them, the image taken as the exchange's.
     void FinishLinkUp(bool redraw);
@@ -192,6 +191,9 @@ public:
     void SetDeclaredPortSettings();
     // The text to show for a failure of the port or the link: the port's own message when it has one.
     static QString FailureText(const std::exception& error);
+    // The box of a port that did not open: the port's message and what the user can do about it (the
+    // adapter, the port chosen in the settings, another program holding it).
+    QString OpenFailureText(const std::exception& error) const;
 
     // ---- the modem dialogue (the exchange reached over a modem line)
     ModemConnection& Modem() { return *modem_; }

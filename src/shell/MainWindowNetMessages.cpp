@@ -43,7 +43,7 @@ TFormInternet& MainWindowNetMessages::OpenFormInternet() {
             [this](int number, LangSection section) {
                 return parts_.texts.GetLangText(number, int(section));
             },
-            parts_.window);
+            parts_.notices, parts_.window);
     formInternet_->show();
     formInternet_->raise();
     formInternet_->activateWindow();

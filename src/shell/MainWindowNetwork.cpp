@@ -225,7 +225,7 @@ void MainWindowNetwork::ShowNetworkState(const QString& text) {
 
 void MainWindowNetwork::DropNetworkOnLinkLoss() {
     const PabxLink* link = parts_.shell.CurrentLink();
-    if (link && link->serviceFlags[2] != 0) return;
+    if (link && link->ServiceFlags()[2] != 0) return;
     if (sockets_->ConsoleServerActive()) sockets_->CloseConsoleServer();
     if (sockets_->BillingServerActive()) sockets_->CloseBillingServer();
     for (const char* item : kNetworkLossItems) parts_.chrome.SetItemEnabled(item, false);

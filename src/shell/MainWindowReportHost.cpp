@@ -17,7 +17,7 @@ std::optional<ReportContext::BoardTypes> MainWindowReportHost::ReportedBoardType
     // The exchange's report of its boards lives in the link object; without one there is none.
     const PabxLink* link = parts_.services.Link();
     if (!link) return std::nullopt;
-    return link->boardTypes;
+    return link->BoardTypes();
 }
 
 QString MainWindowReportHost::ReportFilePath(const QString& fileName) const {

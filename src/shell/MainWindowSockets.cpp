@@ -255,7 +255,7 @@ void MainWindowSockets::ApplyBillingServerSettings(const StationSettings& settin
 
 bool MainWindowSockets::ExchangeOnLine() const {
     const PabxLink* link = parts_.shell.CurrentLink();
-    return link && link->serviceFlags[2] != 0;
+    return link && link->ServiceFlags()[2] != 0;
 }
 
 bool MainWindowSockets::IsServerStation() const {

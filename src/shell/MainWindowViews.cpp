@@ -88,12 +88,12 @@ void UpdateLayout(TIniFile& ini, const std::function<void(IniDocument&)>& edit) 
 
 bool MainWindowViews::ConsoleUsable() const {
     const PabxLink* link = parts_.services.Link();
-    return link && link->OnLine() == 1 && link->serviceFlags[2] != 0;
+    return link && link->OnLine() == 1 && link->ServiceFlags()[2] != 0;
 }
 
 bool MainWindowViews::ConsoleServiceOn() const {
     const PabxLink* link = parts_.services.Link();
-    return link && link->serviceFlags[2];
+    return link && link->ServiceFlags()[2];
 }
 
 void MainWindowViews::SetViewCaption(MonitoringView view, int board, const QString& caption) {
@@ -350,7 +350,7 @@ void MainWindowViews::RestoreAllWindowPositions() {
 }
 
 void MainWindowViews::SaveAllWindowPositions(bool rebuildBoards) {
-    if (const PabxLink* link = parts_.services.Link(); link && !link->serviceFlags[2]) return;
+    if (const PabxLink* link = parts_.services.Link(); link && !link->ServiceFlags()[2]) return;
     for (MonitoringView view : {MonitoringView::Ramais, MonitoringView::Troncos, MonitoringView::Grupos,
                                 MonitoringView::FilaL, MonitoringView::Feixes, MonitoringView::AllPlacas})
         if (MonitoringWindow* ops = Operations(view)) ops->Redraw();

@@ -90,7 +90,7 @@ SettingsAcceptance::Outcome SettingsAcceptance::Accept(StationSettings entry, bo
     if (colorsChanged) host_.RedrawMonitoringViews();
 
     PabxLink* link = host_.CurrentLink();
-    if (link && link->OnLine() && settings.SerialMaster && link->serviceFlags[2]) {
+    if (link && link->OnLine() && settings.SerialMaster && link->ServiceFlags()[2]) {
         const bool wantsRecords =
             (settings.Tarifador && host_.BillingServerHasConnections()) || settings.Bilhet;
         SendToPabx(link, kCmdCallRecordOutput, QByteArray(1, wantsRecords ? 1 : 0));

@@ -15,7 +15,8 @@ namespace rudavi {
 
 TDumpE2prom::TDumpE2prom(E2promTransfer& transfer, QWidget* parent)
     : QDialog(parent), transfer_(transfer), label1_(new QLabel(this)), gauge_(new QProgressBar(this)),
-      animation_(new QProgressBar(this)), button1_(new QPushButton(QStringLiteral("OK"), this)) {
+      animation_(new QProgressBar(this)), button1_(new QPushButton(QStringLiteral("OK"), this)),
+      button2_(new QPushButton(this)) {
     setObjectName(QStringLiteral("DumpE2prom"));
     setSizeGripEnabled(false);
 
@@ -33,6 +34,10 @@ TDumpE2prom::TDumpE2prom(E2promTransfer& transfer, QWidget* parent)
     button1_->setDefault(true);
     button1_->setEnabled(false);
     connect(button1_, &QPushButton::clicked, this, &TDumpE2prom::Button1Click);
+    // The wait on the exchange can be given up at any time, as with the close box.
+    button2_->setObjectName(QStringLiteral("Button2"));
+    button2_->setAutoDefault(false);
+    connect(button2_, &QPushButton::clicked, this, &TDumpE2prom::close);
 
     auto* bevel1 = new QFrame(this);
     bevel1->setFrameShape(QFrame::HLine);
@@ -47,7 +52,7 @@ TDumpE2prom::TDumpE2prom(E2promTransfer& transfer, QWidget* parent)
     layout->addWidget(label1_);
     layout->addWidget(gauge_);
     layout->addWidget(bevel2);
-    layout->addLayout(CentredButtonRow({button1_}));
+    layout->addLayout(CentredButtonRow({button1_, button2_}));
     setMinimumWidth(360);
 
     transfer_.SetView(this);
@@ -67,6 +72,10 @@ void TDumpE2prom::SetStatus(const QString& text) {
 
 void TDumpE2prom::SetOkCaption(const QString& text) {
     button1_->setText(text);
+}
+
+void TDumpE2prom::SetCancelCaption(const QString& text) {
+    button2_->setText(text);
 }
 
 void TDumpE2prom::SetOkEnabled(bool enabled) {

@@ -1,7 +1,8 @@
 // TDumpE2prom: the small window of the configuration image transfer - caption, status line, progress
-// gauge over the 7312 image bytes, a file-copy animation and the OK button. It only shows what the
-// transfer (E2promTransfer) tells it and passes the OK button and the close box back; the transfer
-// decides everything.
+// gauge over the 7312 image bytes, a file-copy animation, the OK button and Cancel. It only shows what
+// the transfer (E2promTransfer) tells it and passes the OK button, Cancel and the close box back; the
+// transfer decides everything. Cancel is the close box: a transfer still running is given up only
+// once the user has said so.
 //
 // Created once by the main window at start-up and kept for the run, beside the transfer. A transfer the
 // user started shows it modal to the application without blocking the caller (frames keep arriving
@@ -30,6 +31,7 @@ public:
     void SetCaption(const QString& text) override;
     void SetStatus(const QString& text) override;
     void SetOkCaption(const QString& text) override;
+    void SetCancelCaption(const QString& text) override;
     void SetOkEnabled(bool enabled) override;
     void FocusOk() override;
     void SetGauge(int value) override;
@@ -43,6 +45,7 @@ public:
     QProgressBar* CGauge1() const { return gauge_; }
     QProgressBar* Animate1() const { return animation_; }
     QPushButton* Button1() const { return button1_; }
+    QPushButton* Button2() const { return button2_; }
 
     // The OK button.
     void Button1Click();
@@ -62,6 +65,7 @@ private:
     QProgressBar* gauge_;
     QProgressBar* animation_;
     QPushButton* button1_;
+    QPushButton* button2_;
 };
 
 } // namespace rudavi

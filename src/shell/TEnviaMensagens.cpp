@@ -207,8 +207,8 @@ void TEnviaMensagens::OnSilent() {
     // The link stays open as it was; the sending's frames stop being repeated and the exchange is told
     // that the transfer is over.
     if (PabxLink* link = s_.shell.CurrentLink()) {
-        SendLinkControl(*link, kLinkEnd);
-        WithdrawCommands(*link, {kCmdVoiceMessageSendStart, kCmdVoiceMessageBlock});
+        link->SendLinkControl(kLinkEnd);
+        link->WithdrawCommands({kCmdVoiceMessageSendStart, kCmdVoiceMessageBlock});
     }
     FinishMessageSending();
     if (isVisible())

@@ -56,7 +56,6 @@ public:
     IntervalTimer& Timer1() { return *timer1_; }
     // Replaces the hand-shake's answer watch (tests); before the window is shown.
     void SetAnswerWatch(std::unique_ptr<IntervalTimer> timer);
-    IntervalTimer& AnswerWatch() { return *answerWatch_; }
 
     // ---- PortByteReader: the port's bytes while the window is shown
     bool TakesPortBytes() const override { return isVisible(); }

@@ -98,6 +98,7 @@ void TMainForm::CreateLinkControl() {
                 tray_->SetTrayIconState(0, false);
                 configFiles_->OfferToSaveConfiguration();
                 views_->CloseAllViews(saveLayout);
+                consolePart_->LinkClosed();
                 if (post_ && post_->isVisible()) post_->close();
                 if (mensagens_ && mensagens_->isVisible()) mensagens_->close();
                 UpdateMenusForLinkState();
@@ -135,7 +136,7 @@ void TMainForm::HideSoftKeys() {
 
 void TMainForm::SetHookState(uint8_t state) {
     const PabxLink* link = linkControl_->Link();
-    if (!link || !link->serviceFlags[2]) return;
+    if (!link || !link->ServiceFlags()[2]) return;
     state_.hookState = state;
     if (QToolButton* button = ToolButton("ToolButton6")) {
         const int image = state ? kHookOffImage : kHookOnImage;
@@ -224,7 +225,7 @@ void TMainForm::UpdateServiceMenus() {
 
     if (!IsSerialMaster() && networkPart_->Network().IsRemoteLinkConnected())
         SetItemEnabled("faciliades1", false);
-    if (link->serviceFlags[2] == 0) networkPart_->DropNetworkOnLinkLoss();
+    if (link->ServiceFlags()[2] == 0) networkPart_->DropNetworkOnLinkLoss();
 }
 
 void TMainForm::UpdateMenusForLinkState() {

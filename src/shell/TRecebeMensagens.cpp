@@ -58,7 +58,7 @@ void TRecebeMensagens::OnSilent() {
     // The exchange is told that the transfer is over and a request it never acknowledged stops being
     // repeated; the user's old file stays.
     CancelReception();
-    if (PabxLink* link = s_.shell.CurrentLink()) WithdrawCommands(*link, {kCmdVoiceMessagesRequest});
+    if (PabxLink* link = s_.shell.CurrentLink()) link->WithdrawCommands({kCmdVoiceMessagesRequest});
     DiscardFile();
     receiveDone = true;
     animate1_->setVisible(false);
@@ -214,7 +214,7 @@ void TRecebeMensagens::CancelReception() {
     if (!s_.IsServer()) {
         s_.host.Network().SendToNetwork(QByteArrayLiteral("A"), kNetMsgVoiceFile, kBroadcastAddress);
     } else if (!forNetworkClient) {
-        if (PabxLink* link = s_.shell.CurrentLink()) SendLinkControl(*link, kLinkEnd);
+        if (PabxLink* link = s_.shell.CurrentLink()) link->SendLinkControl(kLinkEnd);
     }
 }
 

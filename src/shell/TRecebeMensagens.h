@@ -35,7 +35,6 @@ public:
     // The timer that watches a reception for silence (default: a QTimer of kSilenceMs). Tests give one
     // they fire by hand.
     void SetSilenceWatch(std::unique_ptr<IntervalTimer> timer);
-    IntervalTimer& SilenceWatch() { return *silenceWatch_; }
 
     // Captions, then the reception starts: for a client station on the server, into "servertmp.msg";
     // otherwise into the file the user chooses. Runs whenever the window is shown.

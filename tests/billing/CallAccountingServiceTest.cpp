@@ -120,7 +120,7 @@ TEST(CallAccountingServiceTest, ARecordFromTheLinkIsStoredAndGoesToTheTariffProg
     t.Send(Numbered(1));
     EXPECT_THAT(t.Answers(), ElementsAre("ACK", "ACK"));
     EXPECT_TRUE(t.Exists(t.BillingFile()));
-    EXPECT_EQ(t.f.link->LastBilhete, Numbered(1));
+    EXPECT_EQ(t.f.link->LastBilhete(), Numbered(1));
     ASSERT_EQ(t.clients.lines.size(), 1u);
     EXPECT_TRUE(t.clients.lines[0].contains("05/03/2009 14:01 00:02:09")) << t.clients.lines[0].toStdString();
     EXPECT_TRUE(t.clients.lines[0].endsWith('\n'));

@@ -566,7 +566,9 @@ class NotingAccounting : public CallAccounting {
 public:
     NotingAccounting(CallRecordCapture& capture, EventLog& log) : inner_(capture), log_(log) {}
     CallRecordOutcome OnCallRecord(PabxLink& link, const QByteArray& record) override {
-        const CallRecordOutcome outcome = inner_.OnCallRecord(link.LastBilhete, record);
+        QByteArray lastBilhete = link.LastBilhete();
+        const CallRecordOutcome outcome = inner_.OnCallRecord(lastBilhete, record);
+        link.KeepLastBilhete(lastBilhete);
         const char* said = outcome == CallRecordOutcome::Taken    ? "safe "
                            : outcome == CallRecordOutcome::NotNow ? "not now "
                                                                   : "unsafe ";
@@ -1148,7 +1150,9 @@ public:
     CallRecordOutcome OnCallRecord(PabxLink& link, const QByteArray& record) override {
         const bool here = ++calls_ == stopCall_;
         if (here && stop_ == StopAt::BeforeTaking) WaitForTheEnd();
-        const CallRecordOutcome outcome = inner_.OnCallRecord(link.LastBilhete, record);
+        QByteArray lastBilhete = link.LastBilhete();
+        const CallRecordOutcome outcome = inner_.OnCallRecord(lastBilhete, record);
+        link.KeepLastBilhete(lastBilhete);
         if (here && stop_ == StopAt::AfterSafe) WaitForTheEnd();
         return outcome;
     }
@@ -1189,7 +1193,7 @@ private:
         ::poll(&p, 1, -1);
         uint8_t buffer[64];
         const ssize_t n = ::read(lineFd, buffer, sizeof buffer);
-        for (ssize_t i = 0; i < n; ++i) ReceiveLinkByte(link, buffer[i]);
+        for (ssize_t i = 0; i < n; ++i) link.ReceiveLinkByte(buffer[i]);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "OnLineConsole.h"
 #include "config/PabxConfig.h"
 #include "link/StateTables.h"
+#include "support/LinkStates.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ protected:
     // A link object on line whose exchange has identified itself to the console.
     void OpenLink(uint8_t ownAddress, bool consoleReady = true) {
         OnLineConsole::OpenLink(ownAddress);
-        link->serviceFlags = {1, 1, uint8_t(consoleReady ? 1 : 0)};
+        if (consoleReady) Identified(*link);
     }
     ExtensionState& OwnEntry() { return host.tables.ExtensionStateTable.at(host.config.ExtensionCode(5)); }
 
@@ -54,7 +55,7 @@ TEST_F(AttendantKeysTest, EachImmediateKeySendsItsBytes) {
         {"grava1", &AttendantKeys::grava1Click, "3F: FD"},
     };
     for (const Case& c : cases) {
-        link->sendQueue.clear();
+        EmptySendQueue(*link);
         c.press(keys);
         EXPECT_EQ(Handed(), std::vector<std::string>{c.sent}) << c.name;
     }
@@ -109,7 +110,7 @@ TEST_F(AttendantKeysTest, TheSequenceKeysGoThroughTheQueueOneTickApart) {
         {"tsttron1 Cancel", &AttendantKeys::tsttron1Click, false, {"22: 00"}, {0}},
     };
     for (const Case& c : cases) {
-        link->sendQueue.clear();
+        EmptySendQueue(*link);
         host.hookStates.clear();
         host.passwordModes.clear();
         host.passwordOk = c.passwordOk;

@@ -21,6 +21,7 @@
 #include "link/StateTables.h"
 #include "link/StatusEvents.h"
 #include "support/Bytes.h"
+#include "support/LinkStates.h"
 #include "support/LinkTestHost.h"
 #include "support/ManualIntervalTimer.h"
 #include "support/StandardConfig.h"
@@ -67,9 +68,9 @@ protected:
     // The frames handed to the link since the last call: "command: data" in hex.
     std::vector<std::string> Handed() {
         std::vector<std::string> out;
-        for (const PabxQueueEntry& entry : link->sendQueue)
+        for (const PabxQueueEntry& entry : link->SendQueue())
             out.push_back(ToHex(QByteArray(1, char(entry.command))) + ": " + ToHex(entry.data));
-        link->sendQueue.clear();
+        EmptySendQueue(*link);
         return out;
     }
     // One tick of the facility queue: the frame it hands over, if any.

@@ -25,7 +25,7 @@ protected:
     // The commands handed to the link so far, as "command: data" in hex.
     std::vector<std::string> Handed() const {
         std::vector<std::string> out;
-        for (const PabxQueueEntry& entry : link->sendQueue)
+        for (const PabxQueueEntry& entry : link->SendQueue())
             out.push_back(ToHex(QByteArray(1, char(entry.command))) + ": " + ToHex(entry.data));
         return out;
     }

@@ -40,7 +40,7 @@ protected:
     std::vector<std::string> Handed() const {
         std::vector<std::string> out;
         if (!link) return out;
-        for (const PabxQueueEntry& entry : link->sendQueue)
+        for (const PabxQueueEntry& entry : link->SendQueue())
             out.push_back(ToHex(QByteArray(1, char(entry.command))) + ": " + ToHex(entry.data));
         return out;
     }

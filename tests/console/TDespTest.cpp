@@ -5,6 +5,7 @@
 #include "OnLineConsole.h"
 #include "config/ScriptedPrompts.h"
 #include "console/TRechama.h"
+#include "support/LinkStates.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -62,7 +63,7 @@ TEST_F(WakeUpAndRecallTest, EveryOkSendsTheTimeUnlessByPhoneThenTheKind) {
         {"by phone: the line taken, no time", 3, "99:99", {"22: 01", "36: 08 03"}, {1}},
     };
     for (const Row& row : rows) {
-        link->sendQueue.clear();
+        EmptySendQueue(*link);
         host.hookStates.clear();
         auto dialog = WakeUp(QString::fromLatin1(row.time));
         dialog->CBdespertador->setCurrentIndex(row.kind);
@@ -97,7 +98,7 @@ TEST_F(WakeUpAndRecallTest, ATimeThatIsNoTimeOfDayIsRefusedAndNothingIsQueued) {
 // Switching the wake-up off needs no time: with none in the field the kind alone goes out.
 TEST_F(WakeUpAndRecallTest, SwitchingOffWithoutATimeSendsTheKindAlone) {
     for (const char* time : {"", "25:00"}) {
-        link->sendQueue.clear();
+        EmptySendQueue(*link);
         auto dialog = WakeUp(QString::fromLatin1(time));
         dialog->CBdespertador->setCurrentIndex(0);
         dialog->Button1->click();
@@ -128,7 +129,7 @@ TEST_F(WakeUpAndRecallTest, EachRecallActionSendsItsCommandThenReleasesTheLine) 
         {"the exchange's recall", &TRechama::Button2, "36: 02"},
     };
     for (const Row& row : rows) {
-        link->sendQueue.clear();
+        EmptySendQueue(*link);
         host.hookStates.clear();
         TRechama dialog(
             host, [this]() -> FacilityQueue& { return queue; }, &WakeUpAndRecallTest::Text);

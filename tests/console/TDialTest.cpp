@@ -37,7 +37,7 @@ protected:
     }
     std::vector<std::string> Handed() const {
         std::vector<std::string> out;
-        for (const PabxQueueEntry& entry : link->sendQueue)
+        for (const PabxQueueEntry& entry : link->SendQueue())
             out.push_back(ToHex(QByteArray(1, char(entry.command))) + ": " + ToHex(entry.data));
         return out;
     }
@@ -119,9 +119,9 @@ TEST_F(TDialTest, ThePadTakesNoMoreThanOneFrameCanDial) {
 
     pad.BitBtn15->click();
     EXPECT_FALSE(pad.IsShown());
-    ASSERT_EQ(link->sendQueue.size(), 1u);
-    EXPECT_EQ(link->sendQueue.front().command, kCmdDial);
-    EXPECT_EQ(link->sendQueue.front().data.size(), kMaxFrameData);
+    ASSERT_EQ(link->SendQueue().size(), 1u);
+    EXPECT_EQ(link->SendQueue().front().command, kCmdDial);
+    EXPECT_EQ(link->SendQueue().front().data.size(), kMaxFrameData);
 }
 
 TEST_F(TDialTest, CancelEmptiesAndClosesWithoutSending) {

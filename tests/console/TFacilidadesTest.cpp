@@ -7,6 +7,8 @@
 #include "console/FacilityTargets.h"
 #include "console/TDataHora.h"
 #include "link/LinkNotices.h"
+#include "link/PabxFrame.h"
+#include "support/LinkStates.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -268,7 +270,7 @@ TEST_F(TFacilidadesTest, EachServiceCommandDisarmsTheConfigurationPrompt) {
         host.config.SetAutoServiceMode(0);
         host.config.SetNightService(0);
         host.config.SetTrexec(0);
-        link->sendQueue.clear();
+        EmptySendQueue(*link);
         window.show();
         link->MarkImageCurrent();
         (window.*row.button)->click();
@@ -415,7 +417,7 @@ TEST_F(TFacilidadesTest, TheWakeUpSwitchedOffSendsTheTimeItHolds) {
     window.EBdespertador->setText(QStringLiteral("07:30"));
     EXPECT_TRUE(window.ApplyPage());
     EXPECT_EQ(Sent(), (std::vector<std::string>{"36: 07 AA 07 03", "36: 08 0A"}));
-    link->sendQueue.clear();
+    EmptySendQueue(*link);
     window.EBdespertador->clear();
     EXPECT_TRUE(window.ApplyPage());
     EXPECT_EQ(Sent(), (std::vector<std::string>{"36: 08 0A"}));
@@ -511,13 +513,13 @@ TEST_F(TFacilidadesTest, TheMailboxCallTakesTheLineAndTheExchangeEndsIt) {
 
     // 26 ends it as ')' does.
     for (uint8_t end : {uint8_t(26), uint8_t(')')}) {
-        link->sendQueue.clear();
+        EmptySendQueue(*link);
         host.hookStates.clear();
         window.BgravasaudClick();
         EXPECT_FALSE(window.Bouvesaud->isEnabled());
         EXPECT_TRUE(window.Bsggancho->isVisible());
         Sent();
-        link->sendQueue.clear();
+        EmptySendQueue(*link);
         window.SendHookOff(end);
         for (QPushButton* b : {window.Bgancho, window.Bsogancho, window.Bsggancho})
             EXPECT_FALSE(b->isVisible());
@@ -559,9 +561,14 @@ TEST_F(TFacilidadesTest, TheOperatorsButtonsQueueTheirCommands) {
     prompts.answers = {true};
     window.Breset->click();
     EXPECT_EQ(Sent(), std::vector<std::string>{"36: 0A"});
-    ASSERT_EQ(prompts.boxes.size(), 2u);
-    EXPECT_EQ(prompts.boxes[1].text, QStringLiteral("27 73"));
-    link->sendQueue.clear();
+    // Said done only once the exchange has taken the frame.
+    EXPECT_EQ(prompts.boxes.size(), 1u);
+    EXPECT_TRUE(window.WaitingForReset());
+    link->OnLinkAckNak(kLinkAck);
+    EXPECT_FALSE(window.WaitingForReset());
+    EXPECT_EQ(notices.boxes, QStringList{QStringLiteral("i Rudavi: 27 73")});
+    notices.boxes.clear();
+    EmptySendQueue(*link);
     window.Bmendef->click();
     window.Bdata->click();
     window.Bdesativa->click();
@@ -569,12 +576,12 @@ TEST_F(TFacilidadesTest, TheOperatorsButtonsQueueTheirCommands) {
     EXPECT_EQ(host.passwordModes, (std::vector<int>{0, 0}));
     EXPECT_EQ(link->FacilityReplyTag(), 2u);
     // A refused password still frees the line after the trunk test.
-    link->sendQueue.clear();
+    EmptySendQueue(*link);
     host.passwordOk = false;
     window.Bteste->click();
     EXPECT_EQ(Sent(), std::vector<std::string>{"22: 00"});
     host.passwordOk = true;
-    link->sendQueue.clear();
+    EmptySendQueue(*link);
     window.Bteste->click();
     EXPECT_EQ(Sent(),
               (std::vector<std::string>{"23: " + ToHex(host.config.PackDigits("*90", false)), "22: 00"}));
@@ -613,7 +620,7 @@ TEST_F(TFacilidadesTest, AClockThatDoesNotComeEndsItsWaitAtItsBound) {
 
     clockWait.Fire();
     EXPECT_FALSE(window.WaitingForClock());
-    EXPECT_TRUE(link->sendQueue.empty());
+    EXPECT_TRUE(link->SendQueue().empty());
     ASSERT_EQ(prompts.boxes.size(), 1u);
     EXPECT_EQ(prompts.boxes[0].kind, ScriptedPrompts::Kind::Error);
     EXPECT_TRUE(prompts.boxes[0].text.startsWith(Text(91, LangSection::Facilidades)));
@@ -648,9 +655,9 @@ TEST_F(TFacilidadesTest, TheExchangesClockOpensTheDialogAfterTheFrameAndOkSetsIt
     QCoreApplication::processEvents();
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], QDateTime(QDate(2010, 12, 9), QTime(14, 5, 30)));
-    ASSERT_EQ(link->sendQueue.size(), 1u);
-    EXPECT_EQ(link->sendQueue.front().command, 54);
-    EXPECT_EQ(ToHex(link->sendQueue.front().data), "11 A1 14 2A A5 92 0A 01");
+    ASSERT_EQ(link->SendQueue().size(), 1u);
+    EXPECT_EQ(link->SendQueue().front().command, 54);
+    EXPECT_EQ(ToHex(link->SendQueue().front().data), "11 A1 14 2A A5 92 0A 01");
     EXPECT_EQ(link->FacilityReplyTag(), 2u);
     EXPECT_TRUE(Sent().size() == 1u); // nothing went through the facility queue
 
@@ -662,7 +669,7 @@ TEST_F(TFacilidadesTest, TheExchangesClockOpensTheDialogAfterTheFrameAndOkSetsIt
     accept = false;
     QCoreApplication::processEvents();
     EXPECT_EQ(opened, (std::vector<QDateTime>{pc, pc}));
-    EXPECT_EQ(link->sendQueue.size(), 1u); // a cancel sends nothing
+    EXPECT_EQ(link->SendQueue().size(), 1u); // a cancel sends nothing
 }
 
 TEST_F(TFacilidadesTest, AButtonOpensItsDialogWhenTheProgramHasIt) {

@@ -10,6 +10,7 @@
 #include "support/PtyPair.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 namespace rudavi::test {
@@ -85,8 +86,28 @@ TEST_F(TResetTest, TheLimitEndsAResetThatNeverEnds) {
     EXPECT_EQ(window.result(), QDialog::Rejected);
     EXPECT_FALSE(repeat.enabled);
     ASSERT_EQ(prompts.boxes.size(), 2u);
-    EXPECT_EQ(prompts.boxes[1].text, QStringLiteral("0 13"));
+    // A failure: the error icon, and the text that names the bound and what to do.
+    EXPECT_EQ(prompts.boxes[1].kind, ScriptedPrompts::Kind::Error);
+    EXPECT_EQ(prompts.boxes[1].text, QStringLiteral("0 140"));
     EXPECT_EQ(pty.Read(5), QByteArray(5, '1'));
+}
+
+// Cancel gives the wait up at once: the requests stop, the window closes as at its bound, and no box
+// says anything more.
+TEST_F(TResetTest, CancelEndsTheWaitWithoutABox) {
+    port.Open();
+    window.show();
+    EXPECT_EQ(window.Button1->text(), QStringLiteral("0 2"));
+    Tick(3);
+    window.Button1->click();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(window.result(), QDialog::Rejected);
+    EXPECT_FALSE(repeat.enabled);
+    EXPECT_FALSE(limit.enabled);
+    EXPECT_EQ(prompts.boxes.size(), 1u); // only the request to wait
+    EXPECT_EQ(pty.Read(3), QByteArray(3, '1'));
+    Tick(2);
+    EXPECT_TRUE(pty.ReadAvailable().isEmpty());
 }
 
 TEST_F(TResetTest, AClosedPortGetsNoWritesAndNoBoxes) {

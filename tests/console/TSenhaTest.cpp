@@ -11,6 +11,7 @@
 #include "settings/LangText.h"
 #include "support/Bytes.h"
 #include "support/LangFilesFixture.h"
+#include "support/LinkStates.h"
 #include "support/LinkTestHost.h"
 #include "support/ManualIntervalTimer.h"
 
@@ -70,7 +71,7 @@ protected:
     }
     std::vector<std::string> Handed() const {
         std::vector<std::string> out;
-        for (const PabxQueueEntry& entry : link->sendQueue)
+        for (const PabxQueueEntry& entry : link->SendQueue())
             out.push_back(ToHex(QByteArray(1, char(entry.command))) + ": " + ToHex(entry.data));
         return out;
     }
@@ -130,7 +131,7 @@ TEST_F(TSenhaTest, TheDigitsGoToTheExchangeInCommand54) {
         {0, true, "1234", "36: 0E 35 41 02"},
     };
     for (const Row& row : rows) {
-        link->sendQueue.clear();
+        EmptySendQueue(*link);
         link->ForgetFacilityReply();
         modem = row.modem;
         ShowAndType(row.mode, QString::fromLatin1(row.typed));

@@ -6,6 +6,7 @@
 #include "console/TransferHost.h"
 #include "link/PabxLink.h"
 #include "support/Bytes.h"
+#include "support/LinkStates.h"
 #include "support/LinkTestHost.h"
 #include "support/StandardConfig.h"
 
@@ -37,7 +38,7 @@ protected:
     }
     std::vector<std::string> Handed() const {
         std::vector<std::string> out;
-        for (const PabxQueueEntry& entry : link->sendQueue)
+        for (const PabxQueueEntry& entry : link->SendQueue())
             out.push_back(ToHex(QByteArray(1, char(entry.command))) + ": " + ToHex(entry.data));
         return out;
     }
@@ -83,7 +84,7 @@ TEST_F(TTransfTest, OkDialsTheTargetWithTheEndMark) {
         const char* sent;
     };
     for (const Row& row : {Row{true, "3", "23: 73 3E"}, Row{false, "205", "23: 2A 5E"}}) {
-        link->sendQueue.clear();
+        EmptySendQueue(*link);
         dialog.show();
         (row.group ? dialog.RadioButton2 : dialog.RadioButton1)->click();
         dialog.ComboBox1->setEditText(QString::fromLatin1(row.target));
@@ -107,7 +108,7 @@ TEST_F(TTransfTest, WithARenumberedFirstDigitOkDialsTheNumberAsListed) {
     };
     for (const Row& row :
          {Row{false, "505", "23: 5A 5E"}, Row{false, "506", "23: 5A 6E"}, Row{true, "3", "23: 73 3E"}}) {
-        link->sendQueue.clear();
+        EmptySendQueue(*link);
         dialog.show();
         (row.group ? dialog.RadioButton2 : dialog.RadioButton1)->click();
         if (!row.group) {

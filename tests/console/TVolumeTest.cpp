@@ -2,6 +2,7 @@
 // feature code at once, the first digit renumbered as the image says, and the window stays open.
 #include "console/TVolume.h"
 #include "OnLineConsole.h"
+#include "support/LinkStates.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -44,7 +45,7 @@ TEST_F(TVolumeTest, EachButtonDialsItsCodeAndTheWindowStaysOpen) {
     };
     window.show();
     for (const Row& row : rows) {
-        link->sendQueue.clear();
+        EmptySendQueue(*link);
         host.config.SetFirstDigitMap(QString::fromLatin1(row.map));
         for (QToolButton* button :
              {window.SpeedButton1, window.SpeedButton2, window.SpeedButton10, window.SpeedButton9}) {

@@ -31,7 +31,7 @@ struct OpenRenumbering {
 void ReadTheExchangesImage(TransferFixture& f) {
     f.link->ReloadQuestionAsked();
     ASSERT_TRUE(f.transfer->StartE2promRead());
-    ASSERT_TRUE(WaitUntil([&] { return f.link->e2pBlock == kSignatureBlock; }));
+    ASSERT_TRUE(WaitUntil([&] { return f.link->E2pBlock() == kSignatureBlock; }));
     ASSERT_TRUE(f.ServeImage(ExchangeImage()));
     ASSERT_TRUE(RunQueuedCalls());
     f.transfer->Button1Click();

@@ -200,9 +200,7 @@ struct DispatcherFixture {
 
     // A frame as the receive machine leaves it for the dispatcher.
     void Dispatch(uint8_t command, const QByteArray& data, uint8_t address = kBroadcastAddress) {
-        link->rxCommand = command;
-        link->rxAddress = address;
-        link->rxData = data;
+        link->SetReceivedFrame(command, address, data);
         dispatcher->DispatchPabxMessage(*link);
     }
     void Dispatch(uint8_t command, const char* hex, uint8_t address = kBroadcastAddress) {
@@ -210,9 +208,9 @@ struct DispatcherFixture {
     }
     // Bytes from the line through the receive machine.
     void Feed(const QByteArray& bytes) {
-        for (char c : bytes) ReceiveLinkByte(*link, static_cast<uint8_t>(c));
+        for (char c : bytes) link->ReceiveLinkByte(static_cast<uint8_t>(c));
     }
-    void Pump() { ReadLinkBytes(*link, static_cast<int>(port.input.size())); }
+    void Pump() { link->ReadLinkBytes(static_cast<int>(port.input.size())); }
 
     EventLog TakeLog() { return std::exchange(host.log, {}); }
     QByteArray FileBytes(const QString& name) const {

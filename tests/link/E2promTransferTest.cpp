@@ -4,6 +4,7 @@
 #include "TransferFixture.h"
 #include "link/PabxCommands.h"
 #include "link/ReplyTimer.h"
+#include "support/LinkStates.h"
 #include "support/ManualIntervalTimer.h"
 
 #include <gtest/gtest.h>
@@ -38,14 +39,15 @@ TEST(E2promRead, TheLinkUpReadTakesTheImageAndGoesOnWithTheLinkUp) {
     EXPECT_EQ(f.view.caption, "LeGrava0");
     EXPECT_EQ(f.view.status, "LeGrava1");
 
-    ASSERT_TRUE(WaitUntil([&] { return f.link->sendQueue.empty() && f.link->e2pBlock == kSignatureBlock; }));
+    ASSERT_TRUE(
+        WaitUntil([&] { return f.link->SendQueue().empty() && f.link->E2pBlock() == kSignatureBlock; }));
     EXPECT_EQ(f.exchange.Frames().front(), (ExchangeFrame{77, kServerStationAddress, {}}));
     ASSERT_TRUE(f.ServeImage(image));
     EXPECT_EQ(f.view.gauge, 7312);
     // The program presses OK itself, from the event loop; then the link-up goes on: 10, 70, 28 for
     // the station's own extension slot, and 56, queued behind them by the ACK of 10.
     ASSERT_TRUE(WaitUntil(
-        [&] { return f.transfer->transferMode == 0 && f.FramesOf(56) == 1 && f.link->sendQueue.empty(); }));
+        [&] { return f.transfer->transferMode == 0 && f.FramesOf(56) == 1 && f.link->SendQueue().empty(); }));
     EXPECT_EQ(f.config.ImageBytes(), image);
     EXPECT_EQ(f.link->OwnAddress(), expectedSlot);
     std::vector<uint8_t> commands;
@@ -73,7 +75,7 @@ TEST(E2promRead, AStationNumberOfNoExtensionStopsTheLinkUpButReplaysTheRecords) 
     f.transferHost.stationId = QStringLiteral("5"); // no extension carries it, and it is not "9"
     f.transfer->SetDumpStartedAutomatically();
     ASSERT_TRUE(f.transfer->StartE2promRead());
-    ASSERT_TRUE(WaitUntil([&] { return f.link->e2pBlock == kSignatureBlock; }));
+    ASSERT_TRUE(WaitUntil([&] { return f.link->E2pBlock() == kSignatureBlock; }));
     ASSERT_TRUE(f.ServeImage(ExchangeImage()));
     ASSERT_TRUE(WaitUntil([&] { return f.transfer->transferMode == 0; }));
     // Whatever the taking-over queued has run, and whatever it sent has been heard.
@@ -89,13 +91,13 @@ TEST(E2promRead, AStationNumberOfNoExtensionStopsTheLinkUpButReplaysTheRecords) 
 TEST(E2promRead, OverTheModemTheReadAsksForCallRecordsAndBoards) {
     TransferFixture f;
     f.host.modemMode = true;
-    f.link->serviceFlags = {1, 1, 1};
+    Identified(*f.link);
     f.transfer->SetDumpStartedAutomatically();
     ASSERT_TRUE(f.transfer->StartE2promRead());
-    ASSERT_TRUE(WaitUntil([&] { return f.link->e2pBlock == kSignatureBlock; }));
+    ASSERT_TRUE(WaitUntil([&] { return f.link->E2pBlock() == kSignatureBlock; }));
     ASSERT_TRUE(f.ServeImage(ExchangeImage()));
     ASSERT_TRUE(WaitUntil(
-        [&] { return f.transfer->transferMode == 0 && f.FramesOf(70) == 1 && f.link->sendQueue.empty(); }));
+        [&] { return f.transfer->transferMode == 0 && f.FramesOf(70) == 1 && f.link->SendQueue().empty(); }));
     std::vector<ExchangeFrame> after;
     for (const ExchangeFrame& frame : f.exchange.Frames())
         if (frame.command != 77) after.push_back(frame);
@@ -128,7 +130,7 @@ TEST(E2promRead, AManualReadWaitsForTheUsersOk) {
     f.link->ReloadQuestionAsked();
     ASSERT_TRUE(f.transfer->StartE2promRead());
     EXPECT_TRUE(f.view.modal);
-    ASSERT_TRUE(WaitUntil([&] { return f.link->e2pBlock == kSignatureBlock; }));
+    ASSERT_TRUE(WaitUntil([&] { return f.link->E2pBlock() == kSignatureBlock; }));
     ASSERT_TRUE(f.ServeImage(ExchangeImage()));
     // A press of OK by the program would have been queued while the last block was handled: it would
     // have run before this.
@@ -145,7 +147,7 @@ TEST(E2promRead, AManualReadWaitsForTheUsersOk) {
     EXPECT_EQ(f.link->AskingReload(), 0);
     EXPECT_EQ(f.link->ConfigCurrent(), 1);
     EXPECT_FALSE(f.view.shown);
-    ASSERT_TRUE(WaitUntil([&] { return f.FramesOf(70) == 1 && f.link->sendQueue.empty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return f.FramesOf(70) == 1 && f.link->SendQueue().empty(); }));
     EXPECT_EQ(f.FramesOf(10), 0u); // no link-up
 }
 
@@ -157,7 +159,7 @@ TEST(E2promRead, ABlockRepeatedAfterALostAckIsAcknowledgedAgainAndDropped) {
     f.transferHost.stationId = QStringLiteral("9");
     f.transfer->SetDumpStartedAutomatically();
     ASSERT_TRUE(f.transfer->StartE2promRead());
-    ASSERT_TRUE(WaitUntil([&] { return f.link->e2pBlock == kSignatureBlock; }));
+    ASSERT_TRUE(WaitUntil([&] { return f.link->E2pBlock() == kSignatureBlock; }));
     const QByteArray signature = ReadBlock(0x7F, "%!P_ZVK!%");
     ASSERT_TRUE(f.ExchangeSends(13, signature));
     ASSERT_TRUE(f.ExchangeSends(13, signature));
@@ -182,7 +184,7 @@ TEST(E2promRead, ABlockOutOfOrderStillEndsTheRead) {
          {ReadBlock(0x00, QByteArray(128, 'x')), ReadBlock(0x02, image.mid(256, 128))}) {
         TransferFixture f;
         ASSERT_TRUE(f.transfer->StartE2promRead());
-        ASSERT_TRUE(WaitUntil([&] { return f.link->e2pBlock == kSignatureBlock; }));
+        ASSERT_TRUE(WaitUntil([&] { return f.link->E2pBlock() == kSignatureBlock; }));
         ASSERT_TRUE(f.ExchangeSends(13, ReadBlock(0x7F, "%!P_ZVK!%")));
         ASSERT_TRUE(f.ExchangeSends(13, ReadBlock(0x00, image.left(128))));
         ASSERT_TRUE(f.ExchangeSends(13, wrong));
@@ -197,7 +199,7 @@ TEST(E2promRead, AnImageThatEndsShortIsNotTaken) {
     const QByteArray before = f.config.ImageBytes();
     f.transfer->SetDumpStartedAutomatically();
     ASSERT_TRUE(f.transfer->StartE2promRead());
-    ASSERT_TRUE(WaitUntil([&] { return f.link->e2pBlock == kSignatureBlock; }));
+    ASSERT_TRUE(WaitUntil([&] { return f.link->E2pBlock() == kSignatureBlock; }));
     ASSERT_TRUE(f.ExchangeSends(13, ReadBlock(0x7F, "%!P_ZVK!%")));
     ASSERT_TRUE(f.ExchangeSends(13, ReadBlock(0x00, ExchangeImage().left(128))));
     ASSERT_TRUE(f.ExchangeSends(13, ReadBlock(0x81, ExchangeImage().mid(128, 128)))); // last after 256 bytes
@@ -226,7 +228,7 @@ TEST_P(E2promReadRefusal, EndsTheReadWithEnd) {
     TransferFixture f;
     const QByteArray before = f.config.ImageBytes();
     ASSERT_TRUE(f.transfer->StartE2promRead());
-    ASSERT_TRUE(WaitUntil([&] { return f.link->e2pBlock == kSignatureBlock; }));
+    ASSERT_TRUE(WaitUntil([&] { return f.link->E2pBlock() == kSignatureBlock; }));
     ASSERT_TRUE(f.ExchangeSends(13, c.signature));
     if (!c.second.isEmpty()) {
         ASSERT_TRUE(f.ExchangeSends(13, c.second));
@@ -271,7 +273,7 @@ TEST(E2promRead, TheExchangeRefusingTheReadLeavesTheWindowOpen) {
 
 // The exchange answers command 14 with 15 once it is ready for the blocks.
 void ExchangeReadyForBlocks(TransferFixture& f) {
-    ASSERT_TRUE(WaitUntil([&] { return f.FramesOf(14) == 1 && f.link->sendQueue.empty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return f.FramesOf(14) == 1 && f.link->SendQueue().empty(); }));
     f.exchange.SendFrame(15, 255, {});
 }
 
@@ -288,7 +290,7 @@ TEST(E2promWrite, SendsTheImageIn58BlocksTheLastOne0xB9With16Bytes) {
     f.config.Image()[0] = 0x00;
     f.config.Image()[7300] = 0x11;
     ExchangeReadyForBlocks(f);
-    ASSERT_TRUE(WaitUntil([&] { return f.FramesOf(16) == 58 && f.link->sendQueue.empty(); }, 5000))
+    ASSERT_TRUE(WaitUntil([&] { return f.FramesOf(16) == 58 && f.link->SendQueue().empty(); }, 5000))
         << f.FramesOf(16);
 
     QByteArray written;
@@ -326,14 +328,14 @@ TEST(E2promWrite, TheImageIsTakenWhenEachWriteStarts) {
     TransferFixture f;
     ASSERT_TRUE(f.transfer->StartE2promWrite());
     ExchangeReadyForBlocks(f);
-    ASSERT_TRUE(WaitUntil([&] { return f.FramesOf(16) == 58 && f.link->sendQueue.empty(); }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return f.FramesOf(16) == 58 && f.link->SendQueue().empty(); }, 5000));
     // The window is still open when the image is edited and written again.
     f.exchange.ClearRecords();
     f.config.Image()[200] = 0x42;
     const QByteArray edited = f.config.ImageBytes();
     ASSERT_TRUE(f.transfer->StartE2promWrite());
     ExchangeReadyForBlocks(f);
-    ASSERT_TRUE(WaitUntil([&] { return f.FramesOf(16) == 58 && f.link->sendQueue.empty(); }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return f.FramesOf(16) == 58 && f.link->SendQueue().empty(); }, 5000));
     QByteArray written;
     for (const ExchangeFrame& frame : f.exchange.Frames())
         if (frame.command == 16) written.append(frame.data.mid(1));
@@ -359,7 +361,7 @@ TEST(E2promWrite, ALostAcknowledgementIsRepeatedAfterTheQueuesTimeOut) {
     EXPECT_EQ(f.FramesOf(16), 5u);
     EXPECT_TRUE(f.host.timer.enabled);
     f.FireComTimer();
-    ASSERT_TRUE(WaitUntil([&] { return f.FramesOf(16) == 59 && f.link->sendQueue.empty(); }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return f.FramesOf(16) == 59 && f.link->SendQueue().empty(); }, 5000));
     const auto& frames = f.exchange.Frames();
     std::vector<ExchangeFrame> blocks;
     for (const ExchangeFrame& frame : frames)
@@ -386,7 +388,7 @@ TEST(E2promWrite, OverA1200BitLineEveryBlockIsAnsweredBeforeTheNextAndTheWriteEn
     const QByteArray image = f.config.ImageBytes();
 
     ASSERT_TRUE(f.transfer->StartE2promWrite());
-    ASSERT_TRUE(f.line.RunPacedUntil([&] { return f.FramesOf(14) == 1 && f.link->sendQueue.empty(); }));
+    ASSERT_TRUE(f.line.RunPacedUntil([&] { return f.FramesOf(14) == 1 && f.link->SendQueue().empty(); }));
     f.exchange.SendFrame(kCmdTransferReady, 255, {});
     // The moment the write reports its end: what the exchange had heard and answered by then.
     bool ended = false;
@@ -458,7 +460,7 @@ TEST_P(E2promWriteRefusal, StopsTheWriteWithLeGrava10) {
     EXPECT_TRUE(f.Logged("net 4 to 17: 41")); // "A": the client is told
     EXPECT_EQ(f.FramesOf(16), size_t(c.command == 16 ? c.blocksAnswered + 1 : 0));
     // Nothing more goes out: nothing is queued and no reply timer could repeat a frame.
-    EXPECT_TRUE(f.link->sendQueue.empty());
+    EXPECT_TRUE(f.link->SendQueue().empty());
     EXPECT_FALSE(f.host.timer.enabled);
 }
 
@@ -474,12 +476,12 @@ TEST(E2promWrite, ReadyAfterAnotherCommandWasAcknowledgedStillStartsTheWrite) {
     TransferFixture f;
     const QByteArray image = f.config.ImageBytes();
     ASSERT_TRUE(f.transfer->StartE2promWrite());
-    ASSERT_TRUE(WaitUntil([&] { return f.FramesOf(14) == 1 && f.link->sendQueue.empty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return f.FramesOf(14) == 1 && f.link->SendQueue().empty(); }));
     ASSERT_TRUE(SendToPabx(f.link.get(), 35, Hex("2A")));
-    ASSERT_TRUE(WaitUntil([&] { return f.FramesOf(35) == 1 && f.link->sendQueue.empty(); }));
-    ASSERT_EQ(f.link->lastCommand, 35);
+    ASSERT_TRUE(WaitUntil([&] { return f.FramesOf(35) == 1 && f.link->SendQueue().empty(); }));
+    ASSERT_EQ(f.link->LastCommand(), 35);
     f.exchange.SendFrame(15, 255, {});
-    ASSERT_TRUE(WaitUntil([&] { return f.FramesOf(16) == 58 && f.link->sendQueue.empty(); }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return f.FramesOf(16) == 58 && f.link->SendQueue().empty(); }, 5000));
     EXPECT_FALSE(f.transfer->WriteRunning());
     EXPECT_EQ(f.view.status, "LeGrava9");
     // A second "ready" sends no second block 0.
@@ -526,13 +528,13 @@ TEST(E2promWrite, AWriteWithoutProgressEndsAfterItsSilence) {
         EXPECT_FALSE(f.transfer->WriteRunning());
         EXPECT_FALSE(watch->Enabled());
         // The box names the silence, not a refusal of the exchange.
-        EXPECT_TRUE(f.Logged("error LeGrava30 | LeGrava7"));
+        EXPECT_TRUE(f.Logged("error LeGrava37 | LeGrava7"));
         EXPECT_TRUE(f.Logged("net 4 to 17: 41")); // "A"
         EXPECT_EQ(f.flags.e2pRelayActive, 0);
         ASSERT_TRUE(WaitUntil(
             [&] { return !f.exchange.Controls().empty() && f.exchange.Controls().back() == kLinkEnd; }));
         EXPECT_EQ(f.link->OnLine(), 1);
-        EXPECT_TRUE(f.link->sendQueue.empty());
+        EXPECT_TRUE(f.link->SendQueue().empty());
         EXPECT_FALSE(f.host.timer.enabled);
         EXPECT_EQ(f.config.ImageBytes(), before);
         // Nothing more of the write goes out, and a late "ready" starts nothing.
@@ -568,7 +570,7 @@ TEST(E2promTransferWindow, AReadIsRefusedWhileAWriteRuns) {
     EXPECT_FALSE(f.transfer->StartE2promRead());
     EXPECT_TRUE(f.Logged("error GMss65 | LeGrava6"));
     EXPECT_EQ(f.transfer->transferMode, 1);
-    ASSERT_TRUE(WaitUntil([&] { return f.FramesOf(16) == 58 && f.link->sendQueue.empty(); }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return f.FramesOf(16) == 58 && f.link->SendQueue().empty(); }, 5000));
     EXPECT_EQ(f.FramesOf(77), 0u);
     // Once the write is over, a read may start.
     EXPECT_TRUE(f.transfer->StartE2promRead());
@@ -598,7 +600,7 @@ TEST(E2promTransferWindow, ClosingDuringAWriteAsksFirst) {
     // The block on its way is acknowledged; no further block is sent. A command sent now goes out right
     // after that block, and nothing follows it.
     SendToPabx(f.link.get(), kCmdDial, Hex("18 4E"));
-    ASSERT_TRUE(WaitUntil([&] { return f.FramesOf(kCmdDial) == 1 && f.link->sendQueue.empty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return f.FramesOf(kCmdDial) == 1 && f.link->SendQueue().empty(); }));
     ASSERT_TRUE(RunQueuedCalls());
     ASSERT_TRUE(f.RoundTrip());
     const std::vector<ExchangeFrame>& frames = f.exchange.Frames();

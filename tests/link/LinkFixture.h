@@ -23,10 +23,10 @@ struct LinkFixture {
         return *link;
     }
     void Feed(const QByteArray& bytes) {
-        for (char c : bytes) ReceiveLinkByte(*link, static_cast<uint8_t>(c));
+        for (char c : bytes) link->ReceiveLinkByte(static_cast<uint8_t>(c));
     }
     // Lets the link read everything the exchange has sent, as the received-data event does.
-    void Pump() { ReadLinkBytes(*link, static_cast<int>(port.input.size())); }
+    void Pump() { link->ReadLinkBytes(static_cast<int>(port.input.size())); }
     EventLog TakeLog() { return std::exchange(host.log, {}); }
     static std::string WriteOf(uint8_t command, uint8_t address, const char* data = "") {
         return "write " + ToHex(*BuildPabxFrame(command, address, Hex(data)));

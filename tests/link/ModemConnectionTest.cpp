@@ -110,7 +110,7 @@ protected:
         // The main window's received-data handler.
         host.port.OnRxChar = [this](TCustomSerialPort&, int count) {
             if (host.link)
-                ReadLinkBytes(*host.link, count);
+                host.link->ReadLinkBytes(count);
             else if (modem.ModemMode)
                 modem.Receive(count);
         };
@@ -319,7 +319,7 @@ TEST_F(ModemConnectionTest, AGoodIdentificationFrameBringsTheLinkUp) {
     EXPECT_EQ(modem.ModemConnected, 0);
     EXPECT_TRUE(modem.ModemFrameBuffer.isEmpty());
     // The ACK that followed the frame reached the link: command 56 is answered.
-    EXPECT_TRUE(WaitUntil([&] { return host.link->sendQueue.empty(); }));
+    EXPECT_TRUE(WaitUntil([&] { return host.link->SendQueue().empty(); }));
 }
 
 TEST_F(ModemConnectionTest, ABadChecksumIsRefusedAndTheRepeatedFrameAccepted) {

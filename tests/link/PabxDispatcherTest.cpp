@@ -1,5 +1,6 @@
 // The command dispatcher: frames in, files, link fields and calls on the program's windows out.
 #include "link/DispatcherFixture.h"
+#include "support/LinkStates.h"
 #include "support/WriteFaults.h"
 
 #include <gmock/gmock.h>
@@ -198,12 +199,16 @@ TEST_F(PatchE2pFileTest, ARefusedPatchNamesTheFile) {
 TEST(DispatcherCommandsTest, ReadyForTheBlocksGoesToTheTransfersWhateverWasAcknowledgedLast) {
     DispatcherFixture f;
     for (uint8_t last : {14, 19, 16, 35}) {
-        f.link->lastCommand = last;
+        // The exchange acknowledged `last` (a command of this station's own with no follow-up here).
+        f.link->SendPabxCommand(last, {}, f.link->OwnAddress());
+        f.link->OnLinkAckNak(kLinkAck);
+        f.TakeLog();
+        ASSERT_EQ(f.link->LastCommand(), last);
         f.Dispatch(15, "");
         // The first block starts its own reply window when it goes out; the recorded transfer sends
         // none, and with nothing queued no timer runs.
         EXPECT_FALSE(f.host.timer.enabled);
-        EXPECT_TRUE(f.link->sendQueue.empty());
+        EXPECT_TRUE(f.link->SendQueue().empty());
         EXPECT_THAT(f.TakeLog(), ElementsAre("OnTransferReady")) << int(last);
     }
 }
@@ -365,12 +370,12 @@ TEST(DispatcherCommandsTest, ModemStationIdentification) {
 TEST(DispatcherCommandsTest, BoardTypesAreTakenOnlyWhole) {
     DispatcherFixture f;
     f.Dispatch(71, "00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E"); // 15 bytes
-    EXPECT_EQ(f.link->boardTypes[0], 255);
+    EXPECT_EQ(f.link->BoardTypes()[0], 255);
     f.Dispatch(71, "00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F");
-    EXPECT_EQ(f.link->boardTypes[0], 0);
-    EXPECT_EQ(f.link->boardTypes[15], 15);
+    EXPECT_EQ(f.link->BoardTypes()[0], 0);
+    EXPECT_EQ(f.link->BoardTypes()[15], 15);
     f.Dispatch(71, "00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10"); // 17 bytes
-    EXPECT_EQ(f.link->boardTypes[15], 15);
+    EXPECT_EQ(f.link->BoardTypes()[15], 15);
     EXPECT_THAT(f.TakeLog(), ElementsAre("DrawBoardsPicture", "DrawBoardsPicture", "DrawBoardsPicture"));
 }
 
@@ -392,12 +397,12 @@ TEST_P(Identification, SetsTheFamilyAndVariantAndChecksTheModel) {
     DispatcherFixture f;
     f.config.SetModelLimits(c.model);
     f.link->GoOffLine();
-    f.link->familyFlags = {1, 0, 0, 0, 0, 0}; // byte 0 is cleared first
+    f.link->TakeCarrierFamily(true, 0); // byte 0 is cleared first
     f.Dispatch(57, QByteArray(1, static_cast<char>(c.value)));
-    EXPECT_EQ(f.link->familyFlags, c.family);
-    EXPECT_EQ(f.link->variant, c.variant);
+    EXPECT_EQ(f.link->FamilyFlags(), c.family);
+    EXPECT_EQ(f.link->Variant(), c.variant);
     EXPECT_EQ(f.link->OnLine(), 1);
-    EXPECT_EQ(f.link->serviceFlags, (std::array<uint8_t, 3>{1, 1, 1}));
+    EXPECT_EQ(f.link->ServiceFlags(), (std::array<uint8_t, 3>{1, 1, 1}));
     std::vector<std::string> expected;
     if (c.warns) expected.push_back("error GMss9 | Rudavi");
     expected.push_back("CloseOpenLinkWindow");
@@ -440,7 +445,7 @@ QByteArray ImageBlock(int size, uint8_t block, const QByteArray& payload) {
 class ImageRead : public ::testing::Test {
 protected:
     ImageRead() {
-        f.link->e2pBlock = kSignatureBlock; // as the acknowledgement of command 77 leaves it
+        f.link->ExpectSignatureBlock(); // as the acknowledgement of command 77 leaves it
         f.TakeLog();
     }
     DispatcherFixture f;
@@ -452,11 +457,11 @@ protected:
 
 TEST_F(ImageRead, TheSignatureBlockThenTheImageBlocks) {
     f.Dispatch(13, ImageBlock(7312, 0x7F, "%!P_ZVK!%"));
-    EXPECT_EQ(f.link->e2pBlock, 0u);
+    EXPECT_EQ(f.link->E2pBlock(), 0u);
     f.Dispatch(13, ImageBlock(7312, 0x00, Hex("01 02")));
     f.Dispatch(13, ImageBlock(7312, 0x01, Hex("03")));
     f.Dispatch(13, ImageBlock(7312, 0x82, Hex("04")));
-    EXPECT_EQ(f.link->e2pBlock, 3u);
+    EXPECT_EQ(f.link->E2pBlock(), 3u);
     EXPECT_THAT(f.TakeLog(), ElementsAre("OnE2promDataReceived 01 02", "OnE2promDataReceived 03",
                                          "OnE2promDataReceived 04 last"));
 }
@@ -469,22 +474,22 @@ TEST_F(ImageRead, OnlyTheFirstEightSignatureCharactersCount) {
 TEST_F(ImageRead, AWrongSignatureIsRefused) {
     f.Dispatch(13, ImageBlock(7312, 0x7F, "%!P_ZVK!")); // 8 bytes: one short
     EXPECT_EQ(f.TakeLog(), Refused(5));
-    f.link->e2pBlock = kSignatureBlock;
+    f.link->ExpectSignatureBlock();
     f.Dispatch(13, ImageBlock(7312, 0x7F, "%!P-ZVK!%"));
     EXPECT_EQ(f.TakeLog(), Refused(5));
 }
 
 TEST_F(ImageRead, AFirstBlockOfAnotherSizeIsRefused) {
-    f.link->e2pBlock = 0;
+    ExpectImageBlock(*f.link, 0);
     f.Dispatch(13, ImageBlock(7311, 0x00, Hex("01")));
     EXPECT_EQ(f.TakeLog(), Refused(3));
 }
 
 TEST_F(ImageRead, ABlockOutOfSequenceIsRefused) {
-    f.link->e2pBlock = 4;
+    ExpectImageBlock(*f.link, 4);
     f.Dispatch(13, ImageBlock(7312, 0x05, Hex("01")));
     EXPECT_EQ(f.TakeLog(), Refused(4));
-    EXPECT_EQ(f.link->e2pBlock, 4u);
+    EXPECT_EQ(f.link->E2pBlock(), 4u);
 }
 
 TEST_F(ImageRead, AFrameTooShortForItsHeaderIsRefused) {
@@ -497,7 +502,7 @@ TEST_F(ImageRead, AFrameTooShortForItsHeaderIsRefused) {
 TEST_F(ImageRead, IsIgnoredOnAClientStation) {
     f.host.serialMaster = false;
     f.Dispatch(13, ImageBlock(7312, 0x7F, "%!P_ZVK!%"));
-    EXPECT_EQ(f.link->e2pBlock, kSignatureBlock);
+    EXPECT_EQ(f.link->E2pBlock(), kSignatureBlock);
     EXPECT_THAT(f.TakeLog(), IsEmpty());
 }
 
@@ -507,7 +512,7 @@ TEST(DispatcherEndToEnd, ImageReadFromTheExchangeAndAnIdentification) {
     DispatcherFixture f;
     f.link->GoOffLine();
     // The link-up's read: command 77, acknowledged, then the blocks.
-    SendPabxCommand(*f.link, 77, {}, kBroadcastAddress);
+    f.link->SendPabxCommand(77, {}, kBroadcastAddress);
     f.Pump();
     f.exchange.SendFrame(13, 255, ImageBlock(7312, 0x7F, "%!P_ZVK!%"));
     f.exchange.SendFrame(13, 255, ImageBlock(7312, 0x00, Hex("AA BB")));
@@ -520,7 +525,7 @@ TEST(DispatcherEndToEnd, ImageReadFromTheExchangeAndAnIdentification) {
     EXPECT_THAT(log, ::testing::Contains("OnE2promDataReceived CC last"));
     EXPECT_THAT(log, ::testing::Contains("CloseOpenLinkWindow"));
     EXPECT_EQ(f.link->OnLine(), 1);
-    EXPECT_EQ(f.link->variant, 2u);
+    EXPECT_EQ(f.link->Variant(), 2u);
     // Every frame was acknowledged.
     EXPECT_EQ(std::count(log.begin(), log.end(), "write FB"), 4);
 }

@@ -40,7 +40,7 @@ TEST_P(ReceiveTest, AnswersDispatchesAndRelays) {
     f.Feed(Hex(c.input));
 
     EXPECT_EQ(f.host.log, c.expected);
-    EXPECT_EQ(link.rxState, LinkRxState::Idle) << "the machine must be back waiting for a frame";
+    EXPECT_EQ(link.RxState(), LinkRxState::Idle) << "the machine must be back waiting for a frame";
 }
 
 const ReceiveCase kReceiveCases[] = {
@@ -123,7 +123,7 @@ TEST(ReceiveTest, TheLinkTellsThePortTheBytesThatCompleteTheFrame) {
         f.exchange.SendRaw(Hex(row.received));
         f.Pump();
         EXPECT_EQ(f.port.expected, row.expected) << row.received;
-        EXPECT_EQ(LinkBytesToFrameEnd(*f.link), row.expected) << row.received;
+        EXPECT_EQ(f.link->LinkBytesToFrameEnd(), row.expected) << row.received;
     }
 }
 
@@ -157,7 +157,7 @@ TEST(ReceiveTest, AnUnfinishedFrameIsDroppedAfterTheReplyTimeOfSilence) {
         f.exchange.SendRaw(Hex(row.rest));
         f.Pump();
         EXPECT_EQ(f.host.log, row.expected) << row.name;
-        EXPECT_EQ(f.link->rxState, LinkRxState::Idle) << row.name;
+        EXPECT_EQ(f.link->RxState(), LinkRxState::Idle) << row.name;
     }
 }
 
@@ -188,16 +188,16 @@ TEST(ReceiveTest, FeedLinkStringDispatchesOrAnswers) {
     LinkFixture f;
     f.host.serialMaster = false;
     PabxLink& link = f.Open(kClientStationAddress);
-    link.rxAddress = 42;
-    FeedLinkString(link, {});
+    link.SetReceivedFrame(0, 42, {}); // the address of the last frame taken
+    link.FeedLinkString({});
     EXPECT_TRUE(f.host.log.empty());
 
-    FeedLinkString(link, Hex("1F 01 02"));
+    link.FeedLinkString(Hex("1F 01 02"));
     EXPECT_EQ(f.TakeLog(), EventLog{"dispatch 31 @42: 01 02"}) << "the address is left as it was";
 
     // A control code from the server reaches the acknowledgement handler: the timer is stopped.
     f.host.timer.enabled = true;
-    FeedLinkString(link, Hex("FB"));
+    link.FeedLinkString(Hex("FB"));
     EXPECT_FALSE(f.host.timer.enabled);
     EXPECT_TRUE(f.host.log.empty());
 }

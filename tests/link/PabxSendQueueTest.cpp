@@ -1,6 +1,7 @@
 // The send queue: one frame on the wire at a time, repeated until the exchange answers, and the
 // follow-ups of the answered commands.
 #include "LinkFixture.h"
+#include "support/LinkStates.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ TEST_F(SendQueueTest, FirstCommandGoesOutAtOnceTheSecondWaits) {
 
     SendToPabx(&link(), 36, {});
     EXPECT_TRUE(f.host.log.empty());
-    EXPECT_EQ(link().sendQueue.size(), 2u);
+    EXPECT_EQ(link().SendQueue().size(), 2u);
 }
 
 TEST_F(SendQueueTest, NakAndTimeoutRepeatTheHeadAckAndEndMoveOn) {
@@ -38,34 +39,34 @@ TEST_F(SendQueueTest, NakAndTimeoutRepeatTheHeadAckAndEndMoveOn) {
     f.TakeLog();
     const std::string first = LinkFixture::WriteOf(35, 5, "01");
 
-    OnLinkAckNak(link(), kLinkNak);
+    link().OnLinkAckNak(kLinkNak);
     EXPECT_EQ(f.TakeLog(), EventLog{first});
     EXPECT_TRUE(f.host.timer.enabled);
 
-    OnLinkAckNak(link(), 0);
+    link().OnLinkAckNak(0);
     EXPECT_EQ(f.TakeLog(), EventLog{first});
 
     // The rejected copy is answered; the repeat on the time-out may still be answered after this ACK,
     // so the next frame waits for that answer or the end of its window.
-    OnLinkAckNak(link(), kLinkAck);
+    link().OnLinkAckNak(kLinkAck);
     EXPECT_TRUE(f.TakeLog().empty());
-    EXPECT_EQ(link().lastCommand, 35);
-    EXPECT_EQ(link().sendQueue.size(), 2u);
+    EXPECT_EQ(link().LastCommand(), 35);
+    EXPECT_EQ(link().SendQueue().size(), 2u);
     EXPECT_TRUE(f.host.timer.enabled);
-    OnLinkAckNak(link(), 0);
+    link().OnLinkAckNak(0);
     EXPECT_EQ(f.TakeLog(), EventLog{LinkFixture::WriteOf(36, 5, "02")});
 
-    OnLinkAckNak(link(), kLinkEnd);
+    link().OnLinkAckNak(kLinkEnd);
     EXPECT_EQ(f.TakeLog(), EventLog{LinkFixture::WriteOf(37, 5, "03")});
 
-    OnLinkAckNak(link(), kLinkAck);
+    link().OnLinkAckNak(kLinkAck);
     EXPECT_TRUE(f.TakeLog().empty());
-    EXPECT_TRUE(link().sendQueue.empty());
+    EXPECT_TRUE(link().SendQueue().empty());
     EXPECT_FALSE(f.host.timer.enabled) << "an answered last frame leaves nothing to repeat";
 }
 
 TEST_F(SendQueueTest, TimeoutWithEmptyQueueWritesNothingAndLeavesTheTimerStopped) {
-    OnLinkAckNak(link(), 0);
+    link().OnLinkAckNak(0);
     EXPECT_TRUE(f.host.log.empty());
     EXPECT_FALSE(f.host.timer.enabled);
 }
@@ -73,15 +74,15 @@ TEST_F(SendQueueTest, TimeoutWithEmptyQueueWritesNothingAndLeavesTheTimerStopped
 TEST_F(SendQueueTest, TimeoutOverModemResetsTheReceiveMachine) {
     SendToPabx(&link(), 35, Hex("01"));
     f.Feed(Hex("03 07"));
-    ASSERT_EQ(link().rxState, LinkRxState::Command);
-    OnLinkAckNak(link(), kLinkNak);
-    EXPECT_EQ(link().rxState, LinkRxState::Command) << "a rejection keeps a frame being received";
-    OnLinkAckNak(link(), 0);
-    EXPECT_EQ(link().rxState, LinkRxState::Command)
+    ASSERT_EQ(link().RxState(), LinkRxState::Command);
+    link().OnLinkAckNak(kLinkNak);
+    EXPECT_EQ(link().RxState(), LinkRxState::Command) << "a rejection keeps a frame being received";
+    link().OnLinkAckNak(0);
+    EXPECT_EQ(link().RxState(), LinkRxState::Command)
         << "only over the modem does the time-out drop a half frame";
     f.host.modemMode = true;
-    OnLinkAckNak(link(), 0);
-    EXPECT_EQ(link().rxState, LinkRxState::Idle);
+    link().OnLinkAckNak(0);
+    EXPECT_EQ(link().RxState(), LinkRxState::Idle);
 }
 
 TEST_F(SendQueueTest, ExchangeAnswersDriveTheQueueEndToEnd) {
@@ -89,21 +90,21 @@ TEST_F(SendQueueTest, ExchangeAnswersDriveTheQueueEndToEnd) {
     f.exchange.ScriptAnswers(36, {0xFC, 0xFC});
     SendToPabx(&link(), 35, Hex("01"));
     SendToPabx(&link(), 36, Hex("02"));
-    for (int i = 0; i < 5 && !link().sendQueue.empty(); ++i) f.Pump();
+    for (int i = 0; i < 5 && !link().SendQueue().empty(); ++i) f.Pump();
 
     const std::vector<ExchangeFrame> expected{
         {35, 5, Hex("01")}, {36, 5, Hex("02")}, {36, 5, Hex("02")}, {36, 5, Hex("02")}};
     EXPECT_EQ(f.exchange.Frames(), expected);
-    EXPECT_TRUE(link().sendQueue.empty());
+    EXPECT_TRUE(link().SendQueue().empty());
 }
 
 TEST_F(SendQueueTest, AckForAClientsCommandIsRelayedBeforeTheNextGoesOut) {
-    SendPabxCommand(link(), 35, Hex("01"), 17);
+    link().SendPabxCommand(35, Hex("01"), 17);
     SendToPabx(&link(), 36, {});
     f.TakeLog();
-    OnLinkAckNak(link(), kLinkAck);
+    link().OnLinkAckNak(kLinkAck);
     EXPECT_EQ(f.TakeLog(), (EventLog{"net 2 to 17: FB", LinkFixture::WriteOf(36, 5)}));
-    OnLinkAckNak(link(), kLinkEnd);
+    link().OnLinkAckNak(kLinkEnd);
     EXPECT_TRUE(f.TakeLog().empty()) << "the server's own commands are not relayed";
 }
 
@@ -112,27 +113,27 @@ TEST_F(SendQueueTest, AckForAClientsCommandIsRelayedBeforeTheNextGoesOut) {
 // The server's own hello is followed by command 56 as ever.
 TEST_F(SendQueueTest, AConsolesHelloIsAnsweredToItAndNotFollowedUp) {
     f.exchange.SetDefaultAnswer(FakeExchange::kSilent);
-    SendPabxCommand(link(), 10, {}, 17);
+    link().SendPabxCommand(10, {}, 17);
     f.TakeLog();
-    OnLinkAckNak(link(), kLinkAck);
+    link().OnLinkAckNak(kLinkAck);
     EXPECT_EQ(f.TakeLog(), EventLog{"net 2 to 17: FB"});
-    EXPECT_TRUE(link().sendQueue.empty());
+    EXPECT_TRUE(link().SendQueue().empty());
 
     SendToPabx(&link(), 10, {});
-    OnLinkAckNak(link(), kLinkAck);
-    ASSERT_EQ(link().sendQueue.size(), 1u);
-    EXPECT_EQ(link().sendQueue.front().command, 56);
+    link().OnLinkAckNak(kLinkAck);
+    ASSERT_EQ(link().SendQueue().size(), 1u);
+    EXPECT_EQ(link().SendQueue().front().command, 56);
 }
 
 TEST_F(SendQueueTest, AllStationsAddressIsNeverQueuedOnTheServer) {
-    EXPECT_TRUE(SendPabxCommand(link(), 35, {}, kAllStations));
-    EXPECT_TRUE(link().sendQueue.empty());
+    EXPECT_TRUE(link().SendPabxCommand(35, {}, kAllStations));
+    EXPECT_TRUE(link().SendQueue().empty());
     EXPECT_TRUE(f.host.log.empty());
 }
 
 TEST_F(SendQueueTest, DataTheLengthByteCannotSayIsRefused) {
     EXPECT_FALSE(SendToPabx(&link(), 16, QByteArray(250, '\x01')));
-    EXPECT_TRUE(link().sendQueue.empty());
+    EXPECT_TRUE(link().SendQueue().empty());
     EXPECT_TRUE(f.host.log.empty());
     EXPECT_FALSE(f.host.timer.enabled);
 
@@ -144,19 +145,19 @@ TEST_F(SendQueueTest, DataTheLengthByteCannotSayIsRefused) {
 TEST_F(SendQueueTest, ClosedPortQueuesAndRepeatsWithoutWriting) {
     f.port.open = false;
     SendToPabx(&link(), 35, {});
-    OnLinkAckNak(link(), 0);
+    link().OnLinkAckNak(0);
     EXPECT_TRUE(f.host.log.empty());
-    EXPECT_EQ(link().sendQueue.size(), 1u);
+    EXPECT_EQ(link().SendQueue().size(), 1u);
     EXPECT_TRUE(f.host.timer.enabled);
 }
 
 TEST_F(SendQueueTest, FailedWriteKeepsTheHeadForTheNextRepeat) {
     f.port.failWrites = true;
     SendToPabx(&link(), 35, Hex("01"));
-    EXPECT_EQ(link().sendQueue.size(), 1u);
+    EXPECT_EQ(link().SendQueue().size(), 1u);
     EXPECT_TRUE(f.host.timer.enabled);
     f.port.failWrites = false;
-    OnLinkAckNak(link(), 0);
+    link().OnLinkAckNak(0);
     EXPECT_EQ(f.TakeLog(), EventLog{LinkFixture::WriteOf(35, 5, "01")});
 }
 
@@ -193,9 +194,9 @@ TEST_P(AckTimingTest, NoAnswerOfAnEarlierCopyAcknowledgesTheNextFrame) {
             // The main window's handler: the timer stops, then the link hears of the time-out.
             ASSERT_TRUE(f.host.timer.enabled) << step;
             f.host.timer.Disable();
-            OnLinkAckNak(link, 0);
+            link.OnLinkAckNak(0);
         } else {
-            OnLinkAckNak(link, codes.at(step));
+            link.OnLinkAckNak(codes.at(step));
         }
     }
 
@@ -204,7 +205,7 @@ TEST_P(AckTimingTest, NoAnswerOfAnEarlierCopyAcknowledgesTheNextFrame) {
         ASSERT_TRUE(letters.count(event)) << event;
         written += (written.empty() ? "" : " ") + letters.at(event);
     }
-    for (const PabxQueueEntry& entry : link.sendQueue) queued += char('A' + entry.command - 35);
+    for (const PabxQueueEntry& entry : link.SendQueue()) queued += char('A' + entry.command - 35);
     EXPECT_EQ(written, c.written);
     EXPECT_EQ(queued, c.queued);
     EXPECT_EQ(f.host.timer.enabled, c.timerEnabled);
@@ -244,35 +245,35 @@ TEST_F(SendQueueTest, TheReplyWindowStartsWhenTheFrameHasLeftTheLine) {
     SendToPabx(&link(), 35, Hex("01")); // waits behind the block
     EXPECT_EQ(f.host.timer.starts, 1);
 
-    OnLinkAckNak(link(), kLinkNak); // the repeat gets its own window
+    link().OnLinkAckNak(kLinkNak); // the repeat gets its own window
     EXPECT_EQ(f.host.timer.starts, 2);
     EXPECT_EQ(f.host.timer.lineMs, 134 * 8);
     f.host.timer.Disable();
-    OnLinkAckNak(link(), 0);
+    link().OnLinkAckNak(0);
     EXPECT_EQ(f.host.timer.lineMs, 134 * 8);
     f.TakeLog();
 
     // The ACK of one copy runs the block's follow-up; the other copy's answer may come within one window
     // after the block has left, and the next frame waits for it.
-    OnLinkAckNak(link(), kLinkAck);
+    link().OnLinkAckNak(kLinkAck);
     EXPECT_EQ(f.TakeLog(), EventLog{"OnE2promBlockAcked next"});
     EXPECT_EQ(f.host.timer.lineMs, 134 * 8);
-    OnLinkAckNak(link(), kLinkAck);
+    link().OnLinkAckNak(kLinkAck);
     EXPECT_EQ(f.TakeLog(), EventLog{LinkFixture::WriteOf(35, 5, "01")});
     EXPECT_EQ(f.host.timer.lineMs, 6 * 8);
 }
 
 TEST_F(SendQueueTest, ALateAnswerIsNeitherRelayedNorFollowedUpAgain) {
     f.host.network.hasRequestingClient = true;
-    SendPabxCommand(link(), 20, Hex("01"), 17); // a voice-message block for station 17
+    link().SendPabxCommand(20, Hex("01"), 17); // a voice-message block for station 17
     SendToPabx(&link(), 35, Hex("02"));
     f.host.timer.Disable();
-    OnLinkAckNak(link(), 0);
+    link().OnLinkAckNak(0);
     f.TakeLog();
-    OnLinkAckNak(link(), kLinkAck);
+    link().OnLinkAckNak(kLinkAck);
     EXPECT_EQ(f.TakeLog(),
               (EventLog{"net 2 to 17: FB", "SendNextMessageBlock", "net 5 to requester: ntSendMsgP"}));
-    OnLinkAckNak(link(), kLinkAck);
+    link().OnLinkAckNak(kLinkAck);
     EXPECT_EQ(f.TakeLog(), EventLog{LinkFixture::WriteOf(35, 5, "02")});
 }
 
@@ -295,17 +296,17 @@ TEST_P(StrayAnswerTest, RunsNoFollowUpAgain) {
     PabxLink& link = f.Open(5);
     SendToPabx(&link, c.command, Hex(c.data));
     f.TakeLog();
-    OnLinkAckNak(link, c.code);
+    link.OnLinkAckNak(c.code);
     EXPECT_EQ(f.TakeLog(), c.followUp);
-    ASSERT_TRUE(link.sendQueue.empty());
+    ASSERT_TRUE(link.SendQueue().empty());
     EXPECT_FALSE(f.host.timer.enabled);
 
     for (uint8_t stray : {kLinkAck, kLinkEnd, kLinkNak, uint8_t(0)}) {
-        OnLinkAckNak(link, stray);
+        link.OnLinkAckNak(stray);
         EXPECT_TRUE(f.TakeLog().empty()) << int(stray);
         EXPECT_FALSE(f.host.timer.enabled) << int(stray);
     }
-    EXPECT_EQ(link.lastCommand, c.command);
+    EXPECT_EQ(link.LastCommand(), c.command);
 }
 
 const StrayAnswerCase kStrayAnswers[] = {
@@ -322,11 +323,11 @@ INSTANTIATE_TEST_SUITE_P(Link, StrayAnswerTest, ::testing::ValuesIn(kStrayAnswer
 
 TEST_F(SendQueueTest, AStrayAnswerLeavesTheImageReadsBlockCountAlone) {
     SendToPabx(&link(), 77, {});
-    OnLinkAckNak(link(), kLinkAck);
-    ASSERT_EQ(link().e2pBlock, kSignatureBlock);
-    link().e2pBlock = 12; // blocks have come since
-    OnLinkAckNak(link(), kLinkAck);
-    EXPECT_EQ(link().e2pBlock, 12u);
+    link().OnLinkAckNak(kLinkAck);
+    ASSERT_EQ(link().E2pBlock(), kSignatureBlock);
+    ExpectImageBlock(link(), 12); // blocks have come since
+    link().OnLinkAckNak(kLinkAck);
+    EXPECT_EQ(link().E2pBlock(), 12u);
 }
 
 TEST(SendQueueClientTest, ClientStationSendsToTheServerInsteadOfTheLine) {
@@ -335,12 +336,12 @@ TEST(SendQueueClientTest, ClientStationSendsToTheServerInsteadOfTheLine) {
     PabxLink& link = f.Open(kClientStationAddress);
     SendToPabx(&link, 35, Hex("18 40"));
     EXPECT_EQ(f.host.log, EventLog{"net 2 to 255: 23 18 40"});
-    EXPECT_TRUE(link.sendQueue.empty());
+    EXPECT_TRUE(link.SendQueue().empty());
     EXPECT_FALSE(f.host.timer.enabled);
 
     // Answers relayed by the server run no follow-up on a client: its queue is never used.
-    OnLinkAckNak(link, kLinkAck);
-    EXPECT_EQ(link.lastCommand, 0);
+    link.OnLinkAckNak(kLinkAck);
+    EXPECT_EQ(link.LastCommand(), 0);
     EXPECT_EQ(f.host.log.size(), 1u);
 }
 
@@ -358,9 +359,9 @@ TEST(SendQueueClientTest, TheRelayedAnswerToItsOwnCommandIsNoStray) {
             if (captured) captured->push_back(text);
         });
     SendToPabx(&link, 10, {});
-    OnLinkAckNak(link, kLinkAck);
+    link.OnLinkAckNak(kLinkAck);
     const size_t afterAsked = lines.size();
-    OnLinkAckNak(link, kLinkAck);
+    link.OnLinkAckNak(kLinkAck);
     qInstallMessageHandler(previous);
     captured = nullptr;
     EXPECT_EQ(afterAsked, 0u);
@@ -395,7 +396,7 @@ TEST_P(FollowUpTest, RunsTheFollowUpOfTheAnsweredCommand) {
     SendToPabx(&link, c.command, Hex(c.data));
     f.TakeLog();
 
-    OnLinkAckNak(link, c.code);
+    link.OnLinkAckNak(c.code);
 
     EventLog effects;
     for (const auto& e : f.host.log)
@@ -403,7 +404,7 @@ TEST_P(FollowUpTest, RunsTheFollowUpOfTheAnsweredCommand) {
     EXPECT_EQ(effects, c.expected);
     EXPECT_EQ(f.host.timer.enabled, c.timerEnabled);
     std::vector<uint8_t> queued;
-    for (const auto& entry : link.sendQueue) queued.push_back(entry.command);
+    for (const auto& entry : link.SendQueue()) queued.push_back(entry.command);
     EXPECT_EQ(queued, c.queued);
 }
 
@@ -446,10 +447,10 @@ INSTANTIATE_TEST_SUITE_P(Link, FollowUpTest, ::testing::ValuesIn(kFollowUps),
 TEST(FollowUpTest, ImageReadStartAckExpectsTheSignatureBlock) {
     LinkFixture f;
     PabxLink& link = f.Open(5);
-    link.e2pBlock = 7;
+    ExpectImageBlock(link, 7);
     SendToPabx(&link, 77, {});
-    OnLinkAckNak(link, kLinkAck);
-    EXPECT_EQ(link.e2pBlock, kSignatureBlock);
+    link.OnLinkAckNak(kLinkAck);
+    EXPECT_EQ(link.E2pBlock(), kSignatureBlock);
 }
 
 TEST(FollowUpTest, EndOf69AsksForEveryNumberCodeOneByOne) {
@@ -457,13 +458,13 @@ TEST(FollowUpTest, EndOf69AsksForEveryNumberCodeOneByOne) {
     f.exchange.SetDefaultAnswer(FakeExchange::kSilent);
     PabxLink& link = f.Open(5);
     SendToPabx(&link, 69, {});
-    OnLinkAckNak(link, kLinkEnd);
-    ASSERT_EQ(link.sendQueue.size(), 201u);
+    link.OnLinkAckNak(kLinkEnd);
+    ASSERT_EQ(link.SendQueue().size(), 201u);
     EXPECT_EQ(f.exchange.Frames().size(), 2u) << "only the first command 11 is on the wire";
 
     f.exchange.SetDefaultAnswer(0xFB);
-    OnLinkAckNak(link, kLinkAck);
-    while (!link.sendQueue.empty()) f.Pump();
+    link.OnLinkAckNak(kLinkAck);
+    while (!link.SendQueue().empty()) f.Pump();
     const auto& frames = f.exchange.Frames();
     ASSERT_EQ(frames.size(), 202u);
     for (int address = 0; address <= 200; ++address) {
@@ -478,8 +479,8 @@ TEST(LinkObjectTest, ServerStationOpensAndEmptiesThePort) {
     EXPECT_EQ(link.OnLine(), 1);
     EXPECT_EQ(f.host.log, (EventLog{"open", "clear", LinkFixture::WriteOf(10, kServerStationAddress)}));
     EXPECT_EQ(link.ConfigCurrent(), 1);
-    for (uint8_t type : link.boardTypes) EXPECT_EQ(type, 255);
-    EXPECT_TRUE(link.LastBilhete.isEmpty());
+    for (uint8_t type : link.BoardTypes()) EXPECT_EQ(type, 255);
+    EXPECT_TRUE(link.LastBilhete().isEmpty());
 }
 
 TEST(LinkObjectTest, FailedOpenReachesTheCaller) {

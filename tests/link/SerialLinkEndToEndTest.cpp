@@ -53,7 +53,7 @@ TEST_F(SerialLinkTest, SentCommandsArriveAndTheExchangesAckMovesTheQueueOn) {
     ASSERT_TRUE(SendToPabx(link.get(), 36, Hex("01")));
     ASSERT_TRUE(SendToPabx(link.get(), 28, {}));
 
-    ASSERT_TRUE(WaitUntil([&] { return exchange.Frames().size() == 3 && link->sendQueue.empty(); }))
+    ASSERT_TRUE(WaitUntil([&] { return exchange.Frames().size() == 3 && link->SendQueue().empty(); }))
         << exchange.Frames().size();
     const ExchangeFrame expected[] = {
         {35, kServerStationAddress, Hex("18 40")},
@@ -67,7 +67,7 @@ TEST_F(SerialLinkTest, SentCommandsArriveAndTheExchangesAckMovesTheQueueOn) {
 TEST_F(SerialLinkTest, ARejectedFrameIsSentAgain) {
     exchange.ScriptAnswers(36, {kLinkNak});
     SendToPabx(link.get(), 36, Hex("07"));
-    ASSERT_TRUE(WaitUntil([&] { return exchange.Frames().size() == 2 && link->sendQueue.empty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return exchange.Frames().size() == 2 && link->SendQueue().empty(); }));
     EXPECT_EQ(exchange.Frames()[0], exchange.Frames()[1]);
 }
 
@@ -111,7 +111,7 @@ TEST_F(SerialLinkTest, AFrameSplitAtAnyByteIsAssembledOnce) {
         const size_t acksBefore = exchange.Controls().size();
         pty.Write(frame.left(split));
         // The first part has been read into the link's receive machine, which now waits for the rest.
-        ASSERT_TRUE(WaitUntil([&] { return link->rxState != LinkRxState::Idle && port.InputCount() == 0; }))
+        ASSERT_TRUE(WaitUntil([&] { return link->RxState() != LinkRxState::Idle && port.InputCount() == 0; }))
             << split;
         EXPECT_TRUE(host.log.empty()) << split;
         pty.Write(frame.mid(split));
@@ -120,7 +120,7 @@ TEST_F(SerialLinkTest, AFrameSplitAtAnyByteIsAssembledOnce) {
         })) << split;
         EXPECT_EQ(host.log.front(), "dispatch 57 @255: 01 02 03 04 05 06") << split;
         EXPECT_EQ(exchange.Controls().back(), kLinkAck) << split;
-        EXPECT_EQ(link->rxState, LinkRxState::Idle) << split;
+        EXPECT_EQ(link->RxState(), LinkRxState::Idle) << split;
     }
 }
 
@@ -133,7 +133,7 @@ TEST_F(SerialLinkTest, FramesArrivingTogetherAreEachTaken) {
     host.log.clear();
     pty.Write(*BuildPabxFrame(5, 3, Hex("01 02")) + LinkControlFrame(kLinkAck) +
               *BuildPabxFrame(57, 255, Hex("0A 0B 0C")));
-    ASSERT_TRUE(WaitUntil([&] { return exchange.Controls().size() == 2 && link->sendQueue.empty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return exchange.Controls().size() == 2 && link->SendQueue().empty(); }));
     EXPECT_EQ(host.log, (EventLog{"dispatch 5 @3: 01 02", "net 2 to 3: 05 01 02",
                                   "dispatch 57 @255: 0A 0B 0C", "net 2 to all: 39 0A 0B 0C"}));
     EXPECT_EQ(exchange.Controls(), (std::vector<uint8_t>{kLinkAck, kLinkAck}));

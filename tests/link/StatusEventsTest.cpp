@@ -610,8 +610,8 @@ TEST(ServiceEventsTest, TheExchangeRestartedTheLink) {
     EXPECT_THAT(f.TakeLog(),
                 ElementsAre("HideLinkStateIcon Image4", "HideLinkStateIcon Image5", "error GMss30 | Rudavi",
                             "write " + ToHex(*BuildPabxFrame(10, kOwn, {})), "ShowOpenLinkWindow"));
-    ASSERT_EQ(f.link->sendQueue.size(), 1u);
-    EXPECT_EQ(f.link->sendQueue.front().command, 10);
+    ASSERT_EQ(f.link->SendQueue().size(), 1u);
+    EXPECT_EQ(f.link->SendQueue().front().command, 10);
 }
 
 // --- the configuration changed (event 29) -----------------------------------------------------------
@@ -699,7 +699,7 @@ TEST(InitStateTables, FromTheImage) {
 
 TEST(InitStateTables, AfterTheLinkUpsLastCommand) {
     StatusFixture f;
-    SendPabxCommand(*f.link, 28, {}, kBroadcastAddress);
+    f.link->SendPabxCommand(28, {}, kBroadcastAddress);
     f.Pump(); // the exchange acknowledges
     EXPECT_EQ(f.Ext(15).state, 1u);
     EXPECT_THAT(f.TakeLog(), ::testing::Contains("SaveAllWindowPositions 0"));

@@ -21,6 +21,7 @@ public:
     void SetCaption(const QString& text) override { caption = text; }
     void SetStatus(const QString& text) override { status = text; }
     void SetOkCaption(const QString& text) override { okCaption = text; }
+    void SetCancelCaption(const QString& text) override { cancelCaption = text; }
     void SetOkEnabled(bool enabled) override { okEnabled = enabled; }
     void FocusOk() override { okFocused = true; }
     void SetGauge(int value) override {
@@ -41,7 +42,7 @@ public:
     }
     void HideWindow() override { shown = false; }
 
-    QString caption, status, okCaption;
+    QString caption, status, okCaption, cancelCaption;
     bool okEnabled = false, okFocused = false, animation = false, shown = false, modal = false;
     int gauge = 0, gaugeMax = 0, showings = 0;
 };
@@ -174,7 +175,7 @@ struct TransferFixture {
     void FireComTimer() {
         ASSERT_TRUE(host.timer.enabled);
         host.timer.Disable();
-        OnLinkAckNak(*link, 0);
+        link->OnLinkAckNak(0);
     }
     size_t FramesOf(uint8_t command) const { return line.FramesOf(command); }
     // Everything the PC has sent so far has been heard (ExchangeLine::RoundTrip).

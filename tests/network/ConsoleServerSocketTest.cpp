@@ -5,6 +5,7 @@
 #include "network/HostAddressMatcher.h"
 #include "network/NetworkTestSupport.h"
 #include "network/TcpNetConnection.h"
+#include "support/LinkStates.h"
 #include "support/Wait.h"
 
 #include <QTcpSocket>
@@ -63,7 +64,7 @@ struct Server {
 
 QByteArray Welcome(const FakeNetworkHost& host, const QByteArray& family) {
     QByteArray boards;
-    for (uint8_t type : host.link->boardTypes) boards += char(type);
+    for (uint8_t type : host.link->BoardTypes()) boards += char(type);
     return NetFrameBytes(1, kNetMsgConfigImage, "B" + family) +
            NetFrameBytes(1, kNetMsgConfigImage, "P" + boards) +
            NetFrameBytes(1, kNetMsgConfigImage, "T7312") + host.image +
@@ -72,9 +73,11 @@ QByteArray Welcome(const FakeNetworkHost& host, const QByteArray& family) {
 
 TEST(ConsoleServerSocket, AConsoleFromAListedAddressIsSentTheFamilyTheBoardsTheImageAndTheModel) {
     Server server;
-    server.host.link->boardTypes.fill(7);
-    server.host.link->boardTypes[3] = 2;
-    server.host.link->familyFlags = {1, 0, 0, 1, 1, 0}; // the first further family set is the third
+    std::array<uint8_t, 16> boards;
+    boards.fill(7);
+    boards[3] = 2;
+    TakeBoardTypes(*server.host.link, boards);
+    TakeFamilyFlags(*server.host.link, {1, 0, 0, 1, 1, 0}); // the first further family set is the third
     auto console = server.Connect();
     const QByteArray expected = Welcome(server.host, "3");
     QByteArray got;
@@ -95,7 +98,7 @@ TEST(ConsoleServerSocket, TheFamilyDigitFollowsTheLinksFlags) {
     };
     for (const auto& c : cases) {
         Server server;
-        server.host.link->familyFlags = c.flags;
+        TakeFamilyFlags(*server.host.link, c.flags);
         auto console = server.Connect();
         const QByteArray expected = Welcome(server.host, c.digit);
         QByteArray got;

@@ -86,7 +86,7 @@ struct Server {
     // The exchange's answers waiting on the line reach the link: the next frame goes out.
     void DeliverAnswers() {
         const QByteArray waiting = std::exchange(port.input, {});
-        for (char byte : waiting) ReceiveLinkByte(*host.link, static_cast<uint8_t>(byte));
+        for (char byte : waiting) host.link->ReceiveLinkByte(static_cast<uint8_t>(byte));
     }
 
     FakeNetworkHost host;
@@ -181,12 +181,12 @@ TEST(NetAbuseLoopback, AFloodingConsoleDelaysAnotherConsolesCommandByAFrameAtMos
         server.exchange.ClearRecords();
         other->write(NetFrameBytes(4, kNetMsgPabxCommand, "\x05other"));
         ASSERT_TRUE(WaitUntil([&] {
-            const auto& queue = server.host.link->sendQueue;
+            const auto& queue = server.host.link->SendQueue();
             return std::any_of(queue.begin(), queue.end(), [](const auto& e) { return e.address == 4; });
         })) << c.name;
         // The exchange answers frame after frame until the queue is empty: the frames in the order they
         // went out after the other console's command came.
-        for (int frames = 0; frames <= kFlood && !server.host.link->sendQueue.empty(); ++frames)
+        for (int frames = 0; frames <= kFlood && !server.host.link->SendQueue().empty(); ++frames)
             server.DeliverAnswers();
         std::vector<uint8_t> order;
         for (const auto& frame : server.exchange.Frames()) order.push_back(frame.command);

@@ -40,7 +40,7 @@ struct Network {
     }
     std::vector<std::string> Queue() const {
         std::vector<std::string> queue;
-        for (const auto& e : host.link->sendQueue) queue.push_back(Queued(e));
+        for (const auto& e : host.link->SendQueue()) queue.push_back(Queued(e));
         return queue;
     }
     // The frame the server sends, with its own station.
@@ -339,7 +339,7 @@ TEST(NetMessageHandlers, AnAcceptedWelcomePutsTheConsoleOnLineAsItsExtension) {
     const PabxLink& link = *c.host.link;
     EXPECT_EQ(link.OwnAddress(), 2);
     EXPECT_EQ(link.OnLine(), 1);
-    EXPECT_EQ(link.serviceFlags, (std::array<uint8_t, 3>{1, 1, 1}));
+    EXPECT_EQ(link.ServiceFlags(), (std::array<uint8_t, 3>{1, 1, 1}));
     // Command 10 travels to the server, then the state tables are asked for.
     EXPECT_EQ(c.host.linkHost.log, (EventLog{"net 2 to 255: 0A"}));
     EXPECT_EQ(Hex(c.server.sent), Hex(NetFrameBytes(2, kNetMsgRefresh, {})));

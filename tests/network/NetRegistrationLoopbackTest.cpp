@@ -51,7 +51,7 @@ struct Server {
     }
     std::vector<uint8_t> QueuedAddresses() const {
         std::vector<uint8_t> addresses;
-        for (const auto& e : host.link->sendQueue) addresses.push_back(e.address);
+        for (const auto& e : host.link->SendQueue()) addresses.push_back(e.address);
         return addresses;
     }
 
@@ -73,8 +73,8 @@ TEST(NetRegistrationLoopback, AConsoleRegistersByHostNameAndWorksTheExchangeAsIt
     Server::Send(*console, 2, kNetMsgPabxCommand,
                  "\x05"
                  "ab");
-    ASSERT_TRUE(WaitUntil([&] { return !server.host.link->sendQueue.empty(); }));
-    const PabxQueueEntry& queued = server.host.link->sendQueue.back();
+    ASSERT_TRUE(WaitUntil([&] { return !server.host.link->SendQueue().empty(); }));
+    const PabxQueueEntry& queued = server.host.link->SendQueue().back();
     EXPECT_EQ(queued.command, 5);
     EXPECT_EQ(queued.data, QByteArray("ab"));
     EXPECT_EQ(queued.address, 2);
@@ -104,10 +104,10 @@ TEST(NetRegistrationLoopback, APcThatSkipsRegistrationOrClaimsAnotherStationReac
     Server::Send(*owner, 2, kNetMsgPabxCommand,
                  "\x05"
                  "ok");
-    ASSERT_TRUE(WaitUntil([&] { return !server.host.link->sendQueue.empty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !server.host.link->SendQueue().empty(); }));
     RunEventLoopFor(20);
-    ASSERT_EQ(server.host.link->sendQueue.size(), 1u);
-    EXPECT_EQ(server.host.link->sendQueue.front().data, QByteArray("ok"));
+    ASSERT_EQ(server.host.link->SendQueue().size(), 1u);
+    EXPECT_EQ(server.host.link->SendQueue().front().data, QByteArray("ok"));
     EXPECT_EQ(server.QueuedAddresses(), (std::vector<uint8_t>{2}));
     RunQueuedCalls();
 }

@@ -10,6 +10,7 @@
 #include "network/NetMessageTestSupport.h"
 #include "network/NetTransferTestSupport.h"
 #include "settings/LangSection.h"
+#include "support/LinkStates.h"
 #include "support/ManualIntervalTimer.h"
 
 #include <QDir>
@@ -114,7 +115,7 @@ class Families : public ::testing::TestWithParam<FamilyCase> {};
 TEST_P(Families, SetTheLinksFamilyFlags) {
     Station console(false);
     console.ToConsole(kNetMsgConfigImage, GetParam().payload);
-    EXPECT_EQ(console.host.link->familyFlags, GetParam().flags);
+    EXPECT_EQ(console.host.link->FamilyFlags(), GetParam().flags);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -125,13 +126,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(NetTransferHandlers, ABoardTableOfOtherThanSixteenBytesChangesNothing) {
     Station console(false);
-    console.host.link->boardTypes.fill(7);
+    std::array<uint8_t, 16> boards;
+    boards.fill(7);
+    TakeBoardTypes(*console.host.link, boards);
     console.ToConsole(kNetMsgConfigImage, "P" + QByteArray(15, '\x21'));
     console.ToConsole(kNetMsgConfigImage, "P" + QByteArray(17, '\x21'));
-    EXPECT_EQ(console.host.link->boardTypes,
+    EXPECT_EQ(console.host.link->BoardTypes(),
               (std::array<uint8_t, 16>{7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7}));
     console.ToConsole(kNetMsgConfigImage, "P" + QByteArray(16, '\x21'));
-    EXPECT_EQ(console.host.link->boardTypes[15], 0x21);
+    EXPECT_EQ(console.host.link->BoardTypes()[15], 0x21);
 }
 
 TEST(NetTransferHandlers, AnotherModelClosesTheConnectionAndTheSameDoesNothing) {
@@ -320,8 +323,8 @@ TEST(NetTransferHandlers, AReceptionForAConsoleAsksTheExchangeAndRelaysToThatCon
     server.ToServer(console, 2, kNetMsgVoiceFile, "L");
     EXPECT_EQ(console.TakeSent(), NetFrameBytes(1, kNetMsgProceed, QByteArray("ntSendMsg") + char(1)));
     EXPECT_TRUE(Has(server.transfers.log, "receiving for a console"));
-    ASSERT_FALSE(server.host.link->sendQueue.empty());
-    EXPECT_EQ(server.host.link->sendQueue.back().command, 17);
+    ASSERT_FALSE(server.host.link->SendQueue().empty());
+    EXPECT_EQ(server.host.link->SendQueue().back().command, 17);
     EXPECT_EQ(server.flags.msgRelayActive, 1);
     EXPECT_EQ(server.flags.msgOwner, 2);
     server.net.SendToRequestingClient("T4", kNetMsgVoiceFile);

@@ -12,6 +12,7 @@
 #include "network/NetTransferTestSupport.h"
 #include "network/TcpNetConnection.h"
 #include "settings/LangSection.h"
+#include "support/LinkStates.h"
 #include "support/ManualIntervalTimer.h"
 #include "support/Wait.h"
 
@@ -111,8 +112,10 @@ TEST(NetTransferLoopback, AConsoleTakesTheImageRegistersAndShowsTheServersState)
     state.GroupPanel[2] = {2, 7, 8, 9, 10, 255, 11, 255};
     std::fill(state.GroupPanel[2].begin() + 8, state.GroupPanel[2].end(), uint8_t(255));
     state.GroupPanel[5].fill(2);
-    server.host.link->familyFlags = {1, 0, 1, 0, 0, 0};
-    for (int i = 0; i < 16; ++i) server.host.link->boardTypes[i] = uint8_t(40 + i);
+    TakeFamilyFlags(*server.host.link, {1, 0, 1, 0, 0, 0});
+    std::array<uint8_t, 16> boards;
+    for (int i = 0; i < 16; ++i) boards[size_t(i)] = uint8_t(40 + i);
+    TakeBoardTypes(*server.host.link, boards);
 
     ConsoleStation console;
     console.transfers.attendant = true;
@@ -121,8 +124,8 @@ TEST(NetTransferLoopback, AConsoleTakesTheImageRegistersAndShowsTheServersState)
 
     // The image, the exchange family and the board table of the server.
     EXPECT_EQ(console.transfers.image, server.host.image);
-    EXPECT_EQ(console.host.link->familyFlags, (std::array<uint8_t, 6>{1, 0, 1, 0, 0, 0}));
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(console.host.link->boardTypes[i], 40 + i);
+    EXPECT_EQ(console.host.link->FamilyFlags(), (std::array<uint8_t, 6>{1, 0, 1, 0, 0, 0}));
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(console.host.link->BoardTypes()[i], 40 + i);
     // Registered by its host name as extension 201, station 2.
     ASSERT_TRUE(WaitUntil([&] { return server.net.ClientSlots[2] != nullptr; }));
     EXPECT_EQ(server.net.ClientSlots[2]->registeredStation, uint8_t(2));

@@ -27,7 +27,7 @@ struct OrderCase {
 
 std::string QueueText(const PabxLink& link) {
     QStringList items;
-    for (const PabxQueueEntry& entry : link.sendQueue) items << QString::fromLatin1(entry.data);
+    for (const PabxQueueEntry& entry : link.SendQueue()) items << QString::fromLatin1(entry.data);
     return items.join(' ').toStdString();
 }
 
@@ -74,9 +74,9 @@ TEST(RelayedCommands, AConsoleWithSixteenWaitingIsRefusedWhileOthersAndTheStatio
     EXPECT_EQ(WaitingRelayedCommands(link, 2), kMaxWaitingRelayedCommands);
     EXPECT_EQ(QueueRelayedCommand(link, 5, "b", 3, 3), RelayOutcome::Queued);
     EXPECT_TRUE(SendToPabx(&link, 36, "x"));
-    EXPECT_EQ(link.sendQueue.size(), size_t(kMaxWaitingRelayedCommands + 2));
+    EXPECT_EQ(link.SendQueue().size(), size_t(kMaxWaitingRelayedCommands + 2));
     // The head answered, the console may queue one more.
-    PopSendQueue(link);
+    link.PopSendQueue();
     EXPECT_EQ(QueueRelayedCommand(link, 5, "a", 2, 2), RelayOutcome::Queued);
     // The remote-link peer waits in turns of its own.
     EXPECT_EQ(QueueRelayedCommand(link, 5, "r", 1, kRemoteLinkCommand), RelayOutcome::Queued);

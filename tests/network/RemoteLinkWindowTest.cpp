@@ -5,16 +5,19 @@
 #include "network/ConsoleNetworkService.h"
 #include "network/NetworkTestSupport.h"
 #include "network/RemoteLinkSocket.h"
+#include "network/StationTableSupport.h"
 #include "network/TFormInternet.h"
 #include "settings/LangText.h"
 #include "settings/ProgramFolder.h"
 #include "settings/TIniFile.h"
+#include "support/GrabbedBoxes.h"
 #include "support/Wait.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTcpServer>
@@ -52,10 +55,9 @@ struct RemoteLink : ::testing::Test {
     }
     // The window as the main window makes it; it deletes itself when it closes.
     TFormInternet* Open() {
-        auto* window =
-            new TFormInternet(link, settingsFile, host.server, [this](int number, LangSection section) {
-                return lang.GetLangText(number, section);
-            });
+        auto* window = new TFormInternet(
+            link, settingsFile, host.server,
+            [this](int number, LangSection section) { return lang.GetLangText(number, section); }, notices);
         window->show();
         return window;
     }
@@ -81,6 +83,7 @@ struct RemoteLink : ::testing::Test {
     RecordingRemoteHost host;
     RemoteLinkSocket link;
     QTcpServer peer;
+    RecordingNotices notices;
 };
 
 TEST_F(RemoteLink, ThePortKeepsItsDigitsWithTheCaretAfterTheLast) {
@@ -177,6 +180,30 @@ TEST_F(RemoteLink, ARefusedConnectionEndsInTheFailureNotice) {
     EXPECT_EQ(host.log, EventLog{"failed"});
     EXPECT_FALSE(link.Active());
     EXPECT_FALSE(net.IsRemoteLinkConnected());
+    RunQueuedCalls();
+}
+
+// "Conectar" with "Servidor:" empty: no server to try, so nothing is tried; a box says that the name is
+// missing and where to write it, and the window stays open with the field to fill in.
+TEST_F(RemoteLink, ConnectingWithoutAServerSaysItsNameIsMissing) {
+    TFormInternet* window = Open();
+    window->Host->setText(QStringLiteral("  "));
+    QPointer<TFormInternet> alive(window);
+    window->Button1->click();
+    RunQueuedCalls();
+    ASSERT_FALSE(alive.isNull());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(link.Active());
+    EXPECT_TRUE(host.log.empty());
+    ASSERT_EQ(notices.errors.size(), 1);
+    EXPECT_EQ(notices.errors[0], lang.GetLangText(54, LangSection::Net));
+    EXPECT_TRUE(notices.errors[0].contains("Servidor:"));
+    BoxGrabber("RemoteLink")
+        .Grab(ScriptedPrompts::Box{ScriptedPrompts::Kind::Error, notices.errors[0],
+                                   lang.GetLangText(58, LangSection::GMss)},
+              "no server");
+    EXPECT_EQ(window->Button1->text(), "&Conectar");
+    window->close();
     RunQueuedCalls();
 }
 

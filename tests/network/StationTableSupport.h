@@ -16,6 +16,7 @@
 #include "settings/LangText.h"
 #include "settings/ProgramFolder.h"
 #include "settings/StationSettings.h"
+#include "support/LinkStates.h"
 #include "support/LinkTestHost.h"
 #include "support/StandardConfig.h"
 
@@ -81,7 +82,7 @@ public:
     void SetLink(bool onLine) {
         link = std::make_unique<PabxLink>(linkHost, linkHost.frames, linkHost.transfers, nullptr, 253, false);
         onLine ? link->GoOnLine() : link->GoOffLine();
-        link->serviceFlags[2] = onLine ? 1 : 0;
+        if (onLine) Identified(*link);
     }
 
     ProgramFolder folder;

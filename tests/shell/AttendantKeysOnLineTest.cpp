@@ -18,6 +18,7 @@
 #include "support/Wait.h"
 
 #include "console/FakeConsoleHost.h"
+#include "support/LinkStates.h"
 
 #include <QAction>
 #include <QApplication>
@@ -300,7 +301,7 @@ TEST_F(AttendantKeysOnLineTest, TheTransferKeyDialsAnExtensionOrAHuntGroup) {
 TEST_F(AttendantKeysOnLineTest, ThePostWindowClosedOnLineAsksAgainForTheCallRecordsThroughTheQueue) {
     TMainForm& form = StartServer({}, [](TMainForm& f) { f.Settings().Bilhet = true; });
     LinkUp(form);
-    form.LinkControl().Link()->serviceFlags = {1, 1, 1};
+    Identified(*form.LinkControl().Link());
     form.Post()->show();
     form.Post()->close();
     EXPECT_TRUE(timer.enabled);

@@ -132,7 +132,7 @@ TEST_F(BoardsPictureWindowTest, TheReportedBoardsReachThePictureAndAShortReportI
     ASSERT_NE(form.Config().BoardType(2), 2);
     reported[2] = 2;
     ASSERT_TRUE(line.ExchangeSends(71, reported, kWindowLimitMs));
-    ASSERT_TRUE(WaitUntil([&] { return form.LinkControl().Link()->boardTypes[2] == 2; }, kWindowLimitMs));
+    ASSERT_TRUE(WaitUntil([&] { return form.LinkControl().Link()->BoardTypes()[2] == 2; }, kWindowLimitMs));
     const int slotCount = form.Config().BoardSlotCount();
     ASSERT_EQ(slotCount, 7);
     for (int s = 0; s < slotCount; ++s) {
@@ -156,7 +156,7 @@ TEST_F(BoardsPictureWindowTest, TheReportedBoardsReachThePictureAndAShortReportI
     ASSERT_TRUE(WaitUntil([&] { return !DispatchWarnings::logged().isEmpty(); }, kWindowLimitMs));
     EXPECT_TRUE(DispatchWarnings::logged().first().contains("15 bytes refused"))
         << DispatchWarnings::logged().first().toStdString();
-    EXPECT_EQ(form.LinkControl().Link()->boardTypes[2], 2);
+    EXPECT_EQ(form.LinkControl().Link()->BoardTypes()[2], 2);
     EXPECT_EQ(picture->Picture(), before);
 
     // All 16 agreeing: every frame in the colour of agreement.
@@ -175,7 +175,7 @@ TEST_F(BoardsPictureWindowTest, TheBoardsDialogRedrawsTheShownPictureAsItCloses)
     ASSERT_TRUE(line.ExchangeSends(71, ConfiguredTypes(form), kWindowLimitMs));
     ASSERT_TRUE(WaitUntil([&] { return picture->Model().At(1).state == 1; }, kWindowLimitMs));
     // Slot 1 becomes a 4-trunk board in the image; the exchange still reports the old one.
-    const uint8_t reported = form.LinkControl().Link()->boardTypes[1];
+    const uint8_t reported = form.LinkControl().Link()->BoardTypes()[1];
     form.RunModal = [&](QDialog& dialog) {
         auto* boards = dynamic_cast<TPlacas*>(&dialog);
         EXPECT_NE(boards, nullptr);
@@ -234,7 +234,7 @@ TEST_F(BoardsPictureWindowTest, AnUnnamedReportedTypeKeepsItsNameBesideTheBoards
     QByteArray reported = ConfiguredTypes(form);
     reported[0] = 14;
     ASSERT_TRUE(line.ExchangeSends(71, reported, kWindowLimitMs));
-    ASSERT_TRUE(WaitUntil([&] { return form.LinkControl().Link()->boardTypes[0] == 14; }, kWindowLimitMs));
+    ASSERT_TRUE(WaitUntil([&] { return form.LinkControl().Link()->BoardTypes()[0] == 14; }, kWindowLimitMs));
     EXPECT_EQ(picture->Model().At(0).text, QStringLiteral("Tipo 14"));
     form.MenuItem("CfgGeralPabx1")->trigger();
     auto* report = qobject_cast<TRelat*>(form.Views().ReportWindow());

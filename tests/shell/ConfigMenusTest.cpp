@@ -10,6 +10,7 @@
 #include "link/PabxFrame.h"
 #include "link/PabxLink.h"
 #include "settings/ChooseDefaultImage.h"
+#include "support/LinkStates.h"
 #include "support/NullLinkHost.h"
 #include "support/ScriptedFileDialogs.h"
 
@@ -48,7 +49,7 @@ protected:
     void LinkOnLine(TMainForm& form, uint8_t address = 5, bool consoleReady = true) {
         form.LinkControl().SetLink(form.LinkControl().NewLink(&port, address));
         form.LinkControl().Link()->GoOnLine();
-        form.LinkControl().Link()->serviceFlags = {1, 1, uint8_t(consoleReady ? 1 : 0)};
+        if (consoleReady) Identified(*form.LinkControl().Link());
         // The menus as the link-up leaves them.
         form.UpdateServiceMenus();
     }

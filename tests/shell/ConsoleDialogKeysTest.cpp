@@ -12,6 +12,7 @@
 #include "link/PabxFrame.h"
 #include "link/PabxLink.h"
 #include "support/Bytes.h"
+#include "support/LinkStates.h"
 #include "support/ManualIntervalTimer.h"
 #include "support/NullLinkHost.h"
 
@@ -133,16 +134,15 @@ protected:
     void LinkUp(TMainForm& form, bool consoleReady = true) {
         form.LinkControl().SetLink(form.LinkControl().NewLink(&port, kOwnStation));
         form.LinkControl().Link()->GoOnLine();
-        form.LinkControl().Link()->serviceFlags = {1, 1, uint8_t(consoleReady ? 1 : 0)};
+        if (consoleReady) Identified(*form.LinkControl().Link());
     }
     // The item's handler, whatever the link's wish for the menu item says.
     static void Fire(TMainForm& form, const char* item) { emit form.MenuItem(item)->triggered(false); }
     // The exchange's facility result for this station, as status event 31.
     static void FacilityResult(TMainForm& form, uint8_t result) {
         PabxLink& link = *form.LinkControl().Link();
-        link.rxCommand = 32;
-        link.rxAddress = kBroadcastAddress;
-        link.rxData = QByteArray("\x1F", 1) + char(kOwnStation) + char(result);
+        link.SetReceivedFrame(32, kBroadcastAddress,
+                              QByteArray("\x1F", 1) + char(kOwnStation) + char(result));
         form.Dispatcher().DispatchPabxMessage(link);
     }
     // What the dialogs saw, made, shown and ended, in order; then forgotten.
@@ -198,7 +198,7 @@ TEST_F(ConsoleDialogKeysTest, EachDialogKeyShowsItsDialogOnlyWhileTheConsoleIsRe
     for (const char* item : kDialogKeys) Fire(form, item);
     EXPECT_TRUE(Take().empty()) << "no link, then a link without the console: nothing opens";
 
-    form.LinkControl().Link()->serviceFlags[2] = 1;
+    Identified(*form.LinkControl().Link());
     for (const char* item : kDialogKeys) Fire(form, item);
     std::vector<QString> expected;
     for (const char* name : {"Transf", "Desp", "Rechama", "Desvio", "RamMovel", "Transb", "Volume"})
@@ -266,7 +266,7 @@ TEST_F(ConsoleDialogKeysTest, ThePhoneBookOpensWithoutALinkButNotBeforeTheConsol
     LinkUp(form, false);
     Fire(form, "Agenda1");
     EXPECT_FALSE(agenda->isVisible()) << "a link whose exchange has not identified itself to the console";
-    form.LinkControl().Link()->serviceFlags[2] = 1;
+    Identified(*form.LinkControl().Link());
     Fire(form, "Agenda1");
     EXPECT_TRUE(agenda->isVisible());
     EXPECT_EQ(form.ConsolePart().ConsoleWindowOf(ConsoleWindow::Agenda), agenda) << "kept for the run";

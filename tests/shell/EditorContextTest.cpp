@@ -12,6 +12,7 @@
 #include "shell/MainWindowEditorContext.h"
 #include "shell/MainWindowServices.h"
 #include "shell/TCfg_Ini.h"
+#include "support/LinkStates.h"
 #include "support/NullLinkHost.h"
 
 #include <QAction>
@@ -90,17 +91,19 @@ TEST_F(EditorContextTest, TheWindowLendsItsImageLinkTextsPromptsAndModalRunner) 
     form.LinkControl().SetLink(form.LinkControl().NewLink(&port, 5));
     PabxLink& link = *form.LinkControl().Link();
     link.GoOnLine();
-    link.variant = 31;
-    link.familyFlags = {1, 0, 1, 0, 1, 1};
-    link.boardTypes.fill(255);
-    link.boardTypes[0] = 8;
-    link.boardTypes[3] = 5;
+    link.TakeIdentification(31);
+    TakeFamilyFlags(link, {1, 0, 1, 0, 1, 1});
+    std::array<uint8_t, 16> boards;
+    boards.fill(255);
+    boards[0] = 8;
+    boards[3] = 5;
+    TakeBoardTypes(link, boards);
     const EditorLinkView view = context.Link();
     EXPECT_TRUE(view.present);
     EXPECT_EQ(view.onLine, 1);
     EXPECT_EQ(view.variant, 31u);
     EXPECT_EQ(view.familyFlags, (std::array<uint8_t, 5>{1, 0, 1, 0, 1}));
-    EXPECT_EQ(view.boardTypes, link.boardTypes);
+    EXPECT_EQ(view.boardTypes, link.BoardTypes());
 
     // The editors show their dialogs through the window's runner, also one replaced after the start.
     QDialog dialog;
@@ -152,7 +155,7 @@ TEST_F(EditorContextTest, TheEditorsMenuIsOfferedFromTheStartAndFollowsTheLink) 
     form.LinkControl().SetLink(form.LinkControl().NewLink(&port, 0));
     ASSERT_EQ(form.Config().ExtensionCode(0), 0); // slot 0 holds the attendant's code
     form.LinkControl().Link()->GoOnLine();
-    form.LinkControl().Link()->serviceFlags = {1, 1, 1};
+    Identified(*form.LinkControl().Link());
     form.UpdateServiceMenus();
     EXPECT_TRUE(menu->isEnabled());
     EXPECT_TRUE(placas->isEnabled());

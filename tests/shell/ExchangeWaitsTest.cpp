@@ -74,7 +74,7 @@ TEST_F(ExchangeWaitsTest, ThePasswordDialogsWaitEndsAtItsBoundAndTheLineIsFree) 
         EXPECT_FALSE(replyLimit.Enabled());
         EXPECT_FALSE(password.RequestOutstanding());
         EXPECT_EQ(h.Link()->FacilityReplyTag(), 0u);
-        EXPECT_TRUE(h.Link()->sendQueue.empty()); // an unanswered request no longer holds the line
+        EXPECT_TRUE(h.Link()->SendQueue().empty()); // an unanswered request no longer holds the line
         ASSERT_TRUE(RunQueuedCalls());
         ASSERT_EQ(h.prompts.boxes.size(), 1u);
         EXPECT_EQ(h.prompts.boxes[0].kind, Kind::Error);
@@ -95,7 +95,7 @@ TEST_F(ExchangeWaitsTest, ThePasswordDialogsWaitEndsAtItsBoundAndTheLineIsFree) 
         EXPECT_FALSE(password.isVisible());
         EXPECT_FALSE(replyLimit.Enabled());
         EXPECT_EQ(h.Link()->FacilityReplyTag(), 0u);
-        ASSERT_TRUE(WaitFor([&] { return h.Link()->sendQueue.empty(); }));
+        ASSERT_TRUE(WaitFor([&] { return h.Link()->SendQueue().empty(); }));
     }
 }
 
@@ -141,12 +141,12 @@ TEST_F(ExchangeWaitsTest, EachWaitOnASilentExchangeEndsAtItsBound) {
             log.begin(), log.end(), [](const std::string& event) { return event.rfind("error ", 0) == 0; });
         EXPECT_EQ(h.prompts.boxes.size() + size_t(transferBoxes), 1u);
         EXPECT_FALSE(row.watch.Enabled());
-        EXPECT_TRUE(h.Link()->sendQueue.empty());
+        EXPECT_TRUE(h.Link()->SendQueue().empty());
 
         exchange.SetDefaultAnswer(kLinkAck);
         exchange.ClearRecords();
         SendToPabx(h.Link(), kCmdIdentify, {});
-        ASSERT_TRUE(WaitFor([&] { return h.Sent(kCmdIdentify) && h.Link()->sendQueue.empty(); }));
+        ASSERT_TRUE(WaitFor([&] { return h.Sent(kCmdIdentify) && h.Link()->SendQueue().empty(); }));
         password.Button3->click();
     }
 }
@@ -182,7 +182,7 @@ TEST_F(ExchangeWaitsTest, TheOpenLinkWindowsWaitForTheIdentificationEndsAtItsBou
         ASSERT_NE(h.Link(), nullptr);
         control.Timer1Timer(); // the 200 ms tick: the image read
         ASSERT_TRUE(
-            WaitFor([&] { return h.Sent(kCmdImageReadStart) && h.Link()->e2pBlock == kSignatureBlock; }));
+            WaitFor([&] { return h.Sent(kCmdImageReadStart) && h.Link()->E2pBlock() == kSignatureBlock; }));
         EXPECT_FALSE(watch.Enabled()); // the image read has its own bound
         ASSERT_TRUE(h.line.ServeImage(h.image, kLimitMs));
         ASSERT_TRUE(WaitFor([&] { return h.Sent(row.silentAtTheGreeting ? kCmdLinkHello : kCmdIdentify); }));

@@ -123,7 +123,7 @@ TEST_F(ExtensionsWindowTest, ADoubleClickOnABusyCellDialsOnTheLine) {
     window->ReleaseAt(cell.x + 10, cell.y + 10);
     window->DoubleClick();
     ASSERT_TRUE(WaitUntil(
-        [&] { return line.exchange.Frames().size() >= 1 && form.LinkControl().Link()->sendQueue.empty(); },
+        [&] { return line.exchange.Frames().size() >= 1 && form.LinkControl().Link()->SendQueue().empty(); },
         kWindowLimitMs));
     ASSERT_TRUE(line.RoundTrip(kWindowLimitMs));
     EXPECT_EQ(line.exchange.Frames(), (std::vector<ExchangeFrame>{{35, kStationSlot, Hex("52 A4")}}));

@@ -12,11 +12,16 @@
 #include "shell/PortReaders.h"
 #include "shell/TTesteLoop.h"
 #include "support/Bytes.h"
+#include "support/LinkStates.h"
+#include "support/PtyPair.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+
+#include <sys/file.h>
 
 namespace rudavi::test {
 namespace {
@@ -94,8 +99,8 @@ TEST_F(LinkControlTest, TheServerStationComesOnLineWithTheExchangesImageByteForB
 
     // The exchange identifies itself: on line, the wait window closes and the link-up finishes.
     IdentifyAtLinkUp(control, h.line);
-    EXPECT_EQ(h.Link()->serviceFlags, (std::array<uint8_t, 3>{1, 1, 1}));
-    EXPECT_EQ(h.Link()->variant, 1u);
+    EXPECT_EQ(h.Link()->ServiceFlags(), (std::array<uint8_t, 3>{1, 1, 1}));
+    EXPECT_EQ(h.Link()->Variant(), 1u);
     EXPECT_EQ(h.Link()->ConfigCurrent(), 1);
     // The service menus set, then the window's views shown again, redrawn on the server station.
     const EventLog log = h.TakeLog();
@@ -131,13 +136,23 @@ TEST_F(LinkControlTest, CancellingTheWaitWindowClosesTheLinkAtOnce) {
 // that none was chosen, not a system error about a port without a name), no link is made, the menus
 // are those of a closed link and the station's panel stays as it was.
 TEST_F(LinkControlTest, APortThatCannotBeOpenedOrNoneChosenIsReportedAndNoLinkIsMade) {
+    // A port held by another program: the lock every serial program takes.
+    PtyPair held;
+    const int holder = held.OpenSlave();
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    QFile notATerminal(h.dir.path() + "/not-a-tty");
+    ASSERT_TRUE(notATerminal.open(QIODevice::WriteOnly));
+    notATerminal.close();
     struct Case {
         const char* name;
         QString port;
         QString text; // empty: the port's own message, which names it
+        int advice;   // the text of GMss that says what to do; 0: none beside the port's own
     } cases[] = {
-        {"no such port", h.dir.path() + "/no-such-tty", {}},
-        {"no port chosen", "", h.lang.GetLangText(120, LangSection::GMss)},
+        {"no such port", h.dir.path() + "/no-such-tty", {}, 141},
+        {"not a serial port", notATerminal.fileName(), {}, 141},
+        {"held by another program", held.SlavePath(), {}, 142},
+        {"no port chosen", "", h.lang.GetLangText(120, LangSection::GMss), 0},
     };
     for (const Case& c : cases) {
         h.prompts.boxes.clear();
@@ -149,7 +164,12 @@ TEST_F(LinkControlTest, APortThatCannotBeOpenedOrNoneChosenIsReportedAndNoLinkIs
         EXPECT_EQ(h.prompts.boxes[0].kind, Kind::Error) << c.name;
         EXPECT_EQ(h.prompts.boxes[0].caption, "Rudavi") << c.name;
         if (c.text.isEmpty()) {
-            EXPECT_TRUE(h.prompts.boxes[0].text.contains("no-such-tty"))
+            EXPECT_TRUE(h.prompts.boxes[0].text.contains(QFileInfo(c.port).fileName()))
+                << h.prompts.boxes[0].text.toStdString();
+            // Then what the user can do.
+            const QString advice = h.lang.GetLangText(c.advice, LangSection::GMss);
+            EXPECT_FALSE(advice.isEmpty()) << c.name;
+            EXPECT_TRUE(h.prompts.boxes[0].text.endsWith("\n\n" + advice))
                 << h.prompts.boxes[0].text.toStdString();
         } else {
             EXPECT_FALSE(c.text.isEmpty()) << c.name;
@@ -288,13 +308,15 @@ TEST_F(LinkControlTest, AReadAgainThatTheExchangeNeverAnswersEndsAndTheLinkStays
     watch.Fire();
     QApplication::processEvents(); // the box comes from the event loop
     EXPECT_FALSE(h.view.shown);
-    const std::string failure =
-        "error " + h.lang.GetLangText(6, LangSection::LeGrava).toStdString() + " | Rudavi";
+    // The box names the silence and what to do; the link is not the read's to close.
+    const std::string failure = "error " +
+                                h.lang.GetLangText(36, LangSection::LeGrava).arg(15).toStdString() + " | " +
+                                h.lang.GetLangText(6, LangSection::LeGrava).toStdString();
     EXPECT_TRUE(h.Logged(failure)) << failure;
     ASSERT_NE(h.Link(), nullptr);
     EXPECT_EQ(h.Link()->OnLine(), 1);
     EXPECT_EQ(h.Link()->OwnAddress(), kStationSlot);
-    EXPECT_TRUE(h.Link()->sendQueue.empty());
+    EXPECT_TRUE(h.Link()->SendQueue().empty());
     EXPECT_FALSE(control.ComTimer().IsEnabled());
     EXPECT_TRUE(control.ComPort1.Connected());
     // The menus stay those of the link that is up.
@@ -362,9 +384,9 @@ TEST_F(LinkControlTest, OverTheModemTheIdentifiedLinkReadsTheImageWithoutTheLink
 
     // From here the exchange answers: 56, then the image read and command 70 after it.
     h.line.Attach(heard);
-    ASSERT_TRUE(WaitFor([&] { return h.Link()->e2pBlock == kSignatureBlock; }));
+    ASSERT_TRUE(WaitFor([&] { return h.Link()->E2pBlock() == kSignatureBlock; }));
     ASSERT_TRUE(h.line.ServeImage(h.image, kLimitMs));
-    ASSERT_TRUE(WaitFor([&] { return h.Sent(70) && h.Link()->sendQueue.empty(); }));
+    ASSERT_TRUE(WaitFor([&] { return h.Sent(70) && h.Link()->SendQueue().empty(); }));
     const std::vector<ExchangeFrame> expected{
         {56, kClientStationAddress, {}}, {77, kClientStationAddress, {}}, {70, kClientStationAddress, {}}};
     EXPECT_EQ(exchange.Frames(), expected);
@@ -476,7 +498,7 @@ TEST_F(LinkControlTest, CheckLinkOnlineTestsTheFacilityFlagAndQueuesItsBox) {
     EXPECT_EQ(h.prompts.boxes[0].text, h.lang.GetLangText(65, LangSection::GMss));
     EXPECT_EQ(h.prompts.boxes[0].kind, Kind::Error);
     h.prompts.boxes.clear();
-    link.serviceFlags[2] = 1;
+    Identified(link);
     EXPECT_TRUE(control.CheckLinkOnline());
     ASSERT_TRUE(RunQueuedCalls());
     EXPECT_TRUE(h.prompts.boxes.empty());

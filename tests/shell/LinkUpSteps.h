@@ -40,11 +40,11 @@ inline void ReadImageAtLinkUp(MainWindowLinkControl& control, ExchangeLine& line
     ASSERT_TRUE(control.Timer1.isActive());
     control.Timer1Timer(); // the 200 ms tick
     ASSERT_TRUE(
-        WaitUntil([&] { return line.FramesOf(77) > 0 && control.Link()->e2pBlock == kSignatureBlock; },
+        WaitUntil([&] { return line.FramesOf(77) > 0 && control.Link()->E2pBlock() == kSignatureBlock; },
                   kLinkUpLimitMs));
     ASSERT_TRUE(line.ServeImage(image, kLinkUpLimitMs));
-    ASSERT_TRUE(
-        WaitUntil([&] { return line.FramesOf(56) > 0 && control.Link()->sendQueue.empty(); }, kLinkUpLimitMs))
+    ASSERT_TRUE(WaitUntil([&] { return line.FramesOf(56) > 0 && control.Link()->SendQueue().empty(); },
+                          kLinkUpLimitMs))
         << line.exchange.Frames().size();
 }
 

@@ -13,6 +13,8 @@
 #include "shell/TTextReport.h"
 #include "support/Bytes.h"
 #include "support/ExchangeLine.h"
+#include "support/GrabbedBoxes.h"
+#include "support/LinkStates.h"
 #include "support/Wait.h"
 
 #include <QAction>
@@ -100,7 +102,7 @@ TEST_F(LinkUpTest, TheWindowShowsTheLinkUpInItsMenusAndStatusImages) {
               form.Config().IsNightService() ? 39 : 38);
     // Nothing more than the state request after the saved windows reopened: no call records asked.
     ASSERT_TRUE(WaitForWindow(
-        [&] { return line.FramesOf(28) == 2 && form.LinkControl().Link()->sendQueue.empty(); }));
+        [&] { return line.FramesOf(28) == 2 && form.LinkControl().Link()->SendQueue().empty(); }));
     const std::vector<ExchangeFrame> expected{
         {77, kServerStationAddress, {}}, {10, kStationSlot, {}}, {70, kStationSlot, {}},
         {28, kStationSlot, {}},          {56, kStationSlot, {}}, {28, kStationSlot, {}},
@@ -149,6 +151,9 @@ TEST_F(LinkUpTest, APortThatCannotBeOpenedLeavesTheWindowAsForAClosedLink) {
 
     ASSERT_EQ(prompts_.boxes.size(), 1u);
     EXPECT_TRUE(prompts_.boxes[0].text.contains("no-such-tty")) << prompts_.boxes[0].text.toStdString();
+    EXPECT_TRUE(prompts_.boxes[0].text.contains("Configurações do Rudavi"))
+        << prompts_.boxes[0].text.toStdString();
+    BoxGrabber("LinkUp").Grab(prompts_.boxes[0], "port not opened");
     EXPECT_FALSE(form.MenuItem("Gancho1")->isEnabled());
     EXPECT_FALSE(form.MenuItem("TodosRamais1")->property("linkEnabled").toBool());
     EXPECT_FALSE(form.Panel2()->isVisible());
@@ -229,7 +234,7 @@ TEST_F(LinkUpTest, TheServiceMenusFollowTheStationsRoleInTheExchange) {
     config.RebuildCodeIndex();
     // The exchange is on line with its services (with the third one clear the network's services
     // would be dropped).
-    form.LinkControl().Link()->serviceFlags = {1, 1, 1};
+    Identified(*form.LinkControl().Link());
     auto wanted = [&](const char* item) { return form.MenuItem(item)->property("linkEnabled").toBool(); };
     struct Case {
         const char* name;
@@ -276,11 +281,11 @@ TEST_F(LinkUpTest, TheHookKeyTakesAndReleasesTheLineOrDialsTheDialWindowsNumber)
     exchange.ClearRecords();
     form.MenuItem("Gancho1")->trigger();
     ASSERT_TRUE(WaitForWindow(
-        [&] { return exchange.Frames().size() == 1 && form.LinkControl().Link()->sendQueue.empty(); }));
+        [&] { return exchange.Frames().size() == 1 && form.LinkControl().Link()->SendQueue().empty(); }));
     EXPECT_EQ(form.State().hookState, 1);
     form.ConsolePart().Gancho1Click();
     ASSERT_TRUE(WaitForWindow(
-        [&] { return exchange.Frames().size() == 2 && form.LinkControl().Link()->sendQueue.empty(); }));
+        [&] { return exchange.Frames().size() == 2 && form.LinkControl().Link()->SendQueue().empty(); }));
     EXPECT_EQ(form.State().hookState, 0);
 
     FakeDialWindow dial;

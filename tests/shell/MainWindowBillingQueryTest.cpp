@@ -4,6 +4,7 @@
 #include "FakeWindows.h"
 #include "MainWindowFixture.h"
 #include "support/DamagedYearFile.h"
+#include "support/GrabbedBoxes.h"
 
 #include "billing/BillingFiles.h"
 #include "billing/CallAccountingService.h"
@@ -180,18 +181,29 @@ TEST_F(MainWindowBillingQueryTest, CancellingTheChooserOpensNothing) {
     EXPECT_EQ(shown, QStringList{"rudavi::TChBilhet"});
     EXPECT_EQ(form.Accounting().fullBillingAccess, 0);
     EXPECT_FALSE(QFile::exists(Path("TMPBIL.MDB")));
-    // Without any billing file the chooser opens empty and Ok does nothing.
-    for (const char* name : {"B2008.mdb", "B2009.mdb", "M2009.mdb"}) QFile::remove(Path(name));
-    shown.clear();
-    int count = -1;
+}
+
+// Without any billing file there is nothing to choose: instead of an empty chooser whose Ok does
+// nothing, a box says that there is no billing file yet and how one comes; nothing opens.
+TEST_F(MainWindowBillingQueryTest, WithoutAnyBillingFileABoxSaysSoAndNothingOpens) {
+    TMainForm& form = StartWithScript();
     step = [&](QDialog& dialog) {
-        auto* chooser = dynamic_cast<TChBilhet*>(&dialog);
-        count = chooser->ComboBox1->count();
-        chooser->Button1->click();
+        if (auto* chooser = dynamic_cast<TChBilhet*>(&dialog)) chooser->Button1->click();
     };
-    form.MenuItem("Ligaes1")->trigger();
-    EXPECT_EQ(shown, QStringList{"rudavi::TChBilhet"});
-    EXPECT_EQ(count, 0);
+    for (const char* item : {"consulta1", "Ligaes1"}) {
+        SCOPED_TRACE(item);
+        shown.clear();
+        prompts_.boxes.clear();
+        form.MenuItem(item)->trigger();
+        EXPECT_TRUE(shown.isEmpty()) << shown.join(u' ').toStdString();
+        ASSERT_EQ(prompts_.boxes.size(), 1u);
+        EXPECT_EQ(prompts_.boxes[0].kind, ScriptedPrompts::Kind::Information);
+        EXPECT_EQ(prompts_.boxes[0].text, form.Shell().GetLangText(62, int(LangSection::Bilhetagem)));
+        EXPECT_FALSE(prompts_.boxes[0].text.isEmpty());
+        BoxGrabber("BillingQuery").Grab(prompts_.boxes[0], "no billing file");
+        EXPECT_EQ(form.Accounting().fullBillingAccess, 0);
+        EXPECT_FALSE(QFile::exists(Path("TMPBIL.MDB")));
+    }
 }
 
 TEST_F(MainWindowBillingQueryTest, AClientStationAsksItsServerStation) {

@@ -37,8 +37,8 @@ TEST_F(MainWindowNetTransfersTest, TheClientTakesTheServersImageRegistersAndTake
         return got.contains(registration);
     }));
     EXPECT_EQ(uint8_t(form.Config().Image()[4000]), uint8_t(image[4000]));
-    EXPECT_EQ(form.LinkControl().Link()->boardTypes[15], 3);
-    EXPECT_EQ(form.LinkControl().Link()->familyFlags[0], 0);
+    EXPECT_EQ(form.LinkControl().Link()->BoardTypes()[15], 3);
+    EXPECT_EQ(form.LinkControl().Link()->FamilyFlags()[0], 0);
     EXPECT_TRUE(prompts_.boxes.empty());
 
     // The server's state, from its point of view, as this station sees it.

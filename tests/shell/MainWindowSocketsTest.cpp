@@ -12,6 +12,7 @@
 #include "settings/TIniFile.h"
 #include "shell/MainWindowSockets.h"
 #include "support/FakeTrayIcon.h"
+#include "support/LinkStates.h"
 #include "support/Wait.h"
 
 #include <QAction>
@@ -132,7 +133,7 @@ TEST_F(MainWindowSocketsTest, AClientsOpeningAndClosingCloseTheNetworkDatabase) 
 TEST_F(MainWindowSocketsTest, TariffProgramsGetTheGreetingOfTheSettingsAndEveryCallRecordLine) {
     TMainForm& form = StartClient("tarifador=1\nHostsTarifador=127.0.0.1\nSaudacaoTarifador=X\\r\\n\n");
     auto peer = OpenAndAccept(form);
-    form.LinkControl().Link()->serviceFlags = {1, 1, 1};
+    Identified(*form.LinkControl().Link());
     const quint16 port = FreePort();
     form.NetworkPart().Sockets().OpenBillingServer(port);
     ASSERT_TRUE(form.NetworkPart().Sockets().BillingServerActive());

@@ -720,7 +720,7 @@ TEST_F(MainWindowTest, TheExchangesFramesReachTheWindowsThroughTheDispatcher) {
     SinkPort port;
     form.LinkControl().SetLink(form.LinkControl().NewLink(&port, kListeningAddress));
     for (const char byte : AssemblePabxFrame(0, kBroadcastAddress, "QM-130 v6\r\nok"))
-        ReceiveLinkByte(*form.LinkControl().Link(), static_cast<uint8_t>(byte));
+        form.LinkControl().Link()->ReceiveLinkByte(static_cast<uint8_t>(byte));
     EXPECT_TRUE(form.Post()->isVisible());
     EXPECT_EQ(form.Post()->Lines().Lines(), (QStringList{" QM-130 v6", "ok", ""}));
     EXPECT_EQ(form.TrayPart().TrayIconState(), 30);

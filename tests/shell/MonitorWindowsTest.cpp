@@ -99,7 +99,7 @@ protected:
     void Settle(TMainForm& form) {
         for (int round = 0; round < 2; ++round) {
             ASSERT_TRUE(
-                WaitUntil([&] { return form.LinkControl().Link()->sendQueue.empty(); }, kWindowLimitMs));
+                WaitUntil([&] { return form.LinkControl().Link()->SendQueue().empty(); }, kWindowLimitMs));
             ASSERT_TRUE(line.RoundTrip(kWindowLimitMs));
         }
         line.exchange.ClearRecords();
@@ -107,7 +107,8 @@ protected:
     // Every frame the exchange heard since the last look, of the dialling commands only (the windows'
     // commands also ask the exchange for its state again).
     std::vector<ExchangeFrame> Dialled(TMainForm& form) {
-        EXPECT_TRUE(WaitUntil([&] { return form.LinkControl().Link()->sendQueue.empty(); }, kWindowLimitMs));
+        EXPECT_TRUE(
+            WaitUntil([&] { return form.LinkControl().Link()->SendQueue().empty(); }, kWindowLimitMs));
         EXPECT_TRUE(line.RoundTrip(kWindowLimitMs));
         std::vector<ExchangeFrame> out;
         for (const ExchangeFrame& f : line.exchange.Frames())

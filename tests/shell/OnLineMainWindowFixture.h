@@ -88,15 +88,17 @@ protected:
         form.MenuItem("AbreComunicacao1")->trigger();
         ReadImageAtLinkUp(form.LinkControl(), line, image);
         IdentifyAtLinkUp(form.LinkControl(), line);
-        ASSERT_TRUE(
-            WaitUntil([&] { return line.FramesOf(28) == 2 && form.LinkControl().Link()->sendQueue.empty(); },
-                      kWindowLimitMs));
+        ASSERT_TRUE(WaitUntil(
+            [&] { return line.FramesOf(28) == 2 && form.LinkControl().Link()->SendQueue().empty(); },
+            kWindowLimitMs));
     }
 
     // Waits until the exchange has heard `count` frames and the PC has nothing more to send.
     bool Heard(TMainForm& form, size_t count) {
         return WaitUntil(
-            [&] { return exchange.Frames().size() >= count && form.LinkControl().Link()->sendQueue.empty(); },
+            [&] {
+                return exchange.Frames().size() >= count && form.LinkControl().Link()->SendQueue().empty();
+            },
             kWindowLimitMs);
     }
 

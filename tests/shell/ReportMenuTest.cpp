@@ -5,6 +5,7 @@
 #include "MainWindowFixture.h"
 #include "link/PabxLink.h"
 #include "report/TRelat.h"
+#include "support/LinkStates.h"
 #include "support/NullLinkHost.h"
 
 #include <QAction>
@@ -129,7 +130,9 @@ TEST_F(ReportMenuTest, TheBoardListTakesTheTypesTheExchangeReported) {
     form.LinkControl().SetLink(form.LinkControl().NewLink(&port_, 5));
     form.MenuItem("CfgGeralPabx1")->trigger();
     EXPECT_EQ(QString::fromUtf8(Report(form)->ReportText()), without);
-    form.LinkControl().Link()->boardTypes[0] = 4;
+    std::array<uint8_t, 16> boards = form.LinkControl().Link()->BoardTypes();
+    boards[0] = 4;
+    TakeBoardTypes(*form.LinkControl().Link(), boards);
     form.MenuItem("CfgGeralPabx1")->trigger();
     const QString with = QString::fromUtf8(Report(form)->ReportText());
     EXPECT_TRUE(with.contains(slot0 + QStringLiteral(" (") + reported + QStringLiteral(")\r\n")))

@@ -9,10 +9,14 @@
 #include "link/PabxLink.h"
 #include "shell/TTextReport.h"
 #include "support/ExchangeLine.h"
+#include "support/GrabbedBoxes.h"
 #include "support/ManualIntervalTimer.h"
 #include "support/Wait.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
 
 namespace rudavi::test {
 namespace {
@@ -21,9 +25,9 @@ constexpr int kWindowLimitMs = 5000;
 
 class ResetOnLineTest : public MainWindowFixture {
 protected:
-    TMainForm& StartServer() {
+    TMainForm& StartServer(const QString& port = {}) {
         SetUpStation(QStringLiteral("[CFG]\nPabx=130\nLanguage=0\nrede=0\n[Serial]\nPort=%1\n")
-                         .arg(line.PortPath())
+                         .arg(port.isEmpty() ? line.PortPath() : port)
                          .toUtf8());
         TMainForm& form = Start();
         form.show();
@@ -112,8 +116,91 @@ TEST_F(ResetOnLineTest, WithoutAnAnswerTheLimitEndsTheWindow) {
     EXPECT_EQ(result, QDialog::Rejected);
     EXPECT_FALSE(repeat.enabled);
     ASSERT_EQ(prompts_.boxes.size(), 2u);
-    EXPECT_EQ(prompts_.boxes[1].text, Text(form, 13));
+    EXPECT_EQ(prompts_.boxes[1].kind, ScriptedPrompts::Kind::Error);
+    EXPECT_EQ(prompts_.boxes[1].text, Text(form, 140).arg(30));
     EXPECT_FALSE(form.Post()->isVisible());
+}
+
+// The general reset ends - done ('A'), not done within its bound, or given up with the window's
+// Cancel - and the exchange's adapter is then replaced: the same port name, a new device behind it.
+// The first "Abre Comunicação" opens the new device, with no box: the reset's listening link held the
+// old one only while the reset, or the post window that shows the exchange's start-up report after it,
+// needed it. A reset that did not end leaves the port closed at once, and says so with an error box
+// that says what to do.
+class ResetThenNewDeviceTest : public ResetOnLineTest {
+protected:
+    enum class End { Done, NotDone, Cancelled };
+    void ResetThenNewDevice(End end) {
+        const QString portName = devices.path() + QStringLiteral("/ttyPABX");
+        ASSERT_TRUE(QFile::link(line.PortPath(), portName));
+        TMainForm& form = StartServer(portName);
+        RunReset(form, [&](QDialog& dialog) {
+            BoxGrabber("Reset").Grab(dialog, "the window waits");
+            switch (end) {
+            case End::Done:
+                EXPECT_TRUE(line.ExchangeSends(50, QByteArray("A")));
+                EXPECT_TRUE(WaitUntil([&] { return !dialog.isVisible(); }, kWindowLimitMs));
+                break;
+            case End::NotDone:
+                limit.Fire();
+                break;
+            case End::Cancelled:
+                CancelReset(dynamic_cast<TReset&>(dialog));
+                break;
+            }
+        });
+        ASSERT_TRUE(RunQueuedCalls());
+        if (end == End::Done) {
+            EXPECT_TRUE(form.Post()->isVisible()) << "listening for the exchange's start-up report";
+        } else {
+            EXPECT_EQ(form.LinkControl().Link(), nullptr);
+            EXPECT_FALSE(form.LinkControl().ComPort1.Connected());
+        }
+        if (end == End::NotDone) {
+            ASSERT_EQ(prompts_.boxes.size(), 2u);
+            EXPECT_EQ(prompts_.boxes[1].kind, ScriptedPrompts::Kind::Error);
+            EXPECT_EQ(prompts_.boxes[1].text, Text(form, 140).arg(30));
+            BoxGrabber("Reset").Grab(prompts_.boxes[1], "not done");
+        }
+
+        // The adapter is pulled out and another one plugged in under the same name.
+        line.Detach();
+        line.pty.CloseMaster();
+        ExchangeLine again;
+        ASSERT_TRUE(QFile::remove(portName));
+        ASSERT_TRUE(QFile::link(again.PortPath(), portName));
+        RunEventLoopFor(50);
+        ASSERT_TRUE(RunQueuedCalls());
+        prompts_.boxes.clear();
+        form.MenuItem("AbreComunicacao1")->trigger();
+        ASSERT_TRUE(RunQueuedCalls());
+        EXPECT_TRUE(prompts_.boxes.empty()) << prompts_.boxes[0].text.toStdString();
+        ASSERT_NE(form.LinkControl().Link(), nullptr);
+        EXPECT_EQ(form.LinkControl().Link()->OwnAddress(), kServerStationAddress);
+        EXPECT_TRUE(form.LinkControl().ComPort1.Connected());
+        ASSERT_TRUE(form.LinkControl().Timer1.isActive());
+        form.LinkControl().Timer1Timer();
+        EXPECT_TRUE(WaitUntil([&] { return again.FramesOf(77) > 0; }, kWindowLimitMs)); // the link-up's read
+        EXPECT_FALSE(form.LinkControl().Link()->LineHasFailed());
+        form.LinkControl().Fecha1Click();
+        ASSERT_TRUE(RunQueuedCalls());
+    }
+    static void CancelReset(TReset& reset) {
+        ASSERT_NE(reset.Button1, nullptr);
+        reset.Button1->click();
+    }
+
+    QTemporaryDir devices;
+};
+
+TEST_F(ResetThenNewDeviceTest, Done) {
+    ResetThenNewDevice(End::Done);
+}
+TEST_F(ResetThenNewDeviceTest, NotDone) {
+    ResetThenNewDevice(End::NotDone);
+}
+TEST_F(ResetThenNewDeviceTest, Cancelled) {
+    ResetThenNewDevice(End::Cancelled);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "shell/SettingsAcceptance.h"
 #include "shell/TCfg_Ini.h"
 #include "support/Bytes.h"
+#include "support/LinkStates.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -354,7 +355,7 @@ TEST_F(SettingsDialogTest, OnLineTheExchangeIsToldWhetherThisStationWantsTheCall
         host.settings.Load(TIniFile(StationSettings::FileName(host.Folder())));
         host.billingConnections = c.clients;
         PabxLink& link = host.OpenLink(true, 7);
-        link.serviceFlags[2] = c.serviceFlag;
+        if (c.serviceFlag) test::Identified(link);
         ScriptedPrompts prompts;
         TCfg_Ini d(host, prompts);
         d.FormShow();

@@ -34,7 +34,7 @@ struct WindowFixture : TransferFixture {
 
     // The exchange answers command 14 with 15 once it is ready for the blocks.
     void ExchangeReady() {
-        ASSERT_TRUE(WaitUntil([&] { return FramesOf(14) == 1 && link->sendQueue.empty(); }));
+        ASSERT_TRUE(WaitUntil([&] { return FramesOf(14) == 1 && link->SendQueue().empty(); }));
         exchange.SendFrame(15, 255, {});
     }
 };
@@ -78,7 +78,7 @@ TEST(TDumpE2prom, TheCloseBoxDuringAWriteAsksAndNoKeepsTheWriteGoing) {
     EXPECT_EQ(f.prompts.boxes[0].text, "LeGrava24");
     EXPECT_EQ(f.prompts.boxes[0].caption, "LeGrava7");
     // The write goes on to its end, and the window then closes without a question.
-    ASSERT_TRUE(WaitUntil([&] { return f.FramesOf(16) == 58 && f.link->sendQueue.empty(); }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return f.FramesOf(16) == 58 && f.link->SendQueue().empty(); }, 5000));
     EXPECT_TRUE(f.window.close());
     EXPECT_EQ(f.prompts.boxes.size(), 1u);
     EXPECT_EQ(f.transfer->transferMode, 0);
@@ -109,7 +109,7 @@ TEST(TDumpE2prom, TheLinkUpReadShowsItModelessAndClosesItself) {
     EXPECT_TRUE(f.window.isVisible());
     EXPECT_EQ(f.window.windowModality(), Qt::NonModal);
     EXPECT_EQ(f.window.windowTitle(), "LeGrava0");
-    ASSERT_TRUE(WaitUntil([&] { return f.link->e2pBlock == kSignatureBlock; }));
+    ASSERT_TRUE(WaitUntil([&] { return f.link->E2pBlock() == kSignatureBlock; }));
     ASSERT_TRUE(f.ServeImage(ExchangeImage()));
     ASSERT_TRUE(WaitUntil([&] { return !f.window.isVisible(); }));
     EXPECT_EQ(f.config.ImageBytes(), ExchangeImage());
@@ -119,15 +119,16 @@ TEST(TDumpE2prom, TheLinkUpReadShowsItModelessAndClosesItself) {
 TEST(TDumpE2prom, ARefusedReadClosesTheWindow) {
     WindowFixture f;
     ASSERT_TRUE(f.transfer->StartE2promRead());
-    ASSERT_TRUE(WaitUntil([&] { return f.link->e2pBlock == kSignatureBlock; }));
+    ASSERT_TRUE(WaitUntil([&] { return f.link->E2pBlock() == kSignatureBlock; }));
     ASSERT_TRUE(f.ExchangeSends(13, ReadBlock(0x7F, "no signature")));
     ASSERT_TRUE(WaitUntil([&] { return !f.window.isVisible(); }));
     EXPECT_TRUE(f.prompts.boxes.empty()); // the refusal box is the link's, not the close box's
     EXPECT_TRUE(f.Logged("error LeGrava5 | LeGrava6"));
 }
 
-// A read the exchange never answers: the link repeats its request at every reply time-out, the window
-// stays at 0 % with OK disabled, until the watch runs out after 15 s without an image block.
+// The link-up's read the exchange never answers: the link repeats its request at every reply time-out,
+// the window stays at 0 % with OK disabled, until the watch runs out after 15 s without an image block;
+// the link-up then ends with the link.
 TEST(TDumpE2prom, AReadTheExchangeNeverAnswersEndsAfterItsSilence) {
     WindowFixture f;
     f.exchange.SetDefaultAnswer(FakeExchange::kSilent);
@@ -148,12 +149,15 @@ TEST(TDumpE2prom, AReadTheExchangeNeverAnswersEndsAfterItsSilence) {
     EXPECT_FALSE(f.window.isVisible());
     EXPECT_EQ(f.transfer->transferMode, 0);
     EXPECT_FALSE(f.watch->Enabled());
-    EXPECT_TRUE(f.Logged("error LeGrava6 | Rudavi"));
-    // The link is as it was before the read: there, on line, with nothing left to repeat.
+    // The read was the link-up's: the box says that the link closed, and the link is closed as the
+    // open-link window's Cancel closes it (here only asked of the shell, which keeps the link), with
+    // nothing of the read left to repeat.
+    EXPECT_TRUE(f.Logged("error LeGrava35 | LeGrava6"));
+    EXPECT_TRUE(f.Logged("CloseCommunication 0"));
     ASSERT_NE(f.link, nullptr);
     EXPECT_EQ(f.link->OnLine(), 1);
     EXPECT_EQ(f.link->OwnAddress(), kServerStationAddress);
-    EXPECT_TRUE(f.link->sendQueue.empty());
+    EXPECT_TRUE(f.link->SendQueue().empty());
     EXPECT_FALSE(f.host.timer.enabled);
     EXPECT_EQ(f.config.ImageBytes(), before);
     EXPECT_EQ(f.flags.e2pRelayActive, 0);
@@ -170,7 +174,7 @@ TEST(TDumpE2prom, AReadThatStopsHalfWayEndsAfterTheSilenceAndTakesNothing) {
     const QByteArray before = f.config.ImageBytes();
     ASSERT_TRUE(f.transfer->StartE2promRead());
     EXPECT_EQ(f.watch->starts, 1);
-    ASSERT_TRUE(WaitUntil([&] { return f.link->e2pBlock == kSignatureBlock; }));
+    ASSERT_TRUE(WaitUntil([&] { return f.link->E2pBlock() == kSignatureBlock; }));
     ASSERT_TRUE(f.ExchangeSends(13, ReadBlock(0x7F, "%!P_ZVK!%")));
     ASSERT_TRUE(f.ExchangeSends(13, ReadBlock(0x00, ExchangeImage().left(128))));
     ASSERT_TRUE(f.ExchangeSends(13, ReadBlock(0x01, ExchangeImage().mid(128, 128))));
@@ -181,25 +185,25 @@ TEST(TDumpE2prom, AReadThatStopsHalfWayEndsAfterTheSilenceAndTakesNothing) {
     f.watch->Fire();
     EXPECT_FALSE(f.window.isVisible());
     EXPECT_EQ(f.transfer->transferMode, 0);
-    EXPECT_TRUE(f.Logged("error LeGrava6 | Rudavi"));
+    EXPECT_TRUE(f.Logged("error LeGrava36 | LeGrava6"));
     EXPECT_EQ(f.config.ImageBytes(), before);
     EXPECT_TRUE(f.prompts.boxes.empty());
     // Nothing of the read is left on the link to repeat.
-    EXPECT_TRUE(f.link->sendQueue.empty());
+    EXPECT_TRUE(f.link->SendQueue().empty());
 }
 
 // A read that ends by itself stops its watch; a tick that comes anyway changes nothing.
 TEST(TDumpE2prom, AFinishedReadIsNotEndedByItsWatch) {
     WindowFixture f;
     ASSERT_TRUE(f.transfer->StartE2promRead());
-    ASSERT_TRUE(WaitUntil([&] { return f.link->e2pBlock == kSignatureBlock; }));
+    ASSERT_TRUE(WaitUntil([&] { return f.link->E2pBlock() == kSignatureBlock; }));
     ASSERT_TRUE(f.ServeImage(ExchangeImage()));
     ASSERT_TRUE(WaitUntil([&] { return f.window.Button1()->isEnabled(); }));
     EXPECT_FALSE(f.watch->Enabled());
     f.watch->enabled = true; // a tick already on its way
     f.watch->Fire();
     EXPECT_TRUE(f.window.isVisible());
-    EXPECT_FALSE(f.Logged("error LeGrava6 | Rudavi"));
+    EXPECT_FALSE(f.Logged("error LeGrava36 | LeGrava6"));
     f.window.Button1()->click();
     EXPECT_EQ(f.config.ImageBytes(), ExchangeImage());
 }
@@ -222,7 +226,7 @@ TEST(TDumpE2prom, TheCloseBoxDuringAReadAsksAndYesEndsIt) {
     EXPECT_EQ(f.prompts.boxes[0].caption, "LeGrava0");
     EXPECT_EQ(f.transfer->transferMode, 2);
     EXPECT_TRUE(f.watch->Enabled());
-    EXPECT_EQ(f.link->sendQueue.size(), 1u);
+    EXPECT_EQ(f.link->SendQueue().size(), 1u);
 
     f.prompts.answers = {true};
     EXPECT_TRUE(f.window.close());
@@ -230,10 +234,10 @@ TEST(TDumpE2prom, TheCloseBoxDuringAReadAsksAndYesEndsIt) {
     EXPECT_EQ(f.prompts.boxes.size(), 2u);
     EXPECT_EQ(f.transfer->transferMode, 0);
     EXPECT_FALSE(f.watch->Enabled());
-    EXPECT_TRUE(f.link->sendQueue.empty());
+    EXPECT_TRUE(f.link->SendQueue().empty());
     EXPECT_FALSE(f.host.timer.enabled);
     EXPECT_EQ(f.link->OnLine(), 1);
-    EXPECT_FALSE(f.Logged("error LeGrava6 | Rudavi")); // the user ended it: no error box
+    EXPECT_FALSE(f.Logged("error LeGrava36 | LeGrava6")); // the user ended it: no error box
 }
 
 } // namespace

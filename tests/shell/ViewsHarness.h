@@ -13,6 +13,7 @@
 #include "settings/TIniFile.h"
 #include "shell/MainWindowServices.h"
 #include "shell/MainWindowViews.h"
+#include "support/LinkStates.h"
 #include "support/NullLinkHost.h"
 
 #include <QApplication>
@@ -39,7 +40,7 @@ public:
         parts.Control().SetLink(parts.Control().NewLink(&port, 5));
         PabxLink& link = *parts.Link();
         link.GoOnLine();
-        link.serviceFlags = {1, 1, uint8_t(consoleReady ? 1 : 0)};
+        if (consoleReady) Identified(link);
         return link;
     }
 

@@ -3,6 +3,7 @@
 // tiling, cascade, close all) and the boards rebuilt where they are. The windows are fakes from the
 // window factory; the link is a link object on a counting port (ViewsHarness.h).
 #include "ViewsHarness.h"
+#include "support/LinkStates.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -174,11 +175,11 @@ TEST_F(ViewsTest, TilingPutsTheWindowsInRowsOrColumns) {
 }
 
 TEST_F(ViewsTest, WithoutTheConsolesServiceFlagTheWindowCommandsMoveNothing) {
-    PabxLink& link = h.LinkOnLine();
+    h.LinkOnLine();
     views.TodosodTroncos1Click();
     views.ShowGroupExtensionsWindow(3);
     for (QMdiSubWindow* frame : h.mdiArea.subWindowList()) frame->setGeometry(5, 7, 250, 150);
-    link.serviceFlags[2] = 0;
+    h.LinkOnLine(false); // the exchange has not identified itself to the console (yet)
     calls.calls.clear();
     views.Default1Click();
     views.TileH1Click();

@@ -156,7 +156,7 @@ struct VoiceFixture {
     }
     // The exchange says it is ready for the blocks once it has taken command 19.
     void ExchangeReadyForBlocks() {
-        ASSERT_TRUE(WaitUntil([&] { return line.FramesOf(19) == 1 && link->sendQueue.empty(); }));
+        ASSERT_TRUE(WaitUntil([&] { return line.FramesOf(19) == 1 && link->SendQueue().empty(); }));
         exchange.SendFrame(15, 255, {});
     }
 };
@@ -329,10 +329,10 @@ TEST(VoiceMessageSending, ReadyAfterAnotherCommandWasAcknowledgedStillStartsTheS
     f.Sending().QueueMessageForSending("05 (70.00 s) - Men5", VoiceMessageBytes(5, 3, 1000));
     f.StartedFromMenu();
     f.Sending().show();
-    ASSERT_TRUE(WaitUntil([&] { return f.line.FramesOf(19) == 1 && f.link->sendQueue.empty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return f.line.FramesOf(19) == 1 && f.link->SendQueue().empty(); }));
     ASSERT_TRUE(SendToPabx(f.link.get(), 35, Hex("2A")));
-    ASSERT_TRUE(WaitUntil([&] { return f.line.FramesOf(35) == 1 && f.link->sendQueue.empty(); }));
-    ASSERT_EQ(f.link->lastCommand, 35);
+    ASSERT_TRUE(WaitUntil([&] { return f.line.FramesOf(35) == 1 && f.link->SendQueue().empty(); }));
+    ASSERT_EQ(f.link->LastCommand(), 35);
     f.exchange.SendFrame(15, 255, {});
     ASSERT_TRUE(WaitUntil([&] { return f.Sending().Button1()->isEnabled(); }, 5000));
     EXPECT_EQ(f.line.FramesOf(20), 3u);
@@ -361,7 +361,7 @@ TEST(VoiceMessageSending, ASendingWithoutProgressEndsAfterItsSilence) {
         f.Sending().QueueMessageForSending("05 (70.00 s) - Men5", VoiceMessageBytes(5, 3, 1000));
         f.StartedFromMenu();
         f.Sending().show();
-        ASSERT_TRUE(WaitUntil([&] { return f.line.FramesOf(19) == 1 && f.link->sendQueue.empty(); }));
+        ASSERT_TRUE(WaitUntil([&] { return f.line.FramesOf(19) == 1 && f.link->SendQueue().empty(); }));
         EXPECT_EQ(watch->Interval(), 15000);
         EXPECT_TRUE(watch->enabled);
         if (row.blocksAnswered >= 0) {
@@ -384,7 +384,7 @@ TEST(VoiceMessageSending, ASendingWithoutProgressEndsAfterItsSilence) {
         EXPECT_EQ(f.Logged("net 6 to requester: MsgBin"), 1u);
         EXPECT_EQ(f.flags.msgRelayActive, 0);
         ASSERT_TRUE(WaitUntil([&] { return f.ControlsSent(kLinkEnd) == 1; }));
-        EXPECT_TRUE(f.link->sendQueue.empty());
+        EXPECT_TRUE(f.link->SendQueue().empty());
         EXPECT_FALSE(f.host.timer.enabled);
         const size_t blocks = f.line.FramesOf(20);
         f.exchange.SendFrame(15, 255, {});
@@ -553,7 +553,7 @@ TEST(VoiceMessageReception, AReceptionWithoutPacketsEndsAfterItsSilence) {
         EXPECT_TRUE(f.Recebe().isVisible());
         EXPECT_EQ(f.Recebe().Label1()->text(), "LeGrava30");
         EXPECT_FALSE(f.Recebe().Button1()->isEnabled());
-        EXPECT_TRUE(f.link->sendQueue.empty());
+        EXPECT_TRUE(f.link->SendQueue().empty());
         ASSERT_TRUE(WaitUntil([&] { return f.ControlsSent(kLinkEnd) == 1; }));
         EXPECT_EQ(f.Read("saved.msg"), "OLD");
         EXPECT_EQ(f.FolderEntries(), QStringList({"saved.msg"}));

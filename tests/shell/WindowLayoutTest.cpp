@@ -13,6 +13,7 @@
 #include "shell/TAbreCom.h"
 #include "support/Bytes.h"
 #include "support/ExchangeLine.h"
+#include "support/LinkStates.h"
 #include "support/NullLinkHost.h"
 #include "support/Wait.h"
 
@@ -51,7 +52,7 @@ protected:
     void LinkOnLine(TMainForm& form, bool consoleReady = true) {
         form.LinkControl().SetLink(form.LinkControl().NewLink(&port, 5));
         form.LinkControl().Link()->GoOnLine();
-        form.LinkControl().Link()->serviceFlags = {1, 1, uint8_t(consoleReady ? 1 : 0)};
+        if (consoleReady) Identified(*form.LinkControl().Link());
         // The menus as the link-up leaves them.
         form.UpdateServiceMenus();
     }
@@ -251,12 +252,12 @@ TEST_F(LayoutLinkUpTest, TheHeadsetCommandTogglesAndTellsTheExchange) {
     form.MenuItem("FonedeCabeca1")->trigger();
     EXPECT_TRUE(form.MenuItem("FonedeCabeca1")->isChecked());
     ASSERT_TRUE(
-        WaitUntil([&] { return line.FramesOf(52) == 1 && form.LinkControl().Link()->sendQueue.empty(); },
+        WaitUntil([&] { return line.FramesOf(52) == 1 && form.LinkControl().Link()->SendQueue().empty(); },
                   kWindowLimitMs));
     form.MenuItem("FonedeCabeca1")->trigger();
     EXPECT_FALSE(form.MenuItem("FonedeCabeca1")->isChecked());
     ASSERT_TRUE(
-        WaitUntil([&] { return line.FramesOf(52) == 2 && form.LinkControl().Link()->sendQueue.empty(); },
+        WaitUntil([&] { return line.FramesOf(52) == 2 && form.LinkControl().Link()->SendQueue().empty(); },
                   kWindowLimitMs));
     EXPECT_EQ(line.exchange.Frames(),
               (std::vector<ExchangeFrame>{{52, kStationSlot, Hex("01")}, {52, kStationSlot, Hex("00")}}));

@@ -16,6 +16,7 @@
 #include "shell/TOpenModem.h"
 #include "shell/TRingForm.h"
 #include "shell/TSplash.h"
+#include "support/BillingTable.h"
 #include "support/ScriptedFileDialogs.h"
 
 #include <QAbstractButton>
@@ -77,6 +78,13 @@ class WindowRoomTest : public MainWindowFixture {
 protected:
     TMainForm& StartStation() {
         SetUpStation("[CFG]\nPabx=130\nLanguage=0\nrede=0\n");
+        // A billing file with a month, so that the billing queries open their chooser.
+        TDaoDatabase billing;
+        billing.CreateMdbFile(Path("B2009.mdb"));
+        billing.SetDatabase(Path("B2009.mdb"));
+        billing.SetConnected(true);
+        CreateBillingTable(billing, QStringLiteral("março"));
+        billing.SetConnected(false);
         TMainForm& form = Start();
         form.SetFileDialogs(&files_);
         // Every modal dialog is checked as it shows, then cancelled; the settings dialog opens its own

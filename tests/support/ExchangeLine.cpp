@@ -33,7 +33,7 @@ LinkPort& ExchangeLine::WirePort(TSerialPort& port, const std::unique_ptr<PabxLi
     port.SetPort(pty.SlavePath());
     port.SetBaudRate(br38400);
     port.OnRxChar = [&link](TCustomSerialPort&, int count) {
-        if (link) ReadLinkBytes(*link, count);
+        if (link) link->ReadLinkBytes(count);
     };
     side_ = std::make_unique<CountingPort>(port);
     return *side_;

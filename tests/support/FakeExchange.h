@@ -34,6 +34,8 @@ public:
     void SetDefaultAnswer(uint8_t code) { defaultAnswer_ = code; }
     // The next answers to frames of `command`, in order; afterwards the default answer applies.
     void ScriptAnswers(uint8_t command, std::vector<uint8_t> codes);
+    // Forgets the answers scripted and not yet given.
+    void ClearScript() { scripted_.clear(); }
 
     // Sends a well-formed frame (with the address byte), a control frame, or raw bytes to the PC.
     void SendFrame(uint8_t command, uint8_t address, const QByteArray& data);

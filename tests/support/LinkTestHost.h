@@ -75,8 +75,8 @@ class RecordingFrameSink : public PabxFrameSink {
 public:
     explicit RecordingFrameSink(EventLog& log) : log_(log) {}
     void DispatchPabxMessage(PabxLink& link) override {
-        log_.push_back("dispatch " + std::to_string(link.rxCommand) + " @" + std::to_string(link.rxAddress) +
-                       ": " + ToHex(link.rxData));
+        log_.push_back("dispatch " + std::to_string(link.RxCommand()) + " @" +
+                       std::to_string(link.RxAddress()) + ": " + ToHex(link.RxData()));
     }
     void InitStateTablesFromImage(PabxLink&, bool redraw) override {
         log_.push_back(std::string("init state tables") + (redraw ? " redraw" : ""));

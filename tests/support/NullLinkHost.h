@@ -58,7 +58,7 @@ class CountingFrameSink : public PabxFrameSink {
 public:
     void DispatchPabxMessage(PabxLink& link) override {
         // A dispatched frame holds exactly the data its length byte announced.
-        if (link.rxData.size() != link.rxLength) abort();
+        if (link.RxData().size() != link.RxLength()) abort();
         ++dispatched;
     }
     void InitStateTablesFromImage(PabxLink&, bool) override {}
