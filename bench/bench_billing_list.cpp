@@ -58,6 +58,7 @@
 #include "billing/BillingFilter.h"
 #include "billing/BillingQuery.h"
 #include "billing/BillingQueryHost.h"
+#include "billing/BillingTableCopy.h"
 #include "billing/BillingWindowHost.h"
 #include "billing/TBilhetagem.h"
 #include "billing/TChBilhet.h"
@@ -298,7 +299,7 @@ PathTimes UserPath(BenchHost& host, const QString& folder, int month, double* li
     auto t0 = Clock::now();
     QString error;
     if (!CopyBillingTable(folder, BillingFileName(QDate(kYear, 1, 1), false), MonthTable(month),
-                          host.dbBilhete, host.bilheteT, host.cDatabase, host.cTable, host.cQuery, &error))
+                          host.cDatabase, host.cTable, host.cQuery, &error))
         host.prompts.Error(error, QString());
     times.copy = Milliseconds(t0);
 
@@ -427,9 +428,13 @@ public:
     }
     bool AsksServerStation() const override { return false; }
     void RequestBillingCopy(const QString&, const QString&) override {}
-    bool CopyBillingTable(const QString& file, const QString& table, QString* error) override {
-        return rudavi::CopyBillingTable(folder_, file, table, windows_.dbBilhete, windows_.bilheteT,
-                                        windows_.cDatabase, windows_.cTable, windows_.cQuery, error);
+    std::unique_ptr<BillingTableCopy> StartBillingCopy(const QString& file, const QString& table,
+                                                       QString* error, std::function<void()> ended) override {
+        return StartWorkingCopy(folder_, file, table, windows_.cDatabase, windows_.cTable, windows_.cQuery,
+                                error, std::move(ended));
+    }
+    void EndBillingCopy(bool whole) override {
+        if (whole) UseWorkingCopy(folder_, windows_.cDatabase, windows_.cTable);
     }
 
 private:
@@ -475,15 +480,16 @@ public:
 
 // One choice as the user makes it: the chooser's list, the month copied, the filter dialog shown and its
 // Ok pressed (which shows the list).
-ChoiceResult Choose(MeasuringHost& host, const QString& folder, int month) {
+ChoiceResult Choose(MeasuringHost& host, BillingFileChecks& checks, const QString& folder, int month) {
     host.start = Clock::now();
     host.cpuStart = bench::ThreadCpuSeconds();
     BillingChoices choices;
-    for (const QString& entry : ListBillingFiles(folder)) choices.ParseBillingChoice(entry);
+    for (const QString& entry : ListBillingFiles(folder, checks)) choices.ParseBillingChoice(entry);
     BenchQueryHost queryHost(host, folder);
     QString error;
     if (!choices.Find(BillingFileName(QDate(kYear, 1, 1), false)) ||
-        !queryHost.CopyBillingTable(BillingFileName(QDate(kYear, 1, 1), false), MonthTable(month), &error))
+        !CopyBillingTable(folder, BillingFileName(QDate(kYear, 1, 1), false), MonthTable(month),
+                          host.cDatabase, host.cTable, host.cQuery, &error))
         host.prompts.Error(error, QString());
     host.result.copiedKb = ResidentKilobytes();
     {
@@ -503,15 +509,17 @@ int FirstChoiceChild(const QString& folder, int month) {
     host.database.SetDatabase(QDir(folder).filePath(QStringLiteral("rudavi.mdb")));
     // The program's start reads every page of the billing files to name the damaged ones; the chooser
     // then checks again only a file written since. That belongs to the start, not to the first choice.
-    DamagedBillingFiles(folder);
+    BillingFileChecks checks;
+    checks.LookAtFolder(folder);
+    checks.Wait();
     const long idleKb = ResidentKilobytes();
     const long idleVmKb = bench::StatusKilobytes("VmRSS:");
-    const ChoiceResult first = Choose(host, folder, month);
+    const ChoiceResult first = Choose(host, checks, folder, month);
     const long closedKb = ResidentKilobytes();
     const long closedVmKb = bench::StatusKilobytes("VmRSS:");
     std::vector<double> later, laterCpu;
     for (int n = 0; n < 2; ++n) {
-        const ChoiceResult again = Choose(host, folder, month);
+        const ChoiceResult again = Choose(host, checks, folder, month);
         later.push_back(again.ms);
         laterCpu.push_back(again.cpu);
     }

@@ -29,6 +29,9 @@ constexpr int kTextDamagedFileEntry = 58;     // the chooser's entry of a damage
 constexpr int kTextRecordsWaiting = 59;       // status bar: "%1" records held, not stored yet
 constexpr int kTextRecordsRefused = 60;       // status bar: records refused for want of disk space
 constexpr int kTextDiskFull = 61;             // the disk of folder "%1" is full: what to free
+constexpr int kTextCheckingFileEntry = 70;    // the chooser's entry of "%1" whose pages are being checked
+constexpr int kTextPrintingPage = 71;         // print in progress: page "%1" of "%2"
+constexpr int kTextSavingLine = 72;           // save in progress: line "%1" of "%2"
 
 struct CallAccountingHost {
     std::function<QDateTime()> Now;

@@ -1,8 +1,9 @@
 #include "billing/CallAccountingService.h"
 
 #include "billing/BillingChooser.h"
-#include "billing/BillingFileCheck.h"
+#include "billing/BillingFiles.h"
 #include "billing/BillingMonthNames.h"
+#include "billing/BillingTableCopy.h"
 #include "billing/CallRecordLog.h"
 #include "billing/OlderImportStaging.h"
 #include "billing/TBilhetagem.h"
@@ -26,6 +27,7 @@
 #include <QDate>
 #include <QDialog>
 #include <QDir>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -65,6 +67,11 @@ CallAccountingService::CallAccountingService(Parts parts) : parts_(std::move(par
     };
     capture_ = std::make_unique<CallRecordCapture>(parts_.config, parts_.settings, parts_.folder.Root(),
                                                    dbBilhete_, bilheteT_, parts_.clients, std::move(host));
+    // The checks tell from the event loop: a damaged file is named in a box, and the chooser shows each
+    // file's outcome as it comes.
+    connect(&fileChecks_, &BillingFileChecks::DamageFound, this, [this] { NameFoundDamage(); });
+    connect(&fileChecks_, &BillingFileChecks::Checked, this,
+            [this](const QString& path, const BillingFileCheck& check) { ShowFileChecked(path, check); });
 }
 
 // The chooser is a child of the main window: it goes here, before the window's other children.
@@ -77,8 +84,17 @@ QString CallAccountingService::BillingText(int number) const {
 }
 
 CallRecordOutcome CallAccountingService::OnCallRecord(PabxLink& link, const QByteArray& record) {
+    // The files a record may go to: this year's serial and modem files. What the checks know of them
+    // still holds after the program's own record, so that a file is not read whole again for each one.
+    const QDate today = QDate::currentDate();
+    const QString serial = parts_.folder.FilePath(BillingFileName(today, false));
+    const QString modem = parts_.folder.FilePath(BillingFileName(today, true));
+    const std::optional<BillingFileIdentity> serialBefore = BillingFileIdentity::Of(serial);
+    const std::optional<BillingFileIdentity> modemBefore = BillingFileIdentity::Of(modem);
     // The link object keeps the memory of the last record taken (a new link object starts with none).
     lastOutcome_ = capture_->OnCallRecord(link.LastBilhete, record);
+    fileChecks_.NoteOwnWrite(serial, serialBefore);
+    fileChecks_.NoteOwnWrite(modem, modemBefore);
     // Whether records wait is known once the dispatcher has held or refused this one: drawn from the
     // event loop, once for a run of records.
     if (!waitingQueued_) {
@@ -125,36 +141,38 @@ void CallAccountingService::ShowCallRecordFailures(int failures, bool logged) {
 bool CallAccountingService::NameDamagedBillingFiles() {
     // The kind, the header and the size are read now (milliseconds); reading every page of years of
     // calls takes seconds, which the window does not wait for.
-    QStringList toRead;
-    const QStringList damaged = BadlyMadeBillingFiles(parts_.folder.Root(), &toRead);
+    const QStringList damaged = fileChecks_.LookAtFolder(parts_.folder.Root());
     NameDamagedBillingFiles(damaged);
-    StopBillingFileChecks();
-    if (!toRead.isEmpty()) {
-        pageChecks_ = std::make_unique<BillingFilePageChecks>(toRead);
-        // The boxes are shown from the event loop, never from the thread that reads the pages.
-        connect(
-            pageChecks_.get(), &BillingFilePageChecks::DamageFound, this, [this] { NameFoundDamage(); },
-            Qt::QueuedConnection);
-        pageChecks_->Start();
-    }
     return !damaged.isEmpty();
 }
 
 void CallAccountingService::NameFoundDamage() {
-    const QStringList names = pageChecks_ ? pageChecks_->TakeDamaged() : QStringList();
+    const QStringList names = fileChecks_.TakeDamaged();
     if (names.isEmpty()) return;
     NameDamagedBillingFiles(names);
     if (parts_.damageNamed) parts_.damageNamed();
 }
 
 void CallAccountingService::WaitForBillingFileChecks() {
-    if (pageChecks_) pageChecks_->Wait();
+    fileChecks_.Wait();
     NameFoundDamage();
 }
 
 void CallAccountingService::StopBillingFileChecks() {
     // What was found and not named yet is not named after the close either.
-    pageChecks_.reset();
+    fileChecks_.Stop();
+    fileChecks_.TakeDamaged();
+}
+
+QStringList CallAccountingService::ListBillingFiles() {
+    return rudavi::ListBillingFiles(parts_.folder.Root(), fileChecks_);
+}
+
+void CallAccountingService::ShowFileChecked(const QString& path, const BillingFileCheck& check) {
+    if (!chooser_ || !chooserListsOwnFiles_ ||
+        QFileInfo(path).absolutePath() != QDir(parts_.folder.Root()).absolutePath())
+        return;
+    chooser_->FileChecked(QFileInfo(path).fileName(), check.state);
 }
 
 // lang-texts: Bilhetagem 56, 57
@@ -207,6 +225,7 @@ void CallAccountingService::Ligaes1Click() {
 
 void CallAccountingService::StartBillingQuery(char request, void (CallAccountingService::*open)()) {
     BillingChooser().ClearAndClose();
+    chooserListsOwnFiles_ = false;
     if (AsksServerStation()) {
         // The server station answers with its chooser entries and an end mark, on which the chooser
         // is opened from the network handler.
@@ -215,7 +234,13 @@ void CallAccountingService::StartBillingQuery(char request, void (CallAccounting
         return;
     }
     fullBillingAccess = 1;
-    for (const QString& entry : ListBillingFiles(parts_.folder.Root())) ParseBillingChoice(entry);
+    // The files are listed as far as their checks know them now; a file whose pages are still being read
+    // is shown so, and its outcome arrives while the chooser is open.
+    QStringList checking;
+    for (const QString& entry : rudavi::ListBillingFiles(parts_.folder.Root(), fileChecks_, &checking))
+        ParseBillingChoice(entry);
+    for (const QString& name : checking) BillingChooser().FileChecked(name, BillingFileState::Checking);
+    chooserListsOwnFiles_ = true;
     (this->*open)();
 }
 
@@ -346,9 +371,30 @@ void CallAccountingService::RequestBillingCopy(const QString& file, const QStrin
     network.SendToNetwork("T3", kNetMsgBilling, kServerStationAddress);
 }
 
-bool CallAccountingService::CopyBillingTable(const QString& file, const QString& table, QString* error) {
-    return rudavi::CopyBillingTable(parts_.folder.Root(), file, table, dbBilhete_, bilheteT_, cDatabase_,
-                                    cTable_, cQuery_, error);
+std::unique_ptr<BillingTableCopy> CallAccountingService::StartBillingCopy(const QString& file,
+                                                                          const QString& table,
+                                                                          QString* error,
+                                                                          std::function<void()> ended) {
+    bilheteT_.Close();
+    dbBilhete_.SetConnected(false);
+    const QDate today = QDate::currentDate();
+    if (file == BillingFileName(today, false) || file == BillingFileName(today, true))
+        copyHold_.emplace(*capture_);
+    std::unique_ptr<BillingTableCopy> copy;
+    try {
+        copy = StartWorkingCopy(parts_.folder.Root(), file, table, cDatabase_, cTable_, cQuery_, error,
+                                std::move(ended));
+    } catch (...) {
+        copyHold_.reset();
+        throw;
+    }
+    if (!copy) copyHold_.reset();
+    return copy;
+}
+
+void CallAccountingService::EndBillingCopy(bool whole) {
+    copyHold_.reset();
+    if (whole) UseWorkingCopy(parts_.folder.Root(), cDatabase_, cTable_);
 }
 
 } // namespace rudavi

@@ -17,6 +17,7 @@
 // indication of records not stored is drawn from the event loop.
 #pragma once
 
+#include "billing/BillingFileCheck.h"
 #include "billing/BillingQueryHost.h"
 #include "billing/BillingWindowHost.h"
 #include "billing/CallRecordCapture.h"
@@ -31,13 +32,13 @@
 #include <QObject>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QWidget;
 
 namespace rudavi {
 
 class BillingClients;
-class BillingFilePageChecks;
 class ConsoleNetwork;
 class LinkHost;
 class PabxDispatcher;
@@ -120,16 +121,22 @@ public:
     CallRecordOutcome OnCallRecord(PabxLink& link, const QByteArray& record) override;
 
     // At start: each yearly billing file damaged by its kind, header or size is named in a box that says
-    // what to do; true when one was. Their pages are read on a thread of their own meanwhile, and a file
+    // what to do; true when one was. Their pages are read on the checks' own thread meanwhile, and a file
     // found damaged there is named the same way from the event loop. The billing files are not waited
     // for: one another program holds is not checked now.
     bool NameDamagedBillingFiles();
-    // Until every page of the billing files is read; what was found damaged is named now (a start-up
-    // check's exit status counts it).
+    // Until every page of the billing files queued is read; what was found damaged is named now (a
+    // start-up check's exit status counts it).
     void WaitForBillingFileChecks();
     // The reading of the pages stopped (at close): the file being read is left unknown, and nothing more
     // is named.
     void StopBillingFileChecks();
+    // What is known of the billing files, never waited for: whether a file is known damaged now
+    // (BillingFileChecks::KnownDamaged), and the checks' outcomes as they come.
+    BillingFileChecks& FileChecks() { return fileChecks_; }
+    // The chooser entries of the program folder's billing files (ListBillingFiles), as the server
+    // station sends them to a client station.
+    QStringList ListBillingFiles();
     // The status bar's indication of records that wait (held, not stored yet, or refused to the exchange
     // for want of space), and once while they wait a box when the disk is full. Drawn from the event loop
     // after each record, and at start for the records an earlier run left held.
@@ -188,7 +195,9 @@ public:
     void CloseBillingFile() override;
     bool AsksServerStation() const override;
     void RequestBillingCopy(const QString& file, const QString& table) override;
-    bool CopyBillingTable(const QString& file, const QString& table, QString* error) override;
+    std::unique_ptr<BillingTableCopy> StartBillingCopy(const QString& file, const QString& table,
+                                                       QString* error, std::function<void()> ended) override;
+    void EndBillingCopy(bool whole) override;
 
 private:
     void StartBillingQuery(char request, void (CallAccountingService::*open)());
@@ -196,6 +205,7 @@ private:
     void ShowCallRecordFailures(int failures, bool logged);
     void NameDamagedBillingFiles(const QStringList& names);
     void NameFoundDamage();
+    void ShowFileChecked(const QString& path, const BillingFileCheck& check);
     QString BillingText(int number) const;
 
     Parts parts_;
@@ -209,6 +219,9 @@ private:
     TDaoTable cTable_;
     TDaoTable cQuery_;
     std::unique_ptr<CallRecordCapture> capture_;
+    // While the chooser's copy reads a file records are stored in: the capture holds them in the spool
+    // rather than wait on the window's thread for the copy's read lock.
+    std::optional<BillingFilesHold> copyHold_;
     bool callRecordLogFailed_ = false;
     // The indication of records that wait: the last record's outcome, whether its drawing is queued,
     // and whether the operator was told of a full disk since records last waited.
@@ -218,8 +231,10 @@ private:
     // "ini/rudavi.ini" as the number filter keeps it, read at the first billing window.
     std::unique_ptr<TIniFile> settingsFile_;
     std::unique_ptr<TChBilhet> chooser_;
-    // The pages of the billing files read since the start (stopped first when this object goes).
-    std::unique_ptr<BillingFilePageChecks> pageChecks_;
+    // The chooser lists this station's own files (not a server station's).
+    bool chooserListsOwnFiles_ = false;
+    // The pages of the billing files, read on a thread of their own (stopped first when this object goes).
+    BillingFileChecks fileChecks_;
 };
 
 } // namespace rudavi

@@ -46,8 +46,22 @@ void BillingFile(const QString& folder, const QString& name, const QStringList& 
     db.SetConnected(false);
 }
 
+// The pages of a file read now, by a fresh set of checks that waits for them.
+BillingFileCheck CheckedNow(const QString& path) {
+    BillingFileChecks checks;
+    BillingFileCheck found;
+    QObject::connect(&checks, &BillingFileChecks::Checked,
+                     [&](const QString&, const BillingFileCheck& check) { found = check; });
+    const BillingFileCheck look = checks.Look(path);
+    if (look.state != BillingFileState::Checking) return look;
+    checks.Wait();
+    QCoreApplication::sendPostedEvents();
+    return found;
+}
+
 TEST(BillingChooserTest, ListsTheYearsSerialFileBeforeItsModemFileWithTheirMonths) {
     QTemporaryDir dir;
+    BillingFileChecks checks;
     BillingFile(dir.path(), QStringLiteral("M2009.mdb"), {QStringLiteral("M01D03")});
     BillingFile(dir.path(), QStringLiteral("B2009.mdb"),
                 {QStringLiteral("fevereiro"), QStringLiteral("março")});
@@ -55,9 +69,10 @@ TEST(BillingChooserTest, ListsTheYearsSerialFileBeforeItsModemFileWithTheirMonth
     // Neither a billing file's name nor one of this century.
     BillingFile(dir.path(), QStringLiteral("X2009.mdb"), {QStringLiteral("março")});
     BillingFile(dir.path(), QStringLiteral("B1999.mdb"), {QStringLiteral("março")});
-    EXPECT_THAT(ListBillingFiles(dir.path()), ElementsAre("DB2008.mdb", "Tdezembro", "DB2009.mdb",
-                                                          "Tfevereiro", "Tmarço", "DM2009.mdb", "TM01D03"));
-    EXPECT_TRUE(ListBillingFiles(QDir(dir.path()).filePath(QStringLiteral("none"))).isEmpty());
+    EXPECT_THAT(ListBillingFiles(dir.path(), checks),
+                ElementsAre("DB2008.mdb", "Tdezembro", "DB2009.mdb", "Tfevereiro", "Tmarço", "DM2009.mdb",
+                            "TM01D03"));
+    EXPECT_TRUE(ListBillingFiles(QDir(dir.path()).filePath(QStringLiteral("none")), checks).isEmpty());
 }
 
 TEST(BillingChooserTest, AFileThatCannotBeOpenedIsLeftOutAndHidesNoOther) {
@@ -68,23 +83,42 @@ TEST(BillingChooserTest, AFileThatCannotBeOpenedIsLeftOutAndHidesNoOther) {
     access.write(QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 19) + QByteArray(4096, '\x55'));
     access.close();
     BillingFile(dir.path(), QStringLiteral("B2009.mdb"), {QStringLiteral("março")});
-    EXPECT_THAT(ListBillingFiles(dir.path()), ElementsAre("DB2009.mdb", "Tmarço"));
+    BillingFileChecks checks;
+    EXPECT_THAT(ListBillingFiles(dir.path(), checks), ElementsAre("DB2009.mdb", "Tmarço"));
 }
 
-// A damaged file is listed as damaged, without months, and hides no other; each damage is found by the
-// check that runs at start and in the chooser.
+// A damaged file is listed as damaged, without months, and hides no other. Its kind, header and size are
+// read at once; its pages are read on the checks' thread, and meanwhile the file is listed as being
+// checked, with its months.
 TEST(BillingChooserTest, ADamagedFileIsListedAsDamaged) {
     for (const YearFileDamage damage : {YearFileDamage::Header, YearFileDamage::Page, YearFileDamage::Cut}) {
         SCOPED_TRACE(YearFileDamageName(damage));
         QTemporaryDir dir;
-        ASSERT_TRUE(WriteDamagedYearFile(QDir(dir.path()).filePath(QStringLiteral("B2009.mdb")), damage));
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("B2009.mdb"));
+        ASSERT_TRUE(WriteDamagedYearFile(path, damage));
         BillingFile(dir.path(), QStringLiteral("M2009.mdb"), {QStringLiteral("M03D05")});
-        EXPECT_EQ(CheckBillingFile(QDir(dir.path()).filePath(QStringLiteral("B2009.mdb"))).state,
-                  BillingFileState::Damaged);
-        EXPECT_THAT(ListBillingFiles(dir.path()), ElementsAre("EB2009.mdb", "DM2009.mdb", "TM03D05"));
-        EXPECT_THAT(DamagedBillingFiles(dir.path()), ElementsAre("B2009.mdb"));
+        BillingFileChecks checks;
+        QStringList checking;
+        const QStringList first = ListBillingFiles(dir.path(), checks, &checking);
+        if (damage == YearFileDamage::Page) {
+            EXPECT_THAT(first, ElementsAre("DB2009.mdb", "Tmarço", "DM2009.mdb", "TM03D05"));
+            EXPECT_THAT(checking, ElementsAre("B2009.mdb", "M2009.mdb"));
+        } else {
+            EXPECT_THAT(first, ElementsAre("EB2009.mdb", "DM2009.mdb", "TM03D05"));
+            EXPECT_THAT(checking, ElementsAre("M2009.mdb"));
+            EXPECT_TRUE(checks.KnownDamaged(path));
+        }
+        checks.Wait();
+        EXPECT_TRUE(checks.KnownDamaged(path));
+        EXPECT_EQ(CheckedNow(path).state, BillingFileState::Damaged);
+        checking.clear();
+        EXPECT_THAT(ListBillingFiles(dir.path(), checks, &checking),
+                    ElementsAre("EB2009.mdb", "DM2009.mdb", "TM03D05"));
+        EXPECT_TRUE(checking.isEmpty());
+        EXPECT_THAT(checks.TakeDamaged(),
+                    damage == YearFileDamage::Page ? QStringList{"B2009.mdb"} : QStringList{});
         BillingChoices choices;
-        for (const QString& entry : ListBillingFiles(dir.path())) choices.ParseBillingChoice(entry);
+        for (const QString& entry : ListBillingFiles(dir.path(), checks)) choices.ParseBillingChoice(entry);
         ASSERT_EQ(choices.Files().size(), 2u);
         EXPECT_TRUE(choices.Files()[0].damaged);
         EXPECT_TRUE(choices.Files()[0].tables.isEmpty());
@@ -113,24 +147,30 @@ TEST(BillingFileCheckTest, TheStartNamesWhatTheHeaderAndSizeSayAndLeavesThePages
         const QString sound = QDir(dir.path()).filePath(QStringLiteral("M2009.mdb"));
         ASSERT_TRUE(WriteDamagedYearFile(damaged, c.damage));
         BillingFile(dir.path(), QStringLiteral("M2009.mdb"), {QStringLiteral("M03D05")});
-        QStringList toRead;
-        EXPECT_EQ(BadlyMadeBillingFiles(dir.path(), &toRead), c.atStart);
-        const QStringList expectedToRead =
-            c.atStart.isEmpty() ? QStringList{damaged, sound} : QStringList{sound};
-        EXPECT_EQ(toRead, expectedToRead);
         std::mutex mutex;
+        QStringList read;
         std::map<QString, BillingFileState> checked;
-        BillingFilePageChecks checks(toRead, [&](const QString& path, const BillingFileCheck& check) {
-            const std::lock_guard lock(mutex);
-            checked[path] = check.state;
-        });
-        checks.Start();
+        BillingFileChecks checks(
+            [&](const QString& path, const ReadingConnection& reading, bool* interrupted) {
+                const std::lock_guard lock(mutex);
+                read << path;
+                return ReadBillingFilePages(path, kBillingFileCheckWaitMs, reading, interrupted);
+            });
+        QObject::connect(
+            &checks, &BillingFileChecks::Checked,
+            [&](const QString& path, const BillingFileCheck& check) { checked[path] = check.state; });
+        EXPECT_EQ(checks.LookAtFolder(dir.path()), c.atStart);
         checks.Wait();
+        QCoreApplication::sendPostedEvents();
+        const QStringList expectedRead =
+            c.atStart.isEmpty() ? QStringList{damaged, sound} : QStringList{sound};
+        EXPECT_EQ(read, expectedRead);
         EXPECT_EQ(checks.TakeDamaged(), c.byTheThread);
         EXPECT_TRUE(checks.TakeDamaged().isEmpty());
         EXPECT_EQ(checked[sound], BillingFileState::Sound);
         if (!c.byTheThread.isEmpty()) EXPECT_EQ(checked[damaged], BillingFileState::Damaged);
-        EXPECT_THAT(ListBillingFiles(dir.path()), ElementsAre("EB2009.mdb", "DM2009.mdb", "TM03D05"));
+        EXPECT_THAT(ListBillingFiles(dir.path(), checks), ElementsAre("EB2009.mdb", "DM2009.mdb", "TM03D05"));
+        EXPECT_EQ(read, expectedRead) << "what was found is not read again";
     }
 }
 
@@ -153,55 +193,66 @@ TEST(BillingFileCheckTest, StoppingEndsTheReadingAndReportsNothingUnfinished) {
     }
     for (const bool afterTheFirst : {false, true}) {
         SCOPED_TRACE(afterTheFirst ? "stopped after the first file" : "stopped at once");
-        // Each run reads the files again: the copies are touched so that nothing of them is known.
-        for (const QString& path : paths) {
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-            ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(afterTheFirst ? 60 : 120),
-                                         QFileDevice::FileModificationTime));
-        }
         std::mutex mutex;
         std::condition_variable oneRead;
         std::vector<std::pair<QString, BillingFileState>> checked;
-        BillingFilePageChecks checks(paths, [&](const QString& path, const BillingFileCheck& check) {
-            const std::lock_guard lock(mutex);
-            checked.emplace_back(path, check.state);
-            oneRead.notify_all();
-        });
-        checks.Start();
+        BillingFileChecks checks(
+            [&](const QString& path, const ReadingConnection& reading, bool* interrupted) {
+                const BillingFileCheck check =
+                    ReadBillingFilePages(path, kBillingFileCheckWaitMs, reading, interrupted);
+                const std::lock_guard lock(mutex);
+                if (!*interrupted) checked.emplace_back(path, check.state);
+                oneRead.notify_all();
+                return check;
+            });
+        for (const QString& path : paths) EXPECT_EQ(checks.Look(path).state, BillingFileState::Checking);
         if (afterTheFirst) {
             std::unique_lock lock(mutex);
             oneRead.wait(lock, [&] { return !checked.empty(); });
         }
         checks.Stop();
         checks.Stop();
-        const std::lock_guard lock(mutex);
-        RecordProperty(afterTheFirst ? "readAfterTheFirst" : "readAtOnce", static_cast<int>(checked.size()));
-        EXPECT_LE(checked.size(), static_cast<size_t>(paths.size()));
-        for (size_t i = 0; i < checked.size(); ++i) {
-            EXPECT_EQ(checked[i].first, paths[static_cast<qsizetype>(i)]);
-            EXPECT_EQ(checked[i].second, BillingFileState::Sound);
+        {
+            const std::lock_guard lock(mutex);
+            RecordProperty(afterTheFirst ? "readAfterTheFirst" : "readAtOnce",
+                           static_cast<int>(checked.size()));
+            EXPECT_LE(checked.size(), static_cast<size_t>(paths.size()));
+            for (size_t i = 0; i < checked.size(); ++i) {
+                EXPECT_EQ(checked[i].first, paths[static_cast<qsizetype>(i)]);
+                EXPECT_EQ(checked[i].second, BillingFileState::Sound);
+            }
         }
         EXPECT_TRUE(checks.TakeDamaged().isEmpty());
-        for (const QString& path : paths) EXPECT_EQ(CheckBillingFile(path).state, BillingFileState::Sound);
+        // What was read to the end is known; what was broken off is read again when looked at.
+        for (const QString& path : paths) {
+            const BillingFileState state = checks.Look(path).state;
+            EXPECT_TRUE(state == BillingFileState::Sound || state == BillingFileState::Checking);
+        }
+        checks.Wait();
+        for (const QString& path : paths) EXPECT_EQ(checks.Look(path).state, BillingFileState::Sound);
     }
 }
 
 // A file another program holds for itself is listed without its months and without the engine's usual
-// wait; it is not called damaged, since nothing is known of it now.
+// wait; it is not called damaged, since nothing is known of it now, and it is read again once let go.
 TEST(BillingChooserTest, AFileAnotherProgramHoldsIsListedWithoutItsMonths) {
     QTemporaryDir dir;
     BillingFile(dir.path(), QStringLiteral("B2009.mdb"), {QStringLiteral("março")});
     BillingFile(dir.path(), QStringLiteral("M2009.mdb"), {QStringLiteral("M03D05")});
-    auto other = SqliteConnection::Open(QDir(dir.path()).filePath(QStringLiteral("B2009.mdb")),
-                                        SqliteConnection::OpenMode::ReadWrite);
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("B2009.mdb"));
+    auto other = SqliteConnection::Open(path, SqliteConnection::OpenMode::ReadWrite);
     other->Exec(QStringLiteral("BEGIN EXCLUSIVE"));
-    EXPECT_EQ(CheckBillingFile(QDir(dir.path()).filePath(QStringLiteral("B2009.mdb"))).state,
-              BillingFileState::Held);
-    EXPECT_THAT(ListBillingFiles(dir.path()), ElementsAre("DB2009.mdb", "DM2009.mdb", "TM03D05"));
-    EXPECT_TRUE(DamagedBillingFiles(dir.path()).isEmpty());
+    EXPECT_EQ(CheckedNow(path).state, BillingFileState::Held);
+    BillingFileChecks checks;
+    EXPECT_THAT(ListBillingFiles(dir.path(), checks), ElementsAre("DB2009.mdb", "DM2009.mdb", "TM03D05"));
+    checks.Wait();
+    EXPECT_TRUE(checks.TakeDamaged().isEmpty());
+    EXPECT_FALSE(checks.KnownDamaged(path));
     other->Exec(QStringLiteral("COMMIT"));
-    EXPECT_THAT(ListBillingFiles(dir.path()), ElementsAre("DB2009.mdb", "Tmarço", "DM2009.mdb", "TM03D05"));
+    EXPECT_THAT(ListBillingFiles(dir.path(), checks),
+                ElementsAre("DB2009.mdb", "Tmarço", "DM2009.mdb", "TM03D05"));
+    checks.Wait();
+    EXPECT_EQ(checks.Look(path).state, BillingFileState::Sound);
 }
 
 TEST(BillingChooserTest, ChooserEntries) {
@@ -295,7 +346,7 @@ TEST(BillingChooserTest, TheCopyReplacesAnOlderWorkingCopyAndKeepsRowsAndTypes) 
 
     QString error;
     ASSERT_TRUE(CopyBillingTable(dir.path(), QStringLiteral("B2009.mdb"), QStringLiteral("março"),
-                                 c.dbBilhete, c.bilheteT, c.cDatabase, c.cTable, c.cQuery, &error))
+                                 c.cDatabase, c.cTable, c.cQuery, &error))
         << error.toStdString();
     EXPECT_FALSE(c.cTable.Active());
     EXPECT_FALSE(c.dbBilhete.Connected());
@@ -327,7 +378,7 @@ TEST(BillingChooserTest, TheCopyIsSearchedByDateThroughItsDataIndex) {
     CopyComponents c(dir.path());
     QString error;
     ASSERT_TRUE(CopyBillingTable(dir.path(), QStringLiteral("B2009.mdb"), QStringLiteral("março"),
-                                 c.dbBilhete, c.bilheteT, c.cDatabase, c.cTable, c.cQuery, &error))
+                                 c.cDatabase, c.cTable, c.cQuery, &error))
         << error.toStdString();
     c.cDatabase.SetConnected(true);
     bool dateIndex = false;
@@ -359,7 +410,7 @@ TEST(BillingChooserTest, AMissingFileOrTableRaisesAndLeavesNoCopy) {
     CopyComponents c(dir.path());
     QString error;
     EXPECT_THROW(CopyBillingTable(dir.path(), QStringLiteral("B2010.mdb"), QStringLiteral("março"),
-                                  c.dbBilhete, c.bilheteT, c.cDatabase, c.cTable, c.cQuery, &error),
+                                  c.cDatabase, c.cTable, c.cQuery, &error),
                  EDatabaseError);
     EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath(QStringLiteral("B2010.mdb"))))
         << "no empty file made";
@@ -369,11 +420,11 @@ TEST(BillingChooserTest, AMissingFileOrTableRaisesAndLeavesNoCopy) {
     BillingFile(sub, QStringLiteral("B2009.mdb"), {QStringLiteral("março")});
     for (const char* path : {"sub/B2009.mdb", "../B2009.mdb", ".."})
         EXPECT_THROW(CopyBillingTable(dir.path(), QString::fromLatin1(path), QStringLiteral("março"),
-                                      c.dbBilhete, c.bilheteT, c.cDatabase, c.cTable, c.cQuery, &error),
+                                      c.cDatabase, c.cTable, c.cQuery, &error),
                      EDatabaseError)
             << path;
     EXPECT_THROW(CopyBillingTable(dir.path(), QStringLiteral("B2009.mdb"), QStringLiteral("abril"),
-                                  c.dbBilhete, c.bilheteT, c.cDatabase, c.cTable, c.cQuery, &error),
+                                  c.cDatabase, c.cTable, c.cQuery, &error),
                  std::exception);
     EXPECT_FALSE(QFile::exists(copy));
     EXPECT_FALSE(c.dbBilhete.Connected());
@@ -388,7 +439,7 @@ TEST(BillingChooserTest, AnOlderCopyThatCannotBeRemovedStopsTheCopy) {
     CopyComponents c(dir.path());
     QString error;
     EXPECT_FALSE(CopyBillingTable(dir.path(), QStringLiteral("B2009.mdb"), QStringLiteral("março"),
-                                  c.dbBilhete, c.bilheteT, c.cDatabase, c.cTable, c.cQuery, &error));
+                                  c.cDatabase, c.cTable, c.cQuery, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_TRUE(c.cDatabase.Database().isEmpty()) << "the working copy is not pointed at";
 }

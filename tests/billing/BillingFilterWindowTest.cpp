@@ -4,6 +4,7 @@
 #include "BillingWindowSupport.h"
 
 #include "billing/BillingQueryHost.h"
+#include "billing/BillingTableCopy.h"
 #include "billing/PieChart.h"
 #include "billing/TBilhetagem.h"
 #include "billing/TChBilhet.h"
@@ -57,12 +58,22 @@ public:
     void RequestBillingCopy(const QString& file, const QString& table) override {
         requests << file + u'/' + table;
     }
-    bool CopyBillingTable(const QString& file, const QString& table, QString* error) override {
+    std::unique_ptr<BillingTableCopy> StartBillingCopy(const QString& file, const QString& table,
+                                                       QString* error, std::function<void()> ended) override {
         copies << file + u'/' + table;
-        if (copyThrows) throw EDatabaseError(QStringLiteral("Could not find file 'B2009.mdb'."));
-        if (!copyError.isEmpty()) *error = copyError;
-        return copyError.isEmpty();
+        if (!copyError.isEmpty()) {
+            *error = copyError;
+            return nullptr;
+        }
+        // The copy's own error comes from its thread, as a month the file does not hold.
+        const bool fails = copyThrows;
+        return std::make_unique<BillingTableCopy>(
+            [fails](BillingTableCopy&) {
+                if (fails) throw EDatabaseError(QStringLiteral("Could not find file 'B2009.mdb'."));
+            },
+            std::move(ended));
     }
+    void EndBillingCopy(bool whole) override { copiesEnded.push_back(whole); }
 
     TDaoTable cTable;
     bool full = true;
@@ -75,6 +86,7 @@ public:
     bool client = false;
     QStringList requests;
     QStringList copies;
+    std::vector<bool> copiesEnded;
     bool copyThrows = false;
     QString copyError;
 

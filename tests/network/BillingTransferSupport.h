@@ -3,6 +3,7 @@
 // station (the program folder's real billing files, rights per station, and a log of what reaches the
 // chooser, the queries and the boxes), and a yearly billing file with calls of a few extensions.
 #include "billing/BillingChooser.h"
+#include "billing/BillingFileCheck.h"
 #include "db/SqliteStatement.h"
 #include "db/TDaoDatabase.h"
 #include "network/BillingTransferHost.h"
@@ -24,7 +25,7 @@ public:
     // Each listing opens every billing file of the folder.
     QStringList ListBillingFiles() override {
         ++listings;
-        return rudavi::ListBillingFiles(folder_);
+        return rudavi::ListBillingFiles(folder_, checks);
     }
     bool LookupBillingRight(uint8_t station) override { return rights[station].first; }
     bool LookupPrivilege(uint8_t station) override { return rights[station].second; }
@@ -51,6 +52,8 @@ public:
     std::optional<bool> accepted;
     EventLog log;
     int listings = 0;
+    // What is known of the folder's billing files, as the program keeps it for the run.
+    BillingFileChecks checks;
 
 private:
     QString folder_;
