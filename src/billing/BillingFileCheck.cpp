@@ -11,8 +11,10 @@
 #include <QStringList>
 #include <chrono>
 #include <exception>
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcBillingFileCheck, "rudavi.billing.files")
 
@@ -61,6 +63,8 @@ void LogDamaged(const QString& path, const BillingFileCheck& check) {
         << (check.engineText.isEmpty() ? QStringLiteral("not a database") : check.engineText);
 }
 
+thread_local BillingFileChecks::ScopedPageReader* standIn = nullptr;
+
 bool Decided(BillingFileState state) {
     return state == BillingFileState::Sound || state == BillingFileState::Damaged;
 }
@@ -68,11 +72,23 @@ bool Decided(BillingFileState state) {
 } // namespace
 
 std::optional<BillingFileIdentity> BillingFileIdentity::Of(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
-    return BillingFileIdentity{static_cast<quint64>(st.st_dev), static_cast<quint64>(st.st_ino),
-                               static_cast<qint64>(st.st_size), static_cast<qint64>(st.st_mtim.tv_sec),
-                               static_cast<qint64>(st.st_mtim.tv_nsec)};
+    unsigned char counter[4] = {};
+    // Offset 24 of the header: the change counter, four bytes, big-endian.
+    const bool read = ::fstat(fd, &st) == 0;
+    const bool counted = read && ::pread(fd, counter, sizeof counter, 24) == sizeof counter;
+    ::close(fd);
+    if (!read) return std::nullopt;
+    return BillingFileIdentity{static_cast<quint64>(st.st_dev),
+                               static_cast<quint64>(st.st_ino),
+                               static_cast<qint64>(st.st_size),
+                               static_cast<qint64>(st.st_mtim.tv_sec),
+                               static_cast<qint64>(st.st_mtim.tv_nsec),
+                               counted ? quint32(counter[0]) << 24 | quint32(counter[1]) << 16 |
+                                             quint32(counter[2]) << 8 | quint32(counter[3])
+                                       : 0u};
 }
 
 std::optional<BillingFileCheck> CheckBillingFileHeader(const QString& path) {
@@ -150,12 +166,24 @@ QStringList YearFileNames(const QString& folder) {
     return names;
 }
 
-BillingFileChecks::BillingFileChecks(PageReader reader)
-    : reader_(reader
-                  ? std::move(reader)
-                  : PageReader([](const QString& path, const ReadingConnection& reading, bool* interrupted) {
-                        return ReadBillingFilePages(path, kBillingFileCheckWaitMs, reading, interrupted);
-                    })) {}
+BillingFileChecks::ScopedPageReader::ScopedPageReader(PageReader reader)
+    : reader_(std::move(reader)), outer_(standIn) {
+    standIn = this;
+}
+
+BillingFileChecks::ScopedPageReader::~ScopedPageReader() {
+    standIn = outer_;
+}
+
+BillingFileChecks::BillingFileChecks(PageReader reader) : reader_(std::move(reader)) {
+    if (reader_) return;
+    if (standIn)
+        reader_ = standIn->reader_;
+    else
+        reader_ = [](const QString& path, const ReadingConnection& reading, bool* interrupted) {
+            return ReadBillingFilePages(path, kBillingFileCheckWaitMs, reading, interrupted);
+        };
+}
 
 BillingFileChecks::~BillingFileChecks() {
     Stop();

@@ -48,10 +48,12 @@ struct BillingFileCheck {
 inline constexpr int kBillingFileCheckWaitMs = 100;
 
 // One state of a file's bytes: a file written, replaced or restored from a copy has another size, time
-// or inode.
+// or inode, and every write of the engine counts on its header's change counter (the file's time moves
+// only in steps of the system's clock tick, and a row added can leave the size as it was).
 struct BillingFileIdentity {
     quint64 device = 0, inode = 0;
     qint64 size = 0, seconds = 0, nanoseconds = 0;
+    quint32 changeCounter = 0;
     bool operator==(const BillingFileIdentity&) const = default;
     // Nothing when the file is not there.
     static std::optional<BillingFileIdentity> Of(const QString& path);
@@ -86,10 +88,27 @@ QStringList YearFileNames(const QString& folder);
 class BillingFileChecks : public QObject {
     Q_OBJECT
 public:
-    // How the pages of one file are read (ReadBillingFilePages; a test puts a slow stand-in here).
+    // How the pages of one file are read: ReadBillingFilePages, unless a ScopedPageReader stands in while
+    // the checks are made, or the maker gives another.
     using PageReader = std::function<BillingFileCheck(const QString& path, const ReadingConnection& reading,
                                                       bool* interrupted)>;
     explicit BillingFileChecks(PageReader reader = {});
+
+    // A stand-in for the reading of pages in every BillingFileChecks made on the calling thread while the
+    // object lives (one made deep inside the program, as the main window's), so that a test can hold a
+    // check as long as it likes. Test support; the innermost wins.
+    class ScopedPageReader {
+    public:
+        explicit ScopedPageReader(PageReader reader);
+        ~ScopedPageReader();
+        ScopedPageReader(const ScopedPageReader&) = delete;
+        ScopedPageReader& operator=(const ScopedPageReader&) = delete;
+
+    private:
+        friend class BillingFileChecks;
+        PageReader reader_;
+        ScopedPageReader* outer_;
+    };
     ~BillingFileChecks() override;
     BillingFileChecks(const BillingFileChecks&) = delete;
     BillingFileChecks& operator=(const BillingFileChecks&) = delete;
@@ -138,7 +157,7 @@ private:
     void Run();
     void Finish(const QString& path, const BillingFileCheck& check, bool interrupted);
 
-    const PageReader reader_;
+    PageReader reader_;
     std::mutex mutex_;
     std::condition_variable work_;
     std::condition_variable idle_;

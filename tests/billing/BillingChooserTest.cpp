@@ -4,15 +4,18 @@
 // working table.
 #include "billing/BillingChooser.h"
 #include "billing/BillingFileCheck.h"
+#include "billing/BillingFiles.h"
 #include "billing/BillingFilter.h"
 #include "billing/BillingQuery.h"
 #include "billing/WorkingTableFixture.h"
 #include "db/EDatabaseError.h"
 #include "db/SqliteConnection.h"
 #include "db/SqliteStatement.h"
+#include "db/SqliteTransaction.h"
 #include "support/DamagedYearFile.h"
 
 #include <QFile>
+#include <atomic>
 #include <condition_variable>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -231,6 +234,121 @@ TEST(BillingFileCheckTest, StoppingEndsTheReadingAndReportsNothingUnfinished) {
         checks.Wait();
         for (const QString& path : paths) EXPECT_EQ(checks.Look(path).state, BillingFileState::Sound);
     }
+}
+
+// The check leaves the tables' own rules (a date's form, a text's length) to the writes, and still finds
+// every page that is not what the file's trees say it is: each page of a month with its index by date -
+// the trees' roots, their inner pages and their leaves, the first page past the file's header - replaced
+// in turn by other bytes or by zeros, is found damaged.
+TEST(BillingFileCheckTest, TheCheckFindsEveryDamagedPage) {
+    QTemporaryDir dir;
+    const QString sound = QDir(dir.path()).filePath(QStringLiteral("sound.mdb"));
+    {
+        TDaoDatabase db;
+        db.CreateMdbFile(sound);
+        db.SetDatabase(sound);
+        db.SetConnected(true);
+        TDaoTable table;
+        table.SetDatabase(&db);
+        OpenBillingTableForAppend(db, table, QStringLiteral("março"));
+        table.Close();
+        SqliteTransaction transaction(db.CoreDatabase());
+        SqliteStatement insert(db.CoreDatabase(),
+                               QStringLiteral("INSERT INTO \"março\" VALUES ('--------', ?1, '1', ?2, "
+                                              "'1899-12-30 00:01:00', 6, ?3, '---')"));
+        for (int i = 0; i < 600; ++i) {
+            insert.Bind(0, QString::number(200 + i % 64));
+            insert.Bind(1, QDateTime(QDate(2009, 3, 1 + i % 28), QTime(i % 24, i % 60)));
+            insert.Bind(2, QStringLiteral("0%1").arg(1130000000 + i * 7919));
+            insert.Execute();
+            insert.Reset();
+        }
+        transaction.Commit();
+        db.SetConnected(false);
+    }
+    bool interrupted = false;
+    ASSERT_EQ(ReadBillingFilePages(sound, 0, {}, &interrupted).state, BillingFileState::Sound);
+    QFile file(sound);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const int pageSize = (uint8_t(bytes[16]) << 8) | uint8_t(bytes[17]);
+    const int pages = static_cast<int>(bytes.size() / pageSize);
+    ASSERT_GE(pages, 12) << "roots, inner pages and leaves of both trees";
+    QByteArray other(pageSize, '\0');
+    uint32_t x = 0x2545F491u;
+    for (char& byte : other) {
+        x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+        byte = static_cast<char>(x >> 24);
+    }
+    const QString damaged = QDir(dir.path()).filePath(QStringLiteral("damaged.mdb"));
+    QStringList missed;
+    for (const bool zeros : {false, true}) {
+        for (int page = 1; page <= pages; ++page) {
+            QByteArray copy = bytes;
+            // The first page begins with the file's header, which the header's own check reads.
+            const int from = page == 1 ? 100 : 0;
+            copy.replace((page - 1) * pageSize + from, pageSize - from,
+                         zeros ? QByteArray(pageSize - from, '\0') : other.mid(from));
+            QFile out(damaged);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(copy);
+            out.close();
+            if (ReadBillingFilePages(damaged, 0, {}, &interrupted).state != BillingFileState::Damaged)
+                missed << QStringLiteral("page %1 %2").arg(page).arg(zeros ? "zeroed" : "of other bytes");
+        }
+    }
+    EXPECT_TRUE(missed.isEmpty()) << missed.join(QStringLiteral(", ")).toStdString();
+}
+
+// The pages of a file are read once for each state of it that the program did not make itself: a
+// record the program stores (its own write, told to the checks) leaves what was known of the file as it
+// was, and a file the program made is known sound; a change by anybody else is read again.
+TEST(BillingFileCheckTest, AFileChangedOnlyByTheProgramsOwnRecordsIsNotReadAgain) {
+    QTemporaryDir dir;
+    BillingFile(dir.path(), QStringLiteral("B2009.mdb"), {QStringLiteral("março")}, 3);
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("B2009.mdb"));
+    std::atomic<int> reads{0};
+    BillingFileChecks checks([&](const QString& file, const ReadingConnection& reading, bool* interrupted) {
+        ++reads;
+        return ReadBillingFilePages(file, kBillingFileCheckWaitMs, reading, interrupted);
+    });
+    EXPECT_EQ(checks.Look(path).state, BillingFileState::Checking);
+    checks.Wait();
+    EXPECT_EQ(checks.Look(path).state, BillingFileState::Sound);
+    EXPECT_EQ(reads, 1);
+    const auto store = [&](int day) {
+        TDaoDatabase db;
+        db.SetDatabase(path);
+        db.SetConnected(true);
+        db.Execute(QStringLiteral("insert into [março] (RAMAL, DATA) values ('201', :d)"),
+                   {{QStringLiteral("d"), QDateTime(QDate(2009, 3, day), QTime(9, 0))}});
+        db.SetConnected(false);
+    };
+    for (int day = 10; day < 13; ++day) {
+        const std::optional<BillingFileIdentity> before = BillingFileIdentity::Of(path);
+        store(day);
+        checks.NoteOwnWrite(path, before);
+        EXPECT_EQ(checks.Look(path).state, BillingFileState::Sound);
+    }
+    checks.Wait();
+    EXPECT_EQ(reads, 1) << "the program's own records";
+    // Another program's row: the file is read again, and the program's next record waits for that.
+    store(20);
+    const std::optional<BillingFileIdentity> before = BillingFileIdentity::Of(path);
+    store(21);
+    checks.NoteOwnWrite(path, before);
+    EXPECT_EQ(checks.Look(path).state, BillingFileState::Checking);
+    checks.Wait();
+    EXPECT_EQ(checks.Look(path).state, BillingFileState::Sound);
+    EXPECT_EQ(reads, 2);
+    // A year's file the program makes for its first record is its own.
+    const QString made = QDir(dir.path()).filePath(QStringLiteral("B2010.mdb"));
+    const std::optional<BillingFileIdentity> none = BillingFileIdentity::Of(made);
+    ASSERT_FALSE(none);
+    BillingFile(dir.path(), QStringLiteral("B2010.mdb"), {QStringLiteral("janeiro")}, 1);
+    checks.NoteOwnWrite(made, none);
+    EXPECT_EQ(checks.Look(made).state, BillingFileState::Sound);
+    EXPECT_EQ(reads, 2);
 }
 
 // A file another program holds for itself is listed without its months and without the engine's usual

@@ -3,6 +3,7 @@
 // the tariff programs; one that cannot be kept anywhere is refused, and the operator's indication comes
 // from the event loop, not from inside the receive path.
 #include "billing/CallAccountingService.h"
+#include "billing/BillingFileCheck.h"
 #include "billing/BillingFiles.h"
 #include "billing/BillingTestSupport.h"
 #include "billing/ReaderScript.h"
@@ -22,6 +23,7 @@
 #include <QProgressBar>
 #include <QTimer>
 #include <QWidget>
+#include <atomic>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -127,6 +129,38 @@ TEST(CallAccountingServiceTest, ARecordFromTheLinkIsStoredAndGoesToTheTariffProg
     EXPECT_EQ(t.accounting->CallCapture().FailureCount(), 0);
     QCoreApplication::processEvents();
     EXPECT_TRUE(t.indications.empty());
+}
+
+// The year's file the records go to is read whole only when somebody else changed it: the file the
+// capture makes, and each record it stores, leave it known sound to the checks, so that the chooser
+// opened after every record does not read years of calls again.
+TEST(CallAccountingServiceTest, TheRecordsStoredLeaveTheYearsFileKnownAndUnread) {
+    std::atomic<int> reads{0};
+    const BillingFileChecks::ScopedPageReader counting(
+        [&](const QString& path, const ReadingConnection& reading, bool* interrupted) {
+            ++reads;
+            return ReadBillingFilePages(path, kBillingFileCheckWaitMs, reading, interrupted);
+        });
+    AccountingOnTheLink t;
+    BillingFileChecks& checks = t.accounting->FileChecks();
+    const QString year = t.Path(t.BillingFile());
+    for (int n = 1; n <= 3; ++n) {
+        t.Send(Numbered(n));
+        EXPECT_EQ(checks.Look(year).state, BillingFileState::Sound) << n;
+    }
+    EXPECT_EQ(t.StoredCalls(t.BillingFile()), 3);
+    checks.Wait();
+    EXPECT_EQ(reads, 0);
+    // A row another program adds is read.
+    {
+        auto other = SqliteConnection::Open(year, SqliteConnection::OpenMode::ReadWrite);
+        other->Exec(QStringLiteral("CREATE TABLE outro (x INTEGER)"));
+    }
+    t.Send(Numbered(4));
+    EXPECT_EQ(checks.Look(year).state, BillingFileState::Checking);
+    checks.Wait();
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(checks.Look(year).state, BillingFileState::Sound);
 }
 
 TEST(CallAccountingServiceTest, ARecordKeptNowhereIsRefusedAndShownFromTheEventLoop) {
