@@ -1,5 +1,6 @@
 #include "billing/BillingList.h"
 
+#include "billing/BillingChooser.h"
 #include "billing/BillingQuery.h"
 #include "billing/CallRecordLine.h"
 #include "billing/DatabaseScopes.h"
@@ -7,6 +8,7 @@
 #include "billing/TConvBilhete.h"
 #include "config/PabxConfig.h"
 #include "db/DaoRowWalk.h"
+#include "db/SqliteStatement.h"
 #include "db/TDaoDatabase.h"
 #include "db/TDaoTable.h"
 #include "settings/AtomicFileWriter.h"
@@ -53,11 +55,11 @@ bool ExtensionInGroup(const PabxConfig& config, const QString& ramal, const QStr
 struct BillingListReader::Walk {
     Walk(const BillingListSources& s, const BillingListOptions& o)
         : sources(s), options(o), working(s.cDatabase), q(s.cQuery.WalkRows()), main(s.database),
-          names(s.database, PhoneBookNames::Entries::External), flag(q.Column(QStringLiteral("FLAG"))),
-          ramal(q.Column(QStringLiteral("RAMAL"))), tronco(q.Column(QStringLiteral("TRONCO"))),
-          data(q.Column(QStringLiteral("DATA"))), duracao(q.Column(QStringLiteral("DURACAO"))),
-          tempo(q.Column(QStringLiteral("TEMPO"))), numero(q.Column(QStringLiteral("NUMERO"))),
-          conta(q.Column(QStringLiteral("CONTA"))) {
+          names(s.database, PhoneBookNames::Entries::External, PhoneBookNames::Lookup::AllAtOnce),
+          flag(q.Column(QStringLiteral("FLAG"))), ramal(q.Column(QStringLiteral("RAMAL"))),
+          tronco(q.Column(QStringLiteral("TRONCO"))), data(q.Column(QStringLiteral("DATA"))),
+          duracao(q.Column(QStringLiteral("DURACAO"))), tempo(q.Column(QStringLiteral("TEMPO"))),
+          numero(q.Column(QStringLiteral("NUMERO"))), conta(q.Column(QStringLiteral("CONTA"))) {
         record.Label = options.label;
     }
     BillingListSources sources;
@@ -74,12 +76,33 @@ struct BillingListReader::Walk {
 
 BillingListReader::BillingListReader(const BillingListSources& sources, const BillingListOptions& options,
                                      BillingListTotals& totals)
-    : walk_(std::make_unique<Walk>(sources, options)), totals_(totals) {}
+    : walk_(std::make_unique<Walk>(sources, options)), totals_(totals), expected_(walk_->q.ExpectedRows()) {
+    // A query sorted or narrowed otherwise than by its period is no plain look at the table, and the walk
+    // cannot tell its size: the working copy's one table, whose rows the capture only appended, can.
+    if (expected_ == 0) {
+        try {
+            SqliteStatement largest(
+                sources.cDatabase.CoreDatabase(),
+                QStringLiteral("SELECT max(rowid) FROM \"%1\"").arg(QLatin1String(kWorkingTable)));
+            if (largest.Step() && !largest.IsNull(0)) expected_ = std::max<qint64>(0, largest.Int64(0));
+        } catch (const std::exception&) {
+            // Not the working copy's table: unknown.
+        }
+    }
+}
 
 BillingListReader::~BillingListReader() = default;
 
 qint64 BillingListReader::ExpectedCalls() const {
-    return walk_->q.ExpectedRows();
+    return expected_;
+}
+
+void BillingListReader::StepAhead() {
+    walk_->q.StepAhead();
+}
+
+void BillingListReader::Interrupt() {
+    walk_->q.Interrupt();
 }
 
 bool BillingListReader::Read(qint64 rows, const BillingListCall& call) {
@@ -142,10 +165,57 @@ int PrintRowsPerPage(int pageHeight, int lineHeight) {
 }
 
 bool SaveListFile(const QString& path, const QString& caption, const QStringList& lines, QString* error) {
-    const QByteArray end("\r\n");
-    QByteArray bytes = caption.toUtf8() + end;
-    for (const QString& line : lines) bytes += line.toUtf8() + end;
-    return AtomicFileWriter::WriteWhole(path, bytes, error, AtomicFileWriter::kOrdinaryFileMode);
+    ListFileWriter file(path, caption);
+    if (!file.Open(error)) return false;
+    for (const QString& line : lines)
+        if (!file.Write(line, error)) return false;
+    return file.Commit(error);
+}
+
+namespace {
+// The lines go to the disk in blocks of about this many bytes.
+constexpr qsizetype kListFileBlock = 256 * 1024;
+const QByteArray kLineEnd("\r\n");
+} // namespace
+
+ListFileWriter::ListFileWriter(const QString& path, const QString& caption)
+    : file_(std::make_unique<AtomicFileWriter>(path, AtomicFileWriter::kOrdinaryFileMode)),
+      caption_(caption) {}
+
+ListFileWriter::~ListFileWriter() = default;
+
+bool ListFileWriter::Open(QString* error) {
+    if (!file_->Open()) {
+        if (error) *error = file_->ErrorText();
+        return false;
+    }
+    pending_ = caption_.toUtf8() + kLineEnd;
+    return true;
+}
+
+bool ListFileWriter::Write(const QString& line, QString* error) {
+    pending_ += line.toUtf8();
+    pending_ += kLineEnd;
+    return pending_.size() < kListFileBlock || Flush(error);
+}
+
+bool ListFileWriter::Flush(QString* error) {
+    if (!file_->Write(pending_)) {
+        if (error) *error = file_->ErrorText();
+        return false;
+    }
+    // The block's room is kept for the next one.
+    pending_.resize(0);
+    return true;
+}
+
+bool ListFileWriter::Commit(QString* error) {
+    if (!Flush(error)) return false;
+    if (!file_->Commit()) {
+        if (error) *error = file_->ErrorText();
+        return false;
+    }
+    return true;
 }
 
 } // namespace rudavi

@@ -16,6 +16,7 @@
 
 namespace rudavi {
 
+class AtomicFileWriter;
 class PabxConfig;
 class TDaoDatabase;
 class TDaoTable;
@@ -78,11 +79,17 @@ public:
     // query has no more; false once it has none.
     bool Read(qint64 rows, const BillingListCall& call);
     bool Done() const { return done_; }
+    // The engine's step to the first row, which sorts the whole query first when its order is not the
+    // index's, taken on another thread while the window goes on (DaoRowWalk::StepAhead); Interrupt
+    // breaks it off from the window's thread.
+    void StepAhead();
+    void Interrupt();
 
 private:
     struct Walk;
     std::unique_ptr<Walk> walk_;
     BillingListTotals& totals_;
+    qint64 expected_ = 0;
     bool done_ = false;
 };
 
@@ -119,5 +126,28 @@ int PrintRowsPerPage(int pageHeight, int lineHeight);
 // first), each ended by CR LF, in UTF-8. Written whole or not at all: on failure the file that was there
 // stays, and `error` names the reason.
 bool SaveListFile(const QString& path, const QString& caption, const QStringList& lines, QString* error);
+
+// The same file written a line at a time as the lines are made (a long month's lines are never all
+// held), under a temporary name that takes the file's name at Commit; a writer that goes without Commit
+// leaves the file that was there as it was.
+class ListFileWriter {
+public:
+    ListFileWriter(const QString& path, const QString& caption);
+    ~ListFileWriter();
+    ListFileWriter(const ListFileWriter&) = delete;
+    ListFileWriter& operator=(const ListFileWriter&) = delete;
+    // The file begun with the caption; false with `error` when it cannot be.
+    bool Open(QString* error);
+    // One line and its CR LF; false with `error` once the disk refuses.
+    bool Write(const QString& line, QString* error);
+    bool Commit(QString* error);
+
+private:
+    bool Flush(QString* error);
+
+    std::unique_ptr<AtomicFileWriter> file_;
+    QString caption_;
+    QByteArray pending_;
+};
 
 } // namespace rudavi

@@ -134,6 +134,7 @@ TBilhetagem::TBilhetagem(BillingWindowHost& host, QWidget* parent) : QDialog(par
 }
 
 TBilhetagem::~TBilhetagem() {
+    JoinFirstRow(true);
     reader_.reset();
     ListBox1->setModel(nullptr);
     delete lines_;
@@ -186,6 +187,7 @@ void TBilhetagem::FormShow() {
 void TBilhetagem::FillBillingList() {
     WaitCursor wait;
     // A list still being read is let go: its part shown stays until the new one shows.
+    JoinFirstRow(true);
     reader_.reset();
     ++fill_;
     totals_ = BillingListTotals();
@@ -205,10 +207,34 @@ void TBilhetagem::FillBillingList() {
         EndReading(&error);
         return;
     }
-    if (reader_->ExpectedCalls() > PartsFromCalls)
-        ReadPart(FirstPartTime, kFirstScreenCalls);
-    else
+    if (reader_->ExpectedCalls() <= PartsFromCalls) {
         FinishReading();
+        return;
+    }
+    // The first row of a month in another order than its index's comes only once the whole month is
+    // sorted: that step is taken on a thread of its own, the bar moving meanwhile, and nothing else uses
+    // the working copy until it has ended.
+    Progresso->setRange(0, 0);
+    Progresso->show();
+    const unsigned fill = fill_;
+    BillingListReader* reader = reader_.get();
+    firstRow_ = std::thread([this, reader, fill] {
+        reader->StepAhead();
+        QMetaObject::invokeMethod(
+            this, [this, fill] { FirstRowReady(fill); }, Qt::QueuedConnection);
+    });
+}
+
+void TBilhetagem::JoinFirstRow(bool interrupt) {
+    if (!firstRow_.joinable()) return;
+    if (interrupt && reader_) reader_->Interrupt();
+    firstRow_.join();
+}
+
+void TBilhetagem::FirstRowReady(unsigned fill) {
+    if (fill != fill_ || !reader_) return;
+    JoinFirstRow(false);
+    ReadPart(FirstPartTime, kFirstScreenCalls);
 }
 
 void TBilhetagem::ReadPart(std::chrono::milliseconds time, qint64 rows) {
@@ -252,6 +278,7 @@ void TBilhetagem::ReadPart(std::chrono::milliseconds time, qint64 rows) {
 void TBilhetagem::FinishReading() {
     if (!reader_) return;
     WaitCursor wait;
+    JoinFirstRow(false);
     ReadPart(std::chrono::milliseconds::zero(), std::numeric_limits<qint64>::max());
 }
 
@@ -302,14 +329,22 @@ void TBilhetagem::FiltroClick() {
     FillBillingList();
 }
 
+ListLines TBilhetagem::ListedLines(bool withHeader) const {
+    const QString header = withHeader ? HeaderLine() : QString();
+    const qint64 first = withHeader ? 1 : 0;
+    return {.ready = [this] { return !Reading(); },
+            .count = [this, first] { return first + lines_->rowCount(); },
+            .line = [this, header, first](
+                        qint64 k) { return k < first ? header : lines_->Line(static_cast<int>(k - first)); },
+            .slice = JobSliceTime};
+}
+
 void TBilhetagem::Button2Click() {
-    FinishReading();
-    PrintListOnChosenPrinter(host_, this, HeaderLine(), Lines(), lcBillingList());
+    PrintListOnChosenPrinter(host_, this, HeaderLine(), ListedLines(false), lcBillingList());
 }
 
 void TBilhetagem::Button4Click() {
-    FinishReading();
-    SaveListToChosenFile(host_, this, QStringList{HeaderLine()} + Lines(), lcBillingList());
+    SaveListToChosenFile(host_, this, ListedLines(true), lcBillingList());
 }
 
 } // namespace rudavi

@@ -9,11 +9,13 @@
 #pragma once
 
 #include "billing/BillingList.h"
+#include "billing/ListPrintSave.h"
 
 #include <QDialog>
 #include <array>
 #include <chrono>
 #include <memory>
+#include <thread>
 
 class QCheckBox;
 class QHeaderView;
@@ -43,9 +45,11 @@ public:
     void Button2Click();
     void Button4Click();
     // Reads the query into the list, with the count and the total. A long month is read a part at a
-    // time: what the first part read shows at once, with the count so far and a progress bar, and the rest
-    // is read in later turns of the event loop, the list growing as it comes; printing and saving wait
-    // for the whole month.
+    // time: its first screen shows at once, with the count so far and a progress bar, and the rest is
+    // read in later turns of the event loop, the list growing as it comes; printing and saving wait for
+    // the whole month, from the event loop. A query in an order no index gives (the number filter's)
+    // sorts the whole month before its first row: that step is taken on a thread of its own, the window
+    // drawn and answering meanwhile.
     void FillBillingList();
     // True while a long month is still being read.
     bool Reading() const { return reader_ != nullptr; }
@@ -57,8 +61,10 @@ public:
     // has (at least a screen of calls is read first), and how long each later part reads between two
     // turns of the event loop.
     qint64 PartsFromCalls = 20000;
-    std::chrono::milliseconds FirstPartTime{250};
-    std::chrono::milliseconds LaterPartTime{50};
+    std::chrono::milliseconds FirstPartTime{0};
+    std::chrono::milliseconds LaterPartTime{40};
+    // How long the print-out and the saved file work in one turn of the event loop.
+    std::chrono::milliseconds JobSliceTime{40};
 
     // Set by the opener; empty: no filter.
     QString HuntGroupFilter;
@@ -83,6 +89,10 @@ public:
     // The header line of the print-out and the saved file, from the header's current texts.
     QString HeaderLine() const;
 
+    // The lines as the print-out and the saved file take them, made as they are written (the header line
+    // first with `withHeader`), ready once the month is read.
+    ListLines ListedLines(bool withHeader) const;
+
     // Pixel widths of the header's sections, the last one's minimum (the list's columns).
     static constexpr std::array<int, 8> kSectionWidths{33, 22, 33, 77, 43, 62, 49, 363};
     static constexpr int kLastSectionMinimum = 357;
@@ -98,6 +108,10 @@ private:
     void ShowTotals();
     // A database error: the calls read before stay listed and counted.
     void EndReading(const std::exception* error);
+    // The step to the first row, taken on its own thread, has ended: the first screen is read.
+    void FirstRowReady(unsigned fill);
+    // A step to the first row still running is broken off (`interrupt`) or waited for.
+    void JoinFirstRow(bool interrupt);
 
     BillingWindowHost& host_;
     QStandardItemModel* headerModel_;
@@ -105,6 +119,8 @@ private:
     bool shown_ = false;
     BillingListTotals totals_;
     std::unique_ptr<BillingListReader> reader_;
+    // Takes the step to a long month's first row.
+    std::thread firstRow_;
     // Counts the lists begun, so that a later part of a list replaced meanwhile reads nothing.
     unsigned fill_ = 0;
 };

@@ -3,8 +3,10 @@
 #include "db/DaoFieldValue.h"
 #include "db/DaoTextFunctions.h"
 #include "db/EDatabaseError.h"
+#include "db/SqliteConnection.h"
 
 #include <sqlite3.h>
+#include <utility>
 
 namespace rudavi {
 
@@ -64,11 +66,32 @@ int DaoRowWalk::Column(const QString& name) const {
 
 bool DaoRowWalk::Next() {
     if (done_) return false;
-    if (statement_.Step()) return true;
+    const Ahead ahead = ahead_;
+    ahead_ = Ahead::None;
+    if (ahead == Ahead::Failed) {
+        done_ = true;
+        std::rethrow_exception(std::exchange(aheadError_, nullptr));
+    }
+    if (ahead == Ahead::Row || (ahead == Ahead::None && statement_.Step())) return true;
     // Ended: the statement lets go of its read lock now, not when the walk goes.
     statement_.Reset();
     done_ = true;
     return false;
+}
+
+void DaoRowWalk::StepAhead() {
+    if (done_ || ahead_ != Ahead::None) return;
+    try {
+        ahead_ = statement_.Step() ? Ahead::Row : Ahead::End;
+    } catch (...) {
+        aheadError_ = std::current_exception();
+        ahead_ = Ahead::Failed;
+    }
+}
+
+void DaoRowWalk::Interrupt() {
+    if (const std::shared_ptr<SqliteConnection>& connection = statement_.Connection())
+        sqlite3_interrupt(connection->Handle());
 }
 
 bool DaoRowWalk::IsNull(int column) const {

@@ -4,7 +4,8 @@
 // recordset copies the rows first, no field object stands between, and a value is converted only when
 // asked for, by the rules the component's fields follow (a text from its stored bytes, a date from its
 // stored text, a number as AsInteger reads it). Made by TDaoTable::WalkRows; the statement holds the
-// engine's read lock until the walk ends or is destroyed. User-interface thread.
+// engine's read lock until the walk ends or is destroyed. User-interface thread; the step to the first
+// row (StepAhead) may run on another thread while nobody else uses the connection.
 #pragma once
 
 #include "db/DaoTypeMapping.h"
@@ -13,6 +14,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <exception>
 #include <string_view>
 #include <vector>
 
@@ -35,6 +37,13 @@ public:
     int Column(const QString& name) const;
     // Steps to the next row: false when the source has no more (the statement is let go then).
     bool Next();
+    // The engine's step to the next row done now, for the next Next to take: a source in an order no
+    // index gives sorts all its rows before its first, which a window does not wait for on its own thread.
+    // Callable from another thread, while the walk's own thread neither uses it nor the connection; a
+    // failure is raised by the Next that takes the step.
+    void StepAhead();
+    // Breaks off a StepAhead running on another thread (its Next raises the interruption).
+    void Interrupt();
 
     bool IsNull(int column) const;
     // The UTF-8 bytes of a text cell, valid until the next step; false for any other cell.
@@ -56,6 +65,10 @@ private:
     int first_ = 0;
     qint64 expectedRows_ = 0;
     bool done_ = false;
+    // A step taken ahead: none, a row, the end, or a failure to raise.
+    enum class Ahead { None, Row, End, Failed };
+    Ahead ahead_ = Ahead::None;
+    std::exception_ptr aheadError_;
     std::vector<QString> names_;
     // Per field, its field type; an expression's column (no declared type) takes the type of each value.
     std::vector<TFieldType> types_;

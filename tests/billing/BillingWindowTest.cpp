@@ -6,6 +6,7 @@
 #include "billing/BillingList.h"
 #include "billing/BillingListPrint.h"
 #include "billing/CallRecordLine.h"
+#include "billing/ListProgressWindow.h"
 #include "billing/TBilhetagem.h"
 #include "billing/TFiltroNum.h"
 
@@ -20,9 +21,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QToolButton>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace rudavi::test {
 namespace {
@@ -126,10 +129,20 @@ TEST_F(BillingWindowTest, ALongMonthShowsItsFirstScreenWhileTheRestIsRead) {
         window_->FirstPartTime = std::chrono::milliseconds::zero();
         window_->LaterPartTime = std::chrono::milliseconds::zero();
         window_->show();
+        // The step to the first row is taken on a thread of its own; the first screen follows from the
+        // event loop.
+        for (int turn = 0; turn < 5000 && window_->Reading() && window_->ListBox1->model()->rowCount() == 0;
+             ++turn) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            QCoreApplication::sendPostedEvents();
+        }
         return window_.get();
     };
     const auto readRest = [this] {
-        for (int turn = 0; window_->Reading() && turn < 1000; ++turn) QCoreApplication::sendPostedEvents();
+        for (int turn = 0; window_->Reading() && turn < 5000; ++turn) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            QCoreApplication::sendPostedEvents();
+        }
     };
 
     TBilhetagem* w = openInParts();
@@ -306,6 +319,145 @@ TEST_F(BillingWindowTest, PrintingFillsPagesOfWholeRowsOnly) {
     const int expected = (130 + 1 + rows - 1) / rows; // the header and the lines
     EXPECT_EQ(PdfPages(host_->pdf), expected);
     EXPECT_GE(expected, 2);
+}
+
+// Watches a list window's print-out or file from the event loop while it is made: the texts its progress
+// window shows, and a press of its Cancel once `cancelAt` texts have been seen (never with 0).
+struct ProgressWatch {
+    ProgressWatch(QWidget& window, int cancelAt) {
+        QObject::connect(&timer, &QTimer::timeout, [this, &window, cancelAt] {
+            auto* progress = window.findChild<ListProgressWindow*>();
+            if (!progress || !progress->isVisible()) return;
+            if (texts.isEmpty() || texts.back() != progress->Label->text()) texts << progress->Label->text();
+            if (texts.size() == 2) {
+                if (const QString dir = qEnvironmentVariable("RUDAVI_GRAB_DIR"); !dir.isEmpty())
+                    progress->grab().save(dir + QStringLiteral("/lista-progresso.png"));
+            }
+            if (cancelAt > 0 && texts.size() >= cancelAt) progress->Cancel->click();
+        });
+        timer.start(0);
+    }
+    QTimer timer;
+    QStringList texts;
+};
+
+// A long print-out is made a slice at a time from the event loop, its progress shown over the list with
+// the page it is at; Cancel stops it after the slice in hand, and the list stays as it was.
+TEST_F(BillingWindowTest, ALongPrintOutShowsItsPagesAndStopsOnCancel) {
+    AddCalls(600);
+    TBilhetagem& w = Open();
+    w.JobSliceTime = std::chrono::milliseconds::zero();
+    const QStringList lines = w.Lines();
+    host_->pdf = QDir(data_.dir.path()).filePath("lista.pdf");
+    {
+        ProgressWatch watch(w, 0);
+        w.Button2->click();
+        ASSERT_FALSE(watch.texts.isEmpty());
+        const int pages = PdfPages(host_->pdf);
+        EXPECT_GE(pages, 5);
+        EXPECT_TRUE(
+            watch.texts.front().startsWith(QStringLiteral("Imprimindo a página 1 de %1").arg(pages)) ||
+            watch.texts.front().startsWith(QStringLiteral("Imprimindo a página 2 de %1").arg(pages)))
+            << watch.texts.front().toStdString();
+        EXPECT_TRUE(watch.texts.back().endsWith(QStringLiteral(" de %1").arg(pages)));
+    }
+    const int whole = PdfPages(host_->pdf);
+    QFile::remove(host_->pdf);
+    {
+        ProgressWatch watch(w, 1);
+        w.Button2->click();
+    }
+    EXPECT_LT(PdfPages(host_->pdf), whole) << "stopped before its end";
+    EXPECT_EQ(w.Lines(), lines);
+    EXPECT_FALSE(w.findChild<ListProgressWindow*>());
+    EXPECT_TRUE(host_->prompts.boxes.empty());
+}
+
+// "Salva" asks for the file before anything else, while a long month is still being read, and writes
+// the lines as they are made once the month is read; Cancel leaves the file that was there.
+TEST_F(BillingWindowTest, SavingAsksForTheFileFirstAndWritesTheLinesAsTheyAreMade) {
+    AddCalls(600);
+    const QStringList whole = Open().Lines();
+    data_.SelectMarch();
+    window_ = std::make_unique<TBilhetagem>(*host_);
+    TBilhetagem& w = *window_;
+    w.PartsFromCalls = 0;
+    w.LaterPartTime = std::chrono::milliseconds::zero();
+    w.JobSliceTime = std::chrono::milliseconds::zero();
+    w.show();
+    const QString path = QDir(data_.dir.path()).filePath("lista.txt");
+    bool readingWhenAsked = false;
+    host_->onAsked = [&] { readingWhenAsked = w.Reading(); };
+    host_->saveAnswers.push_back(path);
+    {
+        ProgressWatch watch(w, 0);
+        w.Button4->click();
+        EXPECT_FALSE(watch.texts.isEmpty());
+        EXPECT_TRUE(watch.texts.back().startsWith(QStringLiteral("Gravando a linha")))
+            << watch.texts.back().toStdString();
+    }
+    EXPECT_TRUE(readingWhenAsked);
+    EXPECT_FALSE(w.Reading());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList saved = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
+    file.close();
+    ASSERT_EQ(saved.size(), 2 + 600 + 1);
+    EXPECT_EQ(saved[0], w.windowTitle());
+    EXPECT_EQ(saved[1], w.HeaderLine());
+    EXPECT_EQ(saved.mid(2, 600), whole);
+    // Stopped in the middle: the file saved before stays whole.
+    const QByteArray before = [&] {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    host_->saveAnswers.push_back(path);
+    {
+        ProgressWatch watch(w, 1);
+        w.Button4->click();
+    }
+    QFile again(path);
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_EQ(again.readAll(), before);
+    EXPECT_EQ(QDir(data_.dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("lista")),
+              QStringList{"lista.txt"})
+        << "no temporary file left";
+    EXPECT_TRUE(host_->prompts.boxes.empty());
+}
+
+// A month in an order its index does not give (the number filter's) is sorted whole before its first
+// row: that step runs on a thread of its own, the window answering meanwhile, and the list that follows
+// is the month in that order; a toggle of names in the middle breaks the step off and starts over.
+TEST_F(BillingWindowTest, ALongMonthInAnotherOrderIsSortedOffTheWindowsThread) {
+    data_.Name("32140007", "Padaria", false);
+    AddCalls(300);
+    data_.SelectMarch();
+    ApplyNumberFilter(data_.cQuery, QString(), QStringLiteral("[NUMERO] DESC"));
+    window_ = std::make_unique<TBilhetagem>(*host_);
+    window_->show();
+    const QStringList sorted = window_->Lines();
+    ASSERT_EQ(sorted.size(), 300);
+    EXPECT_TRUE(sorted.front().endsWith(QStringLiteral("32140299")));
+    window_ = std::make_unique<TBilhetagem>(*host_);
+    TBilhetagem& w = *window_;
+    w.PartsFromCalls = 0;
+    w.show();
+    // Back from the show before the first row is read: the window's events run.
+    EXPECT_TRUE(w.Reading());
+    EXPECT_EQ(w.ListBox1->model()->rowCount(), 0);
+    EXPECT_TRUE(w.Progresso->isVisible());
+    w.CheckBox1->setChecked(true);
+    for (int turn = 0; turn < 5000 && w.Reading(); ++turn) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        QCoreApplication::sendPostedEvents();
+    }
+    const QStringList named = w.Lines();
+    ASSERT_EQ(named.size(), 300);
+    EXPECT_TRUE(named.back().endsWith(QStringLiteral("32140000")));
+    EXPECT_TRUE(named[292].endsWith(QStringLiteral("Padaria"))) << named[292].toStdString();
+    EXPECT_EQ(w.LigTot->text(), "Ligações: 300");
+    EXPECT_TRUE(host_->prompts.boxes.empty());
 }
 
 TEST(BillingListPrintTest, PageCountFollowsTheRowsOfAPage) {
