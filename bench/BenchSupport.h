@@ -86,6 +86,14 @@ inline double ThreadCpuSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+// CPU time of the whole process (every thread), in seconds: the work of a window that hands a part of it to
+// a thread of its own (a copy, a sort, a check) counts whole.
+inline double ProcessCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 // A ratio and its goal side by side in the counters: "<name>" and "<name>_goal" (the ratio must stay
 // below the goal).
 inline void ReportRatio(benchmark::State& state, const std::string& name, double value, double goal) {

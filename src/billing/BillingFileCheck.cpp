@@ -327,6 +327,11 @@ void BillingFileChecks::Wait() {
     idle_.wait(lock, [this] { return !thread_.joinable() || stop_ || (queue_.empty() && !busy_); });
 }
 
+bool BillingFileChecks::Idle() {
+    const std::lock_guard lock(mutex_);
+    return queue_.empty() && !busy_;
+}
+
 void BillingFileChecks::Stop() {
     {
         std::unique_lock lock(mutex_);

@@ -131,6 +131,8 @@ public:
 
     // Until every file queued has been read.
     void Wait();
+    // No file is being read or waits to be.
+    bool Idle();
     // The reading stopped now (the file in hand broken off) and the queue forgotten; a later Look starts
     // again.
     void Stop();

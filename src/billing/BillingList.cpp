@@ -54,7 +54,8 @@ bool ExtensionInGroup(const PabxConfig& config, const QString& ramal, const QStr
 // book's names. Members go in reverse order: the statement before the working copy's connection.
 struct BillingListReader::Walk {
     Walk(const BillingListSources& s, const BillingListOptions& o)
-        : sources(s), options(o), working(s.cDatabase), q(s.cQuery.WalkRows()), main(s.database),
+        : sources(s), options(o), config(s.config), working(s.cDatabase), q(s.cQuery.WalkRows()),
+          main(s.database),
           names(s.database, PhoneBookNames::Entries::External, PhoneBookNames::Lookup::AllAtOnce),
           flag(q.Column(QStringLiteral("FLAG"))), ramal(q.Column(QStringLiteral("RAMAL"))),
           tronco(q.Column(QStringLiteral("TRONCO"))), data(q.Column(QStringLiteral("DATA"))),
@@ -64,6 +65,9 @@ struct BillingListReader::Walk {
     }
     BillingListSources sources;
     BillingListOptions options;
+    // The groups as the image held them when the list began: the image may change meanwhile (a read
+    // from the exchange), and the walk may run on a thread of its own.
+    const PabxConfig config;
     ConnectedWhile working;
     // The rows go from the engine into the caller's list one by one: the query component keeps no copy
     // of the month, and no field object converts each value on the way.
@@ -97,20 +101,21 @@ qint64 BillingListReader::ExpectedCalls() const {
     return expected_;
 }
 
-void BillingListReader::StepAhead() {
-    walk_->q.StepAhead();
+void BillingListReader::ReadNamesNow() {
+    if (walk_->options.withNames) walk_->names.ReadAllNow();
 }
 
 void BillingListReader::Interrupt() {
     walk_->q.Interrupt();
 }
 
-bool BillingListReader::Read(qint64 rows, const BillingListCall& call) {
+bool BillingListReader::NextCall(qint64& rows) {
     Walk& w = *walk_;
     DaoRowWalk& q = w.q;
     TConvBilhete& record = w.record;
     const BillingListOptions& options = w.options;
-    for (qint64 n = 0; n < rows; ++n) {
+    while (rows > 0) {
+        --rows;
         if (done_ || !q.Next()) {
             done_ = true;
             return false;
@@ -118,24 +123,49 @@ bool BillingListReader::Read(qint64 rows, const BillingListCall& call) {
         q.ReadString(w.ramal, record.RAMAL);
         q.ReadString(w.tronco, record.TRONCO);
         if (!options.TrunkGroupFilter.isEmpty() &&
-            !TrunkInGroup(w.sources.config, record.TRONCO, options.TrunkGroupFilter))
+            !TrunkInGroup(w.config, record.TRONCO, options.TrunkGroupFilter))
             continue;
         if (!options.HuntGroupFilter.isEmpty() &&
-            !ExtensionInGroup(w.sources.config, record.RAMAL, options.HuntGroupFilter))
+            !ExtensionInGroup(w.config, record.RAMAL, options.HuntGroupFilter))
             continue;
         q.ReadString(w.flag, record.FLAG);
-        record.DATA = q.AsDateTime(w.data);
-        record.DURACAO = q.AsDateTime(w.duracao);
         // The record keeps a byte; an imported table may hold more, which means "not answered" still.
         record.TEMPO =
             static_cast<uint8_t>(std::clamp(q.IsNull(w.tempo) ? 0 : q.AsInteger(w.tempo), 0, kNotAnswered));
         q.ReadString(w.numero, record.NUMERO);
         q.ReadString(w.conta, record.CONTA);
+        return true;
+    }
+    return !done_;
+}
+
+bool BillingListReader::Read(qint64 rows, const BillingListCall& call) {
+    Walk& w = *walk_;
+    TConvBilhete& record = w.record;
+    while (rows > 0) {
+        if (!NextCall(rows)) return !done_;
+        record.DATA = w.q.AsDateTime(w.data);
+        record.DURACAO = w.q.AsDateTime(w.duracao);
         AddDurationToTotal(totals_.total, record.DURACAO);
-        call(record, NameToShow(record, options.withNames, &w.names));
+        call(record, NameToShow(record, w.options.withNames, &w.names));
         ++totals_.count;
     }
-    return true;
+    return !done_;
+}
+
+bool BillingListReader::ReadRows(qint64 rows, const BillingListRowCall& call) {
+    Walk& w = *walk_;
+    QDate durationDate;
+    BillingListRow row{w.record, {}, {}, {}};
+    while (rows > 0) {
+        if (!NextCall(rows)) return !done_;
+        w.q.ReadDateParts(w.data, row.date, row.time);
+        if (!w.q.ReadDateParts(w.duracao, durationDate, row.duration)) row.duration = QTime();
+        if (row.duration.isValid()) AddDurationToTotal(totals_.total, durationDate, row.duration);
+        call(row, NameToShow(w.record, w.options.withNames, &w.names));
+        ++totals_.count;
+    }
+    return !done_;
 }
 
 void ReadBillingList(const BillingListSources& sources, const BillingListOptions& options,

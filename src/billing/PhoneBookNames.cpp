@@ -41,6 +41,11 @@ void PhoneBookNames::ReadAllNumbers() {
     }
 }
 
+void PhoneBookNames::ReadAllNow() {
+    lookup_ = Lookup::AllAtOnce;
+    if (!byNumberRead_) ReadAllNumbers();
+}
+
 QString PhoneBookNames::NameOfNumber(const QString& number) {
     if (lookup_ == Lookup::AllAtOnce) {
         if (!byNumberRead_) ReadAllNumbers();

@@ -34,6 +34,9 @@ public:
     QString NameOfNumber(const QString& number);
     // The register's name of an account code ("007"); empty when none is found.
     QString NameOfAccount(const QString& code);
+    // Reads the whole phone book now (AllAtOnce), so that every NameOfNumber later is answered from
+    // memory, without the database (also from another thread). Raises database errors.
+    void ReadAllNow();
 
 private:
     void ReadAllNumbers();

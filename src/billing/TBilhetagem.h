@@ -5,15 +5,19 @@
 // a text file. The opener may set the two group filters before showing it modally; Ok ends with
 // Accepted and closes the opener's chain, Cancel with Rejected. The calls live in a list model that
 // makes a line only for the rows on screen (and for the print-out and the saved file), so that a month
-// of calls costs one compact row each. User-interface thread.
+// of calls costs one compact row each. User-interface thread; a long month is read on a thread of its
+// own.
 #pragma once
 
 #include "billing/BillingList.h"
+#include "billing/BillingListModel.h"
 #include "billing/ListPrintSave.h"
 
 #include <QDialog>
 #include <array>
+#include <atomic>
 #include <chrono>
+#include <exception>
 #include <memory>
 #include <thread>
 
@@ -24,11 +28,11 @@ class QListView;
 class QProgressBar;
 class QPushButton;
 class QStandardItemModel;
+class QTimer;
 class QToolButton;
 
 namespace rudavi {
 
-class BillingListModel;
 class BillingWindowHost;
 
 class TBilhetagem : public QDialog {
@@ -44,27 +48,24 @@ public:
     void FiltroClick();
     void Button2Click();
     void Button4Click();
-    // Reads the query into the list, with the count and the total. A long month is read a part at a
-    // time: its first screen shows at once, with the count so far and a progress bar, and the rest is
-    // read in later turns of the event loop, the list growing as it comes; printing and saving wait for
-    // the whole month, from the event loop. A query in an order no index gives (the number filter's)
-    // sorts the whole month before its first row: that step is taken on a thread of its own, the window
-    // drawn and answering meanwhile.
+    // Reads the query into the list, with the count and the total. A long month is read on a thread of
+    // its own, the window drawn and answering meanwhile: its first screen shows as soon as it is read,
+    // with the count so far and a progress bar, and the whole month once read (a query in an order no
+    // index gives, as the number filter's, sorts the whole month before its first row); printing and
+    // saving wait for it from the event loop. A month of few calls is read at once.
     void FillBillingList();
     // True while a long month is still being read.
     bool Reading() const { return reader_ != nullptr; }
-    // Reads the rest of the month now.
+    // Waits for the rest of the month now (tests).
     void FinishReading();
 
-    // A month is read in parts only when the working copy may hold more calls than this (fewer are read
-    // in a few tens of milliseconds); how long the first part may read before the window shows what it
-    // has (at least a screen of calls is read first), and how long each later part reads between two
-    // turns of the event loop.
+    // A month is read on a thread of its own only when the working copy may hold more calls than this
+    // (fewer are read in a few tens of milliseconds).
     qint64 PartsFromCalls = 20000;
-    std::chrono::milliseconds FirstPartTime{0};
-    std::chrono::milliseconds LaterPartTime{40};
-    // How long the print-out and the saved file work in one turn of the event loop.
-    std::chrono::milliseconds JobSliceTime{40};
+    // How long the print-out and the saved file work in one turn of the event loop: short enough that on
+    // a core shared with another program, which takes half of its time, the window still answers within
+    // a tenth of a second.
+    std::chrono::milliseconds JobSliceTime{20};
 
     // Set by the opener; empty: no filter.
     QString HuntGroupFilter;
@@ -102,16 +103,16 @@ protected:
 
 private:
     QString Text(int number) const;
-    // Reads the month on for `time` (at least `rows` rows first; until its end when `time` is zero and
-    // rows is the largest), then shows the list as far as it is read, whole when the month has ended.
-    void ReadPart(std::chrono::milliseconds time, qint64 rows);
     void ShowTotals();
     // A database error: the calls read before stay listed and counted.
     void EndReading(const std::exception* error);
-    // The step to the first row, taken on its own thread, has ended: the first screen is read.
-    void FirstRowReady(unsigned fill);
-    // A step to the first row still running is broken off (`interrupt`) or waited for.
-    void JoinFirstRow(bool interrupt);
+    // The reading thread's news, from the event loop: the first screen read, and the whole month (or as
+    // far as it was read when an error came).
+    void ShowFirstScreen(unsigned fill, const std::shared_ptr<BillingListModel::Calls>& head);
+    void ReadingEnded(unsigned fill, const std::shared_ptr<BillingListModel::Calls>& calls,
+                      const std::exception_ptr& error);
+    // The reading thread stopped (a sort in progress broken off) and waited for.
+    void StopReading();
 
     BillingWindowHost& host_;
     QStandardItemModel* headerModel_;
@@ -119,9 +120,13 @@ private:
     bool shown_ = false;
     BillingListTotals totals_;
     std::unique_ptr<BillingListReader> reader_;
-    // Takes the step to a long month's first row.
-    std::thread firstRow_;
-    // Counts the lists begun, so that a later part of a list replaced meanwhile reads nothing.
+    // Reads a long month; told to stop between two runs of rows; the calls it has read so far.
+    std::thread reading_;
+    std::atomic<bool> stopReading_{false};
+    std::atomic<qint64> callsRead_{0};
+    // Shows how far the month is read.
+    QTimer* progress_;
+    // Counts the lists begun, so that news of a list replaced meanwhile is dropped.
     unsigned fill_ = 0;
 };
 

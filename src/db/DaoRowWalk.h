@@ -4,8 +4,9 @@
 // recordset copies the rows first, no field object stands between, and a value is converted only when
 // asked for, by the rules the component's fields follow (a text from its stored bytes, a date from its
 // stored text, a number as AsInteger reads it). Made by TDaoTable::WalkRows; the statement holds the
-// engine's read lock until the walk ends or is destroyed. User-interface thread; the step to the first
-// row (StepAhead) may run on another thread while nobody else uses the connection.
+// engine's read lock until the walk ends or is destroyed. Made on the user-interface thread; it may be
+// read to its end on another thread while nobody else uses the connection (a long list read off the
+// window's thread), and broken off from the thread that made it.
 #pragma once
 
 #include "db/DaoTypeMapping.h"
@@ -14,13 +15,10 @@
 
 #include <QDateTime>
 #include <QString>
-#include <exception>
 #include <string_view>
 #include <vector>
 
 namespace rudavi {
-
-class LocalZoneDays;
 
 class DaoRowWalk {
 public:
@@ -37,12 +35,8 @@ public:
     int Column(const QString& name) const;
     // Steps to the next row: false when the source has no more (the statement is let go then).
     bool Next();
-    // The engine's step to the next row done now, for the next Next to take: a source in an order no
-    // index gives sorts all its rows before its first, which a window does not wait for on its own thread.
-    // Callable from another thread, while the walk's own thread neither uses it nor the connection; a
-    // failure is raised by the Next that takes the step.
-    void StepAhead();
-    // Breaks off a StepAhead running on another thread (its Next raises the interruption).
+    // Breaks off a step running on another thread (its Next raises the interruption): a source in an order
+    // no index gives sorts all its rows before its first.
     void Interrupt();
 
     bool IsNull(int column) const;
@@ -53,6 +47,9 @@ public:
     // fields row after row writes them into the same buffers instead of making new texts.
     void ReadString(int column, QString& text) const;
     QDateTime AsDateTime(int column) const;
+    // The date and the time of day a date-time cell holds, as written (the stored "YYYY-MM-DD HH:MM:SS"
+    // read straight into its parts, without a date-time in a zone); false for an empty or unreadable cell.
+    bool ReadDateParts(int column, QDate& date, QTime& time) const;
     int AsInteger(int column) const;
 
 private:
@@ -65,15 +62,10 @@ private:
     int first_ = 0;
     qint64 expectedRows_ = 0;
     bool done_ = false;
-    // A step taken ahead: none, a row, the end, or a failure to raise.
-    enum class Ahead { None, Row, End, Failed };
-    Ahead ahead_ = Ahead::None;
-    std::exception_ptr aheadError_;
     std::vector<QString> names_;
     // Per field, its field type; an expression's column (no declared type) takes the type of each value.
     std::vector<TFieldType> types_;
     std::vector<bool> typeOfValue_;
-    LocalZoneDays& days_;
 };
 
 } // namespace rudavi

@@ -2,6 +2,7 @@
 // names toggle, the filter's round trip through the billing query, the dialog's groups, typing filters
 // and remembered choices, and the print-out (the save: ListWindowSaveTest).
 #include "BillingWindowSupport.h"
+#include "support/LocalZone.h"
 
 #include "billing/BillingList.h"
 #include "billing/BillingListPrint.h"
@@ -112,10 +113,10 @@ TEST_F(BillingWindowTest, TheRowsOnScreenAreTheLinesSavedAndPrinted) {
     Grab(w, "billing_list_scrolled");
 }
 
-// A long month shows its first screen, with the count so far and a progress bar, and the rest is read in
-// later turns of the event loop: the list grows to the month's lines, count and total, as a month read at
-// once shows them. Printing and saving read the rest first; a toggle of names while reading starts over,
-// and the part still queued of the list it replaced reads nothing.
+// A long month is read on a thread of its own: the window is back in its event loop at once, with a
+// progress bar, shows the first screen as soon as it is read and the whole month at the end - the
+// month's lines, count and total, as a month read at once shows them. A toggle of names while reading
+// starts over, and the news of the list it replaced is dropped.
 TEST_F(BillingWindowTest, ALongMonthShowsItsFirstScreenWhileTheRestIsRead) {
     data_.Name("32140007", "Padaria", false);
     AddCalls(300);
@@ -123,19 +124,15 @@ TEST_F(BillingWindowTest, ALongMonthShowsItsFirstScreenWhileTheRestIsRead) {
     const QString total = window_->TempoTot->text();
     ASSERT_EQ(whole.size(), 300);
     EXPECT_FALSE(window_->Reading());
-    const auto openInParts = [this] {
+    // The rows the list shows each time it changes.
+    std::vector<int> shown;
+    const auto openInParts = [this, &shown] {
+        shown.clear();
         window_ = std::make_unique<TBilhetagem>(*host_);
         window_->PartsFromCalls = 0;
-        window_->FirstPartTime = std::chrono::milliseconds::zero();
-        window_->LaterPartTime = std::chrono::milliseconds::zero();
+        QObject::connect(window_->ListBox1->model(), &QAbstractItemModel::modelReset,
+                         [this, &shown] { shown.push_back(window_->ListBox1->model()->rowCount()); });
         window_->show();
-        // The step to the first row is taken on a thread of its own; the first screen follows from the
-        // event loop.
-        for (int turn = 0; turn < 5000 && window_->Reading() && window_->ListBox1->model()->rowCount() == 0;
-             ++turn) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            QCoreApplication::sendPostedEvents();
-        }
         return window_.get();
     };
     const auto readRest = [this] {
@@ -147,20 +144,18 @@ TEST_F(BillingWindowTest, ALongMonthShowsItsFirstScreenWhileTheRestIsRead) {
 
     TBilhetagem* w = openInParts();
     ASSERT_TRUE(w->Reading());
-    EXPECT_EQ(w->ListBox1->model()->rowCount(), 64);
-    EXPECT_EQ(w->Lines(), whole.mid(0, 64));
-    EXPECT_EQ(w->LigTot->text(), "Ligações: 64");
     EXPECT_TRUE(w->Progresso->isVisible());
     Grab(*w, "billing_list_reading");
     readRest();
     EXPECT_FALSE(w->Reading());
+    EXPECT_EQ(shown, (std::vector<int>{64, 300})) << "the first screen, then the whole month";
     EXPECT_EQ(w->Lines(), whole);
     EXPECT_EQ(w->LigTot->text(), "Ligações: 300");
     EXPECT_EQ(w->TempoTot->text(), total);
     EXPECT_FALSE(w->Progresso->isVisible());
     EXPECT_FALSE(data_.cDatabase.Connected());
 
-    // What is printed and saved is the whole month.
+    // Waited for at once.
     w = openInParts();
     ASSERT_TRUE(w->Reading());
     w->FinishReading();
@@ -177,6 +172,29 @@ TEST_F(BillingWindowTest, ALongMonthShowsItsFirstScreenWhileTheRestIsRead) {
     EXPECT_TRUE(named[7].endsWith("Padaria"));
     EXPECT_EQ(w->LigTot->text(), "Ligações: 300");
     EXPECT_TRUE(host_->prompts.boxes.empty());
+}
+
+// A call shows the date and minute it was stored with, in every zone: one stored in the hour that a
+// change to summer time skips (Brazil's clocks went from 00:00 to 01:00 on 18 October 2009) is not moved
+// to another hour on its way to the list, nor is the day after it.
+TEST_F(BillingWindowTest, ACallShowsTheWallClockTimeItWasStoredWith) {
+    const LocalZone zone("America/Sao_Paulo");
+    data_.cDatabase.SetConnected(true);
+    data_.cDatabase.CoreDatabase()->Exec(QStringLiteral(
+        "INSERT INTO TBL (FLAG, RAMAL, TRONCO, DATA, DURACAO, TEMPO, NUMERO, CONTA) VALUES "
+        "('--------', '201', '1', '2009-10-18 00:30:00', '1899-12-30 00:01:05', 0, '55', '---'), "
+        "('--------', '202', '1', '2009-10-19 00:30:00', '1899-12-30 00:02:00', 0, '56', '---')"));
+    data_.cDatabase.SetConnected(false);
+    SetBillingQuery(data_.cQuery, QStringLiteral("TBL"), QString(),
+                    QDateTime(QDate(2009, 10, 1), QTime(0, 0)),
+                    QDateTime(QDate(2009, 10, 31), QTime(23, 59, 59)));
+    window_ = std::make_unique<TBilhetagem>(*host_);
+    window_->show();
+    const QStringList lines = window_->Lines();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("18/10/2009 00:30"))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("19/10/2009 00:30"))) << lines[1].toStdString();
+    EXPECT_EQ(window_->TempoTot->text(), "Tempo total: 0000:03:05");
 }
 
 TEST_F(BillingWindowTest, ShowsTheQuerysLinesWithCountTotalAndCaptions) {
@@ -382,7 +400,6 @@ TEST_F(BillingWindowTest, SavingAsksForTheFileFirstAndWritesTheLinesAsTheyAreMad
     window_ = std::make_unique<TBilhetagem>(*host_);
     TBilhetagem& w = *window_;
     w.PartsFromCalls = 0;
-    w.LaterPartTime = std::chrono::milliseconds::zero();
     w.JobSliceTime = std::chrono::milliseconds::zero();
     w.show();
     const QString path = QDir(data_.dir.path()).filePath("lista.txt");
