@@ -60,6 +60,16 @@ inline size_t HeapInUse() {
 #endif
 }
 
+// The iterations of a benchmark that fixes its own: RUDAVI_BENCH_ITERATIONS when it holds a positive number
+// (a long run on a large year), else the benchmark's own.
+inline int BenchIterations(int defaultIterations) {
+    const char* text = std::getenv("RUDAVI_BENCH_ITERATIONS");
+    if (!text || !*text) return defaultIterations;
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    return (end && *end == '\0' && value > 0 && value <= 1000) ? static_cast<int>(value) : defaultIterations;
+}
+
 // Gives the heap's free memory back to the system (malloc_trim), so that a measured step starts from the
 // same heap whatever the step before it freed. Nothing under AddressSanitizer, whose allocator keeps its own.
 inline void ReleaseFreedHeap() {

@@ -563,6 +563,12 @@ int FirstChoiceChild(const QString& folder, int month) {
     BillingFileChecks checks;
     checks.LookAtFolder(folder);
     checks.Wait();
+    // The program's own window is up before the user chooses anything: the fonts and the style are
+    // loaded by then (the main-window child measures the program itself).
+    QLabel window(QStringLiteral("Rudavi"));
+    window.show();
+    window.repaint();
+    QCoreApplication::processEvents();
     const long idleKb = ResidentKilobytes();
     const long idleVmKb = bench::StatusKilobytes("VmRSS:");
     const ChoiceResult first = Choose(host, checks, folder, month);
@@ -645,14 +651,14 @@ public:
 private:
 public:
     // RUDAVI_BENCH_GAPS=<ms> writes every gap longer than that to the error output, with the step at hand.
-    const char* step = "";
+    std::string step;
 
 private:
     void Tick() {
         const qint64 now = clock_.nsecsElapsed();
         if (report_ > 0 && now - last_ > report_ * 1000000)
             std::fprintf(stderr, "gap %.1f ms ending at %.1f ms, in %s\n", (now - last_) / 1e6, now / 1e6,
-                         step);
+                         step.c_str());
         longest_ = std::max(longest_, now - last_);
         last_ = now;
     }
@@ -755,6 +761,8 @@ int MainWindowChild(const QString& yearFolder, int month) {
         main.SetDatabase(QDir(folder).filePath(QStringLiteral("rudavi.mdb")));
         main.SetConnected(true);
         auto db = main.CoreDatabase();
+        // The same phone book in every child, the station's folder being kept between them.
+        db->Exec(QStringLiteral("DELETE FROM agenda"));
         db->Exec(QStringLiteral("ATTACH '%1' AS y").arg(year));
         db->Exec(QStringLiteral(
                      "INSERT INTO agenda (NOME, NUMERO, INTERNO) SELECT 'Cliente ' || NUMERO, NUMERO, 0 FROM "
@@ -804,7 +812,7 @@ int MainWindowChild(const QString& yearFolder, int month) {
     // A step of the list's: `step` started, the list read again to its end.
     const auto listStep = [&](TBilhetagem& list, const std::string& name, const std::function<void()>& step) {
         probe.TakeMs();
-        probe.step = name.c_str();
+        probe.step = name;
         Span span;
         step();
         RunUntil([&] { return !list.Reading(); }, 600000);
@@ -844,6 +852,8 @@ int MainWindowChild(const QString& yearFolder, int month) {
             for (auto it = page.globalMatch(text); it.hasNext(); it.next()) ++pages;
             return pages;
         }());
+        // The benchmark's own reading of the file is no gap of the program's.
+        probe.TakeMs();
         // A print-out stopped by Cancel after a second: from the press to the window's end of it.
         Clock::time_point pressed;
         QTimer::singleShot(1000, &list, [&] {
@@ -996,7 +1006,7 @@ void BM_BillingListFirstChoice(benchmark::State& state) {
 }
 BENCHMARK(BM_BillingListFirstChoice)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(bench::kUnderAddressSanitizer ? 1 : 5);
+    ->Iterations(bench::kUnderAddressSanitizer ? 1 : bench::BenchIterations(5));
 
 BareResult BareProgram(const QString& folder, int month, const std::pair<QDateTime, QDateTime>& period) {
     return BareFloor(folder, month, period, false);
@@ -1074,7 +1084,7 @@ void BM_BillingListUserPath(benchmark::State& state) {
 }
 BENCHMARK(BM_BillingListUserPath)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(bench::kUnderAddressSanitizer ? 1 : 5);
+    ->Iterations(bench::kUnderAddressSanitizer ? 1 : bench::BenchIterations(5));
 
 // The check of the year file's pages, as the start and the chooser make it (the engine's quick check
 // without the tables' CHECK constraints), against the quick check with them; per million rows.
