@@ -39,14 +39,19 @@ constexpr bool kUnderAddressSanitizer = true;
 constexpr bool kUnderAddressSanitizer = false;
 #endif
 
+// A positive number from the environment variable `name`, at most `largest`; `fallback` when it holds none.
+inline int PositiveFromEnvironment(const char* name, int fallback, long largest) {
+    const char* text = std::getenv(name);
+    if (!text || !*text) return fallback;
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    return (end && *end == '\0' && value > 0 && value <= largest) ? static_cast<int>(value) : fallback;
+}
+
 // The row count of a benchmark's table: RUDAVI_BENCH_ROWS when it holds a positive number, else the
 // benchmark's own default.
 inline int BenchRows(int defaultRows) {
-    const char* text = std::getenv("RUDAVI_BENCH_ROWS");
-    if (!text || !*text) return defaultRows;
-    char* end = nullptr;
-    const long value = std::strtol(text, &end, 10);
-    return (end && *end == '\0' && value > 0 && value <= 100000000) ? static_cast<int>(value) : defaultRows;
+    return PositiveFromEnvironment("RUDAVI_BENCH_ROWS", defaultRows, 100000000);
 }
 
 // Bytes of heap the process has in use now. Under AddressSanitizer its allocator says it (malloc's own
@@ -63,11 +68,7 @@ inline size_t HeapInUse() {
 // The iterations of a benchmark that fixes its own: RUDAVI_BENCH_ITERATIONS when it holds a positive number
 // (a long run on a large year), else the benchmark's own.
 inline int BenchIterations(int defaultIterations) {
-    const char* text = std::getenv("RUDAVI_BENCH_ITERATIONS");
-    if (!text || !*text) return defaultIterations;
-    char* end = nullptr;
-    const long value = std::strtol(text, &end, 10);
-    return (end && *end == '\0' && value > 0 && value <= 1000) ? static_cast<int>(value) : defaultIterations;
+    return PositiveFromEnvironment("RUDAVI_BENCH_ITERATIONS", defaultIterations, 1000);
 }
 
 // Gives the heap's free memory back to the system (malloc_trim), so that a measured step starts from the

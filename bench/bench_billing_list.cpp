@@ -480,9 +480,9 @@ public:
     bool AsksServerStation() const override { return false; }
     void RequestBillingCopy(const QString&, const QString&) override {}
     std::unique_ptr<BillingTableCopy> StartBillingCopy(const QString& file, const QString& table,
-                                                       QString* error, std::function<void()> ended) override {
+                                                       QString* error) override {
         return StartWorkingCopy(folder_, file, table, windows_.cDatabase, windows_.cTable, windows_.cQuery,
-                                error, std::move(ended));
+                                error);
     }
     void EndBillingCopy(bool whole) override {
         if (whole) UseWorkingCopy(folder_, windows_.cDatabase, windows_.cTable);

@@ -119,8 +119,7 @@ bool RemoveWorkingCopy(TDaoDatabase& cDatabase, TDaoTable& cTable, TDaoTable& cQ
 
 std::unique_ptr<BillingTableCopy> StartWorkingCopy(const QString& folder, const QString& file,
                                                    const QString& table, TDaoDatabase& cDatabase,
-                                                   TDaoTable& cTable, TDaoTable& cQuery, QString* error,
-                                                   std::function<void()> ended) {
+                                                   TDaoTable& cTable, TDaoTable& cQuery, QString* error) {
     const QDir dir(folder);
     const QString source = dir.filePath(file);
     // A name that is not a billing file of the folder is refused before anything is touched (the engine
@@ -131,7 +130,7 @@ std::unique_ptr<BillingTableCopy> StartWorkingCopy(const QString& folder, const 
     // An older copy is replaced, never appended to.
     const QString copy = dir.filePath(QString::fromLatin1(kWorkingCopyFile));
     if (!RemoveWorkingCopy(cDatabase, cTable, cQuery, copy, error)) return nullptr;
-    return std::make_unique<BillingTableCopy>(source, table, copy, std::move(ended));
+    return std::make_unique<BillingTableCopy>(source, table, copy);
 }
 
 void UseWorkingCopy(const QString& folder, TDaoDatabase& cDatabase, TDaoTable& cTable) {

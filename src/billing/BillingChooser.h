@@ -84,13 +84,12 @@ bool RemoveWorkingCopy(TDaoDatabase& cDatabase, TDaoTable& cTable, TDaoTable& cQ
 
 // The server station's copy of table `table` of the billing file `file` (a name in `folder`), with all
 // its fields and their declared types, into a new `kWorkingCopyFile` of `folder` as `kWorkingTable`,
-// begun on a thread of its own (BillingTableCopy); `ended` is called on that thread when it has ended.
+// begun on a thread of its own (BillingTableCopy).
 // A name that is not a billing file of the folder raises the database's error with nothing touched; an
 // older copy is removed first (null with `error` set, and nothing begun, when it cannot be).
 std::unique_ptr<BillingTableCopy> StartWorkingCopy(const QString& folder, const QString& file,
                                                    const QString& table, TDaoDatabase& cDatabase,
-                                                   TDaoTable& cTable, TDaoTable& cQuery, QString* error,
-                                                   std::function<void()> ended = {});
+                                                   TDaoTable& cTable, TDaoTable& cQuery, QString* error);
 // `cDatabase` and `cTable` pointed at the working copy of `folder`, once it is whole.
 void UseWorkingCopy(const QString& folder, TDaoDatabase& cDatabase, TDaoTable& cTable);
 // Both, the copy waited for: false with `error` when an older copy could not be removed; a missing

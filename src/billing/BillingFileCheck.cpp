@@ -13,6 +13,7 @@
 #include <exception>
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,6 +65,10 @@ void LogDamaged(const QString& path, const BillingFileCheck& check) {
 }
 
 thread_local BillingFileChecks::ScopedPageReader* standIn = nullptr;
+
+// The niceness of the thread that reads the pages: it gets about a tenth of a core it shares with a
+// thread of ordinary niceness.
+constexpr int kChecksNice = 10;
 
 bool Decided(BillingFileState state) {
     return state == BillingFileState::Sound || state == BillingFileState::Damaged;
@@ -176,6 +181,9 @@ BillingFileChecks::ScopedPageReader::~ScopedPageReader() {
 }
 
 BillingFileChecks::BillingFileChecks(PageReader reader) : reader_(std::move(reader)) {
+    // Sent from the reading thread, heard on this object's own.
+    connect(this, &BillingFileChecks::ChecksEnded, this, &BillingFileChecks::TellChecked,
+            Qt::QueuedConnection);
     if (reader_) return;
     if (standIn)
         reader_ = standIn->reader_;
@@ -259,6 +267,9 @@ void BillingFileChecks::Queue(const QString& path) {
 }
 
 void BillingFileChecks::Run() {
+    // The checks are the program's background work: the window's thread, and the copy and the list the
+    // user waits for, go first when they share a core with it.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kChecksNice);
     const ReadingConnection reading = [this](sqlite3* db) {
         const std::lock_guard lock(mutex_);
         reading_ = db;
@@ -310,16 +321,26 @@ void BillingFileChecks::Finish(const QString& path, const BillingFileCheck& chec
             return;
         }
         if (check.state == BillingFileState::Damaged) damaged_ << QFileInfo(path).fileName();
+        told_.emplace_back(path, check);
     }
     if (check.state == BillingFileState::Damaged) LogDamaged(path, check);
-    // Told from the event loop of the object's own thread, which hears it there.
-    QMetaObject::invokeMethod(
-        this,
-        [this, path, check] {
-            emit Checked(path, check);
-            if (check.state == BillingFileState::Damaged) emit DamageFound();
-        },
-        Qt::QueuedConnection);
+    // The outcome waits in `told_` under the lock; the signal, which carries nothing, wakes the object's
+    // own thread, which takes it from there (TellChecked).
+    emit ChecksEnded();
+}
+
+void BillingFileChecks::TellChecked() {
+    std::vector<std::pair<QString, BillingFileCheck>> told;
+    {
+        const std::lock_guard lock(mutex_);
+        told.swap(told_);
+    }
+    bool damage = false;
+    for (const auto& [path, check] : told) {
+        emit Checked(path, check);
+        damage = damage || check.state == BillingFileState::Damaged;
+    }
+    if (damage) emit DamageFound();
 }
 
 void BillingFileChecks::Wait() {

@@ -21,6 +21,8 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 struct sqlite3;
 
@@ -145,8 +147,13 @@ signals:
     void Checked(const QString& path, const rudavi::BillingFileCheck& check);
     // A file was found damaged by its pages (the names are taken with TakeDamaged); from the event loop.
     void DamageFound();
+    // Sent by the reading thread when outcomes wait to be told; carries nothing (the outcomes are handed
+    // over under the lock, which a thread checker follows, not through the event queue).
+    void ChecksEnded();
 
 private:
+    // The outcomes read since the last call, told as Checked and DamageFound; on this object's thread.
+    void TellChecked();
     enum class Status { Queued, Reading, Known };
     struct Entry {
         Status status = Status::Queued;
@@ -170,6 +177,7 @@ private:
     // The connection reading pages now, broken off from the stopping thread.
     sqlite3* reading_ = nullptr;
     QStringList damaged_;
+    std::vector<std::pair<QString, BillingFileCheck>> told_;
     std::thread thread_;
 };
 

@@ -8,7 +8,6 @@
 
 #include <QDateTime>
 #include <QString>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -48,11 +47,10 @@ public:
     // chooser.
     virtual void RequestBillingCopy(const QString& file, const QString& table) = 0;
     // Begins the copy of `table` of `file` into the working copy on a thread of its own
-    // (StartWorkingCopy; `ended` is called on that thread when it has ended). Null with `error` when an
-    // older copy could not be removed; the database's error passes to the caller.
+    // (StartWorkingCopy). Null with `error` when an older copy could not be removed; the database's error
+    // passes to the caller.
     virtual std::unique_ptr<BillingTableCopy> StartBillingCopy(const QString& file, const QString& table,
-                                                               QString* error,
-                                                               std::function<void()> ended) = 0;
+                                                               QString* error) = 0;
     // The copy begun has ended: when `whole`, the working copy's components point at it.
     virtual void EndBillingCopy(bool whole) = 0;
 };

@@ -28,14 +28,12 @@ constexpr int kCopyShare = 700;
 
 } // namespace
 
-BillingTableCopy::BillingTableCopy(QString source, QString table, QString copy, std::function<void()> ended)
-    : source_(std::move(source)), table_(std::move(table)), copy_(std::move(copy)),
-      endedCall_(std::move(ended)) {
+BillingTableCopy::BillingTableCopy(QString source, QString table, QString copy)
+    : source_(std::move(source)), table_(std::move(table)), copy_(std::move(copy)) {
     Start();
 }
 
-BillingTableCopy::BillingTableCopy(std::function<void(BillingTableCopy&)> work, std::function<void()> ended)
-    : work_(std::move(work)), endedCall_(std::move(ended)) {
+BillingTableCopy::BillingTableCopy(std::function<void(BillingTableCopy&)> work) : work_(std::move(work)) {
     Start();
 }
 
@@ -78,7 +76,6 @@ void BillingTableCopy::Run() {
     // A copy that is not whole is no copy (its connections are closed by now).
     if (error_ && !copy_.isEmpty()) QFile::remove(copy_);
     ended_ = true;
-    if (endedCall_) endedCall_();
 }
 
 void BillingTableCopy::CopyTable() {

@@ -22,11 +22,11 @@ class BillingTableCopy {
 public:
     // Starts copying table `table` of the billing file `source` into the new database file `copy` (which
     // must not exist) as `kWorkingTable`, with all its fields and their declared types and the index by
-    // date its billing file has. `ended` is called on the copy's thread when the copy has ended, however.
-    BillingTableCopy(QString source, QString table, QString copy, std::function<void()> ended = {});
+    // date its billing file has.
+    BillingTableCopy(QString source, QString table, QString copy);
     // Runs `work` on the thread in place of a copy (a stand-in for a test): what it raises is the copy's
     // error.
-    BillingTableCopy(std::function<void(BillingTableCopy& copy)> work, std::function<void()> ended);
+    explicit BillingTableCopy(std::function<void(BillingTableCopy& copy)> work);
     // Broken off and waited for when not ended yet; a copy not whole is removed.
     ~BillingTableCopy();
     BillingTableCopy(const BillingTableCopy&) = delete;
@@ -51,7 +51,6 @@ private:
 
     const QString source_, table_, copy_;
     const std::function<void(BillingTableCopy&)> work_;
-    const std::function<void()> endedCall_;
     std::atomic<int> progress_{0};
     std::atomic<bool> ended_{false};
     std::atomic<bool> cancel_{false};

@@ -371,10 +371,8 @@ void CallAccountingService::RequestBillingCopy(const QString& file, const QStrin
     network.SendToNetwork("T3", kNetMsgBilling, kServerStationAddress);
 }
 
-std::unique_ptr<BillingTableCopy> CallAccountingService::StartBillingCopy(const QString& file,
-                                                                          const QString& table,
-                                                                          QString* error,
-                                                                          std::function<void()> ended) {
+std::unique_ptr<BillingTableCopy>
+CallAccountingService::StartBillingCopy(const QString& file, const QString& table, QString* error) {
     bilheteT_.Close();
     dbBilhete_.SetConnected(false);
     const QDate today = QDate::currentDate();
@@ -382,8 +380,7 @@ std::unique_ptr<BillingTableCopy> CallAccountingService::StartBillingCopy(const 
         copyHold_.emplace(*capture_);
     std::unique_ptr<BillingTableCopy> copy;
     try {
-        copy = StartWorkingCopy(parts_.folder.Root(), file, table, cDatabase_, cTable_, cQuery_, error,
-                                std::move(ended));
+        copy = StartWorkingCopy(parts_.folder.Root(), file, table, cDatabase_, cTable_, cQuery_, error);
     } catch (...) {
         copyHold_.reset();
         throw;

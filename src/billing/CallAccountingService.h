@@ -196,7 +196,7 @@ public:
     bool AsksServerStation() const override;
     void RequestBillingCopy(const QString& file, const QString& table) override;
     std::unique_ptr<BillingTableCopy> StartBillingCopy(const QString& file, const QString& table,
-                                                       QString* error, std::function<void()> ended) override;
+                                                       QString* error) override;
     void EndBillingCopy(bool whole) override;
 
 private:

@@ -27,7 +27,7 @@ struct ListLines {
     // Line k, 0 <= k < count().
     std::function<QString(qint64 k)> line;
     // How long the print-out or the file works in one turn of the event loop.
-    std::chrono::milliseconds slice{20};
+    std::chrono::milliseconds slice{10};
 
     // The lines of a list that is whole and small.
     static ListLines Of(const QStringList& lines);

@@ -101,6 +101,8 @@ TBilhetagem::TBilhetagem(BillingWindowHost& host, QWidget* parent) : QDialog(par
     Progresso->setTextVisible(false);
     Progresso->setMaximumHeight(LigTot->sizeHint().height());
     Progresso->hide();
+    // The reading thread's news is taken on this window's thread, from the event loop.
+    connect(this, &TBilhetagem::ReadingNews, this, &TBilhetagem::TakeReadingNews, Qt::QueuedConnection);
     progress_ = new QTimer(this);
     progress_->setInterval(100);
     connect(progress_, &QTimer::timeout, this, [this] {
@@ -196,7 +198,6 @@ void TBilhetagem::FillBillingList() {
     // A list still being read is let go: the list shown stays until the new one shows.
     StopReading();
     reader_.reset();
-    ++fill_;
     totals_ = BillingListTotals();
     callsRead_ = 0;
     const BillingListOptions options{.HuntGroupFilter = HuntGroupFilter,
@@ -238,12 +239,11 @@ void TBilhetagem::FillBillingList() {
     Progresso->setValue(0);
     Progresso->show();
     progress_->start();
-    const unsigned fill = fill_;
     BillingListReader* reader = reader_.get();
-    reading_ = std::thread([this, reader, fill, label = options.label, expected] {
-        auto calls = std::make_shared<BillingListModel::Calls>(label, expected);
+    reading_ = std::thread([this, reader, label = options.label, expected] {
+        BillingListModel::Calls calls(label, expected);
         const auto append = [&calls](const BillingListRow& row, const QString& name) {
-            calls->Append(row, name);
+            calls.Append(row, name);
         };
         std::exception_ptr error;
         bool headSent = false;
@@ -253,19 +253,26 @@ void TBilhetagem::FillBillingList() {
             bool more = true;
             while (more && !stopReading_) {
                 more = reader->ReadRows(kRun, append);
-                callsRead_ = calls->size();
-                if (!headSent && more && calls->size() >= kFirstScreenCalls) {
+                callsRead_ = calls.size();
+                if (!headSent && more && calls.size() >= kFirstScreenCalls) {
                     headSent = true;
-                    auto head = std::make_shared<BillingListModel::Calls>(calls->Head(kFirstScreenCalls));
-                    QMetaObject::invokeMethod(
-                        this, [this, fill, head] { ShowFirstScreen(fill, head); }, Qt::QueuedConnection);
+                    {
+                        const std::lock_guard lock(newsMutex_);
+                        news_.head = calls.Head(kFirstScreenCalls);
+                    }
+                    emit ReadingNews();
                 }
             }
         } catch (...) {
             error = std::current_exception();
         }
-        QMetaObject::invokeMethod(
-            this, [this, fill, calls, error] { ReadingEnded(fill, calls, error); }, Qt::QueuedConnection);
+        {
+            const std::lock_guard lock(newsMutex_);
+            news_.whole = std::move(calls);
+            news_.error = error;
+            news_.ended = true;
+        }
+        emit ReadingNews();
     });
 }
 
@@ -276,21 +283,26 @@ void TBilhetagem::StopReading() {
     reading_.join();
     stopReading_ = false;
     progress_->stop();
+    // What the thread left is of the list let go.
+    const std::lock_guard lock(newsMutex_);
+    news_ = News();
 }
 
-void TBilhetagem::ShowFirstScreen(unsigned fill, const std::shared_ptr<BillingListModel::Calls>& head) {
-    if (fill != fill_ || !reader_) return;
-    lines_->Show(std::move(*head));
-}
-
-void TBilhetagem::ReadingEnded(unsigned fill, const std::shared_ptr<BillingListModel::Calls>& calls,
-                               const std::exception_ptr& error) {
-    if (fill != fill_ || !reader_) return;
+void TBilhetagem::TakeReadingNews() {
+    News news;
+    {
+        const std::lock_guard lock(newsMutex_);
+        news = std::exchange(news_, News());
+    }
+    // News of a list let go meanwhile is nothing.
+    if (!reader_) return;
+    if (news.head) lines_->Show(std::move(*news.head));
+    if (!news.ended) return;
     if (reading_.joinable()) reading_.join();
     progress_->stop();
-    lines_->Show(std::move(*calls));
+    lines_->Show(std::move(*news.whole));
     try {
-        if (error) std::rethrow_exception(error);
+        if (news.error) std::rethrow_exception(news.error);
     } catch (const std::exception& failure) {
         EndReading(&failure);
         return;
@@ -302,8 +314,8 @@ void TBilhetagem::FinishReading() {
     if (!reader_) return;
     WaitCursor wait;
     if (reading_.joinable()) reading_.join();
-    // Its news, posted from the thread, taken now.
-    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    // Its news taken now.
+    TakeReadingNews();
 }
 
 void TBilhetagem::ShowTotals() {

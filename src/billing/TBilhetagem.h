@@ -19,6 +19,8 @@
 #include <chrono>
 #include <exception>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <thread>
 
 class QCheckBox;
@@ -59,13 +61,13 @@ public:
     // Waits for the rest of the month now (tests).
     void FinishReading();
 
-    // A month is read on a thread of its own only when the working copy may hold more calls than this
-    // (fewer are read in a few tens of milliseconds).
-    qint64 PartsFromCalls = 20000;
+    // A month is read on a thread of its own when the working copy may hold more calls than this (fewer
+    // are read in a few milliseconds, at once).
+    qint64 PartsFromCalls = 2000;
     // How long the print-out and the saved file work in one turn of the event loop: short enough that on
     // a core shared with another program, which takes half of its time, the window still answers within
     // a tenth of a second.
-    std::chrono::milliseconds JobSliceTime{20};
+    std::chrono::milliseconds JobSliceTime{10};
 
     // Set by the opener; empty: no filter.
     QString HuntGroupFilter;
@@ -98,6 +100,11 @@ public:
     static constexpr std::array<int, 8> kSectionWidths{33, 22, 33, 77, 43, 62, 49, 363};
     static constexpr int kLastSectionMinimum = 357;
 
+signals:
+    // Sent by the reading thread when it has news; carries nothing (the news is handed over under a
+    // lock, which a thread checker follows, not through the event queue).
+    void ReadingNews();
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -108,9 +115,7 @@ private:
     void EndReading(const std::exception* error);
     // The reading thread's news, from the event loop: the first screen read, and the whole month (or as
     // far as it was read when an error came).
-    void ShowFirstScreen(unsigned fill, const std::shared_ptr<BillingListModel::Calls>& head);
-    void ReadingEnded(unsigned fill, const std::shared_ptr<BillingListModel::Calls>& calls,
-                      const std::exception_ptr& error);
+    void TakeReadingNews();
     // The reading thread stopped (a sort in progress broken off) and waited for.
     void StopReading();
 
@@ -124,10 +129,17 @@ private:
     std::thread reading_;
     std::atomic<bool> stopReading_{false};
     std::atomic<qint64> callsRead_{0};
+    // What the reading thread hands over: the first screen, then the whole month and its error.
+    struct News {
+        std::optional<BillingListModel::Calls> head;
+        std::optional<BillingListModel::Calls> whole;
+        std::exception_ptr error;
+        bool ended = false;
+    };
+    std::mutex newsMutex_;
+    News news_;
     // Shows how far the month is read.
     QTimer* progress_;
-    // Counts the lists begun, so that news of a list replaced meanwhile is dropped.
-    unsigned fill_ = 0;
 };
 
 } // namespace rudavi

@@ -192,12 +192,8 @@ void TChBilhet::Button1Click() {
 void TChBilhet::Copy(const QString& file, const QString& table) {
     BillingWindowHost& windows = host_.Windows();
     QString error;
-    // The copy's thread says from there that it has ended; the wait below ends on it in the event loop.
-    QEventLoop wait;
     try {
-        copy_ = host_.StartBillingCopy(file, table, &error, [&wait] {
-            QMetaObject::invokeMethod(&wait, &QEventLoop::quit, Qt::QueuedConnection);
-        });
+        copy_ = host_.StartBillingCopy(file, table, &error);
     } catch (const std::exception& failure) {
         windows.Boxes().Error(QString::fromUtf8(failure.what()), kProgramCaption);
         return;
@@ -210,11 +206,15 @@ void TChBilhet::Copy(const QString& file, const QString& table) {
     // Meanwhile the window is drawn and answers; only Cancel acts, and breaks the copy off.
     for (QWidget* control : std::initializer_list<QWidget*>{Button1, ComboBox1, ListBox1})
         control->setEnabled(false);
+    // The event loop runs until the copy has ended, which is looked at (with its progress) a few times a
+    // second: the copy's thread touches nothing of the window's.
+    QEventLoop wait;
     QElapsedTimer elapsed;
     elapsed.start();
     QTimer progress;
-    progress.setInterval(50);
+    progress.setInterval(20);
     connect(&progress, &QTimer::timeout, this, [&] {
+        if (copy_->Ended()) return wait.quit();
         if (std::chrono::milliseconds(elapsed.elapsed()) < ProgressAfter) return;
         Progresso->setValue(copy_->Progress());
         Progresso->show();

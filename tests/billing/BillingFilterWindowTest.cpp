@@ -63,20 +63,18 @@ public:
         requests << file + u'/' + table;
     }
     std::unique_ptr<BillingTableCopy> StartBillingCopy(const QString& file, const QString& table,
-                                                       QString* error, std::function<void()> ended) override {
+                                                       QString* error) override {
         copies << file + u'/' + table;
         if (!copyError.isEmpty()) {
             *error = copyError;
             return nullptr;
         }
-        if (copyWork) return std::make_unique<BillingTableCopy>(copyWork, std::move(ended));
+        if (copyWork) return std::make_unique<BillingTableCopy>(copyWork);
         // The copy's own error comes from its thread, as a month the file does not hold.
         const bool fails = copyThrows;
-        return std::make_unique<BillingTableCopy>(
-            [fails](BillingTableCopy&) {
-                if (fails) throw EDatabaseError(QStringLiteral("Could not find file 'B2009.mdb'."));
-            },
-            std::move(ended));
+        return std::make_unique<BillingTableCopy>([fails](BillingTableCopy&) {
+            if (fails) throw EDatabaseError(QStringLiteral("Could not find file 'B2009.mdb'."));
+        });
     }
     void EndBillingCopy(bool whole) override { copiesEnded.push_back(whole); }
 

@@ -176,8 +176,7 @@ TEST(CallAccountingServiceTest, ARecordDuringTheChoosersCopyOfTheYearsFileIsHeld
     ASSERT_EQ(t.StoredCalls(t.BillingFile()), 1);
     const QString month = BillingTableName(QDate::currentDate(), false, 0, {});
     QString error;
-    std::unique_ptr<BillingTableCopy> copy =
-        t.accounting->StartBillingCopy(t.BillingFile(), month, &error, {});
+    std::unique_ptr<BillingTableCopy> copy = t.accounting->StartBillingCopy(t.BillingFile(), month, &error);
     ASSERT_TRUE(copy) << error.toStdString();
     EXPECT_TRUE(t.accounting->CallCapture().BillingFilesHeld());
     t.Send(Numbered(2));
@@ -196,7 +195,7 @@ TEST(CallAccountingServiceTest, ARecordDuringTheChoosersCopyOfTheYearsFileIsHeld
     // Another year's file: nothing held.
     const QString older = QStringLiteral("B2001.mdb");
     ASSERT_TRUE(QFile::copy(t.Path(t.BillingFile()), t.Path(older)));
-    copy = t.accounting->StartBillingCopy(older, month, &error, {});
+    copy = t.accounting->StartBillingCopy(older, month, &error);
     ASSERT_TRUE(copy) << error.toStdString();
     EXPECT_FALSE(t.accounting->CallCapture().BillingFilesHeld());
     copy->Finish();
