@@ -99,6 +99,10 @@ protected:
 TEST_F(MainWindowBillingQueryTest, TheBillingViewCopiesTheMonthFiltersItAndRemovesTheCopy) {
     ThreeFiles();
     TMainForm& form = StartWithScript();
+    // The files as the chooser lists them once their pages are read (while they are, it marks them:
+    // TheChooserOpensWhileTheFilesPagesAreStillBeingRead).
+    form.WaitForStartChecks();
+    QCoreApplication::sendPostedEvents();
     // A stale working copy of an earlier run is replaced, never appended to.
     {
         TDaoDatabase stale;
