@@ -39,14 +39,19 @@ constexpr bool kUnderAddressSanitizer = true;
 constexpr bool kUnderAddressSanitizer = false;
 #endif
 
+// A positive number from the environment variable `name`, at most `largest`; `fallback` when it holds none.
+inline int PositiveFromEnvironment(const char* name, int fallback, long largest) {
+    const char* text = std::getenv(name);
+    if (!text || !*text) return fallback;
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    return (end && *end == '\0' && value > 0 && value <= largest) ? static_cast<int>(value) : fallback;
+}
+
 // The row count of a benchmark's table: RUDAVI_BENCH_ROWS when it holds a positive number, else the
 // benchmark's own default.
 inline int BenchRows(int defaultRows) {
-    const char* text = std::getenv("RUDAVI_BENCH_ROWS");
-    if (!text || !*text) return defaultRows;
-    char* end = nullptr;
-    const long value = std::strtol(text, &end, 10);
-    return (end && *end == '\0' && value > 0 && value <= 100000000) ? static_cast<int>(value) : defaultRows;
+    return PositiveFromEnvironment("RUDAVI_BENCH_ROWS", defaultRows, 100000000);
 }
 
 // Bytes of heap the process has in use now. Under AddressSanitizer its allocator says it (malloc's own
@@ -58,6 +63,12 @@ inline size_t HeapInUse() {
     const struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;
 #endif
+}
+
+// The iterations of a benchmark that fixes its own: RUDAVI_BENCH_ITERATIONS when it holds a positive number
+// (a long run on a large year), else the benchmark's own.
+inline int BenchIterations(int defaultIterations) {
+    return PositiveFromEnvironment("RUDAVI_BENCH_ITERATIONS", defaultIterations, 1000);
 }
 
 // Gives the heap's free memory back to the system (malloc_trim), so that a measured step starts from the
@@ -83,6 +94,14 @@ inline long StatusKilobytes(const char* key) {
 inline double ThreadCpuSeconds() {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// CPU time of the whole process (every thread), in seconds: the work of a window that hands a part of it to
+// a thread of its own (a copy, a sort, a check) counts whole.
+inline double ProcessCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 

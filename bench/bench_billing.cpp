@@ -369,8 +369,8 @@ void BM_ChooserCopyAndPeriod(benchmark::State& state) {
     for (auto _ : state) {
         auto t0 = Clock::now();
         QString error;
-        if (!CopyBillingTable(dir.path(), QStringLiteral("B2009.mdb"), QStringLiteral("março"), dbBilhete,
-                              bilheteT, cDatabase, cTable, cQuery, &error)) {
+        if (!CopyBillingTable(dir.path(), QStringLiteral("B2009.mdb"), QStringLiteral("março"), cDatabase,
+                              cTable, cQuery, &error)) {
             state.SkipWithError(error.toStdString().c_str());
             return;
         }

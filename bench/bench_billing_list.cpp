@@ -1,70 +1,80 @@
-// The billing list as the user waits for it, against a bare SQLite program doing the same work.
+// The billing list as the user waits for it, against a bare SQLite program doing the same work, and the
+// window's thread watched all along by an event-loop probe.
 //
-// A year of RUDAVI_BENCH_ROWS calls (default 100,000; 1,000,000 is a busy site) is written into the yearly
-// billing file by the capture's own table creation, one month table each, with the traffic of an office:
-// weekdays busy from 8 to 18, Saturdays light, Sundays and nights nearly silent; June holds 8.05 % of the
-// year, January (the firm's collective holidays) 0.5 %. The path timed is the user's, from the month
-// chosen to the list shown:
-//   - the chooser's copy of the month table into the working copy (CopyBillingTable), with its index;
+// A year of RUDAVI_BENCH_ROWS calls (default 100,000; 1,000,000 is a busy site, 3,000,000 a very busy one)
+// is written into the yearly billing file by the capture's own table creation, one month table each, with
+// the traffic of an office: weekdays busy from 8 to 18, Saturdays light, Sundays and nights nearly silent;
+// June holds 8.05 % of the year, January (the firm's collective holidays) 0.5 %. The path timed is the
+// user's, from the month chosen to the list shown:
+//   - the chooser's copy of the month table into the working copy (on the copy's own thread), with its
+//     index;
 //   - the filter dialog's period preset (the month's first and last call, in minutes) and its query;
-//   - the billing list window built, filled with its lines and totals, and drawn once.
+//   - the billing list window built, filled with its lines and totals, and drawn.
 // The bare program uses the sqlite3 C API only: ATTACH the year file, INSERT INTO a table of a new file
 // SELECT the month's rows WHERE DATA BETWEEN the bounds, CREATE INDEX on DATA, then a step loop over the
 // same period in DATA order reading all eight columns as text, each row formatted into a fixed-width line,
 // with the count and the total duration the list shows.
 //
-// BM_BillingListFirstChoice follows the user from the start of the program: each measurement is a child
-// process of this benchmark (started again with "--first-choice"), which lists the chooser's files, copies
-// the month, opens the real filter dialog and presses its Ok, which shows the list with its totals; then
-// it chooses the same month twice more (the later choices). No malloc_trim by the benchmark (the program
-// gives its freed heap back itself). Its references, each in a child of its own: the bare program as
-// below, and a floor (no syncs, only the lines of one screen formatted). Counters, medians over the
-// children, "busy_" June and "quiet_" January:
-//   first_ms / first_cpu_ms               the first choice after start, wall and the thread's CPU time.
-//   first_screen_ms                       until the list's first screen is drawn (a long month shows it
-//                                         before the rest is read).
-//   later_ms / later_cpu_ms               the later choices of the same process.
-//   bare_ms / bare_cpu_ms, floor_cpu_ms   the references.
-//   first_cpu_ratio, later_cpu_ratio      CPU time against the bare program's, paired per child. Goals
-//                                         at 1M (and the first at 3M): under 1.3 and 1.2.
-//   first_wall_ratio, first_*_floor_ratio the same in wall time, and against the floor.
-//   shown_B_per_row                       the process's own resident memory (RssAnon: heap and mappings,
-//                                         not the libraries' pages) with June shown, above the idle
-//                                         process, per call. Goal: under 150.
-//   closed_MB_above_idle                  the same once the windows closed. Goal: under 2.
+// Every figure is given in wall time (_ms) and in CPU time (_cpu_ms) side by side. CPU time is the
+// process's, every thread counted (the copy, a sort and the checks run on threads of their own), so that
+// it compares with the bare program's single thread; on a shared core the wall time also counts the turns
+// of other programs. A ratio whose wall time is more than twice its CPU time is a wait, not a speed: its
+// counter "<figure>_wait" is 1 and the table printed after the run says WAIT beside it. The probe is a
+// 5 ms timer of the window's event loop; "_gap_ms" is the longest time between two of its ticks, that is
+// the longest the window's thread did not draw or answer (goal: under 100 ms).
 //
-//   main_window_first_ms / _cpu_ms, main_window_later_*, main_window_*_cpu_ratio, main_window_first_screen_ms
-//                                         the same path in the real program: a child that makes the
-//                                         main window on the year's folder and chooses the month through
-//                                         its menu item "Consulta" (see MainWindowChild).
+// BM_BillingListFirstChoice follows the user from the start of the program, each measurement in a child
+// process of this benchmark (started again with "--first-choice" or "--main-window"):
+//   first / later                         the first choice after start and the later ones of the same
+//                                         process (calls view's parts: chooser list, copy, filter dialog's
+//                                         Ok, list read whole); goals: CPU / bare under 1.3 (first) and 1.2
+//                                         (later), busy month at 1M and 3M; quiet month's first choice
+//                                         under 50 ms.
+//   bare, floor                           the bare program, and a floor (no syncs, one screen of lines).
+//   shown_B_per_row, closed_MB_above_idle the process's own resident memory (RssAnon) with June shown,
+//                                         per call, and once the windows closed.
+//   main_window_*                         the same path in the real program: a child that makes the main
+//                                         window on a copy of the year's folder (three year files) and
+//                                         chooses the month through its menu item "Consulta":
+//     chooser_at_start_ms                 from the menu to the chooser drawn, while the start's check
+//                                         reads the year files; chooser_after_change_ms: the same after
+//                                         the year's file was changed by another program (its check runs
+//                                         again). Goal: under 100 ms.
+//     start_gap_ms                        the longest gap from the window shown until the start's checks
+//                                         have read every file.
+//     first_screen_ms                     from the filter's Ok to the list's first screen drawn (goal at
+//                                         3M: under 250); first_ms / first_cpu_ms the whole month listed.
+//     names_*, plain_*, sort_*            the names toggled on (goal: within 1.5 times the plain list),
+//                                         off again, and the number filter's sort by duration.
+//     print_*, print_cancel_ms, save_*    the month printed into a PDF file, a print stopped by Cancel
+//                                         (from the press to the end), the month saved as text.
+//     *_gap_ms                            the probe's longest gap in each step.
+//
+// BM_BillingListUserPath: the path's parts in one process, each iteration the window then the bare program.
+// BM_BillingFileCheck: the check of the year file's pages (the start's, and the chooser's after a change by
+// another program), per million rows, against the engine's quick check with the tables' CHECK constraints.
 //
 // RUDAVI_BENCH_YEAR_DIR keeps the year between runs (see Year); a child runs on its own as
 //   bench_billing_list --first-choice|--main-window <folder> <month>
 //   bench_billing_list --bare|--floor <folder> <month> "<from yyyy-MM-dd HH:mm:ss>" "<to ...>"
-//
-// Counters of BM_BillingListUserPath (medians of the iterations, each iteration the window then the bare
-// program, later choices in one process):
-//   busy_ms / busy_bare_ms / busy_ratio   June. Goals: busy_ms under 250 at 1M rows, ratio under 2.
-//   quiet_ms / quiet_bare_ms              January. Goal: quiet_ms under 50 at 1M rows.
-//   busy_cpu_ms / busy_bare_cpu_ms / busy_cpu_ratio, quiet_cpu_ms
-//                                         the same in the thread's CPU time, which the disk's syncs and
-//                                         the other programs of a shared machine leave out.
-//   copy_ms, query_ms, list_ms            June's steps: the copy, the preset and query, the window.
-//   list_MB                               the C library's heap the shown list of June keeps (its own
-//                                         buffers are mapped apart: see the first choice's memory).
 #include "billing/BillingChooser.h"
 #include "billing/BillingFileCheck.h"
 #include "billing/BillingFiles.h"
 #include "billing/BillingFilter.h"
 #include "billing/BillingQuery.h"
 #include "billing/BillingQueryHost.h"
+#include "billing/BillingTableCopy.h"
 #include "billing/BillingWindowHost.h"
+#include "billing/CallAccountingService.h"
+#include "billing/ListProgressWindow.h"
 #include "billing/TBilhetagem.h"
 #include "billing/TChBilhet.h"
 #include "billing/TFiltroBilhet.h"
+#include "billing/TFiltroNum.h"
 #include "config/DefaultImage.h"
 #include "config/PabxConfig.h"
 #include "config/Prompts.h"
+#include "db/SqliteConnection.h"
 #include "db/SqliteStatement.h"
 #include "db/SqliteTransaction.h"
 #include "db/TDaoDatabase.h"
@@ -76,26 +86,38 @@
 #include "shell/TMainForm.h"
 
 #include "BenchSupport.h"
+#include "support/ScriptedFileDialogs.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QLocale>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <sqlite3.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace rudavi;
@@ -114,6 +136,28 @@ double Median(std::vector<double> values) {
     const size_t n = values.size();
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
+
+// The event loop run until `done`, sleeping between its events as the program's own loop does (a loop
+// that spins would count its own time as the work's).
+bool RunUntil(const std::function<bool()>& done, int limitMs = 600000) {
+    QElapsedTimer clock;
+    clock.start();
+    QTimer tick;
+    tick.start(5);
+    while (!done()) {
+        if (clock.elapsed() > limitMs) return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+// A step's wall and CPU time.
+struct Span {
+    Clock::time_point start = Clock::now();
+    double cpu0 = bench::ProcessCpuSeconds();
+    double Ms() const { return Milliseconds(start); }
+    double CpuMs() const { return 1000 * (bench::ProcessCpuSeconds() - cpu0); }
+};
 
 class SilentPrompts : public Prompts {
 public:
@@ -283,7 +327,8 @@ Year& TheYear() {
 
 struct PathTimes {
     double copy = 0, query = 0, list = 0;
-    double cpu = 0; // the thread's CPU time over the whole path
+    double copyCpu = 0, queryCpu = 0, listCpu = 0;
+    double cpu = 0; // the process's CPU time over the whole path
     int lines = 0;
     // The bounds the preset gave the query (to the minute, as the filter dialog's boxes hold them).
     std::pair<QDateTime, QDateTime> period;
@@ -294,13 +339,15 @@ struct PathTimes {
 PathTimes UserPath(BenchHost& host, const QString& folder, int month, double* listBytes = nullptr) {
     PathTimes times;
     bench::ReleaseFreedHeap();
-    const double cpu0 = bench::ThreadCpuSeconds();
+    const double cpu0 = bench::ProcessCpuSeconds();
     auto t0 = Clock::now();
     QString error;
     if (!CopyBillingTable(folder, BillingFileName(QDate(kYear, 1, 1), false), MonthTable(month),
-                          host.dbBilhete, host.bilheteT, host.cDatabase, host.cTable, host.cQuery, &error))
+                          host.cDatabase, host.cTable, host.cQuery, &error))
         host.prompts.Error(error, QString());
     times.copy = Milliseconds(t0);
+    times.copyCpu = 1000 * (bench::ProcessCpuSeconds() - cpu0);
+    const double cpu1 = bench::ProcessCpuSeconds();
 
     t0 = Clock::now();
     host.cTable.Close();
@@ -313,6 +360,8 @@ PathTimes UserPath(BenchHost& host, const QString& folder, int month, double* li
     SetBillingQuery(host.cQuery, host.cTable.TableName(), sql.selection, ini.value_or(QDateTime()),
                     fim.value_or(QDateTime()));
     times.query = Milliseconds(t0);
+    times.queryCpu = 1000 * (bench::ProcessCpuSeconds() - cpu1);
+    const double cpu2 = bench::ProcessCpuSeconds();
     times.period = {ini.value_or(QDateTime()), fim.value_or(QDateTime())};
 
     const size_t heapBefore = bench::HeapInUse();
@@ -320,12 +369,15 @@ PathTimes UserPath(BenchHost& host, const QString& folder, int month, double* li
     {
         TBilhetagem window(host);
         window.show();
+        // A long month's first row comes from a thread of its own and the rest from the event loop.
+        RunUntil([&] { return !window.Reading(); });
         window.repaint();
         times.list = Milliseconds(t0);
+        times.listCpu = 1000 * (bench::ProcessCpuSeconds() - cpu2);
         if (listBytes) *listBytes = static_cast<double>(bench::HeapInUse()) - static_cast<double>(heapBefore);
         times.lines = window.LigTot->text().section(u' ', -1).toInt();
     }
-    times.cpu = 1000 * (bench::ThreadCpuSeconds() - cpu0);
+    times.cpu = 1000 * (bench::ProcessCpuSeconds() - cpu0);
     return times;
 }
 
@@ -349,7 +401,7 @@ BareResult BareFloor(const QString& folder, int month, const std::pair<QDateTime
     const QByteArray from = period.first.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();
     const QByteArray to = period.second.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();
     QFile::remove(QString::fromUtf8(copy));
-    const double cpu0 = bench::ThreadCpuSeconds();
+    const double cpu0 = bench::ProcessCpuSeconds();
     const auto t0 = Clock::now();
     sqlite3* db = nullptr;
     sqlite3_open(copy.constData(), &db);
@@ -396,7 +448,7 @@ BareResult BareFloor(const QString& folder, int month, const std::pair<QDateTime
     sqlite3_finalize(stmt);
     sqlite3_close(db);
     result.ms = Milliseconds(t0);
-    result.cpu = 1000 * (bench::ThreadCpuSeconds() - cpu0);
+    result.cpu = 1000 * (bench::ProcessCpuSeconds() - cpu0);
     benchmark::DoNotOptimize(chars);
     QFile::remove(QString::fromUtf8(copy));
     return result;
@@ -427,9 +479,13 @@ public:
     }
     bool AsksServerStation() const override { return false; }
     void RequestBillingCopy(const QString&, const QString&) override {}
-    bool CopyBillingTable(const QString& file, const QString& table, QString* error) override {
-        return rudavi::CopyBillingTable(folder_, file, table, windows_.dbBilhete, windows_.bilheteT,
-                                        windows_.cDatabase, windows_.cTable, windows_.cQuery, error);
+    std::unique_ptr<BillingTableCopy> StartBillingCopy(const QString& file, const QString& table,
+                                                       QString* error) override {
+        return StartWorkingCopy(folder_, file, table, windows_.cDatabase, windows_.cTable, windows_.cQuery,
+                                error);
+    }
+    void EndBillingCopy(bool whole) override {
+        if (whole) UseWorkingCopy(folder_, windows_.cDatabase, windows_.cTable);
     }
 
 private:
@@ -457,11 +513,11 @@ public:
         // A long month shows its first screen first, and is read on from the event loop.
         result.firstScreenMs = Milliseconds(start);
         if (auto* list = qobject_cast<TBilhetagem*>(&dialog)) {
-            while (list->Reading()) QCoreApplication::processEvents();
+            RunUntil([&] { return !list->Reading(); });
             dialog.repaint();
         }
         result.ms = Milliseconds(start);
-        result.cpu = 1000 * (bench::ThreadCpuSeconds() - cpuStart);
+        result.cpu = 1000 * (bench::ProcessCpuSeconds() - cpuStart);
         if (auto* list = qobject_cast<TBilhetagem*>(&dialog))
             result.lines = list->LigTot->text().section(u' ', -1).toInt();
         result.shownKb = ResidentKilobytes();
@@ -475,15 +531,16 @@ public:
 
 // One choice as the user makes it: the chooser's list, the month copied, the filter dialog shown and its
 // Ok pressed (which shows the list).
-ChoiceResult Choose(MeasuringHost& host, const QString& folder, int month) {
+ChoiceResult Choose(MeasuringHost& host, BillingFileChecks& checks, const QString& folder, int month) {
     host.start = Clock::now();
-    host.cpuStart = bench::ThreadCpuSeconds();
+    host.cpuStart = bench::ProcessCpuSeconds();
     BillingChoices choices;
-    for (const QString& entry : ListBillingFiles(folder)) choices.ParseBillingChoice(entry);
+    for (const QString& entry : ListBillingFiles(folder, checks)) choices.ParseBillingChoice(entry);
     BenchQueryHost queryHost(host, folder);
     QString error;
     if (!choices.Find(BillingFileName(QDate(kYear, 1, 1), false)) ||
-        !queryHost.CopyBillingTable(BillingFileName(QDate(kYear, 1, 1), false), MonthTable(month), &error))
+        !CopyBillingTable(folder, BillingFileName(QDate(kYear, 1, 1), false), MonthTable(month),
+                          host.cDatabase, host.cTable, host.cQuery, &error))
         host.prompts.Error(error, QString());
     host.result.copiedKb = ResidentKilobytes();
     {
@@ -503,15 +560,23 @@ int FirstChoiceChild(const QString& folder, int month) {
     host.database.SetDatabase(QDir(folder).filePath(QStringLiteral("rudavi.mdb")));
     // The program's start reads every page of the billing files to name the damaged ones; the chooser
     // then checks again only a file written since. That belongs to the start, not to the first choice.
-    DamagedBillingFiles(folder);
+    BillingFileChecks checks;
+    checks.LookAtFolder(folder);
+    checks.Wait();
+    // The program's own window is up before the user chooses anything: the fonts and the style are
+    // loaded by then (the main-window child measures the program itself).
+    QLabel window(QStringLiteral("Rudavi"));
+    window.show();
+    window.repaint();
+    QCoreApplication::processEvents();
     const long idleKb = ResidentKilobytes();
     const long idleVmKb = bench::StatusKilobytes("VmRSS:");
-    const ChoiceResult first = Choose(host, folder, month);
+    const ChoiceResult first = Choose(host, checks, folder, month);
     const long closedKb = ResidentKilobytes();
     const long closedVmKb = bench::StatusKilobytes("VmRSS:");
     std::vector<double> later, laterCpu;
     for (int n = 0; n < 2; ++n) {
-        const ChoiceResult again = Choose(host, folder, month);
+        const ChoiceResult again = Choose(host, checks, folder, month);
         later.push_back(again.ms);
         laterCpu.push_back(again.cpu);
     }
@@ -541,11 +606,13 @@ int BareChild(const QString& folder, int month, const QString& from, const QStri
     return 0;
 }
 
-// The real program: its main window made on the year's folder as the program's folder (a station set up
-// there: its language files, the exchange's image, its settings and network database), shown, and the
-// month chosen through its own menu item "Consulta" of "Bilhetagem": the chooser with the year's file and
-// the month picked and its Ok, the filter dialog's Ok, and the list shown with its totals. The same menu
-// item again for a later choice. One line of results, as the first choice's child gives.
+// The real program: its main window made on a folder of its own beside the year's (a station set up
+// there: its language files, the exchange's image, its settings and network database, and three year
+// files, the year's and two more of the same size, linked to its bytes), shown, and the month chosen
+// through its own menu item "Consulta" of "Bilhetagem" as a user does it, every step from the event loop:
+// the chooser with the year's file and the month picked and its Ok, the filter dialog's Ok, and the list
+// shown with its totals; then its names, the number filter's sort, a print-out into a PDF file, one
+// stopped by Cancel and a saved file; the same menu item again for later choices. One line of results.
 void SetUpStation(const QString& root) {
     QDir().mkpath(root + QStringLiteral("/ini"));
     for (const char* name : {"lang.ini", "lang_por.ini"})
@@ -562,62 +629,258 @@ void SetUpStation(const QString& root) {
         TDaoDatabase().CreateMdbFile(root + QStringLiteral("/Net.mdb"));
 }
 
-int MainWindowChild(const QString& folder, int month) {
+// The window's thread watched from its own event loop: a 5 ms timer, and the longest time between two of
+// its ticks.
+class LoopProbe {
+public:
+    LoopProbe() {
+        timer_.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
+        clock_.start();
+        last_ = clock_.nsecsElapsed();
+        timer_.start(5);
+    }
+    // The longest gap since the last call, the gap still open counted.
+    double TakeMs() {
+        Tick();
+        const double gap = static_cast<double>(longest_) / 1e6;
+        longest_ = 0;
+        return gap;
+    }
+
+private:
+public:
+    // RUDAVI_BENCH_GAPS=<ms> writes every gap longer than that to the error output, with the step at hand.
+    std::string step;
+
+private:
+    void Tick() {
+        const qint64 now = clock_.nsecsElapsed();
+        if (report_ > 0 && now - last_ > report_ * 1000000)
+            std::fprintf(stderr, "gap %.1f ms ending at %.1f ms, in %s\n", (now - last_) / 1e6, now / 1e6,
+                         step.c_str());
+        longest_ = std::max(longest_, now - last_);
+        last_ = now;
+    }
+    const long report_ = qEnvironmentVariableIntValue("RUDAVI_BENCH_GAPS");
+    QTimer timer_;
+    QElapsedTimer clock_;
+    qint64 last_ = 0;
+    qint64 longest_ = 0;
+};
+
+// Whether a widget has been drawn since it was last asked.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QWidget* widget) : widget_(widget) { widget->installEventFilter(this); }
+    ~PaintWatch() override {
+        if (widget_) widget_->removeEventFilter(this);
+    }
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) painted = true;
+        return false;
+    }
+
+private:
+    QPointer<QWidget> widget_;
+};
+
+int MainWindowChild(const QString& yearFolder, int month) {
+    // Three year files of the year's size in a folder of the station's own: the start reads them all.
+    const QString folder = QDir(yearFolder).filePath(QStringLiteral("station"));
+    QDir().mkpath(folder);
+    const QString yearName = BillingFileName(QDate(kYear, 1, 1), false);
+    const QString year = QDir(yearFolder).filePath(yearName);
+    for (const int y : {kYear - 1, kYear, kYear + 1}) {
+        const QString name = QDir(folder).filePath(BillingFileName(QDate(y, 1, 1), false));
+        if (!QFile::exists(name) &&
+            ::link(QFile::encodeName(year).constData(), QFile::encodeName(name).constData()) != 0)
+            QFile::copy(year, name);
+    }
     SetUpStation(folder);
     SilentPrompts prompts;
+    test::ScriptedFileDialogs files;
+    std::map<std::string, double> r;
+    const auto put = [&r](const std::string& name, double value) { r[name] = value; };
     TMainForm form{ProgramFolder(folder), prompts};
     form.Terminate = [] {};
-    ChoiceResult result;
-    Clock::time_point start;
-    double cpuStart = 0;
-    // The modal windows of the menu item, each shown and answered as the user would.
+    form.SetFileDialogs(&files);
+    // Each modal window is shown and its user's act comes from the event loop, as the user's own.
+    std::function<void(QDialog&)> act;
     form.RunModal = [&](QDialog& dialog) {
-        dialog.show();
-        if (auto* chooser = qobject_cast<TChBilhet*>(&dialog)) {
-            chooser->ComboBox1->setCurrentText(BillingFileName(QDate(kYear, 1, 1), false));
-            const auto items = chooser->ListBox1->findItems(MonthTable(month), Qt::MatchExactly);
-            if (items.size() == 1) chooser->ListBox1->setCurrentItem(items[0]);
-            chooser->Button1->click();
-        } else if (auto* filter = qobject_cast<TFiltroBilhet*>(&dialog)) {
-            filter->Button1->click();
-        } else if (auto* list = qobject_cast<TBilhetagem*>(&dialog)) {
-            dialog.repaint();
-            result.firstScreenMs = Milliseconds(start);
-            while (list->Reading()) QCoreApplication::processEvents();
-            dialog.repaint();
-            result.ms = Milliseconds(start);
-            result.cpu = 1000 * (bench::ThreadCpuSeconds() - cpuStart);
-            result.lines = list->LigTot->text().section(u' ', -1).toInt();
-            list->Button3->click();
-        }
-        const int code = dialog.result();
-        dialog.hide();
-        return code;
+        QTimer::singleShot(0, &dialog, [&] {
+            // A copy: an act may hand the next windows another act.
+            if (const std::function<void(QDialog&)> current = act) current(dialog);
+        });
+        return dialog.exec();
     };
-    form.show();
-    QCoreApplication::processEvents();
+    BillingFileChecks& checks = form.Accounting().FileChecks();
     QAction* item = form.MenuItem(QStringLiteral("consulta1"));
     if (!item) return 1;
-    const auto choose = [&] {
-        result = {};
-        start = Clock::now();
-        cpuStart = bench::ThreadCpuSeconds();
+    const QString table = MonthTable(month);
+
+    LoopProbe probe;
+    Span start;
+    form.show();
+    // The chooser opened at once, while the start's check reads the three files: drawn, then cancelled.
+    const auto chooserDrawn = [&](const char* name) {
+        Span span;
+        act = [&](QDialog& dialog) {
+            auto* chooser = qobject_cast<TChBilhet*>(&dialog);
+            if (!chooser) return dialog.reject();
+            PaintWatch paint(chooser);
+            RunUntil([&] { return paint.painted; }, 10000);
+            put(std::string(name) + "_ms", span.Ms());
+            put(std::string(name) + "_cpu_ms", span.CpuMs());
+            put(std::string(name) + "_checking", checks.Idle() ? 0 : 1);
+            chooser->Button2->click();
+        };
         item->trigger();
-        QCoreApplication::sendPostedEvents();
-        return result;
     };
-    const ChoiceResult first = choose();
+    chooserDrawn("chooser_at_start");
+    RunUntil([&] { return checks.Idle(); }, 600000);
+    put("start_ms", start.Ms());
+    put("start_gap_ms", probe.TakeMs());
+    // The year's file changed by another program: its pages are read again, the chooser drawn meanwhile.
+    {
+        QFile touched(QDir(folder).filePath(yearName));
+        touched.open(QIODevice::ReadWrite);
+        touched.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime);
+    }
+    probe.TakeMs();
+    chooserDrawn("chooser_after_change");
+    put("chooser_gap_ms", probe.TakeMs());
+    RunUntil([&] { return checks.Idle(); }, 600000);
+
+    // A phone book whose external numbers name some of the month's calls, for the names.
+    {
+        TDaoDatabase main;
+        main.SetDatabase(QDir(folder).filePath(QStringLiteral("rudavi.mdb")));
+        main.SetConnected(true);
+        auto db = main.CoreDatabase();
+        // The same phone book in every child, the station's folder being kept between them.
+        db->Exec(QStringLiteral("DELETE FROM agenda"));
+        db->Exec(QStringLiteral("ATTACH '%1' AS y").arg(year));
+        db->Exec(QStringLiteral(
+                     "INSERT INTO agenda (NOME, NUMERO, INTERNO) SELECT 'Cliente ' || NUMERO, NUMERO, 0 FROM "
+                     "(SELECT DISTINCT NUMERO FROM y.\"%1\" WHERE NUMERO <> '-' LIMIT 5000)")
+                     .arg(table));
+        db->Exec(QStringLiteral("DETACH y"));
+        main.SetConnected(false);
+    }
+
+    // A choice: the chooser's Ok, the filter dialog's Ok, and the list whole; `more` then works the list.
+    const auto choose = [&](const std::string& name, const std::function<void(TBilhetagem&)>& more) {
+        Span span;
+        Span filterOk;
+        probe.TakeMs();
+        act = [&](QDialog& dialog) {
+            if (auto* chooser = qobject_cast<TChBilhet*>(&dialog)) {
+                probe.step = "the chooser's Ok and the copy";
+                chooser->ComboBox1->setCurrentText(yearName);
+                const auto items = chooser->ListBox1->findItems(table, Qt::MatchExactly);
+                if (items.size() == 1) chooser->ListBox1->setCurrentItem(items[0]);
+                chooser->Button1->click();
+            } else if (auto* filter = qobject_cast<TFiltroBilhet*>(&dialog)) {
+                put(name + "_copy_ms", span.Ms());
+                filterOk = Span();
+                probe.step = "the filter's Ok";
+                filter->Button1->click();
+            } else if (auto* list = qobject_cast<TBilhetagem*>(&dialog)) {
+                PaintWatch paint(list->ListBox1->viewport());
+                RunUntil([&] { return list->ListBox1->model()->rowCount() > 0 && paint.painted; }, 60000);
+                put(name + "_first_screen_ms", filterOk.Ms());
+                probe.step = "the list read";
+                RunUntil([&] { return !list->Reading(); }, 600000);
+                list->repaint();
+                put(name + "_ms", span.Ms());
+                put(name + "_cpu_ms", span.CpuMs());
+                put(name + "_gap_ms", probe.TakeMs());
+                put(name + "_lines", list->LigTot->text().section(u' ', -1).toInt());
+                if (more) more(*list);
+                probe.step = "the list's Ok";
+                list->Button3->click();
+            } else {
+                dialog.reject();
+            }
+        };
+        item->trigger();
+    };
+    // A step of the list's: `step` started, the list read again to its end.
+    const auto listStep = [&](TBilhetagem& list, const std::string& name, const std::function<void()>& step) {
+        probe.TakeMs();
+        probe.step = name;
+        Span span;
+        step();
+        RunUntil([&] { return !list.Reading(); }, 600000);
+        put(name + "_ms", span.Ms());
+        put(name + "_cpu_ms", span.CpuMs());
+        put(name + "_gap_ms", probe.TakeMs());
+    };
+    const QString pdf = QDir(folder).filePath(QStringLiteral("lista.pdf"));
+    choose("first", [&](TBilhetagem& list) {
+        listStep(list, "names", [&] { list.CheckBox1->click(); });
+        listStep(list, "plain", [&] { list.CheckBox1->click(); });
+        // The number filter's order by duration, descending.
+        const auto previous = act;
+        act = [&](QDialog& dialog) {
+            if (auto* filter = qobject_cast<TFiltroNum*>(&dialog)) {
+                filter->CheckBox5->setChecked(true);
+                filter->CheckBox5Click();
+                filter->RadioButton12->setChecked(true);
+                filter->RadioButton10->setChecked(true);
+                filter->Button1->click();
+            } else if (auto* print = qobject_cast<QPrintDialog*>(&dialog)) {
+                print->printer()->setOutputFormat(QPrinter::PdfFormat);
+                print->printer()->setOutputFileName(pdf);
+                print->done(QDialog::Accepted);
+            } else {
+                dialog.reject();
+            }
+        };
+        listStep(list, "sort", [&] { list.Filtro->click(); });
+        listStep(list, "print", [&] { list.Button2->click(); });
+        put("print_pages", [&] {
+            QFile out(pdf);
+            if (!out.open(QIODevice::ReadOnly)) return 0;
+            static const QRegularExpression page(QStringLiteral(R"(/Type\s*/Page(?![s\w]))"));
+            const QString text = QString::fromLatin1(out.readAll());
+            int pages = 0;
+            for (auto it = page.globalMatch(text); it.hasNext(); it.next()) ++pages;
+            return pages;
+        }());
+        // The benchmark's own reading of the file is no gap of the program's.
+        probe.TakeMs();
+        // A print-out stopped by Cancel after a second: from the press to the window's end of it.
+        Clock::time_point pressed;
+        QTimer::singleShot(1000, &list, [&] {
+            if (auto* progress = list.findChild<ListProgressWindow*>()) {
+                pressed = Clock::now();
+                progress->Cancel->click();
+            }
+        });
+        list.Button2->click();
+        put("print_cancel_ms", pressed == Clock::time_point() ? -1 : Milliseconds(pressed));
+        files.Answer(QDir(folder).filePath(QStringLiteral("lista.txt")));
+        listStep(list, "save", [&] { list.Button4->click(); });
+        act = previous;
+    });
     std::vector<double> later, laterCpu;
     for (int n = 0; n < 2; ++n) {
-        const ChoiceResult again = choose();
-        later.push_back(again.ms);
-        laterCpu.push_back(again.cpu);
+        choose("later", {});
+        later.push_back(r["later_ms"]);
+        laterCpu.push_back(r["later_cpu_ms"]);
     }
-    std::printf(
-        "first_ms=%.3f first_cpu=%.3f lines=%d later_ms=%.3f later_cpu=%.3f boxes=%d first_screen_ms=%.3f\n",
-        first.ms, first.cpu, first.lines, Median(later), Median(laterCpu), prompts.boxes,
-        first.firstScreenMs);
+    put("later_ms", Median(later));
+    put("later_cpu_ms", Median(laterCpu));
+    put("boxes", prompts.boxes);
+    for (const auto& [name, value] : r) std::printf("%s=%.3f ", name.c_str(), value);
+    std::printf("\n");
     std::fflush(stdout);
+    form.close();
     return 0;
 }
 
@@ -633,6 +896,42 @@ std::map<std::string, double> RunChild(const QStringList& arguments) {
         if (eq > 0) values[pair.left(eq).toStdString()] = pair.mid(eq + 1).toDouble();
     }
     return values;
+}
+
+// The counters of a benchmark printed once more as a table: each figure's wall and CPU time side by side,
+// its ratio, and WAIT where the wall time is more than twice the CPU time.
+void PrintFigures(const char* title, const std::map<std::string, double>& counters) {
+    std::printf("\n%s\n", title);
+    for (const auto& [name, value] : counters) {
+        if (name.size() < 3 || name.compare(name.size() - 3, 3, "_ms") != 0) continue;
+        if (name.size() > 7 && name.compare(name.size() - 7, 7, "_cpu_ms") == 0) continue;
+        const std::string base = name.substr(0, name.size() - 3);
+        const auto cpu = counters.find(base + "_cpu_ms");
+        if (cpu == counters.end()) {
+            std::printf("  %-44s %10.1f ms\n", name.c_str(), value);
+            continue;
+        }
+        const bool wait = value > 2 * cpu->second;
+        std::printf("  %-44s wall %10.1f ms  cpu %10.1f ms%s\n", base.c_str(), value, cpu->second,
+                    wait ? "  WAIT (wall > 2 x cpu)" : "");
+    }
+    for (const auto& [name, value] : counters)
+        if (name.find("ratio") != std::string::npos || name.find("per_row") != std::string::npos ||
+            name.find("_MB") != std::string::npos)
+            std::printf("  %-44s %10.3f\n", name.c_str(), value);
+}
+
+// Every "<figure>_ms" with a "<figure>_cpu_ms" beside it gets "<figure>_wait": 1 when its wall time is more
+// than twice its CPU time.
+void MarkWaits(std::map<std::string, double>& counters) {
+    std::map<std::string, double> waits;
+    for (const auto& [name, value] : counters) {
+        if (name.size() < 7 || name.compare(name.size() - 7, 7, "_cpu_ms") != 0) continue;
+        const std::string base = name.substr(0, name.size() - 7);
+        const auto wall = counters.find(base + "_ms");
+        if (wall != counters.end()) waits[base + "_wait"] = wall->second > 2 * value ? 1 : 0;
+    }
+    counters.insert(waits.begin(), waits.end());
 }
 
 void BM_BillingListFirstChoice(benchmark::State& state) {
@@ -662,8 +961,10 @@ void BM_BillingListFirstChoice(benchmark::State& state) {
                 RunChild({QStringLiteral("--floor"), folder, m, periods[month].first, periods[month].second});
             auto real = RunChild({QStringLiteral("--main-window"), folder, m});
             if (program["lines"] != bare["bare_count"] || program["boxes"] != 0) miscounted = true;
-            if (real["lines"] != bare["bare_count"] || real["boxes"] != 0) miscounted = true;
-            const auto add = [&](const char* key, double value) {
+            if (real["first_lines"] != bare["bare_count"] || real["later_lines"] != bare["bare_count"] ||
+                real["boxes"] != 0)
+                miscounted = true;
+            const auto add = [&](const std::string& key, double value) {
                 samples[name + '_' + key].push_back(value);
             };
             add("first_ms", program["first_ms"]);
@@ -672,21 +973,20 @@ void BM_BillingListFirstChoice(benchmark::State& state) {
             add("later_cpu_ms", program["later_cpu"]);
             add("bare_ms", bare["bare_ms"]);
             add("bare_cpu_ms", bare["bare_cpu"]);
+            add("floor_ms", floor["bare_ms"]);
             add("floor_cpu_ms", floor["bare_cpu"]);
             add("first_cpu_ratio", program["first_cpu"] / bare["bare_cpu"]);
             add("later_cpu_ratio", program["later_cpu"] / bare["bare_cpu"]);
             add("first_wall_ratio", program["first_ms"] / bare["bare_ms"]);
             add("first_cpu_floor_ratio", program["first_cpu"] / floor["bare_cpu"]);
-            add("first_wall_floor_ratio", program["first_ms"] / floor["bare_ms"]);
             add("calls", program["lines"]);
-            add("main_window_first_ms", real["first_ms"]);
-            add("main_window_first_cpu_ms", real["first_cpu"]);
-            add("main_window_later_ms", real["later_ms"]);
-            add("main_window_later_cpu_ms", real["later_cpu"]);
-            add("main_window_first_cpu_ratio", real["first_cpu"] / bare["bare_cpu"]);
-            add("main_window_later_cpu_ratio", real["later_cpu"] / bare["bare_cpu"]);
-            add("main_window_first_screen_ms", real["first_screen_ms"]);
             add("first_screen_ms", program["first_screen_ms"]);
+            // The real program's every figure, its wall and CPU time.
+            for (const auto& [key, value] : real) add("main_window_" + key, value);
+            add("main_window_first_cpu_ratio", real["first_cpu_ms"] / bare["bare_cpu"]);
+            add("main_window_later_cpu_ratio", real["later_cpu_ms"] / bare["bare_cpu"]);
+            add("main_window_names_cpu_ratio", real["names_cpu_ms"] / std::max(1e-3, real["plain_cpu_ms"]));
+            add("main_window_names_wall_ratio", real["names_ms"] / std::max(1e-3, real["plain_ms"]));
             if (month == kBusyMonth) {
                 const double calls = std::max(1.0, program["lines"]);
                 add("shown_B_per_row", 1024 * (program["shown_kb"] - program["idle_kb"]) / calls);
@@ -698,11 +998,15 @@ void BM_BillingListFirstChoice(benchmark::State& state) {
         }
     }
     if (miscounted) state.SkipWithError("a child counted other calls than the bare program, or failed");
-    for (const auto& [name, values] : samples) state.counters[name] = Median(values);
+    std::map<std::string, double> counters;
+    for (const auto& [name, values] : samples) counters[name] = Median(values);
+    MarkWaits(counters);
+    for (const auto& [name, value] : counters) state.counters[name] = value;
+    PrintFigures("BM_BillingListFirstChoice (medians; CPU: the whole process)", counters);
 }
 BENCHMARK(BM_BillingListFirstChoice)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(bench::kUnderAddressSanitizer ? 1 : 5);
+    ->Iterations(bench::kUnderAddressSanitizer ? 1 : bench::BenchIterations(5));
 
 BareResult BareProgram(const QString& folder, int month, const std::pair<QDateTime, QDateTime>& period) {
     return BareFloor(folder, month, period, false);
@@ -717,7 +1021,7 @@ void BM_BillingListUserPath(benchmark::State& state) {
     host.database.SetDatabase(main);
 
     std::vector<double> busy, busyBare, ratio, quiet, quietBare, copy, query, list, busyCpu, busyBareCpu,
-        cpuRatio, quietCpu;
+        cpuRatio, quietCpu, quietBareCpu, copyCpu, queryCpu, listCpu;
     double listBytes = 0;
     int busyLines = 0, busyBareCount = 0, quietLines = 0, quietBareCount = 0;
     for (auto _ : state) {
@@ -734,6 +1038,10 @@ void BM_BillingListUserPath(benchmark::State& state) {
         busyBareCpu.push_back(bb.cpu);
         cpuRatio.push_back(b.cpu / bb.cpu);
         quietCpu.push_back(q.cpu);
+        quietBareCpu.push_back(qb.cpu);
+        copyCpu.push_back(b.copyCpu);
+        queryCpu.push_back(b.queryCpu);
+        listCpu.push_back(b.listCpu);
         copy.push_back(b.copy);
         query.push_back(b.query);
         list.push_back(b.list);
@@ -748,26 +1056,80 @@ void BM_BillingListUserPath(benchmark::State& state) {
         state.SkipWithError("the window and the bare program counted different calls");
     }
     if (host.prompts.boxes != 0) state.SkipWithError("the path reported an error");
-    state.counters["year_rows"] = year.rows;
-    state.counters["busy_calls"] = busyBareCount;
-    state.counters["quiet_calls"] = quietBareCount;
-    state.counters["busy_ms"] = Median(busy);
-    state.counters["busy_bare_ms"] = Median(busyBare);
-    state.counters["busy_ratio"] = Median(ratio);
-    state.counters["quiet_ms"] = Median(quiet);
-    state.counters["quiet_bare_ms"] = Median(quietBare);
-    state.counters["busy_cpu_ms"] = Median(busyCpu);
-    state.counters["busy_bare_cpu_ms"] = Median(busyBareCpu);
-    state.counters["busy_cpu_ratio"] = Median(cpuRatio);
-    state.counters["quiet_cpu_ms"] = Median(quietCpu);
-    state.counters["copy_ms"] = Median(copy);
-    state.counters["query_ms"] = Median(query);
-    state.counters["list_ms"] = Median(list);
-    state.counters["list_MB"] = listBytes / (1024 * 1024);
+    std::map<std::string, double> counters{
+        {"year_rows", year.rows},
+        {"busy_calls", busyBareCount},
+        {"quiet_calls", quietBareCount},
+        {"busy_ms", Median(busy)},
+        {"busy_bare_ms", Median(busyBare)},
+        {"busy_wall_ratio", Median(ratio)},
+        {"quiet_ms", Median(quiet)},
+        {"quiet_bare_ms", Median(quietBare)},
+        {"busy_cpu_ms", Median(busyCpu)},
+        {"busy_bare_cpu_ms", Median(busyBareCpu)},
+        {"busy_cpu_ratio", Median(cpuRatio)},
+        {"quiet_cpu_ms", Median(quietCpu)},
+        {"quiet_bare_cpu_ms", Median(quietBareCpu)},
+        {"copy_ms", Median(copy)},
+        {"copy_cpu_ms", Median(copyCpu)},
+        {"query_ms", Median(query)},
+        {"query_cpu_ms", Median(queryCpu)},
+        {"list_ms", Median(list)},
+        {"list_cpu_ms", Median(listCpu)},
+        {"list_MB", listBytes / (1024 * 1024)},
+    };
+    MarkWaits(counters);
+    for (const auto& [name, value] : counters) state.counters[name] = value;
+    PrintFigures("BM_BillingListUserPath (medians; CPU: the whole process)", counters);
 }
 BENCHMARK(BM_BillingListUserPath)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(bench::kUnderAddressSanitizer ? 1 : 5);
+    ->Iterations(bench::kUnderAddressSanitizer ? 1 : bench::BenchIterations(5));
+
+// The check of the year file's pages, as the start and the chooser make it (the engine's quick check
+// without the tables' CHECK constraints), against the quick check with them; per million rows.
+void BM_BillingFileCheck(benchmark::State& state) {
+    Year& year = TheYear();
+    const QString path = QDir(year.path()).filePath(BillingFileName(QDate(kYear, 1, 1), false));
+    std::vector<double> ms, cpu, fullMs, fullCpu;
+    bool wrong = false;
+    for (auto _ : state) {
+        Span check;
+        bool interrupted = false;
+        wrong = wrong || ReadBillingFilePages(path, 0, {}, &interrupted).state != BillingFileState::Sound;
+        ms.push_back(check.Ms());
+        cpu.push_back(check.CpuMs());
+        Span full;
+        {
+            // Opened for writing, as the check opens a file (the engine leaves the CHECK constraints out of
+            // the quick check of a file opened only for reading).
+            auto db = SqliteConnection::Open(path, SqliteConnection::OpenMode::ReadWrite);
+            SqliteStatement quick(db, QStringLiteral("PRAGMA quick_check"));
+            while (quick.Step()) {
+            }
+        }
+        fullMs.push_back(full.Ms());
+        fullCpu.push_back(full.CpuMs());
+    }
+    if (wrong) state.SkipWithError("the year file was not found sound");
+    const double millions = std::max(1e-6, year.rows / 1e6);
+    std::map<std::string, double> counters{
+        {"year_rows", year.rows},
+        {"check_ms", Median(ms)},
+        {"check_cpu_ms", Median(cpu)},
+        {"check_per_million_rows_ms", Median(ms) / millions},
+        {"check_per_million_rows_cpu_ms", Median(cpu) / millions},
+        {"with_constraints_ms", Median(fullMs)},
+        {"with_constraints_cpu_ms", Median(fullCpu)},
+        {"with_constraints_per_million_rows_ms", Median(fullMs) / millions},
+        {"with_constraints_per_million_rows_cpu_ms", Median(fullCpu) / millions},
+        {"check_cpu_ratio_to_with_constraints", Median(cpu) / std::max(1e-3, Median(fullCpu))},
+    };
+    MarkWaits(counters);
+    for (const auto& [name, value] : counters) state.counters[name] = value;
+    PrintFigures("BM_BillingFileCheck (medians; CPU: the whole process)", counters);
+}
+BENCHMARK(BM_BillingFileCheck)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

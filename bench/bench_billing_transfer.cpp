@@ -16,6 +16,7 @@
 //
 //   RUDAVI_BENCH_ROWS=200000 build/release/bench/bench_billing_transfer
 #include "billing/BillingChooser.h"
+#include "billing/BillingFileCheck.h"
 #include "db/SqliteConnection.h"
 #include "db/TDaoDatabase.h"
 #include "db/TDaoTable.h"
@@ -76,7 +77,7 @@ private:
 class BillingHost : public BillingTransferHost {
 public:
     explicit BillingHost(QString folder) : folder_(std::move(folder)) {}
-    QStringList ListBillingFiles() override { return rudavi::ListBillingFiles(folder_); }
+    QStringList ListBillingFiles() override { return rudavi::ListBillingFiles(folder_, checks_); }
     QString ExtensionOfStation(uint8_t) const override { return QStringLiteral("201"); }
     QString ProgramFile(const QString& name) const override { return QDir(folder_).filePath(name); }
     void ParseBillingChoice(const QString&) override {}
@@ -92,6 +93,7 @@ public:
 
 private:
     QString folder_;
+    BillingFileChecks checks_;
 };
 
 void RunUntil(const std::function<bool()>& done) {

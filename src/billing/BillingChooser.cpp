@@ -1,11 +1,9 @@
 #include "billing/BillingChooser.h"
 
 #include "billing/BillingFileCheck.h"
-#include "billing/BillingFiles.h"
+#include "billing/BillingTableCopy.h"
 #include "billing/StorageFault.h"
-#include "db/DaoTableSchema.h"
 #include "db/EDatabaseError.h"
-#include "db/SqliteConnection.h"
 #include "db/TDaoDatabase.h"
 #include "db/TDaoTable.h"
 
@@ -14,62 +12,62 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 Q_LOGGING_CATEGORY(lcBillingChooser, "rudavi.billing.chooser")
 
 namespace rudavi {
 
-QStringList ListBillingFiles(const QString& folder) {
+namespace {
+// How long the chooser's listing waits for a file whose tables another program's lock keeps from being
+// read now: the window is drawn at once, and such a file is listed without its months.
+constexpr int kListingWaitMs = 20;
+} // namespace
+
+QStringList ListBillingFiles(const QString& folder, BillingFileChecks& checks, QStringList* checking) {
     QStringList entries;
     const QDir dir(folder);
-    for (int year = 0; year < 100; ++year) {
-        for (const char kind : {'B', 'M'}) {
-            const QString name = QStringLiteral("%1%2.mdb").arg(QChar(kind)).arg(2000 + year);
-            const QString path = dir.filePath(name);
-            if (!QFile::exists(path)) continue;
-            const BillingFileCheck check = CheckBillingFile(path);
-            switch (check.state) {
-            case BillingFileState::Missing:
-                continue;
-            case BillingFileState::Foreign:
-                qCWarning(lcBillingChooser).noquote()
-                    << "billing file" << name
-                    << "left out of the chooser: an older installation's Access file";
-                continue;
-            case BillingFileState::Damaged:
-                qCWarning(lcBillingChooser).noquote()
-                    << "billing file" << name << "is damaged:" << check.engineText;
-                entries << u'E' + name;
-                continue;
-            case BillingFileState::Held:
+    for (const QString& name : YearFileNames(folder)) {
+        const QString path = dir.filePath(name);
+        const BillingFileCheck check = checks.Look(path);
+        switch (check.state) {
+        case BillingFileState::Missing:
+            continue;
+        case BillingFileState::Foreign:
+            qCWarning(lcBillingChooser).noquote()
+                << "billing file" << name << "left out of the chooser: an older installation's Access file";
+            continue;
+        case BillingFileState::Damaged:
+            qCWarning(lcBillingChooser).noquote()
+                << "billing file" << name << "is damaged:" << check.engineText;
+            entries << u'E' + name;
+            continue;
+        case BillingFileState::Held:
+            entries << u'U' + name;
+            continue;
+        case BillingFileState::Checking:
+            if (checking) *checking << name;
+            break;
+        case BillingFileState::Sound:
+            break;
+        }
+        QStringList tables;
+        try {
+            TDaoDatabase db;
+            db.SetBusyTimeout(kListingWaitMs);
+            db.SetDatabase(path);
+            db.SetConnected(true);
+            tables = db.TableNames();
+            db.SetConnected(false);
+        } catch (const std::exception& error) {
+            qCWarning(lcBillingChooser).noquote()
+                << "the months of billing file" << name << "are not listed now:" << error.what();
+            // Held by another program: said so, not shown as a year without months.
+            if (HeldByAnotherProgram(path)) {
                 entries << u'U' + name;
                 continue;
-            case BillingFileState::Sound:
-                break;
             }
-            QStringList tables;
-            try {
-                TDaoDatabase db;
-                db.SetBusyTimeout(kBillingFileCheckWaitMs);
-                db.SetDatabase(path);
-                db.SetConnected(true);
-                tables = db.TableNames();
-                db.SetConnected(false);
-            } catch (const std::exception& error) {
-                qCWarning(lcBillingChooser).noquote()
-                    << "the months of billing file" << name << "are not listed now:" << error.what();
-                // Held by another program since it was checked: said so, not shown as a year without months.
-                if (HeldByAnotherProgram(path)) {
-                    entries << u'U' + name;
-                    continue;
-                }
-            }
-            entries << u'D' + name;
-            for (const QString& table : tables) entries << u'T' + table;
         }
+        entries << u'D' + name;
+        for (const QString& table : tables) entries << u'T' + table;
     }
     return entries;
 }
@@ -91,6 +89,20 @@ QStringList BillingChoices::DamagedFiles() const {
     for (const S_DB& file : files_)
         if (file.damaged) names << file.name;
     return names;
+}
+
+bool BillingChoices::FileChecked(const QString& name, BillingFileState state) {
+    bool found = false;
+    for (S_DB& file : files_) {
+        if (file.name != name) continue;
+        found = true;
+        file.checking = state == BillingFileState::Checking;
+        if (state == BillingFileState::Damaged) {
+            file.damaged = true;
+            file.tables.clear();
+        }
+    }
+    return found;
 }
 
 const S_DB* BillingChoices::Find(const QString& name) const {
@@ -115,84 +127,34 @@ bool RemoveWorkingCopy(TDaoDatabase& cDatabase, TDaoTable& cTable, TDaoTable& cQ
     return false;
 }
 
-namespace {
-
-// The copy is made by SELECT ... INTO, which takes the fields and no index; every view selects a period
-// of DATA, so the copy gets the index its billing file has. The copy is a new file with one table and no
-// index: each index is made by its statement alone, without the table component's look at the stored
-// schema before and after.
-void IndexWorkingCopy(const QString& copy) {
-    TDaoDatabase db;
-    db.SetDatabase(copy);
-    db.SetConnected(true);
-    // The engine sorts the month's dates in memory up to the page cache's size, and past it spills them
-    // to a temporary file and grows its buffer a few bytes at a time, copying it whole each time: a cache
-    // that holds a month of dates (a few megabytes; taken only as far as used, and given back when this
-    // connection closes) keeps the sort in one growing buffer.
-    db.CoreDatabase()->Exec(QStringLiteral("PRAGMA cache_size = -65536"));
-    // The copy is the views' scratch file, made again whenever a month is chosen and never the only place
-    // of a call: its index needs no wait for the disk (a power cut leaves at worst a copy to be made again).
-    db.CoreDatabase()->Exec(QStringLiteral("PRAGMA synchronous = OFF"));
-    TIndexDefs indexes;
-    AddBillingIndexDefs(indexes);
-    for (const TIndexDef& definition : indexes.Items()) {
-        DaoIndexSpec index;
-        index.name = definition.Name;
-        index.fields = definition.IndexedFieldList();
-        index.descFields = definition.DescFieldList();
-        index.primary = (definition.Options & ixPrimary) != 0;
-        index.unique = (definition.Options & ixUnique) != 0;
-        db.CoreDatabase()->Exec(
-            DaoCreateIndexStatement(QStringLiteral("main"), QString::fromLatin1(kWorkingTable), index));
-    }
-    db.SetConnected(false);
-#ifdef __GLIBC__
-    // The page cache and the sort were a month's size and are freed now, but a block the engine keeps
-    // above them in the C library's heap would hold them in the process until the program ends: they go
-    // back to the system here, before the month's list takes its own memory.
-    malloc_trim(0);
-#endif
-}
-
-} // namespace
-
-bool CopyBillingTable(const QString& folder, const QString& file, const QString& table,
-                      TDaoDatabase& dbBilhete, TDaoTable& bilheteT, TDaoDatabase& cDatabase,
-                      TDaoTable& cTable, TDaoTable& cQuery, QString* error) {
+std::unique_ptr<BillingTableCopy> StartWorkingCopy(const QString& folder, const QString& file,
+                                                   const QString& table, TDaoDatabase& cDatabase,
+                                                   TDaoTable& cTable, TDaoTable& cQuery, QString* error) {
     const QDir dir(folder);
     const QString source = dir.filePath(file);
-    const QString copy = dir.filePath(QString::fromLatin1(kWorkingCopyFile));
-    bilheteT.Close();
-    dbBilhete.SetConnected(false);
-    // A name that is not a billing file of the folder is refused before anything is touched.
-    // (the engine would create an empty file in its place); the name typed is one of the folder's files,
-    // never a path leading out of it.
+    // A name that is not a billing file of the folder is refused before anything is touched (the engine
+    // would create an empty file in its place); the name typed is one of the folder's files, never a path
+    // leading out of it.
     if (file.isEmpty() || QFileInfo(file).fileName() != file || file == u".." || !QFileInfo(source).isFile())
         throw EDatabaseError(QStringLiteral("Could not find file '%1'.").arg(source));
     // An older copy is replaced, never appended to.
-    if (!RemoveWorkingCopy(cDatabase, cTable, cQuery, copy, error)) return false;
-    dbBilhete.SetDatabase(source);
-    bilheteT.SetTableName(table);
-    try {
-        dbBilhete.CreateMdbFile(copy);
-        dbBilhete.SetConnected(true);
-        // Opened for adding rows, as capture opens it: the month's rows go from file to file inside the
-        // engine, and none of them is read into the table first.
-        bilheteT.SetOpenOptions(dbAppendOnly);
-        bilheteT.Open();
-        bilheteT.ExportMethod = AllFields;
-        bilheteT.ExportToDatabase(copy, QString::fromLatin1(kWorkingTable), false, false);
-        bilheteT.Close();
-        dbBilhete.SetConnected(false);
-        IndexWorkingCopy(copy);
-    } catch (...) {
-        bilheteT.Close();
-        dbBilhete.SetConnected(false);
-        QFile::remove(copy);
-        throw;
-    }
-    cDatabase.SetDatabase(copy);
+    const QString copy = dir.filePath(QString::fromLatin1(kWorkingCopyFile));
+    if (!RemoveWorkingCopy(cDatabase, cTable, cQuery, copy, error)) return nullptr;
+    return std::make_unique<BillingTableCopy>(source, table, copy);
+}
+
+void UseWorkingCopy(const QString& folder, TDaoDatabase& cDatabase, TDaoTable& cTable) {
+    cDatabase.SetDatabase(QDir(folder).filePath(QString::fromLatin1(kWorkingCopyFile)));
     cTable.SetTableName(QString::fromLatin1(kWorkingTable));
+}
+
+bool CopyBillingTable(const QString& folder, const QString& file, const QString& table,
+                      TDaoDatabase& cDatabase, TDaoTable& cTable, TDaoTable& cQuery, QString* error) {
+    const std::unique_ptr<BillingTableCopy> copy =
+        StartWorkingCopy(folder, file, table, cDatabase, cTable, cQuery, error);
+    if (!copy) return false;
+    copy->Finish();
+    UseWorkingCopy(folder, cDatabase, cTable);
     return true;
 }
 

@@ -9,15 +9,21 @@
 //                     (its months cannot be read until it lets go)
 // The chosen table is copied whole into the working database "TMPBIL.MDB" as "TBL" (a client station
 // receives "CLIBIL.MDB" from its server station instead); every view reads that copy, never the billing
-// file itself, so the capture keeps writing while a month is viewed. QtCore only; user-interface thread.
+// file itself, so the capture keeps writing while a month is viewed. QtCore only; user-interface thread
+// (the copy itself runs on a thread of its own).
 #pragma once
+
+#include "billing/BillingFileCheck.h"
 
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace rudavi {
 
+class BillingTableCopy;
 class TDaoDatabase;
 class TDaoTable;
 
@@ -30,9 +36,12 @@ inline constexpr char kWorkingTable[] = "TBL";
 // "B20nn.mdb" then the modem file "M20nn.mdb", each present file as "D" + name followed by its tables in
 // the database's order. A damaged file is listed as damaged ("E"), and an older installation's Access
 // file under a billing file's name is left out (the import reads it), each with one log line, so that it
-// hides no other file. A file another program holds is waited for only briefly: it is listed as held
-// ("U"), without its tables.
-QStringList ListBillingFiles(const QString& folder);
+// hides no other file. Nothing here waits for a file's pages to be read: a file is listed as `checks`
+// knows it now, and one whose pages are still to be read (`checking` gets its name) is listed with its
+// tables. A file another program holds is waited for only briefly: it is listed as held ("U"), without
+// its tables.
+QStringList ListBillingFiles(const QString& folder, BillingFileChecks& checks,
+                             QStringList* checking = nullptr);
 
 // One billing file of the chooser and its tables.
 struct S_DB {
@@ -40,6 +49,8 @@ struct S_DB {
     QStringList tables;
     bool damaged = false;
     bool held = false; // another program holds it now
+    // Its pages are still being read: its months can be chosen meanwhile.
+    bool checking = false;
 };
 
 // The chooser's files, in the order their entries arrived.
@@ -58,6 +69,9 @@ public:
     const std::vector<S_DB>& Files() const { return files_; }
     // The files listed as damaged, in their order.
     QStringList DamagedFiles() const;
+    // The outcome of the check of the file `name` (every file of that name): Checking marks it as being
+    // read, Damaged takes its months away, any other ends the mark. False when no file has that name.
+    bool FileChecked(const QString& name, BillingFileState state);
 
 private:
     std::vector<S_DB> files_;
@@ -72,13 +86,19 @@ void CloseWorkingCopy(TDaoDatabase& cDatabase, TDaoTable& cTable, TDaoTable& cQu
 bool RemoveWorkingCopy(TDaoDatabase& cDatabase, TDaoTable& cTable, TDaoTable& cQuery, const QString& path,
                        QString* error);
 
-// The server station's copy: table `table` of the billing file `file` (a name in `folder`) copied with
-// all its fields and their declared types into a new `kWorkingCopyFile` of `folder` as `kWorkingTable`,
-// through the capture's components `dbBilhete` and `bilheteT`; then `cDatabase` and `cTable` point at the
-// copy. An older copy is removed first (false with `error` set, and nothing copied, when it cannot be);
-// a missing file or table raises the database's error, with the components left disconnected.
+// The server station's copy of table `table` of the billing file `file` (a name in `folder`), with all
+// its fields and their declared types, into a new `kWorkingCopyFile` of `folder` as `kWorkingTable`,
+// begun on a thread of its own (BillingTableCopy).
+// A name that is not a billing file of the folder raises the database's error with nothing touched; an
+// older copy is removed first (null with `error` set, and nothing begun, when it cannot be).
+std::unique_ptr<BillingTableCopy> StartWorkingCopy(const QString& folder, const QString& file,
+                                                   const QString& table, TDaoDatabase& cDatabase,
+                                                   TDaoTable& cTable, TDaoTable& cQuery, QString* error);
+// `cDatabase` and `cTable` pointed at the working copy of `folder`, once it is whole.
+void UseWorkingCopy(const QString& folder, TDaoDatabase& cDatabase, TDaoTable& cTable);
+// Both, the copy waited for: false with `error` when an older copy could not be removed; a missing
+// file or table raises the database's error, and no copy is left.
 bool CopyBillingTable(const QString& folder, const QString& file, const QString& table,
-                      TDaoDatabase& dbBilhete, TDaoTable& bilheteT, TDaoDatabase& cDatabase,
-                      TDaoTable& cTable, TDaoTable& cQuery, QString* error);
+                      TDaoDatabase& cDatabase, TDaoTable& cTable, TDaoTable& cQuery, QString* error);
 
 } // namespace rudavi

@@ -11,11 +11,11 @@
 #include <QStringList>
 #include <chrono>
 #include <exception>
-#include <map>
-#include <optional>
-#include <set>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcBillingFileCheck, "rudavi.billing.files")
 
@@ -58,42 +58,45 @@ bool CutShort(const QString& path, QString* why) {
     return false;
 }
 
-// What identifies one state of a file's bytes: a file written, replaced or restored from a copy has
-// another size, time or inode.
-struct FileIdentity {
-    quint64 device = 0, inode = 0;
-    qint64 size = 0, seconds = 0, nanoseconds = 0;
-    bool operator==(const FileIdentity&) const = default;
-};
+void LogDamaged(const QString& path, const BillingFileCheck& check) {
+    qCWarning(lcBillingFileCheck).noquote()
+        << "the billing file" << path << "is damaged:"
+        << (check.engineText.isEmpty() ? QStringLiteral("not a database") : check.engineText);
+}
 
-bool IdentityOf(const QString& path, FileIdentity* identity) {
+thread_local BillingFileChecks::ScopedPageReader* standIn = nullptr;
+
+// The niceness of the thread that reads the pages: it gets about a tenth of a core it shares with a
+// thread of ordinary niceness.
+constexpr int kChecksNice = 10;
+
+bool Decided(BillingFileState state) {
+    return state == BillingFileState::Sound || state == BillingFileState::Damaged;
+}
+
+} // namespace
+
+std::optional<BillingFileIdentity> BillingFileIdentity::Of(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return false;
-    *identity = {static_cast<quint64>(st.st_dev), static_cast<quint64>(st.st_ino),
-                 static_cast<qint64>(st.st_size), static_cast<qint64>(st.st_mtim.tv_sec),
-                 static_cast<qint64>(st.st_mtim.tv_nsec)};
-    return true;
+    unsigned char counter[4] = {};
+    // Offset 24 of the header: the change counter, four bytes, big-endian.
+    const bool read = ::fstat(fd, &st) == 0;
+    const bool counted = read && ::pread(fd, counter, sizeof counter, 24) == sizeof counter;
+    ::close(fd);
+    if (!read) return std::nullopt;
+    return BillingFileIdentity{static_cast<quint64>(st.st_dev),
+                               static_cast<quint64>(st.st_ino),
+                               static_cast<qint64>(st.st_size),
+                               static_cast<qint64>(st.st_mtim.tv_sec),
+                               static_cast<qint64>(st.st_mtim.tv_nsec),
+                               counted ? quint32(counter[0]) << 24 | quint32(counter[1]) << 16 |
+                                             quint32(counter[2]) << 8 | quint32(counter[3])
+                                       : 0u};
 }
 
-// What is known of each file, for both threads: a result per state of the file, and the files whose
-// pages one thread reads now (the other waits for that result rather than read them a second time).
-struct KnownChecks {
-    std::mutex mutex;
-    std::condition_variable readDone;
-    std::map<QString, std::pair<FileIdentity, BillingFileCheck>> checks;
-    std::set<QString> reading;
-};
-
-KnownChecks& Known() {
-    static KnownChecks known;
-    return known;
-}
-
-// Told of the connection that reads a file's pages once it is open, and of none before it closes.
-using ReadingConnection = std::function<void(sqlite3* db)>;
-
-// What the kind, the header and the size say; nothing when the pages are to be read.
-std::optional<BillingFileCheck> CheckWithoutPages(const QString& path) {
+std::optional<BillingFileCheck> CheckBillingFileHeader(const QString& path) {
     switch (ProbeDatabaseFile(path)) {
     case DatabaseFileKind::Missing:
         return BillingFileCheck{BillingFileState::Missing, {}};
@@ -114,9 +117,8 @@ std::optional<BillingFileCheck> CheckWithoutPages(const QString& path) {
     return std::nullopt;
 }
 
-// Every page read once; `interrupted` is set when the read was broken off, which says nothing of the file.
-BillingFileCheck ReadPages(const QString& path, int busyWaitMs, const ReadingConnection& reading,
-                           bool* interrupted) {
+BillingFileCheck ReadBillingFilePages(const QString& path, int busyWaitMs, const ReadingConnection& reading,
+                                      bool* interrupted) {
     std::shared_ptr<SqliteConnection> db;
     // The connection is forgotten before it closes (declared after it, so gone first).
     struct Forget {
@@ -137,6 +139,9 @@ BillingFileCheck ReadPages(const QString& path, int busyWaitMs, const ReadingCon
             forget.told = true;
         }
         db->SetBusyTimeout(busyWaitMs);
+        // The quick check walks every page of every tree; without this it also evaluates each row's CHECK
+        // constraints (a GLOB of each date, a length of each text), three quarters of its time.
+        db->Exec(QStringLiteral("PRAGMA ignore_check_constraints = ON"));
         SqliteStatement check(db, QStringLiteral("PRAGMA quick_check"));
         while (check.Step()) problems << check.Text(0);
     } catch (const std::exception& error) {
@@ -154,53 +159,6 @@ BillingFileCheck ReadPages(const QString& path, int busyWaitMs, const ReadingCon
     return {BillingFileState::Damaged, problems.mid(0, 3).join(QStringLiteral("; "))};
 }
 
-BillingFileCheck CheckNow(const QString& path, int busyWaitMs, const ReadingConnection& reading,
-                          bool* interrupted) {
-    if (const auto check = CheckWithoutPages(path)) return *check;
-    return ReadPages(path, busyWaitMs, reading, interrupted);
-}
-
-// Every page is read once per state of the file: the start reads them all, the chooser then reads again
-// only the files written since (this year's, as records come), not years of calls each time it opens.
-BillingFileCheck CheckKnownFile(const QString& path, int busyWaitMs, const ReadingConnection& reading,
-                                bool* interrupted) {
-    KnownChecks& known = Known();
-    std::unique_lock lock(known.mutex);
-    known.readDone.wait(lock, [&] { return known.reading.count(path) == 0; });
-    FileIdentity before;
-    if (!IdentityOf(path, &before)) {
-        known.checks.erase(path);
-        lock.unlock();
-        return CheckNow(path, busyWaitMs, reading, interrupted);
-    }
-    const auto it = known.checks.find(path);
-    if (it != known.checks.end() && it->second.first == before) return it->second.second;
-    known.reading.insert(path);
-    lock.unlock();
-    const BillingFileCheck check = CheckNow(path, busyWaitMs, reading, interrupted);
-    FileIdentity after;
-    const bool same = IdentityOf(path, &after) && after == before;
-    lock.lock();
-    known.reading.erase(path);
-    // Only what is known of the file as it still is; a file held by another program, or whose read was
-    // broken off, is not known.
-    if (!*interrupted &&
-        (check.state == BillingFileState::Sound || check.state == BillingFileState::Damaged) && same)
-        known.checks[path] = {before, check};
-    else
-        known.checks.erase(path);
-    lock.unlock();
-    known.readDone.notify_all();
-    return check;
-}
-
-void LogDamaged(const QString& path, const BillingFileCheck& check) {
-    qCWarning(lcBillingFileCheck).noquote()
-        << "the billing file" << path << "is damaged:"
-        << (check.engineText.isEmpty() ? QStringLiteral("not a database") : check.engineText);
-}
-
-// The yearly billing files of `folder` that exist, in the order of the years, each year's "B" first.
 QStringList YearFileNames(const QString& folder) {
     const QDir dir(folder);
     QStringList names;
@@ -213,104 +171,214 @@ QStringList YearFileNames(const QString& folder) {
     return names;
 }
 
-} // namespace
-
-BillingFileCheck CheckBillingFile(const QString& path, int busyWaitMs) {
-    bool interrupted = false;
-    return CheckKnownFile(path, busyWaitMs, {}, &interrupted);
+BillingFileChecks::ScopedPageReader::ScopedPageReader(PageReader reader)
+    : reader_(std::move(reader)), outer_(standIn) {
+    standIn = this;
 }
 
-QStringList BadlyMadeBillingFiles(const QString& folder, QStringList* toRead) {
+BillingFileChecks::ScopedPageReader::~ScopedPageReader() {
+    standIn = outer_;
+}
+
+BillingFileChecks::BillingFileChecks(PageReader reader) : reader_(std::move(reader)) {
+    // Sent from the reading thread, heard on this object's own.
+    connect(this, &BillingFileChecks::ChecksEnded, this, &BillingFileChecks::TellChecked,
+            Qt::QueuedConnection);
+    if (reader_) return;
+    if (standIn)
+        reader_ = standIn->reader_;
+    else
+        reader_ = [](const QString& path, const ReadingConnection& reading, bool* interrupted) {
+            return ReadBillingFilePages(path, kBillingFileCheckWaitMs, reading, interrupted);
+        };
+}
+
+BillingFileChecks::~BillingFileChecks() {
+    Stop();
+}
+
+BillingFileCheck BillingFileChecks::Look(const QString& path) {
+    if (const std::optional<BillingFileCheck> header = CheckBillingFileHeader(path)) return *header;
+    const std::optional<BillingFileIdentity> now = BillingFileIdentity::Of(path);
+    std::unique_lock lock(mutex_);
+    const auto it = entries_.find(path);
+    if (it != entries_.end()) {
+        const Entry& entry = it->second;
+        if (entry.status != Status::Known) return {BillingFileState::Checking, {}};
+        if (now && entry.identity == now) return entry.check;
+    }
+    // Never read, or changed by another program since: its pages are read again.
+    entries_[path] = Entry{};
+    lock.unlock();
+    Queue(path);
+    return {BillingFileState::Checking, {}};
+}
+
+QStringList BillingFileChecks::LookAtFolder(const QString& folder) {
     const QDir dir(folder);
     QStringList damaged;
     for (const QString& name : YearFileNames(folder)) {
         const QString path = dir.filePath(name);
-        const std::optional<BillingFileCheck> check = CheckWithoutPages(path);
-        if (!check) {
-            *toRead << path;
-        } else if (check->state == BillingFileState::Damaged) {
-            LogDamaged(path, *check);
+        const std::optional<BillingFileCheck> header = CheckBillingFileHeader(path);
+        if (!header) {
+            Look(path);
+        } else if (header->state == BillingFileState::Damaged) {
+            LogDamaged(path, *header);
             damaged << name;
         }
     }
     return damaged;
 }
 
-BillingFilePageChecks::BillingFilePageChecks(QStringList paths, Checked checked)
-    : paths_(std::move(paths)), checked_(std::move(checked)) {}
-
-void BillingFilePageChecks::Start() {
-    if (thread_.joinable()) return;
-    done_ = false;
-    thread_ = std::thread([this] { Run(); });
+bool BillingFileChecks::KnownDamaged(const QString& path) {
+    if (const std::optional<BillingFileCheck> header = CheckBillingFileHeader(path))
+        return header->state == BillingFileState::Damaged;
+    const std::optional<BillingFileIdentity> now = BillingFileIdentity::Of(path);
+    const std::lock_guard lock(mutex_);
+    const auto it = entries_.find(path);
+    return it != entries_.end() && it->second.status == Status::Known && now && it->second.identity == now &&
+           it->second.check.state == BillingFileState::Damaged;
 }
 
-BillingFilePageChecks::~BillingFilePageChecks() {
-    Stop();
+void BillingFileChecks::NoteOwnWrite(const QString& path, const std::optional<BillingFileIdentity>& before) {
+    const std::optional<BillingFileIdentity> after = BillingFileIdentity::Of(path);
+    if (!after || after == before) return;
+    const std::lock_guard lock(mutex_);
+    if (!before) {
+        // The program made the file, with its own engine and nothing else in it.
+        entries_[path] = Entry{Status::Known, after, {BillingFileState::Sound, {}}};
+        return;
+    }
+    const auto it = entries_.find(path);
+    // Only from the state the outcome holds for (or the pages are read in): a file another program
+    // changed before is not known the better for the program's own record.
+    if (it != entries_.end() && it->second.status != Status::Queued && it->second.identity == before)
+        it->second.identity = after;
 }
 
-void BillingFilePageChecks::Run() {
+void BillingFileChecks::Queue(const QString& path) {
+    const std::lock_guard lock(mutex_);
+    queue_.push_back(path);
+    if (!thread_.joinable()) {
+        stop_ = false;
+        thread_ = std::thread([this] { Run(); });
+    }
+    work_.notify_all();
+}
+
+void BillingFileChecks::Run() {
+    // The checks are the program's background work: the window's thread, and the copy and the list the
+    // user waits for, go first when they share a core with it.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kChecksNice);
     const ReadingConnection reading = [this](sqlite3* db) {
         const std::lock_guard lock(mutex_);
         reading_ = db;
     };
-    for (const QString& path : paths_) {
+    std::unique_lock lock(mutex_);
+    while (true) {
+        work_.wait(lock, [this] { return stop_ || !queue_.empty(); });
         if (stop_) break;
+        const QString path = queue_.front();
+        queue_.pop_front();
+        Entry& entry = entries_[path];
+        if (entry.status != Status::Queued) continue;
+        entry.status = Status::Reading;
+        entry.identity = BillingFileIdentity::Of(path);
+        busy_ = true;
+        lock.unlock();
         bool interrupted = false;
-        const BillingFileCheck check = CheckKnownFile(path, kBillingFileCheckWaitMs, reading, &interrupted);
-        if (stop_ || interrupted) break;
-        if (check.state == BillingFileState::Damaged) {
-            LogDamaged(path, check);
-            {
-                const std::lock_guard lock(mutex_);
-                damaged_ << QFileInfo(path).fileName();
-            }
-            emit DamageFound();
-        }
-        if (checked_) checked_(path, check);
+        const std::optional<BillingFileCheck> header = CheckBillingFileHeader(path);
+        const BillingFileCheck check = header ? *header : reader_(path, reading, &interrupted);
+        Finish(path, check, interrupted);
+        lock.lock();
+        busy_ = false;
+        idle_.notify_all();
     }
+    busy_ = false;
+    idle_.notify_all();
+}
+
+void BillingFileChecks::Finish(const QString& path, const BillingFileCheck& check, bool interrupted) {
+    const std::optional<BillingFileIdentity> after = BillingFileIdentity::Of(path);
+    {
+        const std::lock_guard lock(mutex_);
+        if (stop_ || interrupted) {
+            entries_.erase(path);
+            return;
+        }
+        Entry& entry = entries_[path];
+        if (!Decided(check.state)) {
+            // Held by another program, or gone: nothing is known, and the next look reads it again.
+            entries_.erase(path);
+        } else if (after && entry.identity == after) {
+            // The file is as it was read, or changed since only by the program's own records.
+            entry.status = Status::Known;
+            entry.check = check;
+        } else {
+            // Another program changed it while it was read: read again.
+            entry = Entry{};
+            queue_.push_back(path);
+            return;
+        }
+        if (check.state == BillingFileState::Damaged) damaged_ << QFileInfo(path).fileName();
+        told_.emplace_back(path, check);
+    }
+    if (check.state == BillingFileState::Damaged) LogDamaged(path, check);
+    // The outcome waits in `told_` under the lock; the signal, which carries nothing, wakes the object's
+    // own thread, which takes it from there (TellChecked).
+    emit ChecksEnded();
+}
+
+void BillingFileChecks::TellChecked() {
+    std::vector<std::pair<QString, BillingFileCheck>> told;
+    {
+        const std::lock_guard lock(mutex_);
+        told.swap(told_);
+    }
+    bool damage = false;
+    for (const auto& [path, check] : told) {
+        emit Checked(path, check);
+        damage = damage || check.state == BillingFileState::Damaged;
+    }
+    if (damage) emit DamageFound();
+}
+
+void BillingFileChecks::Wait() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return !thread_.joinable() || stop_ || (queue_.empty() && !busy_); });
+}
+
+bool BillingFileChecks::Idle() {
     const std::lock_guard lock(mutex_);
-    done_ = true;
-    ended_.notify_all();
+    return queue_.empty() && !busy_;
 }
 
-void BillingFilePageChecks::Wait() {
-    if (thread_.joinable()) thread_.join();
-}
-
-void BillingFilePageChecks::Stop() {
-    if (!thread_.joinable()) return;
-    stop_ = true;
+void BillingFileChecks::Stop() {
     {
         std::unique_lock lock(mutex_);
+        if (!thread_.joinable()) return;
+        stop_ = true;
+        work_.notify_all();
         // The engine breaks off only a statement that runs: one the thread is about to start when the
         // stop comes is broken off at the next turn.
-        while (!done_) {
+        while (busy_) {
             if (reading_) sqlite3_interrupt(reading_);
-            ended_.wait_for(lock, std::chrono::milliseconds(10));
+            idle_.wait_for(lock, std::chrono::milliseconds(10));
         }
     }
-    if (thread_.joinable()) thread_.join();
+    thread_.join();
+    const std::lock_guard lock(mutex_);
+    queue_.clear();
+    for (auto it = entries_.begin(); it != entries_.end();)
+        it = it->second.status == Status::Known ? std::next(it) : entries_.erase(it);
+    stop_ = false;
 }
 
-QStringList BillingFilePageChecks::TakeDamaged() {
+QStringList BillingFileChecks::TakeDamaged() {
     const std::lock_guard lock(mutex_);
     QStringList names;
     names.swap(damaged_);
     return names;
-}
-
-QStringList DamagedBillingFiles(const QString& folder) {
-    const QDir dir(folder);
-    QStringList damaged;
-    for (const QString& name : YearFileNames(folder)) {
-        const QString path = dir.filePath(name);
-        const BillingFileCheck check = CheckBillingFile(path);
-        if (check.state != BillingFileState::Damaged) continue;
-        LogDamaged(path, check);
-        damaged << name;
-    }
-    return damaged;
 }
 
 } // namespace rudavi

@@ -1,21 +1,28 @@
-// Whether a yearly billing file can be read, found out without waiting on another program. A billing
+// Whether a yearly billing file can be read, found out without the window ever waiting for it. A billing
 // file that is damaged (its header overwritten, a page of other bytes, cut short by a copy or a disk)
 // loses no record - the capture writes what it cannot store to "log.txt" - but its calls cannot be read,
 // and the operator must be told which file it is and what to do, at start and in the chooser, rather than
-// find a year without calls. QtCore and the SQLite layer. The header and the size are read on the
-// user-interface thread at start (milliseconds); reading every page of years of calls takes seconds, and
-// runs on a thread of its own (BillingFilePageChecks). What is known of each file is kept for both
-// threads.
+// find a year without calls. QtCore and the SQLite layer.
+//
+// The kind, the header and the size of a file are read at once (a few hundred bytes). Reading every page
+// of years of calls takes seconds, and is done by BillingFileChecks on a thread of its own: the window
+// asks what is known now and is told later what the pages said. What was found is kept for the state of
+// the file it was found in (its size, time and inode): the pages of a file are read again only when
+// another program has changed it, never because the program itself stored a record in it.
 #pragma once
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 struct sqlite3;
 
@@ -24,11 +31,13 @@ namespace rudavi {
 enum class BillingFileState {
     Missing,
     Sound,
-    // Another program holds it for itself now: whether it is sound is not known.
+    // Another program held it for itself when its pages were to be read: whether it is sound is not known.
     Held,
     // An older installation's Access file under a billing file's name: read by the import, not here.
     Foreign,
     Damaged,
+    // Its pages are being read, or wait to be: nothing is known of them yet.
+    Checking,
 };
 
 struct BillingFileCheck {
@@ -37,64 +46,139 @@ struct BillingFileCheck {
     QString engineText;
 };
 
-// As long as a check waits for a file another program holds: the capture's own short wait.
+// As long as a check waits for a file another program holds.
 inline constexpr int kBillingFileCheckWaitMs = 100;
 
-// The header and the size are checked, then every page is read once (SQLite's quick check), waiting at
-// most `busyWaitMs` for another program's lock. A file whose pages are being read on the other thread
-// now is waited for, not read twice. Either thread.
-BillingFileCheck CheckBillingFile(const QString& path, int busyWaitMs = kBillingFileCheckWaitMs);
+// One state of a file's bytes: a file written, replaced or restored from a copy has another size, time
+// or inode, and every write of the engine counts on its header's change counter (the file's time moves
+// only in steps of the system's clock tick, and a row added can leave the size as it was).
+struct BillingFileIdentity {
+    quint64 device = 0, inode = 0;
+    qint64 size = 0, seconds = 0, nanoseconds = 0;
+    quint32 changeCounter = 0;
+    bool operator==(const BillingFileIdentity&) const = default;
+    // Nothing when the file is not there.
+    static std::optional<BillingFileIdentity> Of(const QString& path);
+};
 
-// The yearly billing files of `folder` found damaged by their kind, header and size alone, without
-// reading their pages; `toRead` gets the paths of those whose pages are still to be read.
-QStringList BadlyMadeBillingFiles(const QString& folder, QStringList* toRead);
+// What the kind, the header and the size of `path` say; nothing when its pages are to be read.
+std::optional<BillingFileCheck> CheckBillingFileHeader(const QString& path);
 
-// Every page of `paths` read, one file after the other, on a thread of its own with a connection of its
-// own to each file; `checked` hears each file whose check came to an end (on that thread, after a
-// damaged file's name is kept for TakeDamaged). The thread stops between two files, and a file's read in
-// progress is broken off, when the object is stopped or destroyed: a file broken off is reported neither
-// sound nor damaged. Made, waited for and stopped on one thread.
-class BillingFilePageChecks : public QObject {
+// Told of the connection that reads a file's pages once it is open, and of none before it closes, so
+// that the read can be broken off from another thread.
+using ReadingConnection = std::function<void(sqlite3* db)>;
+
+// Every page of `path` read once on the calling thread, as the engine's quick check reads them: each
+// page of every table and index is walked and its cells are checked, so a page of other bytes, a page
+// cut off or a page that belongs to two trees is found; the tables' own CHECK constraints (the form
+// of each stored date, the length of each text), which say nothing of a page and cost most of the
+// check's time, are left out. Waits at most `busyWaitMs` for another program's lock (Held then).
+// `interrupted` is set when the read was broken off, which says nothing of the file.
+BillingFileCheck ReadBillingFilePages(const QString& path, int busyWaitMs, const ReadingConnection& reading,
+                                      bool* interrupted);
+
+// The yearly billing file names of `folder` that exist ("B2000.mdb" to "M2099.mdb", each year's "B"
+// before its "M").
+QStringList YearFileNames(const QString& folder);
+
+// The checks of the billing files, for the whole run. Look answers at once with what is known of a file
+// in the state it is in now, and queues its pages to be read on the checks' own thread when nothing is
+// known; Checked tells each file's outcome when its pages have been read. Made, asked and stopped on the
+// user-interface thread; the reading thread only reads files. The thread stops, and a read in progress is
+// broken off, when the object is stopped or destroyed: a file broken off is reported neither sound nor
+// damaged.
+class BillingFileChecks : public QObject {
     Q_OBJECT
 public:
-    using Checked = std::function<void(const QString& path, const BillingFileCheck& check)>;
-    explicit BillingFilePageChecks(QStringList paths, Checked checked = {});
-    ~BillingFilePageChecks() override;
-    // The thread started (once: after DamageFound is connected, so that no file found is missed).
-    void Start();
-    BillingFilePageChecks(const BillingFilePageChecks&) = delete;
-    BillingFilePageChecks& operator=(const BillingFilePageChecks&) = delete;
+    // How the pages of one file are read: ReadBillingFilePages, unless a ScopedPageReader stands in while
+    // the checks are made, or the maker gives another.
+    using PageReader = std::function<BillingFileCheck(const QString& path, const ReadingConnection& reading,
+                                                      bool* interrupted)>;
+    explicit BillingFileChecks(PageReader reader = {});
 
-    // Until every file is checked.
+    // A stand-in for the reading of pages in every BillingFileChecks made on the calling thread while the
+    // object lives (one made deep inside the program, as the main window's), so that a test can hold a
+    // check as long as it likes. Test support; the innermost wins.
+    class ScopedPageReader {
+    public:
+        explicit ScopedPageReader(PageReader reader);
+        ~ScopedPageReader();
+        ScopedPageReader(const ScopedPageReader&) = delete;
+        ScopedPageReader& operator=(const ScopedPageReader&) = delete;
+
+    private:
+        friend class BillingFileChecks;
+        PageReader reader_;
+        ScopedPageReader* outer_;
+    };
+    ~BillingFileChecks() override;
+    BillingFileChecks(const BillingFileChecks&) = delete;
+    BillingFileChecks& operator=(const BillingFileChecks&) = delete;
+
+    // What is known of `path` now, without waiting: Missing, Foreign or Damaged from its kind, header and
+    // size; else Sound or Damaged as its pages were found in the state the file is in now; else Checking,
+    // its pages queued to be read (or already being read).
+    BillingFileCheck Look(const QString& path);
+    // Every yearly billing file of `folder` looked at (the start's check): the names of those damaged by
+    // their kind, header or size, named at once (logged here); the others' pages are queued.
+    QStringList LookAtFolder(const QString& folder);
+    // `path` is known damaged in the state it is in now (by its header, or by its pages as last read), so
+    // that nothing is written into it. Never waits, never queues a read.
+    bool KnownDamaged(const QString& path);
+
+    // The program itself wrote `path` (a call record stored), which was in state `before` (nothing: the
+    // program made the file): what was known of the file before is known of it now, and its pages are
+    // not read again for that. A change by anybody else is found by Look, as the state then differs.
+    void NoteOwnWrite(const QString& path, const std::optional<BillingFileIdentity>& before);
+
+    // Until every file queued has been read.
     void Wait();
-    // Until the thread has stopped, the read in progress broken off.
+    // No file is being read or waits to be.
+    bool Idle();
+    // The reading stopped now (the file in hand broken off) and the queue forgotten; a later Look starts
+    // again.
     void Stop();
-    // The names of the files found damaged since the last call (logged as they were found).
+    // The names of the files found damaged by their pages since the last call (logged as they were found).
     QStringList TakeDamaged();
 
 signals:
-    // A file was found damaged: sent from the thread that reads the pages, so heard through a queued
-    // connection; it carries nothing, the names are taken with TakeDamaged.
+    // The pages of `path` were read: Sound, Damaged, or Held (another program held the file). Sent on the
+    // user-interface thread, from its event loop.
+    void Checked(const QString& path, const rudavi::BillingFileCheck& check);
+    // A file was found damaged by its pages (the names are taken with TakeDamaged); from the event loop.
     void DamageFound();
+    // Sent by the reading thread when outcomes wait to be told; carries nothing (the outcomes are handed
+    // over under the lock, which a thread checker follows, not through the event queue).
+    void ChecksEnded();
 
 private:
+    // The outcomes read since the last call, told as Checked and DamageFound; on this object's thread.
+    void TellChecked();
+    enum class Status { Queued, Reading, Known };
+    struct Entry {
+        Status status = Status::Queued;
+        // The state of the file the outcome holds for; while it is read, the state it was read in, moved on
+        // by the program's own writes.
+        std::optional<BillingFileIdentity> identity;
+        BillingFileCheck check;
+    };
+    void Queue(const QString& path);
     void Run();
+    void Finish(const QString& path, const BillingFileCheck& check, bool interrupted);
 
-    const QStringList paths_;
-    const Checked checked_;
-    std::atomic<bool> stop_{false};
-    // The connection reading pages now, broken off from the stopping thread; and whether the thread
-    // has ended.
+    PageReader reader_;
     std::mutex mutex_;
-    std::condition_variable ended_;
+    std::condition_variable work_;
+    std::condition_variable idle_;
+    std::map<QString, Entry> entries_;
+    std::deque<QString> queue_;
+    bool stop_ = false;
+    bool busy_ = false;
+    // The connection reading pages now, broken off from the stopping thread.
     sqlite3* reading_ = nullptr;
-    bool done_ = false;
     QStringList damaged_;
+    std::vector<std::pair<QString, BillingFileCheck>> told_;
     std::thread thread_;
 };
-
-// The yearly billing files of `folder` ("B2000.mdb" to "M2099.mdb", each year's "B" before its "M") that
-// are damaged; a file held by another program is not among them (it is not known now).
-QStringList DamagedBillingFiles(const QString& folder);
 
 } // namespace rudavi

@@ -16,6 +16,7 @@
 
 namespace rudavi {
 
+class AtomicFileWriter;
 class PabxConfig;
 class TDaoDatabase;
 class TDaoTable;
@@ -54,6 +55,17 @@ struct BillingListTotals {
 // `expect` is told first how many calls the query may hold at most as far as the working copy says
 // (0: unknown), so that the list can take its storage at once.
 using BillingListCall = std::function<void(const TConvBilhete& record, const QString& name)>;
+
+// One call as the billing list keeps it: the record's texts, its answer time and label, and its date,
+// minute and duration as they are written in the working copy (wall-clock parts, no zone); the record's
+// DATA and DURACAO are not set.
+struct BillingListRow {
+    const TConvBilhete& record;
+    QDate date;
+    QTime time;
+    QTime duration;
+};
+using BillingListRowCall = std::function<void(const BillingListRow& row, const QString& name)>;
 void ReadBillingList(const BillingListSources& sources, const BillingListOptions& options,
                      const std::function<void(qint64 calls)>& expect, const BillingListCall& call,
                      BillingListTotals& totals);
@@ -63,7 +75,8 @@ void ReadBillingList(const BillingListSources& sources, const BillingListOptions
 // The same walk a part at a time, for a window that shows the first calls of a long month while the rest
 // is read: made, it has connected the databases and started the query (raising the database's errors);
 // each Read hands out the next calls and counts them into `totals`; the databases are put back as they
-// were when it goes. The query's rows stay locked for reading while it lives.
+// were when it goes. The query's rows stay locked for reading while it lives. Made and destroyed on the
+// window's thread, read on one thread at a time.
 class BillingListReader {
 public:
     BillingListReader(const BillingListSources& sources, const BillingListOptions& options,
@@ -77,12 +90,24 @@ public:
     // Reads rows until `rows` more have been read (calls left out by the group filters count) or the
     // query has no more; false once it has none.
     bool Read(qint64 rows, const BillingListCall& call);
+    // The same, each call handed out as the list keeps it (no date-time made for it).
+    bool ReadRows(qint64 rows, const BillingListRowCall& call);
     bool Done() const { return done_; }
+    // A reader made on the window's thread may be read on a thread of its own (a long month), while
+    // nothing else uses the working copy: the phone book's names are read now (the main database is the
+    // window's), and the groups come from the reader's own copy of the image. Interrupt breaks a read
+    // on the other thread off, from the window's thread (a sort of the whole month before its first row
+    // included): it raises there.
+    void ReadNamesNow();
+    void Interrupt();
 
 private:
     struct Walk;
+    // The next row that passes the group filters, its texts read into the walk's record; false at the end.
+    bool NextCall(qint64& rows);
     std::unique_ptr<Walk> walk_;
     BillingListTotals& totals_;
+    qint64 expected_ = 0;
     bool done_ = false;
 };
 
@@ -100,6 +125,10 @@ bool ExtensionInGroup(const PabxConfig& config, const QString& ramal, const QStr
 // 30/12/1899, as the call statistics count it, so that the two totals agree.
 inline void AddDurationToTotal(CallTotal& total, const QDateTime& duration) {
     TGeraLig::AddDuration(total, duration);
+}
+// The same of a duration's date and time of day as written.
+inline void AddDurationToTotal(CallTotal& total, const QDate& date, const QTime& time) {
+    TGeraLig::AddDuration(total, date, time);
 }
 // "%04d:%02d:%02d"; the hours widen past 9999.
 inline QString FormatTotalDuration(uint32_t hours, uint32_t minutes, uint32_t seconds) {
@@ -119,5 +148,28 @@ int PrintRowsPerPage(int pageHeight, int lineHeight);
 // first), each ended by CR LF, in UTF-8. Written whole or not at all: on failure the file that was there
 // stays, and `error` names the reason.
 bool SaveListFile(const QString& path, const QString& caption, const QStringList& lines, QString* error);
+
+// The same file written a line at a time as the lines are made (a long month's lines are never all
+// held), under a temporary name that takes the file's name at Commit; a writer that goes without Commit
+// leaves the file that was there as it was.
+class ListFileWriter {
+public:
+    ListFileWriter(const QString& path, const QString& caption);
+    ~ListFileWriter();
+    ListFileWriter(const ListFileWriter&) = delete;
+    ListFileWriter& operator=(const ListFileWriter&) = delete;
+    // The file begun with the caption; false with `error` when it cannot be.
+    bool Open(QString* error);
+    // One line and its CR LF; false with `error` once the disk refuses.
+    bool Write(const QString& line, QString* error);
+    bool Commit(QString* error);
+
+private:
+    bool Flush(QString* error);
+
+    std::unique_ptr<AtomicFileWriter> file_;
+    QString caption_;
+    QByteArray pending_;
+};
 
 } // namespace rudavi

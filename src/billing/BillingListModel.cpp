@@ -8,6 +8,7 @@
 #include <limits>
 #include <new>
 #include <sys/mman.h>
+#include <utility>
 
 namespace rudavi {
 
@@ -50,137 +51,154 @@ void BillingListModel::UnmapBytes(void* data, size_t bytes) noexcept {
         munmap(data, bytes);
 }
 
-void BillingListModel::Begin(const QString& label, qint64 expectedCalls) {
-    // A list begun while the last was still being read: the part of it shown stays until this one shows.
-    published_ = false;
-    next_ = List();
-    next_.label = label;
+BillingListModel::Calls::Calls(QString label, qint64 expectedCalls) : label_(std::move(label)) {
     // Taken as address space only: what the month does not fill is never touched, and what it does is
     // written once, with no copy as the list grows and none when it is done.
     const auto calls = static_cast<size_t>(std::clamp<qint64>(expectedCalls, 0, kLargestExpectation));
-    next_.rows.reserve(calls);
-    next_.numbers.reserve(calls * kNumberCharacters);
+    rows_.reserve(calls);
+    numbers_.reserve(calls * kNumberCharacters);
 }
 
-uint32_t BillingListModel::Shared(List& list, const QString& text) {
+uint32_t BillingListModel::Calls::Shared(const QString& text) {
     // Most texts of a month are a few hundred extensions, trunks and account codes of a few characters,
     // met again on every row: those are found by their units, the rest through the hash.
     const qsizetype size = text.size();
-    if (size > kShortTextUnits) return SharedByHash(list, text);
+    if (size > kShortTextUnits) return SharedByHash(text);
     uint64_t units = 0;
     const ushort* const p = text.utf16();
     for (qsizetype i = 0; i < size; ++i) units |= uint64_t(p[i]) << (16 * i);
-    ShortText& recent = list.recent[((units + uint64_t(size)) * 0x9E3779B97F4A7C15ull) >> 56];
+    ShortText& recent = recent_[((units + uint64_t(size)) * 0x9E3779B97F4A7C15ull) >> 56];
     if (recent.size == size && recent.units == units) return recent.index;
-    const uint32_t index = SharedByHash(list, text);
+    const uint32_t index = SharedByHash(text);
     recent = {units, index, static_cast<int8_t>(size)};
     return index;
 }
 
-uint32_t BillingListModel::SharedByHash(List& list, const QString& text) {
-    const auto found = list.textIndex.constFind(text);
-    if (found != list.textIndex.constEnd()) return *found;
-    const auto index = static_cast<uint32_t>(list.texts.size());
-    list.texts.push_back(text);
-    list.textIndex.insert(text, index);
+uint32_t BillingListModel::Calls::SharedByHash(const QString& text) {
+    const auto found = textIndex_.constFind(text);
+    if (found != textIndex_.constEnd()) return *found;
+    const auto index = static_cast<uint32_t>(texts_.size());
+    texts_.push_back(text);
+    textIndex_.insert(text, index);
     return index;
 }
 
-void BillingListModel::Append(const TConvBilhete& record, const QString& name) {
-    List& list = Reading();
+void BillingListModel::Calls::Append(const TConvBilhete& record, const QString& name) {
+    Append(BillingListRow{record, record.DATA.date(), record.DATA.time(), record.DURACAO.time()}, name);
+}
+
+void BillingListModel::Calls::Append(const BillingListRow& call, const QString& name) {
+    const TConvBilhete& record = call.record;
     Row row;
-    row.ramal = Shared(list, record.RAMAL);
-    row.tronco = Shared(list, record.TRONCO);
-    row.conta = Shared(list, record.CONTA);
+    row.ramal = Shared(record.RAMAL);
+    row.tronco = Shared(record.TRONCO);
+    row.conta = Shared(record.CONTA);
+    const qsizetype size = record.NUMERO.size();
+    const QChar* number = record.NUMERO.constData();
+    const bool latin1 = std::all_of(number, number + size, [](QChar c) { return c.unicode() < 0x100; });
     if (!name.isEmpty()) {
         row.kind = Numero::Named;
-        row.numero = Shared(list, name);
-    } else if (record.NUMERO.size() <= std::numeric_limits<uint16_t>::max() &&
-               list.numbers.size() + static_cast<size_t>(record.NUMERO.size()) <=
-                   std::numeric_limits<uint32_t>::max()) {
-        row.numero = static_cast<uint32_t>(list.numbers.size());
-        row.numeroSize = static_cast<uint16_t>(record.NUMERO.size());
-        list.numbers.insert(list.numbers.end(), record.NUMERO.cbegin(), record.NUMERO.cend());
+        row.numero = Shared(name);
+    } else if (latin1 && size <= std::numeric_limits<uint16_t>::max() &&
+               numbers_.size() + static_cast<size_t>(size) <= std::numeric_limits<uint32_t>::max()) {
+        row.numero = static_cast<uint32_t>(numbers_.size());
+        row.numeroSize = static_cast<uint16_t>(size);
+        const size_t at = numbers_.size();
+        numbers_.resize(at + static_cast<size_t>(size));
+        char* out = numbers_.data() + at;
+        for (qsizetype i = 0; i < size; ++i) out[i] = static_cast<char>(number[i].unicode());
     } else {
         row.kind = Numero::InTexts;
-        row.numero = Shared(list, record.NUMERO);
+        row.numero = Shared(record.NUMERO);
     }
-    const QDate date = record.DATA.date();
-    row.dated = date.isValid();
-    row.day = row.dated ? date.toJulianDay() : 0;
-    row.time = TimeOfDay(record.DATA.time());
-    row.duration = TimeOfDay(record.DURACAO.time());
+    row.dated = call.date.isValid();
+    row.day = row.dated ? call.date.toJulianDay() : 0;
+    row.time = TimeOfDay(call.time);
+    row.duration = TimeOfDay(call.duration);
     row.flags = FlagBits(record.FLAG);
     row.tempo = record.TEMPO;
-    list.rows.push_back(row);
+    rows_.push_back(row);
 }
 
-void BillingListModel::Publish() {
-    if (!published_) {
-        beginResetModel();
-        // The list shown before goes whole, its storage given back.
-        std::swap(shown_, next_);
-        next_ = List();
-        visible_ = shown_.rows.size();
-        published_ = true;
-        endResetModel();
-        return;
+void BillingListModel::Calls::Add(Row row, const Calls& from) {
+    row.ramal = Shared(from.texts_[row.ramal]);
+    row.tronco = Shared(from.texts_[row.tronco]);
+    row.conta = Shared(from.texts_[row.conta]);
+    if (row.kind == Numero::InBuffer) {
+        const auto at = static_cast<uint32_t>(numbers_.size());
+        numbers_.insert(numbers_.end(), from.numbers_.begin() + row.numero,
+                        from.numbers_.begin() + row.numero + row.numeroSize);
+        row.numero = at;
+    } else {
+        row.numero = Shared(from.texts_[row.numero]);
     }
-    if (shown_.rows.size() == visible_) return;
-    beginInsertRows(QModelIndex(), static_cast<int>(visible_), static_cast<int>(shown_.rows.size()) - 1);
-    visible_ = shown_.rows.size();
-    endInsertRows();
+    rows_.push_back(row);
 }
 
-void BillingListModel::End() {
-    if (published_) {
-        Publish();
-        published_ = false;
-        return;
-    }
-    beginResetModel();
-    // The list shown before goes whole, its storage given back.
-    std::swap(shown_, next_);
-    next_ = List();
-    visible_ = shown_.rows.size();
-    endResetModel();
+BillingListModel::Calls BillingListModel::Calls::Head(qsizetype count) const {
+    Calls head(label_);
+    for (qsizetype i = 0; i < std::min(count, size()); ++i) head.Add(rows_[static_cast<size_t>(i)], *this);
+    return head;
 }
 
-int BillingListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(visible_);
-}
-
-QVariant BillingListModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rowCount() || (role != Qt::DisplayRole && role != Qt::EditRole))
-        return {};
-    return Line(index.row());
-}
-
-QString BillingListModel::Line(int row) const {
-    const Row& r = shown_.rows[static_cast<size_t>(row)];
+QString BillingListModel::Calls::Line(qsizetype index) const {
+    const Row& r = rows_[static_cast<size_t>(index)];
     TConvBilhete record;
-    record.Label = shown_.label;
+    record.Label = label_;
     record.FLAG = FlagText(r.flags);
-    record.RAMAL = shown_.texts[r.ramal];
-    record.TRONCO = shown_.texts[r.tronco];
-    record.CONTA = shown_.texts[r.conta];
+    record.RAMAL = texts_[r.ramal];
+    record.TRONCO = texts_[r.tronco];
+    record.CONTA = texts_[r.conta];
     // The line reads the date and the minute, and the duration's time of day: kept as they were read.
     record.DATA = QDateTime(r.dated ? QDate::fromJulianDay(r.day) : QDate(), TimeOfDay(r.time), Qt::UTC);
     record.DURACAO = QDateTime(QDate(1899, 12, 30), TimeOfDay(r.duration), Qt::UTC);
     record.TEMPO = r.tempo;
     switch (r.kind) {
     case Numero::InBuffer:
-        record.NUMERO = QString(shown_.numbers.data() + r.numero, r.numeroSize);
+        record.NUMERO = QString::fromLatin1(numbers_.data() + r.numero, r.numeroSize);
         return FormatCallRecordLine(record, QString());
     case Numero::InTexts:
-        record.NUMERO = shown_.texts[r.numero];
+        record.NUMERO = texts_[r.numero];
         return FormatCallRecordLine(record, QString());
     case Numero::Named:
         break;
     }
     // A call was named only when it shows a number: any number that shows stands for it.
     record.NUMERO = QStringLiteral("0");
-    return FormatCallRecordLine(record, shown_.texts[r.numero]);
+    return FormatCallRecordLine(record, texts_[r.numero]);
+}
+
+void BillingListModel::Show(Calls calls) {
+    beginResetModel();
+    // The list shown before goes whole, its storage given back.
+    shown_ = std::move(calls);
+    endResetModel();
+}
+
+void BillingListModel::Begin(const QString& label, qint64 expectedCalls) {
+    next_ = Calls(label, expectedCalls);
+}
+
+void BillingListModel::Append(const TConvBilhete& record, const QString& name) {
+    next_.Append(record, name);
+}
+
+void BillingListModel::Append(const BillingListRow& row, const QString& name) {
+    next_.Append(row, name);
+}
+
+void BillingListModel::End() {
+    Show(std::exchange(next_, Calls()));
+}
+
+int BillingListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(shown_.size());
+}
+
+QVariant BillingListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return {};
+    return Line(index.row());
 }
 
 QStringList BillingListModel::Lines() const {

@@ -8,12 +8,14 @@
 
 #include <QDateTime>
 #include <QString>
+#include <memory>
 #include <optional>
 
 class QWidget;
 
 namespace rudavi {
 
+class BillingTableCopy;
 class BillingWindowHost;
 class TDaoTable;
 
@@ -39,14 +41,18 @@ public:
     // The billing file's components are let go before the chooser lists the files again.
     virtual void CloseBillingFile() = 0;
     // A client station whose link is on line: the server station holds the billing files and makes
-    // the copy (RequestBillingCopy); otherwise this station copies (CopyBillingTable).
+    // the copy (RequestBillingCopy); otherwise this station copies (StartBillingCopy).
     virtual bool AsksServerStation() const = 0;
     // Shows the waiting window and asks the server station for `table` of `file`; its answers end the
     // chooser.
     virtual void RequestBillingCopy(const QString& file, const QString& table) = 0;
-    // Copies `table` of `file` into the working copy. False with `error` when an older copy could not
-    // be removed; the database's error passes to the caller.
-    virtual bool CopyBillingTable(const QString& file, const QString& table, QString* error) = 0;
+    // Begins the copy of `table` of `file` into the working copy on a thread of its own
+    // (StartWorkingCopy). Null with `error` when an older copy could not be removed; the database's error
+    // passes to the caller.
+    virtual std::unique_ptr<BillingTableCopy> StartBillingCopy(const QString& file, const QString& table,
+                                                               QString* error) = 0;
+    // The copy begun has ended: when `whole`, the working copy's components point at it.
+    virtual void EndBillingCopy(bool whole) = 0;
 };
 
 } // namespace rudavi

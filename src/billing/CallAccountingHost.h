@@ -37,6 +37,9 @@ constexpr int kTextSpoolReadOnly = 92;        // the spool "%1" (owner, mode) is
 constexpr int kTextSpoolUnreadable = 93;      // the spool "%1" (owner, mode) cannot be read: kept as it is
 constexpr int kTextHeldFileEntry = 94;        // the chooser's entry of "%1", held by another program
 constexpr int kTextHeldFileMonths = 95;       // ... and its month list: in use, what to do
+constexpr int kTextCheckingFileEntry = 70;    // the chooser's entry of "%1" whose pages are being checked
+constexpr int kTextPrintingPage = 71;         // print in progress: page "%1" of "%2"
+constexpr int kTextSavingLine = 72;           // save in progress: line "%1" of "%2"
 
 struct CallAccountingHost {
     std::function<QDateTime()> Now;

@@ -1,8 +1,9 @@
 #include "billing/CallAccountingService.h"
 
 #include "billing/BillingChooser.h"
-#include "billing/BillingFileCheck.h"
+#include "billing/BillingFiles.h"
 #include "billing/BillingMonthNames.h"
+#include "billing/BillingTableCopy.h"
 #include "billing/CallRecordLog.h"
 #include "billing/OlderImportStaging.h"
 #include "billing/TBilhetagem.h"
@@ -26,6 +27,7 @@
 #include <QDate>
 #include <QDialog>
 #include <QDir>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -84,12 +86,19 @@ CallAccountingService::CallAccountingService(Parts parts) : parts_(std::move(par
     };
     capture_ = std::make_unique<CallRecordCapture>(parts_.config, parts_.settings, parts_.folder.Root(),
                                                    dbBilhete_, bilheteT_, parts_.clients, std::move(host));
+    // The checks tell from the event loop: a damaged file is named in a box, and the chooser shows each
+    // file's outcome as it comes.
+    connect(&fileChecks_, &BillingFileChecks::DamageFound, this, [this] { NameFoundDamage(); });
+    connect(&fileChecks_, &BillingFileChecks::Checked, this,
+            [this](const QString& path, const BillingFileCheck& check) {
+                ShowFileChecked(path, check);
+                if (rechecks_.erase(path) > 0) YearFileChecked(QFileInfo(path).fileName(), check.state, true);
+            });
 }
 
 // The chooser is a child of the main window: it goes here, before the window's other children.
 CallAccountingService::~CallAccountingService() {
     StopBillingFileChecks();
-    rechecks_.clear();
 }
 
 QString CallAccountingService::BillingText(int number) const {
@@ -97,10 +106,19 @@ QString CallAccountingService::BillingText(int number) const {
 }
 
 CallRecordOutcome CallAccountingService::OnCallRecord(PabxLink& link, const QByteArray& record) {
+    // The files a record may go to: this year's serial and modem files. What the checks know of them
+    // still holds after the program's own record, so that a file is not read whole again for each one.
+    const QDate today = QDate::currentDate();
+    const QString serial = parts_.folder.FilePath(BillingFileName(today, false));
+    const QString modem = parts_.folder.FilePath(BillingFileName(today, true));
+    const std::optional<BillingFileIdentity> serialBefore = BillingFileIdentity::Of(serial);
+    const std::optional<BillingFileIdentity> modemBefore = BillingFileIdentity::Of(modem);
     // The link object keeps the memory of the last record taken (a new link object starts with none).
     QByteArray lastBilhete = link.LastBilhete();
     lastOutcome_ = capture_->OnCallRecord(lastBilhete, record);
     link.KeepLastBilhete(lastBilhete);
+    fileChecks_.NoteOwnWrite(serial, serialBefore);
+    fileChecks_.NoteOwnWrite(modem, modemBefore);
     // Whether records wait is known once the dispatcher has held or refused this one: drawn from the
     // event loop, once for a run of records.
     if (!waitingQueued_) {
@@ -213,61 +231,66 @@ bool CallAccountingService::NameHeldRecordsFile() {
 bool CallAccountingService::NameDamagedBillingFiles() {
     // The kind, the header and the size are read now (milliseconds); reading every page of years of
     // calls takes seconds, which the window does not wait for.
-    QStringList toRead;
-    const QStringList damaged = BadlyMadeBillingFiles(parts_.folder.Root(), &toRead);
+    const QStringList damaged = fileChecks_.LookAtFolder(parts_.folder.Root());
     NameDamagedBillingFiles(damaged);
-    StopBillingFileChecks();
-    if (!toRead.isEmpty()) {
-        pageChecks_ = std::make_unique<BillingFilePageChecks>(toRead);
-        // The boxes are shown from the event loop, never from the thread that reads the pages.
-        connect(
-            pageChecks_.get(), &BillingFilePageChecks::DamageFound, this, [this] { NameFoundDamage(); },
-            Qt::QueuedConnection);
-        pageChecks_->Start();
-    }
     return !damaged.isEmpty();
 }
 
 void CallAccountingService::NameFoundDamage() {
-    const QStringList names = pageChecks_ ? pageChecks_->TakeDamaged() : QStringList();
+    const QStringList names = fileChecks_.TakeDamaged();
     if (names.isEmpty()) return;
     NameDamagedBillingFiles(names);
     if (parts_.damageNamed) parts_.damageNamed();
 }
 
 void CallAccountingService::WaitForBillingFileChecks() {
-    if (pageChecks_) pageChecks_->Wait();
+    fileChecks_.Wait();
     NameFoundDamage();
 }
 
 void CallAccountingService::StopBillingFileChecks() {
     // What was found and not named yet is not named after the close either.
-    pageChecks_.reset();
+    fileChecks_.Stop();
+    fileChecks_.TakeDamaged();
+    rechecks_.clear();
+}
+
+QStringList CallAccountingService::ListBillingFiles() {
+    return rudavi::ListBillingFiles(parts_.folder.Root(), fileChecks_);
+}
+
+void CallAccountingService::ShowFileChecked(const QString& path, const BillingFileCheck& check) {
+    if (!chooser_ || !chooserListsOwnFiles_ ||
+        QFileInfo(path).absolutePath() != QDir(parts_.folder.Root()).absolutePath())
+        return;
+    chooser_->FileChecked(QFileInfo(path).fileName(), check.state);
 }
 
 void CallAccountingService::CheckYearFileAgain(const QString& fileName) {
-    std::unique_ptr<BillingFilePageChecks>& checks = rechecks_[fileName];
-    if (checks) return; // read now; its verdict is on its way
-    // The verdict comes to the event loop, which hands it to the capture.
-    checks = std::make_unique<BillingFilePageChecks>(
-        QStringList{parts_.folder.FilePath(fileName)},
-        [this, fileName](const QString&, const BillingFileCheck& check) {
-            const int state = static_cast<int>(check.state);
-            QMetaObject::invokeMethod(
-                this, [this, fileName, state] { YearFileChecked(fileName, state); }, Qt::QueuedConnection);
-        });
-    checks->Start();
+    const QString path = parts_.folder.FilePath(fileName);
+    if (rechecks_.count(path) > 0) return; // read now; its verdict is on its way
+    // Known at once when its pages were read in the state it is in now; else read on the checks' thread,
+    // and the verdict comes to the event loop (Checked), which hands it to the capture.
+    const BillingFileCheck check = fileChecks_.Look(path);
+    if (check.state == BillingFileState::Checking)
+        rechecks_.insert(path);
+    else
+        YearFileChecked(fileName, check.state, false);
 }
 
-void CallAccountingService::YearFileChecked(const QString& fileName, int state) {
-    rechecks_.erase(fileName);
-    if (static_cast<BillingFileState>(state) == BillingFileState::Damaged) {
-        // Damaged still (a damaged copy restored): called damaged as it is now, and told.
+void CallAccountingService::YearFileChecked(const QString& fileName, BillingFileState state, bool told) {
+    if (state == BillingFileState::Damaged) {
+        // Damaged still (a damaged copy restored): called damaged as it is now, and told - by the checks
+        // themselves when its pages said so.
+        if (told) {
+            capture_->CallDamaged(fileName);
+            return;
+        }
         NameDamagedBillingFiles(QStringList{fileName});
         if (parts_.damageNamed) parts_.damageNamed();
         return;
     }
-    capture_->FileChecked(fileName, static_cast<BillingFileState>(state) == BillingFileState::Sound);
+    capture_->FileChecked(fileName, state == BillingFileState::Sound);
 }
 
 // lang-texts: Bilhetagem 56, 57
@@ -322,6 +345,7 @@ void CallAccountingService::Ligaes1Click() {
 
 void CallAccountingService::StartBillingQuery(char request, void (CallAccountingService::*open)()) {
     BillingChooser().ClearAndClose();
+    chooserListsOwnFiles_ = false;
     if (AsksServerStation()) {
         // The server station answers with its chooser entries and an end mark, on which the chooser
         // is opened from the network handler.
@@ -330,7 +354,13 @@ void CallAccountingService::StartBillingQuery(char request, void (CallAccounting
         return;
     }
     fullBillingAccess = 1;
-    for (const QString& entry : ListBillingFiles(parts_.folder.Root())) ParseBillingChoice(entry);
+    // The files are listed as far as their checks know them now; a file whose pages are still being read
+    // is shown so, and its outcome arrives while the chooser is open.
+    QStringList checking;
+    for (const QString& entry : rudavi::ListBillingFiles(parts_.folder.Root(), fileChecks_, &checking))
+        ParseBillingChoice(entry);
+    for (const QString& name : checking) BillingChooser().FileChecked(name, BillingFileState::Checking);
+    chooserListsOwnFiles_ = true;
     (this->*open)();
 }
 
@@ -468,9 +498,27 @@ void CallAccountingService::RequestBillingCopy(const QString& file, const QStrin
     network.SendToNetwork("T3", kNetMsgBilling, kServerStationAddress);
 }
 
-bool CallAccountingService::CopyBillingTable(const QString& file, const QString& table, QString* error) {
-    return rudavi::CopyBillingTable(parts_.folder.Root(), file, table, dbBilhete_, bilheteT_, cDatabase_,
-                                    cTable_, cQuery_, error);
+std::unique_ptr<BillingTableCopy>
+CallAccountingService::StartBillingCopy(const QString& file, const QString& table, QString* error) {
+    bilheteT_.Close();
+    dbBilhete_.SetConnected(false);
+    const QDate today = QDate::currentDate();
+    if (file == BillingFileName(today, false) || file == BillingFileName(today, true))
+        copyHold_.emplace(*capture_);
+    std::unique_ptr<BillingTableCopy> copy;
+    try {
+        copy = StartWorkingCopy(parts_.folder.Root(), file, table, cDatabase_, cTable_, cQuery_, error);
+    } catch (...) {
+        copyHold_.reset();
+        throw;
+    }
+    if (!copy) copyHold_.reset();
+    return copy;
+}
+
+void CallAccountingService::EndBillingCopy(bool whole) {
+    copyHold_.reset();
+    if (whole) UseWorkingCopy(parts_.folder.Root(), cDatabase_, cTable_);
 }
 
 } // namespace rudavi

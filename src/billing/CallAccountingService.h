@@ -17,6 +17,7 @@
 // indication of records not stored is drawn from the event loop.
 #pragma once
 
+#include "billing/BillingFileCheck.h"
 #include "billing/BillingQueryHost.h"
 #include "billing/BillingWindowHost.h"
 #include "billing/CallRecordCapture.h"
@@ -30,8 +31,8 @@
 
 #include <QObject>
 #include <functional>
-#include <map>
 #include <memory>
+#include <optional>
 #include <set>
 
 class QWidget;
@@ -39,7 +40,6 @@ class QWidget;
 namespace rudavi {
 
 class BillingClients;
-class BillingFilePageChecks;
 class ConsoleNetwork;
 class LinkHost;
 class PabxDispatcher;
@@ -122,7 +122,7 @@ public:
     CallRecordOutcome OnCallRecord(PabxLink& link, const QByteArray& record) override;
 
     // At start: each yearly billing file damaged by its kind, header or size is named in a box that says
-    // what to do; true when one was. Their pages are read on a thread of their own meanwhile, and a file
+    // what to do; true when one was. Their pages are read on the checks' own thread meanwhile, and a file
     // found damaged there is named the same way from the event loop. The billing files are not waited
     // for: one another program holds is not checked now. A file named damaged is called damaged for the
     // capture, which writes nothing into it (CallRecordCapture::CallDamaged).
@@ -135,12 +135,18 @@ public:
     // once the link is open) they wait, so that none holds the link or the capture while it waits for its
     // OK; a box raised afterwards is shown at once.
     void ShowStartNotices();
-    // Until every page of the billing files is read; what was found damaged is named now (a start-up
-    // check's exit status counts it).
+    // Until every page of the billing files queued is read; what was found damaged is named now (a
+    // start-up check's exit status counts it).
     void WaitForBillingFileChecks();
     // The reading of the pages stopped (at close): the file being read is left unknown, and nothing more
     // is named.
     void StopBillingFileChecks();
+    // What is known of the billing files, never waited for: whether a file is known damaged now
+    // (BillingFileChecks::KnownDamaged), and the checks' outcomes as they come.
+    BillingFileChecks& FileChecks() { return fileChecks_; }
+    // The chooser entries of the program folder's billing files (ListBillingFiles), as the server
+    // station sends them to a client station.
+    QStringList ListBillingFiles();
     // The status bar's indication of records that wait (held, not stored yet, or refused to the exchange
     // for want of space), and once while they wait a box when the disk is full. Drawn from the event loop
     // after each record, and at start for the records an earlier run left held.
@@ -199,7 +205,9 @@ public:
     void CloseBillingFile() override;
     bool AsksServerStation() const override;
     void RequestBillingCopy(const QString& file, const QString& table) override;
-    bool CopyBillingTable(const QString& file, const QString& table, QString* error) override;
+    std::unique_ptr<BillingTableCopy> StartBillingCopy(const QString& file, const QString& table,
+                                                       QString* error) override;
+    void EndBillingCopy(bool whole) override;
 
 private:
     void StartBillingQuery(char request, void (CallAccountingService::*open)());
@@ -209,12 +217,14 @@ private:
     void NameFoundDamage();
     // A year file called damaged and changed since: its pages read again, the verdict to the capture.
     void CheckYearFileAgain(const QString& fileName);
-    void YearFileChecked(const QString& fileName, int state);
+    // `told`: the checks name a file found damaged themselves (DamageFound).
+    void YearFileChecked(const QString& fileName, BillingFileState state, bool told);
     // A box for the operator: waiting with the start's boxes until ShowStartNotices, else shown now.
     void Notify(const QString& text);
     // The box of a cause of records that wait, once while they wait; `refused`: the exchange keeps them.
     void TellWaitingCause(StorageFault fault, const QString& path, bool refused);
     QString CauseText(StorageFault fault) const;
+    void ShowFileChecked(const QString& path, const BillingFileCheck& check);
     QString BillingText(int number) const;
 
     Parts parts_;
@@ -228,6 +238,9 @@ private:
     TDaoTable cTable_;
     TDaoTable cQuery_;
     std::unique_ptr<CallRecordCapture> capture_;
+    // While the chooser's copy reads a file records are stored in: the capture holds them in the spool
+    // rather than wait on the window's thread for the copy's read lock.
+    std::optional<BillingFilesHold> copyHold_;
     bool callRecordLogFailed_ = false;
     // The indication of records that wait: the last record's outcome, whether its drawing is queued,
     // and whether the operator was told of a full disk since records last waited.
@@ -240,10 +253,12 @@ private:
     // "ini/rudavi.ini" as the number filter keeps it, read at the first billing window.
     std::unique_ptr<TIniFile> settingsFile_;
     std::unique_ptr<TChBilhet> chooser_;
-    // The pages of the billing files read since the start (stopped first when this object goes).
-    std::unique_ptr<BillingFilePageChecks> pageChecks_;
-    // The pages of year files called damaged and changed since, read again, by file name.
-    std::map<QString, std::unique_ptr<BillingFilePageChecks>> rechecks_;
+    // The chooser lists this station's own files (not a server station's).
+    bool chooserListsOwnFiles_ = false;
+    // The pages of the billing files, read on a thread of their own (stopped first when this object goes).
+    BillingFileChecks fileChecks_;
+    // The year files called damaged and changed since whose pages are being read again for the capture.
+    std::set<QString> rechecks_;
 };
 
 } // namespace rudavi

@@ -6,11 +6,14 @@
 //
 // Lent the main window's database component; the statements are prepared on first use and dropped with
 // the object, which lives no longer than one list or one statistics run. The database must stay
-// connected meanwhile. User-interface thread.
+// connected meanwhile. A reader that names every call of a month asks for the whole phone book at once:
+// its numbers are read in one pass at the first question and answered from memory, in place of one
+// query per call. User-interface thread.
 #pragma once
 
 #include "db/SqliteStatement.h"
 
+#include <QHash>
 #include <QString>
 #include <optional>
 
@@ -21,17 +24,29 @@ class TDaoDatabase;
 class PhoneBookNames {
 public:
     enum class Entries { External, Internal };
+    // One query per number asked, or the entries read once and kept.
+    enum class Lookup { EachNumber, AllAtOnce };
 
-    PhoneBookNames(TDaoDatabase& database, Entries entries) : database_(database), entries_(entries) {}
+    PhoneBookNames(TDaoDatabase& database, Entries entries, Lookup lookup = Lookup::EachNumber)
+        : database_(database), entries_(entries), lookup_(lookup) {}
 
     // The phone-book name of a number; empty when none is found. Raises database errors.
     QString NameOfNumber(const QString& number);
     // The register's name of an account code ("007"); empty when none is found.
     QString NameOfAccount(const QString& code);
+    // Reads the whole phone book now (AllAtOnce), so that every NameOfNumber later is answered from
+    // memory, without the database (also from another thread). Raises database errors.
+    void ReadAllNow();
 
 private:
+    void ReadAllNumbers();
+
     TDaoDatabase& database_;
     Entries entries_;
+    Lookup lookup_;
+    // The entries' names by number, the number's letters in lower case, as the text column compares them;
+    // the first entry of a number wins, as the query's first row does.
+    std::optional<QHash<QString, QString>> byNumberRead_;
     std::optional<SqliteStatement> byNumber_;
     std::optional<SqliteStatement> byAccount_;
 };

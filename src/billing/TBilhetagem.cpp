@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStandardItemModel>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <climits>
@@ -100,6 +101,14 @@ TBilhetagem::TBilhetagem(BillingWindowHost& host, QWidget* parent) : QDialog(par
     Progresso->setTextVisible(false);
     Progresso->setMaximumHeight(LigTot->sizeHint().height());
     Progresso->hide();
+    // The reading thread's news is taken on this window's thread, from the event loop.
+    connect(this, &TBilhetagem::ReadingNews, this, &TBilhetagem::TakeReadingNews, Qt::QueuedConnection);
+    progress_ = new QTimer(this);
+    progress_->setInterval(100);
+    connect(progress_, &QTimer::timeout, this, [this] {
+        Progresso->setValue(static_cast<int>(std::min<qint64>(callsRead_, Progresso->maximum())));
+        LigTot->setText(Labelled(Text(39), QString::number(callsRead_)));
+    });
 
     CheckBox1 = new QCheckBox(this);
     Filtro = new QToolButton(this);
@@ -134,6 +143,7 @@ TBilhetagem::TBilhetagem(BillingWindowHost& host, QWidget* parent) : QDialog(par
 }
 
 TBilhetagem::~TBilhetagem() {
+    StopReading();
     reader_.reset();
     ListBox1->setModel(nullptr);
     delete lines_;
@@ -185,74 +195,127 @@ void TBilhetagem::FormShow() {
 
 void TBilhetagem::FillBillingList() {
     WaitCursor wait;
-    // A list still being read is let go: its part shown stays until the new one shows.
+    // A list still being read is let go: the list shown stays until the new one shows.
+    StopReading();
     reader_.reset();
-    ++fill_;
     totals_ = BillingListTotals();
+    callsRead_ = 0;
     const BillingListOptions options{.HuntGroupFilter = HuntGroupFilter,
                                      .TrunkGroupFilter = TrunkGroupFilter,
                                      .withNames = CheckBox1->isChecked(),
                                      .label = Text(21)};
-    // The list is begun before the query is read, so that a query that fails ends an empty one.
-    lines_->Begin(options.label);
+    qint64 expected = 0;
     try {
         reader_ =
             std::make_unique<BillingListReader>(BillingListSources{host_.WorkingCopy(), host_.BillingQuery(),
                                                                    host_.MainDatabase(), host_.Config()},
                                                 options, totals_);
-        lines_->Begin(options.label, reader_->ExpectedCalls());
+        expected = reader_->ExpectedCalls();
+        if (expected > PartsFromCalls) reader_->ReadNamesNow();
     } catch (const std::exception& error) {
+        // A query that fails ends an empty list.
+        lines_->Show(BillingListModel::Calls(options.label));
         EndReading(&error);
         return;
     }
-    if (reader_->ExpectedCalls() > PartsFromCalls)
-        ReadPart(FirstPartTime, kFirstScreenCalls);
-    else
-        FinishReading();
-}
-
-void TBilhetagem::ReadPart(std::chrono::milliseconds time, qint64 rows) {
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point end = Clock::now() + time;
-    const auto append = [this](const TConvBilhete& record, const QString& name) {
-        lines_->Append(record, name);
-    };
-    try {
-        // The clock is looked at between slices of rows, not at each one.
-        constexpr qint64 kSlice = 256;
-        bool more = reader_->Read(rows, append);
-        while (more && Clock::now() < end) more = reader_->Read(kSlice, append);
-        if (!more) {
-            EndReading(nullptr);
+    if (expected <= PartsFromCalls) {
+        BillingListModel::Calls calls(options.label, expected);
+        try {
+            reader_->ReadRows(
+                std::numeric_limits<qint64>::max(),
+                [&calls](const BillingListRow& row, const QString& name) { calls.Append(row, name); });
+        } catch (const std::exception& error) {
+            lines_->Show(std::move(calls));
+            EndReading(&error);
             return;
         }
-    } catch (const std::exception& error) {
-        EndReading(&error);
+        lines_->Show(std::move(calls));
+        EndReading(nullptr);
         return;
     }
-    // More to read: what is read shows now, and the rest follows from the event loop, a part a turn.
-    lines_->Publish();
-    if (reader_->ExpectedCalls() > 0) {
-        Progresso->setRange(0, static_cast<int>(std::min<qint64>(reader_->ExpectedCalls(), INT_MAX)));
-        Progresso->setValue(std::min(totals_.count, Progresso->maximum()));
-    } else {
-        Progresso->setRange(0, 0);
-    }
+    // A long month: read on a thread of its own, which alone uses the working copy meanwhile; the window
+    // shows its first screen when read, how far the rest is, and the whole month at the end.
+    Progresso->setRange(0, static_cast<int>(std::min<qint64>(expected, INT_MAX)));
+    Progresso->setValue(0);
     Progresso->show();
-    ShowTotals();
-    const unsigned fill = fill_;
-    QMetaObject::invokeMethod(
-        this,
-        [this, fill] {
-            if (fill == fill_ && reader_) ReadPart(LaterPartTime, 1);
-        },
-        Qt::QueuedConnection);
+    progress_->start();
+    BillingListReader* reader = reader_.get();
+    reading_ = std::thread([this, reader, label = options.label, expected] {
+        BillingListModel::Calls calls(label, expected);
+        const auto append = [&calls](const BillingListRow& row, const QString& name) {
+            calls.Append(row, name);
+        };
+        std::exception_ptr error;
+        bool headSent = false;
+        try {
+            // The stop is looked at between runs of rows, not at each one.
+            constexpr qint64 kRun = 256;
+            bool more = true;
+            while (more && !stopReading_) {
+                more = reader->ReadRows(kRun, append);
+                callsRead_ = calls.size();
+                if (!headSent && more && calls.size() >= kFirstScreenCalls) {
+                    headSent = true;
+                    {
+                        const std::lock_guard lock(newsMutex_);
+                        news_.head = calls.Head(kFirstScreenCalls);
+                    }
+                    emit ReadingNews();
+                }
+            }
+        } catch (...) {
+            error = std::current_exception();
+        }
+        {
+            const std::lock_guard lock(newsMutex_);
+            news_.whole = std::move(calls);
+            news_.error = error;
+            news_.ended = true;
+        }
+        emit ReadingNews();
+    });
+}
+
+void TBilhetagem::StopReading() {
+    if (!reading_.joinable()) return;
+    stopReading_ = true;
+    if (reader_) reader_->Interrupt();
+    reading_.join();
+    stopReading_ = false;
+    progress_->stop();
+    // What the thread left is of the list let go.
+    const std::lock_guard lock(newsMutex_);
+    news_ = News();
+}
+
+void TBilhetagem::TakeReadingNews() {
+    News news;
+    {
+        const std::lock_guard lock(newsMutex_);
+        news = std::exchange(news_, News());
+    }
+    // News of a list let go meanwhile is nothing.
+    if (!reader_) return;
+    if (news.head) lines_->Show(std::move(*news.head));
+    if (!news.ended) return;
+    if (reading_.joinable()) reading_.join();
+    progress_->stop();
+    lines_->Show(std::move(*news.whole));
+    try {
+        if (news.error) std::rethrow_exception(news.error);
+    } catch (const std::exception& failure) {
+        EndReading(&failure);
+        return;
+    }
+    EndReading(nullptr);
 }
 
 void TBilhetagem::FinishReading() {
     if (!reader_) return;
     WaitCursor wait;
-    ReadPart(std::chrono::milliseconds::zero(), std::numeric_limits<qint64>::max());
+    if (reading_.joinable()) reading_.join();
+    // Its news taken now.
+    TakeReadingNews();
 }
 
 void TBilhetagem::ShowTotals() {
@@ -264,7 +327,6 @@ void TBilhetagem::ShowTotals() {
 
 void TBilhetagem::EndReading(const std::exception* error) {
     reader_.reset();
-    lines_->End();
     Progresso->hide();
     ShowTotals();
     if (error) host_.Boxes().Error(ErrorText(*error), kProgramCaption);
@@ -287,6 +349,9 @@ void TBilhetagem::CheckBox1Click() {
 }
 
 void TBilhetagem::FiltroClick() {
+    // The query is rewritten: a month still being read is let go first.
+    StopReading();
+    reader_.reset();
     TFiltroNum dialog(host_, this);
     const bool ok = host_.RunModal(dialog) == QDialog::Accepted;
     Filtro->setChecked(ok);
@@ -302,14 +367,22 @@ void TBilhetagem::FiltroClick() {
     FillBillingList();
 }
 
+ListLines TBilhetagem::ListedLines(bool withHeader) const {
+    const QString header = withHeader ? HeaderLine() : QString();
+    const qint64 first = withHeader ? 1 : 0;
+    return {.ready = [this] { return !Reading(); },
+            .count = [this, first] { return first + lines_->rowCount(); },
+            .line = [this, header, first](
+                        qint64 k) { return k < first ? header : lines_->Line(static_cast<int>(k - first)); },
+            .slice = JobSliceTime};
+}
+
 void TBilhetagem::Button2Click() {
-    FinishReading();
-    PrintListOnChosenPrinter(host_, this, HeaderLine(), Lines(), lcBillingList());
+    PrintListOnChosenPrinter(host_, this, HeaderLine(), ListedLines(false), lcBillingList());
 }
 
 void TBilhetagem::Button4Click() {
-    FinishReading();
-    SaveListToChosenFile(host_, this, QStringList{HeaderLine()} + Lines(), lcBillingList());
+    SaveListToChosenFile(host_, this, ListedLines(true), lcBillingList());
 }
 
 } // namespace rudavi

@@ -5,15 +5,23 @@
 // a text file. The opener may set the two group filters before showing it modally; Ok ends with
 // Accepted and closes the opener's chain, Cancel with Rejected. The calls live in a list model that
 // makes a line only for the rows on screen (and for the print-out and the saved file), so that a month
-// of calls costs one compact row each. User-interface thread.
+// of calls costs one compact row each. User-interface thread; a long month is read on a thread of its
+// own.
 #pragma once
 
 #include "billing/BillingList.h"
+#include "billing/BillingListModel.h"
+#include "billing/ListPrintSave.h"
 
 #include <QDialog>
 #include <array>
+#include <atomic>
 #include <chrono>
+#include <exception>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 class QCheckBox;
 class QHeaderView;
@@ -22,11 +30,11 @@ class QListView;
 class QProgressBar;
 class QPushButton;
 class QStandardItemModel;
+class QTimer;
 class QToolButton;
 
 namespace rudavi {
 
-class BillingListModel;
 class BillingWindowHost;
 
 class TBilhetagem : public QDialog {
@@ -42,23 +50,24 @@ public:
     void FiltroClick();
     void Button2Click();
     void Button4Click();
-    // Reads the query into the list, with the count and the total. A long month is read a part at a
-    // time: what the first part read shows at once, with the count so far and a progress bar, and the rest
-    // is read in later turns of the event loop, the list growing as it comes; printing and saving wait
-    // for the whole month.
+    // Reads the query into the list, with the count and the total. A long month is read on a thread of
+    // its own, the window drawn and answering meanwhile: its first screen shows as soon as it is read,
+    // with the count so far and a progress bar, and the whole month once read (a query in an order no
+    // index gives, as the number filter's, sorts the whole month before its first row); printing and
+    // saving wait for it from the event loop. A month of few calls is read at once.
     void FillBillingList();
     // True while a long month is still being read.
     bool Reading() const { return reader_ != nullptr; }
-    // Reads the rest of the month now.
+    // Waits for the rest of the month now (tests).
     void FinishReading();
 
-    // A month is read in parts only when the working copy may hold more calls than this (fewer are read
-    // in a few tens of milliseconds); how long the first part may read before the window shows what it
-    // has (at least a screen of calls is read first), and how long each later part reads between two
-    // turns of the event loop.
-    qint64 PartsFromCalls = 20000;
-    std::chrono::milliseconds FirstPartTime{250};
-    std::chrono::milliseconds LaterPartTime{50};
+    // A month is read on a thread of its own when the working copy may hold more calls than this (fewer
+    // are read in a few milliseconds, at once).
+    qint64 PartsFromCalls = 2000;
+    // How long the print-out and the saved file work in one turn of the event loop: short enough that on
+    // a core shared with another program, which takes half of its time, the window still answers within
+    // a tenth of a second.
+    std::chrono::milliseconds JobSliceTime{10};
 
     // Set by the opener; empty: no filter.
     QString HuntGroupFilter;
@@ -83,21 +92,32 @@ public:
     // The header line of the print-out and the saved file, from the header's current texts.
     QString HeaderLine() const;
 
+    // The lines as the print-out and the saved file take them, made as they are written (the header line
+    // first with `withHeader`), ready once the month is read.
+    ListLines ListedLines(bool withHeader) const;
+
     // Pixel widths of the header's sections, the last one's minimum (the list's columns).
     static constexpr std::array<int, 8> kSectionWidths{33, 22, 33, 77, 43, 62, 49, 363};
     static constexpr int kLastSectionMinimum = 357;
+
+signals:
+    // Sent by the reading thread when it has news; carries nothing (the news is handed over under a
+    // lock, which a thread checker follows, not through the event queue).
+    void ReadingNews();
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     QString Text(int number) const;
-    // Reads the month on for `time` (at least `rows` rows first; until its end when `time` is zero and
-    // rows is the largest), then shows the list as far as it is read, whole when the month has ended.
-    void ReadPart(std::chrono::milliseconds time, qint64 rows);
     void ShowTotals();
     // A database error: the calls read before stay listed and counted.
     void EndReading(const std::exception* error);
+    // The reading thread's news, from the event loop: the first screen read, and the whole month (or as
+    // far as it was read when an error came).
+    void TakeReadingNews();
+    // The reading thread stopped (a sort in progress broken off) and waited for.
+    void StopReading();
 
     BillingWindowHost& host_;
     QStandardItemModel* headerModel_;
@@ -105,8 +125,21 @@ private:
     bool shown_ = false;
     BillingListTotals totals_;
     std::unique_ptr<BillingListReader> reader_;
-    // Counts the lists begun, so that a later part of a list replaced meanwhile reads nothing.
-    unsigned fill_ = 0;
+    // Reads a long month; told to stop between two runs of rows; the calls it has read so far.
+    std::thread reading_;
+    std::atomic<bool> stopReading_{false};
+    std::atomic<qint64> callsRead_{0};
+    // What the reading thread hands over: the first screen, then the whole month and its error.
+    struct News {
+        std::optional<BillingListModel::Calls> head;
+        std::optional<BillingListModel::Calls> whole;
+        std::exception_ptr error;
+        bool ended = false;
+    };
+    std::mutex newsMutex_;
+    News news_;
+    // Shows how far the month is read.
+    QTimer* progress_;
 };
 
 } // namespace rudavi

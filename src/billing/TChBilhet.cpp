@@ -2,6 +2,7 @@
 
 #include "billing/BillingMonthNames.h"
 #include "billing/BillingQueryHost.h"
+#include "billing/BillingTableCopy.h"
 #include "billing/BillingWindowHost.h"
 #include "billing/CallAccountingHost.h"
 #include "config/Prompts.h"
@@ -10,12 +11,16 @@
 #include "widgets/ButtonRow.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace rudavi {
@@ -36,6 +41,14 @@ TChBilhet::TChBilhet(BillingQueryHost& host, QWidget* parent) : QDialog(parent),
     ListBox1->setWordWrap(true);
     auto* tables = new QVBoxLayout(GroupBox2);
     tables->addWidget(ListBox1);
+    Progresso = new QProgressBar(this);
+    Progresso->setRange(0, 1000);
+    Progresso->setTextVisible(false);
+    // Its room is kept while it is hidden, so that the fixed window does not change its size.
+    QSizePolicy keepRoom = Progresso->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    Progresso->setSizePolicy(keepRoom);
+    Progresso->hide();
     Bevel1 = new QFrame(this);
     Bevel1->setFrameShape(QFrame::VLine);
     Bevel1->setFrameShadow(QFrame::Sunken);
@@ -46,6 +59,7 @@ TChBilhet::TChBilhet(BillingQueryHost& host, QWidget* parent) : QDialog(parent),
     auto* left = new QVBoxLayout;
     left->addWidget(GroupBox1);
     left->addWidget(GroupBox2, 1);
+    left->addWidget(Progresso);
     auto* buttons = ButtonColumn({Button1, Button2});
     auto* main = new QHBoxLayout(this);
     main->addLayout(left, 1);
@@ -56,11 +70,14 @@ TChBilhet::TChBilhet(BillingQueryHost& host, QWidget* parent) : QDialog(parent),
     connect(ComboBox1, &QComboBox::currentTextChanged, this, [this] { ComboBox1Change(); });
     connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this] { Button1Click(); });
     connect(Button1, &QPushButton::clicked, this, &TChBilhet::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Button2, &QPushButton::clicked, this, &TChBilhet::reject);
     FormCreate();
 }
 
-// lang-texts: Bilhetagem 0, 27, 28, 53
+// A copy still running is broken off and waited for.
+TChBilhet::~TChBilhet() = default;
+
+// lang-texts: Bilhetagem 0, 27, 28, 53, 58, 70, 94
 QString TChBilhet::Text(int number) const {
     return host_.Windows().Lang().GetLangText(number, LangSection::Bilhetagem);
 }
@@ -69,20 +86,47 @@ void TChBilhet::FormCreate() {
     entries_.FreeEntries();
 }
 
+QString TChBilhet::DisplayName(const S_DB& file) const {
+    // A damaged file is shown as such, with no months: it is not hidden, and nothing is copied from it.
+    if (file.damaged) return Text(kTextDamagedFileEntry).arg(file.name);
+    // So is one another program holds now, whose months cannot be read until it lets go.
+    if (file.held) return Text(kTextHeldFileEntry).arg(file.name);
+    if (file.checking) return Text(kTextCheckingFileEntry).arg(file.name);
+    return file.name;
+}
+
+QString TChBilhet::FileNameOf(const QString& text) const {
+    for (int i = 0; i < ComboBox1->count(); ++i)
+        if (ComboBox1->itemText(i) == text) return ComboBox1->itemData(i).toString();
+    return text;
+}
+
 void TChBilhet::ParseBillingChoice(const QString& entry) {
     const QString name = entries_.ParseBillingChoice(entry);
     if (name.isNull()) return;
-    // A damaged file is shown as such, with no months: it is not hidden, and nothing is copied from it.
-    // So is one another program holds now, whose months cannot be read until it lets go.
-    // lang-texts: Bilhetagem 58, 94
-    const QString file = entries_.LastDb()->damaged ? Text(kTextDamagedFileEntry).arg(name)
-                         : entries_.LastDb()->held  ? Text(kTextHeldFileEntry).arg(name)
-                                                    : name;
+    const QString file = DisplayName(*entries_.LastDb());
     // The box keeps its items sorted by name, as the file names sort by kind and year.
     int at = 0;
     while (at < ComboBox1->count() && ComboBox1->itemText(at) < file) ++at;
     const QSignalBlocker quiet(ComboBox1);
-    ComboBox1->insertItem(at, file);
+    ComboBox1->insertItem(at, file, name);
+}
+
+void TChBilhet::FileChecked(const QString& name, BillingFileState state) {
+    if (!entries_.FileChecked(name, state)) return;
+    const S_DB* file = entries_.Find(name);
+    const int current = ComboBox1->currentIndex();
+    const bool shown = current >= 0 && ComboBox1->itemText(current) == ComboBox1->currentText() &&
+                       ComboBox1->itemData(current).toString() == name;
+    {
+        // The month chosen stays chosen: the box's own change of text is not a change of file.
+        const QSignalBlocker quiet(ComboBox1);
+        for (int i = 0; i < ComboBox1->count(); ++i)
+            if (ComboBox1->itemData(i).toString() == name) ComboBox1->setItemText(i, DisplayName(*file));
+        if (shown) ComboBox1->setEditText(ComboBox1->itemText(current));
+    }
+    // A file found damaged loses its months.
+    if (shown && file->damaged) ComboBox1Change();
 }
 
 void TChBilhet::ClearAndClose() {
@@ -108,6 +152,7 @@ void TChBilhet::FormShow() {
     GroupBox2->setTitle(Text(28));
     Button1->setText(lang.GetLangText(1, LangSection::GMss));
     Button2->setText(lang.GetLangText(2, LangSection::GMss));
+    Progresso->hide();
     // The fixed frame takes the size of the captions now, before it is first drawn.
     layout()->activate();
     host_.CloseBillingFile();
@@ -121,14 +166,13 @@ void TChBilhet::FormShow() {
 
 void TChBilhet::ComboBox1Change() {
     ListBox1->clear();
-    // lang-texts: Bilhetagem 94, 95
-    for (const S_DB& held : entries_.Files()) {
-        if (!held.held || Text(kTextHeldFileEntry).arg(held.name) != ComboBox1->currentText()) continue;
-        // Read, not chosen: the list wraps it to its width.
+    // lang-texts: Bilhetagem 95
+    if (const S_DB* file = entries_.Find(FileNameOf(ComboBox1->currentText())); file && file->held) {
+        // Its months cannot be read until the other program lets go. Read, not chosen: the list wraps it
+        // to its width.
         auto* item = new QListWidgetItem(Text(kTextHeldFileMonths), ListBox1);
         item->setFlags(Qt::ItemIsEnabled);
-    }
-    if (const S_DB* file = entries_.Find(ComboBox1->currentText())) {
+    } else if (file) {
         // A month is shown in the program's language whatever naming its table has; the table is chosen
         // by its stored name.
         const QString locale = host_.Windows().Lang().LocaleName();
@@ -143,28 +187,76 @@ void TChBilhet::ComboBox1Change() {
 }
 
 void TChBilhet::Button1Click() {
-    const QString file = ComboBox1->currentText();
+    const QString file = FileNameOf(ComboBox1->currentText());
     QListWidgetItem* table = ListBox1->currentItem();
-    if (file.isEmpty() || !table || !table->isSelected()) return;
+    if (copy_ || file.isEmpty() || !table || !table->isSelected()) return;
     if (host_.AsksServerStation()) {
         // The server station's answers bring the copy and end this dialog.
         host_.RequestBillingCopy(file, table->data(Qt::UserRole).toString());
         return;
     }
+    Copy(file, table->data(Qt::UserRole).toString());
+}
+
+void TChBilhet::Copy(const QString& file, const QString& table) {
     BillingWindowHost& windows = host_.Windows();
     QString error;
-    bool copied = false;
     try {
-        copied = host_.CopyBillingTable(file, table->data(Qt::UserRole).toString(), &error);
+        copy_ = host_.StartBillingCopy(file, table, &error);
     } catch (const std::exception& failure) {
         windows.Boxes().Error(QString::fromUtf8(failure.what()), kProgramCaption);
         return;
     }
-    if (!copied) {
+    if (!copy_) {
         windows.Boxes().Error(Text(53).arg(error), kProgramCaption);
         return;
     }
-    accept();
+    copyCancelled_ = false;
+    // Meanwhile the window is drawn and answers; only Cancel acts, and breaks the copy off.
+    for (QWidget* control : std::initializer_list<QWidget*>{Button1, ComboBox1, ListBox1})
+        control->setEnabled(false);
+    // The event loop runs until the copy has ended, which is looked at (with its progress) a few times a
+    // second: the copy's thread touches nothing of the window's.
+    QEventLoop wait;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QTimer progress;
+    progress.setInterval(20);
+    connect(&progress, &QTimer::timeout, this, [&] {
+        if (copy_->Ended()) return wait.quit();
+        if (std::chrono::milliseconds(elapsed.elapsed()) < ProgressAfter) return;
+        Progresso->setValue(copy_->Progress());
+        Progresso->show();
+    });
+    progress.start();
+    if (!copy_->Ended()) wait.exec();
+    progress.stop();
+    bool whole = false;
+    try {
+        copy_->Finish();
+        whole = true;
+    } catch (const std::exception& failure) {
+        if (!copyCancelled_) windows.Boxes().Error(QString::fromUtf8(failure.what()), kProgramCaption);
+    }
+    copy_.reset();
+    host_.EndBillingCopy(whole);
+    for (QWidget* control : std::initializer_list<QWidget*>{Button1, ComboBox1, ListBox1})
+        control->setEnabled(true);
+    Progresso->hide();
+    if (copyCancelled_)
+        QDialog::reject();
+    else if (whole)
+        accept();
+}
+
+void TChBilhet::reject() {
+    if (copy_) {
+        // The copy ends soon after, with nothing made, and the window closes then.
+        copyCancelled_ = true;
+        copy_->Cancel();
+        return;
+    }
+    QDialog::reject();
 }
 
 void TChBilhet::FormClose() {

@@ -70,8 +70,12 @@ uint64_t Seconds(const CallTotal& t) {
 
 void TGeraLig::AddDuration(CallTotal& total, const QDateTime& duration) {
     if (!duration.isValid()) return;
-    const QTime time = duration.time();
-    const qint64 days = std::max<qint64>(0, QDate(1899, 12, 30).daysTo(duration.date()));
+    AddDuration(total, duration.date(), duration.time());
+}
+
+void TGeraLig::AddDuration(CallTotal& total, const QDate& date, const QTime& time) {
+    if (!time.isValid()) return;
+    const qint64 days = std::max<qint64>(0, QDate(1899, 12, 30).daysTo(date));
     uint64_t seconds = uint64_t(total.seconds) + time.second();
     uint64_t minutes = uint64_t(total.minutes) + time.minute() + seconds / 60;
     total.seconds = static_cast<uint32_t>(seconds % 60);

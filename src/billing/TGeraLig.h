@@ -59,6 +59,8 @@ public:
 
     // Adds a duration (a time of day; whole days past 30/12/1899 count 24 hours each) with carries.
     static void AddDuration(CallTotal& total, const QDateTime& duration);
+    // The same of a duration's date and time of day as written.
+    static void AddDuration(CallTotal& total, const QDate& date, const QTime& time);
     // "%04d:%02d:%02d".
     static QString FormatTotal(uint32_t hours, uint32_t minutes, uint32_t seconds);
 

@@ -197,11 +197,11 @@ QStringList TLigacoes::GridLines() const {
 
 void TLigacoes::Button1Click() {
     // The caption on the first line, then the grid: the billing list's page layout.
-    PrintListOnChosenPrinter(host_, this, windowTitle(), GridLines(), lcCallList());
+    PrintListOnChosenPrinter(host_, this, windowTitle(), ListLines::Of(GridLines()), lcCallList());
 }
 
 void TLigacoes::Button3Click() {
-    SaveListToChosenFile(host_, this, GridLines(), lcCallList());
+    SaveListToChosenFile(host_, this, ListLines::Of(GridLines()), lcCallList());
 }
 
 void TLigacoes::Button4Click() {

@@ -3,6 +3,7 @@
 #include "db/DaoFieldValue.h"
 #include "db/DaoTextFunctions.h"
 #include "db/EDatabaseError.h"
+#include "db/SqliteConnection.h"
 
 #include <sqlite3.h>
 
@@ -43,10 +44,10 @@ bool IsDateField(TFieldType type) {
 
 DaoRowWalk::DaoRowWalk(SqliteStatement statement, const JetParameters& parameters, int firstColumn,
                        qint64 expectedRows)
-    : statement_(std::move(statement)), first_(firstColumn), expectedRows_(std::max<qint64>(expectedRows, 0)),
-      days_(LocalZoneDays::OfThisThread()) {
+    : statement_(std::move(statement)), first_(firstColumn),
+      expectedRows_(std::max<qint64>(expectedRows, 0)) {
     // The zone of a source read after it changed is the new one.
-    days_.ForgetWhenZoneMayHaveChanged();
+    LocalZoneDays::OfThisThread().ForgetWhenZoneMayHaveChanged();
     JetSqlRunner::BindParameters(statement_, parameters);
     for (int c = first_; c < statement_.ColumnCount(); ++c) {
         names_.push_back(statement_.ColumnName(c));
@@ -69,6 +70,11 @@ bool DaoRowWalk::Next() {
     statement_.Reset();
     done_ = true;
     return false;
+}
+
+void DaoRowWalk::Interrupt() {
+    if (const std::shared_ptr<SqliteConnection>& connection = statement_.Connection())
+        sqlite3_interrupt(connection->Handle());
 }
 
 bool DaoRowWalk::IsNull(int column) const {
@@ -141,13 +147,39 @@ void DaoRowWalk::ReadString(int column, QString& text) const {
 QDateTime DaoRowWalk::AsDateTime(int column) const {
     std::string_view bytes;
     if (IsDateField(types_[static_cast<size_t>(column)]) && TextBytes(column, bytes)) {
-        const QDateTime dateTime = DateTimeFromStoredText(bytes, days_);
+        // The days of the thread that reads.
+        const QDateTime dateTime = DateTimeFromStoredText(bytes, LocalZoneDays::OfThisThread());
         if (dateTime.isValid()) return dateTime;
     }
     const QVariant value = FieldValue(column);
     if (value.typeId() == QMetaType::QDateTime) return value.toDateTime();
     if (value.isNull()) return {};
     return ParseFieldDateTime(value.toString());
+}
+
+bool DaoRowWalk::ReadDateParts(int column, QDate& date, QTime& time) const {
+    std::string_view bytes;
+    if (IsDateField(types_[static_cast<size_t>(column)]) && TextBytes(column, bytes) && bytes.size() == 19 &&
+        bytes[4] == '-' && bytes[7] == '-' && bytes[10] == ' ' && bytes[13] == ':' && bytes[16] == ':') {
+        bool ok = true;
+        const auto number = [&bytes, &ok](size_t from, size_t count) {
+            int value = 0;
+            for (size_t i = from; i < from + count; ++i) {
+                const char c = bytes[i];
+                ok = ok && c >= '0' && c <= '9';
+                value = value * 10 + (c - '0');
+            }
+            return value;
+        };
+        date = QDate(number(0, 4), number(5, 2), number(8, 2));
+        time = QTime(number(11, 2), number(14, 2), number(17, 2));
+        if (ok && date.isValid() && time.isValid()) return true;
+    }
+    // Anything else as AsDateTime reads it.
+    const QDateTime value = AsDateTime(column);
+    date = value.date();
+    time = value.time();
+    return value.isValid();
 }
 
 int DaoRowWalk::AsInteger(int column) const {

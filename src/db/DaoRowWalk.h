@@ -4,7 +4,9 @@
 // recordset copies the rows first, no field object stands between, and a value is converted only when
 // asked for, by the rules the component's fields follow (a text from its stored bytes, a date from its
 // stored text, a number as AsInteger reads it). Made by TDaoTable::WalkRows; the statement holds the
-// engine's read lock until the walk ends or is destroyed. User-interface thread.
+// engine's read lock until the walk ends or is destroyed. Made on the user-interface thread; it may be
+// read to its end on another thread while nobody else uses the connection (a long list read off the
+// window's thread), and broken off from the thread that made it.
 #pragma once
 
 #include "db/DaoTypeMapping.h"
@@ -17,8 +19,6 @@
 #include <vector>
 
 namespace rudavi {
-
-class LocalZoneDays;
 
 class DaoRowWalk {
 public:
@@ -35,6 +35,9 @@ public:
     int Column(const QString& name) const;
     // Steps to the next row: false when the source has no more (the statement is let go then).
     bool Next();
+    // Breaks off a step running on another thread (its Next raises the interruption): a source in an order
+    // no index gives sorts all its rows before its first.
+    void Interrupt();
 
     bool IsNull(int column) const;
     // The UTF-8 bytes of a text cell, valid until the next step; false for any other cell.
@@ -44,6 +47,9 @@ public:
     // fields row after row writes them into the same buffers instead of making new texts.
     void ReadString(int column, QString& text) const;
     QDateTime AsDateTime(int column) const;
+    // The date and the time of day a date-time cell holds, as written (the stored "YYYY-MM-DD HH:MM:SS"
+    // read straight into its parts, without a date-time in a zone); false for an empty or unreadable cell.
+    bool ReadDateParts(int column, QDate& date, QTime& time) const;
     int AsInteger(int column) const;
 
 private:
@@ -60,7 +66,6 @@ private:
     // Per field, its field type; an expression's column (no declared type) takes the type of each value.
     std::vector<TFieldType> types_;
     std::vector<bool> typeOfValue_;
-    LocalZoneDays& days_;
 };
 
 } // namespace rudavi

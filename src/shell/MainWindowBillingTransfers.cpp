@@ -18,7 +18,7 @@ MainWindowBillingTransfers::MainWindowBillingTransfers(Parts parts)
     : parts_(std::move(parts)), transfers_(parts_.network.Service(), *this) {}
 
 QStringList MainWindowBillingTransfers::ListBillingFiles() {
-    return rudavi::ListBillingFiles(parts_.folder.Root());
+    return parts_.accounting.ListBillingFiles();
 }
 
 QString MainWindowBillingTransfers::ExtensionOfStation(uint8_t station) const {

@@ -4,15 +4,18 @@
 // working table.
 #include "billing/BillingChooser.h"
 #include "billing/BillingFileCheck.h"
+#include "billing/BillingFiles.h"
 #include "billing/BillingFilter.h"
 #include "billing/BillingQuery.h"
 #include "billing/WorkingTableFixture.h"
 #include "db/EDatabaseError.h"
 #include "db/SqliteConnection.h"
 #include "db/SqliteStatement.h"
+#include "db/SqliteTransaction.h"
 #include "support/DamagedYearFile.h"
 
 #include <QFile>
+#include <atomic>
 #include <condition_variable>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -46,8 +49,22 @@ void BillingFile(const QString& folder, const QString& name, const QStringList& 
     db.SetConnected(false);
 }
 
+// The pages of a file read now, by a fresh set of checks that waits for them.
+BillingFileCheck CheckedNow(const QString& path) {
+    BillingFileChecks checks;
+    BillingFileCheck found;
+    QObject::connect(&checks, &BillingFileChecks::Checked,
+                     [&](const QString&, const BillingFileCheck& check) { found = check; });
+    const BillingFileCheck look = checks.Look(path);
+    if (look.state != BillingFileState::Checking) return look;
+    checks.Wait();
+    QCoreApplication::sendPostedEvents();
+    return found;
+}
+
 TEST(BillingChooserTest, ListsTheYearsSerialFileBeforeItsModemFileWithTheirMonths) {
     QTemporaryDir dir;
+    BillingFileChecks checks;
     BillingFile(dir.path(), QStringLiteral("M2009.mdb"), {QStringLiteral("M01D03")});
     BillingFile(dir.path(), QStringLiteral("B2009.mdb"),
                 {QStringLiteral("fevereiro"), QStringLiteral("março")});
@@ -55,9 +72,10 @@ TEST(BillingChooserTest, ListsTheYearsSerialFileBeforeItsModemFileWithTheirMonth
     // Neither a billing file's name nor one of this century.
     BillingFile(dir.path(), QStringLiteral("X2009.mdb"), {QStringLiteral("março")});
     BillingFile(dir.path(), QStringLiteral("B1999.mdb"), {QStringLiteral("março")});
-    EXPECT_THAT(ListBillingFiles(dir.path()), ElementsAre("DB2008.mdb", "Tdezembro", "DB2009.mdb",
-                                                          "Tfevereiro", "Tmarço", "DM2009.mdb", "TM01D03"));
-    EXPECT_TRUE(ListBillingFiles(QDir(dir.path()).filePath(QStringLiteral("none"))).isEmpty());
+    EXPECT_THAT(ListBillingFiles(dir.path(), checks),
+                ElementsAre("DB2008.mdb", "Tdezembro", "DB2009.mdb", "Tfevereiro", "Tmarço", "DM2009.mdb",
+                            "TM01D03"));
+    EXPECT_TRUE(ListBillingFiles(QDir(dir.path()).filePath(QStringLiteral("none")), checks).isEmpty());
 }
 
 TEST(BillingChooserTest, AFileThatCannotBeOpenedIsLeftOutAndHidesNoOther) {
@@ -68,23 +86,42 @@ TEST(BillingChooserTest, AFileThatCannotBeOpenedIsLeftOutAndHidesNoOther) {
     access.write(QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 19) + QByteArray(4096, '\x55'));
     access.close();
     BillingFile(dir.path(), QStringLiteral("B2009.mdb"), {QStringLiteral("março")});
-    EXPECT_THAT(ListBillingFiles(dir.path()), ElementsAre("DB2009.mdb", "Tmarço"));
+    BillingFileChecks checks;
+    EXPECT_THAT(ListBillingFiles(dir.path(), checks), ElementsAre("DB2009.mdb", "Tmarço"));
 }
 
-// A damaged file is listed as damaged, without months, and hides no other; each damage is found by the
-// check that runs at start and in the chooser.
+// A damaged file is listed as damaged, without months, and hides no other. Its kind, header and size are
+// read at once; its pages are read on the checks' thread, and meanwhile the file is listed as being
+// checked, with its months.
 TEST(BillingChooserTest, ADamagedFileIsListedAsDamaged) {
     for (const YearFileDamage damage : {YearFileDamage::Header, YearFileDamage::Page, YearFileDamage::Cut}) {
         SCOPED_TRACE(YearFileDamageName(damage));
         QTemporaryDir dir;
-        ASSERT_TRUE(WriteDamagedYearFile(QDir(dir.path()).filePath(QStringLiteral("B2009.mdb")), damage));
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("B2009.mdb"));
+        ASSERT_TRUE(WriteDamagedYearFile(path, damage));
         BillingFile(dir.path(), QStringLiteral("M2009.mdb"), {QStringLiteral("M03D05")});
-        EXPECT_EQ(CheckBillingFile(QDir(dir.path()).filePath(QStringLiteral("B2009.mdb"))).state,
-                  BillingFileState::Damaged);
-        EXPECT_THAT(ListBillingFiles(dir.path()), ElementsAre("EB2009.mdb", "DM2009.mdb", "TM03D05"));
-        EXPECT_THAT(DamagedBillingFiles(dir.path()), ElementsAre("B2009.mdb"));
+        BillingFileChecks checks;
+        QStringList checking;
+        const QStringList first = ListBillingFiles(dir.path(), checks, &checking);
+        if (damage == YearFileDamage::Page) {
+            EXPECT_THAT(first, ElementsAre("DB2009.mdb", "Tmarço", "DM2009.mdb", "TM03D05"));
+            EXPECT_THAT(checking, ElementsAre("B2009.mdb", "M2009.mdb"));
+        } else {
+            EXPECT_THAT(first, ElementsAre("EB2009.mdb", "DM2009.mdb", "TM03D05"));
+            EXPECT_THAT(checking, ElementsAre("M2009.mdb"));
+            EXPECT_TRUE(checks.KnownDamaged(path));
+        }
+        checks.Wait();
+        EXPECT_TRUE(checks.KnownDamaged(path));
+        EXPECT_EQ(CheckedNow(path).state, BillingFileState::Damaged);
+        checking.clear();
+        EXPECT_THAT(ListBillingFiles(dir.path(), checks, &checking),
+                    ElementsAre("EB2009.mdb", "DM2009.mdb", "TM03D05"));
+        EXPECT_TRUE(checking.isEmpty());
+        EXPECT_THAT(checks.TakeDamaged(),
+                    damage == YearFileDamage::Page ? QStringList{"B2009.mdb"} : QStringList{});
         BillingChoices choices;
-        for (const QString& entry : ListBillingFiles(dir.path())) choices.ParseBillingChoice(entry);
+        for (const QString& entry : ListBillingFiles(dir.path(), checks)) choices.ParseBillingChoice(entry);
         ASSERT_EQ(choices.Files().size(), 2u);
         EXPECT_TRUE(choices.Files()[0].damaged);
         EXPECT_TRUE(choices.Files()[0].tables.isEmpty());
@@ -113,24 +150,30 @@ TEST(BillingFileCheckTest, TheStartNamesWhatTheHeaderAndSizeSayAndLeavesThePages
         const QString sound = QDir(dir.path()).filePath(QStringLiteral("M2009.mdb"));
         ASSERT_TRUE(WriteDamagedYearFile(damaged, c.damage));
         BillingFile(dir.path(), QStringLiteral("M2009.mdb"), {QStringLiteral("M03D05")});
-        QStringList toRead;
-        EXPECT_EQ(BadlyMadeBillingFiles(dir.path(), &toRead), c.atStart);
-        const QStringList expectedToRead =
-            c.atStart.isEmpty() ? QStringList{damaged, sound} : QStringList{sound};
-        EXPECT_EQ(toRead, expectedToRead);
         std::mutex mutex;
+        QStringList read;
         std::map<QString, BillingFileState> checked;
-        BillingFilePageChecks checks(toRead, [&](const QString& path, const BillingFileCheck& check) {
-            const std::lock_guard lock(mutex);
-            checked[path] = check.state;
-        });
-        checks.Start();
+        BillingFileChecks checks(
+            [&](const QString& path, const ReadingConnection& reading, bool* interrupted) {
+                const std::lock_guard lock(mutex);
+                read << path;
+                return ReadBillingFilePages(path, kBillingFileCheckWaitMs, reading, interrupted);
+            });
+        QObject::connect(
+            &checks, &BillingFileChecks::Checked,
+            [&](const QString& path, const BillingFileCheck& check) { checked[path] = check.state; });
+        EXPECT_EQ(checks.LookAtFolder(dir.path()), c.atStart);
         checks.Wait();
+        QCoreApplication::sendPostedEvents();
+        const QStringList expectedRead =
+            c.atStart.isEmpty() ? QStringList{damaged, sound} : QStringList{sound};
+        EXPECT_EQ(read, expectedRead);
         EXPECT_EQ(checks.TakeDamaged(), c.byTheThread);
         EXPECT_TRUE(checks.TakeDamaged().isEmpty());
         EXPECT_EQ(checked[sound], BillingFileState::Sound);
         if (!c.byTheThread.isEmpty()) EXPECT_EQ(checked[damaged], BillingFileState::Damaged);
-        EXPECT_THAT(ListBillingFiles(dir.path()), ElementsAre("EB2009.mdb", "DM2009.mdb", "TM03D05"));
+        EXPECT_THAT(ListBillingFiles(dir.path(), checks), ElementsAre("EB2009.mdb", "DM2009.mdb", "TM03D05"));
+        EXPECT_EQ(read, expectedRead) << "what was found is not read again";
     }
 }
 
@@ -153,59 +196,185 @@ TEST(BillingFileCheckTest, StoppingEndsTheReadingAndReportsNothingUnfinished) {
     }
     for (const bool afterTheFirst : {false, true}) {
         SCOPED_TRACE(afterTheFirst ? "stopped after the first file" : "stopped at once");
-        // Each run reads the files again: the copies are touched so that nothing of them is known.
-        for (const QString& path : paths) {
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-            ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(afterTheFirst ? 60 : 120),
-                                         QFileDevice::FileModificationTime));
-        }
         std::mutex mutex;
         std::condition_variable oneRead;
         std::vector<std::pair<QString, BillingFileState>> checked;
-        BillingFilePageChecks checks(paths, [&](const QString& path, const BillingFileCheck& check) {
-            const std::lock_guard lock(mutex);
-            checked.emplace_back(path, check.state);
-            oneRead.notify_all();
-        });
-        checks.Start();
+        BillingFileChecks checks(
+            [&](const QString& path, const ReadingConnection& reading, bool* interrupted) {
+                const BillingFileCheck check =
+                    ReadBillingFilePages(path, kBillingFileCheckWaitMs, reading, interrupted);
+                const std::lock_guard lock(mutex);
+                if (!*interrupted) checked.emplace_back(path, check.state);
+                oneRead.notify_all();
+                return check;
+            });
+        for (const QString& path : paths) EXPECT_EQ(checks.Look(path).state, BillingFileState::Checking);
         if (afterTheFirst) {
             std::unique_lock lock(mutex);
             oneRead.wait(lock, [&] { return !checked.empty(); });
         }
         checks.Stop();
         checks.Stop();
-        const std::lock_guard lock(mutex);
-        RecordProperty(afterTheFirst ? "readAfterTheFirst" : "readAtOnce", static_cast<int>(checked.size()));
-        EXPECT_LE(checked.size(), static_cast<size_t>(paths.size()));
-        for (size_t i = 0; i < checked.size(); ++i) {
-            EXPECT_EQ(checked[i].first, paths[static_cast<qsizetype>(i)]);
-            EXPECT_EQ(checked[i].second, BillingFileState::Sound);
+        {
+            const std::lock_guard lock(mutex);
+            RecordProperty(afterTheFirst ? "readAfterTheFirst" : "readAtOnce",
+                           static_cast<int>(checked.size()));
+            EXPECT_LE(checked.size(), static_cast<size_t>(paths.size()));
+            for (size_t i = 0; i < checked.size(); ++i) {
+                EXPECT_EQ(checked[i].first, paths[static_cast<qsizetype>(i)]);
+                EXPECT_EQ(checked[i].second, BillingFileState::Sound);
+            }
         }
         EXPECT_TRUE(checks.TakeDamaged().isEmpty());
-        for (const QString& path : paths) EXPECT_EQ(CheckBillingFile(path).state, BillingFileState::Sound);
+        // What was read to the end is known; what was broken off is read again when looked at.
+        for (const QString& path : paths) {
+            const BillingFileState state = checks.Look(path).state;
+            EXPECT_TRUE(state == BillingFileState::Sound || state == BillingFileState::Checking);
+        }
+        checks.Wait();
+        for (const QString& path : paths) EXPECT_EQ(checks.Look(path).state, BillingFileState::Sound);
     }
+}
+
+// The check leaves the tables' own rules (a date's form, a text's length) to the writes, and still finds
+// every page that is not what the file's trees say it is: each page of a month with its index by date -
+// the trees' roots, their inner pages and their leaves, the first page past the file's header - replaced
+// in turn by other bytes or by zeros, is found damaged.
+TEST(BillingFileCheckTest, TheCheckFindsEveryDamagedPage) {
+    QTemporaryDir dir;
+    const QString sound = QDir(dir.path()).filePath(QStringLiteral("sound.mdb"));
+    {
+        TDaoDatabase db;
+        db.CreateMdbFile(sound);
+        db.SetDatabase(sound);
+        db.SetConnected(true);
+        TDaoTable table;
+        table.SetDatabase(&db);
+        OpenBillingTableForAppend(db, table, QStringLiteral("março"));
+        table.Close();
+        SqliteTransaction transaction(db.CoreDatabase());
+        SqliteStatement insert(db.CoreDatabase(),
+                               QStringLiteral("INSERT INTO \"março\" VALUES ('--------', ?1, '1', ?2, "
+                                              "'1899-12-30 00:01:00', 6, ?3, '---')"));
+        for (int i = 0; i < 600; ++i) {
+            insert.Bind(0, QString::number(200 + i % 64));
+            insert.Bind(1, QDateTime(QDate(2009, 3, 1 + i % 28), QTime(i % 24, i % 60)));
+            insert.Bind(2, QStringLiteral("0%1").arg(1130000000 + i * 7919));
+            insert.Execute();
+            insert.Reset();
+        }
+        transaction.Commit();
+        db.SetConnected(false);
+    }
+    bool interrupted = false;
+    ASSERT_EQ(ReadBillingFilePages(sound, 0, {}, &interrupted).state, BillingFileState::Sound);
+    QFile file(sound);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const int pageSize = (uint8_t(bytes[16]) << 8) | uint8_t(bytes[17]);
+    const int pages = static_cast<int>(bytes.size() / pageSize);
+    ASSERT_GE(pages, 12) << "roots, inner pages and leaves of both trees";
+    QByteArray other(pageSize, '\0');
+    uint32_t x = 0x2545F491u;
+    for (char& byte : other) {
+        x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+        byte = static_cast<char>(x >> 24);
+    }
+    const QString damaged = QDir(dir.path()).filePath(QStringLiteral("damaged.mdb"));
+    QStringList missed;
+    for (const bool zeros : {false, true}) {
+        for (int page = 1; page <= pages; ++page) {
+            QByteArray copy = bytes;
+            // The first page begins with the file's header, which the header's own check reads.
+            const int from = page == 1 ? 100 : 0;
+            copy.replace((page - 1) * pageSize + from, pageSize - from,
+                         zeros ? QByteArray(pageSize - from, '\0') : other.mid(from));
+            QFile out(damaged);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(copy);
+            out.close();
+            if (ReadBillingFilePages(damaged, 0, {}, &interrupted).state != BillingFileState::Damaged)
+                missed << QStringLiteral("page %1 %2").arg(page).arg(zeros ? "zeroed" : "of other bytes");
+        }
+    }
+    EXPECT_TRUE(missed.isEmpty()) << missed.join(QStringLiteral(", ")).toStdString();
+}
+
+// The pages of a file are read once for each state of it that the program did not make itself: a
+// record the program stores (its own write, told to the checks) leaves what was known of the file as it
+// was, and a file the program made is known sound; a change by anybody else is read again.
+TEST(BillingFileCheckTest, AFileChangedOnlyByTheProgramsOwnRecordsIsNotReadAgain) {
+    QTemporaryDir dir;
+    BillingFile(dir.path(), QStringLiteral("B2009.mdb"), {QStringLiteral("março")}, 3);
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("B2009.mdb"));
+    std::atomic<int> reads{0};
+    BillingFileChecks checks([&](const QString& file, const ReadingConnection& reading, bool* interrupted) {
+        ++reads;
+        return ReadBillingFilePages(file, kBillingFileCheckWaitMs, reading, interrupted);
+    });
+    EXPECT_EQ(checks.Look(path).state, BillingFileState::Checking);
+    checks.Wait();
+    EXPECT_EQ(checks.Look(path).state, BillingFileState::Sound);
+    EXPECT_EQ(reads, 1);
+    const auto store = [&](int day) {
+        TDaoDatabase db;
+        db.SetDatabase(path);
+        db.SetConnected(true);
+        db.Execute(QStringLiteral("insert into [março] (RAMAL, DATA) values ('201', :d)"),
+                   {{QStringLiteral("d"), QDateTime(QDate(2009, 3, day), QTime(9, 0))}});
+        db.SetConnected(false);
+    };
+    for (int day = 10; day < 13; ++day) {
+        const std::optional<BillingFileIdentity> before = BillingFileIdentity::Of(path);
+        store(day);
+        checks.NoteOwnWrite(path, before);
+        EXPECT_EQ(checks.Look(path).state, BillingFileState::Sound);
+    }
+    checks.Wait();
+    EXPECT_EQ(reads, 1) << "the program's own records";
+    // Another program's row: the file is read again, and the program's next record waits for that.
+    store(20);
+    const std::optional<BillingFileIdentity> before = BillingFileIdentity::Of(path);
+    store(21);
+    checks.NoteOwnWrite(path, before);
+    EXPECT_EQ(checks.Look(path).state, BillingFileState::Checking);
+    checks.Wait();
+    EXPECT_EQ(checks.Look(path).state, BillingFileState::Sound);
+    EXPECT_EQ(reads, 2);
+    // A year's file the program makes for its first record is its own.
+    const QString made = QDir(dir.path()).filePath(QStringLiteral("B2010.mdb"));
+    const std::optional<BillingFileIdentity> none = BillingFileIdentity::Of(made);
+    ASSERT_FALSE(none);
+    BillingFile(dir.path(), QStringLiteral("B2010.mdb"), {QStringLiteral("janeiro")}, 1);
+    checks.NoteOwnWrite(made, none);
+    EXPECT_EQ(checks.Look(made).state, BillingFileState::Sound);
+    EXPECT_EQ(reads, 2);
 }
 
 // A file another program holds for itself is listed as held, without its months and without the engine's
 // usual wait - whether the hold came before its check or after it - and it is not called damaged, since
-// nothing is known of it now.
+// nothing is known of it now; it is read again once let go.
 TEST(BillingChooserTest, AFileAnotherProgramHoldsIsListedWithoutItsMonths) {
     QTemporaryDir dir;
     BillingFile(dir.path(), QStringLiteral("B2009.mdb"), {QStringLiteral("março")});
     BillingFile(dir.path(), QStringLiteral("M2009.mdb"), {QStringLiteral("M03D05")});
-    auto other = SqliteConnection::Open(QDir(dir.path()).filePath(QStringLiteral("B2009.mdb")),
-                                        SqliteConnection::OpenMode::ReadWrite);
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("B2009.mdb"));
+    auto other = SqliteConnection::Open(path, SqliteConnection::OpenMode::ReadWrite);
     other->Exec(QStringLiteral("BEGIN EXCLUSIVE"));
-    EXPECT_EQ(CheckBillingFile(QDir(dir.path()).filePath(QStringLiteral("B2009.mdb"))).state,
-              BillingFileState::Held);
-    EXPECT_THAT(ListBillingFiles(dir.path()), ElementsAre("UB2009.mdb", "DM2009.mdb", "TM03D05"));
-    EXPECT_TRUE(DamagedBillingFiles(dir.path()).isEmpty());
+    EXPECT_EQ(CheckedNow(path).state, BillingFileState::Held);
+    BillingFileChecks checks;
+    EXPECT_THAT(ListBillingFiles(dir.path(), checks), ElementsAre("UB2009.mdb", "DM2009.mdb", "TM03D05"));
+    checks.Wait();
+    EXPECT_TRUE(checks.TakeDamaged().isEmpty());
+    EXPECT_FALSE(checks.KnownDamaged(path));
     other->Exec(QStringLiteral("COMMIT"));
-    EXPECT_THAT(ListBillingFiles(dir.path()), ElementsAre("DB2009.mdb", "Tmarço", "DM2009.mdb", "TM03D05"));
+    EXPECT_THAT(ListBillingFiles(dir.path(), checks),
+                ElementsAre("DB2009.mdb", "Tmarço", "DM2009.mdb", "TM03D05"));
+    checks.Wait();
+    EXPECT_EQ(checks.Look(path).state, BillingFileState::Sound);
     // Known sound since, and held again.
     other->Exec(QStringLiteral("BEGIN EXCLUSIVE"));
-    EXPECT_THAT(ListBillingFiles(dir.path()), ElementsAre("UB2009.mdb", "DM2009.mdb", "TM03D05"));
+    EXPECT_THAT(ListBillingFiles(dir.path(), checks), ElementsAre("UB2009.mdb", "DM2009.mdb", "TM03D05"));
     other->Exec(QStringLiteral("COMMIT"));
 }
 
@@ -301,7 +470,7 @@ TEST(BillingChooserTest, TheCopyReplacesAnOlderWorkingCopyAndKeepsRowsAndTypes) 
 
     QString error;
     ASSERT_TRUE(CopyBillingTable(dir.path(), QStringLiteral("B2009.mdb"), QStringLiteral("março"),
-                                 c.dbBilhete, c.bilheteT, c.cDatabase, c.cTable, c.cQuery, &error))
+                                 c.cDatabase, c.cTable, c.cQuery, &error))
         << error.toStdString();
     EXPECT_FALSE(c.cTable.Active());
     EXPECT_FALSE(c.dbBilhete.Connected());
@@ -333,7 +502,7 @@ TEST(BillingChooserTest, TheCopyIsSearchedByDateThroughItsDataIndex) {
     CopyComponents c(dir.path());
     QString error;
     ASSERT_TRUE(CopyBillingTable(dir.path(), QStringLiteral("B2009.mdb"), QStringLiteral("março"),
-                                 c.dbBilhete, c.bilheteT, c.cDatabase, c.cTable, c.cQuery, &error))
+                                 c.cDatabase, c.cTable, c.cQuery, &error))
         << error.toStdString();
     c.cDatabase.SetConnected(true);
     bool dateIndex = false;
@@ -365,7 +534,7 @@ TEST(BillingChooserTest, AMissingFileOrTableRaisesAndLeavesNoCopy) {
     CopyComponents c(dir.path());
     QString error;
     EXPECT_THROW(CopyBillingTable(dir.path(), QStringLiteral("B2010.mdb"), QStringLiteral("março"),
-                                  c.dbBilhete, c.bilheteT, c.cDatabase, c.cTable, c.cQuery, &error),
+                                  c.cDatabase, c.cTable, c.cQuery, &error),
                  EDatabaseError);
     EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath(QStringLiteral("B2010.mdb"))))
         << "no empty file made";
@@ -375,11 +544,11 @@ TEST(BillingChooserTest, AMissingFileOrTableRaisesAndLeavesNoCopy) {
     BillingFile(sub, QStringLiteral("B2009.mdb"), {QStringLiteral("março")});
     for (const char* path : {"sub/B2009.mdb", "../B2009.mdb", ".."})
         EXPECT_THROW(CopyBillingTable(dir.path(), QString::fromLatin1(path), QStringLiteral("março"),
-                                      c.dbBilhete, c.bilheteT, c.cDatabase, c.cTable, c.cQuery, &error),
+                                      c.cDatabase, c.cTable, c.cQuery, &error),
                      EDatabaseError)
             << path;
     EXPECT_THROW(CopyBillingTable(dir.path(), QStringLiteral("B2009.mdb"), QStringLiteral("abril"),
-                                  c.dbBilhete, c.bilheteT, c.cDatabase, c.cTable, c.cQuery, &error),
+                                  c.cDatabase, c.cTable, c.cQuery, &error),
                  std::exception);
     EXPECT_FALSE(QFile::exists(copy));
     EXPECT_FALSE(c.dbBilhete.Connected());
@@ -394,7 +563,7 @@ TEST(BillingChooserTest, AnOlderCopyThatCannotBeRemovedStopsTheCopy) {
     CopyComponents c(dir.path());
     QString error;
     EXPECT_FALSE(CopyBillingTable(dir.path(), QStringLiteral("B2009.mdb"), QStringLiteral("março"),
-                                  c.dbBilhete, c.bilheteT, c.cDatabase, c.cTable, c.cQuery, &error));
+                                  c.cDatabase, c.cTable, c.cQuery, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_TRUE(c.cDatabase.Database().isEmpty()) << "the working copy is not pointed at";
 }

@@ -4,6 +4,7 @@
 #include "BillingWindowSupport.h"
 
 #include "billing/BillingQueryHost.h"
+#include "billing/BillingTableCopy.h"
 #include "billing/PieChart.h"
 #include "billing/TBilhetagem.h"
 #include "billing/TChBilhet.h"
@@ -18,11 +19,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QToolButton>
+#include <atomic>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace rudavi::test {
 namespace {
@@ -57,12 +62,21 @@ public:
     void RequestBillingCopy(const QString& file, const QString& table) override {
         requests << file + u'/' + table;
     }
-    bool CopyBillingTable(const QString& file, const QString& table, QString* error) override {
+    std::unique_ptr<BillingTableCopy> StartBillingCopy(const QString& file, const QString& table,
+                                                       QString* error) override {
         copies << file + u'/' + table;
-        if (copyThrows) throw EDatabaseError(QStringLiteral("Could not find file 'B2009.mdb'."));
-        if (!copyError.isEmpty()) *error = copyError;
-        return copyError.isEmpty();
+        if (!copyError.isEmpty()) {
+            *error = copyError;
+            return nullptr;
+        }
+        if (copyWork) return std::make_unique<BillingTableCopy>(copyWork);
+        // The copy's own error comes from its thread, as a month the file does not hold.
+        const bool fails = copyThrows;
+        return std::make_unique<BillingTableCopy>([fails](BillingTableCopy&) {
+            if (fails) throw EDatabaseError(QStringLiteral("Could not find file 'B2009.mdb'."));
+        });
     }
+    void EndBillingCopy(bool whole) override { copiesEnded.push_back(whole); }
 
     TDaoTable cTable;
     bool full = true;
@@ -75,8 +89,11 @@ public:
     bool client = false;
     QStringList requests;
     QStringList copies;
+    std::vector<bool> copiesEnded;
     bool copyThrows = false;
     QString copyError;
+    // A copy that stands in for a long one (on the copy's thread).
+    std::function<void(BillingTableCopy&)> copyWork;
 
 private:
     FakeBillingHost& windows_;
@@ -442,6 +459,108 @@ TEST_F(BillingFilterWindowTest, TheChoosersOkCopiesTheMonthOrReportsWhyNot) {
     EXPECT_FALSE(chooser.isVisible());
     EXPECT_EQ(chooser.result(), QDialog::Accepted);
     EXPECT_EQ(chooser.FirstDb(), nullptr) << "closing frees the entries";
+}
+
+// A file whose pages are still being read is shown so, with its months, which can be chosen; the check's
+// outcome shows when it comes, the month chosen staying chosen; a file found damaged loses its months.
+TEST_F(BillingFilterWindowTest, TheChooserShowsAFileBeingCheckedAndItsOutcomeWhenItComes) {
+    TChBilhet chooser(*host_);
+    for (const char* entry : {"DB2008.mdb", "Tdezembro", "DB2009.mdb", "Tfevereiro", "Tmarço"})
+        chooser.ParseBillingChoice(QString::fromUtf8(entry));
+    chooser.FileChecked(QStringLiteral("B2009.mdb"), BillingFileState::Checking);
+    chooser.FileChecked(QStringLiteral("B2007.mdb"), BillingFileState::Damaged); // no such file: nothing
+    chooser.show();
+    QStringList files;
+    for (int i = 0; i < chooser.ComboBox1->count(); ++i) files << chooser.ComboBox1->itemText(i);
+    EXPECT_THAT(files, ElementsAre("B2008.mdb", "B2009.mdb (em verificação)"));
+    EXPECT_EQ(chooser.ComboBox1->currentText(), "B2009.mdb (em verificação)");
+    ASSERT_EQ(chooser.ListBox1->count(), 2);
+    chooser.ListBox1->setCurrentRow(1);
+    Grab(chooser, "escolha-em-verificacao.png");
+    chooser.FileChecked(QStringLiteral("B2009.mdb"), BillingFileState::Sound);
+    EXPECT_EQ(chooser.ComboBox1->itemText(1), "B2009.mdb");
+    EXPECT_EQ(chooser.ComboBox1->currentText(), "B2009.mdb");
+    ASSERT_EQ(chooser.ListBox1->count(), 2);
+    EXPECT_EQ(chooser.ListBox1->currentItem()->text(), "março") << "the month chosen stays chosen";
+    EXPECT_TRUE(chooser.ListBox1->currentItem()->isSelected());
+    // The other file found damaged while shown: its months go.
+    chooser.FileChecked(QStringLiteral("B2008.mdb"), BillingFileState::Checking);
+    chooser.ComboBox1->setCurrentIndex(0);
+    EXPECT_EQ(chooser.ListBox1->count(), 1);
+    chooser.FileChecked(QStringLiteral("B2008.mdb"), BillingFileState::Damaged);
+    EXPECT_EQ(chooser.ComboBox1->currentText(), "B2008.mdb (danificado)");
+    EXPECT_EQ(chooser.ListBox1->count(), 0);
+    chooser.Button1->click();
+    EXPECT_TRUE(host_->copies.isEmpty());
+    // A month of the file being checked is copied like any other.
+    chooser.ComboBox1->setCurrentIndex(1);
+    chooser.ListBox1->setCurrentRow(0);
+    chooser.Button1->click();
+    EXPECT_THAT(host_->copies, ElementsAre("B2009.mdb/fevereiro"));
+    EXPECT_EQ(chooser.result(), QDialog::Accepted);
+}
+
+// The month is copied on a thread of its own: meanwhile the window is drawn and answers (its timers
+// run), only Cancel acts, and the copy's progress shows once it has taken longer than a moment; Cancel
+// breaks the copy off and closes the chooser with nothing copied. A copy that ends well ends it with Ok.
+TEST_F(BillingFilterWindowTest, TheCopyRunsWhileTheWindowAnswersAndCancelBreaksItOff) {
+    TChBilhet chooser(*host_);
+    Fill(chooser);
+    chooser.ProgressAfter = std::chrono::milliseconds(0);
+    std::atomic<bool> release{false};
+    std::atomic<bool> broken{false};
+    host_->copyWork = [&](BillingTableCopy& copy) {
+        // Until cancelled or let go, bounded so that a broken test ends.
+        for (int i = 0; i < 2000 && !copy.Cancelled() && !release; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (copy.Cancelled()) {
+            broken = true;
+            throw EDatabaseError(QStringLiteral("interrupted"));
+        }
+    };
+    chooser.show();
+    chooser.ComboBox1->setCurrentIndex(1);
+    chooser.ListBox1->setCurrentRow(1);
+    int ticks = 0;
+    bool copying = false, buttonsOff = false, progressShown = false;
+    QTimer answers;
+    QObject::connect(&answers, &QTimer::timeout, [&] { ++ticks; });
+    answers.start(10);
+    QTimer::singleShot(300, &chooser, [&] {
+        copying = chooser.Copying();
+        buttonsOff =
+            !chooser.Button1->isEnabled() && !chooser.ListBox1->isEnabled() && chooser.Button2->isEnabled();
+        progressShown = chooser.Progresso->isVisible();
+        Grab(chooser, "escolha-copiando.png");
+        chooser.Button1->click(); // nothing while the copy runs
+        chooser.Button2->click();
+    });
+    chooser.Button1->click();
+    answers.stop();
+    EXPECT_TRUE(copying);
+    EXPECT_TRUE(buttonsOff);
+    EXPECT_TRUE(progressShown);
+    EXPECT_GE(ticks, 5) << "the window's events ran while the month was copied";
+    EXPECT_TRUE(broken);
+    EXPECT_FALSE(chooser.Copying());
+    EXPECT_FALSE(chooser.isVisible());
+    EXPECT_EQ(chooser.result(), QDialog::Rejected);
+    EXPECT_THAT(host_->copies, ElementsAre("B2009.mdb/março"));
+    EXPECT_THAT(host_->copiesEnded, ElementsAre(false));
+    EXPECT_TRUE(Boxes().empty()) << "a copy broken off is no failure";
+    // The next copy ends well: Ok.
+    chooser.ClearAndClose();
+    Fill(chooser);
+    chooser.show();
+    chooser.ComboBox1->setCurrentIndex(1);
+    chooser.ListBox1->setCurrentRow(1);
+    QTimer::singleShot(50, &chooser, [&] { release = true; });
+    chooser.Button1->click();
+    EXPECT_EQ(chooser.result(), QDialog::Accepted);
+    EXPECT_FALSE(chooser.isVisible());
+    EXPECT_THAT(host_->copiesEnded, ElementsAre(false, true));
+    EXPECT_TRUE(chooser.Button1->isEnabled());
+    EXPECT_FALSE(chooser.Progresso->isVisible());
 }
 
 TEST_F(BillingFilterWindowTest, OnAClientStationTheChooserAsksTheServerStationAndStaysOpen) {

@@ -87,6 +87,7 @@ public:
     Prompts& Boxes() override { return prompts; }
     QString SaveFileName(const QString& caption, const QString& filter, const QString& proposed) override {
         asked.push_back({caption, filter, proposed});
+        if (onAsked) onAsked();
         if (saveAnswers.empty()) return QString();
         QString path = saveAnswers.front();
         saveAnswers.pop_front();
@@ -120,6 +121,8 @@ public:
     int printDialogs = 0;
     int modals = 0;
     std::function<int(QDialog&)> onModal;
+    // Called as the save dialog is asked for.
+    std::function<void()> onAsked;
 
 private:
     WorkingTableFixture& data_;

@@ -2,10 +2,12 @@
 // names toggle, the filter's round trip through the billing query, the dialog's groups, typing filters
 // and remembered choices, and the print-out (the save: ListWindowSaveTest).
 #include "BillingWindowSupport.h"
+#include "support/LocalZone.h"
 
 #include "billing/BillingList.h"
 #include "billing/BillingListPrint.h"
 #include "billing/CallRecordLine.h"
+#include "billing/ListProgressWindow.h"
 #include "billing/TBilhetagem.h"
 #include "billing/TFiltroNum.h"
 
@@ -20,9 +22,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QToolButton>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace rudavi::test {
 namespace {
@@ -109,10 +113,10 @@ TEST_F(BillingWindowTest, TheRowsOnScreenAreTheLinesSavedAndPrinted) {
     Grab(w, "billing_list_scrolled");
 }
 
-// A long month shows its first screen, with the count so far and a progress bar, and the rest is read in
-// later turns of the event loop: the list grows to the month's lines, count and total, as a month read at
-// once shows them. Printing and saving read the rest first; a toggle of names while reading starts over,
-// and the part still queued of the list it replaced reads nothing.
+// A long month is read on a thread of its own: the window is back in its event loop at once, with a
+// progress bar, shows the first screen as soon as it is read and the whole month at the end - the
+// month's lines, count and total, as a month read at once shows them. A toggle of names while reading
+// starts over, and the news of the list it replaced is dropped.
 TEST_F(BillingWindowTest, ALongMonthShowsItsFirstScreenWhileTheRestIsRead) {
     data_.Name("32140007", "Padaria", false);
     AddCalls(300);
@@ -120,34 +124,38 @@ TEST_F(BillingWindowTest, ALongMonthShowsItsFirstScreenWhileTheRestIsRead) {
     const QString total = window_->TempoTot->text();
     ASSERT_EQ(whole.size(), 300);
     EXPECT_FALSE(window_->Reading());
-    const auto openInParts = [this] {
+    // The rows the list shows each time it changes.
+    std::vector<int> shown;
+    const auto openInParts = [this, &shown] {
+        shown.clear();
         window_ = std::make_unique<TBilhetagem>(*host_);
         window_->PartsFromCalls = 0;
-        window_->FirstPartTime = std::chrono::milliseconds::zero();
-        window_->LaterPartTime = std::chrono::milliseconds::zero();
+        QObject::connect(window_->ListBox1->model(), &QAbstractItemModel::modelReset,
+                         [this, &shown] { shown.push_back(window_->ListBox1->model()->rowCount()); });
         window_->show();
         return window_.get();
     };
     const auto readRest = [this] {
-        for (int turn = 0; window_->Reading() && turn < 1000; ++turn) QCoreApplication::sendPostedEvents();
+        for (int turn = 0; window_->Reading() && turn < 5000; ++turn) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            QCoreApplication::sendPostedEvents();
+        }
     };
 
     TBilhetagem* w = openInParts();
     ASSERT_TRUE(w->Reading());
-    EXPECT_EQ(w->ListBox1->model()->rowCount(), 64);
-    EXPECT_EQ(w->Lines(), whole.mid(0, 64));
-    EXPECT_EQ(w->LigTot->text(), "Ligações: 64");
     EXPECT_TRUE(w->Progresso->isVisible());
     Grab(*w, "billing_list_reading");
     readRest();
     EXPECT_FALSE(w->Reading());
+    EXPECT_EQ(shown, (std::vector<int>{64, 300})) << "the first screen, then the whole month";
     EXPECT_EQ(w->Lines(), whole);
     EXPECT_EQ(w->LigTot->text(), "Ligações: 300");
     EXPECT_EQ(w->TempoTot->text(), total);
     EXPECT_FALSE(w->Progresso->isVisible());
     EXPECT_FALSE(data_.cDatabase.Connected());
 
-    // What is printed and saved is the whole month.
+    // Waited for at once.
     w = openInParts();
     ASSERT_TRUE(w->Reading());
     w->FinishReading();
@@ -164,6 +172,29 @@ TEST_F(BillingWindowTest, ALongMonthShowsItsFirstScreenWhileTheRestIsRead) {
     EXPECT_TRUE(named[7].endsWith("Padaria"));
     EXPECT_EQ(w->LigTot->text(), "Ligações: 300");
     EXPECT_TRUE(host_->prompts.boxes.empty());
+}
+
+// A call shows the date and minute it was stored with, in every zone: one stored in the hour that a
+// change to summer time skips (Brazil's clocks went from 00:00 to 01:00 on 18 October 2009) is not moved
+// to another hour on its way to the list, nor is the day after it.
+TEST_F(BillingWindowTest, ACallShowsTheWallClockTimeItWasStoredWith) {
+    const LocalZone zone("America/Sao_Paulo");
+    data_.cDatabase.SetConnected(true);
+    data_.cDatabase.CoreDatabase()->Exec(QStringLiteral(
+        "INSERT INTO TBL (FLAG, RAMAL, TRONCO, DATA, DURACAO, TEMPO, NUMERO, CONTA) VALUES "
+        "('--------', '201', '1', '2009-10-18 00:30:00', '1899-12-30 00:01:05', 0, '55', '---'), "
+        "('--------', '202', '1', '2009-10-19 00:30:00', '1899-12-30 00:02:00', 0, '56', '---')"));
+    data_.cDatabase.SetConnected(false);
+    SetBillingQuery(data_.cQuery, QStringLiteral("TBL"), QString(),
+                    QDateTime(QDate(2009, 10, 1), QTime(0, 0)),
+                    QDateTime(QDate(2009, 10, 31), QTime(23, 59, 59)));
+    window_ = std::make_unique<TBilhetagem>(*host_);
+    window_->show();
+    const QStringList lines = window_->Lines();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("18/10/2009 00:30"))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("19/10/2009 00:30"))) << lines[1].toStdString();
+    EXPECT_EQ(window_->TempoTot->text(), "Tempo total: 0000:03:05");
 }
 
 TEST_F(BillingWindowTest, ShowsTheQuerysLinesWithCountTotalAndCaptions) {
@@ -306,6 +337,144 @@ TEST_F(BillingWindowTest, PrintingFillsPagesOfWholeRowsOnly) {
     const int expected = (130 + 1 + rows - 1) / rows; // the header and the lines
     EXPECT_EQ(PdfPages(host_->pdf), expected);
     EXPECT_GE(expected, 2);
+}
+
+// Watches a list window's print-out or file from the event loop while it is made: the texts its progress
+// window shows, and a press of its Cancel once `cancelAt` texts have been seen (never with 0).
+struct ProgressWatch {
+    ProgressWatch(QWidget& window, int cancelAt) {
+        QObject::connect(&timer, &QTimer::timeout, [this, &window, cancelAt] {
+            auto* progress = window.findChild<ListProgressWindow*>();
+            if (!progress || !progress->isVisible()) return;
+            if (texts.isEmpty() || texts.back() != progress->Label->text()) texts << progress->Label->text();
+            if (texts.size() == 2) {
+                if (const QString dir = qEnvironmentVariable("RUDAVI_GRAB_DIR"); !dir.isEmpty())
+                    progress->grab().save(dir + QStringLiteral("/lista-progresso.png"));
+            }
+            if (cancelAt > 0 && texts.size() >= cancelAt) progress->Cancel->click();
+        });
+        timer.start(0);
+    }
+    QTimer timer;
+    QStringList texts;
+};
+
+// A long print-out is made a slice at a time from the event loop, its progress shown over the list with
+// the page it is at; Cancel stops it after the slice in hand, and the list stays as it was.
+TEST_F(BillingWindowTest, ALongPrintOutShowsItsPagesAndStopsOnCancel) {
+    AddCalls(600);
+    TBilhetagem& w = Open();
+    w.JobSliceTime = std::chrono::milliseconds::zero();
+    const QStringList lines = w.Lines();
+    host_->pdf = QDir(data_.dir.path()).filePath("lista.pdf");
+    {
+        ProgressWatch watch(w, 0);
+        w.Button2->click();
+        ASSERT_FALSE(watch.texts.isEmpty());
+        const int pages = PdfPages(host_->pdf);
+        EXPECT_GE(pages, 5);
+        EXPECT_TRUE(
+            watch.texts.front().startsWith(QStringLiteral("Imprimindo a página 1 de %1").arg(pages)) ||
+            watch.texts.front().startsWith(QStringLiteral("Imprimindo a página 2 de %1").arg(pages)))
+            << watch.texts.front().toStdString();
+        EXPECT_TRUE(watch.texts.back().endsWith(QStringLiteral(" de %1").arg(pages)));
+    }
+    const int whole = PdfPages(host_->pdf);
+    QFile::remove(host_->pdf);
+    {
+        ProgressWatch watch(w, 1);
+        w.Button2->click();
+    }
+    EXPECT_LT(PdfPages(host_->pdf), whole) << "stopped before its end";
+    EXPECT_EQ(w.Lines(), lines);
+    EXPECT_FALSE(w.findChild<ListProgressWindow*>());
+    EXPECT_TRUE(host_->prompts.boxes.empty());
+}
+
+// "Salva" asks for the file before anything else, while a long month is still being read, and writes
+// the lines as they are made once the month is read; Cancel leaves the file that was there.
+TEST_F(BillingWindowTest, SavingAsksForTheFileFirstAndWritesTheLinesAsTheyAreMade) {
+    AddCalls(600);
+    const QStringList whole = Open().Lines();
+    data_.SelectMarch();
+    window_ = std::make_unique<TBilhetagem>(*host_);
+    TBilhetagem& w = *window_;
+    w.PartsFromCalls = 0;
+    w.JobSliceTime = std::chrono::milliseconds::zero();
+    w.show();
+    const QString path = QDir(data_.dir.path()).filePath("lista.txt");
+    bool readingWhenAsked = false;
+    host_->onAsked = [&] { readingWhenAsked = w.Reading(); };
+    host_->saveAnswers.push_back(path);
+    {
+        ProgressWatch watch(w, 0);
+        w.Button4->click();
+        EXPECT_FALSE(watch.texts.isEmpty());
+        EXPECT_TRUE(watch.texts.back().startsWith(QStringLiteral("Gravando a linha")))
+            << watch.texts.back().toStdString();
+    }
+    EXPECT_TRUE(readingWhenAsked);
+    EXPECT_FALSE(w.Reading());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList saved = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
+    file.close();
+    ASSERT_EQ(saved.size(), 2 + 600 + 1);
+    EXPECT_EQ(saved[0], w.windowTitle());
+    EXPECT_EQ(saved[1], w.HeaderLine());
+    EXPECT_EQ(saved.mid(2, 600), whole);
+    // Stopped in the middle: the file saved before stays whole.
+    const QByteArray before = [&] {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    host_->saveAnswers.push_back(path);
+    {
+        ProgressWatch watch(w, 1);
+        w.Button4->click();
+    }
+    QFile again(path);
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_EQ(again.readAll(), before);
+    EXPECT_EQ(QDir(data_.dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("lista")),
+              QStringList{"lista.txt"})
+        << "no temporary file left";
+    EXPECT_TRUE(host_->prompts.boxes.empty());
+}
+
+// A month in an order its index does not give (the number filter's) is sorted whole before its first
+// row: that step runs on a thread of its own, the window answering meanwhile, and the list that follows
+// is the month in that order; a toggle of names in the middle breaks the step off and starts over.
+TEST_F(BillingWindowTest, ALongMonthInAnotherOrderIsSortedOffTheWindowsThread) {
+    data_.Name("32140007", "Padaria", false);
+    AddCalls(300);
+    data_.SelectMarch();
+    ApplyNumberFilter(data_.cQuery, QString(), QStringLiteral("[NUMERO] DESC"));
+    window_ = std::make_unique<TBilhetagem>(*host_);
+    window_->show();
+    const QStringList sorted = window_->Lines();
+    ASSERT_EQ(sorted.size(), 300);
+    EXPECT_TRUE(sorted.front().endsWith(QStringLiteral("32140299")));
+    window_ = std::make_unique<TBilhetagem>(*host_);
+    TBilhetagem& w = *window_;
+    w.PartsFromCalls = 0;
+    w.show();
+    // Back from the show before the first row is read: the window's events run.
+    EXPECT_TRUE(w.Reading());
+    EXPECT_EQ(w.ListBox1->model()->rowCount(), 0);
+    EXPECT_TRUE(w.Progresso->isVisible());
+    w.CheckBox1->setChecked(true);
+    for (int turn = 0; turn < 5000 && w.Reading(); ++turn) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        QCoreApplication::sendPostedEvents();
+    }
+    const QStringList named = w.Lines();
+    ASSERT_EQ(named.size(), 300);
+    EXPECT_TRUE(named.back().endsWith(QStringLiteral("32140000")));
+    EXPECT_TRUE(named[292].endsWith(QStringLiteral("Padaria"))) << named[292].toStdString();
+    EXPECT_EQ(w.LigTot->text(), "Ligações: 300");
+    EXPECT_TRUE(host_->prompts.boxes.empty());
 }
 
 TEST(BillingListPrintTest, PageCountFollowsTheRowsOfAPage) {

@@ -3,7 +3,9 @@
 // the tariff programs; one that cannot be kept anywhere is refused, and the operator's indication comes
 // from the event loop, not from inside the receive path.
 #include "billing/CallAccountingService.h"
+#include "billing/BillingFileCheck.h"
 #include "billing/BillingFiles.h"
+#include "billing/BillingTableCopy.h"
 #include "billing/BillingTestSupport.h"
 #include "billing/ReaderScript.h"
 #include "billing/TImportBil.h"
@@ -22,6 +24,7 @@
 #include <QProgressBar>
 #include <QTimer>
 #include <QWidget>
+#include <atomic>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -127,6 +130,76 @@ TEST(CallAccountingServiceTest, ARecordFromTheLinkIsStoredAndGoesToTheTariffProg
     EXPECT_EQ(t.accounting->CallCapture().FailureCount(), 0);
     QCoreApplication::processEvents();
     EXPECT_TRUE(t.indications.empty());
+}
+
+// The year's file the records go to is read whole only when somebody else changed it: the file the
+// capture makes, and each record it stores, leave it known sound to the checks, so that the chooser
+// opened after every record does not read years of calls again.
+TEST(CallAccountingServiceTest, TheRecordsStoredLeaveTheYearsFileKnownAndUnread) {
+    std::atomic<int> reads{0};
+    const BillingFileChecks::ScopedPageReader counting(
+        [&](const QString& path, const ReadingConnection& reading, bool* interrupted) {
+            ++reads;
+            return ReadBillingFilePages(path, kBillingFileCheckWaitMs, reading, interrupted);
+        });
+    AccountingOnTheLink t;
+    BillingFileChecks& checks = t.accounting->FileChecks();
+    const QString year = t.Path(t.BillingFile());
+    for (int n = 1; n <= 3; ++n) {
+        t.Send(Numbered(n));
+        EXPECT_EQ(checks.Look(year).state, BillingFileState::Sound) << n;
+    }
+    EXPECT_EQ(t.StoredCalls(t.BillingFile()), 3);
+    checks.Wait();
+    EXPECT_EQ(reads, 0);
+    // A row another program adds is read.
+    {
+        auto other = SqliteConnection::Open(year, SqliteConnection::OpenMode::ReadWrite);
+        other->Exec(QStringLiteral("CREATE TABLE outro (x INTEGER)"));
+    }
+    t.Send(Numbered(4));
+    EXPECT_EQ(checks.Look(year).state, BillingFileState::Checking);
+    checks.Wait();
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(checks.Look(year).state, BillingFileState::Sound);
+}
+
+// While the chooser's copy reads this year's file on its own thread, a record is held in the spool and
+// acknowledged at once - the window's thread does not wait on the copy's lock - and stored once the copy
+// has ended; a copy of another year's file holds nothing.
+TEST(CallAccountingServiceTest, ARecordDuringTheChoosersCopyOfTheYearsFileIsHeldAndStoredAfterIt) {
+    AccountingOnTheLink t;
+    auto* retry = new ManualIntervalTimer;
+    t.f.dispatcher->SetHeldRecordsRetryTimer(std::unique_ptr<IntervalTimer>(retry));
+    t.Send(Numbered(1));
+    EXPECT_THAT(t.Answers(), ElementsAre("ACK"));
+    ASSERT_EQ(t.StoredCalls(t.BillingFile()), 1);
+    const QString month = BillingTableName(QDate::currentDate(), false, 0, {});
+    QString error;
+    std::unique_ptr<BillingTableCopy> copy = t.accounting->StartBillingCopy(t.BillingFile(), month, &error);
+    ASSERT_TRUE(copy) << error.toStdString();
+    EXPECT_TRUE(t.accounting->CallCapture().BillingFilesHeld());
+    t.Send(Numbered(2));
+    EXPECT_THAT(t.Answers(), ElementsAre("ACK"));
+    EXPECT_EQ(t.f.dispatcher->PendingBilhetes.size(), 1u);
+    EXPECT_EQ(t.StoredCalls(t.BillingFile()), 1);
+    copy->Finish();
+    copy.reset();
+    t.accounting->EndBillingCopy(true);
+    EXPECT_FALSE(t.accounting->CallCapture().BillingFilesHeld());
+    retry->Fire();
+    EXPECT_EQ(t.StoredCalls(t.BillingFile()), 2);
+    EXPECT_TRUE(t.f.dispatcher->PendingBilhetes.empty());
+    // The working copy holds the month as it was when copied.
+    EXPECT_EQ(t.StoredCalls(QStringLiteral("TMPBIL.MDB")), 1);
+    // Another year's file: nothing held.
+    const QString older = QStringLiteral("B2001.mdb");
+    ASSERT_TRUE(QFile::copy(t.Path(t.BillingFile()), t.Path(older)));
+    copy = t.accounting->StartBillingCopy(older, month, &error);
+    ASSERT_TRUE(copy) << error.toStdString();
+    EXPECT_FALSE(t.accounting->CallCapture().BillingFilesHeld());
+    copy->Finish();
+    t.accounting->EndBillingCopy(true);
 }
 
 TEST(CallAccountingServiceTest, ARecordKeptNowhereIsRefusedAndShownFromTheEventLoop) {

@@ -108,21 +108,35 @@ TEST(LineNamesTest, PhoneBookNamesReplaceNumbersWhenAsked) {
         QStringLiteral("insert into agenda (NOME, NUMERO, INTERNO) values ('Padaria', '0215551234', false)"));
     db.Execute(QStringLiteral("insert into agenda (NOME, NUMERO, INTERNO) values ('Sala', '55', true)"));
     db.Execute(QStringLiteral("insert into agenda (NOME, NUMERO, INTERNO) values ('Oficina', '*9a', false)"));
-    PhoneBookNames external(db, PhoneBookNames::Entries::External);
-    const QString head = QStringLiteral(" 201  3     05/03/2009 14:07 00:02:09        ");
-    EXPECT_EQ(FormatCallRecordLine(Call("--------", "201", "3", "---", "0215551234"), true, &external),
-              head + QStringLiteral("Padaria"));
-    EXPECT_EQ(FormatCallRecordLine(Call("--------", "201", "3", "---", "0215551234"), false, &external),
-              head + QStringLiteral("0215551234"));
-    // Internal entries are not external names; a number without an entry stays a number.
-    EXPECT_EQ(FormatCallRecordLine(Call("--------", "201", "3", "---", "55"), true, &external), head + "55");
-    EXPECT_EQ(FormatCallRecordLine(Call("--------", "201", "3", "---", "77"), true, &external), head + "77");
-    // Case is ignored, as Jet compares text.
-    EXPECT_EQ(FormatCallRecordLine(Call("--------", "201", "3", "---", "*9A"), true, &external),
-              head + QStringLiteral("Oficina"));
-    PhoneBookNames internal(db, PhoneBookNames::Entries::Internal);
-    EXPECT_EQ(internal.NameOfNumber(QStringLiteral("55")), QStringLiteral("Sala"));
-    EXPECT_EQ(internal.NameOfNumber(QStringLiteral("0215551234")), QString());
+    // A number entered twice: the first entry names it.
+    db.Execute(
+        QStringLiteral("insert into agenda (NOME, NUMERO, INTERNO) values ('Loja', '0214440000', false)"));
+    db.Execute(QStringLiteral(
+        "insert into agenda (NOME, NUMERO, INTERNO) values ('Depósito', '0214440000', false)"));
+    // A list names every call of a month from the phone book read once; a single look-up asks the
+    // database: both name the same numbers the same way.
+    for (const auto lookup : {PhoneBookNames::Lookup::EachNumber, PhoneBookNames::Lookup::AllAtOnce}) {
+        SCOPED_TRACE(lookup == PhoneBookNames::Lookup::AllAtOnce ? "all at once" : "each number");
+        PhoneBookNames external(db, PhoneBookNames::Entries::External, lookup);
+        const QString head = QStringLiteral(" 201  3     05/03/2009 14:07 00:02:09        ");
+        EXPECT_EQ(FormatCallRecordLine(Call("--------", "201", "3", "---", "0215551234"), true, &external),
+                  head + QStringLiteral("Padaria"));
+        EXPECT_EQ(FormatCallRecordLine(Call("--------", "201", "3", "---", "0215551234"), false, &external),
+                  head + QStringLiteral("0215551234"));
+        // Internal entries are not external names; a number without an entry stays a number.
+        EXPECT_EQ(FormatCallRecordLine(Call("--------", "201", "3", "---", "55"), true, &external),
+                  head + "55");
+        EXPECT_EQ(FormatCallRecordLine(Call("--------", "201", "3", "---", "77"), true, &external),
+                  head + "77");
+        // Case is ignored, as Jet compares text.
+        EXPECT_EQ(FormatCallRecordLine(Call("--------", "201", "3", "---", "*9A"), true, &external),
+                  head + QStringLiteral("Oficina"));
+        EXPECT_EQ(external.NameOfNumber(QStringLiteral("0214440000")), QStringLiteral("Loja"));
+        EXPECT_EQ(external.NameOfNumber(QStringLiteral("021444000")), QString()) << "the whole number only";
+        PhoneBookNames internal(db, PhoneBookNames::Entries::Internal, lookup);
+        EXPECT_EQ(internal.NameOfNumber(QStringLiteral("55")), QStringLiteral("Sala"));
+        EXPECT_EQ(internal.NameOfNumber(QStringLiteral("0215551234")), QString());
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // station (the program folder's real billing files and a log of what reaches the
 // chooser, the queries and the boxes), and a yearly billing file with calls of a few extensions.
 #include "billing/BillingChooser.h"
+#include "billing/BillingFileCheck.h"
 #include "db/SqliteStatement.h"
 #include "db/TDaoDatabase.h"
 #include "network/BillingTransferHost.h"
@@ -24,7 +25,7 @@ public:
     // Each listing opens every billing file of the folder.
     QStringList ListBillingFiles() override {
         ++listings;
-        return rudavi::ListBillingFiles(folder_);
+        return rudavi::ListBillingFiles(folder_, checks);
     }
     QString ExtensionOfStation(uint8_t station) const override {
         // Slot s dials 199 + s, as the fake number plan has it.
@@ -47,6 +48,8 @@ public:
     std::optional<bool> accepted;
     EventLog log;
     int listings = 0;
+    // What is known of the folder's billing files, as the program keeps it for the run.
+    BillingFileChecks checks;
 
 private:
     QString folder_;

@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QTcpServer>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -331,6 +332,42 @@ TEST_P(DamagedYearFileOnLineTest, RecordsForItAreHeldUntilASoundFileIsThere) {
     EXPECT_FALSE(QFile::exists(Path("bilhetes.pend")));
     EXPECT_FALSE(QFile::exists(Path("log.txt")));
     EXPECT_EQ(prompts_.boxes.size(), 1u);
+}
+
+// A copy put in the damaged file's place that is damaged too (another page) is not written into either:
+// its pages are read first, and it is named once more - one box, however the verdict reaches the window -
+// while the records stay held.
+TEST_F(CallCaptureOnLineTest, ADamagedCopyPutInPlaceOfADamagedFileIsNamedOnceAndTakesNothing) {
+    const QString file = BillingFileName(QDate::currentDate(), false);
+    const QString otherCopy = Path("copia-" + file);
+    ASSERT_TRUE(WriteDamagedYearFile(Path(file), YearFileDamage::Header));
+    ASSERT_TRUE(WriteDamagedYearFile(otherCopy, YearFileDamage::Page));
+    TMainForm& form = StartServer({}, [](TMainForm& f) { f.Settings().Bilhet = true; });
+    form.WaitForStartChecks();
+    QApplication::processEvents();
+    ASSERT_EQ(prompts_.boxes.size(), 1u);
+    ASSERT_NO_FATAL_FAILURE(LinkUp(form));
+    retry = new ManualIntervalTimer;
+    form.Dispatcher().SetHeldRecordsRetryTimer(std::unique_ptr<IntervalTimer>(retry));
+    ASSERT_TRUE(line.ExchangeSends(27, Call(1), kWindowLimitMs));
+    EXPECT_EQ(exchange.Controls().back(), kLinkAck);
+
+    ASSERT_TRUE(QFile::remove(Path(file)));
+    ASSERT_TRUE(QFile::copy(otherCopy, Path(file)));
+    const QByteArray damaged = Bytes(file);
+    retry->Fire();
+    ASSERT_TRUE(WaitUntil([&] { return prompts_.boxes.size() >= 2; }, kWindowLimitMs));
+    // Whatever else was on its way to the window arrives before the count.
+    for (int i = 0; i < 20; ++i) {
+        QApplication::processEvents();
+        QThread::msleep(5);
+    }
+    EXPECT_EQ(prompts_.boxes.size(), 2u) << "named once more";
+    EXPECT_TRUE(form.Accounting().CallCapture().CalledDamaged(file));
+    retry->Fire();
+    QApplication::processEvents();
+    EXPECT_EQ(form.Dispatcher().PendingBilhetes.size(), 1u);
+    EXPECT_EQ(Bytes(file), damaged) << "written into a file called damaged";
 }
 
 INSTANTIATE_TEST_SUITE_P(YearFiles, DamagedYearFileOnLineTest,

@@ -6,6 +6,7 @@
 #include "support/DamagedYearFile.h"
 #include "support/GrabbedBoxes.h"
 
+#include "billing/BillingFileCheck.h"
 #include "billing/BillingFiles.h"
 #include "billing/CallAccountingService.h"
 #include "billing/TBilhetagem.h"
@@ -22,11 +23,14 @@
 #include <QAction>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
+#include <condition_variable>
 #include <gmock/gmock.h>
+#include <mutex>
 
 using namespace rudavi;
 using namespace rudavi::test;
@@ -96,6 +100,10 @@ protected:
 TEST_F(MainWindowBillingQueryTest, TheBillingViewCopiesTheMonthFiltersItAndRemovesTheCopy) {
     ThreeFiles();
     TMainForm& form = StartWithScript();
+    // The files as the chooser lists them once their pages are read (while they are, it marks them:
+    // TheChooserOpensWhileTheFilesPagesAreStillBeingRead).
+    form.WaitForStartChecks();
+    QCoreApplication::sendPostedEvents();
     // A stale working copy of an earlier run is replaced, never appended to.
     {
         TDaoDatabase stale;
@@ -144,6 +152,72 @@ TEST_F(MainWindowBillingQueryTest, TheBillingViewCopiesTheMonthFiltersItAndRemov
     EXPECT_FALSE(QFile::exists(Path("TMPBIL.MDB")));
     EXPECT_FALSE(form.Accounting().CDatabase().Connected());
     EXPECT_EQ(form.Accounting().fullBillingAccess, 0);
+    EXPECT_TRUE(prompts_.boxes.empty());
+}
+
+// The chooser is drawn at once, whatever the checks of the billing files are doing: here the start's
+// check of every file's pages is held back by a stand-in that reads nothing until the test lets it.
+// The files are listed as being checked, with their months; once let go, each file's outcome shows in
+// the open chooser, and the month is copied, filtered and listed.
+TEST_F(MainWindowBillingQueryTest, TheChooserOpensWhileTheFilesPagesAreStillBeingRead) {
+    ThreeFiles();
+    std::mutex mutex;
+    std::condition_variable letGo;
+    bool released = false;
+    QStringList held;
+    const BillingFileChecks::ScopedPageReader slow(
+        [&](const QString& path, const ReadingConnection& reading, bool* interrupted) {
+            {
+                std::unique_lock lock(mutex);
+                held << QFileInfo(path).fileName();
+                // Bounded, so that a test that never lets go still ends.
+                letGo.wait_for(lock, std::chrono::seconds(30), [&] { return released; });
+            }
+            return ReadBillingFilePages(path, kBillingFileCheckWaitMs, reading, interrupted);
+        });
+    TMainForm& form = StartWithScript();
+    QStringList listed, afterTheChecks, months;
+    QElapsedTimer clock;
+    qint64 chooserMs = -1;
+    QStringList lines;
+    step = [&](QDialog& dialog) {
+        if (auto* chooser = dynamic_cast<TChBilhet*>(&dialog)) {
+            chooserMs = clock.elapsed();
+            for (int i = 0; i < chooser->ComboBox1->count(); ++i) listed << chooser->ComboBox1->itemText(i);
+            chooser->ComboBox1->setCurrentIndex(1);
+            for (int i = 0; i < chooser->ListBox1->count(); ++i) months << chooser->ListBox1->item(i)->text();
+            {
+                const std::lock_guard lock(mutex);
+                released = true;
+            }
+            letGo.notify_all();
+            form.Accounting().WaitForBillingFileChecks();
+            QCoreApplication::sendPostedEvents();
+            for (int i = 0; i < chooser->ComboBox1->count(); ++i)
+                afterTheChecks << chooser->ComboBox1->itemText(i);
+            Choose(dialog, QStringLiteral("B2009.mdb"), QStringLiteral("março"));
+            return;
+        }
+        if (auto* filter = dynamic_cast<TFiltroBilhet*>(&dialog)) return filter->Button1->click();
+        if (auto* list = dynamic_cast<TBilhetagem*>(&dialog)) {
+            lines = list->Lines();
+            list->Button3->click();
+        }
+    };
+    clock.start();
+    form.MenuItem("consulta1")->trigger();
+    {
+        const std::lock_guard lock(mutex);
+        EXPECT_FALSE(held.isEmpty()) << "the start's check was running when the chooser opened";
+    }
+    RecordProperty("chooserMs", static_cast<int>(chooserMs));
+    EXPECT_THAT(listed, ::testing::ElementsAre("B2008.mdb (em verificação)", "B2009.mdb (em verificação)",
+                                               "M2009.mdb (em verificação)"));
+    EXPECT_THAT(months, ::testing::ElementsAre("fevereiro", "março"));
+    EXPECT_THAT(afterTheChecks, ::testing::ElementsAre("B2008.mdb", "B2009.mdb", "M2009.mdb"));
+    EXPECT_THAT(shown,
+                ::testing::ElementsAre("rudavi::TChBilhet", "rudavi::TFiltroBilhet", "rudavi::TBilhetagem"));
+    EXPECT_EQ(lines.size(), 2);
     EXPECT_TRUE(prompts_.boxes.empty());
 }
 

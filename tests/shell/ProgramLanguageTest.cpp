@@ -272,7 +272,7 @@ TEST_F(ProgramLanguageTest, TheFileDialogAndTheBillingMonthsArePortugueseWhateve
     }
     TChBilhet& chooser = form.Accounting().BillingChooser();
     chooser.ClearAndClose();
-    for (const QString& entry : ListBillingFiles(Path(""))) chooser.ParseBillingChoice(entry);
+    for (const QString& entry : form.Accounting().ListBillingFiles()) chooser.ParseBillingChoice(entry);
     chooser.show();
     std::map<QString, QString> shown; // text shown, table stored
     for (int i = 0; i < chooser.ListBox1->count(); ++i)

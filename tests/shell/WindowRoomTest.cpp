@@ -8,6 +8,7 @@
 // menu commands open modally without a link (caught at the main window's modal run), the dialogs those
 // open in turn, and the small windows of the shell made from their classes.
 #include "MainWindowFixture.h"
+#include "billing/ListProgressWindow.h"
 #include "console/TDataHora.h"
 #include "network/TComunicServer.h"
 #include "shell/TAbreCom.h"
@@ -187,6 +188,13 @@ TEST_F(WindowRoomTest, EveryWindowShowsItsCaptionsWholeInPortuguese) {
     ShowAndCheck(serverWait, "TComunicServer");
     TDataHora datePicker(texts, prompts_, &form);
     ShowAndCheck(datePicker, "TDataHora");
+    // The progress of a long print-out or saved list, with its longest texts.
+    // lang-texts: Bilhetagem 71, 72
+    for (const int text : {71, 72}) {
+        ListProgressWindow progress(&form, lang.GetLangText(2, LangSection::GMss));
+        progress.Label->setText(lang.GetLangText(text, LangSection::Bilhetagem).arg(241500).arg(241500));
+        ShowAndCheck(progress, "ListProgressWindow");
+    }
     // The splash at the start, with its loading text (the about box above is the same window).
     TSplash splash(Folder(), QStringLiteral(RUDAVI_BIN_DIR "/pictures/splash.jpg"));
     ShowAndCheck(splash, "TSplash at the start");
