@@ -82,6 +82,10 @@ void BillingTableCopy::CopyTable() {
     TDaoDatabase db;
     TDaoTable table;
     table.SetDatabase(&db);
+    // The copy is the views' scratch file, made again whenever a month is chosen and never the only
+    // place of a call: neither its making nor the rows copied into it wait for the disk (a power cut
+    // leaves at worst a copy to be made again). The billing file it is read from is not written.
+    db.SetDurable(false);
     db.CreateMdbFile(copy_);
     db.SetDatabase(source_);
     db.SetConnected(true);
@@ -120,9 +124,7 @@ void BillingTableCopy::CopyTable() {
     TDaoDatabase index;
     index.SetDatabase(copy_);
     index.SetConnected(true);
-    // The copy is the views' scratch file, made again whenever a month is chosen and never the only
-    // place of a call: its index needs no wait for the disk (a power cut leaves at worst a copy to be
-    // made again).
+    // Nor does its index wait for the disk.
     index.CoreDatabase()->Exec(QStringLiteral("PRAGMA synchronous = OFF"));
     stepsExpected_ = static_cast<double>(rows) * kIndexStepsPerRow;
     stepsDone_ = 0;

@@ -61,9 +61,10 @@ public:
     // Waits for the rest of the month now (tests).
     void FinishReading();
 
-    // A month is read on a thread of its own when the working copy may hold more calls than this (fewer
-    // are read in a few milliseconds, at once).
-    qint64 PartsFromCalls = 2000;
+    // A month is read on a thread of its own when the working copy may hold more calls than this. Fewer
+    // are read at once, in about ten milliseconds for the most: the thread, its first screen and its
+    // news would cost a short month more than its reading does.
+    qint64 PartsFromCalls = 10000;
     // How long the print-out and the saved file work in one turn of the event loop: short enough that on
     // a core shared with another program, which takes half of its time, the window still answers within
     // a tenth of a second.

@@ -64,8 +64,10 @@ QString CanonicalPath(const QString& path, int links = 0) {
 
 } // namespace
 
-JetSqlRunner::JetSqlRunner(std::shared_ptr<SqliteConnection> connection, QString programDir)
-    : connection_(std::move(connection)), programDir_(std::move(programDir)) {}
+JetSqlRunner::JetSqlRunner(std::shared_ptr<SqliteConnection> connection, QString programDir,
+                           bool durableTargets)
+    : connection_(std::move(connection)), programDir_(std::move(programDir)),
+      durableTargets_(durableTargets) {}
 
 QString JetSqlRunner::ResolveFile(const QString& fileName) const {
     QString name = fileName;
@@ -148,6 +150,9 @@ int JetSqlRunner::SelectInto(const JetTranslation& translation, const JetParamet
         RequireSqliteDatabaseFile(file);
         attached = std::make_unique<AttachedFile>(connection_, file);
         schema = kAttachedSchema;
+        // A scratch copy is written without waiting for the disk; the file read from is not touched.
+        if (!durableTargets_)
+            connection_->Exec(QStringLiteral("PRAGMA %1.synchronous = OFF").arg(kAttachedSchema));
     }
     SqliteTransaction transaction(connection_);
     SqliteStatement select(connection_, translation.sql, translation.parameterNames);

@@ -28,7 +28,10 @@ using JetParameters = QList<JetParameter>;
 
 class JetSqlRunner {
 public:
-    JetSqlRunner(std::shared_ptr<SqliteConnection> connection, QString programDir);
+    // `durableTargets` false: a file written by SELECT ... INTO is a scratch copy, whose writes wait for
+    // no sync of the disk (TDaoDatabase::SetDurable).
+    JetSqlRunner(std::shared_ptr<SqliteConnection> connection, QString programDir,
+                 bool durableTargets = true);
 
     // A statement to step through (a SELECT, or an action query run with Execute on the statement).
     // SELECT ... INTO and DROP TABLE of another file are refused here: they go through Execute.
@@ -51,6 +54,7 @@ private:
 
     std::shared_ptr<SqliteConnection> connection_;
     QString programDir_;
+    bool durableTargets_ = true;
 };
 
 } // namespace rudavi

@@ -552,7 +552,7 @@ void TDaoDatabase::RefreshDefinitionLists() {
 // ---- Engine access ----
 
 JetSqlRunner TDaoDatabase::Runner() const {
-    return JetSqlRunner(connection_, ProgramDir());
+    return JetSqlRunner(connection_, ProgramDir(), durable_);
 }
 
 SqliteStatement TDaoDatabase::PrepareSql(const QString& jetSql) {

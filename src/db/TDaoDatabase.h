@@ -81,6 +81,12 @@ public:
     // open on (SqliteConnection::kBusyTimeoutMs unless set).
     int BusyTimeout() const { return busyTimeoutMs_; }
     void SetBusyTimeout(int ms) { busyTimeoutMs_ = ms; }
+    // Whether the files this object makes (CreateMdbFile) and writes into by SELECT ... INTO wait for the
+    // disk to hold their bytes (true unless set). A scratch copy - made again whenever it is needed, never
+    // the only place of anything - needs no such wait: a power cut leaves at worst a copy to make again.
+    // The database connected to is written as ever.
+    bool Durable() const { return durable_; }
+    void SetDurable(bool value) { durable_ = value; }
     QString DatabaseLanguage() const { return databaseLanguage_; }
     QString DatabaseType() const { return databaseType_; }
     void SetDatabaseType(const QString& value);
@@ -247,6 +253,7 @@ private:
     QHash<QString, std::vector<DaoColumnInfo>> knownColumns_;
     bool exclusive_ = false;
     int busyTimeoutMs_ = SqliteConnection::kBusyTimeoutMs;
+    bool durable_ = true;
     QString databaseLanguage_;
     QString databaseType_ = QStringLiteral("Access");
     QString database_;

@@ -65,7 +65,7 @@ void TDaoDatabase::CreateMdbFile(const QString& fileName) {
                 .arg(formatVersion));
         connection->Close();
     }
-    {
+    if (durable_) {
         QFile built(temporaryName);
         if (!built.open(QIODevice::ReadWrite) || ::fsync(built.handle()) != 0)
             throw EDatabaseError(QStringLiteral("Cannot create the database \"%1\"").arg(path));
@@ -78,6 +78,7 @@ void TDaoDatabase::CreateMdbFile(const QString& fileName) {
             throw EDatabaseError(QStringLiteral("Cannot create the database \"%1\"").arg(path));
     }
     // The new name on the disk too.
+    if (!durable_) return;
     const int folder = ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
     if (folder >= 0) {
         ::fsync(folder);
