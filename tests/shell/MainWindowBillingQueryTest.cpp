@@ -186,6 +186,8 @@ TEST_F(MainWindowBillingQueryTest, TheChooserOpensWhileTheFilesPagesAreStillBein
             for (int i = 0; i < chooser->ComboBox1->count(); ++i) listed << chooser->ComboBox1->itemText(i);
             chooser->ComboBox1->setCurrentIndex(1);
             for (int i = 0; i < chooser->ListBox1->count(); ++i) months << chooser->ListBox1->item(i)->text();
+            if (qEnvironmentVariableIsSet("RUDAVI_GRAB_DIR"))
+                chooser->grab().save(qEnvironmentVariable("RUDAVI_GRAB_DIR") + "/chooser-checking.png");
             {
                 const std::lock_guard lock(mutex);
                 released = true;
