@@ -263,6 +263,9 @@ TEST_F(AppCallCaptureTest, ASpoolLeftAsRootsIsReadKeptAndItsRecordsStored) {
     ASSERT_NE(nobody, nullptr);
     const uid_t uid = nobody->pw_uid;
     const gid_t gid = nobody->pw_gid;
+    if (!RunnableAs(uid, gid, QStringLiteral(RUDAVI_EXE)))
+        GTEST_SKIP() << "the program is run as nobody, who cannot reach " << RUDAVI_EXE
+                     << ": a folder above it is closed to others";
     const QString spool = root_ + "/bilhetes.pend";
     const QByteArray held = HeldLine(Call(1)) + HeldLine(Call(2));
     ASSERT_TRUE(QDir().mkpath(root_ + "/home"));

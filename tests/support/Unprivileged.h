@@ -33,6 +33,26 @@ inline void ChangeOwnerTree(const QString& path, uid_t uid, gid_t gid) {
     while (it.hasNext()) change(it.next());
 }
 
+// Whether the user `uid`/`gid` may run `path`: a program started as another user needs every folder
+// above it open to others, which a checkout in a private folder (a temporary folder made with mode 0700)
+// is not. Asked of a forked child that has become that user.
+inline bool RunnableAs(uid_t uid, gid_t gid, const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t child = ::fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(gid, gid, gid) != 0 ||
+            ::setresuid(uid, uid, uid) != 0)
+            ::_exit(2);
+        ::_exit(::access(name.constData(), X_OK) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 inline void RunUnprivileged(const std::function<void()>& body, const QString& handOver = {}) {
     if (::geteuid() != 0) {
         body();
