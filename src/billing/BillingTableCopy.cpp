@@ -55,6 +55,17 @@ void BillingTableCopy::Finish() {
     if (error_) std::rethrow_exception(error_);
 }
 
+void BillingTableCopy::WhenEnded(std::function<void()> told) {
+    {
+        const std::lock_guard lock(toldMutex_);
+        if (!ended_) {
+            told_ = std::move(told);
+            return;
+        }
+    }
+    told();
+}
+
 int BillingTableCopy::OnProgress(void* self) {
     auto* copy = static_cast<BillingTableCopy*>(self);
     copy->stepsDone_ += kStepsPerCall;
@@ -75,7 +86,13 @@ void BillingTableCopy::Run() {
     }
     // A copy that is not whole is no copy (its connections are closed by now).
     if (error_ && !copy_.isEmpty()) QFile::remove(copy_);
-    ended_ = true;
+    std::function<void()> told;
+    {
+        const std::lock_guard lock(toldMutex_);
+        ended_ = true;
+        told = std::move(told_);
+    }
+    if (told) told();
 }
 
 void BillingTableCopy::CopyTable() {

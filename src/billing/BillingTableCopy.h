@@ -41,6 +41,10 @@ public:
     // Until it has ended; then nothing when the copy is whole, else the database's error raised (a copy
     // broken off raises too).
     void Finish();
+    // `told` is called once, when the copy has ended: on the copy's thread, or at once on the caller's
+    // when it has already. It only hands the news on (a queued call to the window's thread), so that the
+    // window learns of the end when it comes rather than at its next look.
+    void WhenEnded(std::function<void()> told);
 
 private:
     void Start();
@@ -60,6 +64,8 @@ private:
     double stepsDone_ = 0;
     int shareFrom_ = 0, shareTo_ = 0;
     std::exception_ptr error_;
+    std::mutex toldMutex_;
+    std::function<void()> told_;
     std::thread thread_;
 };
 

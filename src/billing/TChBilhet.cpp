@@ -215,13 +215,14 @@ void TChBilhet::Copy(const QString& file, const QString& table) {
     // Meanwhile the window is drawn and answers; only Cancel acts, and breaks the copy off.
     for (QWidget* control : std::initializer_list<QWidget*>{Button1, ComboBox1, ListBox1})
         control->setEnabled(false);
-    // The event loop runs until the copy has ended, which is looked at (with its progress) a few times a
-    // second: the copy's thread touches nothing of the window's.
+    // The event loop runs until the copy has ended, which the copy's thread tells it (a queued call: the
+    // thread touches nothing of the window's); its progress is looked at a few times a second.
     QEventLoop wait;
     QElapsedTimer elapsed;
     elapsed.start();
     QTimer progress;
     progress.setInterval(20);
+    copy_->WhenEnded([&wait] { QMetaObject::invokeMethod(&wait, &QEventLoop::quit, Qt::QueuedConnection); });
     connect(&progress, &QTimer::timeout, this, [&] {
         if (copy_->Ended()) return wait.quit();
         if (std::chrono::milliseconds(elapsed.elapsed()) < ProgressAfter) return;
