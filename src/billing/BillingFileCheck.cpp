@@ -64,8 +64,6 @@ void LogDamaged(const QString& path, const BillingFileCheck& check) {
         << (check.engineText.isEmpty() ? QStringLiteral("not a database") : check.engineText);
 }
 
-thread_local BillingFileChecks::ScopedPageReader* standIn = nullptr;
-
 // The niceness of the thread that reads the pages: it gets about a tenth of a core it shares with a
 // thread of ordinary niceness.
 constexpr int kChecksNice = 10;
@@ -171,26 +169,21 @@ QStringList YearFileNames(const QString& folder) {
     return names;
 }
 
-BillingFileChecks::ScopedPageReader::ScopedPageReader(PageReader reader)
-    : reader_(std::move(reader)), outer_(standIn) {
-    standIn = this;
-}
-
-BillingFileChecks::ScopedPageReader::~ScopedPageReader() {
-    standIn = outer_;
-}
-
-BillingFileChecks::BillingFileChecks(PageReader reader) : reader_(std::move(reader)) {
+BillingFileChecks::BillingFileChecks(PageReader reader) {
     // Sent from the reading thread, heard on this object's own.
     connect(this, &BillingFileChecks::ChecksEnded, this, &BillingFileChecks::TellChecked,
             Qt::QueuedConnection);
-    if (reader_) return;
-    if (standIn)
-        reader_ = standIn->reader_;
-    else
-        reader_ = [](const QString& path, const ReadingConnection& reading, bool* interrupted) {
+    SetPageReader(std::move(reader));
+}
+
+void BillingFileChecks::SetPageReader(PageReader reader) {
+    if (!reader)
+        reader = [](const QString& path, const ReadingConnection& reading, bool* interrupted) {
             return ReadBillingFilePages(path, kBillingFileCheckWaitMs, reading, interrupted);
         };
+    // The reading thread takes it under the lock before each file.
+    const std::lock_guard lock(mutex_);
+    reader_ = std::move(reader);
 }
 
 BillingFileChecks::~BillingFileChecks() {
@@ -285,10 +278,11 @@ void BillingFileChecks::Run() {
         entry.status = Status::Reading;
         entry.identity = BillingFileIdentity::Of(path);
         busy_ = true;
+        const PageReader reader = reader_;
         lock.unlock();
         bool interrupted = false;
         const std::optional<BillingFileCheck> header = CheckBillingFileHeader(path);
-        const BillingFileCheck check = header ? *header : reader_(path, reading, &interrupted);
+        const BillingFileCheck check = header ? *header : reader(path, reading, &interrupted);
         Finish(path, check, interrupted);
         lock.lock();
         busy_ = false;

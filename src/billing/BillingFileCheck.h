@@ -90,27 +90,13 @@ QStringList YearFileNames(const QString& folder);
 class BillingFileChecks : public QObject {
     Q_OBJECT
 public:
-    // How the pages of one file are read: ReadBillingFilePages, unless a ScopedPageReader stands in while
-    // the checks are made, or the maker gives another.
+    // How the pages of one file are read: ReadBillingFilePages unless the maker gives another.
     using PageReader = std::function<BillingFileCheck(const QString& path, const ReadingConnection& reading,
                                                       bool* interrupted)>;
     explicit BillingFileChecks(PageReader reader = {});
-
-    // A stand-in for the reading of pages in every BillingFileChecks made on the calling thread while the
-    // object lives (one made deep inside the program, as the main window's), so that a test can hold a
-    // check as long as it likes. Test support; the innermost wins.
-    class ScopedPageReader {
-    public:
-        explicit ScopedPageReader(PageReader reader);
-        ~ScopedPageReader();
-        ScopedPageReader(const ScopedPageReader&) = delete;
-        ScopedPageReader& operator=(const ScopedPageReader&) = delete;
-
-    private:
-        friend class BillingFileChecks;
-        PageReader reader_;
-        ScopedPageReader* outer_;
-    };
+    // How the pages are read from the next file on (a file being read now is read to its end as it
+    // began): the service of the checks made inside the program, as the main window's.
+    void SetPageReader(PageReader reader);
     ~BillingFileChecks() override;
     BillingFileChecks(const BillingFileChecks&) = delete;
     BillingFileChecks& operator=(const BillingFileChecks&) = delete;

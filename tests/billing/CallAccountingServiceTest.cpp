@@ -137,13 +137,12 @@ TEST(CallAccountingServiceTest, ARecordFromTheLinkIsStoredAndGoesToTheTariffProg
 // opened after every record does not read years of calls again.
 TEST(CallAccountingServiceTest, TheRecordsStoredLeaveTheYearsFileKnownAndUnread) {
     std::atomic<int> reads{0};
-    const BillingFileChecks::ScopedPageReader counting(
-        [&](const QString& path, const ReadingConnection& reading, bool* interrupted) {
-            ++reads;
-            return ReadBillingFilePages(path, kBillingFileCheckWaitMs, reading, interrupted);
-        });
     AccountingOnTheLink t;
     BillingFileChecks& checks = t.accounting->FileChecks();
+    checks.SetPageReader([&](const QString& path, const ReadingConnection& reading, bool* interrupted) {
+        ++reads;
+        return ReadBillingFilePages(path, kBillingFileCheckWaitMs, reading, interrupted);
+    });
     const QString year = t.Path(t.BillingFile());
     for (int n = 1; n <= 3; ++n) {
         t.Send(Numbered(n));

@@ -155,8 +155,9 @@ TEST_F(MainWindowBillingQueryTest, TheBillingViewCopiesTheMonthFiltersItAndRemov
     EXPECT_TRUE(prompts_.boxes.empty());
 }
 
-// The chooser is drawn at once, whatever the checks of the billing files are doing: here the start's
-// check of every file's pages is held back by a stand-in that reads nothing until the test lets it.
+// The chooser is drawn at once, whatever the checks of the billing files are doing: here every file was
+// changed by another program after the start, and the checks' reading of its pages (given them as
+// their service) reads nothing until the test lets it.
 // The files are listed as being checked, with their months; once let go, each file's outcome shows in
 // the open chooser, and the month is copied, filtered and listed.
 TEST_F(MainWindowBillingQueryTest, TheChooserOpensWhileTheFilesPagesAreStillBeingRead) {
@@ -165,7 +166,11 @@ TEST_F(MainWindowBillingQueryTest, TheChooserOpensWhileTheFilesPagesAreStillBein
     std::condition_variable letGo;
     bool released = false;
     QStringList held;
-    const BillingFileChecks::ScopedPageReader slow(
+    TMainForm& form = StartWithScript();
+    form.WaitForStartChecks();
+    // From now on each file's pages are read only when the test lets go; and another program changes
+    // every file (not its months), so that each is to be read again when the chooser opens.
+    form.Accounting().FileChecks().SetPageReader(
         [&](const QString& path, const ReadingConnection& reading, bool* interrupted) {
             {
                 std::unique_lock lock(mutex);
@@ -175,7 +180,9 @@ TEST_F(MainWindowBillingQueryTest, TheChooserOpensWhileTheFilesPagesAreStillBein
             }
             return ReadBillingFilePages(path, kBillingFileCheckWaitMs, reading, interrupted);
         });
-    TMainForm& form = StartWithScript();
+    for (const char* name : {"B2008.mdb", "B2009.mdb", "M2009.mdb"})
+        SqliteConnection::Open(Path(name), SqliteConnection::OpenMode::ReadWrite)
+            ->Exec(QStringLiteral("PRAGMA user_version = 7"));
     QStringList listed, afterTheChecks, months;
     QElapsedTimer clock;
     qint64 chooserMs = -1;
@@ -210,7 +217,7 @@ TEST_F(MainWindowBillingQueryTest, TheChooserOpensWhileTheFilesPagesAreStillBein
     form.MenuItem("consulta1")->trigger();
     {
         const std::lock_guard lock(mutex);
-        EXPECT_FALSE(held.isEmpty()) << "the start's check was running when the chooser opened";
+        EXPECT_FALSE(held.isEmpty()) << "a check was running when the chooser opened";
     }
     RecordProperty("chooserMs", static_cast<int>(chooserMs));
     EXPECT_THAT(listed, ::testing::ElementsAre("B2008.mdb (em verificação)", "B2009.mdb (em verificação)",
