@@ -151,16 +151,9 @@ void BillingTableCopy::CopyTable() {
                              this);
     TIndexDefs indexes;
     AddBillingIndexDefs(indexes);
-    for (const TIndexDef& definition : indexes.Items()) {
-        DaoIndexSpec spec;
-        spec.name = definition.Name;
-        spec.fields = definition.IndexedFieldList();
-        spec.descFields = definition.DescFieldList();
-        spec.primary = (definition.Options & ixPrimary) != 0;
-        spec.unique = (definition.Options & ixUnique) != 0;
-        index.CoreDatabase()->Exec(
-            DaoCreateIndexStatement(QStringLiteral("main"), QString::fromLatin1(kWorkingTable), spec));
-    }
+    for (const TIndexDef& definition : indexes.Items())
+        index.CoreDatabase()->Exec(DaoCreateIndexStatement(
+            QStringLiteral("main"), QString::fromLatin1(kWorkingTable), DaoIndexOf(definition)));
     sqlite3_progress_handler(index.CoreDatabase()->Handle(), 0, nullptr, nullptr);
     index.SetConnected(false);
     if (cancel_) throw EDatabaseError(QStringLiteral("interrupted"));

@@ -3,6 +3,7 @@
 #include "db/DaoTypeMapping.h"
 #include "db/EDatabaseError.h"
 #include "db/JetSqlTranslator.h"
+#include "db/TIndexDefs.h"
 
 namespace rudavi {
 
@@ -87,6 +88,16 @@ QString DaoIndexNameFromSqlite(const QString& table, const QString& sqliteName) 
 
 bool IsPrimaryIndexSql(const QString& createIndexSql) {
     return createIndexSql.contains(kPrimaryMark);
+}
+
+DaoIndexSpec DaoIndexOf(const TIndexDef& definition) {
+    DaoIndexSpec index;
+    index.name = definition.Name;
+    index.fields = definition.IndexedFieldList();
+    index.descFields = definition.DescFieldList();
+    index.primary = (definition.Options & ixPrimary) != 0;
+    index.unique = (definition.Options & ixUnique) != 0;
+    return index;
 }
 
 QString DaoCreateIndexStatement(const QString& schema, const QString& table, const DaoIndexSpec& index) {

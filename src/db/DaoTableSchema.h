@@ -14,6 +14,8 @@
 
 namespace rudavi {
 
+struct TIndexDef;
+
 struct DaoFieldSpec {
     QString name;
     int daoType = 0; // DAO type code; DaoType::AutoIncrement for a counter
@@ -38,6 +40,8 @@ QStringList DaoCreateTableStatements(const QString& schema, const QString& table
                                      const std::vector<DaoFieldSpec>& fields,
                                      const std::vector<DaoIndexSpec>& indexes);
 QString DaoCreateIndexStatement(const QString& schema, const QString& table, const DaoIndexSpec& index);
+// The index a table component's index definition describes (its fields, their order, primary, unique).
+DaoIndexSpec DaoIndexOf(const TIndexDef& definition);
 
 QString SqliteIndexName(const QString& table, const QString& index);
 // The index name of the table that a stored SQLite index name stands for; empty when it is not one.

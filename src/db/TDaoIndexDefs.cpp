@@ -22,12 +22,7 @@ bool TDaoIndexDefs::AddIndex(const TIndexDef& definition) {
     const bool wasActive = dataSet_->Active();
     if (wasActive) dataSet_->Close();
     database->RefreshDefinitionLists();
-    DaoIndexSpec index;
-    index.name = definition.Name;
-    index.fields = fields;
-    index.descFields = definition.DescFieldList();
-    index.primary = (definition.Options & ixPrimary) != 0;
-    index.unique = (definition.Options & ixUnique) != 0;
+    const DaoIndexSpec index = DaoIndexOf(definition);
     QString stored;
     for (const QString& name : database->TableNames())
         if (name.compare(tableName, Qt::CaseInsensitive) == 0) stored = name;
