@@ -15,6 +15,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <sys/resource.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define RUDAVI_BENCH_ASAN 1
@@ -103,6 +104,15 @@ inline double ProcessCpuSeconds() {
     timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The pages the process has faulted in so far (every thread). A page the process touches for the first
+// time, or again after giving it back, costs a fault: some microseconds each, many more on a virtual
+// machine, all of it CPU time the figures count.
+inline long MinorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
 }
 
 // A ratio and its goal side by side in the counters: "<name>" and "<name>_goal" (the ratio must stay

@@ -81,6 +81,7 @@
 #include "db/TDaoTable.h"
 #include "settings/AtomicFileWriter.h"
 #include "settings/LangText.h"
+#include "settings/ProcessMemory.h"
 #include "settings/ProgramFolder.h"
 #include "settings/TIniFile.h"
 #include "shell/TMainForm.h"
@@ -114,6 +115,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <sqlite3.h>
@@ -155,8 +157,10 @@ bool RunUntil(const std::function<bool()>& done, int limitMs = 600000) {
 struct Span {
     Clock::time_point start = Clock::now();
     double cpu0 = bench::ProcessCpuSeconds();
+    long faults0 = bench::MinorFaults();
     double Ms() const { return Milliseconds(start); }
     double CpuMs() const { return 1000 * (bench::ProcessCpuSeconds() - cpu0); }
+    double Faults() const { return static_cast<double>(bench::MinorFaults() - faults0); }
 };
 
 class SilentPrompts : public Prompts {
@@ -497,6 +501,7 @@ private:
 struct ChoiceResult {
     double ms = 0, cpu = 0;
     double firstScreenMs = 0; // the list's first screen drawn
+    long faults = 0;          // the pages faulted in
     int lines = 0;
     long shownKb = 0;
     long copiedKb = 0;  // after the copy and its index
@@ -510,14 +515,16 @@ public:
     int RunModal(QDialog& dialog) override {
         dialog.show();
         dialog.repaint();
-        // A long month shows its first screen first, and is read on from the event loop.
+        // A long month shows its first screen first, and is read on from the event loop; then drawn
+        // again with the rest. A month read whole before it was first drawn is on the screen already.
         result.firstScreenMs = Milliseconds(start);
-        if (auto* list = qobject_cast<TBilhetagem*>(&dialog)) {
+        if (auto* list = qobject_cast<TBilhetagem*>(&dialog); list && list->Reading()) {
             RunUntil([&] { return !list->Reading(); });
             dialog.repaint();
         }
         result.ms = Milliseconds(start);
         result.cpu = 1000 * (bench::ProcessCpuSeconds() - cpuStart);
+        result.faults = bench::MinorFaults() - faultsStart;
         if (auto* list = qobject_cast<TBilhetagem*>(&dialog))
             result.lines = list->LigTot->text().section(u' ', -1).toInt();
         result.shownKb = ResidentKilobytes();
@@ -526,6 +533,7 @@ public:
     }
     Clock::time_point start;
     double cpuStart = 0;
+    long faultsStart = 0;
     ChoiceResult result;
 };
 
@@ -534,6 +542,7 @@ public:
 ChoiceResult Choose(MeasuringHost& host, BillingFileChecks& checks, const QString& folder, int month) {
     host.start = Clock::now();
     host.cpuStart = bench::ProcessCpuSeconds();
+    host.faultsStart = bench::MinorFaults();
     BillingChoices choices;
     for (const QString& entry : ListBillingFiles(folder, checks)) choices.ParseBillingChoice(entry);
     BenchQueryHost queryHost(host, folder);
@@ -583,10 +592,10 @@ int FirstChoiceChild(const QString& folder, int month) {
     std::printf(
         "first_ms=%.3f first_cpu=%.3f lines=%d idle_kb=%ld shown_kb=%ld closed_kb=%ld later_ms=%.3f "
         "later_cpu=%.3f closed_after_kb=%ld boxes=%d copied_kb=%ld first_screen_ms=%.3f idle_vm_kb=%ld "
-        "shown_vm_kb=%ld closed_vm_kb=%ld\n",
+        "shown_vm_kb=%ld closed_vm_kb=%ld first_faults=%ld\n",
         first.ms, first.cpu, first.lines, idleKb, first.shownKb, closedKb, Median(later), Median(laterCpu),
         ResidentKilobytes(), host.prompts.boxes, first.copiedKb, first.firstScreenMs, idleVmKb,
-        first.shownVmKb, closedVmKb);
+        first.shownVmKb, closedVmKb, first.faults);
     // Out before anything at exit (a sanitizer's report) can end the child.
     std::fflush(stdout);
     return 0;
@@ -672,7 +681,11 @@ private:
 // Whether a widget has been drawn since it was last asked.
 class PaintWatch : public QObject {
 public:
-    explicit PaintWatch(QWidget* widget) : widget_(widget) { widget->installEventFilter(this); }
+    // `drawing` is called as each drawing starts (what it sees is what is drawn).
+    explicit PaintWatch(QWidget* widget, std::function<void()> drawing = {})
+        : widget_(widget), drawing_(std::move(drawing)) {
+        widget->installEventFilter(this);
+    }
     ~PaintWatch() override {
         if (widget_) widget_->removeEventFilter(this);
     }
@@ -680,12 +693,16 @@ public:
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) painted = true;
+        if (event->type() == QEvent::Paint) {
+            painted = true;
+            if (drawing_) drawing_();
+        }
         return false;
     }
 
 private:
     QPointer<QWidget> widget_;
+    std::function<void()> drawing_;
 };
 
 int MainWindowChild(const QString& yearFolder, int month) {
@@ -790,14 +807,19 @@ int MainWindowChild(const QString& yearFolder, int month) {
                 probe.step = "the filter's Ok";
                 filter->Button1->click();
             } else if (auto* list = qobject_cast<TBilhetagem*>(&dialog)) {
-                PaintWatch paint(list->ListBox1->viewport());
+                // Whether the last drawing showed the month read whole.
+                bool drawnWhole = false;
+                PaintWatch paint(list->ListBox1->viewport(), [&] { drawnWhole = !list->Reading(); });
                 RunUntil([&] { return list->ListBox1->model()->rowCount() > 0 && paint.painted; }, 60000);
                 put(name + "_first_screen_ms", filterOk.Ms());
                 probe.step = "the list read";
                 RunUntil([&] { return !list->Reading(); }, 600000);
-                list->repaint();
+                // The rest of a long month and its totals drawn; a month read whole before its first
+                // drawing is on the screen already.
+                if (!drawnWhole) list->repaint();
                 put(name + "_ms", span.Ms());
                 put(name + "_cpu_ms", span.CpuMs());
+                put(name + "_faults", span.Faults());
                 put(name + "_gap_ms", probe.TakeMs());
                 put(name + "_lines", list->LigTot->text().section(u' ', -1).toInt());
                 if (more) more(*list);
@@ -971,6 +993,7 @@ void BM_BillingListFirstChoice(benchmark::State& state) {
             add("first_cpu_ms", program["first_cpu"]);
             add("later_ms", program["later_ms"]);
             add("later_cpu_ms", program["later_cpu"]);
+            add("first_faults", program["first_faults"]);
             add("bare_ms", bare["bare_ms"]);
             add("bare_cpu_ms", bare["bare_cpu"]);
             add("floor_ms", floor["bare_ms"]);
@@ -1134,6 +1157,10 @@ BENCHMARK(BM_BillingFileCheck)->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace
 
 int main(int argc, char** argv) {
+    // The children that stand for the program take their memory as the program does, from the start.
+    if (argc > 1 &&
+        (std::strcmp(argv[1], "--first-choice") == 0 || std::strcmp(argv[1], "--main-window") == 0))
+        SetUpProcessMemory();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     // The children print their figures for the parent to read: in the C locale, as every number here.

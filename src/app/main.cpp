@@ -9,6 +9,7 @@
 #include "RudaviApplication.h"
 #include "link/DescriptorBudget.h"
 #include "settings/LangText.h"
+#include "settings/ProcessMemory.h"
 #include "settings/ProgramFolder.h"
 #include "settings/ProgramFolderLock.h"
 #include "settings/ProgramName.h"
@@ -88,6 +89,8 @@ QString HelpText(const QString& dataOption) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // Before any thread is started (Qt's own included).
+    rudavi::SetUpProcessMemory();
     QStringList arguments;
     for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
 
