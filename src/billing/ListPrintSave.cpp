@@ -12,9 +12,11 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QPrinter>
+#include <QPushButton>
 #include <QWidget>
 #include <algorithm>
 #include <chrono>
+#include <future>
 #include <optional>
 
 namespace rudavi {
@@ -77,6 +79,10 @@ bool SaveListToChosenFile(BillingWindowHost& host, QWidget* window, const ListLi
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".txt");
     ListProgressWindow progress(window, CancelText(host));
     std::optional<ListFileWriter> file;
+    // The file's last step, its bytes synced to the disk and its name given, waits for the disk (for a
+    // long month's tens of megabytes, a second or more on a busy one): it runs on a thread of its own,
+    // and the window answers meanwhile.
+    std::future<bool> committed;
     qint64 next = 0;
     QString error;
     bool failed = false;
@@ -104,10 +110,20 @@ bool SaveListToChosenFile(BillingWindowHost& host, QWidget* window, const ListLi
             } while (next < total && std::chrono::steady_clock::now() < until);
             done = next;
             if (next < total) return Step::Working;
-            failed = !file->Commit(&error);
+            if (!committed.valid()) {
+                // From here the new file takes the old one's place whatever happens: no Cancel.
+                progress.Cancel->setEnabled(false);
+                committed = std::async(std::launch::async, [&file, &error] { return file->Commit(&error); });
+            }
+            if (committed.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+                return Step::Waiting;
+            failed = !committed.get();
             return Step::Done;
         },
         [&](qint64 done, qint64 total) { return ProgressText(host, kTextSavingLine, done, total); });
+    // The sync cannot be stopped once started (Cancel is off by then); should the window end its work
+    // anyway, the writer is not taken from under it.
+    if (committed.valid()) failed = !committed.get();
     // Stopped: the writer goes without its commit, and the file that was there stays.
     file.reset();
     if (failed) {

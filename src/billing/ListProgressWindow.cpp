@@ -35,6 +35,8 @@ ListProgressWindow::ListProgressWindow(QWidget* parent, const QString& cancelTex
 }
 
 void ListProgressWindow::reject() {
+    // A work past the point where it can stop disables Cancel, and Escape and the window's close with it.
+    if (!Cancel->isEnabled()) return;
     cancelled_ = true;
 }
 

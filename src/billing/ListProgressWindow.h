@@ -35,7 +35,8 @@ public:
     QPushButton* Cancel;
 
 public slots:
-    // Cancel, Escape or the window's close: the work stops after the slice in hand.
+    // Cancel, Escape or the window's close: the work stops after the slice in hand (unless Cancel has been
+    // disabled: the work can no longer stop).
     void reject() override;
 
 private:

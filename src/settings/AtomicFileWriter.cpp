@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -36,21 +37,65 @@ mode_t ProcessUmask() {
 
 } // namespace
 
+struct ScopedWriteFault::State {
+    Step step;
+    qint64 afterBytes = 0;
+    int error = 0;
+    std::function<void()> held;
+    std::atomic<int> hits{0};
+    // False once the fault's scope has ended: the writers made under it write as usual from then on.
+    std::atomic<bool> live{true};
+};
+
 ScopedWriteFault::ScopedWriteFault(Step step, qint64 afterBytes, int error)
-    : step_(step), afterBytes_(afterBytes), error_(error), outer_(activeFault) {
+    : state_(std::make_shared<State>()), outer_(activeFault) {
+    state_->step = step;
+    state_->afterBytes = afterBytes;
+    state_->error = error;
+    activeFault = this;
+}
+
+ScopedWriteFault::ScopedWriteFault(Step step, std::function<void()> held)
+    : state_(std::make_shared<State>()), outer_(activeFault) {
+    state_->step = step;
+    state_->held = std::move(held);
     activeFault = this;
 }
 
 ScopedWriteFault::~ScopedWriteFault() {
+    state_->live = false;
     activeFault = outer_;
 }
 
-ScopedWriteFault* ScopedWriteFault::Active(Step step) {
-    return activeFault && activeFault->step_ == step ? activeFault : nullptr;
+int ScopedWriteFault::Hits() const {
+    return state_->hits;
+}
+
+std::shared_ptr<ScopedWriteFault::State> ScopedWriteFault::Current() {
+    return activeFault ? activeFault->state_ : nullptr;
 }
 
 AtomicFileWriter::AtomicFileWriter(QString path, mode_t newFileMode, Replace replace)
-    : path_(std::move(path)), newFileMode_(newFileMode), replace_(replace) {}
+    : fault_(ScopedWriteFault::Current()), path_(std::move(path)), newFileMode_(newFileMode),
+      replace_(replace) {}
+
+std::shared_ptr<ScopedWriteFault::State> AtomicFileWriter::FaultAt(ScopedWriteFault::Step step) {
+    // The fault the writer was made under, else one its thread has taken since.
+    std::shared_ptr<ScopedWriteFault::State> fault =
+        fault_ && fault_->live ? fault_ : ScopedWriteFault::Current();
+    if (!fault || fault->step != step) return nullptr;
+    if (fault->held) {
+        ++fault->hits;
+        fault->held();
+        return nullptr;
+    }
+    return fault;
+}
+
+bool AtomicFileWriter::FailWith(ScopedWriteFault::State& fault, const QString& what) {
+    ++fault.hits;
+    return Fail(what, fault.error);
+}
 
 AtomicFileWriter::~AtomicFileWriter() {
     if (!committed_) Discard();
@@ -81,10 +126,8 @@ bool AtomicFileWriter::Open() {
     written_ = 0;
     error_.clear();
     systemError_ = 0;
-    if (ScopedWriteFault* fault = ScopedWriteFault::Active(ScopedWriteFault::Step::Create)) {
-        ++fault->hits_;
-        return Fail(QStringLiteral("Cannot create a temporary file for"), fault->error_);
-    }
+    if (const auto fault = FaultAt(ScopedWriteFault::Step::Create))
+        return FailWith(*fault, QStringLiteral("Cannot create a temporary file for"));
     const QFileInfo info(path_);
     // The temporary name lives in the target's folder so that the final rename never crosses a
     // file system; mkstemp creates it with mode 0600, so nobody else reads it while it is written.
@@ -104,8 +147,8 @@ bool AtomicFileWriter::Write(const QByteArray& bytes) {
     const char* p = bytes.constData();
     qsizetype left = bytes.size();
     // An injected full disk takes the bytes up to its limit, as a real one would, and then refuses.
-    ScopedWriteFault* fault = ScopedWriteFault::Active(ScopedWriteFault::Step::Write);
-    if (fault) left = std::max<qint64>(0, std::min<qint64>(left, fault->afterBytes_ - written_));
+    const auto fault = FaultAt(ScopedWriteFault::Step::Write);
+    if (fault) left = std::max<qint64>(0, std::min<qint64>(left, fault->afterBytes - written_));
     while (left > 0) {
         const ssize_t n = ::write(fd_, p, static_cast<size_t>(left));
         if (n < 0) {
@@ -116,10 +159,8 @@ bool AtomicFileWriter::Write(const QByteArray& bytes) {
         left -= n;
         written_ += n;
     }
-    if (fault && p != bytes.constData() + bytes.size()) {
-        ++fault->hits_;
-        return Fail(QStringLiteral("Cannot write"), fault->error_);
-    }
+    if (fault && p != bytes.constData() + bytes.size())
+        return FailWith(*fault, QStringLiteral("Cannot write"));
     return true;
 }
 
@@ -134,21 +175,18 @@ bool AtomicFileWriter::Commit() {
     const bool exists = ::stat(finalName.constData(), &existing) == 0;
     const mode_t mode = exists ? (existing.st_mode & 07777) : (newFileMode_ & ~ProcessUmask());
     if (::fchmod(fd_, mode) != 0) return Fail(QStringLiteral("Cannot set the mode of"), errno);
-    if (ScopedWriteFault* fault = ScopedWriteFault::Active(ScopedWriteFault::Step::Flush)) {
-        ++fault->hits_;
-        return Fail(QStringLiteral("Cannot flush"), fault->error_);
-    }
+    if (const auto fault = FaultAt(ScopedWriteFault::Step::Flush))
+        return FailWith(*fault, QStringLiteral("Cannot flush"));
     if (::fsync(fd_) != 0) return Fail(QStringLiteral("Cannot flush"), errno);
     if (::close(fd_) != 0) {
         fd_ = -1;
         return Fail(QStringLiteral("Cannot close"), errno);
     }
     fd_ = -1;
-    ScopedWriteFault* renameFault = ScopedWriteFault::Active(ScopedWriteFault::Step::Rename);
-    if (renameFault) ++renameFault->hits_;
+    const auto renameFault = FaultAt(ScopedWriteFault::Step::Rename);
     if (replace_ == Replace::Never) {
         // link() refuses an existing name, so a file that appeared meanwhile is never overwritten.
-        if (renameFault) return Fail(QStringLiteral("Cannot create"), renameFault->error_);
+        if (renameFault) return FailWith(*renameFault, QStringLiteral("Cannot create"));
         if (::link(tempName.constData(), finalName.constData()) != 0) {
             const int err = errno;
             alreadyExists_ = err == EEXIST;
@@ -156,7 +194,7 @@ bool AtomicFileWriter::Commit() {
         }
         ::unlink(tempName.constData());
     } else {
-        if (renameFault) return Fail(QStringLiteral("Cannot replace"), renameFault->error_);
+        if (renameFault) return FailWith(*renameFault, QStringLiteral("Cannot replace"));
         if (::rename(tempName.constData(), finalName.constData()) != 0)
             return Fail(QStringLiteral("Cannot replace"), errno);
     }

@@ -12,8 +12,49 @@
 #include <sys/types.h>
 
 #include <cerrno>
+#include <functional>
+#include <memory>
 
 namespace rudavi {
+
+class AtomicFileWriter;
+
+// ScopedWriteFault: a failure injected into every AtomicFileWriter made on the calling thread while the
+// object lives. The chosen step fails with `error` exactly as its system call would on a full disk or
+// a lost device, whatever the rights of the caller, so that "a failed save keeps the old file" is
+// checked under root too (root may write into any read-only folder). The fault follows the writer: a
+// writer made under it meets it at every step, on whatever thread the step runs (a save that syncs its
+// file on a thread of its own), as long as the fault lives. Test support; nested faults stack, the
+// innermost wins.
+class ScopedWriteFault {
+public:
+    enum class Step {
+        Create, // the temporary file cannot be created
+        Write,  // the disk fills after `afterBytes` bytes of the file
+        Flush,  // the bytes cannot be flushed to the disk
+        Rename, // the temporary file cannot take the final name
+    };
+
+    explicit ScopedWriteFault(Step step, qint64 afterBytes = 0, int error = ENOSPC);
+    // No failure: a slow disk instead. `held` is called when the step is reached (on the thread that
+    // takes it), and the step goes on as usual once it returns.
+    ScopedWriteFault(Step step, std::function<void()> held);
+    ~ScopedWriteFault();
+    ScopedWriteFault(const ScopedWriteFault&) = delete;
+    ScopedWriteFault& operator=(const ScopedWriteFault&) = delete;
+
+    // How many writes this fault has failed (or held).
+    int Hits() const;
+
+private:
+    friend class AtomicFileWriter;
+    struct State;
+    // The innermost fault of the calling thread (none: null).
+    static std::shared_ptr<State> Current();
+
+    std::shared_ptr<State> state_;
+    ScopedWriteFault* outer_;
+};
 
 class AtomicFileWriter {
 public:
@@ -50,7 +91,13 @@ public:
 private:
     void Discard();
     bool Fail(const QString& what, int err);
+    // The fault injected at `step` (test support); null when there is none. A fault that only holds the
+    // step is waited out here, counted, and gives null.
+    std::shared_ptr<ScopedWriteFault::State> FaultAt(ScopedWriteFault::Step step);
+    // Counts the fault as met and fails with its error.
+    bool FailWith(ScopedWriteFault::State& fault, const QString& what);
 
+    std::shared_ptr<ScopedWriteFault::State> fault_;
     QString path_;
     QString tempPath_;
     mode_t newFileMode_;
@@ -61,39 +108,6 @@ private:
     bool alreadyExists_ = false;
     QString error_;
     int systemError_ = 0;
-};
-
-// ScopedWriteFault: a failure injected into every AtomicFileWriter of the calling thread while the
-// object lives. The chosen step fails with `error` exactly as its system call would on a full disk or
-// a lost device, whatever the rights of the caller, so that "a failed save keeps the old file" is
-// checked under root too (root may write into any read-only folder). Test support; nested faults
-// stack, the innermost wins.
-class ScopedWriteFault {
-public:
-    enum class Step {
-        Create, // the temporary file cannot be created
-        Write,  // the disk fills after `afterBytes` bytes of the file
-        Flush,  // the bytes cannot be flushed to the disk
-        Rename, // the temporary file cannot take the final name
-    };
-
-    explicit ScopedWriteFault(Step step, qint64 afterBytes = 0, int error = ENOSPC);
-    ~ScopedWriteFault();
-    ScopedWriteFault(const ScopedWriteFault&) = delete;
-    ScopedWriteFault& operator=(const ScopedWriteFault&) = delete;
-
-    // How many writes this fault has failed.
-    int Hits() const { return hits_; }
-
-private:
-    friend class AtomicFileWriter;
-    static ScopedWriteFault* Active(Step step);
-
-    Step step_;
-    qint64 afterBytes_;
-    int error_;
-    int hits_ = 0;
-    ScopedWriteFault* outer_;
 };
 
 } // namespace rudavi

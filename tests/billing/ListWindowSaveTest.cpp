@@ -3,14 +3,19 @@
 // a write that fails at any step keeps the old file and says so with the file's name.
 #include "BillingWindowSupport.h"
 
+#include "billing/ListProgressWindow.h"
 #include "billing/TBilhetagem.h"
 #include "billing/TLigacoes.h"
 #include "support/WriteFaults.h"
 
 #include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 namespace rudavi::test {
 namespace {
@@ -127,6 +132,55 @@ TEST(ListWindowSaveTest, AFailedSaveKeepsTheOldFileAndSaysSo) {
             ASSERT_TRUE(old.open(QIODevice::ReadOnly));
             EXPECT_EQ(old.readAll(), "old");
         }
+    }
+}
+
+// The saved file's last step waits for the disk (a long month's file is tens of megabytes): the window
+// goes on answering meanwhile, and a Cancel then comes too late to stop it. The disk is held until the
+// window's own event loop lets it go; a sync made on the window's thread would never be let go, and is
+// given up after some seconds.
+TEST(ListWindowSaveTest, TheWindowAnswersWhileTheSavedFileReachesTheDisk) {
+    for (const ListWindow& kind : kListWindows) {
+        SCOPED_TRACE(kind.name);
+        OpenListWindow f(kind);
+        const QString path = QDir(f.data.dir.path()).filePath("lista.txt");
+        f.host.saveAnswers.push_back(path);
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool holding = false, letGo = false, gaveUp = false;
+        ScopedWriteFault slowDisk(ScopedWriteFault::Step::Flush, [&] {
+            std::unique_lock lock(mutex);
+            holding = true;
+            changed.notify_all();
+            gaveUp = !changed.wait_for(lock, std::chrono::seconds(5), [&] { return letGo; });
+        });
+        QTimer window;
+        bool cancelOff = false;
+        QObject::connect(&window, &QTimer::timeout, [&] {
+            {
+                const std::lock_guard lock(mutex);
+                if (!holding || letGo) return;
+            }
+            // Past this point the new file takes the old one's place: Cancel and Escape do nothing.
+            if (auto* progress = f.window->findChild<ListProgressWindow*>()) {
+                cancelOff = !progress->Cancel->isEnabled();
+                progress->Cancel->click();
+                progress->reject();
+            }
+            const std::lock_guard lock(mutex);
+            letGo = true;
+            changed.notify_all();
+        });
+        window.start(1);
+        kind.saveButton(*f.window)->click();
+        EXPECT_EQ(slowDisk.Hits(), 1);
+        EXPECT_FALSE(gaveUp) << "the window's thread stopped while the file was synced";
+        EXPECT_TRUE(letGo);
+        EXPECT_TRUE(cancelOff);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(file.readAll()), kind.expected(*f.window));
+        EXPECT_TRUE(f.host.prompts.boxes.empty());
     }
 }
 
