@@ -581,6 +581,9 @@ int FirstChoiceChild(const QString& folder, int month) {
     const long idleKb = ResidentKilobytes();
     const long idleVmKb = bench::StatusKilobytes("VmRSS:");
     const ChoiceResult first = Choose(host, checks, folder, month);
+    // The memory after the windows have closed and the program has been idle a while, when the heap's
+    // free pages have gone back to the system (the wait itself is not sat out here).
+    GiveFreedMemoryBack();
     const long closedKb = ResidentKilobytes();
     const long closedVmKb = bench::StatusKilobytes("VmRSS:");
     std::vector<double> later, laterCpu;

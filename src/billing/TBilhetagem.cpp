@@ -7,6 +7,7 @@
 #include "config/Prompts.h"
 #include "db/EDatabaseError.h"
 #include "settings/LangText.h"
+#include "settings/ProcessMemory.h"
 #include "settings/ProgramName.h"
 #include "widgets/ButtonRow.h"
 #include "widgets/WaitCursor.h"
@@ -27,10 +28,6 @@
 #include <QVBoxLayout>
 #include <climits>
 #include <limits>
-
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 Q_LOGGING_CATEGORY(lcBillingList, "rudavi.billing.list")
 
@@ -148,15 +145,10 @@ TBilhetagem::~TBilhetagem() {
     ListBox1->setModel(nullptr);
     delete lines_;
     lines_ = nullptr;
-#ifdef __GLIBC__
-    // The list's own buffers are unmapped with it; what the read and the view freed into the C library's
-    // heap on the way (the engine's page cache, the view's row positions, which go after this destructor)
-    // would stay with the process until another large list reused it. Once the window has gone, in the
-    // next turn of the event loop, it is handed back to the system.
-    if (QCoreApplication* application = QCoreApplication::instance())
-        QMetaObject::invokeMethod(
-            application, [] { malloc_trim(0); }, Qt::QueuedConnection);
-#endif
+    // The list's own buffers are unmapped with it; what the read and the view freed into the heap on the
+    // way (the engine's page cache, the view's row positions) is kept for the user's next choice, and
+    // handed back to the system once the program has been idle a while.
+    GiveFreedMemoryBackWhenIdle();
 }
 
 void TBilhetagem::FormCreate() {

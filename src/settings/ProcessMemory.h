@@ -17,4 +17,18 @@ namespace rudavi {
 // before any thread is started.
 void SetUpProcessMemory();
 
+// How long the program must have had nothing to hand back before its free memory goes to the system.
+constexpr int kGiveBackAfterMs = 15000;
+
+// Hands the heap's free memory back to the system (pages in the middle of the heap too, which the
+// library keeps otherwise) once kGiveBackAfterMs have passed without another call. A window that held
+// a long month's calls calls it as it goes: a user choosing month after month finds the pages of the
+// last month still there (given back at once, every later choice of a busy month faulted them all in
+// again and took half as long again), and a program left idle keeps no more than it uses.
+// User-interface thread, the application made.
+void GiveFreedMemoryBackWhenIdle();
+// Hands it back at once, the wait given up (what an idle program comes to; a pending hand-back is
+// dropped).
+void GiveFreedMemoryBack();
+
 } // namespace rudavi
