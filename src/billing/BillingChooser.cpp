@@ -140,7 +140,7 @@ std::unique_ptr<BillingTableCopy> StartWorkingCopy(const QString& folder, const 
     // An older copy is replaced, never appended to.
     const QString copy = dir.filePath(QString::fromLatin1(kWorkingCopyFile));
     if (!RemoveWorkingCopy(cDatabase, cTable, cQuery, copy, error)) return nullptr;
-    return std::make_unique<BillingTableCopy>(source, table, copy);
+    return BillingTableCopy::OfMonth(source, table, copy);
 }
 
 void UseWorkingCopy(const QString& folder, TDaoDatabase& cDatabase, TDaoTable& cTable) {

@@ -28,16 +28,16 @@ constexpr int kCopyShare = 700;
 
 } // namespace
 
-BillingTableCopy::BillingTableCopy(QString source, QString table, QString copy)
-    : source_(std::move(source)), table_(std::move(table)), copy_(std::move(copy)) {
-    Start();
+std::unique_ptr<BillingTableCopy> BillingTableCopy::OfMonth(QString source, QString table, QString copy) {
+    const QString made = copy;
+    return std::make_unique<BillingTableCopy>(
+        [source = std::move(source), table = std::move(table),
+         copy = std::move(copy)](BillingTableCopy& self) { self.CopyTable(source, table, copy); },
+        made);
 }
 
-BillingTableCopy::BillingTableCopy(std::function<void(BillingTableCopy&)> work) : work_(std::move(work)) {
-    Start();
-}
-
-void BillingTableCopy::Start() {
+BillingTableCopy::BillingTableCopy(std::function<void(BillingTableCopy&)> work, QString made)
+    : work_(std::move(work)), made_(std::move(made)) {
     thread_ = std::thread([this] { Run(); });
 }
 
@@ -77,15 +77,12 @@ int BillingTableCopy::OnProgress(void* self) {
 
 void BillingTableCopy::Run() {
     try {
-        if (work_)
-            work_(*this);
-        else
-            CopyTable();
+        work_(*this);
     } catch (...) {
         error_ = std::current_exception();
     }
     // A copy that is not whole is no copy (its connections are closed by now).
-    if (error_ && !copy_.isEmpty()) QFile::remove(copy_);
+    if (error_ && !made_.isEmpty()) QFile::remove(made_);
     std::function<void()> told;
     {
         const std::lock_guard lock(toldMutex_);
@@ -95,7 +92,8 @@ void BillingTableCopy::Run() {
     if (told) told();
 }
 
-void BillingTableCopy::CopyTable() {
+void BillingTableCopy::CopyTable(const QString& sourceFile, const QString& monthTable,
+                                 const QString& copyFile) {
     TDaoDatabase db;
     TDaoTable table;
     table.SetDatabase(&db);
@@ -103,15 +101,16 @@ void BillingTableCopy::CopyTable() {
     // place of a call: neither its making nor the rows copied into it wait for the disk (a power cut
     // leaves at worst a copy to be made again). The billing file it is read from is not written.
     db.SetDurable(false);
-    db.CreateMdbFile(copy_);
-    db.SetDatabase(source_);
+    db.CreateMdbFile(copyFile);
+    db.SetDatabase(sourceFile);
     db.SetConnected(true);
     sqlite3* source = db.CoreDatabase()->Handle();
     // The month's rows as far as its largest row number says (the capture only appends).
     qint64 rows = 0;
     {
-        SqliteStatement largest(db.CoreDatabase(),
-                                QStringLiteral("SELECT max(rowid) FROM %1").arg(db.QuotedTableName(table_)));
+        SqliteStatement largest(
+            db.CoreDatabase(),
+            QStringLiteral("SELECT max(rowid) FROM %1").arg(db.QuotedTableName(monthTable)));
         if (largest.Step()) rows = largest.Int64(0);
     }
     stepsExpected_ = static_cast<double>(rows) * kCopyStepsPerRow;
@@ -124,11 +123,11 @@ void BillingTableCopy::CopyTable() {
     db.CoreDatabase()->Exec(QStringLiteral("PRAGMA ignore_check_constraints = ON"));
     // Opened for adding rows, as capture opens it: the month's rows go from file to file inside the
     // engine, and none of them is read into the table first.
-    table.SetTableName(table_);
+    table.SetTableName(monthTable);
     table.SetOpenOptions(dbAppendOnly);
     table.Open();
     table.ExportMethod = AllFields;
-    table.ExportToDatabase(copy_, QString::fromLatin1(kWorkingTable), false, false);
+    table.ExportToDatabase(copyFile, QString::fromLatin1(kWorkingTable), false, false);
     table.Close();
     sqlite3_progress_handler(source, 0, nullptr, nullptr);
     db.SetConnected(false);
@@ -139,7 +138,7 @@ void BillingTableCopy::CopyTable() {
     // table and no index: each index is made by its statement alone, without the table component's
     // look at the stored schema before and after.
     TDaoDatabase index;
-    index.SetDatabase(copy_);
+    index.SetDatabase(copyFile);
     index.SetConnected(true);
     // Nor does its index wait for the disk.
     index.CoreDatabase()->Exec(QStringLiteral("PRAGMA synchronous = OFF"));

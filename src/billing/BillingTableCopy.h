@@ -11,6 +11,7 @@
 #include <atomic>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -23,10 +24,10 @@ public:
     // Starts copying table `table` of the billing file `source` into the new database file `copy` (which
     // must not exist) as `kWorkingTable`, with all its fields and their declared types and the index by
     // date its billing file has.
-    BillingTableCopy(QString source, QString table, QString copy);
-    // Runs `work` on the thread in place of a copy (a stand-in for a test): what it raises is the copy's
-    // error.
-    explicit BillingTableCopy(std::function<void(BillingTableCopy& copy)> work);
+    static std::unique_ptr<BillingTableCopy> OfMonth(QString source, QString table, QString copy);
+    // Starts `work` on the copy's thread: what it raises is the copy's error, and then the file `made`,
+    // when named, is removed (a copy that is not whole is no copy). The work looks at Cancelled().
+    explicit BillingTableCopy(std::function<void(BillingTableCopy& copy)> work, QString made = {});
     // Broken off and waited for when not ended yet; a copy not whole is removed.
     ~BillingTableCopy();
     BillingTableCopy(const BillingTableCopy&) = delete;
@@ -47,14 +48,13 @@ public:
     void WhenEnded(std::function<void()> told);
 
 private:
-    void Start();
     void Run();
-    void CopyTable();
+    void CopyTable(const QString& sourceFile, const QString& monthTable, const QString& copyFile);
     // The engine's progress calls: the work done counted, and the copy broken off when cancelled.
     static int OnProgress(void* self);
 
-    const QString source_, table_, copy_;
     const std::function<void(BillingTableCopy&)> work_;
+    const QString made_;
     std::atomic<int> progress_{0};
     std::atomic<bool> ended_{false};
     std::atomic<bool> cancel_{false};
