@@ -1,13 +1,39 @@
 #include "billing/BillingFiles.h"
 
 #include "billing/BillingMonthNames.h"
+#include "billing/TConvBilhete.h"
 
 #include "db/TDaoDatabase.h"
 #include "db/TDaoTable.h"
 #include "db/TFieldDefs.h"
 #include "db/TIndexDefs.h"
 
+#include <QFile>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace rudavi {
+
+YearFileKind ProbeYearFile(const QString& path, int* error) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        *error = errno;
+        return errno == ENOENT ? YearFileKind::Missing : YearFileKind::Unopenable;
+    }
+    char head[16];
+    ssize_t n = 0;
+    do {
+        n = ::read(fd, head, sizeof head);
+    } while (n < 0 && errno == EINTR);
+    *error = n < 0 ? errno : 0;
+    ::close(fd);
+    if (n < 0) return YearFileKind::Unopenable;
+    static const char kSqliteHead[] = "SQLite format 3"; // and its NUL
+    return n == sizeof head && std::memcmp(head, kSqliteHead, sizeof head) == 0 ? YearFileKind::Ours
+                                                                                : YearFileKind::NotOurs;
+}
 
 QString BillingFileName(const QDate& today, bool modem) {
     return QStringLiteral("%1%2.mdb")
@@ -37,6 +63,17 @@ void AddBillingFieldDefs(TFieldDefs& fields) {
 
 void AddBillingIndexDefs(TIndexDefs& indexes) {
     indexes.Add(QStringLiteral("DATA"), QStringLiteral("DATA"), 0);
+}
+
+void SetBillingRow(TDaoTable& table, const TConvBilhete& record) {
+    table.SetFieldValues(QStringLiteral("FLAG"), record.FLAG);
+    table.SetFieldValues(QStringLiteral("RAMAL"), record.RAMAL);
+    table.SetFieldValues(QStringLiteral("TRONCO"), record.TRONCO);
+    table.SetFieldValues(QStringLiteral("CONTA"), record.CONTA);
+    table.SetFieldValues(QStringLiteral("DATA"), record.DATA);
+    table.SetFieldValues(QStringLiteral("DURACAO"), record.DURACAO);
+    table.SetFieldValues(QStringLiteral("TEMPO"), static_cast<int>(record.TEMPO));
+    table.SetFieldValues(QStringLiteral("NUMERO"), record.NUMERO);
 }
 
 void OpenBillingTableForAppend(TDaoDatabase& db, TDaoTable& table, const QString& name) {

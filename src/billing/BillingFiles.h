@@ -19,11 +19,17 @@ class TDaoDatabase;
 class TDaoTable;
 class TFieldDefs;
 class TIndexDefs;
+struct TConvBilhete;
 
 // The long name of month 1..12 in the program's language.
 using MonthNameProvider = std::function<QString(int month)>;
 
 QString BillingFileName(const QDate& today, bool modem);
+
+// What a year file is, read from its first bytes: with the system's error when it cannot be opened
+// (no descriptor left, no permission), rather than taken for a file of another kind.
+enum class YearFileKind { Missing, Ours, NotOurs, Unopenable };
+YearFileKind ProbeYearFile(const QString& path, int* error);
 // The modem table, or the month's name in the language `monthName` gives (Portuguese without one).
 QString BillingTableName(const QDate& today, bool modem, uint32_t remoteIdByte,
                          const MonthNameProvider& monthName);
@@ -34,6 +40,9 @@ void AddBillingFieldDefs(TFieldDefs& fields);
 // Every billing table is read by date (the views select a period of DATA): the index that makes that a
 // search instead of a scan of the month.
 void AddBillingIndexDefs(TIndexDefs& indexes);
+
+// The eight fields of the row `table` is appending, set from `record`.
+void SetBillingRow(TDaoTable& table, const TConvBilhete& record);
 
 // Opens `table` of the connected billing file `db` for appending, under `name`. Table names compare
 // without case, as SQLite compares them: a month written in another case by an older run or an import is

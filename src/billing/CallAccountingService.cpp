@@ -129,6 +129,72 @@ CallRecordOutcome CallAccountingService::OnCallRecord(PabxLink& link, const QByt
     return lastOutcome_;
 }
 
+void CallAccountingService::StoreHeldCallRecords(PabxLink& link, std::vector<HeldCallRecord> records,
+                                                 const HeldRecordsFile& spool,
+                                                 std::function<void(const HeldRecordsStored&)> stored) {
+    const bool modem = linkHost_ && linkHost_->ModemMode();
+    const QString fileName = BillingFileName(QDate::currentDate(), modem);
+    if (records.empty() || heldJob_ || capture_->LastStoredPending() || capture_->BillingFilesHeld() ||
+        capture_->Fault() != StorageFault::None || capture_->TakesNothing(fileName)) {
+        HeldRecordsStored alone;
+        alone.oneByOne = !records.empty();
+        stored(alone);
+        return;
+    }
+    HeldRecordsWork work;
+    work.records = std::move(records);
+    work.spool = spool;
+    work.folder = parts_.folder.Root();
+    work.config = parts_.config;
+    work.nightLabel = BillingText(kTextNightServiceLabel);
+    work.store = parts_.settings.Bilhet;
+    work.modem = modem;
+    work.remoteIdByte = dispatcher_ ? dispatcher_->command51Byte : 255u;
+    const QString locale = parts_.lang.IsOpen() ? parts_.lang.LocaleName() : QString();
+    work.months.emplace([locale](int month) { return LanguageMonthName(locale, month); });
+    work.fileName = fileName;
+    work.lastBilhete = link.LastBilhete();
+    heldPath_ = parts_.folder.FilePath(fileName);
+    heldBefore_ = BillingFileIdentity::Of(heldPath_);
+    heldStored_ = std::move(stored);
+    heldJob_ = std::make_unique<BackgroundJob>(
+        [this, work = std::move(work)](BackgroundJob& job) { heldRun_ = StoreHeldRecords(work, job); });
+    // Told from the event loop, on this object's thread.
+    heldJob_->WhenEnded([this] {
+        QMetaObject::invokeMethod(
+            this, [this] { HeldRecordsRunEnded(); }, Qt::QueuedConnection);
+    });
+}
+
+void CallAccountingService::HeldRecordsRunEnded() {
+    if (!heldJob_) return;
+    HeldRecordsStored result;
+    try {
+        heldJob_->Finish();
+    } catch (...) {
+        heldRun_ = {};
+        heldRun_.oneByOne = true;
+    }
+    heldJob_.reset();
+    const HeldRecordsRun run = std::exchange(heldRun_, {});
+    // The program's own rows: the file's pages are not read again for them.
+    if (run.rows > 0) fileChecks_.NoteOwnWrite(heldPath_, heldBefore_);
+    for (const QByteArray& line : run.lines) parts_.clients.BroadcastToBillingClients(line);
+    if (run.oneByOne)
+        qCDebug(lcBilling).noquote() << "a held call record goes to the capture alone:" << run.why;
+    result.taken = run.taken;
+    result.oneByOne = run.oneByOne;
+    result.lastBilhete = run.lastBilhete;
+    result.marked = run.marked;
+    // The status bar counts the held records down as the runs end.
+    if (!waitingQueued_) {
+        waitingQueued_ = true;
+        QMetaObject::invokeMethod(
+            this, [this] { ShowWaitingRecords(); }, Qt::QueuedConnection);
+    }
+    if (const auto stored = std::exchange(heldStored_, {})) stored(result);
+}
+
 // lang-texts: Bilhetagem 59, 80, 81
 void CallAccountingService::ShowWaitingRecords() {
     waitingQueued_ = false;

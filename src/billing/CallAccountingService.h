@@ -17,11 +17,13 @@
 // indication of records not stored is drawn from the event loop.
 #pragma once
 
+#include "billing/BackgroundJob.h"
 #include "billing/BillingFileCheck.h"
 #include "billing/BillingQueryHost.h"
 #include "billing/BillingWindowHost.h"
 #include "billing/CallRecordCapture.h"
 #include "billing/ChildOlderDatabaseReader.h"
+#include "billing/HeldRecordStore.h"
 #include "billing/OlderBillingImport.h"
 #include "db/TDaoDatabase.h"
 #include "db/TDaoTable.h"
@@ -120,6 +122,13 @@ public:
 
     // ---- CallAccounting: the link's memory of the last record taken goes with the record.
     CallRecordOutcome OnCallRecord(PabxLink& link, const QByteArray& record) override;
+    // A run of held records is stored off the window's thread (HeldRecordStore.h), in one transaction;
+    // what only the capture can answer of a record (the last one stored before the start still to be
+    // compared, files held by the import or the chooser's copy, a year file called damaged, a cause
+    // records are held for) sends the first record to the capture alone.
+    void StoreHeldCallRecords(PabxLink& link, std::vector<HeldCallRecord> records,
+                              const HeldRecordsFile& spool,
+                              std::function<void(const HeldRecordsStored&)> stored) override;
 
     // At start: each yearly billing file damaged by its kind, header or size is named in a box that says
     // what to do; true when one was. Their pages are read on the checks' own thread meanwhile, and a file
@@ -213,6 +222,8 @@ private:
     void StartBillingQuery(char request, void (CallAccountingService::*open)());
     void OpenQuery(const std::function<void()>& filter);
     void ShowCallRecordFailures(int failures, bool logged);
+    // The run of held records stored off the window's thread has ended.
+    void HeldRecordsRunEnded();
     void NameDamagedBillingFiles(const QStringList& names);
     void NameFoundDamage();
     // A year file called damaged and changed since: its pages read again, the verdict to the capture.
@@ -259,6 +270,13 @@ private:
     BillingFileChecks fileChecks_;
     // The year files called damaged and changed since whose pages are being read again for the capture.
     std::set<QString> rechecks_;
+    // The run of held records being stored: the year file it goes to, as it was before, who is told of
+    // the end, what the job found (read once it has ended), and the job, last, so that it is stopped first.
+    QString heldPath_;
+    std::optional<BillingFileIdentity> heldBefore_;
+    std::function<void(const HeldRecordsStored&)> heldStored_;
+    HeldRecordsRun heldRun_;
+    std::unique_ptr<BackgroundJob> heldJob_;
 };
 
 } // namespace rudavi

@@ -37,29 +37,6 @@ const char kLogFileName[] = "log.txt";
 // How long a record waits for a file another program holds before it is held instead.
 constexpr int kCaptureBusyWaitMs = 100;
 
-// What a year file is, read from its first bytes: with the system's error when it cannot be opened
-// (no descriptor left, no permission), rather than taken for a file of another kind.
-enum class YearFileKind { Missing, Ours, NotOurs, Unopenable };
-
-YearFileKind ProbeYearFile(const QString& path, int* error) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        *error = errno;
-        return errno == ENOENT ? YearFileKind::Missing : YearFileKind::Unopenable;
-    }
-    char head[16];
-    ssize_t n = 0;
-    do {
-        n = ::read(fd, head, sizeof head);
-    } while (n < 0 && errno == EINTR);
-    *error = n < 0 ? errno : 0;
-    ::close(fd);
-    if (n < 0) return YearFileKind::Unopenable;
-    static const char kSqliteHead[] = "SQLite format 3"; // and its NUL
-    return n == sizeof head && std::memcmp(head, kSqliteHead, sizeof head) == 0 ? YearFileKind::Ours
-                                                                                : YearFileKind::NotOurs;
-}
-
 void WriteErrorLine(const QByteArray& line) {
     std::fputs(line.constData(), stderr);
     std::fputc('\n', stderr);
@@ -83,6 +60,10 @@ QString CallRecordCapture::TextOf(int number) const {
 void CallRecordCapture::SeedFromBillingFiles() {
     seedPending_ = true;
     startSeed_.clear();
+}
+
+bool CallRecordCapture::LastStoredPending() const {
+    return seedPending_ && settings_.Bilhet;
 }
 
 bool CallRecordCapture::ReadStartSeed() {
@@ -336,14 +317,7 @@ void CallRecordCapture::Capture(const QByteArray& payload, bool& posted, bool& w
 
         // The row and the file's memory of the last record stored are committed together.
         SqliteTransaction transaction(dbBilhete_.CoreDatabase());
-        bilheteT_.SetFieldValues(QStringLiteral("FLAG"), record.FLAG);
-        bilheteT_.SetFieldValues(QStringLiteral("RAMAL"), record.RAMAL);
-        bilheteT_.SetFieldValues(QStringLiteral("TRONCO"), record.TRONCO);
-        bilheteT_.SetFieldValues(QStringLiteral("CONTA"), record.CONTA);
-        bilheteT_.SetFieldValues(QStringLiteral("DATA"), record.DATA);
-        bilheteT_.SetFieldValues(QStringLiteral("DURACAO"), record.DURACAO);
-        bilheteT_.SetFieldValues(QStringLiteral("TEMPO"), static_cast<int>(record.TEMPO));
-        bilheteT_.SetFieldValues(QStringLiteral("NUMERO"), record.NUMERO);
+        SetBillingRow(bilheteT_, record);
         bilheteT_.Post();
         RememberStoredCallRecord(dbBilhete_.CoreDatabase(), payload, now);
         transaction.Commit();

@@ -95,6 +95,8 @@ public:
     void SeedFromBillingFiles();
     // Records are held because the last record stored before this start cannot be read yet.
     bool HoldingForLastStored() const { return holdingForSeed_; }
+    // The first record to be stored still has to be compared with the last one stored before this start.
+    bool LastStoredPending() const;
 
     // Records not stored since the start.
     int FailureCount() const { return failures_; }

@@ -20,8 +20,16 @@ namespace {
 // As long as the capture waits for a file another program holds.
 constexpr int kLastStoredBusyWaitMs = 100;
 
-// One of our system tables: never listed among the month tables.
+// Our system tables: never listed among the month tables.
 const char kTable[] = "MSysLastCallRecord";
+const char kHeldTable[] = "MSysHeldCallRecords";
+
+bool HasTable(const std::shared_ptr<SqliteConnection>& db, const char* name) {
+    SqliteStatement exists(
+        db, QStringLiteral("SELECT 1 FROM main.sqlite_master WHERE type = 'table' AND name = ?1"));
+    exists.Bind(0, QString::fromLatin1(name));
+    return exists.Step();
+}
 
 // The year files of the folder ("B2000.mdb" to "M2099.mdb", as BillingFileName names them), year by
 // year, each year's "B" file before its "M" file. The folder is listed once: a station has a few of
@@ -56,6 +64,39 @@ void RememberStoredCallRecord(const std::shared_ptr<SqliteConnection>& db, const
     write.Execute();
 }
 
+void RememberHeldRecordStored(const std::shared_ptr<SqliteConnection>& db, const QString& spool,
+                              qint64 offset, const QByteArray& payload) {
+    db->Exec(
+        QStringLiteral("CREATE TABLE IF NOT EXISTS main.%1 (Spool TEXT NOT NULL, Offset INTEGER NOT NULL, "
+                       "Payload BLOB NOT NULL, PRIMARY KEY (Spool, Offset))")
+            .arg(QString::fromLatin1(kHeldTable)));
+    SqliteStatement write(
+        db, QStringLiteral("INSERT OR REPLACE INTO main.%1 (Spool, Offset, Payload) VALUES (?1, ?2, ?3)")
+                .arg(QString::fromLatin1(kHeldTable)));
+    write.Bind(0, spool);
+    write.Bind(1, offset);
+    write.Bind(2, payload);
+    write.Execute();
+}
+
+bool HeldRecordStored(const std::shared_ptr<SqliteConnection>& db, const QString& spool, qint64 offset,
+                      const QByteArray& payload) {
+    if (spool.isEmpty() || offset < 0 || !HasTable(db, kHeldTable)) return false;
+    SqliteStatement read(db, QStringLiteral("SELECT Payload FROM main.%1 WHERE Spool = ?1 AND Offset = ?2")
+                                 .arg(QString::fromLatin1(kHeldTable)));
+    read.Bind(0, spool);
+    read.Bind(1, offset);
+    return read.Step() && read.Blob(0) == payload;
+}
+
+void ForgetOtherSpools(const std::shared_ptr<SqliteConnection>& db, const QString& spool) {
+    if (!HasTable(db, kHeldTable)) return;
+    SqliteStatement forget(
+        db, QStringLiteral("DELETE FROM main.%1 WHERE Spool <> ?1").arg(QString::fromLatin1(kHeldTable)));
+    forget.Bind(0, spool);
+    forget.Execute();
+}
+
 LastStoredLookup ReadLastStoredCallRecord(const QString& folder, int busyWaitMs,
                                           const QStringList& calledDamaged) {
     const QDir dir(folder);
@@ -75,10 +116,7 @@ LastStoredLookup ReadLastStoredCallRecord(const QString& folder, int busyWaitMs,
             // the journal mode does not wait: one short wait in all, for the read.
             db = SqliteConnection::Open(path, SqliteConnection::OpenMode::ReadWrite, 0);
             db->SetBusyTimeout(wait);
-            SqliteStatement exists(db, QStringLiteral("SELECT 1 FROM main.sqlite_master WHERE type = "
-                                                      "'table' AND name = ?1"));
-            exists.Bind(0, QString::fromLatin1(kTable));
-            if (!exists.Step()) continue;
+            if (!HasTable(db, kTable)) continue;
             SqliteStatement read(db, QStringLiteral("SELECT Payload, Stored FROM main.%1 WHERE Id = 1")
                                          .arg(QString::fromLatin1(kTable)));
             if (!read.Step()) continue;

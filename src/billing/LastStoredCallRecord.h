@@ -27,6 +27,21 @@ class SqliteConnection;
 void RememberStoredCallRecord(const std::shared_ptr<SqliteConnection>& db, const QByteArray& payload,
                               const QDateTime& when);
 
+// A held record is stored with its line of the spool: the spool's identity (SpoolFileIdentity) and where
+// the line starts, with the record's bytes, in table "MSysHeldCallRecords" of the same file and the same
+// transaction as its row. A spool whose lines were not marked done (a crash between the commit and the
+// marks, or a spool this run may neither mark nor remove) is read again at the next start, and each of
+// its lines is then known as stored: one row per record however often the spool comes back. Part of the
+// caller's transaction; throws the database's error.
+void RememberHeldRecordStored(const std::shared_ptr<SqliteConnection>& db, const QString& spool,
+                              qint64 offset, const QByteArray& payload);
+// The line of `spool` at `offset`, with these bytes, was stored in `db`.
+bool HeldRecordStored(const std::shared_ptr<SqliteConnection>& db, const QString& spool, qint64 offset,
+                      const QByteArray& payload);
+// The lines of other spools than `spool` are forgotten: a spool is one file at a time, and one that is
+// gone never comes back under the same identity. Part of the caller's transaction.
+void ForgetOtherSpools(const std::shared_ptr<SqliteConnection>& db, const QString& spool);
+
 // What the billing files of a folder say of the last record stored.
 struct LastStoredLookup {
     // The newest record any of them remembers; empty when none does.

@@ -3,6 +3,9 @@
 // decode it, store it and pass it to the billing clients. Call accounting implements it; tests record
 // the calls. Called from inside the byte-receive path (and from `ReplayBilhetes`); it must not throw.
 #include <QByteArray>
+#include <QString>
+#include <functional>
+#include <vector>
 
 namespace rudavi {
 
@@ -25,12 +28,56 @@ enum class CallRecordOutcome {
     Refused,
 };
 
+// A call record held in the spool: its bytes, and where its line starts in the spool file.
+struct HeldCallRecord {
+    QByteArray payload;
+    qint64 spoolOffset = -1;
+};
+
+// The spool file the held records are kept in, as the store of a run of them needs to know it: where it
+// is, and which file it is (device, inode and birth: a spool removed and made again is another file).
+struct HeldRecordsFile {
+    QString path;
+    QString identity;
+};
+
+// What became of a run of held records handed to call accounting.
+struct HeldRecordsStored {
+    // How many, from the first, were taken (stored, or known as stored before).
+    int taken = 0;
+    // What became of the one after them, when it was handed over: NotNow or Refused stop the run.
+    CallRecordOutcome next = CallRecordOutcome::Taken;
+    // The one after them was not handed over here: the caller hands it over alone (OnCallRecord), which
+    // says what becomes of it.
+    bool oneByOne = false;
+    // When not empty: the last record of those taken, the link's memory of the last record from now on.
+    QByteArray lastBilhete;
+    // Their lines in the spool are marked done on the disk already.
+    bool marked = false;
+};
+
 class CallAccounting {
 public:
     virtual ~CallAccounting() = default;
     // The exchange forgets a record it sees acknowledged, so a live record is acknowledged only once it
     // is taken, or held by the caller.
     virtual CallRecordOutcome OnCallRecord(PabxLink& link, const QByteArray& record) = 0;
+    // Takes a run of held records, oldest first; `stored` is told what became of them, on the window's
+    // thread, once: before this returns, or later from the event loop while the records are stored off
+    // the window's thread; fewer than were handed over may be taken (the caller hands the rest over
+    // again). This one takes the first here, as a live record, and leaves the rest: the caller marks
+    // each record done before the next is handed over.
+    virtual void StoreHeldCallRecords(PabxLink& link, std::vector<HeldCallRecord> records,
+                                      const HeldRecordsFile& spool,
+                                      std::function<void(const HeldRecordsStored&)> stored) {
+        (void)spool;
+        HeldRecordsStored result;
+        if (!records.empty()) {
+            result.next = OnCallRecord(link, records.front().payload);
+            result.taken = result.next == CallRecordOutcome::Taken ? 1 : 0;
+        }
+        stored(result);
+    }
 };
 
 } // namespace rudavi

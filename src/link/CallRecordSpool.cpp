@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QFile>
 #include <QLoggingCategory>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -93,6 +94,52 @@ CopyResult CopyUnderNewName(const QByteArray& bytes, const QString& name) {
 
 } // namespace
 
+namespace {
+
+QString IdentityOf(const struct statx& st) {
+    const bool born = (st.stx_mask & STATX_BTIME) != 0;
+    return QStringLiteral("%1:%2:%3:%4:%5")
+        .arg(st.stx_dev_major)
+        .arg(st.stx_dev_minor)
+        .arg(static_cast<qulonglong>(st.stx_ino))
+        .arg(born ? static_cast<qlonglong>(st.stx_btime.tv_sec) : 0)
+        .arg(born ? st.stx_btime.tv_nsec : 0u);
+}
+
+} // namespace
+
+QString SpoolFileIdentity(const QString& path) {
+    struct statx st {};
+    if (::statx(AT_FDCWD, QFile::encodeName(path).constData(), 0, STATX_INO | STATX_BTIME, &st) != 0)
+        return {};
+    return IdentityOf(st);
+}
+
+bool MarkSpoolLinesDone(const QString& path, const QString& identity, const std::vector<qint64>& offsets) {
+    if (offsets.empty()) return true;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return false;
+    const struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    // Another file under the name (the spool replaced since the run was handed out): its lines are
+    // elsewhere, and the year file knows the records as stored.
+    struct statx st {};
+    if (::statx(fd, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME, &st) != 0 || IdentityOf(st) != identity)
+        return false;
+    bool marked = true;
+    for (const qint64 offset : offsets) {
+        char mark = 0;
+        if (::pread(fd, &mark, 1, offset) != 1 || (mark != kHeld && mark != kDone)) {
+            marked = false;
+            continue;
+        }
+        if (mark == kHeld && ::pwrite(fd, &kDone, 1, offset) != 1) marked = false;
+    }
+    return ::fdatasync(fd) == 0 && marked;
+}
+
 bool CallRecordSpool::Append(const QByteArray& payload) {
     if (readOnly_) {
         // The spool an earlier run left cannot be written: replaced by the program's own with this line.
@@ -109,9 +156,14 @@ bool CallRecordSpool::Append(const QByteArray& payload) {
         qCWarning(lcSpool).noquote() << "cannot open" << path_ << ":" << std::strerror(errno);
         return false;
     }
-    const off_t start = ::lseek(fd, 0, SEEK_END);
+    off_t start = ::lseek(fd, 0, SEEK_END);
+    QByteArray line = LineOf(payload);
+    // A file whose last line lost its end (cut by something else while the program ran) gets one first:
+    // a line appended to the cut one would be read with it as one damaged line, and never held again.
+    char last = '\n';
+    if (start > 0 && ::pread(fd, &last, 1, start - 1) == 1 && last != '\n') line.prepend('\n');
     errno = 0;
-    bool ok = start >= 0 && WriteAll(fd, LineOf(payload)) && ::fsync(fd) == 0;
+    bool ok = start >= 0 && WriteAll(fd, line) && ::fsync(fd) == 0;
     // A write that stops short without an error is a full disk.
     appendError_ = ok ? 0 : (errno != 0 ? errno : ENOSPC);
     if (!ok) {
@@ -127,8 +179,22 @@ bool CallRecordSpool::Append(const QByteArray& payload) {
     ::close(fd);
     if (!ok) return false;
     if (start == 0) SyncFolderOf(path_);
-    heldOffsets_.push_back(start);
+    heldOffsets_.push_back(start + (line.startsWith('\n') ? 1 : 0));
     return true;
+}
+
+std::vector<qint64> CallRecordSpool::OldestOffsets(size_t count) const {
+    const size_t n = std::min(count, heldOffsets_.size());
+    return {heldOffsets_.begin(), heldOffsets_.begin() + static_cast<std::ptrdiff_t>(n)};
+}
+
+void CallRecordSpool::ForgetOldest(size_t count) {
+    heldOffsets_.erase(heldOffsets_.begin(), heldOffsets_.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                                        count, heldOffsets_.size())));
+}
+
+QString CallRecordSpool::Identity() const {
+    return SpoolFileIdentity(path_);
 }
 
 std::vector<QByteArray> CallRecordSpool::Load() {

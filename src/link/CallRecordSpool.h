@@ -36,6 +36,13 @@
 
 namespace rudavi {
 
+// Which file `path` is: device, inode and birth; empty when there is none.
+QString SpoolFileIdentity(const QString& path);
+// Marks done the lines starting at `offsets` of the spool at `path`, as long as it is still the file
+// `identity` names and each of them is a held or done line, and syncs the file once; false when one
+// could not be marked (nothing is promised of the others then). Any thread: it only writes the file.
+bool MarkSpoolLinesDone(const QString& path, const QString& identity, const std::vector<qint64>& offsets);
+
 class CallRecordSpool {
 public:
     explicit CallRecordSpool(QString path) : path_(std::move(path)) {}
@@ -58,6 +65,15 @@ public:
     int OpenError() const { return openError_; }
     // The oldest held record was taken by call accounting.
     void MarkOldestDone();
+    // Where the lines of the `count` oldest held records start (fewer when fewer are held).
+    std::vector<qint64> OldestOffsets(size_t count) const;
+    // The `count` oldest held records were taken and their lines marked done on the disk by whoever
+    // stored them (or, where the file cannot be written, remembered as stored in the year file): they
+    // are no longer held here, and nothing is written.
+    void ForgetOldest(size_t count);
+    // Which file the spool is now: device, inode and birth; empty when there is none. A spool removed and
+    // made again, or replaced by the program's own, is another file.
+    QString Identity() const;
     // Nothing is held any more.
     void Clear();
 

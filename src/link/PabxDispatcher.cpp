@@ -14,7 +14,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <algorithm>
 #include <exception>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcDispatch, "rudavi.link.dispatch")
 
@@ -354,7 +356,8 @@ bool PabxDispatcher::DispatchCallRecord(PabxLink& link) {
 
 bool PabxDispatcher::TakeCallRecord(PabxLink& link, const QByteArray& d) {
     if (flags_.billingCapture) {
-        // Records still held go first, so that the order of the calls is kept.
+        // Records still held go first, so that the order of the calls is kept: a run of them stored off
+        // the window's thread goes on, and this one is held after them.
         if (!PendingBilhetes.empty()) ReplayBilhetes(link);
         if (PendingBilhetes.empty()) {
             const CallRecordOutcome outcome = services_.accounting.OnCallRecord(link, d);
@@ -365,35 +368,89 @@ bool PabxDispatcher::TakeCallRecord(PabxLink& link, const QByteArray& d) {
     }
     if (!spool_.Append(d)) return false;
     PendingBilhetes.push_back(d);
-    if (flags_.billingCapture) RetryHeldBilhetesLater();
+    if (flags_.billingCapture && handedOut_ == 0) RetryHeldBilhetesLater();
     return true;
 }
 
 void PabxDispatcher::ReplayBilhetes(PabxLink& link) {
+    // A run is being stored: it goes on with the rest when it ends.
+    if (handedOut_ > 0) return;
     while (!PendingBilhetes.empty()) {
-        const QByteArray record = PendingBilhetes.front();
-        const CallRecordOutcome outcome = services_.accounting.OnCallRecord(link, record);
-        if (outcome != CallRecordOutcome::Taken) {
-            if (!retryWaiting_)
-                qCWarning(lcDispatch) << PendingBilhetes.size() << "held call records wait for the next try";
-            // A file that cannot be written now is tried again from the event loop. A record kept
-            // nowhere (a damaged file and no log) waits for the next record or the next replay, so that
-            // its failure is not said again every few seconds.
-            if (outcome == CallRecordOutcome::NotNow) {
-                RetryHeldBilhetesLater();
-            } else {
-                retryWaiting_ = false;
-                retry_->SetEnabled(false);
-            }
-            return;
-        }
-        PendingBilhetes.pop_front();
-        spool_.MarkOldestDone();
+        // The records are stored a run at a time, each run off the window's thread where call
+        // accounting can: the exchange's frames are answered and the window drawn meanwhile, however
+        // many are held.
+        const size_t count = std::min(PendingBilhetes.size(), kHeldRecordsRun);
+        const std::vector<qint64> offsets = spool_.OldestOffsets(count);
+        std::vector<HeldCallRecord> run;
+        run.reserve(count);
+        for (size_t i = 0; i < count; ++i)
+            run.push_back({PendingBilhetes[i], i < offsets.size() ? offsets[i] : -1});
+        handedOut_ = count;
+        answeredAtOnce_ = false;
+        handingOut_ = true;
+        services_.accounting.StoreHeldCallRecords(
+            link, std::move(run), {spool_.Path(), spool_.Identity()},
+            [this](const HeldRecordsStored& stored) { OnHeldStored(stored); });
+        handingOut_ = false;
+        // Told later, from the event loop: the run's end goes on from there.
+        if (!answeredAtOnce_) return;
+        if (!goOn_) return;
     }
-    spool_.Clear();
-    if (retryWaiting_) qCInfo(lcDispatch) << "the held call records are stored";
-    retryWaiting_ = false;
-    retry_->SetEnabled(false);
+}
+
+void PabxDispatcher::OnHeldStored(const HeldRecordsStored& stored) {
+    const size_t handed = std::exchange(handedOut_, 0);
+    const size_t taken = std::min(static_cast<size_t>(std::max(stored.taken, 0)), handed);
+    for (size_t i = 0; i < taken; ++i) PendingBilhetes.pop_front();
+    if (stored.marked) {
+        spool_.ForgetOldest(taken);
+    } else {
+        for (size_t i = 0; i < taken; ++i) spool_.MarkOldestDone();
+    }
+    PabxLink* link = services_.shell.CurrentLink();
+    if (link && !stored.lastBilhete.isEmpty()) link->KeepLastBilhete(stored.lastBilhete);
+    CallRecordOutcome next = taken < handed ? stored.next : CallRecordOutcome::Taken;
+    if (taken < handed && next == CallRecordOutcome::Taken) {
+        // The rest of the run was not handed over (a cancel, another file than the run's, an error the
+        // one-at-a-time path names): the next one goes alone, and the rest as a run again.
+        if (stored.oneByOne && link && flags_.billingCapture) {
+            next = services_.accounting.OnCallRecord(*link, PendingBilhetes.front());
+            if (next == CallRecordOutcome::Taken) {
+                PendingBilhetes.pop_front();
+                spool_.MarkOldestDone();
+            }
+        }
+    }
+    bool goOn = false;
+    if (next != CallRecordOutcome::Taken) {
+        if (!retryWaiting_)
+            qCWarning(lcDispatch) << PendingBilhetes.size() << "held call records wait for the next try";
+        // A file that cannot be written now is tried again from the event loop. A record kept nowhere (a
+        // damaged file and no log) waits for the next record or the next replay, so that its failure is
+        // not said again every few seconds.
+        if (next == CallRecordOutcome::NotNow) {
+            RetryHeldBilhetesLater();
+        } else {
+            retryWaiting_ = false;
+            retry_->SetEnabled(false);
+        }
+    } else if (PendingBilhetes.empty()) {
+        spool_.Clear();
+        if (retryWaiting_) qCInfo(lcDispatch) << "the held call records are stored";
+        retryWaiting_ = false;
+        retry_->SetEnabled(false);
+    } else {
+        goOn = true;
+    }
+    if (handingOut_) {
+        // Told before the hand-over returned: the replay goes on in its own loop.
+        answeredAtOnce_ = true;
+        goOn_ = goOn;
+    } else if (goOn && flags_.billingCapture && link != nullptr) {
+        // Capture is off again (the link closed, or a configuration read runs): the replay after the next
+        // read goes on.
+        ReplayBilhetes(*link);
+    }
 }
 
 void PabxDispatcher::RetryHeldBilhetesLater() {
@@ -410,6 +467,8 @@ void PabxDispatcher::RetryHeldBilhetes() {
         retry_->SetEnabled(false);
         return;
     }
+    // A run still being stored goes on by itself.
+    if (handedOut_ > 0) return;
     ReplayBilhetes(*link);
 }
 

@@ -58,9 +58,15 @@ public:
                       QString* error = nullptr);
     // Command 13: one block of the configuration image read from the exchange.
     void OnE2promReadFrame(PabxLink& link);
-    // Hands the call records kept while call capture was off to call accounting, in arrival order. A
-    // record call accounting could not take stays held, with those after it, for the next try.
+    // Hands the call records kept while call capture was off to call accounting, in arrival order, a
+    // run of at most `kHeldRecordsRun` at a time; call accounting stores a run off the window's thread
+    // where it can, and this returns at once then: the next run is handed over when the last one ends,
+    // from the event loop, and a record that comes meanwhile is held after them. A record call accounting
+    // could not take stays held, with those after it, for the next try.
     void ReplayBilhetes(PabxLink& link);
+    static constexpr size_t kHeldRecordsRun = 500;
+    // A run of held records is being stored.
+    bool StoringHeldBilhetes() const { return handedOut_ > 0; }
     // The next try at the held records, from the retry timer: on the current link while capture is on.
     void RetryHeldBilhetes();
     // The timer of those tries (tests fire one by hand); it runs only while records wait for one.
@@ -95,6 +101,8 @@ private:
     void OnMessagePacket(PabxLink& link, const QByteArray& d);
     bool TakeCallRecord(PabxLink& link, const QByteArray& d);
     void RetryHeldBilhetesLater();
+    // The end of a run of held records handed to call accounting.
+    void OnHeldStored(const HeldRecordsStored& stored);
 
     PabxConfig& config_;
     TransferFlags& flags_;
@@ -104,6 +112,12 @@ private:
     CallRecordSpool spool_;
     std::unique_ptr<IntervalTimer> retry_;
     bool retryWaiting_ = false; // held records wait for a try; said once in the log
+    size_t handedOut_ = 0;      // the oldest held records handed to call accounting as a run
+    // A run's end told before StoreHeldCallRecords returned (taken on the window's thread), and whether
+    // the next run follows.
+    bool handingOut_ = false;
+    bool answeredAtOnce_ = false;
+    bool goOn_ = false;
     // The last command-13 frame taken during an image read, to know a repeat of it.
     QByteArray lastImageFrame_;
 };

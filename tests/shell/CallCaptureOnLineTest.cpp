@@ -54,6 +54,12 @@ protected:
         return form;
     }
     ManualIntervalTimer* retry = nullptr;
+    // Held records are stored a run at a time off the window's thread: the event loop runs until the
+    // last run has ended and what it queued for the window has run.
+    static bool HeldRunsEnded(TMainForm& form) {
+        return WaitUntil([&] { return !form.Dispatcher().StoringHeldBilhetes(); }, kWindowLimitMs) &&
+               RunQueuedCalls();
+    }
 
     QByteArray Bytes(const QString& file) const {
         QFile f(Path(file));
@@ -102,6 +108,7 @@ TEST_F(CallCaptureOnLineTest, RecordsThatComeWhileAnotherProgramReadsTheYearFile
     reader->Exec("COMMIT");
     reader.reset();
     retry->Fire();
+    ASSERT_TRUE(HeldRunsEnded(form));
     EXPECT_TRUE(form.Dispatcher().PendingBilhetes.empty());
     EXPECT_FALSE(retry->Enabled());
     EXPECT_EQ(StoredRows(file), 4);
@@ -167,7 +174,7 @@ TEST_F(CallCaptureOnLineTest, RecordsThatWaitAreShownInTheStatusBarUntilTheyAreS
     other.reset();
     ASSERT_TRUE(line.ExchangeSends(27, Call(4), kWindowLimitMs));
     EXPECT_EQ(exchange.Controls().back(), kLinkAck);
-    QApplication::processEvents();
+    ASSERT_TRUE(HeldRunsEnded(form));
     EXPECT_TRUE(mark->isHidden()) << mark->text().toStdString();
     EXPECT_TRUE(form.Dispatcher().PendingBilhetes.empty());
     EXPECT_EQ(StoredRows(file), 4);
@@ -325,7 +332,7 @@ TEST_P(DamagedYearFileOnLineTest, RecordsForItAreHeldUntilASoundFileIsThere) {
         EXPECT_EQ(Bytes(file + ".danificado"), damaged);
     }
     retry->Fire();
-    QApplication::processEvents();
+    ASSERT_TRUE(HeldRunsEnded(form));
     EXPECT_TRUE(form.Dispatcher().PendingBilhetes.empty());
     EXPECT_EQ(StoredRows(file), 2);
     EXPECT_TRUE(mark->isHidden()) << mark->text().toStdString();
