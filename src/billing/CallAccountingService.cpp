@@ -134,8 +134,10 @@ void CallAccountingService::StoreHeldCallRecords(PabxLink& link, std::vector<Hel
                                                  std::function<void(const HeldRecordsStored&)> stored) {
     const bool modem = linkHost_ && linkHost_->ModemMode();
     const QString fileName = BillingFileName(QDate::currentDate(), modem);
-    if (records.empty() || heldJob_ || capture_->LastStoredPending() || capture_->BillingFilesHeld() ||
-        capture_->Fault() != StorageFault::None || capture_->TakesNothing(fileName)) {
+    QByteArray lastBilhete = link.LastBilhete();
+    if (records.empty() || heldJob_ || capture_->BillingFilesHeld() ||
+        capture_->Fault() != StorageFault::None || capture_->TakesNothing(fileName) ||
+        !capture_->TakeLastStoredBeforeStart(lastBilhete)) {
         HeldRecordsStored alone;
         alone.oneByOne = !records.empty();
         stored(alone);
@@ -153,7 +155,7 @@ void CallAccountingService::StoreHeldCallRecords(PabxLink& link, std::vector<Hel
     const QString locale = parts_.lang.IsOpen() ? parts_.lang.LocaleName() : QString();
     work.months.emplace([locale](int month) { return LanguageMonthName(locale, month); });
     work.fileName = fileName;
-    work.lastBilhete = link.LastBilhete();
+    work.lastBilhete = lastBilhete;
     heldPath_ = parts_.folder.FilePath(fileName);
     heldBefore_ = BillingFileIdentity::Of(heldPath_);
     heldStored_ = std::move(stored);

@@ -62,8 +62,12 @@ void CallRecordCapture::SeedFromBillingFiles() {
     startSeed_.clear();
 }
 
-bool CallRecordCapture::LastStoredPending() const {
-    return seedPending_ && settings_.Bilhet;
+bool CallRecordCapture::TakeLastStoredBeforeStart(QByteArray& lastBilhete) {
+    if (seedPending_ && settings_.Bilhet && (filesHeld_ > 0 || !ReadStartSeed())) return false;
+    seedPending_ = false;
+    if (lastBilhete.isEmpty() && !startSeed_.isEmpty()) lastBilhete = startSeed_;
+    startSeed_.clear();
+    return true;
 }
 
 bool CallRecordCapture::ReadStartSeed() {
@@ -85,20 +89,15 @@ CallRecordOutcome CallRecordCapture::OnCallRecord(QByteArray& lastBilhete, const
     // it may have died before it was acknowledged or marked done. Until that one is known (its file is
     // held by another program) no record is stored: each is held, and the first is compared when the
     // file can be read. With storage off nothing is stored, and a repeat costs nothing.
-    if (seedPending_ && settings_.Bilhet) {
-        if (filesHeld_ > 0 || !ReadStartSeed()) {
-            if (!holdingForSeed_)
-                qCWarning(lcCapture) << "call records are held until the last record stored before this "
-                                        "start can be read";
-            holdingForSeed_ = true;
-            fault_ = filesHeld_ > 0 ? StorageFault::HeldByImport : StorageFault::HeldByAnother;
-            faultPath_ = programDir_;
-            return CallRecordOutcome::NotNow;
-        }
+    if (!TakeLastStoredBeforeStart(lastBilhete)) {
+        if (!holdingForSeed_)
+            qCWarning(lcCapture) << "call records are held until the last record stored before this "
+                                    "start can be read";
+        holdingForSeed_ = true;
+        fault_ = filesHeld_ > 0 ? StorageFault::HeldByImport : StorageFault::HeldByAnother;
+        faultPath_ = programDir_;
+        return CallRecordOutcome::NotNow;
     }
-    seedPending_ = false;
-    if (lastBilhete.isEmpty() && !startSeed_.isEmpty()) lastBilhete = startSeed_;
-    startSeed_.clear();
     // The exchange repeats a record whose acknowledgement it did not see.
     if (payload == lastBilhete) return CallRecordOutcome::Taken;
     const QByteArray previous = lastBilhete;

@@ -95,8 +95,12 @@ public:
     void SeedFromBillingFiles();
     // Records are held because the last record stored before this start cannot be read yet.
     bool HoldingForLastStored() const { return holdingForSeed_; }
-    // The first record to be stored still has to be compared with the last one stored before this start.
-    bool LastStoredPending() const;
+    // For a run of records stored elsewhere (HeldRecordStore.h): the last record stored before this
+    // start, read now when still to be read, becomes `lastBilhete` (the link's memory) when that is
+    // empty, as it does for the first record OnCallRecord takes. False while it cannot be read (another
+    // program or the import holds a file that may hold it): the records then go to OnCallRecord, which
+    // holds them and says why.
+    bool TakeLastStoredBeforeStart(QByteArray& lastBilhete);
 
     // Records not stored since the start.
     int FailureCount() const { return failures_; }

@@ -150,7 +150,9 @@ bool CallRecordSpool::Append(const QByteArray& payload) {
         return appendError_ == 0;
     }
     const QByteArray name = QFile::encodeName(path_);
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    // Read as well: the last byte tells whether the last line is whole.
+    int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0 && errno == EACCES) fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {
         appendError_ = errno;
         qCWarning(lcSpool).noquote() << "cannot open" << path_ << ":" << std::strerror(errno);

@@ -36,6 +36,11 @@ inline QByteArray Payload(const char* head, const char* numberBytes = "") {
     return p;
 }
 
+// A held record's line in the spool, as the program writes it.
+inline QByteArray HeldLine(const QByteArray& payload) {
+    return "H " + payload.toHex(' ').toUpper() + '\n';
+}
+
 class RecordingClients : public BillingClients {
 public:
     void BroadcastToBillingClients(const QByteArray& line) override { lines.push_back(line); }

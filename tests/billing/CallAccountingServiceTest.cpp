@@ -15,6 +15,7 @@
 #include "support/CategoryLog.h"
 #include "support/ManualIntervalTimer.h"
 #include "support/NullLinkHost.h"
+#include "support/Wait.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -22,8 +23,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProgressBar>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <atomic>
 
 #include <gmock/gmock.h>
@@ -34,6 +37,8 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+
+constexpr int kRunLimitMs = 30000;
 
 QByteArray Numbered(int n) {
     return Payload(
@@ -57,6 +62,18 @@ struct AccountingOnTheLink {
         BillingImage(f.config);
         settings.Bilhet = true;
         TDaoDatabase::SetProgramDir(f.dir.path());
+        Start();
+    }
+    // The program ends, without running what it queued for its event loop (as a crash or a kill would),
+    // and starts again on the same folder.
+    void Restart() {
+        f.services.currentLink = nullptr;
+        f.link.reset();
+        f.dispatcher.reset();
+        accounting.reset();
+        Start();
+    }
+    void Start() {
         accounting = std::make_unique<CallAccountingService>(CallAccountingService::Parts{
             .config = f.config,
             .settings = settings,
@@ -199,6 +216,111 @@ TEST(CallAccountingServiceTest, ARecordDuringTheChoosersCopyOfTheYearsFileIsHeld
     EXPECT_FALSE(t.accounting->CallCapture().BillingFilesHeld());
     copy->Finish();
     t.accounting->EndBillingCopy(true);
+}
+
+// ---- a backlog of held records ---------------------------------------------------------------------
+
+// Held record `n` of a long backlog: a minute after record n - 1, from 1 March 2009 00:00.
+QByteArray Backlogged(int n) {
+    return Payload(QStringLiteral("00 01 03 FF %1 03 09 %2 %3 00 02 09 00")
+                       .arg(1 + n / 1440, 2, 16, QLatin1Char('0'))
+                       .arg(n / 60 % 24, 2, 16, QLatin1Char('0'))
+                       .arg(n % 60, 2, 16, QLatin1Char('0'))
+                       .toLatin1());
+}
+
+// The spool as an earlier run left it, written into the file that is there (the same file, as a run that
+// could not mark its lines leaves it), or a new one.
+void LeaveSpool(AccountingOnTheLink& t, const QByteArray& lines) {
+    QFile spool(t.Path(QStringLiteral("bilhetes.pend")));
+    ASSERT_TRUE(spool.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(spool.resize(0));
+    ASSERT_EQ(spool.write(lines), lines.size());
+}
+
+// The dates of the calls of the year file, in the order they were stored.
+std::vector<QString> StoredDates(const AccountingOnTheLink& t) {
+    auto db = SqliteConnection::Open(t.Path(t.BillingFile()), SqliteConnection::OpenMode::ReadOnly);
+    SqliteStatement table(
+        db,
+        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND instr(sql, 'NUMERO') > 0"));
+    std::vector<QString> dates;
+    if (!table.Step()) return dates;
+    SqliteStatement rows(db, QStringLiteral("SELECT DATA FROM \"%1\" ORDER BY rowid").arg(table.Text(0)));
+    while (rows.Step()) dates.push_back(rows.Text(0));
+    return dates;
+}
+
+// An earlier run left ten thousand records held. They are stored off the window's thread, a run at a
+// time: the replay hands them over and returns, a record the exchange sends meanwhile is answered at once
+// and held after them, and every one is stored once, in the order the exchange sent them.
+TEST(CallAccountingServiceTest, ABacklogOfTenThousandIsStoredOffTheWindowsThreadWhileTheExchangeIsAnswered) {
+    AccountingOnTheLink t;
+    constexpr int kHeld = 10000;
+    QByteArray lines;
+    for (int n = 0; n < kHeld; ++n) lines += HeldLine(Backlogged(n));
+    ASSERT_NO_FATAL_FAILURE(LeaveSpool(t, lines));
+    t.f.flags.billingCapture = 0;
+    t.f.dispatcher->LoadHeldBilhetes();
+    ASSERT_EQ(t.f.dispatcher->PendingBilhetes.size(), size_t{kHeld});
+
+    t.f.flags.billingCapture = 1;
+    t.f.dispatcher->ReplayBilhetes(*t.f.link);
+    EXPECT_EQ(t.f.dispatcher->PendingBilhetes.size(), size_t{kHeld}) << "stored on the window's thread";
+    EXPECT_TRUE(t.f.dispatcher->StoringHeldBilhetes());
+    t.Send(Backlogged(kHeld));
+    EXPECT_THAT(t.Answers(), ElementsAre("ACK"));
+    ASSERT_FALSE(t.f.dispatcher->PendingBilhetes.empty());
+    EXPECT_EQ(t.f.dispatcher->PendingBilhetes.back(), Backlogged(kHeld)) << "held after the backlog";
+
+    ASSERT_TRUE(WaitUntil([&] { return t.f.dispatcher->PendingBilhetes.empty(); }, 300000));
+    EXPECT_FALSE(t.f.dispatcher->StoringHeldBilhetes());
+    const std::vector<QString> dates = StoredDates(t);
+    ASSERT_EQ(dates.size(), size_t{kHeld + 1});
+    EXPECT_TRUE(std::is_sorted(dates.begin(), dates.end()));
+    EXPECT_EQ(std::adjacent_find(dates.begin(), dates.end()), dates.end()) << "a record stored twice";
+    EXPECT_EQ(t.clients.lines.size(), size_t{kHeld + 1});
+    EXPECT_FALSE(t.Exists(QStringLiteral("bilhetes.pend")));
+    EXPECT_FALSE(t.Exists(QStringLiteral("log.txt")));
+    // The exchange's repeat of the last record is known.
+    t.Send(Backlogged(kHeld));
+    EXPECT_THAT(t.Answers(), ElementsAre("ACK"));
+    EXPECT_EQ(t.StoredCalls(t.BillingFile()), kHeld + 1);
+}
+
+// The held records' lines come back unmarked at every start: the spool is another user's in a folder the
+// program may write but not remove it from (a sticky one), or the program died after storing them and
+// before their done marks reached the disk. Each record is stored once, however many starts there are.
+TEST(CallAccountingServiceTest, HeldRecordsWhoseDoneMarksNeverReachTheSpoolAreStoredOnce) {
+    AccountingOnTheLink t;
+    QByteArray held;
+    for (int n = 0; n < 5; ++n) held += HeldLine(Backlogged(n));
+    const auto allMarked = [&] {
+        const QByteArray now = t.f.FileBytes(QStringLiteral("bilhetes.pend"));
+        return now.size() == held.size() && !now.contains("\nH") && now.startsWith('D');
+    };
+    for (int start = 1; start <= 3; ++start) {
+        ASSERT_NO_FATAL_FAILURE(LeaveSpool(t, held));
+        t.Restart();
+        t.f.flags.billingCapture = 0;
+        t.f.dispatcher->LoadHeldBilhetes();
+        ASSERT_EQ(t.f.dispatcher->PendingBilhetes.size(), 5u) << "start " << start;
+        t.f.flags.billingCapture = 1;
+        t.f.dispatcher->ReplayBilhetes(*t.f.link);
+        // The run's rows and marks are on the disk; the program dies before it learns so, and its marks
+        // are lost.
+        for (int waited = 0; !allMarked() && waited < 30000; waited += 10) QThread::msleep(10);
+        ASSERT_TRUE(allMarked()) << "start " << start;
+        EXPECT_EQ(t.StoredCalls(t.BillingFile()), 5) << "start " << start;
+    }
+    // The last start runs on: the spool goes once its records are known as stored.
+    ASSERT_TRUE(WaitUntil([&] { return t.f.dispatcher->PendingBilhetes.empty(); }, kRunLimitMs));
+    EXPECT_EQ(t.StoredCalls(t.BillingFile()), 5);
+    EXPECT_TRUE(t.clients.lines.empty()) << "a record known as stored went to the tariff programs again";
+    EXPECT_FALSE(t.Exists(QStringLiteral("bilhetes.pend")));
+    t.Send(Backlogged(5));
+    EXPECT_THAT(t.Answers(), ElementsAre("ACK"));
+    EXPECT_EQ(t.StoredCalls(t.BillingFile()), 6);
 }
 
 TEST(CallAccountingServiceTest, ARecordKeptNowhereIsRefusedAndShownFromTheEventLoop) {

@@ -856,12 +856,28 @@ TEST(CaptureThroughLinkTest, RecordsHeldByARunThatDiedAreHeldAgainAtTheNextStart
     EXPECT_FALSE(QFile::exists(t.c.Path("bilhetes.pend")));
 }
 
-// ---- a damaged spool ----------------------------------------------------------------------------------
-
-// A held record's line in the spool, as the program writes it.
-QByteArray HeldLine(const QByteArray& payload) {
-    return "H " + payload.toHex(' ').toUpper() + '\n';
+// Something else cuts the spool inside its last line while the program runs; the program then holds
+// another record and dies. The next start keeps the cut file aside and holds that record again: it was
+// not appended onto the cut line, where it would have been read as part of one damaged line.
+TEST(CaptureThroughLinkTest, ARecordHeldAfterTheSpoolWasCutInsideItsLastLineIsHeldAgainAtTheNextStart) {
+    LinkCapture t;
+    t.Send(Numbered(1));
+    t.Send(Numbered(2));
+    {
+        QFile spool(t.c.Path("bilhetes.pend"));
+        ASSERT_TRUE(spool.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(spool.resize(spool.size() - 20));
+    }
+    t.Send(Numbered(3));
+    EXPECT_EQ(t.Events().back(), "ACK");
+    t.Rewire();
+    EXPECT_FALSE(t.f.dispatcher->LoadHeldBilhetes().isEmpty()) << "the cut file is kept aside";
+    ASSERT_EQ(t.f.dispatcher->PendingBilhetes.size(), 2u);
+    EXPECT_EQ(t.f.dispatcher->PendingBilhetes[0], Numbered(1));
+    EXPECT_EQ(t.f.dispatcher->PendingBilhetes[1], Numbered(3));
 }
+
+// ---- a damaged spool ----------------------------------------------------------------------------------
 
 // Records 1, 3 and 4 held, record 2 done: 71 bytes a line.
 QByteArray SoundSpool() {
