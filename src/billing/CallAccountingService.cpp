@@ -106,6 +106,17 @@ QString CallAccountingService::BillingText(int number) const {
 }
 
 CallRecordOutcome CallAccountingService::OnCallRecord(PabxLink& link, const QByteArray& record) {
+    return TakeCallRecord(link, record, nullptr);
+}
+
+CallRecordOutcome CallAccountingService::OnHeldCallRecord(PabxLink& link, const HeldCallRecord& record,
+                                                          const HeldRecordsFile& spool) {
+    const HeldLine line{spool.identity, record.spoolOffset};
+    return TakeCallRecord(link, record.payload, &line);
+}
+
+CallRecordOutcome CallAccountingService::TakeCallRecord(PabxLink& link, const QByteArray& record,
+                                                        const HeldLine* held) {
     // The files a record may go to: this year's serial and modem files. What the checks know of them
     // still holds after the program's own record, so that a file is not read whole again for each one.
     const QDate today = QDate::currentDate();
@@ -115,7 +126,7 @@ CallRecordOutcome CallAccountingService::OnCallRecord(PabxLink& link, const QByt
     const std::optional<BillingFileIdentity> modemBefore = BillingFileIdentity::Of(modem);
     // The link object keeps the memory of the last record taken (a new link object starts with none).
     QByteArray lastBilhete = link.LastBilhete();
-    lastOutcome_ = capture_->OnCallRecord(lastBilhete, record);
+    lastOutcome_ = capture_->OnCallRecord(lastBilhete, record, held);
     link.KeepLastBilhete(lastBilhete);
     fileChecks_.NoteOwnWrite(serial, serialBefore);
     fileChecks_.NoteOwnWrite(modem, modemBefore);
@@ -188,6 +199,7 @@ void CallAccountingService::HeldRecordsRunEnded() {
     result.oneByOne = run.oneByOne;
     result.lastBilhete = run.lastBilhete;
     result.marked = run.marked;
+    result.remembered = run.remembered;
     // The status bar counts the held records down as the runs end.
     if (!waitingQueued_) {
         waitingQueued_ = true;

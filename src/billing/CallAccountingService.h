@@ -122,6 +122,8 @@ public:
 
     // ---- CallAccounting: the link's memory of the last record taken goes with the record.
     CallRecordOutcome OnCallRecord(PabxLink& link, const QByteArray& record) override;
+    CallRecordOutcome OnHeldCallRecord(PabxLink& link, const HeldCallRecord& record,
+                                       const HeldRecordsFile& spool) override;
     // A run of held records is stored off the window's thread (HeldRecordStore.h), in one transaction;
     // what only the capture can answer of a record (the last one stored before the start still to be
     // compared, files held by the import or the chooser's copy, a year file called damaged, a cause
@@ -221,6 +223,7 @@ public:
 private:
     void StartBillingQuery(char request, void (CallAccountingService::*open)());
     void OpenQuery(const std::function<void()>& filter);
+    CallRecordOutcome TakeCallRecord(PabxLink& link, const QByteArray& record, const HeldLine* held);
     void ShowCallRecordFailures(int failures, bool logged);
     // The run of held records stored off the window's thread has ended.
     void HeldRecordsRunEnded();

@@ -84,7 +84,8 @@ bool CallRecordCapture::ReadStartSeed() {
     return true;
 }
 
-CallRecordOutcome CallRecordCapture::OnCallRecord(QByteArray& lastBilhete, const QByteArray& payload) {
+CallRecordOutcome CallRecordCapture::OnCallRecord(QByteArray& lastBilhete, const QByteArray& payload,
+                                                  const HeldLine* held) {
     // The first record of the run is compared with the last one stored before it: the run that stored
     // it may have died before it was acknowledged or marked done. Until that one is known (its file is
     // held by another program) no record is stored: each is held, and the first is compared when the
@@ -108,7 +109,7 @@ CallRecordOutcome CallRecordCapture::OnCallRecord(QByteArray& lastBilhete, const
     QString reason;
     fault_ = StorageFault::None;
     try {
-        Capture(payload, posted, writing);
+        Capture(payload, held, posted, writing);
         if (holding_) qCInfo(lcCapture) << "the billing file takes call records again";
         holding_ = false;
         faultPath_.clear();
@@ -250,7 +251,8 @@ bool CallRecordCapture::StampOf(const QString& path, FileStamp* stamp) {
     return true;
 }
 
-void CallRecordCapture::Capture(const QByteArray& payload, bool& posted, bool& writing) {
+void CallRecordCapture::Capture(const QByteArray& payload, const HeldLine* held, bool& posted,
+                                bool& writing) {
     // While the import holds the billing files it works through the same components: they are its.
     if (filesHeld_ == 0) {
         dbBilhete_.SetConnected(false);
@@ -311,6 +313,12 @@ void CallRecordCapture::Capture(const QByteArray& payload, bool& posted, bool& w
         dbBilhete_.SetBusyTimeout(usualWait);
         // Each row is on the disk when the record is acknowledged.
         dbBilhete_.CoreDatabase()->Exec(QStringLiteral("PRAGMA synchronous=FULL"));
+        // A held line stored by an earlier run whose done mark never reached the spool: not again, nor
+        // its line to the tariff programs.
+        if (held && HeldRecordStored(dbBilhete_.CoreDatabase(), held->spool, held->offset, payload)) {
+            writing = false;
+            return;
+        }
         OpenBillingTableForAppend(dbBilhete_, bilheteT_, TableNameFor(today, modem));
         bilheteT_.Append();
 
@@ -319,6 +327,8 @@ void CallRecordCapture::Capture(const QByteArray& payload, bool& posted, bool& w
         SetBillingRow(bilheteT_, record);
         bilheteT_.Post();
         RememberStoredCallRecord(dbBilhete_.CoreDatabase(), payload, now);
+        if (held && !held->spool.isEmpty() && held->offset >= 0)
+            RememberHeldRecordStored(dbBilhete_.CoreDatabase(), held->spool, held->offset, payload);
         transaction.Commit();
         posted = true;
         writing = false;

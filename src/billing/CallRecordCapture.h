@@ -65,14 +65,23 @@ class TDaoDatabase;
 class TDaoTable;
 class StationSettings;
 
+// A held record's line of the spool: which spool file, and where the line starts.
+struct HeldLine {
+    QString spool;
+    qint64 offset = -1;
+};
+
 class CallRecordCapture {
 public:
     CallRecordCapture(const PabxConfig& config, const StationSettings& settings, QString programDir,
                       TDaoDatabase& dbBilhete, TDaoTable& bilheteT, BillingClients& clients,
                       CallAccountingHost host);
 
-    // `lastBilhete` is the link's memory of the last record taken.
-    CallRecordOutcome OnCallRecord(QByteArray& lastBilhete, const QByteArray& payload);
+    // `lastBilhete` is the link's memory of the last record taken. A held record comes with its line of
+    // the spool (`held`): a line the year file remembers as stored is taken without being stored again,
+    // and its row is stored with the line (LastStoredCallRecord.h).
+    CallRecordOutcome OnCallRecord(QByteArray& lastBilhete, const QByteArray& payload,
+                                   const HeldLine* held = nullptr);
 
     // The billing files are held by another part of the program (the import of an older installation's
     // billing, through a database and table of its own, from the opening of a table's transaction to its
@@ -137,7 +146,7 @@ private:
     };
     static bool StampOf(const QString& path, FileStamp* stamp);
 
-    void Capture(const QByteArray& payload, bool& posted, bool& writing);
+    void Capture(const QByteArray& payload, const HeldLine* held, bool& posted, bool& writing);
     [[noreturn]] void CannotStore(StorageFault fault, const QString& path, const QString& why);
     void RefuseDamagedFile(const QString& fileName, const QString& path);
     // Why the file at `path` did not take the record; `path` becomes the file or folder at fault.

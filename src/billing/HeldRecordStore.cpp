@@ -226,6 +226,7 @@ HeldRecordsRun StoreHeldRecords(const HeldRecordsWork& work, BackgroundJob& job)
     run.lines = std::move(lines);
     if (taken > 0) run.lastBilhete = last;
     run.marked = MarkSpoolLinesDone(work.spool.path, work.spool.identity, done);
+    run.remembered = work.store && !work.spool.identity.isEmpty();
     job.SetProgress(1000);
     return run;
 }

@@ -68,6 +68,8 @@ struct HeldRecordsRun {
     int rows = 0;
     // Their lines are marked done in the spool (and the spool synced).
     bool marked = false;
+    // The year file remembers their lines: they were stored with them, or known by them.
+    bool remembered = false;
 };
 
 // Runs on the job's thread; looks at the job's cancel between records and tells its progress.

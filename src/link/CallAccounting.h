@@ -54,6 +54,9 @@ struct HeldRecordsStored {
     QByteArray lastBilhete;
     // Their lines in the spool are marked done on the disk already.
     bool marked = false;
+    // The year file remembers their lines as stored: a line not marked is known when it is read again,
+    // and the caller need not mark it.
+    bool remembered = false;
 };
 
 class CallAccounting {
@@ -62,6 +65,13 @@ public:
     // The exchange forgets a record it sees acknowledged, so a live record is acknowledged only once it
     // is taken, or held by the caller.
     virtual CallRecordOutcome OnCallRecord(PabxLink& link, const QByteArray& record) = 0;
+    // A held record taken alone: as a live one, and stored with its line of `spool`, so that a record
+    // whose done mark never reaches the spool is known as stored when the spool is read again.
+    virtual CallRecordOutcome OnHeldCallRecord(PabxLink& link, const HeldCallRecord& record,
+                                               const HeldRecordsFile& spool) {
+        (void)spool;
+        return OnCallRecord(link, record.payload);
+    }
     // Takes a run of held records, oldest first; `stored` is told what became of them, on the window's
     // thread, once: before this returns, or later from the event loop while the records are stored off
     // the window's thread; fewer than were handed over may be taken (the caller hands the rest over
@@ -70,10 +80,9 @@ public:
     virtual void StoreHeldCallRecords(PabxLink& link, std::vector<HeldCallRecord> records,
                                       const HeldRecordsFile& spool,
                                       std::function<void(const HeldRecordsStored&)> stored) {
-        (void)spool;
         HeldRecordsStored result;
         if (!records.empty()) {
-            result.next = OnCallRecord(link, records.front().payload);
+            result.next = OnHeldCallRecord(link, records.front(), spool);
             result.taken = result.next == CallRecordOutcome::Taken ? 1 : 0;
         }
         stored(result);

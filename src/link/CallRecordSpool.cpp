@@ -415,8 +415,9 @@ void CallRecordSpool::MarkOldestDone() {
         if (readOnly_ || errno == EACCES || errno == EPERM || errno == EROFS) {
             readOnly_ = true;
             if (!ReplaceReadOnlySpool())
-                qCWarning(lcSpool).noquote() << "cannot mark a replayed record in" << path_ << ":"
-                                             << std::strerror(errno) << "- the next start holds it again";
+                qCWarning(lcSpool).noquote()
+                    << "cannot mark a replayed record in" << path_ << ":" << std::strerror(errno)
+                    << "- the next start holds it again, and the year file knows it as stored";
         }
         return;
     }

@@ -22,7 +22,7 @@
 // it is replaced by a spool of this program's own that holds the same records still held (written whole
 // and synced first, then renamed over it), which needs only the folder to be writable; where the folder
 // is not, the file stays as it is, a record taken from it cannot be marked done (the next start holds
-// it again, and the year file's memory of the last record stored knows the newest of them) and a new
+// it again, and the year file, which stored the record with its line, knows it as stored) and a new
 // record cannot be held (the link refuses it, and the exchange keeps it). A spool that cannot even be
 // read is never touched. The caller tells the operator, with the file's owner and mode.
 //

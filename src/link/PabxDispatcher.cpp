@@ -402,7 +402,9 @@ void PabxDispatcher::OnHeldStored(const HeldRecordsStored& stored) {
     const size_t handed = std::exchange(handedOut_, 0);
     const size_t taken = std::min(static_cast<size_t>(std::max(stored.taken, 0)), handed);
     for (size_t i = 0; i < taken; ++i) PendingBilhetes.pop_front();
-    if (stored.marked) {
+    if (stored.marked || stored.remembered) {
+        // A spool this run cannot write is not replaced for its marks (a file written whole and synced
+        // for each record taken): the year file knows them.
         spool_.ForgetOldest(taken);
     } else {
         for (size_t i = 0; i < taken; ++i) spool_.MarkOldestDone();
@@ -414,7 +416,10 @@ void PabxDispatcher::OnHeldStored(const HeldRecordsStored& stored) {
         // The rest of the run was not handed over (a cancel, another file than the run's, an error the
         // one-at-a-time path names): the next one goes alone, and the rest as a run again.
         if (stored.oneByOne && link && flags_.billingCapture) {
-            next = services_.accounting.OnCallRecord(*link, PendingBilhetes.front());
+            const std::vector<qint64> offset = spool_.OldestOffsets(1);
+            next = services_.accounting.OnHeldCallRecord(
+                *link, {PendingBilhetes.front(), offset.empty() ? -1 : offset.front()},
+                {spool_.Path(), spool_.Identity()});
             if (next == CallRecordOutcome::Taken) {
                 PendingBilhetes.pop_front();
                 spool_.MarkOldestDone();

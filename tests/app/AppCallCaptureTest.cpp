@@ -330,6 +330,63 @@ TEST_F(AppCallCaptureTest, ASpoolLeftAsRootsIsReadKeptAndItsRecordsStored) {
     EXPECT_EQ(MonthTables(QStringLiteral("B%1.mdb").arg(QDate::currentDate().year())), expected);
 }
 
+// The spool is root's, in a program folder open to every user with the sticky bit (as /tmp is): the
+// program, run as an ordinary user, may make files there but may neither mark root's spool nor remove it.
+// Its held records come back at every start; each is stored once, whatever the number of starts, and the
+// records that came live are stored once beside them.
+TEST_F(AppCallCaptureTest, HeldRecordsOfASpoolNobodyMayMarkOrRemoveAreStoredOnceOverThreeStarts) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a file of root's is made only by root";
+    const passwd* nobody = ::getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    const uid_t uid = nobody->pw_uid;
+    const gid_t gid = nobody->pw_gid;
+    if (!RunnableAs(uid, gid, QStringLiteral(RUDAVI_EXE)))
+        GTEST_SKIP() << "the program is run as nobody, who cannot reach " << RUDAVI_EXE
+                     << ": a folder above it is closed to others";
+    const QString spool = root_ + "/bilhetes.pend";
+    const QByteArray held = HeldLine(Call(1)) + HeldLine(Call(2));
+    ASSERT_TRUE(QDir().mkpath(root_ + "/home"));
+    ChangeOwnerTree(dir_.path(), uid, gid);
+    // The folder and the spool are root's.
+    ASSERT_EQ(::chown(QFile::encodeName(root_).constData(), 0, 0), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(root_).constData(), 01777), 0);
+    {
+        QFile file(spool);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(held);
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(spool).constData(), 0644), 0);
+    const QString year = QStringLiteral("B%1.mdb").arg(QDate::currentDate().year());
+    const auto calls = [&] {
+        if (!QFile::exists(root_ + "/" + year)) return 0;
+        int rows = 0;
+        for (const auto& [table, count] : MonthTables(year)) rows += count;
+        return rows;
+    };
+    for (int start = 1; start <= 3; ++start) {
+        Run run;
+        run.environment["HOME"] = root_ + "/home";
+        run.childModifier = [uid, gid] {
+            if (::setgroups(0, nullptr) != 0 || ::setresgid(gid, gid, gid) != 0 ||
+                ::setresuid(uid, uid, uid) != 0)
+                ::_exit(126);
+        };
+        run.beforeStart = [](ExchangeLine& line) {
+            ::chmod(QFile::encodeName(line.PortPath()).constData(), 0666);
+        };
+        run.afterRecord = [&](ExchangeLine& line, QProcess&, QByteArray& log) {
+            EXPECT_EQ(line.exchange.Controls().back(), kLinkAck);
+            // The held records go first, the live one after them.
+            EXPECT_TRUE(WaitUntil([&] { return calls() >= 2 + start; }, kProgramLimitMs))
+                << log.toStdString();
+        };
+        ASSERT_NO_FATAL_FAILURE(RunWithOneCall(run, Call(2 + start)));
+        EXPECT_EQ(calls(), 2 + start) << "start " << start;
+        EXPECT_EQ(FileBytes(spool), held) << "root's spool is kept as it is";
+    }
+    ChangeOwnerTree(dir_.path(), 0, 0);
+}
+
 // The program has no descriptor left when a call record comes: every open of a file fails with EMFILE
 // (a library loaded into it stands in for the full table, NoDescriptors.c; a real shortage would also stop
 // the sanitizers' own checks, which need descriptors). The record is refused, so that the exchange keeps
