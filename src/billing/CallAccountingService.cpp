@@ -126,8 +126,13 @@ CallRecordOutcome CallAccountingService::TakeCallRecord(PabxLink& link, const QB
     const std::optional<BillingFileIdentity> modemBefore = BillingFileIdentity::Of(modem);
     // The link object keeps the memory of the last record taken (a new link object starts with none).
     QByteArray lastBilhete = link.LastBilhete();
-    lastOutcome_ = capture_->OnCallRecord(lastBilhete, record, held);
-    link.KeepLastBilhete(lastBilhete);
+    const bool modemLink = linkHost_ && linkHost_->ModemMode();
+    if (record != lastBilhete && !YearFileTakesRecords(modemLink ? modem : serial)) {
+        lastOutcome_ = CallRecordOutcome::NotNow;
+    } else {
+        lastOutcome_ = capture_->OnCallRecord(lastBilhete, record, held);
+        link.KeepLastBilhete(lastBilhete);
+    }
     fileChecks_.NoteOwnWrite(serial, serialBefore);
     fileChecks_.NoteOwnWrite(modem, modemBefore);
     // Whether records wait is known once the dispatcher has held or refused this one: drawn from the
@@ -140,6 +145,37 @@ CallRecordOutcome CallAccountingService::TakeCallRecord(PabxLink& link, const QB
     return lastOutcome_;
 }
 
+bool CallAccountingService::YearFileTakesRecords(const QString& path) {
+    // Nothing is stored, or the files are lent to the import, which writes them itself meanwhile.
+    // A file called damaged is the capture's to hold (it has its pages read again when it changes).
+    if (!parts_.settings.Bilhet || capture_->BillingFilesHeld() ||
+        capture_->CalledDamaged(QFileInfo(path).fileName()))
+        return true;
+    // What the header says (missing, not ours, cut short, or not to be opened now) the capture finds out
+    // and names itself, with the system's reason when the file cannot be opened.
+    if (CheckBillingFileHeader(path)) return true;
+    // Known as the program's own last write left it (the checks carry what they knew across it), or read
+    // since; else its pages are queued to be read, and the records wait for the verdict.
+    const BillingFileCheck check = fileChecks_.Look(path);
+    if (check.state == BillingFileState::Checking) {
+        if (yearFilesChecked_.insert(path).second)
+            qCInfo(lcBilling).noquote()
+                << "call records for" << path
+                << "are held until its pages are read: it is not as the program left it";
+        return false;
+    }
+    if (yearFilesChecked_.erase(path) > 0)
+        qCInfo(lcBilling).noquote() << "the pages of" << path << "were read:"
+                                    << (check.state == BillingFileState::Damaged ? "damaged"
+                                                                                 : "it takes call records");
+    // Its pages were found damaged: the capture writes nothing into it (the box comes with the checks'
+    // news, or came).
+    const QString name = QFileInfo(path).fileName();
+    if (check.state == BillingFileState::Damaged && !capture_->CalledDamaged(name))
+        capture_->CallDamaged(name);
+    return true;
+}
+
 void CallAccountingService::StoreHeldCallRecords(PabxLink& link, std::vector<HeldCallRecord> records,
                                                  const HeldRecordsFile& spool,
                                                  std::function<void(const HeldRecordsStored&)> stored) {
@@ -148,6 +184,7 @@ void CallAccountingService::StoreHeldCallRecords(PabxLink& link, std::vector<Hel
     QByteArray lastBilhete = link.LastBilhete();
     if (records.empty() || heldJob_ || capture_->BillingFilesHeld() ||
         capture_->Fault() != StorageFault::None || capture_->TakesNothing(fileName) ||
+        !YearFileTakesRecords(parts_.folder.FilePath(fileName)) ||
         !capture_->TakeLastStoredBeforeStart(lastBilhete)) {
         HeldRecordsStored alone;
         alone.oneByOne = !records.empty();

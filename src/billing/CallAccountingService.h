@@ -224,6 +224,11 @@ private:
     void StartBillingQuery(char request, void (CallAccountingService::*open)());
     void OpenQuery(const std::function<void()>& filter);
     CallRecordOutcome TakeCallRecord(PabxLink& link, const QByteArray& record, const HeldLine* held);
+    // The year file at `path` may take a record now: it is as the program's own last write left it, or
+    // its pages were read since another program changed it (a copy put in its place, a file moved back)
+    // and found sound. Else its pages are read first and the records held meanwhile; a file found damaged
+    // is called damaged for the capture.
+    bool YearFileTakesRecords(const QString& path);
     void ShowCallRecordFailures(int failures, bool logged);
     // The run of held records stored off the window's thread has ended.
     void HeldRecordsRunEnded();
@@ -273,6 +278,8 @@ private:
     BillingFileChecks fileChecks_;
     // The year files called damaged and changed since whose pages are being read again for the capture.
     std::set<QString> rechecks_;
+    // The year files whose records are held until their pages are read; each said once in the log.
+    std::set<QString> yearFilesChecked_;
     // The run of held records being stored: the year file it goes to, as it was before, who is told of
     // the end, what the job found (read once it has ended), and the job, last, so that it is stopped first.
     QString heldPath_;

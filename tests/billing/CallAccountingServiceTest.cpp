@@ -72,6 +72,9 @@ struct AccountingOnTheLink {
         f.dispatcher.reset();
         accounting.reset();
         Start();
+        // The start's check of the billing files: a file is written into once its pages are known.
+        accounting->NameDamagedBillingFiles();
+        accounting->WaitForBillingFileChecks();
     }
     void Start() {
         accounting = std::make_unique<CallAccountingService>(CallAccountingService::Parts{

@@ -377,6 +377,53 @@ TEST_F(CallCaptureOnLineTest, ADamagedCopyPutInPlaceOfADamagedFileIsNamedOnceAnd
     EXPECT_EQ(Bytes(file), damaged) << "written into a file called damaged";
 }
 
+// Another program puts a copy with a damaged page in place of the sound year file the program is storing
+// into, then the damaged file is moved out (a new one is made) and copied back later. Neither time is a
+// record written into it: the file is not as the program's own last write left it, so its pages are read
+// before the next record goes in, the records are held meanwhile, and it is named damaged each time.
+TEST_F(CallCaptureOnLineTest, ADamagedCopyPutInPlaceOfTheSoundYearFileWhileRunningTakesNothing) {
+    const QString file = BillingFileName(QDate::currentDate(), false);
+    const QString damagedCopy = Path("copia-" + file);
+    ASSERT_TRUE(WriteDamagedYearFile(damagedCopy, YearFileDamage::Page));
+    TMainForm& form = StoringServer();
+    form.WaitForStartChecks();
+    ASSERT_TRUE(line.ExchangeSends(27, Call(1), kWindowLimitMs));
+    EXPECT_EQ(exchange.Controls().back(), kLinkAck);
+    ASSERT_EQ(StoredRows(file), 1);
+    ASSERT_TRUE(prompts_.boxes.empty());
+
+    for (const char* how : {"copied over the sound file", "moved out, then copied back"}) {
+        SCOPED_TRACE(how);
+        const size_t boxes = prompts_.boxes.size();
+        if (boxes > 0) {
+            // Moved out: a new file takes the records held.
+            ASSERT_TRUE(QFile::rename(Path(file), Path(file + ".danificado")));
+            retry->Fire();
+            ASSERT_TRUE(HeldRunsEnded(form));
+            ASSERT_TRUE(form.Dispatcher().PendingBilhetes.empty());
+        }
+        // As cp does it: the bytes written over those of the file in its place.
+        {
+            QFile over(Path(file));
+            ASSERT_TRUE(over.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(over.write(Bytes("copia-" + file)), QFileInfo(damagedCopy).size());
+        }
+        const QByteArray damaged = Bytes(file);
+        ASSERT_TRUE(line.ExchangeSends(27, Call(boxes > 0 ? 3 : 2), kWindowLimitMs));
+        EXPECT_EQ(exchange.Controls().back(), kLinkAck);
+        EXPECT_EQ(form.Dispatcher().PendingBilhetes.size(), 1u);
+        ASSERT_TRUE(WaitUntil([&] { return prompts_.boxes.size() > boxes; }, kWindowLimitMs));
+        retry->Fire();
+        ASSERT_TRUE(HeldRunsEnded(form));
+        EXPECT_EQ(form.Dispatcher().PendingBilhetes.size(), 1u);
+        EXPECT_EQ(Bytes(file), damaged) << "written into a damaged file";
+        EXPECT_FALSE(QFile::exists(Path(file + "-journal")));
+        EXPECT_TRUE(form.Accounting().CallCapture().CalledDamaged(file));
+        EXPECT_TRUE(prompts_.boxes.back().text.contains(QDir::toNativeSeparators(Path(file))));
+    }
+    EXPECT_FALSE(QFile::exists(Path("log.txt")));
+}
+
 INSTANTIATE_TEST_SUITE_P(YearFiles, DamagedYearFileOnLineTest,
                          ::testing::Values(DamagedYearCase{"page-moved-out", YearFileDamage::Page, false},
                                            DamagedYearCase{"page-restored", YearFileDamage::Page, true},
