@@ -142,6 +142,7 @@ int main(int argc, char* argv[]) {
     // Before anything opens: the server station's connections, files and databases share one table of
     // descriptors, and the system's default soft limit of 1024 is the first thing a busy network fills.
     rudavi::RaiseDescriptorLimit();
+    rudavi::KeepDescriptorsForABox();
     rudavi::RudaviApplication app(argc, argv);
     // The application's title. (No display name: Qt would append it to every window's caption.)
     rudavi::RudaviApplication::setApplicationName(rudavi::kProgramCaption);

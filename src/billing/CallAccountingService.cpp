@@ -14,6 +14,7 @@
 #include "billing/TLigacoes.h"
 #include "config/Prompts.h"
 #include "link/ConsoleNetwork.h"
+#include "link/DescriptorBudget.h"
 #include "link/LinkHost.h"
 #include "link/NetMessageTypes.h"
 #include "link/PabxDispatcher.h"
@@ -305,7 +306,12 @@ void CallAccountingService::TellWaitingCause(StorageFault fault, const QString& 
         ::getrlimit(RLIMIT_NOFILE, &limit);
         text = BillingText(kTextTooManyFiles).arg(static_cast<qulonglong>(limit.rlim_cur));
     }
+    // The box is a new window, whose drawing needs descriptors: with none left it would take the
+    // program down with its display's connection. The few kept for it are let go until it is closed.
+    const bool noneLeft = fault == StorageFault::TooManyFiles;
+    if (noneLeft) LetDescriptorsGoForABox();
     parts_.prompts.Warning(text, kProgramCaption);
+    if (noneLeft) KeepDescriptorsForABox();
 }
 
 void CallAccountingService::ShowCallRecordFailures(int failures, bool logged) {

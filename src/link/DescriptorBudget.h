@@ -23,4 +23,15 @@ long DescriptorLimit();
 // system hands out the lowest free number, so a number this high means the table is nearly full.
 bool InDescriptorReserve(std::intptr_t descriptor);
 
+// Descriptors kept for the moment the table is full after all (another program's share, a leak): a box
+// that says so is a new window, and the display's connection needs descriptors of its own to draw it
+// (a shared-memory segment for its pixels); without one the connection to the display breaks and the
+// program ends. So a few are held open from the start, let go just before such a box is made, and
+// taken again once it is closed. How many are held.
+constexpr int kBoxDescriptors = 8;
+// Holds descriptors until kBoxDescriptors are held (fewer when the table has no more); how many are.
+int KeepDescriptorsForABox();
+// Lets the held descriptors go, for a box to be made now; how many were.
+int LetDescriptorsGoForABox();
+
 } // namespace rudavi

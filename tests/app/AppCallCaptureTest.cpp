@@ -12,6 +12,7 @@
 #include "support/DamagedYearFile.h"
 #include "support/ExchangeLine.h"
 #include "support/Unprivileged.h"
+#include "support/VirtualDisplay.h"
 #include "support/Wait.h"
 
 #include <QDate>
@@ -28,8 +29,18 @@
 #include <iostream>
 #include <map>
 #include <pwd.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+// Built with a sanitizer: a full descriptor table stops its own checks.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define RUDAVI_TEST_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define RUDAVI_TEST_SANITIZED 1
+#endif
+#endif
 
 namespace rudavi::test {
 namespace {
@@ -385,6 +396,56 @@ TEST_F(AppCallCaptureTest, HeldRecordsOfASpoolNobodyMayMarkOrRemoveAreStoredOnce
         EXPECT_EQ(FileBytes(spool), held) << "root's spool is kept as it is";
     }
     ChangeOwnerTree(dir_.path(), 0, 0);
+}
+
+// The same shortage on a real X server, with the descriptor table really full: the box that names it is a
+// new window, which the display's connection can draw only with a descriptor of its own for its pixels.
+// The program keeps a few for it: it draws the box, keeps running and refusing, and stores the exchange's
+// repeat once descriptors are there again.
+TEST_F(AppCallCaptureTest, ARecordThatComesWithNoDescriptorLeftUnderARealDisplayLeavesTheProgramRunning) {
+#ifdef RUDAVI_TEST_SANITIZED
+    // The sanitizers' check of a C++ object's type reads memory through a pipe, which a full table refuses:
+    // every object would be taken for a stranger and the program stopped. Run in a build without them.
+    GTEST_SKIP() << "a full descriptor table stops the sanitizers' own checks";
+#endif
+    VirtualDisplay display;
+    if (display.Name().isEmpty()) GTEST_SKIP() << "no Xvfb on this machine (Debian package xvfb)";
+    const QString shortage = dir_.path() + "/no-descriptors";
+    Run run;
+    run.environment["QT_QPA_PLATFORM"] = QStringLiteral("xcb");
+    run.environment["DISPLAY"] = display.Name();
+    run.environment["LD_PRELOAD"] = QStringLiteral(NO_DESCRIPTORS_LIB);
+    run.environment["RUDAVI_NO_DESCRIPTORS"] = shortage;
+    run.environment["RUDAVI_NO_DESCRIPTORS_FILL"] = QStringLiteral("1");
+    // A small table, filled in a moment.
+    run.childModifier = [] {
+        const rlimit small{256, 256};
+        ::setrlimit(RLIMIT_NOFILE, &small);
+    };
+    run.afterRecord = [&](ExchangeLine& line, QProcess& program, QByteArray& log) {
+        EXPECT_EQ(line.exchange.Controls().back(), kLinkAck);
+        {
+            QFile flag(shortage);
+            ASSERT_TRUE(flag.open(QIODevice::WriteOnly));
+        }
+        const qsizetype logged = log.size();
+        ASSERT_TRUE(line.ExchangeSends(27, Call(2), kProgramLimitMs)) << log.toStdString();
+        EXPECT_EQ(line.exchange.Controls().back(), kLinkNak);
+        ASSERT_TRUE(WaitUntil([&] { return log.indexOf("open files", logged) >= 0; }, kProgramLimitMs))
+            << log.mid(logged).toStdString();
+        // The box is drawn meanwhile; a program that could not draw it has lost its display and ended.
+        RunEventLoopFor(1500);
+        ASSERT_EQ(program.state(), QProcess::Running) << log.mid(logged).toStdString();
+        ASSERT_TRUE(QFile::remove(shortage));
+        ASSERT_TRUE(line.ExchangeSends(27, Call(2), kProgramLimitMs)) << log.mid(logged).toStdString();
+        EXPECT_EQ(line.exchange.Controls().back(), kLinkAck);
+        EXPECT_FALSE(log.mid(logged).contains("X11 connection")) << log.mid(logged).toStdString();
+    };
+    ASSERT_NO_FATAL_FAILURE(RunWithOneCall(run, Call(1)));
+    const std::map<std::string, int> expected{
+        {QLocale(QLocale::Portuguese, QLocale::Brazil).monthName(QDate::currentDate().month()).toStdString(),
+         2}};
+    EXPECT_EQ(MonthTables(QStringLiteral("B%1.mdb").arg(QDate::currentDate().year())), expected);
 }
 
 // The program has no descriptor left when a call record comes: every open of a file fails with EMFILE

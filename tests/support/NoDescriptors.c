@@ -2,7 +2,13 @@
  * program (LD_PRELOAD), it makes every open of a file fail with EMFILE - as a full descriptor table does -
  * while the file that RUDAVI_NO_DESCRIPTORS names exists; the test makes and removes that file to start
  * and end the shortage. Pipes and sockets are not refused, so that the sanitizers' own checks, which need
- * a pipe, go on. Built without the sanitizers: it is loaded before their runtime. */
+ * a pipe, go on. Built without the sanitizers: it is loaded before their runtime.
+ *
+ * With RUDAVI_NO_DESCRIPTORS_FILL set, the table is also filled for real at the first open of the
+ * shortage (copies of the error output's descriptor, up to the process's limit, which the test keeps
+ * small) and emptied at the first open after it: what the program cannot open itself, a library it calls
+ * cannot either - the display's connection, which receives a descriptor from the X server for every new
+ * window's pixels, included. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -15,6 +21,24 @@ static int Short(void) {
     const char* flag = getenv("RUDAVI_NO_DESCRIPTORS");
     /* access() looks without opening. */
     return flag && *flag && access(flag, F_OK) == 0;
+}
+
+static int* filled;
+static int filledCount;
+
+/* The table filled, once per shortage; emptied when it is over. */
+static void Fill(int shortNow) {
+    if (!getenv("RUDAVI_NO_DESCRIPTORS_FILL")) return;
+    if (shortNow && !filled) {
+        filled = malloc(sizeof(int) * 1048576);
+        if (!filled) return;
+        for (int fd; filledCount < 1048576 && (fd = dup(2)) >= 0;) filled[filledCount++] = fd;
+    } else if (!shortNow && filled) {
+        for (int i = 0; i < filledCount; ++i) close(filled[i]);
+        free(filled);
+        filled = 0;
+        filledCount = 0;
+    }
 }
 
 static mode_t ModeOf(int flags, va_list args) {
@@ -30,7 +54,9 @@ typedef int (*OpenAtFn)(int, const char*, int, ...);
         va_start(args, flags);                                                                              \
         const mode_t mode = ModeOf(flags, args);                                                            \
         va_end(args);                                                                                       \
-        if (Short()) {                                                                                      \
+        const int shortNow = Short();                                                                       \
+        Fill(shortNow);                                                                                     \
+        if (shortNow) {                                                                                     \
             errno = EMFILE;                                                                                 \
             return -1;                                                                                      \
         }                                                                                                   \
