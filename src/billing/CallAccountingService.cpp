@@ -300,7 +300,8 @@ void CallAccountingService::TellWaitingCause(StorageFault fault, const QString& 
     } else if (fault == StorageFault::NoPermission) {
         const FileAccess access = AccessOf(path);
         text = BillingText(refused ? kTextNoPermissionRefused : kTextNoPermissionHeld)
-                   .arg(QDir::toNativeSeparators(access.path), access.owner, access.mode, ProgramUserName());
+                   .arg(QDir::toNativeSeparators(access.path), access.owner, access.mode, ProgramUserName())
+                   .arg(WriteAccessCommand(access.path));
     } else {
         rlimit limit{};
         ::getrlimit(RLIMIT_NOFILE, &limit);
@@ -346,7 +347,7 @@ bool CallAccountingService::NameHeldRecordsFile() {
             BillingText(spool.ReadOnly() ? kTextSpoolReadOnly : kTextSpoolUnreadable)
                 .arg(QDir::toNativeSeparators(spool.Path()), access.owner, access.mode, ProgramUserName());
         if (spool.ReadOnly()) text = text.arg(dispatcher_->PendingBilhetes.size());
-        Notify(text);
+        Notify(text.arg(WriteAccessCommand(spool.Path())));
     }
     return !damaged.isEmpty() || spool.ReadOnly() || spool.Unreadable();
 }

@@ -10,8 +10,10 @@
 #include <exception>
 #include <fcntl.h>
 #include <iterator>
+#include <linux/fs.h>
 #include <pwd.h>
 #include <sqlite3.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -121,6 +123,32 @@ FileAccess AccessOf(const QString& path) {
 
 QString ProgramUserName() {
     return UserName(::geteuid());
+}
+
+QString WriteAccessCommand(const QString& path) {
+    const auto blocked = [](const QString& one) -> QString {
+        const QByteArray name = QFile::encodeName(one);
+        struct stat st {};
+        if (::stat(name.constData(), &st) != 0) return {};
+        const QString shown = QDir::toNativeSeparators(one);
+        if (st.st_uid != ::geteuid() && ::geteuid() != 0)
+            return QStringLiteral("chown %1 %2").arg(ProgramUserName(), shown);
+        if ((st.st_mode & S_IWUSR) == 0 && ::geteuid() != 0) return QStringLiteral("chmod u+w %1").arg(shown);
+        const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd >= 0) {
+            int flags = 0;
+            const bool immutable =
+                ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_IMMUTABLE_FL) != 0;
+            ::close(fd);
+            if (immutable) return QStringLiteral("chattr -i %1").arg(shown);
+        }
+        return {};
+    };
+    QString command = blocked(path);
+    if (command.isEmpty()) command = blocked(QFileInfo(path).absolutePath());
+    if (command.isEmpty())
+        command = QStringLiteral("chown %1 %2").arg(ProgramUserName(), QDir::toNativeSeparators(path));
+    return command;
 }
 
 } // namespace rudavi

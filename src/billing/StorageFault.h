@@ -45,5 +45,10 @@ struct FileAccess {
 FileAccess AccessOf(const QString& path);
 // The name of the user this program runs as.
 QString ProgramUserName();
+// The command that lets this program's user write `path` (a file, or the folder a new one is made in),
+// for a box to suggest: what blocks it, the file before its folder - another owner (chown), the owner's
+// own write bit cleared (chmod u+w), an immutable mark (chattr -i). The owner's change of the file when
+// nothing of these is seen.
+QString WriteAccessCommand(const QString& path);
 
 } // namespace rudavi

@@ -539,9 +539,11 @@ TEST_F(CallCaptureOnLineTest, AYearFileThisRunCannotWriteHoldsTheRecordsAndSaysW
         QStringLiteral(
             "O programa, que roda como o usuário %4, não pode gravar em %1 (dono %2, permissões "
             "%3), e os bilhetes da central ficam retidos em bilhetes.pend enquanto isso. Dê ao usuário %4 "
-            "permissão de gravação nesse arquivo e na sua pasta, por exemplo com o comando chown "
-            "%4 %1; os bilhetes serão gravados em seguida.")
+            "permissão de gravação nesse arquivo e na sua pasta, por exemplo com o comando %5; os "
+            "bilhetes serão gravados em seguida.")
             .arg(QDir::toNativeSeparators(Path(file)), access.owner, access.mode, ProgramUserName())
+            // What blocks it is the file's immutable mark, not its owner.
+            .arg(QStringLiteral("chattr -i ") + QDir::toNativeSeparators(Path(file)))
             .toStdString());
     GrabMainWindow(form, "held-no-permission");
     GrabBox(prompts_.boxes[0], "held-no-permission-box");

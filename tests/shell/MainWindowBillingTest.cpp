@@ -213,8 +213,10 @@ TEST_F(MainWindowBillingTest, AHeldRecordsFileThisRunCannotWriteIsNamedWithItsOw
                        "serão gravados na bilhetagem depois da leitura da configuração; o arquivo fica como "
                        "está até lá. Para que o programa possa continuar retendo bilhetes nele, dê ao "
                        "usuário %4 permissão de gravação no arquivo e na sua pasta, por exemplo com o "
-                       "comando chown %4 %1.")
+                       "comando %5.")
             .arg(QDir::toNativeSeparators(path), access.owner, access.mode, ProgramUserName())
+            // What blocks it is the file's immutable mark, not its owner.
+            .arg(QStringLiteral("chattr -i ") + QDir::toNativeSeparators(path))
             .toStdString());
     QLabel* mark = form.CallRecordWaitingIndication();
     ASSERT_NE(mark, nullptr);
