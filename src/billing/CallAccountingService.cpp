@@ -267,7 +267,8 @@ void CallAccountingService::ShowWaitingRecords() {
                       ? BillingText(kTextRecordsWaiting).arg(held)
                       : BillingText(kTextRecordsWaitingFor).arg(held).arg(CauseText(heldFault)));
     if (refused) marks << BillingText(kTextRecordsRefusedFor).arg(CauseText(refusedFault));
-    if (parts_.showWaiting) parts_.showWaiting(marks.join(QStringLiteral(" - ")));
+    // A line each: side by side, the two run off the status bar of an ordinary window.
+    if (parts_.showWaiting) parts_.showWaiting(marks.join(u'\n'));
     if (marks.isEmpty()) {
         causesTold_.clear();
         return;

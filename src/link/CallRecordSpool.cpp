@@ -59,7 +59,7 @@ bool IsHexDigit(char c) {
 }
 
 // A line as Append writes it, or the first part of one: the mark, then " XX" per byte.
-bool IsLineOrItsStart(const QByteArray& line, bool whole) {
+bool IsLineOrItsStart(QByteArrayView line, bool whole) {
     if (line.isEmpty() || (line[0] != kHeld && line[0] != kDone)) return false;
     if (whole && (line.size() - 1) % 3 != 0) return false;
     for (qsizetype i = 1; i < line.size(); ++i) {
@@ -67,6 +67,19 @@ bool IsLineOrItsStart(const QByteArray& line, bool whole) {
         if (blank ? line[i] != ' ' : !IsHexDigit(line[i])) return false;
     }
     return true;
+}
+
+int NibbleOf(char c) {
+    return c <= '9' ? c - '0' : c - 'A' + 10;
+}
+
+// The bytes of a whole line (IsLineOrItsStart): the pairs of digits after the mark and each blank. A spool
+// holds a line per record, up to hundreds of thousands: read in place, without a copy of each line.
+QByteArray RecordOfLine(QByteArrayView line) {
+    QByteArray record((line.size() - 1) / 3, Qt::Uninitialized);
+    for (qsizetype k = 0; k < record.size(); ++k)
+        record[k] = static_cast<char>(NibbleOf(line[2 + 3 * k]) << 4 | NibbleOf(line[3 + 3 * k]));
+    return record;
 }
 
 void SyncFolderOf(const QString& path) {
@@ -245,11 +258,11 @@ std::vector<QByteArray> CallRecordSpool::Load() {
         if (end < 0) break;
         // A spool copied through a Windows share comes back with CR LF line ends.
         const qsizetype cut = end > offset && all[end - 1] == '\r' ? end - 1 : end;
-        const QByteArray line = all.mid(offset, cut - offset);
+        const QByteArrayView line = QByteArrayView(all).sliced(offset, cut - offset);
         if (!IsLineOrItsStart(line, true)) {
             damaged = true;
         } else if (line[0] == kHeld) {
-            held.push_back(QByteArray::fromHex(line.mid(1))); // the blanks are skipped
+            held.push_back(RecordOfLine(line));
             offsets.push_back(offset);
         }
         offset = end + 1;
@@ -267,7 +280,7 @@ std::vector<QByteArray> CallRecordSpool::Load() {
             if (!readOnly_) (void)!::ftruncate(fd, offset);
         } else if (last[0] == kHeld && IsLineOrItsStart(last, true) &&
                    (last.size() - 1) / 3 >= kCallRecordSize) {
-            held.push_back(QByteArray::fromHex(last.mid(1)));
+            held.push_back(RecordOfLine(last));
             offsets.push_back(offset);
             // A spool that cannot be written gets its line end when it is replaced.
             if (!damaged && !readOnly_ &&

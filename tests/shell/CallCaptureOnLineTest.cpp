@@ -155,7 +155,13 @@ TEST_F(CallCaptureOnLineTest, RecordsThatWaitAreShownInTheStatusBarUntilTheyAreS
     EXPECT_EQ(exchange.Controls().back(), kLinkNak);
     QApplication::processEvents();
     EXPECT_EQ(mark->text().toStdString(),
-              "Bilhetes retidos: 2 (arquivo em uso por outro programa) - Bilhetes recusados: disco cheio");
+              "Bilhetes retidos: 2 (arquivo em uso por outro programa)\nBilhetes recusados: disco cheio");
+    GrabMainWindow(form, "held-and-refused");
+    // Both marks within a window of an ordinary desktop, each whole.
+    form.resize(1280, 800);
+    QApplication::processEvents();
+    EXPECT_LE(mark->mapTo(&form, QPoint(mark->width(), 0)).x(), form.width());
+    EXPECT_GE(mark->width(), mark->sizeHint().width());
     ASSERT_EQ(prompts_.boxes.size(), 1u) << "one box, not one per record";
     EXPECT_EQ(prompts_.boxes[0].kind, ScriptedPrompts::Kind::Warning);
     EXPECT_TRUE(prompts_.boxes[0].text.startsWith(
