@@ -9,22 +9,30 @@
 //                 lateness): how long a frame of the exchange could wait for its answer
 //   answer_ms     the longest time from a live record's arrival to its acknowledgement
 //   rows          the rows of the year file at the end (held + live: each once)
+// BM_LinkUpWithBacklog starts the program itself with such a spool, against the fake exchange on a
+// pseudo-terminal, and prints the link-up's time (from the configuration read's first frame to the
+// exchange's identification answered and the link-up finished), the longest answer to a record the
+// exchange sends every 100 ms meanwhile, and the time until the spool is gone (every record stored).
 //
 //   RUDAVI_BENCH_HELD=100000 build/release/bench/bench_held_records
 #include "BenchSupport.h"
 #include "billing/BillingFiles.h"
 #include "billing/CallAccountingService.h"
+#include "config/DefaultImage.h"
 #include "config/ScriptedPrompts.h"
 #include "db/SqliteConnection.h"
 #include "db/SqliteStatement.h"
 #include "link/DispatcherFixture.h"
 #include "settings/LangText.h"
 #include "settings/StationSettings.h"
+#include "support/ExchangeLine.h"
 #include "support/NullLinkHost.h"
 
 #include <QApplication>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 
@@ -51,6 +59,15 @@ QByteArray HeldRecord(int n) {
     p[10] = 0x02;
     p[11] = 0x09;
     return p;
+}
+
+// The spool of `held` records an earlier run left in `folder`.
+bool LeaveSpool(const QString& folder, int held) {
+    QByteArray lines;
+    lines.reserve(static_cast<qsizetype>(held) * 72);
+    for (int n = 0; n < held; ++n) lines += "H " + HeldRecord(n).toHex(' ').toUpper() + '\n';
+    QFile spool(QDir(folder).filePath(QStringLiteral("bilhetes.pend")));
+    return spool.open(QIODevice::WriteOnly) && spool.write(lines) == lines.size();
 }
 
 int StoredRows(const QString& path) {
@@ -98,15 +115,9 @@ void BM_StoreHeldBacklog(benchmark::State& state) {
                                             false);
         f.link->GoOnLine();
         f.services.currentLink = f.link.get();
-        {
-            QByteArray lines;
-            lines.reserve(static_cast<qsizetype>(held) * 72);
-            for (int n = 0; n < held; ++n) lines += "H " + HeldRecord(n).toHex(' ').toUpper() + '\n';
-            QFile spool(QDir(f.dir.path()).filePath(QStringLiteral("bilhetes.pend")));
-            if (!spool.open(QIODevice::WriteOnly) || spool.write(lines) != lines.size()) {
-                state.SkipWithError("the spool could not be written");
-                return;
-            }
+        if (!LeaveSpool(f.dir.path(), held)) {
+            state.SkipWithError("the spool could not be written");
+            return;
         }
         // The start: the spool read, the year files' pages read.
         QElapsedTimer clock;
@@ -167,6 +178,109 @@ void BM_StoreHeldBacklog(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StoreHeldBacklog)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+#ifdef RUDAVI_PROGRAM_PATH
+void BM_LinkUpWithBacklog(benchmark::State& state) {
+    const int held = bench::PositiveFromEnvironment("RUDAVI_BENCH_HELD", 10000, 10000000);
+    constexpr int kLimitMs = 600000;
+    for (auto _ : state) {
+        QTemporaryDir dir;
+        const QString root = dir.path() + "/prog";
+        QDir().mkpath(root + "/ini");
+        const layout::Image built = DefaultImage::Build(DefaultImage::Variant::Standard);
+        QByteArray image(reinterpret_cast<const char*>(built.data()), static_cast<qsizetype>(built.size()));
+        image[7305] = char(0x3C);
+        PabxConfig config;
+        config.SetModelLimits(130);
+        config.SetImageBytes(image);
+        config.RebuildCodeIndex();
+        {
+            TDaoDatabase net;
+            net.CreateMdbFile(root + "/Net.mdb");
+        }
+        test::ExchangeLine line;
+        {
+            QFile settings(root + "/ini/rudavi.ini");
+            if (!settings.open(QIODevice::WriteOnly) ||
+                settings.write(
+                    QStringLiteral("[CFG]\nPabx=0\nLanguage=0\nrede=0\nabrircom=1\nbilhet=1\nid=%1\n"
+                                   "[Serial]\nPort=%2\n")
+                        .arg(config.ExtensionNumberText(7), line.PortPath())
+                        .toUtf8()) < 0) {
+                state.SkipWithError("the settings could not be written");
+                return;
+            }
+        }
+        if (!LeaveSpool(root, held)) {
+            state.SkipWithError("the spool could not be written");
+            return;
+        }
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("QT_LOGGING_RULES", "rudavi.main.link.debug=true");
+        env.insert("ASAN_OPTIONS", "detect_leaks=0");
+        program.setProcessEnvironment(env);
+        QByteArray log;
+        QObject::connect(&program, &QProcess::readyReadStandardError,
+                         [&] { log += program.readAllStandardError(); });
+        program.start(QStringLiteral(RUDAVI_PROGRAM_PATH), {"--data", root});
+        const auto until = [](const std::function<bool()>& done, int limitMs) {
+            QElapsedTimer waited;
+            waited.start();
+            while (!done()) {
+                if (waited.elapsed() > limitMs) return false;
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            }
+            return true;
+        };
+        const auto fail = [&](const char* what) {
+            program.kill();
+            program.waitForFinished(10000);
+            state.SkipWithError(what);
+        };
+        if (!program.waitForStarted(10000) || !until([&] { return line.FramesOf(77) > 0; }, kLimitMs))
+            return fail("the program sent no frame");
+        QElapsedTimer linkUp;
+        linkUp.start();
+        if (!line.ServeImage(image, kLimitMs) || !until([&] { return line.FramesOf(56) > 0; }, kLimitMs) ||
+            !line.ExchangeSends(57, QByteArray(1, char(6)), kLimitMs) ||
+            !until([&] { return log.contains("link-up finished"); }, kLimitMs))
+            return fail("the link did not come up");
+        const double linkUpMs = linkUp.nsecsElapsed() / 1e6;
+        // A record every 100 ms until the spool is gone: how long each waits for its answer.
+        const QString spool = QDir(root).filePath(QStringLiteral("bilhetes.pend"));
+        QElapsedTimer storing;
+        storing.start();
+        qint64 longestAnswer = 0;
+        int live = 0;
+        while (QFile::exists(spool) && storing.elapsed() < kLimitMs) {
+            QElapsedTimer answer;
+            answer.start();
+            QByteArray record = HeldRecord(held + live);
+            record[1] = 0x07;
+            if (!line.ExchangeSends(27, record, 10000)) return fail("a record was not answered");
+            longestAnswer = std::max(longestAnswer, answer.nsecsElapsed());
+            ++live;
+            QElapsedTimer pause;
+            pause.start();
+            until([&] { return pause.elapsed() >= 100; }, 200);
+        }
+        const double storeSeconds = storing.nsecsElapsed() / 1e9;
+        line.exchange.SetDefaultAnswer(test::FakeExchange::kSilent);
+        program.terminate();
+        program.waitForFinished(30000);
+        const int rows = StoredRows(QDir(root).filePath(BillingFileName(QDate::currentDate(), false)));
+        state.counters["held"] = held;
+        state.counters["link_up_ms"] = linkUpMs;
+        state.counters["answer_ms"] = longestAnswer / 1e6;
+        state.counters["store_s"] = storeSeconds;
+        state.counters["rows"] = rows;
+        if (rows != held + live) state.SkipWithError("a record was lost or stored twice");
+    }
+}
+BENCHMARK(BM_LinkUpWithBacklog)->Iterations(1)->Unit(benchmark::kMillisecond);
+#endif
 
 } // namespace
 } // namespace rudavi
