@@ -124,7 +124,8 @@ public:
     // The rows, the last record stored and the spool's lines, on the disk together.
     void Commit(const QByteArray& lastStored, const QDateTime& when) {
         RememberStoredCallRecord(db_.CoreDatabase(), lastStored, when);
-        ForgetOtherSpools(db_.CoreDatabase(), work_.spool.identity);
+        // A record that came live has no line in a spool: the lines remembered stay.
+        if (!work_.spool.identity.isEmpty()) ForgetOtherSpools(db_.CoreDatabase(), work_.spool.identity);
         table_.Close();
         openTable_.clear();
         transaction_->Commit();

@@ -90,7 +90,7 @@ bool HeldRecordStored(const std::shared_ptr<SqliteConnection>& db, const QString
 }
 
 void ForgetOtherSpools(const std::shared_ptr<SqliteConnection>& db, const QString& spool) {
-    if (!HasTable(db, kHeldTable)) return;
+    if (spool.isEmpty() || !HasTable(db, kHeldTable)) return;
     SqliteStatement forget(
         db, QStringLiteral("DELETE FROM main.%1 WHERE Spool <> ?1").arg(QString::fromLatin1(kHeldTable)));
     forget.Bind(0, spool);

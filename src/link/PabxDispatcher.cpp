@@ -343,7 +343,7 @@ bool PabxDispatcher::PatchE2pFile(const QString& fileName, const QByteArray& dat
     return true;
 }
 
-bool PabxDispatcher::DispatchCallRecord(PabxLink& link) {
+CallRecordAnswer PabxDispatcher::DispatchCallRecord(PabxLink& link) {
     try {
         return TakeCallRecord(link, link.RxData());
     } catch (const std::exception& e) {
@@ -351,30 +351,80 @@ bool PabxDispatcher::DispatchCallRecord(PabxLink& link) {
     } catch (...) {
         qCWarning(lcDispatch) << "call record not taken";
     }
-    return false;
+    return CallRecordAnswer::Refuse;
 }
 
-bool PabxDispatcher::TakeCallRecord(PabxLink& link, const QByteArray& d) {
+CallRecordAnswer PabxDispatcher::TakeCallRecord(PabxLink& link, const QByteArray& d) {
+    // Stored, and its answer lost with the link that owed it: the exchange repeats it.
+    if (!storedUnanswered_.isEmpty() && d == std::exchange(storedUnanswered_, {})) {
+        link.KeepLastBilhete(d);
+        return CallRecordAnswer::Acknowledge;
+    }
     if (flags_.billingCapture) {
         // Records still held go first, so that the order of the calls is kept: a run of them stored off
         // the window's thread goes on, and this one is held after them.
         if (!PendingBilhetes.empty()) ReplayBilhetes(link);
-        if (PendingBilhetes.empty()) {
-            const CallRecordOutcome outcome = services_.accounting.OnCallRecord(link, d);
-            if (outcome != CallRecordOutcome::NotNow) return outcome == CallRecordOutcome::Taken;
-            // The billing file cannot take it now: held like a record that came while capture was off,
-            // and handed over again from the event loop.
+        if (PendingBilhetes.empty() && handedOut_ == 0 && !live_) {
+            // Stored off the window's thread where call accounting can, and answered then; where it
+            // cannot, taken here (before the hand-over returns).
+            live_ = LiveRecord{link.Serial(), d};
+            liveAnswer_ = CallRecordAnswer::Later;
+            answeredAtOnce_ = false;
+            handingOut_ = true;
+            services_.accounting.StoreHeldCallRecords(
+                link, {HeldCallRecord{d, -1}}, {},
+                [this](const HeldRecordsStored& stored) { OnLiveStored(stored); });
+            handingOut_ = false;
+            return answeredAtOnce_ ? liveAnswer_ : CallRecordAnswer::Later;
         }
     }
-    if (!spool_.Append(d)) return false;
+    return Hold(d);
+}
+
+CallRecordAnswer PabxDispatcher::Hold(const QByteArray& d) {
+    if (!spool_.Append(d)) return CallRecordAnswer::Refuse;
     PendingBilhetes.push_back(d);
-    if (flags_.billingCapture && handedOut_ == 0) RetryHeldBilhetesLater();
-    return true;
+    if (flags_.billingCapture && handedOut_ == 0 && !live_) RetryHeldBilhetesLater();
+    return CallRecordAnswer::Acknowledge;
+}
+
+void PabxDispatcher::OnLiveStored(const HeldRecordsStored& stored) {
+    const LiveRecord record = std::move(*live_);
+    live_.reset();
+    PabxLink* link = services_.shell.CurrentLink();
+    const bool owed = link != nullptr && link->Serial() == record.link;
+    CallRecordOutcome outcome = stored.taken >= 1 ? CallRecordOutcome::Taken : stored.next;
+    if (stored.taken >= 1) {
+        if (owed && !stored.lastBilhete.isEmpty()) link->KeepLastBilhete(stored.lastBilhete);
+    } else if (stored.oneByOne && owed) {
+        // What the capture alone answers (a file held, damaged, a cause records are held for): here.
+        outcome = services_.accounting.OnCallRecord(*link, record.payload);
+    } else if (stored.oneByOne) {
+        // Its link closed meanwhile: nobody acknowledged it, and the exchange keeps it.
+        outcome = CallRecordOutcome::Refused;
+    }
+    CallRecordAnswer answer = CallRecordAnswer::Refuse;
+    if (outcome == CallRecordOutcome::Taken)
+        answer = CallRecordAnswer::Acknowledge;
+    else if (outcome == CallRecordOutcome::NotNow && owed)
+        answer = Hold(record.payload);
+    if (handingOut_) {
+        answeredAtOnce_ = true;
+        liveAnswer_ = answer;
+        return;
+    }
+    if (owed) {
+        link->SendLinkControl(answer == CallRecordAnswer::Acknowledge ? kLinkAck : kLinkNak);
+    } else if (outcome == CallRecordOutcome::Taken) {
+        storedUnanswered_ = record.payload;
+    }
+    // Those held while it was stored follow it.
+    if (owed && flags_.billingCapture && !PendingBilhetes.empty()) ReplayBilhetes(*link);
 }
 
 void PabxDispatcher::ReplayBilhetes(PabxLink& link) {
-    // A run is being stored: it goes on with the rest when it ends.
-    if (handedOut_ > 0) return;
+    // A run, or a record that came live, is being stored: the rest goes on when it ends.
+    if (handedOut_ > 0 || live_) return;
     while (!PendingBilhetes.empty()) {
         // The records are stored a run at a time, each run off the window's thread where call
         // accounting can: the exchange's frames are answered and the window drawn meanwhile, however
@@ -473,7 +523,7 @@ void PabxDispatcher::RetryHeldBilhetes() {
         return;
     }
     // A run still being stored goes on by itself.
-    if (handedOut_ > 0) return;
+    if (handedOut_ > 0 || live_) return;
     ReplayBilhetes(*link);
 }
 

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 
 namespace rudavi {
 
@@ -37,12 +38,15 @@ public:
     ~PabxDispatcher() override;
 
     void DispatchPabxMessage(PabxLink& link) override;
-    // Command 27: taken by call accounting at once while call capture is on and nothing is held, else
-    // held (in `PendingBilhetes` and on the disk); true when the record is safe to acknowledge. A record
+    // Command 27: taken by call accounting while call capture is on and nothing is held, else held (in
+    // `PendingBilhetes` and on the disk); acknowledged once it is safe. Call accounting stores it off
+    // the window's thread where it can (Later: the answer goes on the line when it is stored, on the
+    // same link object, and a record whose link closed before is known when the exchange repeats it). A
+    // record
     // the billing file cannot take now (CallRecordOutcome::NotNow) is held too, and the held records
     // are handed over again from the event loop every `kHeldRecordsRetryMs` until they are all taken:
     // the receive path never waits for the file.
-    bool DispatchCallRecord(PabxLink& link) override;
+    CallRecordAnswer DispatchCallRecord(PabxLink& link) override;
     // The link-up's last command was answered: the status events rebuild the state tables.
     void InitStateTablesFromImage(PabxLink& link, bool redraw) override;
 
@@ -65,8 +69,8 @@ public:
     // could not take stays held, with those after it, for the next try.
     void ReplayBilhetes(PabxLink& link);
     static constexpr size_t kHeldRecordsRun = 500;
-    // A run of held records is being stored.
-    bool StoringHeldBilhetes() const { return handedOut_ > 0; }
+    // A run of held records, or a record that came live, is being stored.
+    bool StoringHeldBilhetes() const { return handedOut_ > 0 || live_.has_value(); }
     // The next try at the held records, from the retry timer: on the current link while capture is on.
     void RetryHeldBilhetes();
     // The timer of those tries (tests fire one by hand); it runs only while records wait for one.
@@ -99,7 +103,11 @@ private:
     void OnResetAnswer(PabxLink& link, const QByteArray& d);
     void OnModemIdentification(const QByteArray& d);
     void OnMessagePacket(PabxLink& link, const QByteArray& d);
-    bool TakeCallRecord(PabxLink& link, const QByteArray& d);
+    CallRecordAnswer TakeCallRecord(PabxLink& link, const QByteArray& d);
+    // The end of a record that came live, handed to call accounting.
+    void OnLiveStored(const HeldRecordsStored& stored);
+    // Held, to be stored after those held now: acknowledged once on the disk, refused when it cannot be.
+    CallRecordAnswer Hold(const QByteArray& d);
     void RetryHeldBilhetesLater();
     // The end of a run of held records handed to call accounting.
     void OnHeldStored(const HeldRecordsStored& stored);
@@ -118,6 +126,16 @@ private:
     bool handingOut_ = false;
     bool answeredAtOnce_ = false;
     bool goOn_ = false;
+    // The record that came live and is being stored, with the link object that owes its answer; the
+    // answer, when it was known before the hand-over returned.
+    struct LiveRecord {
+        uint64_t link = 0;
+        QByteArray payload;
+    };
+    std::optional<LiveRecord> live_;
+    CallRecordAnswer liveAnswer_ = CallRecordAnswer::Later;
+    // A record stored whose answer could not go out (its link closed meanwhile): the exchange repeats it.
+    QByteArray storedUnanswered_;
     // The last command-13 frame taken during an image read, to know a repeat of it.
     QByteArray lastImageFrame_;
 };

@@ -10,6 +10,10 @@ namespace rudavi {
 
 class PabxLink;
 
+// How the link answers a call record: at once, or later by the sink itself (PabxLink::SendLinkControl),
+// once the record is safe, from the event loop.
+enum class CallRecordAnswer { Acknowledge, Refuse, Later };
+
 class PabxFrameSink {
 public:
     virtual ~PabxFrameSink() = default;
@@ -19,12 +23,13 @@ public:
     // on a client station also every command the server station relays.
     virtual void DispatchPabxMessage(PabxLink& link) = 0;
     // A call record (command 27) for this station, not acknowledged yet: the exchange forgets a record
-    // once it sees the acknowledgement, so the link acknowledges it only when this returns true (the
-    // record is stored or kept where a crash cannot lose it) and refuses it otherwise, so that the
-    // exchange repeats it.
-    virtual bool DispatchCallRecord(PabxLink& link) {
+    // once it sees the acknowledgement, so the link acknowledges it only when the record is stored or
+    // kept where a crash cannot lose it, and refuses it otherwise, so that the exchange repeats it. Later:
+    // the record is being stored off the window's thread, and the sink answers it when it is (the
+    // exchange waits for the answer, and repeats the record if it comes too late).
+    virtual CallRecordAnswer DispatchCallRecord(PabxLink& link) {
         DispatchPabxMessage(link);
-        return true;
+        return CallRecordAnswer::Acknowledge;
     }
     // The exchange answered command 28, the last of the link-up: the state tables are rebuilt from the
     // image; with `redraw` every view is redrawn.

@@ -8,6 +8,7 @@
 
 #include <QLoggingCategory>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <exception>
 
@@ -28,11 +29,17 @@ bool IsControlCode(uint8_t b) {
     return b == kLinkAck || b == kLinkNak || b == kLinkEnd;
 }
 
+uint64_t NextLinkSerial() {
+    static std::atomic<uint64_t> next{0};
+    return ++next;
+}
+
 } // namespace
 
 PabxLink::PabxLink(LinkHost& owner, PabxFrameSink& frameSink, TransferServices transferServices,
                    LinkPort* serialPort, uint8_t address, bool sendHello)
-    : host_(owner), sink_(frameSink), transfers_(transferServices), port_(serialPort), ownAddress_(address) {
+    : serial_(NextLinkSerial()), host_(owner), sink_(frameSink), transfers_(transferServices),
+      port_(serialPort), ownAddress_(address) {
     boardTypes_.fill(255);
     if (host_.IsSerialMaster() && port_ != nullptr && !port_->IsOpen()) {
         port_->Open();
@@ -138,8 +145,9 @@ void PabxLink::HandleGoodFrame() {
     if (keep && rxCommand_ == kCmdCallRecord) {
         // The exchange forgets a call record once it is acknowledged: the acknowledgement waits until
         // the record is safe, and a record that could not be kept anywhere is refused and comes again.
-        const bool safe = sink_.DispatchCallRecord(*this);
-        SendLinkControl(safe ? kLinkAck : kLinkNak);
+        const CallRecordAnswer answer = sink_.DispatchCallRecord(*this);
+        if (answer != CallRecordAnswer::Later)
+            SendLinkControl(answer == CallRecordAnswer::Acknowledge ? kLinkAck : kLinkNak);
     } else {
         SendLinkControl(kLinkAck);
         if (forUs) sink_.DispatchPabxMessage(*this);

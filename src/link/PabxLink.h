@@ -74,6 +74,9 @@ public:
     PabxLink& operator=(const PabxLink&) = delete;
 
     // ---- what the link works with
+    // Which link object this is, for the whole run: an answer due on a link closed since is never sent
+    // on the one that replaced it, wherever it was allocated.
+    uint64_t Serial() const { return serial_; }
     LinkHost& Host() const { return host_; }
     TransferServices& Transfers() { return transfers_; }
     LinkPort* Port() const { return port_; }
@@ -231,6 +234,7 @@ public:
     bool LineHasFailed() const { return lineFailed_; }
 
 private:
+    const uint64_t serial_;
     bool PortWritable() const;
     // A write that timed out leaves the frame at the head of the queue: the reply timer sends it again.
     // Any other failure of the device is the line's end. True when the bytes were handed to the port.

@@ -88,7 +88,11 @@ struct AccountingOnTheLink {
             .runModal = [this](QDialog& dialog) { return onModal ? onModal(dialog) : dialog.exec(); },
             .shell = f.services,
             .network = network,
-            .showIndication = [this](const QString& text) { indications.push_back(text); },
+            .showIndication =
+                [this](const QString& text) {
+                    indications.push_back(text);
+                    f.host.log.push_back("indication");
+                },
         });
         // The dispatcher hands the link's call records to the object itself.
         RecordingLinkServices& s = f.services;
@@ -101,9 +105,17 @@ struct AccountingOnTheLink {
         f.services.currentLink = f.link.get();
         f.flags.billingCapture = 1; // the configuration read is over: records are taken at once
     }
+    // The exchange sends a record and waits for its answer: a record stored off the window's thread is
+    // answered from the event loop.
     void Send(const QByteArray& payload) {
+        const auto answered = [this] {
+            return std::count_if(f.host.log.begin(), f.host.log.end(),
+                                 [](const std::string& e) { return e == "write FB" || e == "write FC"; });
+        };
+        const auto before = answered();
         f.exchange.SendFrame(27, 255, payload);
         f.Pump();
+        WaitUntil([&] { return answered() > before; }, kRunLimitMs);
     }
     // The link's answers to the exchange since the last call.
     std::vector<std::string> Answers() {
@@ -176,11 +188,22 @@ TEST(CallAccountingServiceTest, TheRecordsStoredLeaveTheYearsFileKnownAndUnread)
         auto other = SqliteConnection::Open(year, SqliteConnection::OpenMode::ReadWrite);
         other->Exec(QStringLiteral("CREATE TABLE outro (x INTEGER)"));
     }
+    // The record waits for the verdict: nothing goes into a file another program changed before its
+    // pages are read.
+    auto* retry = new ManualIntervalTimer;
+    t.f.dispatcher->SetHeldRecordsRetryTimer(std::unique_ptr<IntervalTimer>(retry));
+    t.Answers();
     t.Send(Numbered(4));
-    EXPECT_EQ(checks.Look(year).state, BillingFileState::Checking);
+    EXPECT_THAT(t.Answers(), ElementsAre("ACK"));
+    EXPECT_EQ(t.f.dispatcher->PendingBilhetes.size(), 1u);
+    EXPECT_EQ(t.StoredCalls(t.BillingFile()), 3);
     checks.Wait();
     EXPECT_EQ(reads, 1);
     EXPECT_EQ(checks.Look(year).state, BillingFileState::Sound);
+    retry->Fire();
+    ASSERT_TRUE(WaitUntil([&] { return t.f.dispatcher->PendingBilhetes.empty(); }, kRunLimitMs));
+    EXPECT_EQ(t.StoredCalls(t.BillingFile()), 4);
+    EXPECT_EQ(reads, 1);
 }
 
 // While the chooser's copy reads this year's file on its own thread, a record is held in the spool and
@@ -219,6 +242,43 @@ TEST(CallAccountingServiceTest, ARecordDuringTheChoosersCopyOfTheYearsFileIsHeld
     EXPECT_FALSE(t.accounting->CallCapture().BillingFilesHeld());
     copy->Finish();
     t.accounting->EndBillingCopy(true);
+}
+
+// A record that comes live is stored off the window's thread, its row's commit and sync included: the
+// receive path hands it over and returns without an answer, which goes on the line once the row is on
+// the disk. When the link that owes the answer is closed meanwhile, nothing is said on the one that
+// replaces it, and the exchange's repeat there is known as stored.
+TEST(CallAccountingServiceTest, ALiveRecordIsAnsweredOnceStoredOffTheWindowsThread) {
+    AccountingOnTheLink t;
+    t.Send(Numbered(1));
+    ASSERT_THAT(t.Answers(), ElementsAre("ACK"));
+    const auto handOver = [&](const QByteArray& record) {
+        t.f.exchange.SendFrame(27, 255, record);
+        t.f.Pump();
+    };
+    handOver(Numbered(2));
+    EXPECT_THAT(t.Answers(), IsEmpty()) << "answered inside the receive path, after waiting for the disk";
+    EXPECT_TRUE(t.f.dispatcher->StoringHeldBilhetes());
+    ASSERT_TRUE(WaitUntil([&] { return !t.f.dispatcher->StoringHeldBilhetes(); }, kRunLimitMs));
+    EXPECT_THAT(t.Answers(), ElementsAre("ACK"));
+    EXPECT_EQ(t.StoredCalls(t.BillingFile()), 2);
+    EXPECT_EQ(t.clients.lines.size(), 2u);
+
+    handOver(Numbered(3));
+    // The link is closed and opened again before the row is stored.
+    t.f.link = std::make_unique<PabxLink>(t.f.host, *t.f.dispatcher, t.f.services, &t.f.port,
+                                          kServerStationAddress, false);
+    t.f.link->GoOnLine();
+    t.f.services.currentLink = t.f.link.get();
+    ASSERT_TRUE(WaitUntil([&] { return !t.f.dispatcher->StoringHeldBilhetes(); }, kRunLimitMs));
+    EXPECT_THAT(t.Answers(), IsEmpty()) << "answered on a link that never received it";
+    EXPECT_EQ(t.StoredCalls(t.BillingFile()), 3);
+    t.Send(Numbered(3));
+    EXPECT_THAT(t.Answers(), ElementsAre("ACK"));
+    EXPECT_EQ(t.StoredCalls(t.BillingFile()), 3) << "the repeat stored again";
+    t.Send(Numbered(4));
+    EXPECT_THAT(t.Answers(), ElementsAre("ACK"));
+    EXPECT_EQ(t.StoredCalls(t.BillingFile()), 4);
 }
 
 // ---- a backlog of held records ---------------------------------------------------------------------
@@ -333,10 +393,13 @@ TEST(CallAccountingServiceTest, ARecordKeptNowhereIsRefusedAndShownFromTheEventL
     bad[5] = 13;
     ASSERT_TRUE(QDir(t.f.dir.path()).mkdir(QStringLiteral("log.txt")));
     t.Send(bad);
+    QCoreApplication::processEvents();
+    // Drawn from the event loop, once the record was answered.
+    const EventLog said = t.f.host.log;
+    const auto answer = std::find(said.begin(), said.end(), "write FC");
+    EXPECT_LT(answer, std::find(said.begin(), said.end(), "indication")) << "drawn before the answer";
     EXPECT_THAT(t.Answers(), ElementsAre("NAK"));
     EXPECT_TRUE(t.clients.lines.empty());
-    EXPECT_TRUE(t.indications.empty()) << "nothing is drawn inside the receive path";
-    QCoreApplication::processEvents();
     EXPECT_THAT(t.indications, ElementsAre(QStringLiteral(
                                    "Bilhetes não gravados: 1 - log.txt inacessível, ver a saída de erro")));
 
