@@ -2,7 +2,8 @@
 
 namespace rudavi {
 
-BackgroundJob::BackgroundJob(Work work) : work_(std::move(work)), thread_([this] { Run(); }) {}
+BackgroundJob::BackgroundJob(Work work, std::function<void()> wake)
+    : work_(std::move(work)), wake_(std::move(wake)), thread_([this] { Run(); }) {}
 
 BackgroundJob::~BackgroundJob() {
     if (!ended_) Cancel();
@@ -23,6 +24,24 @@ void BackgroundJob::WhenEnded(std::function<void()> told) {
         }
     }
     told();
+}
+
+void BackgroundJob::Tell(std::function<void()> news) {
+    {
+        const std::lock_guard lock(mutex_);
+        news_.push_back(std::move(news));
+    }
+    // Outside the lock: the window may be taking earlier news meanwhile.
+    if (wake_) wake_();
+}
+
+void BackgroundJob::RunNews() {
+    std::vector<std::function<void()>> news;
+    {
+        const std::lock_guard lock(mutex_);
+        news.swap(news_);
+    }
+    for (const std::function<void()>& told : news) told();
 }
 
 void BackgroundJob::Run() {

@@ -10,7 +10,7 @@
 // The chosen table is copied whole into the working database "TMPBIL.MDB" as "TBL" (a client station
 // receives "CLIBIL.MDB" from its server station instead); every view reads that copy, never the billing
 // file itself, so the capture keeps writing while a month is viewed. QtCore only; user-interface thread
-// (the copy itself runs on a thread of its own).
+// (the copy itself runs on a BackgroundJob, BillingTableCopy).
 #pragma once
 
 #include "billing/BillingFileCheck.h"
@@ -88,7 +88,7 @@ bool RemoveWorkingCopy(TDaoDatabase& cDatabase, TDaoTable& cTable, TDaoTable& cQ
 
 // The server station's copy of table `table` of the billing file `file` (a name in `folder`), with all
 // its fields and their declared types, into a new `kWorkingCopyFile` of `folder` as `kWorkingTable`,
-// begun on a thread of its own (BillingTableCopy).
+// begun on a job of its own (BillingTableCopy, a BackgroundJob).
 // A name that is not a billing file of the folder raises the database's error with nothing touched; an
 // older copy is removed first (null with `error` set, and nothing begun, when it cannot be).
 std::unique_ptr<BillingTableCopy> StartWorkingCopy(const QString& folder, const QString& file,

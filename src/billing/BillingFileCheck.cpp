@@ -1,5 +1,6 @@
 #include "billing/BillingFileCheck.h"
 
+#include "billing/BackgroundJob.h"
 #include "db/DatabaseFileCheck.h"
 #include "db/SqliteConnection.h"
 #include "db/SqliteStatement.h"
@@ -170,7 +171,7 @@ QStringList YearFileNames(const QString& folder) {
 }
 
 BillingFileChecks::BillingFileChecks(PageReader reader) {
-    // Sent from the reading thread, heard on this object's own.
+    // Sent from the reading job's thread, heard on this object's own.
     connect(this, &BillingFileChecks::ChecksEnded, this, &BillingFileChecks::TellChecked,
             Qt::QueuedConnection);
     SetPageReader(std::move(reader));
@@ -181,7 +182,7 @@ void BillingFileChecks::SetPageReader(PageReader reader) {
         reader = [](const QString& path, const ReadingConnection& reading, bool* interrupted) {
             return ReadBillingFilePages(path, kBillingFileCheckWaitMs, reading, interrupted);
         };
-    // The reading thread takes it under the lock before each file.
+    // The reading job takes it under the lock before each file.
     const std::lock_guard lock(mutex_);
     reader_ = std::move(reader);
 }
@@ -252,14 +253,11 @@ void BillingFileChecks::NoteOwnWrite(const QString& path, const std::optional<Bi
 void BillingFileChecks::Queue(const QString& path) {
     const std::lock_guard lock(mutex_);
     queue_.push_back(path);
-    if (!thread_.joinable()) {
-        stop_ = false;
-        thread_ = std::thread([this] { Run(); });
-    }
+    if (!job_) job_ = std::make_unique<BackgroundJob>([this](BackgroundJob& job) { Run(job); });
     work_.notify_all();
 }
 
-void BillingFileChecks::Run() {
+void BillingFileChecks::Run(const BackgroundJob& job) noexcept {
     // The checks are the program's background work: the window's thread, and the copy and the list the
     // user waits for, go first when they share a core with it.
     setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kChecksNice);
@@ -269,8 +267,8 @@ void BillingFileChecks::Run() {
     };
     std::unique_lock lock(mutex_);
     while (true) {
-        work_.wait(lock, [this] { return stop_ || !queue_.empty(); });
-        if (stop_) break;
+        work_.wait(lock, [this, &job] { return job.Cancelled() || !queue_.empty(); });
+        if (job.Cancelled()) break;
         const QString path = queue_.front();
         queue_.pop_front();
         Entry& entry = entries_[path];
@@ -283,7 +281,7 @@ void BillingFileChecks::Run() {
         bool interrupted = false;
         const std::optional<BillingFileCheck> header = CheckBillingFileHeader(path);
         const BillingFileCheck check = header ? *header : reader(path, reading, &interrupted);
-        Finish(path, check, interrupted);
+        Finish(job, path, check, interrupted);
         lock.lock();
         busy_ = false;
         idle_.notify_all();
@@ -292,11 +290,12 @@ void BillingFileChecks::Run() {
     idle_.notify_all();
 }
 
-void BillingFileChecks::Finish(const QString& path, const BillingFileCheck& check, bool interrupted) {
+void BillingFileChecks::Finish(const BackgroundJob& job, const QString& path, const BillingFileCheck& check,
+                               bool interrupted) {
     const std::optional<BillingFileIdentity> after = BillingFileIdentity::Of(path);
     {
         const std::lock_guard lock(mutex_);
-        if (stop_ || interrupted) {
+        if (job.Cancelled() || interrupted) {
             entries_.erase(path);
             return;
         }
@@ -339,7 +338,7 @@ void BillingFileChecks::TellChecked() {
 
 void BillingFileChecks::Wait() {
     std::unique_lock lock(mutex_);
-    idle_.wait(lock, [this] { return !thread_.joinable() || stop_ || (queue_.empty() && !busy_); });
+    idle_.wait(lock, [this] { return !job_ || job_->Cancelled() || (queue_.empty() && !busy_); });
 }
 
 bool BillingFileChecks::Idle() {
@@ -350,8 +349,10 @@ bool BillingFileChecks::Idle() {
 void BillingFileChecks::Stop() {
     {
         std::unique_lock lock(mutex_);
-        if (!thread_.joinable()) return;
-        stop_ = true;
+        if (!job_) return;
+        // Cancelled under the lock, so that the work, which looks at it under the lock before it waits,
+        // either sees it or is waiting for this wake.
+        job_->Cancel();
         work_.notify_all();
         // The engine breaks off only a statement that runs: one the thread is about to start when the
         // stop comes is broken off at the next turn.
@@ -360,12 +361,12 @@ void BillingFileChecks::Stop() {
             idle_.wait_for(lock, std::chrono::milliseconds(10));
         }
     }
-    thread_.join();
+    // Waited for; the next file queued begins another job.
+    job_.reset();
     const std::lock_guard lock(mutex_);
     queue_.clear();
     for (auto it = entries_.begin(); it != entries_.end();)
         it = it->second.status == Status::Known ? std::next(it) : entries_.erase(it);
-    stop_ = false;
 }
 
 QStringList BillingFileChecks::TakeDamaged() {

@@ -5,8 +5,8 @@
 // find a year without calls. QtCore and the SQLite layer.
 //
 // The kind, the header and the size of a file are read at once (a few hundred bytes). Reading every page
-// of years of calls takes seconds, and is done by BillingFileChecks on a thread of its own: the window
-// asks what is known now and is told later what the pages said. What was found is kept for the state of
+// of years of calls takes seconds, and is done by BillingFileChecks on a BackgroundJob: the window asks
+// what is known now and is told later what the pages said. What was found is kept for the state of
 // the file it was found in (its size, time and inode): the pages of a file are read again only when
 // another program has changed it, never because the program itself stored a record in it.
 #pragma once
@@ -18,15 +18,17 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <utility>
 #include <vector>
 
 struct sqlite3;
 
 namespace rudavi {
+
+class BackgroundJob;
 
 enum class BillingFileState {
     Missing,
@@ -82,11 +84,14 @@ BillingFileCheck ReadBillingFilePages(const QString& path, int busyWaitMs, const
 QStringList YearFileNames(const QString& folder);
 
 // The checks of the billing files, for the whole run. Look answers at once with what is known of a file
-// in the state it is in now, and queues its pages to be read on the checks' own thread when nothing is
-// known; Checked tells each file's outcome when its pages have been read. Made, asked and stopped on the
-// user-interface thread; the reading thread only reads files. The thread stops, and a read in progress is
-// broken off, when the object is stopped or destroyed: a file broken off is reported neither sound nor
-// damaged.
+// in the state it is in now, and queues its pages to be read when nothing is known; Checked tells each
+// file's outcome when its pages have been read. The reading is a BackgroundJob whose work takes the
+// files off the queue, one at a time, until it is cancelled; it is begun by the first file queued and
+// ends when the object is stopped or destroyed (a read in progress broken off: a file broken off is
+// reported neither sound nor damaged), and a later Look begins another. What the files are known to be,
+// the queue and the outcomes not yet told are the object's, under its own lock, since they outlive one
+// job: an outcome found before a stop is still told after it. Made, asked and stopped on the
+// user-interface thread; the job's thread only reads files.
 class BillingFileChecks : public QObject {
     Q_OBJECT
 public:
@@ -133,8 +138,8 @@ signals:
     void Checked(const QString& path, const rudavi::BillingFileCheck& check);
     // A file was found damaged by its pages (the names are taken with TakeDamaged); from the event loop.
     void DamageFound();
-    // Sent by the reading thread when outcomes wait to be told; carries nothing (the outcomes are handed
-    // over under the lock, which a thread checker follows, not through the event queue).
+    // Sent by the reading job's thread when outcomes wait to be told; carries nothing (the outcomes are
+    // handed over under the lock, which a thread checker follows, not through the event queue).
     void ChecksEnded();
 
 private:
@@ -149,8 +154,11 @@ private:
         BillingFileCheck check;
     };
     void Queue(const QString& path);
-    void Run();
-    void Finish(const QString& path, const BillingFileCheck& check, bool interrupted);
+    // The reading job's work: the files queued read until the job is cancelled. It raises nothing: a
+    // failure there ends the program, as on any thread, rather than leave the checks waiting for it.
+    void Run(const BackgroundJob& job) noexcept;
+    void Finish(const BackgroundJob& job, const QString& path, const BillingFileCheck& check,
+                bool interrupted);
 
     PageReader reader_;
     std::mutex mutex_;
@@ -158,13 +166,15 @@ private:
     std::condition_variable idle_;
     std::map<QString, Entry> entries_;
     std::deque<QString> queue_;
-    bool stop_ = false;
     bool busy_ = false;
     // The connection reading pages now, broken off from the stopping thread.
     sqlite3* reading_ = nullptr;
     QStringList damaged_;
     std::vector<std::pair<QString, BillingFileCheck>> told_;
-    std::thread thread_;
+    // The reading, from the first file queued to the next stop. Its work waits on `work_` for files, so
+    // it is stopped by Stop (cancelled and woken), never by the job's own destructor alone. Made, stopped
+    // and let go on the user-interface thread, which alone reads this pointer.
+    std::unique_ptr<BackgroundJob> job_;
 };
 
 } // namespace rudavi

@@ -46,8 +46,8 @@ public:
     // Shows the waiting window and asks the server station for `table` of `file`; its answers end the
     // chooser.
     virtual void RequestBillingCopy(const QString& file, const QString& table) = 0;
-    // Begins the copy of `table` of `file` into the working copy on a thread of its own
-    // (StartWorkingCopy). Null with `error` when an older copy could not be removed; the database's error
+    // Begins the copy of `table` of `file` into the working copy on a job of its own (StartWorkingCopy,
+    // a BillingTableCopy). Null with `error` when an older copy could not be removed; the database's error
     // passes to the caller.
     virtual std::unique_ptr<BillingTableCopy> StartBillingCopy(const QString& file, const QString& table,
                                                                QString* error) = 0;

@@ -26,74 +26,50 @@ constexpr double kIndexStepsPerRow = 9;
 // The share of the whole, in thousandths, that the copy of the rows takes; the index the rest.
 constexpr int kCopyShare = 700;
 
-} // namespace
+// The engine's steps expected in the step being done, those done, and the share of the whole it stands
+// for: the state of one copy's work, on the job's thread, which the engine's progress calls count.
+struct CopySteps {
+    BackgroundJob& job;
+    double expected = 1;
+    double done = 0;
+    int shareFrom = 0, shareTo = 0;
 
-std::unique_ptr<BillingTableCopy> BillingTableCopy::OfMonth(QString source, QString table, QString copy) {
-    const QString made = copy;
-    return std::make_unique<BillingTableCopy>(
-        [source = std::move(source), table = std::move(table),
-         copy = std::move(copy)](BillingTableCopy& self) { self.CopyTable(source, table, copy); },
-        made);
-}
+    void Begin(double steps, int from, int to) {
+        expected = steps;
+        done = 0;
+        shareFrom = from;
+        shareTo = to;
+    }
+    // The engine's progress call: the work done counted, and the statement broken off when cancelled.
+    static int OnProgress(void* self) {
+        auto* steps = static_cast<CopySteps*>(self);
+        steps->done += kStepsPerCall;
+        const double share = std::min(1.0, steps->done / std::max(1.0, steps->expected));
+        steps->job.SetProgress(steps->shareFrom +
+                               static_cast<int>(share * (steps->shareTo - steps->shareFrom)));
+        // Non-zero breaks the statement off.
+        return steps->job.Cancelled() ? 1 : 0;
+    }
+};
 
-BillingTableCopy::BillingTableCopy(std::function<void(BillingTableCopy&)> work, QString made)
-    : work_(std::move(work)), made_(std::move(made)) {
-    thread_ = std::thread([this] { Run(); });
-}
-
-BillingTableCopy::~BillingTableCopy() {
-    if (!ended_) Cancel();
-    if (thread_.joinable()) thread_.join();
-}
-
-void BillingTableCopy::Cancel() {
-    cancel_ = true;
-}
-
-void BillingTableCopy::Finish() {
-    if (thread_.joinable()) thread_.join();
-    if (error_) std::rethrow_exception(error_);
-}
-
-void BillingTableCopy::WhenEnded(std::function<void()> told) {
-    {
-        const std::lock_guard lock(toldMutex_);
-        if (!ended_) {
-            told_ = std::move(told);
-            return;
+// A work that removes the file it was making when it fails, once its connections are closed (they are
+// gone with the work's own scope by the time its error comes here).
+BackgroundJob::Work RemovingWhatFailed(BackgroundJob::Work work, QString made) {
+    if (made.isEmpty()) return work;
+    return [work = std::move(work), made = std::move(made)](BackgroundJob& job) {
+        try {
+            work(job);
+        } catch (...) {
+            // A copy that is not whole is no copy.
+            QFile::remove(made);
+            throw;
         }
-    }
-    told();
+    };
 }
 
-int BillingTableCopy::OnProgress(void* self) {
-    auto* copy = static_cast<BillingTableCopy*>(self);
-    copy->stepsDone_ += kStepsPerCall;
-    const double share = std::min(1.0, copy->stepsDone_ / std::max(1.0, copy->stepsExpected_));
-    copy->progress_ = copy->shareFrom_ + static_cast<int>(share * (copy->shareTo_ - copy->shareFrom_));
-    // Non-zero breaks the statement off.
-    return copy->cancel_ ? 1 : 0;
-}
-
-void BillingTableCopy::Run() {
-    try {
-        work_(*this);
-    } catch (...) {
-        error_ = std::current_exception();
-    }
-    // A copy that is not whole is no copy (its connections are closed by now).
-    if (error_ && !made_.isEmpty()) QFile::remove(made_);
-    std::function<void()> told;
-    {
-        const std::lock_guard lock(toldMutex_);
-        ended_ = true;
-        told = std::move(told_);
-    }
-    if (told) told();
-}
-
-void BillingTableCopy::CopyTable(const QString& sourceFile, const QString& monthTable,
-                                 const QString& copyFile) {
+void CopyTable(BackgroundJob& job, const QString& sourceFile, const QString& monthTable,
+               const QString& copyFile) {
+    CopySteps steps{job};
     TDaoDatabase db;
     TDaoTable table;
     table.SetDatabase(&db);
@@ -113,11 +89,8 @@ void BillingTableCopy::CopyTable(const QString& sourceFile, const QString& month
             QStringLiteral("SELECT max(rowid) FROM %1").arg(db.QuotedTableName(monthTable)));
         if (largest.Step()) rows = largest.Int64(0);
     }
-    stepsExpected_ = static_cast<double>(rows) * kCopyStepsPerRow;
-    stepsDone_ = 0;
-    shareFrom_ = 0;
-    shareTo_ = kCopyShare;
-    sqlite3_progress_handler(source, kStepsPerCall, &BillingTableCopy::OnProgress, this);
+    steps.Begin(static_cast<double>(rows) * kCopyStepsPerRow, 0, kCopyShare);
+    sqlite3_progress_handler(source, kStepsPerCall, &CopySteps::OnProgress, &steps);
     // The rows were held to the table's rules (the form of a date, the length of a text) when they
     // were stored; their copy is not checked against them a second time.
     db.CoreDatabase()->Exec(QStringLiteral("PRAGMA ignore_check_constraints = ON"));
@@ -131,7 +104,7 @@ void BillingTableCopy::CopyTable(const QString& sourceFile, const QString& month
     table.Close();
     sqlite3_progress_handler(source, 0, nullptr, nullptr);
     db.SetConnected(false);
-    if (cancel_) throw EDatabaseError(QStringLiteral("interrupted"));
+    if (job.Cancelled()) throw EDatabaseError(QStringLiteral("interrupted"));
 
     // The copy is made by SELECT ... INTO, which takes the fields and no index; every view selects a
     // period of DATA, so the copy gets the index its billing file has. The copy is a new file with one
@@ -142,12 +115,8 @@ void BillingTableCopy::CopyTable(const QString& sourceFile, const QString& month
     index.SetConnected(true);
     // Nor does its index wait for the disk.
     index.CoreDatabase()->Exec(QStringLiteral("PRAGMA synchronous = OFF"));
-    stepsExpected_ = static_cast<double>(rows) * kIndexStepsPerRow;
-    stepsDone_ = 0;
-    shareFrom_ = kCopyShare;
-    shareTo_ = 1000;
-    sqlite3_progress_handler(index.CoreDatabase()->Handle(), kStepsPerCall, &BillingTableCopy::OnProgress,
-                             this);
+    steps.Begin(static_cast<double>(rows) * kIndexStepsPerRow, kCopyShare, 1000);
+    sqlite3_progress_handler(index.CoreDatabase()->Handle(), kStepsPerCall, &CopySteps::OnProgress, &steps);
     TIndexDefs indexes;
     AddBillingIndexDefs(indexes);
     for (const TIndexDef& definition : indexes.Items())
@@ -155,8 +124,22 @@ void BillingTableCopy::CopyTable(const QString& sourceFile, const QString& month
             QStringLiteral("main"), QString::fromLatin1(kWorkingTable), DaoIndexOf(definition)));
     sqlite3_progress_handler(index.CoreDatabase()->Handle(), 0, nullptr, nullptr);
     index.SetConnected(false);
-    if (cancel_) throw EDatabaseError(QStringLiteral("interrupted"));
-    progress_ = 1000;
+    if (job.Cancelled()) throw EDatabaseError(QStringLiteral("interrupted"));
+    job.SetProgress(1000);
 }
+
+} // namespace
+
+std::unique_ptr<BillingTableCopy> BillingTableCopy::OfMonth(QString source, QString table, QString copy) {
+    const QString made = copy;
+    return std::make_unique<BillingTableCopy>(
+        [source = std::move(source), table = std::move(table), copy = std::move(copy)](BackgroundJob& job) {
+            CopyTable(job, source, table, copy);
+        },
+        made);
+}
+
+BillingTableCopy::BillingTableCopy(Work work, QString made)
+    : BackgroundJob(RemovingWhatFailed(std::move(work), std::move(made))) {}
 
 } // namespace rudavi

@@ -1,5 +1,6 @@
 #include "billing/ListPrintSave.h"
 
+#include "billing/BackgroundJob.h"
 #include "billing/BillingList.h"
 #include "billing/BillingListPrint.h"
 #include "billing/BillingWindowHost.h"
@@ -16,7 +17,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <chrono>
-#include <future>
+#include <memory>
 #include <optional>
 
 namespace rudavi {
@@ -80,9 +81,11 @@ bool SaveListToChosenFile(BillingWindowHost& host, QWidget* window, const ListLi
     ListProgressWindow progress(window, CancelText(host));
     std::optional<ListFileWriter> file;
     // The file's last step, its bytes synced to the disk and its name given, waits for the disk (for a
-    // long month's tens of megabytes, a second or more on a busy one): it runs on a thread of its own,
-    // and the window answers meanwhile.
-    std::future<bool> committed;
+    // long month's tens of megabytes, a second or more on a busy one): it runs as a job of its own, and
+    // the window answers meanwhile. The job alone uses the writer and `error` until it has ended;
+    // `committed` is its outcome, read once it has been waited for.
+    std::unique_ptr<BackgroundJob> commit;
+    bool committed = false;
     qint64 next = 0;
     QString error;
     bool failed = false;
@@ -110,20 +113,24 @@ bool SaveListToChosenFile(BillingWindowHost& host, QWidget* window, const ListLi
             } while (next < total && std::chrono::steady_clock::now() < until);
             done = next;
             if (next < total) return Step::Working;
-            if (!committed.valid()) {
+            if (!commit) {
                 // From here the new file takes the old one's place whatever happens: no Cancel.
                 progress.Cancel->setEnabled(false);
-                committed = std::async(std::launch::async, [&file, &error] { return file->Commit(&error); });
+                commit = std::make_unique<BackgroundJob>(
+                    [&file, &error, &committed](BackgroundJob&) { committed = file->Commit(&error); });
             }
-            if (committed.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
-                return Step::Waiting;
-            failed = !committed.get();
+            if (!commit->Ended()) return Step::Waiting;
+            commit->Finish();
+            failed = !committed;
             return Step::Done;
         },
         [&](qint64 done, qint64 total) { return ProgressText(host, kTextSavingLine, done, total); });
     // The sync cannot be stopped once started (Cancel is off by then); should the window end its work
     // anyway, the writer is not taken from under it.
-    if (committed.valid()) failed = !committed.get();
+    if (commit) {
+        commit->Finish();
+        failed = !committed;
+    }
     // Stopped: the writer goes without its commit, and the file that was there stays.
     file.reset();
     if (failed) {

@@ -4,7 +4,9 @@
 // a time from the event loop, with their progress over the list's window and a Cancel that stops them
 // (ListProgressWindow); a list still being read is waited for the same way. A print-out that does not
 // start is written to the log; a file that cannot be written is written to the log and told in a box,
-// and the file that was there stays, as it does when the save is cancelled. User-interface thread.
+// and the file that was there stays, as it does when the save is cancelled. User-interface thread; the
+// saved file's last step, its sync to the disk and its name given, runs on a BackgroundJob, the window
+// answering meanwhile.
 #pragma once
 
 #include <QString>

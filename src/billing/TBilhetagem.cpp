@@ -1,5 +1,6 @@
 #include "billing/TBilhetagem.h"
 
+#include "billing/BackgroundJob.h"
 #include "billing/BillingListModel.h"
 #include "billing/BillingWindowHost.h"
 #include "billing/ListPrintSave.h"
@@ -98,8 +99,6 @@ TBilhetagem::TBilhetagem(BillingWindowHost& host, QWidget* parent) : QDialog(par
     Progresso->setTextVisible(false);
     Progresso->setMaximumHeight(LigTot->sizeHint().height());
     Progresso->hide();
-    // The reading thread's news is taken on this window's thread, from the event loop.
-    connect(this, &TBilhetagem::ReadingNews, this, &TBilhetagem::TakeReadingNews, Qt::QueuedConnection);
     progress_ = new QTimer(this);
     progress_->setInterval(100);
     connect(progress_, &QTimer::timeout, this, [this] {
@@ -225,76 +224,73 @@ void TBilhetagem::FillBillingList() {
         EndReading(nullptr);
         return;
     }
-    // A long month: read on a thread of its own, which alone uses the working copy meanwhile; the window
+    // A long month: read on a job of its own, which alone uses the working copy meanwhile; the window
     // shows its first screen when read, how far the rest is, and the whole month at the end.
     Progresso->setRange(0, static_cast<int>(std::min<qint64>(expected, INT_MAX)));
     Progresso->setValue(0);
     Progresso->show();
     progress_->start();
     BillingListReader* reader = reader_.get();
-    reading_ = std::thread([this, reader, label = options.label, expected] {
-        BillingListModel::Calls calls(label, expected);
-        const auto append = [&calls](const BillingListRow& row, const QString& name) {
-            calls.Append(row, name);
-        };
-        std::exception_ptr error;
-        bool headSent = false;
-        try {
-            // The stop is looked at between runs of rows, not at each one.
-            constexpr qint64 kRun = 256;
-            bool more = true;
-            while (more && !stopReading_) {
-                more = reader->ReadRows(kRun, append);
-                callsRead_ = calls.size();
-                if (!headSent && more && calls.size() >= kFirstScreenCalls) {
-                    headSent = true;
-                    {
-                        const std::lock_guard lock(newsMutex_);
-                        news_.head = calls.Head(kFirstScreenCalls);
+    reading_ = std::make_unique<BackgroundJob>(
+        // On the job's thread: the reader, the calls read and their count; the window's parts are touched
+        // only by the news, which run on the window's thread. The calls go with their news (held by a
+        // shared pointer, as a told function is copyable).
+        [this, reader, label = options.label, expected](BackgroundJob& job) {
+            BillingListModel::Calls calls(label, expected);
+            const auto append = [&calls](const BillingListRow& row, const QString& name) {
+                calls.Append(row, name);
+            };
+            std::exception_ptr error;
+            bool headSent = false;
+            try {
+                // The cancel is looked at between runs of rows, not at each one.
+                constexpr qint64 kRun = 256;
+                bool more = true;
+                while (more && !job.Cancelled()) {
+                    more = reader->ReadRows(kRun, append);
+                    callsRead_ = calls.size();
+                    if (!headSent && more && calls.size() >= kFirstScreenCalls) {
+                        headSent = true;
+                        job.Tell([this, head = std::make_shared<BillingListModel::Calls>(calls.Head(
+                                            kFirstScreenCalls))] { lines_->Show(std::move(*head)); });
                     }
-                    emit ReadingNews();
                 }
+            } catch (...) {
+                // The calls read before the error are shown with it: the work itself ends well.
+                error = std::current_exception();
             }
-        } catch (...) {
-            error = std::current_exception();
-        }
-        {
-            const std::lock_guard lock(newsMutex_);
-            news_.whole = std::move(calls);
-            news_.error = error;
-            news_.ended = true;
-        }
-        emit ReadingNews();
-    });
+            job.Tell([this, whole = std::make_shared<BillingListModel::Calls>(std::move(calls)), error] {
+                TakeWholeMonth(*whole, error);
+            });
+        },
+        // Woken on the job's thread; the news are taken on this window's, from the event loop.
+        [this] {
+            QMetaObject::invokeMethod(
+                this, [this] { TakeReadingNews(); }, Qt::QueuedConnection);
+        });
 }
 
 void TBilhetagem::StopReading() {
-    if (!reading_.joinable()) return;
-    stopReading_ = true;
+    if (!reading_) return;
+    reading_->Cancel();
     if (reader_) reader_->Interrupt();
-    reading_.join();
-    stopReading_ = false;
+    // Waited for; what it told and this window has not taken is of the list let go, and goes with it.
+    reading_.reset();
     progress_->stop();
-    // What the thread left is of the list let go.
-    const std::lock_guard lock(newsMutex_);
-    news_ = News();
 }
 
 void TBilhetagem::TakeReadingNews() {
-    News news;
-    {
-        const std::lock_guard lock(newsMutex_);
-        news = std::exchange(news_, News());
-    }
-    // News of a list let go meanwhile is nothing.
-    if (!reader_) return;
-    if (news.head) lines_->Show(std::move(*news.head));
-    if (!news.ended) return;
-    if (reading_.joinable()) reading_.join();
+    // A wake left by a job let go meanwhile finds nothing of it: its news went with it.
+    if (reading_) reading_->RunNews();
+}
+
+void TBilhetagem::TakeWholeMonth(BillingListModel::Calls& calls, const std::exception_ptr& error) {
+    // The work has told its last: it is waited for before its reader goes.
+    if (reading_) reading_->Finish();
     progress_->stop();
-    lines_->Show(std::move(*news.whole));
+    lines_->Show(std::move(calls));
     try {
-        if (news.error) std::rethrow_exception(news.error);
+        if (error) std::rethrow_exception(error);
     } catch (const std::exception& failure) {
         EndReading(&failure);
         return;
@@ -305,8 +301,8 @@ void TBilhetagem::TakeReadingNews() {
 void TBilhetagem::FinishReading() {
     if (!reader_) return;
     WaitCursor wait;
-    if (reading_.joinable()) reading_.join();
-    // Its news taken now.
+    // The work ends once it has told the whole month; its news are taken now.
+    if (reading_) reading_->Finish();
     TakeReadingNews();
 }
 

@@ -5,8 +5,8 @@
 // a text file. The opener may set the two group filters before showing it modally; Ok ends with
 // Accepted and closes the opener's chain, Cancel with Rejected. The calls live in a list model that
 // makes a line only for the rows on screen (and for the print-out and the saved file), so that a month
-// of calls costs one compact row each. User-interface thread; a long month is read on a thread of its
-// own.
+// of calls costs one compact row each. User-interface thread; a long month is read on a BackgroundJob,
+// which hands the window its first screen and then the whole month as news.
 #pragma once
 
 #include "billing/BillingList.h"
@@ -19,9 +19,6 @@
 #include <chrono>
 #include <exception>
 #include <memory>
-#include <mutex>
-#include <optional>
-#include <thread>
 
 class QCheckBox;
 class QHeaderView;
@@ -35,6 +32,7 @@ class QToolButton;
 
 namespace rudavi {
 
+class BackgroundJob;
 class BillingWindowHost;
 
 class TBilhetagem : public QDialog {
@@ -50,9 +48,9 @@ public:
     void FiltroClick();
     void Button2Click();
     void Button4Click();
-    // Reads the query into the list, with the count and the total. A long month is read on a thread of
-    // its own, the window drawn and answering meanwhile: its first screen shows as soon as it is read,
-    // with the count so far and a progress bar, and the whole month once read (a query in an order no
+    // Reads the query into the list, with the count and the total. A long month is read on a job of its
+    // own (BackgroundJob), the window drawn and answering meanwhile: its first screen shows as soon as it is
+    // read, with the count so far and a progress bar, and the whole month once read (a query in an order no
     // index gives, as the number filter's, sorts the whole month before its first row); printing and
     // saving wait for it from the event loop. A month of few calls is read at once.
     void FillBillingList();
@@ -61,9 +59,9 @@ public:
     // Waits for the rest of the month now (tests).
     void FinishReading();
 
-    // A month is read on a thread of its own when the working copy may hold more calls than this. Fewer
-    // are read at once, in about ten milliseconds for the most: the thread, its first screen and its
-    // news would cost a short month more than its reading does.
+    // A month is read on a job of its own when the working copy may hold more calls than this. Fewer
+    // are read at once, in about ten milliseconds for the most: the job's thread, its first screen and
+    // its news would cost a short month more than its reading does.
     qint64 PartsFromCalls = 10000;
     // How long the print-out and the saved file work in one turn of the event loop: short enough that on
     // a core shared with another program, which takes half of its time, the window still answers within
@@ -101,11 +99,6 @@ public:
     static constexpr std::array<int, 8> kSectionWidths{33, 22, 33, 77, 43, 62, 49, 363};
     static constexpr int kLastSectionMinimum = 357;
 
-signals:
-    // Sent by the reading thread when it has news; carries nothing (the news is handed over under a
-    // lock, which a thread checker follows, not through the event queue).
-    void ReadingNews();
-
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -114,10 +107,13 @@ private:
     void ShowTotals();
     // A database error: the calls read before stay listed and counted.
     void EndReading(const std::exception* error);
-    // The reading thread's news, from the event loop: the first screen read, and the whole month (or as
+    // The reading job's news, from the event loop: the first screen read, and the whole month (or as
     // far as it was read when an error came).
     void TakeReadingNews();
-    // The reading thread stopped (a sort in progress broken off) and waited for.
+    // The whole month read (as far as it was when `error` came), on this window's thread: shown, and
+    // the reading ended.
+    void TakeWholeMonth(BillingListModel::Calls& calls, const std::exception_ptr& error);
+    // The reading job stopped (a sort in progress broken off) and waited for; its news go with it.
     void StopReading();
 
     BillingWindowHost& host_;
@@ -126,19 +122,13 @@ private:
     bool shown_ = false;
     BillingListTotals totals_;
     std::unique_ptr<BillingListReader> reader_;
-    // Reads a long month; told to stop between two runs of rows; the calls it has read so far.
-    std::thread reading_;
-    std::atomic<bool> stopReading_{false};
+    // The calls the reading job has read so far, set by its work on the job's thread and shown by the
+    // progress timer: a count of calls, where the job's own progress is a share.
     std::atomic<qint64> callsRead_{0};
-    // What the reading thread hands over: the first screen, then the whole month and its error.
-    struct News {
-        std::optional<BillingListModel::Calls> head;
-        std::optional<BillingListModel::Calls> whole;
-        std::exception_ptr error;
-        bool ended = false;
-    };
-    std::mutex newsMutex_;
-    News news_;
+    // Reads a long month with `reader_`, and is cancelled between two runs of rows; it hands over the
+    // first screen, then the whole month and its error, as news (declared after the reader, so gone
+    // before it).
+    std::unique_ptr<BackgroundJob> reading_;
     // Shows how far the month is read.
     QTimer* progress_;
 };

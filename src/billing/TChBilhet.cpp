@@ -215,7 +215,7 @@ void TChBilhet::Copy(const QString& file, const QString& table) {
     // Meanwhile the window is drawn and answers; only Cancel acts, and breaks the copy off.
     for (QWidget* control : std::initializer_list<QWidget*>{Button1, ComboBox1, ListBox1})
         control->setEnabled(false);
-    // The event loop runs until the copy has ended, which the copy's thread tells it (a queued call: the
+    // The event loop runs until the copy has ended, which the copy's job tells it (a queued call: the
     // thread touches nothing of the window's); its progress is looked at a few times a second.
     QEventLoop wait;
     QElapsedTimer elapsed;

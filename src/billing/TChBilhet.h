@@ -3,10 +3,10 @@
 // ends with Accepted; on a client station it asks the server station for the copy instead and stays
 // open until the answers end it. Its entries are filled by the billing command (from the folder, or
 // from the server station's answers) before it is shown; a file whose pages are still being checked is
-// shown so, and the outcome of its check is shown when it comes. The copy is made on a thread of its
-// own: the window keeps being drawn, shows the copy's progress once it takes more than a moment, and
-// Cancel breaks it off. Made with the main window and kept for the run; shown modally. User-interface
-// thread.
+// shown so, and the outcome of its check is shown when it comes. The copy is made on a BackgroundJob
+// (BillingTableCopy): the window keeps being drawn, shows the copy's progress once it takes more than a
+// moment, and Cancel breaks it off. Made with the main window and kept for the run; shown modally.
+// User-interface thread.
 #pragma once
 
 #include "billing/BillingChooser.h"

@@ -72,7 +72,7 @@ public:
         if (copyWork) return std::make_unique<BillingTableCopy>(copyWork);
         // The copy's own error comes from its thread, as a month the file does not hold.
         const bool fails = copyThrows;
-        return std::make_unique<BillingTableCopy>([fails](BillingTableCopy&) {
+        return std::make_unique<BillingTableCopy>([fails](BackgroundJob&) {
             if (fails) throw EDatabaseError(QStringLiteral("Could not find file 'B2009.mdb'."));
         });
     }
@@ -93,7 +93,7 @@ public:
     bool copyThrows = false;
     QString copyError;
     // A copy that stands in for a long one (on the copy's thread).
-    std::function<void(BillingTableCopy&)> copyWork;
+    BackgroundJob::Work copyWork;
 
 private:
     FakeBillingHost& windows_;
@@ -509,7 +509,7 @@ TEST_F(BillingFilterWindowTest, TheCopyRunsWhileTheWindowAnswersAndCancelBreaksI
     chooser.ProgressAfter = std::chrono::milliseconds(0);
     std::atomic<bool> release{false};
     std::atomic<bool> broken{false};
-    host_->copyWork = [&](BillingTableCopy& copy) {
+    host_->copyWork = [&](BackgroundJob& copy) {
         // Until cancelled or let go, bounded so that a broken test ends.
         for (int i = 0; i < 2000 && !copy.Cancelled() && !release; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
