@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -178,6 +179,34 @@ protected:
     QString id_;
 };
 
+// The user "nobody", whom root runs the program as (a file of root's is made only by root, and root
+// writes every file whatever its mode), with what a child process runs to become it; nothing, with the
+// reason, where this machine cannot.
+struct Nobody {
+    uid_t uid = 0;
+    gid_t gid = 0;
+    std::function<void()> become;
+};
+std::optional<Nobody> NobodyToRunAs(std::string* why) {
+    const passwd* nobody = ::getpwnam("nobody");
+    if (::geteuid() != 0 || nobody == nullptr) {
+        *why = "a file of root's is made only by root";
+        return std::nullopt;
+    }
+    const uid_t uid = nobody->pw_uid;
+    const gid_t gid = nobody->pw_gid;
+    if (!RunnableAs(uid, gid, QStringLiteral(RUDAVI_EXE))) {
+        *why = std::string("the program is run as nobody, who cannot reach ") + RUDAVI_EXE +
+               ": a folder above it is closed to others";
+        return std::nullopt;
+    }
+    return Nobody{uid, gid, [uid, gid] {
+                      if (::setgroups(0, nullptr) != 0 || ::setresgid(gid, gid, gid) != 0 ||
+                          ::setresuid(uid, uid, uid) != 0)
+                          ::_exit(126);
+                  }};
+}
+
 // Outgoing call of the station's extension on trunk 3, a minute long; `minute` tells them apart.
 QByteArray Call(int minute) {
     const QByteArray text =
@@ -269,14 +298,11 @@ TEST_F(AppCallCaptureTest, ADamagedYearFileAtStartHoldsNeitherTheLinkNorTheCaptu
 // permissions and keeps it; the next start reads it, stores its records after the configuration read and
 // only then lets it go.
 TEST_F(AppCallCaptureTest, ASpoolLeftAsRootsIsReadKeptAndItsRecordsStored) {
-    if (::geteuid() != 0) GTEST_SKIP() << "a file of root's is made only by root";
-    const passwd* nobody = ::getpwnam("nobody");
-    ASSERT_NE(nobody, nullptr);
-    const uid_t uid = nobody->pw_uid;
-    const gid_t gid = nobody->pw_gid;
-    if (!RunnableAs(uid, gid, QStringLiteral(RUDAVI_EXE)))
-        GTEST_SKIP() << "the program is run as nobody, who cannot reach " << RUDAVI_EXE
-                     << ": a folder above it is closed to others";
+    std::string why;
+    const std::optional<Nobody> nobody = NobodyToRunAs(&why);
+    if (!nobody) GTEST_SKIP() << why;
+    const uid_t uid = nobody->uid;
+    const gid_t gid = nobody->gid;
     const QString spool = root_ + "/bilhetes.pend";
     const QByteArray held = HeldLine(Call(1)) + HeldLine(Call(2));
     ASSERT_TRUE(QDir().mkpath(root_ + "/home"));
@@ -292,11 +318,7 @@ TEST_F(AppCallCaptureTest, ASpoolLeftAsRootsIsReadKeptAndItsRecordsStored) {
         file.write(held);
     }
     ASSERT_EQ(::chmod(QFile::encodeName(spool).constData(), 0644), 0);
-    const auto asNobody = [uid, gid] {
-        if (::setgroups(0, nullptr) != 0 || ::setresgid(gid, gid, gid) != 0 ||
-            ::setresuid(uid, uid, uid) != 0)
-            ::_exit(126);
-    };
+    const std::function<void()> asNobody = nobody->become;
 
     QProcess check;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -309,11 +331,11 @@ TEST_F(AppCallCaptureTest, ASpoolLeftAsRootsIsReadKeptAndItsRecordsStored) {
     ASSERT_TRUE(check.waitForFinished(kProgramLimitMs));
     const QString errors = QString::fromLocal8Bit(check.readAllStandardError());
     EXPECT_EQ(check.exitCode(), 1) << errors.toStdString();
-    EXPECT_TRUE(
-        errors.contains(QStringLiteral("O arquivo dos bilhetes retidos %1 (dono root, permissões 0644) não "
-                                       "pode ser gravado pelo programa, que roda como o usuário %2. Os 2 "
-                                       "bilhetes guardados nele foram lidos")
-                            .arg(QDir::toNativeSeparators(spool), QString::fromLocal8Bit(nobody->pw_name))))
+    EXPECT_TRUE(errors.contains(
+        QStringLiteral("O arquivo dos bilhetes retidos %1 (dono root, permissões 0644) não "
+                       "pode ser gravado pelo programa, que roda como o usuário %2. Os 2 "
+                       "bilhetes guardados nele foram lidos")
+            .arg(QDir::toNativeSeparators(spool), QString::fromLocal8Bit(::getpwuid(uid)->pw_name))))
         << errors.toStdString();
     EXPECT_EQ(FileBytes(spool), held);
     struct stat st {};
@@ -346,14 +368,11 @@ TEST_F(AppCallCaptureTest, ASpoolLeftAsRootsIsReadKeptAndItsRecordsStored) {
 // Its held records come back at every start; each is stored once, whatever the number of starts, and the
 // records that came live are stored once beside them.
 TEST_F(AppCallCaptureTest, HeldRecordsOfASpoolNobodyMayMarkOrRemoveAreStoredOnceOverThreeStarts) {
-    if (::geteuid() != 0) GTEST_SKIP() << "a file of root's is made only by root";
-    const passwd* nobody = ::getpwnam("nobody");
-    ASSERT_NE(nobody, nullptr);
-    const uid_t uid = nobody->pw_uid;
-    const gid_t gid = nobody->pw_gid;
-    if (!RunnableAs(uid, gid, QStringLiteral(RUDAVI_EXE)))
-        GTEST_SKIP() << "the program is run as nobody, who cannot reach " << RUDAVI_EXE
-                     << ": a folder above it is closed to others";
+    std::string why;
+    const std::optional<Nobody> nobody = NobodyToRunAs(&why);
+    if (!nobody) GTEST_SKIP() << why;
+    const uid_t uid = nobody->uid;
+    const gid_t gid = nobody->gid;
     const QString spool = root_ + "/bilhetes.pend";
     const QByteArray held = HeldLine(Call(1)) + HeldLine(Call(2));
     ASSERT_TRUE(QDir().mkpath(root_ + "/home"));
@@ -377,11 +396,7 @@ TEST_F(AppCallCaptureTest, HeldRecordsOfASpoolNobodyMayMarkOrRemoveAreStoredOnce
     for (int start = 1; start <= 3; ++start) {
         Run run;
         run.environment["HOME"] = root_ + "/home";
-        run.childModifier = [uid, gid] {
-            if (::setgroups(0, nullptr) != 0 || ::setresgid(gid, gid, gid) != 0 ||
-                ::setresuid(uid, uid, uid) != 0)
-                ::_exit(126);
-        };
+        run.childModifier = nobody->become;
         run.beforeStart = [](ExchangeLine& line) {
             ::chmod(QFile::encodeName(line.PortPath()).constData(), 0666);
         };

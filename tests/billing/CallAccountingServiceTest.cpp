@@ -169,9 +169,12 @@ TEST(CallAccountingServiceTest, ARecordFromTheLinkIsStoredAndGoesToTheTariffProg
 // opened after every record does not read years of calls again.
 TEST(CallAccountingServiceTest, TheRecordsStoredLeaveTheYearsFileKnownAndUnread) {
     std::atomic<int> reads{0};
+    // While false, a read of pages waits.
+    std::atomic<bool> pagesRead{true};
     AccountingOnTheLink t;
     BillingFileChecks& checks = t.accounting->FileChecks();
     checks.SetPageReader([&](const QString& path, const ReadingConnection& reading, bool* interrupted) {
+        while (!pagesRead) QThread::msleep(1);
         ++reads;
         return ReadBillingFilePages(path, kBillingFileCheckWaitMs, reading, interrupted);
     });
@@ -193,10 +196,12 @@ TEST(CallAccountingServiceTest, TheRecordsStoredLeaveTheYearsFileKnownAndUnread)
     auto* retry = new ManualIntervalTimer;
     t.f.dispatcher->SetHeldRecordsRetryTimer(std::unique_ptr<IntervalTimer>(retry));
     t.Answers();
+    pagesRead = false;
     t.Send(Numbered(4));
     EXPECT_THAT(t.Answers(), ElementsAre("ACK"));
     EXPECT_EQ(t.f.dispatcher->PendingBilhetes.size(), 1u);
     EXPECT_EQ(t.StoredCalls(t.BillingFile()), 3);
+    pagesRead = true;
     checks.Wait();
     EXPECT_EQ(reads, 1);
     EXPECT_EQ(checks.Look(year).state, BillingFileState::Sound);
