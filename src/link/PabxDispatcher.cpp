@@ -360,6 +360,12 @@ CallRecordAnswer PabxDispatcher::TakeCallRecord(PabxLink& link, const QByteArray
         link.KeepLastBilhete(d);
         return CallRecordAnswer::Acknowledge;
     }
+    // The exchange repeats the record being stored (its answer was slow to come): one answer, when it is
+    // stored, is the one the exchange waits for; a second would be taken for the answer to its next frame.
+    if (live_ && d == live_->payload) {
+        live_->link = link.Serial();
+        return CallRecordAnswer::Later;
+    }
     if (flags_.billingCapture) {
         // Records still held go first, so that the order of the calls is kept: a run of them stored off
         // the window's thread goes on, and this one is held after them.

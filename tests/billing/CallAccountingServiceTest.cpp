@@ -264,8 +264,13 @@ TEST(CallAccountingServiceTest, ALiveRecordIsAnsweredOnceStoredOffTheWindowsThre
     handOver(Numbered(2));
     EXPECT_THAT(t.Answers(), IsEmpty()) << "answered inside the receive path, after waiting for the disk";
     EXPECT_TRUE(t.f.dispatcher->StoringHeldBilhetes());
+    // The exchange found the answer slow and sends the record again: one answer for both, once stored.
+    handOver(Numbered(2));
+    EXPECT_THAT(t.Answers(), IsEmpty());
     ASSERT_TRUE(WaitUntil([&] { return !t.f.dispatcher->StoringHeldBilhetes(); }, kRunLimitMs));
+    ASSERT_TRUE(RunQueuedCalls());
     EXPECT_THAT(t.Answers(), ElementsAre("ACK"));
+    EXPECT_TRUE(t.f.dispatcher->PendingBilhetes.empty());
     EXPECT_EQ(t.StoredCalls(t.BillingFile()), 2);
     EXPECT_EQ(t.clients.lines.size(), 2u);
 
