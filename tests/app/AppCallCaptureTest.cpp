@@ -363,6 +363,39 @@ TEST_F(AppCallCaptureTest, ASpoolLeftAsRootsIsReadKeptAndItsRecordsStored) {
     EXPECT_EQ(MonthTables(QStringLiteral("B%1.mdb").arg(QDate::currentDate().year())), expected);
 }
 
+// An earlier run left ten thousand records held. The link comes up as usual - the exchange identifies
+// itself and is answered within the link-up's bound - and a record the exchange sends then is answered
+// at once, while the held ones are stored in the background; every one is stored once.
+TEST_F(AppCallCaptureTest, TenThousandHeldRecordsAtStartDelayNeitherTheLinkUpNorTheAnswers) {
+    constexpr int kHeld = 10000;
+    QByteArray held;
+    for (int n = 0; n < kHeld; ++n) {
+        QByteArray record = Call(0);
+        record[4] = char(1 + n / 1440);
+        record[7] = char(n / 60 % 24);
+        record[8] = char(n % 60);
+        held += HeldLine(record);
+    }
+    const QString spool = root_ + "/bilhetes.pend";
+    Run run;
+    run.beforeStart = [&](ExchangeLine&) {
+        QFile file(spool);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(held), held.size());
+    };
+    run.afterRecord = [&](ExchangeLine& line, QProcess&, QByteArray& log) {
+        EXPECT_EQ(line.exchange.Controls().back(), kLinkAck);
+        EXPECT_TRUE(WaitUntil([&] { return !QFile::exists(spool); }, 120000)) << log.toStdString();
+    };
+    QByteArray live = Call(30);
+    live[4] = 20; // a day none of the held ones has
+    ASSERT_NO_FATAL_FAILURE(RunWithOneCall(run, live));
+    int rows = 0;
+    for (const auto& [table, count] : MonthTables(QStringLiteral("B%1.mdb").arg(QDate::currentDate().year())))
+        rows += count;
+    EXPECT_EQ(rows, kHeld + 1);
+}
+
 // The spool is root's, in a program folder open to every user with the sticky bit (as /tmp is): the
 // program, run as an ordinary user, may make files there but may neither mark root's spool nor remove it.
 // Its held records come back at every start; each is stored once, whatever the number of starts, and the
