@@ -131,6 +131,7 @@ public:
     void StoreHeldCallRecords(PabxLink& link, std::vector<HeldCallRecord> records,
                               const HeldRecordsFile& spool,
                               std::function<void(const HeldRecordsStored&)> stored) override;
+    void ForgetHeldCallRecords() override { heldStored_ = {}; }
 
     // At start: each yearly billing file damaged by its kind, header or size is named in a box that says
     // what to do; true when one was. Their pages are read on the checks' own thread meanwhile, and a file

@@ -87,6 +87,9 @@ public:
         }
         stored(result);
     }
+    // Whoever handed records over is going: a run that ends later tells nobody (its records are stored and
+    // known by their lines; those not yet stored stay held on the disk).
+    virtual void ForgetHeldCallRecords() {}
 };
 
 } // namespace rudavi

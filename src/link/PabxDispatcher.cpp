@@ -45,7 +45,10 @@ PabxDispatcher::PabxDispatcher(PabxConfig& config, StateTables& tables, Transfer
     SetHeldRecordsRetryTimer(std::make_unique<QtIntervalTimer>(kHeldRecordsRetryMs));
 }
 
-PabxDispatcher::~PabxDispatcher() = default;
+PabxDispatcher::~PabxDispatcher() {
+    // A run or a live record being stored would tell a dispatcher that is gone.
+    if (handedOut_ > 0 || live_) services_.accounting.ForgetHeldCallRecords();
+}
 
 QString PabxDispatcher::PathOf(const QString& fileName) const {
     return QDir(programDir_).filePath(fileName);
