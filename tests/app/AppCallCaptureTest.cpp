@@ -216,6 +216,21 @@ QByteArray Call(int minute) {
     return Hex(text.constData());
 }
 
+// The shortage of descriptors starts (the stand-in's flag is made): the exchange's next record is refused
+// and the log names the cause. `logged` is where the log stood before that record.
+void RecordRefusedForNoDescriptors(ExchangeLine& line, QByteArray& log, const QString& shortage,
+                                   qsizetype* logged) {
+    {
+        QFile flag(shortage);
+        ASSERT_TRUE(flag.open(QIODevice::WriteOnly));
+    }
+    *logged = log.size();
+    ASSERT_TRUE(line.ExchangeSends(27, Call(2), kProgramLimitMs)) << log.toStdString();
+    EXPECT_EQ(line.exchange.Controls().back(), kLinkNak);
+    ASSERT_TRUE(WaitUntil([&] { return log.indexOf("open files", *logged) >= 0; }, kProgramLimitMs))
+        << log.mid(*logged).toStdString();
+}
+
 TEST_F(AppCallCaptureTest, CallsCapturedUnderEachLocaleInTurnLandInOneTableOfTheMonth) {
     const char* const locales[] = {"C.UTF-8", "pt_BR.UTF-8", "en_US.UTF-8"};
     int minute = 0;
@@ -472,15 +487,8 @@ TEST_F(AppCallCaptureTest, ARecordThatComesWithNoDescriptorLeftUnderARealDisplay
     };
     run.afterRecord = [&](ExchangeLine& line, QProcess& program, QByteArray& log) {
         EXPECT_EQ(line.exchange.Controls().back(), kLinkAck);
-        {
-            QFile flag(shortage);
-            ASSERT_TRUE(flag.open(QIODevice::WriteOnly));
-        }
-        const qsizetype logged = log.size();
-        ASSERT_TRUE(line.ExchangeSends(27, Call(2), kProgramLimitMs)) << log.toStdString();
-        EXPECT_EQ(line.exchange.Controls().back(), kLinkNak);
-        ASSERT_TRUE(WaitUntil([&] { return log.indexOf("open files", logged) >= 0; }, kProgramLimitMs))
-            << log.mid(logged).toStdString();
+        qsizetype logged = 0;
+        ASSERT_NO_FATAL_FAILURE(RecordRefusedForNoDescriptors(line, log, shortage, &logged));
         // The box is drawn meanwhile; a program that could not draw it has lost its display and ended.
         RunEventLoopFor(1500);
         ASSERT_EQ(program.state(), QProcess::Running) << log.mid(logged).toStdString();
@@ -508,15 +516,8 @@ TEST_F(AppCallCaptureTest, ARecordThatComesWithNoDescriptorLeftIsNamedSoAndStore
     run.environment["RUDAVI_NO_DESCRIPTORS"] = shortage;
     run.afterRecord = [&](ExchangeLine& line, QProcess&, QByteArray& log) {
         EXPECT_EQ(line.exchange.Controls().back(), kLinkAck);
-        {
-            QFile flag(shortage);
-            ASSERT_TRUE(flag.open(QIODevice::WriteOnly));
-        }
-        const qsizetype logged = log.size();
-        ASSERT_TRUE(line.ExchangeSends(27, Call(2), kProgramLimitMs)) << log.toStdString();
-        EXPECT_EQ(line.exchange.Controls().back(), kLinkNak);
-        ASSERT_TRUE(WaitUntil([&] { return log.indexOf("open files", logged) >= 0; }, kProgramLimitMs))
-            << log.mid(logged).toStdString();
+        qsizetype logged = 0;
+        ASSERT_NO_FATAL_FAILURE(RecordRefusedForNoDescriptors(line, log, shortage, &logged));
         RunEventLoopFor(300);
         ASSERT_TRUE(QFile::remove(shortage));
         const QByteArray said = log.mid(logged);
