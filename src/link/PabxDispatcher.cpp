@@ -471,10 +471,15 @@ void PabxDispatcher::OnHeldStored(const HeldRecordsStored& stored) {
     PabxLink* link = services_.shell.CurrentLink();
     if (link && !stored.lastBilhete.isEmpty()) link->KeepLastBilhete(stored.lastBilhete);
     CallRecordOutcome next = taken < handed ? stored.next : CallRecordOutcome::Taken;
-    if (taken < handed && next == CallRecordOutcome::Taken) {
+    // Nothing more can be handed over now: the next replay goes on.
+    bool wait = false;
+    if (taken < handed && next == CallRecordOutcome::Taken && stored.oneByOne &&
+        !(link && flags_.billingCapture))
+        wait = true;
+    if (taken < handed && next == CallRecordOutcome::Taken && !wait) {
         // The rest of the run was not handed over (a cancel, another file than the run's, an error the
         // one-at-a-time path names): the next one goes alone, and the rest as a run again.
-        if (stored.oneByOne && link && flags_.billingCapture) {
+        if (stored.oneByOne) {
             const std::vector<qint64> offset = spool_.OldestOffsets(1);
             next = services_.accounting.OnHeldCallRecord(
                 *link, {PendingBilhetes.front(), offset.empty() ? -1 : offset.front()},
@@ -504,7 +509,7 @@ void PabxDispatcher::OnHeldStored(const HeldRecordsStored& stored) {
         retryWaiting_ = false;
         retry_->SetEnabled(false);
     } else {
-        goOn = true;
+        goOn = !wait;
     }
     if (handingOut_) {
         // Told before the hand-over returned: the replay goes on in its own loop.

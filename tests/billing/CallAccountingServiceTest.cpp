@@ -361,6 +361,23 @@ TEST(CallAccountingServiceTest, ABacklogOfTenThousandIsStoredOffTheWindowsThread
     EXPECT_EQ(t.StoredCalls(t.BillingFile()), kHeld + 1);
 }
 
+// A replay asked for when nothing can be handed over alone - the billing files held by the import and no
+// link open to take a record on - returns, the records still held, rather than asking again and again.
+TEST(CallAccountingServiceTest, AReplayThatCanHandNothingOverReturnsWithTheRecordsHeld) {
+    AccountingOnTheLink t;
+    QByteArray lines;
+    for (int n = 0; n < 3; ++n) lines += HeldLine(Backlogged(n));
+    ASSERT_NO_FATAL_FAILURE(LeaveSpool(t, lines));
+    t.f.flags.billingCapture = 0;
+    t.f.dispatcher->LoadHeldBilhetes();
+    t.f.flags.billingCapture = 1;
+    BillingFilesHold held(t.accounting->CallCapture());
+    t.f.services.currentLink = nullptr;
+    t.f.dispatcher->ReplayBilhetes(*t.f.link);
+    EXPECT_EQ(t.f.dispatcher->PendingBilhetes.size(), 3u);
+    EXPECT_EQ(t.f.FileBytes(QStringLiteral("bilhetes.pend")), lines);
+}
+
 // The held records' lines come back unmarked at every start: the spool is another user's in a folder the
 // program may write but not remove it from (a sticky one), or the program died after storing them and
 // before their done marks reached the disk. Each record is stored once, however many starts there are.
