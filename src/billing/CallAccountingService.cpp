@@ -149,9 +149,8 @@ CallRecordOutcome CallAccountingService::TakeCallRecord(PabxLink& link, const QB
 bool CallAccountingService::YearFileTakesRecords(const QString& path) {
     // Nothing is stored, or the files are lent to the import, which writes them itself meanwhile.
     // A file called damaged is the capture's to hold (it has its pages read again when it changes).
-    if (!parts_.settings.Bilhet || capture_->BillingFilesHeld() ||
-        capture_->CalledDamaged(QFileInfo(path).fileName()))
-        return true;
+    const QString name = QFileInfo(path).fileName();
+    if (!parts_.settings.Bilhet || capture_->BillingFilesHeld() || capture_->CalledDamaged(name)) return true;
     // What the header says (missing, not ours, cut short, or not to be opened now) the capture finds out
     // and names itself, with the system's reason when the file cannot be opened.
     if (CheckBillingFileHeader(path)) return true;
@@ -171,7 +170,6 @@ bool CallAccountingService::YearFileTakesRecords(const QString& path) {
                                                                                  : "it takes call records");
     // Its pages were found damaged: the capture writes nothing into it (the box comes with the checks'
     // news, or came).
-    const QString name = QFileInfo(path).fileName();
     if (check.state == BillingFileState::Damaged && !capture_->CalledDamaged(name))
         capture_->CallDamaged(name);
     return true;
@@ -219,32 +217,26 @@ void CallAccountingService::StoreHeldCallRecords(PabxLink& link, std::vector<Hel
 
 void CallAccountingService::HeldRecordsRunEnded() {
     if (!heldJob_) return;
-    HeldRecordsStored result;
     try {
         heldJob_->Finish();
     } catch (...) {
         heldRun_ = {};
-        heldRun_.oneByOne = true;
+        heldRun_.stored.oneByOne = true;
     }
     heldJob_.reset();
     const HeldRecordsRun run = std::exchange(heldRun_, {});
     // The program's own rows: the file's pages are not read again for them.
     if (run.rows > 0) fileChecks_.NoteOwnWrite(heldPath_, heldBefore_);
     for (const QByteArray& line : run.lines) parts_.clients.BroadcastToBillingClients(line);
-    if (run.oneByOne)
+    if (run.stored.oneByOne)
         qCDebug(lcBilling).noquote() << "a held call record goes to the capture alone:" << run.why;
-    result.taken = run.taken;
-    result.oneByOne = run.oneByOne;
-    result.lastBilhete = run.lastBilhete;
-    result.marked = run.marked;
-    result.remembered = run.remembered;
     // The status bar counts the held records down as the runs end.
     if (!waitingQueued_) {
         waitingQueued_ = true;
         QMetaObject::invokeMethod(
             this, [this] { ShowWaitingRecords(); }, Qt::QueuedConnection);
     }
-    if (const auto stored = std::exchange(heldStored_, {})) stored(result);
+    if (const auto stored = std::exchange(heldStored_, {})) stored(run.stored);
 }
 
 // lang-texts: Bilhetagem 59, 80, 81

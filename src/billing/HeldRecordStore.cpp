@@ -182,7 +182,7 @@ HeldRecordsRun StoreHeldRecords(const HeldRecordsWork& work, BackgroundJob& job)
                 const TConvBilhete record = DecodeCallRecord(held.payload, work.config, work.nightLabel);
                 if (work.store) {
                     if (!file.Open(&run.why)) {
-                        run.oneByOne = true;
+                        run.stored.oneByOne = true;
                         break;
                     }
                     if (file.KnowsHeldLine(held, today)) {
@@ -201,7 +201,7 @@ HeldRecordsRun StoreHeldRecords(const HeldRecordsWork& work, BackgroundJob& job)
                 lines.push_back(FormatCallRecordLine(record, false).toUtf8() + '\n');
             } catch (...) {
                 run.why = WhatWasRaised();
-                run.oneByOne = true;
+                run.stored.oneByOne = true;
                 break;
             }
             ++taken;
@@ -214,7 +214,7 @@ HeldRecordsRun StoreHeldRecords(const HeldRecordsWork& work, BackgroundJob& job)
             } catch (...) {
                 // Nothing of the run is stored: the first goes to the capture, which says why.
                 run.why = WhatWasRaised();
-                run.oneByOne = true;
+                run.stored.oneByOne = true;
                 run.rows = 0;
                 taken = 0;
                 done.clear();
@@ -223,11 +223,11 @@ HeldRecordsRun StoreHeldRecords(const HeldRecordsWork& work, BackgroundJob& job)
             }
         }
     }
-    run.taken = taken;
+    run.stored.taken = taken;
     run.lines = std::move(lines);
-    if (taken > 0) run.lastBilhete = last;
-    run.marked = MarkSpoolLinesDone(work.spool.path, work.spool.identity, done);
-    run.remembered = work.store && !work.spool.identity.isEmpty();
+    if (taken > 0) run.stored.lastBilhete = last;
+    run.stored.marked = MarkSpoolLinesDone(work.spool.path, work.spool.identity, done);
+    run.stored.remembered = work.store && !work.spool.identity.isEmpty();
     job.SetProgress(1000);
     return run;
 }

@@ -55,21 +55,15 @@ struct HeldRecordsWork {
 };
 
 struct HeldRecordsRun {
-    // How many, from the first, were taken: stored, or known as stored before.
-    int taken = 0;
-    // The one after them goes through the one-at-a-time capture (see above); why, for the log.
-    bool oneByOne = false;
+    // What the dispatcher is told: how many were taken, whether the next goes to the capture alone, the
+    // last taken, and whether their spool lines are marked done or remembered by the year file.
+    HeldRecordsStored stored;
+    // Why the next goes alone, for the log.
     QString why;
-    // The last of those taken; empty when none was.
-    QByteArray lastBilhete;
     // The line of each record taken (ended by a line feed), for the tariff programs.
     std::vector<QByteArray> lines;
     // Rows written.
     int rows = 0;
-    // Their lines are marked done in the spool (and the spool synced).
-    bool marked = false;
-    // The year file remembers their lines: they were stored with them, or known by them.
-    bool remembered = false;
 };
 
 // Runs on the job's thread; looks at the job's cancel between records and tells its progress.

@@ -471,23 +471,18 @@ void PabxDispatcher::OnHeldStored(const HeldRecordsStored& stored) {
     PabxLink* link = services_.shell.CurrentLink();
     if (link && !stored.lastBilhete.isEmpty()) link->KeepLastBilhete(stored.lastBilhete);
     CallRecordOutcome next = taken < handed ? stored.next : CallRecordOutcome::Taken;
-    // Nothing more can be handed over now: the next replay goes on.
-    bool wait = false;
-    if (taken < handed && next == CallRecordOutcome::Taken && stored.oneByOne &&
-        !(link && flags_.billingCapture))
-        wait = true;
-    if (taken < handed && next == CallRecordOutcome::Taken && !wait) {
-        // The rest of the run was not handed over (a cancel, another file than the run's, an error the
-        // one-at-a-time path names): the next one goes alone, and the rest as a run again.
-        if (stored.oneByOne) {
-            const std::vector<qint64> offset = spool_.OldestOffsets(1);
-            next = services_.accounting.OnHeldCallRecord(
-                *link, {PendingBilhetes.front(), offset.empty() ? -1 : offset.front()},
-                {spool_.Path(), spool_.Identity()});
-            if (next == CallRecordOutcome::Taken) {
-                PendingBilhetes.pop_front();
-                spool_.MarkOldestDone();
-            }
+    // The next one goes alone (what the one-at-a-time path names); with no link open or capture off it
+    // cannot now, and the next replay goes on.
+    const bool alone = taken < handed && next == CallRecordOutcome::Taken && stored.oneByOne;
+    const bool wait = alone && !(link && flags_.billingCapture);
+    if (alone && !wait) {
+        const std::vector<qint64> offset = spool_.OldestOffsets(1);
+        next = services_.accounting.OnHeldCallRecord(
+            *link, {PendingBilhetes.front(), offset.empty() ? -1 : offset.front()},
+            {spool_.Path(), spool_.Identity()});
+        if (next == CallRecordOutcome::Taken) {
+            PendingBilhetes.pop_front();
+            spool_.MarkOldestDone();
         }
     }
     bool goOn = false;
