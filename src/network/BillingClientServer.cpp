@@ -1,9 +1,6 @@
 #include "network/BillingClientServer.h"
 
-#include <QLoggingCategory>
 #include <algorithm>
-
-Q_DECLARE_LOGGING_CATEGORY(lcNet)
 
 namespace rudavi {
 
@@ -47,8 +44,9 @@ BillingClientServer::~BillingClientServer() {
 bool BillingClientServer::Listen(quint16 port, const QHostAddress& address) {
     if (server_.isListening()) return true;
     if (!server_.listen(address, port)) {
-        qCWarning(lcNet) << "the billing-client service cannot listen on port" << port << ":"
-                         << server_.errorString();
+        LogStationEvent(QStringLiteral("ports not listened on"),
+                        QStringLiteral("the billing-client service cannot listen on port %1: %2")
+                            .arg(QString::number(port), server_.errorString()));
         return false;
     }
     gate_.Listening();

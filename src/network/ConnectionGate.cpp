@@ -2,13 +2,10 @@
 
 #include "link/DescriptorBudget.h"
 
-#include <QLoggingCategory>
 #include <cerrno>
 #include <cstring>
 #include <sys/socket.h>
 #include <unistd.h>
-
-Q_DECLARE_LOGGING_CATEGORY(lcNet)
 
 namespace rudavi {
 
@@ -142,9 +139,16 @@ RUDAVI_WITHOUT_DESCRIPTORS void ConnectionGate::ResumeAccepting() {
         acceptFailureLogged_ = now;
         const QString why = ShortOfResources(acceptError_) ? QStringLiteral("no descriptor or memory free")
                                                            : QString::fromLocal8Bit(strerror(acceptError_));
-        qCWarning(lcNet).noquote() << service_ << "port: the system refused" << acceptFailuresUnlogged_
-                                   << "connection(s) (" << why << "); accepting pauses" << acceptPauseMs
-                                   << "ms at a time until it can take them";
+        const QString service = QString::fromLatin1(service_);
+        const QString line =
+            QStringLiteral("%1 port: the system refused %2 connection(s) (%3); accepting "
+                           "pauses %4 ms at a time until it can take them")
+                .arg(service, QString::number(acceptFailuresUnlogged_), why, QString::number(acceptPauseMs));
+        refusalLog_.Note({.peer = service,
+                          .kind = QStringLiteral("accepts the system refused"),
+                          .line = line,
+                          .detail = line,
+                          .subject = QStringLiteral("the %1 port").arg(service)});
         acceptFailuresUnlogged_ = 0;
     }
     if (notifier_) notifier_->setEnabled(true);

@@ -3,9 +3,7 @@
 #include "network/ConsoleNetworkService.h"
 
 #include <QHostInfo>
-#include <QLoggingCategory>
-
-Q_DECLARE_LOGGING_CATEGORY(lcNet)
+#include <QMetaEnum>
 
 namespace rudavi {
 
@@ -98,9 +96,10 @@ void ConsoleClientSocket::OnDisconnected() {
     // want of a row of its station table. Only a reason it gave is said for the tries that follow.
     lastRefusal_ = told;
     const ServerRefusal reason = told == ServerRefusal::None ? ServerRefusal::NotListed : told;
-    qCWarning(lcNet) << "the server station at" << serverHost_
-                     << "closed the connection before any welcome: it refused this PC ("
-                     << QByteArray(1, char(reason)) << ")";
+    NetworkLog().Note(serverHost_, QStringLiteral("refusals before any welcome"),
+                      QStringLiteral("the server station at %1 closed the connection before any welcome: it "
+                                     "refused this PC (%2)")
+                          .arg(serverHost_, QChar::fromLatin1(char(reason))));
     const bool usersOpening = std::exchange(usersOpening_, false);
     if (!usersOpening && RetryCount >= kTries) {
         host_.ServerGivenUp(serverHost_, RetryCount, !userTold_, reason);
@@ -115,7 +114,11 @@ void ConsoleClientSocket::OnError(QAbstractSocket::SocketError error) {
     // On an open connection a broken send or receive ends in the disconnect, which starts the tries.
     if (connection_.Connected()) return;
     if (SocketErrorShowing) return;
-    qCWarning(lcNet) << "the server station at" << serverHost_ << "cannot be reached:" << error;
+    NetworkLog().Note(
+        serverHost_, QStringLiteral("failed connections"),
+        QStringLiteral("the server station at %1 cannot be reached: %2")
+            .arg(serverHost_,
+                 QString::fromLatin1(QMetaEnum::fromType<QAbstractSocket::SocketError>().valueToKey(error))));
     SocketErrorShowing = true;
     // The box comes on a failure of the user's own opening and after the last try (the retry timer is
     // then stopped), never during the tries.

@@ -88,6 +88,8 @@ public:
     // This PC as the connection to the server shows it.
     QString LocalHostName;
     QString LocalAddress;
+    // The server station this console connects to, as the settings name it.
+    const QString& ServerHost() const { return serverHost_; }
 
 private:
     void Connect();

@@ -9,14 +9,10 @@
 #include "network/StateSnapshot.h"
 
 #include <QFile>
-#include <QLoggingCategory>
 #include <QSaveFile>
 #include <algorithm>
 #include <map>
 #include <utility>
-
-Q_DECLARE_LOGGING_CATEGORY(lcNet)
-Q_DECLARE_LOGGING_CATEGORY(lcNetFrames)
 
 namespace rudavi {
 
@@ -54,14 +50,6 @@ std::pair<uint8_t, int> ExpectedBlock(int next) {
 
 } // namespace
 
-void LogDroppedMessage(NetConnection& from, const QString& what) {
-    if (from.droppedMessages++ == 0)
-        qCWarning(lcNet).noquote() << "the peer at" << from.RemoteAddress() << "-" << what
-                                   << "(further messages of this connection that are dropped are counted)";
-    else
-        qCDebug(lcNetFrames).noquote() << "the peer at" << from.RemoteAddress() << "-" << what;
-}
-
 ConsoleNetworkService::ConsoleNetworkService(ConsoleNetworkHost& host, TransferFlags& flags)
     : host_(host), flags_(flags) {}
 
@@ -70,14 +58,15 @@ qint64 ConsoleNetworkService::Now() const {
 }
 
 void ConsoleNetworkService::LogPeerEvent(const NetConnection& peer, const QString& kind, const QString& line,
-                                         bool warning) {
-    const QString address = peer.RemoteAddress();
-    peerLog_.Note({.peer = address,
-                   .kind = kind,
-                   .line = line,
-                   .detail = line,
-                   .subject = QStringLiteral("the PC at %1").arg(address),
-                   .warning = warning});
+                                         bool warning) const {
+    peerLog_.Note(peer.RemoteAddress(), kind, line, warning);
+}
+
+void ConsoleNetworkService::LogDroppedMessage(NetConnection& from, const QString& what) const {
+    ++from.droppedMessages;
+    qCDebug(lcNetFrames).noquote() << "the peer at" << from.RemoteAddress() << "-" << what;
+    LogPeerEvent(from, QStringLiteral("messages dropped or refused"),
+                 QStringLiteral("the peer at %1 - %2").arg(from.RemoteAddress(), what), true);
 }
 
 QByteArray ConsoleNetworkService::Frame(uint8_t type, const QByteArray& payload) const {
@@ -144,7 +133,11 @@ ConsoleNetworkService::Welcome ConsoleNetworkService::WelcomeConsole(NetConnecti
 
 void ConsoleNetworkService::RemoveConnection(NetConnection& connection) {
     if (uploadOwner_ == &connection) {
-        qCWarning(lcNet) << "the console uploading an image went away before its last block; upload undone";
+        LogPeerEvent(connection, QStringLiteral("image uploads undone"),
+                     QStringLiteral("the console at %1 went away before the last block of its image; upload "
+                                    "undone")
+                         .arg(connection.RemoteAddress()),
+                     true);
         AbortUpload(false);
     }
     if (loadingOwner_ == &connection) loadingOwner_ = nullptr; // its image is still loaded and written
@@ -154,8 +147,11 @@ void ConsoleNetworkService::RemoveConnection(NetConnection& connection) {
         VoiceRequester = nullptr;
     }
     if (connection.droppedMessages > 1)
-        qCWarning(lcNet) << "the peer at" << connection.RemoteAddress() << "went;"
-                         << connection.droppedMessages << "of its messages were dropped or refused in all";
+        LogPeerEvent(connection, QStringLiteral("connections ended after dropped messages"),
+                     QStringLiteral("the peer at %1 went; %2 of its messages were dropped or refused in all")
+                         .arg(connection.RemoteAddress())
+                         .arg(connection.droppedMessages),
+                     true);
     FreeClientSlots(connection);
     std::erase(connections_, &connection);
     if (client_ == &connection) client_ = nullptr;
@@ -185,7 +181,11 @@ void ConsoleNetworkService::ClearClientSlots() {
 void ConsoleNetworkService::RegisterClient(NetConnection& connection, int code, uint8_t station,
                                            StationRowName row) {
     if (code < 0 || code >= kClientSlotCount || code == kUnusedClientSlot) {
-        qCWarning(lcNet) << "a console asked for number-plan slot" << code << "; refused";
+        LogPeerEvent(connection, QStringLiteral("registrations for a slot there is not"),
+                     QStringLiteral("the console at %1 asked for number-plan slot %2; refused")
+                         .arg(connection.RemoteAddress())
+                         .arg(code),
+                     true);
         return;
     }
     ClientSlots[code] = &connection;
@@ -211,8 +211,10 @@ void ConsoleNetworkService::ForgetTransfers() {
     if (uploadOwner_) AbortUpload(false);
     if (BillingDownloadPeer) DropBillingDownload();
     if (TransferActive && TransferRemaining > 0) {
-        qCWarning(lcNet) << "raw download of kind" << ActiveTransferKind << "ended with" << TransferRemaining
-                         << "bytes missing";
+        LogStationEvent(QStringLiteral("downloads cut short"),
+                        QStringLiteral("raw download of kind %1 ended with %2 bytes missing")
+                            .arg(ActiveTransferKind)
+                            .arg(TransferRemaining));
         if (DownloadAbandoned) DownloadAbandoned(ActiveTransferKind);
     }
     TransferActive = 0;
@@ -395,7 +397,11 @@ qsizetype ConsoleNetworkService::ClientStep(NetConnection& connection, QByteArra
 
 bool ConsoleNetworkService::StartUpload(NetConnection& owner, uint8_t station) {
     if (loading_) {
-        qCWarning(lcNet) << "an image upload cannot start while the last one is being loaded";
+        LogPeerEvent(owner, QStringLiteral("image uploads refused"),
+                     QStringLiteral("the console at %1 asked to upload an image while the last one is being "
+                                    "loaded; refused")
+                         .arg(owner.RemoteAddress()),
+                     true);
         return false;
     }
     flags_.e2pRelayActive = 1;
@@ -411,7 +417,8 @@ void ConsoleNetworkService::AbortUpload(bool tellOwner) {
     nextBlock_ = 1;
     flags_.e2pRelayActive = 0;
     const QString file = host_.ProgramFile(kUploadFile);
-    if (QFile::exists(file) && !QFile::remove(file)) qCWarning(lcNet) << "cannot delete" << file;
+    if (QFile::exists(file) && !QFile::remove(file))
+        LogStationEvent(QStringLiteral("files not deleted"), QStringLiteral("cannot delete %1").arg(file));
 }
 
 void ConsoleNetworkService::TakeUploadBlock(NetConnection& connection, QByteArrayView block) {
@@ -419,8 +426,16 @@ void ConsoleNetworkService::TakeUploadBlock(NetConnection& connection, QByteArra
     const int n = Byte(block, 4);
     const auto [expectedK, expectedN] = ExpectedBlock(nextBlock_);
     if (k != expectedK || n != expectedN) {
-        qCWarning(lcNet) << "image upload: block" << k << "of" << n << "bytes where block" << expectedK
-                         << "of" << expectedN << "was due; upload undone";
+        LogPeerEvent(
+            connection, QStringLiteral("image uploads undone"),
+            QStringLiteral("image upload of the console at %1: block %2 of %3 bytes where block %4 of "
+                           "%5 was due; upload undone")
+                .arg(connection.RemoteAddress())
+                .arg(k)
+                .arg(n)
+                .arg(expectedK)
+                .arg(expectedN),
+            true);
         AbortUpload(true);
         return;
     }
@@ -485,7 +500,8 @@ std::optional<QByteArray> ConsoleNetworkService::UpdateImageFile(bool& changed) 
     // Missing, different, or not readable whole: written again from the image, whole or not at all.
     QSaveFile file(fileName);
     if (file.open(QIODevice::WriteOnly) && file.write(image) == image.size() && file.commit()) return image;
-    qCWarning(lcNet) << "cannot write" << fileName << "- the image is not sent to the consoles";
+    LogStationEvent(QStringLiteral("image files not written"),
+                    QStringLiteral("cannot write %1 - the image is not sent to the consoles").arg(fileName));
     return std::nullopt;
 }
 
@@ -544,7 +560,8 @@ void ConsoleNetworkService::DropBillingDownload() {
     BillingDownloadPeer = nullptr;
     pendingPush_.reset();
     const QString copy = host_.ProgramFile(kBillingCopy);
-    if (QFile::exists(copy) && !QFile::remove(copy)) qCWarning(lcNet) << "cannot delete" << copy;
+    if (QFile::exists(copy) && !QFile::remove(copy))
+        LogStationEvent(QStringLiteral("files not deleted"), QStringLiteral("cannot delete %1").arg(copy));
 }
 
 void ConsoleNetworkService::EndBillingDownload() {

@@ -51,9 +51,6 @@ constexpr uint8_t kNoStation = 255;
 
 using NetMessageHandler = std::function<void(const NetPacket& message, NetConnection& from)>;
 
-// A message of `from` was dropped or refused for `what`: the peer's first is logged as a warning, the
-// others go to the frames' debug category (off by default) and are counted on the connection.
-void LogDroppedMessage(NetConnection& from, const QString& what);
 // `chunk` lies in the connection's receive buffer and is valid for the call only.
 using TransferKindHandler = std::function<void(QByteArrayView chunk, NetConnection& from)>;
 
@@ -201,12 +198,15 @@ public:
     // Frames a message from this station (nothing when it cannot be framed).
     QByteArray Frame(uint8_t type, const QByteArray& payload) const;
 
-    // What a PC does that the log says - its consoles' registrations, refused or taken - at most one
-    // line a minute for each kind of event of each PC, with the count of the others (PeerEventLog): a PC
-    // flipping its registration between two connections must not fill the log. `clock`, milliseconds of
-    // a steady clock, drives its minutes (a test's own; a steady clock of the process when empty).
-    // `kind` names the events counted together, in the plural ("registrations").
-    void LogPeerEvent(const NetConnection& peer, const QString& kind, const QString& line, bool warning);
+    // Everything a peer's bytes make the log say, on either station - a console's registrations, its
+    // refused requests, a server's refusals as its client hears them - passes here: a few lines a minute
+    // for each PC, with the count of the others (PeerEventLog). `clock`, milliseconds of a steady clock,
+    // drives its minutes (a test's own; a steady clock of the process when empty). `kind` names the
+    // events counted together, in the plural ("registrations"), and is never the peer's text.
+    void LogPeerEvent(const NetConnection& peer, const QString& kind, const QString& line,
+                      bool warning) const;
+    // A message of `from` dropped or refused for `what`: counted on the connection, and logged as above.
+    void LogDroppedMessage(NetConnection& from, const QString& what) const;
     std::function<qint64()> clock;
     PeerEventLog& PeerLog() { return peerLog_; }
 
@@ -268,7 +268,7 @@ private:
     std::shared_ptr<char> alive_ = std::make_shared<char>();
     // The image push BillingDownloadPeer missed: whether it was told "changed".
     std::optional<bool> pendingPush_;
-    PeerEventLog peerLog_{[this] { return Now(); }};
+    mutable PeerEventLog peerLog_{[this] { return Now(); }};
     qint64 Now() const;
 };
 

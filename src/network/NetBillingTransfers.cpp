@@ -11,10 +11,7 @@
 #include "settings/LangSection.h"
 
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <exception>
-
-Q_DECLARE_LOGGING_CATEGORY(lcNet)
 
 namespace rudavi {
 
@@ -47,7 +44,9 @@ bool IsExtensionNumber(const QString& text) {
 }
 
 void RemoveFile(const QString& fileName) {
-    if (QFile::exists(fileName) && !QFile::remove(fileName)) qCWarning(lcNet) << "cannot delete" << fileName;
+    if (QFile::exists(fileName) && !QFile::remove(fileName))
+        LogStationEvent(QStringLiteral("files not deleted"),
+                        QStringLiteral("cannot delete %1").arg(fileName));
 }
 
 } // namespace
@@ -75,14 +74,20 @@ NetBillingTransfers::NetBillingTransfers(ConsoleNetworkService& network, Billing
 void NetBillingTransfers::Reply(NetConnection& to, const QByteArray& payload) {
     const QByteArray frame = network_.Frame(kNetMsgBilling, payload);
     if (frame.isEmpty())
-        qCWarning(lcNet) << "billing answer of" << payload.size() << "bytes cannot be framed; not sent";
+        network_.LogPeerEvent(to, QStringLiteral("billing answers not framed"),
+                              QStringLiteral("billing answer of %1 bytes to %2 cannot be framed; not sent")
+                                  .arg(payload.size())
+                                  .arg(to.RemoteAddress()),
+                              true);
     else
         to.Send(frame);
 }
 
 void NetBillingTransfers::Refuse(NetConnection& from, const QString& reason, const QByteArray& reply) {
-    qCWarning(lcNet).noquote() << "billing request of the console at" << from.RemoteAddress()
-                               << "refused:" << reason;
+    network_.LogPeerEvent(
+        from, QStringLiteral("billing requests refused"),
+        QStringLiteral("billing request of the console at %1 refused: %2").arg(from.RemoteAddress(), reason),
+        true);
     from.billingFile.clear();
     from.billingTable.clear();
     from.billingTables.clear();
@@ -95,8 +100,7 @@ void NetBillingTransfers::Refuse(NetConnection& from, const QString& reason, con
 void NetBillingTransfers::OnBillingRequest(const NetPacket& message, NetConnection& from) {
     // The station the connection registered as, never the one a frame names.
     if (!from.registeredStation) {
-        qCWarning(lcNet) << "billing request from the unregistered console at" << from.RemoteAddress()
-                         << "dropped";
+        network_.LogDroppedMessage(from, QStringLiteral("a billing request before it registered dropped"));
         return;
     }
     const uint8_t station = *from.registeredStation;
@@ -105,8 +109,9 @@ void NetBillingTransfers::OnBillingRequest(const NetPacket& message, NetConnecti
     // The copy's own steps belong to the console receiving it.
     if (payload == "D" || payload == "E") {
         if (!peer) {
-            qCWarning(lcNet) << "billing step" << payload << "from the console at" << from.RemoteAddress()
-                             << "which receives no copy; dropped";
+            network_.LogDroppedMessage(
+                from, QStringLiteral("billing step %1 of a console that receives no copy dropped")
+                          .arg(payload.front()));
             return;
         }
         payload == "D" ? SendCopy(from) : EndCopy(from);
@@ -234,14 +239,22 @@ void NetBillingTransfers::ExportCopy(NetConnection& from) {
     }
     from.billingFullAccess = full;
     network_.BillingDownloadPeer = &from;
-    qCInfo(lcNet).noquote() << "billing copy of" << from.billingFile << from.billingTable << "for station"
-                            << station << (full ? "with every extension" : "with its own extension only");
+    network_.LogPeerEvent(from, QStringLiteral("billing copies"),
+                          QStringLiteral("billing copy of %1 %2 for station %3 at %4 %5")
+                              .arg(from.billingFile, from.billingTable, QString::number(station),
+                                   from.RemoteAddress(),
+                                   full ? QStringLiteral("with every extension")
+                                        : QStringLiteral("with its own extension only")),
+                          false);
     Reply(from, 'D' + QByteArray::number(size));
 }
 
 void NetBillingTransfers::SendCopy(NetConnection& from) {
     if (!from.SendFile(host_.ProgramFile(QString::fromLatin1(kBillingCopyFile))))
-        qCWarning(lcNet) << "the billing copy cannot be read; nothing sent";
+        network_.LogPeerEvent(
+            from, QStringLiteral("billing copies not sent"),
+            QStringLiteral("the billing copy for %1 cannot be read; nothing sent").arg(from.RemoteAddress()),
+            true);
 }
 
 void NetBillingTransfers::EndCopy(NetConnection& from) {
@@ -279,7 +292,11 @@ void NetBillingTransfers::OnBillingStart(const NetPacket& message, NetConnection
         host_.CloseServerWait();
         if (payload.size() < 2) return;
         if (!copyReady_) {
-            qCWarning(lcNet) << "the server ended a billing copy this console does not have";
+            network_.LogPeerEvent(
+                from, QStringLiteral("billing copies ended unasked"),
+                QStringLiteral("the server at %1 ended a billing copy this console does not have")
+                    .arg(from.RemoteAddress()),
+                true);
             return;
         }
         copyReady_ = false;
@@ -298,7 +315,10 @@ void NetBillingTransfers::OnBillingStart(const NetPacket& message, NetConnection
 void NetBillingTransfers::StartDownload(const QByteArray& sizeText, NetConnection& from) {
     const std::optional<int32_t> size = CopySize(sizeText);
     if (!size) {
-        qCWarning(lcNet) << "billing copy of size" << sizeText << "ignored";
+        network_.LogPeerEvent(from, QStringLiteral("billing copies of a wrong size"),
+                              QStringLiteral("billing copy of size \"%1\" from %2 ignored")
+                                  .arg(PeerText(QString::fromLatin1(sizeText)), from.RemoteAddress()),
+                              true);
         return;
     }
     copyReady_ = false;
@@ -309,7 +329,9 @@ void NetBillingTransfers::StartDownload(const QByteArray& sizeText, NetConnectio
     RemoveFile(fileName);
     download_.setFileName(fileName);
     if (!download_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        qCWarning(lcNet).noquote() << "cannot write" << fileName << ":" << download_.errorString();
+        network_.LogPeerEvent(from, QStringLiteral("billing copies not written"),
+                              QStringLiteral("cannot write %1: %2").arg(fileName, download_.errorString()),
+                              true);
         DropDownload(kNetTextCopyNotWritten);
     }
     // The bytes come all the same; a copy that cannot be written is taken and dropped.
@@ -328,8 +350,10 @@ void NetBillingTransfers::DropDownload(int text) {
 
 void NetBillingTransfers::OnBillingDbChunk(QByteArrayView chunk, NetConnection& from) {
     if (!downloadFailed_ && !chunk.isEmpty() && download_.write(chunk.data(), chunk.size()) != chunk.size()) {
-        qCWarning(lcNet).noquote() << "cannot append to" << download_.fileName() << ":"
-                                   << download_.errorString();
+        network_.LogPeerEvent(
+            from, QStringLiteral("billing copies not written"),
+            QStringLiteral("cannot append to %1: %2").arg(download_.fileName(), download_.errorString()),
+            true);
         DropDownload(kNetTextCopyNotWritten);
     }
     if (network_.TransferRemaining > 0) return;
@@ -350,14 +374,20 @@ void NetBillingTransfers::FinishDownload(NetConnection& from) {
                 opens = copy.TableExists(QString::fromLatin1(kBillingCopyTable));
                 copy.SetConnected(false);
             } catch (const std::exception& error) {
-                qCWarning(lcNet) << "the billing copy does not open:" << error.what();
+                network_.LogPeerEvent(from, QStringLiteral("billing copies that do not open"),
+                                      QStringLiteral("the billing copy from %1 does not open: %2")
+                                          .arg(from.RemoteAddress(), QString::fromUtf8(error.what())),
+                                      true);
             }
         }
         if (opens) {
             copyReady_ = true;
         } else {
-            qCWarning(lcNet) << "the billing copy received holds no table" << kBillingCopyTable
-                             << "; deleted";
+            network_.LogPeerEvent(
+                from, QStringLiteral("billing copies that do not open"),
+                QStringLiteral("the billing copy received from %1 holds no table %2; deleted")
+                    .arg(from.RemoteAddress(), QString::fromLatin1(kBillingCopyTable)),
+                true);
             DropDownload(flushed ? kNetTextCopyNotOpened : kNetTextCopyNotWritten);
         }
     }

@@ -3,14 +3,6 @@
 #include "link/NetMessageTypes.h"
 #include "link/PabxLink.h"
 
-#include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcNet, "rudavi.network")
-// A line per frame: what a peer sent that was dropped or refused, repeats ignored. Off unless switched on
-// (QT_LOGGING_RULES="rudavi.network.frames.debug=true"): one peer's frames would otherwise fill the log
-// at the rate it sends them.
-Q_LOGGING_CATEGORY(lcNetFrames, "rudavi.network.frames", QtInfoMsg)
-
 namespace rudavi {
 
 uint8_t NetFrameStation(const PabxLink* link) {
@@ -19,8 +11,12 @@ uint8_t NetFrameStation(const PabxLink* link) {
 
 std::optional<QByteArray> BuildNetFrame(uint8_t station, uint8_t type, const QByteArray& payload) {
     if (payload.size() > kMaxNetPayload) {
-        qCWarning(lcNet) << "network message of type" << type << "with" << payload.size()
-                         << "payload bytes cannot be framed; not sent";
+        LogStationEvent(
+            QStringLiteral("messages not framed"),
+            QStringLiteral("network message of type %1 with %2 payload bytes cannot be framed; not "
+                           "sent")
+                .arg(type)
+                .arg(payload.size()));
         return std::nullopt;
     }
     QByteArray frame;

@@ -13,12 +13,8 @@
 #include "network/RelayedCommands.h"
 #include "settings/LangSection.h"
 
-#include <QLoggingCategory>
 #include <algorithm>
 #include <exception>
-
-Q_DECLARE_LOGGING_CATEGORY(lcNet)
-Q_DECLARE_LOGGING_CATEGORY(lcNetFrames)
 
 namespace rudavi {
 
@@ -191,8 +187,8 @@ void NetMessageHandlers::OnPabxCommandRelay(const NetPacket& message, NetConnect
     PabxLink* link = host_.Link();
     if (!link) return;
     if (message.Payload.isEmpty()) {
-        LogDroppedMessage(from,
-                          QStringLiteral("a relay of type %1 without a command ignored").arg(message.Type));
+        network_.LogDroppedMessage(
+            from, QStringLiteral("a relay of type %1 without a command ignored").arg(message.Type));
         return;
     }
     const auto command = static_cast<uint8_t>(message.Payload.front());
@@ -211,7 +207,7 @@ void NetMessageHandlers::OnPabxCommandRelay(const NetPacket& message, NetConnect
         // its tariff programs: a console that switched them off would stop the records the server
         // stores. Refused as the exchange refuses a command it cannot take, so that the console's link
         // does not wait for an answer.
-        LogDroppedMessage(
+        network_.LogDroppedMessage(
             from, QStringLiteral("command %1 (the exchange's call-record output) refused").arg(command));
         Reply(from, kNetMsgPabxCommand, QByteArray(1, char(kLinkEnd)));
         return;
@@ -232,10 +228,18 @@ void NetMessageHandlers::OnPabxCommandRelay(const NetPacket& message, NetConnect
 
 void NetMessageHandlers::Relay(PabxLink& link, NetConnection& from, uint8_t command, const QByteArray& data,
                                uint8_t address, int16_t relayedFor) {
-    if (QueueRelayedCommand(link, command, data, address, relayedFor) != RelayOutcome::Refused) return;
-    LogDroppedMessage(from, QStringLiteral("command %1 refused: %2 of its commands wait on the link")
-                                .arg(command)
-                                .arg(kMaxWaitingRelayedCommands));
+    const RelayOutcome outcome = QueueRelayedCommand(link, command, data, address, relayedFor);
+    if (outcome == RelayOutcome::NotFramed) {
+        network_.LogDroppedMessage(from,
+                                   QStringLiteral("command %1 with %2 data bytes cannot be framed; dropped")
+                                       .arg(command)
+                                       .arg(data.size()));
+        return;
+    }
+    if (outcome != RelayOutcome::Refused) return;
+    network_.LogDroppedMessage(from, QStringLiteral("command %1 refused: %2 of its commands wait on the link")
+                                         .arg(command)
+                                         .arg(kMaxWaitingRelayedCommands));
     // Refused as the exchange refuses a command it cannot take now: the end control, relayed.
     Reply(from, kNetMsgPabxCommand, QByteArray(1, char(kLinkEnd)));
 }
@@ -271,8 +275,12 @@ void NetMessageHandlers::OnIdentityRequest(const NetPacket&, NetConnection& from
 void NetMessageHandlers::OnResync(const NetPacket&, NetConnection& from) {
     if (IgnoredRepeat(from, NetConnection::kConnectSequenceAnswer)) return;
     if (network_.WelcomeConsole(from, host_.Model()) != ConsoleNetworkService::Welcome::Refused) return;
-    qCWarning(lcNet) << "the console at" << from.RemoteAddress() << "asked for the connect sequence while it"
-                     << "cannot be served; closed";
+    network_.LogPeerEvent(
+        from, QStringLiteral("connect sequences refused"),
+        QStringLiteral("the console at %1 asked for the connect sequence while it cannot be "
+                       "served; closed")
+            .arg(from.RemoteAddress()),
+        true);
     network_.FreeClientSlots(from);
     from.closing = true;
     from.Close();
@@ -285,13 +293,16 @@ void NetMessageHandlers::OnBringToFront(const NetPacket&, NetConnection&) {
 
 // ---- client table ------------------------------------------------------------------------------------
 
-void NetMessageHandlers::OnRelayedPabxFrame(const NetPacket& message, NetConnection&) {
+void NetMessageHandlers::OnRelayedPabxFrame(const NetPacket& message, NetConnection& from) {
     PabxLink* link = host_.Link();
     if (!link) return;
     try {
         link->FeedLinkString(message.Payload);
     } catch (const std::exception& error) {
-        qCWarning(lcNet) << "a relayed exchange frame failed:" << error.what();
+        network_.LogPeerEvent(from, QStringLiteral("relayed exchange frames that failed"),
+                              QStringLiteral("a relayed exchange frame from %1 failed: %2")
+                                  .arg(from.RemoteAddress(), PeerText(QString::fromUtf8(error.what()))),
+                              true);
     }
 }
 
@@ -313,7 +324,10 @@ void NetMessageHandlers::OnWelcome(const NetPacket& message, NetConnection& from
             Reply(from, kNetMsgRegister, kRegisterByHost + Bytes(host_.LocalAddress()));
             return;
         }
-        qCWarning(lcNet) << "the server station refused this console's registration";
+        network_.LogPeerEvent(from, QStringLiteral("registrations refused"),
+                              QStringLiteral("the server station at %1 refused this console's registration")
+                                  .arg(from.RemoteAddress()),
+                              true);
         // lang-texts: GMss 21
         host_.ShowError(host_.LangText(21, int(LangSection::GMss)));
         host_.CloseServerConnection();
@@ -331,10 +345,13 @@ void NetMessageHandlers::OnWelcome(const NetPacket& message, NetConnection& from
         Reply(*server, kNetMsgRefresh, {});
 }
 
-void NetMessageHandlers::OnBusy(const NetPacket& message, NetConnection&) {
+void NetMessageHandlers::OnBusy(const NetPacket& message, NetConnection& from) {
     if (const ServerRefusal reason = ParseRefusal(message.Payload); reason != ServerRefusal::None) {
         // The server says why it refuses this console; the connection's end says it to the user.
-        qCInfo(lcNet) << "the server station refuses this console:" << message.Payload;
+        network_.LogPeerEvent(from, QStringLiteral("refusals"),
+                              QStringLiteral("the server station at %1 refuses this console: %2")
+                                  .arg(from.RemoteAddress(), PeerText(QString::fromLatin1(message.Payload))),
+                              false);
         network_.RefusedBecause = reason;
         return;
     }

@@ -11,18 +11,15 @@
 #include "network/NetMessageHandlers.h"
 #include "network/NetMessageHost.h"
 #include "network/NetTransferHost.h"
+#include "network/PeerText.h"
 #include "network/ReadFileToString.h"
 #include "network/StateSnapshot.h"
 #include "settings/LangSection.h"
 
 #include <QFile>
-#include <QLoggingCategory>
 #include <algorithm>
 #include <tuple>
 #include <type_traits>
-
-Q_DECLARE_LOGGING_CATEGORY(lcNet)
-Q_DECLARE_LOGGING_CATEGORY(lcNetFrames)
 
 namespace rudavi {
 
@@ -118,11 +115,25 @@ void NetTransferHandlers::SetVoiceSilenceWatch(std::unique_ptr<IntervalTimer> ti
             voiceSilence_->SetEnabled(false);
             return;
         }
-        qCWarning(lcNet) << "the console sending voice messages was silent for"
-                         << kVoiceUploadSilenceMs / 1000 << "s; its partial file is dropped";
+        if (network_.VoiceRequester)
+            network_.LogPeerEvent(
+                *network_.VoiceRequester, QStringLiteral("voice sendings undone"),
+                QStringLiteral("the console at %1 sending voice messages was silent for %2 s; "
+                               "its partial file is dropped")
+                    .arg(network_.VoiceRequester->RemoteAddress())
+                    .arg(kVoiceUploadSilenceMs / 1000),
+                true);
         network_.VoiceRequester = nullptr;
         DropVoiceUpload();
     };
+}
+
+void NetTransferHandlers::LogServer(const NetConnection* server, const QString& kind,
+                                    const QString& line) const {
+    if (server)
+        network_.LogPeerEvent(*server, kind, line, true);
+    else
+        LogStationEvent(kind, line);
 }
 
 void NetTransferHandlers::Reply(NetConnection& to, uint8_t type, const QByteArray& payload) {
@@ -132,7 +143,7 @@ void NetTransferHandlers::Reply(NetConnection& to, uint8_t type, const QByteArra
 
 bool NetTransferHandlers::RemoveFile(const QString& fileName) {
     if (!QFile::exists(fileName) || QFile::remove(fileName)) return true;
-    qCWarning(lcNet) << "cannot delete" << fileName;
+    LogStationEvent(QStringLiteral("files not deleted"), QStringLiteral("cannot delete %1").arg(fileName));
     return false;
 }
 
@@ -164,8 +175,9 @@ bool NetTransferHandlers::AppendChunk(int8_t kind, QByteArrayView chunk) {
     if (file.open(QIODevice::WriteOnly | QIODevice::Append) &&
         file.write(chunk.data(), chunk.size()) == chunk.size() && file.flush())
         return true;
-    qCWarning(lcNet) << "download of kind" << kind << ": cannot write" << fileName << "-"
-                     << file.errorString() << "; the download is abandoned";
+    LogStationEvent(QStringLiteral("downloads not written"),
+                    QStringLiteral("download of kind %1: cannot write %2 - %3; the download is abandoned")
+                        .arg(QString::number(kind), fileName, file.errorString()));
     file.close();
     work.failed = true;
     DeleteWorkFile(kind);
@@ -191,7 +203,8 @@ void NetTransferHandlers::OnConfigImageStart(const NetPacket& message, NetConnec
     case kBoardTable:
         if (!link) return;
         if (rest.size() != kBoardTableSize) {
-            qCWarning(lcNet) << "board table of" << rest.size() << "bytes from the server ignored";
+            LogServer(&from, QStringLiteral("board tables ignored"),
+                      QStringLiteral("board table of %1 bytes from the server ignored").arg(rest.size()));
             return;
         }
         link->TakeBoardTypes(rest);
@@ -199,8 +212,10 @@ void NetTransferHandlers::OnConfigImageStart(const NetPacket& message, NetConnec
     case kImageDownload: {
         const auto size = ParseTransferSize(rest, kImageDownloadSize, true);
         if (!size) {
-            qCWarning(lcNet) << "image download of size" << rest.left(16) << "ignored: an image has"
-                             << kImageDownloadSize << "bytes";
+            LogServer(&from, QStringLiteral("image downloads of a wrong size"),
+                      QStringLiteral("image download of size \"%1\" ignored: an image has %2 bytes")
+                          .arg(PeerText(QString::fromLatin1(rest.left(16))))
+                          .arg(kImageDownloadSize));
             return;
         }
         StartDownload(kTransferImage, *size);
@@ -211,12 +226,16 @@ void NetTransferHandlers::OnConfigImageStart(const NetPacket& message, NetConnec
         bool ok = false;
         const int model = rest.toInt(&ok);
         if (!ok) {
-            qCWarning(lcNet) << "model" << rest.left(16) << "from the server is not a number; ignored";
+            LogServer(&from, QStringLiteral("models that are not a number"),
+                      QStringLiteral("model \"%1\" from the server is not a number; ignored")
+                          .arg(PeerText(QString::fromLatin1(rest.left(16)))));
             return;
         }
         if (model == messages_.Model()) return;
-        qCWarning(lcNet) << "the server's exchange is model" << model << ", this console's"
-                         << messages_.Model();
+        LogServer(&from, QStringLiteral("models unlike this console's"),
+                  QStringLiteral("the server's exchange is model %1, this console's %2")
+                      .arg(model)
+                      .arg(messages_.Model()));
         // lang-texts: GMss 48
         messages_.ShowError(messages_.LangText(48, int(LangSection::GMss)));
         messages_.CloseServerConnection();
@@ -241,8 +260,10 @@ void NetTransferHandlers::OnConfigImageStart(const NetPacket& message, NetConnec
 void NetTransferHandlers::OnRefreshStart(const NetPacket& message, NetConnection&) {
     const auto size = ParseTransferSize(message.Payload, kRefreshDownloadMax);
     if (!size) {
-        qCWarning(lcNet) << "state snapshot of size" << message.Payload.left(16) << "ignored: at most"
-                         << kRefreshDownloadMax;
+        LogServer(network_.ClientConnection(), QStringLiteral("snapshots of a wrong size"),
+                  QStringLiteral("state snapshot of size \"%1\" ignored: at most %2")
+                      .arg(PeerText(QString::fromLatin1(message.Payload.left(16))))
+                      .arg(kRefreshDownloadMax));
         return;
     }
     StartDownload(kTransferRefresh, *size);
@@ -251,8 +272,10 @@ void NetTransferHandlers::OnRefreshStart(const NetPacket& message, NetConnection
 void NetTransferHandlers::OnRefreshPaStart(const NetPacket& message, NetConnection&) {
     const auto size = ParseTransferSize(message.Payload, kRefreshPaDownloadMax);
     if (!size) {
-        qCWarning(lcNet) << "hunt-group snapshot of size" << message.Payload.left(16) << "ignored: at most"
-                         << kRefreshPaDownloadMax;
+        LogServer(network_.ClientConnection(), QStringLiteral("snapshots of a wrong size"),
+                  QStringLiteral("hunt-group snapshot of size \"%1\" ignored: at most %2")
+                      .arg(PeerText(QString::fromLatin1(message.Payload.left(16))))
+                      .arg(kRefreshPaDownloadMax));
         return;
     }
     StartDownload(kTransferRefreshPa, *size);
@@ -268,7 +291,9 @@ void NetTransferHandlers::OnVoiceFileStart(const NetPacket& message, NetConnecti
     if (!payload.startsWith('T')) return;
     const auto size = ParseTransferSize(QByteArrayView(payload).sliced(1), kVoiceDownloadMax);
     if (!size) {
-        qCWarning(lcNet) << "voice-message download of size" << payload.mid(1, 16) << "ignored";
+        LogServer(network_.ClientConnection(), QStringLiteral("voice downloads of a wrong size"),
+                  QStringLiteral("voice-message download of size \"%1\" ignored")
+                      .arg(PeerText(QString::fromLatin1(payload.mid(1, 16)))));
         return;
     }
     StartDownload(kTransferVoice, *size);
@@ -291,7 +316,9 @@ void NetTransferHandlers::FinishImageDownload() {
     host_.LoadDownloadedImage(host_.ProgramFile(kImageWorkFile), [this, alive = std::weak_ptr<char>(alive_)](
                                                                      bool taken) {
         if (alive.expired()) return;
-        if (!taken) qCWarning(lcNet) << "the server's image was not taken";
+        if (!taken)
+            LogServer(network_.ClientConnection(), QStringLiteral("images not taken"),
+                      QStringLiteral("the server's image was not taken"));
         host_.RefreshHuntGroupBoards();
         // Registered by host name; a refusal is answered once more by address.
         network_.RegisterRetryPending = 1;
@@ -347,12 +374,15 @@ void NetTransferHandlers::OnProceed(const NetPacket& message, NetConnection& fro
         const QString fileName = host_.ProgramFile(kImageBlockFile);
         RemoveFile(fileName);
         if (!host_.WriteImageBlockFile(link->OwnAddress(), fileName, k)) {
-            qCWarning(lcNet) << "image block" << k << "not written; the server waits for it";
+            LogServer(&from, QStringLiteral("image blocks not sent"),
+                      QStringLiteral("image block %1 not written; the server waits for it").arg(k));
             return;
         }
         const QByteArray block = ReadFileToString(fileName, 0);
         if (block.isEmpty()) {
-            qCWarning(lcNet) << "image block" << k << "not read back from" << fileName;
+            LogServer(
+                &from, QStringLiteral("image blocks not sent"),
+                QStringLiteral("image block %1 not read back from %2").arg(QString::number(k), fileName));
             return;
         }
         from.Send(block);
@@ -384,7 +414,9 @@ void NetTransferHandlers::OnProceed(const NetPacket& message, NetConnection& fro
             if (station != kNoStation)
                 link->TakeOwnAddress(station);
             else
-                qCWarning(lcNet) << "the server's new image has no extension" << messages_.OwnExtension();
+                LogServer(&from, QStringLiteral("images without this console's extension"),
+                          QStringLiteral("the server's new image has no extension %1")
+                              .arg(messages_.OwnExtension()));
         }
         // lang-texts: GMss 14
         host_.ShowNotice(messages_.LangText(14, int(LangSection::GMss)));
@@ -401,10 +433,10 @@ void NetTransferHandlers::OnProceed(const NetPacket& message, NetConnection& fro
 
 void NetTransferHandlers::OnConfigUploadRequest(const NetPacket& message, NetConnection& from) {
     if (!ParseTransferSize(message.Payload, kImageDownloadSize, true)) {
-        LogDroppedMessage(from,
-                          QStringLiteral("an image upload of size \"%1\" ignored: an image has %2 bytes")
-                              .arg(QString::fromLatin1(message.Payload.left(16)))
-                              .arg(kImageDownloadSize));
+        network_.LogDroppedMessage(
+            from, QStringLiteral("an image upload of size \"%1\" ignored: an image has %2 bytes")
+                      .arg(QString::fromLatin1(message.Payload.left(16)))
+                      .arg(kImageDownloadSize));
         return;
     }
     const uint8_t station = message.Station;
@@ -463,16 +495,25 @@ void NetTransferHandlers::OnVoiceFileRequest(const NetPacket& message, NetConnec
         const QByteArray data = payload.mid(1);
         if (file.size() + data.size() > VoiceUploadMax) {
             // No exchange holds more: the rest would only fill the disk.
-            qCWarning(lcNet) << "the voice messages of the console at" << from.RemoteAddress()
-                             << "grow beyond" << VoiceUploadMax << "bytes; the sending is refused";
+            network_.LogPeerEvent(
+                from, QStringLiteral("voice sendings refused"),
+                QStringLiteral("the voice messages of the console at %1 grow beyond %2 bytes; "
+                               "the sending is refused")
+                    .arg(from.RemoteAddress())
+                    .arg(VoiceUploadMax),
+                true);
             DropVoiceUpload();
             Reply(from, kNetMsgBusy, kVoiceTooBigReply);
             return;
         }
         if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(data) != data.size() ||
             !file.flush()) {
-            qCWarning(lcNet) << "cannot write" << fileName << "-" << file.errorString()
-                             << "; the console's voice messages are refused";
+            network_.LogPeerEvent(
+                from, QStringLiteral("voice sendings refused"),
+                QStringLiteral("cannot write %1 - %2; the voice messages of the console at %3 "
+                               "are refused")
+                    .arg(fileName, file.errorString(), from.RemoteAddress()),
+                true);
             file.close();
             DropVoiceUpload();
             Reply(from, kNetMsgBusy, kVoiceGoAhead);
@@ -493,8 +534,12 @@ void NetTransferHandlers::OnVoiceFileRequest(const NetPacket& message, NetConnec
         const PabxLink* link = messages_.Link();
         if (!link) {
             // Without a link command 19 could not go out: the console is told why, and the line is free.
-            qCWarning(lcNet) << "the voice messages of the console at" << from.RemoteAddress()
-                             << "not sent: no link to the exchange";
+            network_.LogPeerEvent(
+                from, QStringLiteral("voice sendings refused"),
+                QStringLiteral("the voice messages of the console at %1 not sent: no link to "
+                               "the exchange")
+                    .arg(from.RemoteAddress()),
+                true);
             RemoveFile(host_.ProgramFile(kClientVoiceFile));
             flags.msgRelayActive = 0;
             Reply(from, kNetMsgBusy, kVoiceNoLinkReply);
@@ -503,8 +548,12 @@ void NetTransferHandlers::OnVoiceFileRequest(const NetPacket& message, NetConnec
         flags.msgOwner = link->OwnAddress();
         flags.transferFromMenu = 1;
         if (!host_.SendMessagesForClient(host_.ProgramFile(kClientVoiceFile))) {
-            qCWarning(lcNet) << "the voice messages of the console at" << from.RemoteAddress()
-                             << "cannot be sent to the exchange";
+            network_.LogPeerEvent(
+                from, QStringLiteral("voice sendings refused"),
+                QStringLiteral("the voice messages of the console at %1 cannot be sent to the "
+                               "exchange")
+                    .arg(from.RemoteAddress()),
+                true);
             flags.transferFromMenu = 0;
             flags.msgRelayActive = 0;
             // The console ends its sending too, instead of waiting for reports that cannot come.
@@ -516,8 +565,8 @@ void NetTransferHandlers::OnVoiceFileRequest(const NetPacket& message, NetConnec
         // The end control stops whatever runs on the exchange link: only the console whose transfer
         // runs there may send it, never one that would cut the server's own transfers.
         if (!owner) {
-            LogDroppedMessage(from,
-                              QStringLiteral("abort of a voice-message transfer ignored: it runs none"));
+            network_.LogDroppedMessage(
+                from, QStringLiteral("abort of a voice-message transfer ignored: it runs none"));
             return;
         }
         if (PabxLink* link = messages_.Link()) link->SendLinkControl(kLinkEnd);
@@ -527,8 +576,8 @@ void NetTransferHandlers::OnVoiceFileRequest(const NetPacket& message, NetConnec
         return;
     case 'T':
         // A download to the server station would hold its read for bytes it has no use for.
-        LogDroppedMessage(from,
-                          QStringLiteral("voice-message file ignored: the server station receives none"));
+        network_.LogDroppedMessage(
+            from, QStringLiteral("voice-message file ignored: the server station receives none"));
         return;
     default:
         return;
@@ -549,14 +598,21 @@ void NetTransferHandlers::OnVoiceRequesterLeft(NetConnection& requester) {
     const PabxLink* link = messages_.Link();
     if (!flags.msgRelayActive || (link && flags.msgOwner == link->OwnAddress())) return;
     if (voiceUploading_) {
-        qCWarning(lcNet) << "the console at" << requester.RemoteAddress()
-                         << "went away while it sent voice messages; its partial file is dropped";
+        network_.LogPeerEvent(requester, QStringLiteral("voice sendings undone"),
+                              QStringLiteral("the console at %1 went away while it sent voice messages; its "
+                                             "partial file is dropped")
+                                  .arg(requester.RemoteAddress()),
+                              true);
         DropVoiceUpload();
         return;
     }
     // A reception the exchange runs for it: ended on the link as the console's own abort would end it.
-    qCWarning(lcNet) << "the console at" << requester.RemoteAddress()
-                     << "went away while the exchange's voice messages were received for it; reception ended";
+    network_.LogPeerEvent(
+        requester, QStringLiteral("voice receptions ended"),
+        QStringLiteral("the console at %1 went away while the exchange's voice messages were "
+                       "received for it; reception ended")
+            .arg(requester.RemoteAddress()),
+        true);
     if (PabxLink* own = messages_.Link()) own->SendLinkControl(kLinkEnd);
     host_.CloseMessageWindows();
     flags.msgRelayActive = 0;

@@ -124,6 +124,9 @@ private:
     void DeleteWorkFile(int8_t kind);
     void FinishImageDownload();
     void Reply(NetConnection& to, uint8_t type, const QByteArray& payload);
+    // A line about what the server station (or the remote peer in its part) sent this console, through
+    // the network's counter of that PC; the station's own when the connection is gone.
+    void LogServer(const NetConnection* server, const QString& kind, const QString& line) const;
     static bool RemoveFile(const QString& fileName);
 
     ConsoleNetworkService& network_;

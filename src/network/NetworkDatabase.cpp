@@ -17,13 +17,10 @@
 #include "settings/TIniFile.h"
 
 #include <QFileInfo>
-#include <QLoggingCategory>
 
 namespace rudavi {
 
 namespace {
-Q_LOGGING_CATEGORY(lcNetDb, "rudavi.network.database")
-
 const QString kTable = QString::fromLatin1(NetworkDatabase::kTableName);
 
 // Puts the look-up query back as it was found, on every way out.
@@ -37,7 +34,9 @@ public:
             query_.SetSQLLine(2, line2_);
             if (wasActive_) query_.Open();
         } catch (const std::exception& error) {
-            qCWarning(lcNetDb) << "the station query could not be put back:" << error.what();
+            LogStationEvent(QStringLiteral("network database failures"),
+                            QStringLiteral("the station query could not be put back: %1")
+                                .arg(QString::fromUtf8(error.what())));
         }
     }
     QueryRestore(const QueryRestore&) = delete;
@@ -76,7 +75,8 @@ bool NetworkDatabase::TryConnect(const QString& secret) {
     try {
         DBNet.SetConnected(true);
     } catch (const EDatabaseError& error) {
-        qCInfo(lcNetDb).noquote() << "the network database did not open:" << error.Message();
+        LogStationEvent(QStringLiteral("network database failures"),
+                        QStringLiteral("the network database did not open: %1").arg(error.Message()), false);
         DBNet.SetDatabasePassword(QString());
         return false;
     }
@@ -111,7 +111,9 @@ bool NetworkDatabase::ConnectWithRememberedLogin() {
             else
                 NetDatabaseLogin::ForgetOldPassword(ini);
         } catch (const EIniFileException& error) {
-            qCWarning(lcNetDb) << "the old network database password could not be removed:" << error.what();
+            LogStationEvent(QStringLiteral("network database failures"),
+                            QStringLiteral("the old network database password could not be removed: %1")
+                                .arg(QString::fromUtf8(error.what())));
         }
         if (opened) return true;
     }
@@ -149,7 +151,8 @@ QString NetworkDatabase::UserErrorText(const std::exception& error) const {
     const auto* db = dynamic_cast<const EDatabaseError*>(&error);
     // lang-texts: Net 13, 14, CfgRede 18
     if (db && db->Number() == kErrNotAValidPassword) return host_.Lang().GetLangText(13, LangSection::Net);
-    qCWarning(lcNetDb).noquote() << "the network database failed:" << ErrorText(error);
+    LogStationEvent(QStringLiteral("network database failures"),
+                    QStringLiteral("the network database failed: %1").arg(ErrorText(error)));
     if (!QFileInfo::exists(DBNet.Database())) return host_.Lang().GetLangText(18, LangSection::CfgRede);
     return host_.Lang().GetLangText(14, LangSection::Net);
 }
@@ -161,7 +164,8 @@ void NetworkDatabase::RememberLogin() {
         NetDatabaseLogin{NetUser, token, {}}.Store(ini);
     } catch (const std::exception& error) {
         // The database stays open for this run; the next run asks for the login again.
-        qCWarning(lcNetDb).noquote() << "the login could not be remembered:" << ErrorText(error);
+        LogStationEvent(QStringLiteral("network database failures"),
+                        QStringLiteral("the login could not be remembered: %1").arg(ErrorText(error)));
     }
 }
 
@@ -191,7 +195,8 @@ bool NetworkDatabase::FirstFieldIsText() {
         return !columns.empty() &&
                (columns.front().DaoType == DaoType::Text || columns.front().DaoType == DaoType::Char);
     } catch (const EDatabaseError& error) {
-        qCWarning(lcNetDb).noquote() << "the station table cannot be used:" << error.Message();
+        LogStationEvent(QStringLiteral("network database failures"),
+                        QStringLiteral("the station table cannot be used: %1").arg(error.Message()));
         return false;
     }
 }
@@ -213,7 +218,8 @@ bool NetworkDatabase::QueryFirstRow(const QString& condition, const QString& par
         }
         return found;
     } catch (const EDatabaseError& error) {
-        qCWarning(lcNetDb).noquote() << "the station look-up failed:" << error.Message();
+        LogStationEvent(QStringLiteral("network database failures"),
+                        QStringLiteral("the station look-up failed: %1").arg(error.Message()));
         return false;
     }
 }
@@ -269,7 +275,8 @@ CallRights NetworkDatabase::LookupRowRights(const StationRowName& row) {
             shared.every = shared.every && rows.Int64(1) != 0;
         }
     } catch (const EDatabaseError& error) {
-        qCWarning(lcNetDb).noquote() << "the rights look-up failed:" << error.Message();
+        LogStationEvent(QStringLiteral("network database failures"),
+                        QStringLiteral("the rights look-up failed: %1").arg(error.Message()));
         return {};
     }
     if (!found) return {};
@@ -283,7 +290,8 @@ QStringList NetworkDatabase::StationHosts() {
         SqliteStatement rows = DBNet.PrepareSql(QStringLiteral("SELECT HOST FROM NetCfg"));
         while (rows.Step()) hosts << rows.Text(0);
     } catch (const EDatabaseError& error) {
-        qCWarning(lcNetDb).noquote() << "the station hosts could not be read:" << error.Message();
+        LogStationEvent(QStringLiteral("network database failures"),
+                        QStringLiteral("the station hosts could not be read: %1").arg(error.Message()));
     }
     return hosts;
 }

@@ -4,10 +4,6 @@
 #include "db/EDatabaseError.h"
 #include "network/NetworkDatabase.h"
 
-#include <QLoggingCategory>
-
-Q_DECLARE_LOGGING_CATEGORY(lcNet)
-
 namespace rudavi {
 
 NetworkStation::NetworkStation(Parts parts)
@@ -38,7 +34,8 @@ void NetworkStation::CloseDatabase() {
         // The next look-up shares the file again; only the station table takes it alone.
         database.SetExclusive(false);
     } catch (const EDatabaseError& error) {
-        qCWarning(lcNet).noquote() << "network database not closed:" << error.Message();
+        LogStationEvent(QStringLiteral("network database failures"),
+                        QStringLiteral("network database not closed: %1").arg(error.Message()));
     }
 }
 

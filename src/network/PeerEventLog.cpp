@@ -1,9 +1,14 @@
+// Compiled apart from the rest of the network's code (rudavi_network_log): the one file that writes the
+// network's lines.
 #include "network/PeerEventLog.h"
 
 #include <QElapsedTimer>
-#include <QLoggingCategory>
+#include <QStringList>
 
-Q_DECLARE_LOGGING_CATEGORY(lcNet)
+// Every line of the network, through the counters below.
+Q_LOGGING_CATEGORY(lcNet, "rudavi.network")
+// Per-frame detail, for a developer's run: off unless switched on.
+Q_LOGGING_CATEGORY(lcNetFrames, "rudavi.network.frames", QtInfoMsg)
 
 namespace rudavi {
 
@@ -29,47 +34,98 @@ void PeerEventLog::Write(bool warning, const QString& line) {
         qCInfo(lcNet).noquote() << line;
 }
 
-void PeerEventLog::WriteCount(const Entry& entry) {
-    Write(entry.warning, QStringLiteral("%1: %2 more %3 in the minute after the last line (last: %4)")
-                             .arg(entry.subject, QString::number(entry.unlogged), entry.kind, entry.detail));
+void PeerEventLog::WriteCounts(const Minute& minute) {
+    if (minute.counted.empty()) return;
+    if (minute.counted.size() == 1) {
+        const auto& [kind, counted] = *minute.counted.begin();
+        Write(minute.warning, QStringLiteral("%1: %2 more %3 in the minute after the last line (last: %4)")
+                                  .arg(minute.subject, QString::number(counted.count), kind, counted.detail));
+        return;
+    }
+    qint64 total = 0;
+    QStringList kinds;
+    for (const auto& [kind, counted] : minute.counted) {
+        total += counted.count;
+        kinds << QStringLiteral("%1 %2 (last: %3)").arg(QString::number(counted.count), kind, counted.detail);
+    }
+    Write(minute.warning, QStringLiteral("%1: %2 more events in the minute after the last line: %3")
+                              .arg(minute.subject, QString::number(total), kinds.join(QStringLiteral("; "))));
 }
 
 bool PeerEventLog::Note(const Event& event) {
     const qint64 now = clock_();
     // A PC that stopped is forgotten, so that the table holds only the PCs of the last minute.
-    if (entries_.size() > maxEntries) Flush();
-    const QString key = event.peer + u'\n' + event.kind;
-    const auto found = entries_.find(key);
-    if (found != entries_.end() && now - found->since < kMinuteMs) {
-        ++found->unlogged;
-        found->detail = event.detail;
-        // Its count is written when the minute ends, whether or not the PC goes on.
-        if (!flush_.isActive()) flush_.start(int(kMinuteMs - (now - found->since)) + 1);
-        return false;
+    if (minutes_.size() > maxEntries) Flush();
+    auto found = minutes_.find(event.peer);
+    if (found != minutes_.end() && now - found->since >= kMinuteMs) {
+        WriteCounts(*found);
+        minutes_.erase(found);
+        found = minutes_.end();
     }
-    if (found != entries_.end() && found->unlogged > 0) WriteCount(*found);
-    entries_[key] = Entry{now, 0, event.kind, event.detail, event.subject, event.warning};
-    Write(event.warning, event.line);
-    return true;
+    if (found == minutes_.end()) found = minutes_.insert(event.peer, Minute{.since = now});
+    Minute& minute = *found;
+    if (!minute.written.contains(event.kind) && minute.lines < linesPerMinute) {
+        minute.written.insert(event.kind, true);
+        ++minute.lines;
+        Write(event.warning, event.line);
+        return true;
+    }
+    Counted& counted = minute.counted[event.kind];
+    ++counted.count;
+    counted.detail = event.detail;
+    minute.subject = event.subject;
+    minute.warning = minute.warning || event.warning;
+    // Its count is written when the minute ends, whether or not the PC goes on.
+    if (!flush_.isActive()) flush_.start(int(kMinuteMs - (now - minute.since)) + 1);
+    return false;
+}
+
+bool PeerEventLog::Note(const QString& peer, const QString& kind, const QString& line, bool warning) {
+    return Note({.peer = peer,
+                 .kind = kind,
+                 .line = line,
+                 .detail = line,
+                 .subject = QStringLiteral("the PC at %1").arg(peer),
+                 .warning = warning});
 }
 
 void PeerEventLog::Flush() {
     const qint64 now = clock_();
     qint64 next = -1;
-    for (auto it = entries_.begin(); it != entries_.end();) {
+    for (auto it = minutes_.begin(); it != minutes_.end();) {
         const qint64 age = now - it->since;
         if (age < kMinuteMs) {
-            if (it->unlogged > 0 && (next < 0 || kMinuteMs - age < next)) next = kMinuteMs - age;
+            if (!it->counted.empty() && (next < 0 || kMinuteMs - age < next)) next = kMinuteMs - age;
             ++it;
             continue;
         }
-        if (it->unlogged > 0) WriteCount(*it);
-        it = entries_.erase(it);
+        WriteCounts(*it);
+        it = minutes_.erase(it);
     }
     if (next >= 0)
         flush_.start(int(next) + 1);
     else
         flush_.stop();
+}
+
+PeerEventLog& NetworkLog() {
+    // Never destroyed: a connection may end, and write its line, while the program shuts down.
+    static auto* log = new PeerEventLog(SteadyClockMs);
+    return *log;
+}
+
+void LogStationEvent(const QString& kind, const QString& line, bool warning) {
+    static auto* log = [] {
+        auto* own = new PeerEventLog(SteadyClockMs);
+        own->linesPerMinute = 64;
+        return own;
+    }();
+    log->Note({.peer = QString(),
+               .kind = kind,
+               .line = line,
+               .detail = line,
+               .subject = QStringLiteral("this station"),
+               .warning = warning});
 }
 
 } // namespace rudavi

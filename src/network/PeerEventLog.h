@@ -1,14 +1,27 @@
 #pragma once
-// Lines about what one PC does, at most one a minute for each kind of event of each PC: the first is
-// written, the others of that minute are only counted, and their count - with what the last one was -
-// is written when the minute ends, whether or not the PC goes on. A PC that retries in a loop, or that
-// flips its registration between two connections, must not fill the log; a storm that stops is still
-// counted. Used for the connections a service refuses (ConnectionGate) and for the consoles'
-// registrations (ConsoleNetworkService). Owned by its user; UI thread.
+// The console network's log. Every line the network code writes passes one of these counters, keyed by
+// the PC whose bytes caused it (a console, a PC refused at the door, the server station as its client
+// sees it; "this station" for the station's own lines): in one minute a PC gets the first line of each
+// kind of event, at most kLinesPerMinute of them, and everything else it causes that minute is only
+// counted; the counts - with what the last of each kind was - go into one line when the minute ends,
+// whether or not the PC goes on. A PC that retries in a loop, storms every kind of message in turn or
+// flips its registration between two connections writes a few lines a minute, and a storm that stops is
+// still counted.
+//
+// The network's libraries are compiled with NetLogGuard.h, which takes Qt's writing macros away from
+// them: this file's category is the only way their text reaches the log, so a new kind of message
+// cannot forget the counter. Per-frame lines go to lcNetFrames at debug level, off unless switched on.
+//
+// Owned by its user (ConsoleNetworkService for the console network's peers, ConnectionGate for the
+// connections it refuses); NetworkLog() for the few places that hold neither. UI thread.
 #include <QHash>
+#include <QLoggingCategory>
 #include <QString>
 #include <QTimer>
 #include <functional>
+#include <map>
+
+Q_DECLARE_LOGGING_CATEGORY(lcNetFrames)
 
 namespace rudavi {
 
@@ -19,15 +32,15 @@ qint64 SteadyClockMs();
 class PeerEventLog {
 public:
     static constexpr qint64 kMinuteMs = 60 * 1000;
+    // Lines of their own a PC's events get in one minute, by default; the rest is counted.
+    static constexpr int kLinesPerMinute = 4;
 
     // `clock`: milliseconds of a steady clock (the owner's, which a test may drive by hand).
     explicit PeerEventLog(std::function<qint64()> clock);
 
-    // The count line reads "<subject>: <count> more <kind> in the minute after the last line (last:
-    // <detail>)".
     struct Event {
         QString peer;        // the PC, as the lines name it
-        QString kind;        // the events of one kind of one PC, counted together (a plural noun)
+        QString kind;        // the events of one kind, counted together (a plural noun; never peer text)
         QString line;        // written when it is the first of its kind from the PC this minute
         QString detail;      // what the last one counted was, for the count line
         QString subject;     // what the count line is about
@@ -35,7 +48,9 @@ public:
     };
     // True when its line was written, false when it was counted.
     bool Note(const Event& event);
-    // Writes the counts of the PCs whose minute has ended since their last line, and forgets them (a
+    // The common case: `line` about the PC at `peer`, which is also its detail.
+    bool Note(const QString& peer, const QString& kind, const QString& line, bool warning = true);
+    // Writes the counts of the PCs whose minute has ended since their first line, and forgets them (a
     // timer calls it when the first such minute ends).
     void Flush();
     // Lines written since the start.
@@ -43,23 +58,37 @@ public:
 
     // The PCs remembered at most: a flood of addresses is flushed rather than held.
     int maxEntries = 1024;
+    // Lines of their own one PC's events get in a minute (the station's own log, whose kinds are its own
+    // failures, gives each kind its line).
+    int linesPerMinute = kLinesPerMinute;
 
 private:
-    struct Entry {
-        qint64 since = 0;    // when the last line of this PC and kind was written
-        qint64 unlogged = 0; // events counted since then
-        QString kind;
+    struct Counted {
+        qint64 count = 0;
         QString detail;
+    };
+    struct Minute {
+        qint64 since = 0; // when the PC's first line of this minute was written
+        int lines = 0;    // lines of its own the PC got this minute
         QString subject;
-        bool warning = true;
+        bool warning = false;
+        std::map<QString, Counted> counted; // by kind, in a stable order for the count line
+        QHash<QString, bool> written;       // kinds that got their line this minute
     };
     void Write(bool warning, const QString& line);
-    void WriteCount(const Entry& entry);
+    void WriteCounts(const Minute& minute);
 
     std::function<qint64()> clock_;
-    QHash<QString, Entry> entries_; // by PC and kind
+    QHash<QString, Minute> minutes_; // by PC
     qint64 lines_ = 0;
     QTimer flush_;
 };
+
+// The counter of lines caused where neither a service nor a gate is at hand (a connection's own end, the
+// network database, the network's windows), on the process's steady clock.
+PeerEventLog& NetworkLog();
+// The station's own line (a port it cannot listen on, a file it cannot write), counted under "this
+// station" by `kind` like a PC's.
+void LogStationEvent(const QString& kind, const QString& line, bool warning = true);
 
 } // namespace rudavi

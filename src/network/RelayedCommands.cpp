@@ -4,11 +4,8 @@
 #include "link/PabxFrame.h"
 #include "link/PabxLink.h"
 
-#include <QLoggingCategory>
 #include <algorithm>
 #include <array>
-
-Q_DECLARE_LOGGING_CATEGORY(lcNet)
 
 namespace rudavi {
 
@@ -27,14 +24,15 @@ int WaitingRelayedCommands(const PabxLink& link, int16_t relayedFor) {
 RelayOutcome QueueRelayedCommand(PabxLink& link, uint8_t command, const QByteArray& data, uint8_t address,
                                  int16_t relayedFor) {
     if (relayedFor < 0 || relayedFor > kRemoteLinkCommand) relayedFor = kRemoteLinkCommand;
+    // Refused here, before the link, which would log every one: what a console sends is logged by the
+    // network's counter of its PC.
+    if (!PabxFrameFits(command, data)) return RelayOutcome::NotFramed;
     const auto& queue = link.SendQueue();
     if (queue.empty() || !link.Host().IsSerialMaster()) {
         // Nothing waits: it goes on the wire at once, as any command.
         if (!link.SendPabxCommand(command, data, address, {}, relayedFor)) return RelayOutcome::NotFramed;
         return RelayOutcome::Queued;
     }
-    if (!PabxFrameFits(command, data))
-        return link.SendPabxCommand(command, data, address) ? RelayOutcome::Queued : RelayOutcome::NotFramed;
     // The queue never holds a command for every station at once (SendPabxCommand drops it likewise).
     if (address == kAllStations) return RelayOutcome::Queued;
     const int turn = WaitingRelayedCommands(link, relayedFor);

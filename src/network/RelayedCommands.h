@@ -25,7 +25,7 @@ constexpr int kMaxWaitingRelayedCommands = 16;
 enum class RelayOutcome {
     Queued,    // in the send queue (or dropped as the queue drops the address of every station)
     Refused,   // the console has as many waiting as it may: refused as a busy exchange refuses
-    NotFramed, // the data cannot be framed; nothing queued (logged)
+    NotFramed, // the command or its data cannot be framed; nothing queued (the caller logs it)
 };
 
 // Queues `command` with `data` for `address` (255: this station's own address), sent for console

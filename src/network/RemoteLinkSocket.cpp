@@ -1,11 +1,9 @@
 #include "network/RemoteLinkSocket.h"
 
 #include "network/ConsoleNetworkService.h"
+#include "network/PeerText.h"
 
-#include <QLoggingCategory>
-
-Q_DECLARE_LOGGING_CATEGORY(lcNet)
-Q_DECLARE_LOGGING_CATEGORY(lcNetFrames)
+#include <QMetaEnum>
 
 namespace rudavi {
 
@@ -55,7 +53,10 @@ void RemoteLinkSocket::OnConnected() {
     connection_.MarkConnected();
     TcpNetConnection& connection = *connection_.Connection();
     network_.SetRemoteLink(&connection);
-    qCInfo(lcNet) << "remote link up to" << connection.Socket().peerName() << connection.RemoteAddress();
+    NetworkLog().Note(connection.RemoteAddress(), QStringLiteral("remote links made"),
+                      QStringLiteral("remote link up to %1 %2")
+                          .arg(PeerText(connection.Socket().peerName()), connection.RemoteAddress()),
+                      false);
     host_.RemoteLinkConnected();
 }
 
@@ -68,18 +69,23 @@ void RemoteLinkSocket::OnDisconnected() {
 void RemoteLinkSocket::OnError(QAbstractSocket::SocketError error) {
     // On an open link a broken send or receive ends in its disconnect.
     if (connection_.Connected()) return;
+    const QString name =
+        QString::fromLatin1(QMetaEnum::fromType<QAbstractSocket::SocketError>().valueToKey(error));
     switch (error) {
     case QAbstractSocket::SocketAddressNotAvailableError:
     case QAbstractSocket::RemoteHostClosedError:
     case QAbstractSocket::SocketTimeoutError:
     case QAbstractSocket::NetworkError:
     case QAbstractSocket::ConnectionRefusedError:
-        qCInfo(lcNet) << "the remote link cannot be made:" << error;
+        LogStationEvent(QStringLiteral("remote links not made"),
+                        QStringLiteral("the remote link cannot be made: %1").arg(name), false);
         break;
     default:
-        qCWarning(lcNet) << "the remote link cannot be made:" << error
-                         << (connection_.Connection() ? connection_.Connection()->Socket().errorString()
-                                                      : QString());
+        LogStationEvent(QStringLiteral("remote links not made"),
+                        QStringLiteral("the remote link cannot be made: %1 %2")
+                            .arg(name, connection_.Connection()
+                                           ? connection_.Connection()->Socket().errorString()
+                                           : QString()));
         break;
     }
     connection_.Drop();

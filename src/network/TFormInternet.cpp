@@ -16,12 +16,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLoggingCategory>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-
-Q_DECLARE_LOGGING_CATEGORY(lcNet)
 
 namespace rudavi {
 
@@ -169,7 +166,9 @@ void TFormInternet::Button1Click() {
             TIniFile file(settingsFile_);
             settings.StoreLink(file, serverStation_);
         } catch (const EIniFileException& error) {
-            qCWarning(lcNet) << "the remote link's settings not written:" << error.what();
+            LogStationEvent(QStringLiteral("settings not written"),
+                            QStringLiteral("the remote link's settings not written: %1")
+                                .arg(QString::fromUtf8(error.what())));
         }
     }
     close();

@@ -3,12 +3,9 @@
 #include "network/ConsoleNetworkService.h"
 
 #include <QFile>
-#include <QLoggingCategory>
 #include <algorithm>
 #include <cerrno>
 #include <sys/socket.h>
-
-Q_DECLARE_LOGGING_CATEGORY(lcNet)
 
 namespace rudavi {
 
@@ -26,8 +23,10 @@ TcpNetConnection::TcpNetConnection(QTcpSocket* socket, QObject* parent)
 void TcpNetConnection::Send(const QByteArray& bytes) {
     if (overflowed_ || socket_->state() != QAbstractSocket::ConnectedState) return;
     if (socket_->bytesToWrite() > kMaxUnsentBytes) {
-        qCWarning(lcNet) << "the peer at" << RemoteAddress() << "left" << socket_->bytesToWrite()
-                         << "bytes unread; its connection is closed";
+        NetworkLog().Note(RemoteAddress(), QStringLiteral("connections closed for unread bytes"),
+                          QStringLiteral("the peer at %1 left %2 bytes unread; its connection is closed")
+                              .arg(RemoteAddress())
+                              .arg(socket_->bytesToWrite()));
         overflowed_ = true;
         closing = true;
         // Not here: the caller may be walking the connections, and the disconnect withdraws this one.
@@ -124,8 +123,9 @@ bool ConsoleServerSocket::Listen(quint16 port, const QHostAddress& address) {
     // sends again only a second later.
     server_.setListenBacklogSize(kListenBacklog);
     if (!server_.listen(address, port)) {
-        qCWarning(lcNet) << "the console server cannot listen on port" << port << ":"
-                         << server_.errorString();
+        LogStationEvent(QStringLiteral("ports not listened on"),
+                        QStringLiteral("the console server cannot listen on port %1: %2")
+                            .arg(QString::number(port), server_.errorString()));
         return false;
     }
     gate_.Listening();

@@ -8,6 +8,7 @@
 #include "network/ConsoleNetworkService.h"
 #include "network/NetworkDatabase.h"
 #include "network/NetworkStation.h"
+#include "network/PeerEventLog.h"
 #include "network/ServerWaitWindow.h"
 #include "settings/NetworkSettings.h"
 #include "settings/ProgramFolder.h"
@@ -20,9 +21,6 @@
 #include <QHostAddress>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLoggingCategory>
-
-Q_DECLARE_LOGGING_CATEGORY(lcNet)
 
 namespace rudavi {
 
@@ -96,7 +94,9 @@ void MainWindowNetMessages::TakeOwnExtension(const QString& ext) {
         TIniFile(StationSettings::FileName(parts_.folder))
             .WriteString(QStringLiteral("CFG"), QStringLiteral("id"), ext);
     } catch (const EIniFileException& error) {
-        qCWarning(lcNet) << "the console's extension number not written:" << error.what();
+        LogStationEvent(QStringLiteral("settings not written"),
+                        QStringLiteral("the console's extension number not written: %1")
+                            .arg(QString::fromUtf8(error.what())));
     }
     parts_.chrome.SetStatusPanelText(kModelPanel, parts_.settings.ModelName());
     parts_.chrome.SetStatusPanelText(kStationPanel, QStringLiteral("R. ") + ext);

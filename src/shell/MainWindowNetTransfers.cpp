@@ -8,6 +8,7 @@
 #include "link/ReceivedImageLoad.h"
 #include "link/ShellServices.h"
 #include "network/NetworkStation.h"
+#include "network/PeerEventLog.h"
 #include "settings/ProgramFolder.h"
 #include "shell/MainWindowViews.h"
 #include "shell/TEnviaMensagens.h"
@@ -16,9 +17,6 @@
 #include "shell/VoiceMessageWindows.h"
 
 #include <QLabel>
-#include <QLoggingCategory>
-
-Q_DECLARE_LOGGING_CATEGORY(lcNet)
 
 namespace rudavi {
 
@@ -84,7 +82,8 @@ void MainWindowNetTransfers::OnQueueEvent(QByteArrayView event) {
 bool MainWindowNetTransfers::WriteImageBlockFile(uint8_t station, const QString& fileName, int k) {
     QString error;
     if (parts_.files.WriteImageBlockFile(station, fileName, k, &error)) return true;
-    qCWarning(lcNet).noquote() << "image block" << k << "not written:" << error;
+    LogStationEvent(QStringLiteral("image blocks not written"),
+                    QStringLiteral("image block %1 not written: %2").arg(QString::number(k), error));
     return false;
 }
 

@@ -9,15 +9,12 @@
 #include "link/ShellServices.h"
 #include "network/ConsoleNetworkService.h"
 #include "network/NetworkStation.h"
+#include "network/PeerEventLog.h"
 #include "settings/LangSection.h"
 #include "settings/ProgramName.h"
 #include "settings/StationSettings.h"
 #include "shell/MainWindowConsole.h"
 #include "shell/MainWindowState.h"
-
-#include <QLoggingCategory>
-
-Q_DECLARE_LOGGING_CATEGORY(lcNet)
 
 namespace rudavi {
 
@@ -110,7 +107,10 @@ void MainWindowSockets::ServerConnected() {
     parts_.network.ClientLink().GoOnLine();
     parts_.state.clientRetryCount = 0;
     const ConsoleClientSocket& client = Client();
-    qCInfo(lcNet) << "connected to the server station as" << client.LocalHostName << client.LocalAddress;
+    NetworkLog().Note(client.ServerHost(), QStringLiteral("connections"),
+                      QStringLiteral("connected to the server station as %1 %2")
+                          .arg(client.LocalHostName, client.LocalAddress),
+                      false);
 }
 
 void MainWindowSockets::ServerLost() {
@@ -155,8 +155,11 @@ RefusalTexts TextsOf(ServerRefusal reason) {
 
 // lang-texts: GMss 96
 void MainWindowSockets::RetryingServer(const QString& host, int nextTry, int tries, ServerRefusal reason) {
-    qCInfo(lcNet).noquote() << "the server station at" << host << "is out of reach: try" << nextTry << "of"
-                            << tries << "in" << ConsoleClientSocket::kRetryIntervalMs / 1000 << "s";
+    NetworkLog().Note(host, QStringLiteral("tries"),
+                      QStringLiteral("the server station at %1 is out of reach: try %2 of %3 in %4 s")
+                          .arg(host, QString::number(nextTry), QString::number(tries),
+                               QString::number(ConsoleClientSocket::kRetryIntervalMs / 1000)),
+                      false);
     const QString text =
         reason == ServerRefusal::None
             ? parts_.texts.GetLangText(96, static_cast<int>(LangSection::GMss))
@@ -183,8 +186,11 @@ void MainWindowSockets::ServerRefusedStation(const QString& host, int nextTry, i
     const auto net = [this](int number) {
         return parts_.texts.GetLangText(number, static_cast<int>(LangSection::Net));
     };
-    qCInfo(lcNet).noquote() << "the server station at" << host << "refused this PC: try" << nextTry << "of"
-                            << tries << "in" << ConsoleClientSocket::kRetryIntervalMs / 1000 << "s";
+    NetworkLog().Note(host, QStringLiteral("tries"),
+                      QStringLiteral("the server station at %1 refused this PC: try %2 of %3 in %4 s")
+                          .arg(host, QString::number(nextTry), QString::number(tries),
+                               QString::number(ConsoleClientSocket::kRetryIntervalMs / 1000)),
+                      false);
     const RefusalTexts texts = TextsOf(reason);
     parts_.network.ShowNetworkState(net(texts.trying).arg(QString::number(nextTry), QString::number(tries)));
     if (showBox) parts_.notices.ShowError(net(texts.box).arg(host), kProgramCaption);

@@ -17,6 +17,7 @@
 #include "network/TcpNetConnection.h"
 #include "support/Descriptors.h"
 #include "support/FakeExchange.h"
+#include "support/LogCapture.h"
 #include "support/Wait.h"
 
 #include <QFile>
@@ -346,29 +347,6 @@ TEST(NetAbuseLoopback, AnUnregisteredPeerIsClosedPastItsBudget) {
 }
 
 // ---- quiet logs ------------------------------------------------------------------------------------
-
-// The log lines written while it is installed, by category.
-class LogCapture {
-public:
-    LogCapture() {
-        lines_ = &lines;
-        previous_ =
-            qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString& text) {
-                lines_->push_back(QString::fromLatin1(context.category) + QStringLiteral(": ") + text);
-            });
-    }
-    ~LogCapture() {
-        qInstallMessageHandler(previous_);
-        lines_ = nullptr;
-    }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-    std::vector<QString> lines;
-
-private:
-    static inline std::vector<QString>* lines_ = nullptr;
-    QtMessageHandler previous_ = nullptr;
-};
 
 // A console that sends, a thousand times each, what the server drops or refuses takes a line or two
 // per kind of message, not one per message: the per-frame lines are in a debug category that is off
