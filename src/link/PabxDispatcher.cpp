@@ -7,6 +7,7 @@
 #include "link/PabxCommands.h"
 #include "link/PabxFrame.h"
 #include "link/PabxLink.h"
+#include "link/PeerEventLog.h"
 #include "settings/AtomicFileWriter.h"
 #include "settings/ProgramName.h"
 
@@ -64,10 +65,13 @@ void PabxDispatcher::DispatchPabxMessage(PabxLink& link) {
     try {
         Dispatch(link);
     } catch (const std::exception& e) {
-        qCWarning(lcDispatch) << "command" << link.RxCommand()
-                              << "from the exchange not handled:" << e.what();
+        droppedFrames_.Dropped(QStringLiteral("frames not handled"),
+                               QStringLiteral("command %1 from the exchange not handled: %2")
+                                   .arg(QString::number(link.RxCommand()), QString::fromUtf8(e.what())));
     } catch (...) {
-        qCWarning(lcDispatch) << "command" << link.RxCommand() << "from the exchange not handled";
+        droppedFrames_.Dropped(
+            QStringLiteral("frames not handled"),
+            QStringLiteral("command %1 from the exchange not handled").arg(link.RxCommand()));
     }
 }
 
@@ -144,8 +148,10 @@ void PabxDispatcher::Dispatch(PabxLink& link) {
     case kCmdBoardTypes:
         // One byte per board slot: a report of any other length is not the exchange's boards.
         if (!link.TakeBoardTypes(d))
-            qCWarning(lcDispatch) << "board types of" << d.size() << "bytes refused; the exchange reports"
-                                  << link.BoardTypes().size();
+            droppedFrames_.Dropped(QStringLiteral("board tables of a wrong size"),
+                                   QStringLiteral("board types of %1 bytes refused; the exchange reports %2")
+                                       .arg(d.size())
+                                       .arg(link.BoardTypes().size()));
         services_.views.DrawBoardsPicture();
         break;
     default:
@@ -163,8 +169,10 @@ void PabxDispatcher::RelayStatus(PabxLink& link) {
 void PabxDispatcher::OnMessagePacket(PabxLink& link, const QByteArray& d) {
     // Each packet is one whole block of a message; anything else is neither passed on nor stored.
     if (d.size() != kVoiceBlockSize) {
-        qCWarning(lcDispatch) << "voice-message packet of" << d.size() << "bytes ignored; a block has"
-                              << kVoiceBlockSize;
+        droppedFrames_.Dropped(QStringLiteral("voice packets of a wrong size"),
+                               QStringLiteral("voice-message packet of %1 bytes ignored; a block has %2")
+                                   .arg(d.size())
+                                   .arg(kVoiceBlockSize));
         return;
     }
     // On the server station a reception asked for by a client station is passed on to that client;
@@ -227,7 +235,8 @@ void PabxDispatcher::OnModemIdentification(const QByteArray& d) {
 
 void PabxDispatcher::OnIdentification(PabxLink& link, const QByteArray& d) {
     if (d.isEmpty()) {
-        qCWarning(lcDispatch) << "identification without data ignored";
+        droppedFrames_.Dropped(QStringLiteral("identifications without data"),
+                               QStringLiteral("identification without data ignored"));
         return;
     }
     int c = ByteAt(d, 0);
@@ -263,7 +272,8 @@ void PabxDispatcher::OnE2promReadFrame(PabxLink& link) {
     // [size high][size low][block number, bit 7 = last][image bytes ...]
     const QByteArray& d = link.RxData();
     if (d.size() < 3) {
-        qCWarning(lcDispatch) << "image block of" << d.size() << "bytes refused";
+        droppedFrames_.Dropped(QStringLiteral("image blocks refused"),
+                               QStringLiteral("image block of %1 bytes refused").arg(d.size()));
         RefuseImageRead(link, 4);
         return;
     }
@@ -274,7 +284,9 @@ void PabxDispatcher::OnE2promReadFrame(PabxLink& link) {
     // The exchange repeats a block when our ACK of it was lost. The receive path has acknowledged the
     // repeat again already; the same frame as the one just taken is dropped, not called out of order.
     if (!lastImageFrame_.isEmpty() && d == lastImageFrame_) {
-        qCInfo(lcDispatch) << "image block" << (block & 0x7F) << "repeated by the exchange; dropped";
+        droppedFrames_.Dropped(
+            QStringLiteral("image blocks repeated"),
+            QStringLiteral("image block %1 repeated by the exchange; dropped").arg(block & 0x7F), false);
         return;
     }
     if (block == 0 && size != layout::kImageSize) {

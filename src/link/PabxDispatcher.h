@@ -14,6 +14,7 @@
 #include "link/IntervalTimer.h"
 #include "link/LinkServices.h"
 #include "link/PabxFrameSink.h"
+#include "link/PeerEventLog.h"
 #include "link/StateTables.h"
 #include "link/StatusEvents.h"
 #include "link/TransferFlags.h"
@@ -24,6 +25,8 @@
 #include <deque>
 #include <memory>
 #include <optional>
+
+Q_DECLARE_LOGGING_CATEGORY(lcDispatch)
 
 namespace rudavi {
 
@@ -138,6 +141,8 @@ private:
     QByteArray storedUnanswered_;
     // The last command-13 frame taken during an image read, to know a repeat of it.
     QByteArray lastImageFrame_;
+    // The frames dropped, a few lines a minute whatever comes on the line.
+    DroppedFrameLog droppedFrames_{lcDispatch()};
 };
 
 } // namespace rudavi

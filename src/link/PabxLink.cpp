@@ -4,6 +4,7 @@
 #include "link/ESerialPort.h"
 #include "link/PabxCommands.h"
 #include "link/PabxFrame.h"
+#include "link/PeerEventLog.h"
 #include "link/ReplyTimer.h"
 
 #include <QLoggingCategory>
@@ -108,11 +109,16 @@ int PabxLink::FrameLineTime(const PabxQueueEntry& entry) const {
 // the next head has not gone out. The last one due, or the end of the window (code 0), lets it go.
 void PabxLink::TakeLateAnswer(uint8_t code) {
     if (code == 0) {
-        qCInfo(lcLink) << lateAnswersDue_ << "answers to a repeated frame did not come";
+        droppedFrames_.Dropped(
+            QStringLiteral("answers that did not come"),
+            QStringLiteral("%1 answers to a repeated frame did not come").arg(lateAnswersDue_), false);
         lateAnswersDue_ = 0;
     } else {
         --lateAnswersDue_;
-        qCInfo(lcLink) << "answer" << Qt::hex << code << "to another copy of the frame just answered taken";
+        droppedFrames_.Dropped(
+            QStringLiteral("answers to copies"),
+            QStringLiteral("answer %1 to another copy of the frame just answered taken").arg(code, 0, 16),
+            false);
         if (lateAnswersDue_ > 0) return; // the window goes on
         host_.ComTimer().Disable();
     }
@@ -169,7 +175,10 @@ void PabxLink::ReadLinkBytes(int count) {
     // from its first byte.
     const int64_t now = host_.NowMs();
     if (rxState_ != LinkRxState::Idle && now - rxLastBytesMs_ > ReplyTimer::kReplyMs) {
-        qCInfo(lcLink) << "unfinished frame dropped after" << now - rxLastBytesMs_ << "ms of silence";
+        droppedFrames_.Dropped(
+            QStringLiteral("unfinished frames"),
+            QStringLiteral("unfinished frame dropped after %1 ms of silence").arg(now - rxLastBytesMs_),
+            false);
         rxState_ = LinkRxState::Idle;
         rxData_.clear();
     }
@@ -384,7 +393,9 @@ void PabxLink::OnLinkAckNak(uint8_t code) {
             relayedAnswersDue_.pop_front();
             if (answered && (code == kLinkAck || code == kLinkEnd)) answered(code);
         } else if (code != 0) {
-            qCInfo(lcLink) << "answer" << Qt::hex << code << "with nothing sent ignored";
+            droppedFrames_.Dropped(QStringLiteral("answers with nothing sent"),
+                                   QStringLiteral("answer %1 with nothing sent ignored").arg(code, 0, 16),
+                                   false);
         }
         return;
     }

@@ -15,6 +15,7 @@
 #include "link/LinkHost.h"
 #include "link/LinkPort.h"
 #include "link/PabxFrameSink.h"
+#include "link/PeerEventLog.h"
 #include "link/TransferServices.h"
 
 #include <QByteArray>
@@ -23,6 +24,8 @@
 #include <deque>
 #include <functional>
 #include <initializer_list>
+
+Q_DECLARE_LOGGING_CATEGORY(lcLink)
 
 namespace rudavi {
 
@@ -289,6 +292,8 @@ private:
     uint8_t configCurrent_ = 1;
     uint8_t askingReload_ = 0;
     bool lineFailed_ = false;
+    // The frames dropped, a few lines a minute whatever comes on the line.
+    DroppedFrameLog droppedFrames_{lcLink()};
 };
 
 // The one entry point for every subsystem: does nothing without a link object.

@@ -5,6 +5,7 @@
 #include "link/PabxCommands.h"
 #include "link/PabxFrame.h"
 #include "link/PabxLink.h"
+#include "link/PeerEventLog.h"
 #include "settings/ProgramName.h"
 
 #include <QDir>
@@ -139,8 +140,10 @@ void StatusEvents::ProcessRefresh(PabxLink& link, int mode) {
             // describe a record (it has at least its event byte): the rest of the list is not trusted.
             const int count = static_cast<uint8_t>(s[pos]);
             if (count == 0 || pos + 1 >= size) {
-                qCWarning(lcStatus) << "status list with a malformed record at byte" << pos
-                                    << "ignored from there";
+                droppedFrames_.Dropped(
+                    QStringLiteral("malformed status lists"),
+                    QStringLiteral("status list with a malformed record at byte %1 ignored from there")
+                        .arg(pos));
                 return;
             }
             event = static_cast<uint8_t>(s[pos + 1]);

@@ -9,12 +9,15 @@
 // Owned by the command dispatcher (and so by the main window); UI thread only, inside the byte-receive
 // path: boxes go through `LinkNotices`, which opens them from the event loop.
 #include "link/LinkServices.h"
+#include "link/PeerEventLog.h"
 #include "link/StateTables.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <cstdint>
+
+Q_DECLARE_LOGGING_CATEGORY(lcStatus)
 
 namespace rudavi {
 
@@ -129,6 +132,8 @@ private:
     StateTables& tables_;
     LinkServices services_;
     QString programDir_;
+    // The frames dropped, a few lines a minute whatever comes on the line.
+    DroppedFrameLog droppedFrames_{lcStatus()};
 };
 
 } // namespace rudavi

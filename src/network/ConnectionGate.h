@@ -18,7 +18,7 @@
 // descriptors or memory (EMFILE, ENFILE, ENOMEM, ENOBUFS) pauses the notifier for acceptPauseMs and
 // then tries again; the connections wait in the system's backlog meanwhile, and the next one that can
 // be accepted is taken at once. Owned by its service; UI thread.
-#include "network/PeerEventLog.h"
+#include "link/PeerEventLog.h"
 
 #include <QHash>
 #include <QHostAddress>
@@ -107,7 +107,7 @@ private:
     QHash<QHostAddress, int> held_;
     int total_ = 0;
     qint64 refusals_ = 0;
-    PeerEventLog refusalLog_{[this] { return Now(); }};
+    PeerEventLog refusalLog_{[this] { return Now(); }, NetworkCategory()};
     std::unique_ptr<QSocketNotifier> notifier_;
     std::vector<QPointer<QTcpSocket>> pending_;
     int acceptError_ = 0;

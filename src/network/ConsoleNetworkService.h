@@ -10,10 +10,10 @@
 // server carries frames both ways and the raw files the server pushes. The remote link carries the same
 // frames and goes through the read loop of the role this PC plays.
 #include "link/ConsoleNetwork.h"
+#include "link/PeerEventLog.h"
 #include "network/ConsoleNetworkHost.h"
 #include "network/NetConnection.h"
 #include "network/NetFrame.h"
-#include "network/PeerEventLog.h"
 #include "network/ServerRefusal.h"
 
 #include <QByteArray>
@@ -268,7 +268,7 @@ private:
     std::shared_ptr<char> alive_ = std::make_shared<char>();
     // The image push BillingDownloadPeer missed: whether it was told "changed".
     std::optional<bool> pendingPush_;
-    mutable PeerEventLog peerLog_{[this] { return Now(); }};
+    mutable PeerEventLog peerLog_{[this] { return Now(); }, NetworkCategory()};
     qint64 Now() const;
 };
 

@@ -4,7 +4,7 @@
 // cause passes a counter per PC and minute. Qt's writing macros are taken away from it here, and the
 // compiler refuses any use of them; qCDebug stays, for the per-frame lines of lcNetFrames, which is off
 // unless switched on.
-#include "network/PeerEventLog.h"
+#include "link/PeerEventLog.h"
 
 #include <QDebug>
 #include <QLoggingCategory>
@@ -18,6 +18,5 @@
 #undef qCWarning
 #undef qCCritical
 #undef Q_LOGGING_CATEGORY
-#undef Q_DECLARE_LOGGING_CATEGORY
 #pragma GCC poison qDebug qInfo qWarning qCritical qCInfo qCWarning qCCritical QMessageLogger
-#pragma GCC poison Q_LOGGING_CATEGORY Q_DECLARE_LOGGING_CATEGORY qInstallMessageHandler
+#pragma GCC poison Q_LOGGING_CATEGORY qInstallMessageHandler

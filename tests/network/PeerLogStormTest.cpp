@@ -4,6 +4,7 @@
 // minute and the count of the rest when the minute ends, whatever it sends.
 #include "link/NetMessageTypes.h"
 #include "link/PabxLink.h"
+#include "link/PeerEventLog.h"
 #include "link/TransferFlags.h"
 #include "network/BillingTransferSupport.h"
 #include "network/ConsoleNetworkService.h"
@@ -12,7 +13,6 @@
 #include "network/NetMessageTestSupport.h"
 #include "network/NetTransferHandlers.h"
 #include "network/NetTransferTestSupport.h"
-#include "network/PeerEventLog.h"
 #include "network/ServerRefusal.h"
 #include "network/TcpNetConnection.h"
 #include "support/FakeExchange.h"

@@ -1,14 +1,7 @@
-// Compiled apart from the rest of the network's code (rudavi_network_log): the one file that writes the
-// network's lines.
-#include "network/PeerEventLog.h"
+#include "link/PeerEventLog.h"
 
 #include <QElapsedTimer>
 #include <QStringList>
-
-// Every line of the network, through the counters below.
-Q_LOGGING_CATEGORY(lcNet, "rudavi.network")
-// Per-frame detail, for a developer's run: off unless switched on.
-Q_LOGGING_CATEGORY(lcNetFrames, "rudavi.network.frames", QtInfoMsg)
 
 namespace rudavi {
 
@@ -21,7 +14,8 @@ qint64 SteadyClockMs() {
     return started.elapsed();
 }
 
-PeerEventLog::PeerEventLog(std::function<qint64()> clock) : clock_(std::move(clock)) {
+PeerEventLog::PeerEventLog(std::function<qint64()> clock, const QLoggingCategory& category)
+    : clock_(std::move(clock)), category_(category) {
     flush_.setSingleShot(true);
     QObject::connect(&flush_, &QTimer::timeout, [this] { Flush(); });
 }
@@ -29,9 +23,9 @@ PeerEventLog::PeerEventLog(std::function<qint64()> clock) : clock_(std::move(clo
 void PeerEventLog::Write(bool warning, const QString& line) {
     ++lines_;
     if (warning)
-        qCWarning(lcNet).noquote() << line;
+        qCWarning(category_).noquote() << line;
     else
-        qCInfo(lcNet).noquote() << line;
+        qCInfo(category_).noquote() << line;
 }
 
 void PeerEventLog::WriteCounts(const Minute& minute) {
@@ -108,24 +102,13 @@ void PeerEventLog::Flush() {
         flush_.stop();
 }
 
-PeerEventLog& NetworkLog() {
-    // Never destroyed: a connection may end, and write its line, while the program shuts down.
-    static auto* log = new PeerEventLog(SteadyClockMs);
-    return *log;
-}
-
-void LogStationEvent(const QString& kind, const QString& line, bool warning) {
-    static auto* log = [] {
-        auto* own = new PeerEventLog(SteadyClockMs);
-        own->linesPerMinute = 64;
-        return own;
-    }();
-    log->Note({.peer = QString(),
-               .kind = kind,
-               .line = line,
-               .detail = line,
-               .subject = QStringLiteral("this station"),
-               .warning = warning});
+void DroppedFrameLog::Dropped(const QString& kind, const QString& line, bool warning) {
+    Note({.peer = QStringLiteral("line"),
+          .kind = kind,
+          .line = line,
+          .detail = line,
+          .subject = QStringLiteral("the exchange's line"),
+          .warning = warning});
 }
 
 } // namespace rudavi

@@ -1,19 +1,22 @@
 #pragma once
-// The console network's log. Every line the network code writes passes one of these counters, keyed by
-// the PC whose bytes caused it (a console, a PC refused at the door, the server station as its client
-// sees it; "this station" for the station's own lines): in one minute a PC gets the first line of each
+// Lines about what an outside party does, counted. Every line the console network's code writes passes
+// one of these, keyed by the PC whose bytes caused it (a console, a PC refused at the door, the server
+// station as its client sees it; "this station" for the station's own lines), and so do the link's
+// lines about frames it drops, which on a console come from the server: in one minute a PC gets the
+// first line of each
 // kind of event, at most kLinesPerMinute of them, and everything else it causes that minute is only
 // counted; the counts - with what the last of each kind was - go into one line when the minute ends,
 // whether or not the PC goes on. A PC that retries in a loop, storms every kind of message in turn or
 // flips its registration between two connections writes a few lines a minute, and a storm that stops is
 // still counted.
 //
-// The network's libraries are compiled with NetLogGuard.h, which takes Qt's writing macros away from
-// them: this file's category is the only way their text reaches the log, so a new kind of message
-// cannot forget the counter. Per-frame lines go to lcNetFrames at debug level, off unless switched on.
+// The network's libraries are compiled with network/NetLogGuard.h, which takes Qt's writing macros away
+// from them: these counters are the only way their text reaches the log, so a new kind of message cannot
+// forget them. Per-frame lines go to lcNetFrames at debug level, off unless switched on.
 //
 // Owned by its user (ConsoleNetworkService for the console network's peers, ConnectionGate for the
-// connections it refuses); NetworkLog() for the few places that hold neither. UI thread.
+// connections it refuses, the link and its dispatcher for the frames they drop); NetworkLog() for the
+// network's few places that hold none of these. UI thread.
 #include <QHash>
 #include <QLoggingCategory>
 #include <QString>
@@ -25,6 +28,9 @@ Q_DECLARE_LOGGING_CATEGORY(lcNetFrames)
 
 namespace rudavi {
 
+// The category of the console network's lines (rudavi_network_log writes it).
+const QLoggingCategory& NetworkCategory();
+
 // Milliseconds of a steady clock of the process (the clock of the logs' minutes and of the network's
 // deadlines, where no test gives its own).
 qint64 SteadyClockMs();
@@ -35,8 +41,9 @@ public:
     // Lines of their own a PC's events get in one minute, by default; the rest is counted.
     static constexpr int kLinesPerMinute = 4;
 
-    // `clock`: milliseconds of a steady clock (the owner's, which a test may drive by hand).
-    explicit PeerEventLog(std::function<qint64()> clock);
+    // `clock`: milliseconds of a steady clock (the owner's, which a test may drive by hand); the lines go
+    // to `category`.
+    PeerEventLog(std::function<qint64()> clock, const QLoggingCategory& category);
 
     struct Event {
         QString peer;        // the PC, as the lines name it
@@ -79,16 +86,26 @@ private:
     void WriteCounts(const Minute& minute);
 
     std::function<qint64()> clock_;
+    const QLoggingCategory& category_;
     QHash<QString, Minute> minutes_; // by PC
     qint64 lines_ = 0;
     QTimer flush_;
 };
 
-// The counter of lines caused where neither a service nor a gate is at hand (a connection's own end, the
-// network database, the network's windows), on the process's steady clock.
+// The lines about the frames a link, its dispatcher or its status events drop - the exchange's bytes,
+// on a console the server's - counted under "the exchange's line" by kind, on the process's steady
+// clock: a few lines a minute, whatever comes on the line. One for each object that drops frames.
+class DroppedFrameLog : public PeerEventLog {
+public:
+    explicit DroppedFrameLog(const QLoggingCategory& category) : PeerEventLog(SteadyClockMs, category) {}
+    void Dropped(const QString& kind, const QString& line, bool warning = true);
+};
+
+// The console network's counter of lines caused where neither a service nor a gate is at hand (a
+// connection's own end, the network database, the network's windows), on the process's steady clock.
 PeerEventLog& NetworkLog();
-// The station's own line (a port it cannot listen on, a file it cannot write), counted under "this
-// station" by `kind` like a PC's.
+// The station's own line about its console network (a port it cannot listen on, a file it cannot
+// write), counted under "this station" by `kind` like a PC's.
 void LogStationEvent(const QString& kind, const QString& line, bool warning = true);
 
 } // namespace rudavi
