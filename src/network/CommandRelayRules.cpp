@@ -70,8 +70,8 @@ constexpr CommandRelayRule kRules[] = {
      "its end has the server send a leave for every station, whoever they are"},
     {kCmdBoardTypesRequest,     X, X, X, "the board types' request",
      "the server's own link-up asks them; a console has the board table from the connect sequence"},
-    {kCmdImageReadStart,        I, I, R, "the image read",
-     "the server holds the image and sends it to a console; the exchange's blocks are the server's alone"},
+    {kCmdImageReadStart,        I, I, I, "the image read",
+     "the server holds the image and sends it; the exchange's blocks are taken by the server's own read"},
     // clang-format on
 };
 

@@ -19,7 +19,9 @@
 // queue, a cell's details, recording and the headset. The remote-link peer works the exchange as this
 // station, and of those not the greeting (this station's link is greeted already) nor what works this
 // station's attendant position: its line, dialling, queue, cell details and recording. The console
-// registered for every message (an observer on the server PC) asks only for the state list.
+// registered for every message (an observer on the server PC) asks only for the state list. The image
+// read is answered for any of them with the image the server holds: the exchange's blocks that would
+// answer a peer's read are taken by the server's own, and a station other than the server drops them.
 //
 // Used by the network's relay of exchange commands (NetMessageHandlers). UI thread.
 #include <QString>

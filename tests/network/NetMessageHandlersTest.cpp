@@ -181,7 +181,7 @@ TEST(NetMessageHandlers, RelaysReachTheExchangeOnlyAsTheRegisteredStation) {
         {"all messages, another command", &Network::b, 202, kNetMsgPabxCommand, "\x05", {}},
         {"the remote peer, command 10", &Network::remote, 9, kNetMsgPabxCommand, "\x0a", {}},
         {"the remote peer, command 63", &Network::remote, 9, kNetMsgPabxCommand, "\x3f", {}},
-        {"the remote peer, command 77", &Network::remote, 9, kNetMsgPabxCommand, "\x4d", {"77  @1"}},
+        {"the remote peer, command 77", &Network::remote, 9, kNetMsgPabxCommand, "\x4d", {}},
         {"the remote peer, another command", &Network::remote, 0, kNetMsgPabxCommand, "\x36z", {"54 7a @1"}},
     };
     for (const auto& c : cases) {
@@ -322,10 +322,7 @@ TEST(NetMessageHandlers, NoOtherCommandByteIsCarriedForAnyPeer) {
          {kCmdLinkHello, kCmdClockRequest, kCmdCancel, kCmdCellDetailsRequest, kCmdTakeQueuedCall, kCmdHook,
           kCmdDial, kCmdHeadset, kCmdFacility, kCmdRecordStation}},
         {"the console of every message", &Network::b, kAllMessagesSlot, {kCmdStatusRequest}},
-        {"the remote peer",
-         &Network::remote,
-         0,
-         {kCmdClockRequest, kCmdCancel, kCmdHeadset, kCmdFacility, kCmdImageReadStart}},
+        {"the remote peer", &Network::remote, 0, {kCmdClockRequest, kCmdCancel, kCmdHeadset, kCmdFacility}},
     };
     for (const auto& sender : senders) {
         SCOPED_TRACE(sender.name);
@@ -342,12 +339,19 @@ TEST(NetMessageHandlers, NoOtherCommandByteIsCarriedForAnyPeer) {
     }
 }
 
+// The image read is the server's own: the exchange's blocks that answer it go to the server's read, and
+// a station that is not the server drops them. A console and the remote-link peer alike get the image the
+// server holds.
 TEST(NetMessageHandlers, CommandSeventySevenIsAnsweredWithTheImageByTheServer) {
     Network n;
     n.net.RegisterClient(n.a, 2, 2);
+    n.net.SetRemoteLink(&n.remote);
     n.Send(n.a, 2, kNetMsgPabxCommand, "\x4d");
     EXPECT_TRUE(n.Queue().empty());
     EXPECT_EQ(Hex(n.a.sent), Hex(n.Reply(kNetMsgConfigImage, "T7312") + n.host.image));
+    n.Send(n.remote, 0, kNetMsgPabxCommand, "\x4d");
+    EXPECT_TRUE(n.Queue().empty());
+    EXPECT_EQ(Hex(n.remote.sent), Hex(n.Reply(kNetMsgConfigImage, "T7312") + n.host.image));
     // Not to a connection that has not registered.
     n.Send(n.fresh, 2, kNetMsgPabxCommand, "\x4d");
     EXPECT_TRUE(n.fresh.sent.isEmpty());
