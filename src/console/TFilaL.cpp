@@ -4,6 +4,7 @@
 #include "console/CellPainter.h"
 #include "console/MonitorGrid.h"
 #include "console/MonitorWindowHost.h"
+#include "link/PabxCommands.h"
 #include "link/StateTables.h"
 
 namespace rudavi {
@@ -11,8 +12,6 @@ namespace rudavi {
 using namespace MonitorGrid;
 
 namespace {
-// Command 33: answer the call waiting at the queue place that follows (one byte, 0..19).
-constexpr uint8_t kTakeQueuedCall = 33;
 constexpr int kQueueCaption = 3;
 } // namespace
 
@@ -64,7 +63,7 @@ void TFilaL::PressAt(int x, int y, Qt::MouseButton button) {
 
 void TFilaL::DoubleClick() {
     if (selectedCell_ == -1) return;
-    host_.SendToPabx(kTakeQueuedCall, QByteArray(1, char(selectedCell_)));
+    host_.SendToPabx(kCmdTakeQueuedCall, QByteArray(1, char(selectedCell_)));
 }
 
 void TFilaL::resizeEvent(QResizeEvent* event) {

@@ -44,9 +44,10 @@ constexpr uint8_t kCmdReleaseStations = 69;       // its end is followed by kCmd
 constexpr uint8_t kCmdBoardTypesRequest = 70;     // asks for the board types (kCmdBoardTypes)
 constexpr uint8_t kCmdImageReadStart = 77;        // asks for the configuration image (kCmdImageReadBlock)
 // The attendant's console.
-constexpr uint8_t kCmdCancel = 23;        // cancels the attendant's current operation
-constexpr uint8_t kCmdFacility = 54;      // programs a facility: a sub-code byte, then the value's digits
-constexpr uint8_t kCmdRecordStation = 63; // one byte, the own station: record the attendant's call
+constexpr uint8_t kCmdCancel = 23;         // cancels the attendant's current operation
+constexpr uint8_t kCmdTakeQueuedCall = 33; // one byte, a place 0..19 of the attendant queue: take its call
+constexpr uint8_t kCmdFacility = 54;       // programs a facility: a sub-code byte, then the value's digits
+constexpr uint8_t kCmdRecordStation = 63;  // one byte, the own station: record the attendant's call
 constexpr uint8_t kCmdCellDetailsRequest = 29; // one destination byte: what that cell does (kCmdCellDetails)
 constexpr uint8_t kCmdClockRequest = 21; // asks for the exchange's clock; it answers with kCmdFacilityData
 constexpr uint8_t kCmdHeadset = 52;      // the attendant's headset: 1 in use, 0 not

@@ -4,6 +4,7 @@
 #include "link/PabxCommands.h"
 #include "link/PabxFrame.h"
 #include "link/PabxLink.h"
+#include "network/CommandRelayRules.h"
 #include "network/ConsoleNetworkService.h"
 #include "network/NetBillingTransfers.h"
 #include "network/NetConnection.h"
@@ -193,37 +194,40 @@ void NetMessageHandlers::OnPabxCommandRelay(const NetPacket& message, NetConnect
     }
     const auto command = static_cast<uint8_t>(message.Payload.front());
     const QByteArray data = message.Payload.mid(1);
-    const bool remote = network_.IsRemoteLink(from);
-    if (command == kCmdImageReadStart && !remote) {
+    // A local console's frames carry the station it registered as (ConsoleNetworkService::MaySend).
+    const RelaySender sender = network_.IsRemoteLink(from)           ? RelaySender::RemotePeer
+                               : message.Station == kAllMessagesSlot ? RelaySender::AllMessages
+                                                                     : RelaySender::Console;
+    switch (RelayAnswerFor(command, sender)) {
+    case RelayAnswer::ImageFromServer:
         // The server has the image: the console gets it at once, whatever the line to the exchange does.
         // Once: a console asking again before it has taken the last copy gets no second one.
         if (IgnoredRepeat(from, NetConnection::kImageAnswer)) return;
         network_.SendImage(from);
         from.AnswerSent(NetConnection::kImageAnswer);
         return;
-    }
-    if (command == kCmdCallRecordOutput) {
-        // The exchange's call records are the server's to switch on and off, from its own capture and
-        // its tariff programs: a console that switched them off would stop the records the server
-        // stores. Refused as the exchange refuses a command it cannot take, so that the console's link
-        // does not wait for an answer.
-        network_.LogDroppedMessage(
-            from, QStringLiteral("command %1 (the exchange's call-record output) refused").arg(command));
+    case RelayAnswer::Refused:
+        // Refused as the exchange refuses a command it cannot take, so that the peer's link does not
+        // wait for an answer.
+        network_.LogDroppedMessage(from, RelayRefusalText(command));
         Reply(from, kNetMsgPabxCommand, QByteArray(1, char(kLinkEnd)));
         return;
+    case RelayAnswer::Relayed:
+        break;
     }
-    if (!remote && (message.Station == link->OwnAddress() || message.Station == kNoStation)) return;
-    if (message.Station == kAllMessagesSlot && command == kCmdStatusRequest) {
+    switch (sender) {
+    case RelaySender::Console:
+        // This station's own and "no station" are no console's.
+        if (message.Station == link->OwnAddress() || message.Station == kNoStation) return;
+        Relay(*link, from, command, data, message.Station, message.Station);
+        return;
+    case RelaySender::AllMessages:
         Relay(*link, from, command, data, link->OwnAddress(), kAllMessagesSlot);
         return;
-    }
-    if (remote) {
-        if (std::ranges::find(kRemoteDroppedCommands, command) != std::end(kRemoteDroppedCommands)) return;
+    case RelaySender::RemotePeer:
         Relay(*link, from, command, data, link->OwnAddress(), kRemoteLinkCommand);
         return;
     }
-    // The console's own station, checked against its registration before this entry was called.
-    Relay(*link, from, command, data, message.Station, message.Station);
 }
 
 void NetMessageHandlers::Relay(PabxLink& link, NetConnection& from, uint8_t command, const QByteArray& data,

@@ -17,7 +17,10 @@
 // try once more by its IP address, and a second refusal closes the connection. Until it registers a
 // connection is heard only for registering, leaving, the identity and the connect sequence, and after
 // that only as the station it registered for (ConsoleNetworkService::MaySend). The remote-link peer is
-// the support station the user connected to: it works the exchange as this station.
+// the support station the user connected to: it works the exchange as this station. Which exchange
+// commands are carried for whom is one table (CommandRelayRules): only the server's own paths write the
+// image, read it from the exchange, move the voice messages or release the stations; the rest is refused
+// as a refusing exchange refuses.
 //
 // Installs its entries into the network's tables; owned by the main window beside the network. Runs on
 // the UI thread, inside the sockets' reads.
@@ -42,9 +45,6 @@ constexpr char kRegisterByHost = 'M';
 // ends the console's sending, followed by the reason, so that the console names the real cause (a
 // console that compares only the first six characters still ends its sending).
 inline const QByteArray kVoiceTooBigReply = QByteArrayLiteral("MsgBinTamanho");
-// Commands the remote-link peer may not send to the exchange: the greeting (10), the leave (11) and the
-// ones that change the exchange's clock, restart it or read its files for a console.
-constexpr uint8_t kRemoteDroppedCommands[] = {10, 11, 29, 33, 34, 35, 49, 63};
 
 class NetMessageHandlers {
 public:
@@ -74,7 +74,8 @@ private:
     // The console asks again for an answer whose last copy it has not taken yet: the request is ignored
     // (a console that asks faster than it reads would otherwise make the server hold copy after copy).
     static bool IgnoredRepeat(const NetConnection& from, NetConnection::RepeatableAnswer answer);
-    // A console's command onto the link in its turn (RelayedCommands), or refused to it.
+    // A command the table lets the peer have carried, onto the link in its turn (RelayedCommands), or
+    // refused to it when it has too many waiting.
     void Relay(PabxLink& link, NetConnection& from, uint8_t command, const QByteArray& data, uint8_t address,
                int16_t relayedFor);
     // A registration refused: the refusal welcome, the log, and the connection closed at the second.

@@ -180,7 +180,7 @@ TEST(NetAbuseLoopback, AFloodingConsoleDelaysAnotherConsolesCommandByAFrameAtMos
         if (c.ownCommandWaits) SendToPabx(server.host.link.get(), 57, "own");
 
         server.exchange.ClearRecords();
-        other->write(NetFrameBytes(4, kNetMsgPabxCommand, "\x05other"));
+        other->write(NetFrameBytes(4, kNetMsgPabxCommand, "\x36other"));
         ASSERT_TRUE(WaitUntil([&] {
             const auto& queue = server.host.link->SendQueue();
             return std::any_of(queue.begin(), queue.end(), [](const auto& e) { return e.address == 4; });
@@ -193,11 +193,42 @@ TEST(NetAbuseLoopback, AFloodingConsoleDelaysAnotherConsolesCommandByAFrameAtMos
         for (const auto& frame : server.exchange.Frames()) order.push_back(frame.command);
         // Next after the flooder's command that was on the wire: the other console's. The server's own
         // command keeps its place behind the flooder's commands that waited before it.
-        std::vector<uint8_t> expected{0x05};
+        std::vector<uint8_t> expected{0x36};
         expected.insert(expected.end(), kMaxWaitingRelayedCommands - 1, 0x23);
         if (c.ownCommandWaits) expected.push_back(57);
         EXPECT_EQ(order, expected) << c.name;
     }
+}
+
+// ---- the server's own paths -------------------------------------------------------------------------
+
+// A console that writes an image to the exchange by raw commands - the write's announcement and every
+// block, as the server's own write sends them - beside the upload that has the server write it: not one
+// of its frames reaches the exchange, each is refused as a refusing exchange refuses, and the server's
+// image transfer stays free. The console's own work, sent after them, reaches the exchange as its
+// station.
+TEST(NetAbuseLoopback, AConsolesRawImageWriteNeverReachesTheExchange) {
+    Server server;
+    auto console = server.Registered("console-pc", 2);
+    QByteArray write = NetFrameBytes(2, kNetMsgPabxCommand, QByteArray(1, char(kCmdImageWriteStart)));
+    constexpr int kBlocks = 58;
+    for (int n = 0; n < kBlocks; ++n) {
+        const bool last = n == kBlocks - 1;
+        const QByteArray block =
+            QByteArray(1, char(n | (last ? 0x80 : 0))) + QByteArray(last ? 16 : 128, 'i');
+        write += NetFrameBytes(2, kNetMsgPabxCommand, char(kCmdImageWriteBlock) + block);
+    }
+    console->write(write + NetFrameBytes(2, kNetMsgPabxCommand, "\x23\x20\x10"));
+    const QByteArray refusal = NetFrameBytes(1, kNetMsgPabxCommand, QByteArray(1, char(kLinkEnd)));
+    QByteArray got;
+    ASSERT_TRUE(
+        WaitUntil([&] { return (got += console->readAll()).size() >= (kBlocks + 1) * refusal.size(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !server.exchange.Frames().empty(); }));
+    RunEventLoopFor(20);
+    EXPECT_EQ(got, refusal.repeated(kBlocks + 1));
+    EXPECT_EQ(server.exchange.Frames(), (std::vector<ExchangeFrame>{{kCmdDial, 2, "\x20\x10"}}));
+    EXPECT_EQ(server.host.link->SendQueue().size(), 1u);
+    EXPECT_EQ(server.flags.e2pRelayActive, 0);
 }
 
 // ---- descriptors -----------------------------------------------------------------------------------

@@ -3,12 +3,15 @@
 // leaving, the client's welcome and busy replies, and the smaller messages of both tables.
 #include "network/NetMessageHandlers.h"
 #include "link/NetMessageTypes.h"
+#include "link/PabxCommands.h"
+#include "link/PabxFrame.h"
 #include "link/PabxLink.h"
 #include "link/TransferFlags.h"
 #include "network/ConsoleNetworkService.h"
 #include "network/NetMessageTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <set>
 
 namespace rudavi::test {
 namespace {
@@ -161,24 +164,25 @@ TEST(NetMessageHandlers, RelaysReachTheExchangeOnlyAsTheRegisteredStation) {
         QByteArray payload;
         std::vector<std::string> queued;
     };
-    const QByteArray hello("\x05"
-                           "ab",
-                           3);
+    // Digits to dial, a console's own work.
+    const QByteArray dial("\x23"
+                          "ab",
+                          3);
     const Case cases[] = {
-        {"registered, its own station", &Network::a, 2, kNetMsgPabxCommand, hello, {"5 61 62 @2"}},
-        {"type 3 is relayed like type 2", &Network::a, 2, kNetMsgWelcome, hello, {"5 61 62 @2"}},
-        {"type 16", &Network::a, 2, 16, hello, {"5 61 62 @2"}},
-        {"registered, another station", &Network::a, 3, kNetMsgPabxCommand, hello, {}},
-        {"registered, the server's station", &Network::a, kOwn, kNetMsgPabxCommand, hello, {}},
-        {"not registered", &Network::fresh, 2, kNetMsgPabxCommand, hello, {}},
-        {"not registered, no station", &Network::fresh, 255, kNetMsgPabxCommand, hello, {}},
+        {"registered, its own station", &Network::a, 2, kNetMsgPabxCommand, dial, {"35 61 62 @2"}},
+        {"type 3 is relayed like type 2", &Network::a, 2, kNetMsgWelcome, dial, {"35 61 62 @2"}},
+        {"type 16", &Network::a, 2, 16, dial, {"35 61 62 @2"}},
+        {"registered, another station", &Network::a, 3, kNetMsgPabxCommand, dial, {}},
+        {"registered, the server's station", &Network::a, kOwn, kNetMsgPabxCommand, dial, {}},
+        {"not registered", &Network::fresh, 2, kNetMsgPabxCommand, dial, {}},
+        {"not registered, no station", &Network::fresh, 255, kNetMsgPabxCommand, dial, {}},
         {"an empty payload", &Network::a, 2, kNetMsgPabxCommand, "", {}},
         {"all messages, command 28", &Network::b, 202, kNetMsgPabxCommand, "\x1cx", {"28 78 @1"}},
         {"all messages, another command", &Network::b, 202, kNetMsgPabxCommand, "\x05", {}},
         {"the remote peer, command 10", &Network::remote, 9, kNetMsgPabxCommand, "\x0a", {}},
         {"the remote peer, command 63", &Network::remote, 9, kNetMsgPabxCommand, "\x3f", {}},
-        {"the remote peer, command 77", &Network::remote, 9, kNetMsgPabxCommand, "\x4d", {"77  @1"}},
-        {"the remote peer, another command", &Network::remote, 0, kNetMsgPabxCommand, "\x05z", {"5 7a @1"}},
+        {"the remote peer, command 77", &Network::remote, 9, kNetMsgPabxCommand, "\x4d", {}},
+        {"the remote peer, another command", &Network::remote, 0, kNetMsgPabxCommand, "\x36z", {"54 7a @1"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -220,12 +224,134 @@ TEST(NetMessageHandlers, NoConsoleSwitchesTheCallRecordOutput) {
     }
 }
 
+// A command byte and its data, as a relay carries them.
+QByteArray Command(uint8_t command, const QByteArray& data = {}) {
+    return QByteArray(1, char(command)) + data;
+}
+
+// What the server carries to the exchange for whom. A console's own work - its keys, dialling, line,
+// facilities, queue, cell details, recording, headset, clock and greeting - reaches the exchange as its
+// station; the remote-link peer works the exchange as this station, less the greeting and this station's
+// attendant position (its line, dialling, queue, cell details and recording).
+// The exchange's image, its voice messages, its state list, its board types, its identification and the
+// release of its stations are the server's own paths: a console asks the server for them by their own
+// messages (the image upload, the voice-file messages, the state request), and the server runs them with
+// its busy flags and follow-ups. Such a command from a peer, like one no station sends, never reaches
+// the send queue: it is refused as a refusing exchange refuses (the end code), so that the peer's link
+// does not wait, and logged.
+TEST(NetMessageHandlers, OnlyTheCommandsOfAPeersOwnWorkAreRelayed) {
+    const QByteArray block = Command(kCmdImageWriteBlock, QByteArray(1, '\0') + QByteArray(128, '\x5a'));
+    const QByteArray voiceBlock = Command(kCmdVoiceMessageBlock, QByteArray(131, '\x11'));
+    const struct {
+        const char* name;
+        FakeConnection Network::*from;
+        uint8_t station;
+        QByteArray payload;
+        std::vector<std::string> queued; // none: refused
+    } cases[] = {
+        {"a console dials", &Network::a, 2, Command(kCmdDial, "\x23\x40"), {"35 23 40 @2"}},
+        {"a console takes its line", &Network::a, 2, Command(kCmdHook, "\x01"), {"34 01 @2"}},
+        {"a console programs a facility", &Network::a, 2, Command(kCmdFacility, "\x0d\x01"), {"54 0d 01 @2"}},
+        {"a console cancels", &Network::a, 2, Command(kCmdCancel), {"23  @2"}},
+        {"a console asks for a cell", &Network::a, 2, Command(kCmdCellDetailsRequest, "\x05"), {"29 05 @2"}},
+        {"a console takes a queued call", &Network::a, 2, Command(kCmdTakeQueuedCall, "\x03"), {"33 03 @2"}},
+        {"a console records its call", &Network::a, 2, Command(kCmdRecordStation, "\x02"), {"63 02 @2"}},
+        {"a console asks for the clock", &Network::a, 2, Command(kCmdClockRequest), {"21  @2"}},
+        {"a console's headset", &Network::a, 2, Command(kCmdHeadset, "\x01"), {"52 01 @2"}},
+        {"a console greets the exchange", &Network::a, 2, Command(kCmdLinkHello), {"10  @2"}},
+        {"a console starts an image write", &Network::a, 2, Command(kCmdImageWriteStart), {}},
+        {"a console sends an image block", &Network::a, 2, block, {}},
+        {"a console releases every station", &Network::a, 2, Command(kCmdReleaseStations), {}},
+        {"a console asks for the voice messages", &Network::a, 2, Command(kCmdVoiceMessagesRequest), {}},
+        {"a console starts a voice sending", &Network::a, 2, Command(kCmdVoiceMessageSendStart), {}},
+        {"a console sends a voice block", &Network::a, 2, voiceBlock, {}},
+        {"a console asks for the state list", &Network::a, 2, Command(kCmdStatusRequest), {}},
+        {"a console leaves by command", &Network::a, 2, Command(kCmdStationLeave), {}},
+        {"a console asks for the identification", &Network::a, 2, Command(kCmdIdentify), {}},
+        {"a console asks for the board types", &Network::a, 2, Command(kCmdBoardTypesRequest), {}},
+        {"a command no station sends", &Network::a, 2, Command(5, "ab"), {}},
+        {"an exchange's command", &Network::a, 2, Command(kCmdImageReadBlock, "\x1c\x90\x00"), {}},
+        {"the remote peer programs a facility",
+         &Network::remote,
+         0,
+         Command(kCmdFacility, "\x0b\x01"),
+         {"54 0b 01 @1"}},
+        {"the remote peer cancels", &Network::remote, 0, Command(kCmdCancel), {"23  @1"}},
+        {"the remote peer's headset",
+         &Network::remote,
+         0,
+         Command(kCmdHeadset, QByteArray(1, '\0')),
+         {"52 00 @1"}},
+        {"the remote peer asks for the clock", &Network::remote, 0, Command(kCmdClockRequest), {"21  @1"}},
+        {"the remote peer starts an image write", &Network::remote, 0, Command(kCmdImageWriteStart), {}},
+        {"the remote peer sends an image block", &Network::remote, 0, block, {}},
+        {"the remote peer releases every station", &Network::remote, 0, Command(kCmdReleaseStations), {}},
+        {"the remote peer dials", &Network::remote, 0, Command(kCmdDial, "\x23"), {}},
+        {"the remote peer greets the exchange", &Network::remote, 0, Command(kCmdLinkHello), {}},
+        {"the remote peer asks for the state list", &Network::remote, 0, Command(kCmdStatusRequest), {}},
+        {"the remote peer sends a voice block", &Network::remote, 0, voiceBlock, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Network n;
+        n.net.RegisterClient(n.a, 2, 2);
+        n.net.SetRemoteLink(&n.remote);
+        FakeConnection& from = n.*c.from;
+        from.TakeSent();
+        n.Send(from, c.station, kNetMsgPabxCommand, c.payload);
+        EXPECT_EQ(n.Queue(), c.queued);
+        const bool refused = c.queued.empty();
+        EXPECT_EQ(Hex(from.TakeSent()),
+                  refused ? Hex(n.Reply(kNetMsgPabxCommand, QByteArray(1, char(kLinkEnd)))) : std::string());
+        EXPECT_EQ(from.droppedMessages, refused ? 1 : 0);
+    }
+}
+
+// Every command byte from each kind of peer: the ones carried to the exchange are exactly those named
+// here, so that a command added to the program is refused to every peer until it is named for one.
+TEST(NetMessageHandlers, NoOtherCommandByteIsCarriedForAnyPeer) {
+    const struct {
+        const char* name;
+        FakeConnection Network::*from;
+        uint8_t station;
+        std::set<int> carried;
+    } senders[] = {
+        {"a console",
+         &Network::a,
+         2,
+         {kCmdLinkHello, kCmdClockRequest, kCmdCancel, kCmdCellDetailsRequest, kCmdTakeQueuedCall, kCmdHook,
+          kCmdDial, kCmdHeadset, kCmdFacility, kCmdRecordStation}},
+        {"the console of every message", &Network::b, kAllMessagesSlot, {kCmdStatusRequest}},
+        {"the remote peer", &Network::remote, 0, {kCmdClockRequest, kCmdCancel, kCmdHeadset, kCmdFacility}},
+    };
+    for (const auto& sender : senders) {
+        SCOPED_TRACE(sender.name);
+        std::set<int> carried;
+        for (int command = 0; command < 256; ++command) {
+            Network n;
+            n.net.RegisterClient(n.a, 2, 2);
+            n.net.RegisterClient(n.b, kAllMessagesSlot, kAllMessagesSlot);
+            n.net.SetRemoteLink(&n.remote);
+            n.Send(n.*sender.from, sender.station, kNetMsgPabxCommand, Command(uint8_t(command), "\x01"));
+            if (!n.Queue().empty()) carried.insert(command);
+        }
+        EXPECT_EQ(carried, sender.carried);
+    }
+}
+
+// The image read is the server's own: the exchange's blocks that answer it go to the server's read, and
+// a station that is not the server drops them. A console and the remote-link peer alike get the image the
+// server holds.
 TEST(NetMessageHandlers, CommandSeventySevenIsAnsweredWithTheImageByTheServer) {
     Network n;
     n.net.RegisterClient(n.a, 2, 2);
+    n.net.SetRemoteLink(&n.remote);
     n.Send(n.a, 2, kNetMsgPabxCommand, "\x4d");
     EXPECT_TRUE(n.Queue().empty());
     EXPECT_EQ(Hex(n.a.sent), Hex(n.Reply(kNetMsgConfigImage, "T7312") + n.host.image));
+    n.Send(n.remote, 0, kNetMsgPabxCommand, "\x4d");
+    EXPECT_TRUE(n.Queue().empty());
+    EXPECT_EQ(Hex(n.remote.sent), Hex(n.Reply(kNetMsgConfigImage, "T7312") + n.host.image));
     // Not to a connection that has not registered.
     n.Send(n.fresh, 2, kNetMsgPabxCommand, "\x4d");
     EXPECT_TRUE(n.fresh.sent.isEmpty());

@@ -1,6 +1,7 @@
 // A console registering with the server station over a real loopback connection, then working the
 // exchange through it; and PCs that skip the registration or claim a station that is not theirs.
 #include "link/NetMessageTypes.h"
+#include "link/PabxCommands.h"
 #include "link/PabxLink.h"
 #include "link/TransferFlags.h"
 #include "network/ConsoleNetworkService.h"
@@ -71,11 +72,11 @@ TEST(NetRegistrationLoopback, AConsoleRegistersByHostNameAndWorksTheExchangeAsIt
     EXPECT_EQ(Server::Await(*console, welcome.size()).toHex(' '), welcome.toHex(' '));
 
     Server::Send(*console, 2, kNetMsgPabxCommand,
-                 "\x05"
+                 "\x23"
                  "ab");
     ASSERT_TRUE(WaitUntil([&] { return !server.host.link->SendQueue().empty(); }));
     const PabxQueueEntry& queued = server.host.link->SendQueue().back();
-    EXPECT_EQ(queued.command, 5);
+    EXPECT_EQ(queued.command, kCmdDial);
     EXPECT_EQ(queued.data, QByteArray("ab"));
     EXPECT_EQ(queued.address, 2);
 }
@@ -89,11 +90,11 @@ TEST(NetRegistrationLoopback, APcThatSkipsRegistrationOrClaimsAnotherStationReac
     auto intruder = server.Connect();
     // Unregistered, it sends as the owner's station; then it claims a PC it is not, twice.
     Server::Send(*intruder, 2, kNetMsgPabxCommand,
-                 "\x05"
+                 "\x23"
                  "xx");
     Server::Send(*intruder, 253, kNetMsgRegister, "Mother-pc");
     Server::Send(*intruder, 2, kNetMsgPabxCommand,
-                 "\x05"
+                 "\x23"
                  "yy");
     Server::Send(*intruder, 253, kNetMsgRegister, "Mother-pc");
     const QByteArray refusal = NetFrameBytes(1, kNetMsgWelcome, QByteArray(1, '\xff'));
@@ -102,7 +103,7 @@ TEST(NetRegistrationLoopback, APcThatSkipsRegistrationOrClaimsAnotherStationReac
     EXPECT_TRUE(WaitUntil([&] { return intruder->state() == QAbstractSocket::UnconnectedState; }));
     // The owner's own command, sent last, is the only one that reached the exchange.
     Server::Send(*owner, 2, kNetMsgPabxCommand,
-                 "\x05"
+                 "\x23"
                  "ok");
     ASSERT_TRUE(WaitUntil([&] { return !server.host.link->SendQueue().empty(); }));
     RunEventLoopFor(20);

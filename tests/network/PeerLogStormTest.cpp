@@ -196,11 +196,11 @@ TEST(PeerLogStorm, AServersMegabyteOfRefusalsTakesAFewLinesOnTheConsole) {
     const QByteArray refusals = NetFrameBytes(1, kNetMsgBusy, RefusalPayload(ServerRefusal::Full)) +
                                 NetFrameBytes(1, kNetMsgBusy, RefusalPayload(ServerRefusal::WritingImage));
     const int times = (1 << 20) / int(refusals.size());
-    console.peer->write(refusals.repeated(times));
-    ASSERT_TRUE(WaitUntil([&] { return console.peer->bytesToWrite() == 0; }, 30000));
-    // Everything sent has been read: the last refusal's reason is the one the console keeps.
-    ASSERT_TRUE(WaitUntil([&] { return console.connection->Socket().bytesAvailable() == 0; }));
-    RunEventLoopFor(50);
+    // An identity request last: the console's answer shows that it has handled everything before.
+    console.peer->write(refusals.repeated(times) + NetFrameBytes(1, kNetMsgIdentity, {}));
+    QByteArray answer;
+    ASSERT_TRUE(WaitUntil([&] { return (answer += console.peer->readAll()).contains(char(kNetMsgIdentity)); },
+                          30000));
     EXPECT_EQ(console.net.RefusedBecause, ServerRefusal::WritingImage);
     EXPECT_LE(log.lines.size(), size_t(PeerEventLog::kLinesPerMinute)) << qPrintable(Last(log));
     console.now += PeerEventLog::kMinuteMs;
