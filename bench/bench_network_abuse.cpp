@@ -28,6 +28,11 @@
 //     (127.0.0.1) connects, takes the image and registers, 30 times. Goal: it is registered within 2 s
 //     at least 29 times of 30. The crowd's connects a second and the console's slowest registration
 //     are given too.
+//   - The log under one PC's storm: a console of the station table sends, for 10 s and as fast as its
+//     socket takes, every kind of message with the payloads the server drops or refuses (relays of
+//     commands no console may have relayed, commands that cannot be framed, messages as another
+//     station, garbage). Goal: the log grows by a few lines (at most 8), whatever the PC sends; the
+//     messages handled a second and the log's bytes are given too.
 //
 // The labels say whether each run meets its goal.
 #include "link/DescriptorBudget.h"
@@ -817,6 +822,54 @@ void BM_AConsoleAmongACrowdOfListedPcs(benchmark::State& state) {
             .toStdString());
 }
 
+// ---- the log under a storm -----------------------------------------------------------------------------
+
+qint64 logLines = 0;
+qint64 logBytes = 0;
+
+void BM_LogUnderAStormFromOnePc(benchmark::State& state) {
+    for (auto _ : state) {
+        Server server;
+        auto console = server.Registered("console-pc", 2);
+        QByteArray storm;
+        const QByteArray payloads[] = {"",  "A",    "D",    "E",    "T1nothing.mdb", "T100", "12",
+                                       "M", "\x0e", "\x10", "\x45", "\x19\x00",      "\x50", "\xff"};
+        for (int type = 0; type < kNetMsgTypeCount; ++type) {
+            if (type == kNetMsgRegister || type == kNetMsgLeave) continue;
+            for (const QByteArray& payload : payloads) storm += NetFrameBytes(2, uint8_t(type), payload);
+            storm += NetFrameBytes(3, uint8_t(type), "A");
+        }
+        storm += QByteArray("\x01\x02garbage");
+        storm = storm.repeated(64);
+        logLines = 0;
+        logBytes = 0;
+        const QtMessageHandler previous =
+            qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+                if (type == QtDebugMsg) return;
+                ++logLines;
+                logBytes += text.toUtf8().size() + 1;
+            });
+        const long handledBefore = server.handled;
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 10000) {
+            if (console->bytesToWrite() < storm.size()) console->write(storm);
+            // The exchange answers every frame, so that the link takes the next.
+            const QByteArray waiting = std::exchange(server.port.input, {});
+            for (char byte : waiting) server.host.link->ReceiveLinkByte(static_cast<uint8_t>(byte));
+            console->readAll();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        const double seconds = double(timer.elapsed()) / 1000;
+        qInstallMessageHandler(previous);
+        state.SetIterationTime(seconds);
+        state.counters["log_lines"] = double(logLines);
+        state.counters["log_bytes"] = double(logBytes);
+        state.counters["messages_per_s"] = double(server.handled - handledBefore) / seconds;
+        state.SetLabel(logLines <= 8 ? "meets the goal" : "MISSES the goal");
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_ServerMemoryUnderAPeerThatNeverReads)
@@ -835,6 +888,7 @@ BENCHMARK(BM_ProcessorTimePerMbOfIdentityRequestsAndOfGarbage)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EventDelayDuringAnIdentityFlood)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProcessorShareOverRefusedAccepts)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LogUnderAStormFromOnePc)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 // Connections per PC, and the server's soft limit of open descriptors (0: as the program raises it).
 BENCHMARK(BM_AConsoleAmongACrowdOfListedPcs)
     ->Args({1, 0})
