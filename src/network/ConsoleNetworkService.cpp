@@ -408,6 +408,7 @@ bool ConsoleNetworkService::StartUpload(NetConnection& owner, uint8_t station) {
     flags_.e2pOwner = station;
     uploadOwner_ = &owner;
     nextBlock_ = 1;
+    uploadSilence_.Heard();
     return true;
 }
 
@@ -415,6 +416,7 @@ void ConsoleNetworkService::AbortUpload(bool tellOwner) {
     if (tellOwner && uploadOwner_) uploadOwner_->Send(Frame(kNetMsgBusy, kUploadReply));
     uploadOwner_ = nullptr;
     nextBlock_ = 1;
+    uploadSilence_.Stop();
     flags_.e2pRelayActive = 0;
     const QString file = host_.ProgramFile(kUploadFile);
     if (QFile::exists(file) && !QFile::remove(file))
@@ -448,19 +450,34 @@ void ConsoleNetworkService::TakeUploadBlock(NetConnection& connection, QByteArra
     }
     if (k != kUploadLastBlock) {
         ++nextBlock_;
+        uploadSilence_.Heard();
         connection.Send(Frame(kNetMsgProceed, kUploadReply + static_cast<char>(k + 1)));
         return;
     }
     // The image is whole. Its load may wait for the user (the conversion question opens from the event
-    // loop, not inside this read): the network stays busy until then, and takes no more blocks.
+    // loop, not inside this read): the network stays busy until then, and takes no more blocks. The
+    // owner has done its part.
     uploadOwner_ = nullptr;
     nextBlock_ = 1;
+    uploadSilence_.Stop();
     loading_ = true;
     loadingOwner_ = &connection;
     host_.LoadUploadedImage(file,
                             [this, alive = std::weak_ptr<char>(alive_), owner = flags_.e2pOwner](bool taken) {
                                 if (!alive.expired()) FinishUpload(taken, owner);
                             });
+}
+
+void ConsoleNetworkService::UploadOwnerSilent() {
+    if (!uploadOwner_) return;
+    LogPeerEvent(*uploadOwner_, QStringLiteral("image uploads undone"),
+                 QStringLiteral("the console at %1 sent no block of its image for %2 s (block %3 was due); "
+                                "its upload is undone")
+                     .arg(uploadOwner_->RemoteAddress())
+                     .arg(kImageUploadSilenceMs / 1000)
+                     .arg(nextBlock_),
+                 true);
+    AbortUpload(true);
 }
 
 void ConsoleNetworkService::FinishUpload(bool taken, uint8_t owner) {

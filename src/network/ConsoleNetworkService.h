@@ -14,6 +14,7 @@
 #include "network/ConsoleNetworkHost.h"
 #include "network/NetConnection.h"
 #include "network/NetFrame.h"
+#include "network/PeerSilenceWatch.h"
 #include "network/ServerRefusal.h"
 
 #include <QByteArray>
@@ -161,6 +162,15 @@ public:
     // block 1 first. Refused (false) while the last upload's image is still being loaded (its
     // conversion question is open): the network stays busy until the answer.
     bool StartUpload(NetConnection& owner, uint8_t station);
+    // The owner sends each block as soon as it has the go-ahead for it; one that sends none for this
+    // long has stopped, and its upload is undone as when it leaves (it is told busy): every console
+    // connecting meanwhile is refused, and the next one may upload.
+    static constexpr int kImageUploadSilenceMs = kPeerSilenceMs;
+    // The timer that watches an upload for its owner's silence (default: a QTimer of
+    // kImageUploadSilenceMs). Tests give one they fire by hand.
+    void SetUploadSilenceWatch(std::unique_ptr<IntervalTimer> timer) {
+        uploadSilence_.UseTimer(std::move(timer));
+    }
     // The upload is undone: the owner is told busy (when it is still here), the busy flag cleared and
     // "Server.e2p" deleted, so that no partial image reaches the exchange.
     void AbortUpload(bool tellOwner);
@@ -224,6 +234,8 @@ private:
     qsizetype ServerStep(NetConnection& connection, QByteArrayView rest);
     qsizetype ClientStep(NetConnection& connection, QByteArrayView rest);
     void TakeUploadBlock(NetConnection& connection, QByteArrayView block);
+    // The owner sent no block for kImageUploadSilenceMs.
+    void UploadOwnerSilent();
     // The uploaded image was loaded (or not): the boards, then the write to the exchange.
     void FinishUpload(bool taken, uint8_t owner);
     // A frame at the head of `rest` handed to `dispatch`: its length; kWait while it is unfinished, or
@@ -270,6 +282,7 @@ private:
     std::optional<bool> pendingPush_;
     mutable PeerEventLog peerLog_{[this] { return Now(); }, NetworkCategory()};
     qint64 Now() const;
+    PeerSilenceWatch uploadSilence_{kImageUploadSilenceMs, [this] { UploadOwnerSilent(); }};
 };
 
 } // namespace rudavi

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace rudavi::test {
@@ -195,6 +196,47 @@ TEST(NetTransferHandlers, TheOwnersSecondUploadRequestStartsAgainAtBlockOne) {
     // A size other than the image's starts nothing.
     server.ToServer(owner, 2, kNetMsgConfigImage, "7313");
     EXPECT_TRUE(owner.TakeSent().isEmpty());
+}
+
+// The upload's watch counts its owner's silence only while the upload waits for the owner's next block:
+// from the request on, and no longer once the upload has ended, however it ended.
+TEST(NetTransferHandlers, TheUploadsWatchRunsOnlyWhileTheUploadWaitsForItsOwner) {
+    const struct {
+        const char* name;
+        std::function<void(Station&, FakeConnection& owner)> end;
+    } cases[] = {
+        {"its last block taken",
+         [](Station& s, FakeConnection& owner) {
+             const QByteArray stream = UploadStream(2, s.host.image);
+             s.net.ServerRead(owner, stream.mid(UploadBlock(2, 1, s.host.image.left(200)).size()));
+         }},
+        {"a block out of turn",
+         [](Station& s, FakeConnection& owner) {
+             s.net.ServerRead(owner, UploadBlock(2, 5, s.host.image.left(200)));
+         }},
+        {"its owner registering again",
+         [](Station& s, FakeConnection& owner) { s.ToServer(owner, 2, kNetMsgRegister, "Mconsole-pc"); }},
+        {"its owner gone", [](Station& s, FakeConnection& owner) { s.net.RemoveConnection(owner); }},
+        {"communication closed", [](Station& s, FakeConnection&) { s.net.ForgetTransfers(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Station server(true);
+        auto watch = std::make_unique<ManualIntervalTimer>();
+        ManualIntervalTimer& silence = *watch;
+        server.net.SetUploadSilenceWatch(std::move(watch));
+        EXPECT_EQ(silence.interval, ConsoleNetworkService::kImageUploadSilenceMs);
+        FakeConnection& owner = server.Console(2);
+        EXPECT_FALSE(silence.enabled);
+        server.ToServer(owner, 2, kNetMsgConfigImage, "7312");
+        EXPECT_TRUE(silence.enabled);
+        server.net.ServerRead(owner, UploadBlock(2, 1, server.host.image.left(200)));
+        EXPECT_TRUE(silence.enabled);
+        EXPECT_EQ(server.net.NextUploadBlock(), 2);
+        c.end(server, owner);
+        EXPECT_FALSE(silence.enabled);
+        EXPECT_EQ(server.net.UploadOwner(), nullptr);
+    }
 }
 
 TEST(NetTransferHandlers, TheConsoleSendsTheBlockTheServerAsksFor) {
