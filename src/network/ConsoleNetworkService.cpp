@@ -670,7 +670,10 @@ void ConsoleNetworkService::SendToRequestingClient(const QByteArray& text, uint8
                              << "with" << text.size() << "bytes not sent";
         return;
     }
-    if (const QByteArray frame = Frame(type, text); !frame.isEmpty()) VoiceRequester->Send(frame);
+    if (const QByteArray frame = Frame(type, text); !frame.isEmpty()) {
+        VoiceRequester->Send(frame);
+        ++relayedToRequester_;
+    }
 }
 
 void ConsoleNetworkService::SendRawToRequestingClient(const QByteArray& bytes) {
@@ -680,6 +683,7 @@ void ConsoleNetworkService::SendRawToRequestingClient(const QByteArray& bytes) {
         return;
     }
     VoiceRequester->Send(bytes);
+    ++relayedToRequester_;
 }
 
 } // namespace rudavi

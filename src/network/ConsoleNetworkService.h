@@ -153,6 +153,9 @@ public:
     // --- voice messages (server): the console a voice-message transfer is served for; the exchange's
     // packets, the file received for it and the sending's reports go to it.
     NetConnection* VoiceRequester = nullptr;
+    // What was relayed to VoiceRequester so far, messages and raw sends: every packet of the exchange's
+    // voice messages received for a console moves it.
+    qint64 RelayedToRequester() const { return relayedToRequester_; }
     // Told when VoiceRequester goes away, before it is forgotten: the transfer it started must not
     // hold the server's voice transfers, nor its half-sent file, for ever.
     std::function<void(NetConnection& requester)> VoiceRequesterLeft;
@@ -280,6 +283,7 @@ private:
     std::shared_ptr<char> alive_ = std::make_shared<char>();
     // The image push BillingDownloadPeer missed: whether it was told "changed".
     std::optional<bool> pendingPush_;
+    qint64 relayedToRequester_ = 0;
     mutable PeerEventLog peerLog_{[this] { return Now(); }, NetworkCategory()};
     qint64 Now() const;
     PeerSilenceWatch uploadSilence_{kImageUploadSilenceMs, [this] { UploadOwnerSilent(); }};

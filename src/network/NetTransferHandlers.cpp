@@ -104,28 +104,39 @@ NetTransferHandlers::NetTransferHandlers(ConsoleNetworkService& network, NetMess
         }
     };
     network_.VoiceRequesterLeft = [this](NetConnection& requester) { OnVoiceRequesterLeft(requester); };
-    SetVoiceSilenceWatch(std::make_unique<QtIntervalTimer>(kVoiceUploadSilenceMs));
 }
 
-void NetTransferHandlers::SetVoiceSilenceWatch(std::unique_ptr<IntervalTimer> timer) {
-    voiceSilence_ = std::move(timer);
-    voiceSilence_->SetInterval(kVoiceUploadSilenceMs);
-    voiceSilence_->OnTimer = [this] {
-        if (!voiceUploading_) {
-            voiceSilence_->SetEnabled(false);
-            return;
-        }
-        if (network_.VoiceRequester)
+qint64 NetTransferHandlers::RelayedToRequester() const {
+    return network_.RelayedToRequester();
+}
+
+void NetTransferHandlers::VoiceTransferSilent() {
+    NetConnection* requester = network_.VoiceRequester;
+    if (voiceUploading_) {
+        if (requester)
             network_.LogPeerEvent(
-                *network_.VoiceRequester, QStringLiteral("voice sendings undone"),
+                *requester, QStringLiteral("voice sendings undone"),
                 QStringLiteral("the console at %1 sending voice messages was silent for %2 s; "
                                "its partial file is dropped")
-                    .arg(network_.VoiceRequester->RemoteAddress())
+                    .arg(requester->RemoteAddress())
                     .arg(kVoiceUploadSilenceMs / 1000),
                 true);
         network_.VoiceRequester = nullptr;
         DropVoiceUpload();
-    };
+        // Still connected, it ends its sending instead of waiting for a go-ahead.
+        if (requester) Reply(*requester, kNetMsgBusy, kVoiceRefused);
+        return;
+    }
+    if (!requester || !ReceptionForConsoleRuns()) return;
+    network_.LogPeerEvent(*requester, QStringLiteral("voice receptions ended"),
+                          QStringLiteral("nothing of the exchange's voice messages reached the console at %1 "
+                                         "for %2 s; the reception for it ends")
+                              .arg(requester->RemoteAddress())
+                              .arg(kVoiceReceptionSilenceMs / 1000),
+                          true);
+    EndReceptionForConsole();
+    network_.VoiceRequester = nullptr;
+    Reply(*requester, kNetMsgBusy, kVoiceGoAhead);
 }
 
 void NetTransferHandlers::LogServer(const NetConnection* server, const QString& kind,
@@ -462,7 +473,7 @@ void NetTransferHandlers::OnVoiceFileRequest(const NetPacket& message, NetConnec
     // The console whose network transfer runs: its station owns it, on the connection that asked.
     const bool owner = flags.msgRelayActive && station == flags.msgOwner && network_.VoiceRequester == &from;
     // Every message of the uploading console starts its silence count again.
-    if (owner && voiceUploading_) voiceSilence_->SetEnabled(true);
+    if (owner && voiceUploading_) voiceSilence_.Heard();
     switch (payload.front()) {
     case 'L': {
         voiceUploading_ = false;
@@ -471,6 +482,7 @@ void NetTransferHandlers::OnVoiceFileRequest(const NetPacket& message, NetConnec
         RemoveFile(host_.ProgramFile(kServerVoiceWorkFile));
         Reply(from, kNetMsgProceed, kVoiceGoAhead + kReceiveGoAhead);
         network_.VoiceRequester = &from;
+        voiceSilence_.Heard();
         // The window takes the packets into its file; the exchange is asked once it is ready for them.
         host_.ReceiveMessagesForClient();
         SendToPabx(messages_.Link(), kCmdVoiceMessagesRequest, {});
@@ -481,7 +493,7 @@ void NetTransferHandlers::OnVoiceFileRequest(const NetPacket& message, NetConnec
         flags.msgRelayActive = 1;
         network_.VoiceRequester = &from;
         voiceUploading_ = true;
-        voiceSilence_->SetEnabled(true);
+        voiceSilence_.Heard();
         RemoveFile(host_.ProgramFile(kClientVoiceFile));
         Reply(from, kNetMsgProceed, kVoiceGoAhead + 'M');
         return;
@@ -530,7 +542,7 @@ void NetTransferHandlers::OnVoiceFileRequest(const NetPacket& message, NetConnec
         }
         // The server sends them to the exchange as its own sending, and reports to the console.
         voiceUploading_ = false;
-        voiceSilence_->SetEnabled(false);
+        voiceSilence_.Stop();
         const PabxLink* link = messages_.Link();
         if (!link) {
             // Without a link command 19 could not go out: the console is told why, and the line is free.
@@ -572,6 +584,7 @@ void NetTransferHandlers::OnVoiceFileRequest(const NetPacket& message, NetConnec
         if (PabxLink* link = messages_.Link()) link->SendLinkControl(kLinkEnd);
         host_.CloseMessageWindows();
         if (voiceUploading_) DropVoiceUpload();
+        voiceSilence_.Stop();
         flags.msgRelayActive = 0;
         return;
     case 'T':
@@ -586,8 +599,22 @@ void NetTransferHandlers::OnVoiceFileRequest(const NetPacket& message, NetConnec
 
 void NetTransferHandlers::DropVoiceUpload() {
     voiceUploading_ = false;
-    voiceSilence_->SetEnabled(false);
+    voiceSilence_.Stop();
     RemoveFile(host_.ProgramFile(kClientVoiceFile));
+    host_.Flags().msgRelayActive = 0;
+}
+
+bool NetTransferHandlers::ReceptionForConsoleRuns() const {
+    const TransferFlags& flags = host_.Flags();
+    // Once a console's file is whole ("F") the server sends it as its own sending, which ends by itself.
+    const PabxLink* link = messages_.Link();
+    return flags.msgRelayActive && !(link && flags.msgOwner == link->OwnAddress()) && !voiceUploading_;
+}
+
+void NetTransferHandlers::EndReceptionForConsole() {
+    voiceSilence_.Stop();
+    if (PabxLink* own = messages_.Link()) own->SendLinkControl(kLinkEnd);
+    host_.CloseMessageWindows();
     host_.Flags().msgRelayActive = 0;
 }
 
@@ -613,9 +640,7 @@ void NetTransferHandlers::OnVoiceRequesterLeft(NetConnection& requester) {
                        "received for it; reception ended")
             .arg(requester.RemoteAddress()),
         true);
-    if (PabxLink* own = messages_.Link()) own->SendLinkControl(kLinkEnd);
-    host_.CloseMessageWindows();
-    flags.msgRelayActive = 0;
+    EndReceptionForConsole();
 }
 
 } // namespace rudavi

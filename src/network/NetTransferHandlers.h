@@ -25,6 +25,7 @@
 // the UI thread, inside the sockets' reads.
 #include "link/IntervalTimer.h"
 #include "network/NetFrame.h"
+#include "network/PeerSilenceWatch.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -100,11 +101,19 @@ public:
 
     // A console that sends its voice messages answers each go-ahead at once; one silent this long has
     // gone without a word (its PC stopped, its network cut) and its upload is dropped, as when it
-    // leaves. The network's own measure of a peer that went away: its reconnection interval.
-    static constexpr int kVoiceUploadSilenceMs = 30000;
-    // The timer that watches an upload for silence (default: a QTimer of kVoiceUploadSilenceMs). Tests
-    // give one they fire by hand.
-    void SetVoiceSilenceWatch(std::unique_ptr<IntervalTimer> timer);
+    // leaves (it is told its sending is refused).
+    static constexpr int kVoiceUploadSilenceMs = kPeerSilenceMs;
+    // The exchange sends the messages a console asked for packet after packet, each relayed to the
+    // console at once; a reception for a console with nothing relayed this long has stopped (the
+    // exchange went silent or ended it, the file could not be written), and only the console's abort
+    // or its going would end it. It is ended as when the console goes, and the console is told busy.
+    // One voice transfer runs at a time: one watch serves both, with one bound.
+    static constexpr int kVoiceReceptionSilenceMs = kVoiceUploadSilenceMs;
+    // The timer that watches a console's voice transfer for silence (default: a QTimer of
+    // kVoiceUploadSilenceMs). Tests give one they fire by hand.
+    void SetVoiceSilenceWatch(std::unique_ptr<IntervalTimer> timer) {
+        voiceSilence_.UseTimer(std::move(timer));
+    }
 
 private:
     // The kinds that fill a working file: its name, the text that reports a failed write, and whether
@@ -137,7 +146,18 @@ private:
     bool voiceUploading_ = false;
     // The console's upload ends unfinished: its partial file goes with its hold of the transfers.
     void DropVoiceUpload();
-    std::unique_ptr<IntervalTimer> voiceSilence_;
+    // The exchange's reception for a console runs (its station holds the transfers, and the sending
+    // is not yet the server's own).
+    bool ReceptionForConsoleRuns() const;
+    // The reception for a console ends as its abort would end it: on the link and in the windows.
+    void EndReceptionForConsole();
+    // Nothing came from the console sending its voice messages, or nothing was relayed to the console
+    // receiving them, for the watch's bound.
+    void VoiceTransferSilent();
+    // What was relayed to the console a voice transfer runs for.
+    qint64 RelayedToRequester() const;
+    PeerSilenceWatch voiceSilence_{kVoiceUploadSilenceMs, [this] { VoiceTransferSilent(); },
+                                   [this] { return RelayedToRequester(); }};
     // Lent to an image load that finishes from the event loop, which must not reach handlers that are gone.
     std::shared_ptr<char> alive_ = std::make_shared<char>();
 };

@@ -2,6 +2,7 @@
 // the read loops: the sizes a peer may announce, the family and board-table messages, a working file
 // that cannot be written, the image upload's restart, and the voice-message requests on both sides.
 #include "network/NetTransferHandlers.h"
+#include "config/VoiceMessageFile.h"
 #include "link/NetMessageTypes.h"
 #include "link/PabxLink.h"
 #include "link/TransferFlags.h"
@@ -350,11 +351,13 @@ TEST(NetTransferHandlers, AConsoleSilentInItsUploadFreesTheTransfersAfterTheWatc
     EXPECT_EQ(server.flags.msgRelayActive, 0);
     EXPECT_FALSE(QFile::exists(server.host.ProgramFile("Client.msg")));
     EXPECT_EQ(server.net.VoiceRequester, nullptr);
+    // Still connected, it is told to end its sending.
+    EXPECT_EQ(owner.TakeSent(), NetFrameBytes(1, kNetMsgProceed, "ntSendMsgM").repeated(2) +
+                                    NetFrameBytes(1, kNetMsgBusy, "MsgBin"));
     next.TakeSent();
     server.ToServer(next, 3, kNetMsgVoiceFile, "I");
     EXPECT_EQ(next.TakeSent(), NetFrameBytes(1, kNetMsgProceed, "ntSendMsgM"));
     // The silent console's late block is refused: the transfer is another's now.
-    owner.TakeSent();
     server.ToServer(owner, 2, kNetMsgVoiceFile, "Mdef");
     EXPECT_EQ(owner.TakeSent(), NetFrameBytes(1, kNetMsgBusy, "ntSendMsg"));
 }
@@ -395,6 +398,58 @@ TEST(NetTransferHandlers, AnAbandonedVoiceTransferEndsTheExchangesSide) {
     EXPECT_EQ(*(end + 1), "write FE");
     EXPECT_TRUE(Has(server.transfers.log, "voice windows closed"));
     EXPECT_EQ(server.flags.msgRelayActive, 0);
+}
+
+// A reception for a console lasts while the exchange's packets reach the console. A whole bound in which
+// none was relayed ends it as the console's going would (the exchange went silent or ended it, and only
+// the console's abort would end it otherwise), the console is told, and the next console's transfer is
+// served; a reception its last packet ended leaves the watch nothing to do.
+TEST(NetTransferHandlers, AReceptionForAConsoleEndsAfterABoundInWhichNothingReachedIt) {
+    const struct {
+        const char* name;
+        int boundsWithPackets;
+        bool lastPacket; // the exchange's last packet ended it (the dispatcher clears the busy flag)
+    } cases[] = {
+        {"packets in three bounds, then none", 3, false},
+        {"no packet at all", 0, false},
+        {"ended by its last packet", 2, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Station server(true);
+        FakeExchange exchange;
+        ExchangePort port(server.host.linkHost.log, exchange);
+        server.host.link = std::make_unique<PabxLink>(server.host.linkHost, server.host.linkHost.frames,
+                                                      server.host.linkHost.transfers, &port, 1, false);
+        server.host.link->GoOnLine();
+        auto watch = std::make_unique<ManualIntervalTimer>();
+        ManualIntervalTimer& silence = *watch;
+        server.transferHandlers.SetVoiceSilenceWatch(std::move(watch));
+        FakeConnection& console = server.Console(2);
+        FakeConnection& next = server.Console(3);
+        server.ToServer(console, 2, kNetMsgVoiceFile, "L");
+        EXPECT_TRUE(silence.enabled);
+        const QByteArray packet(kVoiceBlockSize, '\x11');
+        for (int bound = 0; bound < c.boundsWithPackets; ++bound) {
+            server.net.SendToRequestingClient(packet, kNetMsgVoiceFile);
+            silence.Fire();
+            EXPECT_TRUE(silence.enabled) << bound;
+            EXPECT_EQ(server.flags.msgRelayActive, 1) << bound;
+        }
+        if (c.lastPacket) server.flags.msgRelayActive = 0;
+        console.TakeSent();
+        server.host.linkHost.log.clear();
+        silence.Fire();
+        EXPECT_FALSE(silence.enabled);
+        EXPECT_EQ(server.flags.msgRelayActive, 0);
+        EXPECT_EQ(Has(server.transfers.log, "voice windows closed"), !c.lastPacket);
+        EXPECT_EQ(Has(server.host.linkHost.log, "write FD"), !c.lastPacket);
+        EXPECT_EQ(console.TakeSent(),
+                  c.lastPacket ? QByteArray() : NetFrameBytes(1, kNetMsgBusy, "ntSendMsg"));
+        if (!c.lastPacket) EXPECT_EQ(server.net.VoiceRequester, nullptr);
+        server.ToServer(next, 3, kNetMsgVoiceFile, "I");
+        EXPECT_EQ(next.TakeSent(), NetFrameBytes(1, kNetMsgProceed, "ntSendMsgM"));
+    }
 }
 
 TEST(NetTransferHandlers, AVoiceFileOfferedToTheServerIsIgnored) {

@@ -1,8 +1,9 @@
 // A console that opens a state on the server station and then says nothing more, its connection still up:
-// an image it uploads. Over a real loopback connection: while the state lasts the other consoles are
-// refused it; once the console's silence has lasted the state's bound (the test's own timers) the state
-// is undone as the console's going would undo it, the console is told, and the next console is served;
-// the exchange's call records are acknowledged and handed on meanwhile.
+// an image it uploads, voice messages it sends or has received for it. Over a real loopback connection:
+// while the state lasts the other consoles are refused it; once the console's silence has lasted the
+// state's bound (the test's own timers) the state is undone as the console's going would undo it, the
+// console is told, and the next console is served; the exchange's call records are acknowledged and
+// handed on meanwhile.
 #include "link/NetMessageTypes.h"
 #include "link/PabxCommands.h"
 #include "link/PabxFrame.h"
@@ -167,7 +168,24 @@ TEST(PeerSilenceLoopback, AStateASilentConsoleOpenedEndsAfterItsBoundAndTheNextC
         console.write(UploadBlock(2, 1, s.host.image.left(200)));
         EXPECT_EQ(reader.Frame(), Frame(kNetMsgProceed, QByteArray("ntSendE2p") + char(2)));
     };
+    const auto voiceUpload = [](Station&, QTcpSocket& console, Reader& reader) {
+        console.write(NetFrameBytes(2, kNetMsgVoiceFile, "I"));
+        EXPECT_EQ(reader.Frame(), Frame(kNetMsgProceed, "ntSendMsgM"));
+        console.write(NetFrameBytes(2, kNetMsgVoiceFile, "M" + QByteArray(131, '\x21')));
+        EXPECT_EQ(reader.Frame(), Frame(kNetMsgProceed, "ntSendMsgM"));
+    };
+    const auto voiceReception = [](Station& s, QTcpSocket& console, Reader& reader) {
+        console.write(NetFrameBytes(2, kNetMsgVoiceFile, "L"));
+        EXPECT_EQ(reader.Frame(), Frame(kNetMsgProceed, QByteArray("ntSendMsg") + char(1)));
+        // The exchange was asked, and sends nothing.
+        EXPECT_TRUE(WaitUntil([&] { return !s.exchange.Frames().empty(); }));
+        EXPECT_EQ(s.exchange.Frames().back().command, kCmdVoiceMessagesRequest);
+    };
     const auto imageNewcomer = [&](Station& s, QTcpSocket&, Reader&) { return Newcomer(s, newcomer); };
+    const auto voiceNext = [](Station&, QTcpSocket& next, Reader& reader) {
+        next.write(NetFrameBytes(4, kNetMsgVoiceFile, "I"));
+        return reader.Frame();
+    };
 
     const SilentCase cases[] = {
         {"an image upload asked for", image, &Station::uploadWatch, imageNewcomer,
@@ -176,6 +194,16 @@ TEST(PeerSilenceLoopback, AStateASilentConsoleOpenedEndsAfterItsBoundAndTheNextC
         {"an image upload stopped after its first block", imageBlock, &Station::uploadWatch, imageNewcomer,
          Frame(kNetMsgBusy, "ntRecusaG"), Is(Frame(kNetMsgConfigImage, "B0")),
          Frame(kNetMsgBusy, "ntSendE2p"), Gone("Server.e2p")},
+        {"a voice-message upload", voiceUpload, &Station::voiceWatch, voiceNext,
+         Frame(kNetMsgBusy, "ntSendMsg"), Is(Frame(kNetMsgProceed, "ntSendMsgM")),
+         Frame(kNetMsgBusy, "MsgBin"), Gone("Client.msg")},
+        {"a voice-message reception", voiceReception, &Station::voiceWatch, voiceNext,
+         Frame(kNetMsgBusy, "ntSendMsg"), Is(Frame(kNetMsgProceed, "ntSendMsgM")),
+         Frame(kNetMsgBusy, "ntSendMsg"),
+         // Ended on the exchange's side as the console's own abort would end it.
+         [](const Station& s) {
+             return Has(s.transfers.log, "voice windows closed") && Has(s.host.linkHost.log, "write FD");
+         }},
     };
     for (const SilentCase& c : cases) {
         SCOPED_TRACE(c.name);
