@@ -239,6 +239,8 @@ void NetBillingTransfers::ExportCopy(NetConnection& from) {
     }
     from.billingFullAccess = full;
     network_.BillingDownloadPeer = &from;
+    copyHandedOver_ = false;
+    copySilence_.Heard();
     network_.LogPeerEvent(from, QStringLiteral("billing copies"),
                           QStringLiteral("billing copy of %1 %2 for station %3 at %4 %5")
                               .arg(from.billingFile, from.billingTable, QString::number(station),
@@ -255,9 +257,13 @@ void NetBillingTransfers::SendCopy(NetConnection& from) {
             from, QStringLiteral("billing copies not sent"),
             QStringLiteral("the billing copy for %1 cannot be read; nothing sent").arg(from.RemoteAddress()),
             true);
+    // Its silence is counted from the bytes handed over: while its system takes them it is not silent.
+    copyHandedOver_ = true;
+    copySilence_.Heard();
 }
 
 void NetBillingTransfers::EndCopy(NetConnection& from) {
+    copySilence_.Stop();
     RemoveFile(host_.ProgramFile(QString::fromLatin1(kBillingCopyFile)));
     Reply(from, from.billingFullAccess ? QByteArrayLiteral("E1") : QByteArrayLiteral("E0"));
     from.billingFile.clear();
@@ -266,6 +272,33 @@ void NetBillingTransfers::EndCopy(NetConnection& from) {
     from.billingFullAccess = false;
     // The peer is free, and gets the image push it missed meanwhile.
     network_.EndBillingDownload();
+}
+
+void NetBillingTransfers::CopyPeerSilent() {
+    NetConnection* peer = network_.BillingDownloadPeer;
+    if (!peer) return; // it went, and its copy with it
+    network_.LogPeerEvent(*peer, QStringLiteral("billing copies dropped"),
+                          QStringLiteral("the console at %1 neither took its billing copy nor said it has it "
+                                         "for %2 s; the copy is dropped")
+                              .arg(peer->RemoteAddress())
+                              .arg(kCopySilenceMs / 1000),
+                          true);
+    RemoveFile(host_.ProgramFile(QString::fromLatin1(kBillingCopyFile)));
+    peer->billingFile.clear();
+    peer->billingTable.clear();
+    peer->billingTables.clear();
+    peer->billingFullAccess = false;
+    // Told as a console whose copy cannot be made now is told; after the bytes of the copy already on
+    // their way, which it reads first. Still connected, it is served again, and gets the image push it
+    // missed meanwhile.
+    const QByteArray frame = network_.Frame(kNetMsgBusy, kRefusal);
+    if (!frame.isEmpty()) peer->Send(frame);
+    network_.EndBillingDownload();
+}
+
+qint64 NetBillingTransfers::CopyTaken() const {
+    const NetConnection* peer = network_.BillingDownloadPeer;
+    return peer && copyHandedOver_ ? peer->BytesQueued() - peer->UnsentBytes() : 0;
 }
 
 // ---- client station --------------------------------------------------------------------------------

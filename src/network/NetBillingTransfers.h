@@ -24,6 +24,7 @@
 // Installs its entries into the network's tables; owned by the main window beside the network. Runs on
 // the UI thread, inside the sockets' reads.
 #include "network/NetFrame.h"
+#include "network/PeerSilenceWatch.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -65,6 +66,17 @@ public:
     // ---- download kind 1
     void OnBillingDbChunk(QByteArrayView chunk, NetConnection& from);
 
+    // A console takes its copy as soon as it is told its size: it answers "D" at once, its system takes
+    // the bytes as they come, and it answers "E" once it has them. One that does none of it for this long
+    // has stopped: its copy is dropped as when it leaves (it is told busy), and the next console may
+    // have one.
+    static constexpr int kCopySilenceMs = kPeerSilenceMs;
+    // The timer that watches a copy for its console's silence (default: a QTimer of kCopySilenceMs).
+    // Tests give one they fire by hand.
+    void SetCopySilenceWatch(std::unique_ptr<IntervalTimer> timer) {
+        copySilence_.UseTimer(std::move(timer));
+    }
+
 private:
     void Reply(NetConnection& to, const QByteArray& payload);
     void Refuse(NetConnection& from, const QString& reason, const QByteArray& reply = {});
@@ -91,6 +103,14 @@ private:
     bool downloadFailed_ = false;
     // The last copy received opened with its table.
     bool copyReady_ = false;
+    // The console receiving a copy did nothing for kCopySilenceMs.
+    void CopyPeerSilent();
+    // What the system has taken of the bytes sent to the console receiving a copy, once the copy was
+    // handed over (its "D"); nothing moves before, when only the console's "D" counts.
+    qint64 CopyTaken() const;
+    bool copyHandedOver_ = false;
+    PeerSilenceWatch copySilence_{kCopySilenceMs, [this] { CopyPeerSilent(); },
+                                  [this] { return CopyTaken(); }};
 };
 
 } // namespace rudavi

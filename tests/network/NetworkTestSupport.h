@@ -28,13 +28,24 @@ namespace rudavi::test {
 class FakeConnection : public NetConnection {
 public:
     explicit FakeConnection(QString address = "10.0.0.1") : address_(std::move(address)) {}
-    void Send(const QByteArray& bytes) override { sent.append(bytes); }
+    void Send(const QByteArray& bytes) override {
+        sent.append(bytes);
+        queued += bytes.size();
+        if (holding) unsent += bytes.size();
+    }
     QString RemoteAddress() const override { return address_; }
     void Close() override { ++closes; }
+    qint64 BytesQueued() const override { return queued; }
+    qint64 UnsentBytes() const override { return unsent; }
     int closes = 0;
     // Everything sent, and the part since the last look.
     QByteArray sent;
     QByteArray TakeSent() { return std::exchange(sent, {}); }
+    // Bytes handed to Send in all, and of them the ones the peer's system has not taken: every byte
+    // sent while `holding` (a peer that does not read), until the test lowers it as the peer reads.
+    qint64 queued = 0;
+    qint64 unsent = 0;
+    bool holding = false;
 
 private:
     QString address_;
