@@ -156,10 +156,16 @@ TEST(NetAbuseLoopback, APeerThatLeavesMoreThanTheCapUnreadIsClosed) {
 struct FairCase {
     const char* name;
     bool ownCommandWaits; // the server queued a command of its own after the flood
+    bool flooderGoes;     // the flooding console's connection goes after its flood
 };
 
+// The commands a console left waiting are the exchange's to answer, each in its turn, whether the console
+// stays, goes silent or goes: nothing of them waits on the console, and another console's command goes
+// next after the one on the wire.
 TEST(NetAbuseLoopback, AFloodingConsoleDelaysAnotherConsolesCommandByAFrameAtMost) {
-    const FairCase cases[] = {{"nothing else waits", false}, {"an own command waits", true}};
+    const FairCase cases[] = {{"nothing else waits", false, false},
+                              {"an own command waits", true, false},
+                              {"the flooding console gone", false, true}};
     for (const auto& c : cases) {
         Server server;
         auto flooder = server.Registered("console-pc", 2);
@@ -178,6 +184,10 @@ TEST(NetAbuseLoopback, AFloodingConsoleDelaysAnotherConsolesCommandByAFrameAtMos
         EXPECT_EQ(got, refusal.repeated(refused)) << c.name;
         EXPECT_EQ(WaitingRelayedCommands(*server.host.link, 2), kMaxWaitingRelayedCommands) << c.name;
         if (c.ownCommandWaits) SendToPabx(server.host.link.get(), 57, "own");
+        if (c.flooderGoes) {
+            flooder->abort();
+            ASSERT_TRUE(WaitUntil([&] { return server.net.ClientSlots[2] == nullptr; })) << c.name;
+        }
 
         server.exchange.ClearRecords();
         other->write(NetFrameBytes(4, kNetMsgPabxCommand, "\x36other"));
