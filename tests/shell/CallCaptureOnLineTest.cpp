@@ -12,6 +12,8 @@
 #include "link/PabxDispatcher.h"
 #include "link/PabxFrame.h"
 #include "network/ConnectionGate.h"
+#include "network/ConsoleNetworkService.h"
+#include "network/NetworkTestSupport.h"
 #include "settings/StationSettings.h"
 #include "shell/MainWindowSockets.h"
 #include "support/DamagedYearFile.h"
@@ -594,6 +596,36 @@ TEST_F(CallCaptureOnLineTest, ARecordWithNoDescriptorLeftIsRefusedAndTheCauseNam
     QApplication::processEvents();
     EXPECT_TRUE(mark->isHidden());
     EXPECT_EQ(StoredRows(file), 2);
+}
+
+// A console asks to upload its image and then sends nothing, its connection still up. The exchange's call
+// records are acknowledged and stored meanwhile; once its silence has lasted the upload's bound the upload
+// is undone, the console is told, and consoles are let in again.
+TEST_F(CallCaptureOnLineTest, CallRecordsAreStoredWhileAConsolesUploadWaitsForItAndAfterItsSilence) {
+    TMainForm& form = StoringServer();
+    ASSERT_FALSE(HasFatalFailure());
+    const QString file = BillingFileName(QDate::currentDate(), false);
+    ConsoleNetworkService& net = form.NetworkPart().Service();
+    auto* watch = new ManualIntervalTimer;
+    net.SetUploadSilenceWatch(std::unique_ptr<IntervalTimer>(watch));
+    FakeConnection console;
+    net.AddConnection(console);
+    ASSERT_TRUE(net.StartUpload(console, 7));
+    EXPECT_EQ(net.RefusalNow(), ServerRefusal::WritingImage);
+
+    ASSERT_TRUE(line.ExchangeSends(27, Call(1), kWindowLimitMs));
+    EXPECT_EQ(exchange.Controls().back(), kLinkAck);
+    EXPECT_EQ(StoredRows(file), 1);
+
+    watch->Fire();
+    EXPECT_EQ(net.RefusalNow(), ServerRefusal::None);
+    EXPECT_EQ(form.Flags().e2pRelayActive, 0);
+    EXPECT_TRUE(console.TakeSent().endsWith(QByteArray("ntSendE2p") + char(0xA5)));
+    ASSERT_TRUE(line.ExchangeSends(27, Call(2), kWindowLimitMs));
+    EXPECT_EQ(exchange.Controls().back(), kLinkAck);
+    EXPECT_EQ(StoredRows(file), 2);
+    EXPECT_TRUE(form.Dispatcher().PendingBilhetes.empty());
+    net.RemoveConnection(console);
 }
 
 // A PC listed for the tariff service opens a thousand connections and never reads them, under a limit of
