@@ -3,21 +3,10 @@
 // server (or anything on its port) that storms a console with refusals. Each PC gets a few lines a
 // minute and the count of the rest when the minute ends, whatever it sends.
 #include "link/NetMessageTypes.h"
-#include "link/PabxLink.h"
 #include "link/PeerEventLog.h"
-#include "link/TransferFlags.h"
-#include "network/BillingTransferSupport.h"
-#include "network/ConsoleNetworkService.h"
-#include "network/NetBillingTransfers.h"
-#include "network/NetMessageHandlers.h"
-#include "network/NetMessageTestSupport.h"
-#include "network/NetTransferHandlers.h"
-#include "network/NetTransferTestSupport.h"
 #include "network/ServerRefusal.h"
-#include "network/TcpNetConnection.h"
-#include "support/FakeExchange.h"
+#include "network/ServerStationSupport.h"
 #include "support/LogCapture.h"
-#include "support/Wait.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -31,41 +20,16 @@ QString Last(const LogCapture& log) {
     return log.lines.empty() ? QString() : log.lines.back();
 }
 
-// The server station with every handler a console's message can reach: registration and relays, the
-// file transfers and the billing copy. "console-pc" (extension 201, station 2) has no billing right,
+// The whole server station. "console-pc" (extension 201, station 2) has no billing right,
 // "billing-pc" (202, station 3) has it; both are the PC at 127.0.0.1. The log's minutes go by the test's
 // clock.
-struct Server {
-    Server()
-        : port(host.linkHost.log, exchange), net(host, flags), messages(host), handlers(net, messages),
-          transfers(host, flags), transferHandlers(net, messages, transfers), billing(host.folder.path()),
-          billingTransfers(net, billing),
-          socket(
-              net, [](const QHostAddress&) { return true; }, [] { return 130; }) {
-        host.link = std::make_unique<PabxLink>(host.linkHost, host.linkHost.frames, host.linkHost.transfers,
-                                               &port, 1, false);
-        host.link->GoOnLine();
+struct Server : WholeServerStation {
+    Server() {
         net.clock = [this] { return now; };
         messages.rows = {{"console-pc", "201"}, {"billing-pc", "202"}};
         messages.addresses = {{"console-pc", "127.0.0.1"}, {"billing-pc", "127.0.0.1"}};
         host.callRights = {{3, {.billing = true}}};
         WriteBillingFile(host.folder.path(), "B2009.mdb", "janeiro", {"202"}, 1);
-        EXPECT_TRUE(socket.Listen(0, QHostAddress::LocalHost));
-    }
-    std::unique_ptr<QTcpSocket> Registered(const QByteArray& name, uint8_t station) {
-        auto console = std::make_unique<QTcpSocket>();
-        const int seen = socket.ConnectionCount();
-        console->connectToHost(QHostAddress::LocalHost, socket.Port());
-        EXPECT_TRUE(
-            WaitUntil([&] { return socket.ConnectionCount() > seen && console->bytesAvailable() > 0; }));
-        console->write(NetFrameBytes(253, kNetMsgRegister, "M" + name));
-        EXPECT_TRUE(WaitUntil([&] {
-            console->readAll();
-            return net.ClientSlots[station] != nullptr;
-        }));
-        RunEventLoopFor(20);
-        console->readAll();
-        return console;
     }
     // `storm`, then an identity request, whose answer shows that the server has handled everything before.
     void Storm(QTcpSocket& console, uint8_t station, const QByteArray& storm) {
@@ -75,8 +39,7 @@ struct Server {
         // The exchange answers each relayed command, so that the link takes the next.
         ASSERT_TRUE(WaitUntil(
             [&] {
-                const QByteArray waiting = std::exchange(port.input, {});
-                for (char byte : waiting) host.link->ReceiveLinkByte(static_cast<uint8_t>(byte));
+                LinkReadsTheLine();
                 got += console.readAll();
                 if (got.size() > identity.size()) got.remove(0, got.size() - identity.size());
                 return got.endsWith(identity);
@@ -85,18 +48,6 @@ struct Server {
     }
 
     qint64 now = 0;
-    FakeNetworkHost host;
-    FakeExchange exchange;
-    ExchangePort port;
-    TransferFlags flags;
-    ConsoleNetworkService net;
-    FakeMessageHost messages;
-    NetMessageHandlers handlers;
-    FakeTransferHost transfers;
-    NetTransferHandlers transferHandlers;
-    FakeBillingHost billing;
-    NetBillingTransfers billingTransfers;
-    ConsoleServerSocket socket;
 };
 
 // Every kind of message a registered console may send, each with the payloads that reach the

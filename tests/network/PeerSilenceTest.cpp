@@ -10,17 +10,8 @@
 #include "link/PabxFrame.h"
 #include "link/PabxLink.h"
 #include "link/TransferFlags.h"
-#include "network/BillingTransferSupport.h"
-#include "network/ConsoleNetworkService.h"
-#include "network/NetBillingTransfers.h"
-#include "network/NetMessageHandlers.h"
-#include "network/NetMessageTestSupport.h"
-#include "network/NetTransferHandlers.h"
-#include "network/NetTransferTestSupport.h"
-#include "network/TcpNetConnection.h"
-#include "support/FakeExchange.h"
+#include "network/ServerStationSupport.h"
 #include "support/ManualIntervalTimer.h"
-#include "support/Wait.h"
 
 #include <QFile>
 #include <QTcpSocket>
@@ -35,18 +26,10 @@ bool Has(const EventLog& log, const std::string& line) {
     return std::find(log.begin(), log.end(), line) != log.end();
 }
 
-// The server station with every handler a console's states go through, its link on the fake exchange,
-// and the silence of each state measured by a timer the test fires. "B2009.mdb" holds "janeiro".
-struct Station {
-    Station()
-        : port(host.linkHost.log, exchange), net(host, flags), messages(host), handlers(net, messages),
-          transfers(host, flags), transferHandlers(net, messages, transfers), billing(host.folder.path()),
-          billingTransfers(net, billing),
-          socket(
-              net, [](const QHostAddress&) { return true; }, [] { return 130; }) {
-        host.link = std::make_unique<PabxLink>(host.linkHost, host.linkHost.frames, host.linkHost.transfers,
-                                               &port, 1, false);
-        host.link->GoOnLine();
+// The whole server station, the silence of each state measured by a timer the test fires. "B2009.mdb" holds
+// "janeiro".
+struct Station : WholeServerStation {
+    Station() {
         messages.rows = {{"console-pc", "201"}, {"third-pc", "203"}};
         messages.addresses = {{"console-pc", "127.0.0.1"}, {"third-pc", "127.0.0.1"}};
         host.callRights = {{2, {.billing = true}}, {4, {.billing = true}}};
@@ -55,49 +38,12 @@ struct Station {
         net.SetUploadSilenceWatch(Watch(uploadWatch));
         transferHandlers.SetVoiceSilenceWatch(Watch(voiceWatch));
         billingTransfers.SetCopySilenceWatch(Watch(copyWatch));
-        EXPECT_TRUE(socket.Listen(0, QHostAddress::LocalHost));
     }
     static std::unique_ptr<IntervalTimer> Watch(ManualIntervalTimer*& kept) {
         auto timer = std::make_unique<ManualIntervalTimer>();
         kept = timer.get();
         return timer;
     }
-    // A console past the connect sequence; registered as the host's extension unless `host` is empty.
-    std::unique_ptr<QTcpSocket> Console(const QByteArray& name, uint8_t code) {
-        auto console = std::make_unique<QTcpSocket>();
-        const int seen = socket.ConnectionCount();
-        console->connectToHost(QHostAddress::LocalHost, socket.Port());
-        EXPECT_TRUE(
-            WaitUntil([&] { return socket.ConnectionCount() > seen && console->bytesAvailable() > 0; }));
-        RunEventLoopFor(20);
-        console->readAll();
-        console->write(NetFrameBytes(253, kNetMsgRegister, "M" + name));
-        EXPECT_TRUE(WaitUntil([&] {
-            console->readAll();
-            return net.ClientSlots[code] != nullptr;
-        }));
-        RunEventLoopFor(20);
-        console->readAll();
-        return console;
-    }
-    // The bytes the exchange sent wait on the line until the link reads them.
-    void LinkReadsTheLine() {
-        const QByteArray waiting = std::exchange(port.input, {});
-        for (char byte : waiting) host.link->ReceiveLinkByte(static_cast<uint8_t>(byte));
-    }
-
-    FakeNetworkHost host;
-    FakeExchange exchange;
-    ExchangePort port;
-    TransferFlags flags;
-    ConsoleNetworkService net;
-    FakeMessageHost messages;
-    NetMessageHandlers handlers;
-    FakeTransferHost transfers;
-    NetTransferHandlers transferHandlers;
-    FakeBillingHost billing;
-    NetBillingTransfers billingTransfers;
-    ConsoleServerSocket socket;
     ManualIntervalTimer* uploadWatch = nullptr;
     ManualIntervalTimer* voiceWatch = nullptr;
     ManualIntervalTimer* copyWatch = nullptr;
@@ -245,8 +191,8 @@ TEST(PeerSilenceLoopback, AStateASilentConsoleOpenedEndsAfterItsBoundAndTheNextC
     for (const SilentCase& c : cases) {
         SCOPED_TRACE(c.name);
         Station s;
-        auto silent = s.Console("console-pc", 2);
-        auto next = s.Console("third-pc", 4);
+        auto silent = s.Registered("console-pc", 2);
+        auto next = s.Registered("third-pc", 4);
         Reader silentReads(*silent);
         Reader nextReads(*next);
         c.open(s, *silent, silentReads);
