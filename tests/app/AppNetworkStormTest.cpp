@@ -9,12 +9,12 @@
 #include "db/SqliteConnection.h"
 #include "db/SqliteStatement.h"
 #include "db/TDaoDatabase.h"
-#include "db/TDaoTableManager.h"
 #include "link/NetMessageTypes.h"
 #include "link/PabxCommands.h"
 #include "link/PabxFrame.h"
 #include "support/Bytes.h"
 #include "support/ExchangeLine.h"
+#include "support/StationTableFile.h"
 #include "support/Wait.h"
 
 #include <QDate>
@@ -354,14 +354,7 @@ protected:
             db.SetDatabase(file);
             db.SetExclusive(true);
             db.SetConnected(true);
-            TDaoTableManager table(&db);
-            table.TableName = QStringLiteral("NetCfg");
-            table.FieldDefs().Add(QStringLiteral("HOST"), ftString, 50);
-            table.FieldDefs().Add(QStringLiteral("RAMAL"), ftString, 3);
-            table.FieldDefs().Add(QStringLiteral("BILHETE"), ftBoolean);
-            table.FieldDefs().Add(QStringLiteral("AGENDA"), ftBoolean);
-            table.FieldDefs().Add(QStringLiteral("PRIV"), ftBoolean);
-            table.BuildTable();
+            BuildStationTable(db);
             db.SetConnected(false);
         }
         auto connection = SqliteConnection::Open(file, SqliteConnection::OpenMode::ReadWrite);

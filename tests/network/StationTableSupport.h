@@ -8,7 +8,6 @@
 #include "db/SqliteConnection.h"
 #include "db/SqliteStatement.h"
 #include "db/TDaoDatabase.h"
-#include "db/TDaoTableManager.h"
 #include "link/LinkNotices.h"
 #include "link/PabxLink.h"
 #include "network/NetworkDatabase.h"
@@ -19,6 +18,7 @@
 #include "support/LinkStates.h"
 #include "support/LinkTestHost.h"
 #include "support/StandardConfig.h"
+#include "support/StationTableFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -130,15 +130,7 @@ protected:
         db.SetDatabase(DatabaseFile());
         db.SetExclusive(true);
         db.SetConnected(true);
-        TDaoTableManager table(&db);
-        table.TableName = QStringLiteral("NetCfg");
-        if (!textFirst) table.FieldDefs().Add(QStringLiteral("NUMERO"), ftInteger);
-        table.FieldDefs().Add(QStringLiteral("HOST"), ftString, 50);
-        table.FieldDefs().Add(QStringLiteral("RAMAL"), ftString, 3);
-        table.FieldDefs().Add(QStringLiteral("BILHETE"), ftBoolean);
-        table.FieldDefs().Add(QStringLiteral("AGENDA"), ftBoolean);
-        table.FieldDefs().Add(QStringLiteral("PRIV"), ftBoolean);
-        table.BuildTable();
+        BuildStationTable(db, !textFirst);
         if (!password.isEmpty()) {
             ASSERT_TRUE(db.ChangeDatabasePassword(QString(), password));
         }

@@ -2,12 +2,12 @@
 // with the login window) and the server's look-ups through it.
 #include "MainWindowFixture.h"
 
-#include "db/TDaoTableManager.h"
 #include "network/NetworkDatabase.h"
 #include "network/TCfgRede.h"
 #include "network/TSenhaNetDB.h"
 #include "settings/NetworkSettings.h"
 #include "settings/TIniFile.h"
+#include "support/StationTableFile.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -27,14 +27,7 @@ protected:
         db.SetDatabase(Path("Net.mdb"));
         db.SetExclusive(true);
         db.SetConnected(true);
-        TDaoTableManager table(&db);
-        table.TableName = QStringLiteral("NetCfg");
-        table.FieldDefs().Add(QStringLiteral("HOST"), ftString, 50);
-        table.FieldDefs().Add(QStringLiteral("RAMAL"), ftString, 3);
-        table.FieldDefs().Add(QStringLiteral("BILHETE"), ftBoolean);
-        table.FieldDefs().Add(QStringLiteral("AGENDA"), ftBoolean);
-        table.FieldDefs().Add(QStringLiteral("PRIV"), ftBoolean);
-        table.BuildTable();
+        BuildStationTable(db);
         db.Execute(QStringLiteral("INSERT INTO NetCfg (HOST, RAMAL, BILHETE, AGENDA, PRIV) "
                                   "VALUES ('pc01', '201', true, false, false)"));
         ASSERT_TRUE(db.ChangeDatabasePassword(QString(), QStringLiteral("s3nh@")));
