@@ -1,5 +1,6 @@
 #include "link/PeerEventLog.h"
 
+#include <QAbstractEventDispatcher>
 #include <QElapsedTimer>
 #include <QStringList>
 
@@ -69,8 +70,10 @@ bool PeerEventLog::Note(const Event& event) {
     counted.detail = event.detail;
     minute.subject = event.subject;
     minute.warning = minute.warning || event.warning;
-    // Its count is written when the minute ends, whether or not the PC goes on.
-    if (!flush_.isActive()) flush_.start(int(kMinuteMs - (now - minute.since)) + 1);
+    // Its count is written when the minute ends, whether or not the PC goes on (on a thread with an event
+    // loop; elsewhere at the PC's next event after the minute, or at Flush).
+    if (!flush_.isActive() && QAbstractEventDispatcher::instance())
+        flush_.start(int(kMinuteMs - (now - minute.since)) + 1);
     return false;
 }
 
@@ -96,7 +99,7 @@ void PeerEventLog::Flush() {
         WriteCounts(*it);
         it = minutes_.erase(it);
     }
-    if (next >= 0)
+    if (next >= 0 && QAbstractEventDispatcher::instance())
         flush_.start(int(next) + 1);
     else
         flush_.stop();
