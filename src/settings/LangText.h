@@ -8,9 +8,13 @@
 // application object, or another thread) every lookup takes its stat.
 // "ini/lang.ini" names the file of each language number in its section [LangFile]; a number without an entry
 // uses "lang_por.ini". Its section [LangLocale] gives the locale of each language file (such as pt_BR), which
-// the texts that are not ours (Qt's own, the serial port's) follow. A missing file, section or key gives the
-// empty text, never an error. The main window owns one holder; the settings dialog reopens it in place when
-// the user picks another language. QtCore only; user-interface thread.
+// the texts that are not ours (Qt's own, the serial port's) follow.
+// An installation keeps its own language file across versions, so a text added later is missing from it:
+// a key the file does not give is the text of the shipped copy (data/ini beside the program: the file of
+// the same name, else lang_por.ini), key by key, and each missing key is logged once in the run (whatever
+// holder reads the file), when the file is read (at its opening and at every reading again). A key that
+// neither gives is the empty text, never an error. The main window owns one holder; the settings dialog
+// reopens it in place when the user picks another language. QtCore only; user-interface thread.
 #pragma once
 
 #include "settings/FileStamp.h"
@@ -67,6 +71,9 @@ public:
     // "ini/lang.ini", keyed by the file's name so that every number that opens the file agrees.
     // Without an entry, "lang_por.ini" is Brazilian Portuguese ("pt_BR") and any other file has none.
     static QString LanguageFileLocale(const ProgramFolder& folder, const QString& fileName);
+    // The full name of the shipped copy that stands behind a language file (a name relative to "ini/"):
+    // the shipped file of the same name, else the shipped lang_por.ini; empty when neither is there.
+    static QString ShippedLanguageFileName(const ProgramFolder& folder, const QString& fileName);
 
 private:
     ProgramFolder folder_;
@@ -74,6 +81,8 @@ private:
     void ReadTexts() const;
     // `stamp_` holds until the event loop turns: the next lookup after the turn looks at the file again.
     void TrustStampUntilNextTurn() const;
+    // Logs the keys of the shipped copy that the file read now lacks, each once in the run.
+    void LogMissingTexts() const;
     QString fileName_;
     QByteArray encodedFileName_; // the same, as each lookup's stat takes it
     mutable FileStamp stamp_;
@@ -82,6 +91,10 @@ private:
     // with it.
     mutable std::unique_ptr<QObject> nextTurn_;
     mutable std::shared_ptr<const LanguageTexts> texts_;
+    // The shipped copy whose texts stand behind the file's, read when the file is opened; empty (and
+    // null) when the installation ships none.
+    QString shippedFileName_;
+    std::shared_ptr<const LanguageTexts> shipped_;
     QString conversionQuestion_;
     QString localeName_;
 };

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
+#include <algorithm>
 #include <cstring>
 
 namespace rudavi {
@@ -150,12 +151,33 @@ std::shared_ptr<const LanguageTexts> LanguageTexts::Read(const QString& path, bo
     return texts;
 }
 
+bool LanguageTexts::Holds(int number, int section) const {
+    return section >= 0 && section < kLangSectionCount && sections_[section].contains(number);
+}
+
+std::vector<LanguageTexts::TextKey> LanguageTexts::MissingTextsOf(const LanguageTexts& reference) const {
+    std::vector<TextKey> missing;
+    for (int section = 0; section < kLangSectionCount; ++section) {
+        const size_t first = missing.size();
+        for (auto it = reference.sections_[section].constKeyValueBegin();
+             it != reference.sections_[section].constKeyValueEnd(); ++it)
+            if (!sections_[section].contains(it->first)) missing.push_back({section, it->first});
+        std::sort(missing.begin() + qsizetype(first), missing.end(),
+                  [](const TextKey& a, const TextKey& b) { return a.number < b.number; });
+    }
+    return missing;
+}
+
 bool LanguageTexts::HoldsEveryTextOf(const LanguageTexts& reference) const {
+    return MissingTextsOf(reference).empty();
+}
+
+bool LanguageTexts::HoldsAnyTextOf(const LanguageTexts& reference) const {
     for (int section = 0; section < kLangSectionCount; ++section)
         for (auto it = reference.sections_[section].constKeyValueBegin();
              it != reference.sections_[section].constKeyValueEnd(); ++it)
-            if (!sections_[section].contains(it->first)) return false;
-    return true;
+            if (sections_[section].contains(it->first)) return true;
+    return false;
 }
 
 QString LanguageTexts::Text(int number, int section) const {

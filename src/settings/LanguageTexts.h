@@ -18,6 +18,7 @@
 #include <QString>
 #include <array>
 #include <memory>
+#include <vector>
 
 namespace rudavi {
 
@@ -35,9 +36,22 @@ public:
     // Some section of the file holds a key (one of the 39 or any other): a file without one is no
     // language file.
     bool HoldsAnyKey() const { return holdsAnyKey_; }
+    // The file gives key `number` in section index `section` (its text may be empty).
+    bool Holds(int number, int section) const;
+    // A text by its section index and number.
+    struct TextKey {
+        int section;
+        int number;
+        bool operator==(const TextKey&) const = default;
+    };
+    // The texts of `reference` (each number of each of the 39 sections it holds) that are not here, by
+    // section index and then by number.
+    std::vector<TextKey> MissingTextsOf(const LanguageTexts& reference) const;
     // Every text of `reference` (each number of each of the 39 sections it holds) is here too, with
     // whatever wording: a file without one of them leaves some caption or box blank.
     bool HoldsEveryTextOf(const LanguageTexts& reference) const;
+    // Some text of `reference` is here too, with whatever wording.
+    bool HoldsAnyTextOf(const LanguageTexts& reference) const;
     // The file's bytes as they were read.
     const QByteArray& Bytes() const { return bytes_; }
 

@@ -2,6 +2,7 @@
 #include "settings/LangText.h"
 #include "settings/LanguageTexts.h"
 #include "settings/TIniFile.h"
+#include "support/CategoryLog.h"
 #include "support/LangFilesFixture.h"
 
 #include <QCoreApplication>
@@ -282,3 +283,98 @@ TEST(LangSectionTest, TheTableHasTheFixedIndices) {
 }
 
 } // namespace
+
+// An installation keeps its own language file across versions: the texts added since are missing from it.
+// Each key it lacks is the shipped copy's text, its own texts stay as the user wrote them, and each missing
+// key is logged once, when the file is read, whatever the number of lookups and holders; the same when the
+// file is read again while the program runs.
+class OlderLanguageFileTest : public LangTextTest {
+protected:
+    void SetUp() override {
+        folder_.SetShippedDir(folder_.FilePath("shipped"));
+        Put("shipped/ini/lang_por.ini", "[GMss]\n1=&Ok\n7=Carregando...\n63=Idioma:\n"
+                                        "[Relat]\n137=Antigo\n138=Novo 138\n145=Novo 145\n"
+                                        "[Config]\n86=Antigo\n87=Novo 87\n");
+    }
+    // The lines of the texts' log that name `key` ("[Relat] 138").
+    static int LinesNaming(const test::CategoryLog& log, const QString& key) {
+        int n = 0;
+        for (const QString& line : log.Lines())
+            if (line.contains(" lacks " + key + ";")) ++n;
+        return n;
+    }
+};
+
+TEST_F(OlderLanguageFileTest, EachMissingKeyIsTheShippedTextAndIsLoggedOnce) {
+    // The installation's file: older (no Relat 138 and 145, no Config 87) and reworded by the user.
+    Put("ini/lang_por.ini", "[GMss]\n1=&Certo\n7=Carregando...\n63=Língua:\n"
+                            "[Relat]\n137=Meu antigo\n[Config]\n86=Meu antigo\n");
+    const test::CategoryLog log("rudavi.language.texts");
+    LangText texts(folder_, 0);
+    struct Case {
+        int number;
+        LangSection section;
+        const char* text;
+    } cases[] = {
+        {1, LangSection::GMss, "&Certo"},        {63, LangSection::GMss, "Língua:"},
+        {137, LangSection::Relat, "Meu antigo"}, {138, LangSection::Relat, "Novo 138"},
+        {145, LangSection::Relat, "Novo 145"},   {86, LangSection::Config, "Meu antigo"},
+        {87, LangSection::Config, "Novo 87"},    {999, LangSection::Relat, ""}, // in neither file
+    };
+    for (int round = 0; round < 3; ++round)
+        for (const Case& c : cases)
+            EXPECT_EQ(texts.GetLangText(c.number, c.section), QString::fromUtf8(c.text))
+                << c.number << " " << LangSections[int(c.section)];
+    EXPECT_EQ(log.Lines().size(), 3) << log.Lines().join('\n').toStdString();
+    for (const char* key : {"[Relat] 138", "[Relat] 145", "[Config] 87"}) {
+        EXPECT_EQ(LinesNaming(log, key), 1) << key;
+        EXPECT_TRUE(log.Lines().join('\n').contains(texts.FileName())) << key;
+    }
+    // Another holder of the same file, and the file opened again: nothing more to say.
+    LangText second(folder_, 0);
+    EXPECT_EQ(second.GetLangText(87, LangSection::Config), "Novo 87");
+    texts.OpenLanguageFile(0);
+    EXPECT_EQ(texts.GetLangText(138, LangSection::Relat), "Novo 138");
+    EXPECT_EQ(log.Lines().size(), 3) << log.Lines().join('\n').toStdString();
+
+    // The splash text of a file without it is the shipped one.
+    Put("ini/lang_por.ini", "[GMss]\n1=&Certo\n");
+    EXPECT_EQ(ReadSplashText(folder_), "Carregando...");
+}
+
+TEST_F(OlderLanguageFileTest, AFileReadAgainWhileRunningHasTheShippedTextForWhatItLacks) {
+    QByteArray whole = "[GMss]\n1=&Certo\n7=Carregando...\n63=Idioma:\n"
+                       "[Relat]\n137=Antigo\n138=Meu 138\n145=Novo 145\n[Config]\n86=Antigo\n87=Meu 87\n";
+    Put("ini/lang_por.ini", whole);
+    const test::CategoryLog log("rudavi.language.texts");
+    LangText texts(folder_, 0);
+    EXPECT_EQ(texts.GetLangText(138, LangSection::Relat), "Meu 138");
+    EXPECT_TRUE(log.Lines().isEmpty()) << log.Lines().join('\n').toStdString();
+
+    // The older file put in place while the program runs.
+    Put("ini/lang_por.ini", "[GMss]\n1=&Certo\n7=Carregando...\n63=Idioma:\n[Relat]\n137=Antigo\n"
+                            "[Config]\n86=Antigo\n");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(texts.GetLangText(1, LangSection::GMss), "&Certo");
+    EXPECT_EQ(texts.GetLangText(138, LangSection::Relat), "Novo 138");
+    EXPECT_EQ(texts.GetLangText(145, LangSection::Relat), "Novo 145");
+    EXPECT_EQ(texts.GetLangText(87, LangSection::Config), "Novo 87");
+    EXPECT_EQ(log.Lines().size(), 3) << log.Lines().join('\n').toStdString();
+
+    // Edited again, still without them, and without one more: only the new one is logged.
+    Put("ini/lang_por.ini", "[GMss]\n1=&Sim\n7=Carregando...\n[Relat]\n137=Antigo\n[Config]\n86=Antigo\n");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(texts.GetLangText(1, LangSection::GMss), "&Sim");
+    EXPECT_EQ(texts.GetLangText(63, LangSection::GMss), "Idioma:");
+    EXPECT_EQ(texts.GetLangText(87, LangSection::Config), "Novo 87");
+    EXPECT_EQ(log.Lines().size(), 4) << log.Lines().join('\n').toStdString();
+    EXPECT_EQ(LinesNaming(log, "[GMss] 63"), 1);
+    for (const char* key : {"[Relat] 138", "[Relat] 145", "[Config] 87"}) EXPECT_EQ(LinesNaming(log, key), 1);
+
+    // Removed while running: the shipped texts, said in one line.
+    QFile::remove(folder_.FilePath("ini/lang_por.ini"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(texts.GetLangText(1, LangSection::GMss), "&Ok");
+    EXPECT_EQ(log.Lines().size(), 5) << log.Lines().join('\n').toStdString();
+    EXPECT_TRUE(log.Lines().last().contains("holds no text")) << log.Lines().last().toStdString();
+}
