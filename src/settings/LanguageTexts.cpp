@@ -168,10 +168,6 @@ std::vector<LanguageTexts::TextKey> LanguageTexts::MissingTextsOf(const Language
     return missing;
 }
 
-bool LanguageTexts::HoldsEveryTextOf(const LanguageTexts& reference) const {
-    return MissingTextsOf(reference).empty();
-}
-
 bool LanguageTexts::HoldsAnyTextOf(const LanguageTexts& reference) const {
     for (int section = 0; section < kLangSectionCount; ++section)
         for (auto it = reference.sections_[section].constKeyValueBegin();

@@ -47,9 +47,6 @@ public:
     // The texts of `reference` (each number of each of the 39 sections it holds) that are not here, by
     // section index and then by number.
     std::vector<TextKey> MissingTextsOf(const LanguageTexts& reference) const;
-    // Every text of `reference` (each number of each of the 39 sections it holds) is here too, with
-    // whatever wording: a file without one of them leaves some caption or box blank.
-    bool HoldsEveryTextOf(const LanguageTexts& reference) const;
     // Some text of `reference` is here too, with whatever wording.
     bool HoldsAnyTextOf(const LanguageTexts& reference) const;
     // The file's bytes as they were read.

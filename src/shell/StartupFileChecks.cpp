@@ -98,7 +98,9 @@ bool LanguageFileUsable(const LanguageTexts& texts, const QString& shippedCopy) 
     if (shippedCopy.isEmpty()) return LinesOfSettingsFile(bytes);
     // The file as the installation seeded it is not parsed again.
     if (SameAsShippedCopy(bytes, shippedCopy)) return true;
-    return LinesOfSettingsFile(bytes) && texts.HoldsEveryTextOf(*LanguageTexts::Read(shippedCopy));
+    // A file of an older version lacks the texts added since, which its holder takes from the copy: it
+    // is sound. One that shares no text with the copy is no language file.
+    return LinesOfSettingsFile(bytes) && texts.HoldsAnyTextOf(*LanguageTexts::Read(shippedCopy));
 }
 
 QString DamagedLanguageFileText(const QString& path, const QString& shippedCopy) {

@@ -23,9 +23,10 @@ enum class SettingsFileState {
 SettingsFileState InspectSettingsFile(const QString& path);
 
 // The language files are held against the copies the installation ships (data/ini beside the
-// program, ProgramFolder::ShippedDir()): a file of the folder that lacks something the program needs
-// is damaged, and the program speaks from the shipped copy instead. A file the same as its copy byte
-// for byte is not parsed again.
+// program, ProgramFolder::ShippedDir()): a file of the folder that the program cannot use is damaged,
+// and the program speaks from the shipped copy instead. A language file that lacks some texts of its
+// copy (one kept from an older version) is not damaged: its holder takes those from the copy. A file
+// the same as its copy byte for byte is not parsed again.
 
 // The shipped copy a language file of the folder ("ini/lang.ini", "ini/lang_por.ini") is held
 // against: the one of the same name, else, for a language file the installation does not ship, the
@@ -37,7 +38,7 @@ QString ShippedLanguageCopy(const ProgramFolder& folder, const QString& relative
 // lang_por.ini for a language without one).
 bool LanguageListUsable(const ProgramFolder& folder, const QString& shippedCopy);
 
-// The language file read into `texts` is a settings file holding every text of its shipped copy
+// The language file read into `texts` is a settings file holding some text of its shipped copy
 // (without one: some text at all). A missing or unreadable file holds none.
 bool LanguageFileUsable(const LanguageTexts& texts, const QString& shippedCopy);
 

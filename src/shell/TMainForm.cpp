@@ -18,6 +18,7 @@
 #include "network/NetworkStation.h"
 #include "network/TComunicServer.h"
 #include "settings/ChooseDefaultImage.h"
+#include "settings/LanguageTexts.h"
 #include "settings/ProgramName.h"
 #include "shell/LocalDatabase.h"
 #include "shell/LoopTestReader.h"
@@ -690,18 +691,21 @@ void TMainForm::ReadLanguageAndModel() {
     const QString languageList = QStringLiteral("ini/lang.ini");
     const QString shippedList = ShippedLanguageCopy(folder_, languageList);
     if (!LanguageListUsable(folder_, shippedList)) ReadShippedLanguageFile(languageList, shippedList);
-    langText_->OpenLanguageFile(folder_, language);
-    const QString languageFile = QDir(folder_.Root()).relativeFilePath(langText_->FileName());
+    // The file is checked before the holder opens it: the holder tells of each text its file lacks, which
+    // for a damaged file is no news.
+    const QString languagePath =
+        folder_.FilePath(QStringLiteral("ini/") + LangText::LanguageFileName(folder_, language));
+    const QString languageFile = QDir(folder_.Root()).relativeFilePath(languagePath);
     const QString shippedTexts = ShippedLanguageCopy(folder_, languageFile);
-    if (!LanguageFileUsable(*langText_->Texts(), shippedTexts)) {
+    if (!LanguageFileUsable(*LanguageTexts::Read(languagePath), shippedTexts)) {
         // Without a copy every later box would lose its text: the program does not start.
         if (shippedTexts.isEmpty()) {
-            qCWarning(lcMain).noquote() << "the language file" << langText_->FileName() << "is not usable";
-            throw std::runtime_error(DamagedLanguageFileText(langText_->FileName()).toStdString());
+            qCWarning(lcMain).noquote() << "the language file" << languagePath << "is not usable";
+            throw std::runtime_error(DamagedLanguageFileText(languagePath).toStdString());
         }
         ReadShippedLanguageFile(languageFile, shippedTexts);
-        langText_->OpenLanguageFile(folder_, language);
     }
+    langText_->OpenLanguageFile(folder_, language);
     config_.SetConversionQuestion(langText_->ConversionQuestion());
     ApplyProgramLanguage();
     SetPabxModel(StationSettings::StartupModelCode(ini));

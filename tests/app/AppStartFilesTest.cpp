@@ -7,6 +7,7 @@
 // says which process holds it and ends with a non-zero status, touching nothing; the lock of a program
 // that died is taken over.
 #include "support/DamagedYearFile.h"
+#include "support/OlderLanguageFile.h"
 #include "support/Wait.h"
 
 #include <QDate>
@@ -282,8 +283,8 @@ TEST_F(AppStartFilesTest, ADamagedLanguageFileIsNamedAndTheProgramGoesOnWithTheS
         QByteArray bytes;
     };
     const Case cases[] = {
-        {"the texts cut short", "ini/lang_por.ini", shippedTexts.left(20000)},
-        {"the texts down to one key", "ini/lang_por.ini", "[GMss]\n7=Carregando...\n"},
+        {"the texts cut inside a section's name", "ini/lang_por.ini",
+         shippedTexts.left(shippedTexts.indexOf("[PrgCfgTdBase]") + 5)},
         {"the language list without its languages", "ini/lang.ini", "[LangFile]\n0=lang_por.ini\n"},
         {"the language list naming a missing file", "ini/lang.ini",
          "[Langs]\n0=Português\n[LangFile]\n0=lang_pt.ini\n[LangLocale]\nlang_por.ini=pt_BR\n"},
@@ -306,6 +307,46 @@ TEST_F(AppStartFilesTest, ADamagedLanguageFileIsNamedAndTheProgramGoesOnWithTheS
             << run.errors.toStdString();
         // The window came up and was closed as a start-up check closes it.
         EXPECT_TRUE(run.errors.contains("start-up done")) << run.errors.toStdString();
+        EXPECT_EQ(Differences(before, Take(root)), QStringList());
+    }
+}
+
+// An installation keeps its own language file across versions: one of an older version, which lacks the
+// texts added since, is sound. The start-up check ends with status 0 and no box, the log says each missing
+// key once, and the file is left as it was.
+TEST_F(AppStartFilesTest, AnOlderLanguageFileStartsWithoutABox) {
+    const QByteArray shippedTexts = [] {
+        QFile file(QStringLiteral(RUDAVI_SOURCE_DIR "/data/ini/lang_por.ini"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    ASSERT_TRUE(shippedTexts.contains("\n138=") && shippedTexts.contains("\n87="));
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"the version before the latest texts, one text reworded",
+         OlderLanguageFile(shippedTexts).replace("63=Idioma:", "63=Língua:")},
+        {"a file of the first versions, down to one key", "[GMss]\n7=Carregando...\n"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString root = NewFolder(QString("older%1").arg(++n));
+        const QString path = root + "/ini/lang_por.ini";
+        WriteBytes(path, c.bytes);
+        const Snapshot before = Take(root);
+
+        const ProgramRun run = RunToEnd(root);
+        EXPECT_EQ(run.exitStatus, QProcess::NormalExit) << run.errors.toStdString();
+        EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        EXPECT_FALSE(SanitizerReported(run.errors)) << run.errors.toStdString();
+        EXPECT_FALSE(run.errors.contains("O arquivo de idioma")) << run.errors.toStdString();
+        EXPECT_FALSE(run.errors.contains("The language file")) << run.errors.toStdString();
+        EXPECT_TRUE(run.errors.contains("start-up done")) << run.errors.toStdString();
+        for (const char* key : {"[Relat] 138", "[Relat] 145", "[Config] 87"})
+            EXPECT_EQ(run.errors.count(QString(" lacks ") + key + ";"), 1) << key << "\n"
+                                                                           << run.errors.toStdString();
         EXPECT_EQ(Differences(before, Take(root)), QStringList());
     }
 }

@@ -10,6 +10,8 @@
 #include "db/SqliteConnection.h"
 #include "db/SqliteStatement.h"
 #include "settings/LanguageTexts.h"
+#include "support/CategoryLog.h"
+#include "support/OlderLanguageFile.h"
 
 #include <QApplication>
 #include <QMenuBar>
@@ -72,9 +74,11 @@ TEST_F(StartFilesTest, ADamagedLanguageFileIsNamedAndTheWindowSpeaksFromTheShipp
         QByteArray bytes;
     };
     const Case cases[] = {
-        {"the texts cut short", "ini/lang_por.ini", shippedTexts.left(20000)},
-        {"the texts down to one key", "ini/lang_por.ini", "[GMss]\n7=Carregando...\n"},
+        {"the texts cut inside a section's name", "ini/lang_por.ini",
+         shippedTexts.left(shippedTexts.indexOf("[PrgCfgTdBase]") + 5)},
         {"the texts empty", "ini/lang_por.ini", ""},
+        {"the texts a NUL byte", "ini/lang_por.ini", QByteArray(shippedTexts).insert(100, '\0')},
+        {"the texts of no language file", "ini/lang_por.ini", "[CFG]\nPabx=130\nLanguage=0\n"},
         {"the language list without its languages", "ini/lang.ini", "[LangFile]\n0=lang_por.ini\n"},
         {"the language list empty", "ini/lang.ini", ""},
         {"the language list naming a missing file", "ini/lang.ini",
@@ -142,6 +146,73 @@ TEST_F(StartFilesTest, TheShippedLanguageFilesAndALanguageListWithMoreLanguagesS
     EXPECT_FALSE(form.DamageReported());
     EXPECT_EQ(form.Lang().GetLangText(63, LangSection::GMss), "Língua:");
     EXPECT_EQ(form.Lang().FileName(), Path("ini/lang_por.ini"));
+}
+
+// An installation keeps its own language file across versions: one of an older version lacks the texts
+// added since. It is sound: the program starts without a box, the user's own texts kept, each text the file
+// lacks the shipped one, and each missing key said once in the log.
+TEST_F(StartFilesTest, AnOlderLanguageFileStartsWithoutABoxAndHasTheShippedTextsItLacks) {
+    const QByteArray shippedTexts = ReadBytes(kShippedDir + "/ini/lang_por.ini");
+    const LanguageTexts shipped(shippedTexts);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* idioma; // the file's own GMss 63
+        int lines;          // the lines of the log at this start: each missing key said once in the run
+    };
+    const Case cases[] = {
+        {"the version before the latest texts, one text reworded",
+         OlderLanguageFile(shippedTexts).replace("63=Idioma:", "63=Língua:"), "Língua:", 9},
+        // The same file, [Relat] 138 to 145 and [Config] 87 already said: the rest of its missing keys.
+        {"a file of the first versions, down to one key", "[GMss]\n7=Carregando...\n",
+         "Idioma:", int(LanguageTexts("[GMss]\n7=x\n").MissingTextsOf(shipped).size()) - 9},
+    };
+    const CategoryLog log("rudavi.language.texts");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUpStation();
+        WriteBytes("ini/lang_por.ini", c.bytes);
+        prompts_.boxes.clear();
+        const qsizetype before = log.Lines().size();
+        TMainForm& form = Start();
+        form.show();
+        QApplication::processEvents();
+
+        EXPECT_TRUE(prompts_.boxes.empty())
+            << (prompts_.boxes.empty() ? "" : prompts_.boxes[0].text.toStdString());
+        EXPECT_FALSE(form.DamageReported());
+        EXPECT_EQ(form.ExitStatus(), 0);
+        // The user's file is the one read, its own texts kept; what it lacks is the shipped text.
+        EXPECT_EQ(form.Lang().FileName(), Path("ini/lang_por.ini"));
+        EXPECT_EQ(form.Lang().GetLangText(63, LangSection::GMss), QString::fromUtf8(c.idioma));
+        for (int number = 138; number <= 145; ++number) {
+            EXPECT_FALSE(form.Lang().GetLangText(number, LangSection::Relat).isEmpty()) << number;
+            EXPECT_EQ(form.Lang().GetLangText(number, LangSection::Relat),
+                      shipped.Text(number, int(LangSection::Relat)))
+                << number;
+        }
+        EXPECT_EQ(form.Lang().GetLangText(87, LangSection::Config), "+Tempo");
+        EXPECT_EQ(form.menuBar()->actions().first()->text(), "&Arquivo");
+        EXPECT_EQ(form.MenuItem("sobre1")->text(), "&Sobre");
+
+        // The missing keys said with the file's name, none twice in the run.
+        const QStringList said = log.Lines().mid(before);
+        EXPECT_EQ(said.size(), c.lines) << said.join('\n').toStdString();
+        for (const QString& line : said)
+            EXPECT_TRUE(line.startsWith("the language file " + Path("ini/lang_por.ini") + " lacks ["))
+                << line.toStdString();
+        QStringList all = log.Lines();
+        EXPECT_EQ(all.removeDuplicates(), 0);
+        // The user's file is left as it was.
+        EXPECT_EQ(ReadBytes(Path("ini/lang_por.ini")), c.bytes);
+        form_.reset();
+        QFile::remove(Path("ini/lang_por.ini"));
+        ASSERT_TRUE(QFile::copy(kShippedDir + "/ini/lang_por.ini", Path("ini/lang_por.ini")));
+        QFile::remove(Path("Net.mdb"));
+    }
+    const QString said = log.Lines().join('\n');
+    for (const char* key : {"[Relat] 138", "[Relat] 145", "[Config] 87"})
+        EXPECT_EQ(said.count(QString(" lacks ") + key + ";"), 1) << key << "\n" << said.toStdString();
 }
 
 // The language list checked against its format, not against every key of the shipped copy: a
