@@ -7,6 +7,7 @@
 #include "report/TRelat.h"
 #include "support/LinkStates.h"
 #include "support/NullLinkHost.h"
+#include "support/OlderLanguageFile.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -137,6 +138,34 @@ TEST_F(ReportMenuTest, TheBoardListTakesTheTypesTheExchangeReported) {
     const QString with = QString::fromUtf8(Report(form)->ReportText());
     EXPECT_TRUE(with.contains(slot0 + QStringLiteral(" (") + reported + QStringLiteral(")\r\n")))
         << with.toStdString();
+}
+
+// The installation's own language file, kept from an older version, put in place while the program runs:
+// the labels it lacks are the shipped texts, and the configuration report reads as on the shipped file.
+TEST_F(ReportMenuTest, AnOlderLanguageFileReadWhileRunningGivesTheReportTheShippedLabels) {
+    shippedDir_ = QStringLiteral(RUDAVI_SOURCE_DIR "/data");
+    TMainForm& form = StartStation();
+    const QByteArray shipped = ReadAll("ini/lang_por.ini");
+    form.MenuItem("CfgFull1")->trigger();
+    ASSERT_NE(Report(form), nullptr);
+    const QString whole = Report(form)->ReportText();
+    // Some of the labels the older file lacks are in the report.
+    int labels = 0;
+    for (int number = 138; number <= 145; ++number)
+        labels += whole.contains(form.Lang().GetLangText(number, LangSection::Relat).trimmed()) ? 1 : 0;
+    EXPECT_GT(labels, 0) << whole.toStdString();
+
+    QFile file(Path("ini/lang_por.ini"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(OlderLanguageFile(shipped));
+    file.close();
+    QCoreApplication::processEvents();
+    for (int number = 138; number <= 145; ++number)
+        EXPECT_FALSE(form.Lang().GetLangText(number, LangSection::Relat).isEmpty()) << number;
+    form.MenuItem("CfgFull1")->trigger();
+    ASSERT_NE(Report(form), nullptr);
+    EXPECT_EQ(Report(form)->ReportText(), whole);
+    EXPECT_EQ(ReadAll("configuracao.config"), whole);
 }
 
 } // namespace
