@@ -1,11 +1,12 @@
 // What a modem answers, and what the exchange sends once the modem has connected, through the real modem
 // dialogue on a serial port (a pseudo-terminal whose far end plays the modem): the AT answers ("OK",
-// "CONNECT", "ERROR" and any noise), the identification frame (command 51) among noise, accepted or
-// refused, the bytes after it handed to the link, and the watch timer's steps between the reads (the
-// 30 s watch, the hang-up that closes the port and arms an answering modem again). Whatever arrives, the
-// answer text and the frame buffer stay within their limits, a link exists only after a frame with a good
-// checksum. A modem call is made only from the station wired to the exchange (the settings dialog offers
-// the modem there alone), so that is the station here.
+// "CONNECT", "ERROR", the final answers that end a dial such as "BUSY" and "NO CARRIER", and any
+// noise), the identification frame (command 51) among noise, accepted or refused, the bytes after it
+// handed to the link, and the watch timer's steps between the reads (the 30 s watch, the hang-up that
+// closes the port and arms an answering modem again). Whatever arrives, the answer text and the frame
+// buffer stay within their limits, a link exists only after a frame with a good checksum. A modem call
+// is made only from the station wired to the exchange (the settings dialog offers the modem there
+// alone), so that is the station here.
 //
 // Input: one byte of flags (bit 1 a modem that answers calls, bit 2 a number dialled, bits 3-7 the timer
 // ticks between reads), then reads: [length][bytes ...], the length cut to what remains.
@@ -55,6 +56,7 @@ public:
     TCustomSerialPort& ComPort() override { return port_; }
     void SetOpenLinkMenuEnabled(bool) override {}
     void ShowModemWindow(const QString&) override {}
+    void ShowDialWindow(const QString&) override {}
     void CloseModemWindow() override {}
     bool HasLink() const override { return link != nullptr; }
     void DeleteLink() override { link.reset(); }

@@ -20,6 +20,20 @@ constexpr int kLangModem = 33;
 // The exchange identifies itself over the modem with command 51; its data byte is below 32.
 constexpr uint8_t kIdentificationLimit = 32;
 
+// The modem's final answers to a dial that did not connect, each with the text that names its cause
+// and what to do.
+struct DialFailure {
+    const char* answer;
+    int text;
+};
+constexpr DialFailure kDialFailures[] = {
+    {"BUSY", 19},         // the exchange's line is busy
+    {"NO DIALTONE", 20},  // no dial tone on the modem's line
+    {"NO DIAL TONE", 20}, // the same, as some modems spell it
+    {"NO ANSWER", 21},    // the call rang out unanswered
+    {"NO CARRIER", 22},   // the far modem did not complete the connection
+};
+
 } // namespace
 
 ModemConnection::ModemConnection(ModemConnectionHost& host, LinkNotices& notices, const LinkTexts& texts)
@@ -37,7 +51,7 @@ void ModemConnection::SetTimer(std::unique_ptr<IntervalTimer> timer) {
 }
 
 QString ModemConnection::ModemText(int number) const {
-    // lang-texts: Modem 14..18
+    // lang-texts: Modem 14..23
     return texts_.GetLangText(number, kLangModem);
 }
 
@@ -67,6 +81,7 @@ void ModemConnection::ConnectModem(const ModemCall& call) {
         throw;
     }
     ModemMode = 1;
+    dialling_ = true;
     for (const QByteArray& command :
          {QByteArray("ATZ0"), QByteArray("ATE0V1"), call.init.toLatin1(), DialCommand(call)})
         QueueModemString(command + '\r');
@@ -147,6 +162,13 @@ void ModemConnection::ModemDialogue(int count) {
         ModemConnectSeen = 1;
         return;
     }
+    for (const DialFailure& failure : kDialFailures) {
+        // Once the hang-up has begun, the modem's report of the call it abandons ends nothing more.
+        if (dialling_ && ModemReply.contains(failure.answer)) {
+            EndDialling(failure.answer, failure.text);
+            return;
+        }
+    }
     if (ModemReply.contains("ERROR")) {
         ModemReply.clear();
         // The modem refused a command: said in the language of the texts, as every other box is.
@@ -207,6 +229,7 @@ void ModemConnection::ModemIdentify(int count) {
 }
 
 void ModemConnection::StartHangup() {
+    dialling_ = false;
     ModemConnected = 0;
     ModemFrameBuffer.clear();
     ModemReply.clear();
@@ -216,7 +239,43 @@ void ModemConnection::StartHangup() {
     host_.CloseModemWindow();
 }
 
+void ModemConnection::EndDialling(const char* answer, int text) {
+    const QByteArray command = ModemQueue.empty() ? QByteArray() : ModemQueue.front().trimmed();
+    ModemReply.clear();
+    ModemQueue.clear();
+    ModemConnectSeen = 0;
+    dialling_ = false;
+    StopWaitingForAnswer();
+    qCWarning(lcModem).noquote() << "the modem answered" << answer << "to" << command;
+    host_.CloseModemWindow();
+    notices_.ShowError(ModemText(text), kProgramCaption);
+    // The communication closes on the timer's next turn, outside the receive path, and hangs the
+    // modem up as after a command it did not answer.
+    HangupStep = kDialFailed;
+    closeModem_->SetEnabled(false);
+    closeModem_->SetInterval(0);
+    closeModem_->SetEnabled(true);
+}
+
+void ModemConnection::CancelDial() {
+    if (!ModemMode) return;
+    qCInfo(lcModem) << "the user cancelled the modem call";
+    closeModem_->SetEnabled(false);
+    HangupStep = 0;
+    closeModem_->SetInterval(kHangupStartInterval);
+    ModemQueue.clear();
+    ModemReply.clear();
+    ModemConnectSeen = 0;
+    dialling_ = false;
+    // Cancelled by the user: an answering modem is not armed again after the hang-up.
+    ModemWasConnected = 0;
+    host_.CloseModemWindow();
+    notices_.ShowInformation(ModemText(23), kProgramCaption);
+    host_.CloseCommunication();
+}
+
 void ModemConnection::Reset() {
+    dialling_ = false;
     closeModem_->SetEnabled(false);
     closeModem_->SetInterval(kHangupStartInterval);
     ModemQueue.clear();
@@ -262,7 +321,7 @@ void ModemConnection::CloseModemTimer() {
             if (const std::optional<ModemCall> call = host_.CallToArmAgain()) {
                 try {
                     ConnectModem(*call);
-                    host_.ShowModemWindow(ModemText(14));
+                    host_.ShowDialWindow(ModemText(14));
                 } catch (const ESerialPort& error) {
                     notices_.ShowError(error.Message(), kProgramCaption);
                 }
@@ -277,6 +336,12 @@ void ModemConnection::CloseModemTimer() {
         closeModem_->SetInterval(kHangupStartInterval);
         host_.CloseModemWindow();
         notices_.ShowError(ModemText(16), kProgramCaption);
+        host_.CloseCommunication();
+        break;
+    case kDialFailed:
+        closeModem_->SetEnabled(false);
+        HangupStep = 0;
+        closeModem_->SetInterval(kHangupStartInterval);
         host_.CloseCommunication();
         break;
     case kWaitingForModemAnswer: {

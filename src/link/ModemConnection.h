@@ -6,7 +6,10 @@
 // awaited for 30 s, answered with ACK or NAK, and a good one brings the link object up at address 252
 // on line. One timer (the main window's CloseModem) watches for the frame and carries out the
 // hang-up: "+++", "ATH0", then the port back at 38400 bit/s with DTR and RTS off; a modem that
-// answers calls is armed again once a call has connected.
+// answers calls is armed again once a call has connected. A final answer that ends the dial (busy, no
+// dial tone, no answer, no carrier) ends the call as soon as it arrives, with a box that names its
+// cause, and Cancel in the dialling window ends the wait; either way the modem is hung up as a close
+// does.
 //
 // Owned by the main window for the whole run; what it needs of the main window (the port, the link
 // object, the menus, the progress window, the [Modem] settings) goes through ModemConnectionHost.
@@ -53,6 +56,9 @@ public:
     // The modem progress window (TOpenModem, kept as OpenModemWindow): a new one is created and
     // shown reading `text`; Close closes it when present.
     virtual void ShowModemWindow(const QString& text) = 0;
+    // The same window while a call is set up or awaited, with a Cancel button that runs
+    // ModemConnection::CancelDial.
+    virtual void ShowDialWindow(const QString& text) = 0;
     virtual void CloseModemWindow() = 0;
     // The link object exists.
     virtual bool HasLink() const = 0;
@@ -88,6 +94,9 @@ public:
     static constexpr int kCommandAnswerWait = 5000;
     static constexpr int kDialAnswerWait = 90000;
     static constexpr uint32_t kWaitingForModemAnswer = 91;
+    // The modem gave a final answer to the dial that ends it (busy, no dial tone, no answer, no
+    // carrier): the box is shown and the communication closes on the timer's next turn.
+    static constexpr uint32_t kDialFailed = 92;
     // The identification frame is five bytes and its terminator; what comes before it is noise, of
     // which only this much is kept.
     static constexpr int kFrameBufferLimit = 64;
@@ -120,6 +129,9 @@ public:
     void ModemDialogue(int count);
     void ModemIdentify(int count);
     void CloseModemTimer();
+    // Cancel in the dialling window: the wait for the modem or the exchange ends at once, a box says
+    // nothing more was done, and the modem is hung up as after a failed dialling.
+    void CancelDial();
     // Closing the communication during a modem call: the hang-up starts at its first step.
     void StartHangup();
     // Closing the communication of a direct link: the AT queue emptied and every modem field back
@@ -131,7 +143,8 @@ public:
     std::deque<QByteArray> ModemQueue; // AT commands; the front was sent and is not answered yet
     uint8_t ModemConnectSeen = 0;      // "CONNECT" has been received
     uint32_t HangupStep = 0;           // 0, 1, 2 hang-up; 90 waiting for the identification frame; 91
-                                       // waiting for the modem's answer to a command
+                                       // waiting for the modem's answer to a command; 92 the dial
+                                       // failed, the communication closes next
     uint8_t ModemMode = 0;             // a modem call is active
     uint8_t ModemWasConnected = 0;     // this call reached the connected state
     uint8_t ModemConnected = 0;        // the carrier is up; bytes go to the identification reader
@@ -145,12 +158,18 @@ private:
     void SendQueuedCommand();
     // The answer came, or the dialogue ended: the timer is the hang-up's again.
     void StopWaitingForAnswer();
+    // The modem's final `answer` ended the dial: the box of language text `text`, and the
+    // communication closed from the timer.
+    void EndDialling(const char* answer, int text);
     QString ModemText(int number) const;
 
     ModemConnectionHost& host_;
     LinkNotices& notices_;
     const LinkTexts& texts_;
     std::unique_ptr<IntervalTimer> closeModem_;
+    // From the start of a call until it connects, fails or is hung up: a final answer of the modem
+    // ends the dialling.
+    bool dialling_ = false;
 };
 
 } // namespace rudavi

@@ -519,6 +519,14 @@ void MainWindowLinkControl::ShowModemWindow(const QString& text) {
     OpenModemWindow->show();
 }
 
+void MainWindowLinkControl::ShowDialWindow(const QString& text) {
+    if (OpenModemWindow) OpenModemWindow->close();
+    OpenModemWindow = new TOpenModem(
+        text, parts_.lang.GetLangText(2, LangSection::GMss), [this] { modem_->CancelDial(); },
+        &parts_.window);
+    OpenModemWindow->show();
+}
+
 void MainWindowLinkControl::CloseModemWindow() {
     if (OpenModemWindow) OpenModemWindow->close();
 }

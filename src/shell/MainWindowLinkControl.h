@@ -215,6 +215,7 @@ public:
     TCustomSerialPort& ComPort() override { return ComPort1; }
     void SetOpenLinkMenuEnabled(bool enabled) override;
     void ShowModemWindow(const QString& text) override;
+    void ShowDialWindow(const QString& text) override;
     void CloseModemWindow() override;
     bool HasLink() const override { return link_ != nullptr; }
     void DeleteLink() override;

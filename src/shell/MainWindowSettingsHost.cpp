@@ -24,8 +24,8 @@ ModemConnection& MainWindowSettingsHost::Modem() {
     return parts_.link.Modem();
 }
 
-void MainWindowSettingsHost::ShowModemWindow(const QString& text) {
-    parts_.link.ShowModemWindow(text);
+void MainWindowSettingsHost::ShowDialWindow(const QString& text) {
+    parts_.link.ShowDialWindow(text);
 }
 
 // ---- the console network's sockets and station table -----------------------------------------------

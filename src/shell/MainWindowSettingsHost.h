@@ -67,7 +67,7 @@ public:
     void OpenBillingServer(int port) override;
     void CloseBillingServer() override;
     ModemConnection& Modem() override;
-    void ShowModemWindow(const QString& text) override;
+    void ShowDialWindow(const QString& text) override;
     StationTableResult OpenStationTable() override;
 
 private:

@@ -81,9 +81,9 @@ public:
 
     // ---- modem (Button4)
     virtual ModemConnection& Modem() = 0;
-    // Creates the modem progress window (TOpenModem) reading `text`, keeps it as OpenModemWindow and
-    // shows it. The same operation the modem dialogue asks of the main window.
-    virtual void ShowModemWindow(const QString& text) = 0;
+    // Creates the modem progress window (TOpenModem) reading `text` with its Cancel button, keeps it as
+    // OpenModemWindow and shows it. The same operation the modem dialogue asks of the main window.
+    virtual void ShowDialWindow(const QString& text) = 0;
 
     // ---- network station table (Button6)
     using StationTableResult = rudavi::StationTableResult;

@@ -518,7 +518,7 @@ void TCfg_Ini::Button4Click() {
     }
     if (!confirmed) return;
     // lang-texts: Modem 14
-    host_.ShowModemWindow(host_.Lang().GetLangText(14, static_cast<int>(LangSection::Modem)));
+    host_.ShowDialWindow(host_.Lang().GetLangText(14, static_cast<int>(LangSection::Modem)));
     // The call is under way: the settings are stored and the dialog closes as with OK.
     Button1Click();
 }

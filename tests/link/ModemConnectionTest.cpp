@@ -54,6 +54,10 @@ public:
         log.push_back("window " + text.toStdString());
         windowOpen = true;
     }
+    void ShowDialWindow(const QString& text) override {
+        log.push_back("dial window " + text.toStdString());
+        windowOpen = true;
+    }
     void CloseModemWindow() override {
         if (windowOpen) log.push_back("window closed");
         windowOpen = false;
@@ -295,6 +299,101 @@ TEST_F(ModemConnectionTest, AModemThatDoesNotAnswerEndsTheDialogueWithinItsBound
     EXPECT_EQ(modem.HangupStep, 0u);
 }
 
+// Each final answer of a modem that will not connect ends the dialling as soon as it arrives, with a box
+// that names its cause; the communication closes on the timer's next turn (outside the receive path)
+// and the modem is hung up, the port free again, and nothing is taken as connected.
+TEST_F(ModemConnectionTest, EveryFinalAnswerToTheDialEndsTheDiallingAtOnceWithItsCause) {
+    struct Row {
+        const char* answer;
+        const char* box;
+    };
+    const Row rows[] = {
+        {"BUSY", "error text 33/19"},         {"NO DIALTONE", "error text 33/20"},
+        {"NO DIAL TONE", "error text 33/20"}, {"NO ANSWER", "error text 33/21"},
+        {"NO CARRIER", "error text 33/22"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.answer);
+        notices.boxes.clear();
+        host.log.clear();
+        host.armAgain = Call(true, true, true);
+        modem.ConnectModem(Call(true, true, false));
+        host.ShowDialWindow(QStringLiteral("dial"));
+        AnswerOk({"ATZ0\r", "ATE0V1\r", "ATB0X3M1L3S7=200S11=100&M0&K0\r"});
+        ASSERT_EQ(Sent(14), "ATDT0,3355*1#\r");
+        Answer("\r\n" + QByteArray(row.answer) + "\r\n", [&] { return !notices.boxes.empty(); });
+
+        EXPECT_EQ(notices.boxes, (std::vector<std::string>{row.box}));
+        EXPECT_FALSE(host.windowOpen);
+        EXPECT_TRUE(modem.ModemQueue.empty());
+        EXPECT_EQ(modem.ModemConnectSeen, 0);
+        EXPECT_EQ(modem.ModemConnected, 0);
+        EXPECT_NE(modem.HangupStep, ModemConnection::kWaitingForModemAnswer); // the dial's bound is over
+        EXPECT_TRUE(timer->enabled);
+        EXPECT_EQ(timer->interval, 0);
+        timer->Fire();
+        EXPECT_EQ(host.log.back(), "close communication");
+        for (int tick = 0; tick < 3; ++tick) timer->Fire();
+        EXPECT_EQ(Sent(3), "+++");
+        EXPECT_EQ(Sent(5), "ATH0\r");
+        EXPECT_EQ(modem.ModemMode, 0);
+        EXPECT_FALSE(host.port.Connected());
+        EXPECT_EQ(host.port.BaudRate(), br38400);
+        EXPECT_TRUE(host.openLinkMenu);
+        EXPECT_FALSE(timer->enabled);
+        EXPECT_EQ(host.link, nullptr);
+        EXPECT_FALSE(host.windowOpen); // not armed again: the call never connected
+        EXPECT_EQ(notices.boxes.size(), 1u);
+        EXPECT_TRUE(NothingMoreSent());
+    }
+}
+
+// Cancel in the dialling window ends the wait at once, while the modem dials or after it connected and
+// the exchange has not identified itself: one box says nothing more was done, the modem is hung up as
+// after a failed dialling, and an answering modem is not armed again.
+TEST_F(ModemConnectionTest, CancelEndsTheWaitAtOnce) {
+    struct Row {
+        const char* name;
+        bool connected;
+    };
+    const Row rows[] = {{"while dialling", false}, {"waiting for the identification", true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        notices.boxes.clear();
+        host.log.clear();
+        host.armAgain = Call(true, true, true);
+        if (row.connected) {
+            Connect();
+        } else {
+            modem.ConnectModem(Call(true, true, false));
+            AnswerOk({"ATZ0\r", "ATE0V1\r", "ATB0X3M1L3S7=200S11=100&M0&K0\r"});
+            ASSERT_EQ(Sent(14), "ATDT0,3355*1#\r");
+        }
+        host.ShowDialWindow(QStringLiteral("dial"));
+
+        modem.CancelDial();
+        EXPECT_EQ(notices.boxes, (std::vector<std::string>{"info text 33/23"}));
+        EXPECT_EQ(host.log.back(), "close communication");
+        EXPECT_FALSE(host.windowOpen);
+        EXPECT_TRUE(modem.ModemQueue.empty());
+        EXPECT_EQ(modem.ModemConnected, 0);
+        timer->Fire();
+        EXPECT_EQ(Sent(3), "+++");
+        // The modem reports the call it abandons: the hang-up goes on without a second box.
+        Answer("\r\nNO CARRIER\r\n", [&] { return modem.ModemReply.contains("NO CARRIER"); });
+        timer->Fire();
+        EXPECT_EQ(Sent(5), "ATH0\r");
+        timer->Fire();
+        EXPECT_EQ(modem.ModemMode, 0);
+        EXPECT_FALSE(host.port.Connected());
+        EXPECT_TRUE(host.openLinkMenu);
+        EXPECT_FALSE(timer->enabled);
+        EXPECT_FALSE(host.windowOpen); // not armed again
+        EXPECT_EQ(notices.boxes.size(), 1u);
+        EXPECT_TRUE(NothingMoreSent());
+    }
+}
+
 TEST_F(ModemConnectionTest, AGoodIdentificationFrameBringsTheLinkUp) {
     Connect();
     EXPECT_EQ(modem.HangupStep, ModemConnection::kWaitingForIdentification);
@@ -406,7 +505,7 @@ TEST_F(ModemConnectionTest, AnAnsweringModemIsArmedAgainAfterACallThatConnected)
     EXPECT_TRUE(host.port.Connected());
     EXPECT_EQ(pty.SlaveSpeed(), 1200);
     EXPECT_EQ(Sent(5), "ATZ0\r");
-    EXPECT_EQ(host.log.back(), "window text 33/14");
+    EXPECT_EQ(host.log.back(), "dial window text 33/14"); // with its Cancel
     EXPECT_EQ(modem.ModemWasConnected, 0);
     EXPECT_FALSE(host.openLinkMenu);
 }

@@ -49,6 +49,7 @@ public:
     void ShowModemWindow(const QString& text) override {
         log_.push_back("modem window " + text.toStdString());
     }
+    void ShowDialWindow(const QString& text) override { log_.push_back("dial window " + text.toStdString()); }
     void CloseModemWindow() override {}
     bool HasLink() const override { return false; }
     void DeleteLink() override {}
@@ -151,9 +152,7 @@ public:
         billingServerPort = 0;
     }
     ModemConnection& Modem() override { return modem_; }
-    void ShowModemWindow(const QString& text) override {
-        log.push_back("modem window " + text.toStdString());
-    }
+    void ShowDialWindow(const QString& text) override { log.push_back("modem window " + text.toStdString()); }
     QString GetLangText(int number, int section) const override {
         return lang_->GetLangText(number, section);
     }

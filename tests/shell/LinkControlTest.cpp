@@ -10,9 +10,12 @@
 #include "link/PabxFrame.h"
 #include "shell/LoopTestReader.h"
 #include "shell/PortReaders.h"
+#include "shell/TOpenModem.h"
 #include "shell/TTesteLoop.h"
 #include "support/Bytes.h"
+#include "support/GrabbedBoxes.h"
 #include "support/LinkStates.h"
+#include "support/ManualIntervalTimer.h"
 #include "support/PtyPair.h"
 
 #include <QApplication>
@@ -348,6 +351,79 @@ TEST_F(LinkControlTest, AModemCallTakesThePortsBytesUntilTheLinkCloses) {
     EXPECT_EQ(control.Modem().HangupStep, 0u);
     EXPECT_TRUE(control.Modem().CloseModem().Enabled());
     EXPECT_EQ(control.Modem().CloseModem().Interval(), 200);
+}
+
+// The dialling window carries Cancel, which ends the wait at once; a busy line ends the dialling as soon
+// as the modem says so. Either way the window closes, one box names what happened, and the modem is
+// hung up with the port free again. RUDAVI_GRAB_DIR=<folder> keeps the pictures of the window and the
+// box.
+TEST_F(LinkControlTest, TheDiallingWindowCancelsAndABusyLineEndsTheDialling) {
+    auto owned = std::make_unique<ManualIntervalTimer>();
+    ManualIntervalTimer& timer = *owned;
+    control.Modem().SetTimer(std::move(owned));
+    h.line.Detach(); // the far end is a modem
+    const BoxGrabber grabber("ModemDial");
+    enum class End { Cancel, Busy };
+    for (const End end : {End::Cancel, End::Busy}) {
+        SCOPED_TRACE(end == End::Cancel ? "cancel" : "busy");
+        h.prompts.boxes.clear();
+        ModemCall call;
+        call.init = "ATX3";
+        call.automatic = true;
+        call.number = "33334444";
+        control.Modem().ConnectModem(call);
+        control.ShowDialWindow(h.lang.GetLangText(14, LangSection::Modem));
+        QByteArray heard;
+        auto hears = [&](const QByteArray& text) {
+            return WaitFor([&] { return (heard += h.line.TakeHeard()).contains(text); });
+        };
+        for (const char* command : {"ATZ0\r", "ATE0V1\r", "ATX3\r"}) {
+            ASSERT_TRUE(hears(command)) << command;
+            h.pty.Write("OK\r\n");
+        }
+        ASSERT_TRUE(hears("ATDT33334444\r"));
+
+        QPointer<TOpenModem> window = control.OpenModemWindow;
+        ASSERT_FALSE(window.isNull());
+        ASSERT_NE(window->Button1, nullptr);
+        EXPECT_EQ(window->Button1->text(), QStringLiteral("&Cancelar"));
+        EXPECT_TRUE(window->Button1->isVisible());
+        EXPECT_GE(window->Panel1->width(), window->Panel1->sizeHint().width()) << "the text is not cut";
+        EXPECT_GE(window->Button1->width(), window->Button1->sizeHint().width());
+        EXPECT_TRUE(window->rect().contains(window->Button1->geometry()));
+        std::string box;
+        if (end == End::Cancel) {
+            grabber.Grab(*window, "dialling");
+            window->Button1->click();
+            box = h.lang.GetLangText(23, LangSection::Modem).toStdString();
+        } else {
+            h.pty.Write("\r\nBUSY\r\n");
+            ASSERT_TRUE(WaitFor([&] { return timer.enabled && timer.interval == 0; }));
+            timer.Fire(); // the communication closes on the timer's next turn
+            box = h.lang.GetLangText(19, LangSection::Modem).toStdString();
+        }
+        ASSERT_TRUE(WaitFor([&] { return window.isNull(); })) << "the dialling window stays open";
+        ASSERT_TRUE(RunQueuedCalls()); // the box comes from the event loop
+        ASSERT_EQ(h.prompts.boxes.size(), 1u);
+        EXPECT_EQ(h.prompts.boxes[0].kind, end == End::Cancel ? Kind::Information : Kind::Error);
+        EXPECT_EQ(h.prompts.boxes[0].text.toStdString(), box);
+        grabber.Grab(h.prompts.boxes[0], end == End::Cancel ? "cancelled" : "busy");
+
+        // The hang-up: "+++", "ATH0", then the port closed and the link can be opened again.
+        EXPECT_EQ(control.Modem().HangupStep, 0u);
+        EXPECT_TRUE(timer.enabled);
+        timer.Fire();
+        ASSERT_TRUE(hears("+++"));
+        timer.Fire();
+        ASSERT_TRUE(hears("ATH0\r"));
+        timer.Fire();
+        EXPECT_FALSE(control.ModemMode());
+        EXPECT_FALSE(control.ComPort1.Connected());
+        EXPECT_EQ(h.Link(), nullptr);
+        EXPECT_TRUE(h.chrome.Wanted("AbreComunicacao1"));
+        EXPECT_TRUE(WaitFor([&] { return control.OpenModemWindow.isNull(); }));
+        EXPECT_EQ(h.prompts.boxes.size(), 1u);
+    }
 }
 
 TEST_F(LinkControlTest, OverTheModemTheIdentifiedLinkReadsTheImageWithoutTheLinkUpCommands) {

@@ -179,6 +179,11 @@ TEST_F(WindowRoomTest, EveryWindowShowsItsCaptionsWholeInPortuguese) {
     ShowAndCheck(abreCom, "TAbreCom");
     TOpenModem openModem(lang.GetLangText(14, static_cast<int>(LangSection::Modem)), &form);
     ShowAndCheck(openModem, "TOpenModem");
+    TOpenModem dialling(
+        lang.GetLangText(14, static_cast<int>(LangSection::Modem)), lang.GetLangText(2, LangSection::GMss),
+        [] {}, &form);
+    dialling.setObjectName(QStringLiteral("OpenModemDialling")); // its own picture
+    ShowAndCheck(dialling, "TOpenModem with Cancel");
     TRingForm ring(lang, &form);
     ShowAndCheck(ring, "TRingForm");
     TMsgErro error(lang, &form);
