@@ -101,7 +101,18 @@ int main(int argc, char* argv[]) {
     parser.addOption(dataOption);
     const QCommandLineOption exitOption(QStringLiteral("exit-after-start"));
     parser.addOption(exitOption);
-    if (!parser.parse(arguments)) {
+    // "--data=" gives no folder, and "--data --exit-after-start" takes the next option for the folder's
+    // name: both are the option without its value, not a folder to fall back from or to make.
+    const auto ownOption = [](const QString& value) {
+        for (const QString& option : {QStringLiteral("--data"), QStringLiteral("--exit-after-start"),
+                                      QStringLiteral("--help"), QStringLiteral("-h")})
+            if (value == option || value.startsWith(option + u'=')) return true;
+        return false;
+    };
+    const bool parsed = parser.parse(arguments);
+    const bool dataWithoutValue = parsed && parser.isSet(dataOption) &&
+                                  (parser.value(dataOption).isEmpty() || ownOption(parser.value(dataOption)));
+    if (!parsed || dataWithoutValue) {
         const QCoreApplication helpApp(argc, argv); // the installation's folder, for its language file
         // The fault of the line in the language file's words: an option the program does not know, one
         // without its value, one given a value it does not take; Qt's own words only for anything else.
@@ -112,9 +123,10 @@ int main(int argc, char* argv[]) {
             const QString text = texts.GetLangText(number, rudavi::LangSection::GMss);
             if (!text.isEmpty()) error = text.arg(what);
         };
-        if (!parser.unknownOptionNames().isEmpty()) {
+        if (!parsed && !parser.unknownOptionNames().isEmpty()) {
             say(139, parser.unknownOptionNames().join(QStringLiteral(", ")));
-        } else if (arguments.size() > 1 && arguments.last() == QStringLiteral("--data")) {
+        } else if (dataWithoutValue ||
+                   (arguments.size() > 1 && arguments.last() == QStringLiteral("--data"))) {
             say(143, QStringLiteral("--data"));
         } else {
             for (const QString& flag : {QStringLiteral("--help"), QStringLiteral("--exit-after-start")})

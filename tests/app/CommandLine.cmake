@@ -23,12 +23,16 @@ foreach(lang C.UTF-8 pt_BR.UTF-8)
     message(FATAL_ERROR "--help under ${lang} is not the language file's (${rc}): ${out} ${err}")
   endif()
 endforeach()
-# A fault of the line is said in the language file's words too: an option without its value, one with
-# a value it does not take.
-foreach(case "--data|Falta o valor da opção --data" "--exit-after-start=1|A opção --exit-after-start não aceita valor")
+# A fault of the line is said in the language file's words too: an option without its value (last, empty,
+# or followed by another option, which is no folder's name), one with a value it does not take. Nothing
+# is started and no folder made.
+foreach(case "--data|Falta o valor da opção --data" "--data=|Falta o valor da opção --data"
+             "--data,--exit-after-start|Falta o valor da opção --data"
+             "--exit-after-start=1|A opção --exit-after-start não aceita valor")
   string(REPLACE "|" ";" parts "${case}")
   list(GET parts 0 argument)
   list(GET parts 1 expected)
+  string(REPLACE "," ";" argument "${argument}")
   execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=LC_ALL
                           LANG=C.UTF-8 ${RUDAVI} ${argument}
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
