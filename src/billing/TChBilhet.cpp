@@ -162,6 +162,10 @@ void TChBilhet::FormShow() {
         if (ComboBox1->count() == 0) ComboBox1->setEditText(QString());
     }
     ComboBox1Change();
+    // Each opening starts at the file's box with Ok the default: a dialog keeps the focus where it was
+    // left, and Cancelar, which closed it, would take Enter.
+    ComboBox1->setFocus(Qt::OtherFocusReason);
+    Button1->setDefault(true);
 }
 
 void TChBilhet::ComboBox1Change() {

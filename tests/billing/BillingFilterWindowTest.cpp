@@ -13,7 +13,9 @@
 #include "billing/TGraphForm.h"
 #include "billing/TLigacoes.h"
 #include "db/EDatabaseError.h"
+#include "support/Wait.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -430,6 +432,26 @@ TEST_F(BillingFilterWindowTest, TheChooserPreselectsTheLastFileAndNoTable) {
     chooser.Button1->click();
     EXPECT_TRUE(host_->copies.isEmpty());
     EXPECT_TRUE(chooser.isVisible());
+}
+
+// Closed with Cancelar, the chooser opens again with Ok the default and the focus on the file's box: Enter
+// goes on with the choice, not out of it.
+TEST_F(BillingFilterWindowTest, TheChoosersSecondOpeningKeepsOkTheDefault) {
+    TChBilhet chooser(*host_);
+    Fill(chooser);
+    for (int opening = 1; opening <= 2; ++opening) {
+        chooser.show();
+        QApplication::setActiveWindow(&chooser);
+        RunQueuedCalls();
+        EXPECT_TRUE(chooser.Button1->isDefault()) << "opening " << opening;
+        EXPECT_EQ(chooser.focusWidget(), chooser.ComboBox1) << "opening " << opening;
+        EXPECT_NE(QApplication::focusWidget(), chooser.Button2) << "opening " << opening;
+        // Cancelar, as a user closes it: by the button, which takes the focus first.
+        chooser.Button2->setFocus(Qt::TabFocusReason);
+        EXPECT_TRUE(chooser.Button2->isDefault());
+        chooser.Button2->click();
+        EXPECT_FALSE(chooser.isVisible());
+    }
 }
 
 TEST_F(BillingFilterWindowTest, TheChoosersOkCopiesTheMonthOrReportsWhyNot) {
