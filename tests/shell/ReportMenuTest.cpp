@@ -2,6 +2,7 @@
 // window in the MDI area and presses its button, the menu is not offered while the window is open and
 // comes back when it closes; the report files land in the program folder; the board list takes the
 // types the exchange reported over the link.
+#include "GrabPictures.h"
 #include "MainWindowFixture.h"
 #include "link/PabxLink.h"
 #include "report/TRelat.h"
@@ -166,6 +167,8 @@ TEST_F(ReportMenuTest, AnOlderLanguageFileReadWhileRunningGivesTheReportTheShipp
     ASSERT_NE(Report(form), nullptr);
     EXPECT_EQ(Report(form)->ReportText(), whole);
     EXPECT_EQ(ReadAll("configuracao.config"), whole);
+    Report(form)->resize(900, 700);
+    Grab(*Report(form), QStringLiteral("report-after-an-older-language-file"));
 }
 
 } // namespace
