@@ -42,6 +42,14 @@ namespace rudavi {
 namespace {
 Q_LOGGING_CATEGORY(lcBilling, "rudavi.billing")
 Q_LOGGING_CATEGORY(lcBillingQuery, "rudavi.billing.query")
+
+// The captions of the main window's menus, in the language file's [Menu] section: File, its Import
+// submenu and the older billing's import in it; Operate and its closing of the link.
+constexpr int kMenuFile = 0;
+constexpr int kMenuImport = 94;
+constexpr int kMenuOlderBilling = 104;
+constexpr int kMenuOperate = 32;
+constexpr int kMenuCloseLink = 18;
 } // namespace
 
 CallAccountingService::CallAccountingService(Parts parts) : parts_(std::move(parts)) {
@@ -104,6 +112,18 @@ CallAccountingService::~CallAccountingService() {
 
 QString CallAccountingService::BillingText(int number) const {
     return parts_.lang.IsOpen() ? parts_.lang.GetLangText(number, LangSection::Bilhetagem) : QString();
+}
+
+// lang-texts: GMss 145, Menu 0, 94, 104, 32, 18
+QString CallAccountingService::NoBillingFileText() const {
+    if (!parts_.lang.IsOpen()) return {};
+    // A menu as the window shows it: its caption without the access-key mark.
+    const auto menu = [this](int number) {
+        return parts_.lang.GetLangText(number, LangSection::Menu).remove(u'&');
+    };
+    return parts_.lang.GetLangText(145, LangSection::GMss)
+        .arg(menu(kMenuFile), menu(kMenuImport), menu(kMenuOlderBilling), menu(kMenuOperate),
+             menu(kMenuCloseLink));
 }
 
 CallRecordOutcome CallAccountingService::OnCallRecord(PabxLink& link, const QByteArray& record) {
@@ -495,11 +515,10 @@ void CallAccountingService::OpenCallsQuery() {
     });
 }
 
-// lang-texts: Bilhetagem 62
 void CallAccountingService::OpenQuery(const std::function<void()>& filter) {
     // Without any billing file the chooser would have nothing to choose and its Ok nothing to do.
     if (!BillingChooser().FirstDb()) {
-        parts_.prompts.Information(BillingText(62), kProgramCaption);
+        parts_.prompts.Information(NoBillingFileText(), kProgramCaption);
         fullBillingAccess = 0;
         return;
     }

@@ -246,6 +246,9 @@ private:
     QString CauseText(StorageFault fault) const;
     void ShowFileChecked(const QString& path, const BillingFileCheck& check);
     QString BillingText(int number) const;
+    // The box of a query without any billing file: how billing files come, and the menu item that
+    // brings an older installation's, named as the main window's menus show it.
+    QString NoBillingFileText() const;
 
     Parts parts_;
     bool importing_ = false; // the older import's window is open

@@ -1,7 +1,7 @@
 #pragma once
 // What the configuration-transfer logic needs of its window (`TDumpE2prom`): a caption, a status line,
-// a progress gauge over the 7312 image bytes, an OK button, a Cancel button (the close box's twin) and
-// a file-copy animation. The widget
+// a progress gauge over the 7312 image bytes, an OK button, a Cancel button (the close box's twin,
+// enabled while there is a transfer to cancel) and a file-copy animation. The widget
 // implements it; tests record it. Without a window the transfer runs unseen.
 #include <QString>
 
@@ -15,6 +15,7 @@ public:
     virtual void SetOkCaption(const QString& text) = 0;
     virtual void SetCancelCaption(const QString& text) = 0;
     virtual void SetOkEnabled(bool enabled) = 0;
+    virtual void SetCancelEnabled(bool enabled) = 0;
     virtual void FocusOk() = 0;
     // Bytes moved so far, 0..7312.
     virtual void SetGauge(int value) = 0;

@@ -86,13 +86,21 @@ void E2promTransfer::FormShow() {
     s_.config.CopyImageTo(imageBuffer_);
     imageBuffer_.resize(imageSize);
     bufferCursor_ = 0;
+    refused_ = false;
     SetGauge(0);
     if (view_) {
         view_->SetOkCaption(Text(1, kLangGMss));
         view_->SetCancelCaption(Text(2, kLangGMss));
         view_->SetOkEnabled(false);
+        view_->SetCancelEnabled(true);
         view_->SetAnimation(true);
     }
+}
+
+void E2promTransfer::LeaveOnlyOk() {
+    if (!view_) return;
+    view_->SetCancelEnabled(false);
+    view_->SetOkEnabled(true);
 }
 
 void E2promTransfer::ShowWindow() {
@@ -221,7 +229,7 @@ void E2promTransfer::OnE2promBlockAcked(bool advance, bool finish) {
         s_.host.SendE2pToClients();
         s_.flags.e2pRelayActive = 0;
     }
-    if (view_) view_->SetOkEnabled(true);
+    LeaveOnlyOk();
     if (startedAutomatically) {
         if (view_) view_->SetAnimation(false);
         PressOkLater();
@@ -239,11 +247,14 @@ void E2promTransfer::OnE2promWriteDone() {
     writeRunning_ = false;
     firstBlockPending_ = false;
     readRunning_ = false;
+    refused_ = true;
     silenceWatch_->SetEnabled(false);
-    // The window stays open with OK disabled; the user closes it.
+    // The window stays open saying so, until the user closes it with OK.
     if (view_) {
         view_->SetStatus(Text(10, kLangLeGrava));
         view_->SetAnimation(false);
+        LeaveOnlyOk();
+        view_->FocusOk();
     }
 }
 
@@ -279,7 +290,7 @@ void E2promTransfer::OnE2promDataReceived(const QByteArray& payload, bool last) 
         CloseDumpWindow();
         return;
     }
-    if (view_) view_->SetOkEnabled(true);
+    LeaveOnlyOk();
     if (startedAutomatically) {
         PressOkLater();
     } else if (view_) {
@@ -296,13 +307,14 @@ void E2promTransfer::PressOkLater() {
 }
 
 void E2promTransfer::Button1Click() {
-    if (transferMode == 1) {
-        if (writeRunning_) return; // OK is enabled only once the write has ended
+    // OK is enabled only once the transfer has ended.
+    if (writeRunning_ || readRunning_) return;
+    // A write the exchange holds whole: the screen is asked for again. An image read whole is taken
+    // over. After a refusal there is nothing to take.
+    if (transferMode == 1 && !refused_)
         s_.host.RestauraTela1Click();
-    } else if (transferMode == 2) {
-        if (readRunning_ || bufferCursor_ < imageSize) return; // nothing whole to take over yet
+    else if (transferMode == 2 && !refused_ && bufferCursor_ >= imageSize)
         TakeOverRead(s_.shell.CurrentLink());
-    }
     CloseDumpWindow();
 }
 
@@ -441,9 +453,11 @@ void E2promTransfer::FormClose() {
     writeRunning_ = false;
     firstBlockPending_ = false;
     readRunning_ = false;
+    refused_ = false;
     linkUpRead_ = false;
     linkUpGoesOn_ = false;
     silenceWatch_->SetEnabled(false);
+    if (view_) view_->SetCancelEnabled(false);
     ++transferSerial_;
     if (linkUpEnded) {
         qCInfo(lcTransfer) << "the link-up's configuration read ended; the link closes";

@@ -93,7 +93,8 @@ public:
     // One image block of a read; `last` = bit 7 of its number.
     void OnE2promDataReceived(const QByteArray& payload, bool last) override;
 
-    // The OK button (also pressed by the program at the end of an automatic transfer).
+    // The OK button (also pressed by the program at the end of an automatic transfer), enabled once the
+    // transfer has ended: it takes over what was done whole and closes the window.
     void Button1Click();
     // Ends the transfer and closes the window without asking: a refused read, the link closing.
     void CloseDumpWindow() override;
@@ -122,6 +123,8 @@ public:
 private:
     void FormShow();
     void FormClose();
+    // The transfer has ended with the window open: Cancel has nothing left to cancel, OK closes.
+    void LeaveOnlyOk();
     void ShowWindow();
     void PressOkLater();
     void TakeOverRead(PabxLink* link);
@@ -152,6 +155,8 @@ private:
     bool writeRunning_ = false;
     // The write was announced (command 14) and its block 0 has not gone yet.
     bool firstBlockPending_ = false;
+    // The exchange refused or stopped the transfer: OK takes nothing over.
+    bool refused_ = false;
     bool readRunning_ = false;
     // The read is the link-up's (the program's own, before the exchange identified itself), and it was
     // taken over and the link-up goes on.

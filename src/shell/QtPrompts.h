@@ -1,6 +1,7 @@
 // QtPrompts: the message boxes and questions of the program as QMessageBox boxes, each with the
-// caption its caller gives ("Rudavi"). Used by the main window and everything it hands its Prompts
-// to. User-interface thread.
+// caption its caller gives ("Rudavi"), opened over the window the user works in (the main window when
+// none of the program's is active). Used by the main window and everything it hands its Prompts to.
+// User-interface thread.
 #pragma once
 
 #include "config/Prompts.h"
@@ -11,6 +12,7 @@ namespace rudavi {
 
 class QtPrompts : public Prompts {
 public:
+    // `parent`: the main window.
     explicit QtPrompts(QWidget* parent = nullptr) : parent_(parent) {}
     void SetParent(QWidget* parent) { parent_ = parent; }
 

@@ -82,6 +82,10 @@ void TDumpE2prom::SetOkEnabled(bool enabled) {
     button1_->setEnabled(enabled);
 }
 
+void TDumpE2prom::SetCancelEnabled(bool enabled) {
+    button2_->setEnabled(enabled);
+}
+
 void TDumpE2prom::FocusOk() {
     button1_->setFocus();
 }

@@ -2,7 +2,7 @@
 // gauge over the 7312 image bytes, a file-copy animation, the OK button and Cancel. It only shows what
 // the transfer (E2promTransfer) tells it and passes the OK button, Cancel and the close box back; the
 // transfer decides everything. Cancel is the close box: a transfer still running is given up only
-// once the user has said so.
+// once the user has said so; once the transfer has ended Cancel is disabled and OK closes the window.
 //
 // Created once by the main window at start-up and kept for the run, beside the transfer. A transfer the
 // user started shows it modal to the application without blocking the caller (frames keep arriving
@@ -33,6 +33,7 @@ public:
     void SetOkCaption(const QString& text) override;
     void SetCancelCaption(const QString& text) override;
     void SetOkEnabled(bool enabled) override;
+    void SetCancelEnabled(bool enabled) override;
     void FocusOk() override;
     void SetGauge(int value) override;
     void SetAnimation(bool running) override;

@@ -137,6 +137,7 @@ TEST(E2promRead, AManualReadWaitsForTheUsersOk) {
     ASSERT_TRUE(RunQueuedCalls());
     EXPECT_EQ(f.transfer->transferMode, 2); // nothing taken before OK
     EXPECT_TRUE(f.view.okEnabled);
+    EXPECT_FALSE(f.view.cancelEnabled);
     EXPECT_TRUE(f.view.okFocused);
     EXPECT_EQ(f.view.status, "LeGrava2");
     EXPECT_NE(f.config.ImageBytes(), ExchangeImage());
@@ -256,16 +257,30 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"WrongSignature", ReadBlock(0xFF, "%!P-ZVK!%"), {}, "error LeGrava5 | LeGrava6"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(E2promRead, TheExchangeRefusingTheReadLeavesTheWindowOpen) {
+// The window stays open saying that the exchange stopped the read; nothing is left to cancel, and OK
+// closes it without taking anything.
+TEST(E2promRead, TheExchangeRefusingTheReadLeavesTheWindowOpenWithOnlyOk) {
     TransferFixture f;
     f.exchange.ScriptAnswers(77, {kLinkEnd});
     ASSERT_TRUE(f.transfer->StartE2promRead());
+    EXPECT_TRUE(f.view.cancelEnabled);
     ASSERT_TRUE(WaitUntil([&] { return f.Logged("OnE2promWriteDone"); }));
     EXPECT_EQ(f.view.status, "LeGrava10");
     EXPECT_TRUE(f.view.shown);
-    EXPECT_FALSE(f.view.okEnabled);
+    EXPECT_TRUE(f.view.okEnabled);
+    EXPECT_FALSE(f.view.cancelEnabled);
     EXPECT_EQ(f.flags.e2pRelayActive, 0);
     EXPECT_TRUE(f.transfer->QueryCloseWindow()); // no question: nothing is being written
+    EXPECT_TRUE(f.prompts.boxes.empty());
+
+    f.exchange.ScriptAnswers(77, {kLinkEnd});
+    const QByteArray before = f.config.ImageBytes();
+    ASSERT_TRUE(f.transfer->StartE2promRead());
+    ASSERT_TRUE(WaitUntil([&] { return f.view.status == "LeGrava10"; }));
+    f.transfer->Button1Click();
+    EXPECT_FALSE(f.view.shown);
+    EXPECT_EQ(f.transfer->transferMode, 0);
+    EXPECT_EQ(f.config.ImageBytes(), before);
     EXPECT_TRUE(f.prompts.boxes.empty());
 }
 
@@ -314,6 +329,7 @@ TEST(E2promWrite, SendsTheImageIn58BlocksTheLastOne0xB9With16Bytes) {
     EXPECT_EQ(f.view.gaugeMax, 7312);
     EXPECT_FALSE(f.transfer->WriteRunning());
     EXPECT_TRUE(f.view.okEnabled);
+    EXPECT_FALSE(f.view.cancelEnabled);
     EXPECT_EQ(f.view.status, "LeGrava9");
     EXPECT_TRUE(f.Logged("SendE2pToClients"));
     EXPECT_TRUE(f.Logged("SaveAllWindowPositions 1"));
@@ -453,7 +469,9 @@ TEST_P(E2promWriteRefusal, StopsTheWriteWithLeGrava10) {
     ASSERT_TRUE(RunQueuedCalls());
     ASSERT_TRUE(f.RoundTrip());
     EXPECT_EQ(f.view.status, "LeGrava10");
-    EXPECT_FALSE(f.view.okEnabled);
+    // Nothing is left to cancel: OK closes the window.
+    EXPECT_TRUE(f.view.okEnabled);
+    EXPECT_FALSE(f.view.cancelEnabled);
     EXPECT_TRUE(f.view.shown);
     EXPECT_FALSE(f.transfer->WriteRunning());
     EXPECT_EQ(f.flags.e2pRelayActive, 0);
@@ -462,6 +480,11 @@ TEST_P(E2promWriteRefusal, StopsTheWriteWithLeGrava10) {
     // Nothing more goes out: nothing is queued and no reply timer could repeat a frame.
     EXPECT_TRUE(f.link->SendQueue().empty());
     EXPECT_FALSE(f.host.timer.enabled);
+    // OK closes the window; the screen is not asked for again, nothing having been written.
+    f.transfer->Button1Click();
+    EXPECT_FALSE(f.view.shown);
+    EXPECT_EQ(f.transfer->transferMode, 0);
+    EXPECT_FALSE(f.Logged("RestauraTela1Click"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, E2promWriteRefusal,

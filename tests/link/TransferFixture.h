@@ -23,6 +23,7 @@ public:
     void SetOkCaption(const QString& text) override { okCaption = text; }
     void SetCancelCaption(const QString& text) override { cancelCaption = text; }
     void SetOkEnabled(bool enabled) override { okEnabled = enabled; }
+    void SetCancelEnabled(bool enabled) override { cancelEnabled = enabled; }
     void FocusOk() override { okFocused = true; }
     void SetGauge(int value) override {
         gauge = value;
@@ -43,7 +44,8 @@ public:
     void HideWindow() override { shown = false; }
 
     QString caption, status, okCaption, cancelCaption;
-    bool okEnabled = false, okFocused = false, animation = false, shown = false, modal = false;
+    bool okEnabled = false, cancelEnabled = false, okFocused = false, animation = false, shown = false,
+         modal = false;
     int gauge = 0, gaugeMax = 0, showings = 0;
 };
 

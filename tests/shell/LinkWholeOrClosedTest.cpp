@@ -196,6 +196,10 @@ TEST_F(LinkWholeOrClosedTest, AStalledWriteTheUserCancelsLeavesTheLineAsItsBound
         ASSERT_TRUE(line.ExchangeSends(kCmdTransferReady, {}, kWindowLimitMs));
         ASSERT_TRUE(WaitUntil([&] { return !form.Transfer().WriteRunning(); }, kWindowLimitMs));
         EXPECT_EQ(line.FramesOf(kCmdImageWriteBlock), 58u);
+        // Done: nothing is left to cancel, and OK closes the window.
+        EXPECT_TRUE(window.Button1()->isEnabled());
+        EXPECT_FALSE(window.Button2()->isEnabled());
+        grabber.Grab(window, std::string("the next write finished, after one ") + row.name);
         window.Button1()->click();
         EXPECT_FALSE(window.isVisible());
     }

@@ -26,6 +26,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
 #include <condition_variable>
@@ -266,10 +267,31 @@ TEST_F(MainWindowBillingQueryTest, CancellingTheChooserOpensNothing) {
     EXPECT_FALSE(QFile::exists(Path("TMPBIL.MDB")));
 }
 
+// A menu item as the user finds it: the captions of its menus and its own, without their access-key
+// marks, each item checked to be in the menu before it.
+QString MenuPath(TMainForm& form, std::initializer_list<const char*> items) {
+    QStringList captions;
+    QAction* menu = nullptr;
+    for (const char* name : items) {
+        QAction* item = form.MenuItem(QString::fromLatin1(name));
+        if (!item) return QStringLiteral("(no item %1)").arg(QString::fromLatin1(name));
+        if (menu && (!menu->menu() || !menu->menu()->actions().contains(item)))
+            return QStringLiteral("(%1 is not in %2)").arg(QString::fromLatin1(name), menu->objectName());
+        captions << item->text().remove(u'&');
+        menu = item;
+    }
+    return captions.join(QStringLiteral(" > "));
+}
+
 // Without any billing file there is nothing to choose: instead of an empty chooser whose Ok does
-// nothing, a box says that there is no billing file yet and how one comes; nothing opens.
+// nothing, a box says that there is no billing file yet and how one comes: where the import of an
+// older installation's billing is in the menus, and that it is there only while the link is closed.
 TEST_F(MainWindowBillingQueryTest, WithoutAnyBillingFileABoxSaysSoAndNothingOpens) {
     TMainForm& form = StartWithScript();
+    const QString importPath = MenuPath(form, {"arquivo1", "Import1", "BilOld1"});
+    const QString closePath = MenuPath(form, {"opera1", "Fecha1"});
+    EXPECT_EQ(importPath, "Arquivo > Importar > Importa bilhetagem antiga");
+    EXPECT_EQ(closePath, "Opera > Fecha Comunicação");
     step = [&](QDialog& dialog) {
         if (auto* chooser = dynamic_cast<TChBilhet*>(&dialog)) chooser->Button1->click();
     };
@@ -281,8 +303,14 @@ TEST_F(MainWindowBillingQueryTest, WithoutAnyBillingFileABoxSaysSoAndNothingOpen
         EXPECT_TRUE(shown.isEmpty()) << shown.join(u' ').toStdString();
         ASSERT_EQ(prompts_.boxes.size(), 1u);
         EXPECT_EQ(prompts_.boxes[0].kind, ScriptedPrompts::Kind::Information);
-        EXPECT_EQ(prompts_.boxes[0].text, form.Shell().GetLangText(62, int(LangSection::Bilhetagem)));
-        EXPECT_FALSE(prompts_.boxes[0].text.isEmpty());
+        const QString text = prompts_.boxes[0].text;
+        EXPECT_TRUE(text.contains(form.Shell().GetLangText(145, int(LangSection::GMss)).section(u'%', 0, 0)))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(importPath + QStringLiteral(", que só fica disponível com a comunicação "
+                                                              "com o PABX fechada")))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(closePath)) << text.toStdString();
+        EXPECT_FALSE(text.contains(u'%')) << text.toStdString();
         BoxGrabber("BillingQuery").Grab(prompts_.boxes[0], "no billing file");
         EXPECT_EQ(form.Accounting().fullBillingAccess, 0);
         EXPECT_FALSE(QFile::exists(Path("TMPBIL.MDB")));

@@ -1,5 +1,5 @@
 // The transfer window offscreen, driven by a real transfer over a pseudo-terminal to the fake exchange:
-// what it shows, its OK button, and its close box during a write.
+// what it shows, its OK and Cancel buttons, and its close box during a write.
 #include "shell/TDumpE2prom.h"
 #include "link/TransferFixture.h"
 #include "support/ManualIntervalTimer.h"
@@ -9,6 +9,8 @@
 #include <QPushButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace rudavi::test {
 namespace {
@@ -49,6 +51,7 @@ TEST(TDumpE2prom, AWriteFromTheMenuShowsItsProgressAndEndsWithOk) {
     EXPECT_EQ(f.window.Label1()->text(), "LeGrava8");
     EXPECT_EQ(f.window.Button1()->text(), "GMss1");
     EXPECT_FALSE(f.window.Button1()->isEnabled());
+    EXPECT_TRUE(f.window.Button2()->isEnabled());
     EXPECT_TRUE(f.window.Animate1()->isVisible());
     EXPECT_EQ(f.window.CGauge1()->maximum(), 7312);
     EXPECT_EQ(f.window.CGauge1()->value(), 0);
@@ -58,11 +61,114 @@ TEST(TDumpE2prom, AWriteFromTheMenuShowsItsProgressAndEndsWithOk) {
     EXPECT_EQ(f.window.CGauge1()->value(), 7312);
     EXPECT_EQ(f.window.Label1()->text(), "LeGrava9");
     EXPECT_FALSE(f.window.Animate1()->isVisible());
+    EXPECT_FALSE(f.window.Button2()->isEnabled()) << "nothing is left to cancel";
 
     f.window.Button1()->click();
     EXPECT_FALSE(f.window.isVisible());
     EXPECT_TRUE(f.Logged("RestauraTela1Click"));
     EXPECT_EQ(f.transfer->transferMode, 0);
+
+    // The next transfer can be cancelled again, until it ends.
+    ASSERT_TRUE(f.transfer->StartE2promRead());
+    EXPECT_TRUE(f.window.Button2()->isEnabled());
+    EXPECT_FALSE(f.window.Button1()->isEnabled());
+}
+
+// However a transfer ends - done, refused by the exchange, fallen silent, cancelled by the user -
+// Cancelar has nothing left to cancel and is disabled. A window left open keeps OK, enabled, as its one
+// button: it closes the window, and takes over only what was done whole (the image of a read, and the
+// screen asked for again).
+TEST(TDumpE2prom, EveryEndOfATransferLeavesOnlyOk) {
+    struct Case {
+        const char* name;
+        // Starts the transfer and brings it to its end.
+        std::function<void(WindowFixture&)> run;
+        bool staysOpen;
+        bool okRestoresTheScreen;
+        bool okTakesTheImage;
+    };
+    const auto writeRefused = [](uint8_t command, int blocksAcked) {
+        return [=](WindowFixture& f) {
+            std::vector<uint8_t> answers(static_cast<size_t>(blocksAcked), kLinkAck);
+            answers.push_back(kLinkEnd);
+            f.exchange.ScriptAnswers(command, answers);
+            ASSERT_TRUE(f.transfer->StartE2promWrite());
+            if (command == 16) f.ExchangeReady();
+            ASSERT_TRUE(WaitUntil([&] { return f.Logged("OnE2promWriteDone"); }, 5000));
+            ASSERT_TRUE(f.RoundTrip());
+        };
+    };
+    const auto writeHalfWay = [](WindowFixture& f) {
+        ASSERT_TRUE(f.transfer->StartE2promWrite());
+        f.ExchangeReady();
+        ASSERT_TRUE(WaitUntil([&] { return f.FramesOf(16) >= 2; }));
+    };
+    const Case cases[] = {
+        {"a write done",
+         [](WindowFixture& f) {
+             ASSERT_TRUE(f.transfer->StartE2promWrite());
+             f.ExchangeReady();
+             ASSERT_TRUE(WaitUntil([&] { return f.window.Label1()->text() == "LeGrava9"; }, 5000));
+         },
+         true, true, false},
+        {"a write refused at its start", writeRefused(14, 0), true, false, false},
+        {"a write refused half-way", writeRefused(16, 20), true, false, false},
+        {"a write fallen silent",
+         [&](WindowFixture& f) {
+             writeHalfWay(f);
+             f.watch->Fire();
+         },
+         false, false, false},
+        {"a write cancelled",
+         [&](WindowFixture& f) {
+             writeHalfWay(f);
+             f.prompts.answers = {true};
+             f.window.Button2()->click();
+         },
+         false, false, false},
+        {"a read done",
+         [](WindowFixture& f) {
+             ASSERT_TRUE(f.transfer->StartE2promRead());
+             ASSERT_TRUE(WaitUntil([&] { return f.link->E2pBlock() == kSignatureBlock; }));
+             ASSERT_TRUE(f.ServeImage(ExchangeImage()));
+             ASSERT_TRUE(WaitUntil([&] { return f.window.Label1()->text() == "LeGrava2"; }));
+         },
+         true, true, true},
+        {"a read refused",
+         [](WindowFixture& f) {
+             f.exchange.ScriptAnswers(77, {kLinkEnd});
+             ASSERT_TRUE(f.transfer->StartE2promRead());
+             ASSERT_TRUE(WaitUntil([&] { return f.Logged("OnE2promWriteDone"); }));
+         },
+         true, false, false},
+        {"a read fallen silent",
+         [](WindowFixture& f) {
+             f.exchange.SetDefaultAnswer(FakeExchange::kSilent);
+             ASSERT_TRUE(f.transfer->StartE2promRead());
+             ASSERT_TRUE(WaitUntil([&] { return f.FramesOf(77) == 1; }));
+             f.watch->Fire();
+         },
+         false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowFixture f;
+        const QByteArray before = f.config.ImageBytes();
+        c.run(f);
+        if (::testing::Test::HasFatalFailure()) return;
+        RunQueuedCalls();
+        EXPECT_EQ(f.window.isVisible(), c.staysOpen);
+        EXPECT_FALSE(f.window.Button2()->isEnabled());
+        if (!c.staysOpen) continue;
+        EXPECT_TRUE(f.window.Button1()->isEnabled());
+        EXPECT_FALSE(f.window.Animate1()->isVisible());
+        f.window.Button1()->click();
+        EXPECT_FALSE(f.window.isVisible());
+        EXPECT_EQ(f.transfer->transferMode, 0);
+        EXPECT_EQ(f.Logged("RestauraTela1Click"), c.okRestoresTheScreen);
+        EXPECT_EQ(f.config.ImageBytes(), c.okTakesTheImage ? ExchangeImage() : before);
+        EXPECT_TRUE(f.prompts.boxes.empty()) << "OK asks nothing";
+    }
 }
 
 TEST(TDumpE2prom, TheCloseBoxDuringAWriteAsksAndNoKeepsTheWriteGoing) {
