@@ -51,6 +51,9 @@
 //     *_gap_ms                            the probe's longest gap in each step.
 //
 // BM_BillingListUserPath: the path's parts in one process, each iteration the window then the bare program.
+// BM_CallsView: the calls view (the call totals by extension and account code) opened on the busy month,
+// its grid filled, and the longest gap of the window's event loop meanwhile (goal: under 100 ms).
+// BM_PrintDialog: the print dialog of the lists opened and drawn, and the longest gap meanwhile.
 // BM_BillingFileCheck: the check of the year file's pages (the start's, and the chooser's after a change by
 // another program), per million rows, against the engine's quick check with the tables' CHECK constraints.
 //
@@ -66,11 +69,14 @@
 #include "billing/BillingTableCopy.h"
 #include "billing/BillingWindowHost.h"
 #include "billing/CallAccountingService.h"
+#include "billing/CallList.h"
 #include "billing/ListProgressWindow.h"
 #include "billing/TBilhetagem.h"
 #include "billing/TChBilhet.h"
 #include "billing/TFiltroBilhet.h"
 #include "billing/TFiltroNum.h"
+#include "billing/TGeraLig.h"
+#include "billing/TLigacoes.h"
 #include "config/DefaultImage.h"
 #include "config/PabxConfig.h"
 #include "config/Prompts.h"
@@ -84,6 +90,7 @@
 #include "settings/ProcessMemory.h"
 #include "settings/ProgramFolder.h"
 #include "settings/TIniFile.h"
+#include "shell/LocalDatabase.h"
 #include "shell/TMainForm.h"
 
 #include "BenchSupport.h"
@@ -98,6 +105,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
 #include <QPointer>
@@ -339,10 +347,9 @@ struct PathTimes {
     double total() const { return copy + query + list; }
 };
 
-// The user's path, as the chooser, the filter dialog and the list window walk it.
-PathTimes UserPath(BenchHost& host, const QString& folder, int month, double* listBytes = nullptr) {
-    PathTimes times;
-    bench::ReleaseFreedHeap();
+// The month chosen as the chooser and the filter dialog choose it: copied into the working copy, and the
+// billing query set to the period the filter dialog presets (its first and last call, to the minute).
+void ChooseMonth(BenchHost& host, const QString& folder, int month, PathTimes& times) {
     const double cpu0 = bench::ProcessCpuSeconds();
     auto t0 = Clock::now();
     QString error;
@@ -365,11 +372,19 @@ PathTimes UserPath(BenchHost& host, const QString& folder, int month, double* li
                     fim.value_or(QDateTime()));
     times.query = Milliseconds(t0);
     times.queryCpu = 1000 * (bench::ProcessCpuSeconds() - cpu1);
-    const double cpu2 = bench::ProcessCpuSeconds();
     times.period = {ini.value_or(QDateTime()), fim.value_or(QDateTime())};
+}
+
+// The user's path, as the chooser, the filter dialog and the list window walk it.
+PathTimes UserPath(BenchHost& host, const QString& folder, int month, double* listBytes = nullptr) {
+    PathTimes times;
+    bench::ReleaseFreedHeap();
+    const double cpu0 = bench::ProcessCpuSeconds();
+    ChooseMonth(host, folder, month, times);
+    const double cpu2 = bench::ProcessCpuSeconds();
 
     const size_t heapBefore = bench::HeapInUse();
-    t0 = Clock::now();
+    const auto t0 = Clock::now();
     {
         TBilhetagem window(host);
         window.show();
@@ -1156,6 +1171,128 @@ void BM_BillingFileCheck(benchmark::State& state) {
     PrintFigures("BM_BillingFileCheck (medians; CPU: the whole process)", counters);
 }
 BENCHMARK(BM_BillingFileCheck)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The main database of a station that names its extensions and some account codes: the calls view looks
+// each of its rows' names up there.
+void NameTheStation(BenchHost& host, const QString& folder) {
+    PrepareLocalDatabase(host.database, ProgramFolder(folder));
+    host.database.SetConnected(true);
+    auto db = host.database.CoreDatabase();
+    db->Exec(QStringLiteral("DELETE FROM agenda; DELETE FROM cconta"));
+    for (int ramal = 200; ramal < 264; ramal += 2)
+        db->Exec(QStringLiteral("INSERT INTO agenda (NOME, NUMERO, INTERNO) VALUES ('Ramal %1', '%1', 1)")
+                     .arg(ramal));
+    for (int code = 0; code < 1000; code += 3)
+        db->Exec(QStringLiteral("INSERT INTO cconta (NOME, CONTA) VALUES ('Conta %1', '%1')")
+                     .arg(code, 3, 10, QLatin1Char('0')));
+    host.database.SetConnected(false);
+}
+
+// The calls view (the call totals of each extension and account code) opened on the busy month, as the
+// date filter's Ok opens it: from its show to its grid filled and drawn (calls_view_ms), and the longest
+// gap of the window's event loop meanwhile (calls_view_gap_ms; goal: under 100 ms). The rows and the
+// total are those of the statistics built at once beside it (build_ms: that build alone).
+void BM_CallsView(benchmark::State& state) {
+    Year& year = TheYear();
+    const QString folder = year.path();
+    BenchHost host(folder);
+    NameTheStation(host, folder);
+    host.database.SetDatabase(QDir(folder).filePath(QString::fromLatin1(kLocalDatabaseName)));
+    PathTimes path;
+    ChooseMonth(host, folder, kBusyMonth, path);
+    // The program's own window is up before the user opens the view: the fonts and the style are loaded
+    // by then.
+    QLabel window(QStringLiteral("Rudavi"));
+    window.show();
+    window.repaint();
+    QCoreApplication::processEvents();
+    std::vector<double> ms, cpu, gap, build;
+    bool wrong = false;
+    for (auto _ : state) {
+        LoopProbe probe;
+        probe.step = "the calls view";
+        Span span;
+        TLigacoes view(host);
+        view.show();
+        RunUntil([&] { return view.GridRowCount() > 1 || host.prompts.boxes != 0; }, 60000);
+        view.repaint();
+        ms.push_back(span.Ms());
+        cpu.push_back(span.CpuMs());
+        gap.push_back(probe.TakeMs());
+
+        Span alone;
+        CallTotal total;
+        const CallStatistics rows = TGeraLig(host.cDatabase, host.cQuery, host.database).Build(&total);
+        build.push_back(alone.Ms());
+        wrong = wrong || view.GridRowCount() != static_cast<int>(rows.size()) + 1 ||
+                view.Edit1->text() != FormatDuration(total.hours, total.minutes, total.seconds) ||
+                view.Cell(0, 1) != rows.front()->label;
+        view.done(QDialog::Rejected);
+    }
+    if (wrong || host.prompts.boxes != 0) state.SkipWithError("the calls view showed other rows, or a box");
+    std::map<std::string, double> counters{
+        {"year_rows", year.rows},
+        {"calls_view_ms", Median(ms)},
+        {"calls_view_cpu_ms", Median(cpu)},
+        {"calls_view_gap_ms", Median(gap)},
+        {"calls_view_longest_gap_ms", *std::max_element(gap.begin(), gap.end())},
+        {"calls_view_first_gap_ms", gap.front()},
+        {"build_ms", Median(build)},
+    };
+    MarkWaits(counters);
+    for (const auto& [name, value] : counters) state.counters[name] = value;
+    PrintFigures("BM_CallsView (medians; CPU: the whole process)", counters);
+}
+BENCHMARK(BM_CallsView)->Unit(benchmark::kMillisecond)->Iterations(bench::BenchIterations(5));
+
+// The print dialog of the billing list and the calls view ("Imprime"), as the billing windows' host opens
+// it: the printer made, the dialog made and shown, then closed. Its longest event-loop gap from the press
+// to the dialog closed (print_dialog_gap_ms; the first opening of the process apart, *_first_*), and
+// the making of the printer (printer_ms: Qt's print support and the printers' system, CUPS, asked for
+// the default printer) and of the dialog (dialog_ms) alone, and the dialog drawn (dialog_shown_ms).
+void BM_PrintDialog(benchmark::State& state) {
+    QWidget window;
+    window.resize(400, 300);
+    window.show();
+    std::vector<double> gap, printerMs, dialogMs, shownMs;
+    for (auto _ : state) {
+        LoopProbe probe;
+        probe.step = "the print dialog";
+        bool closed = false;
+        QTimer::singleShot(0, &window, [&] {
+            Span span;
+            QPrinter printer;
+            printerMs.push_back(span.Ms());
+            Span made;
+            QPrintDialog dialog(&printer, &window);
+            dialogMs.push_back(made.Ms());
+            QTimer::singleShot(0, &dialog, [&] {
+                PaintWatch paint(&dialog);
+                RunUntil([&] { return paint.painted; }, 10000);
+                shownMs.push_back(span.Ms());
+                dialog.reject();
+            });
+            dialog.exec();
+            closed = true;
+        });
+        RunUntil([&] { return closed; }, 60000);
+        gap.push_back(probe.TakeMs());
+    }
+    std::map<std::string, double> counters{
+        {"print_dialog_gap_ms", Median(gap)},
+        {"print_dialog_longest_gap_ms", *std::max_element(gap.begin(), gap.end())},
+        {"print_dialog_first_gap_ms", gap.front()},
+        {"printer_ms", Median(printerMs)},
+        {"printer_first_ms", printerMs.front()},
+        {"dialog_ms", Median(dialogMs)},
+        {"dialog_first_ms", dialogMs.front()},
+        {"dialog_shown_ms", Median(shownMs)},
+        {"dialog_shown_first_ms", shownMs.front()},
+    };
+    for (const auto& [name, value] : counters) state.counters[name] = value;
+    PrintFigures("BM_PrintDialog (medians)", counters);
+}
+BENCHMARK(BM_PrintDialog)->Unit(benchmark::kMillisecond)->Iterations(bench::BenchIterations(5));
 
 } // namespace
 

@@ -14,7 +14,8 @@
 //
 // Its users: the chooser's copy of a month (BillingTableCopy), the held call records stored a run at a
 // time (CallAccountingService::StoreHeldCallRecords), the billing list's reading of a long month
-// (TBilhetagem), the saved list's last step, its sync to the disk (ListPrintSave), and the reading of
+// (TBilhetagem), the call totals of the calls view and the date filter's chart (CallStatisticsBuild),
+// the saved list's last step, its sync to the disk (ListPrintSave), and the reading of
 // the billing files' pages (BillingFileChecks).
 //
 // Made, asked and destroyed on the user-interface thread; destroyed, it cancels the work when it has not

@@ -26,19 +26,31 @@ QString FoldedNumber(const QString& number) {
     return folded;
 }
 
-} // namespace
-
-void PhoneBookNames::ReadAllNumbers() {
-    byNumberRead_.emplace();
-    SqliteStatement all = database_.PrepareSql(
-        entries_ == Entries::Internal
-            ? QStringLiteral("select NUMERO, NOME from agenda where (INTERNO = true) order by rowid")
-            : QStringLiteral("select NUMERO, NOME from agenda where (INTERNO = false) order by rowid"));
+// The names of a statement's rows (the key, then the name) by their folded key; the first row of a key
+// wins, as the look-up's first row does.
+QHash<QString, QString> ReadNames(SqliteStatement all) {
+    QHash<QString, QString> names;
     while (all.Step()) {
         if (all.IsNull(0)) continue;
         const QString key = FoldedNumber(all.Text(0));
-        if (!byNumberRead_->contains(key)) byNumberRead_->insert(key, all.Text(1));
+        if (!names.contains(key)) names.insert(key, all.Text(1));
     }
+    return names;
+}
+
+} // namespace
+
+void PhoneBookNames::ReadAllNumbers() {
+    byNumberRead_ = ReadNames(database_.PrepareSql(
+        entries_ == Entries::Internal
+            ? QStringLiteral("select NUMERO, NOME from agenda where (INTERNO = true) order by rowid")
+            : QStringLiteral("select NUMERO, NOME from agenda where (INTERNO = false) order by rowid")));
+}
+
+void PhoneBookNames::ReadAllAccountsNow() {
+    if (!byAccountRead_)
+        byAccountRead_ =
+            ReadNames(database_.PrepareSql(QStringLiteral("select CONTA, NOME from cconta order by rowid")));
 }
 
 void PhoneBookNames::ReadAllNow() {
@@ -60,6 +72,7 @@ QString PhoneBookNames::NameOfNumber(const QString& number) {
 }
 
 QString PhoneBookNames::NameOfAccount(const QString& code) {
+    if (byAccountRead_) return byAccountRead_->value(FoldedNumber(code));
     if (!byAccount_)
         byAccount_.emplace(
             database_.PrepareSql(QStringLiteral("select NOME from cconta where CONTA = :conta")));

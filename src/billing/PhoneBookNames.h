@@ -8,7 +8,8 @@
 // the object, which lives no longer than one list or one statistics run. The database must stay
 // connected meanwhile. A reader that names every call of a month asks for the whole phone book at once:
 // its numbers are read in one pass at the first question and answered from memory, in place of one
-// query per call. User-interface thread.
+// query per call. User-interface thread; once read whole, its answers come from memory on any one
+// thread.
 #pragma once
 
 #include "db/SqliteStatement.h"
@@ -37,6 +38,9 @@ public:
     // Reads the whole phone book now (AllAtOnce), so that every NameOfNumber later is answered from
     // memory, without the database (also from another thread). Raises database errors.
     void ReadAllNow();
+    // Reads the account-code register whole now as well, so that every NameOfAccount later is answered
+    // from memory in the same way. Raises database errors.
+    void ReadAllAccountsNow();
 
 private:
     void ReadAllNumbers();
@@ -47,6 +51,8 @@ private:
     // The entries' names by number, the number's letters in lower case, as the text column compares them;
     // the first entry of a number wins, as the query's first row does.
     std::optional<QHash<QString, QString>> byNumberRead_;
+    // The register's names by code, kept the same way.
+    std::optional<QHash<QString, QString>> byAccountRead_;
     std::optional<SqliteStatement> byNumber_;
     std::optional<SqliteStatement> byAccount_;
 };

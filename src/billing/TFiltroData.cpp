@@ -2,6 +2,7 @@
 
 #include "billing/BillingQueryHost.h"
 #include "billing/BillingWindowHost.h"
+#include "billing/CallStatisticsBuild.h"
 #include "billing/PieChart.h"
 #include "billing/TGeraLig.h"
 #include "billing/TGraphForm.h"
@@ -32,6 +33,19 @@ TFiltroData::TFiltroData(BillingQueryHost& host, QWidget* parent) : BillingPerio
     LayOut([this](QVBoxLayout& column) {
         for (QRadioButton* button : {RadioButton1, RadioButton2, RadioButton3}) column.addWidget(button);
     });
+}
+
+TFiltroData::~TFiltroData() = default;
+
+bool TFiltroData::Building() const {
+    return chartBuild_ && chartBuild_->Running();
+}
+
+void TFiltroData::done(int result) {
+    chartBuild_.reset();
+    Button1->setEnabled(true);
+    unsetCursor();
+    BillingPeriodDialog::done(result);
 }
 
 // lang-texts: Bilhetagem 3, 22, 23
@@ -66,19 +80,24 @@ void TFiltroData::Button1Click() {
 }
 
 void TFiltroData::ShowChart() {
-    BillingWindowHost& windows = host_.Windows();
-    CallStatistics rows;
-    try {
-        TGeraLig builder(windows.WorkingCopy(), windows.BillingQuery(), windows.MainDatabase());
-        rows = builder.Build(nullptr);
-    } catch (const std::exception& error) {
-        windows.Boxes().Error(ErrorText(error), kProgramCaption);
-        return;
-    }
-    TGraphForm chart(windows, this);
-    FillChart(*chart.Chart1, rows.empty() ? nullptr : rows.front().get());
-    windows.RunModal(chart);
-    // The rows go with `rows` once the chart is closed.
+    // Ok again while counting would start the count over: off until the chart shows.
+    Button1->setEnabled(false);
+    setCursor(Qt::BusyCursor);
+    chartBuild_ = CallStatisticsBuild::Start(
+        host_.Windows(), this, PartsFromCalls,
+        [this](CallStatisticsBuild::Built& built, const std::exception* error) {
+            Button1->setEnabled(true);
+            unsetCursor();
+            BillingWindowHost& windows = host_.Windows();
+            if (error) {
+                windows.Boxes().Error(ErrorText(*error), kProgramCaption);
+                return;
+            }
+            TGraphForm chart(windows, this);
+            FillChart(*chart.Chart1, built.rows.empty() ? nullptr : built.rows.front().get());
+            windows.RunModal(chart);
+            // The rows go with `built` once the chart is closed.
+        });
 }
 
 } // namespace rudavi

@@ -1,7 +1,10 @@
 #include "billing/TGeraLig.h"
 
+#include "billing/BillingChooser.h"
 #include "billing/DatabaseScopes.h"
 #include "billing/PhoneBookNames.h"
+#include "db/EDatabaseError.h"
+#include "db/SqliteConnection.h"
 #include "db/SqliteStatement.h"
 #include "db/TDaoDatabase.h"
 #include "db/TDaoTable.h"
@@ -90,26 +93,87 @@ QString TGeraLig::FormatTotal(uint32_t hours, uint32_t minutes, uint32_t seconds
         .arg(seconds, 2, 10, QLatin1Char('0'));
 }
 
-CallStatistics TGeraLig::Build(CallTotal* total) {
-    CallStatistics rows;
-    {
-        ConnectedWhile working(cDatabase_);
-        // The rows the billing query shows, in its order, read through one statement of its own text,
-        // parameters and sort: the four columns counted here, straight from the engine.
+// What a begun builder holds: the databases connected, the query's statement, the names read. Members
+// go in reverse order: the statement before the working copy's connection.
+struct TGeraLig::Walk {
+    Walk(TDaoDatabase& cDatabase, TDaoTable& cQuery, TDaoDatabase& database)
+        : working(cDatabase), select(Prepare(cDatabase, cQuery)), main(database),
+          names(database, PhoneBookNames::Entries::Internal, PhoneBookNames::Lookup::AllAtOnce) {
+        names.ReadAllNow();
+        names.ReadAllAccountsNow();
+    }
+    // The rows the billing query shows, in its order, read through one statement of its own text,
+    // parameters and sort: the four columns counted here, straight from the engine.
+    static SqliteStatement Prepare(TDaoDatabase& cDatabase, TDaoTable& cQuery) {
         QString sql =
-            QStringLiteral("SELECT FLAG, RAMAL, DURACAO, CONTA FROM (%1)").arg(cQuery_.SQL().join(u'\n'));
-        const QString sort = cQuery_.SortedBy().value(0).trimmed();
+            QStringLiteral("SELECT FLAG, RAMAL, DURACAO, CONTA FROM (%1)").arg(cQuery.SQL().join(u'\n'));
+        const QString sort = cQuery.SortedBy().value(0).trimmed();
         if (!sort.isEmpty()) sql += QStringLiteral(" ORDER BY ") + sort;
-        SqliteStatement select = cDatabase_.PrepareSql(sql);
-        for (const TParam& parameter : cQuery_.Params.Items()) {
+        SqliteStatement select = cDatabase.PrepareSql(sql);
+        for (const TParam& parameter : cQuery.Params.Items()) {
             const int index = select.ParameterIndex(parameter.Name);
             if (index >= 0) select.Bind(index, parameter.Value());
         }
-        ConnectedWhile main(database_);
-        PhoneBookNames names(database_, PhoneBookNames::Entries::Internal);
+        return select;
+    }
+
+    ConnectedWhile working;
+    SqliteStatement select;
+    ConnectedWhile main;
+    PhoneBookNames names;
+};
+
+TGeraLig::TGeraLig(TDaoDatabase& cDatabase, TDaoTable& cQuery, TDaoDatabase& database)
+    : cDatabase_(cDatabase), cQuery_(cQuery), database_(database) {}
+
+TGeraLig::~TGeraLig() = default;
+
+void TGeraLig::Begin() {
+    walk_.reset();
+    walk_ = std::make_unique<Walk>(cDatabase_, cQuery_, database_);
+}
+
+qint64 TGeraLig::ExpectedCalls() const {
+    if (!walk_) return 0;
+    // The working copy's one table, whose rows the capture only appended, tells how many it holds.
+    try {
+        SqliteStatement largest(
+            cDatabase_.CoreDatabase(),
+            QStringLiteral("SELECT max(rowid) FROM \"%1\"").arg(QLatin1String(kWorkingTable)));
+        if (largest.Step() && !largest.IsNull(0)) return std::max<qint64>(0, largest.Int64(0));
+    } catch (const std::exception&) {
+        // Not the working copy's table: unknown.
+    }
+    return 0;
+}
+
+void TGeraLig::Interrupt() {
+    if (walk_) sqlite3_interrupt(walk_->select.Connection()->Handle());
+}
+
+void TGeraLig::End() {
+    walk_.reset();
+}
+
+CallStatistics TGeraLig::Build(CallTotal* total) {
+    Begin();
+    CallStatistics rows = Count(total);
+    End();
+    return rows;
+}
+
+CallStatistics TGeraLig::Count(CallTotal* total, const std::function<bool()>& cancelled) {
+    CallStatistics rows;
+    {
+        SqliteStatement& select = walk_->select;
+        PhoneBookNames& names = walk_->names;
         std::unordered_map<uint32_t, ligacao_t*> byKey;
         sqlite3_stmt* row = select.Handle();
-        while (select.Step()) {
+        // The cancel is looked at between runs of rows, not at each one.
+        constexpr unsigned kRun = 256;
+        for (unsigned n = 1; select.Step(); ++n) {
+            if (n % kRun == 0 && cancelled && cancelled())
+                throw EDatabaseError(QStringLiteral("interrupted"));
             const QByteArrayView flag = ColumnText(row, 0);
             if (flag.size() > kNightServicePosition &&
                 (flag[kNightServicePosition] == 'X' || flag[kNightServicePosition] == 'x'))

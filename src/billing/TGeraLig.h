@@ -14,14 +14,23 @@
 // in the same order as the query shows them), four columns straight from the engine: a month of calls
 // is counted in about the time SQLite's own GROUP BY takes.
 //
-// The builder owns nothing once Build returns; the rows go to the caller. Lent the main window's
-// working-copy database, its billing query and its main database. User-interface thread; database
-// errors pass to the caller.
+// A month of a busy year takes a few hundred milliseconds to count: the count may run on a thread of its
+// own. Begin, on the window's thread, connects the databases, prepares the statement and reads the names
+// (the phone book's internal entries and the account-code register, each read whole at once: the main
+// database is the window's); Count then walks the rows on one other thread while nothing else uses the
+// working copy, and names the groups from memory; Interrupt breaks it off from the window's thread. The
+// builder puts the databases back as they were when it goes (on the window's thread). Build does the
+// three at once.
+//
+// The rows go to the caller. Lent the main window's working-copy database, its billing query and its
+// main database. Made, begun and destroyed on the user-interface thread; database errors pass to the
+// caller.
 #pragma once
 
 #include <QDateTime>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -50,12 +59,28 @@ using CallStatistics = std::vector<std::unique_ptr<ligacao_t>>;
 
 class TGeraLig {
 public:
-    TGeraLig(TDaoDatabase& cDatabase, TDaoTable& cQuery, TDaoDatabase& database)
-        : cDatabase_(cDatabase), cQuery_(cQuery), database_(database) {}
+    TGeraLig(TDaoDatabase& cDatabase, TDaoTable& cQuery, TDaoDatabase& database);
+    ~TGeraLig();
+    TGeraLig(const TGeraLig&) = delete;
+    TGeraLig& operator=(const TGeraLig&) = delete;
 
     // The rows in descending order of total (front: the first; chained by nextByRank); empty when no
-    // call qualified. `total`, when given, receives every counted duration.
+    // call qualified. `total`, when given, receives every counted duration. Begin and Count at once.
     CallStatistics Build(CallTotal* total);
+
+    // The databases connected, the query's statement prepared and the names read.
+    void Begin();
+    // The calls the working copy may hold at most, once begun (0: unknown): what the count will walk.
+    qint64 ExpectedCalls() const;
+    // The rows, as Build gives them, once begun; `cancelled`, when given, is asked between runs of rows,
+    // and a count it stops raises. On any one thread, once.
+    CallStatistics Count(CallTotal* total, const std::function<bool()>& cancelled = {});
+    // Breaks a count running on another thread off (a sort before its first row included): it raises
+    // there. From the window's thread, while the count may run.
+    void Interrupt();
+    // The databases put back as they were and the statement let go, on the window's thread once the
+    // count has ended (the builder does it as it goes, too).
+    void End();
 
     // Adds a duration (a time of day; whole days past 30/12/1899 count 24 hours each) with carries.
     static void AddDuration(CallTotal& total, const QDateTime& duration);
@@ -65,9 +90,12 @@ public:
     static QString FormatTotal(uint32_t hours, uint32_t minutes, uint32_t seconds);
 
 private:
+    struct Walk;
+
     TDaoDatabase& cDatabase_;
     TDaoTable& cQuery_;
     TDaoDatabase& database_;
+    std::unique_ptr<Walk> walk_;
 };
 
 } // namespace rudavi

@@ -3,6 +3,7 @@
 #include "billing/BillingQuery.h"
 #include "billing/BillingWindowHost.h"
 #include "billing/CallList.h"
+#include "billing/CallStatisticsBuild.h"
 #include "billing/ListPrintSave.h"
 #include "billing/PieChart.h"
 #include "billing/TBilhetagem.h"
@@ -14,7 +15,6 @@
 #include "settings/LangText.h"
 #include "settings/ProgramName.h"
 #include "widgets/ButtonRow.h"
-#include "widgets/WaitCursor.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -66,6 +66,8 @@ TLigacoes::TLigacoes(BillingWindowHost& host, QWidget* parent) : QDialog(parent)
     StringGrid1->setWordWrap(false);
 
     Label1 = new QLabel(this);
+    Label2 = new QLabel(this);
+    Label2->hide();
     Edit1 = new QLineEdit(this);
     Edit1->setReadOnly(true);
     Edit1->setFocusPolicy(Qt::NoFocus);
@@ -84,6 +86,7 @@ TLigacoes::TLigacoes(BillingWindowHost& host, QWidget* parent) : QDialog(parent)
     Button2->setDefault(true);
 
     auto* total = new QHBoxLayout;
+    total->addWidget(Label2);
     total->addStretch();
     total->addWidget(Label1);
     total->addWidget(Edit1);
@@ -107,7 +110,12 @@ TLigacoes::TLigacoes(BillingWindowHost& host, QWidget* parent) : QDialog(parent)
     FormCreate();
 }
 
-// lang-texts: Bilhetagem 5, 15, 26, 31..33
+TLigacoes::~TLigacoes() {
+    // Broken off before the grid it would fill goes.
+    build_.reset();
+}
+
+// lang-texts: Bilhetagem 5, 15, 26, 31..33, 96
 QString TLigacoes::Text(int number) const {
     return host_.Lang().GetLangText(number, LangSection::Bilhetagem);
 }
@@ -133,21 +141,46 @@ void TLigacoes::FormShow() {
     Button5->setText(lang.GetLangText(2, LangSection::GMss));
     Button2->setText(lang.GetLangText(1, LangSection::GMss));
     // The captions changed: lay the window out again before it is drawn.
+    Label2->setText(Text(96));
     layout()->activate();
 
-    WaitCursor wait;
     FormClose();
-    CallTotal total;
-    try {
-        TGeraLig builder(host_.WorkingCopy(), host_.BillingQuery(), host_.MainDatabase());
-        callRows_ = builder.Build(&total);
-    } catch (const std::exception& error) {
+    // Shown as being counted until told otherwise: a month counted at once is told before Start returns.
+    ShowBuilding(true);
+    build_ = CallStatisticsBuild::Start(
+        host_, this, PartsFromCalls, [this](CallStatisticsBuild::Built& built, const std::exception* error) {
+            TakeRows(built.rows, built.total, error);
+        });
+}
+
+bool TLigacoes::Building() const {
+    return build_ && build_->Running();
+}
+
+void TLigacoes::FinishBuilding() {
+    if (build_) build_->Finish();
+}
+
+void TLigacoes::ShowBuilding(bool building) {
+    Label2->setVisible(building);
+    for (QPushButton* button : {Button3, Button1, Button4}) button->setEnabled(!building);
+    if (building)
+        setCursor(Qt::BusyCursor);
+    else
+        unsetCursor();
+    // The line came or went: the row of the total laid out again before it is drawn.
+    layout()->activate();
+}
+
+void TLigacoes::TakeRows(CallStatistics& rows, const CallTotal& total, const std::exception* error) {
+    ShowBuilding(false);
+    if (error) {
         // An empty list and a zero total; the box says why.
-        total = {};
         Edit1->setText(FormatDuration(0, 0, 0));
-        host_.Boxes().Error(ErrorText(error), kProgramCaption);
+        host_.Boxes().Error(ErrorText(*error), kProgramCaption);
         return;
     }
+    callRows_ = std::move(rows);
     Edit1->setText(FormatDuration(total.hours, total.minutes, total.seconds));
     StringGrid1->setRowCount(static_cast<int>(callRows_.size()));
     int row = 0;
@@ -158,6 +191,10 @@ void TLigacoes::FormShow() {
 }
 
 void TLigacoes::FormClose() {
+    // A count still running is broken off: its rows would be of a window closed.
+    build_.reset();
+    ShowBuilding(false);
+    Edit1->clear();
     callRows_.clear();
     StringGrid1->setRowCount(0);
 }

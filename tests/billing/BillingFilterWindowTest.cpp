@@ -27,6 +27,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <thread>
@@ -365,14 +367,9 @@ TEST_F(BillingFilterWindowTest, TheDateFilterWritesTheDirectionAndOpensTheCallLi
     EXPECT_TRUE(dialog.RadioButton1->isChecked());
 }
 
-TEST_F(BillingFilterWindowTest, WithoutFullAccessTheDateFilterShowsTheChartAndStaysOpen) {
-    AddMonth();
-    host_->full = false;
-    TFiltroData dialog(*host_);
-    dialog.show();
-    std::vector<QString> slices;
-    int charts = 0;
-    windows_->onModal = [&](QDialog& window) {
+// The modal windows' script that takes the pie charts shown: how many, and the last one's slices.
+std::function<int(QDialog&)> ChartsShown(int& charts, std::vector<QString>& slices) {
+    return [&charts, &slices](QDialog& window) {
         auto* chart = dynamic_cast<TGraphForm*>(&window);
         EXPECT_NE(chart, nullptr);
         if (!chart) return int(QDialog::Accepted);
@@ -382,6 +379,16 @@ TEST_F(BillingFilterWindowTest, WithoutFullAccessTheDateFilterShowsTheChartAndSt
             slices.push_back(chart->Chart1->MarkText(i));
         return int(QDialog::Accepted);
     };
+}
+
+TEST_F(BillingFilterWindowTest, WithoutFullAccessTheDateFilterShowsTheChartAndStaysOpen) {
+    AddMonth();
+    host_->full = false;
+    TFiltroData dialog(*host_);
+    dialog.show();
+    std::vector<QString> slices;
+    int charts = 0;
+    windows_->onModal = ChartsShown(charts, slices);
     dialog.Button1->click();
     EXPECT_EQ(charts, 1);
     EXPECT_EQ(slices.size(), 2u) << "201 and 202; the night-service call is no extension's";
@@ -393,6 +400,48 @@ TEST_F(BillingFilterWindowTest, WithoutFullAccessTheDateFilterShowsTheChartAndSt
     EXPECT_EQ(charts, 2);
     EXPECT_TRUE(slices.empty());
     EXPECT_TRUE(dialog.isVisible());
+}
+
+// A long month's totals are counted on a job: the dialog answers meanwhile with Ok off, the chart shows
+// the same slices once counted, and Cancel while counting breaks the count off with no chart after.
+TEST_F(BillingFilterWindowTest, WithoutFullAccessALongMonthsChartIsCountedOnAJob) {
+    AddMonth();
+    host_->full = false;
+    TFiltroData dialog(*host_);
+    dialog.PartsFromCalls = 0;
+    dialog.show();
+    std::vector<QString> slices;
+    int charts = 0;
+    windows_->onModal = ChartsShown(charts, slices);
+    const auto waitForChart = [&] {
+        for (int turn = 0; dialog.Building() && turn < 20000; ++turn) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            QCoreApplication::sendPostedEvents();
+        }
+    };
+    dialog.Button1->click();
+    ASSERT_TRUE(dialog.Building());
+    EXPECT_FALSE(dialog.Button1->isEnabled());
+    EXPECT_EQ(charts, 0);
+    waitForChart();
+    EXPECT_FALSE(dialog.Building());
+    EXPECT_EQ(charts, 1);
+    EXPECT_EQ(slices.size(), 2u) << "201 and 202, as counted at once";
+    EXPECT_TRUE(dialog.Button1->isEnabled());
+    EXPECT_TRUE(dialog.isVisible());
+
+    dialog.Button1->click();
+    ASSERT_TRUE(dialog.Building());
+    dialog.Button2->click(); // Cancel
+    EXPECT_FALSE(dialog.Building());
+    EXPECT_FALSE(dialog.isVisible());
+    for (int turn = 0; turn < 20; ++turn) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        QCoreApplication::sendPostedEvents();
+    }
+    EXPECT_EQ(charts, 1);
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_FALSE(data_.cDatabase.Connected());
 }
 
 // ---- the chooser -------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // Escape, the drill-down into the billing list and the query put back after it, the print-out, the
 // chart's slices, its painting and its landscape page (the save: ListWindowSaveTest).
 #include "BillingWindowSupport.h"
+#include "support/GrabbedBoxes.h"
 
 #include "billing/CallList.h"
 #include "billing/PieChart.h"
@@ -24,9 +25,12 @@
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QToolButton>
+#include <chrono>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <numbers>
+#include <thread>
 
 namespace rudavi::test {
 namespace {
@@ -430,6 +434,168 @@ TEST_F(CallListWindowTest, PrintingTheChartGivesOneLandscapePage) {
     EXPECT_EQ(PdfPages(host_->pdf), 1);
     const QSizeF page = PdfPageSize(host_->pdf);
     EXPECT_GT(page.width(), page.height());
+}
+
+// ---- a long month, counted off the window's thread ----
+
+// `calls` calls of March, spread over fifty extensions, in one statement.
+void AddManyCalls(WorkingTableFixture& data, int calls) {
+    data.cDatabase.SetConnected(true);
+    data.cDatabase.CoreDatabase()->Exec(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                       "INSERT INTO TBL (FLAG, RAMAL, TRONCO, DATA, DURACAO, TEMPO, NUMERO, CONTA) "
+                       "SELECT '--------', CAST(200 + i % 50 AS TEXT), '1', '2009-03-05 10:00:00', "
+                       "'1899-12-30 00:01:00', 0, '55', '---' FROM n")
+            .arg(calls));
+}
+
+class CallListOnJobTest : public CallListWindowTest {
+protected:
+    // The window opened with its rows counted on a job, whatever the month's size.
+    TLigacoes& OpenOnJob(const QString& selection = {}) {
+        data_.SelectMarch(selection);
+        window_ = std::make_unique<TLigacoes>(*host_);
+        window_->PartsFromCalls = 0;
+        window_->show();
+        return *window_;
+    }
+    // The event loop turned until the count has been shown (or a bound passes).
+    void WaitForRows() {
+        for (int turn = 0; window_->Building() && turn < 20000; ++turn) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            QCoreApplication::sendPostedEvents();
+        }
+    }
+    // Whether the window shows itself as counting: its list's commands off and the line about it shown.
+    static bool ShowsBuilding(TLigacoes& w) {
+        return !w.Button3->isEnabled() && !w.Button1->isEnabled() && !w.Button4->isEnabled() &&
+               w.Label2->isVisible() && w.Button5->isEnabled() && w.Button2->isEnabled();
+    }
+};
+
+// The grid, its order, labels and total are the same as a month counted at once shows, and nothing of
+// them shows before the whole is counted.
+TEST_F(CallListOnJobTest, TheRowsCountedOnAJobAreThoseCountedAtOnce) {
+    AddCalls();
+    const QStringList atOnce = Open().GridLines();
+    const QString total = window_->Edit1->text();
+    ASSERT_EQ(atOnce.size(), 5);
+    EXPECT_FALSE(window_->Building());
+
+    TLigacoes& w = OpenOnJob();
+    ASSERT_TRUE(w.Building());
+    EXPECT_TRUE(ShowsBuilding(w));
+    EXPECT_EQ(w.Label2->text(), "Somando as ligações do período...");
+    EXPECT_GE(w.Label2->width(), w.Label2->sizeHint().width()) << "the line is not cut";
+    EXPECT_EQ(w.GridRowCount(), 1) << "nothing half-filled";
+    EXPECT_EQ(w.Edit1->text(), "");
+    EXPECT_EQ(w.CallRows(), nullptr);
+    Grab(w, "call_list_building");
+    WaitForRows();
+    EXPECT_FALSE(w.Building());
+    EXPECT_FALSE(ShowsBuilding(w));
+    EXPECT_TRUE(w.Button4->isEnabled());
+    EXPECT_EQ(w.GridLines(), atOnce);
+    EXPECT_EQ(w.Edit1->text(), total);
+    ASSERT_NE(w.CallRows(), nullptr);
+    EXPECT_EQ(w.CallRows()->label, "C007 (Vendas)");
+    EXPECT_FALSE(data_.cDatabase.Connected()) << "the databases are put back as they were";
+    EXPECT_FALSE(data_.database.Connected());
+
+    // Waited for at once.
+    TLigacoes& again = OpenOnJob();
+    ASSERT_TRUE(again.Building());
+    again.FinishBuilding();
+    EXPECT_FALSE(again.Building());
+    EXPECT_EQ(again.GridLines(), atOnce);
+    EXPECT_TRUE(host_->prompts.boxes.empty());
+}
+
+// Closed while counting (Cancel, Ok, Escape, the window destroyed), the count is broken off: no row and
+// no box come after, the databases are put back, and the window opened again counts the month whole.
+TEST_F(CallListOnJobTest, ClosingWhileCountingBreaksTheCountOff) {
+    AddManyCalls(data_, 60000);
+    const QStringList atOnce = [&] {
+        TLigacoes& w = OpenOnJob();
+        w.FinishBuilding();
+        return w.GridLines();
+    }();
+    ASSERT_EQ(atOnce.size(), 51);
+    struct Case {
+        const char* name;
+        std::function<void(TLigacoes&)> close;
+    };
+    const Case cases[] = {
+        {"Cancel", [](TLigacoes& w) { w.Button5->click(); }},
+        {"Ok", [](TLigacoes& w) { w.Button2->click(); }},
+        {"Escape",
+         [](TLigacoes& w) {
+             QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+             QCoreApplication::sendEvent(&w, &escape);
+         }},
+        {"destroyed", [this](TLigacoes&) { window_.reset(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TLigacoes& w = OpenOnJob();
+        ASSERT_TRUE(w.Building());
+        c.close(w);
+        if (window_) {
+            EXPECT_FALSE(w.isVisible());
+            EXPECT_FALSE(w.Building());
+            EXPECT_FALSE(ShowsBuilding(w));
+        }
+        // The end of the count, had it been handed over, would come now.
+        for (int turn = 0; turn < 20; ++turn) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            QCoreApplication::sendPostedEvents();
+        }
+        if (window_) {
+            EXPECT_EQ(w.GridRowCount(), 1);
+            EXPECT_EQ(w.CallRows(), nullptr);
+        }
+        EXPECT_FALSE(data_.cDatabase.Connected());
+        EXPECT_FALSE(data_.database.Connected());
+        EXPECT_TRUE(host_->prompts.boxes.empty());
+    }
+    TLigacoes& w = OpenOnJob();
+    WaitForRows();
+    EXPECT_EQ(w.GridLines(), atOnce);
+}
+
+// A query the engine refuses, when it is prepared (an unknown field) or on its first row (MID from 0),
+// ends an empty list with a zero total and one box, counted at once or on the job.
+TEST_F(CallListOnJobTest, ADatabaseErrorEndsAnEmptyListWithItsBox) {
+    AddCalls();
+    struct Case {
+        const char* selection;
+        bool onJob;
+    };
+    for (const Case& c :
+         {Case{"and (NO_SUCH_FIELD = 1)", false}, Case{"and (NO_SUCH_FIELD = 1)", true},
+          Case{"and (MID(FLAG, 0, 1) = '-')", false}, Case{"and (MID(FLAG, 0, 1) = '-')", true}}) {
+        SCOPED_TRACE(std::string(c.selection) + (c.onJob ? " on the job" : " at once"));
+        host_->prompts.boxes.clear();
+        data_.SelectMarch(QString::fromLatin1(c.selection));
+        window_ = std::make_unique<TLigacoes>(*host_);
+        if (c.onJob) window_->PartsFromCalls = 0;
+        window_->show();
+        WaitForRows();
+        EXPECT_FALSE(window_->Building());
+        ASSERT_EQ(host_->prompts.boxes.size(), 1u);
+        EXPECT_EQ(host_->prompts.boxes[0].kind, ScriptedPrompts::Kind::Error);
+        EXPECT_EQ(host_->prompts.boxes[0].caption, "Rudavi");
+        EXPECT_FALSE(host_->prompts.boxes[0].text.isEmpty());
+        EXPECT_EQ(window_->GridRowCount(), 1);
+        EXPECT_EQ(window_->Edit1->text(), "00:00:00");
+        EXPECT_FALSE(ShowsBuilding(*window_));
+        EXPECT_FALSE(data_.cDatabase.Connected());
+        if (c.onJob) {
+            Grab(*window_, "call_list_error");
+            BoxGrabber("call list")
+                .Grab(host_->prompts.boxes[0], c.selection[5] == 'M' ? "row error" : "query error");
+        }
+    }
 }
 
 } // namespace
