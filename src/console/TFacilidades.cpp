@@ -47,6 +47,7 @@ constexpr int kWakeUpByPhone = 3;
 // The reply tags this window leaves: a programming result shown as a box (2), the end of a mailbox or
 // greeting call (5), and the follow-me and divert, whose refusal also resets the target (7, 8).
 constexpr uint32_t kReplyTagProgramming = 2;
+constexpr uint32_t kReplyTagPasswordChange = 3; // the password change dialog's (its own accepted text)
 constexpr uint32_t kReplyTagHookOff = 5;
 constexpr uint32_t kReplyTagFollowMe = 7;
 constexpr uint32_t kReplyTagDivert = 8;
@@ -414,6 +415,17 @@ void TFacilidades::showEvent(QShowEvent* event) {
     FormShow();
 }
 
+void TFacilidades::done(int result) {
+    if (isVisible()) {
+        // The results shown in a box (ShowFacilityResult): the window's own sends and its dialogs'.
+        const PabxLink* link = host_.CurrentLink();
+        const uint32_t tag = link ? link->FacilityReplyTag() : 0;
+        closedBeforeResult_ = tag == kReplyTagProgramming || tag == kReplyTagPasswordChange ||
+                              tag == kReplyTagFollowMe || tag == kReplyTagDivert;
+    }
+    QDialog::done(result);
+}
+
 int TFacilidades::OwnStation() const {
     PabxLink* link = host_.CurrentLink();
     return link ? link->OwnAddress() : -1;
@@ -430,8 +442,9 @@ void TFacilidades::FormShow() {
     const bool model72 = IsModel72(config.Model());
     const int own = OwnStation();
 
-    // The marks and a close left waiting from the last showing are forgotten.
+    // The marks, a close left waiting and a result awaited from the last showing are forgotten.
     marks_ = ChangeMarks{};
+    closedBeforeResult_ = false;
     queue_().WindowShown();
     operator_ = own >= 0 && config.ExtensionCode(own) == 0;
     const bool attendant = own >= 0 && config.IsActiveTrunkGroupAttendant(own);
@@ -688,8 +701,11 @@ bool TFacilidades::ApplyExtensionPage() {
 
 void TFacilidades::ShowFacilityResult(uint8_t result, uint32_t kind) {
     if (PabxLink* link = host_.CurrentLink()) link->ForgetFacilityReply();
+    const bool closedBefore = std::exchange(closedBeforeResult_, false);
     const QString caption = QStringLiteral("Rudavi");
     if (result == kResultAccepted) {
+        // Taken after the operator closed the window: a box now would come out of nowhere.
+        if (closedBefore) return;
         notices_.ShowInformation(kind == 3 ? texts_(14, LangSection::Senha) : texts_(12, LangSection::Senha),
                                  caption);
         return;
@@ -728,6 +744,8 @@ void TFacilidades::OpenClockDialog(const QDateTime& time) {
     PabxLink* link = host_.CurrentLink();
     SendToPabx(link, kCmdFacility, ClockSettingData(dialog.Value));
     if (link) link->ExpectFacilityReply(kReplyTagProgramming);
+    // A result awaited now, whether the window shows or not.
+    closedBeforeResult_ = false;
 }
 
 void TFacilidades::SendHookOff(uint8_t result) {

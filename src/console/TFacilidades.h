@@ -97,7 +97,9 @@ public:
 
     // ---- The exchange's answers, reached from the receive path through the operator console.
     // The result of a tagged facility command (tags 2, 3, 7, 8): the reply tag is cleared and a box
-    // says whether the exchange took it; a refused follow-me (7) or divert (8) shows "---" again.
+    // says whether the exchange took it - an acceptance only while the window that sent it shows, or
+    // when it was sent with the window closed (the exchange's clock); a refused follow-me (7) or divert
+    // (8) shows "---" again.
     void ShowFacilityResult(uint8_t result, uint32_t kind) override;
     // The answer to a mailbox or greeting command (tag 5): ')' or 26 ends the call - the hook buttons
     // swap back and the line is released; anything else changes nothing.
@@ -219,6 +221,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // The window closes (Ok, Cancel, its close box, the link's close): a facility result it still
+    // awaits is, once accepted, no longer the operator's business (ShowFacilityResult).
+    void done(int result) override;
 
 private:
     void BuildOperatorPage();
@@ -273,6 +278,9 @@ private:
     ChangeMarks marks_;
     // Set while the window loads its controls, so that loading sets no change mark.
     bool loading_ = false;
+    // The window closed while the result of a facility it sent was awaited: an acceptance then comes
+    // without a box (the operator has gone on); a refusal still says so.
+    bool closedBeforeResult_ = false;
     MessageDialog* messageDialog_ = nullptr;
     QtIntervalTimer ownClockWait_{kClockReplyLimitMs};
     IntervalTimer* clockWait_ = nullptr;

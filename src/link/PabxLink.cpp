@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cerrno>
 #include <exception>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcLink, "rudavi.link")
 
@@ -324,6 +325,7 @@ bool PabxLink::SendPabxCommand(uint8_t command, const QByteArray& data, uint8_t 
                           std::move(answered)});
     // While answers to the last frame are still due, the reply timer lets the new head go.
     if (wasEmpty && lateAnswersDue_ == 0) SendQueueHead();
+    QueueChangedBehindHold();
     return true;
 }
 
@@ -333,6 +335,7 @@ void PabxLink::InsertIntoSendQueue(size_t at, PabxQueueEntry entry) {
     const bool wasEmpty = sendQueue_.empty();
     sendQueue_.insert(sendQueue_.begin() + static_cast<std::ptrdiff_t>(at), std::move(entry));
     if (wasEmpty && lateAnswersDue_ == 0) SendQueueHead();
+    QueueChangedBehindHold();
 }
 
 bool SendToPabx(PabxLink* link, uint8_t command, const QByteArray& data) {
@@ -347,21 +350,71 @@ int PabxLink::TransmitQueueHead() {
     const auto frame = BuildPabxFrame(head.command, head.address, head.data);
     if (!frame || !WriteToPort(*frame)) return 0;
     ++headCopiesUnanswered_;
+    ++headCopiesSent_;
     return port_->LineTimeMs(static_cast<int>(frame->size()));
 }
 
 void PabxLink::PopSendQueue() {
     if (sendQueue_.empty()) return;
+    const uint8_t command = sendQueue_.front().command;
     sendQueue_.pop_front();
     headCopiesUnanswered_ = 0;
+    ReleaseHead(command);
     if (lateAnswersDue_ == 0) SendQueueHead();
+}
+
+// ---- a command the exchange does not take ---------------------------------------------------------
+
+void PabxLink::HoldHead(bool refused) {
+    if (sendQueue_.empty()) return;
+    const PabxQueueEntry& head = sendQueue_.front();
+    const HeldCommand held{
+        .command = head.command,
+        .firstDataByte = head.data.isEmpty() ? -1 : static_cast<uint8_t>(head.data.at(0)),
+        .refused = refused,
+        .waiting = sendQueue_.size() - 1,
+    };
+    if (headHeld_ && held == heldReported_) return;
+    if (!headHeld_) {
+        // Once per hold: the repeats themselves are not logged, and neither are the data (passwords).
+        qCWarning(lcLink).noquote() << QStringLiteral(
+                                           "the exchange %1 command %2; it is repeated until answered")
+                                           .arg(refused ? QStringLiteral("refuses")
+                                                        : QStringLiteral("does not answer"))
+                                           .arg(head.command);
+    }
+    headHeld_ = true;
+    heldReported_ = held;
+    host_.OnCommandHeld(held);
+}
+
+void PabxLink::QueueChangedBehindHold() {
+    if (headHeld_) HoldHead(heldReported_.refused);
+}
+
+void PabxLink::ReleaseHead(uint8_t command) {
+    const bool held = std::exchange(headHeld_, false);
+    if (held)
+        qCInfo(lcLink).noquote() << QStringLiteral(
+                                        "command %1 left the queue after %2 copies and %3 refusals")
+                                        .arg(command)
+                                        .arg(headCopiesSent_)
+                                        .arg(headRefusals_);
+    headRefusals_ = 0;
+    headCopiesSent_ = 0;
+    repeatPaused_ = false;
+    heldReported_ = {};
+    if (held) host_.OnCommandReleased();
 }
 
 template <typename Given> void PabxLink::WithdrawEntries(Given given) {
     if (sendQueue_.empty()) return;
     const bool head = given(sendQueue_.front());
     sendQueue_.erase(std::remove_if(sendQueue_.begin() + 1, sendQueue_.end(), given), sendQueue_.end());
-    if (!head) return;
+    if (!head) {
+        QueueChangedBehindHold();
+        return;
+    }
     host_.ComTimer().Disable();
     PopSendQueue();
 }
@@ -406,11 +459,31 @@ void PabxLink::OnLinkAckNak(uint8_t code) {
     const bool ownCommand = head.address == OwnAddress();
     if (host_.IsSerialMaster()) {
         if (code == kLinkNak || code == 0) {
-            // A rejection answers the copy it rejects; a time-out leaves the copy on its way.
-            if (code == kLinkNak && headCopiesUnanswered_ > 0) --headCopiesUnanswered_;
+            // The tick that ends a pause after a refusal sends the copy the pause held back; any other
+            // tick is a reply window that passed without an answer.
+            const bool pauseOver = code == 0 && repeatPaused_;
+            repeatPaused_ = false;
+            if (code == kLinkNak) {
+                // A rejection answers the copy it rejects; a time-out leaves the copy on its way.
+                if (headCopiesUnanswered_ > 0) --headCopiesUnanswered_;
+                ++headRefusals_;
+                // Refused again and again: the next copy waits for a pause, and the user is shown what
+                // the exchange is not taking.
+                if (headRefusals_ > kRefusalsRepeatedAtOnce) {
+                    repeatPaused_ = true;
+                    host_.ComTimer().EnablePause(kRefusedRepeatPauseMs);
+                    HoldHead(true);
+                    return;
+                }
+            }
             // No limit to the repetitions: the operator ends them by closing the link.
             SendQueueHead();
-            if (code == 0 && host_.ModemMode()) rxState_ = LinkRxState::Idle;
+            if (code == 0 && !pauseOver) {
+                HoldHead(false);
+                if (host_.ModemMode()) rxState_ = LinkRxState::Idle;
+            } else if (code == kLinkNak && headHeld_) {
+                HoldHead(true);
+            }
             return;
         }
         if (code == kLinkAck || code == kLinkEnd) {

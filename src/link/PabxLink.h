@@ -136,7 +136,16 @@ public:
     // `code` is 0xFB, 0xFC or 0xFD from the exchange (or relayed by the server), or 0 from the reply
     // timer. An answer with nothing outstanding is logged and ignored; the timer runs only while
     // something is.
+    //
+    // A refused frame is sent again, without end: at once for the first kRefusalsRepeatedAtOnce
+    // refusals (noise on the line, an exchange busy for a moment), then only when the reply timer ends
+    // a pause of kRefusedRepeatPauseMs after each refusal, so that an exchange that refuses everything
+    // gets a few copies a second instead of as many as the line carries. From that pause on, or from
+    // the first reply window that passed without an answer, the command is held: the host is told
+    // (OnCommandHeld) until it is answered or withdrawn (OnCommandReleased).
     void OnLinkAckNak(uint8_t code);
+    static constexpr uint32_t kRefusalsRepeatedAtOnce = 3;
+    static constexpr int kRefusedRepeatPauseMs = 300;
     // Writes one raw byte (server station, port open).
     void WriteByteToPabx(uint8_t byte);
     // The queue, its head on the wire; the head's command and data when the last answer or time-out
@@ -152,6 +161,10 @@ public:
     // reply window has passed, the next head waits: an answer that can belong to an earlier frame is
     // never taken for the next one's.
     uint32_t LateAnswersDue() const { return lateAnswersDue_; }
+    // Refusals of the head since it went out first, and whether the exchange holds it (see
+    // OnLinkAckNak).
+    uint32_t HeadRefusals() const { return headRefusals_; }
+    bool HeadHeld() const { return headHeld_; }
     // Client station: commands sent through the server station whose answer the server relays back
     // (its ACK or END for the station's frame). Such an answer is the one this station asked for, not a
     // stray; the count is bounded, since the server answers some commands itself and drops others.
@@ -247,6 +260,13 @@ private:
     // The line time of a queued frame, for the window in which answers to its copies may still come.
     int FrameLineTime(const PabxQueueEntry& entry) const;
     void TakeLateAnswer(uint8_t code);
+    // The head is held (`refused`: the exchange's last word was a refusal): the host hears of it when
+    // the hold begins and when what it is told changes.
+    void HoldHead(bool refused);
+    // The queue behind a held head changed: the host hears the new count.
+    void QueueChangedBehindHold();
+    // The head (of `command`) left the queue: a hold ends, and the next head starts with no refusals.
+    void ReleaseHead(uint8_t command);
     void AppendDataByte(uint8_t b);
     void HandleGoodFrame();
     void RunFollowUp(uint8_t code, bool ownCommand);
@@ -280,6 +300,13 @@ private:
     QByteArray lastData_;
     uint32_t headCopiesUnanswered_ = 0;
     uint32_t lateAnswersDue_ = 0;
+    // The head's refusals, the copies of it written, whether the reply timer runs a pause before the
+    // next copy, and what the host was last told of a hold (headHeld_: one is on).
+    uint32_t headRefusals_ = 0;
+    uint32_t headCopiesSent_ = 0;
+    bool repeatPaused_ = false;
+    bool headHeld_ = false;
+    HeldCommand heldReported_;
     // The handler of each command relayed through the server station, in the order they went (null:
     // nobody waits for its answer).
     std::deque<AnswerHandler> relayedAnswersDue_;

@@ -14,6 +14,9 @@ QtReplyTimer::QtReplyTimer(std::function<void()> onTimeout) {
 void QtReplyTimer::EnableAfter(int lineMs) {
     timer_.start(kReplyMs + std::max(lineMs, 0));
 }
+void QtReplyTimer::EnablePause(int ms) {
+    timer_.start(std::max(ms, 0));
+}
 void QtReplyTimer::Disable() {
     timer_.stop();
 }

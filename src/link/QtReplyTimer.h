@@ -13,6 +13,7 @@ class QtReplyTimer : public ReplyTimer {
 public:
     explicit QtReplyTimer(std::function<void()> onTimeout);
     void EnableAfter(int lineMs) override;
+    void EnablePause(int ms) override;
     void Disable() override;
     bool IsEnabled() const override;
 

@@ -43,6 +43,9 @@ public:
     virtual void HideSoftKeys() = 0;
     // The model's and the station's status panels, filled at the link's opening, emptied at its close.
     virtual void ShowStationPanels(bool shown) = 0;
+    // The notice of a command the exchange is not taking (HeldCommandText), shown under the window area
+    // while it lasts; an empty text hides it.
+    virtual void ShowHeldCommand(const QString& text) = 0;
     // A menu item by its name as the window's form names it ("Abre1"); null when there is none.
     virtual QAction* MenuItem(const QString& name) const = 0;
     // The window area where the phone book and the dial pad first open, on the screen (the window moves:

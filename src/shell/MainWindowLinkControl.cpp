@@ -23,6 +23,7 @@
 #include "settings/ProgramFolder.h"
 #include "settings/ProgramName.h"
 #include "settings/StationSettings.h"
+#include "shell/HeldCommandText.h"
 #include "shell/MainWindowChrome.h"
 #include "shell/MainWindowState.h"
 #include "shell/PortReaders.h"
@@ -34,6 +35,7 @@
 #include <QLoggingCategory>
 #include <QWidget>
 #include <cerrno>
+#include <utility>
 
 namespace rudavi {
 
@@ -140,6 +142,8 @@ void MainWindowLinkControl::UpdateFlashLoadMenu() {
 
 void MainWindowLinkControl::SetLink(std::unique_ptr<PabxLink> link) {
     link_ = std::move(link);
+    // Whatever the last link held went with it.
+    OnCommandReleased();
     ++linkSerial_;
     UpdateFlashLoadMenu();
     UpdateOpenCloseMenu();
@@ -391,6 +395,16 @@ void MainWindowLinkControl::OnLineFailed(int osError) {
             if (serial == linkSerial_ && link_) Fecha1Click();
         },
         Qt::QueuedConnection);
+}
+
+void MainWindowLinkControl::OnCommandHeld(const HeldCommand& held) {
+    heldShown_ = true;
+    parts_.chrome.ShowHeldCommand(HeldCommandText(held, parts_.lang));
+}
+
+void MainWindowLinkControl::OnCommandReleased() {
+    if (!std::exchange(heldShown_, false)) return;
+    parts_.chrome.ShowHeldCommand(QString());
 }
 
 void MainWindowLinkControl::Fecha1Click() {

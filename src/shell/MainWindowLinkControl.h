@@ -209,6 +209,11 @@ public:
     // The exchange's line failed: one log line and one box naming the port and the system's reason,
     // and the link closes from the event loop as "Fecha" closes it.
     void OnLineFailed(int osError) override;
+    // The exchange is not taking the command at the head of the queue: the window says which, how many
+    // wait behind it, and that closing the link ends it, until it is answered, withdrawn or the link
+    // goes.
+    void OnCommandHeld(const HeldCommand& held) override;
+    void OnCommandReleased() override;
 
     // ---- ModemConnectionHost
     // The serial port of the exchange's line.
@@ -254,6 +259,8 @@ private:
     std::unique_ptr<ModemConnection> modem_;
     TAbreCom* abreCom_ = nullptr;
     std::unique_ptr<IntervalTimer> identificationWatch_;
+    // The window shows a held command.
+    bool heldShown_ = false;
 };
 
 } // namespace rudavi

@@ -275,6 +275,7 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     mdiArea_ = new QMdiArea(central);
     mdiArea_->setObjectName(QStringLiteral("MdiArea"));
     layout->addWidget(mdiArea_, 1);
+    layout->addWidget(BuildHeldCommandNotice(central));
     panel2_ = new QWidget(central);
     panel2_->setObjectName(QStringLiteral("Panel2"));
     panel2_->setFixedHeight(36);

@@ -52,6 +52,7 @@
 
 class QAction;
 class QDialog;
+class QFrame;
 class QLabel;
 class QMdiArea;
 class QPushButton;
@@ -211,6 +212,9 @@ public:
     void UpdateServiceMenus() override;
     void HideSoftKeys() override;
     void ShowStationPanels(bool shown) override;
+    void ShowHeldCommand(const QString& text) override;
+    // The notice of a command the exchange is not taking, under the window area (hidden while none is).
+    QLabel* HeldCommandNotice() const { return heldCommandText_; }
 
     // This PC is wired to the exchange (the server station).
     bool IsSerialMaster() const { return settings_.IsServerStation(); }
@@ -243,6 +247,8 @@ private:
     void BuildToolBar();
     void BuildSoftKeys();
     void BuildStatusBar();
+    // The notice of a held command, between the window area and the soft keys.
+    QFrame* BuildHeldCommandNotice(QWidget* parent);
     void CreateCallAccounting();
     void ShowCallRecordFailures(const QString& text);
     void ShowCallRecordsWaiting(const QString& text);
@@ -324,6 +330,8 @@ private:
     QMdiArea* mdiArea_ = nullptr;
     QToolBar* toolBar_ = nullptr;
     QWidget* panel2_ = nullptr;
+    QFrame* heldCommand_ = nullptr;
+    QLabel* heldCommandText_ = nullptr;
     std::array<QPushButton*, kSoftKeyCount> softKeys_{};
     std::array<QLabel*, 6> statusPanels_{};
     std::array<QLabel*, 4> statusImages_{};

@@ -16,8 +16,11 @@
 
 #include <QAction>
 #include <QFile>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPalette>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
@@ -64,6 +67,39 @@ static_assert(std::size(kLinkDownItems) == 37);
 // ---- opening the link -----------------------------------------------------------------------------
 
 // ---- the link's control ---------------------------------------------------------------------------
+
+QFrame* TMainForm::BuildHeldCommandNotice(QWidget* parent) {
+    // A strip in the colours of the style's tool tips, with the warning icon: it is seen at once, and
+    // it takes the room of its text only while the exchange is not taking a command.
+    auto* frame = new QFrame(parent);
+    heldCommand_ = frame;
+    frame->setObjectName(QStringLiteral("HeldCommand"));
+    frame->setFrameShape(QFrame::StyledPanel);
+    frame->setAutoFillBackground(true);
+    QPalette colours = frame->palette();
+    colours.setColor(QPalette::Window, colours.color(QPalette::ToolTipBase));
+    colours.setColor(QPalette::WindowText, colours.color(QPalette::ToolTipText));
+    frame->setPalette(colours);
+    auto* row = new QHBoxLayout(frame);
+    row->setContentsMargins(6, 4, 6, 4);
+    auto* icon = new QLabel(frame);
+    const int side = style()->pixelMetric(QStyle::PM_SmallIconSize);
+    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(side, side));
+    icon->setAlignment(Qt::AlignTop);
+    row->addWidget(icon);
+    heldCommandText_ = new QLabel(frame);
+    heldCommandText_->setObjectName(QStringLiteral("HeldCommandText"));
+    heldCommandText_->setWordWrap(true);
+    heldCommandText_->setTextFormat(Qt::PlainText);
+    row->addWidget(heldCommandText_, 1);
+    frame->setVisible(false);
+    return frame;
+}
+
+void TMainForm::ShowHeldCommand(const QString& text) {
+    heldCommandText_->setText(text);
+    heldCommand_->setVisible(!text.isEmpty());
+}
 
 void TMainForm::CreateLinkControl() {
     linkControl_ = std::make_unique<MainWindowLinkControl>(MainWindowLinkControl::Parts{

@@ -65,6 +65,89 @@ TEST_F(SendQueueTest, NakAndTimeoutRepeatTheHeadAckAndEndMoveOn) {
     EXPECT_FALSE(f.host.timer.enabled) << "an answered last frame leaves nothing to repeat";
 }
 
+// An exchange that refuses a frame again and again: the first refusals get a copy at once, every later
+// one a copy only when the reply timer has ended a pause, and the command is held - the host told what
+// it is, and how many commands wait behind it - until the exchange takes it.
+TEST_F(SendQueueTest, ARefusedFrameIsRepeatedAtOnceOnlyAFewTimesThenAfterAPause) {
+    SendToPabx(&link(), 54, Hex("0D 01"));
+    SendToPabx(&link(), 35, Hex("01"));
+    f.TakeLog();
+    const std::string facility = LinkFixture::WriteOf(54, 5, "0D 01");
+    for (uint32_t n = 1; n <= PabxLink::kRefusalsRepeatedAtOnce; ++n) {
+        link().OnLinkAckNak(kLinkNak);
+        EXPECT_EQ(f.TakeLog(), EventLog{facility}) << n;
+        EXPECT_FALSE(f.host.held) << n;
+    }
+    EXPECT_EQ(f.host.timer.pauses, 0);
+    for (int n = 1; n <= 5; ++n) {
+        link().OnLinkAckNak(kLinkNak);
+        EXPECT_TRUE(f.TakeLog().empty()) << "the copy waits for the pause " << n;
+        ASSERT_TRUE(f.host.timer.enabled);
+        EXPECT_EQ(f.host.timer.pauses, n);
+        EXPECT_EQ(f.host.timer.pauseMs, PabxLink::kRefusedRepeatPauseMs);
+        f.host.timer.Disable();
+        link().OnLinkAckNak(0); // the pause ends
+        EXPECT_EQ(f.TakeLog(), EventLog{facility}) << n;
+        EXPECT_TRUE(f.host.timer.enabled) << "a whole reply window for the copy";
+        EXPECT_EQ(f.host.timer.pauses, n);
+    }
+    EXPECT_EQ(link().HeadRefusals(), PabxLink::kRefusalsRepeatedAtOnce + 5);
+    ASSERT_TRUE(f.host.held);
+    EXPECT_EQ(*f.host.held,
+              (HeldCommand{.command = 54, .firstDataByte = 0x0D, .refused = true, .waiting = 1}));
+    EXPECT_EQ(f.host.holdReports, 1) << "told once while nothing changes";
+
+    // A key pressed meanwhile waits behind it, and the host hears of it.
+    SendToPabx(&link(), 36, Hex("02"));
+    EXPECT_TRUE(f.TakeLog().empty());
+    EXPECT_EQ(f.host.held->waiting, 2u);
+    EXPECT_EQ(f.host.holdReports, 2);
+
+    // Taken at last: the hold ends and the next goes out at once; its first refusal gets a copy at once.
+    link().OnLinkAckNak(kLinkAck);
+    EXPECT_EQ(f.TakeLog(), EventLog{LinkFixture::WriteOf(35, 5, "01")});
+    EXPECT_FALSE(f.host.held);
+    EXPECT_EQ(f.host.releases, 1);
+    EXPECT_FALSE(link().HeadHeld());
+    link().OnLinkAckNak(kLinkNak);
+    EXPECT_EQ(f.TakeLog(), EventLog{LinkFixture::WriteOf(35, 5, "01")});
+}
+
+// A frame left without an answer for a whole reply window is held from that time-out on (still repeated
+// at each one); a refusal then says so, and a withdrawal ends the hold as an answer does.
+TEST_F(SendQueueTest, AFrameUnansweredForAWholeWindowIsHeldUntilItLeavesTheQueue) {
+    SendToPabx(&link(), 35, Hex("01"));
+    EXPECT_FALSE(f.host.held);
+    link().OnLinkAckNak(0);
+    ASSERT_TRUE(f.host.held);
+    EXPECT_EQ(*f.host.held, (HeldCommand{.command = 35, .firstDataByte = 1, .refused = false, .waiting = 0}));
+    link().OnLinkAckNak(0);
+    EXPECT_EQ(f.host.holdReports, 1);
+    EXPECT_EQ(f.TakeLog().size(), 3u) << "written, and repeated at each time-out";
+    link().OnLinkAckNak(kLinkNak);
+    ASSERT_TRUE(f.host.held);
+    EXPECT_TRUE(f.host.held->refused);
+    EXPECT_EQ(f.host.holdReports, 2);
+    SendToPabx(&link(), 28, {});
+    EXPECT_EQ(f.host.held->waiting, 1u);
+    f.TakeLog();
+
+    link().WithdrawQueuedCommand(35, Hex("01"));
+    EXPECT_FALSE(f.host.held);
+    EXPECT_EQ(f.host.releases, 1);
+    EXPECT_EQ(f.TakeLog(), EventLog{LinkFixture::WriteOf(28, 5)});
+    // A time-out over the modem drops a half frame; the end of a pause is no time-out and does not.
+    f.host.modemMode = true;
+    for (uint32_t n = 0; n <= PabxLink::kRefusalsRepeatedAtOnce; ++n) link().OnLinkAckNak(kLinkNak);
+    f.Feed(Hex("03 07"));
+    ASSERT_EQ(link().RxState(), LinkRxState::Command);
+    f.host.timer.Disable();
+    link().OnLinkAckNak(0);
+    EXPECT_EQ(link().RxState(), LinkRxState::Command);
+    link().OnLinkAckNak(0);
+    EXPECT_EQ(link().RxState(), LinkRxState::Idle);
+}
+
 TEST_F(SendQueueTest, TimeoutWithEmptyQueueWritesNothingAndLeavesTheTimerStopped) {
     link().OnLinkAckNak(0);
     EXPECT_TRUE(f.host.log.empty());

@@ -14,6 +14,7 @@
 #include "shell/TAbreCom.h"
 #include "support/Bytes.h"
 #include "support/ExchangeLine.h"
+#include "support/GrabbedBoxes.h"
 #include "support/ManualIntervalTimer.h"
 #include "support/Wait.h"
 
@@ -179,6 +180,60 @@ TEST_F(FacilitiesWindowOnLineTest, AnApplyLeavesTheQueueInTheWindowsOrderAndTheC
     EXPECT_EQ(prompts_.boxes[0].text, Text(form, 13, LangSection::Senha));
     EXPECT_EQ(window->EBdesvio->currentText(), QStringLiteral("---"));
     EXPECT_TRUE(window->RBdramal->isChecked());
+}
+
+// The exchange's result for a facility the window sent (the recall, tag 2): while the window shows,
+// either result gets its box; once the operator has closed the window, an acceptance comes without one
+// (nothing is left to confirm), and a refusal still says so and what to do about it.
+TEST_F(FacilitiesWindowOnLineTest, AnAcceptanceThatComesAfterTheWindowClosedPopsNoBox) {
+    struct Row {
+        const char* name;
+        bool closeFirst;
+        uint8_t result;
+        int text; // [Senha]; 0: no box
+    };
+    const Row rows[] = {
+        {"accepted while it shows", false, ')', 12},
+        {"accepted after the close", true, ')', 0},
+        {"refused after the close", true, 0x30, 13},
+        {"refused while it shows", false, 0x30, 13},
+    };
+    TMainForm& form = StartServer();
+    LinkUp(form);
+    BoxGrabber grabber("FacilitiesWindow");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        prompts_.boxes.clear();
+        exchange.ClearRecords();
+        TFacilidades* window = OpenFacilities(form);
+        ASSERT_NE(window, nullptr);
+        window->PageControl1->setCurrentIndex(TFacilidades::kExtensionPage);
+        window->Brechama->click();
+        RunQueue(form);
+        ASSERT_TRUE(line.RoundTrip(kWindowLimitMs));
+        EXPECT_EQ(exchange.Frames(), std::vector<ExchangeFrame>{Frame(54, Hex("02"))});
+        EXPECT_EQ(form.LinkControl().Link()->FacilityReplyTag(), 2u);
+        if (row.closeFirst) {
+            window->Button2->click();
+            EXPECT_FALSE(window->isVisible());
+        }
+        FacilityResult(row.result);
+        ASSERT_TRUE(RunQueuedCalls());
+        EXPECT_EQ(form.LinkControl().Link()->FacilityReplyTag(), 0u);
+        if (row.text == 0) {
+            EXPECT_TRUE(prompts_.boxes.empty());
+        } else {
+            ASSERT_EQ(prompts_.boxes.size(), 1u);
+            EXPECT_EQ(prompts_.boxes[0].text, Text(form, row.text, LangSection::Senha));
+            grabber.Grab(prompts_.boxes[0], row.name);
+        }
+        if (window->isVisible()) window->Button2->click();
+    }
+    // The refusal keeps its sentence and says what to do.
+    const QString refused = Text(form, 13, LangSection::Senha);
+    EXPECT_TRUE(refused.startsWith(QStringLiteral("A central recusou a programação. ")))
+        << refused.toStdString();
+    EXPECT_TRUE(refused.contains(QStringLiteral("tente de novo"))) << refused.toStdString();
 }
 
 TEST_F(FacilitiesWindowOnLineTest, TheOperatorsServiceLeavesOnTheLineAndTheMailboxCallEnds) {

@@ -86,6 +86,11 @@ public:
         stationPanels = shown;
         log_.push_back(std::string("chrome ShowStationPanels ") + (shown ? "on" : "off"));
     }
+    // Kept apart from the log: a hold may begin whenever a test lets a reply window pass.
+    void ShowHeldCommand(const QString& text) override {
+        heldCommand = text;
+        ++heldCommandShows;
+    }
     QAction* MenuItem(const QString&) const override { return nullptr; }
     QRect WorkArea() const override { return {}; }
 
@@ -98,6 +103,9 @@ public:
     std::map<std::string, bool> items;
     // The station's panels: shown at the link's opening, emptied at its close (unset: never asked).
     std::optional<bool> stationPanels;
+    // The notice of a command the exchange is not taking (empty: none), and how often it was set.
+    QString heldCommand;
+    int heldCommandShows = 0;
 
 private:
     EventLog& log_;

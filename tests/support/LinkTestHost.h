@@ -15,6 +15,7 @@
 
 #include <QFileInfo>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -24,8 +25,9 @@ namespace rudavi::test {
 using EventLog = std::vector<std::string>;
 
 // The reply timer, fired by the test. It keeps the line time of the window last started, and counts
-// the starts, so that a test can tell a window restarted from one left running. A test that keeps time
-// itself (a paced line) hears of every start and stop.
+// the starts, so that a test can tell a window restarted from one left running; a pause before a
+// refused frame goes out again is kept and counted apart. A test that keeps time itself (a paced line)
+// hears of every start, pause and stop.
 class ManualReplyTimer : public ReplyTimer {
 public:
     void EnableAfter(int ms) override {
@@ -33,6 +35,12 @@ public:
         lineMs = ms;
         ++starts;
         if (onEnable) onEnable(ms);
+    }
+    void EnablePause(int ms) override {
+        enabled = true;
+        pauseMs = ms;
+        ++pauses;
+        if (onPause) onPause(ms);
     }
     void Disable() override {
         enabled = false;
@@ -42,7 +50,10 @@ public:
     bool enabled = false;
     int lineMs = 0;
     int starts = 0;
+    int pauseMs = 0;
+    int pauses = 0;
     std::function<void(int lineMs)> onEnable;
+    std::function<void(int ms)> onPause;
     std::function<void()> onDisable;
 };
 
@@ -179,8 +190,21 @@ public:
     ConsoleNetwork& Network() override { return network; }
     // The clock stands still unless a test moves it.
     int64_t NowMs() const override { return nowMs; }
+    // What the link says of a command the exchange is not taking is kept apart from the event log.
+    void OnCommandHeld(const HeldCommand& command) override {
+        held = command;
+        ++holdReports;
+    }
+    void OnCommandReleased() override {
+        held.reset();
+        ++releases;
+    }
 
     EventLog log;
+    // The command held now (none: the queue moves), and how often the link told of a hold and its end.
+    std::optional<HeldCommand> held;
+    int holdReports = 0;
+    int releases = 0;
     ManualReplyTimer timer;
     int64_t nowMs = 0;
     RecordingNetwork network;

@@ -21,6 +21,10 @@ public:
         if (lineMs < 0) abort();
         enabled = true;
     }
+    void EnablePause(int ms) override {
+        if (ms <= 0) abort();
+        enabled = true;
+    }
     void Disable() override { enabled = false; }
     bool IsEnabled() const override { return enabled; }
     bool enabled = false;
