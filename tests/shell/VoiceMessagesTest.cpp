@@ -158,6 +158,16 @@ struct VoiceFixture {
         return std::count_if(host.log.begin(), host.log.end(),
                              [&](const std::string& e) { return e.rfind(prefix, 0) == 0; });
     }
+    // Message 5 (three blocks) on its way from the menu under `name`, the exchange ready for its blocks
+    // and leaving the first unanswered.
+    void SendingHeldAtItsFirstBlock(const QString& name) {
+        Sending().QueueMessageForSending(name, VoiceMessageBytes(5, 3, 1000));
+        exchange.ScriptAnswers(20, {FakeExchange::kSilent});
+        StartedFromMenu();
+        Sending().show();
+        ExchangeReadyForBlocks();
+        ASSERT_TRUE(WaitUntil([&] { return line.FramesOf(20) == 1; }));
+    }
     // The exchange says it is ready for the blocks once it has taken command 19.
     void ExchangeReadyForBlocks() {
         ASSERT_TRUE(WaitUntil([&] { return line.FramesOf(19) == 1 && link->SendQueue().empty(); }));
@@ -930,13 +940,8 @@ TEST(VoiceMessagePictures, EachWindowDrawsEmptyAndFull) {
     f.Sending().show();
     grab(f.Sending(), "EnviaMensagens-empty");
     f.Sending().reject();
-    f.Sending().QueueMessageForSending("05 (70.00 s) - Mensagem de transferência",
-                                       VoiceMessageBytes(5, 3, 1000));
-    f.exchange.ScriptAnswers(20, {FakeExchange::kSilent});
-    f.StartedFromMenu();
-    f.Sending().show();
-    f.ExchangeReadyForBlocks();
-    ASSERT_TRUE(WaitUntil([&] { return f.line.FramesOf(20) == 1; }));
+    f.SendingHeldAtItsFirstBlock("05 (70.00 s) - Mensagem de transferência");
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
     grab(f.Sending(), "EnviaMensagens-full");
     // A console's sending the server refused as too big: the cause in the window's status line.
     f.Sending().RefuseMessageSendingTooBig();
@@ -984,13 +989,8 @@ TEST(VoiceMessagePictures, TheEndsOfATransferAndTheRefusedFiles) {
     EXPECT_GE(f.Recebe().Label1()->width(), f.Recebe().Label1()->sizeHint().width());
     grabber.Grab(f.Recebe(), "reception, link closed");
     f.Recebe().reject();
-    f.Sending().QueueMessageForSending("05 (70.00 s) - Mensagem de transferência",
-                                       VoiceMessageBytes(5, 3, 1000));
-    f.exchange.ScriptAnswers(20, {FakeExchange::kSilent});
-    f.StartedFromMenu();
-    f.Sending().show();
-    f.ExchangeReadyForBlocks();
-    ASSERT_TRUE(WaitUntil([&] { return f.line.FramesOf(20) == 1; }));
+    f.SendingHeldAtItsFirstBlock("05 (70.00 s) - Mensagem de transferência");
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
     f.windows.LinkClosed();
     EXPECT_EQ(f.Sending().Label1()->text(), portuguese.GetLangText(162, LangSection::GMss));
     EXPECT_TRUE(f.Sending().Button1()->isEnabled());
