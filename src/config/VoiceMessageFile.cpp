@@ -37,8 +37,9 @@ VoiceMessageFile VoiceMessageFile::Read(const QByteArray& bytes) {
         const bool lastOfMessage = h1 & kLastOfMessageBit;
         if (bytes.size() - pos < kVoiceBlockSize) {
             // The block is cut short: its message is not taken. When it was the file's last block the
-            // file has simply lost its tail; otherwise the reading stopped inside the file.
-            file.cut = !(endMarked && lastOfMessage);
+            // file has lost its tail; otherwise the reading stopped inside the file.
+            file.tailCut = endMarked && lastOfMessage;
+            file.cut = !file.tailCut;
             break;
         }
         pos += kVoiceBlockSize;

@@ -18,6 +18,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -28,6 +29,16 @@ constexpr int kVoiceBlockSize = 131;
 constexpr int kVoiceHeaderSize = 3;
 // Message numbers from this one on share the last name of the language file's message names.
 constexpr int kVoiceLastNamedMessage = 47;
+// The largest voice-message file the program takes, on every path (the menu's sending, a console's file
+// sent through the server station, the server's reception sent back to a console): what an exchange's
+// message memory could hold many times over (64 message numbers; the file itself has no length field).
+constexpr int32_t kVoiceFileMax = 32 * 1024 * 1024;
+
+// Whether `size` bytes of voice messages are more than `max` (the largest file unless a test lowers it):
+// such a file is refused before anything of it goes to the exchange.
+inline bool VoiceFileTooBig(qint64 size, qint64 max = kVoiceFileMax) {
+    return size > max;
+}
 
 struct VoiceMessage {
     int number = 0;        // h0 & 0x3F of its last block
@@ -42,6 +53,9 @@ struct VoiceMessageFile {
     // The bytes ran out before the message that ends the file: a block header cut short, a block cut
     // short, or no end at all. The messages before the cut are still listed.
     bool cut = false;
+    // The file's final block (the last of its message, with the end mark) is cut short: the file lost
+    // its tail, and its last message is not whole. Not `cut`: the file's end can be seen.
+    bool tailCut = false;
 
     static VoiceMessageFile Read(const QByteArray& bytes);
 };

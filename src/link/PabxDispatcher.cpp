@@ -177,9 +177,9 @@ void PabxDispatcher::OnMessagePacket(PabxLink& link, const QByteArray& d) {
     }
     // On the server station a reception asked for by a client station is passed on to that client;
     // bit 7 of the first byte marks the last packet.
-    if (link.Host().IsSerialMaster() && flags_.msgRelayActive && flags_.msgOwner != link.OwnAddress()) {
+    if (link.Host().IsSerialMaster() && flags_.VoiceForConsole(link.OwnAddress())) {
         link.Host().Network().SendToRequestingClient(d, kNetMsgVoiceFile);
-        if (ByteAt(d, 0) & 0x80) flags_.msgRelayActive = 0;
+        if (ByteAt(d, 0) & 0x80) flags_.EndVoiceTransfer();
     }
     services_.transfers.voiceMessages.OnMessagePacket(d);
 }

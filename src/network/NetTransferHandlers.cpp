@@ -166,7 +166,7 @@ void NetTransferHandlers::DeleteWorkFile(int8_t kind) {
 
 void NetTransferHandlers::StartDownload(int8_t kind, int32_t size) {
     // A voice transfer of this console does not outlive the start of a download.
-    host_.Flags().msgRelayActive = 0;
+    host_.Flags().EndVoiceTransfer();
     if (kind >= 0 && kind < int8_t(work_.size()) && !work_[kind].name.isEmpty()) {
         work_[kind].failed = false;
         DeleteWorkFile(kind);
@@ -465,20 +465,22 @@ void NetTransferHandlers::OnVoiceFileRequest(const NetPacket& message, NetConnec
     const QByteArray& payload = message.Payload;
     const uint8_t station = message.Station;
     TransferFlags& flags = host_.Flags();
-    if (flags.msgRelayActive && station != flags.msgOwner) {
+    // The server's own transfer, or another console's, runs: a console on the server's own extension
+    // is refused like any other.
+    const bool consoles = flags.VoiceForConsole(OwnLinkAddress());
+    if (flags.msgRelayActive && (station != flags.msgOwner || !consoles)) {
         Reply(from, kNetMsgBusy, kVoiceGoAhead);
         return;
     }
     if (payload.isEmpty()) return;
     // The console whose network transfer runs: its station owns it, on the connection that asked.
-    const bool owner = flags.msgRelayActive && station == flags.msgOwner && network_.VoiceRequester == &from;
+    const bool owner = consoles && station == flags.msgOwner && network_.VoiceRequester == &from;
     // Every message of the uploading console starts its silence count again.
     if (owner && voiceUploading_) voiceSilence_.Heard();
     switch (payload.front()) {
     case 'L': {
         voiceUploading_ = false;
-        flags.msgOwner = station;
-        flags.msgRelayActive = 1;
+        flags.HoldVoiceTransferForConsole(station);
         RemoveFile(host_.ProgramFile(kServerVoiceWorkFile));
         Reply(from, kNetMsgProceed, kVoiceGoAhead + kReceiveGoAhead);
         network_.VoiceRequester = &from;
@@ -489,8 +491,7 @@ void NetTransferHandlers::OnVoiceFileRequest(const NetPacket& message, NetConnec
         return;
     }
     case 'I':
-        flags.msgOwner = station;
-        flags.msgRelayActive = 1;
+        flags.HoldVoiceTransferForConsole(station);
         network_.VoiceRequester = &from;
         voiceUploading_ = true;
         voiceSilence_.Heard();
@@ -505,7 +506,7 @@ void NetTransferHandlers::OnVoiceFileRequest(const NetPacket& message, NetConnec
         const QString fileName = host_.ProgramFile(kClientVoiceFile);
         QFile file(fileName);
         const QByteArray data = payload.mid(1);
-        if (file.size() + data.size() > VoiceUploadMax) {
+        if (VoiceFileTooBig(file.size() + data.size(), VoiceUploadMax)) {
             // No exchange holds more: the rest would only fill the disk.
             network_.LogPeerEvent(
                 from, QStringLiteral("voice sendings refused"),
@@ -553,11 +554,11 @@ void NetTransferHandlers::OnVoiceFileRequest(const NetPacket& message, NetConnec
                     .arg(from.RemoteAddress()),
                 true);
             RemoveFile(host_.ProgramFile(kClientVoiceFile));
-            flags.msgRelayActive = 0;
+            flags.EndVoiceTransfer();
             Reply(from, kNetMsgBusy, kVoiceNoLinkReply);
             return;
         }
-        flags.msgOwner = link->OwnAddress();
+        flags.HoldVoiceTransfer(link->OwnAddress());
         flags.transferFromMenu = 1;
         if (!host_.SendMessagesForClient(host_.ProgramFile(kClientVoiceFile))) {
             network_.LogPeerEvent(
@@ -567,7 +568,7 @@ void NetTransferHandlers::OnVoiceFileRequest(const NetPacket& message, NetConnec
                     .arg(from.RemoteAddress()),
                 true);
             flags.transferFromMenu = 0;
-            flags.msgRelayActive = 0;
+            flags.EndVoiceTransfer();
             // The console ends its sending too, instead of waiting for reports that cannot come.
             Reply(from, kNetMsgBusy, kVoiceRefused);
         }
@@ -585,7 +586,7 @@ void NetTransferHandlers::OnVoiceFileRequest(const NetPacket& message, NetConnec
         host_.CloseMessageWindows();
         if (voiceUploading_) DropVoiceUpload();
         voiceSilence_.Stop();
-        flags.msgRelayActive = 0;
+        flags.EndVoiceTransfer();
         return;
     case 'T':
         // A download to the server station would hold its read for bytes it has no use for.
@@ -601,29 +602,30 @@ void NetTransferHandlers::DropVoiceUpload() {
     voiceUploading_ = false;
     voiceSilence_.Stop();
     RemoveFile(host_.ProgramFile(kClientVoiceFile));
-    host_.Flags().msgRelayActive = 0;
+    host_.Flags().EndVoiceTransfer();
 }
 
 bool NetTransferHandlers::ReceptionForConsoleRuns() const {
-    const TransferFlags& flags = host_.Flags();
     // Once a console's file is whole ("F") the server sends it as its own sending, which ends by itself.
+    return host_.Flags().VoiceForConsole(OwnLinkAddress()) && !voiceUploading_;
+}
+
+uint8_t NetTransferHandlers::OwnLinkAddress() const {
     const PabxLink* link = messages_.Link();
-    return flags.msgRelayActive && !(link && flags.msgOwner == link->OwnAddress()) && !voiceUploading_;
+    return link ? link->OwnAddress() : kServerStationAddress;
 }
 
 void NetTransferHandlers::EndReceptionForConsole() {
     voiceSilence_.Stop();
     if (PabxLink* own = messages_.Link()) own->SendLinkControl(kLinkEnd);
     host_.CloseMessageWindows();
-    host_.Flags().msgRelayActive = 0;
+    host_.Flags().EndVoiceTransfer();
 }
 
 void NetTransferHandlers::OnVoiceRequesterLeft(NetConnection& requester) {
-    TransferFlags& flags = host_.Flags();
     // Only while the transfer is still the console's: once its file is whole ("F") the server sends it
     // as its own sending, which ends by itself.
-    const PabxLink* link = messages_.Link();
-    if (!flags.msgRelayActive || (link && flags.msgOwner == link->OwnAddress())) return;
+    if (!host_.Flags().VoiceForConsole(OwnLinkAddress())) return;
     if (voiceUploading_) {
         network_.LogPeerEvent(requester, QStringLiteral("voice sendings undone"),
                               QStringLiteral("the console at %1 went away while it sent voice messages; its "

@@ -23,6 +23,7 @@
 //
 // Installs its entries into the network's tables; owned by the main window beside the network. Runs on
 // the UI thread, inside the sockets' reads.
+#include "config/VoiceMessageFile.h"
 #include "link/IntervalTimer.h"
 #include "network/NetFrame.h"
 #include "network/PeerSilenceWatch.h"
@@ -41,10 +42,6 @@ class ConsoleNetworkService;
 class NetConnection;
 class NetMessageHost;
 class NetTransferHost;
-
-// The largest voice-message file a station takes, in either direction: what an exchange's message
-// memory could hold many times over (64 message numbers; the file itself has no length field).
-constexpr int32_t kVoiceFileMax = 32 * 1024 * 1024;
 
 // Bounds of the downloads' sizes: the image exactly, the snapshots at most their tables, the voice
 // messages at most the largest voice-message file.
@@ -149,6 +146,8 @@ private:
     // The exchange's reception for a console runs (its station holds the transfers, and the sending
     // is not yet the server's own).
     bool ReceptionForConsoleRuns() const;
+    // The server's own address on its link to the exchange (the server station's when none is open).
+    uint8_t OwnLinkAddress() const;
     // The reception for a console ends as its abort would end it: on the link and in the windows.
     void EndReceptionForConsole();
     // Nothing came from the console sending its voice messages, or nothing was relayed to the console

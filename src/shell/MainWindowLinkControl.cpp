@@ -416,7 +416,7 @@ void MainWindowLinkControl::Fecha1Click() {
 
 void MainWindowLinkControl::CloseCommunication(int flag) {
     parts_.flags.e2pRelayActive = 0;
-    parts_.flags.msgRelayActive = 0;
+    parts_.flags.EndVoiceTransfer();
     if (closing_) return;
     if (receiveDepth_ > 0) {
         // The link object is still running the frame that asked: it goes from the event loop, and

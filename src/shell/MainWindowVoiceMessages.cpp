@@ -39,10 +39,9 @@ void MainWindowVoiceMessages::RunHoldingTheMessageTransfer(QDialog& window) {
     }
     TransferFlags& flags = parts_.flags;
     if (TellHeldByAConsole()) return;
-    flags.msgRelayActive = 1;
-    flags.msgOwner = OwnStationAddress();
+    flags.HoldVoiceTransfer(OwnStationAddress());
     parts_.runModal(window);
-    flags.msgRelayActive = 0;
+    flags.EndVoiceTransfer();
 }
 
 void MainWindowVoiceMessages::recebe1Click() {

@@ -5,6 +5,7 @@
 #include "shell/TEnviaMensagens.h"
 #include "widgets/ButtonRow.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -17,7 +18,7 @@ namespace rudavi {
 
 namespace {
 
-// lang-texts: GMss 1, 2, 22, LeGrava 15, 17, 18, Men 0..47
+// lang-texts: GMss 1, 2, 22, LeGrava 15, 17, 18, 26, Men 0..47
 
 // The two-digit number an item's caption starts with, or -1.
 int ItemNumber(const QListWidgetItem& item) {
@@ -81,8 +82,17 @@ void TEnviaMens::FormShow() {
         InvalidFile();
         return;
     }
+    // No exchange holds more: the file is refused before it is read, as a console's is.
+    if (VoiceFileTooBig(info.size())) {
+        TooBig();
+        return;
+    }
     fileName_ = chosen;
     const VoiceMessageFile messages = VoiceMessageFile::Read(file.readAll());
+    if (messages.tailCut) {
+        TailCut();
+        return;
+    }
     const int model = s_.config.Model();
     for (const VoiceMessage& message : messages.messages) {
         const auto line = VoiceMessageListingLine(message, model, [this](int key) {
@@ -102,6 +112,21 @@ void TEnviaMens::FormShow() {
 
 void TEnviaMens::InvalidFile() {
     s_.prompts.Error(s_.Text(22, LangSection::GMss), kProgramCaption);
+}
+
+void TEnviaMens::TooBig() {
+    fileName_.clear();
+    listView1_->clear();
+    s_.prompts.Error(s_.Text(26, LangSection::LeGrava), kProgramCaption);
+}
+
+// lang-texts: GMss 160
+void TEnviaMens::TailCut() {
+    // Its last message is not whole: nothing of the file is offered, rather than leaving it out unsaid.
+    const QString name = QDir::toNativeSeparators(fileName_);
+    fileName_.clear();
+    listView1_->clear();
+    s_.prompts.Error(s_.Text(160, LangSection::GMss).arg(name), kProgramCaption);
 }
 
 void TEnviaMens::SetAllTicks(bool ticked) {
@@ -132,8 +157,19 @@ void TEnviaMens::Button1Click() {
         reject();
         return;
     }
+    if (VoiceFileTooBig(file.size())) {
+        TooBig();
+        reject();
+        return;
+    }
     const QByteArray bytes = file.readAll();
-    for (const VoiceMessage& message : VoiceMessageFile::Read(bytes).messages) {
+    const VoiceMessageFile messages = VoiceMessageFile::Read(bytes);
+    if (messages.tailCut) {
+        TailCut();
+        reject();
+        return;
+    }
+    for (const VoiceMessage& message : messages.messages) {
         for (int i = 0; i < listView1_->count(); ++i) {
             QListWidgetItem* item = listView1_->item(i);
             if (item->checkState() != Qt::Checked || ItemNumber(*item) != message.number) continue;

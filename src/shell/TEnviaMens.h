@@ -1,7 +1,8 @@
 // TEnviaMens: the choice of the voice messages to send, from a ".msg" file. Each whole message of the
 // file the model lists becomes a ticked item under its listing line ("05 (70.00 s) - name"); OK queues
 // the ticked ones, in file order, in the send window (TEnviaMensagens), which the main window shows
-// next. Nothing ticked closes it as cancelled.
+// next. Nothing ticked closes it as cancelled. A file larger than kVoiceFileMax, or whose last block is
+// cut short, is refused with a box and nothing of it is listed or sent.
 //
 // Created by the main window at start-up and kept for the run; shown modally from the menu.
 // User-interface thread.
@@ -46,6 +47,10 @@ protected:
 private:
     void SetAllTicks(bool ticked);
     void InvalidFile();
+    // The file is larger than any exchange holds: refused with the console's words, nothing listed.
+    void TooBig();
+    // The file's last block is cut short: refused with a box naming the file and what is wrong with it.
+    void TailCut();
 
     VoiceMessageServices s_;
     TEnviaMensagens& sending_;

@@ -57,9 +57,19 @@ bool TEnviaMensagens::QueueMessagesFromFile(const QString& fileName) {
         qCWarning(lcSend).noquote() << "cannot read" << fileName << ":" << file.errorString();
         return false;
     }
+    // The same bound and the same refusal of a file without its tail as the menu's choice.
+    if (VoiceFileTooBig(file.size())) {
+        qCWarning(lcSend).noquote() << fileName << "is larger than any exchange holds; not sent";
+        return false;
+    }
     const QByteArray bytes = file.readAll();
+    const VoiceMessageFile messages = VoiceMessageFile::Read(bytes);
+    if (messages.tailCut) {
+        qCWarning(lcSend).noquote() << fileName << "ends inside its last block; not sent";
+        return false;
+    }
     const int model = s_.config.Model();
-    for (const VoiceMessage& message : VoiceMessageFile::Read(bytes).messages) {
+    for (const VoiceMessage& message : messages.messages) {
         const auto line =
             VoiceMessageListingLine(message, model, [this](int key) { return MenText(s_, key); });
         if (line) QueueMessageForSending(*line, bytes.mid(message.offset, message.length));
@@ -82,6 +92,7 @@ void TEnviaMensagens::FormShow() {
     if (queue_.Empty()) return;
     if (s_.IsServer()) {
         announced_ = SendToPabx(s_.shell.CurrentLink(), kCmdVoiceMessageSendStart, {});
+        running_ = announced_;
         if (announced_)
             silenceWatch_->SetEnabled(true);
         else
@@ -94,9 +105,9 @@ void TEnviaMensagens::FormShow() {
 }
 
 bool TEnviaMensagens::OwnSendingOnServer() const {
-    if (!s_.IsServer() || !s_.flags.transferFromMenu || !s_.flags.msgRelayActive) return false;
+    if (!s_.IsServer() || !s_.flags.transferFromMenu) return false;
     PabxLink* link = s_.shell.CurrentLink();
-    return link && s_.flags.msgOwner == link->OwnAddress();
+    return link && s_.flags.VoiceOwnTransfer(link->OwnAddress());
 }
 
 void TEnviaMensagens::OnTransferReady() {
@@ -112,6 +123,7 @@ void TEnviaMensagens::SendNextMessageBlock() {
     // The exchange answered: its silence is counted again from here.
     if (server && silenceWatch_->Enabled()) silenceWatch_->SetEnabled(true);
     if ((own && queue_.Empty()) || gauge2_ >= gauge2Max_) {
+        running_ = false;
         silenceWatch_->SetEnabled(false);
         label1_->setText(s_.Text(23, LangSection::LeGrava));
         animate1_->setVisible(false);
@@ -121,7 +133,7 @@ void TEnviaMensagens::SendNextMessageBlock() {
         gauge2_ = gauge2Max_;
         ShowGauges();
         s_.flags.transferFromMenu = 0;
-        s_.flags.msgRelayActive = 0;
+        s_.flags.EndVoiceTransfer();
         if (server) s_.host.Network().SendToRequestingClient(QByteArrayLiteral("ntSendMsgP"), kNetMsgProceed);
         return;
     }
@@ -173,11 +185,13 @@ void TEnviaMensagens::UpdateMessageProgress(const QString& text) {
 }
 
 void TEnviaMensagens::FinishMessageSending() {
+    // The exchange ended it (0xFD): nothing of it is left on the line to withdraw.
     announced_ = false;
+    running_ = false;
     silenceWatch_->SetEnabled(false);
     label1_->setText(s_.Text(10, LangSection::LeGrava));
     animate1_->setVisible(false);
-    s_.flags.msgRelayActive = 0;
+    s_.flags.EndVoiceTransfer();
     if (s_.IsServer()) s_.host.Network().SendToRequestingClient(QByteArrayLiteral("MsgBin"), kNetMsgBusy);
 }
 
@@ -191,12 +205,31 @@ void TEnviaMensagens::Button1Click() {
 }
 
 void TEnviaMensagens::Button2Click() {
-    // The exchange is not told: it keeps what it took and drops the rest.
-    if (s_.IsServer() && s_.flags.msgRelayActive) {
-        PabxLink* link = s_.shell.CurrentLink();
-        if (link && s_.flags.msgOwner == link->OwnAddress()) s_.flags.msgRelayActive = 0;
-    }
+    // The window's closing ends the sending on the line (WithdrawFromLine) and frees the transfer.
     reject();
+}
+
+// lang-texts: GMss 162
+void TEnviaMensagens::LinkClosed() {
+    // Only a sending still on its way: a finished or refused one keeps what its window says.
+    if (!running_) return;
+    // Nothing more can be written to the line; the main window's box says why it closed.
+    running_ = false;
+    FinishMessageSending();
+    ShowEnd(s_.Text(162, LangSection::GMss));
+    button1_->setEnabled(true);
+}
+
+void TEnviaMensagens::WithdrawFromLine() {
+    if (!running_) return;
+    running_ = false;
+    // The sending's frames stop being repeated (a block the exchange never answered would otherwise
+    // hold the head of the queue, and every command after it, for as long as the link is open), and
+    // the exchange is told that the transfer is over, as when its silence ends it.
+    if (PabxLink* link = s_.shell.CurrentLink()) {
+        link->SendLinkControl(kLinkEnd);
+        link->WithdrawCommands({kCmdVoiceMessageSendStart, kCmdVoiceMessageBlock});
+    }
 }
 
 void TEnviaMensagens::OnSilent() {
@@ -204,19 +237,15 @@ void TEnviaMensagens::OnSilent() {
     if (!s_.IsServer()) return;
     qCWarning(lcSend) << "voice-message sending: no answer of the exchange for" << kSilenceMs / 1000
                       << "s; the sending ends";
-    // The link stays open as it was; the sending's frames stop being repeated and the exchange is told
-    // that the transfer is over.
-    if (PabxLink* link = s_.shell.CurrentLink()) {
-        link->SendLinkControl(kLinkEnd);
-        link->WithdrawCommands({kCmdVoiceMessageSendStart, kCmdVoiceMessageBlock});
-    }
+    // The link stays open as it was.
+    WithdrawFromLine();
     FinishMessageSending();
     if (isVisible())
         reject();
     else
         FormClose();
-    // The box names the exchange's silence: the exchange did not refuse anything.
-    s_.prompts.Error(s_.Text(30, LangSection::LeGrava), s_.Text(18, LangSection::LeGrava));
+    // The box names the exchange's silence (the exchange did not refuse anything) and what to do.
+    s_.prompts.Error(s_.SilenceText(kSilenceMs), s_.Text(18, LangSection::LeGrava));
 }
 
 // lang-texts: LeGrava 31
@@ -231,10 +260,13 @@ void TEnviaMensagens::EndWithoutLink(unsigned serial) {
 }
 
 void TEnviaMensagens::FormClose() {
+    // However the window closes: cancelled, closed, or after its silence.
+    if (s_.IsServer()) WithdrawFromLine();
+    running_ = false;
     announced_ = false;
     silenceWatch_->SetEnabled(false);
     queue_.Clear();
-    s_.flags.msgRelayActive = 0;
+    s_.flags.EndVoiceTransfer();
     s_.flags.transferFromMenu = 0;
     animate1_->setVisible(false);
 }

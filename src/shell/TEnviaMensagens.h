@@ -9,8 +9,11 @@
 // the client's gauges then follow those reports.
 //
 // An exchange that never says it is ready, or stops acknowledging, ends the sending after 15 s without
-// progress: the exchange is told the sending is over, the window closes and a box says it stopped.
-// Without a link to the exchange the sending does not start: the window closes with a box saying why.
+// progress: the exchange is told the sending is over, the window closes and a box says it stopped and
+// what to do. A sending cancelled or closed on its way ends the same way on the line: its frames are
+// withdrawn from the link's queue and the exchange is told. A link that closes ends it too, the window
+// saying so. Without a link to the exchange the sending does not start: the window closes with a box
+// saying why.
 //
 // Created by the main window at start-up and kept for the run; shown modally from the menu (after the
 // choice in TEnviaMens) and modelessly by the console network. The exchange's answers come from inside
@@ -64,6 +67,9 @@ public:
     void RefuseMessageSendingTooBig();
     void Button1Click() override;
     void Button2Click() override;
+    // The link to the exchange closed (the line failed, or the user closed it): a sending on its way
+    // ends, the window saying so; the main window's own box says why the link closed.
+    void LinkClosed();
 
     const VoiceMessageQueue& Queue() const { return queue_; }
     QLabel* Label3() const { return label3_; }
@@ -81,6 +87,9 @@ private:
     bool OwnSendingOnServer() const;
     // The watch ran out: the sending ends as failed; the link stays open.
     void OnSilent();
+    // A sending still on the line ends there: its frames leave the link's queue, and the exchange is
+    // told that it is over (0xFD 0xFE). Nothing when none runs.
+    void WithdrawFromLine();
     // Command 19 could not go out (no link): the sending of showing `serial` ends with a box saying why,
     // and the line is free again.
     void EndWithoutLink(unsigned serial);
@@ -90,6 +99,8 @@ private:
     int gauge1_ = 0, gauge1Max_ = 0, gauge2_ = 0, gauge2Max_ = 0;
     // Command 19 went to the exchange and no block followed yet.
     bool announced_ = false;
+    // A sending of this server station is on the line: announced, and neither finished nor ended.
+    bool running_ = false;
     // Counts the showings that found no link, so that a late end applies only to its own.
     unsigned showSerial_ = 0;
     std::unique_ptr<IntervalTimer> silenceWatch_;

@@ -135,6 +135,7 @@ void TMainForm::CreateLinkControl() {
                 configFiles_->OfferToSaveConfiguration();
                 views_->CloseAllViews(saveLayout);
                 consolePart_->LinkClosed();
+                voiceMessages_->Windows().LinkClosed();
                 if (post_ && post_->isVisible()) post_->close();
                 if (mensagens_ && mensagens_->isVisible()) mensagens_->close();
                 UpdateMenusForLinkState();

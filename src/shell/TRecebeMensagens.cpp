@@ -58,15 +58,29 @@ void TRecebeMensagens::OnSilent() {
     // The exchange is told that the transfer is over and a request it never acknowledged stops being
     // repeated; the user's old file stays.
     CancelReception();
-    if (PabxLink* link = s_.shell.CurrentLink()) link->WithdrawCommands({kCmdVoiceMessagesRequest});
+    Ended();
+    ShowEnd(s_.Text(30, LangSection::LeGrava));
+    // A reception for a client station is the client's to report (its own watch); the operator of
+    // this station is told of the silence, which is no fault of theirs, and what to do.
+    if (!forNetworkClient) s_.prompts.Error(s_.SilenceText(kSilenceMs), s_.Text(11, LangSection::LeGrava));
+}
+
+void TRecebeMensagens::Ended() {
+    WatchForSilence(false);
     DiscardFile();
+    // A console's reception held the server's voice transfers: they are free again, however it ended.
+    if (!receiveDone && forNetworkClient && s_.IsServer()) s_.flags.EndVoiceTransfer();
     receiveDone = true;
     animate1_->setVisible(false);
-    label1_->setText(s_.Text(30, LangSection::LeGrava));
-    // A reception for a client station is the client's to report (its own watch); the operator of
-    // this station is told of the silence, which is no fault of theirs.
-    if (!forNetworkClient)
-        s_.prompts.Error(s_.Text(30, LangSection::LeGrava), s_.Text(11, LangSection::LeGrava));
+}
+
+// lang-texts: GMss 162
+void TRecebeMensagens::LinkClosed() {
+    // Only a reception still on its way, and only the server station's, whose link it was.
+    if (receiveDone || !s_.IsServer()) return;
+    // Nothing more can be written to the line; the main window's box says why it closed.
+    Ended();
+    ShowEnd(s_.Text(162, LangSection::GMss));
 }
 
 void TRecebeMensagens::FormShow() {
@@ -117,7 +131,9 @@ void TRecebeMensagens::FormShow() {
 }
 
 void TRecebeMensagens::OnMessagePacket(const QByteArray& data) {
-    if (data.isEmpty()) return;
+    // A packet after the reception ended (the exchange repeating its last one, a relay that comes late)
+    // changes nothing: the window keeps saying how it ended.
+    if (data.isEmpty() || receiveDone) return;
     const uint8_t h0 = static_cast<uint8_t>(data[0]);
     const bool server = s_.IsServer();
     if (server && msgFile_ && !msgFile_->Write(data)) {
@@ -160,22 +176,16 @@ void TRecebeMensagens::OnMessageDataNet(const QByteArray& data, bool last) {
 }
 
 void TRecebeMensagens::OnMessageUploadDone() {
-    WatchForSilence(false);
-    label1_->setText(s_.Text(10, LangSection::LeGrava));
-    animate1_->setVisible(false);
     // The exchange ended the request: nothing of it replaces the user's file.
-    DiscardFile();
-    receiveDone = true;
+    Ended();
+    label1_->setText(s_.Text(10, LangSection::LeGrava));
 }
 
 bool TRecebeMensagens::CommitFile() {
-    WatchForSilence(false);
     const bool ok = msgFile_->Commit();
     if (!ok) qCWarning(lcReceive).noquote() << msgFile_->ErrorText();
-    msgFile_.reset();
-    receiveDone = true;
+    Ended();
     if (!ok) {
-        animate1_->setVisible(false);
         QTimer::singleShot(0, this, [prompts = &s_.prompts, text = s_.Text(22, LangSection::GMss)] {
             prompts->Error(text, kProgramCaption);
         });
@@ -184,12 +194,9 @@ bool TRecebeMensagens::CommitFile() {
 }
 
 void TRecebeMensagens::WriteFailed() {
-    WatchForSilence(false);
     qCWarning(lcReceive).noquote() << msgFile_->ErrorText();
     CancelReception();
-    DiscardFile();
-    receiveDone = true;
-    animate1_->setVisible(false);
+    Ended();
     // Inside the byte-receive path: the box waits for the event loop.
     QTimer::singleShot(0, this, [prompts = &s_.prompts, text = s_.Text(22, LangSection::GMss)] {
         prompts->Error(text, kProgramCaption);
@@ -213,9 +220,13 @@ void TRecebeMensagens::DiscardFile() {
 void TRecebeMensagens::CancelReception() {
     if (!s_.IsServer()) {
         s_.host.Network().SendToNetwork(QByteArrayLiteral("A"), kNetMsgVoiceFile, kBroadcastAddress);
-    } else if (!forNetworkClient) {
-        if (PabxLink* link = s_.shell.CurrentLink()) link->SendLinkControl(kLinkEnd);
+        return;
     }
+    PabxLink* link = s_.shell.CurrentLink();
+    if (!link) return;
+    if (!forNetworkClient) link->SendLinkControl(kLinkEnd);
+    // A request the exchange never answered stops being repeated, and what was queued after it goes.
+    link->WithdrawCommands({kCmdVoiceMessagesRequest});
 }
 
 void TRecebeMensagens::Button1Click() {
@@ -224,17 +235,13 @@ void TRecebeMensagens::Button1Click() {
 }
 
 void TRecebeMensagens::Button2Click() {
-    if (!receiveDone) CancelReception();
-    receiveDone = true;
+    // The window's closing cancels a reception still on its way.
     reject();
 }
 
 void TRecebeMensagens::FormClose() {
-    WatchForSilence(false);
-    DiscardFile();
     if (!receiveDone) CancelReception();
-    receiveDone = true;
-    animate1_->setVisible(false);
+    Ended();
     s_.flags.transferFromMenu = 0;
 }
 

@@ -6,7 +6,9 @@
 // ("T" + size, then the file). The file chosen is written to a temporary name beside it and takes its
 // name only after the last packet: a reception that is cancelled or fails leaves the user's old file
 // as it was. The server station watches the exchange: a reception with no packet for kSilenceMs ends,
-// with a box that names the exchange's silence, and the window stays for the operator to close.
+// with a box that names the exchange's silence and what to do, and the window stays for the operator
+// to close. However a reception ends, its request leaves the link's queue; a link that closes ends it,
+// the window saying so.
 //
 // Created by the main window at start-up and kept for the run; shown modally from the menu and
 // modelessly by the console network (with `forNetworkClient` set on the server station). The packets
@@ -47,6 +49,9 @@ public:
     void OnMessageUploadDone();
     void Button1Click() override;
     void Button2Click() override;
+    // The link to the exchange closed (the line failed, or the user closed it): a reception on its way
+    // ends, the window saying so; the main window's own box says why the link closed.
+    void LinkClosed();
 
     // Set by the console network when the server station receives for a client station.
     bool forNetworkClient = false;
@@ -67,6 +72,9 @@ private:
     void WriteFailed();
     void ShowReceived();
     void DiscardFile();
+    // Every end of a reception: the watch stops, the file not yet named goes, the animation stops, and
+    // a console's reception frees the server's voice transfers.
+    void Ended();
     void FormClose();
     // The server station: the watch runs from the request on and starts again at each packet.
     void WatchForSilence(bool on);

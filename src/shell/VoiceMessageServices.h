@@ -40,6 +40,10 @@ struct VoiceMessageServices {
         return texts.GetLangText(number, static_cast<int>(section));
     }
     bool IsServer() const { return host.IsSerialMaster(); }
+    // The box that ends a transfer the exchange left without an answer for `silenceMs`: the bound, and
+    // what to do about it.
+    // lang-texts: GMss 161
+    QString SilenceText(int silenceMs) const { return Text(161, LangSection::GMss).arg(silenceMs / 1000); }
 };
 
 } // namespace rudavi

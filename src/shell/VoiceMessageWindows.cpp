@@ -51,6 +51,12 @@ TEnviaMensagens* VoiceMessageWindows::EnviaMensagens() {
     return enviaMensagens_.get();
 }
 
+void VoiceMessageWindows::LinkClosed() {
+    if (!Made()) return; // never made: no transfer ran
+    recebe_->LinkClosed();
+    enviaMensagens_->LinkClosed();
+}
+
 void VoiceMessageWindows::OnMessagePacket(const QByteArray& data) {
     if (Ready("OnMessagePacket")) recebe_->OnMessagePacket(data);
 }

@@ -33,6 +33,8 @@ public:
     TEnviaMensagens* EnviaMensagens();
     // The windows have been made (a window never made is not shown).
     bool Made() const { return recebe_ != nullptr; }
+    // The link to the exchange closed: a transfer on its way ends in its window.
+    void LinkClosed();
 
     // VoiceMessageTransfers
     void OnMessagePacket(const QByteArray& data) override;

@@ -41,6 +41,13 @@ void VoiceProgressWindow::PlaceBelowText(std::initializer_list<QWidget*> widgets
     for (QWidget* widget : widgets) column->insertWidget(++at, widget);
 }
 
+void VoiceProgressWindow::ShowEnd(const QString& text) {
+    label1_->setText(text);
+    // The window keeps its own minimum width, so its layout does not widen it by itself.
+    const QSize hint = sizeHint();
+    if (hint.width() > width() || hint.height() > height()) resize(hint.expandedTo(size()));
+}
+
 void VoiceProgressWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!event->spontaneous()) FormShow();

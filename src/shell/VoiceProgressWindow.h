@@ -33,6 +33,8 @@ protected:
     VoiceProgressWindow(QWidget* parent, const QString& name, int minimumWidth);
     // Lays `widgets` out under the status text.
     void PlaceBelowText(std::initializer_list<QWidget*> widgets);
+    // The status text says how the transfer ended; the window grows, when it must, to show it whole.
+    void ShowEnd(const QString& text);
     void showEvent(QShowEvent* event) override;
 
     QLabel* label1_;

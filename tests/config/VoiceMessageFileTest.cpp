@@ -74,6 +74,37 @@ TEST(VoiceMessageFile, ACutFileKeepsOnlyItsWholeMessages) {
     }
 }
 
+// Only a file whose final block (the last of its message, with the end mark) is cut short has lost its
+// tail; every other cut is a cut inside the file, and a whole file has neither.
+TEST(VoiceMessageFile, AFileThatLostItsTailIsToldApartFromOtherCuts) {
+    const QByteArray whole = ThreeMessageFile();
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool tailCut;
+    } cases[] = {
+        {"whole", whole, false},
+        {"one byte of the last block missing", whole.left(whole.size() - 1), true},
+        {"only the last block's header left", whole.left(whole.size() - 128), true},
+        {"last block of a middle message cut short", whole.left(5 * 131 - 10), false},
+        {"header cut after two bytes", whole.left(5 * 131 + 2), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const VoiceMessageFile file = VoiceMessageFile::Read(c.bytes);
+        EXPECT_EQ(file.tailCut, c.tailCut);
+        EXPECT_FALSE(file.tailCut && file.cut);
+    }
+}
+
+TEST(VoiceMessageFile, TheLargestFileIsTheOneBoundOfEveryPath) {
+    EXPECT_EQ(kVoiceFileMax, 32 * 1024 * 1024);
+    EXPECT_FALSE(VoiceFileTooBig(kVoiceFileMax));
+    EXPECT_TRUE(VoiceFileTooBig(qint64(kVoiceFileMax) + 1));
+    EXPECT_FALSE(VoiceFileTooBig(3 * 131, 3 * 131));
+    EXPECT_TRUE(VoiceFileTooBig(4 * 131, 3 * 131));
+}
+
 TEST(VoiceMessageFile, ListingLinesNameTheMessagesAsTheModelDoes) {
     const VoiceMessageFile file = VoiceMessageFile::Read(ThreeMessageFile());
     EXPECT_EQ(VoiceMessageListingLine(file.messages[1], 130, Name), "05 (70.00 s) - Men5");

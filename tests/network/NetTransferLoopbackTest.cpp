@@ -367,5 +367,39 @@ TEST(NetTransferLoopback, AVoiceTransferWhoseConsoleLeavesOrAbandonsItFreesTheTr
     }
 }
 
+// The server station is the attendant's extension (its link's own address 0) and a console is
+// registered on that same extension: the console's voice transfer is still the console's, not the
+// server's own - refused while the server's own runs, ended when the console goes away, and the
+// transfers free for the next console afterwards.
+TEST(NetTransferLoopback, AConsoleOnTheServersOwnExtensionHoldsTheVoiceTransfersOnlyWhileItsOwnRuns) {
+    ServerStation server;
+    server.messages.rows = {{"console-pc", "199"}, {"third-pc", "203"}};
+    server.host.link->TakeOwnAddress(0);
+    auto console = RegisteredConsole(server, "console-pc", 0);
+    auto next = RegisteredConsole(server, "third-pc", 4);
+    const QByteArray busy = NetFrameBytes(0, kNetMsgBusy, "ntSendMsg");
+    const QByteArray goAhead = NetFrameBytes(0, kNetMsgProceed, QByteArray("ntSendMsg") + char(1));
+
+    // The server's own reception runs, from its menu.
+    server.flags.HoldVoiceTransfer(0);
+    EXPECT_EQ(Ask(*console, NetFrameBytes(0, kNetMsgVoiceFile, "L"), busy.size()), busy);
+    EXPECT_FALSE(LinkWrote(server));
+    EXPECT_TRUE(server.flags.VoiceOwnTransfer(0));
+    server.flags.EndVoiceTransfer();
+
+    EXPECT_EQ(Ask(*console, NetFrameBytes(0, kNetMsgVoiceFile, "L"), goAhead.size()), goAhead);
+    EXPECT_TRUE(WaitUntil([&] { return LinkWrote(server); })); // command 17 to the exchange
+    EXPECT_TRUE(server.flags.VoiceForConsole(0));
+    EXPECT_EQ(Ask(*next, NetFrameBytes(4, kNetMsgVoiceFile, "L"), busy.size()), busy);
+
+    // The console goes away in the middle: its reception ends, and the transfers are free.
+    console->abort();
+    console.reset();
+    EXPECT_TRUE(WaitUntil([&] { return server.flags.msgRelayActive == 0; }));
+    EXPECT_TRUE(Has(server.transfers.log, "voice windows closed"));
+    EXPECT_EQ(Ask(*next, NetFrameBytes(4, kNetMsgVoiceFile, "L"), goAhead.size()), goAhead);
+    EXPECT_EQ(server.flags.msgOwner, 4);
+}
+
 } // namespace
 } // namespace rudavi::test

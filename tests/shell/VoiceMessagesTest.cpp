@@ -11,17 +11,21 @@
 #include "link/TSerialPort.h"
 #include "settings/LangText.h"
 #include "support/ExchangeLine.h"
+#include "support/GrabbedBoxes.h"
 #include "support/ManualIntervalTimer.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/VoiceMessageBlocks.h"
 #include "support/Wait.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -154,6 +158,16 @@ struct VoiceFixture {
         return std::count_if(host.log.begin(), host.log.end(),
                              [&](const std::string& e) { return e.rfind(prefix, 0) == 0; });
     }
+    // Message 5 (three blocks) on its way from the menu under `name`, the exchange ready for its blocks
+    // and leaving the first unanswered.
+    void SendingHeldAtItsFirstBlock(const QString& name) {
+        Sending().QueueMessageForSending(name, VoiceMessageBytes(5, 3, 1000));
+        exchange.ScriptAnswers(20, {FakeExchange::kSilent});
+        StartedFromMenu();
+        Sending().show();
+        ExchangeReadyForBlocks();
+        ASSERT_TRUE(WaitUntil([&] { return line.FramesOf(20) == 1; }));
+    }
     // The exchange says it is ready for the blocks once it has taken command 19.
     void ExchangeReadyForBlocks() {
         ASSERT_TRUE(WaitUntil([&] { return line.FramesOf(19) == 1 && link->SendQueue().empty(); }));
@@ -216,32 +230,61 @@ struct BadFileCase {
     QByteArray bytes;
     QStringList listed;
     bool box;
+    const char* text = "GMss22";
+    // The file is this long, all but its first bytes a hole (a sparse file: nothing of it is written).
+    qint64 sparseSize = 0;
 };
 
 TEST(VoiceMessageChoice, AFileThatIsMissingWrongOrCutIsRefusedWithItsBox) {
     const QByteArray whole = ThreeMessageFile();
     const std::vector<BadFileCase> cases{
         {"header cut short", "cut.msg", whole.left(2 * 131 + 1), {"00 (7.00 s) - Men0"}, true},
-        {"last block cut short",
-         "tail.msg",
-         whole.left(whole.size() - 3),
-         {"00 (7.00 s) - Men0", "05 (70.00 s) - Men5"},
-         false},
+        // Its last message is not whole: the file is refused, rather than sent without it unsaid.
+        {"last block cut short", "tail.msg", whole.left(whole.size() - 3), {}, true, "GMss160"},
         {"not a message file", "three.e2p", whole, {}, true},
         {"missing", "", QByteArray(), {}, true},
+        // One byte more than any exchange holds: refused as a console's file is, before it is read.
+        {"larger than the largest file", "big.msg", whole, {}, true, "LeGrava26", kVoiceFileMax + 1},
     };
     for (const BadFileCase& c : cases) {
         SCOPED_TRACE(c.name);
         VoiceFixture f;
         f.files.Answer(*c.file ? f.Write(QString::fromLatin1(c.file), c.bytes) : f.Path("none.msg"));
+        if (c.sparseSize > 0) ASSERT_TRUE(QFile::resize(f.Path(QString::fromLatin1(c.file)), c.sparseSize));
         f.Choice().show();
         EXPECT_EQ(Captions(*f.Choice().ListView1()), c.listed);
         ASSERT_EQ(f.prompts.boxes.size(), c.box ? 1u : 0u);
         if (c.box) {
             EXPECT_EQ(f.prompts.boxes[0].kind, ScriptedPrompts::Kind::Error);
-            EXPECT_EQ(f.prompts.boxes[0].text, "GMss22");
+            EXPECT_EQ(f.prompts.boxes[0].text, c.text);
             EXPECT_EQ(f.prompts.boxes[0].caption, "Rudavi");
         }
+        // Nothing of a refused file can be sent: OK queues nothing.
+        if (c.listed.isEmpty()) {
+            f.Choice().Button1Click();
+            EXPECT_EQ(f.Choice().result(), QDialog::Rejected);
+            EXPECT_TRUE(f.Sending().Queue().Empty());
+        }
+    }
+}
+
+// The file chosen grows or loses its tail between the listing and OK: it is read again, checked again,
+// and refused before any of it is queued.
+TEST(VoiceMessageChoice, AFileChangedBeforeOkIsCheckedAgain) {
+    const QByteArray whole = ThreeMessageFile();
+    for (const auto& [name, size, text] : {std::tuple{"grown", qint64(kVoiceFileMax) + 1, "LeGrava26"},
+                                           std::tuple{"tail cut", qint64(whole.size() - 1), "GMss160"}}) {
+        SCOPED_TRACE(name);
+        VoiceFixture f;
+        f.files.Answer(f.Write("three.msg", whole));
+        f.Choice().show();
+        ASSERT_EQ(f.Choice().ListView1()->count(), 3);
+        ASSERT_TRUE(QFile::resize(f.Path("three.msg"), size));
+        f.Choice().Button1Click();
+        EXPECT_EQ(f.Choice().result(), QDialog::Rejected);
+        EXPECT_TRUE(f.Sending().Queue().Empty());
+        ASSERT_EQ(f.prompts.boxes.size(), 1u);
+        EXPECT_EQ(f.prompts.boxes[0].text, text);
     }
 }
 
@@ -378,8 +421,8 @@ TEST(VoiceMessageSending, ASendingWithoutProgressEndsAfterItsSilence) {
         EXPECT_FALSE(watch->enabled);
         ASSERT_EQ(f.prompts.boxes.size(), 1u);
         EXPECT_EQ(f.prompts.boxes[0].kind, ScriptedPrompts::Kind::Error);
-        // The box names the exchange's silence; the exchange refused nothing.
-        EXPECT_EQ(f.prompts.boxes[0].text, "LeGrava30");
+        // The box names the exchange's silence (the exchange refused nothing) and what to do.
+        EXPECT_EQ(f.prompts.boxes[0].text, "GMss161");
         EXPECT_EQ(f.prompts.boxes[0].caption, "LeGrava18");
         EXPECT_EQ(f.Logged("net 6 to requester: MsgBin"), 1u);
         EXPECT_EQ(f.flags.msgRelayActive, 0);
@@ -422,6 +465,61 @@ TEST(VoiceMessageSending, WithoutALinkTheSendingEndsWithABoxAndFreesTheLine) {
     ASSERT_TRUE(WaitUntil([&] { return f.Sending().Button1()->isEnabled(); }, 5000));
     EXPECT_EQ(f.line.FramesOf(20), 3u);
     EXPECT_EQ(f.prompts.boxes.size(), 1u);
+}
+
+// A sending cancelled while the exchange is silent leaves the line: the frame the exchange never
+// answered (command 19, or a block) leaves the link's queue instead of being repeated for as long as the
+// link is open, the exchange is told the sending is over, and a reception started next puts its
+// command 17 on the line at once.
+TEST(VoiceMessageSending, ACancelledSendingLeavesTheLineToTheNextTransfer) {
+    struct Row {
+        const char* name;
+        uint8_t silentTo; // the command the exchange leaves unanswered
+    };
+    for (const Row& row : {Row{"command 19 unanswered", 19}, Row{"a block unanswered", 20}}) {
+        SCOPED_TRACE(row.name);
+        VoiceFixture f;
+        f.Sending().QueueMessageForSending("05 (70.00 s) - Men5", VoiceMessageBytes(5, 3, 1000));
+        f.exchange.ScriptAnswers(row.silentTo, {FakeExchange::kSilent});
+        f.StartedFromMenu();
+        f.Sending().show();
+        if (row.silentTo == 20) f.ExchangeReadyForBlocks();
+        ASSERT_TRUE(WaitUntil([&] { return f.line.FramesOf(row.silentTo) == 1; }));
+        ASSERT_TRUE(f.line.RoundTrip());
+        ASSERT_EQ(f.link->SendQueue().size(), 1u) << "the unanswered frame holds the head";
+
+        f.Sending().Button2Click();
+        EXPECT_FALSE(f.Sending().isVisible());
+        EXPECT_TRUE(f.link->SendQueue().empty());
+        EXPECT_FALSE(f.host.timer.enabled) << "nothing left to repeat";
+        ASSERT_TRUE(WaitUntil([&] { return f.ControlsSent(kLinkEnd) == 1; }));
+        EXPECT_EQ(f.flags.msgRelayActive, 0);
+        EXPECT_EQ(f.flags.transferFromMenu, 0);
+
+        f.files.Answer(f.Path("saved.msg"));
+        f.StartedFromMenu();
+        f.Recebe().show();
+        ASSERT_TRUE(WaitUntil([&] { return f.line.FramesOf(17) == 1; }));
+        ASSERT_TRUE(f.line.RoundTrip());
+        EXPECT_EQ(f.line.FramesOf(row.silentTo), 1u) << "the withdrawn frame is not sent again";
+        EXPECT_EQ(f.Commands().back(), 17);
+        f.Recebe().Button2Click();
+    }
+}
+
+// The server station's relay of a console's file: a file larger than any exchange holds, or one whose
+// last block is cut short, is not sent (the console is told by its caller).
+TEST(VoiceMessageSending, TheServerRefusesAConsolesFileTooBigOrWithoutItsTail) {
+    const QByteArray whole = ThreeMessageFile();
+    for (const auto& [name, size] :
+         {std::pair{"too big", qint64(kVoiceFileMax) + 1}, std::pair{"tail cut", qint64(whole.size() - 1)}}) {
+        SCOPED_TRACE(name);
+        VoiceFixture f;
+        f.Write("Client.msg", whole);
+        ASSERT_TRUE(QFile::resize(f.Path("Client.msg"), size));
+        EXPECT_FALSE(f.Sending().QueueMessagesFromFile(f.Path("Client.msg")));
+        EXPECT_TRUE(f.Sending().Queue().Empty());
+    }
 }
 
 TEST(VoiceMessageSending, TheServerReportsEachMessageToTheClientThatSentThem) {
@@ -548,7 +646,7 @@ TEST(VoiceMessageReception, AReceptionWithoutPacketsEndsAfterItsSilence) {
         EXPECT_FALSE(watch->enabled);
         ASSERT_EQ(f.prompts.boxes.size(), 1u);
         EXPECT_EQ(f.prompts.boxes[0].kind, ScriptedPrompts::Kind::Error);
-        EXPECT_EQ(f.prompts.boxes[0].text, "LeGrava30");
+        EXPECT_EQ(f.prompts.boxes[0].text, "GMss161");
         EXPECT_EQ(f.prompts.boxes[0].caption, "LeGrava11");
         EXPECT_TRUE(f.Recebe().isVisible());
         EXPECT_EQ(f.Recebe().Label1()->text(), "LeGrava30");
@@ -622,7 +720,73 @@ TEST(VoiceMessageReception, TheServerReceivingForAClientSendsItTheWholeFile) {
     EXPECT_EQ(f.Recebe().Label1()->text(), "LeGrava13");
 }
 
+// The server station is the attendant's extension (its link's own address 0) and a console registered on
+// that same extension asks for the exchange's messages: the packets are relayed to the console, and the
+// last one frees the server's voice transfers for its own menu and the other consoles.
+TEST(VoiceMessageReception, AConsoleOnTheServersOwnExtensionIsServedAndFreesTheTransfers) {
+    VoiceFixture f;
+    f.link->TakeOwnAddress(0);
+    f.host.network.hasRequestingClient = true;
+    // As the console network marks a console's "L".
+    f.flags.HoldVoiceTransferForConsole(0);
+    ASSERT_EQ(f.flags.msgOwner, f.link->OwnAddress());
+    f.Recebe().forNetworkClient = true;
+    f.Recebe().show();
+    const std::vector<QByteArray> packets = Blocks(ThreeMessageFile());
+    for (const QByteArray& packet : packets) ASSERT_TRUE(f.line.ExchangeSends(18, packet));
+    EXPECT_EQ(f.LoggedStartingWith("net 8 to requester: "), packets.size() + 1) << "each packet, then T";
+    EXPECT_EQ(f.Logged("net 8 to requester: T917"), 1u);
+    EXPECT_EQ(f.flags.msgRelayActive, 0);
+    EXPECT_FALSE(f.flags.VoiceForConsole(0));
+    EXPECT_EQ(f.Recebe().Label1()->text(), "LeGrava13");
+}
+
+// However a console's reception ends on the server - the exchange refusing it, its silence, the link
+// closing - the server's voice transfers are free again.
+TEST(VoiceMessageReception, AConsolesReceptionEndedAnyWayFreesTheTransfers) {
+    enum class End { Refused, Silent, LinkClosed };
+    for (End end : {End::Refused, End::Silent, End::LinkClosed}) {
+        SCOPED_TRACE(int(end));
+        VoiceFixture f;
+        auto timer = std::make_unique<ManualIntervalTimer>();
+        ManualIntervalTimer* watch = timer.get();
+        f.Recebe().SetSilenceWatch(std::move(timer));
+        f.host.network.hasRequestingClient = true;
+        f.flags.HoldVoiceTransferForConsole(40);
+        if (end == End::Refused) f.exchange.ScriptAnswers(17, {0xFD});
+        f.Recebe().forNetworkClient = true;
+        f.Recebe().show();
+        ASSERT_TRUE(SendToPabx(f.link.get(), 17, {})); // the console network's request
+        ASSERT_TRUE(WaitUntil([&] { return f.line.FramesOf(17) == 1; }));
+        ASSERT_TRUE(f.line.ExchangeSends(18, Blocks(ThreeMessageFile())[0]));
+        if (end == End::Silent) watch->Fire();
+        if (end == End::LinkClosed) f.windows.LinkClosed();
+        ASSERT_TRUE(f.line.RoundTrip());
+        EXPECT_EQ(f.flags.msgRelayActive, 0);
+        EXPECT_FALSE(watch->enabled);
+        EXPECT_TRUE(f.prompts.boxes.empty()) << "the console's to report";
+        EXPECT_TRUE(f.link->SendQueue().empty());
+    }
+}
+
 // ---- a client station --------------------------------------------------------------------------------
+
+// A packet relayed after the reception ended (the exchange repeating its last one) leaves the window's
+// end as it was.
+TEST(VoiceMessageClient, APacketAfterTheReceptionEndedLeavesItsEnd) {
+    VoiceFixture f(false);
+    f.files.Answer(f.Path("mine.msg"));
+    f.Recebe().show();
+    const QByteArray bytes = TwoMessagePackets();
+    f.Recebe().OnMessagePacket(Blocks(bytes)[4]);
+    f.Recebe().OnMessageDataNet(bytes, true);
+    ASSERT_EQ(f.Recebe().Label1()->text(), "LeGrava13");
+    QByteArray late = Blocks(bytes)[4];
+    late[0] = static_cast<char>(0x80 | 63);
+    f.Recebe().OnMessagePacket(late);
+    EXPECT_EQ(f.Recebe().Label1()->text(), "LeGrava13");
+    EXPECT_TRUE(f.Recebe().Button1()->isEnabled());
+}
 
 TEST(VoiceMessageClient, AReceptionIsCompletedOnlyByTheServersFile) {
     VoiceFixture f(false);
@@ -766,23 +930,74 @@ TEST(VoiceMessagePictures, EachWindowDrawsEmptyAndFull) {
     ASSERT_TRUE(WaitUntil([&] { return f.line.FramesOf(17) == 2; }));
     silence->Fire();
     grab(f.Recebe(), "RecebeMensagens-silent");
+    // Its box gives the bound and what to do.
+    ASSERT_EQ(f.prompts.boxes.size(), 1u);
+    EXPECT_TRUE(f.prompts.boxes[0].text.contains(QStringLiteral("15 segundos")));
+    EXPECT_TRUE(f.prompts.boxes[0].text.contains(QStringLiteral("tente de novo")));
+    BoxGrabber("VoiceMessages").Grab(f.prompts.boxes[0], "silence");
     f.Recebe().Button2Click();
 
     f.Sending().show();
     grab(f.Sending(), "EnviaMensagens-empty");
     f.Sending().reject();
-    f.Sending().QueueMessageForSending("05 (70.00 s) - Mensagem de transferência",
-                                       VoiceMessageBytes(5, 3, 1000));
-    f.exchange.ScriptAnswers(20, {FakeExchange::kSilent});
-    f.StartedFromMenu();
-    f.Sending().show();
-    f.ExchangeReadyForBlocks();
-    ASSERT_TRUE(WaitUntil([&] { return f.line.FramesOf(20) == 1; }));
+    f.SendingHeldAtItsFirstBlock("05 (70.00 s) - Mensagem de transferência");
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
     grab(f.Sending(), "EnviaMensagens-full");
     // A console's sending the server refused as too big: the cause in the window's status line.
     f.Sending().RefuseMessageSendingTooBig();
     EXPECT_EQ(f.Sending().Label1()->text(), portuguese.GetLangText(26, LangSection::LeGrava));
     grab(f.Sending(), "EnviaMensagens-too-big");
+    f.Sending().reject();
+}
+
+// How a transfer ends and how a file is refused, with the shipped Portuguese texts: the boxes of a file
+// without its tail and of one too big, and both windows after the link closed. Saved as PNG files when
+// RUDAVI_GRAB_DIR names a folder.
+TEST(VoiceMessagePictures, TheEndsOfATransferAndTheRefusedFiles) {
+    VoiceFixture f;
+    LangText portuguese(ProgramFolder(QStringLiteral(RUDAVI_SOURCE_DIR "/data")), 0);
+    f.services.portuguese = &portuguese;
+    const BoxGrabber grabber("VoiceMessages");
+    auto lastBox = [&](const std::string& name) {
+        ASSERT_FALSE(f.prompts.boxes.empty());
+        EXPECT_FALSE(f.prompts.boxes.back().text.contains(u'%')) << name;
+        grabber.Grab(f.prompts.boxes.back(), name);
+    };
+
+    const QByteArray whole = ThreeMessageFile();
+    f.files.Answer(f.Write("tail.msg", whole.left(whole.size() - 1)));
+    f.Choice().show();
+    ASSERT_EQ(f.prompts.boxes.size(), 1u);
+    EXPECT_TRUE(f.prompts.boxes[0].text.contains(QDir::toNativeSeparators(f.Path("tail.msg"))));
+    lastBox("file without its tail");
+    f.Choice().reject();
+    f.files.Answer(f.Write("big.msg", whole));
+    ASSERT_TRUE(QFile::resize(f.Path("big.msg"), qint64(kVoiceFileMax) + 1));
+    f.Choice().show();
+    ASSERT_EQ(f.prompts.boxes.size(), 2u);
+    EXPECT_EQ(f.prompts.boxes[1].text, portuguese.GetLangText(26, LangSection::LeGrava));
+    lastBox("file too big");
+    f.Choice().reject();
+
+    // The link closes during a reception, then during a sending: each window says so.
+    f.files.Answer(f.Path("cut.msg"));
+    f.Recebe().show();
+    ASSERT_TRUE(f.line.ExchangeSends(18, Blocks(whole)[0]));
+    f.windows.LinkClosed();
+    EXPECT_EQ(f.Recebe().Label1()->text(), portuguese.GetLangText(162, LangSection::GMss));
+    QApplication::processEvents();
+    EXPECT_GE(f.Recebe().Label1()->width(), f.Recebe().Label1()->sizeHint().width());
+    grabber.Grab(f.Recebe(), "reception, link closed");
+    f.Recebe().reject();
+    f.SendingHeldAtItsFirstBlock("05 (70.00 s) - Mensagem de transferência");
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    f.windows.LinkClosed();
+    EXPECT_EQ(f.Sending().Label1()->text(), portuguese.GetLangText(162, LangSection::GMss));
+    EXPECT_TRUE(f.Sending().Button1()->isEnabled());
+    QApplication::processEvents();
+    EXPECT_GE(f.Sending().Label1()->width(), f.Sending().Label1()->sizeHint().width());
+    grabber.Grab(f.Sending(), "sending, link closed");
+    EXPECT_EQ(f.prompts.boxes.size(), 2u) << "the link's closing is the main window's to say";
     f.Sending().reject();
 }
 
