@@ -153,12 +153,13 @@ TEST(BillingFileCheckTest, TheStartNamesWhatTheHeaderAndSizeSayAndLeavesThePages
         std::mutex mutex;
         QStringList read;
         std::map<QString, BillingFileState> checked;
-        BillingFileChecks checks(
-            [&](const QString& path, const ReadingConnection& reading, bool* interrupted) {
-                const std::lock_guard lock(mutex);
-                read << path;
-                return ReadBillingFilePages(path, kBillingFileCheckWaitMs, reading, interrupted);
-            });
+        BillingFileChecks checks([&](const QString& path, BillingPageCheck depth,
+                                     const ReadingConnection& reading, bool* interrupted) {
+            const std::lock_guard lock(mutex);
+            // The quick readings; a file found sound is read thoroughly after them.
+            if (depth == BillingPageCheck::Quick) read << path;
+            return ReadBillingFilePages(path, kBillingFileCheckWaitMs, reading, interrupted, depth);
+        });
         QObject::connect(
             &checks, &BillingFileChecks::Checked,
             [&](const QString& path, const BillingFileCheck& check) { checked[path] = check.state; });
@@ -199,15 +200,15 @@ TEST(BillingFileCheckTest, StoppingEndsTheReadingAndReportsNothingUnfinished) {
         std::mutex mutex;
         std::condition_variable oneRead;
         std::vector<std::pair<QString, BillingFileState>> checked;
-        BillingFileChecks checks(
-            [&](const QString& path, const ReadingConnection& reading, bool* interrupted) {
-                const BillingFileCheck check =
-                    ReadBillingFilePages(path, kBillingFileCheckWaitMs, reading, interrupted);
-                const std::lock_guard lock(mutex);
-                if (!*interrupted) checked.emplace_back(path, check.state);
-                oneRead.notify_all();
-                return check;
-            });
+        BillingFileChecks checks([&](const QString& path, BillingPageCheck depth,
+                                     const ReadingConnection& reading, bool* interrupted) {
+            const BillingFileCheck check =
+                ReadBillingFilePages(path, kBillingFileCheckWaitMs, reading, interrupted, depth);
+            const std::lock_guard lock(mutex);
+            if (!*interrupted) checked.emplace_back(path, check.state);
+            oneRead.notify_all();
+            return check;
+        });
         for (const QString& path : paths) EXPECT_EQ(checks.Look(path).state, BillingFileState::Checking);
         if (afterTheFirst) {
             std::unique_lock lock(mutex);
@@ -300,22 +301,24 @@ TEST(BillingFileCheckTest, TheCheckFindsEveryDamagedPage) {
     EXPECT_TRUE(missed.isEmpty()) << missed.join(QStringLiteral(", ")).toStdString();
 }
 
-// The pages of a file are read once for each state of it that the program did not make itself: a
-// record the program stores (its own write, told to the checks) leaves what was known of the file as it
-// was, and a file the program made is known sound; a change by anybody else is read again.
+// The pages of a file are read once for each state of it that the program did not make itself (quickly,
+// then thoroughly): a record the program stores (its own write, told to the checks) leaves what was known
+// of the file as it was, the thorough reading done included, and a file the program made is known sound;
+// a change by anybody else is read again.
 TEST(BillingFileCheckTest, AFileChangedOnlyByTheProgramsOwnRecordsIsNotReadAgain) {
     QTemporaryDir dir;
     BillingFile(dir.path(), QStringLiteral("B2009.mdb"), {QStringLiteral("março")}, 3);
     const QString path = QDir(dir.path()).filePath(QStringLiteral("B2009.mdb"));
     std::atomic<int> reads{0};
-    BillingFileChecks checks([&](const QString& file, const ReadingConnection& reading, bool* interrupted) {
+    BillingFileChecks checks([&](const QString& file, BillingPageCheck depth,
+                                 const ReadingConnection& reading, bool* interrupted) {
         ++reads;
-        return ReadBillingFilePages(file, kBillingFileCheckWaitMs, reading, interrupted);
+        return ReadBillingFilePages(file, kBillingFileCheckWaitMs, reading, interrupted, depth);
     });
     EXPECT_EQ(checks.Look(path).state, BillingFileState::Checking);
     checks.Wait();
     EXPECT_EQ(checks.Look(path).state, BillingFileState::Sound);
-    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(reads, 2);
     const auto store = [&](int day) {
         TDaoDatabase db;
         db.SetDatabase(path);
@@ -331,7 +334,7 @@ TEST(BillingFileCheckTest, AFileChangedOnlyByTheProgramsOwnRecordsIsNotReadAgain
         EXPECT_EQ(checks.Look(path).state, BillingFileState::Sound);
     }
     checks.Wait();
-    EXPECT_EQ(reads, 1) << "the program's own records";
+    EXPECT_EQ(reads, 2) << "the program's own records";
     // Another program's row: the file is read again, and the program's next record waits for that.
     store(20);
     const std::optional<BillingFileIdentity> before = BillingFileIdentity::Of(path);
@@ -340,7 +343,7 @@ TEST(BillingFileCheckTest, AFileChangedOnlyByTheProgramsOwnRecordsIsNotReadAgain
     EXPECT_EQ(checks.Look(path).state, BillingFileState::Checking);
     checks.Wait();
     EXPECT_EQ(checks.Look(path).state, BillingFileState::Sound);
-    EXPECT_EQ(reads, 2);
+    EXPECT_EQ(reads, 4);
     // A year's file the program makes for its first record is its own.
     const QString made = QDir(dir.path()).filePath(QStringLiteral("B2010.mdb"));
     const std::optional<BillingFileIdentity> none = BillingFileIdentity::Of(made);
@@ -348,7 +351,8 @@ TEST(BillingFileCheckTest, AFileChangedOnlyByTheProgramsOwnRecordsIsNotReadAgain
     BillingFile(dir.path(), QStringLiteral("B2010.mdb"), {QStringLiteral("janeiro")}, 1);
     checks.NoteOwnWrite(made, none);
     EXPECT_EQ(checks.Look(made).state, BillingFileState::Sound);
-    EXPECT_EQ(reads, 2);
+    checks.Wait();
+    EXPECT_EQ(reads, 4);
 }
 
 // A file another program holds for itself is listed as held, without its months and without the engine's

@@ -173,10 +173,11 @@ TEST(CallAccountingServiceTest, TheRecordsStoredLeaveTheYearsFileKnownAndUnread)
     std::atomic<bool> pagesRead{true};
     AccountingOnTheLink t;
     BillingFileChecks& checks = t.accounting->FileChecks();
-    checks.SetPageReader([&](const QString& path, const ReadingConnection& reading, bool* interrupted) {
+    checks.SetPageReader([&](const QString& path, BillingPageCheck depth, const ReadingConnection& reading,
+                             bool* interrupted) {
         while (!pagesRead) QThread::msleep(1);
         ++reads;
-        return ReadBillingFilePages(path, kBillingFileCheckWaitMs, reading, interrupted);
+        return ReadBillingFilePages(path, kBillingFileCheckWaitMs, reading, interrupted, depth);
     });
     const QString year = t.Path(t.BillingFile());
     for (int n = 1; n <= 3; ++n) {
