@@ -195,45 +195,70 @@ TEST(BillingFileCheckTest, StoppingEndsTheReadingAndReportsNothingUnfinished) {
         paths << QDir(dir.path()).filePath(QStringLiteral("B%1.mdb").arg(year));
         ASSERT_TRUE(QFile::copy(first, paths.back()));
     }
-    for (const bool afterTheFirst : {false, true}) {
-        SCOPED_TRACE(afterTheFirst ? "stopped after the first file" : "stopped at once");
+    enum class When { AtOnce, AfterTheFirst, InAThoroughReading };
+    for (const When when : {When::AtOnce, When::AfterTheFirst, When::InAThoroughReading}) {
+        SCOPED_TRACE(when == When::AtOnce          ? "stopped at once"
+                     : when == When::AfterTheFirst ? "stopped after the first file"
+                                                   : "stopped in the first thorough reading");
         std::mutex mutex;
         std::condition_variable oneRead;
+        // The quick readings read to their end, in their order; the thorough ones read to their end.
         std::vector<std::pair<QString, BillingFileState>> checked;
+        QStringList thorough;
+        bool thoroughBegun = false;
         BillingFileChecks checks([&](const QString& path, BillingPageCheck depth,
                                      const ReadingConnection& reading, bool* interrupted) {
+            if (depth == BillingPageCheck::Thorough) {
+                const std::lock_guard lock(mutex);
+                thoroughBegun = true;
+                oneRead.notify_all();
+            }
             const BillingFileCheck check =
                 ReadBillingFilePages(path, kBillingFileCheckWaitMs, reading, interrupted, depth);
             const std::lock_guard lock(mutex);
-            if (!*interrupted) checked.emplace_back(path, check.state);
+            if (!*interrupted && depth == BillingPageCheck::Quick) checked.emplace_back(path, check.state);
+            if (!*interrupted && depth == BillingPageCheck::Thorough) thorough << path;
             oneRead.notify_all();
             return check;
         });
         for (const QString& path : paths) EXPECT_EQ(checks.Look(path).state, BillingFileState::Checking);
-        if (afterTheFirst) {
+        if (when != When::AtOnce) {
             std::unique_lock lock(mutex);
-            oneRead.wait(lock, [&] { return !checked.empty(); });
+            oneRead.wait(lock,
+                         [&] { return when == When::AfterTheFirst ? !checked.empty() : thoroughBegun; });
         }
         checks.Stop();
         checks.Stop();
         {
             const std::lock_guard lock(mutex);
-            RecordProperty(afterTheFirst ? "readAfterTheFirst" : "readAtOnce",
-                           static_cast<int>(checked.size()));
+            RecordProperty(
+                when == When::AtOnce          ? "readAtOnce"
+                : when == When::AfterTheFirst ? "readAfterTheFirst"
+                                              : "thoroughInTheThoroughReading",
+                static_cast<int>(when == When::InAThoroughReading ? thorough.size() : checked.size()));
             EXPECT_LE(checked.size(), static_cast<size_t>(paths.size()));
             for (size_t i = 0; i < checked.size(); ++i) {
                 EXPECT_EQ(checked[i].first, paths[static_cast<qsizetype>(i)]);
                 EXPECT_EQ(checked[i].second, BillingFileState::Sound);
             }
+            // The thorough readings follow every quick one.
+            if (when == When::InAThoroughReading)
+                EXPECT_EQ(checked.size(), static_cast<size_t>(paths.size()));
         }
         EXPECT_TRUE(checks.TakeDamaged().isEmpty());
-        // What was read to the end is known; what was broken off is read again when looked at.
+        // What was read to the end is known; what was broken off is read again when looked at. A file
+        // found sound by the quick reading stays sound while its thorough reading waits again.
         for (const QString& path : paths) {
             const BillingFileState state = checks.Look(path).state;
             EXPECT_TRUE(state == BillingFileState::Sound || state == BillingFileState::Checking);
         }
         checks.Wait();
         for (const QString& path : paths) EXPECT_EQ(checks.Look(path).state, BillingFileState::Sound);
+        // Each file read thoroughly to its end once: none read again for having been read before the stop.
+        const std::lock_guard lock(mutex);
+        QStringList each = thorough;
+        each.sort();
+        EXPECT_EQ(each, paths);
     }
 }
 

@@ -4,6 +4,8 @@
 // it finds it, and the file is then called damaged as a file with a damaged page is.
 #include "billing/BillingFileCheck.h"
 #include "billing/BillingFiles.h"
+#include "db/SqliteConnection.h"
+#include "db/SqliteStatement.h"
 #include "db/TDaoDatabase.h"
 #include "db/TDaoTable.h"
 #include "support/CategoryLog.h"
@@ -18,6 +20,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <sqlite3.h>
 #include <vector>
 
 namespace rudavi::test {
@@ -212,6 +215,71 @@ TEST(BillingFileCheckTest, TheThoroughReadingFollowsTheQuickOneAndItsDamageIsTol
         checks.Wait();
         EXPECT_EQ(reads, c.reads);
     }
+}
+
+// The program's own write of a file waits for no thorough reading of it: the reading gives way (broken
+// off, the file's lock let go before the write), begins again only once the write is over, and then reads
+// the file to its end; meanwhile the checks count as idle, and the file as sound.
+TEST(BillingFileCheckTest, TheThoroughReadingGivesWayToTheProgramsOwnWrite) {
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("B2009.mdb"));
+    ASSERT_TRUE(WriteQuietlyDamagedYearFile(path, QuietDamage::None));
+    std::mutex mutex;
+    std::condition_variable changed;
+    int thoroughBegun = 0, thoroughEnded = 0;
+    BillingFileChecks checks([&](const QString& file, BillingPageCheck depth,
+                                 const ReadingConnection& reading, bool* interrupted) {
+        if (depth == BillingPageCheck::Quick)
+            return ReadBillingFilePages(file, kBillingFileCheckWaitMs, reading, interrupted, depth);
+        int begun = 0;
+        {
+            const std::lock_guard lock(mutex);
+            begun = ++thoroughBegun;
+            changed.notify_all();
+        }
+        BillingFileCheck check;
+        if (begun == 1) {
+            // The first reading holds the file's lock until it is broken off, as a long one would.
+            auto db = SqliteConnection::Open(file, SqliteConnection::OpenMode::ReadWrite);
+            reading(db->Handle());
+            try {
+                SqliteStatement endless(
+                    db, QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
+                                       "FROM c) SELECT count(*) FROM c, \"março\""));
+                endless.Step();
+            } catch (const std::exception&) {
+                *interrupted = (db->LastError().Number & 0xFF) == SQLITE_INTERRUPT;
+            }
+            reading(nullptr);
+            check = {BillingFileState::Held, {}};
+        } else {
+            check = ReadBillingFilePages(file, kBillingFileCheckWaitMs, reading, interrupted, depth);
+        }
+        const std::lock_guard lock(mutex);
+        if (!*interrupted) ++thoroughEnded;
+        return check;
+    });
+    EXPECT_EQ(checks.Look(path).state, BillingFileState::Checking);
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(30), [&] { return thoroughBegun == 1; }));
+    }
+    checks.GiveWay(path);
+    // The file's lock is let go: a write that does not wait at all goes through.
+    const std::optional<BillingFileIdentity> before = BillingFileIdentity::Of(path);
+    {
+        auto db = SqliteConnection::Open(path, SqliteConnection::OpenMode::ReadWrite, 0);
+        db->Exec(QStringLiteral("INSERT INTO \"março\" (RAMAL, DATA) VALUES ('207', '2009-03-06 08:00:00')"));
+    }
+    EXPECT_TRUE(checks.Idle()) << "no reading begins while the program writes";
+    checks.Wait();
+    checks.NoteOwnWrite(path, before);
+    EXPECT_EQ(checks.Look(path).state, BillingFileState::Sound);
+    checks.Wait();
+    const std::lock_guard lock(mutex);
+    EXPECT_EQ(thoroughBegun, 2);
+    EXPECT_EQ(thoroughEnded, 1);
+    EXPECT_EQ(checks.Look(path).state, BillingFileState::Sound);
 }
 
 } // namespace
