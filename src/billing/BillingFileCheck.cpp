@@ -199,7 +199,7 @@ BillingFileChecks::~BillingFileChecks() {
 BillingFileCheck BillingFileChecks::Look(const QString& path) {
     if (const std::optional<BillingFileCheck> header = CheckBillingFileHeader(path)) return *header;
     const std::optional<BillingFileIdentity> now = BillingFileIdentity::Of(path);
-    std::unique_lock lock(mutex_);
+    const std::lock_guard lock(mutex_);
     const auto it = entries_.find(path);
     if (it != entries_.end()) {
         const Entry& entry = it->second;
@@ -208,13 +208,13 @@ BillingFileCheck BillingFileChecks::Look(const QString& path) {
             // Sound by the quick reading; the thorough one, broken off by a stop, is queued again.
             if (WantsThorough(entry) && thoroughReading_ != path &&
                 std::find(thoroughQueue_.begin(), thoroughQueue_.end(), path) == thoroughQueue_.end())
-                Queue(lock, path, BillingPageCheck::Thorough);
+                Queue(path, BillingPageCheck::Thorough);
             return entry.check;
         }
     }
     // Never read, or changed by another program since: its pages are read again.
     entries_[path] = Entry{};
-    Queue(lock, path, BillingPageCheck::Quick);
+    Queue(path, BillingPageCheck::Quick);
     return {BillingFileState::Checking, {}};
 }
 
@@ -245,9 +245,9 @@ bool BillingFileChecks::KnownDamaged(const QString& path) {
 }
 
 void BillingFileChecks::GiveWay(const QString& path) {
-    std::unique_lock lock(mutex_);
+    const std::lock_guard lock(mutex_);
     writing_.insert(path);
-    BreakThorough(lock, path);
+    BreakThorough(path);
 }
 
 void BillingFileChecks::NoteOwnWrite(const QString& path, const std::optional<BillingFileIdentity>& before) {
@@ -272,13 +272,12 @@ bool BillingFileChecks::WantsThorough(const Entry& entry) {
     return entry.status == Status::Known && entry.check.state == BillingFileState::Sound && !entry.thorough;
 }
 
-void BillingFileChecks::Queue(std::unique_lock<std::mutex>& lock, const QString& path,
-                              BillingPageCheck depth) {
+void BillingFileChecks::Queue(const QString& path, BillingPageCheck depth) {
     if (depth == BillingPageCheck::Quick) {
         queue_.push_back(path);
         // A file whose pages nobody has read yet (the capture's records may wait for it) is not kept
         // waiting seconds for a thorough reading, which is read again after it.
-        BreakThorough(lock, QString());
+        BreakThorough(QString());
     } else {
         thoroughQueue_.push_back(path);
     }
@@ -296,13 +295,17 @@ bool BillingFileChecks::IdleLocked() const {
     return queue_.empty() && NextThorough().isEmpty() && !busy_;
 }
 
-void BillingFileChecks::BreakThorough(std::unique_lock<std::mutex>& lock, const QString& path) {
-    // The engine breaks off only a statement that runs: one about to start when this comes is broken
-    // off at the next turn; the reading's thread notices within a few milliseconds.
-    while (!thoroughReading_.isEmpty() && (path.isEmpty() || thoroughReading_ == path)) {
-        if (reading_) sqlite3_interrupt(reading_);
-        idle_.wait_for(lock, std::chrono::milliseconds(10));
-    }
+void BillingFileChecks::BreakThorough(const QString& path) {
+    if (thoroughReading_.isEmpty() || (!path.isEmpty() && thoroughReading_ != path)) return;
+    BreakReading();
+}
+
+void BillingFileChecks::BreakReading() {
+    // The engine breaks off a statement that runs; one about to start is broken off by the flag, at its
+    // first step (the reading connection's progress handler). Not waited for: the reading's thread lets
+    // go of the file within a few milliseconds, and a write waits that long for its lock.
+    breakReading_ = true;
+    if (reading_) sqlite3_interrupt(reading_);
 }
 
 void BillingFileChecks::Run(const BackgroundJob& job) noexcept {
@@ -312,6 +315,12 @@ void BillingFileChecks::Run(const BackgroundJob& job) noexcept {
     const ReadingConnection reading = [this](sqlite3* db) {
         const std::lock_guard lock(mutex_);
         reading_ = db;
+        // Asked at each turn of the engine's loops, and before the check's first page: a reading to be
+        // broken off stops there.
+        if (db)
+            sqlite3_progress_handler(
+                db, 1, [](void* flag) { return static_cast<std::atomic<bool>*>(flag)->load() ? 1 : 0; },
+                &breakReading_);
     };
     std::unique_lock lock(mutex_);
     while (true) {
@@ -338,6 +347,7 @@ void BillingFileChecks::Run(const BackgroundJob& job) noexcept {
             thoroughReading_ = path;
         }
         busy_ = true;
+        breakReading_ = false;
         const PageReader reader = reader_;
         lock.unlock();
         bool interrupted = false;
@@ -446,10 +456,10 @@ void BillingFileChecks::Stop() {
         // either sees it or is waiting for this wake.
         job_->Cancel();
         work_.notify_all();
-        // The engine breaks off only a statement that runs: one the thread is about to start when the
-        // stop comes is broken off at the next turn.
+        // Waited for, since the job is let go next; a reading whose connection is not open yet is broken
+        // off at its first step.
         while (busy_) {
-            if (reading_) sqlite3_interrupt(reading_);
+            BreakReading();
             idle_.wait_for(lock, std::chrono::milliseconds(10));
         }
     }

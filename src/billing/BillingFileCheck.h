@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -136,7 +137,8 @@ public:
     bool KnownDamaged(const QString& path);
 
     // The program is about to write `path` (a call record, a run of held ones): a thorough reading of it
-    // is broken off now, before the write would wait for its lock, and none begins until NoteOwnWrite.
+    // is broken off now, so that the write waits for its lock only the few milliseconds the reading takes
+    // to stop, within the write's own bounded wait; none begins again until NoteOwnWrite. Never waits.
     void GiveWay(const QString& path);
     // The program itself wrote `path` (a call record stored), which was in state `before` (nothing: the
     // program made the file): what was known of the file before is known of it now, and its pages are
@@ -185,13 +187,15 @@ private:
     static bool WantsThorough(const Entry& entry);
     // `path` put in the queue of `depth`, the reading job begun when there is none; a thorough reading
     // in progress is broken off for a quick one. Under the lock.
-    void Queue(std::unique_lock<std::mutex>& lock, const QString& path, BillingPageCheck depth);
+    void Queue(const QString& path, BillingPageCheck depth);
     // The file the thorough reading takes next: the first of its queue that the program does not write
     // now; empty when none. Under the lock.
     QString NextThorough() const;
     bool IdleLocked() const;
-    // The thorough reading of `path` (of any file, when empty) broken off, and waited for. Under the lock.
-    void BreakThorough(std::unique_lock<std::mutex>& lock, const QString& path);
+    // The thorough reading of `path` (of any file, when empty) broken off, not waited for. Under the lock.
+    void BreakThorough(const QString& path);
+    // The reading in progress broken off. Under the lock.
+    void BreakReading();
     // The reading job's work: the files queued read until the job is cancelled. It raises nothing: a
     // failure there ends the program, as on any thread, rather than leave the checks waiting for it.
     void Run(const BackgroundJob& job) noexcept;
@@ -216,6 +220,9 @@ private:
     bool busy_ = false;
     // The connection reading pages now, broken off from the stopping thread.
     sqlite3* reading_ = nullptr;
+    // The reading in progress is to stop (read by its connection's progress handler, on its thread, with
+    // no lock); cleared as each reading begins.
+    std::atomic<bool> breakReading_{false};
     QStringList damaged_;
     std::vector<std::pair<QString, BillingFileCheck>> told_;
     // The reading, from the first file queued to the next stop. Its work waits on `work_` for files, so

@@ -217,9 +217,9 @@ TEST(BillingFileCheckTest, TheThoroughReadingFollowsTheQuickOneAndItsDamageIsTol
     }
 }
 
-// The program's own write of a file waits for no thorough reading of it: the reading gives way (broken
-// off, the file's lock let go before the write), begins again only once the write is over, and then reads
-// the file to its end; meanwhile the checks count as idle, and the file as sound.
+// The program's own write of a file is not held up by a thorough reading of it: the reading gives way
+// (broken off, the file's lock let go), begins again only once the write is over, and then reads the file
+// to its end; meanwhile the checks count as idle, and the file as sound.
 TEST(BillingFileCheckTest, TheThoroughReadingGivesWayToTheProgramsOwnWrite) {
     QTemporaryDir dir;
     const QString path = QDir(dir.path()).filePath(QStringLiteral("B2009.mdb"));
@@ -265,14 +265,20 @@ TEST(BillingFileCheckTest, TheThoroughReadingGivesWayToTheProgramsOwnWrite) {
         ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(30), [&] { return thoroughBegun == 1; }));
     }
     checks.GiveWay(path);
-    // The file's lock is let go: a write that does not wait at all goes through.
+    // The file's lock is let go: the write, which waits a while for it as every write of the program
+    // does, goes through (the endless reading would hold it for ever).
     const std::optional<BillingFileIdentity> before = BillingFileIdentity::Of(path);
     {
-        auto db = SqliteConnection::Open(path, SqliteConnection::OpenMode::ReadWrite, 0);
+        auto db = SqliteConnection::Open(path, SqliteConnection::OpenMode::ReadWrite);
         db->Exec(QStringLiteral("INSERT INTO \"março\" (RAMAL, DATA) VALUES ('207', '2009-03-06 08:00:00')"));
     }
-    EXPECT_TRUE(checks.Idle()) << "no reading begins while the program writes";
+    // Broken off; no reading begins again while the program writes.
     checks.Wait();
+    EXPECT_TRUE(checks.Idle());
+    {
+        const std::lock_guard lock(mutex);
+        EXPECT_EQ(thoroughBegun, 1);
+    }
     checks.NoteOwnWrite(path, before);
     EXPECT_EQ(checks.Look(path).state, BillingFileState::Sound);
     checks.Wait();
