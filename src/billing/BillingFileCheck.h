@@ -7,9 +7,9 @@
 // The kind, the header and the size of a file are read at once (a few hundred bytes). Reading every page
 // of years of calls takes seconds, and is done by BillingFileChecks on a BackgroundJob: the window asks
 // what is known now and is told later what the pages said - quickly first (each page well-formed), then
-// thoroughly, at low priority (each row's form, each index entry against its row). What was found is kept for the state of
-// the file it was found in (its size, time and inode): the pages of a file are read again only when
-// another program has changed it, never because the program itself stored a record in it.
+// thoroughly, at low priority (each row's form, each index entry against its row). What was found is kept for
+// the state of the file it was found in (its size, time and inode): the pages of a file are read again only
+// when another program has changed it, never because the program itself stored a record in it.
 #pragma once
 
 #include <QObject>
