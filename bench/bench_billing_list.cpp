@@ -54,8 +54,9 @@
 // BM_CallsView: the calls view (the call totals by extension and account code) opened on the busy month,
 // its grid filled, and the longest gap of the window's event loop meanwhile (goal: under 100 ms).
 // BM_PrintDialog: the print dialog of the lists opened and drawn, and the longest gap meanwhile.
-// BM_BillingFileCheck: the check of the year file's pages (the start's, and the chooser's after a change by
-// another program), per million rows, against the engine's quick check with the tables' CHECK constraints.
+// BM_BillingFileCheck: the checks of the year file's pages (the start's, and the chooser's after a change by
+// another program): the quick reading and the thorough one that follows it, per million rows, against the
+// engine's quick check with the tables' CHECK constraints.
 //
 // RUDAVI_BENCH_YEAR_DIR keeps the year between runs (see Year); a child runs on its own as
 //   bench_billing_list --first-choice|--main-window <folder> <month>
@@ -1127,19 +1128,26 @@ BENCHMARK(BM_BillingListUserPath)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(bench::kUnderAddressSanitizer ? 1 : bench::BenchIterations(5));
 
-// The check of the year file's pages, as the start and the chooser make it (the engine's quick check
-// without the tables' CHECK constraints), against the quick check with them; per million rows.
+// The checks of the year file's pages, as the start and the chooser make them: the quick reading (the
+// engine's quick check without the tables' CHECK constraints) and the thorough one that follows it at
+// low priority (the engine's integrity check with them), against the quick check with the constraints;
+// per million rows.
 void BM_BillingFileCheck(benchmark::State& state) {
     Year& year = TheYear();
     const QString path = QDir(year.path()).filePath(BillingFileName(QDate(kYear, 1, 1), false));
-    std::vector<double> ms, cpu, fullMs, fullCpu;
+    std::vector<double> ms, cpu, thoroughMs, thoroughCpu, fullMs, fullCpu;
     bool wrong = false;
-    for (auto _ : state) {
+    const auto read = [&](BillingPageCheck depth, std::vector<double>& wall, std::vector<double>& used) {
         Span check;
         bool interrupted = false;
-        wrong = wrong || ReadBillingFilePages(path, 0, {}, &interrupted).state != BillingFileState::Sound;
-        ms.push_back(check.Ms());
-        cpu.push_back(check.CpuMs());
+        wrong =
+            wrong || ReadBillingFilePages(path, 0, {}, &interrupted, depth).state != BillingFileState::Sound;
+        wall.push_back(check.Ms());
+        used.push_back(check.CpuMs());
+    };
+    for (auto _ : state) {
+        read(BillingPageCheck::Quick, ms, cpu);
+        read(BillingPageCheck::Thorough, thoroughMs, thoroughCpu);
         Span full;
         {
             // Opened for writing, as the check opens a file (the engine leaves the CHECK constraints out of
@@ -1160,6 +1168,11 @@ void BM_BillingFileCheck(benchmark::State& state) {
         {"check_cpu_ms", Median(cpu)},
         {"check_per_million_rows_ms", Median(ms) / millions},
         {"check_per_million_rows_cpu_ms", Median(cpu) / millions},
+        {"thorough_ms", Median(thoroughMs)},
+        {"thorough_cpu_ms", Median(thoroughCpu)},
+        {"thorough_per_million_rows_ms", Median(thoroughMs) / millions},
+        {"thorough_per_million_rows_cpu_ms", Median(thoroughCpu) / millions},
+        {"thorough_cpu_ratio_to_check", Median(thoroughCpu) / std::max(1e-3, Median(cpu))},
         {"with_constraints_ms", Median(fullMs)},
         {"with_constraints_cpu_ms", Median(fullCpu)},
         {"with_constraints_per_million_rows_ms", Median(fullMs) / millions},

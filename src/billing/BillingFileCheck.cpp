@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QStringList>
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <fcntl.h>
@@ -117,7 +118,7 @@ std::optional<BillingFileCheck> CheckBillingFileHeader(const QString& path) {
 }
 
 BillingFileCheck ReadBillingFilePages(const QString& path, int busyWaitMs, const ReadingConnection& reading,
-                                      bool* interrupted) {
+                                      bool* interrupted, BillingPageCheck depth) {
     std::shared_ptr<SqliteConnection> db;
     // The connection is forgotten before it closes (declared after it, so gone first).
     struct Forget {
@@ -139,9 +140,12 @@ BillingFileCheck ReadBillingFilePages(const QString& path, int busyWaitMs, const
         }
         db->SetBusyTimeout(busyWaitMs);
         // The quick check walks every page of every tree; without this it also evaluates each row's CHECK
-        // constraints (a GLOB of each date, a length of each text), three quarters of its time.
-        db->Exec(QStringLiteral("PRAGMA ignore_check_constraints = ON"));
-        SqliteStatement check(db, QStringLiteral("PRAGMA quick_check"));
+        // constraints (a GLOB of each date, a length of each text), three quarters of its time. The
+        // integrity check evaluates them, and looks up each row's entry in each index.
+        const bool quick = depth == BillingPageCheck::Quick;
+        if (quick) db->Exec(QStringLiteral("PRAGMA ignore_check_constraints = ON"));
+        SqliteStatement check(db, quick ? QStringLiteral("PRAGMA quick_check")
+                                        : QStringLiteral("PRAGMA integrity_check"));
         while (check.Step()) problems << check.Text(0);
     } catch (const std::exception& error) {
         const int code = db ? db->LastError().Number & 0xFF : 0;
@@ -179,8 +183,9 @@ BillingFileChecks::BillingFileChecks(PageReader reader) {
 
 void BillingFileChecks::SetPageReader(PageReader reader) {
     if (!reader)
-        reader = [](const QString& path, const ReadingConnection& reading, bool* interrupted) {
-            return ReadBillingFilePages(path, kBillingFileCheckWaitMs, reading, interrupted);
+        reader = [](const QString& path, BillingPageCheck depth, const ReadingConnection& reading,
+                    bool* interrupted) {
+            return ReadBillingFilePages(path, kBillingFileCheckWaitMs, reading, interrupted, depth);
         };
     // The reading job takes it under the lock before each file.
     const std::lock_guard lock(mutex_);
@@ -194,17 +199,22 @@ BillingFileChecks::~BillingFileChecks() {
 BillingFileCheck BillingFileChecks::Look(const QString& path) {
     if (const std::optional<BillingFileCheck> header = CheckBillingFileHeader(path)) return *header;
     const std::optional<BillingFileIdentity> now = BillingFileIdentity::Of(path);
-    std::unique_lock lock(mutex_);
+    const std::lock_guard lock(mutex_);
     const auto it = entries_.find(path);
     if (it != entries_.end()) {
         const Entry& entry = it->second;
         if (entry.status != Status::Known) return {BillingFileState::Checking, {}};
-        if (now && entry.identity == now) return entry.check;
+        if (now && entry.identity == now) {
+            // Sound by the quick reading; the thorough one, broken off by a stop, is queued again.
+            if (WantsThorough(entry) && thoroughReading_ != path &&
+                std::find(thoroughQueue_.begin(), thoroughQueue_.end(), path) == thoroughQueue_.end())
+                Queue(path, BillingPageCheck::Thorough);
+            return entry.check;
+        }
     }
     // Never read, or changed by another program since: its pages are read again.
     entries_[path] = Entry{};
-    lock.unlock();
-    Queue(path);
+    Queue(path, BillingPageCheck::Quick);
     return {BillingFileState::Checking, {}};
 }
 
@@ -234,13 +244,21 @@ bool BillingFileChecks::KnownDamaged(const QString& path) {
            it->second.check.state == BillingFileState::Damaged;
 }
 
+void BillingFileChecks::GiveWay(const QString& path) {
+    const std::lock_guard lock(mutex_);
+    writing_.insert(path);
+    BreakThorough(path);
+}
+
 void BillingFileChecks::NoteOwnWrite(const QString& path, const std::optional<BillingFileIdentity>& before) {
     const std::optional<BillingFileIdentity> after = BillingFileIdentity::Of(path);
-    if (!after || after == before) return;
     const std::lock_guard lock(mutex_);
+    // The write is over: the thorough reading of the file may go on.
+    if (writing_.erase(path) > 0) work_.notify_all();
+    if (!after || after == before) return;
     if (!before) {
         // The program made the file, with its own engine and nothing else in it.
-        entries_[path] = Entry{Status::Known, after, {BillingFileState::Sound, {}}};
+        entries_[path] = Entry{Status::Known, after, {BillingFileState::Sound, {}}, true};
         return;
     }
     const auto it = entries_.find(path);
@@ -250,11 +268,44 @@ void BillingFileChecks::NoteOwnWrite(const QString& path, const std::optional<Bi
         it->second.identity = after;
 }
 
-void BillingFileChecks::Queue(const QString& path) {
-    const std::lock_guard lock(mutex_);
-    queue_.push_back(path);
+bool BillingFileChecks::WantsThorough(const Entry& entry) {
+    return entry.status == Status::Known && entry.check.state == BillingFileState::Sound && !entry.thorough;
+}
+
+void BillingFileChecks::Queue(const QString& path, BillingPageCheck depth) {
+    if (depth == BillingPageCheck::Quick) {
+        queue_.push_back(path);
+        // A file whose pages nobody has read yet (the capture's records may wait for it) is not kept
+        // waiting seconds for a thorough reading, which is read again after it.
+        BreakThorough(QString());
+    } else {
+        thoroughQueue_.push_back(path);
+    }
     if (!job_) job_ = std::make_unique<BackgroundJob>([this](BackgroundJob& job) { Run(job); });
     work_.notify_all();
+}
+
+QString BillingFileChecks::NextThorough() const {
+    for (const QString& path : thoroughQueue_)
+        if (writing_.count(path) == 0) return path;
+    return {};
+}
+
+bool BillingFileChecks::IdleLocked() const {
+    return queue_.empty() && NextThorough().isEmpty() && !busy_;
+}
+
+void BillingFileChecks::BreakThorough(const QString& path) {
+    if (thoroughReading_.isEmpty() || (!path.isEmpty() && thoroughReading_ != path)) return;
+    BreakReading();
+}
+
+void BillingFileChecks::BreakReading() {
+    // The engine breaks off a statement that runs; one about to start is broken off by the flag, at its
+    // first step (the reading connection's progress handler). Not waited for: the reading's thread lets
+    // go of the file within a few milliseconds, and a write waits that long for its lock.
+    breakReading_ = true;
+    if (reading_) sqlite3_interrupt(reading_);
 }
 
 void BillingFileChecks::Run(const BackgroundJob& job) noexcept {
@@ -264,54 +315,83 @@ void BillingFileChecks::Run(const BackgroundJob& job) noexcept {
     const ReadingConnection reading = [this](sqlite3* db) {
         const std::lock_guard lock(mutex_);
         reading_ = db;
+        // Asked at each turn of the engine's loops, and before the check's first page: a reading to be
+        // broken off stops there.
+        if (db)
+            sqlite3_progress_handler(
+                db, 1, [](void* flag) { return static_cast<std::atomic<bool>*>(flag)->load() ? 1 : 0; },
+                &breakReading_);
     };
     std::unique_lock lock(mutex_);
     while (true) {
-        work_.wait(lock, [this, &job] { return job.Cancelled() || !queue_.empty(); });
+        work_.wait(lock,
+                   [this, &job] { return job.Cancelled() || !queue_.empty() || !NextThorough().isEmpty(); });
         if (job.Cancelled()) break;
-        const QString path = queue_.front();
-        queue_.pop_front();
-        Entry& entry = entries_[path];
-        if (entry.status != Status::Queued) continue;
-        entry.status = Status::Reading;
-        entry.identity = BillingFileIdentity::Of(path);
+        QString path;
+        BillingPageCheck depth = BillingPageCheck::Quick;
+        if (!queue_.empty()) {
+            path = queue_.front();
+            queue_.pop_front();
+            Entry& entry = entries_[path];
+            if (entry.status != Status::Queued) continue;
+            entry.status = Status::Reading;
+            entry.identity = BillingFileIdentity::Of(path);
+        } else {
+            // Every quick reading is done: a file found sound is read thoroughly.
+            path = NextThorough();
+            thoroughQueue_.erase(std::find(thoroughQueue_.begin(), thoroughQueue_.end(), path));
+            const auto it = entries_.find(path);
+            // Changed by another program since (read quickly again first), or read already.
+            if (it == entries_.end() || !WantsThorough(it->second)) continue;
+            depth = BillingPageCheck::Thorough;
+            thoroughReading_ = path;
+        }
         busy_ = true;
+        breakReading_ = false;
         const PageReader reader = reader_;
         lock.unlock();
         bool interrupted = false;
         const std::optional<BillingFileCheck> header = CheckBillingFileHeader(path);
-        const BillingFileCheck check = header ? *header : reader(path, reading, &interrupted);
-        Finish(job, path, check, interrupted);
+        const BillingFileCheck check = header ? *header : reader(path, depth, reading, &interrupted);
+        Finish(job, path, depth, check, interrupted);
         lock.lock();
         busy_ = false;
+        thoroughReading_.clear();
         idle_.notify_all();
     }
     busy_ = false;
     idle_.notify_all();
 }
 
-void BillingFileChecks::Finish(const BackgroundJob& job, const QString& path, const BillingFileCheck& check,
-                               bool interrupted) {
+void BillingFileChecks::Finish(const BackgroundJob& job, const QString& path, BillingPageCheck depth,
+                               const BillingFileCheck& check, bool interrupted) {
     const std::optional<BillingFileIdentity> after = BillingFileIdentity::Of(path);
     {
         const std::lock_guard lock(mutex_);
-        if (job.Cancelled() || interrupted) {
-            entries_.erase(path);
-            return;
-        }
-        Entry& entry = entries_[path];
-        if (!Decided(check.state)) {
-            // Held by another program, or gone: nothing is known, and the next look reads it again.
-            entries_.erase(path);
-        } else if (after && entry.identity == after) {
-            // The file is as it was read, or changed since only by the program's own records.
-            entry.status = Status::Known;
-            entry.check = check;
+        if (depth == BillingPageCheck::Thorough) {
+            if (!KeepThorough(job, path, check, interrupted, after)) return;
         } else {
-            // Another program changed it while it was read: read again.
-            entry = Entry{};
-            queue_.push_back(path);
-            return;
+            if (job.Cancelled() || interrupted) {
+                entries_.erase(path);
+                return;
+            }
+            Entry& entry = entries_[path];
+            if (!Decided(check.state)) {
+                // Held by another program, or gone: nothing is known, and the next look reads it again.
+                entries_.erase(path);
+            } else if (after && entry.identity == after) {
+                // The file is as it was read, or changed since only by the program's own records.
+                entry.status = Status::Known;
+                entry.check = check;
+                // A file found sound is read thoroughly next, after the other quick readings.
+                entry.thorough = check.state != BillingFileState::Sound;
+                if (!entry.thorough) thoroughQueue_.push_back(path);
+            } else {
+                // Another program changed it while it was read: read again.
+                entry = Entry{};
+                queue_.push_back(path);
+                return;
+            }
         }
         if (check.state == BillingFileState::Damaged) damaged_ << QFileInfo(path).fileName();
         told_.emplace_back(path, check);
@@ -320,6 +400,28 @@ void BillingFileChecks::Finish(const BackgroundJob& job, const QString& path, co
     // The outcome waits in `told_` under the lock; the signal, which carries nothing, wakes the object's
     // own thread, which takes it from there (TellChecked).
     emit ChecksEnded();
+}
+
+bool BillingFileChecks::KeepThorough(const BackgroundJob& job, const QString& path,
+                                     const BillingFileCheck& check, bool interrupted,
+                                     const std::optional<BillingFileIdentity>& after) {
+    const auto it = entries_.find(path);
+    if (it == entries_.end() || !WantsThorough(it->second)) return false;
+    Entry& entry = it->second;
+    if (job.Cancelled()) return false; // read again when next looked at
+    if (interrupted) {
+        // It gave way to a quick reading or to the program's own write: read again after them.
+        thoroughQueue_.push_front(path);
+        return false;
+    }
+    // Held by another program now (read again when next looked at), or changed by one since the quick
+    // reading (which the next look finds, and which begins again with a quick reading).
+    if (!Decided(check.state) || !after || entry.identity != after) return false;
+    entry.thorough = true;
+    // Sound as the quick reading said: nothing new to tell.
+    if (check.state == BillingFileState::Sound) return false;
+    entry.check = check;
+    return true;
 }
 
 void BillingFileChecks::TellChecked() {
@@ -338,12 +440,12 @@ void BillingFileChecks::TellChecked() {
 
 void BillingFileChecks::Wait() {
     std::unique_lock lock(mutex_);
-    idle_.wait(lock, [this] { return !job_ || job_->Cancelled() || (queue_.empty() && !busy_); });
+    idle_.wait(lock, [this] { return !job_ || job_->Cancelled() || IdleLocked(); });
 }
 
 bool BillingFileChecks::Idle() {
     const std::lock_guard lock(mutex_);
-    return queue_.empty() && !busy_;
+    return IdleLocked();
 }
 
 void BillingFileChecks::Stop() {
@@ -354,10 +456,10 @@ void BillingFileChecks::Stop() {
         // either sees it or is waiting for this wake.
         job_->Cancel();
         work_.notify_all();
-        // The engine breaks off only a statement that runs: one the thread is about to start when the
-        // stop comes is broken off at the next turn.
+        // Waited for, since the job is let go next; a reading whose connection is not open yet is broken
+        // off at its first step.
         while (busy_) {
-            if (reading_) sqlite3_interrupt(reading_);
+            BreakReading();
             idle_.wait_for(lock, std::chrono::milliseconds(10));
         }
     }
@@ -365,6 +467,7 @@ void BillingFileChecks::Stop() {
     job_.reset();
     const std::lock_guard lock(mutex_);
     queue_.clear();
+    thoroughQueue_.clear();
     for (auto it = entries_.begin(); it != entries_.end();)
         it = it->second.status == Status::Known ? std::next(it) : entries_.erase(it);
 }

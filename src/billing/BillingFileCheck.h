@@ -6,14 +6,16 @@
 //
 // The kind, the header and the size of a file are read at once (a few hundred bytes). Reading every page
 // of years of calls takes seconds, and is done by BillingFileChecks on a BackgroundJob: the window asks
-// what is known now and is told later what the pages said. What was found is kept for the state of
-// the file it was found in (its size, time and inode): the pages of a file are read again only when
-// another program has changed it, never because the program itself stored a record in it.
+// what is known now and is told later what the pages said - quickly first (each page well-formed), then
+// thoroughly, at low priority (each row's form, each index entry against its row). What was found is kept for
+// the state of the file it was found in (its size, time and inode): the pages of a file are read again only
+// when another program has changed it, never because the program itself stored a record in it.
 #pragma once
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -21,6 +23,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -70,14 +73,25 @@ std::optional<BillingFileCheck> CheckBillingFileHeader(const QString& path);
 // that the read can be broken off from another thread.
 using ReadingConnection = std::function<void(sqlite3* db)>;
 
-// Every page of `path` read once on the calling thread, as the engine's quick check reads them: each
-// page of every table and index is walked and its cells are checked, so a page of other bytes, a page
-// cut off or a page that belongs to two trees is found; the tables' own CHECK constraints (the form
-// of each stored date, the length of each text), which say nothing of a page and cost most of the
-// check's time, are left out. Waits at most `busyWaitMs` for another program's lock (Held then).
-// `interrupted` is set when the read was broken off, which says nothing of the file.
+// How far the pages of a file are read.
+enum class BillingPageCheck {
+    // As the engine's quick check reads them: each page of every table and index is walked and its cells
+    // are checked, so a page of other bytes, a page cut off or a page that belongs to two trees is found;
+    // the tables' own CHECK constraints (the form of each stored date, the length of each text), which
+    // say nothing of a page and cost most of the check's time, are left out.
+    Quick,
+    // As the engine's integrity check reads them: the quick reading, and each row held against its
+    // table's CHECK constraints and against its entry in each index, so that damage that leaves every
+    // page well-formed is found too - a byte of a date turned into a letter, a digit changed in a row's
+    // date and not in the index by date, or in the index and not in the row. About four times the cost.
+    Thorough,
+};
+
+// Every page of `path` read once on the calling thread, as far as `depth` says. Waits at most
+// `busyWaitMs` for another program's lock (Held then). `interrupted` is set when the read was broken
+// off, which says nothing of the file.
 BillingFileCheck ReadBillingFilePages(const QString& path, int busyWaitMs, const ReadingConnection& reading,
-                                      bool* interrupted);
+                                      bool* interrupted, BillingPageCheck depth = BillingPageCheck::Quick);
 
 // The yearly billing file names of `folder` that exist ("B2000.mdb" to "M2099.mdb", each year's "B"
 // before its "M").
@@ -85,10 +99,15 @@ QStringList YearFileNames(const QString& folder);
 
 // The checks of the billing files, for the whole run. Look answers at once with what is known of a file
 // in the state it is in now, and queues its pages to be read when nothing is known; Checked tells each
-// file's outcome when its pages have been read. The reading is a BackgroundJob whose work takes the
-// files off the queue, one at a time, until it is cancelled; it is begun by the first file queued and
-// ends when the object is stopped or destroyed (a read in progress broken off: a file broken off is
-// reported neither sound nor damaged), and a later Look begins another. What the files are known to be,
+// file's outcome when its pages have been read. Each file is read quickly first, and counts as sound as
+// soon as the quick reading finds it so; the thorough reading follows, after every quick one queued, and
+// a file it finds damaged is told as damaged then (Checked, DamageFound), as if the quick one had found
+// it. The thorough reading gives way: to a quick one queued meanwhile, and to the program's own writes of
+// the file it reads (GiveWay), which it would hold up for seconds; it is broken off and read again later.
+// The reading is a BackgroundJob whose work takes the files off the queues, one at a time, until it is
+// cancelled; it is begun by the first file queued and ends when the object is stopped or destroyed (a
+// read in progress broken off: a file broken off is reported neither sound nor damaged), and a later Look
+// begins another. What the files are known to be,
 // the queue and the outcomes not yet told are the object's, under its own lock, since they outlive one
 // job: an outcome found before a stop is still told after it. Made, asked and stopped on the
 // user-interface thread; the job's thread only reads files.
@@ -96,8 +115,8 @@ class BillingFileChecks : public QObject {
     Q_OBJECT
 public:
     // How the pages of one file are read: ReadBillingFilePages unless the maker gives another.
-    using PageReader = std::function<BillingFileCheck(const QString& path, const ReadingConnection& reading,
-                                                      bool* interrupted)>;
+    using PageReader = std::function<BillingFileCheck(const QString& path, BillingPageCheck depth,
+                                                      const ReadingConnection& reading, bool* interrupted)>;
     explicit BillingFileChecks(PageReader reader = {});
     // How the pages are read from the next file on (a file being read now is read to its end as it
     // began): the service of the checks made inside the program, as the main window's.
@@ -107,8 +126,9 @@ public:
     BillingFileChecks& operator=(const BillingFileChecks&) = delete;
 
     // What is known of `path` now, without waiting: Missing, Foreign or Damaged from its kind, header and
-    // size; else Sound or Damaged as its pages were found in the state the file is in now; else Checking,
-    // its pages queued to be read (or already being read).
+    // size; else Sound or Damaged as its pages were found in the state the file is in now (Sound from the
+    // quick reading on, its thorough reading queued when it is still to come); else Checking, its pages
+    // queued to be read (or already being read).
     BillingFileCheck Look(const QString& path);
     // Every yearly billing file of `folder` looked at (the start's check): the names of those damaged by
     // their kind, header or size, named at once (logged here); the others' pages are queued.
@@ -117,19 +137,26 @@ public:
     // that nothing is written into it. Never waits, never queues a read.
     bool KnownDamaged(const QString& path);
 
+    // The program is about to write `path` (a call record, a run of held ones): a thorough reading of it
+    // is broken off now, so that the write waits for its lock only the few milliseconds the reading takes
+    // to stop, within the write's own bounded wait; none begins again until NoteOwnWrite. Never waits.
+    void GiveWay(const QString& path);
     // The program itself wrote `path` (a call record stored), which was in state `before` (nothing: the
     // program made the file): what was known of the file before is known of it now, and its pages are
-    // not read again for that. A change by anybody else is found by Look, as the state then differs.
+    // not read again for that; its thorough reading, if still to come, may go on. A change by anybody
+    // else is found by Look, as the state then differs.
     void NoteOwnWrite(const QString& path, const std::optional<BillingFileIdentity>& before);
 
-    // Until every file queued has been read.
+    // Until every file queued has been read, quickly and thoroughly (but for a file the program writes
+    // now).
     void Wait();
-    // No file is being read or waits to be.
+    // No file is being read or waits to be (but for the thorough reading of a file the program writes now).
     bool Idle();
     // The reading stopped now (the file in hand broken off) and the queue forgotten; a later Look starts
     // again.
     void Stop();
-    // The names of the files found damaged by their pages since the last call (logged as they were found).
+    // The names of the files found damaged by their pages since the last call (logged as they were found),
+    // by the quick reading or the thorough one.
     QStringList TakeDamaged();
 
 signals:
@@ -152,13 +179,32 @@ private:
         // by the program's own writes.
         std::optional<BillingFileIdentity> identity;
         BillingFileCheck check;
+        // Nothing is left for the thorough reading in that state: it found the file sound (the program's
+        // own writes carried across, as for the outcome), or it was not needed (the quick one found the
+        // file damaged, or the program made the file).
+        bool thorough = false;
     };
-    void Queue(const QString& path);
+    // Found sound by the quick reading in its state, and still to be read thoroughly.
+    static bool WantsThorough(const Entry& entry);
+    // `path` put in the queue of `depth`, the reading job begun when there is none; a thorough reading
+    // in progress is broken off for a quick one. Under the lock.
+    void Queue(const QString& path, BillingPageCheck depth);
+    // The file the thorough reading takes next: the first of its queue that the program does not write
+    // now; empty when none. Under the lock.
+    QString NextThorough() const;
+    bool IdleLocked() const;
+    // The thorough reading of `path` (of any file, when empty) broken off, not waited for. Under the lock.
+    void BreakThorough(const QString& path);
+    // The reading in progress broken off. Under the lock.
+    void BreakReading();
     // The reading job's work: the files queued read until the job is cancelled. It raises nothing: a
     // failure there ends the program, as on any thread, rather than leave the checks waiting for it.
     void Run(const BackgroundJob& job) noexcept;
-    void Finish(const BackgroundJob& job, const QString& path, const BillingFileCheck& check,
-                bool interrupted);
+    void Finish(const BackgroundJob& job, const QString& path, BillingPageCheck depth,
+                const BillingFileCheck& check, bool interrupted);
+    // What the thorough reading found, kept; whether there is something to tell. Under the lock.
+    bool KeepThorough(const BackgroundJob& job, const QString& path, const BillingFileCheck& check,
+                      bool interrupted, const std::optional<BillingFileIdentity>& after);
 
     PageReader reader_;
     std::mutex mutex_;
@@ -166,9 +212,18 @@ private:
     std::condition_variable idle_;
     std::map<QString, Entry> entries_;
     std::deque<QString> queue_;
+    // The files found sound by the quick reading, to be read thoroughly once no quick reading waits.
+    std::deque<QString> thoroughQueue_;
+    // The file being read thoroughly now; empty when none is.
+    QString thoroughReading_;
+    // The files the program writes now (GiveWay to NoteOwnWrite): their thorough reading waits.
+    std::set<QString> writing_;
     bool busy_ = false;
     // The connection reading pages now, broken off from the stopping thread.
     sqlite3* reading_ = nullptr;
+    // The reading in progress is to stop (read by its connection's progress handler, on its thread, with
+    // no lock); cleared as each reading begins.
+    std::atomic<bool> breakReading_{false};
     QStringList damaged_;
     std::vector<std::pair<QString, BillingFileCheck>> told_;
     // The reading, from the first file queued to the next stop. Its work waits on `work_` for files, so

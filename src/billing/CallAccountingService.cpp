@@ -145,6 +145,9 @@ CallRecordOutcome CallAccountingService::TakeCallRecord(PabxLink& link, const QB
     const QString modem = parts_.folder.FilePath(BillingFileName(today, true));
     const std::optional<BillingFileIdentity> serialBefore = BillingFileIdentity::Of(serial);
     const std::optional<BillingFileIdentity> modemBefore = BillingFileIdentity::Of(modem);
+    // A thorough reading of either, which would hold the write up for seconds, waits for it.
+    fileChecks_.GiveWay(serial);
+    fileChecks_.GiveWay(modem);
     // The link object keeps the memory of the last record taken (a new link object starts with none).
     QByteArray lastBilhete = link.LastBilhete();
     const bool modemLink = linkHost_ && linkHost_->ModemMode();
@@ -225,6 +228,7 @@ void CallAccountingService::StoreHeldCallRecords(PabxLink& link, std::vector<Hel
     work.lastBilhete = lastBilhete;
     heldPath_ = parts_.folder.FilePath(fileName);
     heldBefore_ = BillingFileIdentity::Of(heldPath_);
+    fileChecks_.GiveWay(heldPath_);
     heldStored_ = std::move(stored);
     heldJob_ = std::make_unique<BackgroundJob>(
         [this, work = std::move(work)](BackgroundJob& job) { heldRun_ = StoreHeldRecords(work, job); });
@@ -245,8 +249,9 @@ void CallAccountingService::HeldRecordsRunEnded() {
     }
     heldJob_.reset();
     const HeldRecordsRun run = std::exchange(heldRun_, {});
-    // The program's own rows: the file's pages are not read again for them.
-    if (run.rows > 0) fileChecks_.NoteOwnWrite(heldPath_, heldBefore_);
+    // The program's own rows: the file's pages are not read again for them. A run that stored none
+    // changed nothing, whatever the file's state says now (another program's change is read again).
+    fileChecks_.NoteOwnWrite(heldPath_, run.rows > 0 ? heldBefore_ : BillingFileIdentity::Of(heldPath_));
     for (const QByteArray& line : run.lines) parts_.clients.BroadcastToBillingClients(line);
     if (run.stored.oneByOne)
         qCDebug(lcBilling).noquote() << "a held call record goes to the capture alone:" << run.why;

@@ -242,11 +242,13 @@ TEST_F(AppStartFilesTest, EachDamagedFileIsNamedAndTheFolderIsLeftAsItWas) {
 }
 
 // The year's billing file damaged: the start-up check names it with what to do, says where the records
-// wait meanwhile, ends with status 1 as for every damaged file, and leaves the file as it was.
+// wait meanwhile, ends with status 1 as for every damaged file, and leaves the file as it was - damage
+// that leaves every page well-formed, found by the thorough reading after the quick one, as well.
 TEST_F(AppStartFilesTest, ADamagedYearFileIsNamedWithWhatToDo) {
     const QString name = QStringLiteral("B%1.mdb").arg(QDate::currentDate().year());
     int n = 0;
-    for (const YearFileDamage damage : {YearFileDamage::Header, YearFileDamage::Page, YearFileDamage::Cut}) {
+    for (const YearFileDamage damage :
+         {YearFileDamage::Header, YearFileDamage::Page, YearFileDamage::Cut, YearFileDamage::DateLetter}) {
         SCOPED_TRACE(YearFileDamageName(damage));
         const QString root = NewFolder(QString("year%1").arg(++n));
         const QString path = root + "/" + name;

@@ -153,12 +153,13 @@ TEST(BillingFileCheckTest, TheStartNamesWhatTheHeaderAndSizeSayAndLeavesThePages
         std::mutex mutex;
         QStringList read;
         std::map<QString, BillingFileState> checked;
-        BillingFileChecks checks(
-            [&](const QString& path, const ReadingConnection& reading, bool* interrupted) {
-                const std::lock_guard lock(mutex);
-                read << path;
-                return ReadBillingFilePages(path, kBillingFileCheckWaitMs, reading, interrupted);
-            });
+        BillingFileChecks checks([&](const QString& path, BillingPageCheck depth,
+                                     const ReadingConnection& reading, bool* interrupted) {
+            const std::lock_guard lock(mutex);
+            // The quick readings; a file found sound is read thoroughly after them.
+            if (depth == BillingPageCheck::Quick) read << path;
+            return ReadBillingFilePages(path, kBillingFileCheckWaitMs, reading, interrupted, depth);
+        });
         QObject::connect(
             &checks, &BillingFileChecks::Checked,
             [&](const QString& path, const BillingFileCheck& check) { checked[path] = check.state; });
@@ -194,45 +195,70 @@ TEST(BillingFileCheckTest, StoppingEndsTheReadingAndReportsNothingUnfinished) {
         paths << QDir(dir.path()).filePath(QStringLiteral("B%1.mdb").arg(year));
         ASSERT_TRUE(QFile::copy(first, paths.back()));
     }
-    for (const bool afterTheFirst : {false, true}) {
-        SCOPED_TRACE(afterTheFirst ? "stopped after the first file" : "stopped at once");
+    enum class When { AtOnce, AfterTheFirst, InAThoroughReading };
+    for (const When when : {When::AtOnce, When::AfterTheFirst, When::InAThoroughReading}) {
+        SCOPED_TRACE(when == When::AtOnce          ? "stopped at once"
+                     : when == When::AfterTheFirst ? "stopped after the first file"
+                                                   : "stopped in the first thorough reading");
         std::mutex mutex;
         std::condition_variable oneRead;
+        // The quick readings read to their end, in their order; the thorough ones read to their end.
         std::vector<std::pair<QString, BillingFileState>> checked;
-        BillingFileChecks checks(
-            [&](const QString& path, const ReadingConnection& reading, bool* interrupted) {
-                const BillingFileCheck check =
-                    ReadBillingFilePages(path, kBillingFileCheckWaitMs, reading, interrupted);
+        QStringList thorough;
+        bool thoroughBegun = false;
+        BillingFileChecks checks([&](const QString& path, BillingPageCheck depth,
+                                     const ReadingConnection& reading, bool* interrupted) {
+            if (depth == BillingPageCheck::Thorough) {
                 const std::lock_guard lock(mutex);
-                if (!*interrupted) checked.emplace_back(path, check.state);
+                thoroughBegun = true;
                 oneRead.notify_all();
-                return check;
-            });
+            }
+            const BillingFileCheck check =
+                ReadBillingFilePages(path, kBillingFileCheckWaitMs, reading, interrupted, depth);
+            const std::lock_guard lock(mutex);
+            if (!*interrupted && depth == BillingPageCheck::Quick) checked.emplace_back(path, check.state);
+            if (!*interrupted && depth == BillingPageCheck::Thorough) thorough << path;
+            oneRead.notify_all();
+            return check;
+        });
         for (const QString& path : paths) EXPECT_EQ(checks.Look(path).state, BillingFileState::Checking);
-        if (afterTheFirst) {
+        if (when != When::AtOnce) {
             std::unique_lock lock(mutex);
-            oneRead.wait(lock, [&] { return !checked.empty(); });
+            oneRead.wait(lock,
+                         [&] { return when == When::AfterTheFirst ? !checked.empty() : thoroughBegun; });
         }
         checks.Stop();
         checks.Stop();
         {
             const std::lock_guard lock(mutex);
-            RecordProperty(afterTheFirst ? "readAfterTheFirst" : "readAtOnce",
-                           static_cast<int>(checked.size()));
+            RecordProperty(
+                when == When::AtOnce          ? "readAtOnce"
+                : when == When::AfterTheFirst ? "readAfterTheFirst"
+                                              : "thoroughInTheThoroughReading",
+                static_cast<int>(when == When::InAThoroughReading ? thorough.size() : checked.size()));
             EXPECT_LE(checked.size(), static_cast<size_t>(paths.size()));
             for (size_t i = 0; i < checked.size(); ++i) {
                 EXPECT_EQ(checked[i].first, paths[static_cast<qsizetype>(i)]);
                 EXPECT_EQ(checked[i].second, BillingFileState::Sound);
             }
+            // The thorough readings follow every quick one.
+            if (when == When::InAThoroughReading)
+                EXPECT_EQ(checked.size(), static_cast<size_t>(paths.size()));
         }
         EXPECT_TRUE(checks.TakeDamaged().isEmpty());
-        // What was read to the end is known; what was broken off is read again when looked at.
+        // What was read to the end is known; what was broken off is read again when looked at. A file
+        // found sound by the quick reading stays sound while its thorough reading waits again.
         for (const QString& path : paths) {
             const BillingFileState state = checks.Look(path).state;
             EXPECT_TRUE(state == BillingFileState::Sound || state == BillingFileState::Checking);
         }
         checks.Wait();
         for (const QString& path : paths) EXPECT_EQ(checks.Look(path).state, BillingFileState::Sound);
+        // Each file read thoroughly to its end once: none read again for having been read before the stop.
+        const std::lock_guard lock(mutex);
+        QStringList each = thorough;
+        each.sort();
+        EXPECT_EQ(each, paths);
     }
 }
 
@@ -300,22 +326,24 @@ TEST(BillingFileCheckTest, TheCheckFindsEveryDamagedPage) {
     EXPECT_TRUE(missed.isEmpty()) << missed.join(QStringLiteral(", ")).toStdString();
 }
 
-// The pages of a file are read once for each state of it that the program did not make itself: a
-// record the program stores (its own write, told to the checks) leaves what was known of the file as it
-// was, and a file the program made is known sound; a change by anybody else is read again.
+// The pages of a file are read once for each state of it that the program did not make itself (quickly,
+// then thoroughly): a record the program stores (its own write, told to the checks) leaves what was known
+// of the file as it was, the thorough reading done included, and a file the program made is known sound;
+// a change by anybody else is read again.
 TEST(BillingFileCheckTest, AFileChangedOnlyByTheProgramsOwnRecordsIsNotReadAgain) {
     QTemporaryDir dir;
     BillingFile(dir.path(), QStringLiteral("B2009.mdb"), {QStringLiteral("março")}, 3);
     const QString path = QDir(dir.path()).filePath(QStringLiteral("B2009.mdb"));
     std::atomic<int> reads{0};
-    BillingFileChecks checks([&](const QString& file, const ReadingConnection& reading, bool* interrupted) {
+    BillingFileChecks checks([&](const QString& file, BillingPageCheck depth,
+                                 const ReadingConnection& reading, bool* interrupted) {
         ++reads;
-        return ReadBillingFilePages(file, kBillingFileCheckWaitMs, reading, interrupted);
+        return ReadBillingFilePages(file, kBillingFileCheckWaitMs, reading, interrupted, depth);
     });
     EXPECT_EQ(checks.Look(path).state, BillingFileState::Checking);
     checks.Wait();
     EXPECT_EQ(checks.Look(path).state, BillingFileState::Sound);
-    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(reads, 2);
     const auto store = [&](int day) {
         TDaoDatabase db;
         db.SetDatabase(path);
@@ -331,7 +359,7 @@ TEST(BillingFileCheckTest, AFileChangedOnlyByTheProgramsOwnRecordsIsNotReadAgain
         EXPECT_EQ(checks.Look(path).state, BillingFileState::Sound);
     }
     checks.Wait();
-    EXPECT_EQ(reads, 1) << "the program's own records";
+    EXPECT_EQ(reads, 2) << "the program's own records";
     // Another program's row: the file is read again, and the program's next record waits for that.
     store(20);
     const std::optional<BillingFileIdentity> before = BillingFileIdentity::Of(path);
@@ -340,7 +368,7 @@ TEST(BillingFileCheckTest, AFileChangedOnlyByTheProgramsOwnRecordsIsNotReadAgain
     EXPECT_EQ(checks.Look(path).state, BillingFileState::Checking);
     checks.Wait();
     EXPECT_EQ(checks.Look(path).state, BillingFileState::Sound);
-    EXPECT_EQ(reads, 2);
+    EXPECT_EQ(reads, 4);
     // A year's file the program makes for its first record is its own.
     const QString made = QDir(dir.path()).filePath(QStringLiteral("B2010.mdb"));
     const std::optional<BillingFileIdentity> none = BillingFileIdentity::Of(made);
@@ -348,7 +376,8 @@ TEST(BillingFileCheckTest, AFileChangedOnlyByTheProgramsOwnRecordsIsNotReadAgain
     BillingFile(dir.path(), QStringLiteral("B2010.mdb"), {QStringLiteral("janeiro")}, 1);
     checks.NoteOwnWrite(made, none);
     EXPECT_EQ(checks.Look(made).state, BillingFileState::Sound);
-    EXPECT_EQ(reads, 2);
+    checks.Wait();
+    EXPECT_EQ(reads, 4);
 }
 
 // A file another program holds for itself is listed as held, without its months and without the engine's

@@ -168,15 +168,17 @@ TEST(CallAccountingServiceTest, ARecordFromTheLinkIsStoredAndGoesToTheTariffProg
 // capture makes, and each record it stores, leave it known sound to the checks, so that the chooser
 // opened after every record does not read years of calls again.
 TEST(CallAccountingServiceTest, TheRecordsStoredLeaveTheYearsFileKnownAndUnread) {
-    std::atomic<int> reads{0};
+    // The quick readings of pages, and the thorough ones that follow them.
+    std::atomic<int> reads{0}, thoroughReads{0};
     // While false, a read of pages waits.
     std::atomic<bool> pagesRead{true};
     AccountingOnTheLink t;
     BillingFileChecks& checks = t.accounting->FileChecks();
-    checks.SetPageReader([&](const QString& path, const ReadingConnection& reading, bool* interrupted) {
+    checks.SetPageReader([&](const QString& path, BillingPageCheck depth, const ReadingConnection& reading,
+                             bool* interrupted) {
         while (!pagesRead) QThread::msleep(1);
-        ++reads;
-        return ReadBillingFilePages(path, kBillingFileCheckWaitMs, reading, interrupted);
+        ++(depth == BillingPageCheck::Quick ? reads : thoroughReads);
+        return ReadBillingFilePages(path, kBillingFileCheckWaitMs, reading, interrupted, depth);
     });
     const QString year = t.Path(t.BillingFile());
     for (int n = 1; n <= 3; ++n) {
@@ -185,7 +187,7 @@ TEST(CallAccountingServiceTest, TheRecordsStoredLeaveTheYearsFileKnownAndUnread)
     }
     EXPECT_EQ(t.StoredCalls(t.BillingFile()), 3);
     checks.Wait();
-    EXPECT_EQ(reads, 0);
+    EXPECT_EQ(reads + thoroughReads, 0);
     // A row another program adds is read.
     {
         auto other = SqliteConnection::Open(year, SqliteConnection::OpenMode::ReadWrite);
@@ -204,11 +206,14 @@ TEST(CallAccountingServiceTest, TheRecordsStoredLeaveTheYearsFileKnownAndUnread)
     pagesRead = true;
     checks.Wait();
     EXPECT_EQ(reads, 1);
+    EXPECT_EQ(thoroughReads, 1);
     EXPECT_EQ(checks.Look(year).state, BillingFileState::Sound);
     retry->Fire();
     ASSERT_TRUE(WaitUntil([&] { return t.f.dispatcher->PendingBilhetes.empty(); }, kRunLimitMs));
     EXPECT_EQ(t.StoredCalls(t.BillingFile()), 4);
+    checks.Wait();
     EXPECT_EQ(reads, 1);
+    EXPECT_EQ(thoroughReads, 1);
 }
 
 // While the chooser's copy reads this year's file on its own thread, a record is held in the spool and

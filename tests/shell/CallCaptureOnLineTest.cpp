@@ -265,7 +265,8 @@ TEST_F(CallCaptureOnLineTest, AStartBoxOnADamagedYearFileHoldsNeitherTheLinkNorT
 }
 
 // Nothing is written into a year file the program has called damaged - by its header at start, or by a
-// page the start's reading of the pages found - and the box says where the records go meanwhile. Records
+// page the start's reading of the pages found, quick or thorough - and the box says where the records go
+// meanwhile. Records
 // for it are acknowledged and held, shown held in the status bar, and stored once a sound file is there:
 // the damaged one moved out of the folder (a new one is made), or a backup restored in its place (its
 // pages read first).
@@ -436,7 +437,9 @@ INSTANTIATE_TEST_SUITE_P(YearFiles, DamagedYearFileOnLineTest,
                          ::testing::Values(DamagedYearCase{"page-moved-out", YearFileDamage::Page, false},
                                            DamagedYearCase{"page-restored", YearFileDamage::Page, true},
                                            DamagedYearCase{"header-restored", YearFileDamage::Header, true},
-                                           DamagedYearCase{"cut-moved-out", YearFileDamage::Cut, false}),
+                                           DamagedYearCase{"cut-moved-out", YearFileDamage::Cut, false},
+                                           DamagedYearCase{"date-letter-moved-out",
+                                                           YearFileDamage::DateLetter, false}),
                          [](const auto& info) {
                              std::string name = info.param.name;
                              std::replace(name.begin(), name.end(), '-', '_');

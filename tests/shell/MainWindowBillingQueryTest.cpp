@@ -171,16 +171,16 @@ TEST_F(MainWindowBillingQueryTest, TheChooserOpensWhileTheFilesPagesAreStillBein
     form.WaitForStartChecks();
     // From now on each file's pages are read only when the test lets go; and another program changes
     // every file (not its months), so that each is to be read again when the chooser opens.
-    form.Accounting().FileChecks().SetPageReader(
-        [&](const QString& path, const ReadingConnection& reading, bool* interrupted) {
-            {
-                std::unique_lock lock(mutex);
-                held << QFileInfo(path).fileName();
-                // Bounded, so that a test that never lets go still ends.
-                letGo.wait_for(lock, std::chrono::seconds(30), [&] { return released; });
-            }
-            return ReadBillingFilePages(path, kBillingFileCheckWaitMs, reading, interrupted);
-        });
+    form.Accounting().FileChecks().SetPageReader([&](const QString& path, BillingPageCheck depth,
+                                                     const ReadingConnection& reading, bool* interrupted) {
+        {
+            std::unique_lock lock(mutex);
+            held << QFileInfo(path).fileName();
+            // Bounded, so that a test that never lets go still ends.
+            letGo.wait_for(lock, std::chrono::seconds(30), [&] { return released; });
+        }
+        return ReadBillingFilePages(path, kBillingFileCheckWaitMs, reading, interrupted, depth);
+    });
     for (const char* name : {"B2008.mdb", "B2009.mdb", "M2009.mdb"})
         SqliteConnection::Open(Path(name), SqliteConnection::OpenMode::ReadWrite)
             ->Exec(QStringLiteral("PRAGMA user_version = 7"));

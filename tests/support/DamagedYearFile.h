@@ -1,6 +1,7 @@
 #pragma once
 // A yearly billing file damaged as files are in the field: its header overwritten (another program wrote
-// over it), a page of other bytes inside (a disk error), or cut short (a copy that stopped). For the
+// over it), a page of other bytes inside (a disk error), cut short (a copy that stopped), or a byte of a
+// stored date turned into a letter (a bit flipped on the disk; every page stays well-formed). For the
 // tests of the start, the chooser and the capture on such a file.
 #include "db/SqliteConnection.h"
 #include "support/BillingTable.h"
@@ -10,7 +11,7 @@
 
 namespace rudavi::test {
 
-enum class YearFileDamage { Header, Page, Cut };
+enum class YearFileDamage { Header, Page, Cut, DateLetter };
 
 inline const char* YearFileDamageName(YearFileDamage damage) {
     switch (damage) {
@@ -20,6 +21,8 @@ inline const char* YearFileDamageName(YearFileDamage damage) {
         return "a page of other bytes";
     case YearFileDamage::Cut:
         return "cut short";
+    case YearFileDamage::DateLetter:
+        return "a date byte turned into a letter";
     }
     return "";
 }
@@ -56,6 +59,11 @@ inline bool WriteDamagedYearFile(const QString& path, YearFileDamage damage) {
         return file.seek(3 * pageSize) && file.write(other) == pageSize;
     case YearFileDamage::Cut:
         return file.resize(bytes.size() / 2 / pageSize * pageSize);
+    case YearFileDamage::DateLetter: {
+        // The day of the first call stored: "2009-03-x5 10:00:00".
+        const qsizetype at = bytes.indexOf("2009-03-05 10:00:00");
+        return at > 0 && file.seek(at + 9) && file.write("x", 1) == 1;
+    }
     }
     return false;
 }
