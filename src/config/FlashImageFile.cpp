@@ -2,6 +2,10 @@
 
 #include "config/PabxConfig.h"
 
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
 #include <array>
 
 namespace rudavi {
@@ -67,6 +71,47 @@ int FlashGaugeMaximum(int pabxModel, bool noTrailer, int fileModel) {
     const std::optional<ModelLimits> limits = PabxConfig::LimitsOfModel(pabxModel);
     const int reserve = limits && limits->largeFlashReserve && !nModel ? kLargeReserve : kSmallReserve;
     return kFlashFileSize - reserve;
+}
+
+bool FlashFileCheck::Has(FlashFileFault fault) const {
+    return std::find(faults.begin(), faults.end(), fault) != faults.end();
+}
+
+FlashFileCheck CheckFlashFile(const QString& path) {
+    FlashFileCheck check;
+    if (QFileInfo(path).suffix().toLower() != QLatin1String("sum"))
+        check.faults.push_back(FlashFileFault::NotSumFile);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        check.faults.push_back(FlashFileFault::Unreadable);
+        return check;
+    }
+    check.size = file.size();
+    // A file too short to hold the trailer's place counts as one without it; its size refuses it.
+    char mark = 0;
+    check.noTrailer = !(file.seek(file.size() - 4) && file.getChar(&mark)) || mark == 0;
+    if (check.size != kFlashFileSize) {
+        check.faults.push_back(FlashFileFault::WrongSize);
+        return check;
+    }
+    file.seek(0);
+    check.bytes = file.readAll();
+    if (check.bytes.size() != kFlashFileSize) {
+        check.bytes.clear();
+        check.faults.push_back(FlashFileFault::Unreadable);
+        return check;
+    }
+    if (check.noTrailer) return check;
+    check.trailerRead = true;
+    const auto variantByte = static_cast<uint8_t>(check.bytes[kFlashVariantOffset]);
+    const auto modelByte = static_cast<uint8_t>(check.bytes[kFlashModelOffset]);
+    check.variant = variantByte & 0x0F;
+    if ((variantByte >> 4) != kFlashVariantMark || !IsFlashVariant(check.variant))
+        check.faults.push_back(FlashFileFault::BadVariant);
+    check.model = FlashModelIndex(modelByte & 0x0F);
+    if ((modelByte >> 4) != kFlashModelMark || check.model > kFlashLastModel)
+        check.faults.push_back(FlashFileFault::BadModel);
+    return check;
 }
 
 } // namespace rudavi

@@ -16,9 +16,11 @@
 // decides how many blocks it asks for). QtCore only.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 namespace rudavi {
 
@@ -47,5 +49,29 @@ int FlashModelIndex(int modelCode);
 // exchange's data area, which is 32768 bytes on a model 130 (`pabxModel`) unless the file is for a
 // QM130N or QM88N (model index 0 or 1), else 24576. `fileModel` is ignored without a trailer.
 int FlashGaugeMaximum(int pabxModel, bool noTrailer, int fileModel);
+
+// What can be wrong with a file offered as firmware, found without the exchange.
+enum class FlashFileFault {
+    NotSumFile, // its name does not end in ".sum" (in any case)
+    Unreadable, // it cannot be opened or read
+    WrongSize,  // it is not kFlashFileSize bytes long
+    BadVariant, // the trailer's variant byte lacks its mark or names no variant
+    BadModel,   // the trailer's model byte lacks its mark or names no model
+};
+
+// A firmware file as read and checked, every fault found at once. The trailer is looked at only in a
+// file of the firmware's size: in another its place is not known.
+struct FlashFileCheck {
+    std::vector<FlashFileFault> faults;
+    QByteArray bytes; // the whole file, when it has the firmware's size
+    qint64 size = -1; // -1 when it could not be read
+    bool noTrailer = false;
+    bool trailerRead = false; // the file has the firmware's size and a trailer
+    int variant = 0;          // the trailer's variant code
+    int model = 0;            // its model index (FlashModelIndex)
+    bool Sound() const { return faults.empty(); }
+    bool Has(FlashFileFault fault) const;
+};
+FlashFileCheck CheckFlashFile(const QString& path);
 
 } // namespace rudavi

@@ -5,8 +5,8 @@
 #include "settings/LangText.h"
 #include "settings/ProgramName.h"
 
-#include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
 #include <algorithm>
 #include <exception>
@@ -34,7 +34,7 @@ FlashLoader::FlashLoader(FlashLoaderPort& port, FlashLoaderWindow& window, Promp
 
 FlashLoader::~FlashLoader() = default;
 
-// lang-texts: GravaFlash 2..23, 27..31, GMss 22
+// lang-texts: GravaFlash 2..23, 27..41, GMss 22
 QString FlashLoader::Text(int number) const {
     return texts_.GetLangText(number, LangSection::GravaFlash);
 }
@@ -80,6 +80,8 @@ void FlashLoader::FormShow() {
     fileName_.clear();
     position_ = 0;
     replyHandler_ = &FlashLoader::ParseBootReply;
+    flashTouched_ = false;
+    lineFailed_ = false;
     window_.SetGaugeProgress(0);
 }
 
@@ -87,7 +89,9 @@ void FlashLoader::StartLoad(const std::function<QString()>& chooseFile) {
     window_.AddFlashLogLine(FlashLoaderWindow::kNoIcon, Text(15));
     flashFile_.clear();
     const QString path = prompts_.Question(Text(5), Text(6)) && chooseFile ? chooseFile() : QString();
-    if (path.isEmpty()) {
+    // The file is checked before the user is asked to restart the exchange: a file that cannot be
+    // loaded ends here, with its faults, and the exchange is left running.
+    if (path.isEmpty() || !OpenFlashFile(path)) {
         bootStep_ = kCloseStep;
     } else {
         // The boot loader runs only for a moment after the exchange starts: whatever the line held
@@ -98,64 +102,55 @@ void FlashLoader::StartLoad(const std::function<QString()>& chooseFile) {
             // The port is opened again at the first tick, which reports its failures.
         }
         prompts_.Information(Text(13), Text(6));
-        OpenFlashFile(path);
     }
     window_.SetTimerInterval(kPromptInterval);
     window_.SetTimerEnabled(true);
 }
 
-void FlashLoader::RefuseFile() {
-    prompts_.Error(texts_.GetLangText(22, LangSection::GMss), kProgramCaption);
+void FlashLoader::RefuseFile(const QString& fileName, const FlashFileCheck& check) {
+    // One box for the file, every fault in it: the user picks the right file once.
+    QStringList lines{texts_.GetLangText(22, LangSection::GMss), QString(), Text(36).arg(fileName)};
+    for (FlashFileFault fault : check.faults) {
+        switch (fault) {
+        case FlashFileFault::NotSumFile:
+            lines.append(Text(37));
+            break;
+        case FlashFileFault::Unreadable:
+            lines.append(Text(38));
+            break;
+        case FlashFileFault::WrongSize:
+            lines.append(Text(39).arg(check.size).arg(kFlashFileSize));
+            break;
+        case FlashFileFault::BadVariant:
+            lines.append(Text(40));
+            break;
+        case FlashFileFault::BadModel:
+            lines.append(Text(41));
+            break;
+        }
+    }
+    prompts_.Error(lines.join(u'\n'), kProgramCaption);
     bootStep_ = kCloseStep;
 }
 
 bool FlashLoader::OpenFlashFile(const QString& path) {
     const QFileInfo info(path);
-    if (info.suffix().toLower() != QLatin1String("sum")) {
-        RefuseFile();
-        return false;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        RefuseFile();
-        return false;
-    }
-    dataLength_ = static_cast<int>(std::min<qint64>(file.size(), kFlashFileSize + 1));
-    // A file too short to hold the trailer's place is refused by its size below.
-    char mark = 0;
-    noTrailer_ = !(file.seek(file.size() - 4) && file.getChar(&mark)) || mark == 0;
-    window_.AddFlashLogLine(FlashLoaderWindow::kNoIcon, Text(noTrailer_ ? 17 : 16));
-    if (file.size() != kFlashFileSize) {
-        RefuseFile();
-        return false;
-    }
-    file.seek(0);
-    QByteArray bytes = file.readAll();
-    if (bytes.size() != kFlashFileSize) {
-        RefuseFile();
-        return false;
-    }
-
-    bool ok = true;
-    if (!noTrailer_) {
-        const auto variantByte = static_cast<uint8_t>(bytes[kFlashVariantOffset]);
-        const auto modelByte = static_cast<uint8_t>(bytes[kFlashModelOffset]);
-        fileVariant_ = variantByte & 0x0F;
-        if ((variantByte >> 4) != kFlashVariantMark || !IsFlashVariant(fileVariant_)) {
-            RefuseFile();
-            ok = false;
-        }
-        fileModel_ = FlashModelIndex(modelByte & 0x0F);
-        if ((modelByte >> 4) != kFlashModelMark || fileModel_ > kFlashLastModel) {
-            RefuseFile();
-            ok = false;
-        }
-        window_.AddFlashLogLine(FlashLoaderWindow::kNoIcon, Text(18) + u' ' + FlashModelName(fileModel_) +
+    FlashFileCheck check = CheckFlashFile(path);
+    // The log says what the file holds when it is a firmware file by its name.
+    if (!check.Has(FlashFileFault::NotSumFile) && check.size >= 0)
+        window_.AddFlashLogLine(FlashLoaderWindow::kNoIcon, Text(check.noTrailer ? 17 : 16));
+    if (!check.Has(FlashFileFault::NotSumFile) && check.trailerRead)
+        window_.AddFlashLogLine(FlashLoaderWindow::kNoIcon, Text(18) + u' ' + FlashModelName(check.model) +
                                                                 QStringLiteral(" / ") +
-                                                                FlashVariantName(fileVariant_));
+                                                                FlashVariantName(check.variant));
+    if (!check.Sound()) {
+        RefuseFile(info.fileName(), check);
+        return false;
     }
-    if (!ok) return false;
-    flashFile_ = std::move(bytes);
+    noTrailer_ = check.noTrailer;
+    fileVariant_ = check.variant;
+    fileModel_ = check.model;
+    flashFile_ = std::move(check.bytes);
     fileName_ = info.fileName();
     position_ = 0;
     dataLength_ = FlashGaugeMaximum(pabxModel_, noTrailer_, fileModel_);
@@ -200,19 +195,28 @@ void FlashLoader::AnswerWatchPassed() {
 }
 
 void FlashLoader::Refuse(const QString& text, const QString& logLine) {
-    // No second box while this one is open.
+    // No second box while this one is open: the load has ended (a line that fails meanwhile adds none).
     window_.WatchAnswer(0);
     window_.SetTimerEnabled(false);
+    bootStep_ = kCloseStep;
     window_.AddFlashLogLine(FlashLoaderWindow::kErrorIcon, logLine.isEmpty() ? text : logLine);
     prompts_.Error(text, Text(7));
     window_.SetTimerEnabled(true);
-    bootStep_ = kCloseStep;
+}
+
+QString FlashLoader::WithMidwayNote(const QString& text) const {
+    // Once the boot loader has begun to erase, a load that stops leaves the exchange without a whole
+    // program: the user is told that it must be loaded again before the exchange is used.
+    return flashTouched_ ? text + QStringLiteral("\n\n") + Text(34) : text;
 }
 
 bool FlashLoader::WriteFromTick(const QByteArray& bytes) {
     try {
         port_.Write(bytes);
         return true;
+    } catch (const FlashLineFailed& failure) {
+        LineFailed(failure);
+        return false;
     } catch (const std::exception& error) {
         // Reported once: the window closes at the next tick instead of writing into the port again.
         Refuse(ErrorText(error));
@@ -325,6 +329,9 @@ void FlashLoader::Timer1Timer() {
         try {
             port_.SetSpeed(kBootSpeed);
             port_.Open();
+        } catch (const FlashLineFailed& failure) {
+            LineFailed(failure);
+            return;
         } catch (const std::exception& error) {
             // Reported once; nothing is written into a port that is not open.
             Refuse(ErrorText(error));
@@ -351,6 +358,9 @@ void FlashLoader::Timer1Timer() {
             window_.AddFlashLogLine(FlashLoaderWindow::kProgressIcon,
                                     Text(19) + u' ' + window_.ChosenSpeed() + QLatin1String(kSpeedUnit));
             window_.AddFlashLogLine(FlashLoaderWindow::kNoIcon, Text(4));
+            // The boot loader erases the flash now: from here the exchange's program is gone until the
+            // load completes.
+            flashTouched_ = true;
             EnterStep(4);
         } else {
             WriteFromTick(QByteArray(1, static_cast<char>(kPromptSpeed)));
@@ -372,6 +382,9 @@ void FlashLoader::Timer1Timer() {
             port_.Close();
             port_.SetSpeed(SpeedBitsPerSecond(window_.ChosenSpeed()));
             port_.Open();
+        } catch (const FlashLineFailed& failure) {
+            LineFailed(failure);
+            return;
         } catch (const std::exception& error) {
             Refuse(ErrorText(error));
             return;
@@ -440,6 +453,9 @@ void FlashLoader::DataPhaseByte(uint8_t b) {
     case kRepeatBlock:
         try {
             port_.Write(QByteArray(1, static_cast<char>(kRepeatStart)));
+        } catch (const FlashLineFailed& failure) {
+            LineFailed(failure);
+            return;
         } catch (const std::exception& error) {
             FailInReceivePath(ErrorText(error));
             return;
@@ -450,6 +466,7 @@ void FlashLoader::DataPhaseByte(uint8_t b) {
     case kWritten:
         dataPhase_ = false;
         cancelled_ = false;
+        flashTouched_ = false;
         window_.SetTimerEnabled(false);
         window_.AddFlashLogLine(FlashLoaderWindow::kProgressIcon, Text(8));
         window_.CloseWindow();
@@ -467,6 +484,9 @@ void FlashLoader::SendBlock() {
     }
     try {
         port_.Write(BlockFrame(QByteArrayView(flashFile_).sliced(position_, kBlockBytes)));
+    } catch (const FlashLineFailed& failure) {
+        LineFailed(failure);
+        return;
     } catch (const std::exception& error) {
         FailInReceivePath(ErrorText(error));
         return;
@@ -475,28 +495,45 @@ void FlashLoader::SendBlock() {
     window_.SetGaugeProgress(std::min(position_, dataLength_));
 }
 
-void FlashLoader::FailInReceivePath(const QString& text) {
+void FlashLoader::FailInReceivePath(const QString& text, const QString& logLine) {
     window_.WatchAnswer(0);
+    window_.SetTimerEnabled(false);
     dataPhase_ = false;
     cancelled_ = true;
-    window_.AddFlashLogLine(FlashLoaderWindow::kErrorIcon, text);
+    window_.AddFlashLogLine(FlashLoaderWindow::kErrorIcon, logLine.isEmpty() ? text : logLine);
     deferredError_ = text;
     bootStep_ = kCloseStep;
     window_.SetTimerInterval(kPromptInterval);
     window_.SetTimerEnabled(true);
 }
 
-void FlashLoader::LineFailed(const QString& text) {
-    if (bootStep_ == kCloseStep && !deferredError_.isEmpty()) return; // already failing
-    window_.SetTimerEnabled(false);
+void FlashLoader::ReadFailed(const QString& text) {
+    if (bootStep_ == kCloseStep) return; // the load has ended and said why
     FailInReceivePath(text);
+}
+
+void FlashLoader::LineFailed(const FlashLineFailed& failure) {
+    // Said once, whichever of the port's reports comes first (its hang-up, a read, a write); a load that
+    // has already ended (and said why) only stops writing.
+    lineFailed_ = true;
+    if (bootStep_ == kCloseStep) return;
+    FailInReceivePath(WithMidwayNote(Text(32).arg(failure.Port(), failure.Reason())), Text(33));
 }
 
 // ---- cancel and close ------------------------------------------------------------------------------
 
 void FlashLoader::Button2Click() {
+    const bool midway = flashTouched_ && bootStep_ != kCloseStep;
     cancelled_ = true;
     dataPhase_ = false;
+    window_.WatchAnswer(0);
+    window_.SetTimerEnabled(false);
+    bootStep_ = kCloseStep;
+    if (!midway) return;
+    // The boot loader has erased the flash (and perhaps written part of it): the exchange has no whole
+    // program until a load completes, and the user is told before the window goes.
+    window_.AddFlashLogLine(FlashLoaderWindow::kErrorIcon, Text(35));
+    prompts_.Warning(Text(34), Text(6));
 }
 
 void FlashLoader::FormClose() {
@@ -507,14 +544,29 @@ void FlashLoader::FormClose() {
     bootStep_ = 0;
     dataPhase_ = false;
     deferredError_.clear();
+    textBuffer_.clear();
+    replyHandler_ = &FlashLoader::ParseBootReply;
+    try {
+        // A load that did not complete takes back what still waits in the port for the boot loader
+        // (a block, a prompt): nothing of it goes out after the end. A completed one has nothing left.
+        if (cancelled_ && port_.IsOpen()) port_.ClearBuffers();
+    } catch (const std::exception&) {
+        // The port is closed next, which discards what it holds in any case.
+    }
     try {
         port_.Close();
+    } catch (const std::exception& error) {
+        // A line that failed has been reported; its close says nothing new.
+        if (!lineFailed_) prompts_.Error(ErrorText(error), Text(7));
+    }
+    try {
         port_.SetSpeed(kLinkSpeed);
         // After a refusal, a cancel or a failed check the port stays closed until the link opens it.
         if (!cancelled_) port_.Open();
     } catch (const std::exception& error) {
-        prompts_.Error(ErrorText(error), Text(7));
+        if (!lineFailed_) prompts_.Error(ErrorText(error), Text(7));
     }
+    flashTouched_ = false;
 }
 
 } // namespace rudavi

@@ -25,8 +25,15 @@
 // answer did not come, and the window closes. The first prompt has none: the loader prompts until
 // the user switches the exchange off and on, or cancels.
 //
-// Before the hand-shake the file is checked (FlashImageFile.h) against the trailer, and the boot
-// loader's identification against the file: a model the file was not built for is refused.
+// Before the user is asked to restart the exchange the file is checked (FlashImageFile.h): a file
+// that cannot be loaded is refused with one box that lists all its faults, and the exchange is left
+// running. The boot loader's identification is checked against the file: a model the file was not
+// built for is refused.
+//
+// From the flash erase on (the boot loader's 0xB3) the exchange has no whole program until the load
+// completes: a load that stops there, cancelled or failed, tells the user that it must be loaded again
+// before the exchange is used. A line that fails (a hang-up, the adapter pulled out) ends the load at
+// once, said once, whichever of the port's reports comes first.
 //
 // Owned by the loader's window; the window gives it the port's bytes while it is shown and its timer's
 // ticks. Boxes go through Prompts only from the ticks and the user's commands; a failure found inside
@@ -34,6 +41,7 @@
 // user-interface thread.
 #pragma once
 
+#include "config/FlashImageFile.h"
 #include "config/FlashLoaderPort.h"
 #include "config/FlashLoaderWindow.h"
 
@@ -120,8 +128,9 @@ public:
     // exchange to be restarted, checks the file and starts the timer. A refusal or a cancel leaves
     // step 255, so that the first tick closes the window.
     void StartLoad(const std::function<QString()>& chooseFile);
-    // Checks the file (also part of StartLoad): extension, size, trailer; logs what it found and sets
-    // the gauge's maximum. False (with its box shown and step 255) when the file is refused.
+    // Checks the file (also part of StartLoad, before the restart notice): extension, size, trailer;
+    // logs what it found and sets the gauge's maximum. False (with one box listing every fault, and
+    // step 255) when the file is refused.
     bool OpenFlashFile(const QString& path);
     // One tick of the step timer.
     void Timer1Timer();
@@ -135,11 +144,18 @@ public:
     // and ignores the rest).
     void OnFlashBootByte(QByteArrayView bytes);
     // The port failed while its bytes were read: shown by the next tick, which closes the window.
-    void LineFailed(const QString& text);
-    // The cancel button: the load is cancelled (the window closes).
+    void ReadFailed(const QString& text);
+    // The line under the port failed (the port's hang-up report, or a read or a write that met it):
+    // the load ends at once, nothing more is written, and the next tick says so in one box and closes
+    // the window. Nothing more is said when the load has already ended.
+    void LineFailed(const FlashLineFailed& failure);
+    // The cancel button: the load is cancelled (the window closes). Once the flash is being erased or
+    // written, the log and a box say that the exchange's program is incomplete and must be loaded
+    // again.
     void Button2Click();
-    // The window closes: the timer stops, the file is dropped, the port is closed and set back to the
-    // link's speed, and opened again only after a completed load.
+    // The window closes: the timer stops, the file is dropped, what a load that did not complete left
+    // waiting in the port is discarded, the port is closed and set back to the link's speed, and
+    // opened again only after a completed load.
     void FormClose();
 
     // ---- the hand-shake's parts
@@ -156,6 +172,12 @@ public:
     int DataLength() const { return dataLength_; }
     bool DataPhase() const { return dataPhase_; }
     bool Cancelled() const { return cancelled_; }
+    // The boot loader has begun to erase the flash and the load has not completed: the exchange has no
+    // whole program.
+    bool FlashTouched() const { return flashTouched_; }
+    // The load has ended: written, or failed, refused or cancelled (the window closes at the next
+    // tick), or never started.
+    bool Ended() const { return bootStep_ == kCloseStep || !cancelled_; }
     const QByteArray& ReplyText() const { return replyText_; }
     const QByteArray& TextBuffer() const { return textBuffer_; }
     // File bytes sent so far (the position of the next block).
@@ -179,13 +201,15 @@ private:
     // Logs an error (`logLine`, else the text), shows it in a box (caption GravaFlash 7) with the
     // timer held, and leaves step 255. From a tick, a watch or a user command only.
     void Refuse(const QString& text, const QString& logLine = {});
-    // The file cannot be used: the program's box, and step 255.
-    void RefuseFile();
+    // The file cannot be used: the program's box with all its faults, and step 255.
+    void RefuseFile(const QString& fileName, const FlashFileCheck& check);
+    // A failure's text, with the note that the program must be loaded again once the flash was touched.
+    QString WithMidwayNote(const QString& text) const;
     // A write from a tick; false (the failure shown) when the port refused it.
     bool WriteFromTick(const QByteArray& bytes);
-    // A failure inside the received-byte path: the data phase ends, the error is logged, and the next
-    // tick shows it and closes the window.
-    void FailInReceivePath(const QString& text);
+    // A failure inside the received-byte path: the data phase ends, the error is logged (`logLine`,
+    // else the text), and the next tick shows it and closes the window.
+    void FailInReceivePath(const QString& text, const QString& logLine = {});
     void DataPhaseByte(uint8_t b);
     void SendBlock();
 
@@ -212,6 +236,9 @@ private:
     QByteArray textBuffer_;
     // A failure of the received-byte path, for the closing tick's box.
     QString deferredError_;
+    bool flashTouched_ = false;
+    // The line has failed: its report is the only one.
+    bool lineFailed_ = false;
 };
 
 } // namespace rudavi

@@ -4,12 +4,32 @@
 //
 // Implemented over the main window's serial port by the loader's window (shell); tests give a
 // recording one. Every call may throw a std::exception whose what() is the port's own message (UTF-8),
-// which the loader shows as it stands. User-interface thread.
+// which the loader shows as it stands; a call that meets a line that has failed (a hang-up, the
+// adapter pulled out) throws FlashLineFailed instead, which ends the load as the line's failure.
+// User-interface thread.
 #pragma once
 
 #include <QByteArray>
+#include <QString>
+
+#include <stdexcept>
 
 namespace rudavi {
+
+// The line under the port has failed: the far end hung up or the device went away. Nothing more can
+// be written to it; the load ends at once and says so.
+class FlashLineFailed : public std::runtime_error {
+public:
+    // `port` names the device, `reason` is the system's reason in the program's words.
+    FlashLineFailed(QString port, QString reason)
+        : std::runtime_error("serial line failed"), port_(std::move(port)), reason_(std::move(reason)) {}
+    const QString& Port() const { return port_; }
+    const QString& Reason() const { return reason_; }
+
+private:
+    QString port_;
+    QString reason_;
+};
 
 class FlashLoaderPort {
 public:

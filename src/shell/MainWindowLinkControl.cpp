@@ -71,9 +71,14 @@ MainWindowLinkControl::MainWindowLinkControl(Parts parts)
     ComPort1.setObjectName(QStringLiteral("ComPort1"));
     ComPort1.OnRxChar = [this](TCustomSerialPort&, int count) { ComPort1RxChar(count); };
     // The port reports a hang-up (the far end gone, a USB adapter pulled out) as an I/O error of the
-    // line: the link's line has ended.
+    // line: the line of the port's reader has ended (the firmware loader's while it holds the port,
+    // else the link's).
     ComPort1.OnError = [this](TCustomSerialPort&, TSerialErrors errors) {
-        if (errors.Contains(ceIO) && link_ && IsSerialMaster()) link_->LineFailed(EIO);
+        if (!errors.Contains(ceIO)) return;
+        if (flashLoader_ && flashLoader_->TakesPortBytes())
+            flashLoader_->PortLineFailed(EIO);
+        else if (link_ && IsSerialMaster())
+            link_->LineFailed(EIO);
     };
     SetIdentificationWatch(std::make_unique<QtIntervalTimer>(kIdentificationWaitMs));
 }

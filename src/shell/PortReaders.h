@@ -16,6 +16,10 @@ public:
     virtual bool TakesPortBytes() const = 0;
     // Reads the `count` bytes the port announced.
     virtual void ReadPortBytes(int count) = 0;
+    // The port reported that its line has failed (a hang-up, the device gone; `osError` is the
+    // system's error) while the bytes go here. A reader that ends its work with the line overrides it;
+    // by default the report is left to whoever opens the port next.
+    virtual void PortLineFailed(int osError) { (void)osError; }
 };
 
 // The firmware-load menu item, which may be used only while nothing else holds the port: told whenever

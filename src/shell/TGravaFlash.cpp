@@ -1,5 +1,6 @@
 #include "shell/TGravaFlash.h"
 
+#include "link/ESerialPort.h"
 #include "link/TCustomSerialPort.h"
 #include "settings/LangText.h"
 #include "shell/FileDialogs.h"
@@ -185,6 +186,9 @@ void TGravaFlash::FormClose() {
 }
 
 void TGravaFlash::done(int) {
+    // Closed any other way while the load runs (Escape, the close box), the window cancels it as its
+    // Cancel button does, and says what a cancel midway leaves.
+    if (!closed_ && !loader_.Ended()) loader_.Button2Click();
     FormClose();
     QDialog::done(QDialog::Accepted);
 }
@@ -206,11 +210,21 @@ void TGravaFlash::ReadPortBytes(int count) {
     QByteArray bytes;
     try {
         port_.ReadStr(bytes, count);
+    } catch (const ESerialPort& error) {
+        if (SerialFlashPort::IsLineFailure(error.OsErrorCode()))
+            loader_.LineFailed(flashPort_.LineFailure(error.OsErrorCode()));
+        else
+            loader_.ReadFailed(error.Message());
+        return;
     } catch (const std::exception& error) {
-        loader_.LineFailed(QString::fromUtf8(error.what()));
+        loader_.ReadFailed(QString::fromUtf8(error.what()));
         return;
     }
     loader_.OnFlashBootByte(bytes);
+}
+
+void TGravaFlash::PortLineFailed(int osError) {
+    if (!closed_) loader_.LineFailed(flashPort_.LineFailure(osError));
 }
 
 // ---- FlashLoaderWindow -----------------------------------------------------------------------------

@@ -60,13 +60,16 @@ public:
     // ---- PortByteReader: the port's bytes while the window is shown
     bool TakesPortBytes() const override { return isVisible(); }
     void ReadPortBytes(int count) override;
+    // The line failed under the load: it ends at once, said once.
+    void PortLineFailed(int osError) override;
 
     // ---- the window's events
     void FormShow();
     void Timer1Timer();
     void Button2Click();
     void FormClose();
-    // Closing the window, any way, runs FormClose; the modal result is always OK.
+    // Closing the window, any way, runs FormClose (and cancels a load that runs, as Button2 does); the
+    // modal result is always OK.
     void done(int result) override;
 
     // True once the boot loader said the firmware is written (the load was not cancelled).

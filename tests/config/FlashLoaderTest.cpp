@@ -8,6 +8,7 @@
 #include "support/FakeBootLoader.h"
 
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -26,6 +27,9 @@ QByteArray Bytes(std::initializer_list<int> values) {
     return bytes;
 }
 
+const QString kPortName = QStringLiteral("/dev/ttyUSB0");
+const QString kLineReason = QStringLiteral("Erro de entrada/saída");
+
 // The port as the loader drives it; writes into a closed port and opens scripted to fail throw, as the
 // serial component does.
 struct RecordingPort : FlashLoaderPort {
@@ -43,6 +47,7 @@ struct RecordingPort : FlashLoaderPort {
     void ClearBuffers() override { ++clears; }
     void Write(const QByteArray& bytes) override {
         if (!open) throw std::runtime_error("write into a closed port");
+        if (lineGone) throw FlashLineFailed(kPortName, kLineReason);
         if (failWrite) throw std::runtime_error("A escrita na porta falhou");
         written += bytes;
         writes.push_back(bytes);
@@ -58,6 +63,8 @@ struct RecordingPort : FlashLoaderPort {
     int clears = 0;
     bool failOpen = false;
     bool failWrite = false;
+    // The line has hung up: every write meets its failure.
+    bool lineGone = false;
     QByteArray written;
     std::vector<QByteArray> writes;
     std::vector<std::string> events;
@@ -124,6 +131,14 @@ protected:
         loader.FormShow();
         loader.StartLoad([path] { return path; });
         return loader;
+    }
+
+    // A new load of a QM130N file, with the port, the window and the boxes as new.
+    FlashLoader& StartAfresh() {
+        port = RecordingPort{};
+        window = RecordingWindow{};
+        prompts.boxes.clear();
+        return Start(WriteFile({0x5C, 0xA4}));
     }
 
     // A tick of the timer, when it runs.
@@ -205,13 +220,16 @@ TEST_F(FlashLoaderTest, TheFileIsCheckedBeforeTheBootLoaderIsPrompted) {
         prompts.boxes.clear();
         FlashLoader& loader = Start(WriteFile(c.trailer, c.size, c.fileName), c.pabxModel);
 
-        // The question and the restart notice come before any check.
-        ASSERT_GE(prompts.boxes.size(), 2u);
+        // The question comes first; the restart notice only for a file that passed its checks.
+        ASSERT_EQ(prompts.boxes.size(), 2u);
         EXPECT_EQ(prompts.boxes[0].kind, Kind::Question);
         EXPECT_EQ(prompts.boxes[0].text, GravaFlash(5));
         EXPECT_EQ(prompts.boxes[0].caption, GravaFlash(6));
-        EXPECT_EQ(prompts.boxes[1].kind, Kind::Information);
-        EXPECT_EQ(prompts.boxes[1].text, GravaFlash(13));
+        EXPECT_EQ(prompts.Count(Kind::Information), c.refused ? 0 : 1);
+        if (!c.refused) {
+            EXPECT_EQ(prompts.boxes[1].kind, Kind::Information);
+            EXPECT_EQ(prompts.boxes[1].text, GravaFlash(13));
+        }
         EXPECT_EQ(window.log.front().text, GravaFlash(15));
         bool logged = false;
         for (const auto& line : window.log)
@@ -222,7 +240,8 @@ TEST_F(FlashLoaderTest, TheFileIsCheckedBeforeTheBootLoaderIsPrompted) {
 
         if (c.refused) {
             ASSERT_EQ(prompts.Count(Kind::Error), 1);
-            EXPECT_EQ(prompts.boxes.back().text, FileRefusal());
+            EXPECT_TRUE(prompts.boxes.back().text.startsWith(FileRefusal() + "\n\n"))
+                << prompts.boxes.back().text.toStdString();
             EXPECT_EQ(prompts.boxes.back().caption, "Rudavi");
             EXPECT_EQ(loader.BootStep(), FlashLoader::kCloseStep);
             // The first tick closes the window; the port is never opened.
@@ -239,6 +258,50 @@ TEST_F(FlashLoaderTest, TheFileIsCheckedBeforeTheBootLoaderIsPrompted) {
             EXPECT_EQ(window.gaugeMaximum, c.gaugeMaximum);
             EXPECT_EQ(port.events, std::vector<std::string>{"open 19200"});
         }
+    }
+}
+
+// A file that cannot be loaded is known without the exchange: it is refused before the user is told to
+// switch the exchange off and on, in one box that names the file and lists every fault it has, and the
+// port is never touched.
+TEST_F(FlashLoaderTest, ABadFileGetsOneBoxWithAllItsFaultsBeforeAnyRestartNotice) {
+    struct Row {
+        const char* name;
+        const char* fileName;
+        int size; // 0: no file
+        Trailer trailer;
+        std::vector<int> faultTexts;
+    };
+    const Row rows[] = {
+        {"a small file of another kind", "errado.bin", 16, {}, {37, 39}},
+        {"both trailer bytes wrong", "firmware.sum", kFlashFileSize, {0x4C, 0xB9}, {40, 41}},
+        {"another kind, a bad variant", "firmware.bin", kFlashFileSize, {0x5A, 0xA4}, {37, 40}},
+        {"no file", "ausente.sum", 0, {}, {38}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        port = RecordingPort{};
+        window = RecordingWindow{};
+        prompts.boxes.clear();
+        const QString path = row.size > 0 ? WriteFile(row.trailer, row.size, row.fileName)
+                                          : dir_.path() + u'/' + QString::fromLatin1(row.fileName);
+        FlashLoader& loader = Start(path);
+
+        QStringList lines{FileRefusal(), QString(), GravaFlash(36).arg(QString::fromLatin1(row.fileName))};
+        for (int text : row.faultTexts)
+            lines.append(text == 39 ? GravaFlash(39).arg(row.size).arg(kFlashFileSize) : GravaFlash(text));
+        ASSERT_EQ(prompts.boxes.size(), 2u);
+        EXPECT_EQ(prompts.boxes[0].kind, Kind::Question);
+        EXPECT_EQ(prompts.boxes[1].kind, Kind::Error);
+        EXPECT_EQ(prompts.boxes[1].text, lines.join(u'\n'));
+        EXPECT_EQ(prompts.boxes[1].caption, "Rudavi");
+        EXPECT_EQ(prompts.Count(Kind::Information), 0);
+        EXPECT_EQ(loader.BootStep(), FlashLoader::kCloseStep);
+        Tick();
+        EXPECT_EQ(window.closes, 1);
+        loader.FormClose();
+        EXPECT_TRUE(port.events.empty());
+        EXPECT_TRUE(port.writes.empty());
     }
 }
 
@@ -779,6 +842,189 @@ TEST_F(FlashLoaderTest, AWriteThatFailsInTheDataPhaseIsShownByTheClosingTick) {
     ASSERT_EQ(prompts.Count(Kind::Error), 1);
     EXPECT_EQ(prompts.boxes.back().text, "A escrita na porta falhou");
     EXPECT_EQ(window.closes, 1);
+}
+
+// The line fails under the load (the port's hang-up report, or a write that meets it): the load ends
+// at once, the log says so, the next tick shows one box naming the port and the system's reason, and
+// the window closes. Once the boot loader has begun to erase, the box adds that the exchange's program
+// must be loaded again. Nothing more is written and nothing more is said, however many reports follow.
+TEST_F(FlashLoaderTest, ALineThatFailsEndsTheLoadOnceWithItsOwnBox) {
+    enum class Where { Prompt, Erase, DataPhase };
+    struct Row {
+        const char* name;
+        Where where;
+        bool byWrite; // met by the loader's own write, else by the port's report
+    };
+    const Row rows[] = {
+        {"reported while prompting", Where::Prompt, false},
+        {"met by a prompt", Where::Prompt, true},
+        {"reported during the erase", Where::Erase, false},
+        {"reported in the data phase", Where::DataPhase, false},
+        {"met by a block", Where::DataPhase, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FlashLoader& loader = StartAfresh();
+        Tick();
+        if (row.where == Where::DataPhase) {
+            HandShake();
+            Say(Bytes({0xB6}));
+        } else {
+            Answer(0xC0);
+            if (row.where == Where::Erase)
+                for (int answer : {0xB2, 0xB3}) Answer(answer);
+        }
+        port.Take();
+        port.writes.clear();
+        const int boxesBefore = static_cast<int>(prompts.boxes.size());
+
+        port.lineGone = true;
+        const FlashLineFailed failure(kPortName, kLineReason);
+        if (!row.byWrite)
+            loader.LineFailed(failure);
+        else if (row.where == Where::DataPhase)
+            Say(Bytes({0xB6}));
+        else
+            Tick();
+        EXPECT_FALSE(loader.DataPhase());
+        EXPECT_EQ(window.log.back().icon, FlashLoaderWindow::kErrorIcon);
+        EXPECT_EQ(window.log.back().text, GravaFlash(33));
+        EXPECT_EQ(static_cast<int>(prompts.boxes.size()), boxesBefore); // not from inside a report
+        EXPECT_EQ(window.watch, 0);
+        ASSERT_TRUE(window.timer);
+        EXPECT_EQ(window.interval, FlashLoader::kPromptInterval);
+        // More reports of the same failure, and the boot loader's late bytes, change nothing.
+        loader.LineFailed(failure);
+        Say(Bytes({0xB6, 0xB6}));
+        Tick();
+        const QString said = GravaFlash(32).arg(kPortName, kLineReason);
+        ASSERT_EQ(prompts.Count(Kind::Error), 1);
+        EXPECT_EQ(prompts.boxes.back().text,
+                  row.where == Where::Prompt ? said : said + "\n\n" + GravaFlash(34));
+        EXPECT_EQ(prompts.boxes.back().caption, GravaFlash(7));
+        EXPECT_EQ(window.closes, 1);
+        loader.LineFailed(failure);
+        for (int n = 0; n < 3; ++n) Tick();
+        loader.FormClose();
+        EXPECT_EQ(prompts.Count(Kind::Error), 1);
+        EXPECT_EQ(prompts.Count(Kind::Warning), 0);
+        EXPECT_TRUE(port.writes.empty());
+        EXPECT_FALSE(port.open);
+        EXPECT_EQ(port.speed, 38400);
+        EXPECT_TRUE(loader.Cancelled());
+    }
+}
+
+// Cancelled before the flash erase, the exchange still has its program: the window just closes. From
+// the erase on the log and a box say that the program is incomplete and must be loaded again before the
+// exchange is used.
+TEST_F(FlashLoaderTest, ACancelAfterTheEraseBeganSaysTheProgramMustBeLoadedAgain) {
+    struct Row {
+        const char* name;
+        std::vector<int> answers; // after the identification
+        bool dataPhase;
+        bool told;
+    };
+    const Row rows[] = {
+        {"prompting for the identification", {}, false, false},
+        {"before the erase", {0xB2}, false, false},
+        {"during the erase", {0xB2, 0xB3}, false, true},
+        {"in the data phase", {}, true, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FlashLoader& loader = StartAfresh();
+        if (row.dataPhase) {
+            HandShake();
+            Say(Bytes({0xB6, 0xB6}));
+        } else {
+            Tick();
+            if (row.name != std::string("prompting for the identification")) Answer(0xC0);
+            for (int answer : row.answers) Answer(answer);
+        }
+        EXPECT_EQ(loader.FlashTouched(), row.told);
+        prompts.boxes.clear();
+        const size_t logLines = window.log.size();
+        loader.Button2Click();
+        if (row.told) {
+            ASSERT_EQ(prompts.boxes.size(), 1u);
+            EXPECT_EQ(prompts.boxes[0].kind, Kind::Warning);
+            EXPECT_EQ(prompts.boxes[0].text, GravaFlash(34));
+            EXPECT_EQ(prompts.boxes[0].caption, GravaFlash(6));
+            ASSERT_EQ(window.log.size(), logLines + 1);
+            EXPECT_EQ(window.log.back().icon, FlashLoaderWindow::kErrorIcon);
+            EXPECT_EQ(window.log.back().text, GravaFlash(35));
+        } else {
+            EXPECT_TRUE(prompts.boxes.empty());
+            EXPECT_EQ(window.log.size(), logLines);
+        }
+        EXPECT_FALSE(window.timer);
+        EXPECT_EQ(window.watch, 0);
+        loader.FormClose();
+        EXPECT_FALSE(loader.FlashTouched());
+    }
+}
+
+// Every way a load ends - written, cancelled, refused, silent, the line failed - leaves the same: no
+// data phase, no reply bytes, no text being collected, the step timer and the answer watch stopped, the
+// port closed at the link's speed (open only after a completed load), what a load that did not complete
+// left in the port taken back, and the boot loader's late requests unanswered.
+TEST_F(FlashLoaderTest, EveryWayALoadEndsLeavesNothingBehind) {
+    enum class End { Written, Cancelled, Refused, Silent, LineFailed };
+    const struct Row {
+        const char* name;
+        End end;
+    } rows[] = {{"written", End::Written},
+                {"cancelled", End::Cancelled},
+                {"refused", End::Refused},
+                {"silent", End::Silent},
+                {"the line failed", End::LineFailed}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FlashLoader& loader = StartAfresh();
+        if (row.end == End::Refused) {
+            Tick();
+            Answer(0xC4); // a QM130 for a QM130N file
+        } else {
+            HandShake();
+            Say(Bytes({0xB6}));
+        }
+        const int clearsBefore = port.clears;
+        switch (row.end) {
+        case End::Written:
+            Say(Bytes({0xB9}));
+            break;
+        case End::Cancelled:
+            loader.Button2Click();
+            break;
+        case End::Refused:
+            break;
+        case End::Silent:
+            Tick();
+            break;
+        case End::LineFailed:
+            loader.LineFailed(FlashLineFailed(kPortName, kLineReason));
+            break;
+        }
+        Say(Bytes({0x11, 0x22}));
+        Tick();
+        loader.FormClose();
+        EXPECT_FALSE(loader.DataPhase());
+        EXPECT_TRUE(loader.ReplyText().isEmpty());
+        EXPECT_FALSE(loader.CollectingText());
+        EXPECT_EQ(loader.BootStep(), 0);
+        EXPECT_FALSE(loader.FlashTouched());
+        EXPECT_FALSE(window.timer);
+        EXPECT_EQ(window.watch, 0);
+        EXPECT_EQ(port.speed, 38400);
+        const bool written = row.end == End::Written;
+        EXPECT_EQ(loader.Cancelled(), !written);
+        EXPECT_EQ(port.open, written);
+        EXPECT_EQ(port.clears > clearsBefore, !written);
+        port.Take();
+        Say(Bytes({0xB6}));
+        EXPECT_TRUE(port.Take().isEmpty());
+    }
 }
 
 TEST_F(FlashLoaderTest, UnreadReplyBytesAreBounded) {

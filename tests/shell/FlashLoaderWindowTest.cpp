@@ -4,10 +4,13 @@
 // controls: the log with its icons, the gauge, the speed list, and pictures of it for review.
 #include "MainWindowFixture.h"
 #include "config/FlashImageFile.h"
+#include "link/ESerialPort.h"
 #include "link/PabxLink.h"
+#include "link/SerialPortCatalogue.h"
 #include "shell/FlashLogIcons.h"
 #include "shell/TGravaFlash.h"
 #include "shell/TTextReport.h"
+#include "support/GrabbedBoxes.h"
 #include "support/LineReader.h"
 #include "support/ManualIntervalTimer.h"
 #include "support/PtyPair.h"
@@ -20,6 +23,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
+
+#include <cerrno>
 
 namespace rudavi::test {
 namespace {
@@ -138,6 +143,15 @@ protected:
         EXPECT_TRUE(timer_->enabled);
         EXPECT_EQ(timer_->interval, FlashLoader::kDataSilenceMs);
     }
+
+    // The hand-shake at `speed`, and the first block asked for and heard.
+    void FirstBlockAt(const char* speed) {
+        HandShake(speed);
+        pty_.Write(Bytes({0xB6}));
+        EXPECT_EQ(Heard(FlashLoader::kBlockFrameBytes), FirstBlockOnTheWire());
+    }
+
+    QString Text(int number) const { return form_->Lang().GetLangText(number, LangSection::GravaFlash); }
 
     PtyPair pty_;
     LineReader line_{pty_.MasterFd()};
@@ -492,6 +506,8 @@ TEST_F(FlashLoaderWindowTest, EveryLogLineFitsItsColumn) {
         text(23),
         text(22) + " \"EPROM apagada\"",
         text(31).arg(120),
+        text(33),
+        text(35),
     };
     const QFontMetrics metrics(window.StringGrid1->font());
     // The cell's own margins take a few pixels of the column.
@@ -569,6 +585,154 @@ TEST_F(FlashLoaderWindowTest, PicturesOfTheWindow) {
     };
     form.MenuItem("cargadaflash1")->trigger();
 }
+
+// A bad file is known without the exchange: one box lists all its faults, the user is never told to
+// switch the exchange off and on, the port is never opened, and the window closes at its first tick.
+TEST_F(FlashLoaderWindowTest, ABadFileIsRefusedInOneBoxBeforeTheUserIsAskedToRestartTheExchange) {
+    TMainForm& form = StartServer(pty_.SlavePath());
+    const BoxGrabber grabber("FlashLoader");
+    WriteFile("errado.bin", QByteArray(100, '\x5C'));
+    files_.Answer(Path("errado.bin"));
+    prompts_.answers = {true};
+    onModal_ = [&](QDialog& dialog) {
+        ShowWindow(dialog);
+        ASSERT_EQ(prompts_.boxes.size(), 2u);
+        EXPECT_EQ(prompts_.boxes[0].kind, Kind::Question);
+        EXPECT_EQ(prompts_.boxes[1].kind, Kind::Error);
+        grabber.Grab(*window_, "bad file");
+        timer_->Fire();
+        EXPECT_TRUE(WaitUntil([&] { return !window_->isVisible(); }));
+    };
+    form.MenuItem("cargadaflash1")->trigger();
+    EXPECT_EQ(prompts_.Count(Kind::Information), 0);
+    ASSERT_EQ(prompts_.Count(Kind::Error), 1);
+    const ScriptedPrompts::Box& box = prompts_.boxes.back();
+    grabber.Grab(box, "bad file box");
+    EXPECT_EQ(box.caption, "Rudavi");
+    EXPECT_EQ(box.text, QStringList({form.Lang().GetLangText(22, LangSection::GMss), QString(),
+                                     Text(36).arg(QStringLiteral("errado.bin")), Text(37),
+                                     Text(39).arg(100).arg(kFlashFileSize)})
+                            .join(u'\n'));
+    EXPECT_FALSE(form.LinkControl().ComPort1.Connected());
+    EXPECT_EQ(form.LinkControl().Link(), nullptr);
+    EXPECT_TRUE(form.MenuItem("cargadaflash1")->isEnabled());
+    EXPECT_TRUE(line_.Take().isEmpty());
+}
+
+// Cancelled once the boot loader is writing (by the Cancel button, or by closing the window), the load
+// leaves the exchange without a whole program: the log and a box say that it must be loaded again before
+// the exchange is used, and nothing more goes on the line.
+TEST_F(FlashLoaderWindowTest, CancellingMidwaySaysTheExchangesProgramMustBeLoadedAgain) {
+    TMainForm& form = StartServer(pty_.SlavePath());
+    const BoxGrabber grabber("FlashLoader");
+    for (const bool byButton : {true, false}) {
+        SCOPED_TRACE(byButton ? "Cancel" : "the window closed");
+        prompts_.boxes.clear();
+        files_.Answer(WriteFirmware());
+        prompts_.answers = {true};
+        onModal_ = [&](QDialog& dialog) {
+            ShowWindow(dialog);
+            FirstBlockAt("57600");
+            prompts_.whileShown = [&](const ScriptedPrompts::Box&) {
+                EXPECT_TRUE(window_->isVisible());
+                EXPECT_EQ(window_->LogIcons().back(), "3");
+                EXPECT_EQ(window_->LogLines().back(), Text(35));
+                if (byButton) grabber.Grab(*window_, "cancelled midway");
+            };
+            if (byButton)
+                window_->Button2->click();
+            else
+                window_->reject();
+            prompts_.whileShown = nullptr;
+            EXPECT_FALSE(window_->isVisible());
+        };
+        form.MenuItem("cargadaflash1")->trigger();
+        ASSERT_EQ(prompts_.Count(Kind::Warning), 1);
+        EXPECT_EQ(prompts_.Count(Kind::Error), 0);
+        EXPECT_EQ(prompts_.boxes.back().kind, Kind::Warning);
+        EXPECT_EQ(prompts_.boxes.back().text, Text(34));
+        EXPECT_EQ(prompts_.boxes.back().caption, Text(6));
+        if (byButton) grabber.Grab(prompts_.boxes.back(), "cancelled midway box");
+        EXPECT_FALSE(form.LinkControl().ComPort1.Connected());
+        EXPECT_EQ(form.LinkControl().ComPort1.BaudRate(), br38400);
+        EXPECT_EQ(form.LinkControl().Link(), nullptr);
+        EXPECT_TRUE(form.MenuItem("cargadaflash1")->isEnabled());
+        RunEventLoopFor(50);
+        EXPECT_TRUE(line_.Take().isEmpty());
+    }
+}
+
+// The line is pulled out under the load (the far end of the pseudo-terminal closed): the port's hang-up
+// ends it at once - one line in the log, and on the next tick one box naming the port and the system's
+// reason, the window closed and the port with it - and the boot loader's silence bound never speaks.
+// Pulled once the flash is being written, the box adds that the program must be loaded again.
+struct PulledLineRow {
+    const char* name;
+    bool dataPhase;
+};
+
+class FlashLoaderPulledLineTest : public FlashLoaderWindowTest,
+                                  public ::testing::WithParamInterface<PulledLineRow> {};
+
+TEST_P(FlashLoaderPulledLineTest, EndsTheLoadAtOnceWithOneBox) {
+    const PulledLineRow& row = GetParam();
+    TMainForm& form = StartServer(pty_.SlavePath());
+    // The system's reason in the program's words, from the serial port's catalogue as it is installed.
+    struct BuiltCatalogue {
+        BuiltCatalogue() {
+            BindSerialPortCatalogue(QStringLiteral(RUDAVI_BIN_DIR "/locale"));
+            SelectSerialPortLanguage(QStringLiteral("pt_BR"));
+        }
+        ~BuiltCatalogue() {
+            FollowSystemSerialPortLanguage();
+            BindSerialPortCatalogue(DefaultSerialPortLocaleDir());
+        }
+    } catalogue;
+    const BoxGrabber grabber("FlashLoader");
+    files_.Answer(WriteFirmware());
+    prompts_.answers = {true};
+    onModal_ = [&](QDialog& dialog) {
+        ShowWindow(dialog);
+        if (row.dataPhase) {
+            FirstBlockAt("115200");
+        } else {
+            timer_->Fire(); // the port opens
+            Prompted(0xA1);
+            Answer(0xC0);
+        }
+        const size_t boxes = prompts_.boxes.size();
+        pty_.CloseMaster();
+        ASSERT_TRUE(WaitUntil([&] { return window_->LogLines().back() == Text(33); }, kLineLimitMs));
+        EXPECT_EQ(window_->LogIcons().back(), "3");
+        EXPECT_EQ(prompts_.boxes.size(), boxes); // not from inside the port's report
+        EXPECT_FALSE(window_->Loader().DataPhase());
+        EXPECT_FALSE(watch_->Enabled());
+        ASSERT_TRUE(timer_->enabled);
+        EXPECT_EQ(timer_->interval, FlashLoader::kPromptInterval);
+        grabber.Grab(*window_, std::string("line failed - ") + row.name);
+        timer_->Fire(); // the box, and the window closes
+        EXPECT_TRUE(WaitUntil([&] { return !window_->isVisible(); }));
+    };
+    form.MenuItem("cargadaflash1")->trigger();
+    RunEventLoopFor(50);
+    ASSERT_TRUE(RunQueuedCalls());
+    ASSERT_EQ(prompts_.Count(Kind::Error), 1);
+    const QString said = Text(32).arg(pty_.SlavePath(), ESerialPort::SystemReason(EIO));
+    EXPECT_EQ(prompts_.boxes.back().text, row.dataPhase ? said + "\n\n" + Text(34) : said);
+    EXPECT_EQ(prompts_.boxes.back().caption, Text(7));
+    grabber.Grab(prompts_.boxes.back(), std::string("line failed box - ") + row.name);
+    EXPECT_FALSE(form.LinkControl().ComPort1.Connected());
+    EXPECT_EQ(form.LinkControl().ComPort1.BaudRate(), br38400);
+    EXPECT_EQ(form.LinkControl().Link(), nullptr);
+    EXPECT_TRUE(form.MenuItem("cargadaflash1")->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Loads, FlashLoaderPulledLineTest,
+                         ::testing::Values(PulledLineRow{"hand-shake", false},
+                                           PulledLineRow{"data phase", true}),
+                         [](const auto& info) {
+                             return std::string(info.param.dataPhase ? "DataPhase" : "HandShake");
+                         });
 
 } // namespace
 } // namespace rudavi::test
