@@ -4,8 +4,8 @@
 #include "billing/BillingWindowHost.h"
 #include "widgets/WaitCursor.h"
 
-#include <QMetaObject>
 #include <QObject>
+#include <QTimer>
 
 namespace rudavi {
 
@@ -20,8 +20,8 @@ CallStatisticsBuild::~CallStatisticsBuild() {
     job_.reset();
 }
 
-std::unique_ptr<CallStatisticsBuild> CallStatisticsBuild::Start(BillingWindowHost& host, QObject* window,
-                                                                qint64 atOnce, Told told) {
+std::unique_ptr<CallStatisticsBuild> CallStatisticsBuild::Start(BillingWindowHost& host, qint64 atOnce,
+                                                                Told told) {
     std::unique_ptr<CallStatisticsBuild> build(new CallStatisticsBuild(host, std::move(told)));
     CallStatisticsBuild& b = *build;
     try {
@@ -49,15 +49,13 @@ std::unique_ptr<CallStatisticsBuild> CallStatisticsBuild::Start(BillingWindowHos
             b.error_ = std::current_exception();
         }
     });
-    // Told on the job's thread; taken on the window's, from the event loop.
-    b.job_->WhenEnded([&b, window, alive = std::weak_ptr<int>(b.alive_)] {
-        QMetaObject::invokeMethod(
-            window,
-            [&b, alive] {
-                if (alive.lock()) b.TakeEnd();
-            },
-            Qt::QueuedConnection);
-    });
+    // Taken on the window's thread, from its event loop, once the job has ended. The end may let this
+    // build go (the window drops it in what it does with the news), the timer with it: Qt allows a timer
+    // to go in its own timeout, and nothing of this object is touched after the news.
+    b.endLook_ = std::make_unique<QTimer>();
+    b.endLook_->setInterval(kEndLookMs);
+    QObject::connect(b.endLook_.get(), &QTimer::timeout, [&b] { b.TakeEnd(); });
+    b.endLook_->start();
     return build;
 }
 
@@ -72,6 +70,7 @@ void CallStatisticsBuild::TakeEnd() {
     // A hand-over left by a build already taken (Finish) finds nothing more to do.
     if (!job_ || !job_->Ended()) return;
     job_.reset();
+    if (endLook_) endLook_->stop();
     builder_.End();
     // The window may let this build go in what it does with the news (a box runs the event loop): the
     // news are taken out first, and nothing of this object is touched after.

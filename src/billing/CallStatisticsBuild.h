@@ -4,7 +4,9 @@
 // a month of few calls is counted at once, where a thread would cost more than the count. The builder is
 // begun on the window's thread (the databases connected, the statement prepared, the names read whole),
 // and only its count runs on the job's thread, which alone uses the working copy meanwhile. Its end is
-// handed to the window's thread by a queued call and told once, with the rows and the total, or with the
+// looked for from the window's event loop (the job's ended flag, an atomic set after the work's last
+// write, so that what it built is seen whole; nothing is handed across threads through Qt's event queue,
+// whose locking the thread checker cannot see) and told once, with the rows and the total, or with the
 // database's error; never part of the rows.
 //
 // Owned by the window that shows the rows; made, asked and destroyed on the user-interface thread.
@@ -13,7 +15,7 @@
 
 #include "billing/TGeraLig.h"
 
-#include <QObject>
+#include <QTimer>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -34,9 +36,9 @@ public:
 
     // Begins the statistics of the host's billing query. A working copy of at most `atOnce` calls is
     // counted now and `told` before Start returns; a longer one on the job, `told` from the event loop.
-    // The end of a long one is handed to `window`'s thread, and not at all once the window is gone.
-    static std::unique_ptr<CallStatisticsBuild> Start(BillingWindowHost& host, QObject* window, qint64 atOnce,
-                                                      Told told);
+    // The end of a long one is looked for every kEndLookMs while the build lives.
+    static std::unique_ptr<CallStatisticsBuild> Start(BillingWindowHost& host, qint64 atOnce, Told told);
+    static constexpr int kEndLookMs = 10;
     ~CallStatisticsBuild();
     CallStatisticsBuild(const CallStatisticsBuild&) = delete;
     CallStatisticsBuild& operator=(const CallStatisticsBuild&) = delete;
@@ -55,9 +57,9 @@ private:
     // The job's rows or error, written by its work and read once it has been waited for.
     Built built_;
     std::exception_ptr error_;
-    // Held while this object lives: a hand-over still queued when it has gone finds it expired.
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     std::unique_ptr<BackgroundJob> job_;
+    // Looks for the job's end on the window's thread; it goes with this object, and no look outlives it.
+    std::unique_ptr<QTimer> endLook_;
 };
 
 } // namespace rudavi

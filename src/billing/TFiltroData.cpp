@@ -84,7 +84,7 @@ void TFiltroData::ShowChart() {
     Button1->setEnabled(false);
     setCursor(Qt::BusyCursor);
     chartBuild_ = CallStatisticsBuild::Start(
-        host_.Windows(), this, PartsFromCalls,
+        host_.Windows(), PartsFromCalls,
         [this](CallStatisticsBuild::Built& built, const std::exception* error) {
             Button1->setEnabled(true);
             unsetCursor();

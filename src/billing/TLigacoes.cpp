@@ -148,7 +148,7 @@ void TLigacoes::FormShow() {
     // Shown as being counted until told otherwise: a month counted at once is told before Start returns.
     ShowBuilding(true);
     build_ = CallStatisticsBuild::Start(
-        host_, this, PartsFromCalls, [this](CallStatisticsBuild::Built& built, const std::exception* error) {
+        host_, PartsFromCalls, [this](CallStatisticsBuild::Built& built, const std::exception* error) {
             TakeRows(built.rows, built.total, error);
         });
 }

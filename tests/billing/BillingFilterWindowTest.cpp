@@ -416,7 +416,7 @@ TEST_F(BillingFilterWindowTest, WithoutFullAccessALongMonthsChartIsCountedOnAJob
     const auto waitForChart = [&] {
         for (int turn = 0; dialog.Building() && turn < 20000; ++turn) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
         }
     };
     dialog.Button1->click();
@@ -437,7 +437,7 @@ TEST_F(BillingFilterWindowTest, WithoutFullAccessALongMonthsChartIsCountedOnAJob
     EXPECT_FALSE(dialog.isVisible());
     for (int turn = 0; turn < 20; ++turn) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
     }
     EXPECT_EQ(charts, 1);
     EXPECT_TRUE(Boxes().empty());

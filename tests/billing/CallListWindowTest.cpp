@@ -463,7 +463,7 @@ protected:
     void WaitForRows() {
         for (int turn = 0; window_->Building() && turn < 20000; ++turn) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
         }
     }
     // Whether the window shows itself as counting: its list's commands off and the line about it shown.
@@ -548,7 +548,7 @@ TEST_F(CallListOnJobTest, ClosingWhileCountingBreaksTheCountOff) {
         // The end of the count, had it been handed over, would come now.
         for (int turn = 0; turn < 20; ++turn) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
         }
         if (window_) {
             EXPECT_EQ(w.GridRowCount(), 1);
