@@ -52,7 +52,7 @@ using rudavi::bench::kUnderAddressSanitizer;
 
 namespace {
 
-class NetworkHost : public ConsoleNetworkHost {
+class NetworkHost : public ConsoleNetworkHost, public StationRightsLookup {
 public:
     NetworkHost(QString folder, bool server) : folder_(std::move(folder)), server_(server) {}
     bool NetworkOn() const override { return true; }
@@ -135,10 +135,10 @@ void WriteMonth(const QString& folder, int rows) {
 // console (the registration is not what is measured).
 struct Stations {
     explicit Stations(const QString& serverFolder, const QString& consoleFolder)
-        : serverHost(serverFolder, true), serverNet(serverHost, serverFlags), serverBilling(serverFolder),
-          serverTransfers(serverNet, serverBilling), consoleHost(consoleFolder, false),
-          consoleNet(consoleHost, consoleFlags), consoleBilling(consoleFolder),
-          consoleTransfers(consoleNet, consoleBilling) {
+        : serverHost(serverFolder, true), serverNet(serverHost, serverFlags, serverHost),
+          serverBilling(serverFolder), serverTransfers(serverNet, serverBilling),
+          consoleHost(consoleFolder, false), consoleNet(consoleHost, consoleFlags, consoleHost),
+          consoleBilling(consoleFolder), consoleTransfers(consoleNet, consoleBilling) {
         listener.listen(QHostAddress::LocalHost);
         QObject::connect(&listener, &QTcpServer::newConnection, [this] {
             server = std::make_unique<TcpNetConnection>(listener.nextPendingConnection());

@@ -159,7 +159,7 @@ void BM_StoreHeldBacklog(benchmark::State& state) {
         });
         probe.start();
         const qint64 limit = 3600LL * 1'000'000'000;
-        while (!(f.dispatcher->PendingBilhetes.empty() && !f.dispatcher->StoringHeldBilhetes()) &&
+        while (!(f.dispatcher->PendingBilhetes().empty() && !f.dispatcher->StoringHeldBilhetes()) &&
                stored.nsecsElapsed() < limit)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         probe.stop();

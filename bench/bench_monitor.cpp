@@ -242,8 +242,8 @@ void BM_StatusListsWithEveryWindowOpen(benchmark::State& state) {
         auto t0 = Clock::now();
         for (int half = 0; half < 2; ++half) {
             for (const QByteArray& data : halves[half]) {
-                link.SetReceivedFrame(kStatusList, kStationAddress, data);
-                form.Dispatcher().DispatchPabxMessage(link);
+                form.Dispatcher().DispatchPabxMessage(link,
+                                                      ReceivedFrame{kStatusList, kStationAddress, data});
             }
         }
         // The link-up's status request acknowledged, on the image as changed at the exchange: every

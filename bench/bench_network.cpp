@@ -37,8 +37,10 @@ public:
     void Close() override { closing = true; }
 };
 
-class Host : public ConsoleNetworkHost {
+class Host : public ConsoleNetworkHost, public StationRightsLookup {
 public:
+    // No station row grants anything of the calls.
+    CallRights RowCallRights(const StationRowName&) override { return {}; }
     bool NetworkOn() const override { return true; }
     bool IsServerStation() const override { return false; }
     const PabxLink* Link() const override { return nullptr; }
@@ -74,7 +76,7 @@ QByteArray MixedStream(qsizetype size) {
 double ReadTime(const QByteArray& stream, qsizetype length, long& dispatched) {
     Host host;
     TransferFlags flags;
-    ConsoleNetworkService net(host, flags);
+    ConsoleNetworkService net(host, flags, host);
     Connection connection;
     dispatched = 0;
     for (auto& entry : net.ClientMessageTable)

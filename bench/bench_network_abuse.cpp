@@ -114,7 +114,7 @@ private:
 
 struct Server {
     Server()
-        : port(host.linkHost.log, exchange), net(host, flags), messages(host), handlers(net, messages),
+        : port(host.linkHost.log, exchange), net(host, flags, host), messages(host), handlers(net, messages),
           socket(
               net, [](const QHostAddress&) { return true; }, [] { return 130; }) {
         host.link = std::make_unique<PabxLink>(host.linkHost, host.linkHost.frames, host.linkHost.transfers,

@@ -339,10 +339,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const uint8_t selector = data[at];
         const uint8_t command = selector < 0x80 ? kFavoured[selector % sizeof kFavoured] : selector % 78;
         const size_t length = std::min<size_t>({data[at + 1], size - at - 2, 249});
-        link.SetReceivedFrame(
-            command, (selector & 0x40) ? link.OwnAddress() : 255,
-            QByteArray(reinterpret_cast<const char*>(data + at + 2), static_cast<qsizetype>(length)));
-        dispatcher.DispatchPabxMessage(link);
+        dispatcher.DispatchPabxMessage(
+            link, ReceivedFrame{command, (selector & 0x40) ? link.OwnAddress() : uint8_t{255},
+                                QByteArray(reinterpret_cast<const char*>(data + at + 2),
+                                           static_cast<qsizetype>(length))});
         at += 2 + length;
 
         if (tables.ringingTrunk != 255 && tables.ringingTrunk >= StateTables::kTrunks) abort();
@@ -354,7 +354,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     dispatcher.ReplayBilhetes(link);
-    if (!dispatcher.PendingBilhetes.empty()) abort();
+    if (!dispatcher.PendingBilhetes().empty()) abort();
     if (voice) {
         // A reception left running is ended as the exchange ends it; nothing of it stays.
         voice->window.OnMessageUploadDone();

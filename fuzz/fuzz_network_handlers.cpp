@@ -76,7 +76,7 @@ public:
 // One station with every handler of the network installed, as the main window installs them.
 struct Station {
     Station(bool server, const QString& billingFolder)
-        : net(host, flags), messages(host), handlers(net, messages), transfers(host, flags),
+        : net(host, flags, host), messages(host), handlers(net, messages), transfers(host, flags),
           transferHandlers(net, messages, transfers), billing(billingFolder), billingTransfers(net, billing) {
         host.server = server;
         host.linkHost.serialMaster = server;

@@ -29,8 +29,10 @@ public:
 };
 
 // A server station whose upload file lives in memory.
-class Host : public ConsoleNetworkHost {
+class Host : public ConsoleNetworkHost, public StationRightsLookup {
 public:
+    // No station row grants anything of the calls.
+    CallRights RowCallRights(const StationRowName&) override { return {}; }
     Host() : link(linkHost, linkHost.frames, linkHost.transfers, nullptr, 1, false) { link.GoOnLine(); }
     bool NetworkOn() const override { return true; }
     bool IsServerStation() const override { return true; }
@@ -70,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     Host host;
     TransferFlags flags;
-    ConsoleNetworkService net(host, flags);
+    ConsoleNetworkService net(host, flags, host);
     Connection owner, server;
     net.AddConnection(owner);
     net.RegisterClient(owner, 7, 7);

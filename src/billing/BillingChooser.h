@@ -14,6 +14,7 @@
 #pragma once
 
 #include "billing/BillingFileCheck.h"
+#include "billing/BillingTableCopy.h"
 
 #include <QString>
 #include <QStringList>
@@ -23,14 +24,12 @@
 
 namespace rudavi {
 
-class BillingTableCopy;
 class TDaoDatabase;
 class TDaoTable;
 
-// The working copy on the station that holds the billing files, and its one table.
+// The working copy on the station that holds the billing files (its one table: kWorkingTable).
 inline constexpr char kWorkingCopyFile[] = "TMPBIL.MDB";
 inline constexpr char kClientCopyFile[] = "CLIBIL.MDB";
-inline constexpr char kWorkingTable[] = "TBL";
 
 // The chooser entries of the billing files in `folder`: for each year 2000..2099 the serial file
 // "B20nn.mdb" then the modem file "M20nn.mdb", each present file as "D" + name followed by its tables in

@@ -174,22 +174,22 @@ QStringList YearFileNames(const QString& folder) {
     return names;
 }
 
-BillingFileChecks::BillingFileChecks(PageReader reader) {
+namespace {
+
+BillingFileChecks::PageReader PagesReadFromTheFile() {
+    return
+        [](const QString& path, BillingPageCheck depth, const ReadingConnection& reading, bool* interrupted) {
+            return ReadBillingFilePages(path, kBillingFileCheckWaitMs, reading, interrupted, depth);
+        };
+}
+
+} // namespace
+
+BillingFileChecks::BillingFileChecks(PageReader reader)
+    : reader_(reader ? std::move(reader) : PagesReadFromTheFile()) {
     // Sent from the reading job's thread, heard on this object's own.
     connect(this, &BillingFileChecks::ChecksEnded, this, &BillingFileChecks::TellChecked,
             Qt::QueuedConnection);
-    SetPageReader(std::move(reader));
-}
-
-void BillingFileChecks::SetPageReader(PageReader reader) {
-    if (!reader)
-        reader = [](const QString& path, BillingPageCheck depth, const ReadingConnection& reading,
-                    bool* interrupted) {
-            return ReadBillingFilePages(path, kBillingFileCheckWaitMs, reading, interrupted, depth);
-        };
-    // The reading job takes it under the lock before each file.
-    const std::lock_guard lock(mutex_);
-    reader_ = std::move(reader);
 }
 
 BillingFileChecks::~BillingFileChecks() {
@@ -348,11 +348,10 @@ void BillingFileChecks::Run(const BackgroundJob& job) noexcept {
         }
         busy_ = true;
         breakReading_ = false;
-        const PageReader reader = reader_;
         lock.unlock();
         bool interrupted = false;
         const std::optional<BillingFileCheck> header = CheckBillingFileHeader(path);
-        const BillingFileCheck check = header ? *header : reader(path, depth, reading, &interrupted);
+        const BillingFileCheck check = header ? *header : reader_(path, depth, reading, &interrupted);
         Finish(job, path, depth, check, interrupted);
         lock.lock();
         busy_ = false;

@@ -118,9 +118,6 @@ public:
     using PageReader = std::function<BillingFileCheck(const QString& path, BillingPageCheck depth,
                                                       const ReadingConnection& reading, bool* interrupted)>;
     explicit BillingFileChecks(PageReader reader = {});
-    // How the pages are read from the next file on (a file being read now is read to its end as it
-    // began): the service of the checks made inside the program, as the main window's.
-    void SetPageReader(PageReader reader);
     ~BillingFileChecks() override;
     BillingFileChecks(const BillingFileChecks&) = delete;
     BillingFileChecks& operator=(const BillingFileChecks&) = delete;
@@ -206,7 +203,8 @@ private:
     bool KeepThorough(const BackgroundJob& job, const QString& path, const BillingFileCheck& check,
                       bool interrupted, const std::optional<BillingFileIdentity>& after);
 
-    PageReader reader_;
+    // Given at construction and never changed: the reading job calls it without the lock.
+    const PageReader reader_;
     std::mutex mutex_;
     std::condition_variable work_;
     std::condition_variable idle_;

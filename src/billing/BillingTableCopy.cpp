@@ -1,6 +1,5 @@
 #include "billing/BillingTableCopy.h"
 
-#include "billing/BillingChooser.h"
 #include "billing/BillingFiles.h"
 #include "db/DaoTableSchema.h"
 #include "db/EDatabaseError.h"

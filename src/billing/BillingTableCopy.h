@@ -15,6 +15,9 @@
 
 namespace rudavi {
 
+// The one table of a working copy of a month.
+inline constexpr char kWorkingTable[] = "TBL";
+
 class BillingTableCopy final : public BackgroundJob {
 public:
     // Starts copying table `table` of the billing file `source` into the new database file `copy` (which

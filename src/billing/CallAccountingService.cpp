@@ -52,7 +52,8 @@ constexpr int kMenuOperate = 32;
 constexpr int kMenuCloseLink = 18;
 } // namespace
 
-CallAccountingService::CallAccountingService(Parts parts) : parts_(std::move(parts)) {
+CallAccountingService::CallAccountingService(Parts parts)
+    : parts_(std::move(parts)), fileChecks_(std::move(parts_.pageReader)) {
     bilheteT_.SetDatabase(&dbBilhete_);
     bilheteQuery_.SetDatabase(&dbBilhete_);
     cTable_.SetDatabase(&cDatabase_);
@@ -65,7 +66,7 @@ CallAccountingService::CallAccountingService(Parts parts) : parts_(std::move(par
                 return LanguageMonthName(parts_.lang.IsOpen() ? parts_.lang.LocaleName() : QString(), month);
             },
         .ModemMode = [this] { return linkHost_ && linkHost_->ModemMode(); },
-        .RemoteIdByte = [this] { return dispatcher_ ? dispatcher_->command51Byte : 255u; },
+        .RemoteIdByte = [this] { return dispatcher_ ? dispatcher_->Command51Byte() : 255u; },
         // lang-texts: Bilhetagem 21
         .Text = [this](int number) { return BillingText(number); },
         // The receive path goes on at once; the indication is drawn from the event loop.
@@ -148,14 +149,15 @@ CallRecordOutcome CallAccountingService::TakeCallRecord(PabxLink& link, const QB
     // A thorough reading of either, which would hold the write up for seconds, waits for it.
     fileChecks_.GiveWay(serial);
     fileChecks_.GiveWay(modem);
-    // The link object keeps the memory of the last record taken (a new link object starts with none).
-    QByteArray lastBilhete = link.LastBilhete();
+    // The memory of the last record taken belongs to the link object it came on (a new one starts with
+    // none).
+    QByteArray lastBilhete = lastBilhete_.Of(link.Serial());
     const bool modemLink = linkHost_ && linkHost_->ModemMode();
     if (record != lastBilhete && !YearFileTakesRecords(modemLink ? modem : serial)) {
         lastOutcome_ = CallRecordOutcome::NotNow;
     } else {
         lastOutcome_ = capture_->OnCallRecord(lastBilhete, record, held);
-        link.KeepLastBilhete(lastBilhete);
+        lastBilhete_.Keep(link.Serial(), lastBilhete);
     }
     fileChecks_.NoteOwnWrite(serial, serialBefore);
     fileChecks_.NoteOwnWrite(modem, modemBefore);
@@ -167,6 +169,10 @@ CallRecordOutcome CallAccountingService::TakeCallRecord(PabxLink& link, const QB
             this, [this] { ShowWaitingRecords(); }, Qt::QueuedConnection);
     }
     return lastOutcome_;
+}
+
+void CallAccountingService::KeepLastBilhete(PabxLink& link, const QByteArray& record) {
+    lastBilhete_.Keep(link.Serial(), record);
 }
 
 bool CallAccountingService::YearFileTakesRecords(const QString& path) {
@@ -203,7 +209,7 @@ void CallAccountingService::StoreHeldCallRecords(PabxLink& link, std::vector<Hel
                                                  std::function<void(const HeldRecordsStored&)> stored) {
     const bool modem = linkHost_ && linkHost_->ModemMode();
     const QString fileName = BillingFileName(QDate::currentDate(), modem);
-    QByteArray lastBilhete = link.LastBilhete();
+    QByteArray lastBilhete = lastBilhete_.Of(link.Serial());
     if (records.empty() || heldJob_ || capture_->BillingFilesHeld() ||
         capture_->Fault() != StorageFault::None || capture_->TakesNothing(fileName) ||
         !YearFileTakesRecords(parts_.folder.FilePath(fileName)) ||
@@ -221,7 +227,7 @@ void CallAccountingService::StoreHeldCallRecords(PabxLink& link, std::vector<Hel
     work.nightLabel = BillingText(kTextNightServiceLabel);
     work.store = parts_.settings.Bilhet;
     work.modem = modem;
-    work.remoteIdByte = dispatcher_ ? dispatcher_->command51Byte : 255u;
+    work.remoteIdByte = dispatcher_ ? dispatcher_->Command51Byte() : 255u;
     const QString locale = parts_.lang.IsOpen() ? parts_.lang.LocaleName() : QString();
     work.months.emplace([locale](int month) { return LanguageMonthName(locale, month); });
     work.fileName = fileName;
@@ -268,7 +274,7 @@ void CallAccountingService::HeldRecordsRunEnded() {
 void CallAccountingService::ShowWaitingRecords() {
     waitingQueued_ = false;
     if (!dispatcher_) return;
-    const qsizetype held = static_cast<qsizetype>(dispatcher_->PendingBilhetes.size());
+    const qsizetype held = static_cast<qsizetype>(dispatcher_->PendingBilhetes().size());
     const CallRecordSpool& spool = dispatcher_->Spool();
     const int spoolError = spool.LastAppendError();
     // The billing file could not take the last record and the spool could not hold it: the link refused
@@ -364,7 +370,7 @@ bool CallAccountingService::NameHeldRecordsFile() {
         QString text =
             BillingText(spool.ReadOnly() ? kTextSpoolReadOnly : kTextSpoolUnreadable)
                 .arg(QDir::toNativeSeparators(spool.Path()), access.owner, access.mode, ProgramUserName());
-        if (spool.ReadOnly()) text = text.arg(dispatcher_->PendingBilhetes.size());
+        if (spool.ReadOnly()) text = text.arg(dispatcher_->PendingBilhetes().size());
         Notify(text.arg(WriteAccessCommand(spool.Path())));
     }
     return !damaged.isEmpty() || spool.ReadOnly() || spool.Unreadable();

@@ -93,6 +93,8 @@ public:
         std::function<void(const QString& text)> showWaiting = {};
         // A damaged yearly billing file was named after the start, when its pages had been read.
         std::function<void()> damageNamed = {};
+        // How the checks read a billing file's pages (empty: ReadBillingFilePages).
+        BillingFileChecks::PageReader pageReader = {};
     };
 
     explicit CallAccountingService(Parts parts);
@@ -120,7 +122,7 @@ public:
     // otherwise, when the views show only this console's own extension.
     uint8_t fullBillingAccess = 0;
 
-    // ---- CallAccounting: the link's memory of the last record taken goes with the record.
+    // ---- CallAccounting: the last record taken is remembered here, for the link object it came on.
     CallRecordOutcome OnCallRecord(PabxLink& link, const QByteArray& record) override;
     CallRecordOutcome OnHeldCallRecord(PabxLink& link, const HeldCallRecord& record,
                                        const HeldRecordsFile& spool) override;
@@ -132,6 +134,9 @@ public:
                               const HeldRecordsFile& spool,
                               std::function<void(const HeldRecordsStored&)> stored) override;
     void ForgetHeldCallRecords() override { heldStored_ = {}; }
+    void KeepLastBilhete(PabxLink& link, const QByteArray& record) override;
+    // The last record taken on the link object `serial`; empty for any other link.
+    const QByteArray& LastBilhete(uint64_t serial) const { return lastBilhete_.Of(serial); }
 
     // At start: each yearly billing file damaged by its kind, header or size is named in a box that says
     // what to do; true when one was. Their pages are read on the checks' own thread meanwhile, and a file
@@ -268,6 +273,7 @@ private:
     // The indication of records that wait: the last record's outcome, whether its drawing is queued,
     // and whether the operator was told of a full disk since records last waited.
     CallRecordOutcome lastOutcome_ = CallRecordOutcome::Taken;
+    LastBilheteMemory lastBilhete_;
     bool waitingQueued_ = false;
     std::set<StorageFault> causesTold_; // the causes told in a box since records last waited
     // The start's boxes, until ShowStartNotices.

@@ -82,21 +82,6 @@ void SqliteConnection::SetBusyTimeout(int ms) {
     if (db_) sqlite3_busy_timeout(db_, ms);
 }
 
-bool SqliteConnection::LastErrorIsWriteFault() const {
-    switch (lastError_.Number & 0xFF) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-    case SQLITE_FULL:
-    case SQLITE_READONLY:
-    case SQLITE_CANTOPEN:
-    case SQLITE_IOERR:
-    case SQLITE_PERM:
-        return true;
-    default:
-        return false;
-    }
-}
-
 void SqliteConnection::LockExclusive() {
     Exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
     // In exclusive locking mode the lock taken by a write is kept until the connection closes. Waiting

@@ -51,10 +51,6 @@ public:
     // Takes the file for this connection alone until it is closed; raises when another program holds it.
     void LockExclusive();
 
-    // The last engine failure was one of writing the file now - another program holds it, the disk is
-    // full or failed, the file, its folder or its journal cannot be written - which a later try may
-    // not meet; not a damaged file or a value refused.
-    bool LastErrorIsWriteFault() const;
     // The last engine failure seen on this connection.
     const TDaoErrRec& LastError() const { return lastError_; }
     // Records the engine's current error and raises it as EDatabaseError, prefixed by the context.

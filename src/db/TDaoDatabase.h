@@ -85,7 +85,6 @@ public:
     // disk to hold their bytes (true unless set). A scratch copy - made again whenever it is needed, never
     // the only place of anything - needs no such wait: a power cut leaves at worst a copy to make again.
     // The database connected to is written as ever.
-    bool Durable() const { return durable_; }
     void SetDurable(bool value) { durable_ = value; }
     QString DatabaseLanguage() const { return databaseLanguage_; }
     QString DatabaseType() const { return databaseType_; }

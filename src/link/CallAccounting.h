@@ -4,6 +4,7 @@
 // the calls. Called from inside the byte-receive path (and from `ReplayBilhetes`); it must not throw.
 #include <QByteArray>
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -59,6 +60,23 @@ struct HeldRecordsStored {
     bool remembered = false;
 };
 
+// The last call record taken on one link object, so that a repeat of it is not stored twice. It belongs
+// to the link object it came on (PabxLink::Serial): a new link starts with none.
+class LastBilheteMemory {
+public:
+    // The memory of the link `serial`; empty for a link other than the one remembered.
+    const QByteArray& Of(uint64_t serial) const { return serial == link_ ? record_ : none_; }
+    void Keep(uint64_t serial, const QByteArray& record) {
+        link_ = serial;
+        record_ = record;
+    }
+
+private:
+    uint64_t link_ = 0;
+    QByteArray record_;
+    QByteArray none_;
+};
+
 class CallAccounting {
 public:
     virtual ~CallAccounting() = default;
@@ -86,6 +104,12 @@ public:
             result.taken = result.next == CallRecordOutcome::Taken ? 1 : 0;
         }
         stored(result);
+    }
+    // The record `record` was taken on `link` (a run of held records stored, or a repeat of one stored
+    // whose answer was lost): a repeat of it on that link is not stored again.
+    virtual void KeepLastBilhete(PabxLink& link, const QByteArray& record) {
+        (void)link;
+        (void)record;
     }
     // Whoever handed records over is going: a run that ends later tells nobody (its records are stored and
     // known by their lines; those not yet stored stay held on the disk).

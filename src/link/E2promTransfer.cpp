@@ -65,7 +65,7 @@ void E2promTransfer::ReportToRequester(const PabxLink* link, const QByteArray& r
 void E2promTransfer::FormCreate() {
     transferMode = 0;
     imageBuffer_.clear();
-    startedAutomatically = 0;
+    startedAutomatically_ = 0;
     gauge_ = 0;
 }
 
@@ -105,7 +105,7 @@ void E2promTransfer::LeaveOnlyOk() {
 
 void E2promTransfer::ShowWindow() {
     if (!view_) return;
-    if (startedAutomatically)
+    if (startedAutomatically_)
         view_->ShowModeless();
     else if (!view_->IsShown())
         view_->ShowModal();
@@ -132,7 +132,7 @@ bool E2promTransfer::StartE2promRead() {
     link->MarkImageStale();
     // The program's own read before the exchange has identified itself is the link-up's first step; a
     // read it starts later (the exchange's configuration changed) leaves the link up whatever happens.
-    linkUpRead_ = startedAutomatically && link->ServiceFlags()[2] == 0;
+    linkUpRead_ = startedAutomatically_ && link->ServiceFlags()[2] == 0;
     if (view_) {
         view_->SetCaption(Text(0, kLangLeGrava));
         view_->SetStatus(Text(1, kLangLeGrava));
@@ -230,7 +230,7 @@ void E2promTransfer::OnE2promBlockAcked(bool advance, bool finish) {
         s_.flags.e2pRelayActive = 0;
     }
     LeaveOnlyOk();
-    if (startedAutomatically) {
+    if (startedAutomatically_) {
         if (view_) view_->SetAnimation(false);
         PressOkLater();
     } else if (view_) {
@@ -270,7 +270,7 @@ void E2promTransfer::OnE2promDataReceived(const QByteArray& payload, bool last) 
     }
     if (stored < payload.size())
         qCWarning(lcTransfer) << payload.size() - stored << "image bytes beyond" << imageSize << "dropped";
-    if (IsServer() && startedAutomatically && view_ && !view_->IsShown()) view_->ShowModeless();
+    if (IsServer() && startedAutomatically_ && view_ && !view_->IsShown()) view_->ShowModeless();
     SetGauge(gauge_ + static_cast<int>(payload.size()));
     if (!last) return;
 
@@ -291,7 +291,7 @@ void E2promTransfer::OnE2promDataReceived(const QByteArray& payload, bool last) 
         return;
     }
     LeaveOnlyOk();
-    if (startedAutomatically) {
+    if (startedAutomatically_) {
         PressOkLater();
     } else if (view_) {
         view_->FocusOk();
@@ -329,11 +329,11 @@ void E2promTransfer::TakeOverRead(PabxLink* link) {
         // The link-up goes on from here, or has stopped with its own box (a station number that is no
         // extension), which closes the link too.
         linkUpGoesOn_ = true;
-        if (startedAutomatically && s_.host.ModemMode()) {
+        if (startedAutomatically_ && s_.host.ModemMode()) {
             s_.host.EnableReportsMenu();
             if (link->ServiceFlags()[2]) SendToPabx(link, kCmdCallRecordOutput, QByteArray(1, '\x01'));
             SendToPabx(link, kCmdBoardTypesRequest, {});
-        } else if (startedAutomatically) {
+        } else if (startedAutomatically_) {
             linkUpGoesOn_ = ContinueLinkUp(*link);
         } else {
             s_.host.RestauraTela1Click();
@@ -449,7 +449,7 @@ void E2promTransfer::FormClose() {
     bufferCursor_ = 0;
     if (IsServer()) s_.flags.e2pRelayActive = 0;
     transferMode = 0;
-    startedAutomatically = 0;
+    startedAutomatically_ = 0;
     writeRunning_ = false;
     firstBlockPending_ = false;
     readRunning_ = false;

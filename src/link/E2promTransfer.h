@@ -80,7 +80,10 @@ public:
     bool StartE2promWrite();
     // Marks the next transfer as started by the program (link-up read, a write for a client station):
     // the program then also presses OK at its end.
-    void SetDumpStartedAutomatically() override { startedAutomatically = 1; }
+    void SetDumpStartedAutomatically() override { startedAutomatically_ = 1; }
+    // The user asked for the next transfer (a menu item): the window waits for the user at its end.
+    void SetDumpStartedByUser() { startedAutomatically_ = 0; }
+    bool StartedAutomatically() const { return startedAutomatically_ != 0; }
 
     // Command 15 (neither flag), the ACK of a command 16: next block (advance) or the end (finish).
     void OnE2promBlockAcked(bool advance, bool finish) override;
@@ -115,12 +118,13 @@ public:
     int blockNumber = 0;
     int byteOffset = 0;
     int imageSize = layout::kImageSize;
-    uint8_t startedAutomatically = 0;
     int BufferCursor() const { return bufferCursor_; }
     // A write has started and has neither finished nor been refused.
     bool WriteRunning() const { return writeRunning_; }
 
 private:
+    uint8_t startedAutomatically_ = 0;
+
     void FormShow();
     void FormClose();
     // The transfer has ended with the window open: Cancel has nothing left to cancel, OK closes.

@@ -19,7 +19,7 @@ public:
     virtual void OnE2promDataReceived(const QByteArray& payload, bool last) = 0;
     // The image read was refused: the transfer ends and the configuration-dump window closes.
     virtual void CloseDumpWindow() = 0;
-    // Marks the next transfer as started by the program (`startedAutomatically`).
+    // Marks the next transfer as started by the program (`StartedAutomatically()`).
     virtual void SetDumpStartedAutomatically() = 0;
     // Starts a read of the exchange's image; false when refused.
     virtual bool StartE2promRead() = 0;

@@ -59,19 +59,18 @@ QString PabxDispatcher::Text(int number, int section) const {
     return services_.texts.GetLangText(number, section);
 }
 
-void PabxDispatcher::DispatchPabxMessage(PabxLink& link) {
+void PabxDispatcher::DispatchPabxMessage(PabxLink& link, const ReceivedFrame& frame) {
     // The frame has been acknowledged already; whatever a receiver does with it, the receive path must
     // go on with the next byte.
     try {
-        Dispatch(link);
+        Dispatch(link, frame);
     } catch (const std::exception& e) {
         droppedFrames_.Dropped(QStringLiteral("frames not handled"),
                                QStringLiteral("command %1 from the exchange not handled: %2")
-                                   .arg(QString::number(link.RxCommand()), QString::fromUtf8(e.what())));
+                                   .arg(QString::number(frame.command), QString::fromUtf8(e.what())));
     } catch (...) {
-        droppedFrames_.Dropped(
-            QStringLiteral("frames not handled"),
-            QStringLiteral("command %1 from the exchange not handled").arg(link.RxCommand()));
+        droppedFrames_.Dropped(QStringLiteral("frames not handled"),
+                               QStringLiteral("command %1 from the exchange not handled").arg(frame.command));
     }
 }
 
@@ -79,16 +78,16 @@ void PabxDispatcher::InitStateTablesFromImage(PabxLink& link, bool redraw) {
     status_.InitStateTablesFromImage(link, redraw);
 }
 
-void PabxDispatcher::Dispatch(PabxLink& link) {
-    const QByteArray d = link.RxData();
-    switch (link.RxCommand()) {
+void PabxDispatcher::Dispatch(PabxLink& link, const ReceivedFrame& frame) {
+    const QByteArray& d = frame.data;
+    switch (frame.command) {
     case kCmdPostReport:
         AppendToFile(QStringLiteral("post.txt"), d);
         services_.shell.SetTrayIconState(kTrayIconPost, true);
         services_.shell.ShowPostReport(d);
         break;
     case kCmdImageReadBlock:
-        if (link.Host().IsSerialMaster()) OnE2promReadFrame(link);
+        if (link.Host().IsSerialMaster()) OnE2promReadFrame(link, d);
         break;
     case kCmdTransferReady:
         // The transfer that announced a sending knows it; the last command acknowledged may be a
@@ -112,20 +111,20 @@ void PabxDispatcher::Dispatch(PabxLink& link) {
         break;
     case kCmdStatusList:
         services_.views.RefreshHuntGroupBoards();
-        RelayStatus(link);
-        status_.ProcessRefresh(link, 0);
+        RelayStatus(link, frame);
+        status_.ProcessRefresh(link, d, 0);
         break;
     case kCmdStatusEvent:
-        RelayStatus(link);
-        status_.ProcessRefresh(link, 1);
+        RelayStatus(link, frame);
+        status_.ProcessRefresh(link, d, 1);
         break;
     case kCmdMemoryDump:
         OnMemoryDump(d);
         break;
     case kCmdDigitalTrunkLog: // the exchange repeats a record it did not see acknowledged
         if (d.isEmpty()) break;
-        if (ByteAt(d, 0) == LastLogpSequence) break;
-        LastLogpSequence = ByteAt(d, 0);
+        if (ByteAt(d, 0) == lastLogpSequence_) break;
+        lastLogpSequence_ = ByteAt(d, 0);
         AppendToFile(QStringLiteral("logpdig.bin"), d.mid(1));
         break;
     case kCmdTextMessage:
@@ -160,9 +159,9 @@ void PabxDispatcher::Dispatch(PabxLink& link) {
 }
 
 // Clients that asked for every message get the exchange's states from the server station too.
-void PabxDispatcher::RelayStatus(PabxLink& link) {
-    if (!link.Host().IsSerialMaster() || link.OnLine() != 1 || link.RxAddress() != link.OwnAddress()) return;
-    link.Host().Network().SendToNetwork(PabxMessageText(link.RxCommand(), link.RxData()), kNetMsgPabxCommand,
+void PabxDispatcher::RelayStatus(PabxLink& link, const ReceivedFrame& frame) {
+    if (!link.Host().IsSerialMaster() || link.OnLine() != 1 || frame.address != link.OwnAddress()) return;
+    link.Host().Network().SendToNetwork(PabxMessageText(frame.command, frame.data), kNetMsgPabxCommand,
                                         kAllStations);
 }
 
@@ -222,8 +221,8 @@ void PabxDispatcher::OnResetAnswer(PabxLink& link, const QByteArray& d) {
 
 void PabxDispatcher::OnModemIdentification(const QByteArray& d) {
     if (d.isEmpty()) return;
-    command51Byte = ByteAt(d, 0);
-    if (command51Byte != 255) {
+    command51Byte_ = ByteAt(d, 0);
+    if (command51Byte_ != 255) {
         // The remote station knows us: read its configuration as the link-up does.
         services_.shell.CloseModemWindow();
         services_.transfers.image.SetDumpStartedAutomatically();
@@ -268,9 +267,8 @@ void PabxDispatcher::RefuseImageRead(PabxLink& link, int textNumber) {
     services_.transfers.image.CloseDumpWindow();
 }
 
-void PabxDispatcher::OnE2promReadFrame(PabxLink& link) {
+void PabxDispatcher::OnE2promReadFrame(PabxLink& link, const QByteArray& d) {
     // [size high][size low][block number, bit 7 = last][image bytes ...]
-    const QByteArray& d = link.RxData();
     if (d.size() < 3) {
         droppedFrames_.Dropped(QStringLiteral("image blocks refused"),
                                QStringLiteral("image block of %1 bytes refused").arg(d.size()));
@@ -358,9 +356,9 @@ bool PabxDispatcher::PatchE2pFile(const QString& fileName, const QByteArray& dat
     return true;
 }
 
-CallRecordAnswer PabxDispatcher::DispatchCallRecord(PabxLink& link) {
+CallRecordAnswer PabxDispatcher::DispatchCallRecord(PabxLink& link, const ReceivedFrame& frame) {
     try {
-        return TakeCallRecord(link, link.RxData());
+        return TakeCallRecord(link, frame.data);
     } catch (const std::exception& e) {
         qCWarning(lcDispatch) << "call record not taken:" << e.what();
     } catch (...) {
@@ -372,7 +370,7 @@ CallRecordAnswer PabxDispatcher::DispatchCallRecord(PabxLink& link) {
 CallRecordAnswer PabxDispatcher::TakeCallRecord(PabxLink& link, const QByteArray& d) {
     // Stored, and its answer lost with the link that owed it: the exchange repeats it.
     if (!storedUnanswered_.isEmpty() && d == std::exchange(storedUnanswered_, {})) {
-        link.KeepLastBilhete(d);
+        services_.accounting.KeepLastBilhete(link, d);
         return CallRecordAnswer::Acknowledge;
     }
     // The exchange repeats the record being stored (its answer was slow to come): one answer, when it is
@@ -384,8 +382,8 @@ CallRecordAnswer PabxDispatcher::TakeCallRecord(PabxLink& link, const QByteArray
     if (flags_.billingCapture) {
         // Records still held go first, so that the order of the calls is kept: a run of them stored off
         // the window's thread goes on, and this one is held after them.
-        if (!PendingBilhetes.empty()) ReplayBilhetes(link);
-        if (PendingBilhetes.empty() && handedOut_ == 0 && !live_) {
+        if (!pendingBilhetes_.empty()) ReplayBilhetes(link);
+        if (pendingBilhetes_.empty() && handedOut_ == 0 && !live_) {
             // Stored off the window's thread where call accounting can, and answered then; where it
             // cannot, taken here (before the hand-over returns).
             live_ = LiveRecord{link.Serial(), d};
@@ -404,7 +402,7 @@ CallRecordAnswer PabxDispatcher::TakeCallRecord(PabxLink& link, const QByteArray
 
 CallRecordAnswer PabxDispatcher::Hold(const QByteArray& d) {
     if (!spool_.Append(d)) return CallRecordAnswer::Refuse;
-    PendingBilhetes.push_back(d);
+    pendingBilhetes_.push_back(d);
     if (flags_.billingCapture && handedOut_ == 0 && !live_) RetryHeldBilhetesLater();
     return CallRecordAnswer::Acknowledge;
 }
@@ -416,7 +414,8 @@ void PabxDispatcher::OnLiveStored(const HeldRecordsStored& stored) {
     const bool owed = link != nullptr && link->Serial() == record.link;
     CallRecordOutcome outcome = stored.taken >= 1 ? CallRecordOutcome::Taken : stored.next;
     if (stored.taken >= 1) {
-        if (owed && !stored.lastBilhete.isEmpty()) link->KeepLastBilhete(stored.lastBilhete);
+        if (owed && !stored.lastBilhete.isEmpty())
+            services_.accounting.KeepLastBilhete(*link, stored.lastBilhete);
     } else if (stored.oneByOne && owed) {
         // What the capture alone answers (a file held, damaged, a cause records are held for): here.
         outcome = services_.accounting.OnCallRecord(*link, record.payload);
@@ -440,22 +439,22 @@ void PabxDispatcher::OnLiveStored(const HeldRecordsStored& stored) {
         storedUnanswered_ = record.payload;
     }
     // Those held while it was stored follow it.
-    if (owed && flags_.billingCapture && !PendingBilhetes.empty()) ReplayBilhetes(*link);
+    if (owed && flags_.billingCapture && !pendingBilhetes_.empty()) ReplayBilhetes(*link);
 }
 
 void PabxDispatcher::ReplayBilhetes(PabxLink& link) {
     // A run, or a record that came live, is being stored: the rest goes on when it ends.
     if (handedOut_ > 0 || live_) return;
-    while (!PendingBilhetes.empty()) {
+    while (!pendingBilhetes_.empty()) {
         // The records are stored a run at a time, each run off the window's thread where call
         // accounting can: the exchange's frames are answered and the window drawn meanwhile, however
         // many are held.
-        const size_t count = std::min(PendingBilhetes.size(), kHeldRecordsRun);
+        const size_t count = std::min(pendingBilhetes_.size(), kHeldRecordsRun);
         const std::vector<qint64> offsets = spool_.OldestOffsets(count);
         std::vector<HeldCallRecord> run;
         run.reserve(count);
         for (size_t i = 0; i < count; ++i)
-            run.push_back({PendingBilhetes[i], i < offsets.size() ? offsets[i] : -1});
+            run.push_back({pendingBilhetes_[i], i < offsets.size() ? offsets[i] : -1});
         handedOut_ = count;
         answeredAtOnce_ = false;
         handingOut_ = true;
@@ -472,7 +471,7 @@ void PabxDispatcher::ReplayBilhetes(PabxLink& link) {
 void PabxDispatcher::OnHeldStored(const HeldRecordsStored& stored) {
     const size_t handed = std::exchange(handedOut_, 0);
     const size_t taken = std::min(static_cast<size_t>(std::max(stored.taken, 0)), handed);
-    for (size_t i = 0; i < taken; ++i) PendingBilhetes.pop_front();
+    for (size_t i = 0; i < taken; ++i) pendingBilhetes_.pop_front();
     if (stored.marked || stored.remembered) {
         // A spool this run cannot write is not replaced for its marks (a file written whole and synced
         // for each record taken): the year file knows them.
@@ -481,7 +480,8 @@ void PabxDispatcher::OnHeldStored(const HeldRecordsStored& stored) {
         for (size_t i = 0; i < taken; ++i) spool_.MarkOldestDone();
     }
     PabxLink* link = services_.shell.CurrentLink();
-    if (link && !stored.lastBilhete.isEmpty()) link->KeepLastBilhete(stored.lastBilhete);
+    if (link && !stored.lastBilhete.isEmpty())
+        services_.accounting.KeepLastBilhete(*link, stored.lastBilhete);
     CallRecordOutcome next = taken < handed ? stored.next : CallRecordOutcome::Taken;
     // The next one goes alone (what the one-at-a-time path names); with no link open or capture off it
     // cannot now, and the next replay goes on.
@@ -490,17 +490,17 @@ void PabxDispatcher::OnHeldStored(const HeldRecordsStored& stored) {
     if (alone && !wait) {
         const std::vector<qint64> offset = spool_.OldestOffsets(1);
         next = services_.accounting.OnHeldCallRecord(
-            *link, {PendingBilhetes.front(), offset.empty() ? -1 : offset.front()},
+            *link, {pendingBilhetes_.front(), offset.empty() ? -1 : offset.front()},
             {spool_.Path(), spool_.Identity()});
         if (next == CallRecordOutcome::Taken) {
-            PendingBilhetes.pop_front();
+            pendingBilhetes_.pop_front();
             spool_.MarkOldestDone();
         }
     }
     bool goOn = false;
     if (next != CallRecordOutcome::Taken) {
         if (!retryWaiting_)
-            qCWarning(lcDispatch) << PendingBilhetes.size() << "held call records wait for the next try";
+            qCWarning(lcDispatch) << pendingBilhetes_.size() << "held call records wait for the next try";
         // A file that cannot be written now is tried again from the event loop. A record kept nowhere (a
         // damaged file and no log) waits for the next record or the next replay, so that its failure is
         // not said again every few seconds.
@@ -510,7 +510,7 @@ void PabxDispatcher::OnHeldStored(const HeldRecordsStored& stored) {
             retryWaiting_ = false;
             retry_->SetEnabled(false);
         }
-    } else if (PendingBilhetes.empty()) {
+    } else if (pendingBilhetes_.empty()) {
         spool_.Clear();
         if (retryWaiting_) qCInfo(lcDispatch) << "the held call records are stored";
         retryWaiting_ = false;
@@ -538,7 +538,7 @@ void PabxDispatcher::RetryHeldBilhetes() {
     PabxLink* link = services_.shell.CurrentLink();
     // Capture is off (the link closed, or a configuration read runs): the replay after the next read
     // takes them.
-    if (!flags_.billingCapture || !link || PendingBilhetes.empty()) {
+    if (!flags_.billingCapture || !link || pendingBilhetes_.empty()) {
         retryWaiting_ = false;
         retry_->SetEnabled(false);
         return;
@@ -560,7 +560,7 @@ QString PabxDispatcher::LoadHeldBilhetes() {
     std::vector<QByteArray> held = spool_.Load();
     if (!held.empty())
         qCInfo(lcDispatch) << held.size() << "call records held by an earlier run are held again";
-    PendingBilhetes.insert(PendingBilhetes.begin(), held.begin(), held.end());
+    pendingBilhetes_.insert(pendingBilhetes_.begin(), held.begin(), held.end());
     return spool_.DamagedCopy();
 }
 

@@ -40,16 +40,16 @@ public:
                    QString programDir);
     ~PabxDispatcher() override;
 
-    void DispatchPabxMessage(PabxLink& link) override;
+    void DispatchPabxMessage(PabxLink& link, const ReceivedFrame& frame) override;
     // Command 27: taken by call accounting while call capture is on and nothing is held, else held (in
-    // `PendingBilhetes` and on the disk); acknowledged once it is safe. Call accounting stores it off
+    // `PendingBilhetes()` and on the disk); acknowledged once it is safe. Call accounting stores it off
     // the window's thread where it can (Later: the answer goes on the line when it is stored, on the
     // same link object, and a record whose link closed before is known when the exchange repeats it). A
     // record
     // the billing file cannot take now (CallRecordOutcome::NotNow) is held too, and the held records
     // are handed over again from the event loop every `kHeldRecordsRetryMs` until they are all taken:
     // the receive path never waits for the file.
-    CallRecordAnswer DispatchCallRecord(PabxLink& link) override;
+    CallRecordAnswer DispatchCallRecord(PabxLink& link, const ReceivedFrame& frame) override;
     // The link-up's last command was answered: the status events rebuild the state tables.
     void InitStateTablesFromImage(PabxLink& link, bool redraw) override;
 
@@ -63,8 +63,6 @@ public:
     // (logged, false, the reason naming the file in *error) and the file left as it was.
     bool PatchE2pFile(const QString& fileName, const QByteArray& data, int count, uint8_t index,
                       QString* error = nullptr);
-    // Command 13: one block of the configuration image read from the exchange.
-    void OnE2promReadFrame(PabxLink& link);
     // Hands the call records kept while call capture was off to call accounting, in arrival order, a
     // run of at most `kHeldRecordsRun` at a time; call accounting stores a run off the window's thread
     // where it can, and this returns at once then: the next run is handed over when the last one ends,
@@ -88,19 +86,23 @@ public:
     // The held records' file: whether the last record could be held there (a full disk refuses it).
     const CallRecordSpool& Spool() const { return spool_; }
 
-    // Call records that arrived while call capture was off, oldest first.
-    std::deque<QByteArray> PendingBilhetes;
+    // Call records held (capture off, or the billing file cannot take them now), oldest first.
+    const std::deque<QByteArray>& PendingBilhetes() const { return pendingBilhetes_; }
     // First byte of the last digital-trunk log record written; -1 = none yet, so the first is kept.
-    int LastLogpSequence = -1;
-    // Last answer of command 51 (the modem station's identification); 255 at start.
-    uint32_t command51Byte = 255;
+    int LastLogpSequence() const { return lastLogpSequence_; }
+    // Last answer of command 51 (the modem station's identification); 255 at start and after the link
+    // closes.
+    uint32_t Command51Byte() const { return command51Byte_; }
+    void TakeCommand51Answer(uint32_t value) { command51Byte_ = value; }
 
 private:
-    void Dispatch(PabxLink& link);
+    void Dispatch(PabxLink& link, const ReceivedFrame& frame);
+    // Command 13: one block of the configuration image read from the exchange.
+    void OnE2promReadFrame(PabxLink& link, const QByteArray& d);
     QString PathOf(const QString& fileName) const;
     QString Text(int number, int section) const;
     void RefuseImageRead(PabxLink& link, int textNumber);
-    void RelayStatus(PabxLink& link);
+    void RelayStatus(PabxLink& link, const ReceivedFrame& frame);
     void OnIdentification(PabxLink& link, const QByteArray& d);
     void OnMemoryDump(const QByteArray& d);
     void OnResetAnswer(PabxLink& link, const QByteArray& d);
@@ -117,6 +119,9 @@ private:
 
     PabxConfig& config_;
     TransferFlags& flags_;
+    std::deque<QByteArray> pendingBilhetes_;
+    int lastLogpSequence_ = -1;
+    uint32_t command51Byte_ = 255;
     LinkServices services_;
     QString programDir_;
     StatusEvents status_;

@@ -35,4 +35,12 @@ std::optional<QByteArray> BuildPabxFrame(uint8_t command, uint8_t address, const
 // A control frame: code and terminator.
 QByteArray LinkControlFrame(uint8_t code);
 
+// One good frame as the link received it, handed on by value to whoever acts on it: the command, the
+// address byte (kBroadcastAddress for the commands that carry none) and the data.
+struct ReceivedFrame {
+    uint8_t command = 0;
+    uint8_t address = 0;
+    QByteArray data;
+};
+
 } // namespace rudavi

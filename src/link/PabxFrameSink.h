@@ -5,6 +5,7 @@
 //
 // Called from inside the byte-receive path, on the UI thread. The sink must not delete the link while
 // it runs: closing the link from a frame is queued to the event loop.
+#include "link/PabxFrame.h"
 
 namespace rudavi {
 
@@ -18,17 +19,16 @@ class PabxFrameSink {
 public:
     virtual ~PabxFrameSink() = default;
 
-    // A good frame for this station (rxCommand, rxAddress, rxData of the link), already acknowledged
-    // (a call record goes to DispatchCallRecord instead);
-    // on a client station also every command the server station relays.
-    virtual void DispatchPabxMessage(PabxLink& link) = 0;
+    // A good frame for this station, received on `link` and already acknowledged (a call record goes
+    // to DispatchCallRecord instead); on a client station also every command the server station relays.
+    virtual void DispatchPabxMessage(PabxLink& link, const ReceivedFrame& frame) = 0;
     // A call record (command 27) for this station, not acknowledged yet: the exchange forgets a record
     // once it sees the acknowledgement, so the link acknowledges it only when the record is stored or
     // kept where a crash cannot lose it, and refuses it otherwise, so that the exchange repeats it. Later:
     // the record is being stored off the window's thread, and the sink answers it when it is (the
     // exchange waits for the answer, and repeats the record if it comes too late).
-    virtual CallRecordAnswer DispatchCallRecord(PabxLink& link) {
-        DispatchPabxMessage(link);
+    virtual CallRecordAnswer DispatchCallRecord(PabxLink& link, const ReceivedFrame& frame) {
+        DispatchPabxMessage(link, frame);
         return CallRecordAnswer::Acknowledge;
     }
     // The exchange answered command 28, the last of the link-up: the state tables are rebuilt from the

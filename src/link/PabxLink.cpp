@@ -141,7 +141,8 @@ void PabxLink::AppendDataByte(uint8_t b) {
 }
 
 void PabxLink::HandleGoodFrame() {
-    const uint8_t address = rxAddress_;
+    const ReceivedFrame frame{rxCommand_, rxAddress_, rxData_};
+    const uint8_t address = frame.address;
     // The server station takes every frame until the link-up gives it its extension slot.
     const bool forUs =
         address == kBroadcastAddress || address == OwnAddress() || OwnAddress() == kServerStationAddress;
@@ -149,19 +150,19 @@ void PabxLink::HandleGoodFrame() {
     // station keeps any, and the exchange forgets a record it sees acknowledged. Relaying it (below) does
     // not store it.
     const bool keep = forUs || host_.IsSerialMaster();
-    if (keep && rxCommand_ == kCmdCallRecord) {
+    if (keep && frame.command == kCmdCallRecord) {
         // The exchange forgets a call record once it is acknowledged: the acknowledgement waits until
         // the record is safe, and a record that could not be kept anywhere is refused and comes again.
-        const CallRecordAnswer answer = sink_.DispatchCallRecord(*this);
+        const CallRecordAnswer answer = sink_.DispatchCallRecord(*this, frame);
         if (answer != CallRecordAnswer::Later)
             SendLinkControl(answer == CallRecordAnswer::Acknowledge ? kLinkAck : kLinkNak);
     } else {
         SendLinkControl(kLinkAck);
-        if (forUs) sink_.DispatchPabxMessage(*this);
+        if (forUs) sink_.DispatchPabxMessage(*this, frame);
     }
 
     if (!host_.IsSerialMaster() || OnLine() != 1) return;
-    const QByteArray text = PabxMessageText(rxCommand_, rxData_);
+    const QByteArray text = PabxMessageText(frame.command, frame.data);
     ConsoleNetwork& net = host_.Network();
     if (address == kBroadcastAddress)
         net.BroadcastToNetworkClients(text, kNetMsgPabxCommand);
@@ -285,9 +286,9 @@ void PabxLink::FeedLinkString(const QByteArray& text) {
         OnLinkAckNak(first);
         return;
     }
-    rxCommand_ = first;
-    rxData_ = text.mid(1);
-    sink_.DispatchPabxMessage(*this);
+    // A relayed command carries no address of its own: it is this station's, and the address left by
+    // the last frame received stands, as the receive machine would leave it.
+    sink_.DispatchPabxMessage(*this, ReceivedFrame{first, rxAddress_, text.mid(1)});
 }
 
 void PabxLink::SendLinkControl(uint8_t code) {

@@ -81,7 +81,6 @@ public:
     // on the one that replaced it, wherever it was allocated.
     uint64_t Serial() const { return serial_; }
     LinkHost& Host() const { return host_; }
-    TransferServices& Transfers() { return transfers_; }
     LinkPort* Port() const { return port_; }
 
     // ---- the receive side
@@ -95,21 +94,10 @@ public:
     void FeedLinkString(const QByteArray& text);
     // Writes an answer code and the terminator.
     void SendLinkControl(uint8_t code);
-    // The frame set by hand as the receive machine leaves it for the frame sink: for those that hand
-    // the dispatcher a frame without the line (the dispatcher's tests, benchmarks and fuzz target).
-    // The link's own receive paths never need it.
-    void SetReceivedFrame(uint8_t command, uint8_t address, const QByteArray& data) {
-        rxCommand_ = command;
-        rxAddress_ = address;
-        rxData_ = data;
-        rxLength_ = static_cast<uint8_t>(data.size());
-    }
-    // The frame being received, or the last one received: what the dispatcher reads.
+    // Where the receive machine stands in the frame being received. A whole frame is handed to the
+    // frame sink as a value; its bytes are not read back off the link.
     LinkRxState RxState() const { return rxState_; }
     uint8_t RxLength() const { return rxLength_; }
-    uint8_t RxCommand() const { return rxCommand_; }
-    uint8_t RxAddress() const { return rxAddress_; }
-    const QByteArray& RxData() const { return rxData_; }
 
     // ---- the send side
     // Queues a command (server station) or sends it to the server station (client station). Returns
@@ -152,7 +140,6 @@ public:
     // was handled.
     const std::deque<PabxQueueEntry>& SendQueue() const { return sendQueue_; }
     uint8_t LastCommand() const { return lastCommand_; }
-    const QByteArray& LastData() const { return lastData_; }
     // Copies of the head written to the line and not answered yet. The reply timer repeats a frame
     // whose answer may only be late (the exchange busy, a slow line), so more than one copy can be
     // answered.
@@ -166,9 +153,9 @@ public:
     uint32_t HeadRefusals() const { return headRefusals_; }
     bool HeadHeld() const { return headHeld_; }
     // Client station: commands sent through the server station whose answer the server relays back
-    // (its ACK or END for the station's frame). Such an answer is the one this station asked for, not a
-    // stray; the count is bounded, since the server answers some commands itself and drops others.
-    size_t RelayedAnswersDue() const { return relayedAnswersDue_.size(); }
+    // (its ACK or END for the station's frame) are counted, so that such an answer is taken as the one
+    // this station asked for, not a stray; the count is bounded, since the server answers some commands
+    // itself and drops others.
     static constexpr size_t kMostRelayedAnswersDue = 64;
 
     // ---- the configuration image read
@@ -202,12 +189,6 @@ public:
     // The exchange's (or the server station's) table of board types: taken when it holds exactly one
     // byte per slot; false, and nothing changed, otherwise.
     bool TakeBoardTypes(const QByteArray& types);
-
-    // ---- call accounting
-    // The payload of the last call record taken, so that a repeated record is not stored twice; a new
-    // link starts with none.
-    const QByteArray& LastBilhete() const { return lastBilhete_; }
-    void KeepLastBilhete(const QByteArray& record) { lastBilhete_ = record; }
 
     // ---- the link's state
     // The address the link-up gave this station (its extension slot), or the one a server station or
@@ -310,8 +291,6 @@ private:
     // The handler of each command relayed through the server station, in the order they went (null:
     // nobody waits for its answer).
     std::deque<AnswerHandler> relayedAnswersDue_;
-
-    QByteArray lastBilhete_;
 
     uint8_t ownAddress_;
     uint8_t onLine_ = 0;

@@ -122,10 +122,9 @@ int StatusEvents::CallHandler(uint8_t event, PabxLink& link, const StatusEventAr
 
 // --- the walk -----------------------------------------------------------------------------------------
 
-void StatusEvents::ProcessRefresh(PabxLink& link, int mode) {
+void StatusEvents::ProcessRefresh(PabxLink& link, const QByteArray& s, int mode) {
     // The server station ignores the exchange's states until the exchange has identified itself.
     if (link.Host().IsSerialMaster() && link.OnLine() == 0) return;
-    const QByteArray s = link.RxData();
     const int size = static_cast<int>(s.size());
     int pos = 0;
     while (pos < size) {

@@ -42,8 +42,9 @@ public:
 
     StatusEvents(PabxConfig& config, StateTables& tables, LinkServices services, QString programDir);
 
-    // Walks the records of `link.RxData()`: mode 0 for a list (command 31), 1 for one event (command 32).
-    void ProcessRefresh(PabxLink& link, int mode);
+    // Walks the records of a state frame's data `s`, received on `link`: mode 0 for a list (command 31),
+    // 1 for one event (command 32).
+    void ProcessRefresh(PabxLink& link, const QByteArray& s, int mode);
 
     void SetExtensionState(uint32_t state, int code);
     void SetTrunkState(uint32_t state, int trunk);

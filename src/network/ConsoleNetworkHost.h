@@ -27,12 +27,7 @@ public:
     virtual const PabxLink* Link() const = 0;
     // The extension slot of a number-plan code (255 = none).
     virtual uint8_t SlotOfCode(int code) const = 0;
-    // What the station table's row `row` grants of the calls. Asked for the row a peer registered by, on
-    // every route of call data (ConsoleNetworkService::CallRightsOf): nothing without the exchange on
-    // line or without such a row; where two rows of that host and extension disagree, what they share.
-    // A host that does not say grants nothing.
     using CallRights = rudavi::CallRights;
-    virtual CallRights RowCallRights(const StationRowName& /*row*/) { return {}; }
     // A file of the program folder.
     virtual QString ProgramFile(const QString& name) const = 0;
 

@@ -50,8 +50,9 @@ std::pair<uint8_t, int> ExpectedBlock(int next) {
 
 } // namespace
 
-ConsoleNetworkService::ConsoleNetworkService(ConsoleNetworkHost& host, TransferFlags& flags)
-    : host_(host), flags_(flags) {}
+ConsoleNetworkService::ConsoleNetworkService(ConsoleNetworkHost& host, TransferFlags& flags,
+                                             StationRightsLookup& rights)
+    : host_(host), flags_(flags), rights_(rights) {}
 
 qint64 ConsoleNetworkService::Now() const {
     return clock ? clock() : SteadyClockMs();
@@ -621,7 +622,7 @@ void ConsoleNetworkService::SendToNetwork(const QByteArray& text, uint8_t type, 
 
 ConsoleNetworkHost::CallRights ConsoleNetworkService::CallRightsOf(const NetConnection& connection) const {
     if (!connection.registeredStation || connection.registeredRow.host.isEmpty()) return {};
-    return host_.RowCallRights(connection.registeredRow);
+    return rights_.RowCallRights(connection.registeredRow);
 }
 
 uint8_t ConsoleNetworkService::OwnCallsStation(const NetConnection& connection) const {

@@ -16,6 +16,7 @@
 #include "network/NetFrame.h"
 #include "network/PeerSilenceWatch.h"
 #include "network/ServerRefusal.h"
+#include "network/StationRights.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -58,8 +59,9 @@ using TransferKindHandler = std::function<void(QByteArrayView chunk, NetConnecti
 class ConsoleNetworkService : public ConsoleNetwork {
 public:
     // `flags` is the main window's transfer state: on the server station `e2pRelayActive` is the
-    // network's busy flag and `e2pOwner` the uploading console's station.
-    ConsoleNetworkService(ConsoleNetworkHost& host, TransferFlags& flags);
+    // network's busy flag and `e2pOwner` the uploading console's station. `rights` says what each
+    // console's station row grants of the calls, asked on every route of call data.
+    ConsoleNetworkService(ConsoleNetworkHost& host, TransferFlags& flags, StationRightsLookup& rights);
 
     // Handlers by message type (0..16) and by raw-download kind (0..4). An empty entry ignores what it
     // is given (logged).
@@ -270,6 +272,7 @@ private:
 
     ConsoleNetworkHost& host_;
     TransferFlags& flags_;
+    StationRightsLookup& rights_;
     std::vector<NetConnection*> connections_;
     NetConnection* client_ = nullptr;
     NetConnection* remoteLink_ = nullptr;

@@ -7,7 +7,7 @@
 namespace rudavi {
 
 NetworkStation::NetworkStation(Parts parts)
-    : parts_(std::move(parts)), service_(parts_.network, parts_.flags),
+    : parts_(std::move(parts)), service_(parts_.network, parts_.flags, *this),
       server_(
           service_, [this](const QHostAddress& peer) { return StationHostMatches(peer); },
           [this] { return parts_.config.Model(); }),
@@ -20,6 +20,10 @@ NetworkStation::NetworkStation(Parts parts)
 // The sockets go first (members in reverse order), each withdrawing its connections from the byte
 // logic while it is still there; the network database goes last.
 NetworkStation::~NetworkStation() = default;
+
+CallRights NetworkStation::RowCallRights(const StationRowName& row) {
+    return Database().LookupRowRights(row);
+}
 
 NetworkDatabase& NetworkStation::Database() {
     if (!database_) database_ = std::make_unique<NetworkDatabase>(parts_.stations, parts_.databaseFile);

@@ -37,7 +37,7 @@ class PabxConfig;
 class StationTableHost;
 struct TransferFlags;
 
-class NetworkStation {
+class NetworkStation final : private StationRightsLookup {
 public:
     struct Parts {
         // ---- the hosts: the byte logic's, the client socket's, the billing-client service's, the
@@ -80,6 +80,8 @@ public:
     void CloseDatabase();
 
 private:
+    // What the consoles' rows grant, from the station table (the network database).
+    CallRights RowCallRights(const StationRowName& row) override;
     // Only a PC that a row of the station table names could ever register.
     bool StationHostMatches(const QHostAddress& peer);
     bool BillingHostMatches(const QHostAddress& peer);

@@ -24,4 +24,15 @@ struct CallRights {
     bool every = false;
 };
 
+// What the console network asks, on every route of call data, of the row a console registered by:
+// nothing without the exchange on line or without such a row; where two rows of that host and extension
+// disagree, what they share. The network station answers from its station table.
+class StationRightsLookup {
+public:
+    virtual CallRights RowCallRights(const StationRowName& row) = 0;
+
+protected:
+    ~StationRightsLookup() = default;
+};
+
 } // namespace rudavi

@@ -50,7 +50,7 @@ void MainWindowImageCommands::WriteImageToExchange() {
             refuse(33, "another transfer holds the line");
             return;
         }
-        parts_.transfer.startedAutomatically = 0;
+        parts_.transfer.SetDumpStartedByUser();
         const PabxLink* link = parts_.link.Link();
         if (!link) {
             refuse(34, "no link to the exchange");

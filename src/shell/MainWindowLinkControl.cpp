@@ -566,7 +566,7 @@ void MainWindowLinkControl::ModemLinkUp(uint8_t command51Value) {
     for (const char* item : {"LConfigurao1", "Gravaconfigurao1", "ConfiguraodoPabx1"})
         parts_.chrome.SetItemEnabled(item, true);
     for (const char* item : {"ResetGeral1", "cargadaflash1"}) parts_.chrome.SetItemEnabled(item, false);
-    parts_.dispatcher.command51Byte = command51Value;
+    parts_.dispatcher.TakeCommand51Answer(command51Value);
     CloseModemWindow();
     parts_.transfer.SetDumpStartedAutomatically();
     parts_.transfer.StartE2promRead();

@@ -143,7 +143,6 @@ MainWindowNetwork::MainWindowNetwork(Parts parts) : parts_(std::move(parts)) {
         .databaseFile = parts_.folder.FilePath(QString::fromLatin1(kNetworkDatabaseName)),
     });
     sockets_->ApplyBillingClientSettings();
-    network_.Use(Service());
     // A PC the station table does not name was refused: the operator sees it (once per PC), since a
     // missing row is the likeliest mistake of a first set-up.
     // lang-texts: Net 43
@@ -186,8 +185,9 @@ void MainWindowNetwork::ForgetTransfers() {
     Service().ForgetTransfers();
 }
 
-void MainWindowNetwork::SetConsoleNetwork(ConsoleNetwork* network) {
-    network_.Use(network ? *network : Service());
+ConsoleNetwork& MainWindowNetwork::Network() {
+    if (parts_.network != nullptr) return *parts_.network;
+    return Service();
 }
 
 // ---- sockets ---------------------------------------------------------------------------------------

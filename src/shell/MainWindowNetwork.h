@@ -97,6 +97,9 @@ public:
         MainWindowNotices& noticeWindows;
         // The tray icon's hint.
         MainWindowTray& tray;
+        // The console network the window's commands send through, in place of the network station's
+        // service (a test's recorder); null: the service.
+        ConsoleNetwork* network = nullptr;
     };
     explicit MainWindowNetwork(Parts parts);
     ~MainWindowNetwork();
@@ -125,10 +128,8 @@ public:
     void FinishLinkUp() override;
     void SetOpenLinkMenuEnabled(bool enabled) override;
     ConsoleNetworkService& Service();
-    // The console network the window's commands send through: the service, or a test's recorder.
-    ConsoleNetwork& Network() { return network_; }
-    // Null: the service again.
-    void SetConsoleNetwork(ConsoleNetwork* network);
+    // The console network the window's commands send through: the service, or the one it was given.
+    ConsoleNetwork& Network();
 
     // ---- console network sockets: the consoles' server socket (ServerSocket1), a client station's
     // socket to its server (ClientSocket1) and the billing-client service (ServerTarifador).
@@ -174,29 +175,6 @@ private:
     std::unique_ptr<MainWindowNetMessages> netMessages_;
     std::unique_ptr<MainWindowNetTransfers> netTransfers_;
     std::unique_ptr<NetworkStation> station_;
-    // The console network the window's parts hold, the same object for the run: each call goes on
-    // to the service, or to a test's recorder put in its place.
-    class SwitchedNetwork final : public ConsoleNetwork {
-    public:
-        void Use(ConsoleNetwork& network) { current_ = &network; }
-        void SendToNetwork(const QByteArray& text, uint8_t type, uint8_t station) override {
-            current_->SendToNetwork(text, type, station);
-        }
-        void BroadcastToNetworkClients(const QByteArray& text, uint8_t type) override {
-            current_->BroadcastToNetworkClients(text, type);
-        }
-        bool IsRemoteLinkConnected() const override { return current_->IsRemoteLinkConnected(); }
-        void SendToRequestingClient(const QByteArray& text, uint8_t type) override {
-            current_->SendToRequestingClient(text, type);
-        }
-        void SendRawToRequestingClient(const QByteArray& bytes) override {
-            current_->SendRawToRequestingClient(bytes);
-        }
-
-    private:
-        ConsoleNetwork* current_ = nullptr;
-    };
-    SwitchedNetwork network_;
 };
 
 } // namespace rudavi

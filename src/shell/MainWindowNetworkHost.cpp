@@ -29,9 +29,6 @@ uint8_t MainWindowNetworkHost::SlotOfCode(int code) const {
     return parts_.config.SlotOfCode(code);
 }
 
-ConsoleNetworkHost::CallRights MainWindowNetworkHost::RowCallRights(const StationRowName& row) {
-    return parts_.network.Station().Database().LookupRowRights(row);
-}
 QString MainWindowNetworkHost::ProgramFile(const QString& name) const {
     return parts_.folder.FilePath(name);
 }

@@ -49,7 +49,6 @@ public:
     bool IsServerStation() const override;
     const PabxLink* Link() const override;
     uint8_t SlotOfCode(int code) const override;
-    CallRights RowCallRights(const StationRowName& row) override;
     QString ProgramFile(const QString& name) const override;
     QByteArray CurrentImage() const override;
     const StateTables& Tables() const override;

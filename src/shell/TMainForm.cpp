@@ -153,8 +153,9 @@ constexpr std::array<ToolButtonEntry, 10> kToolButtons{{
 
 } // namespace
 
-TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
-    : QMainWindow(parent), folder_(std::move(folder)), prompts_(prompts) {
+TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent, Replacements replacements)
+    : QMainWindow(parent), folder_(std::move(folder)), prompts_(prompts),
+      replacements_(std::move(replacements)) {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(kProgramCaption);
     // The program's own picture, as in the notification area while the window is hidden there.
@@ -736,7 +737,7 @@ void TMainForm::InitMainWindowState() {
     state_ = MainWindowState{};
     tables_ = StateTables{};
     flags_ = TransferFlags{};
-    dispatcher_->command51Byte = 255;
+    dispatcher_->TakeCommand51Answer(255);
     actions_.at(QStringLiteral("Histograma1"))->setVisible(false);
     actions_.at(QStringLiteral("internet1"))->setVisible(true);
     tables_.callerList.clear();
@@ -854,7 +855,7 @@ void TMainForm::FormClose() {
     const int flag = link && (link->OnLine() || !IsSerialMaster()) ? 1 : 0;
     linkControl_->CloseCommunication(flag);
     // The records still held go to the failed-record log.
-    accounting_->LogHeldCallRecords(static_cast<qsizetype>(dispatcher_->PendingBilhetes.size()));
+    accounting_->LogHeldCallRecords(static_cast<qsizetype>(dispatcher_->PendingBilhetes().size()));
     // The working images of this run: the server station's copy of the exchange's image, or a client's
     // copy of the server's image and its outgoing block file.
     if (IsSerialMaster()) {

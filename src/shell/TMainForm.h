@@ -11,6 +11,7 @@
 // of the program through replaceable functions, so tests drive it offscreen. User-interface thread.
 #pragma once
 
+#include "billing/BillingFileCheck.h"
 #include "config/ConfigFiles.h"
 #include "config/PabxConfig.h"
 #include "db/TDaoDatabase.h"
@@ -81,14 +82,26 @@ class TPost;
 class TRingForm;
 class MainWindowServices;
 
+// What a maker (a test) puts in place of the main window's own parts, given when the window is made and
+// kept for its life.
+struct MainWindowReplacements {
+    // The console network the window's commands send through (null: the network station's service). It
+    // must outlive the window.
+    ConsoleNetwork* network = nullptr;
+    // How the billing files' pages are read (empty: from the file, as the program does).
+    BillingFileChecks::PageReader pageReader = {};
+};
+
 class TMainForm : public QMainWindow,
                   public MainWindowCaptions,
                   public MainWindowChrome,
                   public MainWindowNotices {
     Q_OBJECT
 public:
+    using Replacements = MainWindowReplacements;
     // Builds the window and runs FormCreate; a local database that cannot be opened throws EDatabaseError.
-    TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent = nullptr);
+    TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent = nullptr,
+              Replacements replacements = {});
     ~TMainForm() override;
 
     // The windows that live for the run beside the main window: post, messages, ring and error
@@ -373,6 +386,8 @@ private:
     // menus are; the billing copy between the stations after it and call accounting.
     void CreateConsoleNetwork();
     void ConnectNetworkMenuItems();
+    // Taken by the parts they replace as those are made.
+    Replacements replacements_;
     std::unique_ptr<MainWindowNetwork> networkPart_;
     void CreateBillingTransfers();
     std::unique_ptr<MainWindowBillingTransfers> billingTransfers_;

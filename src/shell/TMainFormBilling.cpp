@@ -55,6 +55,7 @@ void TMainForm::CreateCallAccounting() {
         .showIndication = [this](const QString& text) { ShowCallRecordFailures(text); },
         .showWaiting = [this](const QString& text) { ShowCallRecordsWaiting(text); },
         .damageNamed = [this] { damageReported_ = true; },
+        .pageReader = std::move(replacements_.pageReader),
     });
 }
 

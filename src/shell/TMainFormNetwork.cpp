@@ -50,6 +50,7 @@ void TMainForm::CreateConsoleNetwork() {
         .chrome = *this,
         .noticeWindows = *this,
         .tray = *tray_,
+        .network = replacements_.network,
     });
 }
 

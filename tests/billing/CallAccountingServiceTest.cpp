@@ -56,9 +56,11 @@ struct AccountingOnTheLink {
     std::vector<QString> indications;
     // How a modal window is run: shown for real unless a test scripts it.
     std::function<int(QDialog&)> onModal;
+    // How the object's checks read a billing file's pages (empty: from the file).
+    BillingFileChecks::PageReader pageReader;
     std::unique_ptr<CallAccountingService> accounting;
 
-    AccountingOnTheLink() {
+    explicit AccountingOnTheLink(BillingFileChecks::PageReader reader = {}) : pageReader(std::move(reader)) {
         BillingImage(f.config);
         settings.Bilhet = true;
         TDaoDatabase::SetProgramDir(f.dir.path());
@@ -93,6 +95,7 @@ struct AccountingOnTheLink {
                     indications.push_back(text);
                     f.host.log.push_back("indication");
                 },
+            .pageReader = pageReader,
         });
         // The dispatcher hands the link's call records to the object itself.
         RecordingLinkServices& s = f.services;
@@ -150,12 +153,14 @@ struct AccountingOnTheLink {
 TEST(CallAccountingServiceTest, ARecordFromTheLinkIsStoredAndGoesToTheTariffProgramsOnce) {
     AccountingOnTheLink t;
     t.Send(Numbered(1));
-    // The exchange repeats a record whose acknowledgement it missed: the link's memory of the last
-    // record taken, which the object hands to the capture, keeps it from being stored twice.
+    // The exchange repeats a record whose acknowledgement it missed: the object's memory of the last
+    // record taken on that link, which it hands to the capture, keeps it from being stored twice.
     t.Send(Numbered(1));
     EXPECT_THAT(t.Answers(), ElementsAre("ACK", "ACK"));
     EXPECT_TRUE(t.Exists(t.BillingFile()));
-    EXPECT_EQ(t.f.link->LastBilhete(), Numbered(1));
+    EXPECT_EQ(t.accounting->LastBilhete(t.f.link->Serial()), Numbered(1));
+    EXPECT_TRUE(t.accounting->LastBilhete(t.f.link->Serial() + 1).isEmpty())
+        << "another link starts with none";
     ASSERT_EQ(t.clients.lines.size(), 1u);
     EXPECT_TRUE(t.clients.lines[0].contains("05/03/2009 14:01 00:02:09")) << t.clients.lines[0].toStdString();
     EXPECT_TRUE(t.clients.lines[0].endsWith('\n'));
@@ -172,14 +177,13 @@ TEST(CallAccountingServiceTest, TheRecordsStoredLeaveTheYearsFileKnownAndUnread)
     std::atomic<int> reads{0}, thoroughReads{0};
     // While false, a read of pages waits.
     std::atomic<bool> pagesRead{true};
-    AccountingOnTheLink t;
-    BillingFileChecks& checks = t.accounting->FileChecks();
-    checks.SetPageReader([&](const QString& path, BillingPageCheck depth, const ReadingConnection& reading,
-                             bool* interrupted) {
+    AccountingOnTheLink t([&](const QString& path, BillingPageCheck depth, const ReadingConnection& reading,
+                              bool* interrupted) {
         while (!pagesRead) QThread::msleep(1);
         ++(depth == BillingPageCheck::Quick ? reads : thoroughReads);
         return ReadBillingFilePages(path, kBillingFileCheckWaitMs, reading, interrupted, depth);
     });
+    BillingFileChecks& checks = t.accounting->FileChecks();
     const QString year = t.Path(t.BillingFile());
     for (int n = 1; n <= 3; ++n) {
         t.Send(Numbered(n));
@@ -201,7 +205,7 @@ TEST(CallAccountingServiceTest, TheRecordsStoredLeaveTheYearsFileKnownAndUnread)
     pagesRead = false;
     t.Send(Numbered(4));
     EXPECT_THAT(t.Answers(), ElementsAre("ACK"));
-    EXPECT_EQ(t.f.dispatcher->PendingBilhetes.size(), 1u);
+    EXPECT_EQ(t.f.dispatcher->PendingBilhetes().size(), 1u);
     EXPECT_EQ(t.StoredCalls(t.BillingFile()), 3);
     pagesRead = true;
     checks.Wait();
@@ -209,7 +213,7 @@ TEST(CallAccountingServiceTest, TheRecordsStoredLeaveTheYearsFileKnownAndUnread)
     EXPECT_EQ(thoroughReads, 1);
     EXPECT_EQ(checks.Look(year).state, BillingFileState::Sound);
     retry->Fire();
-    ASSERT_TRUE(WaitUntil([&] { return t.f.dispatcher->PendingBilhetes.empty(); }, kRunLimitMs));
+    ASSERT_TRUE(WaitUntil([&] { return t.f.dispatcher->PendingBilhetes().empty(); }, kRunLimitMs));
     EXPECT_EQ(t.StoredCalls(t.BillingFile()), 4);
     checks.Wait();
     EXPECT_EQ(reads, 1);
@@ -233,7 +237,7 @@ TEST(CallAccountingServiceTest, ARecordDuringTheChoosersCopyOfTheYearsFileIsHeld
     EXPECT_TRUE(t.accounting->CallCapture().BillingFilesHeld());
     t.Send(Numbered(2));
     EXPECT_THAT(t.Answers(), ElementsAre("ACK"));
-    EXPECT_EQ(t.f.dispatcher->PendingBilhetes.size(), 1u);
+    EXPECT_EQ(t.f.dispatcher->PendingBilhetes().size(), 1u);
     EXPECT_EQ(t.StoredCalls(t.BillingFile()), 1);
     copy->Finish();
     copy.reset();
@@ -241,7 +245,7 @@ TEST(CallAccountingServiceTest, ARecordDuringTheChoosersCopyOfTheYearsFileIsHeld
     EXPECT_FALSE(t.accounting->CallCapture().BillingFilesHeld());
     retry->Fire();
     EXPECT_EQ(t.StoredCalls(t.BillingFile()), 2);
-    EXPECT_TRUE(t.f.dispatcher->PendingBilhetes.empty());
+    EXPECT_TRUE(t.f.dispatcher->PendingBilhetes().empty());
     // The working copy holds the month as it was when copied.
     EXPECT_EQ(t.StoredCalls(QStringLiteral("TMPBIL.MDB")), 1);
     // Another year's file: nothing held.
@@ -275,7 +279,7 @@ TEST(CallAccountingServiceTest, ALiveRecordIsAnsweredOnceStoredOffTheWindowsThre
     ASSERT_TRUE(WaitUntil([&] { return !t.f.dispatcher->StoringHeldBilhetes(); }, kRunLimitMs));
     ASSERT_TRUE(RunQueuedCalls());
     EXPECT_THAT(t.Answers(), ElementsAre("ACK"));
-    EXPECT_TRUE(t.f.dispatcher->PendingBilhetes.empty());
+    EXPECT_TRUE(t.f.dispatcher->PendingBilhetes().empty());
     EXPECT_EQ(t.StoredCalls(t.BillingFile()), 2);
     EXPECT_EQ(t.clients.lines.size(), 2u);
 
@@ -340,18 +344,18 @@ TEST(CallAccountingServiceTest, ABacklogOfTenThousandIsStoredOffTheWindowsThread
     ASSERT_NO_FATAL_FAILURE(LeaveSpool(t, lines));
     t.f.flags.billingCapture = 0;
     t.f.dispatcher->LoadHeldBilhetes();
-    ASSERT_EQ(t.f.dispatcher->PendingBilhetes.size(), size_t{kHeld});
+    ASSERT_EQ(t.f.dispatcher->PendingBilhetes().size(), size_t{kHeld});
 
     t.f.flags.billingCapture = 1;
     t.f.dispatcher->ReplayBilhetes(*t.f.link);
-    EXPECT_EQ(t.f.dispatcher->PendingBilhetes.size(), size_t{kHeld}) << "stored on the window's thread";
+    EXPECT_EQ(t.f.dispatcher->PendingBilhetes().size(), size_t{kHeld}) << "stored on the window's thread";
     EXPECT_TRUE(t.f.dispatcher->StoringHeldBilhetes());
     t.Send(Backlogged(kHeld));
     EXPECT_THAT(t.Answers(), ElementsAre("ACK"));
-    ASSERT_FALSE(t.f.dispatcher->PendingBilhetes.empty());
-    EXPECT_EQ(t.f.dispatcher->PendingBilhetes.back(), Backlogged(kHeld)) << "held after the backlog";
+    ASSERT_FALSE(t.f.dispatcher->PendingBilhetes().empty());
+    EXPECT_EQ(t.f.dispatcher->PendingBilhetes().back(), Backlogged(kHeld)) << "held after the backlog";
 
-    ASSERT_TRUE(WaitUntil([&] { return t.f.dispatcher->PendingBilhetes.empty(); }, 300000));
+    ASSERT_TRUE(WaitUntil([&] { return t.f.dispatcher->PendingBilhetes().empty(); }, 300000));
     EXPECT_FALSE(t.f.dispatcher->StoringHeldBilhetes());
     const std::vector<QString> dates = StoredDates(t);
     ASSERT_EQ(dates.size(), size_t{kHeld + 1});
@@ -379,7 +383,7 @@ TEST(CallAccountingServiceTest, AReplayThatCanHandNothingOverReturnsWithTheRecor
     BillingFilesHold held(t.accounting->CallCapture());
     t.f.services.currentLink = nullptr;
     t.f.dispatcher->ReplayBilhetes(*t.f.link);
-    EXPECT_EQ(t.f.dispatcher->PendingBilhetes.size(), 3u);
+    EXPECT_EQ(t.f.dispatcher->PendingBilhetes().size(), 3u);
     EXPECT_EQ(t.f.FileBytes(QStringLiteral("bilhetes.pend")), lines);
 }
 
@@ -399,7 +403,7 @@ TEST(CallAccountingServiceTest, HeldRecordsWhoseDoneMarksNeverReachTheSpoolAreSt
         t.Restart();
         t.f.flags.billingCapture = 0;
         t.f.dispatcher->LoadHeldBilhetes();
-        ASSERT_EQ(t.f.dispatcher->PendingBilhetes.size(), 5u) << "start " << start;
+        ASSERT_EQ(t.f.dispatcher->PendingBilhetes().size(), 5u) << "start " << start;
         t.f.flags.billingCapture = 1;
         t.f.dispatcher->ReplayBilhetes(*t.f.link);
         // The run's rows and marks are on the disk; the program dies before it learns so, and its marks
@@ -409,7 +413,7 @@ TEST(CallAccountingServiceTest, HeldRecordsWhoseDoneMarksNeverReachTheSpoolAreSt
         EXPECT_EQ(t.StoredCalls(t.BillingFile()), 5) << "start " << start;
     }
     // The last start runs on: the spool goes once its records are known as stored.
-    ASSERT_TRUE(WaitUntil([&] { return t.f.dispatcher->PendingBilhetes.empty(); }, kRunLimitMs));
+    ASSERT_TRUE(WaitUntil([&] { return t.f.dispatcher->PendingBilhetes().empty(); }, kRunLimitMs));
     EXPECT_EQ(t.StoredCalls(t.BillingFile()), 5);
     EXPECT_TRUE(t.clients.lines.empty()) << "a record known as stored went to the tariff programs again";
     EXPECT_FALSE(t.Exists(QStringLiteral("bilhetes.pend")));
@@ -605,7 +609,7 @@ TEST(CallAccountingServiceTest, ARecordDuringTheWriteOfALongTableIsAcknowledgedT
                                  t.Send(Numbered(1));
                                  duringTheWrite.answers = t.Answers();
                                  duringTheWrite.held = t.accounting->CallCapture().BillingFilesHeld();
-                                 duringTheWrite.spooled = t.f.dispatcher->PendingBilhetes.size();
+                                 duringTheWrite.spooled = t.f.dispatcher->PendingBilhetes().size();
                                  duringTheWrite.stored = t.clients.lines.size();
                                  window->Button2->click();
                              });
@@ -636,7 +640,7 @@ TEST(CallAccountingServiceTest, ARecordDuringTheWriteOfALongTableIsAcknowledgedT
     retry->Fire();
     retry->Fire();
     EXPECT_THAT(t.Answers(), IsEmpty()) << "acknowledged once, while it was held";
-    EXPECT_TRUE(t.f.dispatcher->PendingBilhetes.empty());
+    EXPECT_TRUE(t.f.dispatcher->PendingBilhetes().empty());
     EXPECT_EQ(t.StoredCalls(t.BillingFile()), 1);
     EXPECT_EQ(t.clients.lines.size(), 1u);
     EXPECT_EQ(t.accounting->CallCapture().FailureCount(), 0);

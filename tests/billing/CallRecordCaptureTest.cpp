@@ -560,15 +560,15 @@ TEST(CaptureFaultTest, AFullDiskIsNamedAsSuchAndLeavesNoEmptySpool) {
 
 // ---- through the link ------------------------------------------------------------------------------
 
-// Call accounting as its object hands a record to the capture (with the link's memory of the last
-// record taken), noting in the link's event log when a record is safe.
+// Call accounting as its object hands a record to the capture (with its memory of the last record taken
+// on the link), noting in the link's event log when a record is safe.
 class NotingAccounting : public CallAccounting {
 public:
     NotingAccounting(CallRecordCapture& capture, EventLog& log) : inner_(capture), log_(log) {}
     CallRecordOutcome OnCallRecord(PabxLink& link, const QByteArray& record) override {
-        QByteArray lastBilhete = link.LastBilhete();
+        QByteArray lastBilhete = last_.Of(link.Serial());
         const CallRecordOutcome outcome = inner_.OnCallRecord(lastBilhete, record);
-        link.KeepLastBilhete(lastBilhete);
+        last_.Keep(link.Serial(), lastBilhete);
         const char* said = outcome == CallRecordOutcome::Taken    ? "safe "
                            : outcome == CallRecordOutcome::NotNow ? "not now "
                                                                   : "unsafe ";
@@ -576,8 +576,13 @@ public:
         return outcome;
     }
 
+    void KeepLastBilhete(PabxLink& link, const QByteArray& record) override {
+        last_.Keep(link.Serial(), record);
+    }
+
 private:
     CallRecordCapture& inner_;
+    LastBilheteMemory last_;
     EventLog& log_;
 };
 
@@ -625,7 +630,7 @@ TEST(CaptureThroughLinkTest, HeldRecordsAreStoredInOrderBeforeALiveOne) {
     for (int n = 1; n <= 3; ++n) t.Send(Numbered(n));
     // Held while the configuration is read: acknowledged once on the disk, not stored yet.
     EXPECT_THAT(t.Events(), ElementsAre("ACK", "ACK", "ACK"));
-    EXPECT_EQ(t.f.dispatcher->PendingBilhetes.size(), 3u);
+    EXPECT_EQ(t.f.dispatcher->PendingBilhetes().size(), 3u);
     EXPECT_TRUE(QFile::exists(t.c.Path("bilhetes.pend")));
     EXPECT_FALSE(QFile::exists(t.c.Path("B2009.mdb")));
 
@@ -650,7 +655,7 @@ TEST(CaptureThroughLinkTest, ALiveRecordWhileRecordsAreHeldComesAfterThem) {
     std::vector<std::string> minutes;
     for (const std::string& row : t.c.Rows("B2009.mdb", "Marco")) minutes.push_back(row.substr(26, 5));
     EXPECT_THAT(minutes, ElementsAre("14:01", "14:02", "14:03"));
-    EXPECT_TRUE(t.f.dispatcher->PendingBilhetes.empty());
+    EXPECT_TRUE(t.f.dispatcher->PendingBilhetes().empty());
 }
 
 // The year file takes nothing (it is damaged) and the spool cannot hold the record (a folder in its
@@ -674,7 +679,7 @@ TEST(CaptureThroughLinkTest, AHeldRecordThatCannotBeKeptIsRefused) {
     ASSERT_TRUE(QDir(t.c.folder).mkdir(QStringLiteral("bilhetes.pend")));
     t.Send(Numbered(1));
     EXPECT_THAT(t.Events(), ElementsAre("NAK"));
-    EXPECT_TRUE(t.f.dispatcher->PendingBilhetes.empty());
+    EXPECT_TRUE(t.f.dispatcher->PendingBilhetes().empty());
 }
 
 // Another program (a database tool browsing the year file) holds a read transaction while three records
@@ -695,7 +700,7 @@ TEST(CaptureThroughLinkTest, RecordsThatComeWhileAnotherProgramReadsTheFileAreHe
     // The first is tried, then each later one first tries those held before it.
     EXPECT_THAT(t.Events(),
                 ElementsAre("not now 00 01", "ACK", "not now 00 01", "ACK", "not now 00 01", "ACK"));
-    EXPECT_EQ(t.f.dispatcher->PendingBilhetes.size(), 3u);
+    EXPECT_EQ(t.f.dispatcher->PendingBilhetes().size(), 3u);
     EXPECT_TRUE(QFile::exists(t.c.Path("bilhetes.pend")));
     EXPECT_FALSE(QFile::exists(t.c.Path("log.txt")));
     EXPECT_THAT(t.c.failures, IsEmpty());
@@ -704,7 +709,7 @@ TEST(CaptureThroughLinkTest, RecordsThatComeWhileAnotherProgramReadsTheFileAreHe
     // A try while the other program still reads changes nothing.
     retry->Fire();
     EXPECT_THAT(t.Events(), ElementsAre("not now 00 01"));
-    EXPECT_EQ(t.f.dispatcher->PendingBilhetes.size(), 3u);
+    EXPECT_EQ(t.f.dispatcher->PendingBilhetes().size(), 3u);
 
     reader->Exec("COMMIT");
     retry->Fire();
@@ -823,12 +828,9 @@ TEST(CaptureThroughLinkTest, TheCapturesConnectionWaitsOnlyBrieflyForALock) {
 
 TEST(CaptureThroughLinkTest, RecordsHeldByARunThatDiedAreHeldAgainAtTheNextStart) {
     LinkCapture t;
-    t.Send(Numbered(1));
-    t.Send(Numbered(2));
+    // A record taken while capture is on, then capture off.
     t.f.flags.billingCapture = 1;
-    // The first is taken, then the program dies before the second.
-    t.f.dispatcher->PendingBilhetes.pop_back();
-    t.f.dispatcher->ReplayBilhetes(*t.f.link);
+    t.Send(Numbered(1));
     t.f.flags.billingCapture = 0;
     {
         QFile spool(t.c.Path("bilhetes.pend"));
@@ -843,11 +845,11 @@ TEST(CaptureThroughLinkTest, RecordsHeldByARunThatDiedAreHeldAgainAtTheNextStart
         spool.write("H 00 01 0");
     }
     t.Rewire();
-    EXPECT_TRUE(t.f.dispatcher->PendingBilhetes.empty());
+    EXPECT_TRUE(t.f.dispatcher->PendingBilhetes().empty());
     t.f.dispatcher->LoadHeldBilhetes();
-    ASSERT_EQ(t.f.dispatcher->PendingBilhetes.size(), 2u);
-    EXPECT_EQ(t.f.dispatcher->PendingBilhetes[0], Numbered(3));
-    EXPECT_EQ(t.f.dispatcher->PendingBilhetes[1], Numbered(4));
+    ASSERT_EQ(t.f.dispatcher->PendingBilhetes().size(), 2u);
+    EXPECT_EQ(t.f.dispatcher->PendingBilhetes()[0], Numbered(3));
+    EXPECT_EQ(t.f.dispatcher->PendingBilhetes()[1], Numbered(4));
     t.f.flags.billingCapture = 1;
     t.f.dispatcher->ReplayBilhetes(*t.f.link);
     std::vector<std::string> minutes;
@@ -872,9 +874,9 @@ TEST(CaptureThroughLinkTest, ARecordHeldAfterTheSpoolWasCutInsideItsLastLineIsHe
     EXPECT_EQ(t.Events().back(), "ACK");
     t.Rewire();
     EXPECT_FALSE(t.f.dispatcher->LoadHeldBilhetes().isEmpty()) << "the cut file is kept aside";
-    ASSERT_EQ(t.f.dispatcher->PendingBilhetes.size(), 2u);
-    EXPECT_EQ(t.f.dispatcher->PendingBilhetes[0], Numbered(1));
-    EXPECT_EQ(t.f.dispatcher->PendingBilhetes[1], Numbered(3));
+    ASSERT_EQ(t.f.dispatcher->PendingBilhetes().size(), 2u);
+    EXPECT_EQ(t.f.dispatcher->PendingBilhetes()[0], Numbered(1));
+    EXPECT_EQ(t.f.dispatcher->PendingBilhetes()[1], Numbered(3));
 }
 
 // ---- a damaged spool ----------------------------------------------------------------------------------
@@ -1053,7 +1055,7 @@ TEST_P(ForeignSpoolTest, ItsRecordsAreHeldAndStoredAndTheFileKeptUntilThen) {
         EXPECT_EQ(held.Unreadable(), !k.readable);
         EXPECT_EQ(held.ReadOnly(), k.readable);
         EXPECT_EQ(held.OpenError(), EACCES);
-        EXPECT_EQ(t.f.dispatcher->PendingBilhetes.size(), k.readable ? 3u : 0u);
+        EXPECT_EQ(t.f.dispatcher->PendingBilhetes().size(), k.readable ? 3u : 0u);
         // Kept as it was: not removed, not cut, not marked, its mode as the user left it.
         ASSERT_TRUE(QFile::exists(spoolPath));
         EXPECT_EQ(modeOf(), k.spoolMode);
@@ -1071,7 +1073,7 @@ TEST_P(ForeignSpoolTest, ItsRecordsAreHeldAndStoredAndTheFileKeptUntilThen) {
             EXPECT_TRUE(QFile::exists(spoolPath));
             EXPECT_EQ(modeOf(), k.spoolMode);
             if (k.readable) EXPECT_EQ(bytesOf(), spool);
-            EXPECT_EQ(t.f.dispatcher->PendingBilhetes.size(), k.readable ? 3u : 0u);
+            EXPECT_EQ(t.f.dispatcher->PendingBilhetes().size(), k.readable ? 3u : 0u);
         }
 
         // A record of this run: stored at once where the year file can be made; where it cannot, the
@@ -1166,11 +1168,14 @@ public:
     CallRecordOutcome OnCallRecord(PabxLink& link, const QByteArray& record) override {
         const bool here = ++calls_ == stopCall_;
         if (here && stop_ == StopAt::BeforeTaking) WaitForTheEnd();
-        QByteArray lastBilhete = link.LastBilhete();
+        QByteArray lastBilhete = last_.Of(link.Serial());
         const CallRecordOutcome outcome = inner_.OnCallRecord(lastBilhete, record);
-        link.KeepLastBilhete(lastBilhete);
+        last_.Keep(link.Serial(), lastBilhete);
         if (here && stop_ == StopAt::AfterSafe) WaitForTheEnd();
         return outcome;
+    }
+    void KeepLastBilhete(PabxLink& link, const QByteArray& record) override {
+        last_.Keep(link.Serial(), record);
     }
 
 private:
@@ -1179,6 +1184,7 @@ private:
         for (;;) ::pause();
     }
     CallRecordCapture& inner_;
+    LastBilheteMemory last_;
     StopAt stop_;
     int stopCall_;
     int notifyFd_;

@@ -198,10 +198,9 @@ struct DispatcherFixture {
 
     StatusEvents& Status() { return dispatcher->Status(); }
 
-    // A frame as the receive machine leaves it for the dispatcher.
+    // A frame as the link hands it to the dispatcher.
     void Dispatch(uint8_t command, const QByteArray& data, uint8_t address = kBroadcastAddress) {
-        link->SetReceivedFrame(command, address, data);
-        dispatcher->DispatchPabxMessage(*link);
+        dispatcher->DispatchPabxMessage(*link, ReceivedFrame{command, address, data});
     }
     void Dispatch(uint8_t command, const char* hex, uint8_t address = kBroadcastAddress) {
         Dispatch(command, Hex(hex), address);

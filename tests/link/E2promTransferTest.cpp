@@ -27,7 +27,10 @@ TEST(E2promRead, TheLinkUpReadTakesTheImageAndGoesOnWithTheLinkUp) {
     const uint8_t expectedSlot = exchangePlan.FindExtensionSlot(f.transferHost.stationId);
     ASSERT_NE(expectedSlot, 7);
     ASSERT_LT(expectedSlot, 130);
-    f.dispatcher->PendingBilhetes.push_back(Hex("01 02"));
+    // A call record held while capture is off, as at any link-up.
+    ASSERT_EQ(f.dispatcher->DispatchCallRecord(*f.link, ReceivedFrame{27, kBroadcastAddress, Hex("01 02")}),
+              CallRecordAnswer::Acknowledge);
+    ASSERT_EQ(f.dispatcher->PendingBilhetes().size(), 1u);
 
     f.transfer->SetDumpStartedAutomatically();
     ASSERT_TRUE(f.transfer->StartE2promRead());

@@ -56,7 +56,7 @@ TEST(DispatcherFilesTest, LogRecordsAreKeptUntilTheSequenceRepeats) {
     f.Dispatch(38, "01 03");
     f.Dispatch(38, "00 04"); // a new record that happens to reuse 0
     EXPECT_EQ(ToHex(f.FileBytes("logpdig.bin")), "01 03 04");
-    EXPECT_EQ(f.dispatcher->LastLogpSequence, 0);
+    EXPECT_EQ(f.dispatcher->LastLogpSequence(), 0);
 }
 
 TEST(DispatcherFilesTest, ShortDumpsWriteNothingBeyondTheirData) {
@@ -67,7 +67,7 @@ TEST(DispatcherFilesTest, ShortDumpsWriteNothingBeyondTheirData) {
     EXPECT_TRUE(f.FileBytes("ram.bin").isEmpty());
     EXPECT_FALSE(f.FileExists("deppdig.bin"));
     EXPECT_FALSE(f.FileExists("logpdig.bin"));
-    EXPECT_EQ(f.dispatcher->LastLogpSequence, -1);
+    EXPECT_EQ(f.dispatcher->LastLogpSequence(), -1);
 }
 
 TEST(DispatcherFilesTest, AFileThatCannotBeWrittenIsSkipped) {
@@ -291,9 +291,9 @@ TEST(DispatcherCommandsTest, CallRecordsWaitWhileCaptureIsOffAndAreReplayedInOrd
     f.Dispatch(27, "01");
     f.Dispatch(27, "02 02");
     EXPECT_THAT(f.TakeLog(), IsEmpty());
-    EXPECT_EQ(f.dispatcher->PendingBilhetes.size(), 2u);
+    EXPECT_EQ(f.dispatcher->PendingBilhetes().size(), 2u);
     f.dispatcher->ReplayBilhetes(*f.link);
-    EXPECT_TRUE(f.dispatcher->PendingBilhetes.empty());
+    EXPECT_TRUE(f.dispatcher->PendingBilhetes().empty());
     f.flags.billingCapture = 1;
     f.Dispatch(27, "03");
     EXPECT_THAT(f.TakeLog(), ElementsAre("OnCallRecord 01", "OnCallRecord 02 02", "OnCallRecord 03"));
@@ -306,7 +306,7 @@ TEST(DispatcherCommandsTest, ACallRecordRelayedToAClientStationIsNotHeld) {
     f.flags.billingCapture = 1;
     f.Dispatch(27, "04");
     EXPECT_THAT(f.TakeLog(), IsEmpty());
-    EXPECT_TRUE(f.dispatcher->PendingBilhetes.empty());
+    EXPECT_TRUE(f.dispatcher->PendingBilhetes().empty());
     EXPECT_FALSE(f.FileExists(QStringLiteral("bilhetes.pend")));
 }
 
@@ -357,11 +357,11 @@ TEST(DispatcherCommandsTest, ResetAnswers) {
 TEST(DispatcherCommandsTest, ModemStationIdentification) {
     DispatcherFixture f;
     f.Dispatch(51, "03");
-    EXPECT_EQ(f.dispatcher->command51Byte, 3u);
+    EXPECT_EQ(f.dispatcher->Command51Byte(), 3u);
     EXPECT_THAT(f.TakeLog(),
                 ElementsAre("CloseModemWindow", "SetDumpStartedAutomatically", "StartE2promRead"));
     f.Dispatch(51, "FF");
-    EXPECT_EQ(f.dispatcher->command51Byte, 255u);
+    EXPECT_EQ(f.dispatcher->Command51Byte(), 255u);
     EXPECT_THAT(f.TakeLog(), ElementsAre("CloseCommunication 0"));
     f.Dispatch(51, "");
     EXPECT_THAT(f.TakeLog(), IsEmpty());

@@ -188,7 +188,9 @@ TEST(ReceiveTest, FeedLinkStringDispatchesOrAnswers) {
     LinkFixture f;
     f.host.serialMaster = false;
     PabxLink& link = f.Open(kClientStationAddress);
-    link.SetReceivedFrame(0, 42, {}); // the address of the last frame taken
+    // The last frame taken off the line was addressed to station 42 (another station's: not handed on).
+    f.Feed(AssemblePabxFrame(9, 42, {}));
+    f.TakeLog();
     link.FeedLinkString({});
     EXPECT_TRUE(f.host.log.empty());
 

@@ -563,7 +563,6 @@ TEST(LinkObjectTest, ServerStationOpensAndEmptiesThePort) {
     EXPECT_EQ(f.host.log, (EventLog{"open", "clear", LinkFixture::WriteOf(10, kServerStationAddress)}));
     EXPECT_EQ(link.ConfigCurrent(), 1);
     for (uint8_t type : link.BoardTypes()) EXPECT_EQ(type, 255);
-    EXPECT_TRUE(link.LastBilhete().isEmpty());
 }
 
 TEST(LinkObjectTest, FailedOpenReachesTheCaller) {

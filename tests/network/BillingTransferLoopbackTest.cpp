@@ -29,7 +29,7 @@ namespace {
 // loopback; "B2009.mdb" holds "janeiro" with 3 calls of extension 201 and 2 of 202.
 struct Server {
     Server()
-        : net(host, flags), messages(host), handlers(net, messages), billing(host.folder.path()),
+        : net(host, flags, host), messages(host), handlers(net, messages), billing(host.folder.path()),
           transfers(net, billing), socket(
                                        net, [](const QHostAddress&) { return true; }, [] { return 130; }) {
         messages.rows = {{"console-pc", "201"}, {"other-pc", "202"}};
@@ -93,7 +93,8 @@ struct RawConsole {
 // A console station: its own network and billing copy, fed by its socket to the server.
 struct Console {
     Console(Server& server, const char* name, uint8_t station)
-        : raw(server, name, station), net(host, flags), billing(host.folder.path()), transfers(net, billing) {
+        : raw(server, name, station), net(host, flags, host), billing(host.folder.path()),
+          transfers(net, billing) {
         host.server = false;
         host.link->TakeOwnAddress(station);
         connection = std::make_unique<TcpNetConnection>(raw.socket);
@@ -308,7 +309,7 @@ TEST(BillingTransferLoopback, TheListEndsWithTheMarkOfTheViewAsked) {
 // ---- the console's side alone, fed frame by frame
 
 struct ConsoleSide {
-    ConsoleSide() : net(host, flags), billing(host.folder.path()), transfers(net, billing) {
+    ConsoleSide() : net(host, flags, host), billing(host.folder.path()), transfers(net, billing) {
         host.server = false;
         host.link->TakeOwnAddress(2);
     }

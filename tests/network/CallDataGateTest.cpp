@@ -41,7 +41,7 @@ QByteArray CallRecord(uint8_t flags, uint8_t slot) {
 // 200 (the server's own), 201 (the console's) and 205 (another's) in "janeiro".
 struct Server {
     Server()
-        : net(host, flags), messages(host), handlers(net, messages), billing(host.folder.path()),
+        : net(host, flags, host), messages(host), handlers(net, messages), billing(host.folder.path()),
           transfers(net, billing) {
         messages.rows = {{"console-pc", "201"}, {"server-pc", "200"}, {"other-pc", "205"}};
         messages.addresses = {{"console-pc", "10.0.0.1"}, {"other-pc", "10.0.0.6"}};

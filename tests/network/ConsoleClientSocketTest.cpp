@@ -58,7 +58,8 @@ quint16 ClosedPort() {
 }
 
 struct Client {
-    Client() : net(host, flags), messages(host), handlers(net, messages), socket(net, clientHost, timer) {
+    Client()
+        : net(host, flags, host), messages(host), handlers(net, messages), socket(net, clientHost, timer) {
         host.server = false;
     }
     // The server station's side of a connection, once the client is connected and has had the server's

@@ -22,7 +22,7 @@ std::string Describe(const NetPacket& m) {
 // frames of the real protocol: "T" + size on type 4 (the image), a size on type 9 (REFRESH) and type 11
 // (REFRESHPA).
 struct Harness {
-    Harness() : net(host, flags) {
+    Harness() : net(host, flags, host) {
         for (int type = 0; type < kNetMsgTypeCount; ++type) {
             net.ServerMessageTable[type] = [this](const NetPacket& m, NetConnection&) {
                 log.push_back(Describe(m));
@@ -325,7 +325,7 @@ TEST(ConsoleNetworkReadTest, AnAnswerAfterTheNetworkWentReachesNothing) {
     FakeNetworkHost host;
     host.askFirst = true;
     TransferFlags flags;
-    auto net = std::make_unique<ConsoleNetworkService>(host, flags);
+    auto net = std::make_unique<ConsoleNetworkService>(host, flags, host);
     FakeConnection owner;
     net->AddConnection(owner);
     net->StartUpload(owner, kConsole);

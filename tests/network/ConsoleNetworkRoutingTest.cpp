@@ -15,7 +15,7 @@ constexpr uint8_t kStation = 40;
 // belong to extension slot 40; `b` for code 30 (slot 41); `all` for every message; `fresh` connected
 // and not registered. Code 201 is given a console too, which must never be used.
 struct Routing {
-    Routing() : net(host, flags) {
+    Routing() : net(host, flags, host) {
         host.slotOfCode[10] = kStation;
         host.slotOfCode[20] = kStation;
         host.slotOfCode[30] = kStation + 1;

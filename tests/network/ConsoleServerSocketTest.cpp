@@ -23,7 +23,7 @@ std::string HexOf(const QByteArray& bytes) {
 
 struct Server {
     explicit Server(QStringList hosts = {"127.0.0.1"})
-        : net(host, flags), matcher([](const QString&, QObject*, auto done) { done({}); }),
+        : net(host, flags, host), matcher([](const QString&, QObject*, auto done) { done({}); }),
           stationHosts(std::move(hosts)),
           socket(
               net, [this](const QHostAddress& peer) { return matcher.AnyHostMatches(stationHosts, peer); },

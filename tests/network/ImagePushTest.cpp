@@ -14,7 +14,7 @@ namespace {
 constexpr uint8_t kUploader = 40;
 
 struct Push {
-    Push() : net(host, flags) {
+    Push() : net(host, flags, host) {
         host.slotOfCode[10] = kUploader;
         host.tables.ExtensionHuntGroups[3] = 2;
         host.tables.ringingTrunk = 5;

@@ -39,7 +39,7 @@ namespace {
 
 struct Server {
     Server()
-        : port(host.linkHost.log, exchange), net(host, flags), messages(host), handlers(net, messages),
+        : port(host.linkHost.log, exchange), net(host, flags, host), messages(host), handlers(net, messages),
           socket(
               net, [](const QHostAddress&) { return true; }, [] { return 130; }) {
         // The exchange answers each frame; its answers wait on the line until the test delivers them.

@@ -28,7 +28,7 @@ std::string Queued(const PabxQueueEntry& e) {
 }
 
 struct Network {
-    Network() : net(host, flags), messages(host), handlers(net, messages) {
+    Network() : net(host, flags, host), messages(host), handlers(net, messages) {
         // pc01 is extension 201 (code 2, slot 2); the server PC's own row is 200; a row holding an IP
         // address; pc02's extension is not a number of the plan.
         messages.rows = {{"pc01", "201"}, {"server-pc", "200"}, {"10.0.0.7", "205"}, {"pc02", "999"}};

@@ -19,7 +19,7 @@ namespace {
 
 struct Server {
     Server()
-        : net(host, flags), messages(host), handlers(net, messages),
+        : net(host, flags, host), messages(host), handlers(net, messages),
           socket(
               net, [](const QHostAddress&) { return true; }, [] { return 130; }) {
         // The console's PC is "console-pc" on this loopback address; "other-pc" is elsewhere.

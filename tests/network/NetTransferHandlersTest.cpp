@@ -28,7 +28,7 @@ bool Has(const EventLog& log, const std::string& line) {
 
 struct Station {
     explicit Station(bool server)
-        : net(host, flags), messages(host), handlers(net, messages), transfers(host, flags),
+        : net(host, flags, host), messages(host), handlers(net, messages), transfers(host, flags),
           transferHandlers(net, messages, transfers) {
         host.server = server;
         host.linkHost.serialMaster = server;

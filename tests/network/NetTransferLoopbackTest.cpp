@@ -30,7 +30,7 @@ bool Has(const EventLog& log, const std::string& line) {
 
 struct ServerStation {
     ServerStation()
-        : port(host.linkHost.log, exchange), net(host, flags), messages(host), handlers(net, messages),
+        : port(host.linkHost.log, exchange), net(host, flags, host), messages(host), handlers(net, messages),
           transfers(host, flags), transferHandlers(net, messages, transfers),
           socket(
               net, [](const QHostAddress&) { return true; }, [] { return 130; }) {
@@ -68,7 +68,7 @@ public:
 
 struct ConsoleStation {
     ConsoleStation()
-        : net(host, flags), messages(host), handlers(net, messages), transfers(host, flags),
+        : net(host, flags, host), messages(host), handlers(net, messages), transfers(host, flags),
           transferHandlers(net, messages, transfers), socket(net, clientHost, timer) {
         host.server = false;
         host.linkHost.serialMaster = false;

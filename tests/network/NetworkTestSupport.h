@@ -51,7 +51,7 @@ private:
     QString address_;
 };
 
-class FakeNetworkHost : public ConsoleNetworkHost {
+class FakeNetworkHost : public ConsoleNetworkHost, public StationRightsLookup {
 public:
     FakeNetworkHost() {
         linkHost.serialMaster = true;

@@ -112,7 +112,7 @@ TEST(PeerLogStorm, OnePcsStormTakesAFewLinesAMinuteAndTheirCount) {
 
 // A console station whose server is a bare socket of the test's.
 struct Console {
-    Console() : net(host, flags), messages(host), handlers(net, messages) {
+    Console() : net(host, flags, host), messages(host), handlers(net, messages) {
         host.server = false;
         net.clock = [this] { return now; };
         EXPECT_TRUE(server.listen(QHostAddress::LocalHost));

@@ -234,7 +234,7 @@ TEST(PeerSilenceLoopback, AStateASilentConsoleOpenedEndsAfterItsBoundAndTheNextC
 
 // The server's billing copy alone, its console a connection whose reading the test plays.
 struct CopyServer {
-    CopyServer() : net(host, flags), billing(host.folder.path()), transfers(net, billing) {
+    CopyServer() : net(host, flags, host), billing(host.folder.path()), transfers(net, billing) {
         host.callRights = {{2, {.billing = true}}};
         TDaoDatabase::SetProgramDir(host.folder.path());
         WriteBillingFile(host.folder.path(), "B2009.mdb", "janeiro", {"201", "203"}, 2);

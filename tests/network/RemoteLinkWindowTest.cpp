@@ -49,7 +49,7 @@ void Type(QWidget* widget, const QString& keys) {
 }
 
 struct RemoteLink : ::testing::Test {
-    RemoteLink() : net(network, flags), link(net, host) {
+    RemoteLink() : net(network, flags, network), link(net, host) {
         settingsFile = folder.filePath("rudavi.ini");
         network.link->TakeOwnAddress(4);
     }

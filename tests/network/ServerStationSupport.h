@@ -23,7 +23,7 @@ namespace rudavi::test {
 
 struct WholeServerStation {
     WholeServerStation()
-        : port(host.linkHost.log, exchange), net(host, flags), messages(host), handlers(net, messages),
+        : port(host.linkHost.log, exchange), net(host, flags, host), messages(host), handlers(net, messages),
           transfers(host, flags), transferHandlers(net, messages, transfers), billing(host.folder.path()),
           billingTransfers(net, billing),
           socket(

@@ -102,7 +102,7 @@ TEST_F(CallCaptureOnLineTest, RecordsThatComeWhileAnotherProgramReadsTheYearFile
     ASSERT_TRUE(line.RoundTrip(kWindowLimitMs));
     beat.stop();
     EXPECT_GT(turns, 0) << "the event loop went on while the records came";
-    EXPECT_EQ(form.Dispatcher().PendingBilhetes.size(), 3u);
+    EXPECT_EQ(form.Dispatcher().PendingBilhetes().size(), 3u);
     EXPECT_TRUE(retry->Enabled());
     EXPECT_FALSE(QFile::exists(Path("log.txt")));
     EXPECT_EQ(form.Accounting().CallCapture().FailureCount(), 0);
@@ -111,7 +111,7 @@ TEST_F(CallCaptureOnLineTest, RecordsThatComeWhileAnotherProgramReadsTheYearFile
     reader.reset();
     retry->Fire();
     ASSERT_TRUE(HeldRunsEnded(form));
-    EXPECT_TRUE(form.Dispatcher().PendingBilhetes.empty());
+    EXPECT_TRUE(form.Dispatcher().PendingBilhetes().empty());
     EXPECT_FALSE(retry->Enabled());
     EXPECT_EQ(StoredRows(file), 4);
     EXPECT_FALSE(QFile::exists(Path("bilhetes.pend")));
@@ -184,7 +184,7 @@ TEST_F(CallCaptureOnLineTest, RecordsThatWaitAreShownInTheStatusBarUntilTheyAreS
     EXPECT_EQ(exchange.Controls().back(), kLinkAck);
     ASSERT_TRUE(HeldRunsEnded(form));
     EXPECT_TRUE(mark->isHidden()) << mark->text().toStdString();
-    EXPECT_TRUE(form.Dispatcher().PendingBilhetes.empty());
+    EXPECT_TRUE(form.Dispatcher().PendingBilhetes().empty());
     EXPECT_EQ(StoredRows(file), 4);
     EXPECT_EQ(prompts_.boxes.size(), 1u);
     EXPECT_FALSE(QFile::exists(Path("log.txt")));
@@ -210,7 +210,7 @@ TEST_F(CallCaptureOnLineTest, ARecordToOneStationsAddressIsStoredOnceByTheServer
         EXPECT_EQ(exchange.Controls().back(), kLinkAck) << int(r.address);
     }
     EXPECT_EQ(StoredRows(file), 4);
-    EXPECT_TRUE(form.Dispatcher().PendingBilhetes.empty());
+    EXPECT_TRUE(form.Dispatcher().PendingBilhetes().empty());
     EXPECT_FALSE(QFile::exists(Path("log.txt")));
 }
 
@@ -234,7 +234,7 @@ TEST_F(CallCaptureOnLineTest, AStartBoxOnADamagedYearFileHoldsNeitherTheLinkNorT
         IdentifyAtLinkUp(form_->LinkControl(), line);
         ASSERT_TRUE(line.ExchangeSends(27, Call(1), kWindowLimitMs));
         acknowledged = exchange.Controls().back() == kLinkAck;
-        held = form_->Dispatcher().PendingBilhetes.size();
+        held = form_->Dispatcher().PendingBilhetes().size();
     };
     TMainForm& form = StartServer({}, [](TMainForm& f) {
         f.Settings().Bilhet = true;
@@ -256,7 +256,7 @@ TEST_F(CallCaptureOnLineTest, AStartBoxOnADamagedYearFileHoldsNeitherTheLinkNorT
     form.Dispatcher().SetHeldRecordsRetryTimer(std::unique_ptr<IntervalTimer>(retry));
     ASSERT_TRUE(QFile::rename(Path(file), Path(file + ".danificado")));
     retry->Fire();
-    EXPECT_TRUE(form.Dispatcher().PendingBilhetes.empty());
+    EXPECT_TRUE(form.Dispatcher().PendingBilhetes().empty());
     EXPECT_EQ(StoredRows(file), 1);
     EXPECT_EQ(Bytes(file + ".danificado"), damaged);
     QApplication::processEvents();
@@ -316,7 +316,7 @@ TEST_P(DamagedYearFileOnLineTest, RecordsForItAreHeldUntilASoundFileIsThere) {
     }
     retry->Fire();
     QApplication::processEvents();
-    EXPECT_EQ(form.Dispatcher().PendingBilhetes.size(), 2u);
+    EXPECT_EQ(form.Dispatcher().PendingBilhetes().size(), 2u);
     EXPECT_EQ(Bytes(file), damaged) << "written into a file called damaged";
     EXPECT_FALSE(QFile::exists(Path(file + "-journal")));
     EXPECT_FALSE(QFile::exists(Path("log.txt")));
@@ -333,7 +333,7 @@ TEST_P(DamagedYearFileOnLineTest, RecordsForItAreHeldUntilASoundFileIsThere) {
         ASSERT_TRUE(QFile::copy(backup, Path(file)));
         // Its pages are read first, on a thread; the records wait for the verdict.
         retry->Fire();
-        EXPECT_EQ(form.Dispatcher().PendingBilhetes.size(), 2u);
+        EXPECT_EQ(form.Dispatcher().PendingBilhetes().size(), 2u);
         ASSERT_TRUE(
             WaitUntil([&] { return !form.Accounting().CallCapture().CalledDamaged(file); }, kWindowLimitMs));
     } else {
@@ -342,7 +342,7 @@ TEST_P(DamagedYearFileOnLineTest, RecordsForItAreHeldUntilASoundFileIsThere) {
     }
     retry->Fire();
     ASSERT_TRUE(HeldRunsEnded(form));
-    EXPECT_TRUE(form.Dispatcher().PendingBilhetes.empty());
+    EXPECT_TRUE(form.Dispatcher().PendingBilhetes().empty());
     EXPECT_EQ(StoredRows(file), 2);
     EXPECT_TRUE(mark->isHidden()) << mark->text().toStdString();
     EXPECT_FALSE(QFile::exists(Path("bilhetes.pend")));
@@ -382,7 +382,7 @@ TEST_F(CallCaptureOnLineTest, ADamagedCopyPutInPlaceOfADamagedFileIsNamedOnceAnd
     EXPECT_TRUE(form.Accounting().CallCapture().CalledDamaged(file));
     retry->Fire();
     QApplication::processEvents();
-    EXPECT_EQ(form.Dispatcher().PendingBilhetes.size(), 1u);
+    EXPECT_EQ(form.Dispatcher().PendingBilhetes().size(), 1u);
     EXPECT_EQ(Bytes(file), damaged) << "written into a file called damaged";
 }
 
@@ -409,7 +409,7 @@ TEST_F(CallCaptureOnLineTest, ADamagedCopyPutInPlaceOfTheSoundYearFileWhileRunni
             ASSERT_TRUE(QFile::rename(Path(file), Path(file + ".danificado")));
             retry->Fire();
             ASSERT_TRUE(HeldRunsEnded(form));
-            ASSERT_TRUE(form.Dispatcher().PendingBilhetes.empty());
+            ASSERT_TRUE(form.Dispatcher().PendingBilhetes().empty());
         }
         // As cp does it: the bytes written over those of the file in its place.
         {
@@ -420,11 +420,11 @@ TEST_F(CallCaptureOnLineTest, ADamagedCopyPutInPlaceOfTheSoundYearFileWhileRunni
         const QByteArray damaged = Bytes(file);
         ASSERT_TRUE(line.ExchangeSends(27, Call(boxes > 0 ? 3 : 2), kWindowLimitMs));
         EXPECT_EQ(exchange.Controls().back(), kLinkAck);
-        EXPECT_EQ(form.Dispatcher().PendingBilhetes.size(), 1u);
+        EXPECT_EQ(form.Dispatcher().PendingBilhetes().size(), 1u);
         ASSERT_TRUE(WaitUntil([&] { return prompts_.boxes.size() > boxes; }, kWindowLimitMs));
         retry->Fire();
         ASSERT_TRUE(HeldRunsEnded(form));
-        EXPECT_EQ(form.Dispatcher().PendingBilhetes.size(), 1u);
+        EXPECT_EQ(form.Dispatcher().PendingBilhetes().size(), 1u);
         EXPECT_EQ(Bytes(file), damaged) << "written into a damaged file";
         EXPECT_FALSE(QFile::exists(Path(file + "-journal")));
         EXPECT_TRUE(form.Accounting().CallCapture().CalledDamaged(file));
@@ -561,7 +561,7 @@ TEST_F(CallCaptureOnLineTest, AYearFileThisRunCannotWriteHoldsTheRecordsAndSaysW
     MakeWritable(Path(file));
     retry->Fire();
     QApplication::processEvents();
-    EXPECT_TRUE(form.Dispatcher().PendingBilhetes.empty());
+    EXPECT_TRUE(form.Dispatcher().PendingBilhetes().empty());
     EXPECT_TRUE(mark->isHidden());
     EXPECT_EQ(StoredRows(file), 2);
 }
@@ -627,7 +627,7 @@ TEST_F(CallCaptureOnLineTest, CallRecordsAreStoredWhileAConsolesUploadWaitsForIt
     ASSERT_TRUE(line.ExchangeSends(27, Call(2), kWindowLimitMs));
     EXPECT_EQ(exchange.Controls().back(), kLinkAck);
     EXPECT_EQ(StoredRows(file), 2);
-    EXPECT_TRUE(form.Dispatcher().PendingBilhetes.empty());
+    EXPECT_TRUE(form.Dispatcher().PendingBilhetes().empty());
     net.RemoveConnection(console);
 }
 
@@ -670,7 +670,7 @@ TEST_F(CallCaptureOnLineTest, CallRecordsAreStoredWhileAPcHoldsAThousandConnecti
 
     for (int n = 2; n <= 4; ++n) ASSERT_TRUE(line.ExchangeSends(27, Call(n), kWindowLimitMs)) << n;
     ASSERT_TRUE(line.RoundTrip(kWindowLimitMs));
-    EXPECT_TRUE(form.Dispatcher().PendingBilhetes.empty());
+    EXPECT_TRUE(form.Dispatcher().PendingBilhetes().empty());
     EXPECT_EQ(StoredRows(file), 4);
     EXPECT_FALSE(QFile::exists(Path("log.txt")));
     for (int fd : attack) ::close(fd);

@@ -33,10 +33,9 @@ protected:
     TMainForm& StartStation(const QByteArray& settings = "[CFG]\nPabx=130\nLanguage=0\nrede=0\n") {
         QFile::remove(Path("Net.mdb")); // a test that starts the window again sets the station up again
         SetUpStation(settings);
-        TMainForm& form = Start();
+        TMainForm& form = Start({.network = &network});
         form.SetFileDialogs(&files);
         form.ConsolePart().SetPasswordPrompt(&password);
-        form.NetworkPart().SetConsoleNetwork(&network);
         return form;
     }
     // An image of the model 130 that differs from the default one in one byte.
@@ -379,10 +378,10 @@ TEST_F(ConfigMenusTest, TheWriteAsksThePasswordAndDoesNothingWhenCancelledOrBusy
 
 TEST_F(ConfigMenusTest, AWriteThatDoesNotStartLeavesTheLineFree) {
     TMainForm& form = StartStation();
-    form.Transfer().startedAutomatically = 1;
+    form.Transfer().SetDumpStartedAutomatically();
     form.ImageCommands().Gravaconfigurao1Click(); // no link: the transfer refuses
     EXPECT_EQ(form.Flags().e2pRelayActive, 0);
-    EXPECT_EQ(form.Transfer().startedAutomatically, 0);
+    EXPECT_FALSE(form.Transfer().StartedAutomatically());
 }
 
 TEST_F(ConfigMenusTest, AClientStationAsksItsServerToWriteTheImage) {

@@ -141,9 +141,9 @@ protected:
     // The exchange's facility result for this station, as status event 31.
     static void FacilityResult(TMainForm& form, uint8_t result) {
         PabxLink& link = *form.LinkControl().Link();
-        link.SetReceivedFrame(32, kBroadcastAddress,
-                              QByteArray("\x1F", 1) + char(kOwnStation) + char(result));
-        form.Dispatcher().DispatchPabxMessage(link);
+        form.Dispatcher().DispatchPabxMessage(
+            link,
+            ReceivedFrame{32, kBroadcastAddress, QByteArray("\x1F", 1) + char(kOwnStation) + char(result)});
     }
     // What the dialogs saw, made, shown and ended, in order; then forgotten.
     std::vector<QString> Take() {

@@ -452,7 +452,7 @@ TEST_F(LinkControlTest, OverTheModemTheIdentifiedLinkReadsTheImageWithoutTheLink
     ASSERT_TRUE(WaitFor([&] { return h.Link() != nullptr; }));
     EXPECT_EQ(h.Link()->OwnAddress(), kClientStationAddress);
     EXPECT_EQ(h.Link()->OnLine(), 1);
-    EXPECT_EQ(h.dispatcher->command51Byte, 7u);
+    EXPECT_EQ(h.dispatcher->Command51Byte(), 7u);
     EXPECT_TRUE(h.chrome.Wanted("LConfigurao1"));
     EXPECT_TRUE(h.chrome.Asked("ResetGeral1"));
     EXPECT_FALSE(h.chrome.Wanted("ResetGeral1"));

@@ -29,6 +29,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
+#include <atomic>
 #include <condition_variable>
 #include <gmock/gmock.h>
 #include <mutex>
@@ -66,13 +67,14 @@ protected:
         BillingFile("M2009.mdb", {QStringLiteral("M01D03")});
     }
     // The modal windows run by the script: shown, handed to `step`, and their own result returned.
-    TMainForm& StartWithScript(const QByteArray& settings = "[CFG]\nPabx=130\nLanguage=0\nrede=0\n") {
+    TMainForm& StartWithScript(const QByteArray& settings = "[CFG]\nPabx=130\nLanguage=0\nrede=0\n",
+                               TMainForm::Replacements replacements = {}) {
         SetUpStation(settings);
-        return StartScripted();
+        return StartScripted(std::move(replacements));
     }
     // The same on a station already set up.
-    TMainForm& StartScripted() {
-        TMainForm& form = Start();
+    TMainForm& StartScripted(TMainForm::Replacements replacements = {}) {
+        TMainForm& form = Start(std::move(replacements));
         form.RunModal = [this](QDialog& dialog) {
             dialog.setResult(QDialog::Rejected);
             dialog.show();
@@ -96,6 +98,8 @@ protected:
 
     QStringList shown;
     std::function<void(QDialog&)> step;
+    // The console network of a client station's window: its requests to the server station, recorded.
+    RecordedNetwork network;
 };
 
 TEST_F(MainWindowBillingQueryTest, TheBillingViewCopiesTheMonthFiltersItAndRemovesTheCopy) {
@@ -167,20 +171,24 @@ TEST_F(MainWindowBillingQueryTest, TheChooserOpensWhileTheFilesPagesAreStillBein
     std::condition_variable letGo;
     bool released = false;
     QStringList held;
-    TMainForm& form = StartWithScript();
+    std::atomic<bool> holding{false};
+    // Once `holding`, each file's pages are read only when the test lets go.
+    TMainForm& form = StartWithScript(
+        "[CFG]\nPabx=130\nLanguage=0\nrede=0\n",
+        {.pageReader = [&](const QString& path, BillingPageCheck depth, const ReadingConnection& reading,
+                           bool* interrupted) {
+            if (holding) {
+                std::unique_lock lock(mutex);
+                held << QFileInfo(path).fileName();
+                // Bounded, so that a test that never lets go still ends.
+                letGo.wait_for(lock, std::chrono::seconds(30), [&] { return released; });
+            }
+            return ReadBillingFilePages(path, kBillingFileCheckWaitMs, reading, interrupted, depth);
+        }});
     form.WaitForStartChecks();
-    // From now on each file's pages are read only when the test lets go; and another program changes
-    // every file (not its months), so that each is to be read again when the chooser opens.
-    form.Accounting().FileChecks().SetPageReader([&](const QString& path, BillingPageCheck depth,
-                                                     const ReadingConnection& reading, bool* interrupted) {
-        {
-            std::unique_lock lock(mutex);
-            held << QFileInfo(path).fileName();
-            // Bounded, so that a test that never lets go still ends.
-            letGo.wait_for(lock, std::chrono::seconds(30), [&] { return released; });
-        }
-        return ReadBillingFilePages(path, kBillingFileCheckWaitMs, reading, interrupted, depth);
-    });
+    // From now on the pages are held; and another program changes every file (not its months), so that
+    // each is to be read again when the chooser opens.
+    holding = true;
     for (const char* name : {"B2008.mdb", "B2009.mdb", "M2009.mdb"})
         SqliteConnection::Open(Path(name), SqliteConnection::OpenMode::ReadWrite)
             ->Exec(QStringLiteral("PRAGMA user_version = 7"));
@@ -318,9 +326,8 @@ TEST_F(MainWindowBillingQueryTest, WithoutAnyBillingFileABoxSaysSoAndNothingOpen
 }
 
 TEST_F(MainWindowBillingQueryTest, AClientStationAsksItsServerStation) {
-    TMainForm& form = StartWithScript("[CFG]\nPabx=130\nLanguage=0\nrede=1\nServer=0\n");
-    RecordedNetwork network;
-    form.NetworkPart().SetConsoleNetwork(&network);
+    TMainForm& form =
+        StartWithScript("[CFG]\nPabx=130\nLanguage=0\nrede=1\nServer=0\n", {.network = &network});
     SinkPort port;
     form.LinkControl().SetLink(form.LinkControl().NewLink(&port, kClientStationAddress));
     form.LinkControl().Link()->GoOnLine();
@@ -346,7 +353,6 @@ TEST_F(MainWindowBillingQueryTest, AClientStationAsksItsServerStation) {
                             }));
     EXPECT_FALSE(QFile::exists(Path("TMPBIL.MDB")));
     form.NetworkPart().ServerWait().CloseWaiting();
-    form.NetworkPart().SetConsoleNetwork(nullptr);
 }
 
 // The year's billing file damaged: named at start with what to do and where the records wait meanwhile;

@@ -132,8 +132,8 @@ TEST_F(MainWindowBillingTest, HeldRecordsStayHeldForTheNextStartWhateverEndsTheR
         QFile::remove(Path("log.txt"));
         WriteFile(QStringLiteral("bilhetes.pend"), spool);
         TMainForm& form = Start();
-        ASSERT_EQ(form.Dispatcher().PendingBilhetes.size(), 2u);
-        EXPECT_EQ(form.Dispatcher().PendingBilhetes[0], QByteArray::fromHex("012AFF"));
+        ASSERT_EQ(form.Dispatcher().PendingBilhetes().size(), 2u);
+        EXPECT_EQ(form.Dispatcher().PendingBilhetes()[0], QByteArray::fromHex("012AFF"));
         form.show();
         QCoreApplication::processEvents();
         if (c.netMdb.isEmpty()) form.close();
@@ -150,8 +150,8 @@ TEST_F(MainWindowBillingTest, HeldRecordsStayHeldForTheNextStartWhateverEndsTheR
         QFile::remove(Path("Net.mdb"));
         SetUpStation();
         TMainForm& next = Start();
-        ASSERT_EQ(next.Dispatcher().PendingBilhetes.size(), 2u);
-        EXPECT_EQ(next.Dispatcher().PendingBilhetes[1], QByteArray::fromHex("02"));
+        ASSERT_EQ(next.Dispatcher().PendingBilhetes().size(), 2u);
+        EXPECT_EQ(next.Dispatcher().PendingBilhetes()[1], QByteArray::fromHex("02"));
         // On view while they wait.
         ASSERT_NE(next.CallRecordWaitingIndication(), nullptr);
         EXPECT_EQ(next.CallRecordWaitingIndication()->text(), QStringLiteral("Bilhetes retidos: 2"));
@@ -165,8 +165,8 @@ TEST_F(MainWindowBillingTest, ADamagedSpoolIsKeptAsideAndTheOperatorIsToldWhere)
     const QByteArray damaged = "H 01 2A FF\nH 0?\nH 03\n";
     WriteFile(QStringLiteral("bilhetes.pend"), damaged);
     TMainForm& form = Start();
-    ASSERT_EQ(form.Dispatcher().PendingBilhetes.size(), 2u);
-    EXPECT_EQ(form.Dispatcher().PendingBilhetes[1], QByteArray::fromHex("03"));
+    ASSERT_EQ(form.Dispatcher().PendingBilhetes().size(), 2u);
+    EXPECT_EQ(form.Dispatcher().PendingBilhetes()[1], QByteArray::fromHex("03"));
     const QStringList copies = QDir(root_).entryList({QStringLiteral("bilhetes.pend.damaged-*")});
     ASSERT_EQ(copies.size(), 1);
     QFile copy(Path(copies[0]));
@@ -199,7 +199,7 @@ TEST_F(MainWindowBillingTest, AHeldRecordsFileThisRunCannotWriteIsNamedWithItsOw
     if (!MakeUnwritable(path)) GTEST_SKIP() << "no immutable mark on this file system";
     const FileAccess access = AccessOf(path);
     TMainForm& form = Start();
-    EXPECT_EQ(form.Dispatcher().PendingBilhetes.size(), 3u);
+    EXPECT_EQ(form.Dispatcher().PendingBilhetes().size(), 3u);
     EXPECT_TRUE(form.DamageReported());
     EXPECT_TRUE(prompts_.boxes.empty()) << "the box waits until the window is up";
     form.show();

@@ -88,8 +88,8 @@ protected:
         net.CreateMdbFile(Path("Net.mdb"));
     }
 
-    TMainForm& Start() {
-        form_ = std::make_unique<TMainForm>(Folder(), prompts_);
+    TMainForm& Start(TMainForm::Replacements replacements = {}) {
+        form_ = std::make_unique<TMainForm>(Folder(), prompts_, nullptr, std::move(replacements));
         form_->Terminate = [this] { ++terminated_; };
         form_->RunModal = [this](QDialog& dialog) {
             modal_ = &dialog;

@@ -68,7 +68,7 @@ TEST_F(MainWindowNetMessagesTest, ACallRecordRelayedToAClientIsNeitherHeldNorLog
     peer->write(NetFrameBytes(255, 2, char(39) + QByteArray("fim")));
     peer->flush();
     ASSERT_TRUE(WaitUntil([&] { return QFile::exists(Path("mensagem.txt")); }));
-    EXPECT_TRUE(form.Dispatcher().PendingBilhetes.empty());
+    EXPECT_TRUE(form.Dispatcher().PendingBilhetes().empty());
     EXPECT_FALSE(QFile::exists(Path("bilhetes.pend")));
     form.close();
     EXPECT_FALSE(QFile::exists(Path("bilhetes.pend")));

@@ -141,7 +141,7 @@ TEST_F(MainWindowTest, AFreshStationStartsWithItsDatabasesImageAndPortugueseMenu
     for (uint8_t v : form.Tables().QueueSlots) ASSERT_EQ(v, 255);
     for (const auto& panel : form.Tables().GroupPanel)
         for (uint8_t v : panel) ASSERT_EQ(v, 255);
-    EXPECT_EQ(form.Dispatcher().command51Byte, 255u);
+    EXPECT_EQ(form.Dispatcher().Command51Byte(), 255u);
     EXPECT_EQ(form.LinkControl().Link(), nullptr);
     EXPECT_EQ(s.hookState, 0);
     EXPECT_FALSE(form.MenuItem("Histograma1")->isVisible());

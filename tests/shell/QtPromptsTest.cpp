@@ -75,7 +75,7 @@ TEST(QtPrompts, TheRemoteLinksMissingServerBoxOpensOverThatWindow) {
     LangText lang{ProgramFolder(QStringLiteral(RUDAVI_SOURCE_DIR "/data")), 0};
     FakeNetworkHost network;
     TransferFlags flags;
-    ConsoleNetworkService net(network, flags);
+    ConsoleNetworkService net(network, flags, network);
     IdleRemoteHost host;
     RemoteLinkSocket link(net, host);
 

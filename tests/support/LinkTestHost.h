@@ -85,9 +85,9 @@ private:
 class RecordingFrameSink : public PabxFrameSink {
 public:
     explicit RecordingFrameSink(EventLog& log) : log_(log) {}
-    void DispatchPabxMessage(PabxLink& link) override {
-        log_.push_back("dispatch " + std::to_string(link.RxCommand()) + " @" +
-                       std::to_string(link.RxAddress()) + ": " + ToHex(link.RxData()));
+    void DispatchPabxMessage(PabxLink&, const ReceivedFrame& frame) override {
+        log_.push_back("dispatch " + std::to_string(frame.command) + " @" + std::to_string(frame.address) +
+                       ": " + ToHex(frame.data));
     }
     void InitStateTablesFromImage(PabxLink&, bool redraw) override {
         log_.push_back(std::string("init state tables") + (redraw ? " redraw" : ""));

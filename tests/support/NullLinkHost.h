@@ -60,9 +60,9 @@ public:
 
 class CountingFrameSink : public PabxFrameSink {
 public:
-    void DispatchPabxMessage(PabxLink& link) override {
+    void DispatchPabxMessage(PabxLink& link, const ReceivedFrame& frame) override {
         // A dispatched frame holds exactly the data its length byte announced.
-        if (link.RxData().size() != link.RxLength()) abort();
+        if (frame.data.size() != link.RxLength() || frame.data.size() > 253) abort();
         ++dispatched;
     }
     void InitStateTablesFromImage(PabxLink&, bool) override {}
