@@ -153,8 +153,8 @@ constexpr std::array<ToolButtonEntry, 10> kToolButtons{{
 
 } // namespace
 
-TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
-    : QMainWindow(parent), folder_(std::move(folder)), prompts_(prompts) {
+TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent, FileSteps& fileSteps)
+    : QMainWindow(parent), folder_(std::move(folder)), prompts_(prompts), fileSteps_(fileSteps) {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(kProgramCaption);
     // The program's own picture, as in the notification area while the window is hidden there.
@@ -170,9 +170,12 @@ TMainForm::TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent)
     notices_ = std::make_unique<QtLinkNotices>(prompts_);
     // The transfer's boxes and the taking-over of a read image look their texts up in the language
     // file, which FormCreate opens below.
-    files_ = std::make_unique<ConfigFiles>(config_, prompts_, [this](int number, const char* section) {
-        return langText_->GetLangText(number, LangSectionIndex(QString::fromLatin1(section)));
-    });
+    files_ = std::make_unique<ConfigFiles>(
+        config_, prompts_,
+        [this](int number, const char* section) {
+            return langText_->GetLangText(number, LangSectionIndex(QString::fromLatin1(section)));
+        },
+        fileSteps_);
     // ---- operator console: the console and its password dialog, first (the editors, the image
     // transfer and the link's dispatcher hold the console).
     consolePart_ = std::make_unique<MainWindowConsole>(MainWindowConsole::Parts{
@@ -572,6 +575,7 @@ MainWindowSettingsHost& TMainForm::SettingsHost() {
     settingsHost_ = std::make_unique<MainWindowSettingsHost>(MainWindowSettingsHost::Parts{
         .settings = settings_,
         .folder = folder_,
+        .fileSteps = fileSteps_,
         .lang = *langText_,
         .link = *linkControl_,
         .network = *networkPart_,

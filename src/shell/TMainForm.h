@@ -16,6 +16,7 @@
 #include "db/TDaoDatabase.h"
 #include "link/StateTables.h"
 #include "link/TransferFlags.h"
+#include "settings/FileSteps.h"
 #include "settings/LangText.h"
 #include "settings/ProgramFolder.h"
 #include "settings/SoftKeyLayout.h"
@@ -88,7 +89,10 @@ class TMainForm : public QMainWindow,
     Q_OBJECT
 public:
     // Builds the window and runs FormCreate; a local database that cannot be opened throws EDatabaseError.
-    TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent = nullptr);
+    // The configuration files and the settings file reach the disk through `fileSteps`, which outlive
+    // the window.
+    TMainForm(ProgramFolder folder, Prompts& prompts, QWidget* parent = nullptr,
+              FileSteps& fileSteps = RealFileSteps());
     ~TMainForm() override;
 
     // The windows that live for the run beside the main window: post, messages, ring and error
@@ -290,6 +294,7 @@ private:
 
     ProgramFolder folder_;
     Prompts& prompts_;
+    FileSteps& fileSteps_;
     PabxConfig config_;
     StationSettings settings_;
     std::unique_ptr<LangText> langText_;
